@@ -71,7 +71,7 @@ void BM_BondValenceSumMap50Atoms(benchmark::State& state) {
     Oxide o = make_oxide();
     const int nx = divisions(10.5f), ny = divisions(10.5f), nz = divisions(4.2f);
     for (auto _ : state) {
-        Compute_BVS_Map(o.list, o.group, o.cell, "bench", nx, ny, nz, "LI+1", 5.0f);
+        Compute_BVS_Map({o.list, o.group, o.cell, "bench", nx, ny, nz, "LI+1", 5.0f});
         benchmark::DoNotOptimize(Bond_Valence_Error);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(nx) * ny * nz);
@@ -85,7 +85,7 @@ void BM_BondValenceEnergyMap50Atoms(benchmark::State& state) {
     float volume = 0, e_min = 0;
     int n_points = 0;
     for (auto _ : state) {
-        Compute_BVEL_Map(o.list, o.group, o.cell, "bench", nx, ny, nz, "LI+1", 5.0f, 0.5f, &volume, &e_min, &n_points,
+        Compute_BVEL_Map({o.list, o.group, o.cell, "bench", nx, ny, nz, "LI+1", 5.0f}, 0.5f, &volume, &e_min, &n_points,
                          true);
         benchmark::DoNotOptimize(e_min);
     }
@@ -99,7 +99,7 @@ void BM_BondValenceEnergyMap50AtomsGridFileOnly(benchmark::State& state) {
     Oxide o = make_oxide();
     const int nx = divisions(10.5f), ny = divisions(10.5f), nz = divisions(4.2f);
     for (auto _ : state) {
-        Compute_BVEL_Map(o.list, o.group, o.cell, "bench", nx, ny, nz, "LI+1", 5.0f);
+        Compute_BVEL_Map({o.list, o.group, o.cell, "bench", nx, ny, nz, "LI+1", 5.0f});
         benchmark::DoNotOptimize(Bond_Valence_Error);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(nx) * ny * nz);

@@ -92,7 +92,7 @@ void BM_Cw_Peak_Fit_10_Peaks_5000_Points(benchmark::State& state) {
         conditions.max_cycles = 30;
         conditions.free_count = 2 + 3 * Peaks;
         float chi2 = 0.0f;
-        LTMD_Least_Squares::Marquardt_LSQ_Fit(Cw_Peak_Model, f.x, f.y, f.w, f.yc, Points, conditions,
+        LTMD_Least_Squares::Marquardt_LSQ_Fit(Cw_Peak_Model, {f.x, f.y, f.w, f.yc, Points}, conditions,
                                               Fit_Part().Cw_Fit_Parameters, unit, chi2, &lines);
         benchmark::DoNotOptimize(chi2);
         if (!conditions.converged) state.SkipWithError("the fit did not converge");

@@ -148,7 +148,7 @@ void BM_Marquardt_Fit_20_Peaks(benchmark::State& st) {
         Fit_Conditions_Type cond;
         cond.max_cycles = 30;
         st.ResumeTiming();
-        Marquardt_LSQ_Fit(Model, p.x, p.y, p.w, p.yc, Points, cond, state, listing.unit, chi2, &lines);
+        Marquardt_LSQ_Fit(Model, {p.x, p.y, p.w, p.yc, Points}, cond, state, listing.unit, chi2, &lines);
         converged = cond.converged;
         cycles = double(std::count_if(lines.begin(), lines.end(),
                                       [](const std::string& l) { return l.rfind(" => Cycle No.:", 0) == 0; }));
@@ -174,7 +174,7 @@ void BM_Marquardt_Cycle_20_Peaks(benchmark::State& st) {
         std::copy(start.begin(), start.end(), a.begin());
         float lambda = 0.001f, chi2 = 0.0f;
         int ifail = 0;
-        Marquardt_Cycle(Model, p.x, p.y, p.w, Points, cond, a, sa, lambda, p.yc, chi2, ifail, trials);
+        Marquardt_Cycle(Model, {p.x, p.y, p.w, p.yc, Points}, cond, a, sa, lambda, chi2, ifail, trials);
         benchmark::DoNotOptimize(chi2);
     }
     st.counters["trials"] = trials;

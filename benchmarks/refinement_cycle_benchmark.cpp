@@ -313,12 +313,12 @@ void Write_Counts(const fs::path& file, const Job_Spec& j, const std::vector<int
 // Running a job as the console program does.
 
 std::string g_last_line;  // the last screen line: the stop's line when the job stopped
-void No_Final_Results(int) {}
+void No_Final_Results(Refinement_Model::Refinement_Job&, int) {}
 std::vector<float> g_model_pattern;  // YC + background of the simulation cycle
 
 // Runs the job of `code` in the current directory with `cycles` as its cycle step and `final`
 // as its end-of-run step.
-void Run_Job(const std::string& code, void (*cycles)(int&, int), void (*final)(int) = No_Final_Results) {
+void Run_Job(const std::string& code, void (*cycles)(int&, int), void (*final)(Refinement_Model::Refinement_Job&, int) = No_Final_Results) {
     Screen_Message_Flavour = Screen_Flavour::Console;
     Screen_Message_Sink = [](std::string_view line) { g_last_line = std::string(line); };
     const Refinement_Cycle::Job_Routine_Table saved = Refinement_Cycle::Job_Routines;
@@ -681,11 +681,11 @@ void BM_Cycle_Loop_Only(benchmark::State& state) {
 double g_final_seconds = 0.0;
 long long g_final_allocations = 0;
 
-void Timed_Final_Results(int max_phases) {
+void Timed_Final_Results(Refinement_Model::Refinement_Job& job, int max_phases) {
     Screen_Message_Flavour = Screen_Flavour::Silent;
     const long long before = Allocations.load();
     const Clock::time_point start = Clock::now();
-    Refinement_Output::Write_Final_Results(max_phases);
+    Refinement_Output::Write_Final_Results(job, max_phases);
     g_final_seconds = std::chrono::duration<double>(Clock::now() - start).count();
     g_final_allocations = Allocations.load() - before;
     Screen_Message_Flavour = Screen_Flavour::Console;

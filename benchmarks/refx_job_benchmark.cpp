@@ -42,9 +42,9 @@ void Timed_Cycles(int& end_flag, int npar) {
     Cycle_Seconds += std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-void Timed_Output(int max_phases) {
+void Timed_Output(Refinement_Model::Refinement_Job& job, int max_phases) {
     const auto t = Clock::now();
-    Timed_Base.Final_Results(max_phases);
+    Timed_Base.Final_Results(job, max_phases);
     Output_Seconds += std::chrono::duration<double>(Clock::now() - t).count();
 }
 

@@ -24,10 +24,10 @@ constexpr int Reflection_Count = 300;
 
 float Set_Up(std::vector<search_fixture::Reflection>& list) {
     list = search_fixture::Set_Up_Phase(Reflection_Count);
-    Refinement_Search::Tabulate_Atom_Reflection_Terms(1, 1, 0, Reflection_Count, 1,
+    Refinement_Search::Tabulate_Atom_Reflection_Terms(Process_Job, 1, 1, 0, Reflection_Count, 1,
                                                       search_fixture::Monoclinic_Metric().g);
     float cost = 0.0f;
-    Refinement_Search::Annealing_Cost_Function(1, 1, 0, Reflection_Count, 1, 1.0f, cost);
+    Refinement_Search::Annealing_Cost_Function(Process_Job, 1, 1, 0, Reflection_Count, 1, 1.0f, cost);
     auto& a = Reflection_Arrays;
     float sum = 0.0f;
     for (int row = 1; row <= Reflection_Count; ++row) {
@@ -64,7 +64,7 @@ void BM_Search_Cost(benchmark::State& state, bool chi2) {
         ++Job.Current_Cycle;  // as the searches do before every evaluation
         // A trial move: one coordinate of one atom.
         Atom[3].Param[0] += 1.0e-4f;
-        Refinement_Search::Annealing_Cost_Function(1, 1, 0, Reflection_Count, 1, sum, cost);
+        Refinement_Search::Annealing_Cost_Function(Process_Job, 1, 1, 0, Reflection_Count, 1, sum, cost);
         benchmark::DoNotOptimize(cost);
         made = Allocations.load() - before;
     }

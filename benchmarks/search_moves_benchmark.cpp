@@ -41,13 +41,13 @@ long long Evaluations = 0;
 double Seconds = 0.0;
 
 // The per-move loop, in place of the annealing: the model is as the search finds it.
-void Time_Cost_Per_Move(int pattern, int) {
+void Time_Cost_Per_Move(Refinement_Model::Refinement_Job&, int pattern, int) {
     benchmark::State& state = *Current_State;
-    const Refinement_Intensities::Intensity_Block block = Refinement_Intensities::Phase_Intensity_Block(pattern, 1);
+    const Refinement_Intensities::Intensity_Block block = Refinement_Intensities::Phase_Intensity_Block(Process_Job, pattern, 1);
     float sum = 0.0f;
     for (int i = block.first; i <= block.last; ++i) sum += Reflection_Arrays.FOBS(i - 1, pattern - 1);
     // As the annealing does before its moves: the reflection terms tabulated once.
-    Refinement_Search::Tabulate_Atom_Reflection_Terms(
+    Refinement_Search::Tabulate_Atom_Reflection_Terms(Process_Job,
         pattern, 1, 0, block.last, block.first,
         Refinement_Search::Search_Reciprocal_Metric(Per_Pattern_Block[std::size_t(pattern - 1)].Phase[0]));
     float cost = 0.0f;
@@ -56,7 +56,7 @@ void Time_Cost_Per_Move(int pattern, int) {
         ++Job.Current_Cycle;  // as the search does before every evaluation: the group is set up again
         Atom[0].Param[6] += step;  // THETA of the group
         step = -step;
-        Refinement_Search::Annealing_Cost_Function(pattern, 1, 0, block.last, block.first, sum, cost);
+        Refinement_Search::Annealing_Cost_Function(Process_Job, pattern, 1, 0, block.last, block.first, sum, cost);
         benchmark::DoNotOptimize(cost);
     }
     state.counters["reflections"] = double(block.last - block.first + 1);
@@ -64,9 +64,9 @@ void Time_Cost_Per_Move(int pattern, int) {
 }
 
 // The whole annealing of the control file, timed from inside the job.
-void Time_Annealing(int pattern, int nre) {
+void Time_Annealing(Refinement_Model::Refinement_Job&, int pattern, int nre) {
     const auto t0 = std::chrono::steady_clock::now();
-    Refinement_Search::Simulated_Annealing_Search(pattern, nre);
+    Refinement_Search::Simulated_Annealing_Search(Process_Job, pattern, nre);
     Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     // The search counts its evaluations in the cycle number, from 0 for the searched phase.
     Evaluations += Job.Current_Cycle;
@@ -74,7 +74,7 @@ void Time_Annealing(int pattern, int nre) {
 
 // Runs the job of `rcf` (with `intensities`) in a scratch directory with `search` in place of
 // the annealing; false when the job stopped.
-bool Run_Job(const std::string& rcf, const std::string& intensities, void (*search)(int, int)) {
+bool Run_Job(const std::string& rcf, const std::string& intensities, void (*search)(Refinement_Model::Refinement_Job&, int, int)) {
     const fs::path data = fs::path(SOLUTION_DATA);
     const fs::path dir = fs::temp_directory_path() / ("refinora_search_moves_" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -87,7 +87,7 @@ bool Run_Job(const std::string& rcf, const std::string& intensities, void (*sear
     const Refinement_Cycle::Job_Routine_Table saved = Refinement_Cycle::Job_Routines;
     Refinement_Intensities::Install_Intensity_Routines();
     Refinement_Cycle::Job_Routines.Simulated_Annealing = search;
-    Refinement_Cycle::Job_Routines.Final_Results = [](int) {};
+    Refinement_Cycle::Job_Routines.Final_Results = [](Refinement_Model::Refinement_Job&, int) {};
     bool stopped = false;
     {
         Screen_Message_Capture quiet;

@@ -259,7 +259,7 @@ std::string Write_Model_To_Control_File(const std::string& job_code) {
     // The codes are written as the model holds them, codewords as the file gave them or as a
     // dialog composed them: the refinement program numbers them when it reads the file.
     const std::vector<Kept_Atom> bodies = Body_Angles_To_Radians();
-    Refinement_Output::Write_RCF_Control_File();
+    Refinement_Output::Write_RCF_Control_File(Process_Job);
     for (const Kept_Atom& k : bodies) Atom[k.atom].Param = k.param;
     const std::string error = Reader_Error_Text();
     Apply_File_Signs();

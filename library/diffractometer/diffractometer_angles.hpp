@@ -189,8 +189,15 @@ void Scan_Pixel_Scattering_Vector(int vertical_index, int horizontal_index, int 
                                   int& status);
 // Column and row relative to the centre. Status untouched on success, -1 outside the detector
 // or 90 degrees or more from the arm, Status_No_Instrument for unusable values.
-void Tof_Pixel_Angles_Conversion(int direction, float detector_gamma, float& wavelength, float& nu, float& gamma,
-                                 float& x, float& z, float& column, float& time_channel, float& row, int& status);
+// One pixel of the flat detector: the angles and wavelength on one side, the position on the
+// detector (x, z in mm; column, row and time channel) on the other. Direction 0 or more fills
+// the angles from the pixel, a negative direction the pixel from the angles.
+struct Tof_Pixel_Angles {
+    float wavelength = 0.0f, nu = 0.0f, gamma = 0.0f;
+    float x = 0.0f, z = 0.0f;
+    float column = 0.0f, time_channel = 0.0f, row = 0.0f;
+};
+void Tof_Pixel_Angles_Conversion(int direction, float detector_gamma, Tof_Pixel_Angles& pixel, int& status);
 
 // ---- Azimuthal rotations -------------------------------------------------------------------
 
@@ -204,11 +211,22 @@ void Angles_For_Azimuth(const Vec3<float>& h, const Vec3<float>& v, float psi, c
                         float& chi, float& phi, int& status);
 // n settings from psi_start to psi_end (n resized to n entries). limits[0] lower and limits[1]
 // upper limits of omega, chi, phi. Status 0; -1 for fewer than two points (nothing computed).
-void Azimuth_Scan_Angles(const Vec3<float>& v, float q, float psi_start, float psi_end, int n,
-                         const std::array<Vec3<float>, 2>& limits, std::vector<float>& psi, std::vector<float>& omega,
-                         std::vector<float>& chi, std::vector<float>& phi, std::vector<bool>& accessible,
-                         int& status, Mat3<float>* start_matrix = nullptr);
-void Row_Axis_Setting_Angles(float lambda, const Vec3<float>& v, const Mat3<float>& ub, Vec3<float>& row, float& psi,
-                             float& chi, float& phi, float& gamma, float& omega, float& nu, int& status);
+struct Azimuth_Scan_Range {
+    float psi_start = 0.0f, psi_end = 0.0f;
+    int n = 0;
+    std::array<Vec3<float>, 2> limits{};
+};
+// One entry per point of the scan.
+struct Azimuth_Scan_Settings {
+    std::vector<float> psi, omega, chi, phi;
+    std::vector<bool> accessible;
+};
+void Azimuth_Scan_Angles(const Vec3<float>& v, float q, const Azimuth_Scan_Range& range,
+                         Azimuth_Scan_Settings& settings, int& status, Mat3<float>* start_matrix = nullptr);
+struct Row_Axis_Setting {
+    float psi = 0.0f, chi = 0.0f, phi = 0.0f, gamma = 0.0f, omega = 0.0f, nu = 0.0f;
+};
+void Row_Axis_Setting_Angles(float lambda, const Vec3<float>& v, const Mat3<float>& ub, Vec3<float>& row,
+                             Row_Axis_Setting& setting, int& status);
 
 }  // namespace LTMD_Diffractometer_Angles

@@ -87,10 +87,13 @@ void Angles_For_Azimuth(const Vec3<float>& h, const Vec3<float>& v, float psi, c
     phi = Wrap_Into_180((Arctan2_Deg_Single(r[0][1], r[1][1]) - omega) * s);
 }
 
-void Azimuth_Scan_Angles(const Vec3<float>& v, float q, float psi_start, float psi_end, int n,
-                         const std::array<Vec3<float>, 2>& limits, std::vector<float>& psi, std::vector<float>& omega,
-                         std::vector<float>& chi, std::vector<float>& phi, std::vector<bool>& accessible,
-                         int& status, Mat3<float>* start_matrix) {
+void Azimuth_Scan_Angles(const Vec3<float>& v, float q, const Azimuth_Scan_Range& range,
+                         Azimuth_Scan_Settings& settings, int& status, Mat3<float>* start_matrix) {
+    const float psi_start = range.psi_start, psi_end = range.psi_end;
+    const int n = range.n;
+    const std::array<Vec3<float>, 2>& limits = range.limits;
+    std::vector<float>&psi = settings.psi, &omega = settings.omega, &chi = settings.chi, &phi = settings.phi;
+    std::vector<bool>& accessible = settings.accessible;
     const std::size_t count = n > 0 ? std::size_t(n) : 0;
     psi.assign(count, 0.0f);
     omega.assign(count, 0.0f);
@@ -150,8 +153,10 @@ void Azimuth_Scan_Angles(const Vec3<float>& v, float q, float psi_start, float p
     }
 }
 
-void Row_Axis_Setting_Angles(float lambda, const Vec3<float>& v, const Mat3<float>& ub, Vec3<float>& row, float& psi,
-                             float& chi, float& phi, float& gamma, float& omega, float& nu, int& status) {
+void Row_Axis_Setting_Angles(float lambda, const Vec3<float>& v, const Mat3<float>& ub, Vec3<float>& row,
+                             Row_Axis_Setting& setting, int& status) {
+    float &psi = setting.psi, &chi = setting.chi, &phi = setting.phi, &gamma = setting.gamma, &omega = setting.omega,
+          &nu = setting.nu;
     const auto fail = [&](int code) {
         status = code;
         psi = chi = phi = gamma = omega = nu = 0.0f;

@@ -212,8 +212,9 @@ void Scan_Pixel_Scattering_Vector(int vertical_index, int horizontal_index, int 
     status = 0;
 }
 
-void Tof_Pixel_Angles_Conversion(int direction, float detector_gamma, float& wavelength, float& nu, float& gamma,
-                                 float& x, float& z, float& column, float& time_channel, float& row, int& status) {
+void Tof_Pixel_Angles_Conversion(int direction, float detector_gamma, Tof_Pixel_Angles& pixel, int& status) {
+    float &wavelength = pixel.wavelength, &nu = pixel.nu, &gamma = pixel.gamma, &x = pixel.x, &z = pixel.z;
+    float &column = pixel.column, &time_channel = pixel.time_channel, &row = pixel.row;
     const Tof_Detector_Values_Type& t = Tof_Detector_Values;
     const int nh = t.Horizontal_Count, nv = t.Vertical_Count;
     if (t.Constant == 0.0f || t.Width == 0.0f || t.Height == 0.0f || nh <= 0 || nv <= 0) {

@@ -185,6 +185,19 @@ void Bond_Valence_Instability_Coulomb(Bond_Valence_Atom_List_Type& list, float& 
 // cut-off that is not positive and finite, and a grid too large to be described or held. Text
 // map files are written whole on a free unit.
 
+// What both maps are computed from: the structure, the base name of the output files, the grid
+// (ndimx x ndimy x ndimz points over the cell), the species of the mobile ion (first 4
+// characters, any case) and the distance cut-off in angstrom.
+struct Bond_Valence_Map_Request {
+    const Bond_Valence_Atom_List_Type& list;
+    const Symmetry_Group_Type& group;
+    const Cell_Type& cell;
+    std::string_view base_name;
+    int ndimx = 0, ndimy = 0, ndimz = 0;
+    std::string_view species;
+    float cutoff = 0.0f;
+};
+
 // Bond-valence energy (eV): Morse terms D0 [(exp(alpha (Rmin - d)) - 1)^2 - 1] of the
 // counter-ions and screened Coulomb terms of the like-charged ions. With delta, volume, e_min
 // and n_points all given, the points within delta of the minimum and the volume they fill. The
@@ -192,10 +205,9 @@ void Bond_Valence_Instability_Coulomb(Bond_Valence_Atom_List_Type& list, float& 
 // values (true) or as a list of points (false); the grid file (base name + "_bvel.pgrid")
 // always. A like-charged ion (the mobile one included) whose species has no principal quantum
 // number in the ion data table is refused.
-void Compute_BVEL_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Group_Type& group, const Cell_Type& cell,
-                      std::string_view base_name, int ndimx, int ndimy, int ndimz, std::string_view species,
-                      float cutoff, std::optional<float> delta = std::nullopt, float* volume = nullptr,
-                      float* e_min = nullptr, int* n_points = nullptr, std::optional<bool> as_block = std::nullopt);
+void Compute_BVEL_Map(const Bond_Valence_Map_Request& request, std::optional<float> delta = std::nullopt,
+                      float* volume = nullptr, float* e_min = nullptr, int* n_points = nullptr,
+                      std::optional<bool> as_block = std::nullopt);
 
 // Bond-valence sum of the mobile ion at every point. With delta, only the points whose sum lies
 // within delta of the valence and whose repulsion sum (0.99 (r + r') / d)^18 is at most 0.01 keep
@@ -203,8 +215,7 @@ void Compute_BVEL_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gr
 // up to ndimx favourable positions (deviation below 0.15, kept 0.8 angstrom apart). Writes the
 // text map file (base name + ".map") and the grid file (base name + "_bvs.pgrid"). A counter-ion
 // pair without parameters is refused.
-void Compute_BVS_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Group_Type& group, const Cell_Type& cell,
-                     std::string_view base_name, int ndimx, int ndimy, int ndimz, std::string_view species,
-                     float cutoff, std::optional<float> delta = std::nullopt, float* volume = nullptr);
+void Compute_BVS_Map(const Bond_Valence_Map_Request& request, std::optional<float> delta = std::nullopt,
+                     float* volume = nullptr);
 
 }  // namespace LTMD_Bond_Valence

@@ -51,22 +51,12 @@ struct Map_Set_Up {
 };
 
 // The inputs both maps share: the structure, the grid, the mobile species and the cut-off.
-struct Map_Request {
-    const Bond_Valence_Atom_List_Type& list;
-    const Symmetry_Group_Type& group;
-    const Cell_Type& cell;
-    std::string_view base_name;
-    int nx, ny, nz;
-    std::string_view species;
-    float cutoff;
-};
-
 // Steps shared by both maps. Returns false (no file, no output) when the map cannot be made;
 // `quiet` is set for the silent return of an empty list or grid.
-bool Prepare(const Map_Request& r, Map_Set_Up& m, bool& quiet) {
+bool Prepare(const Bond_Valence_Map_Request& r, Map_Set_Up& m, bool& quiet) {
     const Bond_Valence_Atom_List_Type& list = r.list;
     const Cell_Type& cell = r.cell;
-    const int nx = r.nx, ny = r.ny, nz = r.nz;
+    const int nx = r.ndimx, ny = r.ndimy, nz = r.ndimz;
     const std::string_view species = r.species;
     const float cutoff = r.cutoff;
     quiet = list.Atom_Count < 1 || nx < 1 || ny < 1 || nz < 1;
@@ -320,7 +310,7 @@ struct Bvel_Statistics {
 
 // The file's head: the cell, the Morse parameters of every cation-anion pair and the
 // principal quantum numbers.
-void write_bvel_parameters(detail::Whole_Text_File& f, const Map_Request& r, const Map_Set_Up& m,
+void write_bvel_parameters(detail::Whole_Text_File& f, const Bond_Valence_Map_Request& r, const Map_Set_Up& m,
                            const Quantum_Numbers& q) {
     const Bond_Valence_Atom_List_Type& list = r.list;
     const int ns = list.Species_Count;
@@ -378,7 +368,7 @@ void write_bvel_points(detail::Whole_Text_File& f, const Map_Set_Up& m, const Bv
                 f.Write("(3F10.5,F14.6,I12)", Grid_Point(m, i, j, k), grids.energy.Values[q], grids.contributions.Values[q]);
 }
 
-void write_bvel_file(const Map_Request& r, const Map_Set_Up& m, const Quantum_Numbers& q, const Bvel_Grids& grids,
+void write_bvel_file(const Bond_Valence_Map_Request& r, const Map_Set_Up& m, const Quantum_Numbers& q, const Bvel_Grids& grids,
                      const Bvel_Statistics& st, bool as_block) {
     detail::Whole_Text_File f;
     const bool opened = f.Open(Map_Name(r.base_name));
@@ -479,7 +469,7 @@ void fill_bvs_grid(const Map_Set_Up& m, const Cell_Type& cell, float cutoff, std
 }
 
 // The file's head: the cell, the parameters of every cation-anion pair and the atom list.
-void write_bvs_parameters(detail::Whole_Text_File& f, const Map_Request& r, const Map_Set_Up& m) {
+void write_bvs_parameters(detail::Whole_Text_File& f, const Bond_Valence_Map_Request& r, const Map_Set_Up& m) {
     const Bond_Valence_Atom_List_Type& list = r.list;
     const int ns = list.Species_Count;
     f.Line("BVS Map Calculations using Nexalo Program");
@@ -508,11 +498,12 @@ void write_bvs_parameters(detail::Whole_Text_File& f, const Map_Request& r, cons
 
 }  // namespace
 
-void Compute_BVEL_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Group_Type& group, const Cell_Type& cell,
-                      std::string_view base_name, int ndimx, int ndimy, int ndimz, std::string_view species,
-                      float cutoff, std::optional<float> delta, float* volume, float* e_min, int* n_points,
-                      std::optional<bool> as_block) {
-    const Map_Request request{list, group, cell, base_name, ndimx, ndimy, ndimz, species, cutoff};
+void Compute_BVEL_Map(const Bond_Valence_Map_Request& request, std::optional<float> delta, float* volume,
+                      float* e_min, int* n_points, std::optional<bool> as_block) {
+    const Bond_Valence_Atom_List_Type& list = request.list;
+    const Cell_Type& cell = request.cell;
+    const std::string_view base_name = request.base_name, species = request.species;
+    const float cutoff = request.cutoff;
     Map_Set_Up m;
     bool quiet = false;
     if (!Prepare(request, m, quiet)) return;
@@ -550,10 +541,11 @@ void Compute_BVEL_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gr
                                                    std::string(Trim_Right(base_name)) + "_bvel", "P");
 }
 
-void Compute_BVS_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Group_Type& group, const Cell_Type& cell,
-                     std::string_view base_name, int ndimx, int ndimy, int ndimz, std::string_view species,
-                     float cutoff, std::optional<float> delta, float* volume) {
-    const Map_Request request{list, group, cell, base_name, ndimx, ndimy, ndimz, species, cutoff};
+void Compute_BVS_Map(const Bond_Valence_Map_Request& request, std::optional<float> delta, float* volume) {
+    const Bond_Valence_Atom_List_Type& list = request.list;
+    const Cell_Type& cell = request.cell;
+    const std::string_view base_name = request.base_name, species = request.species;
+    const float cutoff = request.cutoff;
     Map_Set_Up m;
     bool quiet = false;
     if (!Prepare(request, m, quiet)) return;

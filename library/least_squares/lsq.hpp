@@ -125,14 +125,31 @@ using LM_Model_Analytic =
     std::function<void(int m, int n, std::span<const float> x, std::span<float> fvec, LSQ_Matrix& fjac, int& iflag)>;
 using LM_Model_Numeric = std::function<void(int m, int n, std::span<const float> x, std::span<float> fvec, int& iflag)>;
 
+// Stopping tests and step control of a full fit: relative tolerances on the sum of squares
+// (ftol), on the step (xtol) and on the cosine between residuals and Jacobian columns (gtol);
+// at most maxfev evaluations; epsfcn the relative error of the residuals, from which the
+// difference quotients take their step (numeric fit only); mode 1, internal scaling; factor
+// the initial step bound; a print call every nprint iterations (none when 0).
+struct LM_Fit_Controls {
+    float ftol = 0.0f, xtol = 0.0f, gtol = 0.0f;
+    int maxfev = 0;
+    float epsfcn = 0.0f;
+    int mode = 1;
+    float factor = 100.0f;
+    int nprint = 0;
+};
+// What a full fit reports: info, the evaluations of the residuals (nfev) and of the Jacobian
+// (njev, analytic fit only).
+struct LM_Fit_Counts {
+    int info = 0, nfev = 0, njev = 0;
+};
+
 // Full fits. fjac is made m x n. Arrays shorter than n (x, ipvt) or m (fvec) are improper input
 // (info 0), as are mode other than 1 (scales supplied by the caller are not available).
 void LM_Fit_Analytic(const LM_Model_Analytic& fcn, int m, int n, std::span<float> x, std::span<float> fvec,
-                     LSQ_Matrix& fjac, float ftol, float xtol, float gtol, int maxfev, int mode, float factor,
-                     int nprint, int& info, int& nfev, int& njev, std::span<int> ipvt);
-void LM_Fit_Numeric(const LM_Model_Numeric& fcn, int m, int n, std::span<float> x, std::span<float> fvec, float ftol,
-                    float xtol, float gtol, int maxfev, float epsfcn, int mode, float factor, int nprint, int& info,
-                    int& nfev, LSQ_Matrix& fjac, std::span<int> ipvt);
+                     LSQ_Matrix& fjac, const LM_Fit_Controls& controls, LM_Fit_Counts& counts, std::span<int> ipvt);
+void LM_Fit_Numeric(const LM_Model_Numeric& fcn, int m, int n, std::span<float> x, std::span<float> fvec,
+                    const LM_Fit_Controls& controls, LM_Fit_Counts& counts, LSQ_Matrix& fjac, std::span<int> ipvt);
 void LM_Fit_Analytic_Simple(const LM_Model_Analytic& fcn, int m, int n, std::span<float> x, std::span<float> fvec,
                             LSQ_Matrix& fjac, float tol, int nprint, int& info, std::span<int> ipvt);
 void LM_Fit_Numeric_Simple(const LM_Model_Numeric& fcn, int m, int n, std::span<float> x, std::span<float> fvec,
@@ -190,24 +207,32 @@ void Write_LSQ_State_Report(float chi2, int unit, const Fit_Conditions_Type& con
 using Marquardt_Model_Routine =
     std::function<void(int i, float x, float& yc, std::span<const float> a, float* derivatives)>;
 
-// Fits the free parameters of state to (x, y, w), i = 0..nobs-1. lines, when given, receive the
-// screen lines instead of standard output (blanked first; its size is its capacity: a line
-// beyond it is not stored and sets the error pair).
-void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, std::span<const float> x, std::span<const float> y,
-                       std::span<float> w, std::span<float> yc, int nobs, Fit_Conditions_Type& conditions,
-                       Fit_State_Type& state, int unit, float& chi2, std::vector<std::string>* lines = nullptr);
+// The points of a Marquardt fit, i = 0..nobs-1: observed x and y, the weights w (the fit may
+// set them from the weighting mode) and the calculated values yc (out). The arrays belong to
+// the caller.
+struct Marquardt_Points {
+    std::span<const float> x, y;
+    std::span<float> w, yc;
+    int nobs = 0;
+};
+
+// Fits the free parameters of state to the points. lines, when given, receive the screen lines
+// instead of standard output (blanked first; its size is its capacity: a line beyond it is not
+// stored and sets the error pair).
+void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, const Marquardt_Points& points,
+                       Fit_Conditions_Type& conditions, Fit_State_Type& state, int unit, float& chi2,
+                       std::vector<std::string>* lines = nullptr);
 
 // One Marquardt cycle on the n = conditions.free_count values a (free order). ifail 0 success,
 // 1 no better step, 2 singular (error pair set).
-void Marquardt_Cycle(const Marquardt_Model_Routine& model, std::span<const float> x, std::span<const float> y,
-                     std::span<float> w, int nobs, const Fit_Conditions_Type& conditions, std::span<float> a,
-                     std::span<float> sa, float& lambda, std::span<float> yc, float& chi2, int& ifail, int& ntrials);
+void Marquardt_Cycle(const Marquardt_Model_Routine& model, const Marquardt_Points& points,
+                     const Fit_Conditions_Type& conditions, std::span<float> a, std::span<float> sa, float& lambda,
+                     float& chi2, int& ifail, int& ntrials);
 
 // Closing report of a Marquardt fit; with fit_file present (whatever its value) the points are
 // also written to "LM_fit.xy" in the current directory (a failure to write it sets the pair).
-void Write_Marquardt_Fit_Results(float chi2, float lambda, int nobs, std::span<const float> x,
-                                 std::span<const float> y, std::span<const float> yc, std::span<const float> w,
-                                 int unit, const Fit_Conditions_Type& conditions, const Fit_State_Type& state,
+void Write_Marquardt_Fit_Results(float chi2, float lambda, const Marquardt_Points& points, int unit,
+                                 const Fit_Conditions_Type& conditions, const Fit_State_Type& state,
                                  std::optional<bool> fit_file = std::nullopt);
 
 // ---------------------------------------------------------------------------------------------

@@ -210,8 +210,9 @@ void lm_core(Residuals&& residuals, Jacobian&& jacobian, Print&& print_call, Lm_
 }  // namespace
 
 void LM_Fit_Analytic(const LM_Model_Analytic& fcn, int m, int n, std::span<float> x, std::span<float> fvec,
-                     LSQ_Matrix& fjac, float ftol, float xtol, float gtol, int maxfev, int mode, float factor,
-                     int nprint, int& info, int& nfev, int& njev, std::span<int> ipvt) {
+                     LSQ_Matrix& fjac, const LM_Fit_Controls& controls, LM_Fit_Counts& counts, std::span<int> ipvt) {
+    const auto& [ftol, xtol, gtol, maxfev, epsfcn, mode, factor, nprint] = controls;
+    int& njev = counts.njev;
     njev = 0;
     auto residuals = [&](std::span<float> xv, std::span<float> fv, int& iflag) {
         fcn(m, n, xv.first(std::size_t(n)), fv.first(std::size_t(m)), fjac, iflag);
@@ -224,13 +225,13 @@ void LM_Fit_Analytic(const LM_Model_Analytic& fcn, int m, int n, std::span<float
         fcn(m, n, xv.first(std::size_t(std::max(n, 0))), fv.first(std::size_t(std::max(m, 0))), fjac, iflag);
     };
     lm_core(residuals, jacobian, print_call,
-            Lm_Problem{m, n, x, fvec, fjac, ftol, xtol, gtol, maxfev, mode, factor, nprint, info, nfev, ipvt});
+            Lm_Problem{m, n, x, fvec, fjac, ftol, xtol, gtol, maxfev, mode, factor, nprint, counts.info, counts.nfev, ipvt});
 }
 
-void LM_Fit_Numeric(const LM_Model_Numeric& fcn, int m, int n, std::span<float> x, std::span<float> fvec, float ftol,
-                    float xtol, float gtol, int maxfev, float epsfcn, int mode, float factor, int nprint, int& info,
-                    int& nfev, LSQ_Matrix& fjac, std::span<int> ipvt) {
-    int* evaluations = &nfev;
+void LM_Fit_Numeric(const LM_Model_Numeric& fcn, int m, int n, std::span<float> x, std::span<float> fvec,
+                    const LM_Fit_Controls& controls, LM_Fit_Counts& counts, LSQ_Matrix& fjac, std::span<int> ipvt) {
+    const auto& [ftol, xtol, gtol, maxfev, epsfcn, mode, factor, nprint] = controls;
+    int* evaluations = &counts.nfev;
     auto residuals = [&](std::span<float> xv, std::span<float> fv, int& iflag) {
         fcn(m, n, xv.first(std::size_t(n)), fv.first(std::size_t(m)), iflag);
     };
@@ -242,26 +243,26 @@ void LM_Fit_Numeric(const LM_Model_Numeric& fcn, int m, int n, std::span<float> 
         fcn(m, n, xv.first(std::size_t(std::max(n, 0))), fv.first(std::size_t(std::max(m, 0))), iflag);
     };
     lm_core(residuals, jacobian, print_call,
-            Lm_Problem{m, n, x, fvec, fjac, ftol, xtol, gtol, maxfev, mode, factor, nprint, info, nfev, ipvt});
+            Lm_Problem{m, n, x, fvec, fjac, ftol, xtol, gtol, maxfev, mode, factor, nprint, counts.info, counts.nfev, ipvt});
 }
 
 void LM_Fit_Analytic_Simple(const LM_Model_Analytic& fcn, int m, int n, std::span<float> x, std::span<float> fvec,
                             LSQ_Matrix& fjac, float tol, int nprint, int& info, std::span<int> ipvt) {
     info = 0;
     if (n <= 0 || m < n || tol < 0.0f) return;
-    int nfev = 0, njev = 0;
-    LM_Fit_Analytic(fcn, m, n, x, fvec, fjac, tol, tol, 0.0f, 100 * (n + 1), 1, 100.0f, nprint, info, nfev, njev, ipvt);
-    if (info == 8) info = 4;
+    LM_Fit_Counts counts;
+    LM_Fit_Analytic(fcn, m, n, x, fvec, fjac, {tol, tol, 0.0f, 100 * (n + 1), 0.0f, 1, 100.0f, nprint}, counts, ipvt);
+    info = counts.info == 8 ? 4 : counts.info;
 }
 
 void LM_Fit_Numeric_Simple(const LM_Model_Numeric& fcn, int m, int n, std::span<float> x, std::span<float> fvec,
                            float tol, int nprint, int& info, std::span<int> ipvt) {
     info = 0;
     if (n <= 0 || m < n || tol < 0.0f) return;
-    int nfev = 0;
+    LM_Fit_Counts counts;
     LSQ_Matrix fjac;
-    LM_Fit_Numeric(fcn, m, n, x, fvec, tol, tol, 0.0f, 200 * (n + 1), 0.0f, 1, 100.0f, nprint, info, nfev, fjac, ipvt);
-    if (info == 8) info = 4;
+    LM_Fit_Numeric(fcn, m, n, x, fvec, {tol, tol, 0.0f, 200 * (n + 1), 0.0f, 1, 100.0f, nprint}, counts, fjac, ipvt);
+    info = counts.info == 8 ? 4 : counts.info;
 }
 
 void LM_Parameter(int n, LSQ_Matrix& r, std::span<const int> ipvt, std::span<const float> diag,

@@ -253,14 +253,14 @@ void run_driver(const Driver_Call& c) {
         (*c.numeric)(m, n, x, fvec, iflag);
     const float chi2_start = driver_chi2(m, n, fvec);
 
-    int info = 0, nfev = 0, njev = 0;
+    LM_Fit_Counts counts;
     const float tol = conditions.tolerance;
+    const LM_Fit_Controls controls{tol, tol, 0.0f, maxfev, 0.0f, 1, 100.0f, conditions.print_interval};
     if (c.analytic)
-        LM_Fit_Analytic(*c.analytic, m, n, x, fvec, fjac, tol, tol, 0.0f, maxfev, 1, 100.0f, conditions.print_interval,
-                        info, nfev, njev, ipvt);
+        LM_Fit_Analytic(*c.analytic, m, n, x, fvec, fjac, controls, counts, ipvt);
     else
-        LM_Fit_Numeric(*c.numeric, m, n, x, fvec, tol, tol, 0.0f, maxfev, 0.0f, 1, 100.0f, conditions.print_interval,
-                       info, nfev, fjac, ipvt);
+        LM_Fit_Numeric(*c.numeric, m, n, x, fvec, controls, counts, fjac, ipvt);
+    int info = counts.info;
     if (info == 0) {
         // The core refused its input and computed no factor: nothing to derive sigmas from.
         c.chi2 = chi2_start;

@@ -139,9 +139,12 @@ std::string Cycle_Line(int cycle, float chi2, float lambda, int ntrials) {
 
 }  // namespace detail
 
-void Marquardt_Cycle(const Marquardt_Model_Routine& model, std::span<const float> x, std::span<const float> y,
-                     std::span<float> w, int nobs, const Fit_Conditions_Type& conditions, std::span<float> a,
-                     std::span<float> sa, float& lambda, std::span<float> yc, float& chi2, int& ifail, int& ntrials) {
+void Marquardt_Cycle(const Marquardt_Model_Routine& model, const Marquardt_Points& points,
+                     const Fit_Conditions_Type& conditions, std::span<float> a, std::span<float> sa, float& lambda,
+                     float& chi2, int& ifail, int& ntrials) {
+    const std::span<const float> x = points.x, y = points.y;
+    const std::span<float> w = points.w, yc = points.yc;
+    const int nobs = points.nobs;
     const int n = conditions.free_count;
     ifail = 0;
     ntrials = 0;
@@ -226,9 +229,12 @@ void Marquardt_Cycle(const Marquardt_Model_Routine& model, std::span<const float
     lambda /= 10.0f;
 }
 
-void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, std::span<const float> x, std::span<const float> y,
-                       std::span<float> w, std::span<float> yc, int nobs, Fit_Conditions_Type& conditions,
-                       Fit_State_Type& state, int unit, float& chi2, std::vector<std::string>* lines) {
+void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, const Marquardt_Points& points,
+                       Fit_Conditions_Type& conditions, Fit_State_Type& state, int unit, float& chi2,
+                       std::vector<std::string>* lines) {
+    const std::span<const float> x = points.x, y = points.y;
+    const std::span<float> w = points.w, yc = points.yc;
+    const int nobs = points.nobs;
     conditions.converged = false;
     float lambda = 0.001f;
     float previous = 1.0e30f;
@@ -266,7 +272,7 @@ void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, std::span<const flo
     for (int ic = 1; ic <= conditions.max_cycles; ++ic) {
         for (int j = 0; j < n; ++j) a[j] = state.values[free_index[j]];
         int ifail = 0, ntrials = 0;
-        Marquardt_Cycle(model, x, y, w, nobs, conditions, a, sa, lambda, yc, chi2, ifail, ntrials);
+        Marquardt_Cycle(model, points, conditions, a, sa, lambda, chi2, ifail, ntrials);
         const float change = 100.0f * std::fabs(chi2 - previous) / chi2;
         if (ifail != 0) {
             detail::Show_Cycle_Failure(screen, ifail);
@@ -307,7 +313,7 @@ void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, std::span<const flo
     if (conditions.converged) {
         lambda = lambda > 10.0f ? 5.0e-21f : 0.0f;
         int ifail = 0, ntrials = 0;
-        Marquardt_Cycle(model, x, y, w, nobs, conditions, a, sa, lambda, yc, chi2, ifail, ntrials);
+        Marquardt_Cycle(model, points, conditions, a, sa, lambda, chi2, ifail, ntrials);
         take_cycle(state, free_index, a, sa);
         for (int j = 0; j < n; ++j) {
             const int l = free_index[j];
@@ -315,7 +321,7 @@ void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, std::span<const flo
             state.values[l] = a[j];
         }
     }
-    Write_Marquardt_Fit_Results(chi2, lambda, nobs, x, y, yc, w, unit, conditions, state);
+    Write_Marquardt_Fit_Results(chi2, lambda, points, unit, conditions, state);
 }
 
 }  // namespace LTMD_Least_Squares

@@ -187,12 +187,11 @@ void Write_Marquardt_Report(const Marquardt_Report& report) {
 
 }  // namespace detail
 
-void Write_Marquardt_Fit_Results(float chi2, float lambda, int nobs, std::span<const float> x,
-                                 std::span<const float> y, std::span<const float> yc, std::span<const float> w,
-                                 int unit, const Fit_Conditions_Type& conditions, const Fit_State_Type& state,
+void Write_Marquardt_Fit_Results(float chi2, float lambda, const Marquardt_Points& points, int unit,
+                                 const Fit_Conditions_Type& conditions, const Fit_State_Type& state,
                                  std::optional<bool> fit_file) {
     const std::vector<detail::Final_Row> rows = state_rows(state);
-    detail::Write_Marquardt_Report({chi2, lambda, nobs, x, y, yc, w, unit, std::max(conditions.free_count, 0),
+    detail::Write_Marquardt_Report({chi2, lambda, points.nobs, points.x, points.y, points.yc, points.w, unit, std::max(conditions.free_count, 0),
                                     conditions.correlation_limit, rows, fit_file.has_value()});
 }
 

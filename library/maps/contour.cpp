@@ -10,9 +10,11 @@ float Contour_Side_Crossing(int p1, int p2, const std::array<float, 5>& h, const
     return (h[b] * c[a] - h[a] * c[b]) / (h[b] - h[a]);
 }
 
-void Contour_Grid_Lines(const LTMD::Matrix<float>& d, int ilb, int iub, int jlb, int jub, std::span<const float> x,
-                        std::span<const float> y, std::span<const float> z, int& point_count,
+void Contour_Grid_Lines(const Contour_Grid& grid, std::span<const float> z, int& point_count,
                         std::span<Contour_Point> points) {
+    const LTMD::Matrix<float>& d = grid.d;
+    const int ilb = grid.ilb, iub = grid.iub, jlb = grid.jlb, jub = grid.jub;
+    const std::span<const float> x = grid.x, y = grid.y;
     if (jlb >= jub || iub < ilb || z.empty()) return;
     const int ni = iub - ilb + 1, nj = jub - jlb + 1;
     if (d.rows < ni || d.cols < nj || int(x.size()) < ni || int(y.size()) < nj) return;

@@ -17,14 +17,20 @@ extern const std::array<std::array<std::array<int, 3>, 3>, 3> Contour_Case_Table
 using Contour_Point = std::array<float, 3>;
 inline constexpr int Contour_Point_Capacity = 150000;
 
-// Segments of the contours of d at the levels z (increasing; z.size() levels) appended to
-// points as pairs of columns from point_count on; point_count is advanced. d(i - ilb, j - jlb)
-// holds the value at (x[i - ilb], y[j - jlb]) for i in ilb..iub, j in jlb..jub. Cells are
+// The grid that is contoured: d(i - ilb, j - jlb) holds the value at (x[i - ilb], y[j - jlb])
+// for i in ilb..iub, j in jlb..jub.
+struct Contour_Grid {
+    const LTMD::Matrix<float>& d;
+    int ilb = 0, iub = 0, jlb = 0, jub = 0;
+    std::span<const float> x, y;
+};
+
+// Segments of the contours of the grid at the levels z (increasing; z.size() levels) appended
+// to points as pairs of columns from point_count on; point_count is advanced. Cells are
 // visited from the top row down, left to right. A segment that does not fit into the points
 // array (whose size is the capacity) is dropped. Bounds that do not match the sizes of d, x or
 // y, or a point count outside the array, store nothing.
-void Contour_Grid_Lines(const LTMD::Matrix<float>& d, int ilb, int iub, int jlb, int jub, std::span<const float> x,
-                        std::span<const float> y, std::span<const float> z, int& point_count,
+void Contour_Grid_Lines(const Contour_Grid& grid, std::span<const float> z, int& point_count,
                         std::span<Contour_Point> points);
 
 // (h(p2) c(p1) - h(p1) c(p2)) / (h(p2) - h(p1)): where the level crosses side p1-p2 (0 the

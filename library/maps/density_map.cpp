@@ -44,8 +44,8 @@ float Bilinear_Interpolation(float t, float u, float v00, float v01, float v10, 
     return v00 + t * (v10 - v00) + u * ((v01 - v00) + t * (v00 - v01 - v10 + v11));
 }
 
-float Trilinear_Interpolation(float t, float u, float v, float f000, float f001, float f010, float f011, float f100,
-                              float f101, float f110, float f111) {
+float Trilinear_Interpolation(float t, float u, float v, const Trilinear_Corners& f) {
+    const float f000 = f[0], f001 = f[1], f010 = f[2], f011 = f[3], f100 = f[4], f101 = f[5], f110 = f[6], f111 = f[7];
     const float t0 = 1.0f - t, u0 = 1.0f - u, v0 = 1.0f - v;
     return f000 * t0 * u0 * v0 + f001 * t0 * u0 * v + f010 * t0 * u * v0 + f011 * t0 * u * v +
            f100 * t * u0 * v0 + f101 * t * u0 * v + f110 * t * u * v0 + f111 * t * u * v;
@@ -109,9 +109,10 @@ void Resample_Map_Box(const Density_Map& map, const Box_Limits& box, Density_Map
                     if (std::fabs(f[a]) <= Box_Tolerance) f[a] = 0.0f;
                 }
                 resampled(i, j, k) = Trilinear_Interpolation(
-                    f[0], f[1], f[2], map(near[0], near[1], near[2]), map(near[0], near[1], far[2]),
-                    map(near[0], far[1], near[2]), map(near[0], far[1], far[2]), map(far[0], near[1], near[2]),
-                    map(far[0], near[1], far[2]), map(far[0], far[1], near[2]), map(far[0], far[1], far[2]));
+                    f[0], f[1], f[2],
+                    {map(near[0], near[1], near[2]), map(near[0], near[1], far[2]), map(near[0], far[1], near[2]),
+                     map(near[0], far[1], far[2]), map(far[0], near[1], near[2]), map(far[0], near[1], far[2]),
+                     map(far[0], far[1], near[2]), map(far[0], far[1], far[2])});
             }
 }
 

@@ -61,9 +61,10 @@ void Density_Map_Statistics(const Density_Map& map, float& maximum, float& minim
 float Linear_Interpolation(float t, float a, float b);
 // Corner values v_ab at fractions t = a, u = b.
 float Bilinear_Interpolation(float t, float u, float v00, float v01, float v10, float v11);
-// Corner values f_abc at t = a, u = b, v = c, passed with the last letter fastest.
-float Trilinear_Interpolation(float t, float u, float v, float f000, float f001, float f010, float f011, float f100,
-                              float f101, float f110, float f111);
+// Corner values f_abc at t = a, u = b, v = c, in the order f000, f001, f010, f011, f100, f101,
+// f110, f111 (the last letter fastest).
+using Trilinear_Corners = std::array<float, 8>;
+float Trilinear_Interpolation(float t, float u, float v, const Trilinear_Corners& f);
 
 // Box limits (x1, x2, y1, y2, z1, z2) in fractional coordinates.
 using Box_Limits = std::array<float, 6>;

@@ -648,11 +648,11 @@ void Fit_Peaks_Constant_Wavelength(Profile_File_Record& file, Diffraction_Patter
     }
 
     Fit_Part().Cw_Fit_State.Peaks.reserve(static_cast<std::size_t>(np));
-    lsq::Marquardt_LSQ_Fit(Cw_Peak_Model, x, y, w, yc, n, Fit_Part().Cw_Fit_Conditions, Fit_Part().Cw_Fit_Parameters, unit, Fit_Part().Cw_Fit_Chi2);
+    lsq::Marquardt_LSQ_Fit(Cw_Peak_Model, {x, y, w, yc, n}, Fit_Part().Cw_Fit_Conditions, Fit_Part().Cw_Fit_Parameters, unit, Fit_Part().Cw_Fit_Chi2);
     while (!Fit_Part().Cw_Fit_Conditions.converged) {
         LTMD_Messages::Show_Question_Box("Convergence not reached!. Do you want continue?");
         if (LTMD_Messages::Last_Dialog_Exit_Button() == 2) break;
-        lsq::Marquardt_LSQ_Fit(Cw_Peak_Model, x, y, w, yc, n, Fit_Part().Cw_Fit_Conditions, Fit_Part().Cw_Fit_Parameters, unit, Fit_Part().Cw_Fit_Chi2);
+        lsq::Marquardt_LSQ_Fit(Cw_Peak_Model, {x, y, w, yc, n}, Fit_Part().Cw_Fit_Conditions, Fit_Part().Cw_Fit_Parameters, unit, Fit_Part().Cw_Fit_Chi2);
     }
     if (!report.Commit()) LTMD_Messages::Show_Error_Box("Error writing the report file: " + report_name);
 

@@ -380,12 +380,12 @@ void Fit_Peaks_Time_Of_Flight(Profile_File_Record& file, Diffraction_Pattern& da
         w.push_back(var > 0.0f && std::isfinite(var) ? 1.0f / var : 0.0f);
     }
 
-    LTMD_Least_Squares::Marquardt_LSQ_Fit(Tof_Peak_Model, x, y, w, yc, n, Fit_Part().Tof_Fit_Conditions, Fit_Part().Tof_Fit_Parameters, u,
+    LTMD_Least_Squares::Marquardt_LSQ_Fit(Tof_Peak_Model, {x, y, w, yc, n}, Fit_Part().Tof_Fit_Conditions, Fit_Part().Tof_Fit_Parameters, u,
                                           Fit_Part().Tof_Fit_Chi2);
     while (!Fit_Part().Tof_Fit_Conditions.converged) {
         LTMD_Messages::Show_Question_Box("Convergence not reached!. Do you want continue?");
         if (LTMD_Messages::Last_Dialog_Exit_Button() == 2) break;
-        LTMD_Least_Squares::Marquardt_LSQ_Fit(Tof_Peak_Model, x, y, w, yc, n, Fit_Part().Tof_Fit_Conditions,
+        LTMD_Least_Squares::Marquardt_LSQ_Fit(Tof_Peak_Model, {x, y, w, yc, n}, Fit_Part().Tof_Fit_Conditions,
                                               Fit_Part().Tof_Fit_Parameters, u, Fit_Part().Tof_Fit_Chi2);
     }
     // The report stands under its name only once complete; the fit's results are shown and

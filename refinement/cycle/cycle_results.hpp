@@ -51,7 +51,7 @@ struct Cycle_Results_Routines {
     void (*Global_Statistics)(int n);
     // The analysis of an atom's displacement tensor (phase, the six betas x 10^4) after its
     // betas in the summary; not part of this build when null.
-    void (*Analyse_U_Tensor)(int phase, const std::array<float, 6>& betas);
+    void (*Analyse_U_Tensor)(Refinement_Model::Refinement_Job& job, int phase, const std::array<float, 6>& betas);
 };
 Cycle_Results_Routines Default_Cycle_Results_Routines();
 inline Cycle_Results_Routines Cycle_Results_Calls = Default_Cycle_Results_Routines();

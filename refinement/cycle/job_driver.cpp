@@ -33,11 +33,11 @@ using LTMD_Text_Utilities::Trim_Right;
 [[noreturn]] void Not_Available(const char* name) {
     Stop_With_Warning(std::string(" ") + name + ": not available in this build");
 }
-void No_Simulated_Annealing(int, int) { Not_Available("Simulated_Annealing_Search"); }
-void No_Monte_Carlo(int) { Not_Available("Monte_Carlo_Search"); }
+void No_Simulated_Annealing(Refinement_Job&, int, int) { Not_Available("Simulated_Annealing_Search"); }
+void No_Monte_Carlo(Refinement_Job&, int) { Not_Available("Monte_Carlo_Search"); }
 // The final output writes the job's result files; without it the job still ends with its
 // listing, which holds the refined values of every cycle.
-void No_Final_Results(int) { Show_Stop_Warning(" Write_Final_Results: not available in this build", 0); }
+void No_Final_Results(Refinement_Job&, int) { Show_Stop_Warning(" Write_Final_Results: not available in this build", 0); }
 
 constexpr int Stop = 1;
 
@@ -128,8 +128,8 @@ Job_Routine_Table Default_Job_Routines() {
 void Run_Job_Main_Step(int& end_flag) {
     end_flag = 0;
     switch (std::abs(Job.Cry)) {
-    case 3: Job_Routines.Simulated_Annealing(1, Job.Nre); break;
-    case 2: Job_Routines.Monte_Carlo(1); break;
+    case 3: Job_Routines.Simulated_Annealing(Process_Job, 1, Job.Nre); break;
+    case 2: Job_Routines.Monte_Carlo(Process_Job, 1); break;
     default: Job_Routines.Refinement_Cycles(end_flag, Job.N_Refined_Parameters); break;
     }
 }
@@ -179,7 +179,7 @@ void Run_Refinement_Job(int mode, std::optional<int> plot_request) {
 
     Run_Job_Main_Step(end_flag);
     if (end_flag == 0)
-        Job_Routines.Final_Results(Max_Phases);
+        Job_Routines.Final_Results(Process_Job, Max_Phases);
     else
         ++Abnormal_Job_Ends;
     if (Job.Warning_Flag) Write_Screen_Message(runtime::Format("(A)", runtime::Fixed(Job.Warning_Line, 120)));

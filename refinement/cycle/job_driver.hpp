@@ -11,9 +11,9 @@ namespace Refinement_Cycle {
 // Routines the job runs that live in other parts of the program; each starts at this build's
 // routine, or at a stop naming it when the build has none. Tests replace them.
 struct Job_Routine_Table {
-    void (*Simulated_Annealing)(int pattern, int nre);
-    void (*Monte_Carlo)(int pattern);
-    void (*Final_Results)(int max_phases);
+    void (*Simulated_Annealing)(Refinement_Model::Refinement_Job& job, int pattern, int nre);
+    void (*Monte_Carlo)(Refinement_Model::Refinement_Job& job, int pattern);
+    void (*Final_Results)(Refinement_Model::Refinement_Job& job, int max_phases);
     void (*Refinement_Cycles)(int& end_flag, int npar);
 };
 Job_Routine_Table Default_Job_Routines();

@@ -370,7 +370,7 @@ void List_Atom_Displacements(int phase, int atom, const Phase_Listing_Kind& kind
             }
             runtime::Write(Summary_Unit, "(1X,A,1X,6F8.1)", label, values);
             runtime::Write(Summary_Unit, "(8X,6F8.1)", sigmas);
-            if (Cycle_Results_Calls.Analyse_U_Tensor) Cycle_Results_Calls.Analyse_U_Tensor(phase, values);
+            if (Cycle_Results_Calls.Analyse_U_Tensor) Cycle_Results_Calls.Analyse_U_Tensor(Process_Job, phase, values);
         }
         return;
     }

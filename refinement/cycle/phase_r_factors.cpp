@@ -291,7 +291,7 @@ void Write_Phase_R_Factors(bool listing, int option) {
         for (int ph = 1; ph <= nph; ++ph) {
             Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
             if ((std::abs(pp.Irf) == 4 && pp.Contribution != 0) || Job.Cry == 4) {
-                if (Cycle_Routines.Intensity_Agreement) Cycle_Routines.Intensity_Agreement(n, ph, 0, option);
+                if (Cycle_Routines.Intensity_Agreement) Cycle_Routines.Intensity_Agreement(Process_Job, n, ph, 0, option);
                 continue;
             }
             if (pp.Contribution == 0) continue;

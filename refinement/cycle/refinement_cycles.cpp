@@ -37,15 +37,15 @@ constexpr int Viewer_Unit_Base = 130;
 [[noreturn]] void Not_Available(const char* name) {
     Stop_With_Warning(std::string(" ") + name + ": not available in this build");
 }
-void No_Laue_Intensities(int, int) { Not_Available("Laue_Intensities"); }
-void No_Laue_Intensities_Domains(int, int) { Not_Available("Laue_Intensities_Domains"); }
-void No_Single_Crystal_Intensities(int, int) { Not_Available("Single_Crystal_Intensities"); }
-void No_Single_Crystal_Intensities_Domains(int, int) { Not_Available("Single_Crystal_Intensities_Domains"); }
-void No_Single_Crystal_Simulation(int) { Not_Available("Simulate_Single_Crystal_Intensities"); }
-void No_Flipping_Ratio_Simulation(int) { Not_Available("Simulate_Flipping_Ratios"); }
-void No_Laue_Agreement(int, int, int, int) { Not_Available("Write_Laue_Agreement_Factors"); }
-void No_Intensity_Agreement(int, int, int, int) { Not_Available("Write_Intensity_Agreement_Factors"); }
-void No_Structure_Viewer_File(int, int, int, int) { Not_Available("Write_Structure_Viewer_File"); }
+void No_Laue_Intensities(Refinement_Job&, int, int) { Not_Available("Laue_Intensities"); }
+void No_Laue_Intensities_Domains(Refinement_Job&, int, int) { Not_Available("Laue_Intensities_Domains"); }
+void No_Single_Crystal_Intensities(Refinement_Job&, int, int) { Not_Available("Single_Crystal_Intensities"); }
+void No_Single_Crystal_Intensities_Domains(Refinement_Job&, int, int) { Not_Available("Single_Crystal_Intensities_Domains"); }
+void No_Single_Crystal_Simulation(Refinement_Job&, int) { Not_Available("Simulate_Single_Crystal_Intensities"); }
+void No_Flipping_Ratio_Simulation(Refinement_Job&, int) { Not_Available("Simulate_Flipping_Ratios"); }
+void No_Laue_Agreement(Refinement_Job&, int, int, int, int) { Not_Available("Write_Laue_Agreement_Factors"); }
+void No_Intensity_Agreement(Refinement_Job&, int, int, int, int) { Not_Available("Write_Intensity_Agreement_Factors"); }
+void No_Structure_Viewer_File(Refinement_Job&, int, int, int, int) { Not_Available("Write_Structure_Viewer_File"); }
 
 Pattern_Record& pattern(int p) { return Per_Pattern_Block[std::size_t(p - 1)]; }
 int patterns() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
@@ -168,19 +168,19 @@ void intensity_pass(int npar) {
             const int kind = Job.Nph >= 1 ? pattern(p).Phase[0].Itypdata : 0;
             if (kind == 2) {
                 Write_Screen_Message(" Simulation of flipping ratios");
-                t.Simulate_Flipping_Ratios(p);
+                t.Simulate_Flipping_Ratios(Process_Job, p);
             } else {
                 Write_Screen_Message(" Simulation of single crystal intensities");
-                t.Simulate_Single_Crystal(p);
+                t.Simulate_Single_Crystal(Process_Job, p);
             }
             continue;
         }
         if (Job.Single_Pattern_Layout)
             Write_Screen_Message(" Calculation of Integrated intensities/Flipping ratios + Normal Matrix & vector...");
         if (pattern(p).Uni == 10)
-            (Job.Domains_Present ? t.Laue_Intensities_Domains : t.Laue_Intensities)(p, npar);
+            (Job.Domains_Present ? t.Laue_Intensities_Domains : t.Laue_Intensities)(Process_Job, p, npar);
         else
-            (Job.Domains_Present ? t.Single_Crystal_Intensities_Domains : t.Single_Crystal_Intensities)(p, npar);
+            (Job.Domains_Present ? t.Single_Crystal_Intensities_Domains : t.Single_Crystal_Intensities)(Process_Job, p, npar);
     }
 }
 
@@ -194,7 +194,7 @@ float intensity_chi2(int p, int c, bool run_agreement) {
         const Phase_Pattern_Record& pp = pattern(p).Phase[std::size_t(ph - 1)];
         if (pp.Contribution == 0) continue;
         if (run_agreement)
-            (pattern(p).Uni == 10 ? Cycle_Routines.Laue_Agreement : Cycle_Routines.Intensity_Agreement)(p, ph, 2, c);
+            (pattern(p).Uni == 10 ? Cycle_Routines.Laue_Agreement : Cycle_Routines.Intensity_Agreement)(Process_Job, p, ph, 2, c);
         if (std::abs(pp.Irf) == 4) chi2 += pattern(p).W_PAT * pp.Chi2_Int;
     }
     return chi2;
@@ -323,7 +323,7 @@ void write_viewer_files() {
                 // The name line is blank-padded: a tag at its end is followed by a blank.
                 const std::string line = Phase[std::size_t(k - 1)].Phase_Name + " ";
                 if (line.find(tag) == std::string::npos) continue;
-                Cycle_Routines.Structure_Viewer_File(ph, offset, Viewer_Unit_Base + k, k);
+                Cycle_Routines.Structure_Viewer_File(Process_Job, ph, offset, Viewer_Unit_Base + k, k);
                 written = true;
                 break;
             }
@@ -337,7 +337,7 @@ void write_viewer_files() {
             const int unit = Viewer_Unit_Base + ph;
             if (runtime::Is_Connected(unit)) runtime::Close(unit);
             if (runtime::Open(unit, code + std::to_string(ph) + ".scn", o).ok())
-                Cycle_Routines.Structure_Viewer_File(ph, offset, unit, mode);
+                Cycle_Routines.Structure_Viewer_File(Process_Job, ph, offset, unit, mode);
             else
                 Write_Screen_Message(" => Error opening file: " + code + std::to_string(ph) + ".scn");
         }

@@ -32,14 +32,14 @@ struct Cycle_Routine_Table {
     void (*Point_Energy)(int i, int n, float x);
     // Integrated intensities of pattern n with npar refined parameters (with and without
     // domains), their simulations, and the agreement factors of (pattern, phase, mode, cycle).
-    void (*Laue_Intensities)(int n, int npar);
-    void (*Laue_Intensities_Domains)(int n, int npar);
-    void (*Single_Crystal_Intensities)(int n, int npar);
-    void (*Single_Crystal_Intensities_Domains)(int n, int npar);
-    void (*Simulate_Single_Crystal)(int n);
-    void (*Simulate_Flipping_Ratios)(int n);
-    void (*Laue_Agreement)(int n, int phase, int mode, int cycle);
-    void (*Intensity_Agreement)(int n, int phase, int mode, int cycle);
+    void (*Laue_Intensities)(Refinement_Model::Refinement_Job& job, int n, int npar);
+    void (*Laue_Intensities_Domains)(Refinement_Model::Refinement_Job& job, int n, int npar);
+    void (*Single_Crystal_Intensities)(Refinement_Model::Refinement_Job& job, int n, int npar);
+    void (*Single_Crystal_Intensities_Domains)(Refinement_Model::Refinement_Job& job, int n, int npar);
+    void (*Simulate_Single_Crystal)(Refinement_Model::Refinement_Job& job, int n);
+    void (*Simulate_Flipping_Ratios)(Refinement_Model::Refinement_Job& job, int n);
+    void (*Laue_Agreement)(Refinement_Model::Refinement_Job& job, int n, int phase, int mode, int cycle);
+    void (*Intensity_Agreement)(Refinement_Model::Refinement_Job& job, int n, int phase, int mode, int cycle);
     // Agreement sums of pattern n in cycle c with the call flag (0, or 123 after convergence).
     void (*Agreement_Sums)(int n, int c, int flag);
     // Restraints with the cycle's Chi2 as the weight factor.
@@ -54,7 +54,7 @@ struct Cycle_Routine_Table {
     // (phase, reflections of the phases before it, unit, magnetic mode).
     void (*Live_Plot)(int cycle);
     void (*Stop_Request)(int& cycle);
-    void (*Structure_Viewer_File)(int phase, int offset, int unit, int mode);
+    void (*Structure_Viewer_File)(Refinement_Model::Refinement_Job& job, int phase, int offset, int unit, int mode);
 };
 
 // The routines of this build.

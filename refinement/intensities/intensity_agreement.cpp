@@ -83,12 +83,12 @@ struct Block {
     int first = 1, last = 0, ntotal = 0, maxreflx = 0, col = 0;
 };
 
-Block Block_Of(int n, int ph) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+Block Block_Of(Refinement_Job& job, int n, int ph) {
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     Block b;
     b.col = n - 1;
-    b.maxreflx = int(std::min<std::int64_t>(Refinement_Limits.MaxREFLX, Reflection_Arrays.IREFS.Rows));
-    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+    b.maxreflx = int(std::min<std::int64_t>(job.Refinement_Limits.MaxREFLX, job.Reflection_Arrays.IREFS.Rows));
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
     int upto = 0;
     for (int k = 1; k <= nph; ++k) {
         const int c = std::max(p.Phase[std::size_t(k - 1)].NrefInt, 0);
@@ -135,24 +135,24 @@ struct Scales {
     }
 };
 
-int Iww(int i, int col) {
-    const auto& a = Pattern_Point_Arrays.IWW;
+int Iww(Refinement_Job& job, int i, int col) {
+    const auto& a = job.Pattern_Point_Arrays.IWW;
     return i >= 1 && i <= a.Rows && col < a.Columns ? a(i - 1, col) : 0;
 }
 
 // Magnetic intensity of reflection i, kept in the background array below the points.
-float Magnetic_Intensity(int i, int col) {
-    const auto& bk = Pattern_Point_Arrays.BK;
-    const std::int64_t row = std::int64_t(Refinement_Limits.MaxPOINT) - Refinement_Limits.MaxREFLX + i - 1;
+float Magnetic_Intensity(Refinement_Job& job, int i, int col) {
+    const auto& bk = job.Pattern_Point_Arrays.BK;
+    const std::int64_t row = std::int64_t(job.Refinement_Limits.MaxPOINT) - job.Refinement_Limits.MaxREFLX + i - 1;
     return row >= 0 && row < bk.Rows && col < bk.Columns ? bk(row, col) : 0.0f;
 }
 
 // The magnetic structure-factor vector of reflection i (components along the unit cell axes,
 // real and imaginary parts) and its part perpendicular to the scattering vector H.
-void Interaction_Vectors(const Phase_Record& phase, int i, const Real3& H, std::array<float, 6>& m,
+void Interaction_Vectors(Refinement_Job& job, const Phase_Record& phase, int i, const Real3& H, std::array<float, 6>& m,
                          std::array<float, 6>& perp) {
     m.fill(0.0f);
-    const auto& mhv = Reflection_Arrays.Mhv;
+    const auto& mhv = job.Reflection_Arrays.Mhv;
     if (i >= 1 && i <= mhv.Columns && mhv.Rows >= 3)
         for (int c = 0; c < 3; ++c) {
             const std::complex<float> z = mhv(c, i - 1);
@@ -191,13 +191,13 @@ void Interaction_Vectors(const Phase_Record& phase, int i, const Real3& H, std::
     }
 }
 
-std::string Title_Text() {
-    std::string_view t = Trim_Right(Job.Title);
+std::string Title_Text(Refinement_Job& job) {
+    std::string_view t = Trim_Right(job.Job.Title);
     if (t.size() > 150) t = t.substr(0, 150);
     return std::string(t);
 }
 
-std::string Code() { return std::string(Trim_Right(Job.Control_File_Code)); }
+std::string Code(Refinement_Job& job) { return std::string(Trim_Right(job.Job.Control_File_Code)); }
 
 [[noreturn]] void Stop(std::string_view text) {
     Stop_With_Warning(text);
@@ -212,7 +212,7 @@ bool Open_Replace(int unit, const std::string& name, runtime::Status status) {
 }
 
 // Step 2.3: the listing heading of the phase's kind.
-void Write_Listing_Heading(int n, const Phase_Pattern_Record& pp) {
+void Write_Listing_Heading(Refinement_Job& job, int n, const Phase_Pattern_Record& pp) {
     static constexpr std::string_view Components =
         "    RMsFx       IMsFx       RMsFy       IMsFy       RMsFz       IMsFz";
     static constexpr std::string_view Perpendicular =
@@ -229,11 +229,11 @@ void Write_Listing_Heading(int n, const Phase_Pattern_Record& pp) {
             "      Mag(A)      Mag(B)   Extinction(y)     Sinthet/lamb    q2=sin^2(alpha)";
         runtime::Write(Listing_Unit, "(A,/,A,A)", " => Flipping Ratios (I+/I-):",
                        "   h   k   l ivk   cod  (I+/I-)obs  (I+/I-)cal    Dif/sig      Nucl(A)     Nucl(B)", Second);
-        if (Per_Pattern_Block[std::size_t(n - 1)].Hkl == 2) {
+        if (job.Per_Pattern_Block[std::size_t(n - 1)].Hkl == 2) {
             if (!runtime::Is_Connected(Flipping_Hkl_Unit)) {
-                Job_Error = false;
-                Open_Job_Files(Process_Job, Reflection_Option, n, 1);
-                if (Job_Error) Stop(Job_Error_Message);
+                job.Job_Error = false;
+                Open_Job_Files(job, Reflection_Option, n, 1);
+                if (job.Job_Error) Stop(job.Job_Error_Message);
             }
             runtime::Write(Flipping_Hkl_Unit, "(A,/,A,A)", " => Flipping Ratios (I+/I-):",
                            "   h   k   l   cod  (I+/I-)obs  (I+/I-)cal    Dif/sig      Nucl(A)     Nucl(B)", Second);
@@ -346,7 +346,7 @@ struct Agreement_Work {
     Pattern_Record& pat;
     Phase_Pattern_Record& pp;
     const Phase_Record& phase;
-    Reflection_Arrays_Record& a = Reflection_Arrays;
+    Reflection_Arrays_Record& a;
     bool final_pass = false;
     Block b;
     int col = 0;
@@ -369,9 +369,9 @@ struct Agreement_Work {
     Weighting_Scheme wght;
     std::array<float, 6> m{}, perp{};
 
-    Agreement_Work(int n_, int ph_, int mode_)
-        : n(n_), ph(ph_), mode(mode_), pat(Per_Pattern_Block[std::size_t(n_ - 1)]), pp(pat.Phase[std::size_t(ph_ - 1)]),
-          phase(Phase[std::size_t(ph_ - 1)]) {}
+    Agreement_Work(Refinement_Job& job, int n_, int ph_, int mode_)
+        : n(n_), ph(ph_), mode(mode_), pat(job.Per_Pattern_Block[std::size_t(n_ - 1)]), pp(pat.Phase[std::size_t(ph_ - 1)]),
+          phase(job.Phase[std::size_t(ph_ - 1)]), a(job.Reflection_Arrays) {}
 };
 
 // One reflection of the block as the walk sees it.
@@ -387,11 +387,11 @@ struct Agreement_Reflection {
 };
 
 // The block, the scales, the harmonic and the kind of data of the phase.
-void Load_Setup(Agreement_Work& w) {
+void Load_Setup(Refinement_Job& job, Agreement_Work& w) {
     Phase_Pattern_Record& pp = w.pp;
     w.final_pass = w.mode == Agreement_Final;
-    if (w.mode == Agreement_Listing) Max_Dif_Sig = 0.0f;
-    w.b = Block_Of(w.n, w.ph);
+    if (w.mode == Agreement_Listing) job.Max_Dif_Sig = 0.0f;
+    w.b = Block_Of(job, w.n, w.ph);
     w.col = w.b.col;
     pp.SumF2w = pp.SumF2w_fund = pp.SumF2w_sat = 0.0f;
     w.scale.Load(pp, w.phase.N_Domains);
@@ -403,17 +403,17 @@ void Load_Setup(Agreement_Work& w) {
     w.nvk = std::clamp(w.phase.Nvk, 0, Max_Operators);
     w.vectors = w.nvk > 0;
     w.fou = std::abs(w.pat.Fou);
-    w.map_rows = w.final_pass && w.pat.Fou != 0 && Job.Cry != 0;
+    w.map_rows = w.final_pass && w.pat.Fou != 0 && job.Job.Cry != 0;
     w.rows = std::max(w.b.last - w.b.first + 1, 0);
 }
 
 // The profile file of the phase and its headings.
-void Open_Profile_File(Agreement_Work& w) {
-    Job_Error = false;
-    Open_Job_Files(Process_Job, Profile_Option, w.n, -w.ph);
-    if (Job_Error || !runtime::Is_Connected(Profile_Unit))
-        Stop(Job_Error ? std::string_view(Job_Error_Message) : std::string_view(" => Error opening the profile file"));
-    const std::string full_title = Title_Text();
+void Open_Profile_File(Refinement_Job& job, Agreement_Work& w) {
+    job.Job_Error = false;
+    Open_Job_Files(job, Profile_Option, w.n, -w.ph);
+    if (job.Job_Error || !runtime::Is_Connected(Profile_Unit))
+        Stop(job.Job_Error ? std::string_view(job.Job_Error_Message) : std::string_view(" => Error opening the profile file"));
+    const std::string full_title = Title_Text(job);
     std::string_view title = full_title;
     if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
     runtime::Write_Line(Profile_Unit, title);
@@ -423,25 +423,25 @@ void Open_Profile_File(Agreement_Work& w) {
 }
 
 // The file of the reflections that disagree most, with its headings.
-void Open_Bad_Reflection_File() {
-    if (!Open_Replace(Bad_Reflection_Unit, Code() + "_bad_refl.hkl", runtime::Status::Unknown))
-        Stop(" => Error opening file: " + Code() + "_bad_refl.hkl Unit: 77");
+void Open_Bad_Reflection_File(Refinement_Job& job) {
+    if (!Open_Replace(Bad_Reflection_Unit, Code(job) + "_bad_refl.hkl", runtime::Status::Unknown))
+        Stop(" => Error opening file: " + Code(job) + "_bad_refl.hkl Unit: 77");
     runtime::Write(Bad_Reflection_Unit, "(A,/,A)", "  LIST OF REFLECTIONS WITH DELTA/SIGMA > 0.60*max(DELTA/SIGMA)",
                    "  ------------------------------------------------------------");
-    runtime::Write(Bad_Reflection_Unit, "(A,A)", "  => RCF-file:", Code() + ".rcf");
+    runtime::Write(Bad_Reflection_Unit, "(A,A)", "  => RCF-file:", Code(job) + ".rcf");
     runtime::Write(Bad_Reflection_Unit, "(A,/,A)", "  => F2cal= scale*Corr*F2",
                    "   h   k   l ivk   cod      F2obs         F2cal       Dif/sig   ");
 }
 
 // The files and headings of the final pass.
-void Open_Final_Files(Agreement_Work& w) {
-    if (w.pat.Prf != 0) Open_Profile_File(w);
+void Open_Final_Files(Refinement_Job& job, Agreement_Work& w) {
+    if (w.pat.Prf != 0) Open_Profile_File(job, w);
     if (w.fou == 1 || w.fou == 2) {
         std::string_view name = w.phase.Phase_Name;
         runtime::Write(Fourier_Unit, "(A,I3,1X,A30)", " Phase no.: ", w.ph, name.substr(0, 30));
     }
-    Write_Listing_Heading(w.n, w.pp);
-    if (Job.Cry != 4) Open_Bad_Reflection_File();
+    Write_Listing_Heading(job, w.n, w.pp);
+    if (job.Job.Cry != 4) Open_Bad_Reflection_File(job);
     if (w.map_rows && Map_Group_Rows.size() < std::size_t(w.rows)) Map_Group_Rows.resize(std::size_t(w.rows));
 }
 
@@ -471,21 +471,21 @@ void Read_Reflection(const Agreement_Work& w, int i, Agreement_Reflection& x) {
 }
 
 // The calculated value of the reflection with its harmonic; a simulation takes it as observed.
-void Calculate_Reflection(Agreement_Work& w, Agreement_Reflection& x) {
+void Calculate_Reflection(Refinement_Job& job, Agreement_Work& w, Agreement_Reflection& x) {
     auto& a = w.a;
     const int i = x.i, col = w.col;
     if (x.icod != 0 || w.harmonic) {
-        x.S = w.unscaled ? 1.0f : w.scale(x.icod != 0 ? x.icod : Iww(i, col));
+        x.S = w.unscaled ? 1.0f : w.scale(x.icod != 0 ? x.icod : Iww(job, i, col));
         // The harmonic slots are numbered over the reflections whose harmonic is allowed,
         // as the intensity calculation numbers them.
-        if (w.harmonic && !w.unscaled && Iww(i, col) != 0) {
+        if (w.harmonic && !w.unscaled && Iww(job, i, col) != 0) {
             ++w.k_harmonic;
             const int i2 = w.b.maxreflx - w.b.ntotal - w.k_harmonic;
             if (i2 >= 1) x.L = x.S * w.x_half * a.CORR(std::size_t(i2 - 1), col) * a.FF(std::size_t(i2 - 1), col);
         }
         x.ical = x.S * x.corr * x.ff + x.L;
-        x.imag = x.S * x.corr * Magnetic_Intensity(i, col);
-        if (Job.Cry == 4) a.FOBS(x.r, col) = x.ical;
+        x.imag = x.S * x.corr * Magnetic_Intensity(job, i, col);
+        if (job.Job.Cry == 4) a.FOBS(x.r, col) = x.ical;
         x.marker = Blank_Marker;
     }
 }
@@ -502,14 +502,14 @@ void Write_Member_Line(const Agreement_Work& w, const Agreement_Reflection& x) {
 }
 
 // The plotted point of an included closing reflection.
-void Add_Plot_Point(Agreement_Work& w, const Agreement_Reflection& x) {
-    const auto& pts = Pattern_Point_Arrays;
+void Add_Plot_Point(Refinement_Job& job, Agreement_Work& w, const Agreement_Reflection& x) {
+    const auto& pts = job.Pattern_Point_Arrays;
     const int col = w.col;
     if (w.plot_points && w.points < pts.Y.Rows && col < pts.Y.Columns) {
         ++w.points;
-        Pattern_Point_Arrays.Y(w.points - 1, col) = x.fo;
-        if (w.points <= pts.YC.Rows && col < pts.YC.Columns) Pattern_Point_Arrays.YC(w.points - 1, col) = x.gc;
-        if (w.points <= pts.TXV.Rows && col < pts.TXV.Columns) Pattern_Point_Arrays.TXV(w.points - 1, col) = x.s;
+        job.Pattern_Point_Arrays.Y(w.points - 1, col) = x.fo;
+        if (w.points <= pts.YC.Rows && col < pts.YC.Columns) job.Pattern_Point_Arrays.YC(w.points - 1, col) = x.gc;
+        if (w.points <= pts.TXV.Rows && col < pts.TXV.Columns) job.Pattern_Point_Arrays.TXV(w.points - 1, col) = x.s;
     }
 }
 
@@ -543,7 +543,7 @@ void Weigh_Reflection(const Agreement_Work& w, Agreement_Reflection& x) {
 }
 
 // The closing reflection of a group: its difference, variance, sums and plotted point.
-void Judge_Closing_Reflection(Agreement_Work& w, Agreement_Reflection& x) {
+void Judge_Closing_Reflection(Refinement_Job& job, Agreement_Work& w, Agreement_Reflection& x) {
     x.fo = w.a.FOBS(x.r, w.col);
     x.sigma = w.a.SIGM(x.r, w.col);
     x.gc = float(w.G);
@@ -552,7 +552,7 @@ void Judge_Closing_Reflection(Agreement_Work& w, Agreement_Reflection& x) {
     if (x.fo < w.pp.Rmub * x.sigma || x.icod == 0) {
         x.delta = 0.0f;
     } else {
-        Add_Plot_Point(w, x);
+        Add_Plot_Point(job, w, x);
         const float fo = x.fo, delta = x.delta;
         const double ra = std::fabs(std::sqrt(std::max(double(fo), 0.0)) - std::sqrt(std::fabs(w.G)));
         const double rb = std::fabs(double(delta));
@@ -571,7 +571,7 @@ void Judge_Closing_Reflection(Agreement_Work& w, Agreement_Reflection& x) {
         x.marker = Blank_Marker;
     }
     x.d = x.delta * std::sqrt(x.q / x.V);
-    if (w.mode == Agreement_Listing) Max_Dif_Sig = std::max(Max_Dif_Sig, std::fabs(x.d));
+    if (w.mode == Agreement_Listing) job.Max_Dif_Sig = std::max(job.Max_Dif_Sig, std::fabs(x.d));
 }
 
 // The listing lines of the closing reflection (a flipping ratio takes its own difference);
@@ -645,24 +645,24 @@ int Fill_Map_Rows(const Agreement_Work& w, const Agreement_Reflection& x) {
 
 // The lines of the closing reflection in the final pass: profile row, listing, bad-reflection
 // file and density-map rows.
-void Write_Closing_Lines(Agreement_Work& w, Agreement_Reflection& x) {
+void Write_Closing_Lines(Refinement_Job& job, Agreement_Work& w, Agreement_Reflection& x) {
     if (w.pat.Prf != 0 && x.marker == Blank_Marker)
         w.profile.push_back({x.s, x.fo, w.flipping ? x.ff : x.gc, x.sigma, x.d, x.h, x.k, x.l, x.v, x.i});
     Write_Closing_Listing(w, x);
-    if (Job.Cry != 4 && std::fabs(x.d) > 0.6f * Max_Dif_Sig)
+    if (job.Job.Cry != 4 && std::fabs(x.d) > 0.6f * job.Max_Dif_Sig)
         runtime::Write(Bad_Reflection_Unit, "(4I4,I6,2F13.4,F14.4)", x.h, x.k, x.l, x.v, x.icod, x.fo, x.ical, x.d);
     if (w.map_rows) Write_Map_Rows(w.fou, Fill_Map_Rows(w, x));
 }
 
 // The reflections of the block, from its top down: members of an observation group add to its
 // calculated sum, the closing reflection judges the group.
-void Walk_Reflections(Agreement_Work& w) {
+void Walk_Reflections(Refinement_Job& job, Agreement_Work& w) {
     for (int i = w.b.last; i >= w.b.first; --i) {
         Agreement_Reflection x;
         Read_Reflection(w, i, x);
-        Calculate_Reflection(w, x);
+        Calculate_Reflection(job, w, x);
         w.G += x.ical;
-        if (w.final_pass) Interaction_Vectors(w.phase, i, x.H, w.m, w.perp);
+        if (w.final_pass) Interaction_Vectors(job, w.phase, i, x.H, w.m, w.perp);
         // A member of an observation group. The refinement groups negative observations
         // whatever iPow says; so do these factors, or they would judge another fit than the one
         // made (an iPow 0 file of twin groups gave R factors near 70 %).
@@ -671,8 +671,8 @@ void Walk_Reflections(Agreement_Work& w) {
             if (w.final_pass) Write_Member_Line(w, x);
             continue;
         }
-        Judge_Closing_Reflection(w, x);
-        if (w.final_pass) Write_Closing_Lines(w, x);
+        Judge_Closing_Reflection(job, w, x);
+        if (w.final_pass) Write_Closing_Lines(job, w, x);
         w.G = 0.0;
         w.first_member = 0;
     }
@@ -696,22 +696,22 @@ void Write_Profile_Rows(const Agreement_Work& w) {
 
 // The merged density-map file after the last phase, the closing of the files, the merged
 // intensity file of a magnetic phase.
-void Close_Final_Files(const Agreement_Work& w) {
-    if (w.pat.Fou == 5 && Job.Cry != 0 && w.ph == Job.Nph && runtime::Is_Connected(Fourier_Unit)) {
-        Refinement_Setup::Merge_Equivalent_Reflections(Process_Job, Fourier_Unit, 1);
+void Close_Final_Files(Refinement_Job& job, const Agreement_Work& w) {
+    if (w.pat.Fou == 5 && job.Job.Cry != 0 && w.ph == job.Job.Nph && runtime::Is_Connected(Fourier_Unit)) {
+        Refinement_Setup::Merge_Equivalent_Reflections(job, Fourier_Unit, 1);
         runtime::Close(Fourier_Unit);
     }
     runtime::Close(Bad_Reflection_Unit);
     if (w.pat.Prf != 0) runtime::Close(Profile_Unit);
     if (Magnetic_Only(Phase_Kind_Of(w.phase)) && w.phase.Mag_Merge) {
         float work = 0.0f;
-        Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, w.n, w.ph, work);
+        Refinement_Setup::Merge_And_Write_Intensity_File(job, w.n, w.ph, work);
     }
 }
 
 // The factors, stored in the phase's record and kept as the last ones; a zero denominator
 // gives 0.
-Intensity_Agreement_Values Store_Factors(Agreement_Work& w) {
+Intensity_Agreement_Values Store_Factors(Refinement_Job& job, Agreement_Work& w) {
     Phase_Pattern_Record& pp = w.pp;
     const Sums &all = w.all, &fund = w.fund, &sat = w.sat;
     Intensity_Agreement_Values f;
@@ -742,50 +742,50 @@ Intensity_Agreement_Values Store_Factors(Agreement_Work& w) {
     }
     pp.RF2 = f.RF2;
     pp.Chi2_Int = f.Chi2;
-    Last_Intensity_Agreement = f;
+    job.Last_Intensity_Agreement = f;
     return f;
 }
 
 }  // namespace
 
-void Write_Intensity_Agreement_Factors(int n, int ph, int mode, int plot_argument) {
-    const int npatt = std::clamp(Job.NPATT, 0, Max_Patterns);
-    if (n < 1 || n > npatt || ph < 1 || ph > std::clamp(Job.Nph, 0, Max_Phases)) return;
-    Agreement_Work w(n, ph, mode);
-    Load_Setup(w);
-    if (w.final_pass) Open_Final_Files(w);
+void Write_Intensity_Agreement_Factors(Refinement_Job& job, int n, int ph, int mode, int plot_argument) {
+    const int npatt = std::clamp(job.Job.NPATT, 0, Max_Patterns);
+    if (n < 1 || n > npatt || ph < 1 || ph > std::clamp(job.Job.Nph, 0, Max_Phases)) return;
+    Agreement_Work w(job, n, ph, mode);
+    Load_Setup(job, w);
+    if (w.final_pass) Open_Final_Files(job, w);
     Start_Walk(w);
-    Walk_Reflections(w);
+    Walk_Reflections(job, w);
     if (w.final_pass && w.pat.Prf != 0) Write_Profile_Rows(w);
-    if (w.plot_points && n == Job.Plot_Pattern) {
+    if (w.plot_points && n == job.Job.Plot_Pattern) {
         w.pat.NPTS = w.points;
         if (Refinement_Cycle::Cycle_Routines.Live_Plot) Refinement_Cycle::Cycle_Routines.Live_Plot(plot_argument);
     }
-    if (w.final_pass) Close_Final_Files(w);
-    const Intensity_Agreement_Values f = Store_Factors(w);
+    if (w.final_pass) Close_Final_Files(job, w);
+    const Intensity_Agreement_Values f = Store_Factors(job, w);
     Write_Factors(n, ph, mode, w.pp, w.vectors, f);
-    if (Job.Cry == 4) Write_Simulated_Intensity_File(n, ph);
+    if (job.Job.Cry == 4) Write_Simulated_Intensity_File(job, n, ph);
 }
 
-void Write_Simulated_Intensity_File(int n, int ph) {
-    if (n < 1 || n > std::clamp(Job.NPATT, 0, Max_Patterns) || ph < 1 || ph > Max_Phases) return;
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+void Write_Simulated_Intensity_File(Refinement_Job& job, int n, int ph) {
+    if (n < 1 || n > std::clamp(job.Job.NPATT, 0, Max_Patterns) || ph < 1 || ph > Max_Phases) return;
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
-    const Phase_Record& phase = Phase[std::size_t(ph - 1)];
+    const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
     // Each phase keeps its own file: <code>.int for phase 1, <code>_<ph>.int for the others.
-    const std::string name = Code() + (ph == 1 ? std::string() : "_" + std::to_string(ph)) + ".int";
+    const std::string name = Code(job) + (ph == 1 ? std::string() : "_" + std::to_string(ph)) + ".int";
     if (!Open_Replace(Intensity_File_Unit, name, runtime::Status::Replace))
         Stop(" => Error opening file: " + name + " Unit: 15");
     const int nvk = std::clamp(phase.Nvk, 0, Max_Operators);
     const bool vectors = nvk > 0;
     const int u = Intensity_File_Unit;
-    runtime::Write(u, "(A)", Title_Text());
+    runtime::Write(u, "(A)", Title_Text(job));
     // The rows follow the reading format of line 2.
     const std::string_view row_format = vectors ? "(4i4,2f13.4,i3,4f8.4)" : "(3i4,2f13.4,i3,4f8.4)";
     runtime::Write(u, "(A)", row_format);
     if (phase.Has_UB_Matrix) {
         runtime::Write(u, "(A)", "!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat ");
-        runtime::Write(u, "(F8.4,2I8,2F10.5,I5)", pp.Lambda, pp.Itypdata, pp.iPow, Job.Polarp, Job.Polarm, 1);
+        runtime::Write(u, "(F8.4,2I8,2F10.5,I5)", pp.Lambda, pp.Itypdata, pp.iPow, job.Job.Polarp, job.Job.Polarm, 1);
         for (const auto& row : phase.UB_Matrix) runtime::Write(u, "(3F9.4)", row[0], row[1], row[2]);
     } else {
         runtime::Write(u, "(A)", "!  Lambda  Itypdata  iPow ");
@@ -802,8 +802,8 @@ void Write_Simulated_Intensity_File(int n, int ph) {
         runtime::Write(u, "(A)", "!  h   k   l      Gcalc   pseudo-sig  Cod Extinction(y) q(=sin^2(gam)");
     }
     // The rows of this phase's own block, from its top down.
-    const Block b = Block_Of(n, ph);
-    const auto& a = Reflection_Arrays;
+    const Block b = Block_Of(job, n, ph);
+    const auto& a = job.Reflection_Arrays;
     for (int i = b.last; i >= b.first; --i) {
         const std::size_t r = std::size_t(i - 1);
         int h, k, l;

@@ -26,10 +26,10 @@ inline auto& Last_Intensity_Agreement = Refinement_Model::Process_Job.Last_Inten
 // Agreement factors of phase ph in pattern n; plot_argument goes to the live plot. Leaves the
 // phase's SumF2w (all, fundamentals, satellites), Chi2_Int and RF2 in the model; in a simulation
 // run (Cry 4) FOBS takes the calculated values and the phase's simulated intensity file is written.
-void Write_Intensity_Agreement_Factors(int n, int ph, int mode, int plot_argument);
+void Write_Intensity_Agreement_Factors(Refinement_Model::Refinement_Job& job, int n, int ph, int mode, int plot_argument);
 
 // The simulated intensity file of phase ph in pattern n, left open on unit 15: <code>.int for
 // phase 1 and <code>_<ph>.int for the others, so that every phase keeps its rows.
-void Write_Simulated_Intensity_File(int n, int ph);
+void Write_Simulated_Intensity_File(Refinement_Model::Refinement_Job& job, int n, int ph);
 
 }  // namespace Refinement_Intensities

@@ -21,35 +21,35 @@ namespace {
 
 // The structure-factor routines add derivatives when parameters are refined; nothing reads
 // them here, so DERIV only has to start clean for each call.
-void Clear_Derivatives() {
-    auto& d = Parameter_Arrays.DERIV;
+void Clear_Derivatives(Refinement_Job& job) {
+    auto& d = job.Parameter_Arrays.DERIV;
     std::fill(d.begin(), d.end(), 0.0f);
 }
 
-bool Processed(const Phase_Pattern_Record& pp) { return std::abs(pp.Irf) == 4 || Job.Cry == 4; }
+bool Processed(Refinement_Job& job, const Phase_Pattern_Record& pp) { return std::abs(pp.Irf) == 4 || job.Job.Cry == 4; }
 
 
 
 
 // The ratio of one phase of pattern n.
-float Simulate_Phase(int n, int ph) {
-    Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
-    const Phase_Record& phase = Phase[std::size_t(ph - 1)];
-    const Intensity_Block b = Phase_Intensity_Block(n, ph);
-    const int offset = Atom_Offset(Process_Job, ph);
+float Simulate_Phase(Refinement_Job& job, int n, int ph) {
+    Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
+    const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
+    const Intensity_Block b = Phase_Intensity_Block(job, n, ph);
+    const int offset = Atom_Offset(job, ph);
     const Real33 g = Reciprocal_Metric(pp);
     const bool harmonic = Harmonic_Active(pp);
-    if (harmonic && b.last >= b.first) Check_Harmonic_Room(n, ph, b);
+    if (harmonic && b.last >= b.first) Check_Harmonic_Room(job, n, ph, b);
     const bool flipping = Phase_Kind_Of(phase) == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata == 2;
-    auto& a = Reflection_Arrays;
+    auto& a = job.Reflection_Arrays;
     const int col = n - 1;
     float sum_o = 0.0f, sum_c = 0.0f, y = 0.0f;
     int kh = 0;
     for (int i = b.last; i >= b.first; --i) {
-        const Reflection_Geometry r = Decode_Reflection(n, i, ph, g);
+        const Reflection_Geometry r = Decode_Reflection(job, n, i, ph, g);
         const float lambda = pp.Jtyp == -1 ? a.REFS(i - 1, 4, col) : pp.Lambda;
         const int icod = a.ICOD(i - 1, col);
-        const int iww = Lambda_Half_Mark(i, n);
+        const int iww = Lambda_Half_Mark(job, i, n);
         float S = 0.0f;
         bool to_harmonic = harmonic;
         if (icod == 0) {
@@ -57,29 +57,29 @@ float Simulate_Phase(int n, int ph) {
             a.CORR(i - 1, col) = 1.0f;
             if (harmonic) S = Slot_Value(pp, Scale_Factor_Slot(std::abs(iww)));
         } else {
-            Clear_Derivatives();
-            const float F = Intensity_Structure_Factor_Driver(n, i, ph, phase.Nsym, phase.Nat, offset, phase.Cen,
+            Clear_Derivatives(job);
+            const float F = Intensity_Structure_Factor_Driver(job, n, i, ph, phase.Nsym, phase.Nat, offset, phase.Cen,
                                                               r.hkl, r.H, r.s2);
             a.FF(i - 1, col) = F;
             if (flipping) {
                 a.CORR(i - 1, col) = 1.0f;
                 S = 1.0f;
-                if (Job.Cry == 4) a.FOBS(i - 1, col) = F;
+                if (job.Job.Cry == 4) a.FOBS(i - 1, col) = F;
             } else {
                 S = Slot_Value(pp, Scale_Factor_Slot(std::abs(icod)));
-                Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i, ph, r.H, r.s2, lambda);
+                Refinement_Setup::Single_Crystal_Extinction(job, n, i, ph, r.H, r.s2, lambda);
             }
         }
         // The harmonic is kept for the agreement pass; it does not enter the ratio.
         if (to_harmonic && iww != 0) {
-            const int i2 = Prepare_Harmonic_Row(n, i, b, ++kh);
+            const int i2 = Prepare_Harmonic_Row(job, n, i, b, ++kh);
             const std::array<int, 3> hkl2{2 * r.hkl[0], 2 * r.hkl[1], 2 * r.hkl[2]};
             const std::array<float, 3> H2{2.0f * r.H[0], 2.0f * r.H[1], 2.0f * r.H[2]};
             const float s22 = Quarter_Metric_Sum(g, H2);
-            Clear_Derivatives();
+            Clear_Derivatives(job);
             a.FF(i2 - 1, col) =
-                Intensity_Structure_Factor_Driver(n, i2, ph, phase.Nsym, phase.Nat, offset, phase.Cen, hkl2, H2, s22);
-            Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i2, ph, H2, s22, 0.5f * lambda);
+                Intensity_Structure_Factor_Driver(job, n, i2, ph, phase.Nsym, phase.Nat, offset, phase.Cen, hkl2, H2, s22);
+            Refinement_Setup::Single_Crystal_Extinction(job, n, i2, ph, H2, s22, 0.5f * lambda);
         }
         y += S * a.FF(i - 1, col) * a.CORR(i - 1, col);
         const float Fo = a.FOBS(i - 1, col);
@@ -95,59 +95,59 @@ float Simulate_Phase(int n, int ph) {
     return sum_c > 0.0f ? sum_o / sum_c : 0.0f;
 }
 
-bool Pattern_Usable(int n) { return n >= 1 && n <= Max_Patterns && n <= Reflection_Arrays.IREFS.Columns; }
+bool Pattern_Usable(Refinement_Job& job, int n) { return n >= 1 && n <= Max_Patterns && n <= job.Reflection_Arrays.IREFS.Columns; }
 
 }  // namespace
 
-void Simulate_Flipping_Ratios(int n, std::array<float, Max_Phases>& ratios) {
-    if (!Pattern_Usable(n)) return;
-    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+void Simulate_Flipping_Ratios(Refinement_Job& job, int n, std::array<float, Max_Phases>& ratios) {
+    if (!Pattern_Usable(job, n)) return;
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
     for (int ph = 1; ph <= nph; ++ph) {
-        if (!Processed(Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)])) continue;
-        ratios[std::size_t(ph - 1)] = Simulate_Phase(n, ph);
+        if (!Processed(job, job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)])) continue;
+        ratios[std::size_t(ph - 1)] = Simulate_Phase(job, n, ph);
     }
-    Show_Extinction_Warning();
+    Show_Extinction_Warning(job);
 }
 
-std::array<float, Max_Phases> Flipping_Ratio_Scales(int n) {
+std::array<float, Max_Phases> Flipping_Ratio_Scales(Refinement_Job& job, int n) {
     std::array<float, Max_Phases> ratios;
     ratios.fill(1.0f);
-    Simulate_Flipping_Ratios(n, ratios);
+    Simulate_Flipping_Ratios(job, n, ratios);
     return ratios;
 }
 
-void Simulate_Flipping_Ratios_Of_Pattern(int n) {
+void Simulate_Flipping_Ratios_Of_Pattern(Refinement_Job& job, int n) {
     std::array<float, Max_Phases> ratios{};
-    Simulate_Flipping_Ratios(n, ratios);
+    Simulate_Flipping_Ratios(job, n, ratios);
 }
 
-void Simulate_Single_Crystal_Intensities(int n) {
-    if (!Pattern_Usable(n)) return;
-    auto& a = Reflection_Arrays;
+void Simulate_Single_Crystal_Intensities(Refinement_Job& job, int n) {
+    if (!Pattern_Usable(job, n)) return;
+    auto& a = job.Reflection_Arrays;
     const int col = n - 1;
-    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
     for (int ph = 1; ph <= nph; ++ph) {
-        Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
-        if (!Processed(pp)) continue;
-        const Phase_Record& phase = Phase[std::size_t(ph - 1)];
-        const Intensity_Block b = Phase_Intensity_Block(n, ph);
-        const int offset = Atom_Offset(Process_Job, ph);
+        Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
+        if (!Processed(job, pp)) continue;
+        const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
+        const Intensity_Block b = Phase_Intensity_Block(job, n, ph);
+        const int offset = Atom_Offset(job, ph);
         const Real33 g = Reciprocal_Metric(pp);
         const bool flipping = Phase_Kind_Of(phase) == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata == 2;
         for (int i = b.last; i >= b.first; --i) {
-            const Reflection_Geometry r = Decode_Reflection(n, i, ph, g);
-            Clear_Derivatives();
+            const Reflection_Geometry r = Decode_Reflection(job, n, i, ph, g);
+            Clear_Derivatives(job);
             a.FF(i - 1, col) =
-                Intensity_Structure_Factor_Driver(n, i, ph, phase.Nsym, phase.Nat, offset, phase.Cen, r.hkl, r.H, r.s2);
+                Intensity_Structure_Factor_Driver(job, n, i, ph, phase.Nsym, phase.Nat, offset, phase.Cen, r.hkl, r.H, r.s2);
             if (flipping) {
                 a.CORR(i - 1, col) = 1.0f;
             } else {
                 const float lambda = pp.Jtyp == -1 ? a.REFS(i - 1, 4, col) : pp.Lambda;
-                Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i, ph, r.H, r.s2, lambda);
+                Refinement_Setup::Single_Crystal_Extinction(job, n, i, ph, r.H, r.s2, lambda);
             }
         }
     }
-    Show_Extinction_Warning();
+    Show_Extinction_Warning(job);
 }
 
 }  // namespace Refinement_Intensities

@@ -39,8 +39,8 @@ constexpr int Profile_File_Option = 11;
 
 // Refined parameters attributed to the phase in the pattern: the distinct parameter numbers
 // of its profile slots and of its atoms.
-int Phase_Parameter_Count(const Phase_Pattern_Record& pp, int phase) {
-    std::vector<char> seen(std::size_t(std::max(Refinement_Limits.MaxPARAM, 1)) + 1, 0);
+int Phase_Parameter_Count(Refinement_Job& job, const Phase_Pattern_Record& pp, int phase) {
+    std::vector<char> seen(std::size_t(std::max(job.Refinement_Limits.MaxPARAM, 1)) + 1, 0);
     int count = 0;
     auto add = [&](int k) {
         if (k < 1 || std::size_t(k) >= seen.size() || seen[std::size_t(k)]) return;
@@ -49,10 +49,10 @@ int Phase_Parameter_Count(const Phase_Pattern_Record& pp, int phase) {
     };
     for (int k : pp.Profile_Param_Number) add(k);
     int offset = 0;
-    for (int i = 1; i < phase; ++i) offset += Phase[std::size_t(i - 1)].Nat;
-    const int nat = Phase[std::size_t(phase - 1)].Nat;
+    for (int i = 1; i < phase; ++i) offset += job.Phase[std::size_t(i - 1)].Nat;
+    const int nat = job.Phase[std::size_t(phase - 1)].Nat;
     for (int j = offset; j < offset + nat && j < Max_Atoms; ++j)
-        for (int k : Atom[std::size_t(j)].Param_Number) add(k);
+        for (int k : job.Atom[std::size_t(j)].Param_Number) add(k);
     return count;
 }
 
@@ -83,8 +83,8 @@ void Unpack(int code, int& h, int& k, int& l) {
 
 }  // namespace
 
-void Write_Correction_File() {
-    auto& list = Laue_Correction_List;
+void Write_Correction_File(Refinement_Job& job) {
+    auto& list = job.Laue_Correction_List;
     const int n = std::clamp(list.n, 0, int(list.Entry.size()));
     std::vector<float> lambda(std::size_t(std::max(n, 1)));
     std::vector<int> order(std::size_t(std::max(n, 1)));
@@ -117,8 +117,8 @@ struct Laue_Work {
     Pattern_Record& p;
     Phase_Pattern_Record& pp;
     const Phase_Record& ph;
-    Reflection_Arrays_Record& a = Reflection_Arrays;
-    Pattern_Point_Arrays_Record& points = Pattern_Point_Arrays;
+    Reflection_Arrays_Record& a;
+    Pattern_Point_Arrays_Record& points;
     int col = 0;
     bool final_pass = false, simulation = false;
     int first = 0, last = 0, N = 0, nd = 0;
@@ -133,9 +133,10 @@ struct Laue_Work {
     Part_Sums all, fund, sat;
     int plot_points = 0;
 
-    Laue_Work(int pattern_, int phase_, int plot_)
-        : pattern(pattern_), phase(phase_), plot(plot_), p(Per_Pattern_Block[std::size_t(pattern_ - 1)]),
-          pp(p.Phase[std::size_t(phase_ - 1)]), ph(Phase[std::size_t(phase_ - 1)]), col(pattern_ - 1) {}
+    Laue_Work(Refinement_Job& job, int pattern_, int phase_, int plot_)
+        : pattern(pattern_), phase(phase_), plot(plot_), p(job.Per_Pattern_Block[std::size_t(pattern_ - 1)]),
+          pp(p.Phase[std::size_t(phase_ - 1)]), ph(job.Phase[std::size_t(phase_ - 1)]), a(job.Reflection_Arrays),
+          points(job.Pattern_Point_Arrays), col(pattern_ - 1) {}
 
     float Scale_Of(int s) const {
         if (s < 0 || s > 24) return 0.0f;
@@ -162,11 +163,11 @@ struct Laue_Factors {
 };
 
 // The block of the phase in the reflection arrays and the domain fractions.
-void Load_Block(Laue_Work& w, int mode) {
+void Load_Block(Refinement_Job& job, Laue_Work& w, int mode) {
     Phase_Pattern_Record& pp = w.pp;
     w.final_pass = mode == 1;
-    w.simulation = Job.Cry == 4;
-    const int capacity = int(std::min<long long>(Refinement_Limits.MaxREFLX, w.a.IREFS.Rows));
+    w.simulation = job.Job.Cry == 4;
+    const int capacity = int(std::min<long long>(job.Refinement_Limits.MaxREFLX, w.a.IREFS.Rows));
     int S = 0;
     for (int i = 1; i <= w.phase; ++i) S += std::max(w.p.Phase[std::size_t(i - 1)].NrefInt, 0);
     w.N = std::max(pp.NrefInt, 0);
@@ -182,22 +183,22 @@ void Load_Block(Laue_Work& w, int mode) {
         }
         w.fraction[std::size_t(w.nd)] = 1.0f - sum;
     }
-    w.mag_offset = Refinement_Limits.MaxPOINT - Refinement_Limits.MaxREFLX;
+    w.mag_offset = job.Refinement_Limits.MaxPOINT - job.Refinement_Limits.MaxREFLX;
     w.wght = std::size_t(w.col) < w.a.WGHT.size() ? w.a.WGHT[std::size_t(w.col)].Coefficient : nullptr;
     w.plotting = w.p.Ls2 == 4 && w.p.Ipr >= 0;
     w.fou = std::abs(w.p.Fou);
 }
 
 // The profile file of the phase and its headings; false when it cannot be opened.
-bool Open_Profile_File(Laue_Work& w) {
+bool Open_Profile_File(Refinement_Job& job, Laue_Work& w) {
     runtime::Close(Profile_Unit);
-    Job_Error = false;
-    Open_Job_Files(Process_Job, Profile_File_Option, w.pattern, -w.phase);
-    if (Job_Error || !runtime::Is_Connected(Profile_Unit)) {
-        Show_Stop_Warning(Job_Error_Message, 1);
+    job.Job_Error = false;
+    Open_Job_Files(job, Profile_File_Option, w.pattern, -w.phase);
+    if (job.Job_Error || !runtime::Is_Connected(Profile_Unit)) {
+        Show_Stop_Warning(job.Job_Error_Message, 1);
         return false;
     }
-    std::string_view title = LTMD_Text_Utilities::Trim_Right(Job.Title);
+    std::string_view title = LTMD_Text_Utilities::Trim_Right(job.Job.Title);
     title = LTMD_Text_Utilities::Trim_Left(title);
     if (title.substr(0, std::min<std::size_t>(4, title.size())) == "COMM") title.remove_prefix(4);
     runtime::Write_Line(Profile_Unit, title);
@@ -209,8 +210,8 @@ bool Open_Profile_File(Laue_Work& w) {
 }
 
 // The file of the reflections that disagree most, with its headings.
-void Open_Bad_Reflection_File(Laue_Work& w) {
-    const std::string name = std::string(LTMD_Text_Utilities::Trim_Right(Job.Control_File_Code)) + "_bad_refl.hkl";
+void Open_Bad_Reflection_File(Refinement_Job& job, Laue_Work& w) {
+    const std::string name = std::string(LTMD_Text_Utilities::Trim_Right(job.Job.Control_File_Code)) + "_bad_refl.hkl";
     runtime::Close(Bad_Reflection_Unit);
     w.bad_file =
         runtime::Open(Bad_Reflection_Unit, name, runtime::Open_Options{runtime::Status::Replace, runtime::Access::Write})
@@ -222,20 +223,20 @@ void Open_Bad_Reflection_File(Laue_Work& w) {
     runtime::Write_Line(Bad_Reflection_Unit, "  LIST OF REFLECTIONS WITH DELTA/SIGMA > 0.60*max(DELTA/SIGMA)");
     runtime::Write_Line(Bad_Reflection_Unit, "  ------------------------------------------------------------");
     runtime::Write_Line(Bad_Reflection_Unit,
-                        "  => RCF-file:" + std::string(LTMD_Text_Utilities::Trim_Right(Job.Control_File_Code)) + ".rcf");
+                        "  => RCF-file:" + std::string(LTMD_Text_Utilities::Trim_Right(job.Job.Control_File_Code)) + ".rcf");
     runtime::Write_Line(Bad_Reflection_Unit, "  => Ical= scale*Corr*F2=scale*Lp*Flux*Abs*Eff*Ext*F2");
     runtime::Write_Line(Bad_Reflection_Unit, "   h   k   l ivk   cod       Iobs          Ical       Dif/sig   ");
 }
 
 // The files and headings of the final pass; false when the profile file cannot be opened.
-bool Open_Final_Files(Laue_Work& w) {
-    if (w.p.Prf != 0 && !Open_Profile_File(w)) return false;
+bool Open_Final_Files(Refinement_Job& job, Laue_Work& w) {
+    if (w.p.Prf != 0 && !Open_Profile_File(job, w)) return false;
     if (w.fou == 1 || w.fou == 2)
         runtime::Write(Export_Unit, "(a,i3,1x,a30)", " Phase no.: ", w.phase, runtime::Fixed(w.ph.Phase_Name, 30));
     runtime::Write_Line(Listing_Unit, " => Ical= scale*Corr*F2=scale*Lp*Flux*Abs*Eff*Ext*F2");
     runtime::Write_Line(Listing_Unit, "   h   k   l ivk   cod      Iobs         Ical       Ical(mag)"
                                       "     Dif/sig  Flux.Ext.Abs.Eff    Sinthet/lamb     Lambda ");
-    if (!w.simulation) Open_Bad_Reflection_File(w);
+    if (!w.simulation) Open_Bad_Reflection_File(job, w);
     return true;
 }
 
@@ -370,10 +371,10 @@ void Write_Export_Rows(const Laue_Work& w, double G, int multiplet_top, const La
 
 // The lines of the closing reflection in the final pass: profile row, listing, bad-reflection
 // file and export file.
-void Write_Closing_Lines(Laue_Work& w, double G, int multiplet_top, const Laue_Reflection& r) {
+void Write_Closing_Lines(Refinement_Job& job, Laue_Work& w, double G, int multiplet_top, const Laue_Reflection& r) {
     const int i = r.i;
     const float corr = w.a.CORR(i - 1, w.col);
-    const std::string text = Refinement_Setup::Reflection_Free_Text(Process_Job, i, w.pattern);
+    const std::string text = Refinement_Setup::Reflection_Free_Text(job, i, w.pattern);
     if (w.p.Prf != 0 && r.status == "     ")
         w.profile.push_back({r.stl, r.Fo, float(G), r.sigma, r.dif, r.h, r.k, r.l, r.v, "  " + text});
     if (w.pp.iPow == 1) {
@@ -386,12 +387,12 @@ void Write_Closing_Lines(Laue_Work& w, double G, int multiplet_top, const Laue_R
     }
     if (w.bad_file && std::fabs(r.dif) > 0.60f * w.max_dif)
         runtime::Write(Bad_Reflection_Unit, "(4i4,i6,2f13.4,f14.4)", r.h, r.k, r.l, r.v, r.icod, r.Fo, r.ical, r.dif);
-    if (w.p.Fou != 0 && Job.Cry != 0) Write_Export_Rows(w, G, multiplet_top, r);
+    if (w.p.Fou != 0 && job.Job.Cry != 0) Write_Export_Rows(w, G, multiplet_top, r);
 }
 
 // The multiplets of the block, from its top down. The first walk (final pass with the
 // bad-reflection file) only finds the largest |DIF/Sigma|; the second forms the sums.
-void Walk_Multiplets(Laue_Work& w) {
+void Walk_Multiplets(Refinement_Job& job, Laue_Work& w) {
     w.chi2_previous = w.pp.Chi2_Int;
     for (int walk = w.bad_file ? 0 : 1; walk <= 1; ++walk) {
         const bool counting = walk == 1;
@@ -409,7 +410,7 @@ void Walk_Multiplets(Laue_Work& w) {
             if (!counting)
                 w.max_dif = std::max(w.max_dif, std::fabs(r.dif));
             else if (w.final_pass)
-                Write_Closing_Lines(w, G, multiplet_top, r);
+                Write_Closing_Lines(job, w, G, multiplet_top, r);
             G = 0.0;
             multiplet_top = i - 1;
         }
@@ -439,21 +440,21 @@ void Show_Live_Plot(Laue_Work& w) {
 
 // The merged export file after the last phase, the closing of the files, the merged intensity
 // file of a magnetic phase.
-void Close_Final_Files(const Laue_Work& w) {
-    if (w.p.Fou == 5 && Job.Cry != 0 && w.phase == Job.Nph) {
-        Refinement_Setup::Merge_Equivalent_Reflections(Process_Job, Export_Unit, 1);
+void Close_Final_Files(Refinement_Job& job, const Laue_Work& w) {
+    if (w.p.Fou == 5 && job.Job.Cry != 0 && w.phase == job.Job.Nph) {
+        Refinement_Setup::Merge_Equivalent_Reflections(job, Export_Unit, 1);
         runtime::Close(Export_Unit);
     }
     runtime::Close(Bad_Reflection_Unit);
     if (w.p.Prf != 0) runtime::Close(Profile_Unit);
     if (Magnetic_Only(Phase_Kind_Of(w.ph)) && w.ph.Mag_Merge) {
         float rf = 0.0f;
-        Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, w.pattern, w.phase, rf);
+        Refinement_Setup::Merge_And_Write_Intensity_File(job, w.pattern, w.phase, rf);
     }
 }
 
 // The factors, stored in the phase's record; each is 0 when its denominator is not positive.
-Laue_Factors Store_Factors(Laue_Work& w) {
+Laue_Factors Store_Factors(Refinement_Job& job, Laue_Work& w) {
     Phase_Pattern_Record& pp = w.pp;
     pp.SumF2w = float(w.all.F2w);
     pp.SumF2w_fund = float(w.fund.F2w);
@@ -462,7 +463,7 @@ Laue_Factors Store_Factors(Laue_Work& w) {
     f.rf2 = Percent(w.all.B, pp.SumF2);
     f.rf2w = Percent_Root(w.all.C, pp.SumF2w);
     f.rf = Percent(w.all.A, pp.SumF);
-    const int dof = pp.Nobserv - Phase_Parameter_Count(pp, w.phase);
+    const int dof = pp.Nobserv - Phase_Parameter_Count(job, pp, w.phase);
     f.chi2 = pp.Nobserv > 0 ? float(w.all.C / double(dof > 0 ? dof : pp.Nobserv)) : 0.0f;
     pp.RF2 = f.rf2;
     pp.Chi2_Int = f.chi2;
@@ -519,20 +520,20 @@ void Write_Factors(const Laue_Work& w, const Laue_Factors& f) {
 
 }  // namespace
 
-void Write_Laue_Agreement_Factors(int pattern, int phase, int mode, int plot) {
+void Write_Laue_Agreement_Factors(Refinement_Job& job, int pattern, int phase, int mode, int plot) {
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return;
-    Laue_Work w(pattern, phase, plot);
-    Load_Block(w, mode);
-    if (w.final_pass && !Open_Final_Files(w)) return;
-    Walk_Multiplets(w);
+    Laue_Work w(job, pattern, phase, plot);
+    Load_Block(job, w, mode);
+    if (w.final_pass && !Open_Final_Files(job, w)) return;
+    Walk_Multiplets(job, w);
     if (w.final_pass && w.p.Prf != 0) Write_Profile_Rows(w);
-    if (w.plotting && pattern == Job.Plot_Pattern) Show_Live_Plot(w);
-    if (w.final_pass) Close_Final_Files(w);
-    const Laue_Factors f = Store_Factors(w);
+    if (w.plotting && pattern == job.Job.Plot_Pattern) Show_Live_Plot(w);
+    if (w.final_pass) Close_Final_Files(job, w);
+    const Laue_Factors f = Store_Factors(job, w);
     if (!w.final_pass) return;
     Write_Factors(w, f);
     // The correction file of the last intensity calculation.
-    Write_Correction_File();
+    Write_Correction_File(job);
 }
 
 }  // namespace Refinement_Intensities

@@ -23,34 +23,34 @@ constexpr int Slot_Ext1 = 13;  // Ext1..Ext6 in the phase's slots 13 to 18
 constexpr int Warning_Line_Length = 120;
 constexpr float Tiny_Factor = 1.0e-10f;
 
-Pattern_Record& pattern(int n) { return Per_Pattern_Block[std::size_t(n - 1)]; }
+Pattern_Record& pattern(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
 
-void Set_Derivative(int number, float value) {
-    auto& d = Parameter_Arrays.DERIV;
+void Set_Derivative(Refinement_Job& job, int number, float value) {
+    auto& d = job.Parameter_Arrays.DERIV;
     if (number < 1 || std::size_t(number) > d.size()) return;
     d[std::size_t(number - 1)] = std::isfinite(value) ? value : 0.0f;
 }
 
-void Set_Derivatives(const Laue_Factor& f) {
+void Set_Derivatives(Refinement_Job& job, const Laue_Factor& f) {
     for (int j = 0; j < f.terms; ++j)
-        if (f.number[std::size_t(j)] != 0) Set_Derivative(f.number[std::size_t(j)], f.derivative[std::size_t(j)]);
+        if (f.number[std::size_t(j)] != 0) Set_Derivative(job, f.number[std::size_t(j)], f.derivative[std::size_t(j)]);
 }
 
-void Warn_Fixed_Extinction(const std::array<float, 3>& H) {
+void Warn_Fixed_Extinction(Refinement_Job& job, const std::array<float, 3>& H) {
     std::string line = " ----> WARNING!: Extinction correction fixed to 1.0 for reflection: " +
                        runtime::Format("(3f8.2)", H[0], H[1], H[2]) + "  Check cell parameters !!!";
     if (line.size() > std::size_t(Warning_Line_Length)) line.resize(std::size_t(Warning_Line_Length));
-    Job.Warning_Line = std::move(line);
-    Job.Warning_Flag = true;
+    job.Job.Warning_Line = std::move(line);
+    job.Job.Warning_Flag = true;
 }
 
 // Step 1: the base factor, times Nvk for a satellite of a phase given with its -k vectors.
-float Base_Factor(int n, int i, int ph, const Pattern_Record& p) {
+float Base_Factor(Refinement_Job& job, int n, int i, int ph, const Pattern_Record& p) {
     float c0 = 1.0f;
     if (p.Inc_Spect != 0 || p.Abs_Model != 0 || p.Det_Eff != 0)
-        c0 = Reflection_Arrays.REFS(i - 1, 2, n - 1);
-    const Phase_Record& f = Phase[std::size_t(ph - 1)];
-    if (f.Minus_K_Distinct == 'Y' && f.Eff_Moment && Reflection_Arrays.IHKL(i - 1, n - 1) != 0)
+        c0 = job.Reflection_Arrays.REFS(i - 1, 2, n - 1);
+    const Phase_Record& f = job.Phase[std::size_t(ph - 1)];
+    if (f.Minus_K_Distinct == 'Y' && f.Eff_Moment && job.Reflection_Arrays.IHKL(i - 1, n - 1) != 0)
         c0 *= float(f.Nvk);
     return c0;
 }
@@ -122,8 +122,8 @@ void Laue_Chebyshev_Differences(float x, float xn, int m, std::array<float, Laue
     }
 }
 
-float Laue_Fixed_Spectrum_Flux(int n, float lambda) {
-    auto& t = Refinement_Setup::Incident_Spectrum_Histogram;
+float Laue_Fixed_Spectrum_Flux(Refinement_Job& job, int n, float lambda) {
+    auto& t = job.Incident_Spectrum_Histogram;
     if (!t.Allocated() || n < 1 || n > Max_Patterns) return 1.0f;
     const int points = std::min(t.Points[std::size_t(n - 1)], t.Rows);
     if (points < 1) return 1.0f;
@@ -138,20 +138,20 @@ float Laue_Fixed_Spectrum_Flux(int n, float lambda) {
     return f0 + (lambda - x0) / (x1 - x0) * (f1 - f0);
 }
 
-Laue_Factor Laue_Incident_Flux(int n, float lambda) {
-    const Pattern_Record& p = pattern(n);
+Laue_Factor Laue_Incident_Flux(Refinement_Job& job, int n, float lambda) {
+    const Pattern_Record& p = pattern(job, n);
     Laue_Factor f;
     if (p.Inc_Spect == 1) return Chebyshev_Flux(p, lambda);
     if (p.Inc_Spect == 2) {
-        f.value = Laue_Fixed_Spectrum_Flux(n, lambda);
+        f.value = Laue_Fixed_Spectrum_Flux(job, n, lambda);
         return f;
     }
     if (p.Inc_Spect >= 3) return Histogram_Flux(p, lambda);
     return f;
 }
 
-Laue_Factor Laue_Detector_Efficiency(int n, float nu, float lambda) {
-    const Pattern_Record& p = pattern(n);
+Laue_Factor Laue_Detector_Efficiency(Refinement_Job& job, int n, float nu, float lambda) {
+    const Pattern_Record& p = pattern(job, n);
     Laue_Factor e;
     if (p.Det_Eff != 0 && p.Det_Eff != 1) return e;
     const float c = LTMD_Numerics::Cosine_Deg_Single(nu);
@@ -175,9 +175,9 @@ Laue_Factor Laue_Detector_Efficiency(int n, float nu, float lambda) {
     return e;
 }
 
-Laue_Extinction Laue_Extinction_Factor(int n, int ph, const std::array<float, 3>& H, float s, float lambda, float F2) {
-    Phase_Pattern_Record& pp = pattern(n).Phase[std::size_t(ph - 1)];
-    const int model = Phase[std::size_t(ph - 1)].Ext_Model;
+Laue_Extinction Laue_Extinction_Factor(Refinement_Job& job, int n, int ph, const std::array<float, 3>& H, float s, float lambda, float F2) {
+    Phase_Pattern_Record& pp = pattern(job, n).Phase[std::size_t(ph - 1)];
+    const int model = job.Phase[std::size_t(ph - 1)].Ext_Model;
     Laue_Extinction e;
     if (model != 1 && model != 4) return e;
     const float K = (pp.Jtyp == 0 || pp.Jtyp == 2) ? 1.0e-6f : 0.001f;
@@ -215,26 +215,26 @@ Laue_Extinction Laue_Extinction_Factor(int n, int ph, const std::array<float, 3>
     return e;
 }
 
-void Laue_Correction_Factor(int n, int i, int ph, const std::array<float, 3>& H, float s, float lambda, float F2,
+void Laue_Correction_Factor(Refinement_Job& job, int n, int i, int ph, const std::array<float, 3>& H, float s, float lambda, float F2,
                             int k) {
-    const Pattern_Record& p = pattern(n);
-    float& corr = Reflection_Arrays.CORR(i - 1, n - 1);
-    const float c0 = Base_Factor(n, i, ph, p);
+    const Pattern_Record& p = pattern(job, n);
+    float& corr = job.Reflection_Arrays.CORR(i - 1, n - 1);
+    const float c0 = Base_Factor(job, n, i, ph, p);
     if (std::fabs(H[0]) + std::fabs(H[1]) + std::fabs(H[2]) <= 1.0e-5f) {
         corr = c0;
         return;
     }
-    const Laue_Extinction y = Laue_Extinction_Factor(n, ph, H, s, lambda, F2);
-    if (!y.usable) Warn_Fixed_Extinction(H);
+    const Laue_Extinction y = Laue_Extinction_Factor(job, n, ph, H, s, lambda, F2);
+    if (!y.usable) Warn_Fixed_Extinction(job, H);
     for (int j = 0; j < 6; ++j)
-        if (y.number[std::size_t(j)] != 0) Set_Derivative(y.number[std::size_t(j)], y.derivative[std::size_t(j)]);
-    const Laue_Factor f = Laue_Incident_Flux(n, lambda);
-    Set_Derivatives(f);
-    const Laue_Factor e = Laue_Detector_Efficiency(n, Reflection_Arrays.BETI(i - 1, n - 1), lambda);
-    Set_Derivatives(e);
+        if (y.number[std::size_t(j)] != 0) Set_Derivative(job, y.number[std::size_t(j)], y.derivative[std::size_t(j)]);
+    const Laue_Factor f = Laue_Incident_Flux(job, n, lambda);
+    Set_Derivatives(job, f);
+    const Laue_Factor e = Laue_Detector_Efficiency(job, n, job.Reflection_Arrays.BETI(i - 1, n - 1), lambda);
+    Set_Derivatives(job, e);
     corr = c0 * y.y * f.value * e.value;
-    if (k >= 1 && std::size_t(k) <= Laue_Correction_List.Entry.size()) {
-        Laue_Correction_Entry& m = Laue_Correction_List.At(k);
+    if (k >= 1 && std::size_t(k) <= job.Laue_Correction_List.Entry.size()) {
+        Laue_Correction_Entry& m = job.Laue_Correction_List.At(k);
         m.Flux = f.value;
         m.Extinction = y.y;
         m.Efficiency = e.value;

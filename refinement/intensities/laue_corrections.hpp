@@ -7,6 +7,7 @@
 #include <array>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Intensities {
 
@@ -38,17 +39,17 @@ struct Laue_Factor {
 // exponential of Chebyshev polynomials, 2 the fixed spectrum read at set-up, N >= 3 a histogram
 // of N points). A wavelength outside the histogram gives 1 and "  Error in
 // Incident_Spectrum_Interpolate" on standard output.
-Laue_Factor Laue_Incident_Flux(int n, float lambda);
+Laue_Factor Laue_Incident_Flux(Refinement_Model::Refinement_Job& job, int n, float lambda);
 
 // Flux of the fixed spectrum of pattern n (the set-up's Incident_Spectrum_Histogram) at lambda,
 // linear in the interval the table search gives; at or beyond the last point the last interval
 // is extended. One point gives its flux; no table gives 1.
-float Laue_Fixed_Spectrum_Flux(int n, float lambda);
+float Laue_Fixed_Spectrum_Flux(Refinement_Model::Refinement_Job& job, int n, float lambda);
 
 // Detector efficiency of pattern n for the detector angle nu (degrees) at lambda, by Det_Eff
 // (0: 1/cos(nu), 1: Chebyshev efficiency of 12 coefficients, other: 1). A detector angle whose
 // cosine vanishes gives 1: there is no factor to form.
-Laue_Factor Laue_Detector_Efficiency(int n, float nu, float lambda);
+Laue_Factor Laue_Detector_Efficiency(Refinement_Model::Refinement_Job& job, int n, float nu, float lambda);
 
 // The extinction factor of phase ph in pattern n for a reflection with vector H, sin(theta)/lambda
 // s, wavelength lambda and calculated F2 (Ext-Model 1 isotropic, 4 anisotropic, other none).
@@ -60,13 +61,13 @@ struct Laue_Extinction {
     std::array<int, 6> number{};
     std::array<float, 6> derivative{};
 };
-Laue_Extinction Laue_Extinction_Factor(int n, int ph, const std::array<float, 3>& H, float s, float lambda, float F2);
+Laue_Extinction Laue_Extinction_Factor(Refinement_Model::Refinement_Job& job, int n, int ph, const std::array<float, 3>& H, float s, float lambda, float F2);
 
 // CORR(i, n) = c0 y f e for reflection row i of phase ph in pattern n, DERIV of each refined
 // extinction, flux and efficiency parameter set to its logarithmic derivative, and flux,
 // extinction, efficiency and indices of member k of Laue_Correction_List (a member outside the
 // list's room is not stored). An unusable extinction sets the job's pending warning line.
-void Laue_Correction_Factor(int n, int i, int ph, const std::array<float, 3>& H, float s, float lambda, float F2,
+void Laue_Correction_Factor(Refinement_Model::Refinement_Job& job, int n, int i, int ph, const std::array<float, 3>& H, float s, float lambda, float F2,
                             int k);
 
 }  // namespace Refinement_Intensities

@@ -37,11 +37,11 @@ constexpr int Max_Scale_Number = 24;
 std::vector<float> Stored_Derivatives;
 std::vector<float> Accumulator;
 
-Pattern_Record& pattern(int n) { return Per_Pattern_Block[std::size_t(n - 1)]; }
-int Phases() { return std::clamp(Job.Nph, 0, Max_Phases); }
+Pattern_Record& pattern(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
+int Phases(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
 
-float* Deriv() { return Parameter_Arrays.DERIV.data(); }
-int Deriv_Size() { return int(Parameter_Arrays.DERIV.size()); }
+float* Deriv(Refinement_Job& job) { return job.Parameter_Arrays.DERIV.data(); }
+int Deriv_Size(Refinement_Job& job) { return int(job.Parameter_Arrays.DERIV.size()); }
 
 struct Slot_Parameter {
     float value = 0.0f;
@@ -58,9 +58,9 @@ struct Block {
 };
 
 // Phase ph's reflections are stored from MaxREFLX downwards below those of the earlier phases.
-Block Phase_Block(int n, int ph) {
-    const Pattern_Record& p = pattern(n);
-    const int rows = int(std::min<long long>(Refinement_Limits.MaxREFLX, Reflection_Arrays.IREFS.Rows));
+Block Phase_Block(Refinement_Job& job, int n, int ph) {
+    const Pattern_Record& p = pattern(job, n);
+    const int rows = int(std::min<long long>(job.Refinement_Limits.MaxREFLX, job.Reflection_Arrays.IREFS.Rows));
     int before = 0;
     for (int k = 1; k < ph; ++k) before += std::max(p.Phase[std::size_t(k - 1)].NrefInt, 0);
     Block b;
@@ -92,7 +92,7 @@ float Quarter_Metric(const Phase_Pattern_Record& pp, const std::array<float, 3>&
                     g(4) * H[0] * H[2] + g(5) * H[0] * H[1]);
 }
 
-void Zero_Deriv(int npar) { std::fill(Deriv(), Deriv() + std::min(npar, Deriv_Size()), 0.0f); }
+void Zero_Deriv(Refinement_Job& job, int npar) { std::fill(Deriv(job), Deriv(job) + std::min(npar, Deriv_Size(job)), 0.0f); }
 
 // --- the weighting and the normal equations (shared with the monochromatic intensities) ----
 struct Observation_State {
@@ -101,10 +101,10 @@ struct Observation_State {
 
 // Steps of one observation: the test Fo >= Rmub sigma, the grouping of reflections with
 // negative Fo, the variance of the pattern's weighting scheme and the rank-one update.
-void Fit_Observation(int n, int i, const Phase_Pattern_Record& pp, int npar, float pattern_weight,
+void Fit_Observation(Refinement_Job& job, int n, int i, const Phase_Pattern_Record& pp, int npar, float pattern_weight,
                      Observation_State& st) {
-    const auto& a = Reflection_Arrays;
-    const Pattern_Record& p = pattern(n);
+    const auto& a = job.Reflection_Arrays;
+    const Pattern_Record& p = pattern(job, n);
     const float Fo = a.FOBS(i - 1, n - 1);
     const float sigma = a.SIGM(i - 1, n - 1);
     float* D = Accumulator.data();
@@ -135,7 +135,7 @@ void Fit_Observation(int n, int i, const Phase_Pattern_Record& pp, int npar, flo
     if (pp.Rmuc > 0.9f) V *= pp.Chi2_Int;
     V = std::max(V, 1.0e-10f);
     const float w = q * pp.Rmua * pattern_weight / V;
-    auto& par = Parameter_Arrays;
+    auto& par = job.Parameter_Arrays;
     float* vx = par.VX.data();
     float* rjac = par.RJAC.data();
     const std::size_t rows = std::size_t(par.RJAC.Rows);
@@ -150,18 +150,18 @@ void Fit_Observation(int n, int i, const Phase_Pattern_Record& pp, int npar, flo
 }
 
 // The number of refined parameters the arrays can take.
-int Usable_Parameters(int npar) {
-    const auto& par = Parameter_Arrays;
+int Usable_Parameters(Refinement_Job& job, int npar) {
+    const auto& par = job.Parameter_Arrays;
     long long room = std::min<long long>(par.DERIV.size(), par.VX.size());
     room = std::min<long long>(room, std::min<long long>(par.RJAC.Rows, par.RJAC.Columns));
     return int(std::clamp<long long>(npar, 0, room));
 }
 
 // The reflection and point arrays have a column for pattern n.
-bool Pattern_Allocated(int n) {
-    const auto& a = Reflection_Arrays;
+bool Pattern_Allocated(Refinement_Job& job, int n) {
+    const auto& a = job.Reflection_Arrays;
     return n >= 1 && n <= Max_Patterns && n <= a.FF.Columns && n <= a.CORR.Columns && n <= a.REFS.Columns &&
-           n <= Pattern_Point_Arrays.KR.Columns;
+           n <= job.Pattern_Point_Arrays.KR.Columns;
 }
 
 // Every column of the generated lists has its Rows x Slots entries.
@@ -171,8 +171,8 @@ bool Lists_Complete(const Laue_Generated_Reflection_Lists& g) {
            g.Measured.size() >= size && g.Work_Real_1.size() >= size;
 }
 
-void Show_Extinction_Warning_Once() {
-    if (Job.Warning_Flag) Write_Screen_Message(Job.Warning_Line);
+void Show_Extinction_Warning_Once(Refinement_Job& job) {
+    if (job.Job.Warning_Flag) Write_Screen_Message(job.Job.Warning_Line);
 }
 
 // Scale and domain fraction of domain d (1..nd) of a phase: S = Sc1 Frac(d), the last
@@ -199,21 +199,21 @@ Domain_Scale Domain_Fractions(const Phase_Pattern_Record& pp, int nd) {
 
 }  // namespace
 
-float Laue_Intensity_Structure_Factor_Driver(int n, int i, int ph, int nsym, int nat, int offset, int cen,
+float Laue_Intensity_Structure_Factor_Driver(Refinement_Job& job, int n, int i, int ph, int nsym, int nat, int offset, int cen,
                                              const std::array<int, 3>& hkl, const std::array<float, 3>& H, float s2,
                                              int satellite) {
-    const Phase_Record& f = Phase[std::size_t(ph - 1)];
+    const Phase_Record& f = job.Phase[std::size_t(ph - 1)];
     switch (Refinement_Model::Phase_Kind_Of(f)) {
         using enum Refinement_Model::Phase_Kind;
         case Nuclear:
             return Refinement_Calc::Nuclear_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2);
         case Magnetic:
         case Nuclear_And_Magnetic:
-            return Magnetic_Phase_Intensity(n, i, ph, nsym, nat, offset, cen, H, s2, satellite, false);
+            return Magnetic_Phase_Intensity(job, n, i, ph, nsym, nat, offset, cen, H, s2, satellite, false);
         case Conical_Magnetic: {
             const float m =
                 Refinement_Calc::Conical_Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, hkl, H, s2, satellite);
-            Store_Magnetic_Intensity(n, i, m);
+            Store_Magnetic_Intensity(job, n, i, m);
             return m;
         }
         case Rigid_Body:
@@ -229,23 +229,23 @@ float Laue_Intensity_Structure_Factor_Driver(int n, int i, int ph, int nsym, int
     }
 }
 
-void Laue_Intensities(int n, int npar) {
-    auto& a = Reflection_Arrays;
-    auto& g = Laue_Generated_Reflections;
-    Pattern_Record& p = pattern(n);
-    if (!Pattern_Allocated(n)) return;
-    npar = Usable_Parameters(npar);
+void Laue_Intensities(Refinement_Job& job, int n, int npar) {
+    auto& a = job.Reflection_Arrays;
+    auto& g = job.Laue_Generated_Reflections;
+    Pattern_Record& p = pattern(job, n);
+    if (!Pattern_Allocated(job, n)) return;
+    npar = Usable_Parameters(job, npar);
     const int col = n - 1;
     std::fill(a.FF.Column(col).begin(), a.FF.Column(col).end(), 0.0f);
     Accumulator.assign(std::size_t(std::max(npar, 1)), 0.0f);
-    const auto& kr = Pattern_Point_Arrays.KR;
-    for (int ph = 1; ph <= Phases(); ++ph) {
+    const auto& kr = job.Pattern_Point_Arrays.KR;
+    for (int ph = 1; ph <= Phases(job); ++ph) {
         const Phase_Pattern_Record& pp = p.Phase[std::size_t(ph - 1)];
-        const Phase_Record& f = Phase[std::size_t(ph - 1)];
+        const Phase_Record& f = job.Phase[std::size_t(ph - 1)];
         const int slot = g.Slot[std::size_t(ph - 1)];
         const int nuniq = std::min(g.Generated_Count[std::size_t(ph - 1)], g.Rows);
         if (pp.Contribution != 1 || nuniq <= 0 || slot < 1 || slot > g.Slots || !Lists_Complete(g)) continue;
-        const int offset = Atom_Offset(Process_Job, ph);
+        const int offset = Atom_Offset(job, ph);
         Stored_Derivatives.assign(std::size_t(nuniq) * std::size_t(std::max(npar, 1)), 0.0f);
         // First pass: F2 and its derivatives once per generated reflection that was measured.
         for (int u = 1; u <= nuniq; ++u) {
@@ -255,16 +255,16 @@ void Laue_Intensities(int n, int npar) {
             const std::array<int, 3> hkl = g.HKL[at];
             const std::array<float, 3> H = Scattering_Vector(f, hkl, 0);
             const float s = g.Sin_Theta_Lambda[at];
-            Zero_Deriv(npar);
+            Zero_Deriv(job, npar);
             g.Work_Real_1[at] =
-                Laue_Intensity_Structure_Factor_Driver(n, u, ph, f.Nsym, f.Nat, offset, f.Cen, hkl, H, s * s, 0);
-            std::copy(Deriv(), Deriv() + npar, Stored_Derivatives.begin() + std::ptrdiff_t(u - 1) * npar);
+                Laue_Intensity_Structure_Factor_Driver(job, n, u, ph, f.Nsym, f.Nat, offset, f.Cen, hkl, H, s * s, 0);
+            std::copy(Deriv(job), Deriv(job) + npar, Stored_Derivatives.begin() + std::ptrdiff_t(u - 1) * npar);
         }
         // Second pass: the observed reflections from the top of the block down.
         std::fill(Accumulator.begin(), Accumulator.end(), 0.0f);
         Observation_State st;
         int member = 0;
-        const Block b = Phase_Block(n, ph);
+        const Block b = Phase_Block(job, n, ph);
         for (int i = b.last; i >= b.first; --i) {
             const int m = i - 1 < kr.Rows ? kr(i - 1, col) : 0;
             if (m <= 0 || m > nuniq) continue;
@@ -272,7 +272,7 @@ void Laue_Intensities(int n, int npar) {
             if (code == 0) {
                 a.FF(i - 1, col) = 0.0f;
                 a.CORR(i - 1, col) = 1.0f;
-                Fit_Observation(n, i, pp, npar, p.W_PAT, st);
+                Fit_Observation(job, n, i, pp, npar, p.W_PAT, st);
                 continue;
             }
             ++member;
@@ -282,78 +282,78 @@ void Laue_Intensities(int n, int npar) {
             const std::array<float, 3> H = Scattering_Vector(f, g.HKL[at], 0);
             const float F2 = g.Work_Real_1[at];
             const float* stored = Stored_Derivatives.data() + std::ptrdiff_t(m - 1) * npar;
-            for (int q = 0; q < npar; ++q) Deriv()[q] = F2 < 1.0e-10f ? 0.0f : stored[q] / F2;
-            if (member <= int(Laue_Correction_List.Entry.size())) {
-                Laue_Correction_List.At(member).Lambda = lambda;
-                Laue_Correction_List.n = member;
+            for (int q = 0; q < npar; ++q) Deriv(job)[q] = F2 < 1.0e-10f ? 0.0f : stored[q] / F2;
+            if (member <= int(job.Laue_Correction_List.Entry.size())) {
+                job.Laue_Correction_List.At(member).Lambda = lambda;
+                job.Laue_Correction_List.n = member;
             }
-            Laue_Correction_Factor(n, i, ph, H, g.Sin_Theta_Lambda[at], lambda, F2, member);
+            Laue_Correction_Factor(job, n, i, ph, H, g.Sin_Theta_Lambda[at], lambda, F2, member);
             const float I = scale.value * F2 * a.CORR(i - 1, col);
             if (scale.number >= 1 && scale.number <= npar)
-                Deriv()[scale.number - 1] = scale.value < 1.0e-15f ? 0.0f : 1.0f / scale.value;
-            for (int q = 0; q < npar; ++q) Accumulator[std::size_t(q)] += I * Deriv()[q];
+                Deriv(job)[scale.number - 1] = scale.value < 1.0e-15f ? 0.0f : 1.0f / scale.value;
+            for (int q = 0; q < npar; ++q) Accumulator[std::size_t(q)] += I * Deriv(job)[q];
             st.Yrun += I;
             a.FF(i - 1, col) = F2;
-            Fit_Observation(n, i, pp, npar, p.W_PAT, st);
+            Fit_Observation(job, n, i, pp, npar, p.W_PAT, st);
         }
     }
-    Show_Extinction_Warning_Once();
+    Show_Extinction_Warning_Once(job);
 }
 
-void Laue_Intensities_Domains(int n, int npar) {
-    auto& a = Reflection_Arrays;
-    Pattern_Record& p = pattern(n);
-    if (!Pattern_Allocated(n)) return;
-    npar = Usable_Parameters(npar);
+void Laue_Intensities_Domains(Refinement_Job& job, int n, int npar) {
+    auto& a = job.Reflection_Arrays;
+    Pattern_Record& p = pattern(job, n);
+    if (!Pattern_Allocated(job, n)) return;
+    npar = Usable_Parameters(job, npar);
     const int col = n - 1;
     Accumulator.assign(std::size_t(std::max(npar, 1)), 0.0f);
-    for (int ph = 1; ph <= Phases(); ++ph) {
+    for (int ph = 1; ph <= Phases(job); ++ph) {
         Phase_Pattern_Record& pp = p.Phase[std::size_t(ph - 1)];
-        const Phase_Record& f = Phase[std::size_t(ph - 1)];
-        if (std::abs(pp.Irf) != 4 && Job.Cry != 4) continue;
-        const int offset = Atom_Offset(Process_Job, ph);
+        const Phase_Record& f = job.Phase[std::size_t(ph - 1)];
+        if (std::abs(pp.Irf) != 4 && job.Job.Cry != 4) continue;
+        const int offset = Atom_Offset(job, ph);
         const Domain_Scale ds = Domain_Fractions(pp, f.N_Domains);
         std::fill(Accumulator.begin(), Accumulator.end(), 0.0f);
         Observation_State st;
-        const Block b = Phase_Block(n, ph);
+        const Block b = Phase_Block(job, n, ph);
         for (int i = b.last; i >= b.first; --i) {
             const std::array<int, 3> hkl = Decode_Indices(a.IREFS(i - 1, col));
             const int v = a.IHKL(i - 1, col);
             const std::array<float, 3> H = Scattering_Vector(f, hkl, v);
             const float s2 = Quarter_Metric(pp, H);
             const float lambda = pp.Jtyp == -1 ? a.REFS(i - 1, 4, col) : pp.Lambda;
-            Zero_Deriv(npar);
+            Zero_Deriv(job, npar);
             // A domain number outside 1..N_Domains has no fraction: the reflection counts as excluded.
             const int d = std::abs(a.ICOD(i - 1, col));
             if (d < 1 || d > ds.nd) {
                 a.FF(i - 1, col) = 0.0f;
                 a.CORR(i - 1, col) = 1.0f;
-                Fit_Observation(n, i, pp, npar, 1.0f, st);
+                Fit_Observation(job, n, i, pp, npar, 1.0f, st);
                 continue;
             }
-            const float F2 = Laue_Intensity_Structure_Factor_Driver(n, i, ph, f.Nsym, f.Nat, offset, f.Cen, hkl, H, s2, v);
+            const float F2 = Laue_Intensity_Structure_Factor_Driver(job, n, i, ph, f.Nsym, f.Nat, offset, f.Cen, hkl, H, s2, v);
             a.FF(i - 1, col) = F2;
-            Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i, ph, H, s2, lambda);
+            Refinement_Setup::Single_Crystal_Extinction(job, n, i, ph, H, s2, lambda);
             const float frac = ds.frac[std::size_t(d - 1)].value;
             const float S = ds.sc1.value * frac;
-            for (int q = 0; q < npar; ++q) Deriv()[q] *= S;
-            if (ds.sc1.number >= 1 && ds.sc1.number <= npar) Deriv()[ds.sc1.number - 1] = frac * F2;
+            for (int q = 0; q < npar; ++q) Deriv(job)[q] *= S;
+            if (ds.sc1.number >= 1 && ds.sc1.number <= npar) Deriv(job)[ds.sc1.number - 1] = frac * F2;
             if (d == ds.nd) {
                 for (int j = 0; j + 1 < ds.nd; ++j) {
                     const int num = ds.frac[std::size_t(j)].number;
-                    if (num >= 1 && num <= npar) Deriv()[num - 1] -= ds.sc1.value * F2;
+                    if (num >= 1 && num <= npar) Deriv(job)[num - 1] -= ds.sc1.value * F2;
                 }
             } else {
                 const int num = ds.frac[std::size_t(d - 1)].number;
-                if (num >= 1 && num <= npar) Deriv()[num - 1] = ds.sc1.value * F2;
+                if (num >= 1 && num <= npar) Deriv(job)[num - 1] = ds.sc1.value * F2;
             }
             const float corr = a.CORR(i - 1, col);
-            for (int q = 0; q < npar; ++q) Accumulator[std::size_t(q)] += Deriv()[q] * corr;
+            for (int q = 0; q < npar; ++q) Accumulator[std::size_t(q)] += Deriv(job)[q] * corr;
             st.Yrun += S * F2 * corr;
-            Fit_Observation(n, i, pp, npar, 1.0f, st);
+            Fit_Observation(job, n, i, pp, npar, 1.0f, st);
         }
     }
-    Show_Extinction_Warning_Once();
+    Show_Extinction_Warning_Once(job);
 }
 
 void Install_Laue_Intensity_Routines() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Intensities {
 
@@ -15,14 +16,14 @@ namespace Refinement_Intensities {
 // DERIV, which the caller clears. Rigid-body (4) and symmetry-mode (+-6) phases go to the
 // phase-kind routine; kinds whose structure factors this build lacks stop with a clear
 // message; modulated phases (Jbt +-15) and unknown kinds give 0.
-float Laue_Intensity_Structure_Factor_Driver(int n, int i, int ph, int nsym, int nat, int offset, int cen,
+float Laue_Intensity_Structure_Factor_Driver(Refinement_Model::Refinement_Job& job, int n, int i, int ph, int nsym, int nat, int offset, int cen,
                                              const std::array<int, 3>& hkl, const std::array<float, 3>& H, float s2,
                                              int satellite);
 
 // One call per cycle for Laue pattern n with npar refined parameters; without twin domains,
 // and with them (the reflection code is then the domain number, and there is no spectrum,
 // efficiency or generated-reflection list).
-void Laue_Intensities(int n, int npar);
-void Laue_Intensities_Domains(int n, int npar);
+void Laue_Intensities(Refinement_Model::Refinement_Job& job, int n, int npar);
+void Laue_Intensities_Domains(Refinement_Model::Refinement_Job& job, int n, int npar);
 
 }  // namespace Refinement_Intensities

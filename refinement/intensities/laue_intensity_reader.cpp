@@ -93,11 +93,11 @@ struct Block {
 };
 
 // One file of the list: every data line into the block.
-void Read_File(int f, const std::string& name, int pattern, int phase, Block& b, Sums& s) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
+void Read_File(Refinement_Job& job, int f, const std::string& name, int pattern, int phase, Block& b, Sums& s) {
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = p.Phase[std::size_t(phase - 1)];
-    const Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
-    auto& a = Reflection_Arrays;
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    auto& a = job.Reflection_Arrays;
 
     runtime::Close(Unit);
     if (!runtime::Open(Unit, name).ok())
@@ -144,7 +144,7 @@ void Read_File(int f, const std::string& name, int pattern, int phase, Block& b,
         if (!std::isfinite(q * q)) refuse("d-spacing over wavelength beyond the range of the program");
 
         if (dspacing < dlim) continue;
-        if (b.S2 + b.S + b.n + 1 > b.capacity) Stop_Too_Many(Refinement_Limits.MaxREFLX);
+        if (b.S2 + b.S + b.n + 1 > b.capacity) Stop_Too_Many(job.Refinement_Limits.MaxREFLX);
         ++b.n;
         const int i = std::max(b.capacity - b.S - b.n + 1, 1);
         const float sigma = d.c[1] < 1.0e-8f ? 2.0f : d.c[1];
@@ -174,7 +174,7 @@ void Read_File(int f, const std::string& name, int pattern, int phase, Block& b,
                            "    because it is outside then considered wavelength range. Observed Lambda =", lambda);
         }
         a.ICOD(i - 1, b.col) = code;
-        auto& iww = Pattern_Point_Arrays.IWW;
+        auto& iww = job.Pattern_Point_Arrays.IWW;
         if (i - 1 < iww.Rows) iww(i - 1, b.col) = f;
         a.REFS(i - 1, 2, b.col) = q * q;
         a.REFS(i - 1, 3, b.col) = 0.5f / dspacing;
@@ -231,15 +231,15 @@ std::string_view Parse_Laue_Data_Line(std::string_view line, bool vector, bool m
     return {};
 }
 
-void Read_Laue_Intensities(int pattern, int phase) {
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
+void Read_Laue_Intensities(Refinement_Job& job, int pattern, int phase) {
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     Phase_Pattern_Record& pp = p.Phase[std::size_t(phase - 1)];
-    const Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
-    auto& a = Reflection_Arrays;
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    auto& a = job.Reflection_Arrays;
 
     Block b;
     b.col = pattern - 1;
-    b.capacity = int(std::min<long long>(Refinement_Limits.MaxREFLX, a.IREFS.Rows));
+    b.capacity = int(std::min<long long>(job.Refinement_Limits.MaxREFLX, a.IREFS.Rows));
     for (int i = 1; i < phase; ++i) {
         b.S += p.Phase[std::size_t(i - 1)].NrefInt;
         b.S2 += p.Phase[std::size_t(i - 1)].Reflection_Count;
@@ -253,24 +253,24 @@ void Read_Laue_Intensities(int pattern, int phase) {
                        " Angstroms are considered");
 
     Sums s;
-    const bool already_read = Laue_Data_Read[std::size_t(pattern - 1)];
+    const bool already_read = job.Laue_Data_Read[std::size_t(pattern - 1)];
     if (!already_read && p.Laue_Sets > 0) {
-        const int sets = std::min(p.Laue_Sets, Laue_File_Names.Allocated() ? Laue_File_Names.Rows : 0);
+        const int sets = std::min(p.Laue_Sets, job.Laue_File_Names.Allocated() ? job.Laue_File_Names.Rows : 0);
         if (sets < p.Laue_Sets) Stop_Reading(" The Laue intensity files of the pattern are not named in the control file");
         for (int f = 1; f <= sets; ++f) {
-            const std::string name(LTMD_Text_Utilities::Trim_Right(Laue_File_Names.At(f, pattern)));
-            Read_File(f, name, pattern, phase, b, s);
+            const std::string name(LTMD_Text_Utilities::Trim_Right(job.Laue_File_Names.At(f, pattern)));
+            Read_File(job, f, name, pattern, phase, b, s);
         }
     }
 
     if (b.S2 + b.S + b.n > b.capacity ||
-        b.S2 + b.S + b.n + Refinement_Limits.MaxPOINT - Refinement_Limits.MaxREFLX < p.NPTS)
-        Stop_Too_Many(Refinement_Limits.MaxREFLX);
+        b.S2 + b.S + b.n + job.Refinement_Limits.MaxPOINT - job.Refinement_Limits.MaxREFLX < p.NPTS)
+        Stop_Too_Many(job.Refinement_Limits.MaxREFLX);
     if (b.S + b.n < 1) {
         Write_Screen_Message(" No reflection read: Probably the format given in the INT file is wrong");
         Stop_Reading(" Zero reflections!! ");
     }
-    Laue_Data_Read[std::size_t(pattern - 1)] = true;
+    job.Laue_Data_Read[std::size_t(pattern - 1)] = true;
     pp.NrefInt = b.n;
     if (already_read) {
         // The files of a multiphase pattern are read once, by its first phase: every
@@ -283,7 +283,7 @@ void Read_Laue_Intensities(int pattern, int phase) {
 
     // SumF over the block, from its highest index down.
     const int last = b.capacity - b.S;
-    const Refinement_Setup::F_Sums F = Refinement_Setup::Observed_F_Sums(Process_Job, b.col, last, last - b.n + 1, pp.Rmub);
+    const Refinement_Setup::F_Sums F = Refinement_Setup::Observed_F_Sums(job, b.col, last, last - b.n + 1, pp.Rmub);
     // A phase without included reflections keeps a zero mean variance and its sums undivided.
     if (!Refinement_Setup::Store_Intensity_Sums(pp, s, F, p.Iwg, ph.Nvk != 0))
         Stop_Reading(" The sums of the Laue intensity files are beyond the range of the program: "

@@ -26,7 +26,7 @@ inline auto& Laue_Data_Read = Refinement_Model::Process_Job.Laue_Data_Read;
 // title line missing, a data line that cannot be read or holds values beyond the program's
 // range (the file name and line number are given), a full pattern and a pattern without any
 // reflection end the run through Show_Stop_Warning.
-void Read_Laue_Intensities(int pattern, int phase);
+void Read_Laue_Intensities(Refinement_Model::Refinement_Job& job, int pattern, int phase);
 
 // The values of one data line: h, k, l, the propagation-vector index (only when `vector`), the
 // nine reals and, for a multiphase pattern, the phase code. Values are separated by blanks or

@@ -29,17 +29,17 @@ using namespace Refinement_Model;
 std::vector<float> Magnetic_Base;
 std::vector<float> Magnetic_Sum;
 
-float* Deriv() { return Parameter_Arrays.DERIV.data(); }
-int Deriv_Size() { return int(Parameter_Arrays.DERIV.size()); }
+float* Deriv(Refinement_Job& job) { return job.Parameter_Arrays.DERIV.data(); }
+int Deriv_Size(Refinement_Job& job) { return int(job.Parameter_Arrays.DERIV.size()); }
 
-void Add_Derivative(int number, float value) {
-    if (number >= 1 && number <= Deriv_Size()) Deriv()[number - 1] += value;
+void Add_Derivative(Refinement_Job& job, int number, float value) {
+    if (number >= 1 && number <= Deriv_Size(job)) Deriv(job)[number - 1] += value;
 }
 
 // The magnetic routine of the phase.
-float Magnetic_Call(int n, int i, int ph, int nsym, int nat, int offset, int cen, const std::array<float, 3>& H,
+float Magnetic_Call(Refinement_Job& job, int n, int i, int ph, int nsym, int nat, int offset, int cen, const std::array<float, 3>& H,
                     float s2, const Refinement_Calc::Magnetic_Options& o) {
-    const Phase_Record& f = Phase[std::size_t(ph - 1)];
+    const Phase_Record& f = job.Phase[std::size_t(ph - 1)];
     if (f.Hel == 2)
         return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2, o);
     if (f.Isy == -2)
@@ -49,42 +49,42 @@ float Magnetic_Call(int n, int i, int ph, int nsym, int nat, int offset, int cen
 
 // The domain contribution rows are written in the first cycle of a pattern whose Hkl is 10,
 // while the file the set-up made for them is open.
-bool Tracing(int n) {
-    return Job.Current_Cycle == 1 && Per_Pattern_Block[std::size_t(n - 1)].Hkl == 10 &&
+bool Tracing(Refinement_Job& job, int n) {
+    return job.Job.Current_Cycle == 1 && job.Per_Pattern_Block[std::size_t(n - 1)].Hkl == 10 &&
            runtime::Is_Connected(Refinement_Setup::Domain_Contribution_Unit);
 }
 
 }  // namespace
 
-void Store_Magnetic_Intensity(int n, int i, float value) {
-    auto& bk = Pattern_Point_Arrays.BK;
-    const long long row = (long long)Refinement_Limits.MaxPOINT - Refinement_Limits.MaxREFLX + i - 1;
+void Store_Magnetic_Intensity(Refinement_Job& job, int n, int i, float value) {
+    auto& bk = job.Pattern_Point_Arrays.BK;
+    const long long row = (long long)job.Refinement_Limits.MaxPOINT - job.Refinement_Limits.MaxREFLX + i - 1;
     if (row >= 0 && row < bk.Rows && n - 1 < bk.Columns) bk(row, n - 1) = value;
 }
 
-float Magnetic_Intensity(int n, int i, int ph, int nsym, int nat, int offset, int cen, const std::array<float, 3>& H,
+float Magnetic_Intensity(Refinement_Job& job, int n, int i, int ph, int nsym, int nat, int offset, int cen, const std::array<float, 3>& H,
                          float s2, int satellite, bool trace) {
-    const Phase_Record& f = Phase[std::size_t(ph - 1)];
-    const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
-    const int npar = Deriv_Size();
-    Magnetic_Base.assign(Deriv(), Deriv() + npar);
+    const Phase_Record& f = job.Phase[std::size_t(ph - 1)];
+    const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
+    const int npar = Deriv_Size(job);
+    Magnetic_Base.assign(Deriv(job), Deriv(job) + npar);
     Magnetic_Sum.assign(std::size_t(npar), 0.0f);
     Refinement_Calc::Magnetic_Options o;
     o.kindex = satellite;
     // One call; its derivatives enter the sum with the weight of its intensity.
     const auto weighted = [&](float w, const Refinement_Calc::Magnetic_Options& opt) {
-        std::fill(Deriv(), Deriv() + npar, 0.0f);
-        const float I = Magnetic_Call(n, i, ph, nsym, nat, offset, cen, H, s2, opt);
-        for (int p = 0; p < npar; ++p) Magnetic_Sum[std::size_t(p)] += w * Deriv()[p];
+        std::fill(Deriv(job), Deriv(job) + npar, 0.0f);
+        const float I = Magnetic_Call(job, n, i, ph, nsym, nat, offset, cen, H, s2, opt);
+        for (int p = 0; p < npar; ++p) Magnetic_Sum[std::size_t(p)] += w * Deriv(job)[p];
         return I;
     };
     const auto finish = [&]() {
-        for (int p = 0; p < npar; ++p) Deriv()[p] = Magnetic_Base[std::size_t(p)] + Magnetic_Sum[std::size_t(p)];
+        for (int p = 0; p < npar; ++p) Deriv(job)[p] = Magnetic_Base[std::size_t(p)] + Magnetic_Sum[std::size_t(p)];
     };
     const Magnetic_Domain_Set_Record* set = nullptr;
     if (f.Domain_Slot >= 1 && f.Domain_Slot <= Max_Domain_Sets &&
-        Job.Magnetic_Domain_Set[std::size_t(f.Domain_Slot - 1)].N_Domains >= 1)
-        set = &Job.Magnetic_Domain_Set[std::size_t(f.Domain_Slot - 1)];
+        job.Job.Magnetic_Domain_Set[std::size_t(f.Domain_Slot - 1)].N_Domains >= 1)
+        set = &job.Job.Magnetic_Domain_Set[std::size_t(f.Domain_Slot - 1)];
     if (set == nullptr) {
         if (!f.Chiral_Fractions_Given) {
             const float I = weighted(1.0f, o);
@@ -97,7 +97,7 @@ float Magnetic_Intensity(int n, int i, int ph, int nsym, int nat, int offset, in
         o2.opposite_chirality = true;
         const float I2 = weighted(c, o2);
         finish();
-        Add_Derivative(Slot_Number(pp, Slot_Chiral_Fraction), I2 - I1);
+        Add_Derivative(job, Slot_Number(pp, Slot_Chiral_Fraction), I2 - I1);
         return (1.0f - c) * I1 + c * I2;
     }
     const int nd = std::min(set->N_Domains, Max_Domains);
@@ -123,23 +123,23 @@ float Magnetic_Intensity(int n, int i, int ph, int nsym, int nat, int offset, in
         return int(std::lround(set->Domain[std::size_t(m)].Population_Param_Number[std::size_t(j)]));
     };
     if (!second) {
-        for (int m = 0; m + 1 < nd; ++m) Add_Derivative(number(m, 0), I[std::size_t(m)] - I[std::size_t(nd - 1)]);
+        for (int m = 0; m + 1 < nd; ++m) Add_Derivative(job, number(m, 0), I[std::size_t(m)] - I[std::size_t(nd - 1)]);
     } else {
         const float ref = I[std::size_t(2 * nd - 1)];
         for (int m = 0; m < nd; ++m) {
-            Add_Derivative(number(m, 0), I[std::size_t(m)] - ref);
-            Add_Derivative(number(m, 1), I[std::size_t(nd + m)] - ref);
+            Add_Derivative(job, number(m, 0), I[std::size_t(m)] - ref);
+            Add_Derivative(job, number(m, 1), I[std::size_t(nd + m)] - ref);
         }
     }
-    if (trace && Tracing(n))
+    if (trace && Tracing(job, n))
         Refinement_Setup::Write_Domain_Contribution_Row(H[0], H[1], H[2], result,
                                                         std::span<const float>(I.data(), std::size_t(second ? 2 * nd : nd)));
     return result;
 }
 
-float Magnetic_Phase_Intensity(int n, int i, int ph, int nsym, int nat, int offset, int cen,
+float Magnetic_Phase_Intensity(Refinement_Job& job, int n, int i, int ph, int nsym, int nat, int offset, int cen,
                                const std::array<float, 3>& H, float s2, int satellite, bool trace) {
-    const Phase_Record& f = Phase[std::size_t(ph - 1)];
+    const Phase_Record& f = job.Phase[std::size_t(ph - 1)];
     const Phase_Kind kind = Phase_Kind_Of(f);
     if (kind != Phase_Kind::Magnetic && kind != Phase_Kind::Nuclear_And_Magnetic) return 0.0f;
     float nuclear = 0.0f;
@@ -147,8 +147,8 @@ float Magnetic_Phase_Intensity(int n, int i, int ph, int nsym, int nat, int offs
         nuclear = Refinement_Calc::Nuclear_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2);
         if (!((f.MagMat > 0 && f.Nvk == 0) || f.Magnetic_Symmetry_Given != 0)) return nuclear;
     }
-    const float m = Magnetic_Intensity(n, i, ph, nsym, nat, offset, cen, H, s2, satellite, trace);
-    Store_Magnetic_Intensity(n, i, m);
+    const float m = Magnetic_Intensity(job, n, i, ph, nsym, nat, offset, cen, H, s2, satellite, trace);
+    Store_Magnetic_Intensity(job, n, i, m);
     return nuclear + m;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Intensities {
 
@@ -19,7 +20,7 @@ namespace Refinement_Intensities {
 // others. Every call's derivatives enter DERIV weighted like its intensity, added to what DERIV
 // held. With `trace`, in the first cycle of a pattern whose Hkl is 10, one row of the domain
 // contribution file: H, the result and every domain's intensity.
-float Magnetic_Intensity(int n, int i, int ph, int nsym, int nat, int offset, int cen, const std::array<float, 3>& H,
+float Magnetic_Intensity(Refinement_Model::Refinement_Job& job, int n, int i, int ph, int nsym, int nat, int offset, int cen, const std::array<float, 3>& H,
                          float s2, int satellite, bool trace);
 
 // The calculated value of a magnetic phase kind: Jbt +-1 the magnetic intensity; Jbt +-10 a
@@ -27,10 +28,10 @@ float Magnetic_Intensity(int n, int i, int ph, int nsym, int nat, int offset, in
 // the phase has magnetic matrices and no propagation vector, or magnetic operators. The
 // magnetic intensity is kept in BK at point MaxPOINT - MaxREFLX + i for the magnetic agreement
 // factor. Other kinds: 0.
-float Magnetic_Phase_Intensity(int n, int i, int ph, int nsym, int nat, int offset, int cen,
+float Magnetic_Phase_Intensity(Refinement_Model::Refinement_Job& job, int n, int i, int ph, int nsym, int nat, int offset, int cen,
                                const std::array<float, 3>& H, float s2, int satellite, bool trace);
 
 // The magnetic intensity of row i of pattern n into BK at point MaxPOINT - MaxREFLX + i.
-void Store_Magnetic_Intensity(int n, int i, float value);
+void Store_Magnetic_Intensity(Refinement_Model::Refinement_Job& job, int n, int i, float value);
 
 }  // namespace Refinement_Intensities

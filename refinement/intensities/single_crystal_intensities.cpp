@@ -29,11 +29,11 @@ namespace {
 }
 
 // The rows MaxREFLX of the pattern's reflection arrays, as made.
-int Reflection_Capacity() {
-    return int(std::min<long long>(Refinement_Limits.MaxREFLX, Reflection_Arrays.IREFS.Rows));
+int Reflection_Capacity(Refinement_Job& job) {
+    return int(std::min<long long>(job.Refinement_Limits.MaxREFLX, job.Reflection_Arrays.IREFS.Rows));
 }
 
-float& Refs(int i, int item, int n) { return Reflection_Arrays.REFS(i - 1, item - 1, n - 1); }
+float& Refs(Refinement_Job& job, int i, int item, int n) { return job.Reflection_Arrays.REFS(i - 1, item - 1, n - 1); }
 
 
 
@@ -48,13 +48,13 @@ struct Scale_Rule {
     int sc1_number = 0;
 };
 
-Scale_Rule Make_Scale_Rule(int ph, const Phase_Pattern_Record& pp, bool domains) {
+Scale_Rule Make_Scale_Rule(Refinement_Job& job, int ph, const Phase_Pattern_Record& pp, bool domains) {
     Scale_Rule r;
     r.domains = domains;
     r.sc1 = Slot_Value(pp, 1);
     r.sc1_number = Slot_Number(pp, 1);
     if (!domains) return r;
-    r.nd = std::clamp(Phase[std::size_t(ph - 1)].N_Domains, 1, Max_Scale_Factors);
+    r.nd = std::clamp(job.Phase[std::size_t(ph - 1)].N_Domains, 1, Max_Scale_Factors);
     float sum = 0.0f;
     for (int d = 1; d < r.nd; ++d) {
         const int slot = Scale_Factor_Slot(d + 1);
@@ -100,7 +100,7 @@ void Scale_Derivatives(const Scale_Rule& r, const Phase_Pattern_Record& pp, int 
 }
 
 // Variance and weight factor of an observation Fo with calculated Yc (steps 9 of the cycle).
-float Observation_Variance(const Pattern_Record& p, const Phase_Pattern_Record& pp, int n, int i, float Fo, float sigma,
+float Observation_Variance(Refinement_Job& job, const Pattern_Record& p, const Phase_Pattern_Record& pp, int n, int i, float Fo, float sigma,
                            float Yc, float& q) {
     q = 1.0f;
     float V = sigma * sigma;
@@ -114,11 +114,11 @@ float Observation_Variance(const Pattern_Record& p, const Phase_Pattern_Record& 
             break;
         }
         case 3: {
-            const auto& w = Reflection_Arrays.WGHT;
+            const auto& w = job.Reflection_Arrays.WGHT;
             const Weighting_Scheme scheme = n <= std::int64_t(w.size()) ? w[std::size_t(n - 1)] : Weighting_Scheme{};
             const float a = scheme.Coefficient[0], b = scheme.Coefficient[1], c = scheme.Coefficient[2];
             const float d = scheme.Coefficient[3], e = scheme.Coefficient[4], f = scheme.Coefficient[5];
-            const float R = Refs(i, 4, n);
+            const float R = Refs(job, i, 4, n);
             const float P = f * Fo + (1.0f - f) * Yc;
             V = sigma * sigma + d + e * R + (a * P) * (a * P) + b * P;
             if (c < -1.0e-4f) q = 1.0f - std::exp(c * R * R);
@@ -134,8 +134,8 @@ float Observation_Variance(const Pattern_Record& p, const Phase_Pattern_Record& 
 }
 
 // One rank-one update of the upper triangle of RJAC and of VX with derivatives D.
-void Accumulate_Observation(const float* D, int npar, float delta, float w) {
-    auto& a = Parameter_Arrays;
+void Accumulate_Observation(Refinement_Job& job, const float* D, int npar, float delta, float w) {
+    auto& a = job.Parameter_Arrays;
     float* vx = a.VX.data();
     float* rjac = a.RJAC.data();
     const std::size_t rows = std::size_t(a.RJAC.Rows);
@@ -148,35 +148,35 @@ void Accumulate_Observation(const float* D, int npar, float delta, float w) {
 }
 
 // The per-reflection pass of one phase (refinement: with derivatives and normal equations).
-void Refine_Phase(int n, int ph, int npar, bool domains, float* D) {
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+void Refine_Phase(Refinement_Job& job, int n, int ph, int npar, bool domains, float* D) {
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     Phase_Pattern_Record& pp = p.Phase[std::size_t(ph - 1)];
-    const Phase_Record& phase = Phase[std::size_t(ph - 1)];
-    const Intensity_Block b = Phase_Intensity_Block(n, ph);
+    const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
+    const Intensity_Block b = Phase_Intensity_Block(job, n, ph);
     if (b.last < b.first) return;
     int offset = 0;
-    for (int k = 1; k < ph; ++k) offset += Phase[std::size_t(k - 1)].Nat;
+    for (int k = 1; k < ph; ++k) offset += job.Phase[std::size_t(k - 1)].Nat;
     const Real33 g = Reciprocal_Metric(pp);
-    const Scale_Rule rule = Make_Scale_Rule(ph, pp, domains);
+    const Scale_Rule rule = Make_Scale_Rule(job, ph, pp, domains);
     const bool harmonic = Harmonic_Active(pp);
-    if (harmonic) Check_Harmonic_Room(n, ph, b);
+    if (harmonic) Check_Harmonic_Room(job, n, ph, b);
     const float x_half = Slot_Value(pp, Slot_Lambda_Half);
     const int x_half_number = Slot_Number(pp, Slot_Lambda_Half);
     const float lambda0 = pp.Lambda;
     const bool flipping = Phase_Kind_Of(phase) == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata == 2;
     const float pattern_weight = domains ? 1.0f : p.W_PAT;
-    auto& a = Reflection_Arrays;
-    float* deriv = Parameter_Arrays.DERIV.data();
+    auto& a = job.Reflection_Arrays;
+    float* deriv = job.Parameter_Arrays.DERIV.data();
     const int col = n - 1;
     std::fill(D, D + npar, 0.0f);
     float yrun = 0.0f;
     int kh = 0;
     for (int i = b.last; i >= b.first; --i) {
-        const Reflection_Geometry r = Decode_Reflection(n, i, ph, g);
-        const float lambda = pp.Jtyp == -1 ? Refs(i, 5, n) : lambda0;
+        const Reflection_Geometry r = Decode_Reflection(job, n, i, ph, g);
+        const float lambda = pp.Jtyp == -1 ? Refs(job, i, 5, n) : lambda0;
         std::fill(deriv, deriv + npar, 0.0f);
         const int icod = a.ICOD(i - 1, col);
-        const int iww = Lambda_Half_Mark(i, n);
+        const int iww = Lambda_Half_Mark(job, i, n);
         float S = 0.0f;
         int code = std::abs(icod);
         bool to_harmonic = true;
@@ -189,7 +189,7 @@ void Refine_Phase(int n, int ph, int npar, bool domains, float* D) {
             if (harmonic && code != 0) S = Scale_Of(rule, pp, code, n, i, ph);
             else to_harmonic = false;
         } else {
-            const float F = Intensity_Structure_Factor_Driver(n, i, ph, phase.Nsym, phase.Nat, offset, phase.Cen,
+            const float F = Intensity_Structure_Factor_Driver(job, n, i, ph, phase.Nsym, phase.Nat, offset, phase.Cen,
                                                               r.hkl, r.H, r.s2);
             a.FF(i - 1, col) = F;
             if (flipping) {
@@ -199,7 +199,7 @@ void Refine_Phase(int n, int ph, int npar, bool domains, float* D) {
                 for (int k = 0; k < npar; ++k) D[k] += deriv[k];
             } else {
                 S = Scale_Of(rule, pp, code, n, i, ph);
-                Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i, ph, r.H, r.s2, lambda);
+                Refinement_Setup::Single_Crystal_Extinction(job, n, i, ph, r.H, r.s2, lambda);
                 Scale_Derivatives(rule, pp, code, S, F, deriv, npar);
                 const float c = a.CORR(i - 1, col);
                 for (int k = 0; k < npar; ++k) D[k] += deriv[k] * c;
@@ -207,15 +207,15 @@ void Refine_Phase(int n, int ph, int npar, bool domains, float* D) {
         }
         float h2 = 0.0f;
         if (to_harmonic && harmonic && iww != 0) {
-            const int i2 = Prepare_Harmonic_Row(n, i, b, ++kh);
+            const int i2 = Prepare_Harmonic_Row(job, n, i, b, ++kh);
             const std::array<int, 3> hkl2{2 * r.hkl[0], 2 * r.hkl[1], 2 * r.hkl[2]};
             const std::array<float, 3> H2{2.0f * r.H[0], 2.0f * r.H[1], 2.0f * r.H[2]};
             const float s22 = Quarter_Metric_Sum(g, H2);
             std::fill(deriv, deriv + npar, 0.0f);
-            const float F2 = Intensity_Structure_Factor_Driver(n, i2, ph, phase.Nsym, phase.Nat, offset, phase.Cen,
+            const float F2 = Intensity_Structure_Factor_Driver(job, n, i2, ph, phase.Nsym, phase.Nat, offset, phase.Cen,
                                                                hkl2, H2, s22);
             a.FF(i2 - 1, col) = F2;
-            Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i2, ph, H2, s22, 0.5f * lambda);
+            Refinement_Setup::Single_Crystal_Extinction(job, n, i2, ph, H2, s22, 0.5f * lambda);
             const float c2 = a.CORR(i2 - 1, col);
             if (scaled && code >= 1) Scale_Derivatives(rule, pp, code, S, F2, deriv, npar);
             else for (int k = 0; k < npar; ++k) deriv[k] *= S;
@@ -236,34 +236,34 @@ void Refine_Phase(int n, int ph, int npar, bool domains, float* D) {
             continue;
         }
         float q = 1.0f;
-        const float V = Observation_Variance(p, pp, n, i, Fo, sigma, yrun, q);
+        const float V = Observation_Variance(job, p, pp, n, i, Fo, sigma, yrun, q);
         const float w = q * pp.Rmua * pattern_weight / V;
-        if (std::isfinite(w) && std::isfinite(Fo - yrun)) Accumulate_Observation(D, npar, Fo - yrun, w);
+        if (std::isfinite(w) && std::isfinite(Fo - yrun)) Accumulate_Observation(job, D, npar, Fo - yrun, w);
         std::fill(D, D + npar, 0.0f);
         yrun = 0.0f;
     }
 }
 
-void Run_Pattern(int n, int npar, bool domains) {
-    if (n < 1 || n > Max_Patterns || n > Reflection_Arrays.IREFS.Columns) return;
-    auto& pa = Parameter_Arrays;
+void Run_Pattern(Refinement_Job& job, int n, int npar, bool domains) {
+    if (n < 1 || n > Max_Patterns || n > job.Reflection_Arrays.IREFS.Columns) return;
+    auto& pa = job.Parameter_Arrays;
     npar = std::clamp(npar, 0, int(std::min({std::int64_t(pa.DERIV.size()), std::int64_t(pa.VX.size()),
                                               pa.RJAC.Rows, pa.RJAC.Columns})));
-    std::vector<float>& D = Refinement_Model::Process_Job.Single_Crystal_Derivatives;
+    std::vector<float>& D = job.Single_Crystal_Derivatives;
     D.assign(std::size_t(std::max(npar, 1)), 0.0f);
-    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
     for (int ph = 1; ph <= nph; ++ph) {
-        const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
-        if (std::abs(pp.Irf) != 4 && Job.Cry != 4) continue;
-        Refine_Phase(n, ph, npar, domains, D.data());
+        const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
+        if (std::abs(pp.Irf) != 4 && job.Job.Cry != 4) continue;
+        Refine_Phase(job, n, ph, npar, domains, D.data());
     }
-    Show_Extinction_Warning();
+    Show_Extinction_Warning(job);
 }
 
 }  // namespace
 
-int Lambda_Half_Mark(int i, int n) {
-    const auto& iww = Pattern_Point_Arrays.IWW;
+int Lambda_Half_Mark(Refinement_Job& job, int i, int n) {
+    const auto& iww = job.Pattern_Point_Arrays.IWW;
     if (i < 1 || i > iww.Rows || n > iww.Columns) return 0;
     return iww(i - 1, n - 1);
 }
@@ -274,12 +274,12 @@ int Scale_Factor_Slot(int s) {
     return s >= 0 && s <= Max_Scale_Factors ? Slots[s] : 0;
 }
 
-Intensity_Block Phase_Intensity_Block(int n, int ph) {
+Intensity_Block Phase_Intensity_Block(Refinement_Job& job, int n, int ph) {
     Intensity_Block b;
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
-    const int max_reflx = Reflection_Capacity();
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const int max_reflx = Reflection_Capacity(job);
     b.rows = max_reflx;
-    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
     int before = 0;
     for (int k = 1; k <= nph; ++k) {
         const int count = std::max(p.Phase[std::size_t(k - 1)].NrefInt, 0);
@@ -309,12 +309,12 @@ float Quarter_Metric_Sum(const Real33& g, const std::array<float, 3>& H) {
                     g[0][2] * H[0] * H[2] + g[0][1] * H[0] * H[1]);
 }
 
-Reflection_Geometry Decode_Reflection(int n, int i, int ph, const Real33& g) {
+Reflection_Geometry Decode_Reflection(Refinement_Job& job, int n, int i, int ph, const Real33& g) {
     Reflection_Geometry r;
-    const int v = std::abs(Reflection_Arrays.IREFS(i - 1, n - 1));
+    const int v = std::abs(job.Reflection_Arrays.IREFS(i - 1, n - 1));
     r.hkl = {(v / 65536) % 256 - 128, (v / 256) % 256 - 128, v % 256 - 128};
-    const Phase_Record& phase = Phase[std::size_t(ph - 1)];
-    const int kv = Reflection_Arrays.IHKL(i - 1, n - 1);
+    const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
+    const int kv = job.Reflection_Arrays.IHKL(i - 1, n - 1);
     // A vector number outside the phase's vectors adds nothing (the reader refuses them).
     const bool satellite = kv >= 1 && kv <= std::min(phase.Nvk, Max_Operators);
     for (std::size_t c = 0; c < 3; ++c)
@@ -327,10 +327,10 @@ bool Harmonic_Active(const Phase_Pattern_Record& pp) {
     return Slot_Number(pp, Slot_Lambda_Half) != 0 || Slot_Value(pp, Slot_Lambda_Half) > 1.0e-4f;
 }
 
-void Check_Harmonic_Room(int n, int ph, const Intensity_Block& b) {
+void Check_Harmonic_Room(Refinement_Job& job, int n, int ph, const Intensity_Block& b) {
     int harmonics = 0;
     for (int i = b.first; i <= b.last; ++i)
-        if (Lambda_Half_Mark(i, n) != 0) ++harmonics;
+        if (Lambda_Half_Mark(job, i, n) != 0) ++harmonics;
     const int lowest = b.rows - b.total - harmonics;
     if (harmonics > 0 && lowest < 1)
         Stop_Run(runtime::Format("(a,i3,a,i3,a,i8,a,i8)", " No room for the lambda/2 harmonics of phase", ph,
@@ -338,41 +338,41 @@ void Check_Harmonic_Room(int n, int ph, const Intensity_Block& b) {
                                  "; it is", b.rows));
 }
 
-int Prepare_Harmonic_Row(int n, int i, const Intensity_Block& b, int k) {
+int Prepare_Harmonic_Row(Refinement_Job& job, int n, int i, const Intensity_Block& b, int k) {
     const int i2 = b.rows - b.total - k;
     if (i2 < 1)  // the room is checked before the phase's harmonics: never reached
         Stop_Run(" Spare lambda/2 row below 1: MaxREFLX too small for the harmonics");
-    auto& a = Reflection_Arrays;
+    auto& a = job.Reflection_Arrays;
     const int col = n - 1;
     a.IREFS(i2 - 1, col) = a.IREFS(i - 1, col);
     a.IHKL(i2 - 1, col) = a.IHKL(i - 1, col);
     a.ICOD(i2 - 1, col) = a.ICOD(i - 1, col);
-    for (int item = 1; item <= 6 && item <= a.REFS.Inner; ++item) Refs(i2, item, n) = Refs(i, item, n);
+    for (int item = 1; item <= 6 && item <= a.REFS.Inner; ++item) Refs(job, i2, item, n) = Refs(job, i, item, n);
     return i2;
 }
 
-float Intensity_Structure_Factor_Driver(int n, int i, int ph, int nsym, int nat, int offset, int cen,
+float Intensity_Structure_Factor_Driver(Refinement_Job& job, int n, int i, int ph, int nsym, int nat, int offset, int cen,
                                         const std::array<int, 3>& /*hkl*/, const std::array<float, 3>& H, float s2) {
-    const Phase_Record& phase = Phase[std::size_t(ph - 1)];
-    const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
+    const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
+    const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
     const int jbt = phase.Jbt;
     if (Phase_Kind_Of(jbt) == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata == 2)
         return Refinement_Calc::Orbital_Model_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2);
     // Magnetic kinds: chiralities and magnetic domains as the phase gives them.
     if (Phase_Kind_Of(jbt) == Phase_Kind::Magnetic || Phase_Kind_Of(jbt) == Phase_Kind::Nuclear_And_Magnetic)
-        return Magnetic_Phase_Intensity(n, i, ph, nsym, nat, offset, cen, H, s2, Reflection_Arrays.IHKL(i - 1, n - 1),
+        return Magnetic_Phase_Intensity(job, n, i, ph, nsym, nat, offset, cen, H, s2, job.Reflection_Arrays.IHKL(i - 1, n - 1),
                                         true);
     const float result = Refinement_Calc::Phase_Structure_Factor(n, i, ph, nsym, nat, offset, cen, H, s2);
-    if (Phase_Kind_Of(jbt) == Phase_Kind::Conical_Magnetic) Store_Magnetic_Intensity(n, i, result);
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Conical_Magnetic) Store_Magnetic_Intensity(job, n, i, result);
     return result;
 }
 
-void Single_Crystal_Intensities(int n, int npar) { Run_Pattern(n, npar, false); }
+void Single_Crystal_Intensities(Refinement_Job& job, int n, int npar) { Run_Pattern(job, n, npar, false); }
 
-void Single_Crystal_Intensities_Domains(int n, int npar) { Run_Pattern(n, npar, true); }
+void Single_Crystal_Intensities_Domains(Refinement_Job& job, int n, int npar) { Run_Pattern(job, n, npar, true); }
 
-void Show_Extinction_Warning() {
-    if (Job.Warning_Flag) Write_Screen_Message(Job.Warning_Line);
+void Show_Extinction_Warning(Refinement_Job& job) {
+    if (job.Job.Warning_Flag) Write_Screen_Message(job.Job.Warning_Line);
 }
 
 }  // namespace Refinement_Intensities

@@ -27,14 +27,14 @@ namespace {
 
 using namespace Refinement_Model;
 
-int Patterns() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
-int Phases() { return std::clamp(Job.Nph, 0, Max_Phases); }
+int Patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
+int Phases(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
 
 // The room of the correction list: at least the largest block of the pattern's phases.
-void Prepare_Correction_List(const Pattern_Record& p) {
+void Prepare_Correction_List(Refinement_Job& job, const Pattern_Record& p) {
     int room = 0;
-    for (int i = 1; i <= Phases(); ++i) room = std::max(room, p.Phase[std::size_t(i - 1)].NrefInt);
-    auto& list = Laue_Correction_List;
+    for (int i = 1; i <= Phases(job); ++i) room = std::max(room, p.Phase[std::size_t(i - 1)].NrefInt);
+    auto& list = job.Laue_Correction_List;
     if (list.Entry.size() < std::size_t(std::max(room, 1))) list.Entry.resize(std::size_t(std::max(room, 1)));
     for (auto& e : list.Entry) {
         const float lambda = e.Lambda;  // left to the intensity calculation
@@ -44,7 +44,7 @@ void Prepare_Correction_List(const Pattern_Record& p) {
     list.n = std::max(p.Phase[0].NrefInt, 0);
 }
 
-void Write_Histogram_File(const Pattern_Record& p, float dL) {
+void Write_Histogram_File(Refinement_Job& job, const Pattern_Record& p, float dL) {
     runtime::Whole_File file;
     const std::string name = Wavelength_Histogram_File;
     if (!file.Open(name, runtime::Form::Formatted, runtime::Free_Unit())) {
@@ -54,31 +54,31 @@ void Write_Histogram_File(const Pattern_Record& p, float dL) {
     const int u = file.Unit();
     bool good = file.Check(runtime::Write(u, "(3f12.5,a)", p.Lambda_min, dL, p.Lambda_max,
                                           "  !  Histogram of observed wavelengths"));
-    if (good) good = file.Check(runtime::Write(u, "(10i8)", Wavelength_Histogram_Counts));
+    if (good) good = file.Check(runtime::Write(u, "(10i8)", job.Wavelength_Histogram_Counts));
     if (!file.Commit()) Write_Screen_Message(" => Error writing file: " + name + " " + file.Failure().message);
 }
 
 }  // namespace
 
-void Build_Wavelength_Histogram() {
-    auto& g = Laue_Generated_Reflections;
+void Build_Wavelength_Histogram(Refinement_Job& job) {
+    auto& g = job.Laue_Generated_Reflections;
     g.Laue_Flag.fill(false);
     g.Generated_Count.fill(0);
     g.Slot.fill(0);
 
     float vmax = 0.0f;
     int gmin = 0;
-    for (int i = 1; i <= Phases(); ++i) {
-        const Phase_Record& ph = Phase[std::size_t(i - 1)];
+    for (int i = 1; i <= Phases(job); ++i) {
+        const Phase_Record& ph = job.Phase[std::size_t(i - 1)];
         vmax = std::max(vmax, ph.Cell.Volume);
         const int m = std::max(ph.Phase_Space_Group.Multiplicity, 1);
         gmin = gmin == 0 ? m : std::min(gmin, m);
     }
     float smax = 0.0f, smin = 50.0f;
     int slots = 0;
-    for (int i = 1; i <= Phases(); ++i) {
-        for (int n = 1; n <= Patterns(); ++n) {
-            const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    for (int i = 1; i <= Phases(job); ++i) {
+        for (int n = 1; n <= Patterns(job); ++n) {
+            const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
             if (p.Uni != 10 || p.Phase[std::size_t(i - 1)].Contribution == 0) continue;
             g.Laue_Flag[std::size_t(i - 1)] = true;
             smax = std::max(smax, p.Thmax);
@@ -99,10 +99,10 @@ void Build_Wavelength_Histogram() {
             g.Work_Real_2.assign(size, 0.0f);
         }
         std::vector<LTMD_REFLECTIONS_UTILITIES::Hkl_Entry_Type> list(static_cast<std::size_t>(w));
-        for (int i = 1; i <= Phases(); ++i) {
+        for (int i = 1; i <= Phases(job); ++i) {
             const int slot = g.Slot[std::size_t(i - 1)];
             if (slot == 0) continue;
-            const Phase_Record& ph = Phase[std::size_t(i - 1)];
+            const Phase_Record& ph = job.Phase[std::size_t(i - 1)];
             int num = 0;
             LTMD_REFLECTIONS_UTILITIES::Generate_Unique_Reflections_Sorted(ph.Cell, ph.Phase_Space_Group, true, smin, smax,
                                                                           'S', num, list);
@@ -115,25 +115,25 @@ void Build_Wavelength_Histogram() {
             }
         }
     }
-    for (int n = 1; n <= Patterns(); ++n) Write_Wavelength_Histogram(n);
+    for (int n = 1; n <= Patterns(job); ++n) Write_Wavelength_Histogram(job, n);
 }
 
-void Write_Wavelength_Histogram(int pattern) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
-    auto& g = Laue_Generated_Reflections;
-    auto& a = Reflection_Arrays;
-    auto& kr = Pattern_Point_Arrays.KR;
+void Write_Wavelength_Histogram(Refinement_Job& job, int pattern) {
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
+    auto& g = job.Laue_Generated_Reflections;
+    auto& a = job.Reflection_Arrays;
+    auto& kr = job.Pattern_Point_Arrays.KR;
 
     std::array<float, Histogram_Points> grid{};
     const float dL = (p.Lambda_max - p.Lambda_min) / float(Histogram_Points - 1);
     for (int k = 1; k <= Histogram_Points; ++k) grid[std::size_t(k - 1)] = p.Lambda_min + float(k - 1) * dL;
-    Wavelength_Histogram_Counts.fill(0);
-    Prepare_Correction_List(p);
+    job.Wavelength_Histogram_Counts.fill(0);
+    Prepare_Correction_List(job, p);
 
     const int col = pattern - 1;
-    const int capacity = int(std::min<long long>(Refinement_Limits.MaxREFLX, a.IREFS.Rows));
+    const int capacity = int(std::min<long long>(job.Refinement_Limits.MaxREFLX, a.IREFS.Rows));
     int S = 0;  // reflections of the earlier phases' blocks
-    for (int i = 1; i <= Phases(); ++i) {
+    for (int i = 1; i <= Phases(job); ++i) {
         const Phase_Pattern_Record& pp = p.Phase[std::size_t(i - 1)];
         const int N = std::max(pp.NrefInt, 0);
         const int last = capacity - S, first = std::max(last - N + 1, 1);
@@ -141,9 +141,9 @@ void Write_Wavelength_Histogram(int pattern) {
         const int c = g.Generated_Count[std::size_t(i - 1)];
         const int slot = g.Slot[std::size_t(i - 1)];
         if (p.Uni != 10 || c == 0 || slot == 0 || !g.Allocated()) continue;
-        if (std::abs(pp.Irf) != 4 && Job.Cry != 4) continue;
+        if (std::abs(pp.Irf) != 4 && job.Job.Cry != 4) continue;
         const std::span<const float> stl(g.Sin_Theta_Lambda.data() + g.Index(1, slot), std::size_t(c));
-        const auto& group = Phase[std::size_t(i - 1)].Phase_Space_Group;
+        const auto& group = job.Phase[std::size_t(i - 1)].Phase_Space_Group;
         const bool multiphase = p.Multiphase_Flag;
         int unassigned = 0, assigned = 0, correction = 0;
         for (int r = last; r >= first; --r) {
@@ -152,7 +152,7 @@ void Write_Wavelength_Histogram(int pattern) {
             const float lambda = a.REFS(r - 1, 4, col);
             const int k = std::clamp(LTMD_Numerics::Table_Interval_Index_N(grid, Histogram_Points, lambda), 1,
                                      Histogram_Points);
-            ++Wavelength_Histogram_Counts[std::size_t(k - 1)];
+            ++job.Wavelength_Histogram_Counts[std::size_t(k - 1)];
 
             const float s = a.REFS(r - 1, 3, col), ds = p.Delta_SinT_Lamb;
             const int i1 = std::max(LTMD_Numerics::Table_Interval_Index_N(stl, c, s - ds), 1);
@@ -183,7 +183,7 @@ void Write_Wavelength_Histogram(int pattern) {
         runtime::Write(runtime::Output_Unit, "(a,f8.3)", " => Non measured reflections% ",
                        100.0f * float(non_measured) / float(c));
     }
-    Write_Histogram_File(p, dL);
+    Write_Histogram_File(job, p, dL);
 }
 
 }  // namespace Refinement_Intensities

@@ -13,14 +13,14 @@ inline constexpr const char* Wavelength_Histogram_File = "exp_wavelength_histogr
 
 // Once, after the Laue data are read: the generated lists of every phase that contributes to a
 // pattern with Uni = 10, then Write_Wavelength_Histogram for every pattern.
-void Build_Wavelength_Histogram();
+void Build_Wavelength_Histogram(Refinement_Model::Refinement_Job& job);
 
 // Pattern `pattern` (1-based): the correction list made ready (its room grows to the largest
 // block of the Laue patterns), the observed reflections of its Laue phases linked to their
 // generated reflections with the counts on standard output, and the histogram file rewritten.
 // Phases are linked through their own slot of the generated lists, and each phase's counts
 // start at zero.
-void Write_Wavelength_Histogram(int pattern);
+void Write_Wavelength_Histogram(Refinement_Model::Refinement_Job& job, int pattern);
 
 // The counts of the last pattern written (also in the file).
 inline auto& Wavelength_Histogram_Counts = Refinement_Model::Process_Job.Wavelength_Histogram_Counts;

@@ -41,28 +41,28 @@ constexpr float Right_Angle_Tolerance = 1.0e-5f;
 
 constexpr std::size_t slot(int s) { return std::size_t(s - 1); }
 
-int phases() { return std::clamp(Job.Nph, 0, Max_Phases); }
-bool phase_in_use(int ph) { return !Phase[std::size_t(ph - 1)].Phase_Without_Refined_Pattern; }
-int phase_reflections(int t, int ph) {
-    return std::max(Per_Pattern_Block[std::size_t(t - 1)].Phase[std::size_t(ph - 1)].Reflection_Count, 0);
+int phases(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+bool phase_in_use(Refinement_Job& job, int ph) { return !job.Phase[std::size_t(ph - 1)].Phase_Without_Refined_Pattern; }
+int phase_reflections(Refinement_Job& job, int t, int ph) {
+    return std::max(job.Per_Pattern_Block[std::size_t(t - 1)].Phase[std::size_t(ph - 1)].Reflection_Count, 0);
 }
 
 // Reflections of pattern t over the phases in use, bounded by the reflection arrays.
-int reflections_in_use(int t) {
+int reflections_in_use(Refinement_Job& job, int t) {
     int r = 0;
-    for (int ph = 1; ph <= phases(); ++ph)
-        if (phase_in_use(ph)) r += phase_reflections(t, ph);
-    const auto& ra = Reflection_Arrays;
+    for (int ph = 1; ph <= phases(job); ++ph)
+        if (phase_in_use(job, ph)) r += phase_reflections(job, t, ph);
+    const auto& ra = job.Reflection_Arrays;
     const std::int64_t rows = ra.IREFS.Columns >= t ? ra.IREFS.Rows : 0;
     return int(std::min<std::int64_t>(r, rows));
 }
 
 // The contribution of reflection k (1-based) of phase ph of pattern n at abscissa x, without
 // the structure factor: Scale x REFS(3) x CORR x the peak shape x the asymmetry.
-float reflection_shape(int n, int ph, int k, float x) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+float reflection_shape(Refinement_Job& job, int n, int ph, int k, float x) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
-    const auto& ra = Reflection_Arrays;
+    const auto& ra = job.Reflection_Arrays;
     auto v = [&](int sl) { return pp.Profile_Value[slot(sl)]; };
     const int npr = pp.Npr != 0 ? pp.Npr : pat.Npr;
     const float H = ra.REFS(k - 1, 0, n - 1), two_theta = ra.REFS(k - 1, 1, n - 1), d = ra.REFS(k - 1, 3, n - 1);
@@ -127,7 +127,7 @@ float reflection_shape(int n, int ph, int k, float x) {
         st.Offset = v(41) * tan_theta * Radian;
         st.Eta = v(17);
     }
-    if (npr == 8) st.Numerical = &Job.Numerical_Profile;
+    if (npr == 8) st.Numerical = &job.Job.Numerical_Profile;
     // tan 2theta at a right angle stands for an infinite one: its asymmetry term vanishes.
     const float tan_2theta = std::fabs(two_theta - 90.0f) < Right_Angle_Tolerance ? 0.0f : std::tan(2.0f * theta);
     const Refinement_Cycle::Asymmetry_Terms a =
@@ -141,12 +141,12 @@ float reflection_shape(int n, int ph, int k, float x) {
 // The calculated profile of the resonant pattern n at its points with the squared structure
 // factors of the reference m: each reflection of n takes the F^2 of the reflection of m with
 // the same packed code (no partner: no contribution).
-void Anomalous_Reference_Profile(int n, int m, std::span<float> yref) {
+void Anomalous_Reference_Profile(Refinement_Job& job, int n, int m, std::span<float> yref) {
     std::fill(yref.begin(), yref.end(), 0.0f);
     if (n < 1 || n > Max_Patterns || m < 1 || m > Max_Patterns) return;
-    const auto& ra = Reflection_Arrays;
-    const auto& pts = Pattern_Point_Arrays;
-    const int rn = reflections_in_use(n), rm = reflections_in_use(m);
+    const auto& ra = job.Reflection_Arrays;
+    const auto& pts = job.Pattern_Point_Arrays;
+    const int rn = reflections_in_use(job, n), rm = reflections_in_use(job, m);
     if (ra.FF.Columns < m || ra.REFS.Columns < n || ra.CORR.Columns < n) return;
     std::vector<int> pair(std::size_t(rn) + 1, 0);
     int j0 = 1;
@@ -159,13 +159,13 @@ void Anomalous_Reference_Profile(int n, int m, std::span<float> yref) {
             break;
         }
     }
-    const int maxreflx = Refinement_Limits.MaxREFLX;
+    const int maxreflx = job.Refinement_Limits.MaxREFLX;
     const std::int64_t point_rows = pts.KR.Columns >= n && pts.TXV.Columns >= n ? std::min(pts.KR.Rows, pts.TXV.Rows) : 0;
     const int npts = int(std::min<std::int64_t>(std::int64_t(yref.size()), point_rows));
     int start = 0;  // reflections of the phases before ph
-    for (int ph = 1; ph <= phases(); ++ph) {
-        const int count = phase_reflections(n, ph);
-        if (!phase_in_use(ph)) continue;
+    for (int ph = 1; ph <= phases(job); ++ph) {
+        const int count = phase_reflections(job, n, ph);
+        if (!phase_in_use(job, ph)) continue;
         const int low = start + 1, high = std::min(start + count, rn);
         start += count;
         for (int i = 1; i <= npts; ++i) {
@@ -177,17 +177,17 @@ void Anomalous_Reference_Profile(int n, int m, std::span<float> yref) {
             for (int k = std::max(first, low); k <= std::min(last, high); ++k) {
                 if (pair[std::size_t(k)] == 0) continue;
                 yref[std::size_t(i - 1)] +=
-                    reflection_shape(n, ph, k, x) * ra.FF(pair[std::size_t(k)] - 1, m - 1);
+                    reflection_shape(job, n, ph, k, x) * ra.FF(pair[std::size_t(k)] - 1, m - 1);
             }
         }
     }
 }
 
-void Write_Anomalous_Dispersion_Files(int n, int m, int N) {
+void Write_Anomalous_Dispersion_Files(Refinement_Job& job, int n, int m, int N) {
     if (n < 1 || n > Max_Patterns || m < 1 || m > Max_Patterns) return;
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    const auto& pts = Pattern_Point_Arrays;
-    const auto& ra = Reflection_Arrays;
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const auto& pts = job.Pattern_Point_Arrays;
+    const auto& ra = job.Reflection_Arrays;
     const std::int64_t rows = pts.TXV.Columns >= n && pts.Y.Columns >= n && pts.YC.Columns >= n
                                   ? std::min({pts.TXV.Rows, pts.Y.Rows, pts.YC.Rows})
                                   : 0;
@@ -196,7 +196,7 @@ void Write_Anomalous_Dispersion_Files(int n, int m, int N) {
     std::vector<float> x(size), a(size), cr(size), cn(size), dc4(size), yref(size), bk(size);
     float c = 0.0f;
     for (int i = 0; i < N; ++i) {
-        bk[std::size_t(i)] = Refinement_Broadening::Point_Background(Process_Job, i + 1, n);
+        bk[std::size_t(i)] = Refinement_Broadening::Point_Background(job, i + 1, n);
         x[std::size_t(i)] = pts.TXV(i, n - 1);
         const float net = pts.Y(i, n - 1) - bk[std::size_t(i)];
         c = i == 0 ? net : std::max(c, net);
@@ -207,7 +207,7 @@ void Write_Anomalous_Dispersion_Files(int n, int m, int N) {
         a[std::size_t(i)] = s * (pts.Y(i, n - 1) - bk[std::size_t(i)]);
         cr[std::size_t(i)] = s * pts.YC(i, n - 1);
     }
-    Anomalous_Reference_Profile(n, m, yref);
+    Anomalous_Reference_Profile(job, n, m, yref);
     const std::array<int, 1> seed{0};
     Refinement_Cycle::Init_Random_Seed(seed);
     // The observed difference (dO) and the calculated one (dC) go to the stepped file.
@@ -230,16 +230,16 @@ void Write_Anomalous_Dispersion_Files(int n, int m, int N) {
     const float e = 1.2f * min_do;
     for (int i = 0; i < N; ++i) dc4[std::size_t(i)] = d_cal[std::size_t(i)] + e;
 
-    const int rn = reflections_in_use(n);
+    const int rn = reflections_in_use(job, n);
     int nvk = 0;
-    for (int ph = 1; ph <= phases(); ++ph)
-        if (phase_in_use(ph)) nvk += std::max(Phase[std::size_t(ph - 1)].Nvk, 0);
-    const std::string_view title = Trim_Right(Job.Title);
+    for (int ph = 1; ph <= phases(job); ++ph)
+        if (phase_in_use(job, ph)) nvk += std::max(job.Phase[std::size_t(ph - 1)].Nvk, 0);
+    const std::string_view title = Trim_Right(job.Job.Title);
 
     // The stepped profile file.
     {
         runtime::Whole_File file;
-        if (!Open_Whole_Job_File(file, Pattern_Pair_File_Name(n, m, ".prf"), Profile_Unit)) return;
+        if (!Open_Whole_Job_File(job, file, Pattern_Pair_File_Name(job, n, m, ".prf"), Profile_Unit)) return;
         const int u = file.Unit();
         bool good = true;
         auto w = [&](std::string_view format, const auto&... items) {
@@ -248,18 +248,18 @@ void Write_Anomalous_Dispersion_Files(int n, int m, int N) {
         w("(2A)", "Anomalous-Difference patterns for : ", title.substr(0, 4) == "COMM" ? title.substr(4) : title);
         w("(A,F9.4)", "3111   1.0000", pat.Pattern_Value[0]);
         w("(2F8.3,F8.5,2I8)", pat.Thmax, pat.Thmin, pat.Step, 8, pat.Uni);
-        w("(I3,I7,5F10.5)", Job.Nph, N, pat.Lambda1, pat.Lambda2, pat.Pattern_Value[0], pat.Pattern_Value[1],
+        w("(I3,I7,5F10.5)", job.Job.Nph, N, pat.Lambda1, pat.Lambda2, pat.Pattern_Value[0], pat.Pattern_Value[1],
           pat.Pattern_Value[2]);
-        for (int first = 1; first <= std::max(phases(), 1); first += 8) {
+        for (int first = 1; first <= std::max(phases(job), 1); first += 8) {
             std::array<int, 16> line{};
-            const int count = std::min(8, phases() - first + 1);
+            const int count = std::min(8, phases(job) - first + 1);
             if (count <= 0) {
                 w("(A)", "");
                 break;
             }
             for (int j = 0; j < count; ++j) {
-                line[std::size_t(j)] = phase_reflections(n, first + j);
-                line[std::size_t(count + j)] = Phase[std::size_t(first + j - 1)].Nvk;
+                line[std::size_t(j)] = phase_reflections(job, n, first + j);
+                line[std::size_t(count + j)] = job.Phase[std::size_t(first + j - 1)].Nvk;
             }
             w("(16I5)", std::span<const int>(line.data(), std::size_t(2 * count)));
         }
@@ -273,9 +273,9 @@ void Write_Anomalous_Dispersion_Files(int n, int m, int N) {
         w("(I8)", pat.Nex);
         for (int r = 0; r < nex; ++r) w("(2F8.2)", pat.LowT[std::size_t(r)], pat.HighT[std::size_t(r)]);
         if (nvk != 0) {
-            for (int ph = 1; ph <= phases(); ++ph) {
-                const Phase_Record& phase = Phase[std::size_t(ph - 1)];
-                if (!phase_in_use(ph)) continue;
+            for (int ph = 1; ph <= phases(job); ++ph) {
+                const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
+                if (!phase_in_use(job, ph)) continue;
                 for (int v = 0; v < std::min<int>(phase.Nvk, int(phase.Propagation_Vectors.size())); ++v)
                     w("(3F10.5)", phase.Propagation_Vectors[std::size_t(v)]);
             }
@@ -295,7 +295,7 @@ void Write_Anomalous_Dispersion_Files(int n, int m, int N) {
     frame.Ymin = min_dd + e;
     frame.Ymax = max_do;
     const std::string files = std::string(Trim_Right(pat.Data_File_Name)) + " minus " +
-                              std::string(Trim_Right(Per_Pattern_Block[std::size_t(m - 1)].Data_File_Name));
+                              std::string(Trim_Right(job.Per_Pattern_Block[std::size_t(m - 1)].Data_File_Name));
     const std::span<const float> grid(x);
     const std::array<Graphics_Curve, 4> curves{{
         {" Observed: " + files, " Yobs(res) ", "4", "1.5", "RGB(  0,  0,255)", "0", "1", grid, a},
@@ -304,7 +304,7 @@ void Write_Anomalous_Dispersion_Files(int n, int m, int N) {
         {" Calculated: " + files, "  Ycal(res)-Ycal(non-res)", "4", "0.0", "RGB(  0,  0,  0) ", "1", "1", grid, dc4},
     }};
     runtime::Whole_File file;
-    if (!Open_Whole_Job_File(file, Pattern_Pair_File_Name(n, m, ".cgf"), Graphics_Unit)) return;
+    if (!Open_Whole_Job_File(job, file, Pattern_Pair_File_Name(job, n, m, ".cgf"), Graphics_Unit)) return;
     Write_Graphics_File(file, frame, curves);
     Commit_Whole_Job_File(file);
 }

@@ -25,8 +25,7 @@ void Write_Limit(int unit, const Limit_Line& line) {
 
 }  // namespace
 
-void Report_Array_Dimensions(int unit) {
-    using Refinement_Model::Refinement_Limits;
+void Report_Array_Dimensions(Refinement_Model::Refinement_Job& job, int unit) {
     const std::string long_rule = " " + std::string(66, '-');
     const std::string short_rule = " " + std::string(58, '-');
     runtime::Write(unit, "(/,A)", long_rule);
@@ -35,15 +34,15 @@ void Report_Array_Dimensions(int unit) {
     runtime::Write(unit, "(A,/)", long_rule);
     // The count is 64-bit; a total beyond nine digits is written in full rather than as
     // asterisks, so that a large run still shows what its arrays take.
-    const std::int64_t total = Refinement_Model::Array_Memory_Total;
+    const std::int64_t total = job.Array_Memory_Total;
     const bool fits = total > -100000000LL && total < 1000000000LL;
     runtime::Write(unit, fits ? "(A,I9,A,/)" : "(A,I0,A,/)", " => Total approximate array memory (dynamic + static): ",
                    static_cast<long long>(total), " bytes");
     const Limit_Line dynamic[] = {
-        {"    MaxPOINT= ", Refinement_Limits.MaxPOINT, " Max.num. of points(+int. Inten.)/diffraction pattern", 60},
-        {"    MaxREFLT= ", Refinement_Limits.MaxREFLX, " Max.num. of reflections/diffraction pattern", 59},
-        {"    MaxPARAM= ", Refinement_Limits.MaxPARAM, " Max.num. of refinable parameters", 59},
-        {"    MaxOVERL= ", Refinement_Limits.MaxOVERL, " Max.num. of overlapping reflections", 59},
+        {"    MaxPOINT= ", job.Refinement_Limits.MaxPOINT, " Max.num. of points(+int. Inten.)/diffraction pattern", 60},
+        {"    MaxREFLT= ", job.Refinement_Limits.MaxREFLX, " Max.num. of reflections/diffraction pattern", 59},
+        {"    MaxPARAM= ", job.Refinement_Limits.MaxPARAM, " Max.num. of refinable parameters", 59},
+        {"    MaxOVERL= ", job.Refinement_Limits.MaxOVERL, " Max.num. of overlapping reflections", 59},
     };
     for (const Limit_Line& line : dynamic) Write_Limit(unit, line);
 

@@ -203,10 +203,10 @@ bool Append_Position(Atom_File_Work& work, const Vec3<float>& y, const Vec3<floa
 }
 
 // 1. Set-up: the phase's kind, its atoms and the centring vectors of its lattice.
-void Set_Up_Atom_File(Atom_File_Work& work, int off) {
+void Set_Up_Atom_File(Refinement_Job& job, Atom_File_Work& work, int off) {
     const Phase_Record& ph = work.ph;
     work.kind = Phase_Kind_Of(ph);
-    work.irf = Per_Pattern_Block[0].Phase[std::size_t(work.ph_number - 1)].Irf;
+    work.irf = job.Per_Pattern_Block[0].Phase[std::size_t(work.ph_number - 1)].Irf;
     work.off = std::clamp(off, 0, Max_Atoms);
     work.nat = std::clamp(ph.Nat, 0, Max_Atoms - work.off);
 
@@ -289,7 +289,7 @@ void Set_Up_Cell_Transformation(Atom_File_Work& work, Writer& out) {
 // 5. Operator set: a copy of the phase's group, completed by the inversion for a magnetic
 // phase with Cen = 2 (the phase's own group is left as it is), with the moment matrices of
 // the added operators taken from the operators they invert.
-void Build_Operator_Set(Atom_File_Work& work) {
+void Build_Operator_Set(Refinement_Job& job, Atom_File_Work& work) {
     namespace SG = LTMD_Space_Group_Operations;
     const Phase_Record& ph = work.ph;
     SG::Symmetry_Group_Type& group = work.group;
@@ -306,7 +306,7 @@ void Build_Operator_Set(Atom_File_Work& work) {
         if (!SG::Space_Group_Error) {
             group = rebuilt;
             for (int j = 0; j < work.nat; ++j) {
-                const int m = Atom[std::size_t(work.off + j)].Mag;
+                const int m = job.Atom[std::size_t(work.off + j)].Mag;
                 if (m < 1 || m > Max_Magnetic_Matrices) continue;
                 for (int op = 1; op <= group.Num_Ops && nops + op <= Max_Operators; ++op)
                     moment_matrix[std::size_t(m - 1)][std::size_t(nops + op - 1)] = moment_matrix[std::size_t(m - 1)][std::size_t(op - 1)];
@@ -321,12 +321,12 @@ void Build_Operator_Set(Atom_File_Work& work) {
 }
 
 // 6. Cone vectors of a conical phase, from the first atom's axis angles.
-void Set_Up_Cone_Vectors(Atom_File_Work& work) {
+void Set_Up_Cone_Vectors(Refinement_Job& job, Atom_File_Work& work) {
     if (!work.conical || work.nat <= 0) return;
     using LTMD_Numerics::Cosine_Deg_Single;
     using LTMD_Numerics::Sine_Deg_Single;
     const auto& cell = work.ph.Cell;
-    const Atom_Record& first = Atom[std::size_t(work.off)];
+    const Atom_Record& first = job.Atom[std::size_t(work.off)];
     const float phi = first.Param[8], theta = first.Param[9];
     const float a = cell.Lengths[0], b = cell.Lengths[1], c = cell.Lengths[2];
     work.e1 = {Cosine_Deg_Single(phi) * Cosine_Deg_Single(theta) * a, Sine_Deg_Single(phi) * Cosine_Deg_Single(theta) * b,
@@ -543,9 +543,9 @@ void Complete_New_Cell(Atom_File_Work& work, Writer& out, const std::string& lab
 }
 
 // 7. The positions of atom n: every operator's images, then the completion of a new cell.
-void Write_Atom_Positions(Atom_File_Work& work, Writer& out, int n) {
+void Write_Atom_Positions(Refinement_Job& job, Atom_File_Work& work, Writer& out, int n) {
     const Phase_Record& ph = work.ph;
-    const Atom_Record& a = Atom[std::size_t(n - 1)];
+    const Atom_Record& a = job.Atom[std::size_t(n - 1)];
     if (Magnetic_Part(work.kind) && std::abs(ph.Jdi) == 1 && a.N_t != 1 && a.N_t != 3) return;
     const Atom_Moment moment = Moment_Of_Atom(work, a);
     const int v = Vector_Of(ph, a.Vek, work.opposite_added);
@@ -559,12 +559,12 @@ void Write_Atom_Positions(Atom_File_Work& work, Writer& out, int n) {
 
 }  // namespace
 
-void Write_Atom_Coordinates_File(int ph_number, int off) {
+void Write_Atom_Coordinates_File(Refinement_Job& job, int ph_number, int off) {
     if (ph_number < 1 || ph_number > Max_Phases) return;
-    Atom_File_Work work(ph_number, Phase[std::size_t(ph_number - 1)]);
-    Set_Up_Atom_File(work, off);
+    Atom_File_Work work(ph_number, job.Phase[std::size_t(ph_number - 1)]);
+    Set_Up_Atom_File(job, work, off);
 
-    const std::string name = std::string(Trim_Right(Job.Control_File_Code)) + Phase_File_Label(ph_number) + ".atm";
+    const std::string name = std::string(Trim_Right(job.Job.Control_File_Code)) + Phase_File_Label(ph_number) + ".atm";
     runtime::Whole_File file;
     if (!file.Open(name, runtime::Form::Formatted, 22)) {
         Write_Screen_Message(" => Error opening file: " + name + " Unit:22");
@@ -575,11 +575,11 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
     Write_Atom_File_Header(work, out);
     Write_Propagation_Vectors(work, out);
     Set_Up_Cell_Transformation(work, out);
-    Build_Operator_Set(work);
-    Set_Up_Cone_Vectors(work);
+    Build_Operator_Set(job, work);
+    Set_Up_Cone_Vectors(job, work);
     work.listed.reserve(Max_Positions);
     work.listed_old.reserve(Max_Positions);
-    for (int n = work.off + 1; n <= work.off + work.nat; ++n) Write_Atom_Positions(work, out, n);
+    for (int n = work.off + 1; n <= work.off + work.nat; ++n) Write_Atom_Positions(job, work, out, n);
     if (work.overflow)
         Write_Screen_Message(" => More than 384 positions for an atom of phase " + std::to_string(ph_number) +
                              ": the further ones are not written to " + name);

@@ -33,23 +33,23 @@ int Step_Index(const Pattern_Record& pat, float x) {
 
 }  // namespace
 
-void Write_Calculated_Pattern_File(int n, float ymax) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    const int npts = Plot_Point_Count(n);
+void Write_Calculated_Pattern_File(Refinement_Job& job, int n, float ymax) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const int npts = Plot_Point_Count(job, n);
     const std::string data(Trim_Right(pat.Data_File_Name));
-    const std::string_view title = Trim_Right(Job.Title);
+    const std::string_view title = Trim_Right(job.Job.Title);
     runtime::Whole_File file;
-    if (!Open_Whole_Job_File(file, data + ".calc", runtime::Free_Unit())) return;
+    if (!Open_Whole_Job_File(job, file, data + ".calc", runtime::Free_Unit())) return;
     const int u = file.Unit();
-    const std::span<const float> txv(Pattern_Point_Arrays.TXV.data() + Pattern_Point_Arrays.TXV.Rows * (n - 1),
+    const std::span<const float> txv(job.Pattern_Point_Arrays.TXV.data() + job.Pattern_Point_Arrays.TXV.Rows * (n - 1),
                                      std::size_t(npts));
-    const std::span<const float> yc(Pattern_Point_Arrays.YC.data() + Pattern_Point_Arrays.YC.Rows * (n - 1),
+    const std::span<const float> yc(job.Pattern_Point_Arrays.YC.data() + job.Pattern_Point_Arrays.YC.Rows * (n - 1),
                                     std::size_t(npts));
 
     if (pat.Constant_Step != 1) {
         file.Check(runtime::Write_Line(u, "XYDATA"));
         file.Check(runtime::Write_Line(u, "! Calculated pattern for data  file: " + data));
-        file.Check(runtime::Write_Line(u, "! Calculated pattern using RCF file: " + Job_Code()));
+        file.Check(runtime::Write_Line(u, "! Calculated pattern using RCF file: " + Job_Code(job)));
         file.Check(runtime::Write_Line(u, "! Step size is not constant"));
         file.Check(runtime::Write_Line(u, "! TITLE: " + std::string(title)));
         file.Check(runtime::Write(u, "(A,F10.3)", "TEMP  ", pat.Sample_Temperature));

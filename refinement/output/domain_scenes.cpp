@@ -46,16 +46,16 @@ std::string Domain_Atom_Text(const Atom_Record& a, std::string& envelope) {
     return Scene_Atom_Text(a.Atom_Comment, Bond_Keywords{true, true, false});
 }
 
-void Write_Domain_Atoms(Scene_Sink& out, int phase, const Domain_Operation& op) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+void Write_Domain_Atoms(Refinement_Job& job, Scene_Sink& out, int phase, const Domain_Operation& op) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     int first = 0;
-    for (int p = 1; p < phase; ++p) first += Phase[std::size_t(p - 1)].Nat;
+    for (int p = 1; p < phase; ++p) first += job.Phase[std::size_t(p - 1)].Nat;
     first = std::clamp(first, 0, Max_Atoms);
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - first);
     std::string envelope(Scene_Text_Length, ' ');
     const bool spherical = Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic);
     for (int j = 0; j < nat; ++j) {
-        const Atom_Record& a = Atom[std::size_t(first + j)];
+        const Atom_Record& a = job.Atom[std::size_t(first + j)];
         const auto& q = a.Param;
         const int k_index = a.Vek == 0 ? 1 : std::abs(a.Vek);
         if (ph.Isy != -2) {
@@ -77,7 +77,7 @@ void Write_Domain_Atoms(Scene_Sink& out, int phase, const Domain_Operation& op) 
         for (int s = 1; s <= nsym; ++s) {
             const Real3 x = LTMD_Space_Group_Operations::APPLY_SYMMETRY_OPERATOR(g.SYMOP[std::size_t(s - 1)], p);
             Real3 re{}, im{};
-            Basis_Atom_Moments(phase, a, s, re, im);
+            Basis_Atom_Moments(job, phase, a, s, re, im);
             const std::string name = LTMD_Text_Utilities::Remove_Blanks(label + "_" + runtime::Format("(I3)", s));
             Write_Magnetic_Atom_Line(out, name, 10, species, x, envelope);
             Write_Moment_Line(out, k_index, 1, Times(op.d.Matrix, re), Times(op.d.Matrix, im), q[11], &text);
@@ -85,8 +85,8 @@ void Write_Domain_Atoms(Scene_Sink& out, int phase, const Domain_Operation& op) 
     }
 }
 
-void Write_Domain_Scene(Scene_Sink& out, int phase, int domain, const Domain_Operation& op) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+void Write_Domain_Scene(Refinement_Job& job, Scene_Sink& out, int phase, int domain, const Domain_Operation& op) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const std::string symbol = Scene_Field(ph.Space_Group_Symbol, 20);
     out.Line(runtime::Format("(A,I2)", "!   FILE for Scenexa: Magnetic Domain #", domain));
     out.Line("!Title: " + Scene_Field(ph.Phase_Name, 164));
@@ -105,19 +105,19 @@ void Write_Domain_Scene(Scene_Sink& out, int phase, int domain, const Domain_Ope
     } else {
         for (int i = 0; i < lines; ++i) out.Line(Trim_Right(ph.Symmetry_Lines[std::size_t(i)]));
     }
-    Write_Domain_Atoms(out, phase, op);
+    Write_Domain_Atoms(job, out, phase, op);
     out.Line("}");
 }
 
 }  // namespace
 
-void Write_Magnetic_Domain_Scenes(int phase) {
+void Write_Magnetic_Domain_Scenes(Refinement_Job& job, int phase) {
     if (phase < 1 || phase > Max_Phases) return;
-    const int slot = Phase[std::size_t(phase - 1)].Domain_Slot;
+    const int slot = job.Phase[std::size_t(phase - 1)].Domain_Slot;
     if (slot < 1 || slot > Max_Domain_Sets) return;
-    const Magnetic_Domain_Set_Record& set = Job.Magnetic_Domain_Set[std::size_t(slot - 1)];
+    const Magnetic_Domain_Set_Record& set = job.Job.Magnetic_Domain_Set[std::size_t(slot - 1)];
     if (set.Twin) return;
-    const std::string code(Trim_Right(Job.Control_File_Code));
+    const std::string code(Trim_Right(job.Job.Control_File_Code));
     const int domains = std::clamp(set.N_Domains, 0, Max_Domains);
     for (int d = 1; d <= domains; ++d) {
         const std::string name = code + "_ph" + std::to_string(phase) + "_dom" + std::to_string(d) + ".scn";
@@ -127,7 +127,7 @@ void Write_Magnetic_Domain_Scenes(int phase) {
             continue;
         }
         Scene_Sink out{file.Unit(), {}};
-        Write_Domain_Scene(out, phase, d, Domain_Operation{set.Domain[std::size_t(d - 1)], set.Translations});
+        Write_Domain_Scene(job, out, phase, d, Domain_Operation{set.Domain[std::size_t(d - 1)], set.Translations});
         file.Check(out.failure);
         if (!file.Commit()) Write_Screen_Message(" => Error writing file: " + name);
     }

@@ -63,26 +63,26 @@ void Split_Label(const std::string& atom, std::string& element, std::string& num
 
 }  // namespace
 
-void Write_Drawing_Input_File(int phase) {
+void Write_Drawing_Input_File(Refinement_Job& job, int phase) {
     if (phase < 1 || phase > Max_Phases) return;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     if (ph.Jvi != 1 && ph.Jvi != 2) return;
-    const auto& cell = Per_Pattern_Block[0].Phase[std::size_t(phase - 1)].Direct_Cell;
+    const auto& cell = job.Per_Pattern_Block[0].Phase[std::size_t(phase - 1)].Direct_Cell;
     const auto& group = ph.Phase_Space_Group;
-    const int offset = Atom_Offset(Process_Job, phase);
+    const int offset = Atom_Offset(job, phase);
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - offset);
 
     LTMD_Space_Group_Operations::Lattice_From_Symbol(ph.Space_Group_Symbol);
     const char letter = LTMD_Space_Group_Operations::Working_Lattice.Letter;
     const int lattice_points = LTMD_Space_Group_Operations::Working_Lattice.Num_Points;
 
-    Job_Text_File f(Job_Code() + Phase_File_Label(phase) + ".sch", Drawing_Unit);
+    Job_Text_File f(job, Job_Code(job) + Phase_File_Label(phase) + ".sch", Drawing_Unit);
     if (ph.Jvi == 1) {
         f.Write("(2A)", "TITL ", runtime::Fixed(ph.Phase_Name, 70));
         f.Write("(2A)", "Remark: ", runtime::Fixed(ph.Space_Group_Symbol, 20));
         f.Write("(A,6F10.4)", "CELL ", cell);
         for (int i = 0; i < nat; ++i) {
-            const Atom_Record& a = Atom[std::size_t(offset + i)];
+            const Atom_Record& a = job.Atom[std::size_t(offset + i)];
             f.Write("(A,1X,A,1X,3F10.5)", "ATOM", runtime::Fixed(a.Atom, 6), a.Param[0], a.Param[1], a.Param[2]);
         }
         const int nsym = std::min<int>(ph.Nsym, int(group.SYMOP.size()));
@@ -106,7 +106,7 @@ void Write_Drawing_Input_File(int phase) {
                                  "PARA 1 1 1 1 1 1 1 3.3", "END"})
             f.Line(line);
         for (int i = 0; i < nat; ++i) {
-            const Atom_Record& a = Atom[std::size_t(offset + i)];
+            const Atom_Record& a = job.Atom[std::size_t(offset + i)];
             std::string element, number;
             Split_Label(a.Atom, element, number);
             f.Write("(A,1X,A,3F10.5)", element, number, a.Param[0], a.Param[1], a.Param[2]);

@@ -36,30 +36,30 @@ enum Slot {
 };
 
 float Slot_Value(const Phase_Pattern_Record& pp, int s) { return pp.Profile_Value[std::size_t(s - 1)]; }
-float Refs(int u, int j, int t) { return Reflection_Arrays.REFS(u - 1, j - 1, t - 1); }
+float Refs(Refinement_Job& job, int u, int j, int t) { return job.Reflection_Arrays.REFS(u - 1, j - 1, t - 1); }
 
 int Profile_Number(const Pattern_Record& pat, const Phase_Pattern_Record& pp) { return pp.Npr != 0 ? pp.Npr : pat.Npr; }
 
 bool Calculated_Only(const Pattern_Record& pat) { return std::abs(pat.Job) > 1 && pat.Job != 4; }
 
-int Pattern_Points(const Pattern_Record& pat) {
-    return std::clamp(pat.NPTS, 0, int(Pattern_Point_Arrays.TXV.Rows));
+int Pattern_Points(Refinement_Job& job, const Pattern_Record& pat) {
+    return std::clamp(pat.NPTS, 0, int(job.Pattern_Point_Arrays.TXV.Rows));
 }
 
 // The reflections held for pattern t: those of every phase, bounded by the lists' rows.
-int Pattern_Reflections(int t) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(t - 1)];
+int Pattern_Reflections(Refinement_Job& job, int t) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(t - 1)];
     long long nref = 0;
-    for (int p = 1; p <= std::clamp(Job.Nph, 0, Max_Phases); ++p)
+    for (int p = 1; p <= std::clamp(job.Job.Nph, 0, Max_Phases); ++p)
         nref += std::max(pat.Phase[std::size_t(p - 1)].Reflection_Count, 0);
-    const auto& ra = Reflection_Arrays;
+    const auto& ra = job.Reflection_Arrays;
     return int(std::min<long long>(nref, std::min(ra.IREFS.Rows, ra.REFS.Rows)));
 }
 
 // The width of point i (1-based) of pattern t: the step to the next point; the last point
 // takes the step before it, as there is no point after it.
-float Point_Width(int t, int i, int npts, float step) {
-    const auto& x = Pattern_Point_Arrays.TXV;
+float Point_Width(Refinement_Job& job, int t, int i, int npts, float step) {
+    const auto& x = job.Pattern_Point_Arrays.TXV;
     if (i < npts) return x(i, t - 1) - x(i - 1, t - 1);
     if (npts >= 2) return x(i - 1, t - 1) - x(i - 2, t - 1);
     return step;
@@ -67,7 +67,7 @@ float Point_Width(int t, int i, int npts, float step) {
 
 }  // namespace
 
-void Clear_Final_Tables() { Final_Tables = Final_Result_Tables{}; }
+void Clear_Final_Tables(Refinement_Job& job) { job.Final_Tables = Final_Result_Tables{}; }
 
 Reflection_Code Decode_Reflection_Code(int packed) {
     Reflection_Code d;
@@ -81,20 +81,20 @@ Reflection_Code Decode_Reflection_Code(int packed) {
     return d;
 }
 
-float Total_Zero_Shift(int pattern) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+float Total_Zero_Shift(Refinement_Job& job, int pattern) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     return pat.Pattern_Value[0] + pat.Resolution.Zero_i;
 }
 
-void Compute_Weight_Fractions(int pattern, std::span<float> fraction, std::span<float> sigma) {
+void Compute_Weight_Fractions(Refinement_Job& job, int pattern, std::span<float> fraction, std::span<float> sigma) {
     std::fill(fraction.begin(), fraction.end(), 0.0f);
     std::fill(sigma.begin(), sigma.end(), 0.0f);
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
-    const int nph = std::min({std::clamp(Job.Nph, 0, Max_Phases), int(fraction.size()), int(sigma.size())});
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
+    const int nph = std::min({std::clamp(job.Job.Nph, 0, Max_Phases), int(fraction.size()), int(sigma.size())});
     std::array<float, Max_Phases> w{}, e{};
     float W = 0.0f, E = 0.0f;
     for (int p = 1; p <= nph; ++p) {
-        const Phase_Record& ph = Phase[std::size_t(p - 1)];
+        const Phase_Record& ph = job.Phase[std::size_t(p - 1)];
         const Phase_Kind kind = Phase_Kind_Of(ph);
         if (ph.Phase_Without_Refined_Pattern || Magnetic_Only(kind)) continue;
         Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
@@ -120,11 +120,11 @@ void Compute_Weight_Fractions(int pattern, std::span<float> fraction, std::span<
     }
 }
 
-bool Prepare_Final_Reflection(int t, int p, int u, float z, Final_Reflection& r) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(t - 1)];
+bool Prepare_Final_Reflection(Refinement_Job& job, int t, int p, int u, float z, Final_Reflection& r) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(t - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
-    const Phase_Record& ph = Phase[std::size_t(p - 1)];
-    const auto& ra = Reflection_Arrays;
+    const Phase_Record& ph = job.Phase[std::size_t(p - 1)];
+    const auto& ra = job.Reflection_Arrays;
     const int npr = Profile_Number(pat, pp);
     const std::int64_t row = u - 1, col = t - 1;
 
@@ -142,9 +142,9 @@ bool Prepare_Final_Reflection(int t, int p, int u, float z, Final_Reflection& r)
         for (int j = 0; j < 3; ++j) r.Hr[std::size_t(j)] += kv[std::size_t(j)];
     }
     r.Mult = ra.MLT(row, col);
-    r.Hw = Refs(u, 1, t);
-    r.Lp = Refs(u, 3, t);
-    r.D = Refs(u, 4, t);
+    r.Hw = Refs(job, u, 1, t);
+    r.Lp = Refs(job, u, 3, t);
+    r.D = Refs(job, u, 4, t);
     r.F2 = ra.FF(row, col);
     r.Phase_Angle = ra.FHASEN(row, col);
     r.A = ra.ASFA(row, col);
@@ -153,7 +153,7 @@ bool Prepare_Final_Reflection(int t, int p, int u, float z, Final_Reflection& r)
     r.Scale = Slot_Value(pp, Scale);
 
     // position with the phase's shifts and the pattern's zero
-    const float two_theta = Refs(u, 2, t);
+    const float two_theta = Refs(job, u, 2, t);
     float s = 0.0f;
     if (pat.Uni == 0) {
         const float theta = 0.5f * two_theta / Degrees_Per_Radian;
@@ -173,7 +173,7 @@ bool Prepare_Final_Reflection(int t, int p, int u, float z, Final_Reflection& r)
     float left = pat.Wdt * H, right = pat.Wdt * H;
     if (npr == 11) right = pat.Wdt * ra.HALFL(row, col);
     if (pat.Uni == 1 && npr != 7) {
-        const float alpha = Refs(u, 5, t), beta = Refs(u, 6, t);
+        const float alpha = Refs(job, u, 5, t), beta = Refs(job, u, 6, t);
         const float left_tail = npr == 13 ? beta : alpha;
         left = pat.Wdt * (H + (left_tail != 0.0f ? Ln4 / left_tail : 0.0f));
         right = pat.Wdt * (H + (beta != 0.0f ? Ln4 / beta : 0.0f));
@@ -184,13 +184,13 @@ bool Prepare_Final_Reflection(int t, int p, int u, float z, Final_Reflection& r)
             r.Position <= pat.HighT[std::size_t(j)] + pat.Dum_Factor * right)
             return false;
 
-    const int npts = Pattern_Points(pat);
+    const int npts = Pattern_Points(job, pat);
     int first = 0, last = 0;
     if (pat.Constant_Step == 1 && pat.Step != 0.0f) {
         first = int((r.Position - left - pat.Thmin) / pat.Step + 1.5f);
         last = int((r.Position + right - pat.Thmin) / pat.Step + 1.5f);
     } else if (npts > 0) {
-        const auto x = Pattern_Point_Arrays.TXV.Column(t - 1).subspan(0, std::size_t(npts));
+        const auto x = job.Pattern_Point_Arrays.TXV.Column(t - 1).subspan(0, std::size_t(npts));
         first = LTMD_Numerics::Table_Interval_Index_N(x, npts, r.Position - left);
         last = LTMD_Numerics::Table_Interval_Index_N(x, npts, r.Position + right);
     }
@@ -216,11 +216,11 @@ bool Prepare_Final_Reflection(int t, int p, int u, float z, Final_Reflection& r)
     return true;
 }
 
-void Integrate_Final_Reflection(int t, int p, Final_Reflection& r) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(t - 1)];
+void Integrate_Final_Reflection(Refinement_Job& job, int t, int p, Final_Reflection& r) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(t - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
-    const auto& ra = Reflection_Arrays;
-    const auto& pts = Pattern_Point_Arrays;
+    const auto& ra = job.Reflection_Arrays;
+    const auto& pts = job.Pattern_Point_Arrays;
     const int npr = Profile_Number(pat, pp);
     const std::int64_t row = r.u - 1, col = t - 1;
     const float F = std::fabs(r.Scale * r.Lp * r.F2 * r.Corr);
@@ -234,10 +234,10 @@ void Integrate_Final_Reflection(int t, int p, Final_Reflection& r) {
     } else {
         Refinement_Cycle::Profile_Work_State st;
         const float H = r.Hw;
-        const float two_theta = Refs(r.u, 2, t);
+        const float two_theta = Refs(job, r.u, 2, t);
         st.H = H;
         st.Eta = r.Eta;
-        st.Numerical = &Job.Numerical_Profile;
+        st.Numerical = &job.Job.Numerical_Profile;
         if (npr == 11) {
             st.H_Right = ra.HALFL(row, col);
             st.Eta_Right = Slot_Value(pp, Etar0) + Slot_Value(pp, Xr) * two_theta;
@@ -253,8 +253,8 @@ void Integrate_Final_Reflection(int t, int p, Final_Reflection& r) {
             st.Pearson_Four_M_H2 = c.Four_M_H2;
         }
         if (pat.Uni == 1) {
-            st.Tof_Alpha = Refs(r.u, 5, t);
-            st.Tof_Beta = Refs(r.u, 6, t);
+            st.Tof_Alpha = Refs(job, r.u, 5, t);
+            st.Tof_Beta = Refs(job, r.u, 6, t);
             st.Eta = ra.GAM(row, col);
         }
         float tan_theta = 0.0f, tan_2theta = 0.0f;
@@ -274,8 +274,8 @@ void Integrate_Final_Reflection(int t, int p, Final_Reflection& r) {
         const float P1 = Slot_Value(pp, Asy1), P2 = Slot_Value(pp, Asy2), P3 = Slot_Value(pp, Asy3),
                     P4 = Slot_Value(pp, Asy4);
 
-        const int npts = Pattern_Points(pat);
-        const int max_reflx = Refinement_Limits.MaxREFLX;
+        const int npts = Pattern_Points(job, pat);
+        const int max_reflx = job.Refinement_Limits.MaxREFLX;
         const float wdt2 = pat.Wdt * pat.Wdt;
         const float threshold = 1.0e-6f * pat.Ymax;
         float C = 0.0f, O = 0.0f, V = 0.0f;
@@ -297,9 +297,9 @@ void Integrate_Final_Reflection(int t, int p, Final_Reflection& r) {
                 Refinement_Cycle::Gaussian_Odd_Terms(delta / H, g1, g2);
                 omega *= std::max(1.0e-4f, 1.0f - (P1 * g1 + P2 * g2) / tan_theta - (P3 * g1 + P4 * g2) / tan_2theta);
             }
-            const float c = omega * Point_Width(t, i, npts, pat.Step);
+            const float c = omega * Point_Width(job, t, i, npts, pat.Step);
             C += c;
-            const float b = Refinement_Broadening::Point_Background(Process_Job, i, t);
+            const float b = Refinement_Broadening::Point_Background(job, i, t);
             const float D = pts.YC(i - 1, col) - b;
             float ratio = 1.0f, q = 0.0f;
             if (std::fabs(D) >= threshold) {
@@ -333,28 +333,28 @@ void Integrate_Final_Reflection(int t, int p, Final_Reflection& r) {
     }
 }
 
-Phase_Intensity_Sums Walk_Phase_Reflections(int t, int p, float z) {
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(t - 1)];
+Phase_Intensity_Sums Walk_Phase_Reflections(Refinement_Job& job, int t, int p, float z) {
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(t - 1)];
     Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
-    const Phase_Kind kind = Phase_Kind_Of(Phase[std::size_t(p - 1)]);
-    auto& ra = Reflection_Arrays;
+    const Phase_Kind kind = Phase_Kind_Of(job.Phase[std::size_t(p - 1)]);
+    auto& ra = job.Reflection_Arrays;
     const bool calculated_only = Calculated_Only(pat);
-    const bool tof_template = Pattern_Gets_TOF_Template(t);
+    const bool tof_template = Pattern_Gets_TOF_Template(job, t);
     const bool microstructure = pat.Res != 0;
 
-    Write_Final_Phase_Heading(t, p);
-    Begin_Reflection_Exports(t, p);
+    Write_Final_Phase_Heading(job, t, p);
+    Begin_Reflection_Exports(job, t, p);
     Microstructure_Sums micro;
-    if (microstructure) Begin_Microstructure_File(t, p, micro);
+    if (microstructure) Begin_Microstructure_File(job, t, p, micro);
 
     Phase_Intensity_Sums sums;
     Final_Reflection_Listing listing;
     Final_Reflection r;
-    const int nref = Pattern_Reflections(t);
+    const int nref = Pattern_Reflections(job, t);
     for (int u = 1; u <= nref; ++u) {
         if (Decode_Reflection_Code(ra.IREFS(u - 1, t - 1)).Phase != p) continue;
-        if (!Prepare_Final_Reflection(t, p, u, z, r)) continue;
-        Integrate_Final_Reflection(t, p, r);
+        if (!Prepare_Final_Reflection(job, t, p, u, z, r)) continue;
+        Integrate_Final_Reflection(job, t, p, r);
         r.Number = ++sums.Kept;
         if (!calculated_only) {
             sums.Sum_Delta_I += std::fabs(r.Iobs - r.Icalc);
@@ -366,14 +366,14 @@ Phase_Intensity_Sums Walk_Phase_Reflections(int t, int p, float z) {
                 sums.Chi2 += d * d;
             }
         }
-        List_Final_Reflection(t, p, r, listing);
-        Write_Reflection_Export_Lines(t, p, r);
-        if (tof_template) Write_TOF_Template_Reflection(t, p, r);
-        if (microstructure) Add_Reflection_Microstructure(t, p, r, micro);
+        List_Final_Reflection(job, t, p, r, listing);
+        Write_Reflection_Export_Lines(job, t, p, r);
+        if (tof_template) Write_TOF_Template_Reflection(job, t, p, r);
+        if (microstructure) Add_Reflection_Microstructure(job, t, p, r, micro);
         if (kind != Phase_Kind::Profile_Matching) ra.FOBS(u - 1, t - 1) = r.F2 / r.Rho;
     }
-    End_Reflection_Exports(t, p);
-    if (microstructure) End_Microstructure_File(t, p, micro);
+    End_Reflection_Exports(job, t, p);
+    if (microstructure) End_Microstructure_File(job, t, p, micro);
 
     // a calculated pattern has no residuals: its sum of observed intensities reads as 1
     if (calculated_only) sums.Sum_Iobs = 1.0;
@@ -384,10 +384,10 @@ Phase_Intensity_Sums Walk_Phase_Reflections(int t, int p, float z) {
     const float rb = float(100.0 * sums.Sum_Delta_I / std::max(1.0, sums.Sum_Iobs));
     const float rf = float(100.0 * sums.Sum_Delta_F / std::max(1.0, sums.Sum_Fo));
     const std::size_t ti = std::size_t(t - 1), pi = std::size_t(p - 1);
-    Final_Tables.Bragg_R[ti][pi] = rb;
-    Final_Tables.Rf[ti][pi] = rf;
-    Final_Tables.Bragg_Chi2[ti][pi] = float(sums.Chi2);
-    Final_Tables.Sum_Iobs[ti][pi] = float(sums.Sum_Iobs);
+    job.Final_Tables.Bragg_R[ti][pi] = rb;
+    job.Final_Tables.Rf[ti][pi] = rf;
+    job.Final_Tables.Bragg_Chi2[ti][pi] = float(sums.Chi2);
+    job.Final_Tables.Sum_Iobs[ti][pi] = float(sums.Sum_Iobs);
     pp.R_Bragg = rb;
     return sums;
 }

@@ -14,12 +14,12 @@
 namespace Refinement_Output {
 
 inline auto& Final_Tables = Refinement_Model::Process_Job.Final_Tables;
-void Clear_Final_Tables();
+void Clear_Final_Tables(Refinement_Model::Refinement_Job& job);
 
 // Weight fractions (per cent) and their sigmas of the phases of pattern t (index phase-1) from
 // S x V x ATZ / B. A Brindley coefficient below 1e-4 becomes 1 in the model. Phases that are
 // magnetic only, not in use, or do not contribute get 0.
-void Compute_Weight_Fractions(int pattern, std::span<float> fraction, std::span<float> sigma);
+void Compute_Weight_Fractions(Refinement_Model::Refinement_Job& job, int pattern, std::span<float> fraction, std::span<float> sigma);
 
 // What the walk over one phase's reflections sums.
 struct Phase_Intensity_Sums {
@@ -34,19 +34,19 @@ struct Phase_Intensity_Sums {
 // The position of reflection u (1-based) of phase p in pattern t with the phase's shifts and
 // the pattern's total zero, its window, indices and widths: everything before the integration.
 // False when the reflection is left out (beyond Thmax or in an excluded region).
-bool Prepare_Final_Reflection(int pattern, int phase, int u, float zero_shift, Final_Reflection& r);
+bool Prepare_Final_Reflection(Refinement_Model::Refinement_Job& job, int pattern, int phase, int u, float zero_shift, Final_Reflection& r);
 
 // The integrated intensities of a prepared reflection (the Rietveld decomposition of the
 // observed profile), its sigma and the moduli.
-void Integrate_Final_Reflection(int pattern, int phase, Final_Reflection& r);
+void Integrate_Final_Reflection(Refinement_Model::Refinement_Job& job, int pattern, int phase, Final_Reflection& r);
 
 // The walk over every reflection of phase p in pattern t: each kept reflection is integrated,
 // listed, passed to the export files, the TOF template and the microstructure file, and added
 // to the sums. Afterwards the R factors go into Final_Tables (and the phase's R_Bragg).
-Phase_Intensity_Sums Walk_Phase_Reflections(int pattern, int phase, float zero_shift);
+Phase_Intensity_Sums Walk_Phase_Reflections(Refinement_Model::Refinement_Job& job, int pattern, int phase, float zero_shift);
 
 // The total zero shift of pattern t: Zero plus the instrumental zero of its resolution file.
-float Total_Zero_Shift(int pattern);
+float Total_Zero_Shift(Refinement_Model::Refinement_Job& job, int pattern);
 
 // Decoding of the packed reflection code.
 struct Reflection_Code {

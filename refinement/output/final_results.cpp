@@ -53,45 +53,45 @@ constexpr int Profile_Unit = 17;
 constexpr int Microstructure_Unit = 29;
 constexpr int Scene_Unit_Base = 130;
 
-Pattern_Record& Pattern(int t) { return Per_Pattern_Block[std::size_t(t - 1)]; }
-bool Active(int t) { return Pattern(t).Pattern_Flag != 0; }
+Pattern_Record& Pattern(Refinement_Job& job, int t) { return job.Per_Pattern_Block[std::size_t(t - 1)]; }
+bool Active(Refinement_Job& job, int t) { return Pattern(job, t).Pattern_Flag != 0; }
 bool Calculated_Only(const Pattern_Record& pat) { return std::abs(pat.Job) > 1 && pat.Job != 4; }
-int Patterns() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
-int Phases() { return std::clamp(Job.Nph, 0, Max_Phases); }
-bool In_Use(int p) { return !Phase[std::size_t(p - 1)].Phase_Without_Refined_Pattern; }
-bool Contributes(int t, int p) { return Pattern(t).Phase[std::size_t(p - 1)].Contribution != 0; }
-std::string Code() { return std::string(Trim_Right(Job.Control_File_Code)); }
+int Patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
+int Phases(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+bool In_Use(Refinement_Job& job, int p) { return !job.Phase[std::size_t(p - 1)].Phase_Without_Refined_Pattern; }
+bool Contributes(Refinement_Job& job, int t, int p) { return Pattern(job, t).Phase[std::size_t(p - 1)].Contribution != 0; }
+std::string Code(Refinement_Job& job) { return std::string(Trim_Right(job.Job.Control_File_Code)); }
 
-int Points(int t) {
-    const std::int64_t rows = std::min(Pattern_Point_Arrays.TXV.Rows, Pattern_Point_Arrays.Y.Rows);
-    return int(std::clamp<std::int64_t>(Pattern(t).NPTS, 0, rows));
+int Points(Refinement_Job& job, int t) {
+    const std::int64_t rows = std::min(job.Pattern_Point_Arrays.TXV.Rows, job.Pattern_Point_Arrays.Y.Rows);
+    return int(std::clamp<std::int64_t>(Pattern(job, t).NPTS, 0, rows));
 }
 
-int Reflections(int t) {
+int Reflections(Refinement_Job& job, int t) {
     int n = 0;
-    for (int p = 1; p <= Phases(); ++p) n += std::max(Pattern(t).Phase[std::size_t(p - 1)].Reflection_Count, 0);
+    for (int p = 1; p <= Phases(job); ++p) n += std::max(Pattern(job, t).Phase[std::size_t(p - 1)].Reflection_Count, 0);
     return n;
 }
 
-int Atoms_Before(int p) {
+int Atoms_Before(Refinement_Job& job, int p) {
     int n = 0;
-    for (int q = 1; q < p; ++q) n += std::max(Phase[std::size_t(q - 1)].Nat, 0);
+    for (int q = 1; q < p; ++q) n += std::max(job.Phase[std::size_t(q - 1)].Nat, 0);
     return n;
 }
 
 // Every open through the job-file opener is tested at once: a failure ends the program.
-void Open_Or_Stop(int option, int pattern, int phase) {
-    Open_Job_Files(Process_Job, option, pattern, phase);
-    if (Job_Error) Show_Stop_Warning(Job_Error_Message, 1);
+void Open_Or_Stop(Refinement_Job& job, int option, int pattern, int phase) {
+    Open_Job_Files(job, option, pattern, phase);
+    if (job.Job_Error) Show_Stop_Warning(job.Job_Error_Message, 1);
 }
 
 // Smallest and largest intensity of the observed and calculated profiles of pattern t.
-void Intensity_Range(int t, float& low, float& high) {
+void Intensity_Range(Refinement_Job& job, int t, float& low, float& high) {
     low = 0.0f;
     high = 0.0f;
-    const int n = Points(t);
-    const auto& y = Pattern_Point_Arrays.Y;
-    const auto& yc = Pattern_Point_Arrays.YC;
+    const int n = Points(job, t);
+    const auto& y = job.Pattern_Point_Arrays.Y;
+    const auto& yc = job.Pattern_Point_Arrays.YC;
     for (int i = 0; i < n; ++i) {
         const float a = y(i, t - 1), b = yc(i, t - 1);
         if (i == 0) low = high = a;
@@ -102,19 +102,19 @@ void Intensity_Range(int t, float& low, float& high) {
 
 // Step 4: the mass factor ATZ of the phases that take part in the quantitative analysis;
 // an ATZ the control file gave and the set-up kept stays as given.
-void Recompute_Mass_Factors() {
-    for (int p = 1; p <= Phases(); ++p) {
-        Phase_Record& ph = Phase[std::size_t(p - 1)];
+void Recompute_Mass_Factors(Refinement_Job& job) {
+    for (int p = 1; p <= Phases(job); ++p) {
+        Phase_Record& ph = job.Phase[std::size_t(p - 1)];
         const Phase_Kind kind = Phase_Kind_Of(ph);
         const bool structural = kind == Phase_Kind::Nuclear || kind == Phase_Kind::Reflection_File ||
                                 kind == Phase_Kind::Rigid_Body || kind == Phase_Kind::Symmetry_Modes ||
                                 kind == Phase_Kind::Nuclear_And_Magnetic;
         if (!structural || ph.Nat <= 0) continue;
         const bool given = ph.ATZ_Given || (kind == Phase_Kind::Reflection_File && ph.ATZ >= 2.0f &&
-                                            Refinement_Setup::Sequential_Mode == 0);
+                                            job.Sequential_Mode == 0);
         if (given) continue;
         float mass = 0.0f, atz = 0.0f;
-        Refinement_Setup::Phase_Mass_Factor(Process_Job, p, mass, atz);
+        Refinement_Setup::Phase_Mass_Factor(job, p, mass, atz);
         ph.ATZ = atz;
     }
 }
@@ -124,8 +124,8 @@ void Recompute_Mass_Factors() {
 struct Scene_Files {
     std::vector<std::pair<int, std::string>> open;  // unit, target
 
-    bool Open(int p) {
-        const std::string target = Code() + Phase_File_Label(p) + ".scn";
+    bool Open(Refinement_Job& job, int p) {
+        const std::string target = Code(job) + Phase_File_Label(p) + ".scn";
         const int unit = Scene_Unit_Base + p;
         if (runtime::Is_Connected(unit)) runtime::Close(unit);
         int got = -1;
@@ -149,37 +149,37 @@ struct Scene_Files {
     }
 };
 
-void Write_Phase_Scene(int p, Scene_Files& scenes) {
-    const Phase_Record& ph = Phase[std::size_t(p - 1)];
+void Write_Phase_Scene(Refinement_Job& job, int p, Scene_Files& scenes) {
+    const Phase_Record& ph = job.Phase[std::size_t(p - 1)];
     const Phase_Kind kind = Phase_Kind_Of(ph);
-    const int offset = Atoms_Before(p);
+    const int offset = Atoms_Before(job, p);
     if (Magnetic_Only(kind)) {
         // the host's scene must be open to take the magnetic block
-        const int q = Magnetic_Scene_Host(p);
+        const int q = Magnetic_Scene_Host(job, p);
         if (q > 0 && scenes.Is_Open(q)) {
-            Write_Structure_Viewer_File(p, offset, Scene_Unit_Base + q, q);
+            Write_Structure_Viewer_File(job, p, offset, Scene_Unit_Base + q, q);
             return;
         }
-        if (scenes.Open(p)) Write_Structure_Viewer_File(p, offset, Scene_Unit_Base + p, -1);
+        if (scenes.Open(job, p)) Write_Structure_Viewer_File(job, p, offset, Scene_Unit_Base + p, -1);
         return;
     }
-    if (scenes.Open(p))
-        Write_Structure_Viewer_File(p, offset, Scene_Unit_Base + p, kind == Phase_Kind::Nuclear_And_Magnetic ? -10 : 0);
+    if (scenes.Open(job, p))
+        Write_Structure_Viewer_File(job, p, offset, Scene_Unit_Base + p, kind == Phase_Kind::Nuclear_And_Magnetic ? -10 : 0);
 }
 
 // Step 10.2: weight fractions and the per-phase exports of pattern t.
-void Write_Phase_Exports(int t, bool first_active, std::vector<float>& fraction, std::vector<float>& sigma) {
-    Compute_Weight_Fractions(t, fraction, sigma);
+void Write_Phase_Exports(Refinement_Job& job, int t, bool first_active, std::vector<float>& fraction, std::vector<float>& sigma) {
+    Compute_Weight_Fractions(job, t, fraction, sigma);
     Scene_Files scenes;
-    for (int p = 1; p <= Phases(); ++p) {
-        const Phase_Record& ph = Phase[std::size_t(p - 1)];
+    for (int p = 1; p <= Phases(job); ++p) {
+        const Phase_Record& ph = job.Phase[std::size_t(p - 1)];
         const Phase_Kind kind = Phase_Kind_Of(ph);
         if ((kind == Phase_Kind::Magnetic || kind == Phase_Kind::Nuclear_And_Magnetic) && ph.Nvk <= 2)
-            Write_Magnetic_CIF_File(p, Atoms_Before(p));
+            Write_Magnetic_CIF_File(job, p, Atoms_Before(job, p));
         if (!first_active) continue;
-        if (ph.Jvi != 1 && ph.Jvi != 2 && !Stored_Intensities(kind)) Write_Phase_Scene(p, scenes);
-        if (ph.Jvi == 1 || ph.Jvi == 2) Write_Drawing_Input_File(p);
-        if (ph.Jdi == 3 || ph.Jdi == 4) Run_Nexalo_For_Phase(p);
+        if (ph.Jvi != 1 && ph.Jvi != 2 && !Stored_Intensities(kind)) Write_Phase_Scene(job, p, scenes);
+        if (ph.Jvi == 1 || ph.Jvi == 2) Write_Drawing_Input_File(job, p);
+        if (ph.Jdi == 3 || ph.Jdi == 4) Run_Nexalo_For_Phase(job, p);
     }
     scenes.Close_All();
 }
@@ -195,8 +195,8 @@ struct Reflection_File {
     void Open(int t) {
         Commit();
         if (runtime::Is_Connected(unit)) runtime::Close(unit);
-        const std::string name = Code() + Pattern_File_Suffix(t) + extension;
-        if (!Open_Whole_Job_File(file, name, unit)) Show_Stop_Warning(" => Error opening file: " + name, 1);
+        const std::string name = Code(Process_Job) + Pattern_File_Suffix(Process_Job, t) + extension;
+        if (!Open_Whole_Job_File(Process_Job, file, name, unit)) Show_Stop_Warning(" => Error opening file: " + name, 1);
     }
     void Commit() {
         if (file.Unit() >= 0) Commit_Whole_Job_File(file);
@@ -213,88 +213,88 @@ Reflection_File& Reflection_List_File() {
 
 // Step 10.4: the reflection files of pattern t and the inputs of the Fourier programs (the
 // .sav file of Rpa 2 is opened by its own writer, which keeps the earlier runs' blocks).
-void Open_Reflection_Files(int t) {
-    const Pattern_Record& pat = Pattern(t);
+void Open_Reflection_Files(Refinement_Job& job, int t) {
+    const Pattern_Record& pat = Pattern(job, t);
     if (pat.Fou != 0) Fourier_File().Open(t);
     if (pat.Hkl != 0 && pat.Hkl != 10) Reflection_List_File().Open(t);
     const int fou = std::abs(pat.Fou);
     if (fou == 2) {
-        Write_Shelx_Ins_File(t);
+        Write_Shelx_Ins_File(job, t);
     } else if ((fou >= 3 && fou <= 6) || fou > 7) {
-        Write_Map_Synthesis_Template(t);
+        Write_Map_Synthesis_Template(job, t);
     } else if (fou == 7) {
-        Write_Superflip_Input_File(t);
-        Write_Edma_Input_File(t);
+        Write_Superflip_Input_File(job, t);
+        Write_Edma_Input_File(job, t);
     }
-    if (Job.Rpa == 2) Write_Sav_Heading(t);
+    if (job.Job.Rpa == 2) Write_Sav_Heading(job, t);
 }
 
 // Step 10.5: the per-phase blocks of pattern t.
-void Write_Phase_Blocks(int t, float zero) {
-    const Pattern_Record& pat = Pattern(t);
-    for (int p = 1; p <= Phases(); ++p) {
-        if (!In_Use(p) || !Contributes(t, p)) continue;
-        if (std::abs(pat.Phase[std::size_t(p - 1)].Irf) == 4 || Job.Cry == 4) {
+void Write_Phase_Blocks(Refinement_Job& job, int t, float zero) {
+    const Pattern_Record& pat = Pattern(job, t);
+    for (int p = 1; p <= Phases(job); ++p) {
+        if (!In_Use(job, p) || !Contributes(job, t, p)) continue;
+        if (std::abs(pat.Phase[std::size_t(p - 1)].Irf) == 4 || job.Job.Cry == 4) {
             if (pat.Uni == 10)
-                Refinement_Intensities::Write_Laue_Agreement_Factors(t, p, 1, 1);
+                Refinement_Intensities::Write_Laue_Agreement_Factors(job, t, p, 1, 1);
             else
-                Refinement_Intensities::Write_Intensity_Agreement_Factors(t, p, Refinement_Intensities::Agreement_Final, 1);
+                Refinement_Intensities::Write_Intensity_Agreement_Factors(job, t, p, Refinement_Intensities::Agreement_Final, 1);
             continue;
         }
-        Walk_Phase_Reflections(t, p, zero);
+        Walk_Phase_Reflections(job, t, p, zero);
     }
 }
 
 // Step 10.12: the profile and plot files of pattern t.
-void Write_Profile_Files(int t, float zero) {
-    Pattern_Record& pat = Pattern(t);
+void Write_Profile_Files(Refinement_Job& job, int t, float zero) {
+    Pattern_Record& pat = Pattern(job, t);
     if (pat.Prf == 0 || pat.Int) return;
-    if (pat.Ins == -11) Rescale_Profile_By_Monitor(t);
+    if (pat.Ins == -11) Rescale_Profile_By_Monitor(job, t);
     float low = 0.0f, high = 0.0f;
-    Intensity_Range(t, low, high);
+    Intensity_Range(job, t, low, high);
     // The plot files draw the background from the pattern's smallest background value, which
     // the completion of the profile recorded.
     low = pat.Pattern_Minimum;
-    const int nref = Reflections(t);
+    const int nref = Reflections(job, t);
     switch (pat.Prf) {
-    case 4: Write_Pl_Files_Code4(t, nref, low, high); return;
-    case 5: Write_Pl_Files_Code5(t, nref, low, high); return;
-    case 6: Write_Pl_Files_Code6(t, nref, low, high); return;
-    case 7: Write_Grace_Project_File(t, nref, high, Points(t)); return;
+    case 4: Write_Pl_Files_Code4(job, t, nref, low, high); return;
+    case 5: Write_Pl_Files_Code5(job, t, nref, low, high); return;
+    case 6: Write_Pl_Files_Code6(job, t, nref, low, high); return;
+    case 7: Write_Grace_Project_File(job, t, nref, high, Points(job, t)); return;
     default: break;
     }
-    Open_Or_Stop(Profile_Option, t, 0);
+    Open_Or_Stop(job, Profile_Option, t, 0);
     int nvk = 0;
-    for (int p = 1; p <= Phases(); ++p) nvk += Phase[std::size_t(p - 1)].Nvk;
+    for (int p = 1; p <= Phases(job); ++p) nvk += job.Phase[std::size_t(p - 1)].Nvk;
     // The stepped layout's F7.0 fields hold no intensity of a million or more: such a
     // pattern gets the column layout, which scales its intensities down.
     if (pat.Prf == 1 && high >= 1.0e6f) {
         Write_Screen_Message("The largest intensity of pattern " + std::to_string(t) +
                              " reaches 10^6: its profile file is written with code 3 instead of 1");
         pat.Prf = 3;
-        Write_Prf_File(t, nref, nvk, low, high);
+        Write_Prf_File(job, t, nref, nvk, low, high);
         pat.Prf = 1;
     } else if (pat.Prf == 1)
-        Write_Stepped_Profile_File(t, nvk, nref, zero, high);
+        Write_Stepped_Profile_File(job, t, nvk, nref, zero, high);
     else if (pat.Prf == 2)
-        Write_Igor_Waves_File(t, nref, Job.Nph, Points(t));
+        Write_Igor_Waves_File(job, t, nref, job.Job.Nph, Points(job, t));
     else if (std::abs(pat.Prf) == 3)
-        Write_Prf_File(t, nref, nvk, low, high);
+        Write_Prf_File(job, t, nref, nvk, low, high);
     runtime::Close(Profile_Unit);
 }
 
 // The observed |F|^2 of every reflection of phase p in pattern t into BSFA: its observed
 // integrated intensity over the scale factor, REFS(3) and CORR (0 for a reflection outside the
 // range or in an excluded region, or with a zero divisor).
-void Store_Observed_Structure_Factors(int t, int p, float zero) {
-    auto& ra = Reflection_Arrays;
-    const int nref = int(std::min<std::int64_t>(Reflections(t), std::min(ra.IREFS.Rows, ra.BSFA.Rows)));
+void Store_Observed_Structure_Factors(Refinement_Job& job, int t, int p, float zero) {
+    auto& ra = job.Reflection_Arrays;
+    const int nref = int(std::min<std::int64_t>(Reflections(job, t), std::min(ra.IREFS.Rows, ra.BSFA.Rows)));
     Final_Reflection r;
     for (int u = 1; u <= nref; ++u) {
         if (Decode_Reflection_Code(ra.IREFS(u - 1, t - 1)).Phase != p) continue;
         float f2 = 0.0f;
-        if (Prepare_Final_Reflection(t, p, u, zero, r)) {
-            Integrate_Final_Reflection(t, p, r);
+        if (Prepare_Final_Reflection(job, t, p, u, zero, r)) {
+            Integrate_Final_Reflection(job, t, p, r);
             const float divisor = r.Scale * r.Lp * r.Corr;
             if (divisor != 0.0f && std::isfinite(divisor)) f2 = r.Iobs / divisor;
         }
@@ -303,21 +303,21 @@ void Store_Observed_Structure_Factors(int t, int p, float zero) {
 }
 
 // Steps 10.11 to 10.14 for pattern t.
-void Write_Pattern_Files(int t, float zero) {
-    const Pattern_Record& pat = Pattern(t);
-    if (Sequential_Run() && Sequential_Option_Letters.size() >= 5 &&
-        (Sequential_Option_Letters[4] == 'y' || Sequential_Option_Letters[4] == 'Y')) {
+void Write_Pattern_Files(Refinement_Job& job, int t, float zero) {
+    const Pattern_Record& pat = Pattern(job, t);
+    if (Sequential_Run(job) && job.Sequential_Option_Letters.size() >= 5 &&
+        (job.Sequential_Option_Letters[4] == 'y' || job.Sequential_Option_Letters[4] == 'Y')) {
         float low = 0.0f, high = 0.0f;
-        Intensity_Range(t, low, high);
-        Write_Calculated_Pattern_File(t, high);
+        Intensity_Range(job, t, low, high);
+        Write_Calculated_Pattern_File(job, t, high);
     }
-    Write_Profile_Files(t, zero);
-    if (pat.Ipr == 1) List_Pattern_Points(t);
-    for (int p = 1; p <= Phases(); ++p) {
+    Write_Profile_Files(job, t, zero);
+    if (pat.Ipr == 1) List_Pattern_Points(job, t);
+    for (int p = 1; p <= Phases(job); ++p) {
         const int irf = pat.Phase[std::size_t(p - 1)].Irf;
-        if (Phase[std::size_t(p - 1)].Isy != 0 && irf < 1 && irf != -4) {
-            Store_Observed_Structure_Factors(t, p, zero);
-            Write_Magnetic_Structure_Factor_File(t, p);
+        if (job.Phase[std::size_t(p - 1)].Isy != 0 && irf < 1 && irf != -4) {
+            Store_Observed_Structure_Factors(job, t, p, zero);
+            Write_Magnetic_Structure_Factor_File(job, t, p);
         }
     }
 }
@@ -331,17 +331,17 @@ struct Final_Run {
 };
 
 // Steps 1-3: tables, point files, anomalous scattering.
-void Write_Point_And_Anomalous_Files(Final_Run& run) {
-    const int npatt = Patterns();
-    Clear_Final_Tables();
+void Write_Point_And_Anomalous_Files(Refinement_Job& job, Final_Run& run) {
+    const int npatt = Patterns(job);
+    Clear_Final_Tables(job);
     bool anomalous = false;
     int reference = 0;
     for (int t = 1; t <= npatt; ++t) {
-        if (!Active(t)) continue;
-        const Pattern_Record& pat = Pattern(t);
+        if (!Active(job, t)) continue;
+        const Pattern_Record& pat = Pattern(job, t);
         if (Calculated_Only(pat)) run.all_profile = false;
-        run.zero[std::size_t(t - 1)] = Total_Zero_Shift(t);
-        if (pat.Ppl == 2 || pat.Ppl == 3 || pat.Ppl == 4) Write_Pattern_Point_File(t);
+        run.zero[std::size_t(t - 1)] = Total_Zero_Shift(job, t);
+        if (pat.Ppl == 2 || pat.Ppl == 3 || pat.Ppl == 4) Write_Pattern_Point_File(job, t);
         if (pat.Anm == -1) {
             anomalous = true;
             reference = t;
@@ -349,12 +349,12 @@ void Write_Point_And_Anomalous_Files(Final_Run& run) {
     }
     if (anomalous) {
         for (int t = 1; t <= npatt; ++t) {
-            if (!Active(t)) continue;
-            if (Pattern(t).Anm == 1) {
-                Write_Difference_Plot_File(t, reference, Points(t), Points(reference));
+            if (!Active(job, t)) continue;
+            if (Pattern(job, t).Anm == 1) {
+                Write_Difference_Plot_File(job, t, reference, Points(job, t), Points(job, reference));
                 Write_Screen_Message(" Calculating Anomalous_Difference_Patterns ");
-            } else if (Pattern(t).Anm == 2) {
-                Write_Anomalous_Dispersion_Files(t, reference, Points(t));
+            } else if (Pattern(job, t).Anm == 2) {
+                Write_Anomalous_Dispersion_Files(job, t, reference, Points(job, t));
                 Write_Screen_Message(" Calculating Anomalous_Simulated_Difference_Patterns ");
             }
         }
@@ -362,165 +362,165 @@ void Write_Point_And_Anomalous_Files(Final_Run& run) {
 }
 
 // Steps 4-7: mass factors, the control file, mode and domain exports, correlations.
-void Write_Control_And_Model_Exports(bool all_profile) {
-    Recompute_Mass_Factors();
-    Save_Refined_Control_File(all_profile);
-    for (int p = 1; p <= Phases(); ++p)
-        if (Phase_Kind_Of(Phase[std::size_t(p - 1)]) == Phase_Kind::Symmetry_Modes)
-            Write_Symmetry_Mode_Structures(p, Phase[std::size_t(p - 1)].Nat);
-    for (int p = 1; p <= Phases(); ++p)
-        if (Phase[std::size_t(p - 1)].N_Domains != 0) Write_Magnetic_Domain_Scenes(p);
-    Write_Correlation_Listing();
+void Write_Control_And_Model_Exports(Refinement_Job& job, bool all_profile) {
+    Recompute_Mass_Factors(job);
+    Save_Refined_Control_File(job, all_profile);
+    for (int p = 1; p <= Phases(job); ++p)
+        if (Phase_Kind_Of(job.Phase[std::size_t(p - 1)]) == Phase_Kind::Symmetry_Modes)
+            Write_Symmetry_Mode_Structures(job, p, job.Phase[std::size_t(p - 1)].Nat);
+    for (int p = 1; p <= Phases(job); ++p)
+        if (job.Phase[std::size_t(p - 1)].N_Domains != 0) Write_Magnetic_Domain_Scenes(job, p);
+    Write_Correlation_Listing(job);
 }
 
 // Steps 8-9: the calculated profiles gain their background; the TOF resolution template.
-void Complete_Profiles_And_Open_Template(Final_Run& run) {
-    const int npatt = Patterns();
+void Complete_Profiles_And_Open_Template(Refinement_Job& job, Final_Run& run) {
+    const int npatt = Patterns(job);
     for (int t = 1; t <= npatt; ++t) {
-        if (!Active(t)) continue;
-        if (Pattern(t).Ipr == -1 && Job.Cry == 0) Write_Reflection_Contributions_File(t, Points(t));
-        Complete_Calculated_Profile(t);
+        if (!Active(job, t)) continue;
+        if (Pattern(job, t).Ipr == -1 && job.Job.Cry == 0) Write_Reflection_Contributions_File(job, t, Points(job, t));
+        Complete_Calculated_Profile(job, t);
     }
     run.template_bank.assign(std::size_t(Max_Patterns), false);
     run.any_template = false;
     for (int t = 1; t <= npatt; ++t) {
-        run.template_bank[std::size_t(t - 1)] = Pattern_Gets_TOF_Template(t);
+        run.template_bank[std::size_t(t - 1)] = Pattern_Gets_TOF_Template(job, t);
         run.any_template = run.any_template || run.template_bank[std::size_t(t - 1)];
     }
-    if (run.any_template) Open_TOF_Resolution_Template();
+    if (run.any_template) Open_TOF_Resolution_Template(job);
 }
 
 // The phase files written with the first pattern: the spin density map and the atom
 // coordinates file.
-void Write_First_Pattern_Phase_Files() {
-    for (int p = 1; p <= Phases(); ++p) {
-        const Phase_Record& ph = Phase[std::size_t(p - 1)];
-        if (Pattern(1).Fou == 4 && Pattern(1).Phase[std::size_t(p - 1)].Itypdata == 2) {
+void Write_First_Pattern_Phase_Files(Refinement_Job& job) {
+    for (int p = 1; p <= Phases(job); ++p) {
+        const Phase_Record& ph = job.Phase[std::size_t(p - 1)];
+        if (Pattern(job, 1).Fou == 4 && Pattern(job, 1).Phase[std::size_t(p - 1)].Itypdata == 2) {
             Write_Screen_Message(" => Generating binary file with calculated spin density ...");
-            Write_Magnetisation_Density_Map(p, Atoms_Before(p), ph.Nat);
+            Write_Magnetisation_Density_Map(job, p, Atoms_Before(job, p), ph.Nat);
         }
-        if (ph.Jdi != 0) Write_Atom_Coordinates_File(p, Atoms_Before(p));
+        if (ph.Jdi != 0) Write_Atom_Coordinates_File(job, p, Atoms_Before(job, p));
     }
 }
 
 // Step 10: the main pattern loop.
-void Write_Pattern_Results(Final_Run& run) {
-    const int npatt = Patterns();
+void Write_Pattern_Results(Refinement_Job& job, Final_Run& run) {
+    const int npatt = Patterns(job);
     bool first_active = true;
     for (int t = 1; t <= npatt; ++t) {
-        if (!Active(t)) continue;
-        const Pattern_Record& pat = Pattern(t);
+        if (!Active(job, t)) continue;
+        const Pattern_Record& pat = Pattern(job, t);
         const bool bank = run.template_bank[std::size_t(t - 1)];
-        if (bank) Begin_TOF_Template_Bank(t);
-        if (Job.Nph > 0) Write_Phase_Exports(t, first_active, run.fraction, run.sigma);
+        if (bank) Begin_TOF_Template_Bank(job, t);
+        if (job.Job.Nph > 0) Write_Phase_Exports(job, t, first_active, run.fraction, run.sigma);
         first_active = false;
-        Open_Reflection_Files(t);
-        Write_Phase_Blocks(t, run.zero[std::size_t(t - 1)]);
-        if (Job.Cry == 0 && !pat.Int) Write_Final_R_Factor_Table(t, run.fraction, run.sigma);
-        if (Job.Rpa == 2) Close_Sav_File(t);
-        if (std::abs(pat.Job) > 1 && Job.Dum != 0) Write_Simulated_Counts(t);
-        if (t == 1) Write_First_Pattern_Phase_Files();
-        if (Job.Cry != 0) {
+        Open_Reflection_Files(job, t);
+        Write_Phase_Blocks(job, t, run.zero[std::size_t(t - 1)]);
+        if (job.Job.Cry == 0 && !pat.Int) Write_Final_R_Factor_Table(job, t, run.fraction, run.sigma);
+        if (job.Job.Rpa == 2) Close_Sav_File(job, t);
+        if (std::abs(pat.Job) > 1 && job.Job.Dum != 0) Write_Simulated_Counts(job, t);
+        if (t == 1) Write_First_Pattern_Phase_Files(job);
+        if (job.Job.Cry != 0) {
             // a search keeps its first pattern only; its template bank is still ended
-            if (bank) End_TOF_Template_Bank(t);
+            if (bank) End_TOF_Template_Bank(job, t);
             break;
         }
-        Write_Pattern_Files(t, run.zero[std::size_t(t - 1)]);
-        if (bank) End_TOF_Template_Bank(t);
+        Write_Pattern_Files(job, t, run.zero[std::size_t(t - 1)]);
+        if (bank) End_TOF_Template_Bank(job, t);
     }
 }
 
 // Steps 11-14: closing the shared files, the analysis, the parameter list, the final background.
-void Close_Shared_Files_And_Analyse(bool any_template) {
-    const int npatt = Patterns();
-    if (any_template) Close_TOF_Resolution_Template();
+void Close_Shared_Files_And_Analyse(Refinement_Job& job, bool any_template) {
+    const int npatt = Patterns(job);
+    if (any_template) Close_TOF_Resolution_Template(job);
     bool any_fou = false, any_hkl = false;
-    for (const Pattern_Record& pat : Per_Pattern_Block) {
+    for (const Pattern_Record& pat : job.Per_Pattern_Block) {
         any_fou = any_fou || pat.Fou != 0;
         any_hkl = any_hkl || pat.Hkl != 0;
     }
     if (any_fou) Fourier_File().Commit();
     if (any_hkl) Reflection_List_File().Commit();
-    if (Job.Cry == 0) {
+    if (job.Job.Cry == 0) {
         for (int t = 1; t <= npatt; ++t) {
-            const Pattern_Record& pat = Pattern(t);
-            if (!Active(t) || pat.Int || std::abs(pat.Job) >= 2 || Job.N_Refined_Parameters == 0 || pat.Ana == 0) continue;
+            const Pattern_Record& pat = Pattern(job, t);
+            if (!Active(job, t) || pat.Int || std::abs(pat.Job) >= 2 || job.Job.N_Refined_Parameters == 0 || pat.Ana == 0) continue;
             const std::size_t i = std::size_t(t - 1);
-            Refinement_Cycle::Write_Refinement_Analysis(t, Job.Nph, Job.N_Refined_Parameters, Final_Tables.Bragg_Chi2[i],
-                                                        Final_Tables.Bragg_R[i], Final_Tables.Rf[i],
-                                                        Final_Tables.Sum_Iobs[i]);
+            Refinement_Cycle::Write_Refinement_Analysis(t, job.Job.Nph, job.Job.N_Refined_Parameters, job.Final_Tables.Bragg_Chi2[i],
+                                                        job.Final_Tables.Bragg_R[i], job.Final_Tables.Rf[i],
+                                                        job.Final_Tables.Sum_Iobs[i]);
         }
     }
-    Write_Final_Parameter_List();
+    Write_Final_Parameter_List(job);
     for (int t = 1; t <= npatt; ++t)
-        for (int i = 1; i <= Points(t) && i <= Pattern_Point_Arrays.BK.Rows; ++i)
-            Pattern_Point_Arrays.BK(i - 1, t - 1) = Refinement_Broadening::Point_Background(Process_Job, i, t);
+        for (int i = 1; i <= Points(job, t) && i <= job.Pattern_Point_Arrays.BK.Rows; ++i)
+            job.Pattern_Point_Arrays.BK(i - 1, t - 1) = Refinement_Broadening::Point_Background(job, i, t);
 }
 
 // Steps 15-18: CIF files or the sequential record, the closing line, contributions, dimensions.
-void Write_Closing_Files(const Final_Run& run) {
-    const int npatt = Patterns();
-    if (Job.Rpa == -1) {
-        Write_VESTA_File();
-        for (const Final_CIF_File& f : Final_CIF_Files()) {
+void Write_Closing_Files(Refinement_Job& job, const Final_Run& run) {
+    const int npatt = Patterns(job);
+    if (job.Job.Rpa == -1) {
+        Write_VESTA_File(job);
+        for (const Final_CIF_File& f : Final_CIF_Files(job)) {
             if (f.Powder)
-                Write_Powder_Pattern_CIF(f.Name, f.Pattern);
+                Write_Powder_Pattern_CIF(job, f.Name, f.Pattern);
             else
-                Write_Structure_CIF(f.Name, Job.Nph, f.Pattern);
+                Write_Structure_CIF(job, f.Name, job.Job.Nph, f.Pattern);
         }
     }
-    if (Job.Rpa == -2 || Job.Rpa == -3) Write_Sequential_Record(run.fraction, run.sigma);
-    if (Job.Rpa > 0) runtime::Write_Line(Parameter_File_Unit, std::string(80, '-'));
+    if (job.Job.Rpa == -2 || job.Job.Rpa == -3) Write_Sequential_Record(job, run.fraction, run.sigma);
+    if (job.Job.Rpa > 0) runtime::Write_Line(Parameter_File_Unit, std::string(80, '-'));
     runtime::Close(Parameter_File_Unit);
     runtime::Close(Microstructure_Unit);
     for (int t = 1; t <= npatt; ++t) {
-        if (!Active(t) || Pattern(t).Ipr <= 1) continue;
-        for (int p = 1; p <= Phases(); ++p)
-            if (Contributes(t, p)) Refinement_Cycle::Write_Phase_Contributions(t, p);
+        if (!Active(job, t) || Pattern(job, t).Ipr <= 1) continue;
+        for (int p = 1; p <= Phases(job); ++p)
+            if (Contributes(job, t, p)) Refinement_Cycle::Write_Phase_Contributions(t, p);
     }
-    Report_Array_Dimensions(Listing_Unit);
+    Report_Array_Dimensions(job, Listing_Unit);
 }
 
 }  // namespace
 
-void Write_Final_Results(int max_phases) {
+void Write_Final_Results(Refinement_Job& job, int max_phases) {
     Final_Run run;
     run.fraction.assign(std::size_t(std::max(max_phases, Max_Phases)), 0.0f);
     run.sigma.assign(run.fraction.size(), 0.0f);
     run.zero.assign(std::size_t(Max_Patterns), 0.0f);
-    Write_Point_And_Anomalous_Files(run);
-    Write_Control_And_Model_Exports(run.all_profile);
-    Complete_Profiles_And_Open_Template(run);
-    Write_Pattern_Results(run);
-    Close_Shared_Files_And_Analyse(run.any_template);
-    Write_Closing_Files(run);
+    Write_Point_And_Anomalous_Files(job, run);
+    Write_Control_And_Model_Exports(job, run.all_profile);
+    Complete_Profiles_And_Open_Template(job, run);
+    Write_Pattern_Results(job, run);
+    Close_Shared_Files_And_Analyse(job, run.any_template);
+    Write_Closing_Files(job, run);
 }
 
 std::string Magnetic_Scene_Key(int p) { return "magph" + (p <= 9 ? std::to_string(p) + " " : std::to_string(p)); }
 
-int Magnetic_Scene_Host(int p) {
+int Magnetic_Scene_Host(Refinement_Job& job, int p) {
     const std::string key = Magnetic_Scene_Key(p);
     // the name line is blank-padded: a key at its end is followed by a blank
     for (int q = 1; q < p && q <= Max_Phases; ++q)
-        if ((Phase[std::size_t(q - 1)].Phase_Name + " ").find(key) != std::string::npos) return q;
+        if ((job.Phase[std::size_t(q - 1)].Phase_Name + " ").find(key) != std::string::npos) return q;
     return 0;
 }
 
-std::vector<Final_CIF_File> Final_CIF_Files() {
+std::vector<Final_CIF_File> Final_CIF_Files(Refinement_Job& job) {
     // The powder CIF takes its data file's name with "_prof.cif"; a data file that another
     // pattern shares gives <code>_<n>_prof.cif instead, so that no pattern overwrites another's.
-    const auto powder = [](int t) { return Final_CIF_File{true, Powder_Pattern_CIF_Name(t), t}; };
+    const auto powder = [&job](int t) { return Final_CIF_File{true, Powder_Pattern_CIF_Name(job, t), t}; };
     std::vector<Final_CIF_File> files;
-    if (Job.Cry != 0) {
-        files.push_back({false, Code() + ".cif", 1});
-    } else if (Patterns() == 1) {
-        files.push_back({false, Code() + ".cif", 1});
-        if (!Pattern(1).Int) files.push_back(powder(1));
+    if (job.Job.Cry != 0) {
+        files.push_back({false, Code(job) + ".cif", 1});
+    } else if (Patterns(job) == 1) {
+        files.push_back({false, Code(job) + ".cif", 1});
+        if (!Pattern(job, 1).Int) files.push_back(powder(1));
     } else {
-        for (int n = 1; n <= Patterns(); ++n) {
-            if (!Active(n)) continue;
-            if (!Pattern(n).Int) files.push_back(powder(n));
-            files.push_back({false, Code() + "_" + std::to_string(n) + ".cif", n});
+        for (int n = 1; n <= Patterns(job); ++n) {
+            if (!Active(job, n)) continue;
+            if (!Pattern(job, n).Int) files.push_back(powder(n));
+            files.push_back({false, Code(job) + "_" + std::to_string(n) + ".cif", n});
         }
     }
     return files;

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Output {
 
@@ -11,7 +12,7 @@ namespace Refinement_Output {
 // earlier phase: "magph" and its number, one digit and a blank or two digits.
 std::string Magnetic_Scene_Key(int phase);
 // The first phase before p whose name holds p's key, 0 when none does.
-int Magnetic_Scene_Host(int phase);
+int Magnetic_Scene_Host(Refinement_Model::Refinement_Job& job, int phase);
 
 // One CIF file of the job: the powder pattern's (Powder true) or the structure's, of a pattern.
 struct Final_CIF_File {
@@ -20,6 +21,6 @@ struct Final_CIF_File {
     int Pattern = 0;
 };
 // The CIF files of a job with Rpa = -1, in the order they are written.
-std::vector<Final_CIF_File> Final_CIF_Files();
+std::vector<Final_CIF_File> Final_CIF_Files(Refinement_Model::Refinement_Job& job);
 
 }  // namespace Refinement_Output

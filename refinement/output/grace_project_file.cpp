@@ -95,8 +95,8 @@ int major_tick(int start, float span) {
 }
 
 // Observed-scale position of reflection j (0-based) of pattern t.
-float mark_position(const Pattern_Record& p, int t, int j) {
-    const auto& refs = Reflection_Arrays.REFS;
+float mark_position(Refinement_Job& job, const Pattern_Record& p, int t, int j) {
+    const auto& refs = job.Reflection_Arrays.REFS;
     const float x = refs(j, 1, t - 1), d = refs(j, 3, t - 1);
     switch (p.Uni) {
     case 1: return p.Npr == 10 ? x : x + p.Pattern_Value[2] * d * d + p.Pattern_Value[0] + p.Resolution.Zero_i;
@@ -128,8 +128,8 @@ struct Grace_Layout {
     int b = 0;
 };
 
-Grace_Layout Lay_Out_Grace_Plot(const Pattern_Record& p, int n, float ymax, int npts) {
-    const auto& a = Pattern_Point_Arrays;
+Grace_Layout Lay_Out_Grace_Plot(Refinement_Job& job, const Pattern_Record& p, int n, float ymax, int npts) {
+    const auto& a = job.Pattern_Point_Arrays;
     Grace_Layout l;
     l.quarter = ymax / 4.0f;
     const float quarter = l.quarter;
@@ -154,7 +154,7 @@ Grace_Layout Lay_Out_Grace_Plot(const Pattern_Record& p, int n, float ymax, int 
 }
 
 // The page, fonts, colours, defaults, time stamp, region lines and graph settings.
-void Write_Grace_Page(Writer& w) {
+void Write_Grace_Page(Refinement_Job& job, Writer& w) {
     w.Line("# Grace project file");
     w.Line("#");
     w.Line("@version 50110");
@@ -177,7 +177,7 @@ void Write_Grace_Page(Writer& w) {
                              "@timestamp 0.03, 0.03", "@timestamp color 1", "@timestamp rot 0", "@timestamp font 0",
                              "@timestamp char size 1.0"})
         w.Line(line);
-    w("(3A)", "@timestamp def  \"", Trim_Right(Job.Date_Time_Text), "\" ");
+    w("(3A)", "@timestamp def  \"", Trim_Right(job.Job.Date_Time_Text), "\" ");
     for (int r = 0; r < 5; ++r) {
         const std::string rn = "@r" + std::to_string(r);
         w.Line(rn + " off");
@@ -195,7 +195,7 @@ void Write_Grace_Page(Writer& w) {
 }
 
 // The world and view of graph 0, its title and its axis scales.
-void Write_Grace_World_And_Title(Writer& w, const Grace_Layout& l, float ymax, int npts) {
+void Write_Grace_World_And_Title(Refinement_Job& job, Writer& w, const Grace_Layout& l, float ymax, int npts) {
     const float quarter = l.quarter, dmin = l.dmin, x_first = l.x_first, x_last = l.x_last;
     w("(A,F14.5)", "@    world xmin ", x_first);
     w("(A,F14.5)", "@    world xmax ", x_last);
@@ -204,7 +204,7 @@ void Write_Grace_World_And_Title(Writer& w, const Grace_Layout& l, float ymax, i
     for (const char* line : {"@    stack world 0, 0, 0, 0", "@    znorm 1", "@    view xmin 0.1500", "@    view xmax 1.1500",
                              "@    view ymin 0.1500", "@    view ymax 0.8500"})
         w.Line(line);
-    const std::string_view title = Trim_Right(Job.Title);
+    const std::string_view title = Trim_Right(job.Job.Title);
     w("(3A)", "@    title \" ", title.substr(0, 4) == "COMM" ? title.substr(4) : title, " \" ");
     for (const char* line : {"@    title font 0", "@    title size 1.50000", "@    title color 1", "@    subtitle \"\"",
                              "@    subtitle font 0", "@    subtitle size 1.00", "@    subtitle color 1",
@@ -261,8 +261,8 @@ void Write_Grace_Legend_And_Sets(Writer& w) {
 }
 
 // The three profile sets: every point outside the excluded regions.
-void Write_Grace_Profiles(Writer& w, const Pattern_Record& p, int n, int npts, const Grace_Layout& l) {
-    const auto& a = Pattern_Point_Arrays;
+void Write_Grace_Profiles(Refinement_Job& job, Writer& w, const Pattern_Record& p, int n, int npts, const Grace_Layout& l) {
+    const auto& a = job.Pattern_Point_Arrays;
     const float quarter = l.quarter;
     const std::string& point_format = l.point_format;
     for (int s = 0; s < 3; ++s) {
@@ -278,14 +278,14 @@ void Write_Grace_Profiles(Writer& w, const Pattern_Record& p, int n, int npts, c
 }
 
 // The Bragg marks: one set, each phase a step further down.
-void Write_Grace_Marks(Writer& w, const Pattern_Record& p, int n, int nref, const Grace_Layout& l) {
-    const auto& ra = Reflection_Arrays;
+void Write_Grace_Marks(Refinement_Job& job, Writer& w, const Pattern_Record& p, int n, int nref, const Grace_Layout& l) {
+    const auto& ra = job.Reflection_Arrays;
     const int b = l.b;
     const std::string& mark_format = l.mark_format;
     w.Line("@target G0.S3");
     w.Line("@type xy");
     for (int j = 0; j < nref && w.good; ++j) {
-        const float x = mark_position(p, n, j);
+        const float x = mark_position(job, p, n, j);
         if (excluded(p, x)) continue;
         w(mark_format, x, b - b * reflection_phase(ra.IREFS(j, n - 1)));
     }
@@ -293,11 +293,11 @@ void Write_Grace_Marks(Writer& w, const Pattern_Record& p, int n, int nref, cons
 
 }  // namespace
 
-void Write_Grace_Project_File(int n, int nref, float ymax, int npts) {
+void Write_Grace_Project_File(Refinement_Job& job, int n, int nref, float ymax, int npts) {
     if (n < 1 || n > Max_Patterns) return;
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
-    const auto& a = Pattern_Point_Arrays;
-    const auto& ra = Reflection_Arrays;
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const auto& a = job.Pattern_Point_Arrays;
+    const auto& ra = job.Reflection_Arrays;
     const std::int64_t rows = a.TXV.Columns >= n && a.Y.Columns >= n && a.YC.Columns >= n
                                   ? std::min({a.TXV.Rows, a.Y.Rows, a.YC.Rows})
                                   : 0;
@@ -307,18 +307,18 @@ void Write_Grace_Project_File(int n, int nref, float ymax, int npts) {
 
     std::string date, time;
     Refinement_Cycle::Write_Date_Time(date, time);
-    const Grace_Layout layout = Lay_Out_Grace_Plot(p, n, ymax, npts);
+    const Grace_Layout layout = Lay_Out_Grace_Plot(job, p, n, ymax, npts);
 
-    const std::string name = Job.NPATT == 1 ? Job_Code() + ".agr" : Job_Code() + "_" + std::to_string(n) + ".agr";
+    const std::string name = job.Job.NPATT == 1 ? Job_Code(job) + ".agr" : Job_Code(job) + "_" + std::to_string(n) + ".agr";
     runtime::Whole_File file;
-    if (!Open_Whole_Job_File(file, name, Grace_Unit)) return;
+    if (!Open_Whole_Job_File(job, file, name, Grace_Unit)) return;
     Writer w{file};
-    Write_Grace_Page(w);
-    Write_Grace_World_And_Title(w, layout, ymax, npts);
+    Write_Grace_Page(job, w);
+    Write_Grace_World_And_Title(job, w, layout, ymax, npts);
     Write_Grace_Axes(w, p, layout);
     Write_Grace_Legend_And_Sets(w);
-    Write_Grace_Profiles(w, p, n, npts, layout);
-    Write_Grace_Marks(w, p, n, nref, layout);
+    Write_Grace_Profiles(job, w, p, n, npts, layout);
+    Write_Grace_Marks(job, w, p, n, nref, layout);
     Commit_Whole_Job_File(file);
 }
 

@@ -45,24 +45,24 @@ const char* const Fixed_Header_Lines[] = {
     "# PLOT FRAME COLOR       :  RGB(  0,  0,  0)",
 };
 
-Pattern_Record& pattern_record(int t) { return Per_Pattern_Block[std::size_t(t - 1)]; }
+Pattern_Record& pattern_record(Refinement_Job& job, int t) { return job.Per_Pattern_Block[std::size_t(t - 1)]; }
 
 // Points of pattern t that the point arrays hold.
-int held_points(int t, int given) {
-    const auto& a = Pattern_Point_Arrays;
+int held_points(Refinement_Job& job, int t, int given) {
+    const auto& a = job.Pattern_Point_Arrays;
     if (t < 1 || t > Max_Patterns || a.TXV.Columns < t || a.Y.Columns < t || a.YC.Columns < t) return 0;
     const std::int64_t rows = std::min({a.TXV.Rows, a.Y.Rows, a.YC.Rows});
-    return int(std::clamp<std::int64_t>(std::min(given, pattern_record(t).NPTS), 0, rows));
+    return int(std::clamp<std::int64_t>(std::min(given, pattern_record(job, t).NPTS), 0, rows));
 }
 
-std::string data_file(int t) { return std::string(Trim_Right(pattern_record(t).Data_File_Name)); }
+std::string data_file(Refinement_Job& job, int t) { return std::string(Trim_Right(pattern_record(job, t).Data_File_Name)); }
 
 // The corrected observed and calculated intensities of pattern t on its reciprocal-space
 // abscissae s = 2 sin(theta) / Lambda1 (1/d); returns the sum of the calculated ones. A point at
 // theta = 0 (no Lorentz-polarisation factor) keeps 0 in both.
-double corrected_profile(int t, int points, std::vector<float>& s, std::vector<float>& o, std::vector<float>& c) {
-    const Pattern_Record& p = pattern_record(t);
-    const auto& a = Pattern_Point_Arrays;
+double corrected_profile(Refinement_Job& job, int t, int points, std::vector<float>& s, std::vector<float>& o, std::vector<float>& c) {
+    const Pattern_Record& p = pattern_record(job, t);
+    const auto& a = job.Pattern_Point_Arrays;
     const float k = p.Rpolarz;
     double sum = 0.0;
     for (int i = 0; i < points; ++i) {
@@ -75,7 +75,7 @@ double corrected_profile(int t, int points, std::vector<float>& s, std::vector<f
             o[std::size_t(i)] = c[std::size_t(i)] = 0.0f;
             continue;
         }
-        o[std::size_t(i)] = (a.Y(i, t - 1) - Refinement_Broadening::Point_Background(Process_Job, i + 1, t)) / lp;
+        o[std::size_t(i)] = (a.Y(i, t - 1) - Refinement_Broadening::Point_Background(job, i + 1, t)) / lp;
         c[std::size_t(i)] = a.YC(i, t - 1) / lp;
         sum += c[std::size_t(i)];
     }
@@ -84,10 +84,10 @@ double corrected_profile(int t, int points, std::vector<float>& s, std::vector<f
 
 }  // namespace
 
-std::string Pattern_Pair_File_Name(int first, int second, const std::string& extension) {
+std::string Pattern_Pair_File_Name(Refinement_Job& job, int first, int second, const std::string& extension) {
     const std::string a = std::to_string(first), b = std::to_string(second);
-    const bool one_digit = Job.NPATT <= 9 && first >= 0 && first <= 9 && second >= 0 && second <= 9;
-    return Job_Code() + "_" + a + (one_digit ? "" : "_") + b + extension;
+    const bool one_digit = job.Job.NPATT <= 9 && first >= 0 && first <= 9 && second >= 0 && second <= 9;
+    return Job_Code(job) + "_" + a + (one_digit ? "" : "_") + b + extension;
 }
 
 bool Write_Graphics_File(runtime::Whole_File& file, const Graphics_Frame& frame,
@@ -162,14 +162,14 @@ void Resample_To_Regular_Grid(int n_in, std::span<const float> X, std::span<floa
     std::copy_n(scratch.begin(), n_out, y.begin());
 }
 
-void Write_Difference_Plot_File(int p, int q, int np, int nq) {
-    np = held_points(p, np);
-    nq = held_points(q, nq);
+void Write_Difference_Plot_File(Refinement_Job& job, int p, int q, int np, int nq) {
+    np = held_points(job, p, np);
+    nq = held_points(job, q, nq);
     const int n = std::max(np, nq);
     const std::size_t size = std::size_t(std::max(n, 1));
     std::vector<float> sp(size), op(size), cp(size), sq(size), oq(size), cq(size), scratch(size);
-    const double sum_p = corrected_profile(p, np, sp, op, cp);
-    const double sum_q = corrected_profile(q, nq, sq, oq, cq);
+    const double sum_p = corrected_profile(job, p, np, sp, op, cp);
+    const double sum_q = corrected_profile(job, q, nq, sq, oq, cq);
     // Calculated intensities of p that sum to zero leave its values unscaled.
     const float r = sum_p != 0.0 ? float(sum_q / sum_p) : 1.0f;
     for (int i = 0; i < np; ++i) {
@@ -206,14 +206,14 @@ void Write_Difference_Plot_File(int p, int q, int np, int nq) {
     for (int j = 0; j < n; ++j) oq[std::size_t(j)] = op[std::size_t(j)] - cp[std::size_t(j)] + e;
 
     Graphics_Frame frame;
-    frame.Main_Legend = std::string(Trim_Right(Job.Title));
+    frame.Main_Legend = std::string(Trim_Right(job.Job.Title));
     frame.X_Legend = "SinTheta/Lambda (1/Angtr.)";
     frame.Y_Legend = "Dif-Intensity (a.u.)";
     frame.Xmin = x0;
     frame.Xmax = x_end;
     frame.Ymin = min_dd + e;
     frame.Ymax = max_do;
-    const std::string files = data_file(p) + " minus " + data_file(q);
+    const std::string files = data_file(job, p) + " minus " + data_file(job, q);
     const std::span<const float> grid(sp.data(), std::size_t(n));
     const std::array<Graphics_Curve, 3> curves{{
         {" Observed: " + files, " Delta{Yobs(res)-Yobs(nres)} ", "4", "1.0", "RGB(  0,  0,255)", "0", "1", grid,
@@ -224,7 +224,7 @@ void Write_Difference_Plot_File(int p, int q, int np, int nq) {
          std::span<const float>(oq.data(), std::size_t(n))},
     }};
     runtime::Whole_File file;
-    if (!Open_Whole_Job_File(file, Pattern_Pair_File_Name(p, q, ".cgf"), Graphics_Unit)) return;
+    if (!Open_Whole_Job_File(job, file, Pattern_Pair_File_Name(job, p, q, ".cgf"), Graphics_Unit)) return;
     Write_Graphics_File(file, frame, curves);
     Commit_Whole_Job_File(file);
 }

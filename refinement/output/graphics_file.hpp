@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/runtime/whole_file.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Output {
 
@@ -37,7 +38,7 @@ struct Graphics_Frame {
 // "<code>_<p><q>.cgf" (or any other extension): the two pattern numbers one digit each while the
 // job has at most nine patterns, "<code>_<p>_<q>" beyond, so that every digit is kept and no
 // two pairs (1 and 11, 11 and 1) nor a pair and a single pattern's file share a name.
-std::string Pattern_Pair_File_Name(int first, int second, const std::string& extension);
+std::string Pattern_Pair_File_Name(Refinement_Model::Refinement_Job& job, int first, int second, const std::string& extension);
 
 // Writes the whole graphics file on the open file (its unit), the date line from the clock.
 // False when a write failed (the file records it).
@@ -56,6 +57,6 @@ void Resample_To_Regular_Grid(int n_in, std::span<const float> X, std::span<floa
 // The calculated profile of resonant pattern n at its points with the squared structure
 // factors of reference pattern m, each reflection of n taking those of the reflection of m
 // with the same packed code (none: no contribution); yref holds Point_Count(n) values.
-void Anomalous_Reference_Profile(int n, int m, std::span<float> yref);
+void Anomalous_Reference_Profile(Refinement_Model::Refinement_Job& job, int n, int m, std::span<float> yref);
 
 }  // namespace Refinement_Output

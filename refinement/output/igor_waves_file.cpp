@@ -32,12 +32,12 @@ int Truncated(double x) {
 
 }  // namespace
 
-void Write_Igor_Waves_File(int n, int nref, int nphase, int npts) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+void Write_Igor_Waves_File(Refinement_Job& job, int n, int nref, int nphase, int npts) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const int u17 = Profile_Unit;
     auto line = [&](std::string_view text) { runtime::Write_Line(u17, text); };
-    npts = std::min(std::max(npts, 0), Plot_Point_Count(n));
-    nref = Plot_Reflection_Count(n, nref);
+    npts = std::min(std::max(npts, 0), Plot_Point_Count(job, n));
+    nref = Plot_Reflection_Count(job, n, nref);
     const int nph = std::clamp(nphase, 0, Max_Phases);
     const int nex = std::clamp(pat.Nex, 0, Max_Excluded_Regions);
     const bool observed = std::abs(pat.Job) < 2;
@@ -51,13 +51,13 @@ void Write_Igor_Waves_File(int n, int nref, int nphase, int npts) {
     // Maxima of the intensities and of the difference over the pattern's range.
     float m = 0.0f, b = -99999.0f;
     for (int i = 1; i <= npts; ++i) {
-        const float x = Txv(n, i);
+        const float x = Txv(job, n, i);
         if (x < pat.Thmin || x > pat.Thmax) continue;
         if (observed) {
-            m = std::max(m, Yobs(n, i));
-            b = std::max(b, Yobs(n, i) - Ycalc(n, i));
+            m = std::max(m, Yobs(job, n, i));
+            b = std::max(b, Yobs(job, n, i) - Ycalc(job, n, i));
         }
-        m = std::max(m, Ycalc(n, i));
+        m = std::max(m, Ycalc(job, n, i));
     }
     const int u = Truncated(m / 30.0f);
     const int v = u / 4;
@@ -67,7 +67,7 @@ void Write_Igor_Waves_File(int n, int nref, int nphase, int npts) {
 
     std::string names;
     for (int p = 1; p <= nph; ++p) {
-        std::string name(Trim_Right(Phase[std::size_t(p - 1)].Phase_Name));
+        std::string name(Trim_Right(job.Phase[std::size_t(p - 1)].Phase_Name));
         if (name.size() > 30) name.resize(30);
         if (p > 1) names += "\\r";
         names += name;
@@ -81,19 +81,19 @@ void Write_Igor_Waves_File(int n, int nref, int nphase, int npts) {
         line(tof ? "WAVES     TOF,       Iobs,   Icalc,  Diff" : "WAVES     TwoTheta,       Iobs,   Icalc,  Diff");
         line("BEGIN");
         for (int i = 1; i <= npts; ++i)
-            runtime::Write(u17, "(F12.3,3F12.2)", Txv(n, i), Yobs(n, i), Ycalc(n, i), Yobs(n, i) - Ycalc(n, i));
+            runtime::Write(u17, "(F12.3,3F12.2)", Txv(job, n, i), Yobs(job, n, i), Ycalc(job, n, i), Yobs(job, n, i) - Ycalc(job, n, i));
     } else {
         line(tof ? "WAVES     TOF,       Icalc" : "WAVES     TwoTheta,       Icalc");
         line("BEGIN");
-        for (int i = 1; i <= npts; ++i) runtime::Write(u17, "(F12.3,F12.2)", Txv(n, i), Ycalc(n, i));
+        for (int i = 1; i <= npts; ++i) runtime::Write(u17, "(F12.3,F12.2)", Txv(job, n, i), Ycalc(job, n, i));
     }
     line("END");
     for (int p = 1; p <= nph; ++p) {
         line("WAVES     " + wave(p) + ", tik" + std::to_string(p));
         line("BEGIN");
         for (int k = 1; k <= nref; ++k)
-            if (Decode_Reflection_Code(Irefs(n, k)).Phase == p)
-                runtime::Write(u17, "(F12.3,1X,I10)", Refs(n, k, 2) + zero, tick_level);
+            if (Decode_Reflection_Code(Irefs(job, n, k)).Phase == p)
+                runtime::Write(u17, "(F12.3,1X,I10)", Refs(job, n, k, 2) + zero, tick_level);
         line("END");
     }
     for (int e = 1; e <= nex; ++e) {
@@ -132,13 +132,13 @@ void Write_Igor_Waves_File(int n, int nref, int nphase, int npts) {
         for (int j = 2; j <= nph; ++j)
             runtime::Write(u17, "(A,I6,A)", "X Modify offset(tik" + std::to_string(j) + ")={0,", (j - 1) * (-u - v), "}");
 
-    const std::string code = Job_Code();
+    const std::string code = Job_Code(job);
     const std::string stamp = "\\Z09 " + date + "/ " + time + "\\Z12\\r";
     std::string box = "X TextBox /F=2/S=3/A=RT \"";
     if (observed) {
         box += "Files: " + code + "\\rDate of fit: " + stamp + names + "\\rChi2 = " +
-               runtime::Format("(F7.2)", Refinement_Setup::Pattern_Agreement[std::size_t(n - 1)].All.Chi2) + "\"";
-    } else if (Job.Dum != 0) {
+               runtime::Format("(F7.2)", job.Pattern_Agreement[std::size_t(n - 1)].All.Chi2) + "\"";
+    } else if (job.Job.Dum != 0) {
         box += "File:" + code + "\\rPattern calculation: " + stamp + "Randomized with Poisson noise\\r" + names + "\"";
     } else {
         box += "File:" + code + "   \\rPattern calculation: " + stamp + names + "\"";
@@ -148,7 +148,7 @@ void Write_Igor_Waves_File(int n, int nref, int nphase, int npts) {
     line(tof ? "X Label bottom \"\\Z14 TOF(in micro-seconds)\"" : "X Label bottom \"\\Z142-Theta (in degrees)\"");
     line("X TileWindows/O=1/C");
     line("X ShowInfo");
-    std::string_view title = Job.Title;
+    std::string_view title = job.Job.Title;
     if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
     line("X | Title of data set: " + std::string(Trim_Right(title)));
     line("X | Date of run: " + date + " / " + time);

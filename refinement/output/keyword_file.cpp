@@ -45,8 +45,8 @@ std::string Value_Text(float value, float sigma) {
     return std::string(Trim_Blanks(text));
 }
 
-float Parameter_Sigma(int i) {
-    const auto& s = Parameter_Arrays.SVALX;
+float Parameter_Sigma(Refinement_Job& job, int i) {
+    const auto& s = job.Parameter_Arrays.SVALX;
     return i > 0 && std::size_t(i) < s.size() ? s[std::size_t(i)] : 0.0f;
 }
 
@@ -78,13 +78,13 @@ std::string Data_Block_Name(const std::string& stem) {
 
 }  // namespace
 
-std::string Phase_Keyword_Stem(int phase) {
-    return std::string(Trim_Right(Job.Control_File_Code)) + "_" + Phase_File_Label(phase);
+std::string Phase_Keyword_Stem(Refinement_Job& job, int phase) {
+    return std::string(Trim_Right(job.Job.Control_File_Code)) + "_" + Phase_File_Label(phase);
 }
 
-bool Write_Phase_Keyword_File(int ph_number, const std::string& name) {
+bool Write_Phase_Keyword_File(Refinement_Job& job, int ph_number, const std::string& name) {
     if (ph_number < 1 || ph_number > Max_Phases) return false;
-    const Phase_Record& ph = Phase[std::size_t(ph_number - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(ph_number - 1)];
     runtime::Whole_File file;
     if (!file.Open(name)) {
         Write_Screen_Message(" => Error opening file: " + name);
@@ -110,13 +110,13 @@ bool Write_Phase_Keyword_File(int ph_number, const std::string& name) {
     line("SpGR  " + symbol);
     line("!");
     int off = 0;
-    for (int i = 1; i < ph_number; ++i) off += Phase[std::size_t(i - 1)].Nat;
+    for (int i = 1; i < ph_number; ++i) off += job.Phase[std::size_t(i - 1)].Nat;
     off = std::clamp(off, 0, Max_Atoms);
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - off);
     if (nat >= 1) {
         line("!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ [,2*Spin, charge]");
         for (int j = 0; j < nat; ++j) {
-            const Atom_Record& a = Atom[std::size_t(off + j)];
+            const Atom_Record& a = job.Atom[std::size_t(off + j)];
             std::string species = a.Typ;
             if (ph.BVS_Word == "BVS") {
                 const int e = a.Spc;
@@ -129,7 +129,7 @@ bool Write_Phase_Keyword_File(int ph_number, const std::string& name) {
             buffer.replace(10, 4, Fixed_Length(species, 4));
             const int columns[5] = {17, 31, 45, 59, 73};
             for (std::size_t k = 0; k < 5; ++k)
-                Place(buffer, columns[k], Value_Text(a.Param[k], Parameter_Sigma(a.Param_Number[k])));
+                Place(buffer, columns[k], Value_Text(a.Param[k], Parameter_Sigma(job, a.Param_Number[k])));
             line(buffer);
         }
         line("!");
@@ -148,17 +148,17 @@ bool Write_Phase_Keyword_File(int ph_number, const std::string& name) {
     return true;
 }
 
-void Run_Nexalo_For_Phase(int ph_number) {
+void Run_Nexalo_For_Phase(Refinement_Job& job, int ph_number) {
     if (ph_number < 1 || ph_number > Max_Phases) return;
-    const Phase_Record& ph = Phase[std::size_t(ph_number - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(ph_number - 1)];
     const Run_Tolerance tolerance;
-    const std::string stem = Phase_Keyword_Stem(ph_number);
+    const std::string stem = Phase_Keyword_Stem(job, ph_number);
     const std::string restraints_name = "LTMD_Restraints_" + Phase_File_Label(ph_number) + ".trcf";
     const bool restraints = ph.Jdi != 4;
     const bool bvs = ph.BVS_Word == "BVS";
 
     // 2. The keyword file; a symmetry-mode phase has written its own.
-    if (Phase_Kind_Of(ph) != Phase_Kind::Symmetry_Modes && !Write_Phase_Keyword_File(ph_number, stem + ".lmk")) return;
+    if (Phase_Kind_Of(ph) != Phase_Kind::Symmetry_Modes && !Write_Phase_Keyword_File(job, ph_number, stem + ".lmk")) return;
 
     // 3. Read back.
     LTMD_Unit_Cell::Cell_Type cell;
@@ -188,7 +188,7 @@ void Run_Nexalo_For_Phase(int ph_number) {
     const auto put = [&](std::string_view text) { dis.Check(runtime::Write_Line(du, text)); };
     runtime::Whole_File cif;
     bool cif_open = false;
-    if (Job.Rpa == -1) {
+    if (job.Job.Rpa == -1) {
         cif_open = cif.Open(stem + "_dis.cif");
         if (!cif_open) Write_Screen_Message(" => Error opening file: " + stem + "_dis.cif");
         else cif.Check(runtime::Write_Line(cif.Unit(), "data_" + Data_Block_Name(stem)));
@@ -219,7 +219,7 @@ void Run_Nexalo_For_Phase(int ph_number) {
     // single job is file 1).
     put("");
     put(" => PARVAL (Numfile/Temperature): " +
-        runtime::Format("(I9,F10.3)", Sequential_Files_Processed + 1, Per_Pattern_Block[0].Sample_Temperature));
+        runtime::Format("(I9,F10.3)", job.Sequential_Files_Processed + 1, job.Per_Pattern_Block[0].Sample_Temperature));
     put("");
 
     // 8. Reports.

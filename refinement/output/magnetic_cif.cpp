@@ -124,7 +124,7 @@ int Sign_Vector(const Phase_Record& ph, const Atom_Record& a) {
 // Fills the cell work data; false with the reason when the structure is not one the file can
 // describe (a vector component other than 0 or 1/2, a centring translation whose phase factor
 // is not a sign).
-bool Build_Magnetic_Cell(const Phase_Record& ph, int off, Magnetic_Cell& cell, std::string& reason) {
+bool Build_Magnetic_Cell(Refinement_Job& job, const Phase_Record& ph, int off, Magnetic_Cell& cell, std::string& reason) {
     cell.nk = ph.Nvk;
     if (ph.Minus_K_Distinct == 'Y') cell.nk /= 2;
     if (ph.Nvk == 0) {
@@ -157,7 +157,7 @@ bool Build_Magnetic_Cell(const Phase_Record& ph, int off, Magnetic_Cell& cell, s
             }
     // Every vector that gives signs must give a sign on every translation.
     for (int j = 1; j <= ph.Nat; ++j) {
-        const int v = Sign_Vector(ph, Atom[std::size_t(off + j - 1)]);
+        const int v = Sign_Vector(ph, job.Atom[std::size_t(off + j - 1)]);
         const Real3& k = ph.Propagation_Vectors[std::size_t(v - 1)];
         for (const Real3& t : cell.Translations) {
             const float twice = 2.0f * (k[0] * t[0] + k[1] * t[1] + k[2] * t[2]);
@@ -174,20 +174,20 @@ bool Build_Magnetic_Cell(const Phase_Record& ph, int off, Magnetic_Cell& cell, s
 }
 
 // The moment of atom a under operator s (1-based) before any translation.
-Real3 Operator_Moment(const Phase_Record& ph, int p, const Atom_Record& a, int s) {
+Real3 Operator_Moment(Refinement_Job& job, const Phase_Record& ph, int p, const Atom_Record& a, int s) {
     const auto& v = a.Param;
     if (ph.Isy == -2) {
         // Basis functions: M = Re sum_l c_l (B_re + i B_im), c_l = C_l or i C_l.
         int offset = 0;
-        for (int q = 1; q < p; ++q) offset += std::abs(Phase[std::size_t(q - 1)].MagMat);
+        for (int q = 1; q < p; ++q) offset += std::abs(job.Phase[std::size_t(q - 1)].MagMat);
         const int set = a.Mag + offset;
         Real3 m{};
         if (set < 1 || set > Max_Irreducible_Representations || s > Max_Operators) return m;
         const std::array<float, 9> c = {v[5], v[6], v[7], v[8], v[9], v[10], v[12], v[13], v[14]};
         const int functions = std::clamp(ph.N_Bas, 0, 9);
         for (int l = 0; l < functions; ++l) {
-            const Real3& re = Job.Basis_Real[std::size_t(set - 1)][std::size_t(s - 1)][std::size_t(l)];
-            const Real3& im = Job.Basis_Imag[std::size_t(set - 1)][std::size_t(s - 1)][std::size_t(l)];
+            const Real3& re = job.Job.Basis_Real[std::size_t(set - 1)][std::size_t(s - 1)][std::size_t(l)];
+            const Real3& im = job.Job.Basis_Imag[std::size_t(set - 1)][std::size_t(s - 1)][std::size_t(l)];
             const bool imaginary = ph.Coefficient_Kind[std::size_t(l)] == 1;
             for (int i = 0; i < 3; ++i)
                 m[std::size_t(i)] += imaginary ? -c[std::size_t(l)] * im[std::size_t(i)] : c[std::size_t(l)] * re[std::size_t(i)];
@@ -206,14 +206,14 @@ Real3 Operator_Moment(const Phase_Record& ph, int p, const Atom_Record& a, int s
     return Rotate(Reference_Rotation(ph.Moment_Matrix[std::size_t(a.Mag - 1)][std::size_t(s - 1)]), r);
 }
 
-std::vector<Site> Expand_Sites(const Phase_Record& ph, int p, int off, const Magnetic_Cell& cell) {
+std::vector<Site> Expand_Sites(Refinement_Job& job, const Phase_Record& ph, int p, int off, const Magnetic_Cell& cell) {
     const int nsym = std::clamp(ph.Nsym, 0, Max_Operators);
     const bool centre = ph.Cen == 2;
     std::vector<Site> sites;
     sites.reserve(std::size_t(std::max(ph.Nat, 0)) * std::size_t(nsym) * (centre ? 2u : 1u) * cell.Translations.size());
     for (int j = 1; j <= ph.Nat; ++j) {
         const int n = off + j;
-        const Atom_Record& a = Atom[std::size_t(n - 1)];
+        const Atom_Record& a = job.Atom[std::size_t(n - 1)];
         if (ph.Isy == -2 && (a.N_t == 0 || a.N_t == 2)) continue;
         const Real3& k = ph.Propagation_Vectors[std::size_t(Sign_Vector(ph, a) - 1)];
         const Real3 x{a.Param[0], a.Param[1], a.Param[2]};
@@ -221,7 +221,7 @@ std::vector<Site> Expand_Sites(const Phase_Record& ph, int p, int off, const Mag
             Real3 pos = Rotate(Reference_Rotation(ph.Operator_Rotation[std::size_t(s - 1)]), x);
             const Real3& w = ph.Operator_Translation[std::size_t(s - 1)];
             for (int i = 0; i < 3; ++i) pos[std::size_t(i)] += w[std::size_t(i)];
-            const Real3 moment = Operator_Moment(ph, p, a, s);
+            const Real3 moment = Operator_Moment(job, ph, p, a, s);
             const Real3 neg{-pos[0], -pos[1], -pos[2]};
             sites.push_back({pos, moment, n, true});
             if (centre) sites.push_back({neg, moment, n, true});
@@ -260,12 +260,12 @@ void Reduce_And_Merge(std::vector<Site>& sites, const std::array<int, 3>& factor
 
 // Names of the kept sites: the label without blanks, "_" and a count that runs over all the
 // sites of that label, so that no two sites share a name.
-std::vector<std::string> Site_Names(const std::vector<Site>& sites) {
+std::vector<std::string> Site_Names(Refinement_Job& job, const std::vector<Site>& sites) {
     std::vector<std::pair<std::string, int>> counts;
     std::vector<std::string> names;
     for (const Site& s : sites) {
         if (!s.Kept) continue;
-        const std::string label = LTMD_Text_Utilities::Remove_Blanks(Trim_Right(Atom[std::size_t(s.Atom - 1)].Atom));
+        const std::string label = LTMD_Text_Utilities::Remove_Blanks(Trim_Right(job.Atom[std::size_t(s.Atom - 1)].Atom));
         auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == label; });
         if (it == counts.end()) it = counts.insert(counts.end(), {label, 0});
         names.push_back(label + "_" + std::to_string(++it->second));
@@ -357,8 +357,8 @@ void Write_Vectors(Cif_Lines& out, const Phase_Record& ph, const Magnetic_Cell& 
     out("");
 }
 
-void Write_Sites(Cif_Lines& out, const std::vector<Site>& sites) {
-    const std::vector<std::string> names = Site_Names(sites);
+void Write_Sites(Refinement_Job& job, Cif_Lines& out, const std::vector<Site>& sites) {
+    const std::vector<std::string> names = Site_Names(job, sites);
     // A CIF loop needs at least one row: a phase without sites gets neither loop.
     if (names.empty()) return;
     const auto name_field = [](const std::string& name) {
@@ -373,7 +373,7 @@ void Write_Sites(Cif_Lines& out, const std::vector<Site>& sites) {
     std::string row;
     for (const Site& s : sites) {
         if (!s.Kept) continue;
-        std::string type(Trim_Right(Atom[std::size_t(s.Atom - 1)].Typ).substr(0, 4));
+        std::string type(Trim_Right(job.Atom[std::size_t(s.Atom - 1)].Typ).substr(0, 4));
         type.resize(4, ' ');
         row = name_field(names[k++]);
         Append_Field(row, "  " + type);
@@ -396,26 +396,26 @@ void Write_Sites(Cif_Lines& out, const std::vector<Site>& sites) {
 
 }  // namespace
 
-std::string Magnetic_CIF_File_Name(int phase) {
-    return LTMD_Text_Utilities::Remove_Blanks(std::string(Trim_Right(Job.Control_File_Code)) +
+std::string Magnetic_CIF_File_Name(Refinement_Job& job, int phase) {
+    return LTMD_Text_Utilities::Remove_Blanks(std::string(Trim_Right(job.Job.Control_File_Code)) +
                                               runtime::Format("(I2)", phase) + ".mcif");
 }
 
 // Written whole: a temporary file renamed over the name once complete; a structure the file
 // cannot describe leaves an earlier file of the name as it was.
-void Write_Magnetic_CIF_File(int phase, int atom_offset) {
+void Write_Magnetic_CIF_File(Refinement_Job& job, int phase, int atom_offset) {
     if (phase < 1 || phase > Max_Phases) return;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     if (atom_offset < 0 || atom_offset + std::max(ph.Nat, 0) > Max_Atoms) return;
-    const std::string name = Magnetic_CIF_File_Name(phase);
+    const std::string name = Magnetic_CIF_File_Name(job, phase);
     Magnetic_Cell cell;
     std::string reason;
-    if (!Build_Magnetic_Cell(ph, atom_offset, cell, reason)) {
+    if (!Build_Magnetic_Cell(job, ph, atom_offset, cell, reason)) {
         Write_Screen_Message("Magnetic CIF file " + name + " not written: " + reason +
                              "; only commensurate structures with moments reversed or kept by the translations are written");
         return;
     }
-    std::vector<Site> sites = Expand_Sites(ph, phase, atom_offset, cell);
+    std::vector<Site> sites = Expand_Sites(job, ph, phase, atom_offset, cell);
     Reduce_And_Merge(sites, cell.Factor);
 
     runtime::Whole_File file;
@@ -427,7 +427,7 @@ void Write_Magnetic_CIF_File(int phase, int atom_offset) {
     Write_Heading(out, ph);
     Write_Cell(out, ph, cell.Factor);
     Write_Vectors(out, ph, cell);
-    Write_Sites(out, sites);
+    Write_Sites(job, out, sites);
     if (!file.Commit()) Write_Screen_Message("Error writing the file: " + name);
 }
 

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <string>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Output {
 
 // "<code><p>.mcif" with every blank removed (job code "job", phase 2: "job2.mcif").
-std::string Magnetic_CIF_File_Name(int phase);
+std::string Magnetic_CIF_File_Name(Refinement_Model::Refinement_Job& job, int phase);
 
 }  // namespace Refinement_Output

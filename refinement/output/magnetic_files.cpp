@@ -34,12 +34,12 @@ constexpr int Reflection_Output_Unit = 16;
 constexpr float Same_Position = 0.001f;
 
 // The reflections held for pattern t, bounded by the lists' rows.
-int Held_Reflections(int t) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(t - 1)];
+int Held_Reflections(Refinement_Job& job, int t) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(t - 1)];
     long long n = 0;
-    for (int p = 1; p <= std::clamp(Job.Nph, 0, Max_Phases); ++p)
+    for (int p = 1; p <= std::clamp(job.Job.Nph, 0, Max_Phases); ++p)
         n += std::max(pat.Phase[std::size_t(p - 1)].Reflection_Count, 0);
-    const auto& ra = Reflection_Arrays;
+    const auto& ra = job.Reflection_Arrays;
     const std::int64_t rows = std::min({ra.IREFS.Rows, ra.REFS.Rows, ra.FF.Rows, ra.BSFA.Rows, ra.MLT.Rows, ra.IHKL.Rows});
     return int(std::clamp<long long>(n, 0, rows));
 }
@@ -69,15 +69,15 @@ std::array<float, 3> Perpendicular(const Phase_Record& ph, const std::array<floa
     return out;
 }
 
-void Write_Mstf_File(int pattern, int phase, int nref) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const auto& ra = Reflection_Arrays;
+void Write_Mstf_File(Refinement_Job& job, int pattern, int phase, int nref) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const auto& ra = job.Reflection_Arrays;
     const std::int64_t col = pattern - 1;
     int unit = 0;
     LTMD_Text_Utilities::Find_Free_Unit(unit);
     const std::string phase_number = runtime::Format("(I2)", phase);
     const std::string name = LTMD_Text_Utilities::Remove_Blanks(
-        std::string(LTMD_Text_Utilities::Trim_Blanks(Job.Control_File_Code)) + "_ph" + phase_number + ".mstf");
+        std::string(LTMD_Text_Utilities::Trim_Blanks(job.Job.Control_File_Code)) + "_ph" + phase_number + ".mstf");
     if (!runtime::Open(unit, name, {runtime::Status::Replace, runtime::Access::Write}).ok()) {
         Show_Stop_Warning(" => Error opening file: " + name, 1);
         return;
@@ -129,17 +129,17 @@ bool Excluded_From_RF2(const Pattern_Record& pat, float position) {
     return false;
 }
 
-void Write_Reflection_File(int pattern, int phase, int nref) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
-    const auto& ra = Reflection_Arrays;
+void Write_Reflection_File(Refinement_Job& job, int pattern, int phase, int nref) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
+    const auto& ra = job.Reflection_Arrays;
     const std::int64_t col = pattern - 1;
     const auto position = [&](int u) { return ra.REFS(u - 1, 1, col); };
     const auto ff = [&](int u) { return ra.FF(u - 1, col); };
 
-    Open_Job_Files(Process_Job, Reflection_Output_Option, pattern, phase);
-    if (Job_Error) {
-        Show_Stop_Warning(Job_Error_Message, 1);
+    Open_Job_Files(job, Reflection_Output_Option, pattern, phase);
+    if (job.Job_Error) {
+        Show_Stop_Warning(job.Job_Error_Message, 1);
         return;
     }
     const int unit = Reflection_Output_Unit;
@@ -223,17 +223,17 @@ void Write_Reflection_File(int pattern, int phase, int nref) {
 
 }  // namespace
 
-void Write_Magnetic_Structure_Factor_File(int pattern, int phase) {
+void Write_Magnetic_Structure_Factor_File(Refinement_Job& job, int pattern, int phase) {
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return;
-    const int nref = Held_Reflections(pattern);
-    if (Phase[std::size_t(phase - 1)].Save_Mag_Strf && pattern == 1) Write_Mstf_File(pattern, phase, nref);
-    Write_Reflection_File(pattern, phase, nref);
+    const int nref = Held_Reflections(job, pattern);
+    if (job.Phase[std::size_t(phase - 1)].Save_Mag_Strf && pattern == 1) Write_Mstf_File(job, pattern, phase, nref);
+    Write_Reflection_File(job, pattern, phase, nref);
 }
 
-void List_Magnetic_Fourier_Coefficients(int pattern, int phase, int offset) {
+void List_Magnetic_Fourier_Coefficients(Refinement_Job& job, int pattern, int phase, int offset) {
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
     runtime::Write_Line(Listing_Unit, "");
     runtime::Write_Line(Listing_Unit, " => Crystallographic components of Fourier Coefficients of Magnetic Moments");
     runtime::Write_Line(Listing_Unit, "");
@@ -253,7 +253,7 @@ void List_Magnetic_Fourier_Coefficients(int pattern, int phase, int offset) {
     const int first = std::clamp(offset, 0, Max_Atoms);
     const int last = std::clamp(offset + ph.Nat, first, Max_Atoms);
     for (int n = first; n < last; ++n) {
-        const Atom_Record& a = Atom[std::size_t(n)];
+        const Atom_Record& a = job.Atom[std::size_t(n)];
         const auto& v = a.Param;
         runtime::Write(Listing_Unit, "(T6,A,7F10.4)", runtime::Fixed(std::string_view(a.Atom), 6), axes(v[5], v[6], v[7]),
                        axes(v[8], v[9], v[10]), v[11]);

@@ -2,6 +2,8 @@
 // listing of the crystallographic Fourier coefficients of spherical magnetic moments.
 #pragma once
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Output {
 
 // Pattern `pattern`, phase `phase` (1-based). Writes the phase's reflection file (unit 16,
@@ -9,10 +11,10 @@ namespace Refinement_Output {
 // and the calculated one of FF, merged over coinciding reflections; for pattern 1 of a phase
 // with SAVE_MAG_STRF also code_phN.mstf with the magnetic structure factor kept in Mhv and its
 // magnetic interaction vector. A reflection file that cannot be opened stops the run.
-void Write_Magnetic_Structure_Factor_File(int pattern, int phase);
+void Write_Magnetic_Structure_Factor_File(Refinement_Model::Refinement_Job& job, int pattern, int phase);
 
 // The components along the unit cell axes of the Fourier coefficients R and I of the atoms of
 // `phase` (atoms offset+1 .. offset+Nat) given as modulus and angles, to the listing.
-void List_Magnetic_Fourier_Coefficients(int pattern, int phase, int offset);
+void List_Magnetic_Fourier_Coefficients(Refinement_Model::Refinement_Job& job, int pattern, int phase, int offset);
 
 }  // namespace Refinement_Output

@@ -111,9 +111,9 @@ int Density_Map_Points(float length) {
     return std::max(int(n), 32);
 }
 
-void Write_Magnetisation_Density_Map(int phase, int atom_offset, int nat) {
+void Write_Magnetisation_Density_Map(Refinement_Job& job, int phase, int atom_offset, int nat) {
     if (phase < 1 || phase > Max_Phases) return;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int first = std::max(atom_offset, 0) + 1;
     const int last = std::min(atom_offset + nat, Max_Atoms);
 
@@ -127,12 +127,12 @@ void Write_Magnetisation_Density_Map(int phase, int atom_offset, int nat) {
     // Steps 3 and 4: the listed atoms and their densities.
     int listed = 0;
     for (int i = first; i <= last; ++i)
-        if (Model_Of(LTMD_Text_Utilities::Trim_Right(Atom[std::size_t(i - 1)].Typ)) != Density_Model::None) ++listed;
+        if (Model_Of(LTMD_Text_Utilities::Trim_Right(job.Atom[std::size_t(i - 1)].Typ)) != Density_Model::None) ++listed;
     LTMD_Atom_Lists::Site_Atom_List_Type atoms;
     LTMD_Atom_Lists::Allocate_Atom_List(listed, atoms);
     std::size_t entry = 0;
     for (int i = first; i <= last; ++i) {
-        const Atom_Record& a = Atom[std::size_t(i - 1)];
+        const Atom_Record& a = job.Atom[std::size_t(i - 1)];
         const Density_Model model = Model_Of(LTMD_Text_Utilities::Trim_Right(a.Typ));
         if (model == Density_Model::None) continue;
         if (entry < atoms.Atom.size()) {
@@ -155,14 +155,14 @@ void Write_Magnetisation_Density_Map(int phase, int atom_offset, int nat) {
 
     // Steps 6 to 8: the three files.
     const std::string root =
-        std::string(LTMD_Text_Utilities::Trim_Right(std::string(LTMD_Text_Utilities::Trim_Right(Job.Control_File_Code)) + "_dens"));
+        std::string(LTMD_Text_Utilities::Trim_Right(std::string(LTMD_Text_Utilities::Trim_Right(job.Job.Control_File_Code)) + "_dens"));
     Write_Map_Stream_File(root + ".bin", ph, atoms, map);
     namespace vx = LTMD_Visualiser_Export;
     vx::Clear_Visualiser_Export_Error();
     vx::Write_VTK_Structured_Grid(map, ph.Cell, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, root);
     if (vx::Visualiser_Export_Error) Write_Screen_Message(vx::Visualiser_Export_Error_Message);
     vx::Clear_Visualiser_Export_Error();
-    vx::Write_Grid_Stream_File(map, ph.Cell, Job.Title, root, "P");
+    vx::Write_Grid_Stream_File(map, ph.Cell, job.Job.Title, root, "P");
     if (vx::Visualiser_Export_Error) Write_Screen_Message(vx::Visualiser_Export_Error_Message);
     vx::Clear_Visualiser_Export_Error();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Output {
 
@@ -15,6 +16,6 @@ int Density_Map_Points(float length);
 
 // The map of phase `phase` (1-based) whose atoms are the global atoms atom_offset + 1 to
 // atom_offset + nat. A file that cannot be written is said on the screen; the job goes on.
-void Write_Magnetisation_Density_Map(int phase, int atom_offset, int nat);
+void Write_Magnetisation_Density_Map(Refinement_Model::Refinement_Job& job, int phase, int atom_offset, int nat);
 
 }  // namespace Refinement_Output

@@ -24,28 +24,28 @@ const char* Synthesis(int jbt, int fou) {
 
 }  // namespace
 
-void Write_Map_Synthesis_Template(int pattern) {
+void Write_Map_Synthesis_Template(Refinement_Job& job, int pattern) {
     if (pattern < 1 || pattern > Max_Patterns) return;
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
-    const Phase_Record& ph = Phase[0];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Phase_Record& ph = job.Phase[0];
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms);
-    const std::string name = Job_Code() + Pattern_File_Suffix(pattern) + ".inp";
+    const std::string name = Job_Code(job) + Pattern_File_Suffix(job, pattern) + ".inp";
 
-    Job_Text_File f(name, Input_Unit);
+    Job_Text_File f(job, name, Input_Unit);
     f.Line("  ! Template file to be used with the program MAPSYNTH");
     f.Line("  ! Title of the job");
-    f.Line("Titl  " + Quoted_Job_Title());
+    f.Line("Titl  " + Quoted_Job_Title(job));
     f.Line("");
     f.Line("  ! Cell parameters");
     f.Write("(A,6F10.4)", "Cell  ", ph.Cell.Lengths, ph.Cell.Angles);
     f.Line("");
     if (nat > 0) {
-        const Export_Occupancies occ = Phase_Export_Occupancies(1);
+        const Export_Occupancies occ = Phase_Export_Occupancies(job, 1);
         f.Line("  ! Atoms in the asymmetric unit ");
         f.Line(occ.First_Site_Empty ? "  ! The first site is empty: occupancies as refined, not scaled"
                                     : "  ! Occupancies scaled so that the first site is fully occupied");
         for (int i = 0; i < nat; ++i) {
-            const Atom_Record& a = Atom[std::size_t(i)];
+            const Atom_Record& a = job.Atom[std::size_t(i)];
             f.Write("(2A,4F10.5)", "Atom  ", runtime::Fixed(a.Atom, 6), a.Param[0], a.Param[1], a.Param[2],
                     occ.Chemical[std::size_t(i)]);
         }
@@ -59,7 +59,7 @@ void Write_Map_Synthesis_Template(int pattern) {
     f.Line(Synthesis(ph.Jbt, pat.Fou));
     f.Line("");
     f.Line("  ! Name of the Fourier-reflection file");
-    f.Line("File  fou " + Fourier_File_Name(pattern));
+    f.Line("File  fou " + Fourier_File_Name(job, pattern));
     f.Line("");
     f.Line("  ! Format of the Fourier-reflection file");
     if (std::abs(pat.Fou) == 3 || std::abs(pat.Fou) == 4) {

@@ -23,8 +23,8 @@ namespace {
 
 bool valid(int t, int phase) { return t >= 1 && t <= Max_Patterns && phase >= 1 && phase <= Max_Phases; }
 
-Microstructure_File_State& mic() {
-    return Refinement_Model::Process_Job.Microstructure_File;
+Microstructure_File_State& mic(Refinement_Job& job) {
+    return job.Microstructure_File;
 }
 
 constexpr const char* Two_Theta_Heading[] = {
@@ -76,9 +76,9 @@ constexpr const char* Two_Theta_Heading[] = {
     nullptr,  // line 51, a pair
 };
 
-void heading(runtime::Whole_File& f, int t, int phase) {
+void heading(Refinement_Job& job, runtime::Whole_File& f, int t, int phase) {
     const int u = f.Unit();
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(t - 1)];
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(t - 1)];
     if (p.Uni == 1) {
         f.Check(runtime::Write(u, "(A)", "!   Microstructural analysis not available at present for T.O.F."));
         return;
@@ -87,9 +87,9 @@ void heading(runtime::Whole_File& f, int t, int phase) {
     f.Check(runtime::Write(u, "(A)", "!  MICRO-STRUCTURAL ANALYSIS FROM REFINORA (still under development!)"));
     f.Check(runtime::Write(u, "(A)", "!  =================================================================="));
     f.Check(runtime::Write(u, "(2(A,I3),1X,A30)", "!  Pattern No:", t, " Phase No: ", phase,
-                           runtime::Fixed(std::string_view(Phase[std::size_t(phase - 1)].Phase_Name), 164)));
-    f.Check(runtime::Write(u, "(A,A)", "!  Code of RCF-file: ", runtime::Fixed(std::string_view(Job.Control_File_Code), 512)));
-    f.Check(runtime::Write(u, "(A,A)", "!  Date and Time   : ", runtime::Fixed(std::string_view(Job.Date_Time_Text), 70)));
+                           runtime::Fixed(std::string_view(job.Phase[std::size_t(phase - 1)].Phase_Name), 164)));
+    f.Check(runtime::Write(u, "(A,A)", "!  Code of RCF-file: ", runtime::Fixed(std::string_view(job.Job.Control_File_Code), 512)));
+    f.Check(runtime::Write(u, "(A,A)", "!  Date and Time   : ", runtime::Fixed(std::string_view(job.Job.Date_Time_Text), 70)));
     int line = 6;
     for (const char* text : Two_Theta_Heading) {
         if (text) {
@@ -130,38 +130,38 @@ void mean_spread(int n, double sum, double sum2, double& mean, double& spread) {
 
 }  // namespace
 
-void Record_Microstructure_Write(const runtime::Io_Result& result) {
-    Microstructure_File_State& s = mic();
+void Record_Microstructure_Write(Refinement_Job& job, const runtime::Io_Result& result) {
+    Microstructure_File_State& s = mic(job);
     if (s.Open) s.File.Check(result);
 }
 
-void Begin_Microstructure_File(int t, int phase, Microstructure_Sums& sums) {
+void Begin_Microstructure_File(Refinement_Job& job, int t, int phase, Microstructure_Sums& sums) {
     sums = Microstructure_Sums{};
-    if (!valid(t, phase) || Per_Pattern_Block[std::size_t(t - 1)].Res == 0) return;
-    Microstructure_File_State& s = mic();
+    if (!valid(t, phase) || job.Per_Pattern_Block[std::size_t(t - 1)].Res == 0) return;
+    Microstructure_File_State& s = mic(job);
     if (s.Open) Commit_Whole_Job_File(s.File);
     s.Open = false;
-    const std::string name = Job_Code() + Phase_File_Label(phase) + Pattern_File_Suffix(t) + ".mic";
-    if (!Open_Whole_Job_File(s.File, name, Microstructure_Unit)) return;
+    const std::string name = Job_Code(job) + Phase_File_Label(phase) + Pattern_File_Suffix(job, t) + ".mic";
+    if (!Open_Whole_Job_File(job, s.File, name, Microstructure_Unit)) return;
     s.Open = true;
     s.Pattern = t;
     s.Phase = phase;
-    heading(s.File, t, phase);
+    heading(job, s.File, t, phase);
 }
 
-void Add_Reflection_Microstructure(int t, int phase, const Final_Reflection& r, Microstructure_Sums& sums) {
-    Microstructure_File_State& s = mic();
+void Add_Reflection_Microstructure(Refinement_Job& job, int t, int phase, const Final_Reflection& r, Microstructure_Sums& sums) {
+    Microstructure_File_State& s = mic(job);
     if (!s.Open || s.Pattern != t || s.Phase != phase) return;
     int no_size = 1, no_strain = 1;
-    List_Reflection_Microstructure(t, phase, r, sums, no_size, no_strain);
+    List_Reflection_Microstructure(job, t, phase, r, sums, no_size, no_strain);
     if (no_size != 1) ++sums.Size_Count;
     if (no_strain != 1) ++sums.Strain_Count;
 }
 
-void End_Microstructure_File(int t, int phase, const Microstructure_Sums& sums) {
-    Microstructure_File_State& s = mic();
+void End_Microstructure_File(Refinement_Job& job, int t, int phase, const Microstructure_Sums& sums) {
+    Microstructure_File_State& s = mic(job);
     if (!s.Open || s.Pattern != t || s.Phase != phase) return;
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(t - 1)];
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(t - 1)];
     int npr = p.Phase[std::size_t(phase - 1)].Npr;
     if (npr == 0) npr = p.Npr;
     const int u = s.File.Unit();
@@ -188,9 +188,9 @@ void End_Microstructure_File(int t, int phase, const Microstructure_Sums& sums) 
     }
     s.Open = false;
     Commit_Whole_Job_File(s.File);
-    if (std::abs(Phase[std::size_t(phase - 1)].Jvi) == 5) {
-        if (sums.Size_Count > 0) Write_Size_File(phase, t);
-        if (sums.Strain_Count > 0) Write_Strain_File(phase, t);
+    if (std::abs(job.Phase[std::size_t(phase - 1)].Jvi) == 5) {
+        if (sums.Size_Count > 0) Write_Size_File(job, phase, t);
+        if (sums.Strain_Count > 0) Write_Strain_File(job, phase, t);
     }
 }
 

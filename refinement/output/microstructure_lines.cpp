@@ -37,24 +37,24 @@ void Total_Width(float hg, float hl, float& h, float& eta) {
 // Integral breadth of a pseudo-Voigt of width h and mixing eta, in the unit of h.
 float Integral_Breadth(float h, float eta) { return 0.5f * h / (eta / Pi + (1.0f - eta) / Gauss_Breadth); }
 
-void Write_Line(std::string_view format, const auto&... items) {
-    Record_Microstructure_Write(runtime::Write(Microstructure_Unit, format, items...));
+void Write_Line(Refinement_Job& job, std::string_view format, const auto&... items) {
+    Record_Microstructure_Write(job, runtime::Write(Microstructure_Unit, format, items...));
 }
 
 }  // namespace
 
-void List_Reflection_Microstructure(int pattern, int phase, const Final_Reflection& r, Microstructure_Sums& sums,
+void List_Reflection_Microstructure(Refinement_Job& job, int pattern, int phase, const Final_Reflection& r, Microstructure_Sums& sums,
                                     int& no_size, int& no_strain) {
     no_size = 0;
     no_strain = 0;
-    const auto& ref = Reflection_Arrays;
+    const auto& ref = job.Reflection_Arrays;
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases || r.u < 1 ||
         r.u > ref.REFS.Rows || pattern > ref.REFS.Columns) {
         no_size = no_strain = 1;
         return;
     }
     const std::int64_t row = r.u - 1, col = pattern - 1;
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
     auto value = [&](int slot) { return pp.Profile_Value[std::size_t(slot - 1)]; };
 
@@ -93,7 +93,7 @@ void List_Reflection_Microstructure(int pattern, int phase, const Final_Reflecti
 
     // Step 2: the real indices (a satellite carries its propagation vector).
     const float hr = r.Hr[0], kr = r.Hr[1], lr = r.Hr[2];
-    const bool satellite = Phase[std::size_t(phase - 1)].Nvk != 0 && r.Ivk != 0;
+    const bool satellite = job.Phase[std::size_t(phase - 1)].Nvk != 0 && r.Ivk != 0;
 
     // Steps 3 and 4: the observed profile's breadth and the sample's widths.
     float beta_vo = Integral_Breadth(h_tot, eta_tot);
@@ -105,7 +105,7 @@ void List_Reflection_Microstructure(int pattern, int phase, const Final_Reflecti
 
     // Step 5: instrumental widths above the observed ones.
     if (hg2 < 0.0f || hl < 0.0f) {
-        Write_Line("(7F8.4,3I6,I6,A)", s, hgo, hgi, hlo, hli, hg2, hl, r.h, r.k, r.l, r.Ivk, " <- Resolution limited");
+        Write_Line(job, "(7F8.4,3I6,I6,A)", s, hgo, hgi, hlo, hli, hg2, hl, r.h, r.k, r.l, r.Ivk, " <- Resolution limited");
         no_size = no_strain = 1;
         return;
     }
@@ -119,8 +119,8 @@ void List_Reflection_Microstructure(int pattern, int phase, const Final_Reflecti
     g[0][2] = value(Slot_Metric + 4);
     g[0][1] = value(Slot_Metric + 5);
     float dst2 = 0.0f, f_sz = 0.0f;
-    Refinement_Broadening::STRAIN(Process_Job, pattern, r.u, hr, kr, lr, phase, dst2, s * s, g);
-    Refinement_Broadening::Size_Broadening_Harmonics(Process_Job, pattern, r.u, 1, hr, kr, lr, phase, f_sz, s * s, g);
+    Refinement_Broadening::STRAIN(job, pattern, r.u, hr, kr, lr, phase, dst2, s * s, g);
+    Refinement_Broadening::Size_Broadening_Harmonics(job, pattern, r.u, 1, hr, kr, lr, phase, f_sz, s * s, g);
 
     // Step 7: only constant-wavelength patterns get the analysis.
     if (pat.Uni != 0) return;
@@ -174,11 +174,11 @@ void List_Reflection_Microstructure(int pattern, int phase, const Final_Reflecti
 
     // Step 12: the line.
     if (satellite) {
-        Write_Line("(9F10.4,F10.2,F10.4,3F6.2,2X,3F8.4,2F10.2,F10.4)", s, hgo, hgi, hlo, hli, beta_g * 1000.0f,
+        Write_Line(job, "(9F10.4,F10.2,F10.4,3F6.2,2X,3F8.4,2F10.2,F10.4)", s, hgo, hgi, hlo, hli, beta_g * 1000.0f,
                    beta_l * 1000.0f, beta * 1000.0f, beta_vo * 1000.0f, size, strain, hr, kr, lr, two_theta, h_tot,
                    eta_tot, r.Icalc, r.Iobs, beta_pv * 1000.0f);
     } else {
-        Write_Line("(9F10.4,F10.2,F10.4,3I6,2X,3F8.4,2F10.2,F10.4)", s, hgo, hgi, hlo, hli, beta_g * 1000.0f,
+        Write_Line(job, "(9F10.4,F10.2,F10.4,3I6,2X,3F8.4,2F10.2,F10.4)", s, hgo, hgi, hlo, hli, beta_g * 1000.0f,
                    beta_l * 1000.0f, beta * 1000.0f, beta_vo * 1000.0f, size, strain, r.h, r.k, r.l, two_theta, h_tot,
                    eta_tot, r.Icalc, r.Iobs, beta_pv * 1000.0f);
     }

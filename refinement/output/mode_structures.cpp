@@ -51,13 +51,13 @@ void Place(std::string& buffer, int column, std::string_view text) {
     buffer += text;
 }
 
-float Parameter_Sigma(int i) {
-    const auto& s = Parameter_Arrays.SVALX;
+float Parameter_Sigma(Refinement_Job& job, int i) {
+    const auto& s = job.Parameter_Arrays.SVALX;
     return i > 0 && std::size_t(i) < s.size() ? s[std::size_t(i)] : 0.0f;
 }
 
-float Parameter_Value(int i) {
-    const auto& v = Parameter_Arrays.VALX;
+float Parameter_Value(Refinement_Job& job, int i) {
+    const auto& v = job.Parameter_Arrays.VALX;
     return i > 0 && std::size_t(i) < v.size() ? v[std::size_t(i)] : 0.0f;
 }
 
@@ -71,6 +71,7 @@ struct Mode_Data {
     std::vector<const Mode_Vector_Record*> vectors;
     int modes = 0;
     const Phase_Pattern_Record* amplitudes = nullptr;
+    Atom_Record* atoms = nullptr;  // the job's atom table
 
     bool Valid_Mode(int m) const { return m >= 1 && m <= Max_Mode_Amplitudes; }
     float Amplitude(int m) const {
@@ -83,7 +84,7 @@ struct Mode_Data {
         return Valid_Mode(m) ? phase->Further_Parameter_Name[std::size_t(Standard_Profile_Slots + m - 1)] : std::string();
     }
     int Flag(int m) const { return m >= 1 && m <= int(phase->Amplitude_Flags.size()) ? phase->Amplitude_Flags[std::size_t(m - 1)] : 0; }
-    Atom_Record& At(int j) const { return Atom[std::size_t(off + j - 1)]; }
+    Atom_Record& At(int j) const { return atoms[std::size_t(off + j - 1)]; }
     std::array<float, 3> Reference(int j) const {
         const Atom_Record& a = At(j);
         return {a.Param[0], a.Param[1], a.Param[2]};
@@ -163,7 +164,7 @@ void Per_Mode_Branch(const Mode_Data& md, const Mode_Scene_Lines& lines, const s
     }
 }
 
-void Per_Representation_Branch(const Mode_Data& md, const Mode_Scene_Lines& lines, const std::string& stem,
+void Per_Representation_Branch(Refinement_Job& job, const Mode_Data& md, const Mode_Scene_Lines& lines, const std::string& stem,
                                std::vector<Real3>& arrows) {
     const int f1 = md.Flag(1);
     std::vector<std::string> names;
@@ -182,8 +183,8 @@ void Per_Representation_Branch(const Mode_Data& md, const Mode_Scene_Lines& line
             if (!Same_Field(v->Irrep, names[r], 12) || v->Nm < 0 || counted[std::size_t(v->Nm)]) continue;
             counted[std::size_t(v->Nm)] = true;
             const int i = md.Amplitude_Parameter(v->Nm);
-            const float value = i > 0 ? Parameter_Value(i) : md.Amplitude(v->Nm);
-            const float sigma = i > 0 ? Parameter_Sigma(i) : 0.0f;
+            const float value = i > 0 ? Parameter_Value(job, i) : md.Amplitude(v->Nm);
+            const float sigma = i > 0 ? Parameter_Sigma(job, i) : 0.0f;
             ga[r] += value * value;
             sg[r] += (value * sigma) * (value * sigma);
         }
@@ -226,19 +227,20 @@ std::string Species(const Phase_Record& phase, const Atom_Record& a) {
 
 }  // namespace
 
-void Write_Symmetry_Mode_Structures(int ph, int nat) {
+void Write_Symmetry_Mode_Structures(Refinement_Job& job, int ph, int nat) {
     if (ph < 1 || ph > Max_Phases) return;
     Mode_Data md;
+    md.atoms = job.Atom.data();
     md.ph = ph;
-    md.phase = &Phase[std::size_t(ph - 1)];
-    for (int i = 1; i < ph; ++i) md.off += Phase[std::size_t(i - 1)].Nat;
+    md.phase = &job.Phase[std::size_t(ph - 1)];
+    for (int i = 1; i < ph; ++i) md.off += job.Phase[std::size_t(i - 1)].Nat;
     md.off = std::clamp(md.off, 0, Max_Atoms);
     md.nat = std::clamp(nat, 0, Max_Atoms - md.off);
-    md.amplitudes = &Per_Pattern_Block[0].Phase[std::size_t(ph - 1)];
+    md.amplitudes = &job.Per_Pattern_Block[0].Phase[std::size_t(ph - 1)];
     md.modes = std::clamp(md.phase->N_Amplitudes, 0, Max_Mode_Amplitudes);
-    const bool held = Mode_Vector_Table.Allocated() && ph <= Mode_Vector_Table.Columns;
-    const int nv = held ? std::clamp(md.phase->N_vector_modes, 0, Mode_Vector_Table.Rows) : 0;
-    for (int j = 1; j <= nv; ++j) md.vectors.push_back(&Mode_Vector_Table.At(j, ph));
+    const bool held = job.Mode_Vector_Table.Allocated() && ph <= job.Mode_Vector_Table.Columns;
+    const int nv = held ? std::clamp(md.phase->N_vector_modes, 0, job.Mode_Vector_Table.Rows) : 0;
+    for (int j = 1; j <= nv; ++j) md.vectors.push_back(&job.Mode_Vector_Table.At(j, ph));
     const Phase_Record& phase = *md.phase;
 
     // 1. Headings.
@@ -255,7 +257,7 @@ void Write_Symmetry_Mode_Structures(int ph, int nat) {
     Summary("");
 
     // 3-4. The keyword file of the phase, written whole.
-    const std::string stem = Phase_Keyword_Stem(ph);
+    const std::string stem = Phase_Keyword_Stem(job, ph);
     runtime::Whole_File lmk;
     const bool lmk_open = lmk.Open(stem + ".lmk");
     if (!lmk_open) Write_Screen_Message(" => Error opening file: " + stem + ".lmk");
@@ -279,7 +281,7 @@ void Write_Symmetry_Mode_Structures(int ph, int nat) {
     if (md.nat > 0) {
         const int f1 = md.Flag(1);
         if (std::abs(f1) < 2) Per_Mode_Branch(md, lines, stem, arrows);
-        else if (std::abs(f1) == 2) Per_Representation_Branch(md, lines, stem, arrows);
+        else if (std::abs(f1) == 2) Per_Representation_Branch(job, md, lines, stem, arrows);
     }
 
     // 8. The final structure with every mode.
@@ -303,7 +305,7 @@ void Write_Symmetry_Mode_Structures(int ph, int nat) {
             for (int k = 0; k < 3; ++k) {
                 p[std::size_t(k)] += md.Amplitude(v->Nm) * Component(*v, k) * v->Coeff;
                 if (i != 0) {
-                    const double t = double(Component(*v, k)) * v->Coeff * Parameter_Sigma(i);
+                    const double t = double(Component(*v, k)) * v->Coeff * Parameter_Sigma(job, i);
                     s2[std::size_t(k)] += t * t;
                 }
             }
@@ -312,8 +314,8 @@ void Write_Symmetry_Mode_Structures(int ph, int nat) {
         Place(buffer, 19, Value_Text(p[0], float(std::sqrt(s2[0]))));
         Place(buffer, 33, Value_Text(p[1], float(std::sqrt(s2[1]))));
         Place(buffer, 47, Value_Text(p[2], float(std::sqrt(s2[2]))));
-        Place(buffer, 61, Value_Text(a.Param[3], Parameter_Sigma(a.Param_Number[3])));
-        Place(buffer, 75, Value_Text(a.Param[4], Parameter_Sigma(a.Param_Number[4])));
+        Place(buffer, 61, Value_Text(a.Param[3], Parameter_Sigma(job, a.Param_Number[3])));
+        Place(buffer, 75, Value_Text(a.Param[4], Parameter_Sigma(job, a.Param_Number[4])));
         lmk_line(buffer);
         Summary("     " + std::string(Trim_Right(buffer)));
         const std::array<float, 3> d = {p[0] - r[0], p[1] - r[1], p[2] - r[2]};

@@ -21,21 +21,21 @@ using LTMD_Text_Utilities::Fixed_Length;
 using namespace Refinement_Model;
 using LTMD_Text_Utilities::Trim_Right;
 
-std::string Fourier_File_Name(int pattern) { return Job_Code() + Pattern_File_Suffix(pattern) + ".fou"; }
+std::string Fourier_File_Name(Refinement_Job& job, int pattern) { return Job_Code(job) + Pattern_File_Suffix(job, pattern) + ".fou"; }
 
-std::string Structure_CIF_Name() {
-    if (Job.Cry != 0 || Job.NPATT <= 1) return Job_Code() + ".cif";
+std::string Structure_CIF_Name(Refinement_Job& job) {
+    if (job.Job.Cry != 0 || job.Job.NPATT <= 1) return Job_Code(job) + ".cif";
     int first = 1;
-    for (int n = 1; n <= std::min(Job.NPATT, Max_Patterns); ++n)
-        if (Per_Pattern_Block[std::size_t(n - 1)].Pattern_Flag != 0) {
+    for (int n = 1; n <= std::min(job.Job.NPATT, Max_Patterns); ++n)
+        if (job.Per_Pattern_Block[std::size_t(n - 1)].Pattern_Flag != 0) {
             first = n;
             break;
         }
-    return Job_Code() + "_" + std::to_string(first) + ".cif";
+    return Job_Code(job) + "_" + std::to_string(first) + ".cif";
 }
 
-std::string Quoted_Job_Title() {
-    std::string_view title = Trim_Right(Job.Title);
+std::string Quoted_Job_Title(Refinement_Job& job) {
+    std::string_view title = Trim_Right(job.Job.Title);
     if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
     return std::string(title);
 }
@@ -52,14 +52,14 @@ namespace {
 
 }  // namespace
 
-Job_Text_File::Job_Text_File(const std::string& name, std::optional<int> unit) {
+Job_Text_File::Job_Text_File(Refinement_Job& job, const std::string& name, std::optional<int> unit) {
     const int u = unit ? *unit : runtime::Free_Unit();
     if (unit && runtime::Is_Connected(u)) runtime::Close(u);
     if (u >= runtime::Min_Unit && file_.Open(name, runtime::Form::Formatted, u)) return;
-    Job_File_State.Current_File_Name = name;
-    Job_File_State.Current_Unit = u;
-    Report_Open_Error(Process_Job, u);
-    Stop_Job(Job_Error_Message);
+    job.Job_File_State.Current_File_Name = name;
+    job.Job_File_State.Current_Unit = u;
+    Report_Open_Error(job, u);
+    Stop_Job(job.Job_Error_Message);
 }
 
 void Job_Text_File::Close() {
@@ -70,20 +70,20 @@ void Job_Text_File::Close() {
 // ---------------------------------------------------------------------------------------------
 // Occupancies and contents.
 
-Export_Occupancies Phase_Export_Occupancies(int phase) {
+Export_Occupancies Phase_Export_Occupancies(Refinement_Job& job, int phase) {
     Export_Occupancies occ;
     if (phase < 1 || phase > Max_Phases) return occ;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const int offset = Atom_Offset(Process_Job, phase);
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const int offset = Atom_Offset(job, phase);
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - offset);
-    occ.Scale = Refinement_Setup::First_Site_Occupation_Scale(Process_Job, phase, occ.First_Site_Empty);
+    occ.Scale = Refinement_Setup::First_Site_Occupation_Scale(job, phase, occ.First_Site_Empty);
     const auto& group = ph.Phase_Space_Group;
     const float general = float(group.Multiplicity);
     occ.Site_Multiplicity.resize(std::size_t(nat));
     occ.Chemical.resize(std::size_t(nat));
     occ.Site.resize(std::size_t(nat));
     for (int i = 0; i < nat; ++i) {
-        const Atom_Record& a = Atom[std::size_t(offset + i)];
+        const Atom_Record& a = job.Atom[std::size_t(offset + i)];
         const int m = LTMD_Space_Group_Operations::Site_Multiplicity({a.Param[0], a.Param[1], a.Param[2]}, group);
         occ.Site_Multiplicity[std::size_t(i)] = m;
         occ.Site[std::size_t(i)] = a.Param[4] / occ.Scale;
@@ -108,14 +108,14 @@ void Warn_Scaled_Occupancies(int phase, const Export_Occupancies& occ, std::stri
     }
 }
 
-std::vector<Species_Total> Species_Totals(int pattern, int phase, std::span<const float> amount) {
+std::vector<Species_Total> Species_Totals(Refinement_Job& job, int pattern, int phase, std::span<const float> amount) {
     std::vector<Species_Total> totals;
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return totals;
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
-    const int offset = Atom_Offset(Process_Job, phase);
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
+    const int offset = Atom_Offset(job, phase);
     const int nat = std::min<int>(int(amount.size()), Max_Atoms - offset);
     for (int i = 0; i < nat; ++i) {
-        const int s = std::abs(Atom[std::size_t(offset + i)].Pattern_Species[std::size_t(pattern - 1)][0]);
+        const int s = std::abs(job.Atom[std::size_t(offset + i)].Pattern_Species[std::size_t(pattern - 1)][0]);
         if (s < 1 || s > Max_Scattering_Entries) continue;
         auto it = std::find_if(totals.begin(), totals.end(), [s](const Species_Total& t) { return t.Species == s; });
         if (it == totals.end()) {

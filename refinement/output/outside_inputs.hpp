@@ -13,19 +13,20 @@
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/output/point_files.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Output {
 
 // Job_Code and Pattern_File_Suffix (the job code, the "_<n>" of multi-pattern jobs) are those
 // of point_files.hpp.
 // The structure-factor file of pattern n as the end of the job writes it: <code>[_n].fou.
-std::string Fourier_File_Name(int pattern);
+std::string Fourier_File_Name(Refinement_Model::Refinement_Job& job, int pattern);
 // The first structure CIF the end of the job writes: <code>.cif for a job of one pattern or
 // with Cry not 0, else <code>_<n>.cif of the first active pattern.
-std::string Structure_CIF_Name();
+std::string Structure_CIF_Name(Refinement_Model::Refinement_Job& job);
 // The title as the files quote it, without trailing blanks: from its fifth character on when
 // it begins with "COMM".
-std::string Quoted_Job_Title();
+std::string Quoted_Job_Title(Refinement_Model::Refinement_Job& job);
 using Refinement_Model::Atom_Offset;
 
 // A text file of the job written whole: the lines go to a temporary file beside the target,
@@ -35,7 +36,7 @@ using Refinement_Model::Atom_Offset;
 // connected); without one, the first free unit.
 class Job_Text_File {
 public:
-    explicit Job_Text_File(const std::string& name, std::optional<int> unit = std::nullopt);
+    Job_Text_File(Refinement_Model::Refinement_Job& job, const std::string& name, std::optional<int> unit = std::nullopt);
     Job_Text_File(const Job_Text_File&) = delete;
     Job_Text_File& operator=(const Job_Text_File&) = delete;
 
@@ -63,7 +64,7 @@ struct Export_Occupancies {
     std::vector<float> Chemical;         // per atom: 1 for a full site
     std::vector<float> Site;             // per atom: the chemical occupancy times m / M
 };
-Export_Occupancies Phase_Export_Occupancies(int phase);
+Export_Occupancies Phase_Export_Occupancies(Refinement_Model::Refinement_Job& job, int phase);
 
 // Whether the first site of the phase, as refined, is not full (|Scale - 1| above 1e-4).
 bool First_Site_Not_Full(const Export_Occupancies& occ);
@@ -79,7 +80,7 @@ struct Species_Total {
     std::string Symbol;    // its scattering symbol (4 characters)
     float Total = 0.0f;
 };
-std::vector<Species_Total> Species_Totals(int pattern, int phase, std::span<const float> amount);
+std::vector<Species_Total> Species_Totals(Refinement_Model::Refinement_Job& job, int pattern, int phase, std::span<const float> amount);
 
 // The number of atoms of a cell content: the nearest integer (halves away from zero).
 long Rounded_Count(float total);

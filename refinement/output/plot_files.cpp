@@ -31,22 +31,22 @@ int Truncated(float x) {
 }
 
 // Reflection k at its corrected position: the pattern's zero and peak shifts only.
-float Plot_Position(const Pattern_Record& pat, int n, int k) {
-    const float r = Refs(n, k, 2);
+float Plot_Position(Refinement_Job& job, const Pattern_Record& pat, int n, int k) {
+    const float r = Refs(job, n, k, 2);
     const float two_theta = r / Degrees_Per_Radian;
     const float c = pat.Job_Ilo_Switch ? std::cos(two_theta) : std::cos(two_theta / 2.0f);
     return r + pat.Pattern_Value[1] * c + pat.Pattern_Value[2] * std::sin(two_theta) + pat.Pattern_Value[0];
 }
 
-float Background(int n, int i) { return Pattern_Point_Arrays.BK(i - 1, n - 1); }
+float Background(Refinement_Job& job, int n, int i) { return job.Pattern_Point_Arrays.BK(i - 1, n - 1); }
 
 // Both files of the pattern, opened to be written whole on two free units.
 struct Plot_File_Pair {
     runtime::Whole_File points, reflections;
-    bool Open(int n) {
-        const std::string base = Job_Code() + Pattern_File_Suffix(n);
-        if (!Open_Whole_Job_File(points, base + ".pl1", runtime::Free_Unit())) return false;
-        return Open_Whole_Job_File(reflections, base + ".pl2", runtime::Free_Unit());
+    bool Open(Refinement_Job& job, int n) {
+        const std::string base = Job_Code(job) + Pattern_File_Suffix(job, n);
+        if (!Open_Whole_Job_File(job, points, base + ".pl1", runtime::Free_Unit())) return false;
+        return Open_Whole_Job_File(job, reflections, base + ".pl2", runtime::Free_Unit());
     }
     void Commit() {
         Commit_Whole_Job_File(points);
@@ -58,17 +58,17 @@ int Excluded_Count(const Pattern_Record& pat) { return std::clamp(pat.Nex, 0, Ma
 
 // Codes 5 and 6 share everything but their number formats and the marker level.
 template <class Point_Line, class Reflection_Line>
-void Write_Formatted_Pair(int n, int nref, Point_Line point_line, Reflection_Line reflection_line) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+void Write_Formatted_Pair(Refinement_Job& job, int n, int nref, Point_Line point_line, Reflection_Line reflection_line) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     Plot_File_Pair files;
-    if (!files.Open(n)) return;
-    const int npts = Plot_Point_Count(n);
+    if (!files.Open(job, n)) return;
+    const int npts = Plot_Point_Count(job, n);
     for (int i = 1; i <= npts; ++i)
-        if (!files.points.Check(point_line(files.points.Unit(), i, In_Excluded_Region(pat, Txv(n, i))))) break;
-    nref = Plot_Reflection_Count(n, nref);
+        if (!files.points.Check(point_line(files.points.Unit(), i, In_Excluded_Region(pat, Txv(job, n, i))))) break;
+    nref = Plot_Reflection_Count(job, n, nref);
     for (int k = 1; k <= nref; ++k) {
-        const Reflection_Code c = Decode_Reflection_Code(Irefs(n, k));
-        if (!files.reflections.Check(reflection_line(files.reflections.Unit(), Plot_Position(pat, n, k), c, Ihkl(n, k))))
+        const Reflection_Code c = Decode_Reflection_Code(Irefs(job, n, k));
+        if (!files.reflections.Check(reflection_line(files.reflections.Unit(), Plot_Position(job, pat, n, k), c, Ihkl(job, n, k))))
             break;
     }
     files.Commit();
@@ -76,18 +76,18 @@ void Write_Formatted_Pair(int n, int nref, Point_Line point_line, Reflection_Lin
 
 }  // namespace
 
-void Write_Pl_Files_Code4(int n, int nref, float bmin, float ymax) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+void Write_Pl_Files_Code4(Refinement_Job& job, int n, int nref, float bmin, float ymax) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     if (ymax - bmin <= 0.0f) return;
     Plot_File_Pair files;
-    if (!files.Open(n)) return;
-    const int npts = Plot_Point_Count(n);
+    if (!files.Open(job, n)) return;
+    const int npts = Plot_Point_Count(job, n);
     const int nex = Excluded_Count(pat);
 
     // Points of each excluded region, held within the pattern; they are written with zero
     // intensities (the model keeps its values for the output that follows).
     std::array<int, Max_Excluded_Regions> first{}, last{};
-    const std::span<const float> txv(Pattern_Point_Arrays.TXV.data() + Pattern_Point_Arrays.TXV.Rows * (n - 1),
+    const std::span<const float> txv(job.Pattern_Point_Arrays.TXV.data() + job.Pattern_Point_Arrays.TXV.Rows * (n - 1),
                                      std::size_t(npts));
     for (int e = 0; e < nex; ++e) {
         const float low = pat.LowT[std::size_t(e)], high = pat.HighT[std::size_t(e)];
@@ -110,9 +110,9 @@ void Write_Pl_Files_Code4(int n, int nref, float bmin, float ymax) {
 
     const int u1 = files.points.Unit();
     for (int i = 1; i <= npts; ++i) {
-        const float x = Txv(n, i);
+        const float x = Txv(job, n, i);
         const bool zero = zeroed(i);
-        const float y = zero ? 0.0f : Yobs(n, i), yc = zero ? 0.0f : Ycalc(n, i);
+        const float y = zero ? 0.0f : Yobs(job, n, i), yc = zero ? 0.0f : Ycalc(job, n, i);
         if (!files.points.Check(runtime::Write_List(u1, x, y, yc, y - yc))) break;
         // Zero points bracket each region in the plotted curve.
         const int x10 = Truncated(x * 10.0f);
@@ -128,29 +128,29 @@ void Write_Pl_Files_Code4(int n, int nref, float bmin, float ymax) {
     // Reflections strictly inside a region are left out; each phase has its own level, phase 1
     // at 9 and each further phase one lower.
     const int u2 = files.reflections.Unit();
-    nref = Plot_Reflection_Count(n, nref);
+    nref = Plot_Reflection_Count(job, n, nref);
     for (int k = 1; k <= nref; ++k) {
-        const int r10 = Truncated(Refs(n, k, 2) * 10.0f);
+        const int r10 = Truncated(Refs(job, n, k, 2) * 10.0f);
         bool inside = false;
         for (int e = 0; e < nex && !inside; ++e)
             inside = Truncated(pat.LowT[std::size_t(e)] * 10.0f) < r10 && r10 < Truncated(pat.HighT[std::size_t(e)] * 10.0f);
         if (inside) continue;
-        const int level = 10 - Decode_Reflection_Code(Irefs(n, k)).Phase;
-        if (!files.reflections.Check(runtime::Write_List(u2, Plot_Position(pat, n, k), level, 0.8f))) break;
+        const int level = 10 - Decode_Reflection_Code(Irefs(job, n, k)).Phase;
+        if (!files.reflections.Check(runtime::Write_List(u2, Plot_Position(job, pat, n, k), level, 0.8f))) break;
     }
     files.Commit();
 }
 
-void Write_Pl_Files_Code5(int n, int nref, float bmin, float ymax) {
+void Write_Pl_Files_Code5(Refinement_Job& job, int n, int nref, float bmin, float ymax) {
     const int diff_offset = Truncated(ymax / 4.0f), back_offset = Truncated(bmin / 4.0f);
     const int tick = Truncated(ymax / 16.0f);
-    Write_Formatted_Pair(
+    Write_Formatted_Pair(job,
         n, nref,
         [&](int u, int i, bool excluded) {
-            const float y = Yobs(n, i), yc = Ycalc(n, i);
-            return runtime::Write(u, "(F14.4,4(1X,I8))", Txv(n, i), Truncated(y), Truncated(yc),
+            const float y = Yobs(job, n, i), yc = Ycalc(job, n, i);
+            return runtime::Write(u, "(F14.4,4(1X,I8))", Txv(job, n, i), Truncated(y), Truncated(yc),
                                   (excluded ? 0 : Truncated(y - yc)) - diff_offset,
-                                  Truncated(Background(n, i)) - back_offset);
+                                  Truncated(Background(job, n, i)) - back_offset);
         },
         [&](int u, float position, const Reflection_Code& c, int vector) {
             return runtime::Write(u, "(F14.4,I8,A,3I3,A,I3)", position, tick * (1 - c.Phase), " (", c.h, c.k, c.l,
@@ -158,13 +158,13 @@ void Write_Pl_Files_Code5(int n, int nref, float bmin, float ymax) {
         });
 }
 
-void Write_Pl_Files_Code6(int n, int nref, float bmin, float ymax) {
-    Write_Formatted_Pair(
+void Write_Pl_Files_Code6(Refinement_Job& job, int n, int nref, float bmin, float ymax) {
+    Write_Formatted_Pair(job,
         n, nref,
         [&](int u, int i, bool excluded) {
-            const float y = Yobs(n, i), yc = Ycalc(n, i);
-            return runtime::Write(u, "(5F14.4)", Txv(n, i), y, yc, (excluded ? 0.0f : y - yc) - ymax / 4.0f,
-                                  Background(n, i) - bmin / 4.0f);
+            const float y = Yobs(job, n, i), yc = Ycalc(job, n, i);
+            return runtime::Write(u, "(5F14.4)", Txv(job, n, i), y, yc, (excluded ? 0.0f : y - yc) - ymax / 4.0f,
+                                  Background(job, n, i) - bmin / 4.0f);
         },
         [&](int u, float position, const Reflection_Code& c, int vector) {
             return runtime::Write(u, "(F14.4,I8,A,3I3,A,I3)", position, Truncated(-(ymax / 16.0f) * float(c.Phase - 1)),

@@ -7,12 +7,13 @@
 
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Output {
 
 // Title (without a leading "COMM") and the cell and space group of phase 1, each without
 // trailing blanks, two blanks apart.
-std::string Profile_Title_Cell_Line();
+std::string Profile_Title_Cell_Line(Refinement_Model::Refinement_Job& job);
 
 // Decimals of an F7.d or F8.d intensity field for a largest value y: 4 below 100, 3 below
 // 1000, 2 below 10^4, 1 below 10^5, else 0.
@@ -20,21 +21,21 @@ int Intensity_Decimals(float y);
 
 // Reflection k of pattern n at the position the plotter draws it: zero, the peak shifts of the
 // pattern and of phase `phase`, or the time-of-flight and energy corrections.
-float Profile_Reflection_Position(int n, int k, int phase);
+float Profile_Reflection_Position(Refinement_Model::Refinement_Job& job, int n, int k, int phase);
 
 // Whether abscissa x lies in an excluded region of the pattern (both limits included).
 bool In_Excluded_Region(const Refinement_Model::Pattern_Record& pat, float x);
 
 // Points of pattern n the point arrays hold (Point_Count bounded to the arrays).
-int Plot_Point_Count(int n);
+int Plot_Point_Count(Refinement_Model::Refinement_Job& job, int n);
 // Reflections of pattern n the reflection arrays hold, at most `wanted`.
-int Plot_Reflection_Count(int n, int wanted);
+int Plot_Reflection_Count(Refinement_Model::Refinement_Job& job, int n, int wanted);
 
-inline float Txv(int n, int i) { return Refinement_Model::Pattern_Point_Arrays.TXV(i - 1, n - 1); }
-inline float Yobs(int n, int i) { return Refinement_Model::Pattern_Point_Arrays.Y(i - 1, n - 1); }
-inline float Ycalc(int n, int i) { return Refinement_Model::Pattern_Point_Arrays.YC(i - 1, n - 1); }
-inline int Irefs(int n, int k) { return Refinement_Model::Reflection_Arrays.IREFS(k - 1, n - 1); }
-inline int Ihkl(int n, int k) { return Refinement_Model::Reflection_Arrays.IHKL(k - 1, n - 1); }
-inline float Refs(int n, int k, int j) { return Refinement_Model::Reflection_Arrays.REFS(k - 1, j - 1, n - 1); }
+inline float Txv(Refinement_Model::Refinement_Job& job, int n, int i) { return job.Pattern_Point_Arrays.TXV(i - 1, n - 1); }
+inline float Yobs(Refinement_Model::Refinement_Job& job, int n, int i) { return job.Pattern_Point_Arrays.Y(i - 1, n - 1); }
+inline float Ycalc(Refinement_Model::Refinement_Job& job, int n, int i) { return job.Pattern_Point_Arrays.YC(i - 1, n - 1); }
+inline int Irefs(Refinement_Model::Refinement_Job& job, int n, int k) { return job.Reflection_Arrays.IREFS(k - 1, n - 1); }
+inline int Ihkl(Refinement_Model::Refinement_Job& job, int n, int k) { return job.Reflection_Arrays.IHKL(k - 1, n - 1); }
+inline float Refs(Refinement_Model::Refinement_Job& job, int n, int k, int j) { return job.Reflection_Arrays.REFS(k - 1, j - 1, n - 1); }
 
 }  // namespace Refinement_Output

@@ -39,17 +39,17 @@ constexpr int Background_Point_Unit = 12;
 constexpr int Simulation_Unit = 14;
 constexpr int Monitor_Data_Unit = 4;
 
-Pattern_Record& pattern_record(int t) { return Per_Pattern_Block[std::size_t(t - 1)]; }
+Pattern_Record& pattern_record(Refinement_Job& job, int t) { return job.Per_Pattern_Block[std::size_t(t - 1)]; }
 
 bool valid_pattern(int t) { return t >= 1 && t <= Max_Patterns; }
 
 // Points of pattern t that the point arrays hold.
-int point_count(int t) {
-    const std::int64_t rows = std::min({Pattern_Point_Arrays.TXV.Rows, Pattern_Point_Arrays.Y.Rows,
-                                        Pattern_Point_Arrays.YC.Rows, Pattern_Point_Arrays.VAR.Rows,
-                                        Pattern_Point_Arrays.BK.Rows});
-    if (Pattern_Point_Arrays.TXV.Columns < t || Pattern_Point_Arrays.YC.Columns < t) return 0;
-    return static_cast<int>(std::clamp<std::int64_t>(pattern_record(t).NPTS, 0, rows));
+int point_count(Refinement_Job& job, int t) {
+    const std::int64_t rows = std::min({job.Pattern_Point_Arrays.TXV.Rows, job.Pattern_Point_Arrays.Y.Rows,
+                                        job.Pattern_Point_Arrays.YC.Rows, job.Pattern_Point_Arrays.VAR.Rows,
+                                        job.Pattern_Point_Arrays.BK.Rows});
+    if (job.Pattern_Point_Arrays.TXV.Columns < t || job.Pattern_Point_Arrays.YC.Columns < t) return 0;
+    return static_cast<int>(std::clamp<std::int64_t>(pattern_record(job, t).NPTS, 0, rows));
 }
 
 float total_zero(const Pattern_Record& p) { return p.Pattern_Value[0] + p.Resolution.Zero_i; }
@@ -58,8 +58,8 @@ bool calculated_only(const Pattern_Record& p) { return std::abs(p.Job) > 1 && p.
 
 // The title as the simulated file and the saved-results file give it: after "COMM" the 146
 // characters that follow the word, otherwise the 150-character title.
-std::string_view title_text(bool& comment) {
-    const std::string& title = Job.Title;
+std::string_view title_text(Refinement_Job& job, bool& comment) {
+    const std::string& title = job.Job.Title;
     comment = title.compare(0, 4, "COMM") == 0;
     return comment ? std::string_view(title).substr(4) : std::string_view(title);
 }
@@ -84,8 +84,8 @@ bool write_integer_lines(runtime::Whole_File& file, const char* format, int n, V
     return true;
 }
 
-TOF_Template_File_State& tof_template() {
-    return Refinement_Model::Process_Job.TOF_Template_File;
+TOF_Template_File_State& tof_template(Refinement_Job& job) {
+    return job.TOF_Template_File;
 }
 
 }  // namespace
@@ -93,17 +93,17 @@ TOF_Template_File_State& tof_template() {
 // ---------------------------------------------------------------------------------------
 // Names and whole-file opening shared by the end-of-run writers.
 
-std::string Pattern_File_Suffix(int pattern) {
-    if (!Job_File_State.Pattern_File_Numbering) return {};
+std::string Pattern_File_Suffix(Refinement_Job& job, int pattern) {
+    if (!job.Job_File_State.Pattern_File_Numbering) return {};
     return pattern >= 1 ? "_" + std::to_string(pattern) : std::string("_");
 }
 
-std::string Job_Code() { return std::string(Trim_Right(Job.Control_File_Code)); }
+std::string Job_Code(Refinement_Job& job) { return std::string(Trim_Right(job.Job.Control_File_Code)); }
 
-bool Is_Job_Input_File(const std::string& name) {
-    if (same_file(name, Job_Code() + ".rcf")) return true;
-    for (int t = 1; t <= std::clamp(Job.NPATT, 0, Max_Patterns); ++t) {
-        const Pattern_Record& p = pattern_record(t);
+bool Is_Job_Input_File(Refinement_Job& job, const std::string& name) {
+    if (same_file(name, Job_Code(job) + ".rcf")) return true;
+    for (int t = 1; t <= std::clamp(job.Job.NPATT, 0, Max_Patterns); ++t) {
+        const Pattern_Record& p = pattern_record(job, t);
         const std::string data = std::string(Trim_Right(p.Data_File_Name));
         if (data.empty()) continue;
         if (same_file(name, data + std::string(LTMD_Text_Utilities::Trim_Blanks(p.Data_File_Extension)))) return true;
@@ -111,21 +111,21 @@ bool Is_Job_Input_File(const std::string& name) {
     return false;
 }
 
-bool Open_Whole_Job_File(runtime::Whole_File& file, const std::string& name, int unit, bool stop) {
-    if (Is_Job_Input_File(name)) {
+bool Open_Whole_Job_File(Refinement_Job& job, runtime::Whole_File& file, const std::string& name, int unit, bool stop) {
+    if (Is_Job_Input_File(job, name)) {
         Write_Screen_Message("The file " + name + " is an input of the job (control or data file): it is not replaced");
         return false;
     }
     // A unit still connected is closed first, as a new connection of a unit replaces the old one.
     if (runtime::Is_Connected(unit)) runtime::Close(unit);
     if (file.Open(name, runtime::Form::Formatted, unit)) return true;
-    Job_File_State.Current_Unit = unit;
-    Job_File_State.Current_File_Name = name;
-    Report_Open_Error(Process_Job, unit);
+    job.Job_File_State.Current_Unit = unit;
+    job.Job_File_State.Current_File_Name = name;
+    Report_Open_Error(job, unit);
     if (stop)
-        Show_Stop_Warning(Job_Error_Message, 1);
+        Show_Stop_Warning(job.Job_Error_Message, 1);
     else
-        Write_Screen_Message(Job_Error_Message);
+        Write_Screen_Message(job.Job_Error_Message);
     return false;
 }
 
@@ -135,14 +135,14 @@ void Commit_Whole_Job_File(runtime::Whole_File& file) {
     Write_Screen_Message(" => Error writing file: " + target + " (" + file.Failure().message + "), file not written");
 }
 
-std::string Point_File_Name(int pattern, std::string* input_background) {
+std::string Point_File_Name(Refinement_Job& job, int pattern, std::string* input_background) {
     if (input_background) input_background->clear();
-    const std::string name = Job_Code() + Pattern_File_Suffix(pattern) + ".bac";
+    const std::string name = Job_Code(job) + Pattern_File_Suffix(job, pattern) + ".bac";
     if (!valid_pattern(pattern)) return name;
-    const Pattern_Record& p = pattern_record(pattern);
-    if (Is_Job_Input_File(name)) {
+    const Pattern_Record& p = pattern_record(job, pattern);
+    if (Is_Job_Input_File(job, name)) {
         if (input_background) *input_background = name;
-        return Job_Code() + Pattern_File_Suffix(pattern) + "_new.bac";
+        return Job_Code(job) + Pattern_File_Suffix(job, pattern) + "_new.bac";
     }
     if (!p.Background_From_File) return name;
     // The background file the job read: the first of the two names the reader tries that exists.
@@ -153,12 +153,12 @@ std::string Point_File_Name(int pattern, std::string* input_background) {
         input = data;
     if (input.empty() || !same_file(input, name)) return name;
     if (input_background) *input_background = input;
-    return Job_Code() + Pattern_File_Suffix(pattern) + "_new.bac";
+    return Job_Code(job) + Pattern_File_Suffix(job, pattern) + "_new.bac";
 }
 
-std::string TOF_Template_File_Name() {
-    if (!Job_File_State.Pattern_File_Numbering) return "TOF_irf_file.irf";
-    return Job_Code() + "_TOF_irf_file.irf";
+std::string TOF_Template_File_Name(Refinement_Job& job) {
+    if (!job.Job_File_State.Pattern_File_Numbering) return "TOF_irf_file.irf";
+    return Job_Code(job) + "_TOF_irf_file.irf";
 }
 
 int Monitor_Pair_Count(float start, float step, float end, int points) {
@@ -171,27 +171,27 @@ int Monitor_Pair_Count(float start, float step, float end, int points) {
 // ---------------------------------------------------------------------------------------
 // Ppl 2, 3 and 4.
 
-void Write_Pattern_Point_File(int t) {
+void Write_Pattern_Point_File(Refinement_Job& job, int t) {
     if (!valid_pattern(t)) return;
-    const Pattern_Record& p = pattern_record(t);
+    const Pattern_Record& p = pattern_record(job, t);
     if (p.Ppl < 2 || p.Ppl > 4) return;
     std::string input;
-    const std::string name = Point_File_Name(t, &input);
+    const std::string name = Point_File_Name(job, t, &input);
     runtime::Whole_File file;
-    if (!Open_Whole_Job_File(file, name, Background_Point_Unit)) return;
+    if (!Open_Whole_Job_File(job, file, name, Background_Point_Unit)) return;
     if (!input.empty())
         Write_Screen_Message(input + " is an input of the job: the point file of pattern " + std::to_string(t) +
                              " is written as " + name);
 
     const int u = file.Unit();
-    const int n = point_count(t);
+    const int n = point_count(job, t);
     const std::int64_t c = t - 1;
     const float z = total_zero(p);
-    const auto& pa = Pattern_Point_Arrays;
-    auto background = [&](int i) { return Refinement_Broadening::Point_Background(Process_Job, i, t); };
+    const auto& pa = job.Pattern_Point_Arrays;
+    auto background = [&](int i) { return Refinement_Broadening::Point_Background(job, i, t); };
     auto difference = [&](int i) { return pa.Y(i - 1, c) - background(i) - pa.YC(i - 1, c); };
     const runtime::Fixed_Text_Out data = runtime::Fixed(std::string_view(p.Data_File_Name), 512);
-    const runtime::Fixed_Text_Out code = runtime::Fixed(std::string_view(Job.Control_File_Code), 512);
+    const runtime::Fixed_Text_Out code = runtime::Fixed(std::string_view(job.Job.Control_File_Code), 512);
     bool ok = true;
 
     if (p.Ppl == 4) {
@@ -226,16 +226,16 @@ void Write_Pattern_Point_File(int t) {
 // ---------------------------------------------------------------------------------------
 // Completed profile and plot range.
 
-void Complete_Calculated_Profile(int t) {
+void Complete_Calculated_Profile(Refinement_Job& job, int t) {
     if (!valid_pattern(t)) return;
-    Pattern_Record& p = pattern_record(t);
-    const int n = point_count(t);
+    Pattern_Record& p = pattern_record(job, t);
+    const int n = point_count(job, t);
     const std::int64_t c = t - 1;
-    auto& pa = Pattern_Point_Arrays;
+    auto& pa = job.Pattern_Point_Arrays;
     const bool simulated = calculated_only(p);
     float maximum = 0.0f, minimum = 1.0e20f;
     for (int i = 1; i <= n; ++i) {
-        const float b = Refinement_Broadening::Point_Background(Process_Job, i, t);
+        const float b = Refinement_Broadening::Point_Background(job, i, t);
         minimum = std::min(minimum, b);
         const float total = pa.YC(i - 1, c) + b;
         maximum = std::max({maximum, total, pa.Y(i - 1, c)});
@@ -249,23 +249,23 @@ void Complete_Calculated_Profile(int t) {
 // ---------------------------------------------------------------------------------------
 // Simulated counts.
 
-void Write_Simulated_Counts(int t) {
+void Write_Simulated_Counts(Refinement_Job& job, int t) {
     if (!valid_pattern(t)) return;
-    const Pattern_Record& p = pattern_record(t);
+    const Pattern_Record& p = pattern_record(job, t);
     runtime::Whole_File file;
     // Each simulated pattern of a multi-pattern job keeps its own file.
-    if (!Open_Whole_Job_File(file, Job_Code() + Pattern_File_Suffix(t) + ".sim", Simulation_Unit)) return;
-    Refinement_Cycle::Init_Random_Seed(Job.Random_Seeds);
-    const int n = point_count(t);
+    if (!Open_Whole_Job_File(job, file, Job_Code(job) + Pattern_File_Suffix(job, t) + ".sim", Simulation_Unit)) return;
+    Refinement_Cycle::Init_Random_Seed(job.Job.Random_Seeds);
+    const int n = point_count(job, t);
     const std::int64_t c = t - 1;
-    auto& y = Pattern_Point_Arrays.Y;
+    auto& y = job.Pattern_Point_Arrays.Y;
     for (int i = 1; i <= n; ++i) {
         int count = 0;
         LTMD_Random_Generators::Poisson_Random_Count(y(i - 1, c), count);
         y(i - 1, c) = float(count);
     }
     bool comment = false;
-    const std::string_view title = Trim_Right(title_text(comment));
+    const std::string_view title = Trim_Right(title_text(job, comment));
     const int u = file.Unit();
     if (file.Check(runtime::Write(u, "(3F16.6,2X,A)", p.Thmin, p.Step, p.Thmax, title)))
         write_integer_lines<8>(file, "(8I10)", n, [&](int i) { return y(i - 1, c); });
@@ -277,9 +277,9 @@ void Write_Simulated_Counts(int t) {
 // profile is brought to the counts of each point's own monitor. The pairs go to a work array,
 // so the observed profile and its variances stay what the profile files and the CIF write.
 
-void Rescale_Profile_By_Monitor(int t) {
+void Rescale_Profile_By_Monitor(Refinement_Job& job, int t) {
     if (!valid_pattern(t)) return;
-    const Pattern_Record& p = pattern_record(t);
+    const Pattern_Record& p = pattern_record(job, t);
     const std::string name = std::string(Trim_Right(p.Data_File_Name)) + ".dat";
     if (runtime::Is_Connected(Monitor_Data_Unit)) runtime::Close(Monitor_Data_Unit);
     if (!runtime::Open(Monitor_Data_Unit, name).ok()) {
@@ -292,7 +292,7 @@ void Rescale_Profile_By_Monitor(int t) {
     for (int k = 0; ok && k < 4; ++k) ok = runtime::Read_Line(Monitor_Data_Unit, line).ok();
     float start = 0.0f, step = 0.0f, end = 0.0f;
     ok = ok && runtime::Read_List(Monitor_Data_Unit, start, step, end).ok();
-    const int n = ok ? Monitor_Pair_Count(start, step, end, point_count(t)) : 0;
+    const int n = ok ? Monitor_Pair_Count(start, step, end, point_count(job, t)) : 0;
     static thread_local std::vector<float> pairs;
     pairs.assign(std::size_t(2 * n), 0.0f);
     ok = ok && n > 0 && runtime::Read(Monitor_Data_Unit, "(5(F6.0,F10.0))", pairs).ok();
@@ -310,7 +310,7 @@ void Rescale_Profile_By_Monitor(int t) {
                              " is zero, the profile is not rescaled");
         return;
     }
-    auto& yc = Pattern_Point_Arrays.YC;
+    auto& yc = job.Pattern_Point_Arrays.YC;
     const std::int64_t c = t - 1;
     for (int i = 0; i < n; ++i) yc(i, c) = yc(i, c) * pairs[std::size_t(2 * i)] / mean;
 }
@@ -318,28 +318,28 @@ void Rescale_Profile_By_Monitor(int t) {
 // ---------------------------------------------------------------------------------------
 // TOF resolution template.
 
-bool Pattern_Gets_TOF_Template(int t) {
+bool Pattern_Gets_TOF_Template(Refinement_Job& job, int t) {
     if (!valid_pattern(t)) return false;
-    const Pattern_Record& p = pattern_record(t);
+    const Pattern_Record& p = pattern_record(job, t);
     return p.Res == 0 && p.Uni == 1;
 }
 
-void Open_TOF_Resolution_Template() {
-    TOF_Template_File_State& s = tof_template();
+void Open_TOF_Resolution_Template(Refinement_Job& job) {
+    TOF_Template_File_State& s = tof_template(job);
     if (s.Open) Commit_Whole_Job_File(s.File);
     s.Open = false;
     const int unit = runtime::Free_Unit();
-    if (!Open_Whole_Job_File(s.File, TOF_Template_File_Name(), unit, false)) return;
+    if (!Open_Whole_Job_File(job, s.File, TOF_Template_File_Name(job), unit, false)) return;
     s.Open = true;
     s.File.Check(runtime::Write(s.File.Unit(), "(A)",
                                 "  Instrumental Resolution Parameters for TOF (numerical look-up table)"));
     s.File.Check(runtime::Write(s.File.Unit(), "(A)", "! To be used with function NPROF=9 in Refinora (Res=5)"));
 }
 
-void Begin_TOF_Template_Bank(int t) {
-    TOF_Template_File_State& s = tof_template();
+void Begin_TOF_Template_Bank(Refinement_Job& job, int t) {
+    TOF_Template_File_State& s = tof_template(job);
     if (!s.Open || !valid_pattern(t)) return;
-    const Pattern_Record& p = pattern_record(t);
+    const Pattern_Record& p = pattern_record(job, t);
     const int u = s.File.Unit();
     s.File.Check(runtime::Write(u, "(A,I2)", "! ----------------------------------------------------  Bank", t));
     s.File.Check(runtime::Write(u, "(A)", "!  Type of profile function: back-to-back expon * pseudo-Voigt"));
@@ -359,18 +359,18 @@ void Begin_TOF_Template_Bank(int t) {
     s.Last_D = 0.0f;
 }
 
-void Write_TOF_Template_Reflection(int t, int phase, const Final_Reflection& r) {
-    TOF_Template_File_State& s = tof_template();
+void Write_TOF_Template_Reflection(Refinement_Job& job, int t, int phase, const Final_Reflection& r) {
+    TOF_Template_File_State& s = tof_template(job);
     if (!s.Open || !valid_pattern(t) || phase < 1 || phase > Max_Phases) return;
-    const Pattern_Record& p = pattern_record(t);
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Pattern_Record& p = pattern_record(job, t);
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     int npr = p.Phase[std::size_t(phase - 1)].Npr;
     if (npr == 0) npr = p.Npr;
     // The reflections the listing writes in its plain time-of-flight layout.
     const bool plain = p.Ioc != 0 && (npr == 7 || npr == 9 || npr == 10 || npr == 13) && ph.Nvk == 0 &&
                        Phase_Kind_Of(ph) != Phase_Kind::Nuclear_And_Magnetic;
     if (!plain || !(r.D > s.Last_D + 0.001f)) return;
-    const auto& refs = Reflection_Arrays.REFS;
+    const auto& refs = job.Reflection_Arrays.REFS;
     const std::int64_t row = r.u - 1, c = t - 1;
     const bool stored = r.u >= 1 && row < refs.Rows && c < refs.Columns;
     const float alpha = stored ? refs(row, 4, c) : 0.0f;
@@ -381,16 +381,16 @@ void Write_TOF_Template_Reflection(int t, int phase, const Final_Reflection& r) 
     s.Last_D = r.D;
 }
 
-void End_TOF_Template_Bank(int) {
-    TOF_Template_File_State& s = tof_template();
+void End_TOF_Template_Bank(Refinement_Job& job, int) {
+    TOF_Template_File_State& s = tof_template(job);
     if (!s.Open) return;
     s.File.Check(runtime::Write(s.File.Unit(), "(A,I6,A)", "NPOINTS", s.Lines,
                                 "   <- Remove this line and put NPOINTS in the item LIST_SIG_GAM_ALF_BET"));
     s.File.Check(runtime::Write(s.File.Unit(), "(A)", "END"));
 }
 
-void Close_TOF_Resolution_Template() {
-    TOF_Template_File_State& s = tof_template();
+void Close_TOF_Resolution_Template(Refinement_Job& job) {
+    TOF_Template_File_State& s = tof_template(job);
     if (!s.Open) return;
     s.Open = false;
     Commit_Whole_Job_File(s.File);

@@ -15,16 +15,16 @@ namespace Refinement_Output {
 
 using namespace Refinement_Model;
 
-void List_Pattern_Points(int n) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    const int npts = Plot_Point_Count(n);
+void List_Pattern_Points(Refinement_Job& job, int n) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const int npts = Plot_Point_Count(job, n);
     const bool counted = pat.Uni == 1 || pat.Uni == 2;
     const std::string title = pat.Uni == 1   ? "T.O.F.   YOBS    YCALC VARIANCE "
                               : pat.Uni == 2 ? "Energy   YOBS    YCALC VARIANCE "
                                              : "2THETA   YOBS    YCALC VARIANCE ";
     const std::string header = "1 " + title + title + title + title;
     const std::string line_format = counted ? "(4(1X,F7.0,3F8.0))" : "(4(1X,F7.3,3F8.0))";
-    const auto& var = Pattern_Point_Arrays.VAR;
+    const auto& var = job.Pattern_Point_Arrays.VAR;
     const bool has_var = var.Columns >= n && var.Rows >= npts;
     std::array<float, 16> values{};
     // Lines of the points first + 1 .. first + count, each point 60 lines after the one on its left.
@@ -35,9 +35,9 @@ void List_Pattern_Points(int n) {
                 const int j = c * 60 + i;
                 if (j > count) continue;
                 const int p = first + j;
-                values[used++] = Txv(n, p);
-                values[used++] = Yobs(n, p);
-                values[used++] = Ycalc(n, p);
+                values[used++] = Txv(job, n, p);
+                values[used++] = Yobs(job, n, p);
+                values[used++] = Ycalc(job, n, p);
                 values[used++] = has_var ? var(p - 1, n - 1) : 0.0f;
             }
             runtime::Write(Listing_Unit, line_format, std::span<const float>(values.data(), used));

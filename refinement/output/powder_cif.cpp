@@ -182,9 +182,9 @@ void Write_Radiation(Cif_Lines& out, const Pattern_Record& pat) {
     out("     ");
 }
 
-void Write_Agreement_Factors(Cif_Lines& out, int pattern) {
-    const Refinement_Setup::Agreement_Set& all = Refinement_Setup::Pattern_Agreement[std::size_t(pattern - 1)].All;
-    const Refinement_Setup::Agreement_Set& bragg = Refinement_Setup::Pattern_Agreement[std::size_t(pattern - 1)].Bragg;
+void Write_Agreement_Factors(Refinement_Job& job, Cif_Lines& out, int pattern) {
+    const Refinement_Setup::Agreement_Set& all = job.Pattern_Agreement[std::size_t(pattern - 1)].All;
+    const Refinement_Setup::Agreement_Set& bragg = job.Pattern_Agreement[std::size_t(pattern - 1)].Bragg;
     auto item = [&](std::string_view name, std::size_t width, float value) {
         out(Padded(name, width) + runtime::Format("(F12.4)", value));
     };
@@ -244,18 +244,18 @@ void Write_Measured_Range(Cif_Lines& out, const Pattern_Record& pat) {
 }
 
 // Points of pattern n the arrays hold (at most the allocated rows).
-int Stored_Points(int pattern) {
-    const auto& ppa = Pattern_Point_Arrays;
+int Stored_Points(Refinement_Job& job, int pattern) {
+    const auto& ppa = job.Pattern_Point_Arrays;
     const std::int64_t rows = std::min({ppa.TXV.Rows, ppa.Y.Rows, ppa.VAR.Rows, ppa.YC.Rows, ppa.BK.Rows});
     if (pattern > ppa.TXV.Columns || pattern > ppa.Y.Columns || pattern > ppa.VAR.Columns ||
         pattern > ppa.YC.Columns || pattern > ppa.BK.Columns)
         return 0;
-    return int(std::clamp<std::int64_t>(Per_Pattern_Block[std::size_t(pattern - 1)].NPTS, 0, rows));
+    return int(std::clamp<std::int64_t>(job.Per_Pattern_Block[std::size_t(pattern - 1)].NPTS, 0, rows));
 }
 
 // The row of point i (1-based): the point number, the abscissa and the three intensities.
-void Point_Row(const Pattern_Record& pat, int pattern, int i, std::string& row, std::string& sigma_text) {
-    const auto& ppa = Pattern_Point_Arrays;
+void Point_Row(Refinement_Job& job, const Pattern_Record& pat, int pattern, int i, std::string& row, std::string& sigma_text) {
+    const auto& ppa = job.Pattern_Point_Arrays;
     const std::int64_t r = i - 1, c = pattern - 1;
     const float x = ppa.TXV(r, c);
     const float zero = pat.Pattern_Value[0];
@@ -288,9 +288,9 @@ void Point_Row(const Pattern_Record& pat, int pattern, int i, std::string& row, 
     }
 }
 
-void Write_Point_Loop(Cif_Lines& out, const Pattern_Record& pat, int pattern) {
-    const auto& ppa = Pattern_Point_Arrays;
-    const int points = Stored_Points(pattern);
+void Write_Point_Loop(Refinement_Job& job, Cif_Lines& out, const Pattern_Record& pat, int pattern) {
+    const auto& ppa = job.Pattern_Point_Arrays;
+    const int points = Stored_Points(job, pattern);
     int listed = 0;
     for (int i = 1; i <= points; ++i)
         if (pat.Nex <= 0 || !In_Excluded_Region(pat, ppa.TXV(i - 1, pattern - 1))) ++listed;
@@ -314,7 +314,7 @@ void Write_Point_Loop(Cif_Lines& out, const Pattern_Record& pat, int pattern) {
         row.reserve(160);
         for (int i = 1; i <= points; ++i) {
             if (pat.Nex > 0 && In_Excluded_Region(pat, ppa.TXV(i - 1, pattern - 1))) continue;
-            Point_Row(pat, pattern, i, row, sigma_text);
+            Point_Row(job, pat, pattern, i, row, sigma_text);
             out(row);
         }
     }
@@ -322,11 +322,11 @@ void Write_Point_Loop(Cif_Lines& out, const Pattern_Record& pat, int pattern) {
     out(" ");
 }
 
-int Stored_Reflections(int pattern) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+int Stored_Reflections(Refinement_Job& job, int pattern) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     int total = 0;
     for (const Phase_Pattern_Record& ph : pat.Phase) total += std::max(ph.Reflection_Count, 0);
-    const auto& ra = Reflection_Arrays;
+    const auto& ra = job.Reflection_Arrays;
     if (pattern > ra.IREFS.Columns || pattern > ra.REFS.Columns) return 0;
     return int(std::min<std::int64_t>(total, std::min(ra.IREFS.Rows, ra.REFS.Rows)));
 }
@@ -337,14 +337,14 @@ bool Reflection_Listed(const Pattern_Record& pat, float position) {
     return !(In_Excluded_Region(pat, position) || position < pat.Thmin - zero || position > pat.Thmax - zero);
 }
 
-void Reflection_Row(int pattern, int r, std::string& row) {
-    const auto& ra = Reflection_Arrays;
+void Reflection_Row(Refinement_Job& job, int pattern, int r, std::string& row) {
+    const auto& ra = job.Reflection_Arrays;
     const std::int64_t u = r - 1, c = pattern - 1;
     const Refinement_Cycle::Packed_Reflection code = Refinement_Cycle::Decode_Reflection_Code(ra.IREFS(u, c));
     const int p = code.Phase;
     const int m = ra.IHKL.empty() ? 0 : ra.IHKL(u, c);
     row.clear();
-    const Phase_Record* phase = p >= 1 && p <= Max_Phases ? &Phase[std::size_t(p - 1)] : nullptr;
+    const Phase_Record* phase = p >= 1 && p <= Max_Phases ? &job.Phase[std::size_t(p - 1)] : nullptr;
     if (phase != nullptr && phase->Nvk != 0 && m >= 1 && m <= Max_Operators) {
         const Real3& k = phase->Propagation_Vectors[std::size_t(m - 1)];
         Append_Field(row, runtime::Format("(F7.2)", float(code.h) + k[0]));
@@ -364,9 +364,9 @@ void Reflection_Row(int pattern, int r, std::string& row) {
     Append_Field(row, runtime::Format("(F10.5)", ra.REFS(u, 3, c)));
 }
 
-void Write_Reflection_Loop(Cif_Lines& out, const Pattern_Record& pat, int pattern) {
-    const auto& ra = Reflection_Arrays;
-    const int reflections = Stored_Reflections(pattern);
+void Write_Reflection_Loop(Refinement_Job& job, Cif_Lines& out, const Pattern_Record& pat, int pattern) {
+    const auto& ra = job.Reflection_Arrays;
+    const int reflections = Stored_Reflections(job, pattern);
     int listed = 0;
     for (int r = 1; r <= reflections; ++r)
         if (Reflection_Listed(pat, ra.REFS(r - 1, 1, pattern - 1))) ++listed;
@@ -382,7 +382,7 @@ void Write_Reflection_Loop(Cif_Lines& out, const Pattern_Record& pat, int patter
         row.reserve(120);
         for (int r = 1; r <= reflections; ++r) {
             if (!Reflection_Listed(pat, ra.REFS(r - 1, 1, pattern - 1))) continue;
-            Reflection_Row(pattern, r, row);
+            Reflection_Row(job, pattern, r, row);
             out(row);
         }
     }
@@ -398,28 +398,28 @@ void Write_Trailer(Cif_Lines& out) {
 
 }  // namespace
 
-std::string Powder_Pattern_CIF_Name(int pattern) {
+std::string Powder_Pattern_CIF_Name(Refinement_Job& job, int pattern) {
     if (pattern < 1 || pattern > Max_Patterns) return "_prof.cif";
-    const std::string data_name(Trim_Right(Per_Pattern_Block[std::size_t(pattern - 1)].Data_File_Name));
-    const int patterns = std::clamp(Job.NPATT, 1, Max_Patterns);
+    const std::string data_name(Trim_Right(job.Per_Pattern_Block[std::size_t(pattern - 1)].Data_File_Name));
+    const int patterns = std::clamp(job.Job.NPATT, 1, Max_Patterns);
     bool shared = false;
     for (int n = 1; n <= patterns && !shared; ++n)
-        shared = n != pattern && Per_Pattern_Block[std::size_t(n - 1)].Pattern_Flag != 0 &&
-                 Trim_Right(Per_Pattern_Block[std::size_t(n - 1)].Data_File_Name) == data_name;
+        shared = n != pattern && job.Per_Pattern_Block[std::size_t(n - 1)].Pattern_Flag != 0 &&
+                 Trim_Right(job.Per_Pattern_Block[std::size_t(n - 1)].Data_File_Name) == data_name;
     if (!shared) return data_name + "_prof.cif";
-    return std::string(Trim_Right(Job.Control_File_Code)) + "_" + std::to_string(pattern) + "_prof.cif";
+    return std::string(Trim_Right(job.Job.Control_File_Code)) + "_" + std::to_string(pattern) + "_prof.cif";
 }
 
 // The file is written whole (a temporary file renamed over the name once complete) and closed
 // before the routine returns.
-void Write_Powder_Pattern_CIF(const std::string& file_name, int pattern) {
+void Write_Powder_Pattern_CIF(Refinement_Job& job, const std::string& file_name, int pattern) {
     const std::string name(Trim_Right(file_name));
     if (pattern < 1 || pattern > Max_Patterns) {
         Write_Screen_Message("Powder-pattern CIF " + name + " not written: pattern " + std::to_string(pattern) +
                              " does not exist");
         return;
     }
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     runtime::Whole_File file;
     if (!file.Open(name)) {
         Write_Screen_Message("Error opening the file: " + name + " for writing!");
@@ -428,11 +428,11 @@ void Write_Powder_Pattern_CIF(const std::string& file_name, int pattern) {
     Cif_Lines out{file};
     Write_Header(out, pattern, Trim_Right(pat.Data_File_Name));
     Write_Radiation(out, pat);
-    Write_Agreement_Factors(out, pattern);
+    Write_Agreement_Factors(job, out, pattern);
     Write_Refinement_Description(out);
     Write_Measured_Range(out, pat);
-    Write_Point_Loop(out, pat, pattern);
-    Write_Reflection_Loop(out, pat, pattern);
+    Write_Point_Loop(job, out, pat, pattern);
+    Write_Reflection_Loop(job, out, pat, pattern);
     Write_Trailer(out);
     if (!file.Commit()) Write_Screen_Message("Error writing the file: " + name);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Output {
 
@@ -10,6 +11,6 @@ namespace Refinement_Output {
 // extension) followed by "_prof.cif". When another pattern of the job has the same data-file
 // name, the file of pattern n is named like the job's other per-pattern files instead,
 // "<code>_<n>_prof.cif" (n in one or two digits), so that no pattern's file replaces another's.
-std::string Powder_Pattern_CIF_Name(int pattern);
+std::string Powder_Pattern_CIF_Name(Refinement_Model::Refinement_Job& job, int pattern);
 
 }  // namespace Refinement_Output

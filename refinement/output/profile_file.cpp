@@ -29,16 +29,16 @@ constexpr int Zero_Ph_Slot = 95, SyCos_Ph_Slot = 96, SySin_Ph_Slot = 97;
 
 char Tab_Character = '\t';
 
-const Pattern_Record& Pattern_Of(int n) { return Per_Pattern_Block[std::size_t(n - 1)]; }
+const Pattern_Record& Pattern_Of(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
 
-int Phase_Count() { return std::clamp(Job.Nph, 0, Max_Phases); }
+int Phase_Count(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
 
 // The count line: reflections of every phase, then their propagation vectors, then (for this
 // file) the excluded regions; past 8 phases the second line starts with phase 9.
-void Write_Count_Lines(int unit, const char* field, int nph, const Pattern_Record& pat, bool with_nex) {
+void Write_Count_Lines(Refinement_Job& job, int unit, const char* field, int nph, const Pattern_Record& pat, bool with_nex) {
     auto counts = [&](int from, int to, std::vector<int>& v) {
         for (int p = from; p <= to; ++p) v.push_back(pat.Phase[std::size_t(p - 1)].Reflection_Count);
-        for (int p = from; p <= to; ++p) v.push_back(Phase[std::size_t(p - 1)].Nvk);
+        for (int p = from; p <= to; ++p) v.push_back(job.Phase[std::size_t(p - 1)].Nvk);
     };
     const std::string format = std::string("(") + "100" + field + ")";
     std::vector<int> line;
@@ -56,10 +56,10 @@ void Write_Count_Lines(int unit, const char* field, int nph, const Pattern_Recor
 
 // Shared pieces ---------------------------------------------------------------------------
 
-std::string Profile_Title_Cell_Line() {
-    std::string_view title = Job.Title;
+std::string Profile_Title_Cell_Line(Refinement_Job& job) {
+    std::string_view title = job.Job.Title;
     if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
-    const Phase_Record& ph = Phase[0];
+    const Phase_Record& ph = job.Phase[0];
     const std::string cell = runtime::Format("(A,3F10.5,3F10.4,A)", "  CELL: ", ph.Cell.Lengths, ph.Cell.Angles,
                                              "   SPGR: " + [&] {
                                                  std::string s = ph.Space_Group_Symbol.substr(0, 20);
@@ -77,16 +77,16 @@ int Intensity_Decimals(float y) {
     return 0;
 }
 
-float Profile_Reflection_Position(int n, int k, int phase) {
-    const Pattern_Record& pat = Pattern_Of(n);
-    const float r = Refs(n, k, 2);
+float Profile_Reflection_Position(Refinement_Job& job, int n, int k, int phase) {
+    const Pattern_Record& pat = Pattern_Of(job, n);
+    const float r = Refs(job, n, k, 2);
     if (pat.Uni == 1) {
         if (pat.Npr == 10) return r;
-        const float d = Refs(n, k, 4);
+        const float d = Refs(job, n, k, 4);
         return r + pat.Pattern_Value[0] + pat.Resolution.Zero_i + pat.Dtt2_Effective * d * d;
     }
     if (pat.Uni == 2) {
-        const float d = Refs(n, k, 4);
+        const float d = Refs(job, n, k, 4);
         return r + pat.Pattern_Value[0] + (d != 0.0f ? pat.Dtt2_Effective / (d * d) : 0.0f);
     }
     float zero_ph = 0.0f, cos_ph = 0.0f, sin_ph = 0.0f;
@@ -109,15 +109,15 @@ bool In_Excluded_Region(const Pattern_Record& pat, float x) {
     return false;
 }
 
-int Plot_Point_Count(int n) {
-    const auto& a = Pattern_Point_Arrays;
+int Plot_Point_Count(Refinement_Job& job, int n) {
+    const auto& a = job.Pattern_Point_Arrays;
     if (a.TXV.Columns < n || a.Y.Columns < n || a.YC.Columns < n) return 0;
     const std::int64_t rows = std::min({a.TXV.Rows, a.Y.Rows, a.YC.Rows});
-    return int(std::clamp<std::int64_t>(Pattern_Of(n).NPTS, 0, rows));
+    return int(std::clamp<std::int64_t>(Pattern_Of(job, n).NPTS, 0, rows));
 }
 
-int Plot_Reflection_Count(int n, int wanted) {
-    const auto& a = Reflection_Arrays;
+int Plot_Reflection_Count(Refinement_Job& job, int n, int wanted) {
+    const auto& a = job.Reflection_Arrays;
     if (a.IREFS.Columns < n || a.REFS.Columns < n || a.IHKL.Columns < n) return 0;
     const std::int64_t rows = std::min({a.IREFS.Rows, a.REFS.Rows, a.IHKL.Rows});
     return int(std::clamp<std::int64_t>(wanted, 0, rows));
@@ -125,14 +125,14 @@ int Plot_Reflection_Count(int n, int wanted) {
 
 // The profile file -------------------------------------------------------------------------
 
-void Write_Prf_File(int n, int nref, int nkv, float bmin, float ymax) {
+void Write_Prf_File(Refinement_Job& job, int n, int nref, int nkv, float bmin, float ymax) {
     Tab_Character = '\t';
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     if (pat.Prf != 3 && pat.Prf != -3) return;
     const int unit = Profile_Unit;
-    const int nph = Phase_Count();
-    const int npts = Plot_Point_Count(n);
-    nref = Plot_Reflection_Count(n, nref);
+    const int nph = Phase_Count(job);
+    const int npts = Plot_Point_Count(job, n);
+    nref = Plot_Reflection_Count(job, n, nref);
 
     // Scale: intensities of a million or more are written tenfold (hundredfold...) smaller.
     float f = 1.0f, y = ymax;
@@ -150,16 +150,16 @@ void Write_Prf_File(int n, int nref, int nkv, float bmin, float ymax) {
     if (pat.Prf == -3 && n16 > npts) pat.Prf = 3;
     const bool combined = pat.Prf == -3;
 
-    runtime::Write_Line(unit, Profile_Title_Cell_Line());
+    runtime::Write_Line(unit, Profile_Title_Cell_Line(job));
     const bool two_theta = pat.Uni == 0;
     runtime::Write(unit, "(I3,I7,5F12.5,I5)", nph, npts, pat.Lambda1, pat.Lambda2,
                    two_theta ? pat.Pattern_Value[0] : pat.Pattern_Value[0] + pat.Resolution.Zero_i,
                    two_theta ? pat.Pattern_Value[1] : pat.Dtt1_Effective,
                    two_theta ? pat.Pattern_Value[2] : pat.Dtt2_Effective, pat.Uni);
-    Write_Count_Lines(unit, combined ? "I5" : "I6", nph, pat, true);
+    Write_Count_Lines(job, unit, combined ? "I5" : "I6", nph, pat, true);
     if (nkv != 0)
         for (int p = 1; p <= nph; ++p) {
-            const Phase_Record& ph = Phase[std::size_t(p - 1)];
+            const Phase_Record& ph = job.Phase[std::size_t(p - 1)];
             const int nvk = std::clamp(ph.Nvk, 0, int(ph.Propagation_Vectors.size()));
             for (int v = 0; v < nvk; ++v) runtime::Write(unit, "(3F10.5)", ph.Propagation_Vectors[std::size_t(v)]);
         }
@@ -184,16 +184,16 @@ void Write_Prf_File(int n, int nref, int nkv, float bmin, float ymax) {
     const std::string close_hkl = ")" + tab;
     const std::string empty = "        ";
     auto difference = [&](int i) {
-        const float x = Txv(n, i);
-        return (In_Excluded_Region(pat, x) ? 0.0f : (Yobs(n, i) - Ycalc(n, i)) * f) - diff_offset;
+        const float x = Txv(job, n, i);
+        return (In_Excluded_Region(pat, x) ? 0.0f : (Yobs(job, n, i) - Ycalc(job, n, i)) * f) - diff_offset;
     };
-    auto background = [&](int i) { return Refinement_Broadening::Point_Background(Process_Job, i, n) * f - back_offset; };
+    auto background = [&](int i) { return Refinement_Broadening::Point_Background(job, i, n) * f - back_offset; };
     auto point_row = [&](int i) {
-        runtime::Write(unit, point_format, Txv(n, i), tab, Yobs(n, i) * f, tab, Ycalc(n, i) * f, tab, difference(i),
+        runtime::Write(unit, point_format, Txv(job, n, i), tab, Yobs(job, n, i) * f, tab, Ycalc(job, n, i) * f, tab, difference(i),
                        tab, background(i));
     };
     auto reflection = [&](int k, int& phase) {
-        const Reflection_Code c = Decode_Reflection_Code(Irefs(n, k));
+        const Reflection_Code c = Decode_Reflection_Code(Irefs(job, n, k));
         phase = c.Phase;
         return c;
     };
@@ -203,9 +203,9 @@ void Write_Prf_File(int n, int nref, int nkv, float bmin, float ymax) {
         for (int k = 1; k <= nref; ++k) {
             int p = 0;
             const Reflection_Code c = reflection(k, p);
-            runtime::Write(unit, "(F12.4,9A,I8,A,3I3,A,2I3)", Profile_Reflection_Position(n, k, p), tab, empty, tab,
+            runtime::Write(unit, "(F12.4,9A,I8,A,3I3,A,2I3)", Profile_Reflection_Position(job, n, k, p), tab, empty, tab,
                            empty, tab, empty, tab, empty, tab, tick * (1 - p), open_hkl, c.h, c.k, c.l, close_hkl,
-                           Ihkl(n, k), c.Code);
+                           Ihkl(job, n, k), c.Code);
         }
         return;
     }
@@ -213,9 +213,9 @@ void Write_Prf_File(int n, int nref, int nkv, float bmin, float ymax) {
     for (int i = 1; i <= m; ++i) {
         int p = 0;
         const Reflection_Code c = reflection(i, p);
-        runtime::Write(unit, combined_format, Txv(n, i), tab, Yobs(n, i) * f, tab, Ycalc(n, i) * f, tab,
-                       difference(i), tab, background(i), tab, Profile_Reflection_Position(n, i, p), tab,
-                       tick * (1 - p), open_hkl, c.h, c.k, c.l, close_hkl, Ihkl(n, i), c.Code);
+        runtime::Write(unit, combined_format, Txv(job, n, i), tab, Yobs(job, n, i) * f, tab, Ycalc(job, n, i) * f, tab,
+                       difference(i), tab, background(i), tab, Profile_Reflection_Position(job, n, i, p), tab,
+                       tick * (1 - p), open_hkl, c.h, c.k, c.l, close_hkl, Ihkl(job, n, i), c.Code);
     }
     for (int i = m + 1; i <= npts; ++i) point_row(i);
 }

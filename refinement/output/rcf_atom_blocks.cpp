@@ -41,9 +41,9 @@ runtime::Fixed_Text_Out Type(const Atom_Record& a) { return Fixed(a.Typ, 4); }
 std::string_view Comment(const Atom_Record& a) { return Trim_Right(a.Atom_Comment); }
 
 // Whether some atom of the phase carries lines of anisotropic betas.
-bool Phase_Has_Betas(int first, int nat) {
+bool Phase_Has_Betas(Refinement_Job& job, int first, int nat) {
     for (int i = first; i < first + nat; ++i) {
-        const int nt = Atom[std::size_t(i)].N_t;
+        const int nt = job.Atom[std::size_t(i)].N_t;
         if (nt == 2 || nt == 5) return true;
     }
     return false;
@@ -81,11 +81,11 @@ void Write_Short(int unit, const Atom_Record& a, int from, int count) {
 }
 
 // The next harmonic-shape record, for an atom of type SASH.
-void Write_Sash_Record(int unit) {
-    int& index = RCF_Block_State().Sash_Index;
+void Write_Sash_Record(Refinement_Job& job, int unit) {
+    int& index = RCF_Block_State(job).Sash_Index;
     ++index;
-    if (index < 1 || index > std::min(Job.Sash_Count, Max_Sash_Records)) return;
-    const Sash_Record& s = Job.Sash[std::size_t(index - 1)];
+    if (index < 1 || index > std::min(job.Job.Sash_Count, Max_Sash_Records)) return;
+    const Sash_Record& s = job.Job.Sash[std::size_t(index - 1)];
     const int ncoef = std::clamp(s.Ncoef, 0, Max_Sash_Coefficients);
     // The nine reals go column by column, as they are read.
     const Real33& m = s.Sash_Matrix;
@@ -105,33 +105,33 @@ void Write_Sash_Record(int unit) {
 
 // Form-factor lines of an atom of a nuclear block (or a free atom of a rigid-body block), the
 // harmonic-shape record of a SASH atom and the betas of N_t = 5.
-void Write_Nuclear_Form_Factor(int unit, const Atom_Record& a) {
+void Write_Nuclear_Form_Factor(Refinement_Job& job, int unit, const Atom_Record& a) {
     Line(unit, "! Form-factor refinable parameters");
     Write_Seven(unit, a, 19, "(7F10.4,/,7F10.2)");
     Write_Seven(unit, a, 26, "(7F10.4,/,7F10.2)");
-    if (a.Typ == "SASH") Write_Sash_Record(unit);
+    if (a.Typ == "SASH") Write_Sash_Record(job, unit);
     // N_t = -5 is read without betas.
     if (a.N_t == 5) Write_Nuclear_Betas(unit, a, true);
 }
 
 // The lines that follow the codes of a nuclear atom: betas (N_t = 2; -2 is read as an
 // isotropic atom) or the form-factor lines (|N_t| = 4 or 5).
-void Write_Nuclear_Kind_Lines(int unit, const Atom_Record& a) {
+void Write_Nuclear_Kind_Lines(Refinement_Job& job, int unit, const Atom_Record& a) {
     if (a.N_t == 2) Write_Nuclear_Betas(unit, a, false);
-    else if (std::abs(a.N_t) == 4 || std::abs(a.N_t) == 5) Write_Nuclear_Form_Factor(unit, a);
+    else if (std::abs(a.N_t) == 4 || std::abs(a.N_t) == 5) Write_Nuclear_Form_Factor(job, unit, a);
 }
 
-void Write_Nuclear_Atoms(int unit, int n, int first, int nat) {
+void Write_Nuclear_Atoms(Refinement_Job& job, int unit, int n, int first, int nat) {
     Line(unit, std::string("!Atom   Typ       X        Y        Z     Biso") + "       Occ     In Fin N_t Spc /Codes");
-    if (Phase_Has_Betas(first, nat))
+    if (Phase_Has_Betas(job, first, nat))
         Line(unit, std::string("!    beta11   beta22   beta33   beta12") + "   beta13   beta23  /Codes");
-    const auto f = RCF_Coordinate_Factors(n);
+    const auto f = RCF_Coordinate_Factors(job, n);
     for (int i = first; i < first + nat; ++i) {
-        const Atom_Record& a = Atom[std::size_t(i)];
+        const Atom_Record& a = job.Atom[std::size_t(i)];
         runtime::Write(unit, "(a,1x,a,2x,4f9.5,f10.5,3i4,i5,2x,a/13x,4f9.2,f10.2)", Label(a), Type(a), P(a, 1) * f[0],
                        P(a, 2) * f[1], P(a, 3) * f[2], P(a, 4) * f[3], P(a, 5) * f[4], a.In, a.Fin, a.N_t, a.Spc,
                        Comment(a), C(a, 1), C(a, 2), C(a, 3), C(a, 4), C(a, 5));
-        Write_Nuclear_Kind_Lines(unit, a);
+        Write_Nuclear_Kind_Lines(job, unit, a);
     }
 }
 
@@ -147,14 +147,14 @@ void Write_Exponents(int unit, const Orbital_Frame_Record* frame, int count) {
     runtime::Write(unit, "(" + std::to_string(count) + "I3)", items);
 }
 
-void Write_Orbital_Form_Factor(int unit, const Atom_Record& a) {
+void Write_Orbital_Form_Factor(Refinement_Job& job, int unit, const Atom_Record& a) {
     const std::string_view t = a.Typ;
     const Orbital_Frame_Record* frame = nullptr;
     if (Is_Orbital_Type(t)) {
-        int& index = RCF_Block_State().Orbital_Index;
+        int& index = RCF_Block_State(job).Orbital_Index;
         ++index;
-        if (index >= 1 && index <= std::min(Job.Orbital_Frame_Count, Max_Orbital_Frames))
-            frame = &Job.Orbital_Frame[std::size_t(index - 1)];
+        if (index >= 1 && index <= std::min(job.Job.Orbital_Frame_Count, Max_Orbital_Frames))
+            frame = &job.Job.Orbital_Frame[std::size_t(index - 1)];
     }
     const char* seven = "(7F10.5,/,7F10.2)";
     const char* marked = "(7F10.5,A,/,7F10.2)";
@@ -216,7 +216,7 @@ void Write_Orbital_Form_Factor(int unit, const Atom_Record& a) {
             runtime::Write(unit, "(F8.4,2X,3F8.4)", angle, axis[0], axis[1], axis[2]);
         }
     }
-    if (t == "SASH") Write_Sash_Record(unit);
+    if (t == "SASH") Write_Sash_Record(job, unit);
     if (a.N_t == 5) {
         Line(unit, "! Anisotropic displacement parameters (bet11, bet22, bet33, bet12, bet13, bet23)");
         runtime::Write(unit, "(6F10.5,A)", P(a, 13), P(a, 14), P(a, 15), P(a, 16), P(a, 17), P(a, 18), " <-Betas");
@@ -226,7 +226,7 @@ void Write_Orbital_Form_Factor(int unit, const Atom_Record& a) {
 
 // ---- Magnetic blocks ----
 
-void Write_Combined_Atoms(int unit, const Phase_Record& ph, int first, int nat) {
+void Write_Combined_Atoms(Refinement_Job& job, int unit, const Phase_Record& ph, int first, int nat) {
     Line(unit, std::string("!Atom   Typ    Mag Vek      X         Y    ") +
                    "     Z       Biso      Occ    N_type  Spc/Fftype /Line below:Codes");
     const char* a1;
@@ -247,7 +247,7 @@ void Write_Combined_Atoms(int unit, const Phase_Record& ph, int first, int nat) 
     Line(unit, std::string(a1) + a2);
     Line(unit, std::string("!      beta11   beta22   beta33   beta12") + "   beta13   beta23  / Line below:Codes");
     for (int i = first; i < first + nat; ++i) {
-        const Atom_Record& a = Atom[std::size_t(i)];
+        const Atom_Record& a = job.Atom[std::size_t(i)];
         runtime::Write(unit, "(A,1X,A,3X,I4,1X,I2,1X,5F10.5,2I5,2X,A)", Label(a), Type(a), a.Mag, a.Vek, P(a, 1),
                        P(a, 2), P(a, 3), P(a, 4), P(a, 5), a.N_t, a.Spc, Comment(a));
         runtime::Write(unit, "(22X,5F10.2)", C(a, 1), C(a, 2), C(a, 3), C(a, 4), C(a, 5));
@@ -262,11 +262,11 @@ void Write_Combined_Atoms(int unit, const Phase_Record& ph, int first, int nat) 
             runtime::Write(unit, "(2X,6F10.2)", C(a, 13), C(a, 14), C(a, 15), C(a, 16), C(a, 17), C(a, 18));
         }
         // -5 is read as 5 without the betas.
-        if (a.N_t == 4 || a.N_t == 5 || a.N_t == -5) Write_Orbital_Form_Factor(unit, a);
+        if (a.N_t == 4 || a.N_t == 5 || a.N_t == -5) Write_Orbital_Form_Factor(job, unit, a);
     }
 }
 
-void Write_Modulated_Atoms(int unit, const Phase_Record& ph, int first, int nat) {
+void Write_Modulated_Atoms(Refinement_Job& job, int unit, const Phase_Record& ph, int first, int nat) {
     runtime::Write(unit, "(A,A,A,/,A)", "!Atom   Typ    Mag Vek      X         Y    ",
                    "     Z       Biso      Occ    N_type", " Nki", "!Line below:Codes");
     if (Negative_Form(ph.Jbt))
@@ -277,7 +277,7 @@ void Write_Modulated_Atoms(int unit, const Phase_Record& ph, int first, int nat)
                        "  Dep  Dvek", "!Line below:Codes ");
     Line(unit, std::string("!      beta11   beta22   beta33   beta12") + "   beta13   beta23  /Line below:Codes");
     for (int i = first; i < first + nat; ++i) {
-        const Atom_Record& a = Atom[std::size_t(i)];
+        const Atom_Record& a = job.Atom[std::size_t(i)];
         runtime::Write(unit, "(A,1X,A,3X,I4,1X,I2,1X,5F10.5,2I5,2X,A)", Label(a), Type(a), a.Mag, a.Vek, P(a, 1),
                        P(a, 2), P(a, 3), P(a, 4), P(a, 5), a.N_t, a.Nki, Comment(a));
         runtime::Write(unit, "(22X,5F10.2)", C(a, 1), C(a, 2), C(a, 3), C(a, 4), C(a, 5));
@@ -306,7 +306,7 @@ void Write_Modulated_Atoms(int unit, const Phase_Record& ph, int first, int nat)
     }
 }
 
-void Write_General_Magnetic_Atoms(int unit, int n, const Phase_Record& ph, int first, int nat) {
+void Write_General_Magnetic_Atoms(Refinement_Job& job, int unit, int n, const Phase_Record& ph, int first, int nat) {
     const std::string head = "!Atom   Typ  Mag Vek    X      Y      Z    ";
     if (Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic) && ph.Isy == -2) {
         Line(unit, head + "   Biso    Occ      C1      C2      C3");
@@ -324,9 +324,9 @@ void Write_General_Magnetic_Atoms(int unit, int n, const Phase_Record& ph, int f
         Line(unit, head + "   Biso    Occ      Mom     Phic   Phase");
         Line(unit, "!   Phi & Theta  of Cone-axis + unused params");
     }
-    const auto f = RCF_Coordinate_Factors(n);
+    const auto f = RCF_Coordinate_Factors(job, n);
     for (int i = first; i < first + nat; ++i) {
-        const Atom_Record& a = Atom[std::size_t(i)];
+        const Atom_Record& a = job.Atom[std::size_t(i)];
         runtime::Write(unit,
                        "(a,1x,a,i3,1x,i2,1x,4f8.5,f9.5,3f8.3,2x,a/tr18,4f8.2,f9.2,3f8.2/tr2,6f8.3,f9.5/tr2,6f8.2,f9.2)",
                        Label(a), Type(a), a.Mag, a.Vek, P(a, 1) * f[0], P(a, 2) * f[1], P(a, 3) * f[2], P(a, 4) * f[3],
@@ -344,10 +344,10 @@ int Nearest(float x) {
 }
 
 // The limited orientation angles of a simulated-annealing run, held in radians, back in degrees.
-void Limited_Angles_To_Degrees() {
-    if (Job.Cry != 3) return;
-    Parameter_Arrays_Record& pa = Parameter_Arrays;
-    for (int l = 1; l <= Job.Nre; ++l) {
+void Limited_Angles_To_Degrees(Refinement_Job& job) {
+    if (job.Job.Cry != 3) return;
+    Parameter_Arrays_Record& pa = job.Parameter_Arrays;
+    for (int l = 1; l <= job.Job.Nre; ++l) {
         const std::size_t i = std::size_t(l - 1);
         if (i >= pa.NAMPAR.size() || i >= pa.VL_Ch.size() || i >= pa.ILI.size() || i >= pa.DVX.size()) break;
         const std::string& name = pa.NAMPAR[i];
@@ -393,16 +393,16 @@ void Write_First_Atom(int unit, const Atom_Record& a, const std::string& format,
                    C(a, 15));
 }
 
-void Write_Rigid_Body_Atoms(int unit, int n, int first, int nat) {
+void Write_Rigid_Body_Atoms(Refinement_Job& job, int unit, int n, int first, int nat) {
     Line(unit, "!Atom   Typ       x        y        z         B      Occ       P6     THETA     PHI  Spc");
     bool z_matrix = false;
-    for (int i = first; i < first + nat; ++i) z_matrix = z_matrix || std::abs(Nearest(Atom[std::size_t(i)].Param[5])) == 4;
+    for (int i = first; i < first + nat; ++i) z_matrix = z_matrix || std::abs(Nearest(job.Atom[std::size_t(i)].Param[5])) == 4;
     Line(unit, z_matrix ? "!     dist   Bond-ang  Torsion-ang  X0       Y0       Z0      CHI    Connectiv DEG  KIND"
                         : "!    r/xc/rho the/yc/phi phi/zc/z   X0       Y0       Z0      CHI    P16:SAT   DEG  KIND");
-    const auto f = RCF_Coordinate_Factors(n);
+    const auto f = RCF_Coordinate_Factors(job, n);
     const std::string head = "(A,1X,A,2X,6F9.5,2F9.3,I3,2X,A,/,13X,8F9.2,/,4X,";
     for (int i = first; i < first + nat; ++i) {
-        Atom_Record& a = Atom[std::size_t(i)];
+        Atom_Record& a = job.Atom[std::size_t(i)];
         const bool first_atom = RCF_Reader::Digit_Suffix_Is_One(a.Atom);
         const int deg = a.Vek;
         // A negative KIND (coordinates of kind |KIND| / 10 to be converted, which the editor
@@ -410,7 +410,7 @@ void Write_Rigid_Body_Atoms(int unit, int n, int first, int nat) {
         const int kind = a.Mag < 0 ? int(-static_cast<long long>(a.Mag) / 10) : a.Mag;
         if (deg > 0) {
             Body_Angles_To_Degrees(a, first_atom);
-            Limited_Angles_To_Degrees();
+            Limited_Angles_To_Degrees(job);
             if (first_atom) {
                 if (kind == 0 || kind == 3)
                     Write_First_Atom(unit, a, head + "F9.5,2F9.3,3F9.5,2F9.3,2I6,/,4X,7F9.2)", f);
@@ -432,7 +432,7 @@ void Write_Rigid_Body_Atoms(int unit, int n, int first, int nat) {
                 runtime::Write(unit, "(4X,6F9.5,/,4X,6F9.2)", P(a, 13), P(a, 14), P(a, 15), P(a, 16), P(a, 17),
                                P(a, 18), C(a, 13), C(a, 14), C(a, 15), C(a, 16), C(a, 17), C(a, 18));
             else if (std::abs(a.N_t) == 4 || std::abs(a.N_t) == 5)
-                Write_Nuclear_Form_Factor(unit, a);
+                Write_Nuclear_Form_Factor(job, unit, a);
             continue;
         }
         runtime::Write(unit, "(A,1X,A,2X,5F9.5,8X,3I4,7X,I3,2X,A)", Label(a), Type(a), P(a, 1), P(a, 2), P(a, 3),
@@ -450,15 +450,15 @@ void Write_Rigid_Body_Atoms(int unit, int n, int first, int nat) {
 
 // ---- Symmetry modes and the multiple cell transformation ----
 
-void Write_Symmetry_Modes(int unit, int n) {
-    const Phase_Record& ph = Phase[std::size_t(n - 1)];
+void Write_Symmetry_Modes(Refinement_Job& job, int unit, int n) {
+    const Phase_Record& ph = job.Phase[std::size_t(n - 1)];
     const int nv = ph.N_vector_modes;
     Line(unit, "! Polarisation Vectors of Symmetry Modes for each atom ");
     runtime::Write(unit, "(A,I4)", "V_MODES ", nv);
     Line(unit, "! Nm  Atm     Irrep               Vx        Vy        Vz         Coeff");
-    const bool held = Mode_Vector_Table.Allocated() && n <= Mode_Vector_Table.Columns;
-    for (int j = 1; held && j <= std::min(nv, Mode_Vector_Table.Rows); ++j) {
-        const Mode_Vector_Record& v = Mode_Vector_Table.At(j, n);
+    const bool held = job.Mode_Vector_Table.Allocated() && n <= job.Mode_Vector_Table.Columns;
+    for (int j = 1; held && j <= std::min(nv, job.Mode_Vector_Table.Rows); ++j) {
+        const Mode_Vector_Record& v = job.Mode_Vector_Table.At(j, n);
         runtime::Write(unit, "(I4,2(2X,A),2X,3F10.6,F12.6)", v.Nm, Fixed(v.Atm, 6), Fixed(v.Irrep, 12), v.Vx, v.Vy,
                        v.Vz, v.Coeff);
     }
@@ -505,7 +505,7 @@ void Write_Symmetry_Modes(int unit, int n) {
         runtime::Write(unit, "(A,I4,4X,I2)", "A_MODES ", count, -3);
     }
     if (ph.Max_Amplitude_Given) runtime::Write(unit, "(A,F9.4)", "Max_Amplitude ", ph.Max_Amplitude);
-    const Phase_Pattern_Record& pp = Per_Pattern_Block[0].Phase[std::size_t(n - 1)];
+    const Phase_Pattern_Record& pp = job.Per_Pattern_Block[0].Phase[std::size_t(n - 1)];
     for (int m = 1; m <= count; ++m) {
         const std::size_t slot = std::size_t(Standard_Profile_Slots + m - 1);
         runtime::Write(unit, "(A,A,2F14.6)", "      ", Fixed(ph.Further_Parameter_Name[slot], 14), pp.Profile_Value[slot],
@@ -525,36 +525,36 @@ void Write_Cell_Transformation(int unit, const Phase_Record& ph) {
 
 }  // namespace
 
-void Write_RCF_Phase_Atom_Blocks(int unit, int phase) {
+void Write_RCF_Phase_Atom_Blocks(Refinement_Job& job, int unit, int phase) {
     if (phase < 1 || phase > Max_Phases) return;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     if (ph.Nat <= 0) {
         // A phase without atoms still has its closing lists where the reader looks for them:
         // every phase but |Jbt| = 3 and |Jbt| = 2 without atoms reads the symmetry modes
         // (|Jbt| = 6) and the multiple cell transformation (|Jdi| = 2).
         const Phase_Kind kind = Phase_Kind_Of(ph);
         if (kind == Phase_Kind::Reflection_File || (kind == Phase_Kind::Profile_Matching && ph.Nat == 0)) return;
-        if (kind == Phase_Kind::Symmetry_Modes) Write_Symmetry_Modes(unit, phase);
+        if (kind == Phase_Kind::Symmetry_Modes) Write_Symmetry_Modes(job, unit, phase);
         if (std::abs(ph.Jdi) == 2) Write_Cell_Transformation(unit, ph);
         return;
     }
     int first = 0;
-    for (int m = 1; m < phase; ++m) first += std::max(Phase[std::size_t(m - 1)].Nat, 0);
+    for (int m = 1; m < phase; ++m) first += std::max(job.Phase[std::size_t(m - 1)].Nat, 0);
     const int nat = std::min(ph.Nat, Max_Atoms - first);
     if (nat <= 0) return;
     const Phase_Kind phase_kind = Phase_Kind_Of(ph);
     if (phase_kind == Phase_Kind::Nuclear || phase_kind == Phase_Kind::Profile_Matching ||
         phase_kind == Phase_Kind::Symmetry_Modes) {
-        Write_Nuclear_Atoms(unit, phase, first, nat);
-        if (phase_kind == Phase_Kind::Symmetry_Modes) Write_Symmetry_Modes(unit, phase);
+        Write_Nuclear_Atoms(job, unit, phase, first, nat);
+        if (phase_kind == Phase_Kind::Symmetry_Modes) Write_Symmetry_Modes(job, unit, phase);
     } else if (phase_kind == Phase_Kind::Rigid_Body) {
-        Write_Rigid_Body_Atoms(unit, phase, first, nat);
+        Write_Rigid_Body_Atoms(job, unit, phase, first, nat);
     } else if (phase_kind == Phase_Kind::Nuclear_And_Magnetic) {
-        Write_Combined_Atoms(unit, ph, first, nat);
+        Write_Combined_Atoms(job, unit, ph, first, nat);
     } else if (phase_kind == Phase_Kind::Modulated) {
-        Write_Modulated_Atoms(unit, ph, first, nat);
+        Write_Modulated_Atoms(job, unit, ph, first, nat);
     } else {
-        Write_General_Magnetic_Atoms(unit, phase, ph, first, nat);
+        Write_General_Magnetic_Atoms(job, unit, phase, ph, first, nat);
     }
     if (std::abs(ph.Jdi) == 2) Write_Cell_Transformation(unit, ph);
 }

@@ -29,28 +29,28 @@ namespace {
 void Line(int unit, std::string_view text) { runtime::Write(unit, "(a)", text); }
 
 // Limit rows the parameter tables can hold, and whether a parameter number has a slot.
-int Limit_Rows() {
-    const auto& a = Parameter_Arrays;
-    return int(std::min({a.ILI.size(), a.DVX.size(), a.VX.size(), a.JPOUT.size(), std::size_t(std::max(Job.Nre, 0))}));
+int Limit_Rows(Refinement_Job& job) {
+    const auto& a = job.Parameter_Arrays;
+    return int(std::min({a.ILI.size(), a.DVX.size(), a.VX.size(), a.JPOUT.size(), std::size_t(std::max(job.Job.Nre, 0))}));
 }
-bool Parameter_Held(int number) {
-    const auto& a = Parameter_Arrays;
+bool Parameter_Held(Refinement_Job& job, int number) {
+    const auto& a = job.Parameter_Arrays;
     return number >= 1 && std::size_t(number) <= std::min({a.VLIM1.size(), a.VLIM2.size(), a.NAMPAR.size()});
 }
 
 // The refinement-parameter number of profile slot s of a phase in a pattern: the decoded
 // number while the codes are decoded, else the number the codeword carries.
-int Slot_Parameter(const Phase_Pattern_Record& r, int slot) {
+int Slot_Parameter(Refinement_Job& job, const Phase_Pattern_Record& r, int slot) {
     const auto i = std::size_t(slot - 1);
-    return Job.Codes_Decoded ? r.Profile_Param_Number[i] : Split_Codeword(r.Profile_Code[i]).Number;
+    return job.Job.Codes_Decoded ? r.Profile_Param_Number[i] : Split_Codeword(r.Profile_Code[i]).Number;
 }
 
-void Write_Limits(int unit) {
-    auto& a = Parameter_Arrays;
-    const bool annealing = std::abs(Job.Cry) > 2;
+void Write_Limits(Refinement_Job& job, int unit) {
+    auto& a = job.Parameter_Arrays;
+    const bool annealing = std::abs(job.Job.Cry) > 2;
     Line(unit, annealing ? "! Limits for selected parameters (+ steps & BoundCond for SA):"
                          : "! Limits for selected parameters :");
-    const int rows = Limit_Rows();
+    const int rows = Limit_Rows(job);
     for (int l = 1; l <= rows; ++l) {
         const auto il = std::size_t(l - 1);
         const int number = a.ILI[il];
@@ -68,64 +68,64 @@ void Write_Limits(int unit) {
             step = a.VX[il] > 0.01f ? -a.DVX[il] : a.DVX[il];
             bound = a.JPOUT[il];
         }
-        const bool held = Parameter_Held(number);
+        const bool held = Parameter_Held(job, number);
         const auto ip = std::size_t(std::max(number - 1, 0));
         runtime::Write(unit, "(i4,3f12.4,i4,2x,a)", number, held ? a.VLIM1[ip] : 0.0f, held ? a.VLIM2[ip] : 0.0f,
                        step, bound, Fixed_Length(held ? a.NAMPAR[ip] : std::string(), 20));
     }
 }
 
-void Write_Search_Parameters(int unit) {
-    if (Job.Cry == 2) {
+void Write_Search_Parameters(Refinement_Job& job, int unit) {
+    if (job.Job.Cry == 2) {
         Line(unit, "! Nconfg   Nsolu  Num_Ref  Nscalef");
-        runtime::Write(unit, "(4i8)", Job.Nconfg, Job.Nsolu, Job.Num_Ref, Job.Nscalef);
+        runtime::Write(unit, "(4i8)", job.Job.Nconfg, job.Job.Nsolu, job.Job.Num_Ref, job.Job.Nscalef);
         return;
     }
-    if (Job.Cry != 3) return;
+    if (job.Job.Cry != 3) return;
     // The sign the reader took off Accept goes back on it.
-    if (Job.Accept_Negative) Job.Accept = -std::fabs(Job.Accept);
-    const int seed = Job.Random_Seeds[0];
+    if (job.Job.Accept_Negative) job.Job.Accept = -std::fabs(job.Job.Accept);
+    const int seed = job.Job.Random_Seeds[0];
     const bool editor = Model_Build_Kind == Model_Build::Editor;
     if (seed != 0) {
         Line(unit, editor ? "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf  Seed_Random"
                           : "!  T_ini    Anneal   Accept  NumTemps NumThCyc InitConf  Seed_Random");
-        runtime::Write(unit, editor ? "(3f8.3,3i9,i13)" : "(f9.5,f9.4,f9.5,3i9,i13)", Job.T_ini, Job.Anneal,
-                       Job.Accept, Job.NumTemps, Job.NumThCyc, Job.InitConf, seed);
+        runtime::Write(unit, editor ? "(3f8.3,3i9,i13)" : "(f9.5,f9.4,f9.5,3i9,i13)", job.Job.T_ini, job.Job.Anneal,
+                       job.Job.Accept, job.Job.NumTemps, job.Job.NumThCyc, job.Job.InitConf, seed);
     } else {
         Line(unit, editor ? "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf"
                           : "!  T_ini    Anneal   Accept  NumTemps NumThCyc InitConf");
-        runtime::Write(unit, editor ? "(3f8.3,3i9)" : "(f9.5,f9.4,f9.5,3i9)", Job.T_ini, Job.Anneal, Job.Accept,
-                       Job.NumTemps, Job.NumThCyc, Job.InitConf);
+        runtime::Write(unit, editor ? "(3f8.3,3i9)" : "(f9.5,f9.4,f9.5,3i9)", job.Job.T_ini, job.Job.Anneal, job.Job.Accept,
+                       job.Job.NumTemps, job.Job.NumThCyc, job.Job.InitConf);
     }
     Line(unit, "! NCyclM   Nsolu Num_Ref Nscalef  NAlgor");
-    runtime::Write(unit, "(5i8)", Job.Nconfg, Job.Nsolu, Job.Num_Ref, Job.Nscalef, Job.NAlgor);
+    runtime::Write(unit, "(5i8)", job.Job.Nconfg, job.Job.Nsolu, job.Job.Num_Ref, job.Job.Nscalef, job.Job.NAlgor);
     Line(unit, "! ISwap     Var-Real/Imag");
-    runtime::Write(unit, "(2i8)", Job.ISwap, Job.Var_Real_Imag);
-    if (Job.Var_Real_Imag != 0 && Phase[0].Isy == -2) {
+    runtime::Write(unit, "(2i8)", job.Job.ISwap, job.Job.Var_Real_Imag);
+    if (job.Job.Var_Real_Imag != 0 && job.Phase[0].Isy == -2) {
         Line(unit, "! Coefficients for Real/Imag switch");
-        const int count = std::clamp(Job.Var_Real_Imag, 0, Max_Real_Imag_Switches);
+        const int count = std::clamp(job.Job.Var_Real_Imag, 0, Max_Real_Imag_Switches);
         if (count > 0)
-            runtime::Write(unit, "(12i8)", std::span<const int>(Job.Real_Imag_Switch.data(), std::size_t(count)));
+            runtime::Write(unit, "(12i8)", std::span<const int>(job.Job.Real_Imag_Switch.data(), std::size_t(count)));
     }
 }
 
-void Write_Single_Crystal_Parameters(int unit) {
-    if (Job.Cry != 4) return;
+void Write_Single_Crystal_Parameters(Refinement_Job& job, int unit) {
+    if (job.Job.Cry != 4) return;
     Line(unit, "! Parameters for Single X-tal calculations");
     Line(unit, "! Lambda   itypd    ipow    Polarp    Polarm  UB_mat");
-    runtime::Write(unit, "(f8.4,2i8,2f10.5,i5)", Job.Lambda, Job.itypd, Job.ipow, Job.Polarp, Job.Polarm,
-                   Job.UB_Given ? 1 : 0);
-    if (!Job.UB_Given) return;
+    runtime::Write(unit, "(f8.4,2i8,2f10.5,i5)", job.Job.Lambda, job.Job.itypd, job.Job.ipow, job.Job.Polarp, job.Job.Polarm,
+                   job.Job.UB_Given ? 1 : 0);
+    if (!job.Job.UB_Given) return;
     Line(unit, "! UB_matrix");
-    for (const auto& row : Job.UB_matrix) runtime::Write(unit, "(3f12.6)", row);
+    for (const auto& row : job.Job.UB_matrix) runtime::Write(unit, "(3f12.6)", row);
 }
 
-void Write_Linear_Restraints(int unit) {
-    if (Job.NLI <= 0) return;
-    runtime::Write(unit, "(a,i2,a)", "!  Set of ", Job.NLI, " linear restraints:");
+void Write_Linear_Restraints(Refinement_Job& job, int unit) {
+    if (job.Job.NLI <= 0) return;
+    runtime::Write(unit, "(a,i2,a)", "!  Set of ", job.Job.NLI, " linear restraints:");
     Line(unit, "!  Identifier, number of coeff., value, sigma / List of coeff & Parameters ");
-    for (int i = 1; i <= std::min(Job.NLI, Max_Linear_Restraints); ++i) {
-        const Linear_Restraint_Record& r = Job.Linear_Restraint[std::size_t(i - 1)];
+    for (int i = 1; i <= std::min(job.Job.NLI, Max_Linear_Restraints); ++i) {
+        const Linear_Restraint_Record& r = job.Job.Linear_Restraint[std::size_t(i - 1)];
         runtime::Write(unit, "(a,i3,2f16.6,a,f16.6)", Fixed_Length(r.Identifier, 8), r.N_Coeff, r.Restraint_Value,
                        r.Restraint_Sigma, "          -> Current calculated value: ", r.Restraint_Calc);
         const int n = std::clamp(r.N_Coeff, 0, Max_Restraint_Terms);
@@ -147,36 +147,36 @@ void Write_Linear_Restraints(int unit) {
     }
 }
 
-void Write_Plot_Range(int unit) {
-    const int which = Job.Plot_Pattern;
+void Write_Plot_Range(Refinement_Job& job, int unit) {
+    const int which = job.Job.Plot_Pattern;
     const bool pattern_held = which >= 1 && which <= Max_Patterns;
-    const bool plotted = pattern_held && std::abs(Per_Pattern_Block[std::size_t(which - 1)].Ls2) == 4;
+    const bool plotted = pattern_held && std::abs(job.Per_Pattern_Block[std::size_t(which - 1)].Ls2) == 4;
     // The run marks the plotted pattern with Ls2 = 4 when it reads the file; the editor keeps the
     // file's Ls2 and writes the range the file gave.
-    const bool given = !Refinement_Model::Values_Made_Ready_For_The_Run() && Job.Plot_Request_Read;
-    if (Job.Rpa != 2 && !plotted && !given) return;
+    const bool given = !Refinement_Model::Values_Made_Ready_For_The_Run() && job.Job.Plot_Request_Read;
+    if (job.Job.Rpa != 2 && !plotted && !given) return;
     if (!pattern_held) return;  // no pattern whose range could be written
-    const Pattern_Record& r = Per_Pattern_Block[std::size_t(which - 1)];
+    const Pattern_Record& r = job.Per_Pattern_Block[std::size_t(which - 1)];
     Line(unit, "!  2Th1/TOF1    2Th2/TOF2  Pattern to plot");
     runtime::Write(unit, "(2f12.3,i8)", r.Plot_Range_Low, r.Plot_Range_High, which);
 }
 
 }  // namespace
 
-void Reset_Cell_Limits() {
-    if (Job.NPATT < 1 || Job.Nph < 1 || Job.Nre < 1) return;
-    const int rows = Limit_Rows();
-    auto& a = Parameter_Arrays;
-    for (int p = 1; p <= std::min(Job.NPATT, Max_Patterns); ++p) {
-        const Pattern_Record& pattern = Per_Pattern_Block[std::size_t(p - 1)];
+void Reset_Cell_Limits(Refinement_Job& job) {
+    if (job.Job.NPATT < 1 || job.Job.Nph < 1 || job.Job.Nre < 1) return;
+    const int rows = Limit_Rows(job);
+    auto& a = job.Parameter_Arrays;
+    for (int p = 1; p <= std::min(job.Job.NPATT, Max_Patterns); ++p) {
+        const Pattern_Record& pattern = job.Per_Pattern_Block[std::size_t(p - 1)];
         if (pattern.Pattern_Flag == 0) continue;
-        for (int n = 1; n <= std::min(Job.Nph, Max_Phases); ++n) {
+        for (int n = 1; n <= std::min(job.Job.Nph, Max_Phases); ++n) {
             const Phase_Pattern_Record& r = pattern.Phase[std::size_t(n - 1)];
             for (int l = 1; l <= rows; ++l) {
                 const int number = a.ILI[std::size_t(l - 1)];
-                if (!Parameter_Held(number)) continue;
+                if (!Parameter_Held(job, number)) continue;
                 for (int j = 0; j < 6; ++j) {
-                    if (Slot_Parameter(r, 6 + j) != number) continue;
+                    if (Slot_Parameter(job, r, 6 + j) != number) continue;
                     a.VLIM1[std::size_t(number - 1)] = r.Direct_Cell_Limits[std::size_t(2 * j)];
                     a.VLIM2[std::size_t(number - 1)] = r.Direct_Cell_Limits[std::size_t(2 * j + 1)];
                 }
@@ -185,15 +185,15 @@ void Reset_Cell_Limits() {
     }
 }
 
-void Write_RCF_Closing_Blocks(int unit) {
-    if (Job.Nre != 0) {
-        Reset_Cell_Limits();
-        Write_Limits(unit);
+void Write_RCF_Closing_Blocks(Refinement_Job& job, int unit) {
+    if (job.Job.Nre != 0) {
+        Reset_Cell_Limits(job);
+        Write_Limits(job, unit);
     }
-    Write_Search_Parameters(unit);
-    Write_Single_Crystal_Parameters(unit);
-    Write_Linear_Restraints(unit);
-    Write_Plot_Range(unit);
+    Write_Search_Parameters(job, unit);
+    Write_Single_Crystal_Parameters(job, unit);
+    Write_Linear_Restraints(job, unit);
+    Write_Plot_Range(job, unit);
 }
 
 }  // namespace Refinement_Output

@@ -18,7 +18,7 @@ using LTMD_Text_Utilities::Trim_Right;
 
 namespace {
 
-Pattern_Record& pattern(int i) { return Per_Pattern_Block[std::size_t(i - 1)]; }
+Pattern_Record& pattern(Refinement_Job& job, int i) { return job.Per_Pattern_Block[std::size_t(i - 1)]; }
 
 // Value and code of pattern parameter k (1-based).
 float value(const Pattern_Record& r, int k) { return r.Pattern_Value[std::size_t(k - 1)]; }
@@ -35,8 +35,8 @@ void write_vary_fix(RCF_Lines& out, const Pattern_Record& r) {
     if (r.Fix_Flag) out("(a)", trimmed(r.Fix_Line));
 }
 
-void write_wavelength_block(RCF_Lines& out, int i) {
-    const Pattern_Record& r = pattern(i);
+void write_wavelength_block(Refinement_Job& job, RCF_Lines& out, int i) {
+    const Pattern_Record& r = pattern(job, i);
     out("(a,a,i2)", "! Lambda1  Lambda2    Ratio",
         "    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt#", i);
     out("(2F9.6,F9.5,F9.3,3F8.4,F8.2,1X,F9.4,F8.4)", r.Lambda1, r.Lambda2, r.Ratio, r.Bkpos, r.Wdt, r.Cthm, r.muR,
@@ -45,49 +45,49 @@ void write_wavelength_block(RCF_Lines& out, int i) {
     out("(a)", "!");
 }
 
-void write_bkpos_block(RCF_Lines& out, int i) {
-    const Pattern_Record& r = pattern(i);
+void write_bkpos_block(Refinement_Job& job, RCF_Lines& out, int i) {
+    const Pattern_Record& r = pattern(job, i);
     out("(a,i3)", "!  Bkpos        Wdt    Iabscor for Pattern#", i);
     out("(F12.3,F8.2,I6)", r.Bkpos, r.Wdt, r.Iabscor);
     write_vary_fix(out, r);
 }
 
-void write_cycle_block(RCF_Lines& out, bool classic) {
+void write_cycle_block(Refinement_Job& job, RCF_Lines& out, bool classic) {
     const char* head = "!NCY  Eps  R_at  R_an  R_pr  R_gl";
     if (classic) {
-        const Pattern_Record& r = pattern(1);
+        const Pattern_Record& r = pattern(job, 1);
         // The reader reads the NCY line of this layout for every pattern kind, with the range
         // of a constant-wavelength pattern for every kind but time of flight, energy and Laue.
         switch (r.Uni) {
         case 1:
             out("(a,a)", head, "    TOF-min      <Step>       TOF-max ");
-            out("(I3,1X,5(F5.2,1X),3f12.4)", Job.NCY, Job.Eps, Job.R_at, Job.R_an, Job.R_pr, Job.R_gl, r.Thmin,
+            out("(I3,1X,5(F5.2,1X),3f12.4)", job.Job.NCY, job.Job.Eps, job.Job.R_at, job.Job.R_an, job.Job.R_pr, job.Job.R_gl, r.Thmin,
                 r.Step, r.Thmax);
             break;
         case 2:
             out("(a,a)", head, "      Emin       <Step>       Emax    ");
-            out("(I3,1X,5(F5.2,1X),f11.4,f11.6,f11.4)", Job.NCY, Job.Eps, Job.R_at, Job.R_an, Job.R_pr, Job.R_gl,
+            out("(I3,1X,5(F5.2,1X),f11.4,f11.6,f11.4)", job.Job.NCY, job.Job.Eps, job.Job.R_at, job.Job.R_an, job.Job.R_pr, job.Job.R_gl,
                 r.Thmin, r.Step, r.Thmax);
             break;
         case 10:
             out("(a)", head);
-            out("(I3,1X,5(F5.2,1X),3f12.4)", Job.NCY, Job.Eps, Job.R_at, Job.R_an, Job.R_pr, Job.R_gl);
+            out("(I3,1X,5(F5.2,1X),3f12.4)", job.Job.NCY, job.Job.Eps, job.Job.R_at, job.Job.R_an, job.Job.R_pr, job.Job.R_gl);
             break;
         default:
             out("(a,a)", head, "     Thmin       Step       Thmax    PSD    Sent0");
-            out("(I3,1X,5(F5.2,1X),f11.4,f11.6,f11.4,2F8.3)", Job.NCY, Job.Eps, Job.R_at, Job.R_an, Job.R_pr,
-                Job.R_gl, r.Thmin, r.Step, r.Thmax, r.PSD, r.Sent0);
+            out("(I3,1X,5(F5.2,1X),f11.4,f11.6,f11.4,2F8.3)", job.Job.NCY, job.Job.Eps, job.Job.R_at, job.Job.R_an, job.Job.R_pr,
+                job.Job.R_gl, r.Thmin, r.Step, r.Thmax, r.PSD, r.Sent0);
             break;
         }
         return;
     }
     out("(a)", head);
-    out("(I3,1X,5(F5.2,1X))", Job.NCY, Job.Eps, Job.R_at, Job.R_an, Job.R_pr, Job.R_gl);
+    out("(I3,1X,5(F5.2,1X))", job.Job.NCY, job.Job.Eps, job.Job.R_at, job.Job.R_an, job.Job.R_pr, job.Job.R_gl);
     // One range line for each pattern without integrated intensities, as the reader reads it:
     // a Laue pattern, or any kind other than time of flight and energy, in the
     // constant-wavelength form.
-    for (int i = 1; i <= Job.NPATT; ++i) {
-        const Pattern_Record& r = pattern(i);
+    for (int i = 1; i <= job.Job.NPATT; ++i) {
+        const Pattern_Record& r = pattern(job, i);
         if (r.Int) continue;
         switch (r.Uni) {
         case 1:
@@ -106,8 +106,8 @@ void write_cycle_block(RCF_Lines& out, bool classic) {
     }
 }
 
-void write_background_points(RCF_Lines& out, int i) {
-    const Pattern_Record& r = pattern(i);
+void write_background_points(Refinement_Job& job, RCF_Lines& out, int i) {
+    const Pattern_Record& r = pattern(job, i);
     const int n = std::min(std::abs(r.Nba), Max_Background_Points);
     out("(a,i3)", "!2Theta/TOF/E(Kev)   Background  for Pattern#", i);
     for (int j = 1; j <= n; ++j) {
@@ -118,33 +118,33 @@ void write_background_points(RCF_Lines& out, int i) {
     out("(a)", "! ");
 }
 
-void write_excluded_regions(RCF_Lines& out, int i) {
-    const Pattern_Record& r = pattern(i);
+void write_excluded_regions(Refinement_Job& job, RCF_Lines& out, int i) {
+    const Pattern_Record& r = pattern(job, i);
     out("(a,i3)", "! Excluded regions (LowT  HighT) for Pattern#", i);
     const int n = std::min(r.Nex, Max_Excluded_Regions);
     for (int j = 0; j < n; ++j) out("(2F12.2)", r.LowT[std::size_t(j)], r.HighT[std::size_t(j)]);
     out("(a)", "! ");
 }
 
-void write_scattering_factors(RCF_Lines& out, int i) {
-    const Pattern_Record& r = pattern(i);
+void write_scattering_factors(Refinement_Job& job, RCF_Lines& out, int i) {
+    const Pattern_Record& r = pattern(job, i);
     out("(a,i3)", "! Additional scattering factors for Pattern#", i);
     const int count = std::min(std::abs(r.Nsc), Max_Scattering_Entries);
-    const int job = std::abs(r.Job);
+    const int job_kind = std::abs(r.Job);
     for (int j = 0; j < count; ++j) {
         const Scattering_Factor_Entry& s = r.Scattering_Factor[std::size_t(j)];
         std::string name = s.Name.substr(0, std::min<std::size_t>(4, s.Name.size()));
         name.resize(4, ' ');
         out("(A,1X,F10.5,1X,F10.5,I4)", name, s.Dfp, s.Dfpp, s.Kind);
         if (r.Nsc > 0) {
-            const bool written = s.Kind != 2 && (s.Kind != 0 || r.Job == 0 || r.Job == 2 || job == 4);
+            const bool written = s.Kind != 2 && (s.Kind != 0 || r.Job == 0 || r.Job == 2 || job_kind == 4);
             if (written)
                 out("(8(F12.5,1X),F12.5)", s.Coefficients[0], s.Coefficients[1], s.Coefficients[2], s.Coefficients[3],
                     s.Coefficients[4], s.Coefficients[5], s.Coefficients[6], s.Coefficients[7], s.Coefficients[8]);
         } else {
             // A set of kind 2 (f', f'' alone), or of kind 0 for neutrons, has no table: the reader
             // reads none for it, so neither points nor the end line are written.
-            if (s.Kind == 2 || (s.Kind == 0 && (job == 1 || job == 3))) continue;
+            if (s.Kind == 2 || (s.Kind == 0 && (job_kind == 1 || job_kind == 3))) continue;
             const int n = std::min(s.N_Points, Max_Scattering_Points);
             for (int k = 0; k < n; ++k) out("(F8.3,1X,F12.5)", s.Point_X[std::size_t(k)], s.Point_Y[std::size_t(k)]);
             out("(a)", "  -100.0");
@@ -160,8 +160,8 @@ void write_coefficient_group(RCF_Lines& out, const Pattern_Record& r, int first)
         value(r, k + 5), code(r, k), code(r, k + 1), code(r, k + 2), code(r, k + 3), code(r, k + 4), code(r, k + 5));
 }
 
-void write_background_coefficients(RCF_Lines& out, int i) {
-    const Pattern_Record& r = pattern(i);
+void write_background_coefficients(Refinement_Job& job, RCF_Lines& out, int i) {
+    const Pattern_Record& r = pattern(job, i);
     const char* comment = "!   Background coefficients/codes  for Pattern#";
     switch (r.Nba) {
     case 0:
@@ -199,8 +199,8 @@ void write_background_coefficients(RCF_Lines& out, int i) {
     }
 }
 
-void write_instrument_block(RCF_Lines& out, int i) {
-    Pattern_Record& r = pattern(i);
+void write_instrument_block(Refinement_Job& job, RCF_Lines& out, int i) {
+    Pattern_Record& r = pattern(job, i);
     const auto v = [&](int k) { return value(r, k); };
     const auto c = [&](int k) { return code(r, k); };
     out("(a)", "!");
@@ -267,13 +267,13 @@ void write_instrument_block(RCF_Lines& out, int i) {
         out("(a)", "!");
         out("(F10.2,A,I3)", r.Background_Filter_Window, "    Window for Fourier filtering for Pattern#", i);
     }
-    write_background_coefficients(out, i);
+    write_background_coefficients(job, out, i);
 }
 
 }  // namespace
 
-void Write_RCF_Laue_Block(RCF_Lines& out, int i) {
-    Pattern_Record& r = pattern(i);
+void Write_RCF_Laue_Block(Refinement_Job& job, RCF_Lines& out, int i) {
+    Pattern_Record& r = pattern(job, i);
     const auto v = [&](int k) { return value(r, k); };
     const auto c = [&](int k) { return code(r, k); };
     const auto six = [&](int first, const char* format, bool codes) {
@@ -289,8 +289,8 @@ void Write_RCF_Laue_Block(RCF_Lines& out, int i) {
     }
     out("(4I10,3F17.5)", r.Laue_Sets, r.Inc_Spect, r.Abs_Model, r.Det_Eff, r.Thmin, r.Thmax, r.Delta_SinT_Lamb);
     out("(a)", "!   List of Intensity files:");
-    const int sets = Laue_File_Names.Allocated() ? std::min(r.Laue_Sets, Laue_File_Names.Rows) : 0;
-    for (int j = 1; j <= sets; ++j) out("(a)", "     " + trimmed(Laue_File_Names.At(j, i)));
+    const int sets = job.Laue_File_Names.Allocated() ? std::min(r.Laue_Sets, job.Laue_File_Names.Rows) : 0;
+    for (int j = 1; j <= sets; ++j) out("(a)", "     " + trimmed(job.Laue_File_Names.At(j, i)));
     if (r.Vary_Flag) {
         out("(a)", "!");
         out("(a)", trimmed(r.Vary_Line));
@@ -352,47 +352,47 @@ void Write_RCF_Laue_Block(RCF_Lines& out, int i) {
     }
 }
 
-void Write_RCF_Pattern_Blocks(RCF_Lines& out, bool classic) {
-    const int npatt = std::clamp(Job.NPATT, 0, Max_Patterns);
+void Write_RCF_Pattern_Blocks(Refinement_Job& job, RCF_Lines& out, bool classic) {
+    const int npatt = std::clamp(job.Job.NPATT, 0, Max_Patterns);
     // 1. instrument information per pattern
     for (int i = 1; i <= npatt; ++i) {
-        Pattern_Record& r = pattern(i);
+        Pattern_Record& r = pattern(job, i);
         if (r.Int && r.Uni != 10) continue;
         if (r.Lambda2_UVW == 1) r.Ratio = -std::abs(r.Ratio);
-        if (Job.Cry != 0) {
-            if (r.Uni == 10) Write_RCF_Laue_Block(out, i);
+        if (job.Job.Cry != 0) {
+            if (r.Uni == 10) Write_RCF_Laue_Block(job, out, i);
         } else if (r.Uni == 1 || r.Uni == 2) {
-            write_bkpos_block(out, i);
+            write_bkpos_block(job, out, i);
         } else if (r.Uni == 10) {
-            Write_RCF_Laue_Block(out, i);
+            Write_RCF_Laue_Block(job, out, i);
         } else {
             if (r.Iabscor == 4) r.muR = -std::abs(r.muR);
-            write_wavelength_block(out, i);
+            write_wavelength_block(job, out, i);
         }
     }
     // 2. cycles and ranges
-    write_cycle_block(out, classic);
+    write_cycle_block(job, out, classic);
     out("(a)", "!");
     // 3. background points and excluded regions (none for a pattern of integrated
     // intensities, which the reader leaves out here)
-    if (Job.Cry == 0) {
+    if (job.Job.Cry == 0) {
         for (int i = 1; i <= npatt; ++i) {
-            const Pattern_Record& r = pattern(i);
+            const Pattern_Record& r = pattern(job, i);
             if (r.Int) continue;
-            if (r.Nba < -5 || r.Nba > 1) write_background_points(out, i);
-            if (r.Nex > 0) write_excluded_regions(out, i);
+            if (r.Nba < -5 || r.Nba > 1) write_background_points(job, out, i);
+            if (r.Nex > 0) write_excluded_regions(job, out, i);
         }
     }
     // 4. additional scattering factors
     for (int i = 1; i <= npatt; ++i)
-        if (pattern(i).Nsc != 0) write_scattering_factors(out, i);
+        if (pattern(job, i).Nsc != 0) write_scattering_factors(job, out, i);
     // 5. number of refined parameters
     out("(a)", "!");
-    out("(I8,A)", Job.N_Refined_Parameters, "    !Number of refined parameters");
+    out("(I8,A)", job.Job.N_Refined_Parameters, "    !Number of refined parameters");
     // 6. instrument and background blocks
-    if (Job.Cry == 0)
+    if (job.Job.Cry == 0)
         for (int i = 1; i <= npatt; ++i)
-            if (!pattern(i).Int) write_instrument_block(out, i);
+            if (!pattern(job, i).Int) write_instrument_block(job, out, i);
 }
 
 }  // namespace Refinement_Output

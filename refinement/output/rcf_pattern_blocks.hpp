@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/runtime/format.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Output {
 
@@ -23,10 +24,10 @@ struct RCF_Lines {
 // background points, excluded regions, additional scattering factors, the number of refined
 // parameters and the instrument and background blocks of every pattern. `classic` is the
 // single-pattern layout the frame chose.
-void Write_RCF_Pattern_Blocks(RCF_Lines& out, bool classic);
+void Write_RCF_Pattern_Blocks(Refinement_Model::Refinement_Job& job, RCF_Lines& out, bool classic);
 
 // The single-crystal or Laue information of pattern i (Uni 10).
-void Write_RCF_Laue_Block(RCF_Lines& out, int i);
+void Write_RCF_Laue_Block(Refinement_Model::Refinement_Job& job, RCF_Lines& out, int i);
 
 // The data file name of the next job of a sequential series: the number after the last "_"
 // raised by one, without leading zeros ("x_0099" gives "x_100"); a name without such a

@@ -27,13 +27,13 @@ using namespace Refinement_Model;
 using LTMD_Text_Utilities::Trim_Right;
 using runtime::Fixed;
 
-RCF_Phase_Block_State& RCF_Block_State() {
-    return Refinement_Model::Process_Job.RCF_Phase_Blocks;
+RCF_Phase_Block_State& RCF_Block_State(Refinement_Job& job) {
+    return job.RCF_Phase_Blocks;
 }
 
-std::array<float, 5> RCF_Coordinate_Factors(int phase) {
+std::array<float, 5> RCF_Coordinate_Factors(Refinement_Job& job, int phase) {
     std::array<float, 5> f = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     if (ph.Layer_Axis >= 1 && ph.Layer_Axis <= 3)
         f[std::size_t(ph.Layer_Axis - 1)] = ph.Cell.Lengths[std::size_t(ph.Layer_Axis - 1)];
     return f;
@@ -45,7 +45,7 @@ const std::string Separator = "!" + std::string(79, '-');
 
 void Line(int unit, std::string_view text) { runtime::Write_Line(unit, text); }
 
-bool Classic_Layout() { return Job.Single_Pattern_Layout && Job.NPATT == 1; }
+bool Classic_Layout(Refinement_Job& job) { return job.Job.Single_Pattern_Layout && job.Job.NPATT == 1; }
 
 // The 3x3 matrix of a signed reference-rotation code (0 or out of the table: zero matrix).
 Int33 Code_Matrix(int code) {
@@ -65,10 +65,10 @@ void Write_Code_Matrix(int unit, int code, float phase) {
 }
 
 // Steps 1 to 3: separators around the R_Bragg of every refined pattern the phase contributes to.
-void Write_R_Bragg_Lines(int unit, int n) {
+void Write_R_Bragg_Lines(Refinement_Job& job, int unit, int n) {
     Line(unit, Separator);
-    for (int l = 1; l <= Job.NPATT; ++l) {
-        const Pattern_Record& pat = Per_Pattern_Block[std::size_t(l - 1)];
+    for (int l = 1; l <= job.Job.NPATT; ++l) {
+        const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(l - 1)];
         const Phase_Pattern_Record& pp = pat.Phase[std::size_t(n - 1)];
         if (pat.Pattern_Flag == 0 || pp.Contribution == 0) continue;
         runtime::Write(unit, "(A,I3,A,I3,A,F8.2)", "!  Data for PHASE number: ", n,
@@ -80,35 +80,35 @@ void Write_R_Bragg_Lines(int unit, int n) {
 // The code of population c of domain j as written. The last domain's dependent population
 // follows from the others and is never refined on its own; while the codes are decoded the
 // model holds number and multiplier, and the codeword is formed for the text only.
-float Population_Code_Word(const Magnetic_Domain_Set_Record& set, int j, int c, int domains) {
+float Population_Code_Word(Refinement_Job& job, const Magnetic_Domain_Set_Record& set, int j, int c, int domains) {
     const Magnetic_Domain_Record& d = set.Domain[std::size_t(j - 1)];
     if (j == domains && c == (set.Chirality ? 1 : 0)) return 0.0f;
-    if (!Job.Codes_Decoded) return d.Population_Code[std::size_t(c)];
-    return Written_Codeword(Process_Job, int(d.Population_Param_Number[std::size_t(c)]), d.Population_Code[std::size_t(c)]);
+    if (!job.Job.Codes_Decoded) return d.Population_Code[std::size_t(c)];
+    return Written_Codeword(job, int(d.Population_Param_Number[std::size_t(c)]), d.Population_Code[std::size_t(c)]);
 }
 
 // The values behind the colon of a MAGDOM line: the populations of domain j and their codes.
-std::string Domain_Values(const Magnetic_Domain_Set_Record& set, int j, int domains) {
+std::string Domain_Values(Refinement_Job& job, const Magnetic_Domain_Set_Record& set, int j, int domains) {
     const Magnetic_Domain_Record& d = set.Domain[std::size_t(j - 1)];
     const char* tag = set.Twin ? "TWIN" : "    ";
     if (set.Chirality)
         return runtime::Format("(2F10.5,2F8.2,4X,A)", d.Population[0], d.Population[1],
-                               Population_Code_Word(set, j, 0, domains), Population_Code_Word(set, j, 1, domains), tag);
-    return runtime::Format("(F10.5,F8.2,4X,A)", d.Population[0], Population_Code_Word(set, j, 0, domains), tag);
+                               Population_Code_Word(job, set, j, 0, domains), Population_Code_Word(job, set, j, 1, domains), tag);
+    return runtime::Format("(F10.5,F8.2,4X,A)", d.Population[0], Population_Code_Word(job, set, j, 0, domains), tag);
 }
 
 // Step 6: the COMMANDS block; MAGDOM lines get the current populations of their domains.
-void Write_Commands(int unit, int n) {
-    Phase_Record& ph = Phase[std::size_t(n - 1)];
+void Write_Commands(Refinement_Job& job, int unit, int n) {
+    Phase_Record& ph = job.Phase[std::size_t(n - 1)];
     const int count = std::min(ph.N_Command_Lines, Max_Command_Lines);
     if (count <= 0) return;
     if (ph.Domain_Slot >= 1 && ph.Domain_Slot <= Max_Domain_Sets) {
-        Magnetic_Domain_Set_Record& set = Job.Magnetic_Domain_Set[std::size_t(ph.Domain_Slot - 1)];
+        Magnetic_Domain_Set_Record& set = job.Job.Magnetic_Domain_Set[std::size_t(ph.Domain_Slot - 1)];
         const int domains = std::min(set.N_Domains, Max_Domains);
         if (domains >= 1) {
             // The last population follows from the others: it is never refined on its own.
             Magnetic_Domain_Record& last = set.Domain[std::size_t(domains - 1)];
-            if (!Job.Codes_Decoded) last.Population_Code[set.Chirality ? 1 : 0] = 0.0f;
+            if (!job.Job.Codes_Decoded) last.Population_Code[set.Chirality ? 1 : 0] = 0.0f;
             int j = 0;
             for (int i = 0; i < count; ++i) {
                 std::string& text = ph.Command_Lines[std::size_t(i)];
@@ -117,7 +117,7 @@ void Write_Commands(int unit, int n) {
                 const bool magdom = LTMD_Text_Utilities::Upper_Case_Copy(text).find("MAGDOM") != std::string::npos;
                 if (!magdom || colon == std::string::npos) continue;
                 if (++j > domains) break;
-                text = std::string(Trim_Right(text.substr(0, colon + 1) + Domain_Values(set, j, domains)));
+                text = std::string(Trim_Right(text.substr(0, colon + 1) + Domain_Values(job, set, j, domains)));
             }
         }
     }
@@ -127,14 +127,14 @@ void Write_Commands(int unit, int n) {
 }
 
 // Step 8: the phase control lines, with the per-pattern lines of the multi-pattern layout.
-void Write_Control_Lines(int unit, int n, std::optional<int> irf_written) {
-    Phase_Record& ph = Phase[std::size_t(n - 1)];
+void Write_Control_Lines(Refinement_Job& job, int unit, int n, std::optional<int> irf_written) {
+    Phase_Record& ph = job.Phase[std::size_t(n - 1)];
     const Phase_Kind kind = Phase_Kind_Of(ph);
     const bool moment = Magnetic_Only(kind);
     const int third = moment ? ph.Mom_Constraints : ph.Ang;
     const int nvk = ph.Minus_K_Distinct == 'Y' ? -(ph.Nvk / 2) : ph.Nvk;
     const char* third_name = moment ? "Mom" : "Ang";
-    if (!Classic_Layout()) {
+    if (!Classic_Layout(job)) {
         Line(unit, std::string("!Nat Dis ") + third_name + " Jbt Isy Str Furth        ATZ     Nvk More");
         runtime::Write(unit, "(7I4,F16.4,2I4)", ph.Nat, ph.Dis, third, ph.Jbt, ph.Isy, ph.Str, ph.Furth, ph.ATZ, nvk,
                        ph.More);
@@ -142,13 +142,13 @@ void Write_Control_Lines(int unit, int n, std::optional<int> irf_written) {
             Line(unit, "!Jvi Jdi Hel Sol Mom Ter  N_Domains");
             runtime::Write(unit, "(6I4,I7)", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, ph.N_Domains);
         }
-        runtime::Write(unit, "(A,I3,A)", "!Contributions (0/1) of this phase to the", Job.NPATT, " patterns");
+        runtime::Write(unit, "(A,I3,A)", "!Contributions (0/1) of this phase to the", job.Job.NPATT, " patterns");
         std::string flags;
-        for (int l = 1; l <= Job.NPATT; ++l)
-            flags += runtime::Format("(I2)", Per_Pattern_Block[std::size_t(l - 1)].Phase[std::size_t(n - 1)].Contribution);
+        for (int l = 1; l <= job.Job.NPATT; ++l)
+            flags += runtime::Format("(I2)", job.Per_Pattern_Block[std::size_t(l - 1)].Phase[std::size_t(n - 1)].Contribution);
         Line(unit, flags);
-        for (int l = 1; l <= Job.NPATT; ++l) {
-            Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(l - 1)].Phase[std::size_t(n - 1)];
+        for (int l = 1; l <= job.Job.NPATT; ++l) {
+            Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(l - 1)].Phase[std::size_t(n - 1)];
             if (pp.Contribution == 0) continue;
             // A profile-matching phase is written with Irf 2, except where its observations are
             // integrated intensities (|Irf| 4): its group below is then written in that layout,
@@ -164,7 +164,7 @@ void Write_Control_Lines(int unit, int n, std::optional<int> irf_written) {
         Line(unit, "!");
         return;
     }
-    const Phase_Pattern_Record& pp = Per_Pattern_Block[0].Phase[std::size_t(n - 1)];
+    const Phase_Pattern_Record& pp = job.Per_Pattern_Block[0].Phase[std::size_t(n - 1)];
     const Real3& axis = pp.PO_Axis_Direction[0];
     Line(unit, std::string("!Nat Dis ") + third_name + " Pr1 Pr2 Pr3 Jbt" +
                    " Irf Isy Str Furth       ATZ    Nvk Npr More");
@@ -291,29 +291,29 @@ void Write_Time_Reversal(int unit, const Phase_Record& ph) {
 
 }  // namespace
 
-void Write_RCF_Phase_Head_Blocks(int unit, int phase) {
+void Write_RCF_Phase_Head_Blocks(Refinement_Job& job, int unit, int phase) {
     if (phase < 1 || phase > Max_Phases) return;
-    if (phase == 1) RCF_Block_State() = RCF_Phase_Block_State{};
-    Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    Write_R_Bragg_Lines(unit, phase);
+    if (phase == 1) RCF_Block_State(job) = RCF_Phase_Block_State{};
+    Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    Write_R_Bragg_Lines(job, unit, phase);
     Line(unit, Trim_Right(ph.Phase_Name));
     Line(unit, "!");
-    Write_Commands(unit, phase);
-    Write_Control_Lines(unit, phase, std::nullopt);
-    Write_RCF_Phase_Symmetry_Blocks(unit, phase);
+    Write_Commands(job, unit, phase);
+    Write_Control_Lines(job, unit, phase, std::nullopt);
+    Write_RCF_Phase_Symmetry_Blocks(job, unit, phase);
 }
 
-void Write_RCF_Phase_Commands(int unit, int phase) {
-    if (phase >= 1 && phase <= Max_Phases) Write_Commands(unit, phase);
+void Write_RCF_Phase_Commands(Refinement_Job& job, int unit, int phase) {
+    if (phase >= 1 && phase <= Max_Phases) Write_Commands(job, unit, phase);
 }
 
-void Write_RCF_Phase_Control_Lines(int unit, int phase, std::optional<int> irf) {
-    if (phase >= 1 && phase <= Max_Phases) Write_Control_Lines(unit, phase, irf);
+void Write_RCF_Phase_Control_Lines(Refinement_Job& job, int unit, int phase, std::optional<int> irf) {
+    if (phase >= 1 && phase <= Max_Phases) Write_Control_Lines(job, unit, phase, irf);
 }
 
-void Write_RCF_Phase_Symmetry_Blocks(int unit, int phase) {
+void Write_RCF_Phase_Symmetry_Blocks(Refinement_Job& job, int unit, int phase) {
     if (phase < 1 || phase > Max_Phases) return;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     Write_Bond_Valence(unit, ph);
     Write_Space_Group_Line(unit, ph);
     Write_Symmetry(unit, ph);

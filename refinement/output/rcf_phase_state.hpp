@@ -5,15 +5,16 @@
 
 #include <array>
 #include "refinement/model/output_job_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Output {
 
 
 // One state for the whole file; the head of phase 1 sets it back to its start.
-RCF_Phase_Block_State& RCF_Block_State();
+RCF_Phase_Block_State& RCF_Block_State(Refinement_Model::Refinement_Job& job);
 
 // The factors of X, Y, Z, Biso and Occ of phase `phase`: 1, except the coordinate along the
 // stacking axis of a layered phase, which is written in angstroms (times that cell length).
-std::array<float, 5> RCF_Coordinate_Factors(int phase);
+std::array<float, 5> RCF_Coordinate_Factors(Refinement_Model::Refinement_Job& job, int phase);
 
 }  // namespace Refinement_Output

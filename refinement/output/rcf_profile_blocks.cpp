@@ -641,7 +641,7 @@ void Write_TLS_Parameters(const Group& g) {
     }
 }
 
-void Write_Special_Reflections(const Group& g) {
+void Write_Special_Reflections(Refinement_Job& job, const Group& g) {
     const int count = g.slots.Nsp_Ref;
     Line(g.unit, "! Special reflections: ");
     Line(g.unit,
@@ -651,7 +651,7 @@ void Write_Special_Reflections(const Group& g) {
     // The reflections of the earlier phases of the pattern come first in the profile slots.
     int s0 = g.phase.Last_Further_Slot;
     for (int q = 1; q < g.n; ++q) s0 += 5 * std::max(g.pattern.Phase[std::size_t(q - 1)].Nsp_Ref, 0);
-    Special_Reflection_Table& table = Special_Reflections;
+    Special_Reflection_Table& table = job.Special_Reflections;
     const bool held = table.Allocated() && count <= table.Capacity && g.n <= table.Phases && g.p <= table.Patterns;
     const std::string_view format = g.pattern.Uni == 1 ? "(3i4,i5,2f12.3,4(f12.5,f12.3))"
                                                        : "(3i4,i5,g13.5,f12.3,4(f12.5,f12.3))";
@@ -670,13 +670,13 @@ void Write_Special_Reflections(const Group& g) {
 
 // ---- one pattern's group ----
 
-void Write_Pattern_Group(int unit, int n, int p) {
-    const Pattern_Record& pattern = Per_Pattern_Block[std::size_t(p - 1)];
+void Write_Pattern_Group(Refinement_Job& job, int unit, int n, int p) {
+    const Pattern_Record& pattern = job.Per_Pattern_Block[std::size_t(p - 1)];
     const Phase_Pattern_Record& slots = pattern.Phase[std::size_t(n - 1)];
-    const Phase_Record& phase = Phase[std::size_t(n - 1)];
+    const Phase_Record& phase = job.Phase[std::size_t(n - 1)];
     const Group g{unit, n, p, phase, pattern, slots, slots.Npr};
 
-    const bool integrated = std::abs(slots.Irf) == 4 || Job.Cry == 4;
+    const bool integrated = std::abs(slots.Irf) == 4 || job.Job.Cry == 4;
     const bool tof = pattern.Uni == 1;
     if (integrated) {
         Write_Integrated_Block(g);
@@ -700,7 +700,7 @@ void Write_Pattern_Group(int unit, int n, int p) {
     Write_Size_Lines(g);
     Write_Strain_Lines(g);
     if (phase.Furth != 0 && Phase_Kind_Of(phase) == Phase_Kind::Rigid_Body) Write_TLS_Parameters(g);
-    if (slots.Nsp_Ref != 0) Write_Special_Reflections(g);
+    if (slots.Nsp_Ref != 0) Write_Special_Reflections(job, g);
 }
 
 // ---- per-phase blocks after the patterns ----
@@ -717,9 +717,9 @@ void Write_Propagation_Vectors(int unit, const Phase_Record& ph) {
     }
 }
 
-void Write_Chiral_Fractions(int unit, int n) {
-    for (int p = 1; p <= std::min(Job.NPATT, Max_Patterns); ++p) {
-        const Phase_Pattern_Record& slots = Per_Pattern_Block[std::size_t(p - 1)].Phase[std::size_t(n - 1)];
+void Write_Chiral_Fractions(Refinement_Job& job, int unit, int n) {
+    for (int p = 1; p <= std::min(job.Job.NPATT, Max_Patterns); ++p) {
+        const Phase_Pattern_Record& slots = job.Per_Pattern_Block[std::size_t(p - 1)].Phase[std::size_t(n - 1)];
         Line(unit, "! Chiral fraction + code");
         runtime::Write(unit, "(2f14.5)", slots.Profile_Value[38], slots.Profile_Code[38]);
     }
@@ -754,15 +754,15 @@ void Write_Soft_Constraints(int unit, const Phase_Record& ph) {
 
 }  // namespace
 
-void Write_RCF_Phase_Pattern_Groups(int unit, int phase) {
+void Write_RCF_Phase_Pattern_Groups(Refinement_Job& job, int unit, int phase) {
     if (phase < 1 || phase > Max_Phases) return;
-    for (int p = 1; p <= std::min(Job.NPATT, Max_Patterns); ++p) {
-        if (Per_Pattern_Block[std::size_t(p - 1)].Phase[std::size_t(phase - 1)].Contribution == 0) continue;
-        Write_Pattern_Group(unit, phase, p);
+    for (int p = 1; p <= std::min(job.Job.NPATT, Max_Patterns); ++p) {
+        if (job.Per_Pattern_Block[std::size_t(p - 1)].Phase[std::size_t(phase - 1)].Contribution == 0) continue;
+        Write_Pattern_Group(job, unit, phase, p);
     }
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     Write_Propagation_Vectors(unit, ph);
-    if (ph.Chiral_Fractions_Given) Write_Chiral_Fractions(unit, phase);
+    if (ph.Chiral_Fractions_Given) Write_Chiral_Fractions(job, unit, phase);
     Write_Soft_Constraints(unit, ph);
 }
 

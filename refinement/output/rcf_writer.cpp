@@ -35,7 +35,7 @@ namespace {
 
 constexpr int New_Control_File_Unit = 19;
 
-Pattern_Record& pattern(int i) { return Per_Pattern_Block[std::size_t(i - 1)]; }
+Pattern_Record& pattern(Refinement_Job& job, int i) { return job.Per_Pattern_Block[std::size_t(i - 1)]; }
 
 std::string trimmed(const std::string& s) { return std::string(Trim_Right(s)); }
 
@@ -53,22 +53,22 @@ struct Written_Signs {
     float Bank = 0.0f;
 };
 
-void write_multi_pattern_globals(RCF_Lines& out, int aut, int opt);
-void write_classic_globals(RCF_Lines& out, int aut, int opt);
+void write_multi_pattern_globals(Refinement_Job& job, RCF_Lines& out, int aut, int opt);
+void write_classic_globals(Refinement_Job& job, RCF_Lines& out, int aut, int opt);
 
 // The refinement writes Rpa -3 as -2; the editor writes the file's value back.
-int written_rpa() { return Job.Rpa == -3 && Values_Made_Ready_For_The_Run() ? -2 : Job.Rpa; }
+int written_rpa(Refinement_Job& job) { return job.Job.Rpa == -3 && Values_Made_Ready_For_The_Run() ? -2 : job.Job.Rpa; }
 
-void write_weighting_line(RCF_Lines& out, int i) {
-    if (Reflection_Arrays.WGHT.size() < std::size_t(i)) return;
-    const Weighting_Scheme& w = Reflection_Arrays.WGHT[std::size_t(i - 1)];
+void write_weighting_line(Refinement_Job& job, RCF_Lines& out, int i) {
+    if (job.Reflection_Arrays.WGHT.size() < std::size_t(i)) return;
+    const Weighting_Scheme& w = job.Reflection_Arrays.WGHT[std::size_t(i - 1)];
     out("(A,6F9.4,A)", "WGHT ", w.Coefficient[0], w.Coefficient[1], w.Coefficient[2], w.Coefficient[3],
         w.Coefficient[4], w.Coefficient[5], w.Refine ? "  refine" : "  fixed");
 }
 
-void write_resolution_names(RCF_Lines& out, int last) {
+void write_resolution_names(Refinement_Job& job, RCF_Lines& out, int last) {
     for (int i = 1; i <= last; ++i) {
-        const Pattern_Record& r = pattern(i);
+        const Pattern_Record& r = pattern(job, i);
         if (r.Res == 0) continue;
         out("(a,i3)", "!  Resolution file for Pattern# ", i);
         out("(a)", trimmed(r.Resolution_File_Name));
@@ -81,48 +81,48 @@ std::string spr_field(const Pattern_Record& r) {
     return name;
 }
 
-void write_multi_pattern_globals(RCF_Lines& out, int aut, int opt) {
-    const int npatt = std::clamp(Job.NPATT, 0, Max_Patterns);
+void write_multi_pattern_globals(Refinement_Job& job, RCF_Lines& out, int aut, int opt) {
+    const int npatt = std::clamp(job.Job.NPATT, 0, Max_Patterns);
     std::vector<int> flags;
     std::vector<float> weights;
     for (int i = 1; i <= npatt; ++i) {
-        flags.push_back(pattern(i).Pattern_Flag);
-        weights.push_back(pattern(i).W_PAT);
+        flags.push_back(pattern(job, i).Pattern_Flag);
+        weights.push_back(pattern(job, i).W_PAT);
     }
-    std::string line = runtime::Format("(A,I5,6X,90I2)", "NPATT  ", Job.NPATT, flags);
+    std::string line = runtime::Format("(A,I5,6X,90I2)", "NPATT  ", job.Job.NPATT, flags);
     if (line.size() > 256) line.resize(256);
     out("(a)", trimmed(line) + " <- Flags for patterns (1:refined, 0: excluded)");
     out("(A,90F6.3)", "W_PAT  ", weights);
     out("(a)", "!Nph Dum Ias Nre Cry Opt Aut");
-    out("(17I4)", Job.Nph, Job.Dum, Job.Ias, Job.Nre, Written_Switch(Job.Cry, Job.Cry_As_Read), opt, aut);
+    out("(17I4)", job.Job.Nph, job.Job.Dum, job.Job.Ias, job.Job.Nre, Written_Switch(job.Job.Cry, job.Job.Cry_As_Read), opt, aut);
     out("(a,a)", "!Job Npr Nba Nex Nsc Nor", " Iwg Ilo Res Ste Uni Cor Anm Int");
     for (int i = 1; i <= npatt; ++i) {
-        const Pattern_Record& r = pattern(i);
+        const Pattern_Record& r = pattern(job, i);
         out("(14I4,A,I2)", Written_Switch(r.Job, r.Job_As_Read), r.Npr, r.Nba, r.Nex, r.Nsc, r.Nor, r.Iwg, r.Ilo,
             r.Res, r.Ste, r.Uni, r.Cor, r.Anm, r.Int ? 1 : 0, "  !-> Patt#:", i);
     }
     out("(a)", "!");
     for (int i = 1; i <= npatt; ++i)
-        if (pattern(i).Iwg == 3) write_weighting_line(out, i);
+        if (pattern(job, i).Iwg == 3) write_weighting_line(job, out, i);
     out("(a)", "!File names of data(patterns) files");
     // In a multi-pattern series the file names the next files of every pattern, which the
     // next job reads. The model keeps the names this job read: the output written after the
     // control file and the series' result copies are named after the files refined.
-    const bool renumber = Refinement_Setup::Sequential_Mode == 1 && Job.Multi_Pattern_Mode;
+    const bool renumber = job.Sequential_Mode == 1 && job.Job.Multi_Pattern_Mode;
     for (int i = 1; i <= npatt; ++i) {
-        const Pattern_Record& r = pattern(i);
+        const Pattern_Record& r = pattern(job, i);
         if (renumber)
             out("(a)", Next_Series_File_Name(trimmed(r.Data_File_Name)) + std::string(Trim_Blanks(r.Data_File_Extension)));
         else
             out("(a)", data_file_text(r));
     }
     out("(a)", "!");
-    write_resolution_names(out, npatt);
+    write_resolution_names(job, out, npatt);
     out("(a)", "!Mat Rcf NLI Rpa Sym Sho");
-    out("(6I4)", Job.Mat, Job.Rcf, Job.NLI, written_rpa(), Job.Sym, Job.Sho);
+    out("(6I4)", job.Job.Mat, job.Job.Rcf, job.Job.NLI, written_rpa(job), job.Job.Sym, job.Job.Sho);
     out("(a)", "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana");
     for (int i = 1; i <= npatt; ++i) {
-        const Pattern_Record& r = pattern(i);
+        const Pattern_Record& r = pattern(job, i);
         out("(11I4,A,I2)", r.Ipr, r.Ppl, r.Ioc, r.Ls1, r.Ls2, r.Ls3, r.Prf, r.Ins, r.Hkl, r.Fou, r.Ana,
             "  !-> Patt#:", i);
         if (r.Ipr == -2) {
@@ -133,20 +133,20 @@ void write_multi_pattern_globals(RCF_Lines& out, int aut, int opt) {
     out("(a)", "!");
 }
 
-void write_classic_globals(RCF_Lines& out, int aut, int opt) {
-    const Pattern_Record& r = pattern(1);
+void write_classic_globals(Refinement_Job& job, RCF_Lines& out, int aut, int opt) {
+    const Pattern_Record& r = pattern(job, 1);
     out("(a,a)", "!Job Npr Nph Nba Nex Nsc Nor Dum", " Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut");
     // The job kind and the pattern's Job as the file gave them, where the reader changed them
     // for the run (Cry 0 of a Laue pattern, Job 0 of a single-crystal calculation).
-    out("(19I4)", Written_Switch(r.Job, r.Job_As_Read), r.Npr, Job.Nph, r.Nba, r.Nex, r.Nsc, r.Nor, Job.Dum, r.Iwg,
-        r.Ilo, Job.Ias, r.Res, r.Ste, Job.Nre, Written_Switch(Job.Cry, Job.Cry_As_Read), r.Uni, r.Cor, opt, aut);
-    if (r.Iwg == 3) write_weighting_line(out, 1);
+    out("(19I4)", Written_Switch(r.Job, r.Job_As_Read), r.Npr, job.Job.Nph, r.Nba, r.Nex, r.Nsc, r.Nor, job.Job.Dum, r.Iwg,
+        r.Ilo, job.Job.Ias, r.Res, r.Ste, job.Job.Nre, Written_Switch(job.Job.Cry, job.Job.Cry_As_Read), r.Uni, r.Cor, opt, aut);
+    if (r.Iwg == 3) write_weighting_line(job, out, 1);
     out("(a)", "!");
-    write_resolution_names(out, 1);
+    write_resolution_names(job, out, 1);
     out("(a,a)", "!Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3", " NLI Prf Ins Rpa Sym Hkl Fou Sho Ana");
     const std::string format = "(17I4)";
-    out(format, r.Ipr, r.Ppl, r.Ioc, Job.Mat, Job.Rcf, r.Ls1, r.Ls2, r.Ls3, Job.NLI, r.Prf, r.Ins, written_rpa(),
-        Job.Sym, r.Hkl, r.Fou, Job.Sho, r.Ana);
+    out(format, r.Ipr, r.Ppl, r.Ioc, job.Job.Mat, job.Job.Rcf, r.Ls1, r.Ls2, r.Ls3, job.Job.NLI, r.Prf, r.Ins, written_rpa(job),
+        job.Job.Sym, r.Hkl, r.Fou, job.Job.Sho, r.Ana);
     if (r.Ipr == -2) {
         out("(a)", "!  File name (or filecode) of the *.spr file containing profile points information");
         out("(a)", spr_field(r));
@@ -167,17 +167,17 @@ std::string Next_Series_File_Name(const std::string& name) {
     return name.substr(0, k + 1) + std::to_string(next);
 }
 
-void Write_RCF_Control_File() {
-    const std::string code = trimmed(Job.Control_File_Code);
+void Write_RCF_Control_File(Refinement_Job& job) {
+    const std::string code = trimmed(job.Job.Control_File_Code);
     // In sequential mode each job starts from the file the previous one wrote, so the control
     // file itself is always rewritten.
-    if (Refinement_Setup::Sequential_Mode == 1 && Job.Rcf != 1) {
+    if (job.Sequential_Mode == 1 && job.Job.Rcf != 1) {
         Write_Screen_Message(" Sequential mode: the control file is rewritten (Rcf = 1), not Rcf =" +
-                             runtime::Format("(i3)", Job.Rcf));
-        Job.Rcf = 1;
+                             runtime::Format("(i3)", job.Job.Rcf));
+        job.Job.Rcf = 1;
     }
     // The editor saves into the control file it edits, whatever its Rcf.
-    const bool back_into_control_file = Job.Rcf == 1 || !Values_Made_Ready_For_The_Run();
+    const bool back_into_control_file = job.Job.Rcf == 1 || !Values_Made_Ready_For_The_Run();
     const std::string target = code + (back_into_control_file ? ".rcf" : ".new");
 
     runtime::Whole_File file;
@@ -201,56 +201,56 @@ void Write_RCF_Control_File() {
     // file, which the multi-pattern layout would name and its reader would look for.
     // The control-file editor keeps each file in the layout it was read in: a one-pattern file
     // names no data file, which need not exist while the file is edited.
-    const bool calculated = std::abs(pattern(1).Job) > 1 && pattern(1).Job != 4;
-    if (Job.NPATT == 1 && Job.Cry == 0 && !calculated && Job.Title.compare(0, 4, "COMM") != 0 &&
+    const bool calculated = std::abs(pattern(job, 1).Job) > 1 && pattern(job, 1).Job != 4;
+    if (job.Job.NPATT == 1 && job.Job.Cry == 0 && !calculated && job.Job.Title.compare(0, 4, "COMM") != 0 &&
         Model_Build_Kind != Model_Build::Editor)
-        Job.Single_Pattern_Layout = false;
-    const bool classic = Job.NPATT == 1 && Job.Single_Pattern_Layout;
+        job.Job.Single_Pattern_Layout = false;
+    const bool classic = job.Job.NPATT == 1 && job.Job.Single_Pattern_Layout;
 
     // 3-5. header lines
-    out("(a)", trimmed(Job.Title));
-    if (Job.Current_Chi2 > 0.0f) out("(A,G14.4)", "! Current global Chi2 (Bragg contrib.) = ", Job.Current_Chi2);
-    if (classic) out("(a,a,a,a)", "! Files => DAT-file: ", data_file_text(pattern(1)), ",  RCF-file: ", code);
+    out("(a)", trimmed(job.Job.Title));
+    if (job.Job.Current_Chi2 > 0.0f) out("(A,G14.4)", "! Current global Chi2 (Bragg contrib.) = ", job.Job.Current_Chi2);
+    if (classic) out("(a,a,a,a)", "! Files => DAT-file: ", data_file_text(pattern(job, 1)), ",  RCF-file: ", code);
 
     // 6. the model as the file holds it
-    const int npatt = std::clamp(Job.NPATT, 0, Max_Patterns);
+    const int npatt = std::clamp(job.Job.NPATT, 0, Max_Patterns);
     std::vector<Written_Signs> kept;
     for (int i = 1; i <= npatt; ++i) {
-        Pattern_Record& r = pattern(i);
+        Pattern_Record& r = pattern(job, i);
         kept.push_back({r.Nba, r.Ratio, r.muR, r.Pattern_Value[8]});
         if (r.Nba_Sign == -1) r.Nba = -std::abs(r.Nba);
     }
-    if (Job.Codes_Decoded) Rebuild_Refinement_Codewords(Process_Job);
-    const int opt = Job.Opt ? 1 : 0;
+    if (job.Job.Codes_Decoded) Rebuild_Refinement_Codewords(job);
+    const int opt = job.Job.Opt ? 1 : 0;
     int aut = 0;
-    if (Job.Aut) {
+    if (job.Job.Aut) {
         aut = 1;
-        const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+        const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
         for (int n = 1; n <= nph; ++n) {
-            if (!Positive_Form_Of(Phase[std::size_t(n - 1)].Jbt, Phase_Kind::Profile_Matching)) continue;
+            if (!Positive_Form_Of(job.Phase[std::size_t(n - 1)].Jbt, Phase_Kind::Profile_Matching)) continue;
             for (int i = 1; i <= npatt; ++i) {
-                if (pattern(i).Phase[std::size_t(n - 1)].Irf == 0) {
+                if (pattern(job, i).Phase[std::size_t(n - 1)].Irf == 0) {
                     aut = 0;
-                    Job.N_Refined_Parameters = 0;
+                    job.Job.N_Refined_Parameters = 0;
                 }
             }
         }
     }
 
     // 7. global blocks, pattern blocks, phases, closing blocks
-    if (classic) write_classic_globals(out, aut, opt);
-    else write_multi_pattern_globals(out, aut, opt);
-    Write_RCF_Pattern_Blocks(out, classic);
-    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+    if (classic) write_classic_globals(job, out, aut, opt);
+    else write_multi_pattern_globals(job, out, aut, opt);
+    Write_RCF_Pattern_Blocks(job, out, classic);
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
     for (int n = 1; n <= nph; ++n) {
-        Write_RCF_Phase_Head_Blocks(out.unit, n);
-        Write_RCF_Phase_Atom_Blocks(out.unit, n);
-        Write_RCF_Phase_Pattern_Groups(out.unit, n);
+        Write_RCF_Phase_Head_Blocks(job, out.unit, n);
+        Write_RCF_Phase_Atom_Blocks(job, out.unit, n);
+        Write_RCF_Phase_Pattern_Groups(job, out.unit, n);
     }
-    Write_RCF_Closing_Blocks(out.unit);
+    Write_RCF_Closing_Blocks(job, out.unit);
 
     for (int i = 1; i <= npatt; ++i) {
-        Pattern_Record& r = pattern(i);
+        Pattern_Record& r = pattern(job, i);
         const Written_Signs& k = kept[std::size_t(i - 1)];
         r.Nba = k.Nba;
         r.Ratio = k.Ratio;

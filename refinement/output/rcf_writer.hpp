@@ -7,29 +7,30 @@
 #include <optional>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Output {
 
 // Separator and R_Bragg lines, name, commands, phase items, contributions, bond-valence
 // settings, space group and symmetry operators of phase `phase`.
-void Write_RCF_Phase_Head_Blocks(int unit, int phase);
+void Write_RCF_Phase_Head_Blocks(Refinement_Model::Refinement_Job& job, int unit, int phase);
 // Pieces of that head which the search's solution files write too. The COMMANDS block, its
 // MAGDOM lines rewritten with the current domain populations and their codewords (formed for
 // the text when the model's codes are decoded, the model's codes left as they are).
-void Write_RCF_Phase_Commands(int unit, int phase);
+void Write_RCF_Phase_Commands(Refinement_Model::Refinement_Job& job, int unit, int phase);
 // The phase control lines in this job's layout; a given `irf` stands in every Irf column.
-void Write_RCF_Phase_Control_Lines(int unit, int phase, std::optional<int> irf = std::nullopt);
+void Write_RCF_Phase_Control_Lines(Refinement_Model::Refinement_Job& job, int unit, int phase, std::optional<int> irf = std::nullopt);
 // Bond-valence settings, the space-group line, the symmetry block and the time reversal.
-void Write_RCF_Phase_Symmetry_Blocks(int unit, int phase);
+void Write_RCF_Phase_Symmetry_Blocks(Refinement_Model::Refinement_Job& job, int unit, int phase);
 // The atoms of the phase's kind (nuclear, magnetic, rigid bodies), form-factor, multipole and
 // orbital blocks, symmetry modes and the multiple cell transformation.
-void Write_RCF_Phase_Atom_Blocks(int unit, int phase);
+void Write_RCF_Phase_Atom_Blocks(Refinement_Model::Refinement_Job& job, int unit, int phase);
 // For each pattern the phase contributes to: scale, profile, cell, orientation and the further
 // optional blocks up to TLS and special reflections; then the phase's propagation vectors,
 // chiral fractions and soft constraints.
-void Write_RCF_Phase_Pattern_Groups(int unit, int phase);
+void Write_RCF_Phase_Pattern_Groups(Refinement_Model::Refinement_Job& job, int unit, int phase);
 // After the last phase: limits, search, single-crystal, restraint and plot-range blocks.
-void Write_RCF_Closing_Blocks(int unit);
+void Write_RCF_Closing_Blocks(Refinement_Model::Refinement_Job& job, int unit);
 
 // The switch to write: in the editor's build, the file's value while the model still holds the
 // one the reader made of it, so that a file opened and saved keeps its switches; otherwise (and

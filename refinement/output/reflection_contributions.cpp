@@ -54,12 +54,12 @@ struct Pattern_View {
     float dtt2 = 0.0f;  // the pattern's Dtt2 with the resolution file's
 };
 
-float refs(const Pattern_View& v, int m, int j) { return Reflection_Arrays.REFS(m - 1, j - 1, v.c); }
+float refs(Refinement_Job& job, const Pattern_View& v, int m, int j) { return job.Reflection_Arrays.REFS(m - 1, j - 1, v.c); }
 
 // Peak position of reflection m of phase q by the pattern's abscissa.
-float peak_position(const Pattern_View& v, const Phase_Pattern_Record& pp, int npr, int m) {
+float peak_position(Refinement_Job& job, const Pattern_View& v, const Phase_Pattern_Record& pp, int npr, int m) {
     const Pattern_Record& p = *v.p;
-    const float x = refs(v, m, 2);
+    const float x = refs(job, v, m, 2);
     switch (p.Uni) {
     case 0: {
         const float c = p.Job_Ilo_Switch ? std::cos(x * Degree) : std::cos(0.5f * x * Degree);
@@ -68,7 +68,7 @@ float peak_position(const Pattern_View& v, const Phase_Pattern_Record& pp, int n
                (p.Pattern_Value[2] + pp.Profile_Value[slot(97)]) * std::sin(x * Degree);
     }
     case 1: {
-        const float d = refs(v, m, 4);
+        const float d = refs(job, v, m, 4);
         return npr == 10 ? x : p.Pattern_Value[0] + x + v.dtt2 * d * d;
     }
     default: return p.Pattern_Value[0] + x;
@@ -82,14 +82,14 @@ bool excluded(const Pattern_Record& p, float x) {
 }
 
 // REFS(3) x CORR x the peak shape of reflection m at point i (constant wavelength).
-float cw_contribution(const Pattern_View& v, int m, float x) {
-    const auto& ra = Reflection_Arrays;
+float cw_contribution(Refinement_Job& job, const Pattern_View& v, int m, float x) {
+    const auto& ra = job.Reflection_Arrays;
     const Pattern_Record& p = *v.p;
     const Phase_Pattern_Record& pp = *v.pp;
-    const float two_theta = refs(v, m, 2);
-    const float t_m = peak_position(v, pp, v.npr, m);
+    const float two_theta = refs(job, v, m, 2);
+    const float t_m = peak_position(job, v, pp, v.npr, m);
     const float delta = x - t_m;
-    const float H = refs(v, m, 1);
+    const float H = refs(job, v, m, 1);
     if (!(H > 0.0f)) return 0.0f;
     const bool asymmetric = two_theta <= p.AsyLim;
     Refinement_Cycle::Profile_Work_State st;
@@ -109,29 +109,29 @@ float cw_contribution(const Pattern_View& v, int m, float x) {
         st.Pearson_Normaliser = pearson.Normaliser;
         st.Pearson_Four_M_H2 = pearson.Four_M_H2;
     }
-    if (v.npr == 8) st.Numerical = &Job.Numerical_Profile;
+    if (v.npr == 8) st.Numerical = &job.Job.Numerical_Profile;
     const float omega = Refinement_Cycle::Profile_Function_Value(v.t, v.npr, (delta / H) * (delta / H), t_m, st);
     const float tan_theta = std::tan(0.5f * two_theta * Degree);
     const float tan_2theta =
         std::fabs(two_theta - 90.0f) < Right_Angle_Tolerance ? 0.0f : std::tan(two_theta * Degree);
     const Refinement_Cycle::Asymmetry_Terms a =
         Refinement_Cycle::Reflection_Asymmetry(pp, asymmetric, delta / H, tan_theta, tan_2theta);
-    return omega * a.A * refs(v, m, 3) * ra.CORR(m - 1, v.c);
+    return omega * a.A * refs(job, v, m, 3) * ra.CORR(m - 1, v.c);
 }
 
 // The same for time of flight: back-to-back exponentials of profiles 9, 10 and 13; another
 // profile contributes nothing.
-float tof_contribution(const Pattern_View& v, int m, float x) {
-    const auto& ra = Reflection_Arrays;
+float tof_contribution(Refinement_Job& job, const Pattern_View& v, int m, float x) {
+    const auto& ra = job.Reflection_Arrays;
     const Pattern_Record& p = *v.p;
     namespace PF = LTMD_Profile_Functions;
     PF::Tof_Lorentzian_Active = ra.HALFL(m - 1, v.c) > Tof_Lorentzian_Threshold;
-    const float d = refs(v, m, 4), alpha = refs(v, m, 5), beta = refs(v, m, 6), H = refs(v, m, 1);
+    const float d = refs(job, v, m, 4), alpha = refs(job, v, m, 5), beta = refs(job, v, m, 6), H = refs(job, v, m, 1);
     const float eta = ra.GAM(m - 1, v.c);
-    const float shifted = x - p.Pattern_Value[0] - v.dtt2 * d * d - p.Resolution.Zero_i - refs(v, m, 2);
+    const float shifted = x - p.Pattern_Value[0] - v.dtt2 * d * d - p.Resolution.Zero_i - refs(job, v, m, 2);
     float value = 0.0f;
     switch (v.npr) {
-    case 10: PF::Tof_BackToBack_Gauss(x - refs(v, m, 2), alpha, beta, H, eta, value); break;
+    case 10: PF::Tof_BackToBack_Gauss(x - refs(job, v, m, 2), alpha, beta, H, eta, value); break;
     case 9: PF::Tof_BackToBack_Gauss(shifted, alpha, beta, H, eta, value); break;
     case 13:
         PF::Tof_BackToBack_PseudoVoigt(shifted, d, alpha, beta, H, eta, v.pp->Profile_Value[slot(37)],
@@ -140,37 +140,37 @@ float tof_contribution(const Pattern_View& v, int m, float x) {
     default: return 0.0f;
     }
     if (!std::isfinite(value)) value = 0.0f;
-    return value * ra.CORR(m - 1, v.c) * refs(v, m, 3);
+    return value * ra.CORR(m - 1, v.c) * refs(job, v, m, 3);
 }
 
 }  // namespace
 
-std::string Reflection_Contributions_File_Name(int t) {
+std::string Reflection_Contributions_File_Name(Refinement_Job& job, int t) {
     std::string base;
     if (t >= 1 && t <= Max_Patterns)
-        base = std::string(LTMD_Text_Utilities::Trim_Blanks(Per_Pattern_Block[std::size_t(t - 1)].Profile_Intensity_File_Name));
-    if (base.empty()) base = Job_Code();
+        base = std::string(LTMD_Text_Utilities::Trim_Blanks(job.Per_Pattern_Block[std::size_t(t - 1)].Profile_Intensity_File_Name));
+    if (base.empty()) base = Job_Code(job);
     if (base.size() >= 4) {
         std::string tail = base.substr(base.size() - 4);
         std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
         if (tail == ".spr") base.resize(base.size() - 4);
     }
-    return base + Pattern_File_Suffix(t) + ".spr";
+    return base + Pattern_File_Suffix(job, t) + ".spr";
 }
 
-void Write_Reflection_Contributions_File(int t, int points) {
+void Write_Reflection_Contributions_File(Refinement_Job& job, int t, int points) {
     if (t < 1 || t > Max_Patterns) return;
-    const auto& ra = Reflection_Arrays;
-    const auto& pa = Pattern_Point_Arrays;
+    const auto& ra = job.Reflection_Arrays;
+    const auto& pa = job.Pattern_Point_Arrays;
     Pattern_View v;
     v.t = t;
     v.c = t - 1;
-    v.p = &Per_Pattern_Block[std::size_t(t - 1)];
+    v.p = &job.Per_Pattern_Block[std::size_t(t - 1)];
     const Pattern_Record& p = *v.p;
     v.dtt2 = p.Pattern_Value[2] + p.Dtt2_i;
-    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
-    const int maxreflx = Refinement_Limits.MaxREFLX;
-    const int max_overlap = std::max(Refinement_Limits.MaxOVERL, 0);
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
+    const int maxreflx = job.Refinement_Limits.MaxREFLX;
+    const int max_overlap = std::max(job.Refinement_Limits.MaxOVERL, 0);
 
     int c = 0;
     for (int q = 1; q <= nph; ++q) c += std::max(p.Phase[std::size_t(q - 1)].Reflection_Count, 0);
@@ -185,7 +185,7 @@ void Write_Reflection_Contributions_File(int t, int points) {
     const std::span<const float> txv = pa.TXV.Column(v.c).first(std::size_t(n_points));
     int selected = 0;
     for (int q = 1; q <= nph; ++q) {
-        if (!Positive_Form_Of(Phase[std::size_t(q - 1)].Jbt, Phase_Kind::Profile_Matching)) continue;
+        if (!Positive_Form_Of(job.Phase[std::size_t(q - 1)].Jbt, Phase_Kind::Profile_Matching)) continue;
         v.phase = q;
         const Phase_Pattern_Record& pp = p.Phase[std::size_t(q - 1)];
         const int npr = pp.Npr != 0 ? pp.Npr : p.Npr;
@@ -193,7 +193,7 @@ void Write_Reflection_Contributions_File(int t, int points) {
             const int code = ra.IREFS(m - 1, v.c);
             if (reflection_phase(code) != q || reflection_kind(code) != 1) continue;
             selection[std::size_t(m - 1)] = ++selected;
-            const float t_m = peak_position(v, pp, npr, m);
+            const float t_m = peak_position(job, v, pp, npr, m);
             if (t_m > p.Thmax || excluded(p, t_m)) continue;
             int h;
             if (p.Constant_Step == 1)
@@ -226,7 +226,7 @@ void Write_Reflection_Contributions_File(int t, int points) {
     };
 
     runtime::Whole_File file;
-    if (!Open_Whole_Job_File(file, Reflection_Contributions_File_Name(t), runtime::Free_Unit(), false)) return;
+    if (!Open_Whole_Job_File(job, file, Reflection_Contributions_File_Name(job, t), runtime::Free_Unit(), false)) return;
     const int u = file.Unit();
     const int f = int(list.size());
     const int npoi = std::max(f - 1, 0);
@@ -249,11 +249,11 @@ void Write_Reflection_Contributions_File(int t, int points) {
     const float scale = v.pp->Profile_Value[slot(1)];
     const bool observed_first = p.Uni == 1 && nph == 1;
     const int refs_rows = int(std::min<std::int64_t>(ra.REFS.Rows, c));
-    auto refs_position = [&](int m) { return m >= 1 && m <= refs_rows ? refs(v, m, 2) : 0.0f; };
+    auto refs_position = [&](int m) { return m >= 1 && m <= refs_rows ? refs(job, v, m, 2) : 0.0f; };
     for (int n = 1; n <= npoi; ++n) {
         const int i = list[std::size_t(n - 1)];
         const float x = pa.TXV(i - 1, v.c);
-        const float b = Refinement_Broadening::Point_Background(Process_Job, i, t);
+        const float b = Refinement_Broadening::Point_Background(job, i, t);
         const float y = std::max(0.0f, pa.Y(i - 1, v.c) - b);
         const float sigma2 = pa.VAR(i - 1, v.c);
         int first = 0, last = 0;
@@ -266,7 +266,7 @@ void Write_Reflection_Contributions_File(int t, int points) {
             if (p.Uni == 0 && reflection_kind(code) != 1) continue;
             if (count >= max_overlap) break;
             if (count == 0) number = selection[std::size_t(m - 1)];
-            const float cm = p.Uni == 0 ? cw_contribution(v, m, x) : tof_contribution(v, m, x);
+            const float cm = p.Uni == 0 ? cw_contribution(job, v, m, x) : tof_contribution(job, v, m, x);
             contributions[std::size_t(count++)] = cm;
             sum += scale * cm * ra.FF(m - 1, v.c);
         }

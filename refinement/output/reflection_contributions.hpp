@@ -5,12 +5,13 @@
 #pragma once
 
 #include <string>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Output {
 
 // The file of pattern t: the pattern's name for it (the job code) with the pattern suffix of a
 // multi-pattern job and always the ".spr" extension, so that no other file of the job is
 // replaced by it.
-std::string Reflection_Contributions_File_Name(int pattern);
+std::string Reflection_Contributions_File_Name(Refinement_Model::Refinement_Job& job, int pattern);
 
 }  // namespace Refinement_Output

@@ -35,18 +35,18 @@ constexpr float Two_Pi = 6.2831853f;
 
 bool valid(int t, int phase) { return t >= 1 && t <= Max_Patterns && phase >= 1 && phase <= Max_Phases; }
 
-Pattern_Record& pattern_record(int t) { return Per_Pattern_Block[std::size_t(t - 1)]; }
+Pattern_Record& pattern_record(Refinement_Job& job, int t) { return job.Per_Pattern_Block[std::size_t(t - 1)]; }
 
 bool calculated_only(const Pattern_Record& p) { return std::abs(p.Job) > 1 && p.Job != 4; }
 
 bool connected(int unit) { return runtime::Is_Connected(unit); }
 
-Phase_List_Export_State& phase_list() {
-    return Refinement_Model::Process_Job.Phase_List_Export;
+Phase_List_Export_State& phase_list(Refinement_Job& job) {
+    return job.Phase_List_Export;
 }
 
-Saved_Results_File_State& sav_state() {
-    return Refinement_Model::Process_Job.Saved_Results_File;
+Saved_Results_File_State& sav_state(Refinement_Job& job) {
+    return job.Saved_Results_File;
 }
 
 void write_propagation_vectors(int unit, const Phase_Record& ph, const char* format) {
@@ -56,15 +56,15 @@ void write_propagation_vectors(int unit, const Phase_Record& ph, const char* for
     }
 }
 
-void fou_heading(int t, int phase) {
-    const Pattern_Record& p = pattern_record(t);
+void fou_heading(Refinement_Job& job, int t, int phase) {
+    const Pattern_Record& p = pattern_record(job, t);
     if (p.Fou == 0 || p.Fou == 7 || !connected(Fourier_File_Unit)) return;
     runtime::Write(Fourier_File_Unit, "(A,I3,1X,A30)", " Phase no.: ", phase,
-                   runtime::Fixed(std::string_view(Phase[std::size_t(phase - 1)].Phase_Name), 164));
+                   runtime::Fixed(std::string_view(job.Phase[std::size_t(phase - 1)].Phase_Name), 164));
 }
 
-void hkl_heading(int t, int phase) {
-    const Pattern_Record& p = pattern_record(t);
+void hkl_heading(Refinement_Job& job, int t, int phase) {
+    const Pattern_Record& p = pattern_record(job, t);
     const int hkl = p.Hkl;
     if (hkl == 0 || hkl == 10 || !connected(Reflection_File_Unit)) return;
     const int u = Reflection_File_Unit;
@@ -72,7 +72,7 @@ void hkl_heading(int t, int phase) {
         runtime::Write(u, "(A)", ">  h   k   l          Fwhm         F2 ");
         return;
     }
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Phase_Pattern_Record& pp = p.Phase[std::size_t(phase - 1)];
     runtime::Write(u, "(A,I3,1X,A15,1X,I6,A,I8,F8.2,A)", ">Phase no.: ", phase, runtime::Fixed(std::string_view(ph.Phase_Name), 164),
                    pp.Reflection_Count, " reflections, N&T: ", p.Numor, p.Sample_Temperature,
@@ -118,21 +118,21 @@ void hkl_heading(int t, int phase) {
     }
 }
 
-std::string phase_list_name(int t, int phase) {
-    const std::string tail = Phase_File_Label(phase) + Pattern_File_Suffix(t) + ".hkl";
-    return Job_File_State.Reflection_Input_Fallback ? "hkl_out" + tail : Job_Code() + tail;
+std::string phase_list_name(Refinement_Job& job, int t, int phase) {
+    const std::string tail = Phase_File_Label(phase) + Pattern_File_Suffix(job, t) + ".hkl";
+    return job.Job_File_State.Reflection_Input_Fallback ? "hkl_out" + tail : Job_Code(job) + tail;
 }
 
-void open_phase_list(int t, int phase) {
-    Phase_List_Export_State& s = phase_list();
+void open_phase_list(Refinement_Job& job, int t, int phase) {
+    Phase_List_Export_State& s = phase_list(job);
     if (s.Open) Commit_Whole_Job_File(s.File);
     s.Open = false;
-    if (!Open_Whole_Job_File(s.File, phase_list_name(t, phase), Phase_Intensity_Unit)) return;
+    if (!Open_Whole_Job_File(job, s.File, phase_list_name(job, t, phase), Phase_Intensity_Unit)) return;
     s.Open = true;
     s.Pattern = t;
     s.Phase = phase;
-    const Pattern_Record& p = pattern_record(t);
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Pattern_Record& p = pattern_record(job, t);
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Phase_Pattern_Record& pp = p.Phase[std::size_t(phase - 1)];
     const int u = s.File.Unit();
     s.File.Check(runtime::Write(u, "(2(A,I3),1X,A20,A,F9.6,A,6F10.4)", " Pattern#", t, " Phase No: ", phase,
@@ -176,9 +176,9 @@ void fou_line(int fou, const Final_Reflection& r, const Export_Values& e) {
     }
 }
 
-void hkl_line(int t, int phase, const Final_Reflection& r, const Export_Values& e) {
-    const Pattern_Record& p = pattern_record(t);
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+void hkl_line(Refinement_Job& job, int t, int phase, const Final_Reflection& r, const Export_Values& e) {
+    const Pattern_Record& p = pattern_record(job, t);
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int u = Reflection_File_Unit;
     const bool tof = p.Uni == 1;
     const float sf = std::sqrt(std::abs(r.F2));
@@ -208,7 +208,7 @@ void hkl_line(int t, int phase, const Final_Reflection& r, const Export_Values& 
     case 3:
     case -3:
         if (code1) {
-            const auto& icod = Reflection_Arrays.ICOD;
+            const auto& icod = job.Reflection_Arrays.ICOD;
             const std::int64_t row = r.u - 1, c = t - 1;
             const int cod = r.u >= 1 && row < icod.Rows && c < icod.Columns ? icod(row, c) : 0;
             runtime::Write(u, "(3I4,I8,3F12.4,F16.4,I5)", r.h, r.k, r.l, r.Mult, r.A, r.B, r.Position, r.Icalc, cod);
@@ -235,10 +235,10 @@ void hkl_line(int t, int phase, const Final_Reflection& r, const Export_Values& 
 }
 
 // The line of the per-phase intensity list and the entry kept for the grouped intensities.
-void phase_list_line(int t, int phase, const Final_Reflection& r, const Export_Values& e) {
-    Phase_List_Export_State& s = phase_list();
+void phase_list_line(Refinement_Job& job, int t, int phase, const Final_Reflection& r, const Export_Values& e) {
+    Phase_List_Export_State& s = phase_list(job);
     if (!s.Open || s.Pattern != t || s.Phase != phase || r.Code != 1) return;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const float rho = r.Rho != 0.0f ? r.Rho : 1.0f;
     const float f = std::abs(r.Scale * r.Lp * r.F2 * r.Corr);
     float value, sigma;
@@ -259,7 +259,7 @@ void phase_list_line(int t, int phase, const Final_Reflection& r, const Export_V
 
     const int jvi = std::abs(ph.Jvi);
     if (jvi != 11 && jvi != 12) return;
-    const int jtyp = pattern_record(t).Phase[std::size_t(phase - 1)].Jtyp;
+    const int jtyp = pattern_record(job, t).Phase[std::size_t(phase - 1)].Jtyp;
     const float f2 = std::max(1.0e-4f, r.F2 / rho);
     const float s2 = std::max(2.0e-4f, e.F2obs_Sigma);
     float fobs, sigm;
@@ -284,13 +284,13 @@ void phase_list_line(int t, int phase, const Final_Reflection& r, const Export_V
 // The grouped intensities read their entries from the first rows of the pattern's FHASEN, FOBS
 // and SIGM columns, which hold other reflections (of this or another phase): those rows are
 // lent to the writer and given back as they were.
-void write_grouped(int t, int phase) {
-    Phase_List_Export_State& s = phase_list();
-    auto& ra = Reflection_Arrays;
+void write_grouped(Refinement_Job& job, int t, int phase) {
+    Phase_List_Export_State& s = phase_list(job);
+    auto& ra = job.Reflection_Arrays;
     const std::int64_t c = t - 1;
     const std::int64_t k = std::int64_t(s.Number.size());
     if (k == 0) {
-        Refinement_Setup::Write_Grouped_Intensities(Process_Job, 0, phase, t);
+        Refinement_Setup::Write_Grouped_Intensities(job, 0, phase, t);
         return;
     }
     const bool room = c < ra.FHASEN.Columns && c < ra.FOBS.Columns && c < ra.SIGM.Columns && k <= ra.FHASEN.Rows &&
@@ -307,7 +307,7 @@ void write_grouped(int t, int phase) {
     std::copy(s.Number.begin(), s.Number.end(), first(ra.FHASEN).begin());
     std::copy(s.Value.begin(), s.Value.end(), first(ra.FOBS).begin());
     std::copy(s.Sigma.begin(), s.Sigma.end(), first(ra.SIGM).begin());
-    Refinement_Setup::Write_Grouped_Intensities(Process_Job, int(k), phase, t);
+    Refinement_Setup::Write_Grouped_Intensities(job, int(k), phase, t);
     std::copy(saved_number.begin(), saved_number.end(), first(ra.FHASEN).begin());
     std::copy(saved_value.begin(), saved_value.end(), first(ra.FOBS).begin());
     std::copy(saved_sigma.begin(), saved_sigma.end(), first(ra.SIGM).begin());
@@ -339,14 +339,14 @@ Export_Values Reflection_Export_Values(int jbt, const Final_Reflection& r) {
     return e;
 }
 
-void Write_Sav_Heading(int t) {
+void Write_Sav_Heading(Refinement_Job& job, int t) {
     if (t < 1 || t > Max_Patterns) return;
-    Saved_Results_File_State& s = sav_state();
+    Saved_Results_File_State& s = sav_state(job);
     int u = Saved_Results_Unit;
     if (!connected(u)) {
         // Appending keeps the earlier runs: they are copied into the new file before this one's lines.
-        const std::string name = Job_Code() + ".sav";
-        if (!Open_Whole_Job_File(s.File, name, Saved_Results_Unit)) return;
+        const std::string name = Job_Code(job) + ".sav";
+        if (!Open_Whole_Job_File(job, s.File, name, Saved_Results_Unit)) return;
         s.Open = true;
         if (runtime::File_Exists(name)) {
             const int in = runtime::Free_Unit();
@@ -358,20 +358,20 @@ void Write_Sav_Heading(int t) {
         }
     }
     bool comment = false;
-    const std::string& title = Job.Title;
+    const std::string& title = job.Job.Title;
     comment = title.compare(0, 4, "COMM") == 0;
     if (comment)
         runtime::Write(u, "(A)", runtime::Fixed(std::string_view(title).substr(4), 146));
     else
         runtime::Write(u, "(A)", runtime::Fixed(std::string_view(title), 150));
-    const Pattern_Record& p = pattern_record(t);
-    runtime::Write(u, "(2I8,F8.2)", Job.Nph, p.Numor, p.Sample_Temperature);
+    const Pattern_Record& p = pattern_record(job, t);
+    runtime::Write(u, "(2I8,F8.2)", job.Job.Nph, p.Numor, p.Sample_Temperature);
 }
 
-void Close_Sav_File(int) {
+void Close_Sav_File(Refinement_Job& job, int) {
     if (!connected(Saved_Results_Unit)) return;
     runtime::Write(Saved_Results_Unit, "(I4)", -100);
-    Saved_Results_File_State& s = sav_state();
+    Saved_Results_File_State& s = sav_state(job);
     if (s.Open) {
         s.Open = false;
         Commit_Whole_Job_File(s.File);
@@ -380,39 +380,39 @@ void Close_Sav_File(int) {
     }
 }
 
-void Begin_Reflection_Exports(int t, int phase) {
+void Begin_Reflection_Exports(Refinement_Job& job, int t, int phase) {
     if (!valid(t, phase)) return;
-    fou_heading(t, phase);
-    hkl_heading(t, phase);
-    if (Phase_Kind_Of(Phase[std::size_t(phase - 1)]) == Phase_Kind::Profile_Matching) open_phase_list(t, phase);
+    fou_heading(job, t, phase);
+    hkl_heading(job, t, phase);
+    if (Phase_Kind_Of(job.Phase[std::size_t(phase - 1)]) == Phase_Kind::Profile_Matching) open_phase_list(job, t, phase);
 }
 
-void Write_Reflection_Export_Lines(int t, int phase, const Final_Reflection& r) {
+void Write_Reflection_Export_Lines(Refinement_Job& job, int t, int phase, const Final_Reflection& r) {
     if (!valid(t, phase)) return;
-    const Pattern_Record& p = pattern_record(t);
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Pattern_Record& p = pattern_record(job, t);
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Export_Values e = Reflection_Export_Values(ph.Jbt, r);
     if (p.Fou != 0 && r.Code == 1 && connected(Fourier_File_Unit)) fou_line(p.Fou, r, e);
-    if (p.Hkl != 0 && p.Hkl != 10 && connected(Reflection_File_Unit)) hkl_line(t, phase, r, e);
+    if (p.Hkl != 0 && p.Hkl != 10 && connected(Reflection_File_Unit)) hkl_line(job, t, phase, r, e);
     if (Phase_Kind_Of(ph) == Phase_Kind::Profile_Matching) {
-        phase_list_line(t, phase, r, e);
-        if (Job.Rpa == 2 && r.Code == 1 && connected(Saved_Results_Unit) && r.Position >= p.Plot_Range_Low &&
+        phase_list_line(job, t, phase, r, e);
+        if (job.Job.Rpa == 2 && r.Code == 1 && connected(Saved_Results_Unit) && r.Position >= p.Plot_Range_Low &&
             r.Position <= p.Plot_Range_High)
             runtime::Write(Saved_Results_Unit, "(4I4,F14.3,F12.4,F12.6)", r.h, r.k, r.l, r.Mult,
                            std::max(r.Iobs, 0.001f), r.Position, r.D);
     }
 }
 
-void End_Reflection_Exports(int t, int phase) {
+void End_Reflection_Exports(Refinement_Job& job, int t, int phase) {
     if (!valid(t, phase)) return;
-    const Pattern_Record& p = pattern_record(t);
+    const Pattern_Record& p = pattern_record(job, t);
     if (p.Hkl == 1 && connected(Reflection_File_Unit)) runtime::Write(Reflection_File_Unit, "(A)", "        ");
-    Phase_List_Export_State& s = phase_list();
+    Phase_List_Export_State& s = phase_list(job);
     if (!s.Open || s.Pattern != t || s.Phase != phase) return;
     s.Open = false;
     Commit_Whole_Job_File(s.File);
-    const int jvi = std::abs(Phase[std::size_t(phase - 1)].Jvi);
-    if (jvi == 11 || jvi == 12) write_grouped(t, phase);
+    const int jvi = std::abs(job.Phase[std::size_t(phase - 1)].Jvi);
+    if (jvi == 11 || jvi == 12) write_grouped(job, t, phase);
 }
 
 }  // namespace Refinement_Output

@@ -28,29 +28,29 @@ namespace {
 
 constexpr int Control_File_Unit = 1;
 
-int Refined_Count() {
-    const auto& a = Parameter_Arrays;
+int Refined_Count(Refinement_Job& job) {
+    const auto& a = job.Parameter_Arrays;
     const std::int64_t room = std::min<std::int64_t>({std::int64_t(a.NAMPAR.size()), a.RJAC.Rows,
                                                       std::int64_t(a.VX.size()),
                                                       std::int64_t(a.VALX.size()) - 1, std::int64_t(a.SVALX.size()) - 1});
-    return int(std::clamp<std::int64_t>(Job.N_Refined_Parameters, 0, std::max<std::int64_t>(room, 0)));
+    return int(std::clamp<std::int64_t>(job.Job.N_Refined_Parameters, 0, std::max<std::int64_t>(room, 0)));
 }
 
-float Rjac(int i, int j) {  // 1-based
-    const auto& m = Parameter_Arrays.RJAC;
+float Rjac(Refinement_Job& job, int i, int j) {  // 1-based
+    const auto& m = job.Parameter_Arrays.RJAC;
     return m[std::size_t(i - 1) + std::size_t(m.Rows) * std::size_t(j - 1)];
 }
 
 // A parameter name right-adjusted in 20 characters.
-std::string Name20(int i) {
-    std::string_view name = Trim_Right(Parameter_Arrays.NAMPAR[std::size_t(i - 1)]);
+std::string Name20(Refinement_Job& job, int i) {
+    std::string_view name = Trim_Right(job.Parameter_Arrays.NAMPAR[std::size_t(i - 1)]);
     if (name.size() > 20) name = name.substr(0, 20);
     return std::string(20 - name.size(), ' ') + std::string(name);
 }
 
 }  // namespace
 
-bool Sequential_Run() { return Refinement_Setup::Sequential_Mode != 0; }
+bool Sequential_Run(Refinement_Job& job) { return job.Sequential_Mode != 0; }
 
 bool Control_File_Diverted(int rcf, int cry, bool all_profile, float initial_chi2, float final_chi2, bool sequential) {
     if (rcf == 0 || rcf == 2) return false;
@@ -59,46 +59,46 @@ bool Control_File_Diverted(int rcf, int cry, bool all_profile, float initial_chi
     return std::abs(cry) <= 1 && all_profile && worse && !sequential;
 }
 
-void Save_Refined_Control_File(bool all_profile) {
-    if (Job.Rcf != 0) {
-        if (Control_File_Diverted(Job.Rcf, Job.Cry, all_profile, Job.Reference_Chi2, Job.Current_Chi2,
-                                  Sequential_Run())) {
-            Job.Rcf = 2;
-            Write_RCF_Control_File();
+void Save_Refined_Control_File(Refinement_Job& job, bool all_profile) {
+    if (job.Job.Rcf != 0) {
+        if (Control_File_Diverted(job.Job.Rcf, job.Job.Cry, all_profile, job.Job.Reference_Chi2, job.Job.Current_Chi2,
+                                  Sequential_Run(job))) {
+            job.Job.Rcf = 2;
+            Write_RCF_Control_File(job);
             Write_Screen_Message(" W A R N I N G! ");
             Write_Screen_Message(" Current parameters not saved to the current RCF file: final(Chi2) > 1.2*initial(Chi2) ");
             Write_Screen_Message(" Current parameters are saved in a file of extension NEW ");
         } else {
-            Write_RCF_Control_File();
+            Write_RCF_Control_File(job);
         }
     }
     runtime::Close(Control_File_Unit);
 }
 
-std::vector<std::string> Correlation_Lines() {
+std::vector<std::string> Correlation_Lines(Refinement_Job& job) {
     std::vector<std::string> lines;
-    const int n = Refined_Count();
+    const int n = Refined_Count(job);
     for (int i = 1; i < n; ++i) {
         for (int j = i + 1; j <= n; ++j) {
-            const double dd = double(Rjac(i, i)) * double(Rjac(j, j));
+            const double dd = double(Rjac(job, i, i)) * double(Rjac(job, j, j));
             // a parameter without variance has no correlation to report
             if (dd == 0.0 || !std::isfinite(dd)) continue;
             const double s = dd < 0.0 ? -1.0 : 1.0;
-            const double c = 100.0 * double(Rjac(i, j)) * s / std::sqrt(std::fabs(dd));
+            const double c = 100.0 * double(Rjac(job, i, j)) * s / std::sqrt(std::fabs(dd));
             if (!std::isfinite(c)) continue;
             const long ic = std::lround(c);
             if (std::labs(ic) <= 50) continue;
-            lines.push_back(runtime::Format("(A,A,A,A,I4,A)", " -> Correlation of parameter: ", Name20(i),
-                                            "      with: ", Name20(j) + "  -> ", int(ic), "%"));
+            lines.push_back(runtime::Format("(A,A,A,A,I4,A)", " -> Correlation of parameter: ", Name20(job, i),
+                                            "      with: ", Name20(job, j) + "  -> ", int(ic), "%"));
         }
     }
     return lines;
 }
 
-void Write_Correlation_Listing() {
-    const int n = Refined_Count();
-    if (n <= 1 || Job.Mat == 0) return;
-    if (Job.Mat == 3) {
+void Write_Correlation_Listing(Refinement_Job& job) {
+    const int n = Refined_Count(job);
+    if (n <= 1 || job.Job.Mat == 0) return;
+    if (job.Job.Mat == 3) {
         // one row of the matrix per line, however many parameters there are
         const std::string row_format = "(i4," + std::to_string(n) + "g11.3,g14.3)";
         runtime::Write(Listing_Unit, "(/,A,/)", " ==> Inverse of the LSQ matrix and final list of shifts:");
@@ -107,35 +107,35 @@ void Write_Correlation_Listing() {
         runtime::Write(Listing_Unit, "(4X,50I11)", columns);
         std::vector<float> row(static_cast<std::size_t>(n));
         for (int i = 1; i <= n; ++i) {
-            for (int j = 1; j <= n; ++j) row[std::size_t(j - 1)] = Rjac(i, j);
-            runtime::Write(Listing_Unit, row_format, i, row, Parameter_Arrays.VX[std::size_t(i - 1)]);
+            for (int j = 1; j <= n; ++j) row[std::size_t(j - 1)] = Rjac(job, i, j);
+            runtime::Write(Listing_Unit, row_format, i, row, job.Parameter_Arrays.VX[std::size_t(i - 1)]);
         }
     }
     runtime::Write(Listing_Unit, "(/,/,A)", " => Parameters with Correlation greater that 50% ==>");
-    for (const std::string& line : Correlation_Lines()) runtime::Write_Line(Listing_Unit, line);
+    for (const std::string& line : Correlation_Lines(job)) runtime::Write_Line(Listing_Unit, line);
 }
 
-void Write_Final_Parameter_List() {
-    const bool annealing = Job.Cry == 3;
+void Write_Final_Parameter_List(Refinement_Job& job) {
+    const bool annealing = job.Job.Cry == 3;
     const std::string rule(annealing ? 87 : 65, '-');
     runtime::Write(Listing_Unit, "(/,5X,A)", rule);
     runtime::Write(Listing_Unit, "(5X,A)",
                    annealing ? " SYMBOLIC NAMES AND AVERAGE VALUES AND SIGMA OF PARAMETERS USED IN SIMULATED ANNEALING:"
                              : " SYMBOLIC NAMES AND FINAL VALUES AND SIGMA OF REFINED PARAMETERS:");
     runtime::Write(Listing_Unit, "(5X,A,/)", rule);
-    const auto& a = Parameter_Arrays;
-    const int n = Refined_Count();
+    const auto& a = job.Parameter_Arrays;
+    const int n = Refined_Count(job);
     for (int i = 1; i <= n; ++i)
-        runtime::Write(Listing_Unit, "(5X,A,I4,A,A,G18.8,A,G18.8,A)", " ->  Parameter number ", i, " : ", Name20(i),
+        runtime::Write(Listing_Unit, "(5X,A,I4,A,A,G18.8,A,G18.8,A)", " ->  Parameter number ", i, " : ", Name20(job, i),
                        a.VALX[std::size_t(i)], "( +/-", a.SVALX[std::size_t(i)], " )");
 }
 
-void Write_Sequential_Record(std::span<const float> fraction, std::span<const float> sigma) {
-    if (Job.Rpa > -2) return;
-    const std::string name = std::string(Trim_Right(Job.Control_File_Code)) + ".seq";
+void Write_Sequential_Record(Refinement_Job& job, std::span<const float> fraction, std::span<const float> sigma) {
+    if (job.Job.Rpa > -2) return;
+    const std::string name = std::string(Trim_Right(job.Job.Control_File_Code)) + ".seq";
     // The record grows by one block per run; it is rewritten whole, the earlier blocks first.
     std::vector<std::string> earlier;
-    if (Job.Rpa == -2 && runtime::File_Exists(name)) {
+    if (job.Job.Rpa == -2 && runtime::File_Exists(name)) {
         int in = -1;
         LTMD_Text_Utilities::Find_Free_Unit(in);
         if (in > 0 && runtime::Open(in, name, {runtime::Status::Old, runtime::Access::Read}).ok()) {
@@ -144,7 +144,7 @@ void Write_Sequential_Record(std::span<const float> fraction, std::span<const fl
             runtime::Close(in);
         }
     }
-    if (Job.Rpa == -3) Job.Rpa = -2;
+    if (job.Job.Rpa == -3) job.Job.Rpa = -2;
 
     runtime::Whole_File file;
     if (!file.Open(name)) {
@@ -154,27 +154,27 @@ void Write_Sequential_Record(std::span<const float> fraction, std::span<const fl
     const int u = file.Unit();
     for (const std::string& line : earlier) file.Check(runtime::Write_Line(u, line));
 
-    const auto& a = Parameter_Arrays;
-    const int n = Refined_Count();
-    const int npatt = std::clamp(Job.NPATT, 0, Max_Patterns);
-    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+    const auto& a = job.Parameter_Arrays;
+    const int n = Refined_Count(job);
+    const int npatt = std::clamp(job.Job.NPATT, 0, Max_Patterns);
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
     file.Check(runtime::Write_Line(u, "NEW_REFINEMENT       " +
-                                          std::string(Trim_Right(Per_Pattern_Block[0].Data_File_Name))));
+                                          std::string(Trim_Right(job.Per_Pattern_Block[0].Data_File_Name))));
     file.Check(runtime::Write(u, "(A,I5)", "NUMPAR ", n));
-    file.Check(runtime::Write(u, "(A,I5)", "N_PATT ", Job.NPATT));
-    file.Check(runtime::Write(u, "(A,I5)", "NPHASE ", Job.Nph));
+    file.Check(runtime::Write(u, "(A,I5)", "N_PATT ", job.Job.NPATT));
+    file.Check(runtime::Write(u, "(A,I5)", "NPHASE ", job.Job.Nph));
     {
         // temperature and run number of every pattern, 25 pairs a line
         std::vector<float> temperatures;
         std::vector<int> runs;
         for (int t = 1; t <= npatt; ++t) {
-            temperatures.push_back(Per_Pattern_Block[std::size_t(t - 1)].Sample_Temperature);
-            runs.push_back(Per_Pattern_Block[std::size_t(t - 1)].Numor);
+            temperatures.push_back(job.Per_Pattern_Block[std::size_t(t - 1)].Sample_Temperature);
+            runs.push_back(job.Per_Pattern_Block[std::size_t(t - 1)].Numor);
         }
         std::vector<std::string> records;
         // the items refer to their texts: the text lives as long as the list
         const std::string parval = "PARVAL ";
-        std::vector<runtime::detail::Out_Item> list = runtime::detail::Out_List(parval, Sequential_Files_Processed);
+        std::vector<runtime::detail::Out_Item> list = runtime::detail::Out_List(parval, job.Sequential_Files_Processed);
         for (std::size_t k = 0; k < temperatures.size(); ++k) {
             runtime::detail::Add_Out(list, temperatures[k]);
             runtime::detail::Add_Out(list, runs[k]);
@@ -182,12 +182,12 @@ void Write_Sequential_Record(std::span<const float> fraction, std::span<const fl
         runtime::detail::Format_Items(records, "(A,I5,2X,25(F10.4,I9))", list);
         file.Check(runtime::detail::Write_Records(u, records));
     }
-    file.Check(runtime::Write(u, "(A,G17.6)", "GLOBAL_CHI_2 ", Job.Current_Chi2));
+    file.Check(runtime::Write(u, "(A,G17.6)", "GLOBAL_CHI_2 ", job.Job.Current_Chi2));
     for (int p = 1; p <= nph; ++p) {
         const std::size_t i = std::size_t(p - 1);
-        const Phase_Pattern_Record& pp = Per_Pattern_Block[0].Phase[i];
-        file.Check(runtime::Write(u, "(I6,A,2G18.8)", p, "         R_Bragg(%):", Final_Tables.Bragg_R[0][i],
-                                  Final_Tables.Rf[0][i]));
+        const Phase_Pattern_Record& pp = job.Per_Pattern_Block[0].Phase[i];
+        file.Check(runtime::Write(u, "(I6,A,2G18.8)", p, "         R_Bragg(%):", job.Final_Tables.Bragg_R[0][i],
+                                  job.Final_Tables.Rf[0][i]));
         file.Check(runtime::Write(u, "(I6,A,2G18.8)", p, "   Unit_Cell_Volume:", pp.Cell_Volume,
                                   std::sqrt(std::fabs(pp.Volume_Variance))));
         file.Check(runtime::Write(u, "(I6,A,2G18.8)", p, "    Weight_Fraction:", i < fraction.size() ? fraction[i] : 0.0f,
@@ -195,7 +195,7 @@ void Write_Sequential_Record(std::span<const float> fraction, std::span<const fl
     }
     // every value as refined, with its standard deviation, however large that is
     for (int i = 1; i <= n; ++i)
-        file.Check(runtime::Write(u, "(I6,A,2G18.8)", i, Name20(i), a.VALX[std::size_t(i)], a.SVALX[std::size_t(i)]));
+        file.Check(runtime::Write(u, "(I6,A,2G18.8)", i, Name20(job, i), a.VALX[std::size_t(i)], a.SVALX[std::size_t(i)]));
     if (!file.Commit()) Write_Screen_Message(" => Error writing file: " + name);
 }
 

@@ -17,7 +17,7 @@ inline auto& Sequential_Files_Processed = Refinement_Model::Process_Job.Sequenti
 inline auto& Sequential_Option_Letters = Refinement_Model::Process_Job.Sequential_Option_Letters;
 
 // The job runs in sequential mode (its command line began with "seq" or "cyc").
-bool Sequential_Run();
+bool Sequential_Run(Refinement_Model::Refinement_Job& job);
 
 // The save rule: true when the refined values must go to <code>.new instead of the control
 // file given by rcf: |cry| <= 1, every active pattern measured, rcf not already 2, the final
@@ -26,19 +26,19 @@ bool Sequential_Run();
 bool Control_File_Diverted(int rcf, int cry, bool all_profile, float initial_chi2, float final_chi2, bool sequential);
 
 // The save step: the decision, the control-file writer and its messages, then unit 1 closed.
-void Save_Refined_Control_File(bool all_profile);
+void Save_Refined_Control_File(Refinement_Model::Refinement_Job& job, bool all_profile);
 
 // The inverse of the normal matrix (Mat = 3) and the correlations above 50 %, whatever their
 // sign, in the listing; nothing when Nref <= 1 or Mat = 0.
-void Write_Correlation_Listing();
+void Write_Correlation_Listing(Refinement_Model::Refinement_Job& job);
 // The correlation lines of the refined parameters (above 50 % in absolute value).
-std::vector<std::string> Correlation_Lines();
+std::vector<std::string> Correlation_Lines(Refinement_Model::Refinement_Job& job);
 
 // The final list of refined parameters in the listing.
-void Write_Final_Parameter_List();
+void Write_Final_Parameter_List(Refinement_Model::Refinement_Job& job);
 
 // The block of this run in <code>.seq (started when Rpa = -3, which then becomes -2, appended
 // when Rpa = -2); fraction and sigma are the weight fractions by phase - 1 as last computed.
-void Write_Sequential_Record(std::span<const float> fraction, std::span<const float> sigma);
+void Write_Sequential_Record(Refinement_Model::Refinement_Job& job, std::span<const float> fraction, std::span<const float> sigma);
 
 }  // namespace Refinement_Output

@@ -168,12 +168,12 @@ void Helix_Moments(const LTMD_Unit_Cell::Cell_Type& cell, float mr, float mi, fl
     im = Crystal_Moment(cell, {mi * e2[0], mi * e2[1], mi * e2[2]});
 }
 
-int Magnetic_Scene_Partner(int phase) {
+int Magnetic_Scene_Partner(Refinement_Job& job, int phase) {
     if (phase < 2 || phase > Max_Phases) return 0;
     std::string key = "magph" + std::to_string(phase);
     key.resize(7, ' ');
     for (int q = 1; q < phase; ++q)
-        if (Scene_Field(Phase[std::size_t(q - 1)].Phase_Name, 164).find(key) != std::string::npos) return q;
+        if (Scene_Field(job.Phase[std::size_t(q - 1)].Phase_Name, 164).find(key) != std::string::npos) return q;
     return 0;
 }
 
@@ -242,9 +242,9 @@ void Write_Generator_Lines(Scene_Sink& out, const Phase_Record& ph, char lattice
     }
 }
 
-void Write_Atom_Lines(Scene_Sink& out, int first, int nat, int mode) {
+void Write_Atom_Lines(Refinement_Job& job, Scene_Sink& out, int first, int nat, int mode) {
     for (int j = 0; j < nat; ++j) {
-        const Atom_Record& a = Atom[std::size_t(first + j)];
+        const Atom_Record& a = job.Atom[std::size_t(first + j)];
         const std::string text = Scene_Atom_Text(a.Atom_Comment, Bond_Keywords{});
         const bool moment = mode == -10 && (a.N_t == 1 || a.N_t == 3);
         const std::string type = moment ? Scene_Species(a.Typ) : Scene_Field(a.Typ, 4);
@@ -253,9 +253,9 @@ void Write_Atom_Lines(Scene_Sink& out, int first, int nat, int mode) {
     }
 }
 
-void Write_Bonding_Lines(Scene_Sink& out, int first, int nat) {
+void Write_Bonding_Lines(Refinement_Job& job, Scene_Sink& out, int first, int nat) {
     for (int j = 0; j < nat; ++j) {
-        const std::string c = Scene_Field(Atom[std::size_t(first + j)].Atom_Comment, 80);
+        const std::string c = Scene_Field(job.Atom[std::size_t(first + j)].Atom_Comment, 80);
         if (Trim_Right(c).empty()) continue;
         const std::string u = Upper_Case_Copy(c);
         for (std::string_view key : {"BOND", "CONN", "POLY"}) {
@@ -267,15 +267,15 @@ void Write_Bonding_Lines(Scene_Sink& out, int first, int nat) {
 
 }  // namespace
 
-void Write_Structure_Viewer_File(int phase, int atom_offset, int unit, int mode) {
+void Write_Structure_Viewer_File(Refinement_Job& job, int phase, int atom_offset, int unit, int mode) {
     if (phase < 1 || phase > Max_Phases) return;
     Scene_Sink out{unit, {}};
     const int offset = std::clamp(atom_offset, 0, Max_Atoms);
     if (mode > 0) {
-        Write_Scene_Magnetic_Block(out, phase, offset, mode);
+        Write_Scene_Magnetic_Block(job, out, phase, offset, mode);
         return;
     }
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const std::string name = Scene_Field(ph.Phase_Name, 164);
     const std::string symbol = Scene_Field(ph.Space_Group_Symbol, 20);
     const char lattice = symbol[0];
@@ -286,16 +286,16 @@ void Write_Structure_Viewer_File(int phase, int atom_offset, int unit, int mode)
     if (mode == -10 && (ph.Isy == -1 || ph.Isy == 2)) Write_Generator_Lines(out, ph, lattice);
     else if (mode == -1 && ph.Cen != 2) out.Line(std::string("SPACEG ") + lattice + " 1");
     else out.Line("SPACEG " + symbol);
-    Write_Scene_Cell_Lines(out, Per_Pattern_Block[0].Phase[std::size_t(phase - 1)].Direct_Cell, ph.Cell_Info);
+    Write_Scene_Cell_Lines(out, job.Per_Pattern_Block[0].Phase[std::size_t(phase - 1)].Direct_Cell, ph.Cell_Info);
     if (!Trim_Right(texts.view).empty()) out.Line(Trim_Right(texts.view));
     Write_Background_Line(out, texts.background);
 
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - offset);
     if (mode == 0 || mode == -10) {
-        Write_Atom_Lines(out, offset, nat, mode);
-        Write_Bonding_Lines(out, offset, nat);
+        Write_Atom_Lines(job, out, offset, nat, mode);
+        Write_Bonding_Lines(job, out, offset, nat);
     }
-    if (mode == -1 || mode == -10) Write_Scene_Magnetic_Block(out, phase, offset, mode);
+    if (mode == -1 || mode == -10) Write_Scene_Magnetic_Block(job, out, phase, offset, mode);
 }
 
 }  // namespace Refinement_Output

@@ -9,6 +9,7 @@
 
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Output {
 
@@ -33,7 +34,7 @@ struct Scene_Sink {
 // The phase whose scene file magnetic phase n joins: the first of phases 1..n-1 whose name
 // (a 164-character field) holds "magph" + n, one digit and a blank below 10, two digits from
 // 10 on; 0 when none does. The search is case-sensitive.
-int Magnetic_Scene_Partner(int phase);
+int Magnetic_Scene_Partner(Refinement_Model::Refinement_Job& job, int phase);
 
 // Which keywords end the atom text of a comment (the first present of BOND, CONN, POLY in that
 // order of priority).
@@ -87,11 +88,11 @@ void General_Atom_Moments(const Refinement_Model::Phase_Record& ph, const Refine
 // the phase's basis functions of c_i (BR + i BI), c_i = C_i or i C_i by the coefficient's kind,
 // with the atom's representation counted after those of the earlier phases. Nine coefficients
 // are held per atom, so further basis functions take no part.
-void Basis_Atom_Moments(int phase, const Refinement_Model::Atom_Record& a, int op, Refinement_Model::Real3& re,
+void Basis_Atom_Moments(Refinement_Model::Refinement_Job& job, int phase, const Refinement_Model::Atom_Record& a, int op, Refinement_Model::Real3& re,
                         Refinement_Model::Real3& im);
 
 // The magnetic block ("{" .. "}") of phase `phase` in the given mode (-1, -10 or a partner q).
-void Write_Scene_Magnetic_Block(Scene_Sink& out, int phase, int atom_offset, int mode);
+void Write_Scene_Magnetic_Block(Refinement_Model::Refinement_Job& job, Scene_Sink& out, int phase, int atom_offset, int mode);
 
 // The text cut or blank-padded to n characters (a fixed-length field).
 std::string Scene_Field(std::string_view text, std::size_t n);

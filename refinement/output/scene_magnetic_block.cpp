@@ -117,13 +117,13 @@ std::string Atom_Text_And_Envelope(const Atom_Record& a, const Bond_Keywords& en
     return Scene_Atom_Text(a.Atom_Comment, ends);
 }
 
-void Write_Conical_Atoms(Scene_Sink& out, int phase, int first, int nat, const Bond_Keywords& ends) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const int irf = Per_Pattern_Block[0].Phase[std::size_t(phase - 1)].Irf;
+void Write_Conical_Atoms(Refinement_Job& job, Scene_Sink& out, int phase, int first, int nat, const Bond_Keywords& ends) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const int irf = job.Per_Pattern_Block[0].Phase[std::size_t(phase - 1)].Irf;
     std::string envelope(Scene_Text_Length, ' ');
     Real3 u{}, v{}, w{};
     for (int j = 0; j < nat; ++j) {
-        const Atom_Record& a = Atom[std::size_t(first + j)];
+        const Atom_Record& a = job.Atom[std::size_t(first + j)];
         const std::string text = Atom_Text_And_Envelope(a, ends, envelope);
         if (j == 0) {
             // The cone frame of the first atom's axis (Phi, Theta) serves the whole phase.
@@ -152,13 +152,13 @@ void Write_Conical_Atoms(Scene_Sink& out, int phase, int first, int nat, const B
     }
 }
 
-void Write_Basis_Atoms(Scene_Sink& out, int phase, int first, int nat, const Bond_Keywords& ends) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+void Write_Basis_Atoms(Refinement_Job& job, Scene_Sink& out, int phase, int first, int nat, const Bond_Keywords& ends) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const auto& g = ph.Phase_Space_Group;
     const int nsym = std::clamp(ph.Nsym, 0, std::min<int>(int(g.SYMOP.size()), Max_Operators));
     std::string envelope(Scene_Text_Length, ' ');
     for (int j = 0; j < nat; ++j) {
-        const Atom_Record& a = Atom[std::size_t(first + j)];
+        const Atom_Record& a = job.Atom[std::size_t(first + j)];
         if (a.N_t == 0 || a.N_t == 2) continue;
         const std::string text = Atom_Text_And_Envelope(a, ends, envelope);
         const std::string species = Scene_Species(a.Typ);
@@ -168,20 +168,20 @@ void Write_Basis_Atoms(Scene_Sink& out, int phase, int first, int nat, const Bon
             const Real3 x = LTMD_Space_Group_Operations::APPLY_SYMMETRY_OPERATOR(o, Position_Of(a));
             const std::string name = LTMD_Text_Utilities::Remove_Blanks(label + "_" + runtime::Format("(I3)", op));
             Real3 re{}, im{};
-            Basis_Atom_Moments(phase, a, op, re, im);
+            Basis_Atom_Moments(job, phase, a, op, re, im);
             Write_Magnetic_Atom_Line(out, name, 10, species, x, envelope);
             Write_Moment_Line(out, K_Index(a), 1, re, im, a.Param[11], &text);
         }
     }
 }
 
-void Write_General_Atoms(Scene_Sink& out, int phase, int first, int nat, int mode, const Bond_Keywords& ends) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+void Write_General_Atoms(Refinement_Job& job, Scene_Sink& out, int phase, int first, int nat, int mode, const Bond_Keywords& ends) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const bool spherical =
         Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) || Negative_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic);
     std::string envelope(Scene_Text_Length, ' ');
     for (int j = 0; j < nat; ++j) {
-        const Atom_Record& a = Atom[std::size_t(first + j)];
+        const Atom_Record& a = job.Atom[std::size_t(first + j)];
         if (mode == -10 && a.N_t != 1 && a.N_t != 3) continue;
         const std::string text = Atom_Text_And_Envelope(a, ends, envelope);
         Real3 re{}, im{};
@@ -190,7 +190,7 @@ void Write_General_Atoms(Scene_Sink& out, int phase, int first, int nat, int mod
         const Real3 x = Position_Of(a);
         bool shared = false;
         for (int i = 0; i < j && !shared; ++i) {
-            const Real3 y = Position_Of(Atom[std::size_t(first + i)]);
+            const Real3 y = Position_Of(job.Atom[std::size_t(first + i)]);
             shared = std::fabs(x[0] - y[0]) + std::fabs(x[1] - y[1]) + std::fabs(x[2] - y[2]) < 0.001f;
         }
         if (!shared) Write_Magnetic_Atom_Line(out, a.Atom, 6, Scene_Species(a.Typ), x, envelope);
@@ -213,21 +213,21 @@ void General_Atom_Moments(const Phase_Record& ph, const Atom_Record& a, bool sph
     }
 }
 
-void Basis_Atom_Moments(int phase, const Atom_Record& a, int op, Real3& re, Real3& im) {
+void Basis_Atom_Moments(Refinement_Job& job, int phase, const Atom_Record& a, int op, Real3& re, Real3& im) {
     re = {0.0f, 0.0f, 0.0f};
     im = {0.0f, 0.0f, 0.0f};
     if (phase < 1 || phase > Max_Phases || op < 1 || op > Max_Operators) return;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     int rep = a.Mag;
-    for (int p = 1; p < phase; ++p) rep += std::abs(Phase[std::size_t(p - 1)].MagMat);
+    for (int p = 1; p < phase; ++p) rep += std::abs(job.Phase[std::size_t(p - 1)].MagMat);
     if (rep < 1 || rep > Max_Irreducible_Representations) return;
     // C1..C9, the last three in the places of the first three displacement parameters.
     const auto& q = a.Param;
     const std::array<float, 9> c{q[5], q[6], q[7], q[8], q[9], q[10], q[12], q[13], q[14]};
     const int nbas = std::clamp(ph.N_Bas, 0, 9);
     for (int i = 0; i < nbas; ++i) {
-        const Real3& br = Job.Basis_Real[std::size_t(rep - 1)][std::size_t(op - 1)][std::size_t(i)];
-        const Real3& bi = Job.Basis_Imag[std::size_t(rep - 1)][std::size_t(op - 1)][std::size_t(i)];
+        const Real3& br = job.Job.Basis_Real[std::size_t(rep - 1)][std::size_t(op - 1)][std::size_t(i)];
+        const Real3& bi = job.Job.Basis_Imag[std::size_t(rep - 1)][std::size_t(op - 1)][std::size_t(i)];
         const float rho = ph.Coefficient_Kind[std::size_t(i)] == 1 ? 1.0f : 0.0f;
         const float ci = c[std::size_t(i)];
         for (std::size_t m = 0; m < 3; ++m) {
@@ -237,9 +237,9 @@ void Basis_Atom_Moments(int phase, const Atom_Record& a, int op, Real3& re, Real
     }
 }
 
-void Write_Scene_Magnetic_Block(Scene_Sink& out, int phase, int atom_offset, int mode) {
+void Write_Scene_Magnetic_Block(Refinement_Job& job, Scene_Sink& out, int phase, int atom_offset, int mode) {
     if (phase < 1 || phase > Max_Phases) return;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const std::string symbol = Scene_Field(ph.Space_Group_Symbol, 20);
     Block_Kind kind = Block_Kind::General;
     if (Phase_Kind_Of(ph) == Phase_Kind::Conical_Magnetic && mode != -10) kind = Block_Kind::Conical;
@@ -249,7 +249,7 @@ void Write_Scene_Magnetic_Block(Scene_Sink& out, int phase, int atom_offset, int
     out.Line("{");
     out.Line(std::string("LATTICE ") + symbol[0]);
     if (kind == Block_Kind::Conical) {
-        if (Per_Pattern_Block[0].Phase[std::size_t(phase - 1)].Irf == 0) out.Line("K     0.00000   0.00000   0.00000");
+        if (job.Per_Pattern_Block[0].Phase[std::size_t(phase - 1)].Irf == 0) out.Line("K     0.00000   0.00000   0.00000");
         out.Line(runtime::Format("(A,3F10.5)", "K  ", ph.Propagation_Vectors[0]));
     } else {
         Write_Scene_K_Lines(out, ph);
@@ -260,9 +260,9 @@ void Write_Scene_Magnetic_Block(Scene_Sink& out, int phase, int atom_offset, int
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - first);
     const Bond_Keywords ends = Text_Ends(mode, kind);
     switch (kind) {
-        case Block_Kind::Conical: Write_Conical_Atoms(out, phase, first, nat, ends); break;
-        case Block_Kind::Basis: Write_Basis_Atoms(out, phase, first, nat, ends); break;
-        case Block_Kind::General: Write_General_Atoms(out, phase, first, nat, mode, ends); break;
+        case Block_Kind::Conical: Write_Conical_Atoms(job, out, phase, first, nat, ends); break;
+        case Block_Kind::Basis: Write_Basis_Atoms(job, out, phase, first, nat, ends); break;
+        case Block_Kind::General: Write_General_Atoms(job, out, phase, first, nat, mode, ends); break;
     }
     out.Line("}");
 }

@@ -44,23 +44,23 @@ int Latt_Number(char letter) {
 
 }  // namespace
 
-void Write_Shelx_Ins_File(int pattern) {
+void Write_Shelx_Ins_File(Refinement_Job& job, int pattern) {
     if (pattern < 1 || pattern > Max_Patterns) return;
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
-    const Phase_Record& ph = Phase[0];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Phase_Record& ph = job.Phase[0];
     const Phase_Pattern_Record& pp = pat.Phase[0];
     const auto& group = ph.Phase_Space_Group;
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms);
     // In a job of several patterns each pattern's file has its own name.
-    const std::string name = Job_Code() + Pattern_File_Suffix(pattern) + ".ins";
-    const Export_Occupancies occ = Phase_Export_Occupancies(1);
+    const std::string name = Job_Code(job) + Pattern_File_Suffix(job, pattern) + ".ins";
+    const Export_Occupancies occ = Phase_Export_Occupancies(job, 1);
 
-    Job_Text_File f(name, Instruction_Unit);
-    f.Line("TITL " + Quoted_Job_Title());
+    Job_Text_File f(job, name, Instruction_Unit);
+    f.Line("TITL " + Quoted_Job_Title(job));
     if (nat > 0)
         f.Line(occ.First_Site_Empty ? "REM The first site is empty: occupation factors as refined, not scaled"
                                     : "REM Occupation factors scaled so that the first site is fully occupied");
-    const float lambda = std::abs(pp.Irf) == 4 || Job.Cry == 4 ? pp.Lambda : pat.Lambda1;
+    const float lambda = std::abs(pp.Irf) == 4 || job.Job.Cry == 4 ? pp.Lambda : pat.Lambda1;
     f.Write("(A,F8.4,6F10.4)", "CELL ", lambda, ph.Cell.Lengths, ph.Cell.Angles);
     f.Write("(A,I4,6F10.4)", "ZERR ", 1, 0.001f, 0.001f, 0.001f, 0.0f, 0.0f, 0.0f);
 
@@ -73,7 +73,7 @@ void Write_Shelx_Ins_File(int pattern) {
     // Cell contents from the occupation factors the atom lines carry, so that the two agree.
     std::vector<float> amount(static_cast<std::size_t>(nat));
     for (int i = 0; i < nat; ++i) amount[std::size_t(i)] = float(group.Multiplicity) * occ.Site[std::size_t(i)];
-    const std::vector<Species_Total> totals = Species_Totals(pattern, 1, amount);
+    const std::vector<Species_Total> totals = Species_Totals(job, pattern, 1, amount);
     std::string sfac = "SFAC";
     for (const Species_Total& t : totals)
         sfac = std::string(LTMD_Text_Utilities::Trim_Right(sfac)) + "  " + Fixed_Length(t.Symbol, 4);
@@ -88,7 +88,7 @@ void Write_Shelx_Ins_File(int pattern) {
         f.Line(line);
 
     for (int i = 0; i < nat; ++i) {
-        const Atom_Record& a = Atom[std::size_t(i)];
+        const Atom_Record& a = job.Atom[std::size_t(i)];
         const float o = occ.Site[std::size_t(i)] + 10.0f;  // +10: a fixed occupation factor
         const int n = std::abs(a.Pattern_Species[std::size_t(pattern - 1)][0]);
         const auto label = runtime::Fixed(a.Atom, 6);

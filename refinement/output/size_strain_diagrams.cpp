@@ -37,7 +37,7 @@ int Table_Index(float angle, int last) {
 
 }  // namespace
 
-void Write_Microstructure_Diagram(int phase, const Direction_Table& table, const std::string& base,
+void Write_Microstructure_Diagram(Refinement_Job& job, int phase, const Direction_Table& table, const std::string& base,
                                   std::string_view kind) {
     if (phase < 1 || phase > Max_Phases) return;
     // Step 1: the dummy cell and atom, the title.
@@ -77,7 +77,7 @@ void Write_Microstructure_Diagram(int phase, const Direction_Table& table, const
         const int u = file.Unit();
         file.Check(runtime::Write_Unformatted(u, runtime::Fixed(title, 80), runtime::Fixed("04.06", 5)));
         LTMD_Unit_Cell::Save_Cell_Record(cell, u);
-        LTMD_Space_Group_Operations::Save_Space_Group_Record(Phase[std::size_t(phase - 1)].Phase_Space_Group, u);
+        LTMD_Space_Group_Operations::Save_Space_Group_Record(job.Phase[std::size_t(phase - 1)].Phase_Space_Group, u);
         LTMD_Atom_Lists::Save_Atom_List_Record(atoms, u);
         const std::string blank(150, ' ');
         file.Check(runtime::Write_Unformatted(u, blank, blank, blank, blank));
@@ -107,7 +107,7 @@ void Write_Microstructure_Diagram(int phase, const Direction_Table& table, const
     vx::Write_VTK_Structured_Grid(grid, cell, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, base);
     if (vx::Visualiser_Export_Error) Write_Screen_Message(vx::Visualiser_Export_Error_Message);
     vx::Clear_Visualiser_Export_Error();
-    vx::Write_Grid_Stream_File(grid, cell, Job.Title, base, "G");
+    vx::Write_Grid_Stream_File(grid, cell, job.Job.Title, base, "G");
     if (vx::Visualiser_Export_Error) Write_Screen_Message(vx::Visualiser_Export_Error_Message);
     vx::Clear_Visualiser_Export_Error();
 }

@@ -40,12 +40,12 @@ struct Parameter {
     bool Refined = false;
 };
 
-Parameter Slot_Parameter(const Phase_Pattern_Record& pp, int slot) {
+Parameter Slot_Parameter(Refinement_Job& job, const Phase_Pattern_Record& pp, int slot) {
     const auto s = std::size_t(slot - 1);
     Parameter p;
     p.Value = pp.Profile_Value[s];
     const int number = Refinement_Cycle::Decoded(pp.Profile_Code[s], pp.Profile_Param_Number[s]).number;
-    const auto& a = Parameter_Arrays;
+    const auto& a = job.Parameter_Arrays;
     if (number >= 1) {
         p.Refined = true;
         if (std::size_t(number) < a.SVALX.size()) p.Sigma = a.SVALX[std::size_t(number)];
@@ -59,7 +59,7 @@ struct Direction_Frame {
     Real33 M{};  // Cartesian to reciprocal components: GD x Orth_Cr_cel
 };
 
-Direction_Frame Frame_Of(int phase, const Phase_Pattern_Record& pp) {
+Direction_Frame Frame_Of(Refinement_Job& job, int phase, const Phase_Pattern_Record& pp) {
     Direction_Frame f;
     const auto v = [&](int slot) { return pp.Profile_Value[std::size_t(slot - 1)]; };
     f.G[0][0] = v(Slot_Metric);
@@ -68,7 +68,7 @@ Direction_Frame Frame_Of(int phase, const Phase_Pattern_Record& pp) {
     f.G[1][2] = v(Slot_Metric + 3);
     f.G[0][2] = v(Slot_Metric + 4);
     f.G[0][1] = v(Slot_Metric + 5);
-    const auto& cell = Phase[std::size_t(phase - 1)].Cell;
+    const auto& cell = job.Phase[std::size_t(phase - 1)].Cell;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             float s = 0.0f;
@@ -128,23 +128,23 @@ bool Valid(int phase, int pattern) {
 
 }  // namespace
 
-std::string Size_Strain_Base_Name(std::string_view kind, int phase) {
-    return Job_Code() + "_" + std::string(kind) + "_" + std::to_string(phase);
+std::string Size_Strain_Base_Name(Refinement_Job& job, std::string_view kind, int phase) {
+    return Job_Code(job) + "_" + std::string(kind) + "_" + std::to_string(phase);
 }
 
-void Write_Size_File(int phase, int pattern) {
+void Write_Size_File(Refinement_Job& job, int phase, int pattern) {
     if (!Valid(phase, pattern)) return;
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
-    const Direction_Frame frame = Frame_Of(phase, pp);
-    const Parameter gausiz = Slot_Parameter(pp, Slot_GauSiz);
-    const Parameter y = Slot_Parameter(pp, Slot_Y);
+    const Direction_Frame frame = Frame_Of(job, phase, pp);
+    const Parameter gausiz = Slot_Parameter(job, pp, Slot_GauSiz);
+    const Parameter y = Slot_Parameter(job, pp, Slot_Y);
     Parameter p[Size_Terms];
-    for (int j = 0; j < Size_Terms; ++j) p[j] = Slot_Parameter(pp, Slot_Size + j);
+    for (int j = 0; j < Size_Terms; ++j) p[j] = Slot_Parameter(job, pp, Slot_Size + j);
 
-    const std::string base = Size_Strain_Base_Name("size", phase);
+    const std::string base = Size_Strain_Base_Name(job, "size", phase);
     runtime::Whole_File file;
-    if (!Open_Whole_Job_File(file, base + ".siz", Direction_Unit, false)) return;
+    if (!Open_Whole_Job_File(job, file, base + ".siz", Direction_Unit, false)) return;
     const int u = file.Unit();
     file.Check(runtime::Write(u, "(A)", "  FILE containing size/correlation length (Angstroms) along any direction in space"));
     file.Check(runtime::Write(u, "(A)", "  " + std::string(80, '-')));
@@ -173,7 +173,7 @@ void Write_Size_File(int phase, int pattern) {
             Real3 c{}, hkl{};
             Direction(frame, theta, phi, c, hkl);
             float f = 0.0f;
-            Refinement_Broadening::Size_Broadening_Harmonics(Process_Job, pattern, 1, 1, hkl[0], hkl[1], hkl[2], phase, f, 1.0f,
+            Refinement_Broadening::Size_Broadening_Harmonics(job, pattern, 1, 1, hkl[0], hkl[1], hkl[2], phase, f, 1.0f,
                                                              frame.G, &deriv);
             if (f < 0.0f) {
                 f = f_prev;
@@ -204,40 +204,40 @@ void Write_Size_File(int phase, int pattern) {
     }
     Commit_Whole_Job_File(file);
     Normalise(table, largest);
-    Write_Microstructure_Diagram(phase, table, base, "size");
+    Write_Microstructure_Diagram(job, phase, table, base, "size");
 }
 
-void Write_Strain_File(int phase, int pattern) {
+void Write_Strain_File(Refinement_Job& job, int phase, int pattern) {
     if (!Valid(phase, pattern)) return;
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
-    const Direction_Frame frame = Frame_Of(phase, pp);
-    const Parameter xi = Slot_Parameter(pp, Slot_Xi);
+    const Direction_Frame frame = Frame_Of(job, phase, pp);
+    const Parameter xi = Slot_Parameter(job, pp, Slot_Xi);
     Parameter p[Strain_Terms];
-    for (int j = 0; j < Strain_Terms; ++j) p[j] = Slot_Parameter(pp, Slot_Strain + j);
+    for (int j = 0; j < Strain_Terms; ++j) p[j] = Slot_Parameter(job, pp, Slot_Strain + j);
 
     // The Gaussian and Lorentzian isotropic strains and the factors of the pattern's kind.
     Parameter ug, xl;
     float width_factor = 0.0f, strain_factor = 0.0f;
     if (pat.Uni == 0) {
-        ug = Slot_Parameter(pp, Slot_U);
-        xl = Slot_Parameter(pp, Slot_X);
+        ug = Slot_Parameter(job, pp, Slot_U);
+        xl = Slot_Parameter(job, pp, Slot_X);
         width_factor = 1.0f;
         strain_factor = 21.816616f;
     } else {
-        const Parameter gam1 = Slot_Parameter(pp, Slot_Gam1), lstr = Slot_Parameter(pp, Slot_LStr);
+        const Parameter gam1 = Slot_Parameter(job, pp, Slot_Gam1), lstr = Slot_Parameter(job, pp, Slot_LStr);
         xl.Value = gam1.Value + lstr.Value;
         xl.Sigma = lstr.Refined ? lstr.Sigma : (gam1.Refined ? gam1.Sigma : 0.0f);
         if (pat.Uni == 1) {
-            ug = Slot_Parameter(pp, Slot_Sig1);
+            ug = Slot_Parameter(job, pp, Slot_Sig1);
             width_factor = 2.35482f;
             strain_factor = 1250.0f;
         }
     }
 
-    const std::string base = Size_Strain_Base_Name("strain", phase);
+    const std::string base = Size_Strain_Base_Name(job, "strain", phase);
     runtime::Whole_File file;
-    if (!Open_Whole_Job_File(file, base + ".str", Direction_Unit, false)) return;
+    if (!Open_Whole_Job_File(job, file, base + ".str", Direction_Unit, false)) return;
     const int u = file.Unit();
     file.Check(runtime::Write(u, "(A)", "  FILE containing strain along any direction in space"));
     file.Check(runtime::Write(u, "(A)", "  " + std::string(51, '-')));
@@ -262,7 +262,7 @@ void Write_Strain_File(int phase, int pattern) {
             Real3 c{}, hkl{};
             Direction(frame, theta, phi, c, hkl);
             float dst2 = 0.0f;
-            Refinement_Broadening::STRAIN(Process_Job, pattern, 1, hkl[0], hkl[1], hkl[2], phase, dst2, 1.0f, frame.G, &deriv);
+            Refinement_Broadening::STRAIN(job, pattern, 1, hkl[0], hkl[1], hkl[2], phase, dst2, 1.0f, frame.G, &deriv);
             const float hls = z * std::sqrt(std::fabs(dst2)) + xl.Value;
             float var_dst = 0.0f;
             if (dst2 > 0.0f) {
@@ -294,7 +294,7 @@ void Write_Strain_File(int phase, int pattern) {
     }
     Commit_Whole_Job_File(file);
     Normalise(table, largest);
-    Write_Microstructure_Diagram(phase, table, base, "strain");
+    Write_Microstructure_Diagram(job, phase, table, base, "strain");
 }
 
 }  // namespace Refinement_Output

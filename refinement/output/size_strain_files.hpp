@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Output {
 
@@ -20,11 +21,11 @@ struct Direction_Table {
 };
 
 // The base name of the files of a phase: <code>_<kind>_<ph>, every digit of the phase number.
-std::string Size_Strain_Base_Name(std::string_view kind, int phase);
+std::string Size_Strain_Base_Name(Refinement_Model::Refinement_Job& job, std::string_view kind, int phase);
 
 // The diagram of the table (already divided by 1.05 times its largest value): <base>.bin,
 // <base>.vts and <base>.ggrid. kind is "size" or "strain".
-void Write_Microstructure_Diagram(int phase, const Direction_Table& table, const std::string& base,
+void Write_Microstructure_Diagram(Refinement_Model::Refinement_Job& job, int phase, const Direction_Table& table, const std::string& base,
                                   std::string_view kind);
 
 }  // namespace Refinement_Output

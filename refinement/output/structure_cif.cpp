@@ -32,37 +32,37 @@ const std::string Banner(78, '#');
 
 }  // namespace
 
-Structure_CIF_State& Structure_CIF() {
-    return Refinement_Model::Process_Job.Structure_CIF_File;
+Structure_CIF_State& Structure_CIF(Refinement_Job& job) {
+    return job.Structure_CIF_File;
 }
 
 namespace Structure_CIF_Lines {
 
-void Line(std::string_view text) {
-    Structure_CIF_State& s = Structure_CIF();
+void Line(Refinement_Job& job, std::string_view text) {
+    Structure_CIF_State& s = Structure_CIF(job);
     if (!runtime::Write_Line(s.Unit, text).ok()) s.Writes_Ok = false;
 }
 
-void Blank() { Line(" "); }
+void Blank(Refinement_Job& job) { Line(job, " "); }
 
-void Separator() { Line("#============================================================================="); }
+void Separator(Refinement_Job& job) { Line(job, "#============================================================================="); }
 
 namespace {
-void Unfilled(std::string_view item, std::size_t column) {
+void Unfilled(Refinement_Job& job, std::string_view item, std::size_t column) {
     std::string text(item);
     if (text.size() < column - 1) text.resize(column - 1, ' ');
     else text += ' ';
-    Line(text + "?");
+    Line(job, text + "?");
 }
 }  // namespace
 
-void Unfilled_Long(std::string_view item) { Unfilled(item, 38); }
-void Unfilled_Short(std::string_view item) { Unfilled(item, 35); }
+void Unfilled_Long(Refinement_Job& job, std::string_view item) { Unfilled(job, item, 38); }
+void Unfilled_Short(Refinement_Job& job, std::string_view item) { Unfilled(job, item, 35); }
 
-void Unfilled_Text(std::string_view item) {
-    Line(item);
-    Line("; ?");
-    Line(";");
+void Unfilled_Text(Refinement_Job& job, std::string_view item) {
+    Line(job, item);
+    Line(job, "; ?");
+    Line(job, ";");
 }
 
 std::string Value_Text(float value, float su) {
@@ -75,10 +75,10 @@ std::string Adjusted(std::string_view text) { return std::string(LTMD_Text_Utili
 
 }  // namespace Structure_CIF_Lines
 
-std::string Structure_CIF_Block_Line(int phase) {
-    Structure_CIF_State& s = Structure_CIF();
+std::string Structure_CIF_Block_Line(Refinement_Job& job, int phase) {
+    Structure_CIF_State& s = Structure_CIF(job);
     std::string name;
-    if (phase >= 1 && phase <= Max_Phases) name = std::string(Phase[std::size_t(phase - 1)].Phase_Name.substr(0, 30));
+    if (phase >= 1 && phase <= Max_Phases) name = std::string(job.Phase[std::size_t(phase - 1)].Phase_Name.substr(0, 30));
     name = std::string(LTMD_Text_Utilities::Trim_Blanks(name));
     std::replace(name.begin(), name.end(), ' ', '_');
     std::replace(name.begin(), name.end(), '\t', '_');
@@ -103,161 +103,161 @@ namespace {
 
 using namespace Structure_CIF_Lines;
 
-void Write_Heading() {
-    Line(Banner);
-    Line("###      Refinora-generated CIF output file  (version: May 2011)           ###");
-    Line("###      Template of CIF submission form for structure report              ###");
-    Line(Banner);
-    Blank();
-    Line("# This file has been generated using Refinora.2k taking one example of ");
-    Line("# structure report provided by Acta Cryst. It is given as a 'template' with ");
-    Line("# filled structural items. Many other items are left unfilled and it is the  ");
-    Line("# responsibility of the user to properly fill or suppress them. In principle ");
-    Line("# all question marks '?' should be replaced by the appropriate text or ");
-    Line("# numerical value depending on the kind of CIF item. ");
-    Line("# The items are defined in the core dictionary cif_core.dic of the IUCr (https://www.iucr.org/resources/cif)");
-    Blank();
-    Line("# Please notify any error or suggestion to: ");
-    Line("#    ? (the maintainers of this installation of Refinora)");
-    Line("# Improvements will be progressively added as needed.");
-    Blank();
+void Write_Heading(Refinement_Job& job) {
+    Line(job, Banner);
+    Line(job, "###      Refinora-generated CIF output file  (version: May 2011)           ###");
+    Line(job, "###      Template of CIF submission form for structure report              ###");
+    Line(job, Banner);
+    Blank(job);
+    Line(job, "# This file has been generated using Refinora.2k taking one example of ");
+    Line(job, "# structure report provided by Acta Cryst. It is given as a 'template' with ");
+    Line(job, "# filled structural items. Many other items are left unfilled and it is the  ");
+    Line(job, "# responsibility of the user to properly fill or suppress them. In principle ");
+    Line(job, "# all question marks '?' should be replaced by the appropriate text or ");
+    Line(job, "# numerical value depending on the kind of CIF item. ");
+    Line(job, "# The items are defined in the core dictionary cif_core.dic of the IUCr (https://www.iucr.org/resources/cif)");
+    Blank(job);
+    Line(job, "# Please notify any error or suggestion to: ");
+    Line(job, "#    ? (the maintainers of this installation of Refinora)");
+    Line(job, "# Improvements will be progressively added as needed.");
+    Blank(job);
 }
 
-void Write_Processing_Summary() {
-    Separator();
-    Line(" data_global");
-    Separator();
-    Blank();
-    Line("# PROCESSING SUMMARY (IUCr Office Use Only)");
-    Blank();
-    Unfilled_Long("_journal_data_validation_number");
-    Blank();
+void Write_Processing_Summary(Refinement_Job& job) {
+    Separator(job);
+    Line(job, " data_global");
+    Separator(job);
+    Blank(job);
+    Line(job, "# PROCESSING SUMMARY (IUCr Office Use Only)");
+    Blank(job);
+    Unfilled_Long(job, "_journal_data_validation_number");
+    Blank(job);
     for (const char* item : {"_journal_date_recd_electronic", "_journal_date_to_coeditor", "_journal_date_from_coeditor",
                              "_journal_date_accepted", "_journal_date_printers_first", "_journal_date_printers_final",
                              "_journal_date_proofs_out", "_journal_date_proofs_in", "_journal_coeditor_name",
                              "_journal_coeditor_code"})
-        Unfilled_Long(item);
-    Unfilled_Text("_journal_coeditor_notes");
-    Unfilled_Long("_journal_techeditor_code");
-    Unfilled_Text("_journal_techeditor_notes");
+        Unfilled_Long(job, item);
+    Unfilled_Text(job, "_journal_coeditor_notes");
+    Unfilled_Long(job, "_journal_techeditor_code");
+    Unfilled_Text(job, "_journal_techeditor_notes");
     for (const char* item : {"_journal_coden_ASTM", "_journal_name_full", "_journal_year", "_journal_volume",
                              "_journal_issue", "_journal_page_first", "_journal_page_last", "_journal_paper_category",
                              "_journal_suppl_publ_number", "_journal_suppl_publ_pages"})
-        Unfilled_Long(item);
-    Blank();
+        Unfilled_Long(job, item);
+    Blank(job);
 }
 
-void Write_Submission_Details() {
-    Separator();
-    Blank();
-    Line("# 1. SUBMISSION DETAILS");
-    Blank();
-    Line("_publ_contact_author_name            ?  # Name of author for correspondence");
-    Line("_publ_contact_author_address            # Address of author for correspondence");
-    Line("; ?");
-    Line(";");
-    Unfilled_Long("_publ_contact_author_email");
-    Unfilled_Long("_publ_contact_author_fax");
-    Unfilled_Long("_publ_contact_author_phone");
-    Blank();
-    Unfilled_Text("_publ_contact_letter");
-    Blank();
-    Unfilled_Long("_publ_requested_journal");
-    Unfilled_Long("_publ_requested_coeditor_name");
-    Line("_publ_requested_category             ?   # Acta C: one of CI/CM/CO/FI/FM/FO");
-    Blank();
-    Blank();
-    Line("# Definition of non standard CIF items (Reliability indices used in REFINORA) ");
-    Blank();
-    Line("loop_ ");
-    Line("_publ_manuscript_incl_extra_item");
-    Line("_publ_manuscript_incl_extra_info");
-    Line("_publ_manuscript_incl_extra_defn");
-    Line("#      Name                               Explanation                 Standard?");
-    Line("#     ------                              -----------                 ---------");
-    Line(" '_pd_proc_ls_prof_cR_factor'    'Prof. R-factor CORRECTED for background'   no");
-    Line(" '_pd_proc_ls_prof_cwR_factor'   'wProf.R-factor CORRECTED for background'   no");
-    Line(" '_pd_proc_ls_prof_cwR_expected' 'wProf.Expected CORRECTED for background'   no");
-    Line(" '_pd_proc_ls_prof_chi2'         'Chi-square for all considered points'      no");
-    Line(" '_pd_proc_ls_prof_echi2'        'Chi-2 for points with Bragg contribution'  no");
+void Write_Submission_Details(Refinement_Job& job) {
+    Separator(job);
+    Blank(job);
+    Line(job, "# 1. SUBMISSION DETAILS");
+    Blank(job);
+    Line(job, "_publ_contact_author_name            ?  # Name of author for correspondence");
+    Line(job, "_publ_contact_author_address            # Address of author for correspondence");
+    Line(job, "; ?");
+    Line(job, ";");
+    Unfilled_Long(job, "_publ_contact_author_email");
+    Unfilled_Long(job, "_publ_contact_author_fax");
+    Unfilled_Long(job, "_publ_contact_author_phone");
+    Blank(job);
+    Unfilled_Text(job, "_publ_contact_letter");
+    Blank(job);
+    Unfilled_Long(job, "_publ_requested_journal");
+    Unfilled_Long(job, "_publ_requested_coeditor_name");
+    Line(job, "_publ_requested_category             ?   # Acta C: one of CI/CM/CO/FI/FM/FO");
+    Blank(job);
+    Blank(job);
+    Line(job, "# Definition of non standard CIF items (Reliability indices used in REFINORA) ");
+    Blank(job);
+    Line(job, "loop_ ");
+    Line(job, "_publ_manuscript_incl_extra_item");
+    Line(job, "_publ_manuscript_incl_extra_info");
+    Line(job, "_publ_manuscript_incl_extra_defn");
+    Line(job, "#      Name                               Explanation                 Standard?");
+    Line(job, "#     ------                              -----------                 ---------");
+    Line(job, " '_pd_proc_ls_prof_cR_factor'    'Prof. R-factor CORRECTED for background'   no");
+    Line(job, " '_pd_proc_ls_prof_cwR_factor'   'wProf.R-factor CORRECTED for background'   no");
+    Line(job, " '_pd_proc_ls_prof_cwR_expected' 'wProf.Expected CORRECTED for background'   no");
+    Line(job, " '_pd_proc_ls_prof_chi2'         'Chi-square for all considered points'      no");
+    Line(job, " '_pd_proc_ls_prof_echi2'        'Chi-2 for points with Bragg contribution'  no");
 }
 
 // The title between quotes: characters 5 to 150 of the job title, or all of it in a job of one
 // pattern whose title does not begin with "COMM".
-std::string Title_Line() {
-    const std::string& title = Job.Title;
-    const bool whole = Job.NPATT == 1 && title.rfind("COMM", 0) != 0;
+std::string Title_Line(Refinement_Job& job) {
+    const std::string& title = job.Job.Title;
+    const bool whole = job.Job.NPATT == 1 && title.rfind("COMM", 0) != 0;
     std::string text = whole ? title.substr(0, 150) : (title.size() > 4 ? title.substr(4, 146) : std::string());
     return "; '" + std::string(Trim_Right(text)) + "'";
 }
 
-void Write_Title_And_Text() {
-    Separator();
-    Blank();
-    Line("# 3. TITLE AND AUTHOR LIST");
-    Blank();
-    Line("_publ_section_title");
-    Line(Title_Line());
-    Line(";");
-    Line("_publ_section_title_footnote");
-    Line(";");
-    Line(";");
-    Blank();
-    Line("# The loop structure below should contain the names and addresses of all ");
-    Line("# authors, in the required order of publication. Repeat as necessary.");
-    Blank();
-    Line("loop_");
-    Line("    _publ_author_name");
-    Line("    _publ_author_footnote");
-    Line("    _publ_author_address");
-    Line("?                                   #<--'Last name, first name' ");
-    Line("; ?");
-    Line(";");
-    Line("; ?");
-    Line(";");
-    Blank();
-    Separator();
-    Blank();
-    Line("# 4. TEXT");
-    Blank();
-    Line("_publ_section_synopsis");
-    Line(";  ?");
-    Line(";");
-    Line("_publ_section_abstract");
-    Line("; ?");
-    Line(";          ");
-    Unfilled_Text("_publ_section_comment");
-    Line("_publ_section_exptl_prep      # Details of the preparation of the sample(s)");
-    Line("                              # should be given here. ");
-    Line("; ?");
-    Line(";");
-    Unfilled_Text("_publ_section_exptl_refinement");
-    Unfilled_Text("_publ_section_references");
-    Unfilled_Text("_publ_section_figure_captions");
-    Unfilled_Text("_publ_section_acknowledgements");
-    Blank();
-    Separator();
-    Blank();
-    Separator();
-    Line("# If more than one structure is reported, the remaining sections should be ");
-    Line("# completed per structure. For each data set, replace the '?' in the");
-    Line("# data_? line below by a unique identifier.");
+void Write_Title_And_Text(Refinement_Job& job) {
+    Separator(job);
+    Blank(job);
+    Line(job, "# 3. TITLE AND AUTHOR LIST");
+    Blank(job);
+    Line(job, "_publ_section_title");
+    Line(job, Title_Line(job));
+    Line(job, ";");
+    Line(job, "_publ_section_title_footnote");
+    Line(job, ";");
+    Line(job, ";");
+    Blank(job);
+    Line(job, "# The loop structure below should contain the names and addresses of all ");
+    Line(job, "# authors, in the required order of publication. Repeat as necessary.");
+    Blank(job);
+    Line(job, "loop_");
+    Line(job, "    _publ_author_name");
+    Line(job, "    _publ_author_footnote");
+    Line(job, "    _publ_author_address");
+    Line(job, "?                                   #<--'Last name, first name' ");
+    Line(job, "; ?");
+    Line(job, ";");
+    Line(job, "; ?");
+    Line(job, ";");
+    Blank(job);
+    Separator(job);
+    Blank(job);
+    Line(job, "# 4. TEXT");
+    Blank(job);
+    Line(job, "_publ_section_synopsis");
+    Line(job, ";  ?");
+    Line(job, ";");
+    Line(job, "_publ_section_abstract");
+    Line(job, "; ?");
+    Line(job, ";          ");
+    Unfilled_Text(job, "_publ_section_comment");
+    Line(job, "_publ_section_exptl_prep      # Details of the preparation of the sample(s)");
+    Line(job, "                              # should be given here. ");
+    Line(job, "; ?");
+    Line(job, ";");
+    Unfilled_Text(job, "_publ_section_exptl_refinement");
+    Unfilled_Text(job, "_publ_section_references");
+    Unfilled_Text(job, "_publ_section_figure_captions");
+    Unfilled_Text(job, "_publ_section_acknowledgements");
+    Blank(job);
+    Separator(job);
+    Blank(job);
+    Separator(job);
+    Line(job, "# If more than one structure is reported, the remaining sections should be ");
+    Line(job, "# completed per structure. For each data set, replace the '?' in the");
+    Line(job, "# data_? line below by a unique identifier.");
 }
 
-void Write_Character_Set_Lines() {
-    Blank();
-    Line("# The following lines are used to test the character set of files sent by     ");
-    Line("# network email or other means. They are not part of the CIF data set.        ");
-    Line("# abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789              ");
-    Line("# !@#$%^&*()_+{}:\"~<>?|\\-=[];'`,./ ");
+void Write_Character_Set_Lines(Refinement_Job& job) {
+    Blank(job);
+    Line(job, "# The following lines are used to test the character set of files sent by     ");
+    Line(job, "# network email or other means. They are not part of the CIF data set.        ");
+    Line(job, "# abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789              ");
+    Line(job, "# !@#$%^&*()_+{}:\"~<>?|\\-=[];'`,./ ");
 }
 
-void Write_Phase_Block(int phase) {
-    Blank();
-    Line(Structure_CIF_Block_Line(phase));
-    Write_Structure_CIF_Crystal_Data();
-    Write_Structure_CIF_Experiment_Data();
-    Write_Structure_CIF_Sites();
+void Write_Phase_Block(Refinement_Job& job, int phase) {
+    Blank(job);
+    Line(job, Structure_CIF_Block_Line(job, phase));
+    Write_Structure_CIF_Crystal_Data(job);
+    Write_Structure_CIF_Experiment_Data(job);
+    Write_Structure_CIF_Sites(job);
 }
 
 // The unit of the file: a unit that holds the named file already is closed (the file is
@@ -273,12 +273,12 @@ void Release_Units(const std::string& name) {
 
 }  // namespace
 
-void Write_Structure_CIF(const std::string& file_name, int number_of_phases, int pattern) {
-    Structure_CIF_State& s = Structure_CIF();
+void Write_Structure_CIF(Refinement_Job& job, const std::string& file_name, int number_of_phases, int pattern) {
+    Structure_CIF_State& s = Structure_CIF(job);
     s = Structure_CIF_State{};
     s.Pattern = std::clamp(pattern, 1, Max_Patterns);
-    const Pattern_Record& pr = Per_Pattern_Block[std::size_t(s.Pattern - 1)];
-    s.Powder = Job.Cry == 0 && !pr.Int;
+    const Pattern_Record& pr = job.Per_Pattern_Block[std::size_t(s.Pattern - 1)];
+    s.Powder = job.Job.Cry == 0 && !pr.Int;
     s.Block_Names.push_back("global");
 
     Release_Units(file_name);
@@ -290,10 +290,10 @@ void Write_Structure_CIF(const std::string& file_name, int number_of_phases, int
     }
     s.Unit = file.Unit();
 
-    Write_Heading();
-    Write_Processing_Summary();
-    Write_Submission_Details();
-    Write_Title_And_Text();
+    Write_Heading(job);
+    Write_Processing_Summary(job);
+    Write_Submission_Details(job);
+    Write_Title_And_Text(job);
 
     // A job without phases still writes one block, for phase number 0.
     const int phases = std::clamp(number_of_phases, 0, Max_Phases);
@@ -301,10 +301,10 @@ void Write_Structure_CIF(const std::string& file_name, int number_of_phases, int
     for (int p = phases == 0 ? 0 : 1; p <= phases; ++p) {
         s.Phase = p;
         s.Atom_Offset = offset;
-        Write_Phase_Block(p);
-        if (p >= 1) offset += std::max(Phase[std::size_t(p - 1)].Nat, 0);
+        Write_Phase_Block(job, p);
+        if (p >= 1) offset += std::max(job.Phase[std::size_t(p - 1)].Nat, 0);
     }
-    Write_Character_Set_Lines();
+    Write_Character_Set_Lines(job);
 
     const bool ok = s.Writes_Ok && file.Commit();
     s.Unit = -1;

@@ -9,24 +9,25 @@
 
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/output_job_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Output {
 
 
-Structure_CIF_State& Structure_CIF();
+Structure_CIF_State& Structure_CIF(Refinement_Model::Refinement_Job& job);
 
 namespace Structure_CIF_Lines {
 
 // One record of the file, exactly as given.
-void Line(std::string_view text);
-void Blank();
-void Separator();
+void Line(Refinement_Model::Refinement_Job& job, std::string_view text);
+void Blank(Refinement_Model::Refinement_Job& job);
+void Separator(Refinement_Model::Refinement_Job& job);
 // Item name, blanks up to column 37 and "?" in column 38.
-void Unfilled_Long(std::string_view item);
+void Unfilled_Long(Refinement_Model::Refinement_Job& job, std::string_view item);
 // Item name, blanks up to column 34 and "?" in column 35.
-void Unfilled_Short(std::string_view item);
+void Unfilled_Short(Refinement_Model::Refinement_Job& job, std::string_view item);
 // The item name alone, "; ?" and ";".
-void Unfilled_Text(std::string_view item);
+void Unfilled_Text(Refinement_Model::Refinement_Job& job, std::string_view item);
 // The value text of a number with its uncertainty (30 columns, a non-negative value starting
 // with a blank, the value alone when the uncertainty is below 1e-7).
 std::string Value_Text(float value, float su);
@@ -36,15 +37,15 @@ std::string Adjusted(std::string_view text);
 }  // namespace Structure_CIF_Lines
 
 // The sections of one phase block, in the order of the file.
-void Write_Structure_CIF_Crystal_Data();      // sections 5 and 6
-void Write_Structure_CIF_Experiment_Data();   // sections 7 and 8 and the programs used
-void Write_Structure_CIF_Sites();             // sections 9 and 10 and the end of the block
+void Write_Structure_CIF_Crystal_Data(Refinement_Model::Refinement_Job& job);      // sections 5 and 6
+void Write_Structure_CIF_Experiment_Data(Refinement_Model::Refinement_Job& job);   // sections 7 and 8 and the programs used
+void Write_Structure_CIF_Sites(Refinement_Model::Refinement_Job& job);             // sections 9 and 10 and the end of the block
 
 // The block line of phase p: "data_" and the first 30 characters of the phase name, padded to
 // 35 columns. A CIF block name is one word: blanks inside the name are written as "_", an
 // empty name is "phase_<p>", and a name met before in the file (data_global included, case
 // ignored) gets "_<p>" appended. The name is recorded in the state's Block_Names.
-std::string Structure_CIF_Block_Line(int phase);
+std::string Structure_CIF_Block_Line(Refinement_Model::Refinement_Job& job, int phase);
 
 // The exported occupancy of an atom of phase p and its uncertainty: occupancy / (m / M) / s
 // with s the scale of the first site (Refinement_Setup::First_Site_Occupation_Scale).
@@ -52,6 +53,6 @@ struct Exported_Occupancy {
     float Value = 0.0f;
     float Sigma = 0.0f;
 };
-Exported_Occupancy Structure_CIF_Occupancy(int phase, int atom, float scale);
+Exported_Occupancy Structure_CIF_Occupancy(Refinement_Model::Refinement_Job& job, int phase, int atom, float scale);
 
 }  // namespace Refinement_Output

@@ -34,13 +34,13 @@ constexpr double Eight_Pi_Squared = 78.95683520871486;
 // Atom slots (0-based) of the refinable values.
 constexpr std::size_t Slot_X = 0, Slot_Biso = 3, Slot_Occ = 4, Slot_Beta11 = 12;
 
-float Sigma_Of(int k) {
-    const auto& s = Parameter_Arrays.SVALX;
+float Sigma_Of(Refinement_Job& job, int k) {
+    const auto& s = job.Parameter_Arrays.SVALX;
     return k >= 1 && std::size_t(k) < s.size() ? s[std::size_t(k)] : 0.0f;
 }
 
-bool Value_Of(int k, float& v) {
-    const auto& a = Parameter_Arrays.VALX;
+bool Value_Of(Refinement_Job& job, int k, float& v) {
+    const auto& a = job.Parameter_Arrays.VALX;
     if (k < 1 || std::size_t(k) >= a.size()) return false;
     v = a[std::size_t(k)];
     return true;
@@ -68,22 +68,22 @@ std::string Type_Symbol(const Atom_Record& a) {
 
 // Coordinate uncertainty of a structure refined by symmetry-mode amplitudes: the amplitudes'
 // uncertainties carried through the polarisation vectors that move the atom.
-float Mode_Sigma(int phase, const Atom_Record& a, int axis) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const auto& table = Mode_Vector_Table;
+float Mode_Sigma(Refinement_Job& job, int phase, const Atom_Record& a, int axis) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const auto& table = job.Mode_Vector_Table;
     if (!table.Allocated() || phase > table.Columns) return 0.0f;
     const int vectors = std::min(ph.N_vector_modes, table.Rows);
-    const auto& pp = Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
+    const auto& pp = job.Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
     const std::string label = Six(a.Atom);
     double sum = 0.0;
     for (int j = 1; j <= vectors; ++j) {
-        const Mode_Vector_Record& v = Mode_Vector_Table.At(j, phase);
+        const Mode_Vector_Record& v = job.Mode_Vector_Table.At(j, phase);
         if (Six(v.Atm) != label) continue;
         if (v.Nm < 1 || v.Nm > Max_Mode_Amplitudes) continue;
         const int q = pp.Profile_Param_Number[std::size_t(Standard_Profile_Slots + v.Nm - 1)];
         if (q == 0) continue;
         const float component = axis == 0 ? v.Vx : axis == 1 ? v.Vy : v.Vz;
-        const double term = double(component) * double(v.Coeff) * double(Sigma_Of(q));
+        const double term = double(component) * double(v.Coeff) * double(Sigma_Of(job, q));
         sum += term * term;
     }
     return float(std::sqrt(sum));
@@ -96,7 +96,7 @@ struct Displacement {
     LTMD_Unit_Cell::Tensor6 Uij{}, Uij_Sigma{};
 };
 
-Displacement Displacement_Of(int phase, const Atom_Record& a) {
+Displacement Displacement_Of(Refinement_Job& job, int phase, const Atom_Record& a) {
     Displacement d;
     switch (a.N_t) {
     case 0:
@@ -106,7 +106,7 @@ Displacement Displacement_Of(int phase, const Atom_Record& a) {
         d.Has_U = true;
         const int k = a.Param_Number[Slot_Biso];
         float v = a.Param[Slot_Biso];
-        if (k != 0 && Value_Of(k, v)) d.Sigma = float(double(Sigma_Of(k)) / Eight_Pi_Squared);
+        if (k != 0 && Value_Of(job, k, v)) d.Sigma = float(double(Sigma_Of(job, k)) / Eight_Pi_Squared);
         d.U = float(double(v) / Eight_Pi_Squared);
         break;
     }
@@ -119,9 +119,9 @@ Displacement Displacement_Of(int phase, const Atom_Record& a) {
         for (std::size_t i = 0; i < 6; ++i) {
             beta[i] = a.Param[Slot_Beta11 + i];
             const int k = a.Param_Number[Slot_Beta11 + i];
-            sigma[i] = k != 0 ? Sigma_Of(k) : 0.0f;
+            sigma[i] = k != 0 ? Sigma_Of(job, k) : 0.0f;
         }
-        const auto& cell = Phase[std::size_t(phase - 1)].Cell;
+        const auto& cell = job.Phase[std::size_t(phase - 1)].Cell;
         d.Uij = LTMD_Unit_Cell::U_From_Beta(beta, cell);
         d.Uij_Sigma = LTMD_Unit_Cell::U_From_Beta(sigma, cell);
         d.U = (d.Uij[0] + d.Uij[1] + d.Uij[2]) / 3.0f;
@@ -142,15 +142,15 @@ void Append_Value(std::string& row, std::string_view value) {
 
 float Phase_Scale(int phase, bool& empty) { return Refinement_Setup::First_Site_Occupation_Scale(Process_Job, phase, empty); }
 
-void Write_Atom_Sites() {
-    const Structure_CIF_State& s = Structure_CIF();
-    Blank();
-    Separator();
-    Blank();
-    Line("# 9. ATOMIC COORDINATES AND DISPLACEMENT PARAMETERS");
-    Blank();
+void Write_Atom_Sites(Refinement_Job& job) {
+    const Structure_CIF_State& s = Structure_CIF(job);
+    Blank(job);
+    Separator(job);
+    Blank(job);
+    Line(job, "# 9. ATOMIC COORDINATES AND DISPLACEMENT PARAMETERS");
+    Blank(job);
     const int phase = s.Phase;
-    const int nat = phase >= 1 ? std::clamp(Phase[std::size_t(phase - 1)].Nat, 0, Max_Atoms - s.Atom_Offset) : 0;
+    const int nat = phase >= 1 ? std::clamp(job.Phase[std::size_t(phase - 1)].Nat, 0, Max_Atoms - s.Atom_Offset) : 0;
     if (nat == 0) return;  // no loop without rows
 
     bool empty = false;
@@ -161,146 +161,146 @@ void Write_Atom_Sites() {
     occ.Scale = scale;
     occ.First_Site_Empty = empty;
     Warn_Scaled_Occupancies(phase, occ, "the CIF file");
-    Line("# The occupancies are the site occupations, normalised so that the first site");
-    Line("# (or the first two atoms when they share it) is fully occupied.");
-    Blank();
-    Line("loop_");
-    Line("    _atom_site_label");
-    Line("    _atom_site_fract_x");
-    Line("    _atom_site_fract_y");
-    Line("    _atom_site_fract_z");
-    Line("    _atom_site_U_iso_or_equiv");
-    Line("    _atom_site_occupancy");
-    Line("    _atom_site_adp_type              # Not in version 2.0.1");
-    Line("    _atom_site_type_symbol");
-    const bool modes = Phase_Kind_Of(Phase[std::size_t(phase - 1)]) == Phase_Kind::Symmetry_Modes;
+    Line(job, "# The occupancies are the site occupations, normalised so that the first site");
+    Line(job, "# (or the first two atoms when they share it) is fully occupied.");
+    Blank(job);
+    Line(job, "loop_");
+    Line(job, "    _atom_site_label");
+    Line(job, "    _atom_site_fract_x");
+    Line(job, "    _atom_site_fract_y");
+    Line(job, "    _atom_site_fract_z");
+    Line(job, "    _atom_site_U_iso_or_equiv");
+    Line(job, "    _atom_site_occupancy");
+    Line(job, "    _atom_site_adp_type              # Not in version 2.0.1");
+    Line(job, "    _atom_site_type_symbol");
+    const bool modes = Phase_Kind_Of(job.Phase[std::size_t(phase - 1)]) == Phase_Kind::Symmetry_Modes;
     for (int k = 1; k <= nat; ++k) {
         const int atom = s.Atom_Offset + k;
-        const Atom_Record& a = Atom[std::size_t(atom - 1)];
+        const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
         std::string row = " " + Six(a.Atom);
         for (int axis = 0; axis < 3; ++axis) {
             const std::size_t slot = Slot_X + std::size_t(axis);
-            const float sigma = modes ? Mode_Sigma(phase, a, axis) : Sigma_Of(a.Param_Number[slot]);
+            const float sigma = modes ? Mode_Sigma(job, phase, a, axis) : Sigma_Of(job, a.Param_Number[slot]);
             Append_Value(row, Value_Text(a.Param[slot], sigma));
         }
-        const Displacement d = Displacement_Of(phase, a);
+        const Displacement d = Displacement_Of(job, phase, a);
         // An atom without a displacement kind keeps its column as the unknown value.
         Append_Value(row, d.Has_U ? Value_Text(d.U, d.Sigma) : std::string(" ?"));
-        const Exported_Occupancy occ = Structure_CIF_Occupancy(phase, atom, scale);
+        const Exported_Occupancy occ = Structure_CIF_Occupancy(job, phase, atom, scale);
         Append_Value(row, Value_Text(occ.Value, occ.Sigma));
         if (row.size() > 132) row.resize(132);
         row = std::string(Trim_Right(row)) + " " + d.Type + " " + Type_Symbol(a);
-        Line(row);
+        Line(job, row);
     }
 }
 
-void Write_Anisotropic_Sites() {
-    const Structure_CIF_State& s = Structure_CIF();
+void Write_Anisotropic_Sites(Refinement_Job& job) {
+    const Structure_CIF_State& s = Structure_CIF(job);
     const int phase = s.Phase;
     if (phase < 1) return;
-    const int nat = std::clamp(Phase[std::size_t(phase - 1)].Nat, 0, Max_Atoms - s.Atom_Offset);
+    const int nat = std::clamp(job.Phase[std::size_t(phase - 1)].Nat, 0, Max_Atoms - s.Atom_Offset);
     std::vector<std::string> rows;
     for (int k = 1; k <= nat; ++k) {
-        const Atom_Record& a = Atom[std::size_t(s.Atom_Offset + k - 1)];
+        const Atom_Record& a = job.Atom[std::size_t(s.Atom_Offset + k - 1)];
         if (a.N_t != 2 && a.N_t != 3) continue;
-        const Displacement d = Displacement_Of(phase, a);
+        const Displacement d = Displacement_Of(job, phase, a);
         std::string row = " " + Six(a.Atom);
         for (std::size_t i = 0; i < 6; ++i) Append_Value(row, Value_Text(d.Uij[i], d.Uij_Sigma[i]));
         rows.push_back(std::string(Trim_Right(row)) + "  " + Type_Symbol(a));
     }
     // CIF has no empty loop: a phase whose anisotropic atoms are all of kind 5 writes none.
     if (rows.empty()) return;
-    Blank();
-    Line("loop_");
+    Blank(job);
+    Line(job, "loop_");
     for (const char* item : {"_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22",
                              "_atom_site_aniso_U_33", "_atom_site_aniso_U_12", "_atom_site_aniso_U_13",
                              "_atom_site_aniso_U_23"}) {
         std::string header = std::string("    ") + item;
         header.resize(std::max<std::size_t>(header.size(), 27), ' ');
-        Line(header);
+        Line(job, header);
     }
-    Line("    _atom_site_aniso_type_symbol");
-    for (const std::string& row : rows) Line(row);
+    Line(job, "    _atom_site_aniso_type_symbol");
+    for (const std::string& row : rows) Line(job, row);
 }
 
-void Geometry_Loop(std::initializer_list<const char*> items, std::string_view indent, std::size_t width) {
-    Line("loop_");
+void Geometry_Loop(Refinement_Job& job, std::initializer_list<const char*> items, std::string_view indent, std::size_t width) {
+    Line(job, "loop_");
     std::string row;
     for (const char* item : items) {
         std::string header = std::string(indent) + item;
         header.resize(std::max(header.size(), width), ' ');
-        Line(header);
+        Line(job, header);
         row += row.empty() ? "?" : "   ?";
     }
-    Line(std::string(indent) + row);
-    Blank();
+    Line(job, std::string(indent) + row);
+    Blank(job);
 }
 
-void Write_Geometry_And_End() {
-    Blank();
-    Line("# Note: if the displacement parameters were refined anisotropically");
-    Line("# the U matrices should be given as for single-crystal studies.");
-    Blank();
-    Separator();
-    Blank();
-    Line("# 10. DISTANCES AND ANGLES / MOLECULAR GEOMETRY ");
-    Blank();
-    Unfilled_Long("_geom_special_details");
-    Blank();
-    Geometry_Loop({"_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2", "_geom_bond_site_symmetry_1",
+void Write_Geometry_And_End(Refinement_Job& job) {
+    Blank(job);
+    Line(job, "# Note: if the displacement parameters were refined anisotropically");
+    Line(job, "# the U matrices should be given as for single-crystal studies.");
+    Blank(job);
+    Separator(job);
+    Blank(job);
+    Line(job, "# 10. DISTANCES AND ANGLES / MOLECULAR GEOMETRY ");
+    Blank(job);
+    Unfilled_Long(job, "_geom_special_details");
+    Blank(job);
+    Geometry_Loop(job, {"_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2", "_geom_bond_site_symmetry_1",
                    "_geom_bond_site_symmetry_2", "_geom_bond_distance", "_geom_bond_publ_flag"},
                   "    ", 34);
-    Geometry_Loop({"_geom_contact_atom_site_label_1", "_geom_contact_atom_site_label_2", "_geom_contact_distance",
+    Geometry_Loop(job, {"_geom_contact_atom_site_label_1", "_geom_contact_atom_site_label_2", "_geom_contact_distance",
                    "_geom_contact_site_symmetry_1", "_geom_contact_site_symmetry_2", "_geom_contact_publ_flag"},
                   "    ", 36);
-    Geometry_Loop({"_geom_angle_atom_site_label_1", "_geom_angle_atom_site_label_2", "_geom_angle_atom_site_label_3",
+    Geometry_Loop(job, {"_geom_angle_atom_site_label_1", "_geom_angle_atom_site_label_2", "_geom_angle_atom_site_label_3",
                    "_geom_angle_site_symmetry_1", "_geom_angle_site_symmetry_2", "_geom_angle_site_symmetry_3",
                    "_geom_angle", "_geom_angle_publ_flag"},
                   "", 30);
-    Geometry_Loop({"_geom_torsion_atom_site_label_1", "_geom_torsion_atom_site_label_2",
+    Geometry_Loop(job, {"_geom_torsion_atom_site_label_1", "_geom_torsion_atom_site_label_2",
                    "_geom_torsion_atom_site_label_3", "_geom_torsion_atom_site_label_4",
                    "_geom_torsion_site_symmetry_1", "_geom_torsion_site_symmetry_2", "_geom_torsion_site_symmetry_3",
                    "_geom_torsion_site_symmetry_4", "_geom_torsion", "_geom_torsion_publ_flag"},
                   "", 32);
-    Geometry_Loop({"_geom_hbond_atom_site_label_D", "_geom_hbond_atom_site_label_H", "_geom_hbond_atom_site_label_A",
+    Geometry_Loop(job, {"_geom_hbond_atom_site_label_D", "_geom_hbond_atom_site_label_H", "_geom_hbond_atom_site_label_A",
                    "_geom_hbond_site_symmetry_D", "_geom_hbond_site_symmetry_H", "_geom_hbond_site_symmetry_A",
                    "_geom_hbond_distance_DH", "_geom_hbond_distance_HA", "_geom_hbond_distance_DA",
                    "_geom_hbond_angle_DHA", "_geom_hbond_publ_flag"},
                   "", 30);
-    Separator();
-    Blank();
-    Separator();
-    Line("# Additional structures (last six sections and associated data_? identifiers) ");
-    Line("# may be added at this point.                                                 ");
-    Separator();
+    Separator(job);
+    Blank(job);
+    Separator(job);
+    Line(job, "# Additional structures (last six sections and associated data_? identifiers) ");
+    Line(job, "# may be added at this point.                                                 ");
+    Separator(job);
 }
 
 }  // namespace
 
-Exported_Occupancy Structure_CIF_Occupancy(int phase, int atom, float scale) {
+Exported_Occupancy Structure_CIF_Occupancy(Refinement_Job& job, int phase, int atom, float scale) {
     Exported_Occupancy o;
     if (phase < 1 || phase > Max_Phases || atom < 1 || atom > Max_Atoms) return o;
-    const Atom_Record& a = Atom[std::size_t(atom - 1)];
-    const auto& group = Phase[std::size_t(phase - 1)].Phase_Space_Group;
+    const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
+    const auto& group = job.Phase[std::size_t(phase - 1)].Phase_Space_Group;
     const LTMD::Vec3<float> x{a.Param[0], a.Param[1], a.Param[2]};
     const int m = LTMD_Space_Group_Operations::Site_Multiplicity(x, group);
     const int general = group.Multiplicity;
     // A group not built gives no site: the occupancy is then written as stored.
     if (m <= 0 || general <= 0 || !(scale != 0.0f) || !std::isfinite(scale)) {
         o.Value = a.Param[Slot_Occ];
-        o.Sigma = Sigma_Of(a.Param_Number[Slot_Occ]);
+        o.Sigma = Sigma_Of(job, a.Param_Number[Slot_Occ]);
         return o;
     }
     o.Value = Refinement_Setup::Normalised_Occupation(a.Param[Slot_Occ], m, general, scale);
     const int k = a.Param_Number[Slot_Occ];
-    o.Sigma = k != 0 ? Refinement_Setup::Normalised_Occupation(Sigma_Of(k), m, general, scale) : 0.0f;
+    o.Sigma = k != 0 ? Refinement_Setup::Normalised_Occupation(Sigma_Of(job, k), m, general, scale) : 0.0f;
     return o;
 }
 
-void Write_Structure_CIF_Sites() {
-    Write_Atom_Sites();
-    Write_Anisotropic_Sites();
-    Write_Geometry_And_End();
+void Write_Structure_CIF_Sites(Refinement_Job& job) {
+    Write_Atom_Sites(job);
+    Write_Anisotropic_Sites(job);
+    Write_Geometry_And_End(job);
 }
 
 }  // namespace Refinement_Output

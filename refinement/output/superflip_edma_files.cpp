@@ -57,16 +57,16 @@ std::string Species_Name(const std::string& symbol) {
 
 // "composition  Fe4  O6": the species of phase 1 in pattern n with their numbers in the cell,
 // rounded; the comment line when phase 1 has no atoms.
-std::string Composition_Line(int pattern) {
-    const Phase_Record& ph = Phase[0];
+std::string Composition_Line(Refinement_Job& job, int pattern) {
+    const Phase_Record& ph = job.Phase[0];
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms);
     LTMD_Space_Group_Operations::Lattice_From_Symbol(ph.Space_Group_Symbol);
     const int nlat = LTMD_Space_Group_Operations::Working_Lattice.Num_Points;
     std::vector<float> amount(static_cast<std::size_t>(nat));
     for (int i = 0; i < nat; ++i)
-        amount[std::size_t(i)] = float(ph.Cen * nlat * ph.Nsym) * Atom[std::size_t(i)].Param[4];
+        amount[std::size_t(i)] = float(ph.Cen * nlat * ph.Nsym) * job.Atom[std::size_t(i)].Param[4];
     std::string text;
-    for (const Species_Total& t : Species_Totals(pattern, 1, amount)) {
+    for (const Species_Total& t : Species_Totals(job, pattern, 1, amount)) {
         const std::string count = Fixed_Length(LTMD_Text_Utilities::Trim_Left(runtime::Format("(I4)", Rounded_Count(t.Total))),
                                          Count_Length);
         text = std::string(Trim_Right(text)) + "  " + std::string(Trim_Right(Species_Name(t.Symbol))) + count;
@@ -75,18 +75,18 @@ std::string Composition_Line(int pattern) {
     return "composition " + std::string(Trim_Right(text));
 }
 
-void Write_Title(Job_Text_File& f) { f.Line("title " + Quoted_Job_Title()); }
+void Write_Title(Refinement_Job& job, Job_Text_File& f) { f.Line("title " + Quoted_Job_Title(job)); }
 
-void Write_Cell(Job_Text_File& f) { f.Write("(A,6F10.4)", "cell ", Phase[0].Cell.Lengths, Phase[0].Cell.Angles); }
+void Write_Cell(Refinement_Job& job, Job_Text_File& f) { f.Write("(A,6F10.4)", "cell ", job.Phase[0].Cell.Lengths, job.Phase[0].Cell.Angles); }
 
-void Write_Space_Group(Job_Text_File& f) {
-    f.Line("# Space group  " + std::string(Trim_Right(Phase[0].Phase_Space_Group.HM_Symbol)));
+void Write_Space_Group(Refinement_Job& job, Job_Text_File& f) {
+    f.Line("# Space group  " + std::string(Trim_Right(job.Phase[0].Phase_Space_Group.HM_Symbol)));
 }
 
 // Every operator of phase 1's group, centring and inversion copies included, with its commas
 // turned into two blanks, in a line of 48 characters (longer when the operator needs it).
-void Write_Symmetry(Job_Text_File& f) {
-    const auto& group = Phase[0].Phase_Space_Group;
+void Write_Symmetry(Refinement_Job& job, Job_Text_File& f) {
+    const auto& group = job.Phase[0].Phase_Space_Group;
     const int n = std::min<int>(group.Multiplicity, int(group.SYMOPSYMB.size()));
     f.Line("symmetry");
     for (int k = 0; k < n; ++k) {
@@ -100,58 +100,58 @@ void Write_Symmetry(Job_Text_File& f) {
 }
 
 // The cell, the space group and its operators, an empty line between them.
-void Write_Crystal_Data(Job_Text_File& f) {
-    Write_Cell(f);
+void Write_Crystal_Data(Refinement_Job& job, Job_Text_File& f) {
+    Write_Cell(job, f);
     f.Line("");
-    Write_Space_Group(f);
+    Write_Space_Group(job, f);
     f.Line("");
-    Write_Symmetry(f);
+    Write_Symmetry(job, f);
 }
 
 }  // namespace
 
-void Write_Superflip_Input_File(int pattern) {
+void Write_Superflip_Input_File(Refinement_Job& job, int pattern) {
     if (pattern < 1 || pattern > Max_Patterns) return;
     // In a job of several patterns each pattern's file has its own name.
-    Job_Text_File f(Job_Code() + Pattern_File_Suffix(pattern) + ".spf", Superflip_Unit);
+    Job_Text_File f(job, Job_Code(job) + Pattern_File_Suffix(job, pattern) + ".spf", Superflip_Unit);
     f.Line("# Superflip input file from Refinora");
     f.Line("");
-    Write_Title(f);
+    Write_Title(job, f);
     for (const char* line : {"perform CF", "terminal yes", "# keywords describing the file output", "",
                              "outputfile superflip.xplor", "outputformat xplor", "",
                              "# keywords describing crystallographic data", "", "dimension 3", "realdimension 3",
                              "voxel  AUTO"})
         f.Line(line);
-    Write_Crystal_Data(f);
+    Write_Crystal_Data(job, f);
     for (const char* line : {"", "# keywords influencing the algorithm", "", "derivesymmetry yes",
                              "searchsymmetry average", "delta AUTO", "weakratio   0.00", "biso        2.500",
                              "randomseed  AUTO", "maxcycles 10000", "normalize no"})
         f.Line(line);
-    f.Line(Composition_Line(pattern));
+    f.Line(Composition_Line(job, pattern));
     for (const char* line : {"polish yes", "coverage yes", "convergencemode normal       0.80", "expandedlog no",
                              "bestdensities 1", "repeatmode  1", "", "# Reflection list, as intensities (F**2)", "",
                              "dataformat shelx"})
         f.Line(line);
     // The structure-factor file the job wrote for this pattern.
-    f.Line("fbegin  " + Fourier_File_Name(pattern));
+    f.Line("fbegin  " + Fourier_File_Name(job, pattern));
     f.Line("endf");
     f.Close();
 }
 
-void Write_Edma_Input_File(int pattern) {
+void Write_Edma_Input_File(Refinement_Job& job, int pattern) {
     if (pattern < 1 || pattern > Max_Patterns) return;
-    Job_Text_File f("edma" + Pattern_File_Suffix(pattern) + ".input", Edma_Unit);
+    Job_Text_File f(job, "edma" + Pattern_File_Suffix(job, pattern) + ".input", Edma_Unit);
     f.Line("# EDMA input file from Refinora");
     f.Line("");
-    Write_Title(f);
+    Write_Title(job, f);
     for (const char* line : {"# keywords describing the file output", "", "inputfile superflip.xplor",
                              "outputbase superflip", "export edma.ins", "centerofcharge yes"})
         f.Line(line);
-    f.Line(Composition_Line(pattern));
+    f.Line(Composition_Line(job, pattern));
     for (const char* line : {"numberofatoms composition", "plimit 1.5 sigma", "",
                              "# keywords describing crystallographic data"})
         f.Line(line);
-    Write_Crystal_Data(f);
+    Write_Crystal_Data(job, f);
     f.Close();
 }
 

@@ -15,9 +15,9 @@ namespace Refinement_Output {
 
 using namespace Refinement_Model;
 
-void Analyse_U_Tensor(int phase, const std::array<float, 6>& beta) {
+void Analyse_U_Tensor(Refinement_Job& job, int phase, const std::array<float, 6>& beta) {
     if (phase < 1 || phase > Max_Phases) return;
-    const LTMD_Unit_Cell::Cell_Type& cell = Phase[std::size_t(phase - 1)].Cell;
+    const LTMD_Unit_Cell::Cell_Type& cell = job.Phase[std::size_t(phase - 1)].Cell;
     const LTMD::Mat3<float>& A = cell.Cr_Orth_cel;  // columns: the axis vectors a, b, c
 
     // U* from the betas (still scaled by 1e4): U*_ij = beta_ij / (2 pi^2).

@@ -49,15 +49,15 @@ std::string Bond_Line(const std::string& comment, std::size_t at) {
 
 }  // namespace
 
-void Write_VESTA_File() {
-    const Phase_Record& ph = Phase[0];
+void Write_VESTA_File(Refinement_Job& job) {
+    const Phase_Record& ph = job.Phase[0];
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms);
 
     std::vector<std::string> bonds;
     std::vector<std::string> species(std::size_t(nat), std::string(2, ' '));
     int polyhedra = 0;
     for (int i = 0; i < nat; ++i) {
-        const std::string& text = Atom[std::size_t(i)].Atom_Comment;
+        const std::string& text = job.Atom[std::size_t(i)].Atom_Comment;
         if (LTMD_Text_Utilities::Trim_Right(text).empty()) continue;
         const std::string comment = Fixed_Length(text, Comment_Length);
         const std::string upper = LTMD_Text_Utilities::Upper_Case_Copy(comment);
@@ -68,23 +68,23 @@ void Write_VESTA_File() {
         }
     }
 
-    const std::string code = Job_Code();
-    const bool flipping = Per_Pattern_Block[0].Phase[0].Itypdata == Flipping_Ratios;
+    const std::string code = Job_Code(job);
+    const bool flipping = job.Per_Pattern_Block[0].Phase[0].Itypdata == Flipping_Ratios;
     const std::string cell_comment = Fixed_Length(ph.Cell_Info, Comment_Length);
     const std::size_t box = LTMD_Text_Utilities::Upper_Case_Copy(cell_comment).find("BOX");
 
-    Job_Text_File f(code + ".vesta");
+    Job_Text_File f(job, code + ".vesta");
     f.Line("#VESTA_FORMAT_VERSION 3.1.9");
     f.Line(" ");
     f.Line(" ");
     f.Line("CRYSTAL");
     f.Line("TITLE");
-    f.Line("  " + Quoted_Job_Title());
+    f.Line("  " + Quoted_Job_Title(job));
     f.Line(" ");
     f.Line("IMPORT_STRUCTURE");
     // The structure CIF the end of the job really writes (with the pattern number when the
     // job has several patterns).
-    f.Line(Structure_CIF_Name());
+    f.Line(Structure_CIF_Name(job));
     f.Line(" ");
     f.Line("IMPORT_DENSITY 1");
     f.Line("+1.000000E+000 " + code + (flipping ? "_dens.pgrid" : ".pgrid"));

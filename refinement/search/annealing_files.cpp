@@ -29,44 +29,44 @@ bool Frame_File_Open = false;
 int Traced(int nre) { return std::clamp(nre, 0, Max_Traced_Parameters); }
 
 // A8 of the name of search parameter l (1-based).
-std::string Short_Name(int l) {
-    const int p = Parameter_Arrays.ILI[std::size_t(l - 1)];
-    const std::string& name = (p >= 1 && std::size_t(p) <= Parameter_Arrays.NAMPAR.size())
-                                  ? Parameter_Arrays.NAMPAR[std::size_t(p - 1)]
+std::string Short_Name(Refinement_Job& job, int l) {
+    const int p = job.Parameter_Arrays.ILI[std::size_t(l - 1)];
+    const std::string& name = (p >= 1 && std::size_t(p) <= job.Parameter_Arrays.NAMPAR.size())
+                                  ? job.Parameter_Arrays.NAMPAR[std::size_t(p - 1)]
                                   : std::string();
     return LTMD_Text_Utilities::Fixed_Length(name, 8);
 }
 
 // The names of the first m search parameters, each as 2X,A8.
-std::string Name_Columns(int m) {
+std::string Name_Columns(Refinement_Job& job, int m) {
     std::string text;
-    for (int l = 1; l <= m; ++l) text += "  " + Short_Name(l);
+    for (int l = 1; l <= m; ++l) text += "  " + Short_Name(job, l);
     return text;
 }
 
-std::string Run_File_Name(std::string_view extension) {
-    return std::string(LTMD_Text_Utilities::Trim_Right(Job.Control_File_Code)) + std::string(extension);
+std::string Run_File_Name(Refinement_Job& job, std::string_view extension) {
+    return std::string(LTMD_Text_Utilities::Trim_Right(job.Job.Control_File_Code)) + std::string(extension);
 }
 
-void Open_Run_File(int unit, std::string_view extension) {
+void Open_Run_File(Refinement_Job& job, int unit, std::string_view extension) {
     runtime::Close(unit);
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
-    const std::string name = Run_File_Name(extension);
+    const std::string name = Run_File_Name(job, extension);
     if (!runtime::Open(unit, name, options).ok())
         Show_Stop_Warning(" => Error opening the annealing run file: " + name, 1);
 }
 
-const Pattern_Record& Pattern_Of(int pattern) { return Per_Pattern_Block[std::size_t(pattern - 1)]; }
+const Pattern_Record& Pattern_Of(Refinement_Job& job, int pattern) { return job.Per_Pattern_Block[std::size_t(pattern - 1)]; }
 
 // The frame file's header of a phase.
-void Write_Frame_Header(int phase) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+void Write_Frame_Header(Refinement_Job& job, int phase) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int u = Frame_File_Unit;
     runtime::Write_Line(u, "   Refinora Simulated Annealing for: " +
-                               std::string(LTMD_Text_Utilities::Trim_Right(Job.Title)));
-    const long long frames = std::min<long long>(static_cast<long long>(Job.NumTemps) * Job.Nconfg, 9999);
+                               std::string(LTMD_Text_Utilities::Trim_Right(job.Job.Title)));
+    const long long frames = std::min<long long>(static_cast<long long>(job.Job.NumTemps) * job.Job.Nconfg, 9999);
     runtime::Write(u, "(A,I4)", "NFRAMES ", int(frames));
     runtime::Write(u, "(A,6F12.7)", "CELL ", ph.Cell.Lengths, ph.Cell.Angles);
     runtime::Write_Line(u, "LATT " + ph.Phase_Space_Group.Lattice_Type.substr(0, 1));
@@ -86,8 +86,8 @@ void Write_Frame_Header(int phase) {
     }
 }
 
-void Write_Snapshot(int phase, int offset) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+void Write_Snapshot(Refinement_Job& job, int phase, int offset) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     int mode = 0;
     switch (Phase_Kind_Of(ph)) {
     case Phase_Kind::Nuclear:
@@ -107,59 +107,59 @@ void Write_Snapshot(int phase, int offset) {
     // A snapshot that cannot be written is skipped; the search goes on.
     if (!runtime::Open(Snapshot_Unit, Snapshot_File_Name, options).ok()) return;
     if (Phase_Kind_Of(ph) == Phase_Kind::Symmetry_Modes)
-        Write_Annealing_Structure_File(phase);
+        Write_Annealing_Structure_File(job, phase);
     else
-        Refinement_Output::Write_Structure_Viewer_File(phase, offset, Snapshot_Unit, mode);
+        Refinement_Output::Write_Structure_Viewer_File(job, phase, offset, Snapshot_Unit, mode);
     runtime::Close(Snapshot_Unit);
 }
 
 }  // namespace
 
-void Open_Annealing_Files(int pattern) {
-    Open_Run_File(Temperature_Table_Unit, ".anl");
-    Open_Run_File(Configuration_Trace_Unit, ".cfg");
+void Open_Annealing_Files(Refinement_Job& job, int pattern) {
+    Open_Run_File(job, Temperature_Table_Unit, ".anl");
+    Open_Run_File(job, Configuration_Trace_Unit, ".cfg");
     Frame_File_Open = false;
-    if (Pattern_Of(pattern).Ls2 == 6) {
-        Open_Run_File(Frame_File_Unit, ".snl");
+    if (Pattern_Of(job, pattern).Ls2 == 6) {
+        Open_Run_File(job, Frame_File_Unit, ".snl");
         Frame_File_Open = true;
     }
     runtime::Write_Line(Temperature_Table_Unit, Run_Header);
     runtime::Write_Line(Configuration_Trace_Unit, Run_Header);
 }
 
-void Write_Annealing_Phase_Header(int /*pattern*/, int phase) {
-    const int m = Traced(Job.Nre);
-    const std::string names = Name_Columns(m);
+void Write_Annealing_Phase_Header(Refinement_Job& job, int /*pattern*/, int phase) {
+    const int m = Traced(job.Job.Nre);
+    const std::string names = Name_Columns(job, m);
     runtime::Write_Line(Temperature_Table_Unit,
-                        "! " + LTMD_Text_Utilities::Fixed_Length(Phase[std::size_t(phase - 1)].Phase_Name, 30));
+                        "! " + LTMD_Text_Utilities::Fixed_Length(job.Phase[std::size_t(phase - 1)].Phase_Name, 30));
     runtime::Write_Line(Temperature_Table_Unit, "! NT    Temp  <R-Factor>   %Accpt     <Step>     Cp   " + names);
     runtime::Write_Line(Configuration_Trace_Unit, "! NT    Temp   R-optimum" + names);
-    if (Frame_File_Open) Write_Frame_Header(phase);
+    if (Frame_File_Open) Write_Frame_Header(job, phase);
 }
 
-void Write_Annealing_Cycle_Output(int pattern, int phase, int offset, int temperature_number, float temperature,
+void Write_Annealing_Cycle_Output(Refinement_Job& job, int pattern, int phase, int offset, int temperature_number, float temperature,
                                   float cost, std::span<const float> configuration) {
-    const int m = std::min<int>(Traced(Job.Nre), int(configuration.size()));
+    const int m = std::min<int>(Traced(job.Job.Nre), int(configuration.size()));
     runtime::Write(Configuration_Trace_Unit, "(I4,48F10.4)", temperature_number, temperature, cost,
                    configuration.first(std::size_t(m)));
-    const int ls2 = Pattern_Of(pattern).Ls2;
+    const int ls2 = Pattern_Of(job, pattern).Ls2;
     if (ls2 == 6 && Frame_File_Open) {
-        switch (Phase_Kind_Of(Phase[std::size_t(phase - 1)])) {
+        switch (Phase_Kind_Of(job.Phase[std::size_t(phase - 1)])) {
         case Phase_Kind::Nuclear:
-        case Phase_Kind::Rigid_Body: List_Atom_Orbits(phase, offset, Frame_File_Unit); break;
+        case Phase_Kind::Rigid_Body: List_Atom_Orbits(job, phase, offset, Frame_File_Unit); break;
         case Phase_Kind::Magnetic:
         case Phase_Kind::Conical_Magnetic:
-        case Phase_Kind::Nuclear_And_Magnetic: Write_Annealing_Magnetic_Atoms(phase, offset, Frame_File_Unit); break;
+        case Phase_Kind::Nuclear_And_Magnetic: Write_Annealing_Magnetic_Atoms(job, phase, offset, Frame_File_Unit); break;
         default: break;
         }
     } else if (ls2 == 4 || ls2 == 5) {
-        Write_Snapshot(phase, offset);
+        Write_Snapshot(job, phase, offset);
     }
 }
 
-void Write_Annealing_Temperature_Line(int temperature_number, float temperature, float mean_cost, float accepted,
+void Write_Annealing_Temperature_Line(Refinement_Job& job, int temperature_number, float temperature, float mean_cost, float accepted,
                                       float mean_step, float cp, std::span<const float> mean_configuration) {
-    const int m = std::min<int>(Traced(Job.Nre), int(mean_configuration.size()));
+    const int m = std::min<int>(Traced(job.Job.Nre), int(mean_configuration.size()));
     runtime::Write(Temperature_Table_Unit, "(I4,51F10.4)", temperature_number, temperature, mean_cost, accepted,
                    mean_step, cp, mean_configuration.first(std::size_t(m)));
 }

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Search {
 
@@ -18,21 +19,21 @@ inline constexpr std::string_view Snapshot_File_Name = "simann.scn";
 
 // Creates code.anl, code.cfg and, when the pattern's Ls2 is 6, code.snl, each with its run
 // header. A run file that cannot be created stops the program with a message.
-void Open_Annealing_Files(int pattern);
+void Open_Annealing_Files(Refinement_Model::Refinement_Job& job, int pattern);
 // The phase's header lines of code.anl, code.cfg and, when open, code.snl.
-void Write_Annealing_Phase_Header(int pattern, int phase);
+void Write_Annealing_Phase_Header(Refinement_Model::Refinement_Job& job, int pattern, int phase);
 // The cycle line of code.cfg, then a frame of code.snl (Ls2 6) or a new simann.scn (Ls2 4, 5).
-void Write_Annealing_Cycle_Output(int pattern, int phase, int offset, int temperature_number, float temperature,
+void Write_Annealing_Cycle_Output(Refinement_Model::Refinement_Job& job, int pattern, int phase, int offset, int temperature_number, float temperature,
                                   float cost, std::span<const float> configuration);
 // The line of code.anl after a temperature.
-void Write_Annealing_Temperature_Line(int temperature_number, float temperature, float mean_cost, float accepted,
+void Write_Annealing_Temperature_Line(Refinement_Model::Refinement_Job& job, int temperature_number, float temperature, float mean_cost, float accepted,
                                       float mean_step, float cp, std::span<const float> mean_configuration);
 // Closes the run files, keeping them.
 void Close_Annealing_Files(int pattern);
 
-void Write_Annealing_Structure_File(int phase);                  // to unit 30 (simann.scn)
-void List_Atom_Orbits(int phase, int offset, int unit);          // one frame of a nuclear phase
-void Write_Annealing_Magnetic_Atoms(int phase, int offset, int unit);  // one frame of a magnetic phase
+void Write_Annealing_Structure_File(Refinement_Model::Refinement_Job& job, int phase);                  // to unit 30 (simann.scn)
+void List_Atom_Orbits(Refinement_Model::Refinement_Job& job, int phase, int offset, int unit);          // one frame of a nuclear phase
+void Write_Annealing_Magnetic_Atoms(Refinement_Model::Refinement_Job& job, int phase, int offset, int unit);  // one frame of a magnetic phase
 
 // The extra text of an atom line of the snapshot: the atom text after its first "#" (all of
 // it when there is none), cut before "BOND", else "CONN", else "POLY", left-adjusted, its

@@ -60,17 +60,17 @@ std::string Coordinate_Text(float value) {
 
 // Positions of the phase's atoms after the displacements of its symmetry modes (modes whose
 // label matches no atom leave it where the model has it).
-LTMD::Vec3<float> Displaced_Position(int phase, const Atom_Record& a) {
+LTMD::Vec3<float> Displaced_Position(Refinement_Job& job, int phase, const Atom_Record& a) {
     LTMD::Vec3<float> r = {a.Param[0], a.Param[1], a.Param[2]};
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    if (Phase_Kind_Of(ph) != Phase_Kind::Symmetry_Modes || !Mode_Vector_Table.Allocated() ||
-        phase > Mode_Vector_Table.Columns)
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    if (Phase_Kind_Of(ph) != Phase_Kind::Symmetry_Modes || !job.Mode_Vector_Table.Allocated() ||
+        phase > job.Mode_Vector_Table.Columns)
         return r;
-    const int modes = std::clamp(ph.N_vector_modes, 0, Mode_Vector_Table.Rows);
-    const Phase_Pattern_Record& amplitudes = Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
+    const int modes = std::clamp(ph.N_vector_modes, 0, job.Mode_Vector_Table.Rows);
+    const Phase_Pattern_Record& amplitudes = job.Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
     const std::string label = Padded(a.Atom, 6);
     for (int m = 1; m <= modes; ++m) {
-        const Mode_Vector_Record& v = Mode_Vector_Table.At(m, phase);
+        const Mode_Vector_Record& v = job.Mode_Vector_Table.At(m, phase);
         if (Padded(v.Atm, 6) != label || v.Nm < 1 || v.Nm > Max_Mode_Amplitudes) continue;
         const float amplitude = amplitudes.Profile_Value[std::size_t(Standard_Profile_Slots + v.Nm - 1)];
         r[0] += v.Coeff * v.Vx * amplitude;
@@ -96,9 +96,9 @@ struct Magnetic_Frame_Operators {
 };
 std::array<Magnetic_Frame_Operators, Max_Phases> Frame_Operators{};
 
-void Set_Up_Frame_Operators(int phase, int unit) {
+void Set_Up_Frame_Operators(Refinement_Job& job, int phase, int unit) {
     Magnetic_Frame_Operators& f = Frame_Operators[std::size_t(phase - 1)];
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const auto& g = ph.Phase_Space_Group;
     f.Cell = ph.Cell;
     const int v = std::clamp(g.Num_Ops, 0, std::min<int>(int(g.SYMOP.size()), std::min(Max_Orbit, Max_Operators)));
@@ -199,11 +199,11 @@ std::string Snapshot_Extra_Text(std::string_view atom_text) {
     return std::string(LTMD_Text_Utilities::Trim_Blanks(extra));
 }
 
-void Write_Annealing_Structure_File(int phase) {
+void Write_Annealing_Structure_File(Refinement_Job& job, int phase) {
     if (phase < 1 || phase > Max_Phases) return;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     int offset = 0;
-    for (int p = 1; p < phase; ++p) offset += std::max(Phase[std::size_t(p - 1)].Nat, 0);
+    for (int p = 1; p < phase; ++p) offset += std::max(job.Phase[std::size_t(p - 1)].Nat, 0);
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - offset);
     if (nat <= 0) return;
     const int u = Snapshot_Unit;
@@ -213,9 +213,9 @@ void Write_Annealing_Structure_File(int phase) {
     runtime::Write_Line(u, Padded(cell, 80));
     runtime::Write_Line(u, "box -0.29 1.29  -0.31 1.31 -0.25 1.25");
     for (int i = 1; i <= nat; ++i) {
-        const Atom_Record& a = Atom[std::size_t(offset + i - 1)];
+        const Atom_Record& a = job.Atom[std::size_t(offset + i - 1)];
         std::string line = "Atom " + Padded(a.Atom, 6) + " " + Padded(a.Typ, 4);
-        const LTMD::Vec3<float> r = Displaced_Position(phase, a);
+        const LTMD::Vec3<float> r = Displaced_Position(job, phase, a);
         const std::array<std::size_t, 3> columns = {17, 29, 41};
         for (std::size_t c = 0; c < 3; ++c) {
             Cut_Before(line, columns[c]);
@@ -225,7 +225,7 @@ void Write_Annealing_Structure_File(int phase) {
         runtime::Write_Line(u, LTMD_Text_Utilities::Trim_Right(line));
     }
     for (int i = 1; i <= nat; ++i) {
-        const Atom_Record& a = Atom[std::size_t(offset + i - 1)];
+        const Atom_Record& a = job.Atom[std::size_t(offset + i - 1)];
         if (LTMD_Text_Utilities::Trim_Right(a.Atom_Comment).empty()) continue;
         const std::string text = Padded(a.Atom_Comment, Atom_Text_Length);
         const std::string upper = LTMD_Text_Utilities::Upper_Case_Copy(text);
@@ -236,14 +236,14 @@ void Write_Annealing_Structure_File(int phase) {
     }
 }
 
-void List_Atom_Orbits(int phase, int offset, int unit) {
+void List_Atom_Orbits(Refinement_Job& job, int phase, int offset, int unit) {
     if (phase < 1 || phase > Max_Phases) return;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int nat = std::clamp(ph.Nat, 0, std::max(Max_Atoms - offset, 0));
     std::array<LTMD::Vec3<float>, Max_Orbit> orbit{};
     runtime::Write_Line(unit, "   ");
     for (int i = 1; i <= nat; ++i) {
-        const Atom_Record& a = Atom[std::size_t(offset + i - 1)];
+        const Atom_Record& a = job.Atom[std::size_t(offset + i - 1)];
         const std::string label =
             Orbit_Labels_Written ? std::string(16, ' ') : Padded(Padded(a.Typ, 4) + "  " + Padded(a.Atom, 6), 16);
         int count = 0;
@@ -256,11 +256,11 @@ void List_Atom_Orbits(int phase, int offset, int unit) {
     if (nat > 0) Orbit_Labels_Written = true;
 }
 
-void Write_Annealing_Magnetic_Atoms(int phase, int offset, int unit) {
+void Write_Annealing_Magnetic_Atoms(Refinement_Job& job, int phase, int offset, int unit) {
     if (phase < 1 || phase > Max_Phases) return;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     Magnetic_Frame_Operators& f = Frame_Operators[std::size_t(phase - 1)];
-    if (!f.Done) Set_Up_Frame_Operators(phase, unit);
+    if (!f.Done) Set_Up_Frame_Operators(job, phase, unit);
     runtime::Write(unit, "(A,I3)", "   ", f.Count);
     const int nat = std::clamp(ph.Nat, 0, std::max(Max_Atoms - offset, 0));
     if (nat == 0) return;
@@ -268,13 +268,13 @@ void Write_Annealing_Magnetic_Atoms(int phase, int offset, int unit) {
     const bool spherical = Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) ||
                            Negative_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic) ||
                            Negative_Form_Of(ph.Jbt, Phase_Kind::Modulated);
-    const int irf = Per_Pattern_Block[0].Phase[std::size_t(phase - 1)].Irf;
+    const int irf = job.Per_Pattern_Block[0].Phase[std::size_t(phase - 1)].Irf;
     const float gamma = f.Cell.Angles[2];
-    const Atom_Record& first = Atom[std::size_t(offset)];
+    const Atom_Record& first = job.Atom[std::size_t(offset)];
     const float phi_c = first.Param[8], theta_c = first.Param[9];
     std::array<LTMD::Vec3<float>, Max_Frame_Operators> written{};
     for (int i = 1; i <= nat; ++i) {
-        const Atom_Record& a = Atom[std::size_t(offset + i - 1)];
+        const Atom_Record& a = job.Atom[std::size_t(offset + i - 1)];
         if (a.N_t != 1 && a.N_t != 3) continue;  // not a magnetic atom
         const auto& p = a.Param;
         LTMD::Vec3<float> re{}, im{}, ferro{};

@@ -78,22 +78,22 @@ bool Supported_Kind(int jbt) {
 
 // The reflection's magnetic intensity, kept in the pattern's background array at point
 // MaxPOINT - MaxREFLX + r for the magnetic agreement factor.
-void Store_Magnetic_Intensity(int pattern, int r, float value) {
-    auto& bk = Pattern_Point_Arrays.BK;
-    const long long point = (long long)Refinement_Limits.MaxPOINT - Refinement_Limits.MaxREFLX + r;
+void Store_Magnetic_Intensity(Refinement_Job& job, int pattern, int r, float value) {
+    auto& bk = job.Pattern_Point_Arrays.BK;
+    const long long point = (long long)job.Refinement_Limits.MaxPOINT - job.Refinement_Limits.MaxREFLX + r;
     if (point >= 1 && point <= bk.Rows && pattern <= bk.Columns) bk(point - 1, pattern - 1) = value;
 }
 
 // The magnetic F2 of a phase of kind +-1 (and the satellites of +-10): multi-helical, basis
 // functions, or the Fourier coefficients, the two chiralities mixed by the chiral fraction.
-float Magnetic_F2(const Phase_Search& s, int r, const Phase_Record& ph, const std::array<float, 3>& H, float s2) {
+float Magnetic_F2(Refinement_Job& job, const Phase_Search& s, int r, const Phase_Record& ph, const std::array<float, 3>& H, float s2) {
     using namespace Refinement_Calc;
     const int p = s.phase;
     if (ph.Hel == 2) return Multi_Helical_Magnetic_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, H, s2);
     if (ph.Isy == -2)
         return Basis_Function_Magnetic_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, H, s2);
     if (!ph.Chiral_Fractions_Given) return Magnetic_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, H, s2);
-    const float c = Per_Pattern_Block[std::size_t(s.pattern - 1)]
+    const float c = job.Per_Pattern_Block[std::size_t(s.pattern - 1)]
                         .Phase[std::size_t(p - 1)]
                         .Profile_Value[std::size_t(Refinement_Intensities::Slot_Chiral_Fraction - 1)];
     const float f1 = Magnetic_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, H, s2);
@@ -104,9 +104,9 @@ float Magnetic_F2(const Phase_Search& s, int r, const Phase_Record& ph, const st
 }
 
 // F2 of reflection r by the phase kind (checked by Supported_Kind before the search).
-float Reflection_F2(const Phase_Search& s, int r, const Refinement_Intensities::Reflection_Geometry& g, int v) {
+float Reflection_F2(Refinement_Job& job, const Phase_Search& s, int r, const Refinement_Intensities::Reflection_Geometry& g, int v) {
     using namespace Refinement_Calc;
-    const Phase_Record& ph = Phase[std::size_t(s.phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(s.phase - 1)];
     const int p = s.phase;
     const int jbt = ph.Jbt;
     if (Phase_Kind_Of(jbt) == Phase_Kind::Nuclear)
@@ -115,14 +115,14 @@ float Reflection_F2(const Phase_Search& s, int r, const Refinement_Intensities::
         return Rigid_Body_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.H, g.s2);
     float f2 = 0.0f;
     if (Phase_Kind_Of(jbt) == Phase_Kind::Magnetic) {
-        f2 = Magnetic_F2(s, r, ph, g.H, g.s2);
-        Store_Magnetic_Intensity(s.pattern, r, f2);
+        f2 = Magnetic_F2(job, s, r, ph, g.H, g.s2);
+        Store_Magnetic_Intensity(job, s.pattern, r, f2);
     } else if (Phase_Kind_Of(jbt) == Phase_Kind::Conical_Magnetic) {
         f2 = Conical_Magnetic_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.hkl, g.H, g.s2);
-        Store_Magnetic_Intensity(s.pattern, r, f2);
+        Store_Magnetic_Intensity(job, s.pattern, r, f2);
     } else if (v != 0) {
-        f2 = Magnetic_F2(s, r, ph, g.H, g.s2);
-        Store_Magnetic_Intensity(s.pattern, r, f2);
+        f2 = Magnetic_F2(job, s, r, ph, g.H, g.s2);
+        Store_Magnetic_Intensity(job, s.pattern, r, f2);
     } else {
         f2 = Nuclear_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.H, g.s2);
         float magnetic = 0.0f;
@@ -131,7 +131,7 @@ float Reflection_F2(const Phase_Search& s, int r, const Refinement_Intensities::
                                                                                 s.offset, ph.Cen, g.H, g.s2)
                                     : Magnetic_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen,
                                                                  g.H, g.s2);
-            Store_Magnetic_Intensity(s.pattern, r, magnetic);
+            Store_Magnetic_Intensity(job, s.pattern, r, magnetic);
         }
         f2 += magnetic;
     }
@@ -153,28 +153,28 @@ struct Agreement {
     float ratio = 1.0f;
     float rf2 = 0.0f;
 };
-Agreement Evaluate(const Phase_Search& s, float sum_observed) {
-    const auto& ra = Reflection_Arrays;
+Agreement Evaluate(Refinement_Job& job, const Phase_Search& s, float sum_observed) {
+    const auto& ra = job.Reflection_Arrays;
     const int col = s.pattern - 1;
-    Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(col)].Phase[std::size_t(s.phase - 1)];
+    Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(col)].Phase[std::size_t(s.phase - 1)];
     const bool laue_wavelength = pp.Jtyp == -1;
     // The magnetic routines form the moments of a phase once and keep them until this flag is
     // cleared: every configuration has its own, as every cycle of a refinement has.
-    Job.Phase_Setup_Done[std::size_t(s.phase - 1)] = false;
+    job.Job.Phase_Setup_Done[std::size_t(s.phase - 1)] = false;
     float sum_calc = 0.0f;
     for (int r = s.last; r >= s.first; --r) {
         const int code = ra.ICOD(r - 1, col);
         if (code == 0) continue;
-        const auto g = Refinement_Intensities::Decode_Reflection(s.pattern, r, s.phase, s.metric);
-        const float f2 = Reflection_F2(s, r, g, ra.IHKL(r - 1, col));
-        Reflection_Arrays.FF(r - 1, col) = f2;
+        const auto g = Refinement_Intensities::Decode_Reflection(job, s.pattern, r, s.phase, s.metric);
+        const float f2 = Reflection_F2(job, s, r, g, ra.IHKL(r - 1, col));
+        job.Reflection_Arrays.FF(r - 1, col) = f2;
         const float lambda = laue_wavelength ? ra.REFS(r - 1, 4, col) : pp.Lambda;
-        Refinement_Setup::Single_Crystal_Extinction(Process_Job, s.pattern, r, s.phase, g.H, g.s2, lambda);
+        Refinement_Setup::Single_Crystal_Extinction(job, s.pattern, r, s.phase, g.H, g.s2, lambda);
         sum_calc += Code_Scale(pp, code) * f2 * ra.CORR(r - 1, col);
     }
     Agreement a;
     // Without calculated intensity there is nothing to scale: the ratio stays 1.
-    if (Job.Nscalef != 0 && sum_calc > 0.0f) a.ratio = sum_observed / sum_calc;
+    if (job.Job.Nscalef != 0 && sum_calc > 0.0f) a.ratio = sum_observed / sum_calc;
     float acc = 0.0f, num = 0.0f;
     for (int r = s.last; r >= s.first; --r) {
         const int code = ra.ICOD(r - 1, col);
@@ -192,7 +192,7 @@ Agreement Evaluate(const Phase_Search& s, float sum_observed) {
 }
 
 // Report of the best configurations before the final pass.
-void Report_Best_Configurations(const Phase_Search& s) {
+void Report_Best_Configurations(Refinement_Job& job, const Phase_Search& s) {
     const std::string heading = "     => BEST STARTING CONFIGURATIONS FOR PHASE:";
     Write_Screen_Message("");
     Write_Screen_Message_Values(heading, s.phase, 0.0f, 1);
@@ -201,13 +201,13 @@ void Report_Best_Configurations(const Phase_Search& s) {
     line.replace(30, 6, runtime::Format("(I6)", s.num_ref));
     Write_Screen_Message(line);
     Both_Units("(A,/)", line);
-    const Parameter_Arrays_Record& pa = Parameter_Arrays;
-    const int nre = std::clamp(Job.Nre, 0, int(pa.ILI.size()));
-    const int nsolu = std::clamp(Job.Nsolu, 0, Max_Solutions);
+    const Parameter_Arrays_Record& pa = job.Parameter_Arrays;
+    const int nre = std::clamp(job.Job.Nre, 0, int(pa.ILI.size()));
+    const int nsolu = std::clamp(job.Job.Nsolu, 0, Max_Solutions);
     std::array<int, Group_Size> numbers{};
     std::array<float, Group_Size> values{};
     for (int k = 1; k <= nsolu; ++k) {
-        const float cost = Solution_Costs[std::size_t(k)];
+        const float cost = job.Solution_Costs[std::size_t(k)];
         Write_Screen_Message("");
         Write_Screen_Message(runtime::Format("(A,I2,A,F8.3,A)", " Sol#:", k, " RF2=", cost, " :: "));
         To_Unit(Summary_Unit, "(/,A,I2,A,F8.3,A)", " Sol#:", k, " RF2=", cost, " :: ");
@@ -234,9 +234,9 @@ void Report_Best_Configurations(const Phase_Search& s) {
 
 // The search of one phase: Nconfg random configurations, then the final pass over all its
 // reflections with the best one.
-void Search_Phase(Phase_Search& s, const std::string& banner) {
-    Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(s.pattern - 1)].Phase[std::size_t(s.phase - 1)];
-    const auto& ra = Reflection_Arrays;
+void Search_Phase(Refinement_Job& job, Phase_Search& s, const std::string& banner) {
+    Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(s.pattern - 1)].Phase[std::size_t(s.phase - 1)];
+    const auto& ra = job.Reflection_Arrays;
     const int col = s.pattern - 1;
     s.metric = Refinement_Intensities::Reciprocal_Metric(pp);
     float sum_observed = 0.0f;
@@ -244,35 +244,35 @@ void Search_Phase(Phase_Search& s, const std::string& banner) {
         const float fobs = ra.FOBS(r - 1, col);
         if (Observed(fobs, ra.SIGM(r - 1, col), pp.Rmub) && fobs > 0.0f) sum_observed += fobs;
     }
-    const int nsolu = std::clamp(Job.Nsolu, 0, Max_Solutions);
-    for (int k = 1; k <= nsolu; ++k) Solution_Costs[std::size_t(k)] = Unset_Cost;
+    const int nsolu = std::clamp(job.Job.Nsolu, 0, Max_Solutions);
+    for (int k = 1; k <= nsolu; ++k) job.Solution_Costs[std::size_t(k)] = Unset_Cost;
 
     int counter = 0;
     int improvements = 0;
     bool final_pass = false;
     int t = 1;
-    int trials = Job.Nconfg;
+    int trials = job.Job.Nconfg;
     Agreement a;
-    bool prepare = Job.Nconfg <= 0;
+    bool prepare = job.Job.Nconfg <= 0;
     if (!prepare) counter = 1;
     for (;;) {
         if (prepare) {
             // With no configuration kept (fewer than two trials) the model keeps its own values.
-            if (nsolu >= 1 && Solution_Costs[1] < Unset_Cost) Set_Configuration_Parameters(s.pattern, s.phase, s.offset, s.nat);
+            if (nsolu >= 1 && job.Solution_Costs[1] < Unset_Cost) Set_Configuration_Parameters(job, s.pattern, s.phase, s.offset, s.nat);
             sum_observed = pp.SumF2;
             s.first = s.first_all;
-            Report_Best_Configurations(s);
+            Report_Best_Configurations(job, s);
             t = 1;
             ++counter;
             final_pass = true;
             trials = 1;
             prepare = false;
         } else if (!final_pass) {
-            Set_Random_Configuration(s.pattern, s.phase, s.offset, s.nat);
+            Set_Random_Configuration(job, s.pattern, s.phase, s.offset, s.nat);
         }
         // Every evaluation is a new cycle: the rigid-body groups are set up for it afresh.
-        Job.Current_Cycle = counter;
-        a = Evaluate(s, sum_observed);
+        job.Job.Current_Cycle = counter;
+        a = Evaluate(job, s, sum_observed);
         if (trials <= 1) {
             Write_Screen_Message("");
             Write_Screen_Message(runtime::Format("(A,F8.3)", " => RF2-Factor for the best solution (all reflections): ", a.rf2));
@@ -280,7 +280,7 @@ void Search_Phase(Phase_Search& s, const std::string& banner) {
         } else if (nsolu >= 1) {
             int k = 0;
             for (int q = 1; q <= nsolu && k == 0; ++q)
-                if (Solution_Costs[std::size_t(q)] > a.rf2) k = q;
+                if (job.Solution_Costs[std::size_t(q)] > a.rf2) k = q;
             if (k != 0) {
                 ++improvements;
                 if (improvements % 4 == 1) {
@@ -291,7 +291,7 @@ void Search_Phase(Phase_Search& s, const std::string& banner) {
                 Write_Screen_Message("");
                 Write_Screen_Message(
                     runtime::Format("(A,I2,A,F8.3)", " => RF2-Factor for the best", k, "th solution: ", a.rf2));
-                Store_Configuration(s.pattern, k, t, s.phase, s.offset, s.nat, a.rf2, 1);
+                Store_Configuration(job, s.pattern, k, t, s.phase, s.offset, s.nat, a.rf2, 1);
             }
         }
         ++t;
@@ -302,48 +302,48 @@ void Search_Phase(Phase_Search& s, const std::string& banner) {
         if (final_pass) break;
         prepare = true;
     }
-    if (Job.Nscalef != 0)
+    if (job.Job.Nscalef != 0)
         for (int slot : {1, 2, 3, 4, 5, 12}) pp.Profile_Value[std::size_t(slot - 1)] *= a.ratio;
 }
 
 
 }  // namespace
 
-void Monte_Carlo_Search(int pattern) {
-    if (pattern < 1 || pattern > Max_Patterns || pattern > Reflection_Arrays.ICOD.Columns) return;
-    Seed_Search_Random_Numbers();
-    const std::string banner = Line_80(Job.Cry == -2 ? " **** GRID SEARCH FOR STARTING CONFIGURATION ****"
+void Monte_Carlo_Search(Refinement_Job& job, int pattern) {
+    if (pattern < 1 || pattern > Max_Patterns || pattern > job.Reflection_Arrays.ICOD.Columns) return;
+    Seed_Search_Random_Numbers(job);
+    const std::string banner = Line_80(job.Job.Cry == -2 ? " **** GRID SEARCH FOR STARTING CONFIGURATION ****"
                                                      : " **** MONTECARLO SEARCH FOR STARTING CONFIGURATION ****");
-    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
     bool searched = false;
     for (int p = 1; p <= nph; ++p) {
         Phase_Search s;
         s.pattern = pattern;
         s.phase = p;
-        s.offset = Atom_Offset(Process_Job, p);
-        s.nat = std::clamp(Phase[std::size_t(p - 1)].Nat, 0, Max_Atoms - s.offset);
-        const auto block = Refinement_Intensities::Phase_Intensity_Block(pattern, p);
+        s.offset = Atom_Offset(job, p);
+        s.nat = std::clamp(job.Phase[std::size_t(p - 1)].Nat, 0, Max_Atoms - s.offset);
+        const auto block = Refinement_Intensities::Phase_Intensity_Block(job, pattern, p);
         s.first_all = block.first;
         s.last = block.last;
         // The number of reflections used is counted per phase: 0, or more than the phase has,
         // means all of them.
         const int nref = std::max(block.last - block.first + 1, 0);
-        s.num_ref = (Job.Num_Ref <= 0 || Job.Num_Ref > nref) ? nref : Job.Num_Ref;
+        s.num_ref = (job.Job.Num_Ref <= 0 || job.Job.Num_Ref > nref) ? nref : job.Job.Num_Ref;
         s.first = std::max(s.first_all, s.last - s.num_ref + 1);
-        const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(p - 1)];
+        const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(p - 1)];
         if (std::abs(pp.Irf) != 4) continue;
-        const int jbt = Phase[std::size_t(p - 1)].Jbt;
+        const int jbt = job.Phase[std::size_t(p - 1)].Jbt;
         if (!Supported_Kind(jbt)) {
             Show_Stop_Warning(" => Monte Carlo search: no structure factors for phases of kind Jbt = " +
                                   std::to_string(jbt) + " (phase " + std::to_string(p) + ")",
                               1);
             return;
         }
-        Search_Phase(s, banner);
+        Search_Phase(job, s, banner);
         searched = true;
     }
     // Without a searched phase the store holds no solution of this job.
-    if (searched) Write_Solution_Phase_Block(pattern);
+    if (searched) Write_Solution_Phase_Block(job, pattern);
 }
 
 }  // namespace Refinement_Search

@@ -1,6 +1,8 @@
 // The Monte Carlo (or grid) search for a starting configuration of the phases of a pattern.
 #pragma once
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Search {
 
 // For every phase of `pattern` whose reflections are integrated intensities (Irf +-4): Nconfg
@@ -12,6 +14,6 @@ namespace Refinement_Search {
 // zero first seed: from the clock, the seeds drawn then recorded in Job.Random_Seeds). Ends
 // with Write_Solution_Phase_Block(pattern). A searched phase of a kind without structure
 // factors here (Jbt other than 0, 4, +-1, +-5, +-10) stops the run with a message.
-void Monte_Carlo_Search(int pattern);
+void Monte_Carlo_Search(Refinement_Model::Refinement_Job& job, int pattern);
 
 }  // namespace Refinement_Search

@@ -63,9 +63,9 @@ struct Evaluation {
 };
 
 // The magnetic intensity of reflection h at point MaxPOINT - MaxREFLX + h of BK.
-void Store_Magnetic_Part(int pattern, int h, float value) {
-    auto& bk = Pattern_Point_Arrays.BK;
-    const std::int64_t point = std::int64_t(Refinement_Limits.MaxPOINT) - Refinement_Limits.MaxREFLX + h;
+void Store_Magnetic_Part(Refinement_Job& job, int pattern, int h, float value) {
+    auto& bk = job.Pattern_Point_Arrays.BK;
+    const std::int64_t point = std::int64_t(job.Refinement_Limits.MaxPOINT) - job.Refinement_Limits.MaxREFLX + h;
     if (point >= 1 && point <= bk.Rows && pattern <= bk.Columns) bk(point - 1, pattern - 1) = value;
 }
 
@@ -117,8 +117,8 @@ float Magnetic_Value(const Evaluation& e, int h, const std::array<float, 3>& H, 
 }
 
 // F^2 of reflection h by the phase kind (the atoms of the nuclear and mode kinds staged).
-float Reflection_F2(const Evaluation& e, int h) {
-    auto& arrays = Reflection_Arrays;
+float Reflection_F2(Refinement_Job& job, const Evaluation& e, int h) {
+    auto& arrays = job.Reflection_Arrays;
     const std::int64_t col = e.pattern - 1;
     const int packed = std::abs(arrays.IREFS(h - 1, col));
     const std::array<int, 3> hkl = {(packed / 65536) % 256 - 128, (packed / 256) % 256 - 128, packed % 256 - 128};
@@ -131,7 +131,7 @@ float Reflection_F2(const Evaluation& e, int h) {
     switch (Phase_Kind_Of(*e.ph)) {
         case Phase_Kind::Nuclear:
         case Phase_Kind::Symmetry_Modes:
-            return Staged_Search_Structure_Factors(e.first, h, e.nsym, e.cen, H, s2);
+            return Staged_Search_Structure_Factors(job, e.first, h, e.nsym, e.cen, H, s2);
         case Phase_Kind::Rigid_Body:
             if (Negative_Form(e.ph->Jbt)) Stop_Unsearchable_Kind(e.ph->Jbt);  // only the positive form
             return Refinement_Calc::Search_Rigid_Body_Structure_Factors(e.pattern, h, e.phase, e.nsym, e.nat, e.offset,
@@ -139,12 +139,12 @@ float Reflection_F2(const Evaluation& e, int h) {
         case Phase_Kind::Conical_Magnetic: {
             const float f2 = Refinement_Calc::Conical_Magnetic_Structure_Factors(e.pattern, h, e.phase, e.nsym, e.nat,
                                                                                  e.offset, e.cen, hkl, H, s2);
-            Store_Magnetic_Part(e.pattern, h, f2);
+            Store_Magnetic_Part(job, e.pattern, h, f2);
             return f2;
         }
         case Phase_Kind::Magnetic: {
             const float m = Magnetic_Value(e, h, H, s2, false);
-            Store_Magnetic_Part(e.pattern, h, m);
+            Store_Magnetic_Part(job, e.pattern, h, m);
             return m;
         }
         case Phase_Kind::Nuclear_And_Magnetic: {
@@ -153,13 +153,13 @@ float Reflection_F2(const Evaluation& e, int h) {
                                                                         e.cen, H, s2);
             if (k != 0) {
                 const float m = Magnetic_Value(e, h, H, s2, false);
-                Store_Magnetic_Part(e.pattern, h, m);
+                Store_Magnetic_Part(job, e.pattern, h, m);
                 return m;
             }
-            const float nuclear = Staged_Search_Structure_Factors(e.first, h, e.nsym, e.cen, H, s2);
+            const float nuclear = Staged_Search_Structure_Factors(job, e.first, h, e.nsym, e.cen, H, s2);
             if (!(e.ph->MagMat > 0 && e.ph->Nvk == 0)) return nuclear;
             const float d = Magnetic_Value(e, h, H, s2, true);
-            Store_Magnetic_Part(e.pattern, h, d);
+            Store_Magnetic_Part(job, e.pattern, h, d);
             return nuclear + d;
         }
         default:
@@ -170,25 +170,25 @@ float Reflection_F2(const Evaluation& e, int h) {
 // The rigid-body set-up of this evaluation as the rigid-body structure factors make it: the
 // groups placed once per cycle number (and the molecule groups), so that the block sums see
 // the same atoms as the reflection-by-reflection routine would.
-void Place_Rigid_Body_Atoms(int phase, int nat, int offset) {
+void Place_Rigid_Body_Atoms(Refinement_Job& job, int phase, int nat, int offset) {
     Refinement_Calc::Clear_Rigid_Body_Setups_On_New_Cycle();
-    if (Refinement_Calc::Rigid_Body_Model.Rigid_Body_Setup_Done[std::size_t(phase - 1)] == 1) return;
+    if (job.Rigid_Body_Model.Rigid_Body_Setup_Done[std::size_t(phase - 1)] == 1) return;
     Refinement_Calc::Set_Rigid_Body_Positions_For_Search(phase, nat, offset);
-    if (Refinement_Calc::Rigid_Body_Model.Molecule_Groups_In_Phase[std::size_t(phase - 1)] != 0)
+    if (job.Rigid_Body_Model.Molecule_Groups_In_Phase[std::size_t(phase - 1)] != 0)
         Refinement_Calc::Set_Molecule_Group_Positions(phase);
 }
 
 // The weighting coefficients W2..W7 of the pattern (W1 is the refine switch).
-Weighting_Scheme Pattern_Weights(int pattern) {
-    const auto& w = Reflection_Arrays.WGHT;
+Weighting_Scheme Pattern_Weights(Refinement_Job& job, int pattern) {
+    const auto& w = job.Reflection_Arrays.WGHT;
     return std::size_t(pattern) <= w.size() ? w[std::size_t(pattern - 1)] : Weighting_Scheme{};
 }
 
 float Guarded_Variance(float v) { return v >= Smallest_Variance ? v : Smallest_Variance; }
 
 // Plot point j (1-based) of the pattern.
-void Plot_Point(int pattern, int j, float observed, float calculated, float x) {
-    auto& pa = Pattern_Point_Arrays;
+void Plot_Point(Refinement_Job& job, int pattern, int j, float observed, float calculated, float x) {
+    auto& pa = job.Pattern_Point_Arrays;
     for (auto* a : {&pa.Y, &pa.YC, &pa.TXV})
         if (j > a->Rows || pattern > a->Columns) return;
     pa.Y(j - 1, pattern - 1) = observed;
@@ -197,10 +197,10 @@ void Plot_Point(int pattern, int j, float observed, float calculated, float x) {
 }
 
 // Observations of a profile-points file: the agreement of every point.
-float Profile_Cost(int pattern, Phase_Pattern_Record& pp, bool plot) {
-    auto& data = Profile_Intensity_Data;
+float Profile_Cost(Refinement_Job& job, int pattern, Phase_Pattern_Record& pp, bool plot) {
+    auto& data = job.Profile_Intensity_Data;
     const int npoints = std::clamp(data.Npoi, 0, int(data.Points.size()));
-    const auto& ff = Reflection_Arrays.FF;
+    const auto& ff = job.Reflection_Arrays.FF;
     const std::int64_t col = pattern - 1;
     const bool ff_column = col < ff.Columns;
     // The raw sums of the contributions first (in ycal), the scale after.
@@ -220,21 +220,21 @@ float Profile_Cost(int pattern, Phase_Pattern_Record& pp, bool plot) {
         sum_calc += scale * t;
     }
     float used = scale;
-    if (Job.Nscalef != 0 && sum_calc > 0.0f) {
+    if (job.Job.Nscalef != 0 && sum_calc > 0.0f) {
         const float rescaled = scale * sum_obs / sum_calc;
         if (std::isfinite(rescaled)) {
             pp.Profile_Value[0] = rescaled;
             used = rescaled;
         }
     }
-    const Weighting_Scheme w = Pattern_Weights(pattern);
-    const int iwg = Per_Pattern_Block[std::size_t(pattern - 1)].Iwg;
+    const Weighting_Scheme w = Pattern_Weights(job, pattern);
+    const int iwg = job.Per_Pattern_Block[std::size_t(pattern - 1)].Iwg;
     double num = 0.0;
     for (int i = 0; i < npoints; ++i) {
         Profile_Intensity_Point& p = data.Points[std::size_t(i)];
         p.ycal *= used;
         const float delta = p.yobs - p.ycal;
-        if (Job.Accept_Negative) {
+        if (job.Job.Accept_Negative) {
             float v = p.sigma2;
             if (iwg == 1) {
                 v = data.Mean_Sigma2;
@@ -249,10 +249,10 @@ float Profile_Cost(int pattern, Phase_Pattern_Record& pp, bool plot) {
         } else {
             num += std::fabs(delta);
         }
-        if (plot) Plot_Point(pattern, i + 1, p.yobs, p.ycal, p.Abscissa);
+        if (plot) Plot_Point(job, pattern, i + 1, p.yobs, p.ycal, p.Abscissa);
     }
-    if (plot) Per_Pattern_Block[std::size_t(pattern - 1)].NPTS = npoints;
-    if (Job.Accept_Negative) return float(num / double(std::max(npoints - Job.Nre, 1)));
+    if (plot) job.Per_Pattern_Block[std::size_t(pattern - 1)].NPTS = npoints;
+    if (job.Job.Accept_Negative) return float(num / double(std::max(npoints - job.Job.Nre, 1)));
     return sum_obs > 0.0f ? float(100.0 * num / double(sum_obs)) : 0.0f;
 }
 
@@ -264,10 +264,10 @@ float Twin_Scale(const Phase_Pattern_Record& pp, int c) {
 }
 
 // Integrated intensities of single reflections or of groups closed by an observation.
-float Intensity_Cost(int pattern, int phase, Phase_Pattern_Record& pp, int hi, int lo, float sum_observed, bool plot) {
-    auto& a = Reflection_Arrays;
+float Intensity_Cost(Refinement_Job& job, int pattern, int phase, Phase_Pattern_Record& pp, int hi, int lo, float sum_observed, bool plot) {
+    auto& a = job.Reflection_Arrays;
     const std::int64_t col = pattern - 1;
-    if (Job.Nscalef != 0) {
+    if (job.Job.Nscalef != 0) {
         float sum_calc = 0.0f;
         for (int h = hi; h >= lo; --h) {
             const int code = a.ICOD(h - 1, col);
@@ -277,8 +277,8 @@ float Intensity_Cost(int pattern, int phase, Phase_Pattern_Record& pp, int hi, i
         if (sum_calc > 0.0f && std::isfinite(ratio))
             for (int s = 1; s <= Max_Scale_Factors; ++s) pp.Profile_Value[std::size_t(Scale_Factor_Slot(s) - 1)] *= ratio;
     }
-    const Weighting_Scheme w = Pattern_Weights(pattern);
-    const int iwg = Per_Pattern_Block[std::size_t(pattern - 1)].Iwg;
+    const Weighting_Scheme w = Pattern_Weights(job, pattern);
+    const int iwg = job.Per_Pattern_Block[std::size_t(pattern - 1)].Iwg;
     double num = 0.0;
     float t = 0.0f, l_factor = 1.0f;
     int groups = 0;
@@ -290,7 +290,7 @@ float Intensity_Cost(int pattern, int phase, Phase_Pattern_Record& pp, int hi, i
         const float icalc = t;
         t = 0.0f;
         const float delta = fobs - icalc;
-        if (Job.Accept_Negative) {
+        if (job.Job.Accept_Negative) {
             const float sigma = a.SIGM(h - 1, col);
             const float s = a.REFS(h - 1, 3, col);
             float v = sigma * sigma;
@@ -312,11 +312,11 @@ float Intensity_Cost(int pattern, int phase, Phase_Pattern_Record& pp, int hi, i
             num += std::fabs(delta);
         }
         ++groups;
-        if (plot) Plot_Point(pattern, groups, fobs, icalc, a.REFS(h - 1, 3, col));
+        if (plot) Plot_Point(job, pattern, groups, fobs, icalc, a.REFS(h - 1, 3, col));
     }
-    if (plot) Per_Pattern_Block[std::size_t(pattern - 1)].NPTS = groups;
-    if (Job.Accept_Negative) {
-        const int freedom = pp.Nobserv - Phase[std::size_t(phase - 1)].Refined_Atom_Parameter_Count;
+    if (plot) job.Per_Pattern_Block[std::size_t(pattern - 1)].NPTS = groups;
+    if (job.Job.Accept_Negative) {
+        const int freedom = pp.Nobserv - job.Phase[std::size_t(phase - 1)].Refined_Atom_Parameter_Count;
         return float(num / double(std::max(freedom, 1)));
     }
     return sum_observed > 0.0f ? float(100.0 * num / double(sum_observed)) : 0.0f;
@@ -324,18 +324,18 @@ float Intensity_Cost(int pattern, int phase, Phase_Pattern_Record& pp, int hi, i
 
 }  // namespace
 
-void Annealing_Cost_Function(int pattern, int phase, int offset, int first, int last, float sum_observed,
+void Annealing_Cost_Function(Refinement_Job& job, int pattern, int phase, int offset, int first, int last, float sum_observed,
                              float& cost, std::optional<std::string_view> plot_request) {
     cost = 0.0f;
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
-    Mode_Position_Table_Built[std::size_t(phase - 1)] = false;
-    Job.Phase_Setup_Done[std::size_t(phase - 1)] = false;
+    job.Mode_Position_Table_Built[std::size_t(phase - 1)] = false;
+    job.Job.Phase_Setup_Done[std::size_t(phase - 1)] = false;
 
     // Reflection rows present in every array the cost reads.
-    auto& a = Reflection_Arrays;
+    auto& a = job.Reflection_Arrays;
     const std::int64_t col = pattern - 1;
     std::int64_t rows = a.FF.Rows;
     for (const std::int64_t r : {a.IREFS.Rows, a.IHKL.Rows, a.ICOD.Rows, a.FOBS.Rows, a.SIGM.Rows, a.CORR.Rows,
@@ -359,27 +359,27 @@ void Annealing_Cost_Function(int pattern, int phase, int offset, int first, int 
         e.cen = ph.Cen;
         e.ph = &ph;
         e.pp = &pp;
-        e.domains = Model_View::Domain_Set_Of(Process_Job, phase);
+        e.domains = Model_View::Domain_Set_Of(job, phase);
         // A nuclear, mode or rigid-body phase is evaluated as one block over the tabulated
         // reflections (a rigid-body phase with its groups placed first); otherwise (and for the
         // nuclear part of +-10) the atoms are gathered once for all reflections of this
         // configuration, then each reflection is evaluated on its own.
         const Phase_Kind kind = Phase_Kind_Of(ph);
         const bool rigid = Positive_Form_Of(ph.Jbt, Phase_Kind::Rigid_Body);
-        if (rigid) Place_Rigid_Body_Atoms(phase, ph.Nat, offset);
+        if (rigid) Place_Rigid_Body_Atoms(job, phase, ph.Nat, offset);
         const bool modes = kind == Phase_Kind::Symmetry_Modes;
         const bool block = (kind == Phase_Kind::Nuclear || modes || rigid) && hi == first &&
-                           Search_Structure_Factor_Block(pattern, phase, offset, hi, lo, modes, rigid);
+                           Search_Structure_Factor_Block(job, pattern, phase, offset, hi, lo, modes, rigid);
         if (!block && (kind == Phase_Kind::Nuclear || modes ||
                        (kind == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata != 2)))
-            Stage_Search_Atoms(pattern, phase, ph.Nat, offset, modes);
+            Stage_Search_Atoms(job, pattern, phase, ph.Nat, offset, modes);
         if (!block)
-            for (int h = hi; h >= lo; --h) a.FF(h - 1, col) = Reflection_F2(e, h);
+            for (int h = hi; h >= lo; --h) a.FF(h - 1, col) = Reflection_F2(job, e, h);
     }
 
     const bool plot = plot_request.has_value();
-    if (pat.Ipr == -1 || pat.Ipr == -2) cost = Profile_Cost(pattern, pp, plot);
-    else cost = Intensity_Cost(pattern, phase, pp, hi, lo, sum_observed, plot);
+    if (pat.Ipr == -1 || pat.Ipr == -2) cost = Profile_Cost(job, pattern, pp, plot);
+    else cost = Intensity_Cost(job, pattern, phase, pp, hi, lo, sum_observed, plot);
 }
 
 }  // namespace Refinement_Search

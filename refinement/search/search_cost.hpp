@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string_view>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Search {
 
@@ -17,7 +18,7 @@ namespace Refinement_Search {
 // recomputed from a calculated sum that is not positive. A phase kind without search structure
 // factors stops the program with a message naming it. A present plot request fills Y, YC and
 // TXV of the pattern and sets its number of points (NPTS).
-void Annealing_Cost_Function(int pattern, int phase, int offset, int first, int last, float sum_observed,
+void Annealing_Cost_Function(Refinement_Model::Refinement_Job& job, int pattern, int phase, int offset, int first, int last, float sum_observed,
                              float& cost, std::optional<std::string_view> plot_request = std::nullopt);
 
 }  // namespace Refinement_Search

@@ -28,7 +28,7 @@ std::string Number(long long n) { return std::to_string(n); }
 // Ends the program: the lists cannot describe the search.
 void Stop_Search(const std::string& text) { Show_Stop_Warning(text, 1); }
 
-void Clear_Work_Flags() { std::fill(Parameter_Arrays.IANA.begin(), Parameter_Arrays.IANA.end(), 0); }
+void Clear_Work_Flags(Refinement_Job& job) { std::fill(job.Parameter_Arrays.IANA.begin(), job.Parameter_Arrays.IANA.end(), 0); }
 
 // Places a reference of search parameter l: the first at place l, a further one at the next
 // running place. False (after the stop warning) when the list is full.
@@ -50,16 +50,16 @@ bool Place_Reference(std::span<int> list, int capacity, const char* list_name, i
 }
 
 // The atom quantity of an atom reference, nullptr when the reference points outside the table.
-Atom_Record* Referenced_Atom_Record(int reference, int& kind) {
+Atom_Record* Referenced_Atom_Record(Refinement_Job& job, int reference, int& kind) {
     const int atom = Referenced_Atom(reference);
     kind = Referenced_Kind(reference);
     if (atom < 1 || atom > Max_Atoms || kind < 1 || kind > Atom_Parameter_Slots) return nullptr;
-    return &Atom[std::size_t(atom - 1)];
+    return &job.Atom[std::size_t(atom - 1)];
 }
 
-void Move_Atom_Reference(int reference, float step) {
+void Move_Atom_Reference(Refinement_Job& job, int reference, float step) {
     int kind = 0;
-    if (Atom_Record* a = Referenced_Atom_Record(reference, kind)) {
+    if (Atom_Record* a = Referenced_Atom_Record(job, reference, kind)) {
         const auto k = std::size_t(kind - 1);
         a->Param[k] += a->Code[k] * step;
     }
@@ -76,9 +76,9 @@ float Outside_Unit_Interval(float x) { return x < 0.0f ? -x : (x > 1.0f ? x - 1.
 
 // The domain move: the dependent population (last domain, component 2 with chirality domains,
 // component 1 without) gives what the moved one takes, so their sum is kept.
-void Move_Domain_Reference(int phase, int reference, float& step, bool& reduced) {
+void Move_Domain_Reference(Refinement_Job& job, int phase, int reference, float& step, bool& reduced) {
     reduced = false;
-    Magnetic_Domain_Set_Record* set = Phase_Domain_Set(phase);
+    Magnetic_Domain_Set_Record* set = Phase_Domain_Set(job, phase);
     if (!set) return;
     const int n = Domain_Count(*set);
     if (n < 1 || reference < 1 || reference > 2 * n) return;
@@ -112,14 +112,14 @@ void Move_Domain_Reference(int phase, int reference, float& step, bool& reduced)
 
 }  // namespace
 
-int Search_Parameter_Limit() {
-    const Parameter_Arrays_Record& a = Parameter_Arrays;
+int Search_Parameter_Limit(Refinement_Job& job) {
+    const Parameter_Arrays_Record& a = job.Parameter_Arrays;
     const std::size_t held = std::min({a.IANA.size(), a.SHF.size(), a.DERIV.size(), a.DVX.size(), a.NUMPAR.size(),
                                        a.VLIM1.size(), a.VLIM2.size()});
-    return int(std::min<std::size_t>(held, std::size_t(std::max(Refinement_Limits.MaxPARAM, 0))));
+    return int(std::min<std::size_t>(held, std::size_t(std::max(job.Refinement_Limits.MaxPARAM, 0))));
 }
 
-void Build_Search_References(int pattern, int phase, int nat, int offset, int nre, Search_Reference_Lists& lists) {
+void Build_Search_References(Refinement_Job& job, int pattern, int phase, int nat, int offset, int nre, Search_Reference_Lists& lists) {
     lists.Atom.fill(0);
     lists.Phase_Pattern.fill(0);
     lists.Domain.fill(0);
@@ -130,21 +130,21 @@ void Build_Search_References(int pattern, int phase, int nat, int offset, int nr
                     Number(Max_Search_Parameters));
         return;
     }
-    const int parameters = std::clamp(nre, 0, int(Parameter_Arrays.ILI.size()));
+    const int parameters = std::clamp(nre, 0, int(job.Parameter_Arrays.ILI.size()));
     lists.Nre = parameters;
     if (phase < 1 || phase > Max_Phases) return;
     const int first = std::clamp(offset, 0, Max_Atoms);
     const int atoms = std::clamp(nat, 0, Max_Atoms - first);
-    Magnetic_Domain_Set_Record* set = Phase_Domain_Set(phase);
+    Magnetic_Domain_Set_Record* set = Phase_Domain_Set(job, phase);
     const int domains = set ? Domain_Count(*set) : 0;
 
     int running = parameters;
     for (int l = 1; l <= parameters; ++l) {
-        const int p = Parameter_Arrays.ILI[std::size_t(l - 1)];
+        const int p = job.Parameter_Arrays.ILI[std::size_t(l - 1)];
         if (p < 1) continue;  // no quantity carries number 0 as a parameter
         int found = 0;
         for (int i = 1; i <= atoms; ++i) {
-            const Atom_Record& a = Atom[std::size_t(first + i - 1)];
+            const Atom_Record& a = job.Atom[std::size_t(first + i - 1)];
             for (int k = 1; k <= Atom_Parameter_Slots; ++k) {
                 if (a.Param_Number[std::size_t(k - 1)] != p) continue;
                 if (!Place_Reference(lists.Atom, Max_Atom_References, "atom", phase, p, l, found, running,
@@ -157,7 +157,7 @@ void Build_Search_References(int pattern, int phase, int nat, int offset, int nr
             continue;
         }
         if (pattern >= 1 && pattern <= Max_Patterns) {
-            const Phase_Pattern_Record& r = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
+            const Phase_Pattern_Record& r = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
             for (int f = 1; f <= Profile_Slots; ++f) {
                 if (r.Profile_Param_Number[std::size_t(f - 1)] != p) continue;
                 if (!Place_Reference(lists.Phase_Pattern, Max_Other_References, "phase-pattern", phase, p, l, found,
@@ -182,23 +182,23 @@ void Build_Search_References(int pattern, int phase, int nat, int offset, int nr
     }
 }
 
-void Apply_Search_Parameter_Shift(int pattern, int phase, int l, int& place, Search_Reference_Lists& lists,
+void Apply_Search_Parameter_Shift(Refinement_Job& job, int pattern, int phase, int l, int& place, Search_Reference_Lists& lists,
                                   float& step, bool& reduced) {
     reduced = false;
     if (l < 1 || l > lists.Nre || phase < 1 || phase > Max_Phases) return;
     const int count = lists.Count[std::size_t(l)];
     if (const int r = lists.Atom[std::size_t(l)]; r != 0) {
-        Move_Atom_Reference(r, step);
+        Move_Atom_Reference(job, r, step);
         if (count >= 2) {
             const int last = std::min(place + count - 1, Max_Atom_References);
-            for (int j = std::max(place + 1, 1); j <= last; ++j) Move_Atom_Reference(lists.Atom[std::size_t(j)], step);
+            for (int j = std::max(place + 1, 1); j <= last; ++j) Move_Atom_Reference(job, lists.Atom[std::size_t(j)], step);
             place += count - 1;
         }
         return;
     }
     if (const int r = lists.Phase_Pattern[std::size_t(l)]; r != 0) {
         if (pattern < 1 || pattern > Max_Patterns) return;
-        Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
+        Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
         Move_Phase_Pattern_Reference(pp, r, step);
         const int m = std::abs(count);
         if (m >= 2) {
@@ -210,15 +210,15 @@ void Apply_Search_Parameter_Shift(int pattern, int phase, int l, int& place, Sea
         return;
     }
     if (count == 0) return;
-    Move_Domain_Reference(phase, lists.Domain[std::size_t(l)], step, reduced);
+    Move_Domain_Reference(job, phase, lists.Domain[std::size_t(l)], step, reduced);
 }
 
-void Collect_Parameter_Values(int pattern, int phase, int offset, int nat) {
-    Clear_Work_Flags();
-    const int limit = Search_Parameter_Limit();
-    auto& iana = Parameter_Arrays.IANA;
-    auto& dvx = Parameter_Arrays.DVX;
-    For_Each_Search_Carrier(pattern, phase, offset, nat, true, [&](Search_Carrier& c) {
+void Collect_Parameter_Values(Refinement_Job& job, int pattern, int phase, int offset, int nat) {
+    Clear_Work_Flags(job);
+    const int limit = Search_Parameter_Limit(job);
+    auto& iana = job.Parameter_Arrays.IANA;
+    auto& dvx = job.Parameter_Arrays.DVX;
+    For_Each_Search_Carrier(job, pattern, phase, offset, nat, true, [&](Search_Carrier& c) {
         const int b = c.Number;
         if (b < 1 || b > limit || iana[std::size_t(b - 1)] != 0) return;
         iana[std::size_t(b - 1)] = 1;
@@ -226,12 +226,12 @@ void Collect_Parameter_Values(int pattern, int phase, int offset, int nat) {
     });
 }
 
-void Set_Parameter_By_Number(int pattern, int phase, int offset, int nat, int b, float v) {
-    Clear_Work_Flags();
-    if (b < 1 || b > Search_Parameter_Limit()) return;
+void Set_Parameter_By_Number(Refinement_Job& job, int pattern, int phase, int offset, int nat, int b, float v) {
+    Clear_Work_Flags(job);
+    if (b < 1 || b > Search_Parameter_Limit(job)) return;
     const auto ib = std::size_t(b - 1);
-    Parameter_Arrays_Record& a = Parameter_Arrays;
-    For_Each_Search_Carrier(pattern, phase, offset, nat, true, [&](Search_Carrier& c) {
+    Parameter_Arrays_Record& a = job.Parameter_Arrays;
+    For_Each_Search_Carrier(job, pattern, phase, offset, nat, true, [&](Search_Carrier& c) {
         if (c.Number != b) return;
         if (a.IANA[ib] == 0) {
             a.DERIV[ib] = c.Value;

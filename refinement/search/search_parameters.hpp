@@ -36,7 +36,7 @@ struct Search_Configuration {
 // than Max_Search_Parameters parameters, or more partners than a list has places, stops the
 // program with a warning: a search that could not move every partner would search a model
 // other than the one the constraints describe.
-void Build_Search_References(int pattern, int phase, int nat, int offset, int nre, Search_Reference_Lists& lists);
+void Build_Search_References(Refinement_Model::Refinement_Job& job, int pattern, int phase, int nat, int offset, int nre, Search_Reference_Lists& lists);
 
 // Adds `step` to search parameter l and its partners; `place` is the running place counter
 // (the caller starts it at Nre before parameter 1). A domain move that would leave the
@@ -45,15 +45,15 @@ void Build_Search_References(int pattern, int phase, int nat, int offset, int nr
 // move: step 0, reduced set, nothing moved; so the halving ends for any population, and the
 // undo of a dropped move is again no move. A non-finite step or multiplier moves nothing
 // either (step 0, reduced set).
-void Apply_Search_Parameter_Shift(int pattern, int phase, int l, int& place, Search_Reference_Lists& lists,
+void Apply_Search_Parameter_Shift(Refinement_Model::Refinement_Job& job, int pattern, int phase, int l, int& place, Search_Reference_Lists& lists,
                                   float& step, bool& reduced);
 
 // DVX(b) := value of the first quantity of the phase carrying parameter number b.
-void Collect_Parameter_Values(int pattern, int phase, int offset, int nat);
+void Collect_Parameter_Values(Refinement_Model::Refinement_Job& job, int pattern, int phase, int offset, int nat);
 
 // Sets parameter number b of the phase to v; constrained partners follow by their multipliers.
 // DERIV(b) keeps the old value of the first carrier, SHF(b) its shift.
-void Set_Parameter_By_Number(int pattern, int phase, int offset, int nat, int b, float v);
+void Set_Parameter_By_Number(Refinement_Model::Refinement_Job& job, int pattern, int phase, int offset, int nat, int b, float v);
 
 // ---------------------------------------------------------------------------------------
 // The quantities of one phase that may carry a parameter number, in the order every search
@@ -74,11 +74,11 @@ inline int Domain_Parameter_Number(float x) {
 }
 
 // The domain set of a phase (1-based), nullptr when it has none.
-inline Refinement_Model::Magnetic_Domain_Set_Record* Phase_Domain_Set(int phase) {
+inline Refinement_Model::Magnetic_Domain_Set_Record* Phase_Domain_Set(Refinement_Model::Refinement_Job& job, int phase) {
     using namespace Refinement_Model;
     if (phase < 1 || phase > Max_Phases) return nullptr;
-    const int slot = Phase[std::size_t(phase - 1)].Domain_Slot;
-    return (slot >= 1 && slot <= Max_Domain_Sets) ? &Job.Magnetic_Domain_Set[std::size_t(slot - 1)] : nullptr;
+    const int slot = job.Phase[std::size_t(phase - 1)].Domain_Slot;
+    return (slot >= 1 && slot <= Max_Domain_Sets) ? &job.Job.Magnetic_Domain_Set[std::size_t(slot - 1)] : nullptr;
 }
 inline int Domain_Count(const Refinement_Model::Magnetic_Domain_Set_Record& set) {
     return set.N_Domains < 0 ? 0 : (set.N_Domains > Refinement_Model::Max_Domains ? Refinement_Model::Max_Domains
@@ -89,27 +89,27 @@ inline int Domain_Count(const Refinement_Model::Magnetic_Domain_Set_Record& set)
 // `with_domains`. Atoms beyond the table, or a pattern or phase outside its slots, are not
 // visited.
 template <class F>
-void For_Each_Search_Carrier(int pattern, int phase, int offset, int nat, bool with_domains, F&& f) {
+void For_Each_Search_Carrier(Refinement_Model::Refinement_Job& job, int pattern, int phase, int offset, int nat, bool with_domains, F&& f) {
     using namespace Refinement_Model;
     if (phase < 1 || phase > Max_Phases) return;
     const int first = offset < 0 ? 0 : (offset > Max_Atoms ? Max_Atoms : offset);
     const int count = nat < 0 ? 0 : (nat > Max_Atoms - first ? Max_Atoms - first : nat);
     for (int i = 0; i < count; ++i) {
-        Atom_Record& a = Atom[std::size_t(first + i)];
+        Atom_Record& a = job.Atom[std::size_t(first + i)];
         for (std::size_t k = 0; k < std::size_t(Atom_Parameter_Slots); ++k) {
             Search_Carrier c{a.Param[k], a.Code[k], a.Param_Number[k]};
             f(c);
         }
     }
     if (pattern >= 1 && pattern <= Max_Patterns) {
-        Phase_Pattern_Record& r = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
+        Phase_Pattern_Record& r = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
         for (std::size_t s = 0; s < std::size_t(Profile_Slots); ++s) {
             Search_Carrier c{r.Profile_Value[s], r.Profile_Code[s], r.Profile_Param_Number[s]};
             f(c);
         }
     }
     if (!with_domains) return;
-    Magnetic_Domain_Set_Record* set = Phase_Domain_Set(phase);
+    Magnetic_Domain_Set_Record* set = Phase_Domain_Set(job, phase);
     if (!set) return;
     const int n = Domain_Count(*set);
     for (int d = 0; d < n; ++d) {
@@ -123,6 +123,6 @@ void For_Each_Search_Carrier(int pattern, int phase, int offset, int nat, bool w
 
 // Parameter numbers the work arrays IANA, SHF, DERIV, DVX, NUMPAR, VLIM1 and VLIM2 all hold
 // (MaxPARAM once the model's arrays are allocated).
-int Search_Parameter_Limit();
+int Search_Parameter_Limit(Refinement_Model::Refinement_Job& job);
 
 }  // namespace Refinement_Search

@@ -37,9 +37,9 @@ namespace fk = LTMD_Fcalc::detail;
 // The stored partial structure of a reflection and its sums a, b, app, bpp: with `stored` (Irf
 // 3 or -4) the parts kept as amplitudes times the phase's amplitude factor join a and app;
 // otherwise the reflection's own parts are kept.
-void Apply_Stored_Parts(std::size_t row, std::size_t col, bool stored, float amplitude, float& a, float b, float& app,
+void Apply_Stored_Parts(Refinement_Model::Refinement_Job& job, std::size_t row, std::size_t col, bool stored, float amplitude, float& a, float b, float& app,
                         float bpp) {
-    auto& arrays = Refinement_Model::Reflection_Arrays;
+    auto& arrays = job.Reflection_Arrays;
     if (stored) {
         if (amplitude != 0.0f) {
             a += arrays.ASFA(row, col) / amplitude;
@@ -116,16 +116,16 @@ struct Staged_Phase {
 };
 Staged_Phase Staged;
 
-void Stage_Atoms(int pattern, int phase, int nat, int offset, const Real3* positions) {
+void Stage_Atoms(Refinement_Job& job, int pattern, int phase, int nat, int offset, const Real3* positions) {
     Size_Work();
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     offset = std::clamp(offset, 0, Max_Atoms);
     const int n = std::clamp(nat, 0, Max_Atoms - offset);
     const std::size_t col = std::size_t(pattern - 1);
     fk::Atom_Arrays& at = Work.atoms;
     fk::Size_Atom_Arrays(n, at);
     for (int j = 0; j < n; ++j) {
-        const Atom_Record& a = Atom[std::size_t(offset + j)];
+        const Atom_Record& a = job.Atom[std::size_t(offset + j)];
         const auto& p = a.Param;
         const std::size_t u = std::size_t(j);
         const Real3 r = positions ? positions[u] : Real3{p[0], p[1], p[2]};
@@ -155,17 +155,17 @@ void Stage_Atoms(int pattern, int phase, int nat, int offset, const Real3* posit
 }
 
 // The sums of reflection h over the staged atoms, the stored parts and F^2.
-float Staged_Structure_Factor(int first, int h, int nsym, int cen, const std::array<float, 3>& vector, float s2) {
+float Staged_Structure_Factor(Refinement_Job& job, int first, int h, int nsym, int cen, const std::array<float, 3>& vector, float s2) {
     const int pattern = Staged.pattern, phase = Staged.phase, n = Staged.n;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
     nsym = std::clamp(nsym, 0, Max_Operators);
     const std::size_t col = std::size_t(pattern - 1);
     Fill_Operator_Terms(ph, nsym, vector);
 
     // The tabulated terms of this reflection: Nat consecutive rows of VAR. A reflection whose
     // rows lie outside the table (one that was not tabulated) gets the term 0.
-    const auto& var = Pattern_Point_Arrays.VAR;
+    const auto& var = job.Pattern_Point_Arrays.VAR;
     const std::int64_t base = (std::int64_t(first) - h) * std::int64_t(Staged.nat);
     if (var.Columns >= 1 && first >= h && base + n <= var.Rows)
         std::copy_n(var.data() + base, n, Work.af.data());
@@ -187,10 +187,10 @@ float Staged_Structure_Factor(int first, int h, int nsym, int cen, const std::ar
     // The stored parts are amplitudes times the phase's amplitude factor, as the refinement
     // writes and reads them, so that both see the same partial structure; the stored imaginary
     // part joins the cosine term of the anomalous part there, and so here.
-    auto& arrays = Reflection_Arrays;
+    auto& arrays = job.Reflection_Arrays;
     const float amplitude = ph.Structure_Factor_Multiplier;
     if (h >= 1 && h <= arrays.ASFA.Rows && std::int64_t(col) < arrays.ASFA.Columns) {
-        Apply_Stored_Parts(std::size_t(h - 1), col, pp.Irf == 3 || pp.Irf == -4, amplitude, a, b, app, bpp);
+        Apply_Stored_Parts(job, std::size_t(h - 1), col, pp.Irf == 3 || pp.Irf == -4, amplitude, a, b, app, bpp);
     }
     return Sums_F2(a, b, app, bpp, std::abs(pp.Irf) == 4 && std::abs(pp.iPow) < 2) * float(ph.Intensity_Multiplier);
 }
@@ -201,17 +201,17 @@ bool Valid_Numbers(int pattern, int phase) {
 
 // Positions of the phase's atoms displaced by its modes: factor x displacement x amplitude of
 // every mode entry whose label is the atom's.
-void Build_Mode_Positions(int phase, int nat, int offset) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const Phase_Pattern_Record& amplitudes = Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
-    const auto& table = Mode_Vector_Table;
+void Build_Mode_Positions(Refinement_Job& job, int phase, int nat, int offset) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const Phase_Pattern_Record& amplitudes = job.Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
+    const auto& table = job.Mode_Vector_Table;
     const int modes = table.Allocated() && phase <= table.Columns ? std::clamp(ph.N_vector_modes, 0, table.Rows) : 0;
     for (int j = 0; j < nat; ++j) {
-        const Atom_Record& a = Atom[std::size_t(offset + j)];
+        const Atom_Record& a = job.Atom[std::size_t(offset + j)];
         Real3 r = {a.Param[0], a.Param[1], a.Param[2]};
         const std::string_view label = LTMD_Text_Utilities::Trim_Right(a.Atom);
         for (int m = 1; m <= modes; ++m) {
-            const Mode_Vector_Record& v = Mode_Vector_Table.At(m, phase);
+            const Mode_Vector_Record& v = job.Mode_Vector_Table.At(m, phase);
             if (v.Nm < 1 || v.Nm > Max_Mode_Amplitudes) continue;
             if (LTMD_Text_Utilities::Trim_Right(v.Atm) != label) continue;
             const float amplitude = amplitudes.Profile_Value[std::size_t(Standard_Profile_Slots + v.Nm - 1)];
@@ -220,7 +220,7 @@ void Build_Mode_Positions(int phase, int nat, int offset) {
         }
         Mode_Position[std::size_t(offset + j)] = r;
     }
-    Mode_Position_Table_Built[std::size_t(phase - 1)] = true;
+    job.Mode_Position_Table_Built[std::size_t(phase - 1)] = true;
 }
 
 
@@ -270,13 +270,13 @@ Block_Table Block;
 inline constexpr std::size_t Max_Kept_Factors = std::size_t(1) << 22;
 
 // The block's fixed parts, made at the tabulation of reflections first down to last.
-void Build_Block_Table(int pattern, int phase, int offset, int first, int last, int nat) {
+void Build_Block_Table(Refinement_Job& job, int pattern, int phase, int offset, int first, int last, int nat) {
     Block.valid = false;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int nsym = std::clamp(ph.Nsym, 0, Max_Operators);
     const int nref = first - last + 1;
     if (nref < 1 || nat < 1 || last < 1) return;
-    auto& arrays = Reflection_Arrays;
+    auto& arrays = job.Reflection_Arrays;
     const std::int64_t col = pattern - 1;
     if (first > arrays.IREFS.Rows || first > arrays.REFS.Rows || col >= arrays.REFS.Columns) return;
     const std::size_t per_op = std::size_t(nsym) * std::size_t(nref);
@@ -296,7 +296,7 @@ void Build_Block_Table(int pattern, int phase, int offset, int first, int last, 
     Block.factored.assign(std::size_t(nat), 0);
     for (auto* v : {&Block.c, &Block.sn, &Block.t, &Block.a, &Block.b, &Block.app, &Block.bpp})
         v->assign(std::size_t(nref), 0.0f);
-    const auto& var = Pattern_Point_Arrays.VAR;
+    const auto& var = job.Pattern_Point_Arrays.VAR;
     for (int r = 0; r < nref; ++r) {
         const int h = first - r;
         const std::array<int, 3> hkl = Unpack_Indices(arrays.IREFS(h - 1, col));
@@ -429,17 +429,17 @@ std::array<std::array<float, 3>, 3> Search_Reciprocal_Metric(const Phase_Pattern
     return {{{A(6), A(11) / 2, A(10) / 2}, {A(11) / 2, A(7), A(9) / 2}, {A(10) / 2, A(9) / 2, A(8)}}};
 }
 
-void Tabulate_Atom_Reflection_Terms(int pattern, int phase, int offset, int first, int last,
+void Tabulate_Atom_Reflection_Terms(Refinement_Job& job, int pattern, int phase, int offset, int first, int last,
                                     const std::array<std::array<float, 3>, 3>& metric) {
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
     offset = std::clamp(offset, 0, Max_Atoms);
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - offset);
     const std::int64_t rows = std::int64_t(nat) * std::max<std::int64_t>(std::int64_t(first) - last + 1, 0);
-    auto& var = Pattern_Point_Arrays.VAR;
-    if (rows > Refinement_Limits.MaxPOINT || rows > var.Rows) {
+    auto& var = job.Pattern_Point_Arrays.VAR;
+    if (rows > job.Refinement_Limits.MaxPOINT || rows > var.Rows) {
         Write_Screen_Message_Values("W A R N I N G: Number of atoms x Reflections too big!: NATM x NREF =",
                                     int(std::min<std::int64_t>(rows, 2147483647)), 0.0f, 1);
         Stop_With_Warning(" To overcome this problem increase MaxPOINT above NATM x NREF in refinora.dim");
@@ -448,7 +448,7 @@ void Tabulate_Atom_Reflection_Terms(int pattern, int phase, int offset, int firs
     Size_Work();
     Block.valid = false;
     if (first < last || nat == 0) return;
-    auto& arrays = Reflection_Arrays;
+    auto& arrays = job.Reflection_Arrays;
     const std::int64_t col = pattern - 1;
     if (col >= arrays.IREFS.Columns) return;
     const int top = int(std::min<std::int64_t>(first, arrays.IREFS.Rows));
@@ -464,10 +464,10 @@ void Tabulate_Atom_Reflection_Terms(int pattern, int phase, int offset, int firs
             for (std::size_t j = 0; j < 3; ++j) s2 += H[i] * metric[i][j] * H[j];
         s2 *= 0.25f;
         const float lambda = pp.Jtyp == -1 ? arrays.REFS(f - 1, 4, col) : pp.Lambda;
-        Refinement_Setup::Single_Crystal_Extinction(Process_Job, pattern, f, phase, H, s2, lambda);
+        Refinement_Setup::Single_Crystal_Extinction(job, pattern, f, phase, H, s2, lambda);
         const std::int64_t base = (std::int64_t(first) - f) * nat;
         for (int j = 0; j < nat; ++j) {
-            const Atom_Record& a = Atom[std::size_t(offset + j)];
+            const Atom_Record& a = job.Atom[std::size_t(offset + j)];
             const int species = a.Pattern_Species[std::size_t(col)][0];
             const int magnetic = a.Pattern_Species[std::size_t(col)][1];
             // An atom without a scattering record counts with f = 1, as in the refinement.
@@ -477,39 +477,39 @@ void Tabulate_Atom_Reflection_Terms(int pattern, int phase, int offset, int firs
                 var(base + j, 1) = Refinement_Calc::Magnetic_Frame::Magnetic_Record_Form_Factor(pattern, magnetic, s2);
         }
     }
-    if (top == first) Build_Block_Table(pattern, phase, offset, first, std::max(last, 1), nat);
+    if (top == first) Build_Block_Table(job, pattern, phase, offset, first, std::max(last, 1), nat);
 }
 
-void Stage_Search_Atoms(int pattern, int phase, int nat, int offset, bool modes) {
+void Stage_Search_Atoms(Refinement_Job& job, int pattern, int phase, int nat, int offset, bool modes) {
     if (!Valid_Numbers(pattern, phase)) return;
     offset = std::clamp(offset, 0, Max_Atoms);
     const int n = std::clamp(nat, 0, Max_Atoms - offset);
-    if (modes && !Mode_Position_Table_Built[std::size_t(phase - 1)]) Build_Mode_Positions(phase, n, offset);
-    Stage_Atoms(pattern, phase, nat, offset, modes ? Mode_Position.data() + offset : nullptr);
+    if (modes && !job.Mode_Position_Table_Built[std::size_t(phase - 1)]) Build_Mode_Positions(job, phase, n, offset);
+    Stage_Atoms(job, pattern, phase, nat, offset, modes ? Mode_Position.data() + offset : nullptr);
 }
 
-float Staged_Search_Structure_Factors(int first, int h, int nsym, int cen, const std::array<float, 3>& vector,
+float Staged_Search_Structure_Factors(Refinement_Job& job, int first, int h, int nsym, int cen, const std::array<float, 3>& vector,
                                       float s2) {
     if (!Valid_Numbers(Staged.pattern, Staged.phase)) return 0.0f;
-    return Staged_Structure_Factor(first, h, nsym, cen, vector, s2);
+    return Staged_Structure_Factor(job, first, h, nsym, cen, vector, s2);
 }
 
-bool Search_Structure_Factor_Block(int pattern, int phase, int offset, int first, int last, bool modes,
+bool Search_Structure_Factor_Block(Refinement_Job& job, int pattern, int phase, int offset, int first, int last, bool modes,
                                    bool grouped) {
     if (!Block.valid || pattern != Block.pattern || phase != Block.phase || offset != Block.offset) return false;
     if (first < last || first > Block.first || last < Block.last) return false;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - std::clamp(offset, 0, Max_Atoms));
     if (std::clamp(ph.Nsym, 0, Max_Operators) != Block.nsym || nat != Block.nat) return false;
-    if (modes && !Mode_Position_Table_Built[std::size_t(phase - 1)]) Build_Mode_Positions(phase, nat, offset);
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    if (modes && !job.Mode_Position_Table_Built[std::size_t(phase - 1)]) Build_Mode_Positions(job, phase, nat, offset);
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
     const std::size_t col = std::size_t(pattern - 1);
     const int r0 = Block.first - first, n = first - last + 1;
     const bool acentric = ph.Cen == 1;
     for (auto* v : {&Block.a, &Block.b, &Block.app, &Block.bpp}) std::fill_n(v->data(), n, 0.0f);
     for (int j = 0; j < nat; ++j) {
-        const Atom_Record& at = Atom[std::size_t(offset + j)];
+        const Atom_Record& at = job.Atom[std::size_t(offset + j)];
         const auto& p = at.Param;
         const float fpp = Anomalous_Imaginary(pat, at.Pattern_Species[col][0]);
         const std::size_t u = std::size_t(j);
@@ -517,14 +517,14 @@ bool Search_Structure_Factor_Block(int pattern, int phase, int offset, int first
             Weight_Atom(j, p[4], p[3], fpp);
         const Real3 x = modes ? Mode_Position[std::size_t(offset + j)] : Real3{p[0], p[1], p[2]};
         // A grouped atom's P13-P18 hold values of its group, not a displacement tensor.
-        const bool in_group = grouped && Refinement_Calc::Rigid_Body_Model.Label_Number[std::size_t(offset + j)] != 0;
+        const bool in_group = grouped && job.Rigid_Body_Model.Label_Number[std::size_t(offset + j)] != 0;
         const std::array<float, 6> beta =
             in_group ? std::array<float, 6>{}
                      : std::array<float, 6>{p[12], p[13], p[14], 2.0f * p[15], 2.0f * p[16], 2.0f * p[17]};
         const bool aniso = std::any_of(beta.begin(), beta.end(), [](float v) { return v != 0.0f; });
         Block_Atom_Sums(j, x, beta, aniso, acentric, r0, n);
     }
-    auto& arrays = Reflection_Arrays;
+    auto& arrays = job.Reflection_Arrays;
     const float amplitude = ph.Structure_Factor_Multiplier;
     const float intensity = float(ph.Intensity_Multiplier);
     const bool stored = pp.Irf == 3 || pp.Irf == -4;
@@ -534,24 +534,24 @@ bool Search_Structure_Factor_Block(int pattern, int phase, int offset, int first
         float a = Block.a[std::size_t(r)], b = Block.b[std::size_t(r)];
         float app = Block.app[std::size_t(r)];
         const float bpp = Block.bpp[std::size_t(r)];
-        Apply_Stored_Parts(row, col, stored, amplitude, a, b, app, bpp);
+        Apply_Stored_Parts(job, row, col, stored, amplitude, a, b, app, bpp);
         arrays.FF(row, col) = Sums_F2(a, b, app, bpp, single_crystal) * intensity;
     }
     return true;
 }
 
-float Search_Nuclear_Structure_Factors(int pattern, int first, int h, int phase, int nsym, int nat, int offset,
+float Search_Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int first, int h, int phase, int nsym, int nat, int offset,
                                        int cen, const std::array<float, 3>& vector, float s2) {
     if (!Valid_Numbers(pattern, phase)) return 0.0f;
-    Stage_Search_Atoms(pattern, phase, nat, offset, false);
-    return Staged_Structure_Factor(first, h, nsym, cen, vector, s2);
+    Stage_Search_Atoms(job, pattern, phase, nat, offset, false);
+    return Staged_Structure_Factor(job, first, h, nsym, cen, vector, s2);
 }
 
-float Search_Structure_Factor_Sums(int pattern, int first, int h, int phase, int nsym, int nat, int offset,
+float Search_Structure_Factor_Sums(Refinement_Job& job, int pattern, int first, int h, int phase, int nsym, int nat, int offset,
                                    int cen, const std::array<float, 3>& vector, float s2) {
     if (!Valid_Numbers(pattern, phase)) return 0.0f;
-    Stage_Search_Atoms(pattern, phase, nat, offset, true);
-    return Staged_Structure_Factor(first, h, nsym, cen, vector, s2);
+    Stage_Search_Atoms(job, pattern, phase, nat, offset, true);
+    return Staged_Structure_Factor(job, first, h, nsym, cen, vector, s2);
 }
 
 }  // namespace Refinement_Search

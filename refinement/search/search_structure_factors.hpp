@@ -28,21 +28,21 @@ std::array<std::array<float, 3>, 3> Search_Reciprocal_Metric(const Refinement_Mo
 // G*(1,1) = A, G*(2,2) = B, G*(3,3) = C, G*(2,3) = G*(3,2) = D/2, G*(1,3) = G*(3,1) = E/2,
 // G*(1,2) = G*(2,1) = F/2. Nat x (first - last + 1) above MaxPOINT writes the warning and stops
 // the program before anything is written.
-void Tabulate_Atom_Reflection_Terms(int pattern, int phase, int offset, int first, int last,
+void Tabulate_Atom_Reflection_Terms(Refinement_Model::Refinement_Job& job, int pattern, int phase, int offset, int first, int last,
                                     const std::array<std::array<float, 3>, 3>& metric);
 
 // F^2 of reflection h of a nuclear phase from the table (first: first row of the tabulation)
 // and the current atom quantities, times the phase's intensity factor. Writes ASFA/BSFA of h as
 // the refinement does (the amplitude factor times A - B'' and B + A''), or, for Irf 3 or -4,
 // adds the stored parts to the sums and leaves them.
-float Search_Nuclear_Structure_Factors(int pattern, int first, int h, int phase, int nsym, int nat, int offset,
+float Search_Nuclear_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int first, int h, int phase, int nsym, int nat, int offset,
                                        int cen, const std::array<float, 3>& vector, float s2);
 
 // The same for a phase described by symmetry-mode amplitudes (Jbt +-6): the atoms sit at their
 // positions displaced by the modes of the phase (amplitudes from the first pattern). The
 // displaced positions are formed at the first call after the phase's flag below was cleared;
 // the caller clears it before the first reflection of every evaluation.
-float Search_Structure_Factor_Sums(int pattern, int first, int h, int phase, int nsym, int nat, int offset,
+float Search_Structure_Factor_Sums(Refinement_Model::Refinement_Job& job, int pattern, int first, int h, int phase, int nsym, int nat, int offset,
                                    int cen, const std::array<float, 3>& vector, float s2);
 
 // Per phase: the displaced positions of the mode phase are formed for the current evaluation.
@@ -52,8 +52,8 @@ inline auto& Mode_Position_Table_Built = Refinement_Model::Process_Job.Mode_Posi
 // configuration (the cost): the atom quantities (with the displaced positions of a mode phase
 // when `modes`) are gathered once, then each reflection costs only its sums. The staged atoms
 // stay valid until the model's atoms change; each of the one-reflection routines stages anew.
-void Stage_Search_Atoms(int pattern, int phase, int nat, int offset, bool modes);
-float Staged_Search_Structure_Factors(int first, int h, int nsym, int cen, const std::array<float, 3>& vector,
+void Stage_Search_Atoms(Refinement_Model::Refinement_Job& job, int pattern, int phase, int nat, int offset, bool modes);
+float Staged_Search_Structure_Factors(Refinement_Model::Refinement_Job& job, int first, int h, int nsym, int cen, const std::array<float, 3>& vector,
                                       float s2);
 
 // F^2 of every reflection first down to last of a nuclear phase, or of a mode phase (`modes`),
@@ -65,7 +65,7 @@ float Staged_Search_Structure_Factors(int first, int h, int nsym, int cen, const
 // when the reflections, phase or operators are not those of the last tabulation.
 // With `grouped` (a rigid-body phase whose atoms the caller has placed), the atoms of a group
 // (Rigid_Body_Model.Label_Number != 0) count as isotropic: their P13-P18 hold group values.
-bool Search_Structure_Factor_Block(int pattern, int phase, int offset, int first, int last, bool modes,
+bool Search_Structure_Factor_Block(Refinement_Model::Refinement_Job& job, int pattern, int phase, int offset, int first, int last, bool modes,
                                    bool grouped = false);
 
 }  // namespace Refinement_Search

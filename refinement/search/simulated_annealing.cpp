@@ -110,21 +110,21 @@ void All_Three(std::string_view line) {
 
 float Uniform() { return LTMD_Random_Generators::Uniform_Random_Draw(); }
 
-int Search_Parameter(int l) { return Parameter_Arrays.ILI[std::size_t(l - 1)]; }
-float Low(int l) { return Parameter_Arrays.VLIM1[std::size_t(Search_Parameter(l) - 1)]; }
-float High(int l) { return Parameter_Arrays.VLIM2[std::size_t(Search_Parameter(l) - 1)]; }
-bool Flagged(int l) { return Parameter_Arrays.VX[std::size_t(l - 1)] > 0.01f; }
+int Search_Parameter(Refinement_Job& job, int l) { return job.Parameter_Arrays.ILI[std::size_t(l - 1)]; }
+float Low(Refinement_Job& job, int l) { return job.Parameter_Arrays.VLIM1[std::size_t(Search_Parameter(job, l) - 1)]; }
+float High(Refinement_Job& job, int l) { return job.Parameter_Arrays.VLIM2[std::size_t(Search_Parameter(job, l) - 1)]; }
+bool Flagged(Refinement_Job& job, int l) { return job.Parameter_Arrays.VX[std::size_t(l - 1)] > 0.01f; }
 
 
 // The parameter blocks of the reports: eight parameters a block, each line after 2X; the rows
 // are the names (1X,A8), the parameter numbers (I9) and then one F9.4 row per vector given.
-void Write_Parameter_Blocks(int nre, std::span<const std::span<const float>> rows, bool screen) {
+void Write_Parameter_Blocks(Refinement_Job& job, int nre, std::span<const std::span<const float>> rows, bool screen) {
     for (int first = 1; first <= nre; first += 8) {
         const int last = std::min(nre, first + 7);
         std::string names = "  ", numbers = "  ";
         for (int l = first; l <= last; ++l) {
-            const int p = Search_Parameter(l);
-            const std::string& name = Parameter_Arrays.NAMPAR[std::size_t(p - 1)];
+            const int p = Search_Parameter(job, l);
+            const std::string& name = job.Parameter_Arrays.NAMPAR[std::size_t(p - 1)];
             names += " " + LTMD_Text_Utilities::Fixed_Length(name, 8);
             numbers += runtime::Format("(I9)", p);
         }
@@ -139,23 +139,23 @@ void Write_Parameter_Blocks(int nre, std::span<const std::span<const float>> row
 }
 
 // A schedule the statistics can be formed for: averaging cycles and search parameters.
-void Check_Schedule(int nre) {
-    if (Job.NumTemps > 0 && Job.Nconfg <= Job.NumThCyc)
-        Show_Stop_Warning(" => Simulated annealing needs averaging cycles: NCyclM (" + std::to_string(Job.Nconfg) +
-                              ") must exceed NumThCyc (" + std::to_string(Job.NumThCyc) + ")",
+void Check_Schedule(Refinement_Job& job, int nre) {
+    if (job.Job.NumTemps > 0 && job.Job.Nconfg <= job.Job.NumThCyc)
+        Show_Stop_Warning(" => Simulated annealing needs averaging cycles: NCyclM (" + std::to_string(job.Job.Nconfg) +
+                              ") must exceed NumThCyc (" + std::to_string(job.Job.NumThCyc) + ")",
                           1);
     if (nre < 1)
         Show_Stop_Warning(" => Simulated annealing needs at least one search parameter (Nre = " +
                               std::to_string(nre) + ")",
                           1);
-    const int held = int(std::min({Parameter_Arrays.ILI.size(), Parameter_Arrays.DVX.size(),
-                                   Parameter_Arrays.VX.size(), Parameter_Arrays.JPOUT.size()}));
+    const int held = int(std::min({job.Parameter_Arrays.ILI.size(), job.Parameter_Arrays.DVX.size(),
+                                   job.Parameter_Arrays.VX.size(), job.Parameter_Arrays.JPOUT.size()}));
     if (nre > held || nre > Max_Other_References)
         Show_Stop_Warning(" => Too many search parameters for simulated annealing: Nre = " + std::to_string(nre), 1);
-    const int params = int(std::min({Parameter_Arrays.VLIM1.size(), Parameter_Arrays.VLIM2.size(),
-                                     Parameter_Arrays.NAMPAR.size(), Parameter_Arrays.NUMPAR.size()}));
+    const int params = int(std::min({job.Parameter_Arrays.VLIM1.size(), job.Parameter_Arrays.VLIM2.size(),
+                                     job.Parameter_Arrays.NAMPAR.size(), job.Parameter_Arrays.NUMPAR.size()}));
     for (int l = 1; l <= nre; ++l) {
-        const int p = Search_Parameter(l);
+        const int p = Search_Parameter(job, l);
         if (p < 1 || p > params)
             Show_Stop_Warning(" => Search parameter " + std::to_string(l) + " has the parameter number " +
                                   std::to_string(p) + ", outside 1 to MaxPARAM",
@@ -187,28 +187,28 @@ struct Search_State {
     bool switches_off = false;
 };
 
-float Evaluate(Search_State& s, int first, int last, float observed) {
-    ++Job.Current_Cycle;
+float Evaluate(Refinement_Job& job, Search_State& s, int first, int last, float observed) {
+    ++job.Job.Current_Cycle;
     float cost = 0.0f;
-    Annealing_Routines.Cost(s.pattern, s.phase, s.offset, first, last, observed, cost, std::nullopt);
+    Annealing_Routines.Cost(job, s.pattern, s.phase, s.offset, first, last, observed, cost, std::nullopt);
     return cost;
 }
 
 // The random start of a phase with magnetic domains: the flagged parameters and the
 // dependent population are drawn and normalised to a sum of 1.
-void Draw_Domain_Start(int phase, int nre, Annealing_Work& w) {
-    Magnetic_Domain_Set_Record* set = Phase_Domain_Set(phase);
+void Draw_Domain_Start(Refinement_Job& job, int phase, int nre, Annealing_Work& w) {
+    Magnetic_Domain_Set_Record* set = Phase_Domain_Set(job, phase);
     if (!set) return;
     std::vector<int> flagged;
     for (int l = 1; l <= nre; ++l)
-        if (Flagged(l)) flagged.push_back(l);
+        if (Flagged(job, l)) flagged.push_back(l);
     // Without a flagged parameter there is no box to draw the dependent population in: the
     // populations stay as read.
     if (flagged.empty()) return;
     std::vector<float> v;
-    for (int l : flagged) v.push_back(Low(l) + Uniform() * (High(l) - Low(l)));
+    for (int l : flagged) v.push_back(Low(job, l) + Uniform() * (High(job, l) - Low(job, l)));
     const int last = flagged.back();
-    v.push_back(Low(last) + Uniform() * (High(last) - Low(last)));
+    v.push_back(Low(job, last) + Uniform() * (High(job, last) - Low(job, last)));
     float total = 0.0f;
     for (float x : v) total += x;
     if (total > 0.0f)
@@ -219,14 +219,14 @@ void Draw_Domain_Start(int phase, int nre, Annealing_Work& w) {
         w.x[std::size_t(l - 1)] = v[j];
         for (int d = 0; d < n; ++d)
             for (std::size_t k = 0; k < 2; ++k)
-                if (int(set->Domain[std::size_t(d)].Population_Param_Number[k]) == Search_Parameter(l))
+                if (int(set->Domain[std::size_t(d)].Population_Param_Number[k]) == Search_Parameter(job, l))
                     set->Domain[std::size_t(d)].Population[k] = v[j];
     }
     if (n > 0) set->Domain[std::size_t(n - 1)].Population[set->Chirality ? 1 : 0] = v.back();
 }
 
-void Normalise_Domains(int phase) {
-    Magnetic_Domain_Set_Record* set = Phase_Domain_Set(phase);
+void Normalise_Domains(Refinement_Job& job, int phase) {
+    Magnetic_Domain_Set_Record* set = Phase_Domain_Set(job, phase);
     if (!set) return;
     const int n = Domain_Count(*set);
     float total = 0.0f;
@@ -243,11 +243,11 @@ bool Accepts(float delta, float temperature) {
     return Uniform() < p;
 }
 
-void Accept_State(Search_State& s, float c_new) {
+void Accept_State(Refinement_Job& job, Search_State& s, float c_new) {
     s.current = c_new;
     if (c_new < s.best) {
         s.best = c_new;
-        Annealing_Routines.Store(s.pattern, 1, s.trials, s.phase, s.offset, s.nat, c_new, 0);
+        Annealing_Routines.Store(job, s.pattern, 1, s.trials, s.phase, s.offset, s.nat, c_new, 0);
     }
 }
 
@@ -265,53 +265,53 @@ std::string Temperature_Line(int nt, float t, float accepted, float mean_step, c
                            "  <Step>:", mean_step, "  " + label + ":", mean);
 }
 
-void Anneal_Phase(Search_State& s, Search_Reference_Lists& lists, Annealing_Work& w) {
+void Anneal_Phase(Refinement_Job& job, Search_State& s, Search_Reference_Lists& lists, Annealing_Work& w) {
     const int nre = s.nre;
-    const int ncycl = Job.Nconfg;
-    const int nav = ncycl - Job.NumThCyc;
+    const int ncycl = job.Job.Nconfg;
+    const int nav = ncycl - job.Job.NumThCyc;
     const int navtot = nre * nav;
-    const int nswitch = std::clamp(Job.Var_Real_Imag, 0, Max_Real_Imag_Switches);
-    Phase_Record& ph = Phase[std::size_t(s.phase - 1)];
-    const Pattern_Record& pattern = Per_Pattern_Block[std::size_t(s.pattern - 1)];
-    float t = Job.T_ini;
+    const int nswitch = std::clamp(job.Job.Var_Real_Imag, 0, Max_Real_Imag_Switches);
+    Phase_Record& ph = job.Phase[std::size_t(s.phase - 1)];
+    const Pattern_Record& pattern = job.Per_Pattern_Block[std::size_t(s.pattern - 1)];
+    float t = job.Job.T_ini;
     float last_abs_delta = 0.0f;
-    for (int nt = 1; nt <= Job.NumTemps; ++nt) {
+    for (int nt = 1; nt <= job.Job.NumTemps; ++nt) {
         // The first temperature is T_ini itself, each further one Anneal times the last.
-        if (nt > 1) t *= Job.Anneal;
+        if (nt > 1) t *= job.Job.Anneal;
         std::fill(w.sum.begin(), w.sum.end(), 0.0f);
         std::fill(w.sum2.begin(), w.sum2.end(), 0.0f);
         Temperature_Statistics stats;
         for (int cycle = 1; cycle <= ncycl; ++cycle) {
-            const bool averaging = cycle > Job.NumThCyc;
+            const bool averaging = cycle > job.Job.NumThCyc;
             int place = nre;
             for (int l = 1; l <= nre; ++l) {
                 const auto il = std::size_t(l - 1);
-                float trial = Annealing_Trial_Value(w.x[il], w.step[il], Uniform(), Low(l), High(l),
-                                                    Parameter_Arrays.JPOUT[il]);
+                float trial = Annealing_Trial_Value(w.x[il], w.step[il], Uniform(), Low(job, l), High(job, l),
+                                                    job.Parameter_Arrays.JPOUT[il]);
                 float shift = trial - w.x[il];
                 const int place_before = place;
                 bool reduced = false;
-                Annealing_Routines.Apply_Shift(s.pattern, s.phase, l, place, lists, shift, reduced);
+                Annealing_Routines.Apply_Shift(job, s.pattern, s.phase, l, place, lists, shift, reduced);
                 if (reduced) trial = w.x[il] + shift;
                 ++s.trials;
-                const float c_new = Evaluate(s, s.top, s.bottom, s.observed);
+                const float c_new = Evaluate(job, s, s.top, s.bottom, s.observed);
                 const float delta = c_new - s.current;
                 last_abs_delta = std::fabs(delta);
                 if (!Accepts(delta, t)) {
                     place = place_before;
                     float back = -shift;
                     bool unused = false;
-                    Annealing_Routines.Apply_Shift(s.pattern, s.phase, l, place, lists, back, unused);
+                    Annealing_Routines.Apply_Shift(job, s.pattern, s.phase, l, place, lists, back, unused);
                     continue;
                 }
-                Accept_State(s, c_new);
+                Accept_State(job, s, c_new);
                 w.x[il] = trial;
                 if (averaging) {
                     ++w.accepted[il];
                     Count_Accepted(stats, delta, c_new);
                 }
             }
-            Write_Annealing_Cycle_Output(s.pattern, s.phase, s.offset, nt, t, s.current, w.x);
+            Write_Annealing_Cycle_Output(job, s.pattern, s.phase, s.offset, nt, t, s.current, w.x);
             if (averaging)
                 for (std::size_t l = 0; l < std::size_t(nre); ++l) {
                     w.sum[l] += w.x[l];
@@ -319,20 +319,20 @@ void Anneal_Phase(Search_State& s, Search_Reference_Lists& lists, Annealing_Work
                 }
             if (nswitch > 0 && !s.switches_off) {
                 for (int j = 1; j <= nswitch; ++j) {
-                    const int coefficient = Job.Real_Imag_Switch[std::size_t(j - 1)];
+                    const int coefficient = job.Job.Real_Imag_Switch[std::size_t(j - 1)];
                     if (coefficient < 1 || coefficient > Max_Basis_Functions) continue;
                     int& selector = ph.Coefficient_Kind[std::size_t(coefficient - 1)];
                     const int kept = selector;
                     selector = Uniform() < 0.5f ? 0 : 1;
                     ++s.trials;
-                    const float c_new = Evaluate(s, s.top, s.bottom, s.observed);
+                    const float c_new = Evaluate(job, s, s.top, s.bottom, s.observed);
                     const float delta = c_new - s.current;
                     last_abs_delta = std::fabs(delta);
                     if (!Accepts(delta, t)) {
                         selector = kept;
                         continue;
                     }
-                    Accept_State(s, c_new);
+                    Accept_State(job, s, c_new);
                     if (averaging) {
                         Count_Accepted(stats, delta, c_new);
                         ++stats.Accepted_Switches;
@@ -359,65 +359,65 @@ void Anneal_Phase(Search_State& s, Search_Reference_Lists& lists, Annealing_Work
                                 "     Num-RF-Evaluations: ", s.trials));
         Reports(" => Average value of parameters, sigmas and steps:");
         const std::array<std::span<const float>, 3> rows = {w.mean, w.sigma, w.step};
-        Write_Parameter_Blocks(nre, rows, false);
+        Write_Parameter_Blocks(job, nre, rows, false);
         for (int l = 1; l <= nre; ++l) {
-            const auto p = std::size_t(Search_Parameter(l));
-            if (p < Parameter_Arrays.VALX.size()) Parameter_Arrays.VALX[p] = w.mean[std::size_t(l - 1)];
-            if (p < Parameter_Arrays.SVALX.size()) Parameter_Arrays.SVALX[p] = w.sigma[std::size_t(l - 1)];
+            const auto p = std::size_t(Search_Parameter(job, l));
+            if (p < job.Parameter_Arrays.VALX.size()) job.Parameter_Arrays.VALX[p] = w.mean[std::size_t(l - 1)];
+            if (p < job.Parameter_Arrays.SVALX.size()) job.Parameter_Arrays.SVALX[p] = w.sigma[std::size_t(l - 1)];
         }
-        Write_Annealing_Temperature_Line(nt, t, summary.Mean_Cost, summary.Accepted_Percent, mean_step, summary.Cp,
+        Write_Annealing_Temperature_Line(job, nt, t, summary.Mean_Cost, summary.Accepted_Percent, mean_step, summary.Cp,
                                          w.mean);
         if (pattern.Ls2 == 4) {
             // Counted like every evaluation: the rigid-body groups are set up again for the
             // current configuration, not left at the last rejected trial.
-            ++Job.Current_Cycle;
+            ++job.Job.Current_Cycle;
             float unused = 0.0f;
-            Annealing_Routines.Cost(s.pattern, s.phase, s.offset, s.top, s.bottom, s.observed, unused, "plot");
+            Annealing_Routines.Cost(job, s.pattern, s.phase, s.offset, s.top, s.bottom, s.observed, unused, "plot");
             Refinement_Cycle::Cycle_Routines.Live_Plot(nt);
         }
 
-        if (summary.Accepted_Percent <= Job.Accept) break;
-        if (Job.NAlgor == 0 || Job.NAlgor == 1) {
-            if (mean_step < Job.Accept) break;
+        if (summary.Accepted_Percent <= job.Job.Accept) break;
+        if (job.Job.NAlgor == 0 || job.Job.NAlgor == 1) {
+            if (mean_step < job.Job.Accept) break;
             for (int l = 1; l <= nre; ++l) {
                 const auto il = std::size_t(l - 1);
                 const float ratio = float(w.accepted[il]) / float(nav);
-                w.step[il] = Adapted_Step(w.step[il], w.c[il], ratio, High(l) - Low(l));
+                w.step[il] = Adapted_Step(w.step[il], w.c[il], ratio, High(job, l) - Low(job, l));
             }
         }
-        Normalise_Domains(s.phase);
+        Normalise_Domains(job, s.phase);
         std::fill(w.accepted.begin(), w.accepted.end(), 0);
     }
 }
 
-void Report_Best_Configurations(const Search_State& s) {
+void Report_Best_Configurations(Refinement_Job& job, const Search_State& s) {
     Write_Screen_Message("");
     Write_Screen_Message_Values("BEST CONFIGURATIONS FOUND BY Simulated Annealing FOR PHASE:", s.phase, 0.0f, 1);
     Reports("");
     Reports(runtime::Format("(5X,A,I3)", "BEST CONFIGURATIONS FOUND BY Simulated Annealing FOR PHASE:", s.phase));
     Reports("");
-    All_Three(runtime::Format("(A,I6,A)", " -> Configuration parameters (", Job.Num_Ref, " reflections):"));
+    All_Three(runtime::Format("(A,I6,A)", " -> Configuration parameters (", job.Job.Num_Ref, " reflections):"));
     Reports("");
-    const int kept = std::clamp(Job.Nsolu, 0, Max_Solutions);
+    const int kept = std::clamp(job.Job.Nsolu, 0, Max_Solutions);
     const std::string label(LTMD_Text_Utilities::Trim_Right(s.label));
     std::vector<float> values(std::size_t(s.nre), 0.0f);
     for (int k = 1; k <= kept; ++k) {
         Write_Screen_Message("   ");
         Reports("");
-        All_Three(runtime::Format("(A,I2,1X,A,A,F8.3,A)", " Sol#:", k, label, ": ", Solution_Costs[std::size_t(k)],
+        All_Three(runtime::Format("(A,I2,1X,A,A,F8.3,A)", " Sol#:", k, label, ": ", job.Solution_Costs[std::size_t(k)],
                                   " :: "));
         for (int l = 1; l <= s.nre; ++l) {
-            const int p = Search_Parameter(l);
-            const bool held = p >= 1 && p <= Parameter_Arrays.SOLUC.Rows && k <= Parameter_Arrays.SOLUC.Columns;
-            values[std::size_t(l - 1)] = held ? Parameter_Arrays.SOLUC(p - 1, k - 1) : 0.0f;
+            const int p = Search_Parameter(job, l);
+            const bool held = p >= 1 && p <= job.Parameter_Arrays.SOLUC.Rows && k <= job.Parameter_Arrays.SOLUC.Columns;
+            values[std::size_t(l - 1)] = held ? job.Parameter_Arrays.SOLUC(p - 1, k - 1) : 0.0f;
         }
         const std::array<std::span<const float>, 1> rows = {values};
-        Write_Parameter_Blocks(s.nre, rows, true);
+        Write_Parameter_Blocks(job, s.nre, rows, true);
     }
 }
 
 // The observed and calculated profile of the best configuration, after a profile search.
-void List_Best_Profile() {
+void List_Best_Profile(Refinement_Job& job) {
     runtime::Write_Line(Listing_Unit, "");
     runtime::Write_Line(Listing_Unit, "");
     runtime::Write_Line(Listing_Unit, std::string(92, '-'));
@@ -426,8 +426,8 @@ void List_Best_Profile() {
     runtime::Write_Line(Listing_Unit, std::string(92, '-'));
     runtime::Write_Line(Listing_Unit, "");
     runtime::Write_Line(Listing_Unit, "");
-    const auto& points = Profile_Intensity_Data.Points;
-    const std::size_t n = std::min<std::size_t>(std::size_t(std::max(Profile_Intensity_Data.Npoi, 0)), points.size());
+    const auto& points = job.Profile_Intensity_Data.Points;
+    const std::size_t n = std::min<std::size_t>(std::size_t(std::max(job.Profile_Intensity_Data.Npoi, 0)), points.size());
     for (std::size_t i = 0; i < n; ++i) {
         const Profile_Intensity_Point& q = points[i];
         runtime::Write(Listing_Unit, "(4F14.5)", q.Abscissa, q.yobs + q.backg, q.ycal + q.backg, q.backg);
@@ -435,10 +435,10 @@ void List_Best_Profile() {
 }
 
 // The reflections of the phase: positions first_all..top of the pattern's arrays.
-void Reflection_Block(Search_State& s) {
-    const Pattern_Record& pr = Per_Pattern_Block[std::size_t(s.pattern - 1)];
-    int maxreflx = int(std::min<std::int64_t>(Refinement_Limits.MaxREFLX, Reflection_Arrays.FOBS.Rows));
-    if (s.pattern > Reflection_Arrays.FOBS.Columns || s.pattern > Reflection_Arrays.SIGM.Columns) maxreflx = 0;
+void Reflection_Block(Refinement_Job& job, Search_State& s) {
+    const Pattern_Record& pr = job.Per_Pattern_Block[std::size_t(s.pattern - 1)];
+    int maxreflx = int(std::min<std::int64_t>(job.Refinement_Limits.MaxREFLX, job.Reflection_Arrays.FOBS.Rows));
+    if (s.pattern > job.Reflection_Arrays.FOBS.Columns || s.pattern > job.Reflection_Arrays.SIGM.Columns) maxreflx = 0;
     int S = 0;
     for (int k = 1; k <= s.phase; ++k) S += std::max(pr.Phase[std::size_t(k - 1)].NrefInt, 0);
     const int nref = std::max(pr.Phase[std::size_t(s.phase - 1)].NrefInt, 0);
@@ -447,62 +447,62 @@ void Reflection_Block(Search_State& s) {
     if (s.top < s.first_all) s.top = s.first_all - 1;
 }
 
-void Search_Phase(Search_State& s, Search_Reference_Lists& lists, Annealing_Work& w,
+void Search_Phase(Refinement_Job& job, Search_State& s, Search_Reference_Lists& lists, Annealing_Work& w,
                   const std::vector<float>& control_steps) {
     const int p = s.phase;
-    Phase_Record& ph = Phase[std::size_t(p - 1)];
-    Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(s.pattern - 1)].Phase[std::size_t(p - 1)];
+    Phase_Record& ph = job.Phase[std::size_t(p - 1)];
+    Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(s.pattern - 1)].Phase[std::size_t(p - 1)];
     const int nre = s.nre;
 
-    Write_Annealing_Phase_Header(s.pattern, p);
-    Reflection_Block(s);
+    Write_Annealing_Phase_Header(job, s.pattern, p);
+    Reflection_Block(job, s);
     s.offset = 0;
-    for (int k = 1; k < p; ++k) s.offset += std::max(Phase[std::size_t(k - 1)].Nat, 0);
+    for (int k = 1; k < p; ++k) s.offset += std::max(job.Phase[std::size_t(k - 1)].Nat, 0);
     s.nat = std::clamp(ph.Nat, 0, std::max(Max_Atoms - s.offset, 0));
 
-    Annealing_Routines.Tabulate(s.pattern, p, s.offset, s.top, s.first_all, Search_Reciprocal_Metric(pp));
+    Annealing_Routines.Tabulate(job, s.pattern, p, s.offset, s.top, s.first_all, Search_Reciprocal_Metric(pp));
 
     const int nref = s.top - s.first_all + 1;
-    if (Job.Num_Ref == 0 || Job.Num_Ref > nref) Job.Num_Ref = nref;
-    s.bottom = std::max(s.top - Job.Num_Ref + 1, s.first_all);
-    Job.Current_Cycle = 0;
+    if (job.Job.Num_Ref == 0 || job.Job.Num_Ref > nref) job.Job.Num_Ref = nref;
+    s.bottom = std::max(s.top - job.Job.Num_Ref + 1, s.first_all);
+    job.Job.Current_Cycle = 0;
 
     s.observed = 0.0f;
     for (int r = s.bottom; r <= s.top; ++r) {
-        const float fobs = Reflection_Arrays.FOBS(r - 1, s.pattern - 1);
-        if (fobs >= pp.Rmub * Reflection_Arrays.SIGM(r - 1, s.pattern - 1) && fobs > 0.0f) s.observed += fobs;
+        const float fobs = job.Reflection_Arrays.FOBS(r - 1, s.pattern - 1);
+        if (fobs >= pp.Rmub * job.Reflection_Arrays.SIGM(r - 1, s.pattern - 1) && fobs > 0.0f) s.observed += fobs;
     }
-    const int kept = std::clamp(Job.Nsolu, 0, Max_Solutions);
-    for (int k = 1; k <= kept; ++k) Solution_Costs[std::size_t(k)] = No_Cost_Yet;
+    const int kept = std::clamp(job.Job.Nsolu, 0, Max_Solutions);
+    for (int k = 1; k <= kept; ++k) job.Solution_Costs[std::size_t(k)] = No_Cost_Yet;
 
     for (int l = 1; l <= nre; ++l) {
         const auto il = std::size_t(l - 1);
-        w.step[il] = (Job.NAlgor == 0 && !Flagged(l)) ? High(l) - Low(l) : control_steps[il];
+        w.step[il] = (job.Job.NAlgor == 0 && !Flagged(job, l)) ? High(job, l) - Low(job, l) : control_steps[il];
         w.c[il] = 2.0f;
         w.accepted[il] = 0;
     }
 
-    if (Job.InitConf == 1) {
-        Annealing_Routines.Collect_Values(s.pattern, p, s.offset, s.nat);
+    if (job.Job.InitConf == 1) {
+        Annealing_Routines.Collect_Values(job, s.pattern, p, s.offset, s.nat);
         for (int l = 1; l <= nre; ++l)
-            w.x[std::size_t(l - 1)] = Parameter_Arrays.DVX[std::size_t(Search_Parameter(l) - 1)];
+            w.x[std::size_t(l - 1)] = job.Parameter_Arrays.DVX[std::size_t(Search_Parameter(job, l) - 1)];
     } else {
-        const bool domains = Phase_Domain_Set(p) != nullptr;
-        Draw_Domain_Start(p, nre, w);
+        const bool domains = Phase_Domain_Set(job, p) != nullptr;
+        Draw_Domain_Start(job, p, nre, w);
         for (int l = 1; l <= nre; ++l) {
             // A flagged parameter of a phase without domains has no other source of a start
             // value: it is drawn in its box like the others.
-            if (!Flagged(l) || !domains) w.x[std::size_t(l - 1)] = Low(l) + Uniform() * (High(l) - Low(l));
-            Annealing_Routines.Set_Parameter(s.pattern, p, s.offset, s.nat, Search_Parameter(l),
+            if (!Flagged(job, l) || !domains) w.x[std::size_t(l - 1)] = Low(job, l) + Uniform() * (High(job, l) - Low(job, l));
+            Annealing_Routines.Set_Parameter(job, s.pattern, p, s.offset, s.nat, Search_Parameter(job, l),
                                              w.x[std::size_t(l - 1)]);
         }
     }
 
-    Annealing_Routines.Build_References(s.pattern, p, s.nat, s.offset, nre, lists);
-    const float cost0 = Evaluate(s, s.top, s.bottom, s.observed);
+    Annealing_Routines.Build_References(job, s.pattern, p, s.nat, s.offset, nre, lists);
+    const float cost0 = Evaluate(job, s, s.top, s.bottom, s.observed);
     s.current = s.best = cost0;
     s.trials = 0;
-    Annealing_Routines.Store(s.pattern, 1, 1, p, s.offset, s.nat, cost0, 0);
+    Annealing_Routines.Store(job, s.pattern, 1, 1, p, s.offset, s.nat, cost0, 0);
 
     Write_Screen_Message("");
     Write_Screen_Message(Banner);
@@ -513,53 +513,53 @@ void Search_Phase(Search_State& s, Search_Reference_Lists& lists, Annealing_Work
     All_Three(runtime::Format("(A,F8.2)", " => Initial configuration cost: ", cost0));
     All_Three(" => Initial configuration state vector: ");
     const std::array<std::span<const float>, 1> rows = {w.x};
-    Write_Parameter_Blocks(nre, rows, true);
+    Write_Parameter_Blocks(job, nre, rows, true);
 
-    Anneal_Phase(s, lists, w);
+    Anneal_Phase(job, s, lists, w);
 
-    Annealing_Routines.Load_Best(s.pattern, p, s.offset, s.nat);
-    pp.R_Bragg = Evaluate(s, s.top, s.first_all, pp.SumF2);
-    Report_Best_Configurations(s);
-    if (Negative_Form(ph.Jbt)) Annealing_Routines.Magnetic_Coefficients(s.pattern, p, s.offset);
+    Annealing_Routines.Load_Best(job, s.pattern, p, s.offset, s.nat);
+    pp.R_Bragg = Evaluate(job, s, s.top, s.first_all, pp.SumF2);
+    Report_Best_Configurations(job, s);
+    if (Negative_Form(ph.Jbt)) Annealing_Routines.Magnetic_Coefficients(job, s.pattern, p, s.offset);
 }
 
 
 }  // namespace
 
-void Simulated_Annealing_Search(int pattern, int nre) {
+void Simulated_Annealing_Search(Refinement_Job& job, int pattern, int nre) {
     if (pattern < 1 || pattern > Max_Patterns) return;
-    Check_Schedule(nre);
-    Seed_Search_Random_Numbers();
-    const Pattern_Record& pr = Per_Pattern_Block[std::size_t(pattern - 1)];
+    Check_Schedule(job, nre);
+    Seed_Search_Random_Numbers(job);
+    const Pattern_Record& pr = job.Per_Pattern_Block[std::size_t(pattern - 1)];
 
     Search_State s;
     s.pattern = pattern;
     s.nre = nre;
     s.label = (pr.Ipr == -1 || pr.Ipr == -2) ? "<Rp-Factor(y)> " : "<R-factor(F2)> ";
-    Open_Annealing_Files(pattern);
+    Open_Annealing_Files(job, pattern);
     s.switches_off = false;
 
     // The steps read from the control file: every searched phase starts from them.
-    std::vector<float> control_steps(Parameter_Arrays.DVX.begin(), Parameter_Arrays.DVX.begin() + nre);
+    std::vector<float> control_steps(job.Parameter_Arrays.DVX.begin(), job.Parameter_Arrays.DVX.begin() + nre);
     Annealing_Work w;
     w.Size(nre);
-    Search_Reference_Lists& lists = Refinement_Model::Process_Job.Annealing_Reference_Lists;
+    Search_Reference_Lists& lists = job.Annealing_Reference_Lists;
     bool searched = false;
-    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
     for (int p = 1; p <= nph; ++p) {
         const Phase_Pattern_Record& pp = pr.Phase[std::size_t(p - 1)];
         if (pp.Itypdata == 2) s.label = "<R-factor(Flip)>";
-        if (Job.Accept_Negative) s.label = "<Chi-squared>  ";
+        if (job.Job.Accept_Negative) s.label = "<Chi-squared>  ";
         if (std::abs(pp.Irf) != 4) continue;
         s.phase = p;
-        Search_Phase(s, lists, w, control_steps);
+        Search_Phase(job, s, lists, w, control_steps);
         searched = true;
     }
     if (searched)
-        std::copy(w.step.begin(), w.step.end(), Parameter_Arrays.DVX.begin());
+        std::copy(w.step.begin(), w.step.end(), job.Parameter_Arrays.DVX.begin());
     Close_Annealing_Files(pattern);
-    Annealing_Routines.Write_Solutions(pattern);
-    if (pr.Ipr == -1 || pr.Ipr == -2) List_Best_Profile();
+    Annealing_Routines.Write_Solutions(job, pattern);
+    if (pr.Ipr == -1 || pr.Ipr == -2) List_Best_Profile(job);
 }
 
 }  // namespace Refinement_Search

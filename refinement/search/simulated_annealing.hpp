@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "refinement/search/search_parameters.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Search {
 
@@ -15,24 +16,24 @@ namespace Refinement_Search {
 // parameters is refused: the program stops with a message before any file is written. The
 // random numbers come from the job's seed array; a search seeded from the clock (seed 0)
 // records the seed it took in every place of the array and in the listing.
-void Simulated_Annealing_Search(int pattern, int nre);
+void Simulated_Annealing_Search(Refinement_Model::Refinement_Job& job, int pattern, int nre);
 
 // The routines the search calls for its cost, the model's search parameters and its solution
 // store. The defaults are this build's; tests put a synthetic problem in their place.
 struct Annealing_Routine_Table {
-    void (*Cost)(int pattern, int phase, int offset, int first, int last, float sum_observed, float& cost,
+    void (*Cost)(Refinement_Model::Refinement_Job& job, int pattern, int phase, int offset, int first, int last, float sum_observed, float& cost,
                  std::optional<std::string_view> plot_request);
-    void (*Tabulate)(int pattern, int phase, int offset, int first, int last,
+    void (*Tabulate)(Refinement_Model::Refinement_Job& job, int pattern, int phase, int offset, int first, int last,
                      const std::array<std::array<float, 3>, 3>& metric);
-    void (*Build_References)(int pattern, int phase, int nat, int offset, int nre, Search_Reference_Lists& lists);
-    void (*Apply_Shift)(int pattern, int phase, int l, int& place, Search_Reference_Lists& lists, float& step,
+    void (*Build_References)(Refinement_Model::Refinement_Job& job, int pattern, int phase, int nat, int offset, int nre, Search_Reference_Lists& lists);
+    void (*Apply_Shift)(Refinement_Model::Refinement_Job& job, int pattern, int phase, int l, int& place, Search_Reference_Lists& lists, float& step,
                         bool& reduced);
-    void (*Collect_Values)(int pattern, int phase, int offset, int nat);
-    void (*Set_Parameter)(int pattern, int phase, int offset, int nat, int b, float v);
-    void (*Store)(int pattern, int rank, int configuration, int phase, int offset, int nat, float cost, int listing);
-    void (*Load_Best)(int pattern, int phase, int offset, int nat);
-    void (*Write_Solutions)(int pattern);
-    void (*Magnetic_Coefficients)(int pattern, int phase, int offset);
+    void (*Collect_Values)(Refinement_Model::Refinement_Job& job, int pattern, int phase, int offset, int nat);
+    void (*Set_Parameter)(Refinement_Model::Refinement_Job& job, int pattern, int phase, int offset, int nat, int b, float v);
+    void (*Store)(Refinement_Model::Refinement_Job& job, int pattern, int rank, int configuration, int phase, int offset, int nat, float cost, int listing);
+    void (*Load_Best)(Refinement_Model::Refinement_Job& job, int pattern, int phase, int offset, int nat);
+    void (*Write_Solutions)(Refinement_Model::Refinement_Job& job, int pattern);
+    void (*Magnetic_Coefficients)(Refinement_Model::Refinement_Job& job, int pattern, int phase, int offset);
 };
 Annealing_Routine_Table Default_Annealing_Routines();
 inline Annealing_Routine_Table Annealing_Routines = Default_Annealing_Routines();

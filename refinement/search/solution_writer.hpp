@@ -2,6 +2,8 @@
 // (code.so1 .. code.so9) each.
 #pragma once
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Search {
 
 // Writes min(9, Nsolu) files (rows still at a search's unset cost hold no solution and are not
@@ -11,6 +13,6 @@ namespace Refinement_Search {
 // with the values of solution 1. Code words are formed on a copy of the atom table, so the
 // model's parameter numbers and multipliers are unchanged; a multiplier of 10 or more, which a
 // code word cannot carry, is refused with a message and no file is written.
-void Write_Solution_Phase_Block(int pattern);
+void Write_Solution_Phase_Block(Refinement_Model::Refinement_Job& job, int pattern);
 
 }  // namespace Refinement_Search

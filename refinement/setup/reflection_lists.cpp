@@ -28,15 +28,15 @@ using namespace Refinement_Model;
 constexpr int Listing_Block = 60;  // reflections between two headers of the listing
 
 // The services this build does not provide yet: each default names itself when called.
-void Missing_Laue_Intensities(int, int) { Stop_Unavailable_Service("Read_Laue_Intensities"); }
-void Missing_Wavelength_Histogram() { Stop_Unavailable_Service("Build_Wavelength_Histogram"); }
+void Missing_Laue_Intensities(Refinement_Job&, int, int) { Stop_Unavailable_Service("Read_Laue_Intensities"); }
+void Missing_Wavelength_Histogram(Refinement_Job&) { Stop_Unavailable_Service("Build_Wavelength_Histogram"); }
 float Missing_Magnetic_Form_Factor(int, int, int, float) {
     Stop_Unavailable_Service("Magnetic_Form_Factor_Value");
 }
 float Missing_Orbital_Form_Factor(int, int, float) { Stop_Unavailable_Service("Orbital_Form_Factor_Options"); }
 // The simulation only adjusts the starting scales of integrated-intensity phases: without it
 // every ratio is 1 (nothing rescaled) and the screen says so.
-std::array<float, Max_Phases> Missing_Flipping_Ratios(int) {
+std::array<float, Max_Phases> Missing_Flipping_Ratios(Refinement_Job&, int) {
     Write_Screen_Message(" => Simulate_Flipping_Ratios is not available in this build of the program: "
                          "scales of integrated-intensity phases are not rescaled");
     std::array<float, Max_Phases> ratios;
@@ -138,7 +138,7 @@ void Obtain_Phase_Reflection_List(Refinement_Job& job, int n, int p) {
         return;
     case 4:
     case -4:
-        if (Pattern(job, n).Uni == 10) s.Read_Laue_Intensities(n, p);
+        if (Pattern(job, n).Uni == 10) s.Read_Laue_Intensities(job, n, p);
         else s.Read_Integrated_Intensities(job, n, p);
         return;
     default: Show_Stop_Warning(" Illegal IRF value ", 1);
@@ -298,7 +298,7 @@ void Set_Up_Phase_Reflections(Refinement_Job& job, int p) {
 bool Check_Codes_After_Reflections(Refinement_Job& job) {
     bool laue = false;
     for (const Pattern_Record& pat : job.Per_Pattern_Block) laue = laue || pat.Uni == 10;
-    if (laue) Reflection_Services().Build_Wavelength_Histogram();
+    if (laue) Reflection_Services().Build_Wavelength_Histogram(job);
     Decode_Refinement_Codes(job);
     if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code >= 1) {
         Write_Screen_Message(" => W A R N I N G : error after modifying codes! ");

@@ -27,9 +27,9 @@ struct Reflection_List_Services {
     // Integrated intensities of a phase in a pattern that is not Laue data (|Irf| = 4).
     void (*Read_Integrated_Intensities)(Refinement_Model::Refinement_Job& job, int pattern, int phase);
     // Laue intensities of a phase (|Irf| = 4 in a pattern with Uni = 10).
-    void (*Read_Laue_Intensities)(int pattern, int phase);
+    void (*Read_Laue_Intensities)(Refinement_Model::Refinement_Job& job, int pattern, int phase);
     // The wavelength histogram of the Laue patterns, after the last phase.
-    void (*Build_Wavelength_Histogram)();
+    void (*Build_Wavelength_Histogram)(Refinement_Model::Refinement_Job& job);
     // Magnetic form factor of an atom (1-based slot) at s^2; index the negated magnetic
     // form-factor index of the atom for the pattern.
     float (*Magnetic_Form_Factor)(int pattern, int index, int atom, float s2);
@@ -37,7 +37,7 @@ struct Reflection_List_Services {
     float (*Orbital_Form_Factor)(int pattern, int atom, float s2);
     // Per phase, observed over calculated intensity sums of the significant reflections of
     // the pattern's integrated-intensity phases.
-    std::array<float, Refinement_Model::Max_Phases> (*Simulate_Flipping_Ratios)(int pattern);
+    std::array<float, Refinement_Model::Max_Phases> (*Simulate_Flipping_Ratios)(Refinement_Model::Refinement_Job& job, int pattern);
 };
 Reflection_List_Services& Reflection_Services();
 // The services the program's parts install once, before its jobs (they start at the

@@ -116,7 +116,7 @@ Run_Setup_End Set_Up_Run_And_Report(Refinement_Job& job) {
     if (!Check_Codes_After_Reflections(job)) return Run_Setup_End::Codes_Error;
     if (Write_Search_Report(job)) return Run_Setup_End::Calculation_Only;
     // Flipping-ratio rescaling needs the intensities of the integrated-intensity phases.
-    Run_Final_Checks(job, [](int n) { return Reflection_Services().Simulate_Flipping_Ratios(n); });
+    Run_Final_Checks(job, [&job](int n) { return Reflection_Services().Simulate_Flipping_Ratios(job, n); });
     return Run_Setup_End::Complete;
 }
 

@@ -80,10 +80,10 @@ void Minimise_Gaussian_Sum(Refinement_Model::Refinement_Job& job, std::span<floa
     std::vector<float> fvec(static_cast<std::size_t>(m));
     std::vector<int> ipvt(static_cast<std::size_t>(n));
     L::LSQ_Matrix fjac(m, n);
-    int info = 0, nfev = 0, njev = 0;
+    L::LM_Fit_Counts counts;
     const float tol = 1.0e-6f;
-    L::LM_Fit_Analytic(model, m, n, x, fvec, fjac, tol, tol, 0.0f, evaluations, 1, 100.0f, 0, info, nfev, njev, ipvt);
-    if (info == 0) return;  // input refused: parameters unchanged
+    L::LM_Fit_Analytic(model, m, n, x, fvec, fjac, {tol, tol, 0.0f, evaluations, 0.0f, 1, 100.0f, 0}, counts, ipvt);
+    if (counts.info == 0) return;  // input refused: parameters unchanged
     if (std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v); }))
         std::copy(x.begin(), x.end(), p.begin());
 }

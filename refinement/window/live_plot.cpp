@@ -51,19 +51,19 @@ Plot_Data Plot_Data_From_Model(Refinement_Model::Refinement_Job& job) {
         d.Excluded_Low.push_back(pat.LowT[std::size_t(r)]);
         d.Excluded_High.push_back(pat.HighT[std::size_t(r)]);
     }
-    const int n = Plot_Point_Count(p);
+    const int n = Plot_Point_Count(job, p);
     const bool background = job.Job.Cry == 0;
     for (int i = 1; i <= n; ++i) {
-        d.X.push_back(Txv(p, i));
-        d.Observed.push_back(Yobs(p, i));
-        d.Calculated.push_back(Ycalc(p, i));
+        d.X.push_back(Txv(job, p, i));
+        d.Observed.push_back(Yobs(job, p, i));
+        d.Calculated.push_back(Ycalc(job, p, i));
         d.Background.push_back(background ? Refinement_Broadening::Point_Background(job, i, p) : 0.0f);
     }
     d.Phases = std::clamp(job.Job.Nph, 0, Max_Phases);
     int total = 0;
     for (int ph = 1; ph <= d.Phases; ++ph) total += std::max(pat.Phase[std::size_t(ph - 1)].Reflection_Count, 0);
-    total = Plot_Reflection_Count(p, total);
-    for (int k = 1; k <= total; ++k) d.Reflections.push_back({Refs(p, k, 2), Irefs(p, k) / (1 << 27)});
+    total = Plot_Reflection_Count(job, p, total);
+    for (int k = 1; k <= total; ++k) d.Reflections.push_back({Refs(job, p, k, 2), Irefs(job, p, k) / (1 << 27)});
     d.Temperature = pat.Sample_Temperature;
     d.Chi2 = job.Pattern_Agreement[std::size_t(p - 1)].All.Chi2;
     d.File_Part = std::string(Trim_Right(pat.Data_File_Name)) + std::string(Trim_Right(pat.Data_File_Extension));

@@ -106,12 +106,12 @@ TEST(Azimuth, ScanAlongARangeOfAzimuths) {
     const Vec3<float> v = Times(ub, Vec3<float>{1, 2, 3});
     const float q = 25.0f;
     const Vec3<float> d = {0, std::sin(q * 3.14159265f / 180), std::cos(q * 3.14159265f / 180)};
-    std::vector<float> psi, omega, chi, phi;
-    std::vector<bool> ok;
+    Azimuth_Scan_Settings settings;
+    auto& [psi, omega, chi, phi, ok] = settings;
     int status = -9;
     Mat3<float> start{};
     const std::array<Vec3<float>, 2> open = {Vec3<float>{-180, -180, -180}, Vec3<float>{180, 180, 180}};
-    Azimuth_Scan_Angles(v, q, -90.0f, 90.0f, 7, open, psi, omega, chi, phi, ok, status, &start);
+    Azimuth_Scan_Angles(v, q, {-90.0f, 90.0f, 7, open}, settings, status, &start);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(psi.size(), 7u);
     const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -129,8 +129,8 @@ TEST(Azimuth, ScanAlongARangeOfAzimuths) {
 
     // Limits that neither solution meets: angles kept, psi 0, flag false.
     const std::array<Vec3<float>, 2> shut = {Vec3<float>{0, 0, 0}, Vec3<float>{0.001f, 0.001f, 0.001f}};
-    std::vector<float> omega2, chi2, phi2;
-    Azimuth_Scan_Angles(v, q, -90.0f, 90.0f, 7, shut, psi, omega2, chi2, phi2, ok, status);
+    Azimuth_Scan_Angles(v, q, {-90.0f, 90.0f, 7, shut}, settings, status);
+    const std::vector<float>&omega2 = settings.omega, &chi2 = settings.chi, &phi2 = settings.phi;
     for (int i = 0; i < 7; ++i) {
         EXPECT_FALSE(ok[i]);
         EXPECT_EQ(psi[i], 0.0f);
@@ -139,7 +139,7 @@ TEST(Azimuth, ScanAlongARangeOfAzimuths) {
 
     // Fewer than two points: no step to take.
     for (int n : {1, 0, -3}) {
-        Azimuth_Scan_Angles(v, q, 0.0f, 10.0f, n, open, psi, omega, chi, phi, ok, status);
+        Azimuth_Scan_Angles(v, q, {0.0f, 10.0f, n, open}, settings, status);
         EXPECT_EQ(status, -1) << n;
         EXPECT_EQ(psi.size(), std::size_t(std::max(n, 0)));
         for (bool flag : ok) EXPECT_FALSE(flag);
@@ -159,9 +159,10 @@ TEST(Azimuth, RowKeptHorizontal) {
     for (const Case& k : cases) {
         const Vec3<float> v = Times(ub, k.h);
         Vec3<float> row = k.row;
-        float psi = 0, chi = 0, phi = 0, gamma = 0, omega = 0, nu = 0;
+        Row_Axis_Setting setting;
+        const auto& [psi, chi, phi, gamma, omega, nu] = setting;
         int status = -9;
-        Row_Axis_Setting_Angles(lambda, v, ub, row, psi, chi, phi, gamma, omega, nu, status);
+        Row_Axis_Setting_Angles(lambda, v, ub, row, setting, status);
         ASSERT_EQ(status, 0) << k.h[0] << k.h[1] << k.h[2];
         for (int i = 0; i < 3; ++i) EXPECT_EQ(row[i], k.negated ? -k.row[i] : k.row[i]);
         // The reflection diffracts into the detector at (gamma, nu).
@@ -206,9 +207,10 @@ TEST(Azimuth, RowKeptHorizontal) {
     for (const Bad& b : {Bad{Times(ub, Vec3<float>{1, 2, 3}), {0, 0, 0}, -1}, Bad{{0, 0, 0}, {1, 0, 0}, 1},
                          Bad{{3, 0, 0}, {1, 0, 0}, 2}}) {
         Vec3<float> row = b.row;
-        float psi = 1, chi = 1, phi = 1, gamma = 1, omega = 1, nu = 1;
+        Row_Axis_Setting setting{1, 1, 1, 1, 1, 1};
         int status = 0;
-        Row_Axis_Setting_Angles(lambda, b.v, ub, row, psi, chi, phi, gamma, omega, nu, status);
+        Row_Axis_Setting_Angles(lambda, b.v, ub, row, setting, status);
+        const auto& [psi, chi, phi, gamma, omega, nu] = setting;
         EXPECT_EQ(status, b.status);
         EXPECT_EQ(psi, 0.0f);
         EXPECT_EQ(gamma, 0.0f);

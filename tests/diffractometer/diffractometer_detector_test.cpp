@@ -218,13 +218,14 @@ TEST_F(Area_Detector, ScanPixelScatteringVector) {
 }
 
 TEST_F(Area_Detector, TimeOfFlightDetector) {
-    float wavelength = 0, nu = 0, gamma = 0, x = 0, z = 0, column = 10, channel = 100, row = -5;
+    Tof_Pixel_Angles pixel{0, 0, 0, 0, 0, 10, 100, -5};
+    auto& [wavelength, nu, gamma, x, z, column, channel, row] = pixel;
     int status = 0;
     // Values never filled: refused instead of dividing by zero.
-    Tof_Pixel_Angles_Conversion(0, 20.0f, wavelength, nu, gamma, x, z, column, channel, row, status);
+    Tof_Pixel_Angles_Conversion(0, 20.0f, pixel, status);
     EXPECT_EQ(status, Status_No_Instrument);
     status = 0;
-    Tof_Pixel_Angles_Conversion(-1, 20.0f, wavelength, nu, gamma, x, z, column, channel, row, status);
+    Tof_Pixel_Angles_Conversion(-1, 20.0f, pixel, status);
     EXPECT_EQ(status, Status_No_Instrument);
 
     Tof_Detector_Values = {10000.0f, 800.0f, 300.0f, 200.0f, 1.0f, 2.0f, -3.0f, 5.0f, 0.004f, 128, 64};
@@ -234,24 +235,25 @@ TEST_F(Area_Detector, TimeOfFlightDetector) {
         channel = p[1];
         row = p[2];
         status = 0;
-        Tof_Pixel_Angles_Conversion(0, 20.0f, wavelength, nu, gamma, x, z, column, channel, row, status);
+        Tof_Pixel_Angles_Conversion(0, 20.0f, pixel, status);
         ASSERT_EQ(status, 0);
         // Flight path L1 + sample-pixel distance, time (t0 + channel) C.
         const double X = 1 + p[0] * 300.0 / 128, Y = 802, Z = -3 + p[2] * 200.0 / 64;
         EXPECT_NEAR(wavelength, (5 + p[1]) * 0.004 / (std::sqrt(X * X + Y * Y + Z * Z) + 10000), 1e-6);
-        float c = 0, t = 0, r = 0;
-        Tof_Pixel_Angles_Conversion(-1, 20.0f, wavelength, nu, gamma, x, z, c, t, r, status);
+        Tof_Pixel_Angles back{wavelength, nu, gamma, x, z, 0, 0, 0};
+        const float &c = back.column, &t = back.time_channel, &r = back.row;
+        Tof_Pixel_Angles_Conversion(-1, 20.0f, back, status);
         EXPECT_EQ(status, 0);
         EXPECT_NEAR(c, p[0], 1e-3);
         EXPECT_NEAR(r, p[2], 1e-3);
         EXPECT_NEAR(t, p[1], 0.05);
     }
     column = 65;
-    Tof_Pixel_Angles_Conversion(0, 20.0f, wavelength, nu, gamma, x, z, column, channel, row, status);
+    Tof_Pixel_Angles_Conversion(0, 20.0f, pixel, status);
     EXPECT_EQ(status, -1);
     status = 0;
     gamma = 110.0f;
-    Tof_Pixel_Angles_Conversion(-1, 20.0f, wavelength, nu, gamma, x, z, column, channel, row, status);
+    Tof_Pixel_Angles_Conversion(-1, 20.0f, pixel, status);
     EXPECT_EQ(status, -1);
 }
 

@@ -221,7 +221,7 @@ TEST_F(BondValenceMaps, ValenceSumMapAgreesWithSumsFormedHere) {
         ASSERT_FALSE(Bond_Valence_Error) << Bond_Valence_Error_Message;
         const int nx = 5, ny = 6, nz = 7;
         const float cutoff = 6.0f;
-        Compute_BVS_Map(b.list, b.group, b.cell, "lfo", nx, ny, nz, "li+1", cutoff);
+        Compute_BVS_Map({b.list, b.group, b.cell, "lfo", nx, ny, nz, "li+1", cutoff});
         ASSERT_FALSE(Bond_Valence_Error) << Bond_Valence_Error_Message;
 
         const Grid_File g = read_grid("lfo_bvs.pgrid");
@@ -273,7 +273,7 @@ TEST_F(BondValenceMaps, EnergyMapAgreesWithTermsFormedHere) {
         const float cutoff = 5.0f;
         float volume = -1, e_min = 0;
         int n_points = -1;
-        Compute_BVEL_Map(b.list, b.group, b.cell, "lfo", nx, ny, nz, "Li+1", cutoff, 0.5f, &volume, &e_min, &n_points,
+        Compute_BVEL_Map({b.list, b.group, b.cell, "lfo", nx, ny, nz, "Li+1", cutoff}, 0.5f, &volume, &e_min, &n_points,
                          false);
         ASSERT_FALSE(Bond_Valence_Error) << Bond_Valence_Error_Message;
         const Grid_File g = read_grid("lfo_bvel.pgrid");
@@ -342,7 +342,7 @@ TEST_F(BondValenceMaps, FavourablePositionsAndAcceptedVolume) {
     Built b = build(cubic());
     Set_Bond_Valence_Tables(b.list);
     const int n = 8;
-    Compute_BVS_Map(b.list, b.group, b.cell, "fav", n, n, n, "LI+1", 4.0f);
+    Compute_BVS_Map({b.list, b.group, b.cell, "fav", n, n, n, "LI+1", 4.0f});
     ASSERT_FALSE(Bond_Valence_Error) << Bond_Valence_Error_Message;
     const auto lines = lines_of(test_support::Read_File("fav.map"));
     std::size_t at = 0;
@@ -368,7 +368,7 @@ TEST_F(BondValenceMaps, FavourablePositionsAndAcceptedVolume) {
     const Grid_File all = read_grid("fav_bvs.pgrid");
     float volume = -1;
     const float delta = 0.3f;
-    Compute_BVS_Map(b.list, b.group, b.cell, "acc", n, n, n, "LI+1", 4.0f, delta, &volume);
+    Compute_BVS_Map({b.list, b.group, b.cell, "acc", n, n, n, "LI+1", 4.0f}, delta, &volume);
     const Grid_File kept = read_grid("acc_bvs.pgrid");
     ASSERT_EQ(kept.values.size(), all.values.size());
     int accepted = 0;
@@ -405,17 +405,17 @@ TEST_F(BondValenceMaps, RefusalsWriteNothing) {
         SCOPED_TRACE(c.name);
         float volume = -7;
         Clear_Bond_Valence_Error();
-        Compute_BVS_Map(b.list, b.group, b.cell, "no", 4, 4, 4, c.species, c.cutoff, 0.1f, &volume);
+        Compute_BVS_Map({b.list, b.group, b.cell, "no", 4, 4, 4, c.species, c.cutoff}, 0.1f, &volume);
         EXPECT_EQ(Bond_Valence_Error_Message, c.message);
         Clear_Bond_Valence_Error();
-        Compute_BVEL_Map(b.list, b.group, b.cell, "no", 4, 4, 4, c.species, c.cutoff, 0.1f, &volume, nullptr, nullptr, true);
+        Compute_BVEL_Map({b.list, b.group, b.cell, "no", 4, 4, 4, c.species, c.cutoff}, 0.1f, &volume, nullptr, nullptr, true);
         EXPECT_EQ(Bond_Valence_Error_Message, c.message);
         EXPECT_EQ(volume, -7.0f);
         EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::current_path()));
     }
     // An empty grid returns quietly.
     Clear_Bond_Valence_Error();
-    Compute_BVS_Map(b.list, b.group, b.cell, "no", 0, 4, 4, "Li+1", 4.0f);
+    Compute_BVS_Map({b.list, b.group, b.cell, "no", 0, 4, 4, "Li+1", 4.0f});
     EXPECT_FALSE(Bond_Valence_Error);
     EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::current_path()));
 
@@ -426,7 +426,7 @@ TEST_F(BondValenceMaps, RefusalsWriteNothing) {
     Built si = build(s);
     Set_Bvel_Tables(si.list);
     ASSERT_FALSE(Bond_Valence_Error) << Bond_Valence_Error_Message;
-    Compute_BVEL_Map(si.list, si.group, si.cell, "si", 4, 4, 4, "LI+1", 4.0f);
+    Compute_BVEL_Map({si.list, si.group, si.cell, "si", 4, 4, 4, "LI+1", 4.0f});
     EXPECT_EQ(Bond_Valence_Error_Message,
               " The species SI+4 has no principal quantum number in the ion data table: its Coulomb terms cannot be formed");
     EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::current_path()));
@@ -435,7 +435,7 @@ TEST_F(BondValenceMaps, RefusalsWriteNothing) {
 TEST_F(BondValenceMaps, EnergyMapFileLayout) {
     Built b = build(cubic());
     Set_Bvel_Tables(b.list);
-    Compute_BVEL_Map(b.list, b.group, b.cell, "lay", 10, 12, 14, "li+1xyz", 4.0f, std::nullopt, nullptr, nullptr,
+    Compute_BVEL_Map({b.list, b.group, b.cell, "lay", 10, 12, 14, "li+1xyz", 4.0f}, std::nullopt, nullptr, nullptr,
                      nullptr, true);
     ASSERT_FALSE(Bond_Valence_Error) << Bond_Valence_Error_Message;
     const auto lines = lines_of(test_support::Read_File("lay.map"));

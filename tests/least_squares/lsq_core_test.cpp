@@ -53,12 +53,13 @@ TEST(LsqCore, AnalyticAndNumericFitsAgreeWithScipy) {
         std::vector<float> p = {1.0f, 0.1f, 0.0f}, f(20);
         std::vector<int> ipvt(3);
         LSQ_Matrix fjac;
-        int info = -1, nfev = 0, njev = 0;
+        LM_Fit_Counts counts{-1, 0, 0};
+        const auto& [info, nfev, njev] = counts;
         prints = 0;
         if (use_numeric)
-            LM_Fit_Numeric(numeric, 20, 3, p, f, 1e-6f, 1e-6f, 0.0f, 2000, 0.0f, 1, 100.0f, 0, info, nfev, fjac, ipvt);
+            LM_Fit_Numeric(numeric, 20, 3, p, f, {1e-6f, 1e-6f, 0.0f, 2000, 0.0f, 1, 100.0f, 0}, counts, fjac, ipvt);
         else
-            LM_Fit_Analytic(analytic, 20, 3, p, f, fjac, 1e-6f, 1e-6f, 0.0f, 2000, 1, 100.0f, 1, info, nfev, njev, ipvt);
+            LM_Fit_Analytic(analytic, 20, 3, p, f, fjac, {1e-6f, 1e-6f, 0.0f, 2000, 0.0f, 1, 100.0f, 1}, counts, ipvt);
         EXPECT_GE(info, 1) << use_numeric;
         EXPECT_LE(info, 3) << use_numeric;
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], Solution[k], 2e-3 * std::fabs(Solution[k])) << use_numeric << k;
@@ -120,8 +121,9 @@ TEST(LsqCore, ImproperInputMakesNoEvaluation) {
         std::vector<float> x(c.xsize, 1.0f), f(5);
         std::vector<int> ipvt(3);
         LSQ_Matrix fjac;
-        int info = -1, nfev = -1, njev = -1;
-        LM_Fit_Analytic(model, c.m, c.n, x, f, fjac, c.ftol, 0.1f, 0.0f, c.maxfev, c.mode, c.factor, 1, info, nfev, njev,
+        LM_Fit_Counts counts{-1, -1, -1};
+        auto& [info, nfev, njev] = counts;
+        LM_Fit_Analytic(model, c.m, c.n, x, f, fjac, {c.ftol, 0.1f, 0.0f, c.maxfev, 0.0f, c.mode, c.factor, 1}, counts,
                         ipvt);
         EXPECT_EQ(info, 0) << c.m << " " << c.n;
         EXPECT_EQ(nfev, 0);
@@ -147,8 +149,9 @@ TEST(LsqCore, ZeroStartingResidualsEndOnTheGradientTest) {
     std::vector<float> p = {2.0f}, f(4);
     std::vector<int> ipvt(1);
     LSQ_Matrix fjac;
-    int info = 0, nfev = 0, njev = 0;
-    LM_Fit_Analytic(model, 4, 1, p, f, fjac, 0.0f, 0.0f, 0.0f, 100, 1, 100.0f, 0, info, nfev, njev, ipvt);
+    LM_Fit_Counts counts;
+    const auto& [info, nfev, njev] = counts;
+    LM_Fit_Analytic(model, 4, 1, p, f, fjac, {0.0f, 0.0f, 0.0f, 100, 0.0f, 1, 100.0f, 0}, counts, ipvt);
     EXPECT_EQ(info, 4);
     EXPECT_EQ(nfev, 1);
     EXPECT_EQ(njev, 1);
@@ -168,8 +171,9 @@ TEST(LsqCore, NegativeFlagFromTheModelStopsTheFit) {
         std::vector<float> p = {1.0f, 0.1f, 0.0f}, f(20);
         std::vector<int> ipvt(3);
         LSQ_Matrix fjac;
-        int info = 0, nfev = 0;
-        LM_Fit_Numeric(model, 20, 3, p, f, 1e-6f, 1e-6f, 0.0f, 2000, 0.0f, 1, 100.0f, 0, info, nfev, fjac, ipvt);
+        LM_Fit_Counts counts;
+        const auto& [info, nfev, njev] = counts;
+        LM_Fit_Numeric(model, 20, 3, p, f, {1e-6f, 1e-6f, 0.0f, 2000, 0.0f, 1, 100.0f, 0}, counts, fjac, ipvt);
         EXPECT_EQ(info, -7) << stop_at;
         if (stop_at == 2) {
             EXPECT_EQ(nfev, 1 + 3);             // a Jacobian counts n evaluations even when stopped

@@ -56,7 +56,7 @@ TEST_F(MarquardtFit, RecoversPoissonPatternWithinThreeStandardUncertainties) {
     Listing out("recovery");
     std::vector<std::string> lines(40);
     float chi2 = 0.0f;
-    Marquardt_LSQ_Fit(Peak_Model(), p.x, p.y, p.w, p.yc, int(p.x.size()), cond, state, out.unit, chi2, &lines);
+    Marquardt_LSQ_Fit(Peak_Model(), {p.x, p.y, p.w, p.yc, int(p.x.size())}, cond, state, out.unit, chi2, &lines);
     EXPECT_TRUE(cond.converged);
     EXPECT_FALSE(LSQ_Error_Flag) << LSQ_Error_Message;
     EXPECT_EQ(cond.free_count, 10);
@@ -98,7 +98,7 @@ TEST_F(MarquardtFit, NoCyclesWritesHeaderAndReportOnly) {
         Listing out("nocycles");
         float chi2 = 0.0f;
         std::vector<std::string> lines(3);
-        Marquardt_LSQ_Fit(Peak_Model(), p.x, p.y, p.w, p.yc, 200, cond, state, out.unit, chi2, &lines);
+        Marquardt_LSQ_Fit(Peak_Model(), {p.x, p.y, p.w, p.yc, 200}, cond, state, out.unit, chi2, &lines);
         EXPECT_FALSE(cond.converged);
         EXPECT_EQ(p.yc[17], 3.0f);  // the caller's yc
         const std::string text = out.Text();
@@ -126,7 +126,7 @@ TEST_F(MarquardtFit, ZeroDerivativeIsASingularMatrixNamingTheParameter) {
     Listing out("singular");
     std::vector<std::string> lines(7);
     float chi2 = 0.0f;
-    Marquardt_LSQ_Fit(model, x, y, w, yc, 5, cond, state, out.unit, chi2, &lines);
+    Marquardt_LSQ_Fit(model, {x, y, w, yc, 5}, cond, state, out.unit, chi2, &lines);
     EXPECT_TRUE(LSQ_Error_Flag);
     EXPECT_EQ(LSQ_Error_Message, " => Singular matrix!!, problem with parameter no.:    2 -> Dummy");
     EXPECT_EQ(lines[0], " => IFAIL /= 0 :   2  => Singular matrix!!, problem with parameter no.:    2 -> Dummy");
@@ -155,7 +155,7 @@ TEST_F(MarquardtFit, TrialLimitDependsOnPointCount) {
         std::vector<float> a = {0.0f}, sa = {0.0f};
         float lambda = 0.001f, chi2 = 0.0f;
         int ifail = -9, ntrials = 0;
-        Marquardt_Cycle(model, x, y, w, c.nobs, cond, a, sa, lambda, yc, chi2, ifail, ntrials);
+        Marquardt_Cycle(model, {x, y, w, yc, c.nobs}, cond, a, sa, lambda, chi2, ifail, ntrials);
         EXPECT_EQ(ifail, 1) << c.nobs;
         EXPECT_EQ(a[0], 0.0f);
         if (c.at_limit) {
@@ -179,7 +179,7 @@ TEST_F(MarquardtFit, WeightModeOneUsesCalculatedValuesExceptZero) {
     std::vector<float> a = {4.0f}, sa(1);
     float lambda = 0.001f, chi2 = 0;
     int ifail = 0, ntrials = 0;
-    Marquardt_Cycle(model, x, y, w, 3, cond, a, sa, lambda, yc, chi2, ifail, ntrials);
+    Marquardt_Cycle(model, {x, y, w, yc, 3}, cond, a, sa, lambda, chi2, ifail, ntrials);
     EXPECT_FLOAT_EQ(w[0], 0.25f);
     EXPECT_EQ(w[1], 9.0f);
     EXPECT_FLOAT_EQ(w[2], 0.25f);
@@ -193,7 +193,7 @@ TEST_F(MarquardtFit, FullTextLinesAreRefusedNotWrittenPast) {
     Listing out("full");
     std::vector<std::string> lines(1);
     float chi2 = 0.0f;
-    Marquardt_LSQ_Fit(Peak_Model(), p.x, p.y, p.w, p.yc, 300, cond, state, out.unit, chi2, &lines);
+    Marquardt_LSQ_Fit(Peak_Model(), {p.x, p.y, p.w, p.yc, 300}, cond, state, out.unit, chi2, &lines);
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind(" => Cycle No.:    1", 0), 0u);
     EXPECT_TRUE(LSQ_Error_Flag);
@@ -216,7 +216,7 @@ TEST_F(MarquardtFit, ArraysShorterThanThePointCountAreRefused) {
         cond.max_cycles = 3;
         Listing out("refused");
         float chi2 = -1.0f;
-        Marquardt_LSQ_Fit(Peak_Model(), x, y, w, calc, c.nobs, cond, state, out.unit, chi2);
+        Marquardt_LSQ_Fit(Peak_Model(), {x, y, w, calc, c.nobs}, cond, state, out.unit, chi2);
         EXPECT_TRUE(LSQ_Error_Flag) << c.nobs << " " << c.param_count;
         EXPECT_EQ(LSQ_Error_Message.rfind(" => Marquardt fit refused: ", 0), 0u);
         EXPECT_FALSE(cond.converged);
@@ -242,7 +242,7 @@ TEST_F(MarquardtFit, NoMoreObservationsThanParametersKeepsChi2Finite) {
     Listing out("square");
     std::vector<std::string> lines(20);
     float chi2 = -1.0f;
-    Marquardt_LSQ_Fit(model, x, y, w, yc, 2, cond, state, out.unit, chi2, &lines);
+    Marquardt_LSQ_Fit(model, {x, y, w, yc, 2}, cond, state, out.unit, chi2, &lines);
     EXPECT_TRUE(std::isfinite(chi2));
     EXPECT_NEAR(state.values[0], 1.0f, 1e-3f);
     EXPECT_NEAR(state.values[1], 2.0f, 1e-3f);
@@ -276,7 +276,7 @@ TEST_F(MarquardtFit, ConstrainedFitRestoresDivergingParametersAndMarksThem) {
     Listing out("constrained");
     std::vector<std::string> lines(5);
     float chi2 = 0.0f;
-    Marquardt_LSQ_Fit(model, x, y, w, yc, 20, cond, state, out.unit, chi2, &lines);
+    Marquardt_LSQ_Fit(model, {x, y, w, yc, 20}, cond, state, out.unit, chi2, &lines);
     EXPECT_EQ(LSQ_Free_Names[0], "Intercept-*");
     EXPECT_EQ(LSQ_Free_Names[1], "Slope-*");
     EXPECT_EQ(state.values[0], -2.0f);

@@ -94,7 +94,7 @@ TEST_F(RecordFit, RecoversPoissonPatternWithinThreeStandardUncertainties) {
     twin.weight_mode = 1;
     Listing out2("twin");
     Marquardt_LSQ_Fit([](int, float x, float& yc, std::span<const float> a, float* d) { yc = lsq_test::Peaks(x, a, d); },
-                      p.x, p.y, p.w, p.yc, 500, twin, state, out2.unit, chi2, &lines);
+                      {p.x, p.y, p.w, p.yc, 500}, twin, state, out2.unit, chi2, &lines);
     for (int l = 0; l < 7; ++l) {
         EXPECT_NEAR(params.Value[l], state.values[l], 0.1f * state.sigmas[l]) << l;
         EXPECT_NEAR(params.Sigma[l], state.sigmas[l], 0.02f * state.sigmas[l]) << l;

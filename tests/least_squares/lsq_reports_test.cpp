@@ -151,15 +151,15 @@ TEST_F(LsqReports, MoreFreeParametersThanTheMatricesHoldIsRefused) {
 }
 
 TEST_F(LsqReports, MarquardtResultsLayoutAndFitFile) {
-    const std::vector<float> x = {1.0f, 2.0f, 3.0f}, y = {10.0f, 20.0f, 30.0f}, yc = {11.0f, 19.0f, 30.0f},
-                             w = {0.25f, 0.25f, 1.0f};
+    const std::vector<float> x = {1.0f, 2.0f, 3.0f}, y = {10.0f, 20.0f, 30.0f};
+    std::vector<float> yc = {11.0f, 19.0f, 30.0f}, w = {0.25f, 0.25f, 1.0f};
     const auto dir = std::filesystem::temp_directory_path() / ("lsq_fitfile_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir);
 
     Listing out("results");
-    Write_Marquardt_Fit_Results(2.5f, 0.0001f, 3, x, y, yc, w, out.unit, conditions, state);
+    Write_Marquardt_Fit_Results(2.5f, 0.0001f, {x, y, w, yc, 3}, out.unit, conditions, state);
     EXPECT_FALSE(std::filesystem::exists(dir / "LM_fit.xy"));  // only when asked for
     // S_y = 60, S_a = 2, S_w = 0.5: Rfact 3.333, Rwfact 100 sqrt(0.5/60), Rex 100 sqrt(1/60).
     const std::string expected = "\n  Rfact=    3.333   Rwfact=    9.129   Rex=   12.910\n"
@@ -173,7 +173,7 @@ TEST_F(LsqReports, MarquardtResultsLayoutAndFitFile) {
 
     Set_Correlation(1.8f);
     Listing again("results2");
-    Write_Marquardt_Fit_Results(2.5f, 0.0001f, 3, x, y, yc, w, again.unit, conditions, state, false);
+    Write_Marquardt_Fit_Results(2.5f, 0.0001f, {x, y, w, yc, 3}, again.unit, conditions, state, false);
     std::ifstream in(dir / "LM_fit.xy");
     std::string header, row;
     std::getline(in, header);
@@ -188,7 +188,7 @@ TEST_F(LsqReports, MarquardtResultsLayoutAndFitFile) {
     std::filesystem::create_directory(dir / "LM_fit.xy");
     Set_Correlation(1.8f);
     Listing third("results3");
-    Write_Marquardt_Fit_Results(2.5f, 0.0001f, 3, x, y, yc, w, third.unit, conditions, state, true);
+    Write_Marquardt_Fit_Results(2.5f, 0.0001f, {x, y, w, yc, 3}, third.unit, conditions, state, true);
     EXPECT_TRUE(LSQ_Error_Flag);
     EXPECT_EQ(LSQ_Error_Message.rfind(" => The fit file LM_fit.xy could not be written", 0), 0u) << LSQ_Error_Message;
     EXPECT_TRUE(std::filesystem::is_directory(dir / "LM_fit.xy"));

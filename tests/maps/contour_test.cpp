@@ -41,14 +41,14 @@ TEST(ContourTest, SingleCells) {
     };
     for (auto& r : rows) {
         int count = 0;
-        Contour_Grid_Lines(r.cell.d, 1, 2, 1, 2, r.cell.x, r.cell.y, r.z, count, pts);
+        Contour_Grid_Lines({r.cell.d, 1, 2, 1, 2, r.cell.x, r.cell.y}, r.z, count, pts);
         EXPECT_EQ(count, 2 * r.segments);
     }
     // the centre case: from the centre to the midpoints of the bottom and the top side
     One_Cell c(0, 1, 1, 0);
     int count = 0;
     const std::vector<float> z = {0.5f};
-    Contour_Grid_Lines(c.d, 1, 2, 1, 2, c.x, c.y, z, count, pts);
+    Contour_Grid_Lines({c.d, 1, 2, 1, 2, c.x, c.y}, z, count, pts);
     std::multiset<std::pair<float, float>> ends;
     for (int p = 0; p < count; ++p) ends.insert({pts[std::size_t(p)][0], pts[std::size_t(p)][1]});
     EXPECT_EQ(ends, (std::multiset<std::pair<float, float>>{{1, 0}, {1, 2}, {1, 2}, {1, 4}}));
@@ -61,24 +61,24 @@ TEST(ContourTest, CapacityAndAppending) {
     std::vector<Contour_Point> pts(7, Contour_Point{9, 9, 9});
     std::span<Contour_Point> six(pts.data(), 6);
     int count = 2;
-    Contour_Grid_Lines(c.d, 1, 2, 1, 2, c.x, c.y, z1, count, six);
+    Contour_Grid_Lines({c.d, 1, 2, 1, 2, c.x, c.y}, z1, count, six);
     EXPECT_EQ(count, 6);
-    Contour_Grid_Lines(c.d, 1, 2, 1, 2, c.x, c.y, z2, count, six);  // full: dropped
+    Contour_Grid_Lines({c.d, 1, 2, 1, 2, c.x, c.y}, z2, count, six);  // full: dropped
     EXPECT_EQ(count, 6);
     EXPECT_EQ(pts[6], (Contour_Point{9, 9, 9}));
     std::vector<Contour_Point> big(20);
     count = 0;
-    Contour_Grid_Lines(c.d, 1, 2, 1, 2, c.x, c.y, z1, count, big);
-    Contour_Grid_Lines(c.d, 1, 2, 1, 2, c.x, c.y, z2, count, big);
+    Contour_Grid_Lines({c.d, 1, 2, 1, 2, c.x, c.y}, z1, count, big);
+    Contour_Grid_Lines({c.d, 1, 2, 1, 2, c.x, c.y}, z2, count, big);
     EXPECT_EQ(count, 16);  // 2 segments at 1, then 4 at 0.5 (centre above) and 2 at 2
     EXPECT_EQ(big[4][2], 1.0f);
     EXPECT_EQ(big[12][2], 2.0f);  // level numbers count within each call's levels
     // bounds that do not match the arrays store nothing
     count = 0;
-    Contour_Grid_Lines(c.d, 1, 3, 1, 2, c.x, c.y, z1, count, big);
+    Contour_Grid_Lines({c.d, 1, 3, 1, 2, c.x, c.y}, z1, count, big);
     EXPECT_EQ(count, 0);
     count = -2;
-    Contour_Grid_Lines(c.d, 1, 2, 1, 2, c.x, c.y, z1, count, big);
+    Contour_Grid_Lines({c.d, 1, 2, 1, 2, c.x, c.y}, z1, count, big);
     EXPECT_EQ(count, -2);
 }
 
@@ -95,7 +95,7 @@ TEST(ContourTest, GaussianContoursClose) {
     const std::vector<float> z = {0.1f, 0.3f, 0.5f, 0.7f, 0.9f};
     std::vector<Contour_Point> pts(Contour_Point_Capacity);
     int count = 0;
-    Contour_Grid_Lines(d, -20, 20, 5, 45, x, y, z, count, pts);
+    Contour_Grid_Lines({d, -20, 20, 5, 45, x, y}, z, count, pts);
     ASSERT_GT(count, 0);
     // every end point of every level is shared by exactly two segments: the lines are closed
     std::map<std::tuple<int, long, long>, int> ends;

@@ -69,8 +69,8 @@ TEST_F(DensityMapTest, InterpolationCornersAndInterior) {
     for (const auto& r : rows) EXPECT_FLOAT_EQ(Bilinear_Interpolation(r.t, r.u, 1, 2, 3, 4), r.expected);
     // trilinear of f = 1 + 2t + 3u + 4v is exact
     auto f = [](float t, float u, float v) { return 1 + 2 * t + 3 * u + 4 * v; };
-    EXPECT_NEAR(Trilinear_Interpolation(0.3f, 0.6f, 0.9f, f(0, 0, 0), f(0, 0, 1), f(0, 1, 0), f(0, 1, 1), f(1, 0, 0),
-                                        f(1, 0, 1), f(1, 1, 0), f(1, 1, 1)),
+    EXPECT_NEAR(Trilinear_Interpolation(0.3f, 0.6f, 0.9f, {f(0, 0, 0), f(0, 0, 1), f(0, 1, 0), f(0, 1, 1), f(1, 0, 0),
+                                                          f(1, 0, 1), f(1, 1, 0), f(1, 1, 1)}),
                 f(0.3f, 0.6f, 0.9f), 1e-5);
 }
 

@@ -28,7 +28,7 @@ bool Read_Control_File(const std::string& code) {
 std::vector<std::string> Write(const std::string& code) {
     Job.Rcf = 1;
     Refinement_Setup::Sequential_Mode = 0;
-    Refinement_Output::Write_RCF_Control_File();
+    Refinement_Output::Write_RCF_Control_File(Refinement_Model::Process_Job);
     return test_support::Read_Lines(fs::current_path() / (code + ".rcf"));
 }
 

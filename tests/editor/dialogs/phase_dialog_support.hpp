@@ -35,7 +35,7 @@ inline std::string Written_Control_File() {
     Job.Control_File_Code = "written";
     Job.Rcf = 1;
     Refinement_Setup::Sequential_Mode = 0;
-    Refinement_Output::Write_RCF_Control_File();
+    Refinement_Output::Write_RCF_Control_File(Process_Job);
     Job.Control_File_Code = code;
     Job.Rcf = rcf;
     std::ifstream in(dir.path() / "written.rcf");

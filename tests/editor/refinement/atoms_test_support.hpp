@@ -90,7 +90,7 @@ protected:
         const fs::path rcf = folder / (code + ".rcf"), fresh = folder / (code + ".new");
         fs::remove(fresh);
         const auto before = fs::last_write_time(rcf);
-        Refinement_Output::Write_RCF_Control_File();
+        Refinement_Output::Write_RCF_Control_File(Refinement_Model::Process_Job);
         if (fs::exists(fresh)) return File_Text(fresh);
         (void)before;
         return File_Text(rcf);

@@ -146,7 +146,7 @@ std::string Model_Code_Rewrite(const fs::path& file, bool write = true,
             if (write) {
                 if (edit) edit();
                 for (int i = 0; i < Max_Atoms; ++i) Refinement_Output::Rigid_Body_Angles_To_Radians(Atom[std::size_t(i)]);
-                Refinement_Output::Write_RCF_Control_File();
+                Refinement_Output::Write_RCF_Control_File(Process_Job);
                 // The refinement's build writes <code>.new unless Rcf is 1.
                 if (fs::exists(code + ".new")) fs::rename(code + ".new", code + ".rcf");
                 text = Read(code + ".rcf");

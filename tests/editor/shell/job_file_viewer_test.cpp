@@ -65,7 +65,7 @@ protected:
         const int kept_rcf = Job.Rcf;
         Job.Control_File_Code = code;
         Job.Rcf = 1;
-        Refinement_Output::Write_RCF_Control_File();
+        Refinement_Output::Write_RCF_Control_File(Process_Job);
         Job.Control_File_Code = kept;
         Job.Rcf = kept_rcf;
         return Without_File_Line(Lines(code + ".rcf"));

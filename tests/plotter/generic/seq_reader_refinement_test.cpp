@@ -54,7 +54,7 @@ protected:
         Refinement_Limits = {};
         Reset_Model_Defaults(Process_Job);
         Refinement_Output::Sequential_Files_Processed = 0;
-        Refinement_Output::Clear_Final_Tables();
+        Refinement_Output::Clear_Final_Tables(Process_Job);
         Plotter::Generic_Part().Generic_Graphics_Data = Plotter::Generic_Graphics_Record{};
         Plotter::Free_Seq_Tables();
         Dialog_Fixture::TearDown();
@@ -85,7 +85,7 @@ protected:
             sigma[std::size_t(p - 1)] = 0.1f * float(r);
         }
         Refinement_Output::Sequential_Files_Processed = r;
-        Refinement_Output::Write_Sequential_Record(fraction, sigma);
+        Refinement_Output::Write_Sequential_Record(Process_Job, fraction, sigma);
     }
 };
 

@@ -238,7 +238,7 @@ TEST_F(Profile_Matching_Job, WrittenControlFileReadsBackToTheRefinedModel) {
     fs::current_path(dir);
     Job.Rcf = 1;
     Refinement_Setup::Sequential_Mode = 0;
-    Refinement_Output::Write_RCF_Control_File();
+    Refinement_Output::Write_RCF_Control_File(Process_Job);
     const std::string again = test_support::Read_File("pm.rcf");
     fs::current_path(directory_->path());
     EXPECT_EQ(Model_Lines(again), Model_Lines(written));

@@ -59,16 +59,16 @@ void Cycles(int& end_flag, int npar) {
     for (const int done : Refinement_Calc::Rigid_Body_Model.Rigid_Body_Setup_Done) calls->phases_set_up += done;
     end_flag = calls->end_flag;
 }
-void Annealing(int pattern, int nre) {
+void Annealing(Refinement_Model::Refinement_Job&, int pattern, int nre) {
     EXPECT_EQ(pattern, 1);
     calls->order.push_back("annealing");
     calls->nre = nre;
 }
-void Monte_Carlo(int pattern) {
+void Monte_Carlo(Refinement_Model::Refinement_Job&, int pattern) {
     EXPECT_EQ(pattern, 1);
     calls->order.push_back("monte carlo");
 }
-void Final(int phases) {
+void Final(Refinement_Model::Refinement_Job&, int phases) {
     EXPECT_EQ(phases, 16);
     calls->order.push_back("final");
 }

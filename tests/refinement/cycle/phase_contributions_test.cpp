@@ -38,7 +38,7 @@ using namespace Refinement_Model;
 const char* const Dimensions = "MaxPOINT = 4000 !\nMaxREFLX = 2000 !\nMaxPARAM = 50 !\nMaxOVERL = 100 !\n";
 
 std::string Last_Line;  // the last screen line: the stop's line when the job stopped
-void No_Final_Results(int) {}
+void No_Final_Results(Refinement_Model::Refinement_Job&, int) {}
 
 // Two phases in one X-ray pattern (Cu K-alpha doublet) with the asymmetry on below 40 degrees:
 // PbSO4 with the axial-divergence pseudo-Voigt (profile 7), silicon with a pseudo-Voigt whose

@@ -77,7 +77,7 @@ struct Phase_R_Factors : ::testing::Test {
         Reflection(2, Code(1, 1, 1, 1, 0), 24.01f, 50.0f);
         Calculate();
         Observe({1.0, 1.0});
-        Refinement_Cycle::Cycle_Routines.Intensity_Agreement = [](int n, int ph, int mode, int option) {
+        Refinement_Cycle::Cycle_Routines.Intensity_Agreement = [](Refinement_Model::Refinement_Job&, int n, int ph, int mode, int option) {
             Calls().push_back(std::to_string(n) + " " + std::to_string(ph) + " " + std::to_string(mode) + " " +
                               std::to_string(option));
         };

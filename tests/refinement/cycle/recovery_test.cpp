@@ -44,7 +44,7 @@ std::string& Last_Screen_Line() {
     static std::string line;
     return line;
 }
-void No_Final_Results(int) {}
+void No_Final_Results(Refinement_Model::Refinement_Job&, int) {}
 
 // The PbSO4 X-ray job (Cu K-alpha doublet, pseudo-Voigt with axial divergence, general
 // calculation mode) with explicit refinement codes: 1 zero; 2-4 Pb x, z, B; 5-6 S x, z; 7-8

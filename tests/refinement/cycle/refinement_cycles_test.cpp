@@ -161,7 +161,7 @@ void Toy_Results(int c, int code) {
 void Toy_Stop_Request(int& cycle) {
     if (world->stop_request) world->stop_request(cycle);
 }
-void Toy_Viewer(int ph, int offset, int unit, int mode) { world->viewer_calls.push_back({ph, offset, unit, mode}); }
+void Toy_Viewer(Refinement_Model::Refinement_Job&, int ph, int offset, int unit, int mode) { world->viewer_calls.push_back({ph, offset, unit, mode}); }
 void Toy_Restraints(float chi2) { world->restraint_chi2.push_back(chi2); }
 
 struct Cycle_Loop : ::testing::Test {

@@ -27,7 +27,7 @@ using namespace Refinement_Model;
 const char* const Dimensions = "MaxPOINT = 8000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
 const char* const Code = "pbso4_two_cycles";
 
-void No_Final_Results(int) {}
+void No_Final_Results(Refinement_Model::Refinement_Job&, int) {}
 
 void Replace(std::string& text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);

@@ -54,7 +54,7 @@ using namespace Refinement_Model;
 const char* const Dimensions = "MaxPOINT = 8000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
 const char* const Code = "pbso4_two_cycles";
 
-void No_Final_Results(int) {}
+void No_Final_Results(Refinement_Model::Refinement_Job&, int) {}
 
 // The numbers of every call of the cycle results, in the layout the Fortran program reads.
 std::ostringstream& Numbers() {

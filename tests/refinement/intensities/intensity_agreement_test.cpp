@@ -197,7 +197,7 @@ TEST_F(Intensity_Agreement, FactorsFollowTheirDefinitionsUnderEveryWeightingSche
         Phase[0].Refined_Atom_Parameter_Count = 1;
         Store(1, list);
         Reader_Sums(1, list);
-        Write_Intensity_Agreement_Factors(1, 1, Agreement_Silent, 0);
+        Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Silent, 0);
         Expect_Factors(Factors({{100, g1, c.q1 / c.v1}, {64, g2, c.q2 / c.v2}}, 1));
         EXPECT_EQ(Last_Intensity_Agreement.Observations, 2);
     }
@@ -225,7 +225,7 @@ TEST_F(Intensity_Agreement, NegativeObservationsFormGroupsWhateverIPow) {
         PP().Profile_Value[1] = float(sc2);
         Store(1, list);
         Reader_Sums(1, list);
-        Write_Intensity_Agreement_Factors(1, 1, Agreement_Silent, 0);
+        Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Silent, 0);
         Expect_Factors(Factors({{100, g1, 1.0 / 25.0}, {64, g2, 1.0 / 16.0}}, 0));
         EXPECT_EQ(Last_Intensity_Agreement.Observations, 2);
     }
@@ -248,7 +248,7 @@ TEST_F(Intensity_Agreement, FinalPassWritesItsLinesToTheColumn) {
     {
         test_support::Report_File listing(7, "intensity_agreement_out");
         test_support::Report_File summary(8, "intensity_agreement_sum");
-        Write_Intensity_Agreement_Factors(1, 1, Agreement_Final, 1);
+        Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Final, 1);
         EXPECT_EQ(test_support::Split_Lines(listing.Output()), Fixture("final_listing.txt"));
         EXPECT_EQ(test_support::Split_Lines(summary.Output()), Fixture("final_summary.txt"));
     }
@@ -282,7 +282,7 @@ TEST_F(Intensity_Agreement, GroupLinesOfTheFinalPass) {
     Reflection_Arrays.Mhv(1, closing - 1) = {2.0f, 0.0f};
     test_support::Report_File listing(7, "intensity_agreement_group");
     test_support::Report_File summary(8, "intensity_agreement_groups");
-    Write_Intensity_Agreement_Factors(1, 1, Agreement_Final, 1);
+    Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Final, 1);
     std::vector<std::string> lines = test_support::Split_Lines(listing.Output());
     ASSERT_GE(lines.size(), 5u);
     lines.resize(5);  // the factors follow
@@ -303,7 +303,7 @@ TEST_F(Intensity_Agreement, ListingPassSetsTheBadReflectionThreshold) {
     Reader_Sums(1, list);
     {
         test_support::Report_File listing(7, "intensity_agreement_pass0");
-        Write_Intensity_Agreement_Factors(1, 1, Agreement_Listing, 0);
+        Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Listing, 0);
         const auto lines = test_support::Split_Lines(listing.Output());
         ASSERT_EQ(lines.size(), 5u);
         EXPECT_EQ(lines[0], " => Phase:  1");
@@ -314,7 +314,7 @@ TEST_F(Intensity_Agreement, ListingPassSetsTheBadReflectionThreshold) {
     {
         test_support::Report_File listing(7, "intensity_agreement_pass1");
         test_support::Report_File summary(8, "intensity_agreement_pass1s");
-        Write_Intensity_Agreement_Factors(1, 1, Agreement_Final, 1);
+        Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Final, 1);
     }
     const auto bad = test_support::Read_Lines("job_bad_refl.hkl");
     ASSERT_EQ(bad.size(), 7u);  // five heading lines, d = 5 and d = 3.5
@@ -342,7 +342,7 @@ TEST_F(Intensity_Agreement, ZeroDenominatorsGiveZeroFactors) {
         SCOPED_TRACE(c.what);
         Store(1, c.list);
         Reader_Sums(1, c.list);
-        Write_Intensity_Agreement_Factors(1, 1, Agreement_Silent, 0);
+        Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Silent, 0);
         const Intensity_Agreement_Values& f = Last_Intensity_Agreement;
         for (float v : {f.RF2, f.RF, f.RF2w, f.Chi2}) EXPECT_TRUE(std::isfinite(v));
         EXPECT_EQ(f.Chi2, 0.0f);
@@ -384,7 +384,7 @@ TEST_F(Intensity_Agreement, FlippingRatioFactors) {
     {
         test_support::Report_File listing(7, "intensity_agreement_flip");
         test_support::Report_File summary(8, "intensity_agreement_flips");
-        Write_Intensity_Agreement_Factors(1, 1, Agreement_Final, 1);
+        Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Final, 1);
         const auto lines = test_support::Split_Lines(listing.Output());
         ASSERT_GE(lines.size(), 5u);
         EXPECT_EQ(lines[0], " => Flipping Ratios (I+/I-):");
@@ -420,13 +420,13 @@ TEST_F(Intensity_Agreement, HarmonicSlotsPairAsTheIntensityCalculationFillsThem)
     a.CORR(s1, 0) = 0.5f;
     a.FF(s2, 0) = 7.0f;
     a.CORR(s2, 0) = 1.0f;
-    Write_Intensity_Agreement_Factors(1, 1, Agreement_Silent, 0);
+    Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Silent, 0);
     // G of the two included: 2*4 + 2*0.0002*1.5 and 2*4; B = their deviations.
     const double g1 = 8.0 + 2.0 * 0.0002 * 1.5, g2 = 8.0;
     EXPECT_NEAR(Last_Intensity_Agreement.RF2, 100 * (std::fabs(10 - g1) + std::fabs(10 - g2)) / 20.0, 1e-4);
     // In a simulation run the excluded one takes its harmonic 5 * 0.0002 * 7 as its value.
     Job.Cry = 4;
-    Write_Intensity_Agreement_Factors(1, 1, Agreement_Silent, 0);
+    Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Silent, 0);
     EXPECT_NEAR(a.FOBS(Max_Reflections - 3, 0), 5.0 * 0.0002 * 7.0, 1e-7);
     EXPECT_NEAR(a.FOBS(Max_Reflections - 1, 0), g1, 1e-5);
 }
@@ -449,7 +449,7 @@ TEST_F(Intensity_Agreement, MapRowsOfAGroupKeepEveryMember) {
     {
         test_support::Report_File listing(7, "intensity_agreement_map");
         test_support::Report_File summary(8, "intensity_agreement_maps");
-        Write_Intensity_Agreement_Factors(1, 1, Agreement_Final, 1);
+        Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Final, 1);
     }
     const auto rows = test_support::Split_Lines(fourier.Output());
     ASSERT_EQ(rows.size(), 3u);
@@ -481,10 +481,10 @@ TEST_F(Intensity_Agreement, SimulatedIntensityFileOfEachPhase) {
     Store(2, {{2, 2, 0, 1, 0.0f, 0.1f, 7.0f, 1.0f, 0.1f}, {3, 0, 0, 1, 0.0f, 0.1f, 2.0f, 1.0f, 0.1f}});
     a.GAM(Max_Reflections - 3, 0) = 0.5f;
     a.GAM(Max_Reflections - 4, 0) = 0.0f;
-    Write_Intensity_Agreement_Factors(1, 1, Agreement_Silent, 0);
+    Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Silent, 0);
     runtime::Close(15);
     EXPECT_EQ(test_support::Read_Lines("job.int"), Fixture("simulated_vectors.txt"));
-    Write_Intensity_Agreement_Factors(1, 2, Agreement_Silent, 0);
+    Write_Intensity_Agreement_Factors(Process_Job, 1, 2, Agreement_Silent, 0);
     EXPECT_TRUE(runtime::Is_Connected(15));
     runtime::Close(15);
     EXPECT_EQ(test_support::Read_Lines("job_2.int"), Fixture("simulated_second_phase.txt"));
@@ -511,7 +511,7 @@ TEST_F(Intensity_Agreement, FundamentalAndSatelliteFactors) {
     pp.SumF2_fund = 149.0f;
     pp.SumF_sat = 2.0f;
     pp.SumF2_sat = 4.0f;
-    Write_Intensity_Agreement_Factors(1, 1, Agreement_Silent, 0);
+    Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Silent, 0);
     const Textbook fund = Factors({{100, 90, 0.01}, {49, 64, 1.0 / 49}}, 0);
     const Textbook sat = Factors({{4, 1, 1.0}}, 0);
     const Intensity_Agreement_Values& f = Last_Intensity_Agreement;
@@ -522,7 +522,7 @@ TEST_F(Intensity_Agreement, FundamentalAndSatelliteFactors) {
     EXPECT_NEAR(f.RF_sat, sat.RF, 1e-4);
     EXPECT_NEAR(f.RF2w_sat, sat.RF2w, 1e-4);
     pp.SumF_sat = 1.0f;
-    Write_Intensity_Agreement_Factors(1, 1, Agreement_Silent, 0);
+    Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Silent, 0);
     EXPECT_EQ(Last_Intensity_Agreement.RF2_sat, 0.0f);
     EXPECT_EQ(Last_Intensity_Agreement.RF2w_sat, 0.0f);
     EXPECT_GT(Last_Intensity_Agreement.RF2_fund, 0.0f);

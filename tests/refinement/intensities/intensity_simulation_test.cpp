@@ -55,7 +55,7 @@ TEST_F(Simulation_Test, ScaleRatiosOfTheSetUp) {
         PP(2).NrefInt = 0;
         const int i2 = Top - Count() - 1;  // the first harmonic's row
         FF(i2) = -7.0f;
-        const auto ratios = Refinement_Setup::Reflection_Services().Simulate_Flipping_Ratios(1);
+        const auto ratios = Refinement_Setup::Reflection_Services().Simulate_Flipping_Ratios(Process_Job, 1);
         Job.Nph = 1;
         const float S = PP().Profile_Value[0];
         double so = 0.0, sc = 0.0, group = 0.0;
@@ -91,7 +91,7 @@ TEST_F(Simulation_Test, NoSignificantObservationGivesZero) {
     ASSERT_TRUE(Run([&] {
         std::array<float, Max_Phases> r{};
         r.fill(-1.0f);
-        Refinement_Intensities::Simulate_Flipping_Ratios(1, r);
+        Refinement_Intensities::Simulate_Flipping_Ratios(Process_Job, 1, r);
         ratio = r[0];
     }));
     EXPECT_EQ(ratio, 0.0f);
@@ -109,7 +109,7 @@ TEST_F(Simulation_Test, SingleCrystalIntensitiesWithoutHarmonics) {
         const int cry = Job.Cry;
         Job.Cry = 4;
         PP().Irf = 0;
-        Refinement_Intensities::Simulate_Single_Crystal_Intensities(1);
+        Refinement_Intensities::Simulate_Single_Crystal_Intensities(Process_Job, 1);
         Job.Cry = cry;
         PP().Irf = 4;
         EXPECT_EQ(FF(i2), -7.0f);
@@ -142,7 +142,7 @@ TEST_F(Simulation_Test, FlippingRatiosHaveNoScaleAndBecomeObservations) {
         const int cry = Job.Cry;
         Job.Cry = 4;
         std::array<float, Max_Phases> ratios{};
-        Refinement_Intensities::Simulate_Flipping_Ratios(1, ratios);
+        Refinement_Intensities::Simulate_Flipping_Ratios(Process_Job, 1, ratios);
         Job.Cry = cry;
         double sum = 0.0;
         for (int i = Top; i > Top - Count(); --i) {

@@ -117,7 +117,7 @@ TEST_F(Laue_Agreement_Test, FinalPassAgainstGfortran) {
     list.At(3) = {-2, 0, 4, 0.61234f, 1.5f, 0.98765f, 0.5f, 0.999f};
     list.At(4) = {9, 9, 9, 0.1f, 9.0f, 9.0f, 9.0f, 9.0f};  // beyond the count: not written
     Per_Pattern_Block[0].Prf = 1;
-    ASSERT_FALSE(bench.Run([] { Write_Laue_Agreement_Factors(1, 1, 1, 1); }));
+    ASSERT_FALSE(bench.Run([] { Write_Laue_Agreement_Factors(Refinement_Model::Process_Job, 1, 1, 1, 1); }));
     const auto expected = Expected("laue_agreement.out");
     ASSERT_EQ(expected.size(), 8u);
     const auto listing = bench.Listing();
@@ -197,7 +197,7 @@ TEST_F(Laue_Agreement_Test, WeightingSchemesAgainstTheirDefinitions) {
             W += q * Fo[j] * Fo[j] / V;
             B += std::fabs(Fo[j] - G[j]);
         }
-        Write_Laue_Agreement_Factors(1, 1, 2, 1);
+        Write_Laue_Agreement_Factors(Refinement_Model::Process_Job, 1, 1, 2, 1);
         const std::string what = "Iwg " + std::to_string(c.iwg) + " c " + std::to_string(c.wght[2]);
         EXPECT_NEAR(Pair().Chi2_Int, C / 2.0, 1e-4 * C) << what;
         EXPECT_NEAR(Pair().SumF2w, W, 1e-4 * W) << what;
@@ -211,7 +211,7 @@ TEST_F(Laue_Agreement_Test, ZeroDenominatorsGiveZeroFactors) {
     for (int n = 1; n <= 6; ++n) Reflection_Arrays.ICOD(Max_Reflections - n, 0) = 0;
     Pair().Nobserv = 0;
     Pair().SumF2 = Pair().SumF = 0.0f;
-    ASSERT_FALSE(bench.Run([] { Write_Laue_Agreement_Factors(1, 1, 1, 1); }));
+    ASSERT_FALSE(bench.Run([] { Write_Laue_Agreement_Factors(Refinement_Model::Process_Job, 1, 1, 1, 1); }));
     EXPECT_EQ(Pair().RF2, 0.0f);
     EXPECT_EQ(Pair().Chi2_Int, 0.0f);
     EXPECT_EQ(Pair().SumF2w, 0.0f);
@@ -222,14 +222,14 @@ TEST_F(Laue_Agreement_Test, ZeroDenominatorsGiveZeroFactors) {
         EXPECT_EQ(line.find("Infinity"), std::string::npos) << line;
     }
     Pair().NrefInt = 0;
-    Write_Laue_Agreement_Factors(1, 1, 2, 1);
+    Write_Laue_Agreement_Factors(Refinement_Model::Process_Job, 1, 1, 2, 1);
     EXPECT_EQ(Pair().Chi2_Int, 0.0f);
 }
 
 // A simulation run puts the calculated intensities into FOBS and opens no bad-reflection file.
 TEST_F(Laue_Agreement_Test, SimulationSetsObservationsToCalculated) {
     Job.Cry = 4;
-    ASSERT_FALSE(bench.Run([] { Write_Laue_Agreement_Factors(1, 1, 1, 1); }));
+    ASSERT_FALSE(bench.Run([] { Write_Laue_Agreement_Factors(Refinement_Model::Process_Job, 1, 1, 1, 1); }));
     EXPECT_NEAR(Reflection_Arrays.FOBS(Max_Reflections - 1, 0), Scale * 90.0f * 1.1f, 1e-4);
     EXPECT_NEAR(Reflection_Arrays.FOBS(Max_Reflections - 6, 0), Scale * 210.0f * 0.9f, 1e-3);
     EXPECT_FALSE(std::filesystem::exists(bench.Directory() / "job_bad_refl.hkl"));

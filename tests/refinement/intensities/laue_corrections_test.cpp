@@ -64,7 +64,7 @@ struct Laue_Corrections : ::testing::Test {
     static float& Ext(int j) { return Pair().Profile_Value[std::size_t(12 + j - 1)]; }
     static float Run(const std::array<float, 3>& H, float s, float lambda, float F2, int k = 1) {
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
-        Laue_Correction_Factor(1, 1, 1, H, s, lambda, F2, k);
+        Laue_Correction_Factor(Process_Job, 1, 1, 1, H, s, lambda, F2, k);
         return CORR();
     }
     // d ln CORR / d v by central differences of the value v.
@@ -117,21 +117,21 @@ TEST_F(Laue_Corrections, ChebyshevFluxAndItsDerivatives) {
     Refine_Place(Laue_Flux_First_Place, 1);
     Refine_Place(Laue_Flux_First_Place + 2, 2);
     for (const float lambda : {0.81f, 1.1f, 1.4f, 2.3f, 3.19f}) {
-        const Laue_Factor f = Laue_Incident_Flux(1, lambda);
+        const Laue_Factor f = Laue_Incident_Flux(Process_Job, 1, lambda);
         EXPECT_NEAR(f.value, Reference_Chebyshev_Flux(c, lambda), 2e-5) << lambda;
         const auto run = [&] { return Run({1, 2, 3}, 0.4f, lambda, 100.0f); };
         run();
         EXPECT_NEAR(DERIV(1), Log_Difference(Place(Laue_Flux_First_Place), run, 1e-3f), 2e-3) << lambda;
         EXPECT_NEAR(DERIV(2), Log_Difference(Place(Laue_Flux_First_Place + 2), run, 1e-3f), 2e-3) << lambda;
     }
-    EXPECT_FLOAT_EQ(Laue_Incident_Flux(1, 1.4f).value, 1.0f);  // at the normalisation wavelength
+    EXPECT_FLOAT_EQ(Laue_Incident_Flux(Process_Job, 1, 1.4f).value, 1.0f);  // at the normalisation wavelength
     // c1 = 0 ends the coefficients: flux 1 whatever follows.
     Place(Laue_Flux_First_Place) = 0.0f;
-    EXPECT_FLOAT_EQ(Laue_Incident_Flux(1, 2.3f).value, 1.0f);
+    EXPECT_FLOAT_EQ(Laue_Incident_Flux(Process_Job, 1, 2.3f).value, 1.0f);
     // An empty range gives x = xn = 0, never a division by zero.
     Place(Laue_Flux_First_Place) = 0.3f;
     Pat().Lambda_max = Pat().Lambda_min;
-    const Laue_Factor f = Laue_Incident_Flux(1, 2.3f);
+    const Laue_Factor f = Laue_Incident_Flux(Process_Job, 1, 2.3f);
     EXPECT_FLOAT_EQ(f.value, 1.0f);
     EXPECT_TRUE(std::isfinite(f.derivative[0]));
 }
@@ -150,7 +150,7 @@ TEST_F(Laue_Corrections, HistogramFluxInsideAndOutside) {
     };
     for (const Case k : {Case{0.5f, 1.0f}, Case{0.75f, 1.5f}, Case{1.5f, 3.0f}, Case{2.5f, 3.5f}, Case{3.0f, 3.0f},
                          Case{0.4999f, 1.0f}, Case{3.01f, 1.0f}})
-        EXPECT_FLOAT_EQ(Laue_Incident_Flux(1, k.lambda).value, k.flux) << k.lambda;
+        EXPECT_FLOAT_EQ(Laue_Incident_Flux(Process_Job, 1, k.lambda).value, k.flux) << k.lambda;
     // In the interval 1..2: d ln f / d c2 = (1 - u)/f, d ln f / d c3 = u/f.
     const auto run = [&] { return Run({1, 0, 0}, 0.3f, 1.25f, 50.0f); };
     run();
@@ -159,7 +159,7 @@ TEST_F(Laue_Corrections, HistogramFluxInsideAndOutside) {
     EXPECT_NEAR(DERIV(3), Log_Difference(Place(Laue_Flux_First_Place + 1), run, 1e-2f), 1e-4);
     // Two coinciding points give the lower flux, no division by zero.
     Pat().Background_Position[2] = 1.0f;
-    EXPECT_FLOAT_EQ(Laue_Incident_Flux(1, 1.0f).value, 2.0f);
+    EXPECT_FLOAT_EQ(Laue_Incident_Flux(Process_Job, 1, 1.0f).value, 2.0f);
 }
 
 TEST_F(Laue_Corrections, FixedSpectrumUpToAndBeyondItsLastPoint) {
@@ -180,18 +180,18 @@ TEST_F(Laue_Corrections, FixedSpectrumUpToAndBeyondItsLastPoint) {
     // Inside: linear; at the last point its flux; beyond it the last interval extended.
     for (const Case k : {Case{1.0f, 10.0f}, Case{1.5f, 15.0f}, Case{3.0f, 18.0f}, Case{4.0f, 16.0f},
                          Case{5.0f, 14.0f}, Case{0.5f, 5.0f}})
-        EXPECT_FLOAT_EQ(Laue_Incident_Flux(1, k.lambda).value, k.flux) << k.lambda;
+        EXPECT_FLOAT_EQ(Laue_Incident_Flux(Process_Job, 1, k.lambda).value, k.flux) << k.lambda;
     t.Points[0] = 1;
-    EXPECT_FLOAT_EQ(Laue_Fixed_Spectrum_Flux(1, 7.0f), 10.0f);
+    EXPECT_FLOAT_EQ(Laue_Fixed_Spectrum_Flux(Process_Job, 1, 7.0f), 10.0f);
     t.Points[0] = 0;
-    EXPECT_FLOAT_EQ(Laue_Fixed_Spectrum_Flux(1, 7.0f), 1.0f);
+    EXPECT_FLOAT_EQ(Laue_Fixed_Spectrum_Flux(Process_Job, 1, 7.0f), 1.0f);
 }
 
 TEST_F(Laue_Corrections, DetectorEfficiency) {
     Pat().Det_Eff = 0;
-    EXPECT_NEAR(Laue_Detector_Efficiency(1, 35.0f, 1.2f).value, 1.0 / std::cos(35.0 * Deg), 1e-6);
+    EXPECT_NEAR(Laue_Detector_Efficiency(Process_Job, 1, 35.0f, 1.2f).value, 1.0 / std::cos(35.0 * Deg), 1e-6);
     // A detector at 90 degrees gives no factor rather than a division by zero.
-    EXPECT_FLOAT_EQ(Laue_Detector_Efficiency(1, 90.0f, 1.2f).value, 1.0f);
+    EXPECT_FLOAT_EQ(Laue_Detector_Efficiency(Process_Job, 1, 90.0f, 1.2f).value, 1.0f);
     Pat().Det_Eff = 1;
     Pat().Lambda_min = 0.8f;
     Pat().Lambda_max = 3.2f;
@@ -204,7 +204,7 @@ TEST_F(Laue_Corrections, DetectorEfficiency) {
         const double x = 2.0 * (lambda - 2.0) / 2.4, xn = -0.5, c = std::cos(20.0 * Deg);
         double sum = 0.0;
         for (int k = 1; k <= 12; ++k) sum += e[std::size_t(k - 1)] * (Chebyshev(k, x) - Chebyshev(k, xn));
-        EXPECT_NEAR(Laue_Detector_Efficiency(1, 20.0f, lambda).value, 1.0 + sum / c, 2e-5) << lambda;
+        EXPECT_NEAR(Laue_Detector_Efficiency(Process_Job, 1, 20.0f, lambda).value, 1.0 + sum / c, 2e-5) << lambda;
         const auto run = [&] { return Run({0, 2, 1}, 0.35f, lambda, 80.0f); };
         run();
         EXPECT_NEAR(DERIV(5), Log_Difference(Place(2), run, 1e-3f), 2e-3) << lambda;
@@ -222,14 +222,14 @@ TEST_F(Laue_Corrections, IsotropicAndAnisotropicExtinction) {
         Pair().Jtyp = jtyp;
         const double K = jtyp == 0 ? 1e-6 : 1e-3;
         const double x = K * std::pow(lambda, 3) * F2 / std::sin(2.0 * std::asin(double(s) * lambda));
-        EXPECT_NEAR(Laue_Extinction_Factor(1, 1, H, s, lambda, F2).y, 1.0 / std::sqrt(1.0 + 0.8 * x), 1e-6) << jtyp;
+        EXPECT_NEAR(Laue_Extinction_Factor(Process_Job, 1, 1, H, s, lambda, F2).y, 1.0 / std::sqrt(1.0 + 0.8 * x), 1e-6) << jtyp;
         const auto run = [&] { return Run(H, s, lambda, F2); };
         run();
         EXPECT_NEAR(DERIV(7), Log_Difference(Ext(1), run, 0.05f), 1e-2 * std::fabs(DERIV(7)) + 1e-6) << jtyp;
     }
     // A negative Ext1 becomes 1e-5 in the model.
     Ext(1) = -0.3f;
-    Laue_Extinction_Factor(1, 1, H, s, lambda, F2);
+    Laue_Extinction_Factor(Process_Job, 1, 1, H, s, lambda, F2);
     EXPECT_FLOAT_EQ(Ext(1), 1e-5f);
 
     Phase[0].Ext_Model = 4;
@@ -242,7 +242,7 @@ TEST_F(Laue_Corrections, IsotropicAndAnisotropicExtinction) {
     const double xp = 0.25e-3 * std::pow(lambda, 3) * F2 / (sin_2t * s * s);
     const double m[6] = {4, 1, 9, -2, 6, -3};
     // All Ext_j zero: y = 1 and d ln y / d Ext_j = -x'/2 m_j.
-    Laue_Extinction e = Laue_Extinction_Factor(1, 1, H, s, lambda, F2);
+    Laue_Extinction e = Laue_Extinction_Factor(Process_Job, 1, 1, H, s, lambda, F2);
     EXPECT_FLOAT_EQ(e.y, 1.0f);
     for (int j = 0; j < 6; ++j) EXPECT_NEAR(e.derivative[std::size_t(j)], -0.5 * xp * m[j], 1e-6 * std::fabs(xp * m[j]));
     const float ext[6] = {0.3f, 0.1f, 0.2f, 0.05f, -0.04f, 0.02f};
@@ -251,7 +251,7 @@ TEST_F(Laue_Corrections, IsotropicAndAnisotropicExtinction) {
         Ext(j + 1) = ext[j];
         q += ext[j] * m[j];
     }
-    e = Laue_Extinction_Factor(1, 1, H, s, lambda, F2);
+    e = Laue_Extinction_Factor(Process_Job, 1, 1, H, s, lambda, F2);
     EXPECT_NEAR(e.y, 1.0 / std::sqrt(1.0 + xp * q), 1e-6);
     const auto run = [&] { return Run(H, s, lambda, F2); };
     run();

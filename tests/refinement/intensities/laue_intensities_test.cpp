@@ -197,9 +197,9 @@ struct Laue_Intensity_Model : ::testing::Test {
         std::fill(Parameter_Arrays.RJAC.begin(), Parameter_Arrays.RJAC.end(), 0.0f);
     }
     // The calculated value of the one observation: S times the sum of F2 CORR of its members.
-    static double Group_Value(const std::function<void(int, int)>& routine) {
+    static double Group_Value(const std::function<void(Refinement_Job&, int, int)>& routine) {
         Clear_Normal_Equations();
-        routine(1, Parameters);
+        routine(Process_Job, 1, Parameters);
         double y = 0.0;
         for (const Observed& o : Rows)
             if (o.kr != 0)
@@ -297,7 +297,7 @@ TEST_F(Laue_Intensity_Model, IsotropicExtinctionDerivative) {
 TEST_F(Laue_Intensity_Model, ExcludedMemberAddsNothing) {
     Reflection_Arrays.ICOD(5, 0) = 0;
     Clear_Normal_Equations();
-    Laue_Intensities(1, Parameters);
+    Laue_Intensities(Process_Job, 1, Parameters);
     EXPECT_EQ(Reflection_Arrays.FF(5, 0), 0.0f);
     EXPECT_EQ(Reflection_Arrays.CORR(5, 0), 1.0f);
     double y = 0.0;
@@ -317,7 +317,7 @@ TEST_F(Laue_Intensity_Model, ExtinctionWarningOnceAndRigidBodyPhasesComputed) {
     std::array<float, 8> nuclear{};
     {
         Screen_Message_Capture screen;
-        Laue_Intensities(1, Parameters);
+        Laue_Intensities(Process_Job, 1, Parameters);
         ASSERT_EQ(screen.Lines().size(), 1u);
         EXPECT_NE(screen.Lines()[0].find("Extinction correction fixed to 1.0 for reflection:"), std::string::npos);
         for (std::size_t row = 0; row < nuclear.size(); ++row) nuclear[row] = Reflection_Arrays.FF(row, 0);
@@ -331,7 +331,7 @@ TEST_F(Laue_Intensity_Model, ExtinctionWarningOnceAndRigidBodyPhasesComputed) {
     Refinement_Calc::Rigid_Body_Model.Remembered_Cycle = Job.Current_Cycle;
     Refinement_Calc::Ort_File_Written = true;
     Screen_Message_Capture screen;
-    Laue_Intensities(1, Parameters);
+    Laue_Intensities(Process_Job, 1, Parameters);
     for (const std::string& line : screen.Lines()) EXPECT_EQ(line.find("not available"), std::string::npos) << line;
     for (std::size_t row = 0; row < nuclear.size(); ++row)
         EXPECT_NEAR(Reflection_Arrays.FF(row, 0), nuclear[row], 1.0e-5f * std::fabs(nuclear[row]) + 1.0e-6f) << row;
@@ -369,7 +369,7 @@ TEST_F(Laue_Intensity_Model, DomainFractionsAndScale) {
         a.SIGM(r, 0) = 1.0f;
     }
     Clear_Normal_Equations();
-    Laue_Intensities_Domains(1, Parameters);
+    Laue_Intensities_Domains(Process_Job, 1, Parameters);
     double vx8 = 0.0, vx4 = 0.0;
     for (int j = 0; j < 4; ++j) {
         const int r = 7 - j;
@@ -441,7 +441,7 @@ struct Laue_Helix_Model : ::testing::Test {
         if (alone != nullptr)
             return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H, s2,
                                                                              *alone);
-        return Laue_Intensity_Structure_Factor_Driver(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, hkl, H, s2, 1);
+        return Laue_Intensity_Structure_Factor_Driver(Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, hkl, H, s2, 1);
     }
 };
 
@@ -517,7 +517,7 @@ struct Laue_Fourier_Model : ::testing::Test {
         const Phase_Record& ph = Phase[0];
         if (alone != nullptr)
             return Refinement_Calc::Magnetic_Structure_Factors(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H, s2, *alone);
-        return Laue_Intensity_Structure_Factor_Driver(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, hkl, H, s2, 1);
+        return Laue_Intensity_Structure_Factor_Driver(Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, hkl, H, s2, 1);
     }
 };
 

@@ -60,7 +60,7 @@ protected:
         }
     }
     std::optional<std::string> Read(int phase = 1) {
-        return bench.Run([phase] { Read_Laue_Intensities(1, phase); });
+        return bench.Run([phase] { Read_Laue_Intensities(Refinement_Model::Process_Job, 1, phase); });
     }
     static int Slot(int n) { return Max_Reflections - n + 1; }
     static float REFS(int r, int k) { return Reflection_Arrays.REFS(r - 1, k - 1, 0); }

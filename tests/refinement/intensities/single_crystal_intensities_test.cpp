@@ -111,23 +111,23 @@ struct Refined {
 
 // VX and RJAC of the routine against those formed here from central differences of the
 // calculated intensities.
-void Expect_Normal_Equations_Match(void (*routine)(int, int), const std::vector<Refined>& params, int npar) {
+void Expect_Normal_Equations_Match(void (*routine)(Refinement_Job&, int, int), const std::vector<Refined>& params, int npar) {
     const auto obs = Observations();
     std::vector<std::vector<double>> D(params.size());
     for (std::size_t p = 0; p < params.size(); ++p) {
         const float keep = *params[p].value;
         *params[p].value = keep + params[p].step;
-        routine(1, npar);
+        routine(Process_Job, 1, npar);
         const auto up = Calculated_Intensities();
         *params[p].value = keep - params[p].step;
-        routine(1, npar);
+        routine(Process_Job, 1, npar);
         const auto down = Calculated_Intensities();
         *params[p].value = keep;
         ASSERT_EQ(up.size(), obs.size());
         for (std::size_t j = 0; j < obs.size(); ++j) D[p].push_back((up[j] - down[j]) / (2.0 * params[p].step));
     }
     Clear_Normal_Equations();
-    routine(1, npar);
+    routine(Process_Job, 1, npar);
     const auto yc = Calculated_Intensities();
     for (std::size_t p = 0; p < params.size(); ++p) {
         double vx = 0.0, scale = 0.0;
@@ -182,7 +182,7 @@ TEST_F(Single_Crystal_Test, IntensitiesExtinctionHarmonicsAndNormalEquations) {
         PP().Profile_Value[12] = 0.05f;
         PP().Profile_Value[34] = 0.002f;
         Clear_Normal_Equations();
-        Single_Crystal_Intensities(1, 4);
+        Single_Crystal_Intensities(Process_Job, 1, 4);
         const float ext1 = PP().Profile_Value[12];
         int k = 0;
         for (int i = Top; i > Top - Count(); --i) {
@@ -231,7 +231,7 @@ TEST_F(Single_Crystal_Test, NegativeObservationsGroupWithTheNextRow) {
     const bool ran = Run([&] {
         PP().Profile_Value[0] = 1.25f;
         Clear_Normal_Equations();
-        Single_Crystal_Intensities(1, 1);
+        Single_Crystal_Intensities(Process_Job, 1, 1);
         EXPECT_EQ(FF(Top - 4), 0.0f);
         EXPECT_EQ(CORR(Top - 4), 1.0f);
         // Observations: the group (rows 1-3), row 5 (Yc 0) and the rows from 6 on.
@@ -286,7 +286,7 @@ TEST_F(Single_Crystal_Test, WeightingSchemes) {
             PP().Rmuc = k.rmuc;
             PP().Chi2_Int = 2.5f;
             Clear_Normal_Equations();
-            Single_Crystal_Intensities(1, 1);
+            Single_Crystal_Intensities(Process_Job, 1, 1);
             double vx = 0.0, m = 0.0;
             for (int i = Top; i > Top - Count(); --i) {
                 const double fo = FOBS(i), sg = SIGM(i), yc = 1.25 * FF(i), d = FF(i);
@@ -367,7 +367,7 @@ TEST_F(Single_Crystal_Test, FlippingRatiosTakeNoScaleOrExtinction) {
         Phase[0].Jbt = 10;
         PP().Itypdata = 2;
         Clear_Normal_Equations();
-        Single_Crystal_Intensities(1, 1);
+        Single_Crystal_Intensities(Process_Job, 1, 1);
         for (int i = Top; i > Top - Count(); --i) {
             EXPECT_EQ(CORR(i), 1.0f);
             EXPECT_FLOAT_EQ(FF(i), 1.0f);
@@ -397,7 +397,7 @@ TEST_F(Single_Crystal_Test, OnlyIntensityPhasesUnlessSimulating) {
             PP().Irf = c.irf;
             Job.Cry = c.cry;
             FF(Top) = -7.0f;
-            Single_Crystal_Intensities(1, 0);
+            Single_Crystal_Intensities(Process_Job, 1, 0);
             EXPECT_EQ(FF(Top) != -7.0f, c.computed) << "Irf " << c.irf << " Cry " << c.cry;
         }
         Job.Cry = cry;
@@ -419,7 +419,7 @@ TEST_F(Single_Crystal_Test, HarmonicsWithoutRoomAreRefused) {
         Per_Pattern_Block[0].Phase[1].NrefInt = Top - Count() - 3;
         const float before = FF(Top - Count() - 1);
         try {
-            Single_Crystal_Intensities(1, 0);
+            Single_Crystal_Intensities(Process_Job, 1, 0);
         } catch (const Refinement_Model::Refinement_Stop&) {
             stopped_in_hook = true;
         }
@@ -519,7 +519,7 @@ struct Single_Crystal_Magnetic : ::testing::Test {
         std::fill(Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.end(), 0.0f);
         std::fill(Parameter_Arrays.RJAC.begin(), Parameter_Arrays.RJAC.end(), 0.0f);
         Job.Phase_Setup_Done[0] = false;
-        Refinement_Intensities::Single_Crystal_Intensities(1, Magnetic_Parameters);
+        Refinement_Intensities::Single_Crystal_Intensities(Process_Job, 1, Magnetic_Parameters);
         std::array<double, 3> ff{};
         for (int r = 0; r < 3; ++r) ff[std::size_t(r)] = Reflection_Arrays.FF(Refinement_Limits.MaxREFLX - r - 1, 0);
         return ff;

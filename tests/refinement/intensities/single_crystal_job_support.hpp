@@ -132,8 +132,8 @@ inline bool Run_Job(const std::string& control, const std::vector<Observation>& 
     // build has none, the cycle's call does nothing (Chi2_Int stays as it is).
     auto& cycle = Refinement_Cycle::Cycle_Routines;
     if (cycle.Intensity_Agreement == Refinement_Cycle::Default_Cycle_Routines().Intensity_Agreement)
-        cycle.Intensity_Agreement = [](int, int, int, int) {};
-    Refinement_Cycle::Job_Routines.Final_Results = [](int) {
+        cycle.Intensity_Agreement = [](Refinement_Model::Refinement_Job&, int, int, int, int) {};
+    Refinement_Cycle::Job_Routines.Final_Results = [](Refinement_Model::Refinement_Job&, int) {
         if (hook) hook();
     };
     bool stopped = false;

@@ -54,7 +54,7 @@ TEST(Single_Crystal_Job, SimulatedDataRefineBackToTheModel) {
         ASSERT_EQ(pp.NrefInt, int(rows.size()));
         pp.Profile_Value[0] = truth.scale;  // the set-up may have rescaled it to the dummy data
         std::array<float, Max_Phases> ratios{};
-        Refinement_Intensities::Simulate_Flipping_Ratios(1, ratios);
+        Refinement_Intensities::Simulate_Flipping_Ratios(Process_Job, 1, ratios);
         const auto& a = Reflection_Arrays;
         Noise noise;
         int k = 0;

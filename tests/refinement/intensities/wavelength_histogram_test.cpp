@@ -109,7 +109,7 @@ TEST_F(Histogram_Test, GeneratedListLinksCountsAndFile) {
     Observed(5, 0, 0, 2, lambdas[4]);   // below the range: bin 1
     Observed(6, 1, 1, 1, lambdas[5], 1);  // a satellite: neither histogrammed nor linked
     testing::internal::CaptureStdout();
-    Build_Wavelength_Histogram();
+    Build_Wavelength_Histogram(Refinement_Model::Process_Job);
     const std::string out = testing::internal::GetCapturedStdout();
 
     // The unique reflections of mmm (h, k, l >= 0) allowed and within 0.05..0.35, made here.
@@ -202,7 +202,7 @@ TEST_F(Histogram_Test, MultiphaseFilterIrfAndDegenerateGrid) {
     Observed(3, 1, 2, 0, 2.0f, 0, 1);
     Per_Pattern_Block[0].Lambda_min = Per_Pattern_Block[0].Lambda_max = 1.5f;
     testing::internal::CaptureStdout();
-    Build_Wavelength_Histogram();
+    Build_Wavelength_Histogram(Refinement_Model::Process_Job);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(" => Asigned      reflections:     2"), std::string::npos) << out;
     EXPECT_EQ(KR(2), 0);  // not this phase's: left alone
@@ -213,7 +213,7 @@ TEST_F(Histogram_Test, MultiphaseFilterIrfAndDegenerateGrid) {
 
     Pair(1).Irf = 0;
     testing::internal::CaptureStdout();
-    Build_Wavelength_Histogram();
+    Build_Wavelength_Histogram(Refinement_Model::Process_Job);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     int total = 0;
     for (int v : h) total += v;
@@ -234,7 +234,7 @@ TEST_F(Histogram_Test, CorrectionListGrowsWithTheLargestPattern) {
     Observed(1, 1, 1, 0, 1.0f);
     for (int n = 1; n <= 9; ++n) Observed(n, 1, 1, n % 4, 1.0f, 0, 1, 2);
     testing::internal::CaptureStdout();
-    Build_Wavelength_Histogram();
+    Build_Wavelength_Histogram(Refinement_Model::Process_Job);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(Laue_Correction_List.n, 9);
     EXPECT_GE(Laue_Correction_List.Entry.size(), 9u);

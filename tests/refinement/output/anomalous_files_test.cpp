@@ -145,16 +145,16 @@ struct Anomalous_Files : ::testing::Test {
 
 TEST_F(Anomalous_Files, ReferenceProfileFromPartnersOnly) {
     std::vector<float> yref(N, -1.0f);
-    Anomalous_Reference_Profile(2, 1, yref);
+    Anomalous_Reference_Profile(Process_Job, 2, 1, yref);
     for (int i = 0; i < N; ++i) EXPECT_NEAR(yref[std::size_t(i)], Expected_Reference(i), 1e-4) << i;
     // A phase kept out of the refined patterns adds nothing.
     Phase[1].Phase_Without_Refined_Pattern = true;
-    Anomalous_Reference_Profile(2, 1, yref);
+    Anomalous_Reference_Profile(Process_Job, 2, 1, yref);
     for (int i = 0; i < N; ++i) EXPECT_NEAR(yref[std::size_t(i)], Expected_Reference(i, false), 1e-4) << i;
 }
 
 TEST_F(Anomalous_Files, SteppedAndGraphicsFiles) {
-    Write_Anomalous_Dispersion_Files(2, 1, N);
+    Write_Anomalous_Dispersion_Files(Process_Job, 2, 1, N);
     const std::vector<std::string> prf = test_support::Read_Lines("abc_21.prf");
     const std::vector<std::string> fixed =
         test_support::Read_Lines(fs::path(REFINORA_TEST_DATA) / "anomalous_files" / "stepped_lines.txt");
@@ -230,7 +230,7 @@ TEST_F(Anomalous_Files, TwoDigitPatternNumbersAndPropagationVectors) {
     }
     Phase[0].Nvk = 1;
     Phase[0].Propagation_Vectors[0] = {0.5f, 0.0f, 0.25f};
-    Write_Anomalous_Dispersion_Files(10, 1, N);
+    Write_Anomalous_Dispersion_Files(Process_Job, 10, 1, N);
     EXPECT_TRUE(fs::exists("abc_10_1.cgf"));
     const std::vector<std::string> prf = test_support::Read_Lines("abc_10_1.prf");
     ASSERT_EQ(prf.size(), 17u + 2u);

@@ -29,7 +29,7 @@ struct Array_Dimension_Report : ::testing::Test {
     static std::vector<std::string> Report() {
         const int unit = 61;
         EXPECT_TRUE(runtime::Open(unit, "report.out", {runtime::Status::Replace, runtime::Access::Write}).ok());
-        Refinement_Output::Report_Array_Dimensions(unit);
+        Refinement_Output::Report_Array_Dimensions(Process_Job, unit);
         runtime::Close(unit);
         return test_support::Read_Lines("report.out");
     }

@@ -90,7 +90,7 @@ struct Atom_Coordinates : ::testing::Test {
         a.Param[4] = 1.0f;
     }
     std::vector<std::string> Written(int phase = 1, int off = 0) {
-        Write_Atom_Coordinates_File(phase, off);
+        Write_Atom_Coordinates_File(Process_Job, phase, off);
         return test_support::Read_Lines("job" + std::to_string(phase) + ".atm");
     }
 };

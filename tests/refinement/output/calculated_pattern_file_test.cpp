@@ -50,7 +50,7 @@ TEST_F(Calculated_Pattern, SteppedFormHoldsThePlotRangeToThePoints) {
         SCOPED_TRACE(c.low);
         Per_Pattern_Block[0].Plot_Range_Low = c.low;
         Per_Pattern_Block[0].Plot_Range_High = c.high;
-        Refinement_Output::Write_Calculated_Pattern_File(1, c.ymax);
+        Refinement_Output::Write_Calculated_Pattern_File(Process_Job, 1, c.ymax);
         const auto lines = test_support::Read_Lines("run 7.calc");
         ASSERT_GE(lines.size(), 4u);
         EXPECT_EQ(lines[0], "! Calculated Pattern for run 7");
@@ -66,7 +66,7 @@ TEST_F(Calculated_Pattern, ColumnFormFromTheIntervalSearch) {
     Per_Pattern_Block[0].Constant_Step = 0;
     Per_Pattern_Block[0].Plot_Range_Low = 5.0f;
     Per_Pattern_Block[0].Plot_Range_High = 12.2f;
-    Refinement_Output::Write_Calculated_Pattern_File(1, 250.0f);
+    Refinement_Output::Write_Calculated_Pattern_File(Process_Job, 1, 250.0f);
     const auto lines = test_support::Read_Lines("run 7.calc");
     const std::vector<std::string> head = {"XYDATA", "! Calculated pattern for data  file: run 7",
                                            "! Calculated pattern using RCF file: job", "! Step size is not constant",

@@ -82,7 +82,7 @@ struct Domain_Scenes : ::testing::Test {
 };
 
 TEST_F(Domain_Scenes, DomainsWithTranslations) {
-    Write_Magnetic_Domain_Scenes(1);
+    Write_Magnetic_Domain_Scenes(Process_Job, 1);
     EXPECT_EQ(test_support::Read_Lines("job_ph1_dom1.scn"), Fixture("domain_1.scn"));
     EXPECT_EQ(test_support::Read_Lines("job_ph1_dom2.scn"), Fixture("domain_2.scn"));
     // Written whole: no temporary file is left.
@@ -93,7 +93,7 @@ TEST_F(Domain_Scenes, DomainsWithTranslations) {
 TEST_F(Domain_Scenes, DomainsWithoutTranslationsKeepThePositions) {
     Job.Magnetic_Domain_Set[0].Translations = false;
     Job.Magnetic_Domain_Set[0].Domain[1].Translation = {};
-    Write_Magnetic_Domain_Scenes(1);
+    Write_Magnetic_Domain_Scenes(Process_Job, 1);
     std::vector<std::string> expected = Fixture("domain_2.scn");
     for (std::string& line : expected)
         if (line.rfind("MATOM ", 0) == 0) line.replace(20, 27, "  0.10000  0.20000  0.30000");
@@ -102,7 +102,7 @@ TEST_F(Domain_Scenes, DomainsWithoutTranslationsKeepThePositions) {
 
 TEST_F(Domain_Scenes, TwinDomainsWriteNothing) {
     Job.Magnetic_Domain_Set[0].Twin = true;
-    Write_Magnetic_Domain_Scenes(1);
+    Write_Magnetic_Domain_Scenes(Process_Job, 1);
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
@@ -121,7 +121,7 @@ TEST_F(Domain_Scenes, BasisFunctionAtoms) {
     Atom[0].Param[5] = 2.0f;  // C1 of Fe1
     Atom[1].N_t = 2;          // Fe2 without moment
     Set_Atom(3, "Fe3", {0.0f, 0.5f, 0.0f}, "", 1, {1.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
-    Write_Magnetic_Domain_Scenes(1);
+    Write_Magnetic_Domain_Scenes(Process_Job, 1);
     const auto lines = test_support::Read_Lines("job_ph1_dom2.scn");
     std::vector<std::string> labels, moments;
     for (const std::string& l : lines) {

@@ -35,8 +35,8 @@ TEST_F(Drawing_Input, BothDialects) {
                {"Fe12", "FE", 0.5f, 0.0f, 0.5f, 0.5f, 0.5f, 1}});
     Phase[1].Phase_Name = "Iron phase";
     Phase[1].Jvi = 2;
-    Write_Drawing_Input_File(1);
-    Write_Drawing_Input_File(2);
+    Write_Drawing_Input_File(Refinement_Model::Process_Job, 1);
+    Write_Drawing_Input_File(Refinement_Model::Process_Job, 2);
     EXPECT_EQ(File("abc1.sch"), Fixture("drawing_atoms.txt"));
     EXPECT_EQ(File("abc2.sch"), Fixture("drawing_struplo.txt"));
     EXPECT_TRUE(No_Temporary_Files());
@@ -59,7 +59,7 @@ TEST_F(Drawing_Input, InversionAndCentringLines) {
     for (const Case& c : cases) {
         Set_Phase(1, c.symbol, {5.0f, 5.0f, 7.0f, 90.0f, 90.0f, 90.0f}, {});
         Phase[0].Jvi = 1;
-        Write_Drawing_Input_File(1);
+        Write_Drawing_Input_File(Refinement_Model::Process_Job, 1);
         const auto lines = File("abc1.sch");
         EXPECT_EQ(Dupl_Lines(lines), c.dupl) << c.symbol;
         int symm = 0;
@@ -78,16 +78,16 @@ TEST_F(Drawing_Input, TitleWidthAndPhaseNumberInTheName) {
     }
     Phase[11].Phase_Name = long_name;
     Phase[11].Jvi = 1;
-    Write_Drawing_Input_File(12);
+    Write_Drawing_Input_File(Refinement_Model::Process_Job, 12);
     const auto atoms = File("abc12.sch");
     ASSERT_FALSE(atoms.empty());
     EXPECT_EQ(atoms[0], "TITL " + std::string(70, 'x'));
     Phase[2].Phase_Name = "Short";
     Phase[2].Jvi = 1;
-    Write_Drawing_Input_File(3);
+    Write_Drawing_Input_File(Refinement_Model::Process_Job, 3);
     EXPECT_EQ(File("abc3.sch").at(0).size(), 75u);
     Phase[2].Jvi = 2;
-    Write_Drawing_Input_File(3);
+    Write_Drawing_Input_File(Refinement_Model::Process_Job, 3);
     EXPECT_EQ(File("abc3.sch").at(0), "TITL Short" + std::string(65, ' ') + "   P");
 }
 

@@ -119,8 +119,8 @@ struct Final_Intensities : ::testing::Test {
     }
     static Final_Reflection Integrated(int u) {
         Final_Reflection r;
-        EXPECT_TRUE(Prepare_Final_Reflection(1, 1, u, 0.0f, r));
-        Integrate_Final_Reflection(1, 1, r);
+        EXPECT_TRUE(Prepare_Final_Reflection(Process_Job, 1, 1, u, 0.0f, r));
+        Integrate_Final_Reflection(Process_Job, 1, 1, r);
         return r;
     }
 };
@@ -141,7 +141,7 @@ TEST_F(Final_Intensities, CalculatedIntensityIsThePeakIntegralOverItsWindow) {
 TEST_F(Final_Intensities, DoubledPeakGivesTheClosedFormsOfBraggAndRf) {
     Calculate({2.0, 1.0});
     EXPECT_NEAR(Integrated(1).Iobs / Integrated(1).Icalc, 2.0, 1.0e-5);
-    const Phase_Intensity_Sums s = Walk_Phase_Reflections(1, 1, 0.0f);
+    const Phase_Intensity_Sums s = Walk_Phase_Reflections(Process_Job, 1, 1, 0.0f);
     EXPECT_EQ(s.Kept, 2);
     const double I1 = 100.0, I2 = 50.0, F1 = std::sqrt(I1), F2 = std::sqrt(I2);
     EXPECT_NEAR(Final_Tables.Bragg_R[0][0], 100.0 * I1 / (2.0 * I1 + I2), 2.0e-3);
@@ -153,7 +153,7 @@ TEST_F(Final_Intensities, DoubledPeakGivesTheClosedFormsOfBraggAndRf) {
 }
 
 TEST_F(Final_Intensities, PerfectFitAndBraggFreeProfileGiveZeroR) {
-    Walk_Phase_Reflections(1, 1, 0.0f);
+    Walk_Phase_Reflections(Process_Job, 1, 1, 0.0f);
     EXPECT_NEAR(Final_Tables.Bragg_R[0][0], 0.0f, 1.0e-3);
     // every calculated point equal to the background: each ratio is 1, Iobs = Icalc
     for (int i = 0; i < Points; ++i) {
@@ -162,7 +162,7 @@ TEST_F(Final_Intensities, PerfectFitAndBraggFreeProfileGiveZeroR) {
     }
     const Final_Reflection r = Integrated(1);
     EXPECT_FLOAT_EQ(r.Iobs, r.Icalc);
-    Walk_Phase_Reflections(1, 1, 0.0f);
+    Walk_Phase_Reflections(Process_Job, 1, 1, 0.0f);
     EXPECT_FLOAT_EQ(Final_Tables.Bragg_R[0][0], 0.0f);
     EXPECT_FLOAT_EQ(Final_Tables.Rf[0][0], 0.0f);
 }
@@ -174,7 +174,7 @@ TEST_F(Final_Intensities, CalculatedOnlyPatternTakesTheCalculatedIntensity) {
     EXPECT_FLOAT_EQ(r.Icalc, Scale * Lp * 100.0f * Corr);
     EXPECT_FLOAT_EQ(r.Iobs, r.Icalc);
     EXPECT_FLOAT_EQ(r.Sigma, 0.0f);
-    Walk_Phase_Reflections(1, 1, 0.0f);
+    Walk_Phase_Reflections(Process_Job, 1, 1, 0.0f);
     EXPECT_FLOAT_EQ(Final_Tables.Bragg_R[0][0], 0.0f);
     EXPECT_FLOAT_EQ(Final_Tables.Sum_Iobs[0][0], 1.0f);
     EXPECT_TRUE(screen.Lines().empty());
@@ -183,7 +183,7 @@ TEST_F(Final_Intensities, CalculatedOnlyPatternTakesTheCalculatedIntensity) {
 TEST_F(Final_Intensities, PhaseWithoutKeptReflectionWarnsAndGoesOn) {
     Per_Pattern_Block[0].Thmax = 21.0f;  // both reflections lie beyond the range
     Screen_Message_Capture screen;
-    const Phase_Intensity_Sums s = Walk_Phase_Reflections(1, 1, 0.0f);
+    const Phase_Intensity_Sums s = Walk_Phase_Reflections(Process_Job, 1, 1, 0.0f);
     EXPECT_EQ(s.Kept, 0);
     ASSERT_EQ(screen.Lines().size(), 1u);
     EXPECT_EQ(screen.Lines()[0], " => Sum(Iobs)=0: have you really reflections?");
@@ -198,12 +198,12 @@ TEST_F(Final_Intensities, ExcludedRegionAndLastPointWindow) {
     p.HighT[0] = 21.2f;
     p.Dum_Factor = 1.0f;
     Final_Reflection r;
-    EXPECT_FALSE(Prepare_Final_Reflection(1, 1, 1, 0.0f, r));
+    EXPECT_FALSE(Prepare_Final_Reflection(Process_Job, 1, 1, 1, 0.0f, r));
     // a reflection on the last point: its window ends there, half the peak is counted
     Reflection_Arrays.REFS(1, 1, 0) = p.Thmax;
-    ASSERT_TRUE(Prepare_Final_Reflection(1, 1, 2, 0.0f, r));
+    ASSERT_TRUE(Prepare_Final_Reflection(Process_Job, 1, 1, 2, 0.0f, r));
     EXPECT_EQ(r.Last_Point, Points);
-    Integrate_Final_Reflection(1, 1, r);
+    Integrate_Final_Reflection(Process_Job, 1, 1, r);
     const double F = double(Scale) * Lp * 50.0 * Corr;
     EXPECT_NEAR(r.Icalc / F, 0.5 * Window_Integral() + Pseudo_Voigt(0.0) * Step / 2.0, 0.01);
     EXPECT_TRUE(std::isfinite(r.Sigma));
@@ -243,7 +243,7 @@ TEST_F(Final_Intensities, WeightFractionsFollowScaleVolumeAndMass) {
         E += w[p] * w[p] * e[p];
     }
     std::vector<float> fraction(16), sigma(16);
-    Compute_Weight_Fractions(1, fraction, sigma);
+    Compute_Weight_Fractions(Process_Job, 1, fraction, sigma);
     for (int p = 0; p < 5; ++p) {
         const double f = 100.0 * w[p] / W;
         EXPECT_NEAR(fraction[std::size_t(p)], f, 1.0e-4 * std::max(1.0, f)) << p;
@@ -276,7 +276,7 @@ TEST_F(Final_Intensities, TimeOfFlightWindowAndWidths) {
     for (const Case c : {Case{9, 21.01f + 0.5f * 4.0f + 0.05f}, Case{10, 21.01f}}) {
         p.Npr = c.npr;
         Final_Reflection r;
-        ASSERT_TRUE(Prepare_Final_Reflection(1, 1, 1, 0.05f, r));
+        ASSERT_TRUE(Prepare_Final_Reflection(Process_Job, 1, 1, 1, 0.05f, r));
         EXPECT_FLOAT_EQ(r.Position, c.position) << c.npr;
         EXPECT_FLOAT_EQ(r.HwG, std::sqrt(8.0f * std::log(2.0f) * 0.01f)) << c.npr;
         EXPECT_FLOAT_EQ(r.Sigma2_G, 0.01f);

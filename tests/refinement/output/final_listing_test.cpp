@@ -93,14 +93,14 @@ TEST_F(Final_Listing, HeadingReflectionLinesAndRFactorTable) {
     test_support::Report_File rpa(2, "final_listing_rpa");
     Job.Nph = 12;
     Phase[2].Phase_Name = "PbSO4 anglesite, a name longer than thirty characters";
-    Write_Final_Phase_Heading(1, 3);
+    Write_Final_Phase_Heading(Process_Job, 1, 3);
 
     struct Case { int npr, nvk, jbt, uni; };
     const Case cases[] = {{5, 1, 0, 0},  {5, 0, 10, 0}, {5, 0, 0, 0},  {11, 1, 0, 0}, {11, 0, 0, 0},
                           {9, 1, 0, 1},  {7, 1, 0, 0},  {7, 0, -10, 0}, {9, 0, 0, 1},  {7, 0, 0, 0}};
     for (const Case& c : cases) {
         Layout(c.npr, c.nvk, c.jbt, c.uni);
-        runtime::Write_Line(7, Final_Reflection_Line(1, 1, r, 7));
+        runtime::Write_Line(7, Final_Reflection_Line(Process_Job, 1, 1, r, 7));
     }
 
     // pattern 2: phase 1 structural, 2 magnetic, 3 to 11 integrated intensities, 12 structural
@@ -123,7 +123,7 @@ TEST_F(Final_Listing, HeadingReflectionLinesAndRFactorTable) {
     std::vector<float> fraction(16, 0.0f), sigma(16, 0.0f);
     fraction[0] = 62.5f, sigma[0] = 1.25f;
     fraction[11] = 37.5f, sigma[11] = 0.75f;
-    Write_Final_R_Factor_Table(2, fraction, sigma);
+    Write_Final_R_Factor_Table(Process_Job, 2, fraction, sigma);
 
     ASSERT_EQ(Fixture("final_listing_out.txt").size(), 29u);
     EXPECT_EQ(test_support::Split_Lines(listing.Output()), Fixture("final_listing_out.txt"));
@@ -144,11 +144,11 @@ TEST_F(Final_Listing, IocSelectsAndNumbersTheListedReflections) {
         for (int u = 1; u <= 130; ++u) {
             r.Code = u % 10 == 0 ? 2 : 1;
             r.Number = u;
-            List_Final_Reflection(1, 1, r, state);
+            List_Final_Reflection(Process_Job, 1, 1, r, state);
         }
         EXPECT_EQ(state.Listed, c.listed) << c.ioc;
         const std::vector<std::string> lines = test_support::Split_Lines(listing.Output());
-        const std::string heading = Final_Reflection_Heading(1, 1);
+        const std::string heading = Final_Reflection_Heading(Process_Job, 1, 1);
         std::vector<std::size_t> at;
         for (std::size_t i = 0; i < lines.size(); ++i)
             if (lines[i] == heading) at.push_back(i);

@@ -40,7 +40,7 @@ Seen& seen() {
     return s;
 }
 
-void Point_Files_At_The_End(int) {
+void Point_Files_At_The_End(Refinement_Model::Refinement_Job&, int) {
     Seen& s = seen();
     Pattern_Record& p = Per_Pattern_Block[0];
     s.points = p.NPTS;
@@ -51,11 +51,11 @@ void Point_Files_At_The_End(int) {
     };
     s.txv = column(pa.TXV), s.y = column(pa.Y), s.yc = column(pa.YC), s.bk = column(pa.BK), s.var = column(pa.VAR);
     p.Ppl = 2;
-    Refinement_Output::Write_Pattern_Point_File(1);
+    Refinement_Output::Write_Pattern_Point_File(Process_Job, 1);
     fs::rename(std::string(Code) + ".bac", "ppl2.bac");
     p.Ppl = 4;
-    Refinement_Output::Write_Pattern_Point_File(1);
-    Refinement_Output::Complete_Calculated_Profile(1);
+    Refinement_Output::Write_Pattern_Point_File(Process_Job, 1);
+    Refinement_Output::Complete_Calculated_Profile(Process_Job, 1);
 }
 
 std::vector<double> Numbers(const std::string& line) {

@@ -33,18 +33,18 @@ TEST_F(Final_Sequence, MagneticSceneKey) {
     Phase[0].Phase_Name = "Nuclear phase magph3";  // a key at the end of the name line
     Phase[1].Phase_Name = "Other magph12";
     Phase[3].Phase_Name = "magph3 again";
-    EXPECT_EQ(Magnetic_Scene_Host(3), 1);   // the first phase that holds the key
-    EXPECT_EQ(Magnetic_Scene_Host(12), 2);
-    EXPECT_EQ(Magnetic_Scene_Host(1), 0);
+    EXPECT_EQ(Magnetic_Scene_Host(Process_Job, 3), 1);   // the first phase that holds the key
+    EXPECT_EQ(Magnetic_Scene_Host(Process_Job, 12), 2);
+    EXPECT_EQ(Magnetic_Scene_Host(Process_Job, 1), 0);
     Phase[0].Phase_Name = "Nuclear phase magph31";  // "magph3" without its blank is another key
-    EXPECT_EQ(Magnetic_Scene_Host(3), 0);
+    EXPECT_EQ(Magnetic_Scene_Host(Process_Job, 3), 0);
 }
 
 TEST_F(Final_Sequence, CifFileNames) {
     Job.Control_File_Code = "job";
     const auto names = [] {
         std::vector<std::string> n;
-        for (const Final_CIF_File& f : Final_CIF_Files())
+        for (const Final_CIF_File& f : Final_CIF_Files(Process_Job))
             n.push_back((f.Powder ? "P " : "S ") + f.Name + " " + std::to_string(f.Pattern));
         return n;
     };
@@ -86,7 +86,7 @@ TEST_F(Final_Sequence, JobWithoutPhases) {
         Screen_Message_Capture screen;
         test_support::Report_File listing(7, "final_sequence_no_phase_out");
         test_support::Report_File summary(8, "final_sequence_no_phase_sum");
-        Write_Final_Results(16);
+        Write_Final_Results(Process_Job, 16);
         lines = test_support::Split_Lines(listing.Output());
     }
     Deallocate_Refinement_Arrays(Process_Job);

@@ -99,13 +99,13 @@ TEST_F(Grace_File, NamesByNumberOfPatterns) {
     for (const Case& c : {Case{1, 1, "abc.agr"}, Case{3, 3, "abc_3.agr"}, Case{12, 12, "abc_12.agr"}}) {
         Job.NPATT = c.npatt;
         Per_Pattern_Block[std::size_t(c.pattern - 1)].NPTS = 0;
-        Write_Grace_Project_File(c.pattern, 0, 10.0f, 0);
+        Write_Grace_Project_File(Process_Job, c.pattern, 0, 10.0f, 0);
         EXPECT_TRUE(fs::exists(c.name)) << c.name;
     }
 }
 
 TEST_F(Grace_File, PatternLinesSetsAndBraggMarks) {
-    Write_Grace_Project_File(2, 4, 1000.0f, 6);
+    Write_Grace_Project_File(Process_Job, 2, 4, 1000.0f, 6);
     const std::vector<std::string> f = test_support::Read_Lines("abc_2.agr");
     ASSERT_GT(f.size(), 300u);
     EXPECT_EQ(f[0], "# Grace project file");
@@ -201,7 +201,7 @@ TEST_F(Grace_File, DecimalsAndTicks) {
         Pattern_Point_Arrays.TXV(1, 1) = c.x_last;
         Pattern_Point_Arrays.Y(1, 1) = c.y_last;
         Pattern_Point_Arrays.YC(1, 1) = 90.0f;
-        Write_Grace_Project_File(2, 0, c.ymax, 2);
+        Write_Grace_Project_File(Process_Job, 2, 0, c.ymax, 2);
         const std::vector<std::string> f = test_support::Read_Lines("abc_2.agr");
         EXPECT_EQ(After(f, "@    xaxis  tick major"), c.x_tick);
         EXPECT_EQ(After(f, "@    yaxis  tick major"), c.y_tick);

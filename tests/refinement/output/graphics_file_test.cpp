@@ -96,17 +96,17 @@ TEST(Pattern_Pair_File_Name, EveryDigitAndNoCollision) {
                           {80, 1, 10, "abc_1_10.cgf"}};
     for (const Case& c : cases) {
         Job.NPATT = c.npatt;
-        EXPECT_EQ(Pattern_Pair_File_Name(c.p, c.q, ".cgf"), c.name);
+        EXPECT_EQ(Pattern_Pair_File_Name(Process_Job, c.p, c.q, ".cgf"), c.name);
     }
     // In an 80-pattern job no pair shares a name with another pair nor with one pattern's file.
     Job.NPATT = 80;
     Job_File_State.Pattern_File_Numbering = true;
     std::set<std::string> names;
-    for (int t = 1; t <= 80; ++t) names.insert(Job_Code() + Pattern_File_Suffix(t) + ".cgf");
+    for (int t = 1; t <= 80; ++t) names.insert(Job_Code(Process_Job) + Pattern_File_Suffix(Process_Job, t) + ".cgf");
     for (int p = 1; p <= 80; ++p)
         for (int q = 1; q <= 80; ++q) {
             if (p == q) continue;
-            EXPECT_TRUE(names.insert(Pattern_Pair_File_Name(p, q, ".cgf")).second) << p << " " << q;
+            EXPECT_TRUE(names.insert(Pattern_Pair_File_Name(Process_Job, p, q, ".cgf")).second) << p << " " << q;
         }
     Job_File_State = Job_File_State_Record{};
     Reset_Model_Defaults(Process_Job);
@@ -173,7 +173,7 @@ struct Difference_Plot : ::testing::Test {
 };
 
 TEST_F(Difference_Plot, HeaderCurvesAndValues) {
-    Write_Difference_Plot_File(2, 1, 10, 12);
+    Write_Difference_Plot_File(Process_Job, 2, 1, 10, 12);
     const std::vector<std::string> f = test_support::Read_Lines("abc_21.cgf");
     const int n = 12;
     ASSERT_EQ(f.size(), std::size_t(25 + 3 * (11 + n) + 1));
@@ -266,7 +266,7 @@ TEST_F(Difference_Plot, TwiceTheReferenceCalculatedIntensityIsHalved) {
         Pattern_Point_Arrays.Y(i, 1) = 2.0f * Pattern_Point_Arrays.Y(i, 0);
         Pattern_Point_Arrays.BK(i, 1) = 2.0f * Pattern_Point_Arrays.BK(i, 0);
     }
-    Write_Difference_Plot_File(2, 1, 10, 10);
+    Write_Difference_Plot_File(Process_Job, 2, 1, 10, 10);
     const std::vector<std::string> f = test_support::Read_Lines("abc_21.cgf");
     ASSERT_EQ(f.size(), std::size_t(25 + 3 * 21 + 1));
     for (int k = 0; k < 2; ++k)
@@ -277,7 +277,7 @@ TEST_F(Difference_Plot, DegenerateInputsGiveDefinedValues) {
     // One point each (a grid of one point), calculated intensities of zero, a point at theta 0.
     Setup_Pattern(1, 1, 0.0f, 1.0f, 1.54f, 0.0f, 0.0f, 0.0f);
     Setup_Pattern(2, 1, 0.0f, 1.0f, 1.54f, 0.0f, 0.0f, 0.0f);
-    Write_Difference_Plot_File(2, 1, 1, 1);
+    Write_Difference_Plot_File(Process_Job, 2, 1, 1, 1);
     const std::vector<std::string> f = test_support::Read_Lines("abc_21.cgf");
     ASSERT_EQ(f.size(), std::size_t(25 + 3 * 12 + 1));
     for (const std::string& line : f) EXPECT_EQ(line.find("NaN"), std::string::npos) << line;

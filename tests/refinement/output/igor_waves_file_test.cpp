@@ -27,7 +27,7 @@ struct Igor_Waves : ::testing::Test {
         Per_Pattern_Block[0].Job = 0;
     }
     std::vector<std::string> Run() {
-        return Written("job.prf", [] { Refinement_Output::Write_Igor_Waves_File(1, Refl, 2, Points); });
+        return Written("job.prf", [] { Refinement_Output::Write_Igor_Waves_File(Process_Job, 1, Refl, 2, Points); });
     }
 };
 
@@ -79,7 +79,7 @@ TEST_F(Igor_Waves, SimulationTenRegionsAndOnePhase) {
         Per_Pattern_Block[0].HighT[std::size_t(e)] = 20.5f + float(e);
     }
     Per_Pattern_Block[0].Phase[1].Reflection_Count = 0;
-    const auto lines = Written("job.prf", [] { Refinement_Output::Write_Igor_Waves_File(1, 2, 1, Points); });
+    const auto lines = Written("job.prf", [] { Refinement_Output::Write_Igor_Waves_File(Process_Job, 1, 2, 1, Points); });
     EXPECT_EQ(lines[1], "WAVES     TOF,       Icalc");
     EXPECT_EQ(lines[3], runtime::Format("(F12.3,F12.2)", 10.0f, 107.25f));
     EXPECT_TRUE(Has(lines, "X Display Icalc vs TwoTheta"));

@@ -74,7 +74,7 @@ struct Keyword_File : ::testing::Test {
     }
     std::vector<std::string> Run() {
         test_support::Report_File listing(7, "keyword_out");
-        Run_Nexalo_For_Phase(1);
+        Run_Nexalo_For_Phase(Process_Job, 1);
         return test_support::Split_Lines(listing.Output());
     }
 };
@@ -86,7 +86,7 @@ const std::string* Find(const std::vector<std::string>& lines, const std::string
 }
 
 TEST_F(Keyword_File, ReadsBackToThePhase) {
-    ASSERT_TRUE(Write_Phase_Keyword_File(1, "abc_1.lmk"));
+    ASSERT_TRUE(Write_Phase_Keyword_File(Process_Job, 1, "abc_1.lmk"));
     const std::vector<std::string> lmk = test_support::Read_Lines("abc_1.lmk");
     ASSERT_GE(lmk.size(), 9u);
     EXPECT_EQ(lmk[1], "Title  LMK-file generated from Refinora for phase: Rock salt");
@@ -113,7 +113,7 @@ TEST_F(Keyword_File, ReadsBackToThePhase) {
         EXPECT_NEAR(atoms.Atom[std::size_t(j)].Occ, Atom[std::size_t(j)].Param[4], 1e-5);
     }
     EXPECT_NEAR(atoms.Atom[0].Biso_Std, 0.05f, 1e-6);
-    EXPECT_EQ(Phase_Keyword_Stem(12), "abc_12");
+    EXPECT_EQ(Phase_Keyword_Stem(Process_Job, 12), "abc_12");
 }
 
 TEST_F(Keyword_File, BondValenceSumsOfRockSalt) {

@@ -81,12 +81,12 @@ using final_job_support::Last;
 
 // The end of run with fixed seeds of the noise, so that the simulated pattern is the same on
 // every run.
-void (*Installed_Final_Results)(int) = nullptr;
-void Seeded_Final_Results(int max_phases) {
+void (*Installed_Final_Results)(Refinement_Model::Refinement_Job&, int) = nullptr;
+void Seeded_Final_Results(Refinement_Model::Refinement_Job& job, int max_phases) {
     Job.Random_Seeds.fill(0);
     Job.Random_Seeds[0] = 2468013;
     Job.Random_Seeds[1] = 1357924;
-    Installed_Final_Results(max_phases);
+    Installed_Final_Results(job, max_phases);
 }
 
 struct Magnetic_Basis_Refinement : final_job_support::Final_Job_Test {

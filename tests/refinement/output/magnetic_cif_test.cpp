@@ -122,7 +122,7 @@ struct Magnetic_Cif : ::testing::Test {
         a.Param[7] = moment[2];
     }
     Read_Back Written() {
-        Write_Magnetic_CIF_File(2, 1);
+        Write_Magnetic_CIF_File(Process_Job, 2, 1);
         Read_Back r;
         const fs::path file = dir.path() / "job2.mcif";
         EXPECT_TRUE(fs::exists(file));
@@ -292,7 +292,7 @@ TEST_F(Magnetic_Cif, VectorsOutsideZeroAndHalfAreRefused) {
         capture->Clear();
         Phase[1].Propagation_Vectors[0] = c.k;
         Phase[1].Space_Group_Symbol = c.symbol;
-        Write_Magnetic_CIF_File(2, 1);
+        Write_Magnetic_CIF_File(Process_Job, 2, 1);
         EXPECT_EQ(test_support::Read_Lines("job2.mcif"), std::vector<std::string>{"earlier"});
         ASSERT_EQ(capture->Lines().size(), 1u);
         EXPECT_NE(capture->Lines()[0].find("job2.mcif not written"), std::string::npos) << capture->Lines()[0];
@@ -421,8 +421,8 @@ TEST_F(Magnetic_Cif, BasisFunctionsAndSphericalMoments) {
 
 TEST_F(Magnetic_Cif, FileName) {
     Job.Control_File_Code = "my job";
-    EXPECT_EQ(Magnetic_CIF_File_Name(2), "myjob2.mcif");
-    EXPECT_EQ(Magnetic_CIF_File_Name(12), "myjob12.mcif");
+    EXPECT_EQ(Magnetic_CIF_File_Name(Process_Job, 2), "myjob2.mcif");
+    EXPECT_EQ(Magnetic_CIF_File_Name(Process_Job, 12), "myjob12.mcif");
 }
 
 }  // namespace

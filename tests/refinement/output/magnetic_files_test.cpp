@@ -94,7 +94,7 @@ struct Magnetic_Files : ::testing::Test {
 
 TEST_F(Magnetic_Files, Reflection_File_Matches_Fortran_Table) {
     test_support::Scratch_Directory dir("magnetic_files", true);
-    Write_Magnetic_Structure_Factor_File(1, 1);
+    Write_Magnetic_Structure_Factor_File(Process_Job, 1, 1);
     EXPECT_FALSE(runtime::Is_Connected(16));
     const fs::path source = fs::path(REFINORA_TEST_DATA) / "magnetic_files" / "reflection_file.f90";
     const std::string built =
@@ -112,7 +112,7 @@ TEST_F(Magnetic_Files, Every_Entry_Excluded_Gives_RF2_Zero) {
     test_support::Scratch_Directory dir("magnetic_files_excluded", true);
     for (int t = 0; t < 2; ++t) Per_Pattern_Block[std::size_t(t)].Thmax = 5.5f;
     Phase[0].Nvk = 0;
-    Write_Magnetic_Structure_Factor_File(2, 1);
+    Write_Magnetic_Structure_Factor_File(Process_Job, 2, 1);
     const std::vector<std::string> lines = test_support::Read_Lines("mtest1.hkl");
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[1], "       5       7    1.50 RF2 = Sum{|F2obs-F2cal|}/Sum{F2obs} =   0.00");
@@ -129,9 +129,9 @@ TEST_F(Magnetic_Files, Mstf_Only_For_Pattern_One_Of_A_Saving_Phase) {
     for (int c = 0; c < 3; ++c) Reflection_Arrays.Mhv(c, 3) = {0.0f, 0.0f};
     Reflection_Arrays.Mhv(1, 3) = {2.0f, -1.0f};
     Reflection_Arrays.REFS(3, 3, 0) = float(1.0 / std::sqrt(1.0 / 16 + 1.0 / 25));
-    Write_Magnetic_Structure_Factor_File(2, 1);
+    Write_Magnetic_Structure_Factor_File(Process_Job, 2, 1);
     EXPECT_FALSE(fs::exists("mtest_ph1.mstf"));
-    Write_Magnetic_Structure_Factor_File(1, 1);
+    Write_Magnetic_Structure_Factor_File(Process_Job, 1, 1);
     const std::vector<std::string> lines = test_support::Read_Lines("mtest_ph1.mstf");
     ASSERT_EQ(lines.size(), 5u + 7u);
     EXPECT_EQ(lines[3].size(), 191u);
@@ -175,7 +175,7 @@ TEST_F(Magnetic_Files, Fourier_Coefficients_Along_The_Axes) {
     mn.Param[8] = 0.5f, mn.Param[9] = 120.0f, mn.Param[10] = 150.0f;
     mn.Param[11] = 0.125f;
     ASSERT_TRUE(runtime::Open(Listing_Unit, "listing.out", {runtime::Status::Replace, runtime::Access::Write}).ok());
-    Refinement_Output::List_Magnetic_Fourier_Coefficients(1, 1, 0);
+    Refinement_Output::List_Magnetic_Fourier_Coefficients(Process_Job, 1, 1, 0);
     runtime::Close(Listing_Unit);
     const std::vector<std::string> lines = test_support::Read_Lines("listing.out");
     ASSERT_EQ(lines.size(), 6u);

@@ -170,7 +170,7 @@ TEST_F(Magnetisation_Density_Map, POrbitalInPMinus1IsItsDensityPlusTheInversionI
     Atom_Of(3, "O1", "OCTU", {0.2f, 0.0f, 0.0f});   // listed, no density
     Atom_Of(4, "Mn1", "MPOL", {0.0f, 0.2f, 0.0f});  // listed, no density
     std::ofstream("mdm_dens.bin") << "an older file";
-    Write_Magnetisation_Density_Map(1, 0, 4);
+    Write_Magnetisation_Density_Map(Process_Job, 1, 0, 4);
 
     const Map_File f = Read_Map("mdm_dens.bin");
     EXPECT_EQ(f.title, " Magnetization Density map");
@@ -235,7 +235,7 @@ TEST_F(Magnetisation_Density_Map, PointsPerAxisAndAnEmptyMap) {
     Phase_Of({4.0f, 10.0f, 20.0f}, "P m m m");
     Phase[0].Nat = 1;
     Atom_Of(1, "Fe1", "MFE3", {0.1f, 0.2f, 0.3f});
-    Write_Magnetisation_Density_Map(1, 0, 1);
+    Write_Magnetisation_Density_Map(Process_Job, 1, 0, 1);
     const Map_File f = Read_Map("mdm_dens.bin");
     EXPECT_EQ(f.atoms.N_Atoms, 0);
     EXPECT_EQ(f.n, (std::array<int, 3>{32, 50, 61}));
@@ -258,7 +258,7 @@ TEST_F(Magnetisation_Density_Map, CentredGroupAddsEveryImage) {
     Phase[0].Nat = 1;
     Atom_Of(1, "Cu1", "DIPO", {0.3f, 0.35f, 0.4f});
     P_Orbital(1, 1.0f, 3.0f);
-    Write_Magnetisation_Density_Map(1, 0, 1);
+    Write_Magnetisation_Density_Map(Process_Job, 1, 0, 1);
     const Map_File f = Read_Map("mdm_dens.bin");
     ASSERT_EQ(f.group.Multiplicity, 16);
     const int n = 32, h = n / 2;
@@ -295,7 +295,7 @@ TEST_F(Magnetisation_Density_Map, DensityMessagesGoToTheScreenAndListingNotToCon
     test_support::Report_File plot(17, "density_map_plot");
     ASSERT_TRUE(control.opened() && listing.opened() && plot.opened());
     Screen_Message_Capture screen;
-    Write_Magnetisation_Density_Map(1, 0, 1);
+    Write_Magnetisation_Density_Map(Process_Job, 1, 0, 1);
     const std::vector<std::string> lines = {" =>     P-orbital without occupacy"};
     EXPECT_EQ(screen.Lines(), lines);
     EXPECT_EQ(test_support::Split_Lines(listing.Output()), lines);

@@ -32,7 +32,7 @@ struct Map_Synthesis : Outside_Inputs_Job {
 TEST_F(Map_Synthesis, WholeFileOfOnePatternJob) {
     Set_Oxide();
     Per_Pattern_Block[0].Fou = 4;
-    Write_Map_Synthesis_Template(1);
+    Write_Map_Synthesis_Template(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(File("abc.inp"), Fixture("map_synthesis.txt"));
     EXPECT_TRUE(No_Temporary_Files());
     // A full first site needs no warning.
@@ -58,7 +58,7 @@ TEST_F(Map_Synthesis, SynthesisAndFormatBySignOfFouAndPhaseKind) {
     for (const Case& c : cases) {
         Per_Pattern_Block[0].Fou = c.fou;
         Phase[0].Jbt = c.jbt;
-        Write_Map_Synthesis_Template(1);
+        Write_Map_Synthesis_Template(Refinement_Model::Process_Job, 1);
         const auto lines = File("abc.inp");
         EXPECT_EQ(Line_After(lines, "  ! Type of Fourier synthesis "), c.synthesis) << c.fou << " " << c.jbt;
         EXPECT_EQ(Line_After(lines, "  ! Format of the Fourier-reflection file"), c.form) << c.fou << " " << c.jbt;
@@ -80,7 +80,7 @@ TEST_F(Map_Synthesis, NamesOfMultiPatternJobs) {
         Job.NPATT = c.npatt;
         Job_File_State.Pattern_File_Numbering = c.npatt > 1;  // as the job driver switches it on
         Per_Pattern_Block[std::size_t(c.pattern - 1)].Fou = 3;
-        Write_Map_Synthesis_Template(c.pattern);
+        Write_Map_Synthesis_Template(Refinement_Model::Process_Job, c.pattern);
         ASSERT_TRUE(fs::exists(c.inp)) << c.inp;
         EXPECT_EQ(Line_After(File(c.inp), "  ! Name of the Fourier-reflection file"), c.fou_line);
     }
@@ -89,7 +89,7 @@ TEST_F(Map_Synthesis, NamesOfMultiPatternJobs) {
 TEST_F(Map_Synthesis, PhaseWithoutAtoms) {
     Set_Phase(1, "P 21/c", {5.0f, 6.0f, 7.0f, 90.0f, 100.0f, 90.0f}, {});
     Per_Pattern_Block[0].Fou = 5;
-    Write_Map_Synthesis_Template(1);
+    Write_Map_Synthesis_Template(Refinement_Model::Process_Job, 1);
     const auto lines = File("abc.inp");
     ASSERT_GE(lines.size(), 10u);
     EXPECT_EQ(lines[5].substr(0, 4), "Cell");
@@ -108,7 +108,7 @@ TEST_F(Map_Synthesis, MixedFirstSiteIsTheReference) {
                {"Mn1", "MN", 0.1f, 0.2f, 0.3f, 0.5f, 0.3f, 2},
                {"O1", "O", 0.5f, 0.0f, 0.0f, 0.5f, 0.25f, 3}});
     Per_Pattern_Block[0].Fou = 4;
-    Write_Map_Synthesis_Template(1);
+    Write_Map_Synthesis_Template(Refinement_Model::Process_Job, 1);
     const auto lines = File("abc.inp");
     std::vector<std::string> atoms;
     for (const std::string& l : lines)
@@ -136,7 +136,7 @@ TEST_F(Map_Synthesis, FirstSiteNotFullOrEmpty) {
         Per_Pattern_Block[0].Fou = 4;
         runtime::Close(Listing_Unit);
         runtime::Open(Listing_Unit, "listing.out", {runtime::Status::Replace, runtime::Access::Write});
-        Write_Map_Synthesis_Template(1);
+        Write_Map_Synthesis_Template(Refinement_Model::Process_Job, 1);
         const auto lines = File("abc.inp");
         EXPECT_EQ(Line_After(lines, "  ! Atoms in the asymmetric unit "), c.comment);
         ASSERT_GE(lines.size(), 12u);
@@ -152,7 +152,7 @@ TEST_F(Map_Synthesis, FirstSiteNotFullOrEmpty) {
 TEST_F(Map_Synthesis, OpenFailureStopsWithTheJobMessage) {
     Set_Oxide();
     Job.Control_File_Code = "no_such_directory/abc";
-    EXPECT_THROW(Write_Map_Synthesis_Template(1), Refinement_Model::Refinement_Stop);
+    EXPECT_THROW(Write_Map_Synthesis_Template(Refinement_Model::Process_Job, 1), Refinement_Model::Refinement_Stop);
     EXPECT_TRUE(Job_Error);
     EXPECT_EQ(Job_Error_Message, " => Error opening file: no_such_directory/abc.inp Unit:21");
 }

@@ -44,9 +44,9 @@ struct Microstructure_File : ::testing::Test {
     // One phase block: the file is opened, a reflection goes through, the sums end it.
     static std::vector<std::string> Block(const Microstructure_Sums& end_sums) {
         Microstructure_Sums sums;
-        Begin_Microstructure_File(1, 2, sums);
-        Add_Reflection_Microstructure(1, 2, Final_Reflection{}, sums);
-        End_Microstructure_File(1, 2, end_sums);
+        Begin_Microstructure_File(Process_Job, 1, 2, sums);
+        Add_Reflection_Microstructure(Process_Job, 1, 2, Final_Reflection{}, sums);
+        End_Microstructure_File(Process_Job, 1, 2, end_sums);
         return test_support::Read_Lines("mic2.mic");
     }
 };
@@ -85,8 +85,8 @@ TEST_F(Microstructure_File, TimeOfFlightEnergyAndNoResolutionFile) {
     Per_Pattern_Block[0].Res = 1;
     Job_File_State.Pattern_File_Numbering = true;
     Microstructure_Sums sums;
-    Begin_Microstructure_File(1, 2, sums);
-    End_Microstructure_File(1, 2, sums);
+    Begin_Microstructure_File(Process_Job, 1, 2, sums);
+    End_Microstructure_File(Process_Job, 1, 2, sums);
     EXPECT_TRUE(fs::exists("mic2_1.mic"));
 }
 

@@ -81,13 +81,13 @@ struct Microstructure_Lines : ::testing::Test {
     // The phase's file with the given reflections; the lines after the heading.
     static std::vector<std::string> Lines(const std::vector<Final_Reflection>& refs, Microstructure_Sums& sums,
                                           std::vector<int>* no_size = nullptr) {
-        Begin_Microstructure_File(1, 1, sums);
+        Begin_Microstructure_File(Process_Job, 1, 1, sums);
         for (const Final_Reflection& r : refs) {
             const int before = sums.Size_Count;
-            Add_Reflection_Microstructure(1, 1, r, sums);
+            Add_Reflection_Microstructure(Process_Job, 1, 1, r, sums);
             if (no_size) no_size->push_back(sums.Size_Count == before ? 1 : 0);
         }
-        End_Microstructure_File(1, 1, sums);
+        End_Microstructure_File(Process_Job, 1, 1, sums);
         std::vector<std::string> all = test_support::Read_Lines("mil1.mic");
         EXPECT_GE(all.size(), std::size_t(Heading_Lines));
         return std::vector<std::string>(all.begin() + Heading_Lines, all.end());

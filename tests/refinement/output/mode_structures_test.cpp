@@ -115,7 +115,7 @@ struct Mode_Structures : ::testing::Test {
     Run Write() {
         test_support::Report_File listing(7, "modes_out");
         test_support::Report_File summary(8, "modes_sum");
-        Write_Symmetry_Mode_Structures(2, 3);
+        Write_Symmetry_Mode_Structures(Process_Job, 2, 3);
         return {test_support::Split_Lines(listing.Output()), test_support::Split_Lines(summary.Output())};
     }
 
@@ -292,7 +292,7 @@ TEST_F(Mode_Structures, BondValenceRunReadsTheModeKeywordFile) {
     Write();
     const std::vector<std::string> before = test_support::Read_Lines("job_2.lmk");
     test_support::Report_File listing(7, "modes_nexalo_out");
-    Run_Nexalo_For_Phase(2);
+    Run_Nexalo_For_Phase(Process_Job, 2);
     const std::vector<std::string> out = test_support::Split_Lines(listing.Output());
     EXPECT_EQ(Find(out, " => PROGRAM NEXALO finished in error!"), nullptr);
     EXPECT_EQ(test_support::Read_Lines("job_2.lmk"), before);  // read, not rewritten

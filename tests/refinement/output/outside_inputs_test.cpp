@@ -44,7 +44,7 @@ struct Outside_Inputs : Outside_Inputs_Job {
 TEST_F(Outside_Inputs, NamesWrittenAndReferred) {
     struct Case {
         int npatt, pattern;
-        std::function<void(int)> write;
+        std::function<void(Refinement_Model::Refinement_Job&, int)> write;
         const char* written;
         std::function<std::string(const std::vector<std::string>&)> reference;
         const char* referred;
@@ -63,18 +63,18 @@ TEST_F(Outside_Inputs, NamesWrittenAndReferred) {
          [](auto& l) { return Line_Starting(l, "inputfile"); }, "inputfile superflip.xplor"},
         {2, 2, RO::Write_Edma_Input_File, "edma_2.input",
          [](auto& l) { return Line_Starting(l, "inputfile"); }, "inputfile superflip.xplor"},
-        {2, 1, [](int) { RO::Write_Drawing_Input_File(1); }, "abc1.sch", [](auto& l) { return l.at(0).substr(0, 4); },
+        {2, 1, [](Refinement_Model::Refinement_Job& job, int) { RO::Write_Drawing_Input_File(job, 1); }, "abc1.sch", [](auto& l) { return l.at(0).substr(0, 4); },
          "TITL"},
-        {1, 1, [](int) { RO::Write_VESTA_File(); }, "abc.vesta",
+        {1, 1, [](Refinement_Model::Refinement_Job& job, int) { RO::Write_VESTA_File(job); }, "abc.vesta",
          [](auto& l) { return Line_After(l, "IMPORT_STRUCTURE"); }, "abc.cif"},
-        {2, 1, [](int) { RO::Write_VESTA_File(); }, "abc.vesta",
+        {2, 1, [](Refinement_Model::Refinement_Job& job, int) { RO::Write_VESTA_File(job); }, "abc.vesta",
          [](auto& l) { return Line_After(l, "IMPORT_STRUCTURE"); }, "abc_1.cif"},
     };
     for (const Case& c : cases) {
         Set_Job(c.npatt);
         for (const auto& e : fs::directory_iterator(fs::current_path()))
             if (e.path().filename() != "listing.out") fs::remove(e.path());
-        c.write(c.pattern);
+        c.write(Refinement_Model::Process_Job, c.pattern);
         ASSERT_TRUE(fs::exists(c.written)) << c.written;
         EXPECT_EQ(c.reference(File(c.written)), c.referred) << c.written;
         EXPECT_TRUE(No_Temporary_Files()) << c.written;
@@ -86,10 +86,10 @@ TEST_F(Outside_Inputs, OpenFailureStopsWithTheFileAndUnit) {
         std::function<void()> write;
         const char* message;
     } cases[] = {
-        {[] { RO::Write_Map_Synthesis_Template(1); }, " => Error opening file: missing/abc.inp Unit:21"},
-        {[] { RO::Write_Shelx_Ins_File(1); }, " => Error opening file: missing/abc.ins Unit:21"},
-        {[] { RO::Write_Superflip_Input_File(1); }, " => Error opening file: missing/abc.spf Unit:31"},
-        {[] { RO::Write_Drawing_Input_File(1); }, " => Error opening file: missing/abc1.sch Unit:18"},
+        {[] { RO::Write_Map_Synthesis_Template(Refinement_Model::Process_Job, 1); }, " => Error opening file: missing/abc.inp Unit:21"},
+        {[] { RO::Write_Shelx_Ins_File(Refinement_Model::Process_Job, 1); }, " => Error opening file: missing/abc.ins Unit:21"},
+        {[] { RO::Write_Superflip_Input_File(Refinement_Model::Process_Job, 1); }, " => Error opening file: missing/abc.spf Unit:31"},
+        {[] { RO::Write_Drawing_Input_File(Refinement_Model::Process_Job, 1); }, " => Error opening file: missing/abc1.sch Unit:18"},
     };
     for (const Case& c : cases) {
         Set_Job(1);
@@ -110,7 +110,7 @@ TEST_F(Outside_Inputs, OpenFailureStopsWithTheFileAndUnit) {
 TEST_F(Outside_Inputs, FileThatCannotBePutInPlace) {
     Set_Job(1);
     fs::create_directory("edma.input");
-    EXPECT_THROW(RO::Write_Edma_Input_File(1), Refinement_Model::Refinement_Stop);
+    EXPECT_THROW(RO::Write_Edma_Input_File(Refinement_Model::Process_Job, 1), Refinement_Model::Refinement_Stop);
     ASSERT_FALSE(screen.empty());
     EXPECT_EQ(screen.back(), " => Error writing file: edma.input");
     EXPECT_TRUE(fs::is_directory("edma.input"));

@@ -41,7 +41,7 @@ struct Plot_Files : ::testing::Test {
 TEST_F(Plot_Files, Code5ColumnsAndMarkers) {
     // One reflection of phase 2 in place of the second one of phase 1.
     Reflection_Arrays.IREFS(1, 0) = Packed(2, 1, 1, 1, 1);
-    Refinement_Output::Write_Pl_Files_Code5(1, Refl, 40.0f, 1000.0f);
+    Refinement_Output::Write_Pl_Files_Code5(Process_Job, 1, Refl, 40.0f, 1000.0f);
     const auto pl1 = test_support::Read_Lines("job.pl1");
     const auto pl2 = test_support::Read_Lines("job.pl2");
     ASSERT_EQ(pl1.size(), std::size_t(Points));
@@ -68,7 +68,7 @@ TEST_F(Plot_Files, Code5ColumnsAndMarkers) {
 TEST_F(Plot_Files, Code6MarkersInRealsAndNamesOfAMultiPatternJob) {
     Job.NPATT = 2;
     Job_File_State.Pattern_File_Numbering = true;  // as the job driver sets it for two patterns
-    Refinement_Output::Write_Pl_Files_Code6(1, Refl, 40.0f, 1000.0f);
+    Refinement_Output::Write_Pl_Files_Code6(Process_Job, 1, Refl, 40.0f, 1000.0f);
     Job_File_State.Pattern_File_Numbering = false;
     EXPECT_FALSE(fs::exists("job.pl1"));
     const auto pl1 = test_support::Read_Lines("job_1.pl1");
@@ -82,7 +82,7 @@ TEST_F(Plot_Files, Code6MarkersInRealsAndNamesOfAMultiPatternJob) {
 }
 
 TEST_F(Plot_Files, Code4KeepsTheModelAndBracketsExcludedRegions) {
-    Refinement_Output::Write_Pl_Files_Code4(1, Refl, 250.0f, 250.0f);
+    Refinement_Output::Write_Pl_Files_Code4(Process_Job, 1, Refl, 250.0f, 250.0f);
     EXPECT_FALSE(fs::exists("job.pl1"));
     EXPECT_FALSE(fs::exists("job.pl2"));
 
@@ -92,7 +92,7 @@ TEST_F(Plot_Files, Code4KeepsTheModelAndBracketsExcludedRegions) {
     Reflection_Arrays.REFS(2, 1, 0) = 12.05f;
     const std::vector<float> y(Pattern_Point_Arrays.Y.begin(), Pattern_Point_Arrays.Y.end());
     const std::vector<float> yc(Pattern_Point_Arrays.YC.begin(), Pattern_Point_Arrays.YC.end());
-    Refinement_Output::Write_Pl_Files_Code4(1, Refl, 20.5f, 250.0f);
+    Refinement_Output::Write_Pl_Files_Code4(Process_Job, 1, Refl, 20.5f, 250.0f);
     EXPECT_EQ(std::vector<float>(Pattern_Point_Arrays.Y.begin(), Pattern_Point_Arrays.Y.end()), y);
     EXPECT_EQ(std::vector<float>(Pattern_Point_Arrays.YC.begin(), Pattern_Point_Arrays.YC.end()), yc);
 

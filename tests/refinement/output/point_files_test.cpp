@@ -91,7 +91,7 @@ TEST_F(Point_Files, LayoutsOfPpl234ForEqualAndUnequalSteps) {
         SCOPED_TRACE(c.fixture);
         P(1).Ppl = c.ppl;
         P(1).Constant_Step = c.constant_step;
-        Write_Pattern_Point_File(1);
+        Write_Pattern_Point_File(Process_Job, 1);
         EXPECT_EQ(test_support::Read_Lines("pts.bac"), Fixture(c.fixture));
         EXPECT_FALSE(fs::exists("pts.bac.tmp"));
     }
@@ -101,13 +101,13 @@ TEST_F(Point_Files, EmptyPatternWritesHeadingsOnly) {
     P(1).NPTS = 0;
     for (int ppl : {2, 3}) {
         P(1).Ppl = ppl;
-        Write_Pattern_Point_File(1);
+        Write_Pattern_Point_File(Process_Job, 1);
         const std::vector<std::string> lines = test_support::Read_Lines("pts.bac");
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0], Fixture(ppl == 2 ? "bac_constant.txt" : "dif_constant.txt")[0]);
     }
     P(1).Ppl = 4;
-    Write_Pattern_Point_File(1);
+    Write_Pattern_Point_File(Process_Job, 1);
     EXPECT_EQ(test_support::Read_Lines("pts.bac").size(), 6u);
 }
 
@@ -116,7 +116,7 @@ TEST_F(Point_Files, InputBackgroundIsNeverReplaced) {
     P(1).Background_From_File = true;
     { std::ofstream("pts.bac") << "my background\n"; }
     Screen_Message_Capture screen;
-    Write_Pattern_Point_File(1);
+    Write_Pattern_Point_File(Process_Job, 1);
     EXPECT_EQ(test_support::Read_Lines("pts.bac"), std::vector<std::string>{"my background"});
     EXPECT_EQ(test_support::Read_Lines("pts_new.bac"), Fixture("bac_constant.txt"));
     ASSERT_EQ(screen.Lines().size(), 1u);
@@ -126,7 +126,7 @@ TEST_F(Point_Files, InputBackgroundIsNeverReplaced) {
     fs::remove("pts.bac");
     fs::remove("pts_new.bac");
     { std::ofstream("pbso4_data.bac") << "data background\n"; }
-    Write_Pattern_Point_File(1);
+    Write_Pattern_Point_File(Process_Job, 1);
     EXPECT_EQ(test_support::Read_Lines("pbso4_data.bac"), std::vector<std::string>{"data background"});
     EXPECT_EQ(test_support::Read_Lines("pts.bac"), Fixture("bac_constant.txt"));
     EXPECT_FALSE(fs::exists("pts_new.bac"));
@@ -138,14 +138,14 @@ TEST_F(Point_Files, DataFilesAndTheControlFileAreNeverReplaced) {
     P(1).Data_File_Name = "pts";
     P(1).Data_File_Extension = ".bac";
     { std::ofstream("pts.bac") << "observed data\n"; }
-    Write_Pattern_Point_File(1);
+    Write_Pattern_Point_File(Process_Job, 1);
     EXPECT_EQ(test_support::Read_Lines("pts.bac"), std::vector<std::string>{"observed data"});
     EXPECT_EQ(test_support::Read_Lines("pts_new.bac"), Fixture("dif_constant.txt"));
     // A simulated pattern whose name is a data file is refused.
     P(1).Data_File_Extension = ".sim";
     { std::ofstream("pts.sim") << "observed data\n"; }
     Screen_Message_Capture screen;
-    Write_Simulated_Counts(1);
+    Write_Simulated_Counts(Process_Job, 1);
     EXPECT_EQ(test_support::Read_Lines("pts.sim"), std::vector<std::string>{"observed data"});
     ASSERT_EQ(screen.Lines().size(), 1u);
     EXPECT_NE(screen.Lines()[0].find("not replaced"), std::string::npos);
@@ -154,18 +154,18 @@ TEST_F(Point_Files, DataFilesAndTheControlFileAreNeverReplaced) {
 TEST_F(Point_Files, MultiPatternNamesAndNoFallbackOnFailure) {
     Job_File_State.Pattern_File_Numbering = true;
     P(2).Ppl = 3;
-    Write_Pattern_Point_File(2);
+    Write_Pattern_Point_File(Process_Job, 2);
     EXPECT_EQ(test_support::Read_Lines("pts_2.bac"), Fixture("dif_constant.txt"));
-    EXPECT_EQ(TOF_Template_File_Name(), "pts_TOF_irf_file.irf");
+    EXPECT_EQ(TOF_Template_File_Name(Process_Job), "pts_TOF_irf_file.irf");
     for (int i = 0; i < N; ++i) Pattern_Point_Arrays.Y(i, 1) = 0.0f;
-    Write_Simulated_Counts(2);
+    Write_Simulated_Counts(Process_Job, 2);
     EXPECT_TRUE(fs::exists("pts_2.sim"));
     EXPECT_FALSE(fs::exists("pts.sim"));
 
     // A name that cannot be created stops the job; the data file's .bac is not tried.
     Job.Control_File_Code = "no_such_dir/pts";
     Job_Error = false;
-    EXPECT_THROW(Write_Pattern_Point_File(2), Refinement_Model::Refinement_Stop);
+    EXPECT_THROW(Write_Pattern_Point_File(Process_Job, 2), Refinement_Model::Refinement_Stop);
     EXPECT_EQ(Job_Error_Message, " => Error opening file: no_such_dir/pts_2.bac Unit:12");
     EXPECT_FALSE(fs::exists("pbso4_data.bac"));
 }
@@ -174,8 +174,8 @@ TEST_F(Point_Files, CompletedProfileAndPlotRange) {
     P(1).Job = 0;
     P(2).Job = 2;  // calculated only: the observed profile becomes the calculated one
     for (int i = 0; i < N; ++i) Pattern_Point_Arrays.Y(i, 1) = 0.0f;
-    Complete_Calculated_Profile(1);
-    Complete_Calculated_Profile(2);
+    Complete_Calculated_Profile(Process_Job, 1);
+    Complete_Calculated_Profile(Process_Job, 2);
     for (int i = 0; i < N; ++i) {
         EXPECT_EQ(Pattern_Point_Arrays.YC(i, 0), Ycalc[i] + Back[i]);
         EXPECT_EQ(Pattern_Point_Arrays.Y(i, 0), Yobs[i]);
@@ -190,11 +190,11 @@ TEST_F(Point_Files, SimulatedCountsOfAZeroProfileStayZero) {
     Job.Title = "COMMA simulated pattern";
     P(1).NPTS = 10;
     for (int i = 0; i < 10; ++i) Pattern_Point_Arrays.Y(i, 0) = 0.0f;
-    Write_Simulated_Counts(1);
+    Write_Simulated_Counts(Process_Job, 1);
     EXPECT_EQ(test_support::Read_Lines("pts.sim"), Fixture("sim_zero.txt"));
     // Non-zero means give whole counts, written as they now stand in the profile.
     for (int i = 0; i < 10; ++i) Pattern_Point_Arrays.Y(i, 0) = 40.0f + 100.0f * float(i);
-    Write_Simulated_Counts(1);
+    Write_Simulated_Counts(Process_Job, 1);
     const std::vector<std::string> lines = test_support::Read_Lines("pts.sim");
     ASSERT_EQ(lines.size(), 3u);
     for (int i = 0; i < 10; ++i) {
@@ -221,7 +221,7 @@ void Write_Monitor_File(const std::vector<float>& monitors, float end) {
 TEST_F(Point_Files, MonitorRescalingUsesAWorkArray) {
     // Nine pairs announced and given, seven points: the pattern's points bound the reading.
     Write_Monitor_File({500, 1500, 1000, 1000, 1500, 500, 1000, 9000, 9000}, 14.0f);
-    Rescale_Profile_By_Monitor(1);
+    Rescale_Profile_By_Monitor(Process_Job, 1);
     const float factor[N] = {0.5f, 1.5f, 1.0f, 1.0f, 1.5f, 0.5f, 1.0f};
     for (int i = 0; i < N; ++i) {
         EXPECT_EQ(Pattern_Point_Arrays.YC(i, 0), Ycalc[i] * factor[i]);
@@ -233,7 +233,7 @@ TEST_F(Point_Files, MonitorRescalingUsesAWorkArray) {
     // A zero mean monitor leaves the profile as it is and says so.
     Write_Monitor_File({0, 0, 0, 0, 0, 0, 0}, 13.0f);
     Screen_Message_Capture screen;
-    Rescale_Profile_By_Monitor(2);
+    Rescale_Profile_By_Monitor(Process_Job, 2);
     for (int i = 0; i < N; ++i) EXPECT_EQ(Pattern_Point_Arrays.YC(i, 1), Ycalc[i]);
     ASSERT_EQ(screen.Lines().size(), 1u);
     EXPECT_NE(screen.Lines()[0].find("mean monitor"), std::string::npos);
@@ -265,28 +265,28 @@ TEST_F(Point_Files, TofResolutionTemplate) {
     p.Detector_2Theta = 145.0f;
     Phase[0].Nvk = 0;
     Phase[0].Jbt = 0;
-    EXPECT_TRUE(Pattern_Gets_TOF_Template(1));
-    EXPECT_FALSE(Pattern_Gets_TOF_Template(2));
+    EXPECT_TRUE(Pattern_Gets_TOF_Template(Process_Job, 1));
+    EXPECT_FALSE(Pattern_Gets_TOF_Template(Process_Job, 2));
     const float d[4] = {1.0f, 1.0005f, 1.2f, 1.5f}, s2[4] = {12.5f, 13.0f, 14.25f, 20.5f}, g[4] = {0.5f, 0.6f, 0.75f, 1.25f};
     const float al[4] = {0.1f, 0.11f, 0.12f, 0.13f}, be[4] = {0.03f, 0.031f, 0.032f, 0.033f};
     for (int k = 0; k < 4; ++k) {
         Reflection_Arrays.REFS(k, 4, 0) = al[k];
         Reflection_Arrays.REFS(k, 5, 0) = be[k];
     }
-    Open_TOF_Resolution_Template();
-    Begin_TOF_Template_Bank(1);
-    for (int k = 0; k < 4; ++k) Write_TOF_Template_Reflection(1, 1, Tof_Reflection(k + 1, d[k], s2[k], g[k]));
-    End_TOF_Template_Bank(1);
-    Close_TOF_Resolution_Template();
+    Open_TOF_Resolution_Template(Process_Job);
+    Begin_TOF_Template_Bank(Process_Job, 1);
+    for (int k = 0; k < 4; ++k) Write_TOF_Template_Reflection(Process_Job, 1, 1, Tof_Reflection(k + 1, d[k], s2[k], g[k]));
+    End_TOF_Template_Bank(Process_Job, 1);
+    Close_TOF_Resolution_Template(Process_Job);
     EXPECT_EQ(test_support::Read_Lines("TOF_irf_file.irf"), Fixture("tof_template.txt"));
 
     // With Ioc 0 the bank has no d lines.
     p.Ioc = 0;
-    Open_TOF_Resolution_Template();
-    Begin_TOF_Template_Bank(1);
-    for (int k = 0; k < 4; ++k) Write_TOF_Template_Reflection(1, 1, Tof_Reflection(k + 1, d[k], s2[k], g[k]));
-    End_TOF_Template_Bank(1);
-    Close_TOF_Resolution_Template();
+    Open_TOF_Resolution_Template(Process_Job);
+    Begin_TOF_Template_Bank(Process_Job, 1);
+    for (int k = 0; k < 4; ++k) Write_TOF_Template_Reflection(Process_Job, 1, 1, Tof_Reflection(k + 1, d[k], s2[k], g[k]));
+    End_TOF_Template_Bank(Process_Job, 1);
+    Close_TOF_Resolution_Template(Process_Job);
     const std::vector<std::string> lines = test_support::Read_Lines("TOF_irf_file.irf");
     ASSERT_EQ(lines.size(), 15u);
     EXPECT_EQ(lines[13].substr(0, 13), "NPOINTS     0");

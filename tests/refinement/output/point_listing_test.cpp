@@ -33,7 +33,7 @@ TEST(Point_Listing, BlocksAndRest) {
         SCOPED_TRACE(c.points);
         Set_Up_Pattern(c.points, Refl);
         Per_Pattern_Block[0].Uni = c.uni;
-        const auto lines = Written("p.out", [] { Refinement_Output::List_Pattern_Points(1); }, 7);
+        const auto lines = Written("p.out", [] { Refinement_Output::List_Pattern_Points(Process_Job, 1); }, 7);
         const std::string header = std::string("1 ") + c.title + c.title + c.title + c.title;
         const bool rest = c.points % 240 != 0;
         ASSERT_EQ(lines.size(), rest ? 124u : 62u);

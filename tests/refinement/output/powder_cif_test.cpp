@@ -153,7 +153,7 @@ struct Powder_Cif : ::testing::Test {
     }
     std::vector<std::string> Written(const std::string& name = "pbso4_prof.cif") {
         const fs::path file = dir.path() / name;
-        Write_Powder_Pattern_CIF(file.string(), 1);
+        Write_Powder_Pattern_CIF(Process_Job, file.string(), 1);
         EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
         // The written files are kept for the gemmi check of scripts/refinement when asked.
         if (const char* keep = std::getenv("REFINORA_KEEP_CIF")) {
@@ -322,18 +322,18 @@ TEST_F(Powder_Cif, FileNamesOfPatternsSharingADataFile) {
     Per_Pattern_Block[1].Data_File_Name = "run8";
     Per_Pattern_Block[2].Data_File_Name = "run7";
     for (int t = 0; t < 3; ++t) Per_Pattern_Block[std::size_t(t)].Pattern_Flag = 1;
-    EXPECT_EQ(Powder_Pattern_CIF_Name(1), "job_1_prof.cif");
-    EXPECT_EQ(Powder_Pattern_CIF_Name(2), "run8_prof.cif");
-    EXPECT_EQ(Powder_Pattern_CIF_Name(3), "job_3_prof.cif");
+    EXPECT_EQ(Powder_Pattern_CIF_Name(Process_Job, 1), "job_1_prof.cif");
+    EXPECT_EQ(Powder_Pattern_CIF_Name(Process_Job, 2), "run8_prof.cif");
+    EXPECT_EQ(Powder_Pattern_CIF_Name(Process_Job, 3), "job_3_prof.cif");
     Per_Pattern_Block[2].Pattern_Flag = 0;  // an inactive pattern shares nothing
-    EXPECT_EQ(Powder_Pattern_CIF_Name(1), "run7_prof.cif");
+    EXPECT_EQ(Powder_Pattern_CIF_Name(Process_Job, 1), "run7_prof.cif");
     Job.NPATT = 1;
-    EXPECT_EQ(Powder_Pattern_CIF_Name(1), "run7_prof.cif");
+    EXPECT_EQ(Powder_Pattern_CIF_Name(Process_Job, 1), "run7_prof.cif");
 }
 
 TEST_F(Powder_Cif, AFileThatCannotBeWrittenLeavesTheOldOne) {
     const fs::path file = dir.path() / "missing_dir" / "x_prof.cif";
-    Write_Powder_Pattern_CIF(file.string(), 1);
+    Write_Powder_Pattern_CIF(Process_Job, file.string(), 1);
     EXPECT_FALSE(fs::exists(file));
     // An earlier file of the name is replaced only by a complete one.
     const fs::path old = dir.path() / "pbso4_prof.cif";

@@ -30,11 +30,11 @@ using namespace final_job_support;
 
 float Scale_Before_Output = 1.0f;
 // The end of the run on a pattern scaled up (observed, calculated and background alike).
-void Scaled_Final_Results(int max_phases) {
+void Scaled_Final_Results(Refinement_Model::Refinement_Job&, int max_phases) {
     const int n = Per_Pattern_Block[0].NPTS;
     for (auto* a : {&Pattern_Point_Arrays.Y, &Pattern_Point_Arrays.YC, &Pattern_Point_Arrays.BK})
         for (int i = 0; i < n; ++i) (*a)[std::size_t(i)] *= Scale_Before_Output;
-    Refinement_Output::Write_Final_Results(max_phases);
+    Refinement_Output::Write_Final_Results(Process_Job, max_phases);
 }
 
 struct Profile_Code_Job : Final_Job_Test {

@@ -43,15 +43,15 @@ struct Profile_File : ::testing::Test {
 };
 
 TEST_F(Profile_File, ColumnAndSteppedLayoutsMatchTheFortranFiles) {
-    const auto separate = Written("a.prf", [] { Refinement_Output::Write_Prf_File(1, Refl, 0, 20.5f, 250.0f); });
+    const auto separate = Written("a.prf", [] { Refinement_Output::Write_Prf_File(Process_Job, 1, Refl, 0, 20.5f, 250.0f); });
     EXPECT_EQ(separate, Fixture("separate_rows.prf"));
     Per_Pattern_Block[0].Prf = -3;
-    const auto combined = Written("b.prf", [] { Refinement_Output::Write_Prf_File(1, Refl, 0, 20.5f, 250.0f); });
+    const auto combined = Written("b.prf", [] { Refinement_Output::Write_Prf_File(Process_Job, 1, Refl, 0, 20.5f, 250.0f); });
     EXPECT_EQ(combined, Fixture("combined_rows.prf"));
     EXPECT_EQ(Per_Pattern_Block[0].Prf, -3);
     Per_Pattern_Block[0].Prf = 1;
     const auto stepped =
-        Written("c.prf", [] { Refinement_Output::Write_Stepped_Profile_File(1, 0, Refl, 0.05f, 250.0f); });
+        Written("c.prf", [] { Refinement_Output::Write_Stepped_Profile_File(Process_Job, 1, 0, Refl, 0.05f, 250.0f); });
     EXPECT_EQ(stepped, Fixture("stepped.prf"));
 }
 
@@ -63,7 +63,7 @@ TEST_F(Profile_File, ColumnFileReadBackGivesTheModel) {
         const float f = ymax >= 1.0e6f ? 0.1f : 1.0f;
         const float y = ymax * f;
         const int tick = int(y / 16.0f);
-        const auto lines = Written("r.prf", [&] { Refinement_Output::Write_Prf_File(1, Refl, 0, 20.5f, ymax); });
+        const auto lines = Written("r.prf", [&] { Refinement_Output::Write_Prf_File(Process_Job, 1, Refl, 0, 20.5f, ymax); });
         ASSERT_EQ(lines.size(), std::size_t(5 + Points + Refl));
         const auto& a = Pattern_Point_Arrays;
         const double tol = ymax >= 1.0e6f ? 0.5 : 0.0005;  // no decimals once scaled to 250000
@@ -103,7 +103,7 @@ TEST_F(Profile_File, ColumnFileReadBackGivesTheModel) {
 TEST_F(Profile_File, CombinedLayoutFallsBackWhenReflectionsOutnumberPoints) {
     Set_Up_Pattern(2, Refl);
     Per_Pattern_Block[0].Prf = -3;
-    const auto lines = Written("f.prf", [] { Refinement_Output::Write_Prf_File(1, Refl, 0, 20.5f, 250.0f); });
+    const auto lines = Written("f.prf", [] { Refinement_Output::Write_Prf_File(Process_Job, 1, Refl, 0, 20.5f, 250.0f); });
     EXPECT_EQ(Per_Pattern_Block[0].Prf, 3);
     ASSERT_EQ(lines.size(), std::size_t(5 + 2 + Refl));
     EXPECT_EQ(lines[2], "     2     1     0     0     1");
@@ -117,13 +117,13 @@ TEST_F(Profile_File, CombinedLayoutFallsBackWhenReflectionsOutnumberPoints) {
 TEST_F(Profile_File, OtherCodesNinePhasesAndEmptyBlocks) {
     for (const int code : {0, 1, 2, 4, 7, 8}) {
         Per_Pattern_Block[0].Prf = code;
-        EXPECT_TRUE(Written("o.prf", [] { Refinement_Output::Write_Prf_File(1, Refl, 0, 20.5f, 250.0f); }).empty())
+        EXPECT_TRUE(Written("o.prf", [] { Refinement_Output::Write_Prf_File(Process_Job, 1, Refl, 0, 20.5f, 250.0f); }).empty())
             << code;
     }
     Per_Pattern_Block[0].Prf = 3;
     Job.Nph = 9;
     for (int p = 3; p <= 9; ++p) Per_Pattern_Block[0].Phase[std::size_t(p - 1)].Reflection_Count = 0;
-    const auto nine = Written("n.prf", [] { Refinement_Output::Write_Prf_File(1, Refl, 0, 20.5f, 250.0f); });
+    const auto nine = Written("n.prf", [] { Refinement_Output::Write_Prf_File(Process_Job, 1, Refl, 0, 20.5f, 250.0f); });
     ASSERT_GE(nine.size(), 4u);
     EXPECT_EQ(nine[2], "     2     1     0     0     0     0     0     0     0     0     0     0     0     0     0     0");
     EXPECT_EQ(nine[3], "     0     0     1");
@@ -133,7 +133,7 @@ TEST_F(Profile_File, OtherCodesNinePhasesAndEmptyBlocks) {
     Per_Pattern_Block[0].Phase[0].Reflection_Count = 0;
     Per_Pattern_Block[0].Phase[1].Reflection_Count = 0;
     Per_Pattern_Block[0].Nex = 0;
-    const auto empty = Written("e.prf", [] { Refinement_Output::Write_Stepped_Profile_File(1, 0, 0, 0.0f, 99.99f); });
+    const auto empty = Written("e.prf", [] { Refinement_Output::Write_Stepped_Profile_File(Process_Job, 1, 0, 0, 0.0f, 99.99f); });
     const std::vector<std::string> tail = {"", "", "", "", "       0", ""};
     ASSERT_EQ(empty.size(), 5u + tail.size());
     EXPECT_EQ(std::vector<std::string>(empty.begin() + 5, empty.end()), tail);

@@ -430,7 +430,7 @@ Lines Atom_Block_Lines(const std::string& name) {
     o.status = runtime::Status::Replace;
     o.access = runtime::Access::Write;
     EXPECT_TRUE(runtime::Open(19, name, o).ok());
-    Refinement_Output::Write_RCF_Phase_Atom_Blocks(19, 1);
+    Refinement_Output::Write_RCF_Phase_Atom_Blocks(Refinement_Model::Process_Job, 19, 1);
     runtime::Close(19);
     return test_support::Read_Lines(name);
 }
@@ -443,7 +443,7 @@ struct Rcf_Atom_Lines : Rcf_Atom_Blocks {
     void SetUp() override {
         Reset_Model_Defaults(Refinement_Model::Process_Job);
         // What the head of phase 1 does: the atoms take the records from the first.
-        Refinement_Output::RCF_Block_State() = Refinement_Output::RCF_Phase_Block_State{};
+        Refinement_Output::RCF_Block_State(Refinement_Model::Process_Job) = Refinement_Output::RCF_Phase_Block_State{};
         Job.Nph = 1;
         Phase[0].Nat = 3;
     }

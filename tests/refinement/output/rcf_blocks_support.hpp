@@ -60,8 +60,8 @@ inline Lines Written_Phase_Lines(int n, const std::string& name = "blocks.txt") 
     o.access = runtime::Access::Write;
     const int unit = 19;
     EXPECT_TRUE(runtime::Open(unit, name, o).ok());
-    Refinement_Output::Write_RCF_Phase_Head_Blocks(unit, n);
-    Refinement_Output::Write_RCF_Phase_Atom_Blocks(unit, n);
+    Refinement_Output::Write_RCF_Phase_Head_Blocks(Process_Job, unit, n);
+    Refinement_Output::Write_RCF_Phase_Atom_Blocks(Process_Job, unit, n);
     runtime::Close(unit);
     return test_support::Read_Lines(name);
 }

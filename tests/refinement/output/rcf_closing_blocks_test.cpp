@@ -44,7 +44,7 @@ struct Closing_Blocks : ::testing::Test {
         o.status = runtime::Status::Replace;
         o.access = runtime::Access::Write;
         EXPECT_TRUE(runtime::Open(Out_Unit, path.string(), o).ok());
-        Refinement_Output::Write_RCF_Closing_Blocks(Out_Unit);
+        Refinement_Output::Write_RCF_Closing_Blocks(Process_Job, Out_Unit);
         runtime::Close(Out_Unit);
         return test_support::Read_File(path);
     }
@@ -261,10 +261,10 @@ TEST_F(Closing_Blocks, NoLimitsLeaveTheLimitsAlone) {
     // Only refined patterns bring their cell limits.
     Job.Nre = 2;
     Per_Pattern_Block[0].Pattern_Flag = 0;
-    Refinement_Output::Reset_Cell_Limits();
+    Refinement_Output::Reset_Cell_Limits(Process_Job);
     EXPECT_FLOAT_EQ(Parameter_Arrays.VLIM1[6], 1.0f);
     Per_Pattern_Block[0].Pattern_Flag = 1;
-    Refinement_Output::Reset_Cell_Limits();
+    Refinement_Output::Reset_Cell_Limits(Process_Job);
     EXPECT_FLOAT_EQ(Parameter_Arrays.VLIM1[6], 4.9f);
 }
 

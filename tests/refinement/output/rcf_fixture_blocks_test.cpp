@@ -26,8 +26,8 @@ std::string Written_Blocks(const fs::path& path) {
     o.status = runtime::Status::Replace;
     o.access = runtime::Access::Write;
     EXPECT_TRUE(runtime::Open(Out_Unit, path.string(), o).ok());
-    Refinement_Output::Write_RCF_Phase_Pattern_Groups(Out_Unit, 1);
-    Refinement_Output::Write_RCF_Closing_Blocks(Out_Unit);
+    Refinement_Output::Write_RCF_Phase_Pattern_Groups(Process_Job, Out_Unit, 1);
+    Refinement_Output::Write_RCF_Closing_Blocks(Process_Job, Out_Unit);
     runtime::Close(Out_Unit);
     return test_support::Read_File(path);
 }

@@ -42,11 +42,11 @@ void Set(Pattern_Record& r, int k, float value, float code = 0.0f) {
     r.Pattern_Code[std::size_t(k - 1)] = code;
 }
 
-std::vector<std::string> Write_Blocks(bool classic, void (*blocks)(RCF_Lines&, bool) = Refinement_Output::Write_RCF_Pattern_Blocks) {
+std::vector<std::string> Write_Blocks(bool classic, void (*blocks)(Refinement_Model::Refinement_Job&, RCF_Lines&, bool) = Refinement_Output::Write_RCF_Pattern_Blocks) {
     test_support::Report_File file(Unit, "rcf_pattern_blocks");
     EXPECT_TRUE(file.opened());
     RCF_Lines out{Unit, true};
-    blocks(out, classic);
+    blocks(Process_Job, out, classic);
     EXPECT_TRUE(out.ok);
     return test_support::Split_Lines(file.Output());
 }
@@ -313,7 +313,7 @@ TEST(Rcf_Pattern_Blocks, RangeLineForEveryPatternKind) {
     }
 }
 
-void Laue_Only(RCF_Lines& out, bool) { Refinement_Output::Write_RCF_Laue_Block(out, 1); }
+void Laue_Only(Refinement_Job& job, RCF_Lines& out, bool) { Refinement_Output::Write_RCF_Laue_Block(job, out, 1); }
 
 // Laue information: header by the models, intensity files, VARY and FIX lines, Chebyshev or
 // histogram spectrum, absorption and detector efficiency.

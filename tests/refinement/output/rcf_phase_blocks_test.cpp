@@ -101,7 +101,7 @@ struct Rcf_Phase_Head : Rcf_Phase_Blocks {
         o.status = runtime::Status::Replace;
         o.access = runtime::Access::Write;
         EXPECT_TRUE(runtime::Open(19, "head.txt", o).ok());
-        Refinement_Output::Write_RCF_Phase_Head_Blocks(19, 1);
+        Refinement_Output::Write_RCF_Phase_Head_Blocks(Refinement_Model::Process_Job, 19, 1);
         runtime::Close(19);
         return test_support::Read_Lines("head.txt");
     }

@@ -82,7 +82,7 @@ struct Profile_Groups : ::testing::Test {
         o.status = runtime::Status::Replace;
         o.access = runtime::Access::Write;
         EXPECT_TRUE(runtime::Open(Out_Unit, path.string(), o).ok());
-        Refinement_Output::Write_RCF_Phase_Pattern_Groups(Out_Unit, 1);
+        Refinement_Output::Write_RCF_Phase_Pattern_Groups(Process_Job, Out_Unit, 1);
         runtime::Close(Out_Unit);
         return test_support::Read_File(path);
     }

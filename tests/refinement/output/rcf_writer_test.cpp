@@ -139,7 +139,7 @@ TEST_P(Rcf_Round_Trip, GlobalAndPatternBlocksReadBackUnchanged) {
 
     Job.Rcf = 1;
     Refinement_Setup::Sequential_Mode = 0;
-    Write_RCF_Control_File();
+    Write_RCF_Control_File(Process_Job);
     // the model the later output uses is as it was (signs and bank angle put back)
     Expect_Same(before, Snapshot(npatt), code + " model after writing");
 
@@ -168,7 +168,7 @@ TEST_P(Rcf_Round_Trip, WholeFileReadsBackAndWritesItselfAgain) {
     const auto write = [&] {
         Job.Rcf = 1;
         Refinement_Setup::Sequential_Mode = 0;
-        Write_RCF_Control_File();
+        Write_RCF_Control_File(Process_Job);
         return Lines(dir.path() / (code + ".rcf"));
     };
     const auto text_of = [](const std::vector<std::string>& lines) {
@@ -241,7 +241,7 @@ TEST(Rcf_Writer_Integrated, OnePatternLayoutKeptAndModelReadBack) {
         const float lambda = Job.Lambda;
         Job.Rcf = 1;
         Refinement_Setup::Sequential_Mode = 0;
-        Write_RCF_Control_File();
+        Write_RCF_Control_File(Process_Job);
         EXPECT_TRUE(Job.Single_Pattern_Layout);
         const std::vector<std::string> written = Lines(dir.path() / (code + ".rcf"));
         ASSERT_GT(written.size(), 3u);
@@ -316,7 +316,7 @@ TEST_F(Rcf_Writer_Job, MultiPatternHeadLines) {
     p1.muR = 0.3f;
     Per_Pattern_Block[1].Ipr = -2;
     Per_Pattern_Block[1].Profile_Intensity_File_Name = "neutron_points";
-    Write_RCF_Control_File();
+    Write_RCF_Control_File(Process_Job);
 
     const auto lines = Written("xray_neutron_two_phases.rcf");
     ASSERT_GT(lines.size(), 3u);
@@ -346,7 +346,7 @@ TEST_F(Rcf_Writer_Job, OnePatternWithoutCommTitleTakesMultiPatternLayout) {
     ASSERT_TRUE(Job.Single_Pattern_Layout);
     Job.Current_Chi2 = 0.000123456f;
     Job.Rcf = 1;
-    Write_RCF_Control_File();
+    Write_RCF_Control_File(Process_Job);
     const auto expected = Expected_Global_Lines();
     const auto lines = Written("xray_one_phase.rcf");
     ASSERT_GT(lines.size(), 2u);
@@ -363,7 +363,7 @@ TEST_F(Rcf_Writer_Job, ClassicLayoutHead) {
     Job.Rcf = 1;
     Per_Pattern_Block[0].Data_File_Name = "xray_one_phase";
     Per_Pattern_Block[0].Data_File_Extension = ".dat";
-    Write_RCF_Control_File();
+    Write_RCF_Control_File(Process_Job);
     const auto lines = Written("xray_one_phase.rcf");
     ASSERT_GT(lines.size(), 4u);
     EXPECT_EQ(lines[0], "COMM anglesite");
@@ -381,7 +381,7 @@ TEST_F(Rcf_Writer_Job, AutomaticCodesWithNonContributingProfilePhase) {
     Phase[0].Jbt = 2;
     Per_Pattern_Block[1].Phase[1].Irf = 0;
     Per_Pattern_Block[0].Phase[1].Irf = 2;
-    Write_RCF_Control_File();
+    Write_RCF_Control_File(Process_Job);
     const auto lines = Written("xray_neutron_two_phases.rcf");
     Expect_In_Order(lines, {"!Nph Dum Ias Nre Cry Opt Aut", "   2   0   0   0   0   0   0",
                             "       0    !Number of refined parameters"});
@@ -395,7 +395,7 @@ TEST_F(Rcf_Writer_Job, NewFileDestination) {
     const auto original = Written("xray_neutron_two_phases.rcf");
     Write_Lines(dir_->path() / "xray_neutron_two_phases.new", {"old content"});
     Job.Rcf = 2;
-    Write_RCF_Control_File();
+    Write_RCF_Control_File(Process_Job);
     EXPECT_EQ(Written("xray_neutron_two_phases.rcf"), original);
     const auto lines = Written("xray_neutron_two_phases.new");
     ASSERT_GT(lines.size(), 5u);
@@ -404,7 +404,7 @@ TEST_F(Rcf_Writer_Job, NewFileDestination) {
 
     fs::remove(dir_->path() / "xray_neutron_two_phases.new");
     fs::create_directory(dir_->path() / "xray_neutron_two_phases.new.tmp");
-    Write_RCF_Control_File();
+    Write_RCF_Control_File(Process_Job);
     EXPECT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 100);
     EXPECT_FALSE(fs::exists(dir_->path() / "xray_neutron_two_phases.new"));
 }
@@ -416,7 +416,7 @@ TEST_F(Rcf_Writer_Job, FailedRewriteLeavesControlFileIntact) {
     const auto original = Written("xray_one_phase.rcf");
     fs::create_directory(dir_->path() / "xray_one_phase.rcf.tmp");
     Job.Rcf = 1;
-    Write_RCF_Control_File();
+    Write_RCF_Control_File(Process_Job);
     EXPECT_EQ(Written("xray_one_phase.rcf"), original);
 }
 
@@ -432,7 +432,7 @@ TEST_F(Rcf_Writer_Job, SequentialSeriesRenumbersDataFiles) {
     Per_Pattern_Block[0].Data_File_Extension = ".dat";
     Per_Pattern_Block[1].Data_File_Name = "bank_9";
     Per_Pattern_Block[1].Data_File_Extension = ".xye";
-    Write_RCF_Control_File();
+    Write_RCF_Control_File(Process_Job);
     EXPECT_FALSE(fs::exists(dir_->path() / "xray_neutron_two_phases.new"));
     const auto lines = Written("xray_neutron_two_phases.rcf");
     Expect_In_Order(lines, {"!File names of data(patterns) files", "run_100.dat", "bank_10.xye", "!",
@@ -458,7 +458,7 @@ TEST_F(Rcf_Writer_Job, PatternOfIntegratedIntensitiesInPowderJob) {
     Job.Ias = 1;
     Job.Dum = 1;
     Job.Rcf = 1;
-    Write_RCF_Control_File();
+    Write_RCF_Control_File(Process_Job);
     const auto first = Written("xray_neutron_two_phases.rcf");
     for (const std::string& l : first) {
         EXPECT_EQ(l.find("Background  for Pattern#  1"), std::string::npos) << l;
@@ -474,11 +474,11 @@ TEST_F(Rcf_Writer_Job, PatternOfIntegratedIntensitiesInPowderJob) {
     // written from the model read back (the reader's own settings for the phase taken), the
     // file writes itself again
     Job.Rcf = 1;
-    Write_RCF_Control_File();
+    Write_RCF_Control_File(Process_Job);
     const auto second = Written("xray_neutron_two_phases.rcf");
     ASSERT_TRUE(Read_Control_File("xray_neutron_two_phases"));
     Job.Rcf = 1;
-    Write_RCF_Control_File();
+    Write_RCF_Control_File(Process_Job);
     EXPECT_EQ(Written("xray_neutron_two_phases.rcf"), second);
 }
 

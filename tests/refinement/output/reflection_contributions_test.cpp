@@ -134,7 +134,7 @@ struct Reflection_Contributions : ::testing::Test {
 };
 
 TEST_F(Reflection_Contributions, PointsAndContributionsOfTheProfileMatchingPhase) {
-    Write_Reflection_Contributions_File(1, Points);
+    Write_Reflection_Contributions_File(Process_Job, 1, Points);
     const std::vector<std::string> lines = test_support::Read_Lines("spr.spr");
     // Points 11, 13, 15, 17 (twice), 21, 23, 25, 27 selected; 22.3 lies beyond Thmax. The
     // last point of the list is not written.
@@ -198,7 +198,7 @@ TEST_F(Reflection_Contributions, TimeOfFlightColumnsByNumberOfPhases) {
     }
     for (int nph : {1, 2}) {
         Job.Nph = nph;
-        Write_Reflection_Contributions_File(1, Points);
+        Write_Reflection_Contributions_File(Process_Job, 1, Points);
         const std::vector<std::string> lines = test_support::Read_Lines("spr.spr");
         ASSERT_GE(lines.size(), 5u);
         EXPECT_EQ(lines[2].substr(lines[2].size() - 30), "   TOF        TOF1        TOF2");
@@ -220,7 +220,7 @@ TEST_F(Reflection_Contributions, TimeOfFlightColumnsByNumberOfPhases) {
 
 TEST_F(Reflection_Contributions, EnergyDispersivePatternGivesTwoLines) {
     Per_Pattern_Block[0].Uni = 2;
-    Write_Reflection_Contributions_File(1, Points);
+    Write_Reflection_Contributions_File(Process_Job, 1, Points);
     EXPECT_EQ(test_support::Read_Lines("spr.spr").size(), 2u);
 }
 
@@ -238,7 +238,7 @@ TEST_F(Reflection_Contributions, NamesAlwaysEndInSpr) {
     for (const Case& c : cases) {
         Per_Pattern_Block[0].Profile_Intensity_File_Name = c.given;
         Job_File_State.Pattern_File_Numbering = c.numbered;
-        EXPECT_EQ(Reflection_Contributions_File_Name(1), c.name) << c.given;
+        EXPECT_EQ(Reflection_Contributions_File_Name(Process_Job, 1), c.name) << c.given;
     }
 }
 

@@ -97,9 +97,9 @@ struct Reflection_Exports : ::testing::Test {
         o.status = runtime::Status::Replace;
         o.access = runtime::Access::Write;
         EXPECT_TRUE(runtime::Open(unit, name, o).ok());
-        Begin_Reflection_Exports(1, 1);
-        for (const Final_Reflection& r : Reflections()) Write_Reflection_Export_Lines(1, 1, r);
-        End_Reflection_Exports(1, 1);
+        Begin_Reflection_Exports(Process_Job, 1, 1);
+        for (const Final_Reflection& r : Reflections()) Write_Reflection_Export_Lines(Process_Job, 1, 1, r);
+        End_Reflection_Exports(Process_Job, 1, 1);
         runtime::Close(unit);
         return test_support::Read_Lines(name);
     }
@@ -152,16 +152,16 @@ TEST_F(Reflection_Exports, IntensityListOfAProfileMatchingPhase) {
         Phase[0].Jbt = c.jbt;
         Phase[0].Nvk = c.nvk;
         fs::remove("rex1.hkl");
-        Begin_Reflection_Exports(1, 1);
-        for (const Final_Reflection& r : Reflections()) Write_Reflection_Export_Lines(1, 1, r);
+        Begin_Reflection_Exports(Process_Job, 1, 1);
+        for (const Final_Reflection& r : Reflections()) Write_Reflection_Export_Lines(Process_Job, 1, 1, r);
         EXPECT_FALSE(fs::exists("rex1.hkl"));  // written whole: in place once complete
-        End_Reflection_Exports(1, 1);
+        End_Reflection_Exports(Process_Job, 1, 1);
         EXPECT_EQ(test_support::Read_Lines("rex1.hkl"), Fixture(c.fixture));
     }
     // A multi-pattern job names it by the pattern too.
     Job_File_State.Pattern_File_Numbering = true;
-    Begin_Reflection_Exports(1, 1);
-    End_Reflection_Exports(1, 1);
+    Begin_Reflection_Exports(Process_Job, 1, 1);
+    End_Reflection_Exports(Process_Job, 1, 1);
     EXPECT_TRUE(fs::exists("rex1_1.hkl"));
 }
 
@@ -180,12 +180,12 @@ TEST_F(Reflection_Exports, GroupedIntensitiesLeaveOtherReflectionsAlone) {
     }
     Screen_Message_Capture screen;
     test_support::Report_File listing(7, "grouped_listing");
-    Begin_Reflection_Exports(1, 2);
+    Begin_Reflection_Exports(Process_Job, 1, 2);
     for (Final_Reflection r : Reflections()) {
         r.u += 3;
-        Write_Reflection_Export_Lines(1, 2, r);
+        Write_Reflection_Export_Lines(Process_Job, 1, 2, r);
     }
-    End_Reflection_Exports(1, 2);
+    End_Reflection_Exports(Process_Job, 1, 2);
     for (int row = 0; row < 8; ++row) {
         EXPECT_EQ(ra.FHASEN(row, 0), 0.5f + float(row));
         EXPECT_EQ(ra.FOBS(row, 0), 100.0f + float(row));
@@ -201,11 +201,11 @@ TEST_F(Reflection_Exports, SavFileAppendsHeadingLinesAndEndMark) {
     Per_Pattern_Block[0].Plot_Range_Low = 30.0f;
     Per_Pattern_Block[0].Plot_Range_High = 40.0f;
     { std::ofstream("rex.sav") << "an earlier run\n-100\n"; }
-    Write_Sav_Heading(1);
-    Begin_Reflection_Exports(1, 1);
-    for (const Final_Reflection& r : Reflections()) Write_Reflection_Export_Lines(1, 1, r);
-    End_Reflection_Exports(1, 1);
-    Close_Sav_File(1);
+    Write_Sav_Heading(Process_Job, 1);
+    Begin_Reflection_Exports(Process_Job, 1, 1);
+    for (const Final_Reflection& r : Reflections()) Write_Reflection_Export_Lines(Process_Job, 1, 1, r);
+    End_Reflection_Exports(Process_Job, 1, 1);
+    Close_Sav_File(Process_Job, 1);
     EXPECT_EQ(test_support::Read_Lines("rex.sav"), Fixture("sav_appended.txt"));
     EXPECT_FALSE(fs::exists("rex.sav.tmp"));
 }

@@ -77,7 +77,7 @@ TEST_F(Parameters, WorseChiSquaredDivertsToNewWithItsWarning) {
     Job.Reference_Chi2 = 2.0f;
     Job.Current_Chi2 = 3.0f;
     Screen_Message_Capture screen;
-    Save_Refined_Control_File(true);
+    Save_Refined_Control_File(Process_Job, true);
     EXPECT_EQ(Job.Rcf, 2);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "diverted.new"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "diverted.rcf"));
@@ -90,7 +90,7 @@ TEST_F(Parameters, WorseChiSquaredDivertsToNewWithItsWarning) {
     EXPECT_EQ(std::vector<std::string>(lines.end() - std::ptrdiff_t(warning.size()), lines.end()), warning);
     // Rcf = 2 from now on: a second save writes the .new file without the warning
     screen.Clear();
-    Save_Refined_Control_File(true);
+    Save_Refined_Control_File(Process_Job, true);
     for (const std::string& line : screen.Lines()) EXPECT_NE(line, warning[0]);
     Job.Control_File_Code.clear();
 }
@@ -106,7 +106,7 @@ TEST_F(Parameters, CorrelationsAboveFiftyPerCentWhateverTheirSign) {
     Rjac(1, 3) = 0.5f;     // 50 %: not above
     Rjac(2, 3) = 0.25390625f;  // 50.78 % rounds to 51
     Rjac(1, 4) = 1.0f;
-    const std::vector<std::string> lines = Correlation_Lines();
+    const std::vector<std::string> lines = Correlation_Lines(Process_Job);
     const std::vector<std::string> expected = {
         " -> Correlation of parameter: " + Name20("Scale_ph1_pat1") + "      with: " + Name20("Biso_Pb") + "  ->  -80%",
         " -> Correlation of parameter: " + Name20("Biso_Pb") + "      with: " + Name20("Zero_pat1") + "  ->   51%"};
@@ -116,7 +116,7 @@ TEST_F(Parameters, CorrelationsAboveFiftyPerCentWhateverTheirSign) {
     Job.N_Refined_Parameters = 1;
     Job.Mat = 3;
     test_support::Report_File listing(7, "save_decision_correlations");
-    Write_Correlation_Listing();
+    Write_Correlation_Listing(Process_Job);
     EXPECT_EQ(listing.Output(), "");
 }
 
@@ -135,7 +135,7 @@ TEST_F(Parameters, InverseMatrixAndCorrelationListing) {
         for (int j = 1; j <= 3; ++j) Rjac(i, j) = m[i - 1][j - 1];
     }
     test_support::Report_File listing(7, "save_decision_matrix");
-    Write_Correlation_Listing();
+    Write_Correlation_Listing(Process_Job);
     const std::vector<std::string> expected = test_support::Read_Lines(
         std::filesystem::path(REFINORA_TEST_DATA) / "save_decision" / "matrix_out.txt");
     ASSERT_EQ(expected.size(), 12u);
@@ -164,7 +164,7 @@ TEST_F(Parameters, SequentialRecordKeepsValuesAndAppendsItsBlocks) {
     Job.Current_Chi2 = 1.75f;
     std::vector<float> fraction(16, 0.0f), sigma(16, 0.0f);
     fraction[0] = 100.0f;
-    Write_Sequential_Record(fraction, sigma);
+    Write_Sequential_Record(Process_Job, fraction, sigma);
     EXPECT_EQ(Job.Rpa, -2);
     std::vector<std::string> lines = test_support::Read_Lines(dir.path() / "seqjob.seq");
     const std::size_t block = 6 + 1 + 3 + std::size_t(n);  // PARVAL takes two lines for 30 patterns
@@ -185,7 +185,7 @@ TEST_F(Parameters, SequentialRecordKeepsValuesAndAppendsItsBlocks) {
     // the next run of the sequence appends its block; the first stays as it was
     const std::vector<std::string> first = lines;
     Sequential_Files_Processed = 8;
-    Write_Sequential_Record(fraction, sigma);
+    Write_Sequential_Record(Process_Job, fraction, sigma);
     lines = test_support::Read_Lines(dir.path() / "seqjob.seq");
     ASSERT_EQ(lines.size(), 2 * block);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + std::ptrdiff_t(block)), first);
@@ -200,7 +200,7 @@ TEST_F(Parameters, FinalParameterList) {
     Parameter_Arrays.VALX[1] = 1.25f, Parameter_Arrays.SVALX[1] = 0.5f;
     Parameter_Arrays.VALX[2] = -0.0123f, Parameter_Arrays.SVALX[2] = 0.0004f;
     test_support::Report_File listing(7, "save_decision_parameters");
-    Write_Final_Parameter_List();
+    Write_Final_Parameter_List(Process_Job);
     const std::vector<std::string> lines = test_support::Split_Lines(listing.Output());
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[1], "     " + std::string(65, '-'));

@@ -126,10 +126,10 @@ TEST_F(Scene_Files, NuclearPhaseWithItsMagneticPartnerAppended) {
                  {1.0f, -1.0f, 0.5f, 0.1f, 0.2f, -0.3f, 0.25f}});
     Set_Atom(7, {"Fe2", "MFE3", {0.1265f, 0.125f, 0.125f}, "", 1, 1, 0, {0, 3.0f, 0, 0, 0, 0, 0}});
 
-    ASSERT_EQ(Refinement_Output::Magnetic_Scene_Partner(2), 1);
+    ASSERT_EQ(Refinement_Output::Magnetic_Scene_Partner(Process_Job, 2), 1);
     const auto lines = Written("scene_partner", [] {
-        Write_Structure_Viewer_File(1, 0, 131, 0);
-        Write_Structure_Viewer_File(2, 4, 131, 1);
+        Write_Structure_Viewer_File(Process_Job, 1, 0, 131, 0);
+        Write_Structure_Viewer_File(Process_Job, 2, 4, 131, 1);
     });
     EXPECT_EQ(lines, Fixture("nuclear_partner.scn"));
 }
@@ -148,7 +148,7 @@ TEST_F(Scene_Files, MagneticPhaseAloneInSphericalForm) {
     // Modulus 3 along Cartesian z, and an imaginary part of 1 along y.
     Set_Atom(1, {"Mn1", "MMN2", {0, 0, 0}, "# BOND Mn O 0 2.5", 1, 1, 1, {3.0f, 0, 0, 1.0f, 90.0f, 90.0f, 0}});
     Set_Atom(2, {"Mn2", "MV3", {0.5f, 0, 0.5f}, "# POLY Mn", 1, 2, 1, {2.0f, 45.0f, 90.0f, 0, 0, 0, 0.5f}});
-    const auto lines = Signed_Zeros_As_Zero(Written("scene_alone", [] { Write_Structure_Viewer_File(1, 0, 131, -1); }));
+    const auto lines = Signed_Zeros_As_Zero(Written("scene_alone", [] { Write_Structure_Viewer_File(Process_Job, 1, 0, 131, -1); }));
     EXPECT_EQ(lines, Fixture("magnetic_alone.scn"));
 }
 
@@ -170,12 +170,12 @@ TEST_F(Scene_Files, ConicalPhaseWithIrfZero) {
     // Mom, Phic, Phase, then the cone axis Phi, Theta of the first atom.
     Set_Atom(1, {"Cr1", "MCR3", {0, 0, 0}, "", 1, 1, 1, {2.0f, 30.0f, 0, 0.0f, 0.0f, 0, 0}});
     Set_Atom(2, {"Cr2", "MCR3", {0.5f, 0.5f, 0.5f}, "# COLOR GOLD CONN Cr Cr 0 3", 1, 1, 1, {2.0f, 90.0f, 0, 0, 0, 0, 0}});
-    auto lines = Signed_Zeros_As_Zero(Written("scene_conical", [] { Write_Structure_Viewer_File(1, 0, 131, -1); }));
+    auto lines = Signed_Zeros_As_Zero(Written("scene_conical", [] { Write_Structure_Viewer_File(Process_Job, 1, 0, 131, -1); }));
     EXPECT_EQ(lines, Fixture("conical.scn"));
 
     // Irf not 0: one K line and one moment line per atom, with the rotating components.
     Per_Pattern_Block[0].Phase[0].Irf = 2;
-    lines = Signed_Zeros_As_Zero(Written("scene_conical_irf", [] { Write_Structure_Viewer_File(1, 0, 131, -1); }));
+    lines = Signed_Zeros_As_Zero(Written("scene_conical_irf", [] { Write_Structure_Viewer_File(Process_Job, 1, 0, 131, -1); }));
     const std::vector<std::string> expected = Fixture("conical.scn");
     std::vector<std::string> reduced;
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -212,7 +212,7 @@ TEST_F(Scene_Files, NuclearAndMagneticPhase) {
     Set_Cell(1, 5.5f, 5.6f, 7.8f, 90.0f, 91.5f, 90.0f);
     Set_Atom(1, {"O1", "O", {0.25f, 0.25f, 0.0f}, "# COLOR BLUE"});
     Set_Atom(2, {"Mn1", "MMN3", {0, 0, 0}, "# BOND Mn O 0 2.2 POLY Mn", 1, 1, 1, {1.0f, 2.0f, 3.0f, 0, 0, 0, 0}});
-    const auto lines = Written("scene_jbt10", [] { Write_Structure_Viewer_File(1, 0, 131, -10); });
+    const auto lines = Written("scene_jbt10", [] { Write_Structure_Viewer_File(Process_Job, 1, 0, 131, -10); });
     EXPECT_EQ(lines, Fixture("jbt10.scn"));
 }
 
@@ -227,7 +227,7 @@ TEST_F(Scene_Files, StoredOperatorsRepeatedWithTheInversion) {
     p.Space_Group_Symbol = "P -1";
     Set_Cell(1, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f);
     Set_Lines(p, {"SYMM x,y,z", "MSYM u,v,w,0.0", "  symm -y,x-y,z+1/3", "SYMM x,q,z", "MSYM -u,v,-w,0.0"});
-    const auto lines = Written("scene_centric", [] { Write_Structure_Viewer_File(1, 0, 131, -1); });
+    const auto lines = Written("scene_centric", [] { Write_Structure_Viewer_File(Process_Job, 1, 0, 131, -1); });
     const std::vector<std::string> expected = {"SYMM x,y,z", "MSYM u,v,w,0.0", "  symm -y,x-y,z+1/3", "SYMM x,q,z",
                                                "MSYM -u,v,-w,0.0", "SYMM -x,-y,-z", "MSYM u,v,w,0.0",
                                                "SYMM y,-x+y,-z+1/3", "SYMM x,q,z", "MSYM -u,v,-w,0.0"};
@@ -251,7 +251,7 @@ TEST_F(Scene_Files, OperatorsFromTimeReversalFactors) {
     Set_Cell(1, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f);
     p.Time_Reversal[0] = 1;
     p.Time_Reversal[1] = -1;
-    auto lines = Written("scene_tr", [] { Write_Structure_Viewer_File(1, 0, 131, -10); });
+    auto lines = Written("scene_tr", [] { Write_Structure_Viewer_File(Process_Job, 1, 0, 131, -10); });
     const std::vector<std::string> ops = {"SYMM " + Refinement_Output::Scene_Field("x,y,z", 50), "MSYM u,v,w,0.0",
                                           "SYMM " + Refinement_Output::Scene_Field("-x,-y,-z", 50), "MSYM -u,-v,-w,0.0"};
     auto at = std::find(lines.begin(), lines.end(), "K     0.00000   0.00000   0.00000");
@@ -260,7 +260,7 @@ TEST_F(Scene_Files, OperatorsFromTimeReversalFactors) {
 
     // A list not given (first factor 0): the identity pair.
     p.Time_Reversal = {};
-    lines = Written("scene_tr0", [] { Write_Structure_Viewer_File(1, 0, 131, -10); });
+    lines = Written("scene_tr0", [] { Write_Structure_Viewer_File(Process_Job, 1, 0, 131, -10); });
     at = std::find(lines.begin(), lines.end(), "K     0.00000   0.00000   0.00000");
     ASSERT_NE(at, lines.end());
     EXPECT_EQ(std::vector<std::string>(at + 1, lines.end() - 1),
@@ -295,7 +295,7 @@ TEST_F(Scene_Files, BasisFunctionAtomsUnderEveryOperator) {
     Set_Atom(1, {"Fe1", "MFE3", {0.1f, 0.2f, 0.3f}, "", 1, 1, 0, {2.0f, 3.0f, 0, 0, 0, 0, 0.125f}});
     Set_Atom(2, {"O1", "O", {0.3f, 0.3f, 0.3f}, "", 0, 1, 0, {}});
     Set_Atom(3, {"Fe2", "MFE3", {0.5f, 0.0f, 0.0f}, "", 3, 1, 2, {1.0f, 0, 0, 0, 0, 0, 0}});
-    const auto lines = Written("scene_basis", [] { Write_Structure_Viewer_File(2, 0, 131, -1); });
+    const auto lines = Written("scene_basis", [] { Write_Structure_Viewer_File(Process_Job, 2, 0, 131, -1); });
     std::vector<std::string> atoms, moments;
     for (const std::string& l : lines) {
         if (l.rfind("MATOM ", 0) == 0) atoms.push_back(l);
@@ -336,7 +336,7 @@ TEST_F(Scene_Files, HelixMomentsFromTheirRotation) {
     Set_Cell(1, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f);
     const float mr = 3.0f, mi = 2.0f, chi = 20.0f, phi = 30.0f, theta = 50.0f;
     Set_Atom(1, {"Ho1", "MHO3", {0, 0, 0}, "", 1, 1, 1, {mr, mi, chi, phi, theta, 0, 0}});
-    const auto lines = Written("scene_helix", [] { Write_Structure_Viewer_File(1, 0, 131, -1); });
+    const auto lines = Written("scene_helix", [] { Write_Structure_Viewer_File(Process_Job, 1, 0, 131, -1); });
     const auto skp = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("SKP", 0) == 0; });
     ASSERT_NE(skp, lines.end());
     std::istringstream in(skp->substr(3));
@@ -387,7 +387,7 @@ TEST_F(Scene_Files, PairingKeyOfMagneticPhases) {
     for (const Case& c : cases) {
         Reset_Model_Defaults(Process_Job);
         for (std::size_t i = 0; i < c.names.size(); ++i) Phase[i].Phase_Name = c.names[i];
-        EXPECT_EQ(Refinement_Output::Magnetic_Scene_Partner(c.phase), c.partner) << c.names[0] << " / " << c.phase;
+        EXPECT_EQ(Refinement_Output::Magnetic_Scene_Partner(Process_Job, c.phase), c.partner) << c.names[0] << " / " << c.phase;
     }
 }
 
@@ -411,7 +411,7 @@ TEST_F(Scene_Files, ViewAndBackgroundTexts) {
     Set_Cell(1, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f);
     for (const Case& c : cases) {
         Phase[0].Phase_Name = c.name;
-        const auto lines = Written("scene_view", [] { Write_Structure_Viewer_File(1, 0, 131, 0); });
+        const auto lines = Written("scene_view", [] { Write_Structure_Viewer_File(Process_Job, 1, 0, 131, 0); });
         ASSERT_GE(lines.size(), 5u);
         EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()), c.expected) << c.name;
     }

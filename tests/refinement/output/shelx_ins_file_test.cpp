@@ -42,7 +42,7 @@ struct Shelx_Ins : Outside_Inputs_Job {
 
 TEST_F(Shelx_Ins, WholeFile) {
     Set_Oxide();
-    Write_Shelx_Ins_File(1);
+    Write_Shelx_Ins_File(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(File("abc.ins"), Fixture("shelx_ins.txt"));
     EXPECT_TRUE(No_Temporary_Files());
 }
@@ -52,7 +52,7 @@ TEST_F(Shelx_Ins, WholeFile) {
 TEST_F(Shelx_Ins, ReadsBackInCctbx) {
     SKIP_WITHOUT_CCTBX();
     Set_Oxide();
-    Write_Shelx_Ins_File(1);
+    Write_Shelx_Ins_File(Refinement_Model::Process_Job, 1);
     const double a = 5.1234, b = 6.2, c = 7.3, beta = 101.5 * M_PI / 180.0;
     const double as = 1.0 / (a * std::sin(beta)), bs = 1.0 / b, cs = 1.0 / (c * std::sin(beta));
     const double tp2 = 2.0 * M_PI * M_PI;
@@ -82,7 +82,7 @@ TEST_F(Shelx_Ins, SfacAndUnitAreTheCellContent) {
     // sites are 4-fold, of 192 general positions).
     const float chemical_cl = 0.0208f / (4.0f / 192.0f);
     const long na = std::lround(4.0f * 1.0f), cl = std::lround(4.0f * chemical_cl);
-    Write_Shelx_Ins_File(1);
+    Write_Shelx_Ins_File(Refinement_Model::Process_Job, 1);
     const auto lines = File("abc.ins");
     EXPECT_EQ(Line_Starting(lines, "SFAC"), "SFAC  Na  Cl");
     EXPECT_EQ(Line_Starting(lines, "UNIT"), "UNIT " + runtime::Format("(2I4)", na, cl));
@@ -104,7 +104,7 @@ TEST_F(Shelx_Ins, LattByLatticeAndCentrosymmetry) {
     };
     for (const Case& c : cases) {
         Set_Phase(1, c.symbol, {5.0f, 6.0f, 7.0f, 90.0f, 90.0f, 90.0f}, {});
-        Write_Shelx_Ins_File(1);
+        Write_Shelx_Ins_File(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(Line_Starting(File("abc.ins"), "LATT"), c.latt) << c.symbol;
     }
 }
@@ -121,7 +121,7 @@ TEST_F(Shelx_Ins, WavelengthOfIntegratedIntensities) {
     for (const Case& c : cases) {
         Per_Pattern_Block[0].Phase[0].Irf = c.irf;
         Job.Cry = c.cry;
-        Write_Shelx_Ins_File(1);
+        Write_Shelx_Ins_File(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(Line_Starting(File("abc.ins"), "CELL").substr(0, 13), c.cell) << c.irf << " " << c.cry;
     }
 }
@@ -137,8 +137,8 @@ TEST_F(Shelx_Ins, NamesOfMultiPatternJobs) {
     Per_Pattern_Block[2].Lambda1 = 1.2f;
     Set_Species(3, 1, "FE+3");
     Set_Species(3, 2, "O-2");
-    Write_Shelx_Ins_File(2);
-    Write_Shelx_Ins_File(3);
+    Write_Shelx_Ins_File(Refinement_Model::Process_Job, 2);
+    Write_Shelx_Ins_File(Refinement_Model::Process_Job, 3);
     EXPECT_FALSE(fs::exists("abc.ins"));
     EXPECT_EQ(Line_Starting(File("abc_2.ins"), "CELL").substr(0, 13), "CELL   2.4000");
     EXPECT_EQ(Line_Starting(File("abc_3.ins"), "CELL").substr(0, 13), "CELL   1.2000");
@@ -148,7 +148,7 @@ TEST_F(Shelx_Ins, NamesOfMultiPatternJobs) {
 TEST_F(Shelx_Ins, PhaseWithoutAtoms) {
     Set_Oxide();
     Phase[0].Nat = 0;
-    Write_Shelx_Ins_File(1);
+    Write_Shelx_Ins_File(Refinement_Model::Process_Job, 1);
     auto lines = File("abc.ins");
     auto expected = Fixture("shelx_ins.txt");
     // Every line but the occupancy remark, the contents and the atoms is as with atoms.
@@ -166,7 +166,7 @@ TEST_F(Shelx_Ins, PhaseWithoutAtoms) {
 TEST_F(Shelx_Ins, FirstSiteNotFull) {
     Set_Oxide();
     Atom[0].Param[4] = 0.8f;
-    Write_Shelx_Ins_File(1);
+    Write_Shelx_Ins_File(Refinement_Model::Process_Job, 1);
     const auto lines = File("abc.ins");
     EXPECT_EQ(Line_Starting(lines, "Fe1").substr(0, 58), "Fe1     1      0.10000     0.20000     0.30000    11.00000");
     EXPECT_EQ(Line_Starting(lines, "O1").substr(0, 58), "O1      2      0.00000     0.00000     0.00000    10.62500");
@@ -182,7 +182,7 @@ TEST_F(Shelx_Ins, MixedFirstSite) {
     Set_Species(1, 2, "Mn");
     Set_Phase(1, "P 21/c", {5.0f, 6.0f, 7.0f, 90.0f, 100.0f, 90.0f},
               {{"Fe1", "FE", 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 1}, {"Mn1", "MN", 0.1f, 0.2f, 0.3f, 0.5f, 0.3f, 2}});
-    Write_Shelx_Ins_File(1);
+    Write_Shelx_Ins_File(Refinement_Model::Process_Job, 1);
     const auto lines = File("abc.ins");
     EXPECT_EQ(Line_Starting(lines, "Fe1").substr(46, 12), "    10.70000");
     EXPECT_EQ(Line_Starting(lines, "Mn1").substr(46, 12), "    10.30000");

@@ -90,7 +90,7 @@ TEST_F(Size_Strain_Files, IsotropicLorentzianSizeIsTheScherrerSize) {
     const float y = 0.04f;
     Slot(16) = y;
     Refine(16, 2, 0.002f, "Y-size_ph1");
-    Write_Size_File(1, 1);
+    Write_Size_File(Process_Job, 1, 1);
     const std::vector<std::string> lines = test_support::Read_Lines("ssf_size_1.siz");
     ASSERT_EQ(lines.size(), 26u + Directions);
     EXPECT_EQ(lines[0], "  FILE containing size/correlation length (Angstroms) along any direction in space");
@@ -142,7 +142,7 @@ TEST_F(Size_Strain_Files, SizeAlongOneAxis) {
     Slot(53) = z3;
     Refine(53, 1, 0.005f, "Size3_ph1");
     Slot(16) = 0.01f;  // Y keeps the size finite at theta = 90
-    Write_Size_File(1, 1);
+    Write_Size_File(Process_Job, 1, 1);
     const std::vector<std::string> lines = test_support::Read_Lines("ssf_size_1.siz");
     ASSERT_EQ(lines.size(), 26u + Directions);
     EXPECT_EQ(lines[11].substr(0, 44), "             P( 3)  :     0.050000   +/-    ");
@@ -178,7 +178,7 @@ TEST_F(Size_Strain_Files, IsotropicStrainByPatternKind) {
         for (int s = 6; s <= 8; ++s) Slot(s) = 1.0f / 16.0f;
         Slot(c.uni == 0 ? 3 : 4) = c.gauss;
         Slot(c.uni == 0 ? 15 : 47) = c.lorentz;
-        Write_Strain_File(1, 1);
+        Write_Strain_File(Process_Job, 1, 1);
         const std::vector<std::string> lines = test_support::Read_Lines("ssf_strain_1.str");
         ASSERT_EQ(lines.size(), 33u + Directions) << c.uni;
         EXPECT_EQ(lines[0], "  FILE containing strain along any direction in space");
@@ -198,7 +198,7 @@ TEST_F(Size_Strain_Files, TwoDigitPhaseNames) {
     Job.Nph = 12;
     Cubic(11);
     Per_Pattern_Block[0].Phase[11].Profile_Value[15] = 0.05f;
-    Write_Size_File(12, 1);
+    Write_Size_File(Process_Job, 12, 1);
     EXPECT_TRUE(fs::exists("ssf_size_12.siz"));
     EXPECT_TRUE(fs::exists("ssf_size_12.bin"));
     EXPECT_FALSE(fs::exists("ssf_size_1.siz"));

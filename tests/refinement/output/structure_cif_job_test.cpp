@@ -70,7 +70,7 @@ std::vector<Lines> Cif_Of_Job(const std::string& rcf, const std::vector<std::str
         EXPECT_EQ(Refinement_Setup::Set_Up_Run_And_Report(Process_Job), Refinement_Setup::Run_Setup_End::Complete);
         for (int n = 1; n <= Job.NPATT; ++n) {
             const std::string name = code + (Job.NPATT > 1 ? "_" + std::to_string(n) : std::string()) + ".cif";
-            Refinement_Output::Write_Structure_CIF(name, Job.Nph, n);
+            Refinement_Output::Write_Structure_CIF(Process_Job, name, Job.Nph, n);
             files.push_back(test_support::Read_Lines(dir.path() / name));
             if (const char* keep = std::getenv("REFINORA_KEEP_CIF"); keep && *keep) {
                 fs::create_directories(keep);

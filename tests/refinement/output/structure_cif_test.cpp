@@ -170,7 +170,7 @@ struct Structure_Cif : ::testing::Test {
     // Writes the file (listing on unit 7) and returns its lines; the listing goes to `listing`.
     Lines Written(const std::string& name, std::string* listing = nullptr) {
         test_support::Report_File out(7, "structure_cif_listing");
-        Refinement_Output::Write_Structure_CIF(Path(name).string(), Job.Nph, 1);
+        Refinement_Output::Write_Structure_CIF(Process_Job, Path(name).string(), Job.Nph, 1);
         const std::string text = out.Output();
         if (listing) *listing = text;
         Keep(name);
@@ -454,11 +454,11 @@ TEST_F(Structure_Cif, ContentReportAgreesWithTheExportedOccupancies) {
         const std::string& row = out[head + 1];
         for (int k = 0; k < Phase[std::size_t(p - 1)].Nat; ++k) {
             const float percent = std::stof(row.substr(std::size_t(23 * k + 5), 8));
-            const auto occ = Refinement_Output::Structure_CIF_Occupancy(p, offset + k + 1, scale);
+            const auto occ = Refinement_Output::Structure_CIF_Occupancy(Process_Job, p, offset + k + 1, scale);
             EXPECT_NEAR(percent, 100.0f * occ.Value, 1e-3f) << k;
         }
     }
-    EXPECT_NEAR(Refinement_Output::Structure_CIF_Occupancy(2, 5, 0.9f).Value, 1.0f, 1e-6f);
+    EXPECT_NEAR(Refinement_Output::Structure_CIF_Occupancy(Process_Job, 2, 5, 0.9f).Value, 1.0f, 1e-6f);
 }
 
 TEST_F(Structure_Cif, TitleLineByPatternCountAndCommentMark) {
@@ -588,7 +588,7 @@ TEST_F(Structure_Cif, RewritingReplacesTheFile) {
     EXPECT_TRUE(Has(lines, "data_Second                        "));
     EXPECT_FALSE(Has(lines, "data_PbSO4_lead_sulphate           "));
     // A file that cannot be created leaves nothing behind and stops nothing.
-    Refinement_Output::Write_Structure_CIF((dir.path() / "missing" / "x.cif").string(), 2, 1);
+    Refinement_Output::Write_Structure_CIF(Process_Job, (dir.path() / "missing" / "x.cif").string(), 2, 1);
     EXPECT_FALSE(fs::exists(dir.path() / "missing"));
 }
 

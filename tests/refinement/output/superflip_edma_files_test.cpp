@@ -51,8 +51,8 @@ struct Charge_Flipping : Outside_Inputs_Job {
 
 TEST_F(Charge_Flipping, WholeFiles) {
     Set_Oxide();
-    Write_Superflip_Input_File(1);
-    Write_Edma_Input_File(1);
+    Write_Superflip_Input_File(Refinement_Model::Process_Job, 1);
+    Write_Edma_Input_File(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(File("abc.spf"), Fixture("superflip.txt"));
     EXPECT_EQ(File("edma.input"), Fixture("edma.txt"));
     EXPECT_TRUE(No_Temporary_Files());
@@ -75,8 +75,8 @@ TEST_F(Charge_Flipping, SpeciesNamesAndRoundedCounts) {
         Set_Species(1, 1, c.first);
         Set_Species(1, 2, c.second);
         Atom[2].Param[4] = c.second_occ;
-        Write_Superflip_Input_File(1);
-        Write_Edma_Input_File(1);
+        Write_Superflip_Input_File(Refinement_Model::Process_Job, 1);
+        Write_Edma_Input_File(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(Line_Starting(File("abc.spf"), "composition"), c.composition) << c.first << " " << c.second;
         EXPECT_EQ(Line_Starting(File("edma.input"), "composition"), c.composition);
     }
@@ -90,7 +90,7 @@ TEST_F(Charge_Flipping, CentredGroupAndSecondPhase) {
     Job.Nph = 2;
     Set_Species(1, 2, "O");
     Set_Phase(2, "F m -3 m", {4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f}, {{"O9", "O", 0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 2}});
-    Write_Superflip_Input_File(1);
+    Write_Superflip_Input_File(Refinement_Model::Process_Job, 1);
     const auto lines = File("abc.spf");
     EXPECT_EQ(Line_Starting(lines, "composition"), "composition   Cu2");
     EXPECT_EQ(Line_Starting(lines, "# Space group"), "# Space group  C 2/m");
@@ -102,8 +102,8 @@ TEST_F(Charge_Flipping, CentredGroupAndSecondPhase) {
 
 TEST_F(Charge_Flipping, PhaseWithoutAtoms) {
     Set_Phase(1, "P 21/c", {5.0f, 6.0f, 7.0f, 90.0f, 100.0f, 90.0f}, {});
-    Write_Superflip_Input_File(1);
-    Write_Edma_Input_File(1);
+    Write_Superflip_Input_File(Refinement_Model::Process_Job, 1);
+    Write_Edma_Input_File(Refinement_Model::Process_Job, 1);
     for (const char* name : {"abc.spf", "edma.input"})
         EXPECT_EQ(Line_Starting(File(name), "#composition"), "#composition C62 H46 N14 (cell content !)") << name;
 }
@@ -116,8 +116,8 @@ TEST_F(Charge_Flipping, NamesOfMultiPatternJobs) {
     Job_File_State.Pattern_File_Numbering = true;
     Set_Species(2, 1, "Mn");
     Set_Species(2, 2, "S");
-    Write_Superflip_Input_File(2);
-    Write_Edma_Input_File(2);
+    Write_Superflip_Input_File(Refinement_Model::Process_Job, 2);
+    Write_Edma_Input_File(Refinement_Model::Process_Job, 2);
     EXPECT_FALSE(fs::exists("abc.spf"));
     EXPECT_FALSE(fs::exists("edma.input"));
     const auto spf = File("abc_2.spf");

@@ -36,7 +36,7 @@ struct U_Tensor_Axes : ::testing::Test {
         LTMD_Unit_Cell::SET_CRYSTAL_CELL({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, Phase[0].Cell, "A");
         test_support::Report_File listing(7, "u_tensor_out");
         EXPECT_TRUE(listing.opened());
-        Analyse_U_Tensor(1, beta);
+        Analyse_U_Tensor(Process_Job, 1, beta);
         return test_support::Split_Lines(listing.Output());
     }
 };

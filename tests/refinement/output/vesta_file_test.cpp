@@ -33,7 +33,7 @@ TEST_F(Vesta_File, WholeFileWithBondsPolyhedraAndBox) {
     Atom[1].Atom_Comment = "# POLY Fe";
     Atom[2].Atom_Comment = "# conn O Fe 0.0 2.5";
     Phase[0].Cell_Info = "# box  -0.2 1.2 -0.2 1.2 -0.2 1.2";
-    Write_VESTA_File();
+    Write_VESTA_File(Refinement_Model::Process_Job);
     EXPECT_EQ(File("abc.vesta"), Fixture("vesta.txt"));
     EXPECT_TRUE(No_Temporary_Files());
 }
@@ -47,7 +47,7 @@ TEST_F(Vesta_File, WithoutKeywordsTheDefaults) {
     Set_Phase(2, "P 1", {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f}, {{"Fe9", "FE", 0.0f, 0.0f, 0.0f, 0.5f, 1.0f, 1}});
     Atom[3].Atom_Comment = "# POLY Fe CONN Fe Fe 0.0 3.0";
     Phase[1].Cell_Info = "# BOX 0 1 0 1 0 1";
-    Write_VESTA_File();
+    Write_VESTA_File(Refinement_Model::Process_Job);
     const auto lines = File("abc.vesta");
     EXPECT_EQ(Line_After(lines, "BOUND"), "    -0.1      1.1      -0.1      1.1      -0.1     1.1 ");
     EXPECT_EQ(Line_After(lines, "SBOND"), "  1  Fe  O   0.0 2.2  0  1  0  0  1");
@@ -75,7 +75,7 @@ TEST_F(Vesta_File, ImportedNamesAreTheFilesWritten) {
         Job.Cry = c.cry;
         Per_Pattern_Block[0].Pattern_Flag = c.pattern1_active ? 1 : 0;
         Per_Pattern_Block[0].Phase[0].Itypdata = c.itypdata;
-        Write_VESTA_File();
+        Write_VESTA_File(Refinement_Model::Process_Job);
         const auto lines = File("abc.vesta");
         EXPECT_EQ(Line_After(lines, "IMPORT_STRUCTURE"), c.structure) << c.npatt << " " << c.cry;
         EXPECT_EQ(Line_After(lines, "IMPORT_DENSITY 1"), c.density);
@@ -84,7 +84,7 @@ TEST_F(Vesta_File, ImportedNamesAreTheFilesWritten) {
 
 TEST_F(Vesta_File, PhaseWithoutAtoms) {
     Set_Phase(1, "P 1", {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f}, {});
-    Write_VESTA_File();
+    Write_VESTA_File(Refinement_Model::Process_Job);
     const auto lines = File("abc.vesta");
     EXPECT_EQ(Line_After(lines, "SBOND"), "  0 0 0 0");
     EXPECT_EQ(lines.back(), "POLYS  0");

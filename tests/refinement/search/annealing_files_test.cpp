@@ -64,11 +64,11 @@ protected:
 TEST_F(SearchAnnealingFiles, TemperatureTableAndConfigurationTrace) {
     Names({"X_C1_ph1", "Y_C1_ph1", "Biso_C1_ph1"});
     Phase[0].Phase_Name = "Test phase for the annealing run files";
-    Open_Annealing_Files(1);
-    Write_Annealing_Phase_Header(1, 1);
+    Open_Annealing_Files(Process_Job, 1);
+    Write_Annealing_Phase_Header(Process_Job, 1, 1);
     const std::vector<float> x = {0.125f, -0.5f, 1.75f}, mean = {0.25f, -0.375f, 123456.0f};
-    Write_Annealing_Cycle_Output(1, 1, 0, 3, 8.1f, 12.34567f, x);
-    Write_Annealing_Temperature_Line(3, 8.1f, 11.5f, 42.75f, 0.0625f, 1.0e-3f, mean);
+    Write_Annealing_Cycle_Output(Process_Job, 1, 1, 0, 3, 8.1f, 12.34567f, x);
+    Write_Annealing_Temperature_Line(Process_Job, 3, 8.1f, 11.5f, 42.75f, 0.0625f, 1.0e-3f, mean);
     Close_Annealing_Files(1);
     const auto e = Fixture("run_files.txt");
     ASSERT_EQ(e.size(), 7u);
@@ -82,11 +82,11 @@ TEST_F(SearchAnnealingFiles, OnlyTheFirst46ParametersAreTraced) {
     std::vector<std::string> names;
     for (int l = 1; l <= 50; ++l) names.push_back("P" + std::to_string(l));
     Names(names);
-    Open_Annealing_Files(1);
-    Write_Annealing_Phase_Header(1, 1);
+    Open_Annealing_Files(Process_Job, 1);
+    Write_Annealing_Phase_Header(Process_Job, 1, 1);
     const std::vector<float> x(50, 0.5f);
-    Write_Annealing_Cycle_Output(1, 1, 0, 1, 1.0f, 2.0f, x);
-    Write_Annealing_Temperature_Line(1, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, x);
+    Write_Annealing_Cycle_Output(Process_Job, 1, 1, 0, 1, 1.0f, 2.0f, x);
+    Write_Annealing_Temperature_Line(Process_Job, 1, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, x);
     Close_Annealing_Files(1);
     const auto anl = test_support::Read_Lines("runfiles.anl");
     const auto cfg = test_support::Read_Lines("runfiles.cfg");
@@ -115,11 +115,11 @@ TEST_F(SearchAnnealingFiles, FrameFileHeaders) {
     ph.Minus_K_Distinct = 'Y';
     ph.Propagation_Vectors[0] = {0.5f, 0.0f, 0.0f};
     ph.Propagation_Vectors[1] = {0.0f, 0.5f, -0.25f};
-    Open_Annealing_Files(1);
-    Write_Annealing_Phase_Header(1, 1);
+    Open_Annealing_Files(Process_Job, 1);
+    Write_Annealing_Phase_Header(Process_Job, 1, 1);
     // A rigid-body phase of Jbt -4: no structure-type line.
     ph.Jbt = -4;
-    Write_Annealing_Phase_Header(1, 1);
+    Write_Annealing_Phase_Header(Process_Job, 1, 1);
     Close_Annealing_Files(1);
     std::vector<std::string> expected = Fixture("frames.txt");
     const std::vector<std::string> magnetic = expected;
@@ -167,8 +167,8 @@ TEST_F(SearchAnnealingFiles, ModePhaseSnapshot) {
     Mode_Vector_Table.Entry.assign(1, Mode_Vector_Record{1, "Si1", "GM1", 0.1f, 0.0f, 0.2f, 1.0f});
     Per_Pattern_Block[0].Phase[0].Profile_Value[Standard_Profile_Slots] = 0.5f;
 
-    Open_Annealing_Files(1);
-    Write_Annealing_Cycle_Output(1, 1, 0, 1, 1.0f, 2.0f, std::vector<float>{0.0f});
+    Open_Annealing_Files(Process_Job, 1);
+    Write_Annealing_Cycle_Output(Process_Job, 1, 1, 0, 1, 1.0f, 2.0f, std::vector<float>{0.0f});
     const auto lines = test_support::Read_Lines(std::string(Snapshot_File_Name));
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "!Title: Current Structure output by Simulated Annealing");
@@ -195,7 +195,7 @@ TEST_F(SearchAnnealingFiles, ModePhaseSnapshot) {
     // A snapshot that cannot be created (a directory of that name) is skipped.
     fs::remove(std::string(Snapshot_File_Name));
     fs::create_directory(std::string(Snapshot_File_Name));
-    Write_Annealing_Cycle_Output(1, 1, 0, 1, 1.0f, 2.0f, std::vector<float>{0.0f});
+    Write_Annealing_Cycle_Output(Process_Job, 1, 1, 0, 1, 1.0f, 2.0f, std::vector<float>{0.0f});
     EXPECT_TRUE(fs::is_directory(std::string(Snapshot_File_Name)));
     Close_Annealing_Files(1);
     EXPECT_EQ(test_support::Read_Lines("runfiles.cfg").size(), 3u);  // the trace goes on
@@ -218,8 +218,8 @@ TEST_F(SearchAnnealingFiles, OrbitFramesCarryLabelsOnce) {
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
     ASSERT_TRUE(runtime::Open(Frame_File_Unit, "frames.snl", options).ok());
-    List_Atom_Orbits(1, 0, Frame_File_Unit);
-    List_Atom_Orbits(1, 0, Frame_File_Unit);
+    List_Atom_Orbits(Process_Job, 1, 0, Frame_File_Unit);
+    List_Atom_Orbits(Process_Job, 1, 0, Frame_File_Unit);
     runtime::Close(Frame_File_Unit);
     const auto lines = test_support::Read_Lines("frames.snl");
     ASSERT_EQ(lines.size(), 2u * (1u + 4u + 2u));
@@ -258,8 +258,8 @@ TEST_F(SearchAnnealingFiles, MagneticFrame) {
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
     ASSERT_TRUE(runtime::Open(Frame_File_Unit, "magnetic.snl", options).ok());
-    Write_Annealing_Magnetic_Atoms(1, 0, Frame_File_Unit);
-    Write_Annealing_Magnetic_Atoms(1, 0, Frame_File_Unit);
+    Write_Annealing_Magnetic_Atoms(Process_Job, 1, 0, Frame_File_Unit);
+    Write_Annealing_Magnetic_Atoms(Process_Job, 1, 0, Frame_File_Unit);
     runtime::Close(Frame_File_Unit);
 
     const auto e = Fixture("magnetic.txt");

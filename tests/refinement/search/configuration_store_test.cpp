@@ -100,7 +100,7 @@ TEST_F(SearchConfigurationStore, RanksAndLoadsBack) {
                             {1, 1.0f, 0.40f, 2.5f, 0.5f}};
     for (const Entry& e : stores) {
         X1() = e.x, X2() = 0.5f - e.x, Scale() = e.scale, Population() = e.population, B2() = 7.0f;
-        Store_Configuration(1, e.rank, 1, 1, 0, 2, e.cost, 0);
+        Store_Configuration(Process_Job, 1, e.rank, 1, 1, 0, 2, e.cost, 0);
     }
     const Entry rows[] = {{1, 1.0f, 0.40f, 2.5f, 0.5f}, {2, 3.0f, 0.20f, 1.5f, 0.3f}, {3, 5.0f, 0.10f, 1.0f, 0.2f}};
     for (const Entry& r : rows) {
@@ -114,7 +114,7 @@ TEST_F(SearchConfigurationStore, RanksAndLoadsBack) {
     EXPECT_EQ(Stored(2, 4), 0.0f);  // nothing beyond Nsolu
 
     X1() = 0.05f, X2() = 0.7f, Scale() = 9.0f, Population() = 0.9f, B2() = 4.0f;
-    Set_Configuration_Parameters(1, 1, 0, 2);
+    Set_Configuration_Parameters(Process_Job, 1, 1, 0, 2);
     EXPECT_FLOAT_EQ(X1(), 0.40f);
     EXPECT_FLOAT_EQ(X2(), 0.35f);  // multiplier -1: the opposite shift
     EXPECT_FLOAT_EQ(Scale(), 2.5f);
@@ -127,13 +127,13 @@ TEST_F(SearchConfigurationStore, RanksAndLoadsBack) {
 // configuration 1 is stored), and a rank beyond the rows stores nothing.
 TEST_F(SearchConfigurationStore, MoreSolutionsThanRowsKeepsTen) {
     Job.Nsolu = 12;
-    EXPECT_EQ(Kept_Solution_Count(), 10);
+    EXPECT_EQ(Kept_Solution_Count(Process_Job), 10);
     Screen_Message_Capture screen;
     for (int t = 1; t <= 12; ++t) {
         X1() = 0.01f * float(t);
-        Store_Configuration(1, 1, t, 1, 0, 2, 100.0f - float(t), 0);
+        Store_Configuration(Process_Job, 1, 1, t, 1, 0, 2, 100.0f - float(t), 0);
     }
-    Store_Configuration(1, 11, 13, 1, 0, 2, 0.0f, 0);
+    Store_Configuration(Process_Job, 1, 11, 13, 1, 0, 2, 0.0f, 0);
     ASSERT_EQ(screen.Lines().size(), 1u);
     EXPECT_EQ(screen.Lines()[0], " => Nsolu = 12: the search keeps the 10 best configurations only");
     for (int k = 1; k <= 10; ++k) {
@@ -141,7 +141,7 @@ TEST_F(SearchConfigurationStore, MoreSolutionsThanRowsKeepsTen) {
         EXPECT_FLOAT_EQ(Stored(2, k), 0.01f * float(13 - k)) << k;
     }
     Job.Nsolu = -1;
-    EXPECT_EQ(Kept_Solution_Count(), 0);
+    EXPECT_EQ(Kept_Solution_Count(Process_Job), 0);
 }
 
 TEST_F(SearchConfigurationStore, ListsNumbersAndValuesEightToALine) {
@@ -161,17 +161,17 @@ TEST_F(SearchConfigurationStore, ListsNumbersAndValuesEightToALine) {
     ASSERT_EQ(expected.size(), 4u);
 
     Screen_Message_Capture screen;
-    Store_Configuration(1, 2, 1, 1, 0, 2, 1.0f, 1);
+    Store_Configuration(Process_Job, 1, 2, 1, 1, 0, 2, 1.0f, 1);
     EXPECT_EQ(screen.Lines(), expected);  // configuration 1: no heading
 
     screen.Clear();
-    Store_Configuration(1, 2, 7, 1, 0, 2, 1.0f, 1);
+    Store_Configuration(Process_Job, 1, 2, 7, 1, 0, 2, 1.0f, 1);
     ASSERT_EQ(screen.Lines().size(), 5u);
     EXPECT_EQ(screen.Lines()[0], " => -> Parameters of configuration no.:       7");
     EXPECT_EQ(std::vector<std::string>(screen.Lines().begin() + 1, screen.Lines().end()), expected);
 
     screen.Clear();
-    Store_Configuration(1, 2, 7, 1, 0, 2, 1.0f, 0);
+    Store_Configuration(Process_Job, 1, 2, 7, 1, 0, 2, 1.0f, 0);
     EXPECT_TRUE(screen.Lines().empty());
 }
 
@@ -186,7 +186,7 @@ TEST_F(SearchConfigurationStore, RandomConfigurationsFromTheJobSeeds) {
         X1() = 0.2f, X2() = 0.3f, Scale() = 2.0f, Population() = 0.25f, B2() = 1.5f;
         Job.Random_Seeds.fill(seed);
         Refinement_Cycle::Init_Random_Seed(Job.Random_Seeds);
-        Set_Random_Configuration(1, 1, 0, 2);
+        Set_Random_Configuration(Process_Job, 1, 1, 0, 2);
         return Drawn{X1(), X2(), Scale(), Population(), B2()};
     };
     const Drawn a = draw(4711);
@@ -215,7 +215,7 @@ TEST_F(SearchConfigurationStore, RandomConfigurationsFromTheJobSeeds) {
     // Many draws stay inside the boxes.
     Refinement_Cycle::Init_Random_Seed(Job.Random_Seeds);
     for (int i = 0; i < 200; ++i) {
-        Set_Random_Configuration(1, 1, 0, 2);
+        Set_Random_Configuration(Process_Job, 1, 1, 0, 2);
         ASSERT_GE(X1(), 0.1f);
         ASSERT_LE(X1(), 0.4f);
         ASSERT_GE(Scale(), 1.0f);

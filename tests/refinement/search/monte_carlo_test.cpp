@@ -133,12 +133,12 @@ Search_Result Run_Search(const Search_Values& v) {
     // intensities, so a grid search (Cry -2) is switched on here, after the reading.
     static Search_Values values;
     values = v;
-    Refinement_Cycle::Job_Routines.Monte_Carlo = [](int pattern) {
+    Refinement_Cycle::Job_Routines.Monte_Carlo = [](Refinement_Model::Refinement_Job&, int pattern) {
         Job.Random_Seeds.fill(0);
         Job.Random_Seeds[0] = values.seeds[0];
         Job.Random_Seeds[1] = values.seeds[1];
         Job.Cry = values.cry;
-        Refinement_Search::Monte_Carlo_Search(pattern);
+        Refinement_Search::Monte_Carlo_Search(Process_Job, pattern);
         Job.Cry = 2;
     };
     result.ran = sx_job::Run_Job(
@@ -151,7 +151,7 @@ Search_Result Run_Search(const Search_Values& v) {
             result.seeds = {Job.Random_Seeds[0], Job.Random_Seeds[1]};
             result.irf = Per_Pattern_Block[0].Phase[0].Irf;
             const auto& ra = Reflection_Arrays;
-            const auto block = Refinement_Intensities::Phase_Intensity_Block(1, 1);
+            const auto block = Refinement_Intensities::Phase_Intensity_Block(Process_Job, 1, 1);
             for (int i = block.first; i <= block.last; ++i) {
                 result.calculated_sum += double(result.scale) * ra.FF(i - 1, 0) * ra.CORR(i - 1, 0);
                 result.observed_sum += ra.FOBS(i - 1, 0);

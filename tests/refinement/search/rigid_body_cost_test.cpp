@@ -102,15 +102,15 @@ struct Rigid_Body_Cost : ::testing::Test {
         }
         // Both runs tabulate all reflections (the same extinction corrections); the reference
         // run's table then ends one reflection short.
-        Refinement_Search::Tabulate_Atom_Reflection_Terms(1, 1, 0, Reflections, 1, Monoclinic_Metric().g);
-        if (!block) Refinement_Search::Tabulate_Atom_Reflection_Terms(1, 1, 0, Reflections - 1, 1, Monoclinic_Metric().g);
+        Refinement_Search::Tabulate_Atom_Reflection_Terms(Process_Job, 1, 1, 0, Reflections, 1, Monoclinic_Metric().g);
+        if (!block) Refinement_Search::Tabulate_Atom_Reflection_Terms(Process_Job, 1, 1, 0, Reflections - 1, 1, Monoclinic_Metric().g);
         std::vector<float> costs;
         ff.clear();
         for (int step = 0; step <= moves; ++step) {
             if (step > 0) Move(step);
             ++Job.Current_Cycle;
             float cost = -1.0f;
-            Annealing_Cost_Function(1, 1, 0, Reflections, 1, 1000.0f, cost);
+            Annealing_Cost_Function(Process_Job, 1, 1, 0, Reflections, 1, 1000.0f, cost);
             costs.push_back(cost);
             for (int row = 1; row <= Reflections; ++row) ff.push_back(a.FF(row - 1, 0));
         }
@@ -156,7 +156,7 @@ TEST_F(Rigid_Body_Cost, AnEvaluationAllocatesNothingOnceWarm) {
         Move(step + 2);
         ++Job.Current_Cycle;
         float cost = -1.0f;
-        Annealing_Cost_Function(1, 1, 0, Reflections, 1, 1000.0f, cost);
+        Annealing_Cost_Function(Process_Job, 1, 1, 0, Reflections, 1, 1000.0f, cost);
     }
     EXPECT_EQ(benchmark_support::Allocations.load() - before, 0);
 }

@@ -32,7 +32,7 @@ constexpr int Reflections = 60;
 
 float Cost(int first, int last, float sum_observed) {
     float cost = -1.0f;
-    Annealing_Cost_Function(1, 1, 0, first, last, sum_observed, cost);
+    Annealing_Cost_Function(Process_Job, 1, 1, 0, first, last, sum_observed, cost);
     return cost;
 }
 
@@ -42,7 +42,7 @@ struct Search_Cost : ::testing::Test {
     std::vector<Reflection> list;
     void SetUp() override {
         list = Set_Up_Phase(Reflections);
-        Refinement_Search::Tabulate_Atom_Reflection_Terms(1, 1, 0, Reflections, 1, Monoclinic_Metric().g);
+        Refinement_Search::Tabulate_Atom_Reflection_Terms(Process_Job, 1, 1, 0, Reflections, 1, Monoclinic_Metric().g);
         Slot(1) = 1.3f;
         Slot(2) = 0.7f;
         // Observations: about 0.8 of the calculated intensities with a ripple; every fourth
@@ -303,7 +303,7 @@ TEST_F(Search_Cost, ZeroSumsGiveAFiniteCost) {
 
 TEST_F(Search_Cost, PlotRequestFillsThePlotColumns) {
     float cost = 0.0f;
-    Annealing_Cost_Function(1, 1, 0, Reflections, 1, Sum_Observed(), cost, "plot");
+    Annealing_Cost_Function(Process_Job, 1, 1, 0, Reflections, 1, Sum_Observed(), cost, "plot");
     const auto& a = Reflection_Arrays;
     const auto& pa = Pattern_Point_Arrays;
     int j = 0;
@@ -350,7 +350,7 @@ TEST(Search_Cost_Block, FollowsEveryChangeOfTheConfiguration) {
                     Reflection_Arrays.ASFA(row - 1, 0) = 0.3f * float(row % 4);
                     Reflection_Arrays.BSFA(row - 1, 0) = -0.2f * float(row % 3);
                 }
-                Refinement_Search::Tabulate_Atom_Reflection_Terms(1, 1, 0, Reflections, 1, Monoclinic_Metric().g);
+                Refinement_Search::Tabulate_Atom_Reflection_Terms(Process_Job, 1, 1, 0, Reflections, 1, Monoclinic_Metric().g);
                 if (modes) Set_Modes({0.6f, -0.3f});
                 const Phase_Record& ph = Phase[0];
                 ASSERT_EQ(ph.Cen, std::string(symbol) == "P 21" ? 1 : 2);
@@ -443,9 +443,9 @@ TEST(Search_Cost_Magnetic, DomainsAndChiralFractionWeightTheMagneticValue) {
             {{float(ph.Cell.GR[0][0]), float(ph.Cell.GR[0][1]), float(ph.Cell.GR[0][2])},
              {float(ph.Cell.GR[1][0]), float(ph.Cell.GR[1][1]), float(ph.Cell.GR[1][2])},
              {float(ph.Cell.GR[2][0]), float(ph.Cell.GR[2][1]), float(ph.Cell.GR[2][2])}}};
-        Refinement_Search::Tabulate_Atom_Reflection_Terms(1, 1, 0, n, 1, metric);
+        Refinement_Search::Tabulate_Atom_Reflection_Terms(Process_Job, 1, 1, 0, n, 1, metric);
         float cost = 0.0f;
-        Annealing_Cost_Function(1, 1, 0, n, 1, 60.0f, cost);
+        Annealing_Cost_Function(Process_Job, 1, 1, 0, n, 1, 60.0f, cost);
         for (int row = n; row >= 1; --row) {
             const auto& x = hkl[std::size_t(n - row)];
             const std::array<float, 3> H = {float(x[0]), float(x[1]), float(x[2])};

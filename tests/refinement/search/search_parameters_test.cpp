@@ -96,7 +96,7 @@ TEST_F(SearchParameters, ReferencesAndMovesOfEveryFamily) {
     Search_Parameters({3, 5, 7, 9, 11});
 
     Search_Reference_Lists& lists = Search_References;
-    Build_Search_References(1, 2, 4, 2, Job.Nre, lists);
+    Build_Search_References(Process_Job, 1, 2, 4, 2, Job.Nre, lists);
     EXPECT_EQ(lists.Nre, 5);
     const int count[] = {3, 1, -2, 0, -1};
     for (int l = 1; l <= 5; ++l) EXPECT_EQ(lists.Count[std::size_t(l)], count[l - 1]) << "parameter " << l;
@@ -120,7 +120,7 @@ TEST_F(SearchParameters, ReferencesAndMovesOfEveryFamily) {
     for (const Move& m : moves) {
         float step = m.step;
         bool reduced = true;
-        Apply_Search_Parameter_Shift(1, 2, m.l, place, lists, step, reduced);
+        Apply_Search_Parameter_Shift(Process_Job, 1, 2, m.l, place, lists, step, reduced);
         EXPECT_EQ(place, m.place_after) << "parameter " << m.l;
         EXPECT_FALSE(reduced);
         EXPECT_EQ(step, m.step);
@@ -139,14 +139,14 @@ TEST_F(SearchParameters, ReferencesAndMovesOfEveryFamily) {
     place = 7;
     float back = -0.2f;
     bool reduced = true;
-    Apply_Search_Parameter_Shift(1, 2, 3, place, lists, back, reduced);
+    Apply_Search_Parameter_Shift(Process_Job, 1, 2, 3, place, lists, back, reduced);
     EXPECT_EQ(place, 8);
     EXPECT_FLOAT_EQ(Position_Value(1, 2, 39), 0.1f);
     EXPECT_FLOAT_EQ(Position_Value(1, 2, 98), 0.5f);
 
     // A second build starts from clean lists.
     Search_Parameters({9});
-    Build_Search_References(1, 2, 4, 2, Job.Nre, lists);
+    Build_Search_References(Process_Job, 1, 2, 4, 2, Job.Nre, lists);
     EXPECT_EQ(lists.Atom[1], 0);
     EXPECT_EQ(lists.Atom[6], 0);
     EXPECT_EQ(lists.Count[1], 0);
@@ -169,12 +169,12 @@ TEST_F(SearchParameters, MovesFollowDecodedCodewords) {
     Decode_Refinement_Codes_Only(Process_Job, highest);
     ASSERT_EQ(highest, 5);
     Search_Parameters({3, 5});
-    Build_Search_References(1, 1, 3, 0, Job.Nre, Search_References);
+    Build_Search_References(Process_Job, 1, 1, 3, 0, Job.Nre, Search_References);
     int place = 2;
     for (int l = 1; l <= 2; ++l) {
         float step = 0.1f;
         bool reduced = false;
-        Apply_Search_Parameter_Shift(1, 1, l, place, Search_References, step, reduced);
+        Apply_Search_Parameter_Shift(Process_Job, 1, 1, l, place, Search_References, step, reduced);
     }
     EXPECT_FLOAT_EQ(Atom_Value(1, 1), 0.6f);
     EXPECT_FLOAT_EQ(Atom_Value(2, 1), 0.4f);
@@ -225,14 +225,14 @@ TEST_F(SearchParameters, DomainMovesKeepTheDependentPopulationInRange) {
         }
         Carry_Population(1, c.component, 20, c.multiplier, c.d1[c.component - 1]);
         Search_Parameters({20});
-        Build_Search_References(1, 1, 0, 0, 1, Search_References);
+        Build_Search_References(Process_Job, 1, 1, 0, 0, 1, Search_References);
         ASSERT_EQ(Search_References.Count[1], -1);
         ASSERT_EQ(Search_References.Domain[1], c.component == 1 ? 1 : 3);
 
         int place = 1;
         float step = c.step;
         bool reduced = !c.reduced;
-        Apply_Search_Parameter_Shift(1, 1, 1, place, Search_References, step, reduced);
+        Apply_Search_Parameter_Shift(Process_Job, 1, 1, 1, place, Search_References, step, reduced);
         EXPECT_EQ(place, 1);
         EXPECT_FLOAT_EQ(step, c.step_after);
         EXPECT_EQ(reduced, c.reduced);
@@ -242,7 +242,7 @@ TEST_F(SearchParameters, DomainMovesKeepTheDependentPopulationInRange) {
         }
         // A rejected move is undone by the opposite step.
         float back = -step;
-        Apply_Search_Parameter_Shift(1, 1, 1, place, Search_References, back, reduced);
+        Apply_Search_Parameter_Shift(Process_Job, 1, 1, 1, place, Search_References, back, reduced);
         EXPECT_FALSE(reduced && back != 0.0f);
         for (int j = 0; j < 2; ++j) {
             EXPECT_NEAR(Domain(1).Population[std::size_t(j)], c.d1[j], 1e-6f) << "undone, domain 1";
@@ -267,7 +267,7 @@ TEST_F(SearchParameters, CollectTakesTheFirstCarrier) {
     Carry_Population(2, 1, 13, 1.0f, 0.2f);
     for (float& v : Parameter_Arrays.DVX) v = -7.0f;
 
-    Collect_Parameter_Values(1, 1, 0, 2);
+    Collect_Parameter_Values(Process_Job, 1, 1, 0, 2);
     const struct {
         int number;
         float value;
@@ -290,12 +290,12 @@ TEST_F(SearchParameters, SetByNumberMovesThePartners) {
     Carry_Position(1, 1, 3, 6, 1.0f, 0.0f);
     Carry_Atom(1, 4, 7, 1.0f, 2.0f);   // another number: untouched
 
-    Set_Parameter_By_Number(1, 1, 0, 2, 3, 0.3f);
+    Set_Parameter_By_Number(Process_Job, 1, 1, 0, 2, 3, 0.3f);
     EXPECT_FLOAT_EQ(Parameter_Arrays.DERIV[2], 0.1f);
     EXPECT_FLOAT_EQ(Parameter_Arrays.SHF[2], 0.2f);
-    Set_Parameter_By_Number(1, 1, 0, 2, 6, 0.2f);
-    Set_Parameter_By_Number(1, 1, 0, 2, 0, 5.0f);     // no parameter number 0
-    Set_Parameter_By_Number(1, 1, 0, 2, 1000, 5.0f);  // beyond the table
+    Set_Parameter_By_Number(Process_Job, 1, 1, 0, 2, 6, 0.2f);
+    Set_Parameter_By_Number(Process_Job, 1, 1, 0, 2, 0, 5.0f);     // no parameter number 0
+    Set_Parameter_By_Number(Process_Job, 1, 1, 0, 2, 1000, 5.0f);  // beyond the table
     const struct {
         float actual, expected;
     } values[] = {{Atom_Value(1, 1), 0.3f},           {Atom_Value(2, 1), 0.7f},        {Atom_Value(2, 5), 0.3f},
@@ -334,7 +334,7 @@ TEST_F(SearchParameters, ListCapacitiesStopTheRun) {
         c.model();
         Search_Parameters({1});
         Screen_Message_Capture screen;
-        EXPECT_THROW(Build_Search_References(1, 1, 40, 0, c.nre, Search_References), Refinement_Model::Refinement_Stop);
+        EXPECT_THROW(Build_Search_References(Process_Job, 1, 1, 40, 0, c.nre, Search_References), Refinement_Model::Refinement_Stop);
         ASSERT_FALSE(screen.Lines().empty());
         EXPECT_NE(screen.Lines().back().find(c.message), std::string::npos) << screen.Lines().back();
     }
@@ -342,7 +342,7 @@ TEST_F(SearchParameters, ListCapacitiesStopTheRun) {
     Reset_Model_Defaults(Process_Job);
     for (int f = 1; f <= 830; ++f) Carry_Position(1, 1, f, 1, 1.0f, 0.0f);
     Search_Parameters({1});
-    Build_Search_References(1, 1, 0, 0, 1, Search_References);
+    Build_Search_References(Process_Job, 1, 1, 0, 0, 1, Search_References);
     EXPECT_EQ(Search_References.Count[1], -830);
     EXPECT_EQ(Search_References.Phase_Pattern[830], 830);
 }

@@ -35,7 +35,7 @@ struct Search_Structure_Factors : ::testing::Test {
     void TearDown() override {
         Tear_Down();
     }
-    static void Tabulate() { Tabulate_Atom_Reflection_Terms(1, 1, 0, Reflections, 1, Monoclinic_Metric().g); }
+    static void Tabulate() { Tabulate_Atom_Reflection_Terms(Process_Job, 1, 1, 0, Reflections, 1, Monoclinic_Metric().g); }
 };
 
 // F^2, ASFA and BSFA of a row by one routine.
@@ -51,7 +51,7 @@ Result Row_Result(Routine routine, int row, const Reflection& x) {
 
 Result Search_Row(int row, const Reflection& x) {
     return Row_Result([](int r, const Phase_Record& ph, const Reflection& y) {
-        return Search_Nuclear_Structure_Factors(1, Reflections, r, 1, ph.Nsym, ph.Nat, 0, ph.Cen, y.H, y.s2);
+        return Search_Nuclear_Structure_Factors(Process_Job, 1, Reflections, r, 1, ph.Nsym, ph.Nat, 0, ph.Cen, y.H, y.s2);
     }, row, x);
 }
 Result Refinement_Row(int row, const Reflection& x) {
@@ -197,7 +197,7 @@ TEST_F(Search_Structure_Factors, TableLargerThanMaxPointStops) {
     list = Set_Up_Phase(Reflections, 60000);
     Pattern_Point_Arrays.VAR(0, 0) = 42.0f;
     Screen_Message_Capture capture;
-    EXPECT_THROW(Tabulate_Atom_Reflection_Terms(1, 1, 0, 6001, 1, Monoclinic_Metric().g), Refinement_Model::Refinement_Stop);
+    EXPECT_THROW(Tabulate_Atom_Reflection_Terms(Process_Job, 1, 1, 0, 6001, 1, Monoclinic_Metric().g), Refinement_Model::Refinement_Stop);
     ASSERT_EQ(capture.Lines().size(), 2u);
     EXPECT_EQ(capture.Lines()[0], " =>W A R N I N G: Number of atoms x Reflections too big!: NATM x NREF =   60010");
     EXPECT_EQ(capture.Lines()[1], " =>  To overcome this problem increase MaxPOINT above NATM x NREF in refinora.dim");
@@ -211,7 +211,7 @@ TEST_F(Search_Structure_Factors, EvaluationAllocatesNothing) {
     float sum = 0.0f;
     for (int row = Reflections; row >= 1; --row) {
         const Reflection& x = Of_Row(list, row);
-        sum += Search_Nuclear_Structure_Factors(1, Reflections, row, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, x.s2);
+        sum += Search_Nuclear_Structure_Factors(Process_Job, 1, Reflections, row, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, x.s2);
     }
     EXPECT_EQ(benchmark_support::Allocations.load() - before, 0);
     EXPECT_GT(sum, 0.0f);
@@ -227,7 +227,7 @@ TEST_F(Search_Structure_Factors, ModeSumsEqualTheRefinementRoutine) {
         for (int row = Reflections; row >= 1; --row) {
             const Reflection& x = Of_Row(list, row);
             const float search =
-                Search_Structure_Factor_Sums(1, Reflections, row, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, x.s2);
+                Search_Structure_Factor_Sums(Process_Job, 1, Reflections, row, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, x.s2);
             const float refinement =
                 Refinement_Calc::Symmetry_Mode_Structure_Factors(1, row, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, x.s2);
             EXPECT_NEAR(search, refinement, 2.0e-5f * refinement + 1.0e-4f) << amplitude[0] << " row " << row;
@@ -242,12 +242,12 @@ TEST_F(Search_Structure_Factors, ModePositionsAreFormedOncePerEvaluation) {
     Tabulate();
     Set_Modes({0.9f, -0.4f});
     const Reflection& x = Of_Row(list, 30);
-    const float before = Search_Structure_Factor_Sums(1, Reflections, 30, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, x.s2);
+    const float before = Search_Structure_Factor_Sums(Process_Job, 1, Reflections, 30, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, x.s2);
     // A new amplitude is not seen until the flag is cleared for the next evaluation.
     Per_Pattern_Block[0].Phase[0].Profile_Value[std::size_t(Standard_Profile_Slots)] = 3.0f;
-    EXPECT_EQ(Search_Structure_Factor_Sums(1, Reflections, 30, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, x.s2), before);
+    EXPECT_EQ(Search_Structure_Factor_Sums(Process_Job, 1, Reflections, 30, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, x.s2), before);
     Refinement_Search::Mode_Position_Table_Built[0] = false;
-    EXPECT_NE(Search_Structure_Factor_Sums(1, Reflections, 30, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, x.s2), before);
+    EXPECT_NE(Search_Structure_Factor_Sums(Process_Job, 1, Reflections, 30, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, x.s2), before);
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ Synthetic_Problem Problem;
 
 int Index_Of_Number(int b) { return b / 3 - 1; }
 
-void Synthetic_Cost(int, int, int, int first, int last, float observed, float& cost, std::optional<std::string_view>) {
+void Synthetic_Cost(Refinement_Job&, int, int, int, int first, int last, float observed, float& cost, std::optional<std::string_view>) {
     Problem.Observed.push_back(observed);
     Problem.First.push_back(first);
     Problem.Last.push_back(last);
@@ -135,17 +135,17 @@ void Synthetic_Cost(int, int, int, int first, int last, float observed, float& c
         return;
     }
 }
-void No_Tabulation(int, int, int, int, int, const std::array<std::array<float, 3>, 3>&) {}
-void No_References(int, int, int, int, int, Search_Reference_Lists&) {}
-void Shift(int, int, int l, int&, Search_Reference_Lists&, float& step, bool& reduced) {
+void No_Tabulation(Refinement_Job&, int, int, int, int, int, const std::array<std::array<float, 3>, 3>&) {}
+void No_References(Refinement_Job&, int, int, int, int, int, Search_Reference_Lists&) {}
+void Shift(Refinement_Job&, int, int, int l, int&, Search_Reference_Lists&, float& step, bool& reduced) {
     Problem.Value[std::size_t(l - 1)] += step;
     reduced = false;
 }
-void Collect(int, int, int, int) {
+void Collect(Refinement_Job&, int, int, int, int) {
     for (std::size_t l = 0; l < Problem.Value.size(); ++l) Parameter_Arrays.DVX[3 * (l + 1) - 1] = Problem.Value[l];
 }
-void Set_By_Number(int, int, int, int, int b, float v) { Problem.Value[std::size_t(Index_Of_Number(b))] = v; }
-void Store(int, int rank, int, int, int, int, float cost, int) {
+void Set_By_Number(Refinement_Job&, int, int, int, int, int b, float v) { Problem.Value[std::size_t(Index_Of_Number(b))] = v; }
+void Store(Refinement_Job&, int, int rank, int, int, int, int, float cost, int) {
     const int kept = std::min(Job.Nsolu, Max_Solutions);
     for (int j = kept; j > rank; --j) {
         Solution_Costs[std::size_t(j)] = Solution_Costs[std::size_t(j - 1)];
@@ -156,11 +156,11 @@ void Store(int, int rank, int, int, int, int, float cost, int) {
     for (std::size_t l = 0; l < Problem.Value.size(); ++l)
         Parameter_Arrays.SOLUC(3 * (l + 1) - 1, rank - 1) = Problem.Value[l];
 }
-void Load_Best(int, int, int, int) {
+void Load_Best(Refinement_Job&, int, int, int, int) {
     for (std::size_t l = 0; l < Problem.Value.size(); ++l) Problem.Value[l] = Parameter_Arrays.SOLUC(3 * (l + 1) - 1, 0);
 }
-void Write_Solutions(int) { ++Problem.Solution_Writes; }
-void No_Coefficients(int, int, int) {}
+void Write_Solutions(Refinement_Job&, int) { ++Problem.Solution_Writes; }
+void No_Coefficients(Refinement_Job&, int, int, int) {}
 
 class SearchAnnealing : public ::testing::Test {
 protected:
@@ -236,7 +236,7 @@ protected:
         {
             test_support::Report_File listing(7, "anneal_out");
             test_support::Report_File summary(8, "anneal_sum");
-            Simulated_Annealing_Search(1, Job.Nre);
+            Simulated_Annealing_Search(Process_Job, 1, Job.Nre);
             out.listing = test_support::Split_Lines(listing.Output());
             out.summary = test_support::Split_Lines(summary.Output());
         }
@@ -487,7 +487,7 @@ TEST_F(SearchAnnealing, RefusesSchedulesWithoutStatistics) {
         Job.Nconfg = c.ncyclm;
         Job.NumThCyc = c.numthcyc;
         Screen_Message_Capture screen;
-        EXPECT_THROW(Simulated_Annealing_Search(1, c.nre), Refinement_Model::Refinement_Stop);
+        EXPECT_THROW(Simulated_Annealing_Search(Process_Job, 1, c.nre), Refinement_Model::Refinement_Stop);
         ASSERT_FALSE(screen.Lines().empty());
         EXPECT_NE(screen.Lines().back().find(c.message), std::string::npos) << screen.Lines().back();
         EXPECT_FALSE(fs::exists("anneal.anl"));
@@ -504,18 +504,18 @@ TEST_F(SearchAnnealing, RefusesSchedulesWithoutStatistics) {
 namespace job {
 
 float& B(int atom) { return Atom[std::size_t(atom - 1)].Param[3]; }
-void Cost(int, int, int, int, int, float, float& cost, std::optional<std::string_view>) {
+void Cost(Refinement_Job&, int, int, int, int, int, float, float& cost, std::optional<std::string_view>) {
     cost = 100.0f * ((B(1) - 0.85f) * (B(1) - 0.85f) + (B(2) - 0.70f) * (B(2) - 0.70f));
 }
-void Shift_B(int, int, int l, int&, Search_Reference_Lists&, float& step, bool& reduced) {
+void Shift_B(Refinement_Job&, int, int, int l, int&, Search_Reference_Lists&, float& step, bool& reduced) {
     B(l) += step;
     reduced = false;
 }
-void Collect_B(int, int, int, int) {
+void Collect_B(Refinement_Job&, int, int, int, int) {
     for (int b = 2; b <= 3; ++b) Parameter_Arrays.DVX[std::size_t(b - 1)] = B(b - 1);
 }
-void Set_B(int, int, int, int, int b, float v) { B(b - 1) = v; }
-void Store_B(int, int rank, int, int, int, int, float cost, int) {
+void Set_B(Refinement_Job&, int, int, int, int, int b, float v) { B(b - 1) = v; }
+void Store_B(Refinement_Job&, int, int rank, int, int, int, int, float cost, int) {
     if (rank == 1 && Job.Nsolu > 1) {
         Solution_Costs[2] = Solution_Costs[1];
         for (int b = 2; b <= 3; ++b) Parameter_Arrays.SOLUC(b - 1, 1) = Parameter_Arrays.SOLUC(b - 1, 0);
@@ -523,7 +523,7 @@ void Store_B(int, int rank, int, int, int, int, float cost, int) {
     Solution_Costs[std::size_t(rank)] = cost;
     for (int b = 2; b <= 3; ++b) Parameter_Arrays.SOLUC(b - 1, rank - 1) = B(b - 1);
 }
-void Load_B(int, int, int, int) {
+void Load_B(Refinement_Job&, int, int, int, int) {
     for (int b = 2; b <= 3; ++b) B(b - 1) = Parameter_Arrays.SOLUC(b - 1, 0);
 }
 

@@ -67,7 +67,7 @@ TEST_F(Search_Solution_Writer, SolutionFilesReadBackToTheModelsPhaseAndTheModelK
     const float s_x = Atom[1].Param[0], pb_x = Atom[0].Param[0];
     // Whatever Irf the model holds, the file's Irf column is 0.
     Per_Pattern_Block[0].Phase[0].Irf = 4;
-    Refinement_Search::Write_Solution_Phase_Block(1);
+    Refinement_Search::Write_Solution_Phase_Block(Refinement_Model::Process_Job, 1);
     for (int j = 1; j <= 3; ++j) EXPECT_TRUE(fs::exists(Code + ".so" + std::to_string(j))) << j;
     EXPECT_FALSE(fs::exists(Code + ".so4"));
 
@@ -133,7 +133,7 @@ TEST_F(Search_Solution_Writer, MultiplierOfTenOrMoreIsRefused) {
         const std::vector<Atom_Codes> before = Codes_Of_Atoms(3);
         const float pb_x = Atom[0].Param[0];
         Screen_Message_Capture screen;
-        Refinement_Search::Write_Solution_Phase_Block(1);
+        Refinement_Search::Write_Solution_Phase_Block(Refinement_Model::Process_Job, 1);
         EXPECT_FALSE(fs::exists(Code + ".so1"));
         EXPECT_FALSE(fs::exists(Code + ".so3"));
         ASSERT_EQ(screen.Lines().size(), 1u);
@@ -144,7 +144,7 @@ TEST_F(Search_Solution_Writer, MultiplierOfTenOrMoreIsRefused) {
     }
     // Below 10 the same model is written.
     Atom[2].Code[0] = 9.5f;
-    Refinement_Search::Write_Solution_Phase_Block(1);
+    Refinement_Search::Write_Solution_Phase_Block(Refinement_Model::Process_Job, 1);
     EXPECT_TRUE(fs::exists(Code + ".so1"));
 }
 
@@ -153,25 +153,25 @@ TEST_F(Search_Solution_Writer, MultiplierOfTenOrMoreIsRefused) {
 // takes its reset values.
 TEST_F(Search_Solution_Writer, FileCountFollowsTheKeptSolutions) {
     Job.Nsolu = 0;
-    Refinement_Search::Write_Solution_Phase_Block(1);
+    Refinement_Search::Write_Solution_Phase_Block(Refinement_Model::Process_Job, 1);
     EXPECT_FALSE(fs::exists(Code + ".so1"));
     Job.Nsolu = 10;
     for (int k = 4; k <= 10; ++k) Refinement_Search::Solution_Costs[std::size_t(k)] = 10.0f + float(k);
-    Refinement_Search::Write_Solution_Phase_Block(1);
+    Refinement_Search::Write_Solution_Phase_Block(Refinement_Model::Process_Job, 1);
     EXPECT_TRUE(fs::exists(Code + ".so9"));
     EXPECT_FALSE(fs::exists(Code + ".so10"));
     for (int j = 1; j <= 9; ++j) fs::remove(Code + ".so" + std::to_string(j));
 
     Job.Nsolu = 3;
     Refinement_Search::Solution_Costs[3] = 9.9999E24f;
-    Refinement_Search::Write_Solution_Phase_Block(1);
+    Refinement_Search::Write_Solution_Phase_Block(Refinement_Model::Process_Job, 1);
     EXPECT_TRUE(fs::exists(Code + ".so2"));
     EXPECT_FALSE(fs::exists(Code + ".so3"));
     for (int j = 1; j <= 2; ++j) fs::remove(Code + ".so" + std::to_string(j));
 
     const float pb_x = Atom[0].Param[0];
     Refinement_Search::Solution_Costs[1] = 9.9999E34f;
-    Refinement_Search::Write_Solution_Phase_Block(1);
+    Refinement_Search::Write_Solution_Phase_Block(Refinement_Model::Process_Job, 1);
     EXPECT_FALSE(fs::exists(Code + ".so1"));
     EXPECT_EQ(Atom[0].Param[0], pb_x);
 }
@@ -199,7 +199,7 @@ TEST_F(Search_Solution_Writer, DomainPopulationsGetSignedCodeWordsAndTheModelKee
     ph.Command_Lines[0] = "MAGDOM  Pop: 0.5 0.0";
     ph.Command_Lines[1] = "magdom without colon";
     ph.Command_Lines[2] = "MAGDOM Pop: 0.5 0.0";
-    Refinement_Search::Write_Solution_Phase_Block(1);
+    Refinement_Search::Write_Solution_Phase_Block(Refinement_Model::Process_Job, 1);
     const Lines so = test_support::Read_Lines(Code + ".so1");
     const auto at = std::find(so.begin(), so.end(), "COMMANDS");
     ASSERT_NE(at, so.end());
@@ -235,7 +235,7 @@ TEST(Search_Solution_Writer_Rigid_Body, CodesAreZeroAndTheModelsAnglesAreUntouch
     std::vector<std::array<float, Atom_Parameter_Slots>> values;
     for (int i = 0; i < nat; ++i) values.push_back(Atom[std::size_t(i)].Param);
     const std::vector<Atom_Codes> before = Codes_Of_Atoms(nat);
-    Refinement_Search::Write_Solution_Phase_Block(1);
+    Refinement_Search::Write_Solution_Phase_Block(Refinement_Model::Process_Job, 1);
     for (int i = 0; i < nat; ++i) {
         EXPECT_EQ(Atom[std::size_t(i)].Param, values[std::size_t(i)]) << "atom " << i + 1;
         EXPECT_EQ(Codes_Of_Atoms(nat)[std::size_t(i)].Code, before[std::size_t(i)].Code) << "atom " << i + 1;
@@ -263,7 +263,7 @@ TEST(Search_Solution_Writer_Code_Words, CodesNotDecodedAreWrittenAsTheyStand) {
     std::fill(Parameter_Arrays.NUMPAR.begin(), Parameter_Arrays.NUMPAR.end(), 0);
     Job.Nsolu = 1;
     Refinement_Search::Solution_Costs[1] = 1.0f;
-    Refinement_Search::Write_Solution_Phase_Block(1);
+    Refinement_Search::Write_Solution_Phase_Block(Refinement_Model::Process_Job, 1);
     const Lines so = test_support::Read_Lines(Code + ".so1");
     const auto pb = std::find_if(so.begin(), so.end(), [](const std::string& l) { return l.rfind("Pb ", 0) == 0; });
     ASSERT_NE(pb, so.end());

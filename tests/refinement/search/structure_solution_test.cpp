@@ -358,9 +358,9 @@ void Set_Group(const std::map<std::string, double>& g) {
     }
 }
 
-void Evaluate_Costs(int pattern, int) {
+void Evaluate_Costs(Refinement_Model::Refinement_Job&, int pattern, int) {
     using namespace Refinement_Model;
-    const Refinement_Intensities::Intensity_Block block = Refinement_Intensities::Phase_Intensity_Block(pattern, 1);
+    const Refinement_Intensities::Intensity_Block block = Refinement_Intensities::Phase_Intensity_Block(Process_Job, pattern, 1);
     float sum = 0.0f;
     for (int i = block.first; i <= block.last; ++i) sum += Reflection_Arrays.FOBS(i - 1, pattern - 1);
     const Truth& t = *Cost_Truth;
@@ -374,7 +374,7 @@ void Evaluate_Costs(int pattern, int) {
         Set_Group(g);
         ++Job.Current_Cycle;  // as the search does: the group is set up again
         float cost = 0.0f;
-        Refinement_Search::Annealing_Cost_Function(pattern, 1, 0, block.last, block.first, sum, cost);
+        Refinement_Search::Annealing_Cost_Function(Process_Job, pattern, 1, 0, block.last, block.first, sum, cost);
         Costs.emplace_back(name, cost);
     }
     Costs.emplace_back("reflections", double(block.last - block.first + 1));
@@ -387,7 +387,7 @@ TEST_F(Structure_Solution, SearchCostOfTheTruthIsTheNoise) {
     const Refinement_Cycle::Job_Routine_Table saved = Refinement_Cycle::Job_Routines;
     Refinement_Intensities::Install_Intensity_Routines();
     Refinement_Cycle::Job_Routines.Simulated_Annealing = Evaluate_Costs;
-    Refinement_Cycle::Job_Routines.Final_Results = [](int) {};
+    Refinement_Cycle::Job_Routines.Final_Results = [](Refinement_Model::Refinement_Job&, int) {};
     bool stopped = false;
     {
         Refinement_Model::Screen_Message_Capture quiet;

@@ -306,7 +306,7 @@ TEST_F(Reflection_Lists, IllegalIrfAndMissingServicesStopNamingThemselves) {
     }
     // The other services this build lacks say so in the same way.
     const std::vector<std::pair<std::string, std::function<void()>>> missing = {
-        {"Build_Wavelength_Histogram", [] { Reflection_Services().Build_Wavelength_Histogram(); }},
+        {"Build_Wavelength_Histogram", [] { Reflection_Services().Build_Wavelength_Histogram(Process_Job); }},
         {"Magnetic_Form_Factor_Value", [] { Reflection_Services().Magnetic_Form_Factor(1, 1, 1, 0.1f); }},
         {"Orbital_Form_Factor_Options", [] { Reflection_Services().Orbital_Form_Factor(1, 1, 0.1f); }},
     };
@@ -318,7 +318,7 @@ TEST_F(Reflection_Lists, IllegalIrfAndMissingServicesStopNamingThemselves) {
     // The flipping-ratio simulation only adjusts starting scales: without it nothing is
     // rescaled, and the screen says so.
     std::array<float, Max_Phases> ratios{};
-    EXPECT_FALSE(bench.Run([&] { ratios = Reflection_Services().Simulate_Flipping_Ratios(1); }));
+    EXPECT_FALSE(bench.Run([&] { ratios = Reflection_Services().Simulate_Flipping_Ratios(Process_Job, 1); }));
     for (float r : ratios) EXPECT_EQ(r, 1.0f);
     EXPECT_NE(bench.Screen().back().find("Simulate_Flipping_Ratios is not available"), std::string::npos);
     // A service put in place is called with the phase's numbers and orientation matrix.
@@ -397,7 +397,7 @@ TEST_F(Reflection_Lists, SecondDecodingEndsTheSetUpOnACodesError) {
     Atom[0].Code[0] = 0.0f;
     Phase[0].Phase_Without_Atom_Codes = false;
     static int histograms = 0;
-    Reflection_Services().Build_Wavelength_Histogram = [] { ++histograms; };
+    Reflection_Services().Build_Wavelength_Histogram = [] (Refinement_Model::Refinement_Job&) { ++histograms; };
     Observed_Bench::Pattern(2).Uni = 10;
     EXPECT_TRUE(Check_Codes_After_Reflections(Process_Job));
     EXPECT_EQ(histograms, 1);

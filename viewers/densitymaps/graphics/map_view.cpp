@@ -384,8 +384,8 @@ void Trace_Contours(Section_Layout& layout) {
         LTMD::Matrix<float> d(mh, mv);
         for (int j = 0; j < mv; ++j)
             for (int i = 0; i < mh; ++i) d(i, j) = section.section_grid[std::size_t(i) + std::size_t(mh) * std::size_t(j)];
-        LTMD_Density_Map::Contour_Grid_Lines(d, 0, mh - 1, 0, mv - 1, std::span<const float>(buffers.grid_h.data(), std::size_t(mh)),
-                                             std::span<const float>(buffers.grid_v.data(), std::size_t(mv)),
+        LTMD_Density_Map::Contour_Grid_Lines({d, 0, mh - 1, 0, mv - 1, std::span<const float>(buffers.grid_h.data(), std::size_t(mh)),
+                                              std::span<const float>(buffers.grid_v.data(), std::size_t(mv))},
                                              Drawing_Part().Drawing_Levels.levels, layout.point_count, buffers.contour_points);
     }
 }

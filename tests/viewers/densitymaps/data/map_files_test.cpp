@@ -404,7 +404,7 @@ TEST_F(Map_Files, TheRefinementsDensityMapLoads) {
     const std::array<float, 7> ff = {1.0f, 0.8f, 0.0f, 0.0f, 0.6f, 0.0f, 3.0f};
     for (std::size_t k = 0; k < ff.size(); ++k) a.Param[18 + k] = ff[k];
     Job.Orbital_Frame[0].Radial_Exponents = {0, 2, 0, 0, 0, 0};
-    Refinement_Output::Write_Magnetisation_Density_Map(1, 0, 1);
+    Refinement_Output::Write_Magnetisation_Density_Map(Process_Job, 1, 0, 1);
     Reset_Model_Defaults(Refinement_Model::Process_Job);
     ASSERT_TRUE(fs::exists("mdm_dens.bin"));
 

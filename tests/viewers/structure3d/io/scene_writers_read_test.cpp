@@ -143,13 +143,13 @@ TEST_F(SceneFilesOfTheSuite, RefinementPhaseSceneWithItsMagneticPartner) {
     Set_Atom(5, "Fe1", "MFE3", {0.125f, 0.125f, 0.125f}, "# COLOR RED", 1, 1, 1, {0, 0, 4.5f, 0, 0, 0, 0});
     Set_Atom(6, "Fe2", "MFE3", {0.5f, 0.5f, 0.5f}, "# ENVELOP ENVELOPCOL 0.3 0.3 0.5 1", 1, 1, 2,
              {1.0f, -1.0f, 0.5f, 0.1f, 0.2f, -0.3f, 0.25f});
-    ASSERT_EQ(Refinement_Output::Magnetic_Scene_Partner(2), 1);
+    ASSERT_EQ(Refinement_Output::Magnetic_Scene_Partner(Process_Job, 2), 1);
     std::string text;
     {
         test_support::Report_File file(131, "scenexa_refinement_scene");
         ASSERT_TRUE(file.opened());
-        Refinement_Output::Write_Structure_Viewer_File(1, 0, 131, 0);
-        Refinement_Output::Write_Structure_Viewer_File(2, 4, 131, 1);
+        Refinement_Output::Write_Structure_Viewer_File(Process_Job, 1, 0, 131, 0);
+        Refinement_Output::Write_Structure_Viewer_File(Process_Job, 2, 4, 131, 1);
         text = file.Output();
     }
     Reset_Model_Defaults(Refinement_Model::Process_Job);
