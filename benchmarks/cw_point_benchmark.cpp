@@ -109,8 +109,8 @@ void Pass() {
     const int maxreflx = Refinement_Limits.MaxREFLX;
     for (int i = 1; i <= Points; ++i) {
         const int K = pts.KR(i - 1, 0);
-        Refinement_Cycle::Set_Point_Window(1, K % maxreflx, (K / maxreflx) % maxreflx);
-        Refinement_Cycle::Calc_Point_Profile_CW(i, 1, pts.TXV(i - 1, 0));
+        Refinement_Cycle::Set_Point_Window(Refinement_Model::Process_Job, 1, K % maxreflx, (K / maxreflx) % maxreflx);
+        Refinement_Cycle::Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, 1, pts.TXV(i - 1, 0));
     }
 }
 

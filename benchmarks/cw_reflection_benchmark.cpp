@@ -91,11 +91,11 @@ int Build_Model() {
 void BM_Calc_Reflection_CW(benchmark::State& state) {
     const int nref = Build_Model();
     int g = 0, l = 0;
-    for (int k = 1; k <= nref; ++k) Refinement_Cycle::Calc_Reflection_CW(k, 1, g, l);
+    for (int k = 1; k <= nref; ++k) Refinement_Cycle::Calc_Reflection_CW(Refinement_Model::Process_Job, k, 1, g, l);
     long long made = 0;
     for (auto _ : state) {
         const long long before = Allocations.load();
-        for (int k = 1; k <= nref; ++k) Refinement_Cycle::Calc_Reflection_CW(k, 1, g, l);
+        for (int k = 1; k <= nref; ++k) Refinement_Cycle::Calc_Reflection_CW(Refinement_Model::Process_Job, k, 1, g, l);
         made = Allocations.load() - before;
         benchmark::DoNotOptimize(Parameter_Arrays.DERSTO.data());
     }
@@ -109,12 +109,12 @@ void BM_Calc_Reflection_CW(benchmark::State& state) {
 void BM_Order_Reflections_By_Point(benchmark::State& state) {
     const int nref = Build_Model();
     int g = 0, l = 0;
-    for (int k = 1; k <= nref; ++k) Refinement_Cycle::Calc_Reflection_CW(k, 1, g, l);
-    Refinement_Cycle::Order_Reflections_By_Point(1, Points);
+    for (int k = 1; k <= nref; ++k) Refinement_Cycle::Calc_Reflection_CW(Refinement_Model::Process_Job, k, 1, g, l);
+    Refinement_Cycle::Order_Reflections_By_Point(Refinement_Model::Process_Job, 1, Points);
     long long made = 0;
     for (auto _ : state) {
         const long long before = Allocations.load();
-        Refinement_Cycle::Order_Reflections_By_Point(1, Points);
+        Refinement_Cycle::Order_Reflections_By_Point(Refinement_Model::Process_Job, 1, Points);
         made = Allocations.load() - before;
         benchmark::DoNotOptimize(Pattern_Point_Arrays.KR.data());
     }

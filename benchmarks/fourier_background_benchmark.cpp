@@ -46,11 +46,12 @@ void BM_Fourier_Smooth_Pattern(benchmark::State& state) {
         Pattern_Point_Arrays.Y(i, 0) = 230.0f + 20.0f * std::sin(0.001f * t) + 1.05f * Pattern_Point_Arrays.YC(i, 0);
     }
     const int work = 4 * (int(std::lround(window)) + n);
-    Refinement_Cycle::Fourier_Smooth_Pattern(1, work);  // first call plans the transforms and sizes the work
+    Refinement_Cycle::Fourier_Smooth_Pattern(Refinement_Model::Process_Job, 1,
+                                             work);  // first call plans the transforms and sizes the work
     long long made = 0;
     for (auto _ : state) {
         const long long before = Allocations.load();
-        Refinement_Cycle::Fourier_Smooth_Pattern(1, work);
+        Refinement_Cycle::Fourier_Smooth_Pattern(Refinement_Model::Process_Job, 1, work);
         made = Allocations.load() - before;
         benchmark::DoNotOptimize(Pattern_Point_Arrays.BK.data());
     }

@@ -129,7 +129,8 @@ void BM_Magnetic_Structure_Factors(benchmark::State& state, int jbt, bool deriva
         for (int r = 0; r < Reflection_Count; ++r) {
             std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
             const Reflection& x = list[std::size_t(r)];
-            sum += Refinement_Calc::Magnetic_Structure_Factors(1, r + 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.h, x.s2);
+            sum += Refinement_Calc::Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, r + 1, 1, ph.Nsym,
+                                                               ph.Nat, 0, ph.Cen, x.h, x.s2);
         }
         return sum;
     };

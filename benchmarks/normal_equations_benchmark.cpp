@@ -35,7 +35,8 @@ void BM_Solve_Normal_Equations(benchmark::State& state) {
     }
     std::vector<float> work_a = a, work_b = rhs;
     float condition = 0.0f;
-    Refinement_Cycle::Solve_Normal_Equations(work_a.data(), work_b.data(), n, condition, n);  // first call sizes the work
+    Refinement_Cycle::Solve_Normal_Equations(Refinement_Model::Process_Job, work_a.data(), work_b.data(), n, condition,
+                                             n);  // first call sizes the work
     long long made = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -43,7 +44,8 @@ void BM_Solve_Normal_Equations(benchmark::State& state) {
         work_b = rhs;
         state.ResumeTiming();
         const long long before = Allocations.load();
-        Refinement_Cycle::Solve_Normal_Equations(work_a.data(), work_b.data(), n, condition, n);
+        Refinement_Cycle::Solve_Normal_Equations(Refinement_Model::Process_Job, work_a.data(), work_b.data(), n,
+                                                 condition, n);
         made = Allocations.load() - before;
         benchmark::DoNotOptimize(work_b.data());
     }

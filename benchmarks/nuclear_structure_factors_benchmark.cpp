@@ -102,7 +102,8 @@ void BM_Nuclear_Structure_Factors(benchmark::State& state, const char* symbol, b
         for (int r = 0; r < Reflection_Count; ++r) {
             std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
             const Reflection& x = list[std::size_t(r)];
-            sum += Refinement_Calc::Nuclear_Structure_Factors(1, r + 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.h, x.s2);
+            sum += Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, r + 1, 1, ph.Nsym,
+                                                              ph.Nat, 0, ph.Cen, x.h, x.s2);
         }
         return sum;
     };

@@ -76,7 +76,7 @@ void BM_Phase_R_Factors(benchmark::State& state) {
     long long made = 0;
     for (auto _ : state) {
         const long long before = Allocations.load();
-        Refinement_Cycle::Write_Phase_R_Factors(false, 0);
+        Refinement_Cycle::Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
         made = Allocations.load() - before;
         benchmark::ClobberMemory();
     }

@@ -112,7 +112,7 @@ Job_Set_Up Build(bool axial) {
     // Prepare once for the widths, then the window of every point.
     for (int r = 1; r <= j.nref; ++r) {
         int g = 0, l = 0;
-        Refinement_Cycle::Reflection_Profile_Terms_CW(r, 1, g, l);
+        Refinement_Cycle::Reflection_Profile_Terms_CW(Refinement_Model::Process_Job, r, 1, g, l);
     }
     j.x.resize(Points);
     p.NPTS = Points;
@@ -140,9 +140,10 @@ void Cycle_Pass(const Job_Set_Up& j, bool reflections, bool points) {
         if (reflections)
             while (prepared < last) {
                 int g = 0, l = 0;
-                Refinement_Cycle::Reflection_Profile_Terms_CW(++prepared, 1, g, l);
+                Refinement_Cycle::Reflection_Profile_Terms_CW(Refinement_Model::Process_Job, ++prepared, 1, g, l);
             }
-        if (points) Refinement_Cycle::Profile_Point_Pseudo_Voigt(i, 1, j.x[std::size_t(i - 1)]);
+        if (points)
+            Refinement_Cycle::Profile_Point_Pseudo_Voigt(Refinement_Model::Process_Job, i, 1, j.x[std::size_t(i - 1)]);
     }
 }
 

@@ -318,7 +318,8 @@ std::vector<float> g_model_pattern;  // YC + background of the simulation cycle
 
 // Runs the job of `code` in the current directory with `cycles` as its cycle step and `final`
 // as its end-of-run step.
-void Run_Job(const std::string& code, void (*cycles)(int&, int), void (*final)(Refinement_Model::Refinement_Job&, int) = No_Final_Results) {
+void Run_Job(const std::string& code, void (*cycles)(Refinement_Model::Refinement_Job&, int&, int),
+             void (*final)(Refinement_Model::Refinement_Job&, int) = No_Final_Results) {
     Screen_Message_Flavour = Screen_Flavour::Console;
     Screen_Message_Sink = [](std::string_view line) { g_last_line = std::string(line); };
     const Refinement_Cycle::Job_Routine_Table saved = Refinement_Cycle::Job_Routines;
@@ -350,16 +351,16 @@ const fs::path& Job_Directory() {
 
 // One cycle that computes the model's pattern and applies no shift (the shifts would move the
 // background points away from the background under YC).
-void No_Cycle_Results(int, int) {}
-void Model_Pattern_Cycle(int& end_flag, int npar) {
+void No_Cycle_Results(Refinement_Model::Refinement_Job&, int, int) {}
+void Model_Pattern_Cycle(Refinement_Model::Refinement_Job& job, int& end_flag, int npar) {
     Refinement_Cycle::Cycle_Routines.Cycle_Results = No_Cycle_Results;
-    Refinement_Cycle::Run_Refinement_Cycles(end_flag, npar);
+    Refinement_Cycle::Run_Refinement_Cycles(job, end_flag, npar);
     Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
     const Pattern_Record& p = Per_Pattern_Block[0];
     g_model_pattern.clear();
     for (int i = 1; i <= p.NPTS; ++i)
         g_model_pattern.push_back(Pattern_Point_Arrays.YC(i - 1, 0) +
-                                  Refinement_Broadening::Point_Background(Process_Job, i, 1));
+                                  Refinement_Broadening::Point_Background(job, i, 1));
 }
 
 // The job's control file and its simulated observed pattern, made once per program run.
@@ -413,15 +414,16 @@ struct Timed {
     }
 };
 
-float Timed_Structure_Factor(int n, int k, int ph, int nsym, int nat, int offset, int cen,
-                             const std::array<float, 3>& h, float s2) {
+float Timed_Structure_Factor(Refinement_Model::Refinement_Job& job, int n, int k, int ph, int nsym, int nat, int offset,
+                             int cen, const std::array<float, 3>& h, float s2) {
     Timed t(Structure_Factors);
-    return g_real_structure_factor(n, k, ph, nsym, nat, offset, cen, h, s2);
+    return g_real_structure_factor(job, n, k, ph, nsym, nat, offset, cen, h, s2);
 }
-template <void (*Refinement_Cycle::Cycle_Routine_Table::*Entry)(int, int, int&, int&)>
-void Timed_Reflection(int k, int n, int& g, int& l) {
+template <void (*Refinement_Cycle::Cycle_Routine_Table::*Entry)(Refinement_Model::Refinement_Job&, int, int, int&,
+                                                                int&)>
+void Timed_Reflection(Refinement_Model::Refinement_Job& job, int k, int n, int& g, int& l) {
     Timed t(Reflections);
-    (g_real.*Entry)(k, n, g, l);
+    (g_real.*Entry)(job, k, n, g, l);
 }
 // The derivatives the point routine leaves in DERIV for the point just computed.
 void Count_Point_Derivatives() {
@@ -429,33 +431,34 @@ void Count_Point_Derivatives() {
     const float* deriv = Parameter_Arrays.DERIV.data();
     g_nonzero_derivatives += std::count_if(deriv, deriv + std::max(npar, 0), [](float d) { return d != 0.0f; });
 }
-template <void (*Refinement_Cycle::Cycle_Routine_Table::*Entry)(int, int, float)>
-void Timed_Point(int i, int n, float x) {
+template <void (*Refinement_Cycle::Cycle_Routine_Table::*Entry)(Refinement_Model::Refinement_Job&, int, int, float)>
+void Timed_Point(Refinement_Model::Refinement_Job& job, int i, int n, float x) {
     {
         Timed t(Points);
-        (g_real.*Entry)(i, n, x);
+        (g_real.*Entry)(job, i, n, x);
     }
     Count_Point_Derivatives();
 }
-void Timed_Solve(int npar, float& condition, Refinement_Cycle::Normal_Matrix_Diagnosis* diagnosis) {
+void Timed_Solve(Refinement_Model::Refinement_Job& job, int npar, float& condition,
+                 Refinement_Cycle::Normal_Matrix_Diagnosis* diagnosis) {
     Timed t(Solve);
-    g_real.Solve(npar, condition, diagnosis);
+    g_real.Solve(job, npar, condition, diagnosis);
 }
-void Timed_Results(int c, int code) {
+void Timed_Results(Refinement_Model::Refinement_Job& job, int c, int code) {
     Timed t(Results);
-    g_real.Cycle_Results(c, code);
+    g_real.Cycle_Results(job, c, code);
 }
-void Timed_Order(int n, int npts) {
+void Timed_Order(Refinement_Model::Refinement_Job& job, int n, int npts) {
     Timed t(Order);
-    g_real.Order_Reflections(n, npts);
+    g_real.Order_Reflections(job, n, npts);
 }
-void Timed_Background(int n) {
+void Timed_Background(Refinement_Model::Refinement_Job& job, int n) {
     Timed t(Background);
-    g_real.Compute_Background(n);
+    g_real.Compute_Background(job, n);
 }
-void Timed_Agreement(int n, int c, int flag) {
+void Timed_Agreement(Refinement_Model::Refinement_Job& job, int n, int c, int flag) {
     Timed t(Agreement);
-    g_real.Agreement_Sums(n, c, flag);
+    g_real.Agreement_Sums(job, n, c, flag);
 }
 
 void Install_Timed_Routines() {
@@ -491,7 +494,7 @@ void Remove_Timed_Routines() {
 benchmark::State* g_state = nullptr;
 bool g_split = false;
 
-void Measured_Cycles(int& end_flag, int npar) {
+void Measured_Cycles(Refinement_Model::Refinement_Job& job, int& end_flag, int npar) {
     benchmark::State& state = *g_state;
     const Pattern_Record& p = Per_Pattern_Block[0];
     int reflections = 0, atoms = 0;
@@ -512,7 +515,7 @@ void Measured_Cycles(int& end_flag, int npar) {
     for (auto _ : state) {
         const long long before = Allocations.load();
         const Clock::time_point start = Clock::now();
-        Refinement_Cycle::Run_Refinement_Cycles(end_flag, npar);
+        Refinement_Cycle::Run_Refinement_Cycles(job, end_flag, npar);
         const double s = std::chrono::duration<double>(Clock::now() - start).count();
         made += Allocations.load() - before;
         ++runs;
@@ -604,17 +607,17 @@ int g_npar = 0;
 
 // A point adds its observed value and one term per parameter on the diagonal, so that the
 // matrix can be solved.
-void Point(int i, int n, float) {
+void Point(Refinement_Model::Refinement_Job&, int i, int n, float) {
     Pattern_Point_Arrays.YC(i - 1, n - 1) = 1.0f;
     const int a = 1 + (i % g_npar);
     Parameter_Arrays.RJAC(a - 1, a - 1) += 1.0f;
     Parameter_Arrays.VX[std::size_t(a - 1)] += 1.0e-6f;
 }
-void Reflection(int, int, int&, int&) {}
-void Order(int, int) {}
-void Background(int) {}
-void Agreement(int n, int, int) { Refinement_Setup::Pattern_Agreement[std::size_t(n - 1)].All.Residual = 1.0f; }
-void Results(int, int) {}
+void Reflection(Refinement_Model::Refinement_Job&, int, int, int&, int&) {}
+void Order(Refinement_Model::Refinement_Job&, int, int) {}
+void Background(Refinement_Model::Refinement_Job&, int) {}
+void Agreement(Refinement_Model::Refinement_Job&, int n, int, int) { Refinement_Setup::Pattern_Agreement[std::size_t(n - 1)].All.Residual = 1.0f; }
+void Results(Refinement_Model::Refinement_Job&, int, int) {}
 
 void BM_Cycle_Loop_Only(benchmark::State& state) {
     const int points = int(state.range(0));
@@ -657,7 +660,7 @@ void BM_Cycle_Loop_Only(benchmark::State& state) {
     for (auto _ : state) {
         int end_flag = 0;
         const long long before = Allocations.load();
-        Refinement_Cycle::Run_Refinement_Cycles(end_flag, g_npar);
+        Refinement_Cycle::Run_Refinement_Cycles(Refinement_Model::Process_Job, end_flag, g_npar);
         made = Allocations.load() - before;
         benchmark::DoNotOptimize(end_flag);
     }
@@ -691,10 +694,10 @@ void Timed_Final_Results(Refinement_Model::Refinement_Job& job, int max_phases) 
     Screen_Message_Flavour = Screen_Flavour::Console;
 }
 
-void One_Cycle(int& end_flag, int npar) {
+void One_Cycle(Refinement_Model::Refinement_Job& job, int& end_flag, int npar) {
     Job.NCY = 1;
     Screen_Message_Flavour = Screen_Flavour::Silent;
-    Refinement_Cycle::Run_Refinement_Cycles(end_flag, npar);
+    Refinement_Cycle::Run_Refinement_Cycles(job, end_flag, npar);
     Screen_Message_Flavour = Screen_Flavour::Console;
 }
 

@@ -36,9 +36,9 @@ const fs::path Example = Example_Directory();
 double Cycle_Seconds = 0.0, Output_Seconds = 0.0;
 Refinement_Cycle::Job_Routine_Table Timed_Base;
 
-void Timed_Cycles(int& end_flag, int npar) {
+void Timed_Cycles(Refinement_Model::Refinement_Job&, int& end_flag, int npar) {
     const auto t = Clock::now();
-    Timed_Base.Refinement_Cycles(end_flag, npar);
+    Timed_Base.Refinement_Cycles(Refinement_Model::Process_Job, end_flag, npar);
     Cycle_Seconds += std::chrono::duration<double>(Clock::now() - t).count();
 }
 
@@ -115,7 +115,7 @@ void Measure(benchmark::State& state, int files, int sequential, Run run) {
 void BM_Example_Job(benchmark::State& state) {
     Measure(state, 0, 0, [] {
         Refinement_Console::Prepare_Console_Job(Refinement_Model::Process_Job, "bench", "bench", "");
-        Refinement_Cycle::Run_Refinement_Job(0);
+        Refinement_Cycle::Run_Refinement_Job(Refinement_Model::Process_Job, 0);
     });
 }
 BENCHMARK(BM_Example_Job)->Unit(benchmark::kMillisecond);

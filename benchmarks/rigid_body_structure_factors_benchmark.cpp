@@ -228,7 +228,8 @@ void Tear_Down() {
     Reset_Model_Defaults(Process_Job);
 }
 
-using Routine = float (*)(int, int, int, int, int, int, int, const std::array<float, 3>&, float);
+using Routine = float (*)(Refinement_Model::Refinement_Job&, int, int, int, int, int, int, int,
+                          const std::array<float, 3>&, float);
 
 // One cycle: every reflection once, DERIV cleared before each call as the caller does.
 float Cycle(Routine routine, const std::vector<Reflection>& list) {
@@ -237,7 +238,7 @@ float Cycle(Routine routine, const std::vector<Reflection>& list) {
     for (int r = 0; r < Reflection_Count; ++r) {
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
         const Reflection& x = list[std::size_t(r)];
-        sum += routine(1, r + 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.h, x.s2);
+        sum += routine(Refinement_Model::Process_Job, 1, r + 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.h, x.s2);
     }
     return sum;
 }

@@ -136,15 +136,18 @@ void BM_Routine_Mode_Pattern_Pass(benchmark::State& state) {
     auto pass = [&](bool timed) {
         std::fill(Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.end(), 0.0f);
         std::fill(Parameter_Arrays.RJAC.begin(), Parameter_Arrays.RJAC.end(), 0.0f);
-        Refinement_Cycle::Compute_Cycle_Background(1);
+        Refinement_Cycle::Compute_Cycle_Background(Refinement_Model::Process_Job, 1);
         int prepared = 0;
         for (int i = 1; i <= Points; ++i) {
             const int kr = Pattern_Point_Arrays.KR(i - 1, 0);
             const int last = (kr / Max_Reflections) % Max_Reflections;
             const auto t0 = std::chrono::steady_clock::now();
-            while (prepared < last) Refinement_Cycle::Reflection_Profile_Terms_Routine(++prepared, 1, gauss, lorentz);
+            while (prepared < last)
+                Refinement_Cycle::Reflection_Profile_Terms_Routine(Refinement_Model::Process_Job, ++prepared, 1, gauss,
+                                                                   lorentz);
             const auto t1 = std::chrono::steady_clock::now();
-            Refinement_Cycle::Profile_Point_Routine(i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
+            Refinement_Cycle::Profile_Point_Routine(Refinement_Model::Process_Job, i, 1,
+                                                    Pattern_Point_Arrays.TXV(i - 1, 0));
             const auto t2 = std::chrono::steady_clock::now();
             if (timed) {
                 reflection_seconds += std::chrono::duration<double>(t1 - t0).count();

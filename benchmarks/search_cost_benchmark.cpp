@@ -82,7 +82,8 @@ void BM_Refinement_Structure_Factors(benchmark::State& state) {
         float sum = 0.0f;
         for (int row = Reflection_Count; row >= 1; --row) {
             const search_fixture::Reflection& x = search_fixture::Of_Row(list, row);
-            sum += Refinement_Calc::Nuclear_Structure_Factors(1, row, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, x.s2);
+            sum += Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, row, 1, ph.Nsym, ph.Nat,
+                                                              0, ph.Cen, x.H, x.s2);
         }
         benchmark::DoNotOptimize(sum);
         made = Allocations.load() - before;

@@ -1,6 +1,7 @@
 // The editor's main routine: start-up, the root message loop and the dispatch of every menu
 // command, tool-bar button and section button of the main dialog.
 #include "editor/editor_main.hpp"
+#include "editor/model/editor_job.hpp"
 
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/editor_program.hpp"
@@ -45,16 +46,17 @@ void Start_Program(const std::vector<std::string>& arguments) {
 // CIF and SHELX import and the simple-calculation template: the chooser, the template with the
 // structure kind, then the job-dependent controls when the model has a pattern and a phase.
 void Import_Sequence(int command) {
+    auto& job = Editor_Job();
     std::string kind;
     if (command == Command::Cif_Import) {
-        Choose_CIF_Import_File();
+        Choose_CIF_Import_File(job);
         kind = "cif";
     } else if (command == Command::Shelx_Import) {
-        Choose_SHELX_Import_File();
+        Choose_SHELX_Import_File(job);
         kind = "shelx";
     }
-    Simple_Calculation_Template(kind.empty() ? nullptr : &kind);
-    if (Refinement_Model::Job.NPATT >= 1 && Refinement_Model::Job.Nph >= 1) {
+    Simple_Calculation_Template(job, kind.empty() ? nullptr : &kind);
+    if (job.Job.NPATT >= 1 && job.Job.Nph >= 1) {
         Set_File_Menu_State(true);
         Set_Section_Buttons_State(true);
         Show_Editor_Status();

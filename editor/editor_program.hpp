@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/shell/dialog_conventions.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Editor {
 
@@ -28,11 +29,11 @@ inline constexpr const char* Imported_Template_Notice =
     "3. Save the job, then Tools > Refinora runs the refinement.";
 
 // Templates and import choosers.
-void Choose_LMK_Import_File();
-void Choose_CIF_Import_File();
-void Choose_SHELX_Import_File();
-void Simple_Calculation_Template(const std::string* structure_kind = nullptr);
-void Show_Template_Structure();
+void Choose_LMK_Import_File(Refinement_Model::Refinement_Job& job);
+void Choose_CIF_Import_File(Refinement_Model::Refinement_Job& job);
+void Choose_SHELX_Import_File(Refinement_Model::Refinement_Job& job);
+void Simple_Calculation_Template(Refinement_Model::Refinement_Job& job, const std::string* structure_kind = nullptr);
+void Show_Template_Structure(const Refinement_Model::Refinement_Job& job);
 int Read_IRF_Resolution_Kind(const std::string& file);
 
 // Output options (dialog 108 with its pattern and phase pages).

@@ -1,10 +1,11 @@
 // The editor's state: one record, made by the program's main and installed for the run, with one
 // part per group (shell, refinement dialogs, section dialogs, output options); each group reaches
 // its part through its accessor (Shell_Part() and the others). A reset is a newly made record.
-// The refinement model the editor edits keeps its own records (refinement/model).
+// The refinement model the editor edits is the window's job (Editor_Job(), editor/model/editor_job.hpp).
 #pragma once
 
 #include "editor/dialogs/section_dialogs_state.hpp"
+#include "editor/model/editor_job.hpp"
 #include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/shell/editor_state.hpp"
 #include "platform/runtime/program_record.hpp"

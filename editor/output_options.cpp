@@ -6,6 +6,7 @@
 // the user left as they were shown keeps the model's value, so that values the dialog cannot
 // show (Ppl 1, Hkl -2, Prf -3, Mat 5, a title that holds "COMM" elsewhere) survive an OK.
 #include "editor/output_options.hpp"
+#include "editor/model/editor_job.hpp"
 
 #include "editor/editor_program.hpp"
 #include "editor/editor_record.hpp"
@@ -79,10 +80,10 @@ const std::vector<std::string> Atm_Rows = {"Atoms within a primitive cell for ma
                                            "Magnetic phase information for DIPOLAN program",
                                            "Atoms inside a conventional cell"};
 
-int Npatt() { return std::clamp(Job.NPATT, 0, Patterns_Shown); }
-int Nph() { return std::clamp(Job.Nph, 0, Phases_Shown); }
-Pattern_Record& Pat(int p) { return Per_Pattern_Block[static_cast<std::size_t>(p - 1)]; }
-Phase_Record& Ph(int n) { return Phase[static_cast<std::size_t>(n - 1)]; }
+int Npatt(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Patterns_Shown); }
+int Nph(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Phases_Shown); }
+Pattern_Record& Pat(Refinement_Job& job, int p) { return job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)]; }
+Phase_Record& Ph(Refinement_Job& job, int n) { return job.Phase[static_cast<std::size_t>(n - 1)]; }
 
 // The cell as it reads now: a check box as "1" or "0", other cells by their text.
 std::string Cell_Now(int grid, int row, int column) {
@@ -259,9 +260,9 @@ void Register_Table() {
 constexpr int First_Cation_Column = 8;
 constexpr int First_Anion_Column = First_Cation_Column + Max_Bond_Valence_Ions;
 
-bool Some_Phase_Has_Atoms() {
-    for (int n = 1; n <= Nph(); ++n)
-        if (Ph(n).Nat > 0) return true;
+bool Some_Phase_Has_Atoms(Refinement_Job& job) {
+    for (int n = 1; n <= Nph(job); ++n)
+        if (Ph(job, n).Nat > 0) return true;
     return false;
 }
 
@@ -305,15 +306,15 @@ void Rebuild_Distance_Grid(int phases, int cations, int anions, const std::strin
     }
 }
 
-void Fill_Distance_Grid() {
+void Fill_Distance_Grid(Refinement_Job& job) {
     int nc = 0, na = 0;
-    for (int n = 1; n <= Nph(); ++n) {
-        nc = std::max(nc, Ph(n).N_cations);
-        na = std::max(na, Ph(n).N_anions);
+    for (int n = 1; n <= Nph(job); ++n) {
+        nc = std::max(nc, Ph(job, n).N_cations);
+        na = std::max(na, Ph(job, n).N_anions);
     }
-    Rebuild_Distance_Grid(Nph(), nc, na, "ini");
-    for (int n = 1; n <= Nph(); ++n) {
-        const Phase_Record& ph = Ph(n);
+    Rebuild_Distance_Grid(Nph(job), nc, na, "ini");
+    for (int n = 1; n <= Nph(job); ++n) {
+        const Phase_Record& ph = Ph(job, n);
         Put_Tick(1524, n, 1, ph.Jdi == 3);
         Put_Tick(1524, n, 4, ph.Jdi == 4);
         if (ph.Jdi == 3 || ph.Jdi == 4) {
@@ -337,11 +338,11 @@ void Fill_Distance_Grid() {
     }
 }
 
-void Store_Distance_Grid() {
-    for (int n = 1; n <= Nph(); ++n) {
+void Store_Distance_Grid(Refinement_Job& job) {
+    for (int n = 1; n <= Nph(job); ++n) {
         // A row left as it was shown keeps every datum of the phase.
         if (!Row_Changed(1524, n, 1, First_Anion_Column + Max_Bond_Valence_Ions - 1)) continue;
-        Phase_Record& ph = Ph(n);
+        Phase_Record& ph = Ph(job, n);
         const bool gc = Tick(1524, n, 1);
         const bool bvs = Tick(1524, n, 4);
         ph.BVS_Word = bvs ? "BVS" : "   ";
@@ -374,17 +375,17 @@ void Store_Distance_Grid() {
 
 // ---- the pages ----------------------------------------------------------------------------
 
-void General_Output_Page(const std::string& mode, const Gui::Message* message) {
+void General_Output_Page(Refinement_Job& job, const std::string& mode, const Gui::Message* message) {
     const char m = mode.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(mode[0])));
-    const int np = Npatt();
+    const int np = Npatt(job);
     if (m == 'F') {
-        Gui::Put_Check(D, 1031, Job.Sho > 0);
-        Gui::Put_Option(D, 1032, Job.Mat >= 0 && Job.Mat <= 2 ? Job.Mat + 1 : 0);
+        Gui::Put_Check(D, 1031, job.Job.Sho > 0);
+        Gui::Put_Option(D, 1032, job.Job.Mat >= 0 && job.Job.Mat <= 2 ? job.Job.Mat + 1 : 0);
         Label_Rows(1514, Out_Rows);
         Label_Rows(1515, {"Simulation diffraction pattern File"});
         Label_Rows(1516, {"Analysis of the goodness of the refinement"});
         for (int p = 1; p <= np; ++p) {
-            const Pattern_Record& pat = Pat(p);
+            const Pattern_Record& pat = Pat(job, p);
             Put_Tick(1514, 1, p, pat.Ls1 == 1);
             Put_Tick(1514, 2, p, pat.Ls2 == 1);
             Put_Tick(1514, 3, p, pat.Ls3 == 1);
@@ -395,7 +396,7 @@ void General_Output_Page(const std::string& mode, const Gui::Message* message) {
                 Put_Tick(1515, 1, p, false);
                 Cell_Enabled(1515, 1, p, false);
             } else {
-                Put_Tick(1515, 1, p, Job.Dum == 1);
+                Put_Tick(1515, 1, p, job.Job.Dum == 1);
             }
             Put_Tick(1516, 1, p, pat.Ana != 0);
         }
@@ -403,14 +404,14 @@ void General_Output_Page(const std::string& mode, const Gui::Message* message) {
         Close_Unused_Columns(1515, np, Patterns_Shown, 1);
         Close_Unused_Columns(1516, np, Patterns_Shown, 1);
     } else if (m == 'S') {
-        if (Control_Changed(1031)) Job.Sho = Gui::Get_Check(D, 1031).value ? 1 : 0;
+        if (Control_Changed(1031)) job.Job.Sho = Gui::Get_Check(D, 1031).value ? 1 : 0;
         if (Control_Changed(1032)) {
             const Gui::Field_Read<int> item = Gui::Get_Option(D, 1032);
-            Job.Mat = std::max(item.ok() ? item.value - 1 : 0, 0);
+            job.Job.Mat = std::max(item.ok() ? item.value - 1 : 0, 0);
         }
         bool sim_changed = false, sim_ticked = false;
         for (int p = 1; p <= np; ++p) {
-            Pattern_Record& pat = Pat(p);
+            Pattern_Record& pat = Pat(job, p);
             if (Cell_Changed(1514, 1, p)) pat.Ls1 = Tick(1514, 1, p) ? 1 : 0;
             if (Cell_Changed(1514, 2, p)) pat.Ls2 = Tick(1514, 2, p) ? 1 : 0;
             if (Cell_Changed(1514, 3, p)) pat.Ls3 = Tick(1514, 3, p) ? 1 : 0;
@@ -422,8 +423,8 @@ void General_Output_Page(const std::string& mode, const Gui::Message* message) {
             if (Cell_Changed(1516, 1, p)) pat.Ana = Tick(1516, 1, p) ? 1 : 0;
         }
         // Unticking every simulation cell switches the file off.
-        if (sim_ticked) Job.Dum = 1;
-        else if (sim_changed) Job.Dum = 0;
+        if (sim_ticked) job.Job.Dum = 1;
+        else if (sim_changed) job.Job.Dum = 0;
     } else if (m == 'M' && message && message->value == 1514) {
         const int p = static_cast<int>(message->x), row = static_cast<int>(message->y);
         if (row == 5 && !Tick(1514, 5, p)) Put_Tick(1514, 6, p, false);
@@ -431,9 +432,9 @@ void General_Output_Page(const std::string& mode, const Gui::Message* message) {
     }
 }
 
-void Pattern_Output_Page(const std::string& mode, const Gui::Message* message) {
+void Pattern_Output_Page(Refinement_Job& job, const std::string& mode, const Gui::Message* message) {
     const char m = mode.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(mode[0])));
-    const int np = Npatt();
+    const int np = Npatt(job);
     auto field_row = [](int grid, const Pattern_Record& pat) {
         switch (grid) {
         case 1517: return pat.Ppl == 2 ? 1 : (pat.Ppl == 3 ? 2 : 0);
@@ -448,9 +449,9 @@ void Pattern_Output_Page(const std::string& mode, const Gui::Message* message) {
             Label_Rows(g.grid, g.rows);
             const int rows = static_cast<int>(g.rows.size());
             for (int p = 1; p <= np; ++p) {
-                const int tick = field_row(g.grid, Pat(p));
+                const int tick = field_row(g.grid, Pat(job, p));
                 for (int r = 1; r <= rows; ++r) Put_Tick(g.grid, r, p, r == tick);
-                if (g.grid == 1519 && std::abs(Pat(p).Hkl) == 1 && std::abs(Pat(p).Job) > 1)
+                if (g.grid == 1519 && std::abs(Pat(job, p).Hkl) == 1 && std::abs(Pat(job, p).Job) > 1)
                     Gui::Set_Grid_Row_Label(D, 1519, 1, "h,k,l,mult,I_calc,2TH,d_hkl");
             }
             Close_Unused_Columns(g.grid, np, Patterns_Shown, rows);
@@ -465,11 +466,11 @@ void Pattern_Output_Page(const std::string& mode, const Gui::Message* message) {
                     continue;
                 }
                 Gui::Set_Grid_Row_Label(D, grid, r, "Pattern " + std::to_string(r));
-                const bool on = grid == 1525 ? Job.Rpa == 2 : Pat(r).Ls2 == 4;
+                const bool on = grid == 1525 ? job.Job.Rpa == 2 : Pat(job, r).Ls2 == 4;
                 Put_Tick(grid, r, 1, on);
                 if (on) {
-                    Gui::Put_Cell_Real(D, grid, r, 2, Pat(r).Plot_Range_Low);
-                    Gui::Put_Cell_Real(D, grid, r, 3, Pat(r).Plot_Range_High);
+                    Gui::Put_Cell_Real(D, grid, r, 2, Pat(job, r).Plot_Range_Low);
+                    Gui::Put_Cell_Real(D, grid, r, 3, Pat(job, r).Plot_Range_High);
                 }
                 Cell_Enabled(grid, r, 2, on);
                 Cell_Enabled(grid, r, 3, on);
@@ -477,7 +478,7 @@ void Pattern_Output_Page(const std::string& mode, const Gui::Message* message) {
         }
     } else if (m == 'S') {
         for (int p = 1; p <= np; ++p) {
-            Pattern_Record& pat = Pat(p);
+            Pattern_Record& pat = Pat(job, p);
             for (const Choice_Grid& g : Pattern_Choice_Grids()) {
                 const int rows = static_cast<int>(g.rows.size());
                 if (g.grid == 1521) {
@@ -500,21 +501,21 @@ void Pattern_Output_Page(const std::string& mode, const Gui::Message* message) {
         bool any_sav = false;
         for (int p = 1; p <= np; ++p) any_sav = any_sav || Tick(1525, p, 1);
         if (any_sav) {
-            Job.Rpa = 2;
+            job.Job.Rpa = 2;
             for (int p = 1; p <= np; ++p)
                 if (Row_Changed(1525, p, 1, 3)) {
-                    Pat(p).Plot_Range_Low = static_cast<float>(Cell_Real_Or(1525, p, 2, Pat(p).Plot_Range_Low));
-                    Pat(p).Plot_Range_High = static_cast<float>(Cell_Real_Or(1525, p, 3, Pat(p).Plot_Range_High));
+                    Pat(job, p).Plot_Range_Low = static_cast<float>(Cell_Real_Or(1525, p, 2, Pat(job, p).Plot_Range_Low));
+                    Pat(job, p).Plot_Range_High = static_cast<float>(Cell_Real_Or(1525, p, 3, Pat(job, p).Plot_Range_High));
                 }
         }
         for (int p = 1; p <= np; ++p) {
             if (!Row_Changed(1526, p, 1, 3)) continue;
             if (Tick(1526, p, 1)) {
-                Pat(p).Ls2 = 4;
-                Pat(p).Plot_Range_Low = static_cast<float>(Cell_Real_Or(1526, p, 2, Pat(p).Plot_Range_Low));
-                Pat(p).Plot_Range_High = static_cast<float>(Cell_Real_Or(1526, p, 3, Pat(p).Plot_Range_High));
+                Pat(job, p).Ls2 = 4;
+                Pat(job, p).Plot_Range_Low = static_cast<float>(Cell_Real_Or(1526, p, 2, Pat(job, p).Plot_Range_Low));
+                Pat(job, p).Plot_Range_High = static_cast<float>(Cell_Real_Or(1526, p, 3, Pat(job, p).Plot_Range_High));
             } else {
-                Pat(p).Ls2 = Tick(1514, 2, p) ? 1 : 0;
+                Pat(job, p).Ls2 = Tick(1514, 2, p) ? 1 : 0;
             }
         }
     } else if (m == 'M' && message) {
@@ -538,25 +539,25 @@ void Pattern_Output_Page(const std::string& mode, const Gui::Message* message) {
     }
 }
 
-void Phase_Output_Page(const std::string& mode, const Gui::Message* message) {
+void Phase_Output_Page(Refinement_Job& job, const std::string& mode, const Gui::Message* message) {
     const char m = mode.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(mode[0])));
-    const int nph = Nph();
-    const bool atoms = Some_Phase_Has_Atoms();
+    const int nph = Nph(job);
+    const bool atoms = Some_Phase_Has_Atoms(job);
     if (m == 'F') {
         Label_Rows(1523, {"SCHAKAL Format", "STRUPLO Format"});
         Label_Rows(1513, {"Overlapped peaks"});
         Label_Rows(1522, Atm_Rows);
         for (int n = 1; n <= nph; ++n) {
-            Put_Tick(1523, 1, n, Ph(n).Jvi == 1);
-            Put_Tick(1523, 2, n, Ph(n).Jvi == 2);
-            Put_Tick(1513, 1, n, Ph(n).Jvi == 11);
+            Put_Tick(1523, 1, n, Ph(job, n).Jvi == 1);
+            Put_Tick(1523, 2, n, Ph(job, n).Jvi == 2);
+            Put_Tick(1513, 1, n, Ph(job, n).Jvi == 11);
         }
         Close_Unused_Columns(1523, nph, Phases_Shown, 2);
         Close_Unused_Columns(1513, nph, Phases_Shown, 1);
         if (atoms) {
-            Fill_Distance_Grid();
+            Fill_Distance_Grid(job);
             for (int n = 1; n <= nph; ++n) {
-                const int jdi = Ph(n).Jdi;
+                const int jdi = Ph(job, n).Jdi;
                 Put_Tick(1522, 1, n, jdi == 1);
                 Put_Tick(1522, 2, n, jdi == -1);
                 Put_Tick(1522, 3, n, jdi == 2);
@@ -573,7 +574,7 @@ void Phase_Output_Page(const std::string& mode, const Gui::Message* message) {
     } else if (m == 'S') {
         std::vector<bool> changed(static_cast<std::size_t>(nph) + 1, false);
         for (int n = 1; n <= nph; ++n) {
-            Phase_Record& ph = Ph(n);
+            Phase_Record& ph = Ph(job, n);
             if (!Column_Changed(1523, n, 2) && !Cell_Changed(1513, 1, n)) continue;
             const int r = Only_Ticked_Row(1523, n, 2);
             int jvi = r;
@@ -584,10 +585,10 @@ void Phase_Output_Page(const std::string& mode, const Gui::Message* message) {
         }
         if (atoms) {
             std::vector<int> jdi_before(static_cast<std::size_t>(nph) + 1);
-            for (int n = 1; n <= nph; ++n) jdi_before[static_cast<std::size_t>(n)] = Ph(n).Jdi;
-            Store_Distance_Grid();
+            for (int n = 1; n <= nph; ++n) jdi_before[static_cast<std::size_t>(n)] = Ph(job, n).Jdi;
+            Store_Distance_Grid(job);
             for (int n = 1; n <= nph; ++n) {
-                Phase_Record& ph = Ph(n);
+                Phase_Record& ph = Ph(job, n);
                 const bool dis_changed = Row_Changed(1524, n, 1, First_Anion_Column + Max_Bond_Valence_Ions - 1);
                 if (Column_Changed(1522, n, 3)) {
                     const int r = Only_Ticked_Row(1522, n, 3);
@@ -601,7 +602,7 @@ void Phase_Output_Page(const std::string& mode, const Gui::Message* message) {
             }
         }
         for (int n = 1; n <= nph; ++n)
-            if (changed[static_cast<std::size_t>(n)] && (Ph(n).Jvi != 0 || Ph(n).Jdi != 0)) Ph(n).More = 1;
+            if (changed[static_cast<std::size_t>(n)] && (Ph(job, n).Jvi != 0 || Ph(job, n).Jdi != 0)) Ph(job, n).More = 1;
     } else if (m == 'M' && message) {
         const int grid = message->value;
         const int column = static_cast<int>(message->x), row = static_cast<int>(message->y);
@@ -642,14 +643,14 @@ void Remember_Shown() {
 
 // Without "COMM" the title is prefixed with it; unticked, the text up to the first "COMM" and
 // the character after it goes.
-void Store_Classic_Format(bool ticked) {
-    std::string& title = Job.Title;
+void Store_Classic_Format(Refinement_Job& job, bool ticked) {
+    std::string& title = job.Job.Title;
     const std::size_t at = title.find("COMM");
     if (ticked) {
-        Job.Single_Pattern_Layout = true;
+        job.Job.Single_Pattern_Layout = true;
         if (at == std::string::npos) title = ("COMM " + title).substr(0, 150);
     } else {
-        Job.Single_Pattern_Layout = false;
+        job.Job.Single_Pattern_Layout = false;
         if (at != std::string::npos) title = at + 5 <= title.size() ? title.substr(at + 5) : std::string();
     }
 }
@@ -657,25 +658,26 @@ void Store_Classic_Format(bool ticked) {
 }  // namespace
 
 void Output_Options_Dialog() {
+    auto& job = Editor_Job();
     Register_Table();
     if (!Gui::Load_Dialog(D)) return;
-    Gui::Put_Option(D, 1016, Job.Rcf == 1 ? 1 : 2);
-    if (Job.NPATT > 1) Gui::Set_Enabled(D, 1299, false);
-    else Gui::Put_Check(D, 1299, Job.Single_Pattern_Layout);
-    Gui::Put_Check(D, 1020, Job.Rpa < 0);
-    Gui::Put_Check(D, 1019, Job.Rpa == 1);
-    Gui::Put_Check(D, 1018, Job.Sym > 0);
-    General_Output_Page("F");
-    if (std::abs(Job.Rpa) == 1) Gui::Set_Tab_Enabled(D, Tab_Of(315), false);
-    Pattern_Output_Page("F");
-    bool atoms = Some_Phase_Has_Atoms(), integrated = false;
-    for (int n = 1; n <= Nph(); ++n) integrated = integrated || Ph(n).Jbt == 2;
+    Gui::Put_Option(D, 1016, job.Job.Rcf == 1 ? 1 : 2);
+    if (job.Job.NPATT > 1) Gui::Set_Enabled(D, 1299, false);
+    else Gui::Put_Check(D, 1299, job.Job.Single_Pattern_Layout);
+    Gui::Put_Check(D, 1020, job.Job.Rpa < 0);
+    Gui::Put_Check(D, 1019, job.Job.Rpa == 1);
+    Gui::Put_Check(D, 1018, job.Job.Sym > 0);
+    General_Output_Page(job, "F");
+    if (std::abs(job.Job.Rpa) == 1) Gui::Set_Tab_Enabled(D, Tab_Of(315), false);
+    Pattern_Output_Page(job, "F");
+    bool atoms = Some_Phase_Has_Atoms(job), integrated = false;
+    for (int n = 1; n <= Nph(job); ++n) integrated = integrated || Ph(job, n).Jbt == 2;
     if (!atoms) {
         Gui::Set_Tab_Enabled(D, Tab_Of(318), false);
         Gui::Set_Tab_Enabled(D, Tab_Of(317), false);
     }
     if (!integrated) Gui::Set_Tab_Enabled(D, Tab_Of(250), false);
-    Phase_Output_Page("F");
+    Phase_Output_Page(job, "F");
     Remember_Shown();
 
     Run_Section_Dialog(D, "dialog_output.htm", [&](const Gui::Message& msg) -> int {
@@ -691,11 +693,11 @@ void Output_Options_Dialog() {
                 const bool either = Gui::Get_Check(D, 1019).value || Gui::Get_Check(D, 1020).value;
                 Gui::Set_Tab_Enabled(D, Tab_Of(315), !either);
             } else if (c == 1514 || c == 1515) {
-                General_Output_Page("M", &msg);
+                General_Output_Page(job, "M", &msg);
             } else if ((c >= 1517 && c <= 1521) || c == 1525 || c == 1526) {
-                Pattern_Output_Page("M", &msg);
+                Pattern_Output_Page(job, "M", &msg);
             } else if (c == 1513 || c == 1522 || c == 1523 || c == 1524) {
-                Phase_Output_Page("M", &msg);
+                Phase_Output_Page(job, "M", &msg);
             }
             return 0;
         }
@@ -704,21 +706,21 @@ void Output_Options_Dialog() {
         if (msg.value != 1) return 0;
         const bool rpa_changed = Control_Changed(1019) || Control_Changed(1020);
         int sav_changed = 0;
-        for (int p = 1; p <= Npatt(); ++p) sav_changed += Cell_Changed(1525, p, 1) ? 1 : 0;
-        const int rpa_before = Job.Rpa;
-        if (rpa_changed || sav_changed) Job.Rpa = 0;
-        General_Output_Page("S");
-        Pattern_Output_Page("S");
-        Phase_Output_Page("S");
-        if (Control_Changed(1016)) Job.Rcf = Gui::Get_Option(D, 1016).value == 2 ? 2 : 1;
-        if (Gui::Is_Enabled(D, 1299) && Control_Changed(1299)) Store_Classic_Format(Gui::Get_Check(D, 1299).value);
+        for (int p = 1; p <= Npatt(job); ++p) sav_changed += Cell_Changed(1525, p, 1) ? 1 : 0;
+        const int rpa_before = job.Job.Rpa;
+        if (rpa_changed || sav_changed) job.Job.Rpa = 0;
+        General_Output_Page(job, "S");
+        Pattern_Output_Page(job, "S");
+        Phase_Output_Page(job, "S");
+        if (Control_Changed(1016)) job.Job.Rcf = Gui::Get_Option(D, 1016).value == 2 ? 2 : 1;
+        if (Gui::Is_Enabled(D, 1299) && Control_Changed(1299)) Store_Classic_Format(job, Gui::Get_Check(D, 1299).value);
         if (rpa_changed || sav_changed) {
-            if (Gui::Get_Check(D, 1019).value) Job.Rpa = 1;
-            if (Gui::Get_Check(D, 1020).value) Job.Rpa = -1;
+            if (Gui::Get_Check(D, 1019).value) job.Job.Rpa = 1;
+            if (Gui::Get_Check(D, 1020).value) job.Job.Rpa = -1;
         } else {
-            Job.Rpa = rpa_before;
+            job.Job.Rpa = rpa_before;
         }
-        if (Control_Changed(1018)) Job.Sym = Gui::Get_Check(D, 1018).value ? 1 : 0;
+        if (Control_Changed(1018)) job.Job.Sym = Gui::Get_Check(D, 1018).value ? 1 : 0;
         return 1;
     });
     Shown().Shown_Cells.clear();

@@ -42,7 +42,7 @@ enum : int {
 enum class Chooser { Lmk, Cif, Shelx };
 
 // The chosen file's folder and job code, then the importer; a cancelled choice does nothing.
-void Choose_And_Import(Chooser kind) {
+void Choose_And_Import(Refinement_Job& job, Chooser kind) {
     const std::string folder(LTMD_Text_Utilities::Trim_Right(Shell_Part().Settings.LastDirectory));
     const std::string sep(1, Shell_Part().Settings.Separator);
     std::string filter;
@@ -61,11 +61,11 @@ void Choose_And_Import(Chooser kind) {
     Shell_Part().File_State.Job_Code = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
                               ? chosen.substr(0, dot)
                               : chosen;
-    Job.Control_File_Code = Shell_Part().File_State.Job_Code;
+    job.Job.Control_File_Code = Shell_Part().File_State.Job_Code;
     switch (kind) {
-        case Chooser::Lmk: Import_Lmk_Structure(chosen); break;
-        case Chooser::Cif: Import_Cif_Structure(); break;
-        case Chooser::Shelx: Import_Shelx_Structure(); break;
+        case Chooser::Lmk: Import_Lmk_Structure(job, chosen); break;
+        case Chooser::Cif: Import_Cif_Structure(job); break;
+        case Chooser::Shelx: Import_Shelx_Structure(job); break;
     }
     Show_Editor_Status();
 }
@@ -132,26 +132,29 @@ constexpr std::array<int, 22> Instrumental_Elements = {3,  4,  5,  14, 15, 16, 3
                                                         43, 44, 45, 46, 47, 48, 49, 60, 61, 62, 63};
 
 struct Template_Dialog {
+    explicit Template_Dialog(Refinement_Job& edited) : job(edited) {}
+
+    Refinement_Job& job;
     bool structure_shown = false;
     bool magnetic = false;
 
     // OK: 1 done, 0 stays open.
     int Store() {
         if (!structure_shown) {
-            if (!Arrays_Allocated) {
+            if (!job.Arrays_Allocated) {
                 Read_Dimension_File(Process_Job);
                 Allocate_Refinement_Arrays(Process_Job);
             }
-            Reset_Editor_Model();
-            Per_Pattern_Block[0].Data_File_Name.clear();
-            Job.Nph = 1;
-            Job.NPATT = 1;
-            Per_Pattern_Block[0].Phase[0].Contribution = 1;
-            Job.Single_Pattern_Layout = true;
-            Job.Rcf = 1;
-            if (LTMD_Text_Utilities::Trim_Right(Job.Title).empty()) Job.Title = "COMM ";
+            Reset_Editor_Model(job);
+            job.Per_Pattern_Block[0].Data_File_Name.clear();
+            job.Job.Nph = 1;
+            job.Job.NPATT = 1;
+            job.Per_Pattern_Block[0].Phase[0].Contribution = 1;
+            job.Job.Single_Pattern_Layout = true;
+            job.Job.Rcf = 1;
+            if (LTMD_Text_Utilities::Trim_Right(job.Job.Title).empty()) job.Job.Title = "COMM ";
         }
-        Pattern_Record& p = Per_Pattern_Block[0];
+        Pattern_Record& p = job.Per_Pattern_Block[0];
         Shell_Part().File_State.Created_In_Editor = true;
         p.Ls2 = 4;
         const int radiation = Gui::Get_Option(Dialog, Radiation).value;
@@ -233,12 +236,12 @@ struct Template_Dialog {
             case 1: return Store();
             case 2: return 2;
             case Browse_Button: Browse(); return 0;
-            case Ascii_Button: Choose_LMK_Import_File(); break;
-            case Cif_Button: Choose_CIF_Import_File(); break;
-            case Shelx_Button: Choose_SHELX_Import_File(); break;
+            case Ascii_Button: Choose_LMK_Import_File(job); break;
+            case Cif_Button: Choose_CIF_Import_File(job); break;
+            case Shelx_Button: Choose_SHELX_Import_File(job); break;
             default: return 0;
         }
-        Show_Template_Structure();
+        Show_Template_Structure(job);
         structure_shown = true;
         return 0;
     }
@@ -246,9 +249,9 @@ struct Template_Dialog {
 
 }  // namespace
 
-void Choose_LMK_Import_File() { Choose_And_Import(Chooser::Lmk); }
-void Choose_CIF_Import_File() { Choose_And_Import(Chooser::Cif); }
-void Choose_SHELX_Import_File() { Choose_And_Import(Chooser::Shelx); }
+void Choose_LMK_Import_File(Refinement_Job& job) { Choose_And_Import(job, Chooser::Lmk); }
+void Choose_CIF_Import_File(Refinement_Job& job) { Choose_And_Import(job, Chooser::Cif); }
+void Choose_SHELX_Import_File(Refinement_Job& job) { Choose_And_Import(job, Chooser::Shelx); }
 
 int Read_IRF_Resolution_Kind(const std::string& file) {
     std::ifstream in(std::string(LTMD_Text_Utilities::Trim_Right(file)));
@@ -267,21 +270,21 @@ int Read_IRF_Resolution_Kind(const std::string& file) {
     return count == 1 ? integers[0] : 0;
 }
 
-void Show_Template_Structure() {
+void Show_Template_Structure(const Refinement_Job& job) {
     if (!Gui::Dialog_Loaded(Dialog)) return;
-    const auto& cell = Per_Pattern_Block[0].Phase[0].Direct_Cell;
+    const auto& cell = job.Per_Pattern_Block[0].Phase[0].Direct_Cell;
     for (int i = 0; i < 6; ++i) {
         char text[32];
         std::snprintf(text, sizeof text, i < 3 ? "%11.6f" : "%11.3f", double(cell[std::size_t(i)]));
         Gui::Put_Cell_Text(Dialog, Cell_Grid, 1, i + 1, std::string(LTMD_Text_Utilities::Trim_Left(text)));
     }
-    Gui::Put_Text(Dialog, Symbol_Field, Phase[0].Space_Group_Symbol);
+    Gui::Put_Text(Dialog, Symbol_Field, job.Phase[0].Space_Group_Symbol);
     Gui::Set_Enabled(Dialog, Operator_Count, false);
     Gui::Set_Enabled(Dialog, Operator_Grid, false);
-    const auto span = Phase_Atoms(Process_Job, 1);
+    const auto span = Phase_Atoms(job, 1);
     Gui::Set_Grid_Rows(Dialog, Atom_Grid, span.Count);
     for (int j = 1; j <= span.Count; ++j) {
-        const Atom_Record& a = Atom[std::size_t(span.First + j - 1)];
+        const Atom_Record& a = job.Atom[std::size_t(span.First + j - 1)];
         Gui::Set_Grid_Row_Label(Dialog, Atom_Grid, j, "Atom #" + std::to_string(j));
         Gui::Put_Cell_Text(Dialog, Atom_Grid, j, 1, a.Atom.substr(0, 6));
         Gui::Put_Cell_Text(Dialog, Atom_Grid, j, 2, a.Typ.substr(0, 4));
@@ -294,16 +297,16 @@ void Show_Template_Structure() {
     Gui::Set_Enabled(Dialog, Magnetic_Grid, false);
 }
 
-void Simple_Calculation_Template(const std::string* structure_kind) {
+void Simple_Calculation_Template(Refinement_Job& job, const std::string* structure_kind) {
     Register();
     Gui::Load_Dialog(Dialog);
     Gui::Set_Enabled(Dialog, Operator_Count, false);
     Gui::Set_Enabled(Dialog, Operator_Grid, false);
     Gui::Set_Enabled(Dialog, Resolution_Name, false);
     Gui::Set_Enabled(Dialog, Browse_Button, false);
-    Template_Dialog d;
+    Template_Dialog d(job);
     if (structure_kind) {
-        Show_Template_Structure();
+        Show_Template_Structure(job);
         d.structure_shown = true;
     }
     Run_Section_Dialog(Dialog, "dialog_template.htm", [&](const Gui::Message& m) { return d.Handle(m); });

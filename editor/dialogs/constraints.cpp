@@ -2,6 +2,7 @@
 // per parameter group, with the four operations that create relations, change factors, tie
 // and untie quantities. The operations change the model's codes at once; OK re-derives them.
 #include "editor/dialogs/constraints.hpp"
+#include "editor/model/editor_job.hpp"
 
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/dialogs/section_dialogs_state.hpp"
@@ -66,9 +67,9 @@ const Group_Page* Page_By_Number(int page) {
     return nullptr;
 }
 
-int Phase_Count() { return std::clamp(Job.Nph, 0, Max_Phases); }
-int Pattern_Count() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
-int Vector_Count(int phase) { return std::clamp(Phase[static_cast<std::size_t>(phase - 1)].Nvk, 0, Max_Operators); }
+int Phase_Count(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+int Pattern_Count(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
+int Vector_Count(const Refinement_Job& job, int phase) { return std::clamp(job.Phase[static_cast<std::size_t>(phase - 1)].Nvk, 0, Max_Operators); }
 
 std::string Padded(const std::string& text, std::size_t width) {
     std::string t = text.substr(0, width);
@@ -103,8 +104,8 @@ std::string With_Factor(const std::string& text, int column, float f) {
     return t + "Factor: " + Factor_Text(f);
 }
 
-std::string Nampar(int p) {
-    const auto& names = Parameter_Arrays.NAMPAR;
+std::string Nampar(const Refinement_Job& job, int p) {
+    const auto& names = job.Parameter_Arrays.NAMPAR;
     if (p < 1 || p > static_cast<int>(names.size())) return {};
     return names[static_cast<std::size_t>(p - 1)];
 }
@@ -114,28 +115,28 @@ std::string Nampar(int p) {
 // vectors. The visitor gets the code and the quantity's name builder; it returns true to stop.
 using Quantity_Visitor = std::function<bool(float& code, const std::function<std::string()>& name)>;
 
-void For_Each_Quantity(const Quantity_Visitor& visit) {
-    for (int m = 1; m <= Pattern_Count(); ++m) {
-        Pattern_Record& pat = Per_Pattern_Block[static_cast<std::size_t>(m - 1)];
-        for (int j = 1; j <= Phase_Count(); ++j)
+void For_Each_Quantity(Refinement_Job& job, const Quantity_Visitor& visit) {
+    for (int m = 1; m <= Pattern_Count(job); ++m) {
+        Pattern_Record& pat = job.Per_Pattern_Block[static_cast<std::size_t>(m - 1)];
+        for (int j = 1; j <= Phase_Count(job); ++j)
             for (int q = 1; q <= Profile_Slots; ++q) {
                 float& c = pat.Phase[static_cast<std::size_t>(j - 1)].Profile_Code[static_cast<std::size_t>(q - 1)];
-                if (visit(c, [=] { std::string s; Phase_Profile_Parameter_Name(Process_Job, j, q, m, s); return s; })) return;
+                if (visit(c, [=] { std::string s; Phase_Profile_Parameter_Name(job, j, q, m, s); return s; })) return;
             }
         for (int q = 1; q <= Pattern_Parameter_Slots; ++q) {
             float& c = pat.Pattern_Code[static_cast<std::size_t>(q - 1)];
-            if (visit(c, [=] { std::string s; Pattern_Parameter_Name(Process_Job, q, m, s); return s; })) return;
+            if (visit(c, [=] { std::string s; Pattern_Parameter_Name(job, q, m, s); return s; })) return;
         }
     }
-    for (int j = 1; j <= Phase_Count(); ++j) {
-        const Phase_Atom_Span span = Phase_Atoms(Process_Job, j);
+    for (int j = 1; j <= Phase_Count(job); ++j) {
+        const Phase_Atom_Span span = Phase_Atoms(job, j);
         for (int a = span.First + 1; a <= span.First + span.Count; ++a)
             for (int q = 1; q <= Atom_Parameter_Slots; ++q) {
-                float& c = Atom[static_cast<std::size_t>(a - 1)].Code[static_cast<std::size_t>(q - 1)];
-                if (visit(c, [=] { std::string s; Atom_Parameter_Name(Process_Job, a, q, j, s); return s; })) return;
+                float& c = job.Atom[static_cast<std::size_t>(a - 1)].Code[static_cast<std::size_t>(q - 1)];
+                if (visit(c, [=] { std::string s; Atom_Parameter_Name(job, a, q, j, s); return s; })) return;
             }
-        Phase_Record& ph = Phase[static_cast<std::size_t>(j - 1)];
-        for (int v = 1; v <= Vector_Count(j); ++v)
+        Phase_Record& ph = job.Phase[static_cast<std::size_t>(j - 1)];
+        for (int v = 1; v <= Vector_Count(job, j); ++v)
             for (int k = 1; k <= 3; ++k) {
                 float& c = ph.Propagation_Vector_Codes[static_cast<std::size_t>(v - 1)][static_cast<std::size_t>(k - 1)];
                 if (visit(c, [=] { std::string s; Propagation_Vector_Parameter_Name(j, v, k, s); return s; })) return;
@@ -144,29 +145,29 @@ void For_Each_Quantity(const Quantity_Visitor& visit) {
 }
 
 // The quantities of one group, in the group's visiting order.
-void For_Each_Group_Quantity(int group, const std::function<void(float code)>& visit) {
+void For_Each_Group_Quantity(const Refinement_Job& job, int group, const std::function<void(float code)>& visit) {
     switch (group) {
     case Group_Global:
-        for (int m = 1; m <= Pattern_Count(); ++m)
-            for (float c : Per_Pattern_Block[static_cast<std::size_t>(m - 1)].Pattern_Code) visit(c);
+        for (int m = 1; m <= Pattern_Count(job); ++m)
+            for (float c : job.Per_Pattern_Block[static_cast<std::size_t>(m - 1)].Pattern_Code) visit(c);
         break;
     case Group_Atoms:
-        for (int j = 1; j <= Phase_Count(); ++j) {
-            const Phase_Atom_Span span = Phase_Atoms(Process_Job, j);
+        for (int j = 1; j <= Phase_Count(job); ++j) {
+            const Phase_Atom_Span span = Phase_Atoms(job, j);
             for (int a = span.First; a < span.First + span.Count; ++a)
-                for (float c : Atom[static_cast<std::size_t>(a)].Code) visit(c);
+                for (float c : job.Atom[static_cast<std::size_t>(a)].Code) visit(c);
         }
         break;
     case Group_Profile:
-        for (int m = 1; m <= Pattern_Count(); ++m)
-            for (int j = 1; j <= Phase_Count(); ++j)
-                for (float c : Per_Pattern_Block[static_cast<std::size_t>(m - 1)].Phase[static_cast<std::size_t>(j - 1)].Profile_Code)
+        for (int m = 1; m <= Pattern_Count(job); ++m)
+            for (int j = 1; j <= Phase_Count(job); ++j)
+                for (float c : job.Per_Pattern_Block[static_cast<std::size_t>(m - 1)].Phase[static_cast<std::size_t>(j - 1)].Profile_Code)
                     visit(c);
         break;
     default:
-        for (int j = 1; j <= Phase_Count(); ++j)
-            for (int v = 0; v < Vector_Count(j); ++v)
-                for (float c : Phase[static_cast<std::size_t>(j - 1)].Propagation_Vector_Codes[static_cast<std::size_t>(v)])
+        for (int j = 1; j <= Phase_Count(job); ++j)
+            for (int v = 0; v < Vector_Count(job, j); ++v)
+                for (float c : job.Phase[static_cast<std::size_t>(j - 1)].Propagation_Vector_Codes[static_cast<std::size_t>(v)])
                     visit(c);
         break;
     }
@@ -193,7 +194,7 @@ void Fill_Tree(const Group_Page& g) {
 
 // The chooser: the group's names in 1046, the factor of the chosen quantity in 1444. Returns
 // false when cancelled; on OK the chosen name and the factor typed.
-bool Run_Chooser(const Group_Page& g, std::string& name, float& factor, const std::string* fixed_name = nullptr,
+bool Run_Chooser(Refinement_Job& job, const Group_Page& g, std::string& name, float& factor, const std::string* fixed_name = nullptr,
                  float fixed_factor = 1.0f) {
     const Refined_Parameter_List& names = Refinement_Part().Refined_Parameter_Lists[static_cast<std::size_t>(g.list)];
     Gui::Load_Dialog(Dialog_Chooser);
@@ -201,7 +202,7 @@ bool Run_Chooser(const Group_Page& g, std::string& name, float& factor, const st
     auto factor_of = [&](int entry) {
         float f = 1.0f;
         if (entry >= 1 && entry <= static_cast<int>(names.Names.size())) {
-            if (float* code = Locate_Parameter_By_Name(names.Names[static_cast<std::size_t>(entry - 1)])) {
+            if (float* code = Locate_Parameter_By_Name(job, names.Names[static_cast<std::size_t>(entry - 1)])) {
                 int p = 0;
                 Split_Refinement_Code(*code, p, f);
             }
@@ -318,13 +319,13 @@ void Free_Lists() {
 
 bool Constraints_Changed() { return Marks().Change_Mark; }
 
-float* Locate_Parameter_By_Name(const std::string& name) {
+float* Locate_Parameter_By_Name(Refinement_Job& job, const std::string& name) {
     const std::string wanted(LTMD_Text_Utilities::Trim_Blanks(name));
     if (wanted.empty()) return nullptr;
     float* found = nullptr;
     // Only refined quantities carry names in the lists and lines, and a quantity untied by
     // Delete keeps the code 1, so the search stays among nonzero codes.
-    For_Each_Quantity([&](float& code, const std::function<std::string()>& name_of) {
+    For_Each_Quantity(job, [&](float& code, const std::function<std::string()>& name_of) {
         if (code == 0.0f) return false;
         if (std::string(LTMD_Text_Utilities::Trim_Blanks(name_of())) != wanted) return false;
         found = &code;
@@ -333,25 +334,25 @@ float* Locate_Parameter_By_Name(const std::string& name) {
     return found;
 }
 
-void Rederive_Refinement_Codes() {
-    for (int j = 1; j <= Phase_Count(); ++j) {
-        Phase_Record& ph = Phase[static_cast<std::size_t>(j - 1)];
+void Rederive_Refinement_Codes(Refinement_Job& job) {
+    for (int j = 1; j <= Phase_Count(job); ++j) {
+        Phase_Record& ph = job.Phase[static_cast<std::size_t>(j - 1)];
         if (ph.Minus_K_Distinct == 'Y') ph.Nvk /= 2;
     }
-    Apply_Symmetry_Constraints(Process_Job);
-    Decode_Refinement_Codes(Process_Job);
-    Rebuild_Refinement_Codewords(Process_Job);
+    Apply_Symmetry_Constraints(job);
+    Decode_Refinement_Codes(job);
+    Rebuild_Refinement_Codewords(job);
 }
 
-void Fill_Relation_Members(const std::string& key, int r, int p) {
+void Fill_Relation_Members(Refinement_Job& job, const std::string& key, int r, int p) {
     const Group_Page* g = Page_By_Key(key);
     if (!g || p == 0) return;
     Constraint_Relation_List& list = List_Of(*g);
     if (r < 1 || r > static_cast<int>(list.Relations.size())) return;
     Constraint_Relation& rel = list.Relations[static_cast<std::size_t>(r - 1)];
-    const std::string own(LTMD_Text_Utilities::Trim_Right(Nampar(p)));
+    const std::string own(LTMD_Text_Utilities::Trim_Right(Nampar(job, p)));
     int k = 0;
-    For_Each_Quantity([&](float& code, const std::function<std::string()>& name_of) {
+    For_Each_Quantity(job, [&](float& code, const std::function<std::string()>& name_of) {
         int q = 0;
         float f = 0.0f;
         Split_Refinement_Code(code, q, f);
@@ -365,16 +366,16 @@ void Fill_Relation_Members(const std::string& key, int r, int p) {
     });
 }
 
-int Build_Constraint_Relations(const std::string& key) {
+int Build_Constraint_Relations(Refinement_Job& job, const std::string& key) {
     const Group_Page* g = Page_By_Key(key);
     if (!g) return 0;
     Constraint_Relation_List& list = List_Of(*g);
-    const int n_refined = std::max(Job.N_Refined_Parameters, 0);
+    const int n_refined = std::max(job.Job.N_Refined_Parameters, 0);
     if (static_cast<int>(list.Relations.size()) < n_refined) list.Relations.resize(n_refined, Fresh_Constraint_Relation());
     Marks().Listed_Marks.assign(static_cast<std::size_t>(n_refined) + 1, 0);
     list.Count = 0;
     std::vector<float> codes;
-    For_Each_Group_Quantity(g->list, [&](float c) { codes.push_back(c); });
+    For_Each_Group_Quantity(job, g->list, [&](float c) { codes.push_back(c); });
     for (float code : codes) {
         const int uses = Count_Code_Uses(code);
         if (uses <= 0 || uses > Max_Relation_Items) continue;
@@ -387,25 +388,25 @@ int Build_Constraint_Relations(const std::string& key) {
         Constraint_Relation& rel = list.Relations[static_cast<std::size_t>(r - 1)];
         rel = Fresh_Constraint_Relation();
         rel.Relation_Number = r;
-        rel.Relation_Title = Padded(Padded(Nampar(p), 29) + "Factor:" + Factor_Text(f), Constraint_Text_Length);
+        rel.Relation_Title = Padded(Padded(Nampar(job, p), 29) + "Factor:" + Factor_Text(f), Constraint_Text_Length);
         rel.Item_Count = uses;
         for (int k = 1; k <= uses; ++k) rel.Item_Id[static_cast<std::size_t>(k - 1)] = r * 1000 + k;
-        Fill_Relation_Members(key, r, p);
+        Fill_Relation_Members(job, key, r, p);
         Marks().Listed_Marks[static_cast<std::size_t>(p)] = 1;
     }
     return list.Count;
 }
 
-void New_Constraint_Relation(int page, int /*nref*/, int& count, Constraint_Relation_List& list) {
+void New_Constraint_Relation(Refinement_Job& job, int page, int /*nref*/, int& count, Constraint_Relation_List& list) {
     const Group_Page* g = Page_By_Number(page);
     if (!g) return;
-    if (count >= Job.N_Refined_Parameters || count >= 999) {
+    if (count >= job.Job.N_Refined_Parameters || count >= 999) {
         Editor_Error("Exceed limits on List Constraints");
         return;
     }
     std::string name;
     float f = 1.0f;
-    if (!Run_Chooser(*g, name, f)) return;
+    if (!Run_Chooser(job, *g, name, f)) return;
     const std::string text = With_Factor(Padded(name, 60), 30, f);
     const int r = count + 1;
     if (static_cast<int>(list.Relations.size()) < r) list.Relations.resize(r, Fresh_Constraint_Relation());
@@ -419,7 +420,7 @@ void New_Constraint_Relation(int page, int /*nref*/, int& count, Constraint_Rela
     Marks().Change_Mark = true;
 }
 
-void Modify_Constraint(int page, int /*nref*/) {
+void Modify_Constraint(Refinement_Job& job, int page, int /*nref*/) {
     const Group_Page* g = Page_By_Number(page);
     if (!g) return;
     int identifier = 0;
@@ -428,11 +429,11 @@ void Modify_Constraint(int page, int /*nref*/) {
     const std::string name = Name_Part(text);
     float f = Factor_In_Line(text);
     int p = 0;
-    float* code = Locate_Parameter_By_Name(name);
+    float* code = Locate_Parameter_By_Name(job, name);
     if (code) Split_Refinement_Code(*code, p, f);
     std::string chosen;
     float f_new = f;
-    if (!Run_Chooser(*g, chosen, f_new, &name, f)) return;
+    if (!Run_Chooser(job, *g, chosen, f_new, &name, f)) return;
     const std::string new_text = Padded(With_Factor(name, identifier > 1000 ? 28 : 30, f_new), Constraint_Text_Length);
     Constraint_Relation_List& list = List_Of(*g);
     if (identifier > 1000) {
@@ -446,7 +447,7 @@ void Modify_Constraint(int page, int /*nref*/) {
     Marks().Change_Mark = true;
 }
 
-void Add_Constraint(int page, int /*nref*/, Constraint_Relation_List& list) {
+void Add_Constraint(Refinement_Job& job, int page, int /*nref*/, Constraint_Relation_List& list) {
     const Group_Page* g = Page_By_Number(page);
     if (!g) return;
     const int identifier = Gui::Tree_Selected(Dialog_Constraints, g->tree);
@@ -462,12 +463,12 @@ void Add_Constraint(int page, int /*nref*/, Constraint_Relation_List& list) {
     }
     int parameter = 0;
     float relation_factor = 1.0f;
-    if (float* code = Locate_Parameter_By_Name(Name_Part(rel.Relation_Title)))
+    if (float* code = Locate_Parameter_By_Name(job, Name_Part(rel.Relation_Title)))
         Split_Refinement_Code(*code, parameter, relation_factor);
     std::string name;
     float f = 1.0f;
-    if (!Run_Chooser(*g, name, f)) return;
-    float* chosen = Locate_Parameter_By_Name(name);
+    if (!Run_Chooser(job, *g, name, f)) return;
+    float* chosen = Locate_Parameter_By_Name(job, name);
     const std::string text = With_Factor(Padded(name, 27), 28, f);
     Add_Constraint_Item(text, r, list);
     Fill_Tree(*g);
@@ -475,7 +476,7 @@ void Add_Constraint(int page, int /*nref*/, Constraint_Relation_List& list) {
     Marks().Change_Mark = true;
 }
 
-void Delete_Constraint(int page, int& count, Constraint_Relation_List& list) {
+void Delete_Constraint(Refinement_Job& job, int page, int& count, Constraint_Relation_List& list) {
     const Group_Page* g = Page_By_Number(page);
     if (!g) return;
     int identifier = 0;
@@ -487,7 +488,7 @@ void Delete_Constraint(int page, int& count, Constraint_Relation_List& list) {
     const int r = identifier > 1000 ? identifier / 1000 : identifier;
     const int k = identifier > 1000 ? identifier % 1000 : 0;
     const bool expanded = Gui::Tree_Expanded(Dialog_Constraints, g->tree, r);
-    if (float* code = Locate_Parameter_By_Name(Name_Part(text))) *code = 1.0f;
+    if (float* code = Locate_Parameter_By_Name(job, Name_Part(text))) *code = 1.0f;
     if (k > 0) Delete_Constraint_Item(r, k, list);
     else Delete_Constraint_Relation(r, list);
     count = list.Count;
@@ -497,25 +498,26 @@ void Delete_Constraint(int page, int& count, Constraint_Relation_List& list) {
 }
 
 void Edit_Constraints_Definitions() {
-    Rederive_Refinement_Codes();
+    auto& job = Editor_Job();
+    Rederive_Refinement_Codes(job);
     Marks().Change_Mark = false;
-    Build_Parameter_Name_Table(Process_Job, Job.N_Refined_Parameters);
-    if (Job.N_Refined_Parameters < 1) {
+    Build_Parameter_Name_Table(job.Job.N_Refined_Parameters);
+    if (job.Job.N_Refined_Parameters < 1) {
         Editor_Error("Nor refinable parameters were found!");
         return;
     }
     for (Constraint_Relation_List& list : Refinement_Part().Constraint_Relations) {
-        list.Relations.assign(static_cast<std::size_t>(Job.N_Refined_Parameters), Fresh_Constraint_Relation());
+        list.Relations.assign(static_cast<std::size_t>(job.Job.N_Refined_Parameters), Fresh_Constraint_Relation());
         list.Count = 0;
     }
-    for (const Group_Page& g : Pages) Build_Refined_Parameter_List(g.key);
-    Marks().Listed_Marks.assign(static_cast<std::size_t>(Job.N_Refined_Parameters) + 1, 0);
-    for (const Group_Page& g : Pages) Build_Constraint_Relations(g.key);
+    for (const Group_Page& g : Pages) Build_Refined_Parameter_List(job, g.key);
+    Marks().Listed_Marks.assign(static_cast<std::size_t>(job.Job.N_Refined_Parameters) + 1, 0);
+    for (const Group_Page& g : Pages) Build_Constraint_Relations(job, g.key);
 
     Register_Tables();
     Gui::Load_Dialog(Dialog_Constraints);
     bool any_vector = false;
-    for (int j = 1; j <= Phase_Count(); ++j) any_vector = any_vector || Phase[static_cast<std::size_t>(j - 1)].Nvk != 0;
+    for (int j = 1; j <= Phase_Count(job); ++j) any_vector = any_vector || job.Phase[static_cast<std::size_t>(j - 1)].Nvk != 0;
     Gui::Set_Tab_Enabled(Dialog_Constraints, 4, any_vector);
     for (int i = 0; i < 3; ++i) Fill_Tree(Pages[i]);
     if (any_vector) Fill_Tree(Pages[3]);
@@ -531,13 +533,13 @@ void Edit_Constraints_Definitions() {
         const int nref = Refinement_Part().Refined_Parameter_Lists[static_cast<std::size_t>(g->list)].Count;
         Constraint_Relation_List& list = List_Of(*g);
         switch (m.value) {
-        case 1449: New_Constraint_Relation(g->page, nref, list.Count, list); return 0;
-        case 1453: Modify_Constraint(g->page, nref); return 0;
-        case 1454: Add_Constraint(g->page, nref, list); return 0;
-        case 1455: Delete_Constraint(g->page, list.Count, list); return 0;
+        case 1449: New_Constraint_Relation(job, g->page, nref, list.Count, list); return 0;
+        case 1453: Modify_Constraint(job, g->page, nref); return 0;
+        case 1454: Add_Constraint(job, g->page, nref, list); return 0;
+        case 1455: Delete_Constraint(job, g->page, list.Count, list); return 0;
         case 2: return 2;
         case 1:
-            if (Marks().Change_Mark) Rederive_Refinement_Codes();
+            if (Marks().Change_Mark) Rederive_Refinement_Codes(job);
             return 1;
         default: return 0;
         }

@@ -1,6 +1,7 @@
 // The General dialog (103: title, kind of calculation, optimisation flag) and its
 // simulated-annealing options (146).
 #include "editor/dialogs/dialog_buttons.hpp"
+#include "editor/model/editor_job.hpp"
 #include "editor/dialogs/patterns_field_values.hpp"
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/shell/dialog_conventions.hpp"
@@ -12,10 +13,11 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 namespace {
 
 using namespace Gui;
-using Refinement_Model::Job;
 
 constexpr int General = 103;
 constexpr int SimAnn = 146;
@@ -104,7 +106,7 @@ void Register_SimAnn() {
 }
 
 // Rows 1 to count of the switch grid, labelled and ticked from the model.
-void Fill_Switch_Grid(int count) {
+void Fill_Switch_Grid(const Refinement_Job& job, int count) {
     if (count <= 0) {
         Set_Enabled(SimAnn, Switch_Grid, false);
         return;
@@ -112,7 +114,7 @@ void Fill_Switch_Grid(int count) {
     Set_Grid_Rows(SimAnn, Switch_Grid, count);
     for (int n = 1; n <= count; ++n) {
         Set_Grid_Row_Label(SimAnn, Switch_Grid, n, "Coefficient #" + std::to_string(n));
-        const bool on = n <= Refinement_Model::Max_Real_Imag_Switches && Job.Real_Imag_Switch[std::size_t(n - 1)] != 0;
+        const bool on = n <= Refinement_Model::Max_Real_Imag_Switches && job.Job.Real_Imag_Switch[std::size_t(n - 1)] != 0;
         Put_Cell_Check(SimAnn, Switch_Grid, n, 1, on);
     }
     Set_Enabled(SimAnn, Switch_Grid, true);
@@ -125,8 +127,8 @@ int Algorithm_Item(int nalgor) { return nalgor == 2 ? 1 : nalgor == 0 ? 2 : nalg
 int Algorithm_Of_Item(int item) { return item == 1 ? 2 : item == 2 ? 0 : 1; }
 
 // Reads the options into the model; false (with its message shown) keeps the dialog open.
-bool Store_SimAnn(const Shown_Fields& f) {
-    float t_ini = Job.T_ini, anneal = Job.Anneal, accept = Job.Accept;
+bool Store_SimAnn(Refinement_Job& job, const Shown_Fields& f) {
+    float t_ini = job.Job.T_ini, anneal = job.Job.Anneal, accept = job.Job.Accept;
     int temps = 0, cycles = 0, excluded = 0, solutions = 0, reflections = 0, seed = 0, count = 0, swap = 0;
     const bool swapping = Get_Check(SimAnn, Swap_Check).value;
     const bool read = f.Get_Real(T_Ini, t_ini) && f.Get_Real(Cooling, anneal) && f.Get_Real(Accept_Field, accept) &&
@@ -144,40 +146,41 @@ bool Store_SimAnn(const Shown_Fields& f) {
         return false;
     }
     const Field_Read<int> algorithm = Get_Option(SimAnn, Algorithm_List);
-    if (algorithm.ok()) Job.NAlgor = Algorithm_Of_Item(algorithm.value);
+    if (algorithm.ok()) job.Job.NAlgor = Algorithm_Of_Item(algorithm.value);
     const Field_Read<int> initial = Get_Option(SimAnn, Initial_List);
-    if (initial.ok()) Job.InitConf = initial.value == 1 ? 1 : 0;
-    Job.ISwap = swapping ? swap : 0;
-    Job.Num_Ref = reflections;
-    Job.Nscalef = Get_Check(SimAnn, Scale_Check).value ? 1 : 0;
-    Job.Nsolu = solutions;
-    Job.T_ini = t_ini;
-    Job.Anneal = anneal;
-    Job.NumTemps = temps;
-    Job.Nconfg = cycles;  // NCyclM
-    Job.Accept = accept;
-    Job.NumThCyc = excluded;
-    if (seed != std::max(Job.Random_Seeds[0], 0)) Job.Random_Seeds.fill(seed);
-    Job.Var_Real_Imag = count;
+    if (initial.ok()) job.Job.InitConf = initial.value == 1 ? 1 : 0;
+    job.Job.ISwap = swapping ? swap : 0;
+    job.Job.Num_Ref = reflections;
+    job.Job.Nscalef = Get_Check(SimAnn, Scale_Check).value ? 1 : 0;
+    job.Job.Nsolu = solutions;
+    job.Job.T_ini = t_ini;
+    job.Job.Anneal = anneal;
+    job.Job.NumTemps = temps;
+    job.Job.Nconfg = cycles;  // NCyclM
+    job.Job.Accept = accept;
+    job.Job.NumThCyc = excluded;
+    if (seed != std::max(job.Job.Random_Seeds[0], 0)) job.Job.Random_Seeds.fill(seed);
+    job.Job.Var_Real_Imag = count;
     for (int n = 1; n <= count; ++n)
-        Job.Real_Imag_Switch[std::size_t(n - 1)] = Get_Cell_Check(SimAnn, Switch_Grid, n, 1).value ? 1 : 0;
+        job.Job.Real_Imag_Switch[std::size_t(n - 1)] = Get_Cell_Check(SimAnn, Switch_Grid, n, 1).value ? 1 : 0;
     return true;
 }
 
 }  // namespace
 
 void Edit_General_Information() {
+    auto& job = Editor_Job();
     Register_General();
     if (!Load_Dialog(General)) return;
     Set_Enabled(General, SimAnn_Button, false);
-    const std::string shown_title = Shown_Title(Job.Title).substr(0, Title_Length);
+    const std::string shown_title = Shown_Title(job.Job.Title).substr(0, Title_Length);
     Put_Text(General, Title_Field, shown_title);
-    const int cry_option = Job.Cry == 0 ? 1 : Job.Cry == 1 ? 2 : Job.Cry == 3 ? 3 : 0;
-    if (Job.Cry == 2) Editor_Info("Option not available in Tabex");
+    const int cry_option = job.Job.Cry == 0 ? 1 : job.Job.Cry == 1 ? 2 : job.Job.Cry == 3 ? 3 : 0;
+    if (job.Job.Cry == 2) Editor_Info("Option not available in Tabex");
     // A kind this editor does not offer is shown with no button chosen and kept on OK.
     Put_Option(General, Cry_Group, cry_option);
     Set_Enabled(General, SimAnn_Button, cry_option == 3);
-    Put_Check(General, Opt_Check, Job.Opt);
+    Put_Check(General, Opt_Check, job.Job.Opt);
 
     Run_Section_Dialog(General, "dialog_general.htm", [&](const Message& m) -> int {
         if (m.kind == Message_Kind::Field_Changed && m.dialog == General && m.value == Cry_Group) {
@@ -187,48 +190,48 @@ void Edit_General_Information() {
         if (m.kind != Message_Kind::Button || m.dialog != General) return 0;
         if (m.value == SimAnn_Button) {
             // Only a simulated-annealing job has the options.
-            if (Is_Enabled(General, SimAnn_Button)) Edit_SimAnn_Options();
+            if (Is_Enabled(General, SimAnn_Button)) Edit_SimAnn_Options(job);
             return 0;
         }
         if (m.value == 2) return 2;
         if (m.value != 1) return 0;
         // An unedited title stays as the model holds it (with or without "COMM ").
         const std::string text = Get_Text(General, Title_Field).value;
-        if (text != shown_title) Job.Title = (Job.Single_Pattern_Layout ? "COMM " + text : text).substr(0, Title_Length);
+        if (text != shown_title) job.Job.Title = (job.Job.Single_Pattern_Layout ? "COMM " + text : text).substr(0, Title_Length);
         const Field_Read<int> cry = Get_Option(General, Cry_Group);
-        if (cry.ok() && cry.value >= 1 && cry.value <= 3) Job.Cry = cry.value == 1 ? 0 : cry.value == 2 ? 1 : 3;
-        Job.Opt = Get_Check(General, Opt_Check).value;
+        if (cry.ok() && cry.value >= 1 && cry.value <= 3) job.Job.Cry = cry.value == 1 ? 0 : cry.value == 2 ? 1 : 3;
+        job.Job.Opt = Get_Check(General, Opt_Check).value;
         return 1;
     });
 }
 
-void Edit_SimAnn_Options() {
+void Edit_SimAnn_Options(Refinement_Job& job) {
     Register_SimAnn();
     if (!Load_Dialog(SimAnn)) return;
     Shown_Fields f(SimAnn);
     Set_Enabled(SimAnn, Swap_Spin, false);
     Set_Enabled(SimAnn, Switch_Grid, false);
-    const int item = Algorithm_Item(Job.NAlgor);
+    const int item = Algorithm_Item(job.Job.NAlgor);
     Put_Option(SimAnn, Algorithm_List, item);
     Show_Accept_Label(item == 0 ? 1 : item);
-    Put_Option(SimAnn, Initial_List, Job.InitConf == 0 ? 2 : Job.InitConf == 1 ? 1 : 0);
-    f.Put_Spin(Swap_Spin, Job.ISwap, 0, 10000);
-    if (Job.ISwap != 0) {
+    Put_Option(SimAnn, Initial_List, job.Job.InitConf == 0 ? 2 : job.Job.InitConf == 1 ? 1 : 0);
+    f.Put_Spin(Swap_Spin, job.Job.ISwap, 0, 10000);
+    if (job.Job.ISwap != 0) {
         Put_Check(SimAnn, Swap_Check, true);
         Set_Enabled(SimAnn, Swap_Spin, true);
     }
-    f.Put_Spin(Solutions, Job.Nsolu, 1, 1000);
-    f.Put_Spin(Reflections, Job.Num_Ref, 0, 10000);
-    Put_Check(SimAnn, Scale_Check, Job.Nscalef != 0);
-    f.Put_Real(T_Ini, Job.T_ini, "(F8.3)");
-    f.Put_Real(Cooling, Job.Anneal, "(F8.3)");
-    f.Put_Spin(Temperatures, Job.NumTemps, 0, 10000);
-    f.Put_Spin(Cycles, Job.Nconfg, 0, 10000);
-    f.Put_Real(Accept_Field, Job.Accept, "(F8.3)");
-    f.Put_Spin(Excluded_Cycles, Job.NumThCyc, 0, 1000);
-    f.Put_Spin(Seed, std::max(Job.Random_Seeds[0], 0), 0, 1000000);
-    f.Put_Spin(Switch_Count, Job.Var_Real_Imag, 0, 50);
-    Fill_Switch_Grid(std::min(Job.Var_Real_Imag, Refinement_Model::Max_Real_Imag_Switches));
+    f.Put_Spin(Solutions, job.Job.Nsolu, 1, 1000);
+    f.Put_Spin(Reflections, job.Job.Num_Ref, 0, 10000);
+    Put_Check(SimAnn, Scale_Check, job.Job.Nscalef != 0);
+    f.Put_Real(T_Ini, job.Job.T_ini, "(F8.3)");
+    f.Put_Real(Cooling, job.Job.Anneal, "(F8.3)");
+    f.Put_Spin(Temperatures, job.Job.NumTemps, 0, 10000);
+    f.Put_Spin(Cycles, job.Job.Nconfg, 0, 10000);
+    f.Put_Real(Accept_Field, job.Job.Accept, "(F8.3)");
+    f.Put_Spin(Excluded_Cycles, job.Job.NumThCyc, 0, 1000);
+    f.Put_Spin(Seed, std::max(job.Job.Random_Seeds[0], 0), 0, 1000000);
+    f.Put_Spin(Switch_Count, job.Job.Var_Real_Imag, 0, 50);
+    Fill_Switch_Grid(job, std::min(job.Job.Var_Real_Imag, Refinement_Model::Max_Real_Imag_Switches));
 
     Run_Section_Dialog(SimAnn, "dialog_simann.htm", [&](const Message& m) -> int {
         if (m.kind == Message_Kind::Field_Changed && m.dialog == SimAnn) {
@@ -236,14 +239,14 @@ void Edit_SimAnn_Options() {
             if (m.value == Swap_Check) Set_Enabled(SimAnn, Swap_Spin, Get_Check(SimAnn, Swap_Check).value);
             if (m.value == Switch_Count) {
                 const Field_Read<long long> count = Get_Integer(SimAnn, Switch_Count);
-                Fill_Switch_Grid(count.ok() ? static_cast<int>(std::min<long long>(count.value, 50)) : 0);
+                Fill_Switch_Grid(job, count.ok() ? static_cast<int>(std::min<long long>(count.value, 50)) : 0);
             }
             return 0;
         }
         if (m.kind != Message_Kind::Button || m.dialog != SimAnn) return 0;
         if (m.value == 2) return 2;
         if (m.value != 1) return 0;
-        return Store_SimAnn(f) ? 1 : 0;
+        return Store_SimAnn(job, f) ? 1 : 0;
     });
 }
 

@@ -109,11 +109,14 @@ struct Shown {
 };
 
 struct Contribution_Dialog {
+    explicit Contribution_Dialog(Refinement_Job& edited) : job(edited) {}
+
+    Refinement_Job& job;
     int phase = 0;
     int pattern = 1;
     Shown shown;
 
-    Phase_Pattern_Record& Slot(int q) { return Per_Pattern_Block[std::size_t(q - 1)].Phase[std::size_t(phase - 1)]; }
+    Phase_Pattern_Record& Slot(int q) { return job.Per_Pattern_Block[std::size_t(q - 1)].Phase[std::size_t(phase - 1)]; }
 
     static void Enable_Page(bool on) {
         for (int c : {int(Pattern_Kind), int(Peak_Shape), int(Shape_File), int(Reflection_List), int(Special),
@@ -122,7 +125,7 @@ struct Contribution_Dialog {
     }
 
     bool Cluster_Labels() const {
-        const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+        const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
         return ph.Jvi == 11 && std::abs(ph.Jbt) == 2;
     }
 
@@ -152,7 +155,7 @@ struct Contribution_Dialog {
         if (const int o = Option_Of(Npr_Of_Option.data(), 13, s.Npr); o > 0) Gui::Put_Option(Dialog, Peak_Shape, o);
         const int irf = s.Irf == -4 ? 4 : s.Irf;
         if (const int o = Option_Of(Irf_Of_Option.data(), 6, irf); o > 0) Gui::Put_Option(Dialog, Reflection_List, o);
-        const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+        const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
         Gui::Put_Check(Dialog, Special, ph.More != 0);
         Gui::Put_Real(Dialog, Brindley, s.Brind);
         Gui::Put_Real(Dialog, Rmua_Field, s.Rmua);
@@ -199,7 +202,7 @@ struct Contribution_Dialog {
         if (shape != shown.shape && shape >= 1 && shape <= 13) s.Npr = Npr_Of_Option[std::size_t(shape - 1)];
         const int list = Gui::Get_Option(Dialog, Reflection_List).value;
         if (list != shown.list && list >= 1 && list <= 6) s.Irf = Irf_Of_Option[std::size_t(list - 1)];
-        Phase_Record& ph = Phase[std::size_t(phase - 1)];
+        Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
         const bool special = Gui::Get_Check(Dialog, Special).value;
         ph.More = special ? 1 : 0;
         if (!special) return true;
@@ -225,7 +228,7 @@ struct Contribution_Dialog {
             case Gui::Message_Kind::Tab_Changed: {
                 const int q = m.value;
                 if (q == pattern) return 0;
-                if (q < 1 || q > Job.NPATT || !Store_Page(pattern)) {
+                if (q < 1 || q > job.Job.NPATT || !Store_Page(pattern)) {
                     Gui::Set_Current_Tab(Dialog, pattern);  // pages beyond NPATT are not used
                     return 0;
                 }
@@ -255,14 +258,14 @@ struct Contribution_Dialog {
 
 }  // namespace
 
-void Edit_Pattern_Contribution(int phase) {
-    if (phase < 1 || phase > Editor_Max_Phases || Job.NPATT < 1) return;
+void Edit_Pattern_Contribution(Refinement_Job& job, int phase) {
+    if (phase < 1 || phase > Editor_Max_Phases || job.Job.NPATT < 1) return;
     Register();
     Gui::Load_Dialog(Dialog);
     char title[64];
     std::snprintf(title, sizeof title, "Pattern Contribution Information for Phase %3d", phase);
     Gui::Set_Dialog_Title(Dialog, title);
-    Contribution_Dialog d;
+    Contribution_Dialog d(job);
     d.phase = phase;
     Gui::Set_Current_Tab(Dialog, 1);
     d.Show_Page(1);

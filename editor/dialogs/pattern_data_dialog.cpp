@@ -1,6 +1,7 @@
 // The profile data dialog of one pattern (300): data file and format, radiation and
 // wavelengths, peak shape, scattering variable and range.
 #include "editor/dialogs/dialog_buttons.hpp"
+#include "editor/model/editor_job.hpp"
 #include "editor/dialogs/patterns_field_values.hpp"
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/model/editor_limits.hpp"
@@ -20,10 +21,11 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 namespace {
 
 using namespace Gui;
-using Refinement_Model::Job;
 using Refinement_Model::Pattern_Record;
 
 constexpr int Dialog = 300;
@@ -119,9 +121,9 @@ void Register() {
     Register_Dialog(t);
 }
 
-std::string Job_Code() {
+std::string Job_Code(const Refinement_Job& job) {
     const std::string code(LTMD_Text_Utilities::Trim_Right(Shell_Part().File_State.Job_Code));
-    return code.empty() ? Job.Control_File_Code : code;
+    return code.empty() ? job.Job.Control_File_Code : code;
 }
 
 // The extension of the job code's own data file: ".dat", ".csv" or ".xrdml", blank for none.
@@ -152,9 +154,9 @@ void Show_Own_Wavelengths(Shown_Fields& f, const Pattern_Record& r) {
 }
 
 // Page "Refinement / Simulation" and page "Pattern Calculation/Peak Shape" from the model.
-void Show_Job_And_Shape(Shown_Fields& f, const Pattern_Record& r, const std::string& code) {
+void Show_Job_And_Shape(const Refinement_Job& job, Shown_Fields& f, const Pattern_Record& r, const std::string& code) {
     Put_Option(Dialog, Job_Group, Position_Of(Job_Of_Position, r.Job));
-    const bool wavelengths = Job.Cry == 0 && r.Uni == 0;
+    const bool wavelengths = job.Job.Cry == 0 && r.Uni == 0;
     if (wavelengths) {
         Show_Own_Wavelengths(f, r);
         int tube = 1;
@@ -173,7 +175,7 @@ void Show_Job_And_Shape(Shown_Fields& f, const Pattern_Record& r, const std::str
     f.Put_Real(Thmin, r.Thmin, "(F11.4)");
     f.Put_Real(Thmax, r.Thmax, "(F11.4)");
     f.Put_Real(Step, r.Step, "(F11.4)");
-    if (Job.Cry == 0) f.Put_Real(Wdt, r.Wdt, "(F8.4)");
+    if (job.Job.Cry == 0) f.Put_Real(Wdt, r.Wdt, "(F8.4)");
     else Set_Enabled(Dialog, Wdt, false);
     Set_Enabled(Dialog, Shape_File_Group, false);
     Put_Option(Dialog, Shape_List, Position_Of(Npr_Of_Item, r.Npr));
@@ -185,11 +187,11 @@ void Show_Job_And_Shape(Shown_Fields& f, const Pattern_Record& r, const std::str
 }
 
 // A changed field: the variable's page, the wavelengths of a chosen tube, the shape file.
-void Pattern_Field_Changed(Shown_Fields& f, const Pattern_Record& r, int field) {
+void Pattern_Field_Changed(const Refinement_Job& job, Shown_Fields& f, const Pattern_Record& r, int field) {
     if (field == Variable_Group) {
         const int v = Get_Option(Dialog, Variable_Group).value;
         Show_Variable(v);
-        Set_Wavelengths_Enabled(v == 1 && Job.Cry == 0);
+        Set_Wavelengths_Enabled(v == 1 && job.Job.Cry == 0);
     } else if (field == Tube_List) {
         const int item = Get_Option(Dialog, Tube_List).value;
         if (item == 1) {
@@ -208,16 +210,16 @@ void Pattern_Field_Changed(Shown_Fields& f, const Pattern_Record& r, int field) 
 
 // OK: reads the dialog and stores it in the model (1), or reports why not (0: the dialog
 // stays). Everything is read before anything is stored, so a refusal stores nothing.
-int Store_Pattern_Data(Shown_Fields& f, Pattern_Record& r, const std::string& shown_file) {
+int Store_Pattern_Data(const Refinement_Job& job, Shown_Fields& f, Pattern_Record& r, const std::string& shown_file) {
     const int v = Get_Option(Dialog, Variable_Group).value;
-    const bool read_wavelengths = Job.Cry == 0 && r.Uni == 0;
+    const bool read_wavelengths = job.Job.Cry == 0 && r.Uni == 0;
     float l1 = r.Lambda1, l2 = r.Lambda2, ratio = r.Ratio, psd = r.PSD;
     float thmin = r.Thmin, thmax = r.Thmax, step = r.Step, wdt = r.Wdt;
     const bool ok = (!read_wavelengths || (f.Get_Real(Lambda1, l1) && f.Get_Real(Lambda2, l2) &&
                                            f.Get_Real(Ratio, ratio))) &&
                     (v != 1 || f.Get_Real(PSD, psd)) && f.Get_Real(Thmin, thmin) &&
                     f.Get_Real(Thmax, thmax) && f.Get_Real(Step, step) &&
-                    (Job.Cry != 0 || f.Get_Real(Wdt, wdt));
+                    (job.Job.Cry != 0 || f.Get_Real(Wdt, wdt));
     if (!ok) {
         Editor_Error("There are some fields undefined");
         return 0;
@@ -235,8 +237,8 @@ int Store_Pattern_Data(Shown_Fields& f, Pattern_Record& r, const std::string& sh
     }
     const Field_Read<int> format = Get_Option(Dialog, Format_Group);
     if (format.ok() && format.value >= 1 && format.value <= 16) r.Ins = Ins_Of_Position[std::size_t(format.value - 1)];
-    const Field_Read<int> job = Get_Option(Dialog, Job_Group);
-    if (job.ok() && job.value >= 1 && job.value <= 6) r.Job = Job_Of_Position[std::size_t(job.value - 1)];
+    const Field_Read<int> kind = Get_Option(Dialog, Job_Group);
+    if (kind.ok() && kind.value >= 1 && kind.value <= 6) r.Job = Job_Of_Position[std::size_t(kind.value - 1)];
     if (read_wavelengths) {
         r.Lambda1 = l1;
         r.Lambda2 = l2;
@@ -247,7 +249,7 @@ int Store_Pattern_Data(Shown_Fields& f, Pattern_Record& r, const std::string& sh
     r.Thmin = thmin;
     r.Thmax = thmax;
     r.Step = step;
-    if (Job.Cry == 0) r.Wdt = wdt;
+    if (job.Job.Cry == 0) r.Wdt = wdt;
     const Field_Read<int> shape = Get_Option(Dialog, Shape_List);
     if (shape.ok() && shape.value >= 1 && shape.value <= 14) r.Npr = Npr_Of_Item[std::size_t(shape.value - 1)];
     return 1;
@@ -255,28 +257,28 @@ int Store_Pattern_Data(Shown_Fields& f, Pattern_Record& r, const std::string& sh
 
 }  // namespace
 
-void Edit_Pattern_Data_File(int n) {
+void Edit_Pattern_Data_File(Refinement_Job& job, int n) {
     if (n < 1 || n > Editor_Max_Patterns) return;
     Register();
     if (!Load_Dialog(Dialog)) return;
-    Pattern_Record& r = Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)];
+    Pattern_Record& r = job.Per_Pattern_Block[std::size_t(n - 1)];
     Set_Dialog_Title(Dialog, "Profile Data Information: " + Pattern_Label(n));
     Shown_Fields f(Dialog);
-    const std::string code = Job_Code();
+    const std::string code = Job_Code(job);
     const std::string extension = Probed_Extension(code);
 
     // Page "Data File / Format".
     const std::string shown_file =
-        Job.Single_Pattern_Layout ? code + extension : r.Data_File_Name + r.Data_File_Extension;
+        job.Job.Single_Pattern_Layout ? code + extension : r.Data_File_Name + r.Data_File_Extension;
     Put_Text(Dialog, File_Field, shown_file);
     std::string last_file = shown_file;
     Put_Option(Dialog, Format_Group, Position_Of(Ins_Of_Position, r.Ins));
-    Show_Job_And_Shape(f, r, code);
+    Show_Job_And_Shape(job, f, r, code);
 
     Run_Section_Dialog(Dialog, "dialog_patdatafile.htm", [&](const Message& m) -> int {
         if (m.dialog != Dialog) return 0;
         if (m.kind == Message_Kind::Field_Changed) {
-            Pattern_Field_Changed(f, r, m.value);
+            Pattern_Field_Changed(job, f, r, m.value);
             return 0;
         }
         if (m.kind != Message_Kind::Button) return 0;
@@ -292,7 +294,7 @@ void Edit_Pattern_Data_File(int n) {
         }
         if (m.value == 2) return 2;
         if (m.value != 1) return 0;
-        return Store_Pattern_Data(f, r, shown_file);
+        return Store_Pattern_Data(job, f, r, shown_file);
     });
 }
 

@@ -1,6 +1,7 @@
 // The diffraction geometry and resolution-file dialog of one pattern (302): geometry,
 // resolution function with its file, and the intensity corrections.
 #include "editor/dialogs/dialog_buttons.hpp"
+#include "editor/model/editor_job.hpp"
 #include "editor/dialogs/patterns_field_values.hpp"
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/model/editor_limits.hpp"
@@ -20,10 +21,11 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 namespace {
 
 using namespace Gui;
-using Refinement_Model::Job;
 using Refinement_Model::Pattern_Record;
 
 constexpr int Dialog = 302;
@@ -118,24 +120,24 @@ void Set_File_Enabled(bool on) {
 // The resolution file of pattern n read into the model, then the instrumental profile values
 // of every phase in the pattern cleared (their codes stay). A failing reading is shown and
 // leaves the pattern as it was; false then.
-bool Read_Irf_And_Clear_Profiles(int n) {
-    Pattern_Record& r = Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)];
+bool Read_Irf_And_Clear_Profiles(Refinement_Job& job, int n) {
+    Pattern_Record& r = job.Per_Pattern_Block[std::size_t(n - 1)];
     const Pattern_Record kept = r;
-    Refinement_Model::Close_Resolution_File(Refinement_Model::Process_Job);
-    Refinement_Model::Job_Error = false;
-    Refinement_Model::Job_Error_Message.clear();
+    Refinement_Model::Close_Resolution_File(job);
+    job.Job_Error = false;
+    job.Job_Error_Message.clear();
     try {
-        Refinement_Model::Read_Resolution_File(Refinement_Model::Process_Job, n);
+        Refinement_Model::Read_Resolution_File(job, n);
     } catch (const Refinement_Model::Refinement_Stop&) {
         // A table that does not read stops a refinement; here it is a reading error like the
         // others (the job error is set), and the editor goes on with the pattern as it was.
     }
-    Refinement_Model::Close_Resolution_File(Refinement_Model::Process_Job);
-    if (Refinement_Model::Job_Error) {
+    Refinement_Model::Close_Resolution_File(job);
+    if (job.Job_Error) {
         r = kept;
-        Editor_Error(Refinement_Model::Job_Error_Message.empty() ? "Error reading the IRF file"
-                                                                  : Refinement_Model::Job_Error_Message);
-        Refinement_Model::Job_Error = false;
+        Editor_Error(job.Job_Error_Message.empty() ? "Error reading the IRF file"
+                                                                  : job.Job_Error_Message);
+        job.Job_Error = false;
         return false;
     }
     for (auto& phase : r.Phase)
@@ -145,11 +147,11 @@ bool Read_Irf_And_Clear_Profiles(int n) {
 
 }  // namespace
 
-void Edit_Pattern_Geometry(int n) {
+void Edit_Pattern_Geometry(Refinement_Job& job, int n) {
     if (n < 1 || n > Editor_Max_Patterns) return;
     Register();
     if (!Load_Dialog(Dialog)) return;
-    Pattern_Record& r = Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)];
+    Pattern_Record& r = job.Per_Pattern_Block[std::size_t(n - 1)];
     Set_Dialog_Title(Dialog, "Pattern Diffraction Geometry Information: " + Pattern_Label(n));
     Shown_Fields f(Dialog);
 
@@ -177,7 +179,7 @@ void Edit_Pattern_Geometry(int n) {
     if (r.Uni == 0) f.Put_Real(Sent0, r.Sent0, "(F8.3)");
     else Set_Enabled(Dialog, Sent0, false);
     bool rpolarz_shown = false;
-    if (Job.Cry == 0) {
+    if (job.Job.Cry == 0) {
         if (r.Ilo == 2) {
             f.Put_Real(Rpolarz, r.Rpolarz, "(F9.4)");
             rpolarz_shown = true;
@@ -202,7 +204,7 @@ void Edit_Pattern_Geometry(int n) {
         if (m.kind == Message_Kind::Field_Changed) {
             if (m.value == Res_Group) Set_File_Enabled(Get_Option(Dialog, Res_Group).value > 1);
             // The label follows the geometry at once; the geometry itself is stored by OK.
-            if (m.value == Geometry_List && Job.Cry == 0)
+            if (m.value == Geometry_List && job.Job.Cry == 0)
                 Put_Text(Dialog, Rpolarz_Label,
                          Get_Option(Dialog, Geometry_List).value == 5 ? Synchrotron_Label : Mosaic_Label_Changed);
             return 0;
@@ -228,7 +230,7 @@ void Edit_Pattern_Geometry(int n) {
         }
         float sent0 = r.Sent0, rpolarz = r.Rpolarz, cthm = r.Cthm, mur = r.muR, asylim = r.AsyLim;
         const bool ok = (r.Uni != 0 || f.Get_Real(Sent0, sent0)) &&
-                        (Job.Cry != 0 || ((!rpolarz_shown || f.Get_Real(Rpolarz, rpolarz)) &&
+                        (job.Job.Cry != 0 || ((!rpolarz_shown || f.Get_Real(Rpolarz, rpolarz)) &&
                                           f.Get_Real(Cthm, cthm) && f.Get_Real(MuR, mur) &&
                                           f.Get_Real(AsyLim, asylim)));
         if (!ok) {
@@ -242,7 +244,7 @@ void Edit_Pattern_Geometry(int n) {
         if (position >= 1 && position <= 8) r.Res = Res_Of_Position[std::size_t(position - 1)];
         if (position >= 2 && position <= 8) {
             r.Resolution_File_Name = irf;
-            if (Shell_Part().File_State.Created_In_Editor && !Read_Irf_And_Clear_Profiles(n)) {
+            if (Shell_Part().File_State.Created_In_Editor && !Read_Irf_And_Clear_Profiles(job, n)) {
                 r = before;
                 return 0;
             }
@@ -252,7 +254,7 @@ void Edit_Pattern_Geometry(int n) {
         const Field_Read<int> nor = Get_Option(Dialog, Nor_Group);
         if (nor.ok() && nor.value >= 1 && nor.value <= 4) r.Nor = nor.value - 1;
         if (r.Uni == 0) r.Sent0 = sent0;
-        if (Job.Cry == 0) {
+        if (job.Job.Cry == 0) {
             r.Rpolarz = rpolarz;
             r.Cthm = cthm;
             r.muR = mur;

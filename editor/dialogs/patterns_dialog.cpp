@@ -2,6 +2,7 @@
 // and the dialogs of the shown pattern; with the background (118) and excluded-regions (119)
 // dialogs of one pattern.
 #include "editor/dialogs/dialog_buttons.hpp"
+#include "editor/model/editor_job.hpp"
 #include "editor/dialogs/patterns_field_values.hpp"
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/model/editor_limits.hpp"
@@ -18,14 +19,14 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 namespace {
 
 using namespace Gui;
-using Refinement_Model::Job;
 using Refinement_Model::Pattern_Record;
-using Refinement_Model::Per_Pattern_Block;
 
-Pattern_Record& Pattern(int n) { return Per_Pattern_Block[std::size_t(std::clamp(n, 1, Editor_Max_Patterns) - 1)]; }
+Pattern_Record& Pattern(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(std::clamp(n, 1, Editor_Max_Patterns) - 1)]; }
 
 constexpr int Patterns = 107;
 constexpr int Pattern_Label_Field = 1035, Weight = 1132;
@@ -70,21 +71,24 @@ std::string Status_Text(Refinement_Model::Pattern_Operation_Status s) {
 
 // The dialog's own state while it runs: the shown pattern (0: none) and the shown weight.
 struct Patterns_Page {
+    explicit Patterns_Page(Refinement_Job& edited) : job(edited) {}
+
+    Refinement_Job& job;
     int current = 0;
     Shown_Fields fields{Patterns};
 
     void Show() {
         char text[32];
-        std::snprintf(text, sizeof text, "Pattern: %1d/%1d", current, Job.NPATT);
+        std::snprintf(text, sizeof text, "Pattern: %1d/%1d", current, job.Job.NPATT);
         Put_Text(Patterns, Pattern_Label_Field, text);
-        if (current >= 1) fields.Put_Real(Weight, Pattern(current).W_PAT, "(F6.4)");
+        if (current >= 1) fields.Put_Real(Weight, Pattern(job, current).W_PAT, "(F6.4)");
         else Clear_Field(Patterns, Weight);
     }
     void Set_Navigation() {
         Set_Enabled(Patterns, First, current > 1);
         Set_Enabled(Patterns, Previous, current > 1);
-        Set_Enabled(Patterns, Next, current >= 1 && current < Job.NPATT);
-        Set_Enabled(Patterns, Last, current >= 1 && current < Job.NPATT);
+        Set_Enabled(Patterns, Next, current >= 1 && current < job.Job.NPATT);
+        Set_Enabled(Patterns, Last, current >= 1 && current < job.Job.NPATT);
         Set_Enabled(Patterns, Remove, current >= 1);
     }
     void Set_Pattern_Buttons(bool on) {
@@ -95,17 +99,17 @@ struct Patterns_Page {
     // read as a weight from 0 to 1.
     bool Store_Weight() {
         if (current < 1 || !Is_Enabled(Patterns, Weight)) return true;
-        float w = Pattern(current).W_PAT;
+        float w = Pattern(job, current).W_PAT;
         if (!fields.Get_Real(Weight, w)) {
             Editor_Error("The weight of a pattern must be a number from 0 to 1");
             return false;
         }
-        if (w != Pattern(current).W_PAT) Shell_Part().File_State.Modified = true;
-        Pattern(current).W_PAT = w;
+        if (w != Pattern(job, current).W_PAT) Shell_Part().File_State.Modified = true;
+        Pattern(job, current).W_PAT = w;
         return true;
     }
     void Add_Pattern() {
-        if (Job.NPATT >= Editor_Max_Patterns) {
+        if (job.Job.NPATT >= Editor_Max_Patterns) {
             Editor_Error("=> Error increasing the number of Patterns. You have the maximum possible! ");
             return;
         }
@@ -114,17 +118,17 @@ struct Patterns_Page {
             Editor_Error("=> Error increasing the number of Patterns: " + Status_Text(s));
             return;
         }
-        Job.NPATT = std::max(Job.NPATT, 0) + 1;
+        job.Job.NPATT = std::max(job.Job.NPATT, 0) + 1;
         // Added and deleted patterns stay after Cancel: they are edits to save.
         Shell_Part().File_State.Modified = true;
-        current = Job.NPATT;
-        Pattern(current).W_PAT = 1.0f;
-        if (Job.NPATT == 1) Set_Pattern_Buttons(true);
+        current = job.Job.NPATT;
+        Pattern(job, current).W_PAT = 1.0f;
+        if (job.Job.NPATT == 1) Set_Pattern_Buttons(true);
         Set_Enabled(Patterns, Weight, true);
     }
     void Delete_Pattern() {
         if (current < 1) return;
-        if (Job.NPATT > 1) {
+        if (job.Job.NPATT > 1) {
             // Every per-pattern datum of the later patterns moves down one place.
             const auto s = Refinement_Model::Delete_Pattern_From_Model(Refinement_Model::Process_Job, current);
             if (s != Refinement_Model::Pattern_Operation_Status::Done) {
@@ -132,10 +136,10 @@ struct Patterns_Page {
                 return;
             }
         }
-        Job.NPATT = std::max(Job.NPATT - 1, 0);
+        job.Job.NPATT = std::max(job.Job.NPATT - 1, 0);
         Shell_Part().File_State.Modified = true;
-        current = std::min(current, Job.NPATT);
-        if (Job.NPATT == 0) Set_Pattern_Buttons(false);
+        current = std::min(current, job.Job.NPATT);
+        if (job.Job.NPATT == 0) Set_Pattern_Buttons(false);
     }
 };
 
@@ -227,16 +231,17 @@ void Label_Regions(int count) {
 }  // namespace
 
 void Edit_Patterns_Information() {
+    auto& job = Editor_Job();
     Register_Patterns();
     if (!Load_Dialog(Patterns)) return;
-    Job.NPATT = std::clamp(Job.NPATT, 0, Editor_Max_Patterns);
-    Patterns_Page page;
-    page.current = Job.NPATT >= 1 ? 1 : 0;
+    job.Job.NPATT = std::clamp(job.Job.NPATT, 0, Editor_Max_Patterns);
+    Patterns_Page page(job);
+    page.current = job.Job.NPATT >= 1 ? 1 : 0;
     page.Show();
-    if (Job.NPATT == 1 && Job.Single_Pattern_Layout) Set_Enabled(Patterns, Weight, false);
-    if (Job.NPATT == 0) page.Set_Pattern_Buttons(false);
+    if (job.Job.NPATT == 1 && job.Job.Single_Pattern_Layout) Set_Enabled(Patterns, Weight, false);
+    if (job.Job.NPATT == 0) page.Set_Pattern_Buttons(false);
     page.Set_Navigation();
-    if (Job.Cry != 0) Set_Enabled(Patterns, Background, false);
+    if (job.Job.Cry != 0) Set_Enabled(Patterns, Background, false);
 
     Run_Section_Dialog(Patterns, "dialog_patterns.htm", [&](const Message& m) -> int {
         if (m.kind != Message_Kind::Button || m.dialog != Patterns) return 0;
@@ -246,15 +251,15 @@ void Edit_Patterns_Information() {
         if (b != 1 && !Is_Enabled(Patterns, b)) return 0;
         if (b == 1) {
             if (!page.Store_Weight()) return 0;
-            if (Job.NPATT != 1) Job.Single_Pattern_Layout = false;
+            if (job.Job.NPATT != 1) job.Job.Single_Pattern_Layout = false;
             return 1;
         }
         if (b == First || b == Previous || b == Next || b == Last || b == Add || b == Remove) {
             if (!page.Store_Weight()) return 0;
-            if (b == First) page.current = std::min(1, Job.NPATT);
-            if (b == Previous) page.current = std::max(page.current - 1, std::min(1, Job.NPATT));
-            if (b == Next) page.current = std::min(page.current + 1, Job.NPATT);
-            if (b == Last) page.current = Job.NPATT;
+            if (b == First) page.current = std::min(1, job.Job.NPATT);
+            if (b == Previous) page.current = std::max(page.current - 1, std::min(1, job.Job.NPATT));
+            if (b == Next) page.current = std::min(page.current + 1, job.Job.NPATT);
+            if (b == Last) page.current = job.Job.NPATT;
             if (b == Add) page.Add_Pattern();
             if (b == Remove) page.Delete_Pattern();
             page.Show();
@@ -262,20 +267,20 @@ void Edit_Patterns_Information() {
             return 0;
         }
         if (page.current < 1) return 0;
-        if (b == Data_File) Edit_Pattern_Data_File(page.current);
-        if (b == Background) Edit_Pattern_Background(page.current);
-        if (b == Excluded) Edit_Excluded_Regions(page.current);
-        if (b == Geometry) Edit_Pattern_Geometry(page.current);
-        if (b == Scattering) Edit_Scattering_Sets(page.current);
+        if (b == Data_File) Edit_Pattern_Data_File(job, page.current);
+        if (b == Background) Edit_Pattern_Background(job, page.current);
+        if (b == Excluded) Edit_Excluded_Regions(job, page.current);
+        if (b == Geometry) Edit_Pattern_Geometry(job, page.current);
+        if (b == Scattering) Edit_Scattering_Sets(job, page.current);
         return 0;
     });
 }
 
-void Edit_Pattern_Background(int n) {
+void Edit_Pattern_Background(Refinement_Job& job, int n) {
     if (n < 1 || n > Editor_Max_Patterns) return;
     Register_Background();
     if (!Load_Dialog(Background_Dialog)) return;
-    Pattern_Record& r = Pattern(n);
+    Pattern_Record& r = Pattern(job, n);
     Shown_Fields f(Background_Dialog);
     f.Put_Real(Origin, r.Bkpos, "(F10.3)");
     const int nba = Signed_Nba(r);
@@ -326,11 +331,11 @@ void Edit_Pattern_Background(int n) {
     });
 }
 
-void Edit_Excluded_Regions(int n) {
+void Edit_Excluded_Regions(Refinement_Job& job, int n) {
     if (n < 1 || n > Editor_Max_Patterns) return;
     Register_Excluded();
     if (!Load_Dialog(Excluded_Dialog)) return;
-    Pattern_Record& r = Pattern(n);
+    Pattern_Record& r = Pattern(job, n);
     Set_Dialog_Title(Excluded_Dialog, "Exclude Regions: " + Pattern_Label(n));
     Shown_Fields f(Excluded_Dialog);
     // A file may give more regions than the dialog's 25; the spinner then reaches them all.

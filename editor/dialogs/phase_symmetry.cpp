@@ -161,6 +161,9 @@ std::vector<std::string> Grid_Texts(int grid) {
 }
 
 struct Symmetry_Dialog {
+    explicit Symmetry_Dialog(Refinement_Job& edited) : job(edited) {}
+
+    Refinement_Job& job;
     int phase = 0;
     int kind = 0;
     // Working values
@@ -173,7 +176,7 @@ struct Symmetry_Dialog {
     std::array<std::vector<std::string>, 4> grids_at_opening;
     std::array<int, 6> counts_at_opening{};
 
-    Phase_Record& Ph() { return Phase[std::size_t(phase - 1)]; }
+    Phase_Record& Ph() { return job.Phase[std::size_t(phase - 1)]; }
 
     static void Enable(std::span<const int> controls, bool on) {
         for (int c : controls) Gui::Set_Enabled(Dialog, c, on);
@@ -418,7 +421,7 @@ struct Symmetry_Dialog {
         ph.Space_Group_Symbol = typed;
         if (LTMD_Text_Utilities::Upper_Case_Copy(typed) != LTMD_Text_Utilities::Upper_Case_Copy(symbol_at_opening) &&
             std::abs(kind) == 2)
-            for (int q = 1; q <= Editor_Max_Patterns; ++q) Per_Pattern_Block[std::size_t(q - 1)].Phase[std::size_t(phase - 1)].Irf = 0;
+            for (int q = 1; q <= Editor_Max_Patterns; ++q) job.Per_Pattern_Block[std::size_t(q - 1)].Phase[std::size_t(phase - 1)].Irf = 0;
         if (keep_all) {
             // Nothing but what the dialog shows as it was read: the counts, the mode (1 and 2
             // are shown as -1 and -2) and the stored lines stay as read.
@@ -582,14 +585,14 @@ struct Symmetry_Dialog {
 
 }  // namespace
 
-void Edit_Phase_Symmetry(int phase, int kind) {
+void Edit_Phase_Symmetry(Refinement_Job& job, int phase, int kind) {
     if (phase < 1 || phase > Editor_Max_Phases) return;
     Register();
     Gui::Load_Dialog(Dialog);
-    Symmetry_Dialog d;
+    Symmetry_Dialog d(job);
     d.phase = phase;
     d.kind = kind;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     d.mode = ph.Isy;
     d.symbol = ph.Space_Group_Symbol;
     d.nsym = std::clamp(ph.Nsym, 0, Max_Operator_Count);

@@ -2,6 +2,7 @@
 // kind and weight-percentage coefficient, and the per-phase dialogs of contribution and
 // symmetry.
 #include "editor/dialogs/section_dialogs.hpp"
+#include "editor/model/editor_job.hpp"
 #include "editor/dialogs/phase_kinds.hpp"
 
 #include "editor/model/editor_limits.hpp"
@@ -79,6 +80,9 @@ struct Shown {
 };
 
 struct Phases_Dialog {
+    explicit Phases_Dialog(Refinement_Job& edited) : job(edited) {}
+
+    Refinement_Job& job;
     int current = 0;
     Shown shown;
 
@@ -88,7 +92,7 @@ struct Phases_Dialog {
         if (automatic || current < 1) {
             Gui::Put_Real(Dialog, Coefficient_Field, 0.0);
         } else {
-            Gui::Put_Real(Dialog, Coefficient_Field, Phase[std::size_t(current - 1)].ATZ);
+            Gui::Put_Real(Dialog, Coefficient_Field, job.Phase[std::size_t(current - 1)].ATZ);
         }
         Gui::Set_Enabled(Dialog, Coefficient_Field, !automatic);
     }
@@ -105,7 +109,7 @@ struct Phases_Dialog {
     void Show(bool kind_first = false) {
         Gui::Set_Dialog_Title(Dialog, "Phase Information: Phase " + std::to_string(current));
         if (current < 1) return;
-        const Phase_Record& ph = Phase[std::size_t(current - 1)];
+        const Phase_Record& ph = job.Phase[std::size_t(current - 1)];
         Gui::Put_Text(Dialog, Name_Field, ph.Phase_Name.substr(0, 164));
         if (kind_first) {
             Gui::Put_Option(Dialog, Kind_List, 1);
@@ -117,14 +121,14 @@ struct Phases_Dialog {
     }
 
     void Buttons() {
-        const int nph = Job.Nph;
+        const int nph = job.Job.Nph;
         Gui::Set_Enabled(Dialog, First_Button, current > 1);
         Gui::Set_Enabled(Dialog, Previous_Button, current > 1);
         Gui::Set_Enabled(Dialog, Next_Button, current >= 1 && current < nph);
         Gui::Set_Enabled(Dialog, Last_Button, current >= 1 && current < nph);
         Gui::Set_Enabled(Dialog, Delete_Button, current >= 1);
         const bool any = nph > 0;
-        Gui::Set_Enabled(Dialog, Contribution_Button, any && Job.NPATT > 0);
+        Gui::Set_Enabled(Dialog, Contribution_Button, any && job.Job.NPATT > 0);
         Gui::Set_Enabled(Dialog, Symmetry_Button, any);
         Gui::Set_Enabled(Dialog, Name_Field, any);
         Gui::Set_Enabled(Dialog, Kind_List, any);
@@ -133,9 +137,9 @@ struct Phases_Dialog {
     void Open() {
         Register();
         Gui::Load_Dialog(Dialog);
-        current = Job.Nph >= 1 ? 1 : 0;
+        current = job.Job.Nph >= 1 ? 1 : 0;
         if (current >= 1) {
-            const bool automatic = std::fabs(Phase[0].ATZ) <= 0.001f;
+            const bool automatic = std::fabs(job.Phase[0].ATZ) <= 0.001f;
             Gui::Put_Option(Dialog, Coefficient_Radio, automatic ? Automatic : By_User);
         } else {
             Gui::Put_Option(Dialog, Coefficient_Radio, By_User);
@@ -146,34 +150,34 @@ struct Phases_Dialog {
         Buttons();
     }
 
-    static void One_Phase_Contributes() {
-        if (Job.Nph == 1 && Job.NPATT == 1) Per_Pattern_Block[0].Phase[0].Contribution = 1;
+    void One_Phase_Contributes() {
+        if (job.Job.Nph == 1 && job.Job.NPATT == 1) job.Per_Pattern_Block[0].Phase[0].Contribution = 1;
     }
 
     // The kind the list shows, or the model's kind when the list has no entry chosen.
     int Listed_Kind() const {
         const auto option = Gui::Get_Option(Dialog, Kind_List);
-        const int fallback = current >= 1 ? Phase[std::size_t(current - 1)].Jbt : 0;
+        const int fallback = current >= 1 ? job.Phase[std::size_t(current - 1)].Jbt : 0;
         return option.ok() ? Phase_Kind_Of_Option(option.value, fallback) : fallback;
     }
 
     void Add() {
         Shell_Part().File_State.Modified = true;
-        if (Job.Nph < Editor_Max_Phases) ++Job.Nph;
-        current = Job.Nph;
+        if (job.Job.Nph < Editor_Max_Phases) ++job.Job.Nph;
+        current = job.Job.Nph;
         Show(true);
         Buttons();
     }
 
     void Delete() {
-        if (current < 1 || Job.Nph < 1) return;
+        if (current < 1 || job.Job.Nph < 1) return;
         Shell_Part().File_State.Modified = true;
-        if (current == Job.Nph) {
-            --Job.Nph;
-            current = Job.Nph;
+        if (current == job.Job.Nph) {
+            --job.Job.Nph;
+            current = job.Job.Nph;
         } else {
             Delete_Phase_From_Model(Process_Job, current);
-            --Job.Nph;
+            --job.Job.Nph;
         }
         Show();
         Buttons();
@@ -182,7 +186,7 @@ struct Phases_Dialog {
     // OK: 1 stored and closed, 0 refused (the dialog stays open).
     int Store() {
         if (current >= 1) {
-            Phase_Record& ph = Phase[std::size_t(current - 1)];
+            Phase_Record& ph = job.Phase[std::size_t(current - 1)];
             const auto radio = Gui::Get_Option(Dialog, Coefficient_Radio);
             const bool automatic = radio.ok() && radio.value == Automatic;
             float atz = ph.ATZ;
@@ -224,15 +228,15 @@ struct Phases_Dialog {
             case 2: return 2;
             case First_Button: if (current >= 1) current = 1; Show(); Buttons(); return 0;
             case Previous_Button: if (current > 1) --current; Show(); Buttons(); return 0;
-            case Next_Button: if (current < Job.Nph) ++current; Show(); Buttons(); return 0;
-            case Last_Button: current = Job.Nph; Show(); Buttons(); return 0;
+            case Next_Button: if (current < job.Job.Nph) ++current; Show(); Buttons(); return 0;
+            case Last_Button: current = job.Job.Nph; Show(); Buttons(); return 0;
             case Add_Button: Add(); return 0;
             case Delete_Button: Delete(); return 0;
             case Symmetry_Button:
-                if (current >= 1) Edit_Phase_Symmetry(current, Listed_Kind());
+                if (current >= 1) Edit_Phase_Symmetry(job, current, Listed_Kind());
                 return 0;
             case Contribution_Button:
-                if (current >= 1) Edit_Pattern_Contribution(current);
+                if (current >= 1) Edit_Pattern_Contribution(job, current);
                 return 0;
             default: return 0;
         }
@@ -242,11 +246,11 @@ struct Phases_Dialog {
 }  // namespace
 
 void Edit_Phases_Information() {
-    Phases_Dialog d;
+    Phases_Dialog d(Editor_Job());
     d.Open();
     const int exit = Run_Section_Dialog(Dialog, "dialog_phases.htm", [&](const Gui::Message& m) { return d.Handle(m); });
     // With one phase and one pattern the phase contributes, whichever way the dialog closed.
-    if (exit != 1) Phases_Dialog::One_Phase_Contributes();
+    if (exit != 1) d.One_Phase_Contributes();
 }
 
 }  // namespace Editor

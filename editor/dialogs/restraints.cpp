@@ -6,6 +6,7 @@
 // offered (no phase, the angle page of a magnetic phase, the moment page of another) keeps
 // its count and restraints.
 #include "editor/dialogs/restraints.hpp"
+#include "editor/model/editor_job.hpp"
 
 #include "editor/dialogs/constraints.hpp"
 #include "editor/dialogs/section_dialogs.hpp"
@@ -53,14 +54,14 @@ std::string Fixed(double v, int width, int decimals) {
 
 // The variable list's entry that shows parameter p: with one phase the first entry that holds
 // the name, else the first equal to it; 1 (the blank entry) when none does.
-int Entry_Of_Parameter(int p) {
-    const auto& names = Parameter_Arrays.NAMPAR;
+int Entry_Of_Parameter(const Refinement_Job& job, int p) {
+    const auto& names = job.Parameter_Arrays.NAMPAR;
     if (p < 1 || p > static_cast<int>(names.size())) return 1;
     const std::string name = std::string(Trim_Right(names[static_cast<std::size_t>(p - 1)]));
     if (Trim_Blanks(name).empty()) return 1;
     for (std::size_t e = 1; e < View().Variable_List.size(); ++e) {
         const std::string entry = View().Variable_List[e];
-        if (Job.Nph == 1 ? entry.find(name) != std::string::npos : Trim_Right(entry) == name)
+        if (job.Job.Nph == 1 ? entry.find(name) != std::string::npos : Trim_Right(entry) == name)
             return static_cast<int>(e) + 1;
     }
     return 1;
@@ -68,9 +69,9 @@ int Entry_Of_Parameter(int p) {
 
 // The parameter number of the refined quantity an entry names; 0 for the blank entry or a
 // name no quantity has.
-int Parameter_Of_Entry(int entry) {
+int Parameter_Of_Entry(Refinement_Job& job, int entry) {
     if (entry < 2 || entry > static_cast<int>(View().Variable_List.size())) return 0;
-    float* code = Locate_Parameter_By_Name(View().Variable_List[static_cast<std::size_t>(entry - 1)]);
+    float* code = Locate_Parameter_By_Name(job, View().Variable_List[static_cast<std::size_t>(entry - 1)]);
     if (!code) return 0;
     int p = 0;
     float f = 0.0f;
@@ -142,23 +143,23 @@ Gui::Control Grid(int number, int tab, std::vector<Gui::Grid_Column> columns) {
     return g;
 }
 
-int Phase1_Count(int which) {
-    if (Job.Nph < 1) return 0;
-    const Phase_Record& ph = Phase[0];
+int Phase1_Count(const Refinement_Job& job, int which) {
+    if (job.Job.Nph < 1) return 0;
+    const Phase_Record& ph = job.Phase[0];
     return which == Distance_Count ? ph.Dis : which == Angle_Count ? ph.Ang : ph.Mom_Constraints;
 }
 
 // Each count field takes at least its usual range and always the count the model holds.
-int Count_Maximum(int field) {
+int Count_Maximum(const Refinement_Job& job, int field) {
     switch (field) {
     case Limits_Count:
-        return std::min<int>(std::max(Shown_Rows_Max, Job.Nre), static_cast<int>(Parameter_Arrays.ILI.size()));
+        return std::min<int>(std::max(Shown_Rows_Max, job.Job.Nre), static_cast<int>(job.Parameter_Arrays.ILI.size()));
     case Linear_Count: return Max_Linear_Restraints;
-    default: return std::min(std::max(Shown_Rows_Max, Phase1_Count(field)), Max_Soft_Constraints);
+    default: return std::min(std::max(Shown_Rows_Max, Phase1_Count(job, field)), Max_Soft_Constraints);
     }
 }
 
-void Register_Table() {
+void Register_Table(const Refinement_Job& job) {
     Gui::Dialog_Table t;
     t.number = D;
     t.title = "Restraints Information";
@@ -166,7 +167,7 @@ void Register_Table() {
               "Atoms angle restraints", "Magnetic momements restraints"};
     auto& c = t.controls;
     using K = Gui::Cell_Kind;
-    c.push_back(Count_Field(Limits_Count, "Number of  Range Limiting relations:", Tab_Limits, Count_Maximum(Limits_Count)));
+    c.push_back(Count_Field(Limits_Count, "Number of  Range Limiting relations:", Tab_Limits, Count_Maximum(job, Limits_Count)));
     c.push_back(Grid(Limits_Grid, Tab_Limits,
                      {Grid_Cell_Column("Variable", K::Combo, {}, View().Variable_List), Grid_Cell_Column("Low Limit", K::Real, "(F10.5)"),
                       Grid_Cell_Column("High Limit", K::Real, "(F10.5)"), Grid_Cell_Column("Step", K::Real, "(F10.5)"), Grid_Cell_Column("BP", K::Check)}));
@@ -178,25 +179,25 @@ void Register_Table() {
         linear.push_back(Grid_Cell_Column("Variable " + std::to_string(m), K::Combo, {}, View().Variable_List));
     }
     c.push_back(Grid(Linear_Grid, Tab_Linear, linear));
-    c.push_back(Count_Field(Distance_Count, "Number of Distance Restraints:", Tab_Distance, Count_Maximum(Distance_Count)));
+    c.push_back(Count_Field(Distance_Count, "Number of Distance Restraints:", Tab_Distance, Count_Maximum(job, Distance_Count)));
     c.push_back(Grid(Distance_Grid, Tab_Distance,
                      {Grid_Cell_Column("Atom #1", K::Text), Grid_Cell_Column("Atom #2", K::Text), Grid_Cell_Column("Rotation Part #2", K::Combo, {}, Operator_List()),
                       Grid_Cell_Column("C", K::Check), Grid_Cell_Column("Traslation #2", K::Text), Grid_Cell_Column("Distance", K::Real, "(F8.4)"),
                       Grid_Cell_Column("Sigma", K::Real, "(F8.4)")}));
-    c.push_back(Count_Field(Angle_Count, "Number of Angle Restraints:", Tab_Angle, Count_Maximum(Angle_Count)));
+    c.push_back(Count_Field(Angle_Count, "Number of Angle Restraints:", Tab_Angle, Count_Maximum(job, Angle_Count)));
     c.push_back(Grid(Angle_Grid, Tab_Angle,
                      {Grid_Cell_Column("Atom #1", K::Text), Grid_Cell_Column("Atom #2", K::Text), Grid_Cell_Column("Atom #3", K::Text),
                       Grid_Cell_Column("Rotation Part #2", K::Combo, {}, Operator_List()), Grid_Cell_Column("C", K::Check),
                       Grid_Cell_Column("Rotarion Part #3", K::Combo, {}, Operator_List()), Grid_Cell_Column("C", K::Check),
                       Grid_Cell_Column("Traslation #2", K::Text), Grid_Cell_Column("Traslation #3", K::Text), Grid_Cell_Column("Angle", K::Real, "(F8.4)"),
                       Grid_Cell_Column("Sigma", K::Real, "(F8.4)")}));
-    c.push_back(Count_Field(Moment_Count, "Number of Magnetic Vaviru Restraints:", Tab_Moment, Count_Maximum(Moment_Count)));
+    c.push_back(Count_Field(Moment_Count, "Number of Magnetic Vaviru Restraints:", Tab_Moment, Count_Maximum(job, Moment_Count)));
     c.push_back(Grid(Moment_Grid, Tab_Moment,
                      {Grid_Cell_Column("Atom", K::Text), Grid_Cell_Column("Vaviru", K::Real, "(F8.5)"), Grid_Cell_Column("Sigma", K::Real, "(F8.5)")}));
     c.push_back(Gui::Make_Control(1012, Gui::Control_Kind::Label, "Phase:", 1, 1));
     Gui::Control phase = Gui::Make_Control(1507, Gui::Control_Kind::Integer, "", 1, 2);
     phase.minimum = 1;
-    phase.maximum = std::max(Job.Nph, 1);
+    phase.maximum = std::max(job.Job.Nph, 1);
     c.push_back(phase);
     c.push_back(Gui::Make_Control(1254, Gui::Control_Kind::Label, "", 1, 3, 2));
     c.push_back(Gui::Make_Control(1, Gui::Control_Kind::Push_Button, "OK", 2, 1));
@@ -268,14 +269,14 @@ void Apply_Count(int field, int grid, int count, bool reset_variables) {
 
 // ---- filling --------------------------------------------------------------------------------
 
-void Fill_Limits() {
-    const int nre = std::min(Job.Nre, static_cast<int>(Parameter_Arrays.ILI.size()));
+void Fill_Limits(const Refinement_Job& job) {
+    const int nre = std::min(job.Job.Nre, static_cast<int>(job.Parameter_Arrays.ILI.size()));
     Gui::Put_Integer(D, Limits_Count, nre);
     Apply_Count(Limits_Count, Limits_Grid, nre, true);
-    auto& pa = Parameter_Arrays;
+    auto& pa = job.Parameter_Arrays;
     for (int i = 1; i <= nre; ++i) {
         const int p = pa.ILI[static_cast<std::size_t>(i - 1)];
-        Gui::Put_Cell_Option(D, Limits_Grid, i, 1, Entry_Of_Parameter(p));
+        Gui::Put_Cell_Option(D, Limits_Grid, i, 1, Entry_Of_Parameter(job, p));
         if (p >= 1 && p <= static_cast<int>(pa.VLIM1.size()) && p <= static_cast<int>(pa.VLIM2.size())) {
             Put_Real(Limits_Grid, i, 2, pa.VLIM1[static_cast<std::size_t>(p - 1)], 10, 5);
             Put_Real(Limits_Grid, i, 3, pa.VLIM2[static_cast<std::size_t>(p - 1)], 10, 5);
@@ -286,12 +287,12 @@ void Fill_Limits() {
     }
 }
 
-void Fill_Linear() {
-    const int nli = std::clamp(Job.NLI, 0, Max_Linear_Restraints);
+void Fill_Linear(const Refinement_Job& job) {
+    const int nli = std::clamp(job.Job.NLI, 0, Max_Linear_Restraints);
     Gui::Put_Integer(D, Linear_Count, nli);
     Apply_Count(Linear_Count, Linear_Grid, nli, true);
     for (int n = 1; n <= nli; ++n) {
-        const Linear_Restraint_Record& lr = Job.Linear_Restraint[static_cast<std::size_t>(n - 1)];
+        const Linear_Restraint_Record& lr = job.Job.Linear_Restraint[static_cast<std::size_t>(n - 1)];
         Put_Text(Linear_Grid, n, 1, lr.Identifier);
         Gui::Put_Cell_Integer(D, Linear_Grid, n, 2, lr.N_Coeff);
         Put_Real(Linear_Grid, n, 3, lr.Restraint_Value, 10, 5);
@@ -303,7 +304,7 @@ void Fill_Linear() {
                 continue;
             }
             Put_Real(Linear_Grid, n, 2 * m + 3, lr.Restraint_Coeff[static_cast<std::size_t>(m - 1)], 10, 5);
-            Gui::Put_Cell_Option(D, Linear_Grid, n, 2 * m + 4, Entry_Of_Parameter(lr.Param_Number[static_cast<std::size_t>(m - 1)]));
+            Gui::Put_Cell_Option(D, Linear_Grid, n, 2 * m + 4, Entry_Of_Parameter(job, lr.Param_Number[static_cast<std::size_t>(m - 1)]));
         }
     }
 }
@@ -313,8 +314,8 @@ void Put_Operator(int grid, int row, int column, int index) {
     Gui::Put_Cell_Check(D, grid, row, column + 1, index < 0);
 }
 
-void Fill_Phase1() {
-    const Phase_Record& ph = Phase[0];
+void Fill_Phase1(const Refinement_Job& job) {
+    const Phase_Record& ph = job.Phase[0];
     Gui::Put_Integer(D, 1507, 1);
     Gui::Put_Text(D, 1254, std::string(Trim_Blanks(ph.Phase_Name)));
     const int dis = std::clamp(ph.Dis, 0, Max_Soft_Constraints);
@@ -367,14 +368,14 @@ bool Read_Count(int field, int& count) {
     return true;
 }
 
-bool Store_Limits() {
+bool Store_Limits(Refinement_Job& job) {
     Gui::Clear_Grid_Error();
     int nre = 0;
     if (!Read_Count(Limits_Count, nre)) {
         Editor_Info("There are some fields undefined");
         return false;
     }
-    auto& pa = Parameter_Arrays;
+    auto& pa = job.Parameter_Arrays;
     const int shown = View().Shown_Counts[Limits_Count];
     // Read every row first, so that a refused row stores nothing of the page.
     struct Row { int p; float low, high, step; int bp; };
@@ -386,7 +387,7 @@ bool Store_Limits() {
     }
     for (int i = 1; i <= nre; ++i) {
         const Gui::Field_Read<int> entry = Gui::Get_Cell_Option(D, Limits_Grid, i, 1);
-        int p = entry.ok() ? Parameter_Of_Entry(entry.value) : 0;
+        int p = entry.ok() ? Parameter_Of_Entry(job, entry.value) : 0;
         // A row shown on the blank entry because its name is not in the list keeps its number.
         if (p == 0 && (!entry.ok() || entry.value == 1) && i <= shown) p = pa.ILI[static_cast<std::size_t>(i - 1)];
         if (p < 1 || p > static_cast<int>(pa.VLIM1.size()) || p > static_cast<int>(pa.VLIM2.size())) {
@@ -405,7 +406,7 @@ bool Store_Limits() {
         row.bp = bp.value ? 1 : 0;
         rows.push_back(row);
     }
-    Job.Nre = nre;
+    job.Job.Nre = nre;
     for (int i = 1; i <= nre; ++i) {
         const Row& r = rows[static_cast<std::size_t>(i - 1)];
         pa.ILI[static_cast<std::size_t>(i - 1)] = r.p;
@@ -417,14 +418,14 @@ bool Store_Limits() {
     return true;
 }
 
-bool Store_Linear() {
+bool Store_Linear(Refinement_Job& job) {
     Gui::Clear_Grid_Error();
     int nli = 0;
     if (!Read_Count(Linear_Count, nli)) {
         Editor_Info("There are some fields undefined");
         return false;
     }
-    std::array<Linear_Restraint_Record, Max_Linear_Restraints> read = Job.Linear_Restraint;
+    std::array<Linear_Restraint_Record, Max_Linear_Restraints> read = job.Job.Linear_Restraint;
     for (int n = 1; n <= nli; ++n) {
         Linear_Restraint_Record& lr = read[static_cast<std::size_t>(n - 1)];
         if (n > View().Shown_Counts[Linear_Count]) lr = Linear_Restraint_Record{};
@@ -439,7 +440,7 @@ bool Store_Linear() {
             float& coeff = lr.Restraint_Coeff[static_cast<std::size_t>(m - 1)];
             int& p = lr.Param_Number[static_cast<std::size_t>(m - 1)];
             const Gui::Field_Read<int> entry = Gui::Get_Cell_Option(D, Linear_Grid, n, 2 * m + 4);
-            const int located = entry.ok() ? Parameter_Of_Entry(entry.value) : 0;
+            const int located = entry.ok() ? Parameter_Of_Entry(job, entry.value) : 0;
             if (!Read_Real(Linear_Grid, n, 2 * m + 3, coeff)) {
                 Editor_Info("There are some fields undefined");
                 return false;
@@ -451,8 +452,8 @@ bool Store_Linear() {
             }
         }
     }
-    Job.NLI = nli;
-    Job.Linear_Restraint = read;
+    job.Job.NLI = nli;
+    job.Job.Linear_Restraint = read;
     return true;
 }
 
@@ -485,9 +486,9 @@ bool Read_Translation_Cell(int grid, int row, int column, float* t) {
     return true;
 }
 
-bool Store_Distances() {
+bool Store_Distances(Refinement_Job& job) {
     Gui::Clear_Grid_Error();
-    Phase_Record& ph = Phase[0];
+    Phase_Record& ph = job.Phase[0];
     int dis = 0;
     if (!Read_Count(Distance_Count, dis)) return false;
     auto read = ph.Distance_Constraint;
@@ -506,9 +507,9 @@ bool Store_Distances() {
     return true;
 }
 
-bool Store_Angles() {
+bool Store_Angles(Refinement_Job& job) {
     Gui::Clear_Grid_Error();
-    Phase_Record& ph = Phase[0];
+    Phase_Record& ph = job.Phase[0];
     int ang = 0;
     if (!Read_Count(Angle_Count, ang)) return false;
     auto read = ph.Angle_Constraint;
@@ -530,9 +531,9 @@ bool Store_Angles() {
     return true;
 }
 
-bool Store_Moments() {
+bool Store_Moments(Refinement_Job& job) {
     Gui::Clear_Grid_Error();
-    Phase_Record& ph = Phase[0];
+    Phase_Record& ph = job.Phase[0];
     int mom = 0;
     if (!Read_Count(Moment_Count, mom)) {
         Editor_Info("Fields undefined");
@@ -570,27 +571,28 @@ void Count_Changed(int field) {
 }  // namespace
 
 void Edit_Restraints_Information() {
+    auto& job = Editor_Job();
     View().Variable_List.assign(1, std::string(20, ' '));
     for (const char* key : {"glb", "xl", "par", "nvk"}) {
-        const int group = Build_Refined_Parameter_List(key);
+        const int group = Build_Refined_Parameter_List(job, key);
         (void)group;
     }
     for (const Refined_Parameter_List& list : Refinement_Part().Refined_Parameter_Lists)
         View().Variable_List.insert(View().Variable_List.end(), list.Names.begin(), list.Names.end());
-    View().Phase_Pages = Job.Nph > 0;
-    const int jbt = View().Phase_Pages ? std::abs(Phase[0].Jbt) : 0;
+    View().Phase_Pages = job.Job.Nph > 0;
+    const int jbt = View().Phase_Pages ? std::abs(job.Phase[0].Jbt) : 0;
     View().Angle_Page = View().Phase_Pages && jbt != 1 && jbt != 5;
     View().Moment_Page = View().Phase_Pages && !View().Angle_Page;
     View().Shown.clear();
-    Register_Table();
+    Register_Table(job);
     if (!Gui::Load_Dialog(D)) {
         Free_Refined_Parameter_Lists();
         return;
     }
-    Fill_Limits();
-    Fill_Linear();
+    Fill_Limits(job);
+    Fill_Linear(job);
     if (View().Phase_Pages) {
-        Fill_Phase1();
+        Fill_Phase1(job);
     } else {
         for (int tab : {Tab_Distance, Tab_Angle, Tab_Moment}) Gui::Set_Tab_Enabled(D, tab, false);
         Gui::Set_Enabled(D, 1507, false);
@@ -616,11 +618,11 @@ void Edit_Restraints_Information() {
         if (m.kind != Gui::Message_Kind::Button) return 0;
         if (m.value == 2) return 2;
         if (m.value != 1) return 0;
-        if (!Store_Limits() || !Store_Linear()) return 0;
+        if (!Store_Limits(job) || !Store_Linear(job)) return 0;
         if (View().Phase_Pages) {
-            if (!Store_Distances()) return 0;
-            if (View().Angle_Page && !Store_Angles()) return 0;
-            if (View().Moment_Page && !Store_Moments()) return 0;
+            if (!Store_Distances(job)) return 0;
+            if (View().Angle_Page && !Store_Angles(job)) return 0;
+            if (View().Moment_Page && !Store_Moments(job)) return 0;
         }
         return 1;
     });

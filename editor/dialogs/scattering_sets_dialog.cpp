@@ -1,6 +1,7 @@
 // The user-given scattering sets of one pattern (122): analytic form factors, scattering
 // lengths and anomalous corrections in one grid, tabulated form factors in another.
 #include "editor/dialogs/dialog_buttons.hpp"
+#include "editor/model/editor_job.hpp"
 #include "editor/dialogs/patterns_field_values.hpp"
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/model/editor_limits.hpp"
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace Editor {
+
+using Refinement_Model::Refinement_Job;
 
 namespace {
 
@@ -251,11 +254,11 @@ int Store_Sets(Sets_Dialog& d) {
 
 }  // namespace
 
-void Edit_Scattering_Sets(int n) {
+void Edit_Scattering_Sets(Refinement_Job& job, int n) {
     if (n < 1 || n > Editor_Max_Patterns) return;
     Register();
     if (!Load_Dialog(Dialog)) return;
-    Pattern_Record& r = Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)];
+    Pattern_Record& r = job.Per_Pattern_Block[std::size_t(n - 1)];
     Set_Dialog_Title(Dialog, "User given Scattering Sets: " + Pattern_Label(n));
     Set_Read_Only(Dialog, Total, true);
     Shown_Fields f(Dialog);

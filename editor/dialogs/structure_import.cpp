@@ -79,48 +79,48 @@ bool File_Exists(const std::string& name) {
 
 // The job code's file with the first extension that names an existing file, or blank after
 // the message (the job code is then blanked).
-std::string Job_File(std::initializer_list<const char*> extensions) {
+std::string Job_File(Refinement_Job& job, std::initializer_list<const char*> extensions) {
     const std::string code(LTMD_Text_Utilities::Trim_Right(Shell_Part().File_State.Job_Code));
     if (code.empty()) return {};
     for (const char* extension : extensions)
         if (File_Exists(code + extension)) return code + extension;
     Editor_Error("The required input file wasn't found");
     Shell_Part().File_State.Job_Code.clear();
-    Job.Control_File_Code.clear();
+    job.Job.Control_File_Code.clear();
     return {};
 }
 
 // Steps 1 to 3 common to every import: arrays, reset, one phase in one pattern.
-void Start_New_Model() {
-    if (!Arrays_Allocated) {
-        Read_Dimension_File(Process_Job);
-        Allocate_Refinement_Arrays(Process_Job);
+void Start_New_Model(Refinement_Job& job) {
+    if (!job.Arrays_Allocated) {
+        Read_Dimension_File(job);
+        Allocate_Refinement_Arrays(job);
     }
-    Reset_Editor_Model();
-    Pattern_Record& pattern = Per_Pattern_Block[0];
+    Reset_Editor_Model(job);
+    Pattern_Record& pattern = job.Per_Pattern_Block[0];
     pattern.Data_File_Name.clear();
-    Job.Single_Pattern_Layout = true;
-    Job.Aut = true;
-    Job.Nph = 1;
-    Job.NPATT = 1;
+    job.Job.Single_Pattern_Layout = true;
+    job.Job.Aut = true;
+    job.Job.Nph = 1;
+    job.Job.NPATT = 1;
     pattern.Phase[0].Contribution = 1;
-    Job.Rcf = 1;
-    Job.Control_File_Code = Shell_Part().File_State.Job_Code;
+    job.Job.Rcf = 1;
+    job.Job.Control_File_Code = Shell_Part().File_State.Job_Code;
 }
 
-void Set_Titles(const std::string& title, bool phase_name) {
-    if (phase_name) Phase[0].Phase_Name = Cut(title, 164);
-    Job.Title = Cut("COMM " + title, 150);
+void Set_Titles(Refinement_Job& job, const std::string& title, bool phase_name) {
+    if (phase_name) job.Phase[0].Phase_Name = Cut(title, 164);
+    job.Job.Title = Cut("COMM " + title, 150);
 }
 
-void Set_Cell(const std::array<float, 6>& cell, LTMD_Unit_Cell::Cell_Type& record) {
-    auto& direct = Per_Pattern_Block[0].Phase[0].Direct_Cell;
+void Set_Cell(Refinement_Job& job, const std::array<float, 6>& cell, LTMD_Unit_Cell::Cell_Type& record) {
+    auto& direct = job.Per_Pattern_Block[0].Phase[0].Direct_Cell;
     for (int i = 0; i < 6; ++i) direct[std::size_t(i)] = cell[std::size_t(i)];
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, record);
 }
 
-void Set_Symbol(const SG::Symmetry_Group_Type& group) {
-    Phase[0].Space_Group_Symbol = Cut(group.HM_Symbol, 20);
+void Set_Symbol(Refinement_Job& job, const SG::Symmetry_Group_Type& group) {
+    job.Phase[0].Space_Group_Symbol = Cut(group.HM_Symbol, 20);
 }
 
 // Type symbol of 4 characters: the leading letters of the text, blank-padded (the model
@@ -179,10 +179,10 @@ namespace {
 // The lines of the job's structure file of one of the extensions, cut to width, up to a line
 // beginning with `stop`; empty (with the message shown) when there is no such file or it holds
 // nothing. The file's name goes to `file` when given.
-std::vector<std::string> Job_File_Lines(std::initializer_list<const char*> extensions, std::size_t width,
+std::vector<std::string> Job_File_Lines(Refinement_Job& job, std::initializer_list<const char*> extensions, std::size_t width,
                                         std::optional<std::string_view> stop = std::nullopt,
                                         std::string* file = nullptr) {
-    const std::string name = Job_File(extensions);
+    const std::string name = Job_File(job, extensions);
     if (file) *file = name;
     if (name.empty()) return {};
     return Load_Lines(name, width, stop);
@@ -190,19 +190,19 @@ std::vector<std::string> Job_File_Lines(std::initializer_list<const char*> exten
 
 // A new model started and titled from the lines through the format's title reader.
 using Title_Reader = std::function<void(std::span<const std::string>, int&, int, std::string&)>;
-void Start_Import(std::span<const std::string> lines, const Title_Reader& read_title) {
-    Start_New_Model();
+void Start_Import(Refinement_Job& job, std::span<const std::string> lines, const Title_Reader& read_title) {
+    Start_New_Model(job);
     int first = 1;
     std::string title;
     read_title(lines, first, static_cast<int>(lines.size()), title);
-    Set_Titles(title, true);
+    Set_Titles(job, title, true);
 }
 
-std::vector<std::string> Begin_Import(std::initializer_list<const char*> extensions, std::size_t width,
+std::vector<std::string> Begin_Import(Refinement_Job& job, std::initializer_list<const char*> extensions, std::size_t width,
                                       std::optional<std::string_view> stop, std::string& file,
                                       const Title_Reader& read_title) {
-    std::vector<std::string> lines = Job_File_Lines(extensions, width, stop, &file);
-    if (!lines.empty()) Start_Import(lines, read_title);
+    std::vector<std::string> lines = Job_File_Lines(job, extensions, width, stop, &file);
+    if (!lines.empty()) Start_Import(job, lines, read_title);
     return lines;
 }
 
@@ -233,11 +233,11 @@ void Set_Anisotropic(Atom_Record& m, const LTMD_Unit_Cell::Tensor6& u, const LTM
 
 }  // namespace
 
-void Import_Shelx_Structure() {
+void Import_Shelx_Structure(Refinement_Job& job) {
     // Whole lines (SHELXL writes an atom with its six U on one line past column 80), up to END:
     // the Q peaks that a result file lists after it are no atoms.
     std::string file;
-    const std::vector<std::string> lines = Begin_Import(
+    const std::vector<std::string> lines = Begin_Import(job, 
         {".ins", ".res"}, std::string::npos, "END", file,
         [](std::span<const std::string> all, int& first, int n, std::string& title) {
             SF::Extract_Shelx_Title(all, first, n, title);
@@ -248,14 +248,14 @@ void Import_Shelx_Structure() {
     int first = 1;
 
     // The cell: the model's current cell goes in and is replaced by what CELL gives.
-    Pattern_Record& pattern = Per_Pattern_Block[0];
+    Pattern_Record& pattern = job.Per_Pattern_Block[0];
     std::array<float, 6> cell{};
     for (int i = 0; i < 6; ++i) cell[std::size_t(i)] = pattern.Phase[0].Direct_Cell[std::size_t(i)];
     float wavelength = pattern.Lambda1;
     first = 1;
     SF::Extract_Shelx_Cell(all, first, n, cell, nullptr, &wavelength);
     LTMD_Unit_Cell::Cell_Type cell_record{};
-    Set_Cell(cell, cell_record);
+    Set_Cell(job, cell, cell_record);
     pattern.Lambda1 = wavelength;
     pattern.Lambda2 = wavelength;
     pattern.Ratio = 1.0f;
@@ -273,7 +273,7 @@ void Import_Shelx_Structure() {
 
     SG::Symmetry_Group_Type group{};
     SG::Set_SpaceGroup("", group, std::span<const std::string>(ops), static_cast<int>(ops.size()), "GEN");
-    Set_Symbol(group);
+    Set_Symbol(job, group);
 
     std::vector<std::string> sfac(SF::Shelx_Max_Species);
     int n_sfac = 0;
@@ -297,10 +297,10 @@ void Import_Shelx_Structure() {
     Show_Shelx_Atom_Reading(file);
 
     const int nat = Atoms_Taken(std::min<int>(atoms.N_Atoms, static_cast<int>(atoms.Atom.size())));
-    Phase[0].Nat = nat;
+    job.Phase[0].Nat = nat;
     for (int j = 0; j < nat; ++j) {
         const auto& a = atoms.Atom[std::size_t(j)];
-        Atom_Record& m = Atom[std::size_t(j)];
+        Atom_Record& m = job.Atom[std::size_t(j)];
         m.Atom = Cut(a.Label, 6);
         m.Typ = Chemical_Type(a.Chem_Symbol, 2);
         m.Param[0] = a.X[0];
@@ -318,8 +318,8 @@ void Import_Shelx_Structure() {
     Finish();
 }
 
-void Import_Cif_Structure() {
-    const std::vector<std::string> lines = Job_File_Lines({".cif"}, 132);
+void Import_Cif_Structure(Refinement_Job& job) {
+    const std::vector<std::string> lines = Job_File_Lines(job, {".cif"}, 132);
     if (lines.empty()) return;
     const int n = static_cast<int>(lines.size());
     std::span<const std::string> all(lines);
@@ -331,28 +331,28 @@ void Import_Cif_Structure() {
         Editor_Error("No space group could be built from the CIF file:" + reading.failure);
         return;
     }
-    Start_Import(all, [](std::span<const std::string> lines_, int& first_, int n_, std::string& title) {
+    Start_Import(job, all, [](std::span<const std::string> lines_, int& first_, int n_, std::string& title) {
         SF::Extract_Cif_Title(lines_, first_, n_, title);
     });
 
     std::array<float, 6> cell{};
-    for (int i = 0; i < 6; ++i) cell[std::size_t(i)] = Per_Pattern_Block[0].Phase[0].Direct_Cell[std::size_t(i)];
+    for (int i = 0; i < 6; ++i) cell[std::size_t(i)] = job.Per_Pattern_Block[0].Phase[0].Direct_Cell[std::size_t(i)];
     int first = 1;
     SF::Extract_Cif_Cell(all, first, n, cell);
     LTMD_Unit_Cell::Cell_Type cell_record{};
-    Set_Cell(cell, cell_record);
-    Set_Symbol(group);
+    Set_Cell(job, cell, cell_record);
+    Set_Symbol(job, group);
 
     LTMD_Atom_Lists::Site_Atom_List_Type atoms;
     int n_atoms = 0;
     first = 1;
     SF::Extract_Cif_Atoms(all, first, n, n_atoms, atoms);
     const int nat = Atoms_Taken(std::min<int>(n_atoms, static_cast<int>(atoms.Atom.size())));
-    Phase[0].Nat = nat;
+    job.Phase[0].Nat = nat;
     const int general = group.Multiplicity;
     for (int j = 0; j < nat; ++j) {
         const auto& a = atoms.Atom[std::size_t(j)];
-        Atom_Record& m = Atom[std::size_t(j)];
+        Atom_Record& m = job.Atom[std::size_t(j)];
         m.Atom = Cut(a.Label, 6);
         m.Typ = Cif_Type_Symbol(a.Scatt_Symbol.empty() ? a.Chem_Symbol : a.Scatt_Symbol);
         m.Param[0] = a.X[0];
@@ -371,7 +371,7 @@ void Import_Cif_Structure() {
     Finish();
 }
 
-void Import_Lmk_Structure(const std::string& file_name) {
+void Import_Lmk_Structure(Refinement_Job& job, const std::string& file_name) {
     const std::string name(LTMD_Text_Utilities::Trim_Right(file_name));
     if (name.empty()) return;
     if (!File_Exists(name)) {
@@ -383,11 +383,11 @@ void Import_Lmk_Structure(const std::string& file_name) {
     const int n = static_cast<int>(lines.size());
     std::span<const std::string> all(lines);
 
-    Start_New_Model();
+    Start_New_Model(job);
     int first = 1;
     std::string title;
     LTMD_Text_Utilities::Find_Keyword_Text(all, first, n, "title", title);
-    Job.Title = Cut("COMM " + std::string(LTMD_Text_Utilities::Trim_Right(title)), 150);
+    job.Job.Title = Cut("COMM " + std::string(LTMD_Text_Utilities::Trim_Right(title)), 150);
 
     std::array<float, 20> values{};
     std::array<int, 20> integers{};
@@ -399,14 +399,14 @@ void Import_Lmk_Structure(const std::string& file_name) {
         return;
     }
     LTMD_Unit_Cell::Cell_Type cell_record{};
-    Set_Cell({values[0], values[1], values[2], values[3], values[4], values[5]}, cell_record);
+    Set_Cell(job, {values[0], values[1], values[2], values[3], values[4], values[5]}, cell_record);
 
     std::string symbol;
     first = 1;
     LTMD_Text_Utilities::Find_Keyword_Text(all, first, n, "spgr", symbol);
-    Phase[0].Space_Group_Symbol = Cut(symbol, 20);
+    job.Phase[0].Space_Group_Symbol = Cut(symbol, 20);
     SG::Symmetry_Group_Type group{};
-    SG::Set_SpaceGroup(Phase[0].Space_Group_Symbol, group);
+    SG::Set_SpaceGroup(job.Phase[0].Space_Group_Symbol, group);
 
     // Every line holding the keyword "atom", in order: label, type and at least three numbers.
     int nat = 0;
@@ -424,7 +424,7 @@ void Import_Lmk_Structure(const std::string& file_name) {
         int k = 0;
         LTMD_Text_Utilities::GETNUM(rest, v, iv, k);
         if (k < 3) continue;
-        Atom_Record& m = Atom[std::size_t(nat)];
+        Atom_Record& m = job.Atom[std::size_t(nat)];
         m.Atom = Cut(label, 6);
         m.Typ = Cut(type, 2);
         m.Param[0] = v[0];
@@ -435,7 +435,7 @@ void Import_Lmk_Structure(const std::string& file_name) {
         m.Param[4] = k >= 5 ? v[4] : 1.0f;
         ++nat;
     }
-    Phase[0].Nat = nat;
+    job.Phase[0].Nat = nat;
     Finish();
 }
 

@@ -5,18 +5,19 @@
 
 namespace Editor {
 
-std::string Remove_Pattern(int n) {
-    using Refinement_Model::Job;
+using Refinement_Model::Refinement_Job;
+
+std::string Remove_Pattern(Refinement_Job& job, int n) {
     using Status = Refinement_Model::Pattern_Operation_Status;
     const std::string head = "=> Error deleting Pattern #" + std::to_string(n) + ": ";
-    if (n < 1 || n > Job.NPATT) return head + "there is no such pattern";
-    if (Job.NPATT == 1) {
-        Job.NPATT = 0;
+    if (n < 1 || n > job.Job.NPATT) return head + "there is no such pattern";
+    if (job.Job.NPATT == 1) {
+        job.Job.NPATT = 0;
         return {};
     }
-    switch (Refinement_Model::Delete_Pattern_From_Model(Refinement_Model::Process_Job, n)) {
+    switch (Refinement_Model::Delete_Pattern_From_Model(job, n)) {
         case Status::Done:
-            --Job.NPATT;
+            --job.Job.NPATT;
             return {};
         case Status::No_Memory:
             return head + "not enough memory to resize the pattern arrays";

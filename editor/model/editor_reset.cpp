@@ -3,6 +3,7 @@
 // the memory count of the arrays are the editor's.
 #include "editor/model/editor_reset.hpp"
 
+#include "editor/model/editor_job.hpp"
 #include "library/maths/text_findfmt.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/control_file_reset.hpp"
@@ -12,29 +13,32 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 void Use_Editor_Build() {
     Refinement_Model::Model_Build_Kind = Refinement_Model::Model_Build::Editor;
-    if (!Refinement_Model::Control_File_Reset_Hook) Refinement_Model::Control_File_Reset_Hook = Reset_Editor_Model;
+    if (!Refinement_Model::Control_File_Reset_Hook)
+        Refinement_Model::Control_File_Reset_Hook = [] { Reset_Editor_Model(Editor_Job()); };
 }
 
 // Step 1: the reading error of an earlier file, the job's counts and flags (one phase,
 // Rcf 1, one cycle), each pattern's output flags (Ioc 1), each phase's further-slot base and
 // the run-wide tables of an earlier file.
-void Reset_Job_Control_Values() {
+void Reset_Job_Control_Values(Refinement_Job& job) {
     auto& state = LTMD_Text_Utilities::FindFMT_State;
     state.FindFMT_Error_Code = 0;
     state.FindFMT_Message_Count = 0;
     state.FindFMT_Message_Lines.fill(std::string());
-    Refinement_Model::Job_Error = false;
-    Refinement_Model::Job_Error_Message.clear();
-    Refinement_Model::Reset_Job_Defaults(Refinement_Model::Process_Job);
+    job.Job_Error = false;
+    job.Job_Error_Message.clear();
+    Refinement_Model::Reset_Job_Defaults(job);
     // The run-wide tables that a file makes when it needs them: the editor reads one file after
     // another in the same process, so each starts without the tables of the one before (a
     // table sized by the first file would refuse a second file that needs more rows).
-    Refinement_Model::Laue_File_Names = {};
-    Refinement_Model::Special_Reflections = {};
-    Refinement_Model::Profile_Intensity_Data = {};
-    Refinement_Model::Mode_Vector_Table = {};
+    job.Laue_File_Names = {};
+    job.Special_Reflections = {};
+    job.Profile_Intensity_Data = {};
+    job.Mode_Vector_Table = {};
 }
 
 // Step 2: every pattern slot, pattern 1 a constant-wavelength Cu pattern.
@@ -51,20 +55,20 @@ void Reset_Phase_Pattern_Values() { Refinement_Model::Reset_Phase_Pattern_Defaul
 void Reset_Parameter_Vectors() { Refinement_Model::Reset_Parameter_Tables(Refinement_Model::Process_Job); }
 
 // Step 6: what each pattern's resolution file gave, and the working cell.
-void Reset_Resolution_Values() {
-    for (Refinement_Model::Pattern_Record& pattern : Refinement_Model::Per_Pattern_Block)
+void Reset_Resolution_Values(Refinement_Job& job) {
+    for (Refinement_Model::Pattern_Record& pattern : job.Per_Pattern_Block)
         pattern.Resolution = Refinement_Model::Instrument_Resolution_Record{};
-    Refinement_Model::Reset_Working_Data(Refinement_Model::Process_Job);
+    Refinement_Model::Reset_Working_Data(job);
 }
 
-void Reset_Editor_Model() {
+void Reset_Editor_Model(Refinement_Job& job) {
     Use_Editor_Build();
-    Reset_Job_Control_Values();
+    Reset_Job_Control_Values(job);
     Reset_Pattern_Values();
     Reset_Phase_Values();
     Reset_Phase_Pattern_Values();
     Reset_Parameter_Vectors();
-    Reset_Resolution_Values();
+    Reset_Resolution_Values(job);
 }
 
 }  // namespace Editor

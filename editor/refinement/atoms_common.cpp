@@ -18,6 +18,7 @@
 namespace Editor {
 
 using Refinement_Model::Atom_Record;
+using Refinement_Model::Refinement_Job;
 
 namespace {
 
@@ -31,18 +32,18 @@ using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 
 std::string Atoms_Dialog_Title(int phase) { return "Atoms Information: " + Phase_Label(phase); }
 
-std::vector<Atom_Record> Phase_Atom_Copy(int phase) {
-    const Refinement_Model::Phase_Atom_Span span = Refinement_Model::Phase_Atoms(Refinement_Model::Process_Job, phase);
-    return {Refinement_Model::Atom.begin() + span.First, Refinement_Model::Atom.begin() + span.First + span.Count};
+std::vector<Atom_Record> Phase_Atom_Copy(const Refinement_Job& job, int phase) {
+    const Refinement_Model::Phase_Atom_Span span = Refinement_Model::Phase_Atoms(job, phase);
+    return {job.Atom.begin() + span.First, job.Atom.begin() + span.First + span.Count};
 }
 
-int Atom_Total_With(int phase, int count) {
+int Atom_Total_With(const Refinement_Job& job, int phase, int count) {
     int total = 0;
-    for (int q = 1; q <= Refinement_Model::Job.Nph && q <= Editor_Max_Phases; ++q) {
-        const int nat = Refinement_Model::Phase[std::size_t(q - 1)].Nat;
+    for (int q = 1; q <= job.Job.Nph && q <= Editor_Max_Phases; ++q) {
+        const int nat = job.Phase[std::size_t(q - 1)].Nat;
         total += q == phase ? count : (nat > 0 ? nat : 0);
     }
-    if (phase > Refinement_Model::Job.Nph) total += count;
+    if (phase > job.Job.Nph) total += count;
     return total;
 }
 
@@ -51,30 +52,30 @@ std::string Too_Many_Atoms_Message(int total) {
            std::to_string(Editor_Max_Atoms) + " atoms are allowed";
 }
 
-bool Store_Phase_Atoms(int phase, const std::vector<Atom_Record>& atoms, std::string* message) {
+bool Store_Phase_Atoms(Refinement_Job& job, int phase, const std::vector<Atom_Record>& atoms, std::string* message) {
     if (phase < 1 || phase > Editor_Max_Phases) return false;
     const int count = static_cast<int>(atoms.size());
-    const int total = Atom_Total_With(phase, count);
+    const int total = Atom_Total_With(job, phase, count);
     if (total > Editor_Max_Atoms) {
         if (message) *message = Too_Many_Atoms_Message(total);
         return false;
     }
-    const Refinement_Model::Phase_Atom_Span span = Refinement_Model::Phase_Atoms(Refinement_Model::Process_Job, phase);
+    const Refinement_Model::Phase_Atom_Span span = Refinement_Model::Phase_Atoms(job, phase);
     // The atoms after the phase, kept whole and put back behind its new atoms.
     int end_of_list = span.First + span.Count;
-    for (int q = phase + 1; q <= Refinement_Model::Job.Nph && q <= Editor_Max_Phases; ++q) {
-        const int nat = Refinement_Model::Phase[std::size_t(q - 1)].Nat;
+    for (int q = phase + 1; q <= job.Job.Nph && q <= Editor_Max_Phases; ++q) {
+        const int nat = job.Phase[std::size_t(q - 1)].Nat;
         end_of_list += nat > 0 ? nat : 0;
     }
     if (end_of_list > Editor_Max_Atoms) end_of_list = Editor_Max_Atoms;
-    const std::vector<Atom_Record> later(Refinement_Model::Atom.begin() + span.First + span.Count,
-                                         Refinement_Model::Atom.begin() + end_of_list);
+    const std::vector<Atom_Record> later(job.Atom.begin() + span.First + span.Count,
+                                         job.Atom.begin() + end_of_list);
     std::size_t slot = std::size_t(span.First);
-    for (const Atom_Record& a : atoms) Refinement_Model::Atom[slot++] = a;
-    for (const Atom_Record& a : later) Refinement_Model::Atom[slot++] = a;
+    for (const Atom_Record& a : atoms) job.Atom[slot++] = a;
+    for (const Atom_Record& a : later) job.Atom[slot++] = a;
     // Entries freed at the end of the list are emptied.
-    for (std::size_t k = slot; k < std::size_t(end_of_list); ++k) Refinement_Model::Atom[k] = Atom_Record{};
-    Refinement_Model::Phase[std::size_t(phase - 1)].Nat = count;
+    for (std::size_t k = slot; k < std::size_t(end_of_list); ++k) job.Atom[k] = Atom_Record{};
+    job.Phase[std::size_t(phase - 1)].Nat = count;
     return true;
 }
 
@@ -219,9 +220,9 @@ void Set_Grid_In_Use(int dialog, int grid, int rows) {
     }
 }
 
-bool Store_Phase_Atoms_Or_Say(int phase, const std::vector<Atom_Record>& atoms) {
+bool Store_Phase_Atoms_Or_Say(Refinement_Job& job, int phase, const std::vector<Atom_Record>& atoms) {
     std::string message;
-    if (Store_Phase_Atoms(phase, atoms, &message)) return true;
+    if (Store_Phase_Atoms(job, phase, atoms, &message)) return true;
     Editor_Error(message);
     return false;
 }

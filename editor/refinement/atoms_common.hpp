@@ -29,17 +29,17 @@ inline const std::string Atoms_Value_Format = "(f10.5)";
 // "Atoms Information: Phase NN".
 std::string Atoms_Dialog_Title(int phase);
 
-// The phase's atoms as they are in the model.
-std::vector<Refinement_Model::Atom_Record> Phase_Atom_Copy(int phase);
+// The phase's atoms as they are in the job.
+std::vector<Refinement_Model::Atom_Record> Phase_Atom_Copy(const Refinement_Model::Refinement_Job& job, int phase);
 // A total of atoms over all phases if the phase had `count` atoms.
-int Atom_Total_With(int phase, int count);
+int Atom_Total_With(const Refinement_Model::Refinement_Job& job, int phase, int count);
 // Puts `atoms` in place of the phase's atoms and sets its Nat; the atoms of the later phases
 // move with it and keep their values. When the total would exceed the atom list, nothing is
 // changed and the message (in *message) says so.
-bool Store_Phase_Atoms(int phase, const std::vector<Refinement_Model::Atom_Record>& atoms,
+bool Store_Phase_Atoms(Refinement_Model::Refinement_Job& job, int phase, const std::vector<Refinement_Model::Atom_Record>& atoms,
                        std::string* message = nullptr);
 // Store_Phase_Atoms as a dialog's OK does it: a refusal is shown in an error box.
-bool Store_Phase_Atoms_Or_Say(int phase, const std::vector<Refinement_Model::Atom_Record>& atoms);
+bool Store_Phase_Atoms_Or_Say(Refinement_Model::Refinement_Job& job, int phase, const std::vector<Refinement_Model::Atom_Record>& atoms);
 // The message shown when the 830 entries would be exceeded.
 std::string Too_Many_Atoms_Message(int total);
 

@@ -1,6 +1,7 @@
 // The atoms dialog of nuclear phases (Jbt 0 and 2): the atoms grid, the grid of anisotropic
 // betas or form-factor parameters, and the grid of the special form-factor (SASH) records.
 #include "editor/refinement/atoms_common.hpp"
+#include "editor/model/editor_job.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/refinement/refinement_dialogs_state.hpp"
@@ -12,6 +13,8 @@
 #include <cstdio>
 
 namespace Editor {
+
+using Refinement_Model::Refinement_Job;
 
 using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 
@@ -125,17 +128,17 @@ void Fill_Second_Row(State& s, int row, int atom, int option) {
         for (int k = 13; k <= 28; ++k) Gui::Set_Cell_State(Dialog, Second, row, k, Gui::Cell_State::Read_Only);
 }
 
-const Refinement_Model::Sash_Record& Sash_Of(const State& s, int block) {
+const Refinement_Model::Sash_Record& Sash_Of(const Refinement_Job& job, const State& s, int block) {
     static const Refinement_Model::Sash_Record blank{"ylmp", 0, {}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}};
     const int record = s.first_sash_record + block;  // 0-based
-    if (block < s.sash_records && record < Refinement_Model::Job.Sash_Count)
-        return Refinement_Model::Job.Sash[std::size_t(record)];
+    if (block < s.sash_records && record < job.Job.Sash_Count)
+        return job.Job.Sash[std::size_t(record)];
     return blank;
 }
 
-void Fill_Sash_Block(const State& s, int block, int atom, bool values) {
+void Fill_Sash_Block(const Refinement_Job& job, const State& s, int block, int atom, bool values) {
     const int first = 3 * block + 1;
-    const Refinement_Model::Sash_Record& r = Sash_Of(s, block);
+    const Refinement_Model::Sash_Record& r = Sash_Of(job, s, block);
     const bool ylmp = Trim_Blanks_And_Tabs(r.Sash_Type) != "klj";
     const int ncoef = std::clamp(r.Ncoef, 0, 12);
     char label[16];
@@ -171,7 +174,7 @@ void Fill_Sash_Block(const State& s, int block, int atom, bool values) {
 
 // The second and third grids follow the options of the atoms grid: rows whose atom or kind
 // changed are filled again from the model, the others keep what was typed.
-void Sync_Option_Grids(State& s, bool all) {
+void Sync_Option_Grids(const Refinement_Job& job, State& s, bool all) {
     const int rows = Gui::Is_Enabled(Dialog, Atoms) ? s.previous : 0;
     std::vector<std::pair<int, int>> second;
     std::vector<int> sash;
@@ -197,12 +200,12 @@ void Sync_Option_Grids(State& s, bool all) {
     if (all || sash != s.sash_atoms) {
         Set_Grid_In_Use(Dialog, Sash, 3 * static_cast<int>(sash.size()));
         for (std::size_t k = 0; k < sash.size(); ++k)
-            Fill_Sash_Block(s, static_cast<int>(k), sash[k], all || k >= s.sash_atoms.size() || s.sash_atoms[k] != sash[k]);
+            Fill_Sash_Block(job, s, static_cast<int>(k), sash[k], all || k >= s.sash_atoms.size() || s.sash_atoms[k] != sash[k]);
         s.sash_atoms = sash;
     }
 }
 
-void Fill(State& s) {
+void Fill(const Refinement_Job& job, State& s) {
     Begin_Atom_Cells(Dialog);
     const int nat = static_cast<int>(s.atoms.size());
     Gui::Set_Enabled(Dialog, Sash, false);
@@ -220,10 +223,10 @@ void Fill(State& s) {
         Put_Nuclear_Atom_Row(Dialog, Atoms, a, atom, s.bond_valence);
     }
     Set_Column_Read_Only(Dialog, Atoms, nat, Nuclear_Species_Column, !s.bond_valence);
-    Sync_Option_Grids(s, true);
+    Sync_Option_Grids(job, s, true);
 }
 
-void Spin_Changed(State& s) {
+void Spin_Changed(const Refinement_Job& job, State& s) {
     const Gui::Field_Read<long long> read = Gui::Get_Integer(Dialog, Spin);
     if (!read.ok()) return;
     const int n = static_cast<int>(read.value);
@@ -244,20 +247,20 @@ void Spin_Changed(State& s) {
     Label_Grid_Rows(Dialog, Atoms, 1, n, "Atom #");
     s.previous = n;
     Gui::Set_Enabled(Dialog, Atoms, true);
-    Sync_Option_Grids(s, false);
+    Sync_Option_Grids(job, s, false);
 }
 
 // The read-back of OK into a copy of the phase's atoms; false with a message on a cell that
 // cannot be read, and then nothing is stored.
-bool Read(State& s) {
+bool Read(Refinement_Job& job, State& s) {
     const Gui::Field_Read<long long> count = Gui::Get_Integer(Dialog, Spin);
     if (!count.ok()) {
         Editor_Error("Some fields are undefined");
         return false;
     }
     const int nat = static_cast<int>(count.value);
-    if (nat != s.previous) Spin_Changed(s);
-    Sync_Option_Grids(s, false);
+    if (nat != s.previous) Spin_Changed(job, s);
+    Sync_Option_Grids(job, s, false);
     std::vector<Atom_Record> atoms;
     int second_row = 0;
     std::vector<int> sash_atoms;  // 0-based atom of each SASH block
@@ -289,7 +292,7 @@ bool Read(State& s) {
     std::vector<Refinement_Model::Sash_Record> records;
     std::size_t block = 0;
     for (int a0 : sash_atoms) {
-        Refinement_Model::Sash_Record r = Sash_Of(s, static_cast<int>(block));
+        Refinement_Model::Sash_Record r = Sash_Of(job, s, static_cast<int>(block));
         const bool shown = Row_Option(a0 + 1) == 3 && block < s.sash_atoms.size();
         if (shown) {
             const int first = 3 * static_cast<int>(block) + 1;
@@ -326,24 +329,24 @@ bool Read(State& s) {
         records.push_back(r);
         ++block;
     }
-    const int others = Refinement_Model::Job.Sash_Count - s.sash_records;
+    const int others = job.Job.Sash_Count - s.sash_records;
     if (others + static_cast<int>(records.size()) > Refinement_Model::Max_Sash_Records) {
         Editor_Error("Too many SASH atoms! Maximum number: " + std::to_string(Refinement_Model::Max_Sash_Records));
         return false;
     }
-    if (!Store_Phase_Atoms_Or_Say(s.phase, atoms)) return false;
-    auto& job = Refinement_Model::Job;
-    std::vector<Refinement_Model::Sash_Record> all(job.Sash.begin(), job.Sash.begin() + job.Sash_Count);
+    if (!Store_Phase_Atoms_Or_Say(job, s.phase, atoms)) return false;
+    auto& record = job.Job;
+    std::vector<Refinement_Model::Sash_Record> all(record.Sash.begin(), record.Sash.begin() + record.Sash_Count);
     const auto from = all.begin() + std::min<int>(s.first_sash_record, static_cast<int>(all.size()));
     const auto to = from + std::min<int>(s.sash_records, static_cast<int>(all.end() - from));
     all.insert(all.erase(from, to), records.begin(), records.end());
-    job.Sash_Count = static_cast<int>(all.size());
-    for (std::size_t k = 0; k < all.size(); ++k) job.Sash[k] = all[k];
+    record.Sash_Count = static_cast<int>(all.size());
+    for (std::size_t k = 0; k < all.size(); ++k) record.Sash[k] = all[k];
     // The reader's numbering of SASH atoms over all phases, kept in their Spc.
     int number = 0;
-    const int total = Atom_Total_With(0, 0);
+    const int total = Atom_Total_With(job, 0, 0);
     for (int k = 0; k < total; ++k) {
-        Atom_Record& atom = Refinement_Model::Atom[std::size_t(k)];
+        Atom_Record& atom = job.Atom[std::size_t(k)];
         if (Is_Sash_Atom(atom)) atom.Spc = ++number;
     }
     return true;
@@ -351,28 +354,28 @@ bool Read(State& s) {
 
 }  // namespace
 
-void Standard_Atoms_Dialog(int phase) {
-    if (phase < 1 || phase > Refinement_Model::Job.Nph) return;
+void Standard_Atoms_Dialog(Refinement_Job& job, int phase) {
+    if (phase < 1 || phase > job.Job.Nph) return;
     Register();
     State s;
     s.phase = phase;
-    const Refinement_Model::Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
+    const Refinement_Model::Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     s.bond_valence = (ph.Jdi == 3 || ph.Jdi == 4) && Trim_Blanks_And_Tabs(ph.BVS_Word) == "BVS";
-    s.atoms = Phase_Atom_Copy(phase);
-    const int off = Refinement_Model::Atom_Offset(Refinement_Model::Process_Job, phase);
+    s.atoms = Phase_Atom_Copy(job, phase);
+    const int off = Refinement_Model::Atom_Offset(job, phase);
     for (int k = 0; k < off; ++k)
-        if (Is_Sash_Atom(Refinement_Model::Atom[std::size_t(k)])) ++s.first_sash_record;
+        if (Is_Sash_Atom(job.Atom[std::size_t(k)])) ++s.first_sash_record;
     for (const Atom_Record& a : s.atoms)
         if (Is_Sash_Atom(a)) ++s.sash_records;
-    s.sash_records = std::max(0, std::min(s.sash_records, Refinement_Model::Job.Sash_Count - s.first_sash_record));
+    s.sash_records = std::max(0, std::min(s.sash_records, job.Job.Sash_Count - s.first_sash_record));
     Gui::Load_Dialog(Dialog);
     Gui::Set_Dialog_Title(Dialog, Atoms_Dialog_Title(phase));
-    Fill(s);
+    Fill(job, s);
     if (Refinement_Part().Atoms_Dialog_Filled) Refinement_Part().Atoms_Dialog_Filled(Dialog);
     Run_Section_Dialog(Dialog, "dialog_refphaatm1.htm", [&](const Gui::Message& m) -> int {
         if (m.kind == Gui::Message_Kind::Button) {
             switch (m.value) {
-            case 1: return Read(s) ? 1 : 0;
+            case 1: return Read(job, s) ? 1 : 0;
             case 2: return 2;
             case Refine_Positions: Set_Cells_Status(Dialog, Atoms, s.previous, {3, 5, 7}, "refin"); break;
             case Refine_Biso:
@@ -401,10 +404,10 @@ void Standard_Atoms_Dialog(int phase) {
             return 0;
         }
         if (m.kind == Gui::Message_Kind::Field_Changed) {
-            if (m.value == Spin) Spin_Changed(s);
+            if (m.value == Spin) Spin_Changed(job, s);
             else if (m.value == Atoms) {
                 Code_Check_Box_Changed(m, 2, Atoms_Value_Format);
-                Sync_Option_Grids(s, false);
+                Sync_Option_Grids(job, s, false);
             } else if (m.value == Second) Code_Check_Box_Changed(m, 2, Atoms_Value_Format);
         }
         return 0;

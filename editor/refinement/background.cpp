@@ -2,6 +2,7 @@
 // (dialog 127, with the import of a .bgr file) and the coefficients of a function background
 // (dialog 128). Heights and coefficients are pattern places 13 + j with their codes.
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/model/editor_job.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
@@ -32,9 +33,9 @@ constexpr const char* Undefined = "Some fields are undefined";
 constexpr const char* Point_Format = "(f12.3)";
 constexpr const char* Coefficient_Format = "(g12.5)";
 
-Pattern_Record& Pattern_Of(int p) { return Per_Pattern_Block[static_cast<std::size_t>(p - 1)]; }
-float& Height(int p, int j) { return Pattern_Of(p).Pattern_Value[static_cast<std::size_t>(12 + j)]; }
-float& Height_Code(int p, int j) { return Pattern_Of(p).Pattern_Code[static_cast<std::size_t>(12 + j)]; }
+Pattern_Record& Pattern_Of(Refinement_Job& job, int p) { return job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)]; }
+float& Height(Refinement_Job& job, int p, int j) { return Pattern_Of(job, p).Pattern_Value[static_cast<std::size_t>(12 + j)]; }
+float& Height_Code(Refinement_Job& job, int p, int j) { return Pattern_Of(job, p).Pattern_Code[static_cast<std::size_t>(12 + j)]; }
 
 struct Points {
     std::vector<float> position, height, code;
@@ -147,7 +148,7 @@ std::string Minimum_Message(bool linear) {
 
 // OK: every row read first; the model takes them only when all read and the count is
 // enough for the method.
-int Store_Points(Points_State& s) {
+int Store_Points(Refinement_Job& job, Points_State& s) {
     const Gui::Field_Read<long long> count = Gui::Get_Integer(Points_Dialog, Count_Spin);
     if (!count.ok()) {
         Editor_Error("The number of points must be between 2 and " + std::to_string(Max_Background_Points));
@@ -178,14 +179,14 @@ int Store_Points(Points_State& s) {
         }
         if (linear) Get_Code_Check_Box(Points_Dialog, Points_Grid, 3, r, code[i]);
     }
-    Pattern_Record& pat = Pattern_Of(p);
+    Pattern_Record& pat = Pattern_Of(job, p);
     for (int r = 1; r <= n; ++r) {
         const std::size_t i = static_cast<std::size_t>(r - 1);
         pat.Background_Position[i] = position[i];
-        Height(p, r) = height[i];
-        Height_Code(p, r) = code[i];
+        Height(job, p, r) = height[i];
+        Height_Code(job, p, r) = code[i];
     }
-    Set_Signed_Nba(p, linear ? n : -n);
+    Set_Signed_Nba(job, p, linear ? n : -n);
     return 1;
 }
 
@@ -213,7 +214,7 @@ void Import_Points(Points_State& s) {
     Fill_Rows(s, n);
 }
 
-int Handle_Points(Points_State& s, const Gui::Message& m) {
+int Handle_Points(Refinement_Job& job, Points_State& s, const Gui::Message& m) {
     if (m.kind == Gui::Message_Kind::Field_Changed && m.dialog == Points_Dialog) {
         if (m.value == Points_Grid) {
             Code_Check_Box_Changed(m, 3, Point_Format);
@@ -254,7 +255,7 @@ int Handle_Points(Points_State& s, const Gui::Message& m) {
     }
     if (m.kind != Gui::Message_Kind::Button || m.dialog != Points_Dialog) return 0;
     switch (m.value) {
-    case 1: return Store_Points(s);
+    case 1: return Store_Points(job, s);
     case 2: return 2;
     case Refine_All:
     case Fix_All: {
@@ -300,25 +301,25 @@ struct Coefficient_Run {
 
 }  // namespace
 
-int Read_Background_Points_File(const std::string& file, int pattern, int& count) {
+int Read_Background_Points_File(Refinement_Job& job, const std::string& file, int pattern, int& count) {
     count = 0;
     if (LTMD_Text_Utilities::Trim_Blanks(file).empty()) return 0;
     if (pattern < 1 || pattern > Max_Patterns) return 1;
     Points read;
     if (!Read_Points(file, read)) return 1;
-    Pattern_Record& pat = Pattern_Of(pattern);
+    Pattern_Record& pat = Pattern_Of(job, pattern);
     const int n = static_cast<int>(read.position.size());
     for (int j = 1; j <= n; ++j) {
         const std::size_t i = static_cast<std::size_t>(j - 1);
         pat.Background_Position[i] = read.position[i];
-        Height(pattern, j) = read.height[i];
-        Height_Code(pattern, j) = read.code[i];
+        Height(job, pattern, j) = read.height[i];
+        Height_Code(job, pattern, j) = read.code[i];
     }
     count = read.codes_given ? -n : n;
     return 0;
 }
 
-void Background_Points_Dialog(int p) {
+void Background_Points_Dialog(Refinement_Job& job, int p) {
     if (p < 1 || p > Max_Patterns) return;
     Register_Points_Dialog();
     if (!Gui::Load_Dialog(Points_Dialog)) return;
@@ -329,11 +330,11 @@ void Background_Points_Dialog(int p) {
     Points_State s;
     s.pattern = p;
     const int n = std::min(std::abs(nba), Max_Background_Points);
-    const Pattern_Record& pat = Pattern_Of(p);
+    const Pattern_Record& pat = Pattern_Of(job, p);
     for (int j = 1; j <= n; ++j) {
         s.work.position.push_back(pat.Background_Position[static_cast<std::size_t>(j - 1)]);
-        s.work.height.push_back(Height(p, j));
-        s.work.code.push_back(Height_Code(p, j));
+        s.work.height.push_back(Height(job, p, j));
+        s.work.code.push_back(Height_Code(job, p, j));
     }
     if (n == 0) {
         Label_Rows(0);
@@ -346,10 +347,10 @@ void Background_Points_Dialog(int p) {
         Gui::Put_Integer(Points_Dialog, Count_Spin, n);
         Fill_Rows(s, n);
     }
-    Run_Section_Dialog(Points_Dialog, Help_Page, [&](const Gui::Message& m) { return Handle_Points(s, m); });
+    Run_Section_Dialog(Points_Dialog, Help_Page, [&](const Gui::Message& m) { return Handle_Points(job, s, m); });
 }
 
-void Background_Coefficients_Dialog(int p) {
+void Background_Coefficients_Dialog(Refinement_Job& job, int p) {
     if (p < 1 || p > Max_Patterns) return;
     Register_Coefficients_Dialog();
     if (!Gui::Load_Dialog(Coefficients_Dialog)) return;
@@ -392,7 +393,7 @@ void Background_Coefficients_Dialog(int p) {
         for (const Coefficient_Run& r : runs)
             if (r.grid == grid)
                 for (int k = 1; k <= r.count; ++k)
-                    cells.push_back({2 * k - 1, 1, &Height(p, r.first + k - 1), &Height_Code(p, r.first + k - 1),
+                    cells.push_back({2 * k - 1, 1, &Height(job, p, r.first + k - 1), &Height_Code(job, p, r.first + k - 1),
                                      Coefficient_Format});
         return cells;
     };
@@ -415,12 +416,12 @@ void Background_Coefficients_Dialog(int p) {
         if (m.value != 1) return 0;
         // Every grid read into copies first: the model changes only when all of them read.
         std::vector<std::pair<float, float>> kept;
-        for (int j = 1; j <= 24; ++j) kept.emplace_back(Height(p, j), Height_Code(p, j));
+        for (int j = 1; j <= 24; ++j) kept.emplace_back(Height(job, p, j), Height_Code(job, p, j));
         for (const Coefficient_Run& r : runs)
             if (!Read_Value_Code_Cells(Coefficients_Dialog, r.grid, cells_of(r.grid))) {
                 for (int j = 1; j <= 24; ++j) {
-                    Height(p, j) = kept[static_cast<std::size_t>(j - 1)].first;
-                    Height_Code(p, j) = kept[static_cast<std::size_t>(j - 1)].second;
+                    Height(job, p, j) = kept[static_cast<std::size_t>(j - 1)].first;
+                    Height_Code(job, p, j) = kept[static_cast<std::size_t>(j - 1)].second;
                 }
                 Editor_Error(Undefined);
                 return 0;

@@ -4,6 +4,7 @@
 // quartic forms of a Laue class. Shift1..3 are profile slots 38-40, the rule shifts and the
 // class coefficients slots 64-84 (positions 1-21; D4 coefficients from position 7).
 #include "editor/refinement/refinement_codes.hpp"
+#include "editor/model/editor_job.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
@@ -309,15 +310,15 @@ int Store_Shifts(Shifts_Dialog& d, bool in_use, int tab) {
 
 }  // namespace
 
-void Hkl_Shifts_Dialog(int f, int p) {
+void Hkl_Shifts_Dialog(Refinement_Job& job, int f, int p) {
     if (f < 1 || f > Max_Phases || p < 1 || p > Max_Patterns) return;
     Register();
     if (!Gui::Load_Dialog(D)) return;
     char title[64];
     std::snprintf(title, sizeof title, "HKL Shifts: Phase %2d   Pattern %d", f, p);
     Gui::Set_Dialog_Title(D, title);
-    Shifts_Dialog d(Phase[static_cast<std::size_t>(f - 1)],
-                    Per_Pattern_Block[static_cast<std::size_t>(p - 1)].Phase[static_cast<std::size_t>(f - 1)]);
+    Shifts_Dialog d(job.Phase[static_cast<std::size_t>(f - 1)],
+                    job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)].Phase[static_cast<std::size_t>(f - 1)]);
     Show_Shifts(d);
 
     Run_Section_Dialog(D, "dialog_refphapatshifts.htm", [&](const Gui::Message& m) -> int {

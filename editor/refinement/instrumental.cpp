@@ -2,6 +2,7 @@
 // conversion of the scattering variable, the wavelength or the bank angle, and for time of
 // flight with the epithermal/thermal conversion (Npr 10) five more constants.
 #include "editor/refinement/refinement_codes.hpp"
+#include "editor/model/editor_job.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
@@ -132,9 +133,9 @@ void Refine_Or_Fix_All(const Working_Cells& work, bool refine, const std::string
 
 }  // namespace
 
-void Instrumental_Parameters_Dialog(int p) {
+void Instrumental_Parameters_Dialog(Refinement_Job& job, int p) {
     if (p < 1 || p > Max_Patterns) return;
-    Pattern_Record& r = Per_Pattern_Block[static_cast<std::size_t>(p - 1)];
+    Pattern_Record& r = job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)];
     const int uni = r.Uni;
     const bool thermal = uni == 1 && r.Npr == 10;
     const std::string format = uni == 0 ? "(f11.6)" : "(f10.4)";

@@ -1,6 +1,7 @@
 // The atoms dialogs of magnetic phases: the magnetic atoms dialog (Jbt 1, with its magnetic
 // and other parameters) and the conical atoms dialog (Jbt 5, with the cone parameters).
 #include "editor/refinement/atoms_common.hpp"
+#include "editor/model/editor_job.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/refinement/refinement_dialogs_state.hpp"
@@ -10,6 +11,8 @@
 #include <functional>
 
 namespace Editor {
+
+using Refinement_Model::Refinement_Job;
 
 using Refinement_Model::Atom_Record;
 
@@ -147,7 +150,7 @@ struct Magnetic_Like {
         return n.ok() ? static_cast<int>(n.value) : -1;
     }
 
-    bool Read(const std::string& message) {
+    bool Read(Refinement_Job& job, const std::string& message) {
         const int nat = Spin_Value();
         if (nat < 0) {
             Editor_Error("Some fields are undefined");
@@ -169,7 +172,7 @@ struct Magnetic_Like {
             }
             read.push_back(atom);
         }
-        return Store_Phase_Atoms_Or_Say(phase, read);
+        return Store_Phase_Atoms_Or_Say(job, phase, read);
     }
 
     void Set_Status(const std::vector<std::pair<int, std::vector<int>>>& cells, const std::string& status) {
@@ -177,14 +180,14 @@ struct Magnetic_Like {
             if (Gui::Is_Enabled(dialog, field)) Set_Cells_Status(dialog, field, rows, columns, status);
     }
 
-    void Run(const std::string& help, const std::vector<int>& positions, int biso,
+    void Run(Refinement_Job& job, const std::string& help, const std::vector<int>& positions, int biso,
              const std::vector<std::pair<int, std::vector<int>>>& fix) {
         const int atoms_field = grids[0].field;
         if (Refinement_Part().Atoms_Dialog_Filled) Refinement_Part().Atoms_Dialog_Filled(dialog);
         Run_Section_Dialog(dialog, help, [&](const Gui::Message& m) -> int {
             if (m.kind == Gui::Message_Kind::Button) {
                 switch (m.value) {
-                case 1: return Read("Some Cells are undefined") ? 1 : 0;
+                case 1: return Read(job, "Some Cells are undefined") ? 1 : 0;
                 case 2: return 2;
                 case Refine_Positions: Set_Status({{atoms_field, positions}}, "refin"); break;
                 case Refine_Biso: Set_Status({{atoms_field, {biso}}}, "refin"); break;
@@ -208,15 +211,15 @@ struct Magnetic_Like {
 
 }  // namespace
 
-void Magnetic_Atoms_Dialog(int phase) {
-    if (phase < 1 || phase > Refinement_Model::Job.Nph) return;
+void Magnetic_Atoms_Dialog(Refinement_Job& job, int phase) {
+    if (phase < 1 || phase > job.Job.Nph) return;
     Register_Magnetic();
-    const Refinement_Model::Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
+    const Refinement_Model::Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const bool basis = ph.Isy == -2;
     Magnetic_Like d;
     d.dialog = Magnetic_Dialog;
     d.phase = phase;
-    d.atoms = Phase_Atom_Copy(phase);
+    d.atoms = Phase_Atom_Copy(job, phase);
     d.integers = true;
     d.grids.push_back({Magnetic_Atoms, {{5, 1}, {7, 2}, {9, 3}, {11, 4}, {13, 5}}, true});
     std::vector<Atom_Cell> magnetic, other;
@@ -254,22 +257,22 @@ void Magnetic_Atoms_Dialog(int phase) {
     std::vector<std::pair<int, std::vector<int>>> fix = {{Magnetic_Atoms, Odd_Columns(5, 13)},
                                                          {Other_Grid, basis ? Odd_Columns(1, 19) : Odd_Columns(1, 5)}};
     if (!basis) fix.push_back({Magnetic_Grid, Odd_Columns(1, 13)});
-    d.Run("dialog_refphaatm2.htm", {5, 7, 9}, 11, fix);
+    d.Run(job, "dialog_refphaatm2.htm", {5, 7, 9}, 11, fix);
 }
 
-void Conical_Atoms_Dialog(int phase) {
-    if (phase < 1 || phase > Refinement_Model::Job.Nph) return;
+void Conical_Atoms_Dialog(Refinement_Job& job, int phase) {
+    if (phase < 1 || phase > job.Job.Nph) return;
     Register_Conical();
     Magnetic_Like d;
     d.dialog = Conical_Dialog;
     d.phase = phase;
-    d.atoms = Phase_Atom_Copy(phase);
+    d.atoms = Phase_Atom_Copy(job, phase);
     d.grids.push_back({Conical_Atoms, {{3, 1}, {5, 2}, {7, 3}, {9, 4}, {11, 5}}, true});
     d.grids.push_back({Cone_Grid, {{1, 6}, {3, 7}, {5, 8}, {7, 9}, {9, 10}}, true});
     Gui::Load_Dialog(Conical_Dialog);
     Gui::Set_Dialog_Title(Conical_Dialog, Atoms_Dialog_Title(phase));
     d.Fill();
-    d.Run("dialog_refphaatm4.htm", {3, 5, 7}, 9, {{Conical_Atoms, Odd_Columns(3, 11)}, {Cone_Grid, Odd_Columns(1, 9)}});
+    d.Run(job, "dialog_refphaatm4.htm", {3, 5, 7}, 9, {{Conical_Atoms, Odd_Columns(3, 11)}, {Cone_Grid, Odd_Columns(1, 9)}});
 }
 
 }  // namespace Editor

@@ -1,6 +1,7 @@
 // The atoms dialog of nuclear and magnetic phases (dialog 185) and the engine it shares with
 // the modulated structure atoms dialog.
 #include "editor/refinement/nuclear_magnetic_atoms.hpp"
+#include "editor/model/editor_job.hpp"
 
 #include "editor/refinement/atoms_common.hpp"
 #include "editor/refinement/refinement_codes.hpp"
@@ -15,6 +16,8 @@
 #include <utility>
 
 namespace Editor {
+
+using Refinement_Model::Refinement_Job;
 
 using Refinement_Model::Atom_Record;
 
@@ -263,7 +266,7 @@ bool In_Range(int value, int low, int high) { return value >= low && value <= hi
 
 // OK: every grid into a copy of the phase's atoms, stored whole; false (with the message
 // shown) leaves the model as it was and the dialog open.
-bool Read(State& s) {
+bool Read(Refinement_Job& job, State& s) {
     const int dialog = s.l->dialog;
     const int nat = Spin_Value(s);
     if (nat < 0) {
@@ -343,19 +346,19 @@ bool Read(State& s) {
             }
         }
     }
-    return Store_Phase_Atoms_Or_Say(s.phase, atoms);
+    return Store_Phase_Atoms_Or_Say(job, s.phase, atoms);
 }
 
 void Set_Status(const State& s, int grid, int rows, const std::vector<int>& columns, const std::string& status) {
     if (grid && Gui::Is_Enabled(s.l->dialog, grid)) Set_Cells_Status(s.l->dialog, grid, rows, columns, status);
 }
 
-int Handle(State& s, const Gui::Message& m) {
+int Handle(Refinement_Job& job, State& s, const Gui::Message& m) {
     const Nuclear_Magnetic_Layout& l = *s.l;
     if (m.kind == Gui::Message_Kind::Button) {
         const int atom_rows = Gui::Is_Enabled(l.dialog, l.atoms) ? s.rows : 0;
         switch (m.value) {
-        case 1: return Read(s) ? 1 : 0;
+        case 1: return Read(job, s) ? 1 : 0;
         case 2: return 2;
         case Refine_Positions: Set_Status(s, l.atoms, atom_rows, {5, 7, 9}, "refin"); break;
         case Refine_Biso: Set_Status(s, l.atoms, atom_rows, {11}, "refin"); break;
@@ -487,23 +490,23 @@ void Register_Nuclear_Magnetic_Table(const Nuclear_Magnetic_Layout& l) {
     Gui::Register_Dialog(t);
 }
 
-void Run_Nuclear_Magnetic_Atoms(int phase, const Nuclear_Magnetic_Layout& layout) {
-    if (phase < 1 || phase > Refinement_Model::Job.Nph || phase > Refinement_Model::Max_Phases) return;
+void Run_Nuclear_Magnetic_Atoms(Refinement_Job& job, int phase, const Nuclear_Magnetic_Layout& layout) {
+    if (phase < 1 || phase > job.Job.Nph || phase > Refinement_Model::Max_Phases) return;
     Register_Nuclear_Magnetic_Table(layout);
     State s;
     s.l = &layout;
     s.phase = phase;
-    s.atoms = Phase_Atom_Copy(phase);
+    s.atoms = Phase_Atom_Copy(job, phase);
     Gui::Load_Dialog(layout.dialog);
     Gui::Set_Dialog_Title(layout.dialog, Atoms_Dialog_Title(phase));
     Fill(s);
     if (Refinement_Part().Atoms_Dialog_Filled) Refinement_Part().Atoms_Dialog_Filled(layout.dialog);
-    Run_Section_Dialog(layout.dialog, layout.help_page, [&](const Gui::Message& m) { return Handle(s, m); });
+    Run_Section_Dialog(layout.dialog, layout.help_page, [&](const Gui::Message& m) { return Handle(job, s, m); });
 }
 
-void Nuclear_Magnetic_Atoms_Dialog(int phase) {
-    if (phase < 1 || phase > Refinement_Model::Job.Nph || phase > Refinement_Model::Max_Phases) return;
-    const Refinement_Model::Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
+void Nuclear_Magnetic_Atoms_Dialog(Refinement_Job& job, int phase) {
+    if (phase < 1 || phase > job.Job.Nph || phase > Refinement_Model::Max_Phases) return;
+    const Refinement_Model::Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     Nuclear_Magnetic_Layout l;
     l.dialog = 185;
     l.atoms = 1362;
@@ -513,7 +516,7 @@ void Nuclear_Magnetic_Atoms_Dialog(int phase) {
     if (ph.Jbt > 0) l.magnetic_titles = {"Re[x]", "Re[y]", "Re[z]", "Im[x]", "Im[y]", "Im[z]"};
     else if (ph.Isy == -2) l.magnetic_titles = {"C1", "C2", "C3", "C4", "C5", "C6"};
     else l.magnetic_titles = {"Re[m]", "Re[Phi]", "Re[Thet]", "Im[m]", "Im[Phi]", "Im[Thet]"};
-    Run_Nuclear_Magnetic_Atoms(phase, l);
+    Run_Nuclear_Magnetic_Atoms(job, phase, l);
 }
 
 }  // namespace Editor

@@ -11,6 +11,8 @@
 // is refused with a message and the dialog stays open with nothing stored.
 #pragma once
 
+#include "refinement/model/refinement_job.hpp"
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -40,6 +42,6 @@ void Lay_Out_Atom_Rows(int dialog, int grid, int columns, std::vector<Atom_Row_K
 // Registers the dialog's table (atoms, magnetic, betas and wave grids, buttons).
 void Register_Nuclear_Magnetic_Table(const Nuclear_Magnetic_Layout& layout);
 // Runs the dialog on the phase (1 to Nph) until OK or Cancel.
-void Run_Nuclear_Magnetic_Atoms(int phase, const Nuclear_Magnetic_Layout& layout);
+void Run_Nuclear_Magnetic_Atoms(Refinement_Model::Refinement_Job& job, int phase, const Nuclear_Magnetic_Layout& layout);
 
 }  // namespace Editor

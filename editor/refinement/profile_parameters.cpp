@@ -2,6 +2,7 @@
 // cell as refined against the pattern, widths and shapes, the second wavelength's widths,
 // asymmetry or exponential decay, and preferred orientation, each value beside its code.
 #include "editor/refinement/profile_parameters.hpp"
+#include "editor/model/editor_job.hpp"
 
 #include <cstdio>
 #include <utility>
@@ -16,6 +17,8 @@
 #include "refinement/model/model_records.hpp"
 
 namespace Editor {
+
+using Refinement_Model::Refinement_Job;
 
 // ---- cells that remember what they showed ---------------------------------------------------
 
@@ -419,10 +422,10 @@ struct Profile_Dialog {
 
 }  // namespace
 
-void Profile_Parameters_Dialog(int phase, int pattern) {
+void Profile_Parameters_Dialog(Refinement_Job& job, int phase, int pattern) {
     using namespace Refinement_Model;
     if (phase < 1 || phase > Max_Phases || pattern < 1 || pattern > Max_Patterns) return;
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
     const int npr = pp.Npr != 0 ? pp.Npr : pat.Npr;
     Profile_Dialog d{phase, pattern, pat, pp, Layout_Of(npr, pat.Uni, pat.Nor), {}};

@@ -1,5 +1,6 @@
 // Composing, splitting and classifying refinement codes, and the value/code grid cells.
 #include "editor/refinement/refinement_codes.hpp"
+#include "editor/model/editor_job.hpp"
 
 #include "editor/refinement/refinement_dialogs_state.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -22,32 +23,32 @@ long Nint(double x) { return std::lround(x); }
 // The parameter number a scanned code counts under: its magnitude over ten, truncated.
 long Truncated_Number(float c) { return static_cast<long>(std::fabs(c) / 10.0f); }
 
-int Phase_Count() { return std::clamp(Job.Nph, 0, Max_Phases); }
-int Pattern_Count() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
+int Phase_Count(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+int Pattern_Count(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
 
 // Every code of the model in the scan order: atoms and propagation vectors of each phase, then
 // of each pattern the profile codes of each phase and the pattern's own codes.
-void For_Each_Model_Code(const std::function<void(float)>& visit) {
-    for (int n = 1; n <= Phase_Count(); ++n) {
-        const Phase_Atom_Span span = Phase_Atoms(Process_Job, n);
+void For_Each_Model_Code(const Refinement_Job& job, const std::function<void(float)>& visit) {
+    for (int n = 1; n <= Phase_Count(job); ++n) {
+        const Phase_Atom_Span span = Phase_Atoms(job, n);
         for (int i = span.First; i < span.First + span.Count; ++i)
-            for (float c : Atom[static_cast<std::size_t>(i)].Code) visit(c);
-        const Phase_Record& ph = Phase[static_cast<std::size_t>(n - 1)];
+            for (float c : job.Atom[static_cast<std::size_t>(i)].Code) visit(c);
+        const Phase_Record& ph = job.Phase[static_cast<std::size_t>(n - 1)];
         const int nvk = std::clamp(ph.Nvk, 0, Max_Operators);
         for (int v = 0; v < nvk; ++v)
             for (float c : ph.Propagation_Vector_Codes[static_cast<std::size_t>(v)]) visit(c);
     }
-    for (int p = 1; p <= Pattern_Count(); ++p) {
-        const Pattern_Record& pat = Per_Pattern_Block[static_cast<std::size_t>(p - 1)];
-        for (int n = 1; n <= Phase_Count(); ++n)
+    for (int p = 1; p <= Pattern_Count(job); ++p) {
+        const Pattern_Record& pat = job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)];
+        for (int n = 1; n <= Phase_Count(job); ++n)
             for (float c : pat.Phase[static_cast<std::size_t>(n - 1)].Profile_Code) visit(c);
         for (float c : pat.Pattern_Code) visit(c);
     }
 }
 
-int Count_With_Number(long d) {
+int Count_With_Number(const Refinement_Job& job, long d) {
     int count = 0;
-    For_Each_Model_Code([&](float c) {
+    For_Each_Model_Code(job, [&](float c) {
         const long t = Truncated_Number(c);
         if (t != 0 && t == d) ++count;
     });
@@ -76,7 +77,7 @@ void Split_Refinement_Code(float c, int& p, float& factor) {
 int Count_Code_Uses(float c) {
     const long d = Nint(std::fabs(c)) / 10;
     if (d == 0) return -1;
-    return Count_With_Number(d) - 1;
+    return Count_With_Number(Editor_Job(), d) - 1;
 }
 
 std::string Refinement_Code_Status(float c) {
@@ -84,7 +85,7 @@ std::string Refinement_Code_Status(float c) {
     if (std::fabs(1.0f - std::fabs(c)) <= 0.001f) return "refin";
     const long d = Nint(std::fabs(c)) / 10;
     if (d == 0) return "refin";
-    return Count_With_Number(d) >= 2 ? "refco" : "refin";
+    return Count_With_Number(Editor_Job(), d) >= 2 ? "refco" : "refin";
 }
 
 void Put_Status_Coloured_Cell(int dialog, int grid, int column, int row, float value, const std::string& status,
@@ -130,7 +131,7 @@ void Code_Check_Box_Changed(const Gui::Message& message, int n, const std::strin
     Put_Value_And_Code_Cells(message.dialog, message.value, column - 1, row, Refinement_Part().Current_Value, Refinement_Part().Current_Status, format);
 }
 
-int Build_Refined_Parameter_List(const std::string& key) {
+int Build_Refined_Parameter_List(const Refinement_Job& job, const std::string& key) {
     std::string k;
     for (char c : key.substr(0, 2)) k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     int group = -1;
@@ -154,32 +155,32 @@ int Build_Refined_Parameter_List(const std::string& key) {
         };
         switch (group) {
         case Group_Global:
-            for (int p = 1; p <= Pattern_Count(); ++p)
+            for (int p = 1; p <= Pattern_Count(job); ++p)
                 for (int i = 1; i <= Pattern_Parameter_Slots; ++i)
-                    take(Per_Pattern_Block[static_cast<std::size_t>(p - 1)].Pattern_Code[static_cast<std::size_t>(i - 1)],
-                         [&](std::string& s) { Pattern_Parameter_Name(Process_Job, i, p, s); });
+                    take(job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)].Pattern_Code[static_cast<std::size_t>(i - 1)],
+                         [&](std::string& s) { Pattern_Parameter_Name(job, i, p, s); });
             break;
         case Group_Atoms:
-            for (int n = 1; n <= Phase_Count(); ++n) {
-                const Phase_Atom_Span span = Phase_Atoms(Process_Job, n);
+            for (int n = 1; n <= Phase_Count(job); ++n) {
+                const Phase_Atom_Span span = Phase_Atoms(job, n);
                 for (int a = span.First + 1; a <= span.First + span.Count; ++a)
                     for (int m = 1; m <= Atom_Parameter_Slots; ++m)
-                        take(Atom[static_cast<std::size_t>(a - 1)].Code[static_cast<std::size_t>(m - 1)],
-                             [&](std::string& s) { Atom_Parameter_Name(Process_Job, a, m, n, s); });
+                        take(job.Atom[static_cast<std::size_t>(a - 1)].Code[static_cast<std::size_t>(m - 1)],
+                             [&](std::string& s) { Atom_Parameter_Name(job, a, m, n, s); });
             }
             break;
         case Group_Profile:
-            for (int p = 1; p <= Pattern_Count(); ++p)
-                for (int n = 1; n <= Phase_Count(); ++n)
+            for (int p = 1; p <= Pattern_Count(job); ++p)
+                for (int n = 1; n <= Phase_Count(job); ++n)
                     for (int i = 1; i <= Profile_Slots; ++i)
-                        take(Per_Pattern_Block[static_cast<std::size_t>(p - 1)]
+                        take(job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)]
                                  .Phase[static_cast<std::size_t>(n - 1)]
                                  .Profile_Code[static_cast<std::size_t>(i - 1)],
-                             [&](std::string& s) { Phase_Profile_Parameter_Name(Process_Job, n, i, p, s); });
+                             [&](std::string& s) { Phase_Profile_Parameter_Name(job, n, i, p, s); });
             break;
         default:
-            for (int n = 1; n <= Phase_Count(); ++n) {
-                const Phase_Record& ph = Phase[static_cast<std::size_t>(n - 1)];
+            for (int n = 1; n <= Phase_Count(job); ++n) {
+                const Phase_Record& ph = job.Phase[static_cast<std::size_t>(n - 1)];
                 for (int v = 1; v <= std::clamp(ph.Nvk, 0, Max_Operators); ++v)
                     for (int c = 1; c <= 3; ++c)
                         take(ph.Propagation_Vector_Codes[static_cast<std::size_t>(v - 1)][static_cast<std::size_t>(c - 1)],

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/gui/kit_messages.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 #include <array>
 #include <string>
@@ -18,8 +19,8 @@ namespace Editor {
 float Compose_Refinement_Code(int p, float f);
 // p = nint(|c|) div 10; factor = the remainder of c by 10 with the sign of c.
 void Split_Refinement_Code(float c, int& p, float& factor);
-// The number of other codes of the model with the same parameter number; -1 when the code's
-// parameter number is 0.
+// The number of other codes of the window's job (Editor_Job()) with the same parameter
+// number; -1 when the code's parameter number is 0. The status below counts them the same way.
 int Count_Code_Uses(float c);
 // "fixed", "refin" or "refco" (a parameter number shared with another quantity).
 std::string Refinement_Code_Status(float c);
@@ -54,7 +55,7 @@ struct Refined_Parameter_List {
 enum Refined_Group { Group_Global = 0, Group_Atoms = 1, Group_Profile = 2, Group_Kvectors = 3 };
 
 // Key "glb", "xl", "par" or "nvk" (first two letters, any case). Result the group's count.
-int Build_Refined_Parameter_List(const std::string& key);
+int Build_Refined_Parameter_List(const Refinement_Model::Refinement_Job& job, const std::string& key);
 void Free_Refined_Parameter_Lists();
 
 }  // namespace Editor

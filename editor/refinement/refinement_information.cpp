@@ -7,6 +7,7 @@
 // pattern page holds (reduction factor, weighting) is kept per pattern while the dialog is
 // open and stored on OK. Phases 9 to 16 have no page: they are kept unchanged.
 #include "editor/model/editor_limits.hpp"
+#include "editor/model/editor_job.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/refinement/small_parameter_cells.hpp"
@@ -38,10 +39,10 @@ constexpr int Atoms_Button = 1034, Vectors_Button = 1273, Profile_Button = 1271,
 constexpr int Phases_Note = 1097;
 const char* const Undefined = "Some fields are undefined";
 
-int Patterns() { return std::clamp(Job.NPATT, 0, Editor_Max_Patterns); }
-int Phases() { return std::clamp(Job.Nph, 0, Max_Phases); }
-Pattern_Record& Pattern_Of(int p) { return Per_Pattern_Block[static_cast<std::size_t>(p - 1)]; }
-Phase_Pattern_Record& Pair(int f, int p) { return Pattern_Of(p).Phase[static_cast<std::size_t>(f - 1)]; }
+int Patterns(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Editor_Max_Patterns); }
+int Phases(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+Pattern_Record& Pattern_Of(Refinement_Job& job, int p) { return job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)]; }
+Phase_Pattern_Record& Pair(Refinement_Job& job, int f, int p) { return Pattern_Of(job, p).Phase[static_cast<std::size_t>(f - 1)]; }
 
 // What the open dialog keeps: the pages shown and the pattern pages' values not stored yet.
 using Hub_State = Refinement_Hub_State;
@@ -157,9 +158,9 @@ bool Read_Spin(int control, int minimum, int maximum, int& model) {
 
 // Takes the values of the pattern page shown into the dialog's keeping; false when the
 // reduction factor does not read.
-bool Keep_Pattern_Page() {
+bool Keep_Pattern_Page(Refinement_Job& job) {
     const int p = Hub().pattern;
-    if (p < 1 || p > Patterns()) return true;
+    if (p < 1 || p > Patterns(job)) return true;
     int& kept = Hub().ste[static_cast<std::size_t>(p - 1)];
     if (!Read_Spin(Reduction, 0, 1000, kept)) return false;
     const Gui::Field_Read<int> iwg = Gui::Get_Option(Dialog, Weighting);
@@ -172,27 +173,27 @@ int Chosen_Pattern() {
     return chosen.ok() ? chosen.value : 0;
 }
 
-bool Read_Back() {
-    if (!Keep_Pattern_Page()) return false;
-    int ncy = Job.NCY;
-    float eps = Job.Eps, r_at = Job.R_at, r_an = Job.R_an, r_pr = Job.R_pr, r_gl = Job.R_gl;
+bool Read_Back(Refinement_Job& job) {
+    if (!Keep_Pattern_Page(job)) return false;
+    int ncy = job.Job.NCY;
+    float eps = job.Job.Eps, r_at = job.Job.R_at, r_an = job.Job.R_an, r_pr = job.Job.R_pr, r_gl = job.Job.R_gl;
     if (!Read_Spin(Cycles, 0, 100000, ncy) || !Read_Real_Field(Eps_Field, eps) || !Read_Real_Field(R_at_Field, r_at) ||
         !Read_Real_Field(R_an_Field, r_an) || !Read_Real_Field(R_pr_Field, r_pr) || !Read_Real_Field(R_gl_Field, r_gl))
         return false;
-    Job.NCY = ncy;
-    Job.Eps = eps, Job.R_at = r_at, Job.R_an = r_an, Job.R_pr = r_pr, Job.R_gl = r_gl;
-    if (const auto ias = Gui::Get_Option(Dialog, Ordering); ias.ok()) Job.Ias = ias.value - 1;
+    job.Job.NCY = ncy;
+    job.Job.Eps = eps, job.Job.R_at = r_at, job.Job.R_an = r_an, job.Job.R_pr = r_pr, job.Job.R_gl = r_gl;
+    if (const auto ias = Gui::Get_Option(Dialog, Ordering); ias.ok()) job.Job.Ias = ias.value - 1;
     const Gui::Field_Read<bool> bragg = Gui::Get_Check(Dialog, Bragg_R_Check);
-    if (bragg.ok() && bragg.value) Job.Dum = 3;
-    else if (const auto dum = Gui::Get_Option(Dialog, Others_Combo); dum.ok()) Job.Dum = dum.value - 1;
-    for (int p = 1; p <= Patterns(); ++p) {
-        Pattern_Of(p).Ste = Hub().ste[static_cast<std::size_t>(p - 1)];
-        Pattern_Of(p).Iwg = Hub().iwg[static_cast<std::size_t>(p - 1)];
+    if (bragg.ok() && bragg.value) job.Job.Dum = 3;
+    else if (const auto dum = Gui::Get_Option(Dialog, Others_Combo); dum.ok()) job.Job.Dum = dum.value - 1;
+    for (int p = 1; p <= Patterns(job); ++p) {
+        Pattern_Of(job, p).Ste = Hub().ste[static_cast<std::size_t>(p - 1)];
+        Pattern_Of(job, p).Iwg = Hub().iwg[static_cast<std::size_t>(p - 1)];
     }
     return true;
 }
 
-int Handle(const Gui::Message& m) {
+int Handle(Refinement_Job& job, const Gui::Message& m) {
     if (m.kind == Gui::Message_Kind::Field_Changed && m.dialog == Dialog) {
         if (m.value == Bragg_R_Check) {
             const auto ticked = Gui::Get_Check(Dialog, Bragg_R_Check);
@@ -200,15 +201,15 @@ int Handle(const Gui::Message& m) {
         } else if (m.value == Pattern_Selector) {
             const auto chosen = Gui::Get_Option(Dialog, Pattern_Selector);
             if (!chosen.ok() || chosen.value == Hub().pattern) return 0;
-            if (!Keep_Pattern_Page()) {
+            if (!Keep_Pattern_Page(job)) {
                 Editor_Error(Undefined);
                 Gui::Put_Option(Dialog, Pattern_Selector, Hub().pattern);
                 return 0;
             }
-            Show_Pattern_Page(chosen.value);
+            Show_Pattern_Page(job, chosen.value);
         } else if (m.value == Phase_Selector) {
             const auto chosen = Gui::Get_Option(Dialog, Phase_Selector);
-            if (chosen.ok() && chosen.value != Hub().phase) Show_Phase_Page(chosen.value);
+            if (chosen.ok() && chosen.value != Hub().phase) Show_Phase_Page(job, chosen.value);
         }
         return 0;
     }
@@ -218,52 +219,52 @@ int Handle(const Gui::Message& m) {
     if (m.value > 2 && !Gui::Is_Enabled(Dialog, m.value)) return 0;
     // What the pattern page holds is kept before a sub-dialog runs, so that the page shown
     // again after it keeps what was typed.
-    const bool page_kept = m.value <= 2 || Keep_Pattern_Page();
+    const bool page_kept = m.value <= 2 || Keep_Pattern_Page(job);
     switch (m.value) {
     case 1:
-        if (!Read_Back()) {
+        if (!Read_Back(job)) {
             Editor_Error(Undefined);
             return 0;
         }
         return 1;
     case 2: return 2;
-    case Background_Button: if (p >= 1) Open_Background_Dialog(p); break;
-    case Instrumental_Button: if (p >= 1) Instrumental_Parameters_Dialog(p); break;
-    case Micro_Absorption_Button: if (p >= 1) Micro_Absorption_Dialog(p); break;
-    case Atoms_Button: if (f >= 1) Open_Atoms_Dialog(f); break;
-    case Vectors_Button: if (f >= 1) Propagation_Vectors_Dialog(f); break;
+    case Background_Button: if (p >= 1) Open_Background_Dialog(job, p); break;
+    case Instrumental_Button: if (p >= 1) Instrumental_Parameters_Dialog(job, p); break;
+    case Micro_Absorption_Button: if (p >= 1) Micro_Absorption_Dialog(job, p); break;
+    case Atoms_Button: if (f >= 1) Open_Atoms_Dialog(job, f); break;
+    case Vectors_Button: if (f >= 1) Propagation_Vectors_Dialog(job, f); break;
     case Profile_Button:
     case Micro_Structure_Button:
     case Shifts_Button:
     case Further_Button: {
         int k = Chosen_Pattern();
-        if (f < 1 || k < 1 || k > Patterns()) break;
+        if (f < 1 || k < 1 || k > Patterns(job)) break;
         if (m.value == Profile_Button) {
-            if (std::abs(Pair(f, k).Irf) == 4) Integrated_Intensities_Dialog(f, k);
-            else Profile_Parameters_Dialog(f, k);
+            if (std::abs(Pair(job, f, k).Irf) == 4) Integrated_Intensities_Dialog(job, f, k);
+            else Profile_Parameters_Dialog(job, f, k);
         } else if (m.value == Micro_Structure_Button) {
             int phase = f;
-            Size_Strain_Dialog(phase, k);
+            Size_Strain_Dialog(job, phase, k);
         } else if (m.value == Shifts_Button) {
-            Hkl_Shifts_Dialog(f, k);
+            Hkl_Shifts_Dialog(job, f, k);
         } else {
-            Further_Parameters_Dialog(f, k);
+            Further_Parameters_Dialog(job, f, k);
         }
         break;
     }
     default: return 0;
     }
     // A sub-dialog may have changed what the pages show (Nba, Irf, Jbt).
-    if (Hub().pattern >= 1 && page_kept) Show_Pattern_Page(Hub().pattern);
-    if (Hub().phase >= 1) Show_Phase_Page(Hub().phase);
+    if (Hub().pattern >= 1 && page_kept) Show_Pattern_Page(job, Hub().pattern);
+    if (Hub().phase >= 1) Show_Phase_Page(job, Hub().phase);
     return 0;
 }
 
 }  // namespace
 
-void Show_Pattern_Page(int p) {
+void Show_Pattern_Page(Refinement_Job& job, int p) {
     if (!Hub().open) return;
-    const int npatt = Patterns();
+    const int npatt = Patterns(job);
     const int pattern_buttons[] = {Background_Button, Instrumental_Button, Micro_Absorption_Button};
     if (npatt == 0 || p < 1 || p > npatt) {
         for (int c : pattern_buttons) Gui::Set_Enabled(Dialog, c, false);
@@ -278,16 +279,16 @@ void Show_Pattern_Page(int p) {
     Gui::Put_Integer(Dialog, Reduction, Hub().ste[static_cast<std::size_t>(p - 1)]);
     const int iwg = Hub().iwg[static_cast<std::size_t>(p - 1)];
     Gui::Put_Option(Dialog, Weighting, iwg >= 0 && iwg <= 2 ? iwg + 1 : 0);
-    const Pattern_Record& r = Pattern_Of(p);
-    const bool crystal = Job.Cry != 0;
+    const Pattern_Record& r = Pattern_Of(job, p);
+    const bool crystal = job.Job.Cry != 0;
     Gui::Set_Enabled(Dialog, Background_Button, !crystal && Signed_Nba(p) != -2);
     Gui::Set_Enabled(Dialog, Instrumental_Button, !crystal);
     Gui::Set_Enabled(Dialog, Micro_Absorption_Button, !crystal && (r.Job == 0 || r.Job == 2) && r.Ilo == 0);
 }
 
-void Show_Phase_Page(int f) {
+void Show_Phase_Page(Refinement_Job& job, int f) {
     if (!Hub().open) return;
-    const int nph = std::min(Phases(), Editor_Phase_Pages), npatt = Patterns();
+    const int nph = std::min(Phases(job), Editor_Phase_Pages), npatt = Patterns(job);
     const int phase_buttons[] = {Atoms_Button, Vectors_Button, Profile_Button, Micro_Structure_Button, Shifts_Button,
                                  Further_Button};
     if (nph == 0 || f < 1 || f > nph) {
@@ -302,7 +303,7 @@ void Show_Phase_Page(int f) {
     Gui::Put_Text(Dialog, Profile_Button, "Profile");
     int first = 0;
     for (int k = 1; k <= Editor_Max_Patterns; ++k) {
-        const bool contributes = k <= npatt && Pair(f, k).Contribution != 0;
+        const bool contributes = k <= npatt && Pair(job, f, k).Contribution != 0;
         Gui::Set_Option_Enabled(Dialog, Phase_Patterns, k, contributes);
         if (contributes && first == 0) first = k;
     }
@@ -312,47 +313,48 @@ void Show_Phase_Page(int f) {
             Gui::Set_Enabled(Dialog, c, false);
     } else {
         Gui::Put_Option(Dialog, Phase_Patterns, first);
-        if (std::abs(Pair(f, first).Irf) == 4) {
+        if (std::abs(Pair(job, f, first).Irf) == 4) {
             Gui::Put_Text(Dialog, Profile_Button, "Intensities");
             Gui::Set_Enabled(Dialog, Micro_Structure_Button, false);
         }
     }
-    const int jbt = std::abs(Phase[static_cast<std::size_t>(f - 1)].Jbt);
+    const int jbt = std::abs(job.Phase[static_cast<std::size_t>(f - 1)].Jbt);
     if (jbt == 2 || jbt == 3) Gui::Set_Enabled(Dialog, Atoms_Button, false);
 }
 
-void Open_Background_Dialog(int p) {
+void Open_Background_Dialog(Refinement_Job& job, int p) {
     const int nba = Signed_Nba(p);
-    if (nba >= 2 || nba <= -5) Background_Points_Dialog(p);
-    else if (nba == -4 || nba == -3 || nba == -1 || nba == 0 || nba == 1) Background_Coefficients_Dialog(p);
+    if (nba >= 2 || nba <= -5) Background_Points_Dialog(job, p);
+    else if (nba == -4 || nba == -3 || nba == -1 || nba == 0 || nba == 1) Background_Coefficients_Dialog(job, p);
 }
 
-void Open_Atoms_Dialog(int f) {
+void Open_Atoms_Dialog(Refinement_Job& job, int f) {
     if (f < 1 || f > Max_Phases) return;
-    switch (std::abs(Phase[static_cast<std::size_t>(f - 1)].Jbt)) {
+    switch (std::abs(job.Phase[static_cast<std::size_t>(f - 1)].Jbt)) {
     case 0:
-    case 2: Standard_Atoms_Dialog(f); break;
-    case 1: Magnetic_Atoms_Dialog(f); break;
-    case 4: Rigid_Body_Atoms_Dialog(f); break;
-    case 5: Conical_Atoms_Dialog(f); break;
-    case 6: Symmetry_Mode_Atoms_Dialog(f); break;
-    case 10: Nuclear_Magnetic_Atoms_Dialog(f); break;
-    case 15: Modulated_Atoms_Dialog(f); break;
+    case 2: Standard_Atoms_Dialog(job, f); break;
+    case 1: Magnetic_Atoms_Dialog(job, f); break;
+    case 4: Rigid_Body_Atoms_Dialog(job, f); break;
+    case 5: Conical_Atoms_Dialog(job, f); break;
+    case 6: Symmetry_Mode_Atoms_Dialog(job, f); break;
+    case 10: Nuclear_Magnetic_Atoms_Dialog(job, f); break;
+    case 15: Modulated_Atoms_Dialog(job, f); break;
     default: break;
     }
 }
 
 void Refinement_Information_Dialog() {
+    auto& job = Editor_Job();
     Register_Hub();
     if (!Gui::Load_Dialog(Dialog)) return;
-    const int npatt = Patterns(), nph = Phases();
+    const int npatt = Patterns(job), nph = Phases(job);
     Hub() = Hub_State{};
     Hub().open = true;
     for (int p = 1; p <= npatt; ++p) {
-        Hub().ste[static_cast<std::size_t>(p - 1)] = Pattern_Of(p).Ste;
-        Hub().iwg[static_cast<std::size_t>(p - 1)] = Pattern_Of(p).Iwg;
+        Hub().ste[static_cast<std::size_t>(p - 1)] = Pattern_Of(job, p).Ste;
+        Hub().iwg[static_cast<std::size_t>(p - 1)] = Pattern_Of(job, p).Iwg;
     }
-    if (npatt == 1 && nph == 1) Pair(1, 1).Contribution = 1;
+    if (npatt == 1 && nph == 1) Pair(job, 1, 1).Contribution = 1;
     for (int k = 1; k <= Editor_Max_Patterns; ++k) Gui::Set_Option_Enabled(Dialog, Pattern_Selector, k, k <= npatt);
     for (int k = 1; k <= Editor_Phase_Pages; ++k) Gui::Set_Option_Enabled(Dialog, Phase_Selector, k, k <= nph);
     if (nph > Editor_Phase_Pages)
@@ -360,27 +362,27 @@ void Refinement_Information_Dialog() {
                       "Phases " + std::to_string(Editor_Phase_Pages + 1) + " to " + std::to_string(nph) +
                           " cannot be edited here: they are kept unchanged.");
 
-    Gui::Put_Integer(Dialog, Cycles, Job.NCY);
-    for (const auto& [control, value] : {std::pair{Eps_Field, Job.Eps}, std::pair{R_at_Field, Job.R_at},
-                                         std::pair{R_an_Field, Job.R_an}, std::pair{R_pr_Field, Job.R_pr},
-                                         std::pair{R_gl_Field, Job.R_gl}})
+    Gui::Put_Integer(Dialog, Cycles, job.Job.NCY);
+    for (const auto& [control, value] : {std::pair{Eps_Field, job.Job.Eps}, std::pair{R_at_Field, job.Job.R_at},
+                                         std::pair{R_an_Field, job.Job.R_an}, std::pair{R_pr_Field, job.Job.R_pr},
+                                         std::pair{R_gl_Field, job.Job.R_gl}})
         Gui::Put_Real(Dialog, control, value, Fitting_Format("(f5.2)", value));
-    if (Job.Dum >= 0 && Job.Dum <= 2) {
-        Gui::Put_Option(Dialog, Others_Combo, Job.Dum + 1);
-    } else if (Job.Dum == 3) {
+    if (job.Job.Dum >= 0 && job.Job.Dum <= 2) {
+        Gui::Put_Option(Dialog, Others_Combo, job.Job.Dum + 1);
+    } else if (job.Job.Dum == 3) {
         Gui::Put_Check(Dialog, Bragg_R_Check, true);
         Gui::Set_Enabled(Dialog, Others_Combo, false);
     } else {
         Gui::Put_Option(Dialog, Others_Combo, 0);  // none chosen: OK keeps the value
     }
-    Gui::Put_Option(Dialog, Ordering, Job.Ias == 0 || Job.Ias == 1 ? Job.Ias + 1 : 0);
+    Gui::Put_Option(Dialog, Ordering, job.Job.Ias == 0 || job.Job.Ias == 1 ? job.Job.Ias + 1 : 0);
 
-    Show_Pattern_Page(npatt >= 1 ? 1 : 0);
-    Show_Phase_Page(nph >= 1 ? 1 : 0);
+    Show_Pattern_Page(job, npatt >= 1 ? 1 : 0);
+    Show_Phase_Page(job, nph >= 1 ? 1 : 0);
     if (nph > Editor_Phase_Pages)
         Editor_Info("Phases " + std::to_string(Editor_Phase_Pages + 1) + " to " + std::to_string(nph) +
                     " cannot be edited in this dialog: they are kept unchanged.");
-    Run_Section_Dialog(Dialog, "dialog_refinement.htm", Handle);
+    Run_Section_Dialog(Dialog, "dialog_refinement.htm", [&](const Gui::Message& m) { return Handle(job, m); });
     Hub().open = false;
 }
 

@@ -7,6 +7,7 @@
 // back (free atoms first, then the blocks in order). A block name keeps its length; it must be
 // one or two letters, since only then do its atoms' labels open as a block again.
 #include "editor/refinement/atoms_common.hpp"
+#include "editor/model/editor_job.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/refinement/refinement_dialogs_state.hpp"
@@ -19,6 +20,8 @@
 #include <numeric>
 
 namespace Editor {
+
+using Refinement_Model::Refinement_Job;
 
 using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 
@@ -226,7 +229,7 @@ void Block_Spin_Changed(State& s) {
 }
 
 // OK: free atoms first, then each block's atoms named by the block and their place in it.
-bool Read(State& s) {
+bool Read(Refinement_Job& job, State& s) {
     const int free_count = Spin_Value(Free_Spin);
     const int blocks = Spin_Value(Block_Spin);
     if (free_count < 0 || blocks < 0) {
@@ -288,7 +291,7 @@ bool Read(State& s) {
             return false;
         }
     }
-    return Store_Phase_Atoms_Or_Say(s.phase, atoms);
+    return Store_Phase_Atoms_Or_Say(job, s.phase, atoms);
 }
 
 }  // namespace
@@ -310,12 +313,12 @@ std::string Rigid_Block_Name(const std::string& label) {
     return label.substr(0, one == std::string::npos ? label.size() : one);
 }
 
-void Rigid_Body_Atoms_Dialog(int phase) {
-    if (phase < 1 || phase > Refinement_Model::Job.Nph) return;
+void Rigid_Body_Atoms_Dialog(Refinement_Job& job, int phase) {
+    if (phase < 1 || phase > job.Job.Nph) return;
     Register();
     State s;
     s.phase = phase;
-    for (const Atom_Record& a : Phase_Atom_Copy(phase)) {
+    for (const Atom_Record& a : Phase_Atom_Copy(job, phase)) {
         const int number = Rigid_Label_Number(std::string(Trim_Blanks_And_Tabs(a.Atom)));
         if (number == 1) s.blocks.push_back({Rigid_Block_Name(std::string(Trim_Blanks_And_Tabs(a.Atom))), {a}});
         else if (number > 1 && !s.blocks.empty()) s.blocks.back().atoms.push_back(a);
@@ -332,7 +335,7 @@ void Rigid_Body_Atoms_Dialog(int phase) {
             const int internal_rows = Gui::Is_Enabled(Dialog, Internal_Grid) ? std::max(0, Gui::Grid_Rows(Dialog, Internal_Grid)) : 0;
             const bool z = Ticked();
             switch (m.value) {
-            case 1: return Read(s) ? 1 : 0;
+            case 1: return Read(job, s) ? 1 : 0;
             case 2: return 2;
             case Refine_Positions:
                 Set_Cells_Status(Dialog, Free_Grid, free_rows, {3, 5, 7}, "refin");

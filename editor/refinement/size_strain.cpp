@@ -7,6 +7,7 @@
 // cannot be used is shown with its controls disabled. A grid is built with the most columns
 // it can need; the columns a layout does not use are captioned with one blank and locked.
 #include "editor/refinement/size_strain.hpp"
+#include "editor/model/editor_job.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,8 @@
 #include "refinement/model/model_records.hpp"
 
 namespace Editor {
+
+using Refinement_Model::Refinement_Job;
 
 namespace {
 
@@ -555,11 +558,11 @@ struct Size_Strain {
 
 }  // namespace
 
-void Size_Strain_Dialog(int& phase, int& pattern) {
+void Size_Strain_Dialog(Refinement_Job& job, int& phase, int& pattern) {
     using namespace Refinement_Model;
     if (phase < 1 || phase > Max_Phases || pattern < 1 || pattern > Max_Patterns) return;
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
-    Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
+    Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
     Size_Strain d{phase, pattern, ph, pp, 0, {}, Axial_Tab, Platelet_Tab, {}};
     d.npr = pp.Npr != 0 ? pp.Npr : pat.Npr;

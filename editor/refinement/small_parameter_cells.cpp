@@ -15,6 +15,8 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 // Half a unit of the last digit the text shows ("0.004" -> 0.0005, "1.2345E-03" -> 5e-8):
 // any value within it is shown by that text.
 double Shown_Text_Resolution(const std::string& text) {
@@ -94,10 +96,10 @@ std::string Phase_Title_Label(int phase) { return Phase_Label(phase) + "  "; }
 
 int Signed_Nba(int pattern) { return Refinement_Model::Model_View::Pattern_Nba(Refinement_Model::Process_Job, pattern); }
 
-void Set_Signed_Nba(int pattern, int nba) {
+void Set_Signed_Nba(Refinement_Job& job, int pattern, int nba) {
     using namespace Refinement_Model;
     if (pattern < 1 || pattern > Max_Patterns) return;
-    Pattern_Record& r = Per_Pattern_Block[static_cast<std::size_t>(pattern - 1)];
+    Pattern_Record& r = job.Per_Pattern_Block[static_cast<std::size_t>(pattern - 1)];
     // Held with its sign while the editor works on the model, as a loaded file leaves it.
     r.Nba = nba;
     r.Nba_Sign = nba < 0 ? -1 : 1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/gui/kit_dialogs.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 #include <string>
 #include <utility>
@@ -94,6 +95,6 @@ std::string Phase_Title_Label(int phase);
 
 // Nba with its sign, and set with its sign (the model keeps the magnitude and the sign apart).
 int Signed_Nba(int pattern);
-void Set_Signed_Nba(int pattern, int nba);
+void Set_Signed_Nba(Refinement_Model::Refinement_Job& job, int pattern, int nba);
 
 }  // namespace Editor

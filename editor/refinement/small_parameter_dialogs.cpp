@@ -3,6 +3,7 @@
 // integrated-intensity parameters (194) of a phase in a pattern. Each reads every cell before
 // it stores anything, so a refused OK leaves the model as it was.
 #include "editor/refinement/refinement_codes.hpp"
+#include "editor/model/editor_job.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
@@ -38,9 +39,9 @@ Gui::Control Value_Code_Grid(int number, int row, const std::vector<std::string>
     return g;
 }
 
-Pattern_Record& Pattern_Of(int p) { return Per_Pattern_Block[static_cast<std::size_t>(p - 1)]; }
-Phase_Record& Phase_Of(int f) { return Phase[static_cast<std::size_t>(f - 1)]; }
-Phase_Pattern_Record& Pair(int f, int p) { return Pattern_Of(p).Phase[static_cast<std::size_t>(f - 1)]; }
+Pattern_Record& Pattern_Of(Refinement_Job& job, int p) { return job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)]; }
+Phase_Record& Phase_Of(Refinement_Job& job, int f) { return job.Phase[static_cast<std::size_t>(f - 1)]; }
+Phase_Pattern_Record& Pair(Refinement_Job& job, int f, int p) { return Pattern_Of(job, p).Phase[static_cast<std::size_t>(f - 1)]; }
 bool Valid_Pattern(int p) { return p >= 1 && p <= Max_Patterns; }
 bool Valid_Phase(int f) { return f >= 1 && f <= Max_Phases; }
 
@@ -124,7 +125,7 @@ std::optional<int> Counted_Grid_Message(const Counted_Grid& g, const Gui::Messag
     return std::nullopt;
 }
 
-void Micro_Absorption_Dialog(int p) {
+void Micro_Absorption_Dialog(Refinement_Job& job, int p) {
     if (!Valid_Pattern(p)) return;
     constexpr int D = 132, Active = 1344, Grid = 1103;
     const std::string format = "(f10.5)";
@@ -138,7 +139,7 @@ void Micro_Absorption_Dialog(int p) {
     if (!Gui::Load_Dialog(D)) return;
     Gui::Set_Dialog_Title(D, "Micro-absorption parameters: " + Pattern_Title_Label(p));
     Gui::Set_Grid_Row_Label(D, Grid, 1, "Coefficients");
-    Pattern_Record& r = Pattern_Of(p);
+    Pattern_Record& r = Pattern_Of(job, p);
     Working_Cells w;
     for (int k = 0; k < 3; ++k)
         w.Add(2 * k + 1, 1, r.Pattern_Value[static_cast<std::size_t>(9 + k)], &r.Pattern_Code[static_cast<std::size_t>(9 + k)],
@@ -181,7 +182,7 @@ void Micro_Absorption_Dialog(int p) {
     });
 }
 
-void Propagation_Vectors_Dialog(int f) {
+void Propagation_Vectors_Dialog(Refinement_Job& job, int f) {
     if (!Valid_Phase(f)) return;
     constexpr int D = 170, Count = 1347, Minus_K = 1348, Grid = 1349;
     const std::string format = "(f12.5)";
@@ -197,7 +198,7 @@ void Propagation_Vectors_Dialog(int f) {
     Gui::Register_Dialog(t);
     if (!Gui::Load_Dialog(D)) return;
     Gui::Set_Dialog_Title(D, "Propagation vectors: " + Phase_Title_Label(f));
-    Phase_Record& ph = Phase_Of(f);
+    Phase_Record& ph = Phase_Of(job, f);
     const bool pairs = ph.Minus_K_Distinct == 'Y';
     const int nvk = std::clamp(ph.Nvk, 0, Max_Operators);
     const int shown = std::min(pairs ? nvk / 2 : nvk, Max_Vectors_Shown);
@@ -252,7 +253,7 @@ void Propagation_Vectors_Dialog(int f) {
     });
 }
 
-void Further_Parameters_Dialog(int f, int p) {
+void Further_Parameters_Dialog(Refinement_Job& job, int f, int p) {
     if (!Valid_Phase(f) || !Valid_Pattern(p)) return;
     constexpr int D = 172, Count = 1274, Grid = 1350;
     const std::string format = "(f10.4)";
@@ -271,8 +272,8 @@ void Further_Parameters_Dialog(int f, int p) {
     Gui::Register_Dialog(t);
     if (!Gui::Load_Dialog(D)) return;
     Gui::Set_Dialog_Title(D, "Futher Parameters: " + Phase_Title_Label(f) + " " + Pattern_Title_Label(p));
-    Phase_Record& ph = Phase_Of(f);
-    Phase_Pattern_Record& pp = Pair(f, p);
+    Phase_Record& ph = Phase_Of(job, f);
+    Phase_Pattern_Record& pp = Pair(job, f, p);
     const int furth = std::clamp(ph.Furth, 0, Max_Further);
     std::vector<float> values(Max_Further), codes(Max_Further);
     for (int i = 1; i <= furth; ++i) {
@@ -324,7 +325,7 @@ void Further_Parameters_Dialog(int f, int p) {
     });
 }
 
-void Integrated_Intensities_Dialog(int f, int p) {
+void Integrated_Intensities_Dialog(Refinement_Job& job, int f, int p) {
     if (!Valid_Phase(f) || !Valid_Pattern(p)) return;
     constexpr int D = 194, Cell_Grid = 1267, Scale_Grid = 1359, Extinction_Grid = 1369;
     const std::string format = "(g10.5)";
@@ -346,7 +347,7 @@ void Integrated_Intensities_Dialog(int f, int p) {
     if (!Gui::Load_Dialog(D)) return;
     Gui::Set_Dialog_Title(D, "Integrate Intensities: " + Phase_Title_Label(f) + "  " + Pattern_Title_Label(p));
     for (int g : {Cell_Grid, Scale_Grid, Extinction_Grid}) Gui::Set_Grid_Row_Label(D, g, 1, "Coefficients");
-    Phase_Pattern_Record& pp = Pair(f, p);
+    Phase_Pattern_Record& pp = Pair(job, f, p);
     Working_Cells cell_cells, scale_cells, extinction_cells;
     for (int k = 0; k < 6; ++k)
         cell_cells.Add(k + 1, 1, pp.Direct_Cell[static_cast<std::size_t>(k)], nullptr, k < 3 ? "(f10.5)" : "(f10.2)");

@@ -25,6 +25,8 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 
 using Refinement_Model::Atom_Record;
@@ -132,12 +134,12 @@ struct State {
     }
 };
 
-const Refinement_Model::Phase_Record& Phase_Of(int phase) { return Refinement_Model::Phase[std::size_t(phase - 1)]; }
-Refinement_Model::Phase_Pattern_Record& First_Pattern(int phase) {
-    return Refinement_Model::Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
+const Refinement_Model::Phase_Record& Phase_Of(const Refinement_Job& job, int phase) { return job.Phase[std::size_t(phase - 1)]; }
+Refinement_Model::Phase_Pattern_Record& First_Pattern(Refinement_Job& job, int phase) {
+    return job.Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
 }
-bool Vector_Held(int phase, int v) {
-    const auto& t = Refinement_Model::Mode_Vector_Table;
+bool Vector_Held(const Refinement_Job& job, int phase, int v) {
+    const auto& t = job.Mode_Vector_Table;
     return t.Allocated() && v >= 1 && v <= t.Rows && phase <= t.Columns;
 }
 
@@ -196,12 +198,12 @@ void Sync_Second(State& s, bool all) {
     Lay_Out_Second(s);
 }
 
-void Fill_Vector_Row(State& s, int v) {
+void Fill_Vector_Row(Refinement_Job& job, State& s, int v) {
     char label[24];
     std::snprintf(label, sizeof label, "Vector #%3d", v);
     Gui::Set_Grid_Row_Label(Dialog, Vectors, v, label);
-    if (!Vector_Held(s.phase, v)) return;
-    const Mode_Vector_Record& r = Refinement_Model::Mode_Vector_Table.At(v, s.phase);
+    if (!Vector_Held(job, s.phase, v)) return;
+    const Mode_Vector_Record& r = job.Mode_Vector_Table.At(v, s.phase);
     Gui::Put_Cell_Integer(Dialog, Vectors, v, 1, r.Nm);
     Gui::Put_Cell_Text(Dialog, Vectors, v, 2, r.Atm);
     Gui::Put_Cell_Text(Dialog, Vectors, v, 3, r.Irrep);
@@ -211,15 +213,15 @@ void Fill_Vector_Row(State& s, int v) {
     s.vector_cells.Put(v, 7, r.Coeff);
 }
 
-void Fill_Mode_Row(int phase, int i) {
+void Fill_Mode_Row(Refinement_Job& job, int phase, int i) {
     char label[24];
     std::snprintf(label, sizeof label, "Mode #%3d", i);
     Gui::Set_Grid_Row_Label(Dialog, Modes, i, label);
     const std::size_t slot = std::size_t(Refinement_Model::Standard_Profile_Slots + i - 1);
-    const auto& pp = First_Pattern(phase);
-    Gui::Put_Cell_Text(Dialog, Modes, i, 1, Phase_Of(phase).Further_Parameter_Name[slot]);
+    const auto& pp = First_Pattern(job, phase);
+    Gui::Put_Cell_Text(Dialog, Modes, i, 1, Phase_Of(job, phase).Further_Parameter_Name[slot]);
     Put_Atom_Value(Dialog, Modes, i, 2, pp.Profile_Value[slot], pp.Profile_Code[slot], Mode_Format);
-    Gui::Put_Cell_Integer(Dialog, Modes, i, 4, Phase_Of(phase).Amplitude_Flags[std::size_t(i - 1)]);
+    Gui::Put_Cell_Integer(Dialog, Modes, i, 4, Phase_Of(job, phase).Amplitude_Flags[std::size_t(i - 1)]);
 }
 
 // The vector or mode rows follow their count: added rows are empty, rows are taken at the end.
@@ -241,9 +243,9 @@ void Set_List_Rows(State& s, int grid, int n) {
     rows = n;
 }
 
-void Fill(State& s) {
+void Fill(Refinement_Job& job, State& s) {
     Begin_Atom_Cells(Dialog);
-    const Refinement_Model::Phase_Record& ph = Phase_Of(s.phase);
+    const Refinement_Model::Phase_Record& ph = Phase_Of(job, s.phase);
     const int nat = static_cast<int>(s.atoms.size());
     Gui::Put_Integer(Dialog, Atom_Spin, nat);
     s.rows = nat;
@@ -264,12 +266,12 @@ void Fill(State& s) {
     Gui::Put_Integer(Dialog, Vector_Spin, vectors);
     Gui::Set_Grid_Rows(Dialog, Vectors, vectors);
     s.vector_rows = vectors;
-    for (int v = 1; v <= vectors; ++v) Fill_Vector_Row(s, v);
+    for (int v = 1; v <= vectors; ++v) Fill_Vector_Row(job, s, v);
     const int modes = std::clamp(ph.N_Amplitudes, 0, Max_Modes);
     Gui::Put_Integer(Dialog, Mode_Spin, modes);
     Gui::Set_Grid_Rows(Dialog, Modes, modes);
     s.mode_rows = modes;
-    for (int i = 1; i <= modes; ++i) Fill_Mode_Row(s.phase, i);
+    for (int i = 1; i <= modes; ++i) Fill_Mode_Row(job, s.phase, i);
 }
 
 int Spin_Value(int spin) {
@@ -317,26 +319,25 @@ struct Mode_Entry {
 
 // A count of polarisation vectors the refinement program reads back: at least one, no more
 // than the phase before and no fewer than a symmetry-mode phase after. Empty when it does.
-std::string Vector_Count_Problem(int phase, int count) {
-    using Refinement_Model::Phase;
+std::string Vector_Count_Problem(const Refinement_Job& job, int phase, int count) {
     if (count < 1) return "The number of polarisation vectors must be at least 1";
-    if (phase > 1 && count > Phase[std::size_t(phase - 2)].N_vector_modes)
+    if (phase > 1 && count > job.Phase[std::size_t(phase - 2)].N_vector_modes)
         return "The first phase must have the highest number of modes! Phase " + std::to_string(phase) +
-               " may have at most " + std::to_string(Phase[std::size_t(phase - 2)].N_vector_modes) +
+               " may have at most " + std::to_string(job.Phase[std::size_t(phase - 2)].N_vector_modes) +
                " polarisation vectors";
-    if (phase < Refinement_Model::Job.Nph && std::abs(Phase[std::size_t(phase)].Jbt) == 6 &&
-        count < Phase[std::size_t(phase)].N_vector_modes)
+    if (phase < job.Job.Nph && std::abs(job.Phase[std::size_t(phase)].Jbt) == 6 &&
+        count < job.Phase[std::size_t(phase)].N_vector_modes)
         return "The first phase must have the highest number of modes! Phase " + std::to_string(phase) +
-               " needs at least the " + std::to_string(Phase[std::size_t(phase)].N_vector_modes) +
+               " needs at least the " + std::to_string(job.Phase[std::size_t(phase)].N_vector_modes) +
                " polarisation vectors of phase " + std::to_string(phase + 1);
     return {};
 }
 
 // Room in the vector table for `rows` vectors of the phase; the vectors of every phase stay.
-void Make_Vector_Room(int phase, int rows) {
-    auto& t = Refinement_Model::Mode_Vector_Table;
+void Make_Vector_Room(Refinement_Job& job, int phase, int rows) {
+    auto& t = job.Mode_Vector_Table;
     const int want_rows = std::max(t.Allocated() ? t.Rows : 0, rows);
-    const int want_columns = std::max({t.Allocated() ? t.Columns : 0, Refinement_Model::Job.Nph, phase});
+    const int want_columns = std::max({t.Allocated() ? t.Columns : 0, job.Job.Nph, phase});
     if (t.Allocated() && want_rows == t.Rows && want_columns == t.Columns) return;
     Refinement_Model::Mode_Vector_Store grown;
     grown.Rows = want_rows;
@@ -348,7 +349,7 @@ void Make_Vector_Room(int phase, int rows) {
     t = std::move(grown);
 }
 
-bool Read(State& s) {
+bool Read(Refinement_Job& job, State& s) {
     // Atoms, as the standard atoms dialog reads them.
     const int nat = Spin_Value(Atom_Spin);
     const int vectors = Spin_Value(Vector_Spin);
@@ -398,9 +399,9 @@ bool Read(State& s) {
         atoms.push_back(atom);
     }
 
-    const Refinement_Model::Phase_Record& ph = Phase_Of(s.phase);
+    const Refinement_Model::Phase_Record& ph = Phase_Of(job, s.phase);
     if (vectors != ph.N_vector_modes) {
-        const std::string problem = Vector_Count_Problem(s.phase, vectors);
+        const std::string problem = Vector_Count_Problem(job, s.phase, vectors);
         if (!problem.empty()) {
             Editor_Error(problem);
             return false;
@@ -408,7 +409,7 @@ bool Read(State& s) {
     }
     std::vector<Mode_Vector_Record> read_vectors;
     for (int v = 1; v <= vectors; ++v) {
-        Mode_Vector_Record r = Vector_Held(s.phase, v) ? Refinement_Model::Mode_Vector_Table.At(v, s.phase)
+        Mode_Vector_Record r = Vector_Held(job, s.phase, v) ? job.Mode_Vector_Table.At(v, s.phase)
                                                        : Mode_Vector_Record{};
         bool ok = Get_Atom_Integer(Dialog, Vectors, v, 1, r.Nm);
         ok = Get_Atom_Text(Dialog, Vectors, v, 2, 6, r.Atm) && ok;
@@ -423,7 +424,7 @@ bool Read(State& s) {
     }
 
     std::vector<Mode_Entry> read_modes;
-    const auto& pp = First_Pattern(s.phase);
+    const auto& pp = First_Pattern(job, s.phase);
     for (int i = 1; i <= modes; ++i) {
         const std::size_t slot = std::size_t(Refinement_Model::Standard_Profile_Slots + i - 1);
         Mode_Entry m{ph.Further_Parameter_Name[slot], pp.Profile_Value[slot], pp.Profile_Code[slot],
@@ -443,13 +444,13 @@ bool Read(State& s) {
         read_modes.push_back(m);
     }
 
-    if (!Store_Phase_Atoms_Or_Say(s.phase, atoms)) return false;
-    Refinement_Model::Phase_Record& phase = Refinement_Model::Phase[std::size_t(s.phase - 1)];
-    if (vectors > 0) Make_Vector_Room(s.phase, vectors);
+    if (!Store_Phase_Atoms_Or_Say(job, s.phase, atoms)) return false;
+    Refinement_Model::Phase_Record& phase = job.Phase[std::size_t(s.phase - 1)];
+    if (vectors > 0) Make_Vector_Room(job, s.phase, vectors);
     for (int v = 1; v <= vectors; ++v)
-        Refinement_Model::Mode_Vector_Table.At(v, s.phase) = read_vectors[std::size_t(v - 1)];
+        job.Mode_Vector_Table.At(v, s.phase) = read_vectors[std::size_t(v - 1)];
     phase.N_vector_modes = vectors;
-    auto& first = First_Pattern(s.phase);
+    auto& first = First_Pattern(job, s.phase);
     for (int i = 1; i <= modes; ++i) {
         const std::size_t slot = std::size_t(Refinement_Model::Standard_Profile_Slots + i - 1);
         const Mode_Entry& m = read_modes[std::size_t(i - 1)];
@@ -464,12 +465,12 @@ bool Read(State& s) {
     return true;
 }
 
-int Handle(State& s, const Gui::Message& m) {
+int Handle(Refinement_Job& job, State& s, const Gui::Message& m) {
     if (m.kind == Gui::Message_Kind::Button) {
         const int atom_rows = Gui::Is_Enabled(Dialog, Atoms) ? s.rows : 0;
         const int second_rows = Gui::Is_Enabled(Dialog, Second) ? static_cast<int>(s.second_rows.size()) : 0;
         switch (m.value) {
-        case 1: return Read(s) ? 1 : 0;
+        case 1: return Read(job, s) ? 1 : 0;
         case 2: return 2;
         case Refine_Positions: Set_Cells_Status(Dialog, Atoms, atom_rows, {3, 5, 7}, "refin"); break;
         case Refine_Biso:
@@ -520,20 +521,20 @@ int Handle(State& s, const Gui::Message& m) {
 
 }  // namespace
 
-void Symmetry_Mode_Atoms_Dialog(int phase) {
-    if (phase < 1 || phase > Refinement_Model::Job.Nph || phase > Refinement_Model::Max_Phases) return;
+void Symmetry_Mode_Atoms_Dialog(Refinement_Job& job, int phase) {
+    if (phase < 1 || phase > job.Job.Nph || phase > Refinement_Model::Max_Phases) return;
     Register();
     State s;
     s.phase = phase;
-    const Refinement_Model::Phase_Record& ph = Phase_Of(phase);
+    const Refinement_Model::Phase_Record& ph = Phase_Of(job, phase);
     s.bond_valence = (ph.Jdi == 3 || ph.Jdi == 4) && Trim_Blanks_And_Tabs(ph.BVS_Word) == "BVS";
-    s.atoms = Phase_Atom_Copy(phase);
+    s.atoms = Phase_Atom_Copy(job, phase);
     Gui::Load_Dialog(Dialog);
     Gui::Set_Dialog_Title(Dialog, "Atoms Information (Symmetry Modes): " + Phase_Label(phase));
-    Fill(s);
+    Fill(job, s);
     if (Refinement_Part().Atoms_Dialog_Filled) Refinement_Part().Atoms_Dialog_Filled(Dialog);
     // The dialog has no help page of its own: help opens the manual.
-    Run_Section_Dialog(Dialog, "index.htm", [&](const Gui::Message& m) { return Handle(s, m); });
+    Run_Section_Dialog(Dialog, "index.htm", [&](const Gui::Message& m) { return Handle(job, s, m); });
 }
 
 }  // namespace Editor

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include "editor/model/editor_job.hpp"
 #include "editor/model/editor_limits.hpp"
 #include "editor/model/editor_reset.hpp"
 #include "editor/shell/dialog_conventions.hpp"
@@ -53,20 +54,20 @@ std::size_t Last_Separator(const std::string& name) {
 std::string Control_File_Of(const std::string& job_code) { return job_code + ".rcf"; }
 
 // The editor's model holds no pattern and no phase and the job-dependent controls are off.
-void Show_No_Job() {
+void Show_No_Job(Refinement_Job& job) {
     Shell_Part().File_State.Job_Code.clear();
-    Job.Control_File_Code.clear();
-    Job.NPATT = 0;
-    Job.Nph = 0;
+    job.Job.Control_File_Code.clear();
+    job.Job.NPATT = 0;
+    job.Job.Nph = 0;
     Set_Section_Buttons_State(false);
     Set_File_Menu_State(false);
     Show_Editor_Status();
 }
 
 // The reading error the reader left, as the lines to show; empty when it read the file.
-std::string Reader_Error_Text() {
+std::string Reader_Error_Text(const Refinement_Job& job) {
     const auto& state = LTMD_Text_Utilities::FindFMT_State;
-    if (state.FindFMT_Error_Code == 0 && !Job_Error) return {};
+    if (state.FindFMT_Error_Code == 0 && !job.Job_Error) return {};
     std::string text;
     const int count = std::min<int>(state.FindFMT_Message_Count, int(state.FindFMT_Message_Lines.size()));
     for (int i = 0; i < count; ++i) {
@@ -75,9 +76,9 @@ std::string Reader_Error_Text() {
         if (!text.empty()) text += '\n';
         text += line;
     }
-    if (Job_Error && !Trim_Blanks_Tabs_And_Line_Break(Job_Error_Message).empty()) {
+    if (job.Job_Error && !Trim_Blanks_Tabs_And_Line_Break(job.Job_Error_Message).empty()) {
         if (!text.empty()) text += '\n';
-        text += std::string(Trim_Blanks_Tabs_And_Line_Break(Job_Error_Message));
+        text += std::string(Trim_Blanks_Tabs_And_Line_Break(job.Job_Error_Message));
     }
     if (text.empty())
         text = " => Error reading the control file (code " + std::to_string(state.FindFMT_Error_Code) + ")";
@@ -86,32 +87,32 @@ std::string Reader_Error_Text() {
 
 // Reads <job code>.rcf into a reset model. Empty text when the model holds the file, else the
 // reader's message.
-std::string Read_Job_Control_File(const std::string& job_code) {
-    Reset_Editor_Model();
-    Job.Control_File_Code = job_code;
-    Job.Command_Line_Data_File = false;
-    Job.Multi_Pattern_Mode = false;
-    Per_Pattern_Block[0].Data_File_Name.clear();
-    Per_Pattern_Block[0].Data_File_Extension.clear();
+std::string Read_Job_Control_File(Refinement_Job& job, const std::string& job_code) {
+    Reset_Editor_Model(job);
+    job.Job.Control_File_Code = job_code;
+    job.Job.Command_Line_Data_File = false;
+    job.Job.Multi_Pattern_Mode = false;
+    job.Per_Pattern_Block[0].Data_File_Name.clear();
+    job.Per_Pattern_Block[0].Data_File_Extension.clear();
     // The editor's reading never waits on the console.
     Answer_Line_Source = [] { return std::string(); };
     runtime::Close(RCF_Reader::Control_File_Unit);
     const std::string name = Control_File_Of(job_code);
     if (!runtime::Open(RCF_Reader::Control_File_Unit, name).ok())
         return " => Error opening file: " + name;
-    RCF_Reader::Read_RCF_Control_File(Process_Job);
+    RCF_Reader::Read_RCF_Control_File(job);
     runtime::Close(RCF_Reader::Control_File_Unit);
-    std::string error = Reader_Error_Text();
+    std::string error = Reader_Error_Text(job);
     if (!error.empty()) return error;
-    if (Job.NPATT > Editor_Max_Patterns)
-        return " => The control file has " + std::to_string(Job.NPATT) + " patterns; the editor holds at most " +
+    if (job.Job.NPATT > Editor_Max_Patterns)
+        return " => The control file has " + std::to_string(job.Job.NPATT) + " patterns; the editor holds at most " +
                std::to_string(Editor_Max_Patterns);
     // A one-pattern file names no data file: the refinement program takes the job's own name.
     // The model holds it as pattern 1's data file, which the file's header line shows and a
     // pattern added in the editor (the NPATT layout) names.
-    if (Job.Single_Pattern_Layout && Trim_Blanks_Tabs_And_Line_Break(Per_Pattern_Block[0].Data_File_Name).empty()) {
+    if (job.Job.Single_Pattern_Layout && Trim_Blanks_Tabs_And_Line_Break(job.Per_Pattern_Block[0].Data_File_Name).empty()) {
         const std::string folder = Folder_Of(job_code);
-        Pattern_Record& first = Per_Pattern_Block[0];
+        Pattern_Record& first = job.Per_Pattern_Block[0];
         first.Data_File_Name = folder.empty() ? job_code : job_code.substr(folder.size() + 1);
         // The extension as the reader of a file that names its data file finds it.
         std::error_code ec;
@@ -120,18 +121,18 @@ std::string Read_Job_Control_File(const std::string& job_code) {
         else if (fs::is_regular_file(job_code + ".int", ec))
             first.Data_File_Extension = ".int";
     }
-    Apply_File_Signs();
+    Apply_File_Signs(job);
     return {};
 }
 
 // After a failed read nothing of the file is shown as loaded: the model is a new one and the
 // editor has no job.
-void Drop_Half_Read_Model(const std::string& message) {
+void Drop_Half_Read_Model(Refinement_Job& job, const std::string& message) {
     Editor_Error(message);
-    Reset_Editor_Model();
+    Reset_Editor_Model(job);
     Shell_Part().File_State.Modified = false;
     Shell_Part().File_State.File_Stamp.fill(0);
-    Show_No_Job();
+    Show_No_Job(job);
 }
 
 // The file dialog of Save and Save As: the chosen name, or empty when cancelled.
@@ -145,8 +146,8 @@ std::string Choose_Save_Name() {
 
 // Writes the model under the job code and takes the new stamp; false (with the message shown)
 // when the file could not be written.
-bool Write_Job(const std::string& job_code) {
-    const std::string error = Write_Model_To_Control_File(job_code);
+bool Write_Job(Refinement_Job& job, const std::string& job_code) {
+    const std::string error = Write_Model_To_Control_File(job, job_code);
     if (!error.empty()) {
         Editor_Error(error);
         return false;
@@ -205,16 +206,16 @@ std::array<int, 7> File_Stamp_Of(const std::string& file_name) {
     return stamp;
 }
 
-void Apply_File_Signs() {
-    for (int p = 0; p < std::clamp(Job.NPATT, 0, Editor_Max_Patterns); ++p) {
-        Pattern_Record& r = Per_Pattern_Block[std::size_t(p)];
+void Apply_File_Signs(Refinement_Job& job) {
+    for (int p = 0; p < std::clamp(job.Job.NPATT, 0, Editor_Max_Patterns); ++p) {
+        Pattern_Record& r = job.Per_Pattern_Block[std::size_t(p)];
         if (r.Nba_Sign == -1) r.Nba = -std::abs(r.Nba);
     }
 }
 
-void Apply_Model_Signs() {
-    for (int p = 0; p < std::clamp(Job.NPATT, 0, Editor_Max_Patterns); ++p) {
-        Pattern_Record& r = Per_Pattern_Block[std::size_t(p)];
+void Apply_Model_Signs(Refinement_Job& job) {
+    for (int p = 0; p < std::clamp(job.Job.NPATT, 0, Editor_Max_Patterns); ++p) {
+        Pattern_Record& r = job.Per_Pattern_Block[std::size_t(p)];
         if (r.Nba_Sign == -1) r.Nba = std::abs(r.Nba);
     }
 }
@@ -228,15 +229,15 @@ struct Kept_Atom {
     std::array<float, Atom_Parameter_Slots> param;
 };
 
-std::vector<Kept_Atom> Body_Angles_To_Radians() {
+std::vector<Kept_Atom> Body_Angles_To_Radians(Refinement_Job& job) {
     std::vector<Kept_Atom> kept;
     int first = 0;
-    for (int n = 0; n < std::clamp(Job.Nph, 0, Max_Phases); ++n) {
-        const Phase_Record& ph = Phase[std::size_t(n)];
+    for (int n = 0; n < std::clamp(job.Job.Nph, 0, Max_Phases); ++n) {
+        const Phase_Record& ph = job.Phase[std::size_t(n)];
         const int nat = std::max(ph.Nat, 0);
         if (std::abs(ph.Jbt) == 4) {
             for (int i = first; i < std::min(first + nat, Max_Atoms); ++i) {
-                Atom_Record& a = Atom[std::size_t(i)];
+                Atom_Record& a = job.Atom[std::size_t(i)];
                 if (a.Vek <= 0) continue;
                 kept.push_back({std::size_t(i), a.Param});
                 Refinement_Output::Rigid_Body_Angles_To_Radians(a);
@@ -247,22 +248,22 @@ std::vector<Kept_Atom> Body_Angles_To_Radians() {
     return kept;
 }
 
-std::string Write_Model_To_Control_File(const std::string& job_code) {
+std::string Write_Model_To_Control_File(Refinement_Job& job, const std::string& job_code) {
     const std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(job_code));
     if (code.empty()) return " => No name for the control file";
     runtime::Close(RCF_Reader::Control_File_Unit);
-    Job.Control_File_Code = code;
+    job.Job.Control_File_Code = code;
     // Rcf stays as the file or the dialogs gave it (a new file has 1).
-    Apply_Model_Signs();
+    Apply_Model_Signs(job);
     LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
     LTMD_Text_Utilities::FindFMT_State.FindFMT_Message_Count = 0;
     // The codes are written as the model holds them, codewords as the file gave them or as a
     // dialog composed them: the refinement program numbers them when it reads the file.
-    const std::vector<Kept_Atom> bodies = Body_Angles_To_Radians();
-    Refinement_Output::Write_RCF_Control_File(Process_Job);
-    for (const Kept_Atom& k : bodies) Atom[k.atom].Param = k.param;
-    const std::string error = Reader_Error_Text();
-    Apply_File_Signs();
+    const std::vector<Kept_Atom> bodies = Body_Angles_To_Radians(job);
+    Refinement_Output::Write_RCF_Control_File(job);
+    for (const Kept_Atom& k : bodies) job.Atom[k.atom].Param = k.param;
+    const std::string error = Reader_Error_Text(job);
+    Apply_File_Signs(job);
     if (!error.empty()) {
         LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
         LTMD_Text_Utilities::FindFMT_State.FindFMT_Message_Count = 0;
@@ -280,6 +281,7 @@ void Take_Command_Line_File(int argc, char** argv) {
 }
 
 void Load_Control_File() {
+    auto& job = Editor_Job();
     Shell_Part().File_State.Written_By_Save = false;
     Shell_Part().File_State.Created_In_Editor = false;
     Shell_Part().File_State.File_Stamp.fill(0);
@@ -293,9 +295,9 @@ void Load_Control_File() {
         return;
     }
     Shell_Part().File_State.File_Stamp = File_Stamp_Of(Control_File_Of(code));
-    const std::string error = Read_Job_Control_File(code);
+    const std::string error = Read_Job_Control_File(job, code);
     if (!error.empty()) {
-        Drop_Half_Read_Model(error);
+        Drop_Half_Read_Model(job, error);
         return;
     }
     Shell_Part().File_State.Job_Code = code;
@@ -307,6 +309,7 @@ void Load_Control_File() {
 }
 
 void Reload_Control_File() {
+    auto& job = Editor_Job();
     const std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(Shell_Part().File_State.Job_Code));
     if (code.empty()) return;
     if (!Ask_Before_Discarding_Edits()) return;
@@ -317,9 +320,9 @@ void Reload_Control_File() {
     }
     Shell_Part().File_State.Written_By_Save = false;
     Shell_Part().File_State.Modified = false;
-    const std::string error = Read_Job_Control_File(code);
+    const std::string error = Read_Job_Control_File(job, code);
     if (!error.empty()) {
-        Drop_Half_Read_Model(error);
+        Drop_Half_Read_Model(job, error);
         return;
     }
     Shell_Part().File_State.File_Stamp = File_Stamp_Of(Control_File_Of(code));
@@ -330,6 +333,7 @@ void Reload_Control_File() {
 }
 
 void New_Control_File() {
+    auto& job = Editor_Job();
     if (!Ask_Before_Discarding_Edits()) return;
     Shell_Part().File_State.Written_By_Save = false;
     Shell_Part().File_State.Created_In_Editor = true;
@@ -337,20 +341,20 @@ void New_Control_File() {
     Shell_Part().File_State.File_Stamp.fill(0);
     Shell_Part().File_State.Job_Code.clear();
     Use_Editor_Build();
-    if (!Arrays_Allocated) {
-        Read_Dimension_File(Process_Job);
-        Allocate_Refinement_Arrays(Process_Job);
+    if (!job.Arrays_Allocated) {
+        Read_Dimension_File(job);
+        Allocate_Refinement_Arrays(job);
     }
-    Reset_Editor_Model();
-    Job.Control_File_Code.clear();
-    Per_Pattern_Block[0].Data_File_Name.clear();
-    Per_Pattern_Block[0].Data_File_Extension.clear();
-    Job.Title = "COMM ";
-    Job.NPATT = 0;
-    Job.Nph = 0;
-    Job.Single_Pattern_Layout = true;
-    Job.Rcf = 1;
-    Job.Aut = true;
+    Reset_Editor_Model(job);
+    job.Job.Control_File_Code.clear();
+    job.Per_Pattern_Block[0].Data_File_Name.clear();
+    job.Per_Pattern_Block[0].Data_File_Extension.clear();
+    job.Job.Title = "COMM ";
+    job.Job.NPATT = 0;
+    job.Job.Nph = 0;
+    job.Job.Single_Pattern_Layout = true;
+    job.Job.Rcf = 1;
+    job.Job.Aut = true;
     Set_Section_Buttons_State(true);
     Set_File_Menu_State(true);
     Show_Editor_Status();
@@ -372,6 +376,7 @@ void Open_Control_File() {
 }
 
 void Save_Control_File() {
+    auto& job = Editor_Job();
     std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(Shell_Part().File_State.Job_Code));
     if (code.empty()) {
         const std::string chosen = Choose_Save_Name();
@@ -379,10 +384,11 @@ void Save_Control_File() {
         code = Job_Code_Of(chosen);
         Shell_Part().File_State.Job_Code = code;
     }
-    if (Write_Job(code)) Show_Editor_Status();
+    if (Write_Job(job, code)) Show_Editor_Status();
 }
 
 void Save_Control_File_As() {
+    auto& job = Editor_Job();
     const std::string chosen = Choose_Save_Name();
     // Cancelled: nothing is written.
     if (chosen.empty()) return;
@@ -390,28 +396,29 @@ void Save_Control_File_As() {
     if (code.empty()) return;
     Shell_Part().Settings.LastDirectory = Folder_Of(chosen);
     const std::string previous = Shell_Part().File_State.Job_Code;
-    if (Write_Job(code)) {
+    if (Write_Job(job, code)) {
         Shell_Part().File_State.Job_Code = code;
     } else {
-        Job.Control_File_Code = previous;
+        job.Job.Control_File_Code = previous;
     }
     Show_Editor_Status();
 }
 
 void Close_Control_File() {
+    auto& job = Editor_Job();
     if (!Ask_Before_Discarding_Edits()) return;
     Shell_Part().File_State.Written_By_Save = false;
     Shell_Part().File_State.Modified = false;
     Shell_Part().File_State.File_Stamp.fill(0);
     Shell_Part().File_State.Job_Code.clear();
-    Reset_Editor_Model();
-    Job.Control_File_Code.clear();
-    Per_Pattern_Block[0].Data_File_Name.clear();
-    Job.NPATT = 0;
-    Job.Nph = 0;
-    Job.Rcf = 1;
-    Job.Aut = true;
-    Show_No_Job();
+    Reset_Editor_Model(job);
+    job.Job.Control_File_Code.clear();
+    job.Per_Pattern_Block[0].Data_File_Name.clear();
+    job.Job.NPATT = 0;
+    job.Job.Nph = 0;
+    job.Job.Rcf = 1;
+    job.Job.Aut = true;
+    Show_No_Job(job);
     Show_Job_Picture();
 }
 

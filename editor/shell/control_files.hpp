@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Editor {
 
 // The job code of a file name: the folder is kept and the extension, from the last "." of
@@ -26,12 +28,12 @@ std::array<int, 7> File_Stamp_Of(const std::string& file_name);
 // it with the sign the file gave. After a read: to the file's signs; before a write: back to
 // the magnitudes. (Nvk of a phase whose vectors come in pairs stays doubled as the model code
 // holds it: the writer halves it itself.)
-void Apply_File_Signs();
-void Apply_Model_Signs();
+void Apply_File_Signs(Refinement_Model::Refinement_Job& job);
+void Apply_Model_Signs(Refinement_Model::Refinement_Job& job);
 
-// Writes the model into <job_code>.rcf through a temporary file and a rename (Rcf 1), the
+// Writes the job's model into <job_code>.rcf through a temporary file and a rename (Rcf 1), the
 // codes numbered as the refinement program reads them; the model keeps the editor's signs.
 // Empty text when the file stands whole, else the message to show (the old file untouched).
-std::string Write_Model_To_Control_File(const std::string& job_code);
+std::string Write_Model_To_Control_File(Refinement_Model::Refinement_Job& job, const std::string& job_code);
 
 }  // namespace Editor

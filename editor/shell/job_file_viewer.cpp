@@ -1,6 +1,7 @@
 // The job-file viewer: the Edit or View Files entries by the job's files, a file shown in the
 // outside editor or the built-in viewer, the preview of the unsaved model, printing.
 #include "editor/shell/job_file_viewer.hpp"
+#include "editor/model/editor_job.hpp"
 
 #include "editor/shell/control_files.hpp"
 
@@ -29,6 +30,8 @@
 #include <sstream>
 
 namespace Editor {
+
+using Refinement_Model::Refinement_Job;
 namespace {
 
 namespace fs = std::filesystem;
@@ -147,27 +150,26 @@ void View_Job_File(const std::string& extension) {
     Show_Text_File(files.front());
 }
 
-std::string Write_Model_Copy(const std::string& file) {
-    using namespace Refinement_Model;
+std::string Write_Model_Copy(Refinement_Job& job, const std::string& file) {
     std::string code = file;
     if (code.size() > 4 && Lower(code.substr(code.size() - 4)) == ".rcf") code.resize(code.size() - 4);
     // Written as Save writes the job, under another name. The writer also settles the job's
     // code, the layout and the refined-parameter count as it writes, and the reading's error
     // state is the writer's too: the preview leaves all of them as it found them.
-    const std::string kept_code = Job.Control_File_Code;
-    const int kept_rcf = Job.Rcf;
-    const bool kept_layout = Job.Single_Pattern_Layout;
-    const int kept_refined = Job.N_Refined_Parameters;
+    const std::string kept_code = job.Job.Control_File_Code;
+    const int kept_rcf = job.Job.Rcf;
+    const bool kept_layout = job.Job.Single_Pattern_Layout;
+    const int kept_refined = job.Job.N_Refined_Parameters;
     const auto kept_state = LTMD_Text_Utilities::FindFMT_State;
     std::error_code error;
     fs::remove(code + ".rcf", error);
-    std::string failure = Write_Model_To_Control_File(code);
+    std::string failure = Write_Model_To_Control_File(job, code);
     if (failure.empty() && !fs::is_regular_file(code + ".rcf")) failure = "the file " + code + ".rcf was not written";
     LTMD_Text_Utilities::FindFMT_State = kept_state;
-    Job.Control_File_Code = kept_code;
-    Job.Rcf = kept_rcf;
-    Job.Single_Pattern_Layout = kept_layout;
-    Job.N_Refined_Parameters = kept_refined;
+    job.Job.Control_File_Code = kept_code;
+    job.Job.Rcf = kept_rcf;
+    job.Job.Single_Pattern_Layout = kept_layout;
+    job.Job.N_Refined_Parameters = kept_refined;
     return failure;
 }
 
@@ -180,7 +182,7 @@ void Preview_Unsaved_Control_File() {
         return;
     }
     const std::string file = (folder.path() / "Unsaved.rcf").string();
-    const std::string failure = Write_Model_Copy(file);
+    const std::string failure = Write_Model_Copy(Editor_Job(), file);
     if (!failure.empty()) {
         Editor_Error("The unsaved control file could not be written: " + failure);
         return;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Editor {
 
 inline constexpr const char* Viewer_Title = "External Tabex Text Editor";
@@ -18,9 +20,9 @@ std::vector<std::string> Job_Files(const std::string& extension);
 // message, when the file cannot be shown.
 bool Show_Text_File(const std::string& file);
 
-// Writes the model as Save writes it into the file (named with ".rcf") and puts the model back
+// Writes the job's model as Save writes it into the file (named with ".rcf") and puts the model back
 // as it was; an empty text, or what went wrong.
-std::string Write_Model_Copy(const std::string& file);
+std::string Write_Model_Copy(Refinement_Model::Refinement_Job& job, const std::string& file);
 
 // A text file as PostScript pages (A4 portrait, Courier): the document's text.
 std::string Text_File_PostScript(const std::vector<std::string>& lines, const std::string& title);

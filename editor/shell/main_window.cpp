@@ -1,6 +1,7 @@
 // The editor's main window: root window, menu 30001, tool bar 30102, main dialog 181 with the
 // job picture and the section buttons, the five-part status bar and the About box.
 #include "editor/shell/main_window.hpp"
+#include "editor/model/editor_job.hpp"
 
 #include "editor/shell/editor_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -210,13 +211,13 @@ void Open_Editor_Main_Window() {
 }
 
 void Show_Editor_Status() {
-    using Refinement_Model::Job;
+    const auto& job = Editor_Job();
     const std::string code(LTMD_Text_Utilities::Trim_Right(Shell_Part().File_State.Job_Code));
     Gui::Set_Status_Text(0, code.empty() ? " " : code);
     char text[32];
-    std::snprintf(text, sizeof text, "Profiles: %2d", Job.NPATT);
+    std::snprintf(text, sizeof text, "Profiles: %2d", job.Job.NPATT);
     Gui::Set_Status_Text(1, text);
-    std::snprintf(text, sizeof text, "Phases: %2d", Job.Nph);
+    std::snprintf(text, sizeof text, "Phases: %2d", job.Job.Nph);
     Gui::Set_Status_Text(2, text);
     const std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "editor/model/editor_job.hpp"
 #include "editor/shell/control_files.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "editor/shell/editor_state.hpp"
@@ -57,8 +58,7 @@ bool Exists(const std::string& name) {
 }  // namespace
 
 void Run_Refinement_Program() {
-    using Refinement_Model::Job;
-    using Refinement_Model::Per_Pattern_Block;
+    const auto& job = Editor_Job();
 
     // What is on screen is what runs: unsaved edits, or a job made here and never written, are
     // saved first (Save asks for a name when the job has none). A cancelled or failed save runs
@@ -85,9 +85,9 @@ void Run_Refinement_Program() {
     // A one-pattern job names no data file in its control file: the refinement program takes
     // <code>.dat, .int or .csv, or the data file given after the code.
     std::string data_name;
-    if (job_open && Job.Single_Pattern_Layout) {
+    if (job_open && job.Job.Single_Pattern_Layout) {
         const bool own_data = Exists(run_code + ".dat") || Exists(run_code + ".int") || Exists(run_code + ".csv");
-        const int kind = Per_Pattern_Block[0].Job;
+        const int kind = job.Per_Pattern_Block[0].Job;
         if (!own_data && kind >= -1 && kind <= 1) {
             // The chosen file runs under its own name: the program reads an .xye as .xye.
             data_name = std::string(Trim_Blanks_Tabs_And_Line_Break(Gui::Open_File_Dialog("Refinora Files (DAT, INT, etc)", Data_File_Filter)));

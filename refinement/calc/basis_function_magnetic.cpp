@@ -50,27 +50,28 @@ Real3 rotate(const Int33* d, const Real3& x) {
 }
 
 // Representation entry (1-based, counted over all phases) of an atom, 0 when out of range.
-int representation_entry(int phase, const Atom_Record& a) {
-    const int ireps = std::abs(Phase[std::size_t(phase - 1)].MagMat);
+int representation_entry(Refinement_Job& job, int phase, const Atom_Record& a) {
+    const int ireps = std::abs(job.Phase[std::size_t(phase - 1)].MagMat);
     if (a.Mag < 1 || a.Mag > ireps) return 0;
     int before = 0;
-    for (int p = 1; p < phase; ++p) before += std::abs(Phase[std::size_t(p - 1)].MagMat);
+    for (int p = 1; p < phase; ++p) before += std::abs(job.Phase[std::size_t(p - 1)].MagMat);
     const int entry = before + a.Mag;
     return entry <= Max_Irreducible_Representations ? entry : 0;
 }
 
-float structure_factor(int pattern, int position, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                       const std::array<float, 3>& h, float s2, const Magnetic_Options& options, bool search) {
-    Phase_Record& ph = Phase[std::size_t(phase - 1)];
+float structure_factor(Refinement_Job& job, int pattern, int position, int reflection, int phase, int nsym, int nat,
+                       int offset, int cen, const std::array<float, 3>& h, float s2, const Magnetic_Options& options,
+                       bool search) {
+    Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int n = std::clamp(nat, 0, std::max(Max_Atoms - offset, 0));
     nsym = std::clamp(nsym, 0, Max_Operators);
-    const Reflection_Frame r = Make_Reflection_Frame(pattern, reflection, phase, nsym, cen, h, options);
-    const bool derivatives = !search && Derivatives_Wanted(ph);
+    const Reflection_Frame r = Make_Reflection_Frame(job, pattern, reflection, phase, nsym, cen, h, options);
+    const bool derivatives = !search && Derivatives_Wanted(job, ph);
     const int col = pattern - 1;
 
-    if (!Job.Phase_Setup_Done[std::size_t(phase - 1)]) {
-        for (int j = 0; j < n; ++j) Reduce_Refined_Phase(Atom[std::size_t(offset + j)], 12);
-        Job.Phase_Setup_Done[std::size_t(phase - 1)] = true;
+    if (!job.Job.Phase_Setup_Done[std::size_t(phase - 1)]) {
+        for (int j = 0; j < n; ++j) Reduce_Refined_Phase(job.Atom[std::size_t(offset + j)], 12);
+        job.Job.Phase_Setup_Done[std::size_t(phase - 1)] = true;
     }
 
     const Phase_Kind phase_kind = Phase_Kind_Of(ph);
@@ -86,19 +87,19 @@ float structure_factor(int pattern, int position, int reflection, int phase, int
     Complex3 f{};
     for (int j = 0; j < n; ++j) {
         const int global = offset + j;
-        const Atom_Record& a = Atom[std::size_t(global)];
+        const Atom_Record& a = job.Atom[std::size_t(global)];
         if (!Atom_Contributes(ph, a, r.k)) continue;
-        const int entry = representation_entry(phase, a);
+        const int entry = representation_entry(job, phase, a);
         if (entry == 0) continue;
         const auto& v = a.Param;
         // Form factor: the search's table or the atom's magnetic record.
         float ff = 0.0f;
         if (search) {
-            const auto& var = Pattern_Point_Arrays.VAR;
+            const auto& var = job.Pattern_Point_Arrays.VAR;
             const std::int64_t index = std::int64_t(position - reflection) * nat + j;  // 0-based entry
             if (index >= 0 && index < var.Rows && var.Columns > 1) ff = var(index, 1);
         } else {
-            ff = Magnetic_Record_Form_Factor(pattern, a.Pattern_Species[std::size_t(col)][1], s2);
+            ff = Magnetic_Record_Form_Factor(job, pattern, a.Pattern_Species[std::size_t(col)][1], s2);
         }
         const float e_b = std::exp(-v[3] * s2);
         Atom_Sums& w = Work[std::size_t(used++)];
@@ -116,8 +117,8 @@ float structure_factor(int pattern, int position, int reflection, int phase, int
         for (int b = 0; b < functions; ++b)
             gamma[std::size_t(b)] = r.f_k * v[std::size_t(Coefficient_Slot[std::size_t(b)] - 1)] * kind[std::size_t(b)];
 
-        const auto& basis_real = Job.Basis_Real[std::size_t(entry - 1)];
-        const auto& basis_imag = Job.Basis_Imag[std::size_t(entry - 1)];
+        const auto& basis_real = job.Job.Basis_Real[std::size_t(entry - 1)];
+        const auto& basis_imag = job.Job.Basis_Imag[std::size_t(entry - 1)];
         for (int op = 1; op <= nsym; ++op) {
             Real3 hj{};
             float tau = 0.0f;
@@ -160,7 +161,7 @@ float structure_factor(int pattern, int position, int reflection, int phase, int
     const Real3 fre = Real_Part(f), fim = Imag_Part(f);
     const float intensity = float(ph.Intensity_Multiplier);
     const float f2 = intensity * (metric.Squared(fre) + metric.Squared(fim));
-    Store_Moment_Vector(reflection, ph.Structure_Factor_Multiplier, f);
+    Store_Moment_Vector(job, reflection, ph.Structure_Factor_Multiplier, f);
     if (!derivatives) return f2;
 
     const Real3 pre_grad = metric.Gradient(fre);
@@ -178,7 +179,7 @@ float structure_factor(int pattern, int position, int reflection, int phase, int
     };
     for (int u = 0; u < used; ++u) {
         const Atom_Sums& w = Work[std::size_t(u)];
-        const Atom_Record& a = Atom[std::size_t(w.atom)];
+        const Atom_Record& a = job.Atom[std::size_t(w.atom)];
         // Positions: with a domain translation the coordinates are D r + t, so dF/dr = D^T dF/d(Dr + t).
         std::array<float, 3> dpos{};
         for (int m = 0; m < 3; ++m) dpos[std::size_t(m)] = change(scaled(w.pre, w.position[std::size_t(m)]));
@@ -189,31 +190,32 @@ float structure_factor(int pattern, int position, int reflection, int phase, int
                 for (int i = 0; i < 3; ++i) t[std::size_t(m)] += float(d[std::size_t(i)][std::size_t(m)]) * dpos[std::size_t(i)];
             dpos = t;
         }
-        for (int m = 0; m < 3; ++m) Add_Derivative(a, m + 1, dpos[std::size_t(m)]);
-        Add_Derivative(a, 4, -s2 * change(scaled(w.pre, w.a)));
-        Add_Derivative(a, 5, change(scaled(w.pre_unit_occ, w.a)));
+        for (int m = 0; m < 3; ++m) Add_Derivative(job, a, m + 1, dpos[std::size_t(m)]);
+        Add_Derivative(job, a, 4, -s2 * change(scaled(w.pre, w.a)));
+        Add_Derivative(job, a, 5, change(scaled(w.pre_unit_occ, w.a)));
         for (int b = 0; b < functions; ++b)
-            Add_Derivative(a, Coefficient_Slot[std::size_t(b)], change(scaled(w.pre, w.coefficient[std::size_t(b)])));
+            Add_Derivative(job, a, Coefficient_Slot[std::size_t(b)],
+                           change(scaled(w.pre, w.coefficient[std::size_t(b)])));
         Complex3 phase_change{};
         for (int c = 0; c < 3; ++c) phase_change[std::size_t(c)] = Complex(0.0f, Two_Pi * r.sigma) * w.pre * w.a[std::size_t(c)];
-        Add_Derivative(a, 12, change(phase_change));
+        Add_Derivative(job, a, 12, change(phase_change));
     }
     return f2;
 }
 
 }  // namespace
 
-float Basis_Function_Magnetic_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat,
-                                                int offset, int cen, const std::array<float, 3>& h, float s2,
+float Basis_Function_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym,
+                                                int nat, int offset, int cen, const std::array<float, 3>& h, float s2,
                                                 const Magnetic_Options& options) {
-    return structure_factor(pattern, 0, reflection, phase, nsym, nat, offset, cen, h, s2, options, false);
+    return structure_factor(job, pattern, 0, reflection, phase, nsym, nat, offset, cen, h, s2, options, false);
 }
 
-float Search_Basis_Function_Magnetic_Structure_Factors(int pattern, int position, int reflection, int phase,
-                                                       int nsym, int nat, int offset, int cen,
+float Search_Basis_Function_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int position, int reflection,
+                                                       int phase, int nsym, int nat, int offset, int cen,
                                                        const std::array<float, 3>& h, float s2,
                                                        const Magnetic_Options& options) {
-    return structure_factor(pattern, position, reflection, phase, nsym, nat, offset, cen, h, s2, options, true);
+    return structure_factor(job, pattern, position, reflection, phase, nsym, nat, offset, cen, h, s2, options, true);
 }
 
 }  // namespace Refinement_Calc

@@ -27,10 +27,10 @@ int fraction_denominator(float x) {
 
 }  // namespace
 
-std::array<int, 3> Commensurate_Cell_Factors(int phase, int count) {
+std::array<int, 3> Commensurate_Cell_Factors(Refinement_Job& job, int phase, int count) {
     std::array<int, 3> factors = {1, 1, 1};
     if (phase < 1 || phase > Max_Phases || count <= 0) return factors;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     for (int i = 1; i <= std::min(count, Max_Operators); ++i) {
         const Real3& k = ph.Propagation_Vectors[std::size_t(i - 1)];
         const bool flagged = ph.Moment_Kvec_Used[std::size_t(i)];
@@ -70,11 +70,11 @@ std::array<std::array<float, 3>, 3> Signed_Reference_Rotation(int code) {
     return m;
 }
 
-Real3 Atom_Moment_Components(int phase, int atom, int op, int t1, int t2, int t3) {
+Real3 Atom_Moment_Components(Refinement_Job& job, int phase, int atom, int op, int t1, int t2, int t3) {
     Real3 moment{};
     if (phase < 1 || phase > Max_Phases || atom < 1 || atom > Max_Atoms || op < 1 || op > Max_Operators) return moment;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const Atom_Record& a = Atom[std::size_t(atom - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
     const Real3& length = ph.Cell.Lengths;
     const int entries = std::clamp(a.Nki, 0, Max_Displacement_Waves);
     for (int e = 1; e <= entries; ++e) {

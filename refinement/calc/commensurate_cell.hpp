@@ -6,6 +6,7 @@
 #include <array>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
@@ -15,7 +16,7 @@ namespace Refinement_Calc {
 // (p = 1..500 outer, q = 2..1000 inner) within 0.001 of |component|. A component that matches no
 // fraction (only possible beyond 250) takes the denominator of its fractional part. All three
 // are 1 when count <= 0 or the phase number is outside the table.
-std::array<int, 3> Commensurate_Cell_Factors(int phase, int count);
+std::array<int, 3> Commensurate_Cell_Factors(Refinement_Model::Refinement_Job& job, int phase, int count);
 
 // The real vector of atom `atom` (global number, 1-based) of phase `phase` under operator
 // `op` in the cell translated by (t1, t2, t3): the sum over the atom's entries e of
@@ -25,7 +26,8 @@ std::array<int, 3> Commensurate_Cell_Factors(int phase, int count);
 // arg = 2 pi (k.t + psi + phi_e), psi the set's phase factor of the operator, phi_e the entry's
 // phase (slot 25 + 7(e-1)). Zero for an atom without entries; an entry whose set, rotation code
 // or vector lies outside the model's tables, and a component of a zero cell length, add nothing.
-Refinement_Model::Real3 Atom_Moment_Components(int phase, int atom, int op, int t1, int t2, int t3);
+Refinement_Model::Real3 Atom_Moment_Components(Refinement_Model::Refinement_Job& job, int phase, int atom, int op,
+                                               int t1, int t2, int t3);
 
 // Number of the stored vector that an entry's signed vector number `vek` names: the number itself
 // when positive, 1 for 0; a negative number names the opposite of vector |vek|, stored after the

@@ -7,6 +7,8 @@
 #include <array>
 #include <optional>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Calc {
 
 // F2 = K (Fr^2 + Fi^2) of one reflection (no Intensity_Factor), K the orientation factor of the
@@ -18,8 +20,9 @@ namespace Refinement_Calc {
 // atom give the cone axis (degrees). The per-phase set-up writes " Warning! ICENT should be
 // equal to 1" and " Warning! NSYM should be equal to 0" to the listing for a phase given with
 // a centre or with operators, and goes on as if neither were there.
-float Conical_Magnetic_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset,
-                                         int cen, const std::array<int, 3>& hkl, const std::array<float, 3>& h,
-                                         float s2, std::optional<int> kindex = std::nullopt);
+float Conical_Magnetic_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase,
+                                         int nsym, int nat, int offset, int cen, const std::array<int, 3>& hkl,
+                                         const std::array<float, 3>& h, float s2,
+                                         std::optional<int> kindex = std::nullopt);
 
 }  // namespace Refinement_Calc

@@ -61,8 +61,8 @@ Real3 times(const LTMD::Mat3<float>& m, const Real3& v) {
 
 float sign_of(float multiplier) { return multiplier < 0.0f ? -1.0f : 1.0f; }
 
-void add_derivative(int number, float value) {
-    auto& d = Parameter_Arrays.DERIV;
+void add_derivative(Refinement_Job& job, int number, float value) {
+    auto& d = job.Parameter_Arrays.DERIV;
     if (number < 1 || number > std::int64_t(d.size())) return;
     d[std::size_t(number - 1)] += value;
 }
@@ -81,18 +81,18 @@ float magnetic_phase(cplx fm, int cen) {
 
 }  // namespace
 
-float Orbital_Model_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                      const std::array<float, 3>& h, float s2) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+float Orbital_Model_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
+                                      int offset, int cen, const std::array<float, 3>& h, float s2) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
-    auto& arrays = Reflection_Arrays;
+    auto& arrays = job.Reflection_Arrays;
     const std::int64_t row = reflection - 1, col = pattern - 1;
     const int natoms = std::clamp(nat, 0, std::max(Max_Atoms - offset, 0));
     nsym = std::clamp(nsym, 0, Max_Operators);
     const bool acentric = cen == 1;
-    const bool derivatives = Job.N_Refined_Parameters > 0 && std::abs(Per_Pattern_Block[0].Job) < 2;
-    const bool fn_given = Job.Inuc != 0;
+    const bool derivatives = job.Job.N_Refined_Parameters > 0 && std::abs(job.Per_Pattern_Block[0].Job) < 2;
+    const bool fn_given = job.Job.Inuc != 0;
     if (derivatives && Work.dfm.size() < std::size_t(natoms) * Model_Entries)
         Work.dfm.resize(std::size_t(natoms) * Model_Entries);
 
@@ -110,7 +110,7 @@ float Orbital_Model_Structure_Factors(int pattern, int reflection, int phase, in
     Atom_Derivatives dfr{}, dfi{};
     for (int i = 0; i < natoms; ++i) {
         const int atom = offset + i + 1;
-        Atom_Record& a = Atom[std::size_t(atom - 1)];
+        Atom_Record& a = job.Atom[std::size_t(atom - 1)];
         const auto v = a.Param;  // the models may rewrite their phases; the sums use this copy
         const float tiso = std::exp(-v[3] * s2);
         const bool orbital = orbital_keyword(a.Typ);
@@ -129,7 +129,7 @@ float Orbital_Model_Structure_Factors(int pattern, int reflection, int phase, in
         bool model_derivatives = false;
         if (entry <= 0 && mpol) {
             std::array<float, 4> jl{}, dj{};
-            Tabulated_Radial_Integrals(pattern, -a.Pattern_Species[std::size_t(pattern - 1)][1], s2, jl, dj);
+            Tabulated_Radial_Integrals(job, pattern, -a.Pattern_Species[std::size_t(pattern - 1)][1], s2, jl, dj);
             f_m = Magneton_Scattering_Length * (v[18] * jl[0] + v[19] * jl[1] + v[20] * jl[2] + v[21] * jl[3]);
             fr = 1.0f;
             // dfM/dp itself, not relative to fM: a moment that starts at zero keeps its derivative.
@@ -141,7 +141,8 @@ float Orbital_Model_Structure_Factors(int pattern, int reflection, int phase, in
             model_derivatives = orbital && entry < 0;
         }
         const LTMD::Mat3<float>* frame = nullptr;
-        if (orbital && a.Spc >= 1 && a.Spc <= Max_Orbital_Frames) frame = &Job.Orbital_Frame[std::size_t(a.Spc - 1)].Local_Frame_Matrix;
+        if (orbital && a.Spc >= 1 && a.Spc <= Max_Orbital_Frames)
+            frame = &job.Job.Orbital_Frame[std::size_t(a.Spc - 1)].Local_Frame_Matrix;
         const Real3 lu = frame ? times(*frame, u) : u;
         const Real3 blu = times(ph.Cell.Orth_Cr_cel, lu);
 
@@ -164,7 +165,7 @@ float Orbital_Model_Structure_Factors(int pattern, int reflection, int phase, in
             float gr = 1.0f, gi = 0.0f;
             if (entry < 0 && !fn_given && Object_Routines.Object_Form_Factor) {
                 Atom_Derivatives od{}, odi{};
-                Object_Routines.Object_Form_Factor(pattern, phase, entry, atom, s2, hr, gr, gi, od, odi);
+                Object_Routines.Object_Form_Factor(job, pattern, phase, entry, atom, s2, hr, gr, gi, od, odi);
             }
             if (orbital && entry < 0) {
                 // Direction of the scattering vector in the atom's local frame for this operator.
@@ -174,7 +175,7 @@ float Orbital_Model_Structure_Factors(int pattern, int reflection, int phase, in
                 const Real3 d = times(ph.Cell.Cr_Orth_cel, rb);
                 fr = 0.0f;
                 fi = 0.0f;
-                Orbital_Form_Factor_Options(pattern, atom, s2, d, fr, fi, derivatives ? &dfr : nullptr,
+                Orbital_Form_Factor_Options(job, pattern, atom, s2, d, fr, fi, derivatives ? &dfr : nullptr,
                                             derivatives ? &dfi : nullptr);
             }
             const float tc = ta * c, ts = ta * sn;
@@ -216,8 +217,9 @@ float Orbital_Model_Structure_Factors(int pattern, int reflection, int phase, in
     // Stored parts.
     const float flag = float(cen);
     const float fm2 = std::norm(fm), fn2 = std::norm(fn);
-    const std::int64_t bk_row = std::int64_t(Refinement_Limits.MaxPOINT) - Refinement_Limits.MaxREFLX + reflection - 1;
-    if (bk_row >= 0 && bk_row < Pattern_Point_Arrays.BK.Rows) Pattern_Point_Arrays.BK(bk_row, col) = fm2;
+    const std::int64_t bk_row =
+        std::int64_t(job.Refinement_Limits.MaxPOINT) - job.Refinement_Limits.MaxREFLX + reflection - 1;
+    if (bk_row >= 0 && bk_row < job.Pattern_Point_Arrays.BK.Rows) job.Pattern_Point_Arrays.BK(bk_row, col) = fm2;
     arrays.GGI(row, col) = fn.real() * flag;
     arrays.CCI(row, col) = fn.imag() * flag;
     arrays.ASFA(row, col) = fm.real() * flag;
@@ -226,12 +228,13 @@ float Orbital_Model_Structure_Factors(int pattern, int reflection, int phase, in
 
     // Intensities of the two spin states.
     const float gamma = arrays.GAM(row, col);
-    const float pplus = Job.Polarp, pminus = Job.Polarm;
+    const float pplus = job.Job.Polarp, pminus = job.Job.Polarm;
     const float x = fn.real() * fm.real() + fn.imag() * fm.imag();
     const bool extinction = ph.Ext_Model != 0;
     Polarised_Extinction e;
     if (extinction)
-        e = Polarised_Extinction_Factors(pattern, reflection, phase, h, s2, {fn.real(), fn.imag(), fm.real(), fm.imag()});
+        e = Polarised_Extinction_Factors(job, pattern, reflection, phase, h, s2,
+                                         {fn.real(), fn.imag(), fm.real(), fm.imag()});
     const float y1 = e.y_plus, y2 = e.y_minus, y3 = e.y_3;
     const float cp = 0.5f * (y1 * (1 + pplus) + y2 * (1 - pplus)), dp = 0.5f * (y1 * (1 + pplus) - y2 * (1 - pplus));
     const float cm = 0.5f * (y1 * (1 - pminus) + y2 * (1 + pminus)), dm = 0.5f * (y1 * (1 - pminus) - y2 * (1 + pminus));
@@ -273,24 +276,24 @@ float Orbital_Model_Structure_Factors(int pattern, int reflection, int phase, in
 
     if (scale_slot && K > 1e-4f) {
         const std::size_t s = std::size_t(scale_slot - 1);
-        add_derivative(pp.Profile_Param_Number[s],
+        add_derivative(job, pp.Profile_Param_Number[s],
                        sign_of(pp.Profile_Code[s]) * (fm.real() / K * dr_re + fm.imag() / K * dr_im));
     }
     if (extinction)
         for (std::size_t i = 0; i < 6; ++i) {
             const std::size_t s = std::size_t(Slot_Ext1 - 1) + i;
-            add_derivative(pp.Profile_Param_Number[s], sign_of(pp.Profile_Code[s]) *
-                                                           (dr_dy[0] * e.e_plus[i] + dr_dy[1] * e.e_minus[i] +
-                                                            dr_dy[2] * e.e_3[i]));
+            add_derivative(
+                job, pp.Profile_Param_Number[s],
+                sign_of(pp.Profile_Code[s]) * (dr_dy[0] * e.e_plus[i] + dr_dy[1] * e.e_minus[i] + dr_dy[2] * e.e_3[i]));
         }
     for (int i = 0; i < natoms; ++i) {
-        const Atom_Record& a = Atom[std::size_t(offset + i)];
+        const Atom_Record& a = job.Atom[std::size_t(offset + i)];
         if (a.N_t < 4) continue;
         const cplx* dsum = Work.dfm.data() + std::size_t(i) * Model_Entries;
         for (int p = 0; p < Model_Entries; ++p) {
             const std::size_t slot = std::size_t(First_Model_Entry - 1 + p);
             if (a.Param_Number[slot] == 0) continue;
-            add_derivative(a.Param_Number[slot],
+            add_derivative(job, a.Param_Number[slot],
                            sign_of(a.Code[slot]) * (dr_re * dsum[p].real() + dr_im * dsum[p].imag()));
         }
     }

@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Calc {
 
 // The calculated flipping ratio R = I+/I- of reflection `reflection` (1-based slot) of `phase`
@@ -16,7 +18,7 @@ namespace Refinement_Calc {
 // N_type >= 4, when parameters are refined and |Job| of the first pattern is below 2.
 // A vanishing I- (below 1e-10: no nuclear and no magnetic scattering) gives R = 1 and no
 // derivatives.
-float Orbital_Model_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                      const std::array<float, 3>& h, float s2);
+float Orbital_Model_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase,
+                                      int nsym, int nat, int offset, int cen, const std::array<float, 3>& h, float s2);
 
 }  // namespace Refinement_Calc

@@ -16,8 +16,8 @@ float radial_sum(const float* c, float s2) {
 
 }  // namespace
 
-void Magnetic_Form_Factor_Value(int pattern, int record, int atom, float s2, float& real, float& imag,
-                                Form_Factor_Slots* d_real, Form_Factor_Slots* d_imag) {
+void Magnetic_Form_Factor_Value(Refinement_Model::Refinement_Job& job, int pattern, int record, int atom, float s2,
+                                float& real, float& imag, Form_Factor_Slots* d_real, Form_Factor_Slots* d_imag) {
     using namespace Refinement_Model;
     real = 0.0f;
     imag = 0.0f;
@@ -26,8 +26,9 @@ void Magnetic_Form_Factor_Value(int pattern, int record, int atom, float s2, flo
     if (pattern < 1 || pattern > Max_Patterns || record < 1 || record > Max_Scattering_Entries || atom < 1 ||
         atom > Max_Atoms)
         return;
-    const Scattering_Factor_Entry& e = Per_Pattern_Block[std::size_t(pattern - 1)].Scattering_Factor[std::size_t(record - 1)];
-    const Atom_Record& a = Atom[std::size_t(atom - 1)];
+    const Scattering_Factor_Entry& e =
+        job.Per_Pattern_Block[std::size_t(pattern - 1)].Scattering_Factor[std::size_t(record - 1)];
+    const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
     std::array<float, 4> r{};
     r[0] = radial_sum(e.Coefficients.data(), s2);
     for (std::size_t l = 0; l < 3; ++l) r[l + 1] = s2 * radial_sum(e.Radial_Coefficients[l].data(), s2);

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
@@ -16,7 +17,8 @@ using Form_Factor_Slots = std::array<float, Refinement_Model::Atom_Parameter_Slo
 // is 0. When given, d_real and d_imag are cleared; d_real[18..21] receive the derivatives with
 // respect to W0..W6 for the weights that are refined. A record or atom number outside the model
 // gives the form factor 0.
-void Magnetic_Form_Factor_Value(int pattern, int record, int atom, float s2, float& real, float& imag,
-                                Form_Factor_Slots* d_real = nullptr, Form_Factor_Slots* d_imag = nullptr);
+void Magnetic_Form_Factor_Value(Refinement_Model::Refinement_Job& job, int pattern, int record, int atom, float s2,
+                                float& real, float& imag, Form_Factor_Slots* d_real = nullptr,
+                                Form_Factor_Slots* d_imag = nullptr);
 
 }  // namespace Refinement_Calc

@@ -18,6 +18,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/phase_kind.hpp"
+#include "refinement/model/refinement_job.hpp"
 #include "refinement/setup/scattering_data.hpp"
 
 namespace Refinement_Calc::Magnetic_Frame {
@@ -37,13 +38,13 @@ inline constexpr double Half_Magnetic_Constant = 0.13477100431919098;
 // 2000 sqrt(s^2) when the pattern's Nsc is negative and the record is one of its first |Nsc|,
 // else A exp(-a s^2) + B exp(-b s^2) + C exp(-c s^2) + D. A record outside the pattern's table
 // (an atom without a magnetic form factor) scatters nothing.
-inline float Magnetic_Record_Form_Factor(int pattern, int record, float s2) {
+inline float Magnetic_Record_Form_Factor(Refinement_Model::Refinement_Job& job, int pattern, int record, float s2) {
     using namespace Refinement_Model;
     if (record < 1 || record > Max_Scattering_Entries) return 0.0f;
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     if (pat.Nsc < 0 && record <= -pat.Nsc) {
         float v = 0.0f;
-        Refinement_Setup::Interpolate_User_Table(Process_Job, pattern, 2000.0f * std::sqrt(s2), record, v);
+        Refinement_Setup::Interpolate_User_Table(job, pattern, 2000.0f * std::sqrt(s2), record, v);
         return v;
     }
     const auto& c = pat.Scattering_Factor[std::size_t(record - 1)].Coefficients;
@@ -83,11 +84,12 @@ struct Reflection_Frame {
     Real3 h_prime{};           // indices after a twin law
 };
 
-inline Reflection_Frame Make_Reflection_Frame(int pattern, int reflection, int phase, int nsym, int cen,
-                                              const Real3& h, const Magnetic_Options& options) {
+inline Reflection_Frame Make_Reflection_Frame(Refinement_Model::Refinement_Job& job, int pattern, int reflection,
+                                              int phase, int nsym, int cen, const Real3& h,
+                                              const Magnetic_Options& options) {
     using namespace Refinement_Model;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
     Reflection_Frame r;
     r.twin = options.domain != nullptr && options.option == 'T';
     if (options.domain != nullptr && !r.twin) r.rotation = options.domain;
@@ -105,7 +107,7 @@ inline Reflection_Frame Make_Reflection_Frame(int pattern, int reflection, int p
     if (options.kindex) {
         r.k = *options.kindex;
     } else {
-        const auto& ihkl = Reflection_Arrays.IHKL;
+        const auto& ihkl = job.Reflection_Arrays.IHKL;
         const std::int64_t row = reflection - 1, col = pattern - 1;
         r.k = row >= 0 && row < ihkl.Rows && col >= 0 && col < ihkl.Columns ? ihkl(row, col) : 0;
     }
@@ -179,16 +181,18 @@ inline Real3 Real_Part(const Complex3& f) { return {f[0].real(), f[1].real(), f[
 inline Real3 Imag_Part(const Complex3& f) { return {f[0].imag(), f[1].imag(), f[2].imag()}; }
 
 // Stores AF times F in Mhv(1:3, reflection) when the reflection has a column there.
-inline void Store_Moment_Vector(int reflection, float amplitude, const Complex3& f) {
-    auto& mhv = Refinement_Model::Reflection_Arrays.Mhv;
+inline void Store_Moment_Vector(Refinement_Model::Refinement_Job& job, int reflection, float amplitude,
+                                const Complex3& f) {
+    auto& mhv = job.Reflection_Arrays.Mhv;
     const std::int64_t row = reflection - 1;
     if (mhv.Rows < 3 || row < 0 || row >= mhv.Columns) return;
     for (int c = 0; c < 3; ++c) mhv(c, row) = amplitude * f[std::size_t(c)];
 }
 
 // Adds value times the slot's full multiplier to DERIV of the slot's parameter, when it has one.
-inline void Add_Derivative(const Refinement_Model::Atom_Record& a, int slot, float value) {
-    auto& deriv = Refinement_Model::Parameter_Arrays.DERIV;
+inline void Add_Derivative(Refinement_Model::Refinement_Job& job, const Refinement_Model::Atom_Record& a, int slot,
+                           float value) {
+    auto& deriv = job.Parameter_Arrays.DERIV;
     const int n = a.Param_Number[std::size_t(slot - 1)];
     if (n < 1 || std::size_t(n) > deriv.size()) return;
     deriv[std::size_t(n - 1)] += a.Code[std::size_t(slot - 1)] * value;
@@ -196,9 +200,8 @@ inline void Add_Derivative(const Refinement_Model::Atom_Record& a, int slot, flo
 
 // Derivatives are formed when parameters are refined, the data are not searched and the phase
 // has refined atom parameters.
-inline bool Derivatives_Wanted(const Refinement_Model::Phase_Record& ph) {
-    using Refinement_Model::Job;
-    return Job.N_Refined_Parameters > 0 && std::abs(Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
+inline bool Derivatives_Wanted(Refinement_Model::Refinement_Job& job, const Refinement_Model::Phase_Record& ph) {
+    return job.Job.N_Refined_Parameters > 0 && std::abs(job.Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
 }
 
 // Fractional part with the sign kept, for a refined magnetic phase at the per-phase set-up.

@@ -158,10 +158,10 @@ void spherical_moment(const Phase_Record& ph, const Vec& lengths, float rho, flo
 }
 
 // Step 2: moment vectors of every atom of the phase, kept until the phase's flag is cleared.
-void phase_setup(const Phase_Record& ph, const Vec& lengths, int nat, int offset) {
+void phase_setup(Refinement_Job& job, const Phase_Record& ph, const Vec& lengths, int nat, int offset) {
     const bool spherical = spherical_frame(ph.Jbt);
     for (int j = 0; j < nat; ++j) {
-        Atom_Record& a = Atom[std::size_t(offset + j)];
+        Atom_Record& a = job.Atom[std::size_t(offset + j)];
         auto& v = a.Param;
         if (a.Param_Number[11] != 0) v[11] -= std::trunc(v[11]);
         Atom_Moments& m = Work.moments[std::size_t(offset + j)];
@@ -189,12 +189,12 @@ bool atom_contributes(const Phase_Record& ph, const Atom_Record& a, int k) {
 }
 
 // Step 6: the magnetic form factor from the atom's record for the pattern.
-float record_form_factor(int pattern, const Pattern_Record& pat, int record, float s2, float x_user) {
+float record_form_factor(Refinement_Job& job, int pattern, const Pattern_Record& pat, int record, float s2, float x_user) {
     if (record < 1 || record > Max_Scattering_Entries) return 0.0f;
     const Scattering_Factor_Entry& e = pat.Scattering_Factor[std::size_t(record - 1)];
     if (pat.Nsc < 0 && record <= -pat.Nsc) {
         float v = 0.0f;
-        Refinement_Setup::Interpolate_User_Table(Process_Job, pattern, x_user, record, v);
+        Refinement_Setup::Interpolate_User_Table(job, pattern, x_user, record, v);
         return v;
     }
     const auto& c = e.Coefficients;
@@ -215,19 +215,20 @@ enum class Form_Source { Records, Search_Table };
 // Working values of one reflection: the call's inputs, the records it reads, the options and
 // signs formed by the first step and the sums the atoms' step adds up.
 struct Reflection_State {
-    Reflection_State(int pattern_, int position_, int reflection_, int phase_, int nat_, float s2_, Form_Source source_)
-        : pattern(pattern_),
-          position(position_),
-          reflection(reflection_),
-          phase(phase_),
-          nat(nat_),
-          s2(s2_),
-          source(source_),
-          ph(Phase[std::size_t(phase_ - 1)]),
-          pat(Per_Pattern_Block[std::size_t(pattern_ - 1)]),
-          pp(pat.Phase[std::size_t(phase_ - 1)]),
-          row(std::size_t(reflection_ - 1)),
-          col(std::size_t(pattern_ - 1)) {}
+    Reflection_State(Refinement_Job& job, int pattern_, int position_, int reflection_, int phase_, int nat_, float s2_,
+                     Form_Source source_)
+            : pattern(pattern_),
+              position(position_),
+              reflection(reflection_),
+              phase(phase_),
+              nat(nat_),
+              s2(s2_),
+              source(source_),
+              ph(job.Phase[std::size_t(phase_ - 1)]),
+              pat(job.Per_Pattern_Block[std::size_t(pattern_ - 1)]),
+              pp(pat.Phase[std::size_t(phase_ - 1)]),
+              row(std::size_t(reflection_ - 1)),
+              col(std::size_t(pattern_ - 1)) {}
     int pattern, position, reflection, phase, nat;
     float s2;
     Form_Source source;
@@ -258,8 +259,8 @@ struct Reflection_State {
 float sine_weight(const Reflection_State& st) { return st.eps * st.fk * st.sigma; }
 
 // Keeps F (times the phase's multiplier) for the reflection when the table has room for it.
-void store_mhv(const Reflection_State& st, const Vec& re, const Vec& im) {
-    auto& arrays = Reflection_Arrays;
+void store_mhv(Refinement_Job& job, const Reflection_State& st, const Vec& re, const Vec& im) {
+    auto& arrays = job.Reflection_Arrays;
     const bool mhv_room = std::int64_t(st.row) < arrays.Mhv.Columns && arrays.Mhv.Rows >= 3;
     if (!mhv_room) return;
     for (int c = 0; c < 3; ++c)
@@ -268,18 +269,18 @@ void store_mhv(const Reflection_State& st, const Vec& re, const Vec& im) {
 }
 
 // Clamps the atom and operator ranges to the tables and reads what the phase asks for.
-void clamp_ranges(Reflection_State& st, int nsym, int offset) {
+void clamp_ranges(Refinement_Job& job, Reflection_State& st, int nsym, int offset) {
     st.offset = std::clamp(offset, 0, Max_Atoms);
     st.n = std::clamp(st.nat, 0, Max_Atoms - st.offset);
     st.nsym = std::clamp(nsym, 0, Max_Operators);
     st.kind = Phase_Kind_Of(st.ph);
-    st.derivatives = st.source == Form_Source::Records && Job.N_Refined_Parameters > 0 && std::abs(Job.Cry) < 2 &&
-                     !st.ph.Phase_Without_Atom_Codes;
+    st.derivatives = st.source == Form_Source::Records && job.Job.N_Refined_Parameters > 0 &&
+                     std::abs(job.Job.Cry) < 2 && !st.ph.Phase_Without_Atom_Codes;
     st.intensity = float(st.ph.Intensity_Multiplier);
 }
 
 // Step 1: options and signs.
-void options_and_signs(Reflection_State& st, const Vec& hin, const Flat_Options& o, int cen) {
+void options_and_signs(Refinement_Job& job, Reflection_State& st, const Vec& hin, const Flat_Options& o, int cen) {
     const Phase_Record& ph = st.ph;
     st.twin = o.has_domain && (o.option == 'T' || o.option == 't');
     st.h = hin;
@@ -290,7 +291,7 @@ void options_and_signs(Reflection_State& st, const Vec& hin, const Flat_Options&
     st.eps = o.opposite_chirality ? -1.0f : 1.0f;
     st.v = cen == 2 ? 2 : 1;
     if (Magnetic_Part(st.kind) && ph.Time_Reversal[std::size_t(st.nsym)] == -1) st.v = 1;
-    st.k = o.has_kindex ? o.kindex : Reflection_Arrays.IHKL(std::int64_t(st.row), std::int64_t(st.col));
+    st.k = o.has_kindex ? o.kindex : job.Reflection_Arrays.IHKL(std::int64_t(st.row), std::int64_t(st.col));
     st.fk = (ph.Nvk == 0 || (ph.Hel != 1 && minus_k_equivalent(ph, st.k))) ? 1.0f : 0.5f;
     st.sigma = 1.0f;
     if (ph.Nvk / 2 >= st.k || minus_k_equivalent(ph, st.k)) st.sigma = -1.0f;
@@ -302,10 +303,10 @@ void options_and_signs(Reflection_State& st, const Vec& hin, const Flat_Options&
 }
 
 // Step 2: the phase's moment vectors, once until the phase's flag is cleared.
-void set_up_phase_once(const Reflection_State& st) {
-    if (st.phase >= 1 && st.phase <= Max_Phases && !Job.Phase_Setup_Done[std::size_t(st.phase - 1)]) {
-        phase_setup(st.ph, st.lengths, st.n, st.offset);
-        Job.Phase_Setup_Done[std::size_t(st.phase - 1)] = true;
+void set_up_phase_once(Refinement_Job& job, const Reflection_State& st) {
+    if (st.phase >= 1 && st.phase <= Max_Phases && !job.Job.Phase_Setup_Done[std::size_t(st.phase - 1)]) {
+        phase_setup(job, st.ph, st.lengths, st.n, st.offset);
+        job.Job.Phase_Setup_Done[std::size_t(st.phase - 1)] = true;
     }
 }
 
@@ -377,14 +378,14 @@ void operator_phases(const Reflection_State& st, const Atom_Record& a, const Vec
 }
 
 // The magnetic form factor of atom j (in the phase): from its record or from the search table.
-float atom_form_factor(const Reflection_State& st, const Atom_Record& a, int j) {
+float atom_form_factor(Refinement_Job& job, const Reflection_State& st, const Atom_Record& a, int j) {
     float f = 0.0f;
     const int record = a.Pattern_Species[st.col][1];
     if (st.source == Form_Source::Records) {
-        f = record_form_factor(st.pattern, st.pat, record, st.s2, st.x_user);
+        f = record_form_factor(job, st.pattern, st.pat, record, st.s2, st.x_user);
     } else {
         const std::int64_t entry = std::int64_t(st.position - st.reflection) * st.nat + j;
-        const auto& var = Pattern_Point_Arrays.VAR;
+        const auto& var = job.Pattern_Point_Arrays.VAR;
         if (entry >= 0 && entry < var.Rows && var.Columns >= 2) f = var(entry, 1);
     }
     return f;
@@ -448,15 +449,15 @@ void add_atom_part(Reflection_State& st, Atom_Terms& at, const Atom_Moments& mo)
 }
 
 // Steps 4 to 8: the atoms' parts of F.
-void atom_parts(Reflection_State& st, const Flat_Options& o) {
+void atom_parts(Refinement_Job& job, Reflection_State& st, const Flat_Options& o) {
     for (int j = 0; j < st.n; ++j) {
         const int global = st.offset + j;
-        const Atom_Record& a = Atom[std::size_t(global)];
+        const Atom_Record& a = job.Atom[std::size_t(global)];
         if (!atom_contributes(st.ph, a, st.k)) continue;
         const Vec r = atom_position(a, o);
         const int set = a.Mag - 1;
         operator_phases(st, a, r);
-        const float f = atom_form_factor(st, a, j);
+        const float f = atom_form_factor(job, st, a, j);
         Atom_Terms& at = Work.terms[std::size_t(st.count++)];
         at.atom = global;
         atom_prefactors(st, a, f, at);
@@ -627,9 +628,10 @@ void magnetic_phase_derivative(const Reflection_State& st, const Atom_Terms& at,
 }
 
 // Step 11: derivatives of F2 for every contributing atom.
-void derivatives_of_f2(const Reflection_State& st, const Flat_Options& o, const Perpendicular_Terms& pt) {
-    float* deriv = Parameter_Arrays.DERIV.data();
-    const int size = int(Parameter_Arrays.DERIV.size());
+void derivatives_of_f2(Refinement_Job& job, const Reflection_State& st, const Flat_Options& o,
+                       const Perpendicular_Terms& pt) {
+    float* deriv = job.Parameter_Arrays.DERIV.data();
+    const int size = int(job.Parameter_Arrays.DERIV.size());
     Vec pre_re{}, pre_im{};
     for (std::size_t i = 0; i < 3; ++i) {
         pre_re[i] = 2.0f * (pt.gre[i] - pt.qre * pt.ht[i] * pt.inv4s2);
@@ -638,7 +640,7 @@ void derivatives_of_f2(const Reflection_State& st, const Flat_Options& o, const 
     for (int t = 0; t < st.count; ++t) {
         const Atom_Terms& at = Work.terms[std::size_t(t)];
         const Atom_Moments& mo = Work.moments[std::size_t(at.atom)];
-        const Derivative_Sink sink{Atom[std::size_t(at.atom)], st.intensity, pre_re, pre_im, deriv, size};
+        const Derivative_Sink sink{job.Atom[std::size_t(at.atom)], st.intensity, pre_re, pre_im, deriv, size};
         position_derivatives(st, o, at, mo, sink);
         biso_occupancy_derivatives(st, at, mo, sink);
         moment_derivatives(st, at, mo, sink);
@@ -646,46 +648,48 @@ void derivatives_of_f2(const Reflection_State& st, const Flat_Options& o, const 
     }
 }
 
-float structure_factor(int pattern, int position, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                       const std::array<float, 3>& hin, float s2, const Flat_Options& o, Form_Source source) {
-    Reflection_State st(pattern, position, reflection, phase, nat, s2, source);
-    clamp_ranges(st, nsym, offset);
-    options_and_signs(st, hin, o, cen);
-    set_up_phase_once(st);
+float structure_factor(Refinement_Job& job, int pattern, int position, int reflection, int phase, int nsym, int nat,
+                       int offset, int cen, const std::array<float, 3>& hin, float s2, const Flat_Options& o,
+                       Form_Source source) {
+    Reflection_State st(job, pattern, position, reflection, phase, nat, s2, source);
+    clamp_ranges(job, st, nsym, offset);
+    options_and_signs(job, st, hin, o, cen);
+    set_up_phase_once(job, st);
     operator_terms(st, o);
-    atom_parts(st, o);
+    atom_parts(job, st, o);
 
     Perpendicular_Terms pt;
     pt.ht = scaled_indices(st);
     // The origin reflection has no scattering direction: no perpendicular part.
     if (!(s2 > 0.0f) || st.count == 0) {
-        store_mhv(st, st.count == 0 ? Vec{} : st.fre, st.count == 0 ? Vec{} : st.fim);
+        store_mhv(job, st, st.count == 0 ? Vec{} : st.fre, st.count == 0 ? Vec{} : st.fim);
         return 0.0f;
     }
     const float f2 = squared_perpendicular(st, pt);
 
     // Step 10.
-    store_mhv(st, st.fre, st.fim);
+    store_mhv(job, st, st.fre, st.fim);
 
     if (!st.derivatives) return f2;
-    derivatives_of_f2(st, o, pt);
+    derivatives_of_f2(job, st, o, pt);
     return f2;
 }
 
 }  // namespace
 
-float Magnetic_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                 const std::array<float, 3>& h, float s2, const Magnetic_Options& options) {
-    return structure_factor(pattern, 0, reflection, phase, nsym, nat, offset, cen, h, s2, flat_options(options),
+float Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
+                                 int offset, int cen, const std::array<float, 3>& h, float s2,
+                                 const Magnetic_Options& options) {
+    return structure_factor(job, pattern, 0, reflection, phase, nsym, nat, offset, cen, h, s2, flat_options(options),
                             Form_Source::Records);
 }
 
-float Search_Magnetic_Structure_Factors(int pattern, int position, int reflection, int phase, int nsym, int nat,
-                                        int offset, int cen, const std::array<float, 3>& h, float s2,
+float Search_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int position, int reflection, int phase,
+                                        int nsym, int nat, int offset, int cen, const std::array<float, 3>& h, float s2,
                                         const Magnetic_Options& options) {
     Flat_Options o = flat_options(options);
     o.has_kindex = false;
-    return structure_factor(pattern, position, reflection, phase, nsym, nat, offset, cen, h, s2, o,
+    return structure_factor(job, pattern, position, reflection, phase, nsym, nat, offset, cen, h, s2, o,
                             Form_Source::Search_Table);
 }
 

@@ -13,20 +13,22 @@
 
 #include "refinement/calc/magnetic_options.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
 // F2 of one reflection (the common argument list of the structure-factor routines), with Mhv
 // written on every call and, when derivatives are wanted, dF2/dvalue times each slot's full
 // multiplier added to DERIV.
-float Magnetic_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                 const std::array<float, 3>& h, float s2, const Magnetic_Options& options = {});
+float Magnetic_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase,
+                                 int nsym, int nat, int offset, int cen, const std::array<float, 3>& h, float s2,
+                                 const Magnetic_Options& options = {});
 
 // The same F2 and Mhv for the global searches, with the form factor of atom j of the phase
 // taken from column 2 of the pattern-point array VAR at entry (position - reflection) Nat + j;
 // no derivatives.
-float Search_Magnetic_Structure_Factors(int pattern, int position, int reflection, int phase, int nsym, int nat,
-                                        int offset, int cen, const std::array<float, 3>& h, float s2,
-                                        const Magnetic_Options& options = {});
+float Search_Magnetic_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int position,
+                                        int reflection, int phase, int nsym, int nat, int offset, int cen,
+                                        const std::array<float, 3>& h, float s2, const Magnetic_Options& options = {});
 
 }  // namespace Refinement_Calc

@@ -106,21 +106,22 @@ inline void add_derivative(const Atom_Record& a, int slot, float value, float* d
 
 // Step 1: the commensurate cell of the phase's vectors (the given ones when doubled), kept for
 // the listing; returns 1 / (Ncells Cen).
-float commensurate_norm(const Phase_Record& ph, int phase, bool centric, std::array<int, 3>& cells) {
+float commensurate_norm(Refinement_Job& job, const Phase_Record& ph, int phase, bool centric,
+                        std::array<int, 3>& cells) {
     int vectors = ph.Minus_K_Distinct == 'Y' ? ph.Nvk / 2 : ph.Nvk;
-    cells = Commensurate_Cell_Factors(phase, vectors);
-    Modulated_Cell_Multiplicities = cells;
+    cells = Commensurate_Cell_Factors(job, phase, vectors);
+    job.Modulated_Cell_Multiplicities = cells;
     return 1.0f / (float(cells[0]) * float(cells[1]) * float(cells[2]) * (centric ? 2.0f : 1.0f));
 }
 
 // Step 2: per-phase set-up: a refined wave phase of slot 12 is brought into one cycle.
-void set_up_phase_once(int phase, int n, int offset) {
-    if (Job.Phase_Setup_Done[std::size_t(phase - 1)]) return;
+void set_up_phase_once(Refinement_Job& job, int phase, int n, int offset) {
+    if (job.Job.Phase_Setup_Done[std::size_t(phase - 1)]) return;
     for (int j = 0; j < n; ++j) {
-        Atom_Record& a = Atom[std::size_t(offset + j)];
+        Atom_Record& a = job.Atom[std::size_t(offset + j)];
         if (a.Param_Number[11] != 0) a.Param[11] -= std::trunc(a.Param[11]);
     }
-    Job.Phase_Setup_Done[std::size_t(phase - 1)] = true;
+    job.Job.Phase_Setup_Done[std::size_t(phase - 1)] = true;
 }
 
 // Work storage for n atoms, grown only when a larger phase is met.
@@ -181,12 +182,12 @@ struct Call_Values {
 };
 
 // Scales T by the extended object's form factor and keeps its imaginary part.
-void apply_object_factor(const Call_Values& cv, const Operator_Terms& o, Atom_Sums& as, float& t) {
+void apply_object_factor(Refinement_Job& job, const Call_Values& cv, const Operator_Terms& o, Atom_Sums& as, float& t) {
     const Object_Factor_Routine routine =
         as.a.Typ == "SASH" ? Object_Routines.Object_Harmonic_Form_Factor : Object_Routines.Object_Form_Factor;
     if (!routine) stop_objects();
     float o_r = 1.0f, o_i = 0.0f;
-    routine(cv.pattern, cv.phase, as.species, as.atom, cv.s2, {o.hr[0], o.hr[1], o.hr[2]}, o_r, o_i,
+    routine(job, cv.pattern, cv.phase, as.species, as.atom, cv.s2, {o.hr[0], o.hr[1], o.hr[2]}, o_r, o_i,
             Work.object_d_real, Work.object_d_imag);
     t *= o_r;
     as.object_imag = o_i;
@@ -261,14 +262,14 @@ void add_cell_term(const Call_Values& cv, const Operator_Terms& o, Atom_Sums& as
 }
 
 // The atom's cosine and sine sums over operators, cells and partners.
-void sum_over_operators(const Call_Values& cv, Atom_Sums& as) {
+void sum_over_operators(Refinement_Job& job, const Call_Values& cv, Atom_Sums& as) {
     const auto& v = as.a.Param;
     for (int J = 1; J <= cv.nsym; ++J) {
         const Operator_Terms& o = Work.ops[std::size_t(J - 1)];
         const float arg =
             v[12] * o.q[0] + v[13] * o.q[1] + v[14] * o.q[2] + v[15] * o.q[3] + v[16] * o.q[4] + v[17] * o.q[5];
         float t = std::exp(-arg);
-        if (as.species < 0) apply_object_factor(cv, o, as, t);
+        if (as.species < 0) apply_object_factor(job, cv, o, as, t);
         const double w = double(t) * double(cv.norm);
         const double phi0 = double(o.hr[0]) * v[0] + double(o.hr[1]) * v[1] + double(o.hr[2]) * v[2] + double(o.tau);
         // The term (sign +1) and, for a centric phase, its partner (sign -1).
@@ -302,18 +303,18 @@ void add_atom_weights(int j, const Atom_Sums& as, float occupancy, float tiso, f
 }
 
 // Step 4: every atom's part of the four sums.
-void atom_parts(const Call_Values& cv, const Pattern_Record& pat, const Phase_Pattern_Record& pp, int n, int offset,
-                Four_Sums& fs) {
-    const Phase_Record& ph = Phase[std::size_t(cv.phase - 1)];
+void atom_parts(Refinement_Job& job, const Call_Values& cv, const Pattern_Record& pat, const Phase_Pattern_Record& pp,
+                int n, int offset, Four_Sums& fs) {
+    const Phase_Record& ph = job.Phase[std::size_t(cv.phase - 1)];
     const std::size_t col = std::size_t(cv.pattern - 1);
     const std::array<float, 3> length = cell_lengths(ph, pp);
     std::array<Entry, Max_Displacement_Waves> entry{};
     for (int j = 0; j < n; ++j) {
-        const Atom_Record& a = Atom[std::size_t(offset + j)];
+        const Atom_Record& a = job.Atom[std::size_t(offset + j)];
         const auto& v = a.Param;
         const int species = a.Pattern_Species[col][0];
         float f = 1.0f, fpp = 0.0f;
-        const Record_Form_Factor_Value record = Record_Form_Factor(cv.pattern, pat, pp.Jtyp, species, cv.s2);
+        const Record_Form_Factor_Value record = Record_Form_Factor(job, cv.pattern, pat, pp.Jtyp, species, cv.s2);
         f = record.f;
         fpp = record.fpp;
         const float tiso = std::exp(-v[3] * cv.s2);
@@ -325,7 +326,7 @@ void atom_parts(const Call_Values& cv, const Pattern_Record& pat, const Phase_Pa
             std::fill(dcb, dcb + Slots, 0.0f);
         }
         Atom_Sums as{a, offset + j + 1, species, entry, entries, length, dca, dcb};
-        sum_over_operators(cv, as);
+        sum_over_operators(job, cv, as);
         // An object's imaginary part stands for f''.
         if (as.object_seen) fpp = as.object_imag;
         add_atom_weights(j, as, v[4], tiso, f, fpp, fs);
@@ -333,8 +334,8 @@ void atom_parts(const Call_Values& cv, const Pattern_Record& pat, const Phase_Pa
 }
 
 // Step 5: the stored part is added when the phase keeps one, else the sums are stored.
-void stored_part(const Phase_Pattern_Record& pp, std::size_t row, std::size_t col, Four_Sums& fs) {
-    auto& arrays = Reflection_Arrays;
+void stored_part(Refinement_Job& job, const Phase_Pattern_Record& pp, std::size_t row, std::size_t col, Four_Sums& fs) {
+    auto& arrays = job.Reflection_Arrays;
     if (pp.Irf == 3 || pp.Irf == -4) {
         fs.P += arrays.ASFA(row, col);
         fs.Q += arrays.BSFA(row, col);
@@ -353,11 +354,11 @@ float df2(const Four_Sums& fs, float dp, float dq, float dO, float du) {
 }
 
 // Step 8: derivatives of F2 for every refined slot of every atom.
-void derivatives_of_f2(const Four_Sums& fs, int n, int offset, float s2) {
-    float* deriv = Parameter_Arrays.DERIV.data();
-    const int size = int(Parameter_Arrays.DERIV.size());
+void derivatives_of_f2(Refinement_Job& job, const Four_Sums& fs, int n, int offset, float s2) {
+    float* deriv = job.Parameter_Arrays.DERIV.data();
+    const int size = int(job.Parameter_Arrays.DERIV.size());
     for (int j = 0; j < n; ++j) {
-        const Atom_Record& a = Atom[std::size_t(offset + j)];
+        const Atom_Record& a = job.Atom[std::size_t(offset + j)];
         const std::size_t u = std::size_t(j);
         const float S = Work.weight[u], N = Work.weight_pp[u], ca = Work.ca[u], cb = Work.cb[u];
         const float* dca = Work.dca.data() + u * Slots;
@@ -382,39 +383,40 @@ void derivatives_of_f2(const Four_Sums& fs, int n, int offset, float s2) {
 
 }  // namespace
 
-float Modulated_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                  const std::array<float, 3>& h, float s2) {
-    Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+float Modulated_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
+                                  int offset, int cen, const std::array<float, 3>& h, float s2) {
+    Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
     offset = std::clamp(offset, 0, Max_Atoms);
     const int n = std::clamp(nat, 0, Max_Atoms - offset);
     nsym = std::clamp(nsym, 0, Max_Operators);
     const bool centric = cen == 2;
-    const bool derivatives = Job.N_Refined_Parameters > 0 && std::abs(Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
+    const bool derivatives =
+        job.Job.N_Refined_Parameters > 0 && std::abs(job.Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
     const std::size_t row = std::size_t(reflection - 1), col = std::size_t(pattern - 1);
 
     std::array<int, 3> cells{};
-    const float norm = commensurate_norm(ph, phase, centric, cells);
-    set_up_phase_once(phase, n, offset);
+    const float norm = commensurate_norm(job, ph, phase, centric, cells);
+    set_up_phase_once(job, phase, n, offset);
     // Step 3: operator quantities.
     fill_operator_terms(ph, nsym, h);
     reserve_atom_storage(n, derivatives);
 
     const Call_Values cv{pattern, phase, nsym, s2, norm, centric, derivatives, h, cells};
     Four_Sums fs;
-    atom_parts(cv, pat, pp, n, offset, fs);
-    stored_part(pp, row, col, fs);
+    atom_parts(job, cv, pat, pp, n, offset, fs);
+    stored_part(job, pp, row, col, fs);
 
     // Step 6: squared modulus: the Friedel average, or the plain form for single-crystal data.
     fs.plain = std::abs(pp.Irf) == 4 && std::abs(pp.iPow) < 2;
     const float f2 = fs.plain ? fs.A * fs.A + fs.B * fs.B : fs.O * fs.O + fs.U * fs.U + fs.P * fs.P + fs.Q * fs.Q;
 
     // Step 7: phase angle.
-    if (pat.Fou != 0 || Job.Rpa == -1) Reflection_Arrays.FHASEN(row, col) = Phase_Angle(fs.A, fs.B);
+    if (pat.Fou != 0 || job.Job.Rpa == -1) job.Reflection_Arrays.FHASEN(row, col) = Phase_Angle(fs.A, fs.B);
 
     if (!derivatives) return f2;
-    derivatives_of_f2(fs, n, offset, s2);
+    derivatives_of_f2(job, fs, n, offset, s2);
     return f2;
 }
 

@@ -14,10 +14,10 @@ namespace Refinement_Calc {
 // explicitly). Writes ASFA/BSFA (without the amplitude factor; unless Irf is 3 or -4, when the
 // stored parts are added), FHASEN when asked for, and adds dF2/dvalue times each slot's
 // multiplier to DERIV when derivatives are wanted. No intensity factor is applied.
-float Modulated_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                  const std::array<float, 3>& h, float s2);
+float Modulated_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase,
+                                  int nsym, int nat, int offset, int cen, const std::array<float, 3>& h, float s2);
 
-// N1, N2, N3 of the commensurate cell of the last call.
-inline auto& Modulated_Cell_Multiplicities = Refinement_Model::Process_Job.Modulated_Cell_Multiplicities;
+// The job's Modulated_Cell_Multiplicities keep N1, N2, N3 of the commensurate cell of the last
+// call.
 
 }  // namespace Refinement_Calc

@@ -72,14 +72,12 @@ float Torsion_Deg(const Vec3<float>& p1, const Vec3<float>& p2, const Vec3<float
 
 // Working copies kept between calls: the set-up converts every molecule group at each cycle
 // (and at every trial configuration of a search), so the buffers are made once.
-Rigid_Body_Molecule& Work_Copy() {
-    return Refinement_Model::Process_Job.Molecule_Work_Copy;
-}
+Rigid_Body_Molecule& Work_Copy(Refinement_Model::Refinement_Job& job) { return job.Molecule_Work_Copy; }
 
 }  // namespace
 
-void Molecule_Zmatrix_to_Cartesian(Rigid_Body_Molecule& molecule) {
-    Rigid_Body_Molecule& w = Work_Copy();
+void Molecule_Zmatrix_to_Cartesian(Refinement_Model::Refinement_Job& job, Rigid_Body_Molecule& molecule) {
+    Rigid_Body_Molecule& w = Work_Copy(job);
     w = molecule;
     const int n = std::min<int>(w.Atom_Count, int(w.Atom_Coordinates.size()));
     auto& x = w.Atom_Coordinates;
@@ -107,7 +105,8 @@ void Molecule_Zmatrix_to_Cartesian(Rigid_Body_Molecule& molecule) {
         const auto [n1, n2, n3] = c[a];
         if (n1 == 0 || n2 == 0 || n3 == 0) continue;  // keeps its three numbers
         if (!Reference_In_Range(n1, n) || !Reference_In_Range(n2, n) || !Reference_In_Range(n3, n)) {
-            Set_Molecule_Error("Error in Zmatrix_to_Cartesian: the connectivity is wrong for atom: " + Label_Of(w, a));
+            Set_Molecule_Error(job,
+                               "Error in Zmatrix_to_Cartesian: the connectivity is wrong for atom: " + Label_Of(w, a));
             return;
         }
         const Vec3<float>& r1 = x[std::size_t(n1 - 1)];
@@ -115,8 +114,9 @@ void Molecule_Zmatrix_to_Cartesian(Rigid_Body_Molecule& molecule) {
         const Vec3<float>& r3 = x[std::size_t(n3 - 1)];
         const Vec3<float> b1 = Minus(r2, r1), b2 = Minus(r3, r2);
         if (!Spans_Plane(b1, b2)) {
-            Set_Molecule_Error("Error in Zmatrix_to_Cartesian: coincident or collinear reference atoms for atom: " +
-                               Label_Of(w, a));
+            Set_Molecule_Error(
+                job,
+                "Error in Zmatrix_to_Cartesian: coincident or collinear reference atoms for atom: " + Label_Of(w, a));
             return;
         }
         const float d = x[a][0], theta = x[a][1], phi = x[a][2];
@@ -207,23 +207,24 @@ void Molecule_Connectivity(Rigid_Body_Molecule& molecule, std::optional<float> d
     }
 }
 
-void Molecule_Cartesian_to_Zmatrix(Rigid_Body_Molecule& molecule, const LTMD_Unit_Cell::Cell_Type& cell,
-                                   std::optional<float> dmin, std::optional<float> dmax) {
+void Molecule_Cartesian_to_Zmatrix(Refinement_Model::Refinement_Job& job, Rigid_Body_Molecule& molecule,
+                                   const LTMD_Unit_Cell::Cell_Type& cell, std::optional<float> dmin,
+                                   std::optional<float> dmax) {
     const int n = std::min<int>(molecule.Atom_Count, int(molecule.Atom_Coordinates.size()));
     if (n < 3) {
-        Set_Molecule_Error("Error in Cartesian_to_Zmatrix: the molecule needs at least three atoms");
+        Set_Molecule_Error(job, "Error in Cartesian_to_Zmatrix: the molecule needs at least three atoms");
         return;
     }
     if (!molecule.Connectivity_Set) {
         Molecule_Connectivity(molecule, dmin, dmax);
-        if (Molecule_Error_Flag) {
-            Set_Molecule_Error("Error in Cartesian_to_Zmatrix: the connectivity is wrong");
+        if (job.Molecule_Error_Flag) {
+            Set_Molecule_Error(job, "Error in Cartesian_to_Zmatrix: the connectivity is wrong");
             return;
         }
         molecule.Connectivity_Set = true;
     }
     const auto& x = molecule.Atom_Coordinates;  // the Cartesian positions, read only
-    Rigid_Body_Molecule& w = Work_Copy();
+    Rigid_Body_Molecule& w = Work_Copy(job);
     w = molecule;
     auto& z = w.Atom_Coordinates;
     auto& c = w.Atom_Connectivity;
@@ -231,7 +232,7 @@ void Molecule_Cartesian_to_Zmatrix(Rigid_Body_Molecule& molecule, const LTMD_Uni
     // Frame of the first three atoms: e1 along atom 2, e3 normal to the plane of 1, 2, 3.
     const Vec3<float> d21 = Minus(x[1], x[0]), d31 = Minus(x[2], x[0]);
     if (!Spans_Plane(d21, d31)) {
-        Set_Molecule_Error("Error in Cartesian_to_Zmatrix: the first three atoms are coincident or collinear");
+        Set_Molecule_Error(job, "Error in Cartesian_to_Zmatrix: the first three atoms are coincident or collinear");
         return;
     }
     const Vec3<float> e1 = Unit(d21);
@@ -251,7 +252,8 @@ void Molecule_Cartesian_to_Zmatrix(Rigid_Body_Molecule& molecule, const LTMD_Uni
         const auto a = static_cast<std::size_t>(k);
         const auto [n1, n2, n3] = c[a];
         if (!Reference_In_Range(n1, n) || !Reference_In_Range(n2, n) || !Reference_In_Range(n3, n)) {
-            Set_Molecule_Error("Error in Cartesian_to_Zmatrix: the connectivity is wrong for atom: " + Label_Of(w, a));
+            Set_Molecule_Error(job,
+                               "Error in Cartesian_to_Zmatrix: the connectivity is wrong for atom: " + Label_Of(w, a));
             return;
         }
         const Vec3<float>& r1 = x[std::size_t(n1 - 1)];
@@ -260,8 +262,9 @@ void Molecule_Cartesian_to_Zmatrix(Rigid_Body_Molecule& molecule, const LTMD_Uni
         // References that do not span a plane have no torsion, and the Z-matrix could not be
         // turned back into positions.
         if (!Spans_Plane(Minus(r2, r1), Minus(r3, r2))) {
-            Set_Molecule_Error("Error in Cartesian_to_Zmatrix: coincident or collinear reference atoms for atom: " +
-                               Label_Of(w, a));
+            Set_Molecule_Error(
+                job,
+                "Error in Cartesian_to_Zmatrix: coincident or collinear reference atoms for atom: " + Label_Of(w, a));
             return;
         }
         const Vec3<float> v = Minus(x[a], r1);

@@ -13,6 +13,7 @@
 
 #include "library/crystal/unit_cell_type.hpp"
 #include "refinement/calc/molecule_record.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
@@ -20,7 +21,7 @@ namespace Refinement_Calc {
 // Coordinate_Kind "C". A fourth or later atom with a 0 among N1, N2, N3 keeps its three numbers.
 // A reference number outside 1..Atom_Count, or reference atoms that coincide or lie on one
 // line, is an error naming the atom; the molecule then stays as it was.
-void Molecule_Zmatrix_to_Cartesian(Rigid_Body_Molecule& molecule);
+void Molecule_Zmatrix_to_Cartesian(Refinement_Model::Refinement_Job& job, Rigid_Body_Molecule& molecule);
 
 // Cartesian (molecule frame) to fractional: x := Centre + Orth_Cr_cel (Orientation_Matrix x);
 // sets Orientation_Set and Coordinate_Kind "F".
@@ -32,8 +33,9 @@ void Molecule_Cartesian_to_Fractional(Rigid_Body_Molecule& molecule, const LTMD_
 // connectivity one is made by Molecule_Connectivity(dmin, dmax). Fewer than three atoms, a first
 // three that lie on one line, or a later atom whose references are missing, coincide or lie on
 // one line, are errors; the molecule then keeps its coordinates.
-void Molecule_Cartesian_to_Zmatrix(Rigid_Body_Molecule& molecule, const LTMD_Unit_Cell::Cell_Type& cell,
-                                   std::optional<float> dmin = std::nullopt, std::optional<float> dmax = std::nullopt);
+void Molecule_Cartesian_to_Zmatrix(Refinement_Model::Refinement_Job& job, Rigid_Body_Molecule& molecule,
+                                   const LTMD_Unit_Cell::Cell_Type& cell, std::optional<float> dmin = std::nullopt,
+                                   std::optional<float> dmax = std::nullopt);
 
 // N1, N2, N3 of every atom of a Cartesian molecule from its bonds: two atoms dmin (0.6) to
 // dmax (3.0) apart are bonded unless both are labelled "H". Connectivity_Set is not changed.

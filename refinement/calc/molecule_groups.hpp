@@ -3,6 +3,8 @@
 // Cartesian offsets, spherical internal coordinates and fractional x, y, z.
 #pragma once
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Calc {
 
 // For every molecule group of the phase (1-based), after the phase's group set-up: fills the
@@ -15,6 +17,6 @@ namespace Refinement_Calc {
 // (a reference outside the group, coincident or collinear reference atoms) leaves the group's
 // atoms where they were and is reported on the screen and in the listing, once until the group
 // places again. A group whose atom count changed gets its record made anew.
-void Set_Molecule_Group_Positions(int phase);
+void Set_Molecule_Group_Positions(Refinement_Model::Refinement_Job& job, int phase);
 
 }  // namespace Refinement_Calc

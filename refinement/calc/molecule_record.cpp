@@ -12,9 +12,10 @@ namespace Refinement_Calc {
 
 using LTMD_Text_Utilities::Trim_Right;
 
-void Set_Molecule_Error(std::string_view message) {
-    Molecule_Error_Flag = true;
-    Molecule_Error_Message = std::string(Trim_Right(message.substr(0, std::min(message.size(), Molecule_Error_Length))));
+void Set_Molecule_Error(Refinement_Model::Refinement_Job& job, std::string_view message) {
+    job.Molecule_Error_Flag = true;
+    job.Molecule_Error_Message =
+        std::string(Trim_Right(message.substr(0, std::min(message.size(), Molecule_Error_Length))));
 }
 
 void Allocate_Molecule_Atoms(Rigid_Body_Molecule& molecule, int n) {

@@ -16,15 +16,10 @@
 
 namespace Refinement_Calc {
 
-
-inline auto& Group_Molecules = Refinement_Model::Process_Job.Group_Molecules;
-
 // The module's error pair, set by the conversions and never cleared by the module: a caller
 // that tests it clears it before the call.
 inline constexpr std::size_t Molecule_Error_Length = 132;
-inline auto& Molecule_Error_Flag = Refinement_Model::Process_Job.Molecule_Error_Flag;
-inline auto& Molecule_Error_Message = Refinement_Model::Process_Job.Molecule_Error_Message;
-void Set_Molecule_Error(std::string_view message);
+void Set_Molecule_Error(Refinement_Model::Refinement_Job& job, std::string_view message);
 
 // Frees the per-atom arrays; for n > 0 makes them anew for n atoms (blank texts, zero numbers)
 // and sets Atom_Count to n. For n <= 0 Atom_Count keeps its value.

@@ -71,10 +71,10 @@ void helix_frame(float chi, float phi, float theta, Real3& u, Real3& v, std::arr
 
 Real3 scale(float s, const Real3& a) { return {s * a[0], s * a[1], s * a[2]}; }
 
-void set_up_phase(int phase, int n, int offset, const Real3& lengths) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+void set_up_phase(Refinement_Job& job, int phase, int n, int offset, const Real3& lengths) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     for (int j = 0; j < n; ++j) {
-        Atom_Record& a = Atom[std::size_t(offset + j)];
+        Atom_Record& a = job.Atom[std::size_t(offset + j)];
         Reduce_Refined_Phase(a, 12);
         const auto& p = a.Param;
         Real3 u{}, v{};
@@ -90,7 +90,7 @@ void set_up_phase(int phase, int n, int offset, const Real3& lengths) {
             x.di[m] = To_Cell_Axes(ph.Orth_Cr_Matrix, lengths, scale(Degree * p[6], dv[m]));
         }
     }
-    Job.Phase_Setup_Done[std::size_t(phase - 1)] = true;
+    job.Job.Phase_Setup_Done[std::size_t(phase - 1)] = true;
 }
 
 // The atom's contribution for the operator sum K: K (R/2 - i w I), or v Re(K) R/2 when centric.
@@ -119,16 +119,16 @@ Complex33 times(Complex s, const Complex33& k) {
 
 }  // namespace
 
-float Multi_Helical_Magnetic_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset,
-                                               int cen, const std::array<float, 3>& h, float s2,
+float Multi_Helical_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym,
+                                               int nat, int offset, int cen, const std::array<float, 3>& h, float s2,
                                                const Magnetic_Options& options) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int n = std::clamp(nat, 0, std::max(Max_Atoms - offset, 0));
     nsym = std::clamp(nsym, 0, Max_Operators);
-    const Reflection_Frame r = Make_Reflection_Frame(pattern, reflection, phase, nsym, cen, h, options);
-    const bool derivatives = Derivatives_Wanted(ph);
+    const Reflection_Frame r = Make_Reflection_Frame(job, pattern, reflection, phase, nsym, cen, h, options);
+    const bool derivatives = Derivatives_Wanted(job, ph);
     const int col = pattern - 1;
-    if (!Job.Phase_Setup_Done[std::size_t(phase - 1)]) set_up_phase(phase, n, offset, r.lengths);
+    if (!job.Job.Phase_Setup_Done[std::size_t(phase - 1)]) set_up_phase(job, phase, n, offset, r.lengths);
 
     // Operators and the magnetic matrices of every set, times D when D rotates the structure.
     const int sets = std::clamp(ph.MagMat, 0, Max_Magnetic_Matrices);
@@ -157,11 +157,11 @@ float Multi_Helical_Magnetic_Structure_Factors(int pattern, int reflection, int 
     Complex3 f{};
     for (int j = 0; j < n; ++j) {
         const int global = offset + j;
-        const Atom_Record& a = Atom[std::size_t(global)];
+        const Atom_Record& a = job.Atom[std::size_t(global)];
         if (!Atom_Contributes(ph, a, r.k)) continue;
         if (a.Mag < 1 || a.Mag > sets) continue;
         const auto& p = a.Param;
-        const float ff = Magnetic_Record_Form_Factor(pattern, a.Pattern_Species[std::size_t(col)][1], s2);
+        const float ff = Magnetic_Record_Form_Factor(job, pattern, a.Pattern_Species[std::size_t(col)][1], s2);
         const float e_b = std::exp(-p[3] * s2);
         Atom_Sums& at = Work[std::size_t(used++)];
         at = Atom_Sums{};
@@ -205,7 +205,7 @@ float Multi_Helical_Magnetic_Structure_Factors(int pattern, int reflection, int 
     const float intensity = float(ph.Intensity_Multiplier);
     const float f2 = intensity * (metric.Squared(fre) + metric.Squared(fim));
     const float amplitude = ph.Structure_Factor_Multiplier;
-    Store_Moment_Vector(reflection, amplitude, f);
+    Store_Moment_Vector(job, reflection, amplitude, f);
 
     if (options.interaction != nullptr) {
         // P = AF (a, b, c) o (m - e'(e.m)), m = F along the cell vectors, e = h'/(2 sqrt(s^2)),
@@ -240,7 +240,7 @@ float Multi_Helical_Magnetic_Structure_Factors(int pattern, int reflection, int 
     const Real3 zero{};
     for (int u = 0; u < used; ++u) {
         const Atom_Sums& at = Work[std::size_t(u)];
-        const Atom_Record& a = Atom[std::size_t(at.atom)];
+        const Atom_Record& a = job.Atom[std::size_t(at.atom)];
         const Helix& hx = Helices[std::size_t(at.atom)];
         std::array<float, 3> dpos{};
         for (int m = 0; m < 3; ++m)
@@ -252,15 +252,17 @@ float Multi_Helical_Magnetic_Structure_Factors(int pattern, int reflection, int 
                 for (int i = 0; i < 3; ++i) t[std::size_t(m)] += float(d[std::size_t(i)][std::size_t(m)]) * dpos[std::size_t(i)];
             dpos = t;
         }
-        for (int m = 0; m < 3; ++m) Add_Derivative(a, m + 1, dpos[std::size_t(m)]);
+        for (int m = 0; m < 3; ++m) Add_Derivative(job, a, m + 1, dpos[std::size_t(m)]);
         const Complex3 g = contribution(at.z, hx.r, hx.i, w, r.v);
-        Add_Derivative(a, 4, -s2 * change(at.pre, g));
-        Add_Derivative(a, 5, change(at.pre_unit_occ, g));
-        Add_Derivative(a, 6, change(at.pre, contribution(at.z, hx.u, zero, w, r.v)));
-        Add_Derivative(a, 7, change(at.pre, contribution(at.z, zero, hx.v, w, r.v)));
+        Add_Derivative(job, a, 4, -s2 * change(at.pre, g));
+        Add_Derivative(job, a, 5, change(at.pre_unit_occ, g));
+        Add_Derivative(job, a, 6, change(at.pre, contribution(at.z, hx.u, zero, w, r.v)));
+        Add_Derivative(job, a, 7, change(at.pre, contribution(at.z, zero, hx.v, w, r.v)));
         for (int m = 0; m < 3; ++m)
-            Add_Derivative(a, 8 + m, change(at.pre, contribution(at.z, hx.dr[std::size_t(m)], hx.di[std::size_t(m)], w, r.v)));
-        Add_Derivative(a, 12, change(at.pre, contribution(times(Complex(0.0f, Two_Pi * r.sigma), at.z), hx.r, hx.i, w, r.v)));
+            Add_Derivative(job, a, 8 + m,
+                           change(at.pre, contribution(at.z, hx.dr[std::size_t(m)], hx.di[std::size_t(m)], w, r.v)));
+        Add_Derivative(job, a, 12,
+                       change(at.pre, contribution(times(Complex(0.0f, Two_Pi * r.sigma), at.z), hx.r, hx.i, w, r.v)));
     }
     return f2;
 }

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "refinement/calc/magnetic_options.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
@@ -14,8 +15,9 @@ namespace Refinement_Calc {
 // the derivatives of F2 times each slot's full multiplier added to DERIV (cleared by the
 // caller). Slots: 1-3 x, y, z, 4 Biso, 5 Occ, 6 Mr, 7 Mi, 8 Chi, 9 Phi, 10 Theta (degrees),
 // 12 MagPh (cycles), 13-18 beta11..beta23.
-float Multi_Helical_Magnetic_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset,
-                                               int cen, const std::array<float, 3>& h, float s2,
+float Multi_Helical_Magnetic_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection,
+                                               int phase, int nsym, int nat, int offset, int cen,
+                                               const std::array<float, 3>& h, float s2,
                                                const Magnetic_Options& options = {});
 
 }  // namespace Refinement_Calc

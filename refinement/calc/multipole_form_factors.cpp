@@ -34,9 +34,9 @@ double factorial(int n) {
 float& param(Atom_Record& a, int entry) { return a.Param[std::size_t(entry - 1)]; }
 float& at(Atom_Derivatives& d, int entry) { return d[std::size_t(entry - 1)]; }
 
-const Orbital_Frame_Record* model_record(const Atom_Record& a) {
+const Orbital_Frame_Record* model_record(Refinement_Job& job, const Atom_Record& a) {
     if (a.Spc < 1 || a.Spc > Max_Orbital_Frames) return nullptr;
-    return &Job.Orbital_Frame[std::size_t(a.Spc - 1)];
+    return &job.Job.Orbital_Frame[std::size_t(a.Spc - 1)];
 }
 
 // <j_l> of the Slater density zeta^(n+3)/(n+2)! r^n exp(-zeta r) and its derivative with
@@ -59,15 +59,15 @@ int population_entry(int l) { return 23 + (l - 1) * (l + 2); }
 
 }  // namespace
 
-void Multipole_Form_Factor(int atom, float s2, const Real3& direction, float& fr, float& fi, Atom_Derivatives* dfr,
-                           Atom_Derivatives* dfi) {
+void Multipole_Form_Factor(Refinement_Job& job, int atom, float s2, const Real3& direction, float& fr, float& fi,
+                           Atom_Derivatives* dfr, Atom_Derivatives* dfi) {
     fr = 0.0f;
     fi = 0.0f;
     for (Atom_Derivatives* d : {dfr, dfi})
         if (d) std::fill(d->begin() + 18, d->begin() + 50, 0.0f);
     if (atom < 1 || atom > Max_Atoms) return;
-    Atom_Record& a = Atom[std::size_t(atom - 1)];
-    const Orbital_Frame_Record* record = model_record(a);
+    Atom_Record& a = job.Atom[std::size_t(atom - 1)];
+    const Orbital_Frame_Record* record = model_record(job, a);
     if (!record) return;
     const auto& power = record->Radial_Exponents;  // ns1, ns2, n1, n2, n3, n4
     const float k = float(4.0 * Pi * std::sqrt(double(std::max(s2, 0.0f))));
@@ -152,12 +152,12 @@ Cross_Integral hydrogen_cross_integral(int n, double zs, double zp, float k) {
 
 }  // namespace
 
-void Sp_Hybrid_Form_Factor(int atom, float s2, const Real3& direction, float& fr, float& fi, Atom_Derivatives* dfr,
-                           Atom_Derivatives* dfi) {
+void Sp_Hybrid_Form_Factor(Refinement_Job& job, int atom, float s2, const Real3& direction, float& fr, float& fi,
+                           Atom_Derivatives* dfr, Atom_Derivatives* dfi) {
     fr = 0.0f;
     fi = 0.0f;
     if (atom < 1 || atom > Max_Atoms) return;
-    Atom_Record& a = Atom[std::size_t(atom - 1)];
+    Atom_Record& a = job.Atom[std::size_t(atom - 1)];
     const float k = float(4.0 * Pi * std::sqrt(double(std::max(s2, 0.0f))));
     constexpr float Degree = 0.017453292f;
     const float p1 = (param(a, 22) = std::fmod(param(a, 22), 360.0f)) * Degree;
@@ -176,7 +176,7 @@ void Sp_Hybrid_Form_Factor(int atom, float s2, const Real3& direction, float& fr
     const float occ = param(a, 19), zp = param(a, 27), zs = param(a, 28);
 
     // Radial integrals of the p function (<j0>, <j2>), the s function (<j0>) and the cross term.
-    const Orbital_Frame_Record* record = model_record(a);
+    const Orbital_Frame_Record* record = model_record(job, a);
     const int np = record ? std::abs(record->Radial_Exponents[0]) : 0;
     const int ns = record ? std::abs(record->Radial_Exponents[1]) : 0;
     const bool slater = record && record->Radial_Exponents[2] < 0;

@@ -6,17 +6,20 @@
 #pragma once
 
 #include "refinement/calc/orbital_form_factors.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
 // Even orders write into dfr, odd orders into dfi, each only when that vector is given.
-void Multipole_Form_Factor(int atom, float s2, const Refinement_Model::Real3& direction, float& fr, float& fi,
+void Multipole_Form_Factor(Refinement_Model::Refinement_Job& job, int atom, float s2,
+                           const Refinement_Model::Real3& direction, float& fr, float& fi,
                            Atom_Derivatives* dfr = nullptr, Atom_Derivatives* dfi = nullptr);
 
 // Phases are reduced modulo 360 and stored back. Radial model: third integer of the model
 // record negative Slater functions r^np, r^ns, otherwise hydrogen-like of principal numbers np
 // and ns.
-void Sp_Hybrid_Form_Factor(int atom, float s2, const Refinement_Model::Real3& direction, float& fr, float& fi,
+void Sp_Hybrid_Form_Factor(Refinement_Model::Refinement_Job& job, int atom, float s2,
+                           const Refinement_Model::Real3& direction, float& fr, float& fi,
                            Atom_Derivatives* dfr = nullptr, Atom_Derivatives* dfi = nullptr);
 
 }  // namespace Refinement_Calc

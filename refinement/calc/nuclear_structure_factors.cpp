@@ -101,8 +101,8 @@ struct Phase_Sums {
 };
 
 // Operator sums and derivative sums of one atom on the plain path.
-void plain_atom_sums(Plain_Atom& p, const Atom_Record& a, int pattern, int phase, int species, int nsym, bool acentric,
-                     bool derivatives, float s2) {
+void plain_atom_sums(Refinement_Job& job, Plain_Atom& p, const Atom_Record& a, int pattern, int phase, int species,
+                     int nsym, bool acentric, bool derivatives, float s2) {
     const auto& v = a.Param;
     const float x = v[0], y = v[1], z = v[2];
     const float b11 = v[12], b22 = v[13], b33 = v[14], b12 = v[15], b13 = v[16], b23 = v[17];
@@ -131,7 +131,7 @@ void plain_atom_sums(Plain_Atom& p, const Atom_Record& a, int pattern, int phase
             if (!routine) stop_objects();
             dor.fill(0.0f);
             doi.fill(0.0f);
-            routine(pattern, phase, species, p.atom + 1, s2, {term[0], term[1], term[2]}, o_r, o_i, dor, doi);
+            routine(job, pattern, phase, species, p.atom + 1, s2, {term[0], term[1], term[2]}, o_r, o_i, dor, doi);
         }
         const float urc = t * o_r * cs, uic = t * o_i * cs, urs = t * o_r * sn, uis = t * o_i * sn;
         p.cr += urc;
@@ -182,11 +182,11 @@ inline void add_derivative(const Atom_Record& a, int slot, float value, float* d
 }
 
 // Derivatives of the plain-path atoms (Friedel-averaged or plain squared modulus).
-void plain_atom_derivatives(const Phase_Sums& s, float a, float b, bool powder, float intensity, float s2,
-                            float* deriv, int size) {
+void plain_atom_derivatives(Refinement_Job& job, const Phase_Sums& s, float a, float b, bool powder, float intensity,
+                            float s2, float* deriv, int size) {
     for (int k = 0; k < Work.plain_count; ++k) {
         const Plain_Atom& p = Work.plain[std::size_t(k)];
-        const Atom_Record& at = Atom[std::size_t(p.atom)];
+        const Atom_Record& at = job.Atom[std::size_t(p.atom)];
         const int slots = at.N_t > 1 ? Slots : 5;
         const auto bracket = [&](float g, float gpp) {
             if (powder)
@@ -243,7 +243,7 @@ float Phase_Angle(float a, float b) {
     return psi;
 }
 
-Record_Form_Factor_Value Record_Form_Factor(int pattern, const Refinement_Model::Pattern_Record& pat, int jtyp, int j,
+Record_Form_Factor_Value Record_Form_Factor(Refinement_Job& job, int pattern, const Refinement_Model::Pattern_Record& pat, int jtyp, int j,
                                             float s2) {
     Record_Form_Factor_Value out;
     if (j <= 0 || j > Max_Scattering_Entries) return out;
@@ -252,7 +252,7 @@ Record_Form_Factor_Value Record_Form_Factor(int pattern, const Refinement_Model:
     if (pat.Nsc < 0 && j <= -pat.Nsc && e.N_Points >= 1) {
         // User table on sin(theta)/lambda in steps of 1/2000 per angstrom.
         float v = 0.0f;
-        Refinement_Setup::Interpolate_User_Table(Process_Job, pattern, 2000.0f * std::sqrt(s2), j, v);
+        Refinement_Setup::Interpolate_User_Table(job, pattern, 2000.0f * std::sqrt(s2), j, v);
         out.f = v + e.Dfp;
         return out;
     }
@@ -274,22 +274,23 @@ Record_Form_Factor_Value Record_Form_Factor(int pattern, const Refinement_Model:
     return out;
 }
 
-float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                const std::array<float, 3>& h, float s2) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
+                                int offset, int cen, const std::array<float, 3>& h, float s2) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
     const int n = std::clamp(nat, 0, std::max(Max_Atoms - offset, 0));
     nsym = std::clamp(nsym, 0, Max_Operators);
     const bool acentric = cen == 1;
-    const bool derivatives = Job.N_Refined_Parameters > 0 && std::abs(Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
+    const bool derivatives =
+        job.Job.N_Refined_Parameters > 0 && std::abs(job.Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
     const float intensity = float(ph.Intensity_Multiplier);
     const float amplitude = ph.Structure_Factor_Multiplier;
     const std::size_t row = std::size_t(reflection - 1), col = std::size_t(pattern - 1);
 
     fill_operator_terms(ph, nsym, h);
 
-    Record_Form_Factor_Cache form_factor(pattern, pat, pp.Jtyp, s2);
+    Record_Form_Factor_Cache form_factor(job, pattern, pat, pp.Jtyp, s2);
 
     // Room for every atom on either path; the atoms are split in one pass.
     const std::size_t room = std::size_t(fk::padded_count(n) + fk::Atom_Padding);
@@ -321,7 +322,7 @@ float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym
     int k = 0;
     for (int j = 0; j < n; ++j) {
         const int global = offset + j;
-        const Atom_Record& a = Atom[std::size_t(global)];
+        const Atom_Record& a = job.Atom[std::size_t(global)];
         const int species = a.Pattern_Species[col][0];
         const Record_Form_Factor_Value f = form_factor(species);
         if (species < 0 || !full_operator_range(a, nsym)) {
@@ -333,7 +334,7 @@ float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym
             p.tfpp = tiso * f.fpp;
             p.g = a.Param[4] * p.tf;
             p.gpp = a.Param[4] * p.tfpp;
-            plain_atom_sums(p, a, pattern, phase, species, nsym, acentric, derivatives, s2);
+            plain_atom_sums(job, p, a, pattern, phase, species, nsym, acentric, derivatives, s2);
             continue;
         }
         const std::size_t u = std::size_t(k);
@@ -402,7 +403,7 @@ float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym
 
     float a = s.a1 - s.a2 - s.a3 - s.a4;
     float b = s.b1 - s.b2 + s.b3 + s.b4;
-    auto& arrays = Reflection_Arrays;
+    auto& arrays = job.Reflection_Arrays;
     if (pp.Irf == 3 || pp.Irf == -4) {
         // The stored part of the structure factor is added; ASFA and BSFA keep it.
         const float sa = amplitude != 0.0f ? arrays.ASFA(row, col) / amplitude : 0.0f;
@@ -426,11 +427,11 @@ float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym
     }
     f2 *= intensity;
 
-    if (pat.Fou != 0 || Job.Rpa == -1) arrays.FHASEN(row, col) = Phase_Angle(a, b);
+    if (pat.Fou != 0 || job.Job.Rpa == -1) arrays.FHASEN(row, col) = Phase_Angle(a, b);
 
     if (!derivatives) return f2;
-    float* deriv = Parameter_Arrays.DERIV.data();
-    const int size = int(Parameter_Arrays.DERIV.size());
+    float* deriv = job.Parameter_Arrays.DERIV.data();
+    const int size = int(job.Parameter_Arrays.DERIV.size());
     if (kernel_count > 0) {
         fk::Derivative_Inputs in;
         in.sums = &Work.sums;
@@ -448,14 +449,14 @@ float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym
         for (std::size_t v = 0; v < 11; ++v) value[v] = Work.value[v].data();
         fk::Derivative_Values_Row(kernel_count, in, value);
         for (int j = 0; j < kernel_count; ++j) {
-            const Atom_Record& at = Atom[std::size_t(Work.kernel_atom[std::size_t(j)])];
+            const Atom_Record& at = job.Atom[std::size_t(Work.kernel_atom[std::size_t(j)])];
             const int values = tensor && at.N_t > 1 ? 11 : 5;
             for (int v = 0; v < values; ++v)
                 add_derivative(at, Kernel_Slot[std::size_t(v)], intensity * value[std::size_t(v)][std::size_t(j)], deriv,
                                size);
         }
     }
-    plain_atom_derivatives(s, a, b, powder, intensity, s2, deriv, size);
+    plain_atom_derivatives(job, s, a, b, powder, intensity, s2, deriv, size);
     return f2;
 }
 

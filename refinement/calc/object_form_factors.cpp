@@ -102,10 +102,10 @@ struct Species_Factor {
     float f = 1.0f, fpp = 0.0f;
 };
 
-const Scattering_Factor_Entry* species_entry(int pattern, int species) {
+const Scattering_Factor_Entry* species_entry(Refinement_Job& job, int pattern, int species) {
     const int j = std::abs(species);
     if (pattern < 1 || pattern > Max_Patterns || j < 1 || j > Max_Scattering_Entries) return nullptr;
-    return &Per_Pattern_Block[std::size_t(pattern - 1)].Scattering_Factor[std::size_t(j - 1)];
+    return &job.Per_Pattern_Block[std::size_t(pattern - 1)].Scattering_Factor[std::size_t(j - 1)];
 }
 
 // a1 exp(-b1 s^2) + .. + a4 exp(-b4 s^2) + c.
@@ -119,13 +119,13 @@ float coefficient_sum(const Scattering_Factor_Entry& e, float s2) {
 // f_sp = coefficient sum + f' and f''_sp of the object's species; for electrons the Mott-Bethe
 // value (the forward limit of the neutral-atom part where s^2 vanishes). A species outside the
 // pattern's records scatters with f = 1.
-Species_Factor species_factor(int pattern, int phase, int species, float s2) {
+Species_Factor species_factor(Refinement_Job& job, int pattern, int phase, int species, float s2) {
     Species_Factor out;
-    const Scattering_Factor_Entry* e = species_entry(pattern, species);
+    const Scattering_Factor_Entry* e = species_entry(job, pattern, species);
     if (!e) return out;
     out.f = coefficient_sum(*e, s2) + e->Dfp;
     out.fpp = e->Dfpp;
-    const int jtyp = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)].Jtyp;
+    const int jtyp = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)].Jtyp;
     if (std::abs(jtyp) == 4) {
         if (s2 > 0.0f) {
             out.f = Mott_Bethe_Constant * (e->Atomic_Number - out.f) / s2;
@@ -138,8 +138,9 @@ Species_Factor species_factor(int pattern, int phase, int species, float s2) {
     return out;
 }
 
-bool derivatives_wanted(int phase) {
-    return Job.N_Refined_Parameters > 0 && std::abs(Job.Cry) < 2 && !Phase[std::size_t(phase - 1)].Phase_Without_Atom_Codes;
+bool derivatives_wanted(Refinement_Job& job, int phase) {
+    return job.Job.N_Refined_Parameters > 0 && std::abs(job.Job.Cry) < 2 &&
+           !job.Phase[std::size_t(phase - 1)].Phase_Without_Atom_Codes;
 }
 
 // Keeps the derivatives of the slots that carry a refinement code.
@@ -229,13 +230,13 @@ void write_object_entry(const Atom_Record& a) {
 // The orientation of the object on atom a (1-based, at most Max_Cached_Objects). Filled on its
 // first call of a cycle, with the listing entry; angles changed within a cycle (a search
 // evaluating trial values) give a new matrix without a new entry.
-const Object_Orientation& cached_orientation(int a) {
-    if (Job.Current_Cycle != Cache.cycle) {
+const Object_Orientation& cached_orientation(Refinement_Job& job, int a) {
+    if (job.Job.Current_Cycle != Cache.cycle) {
         Cache.filled.fill(false);
-        Cache.cycle = Job.Current_Cycle;
+        Cache.cycle = job.Job.Current_Cycle;
     }
     const std::size_t k = std::size_t(a - 1);
-    const Atom_Record& at = Atom[k];
+    const Atom_Record& at = job.Atom[k];
     const auto& p = at.Param;
     Object_Orientation& o = Cache.object[k];
     if (!Cache.filled[k]) {
@@ -354,17 +355,17 @@ Shape_Value boxes(const std::array<float, Slots>& p, double q, const Vector& n) 
 }
 
 // The shaped objects: orientation, scattering direction in the object's frame, shape factor.
-void shaped_object(int phase, int atom, float s2, const std::array<float, 3>& hr, bool derivatives, float& real,
-                   Object_Slot_Derivatives& d_real) {
+void shaped_object(Refinement_Job& job, int phase, int atom, float s2, const std::array<float, 3>& hr, bool derivatives,
+                   float& real, Object_Slot_Derivatives& d_real) {
     if (atom > Max_Cached_Objects) {
         Write_Screen_Message_Values(" => Number of objects greater than the maximum:", Max_Cached_Objects, 0.0f, 1);
         Stop_With_Warning(" Too many form factors ");
     }
-    const Object_Orientation& o = cached_orientation(atom);
-    const Atom_Record& a = Atom[std::size_t(atom - 1)];
+    const Object_Orientation& o = cached_orientation(job, atom);
+    const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
     // Cartesian components of the reciprocal vector h': the transpose of the
     // orthonormal-to-crystal matrix applied to the indices (q.r = h.x for r = Cr_Orth x).
-    const auto& x = Phase[std::size_t(phase - 1)].Cell.Orth_Cr_cel;
+    const auto& x = job.Phase[std::size_t(phase - 1)].Cell.Orth_Cr_cel;
     Vector c{};
     for (std::size_t i = 0; i < 3; ++i) c[i] = x[0][i] * hr[0] + x[1][i] * hr[1] + x[2][i] * hr[2];
     const double length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
@@ -419,7 +420,7 @@ bool valid_call(int pattern, int phase, int atom) {
 
 }  // namespace
 
-void Shape_Object_Form_Factor(int pattern, int phase, int species, int atom, float s2,
+void Shape_Object_Form_Factor(Refinement_Job& job, int pattern, int phase, int species, int atom, float s2,
                               const std::array<float, 3>& h_rotated, float& real, float& imag,
                               Object_Slot_Derivatives& d_real, Object_Slot_Derivatives& d_imag) {
     real = 1.0f;
@@ -427,22 +428,22 @@ void Shape_Object_Form_Factor(int pattern, int phase, int species, int atom, flo
     d_real.fill(0.0f);
     d_imag.fill(0.0f);
     if (!valid_call(pattern, phase, atom)) return;
-    const Atom_Record& a = Atom[std::size_t(atom - 1)];
+    const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
     const auto& p = a.Param;
-    const bool derivatives = derivatives_wanted(phase);
+    const bool derivatives = derivatives_wanted(job, phase);
     const double q = Four_Pi * std::sqrt(double(std::max(s2, 0.0f)));
     const std::string& typ = a.Typ;
 
     if (typ == "ANOM") {
         // The record's f' and f'' are replaced by slots 19 and 20; no electron form.
-        const Scattering_Factor_Entry* e = species_entry(pattern, species);
+        const Scattering_Factor_Entry* e = species_entry(job, pattern, species);
         real = (e ? coefficient_sum(*e, s2) : 0.0f) + p[18];
         imag = p[19];
         d_real[18] = 1.0f;
         d_imag[19] = 1.0f;
     } else if (typ == "SPHS") {
         // Thin shell of radius R = p19, scale p20: f_sp p20 sin(QR)/(QR).
-        const Species_Factor sp = species_factor(pattern, phase, species, s2);
+        const Species_Factor sp = species_factor(job, pattern, phase, species, s2);
         const double r = p[18], x = q * r, f = double(sp.f) * p[19];
         real = float(f * sinc(x));
         imag = sp.fpp;
@@ -462,7 +463,7 @@ void Shape_Object_Form_Factor(int pattern, int phase, int species, int atom, flo
             d_real[18] = float(scale * q * sphere_profile2_derivative(x));
         }
     } else if (typ == "ELLI" || typ == "CYLI" || typ == "PARA") {
-        shaped_object(phase, atom, s2, h_rotated, derivatives, real, d_real);
+        shaped_object(job, phase, atom, s2, h_rotated, derivatives, real, d_real);
     }
     // The orbital and multipole types and any other type keep 1 and 0.
     if (derivatives) keep_coded_slots(a, d_real, d_imag);
@@ -472,7 +473,7 @@ void Shape_Object_Form_Factor(int pattern, int phase, int species, int atom, flo
     }
 }
 
-void Harmonic_Object_Form_Factor(int pattern, int phase, int species, int atom, float s2,
+void Harmonic_Object_Form_Factor(Refinement_Job& job, int pattern, int phase, int species, int atom, float s2,
                                  const std::array<float, 3>& h_rotated, float& real, float& imag,
                                  Object_Slot_Derivatives& d_real, Object_Slot_Derivatives& d_imag) {
     real = 1.0f;
@@ -480,16 +481,16 @@ void Harmonic_Object_Form_Factor(int pattern, int phase, int species, int atom, 
     d_real.fill(0.0f);
     d_imag.fill(0.0f);
     if (!valid_call(pattern, phase, atom)) return;
-    const Atom_Record& a = Atom[std::size_t(atom - 1)];
-    if (a.Spc < 1 || a.Spc > std::min(Job.Sash_Count, Max_Sash_Records)) return;
-    const Sash_Record& set = Job.Sash[std::size_t(a.Spc - 1)];
+    const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
+    if (a.Spc < 1 || a.Spc > std::min(job.Job.Sash_Count, Max_Sash_Records)) return;
+    const Sash_Record& set = job.Job.Sash[std::size_t(a.Spc - 1)];
     const int terms = std::clamp(set.Ncoef, 0, Max_Sash_Coefficients);
     const bool spherical = set.Sash_Type == "ylmp";
     const auto& p = a.Param;
 
     // Direction of h' in the cell's Cartesian frame, then in the set's local frame.
     const LTMD::Vec3<float> u =
-        LTMD_REFLECTIONS_UTILITIES::Cartesian_Unit_Vector_Of_Hkl(h_rotated, Phase[std::size_t(phase - 1)].Cell);
+        LTMD_REFLECTIONS_UTILITIES::Cartesian_Unit_Vector_Of_Hkl(h_rotated, job.Phase[std::size_t(phase - 1)].Cell);
     LTMD::Vec3<float> local{};
     for (std::size_t i = 0; i < 3; ++i)
         local[i] = set.Sash_Matrix[i][0] * u[0] + set.Sash_Matrix[i][1] * u[1] + set.Sash_Matrix[i][2] * u[2];
@@ -512,12 +513,12 @@ void Harmonic_Object_Form_Factor(int pattern, int phase, int species, int atom, 
     int computed = 0;
     LTMD_Spherical_Harmonics::Spherical_Bessel_Functions(highest, q * r, computed, Scratch.j, Scratch.dj);
 
-    const Species_Factor sp = species_factor(pattern, phase, species, s2);
+    const Species_Factor sp = species_factor(job, pattern, phase, species, s2);
     const std::complex<double> f(sp.f, sp.fpp);
     const std::complex<double> unit_factor = Two_Sqrt_Pi * f;  // P / S
     const std::complex<double> factor = scale * unit_factor;  // P
     std::complex<double> t = 0.0, dt = 0.0;
-    const bool derivatives = derivatives_wanted(phase);
+    const bool derivatives = derivatives_wanted(job, phase);
     for (int i = 0; i < terms; ++i) {
         const int l = set.Sash_Index[std::size_t(i)][0];
         if (l < 0 || l > Max_Harmonic_Order) continue;

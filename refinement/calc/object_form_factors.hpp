@@ -11,6 +11,7 @@
 #include <array>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
@@ -24,15 +25,15 @@ using Object_Slot_Derivatives = std::array<float, Refinement_Model::Atom_Paramet
 // "ELLI", "CYLI" and "PARA" keep their orientation per object and cycle and write the object's
 // entry to the listing once a cycle; on an atom numbered above Max_Cached_Objects they stop the
 // run with " Too many form factors ".
-void Shape_Object_Form_Factor(int pattern, int phase, int species, int atom, float s2,
-                              const std::array<float, 3>& h_rotated, float& real, float& imag,
+void Shape_Object_Form_Factor(Refinement_Model::Refinement_Job& job, int pattern, int phase, int species, int atom,
+                              float s2, const std::array<float, 3>& h_rotated, float& real, float& imag,
                               Object_Slot_Derivatives& d_real, Object_Slot_Derivatives& d_imag);
 
 // The same for "SASH" atoms: 2 sqrt(pi) S (f + i f'') sum_i c_i i^l_i Y_i(u) j_l_i(Q R), with the
 // radius R in slot 19, the scale S in slot 20, the coefficients c_i in slots 21.. and the
 // harmonics of the atom's harmonic set (Spc) at the reflection's direction u in the set's frame.
-void Harmonic_Object_Form_Factor(int pattern, int phase, int species, int atom, float s2,
-                                 const std::array<float, 3>& h_rotated, float& real, float& imag,
+void Harmonic_Object_Form_Factor(Refinement_Model::Refinement_Job& job, int pattern, int phase, int species, int atom,
+                                 float s2, const std::array<float, 3>& h_rotated, float& real, float& imag,
                                  Object_Slot_Derivatives& d_real, Object_Slot_Derivatives& d_imag);
 
 // Objects (by global atom number) whose orientation can be kept per cycle.

@@ -140,23 +140,24 @@ float multipole_value(const Multipole_Radial& m, float r) {
     return m.norm * power * std::exp(-m.zeta * r);
 }
 
-const Orbital_Frame_Record* model_record(const Atom_Record& a) {
+const Orbital_Frame_Record* model_record(Refinement_Job& job, const Atom_Record& a) {
     if (a.Spc < 1 || a.Spc > Max_Orbital_Frames) return nullptr;
-    return &Job.Orbital_Frame[std::size_t(a.Spc - 1)];
+    return &job.Job.Orbital_Frame[std::size_t(a.Spc - 1)];
 }
 
 // Calls add(r, u) for every point of the grid, u the unit vector from the nearest image of the
 // atom to the point in the atom's local frame (undefined when r <= 1e-5), and adds its result
 // to the point's value.
 template <class Add>
-void for_each_point(int phase, const Atom_Record& a, const Density_Range& xr, const Density_Range& yr,
-                    const Density_Range& zr, const Density_Counts& counts, Density_Grid& density, Add add) {
+void for_each_point(Refinement_Job& job, int phase, const Atom_Record& a, const Density_Range& xr,
+                    const Density_Range& yr, const Density_Range& zr, const Density_Counts& counts,
+                    Density_Grid& density, Add add) {
     const int na = counts[0], nb = counts[1], nc = counts[2];
     if (na < 1 || nb < 1 || nc < 1 || density.Extents != counts ||
         density.Values.size() < std::size_t(na) * std::size_t(nb) * std::size_t(nc))
         return;
-    const auto& c = Phase[std::size_t(phase - 1)].Cell.Cr_Orth_cel;
-    const Orbital_Frame_Record* record = model_record(a);
+    const auto& c = job.Phase[std::size_t(phase - 1)].Cell.Cr_Orth_cel;
+    const Orbital_Frame_Record* record = model_record(job, a);
     const Real33 identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     const Real33& m = record ? record->Local_Frame_Matrix : identity;
     // Crystal-to-local matrix L = M C: one product per point.
@@ -190,10 +191,10 @@ bool valid_atom(int phase, int atom) {
 }
 
 // One orbital of degree l = 1, 2, 3.
-void orbital_density(int l, int phase, int atom, const Density_Range& x, const Density_Range& y,
+void orbital_density(Refinement_Job& job, int l, int phase, int atom, const Density_Range& x, const Density_Range& y,
                      const Density_Range& z, const Density_Counts& counts, Density_Grid& density) {
     if (!valid_atom(phase, atom)) return;
-    const Atom_Record& a = Atom[std::size_t(atom - 1)];
+    const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
     constexpr int Max_Terms = 7;
     const int nk = 2 * l + 1;
     std::array<float, Max_Terms> coeff{}, cosp{}, sinp{};
@@ -216,7 +217,7 @@ void orbital_density(int l, int phase, int atom, const Density_Range& x, const D
     if (l == 1 && std::abs(occ_ff) <= 1e-15f) report("    P-orbital without occupacy");
 
     // Radial model: negative Slater of power -v, 0..l none, above l hydrogen-like of n = v.
-    const Orbital_Frame_Record* record = model_record(a);
+    const Orbital_Frame_Record* record = model_record(job, a);
     const int v = record ? record->Radial_Exponents[1] : 0;
     const float zeff = ff(a, 4 * l + 3);
     Orbital_Radial radial;
@@ -229,7 +230,7 @@ void orbital_density(int l, int phase, int atom, const Density_Range& x, const D
     if (!radial.valid()) return;
     const float scale = occ_ff * a.Param[4];
 
-    for_each_point(phase, a, x, y, z, counts, density, [&](float r, const LTMD::Vec3<float>& u) {
+    for_each_point(job, phase, a, x, y, z, counts, density, [&](float r, const LTMD::Vec3<float>& u) {
         float re = Y00, im = 0.0f;
         if (r > On_Atom) {
             re = 0.0f;
@@ -251,27 +252,27 @@ float Hydrogen_Like_Radial(int l, int n, float zeff, float r) { return hydrogen_
 
 float Slater_Type_Radial(int N, float zeta, float r) { return slater_value(make_slater(N, zeta), r); }
 
-void P_Orbital_Density(int phase, int atom, const Density_Range& x, const Density_Range& y, const Density_Range& z,
-                       const Density_Counts& counts, Density_Grid& density) {
-    orbital_density(1, phase, atom, x, y, z, counts, density);
+void P_Orbital_Density(Refinement_Job& job, int phase, int atom, const Density_Range& x, const Density_Range& y,
+                       const Density_Range& z, const Density_Counts& counts, Density_Grid& density) {
+    orbital_density(job, 1, phase, atom, x, y, z, counts, density);
 }
 
-void D_Orbital_Density(int phase, int atom, const Density_Range& x, const Density_Range& y, const Density_Range& z,
-                       const Density_Counts& counts, Density_Grid& density) {
-    orbital_density(2, phase, atom, x, y, z, counts, density);
+void D_Orbital_Density(Refinement_Job& job, int phase, int atom, const Density_Range& x, const Density_Range& y,
+                       const Density_Range& z, const Density_Counts& counts, Density_Grid& density) {
+    orbital_density(job, 2, phase, atom, x, y, z, counts, density);
 }
 
-void F_Orbital_Density(int phase, int atom, const Density_Range& x, const Density_Range& y, const Density_Range& z,
-                       const Density_Counts& counts, Density_Grid& density) {
-    orbital_density(3, phase, atom, x, y, z, counts, density);
+void F_Orbital_Density(Refinement_Job& job, int phase, int atom, const Density_Range& x, const Density_Range& y,
+                       const Density_Range& z, const Density_Counts& counts, Density_Grid& density) {
+    orbital_density(job, 3, phase, atom, x, y, z, counts, density);
 }
 
-void SP_Hybrid_Density(int phase, int atom, const Density_Range& x, const Density_Range& y, const Density_Range& z,
-                       const Density_Counts& counts, Density_Grid& density) {
+void SP_Hybrid_Density(Refinement_Job& job, int phase, int atom, const Density_Range& x, const Density_Range& y,
+                       const Density_Range& z, const Density_Counts& counts, Density_Grid& density) {
     if (!valid_atom(phase, atom)) return;
-    const Atom_Record& a = Atom[std::size_t(atom - 1)];
+    const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
     const float occ_ff = ff(a, 1);
-    const Orbital_Frame_Record* record = model_record(a);
+    const Orbital_Frame_Record* record = model_record(job, a);
     const int np = record ? std::abs(record->Radial_Exponents[0]) : 0;
     const int ns = record ? std::abs(record->Radial_Exponents[1]) : 0;
     const int model = record ? record->Radial_Exponents[2] : 0;
@@ -300,7 +301,7 @@ void SP_Hybrid_Density(int phase, int atom, const Density_Range& x, const Densit
     }
     const float scale = occ_ff * a.Param[4];
 
-    for_each_point(phase, a, x, y, z, counts, density, [&](float r, const LTMD::Vec3<float>& u) {
+    for_each_point(job, phase, a, x, y, z, counts, density, [&](float r, const LTMD::Vec3<float>& u) {
         float re_p = Y00, im_p = 0.0f;
         if (r > On_Atom) {
             const float y11p = sh::Real_Spherical_Harmonic(1, 1, 1, u);
@@ -317,11 +318,11 @@ void SP_Hybrid_Density(int phase, int atom, const Density_Range& x, const Densit
     });
 }
 
-void Multipole_Density(int phase, int atom, const Density_Range& x, const Density_Range& y, const Density_Range& z,
-                       const Density_Counts& counts, Density_Grid& density) {
+void Multipole_Density(Refinement_Job& job, int phase, int atom, const Density_Range& x, const Density_Range& y,
+                       const Density_Range& z, const Density_Counts& counts, Density_Grid& density) {
     if (!valid_atom(phase, atom)) return;
-    const Atom_Record& a = Atom[std::size_t(atom - 1)];
-    const Orbital_Frame_Record* record = model_record(a);
+    const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
+    const Orbital_Frame_Record* record = model_record(job, a);
     if (!record) return;
     const auto& n = record->Radial_Exponents;  // ns1, ns2, n1, n2, n3, n4
     // Terms: s1, s2, then orders 1 to 4; populations of order l start at form-factor parameter
@@ -346,7 +347,7 @@ void Multipole_Density(int phase, int atom, const Density_Range& x, const Densit
     const float mono1 = ff(a, 1) * d00, mono2 = ff(a, 3) * d00;
     const float occ = a.Param[4];
 
-    for_each_point(phase, a, x, y, z, counts, density, [&](float r, const LTMD::Vec3<float>& u) {
+    for_each_point(job, phase, a, x, y, z, counts, density, [&](float r, const LTMD::Vec3<float>& u) {
         float sum = mono1 * multipole_value(radial[0], r) + mono2 * multipole_value(radial[1], r);
         for (int l = 1; l <= 4; ++l) {
             const Multipole_Radial& R = radial[std::size_t(l + 1)];

@@ -13,6 +13,7 @@
 #include <array>
 
 #include "library/export/visualiser_export.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
@@ -23,16 +24,21 @@ using Density_Counts = std::array<int, 3>;   // points along a, b, c
 // Each adds the density of global atom `atom` (1-based) of phase `phase` at every point of
 // the grid; a grid whose extents are not the counts, or an atom or phase outside the model,
 // is left as it is.
-void P_Orbital_Density(int phase, int atom, const Density_Range& x, const Density_Range& y, const Density_Range& z,
-                       const Density_Counts& counts, Density_Grid& density);
-void D_Orbital_Density(int phase, int atom, const Density_Range& x, const Density_Range& y, const Density_Range& z,
-                       const Density_Counts& counts, Density_Grid& density);
-void F_Orbital_Density(int phase, int atom, const Density_Range& x, const Density_Range& y, const Density_Range& z,
-                       const Density_Counts& counts, Density_Grid& density);
-void SP_Hybrid_Density(int phase, int atom, const Density_Range& x, const Density_Range& y, const Density_Range& z,
-                       const Density_Counts& counts, Density_Grid& density);
-void Multipole_Density(int phase, int atom, const Density_Range& x, const Density_Range& y, const Density_Range& z,
-                       const Density_Counts& counts, Density_Grid& density);
+void P_Orbital_Density(Refinement_Model::Refinement_Job& job, int phase, int atom, const Density_Range& x,
+                       const Density_Range& y, const Density_Range& z, const Density_Counts& counts,
+                       Density_Grid& density);
+void D_Orbital_Density(Refinement_Model::Refinement_Job& job, int phase, int atom, const Density_Range& x,
+                       const Density_Range& y, const Density_Range& z, const Density_Counts& counts,
+                       Density_Grid& density);
+void F_Orbital_Density(Refinement_Model::Refinement_Job& job, int phase, int atom, const Density_Range& x,
+                       const Density_Range& y, const Density_Range& z, const Density_Counts& counts,
+                       Density_Grid& density);
+void SP_Hybrid_Density(Refinement_Model::Refinement_Job& job, int phase, int atom, const Density_Range& x,
+                       const Density_Range& y, const Density_Range& z, const Density_Counts& counts,
+                       Density_Grid& density);
+void Multipole_Density(Refinement_Model::Refinement_Job& job, int phase, int atom, const Density_Range& x,
+                       const Density_Range& y, const Density_Range& z, const Density_Counts& counts,
+                       Density_Grid& density);
 
 // Hydrogen-like radial function R_nl(r) of effective charge zeff, r in angstroms, normalised
 // to int R^2 r^2 dr = 1 in angstrom units (the form the hydrogen-like form factors use).

@@ -171,13 +171,13 @@ void zero_norm(float& F_re, float& F_im, Atom_Derivatives* dF_re, Atom_Derivativ
 }
 
 // Radial integrals <j_L>, L = 0, 2, ..., 2l, and their derivatives by the model's radial number.
-void orbital_radial_integrals(int pattern, const Atom_Record& a, int l, float s2, float q, float zeff,
-                              std::span<float> fj, std::span<float> dfj) {
+void orbital_radial_integrals(Refinement_Job& job, int pattern, const Atom_Record& a, int l, float s2, float q,
+                              float zeff, std::span<float> fj, std::span<float> dfj) {
     std::fill(fj.begin(), fj.end(), 0.0f);
     std::fill(dfj.begin(), dfj.end(), 0.0f);
     int n = 0;
     if (a.Spc >= 1 && a.Spc <= Max_Orbital_Frames)
-        n = Job.Orbital_Frame[std::size_t(a.Spc - 1)].Radial_Exponents[1];
+        n = job.Job.Orbital_Frame[std::size_t(a.Spc - 1)].Radial_Exponents[1];
     if (n < 0) {
         Slater_Radial_Integrals(-n, 2 * l, zeff, q, fj, dfj);
     } else if (n <= l) {
@@ -185,18 +185,18 @@ void orbital_radial_integrals(int pattern, const Atom_Record& a, int l, float s2
         // that is not negative names no row of the table and leaves the integrals at 0.
         int species = 0;
         if (pattern >= 1 && pattern <= Max_Patterns) species = -a.Pattern_Species[std::size_t(pattern - 1)][1];
-        Tabulated_Radial_Integrals(pattern, species, s2, fj, dfj);
+        Tabulated_Radial_Integrals(job, pattern, species, s2, fj, dfj);
     } else {
         Hydrogen_Like_Radial_Integrals(n, l, 2 * l, zeff, q, fj, dfj);
     }
 }
 
-void orbital_form_factor(int l, int pattern, int atom, float s2, const Real3& u, float& F_re, float& F_im,
-                         Atom_Derivatives* dF_re, Atom_Derivatives* dF_im) {
+void orbital_form_factor(Refinement_Job& job, int l, int pattern, int atom, float s2, const Real3& u, float& F_re,
+                         float& F_im, Atom_Derivatives* dF_re, Atom_Derivatives* dF_im) {
     F_re = 0.0f;
     F_im = 0.0f;
     if (atom < 1 || atom > Max_Atoms) return;
-    Atom_Record& a = Atom[std::size_t(atom - 1)];
+    Atom_Record& a = job.Atom[std::size_t(atom - 1)];
     const Gaunt_Table& t = gaunt_table(l);
     const int nk = t.orbitals;
     const float q = float(4.0 * Pi * std::sqrt(double(std::max(s2, 0.0f))));
@@ -226,7 +226,7 @@ void orbital_form_factor(int l, int pattern, int atom, float s2, const Real3& u,
     const float occ = param(a, Occ_Entry);
     const float zeff = param(a, zeff_entry(l));
     std::array<float, 4> fj{}, dfj{};
-    orbital_radial_integrals(pattern, a, l, s2, q, zeff, std::span<float>(fj.data(), std::size_t(l + 1)),
+    orbital_radial_integrals(job, pattern, a, l, s2, q, zeff, std::span<float>(fj.data(), std::size_t(l + 1)),
                              std::span<float>(dfj.data(), std::size_t(l + 1)));
 
     // Per density harmonic: its value at u times (-1)^(L/2) <j_L> (w) and times the derivative
@@ -287,41 +287,46 @@ float Orbital_Gaunt_Coefficient(int l, int k, int kp, int L, int M, int type) {
     return 0.0f;
 }
 
-void P_Orbital_Form_Factor(int pattern, int atom, float s2, const Real3& u, float& F_re, float& F_im,
-                           Atom_Derivatives* dF_re, Atom_Derivatives* dF_im) {
-    orbital_form_factor(1, pattern, atom, s2, u, F_re, F_im, dF_re, dF_im);
+void P_Orbital_Form_Factor(Refinement_Job& job, int pattern, int atom, float s2, const Real3& u, float& F_re,
+                           float& F_im, Atom_Derivatives* dF_re, Atom_Derivatives* dF_im) {
+    orbital_form_factor(job, 1, pattern, atom, s2, u, F_re, F_im, dF_re, dF_im);
 }
 
-void D_Orbital_Form_Factor(int pattern, int atom, float s2, const Real3& u, float& F_re, float& F_im,
-                           Atom_Derivatives* dF_re, Atom_Derivatives* dF_im) {
-    orbital_form_factor(2, pattern, atom, s2, u, F_re, F_im, dF_re, dF_im);
+void D_Orbital_Form_Factor(Refinement_Job& job, int pattern, int atom, float s2, const Real3& u, float& F_re,
+                           float& F_im, Atom_Derivatives* dF_re, Atom_Derivatives* dF_im) {
+    orbital_form_factor(job, 2, pattern, atom, s2, u, F_re, F_im, dF_re, dF_im);
 }
 
-void F_Orbital_Form_Factor(int pattern, int atom, float s2, const Real3& u, float& F_re, float& F_im,
-                           Atom_Derivatives* dF_re, Atom_Derivatives* dF_im) {
-    orbital_form_factor(3, pattern, atom, s2, u, F_re, F_im, dF_re, dF_im);
+void F_Orbital_Form_Factor(Refinement_Job& job, int pattern, int atom, float s2, const Real3& u, float& F_re,
+                           float& F_im, Atom_Derivatives* dF_re, Atom_Derivatives* dF_im) {
+    orbital_form_factor(job, 3, pattern, atom, s2, u, F_re, F_im, dF_re, dF_im);
 }
 
-void Orbital_Form_Factor_Options(int pattern, int atom, float s2, const Real3& direction, float& fr, float& fi,
-                                 Atom_Derivatives* dfr, Atom_Derivatives* dfi) {
+void Orbital_Form_Factor_Options(Refinement_Job& job, int pattern, int atom, float s2, const Real3& direction,
+                                 float& fr, float& fi, Atom_Derivatives* dfr, Atom_Derivatives* dfi) {
     if (dfr) dfr->fill(0.0f);
     if (dfi) dfi->fill(0.0f);
     Atom_Derivatives* pr = dfr && dfi ? dfr : nullptr;
     Atom_Derivatives* pi = dfr && dfi ? dfi : nullptr;
     bool ran = false;
     if (atom >= 1 && atom <= Max_Atoms) {
-        const std::string& key = Atom[std::size_t(atom - 1)].Typ;
+        const std::string& key = job.Atom[std::size_t(atom - 1)].Typ;
         ran = true;
-        if (key == "DIPO") P_Orbital_Form_Factor(pattern, atom, s2, direction, fr, fi, pr, pi);
-        else if (key == "QUAD") D_Orbital_Form_Factor(pattern, atom, s2, direction, fr, fi, pr, pi);
-        else if (key == "HXAP") F_Orbital_Form_Factor(pattern, atom, s2, direction, fr, fi, pr, pi);
-        else if (key == "DISP") Sp_Hybrid_Form_Factor(atom, s2, direction, fr, fi, pr, pi);
-        else if (key == "MULT") Multipole_Form_Factor(atom, s2, direction, fr, fi, pr, pi);
+        if (key == "DIPO")
+            P_Orbital_Form_Factor(job, pattern, atom, s2, direction, fr, fi, pr, pi);
+        else if (key == "QUAD")
+            D_Orbital_Form_Factor(job, pattern, atom, s2, direction, fr, fi, pr, pi);
+        else if (key == "HXAP")
+            F_Orbital_Form_Factor(job, pattern, atom, s2, direction, fr, fi, pr, pi);
+        else if (key == "DISP")
+            Sp_Hybrid_Form_Factor(job, atom, s2, direction, fr, fi, pr, pi);
+        else if (key == "MULT")
+            Multipole_Form_Factor(job, atom, s2, direction, fr, fi, pr, pi);
         else ran = false;
     }
     if (ran && pr) {
         // Unrefined model parameters among 19 .. 32 report no derivative.
-        const Atom_Record& a = Atom[std::size_t(atom - 1)];
+        const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
         for (int e = 19; e <= 32; ++e)
             if (a.Code[std::size_t(e - 1)] == 0.0f) {
                 (*pr)[std::size_t(e - 1)] = 0.0f;

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
@@ -28,19 +29,22 @@ float Orbital_Gaunt_Coefficient(int l, int k, int kp, int L, int M, int type);
 // the zero-norm case, which clears both). The radial model number is the second radial integer
 // of the atom's model record: negative Slater of power |n|, 0..l tabulated, above l
 // hydrogen-like.
-void P_Orbital_Form_Factor(int pattern, int atom, float s2, const Refinement_Model::Real3& u, float& F_re,
-                           float& F_im, Atom_Derivatives* dF_re = nullptr, Atom_Derivatives* dF_im = nullptr);
-void D_Orbital_Form_Factor(int pattern, int atom, float s2, const Refinement_Model::Real3& u, float& F_re,
-                           float& F_im, Atom_Derivatives* dF_re = nullptr, Atom_Derivatives* dF_im = nullptr);
-void F_Orbital_Form_Factor(int pattern, int atom, float s2, const Refinement_Model::Real3& u, float& F_re,
-                           float& F_im, Atom_Derivatives* dF_re = nullptr, Atom_Derivatives* dF_im = nullptr);
+void P_Orbital_Form_Factor(Refinement_Model::Refinement_Job& job, int pattern, int atom, float s2,
+                           const Refinement_Model::Real3& u, float& F_re, float& F_im,
+                           Atom_Derivatives* dF_re = nullptr, Atom_Derivatives* dF_im = nullptr);
+void D_Orbital_Form_Factor(Refinement_Model::Refinement_Job& job, int pattern, int atom, float s2,
+                           const Refinement_Model::Real3& u, float& F_re, float& F_im,
+                           Atom_Derivatives* dF_re = nullptr, Atom_Derivatives* dF_im = nullptr);
+void F_Orbital_Form_Factor(Refinement_Model::Refinement_Job& job, int pattern, int atom, float s2,
+                           const Refinement_Model::Real3& u, float& F_re, float& F_im,
+                           Atom_Derivatives* dF_re = nullptr, Atom_Derivatives* dF_im = nullptr);
 
 // The model of the atom's keyword, in 10^-12 cm (the model's value times 0.269542). Present
 // derivative vectors are cleared first; they are computed only when both are given, and the
 // derivatives of unrefined parameters 19 to 32 are reported as 0. With no matching keyword fr
 // and fi keep the caller's values, scaled.
-void Orbital_Form_Factor_Options(int pattern, int atom, float s2, const Refinement_Model::Real3& direction,
-                                 float& fr, float& fi, Atom_Derivatives* dfr = nullptr,
-                                 Atom_Derivatives* dfi = nullptr);
+void Orbital_Form_Factor_Options(Refinement_Model::Refinement_Job& job, int pattern, int atom, float s2,
+                                 const Refinement_Model::Real3& direction, float& fr, float& fi,
+                                 Atom_Derivatives* dfr = nullptr, Atom_Derivatives* dfi = nullptr);
 
 }  // namespace Refinement_Calc

@@ -30,63 +30,65 @@ namespace {
 
 }  // namespace
 
-float Phase_Structure_Factor(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                             const std::array<float, 3>& h, float s2) {
+float Phase_Structure_Factor(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, int nsym,
+                             int nat, int offset, int cen, const std::array<float, 3>& h, float s2) {
     using namespace Refinement_Model;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const std::size_t row = std::size_t(reflection - 1), col = std::size_t(pattern - 1);
     // The multi-helical routine for Hel 2, else the basis-function one for Isy -2, else the
     // Fourier-coefficient one.
     const auto magnetic = [&]() {
         if (ph.Hel == 2)
-            return Multi_Helical_Magnetic_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+            return Multi_Helical_Magnetic_Structure_Factors(job, pattern, reflection, phase, nsym, nat, offset, cen, h,
+                                                            s2);
         if (ph.Isy == -2)
-            return Basis_Function_Magnetic_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
-        return Magnetic_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+            return Basis_Function_Magnetic_Structure_Factors(job, pattern, reflection, phase, nsym, nat, offset, cen, h,
+                                                             s2);
+        return Magnetic_Structure_Factors(job, pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
     };
     // The magnetic part of a reflection that also has another one goes to the pattern's store.
     const auto stored_magnetic = [&]() {
         const float f2m = magnetic();
-        std::vector<float>& store = Per_Pattern_Block[col].Magnetic_F2;
+        std::vector<float>& store = job.Per_Pattern_Block[col].Magnetic_F2;
         if (row < store.size()) store[row] = f2m;
         return f2m;
     };
     switch (Refinement_Model::Phase_Kind_Of(ph)) {
         using enum Refinement_Model::Phase_Kind;
-        case Nuclear:
-            return Nuclear_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
-        case Profile_Matching:
-        case Reflection_File:
-            // The squared structure factor is the stored one.
-            return Reflection_Arrays.FF(row, col);
-        case Magnetic:
-            return magnetic();
-        case Conical_Magnetic: {
-            // The integer indices: those of a satellite less its propagation vector.
-            const int k = Reflection_Arrays.IHKL(row, col);
-            const bool satellite = k >= 1 && k <= std::min(ph.Nvk, Max_Operators);
-            std::array<int, 3> hkl{};
-            for (std::size_t i = 0; i < 3; ++i)
-                hkl[i] = int(std::lround(h[i] - (satellite ? ph.Propagation_Vectors[std::size_t(k - 1)][i] : 0.0f)));
-            return Conical_Magnetic_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, hkl, h, s2);
+    case Nuclear: return Nuclear_Structure_Factors(job, pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+    case Profile_Matching:
+    case Reflection_File:
+        // The squared structure factor is the stored one.
+        return job.Reflection_Arrays.FF(row, col);
+    case Magnetic: return magnetic();
+    case Conical_Magnetic: {
+        // The integer indices: those of a satellite less its propagation vector.
+        const int k = job.Reflection_Arrays.IHKL(row, col);
+        const bool satellite = k >= 1 && k <= std::min(ph.Nvk, Max_Operators);
+        std::array<int, 3> hkl{};
+        for (std::size_t i = 0; i < 3; ++i)
+            hkl[i] = int(std::lround(h[i] - (satellite ? ph.Propagation_Vectors[std::size_t(k - 1)][i] : 0.0f)));
+        return Conical_Magnetic_Structure_Factors(job, pattern, reflection, phase, nsym, nat, offset, cen, hkl, h, s2);
         }
         case Nuclear_And_Magnetic: {
             // A satellite is purely magnetic; a nuclear reflection of a phase with magnetic
             // matrices and no propagation vectors also has a magnetic part.
-            const bool satellite = Reflection_Arrays.IHKL(row, col) != 0;
+            const bool satellite = job.Reflection_Arrays.IHKL(row, col) != 0;
             if (satellite) return stored_magnetic();
-            const float nuclear = Nuclear_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+            const float nuclear =
+                Nuclear_Structure_Factors(job, pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
             if (!(ph.MagMat != 0 && ph.Nvk == 0)) return nuclear;
             return nuclear + stored_magnetic();
         }
         case Rigid_Body:
-            return Rigid_Body_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+            return Rigid_Body_Structure_Factors(job, pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
         case Symmetry_Modes:
-            return Symmetry_Mode_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+            return Symmetry_Mode_Structure_Factors(job, pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
         case Modulated: {
             // Satellites of a vector flagged magnetic also carry the magnetic contribution.
-            const int k = std::abs(Reflection_Arrays.IHKL(row, col));
-            const float modulated = Modulated_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+            const int k = std::abs(job.Reflection_Arrays.IHKL(row, col));
+            const float modulated =
+                Modulated_Structure_Factors(job, pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
             if (k != 0 && k <= Max_Operators && ph.Moment_Kvec_Used[std::size_t(k)] && ph.MagMat != 0)
                 return modulated + stored_magnetic();
             return modulated;

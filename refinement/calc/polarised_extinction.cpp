@@ -40,18 +40,19 @@ float d_factor(float y, float intensity, float threshold) {
 
 }  // namespace
 
-Polarised_Extinction Polarised_Extinction_Factors(int pattern, int reflection, int phase, const std::array<float, 3>& h,
-                                                  float s2, const std::array<float, 4>& f) {
+Polarised_Extinction Polarised_Extinction_Factors(Refinement_Job& job, int pattern, int reflection, int phase,
+                                                  const std::array<float, 3>& h, float s2,
+                                                  const std::array<float, 4>& f) {
     Polarised_Extinction out;
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return out;
     if (std::lround(std::fabs(h[0]) + std::fabs(h[1]) + std::fabs(h[2])) == 0) return out;
-    const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
-    const int model = Phase[std::size_t(phase - 1)].Ext_Model;
+    const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
+    const int model = job.Phase[std::size_t(phase - 1)].Ext_Model;
     if (std::abs(pp.iPow) >= 2 || model < 1 || model > 4) return out;
 
     const float re_n = f[0], im_n = f[1], re_m = f[2], im_m = f[3];
     const std::int64_t row = reflection - 1, col = pattern - 1;
-    const auto& arrays = Reflection_Arrays;
+    const auto& arrays = job.Reflection_Arrays;
     const bool in_table = row >= 0 && row < arrays.GAM.Rows && col < arrays.GAM.Columns;
     const float w = in_table ? arrays.GAM(row, col) : 0.0f;
     const float fn2 = re_n * re_n + im_n * im_n, fm2 = re_m * re_m + im_m * im_m;

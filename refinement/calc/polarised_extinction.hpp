@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Calc {
 
 struct Polarised_Extinction {
@@ -21,7 +23,8 @@ struct Polarised_Extinction {
 // Re FN, Im FN, Re FM, Im FM. Factors of 1 and zero derivatives for the reflection 000, for
 // data whose origin code |iPow| is 2 or more, for other models, and where sin(2 theta) is not
 // positive (the wavelength does not reach the reflection).
-Polarised_Extinction Polarised_Extinction_Factors(int pattern, int reflection, int phase, const std::array<float, 3>& h,
-                                                  float s2, const std::array<float, 4>& f);
+Polarised_Extinction Polarised_Extinction_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection,
+                                                  int phase, const std::array<float, 3>& h, float s2,
+                                                  const std::array<float, 4>& f);
 
 }  // namespace Refinement_Calc

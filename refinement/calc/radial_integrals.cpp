@@ -94,14 +94,14 @@ void Slater_Radial_Integrals(int n, int lmax, float zeta, float k, std::span<flo
     }
 }
 
-void Tabulated_Radial_Integrals(int pattern, int species, float s2, std::span<float> values,
-                                std::span<float> derivatives) {
+void Tabulated_Radial_Integrals(Refinement_Model::Refinement_Job& job, int pattern, int species, float s2,
+                                std::span<float> values, std::span<float> derivatives) {
     using namespace Refinement_Model;
     std::fill(derivatives.begin(), derivatives.end(), 0.0f);
     std::fill(values.begin(), values.end(), 0.0f);
     if (pattern < 1 || pattern > Max_Patterns || species < 1 || species > Max_Scattering_Entries) return;
     const Scattering_Factor_Entry& e =
-        Per_Pattern_Block[std::size_t(pattern - 1)].Scattering_Factor[std::size_t(species - 1)];
+        job.Per_Pattern_Block[std::size_t(pattern - 1)].Scattering_Factor[std::size_t(species - 1)];
     const std::size_t n = std::min<std::size_t>(values.size(), 4);
     for (std::size_t i = 0; i < n; ++i) {
         // <j0> is held in the first seven coefficients, <j2>, <j4>, <j6> in the radial records.

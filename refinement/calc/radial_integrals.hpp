@@ -6,6 +6,8 @@
 
 #include <span>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Calc {
 
 inline constexpr float Bohr_Radius = 0.52917725f;  // angstrom
@@ -25,7 +27,7 @@ void Slater_Radial_Integrals(int n, int lmax, float zeta, float k, std::span<flo
 // pattern's coefficient records (A exp(-a s2) + B exp(-b s2) + C exp(-c s2) + D); values beyond
 // the fourth and every derivative are 0. A pattern or species outside the model's tables gives
 // all zeros.
-void Tabulated_Radial_Integrals(int pattern, int species, float s2, std::span<float> values,
-                                std::span<float> derivatives);
+void Tabulated_Radial_Integrals(Refinement_Model::Refinement_Job& job, int pattern, int species, float s2,
+                                std::span<float> values, std::span<float> derivatives);
 
 }  // namespace Refinement_Calc

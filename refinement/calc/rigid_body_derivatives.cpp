@@ -70,25 +70,27 @@ Real3 Column(const Real33& m, int c) {
     const auto k = std::size_t(c);
     return {m[0][k], m[1][k], m[2][k]};
 }
-Real3 Offset_Of(int atom) {
-    const auto& o = Rigid_Body_Model.Cartesian_Offset[std::size_t(atom - 1)];
+Real3 Offset_Of(Refinement_Model::Refinement_Job& job, int atom) {
+    const auto& o = job.Rigid_Body_Model.Cartesian_Offset[std::size_t(atom - 1)];
     return {o[0], o[1], o[2]};
 }
 
 bool Group_In_Range(int g) { return g >= 1 && g <= Max_Rigid_Body_Groups; }
-const Rigid_Body_Group& Group(int g) { return Rigid_Body_Model.Group[std::size_t(g - 1)]; }
-int Option(int g) { return std::abs(Group(g).Group_Option); }
+const Rigid_Body_Group& Group(Refinement_Model::Refinement_Job& job, int g) {
+    return job.Rigid_Body_Model.Group[std::size_t(g - 1)];
+}
+int Option(Refinement_Model::Refinement_Job& job, int g) { return std::abs(Group(job, g).Group_Option); }
 // The main group of a satellite, 0 for a main group; a reference that is not an earlier
 // group of the phase counts as none.
-int Main_Of(int g) {
-    const int r = Group(g).Reference_Group;
-    return Group_In_Range(r) && r > Rigid_Body_Model.Phase_Group_Base && r < g ? r : 0;
+int Main_Of(Refinement_Model::Refinement_Job& job, int g) {
+    const int r = Group(job, g).Reference_Group;
+    return Group_In_Range(r) && r > job.Rigid_Body_Model.Phase_Group_Base && r < g ? r : 0;
 }
 
 // The atomic mass of an atom's scattering type (its first two characters), as the set-up
 // counts it in a centre of mass; 0 when the table has none.
-float Atom_Mass(int atom) {
-    const std::string& typ = Refinement_Model::Atom[std::size_t(atom - 1)].Typ;
+float Atom_Mass(Refinement_Model::Refinement_Job& job, int atom) {
+    const std::string& typ = job.Atom[std::size_t(atom - 1)].Typ;
     std::string symbol = typ.substr(0, std::min<std::size_t>(typ.size(), 2));  // short: no heap
     float mass = 0.0f;
     bool not_found = false;
@@ -107,8 +109,8 @@ struct Derivative_Sink {
         if (number < 1 || number > size) return;
         deriv[number - 1] += factor * multiplier * value;
     }
-    void Add_Atom(int atom, int parameter, float value) const {
-        const Atom_Record& a = Refinement_Model::Atom[std::size_t(atom - 1)];
+    void Add_Atom(Refinement_Model::Refinement_Job& job, int atom, int parameter, float value) const {
+        const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
         const auto p = std::size_t(parameter - 1);
         Add(a.Param_Number[p], a.Code[p], value);
     }
@@ -116,9 +118,10 @@ struct Derivative_Sink {
 
 // Rows of R dv/dq for an atom of a group placed from internal coordinates: J(i, c) =
 // dv_c/dq_i by the coordinate kind, rotated by the group's Rotation_Matrix.
-void Internal_Rows(const Rigid_Body_Group& group, int kind, int atom, std::array<Real3, 3>& rows) {
+void Internal_Rows(Refinement_Model::Refinement_Job& job, const Rigid_Body_Group& group, int kind, int atom,
+                   std::array<Real3, 3>& rows) {
     const auto i = std::size_t(atom - 1);
-    const Atom_Record& a = Refinement_Model::Atom[i];
+    const Atom_Record& a = job.Atom[i];
     Real33 J{};
     if (kind == 1) {
         J = {{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}};
@@ -128,8 +131,8 @@ void Internal_Rows(const Rigid_Body_Group& group, int kind, int atom, std::array
         J = {{{c, s, 0.0f}, {-rho * s, rho * c, 0.0f}, {0.0f, 0.0f, 1.0f}}};
     } else {
         // Spherical (r, theta, phi): also the coordinates a set-up keeps for the other kinds.
-        const float r = Rigid_Body_Model.Internal_R[i], t = Rigid_Body_Model.Internal_Theta[i],
-                    p = Rigid_Body_Model.Internal_Phi[i];
+        const float r = job.Rigid_Body_Model.Internal_R[i], t = job.Rigid_Body_Model.Internal_Theta[i],
+                    p = job.Rigid_Body_Model.Internal_Phi[i];
         const float st = std::sin(t), ct = std::cos(t), sp = std::sin(p), cp = std::cos(p);
         J = {{{st * cp, st * sp, ct}, {r * ct * cp, r * ct * sp, -r * st}, {-r * st * sp, r * st * cp, 0.0f}}};
     }
@@ -143,10 +146,11 @@ void Internal_Rows(const Rigid_Body_Group& group, int kind, int atom, std::array
 // from its three references; an atom whose connectivity holds a 0 keeps its numbers (dist
 // and the two angles in degrees) as coordinates. References that are not earlier atoms of
 // the group, or that span no plane, give no derivative.
-void Zmatrix_Rows(const Rigid_Body_Group& group, int first, int k, std::array<Real3, 3>& rows) {
+void Zmatrix_Rows(Refinement_Model::Refinement_Job& job, const Rigid_Body_Group& group, int first, int k,
+                  std::array<Real3, 3>& rows) {
     rows = {};
     const int atom = first + k - 1;
-    const Atom_Record& a = Refinement_Model::Atom[std::size_t(atom - 1)];
+    const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
     const Real33& R = group.Rotation_Matrix;
     const float d = a.Param[8], theta = a.Param[9], phi = a.Param[10];
     const float ct = std::cos(theta), st = std::sin(theta);
@@ -174,8 +178,8 @@ void Zmatrix_Rows(const Rigid_Body_Group& group, int first, int k, std::array<Re
     }
     const auto earlier = [k](long n) { return n >= 1 && n < k; };
     if (!earlier(n1) || !earlier(n2) || !earlier(n3)) return;
-    const Real3 r1 = Offset_Of(first + int(n1) - 1), r2 = Offset_Of(first + int(n2) - 1),
-                r3 = Offset_Of(first + int(n3) - 1);
+    const Real3 r1 = Offset_Of(job, first + int(n1) - 1), r2 = Offset_Of(job, first + int(n2) - 1),
+                r3 = Offset_Of(job, first + int(n3) - 1);
     const Real3 b1 = Minus(r2, r1), b2 = Minus(r3, r2);
     const Real3 wn = Cross(b1, b2);
     const float lb = std::sqrt(Dot(b1, b1)), lw = std::sqrt(Dot(wn, wn));
@@ -217,9 +221,9 @@ void Direction_Angle_Gradients(const Real3& d, Real3& dtheta, Real3& dphi) {
 // d is carried onto atom 1 and, with the opposite sign, onto atom 2; a free reference atom
 // takes it on its own x, y, z, a grouped one also on its group origin. Reference atoms
 // outside the phase or not before the satellite's atom count for nothing.
-void Carry_Satellite_Gradient(int g, int i, const Real3& on_reference, int offset, int nat, const Real33& A,
-                              const Derivative_Sink& sink) {
-    const Rigid_Body_Group& group = Group(g);
+void Carry_Satellite_Gradient(Refinement_Model::Refinement_Job& job, int g, int i, const Real3& on_reference,
+                              int offset, int nat, const Real33& A, const Derivative_Sink& sink) {
+    const Rigid_Body_Group& group = Group(job, g);
     const Real3& G = Work.G[std::size_t(i)];
     const auto usable = [&](int ref) { return ref > offset && ref <= offset + nat && ref < i; };
     const int ref1 = group.Reference_Atom[0], ref2 = group.Reference_Atom[1];
@@ -229,12 +233,12 @@ void Carry_Satellite_Gradient(int g, int i, const Real3& on_reference, int offse
     if (ref2 == 0 || !usable(ref2)) return;
 
     const auto ii = std::size_t(i - 1);
-    const Real3 v = Internal_Vector(Rigid_Body_Model.Internal_R[ii], Rigid_Body_Model.Internal_Theta[ii],
-                                    Rigid_Body_Model.Internal_Phi[ii]);
+    const Real3 v = Internal_Vector(job.Rigid_Body_Model.Internal_R[ii], job.Rigid_Body_Model.Internal_Theta[ii],
+                                    job.Rigid_Body_Model.Internal_Phi[ii]);
     const float g_theta = Dot(Apply(group.dRotation_dTheta, v), G);
     const float g_phi = Dot(Apply(group.dRotation_dPhi, v), G);
     const auto cartesian = [&](int atom) {
-        const auto& x = Refinement_Model::Atom[std::size_t(atom - 1)].Param;
+        const auto& x = job.Atom[std::size_t(atom - 1)].Param;
         return Apply(A, Real3{x[0], x[1], x[2]});
     };
     Real3 dtheta{}, dphi{};
@@ -248,11 +252,11 @@ void Carry_Satellite_Gradient(int g, int i, const Real3& on_reference, int offse
         const float sign = ref == ref1 ? 1.0f : -1.0f;
         const int owner = Work.Group_Of_Atom[std::size_t(ref)];
         if (owner == 0) {
-            for (int k = 0; k < 3; ++k) sink.Add_Atom(ref, 1 + k, sign * frac[std::size_t(k)]);
+            for (int k = 0; k < 3; ++k) sink.Add_Atom(job, ref, 1 + k, sign * frac[std::size_t(k)]);
             continue;
         }
         Real3& c_ref = Work.Carried[std::size_t(ref)];
-        const int main = Main_Of(owner);
+        const int main = Main_Of(job, owner);
         Real3& origin = Work.Origin[std::size_t(main != 0 ? main : owner)];
         for (std::size_t c = 0; c < 3; ++c) {
             c_ref[c] += sign * e[c];
@@ -299,20 +303,20 @@ void TLS_Exponent_Position_Gradient(const std::array<float, 3>& h, const Real33&
     d = {f * c[0], f * c[1], f * c[2]};
 }
 
-void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset) {
-    Rigid_Body_Model_Record& model = Rigid_Body_Model;
-    const Rigid_Body_Gradient_Inputs& in = Rigid_Body_Gradients;
+void Rigid_Body_Group_Derivatives(Refinement_Model::Refinement_Job& job, int pattern, int phase, int nat, int offset) {
+    Rigid_Body_Model_Record& model = job.Rigid_Body_Model;
+    const Rigid_Body_Gradient_Inputs& in = job.Rigid_Body_Gradients;
     if (pattern < 1 || pattern > Refinement_Model::Max_Patterns || phase < 1 || phase > Refinement_Model::Max_Phases)
         return;
     const int base = model.Phase_Group_Base, last = model.Group_Counter;
     if (last <= base || base < 0 || last > Max_Rigid_Body_Groups) return;
     if (offset < 0 || nat < 0 || offset + nat > Refinement_Model::Max_Atoms) return;
 
-    auto& deriv_array = Refinement_Model::Parameter_Arrays.DERIV;
+    auto& deriv_array = job.Parameter_Arrays.DERIV;
     const Derivative_Sink sink{deriv_array.data(), int(deriv_array.size()), in.Intensity_Factor};
-    const Real33& N = Refinement_Model::Phase[std::size_t(phase - 1)].Orth_Cr_Matrix;
-    const Real33& A = Refinement_Model::Phase[std::size_t(phase - 1)].Cr_Orth_Matrix;
-    const auto& slots = Refinement_Model::Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
+    const Real33& N = job.Phase[std::size_t(phase - 1)].Orth_Cr_Matrix;
+    const Real33& A = job.Phase[std::size_t(phase - 1)].Cr_Orth_Matrix;
+    const auto& slots = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
 
     for (int g = base + 1; g <= last; ++g) {
         Work.Origin[std::size_t(g)] = {};
@@ -337,14 +341,15 @@ void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset) {
         Real3 frac{};
         for (std::size_t k = 0; k < 3; ++k)
             frac[k] = -2.0f * Two_Pi * in.u[ii] * (in.A * in.Xs[ii][k] - in.B * in.Xc[ii][k]);
-        const int main = Main_Of(g);
+        const int main = Main_Of(job, g);
         Real3& origin = Work.Origin[std::size_t(main != 0 ? main : g)];
         for (std::size_t k = 0; k < 3; ++k) origin[k] += frac[k];
         // G = N^T g: the fractional position moves by N times a Cartesian shift.
         for (std::size_t c = 0; c < 3; ++c) Work.G[ii][c] = N[0][c] * frac[0] + N[1][c] * frac[1] + N[2][c] * frac[2];
         // A TLS atom's displacement follows its offset (not the origin): the gradient on its
         // TLS vector joins its Cartesian gradient.
-        const int tls = Group(g).TLS_Group_Flag == 1 ? g : (main != 0 && Group(main).TLS_Group_Flag == 1 ? main : 0);
+        const int tls =
+            Group(job, g).TLS_Group_Flag == 1 ? g : (main != 0 && Group(job, main).TLS_Group_Flag == 1 ? main : 0);
         if (tls != 0) {
             Real3& centre = Work.TLS_Centre[std::size_t(tls)];
             for (std::size_t c = 0; c < 3; ++c) {
@@ -366,18 +371,18 @@ void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset) {
         if (label == 0) continue;
         if (label == 1) ++g;
         if (g <= base || g > last) continue;
-        const int main = Main_Of(g);
+        const int main = Main_Of(job, g);
         const int counted = main != 0 ? main : g;
-        const Rigid_Body_Group& owner = Group(counted);
+        const Rigid_Body_Group& owner = Group(job, counted);
         // The centre follows the satellite atom's offset from its own origin, not the
         // reference atom it hangs on: that part is not carried.
         const Real3 carried = Work.G[ii];
         if (owner.TLS_Group_Flag == 1 && owner.IPG == 1 && owner.Group_Mass > 0.0f) {
-            const float share = Atom_Mass(i) / owner.Group_Mass;
+            const float share = Atom_Mass(job, i) / owner.Group_Mass;
             const Real3& centre = Work.TLS_Centre[std::size_t(counted)];
             for (std::size_t c = 0; c < 3; ++c) Work.G[ii][c] += share * centre[c];
         }
-        if (main != 0) Carry_Satellite_Gradient(g, i, carried, offset, nat, A, sink);
+        if (main != 0) Carry_Satellite_Gradient(job, g, i, carried, offset, nat, A, sink);
     }
 
     // Pass 2: the group parameters.
@@ -392,51 +397,54 @@ void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset) {
         if (label == 1) {
             ++g;
             first = i;
-            if (g > base && g <= last && Group(g).TLS_Group_Flag == 1) {
+            if (g > base && g <= last && Group(job, g).TLS_Group_Flag == 1) {
                 Work.TLS_Block[std::size_t(g)] = slot;
                 slot += TLS_Parameter_Count;
             }
         }
         if (g <= base || g > last || first == 0) continue;
-        const Rigid_Body_Group& group = Group(g);
-        const int main = Main_Of(g);
+        const Rigid_Body_Group& group = Group(job, g);
+        const int main = Main_Of(job, g);
         const Real3& G = Work.G[ii];
         if (label == 1 && main == 0) {
             const Real3& o = Work.Origin[std::size_t(g)];
-            for (int k = 0; k < 3; ++k) sink.Add_Atom(i, 12 + k, o[std::size_t(k)]);
+            for (int k = 0; k < 3; ++k) sink.Add_Atom(job, i, 12 + k, o[std::size_t(k)]);
         }
 
-        const Atom_Record& atom = Refinement_Model::Atom[ii - 1];
+        const Atom_Record& atom = job.Atom[ii - 1];
         const Real3 v = Internal_Vector(model.Internal_R[ii - 1], model.Internal_Theta[ii - 1],
                                         model.Internal_Phi[ii - 1]);
         std::array<Real3, 3> rows{};
-        if (Option(g) == Molecule_Group) Zmatrix_Rows(group, first, i - first + 1, rows);
-        else if (Option(g) == Three_Point_Group) Internal_Rows(group, 0, i, rows);  // P9..P11 now spherical
-        else Internal_Rows(group, atom.Mag, i, rows);
+        if (Option(job, g) == Molecule_Group)
+            Zmatrix_Rows(job, group, first, i - first + 1, rows);
+        else if (Option(job, g) == Three_Point_Group)
+            Internal_Rows(job, group, 0, i, rows);  // P9..P11 now spherical
+        else
+            Internal_Rows(job, group, atom.Mag, i, rows);
 
         if (main == 0) {
             // Main-group atom: its own gradient and what its satellites hang on it.
             Real3 total = G;
             for (std::size_t c = 0; c < 3; ++c) total[c] += Work.Carried[ii][c];
-            sink.Add_Atom(first, 7, Dot(Apply(group.dRotation_dTheta, v), total));
-            sink.Add_Atom(first, 8, Dot(Apply(group.dRotation_dPhi, v), total));
-            sink.Add_Atom(first, 15, Dot(Apply(group.dRotation_dChi, v), total));
-            for (int m = 0; m < 3; ++m) sink.Add_Atom(i, 9 + m, Dot(rows[std::size_t(m)], total));
+            sink.Add_Atom(job, first, 7, Dot(Apply(group.dRotation_dTheta, v), total));
+            sink.Add_Atom(job, first, 8, Dot(Apply(group.dRotation_dPhi, v), total));
+            sink.Add_Atom(job, first, 15, Dot(Apply(group.dRotation_dChi, v), total));
+            for (int m = 0; m < 3; ++m) sink.Add_Atom(job, i, 9 + m, Dot(rows[std::size_t(m)], total));
         } else {
             // Satellite atom: the main group's Theta and Phi turn its offset too (the set-up
             // copies them when the satellite has no second reference atom); its own Chi turns
             // it about its z axis.
             const int owner = Work.First_Atom[std::size_t(main)];
             if (group.Reference_Atom[1] == 0 && owner > 0) {
-                sink.Add_Atom(owner, 7, Dot(Apply(group.dRotation_dTheta, v), G));
-                sink.Add_Atom(owner, 8, Dot(Apply(group.dRotation_dPhi, v), G));
+                sink.Add_Atom(job, owner, 7, Dot(Apply(group.dRotation_dTheta, v), G));
+                sink.Add_Atom(job, owner, 8, Dot(Apply(group.dRotation_dPhi, v), G));
             }
-            sink.Add_Atom(first, 15, Dot(Apply(group.dRotation_dChi, v), G));
-            for (int m = 0; m < 3; ++m) sink.Add_Atom(i, 9 + m, Dot(rows[std::size_t(m)], G));
+            sink.Add_Atom(job, first, 15, Dot(Apply(group.dRotation_dChi, v), G));
+            for (int m = 0; m < 3; ++m) sink.Add_Atom(job, i, 9 + m, Dot(rows[std::size_t(m)], G));
         }
 
         // TLS parameters of the atom's TLS group (its own, or its main group's).
-        const int tls = group.TLS_Group_Flag == 1 ? g : (main != 0 && Group(main).TLS_Group_Flag == 1 ? main : 0);
+        const int tls = group.TLS_Group_Flag == 1 ? g : (main != 0 && Group(job, main).TLS_Group_Flag == 1 ? main : 0);
         if (tls != 0) {
             const int b = Work.TLS_Block[std::size_t(tls)];
             for (int k = 1; b >= TLS_First_Slot && k <= TLS_Parameter_Count; ++k) {

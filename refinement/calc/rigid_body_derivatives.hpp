@@ -10,8 +10,6 @@
 
 namespace Refinement_Calc {
 
-inline auto& Rigid_Body_Gradients = Refinement_Model::Process_Job.Rigid_Body_Gradients;
-
 // Adds the group-parameter derivatives of the current reflection of phase `phase` (atoms
 // offset + 1 to offset + nat, groups Phase_Group_Base + 1 to Group_Counter of the model) to
 // DERIV, from Rigid_Body_Gradients filled by Rigid_Body_Structure_Factors: the origins
@@ -22,7 +20,7 @@ inline auto& Rigid_Body_Gradients = Refinement_Model::Process_Job.Rigid_Body_Gra
 // phase slots of `pattern`. Each addition at a code is m^2 sigma value, sigma the sign of
 // that parameter's multiplier. The caller calls it only when derivatives are wanted. No
 // result, no messages.
-void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset);
+void Rigid_Body_Group_Derivatives(Refinement_Model::Refinement_Job& job, int pattern, int phase, int nat, int offset);
 
 // d(offset)/d(Theta, Phi, Chi, r, theta, phi) of o = r Rz(Phi) Ry(Theta) (sin theta cos(phi+Chi),
 // sin theta sin(phi+Chi), cos theta); d[c * 6 + k] is the derivative of component c (0-based)

@@ -36,43 +36,53 @@ void Both(std::string_view text) {
     Listing(text);
 }
 
-const Refinement_Model::Atom_Record& Atom_Of(int atom) { return Refinement_Model::Atom[std::size_t(atom - 1)]; }
-float P(int atom, int slot) { return Atom_Of(atom).Param[std::size_t(slot - 1)]; }
-Real3 Position(int atom) { return {P(atom, 1), P(atom, 2), P(atom, 3)}; }
+const Refinement_Model::Atom_Record& Atom_Of(Refinement_Model::Refinement_Job& job, int atom) {
+    return job.Atom[std::size_t(atom - 1)];
+}
+float P(Refinement_Model::Refinement_Job& job, int atom, int slot) {
+    return Atom_Of(job, atom).Param[std::size_t(slot - 1)];
+}
+Real3 Position(Refinement_Model::Refinement_Job& job, int atom) {
+    return {P(job, atom, 1), P(job, atom, 2), P(job, atom, 3)};
+}
 
 bool Valid_Atom(int atom) { return atom >= 1 && atom <= Refinement_Model::Max_Atoms; }
 bool Valid_Group(int group) { return group >= 1 && group <= Max_Rigid_Body_Groups; }
 bool Valid_Phase(int phase) { return phase >= 1 && phase <= Refinement_Model::Max_Phases; }
 
-const Rigid_Body_Group& Group_Of(int group) { return Rigid_Body_Model.Group[std::size_t(group - 1)]; }
+const Rigid_Body_Group& Group_Of(Refinement_Model::Refinement_Job& job, int group) {
+    return job.Rigid_Body_Model.Group[std::size_t(group - 1)];
+}
 
 // The 6-character label of an atom; blank for a number outside the atom table.
-std::string Label6(int atom) {
-    std::string label = Valid_Atom(atom) ? Atom_Of(atom).Atom : std::string();
+std::string Label6(Refinement_Model::Refinement_Job& job, int atom) {
+    std::string label = Valid_Atom(atom) ? Atom_Of(job, atom).Atom : std::string();
     label.resize(6, ' ');
     return label;
 }
 
-int Label_Number_Of(int atom) { return Valid_Atom(atom) ? Rigid_Body_Model.Label_Number[std::size_t(atom - 1)] : 0; }
+int Label_Number_Of(Refinement_Model::Refinement_Job& job, int atom) {
+    return Valid_Atom(atom) ? job.Rigid_Body_Model.Label_Number[std::size_t(atom - 1)] : 0;
+}
 
 Real3 Difference(const Real3& a, const Real3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
-void Zero_Distance_Line(int atom, int other) {
-    Both(" **** The distance (" + Label6(atom) + ")-(" + Label6(other) + ") is zero ****");
+void Zero_Distance_Line(Refinement_Model::Refinement_Job& job, int atom, int other) {
+    Both(" **** The distance (" + Label6(job, atom) + ")-(" + Label6(job, other) + ") is zero ****");
 }
 
 // The satellite atom line and the zero-distance lines before it.
-void Satellite_Atom_Line(const Real33& A, const Rigid_Body_Group& g, int atom) {
-    const Real3 p = Position(atom);
+void Satellite_Atom_Line(Refinement_Model::Refinement_Job& job, const Real33& A, const Rigid_Body_Group& g, int atom) {
+    const Real3 p = Position(job, atom);
     const Real3& q1 = g.Reference_Position[0];
     const Real3& q2 = g.Reference_Position[1];
     const int r1 = g.Reference_Atom[0], r2 = g.Reference_Atom[1];
-    const int k = Label_Number_Of(atom), k1 = Label_Number_Of(r1), k2 = Label_Number_Of(r2);
-    const float b = P(atom, 4);
-    const float rz = Rigid_Body_Model.Internal_Phi[std::size_t(atom - 1)];
+    const int k = Label_Number_Of(job, atom), k1 = Label_Number_Of(job, r1), k2 = Label_Number_Of(job, r2);
+    const float b = P(job, atom, 4);
+    const float rz = job.Rigid_Body_Model.Internal_Phi[std::size_t(atom - 1)];
 
     const float d1 = LTMD_Vector_Geometry::Transformed_Vector_Length(A, Difference(q1, p));
-    if (d1 < Zero_Distance) Zero_Distance_Line(atom, r1);
+    if (d1 < Zero_Distance) Zero_Distance_Line(job, atom, r1);
     const std::string distance_line =
         runtime::Format(Distance_Line_Format, k, p, b, " D(", k, "-", k1, ") :", d1, "                      RZ:", rz);
     if (r2 == 0) {
@@ -82,10 +92,10 @@ void Satellite_Atom_Line(const Real33& A, const Rigid_Body_Group& g, int atom) {
     const float d12 = LTMD_Vector_Geometry::Transformed_Vector_Length(A, Difference(q2, q1));
     if (d12 < Zero_Distance) {
         Screen(" *** PB of distance in the main chain ***");
-        Zero_Distance_Line(r2, r1);
+        Zero_Distance_Line(job, r2, r1);
     }
     const float d2 = LTMD_Vector_Geometry::Transformed_Vector_Length(A, Difference(q2, p));
-    if (d2 < Zero_Distance) Zero_Distance_Line(atom, r2);
+    if (d2 < Zero_Distance) Zero_Distance_Line(job, atom, r2);
 
     // The angle at reference atom 1 by the cosine rule.
     float alpha = 0.0f;
@@ -127,12 +137,12 @@ void Write_Rigid_Body_Phase_Header(int phase) {
     Listing(runtime::Format("(A,I2)", " ==========> Phase ", phase));
 }
 
-void Write_Centre_Of_Mass_Report(int phase) {
+void Write_Centre_Of_Mass_Report(Refinement_Model::Refinement_Job& job, int phase) {
     if (!Valid_Phase(phase)) return;
-    const Real33& N = Refinement_Model::Phase[std::size_t(phase - 1)].Orth_Cr_Matrix;
-    const int last = std::min(Rigid_Body_Model.Group_Counter, Max_Rigid_Body_Groups);
-    for (int g = std::max(Rigid_Body_Model.Phase_Group_Base, 0) + 1; g <= last; ++g) {
-        const Rigid_Body_Group& group = Group_Of(g);
+    const Real33& N = job.Phase[std::size_t(phase - 1)].Orth_Cr_Matrix;
+    const int last = std::min(job.Rigid_Body_Model.Group_Counter, Max_Rigid_Body_Groups);
+    for (int g = std::max(job.Rigid_Body_Model.Phase_Group_Base, 0) + 1; g <= last; ++g) {
+        const Rigid_Body_Group& group = Group_Of(job, g);
         if (std::abs(group.Group_Option) != Three_Point_Group || group.IPG != 1) continue;
         Real3 c = group.Group_Origin;
         for (std::size_t i = 0; i < 3; ++i)
@@ -144,14 +154,14 @@ void Write_Centre_Of_Mass_Report(int phase) {
     }
 }
 
-void Write_Free_Atom_Position(int atom) {
-    if (!Valid_Atom(atom) || P(atom, 6) >= 0.0f) return;
-    Both(runtime::Format("(1X,A,3F6.3,A,F6.3)", Label6(atom), Position(atom), "  Biso:", P(atom, 4)));
+void Write_Free_Atom_Position(Refinement_Model::Refinement_Job& job, int atom) {
+    if (!Valid_Atom(atom) || P(job, atom, 6) >= 0.0f) return;
+    Both(runtime::Format("(1X,A,3F6.3,A,F6.3)", Label6(job, atom), Position(job, atom), "  Biso:", P(job, atom, 4)));
 }
 
-void Write_Free_Atom_Betas(int atom, bool converted) {
+void Write_Free_Atom_Betas(Refinement_Model::Refinement_Job& job, int atom, bool converted) {
     if (!Valid_Atom(atom)) return;
-    const auto& param = Atom_Of(atom).Param;
+    const auto& param = Atom_Of(job, atom).Param;
     float sum = 0.0f;
     for (std::size_t s = 12; s < 18; ++s) sum += std::fabs(param[s]);
     if (sum < 1.0e-7f || param[7] >= 0.0f) return;
@@ -167,9 +177,9 @@ void Write_Free_Atom_Betas(int atom, bool converted) {
     Screen(line);
 }
 
-void Write_Group_Header(int phase, int group) {
+void Write_Group_Header(Refinement_Model::Refinement_Job& job, int phase, int group) {
     if (!Valid_Phase(phase) || !Valid_Group(group)) return;
-    const Rigid_Body_Group& g = Group_Of(group);
+    const Rigid_Body_Group& g = Group_Of(job, group);
     const int option = g.Group_Option;
     if (option >= 0 || option == -Molecule_Group) return;
     const auto label = runtime::Fixed(g.Group_Label, 2);
@@ -178,7 +188,7 @@ void Write_Group_Header(int phase, int group) {
         const int r1 = g.Reference_Atom[0];
         const int r2 = g.Reference_Atom[1] == 0 ? r1 : g.Reference_Atom[1];
         Both(runtime::Format("(A,A2,A,I2,A,A,A,A,A,I2)", " ==> Satellite group ", label, " Nr ", group,
-                             "  -> reference atoms : (", Label6(r1), ",", Label6(r2), ") of group Nr ",
+                             "  -> reference atoms : (", Label6(job, r1), ",", Label6(job, r2), ") of group Nr ",
                              g.Reference_Group));
     } else {
         const std::string line = runtime::Format("(1X,A,A2,A,I2)", "==> Standard option : rigid-body group ", label,
@@ -193,10 +203,9 @@ void Write_Group_Header(int phase, int group) {
     Both(runtime::Format("(A,A2,A,3F6.3,3(A,F6.3))", " ", label, " :", g.Group_Origin, "    Theta :", g.Theta,
                          "  Phi :", g.Phi, "  Chi :", g.Chi));
     if (option == -TLS_Group) {
-        const Refinement_Model::Job_Control_Record& job = Refinement_Model::Job;
-        Write_TLS_Report(group, g.Group_Label, g.T_Tensor, g.L_Tensor, g.S_Tensor, g.Mass_Centre_Offset,
-                         g.Group_Origin, Refinement_Model::Phase[std::size_t(phase - 1)].Orth_Cr_Matrix,
-                         job.Current_Cycle, job.NCY);
+        const Refinement_Model::Job_Control_Record& control = job.Job;
+        Write_TLS_Report(group, g.Group_Label, g.T_Tensor, g.L_Tensor, g.S_Tensor, g.Mass_Centre_Offset, g.Group_Origin,
+                         job.Phase[std::size_t(phase - 1)].Orth_Cr_Matrix, control.Current_Cycle, control.NCY);
     }
     if (option != -Satellite_Group) {
         const std::string columns = " Nr   X     Y     Z     Biso      D     Alpha     Rz";
@@ -205,19 +214,19 @@ void Write_Group_Header(int phase, int group) {
     }
 }
 
-void Write_Group_Atom_Line(int phase, int group, int atom) {
+void Write_Group_Atom_Line(Refinement_Model::Refinement_Job& job, int phase, int group, int atom) {
     if (!Valid_Phase(phase) || !Valid_Group(group) || !Valid_Atom(atom)) return;
-    const Rigid_Body_Group& g = Group_Of(group);
+    const Rigid_Body_Group& g = Group_Of(job, group);
     const int option = g.Group_Option;
     if (option >= 0 || option == -Molecule_Group) return;
     if (option == -Satellite_Group) {
-        Satellite_Atom_Line(Refinement_Model::Phase[std::size_t(phase - 1)].Cr_Orth_Matrix, g, atom);
+        Satellite_Atom_Line(job, job.Phase[std::size_t(phase - 1)].Cr_Orth_Matrix, g, atom);
         return;
     }
     const auto i = std::size_t(atom - 1);
-    Both(runtime::Format("(1X,I2,3F6.3,4F8.3)", Rigid_Body_Model.Label_Number[i], Position(atom), P(atom, 4),
-                         Rigid_Body_Model.Internal_R[i], Rigid_Body_Model.Internal_Theta[i],
-                         Rigid_Body_Model.Internal_Phi[i]));
+    Both(runtime::Format("(1X,I2,3F6.3,4F8.3)", job.Rigid_Body_Model.Label_Number[i], Position(job, atom),
+                         P(job, atom, 4), job.Rigid_Body_Model.Internal_R[i], job.Rigid_Body_Model.Internal_Theta[i],
+                         job.Rigid_Body_Model.Internal_Phi[i]));
 }
 
 }  // namespace Refinement_Calc

@@ -29,23 +29,23 @@ void Write_Rigid_Body_Phase_Header(int phase);
 // For every group of the phase being set up (Phase_Group_Base + 1 to Group_Counter) with
 // option 3 or -3 and IPG 1: its mass and the fractional centre of mass
 // N . Mass_Centre_Offset + Group_Origin, to the listing.
-void Write_Centre_Of_Mass_Report(int phase);
+void Write_Centre_Of_Mass_Report(Refinement_Model::Refinement_Job& job, int phase);
 
 // A free atom's position line when its P6 is negative.
-void Write_Free_Atom_Position(int atom);
+void Write_Free_Atom_Position(Refinement_Model::Refinement_Job& job, int atom);
 
 // After the displacement conversion of a free atom: when it has displacement values and a
 // negative P8, the converting line (only when `converted`) and its betas P13 to P18.
-void Write_Free_Atom_Betas(int atom, bool converted);
+void Write_Free_Atom_Betas(Refinement_Model::Refinement_Job& job, int atom, bool converted);
 
 // The header of a group with a negative option (at its first atom): kind line, origin and
 // angles, the TLS report of an option -5 group, and the column header. Option -4 and the
 // positive options write nothing.
-void Write_Group_Header(int phase, int group);
+void Write_Group_Header(Refinement_Model::Refinement_Job& job, int phase, int group);
 
 // The line of one atom of a group with a negative option: position and internal
 // coordinates, or for a satellite its distances and angle to the reference atoms, with a
 // line for each zero distance. Option -4 and the positive options write nothing.
-void Write_Group_Atom_Line(int phase, int group, int atom);
+void Write_Group_Atom_Line(Refinement_Model::Refinement_Job& job, int phase, int group, int atom);
 
 }  // namespace Refinement_Calc

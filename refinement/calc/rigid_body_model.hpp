@@ -17,15 +17,12 @@
 
 namespace Refinement_Calc {
 
-
 // Group options (integer part of P6 of the first atom; a negative sign asks for the listing).
 inline constexpr int Standard_Group = 1;
 inline constexpr int Satellite_Group = 2;
 inline constexpr int Three_Point_Group = 3;  // orientation from three points, then option 1
 inline constexpr int Molecule_Group = 4;     // Z-matrix
 inline constexpr int TLS_Group = 5;
-
-
 
 inline auto& Rigid_Body_Model = Refinement_Model::Process_Job.Rigid_Body_Model;
 

@@ -62,10 +62,18 @@ std::string Padded(std::string_view text, std::size_t n) {
     Refinement_Model::Stop_With_Warning(text);
 }
 
-Refinement_Model::Atom_Record& Atom_At(int atom) { return Refinement_Model::Atom[std::size_t(atom - 1)]; }
-float& P(int atom, int slot) { return Atom_At(atom).Param[std::size_t(slot - 1)]; }
-Real3 Triple(int atom, int first_slot) { return {P(atom, first_slot), P(atom, first_slot + 1), P(atom, first_slot + 2)}; }
-Rigid_Body_Group& Group_Of(int group) { return Rigid_Body_Model.Group[std::size_t(group - 1)]; }
+Refinement_Model::Atom_Record& Atom_At(Refinement_Model::Refinement_Job& job, int atom) {
+    return job.Atom[std::size_t(atom - 1)];
+}
+float& P(Refinement_Model::Refinement_Job& job, int atom, int slot) {
+    return Atom_At(job, atom).Param[std::size_t(slot - 1)];
+}
+Real3 Triple(Refinement_Model::Refinement_Job& job, int atom, int first_slot) {
+    return {P(job, atom, first_slot), P(job, atom, first_slot + 1), P(job, atom, first_slot + 2)};
+}
+Rigid_Body_Group& Group_Of(Refinement_Model::Refinement_Job& job, int group) {
+    return job.Rigid_Body_Model.Group[std::size_t(group - 1)];
+}
 
 // What one set-up of a phase carries from atom to atom.
 struct Phase_Setup {
@@ -90,25 +98,25 @@ void Check_Phase_Size(int atom_count, int atom_offset) {
 
 // Step 6a for all the phase's atoms at once, so that the satellite search sees the numbers of
 // atoms after the one being handled too.
-void Split_Phase_Labels(const Phase_Setup& s) {
+void Split_Phase_Labels(Refinement_Model::Refinement_Job& job, const Phase_Setup& s) {
     for (int j = 1; j <= s.atom_count; ++j) {
         const int i = s.atom_offset + j;
         const auto k = std::size_t(i - 1);
-        if (!Split_Atom_Label(Atom_At(i).Atom, Rigid_Body_Model.Label_Prefix[k], Rigid_Body_Model.Label_Number[k])) {
-            Refinement_Model::Write_Screen_Message(" => The atom label \"" + Atom_At(i).Atom +
+        if (!Split_Atom_Label(Atom_At(job, i).Atom, job.Rigid_Body_Model.Label_Prefix[k],
+                              job.Rigid_Body_Model.Label_Number[k])) {
+            Refinement_Model::Write_Screen_Message(" => The atom label \"" + Atom_At(job, i).Atom +
                                                    "\" has no integer after its first digit");
             Stop(" Wrong atom label in a rigid-body phase");
         }
     }
 }
 
-void Satellite_Reference(Phase_Setup& s, int i, int g) {
-    Rigid_Body_Group& group = Group_Of(g);
+void Satellite_Reference(Refinement_Model::Refinement_Job& job, Phase_Setup& s, int i, int g) {
+    Rigid_Body_Group& group = Group_Of(job, g);
     group.Reference_Group = group.IPG;
-    Decode_Reference_Atoms(P(i, 16), group.Reference_Atom[0], group.Reference_Atom[1]);
-    const int found =
-        Find_Reference_Group(group.Reference_Group, group.Reference_Atom[0], Rigid_Body_Model.Phase_Group_Base,
-                             s.atom_count, s.atom_offset);
+    Decode_Reference_Atoms(P(job, i, 16), group.Reference_Atom[0], group.Reference_Atom[1]);
+    const int found = Find_Reference_Group(job, group.Reference_Group, group.Reference_Atom[0],
+                                           job.Rigid_Body_Model.Phase_Group_Base, s.atom_count, s.atom_offset);
     // The second reference atom must be an atom of the phase (or 0).
     const int r2 = group.Reference_Atom[1];
     const bool r2_valid = r2 == 0 || (r2 > s.atom_offset && r2 <= s.atom_offset + s.atom_count);
@@ -120,26 +128,26 @@ void Satellite_Reference(Phase_Setup& s, int i, int g) {
     }
     if (found >= g) Stop("Put Main Group before its satellites");
 
-    group.Reference_Position[0] = Triple(group.Reference_Atom[0], 1);
-    for (int c = 0; c < 3; ++c) P(i, 12 + c) = group.Reference_Position[0][std::size_t(c)];
+    group.Reference_Position[0] = Triple(job, group.Reference_Atom[0], 1);
+    for (int c = 0; c < 3; ++c) P(job, i, 12 + c) = group.Reference_Position[0][std::size_t(c)];
     if (r2 == 0) {
-        const Rigid_Body_Group& main = Group_Of(group.Reference_Group);
+        const Rigid_Body_Group& main = Group_Of(job, group.Reference_Group);
         group.Theta = main.Theta;
         group.Phi = main.Phi;
     } else {
-        group.Reference_Position[1] = Triple(r2, 1);
+        group.Reference_Position[1] = Triple(job, r2, 1);
         const Real3& q1 = group.Reference_Position[0];
         const Real3& q2 = group.Reference_Position[1];
         const Real3 axis = Apply(*s.A, {q1[0] - q2[0], q1[1] - q2[1], q1[2] - q2[2]});
         float r = 0.0f;
         LTMD_Vector_Geometry::Spherical_From_Cartesian(axis, r, group.Theta, group.Phi);
     }
-    P(i, 7) = group.Theta;
-    P(i, 8) = group.Phi;
-    group.Chi = P(i, 15);
+    P(job, i, 7) = group.Theta;
+    P(job, i, 8) = group.Phi;
+    group.Chi = P(job, i, 15);
 }
 
-void TLS_Tensors(Phase_Setup& s, Rigid_Body_Group& group) {
+void TLS_Tensors(Refinement_Model::Refinement_Job& job, Phase_Setup& s, Rigid_Body_Group& group) {
     group.TLS_Group_Flag = 1;
     if (s.tls_slot > TLS_Last_Start_Slot) {
         Refinement_Model::Write_Screen_Message("==> Dimension of MPAR = " + std::to_string(Refinement_Model::Profile_Slots) +
@@ -147,9 +155,7 @@ void TLS_Tensors(Phase_Setup& s, Rigid_Body_Group& group) {
                                                std::to_string(s.tls_slot + TLS_Parameter_Count));
         Stop("Dimension out of range with TLS option");
     }
-    auto& slots = Refinement_Model::Per_Pattern_Block[std::size_t(s.pattern - 1)]
-                      .Phase[std::size_t(s.phase - 1)]
-                      .Profile_Value;
+    auto& slots = job.Per_Pattern_Block[std::size_t(s.pattern - 1)].Phase[std::size_t(s.phase - 1)].Profile_Value;
     // Slot counter + l (1-based) is index counter + l - 1.
     const auto first = std::size_t(s.tls_slot);
     for (std::size_t k = 0; k < 6; ++k) group.T_Tensor[k] = slots[first + k];
@@ -162,22 +168,22 @@ void TLS_Tensors(Phase_Setup& s, Rigid_Body_Group& group) {
 }
 
 // Group opening at the atom i whose label number is 1.
-void Open_Group(Phase_Setup& s, int i) {
-    Rigid_Body_Model_Record& m = Rigid_Body_Model;
+void Open_Group(Refinement_Model::Refinement_Job& job, Phase_Setup& s, int i) {
+    Rigid_Body_Model_Record& m = job.Rigid_Body_Model;
     if (m.Group_Counter + 1 > Max_Rigid_Body_Groups)
         Stop(runtime::Format("(A,I3)", "  Number of groups greater than maximum: ", Max_Rigid_Body_Groups));
     const int g = ++m.Group_Counter;
-    Rigid_Body_Group& group = Group_Of(g);
+    Rigid_Body_Group& group = Group_Of(job, g);
     group = Rigid_Body_Group{};
     group.Group_Label = m.Label_Prefix[std::size_t(i - 1)];
 
-    if (std::abs(Refinement_Model::Job.Cry) >= 2) P(i, 6) = std::fabs(P(i, 6));
+    if (std::abs(job.Job.Cry) >= 2) P(job, i, 6) = std::fabs(P(job, i, 6));
     int option = 0;
-    Decode_Group_Code(P(i, 6), option, group.IPG);
+    Decode_Group_Code(P(job, i, 6), option, group.IPG);
     if (option < 0) s.some_option_negative = true;
     if (option == 0) {
         group.Group_Option = Standard_Group;
-        P(i, 6) = 1.0f;
+        P(job, i, 6) = 1.0f;
     } else {
         group.Group_Option = option;
     }
@@ -189,14 +195,14 @@ void Open_Group(Phase_Setup& s, int i) {
     switch (std::abs(group.Group_Option)) {
         case Standard_Group:
         case TLS_Group:
-            group.Chi = P(i, 15);
-            if (s.full && std::abs(group.Group_Option) == TLS_Group) TLS_Tensors(s, group);
-            group.Theta = P(i, 7);
-            group.Phi = P(i, 8);
+            group.Chi = P(job, i, 15);
+            if (s.full && std::abs(group.Group_Option) == TLS_Group) TLS_Tensors(job, s, group);
+            group.Theta = P(job, i, 7);
+            group.Phi = P(job, i, 8);
             break;
-        case Satellite_Group: Satellite_Reference(s, i, g); break;
+        case Satellite_Group: Satellite_Reference(job, s, i, g); break;
         case Three_Point_Group:
-            if (!Open_Three_Point_Group(i, *s.A, group, s.frame)) {
+            if (!Open_Three_Point_Group(job, i, *s.A, group, s.frame)) {
                 Refinement_Model::Write_Screen_Message(
                     runtime::Format("(A,I2,A)", " => Group No", g, ": its three points define no frame"));
                 Stop(" Option 3 needs three points that are neither coincident nor collinear");
@@ -209,23 +215,24 @@ void Open_Group(Phase_Setup& s, int i) {
             m.Molecule_Group_First_Atom[std::size_t(m.Molecule_Group_Counter - 1)] = i;
             m.Molecule_Group_Atom_Count[std::size_t(m.Molecule_Group_Counter - 1)] = 0;
             ++s.molecule_groups;
-            group.Theta = P(i, 7);
-            group.Phi = P(i, 8);
-            group.Chi = P(i, 15);
+            group.Theta = P(job, i, 7);
+            group.Phi = P(job, i, 8);
+            group.Chi = P(job, i, 15);
             break;
         default: break;
     }
     Set_Group_Rotations(group);
-    group.Group_Origin = std::abs(group.Group_Option) == Satellite_Group ? group.Reference_Position[0] : Triple(i, 12);
+    group.Group_Origin =
+        std::abs(group.Group_Option) == Satellite_Group ? group.Reference_Position[0] : Triple(job, i, 12);
 }
 
-void Add_To_Centre_Of_Mass(Rigid_Body_Group& g, const Real3& offset, int atom) {
-    std::string symbol = Atom_At(atom).Typ.substr(0, 2);
+void Add_To_Centre_Of_Mass(Refinement_Model::Refinement_Job& job, Rigid_Body_Group& g, const Real3& offset, int atom) {
+    std::string symbol = Atom_At(job, atom).Typ.substr(0, 2);
     float mass = 0.0f;
     bool not_found = true;
     Atomic_Mass_Of_Symbol(symbol, mass, not_found);
     if (not_found) {
-        Refinement_Model::Write_Screen_Message(" => Undefined atom : " + Padded(Atom_At(atom).Typ, 4) +
+        Refinement_Model::Write_Screen_Message(" => Undefined atom : " + Padded(Atom_At(job, atom).Typ, 4) +
                                                " in centre of mass calculations");
         Stop(" Problem with IPG=1 option");
     }
@@ -236,16 +243,16 @@ void Add_To_Centre_Of_Mass(Rigid_Body_Group& g, const Real3& offset, int atom) {
 }
 
 // Steps d and e for a grouped atom i of the group opened last.
-void Place_Grouped_Atom(Phase_Setup& s, int i) {
-    Rigid_Body_Model_Record& m = Rigid_Body_Model;
+void Place_Grouped_Atom(Refinement_Model::Refinement_Job& job, Phase_Setup& s, int i) {
+    Rigid_Body_Model_Record& m = job.Rigid_Body_Model;
     const auto k = std::size_t(i - 1);
     if (m.Group_Counter <= m.Phase_Group_Base) {
-        Refinement_Model::Write_Screen_Message(" =>PB : the group atom \"" + Atom_At(i).Atom +
+        Refinement_Model::Write_Screen_Message(" =>PB : the group atom \"" + Atom_At(job, i).Atom +
                                                "\" stands before the first atom of its group");
         Stop("  Atoms in a group must have the same label");
     }
     const int g = m.Group_Counter;
-    Rigid_Body_Group& group = Group_Of(g);
+    Rigid_Body_Group& group = Group_Of(job, g);
     if (m.Label_Prefix[k] != group.Group_Label) {
         Refinement_Model::Write_Screen_Message(" =>PB : Atoms in a group must have the same label i.e \"" +
                                                Padded(group.Group_Label, 2) + "\"");
@@ -256,33 +263,33 @@ void Place_Grouped_Atom(Phase_Setup& s, int i) {
         ++m.Molecule_Group_Atom_Count[std::size_t(m.Molecule_Group_Counter - 1)];
         return;
     }
-    Place_Group_Atom(i, group, *s.A, *s.N, option == Three_Point_Group ? &s.frame : nullptr);
+    Place_Group_Atom(job, i, group, *s.A, *s.N, option == Three_Point_Group ? &s.frame : nullptr);
     if (!s.full) return;
 
     // A satellite's atoms count in the centre of its main group.
     const int centre_group = option == Satellite_Group ? group.Reference_Group : g;
     if (centre_group < 1 || centre_group > Max_Rigid_Body_Groups) return;
-    Rigid_Body_Group& cg = Group_Of(centre_group);
-    if (cg.IPG == 1) Add_To_Centre_Of_Mass(cg, m.Cartesian_Offset[k], i);
+    Rigid_Body_Group& cg = Group_Of(job, centre_group);
+    if (cg.IPG == 1) Add_To_Centre_Of_Mass(job, cg, m.Cartesian_Offset[k], i);
 }
 
 // Step 9: listing lines of free atoms (with their conversion) and of the groups.
-void Second_Pass(const Phase_Setup& s) {
-    int g = Rigid_Body_Model.Phase_Group_Base;
+void Second_Pass(Refinement_Model::Refinement_Job& job, const Phase_Setup& s) {
+    int g = job.Rigid_Body_Model.Phase_Group_Base;
     for (int j = 1; j <= s.atom_count; ++j) {
         const int i = s.atom_offset + j;
-        const int number = Rigid_Body_Model.Label_Number[std::size_t(i - 1)];
+        const int number = job.Rigid_Body_Model.Label_Number[std::size_t(i - 1)];
         if (number == 0) {
-            Write_Free_Atom_Position(i);
-            const bool converted = Convert_Free_Atom_Displacements(i, *s.N);
-            Write_Free_Atom_Betas(i, converted);
+            Write_Free_Atom_Position(job, i);
+            const bool converted = Convert_Free_Atom_Displacements(job, i, *s.N);
+            Write_Free_Atom_Betas(job, i, converted);
             continue;
         }
         if (number == 1) {
             ++g;
-            Write_Group_Header(s.phase, g);
+            Write_Group_Header(job, s.phase, g);
         }
-        if (g > Rigid_Body_Model.Phase_Group_Base) Write_Group_Atom_Line(s.phase, g, i);
+        if (g > job.Rigid_Body_Model.Phase_Group_Base) Write_Group_Atom_Line(job, s.phase, g, i);
     }
 }
 
@@ -298,14 +305,15 @@ void Decode_Reference_Atoms(float p16, int& atom1, int& atom2) {
     atom2 = std::abs(Nearest((p16 - float(atom1)) * 100.0f));
 }
 
-int Find_Reference_Group(int reference_group, int reference_atom, int group_base, int atom_count, int atom_offset) {
+int Find_Reference_Group(Refinement_Model::Refinement_Job& job, int reference_group, int reference_atom, int group_base,
+                         int atom_count, int atom_offset) {
     int n = group_base;
     std::string prefix;
     for (int j = 1; j <= atom_count; ++j) {
         const int i = atom_offset + j;
         if (i < 1 || i > Refinement_Model::Max_Atoms) return 0;
         int number = 0;
-        Split_Atom_Label(Atom_At(i).Atom, prefix, number);
+        Split_Atom_Label(Atom_At(job, i).Atom, prefix, number);
         if (number == 1) ++n;
         // Only a group of this phase can be the reference.
         if (n == reference_group && i == reference_atom) return n > group_base ? n : 0;
@@ -355,40 +363,42 @@ bool Three_Point_Orientation(const Real3& p1, const Real3& p2, const Real3& p3, 
     return true;
 }
 
-bool Open_Three_Point_Group(int atom, const Real33& A, Rigid_Body_Group& group, Real33& frame) {
-    if (!Three_Point_Orientation(Triple(atom, 1), Triple(atom, 9), Triple(atom, 12), A, group.Theta, group.Phi,
-                                 group.Chi, frame))
+bool Open_Three_Point_Group(Refinement_Model::Refinement_Job& job, int atom, const Real33& A, Rigid_Body_Group& group,
+                            Real33& frame) {
+    if (!Three_Point_Orientation(Triple(job, atom, 1), Triple(job, atom, 9), Triple(job, atom, 12), A, group.Theta,
+                                 group.Phi, group.Chi, frame))
         return false;
-    P(atom, 7) = group.Theta;
-    P(atom, 8) = group.Phi;
-    P(atom, 15) = group.Chi;
+    P(job, atom, 7) = group.Theta;
+    P(job, atom, 8) = group.Phi;
+    P(job, atom, 15) = group.Chi;
     // From the next set-up on the group is a standard one.
-    P(atom, 6) = P(atom, 6) < 0.0f ? -1.0f : 1.0f;
+    P(job, atom, 6) = P(job, atom, 6) < 0.0f ? -1.0f : 1.0f;
     return true;
 }
 
-void Place_Group_Atom(int atom, const Rigid_Body_Group& group, const Real33& A, const Real33& N,
-                      const Real33* frame) {
-    Rigid_Body_Model_Record& m = Rigid_Body_Model;
+void Place_Group_Atom(Refinement_Model::Refinement_Job& job, int atom, const Rigid_Body_Group& group, const Real33& A,
+                      const Real33& N, const Real33* frame) {
+    Rigid_Body_Model_Record& m = job.Rigid_Body_Model;
     const auto k = std::size_t(atom - 1);
     float& r = m.Internal_R[k];
     float& theta = m.Internal_Theta[k];
     float& phi = m.Internal_Phi[k];
     if (frame) {
-        Three_Point_Internal_Coordinates(Triple(atom, 1), group.Group_Origin, A, *frame, r, theta, phi);
-        P(atom, 9) = r;
-        P(atom, 10) = theta;
-        P(atom, 11) = phi;
+        Three_Point_Internal_Coordinates(Triple(job, atom, 1), group.Group_Origin, A, *frame, r, theta, phi);
+        P(job, atom, 9) = r;
+        P(job, atom, 10) = theta;
+        P(job, atom, 11) = phi;
         // P9-P11 now hold spherical coordinates, and the group is a standard one from the next
         // set-up on: a Cartesian or cylindrical KIND would misread them there.
-        Atom_At(atom).Mag = 0;
+        Atom_At(job, atom).Mag = 0;
     } else {
-        Internal_Coordinates_By_Kind(Atom_At(atom).Mag, P(atom, 9), P(atom, 10), P(atom, 11), r, theta, phi);
+        Internal_Coordinates_By_Kind(Atom_At(job, atom).Mag, P(job, atom, 9), P(job, atom, 10), P(job, atom, 11), r,
+                                     theta, phi);
     }
     m.Cartesian_Offset[k] = Group_Cartesian_Offset(group, r, theta, phi);
     const Real3 x = frame ? Three_Point_Position(group.Group_Origin, N, *frame, r, theta, phi)
                           : Group_Fractional_Position(group, N, m.Cartesian_Offset[k]);
-    for (int c = 0; c < 3; ++c) P(atom, 1 + c) = x[std::size_t(c)];
+    for (int c = 0; c < 3; ++c) P(job, atom, 1 + c) = x[std::size_t(c)];
 }
 
 void Three_Point_Internal_Coordinates(const Real3& xyz, const Real3& origin, const Real33& A, const Real33& frame,
@@ -407,35 +417,35 @@ std::array<float, 6> Betas_From_U(const std::array<float, 6>& U, const Real33& N
     return TLS_Betas(TLS_Reciprocal_Tensor(u, N));
 }
 
-bool Convert_Free_Atom_Displacements(int i, const Real33& N) {
+bool Convert_Free_Atom_Displacements(Refinement_Model::Refinement_Job& job, int i, const Real33& N) {
     float sum = 0.0f;
-    for (int slot = 13; slot <= 18; ++slot) sum += std::fabs(P(i, slot));
+    for (int slot = 13; slot <= 18; ++slot) sum += std::fabs(P(job, i, slot));
     if (sum < 1.0e-7f) return false;
-    const int kind = Nearest(P(i, 7));
+    const int kind = Nearest(P(job, i, 7));
     bool converted = false;
     if (kind == 1) {
         std::array<float, 6> u{};
-        for (std::size_t c = 0; c < 6; ++c) u[c] = P(i, 13 + int(c));
+        for (std::size_t c = 0; c < 6; ++c) u[c] = P(job, i, 13 + int(c));
         const std::array<float, 6> beta = Betas_From_U(u, N);
-        for (std::size_t c = 0; c < 6; ++c) P(i, 13 + int(c)) = beta[c];
-        Refinement_Model::Job.Dum = 1;
+        for (std::size_t c = 0; c < 6; ++c) P(job, i, 13 + int(c)) = beta[c];
+        job.Job.Dum = 1;
         converted = true;
     } else if (kind != 0) {
         Refinement_Model::Write_Screen_Message("Error in converting atomic temperature factors");
         Stop("Error in converting atomic temperature factors");
     }
-    P(i, 7) = 0.0f;
+    P(job, i, 7) = 0.0f;
     return converted;
 }
 
 namespace {
 
 // The placement pass of both set-ups (the phase's numbers checked by the caller).
-void Place_Phase(Phase_Setup& s) {
-    Rigid_Body_Model_Record& m = Rigid_Body_Model;
+void Place_Phase(Refinement_Model::Refinement_Job& job, Phase_Setup& s) {
+    Rigid_Body_Model_Record& m = job.Rigid_Body_Model;
     const int phase = s.phase;
-    s.A = &Refinement_Model::Phase[std::size_t(phase - 1)].Cr_Orth_Matrix;
-    s.N = &Refinement_Model::Phase[std::size_t(phase - 1)].Orth_Cr_Matrix;
+    s.A = &job.Phase[std::size_t(phase - 1)].Cr_Orth_Matrix;
+    s.N = &job.Phase[std::size_t(phase - 1)].Orth_Cr_Matrix;
 
     m.Phase_Group_Base = phase == 1 ? 0 : m.Groups_Before_Phase[std::size_t(phase - 1)];
     m.Molecule_Group_Base = 0;
@@ -444,17 +454,17 @@ void Place_Phase(Phase_Setup& s) {
     m.Molecule_Group_Counter = m.Molecule_Group_Base;
 
     // Labels, groups, positions, centres of mass.
-    Split_Phase_Labels(s);
+    Split_Phase_Labels(job, s);
     for (int j = 1; j <= s.atom_count; ++j) {
         const int i = s.atom_offset + j;
         const auto k = std::size_t(i - 1);
         const int number = m.Label_Number[k];
         if (number == 0) {
-            m.Cartesian_Offset[k] = Apply(*s.A, Triple(i, 1));
+            m.Cartesian_Offset[k] = Apply(*s.A, Triple(job, i, 1));
             continue;
         }
-        if (number == 1) Open_Group(s, i);
-        Place_Grouped_Atom(s, i);
+        if (number == 1) Open_Group(job, s, i);
+        Place_Grouped_Atom(job, s, i);
     }
     // The running total is the base of every later phase, not only of the next one: a phase
     // between two rigid-body phases that is no rigid-body phase is never set up, and its
@@ -465,33 +475,34 @@ void Place_Phase(Phase_Setup& s) {
 
 }  // namespace
 
-void Place_Rigid_Body_Phase_Atoms(int phase, int atom_count, int atom_offset) {
+void Place_Rigid_Body_Phase_Atoms(Refinement_Model::Refinement_Job& job, int phase, int atom_count, int atom_offset) {
     if (phase < 1 || phase > Refinement_Model::Max_Phases)
         Stop(runtime::Format("(A,I6)", " Rigid-body set-up of a phase out of range: phase", phase));
     Check_Phase_Size(atom_count, atom_offset);
     Phase_Setup s{.phase = phase, .atom_count = atom_count, .atom_offset = atom_offset, .full = false};
-    Place_Phase(s);
+    Place_Phase(job, s);
     for (int j = 1; j <= atom_count; ++j) {
         const int i = atom_offset + j;
-        if (Rigid_Body_Model.Label_Number[std::size_t(i - 1)] == 0) Convert_Free_Atom_Displacements(i, *s.N);
+        if (job.Rigid_Body_Model.Label_Number[std::size_t(i - 1)] == 0) Convert_Free_Atom_Displacements(job, i, *s.N);
     }
 }
 
-void Clear_Rigid_Body_Setups_On_New_Cycle() {
-    Rigid_Body_Model_Record& m = Rigid_Body_Model;
-    if (Refinement_Model::Job.Current_Cycle == m.Remembered_Cycle) return;
-    const int phases = std::clamp(Refinement_Model::Job.Nph, 0, Refinement_Model::Max_Phases);
+void Clear_Rigid_Body_Setups_On_New_Cycle(Refinement_Model::Refinement_Job& job) {
+    Rigid_Body_Model_Record& m = job.Rigid_Body_Model;
+    if (job.Job.Current_Cycle == m.Remembered_Cycle) return;
+    const int phases = std::clamp(job.Job.Nph, 0, Refinement_Model::Max_Phases);
     for (int p = 0; p < phases; ++p) m.Rigid_Body_Setup_Done[std::size_t(p)] = 0;
-    m.Remembered_Cycle = Refinement_Model::Job.Current_Cycle;
+    m.Remembered_Cycle = job.Job.Current_Cycle;
 }
 
-void Reset_Rigid_Body_Setups_For_New_Job() {
-    Rigid_Body_Model.Remembered_Cycle = -1;
-    Rigid_Body_Model.Rigid_Body_Setup_Done.fill(0);
+void Reset_Rigid_Body_Setups_For_New_Job(Refinement_Model::Refinement_Job& job) {
+    job.Rigid_Body_Model.Remembered_Cycle = -1;
+    job.Rigid_Body_Model.Rigid_Body_Setup_Done.fill(0);
 }
 
-void Set_Up_Rigid_Body_Groups(int pattern, int phase, int atom_count, int atom_offset) {
-    Rigid_Body_Model_Record& m = Rigid_Body_Model;
+void Set_Up_Rigid_Body_Groups(Refinement_Model::Refinement_Job& job, int pattern, int phase, int atom_count,
+                              int atom_offset) {
+    Rigid_Body_Model_Record& m = job.Rigid_Body_Model;
     Write_Rigid_Body_Group_Banner();
     m.TLS_Parameter_Start = TLS_First_Slot;
     if (phase < 1 || phase > Refinement_Model::Max_Phases || pattern < 1 || pattern > Refinement_Model::Max_Patterns)
@@ -501,12 +512,12 @@ void Set_Up_Rigid_Body_Groups(int pattern, int phase, int atom_count, int atom_o
     Check_Phase_Size(atom_count, atom_offset);
 
     Phase_Setup s{.pattern = pattern, .phase = phase, .atom_count = atom_count, .atom_offset = atom_offset};
-    if (!Ort_File_Written) Open_Ort_File(phase);
-    Place_Phase(s);
+    if (!Ort_File_Written) Open_Ort_File(job, phase);
+    Place_Phase(job, s);
 
     if (s.some_option_negative) Write_Rigid_Body_Phase_Header(phase);
-    Write_Centre_Of_Mass_Report(phase);
-    Second_Pass(s);
+    Write_Centre_Of_Mass_Report(job, phase);
+    Second_Pass(job, s);
 }
 
 }  // namespace Refinement_Calc

@@ -8,6 +8,7 @@
 
 #include "refinement/calc/rigid_body_model.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
@@ -15,7 +16,8 @@ namespace Refinement_Calc {
 // atoms are the global atoms atom_offset+1 .. atom_offset+atom_count. Writes the group listing
 // and the TLS report, opens the phase's .ort file once per execution, converts the U values of
 // free atoms into betas. Input errors stop the program through Show_Stop_Warning.
-void Set_Up_Rigid_Body_Groups(int pattern, int phase, int atom_count, int atom_offset);
+void Set_Up_Rigid_Body_Groups(Refinement_Model::Refinement_Job& job, int pattern, int phase, int atom_count,
+                              int atom_offset);
 
 // ---- shared steps ------------------------------------------------------------------------
 
@@ -26,17 +28,17 @@ void Set_Up_Rigid_Body_Groups(int pattern, int phase, int atom_count, int atom_o
 // the Cartesian positions of free atoms and their U values turned into betas. Without TLS
 // tensors, centres of mass, listing or files, which the searches do not use. Input errors stop
 // the program through Show_Stop_Warning with the set-up's texts.
-void Place_Rigid_Body_Phase_Atoms(int phase, int atom_count, int atom_offset);
+void Place_Rigid_Body_Phase_Atoms(Refinement_Model::Refinement_Job& job, int phase, int atom_count, int atom_offset);
 
 // The remembered cycle rule of both rigid-body structure factor routines: when the job's
 // current cycle differs from Rigid_Body_Model.Remembered_Cycle, Rigid_Body_Setup_Done of phases
 // 1..Nph is cleared and the cycle remembered.
-void Clear_Rigid_Body_Setups_On_New_Cycle();
+void Clear_Rigid_Body_Setups_On_New_Cycle(Refinement_Model::Refinement_Job& job);
 
 // At the start of a job: no cycle remembered and no phase set up, so that the first structure
 // factors of the job set every rigid-body phase up again even when its first cycle number is
 // the one the previous job ended on. The once-per-execution banner and .ort file keep their flags.
-void Reset_Rigid_Body_Setups_For_New_Job();
+void Reset_Rigid_Body_Setups_For_New_Job(Refinement_Model::Refinement_Job& job);
 
 // P6 of a group's first atom: the option is its signed integer part (-5..5 for a valid code;
 // 0 is returned as 0, the caller makes it 1), ipg the two decimals, |decimals x 100| to the
@@ -54,7 +56,8 @@ void Decode_Reference_Atoms(float p16, int& atom1, int& atom2);
 // number that starts at `group_base` and grows at every first atom of a group; returns that
 // number at the atom `reference_atom` (over all phases) when it equals `reference_group` and
 // is a group of the phase (above group_base), else 0 (not found).
-int Find_Reference_Group(int reference_group, int reference_atom, int group_base, int atom_count, int atom_offset);
+int Find_Reference_Group(Refinement_Model::Refinement_Job& job, int reference_group, int reference_atom, int group_base,
+                         int atom_count, int atom_offset);
 
 // Spherical internal coordinates (r, theta, phi; Angstrom, radians) of P9, P10, P11 by KIND:
 // 1 Cartesian, 2 cylindrical (rho, phi, z), any other KIND taken as spherical already.
@@ -83,8 +86,8 @@ Refinement_Model::Real3 Three_Point_Position(const Refinement_Model::Real3& orig
 // (Three_Point_Orientation) into the group's Theta, Phi, Chi and into its P7, P8, P15, and
 // P6 := -1 or 1 (by its sign) so that the next set-up treats the group as a standard one.
 // False, nothing written, when the points define no frame.
-bool Open_Three_Point_Group(int atom, const Refinement_Model::Real33& A, Rigid_Body_Group& group,
-                            Refinement_Model::Real33& frame);
+bool Open_Three_Point_Group(Refinement_Model::Refinement_Job& job, int atom, const Refinement_Model::Real33& A,
+                            Rigid_Body_Group& group, Refinement_Model::Real33& frame);
 
 // Places the grouped atom `atom` (over all phases) of `group`, whose origin, angles and
 // rotations are set: with `frame` (a three-point group opened by Open_Three_Point_Group) the
@@ -92,14 +95,16 @@ bool Open_Three_Point_Group(int atom, const Refinement_Model::Real33& A, Rigid_B
 // spherical coordinates, its KIND becomes 0 to match, the position is N F v + origin; otherwise they come from P9-P11 by the atom's KIND and the
 // position is N Rotation_Theta_Phi v(r, theta, phi + Chi) + origin. Fills Internal_R,
 // Internal_Theta, Internal_Phi and Cartesian_Offset of the atom and writes x, y, z.
-void Place_Group_Atom(int atom, const Rigid_Body_Group& group, const Refinement_Model::Real33& A,
-                      const Refinement_Model::Real33& N, const Refinement_Model::Real33* frame);
+void Place_Group_Atom(Refinement_Model::Refinement_Job& job, int atom, const Rigid_Body_Group& group,
+                      const Refinement_Model::Real33& A, const Refinement_Model::Real33& N,
+                      const Refinement_Model::Real33* frame);
 
 // The displacement conversion of the free atom `atom`: when |P13| + ... + |P18| is 1e-7 or
 // more, P7 = 1 marks them as U values, which become betas (Betas_From_U) and set the job's
 // Dum to 1; P7 = 0 keeps them; any other P7 stops the run. P7 is then 0, so an atom is
 // converted once. True when U values were converted.
-bool Convert_Free_Atom_Displacements(int atom, const Refinement_Model::Real33& N);
+bool Convert_Free_Atom_Displacements(Refinement_Model::Refinement_Job& job, int atom,
+                                     const Refinement_Model::Real33& N);
 
 // Betas beta11 beta22 beta33 beta12 beta13 beta23 of U11 U22 U33 U12 U13 U23 (Angstrom^2):
 // 2 pi^2 N U N^T, N the phase's Orth_Cr matrix.

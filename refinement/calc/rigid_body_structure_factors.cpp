@@ -114,9 +114,9 @@ void fill_operator_terms(const Phase_Record& ph, int nsym, const std::array<floa
 }
 
 // Group g (1-based) of the model, or null outside the table.
-const Rigid_Body_Group* group_of(int g) {
+const Rigid_Body_Group* group_of(Refinement_Job& job, int g) {
     if (g < 1 || g > Max_Rigid_Body_Groups) return nullptr;
-    return &Rigid_Body_Model.Group[std::size_t(g - 1)];
+    return &job.Rigid_Body_Model.Group[std::size_t(g - 1)];
 }
 
 // The TLS group of an atom of group g and the atom's TLS vector r, its Cartesian position from
@@ -124,17 +124,17 @@ const Rigid_Body_Group* group_of(int g) {
 // centre offset), r = p + p_ref - c in a satellite of a TLS group (p_ref the offset of the
 // satellite's first reference atom in the main group, c the main group's). Null for an atom of
 // any other group.
-const Rigid_Body_Group* tls_group(int g, int atom, Real3& r) {
-    const Rigid_Body_Group* group = group_of(g);
+const Rigid_Body_Group* tls_group(Refinement_Job& job, int g, int atom, Real3& r) {
+    const Rigid_Body_Group* group = group_of(job, g);
     if (!group) return nullptr;
-    const auto& offset = Rigid_Body_Model.Cartesian_Offset;
+    const auto& offset = job.Rigid_Body_Model.Cartesian_Offset;
     const auto& p = offset[std::size_t(atom)];
     if (std::abs(group->Group_Option) == TLS_Group) {
         for (std::size_t c = 0; c < 3; ++c) r[c] = p[c] - group->Mass_Centre_Offset[c];
         return group;
     }
     if (std::abs(group->Group_Option) != Satellite_Group) return nullptr;
-    const Rigid_Body_Group* main = group_of(group->Reference_Group);
+    const Rigid_Body_Group* main = group_of(job, group->Reference_Group);
     const int reference = group->Reference_Atom[0];
     if (!main || std::abs(main->Group_Option) != TLS_Group || reference < 1 || reference > Max_Atoms) return nullptr;
     const auto& p_ref = offset[std::size_t(reference - 1)];
@@ -144,26 +144,27 @@ const Rigid_Body_Group* tls_group(int g, int atom, Real3& r) {
 
 // Step 1: the groups of the phase are set up once per cycle. A new cycle number clears the
 // set-up flags of every phase.
-void set_up_once_per_cycle(int pattern, int phase, int nat, int offset) {
-    Rigid_Body_Model_Record& m = Rigid_Body_Model;
-    Clear_Rigid_Body_Setups_On_New_Cycle();
+void set_up_once_per_cycle(Refinement_Job& job, int pattern, int phase, int nat, int offset) {
+    Rigid_Body_Model_Record& m = job.Rigid_Body_Model;
+    Clear_Rigid_Body_Setups_On_New_Cycle(job);
     if (m.Rigid_Body_Setup_Done[std::size_t(phase - 1)] == 1) return;
-    Set_Up_Rigid_Body_Groups(pattern, phase, nat, offset);
-    if (m.Molecule_Groups_In_Phase[std::size_t(phase - 1)] != 0) Set_Molecule_Group_Positions(phase);
+    Set_Up_Rigid_Body_Groups(job, pattern, phase, nat, offset);
+    if (m.Molecule_Groups_In_Phase[std::size_t(phase - 1)] != 0) Set_Molecule_Group_Positions(job, phase);
 }
 
 // Sums of one atom over the operators; fills the atom's rows of Rigid_Body_Gradients when
 // derivatives are formed. `betas` are those of the exponent (zero for a grouped atom outside a
 // TLS group); `tls_r` is the TLS vector of a TLS atom and `tls` its TLS group, null for the
 // others.
-void atom_operator_sums(Atom_Sums& s, int pattern, int phase, int atom, const Atom_Record& a, int species, int nsym,
-                        bool acentric, bool derivatives, float s2, const std::array<float, 6>& betas, const Real3* tls_r,
-                        const Rigid_Body_Group* tls, const Real33& N) {
+void atom_operator_sums(Refinement_Job& job, Atom_Sums& s, int pattern, int phase, int atom, const Atom_Record& a,
+                        int species, int nsym, bool acentric, bool derivatives, float s2,
+                        const std::array<float, 6>& betas, const Real3* tls_r, const Rigid_Body_Group* tls,
+                        const Real33& N) {
     const float x = a.Param[0], y = a.Param[1], z = a.Param[2];
     const bool object = species < 0;
     const bool beta_sums = derivatives && s.free && a.N_t >= 2;
     const std::size_t row = std::size_t(atom + 1);
-    auto& grad = Rigid_Body_Gradients;
+    auto& grad = job.Rigid_Body_Gradients;
     if (derivatives) {
         grad.Xs[row] = {};
         grad.Xc[row] = {};
@@ -195,7 +196,8 @@ void atom_operator_sums(Atom_Sums& s, int pattern, int phase, int atom, const At
         if (object) {
             Work.object_d_real.fill(0.0f);
             Work.object_d_imag.fill(0.0f);
-            routine(pattern, phase, species, atom + 1, s2, op.hr, o_r, o_i, Work.object_d_real, Work.object_d_imag);
+            routine(job, pattern, phase, species, atom + 1, s2, op.hr, o_r, o_i, Work.object_d_real,
+                    Work.object_d_imag);
         }
         const float rc = o_r * t * cs, ic = o_i * t * cs, rs = o_r * t * sn, is = o_i * t * sn;
         s.cr += rc;
@@ -282,13 +284,13 @@ using Phase_Sums = std::array<float, 8>;
 // free atom whose N_t is 2 or more; each as dI/dvalue times the slot's multiplier. The powder
 // form differentiates P1^2 + ... + P8^2 (the cross terms of I0 vanish, with their derivatives,
 // unless an object has an imaginary part); the single-crystal form 2 (A dA + B dB).
-void atom_parameter_derivatives(int n, int offset, const Phase_Sums& p, float a, float b, bool powder, float s2,
-                                float intensity) {
-    float* deriv = Parameter_Arrays.DERIV.data();
-    const int size = int(Parameter_Arrays.DERIV.size());
+void atom_parameter_derivatives(Refinement_Job& job, int n, int offset, const Phase_Sums& p, float a, float b,
+                                bool powder, float s2, float intensity) {
+    float* deriv = job.Parameter_Arrays.DERIV.data();
+    const int size = int(job.Parameter_Arrays.DERIV.size());
     for (int j = 0; j < n; ++j) {
         const Atom_Sums& s = Work.atoms[std::size_t(j)];
-        const Atom_Record& at = Atom[std::size_t(offset + j)];
+        const Atom_Record& at = job.Atom[std::size_t(offset + j)];
         const int slots = s.free && at.N_t >= 2 ? Slots : 5;
         for (int m = 0; m < slots; ++m) {
             if (m >= 5 && m < int(First_Beta_Slot)) continue;
@@ -327,19 +329,20 @@ void atom_parameter_derivatives(int n, int offset, const Phase_Sums& p, float a,
 
 }  // namespace
 
-float Rigid_Body_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                   const std::array<float, 3>& h, float s2) {
+float Rigid_Body_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
+                                   int offset, int cen, const std::array<float, 3>& h, float s2) {
     if (phase < 1 || phase > Max_Phases || pattern < 1 || pattern > Max_Patterns) return 0.0f;
     offset = std::clamp(offset, 0, Max_Atoms);
     const int n = std::clamp(nat, 0, Max_Atoms - offset);
     nsym = std::clamp(nsym, 0, Max_Operators);
-    set_up_once_per_cycle(pattern, phase, n, offset);
+    set_up_once_per_cycle(job, pattern, phase, n, offset);
 
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
     const bool acentric = cen == 1;
-    const bool derivatives = Job.N_Refined_Parameters != 0 && std::abs(Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
+    const bool derivatives =
+        job.Job.N_Refined_Parameters != 0 && std::abs(job.Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
     const float intensity = float(ph.Intensity_Multiplier);
     const float amplitude = ph.Structure_Factor_Multiplier;
     const Real33& N = ph.Orth_Cr_Matrix;
@@ -348,7 +351,7 @@ float Rigid_Body_Structure_Factors(int pattern, int reflection, int phase, int n
     // The phase's groups are Groups_Before_Phase(phase) + 1 to Groups_Before_Phase(phase + 1);
     // the derivative step reads the range from Phase_Group_Base and Group_Counter, which the
     // set-up of another rigid-body phase may have left at that phase's groups.
-    Rigid_Body_Model_Record& model = Rigid_Body_Model;
+    Rigid_Body_Model_Record& model = job.Rigid_Body_Model;
     const int base = model.Groups_Before_Phase[std::size_t(phase - 1)];
     model.Phase_Group_Base = base;
     model.Group_Counter = model.Groups_Before_Phase[std::size_t(phase)];
@@ -356,14 +359,14 @@ float Rigid_Body_Structure_Factors(int pattern, int reflection, int phase, int n
     fill_operator_terms(ph, nsym, h);
     if (Work.atoms.size() < std::size_t(n)) Work.atoms.resize(std::size_t(n));
 
-    Record_Form_Factor_Cache form_factor(pattern, pat, pp.Jtyp, s2);
+    Record_Form_Factor_Cache form_factor(job, pattern, pat, pp.Jtyp, s2);
 
-    auto& grad = Rigid_Body_Gradients;
+    auto& grad = job.Rigid_Body_Gradients;
     Phase_Sums p{};
     int g = base;
     for (int j = 0; j < n; ++j) {
         const int atom = offset + j;
-        const Atom_Record& a = Atom[std::size_t(atom)];
+        const Atom_Record& a = job.Atom[std::size_t(atom)];
         const int label = model.Label_Number[std::size_t(atom)];
         if (label == 1) ++g;
         Atom_Sums& s = Work.atoms[std::size_t(j)];
@@ -386,14 +389,15 @@ float Rigid_Body_Structure_Factors(int pattern, int reflection, int phase, int n
         const Rigid_Body_Group* tls = nullptr;
         if (s.free) {
             for (std::size_t m = 0; m < 6; ++m) betas[m] = a.Param[First_Beta_Slot + m];
-        } else if ((tls = g > base ? tls_group(g, atom, r) : nullptr)) {
+        } else if ((tls = g > base ? tls_group(job, g, atom, r) : nullptr)) {
             betas = tls_betas(atom, r, *tls, N);
             tls_r = &r;
         }
         if (!Ort_File_Written && (s.free || tls_r))
             Write_Ort_Atom_Lines(phase, a.Typ, j + 1, {a.Param[0], a.Param[1], a.Param[2]}, betas);
 
-        atom_operator_sums(s, pattern, phase, atom, a, species, nsym, acentric, derivatives, s2, betas, tls_r, tls, N);
+        atom_operator_sums(job, s, pattern, phase, atom, a, species, nsym, acentric, derivatives, s2, betas, tls_r, tls,
+                           N);
         if (derivatives) grad.u[std::size_t(atom + 1)] = s.u;
 
         p[0] += s.u * s.cr;
@@ -411,7 +415,7 @@ float Rigid_Body_Structure_Factors(int pattern, int reflection, int phase, int n
 
     float a = p[0] - p[4] - p[5] - p[1];
     float b = p[2] - p[6] + p[7] + p[3];
-    auto& arrays = Reflection_Arrays;
+    auto& arrays = job.Reflection_Arrays;
     if (pp.Irf == 3 || pp.Irf == -4) {
         // The stored part of the structure factor is added; ASFA and BSFA keep it.
         const float sa = amplitude != 0.0f ? arrays.ASFA(row, col) / amplitude : 0.0f;
@@ -434,16 +438,16 @@ float Rigid_Body_Structure_Factors(int pattern, int reflection, int phase, int n
     } else {
         i0 = a * a + b * b;
     }
-    if (pat.Fou != 0 || Job.Rpa == -1) arrays.FHASEN(row, col) = Phase_Angle(a, b);
+    if (pat.Fou != 0 || job.Job.Rpa == -1) arrays.FHASEN(row, col) = Phase_Angle(a, b);
     const float f2 = intensity * i0;
     if (!derivatives) return f2;
 
-    atom_parameter_derivatives(n, offset, p, a, b, powder, s2, intensity);
+    atom_parameter_derivatives(job, n, offset, p, a, b, powder, s2, intensity);
     if (g > base) {
         grad.A = a;
         grad.B = b;
         grad.Intensity_Factor = intensity;
-        Rigid_Body_Group_Derivatives(pattern, phase, n, offset);
+        Rigid_Body_Group_Derivatives(job, pattern, phase, n, offset);
     }
     return f2;
 }

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Calc {
 
 // The squared structure factor of reflection `reflection` of `pattern` for rigid-body phase
@@ -23,7 +25,7 @@ namespace Refinement_Calc {
 // P13 to P64 of free atoms with N_t 2 or more (the occupancy derivative from exp(-B s^2) f, so
 // an occupancy of 0 has one); the gradients of the grouped atoms go to Rigid_Body_Gradients and
 // Rigid_Body_Group_Derivatives turns them into group-parameter derivatives.
-float Rigid_Body_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                   const std::array<float, 3>& h, float s2);
+float Rigid_Body_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase,
+                                   int nsym, int nat, int offset, int cen, const std::array<float, 3>& h, float s2);
 
 }  // namespace Refinement_Calc

@@ -58,7 +58,7 @@ void Grow(std::vector<T>& v, std::size_t n) {
 
 // Positions, displacement and record numbers of the phase's atoms n (0-based global numbers
 // offset .. offset + n - 1) into the kernel's arrays, padded with weightless atoms.
-void Load_Atoms(int pattern, int n, int offset) {
+void Load_Atoms(Refinement_Model::Refinement_Job& job, int pattern, int n, int offset) {
     using namespace Refinement_Model;
     const std::size_t col = std::size_t(pattern - 1);
     const int padded = fk::padded_count(n);
@@ -75,12 +75,12 @@ void Load_Atoms(int pattern, int n, int offset) {
     for (int j = 0; j < n; ++j) {
         const std::size_t u = std::size_t(j);
         const int global = offset + j;
-        const Atom_Record& a = Atom[std::size_t(global)];
+        const Atom_Record& a = job.Atom[std::size_t(global)];
         at.x[u] = a.Param[0];
         at.y[u] = a.Param[1];
         at.z[u] = a.Param[2];
         // Grouped atoms carry no displacement tensor here: their P13-P18 hold other values.
-        const bool free = Rigid_Body_Model.Label_Number[std::size_t(global)] == 0;
+        const bool free = job.Rigid_Body_Model.Label_Number[std::size_t(global)] == 0;
         bool aniso = false;
         for (std::size_t m = 0; m < 6; ++m) {
             const float beta = free ? a.Param[12 + m] : 0.0f;
@@ -113,25 +113,27 @@ void Load_Atoms(int pattern, int n, int offset) {
 
 }  // namespace
 
-void Set_Rigid_Body_Positions_For_Search(int phase, int nat, int offset) {
+void Set_Rigid_Body_Positions_For_Search(Refinement_Model::Refinement_Job& job, int phase, int nat, int offset) {
     if (phase < 1 || phase > Max_Phases) return;
-    Rigid_Body_Model.Rigid_Body_Setup_Done[std::size_t(phase - 1)] = 1;
-    Place_Rigid_Body_Phase_Atoms(phase, nat, offset);
+    job.Rigid_Body_Model.Rigid_Body_Setup_Done[std::size_t(phase - 1)] = 1;
+    Place_Rigid_Body_Phase_Atoms(job, phase, nat, offset);
 }
 
-float Search_Rigid_Body_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset,
-                                          int cen, const std::array<float, 3>& h, float s2) {
+float Search_Rigid_Body_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase,
+                                          int nsym, int nat, int offset, int cen, const std::array<float, 3>& h,
+                                          float s2) {
     using namespace Refinement_Model;
     if (phase < 1 || phase > Max_Phases || pattern < 1 || pattern > Max_Patterns) return 0.0f;
-    Clear_Rigid_Body_Setups_On_New_Cycle();
-    const bool setup_ran = Rigid_Body_Model.Rigid_Body_Setup_Done[std::size_t(phase - 1)] != 1;
+    Clear_Rigid_Body_Setups_On_New_Cycle(job);
+    const bool setup_ran = job.Rigid_Body_Model.Rigid_Body_Setup_Done[std::size_t(phase - 1)] != 1;
     if (setup_ran) {
-        Set_Rigid_Body_Positions_For_Search(phase, nat, offset);
-        if (Rigid_Body_Model.Molecule_Groups_In_Phase[std::size_t(phase - 1)] != 0) Set_Molecule_Group_Positions(phase);
+        Set_Rigid_Body_Positions_For_Search(job, phase, nat, offset);
+        if (job.Rigid_Body_Model.Molecule_Groups_In_Phase[std::size_t(phase - 1)] != 0)
+            Set_Molecule_Group_Positions(job, phase);
     }
 
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
     offset = std::clamp(offset, 0, Max_Atoms);
     const int n = std::clamp(nat, 0, Max_Atoms - offset);
@@ -148,14 +150,14 @@ float Search_Rigid_Body_Structure_Factors(int pattern, int reflection, int phase
     }
 
     // The atoms, read once per configuration (cycle number) and whenever a set-up ran.
-    const Atom_Key key{Job.Current_Cycle, pattern, phase, n, offset};
-    if (setup_ran || !(key == Work.key)) Load_Atoms(pattern, n, offset);
+    const Atom_Key key{job.Job.Current_Cycle, pattern, phase, n, offset};
+    if (setup_ran || !(key == Work.key)) Load_Atoms(job, pattern, n, offset);
     Work.key = key;
     const fk::Atom_Arrays& at = Work.atoms;
     const int padded = at.padded;
 
     // Form factors of the pattern's records (no record, index 0 or negative: f = 1, f'' = 0).
-    Record_Form_Factor_Cache form_factor(pattern, pat, pp.Jtyp, s2);
+    Record_Form_Factor_Cache form_factor(job, pattern, pat, pp.Jtyp, s2);
     for (int j = 0; j < n; ++j) {
         const std::size_t u = std::size_t(j);
         const Record_Form_Factor_Value f = form_factor(Work.species[u]);
@@ -175,7 +177,7 @@ float Search_Rigid_Body_Structure_Factors(int pattern, int reflection, int phase
         b2 = sums.b2;
     }
 
-    auto& arrays = Reflection_Arrays;
+    auto& arrays = job.Reflection_Arrays;
     const float amplitude = ph.Structure_Factor_Multiplier;
     const bool stored = reflection >= 1 && reflection <= arrays.ASFA.Rows && pattern <= arrays.ASFA.Columns &&
                         reflection <= arrays.BSFA.Rows && pattern <= arrays.BSFA.Columns;

@@ -12,6 +12,7 @@
 
 #include "refinement/calc/rigid_body_model.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
@@ -26,13 +27,14 @@ namespace Refinement_Calc {
 // Writes ASFA/BSFA unless Irf is 3 or -4, when the stored parts are added instead: ASFA to A,
 // BSFA to A'', as the refinement's structure factors add them.
 // Allocates nothing once its work storage has grown to the largest phase met.
-float Search_Rigid_Body_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset,
-                                          int cen, const std::array<float, 3>& h, float s2);
+float Search_Rigid_Body_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase,
+                                          int nsym, int nat, int offset, int cen, const std::array<float, 3>& h,
+                                          float s2);
 
 // Places the atoms of the phase's groups for the current parameter values and fills the group
 // fields the structure factors and the molecule dispatcher read, by the placement pass of the
 // refinement's set-up (Place_Rigid_Body_Phase_Atoms). Input errors stop the program through
 // Show_Stop_Warning with the refinement set-up's texts.
-void Set_Rigid_Body_Positions_For_Search(int phase, int nat, int offset);
+void Set_Rigid_Body_Positions_For_Search(Refinement_Model::Refinement_Job& job, int phase, int nat, int offset);
 
 }  // namespace Refinement_Calc

@@ -8,6 +8,7 @@
 
 #include "refinement/calc/object_form_factors.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
@@ -17,8 +18,8 @@ namespace Refinement_Calc {
 // adds dF2/dvalue times each slot's multiplier (its full value, as the shifts and the standard
 // deviations use it) to DERIV when derivatives are wanted (refined parameters exist, |Cry| < 2,
 // the phase has atom codes). The caller clears DERIV.
-float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                const std::array<float, 3>& h, float s2);
+float Nuclear_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, int nsym,
+                                int nat, int offset, int cen, const std::array<float, 3>& h, float s2);
 
 // Form factor f (with f') and anomalous part f'' of scattering record j (1-based) of the pattern
 // at s^2: the user table when the pattern has one for j, else the four Gaussians and c, turned
@@ -27,27 +28,29 @@ float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym
 struct Record_Form_Factor_Value {
     float f = 1.0f, fpp = 0.0f;
 };
-Record_Form_Factor_Value Record_Form_Factor(int pattern, const Refinement_Model::Pattern_Record& pat, int jtyp, int j,
+Record_Form_Factor_Value Record_Form_Factor(Refinement_Model::Refinement_Job& job, int pattern, const Refinement_Model::Pattern_Record& pat, int jtyp, int j,
                                             float s2);
 
 // The form factors of a pattern's scattering records at one s^2, each record formed at its
 // first use: the atoms of a reflection share a few records.
 class Record_Form_Factor_Cache {
 public:
-    Record_Form_Factor_Cache(int pattern, const Refinement_Model::Pattern_Record& pat, int jtyp, float s2)
-        : pattern_(pattern), jtyp_(jtyp), s2_(s2), pat_(pat) {}
+    Record_Form_Factor_Cache(Refinement_Model::Refinement_Job& job, int pattern, const Refinement_Model::Pattern_Record& pat,
+                             int jtyp, float s2)
+        : job_(job), pattern_(pattern), jtyp_(jtyp), s2_(s2), pat_(pat) {}
     // Record j (1-based); outside the table f = 1, f'' = 0.
     Record_Form_Factor_Value operator()(int j) {
         if (j <= 0 || j > Refinement_Model::Max_Scattering_Entries) return {};
         const auto k = static_cast<std::size_t>(j);
         if (!formed_[k]) {
-            record_[k] = Record_Form_Factor(pattern_, pat_, jtyp_, j, s2_);
+            record_[k] = Record_Form_Factor(job_, pattern_, pat_, jtyp_, j, s2_);
             formed_[k] = true;
         }
         return record_[k];
     }
 
 private:
+    Refinement_Model::Refinement_Job& job_;
     int pattern_, jtyp_;
     float s2_;
     const Refinement_Model::Pattern_Record& pat_;
@@ -68,16 +71,16 @@ float Phase_Angle(float a, float b);
 // The routine of the phase's kind (Jbt): nuclear; the stored FF for Jbt +-2, +-3; kinds whose
 // routines are not in this build stop with " Structure factors of phase kind Jbt = <j>: not
 // available in this build".
-float Phase_Structure_Factor(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                             const std::array<float, 3>& h, float s2);
+float Phase_Structure_Factor(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, int nsym,
+                             int nat, int offset, int cen, const std::array<float, 3>& h, float s2);
 
 // The form factor of an extended object for one operator: pattern, phase, the atom's form-factor
 // index J (negative: the object's chemical species is -J), the atom's global number (1-based),
 // s^2 and the rotated indices h' = hR. Returns the complex factor (real, imag) and its
 // derivatives with respect to atom slots 19..64 in d_real[m - 1], d_imag[m - 1].
-using Object_Factor_Routine = void (*)(int pattern, int phase, int species, int atom, float s2,
-                                       const std::array<float, 3>& h_rotated, float& real, float& imag,
-                                       std::array<float, Refinement_Model::Atom_Parameter_Slots>& d_real,
+using Object_Factor_Routine = void (*)(Refinement_Model::Refinement_Job& job, int pattern, int phase, int species,
+                                       int atom, float s2, const std::array<float, 3>& h_rotated, float& real,
+                                       float& imag, std::array<float, Refinement_Model::Atom_Parameter_Slots>& d_real,
                                        std::array<float, Refinement_Model::Atom_Parameter_Slots>& d_imag);
 
 // The object routines the nuclear structure factors call for atoms with J < 0: the harmonic

@@ -52,27 +52,27 @@ std::size_t amplitude_slot(int l) { return std::size_t(Standard_Profile_Slots + 
 
 bool valid_amplitude(int l) { return l >= 1 && l <= Max_Mode_Amplitudes && int(amplitude_slot(l)) < Profile_Slots; }
 
-void set_up(int phase, int nat, int offset) {
+void set_up(Refinement_Job& job, int phase, int nat, int offset) {
     Mode_Phase_State& st = State[std::size_t(phase - 1)];
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const Phase_Pattern_Record& amplitudes = Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const Phase_Pattern_Record& amplitudes = job.Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
     st.position.assign(std::size_t(nat), Real3{});
     st.terms.clear();
     st.first.assign(std::size_t(nat) + 1, 0);
-    const auto& table = Mode_Vector_Table;
+    const auto& table = job.Mode_Vector_Table;
     const bool have_table = table.Allocated() && phase <= table.Columns;
     const int modes = have_table ? std::clamp(ph.N_vector_modes, 0, table.Rows) : 0;
     std::vector<std::string> labels(static_cast<std::size_t>(modes));
     for (int m = 1; m <= modes; ++m)
-        labels[std::size_t(m - 1)] = LTMD_Text_Utilities::Fixed_Length(Mode_Vector_Table.At(m, phase).Atm, 6);
+        labels[std::size_t(m - 1)] = LTMD_Text_Utilities::Fixed_Length(job.Mode_Vector_Table.At(m, phase).Atm, 6);
     for (int j = 0; j < nat; ++j) {
-        const Atom_Record& a = Atom[std::size_t(offset + j)];
+        const Atom_Record& a = job.Atom[std::size_t(offset + j)];
         Real3 r = {a.Param[0], a.Param[1], a.Param[2]};
         const std::string label = LTMD_Text_Utilities::Fixed_Length(a.Atom, 6);
         st.first[std::size_t(j)] = int(st.terms.size());
         for (int m = 1; m <= modes; ++m) {
             if (labels[std::size_t(m - 1)] != label) continue;
-            const Mode_Vector_Record& v = Mode_Vector_Table.At(m, phase);
+            const Mode_Vector_Record& v = job.Mode_Vector_Table.At(m, phase);
             if (!valid_amplitude(v.Nm)) continue;
             const std::size_t s = amplitude_slot(v.Nm);
             const Real3 pol = {v.Vx, v.Vy, v.Vz};
@@ -90,28 +90,29 @@ void set_up(int phase, int nat, int offset) {
         st.position[std::size_t(j)] = r;
     }
     st.first[std::size_t(nat)] = int(st.terms.size());
-    Job.Mode_Setup_Done[std::size_t(phase - 1)] = true;
+    job.Job.Mode_Setup_Done[std::size_t(phase - 1)] = true;
 }
 
 }  // namespace
 
-float Symmetry_Mode_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                      const std::array<float, 3>& h, float s2) {
+float Symmetry_Mode_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
+                                      int offset, int cen, const std::array<float, 3>& h, float s2) {
     offset = std::clamp(offset, 0, Max_Atoms);
     const int n = std::clamp(nat, 0, Max_Atoms - offset);
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     Mode_Phase_State& st = State[std::size_t(phase - 1)];
-    if (!Job.Mode_Setup_Done[std::size_t(phase - 1)] || int(st.position.size()) != n) set_up(phase, n, offset);
+    if (!job.Job.Mode_Setup_Done[std::size_t(phase - 1)] || int(st.position.size()) != n) set_up(job, phase, n, offset);
 
-    const bool derivatives = Job.N_Refined_Parameters > 0 && std::abs(Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
-    auto& deriv = Parameter_Arrays.DERIV;
+    const bool derivatives =
+        job.Job.N_Refined_Parameters > 0 && std::abs(job.Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
+    auto& deriv = job.Parameter_Arrays.DERIV;
     const int size = int(deriv.size());
 
     // The displaced positions take the place of the reference ones; position components without
     // a code of their own get a scratch parameter number past DERIV's refined entries.
     if (Saved.size() < std::size_t(n)) Saved.resize(std::size_t(n));
     for (int j = 0; j < n; ++j) {
-        Atom_Record& a = Atom[std::size_t(offset + j)];
+        Atom_Record& a = job.Atom[std::size_t(offset + j)];
         Saved_Position& s = Saved[std::size_t(j)];
         for (std::size_t c = 0; c < 3; ++c) {
             s.value[c] = a.Param[c];
@@ -138,6 +139,7 @@ float Symmetry_Mode_Structure_Factors(int pattern, int reflection, int phase, in
         // DERIV and the atom records are put back however the nuclear routine is left (a stop,
         // which unwinds through here, included).
         struct Restore {
+            Refinement_Job& job;
             std::vector<float>& own;
             bool swapped;
             int n, offset, size;
@@ -147,7 +149,7 @@ float Symmetry_Mode_Structure_Factors(int pattern, int reflection, int phase, in
                     std::copy(Scratch.begin(), Scratch.begin() + size, own.begin());
                 }
                 for (int j = 0; j < n; ++j) {
-                    Atom_Record& a = Atom[std::size_t(offset + j)];
+                    Atom_Record& a = job.Atom[std::size_t(offset + j)];
                     const Saved_Position& s = Saved[std::size_t(j)];
                     for (std::size_t c = 0; c < 3; ++c) {
                         a.Param[c] = s.value[c];
@@ -156,13 +158,13 @@ float Symmetry_Mode_Structure_Factors(int pattern, int reflection, int phase, in
                     }
                 }
             }
-        } restore{own, derivatives, n, offset, size};
+        } restore{job, own, derivatives, n, offset, size};
         if (derivatives) own.swap(Scratch);
-        f2 = Nuclear_Structure_Factors(pattern, reflection, phase, nsym, n, offset, cen, h, s2);
+        f2 = Nuclear_Structure_Factors(job, pattern, reflection, phase, nsym, n, offset, cen, h, s2);
     }
     if (!derivatives) return f2;
 
-    const Phase_Pattern_Record& amplitudes = Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
+    const Phase_Pattern_Record& amplitudes = job.Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
     for (int j = 0; j < n; ++j) {
         const Saved_Position& s = Saved[std::size_t(j)];
         for (int t = st.first[std::size_t(j)]; t < st.first[std::size_t(j) + 1]; ++t) {

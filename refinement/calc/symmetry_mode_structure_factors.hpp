@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Calc {
 
 // The squared structure factor of reflection `reflection` of `pattern` for a symmetry-mode
@@ -13,7 +15,7 @@ namespace Refinement_Calc {
 // derivatives of the positions with respect to the refined amplitudes are formed once per phase
 // and cycle (Job.Mode_Setup_Done). A position component with its own refinement code takes its
 // derivative directly; the others pass it to the refined amplitudes that move them.
-float Symmetry_Mode_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                      const std::array<float, 3>& h, float s2);
+float Symmetry_Mode_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase,
+                                      int nsym, int nat, int offset, int cen, const std::array<float, 3>& h, float s2);
 
 }  // namespace Refinement_Calc

@@ -114,11 +114,11 @@ std::string Ort_File_Name(std::string_view code, int phase) {
     return std::string(code) + std::to_string(phase) + ".ort";
 }
 
-bool Open_Ort_File(int phase) {
+bool Open_Ort_File(Refinement_Model::Refinement_Job& job, int phase) {
     if (Ort_File_Written || phase < 1 || phase > Refinement_Model::Max_Phases) return false;
     const int unit = Ort_File_Unit(phase);
     if (runtime::Is_Connected(unit)) return true;
-    const std::string name = Ort_File_Name(Refinement_Model::Job.Control_File_Code, phase);
+    const std::string name = Ort_File_Name(job.Job.Control_File_Code, phase);
     runtime::Open_Options options;
     options.status = runtime::Status::Unknown;
     options.access = runtime::Access::Write;

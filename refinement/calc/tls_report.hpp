@@ -51,7 +51,7 @@ std::string Ort_File_Name(std::string_view code, int phase);
 // its start (created when absent), unless the flag says it has been written. A file that
 // cannot be opened is reported on the screen; its lines are then not written. True when the
 // file is open.
-bool Open_Ort_File(int phase);
+bool Open_Ort_File(Refinement_Model::Refinement_Job& job, int phase);
 
 // The two lines of one atom: "ATOM      ", the first two characters of its 4-character type,
 // its number within the phase (I2) and x, y, z (F8.5); "BETA      ", the same two

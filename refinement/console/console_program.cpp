@@ -254,7 +254,7 @@ int run_console_program(Refinement_Model::Refinement_Job& job, const std::vector
         char answer = 's';
         while (answer == 's' || answer == 'S') {
             Prepare_Console_Job(job, c.Code, c.Data_File_Name, c.Data_File_Extension);
-            Refinement_Cycle::Run_Refinement_Job(0);
+            Refinement_Cycle::Run_Refinement_Job(job, 0);
             show_job_files(job, c.Code);
             if (with_arguments) {
                 answer = 'q';

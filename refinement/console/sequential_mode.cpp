@@ -379,7 +379,7 @@ int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view 
         job.Job.Command_Line_Data_File = true;
         job.Job.Multi_Pattern_Mode = multi;
         job.Sequential_Files_Processed = count;
-        Refinement_Cycle::Run_Refinement_Job(0);
+        Refinement_Cycle::Run_Refinement_Job(job, 0);
         ++count;
         job.Sequential_Files_Processed = count;
         const float chi2 = job.Pattern_Agreement[0].All.Chi2;

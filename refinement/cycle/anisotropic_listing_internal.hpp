@@ -10,6 +10,7 @@
 
 #include "refinement/cycle/profile_results.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle::Anisotropic_Listing {
 
@@ -28,11 +29,11 @@ struct Slots {
 };
 
 // Nothing for a pattern or phase outside the model.
-inline std::optional<Slots> Slots_Of(int pattern, int phase) {
+inline std::optional<Slots> Slots_Of(Refinement_Model::Refinement_Job& job, int pattern, int phase) {
     using namespace Refinement_Model;
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return std::nullopt;
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
-    return Slots{p, p.Phase[std::size_t(phase - 1)], Phase[std::size_t(phase - 1)], Last_Profile_Results()};
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
+    return Slots{p, p.Phase[std::size_t(phase - 1)], job.Phase[std::size_t(phase - 1)], Last_Profile_Results()};
 }
 
 // The numbers of one record, in order (the longest here holds 18: six triples).

@@ -21,15 +21,15 @@ constexpr int Chebyshev_Terms = 24;
 constexpr int Cosine_Terms = 18;
 constexpr int Debye_Terms = 6;
 
-Pattern_Record& pattern(int n) { return Per_Pattern_Block[std::size_t(n - 1)]; }
-int patterns() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
+Pattern_Record& pattern(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
+int patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
 
 // Coefficient B_k (k from 1).
 float coefficient(const Pattern_Record& p, int k) { return p.Pattern_Value[std::size_t(12 + k)]; }
 
 // Points of the pattern that the point arrays hold.
-int point_count(const Pattern_Record& p) {
-    const std::int64_t rows = std::min(Pattern_Point_Arrays.BK.Rows, Pattern_Point_Arrays.TXV.Rows);
+int point_count(Refinement_Job& job, const Pattern_Record& p) {
+    const std::int64_t rows = std::min(job.Pattern_Point_Arrays.BK.Rows, job.Pattern_Point_Arrays.TXV.Rows);
     return static_cast<int>(std::clamp<std::int64_t>(p.NPTS, 0, rows));
 }
 
@@ -197,14 +197,14 @@ void interpolate(Pattern_Record& p, std::span<const float> txv, std::span<float>
 bool adds_profiles(const Pattern_Record& p) { return p.MORE == 2 || p.MORE == 3; }
 
 // Additional profiles of pattern n that the store holds.
-int stored_profiles(const Pattern_Record& p, int n) {
-    const auto& store = Refinement_Setup::Background_Profile_Store;
+int stored_profiles(Refinement_Job& job, const Pattern_Record& p, int n) {
+    const auto& store = job.Background_Profile_Store;
     if (!adds_profiles(p) || !store.Allocated() || n > store.Patterns) return 0;
     return std::clamp(std::min(p.N_Background_Profiles, store.Profiles), 0, Max_Background_Profiles);
 }
 
-float profile_value(int n, int i, int k) {
-    auto& store = Refinement_Setup::Background_Profile_Store;
+float profile_value(Refinement_Job& job, int n, int i, int k) {
+    auto& store = job.Background_Profile_Store;
     return i <= store.Points ? store.At(i, k, n) : 0.0f;
 }
 
@@ -250,22 +250,22 @@ void add(std::span<Background_Term> terms, int& count, int place, float value) {
 
 }  // namespace
 
-void Set_Background_Flags() {
-    for (int n = 1; n <= patterns(); ++n) {
-        Pattern_Record& p = pattern(n);
+void Set_Background_Flags(Refinement_Job& job) {
+    for (int n = 1; n <= patterns(job); ++n) {
+        Pattern_Record& p = pattern(job, n);
         if (p.Pattern_Flag == 0) continue;
         p.Background_Recomputed = recomputed(p);
         p.Background_From_File = !negative(p) && p.Nba == 1;
     }
 }
 
-void Compute_Cycle_Background(int n) {
-    if (n < 1 || n > patterns()) return;
-    Pattern_Record& p = pattern(n);
+void Compute_Cycle_Background(Refinement_Job& job, int n) {
+    if (n < 1 || n > patterns(job)) return;
+    Pattern_Record& p = pattern(job, n);
     if (p.Int || !p.Background_Recomputed) return;
-    const int npts = point_count(p);
-    const std::span<const float> txv = Pattern_Point_Arrays.TXV.Column(n - 1);
-    const std::span<float> bk = Pattern_Point_Arrays.BK.Column(n - 1);
+    const int npts = point_count(job, p);
+    const std::span<const float> txv = job.Pattern_Point_Arrays.TXV.Column(n - 1);
+    const std::span<float> bk = job.Pattern_Point_Arrays.BK.Column(n - 1);
 
     const Kind kd = kind(p);
     if (kd == Kind::Points)
@@ -273,10 +273,10 @@ void Compute_Cycle_Background(int n) {
     else
         for (int i = 0; i < npts; ++i) bk[std::size_t(i)] = analytic_value(p, kd, txv[std::size_t(i)]);
 
-    const int profiles = npts > 0 ? stored_profiles(p, n) : 0;
+    const int profiles = npts > 0 ? stored_profiles(job, p, n) : 0;
     for (int k = 1; k <= profiles; ++k) {
         const float c = p.Pattern_Value[std::size_t(Background_Profile_First_Place - 2 + k)];
-        for (int i = 1; i <= npts; ++i) bk[std::size_t(i - 1)] += c * profile_value(n, i, k);
+        for (int i = 1; i <= npts; ++i) bk[std::size_t(i - 1)] += c * profile_value(job, n, i, k);
     }
 
     // A refinement keeps the background inside [0, largest observed intensity]: a value
@@ -288,18 +288,18 @@ void Compute_Cycle_Background(int n) {
         }
 }
 
-void Compute_Cycle_Backgrounds() {
-    for (int n = 1; n <= patterns(); ++n)
-        if (pattern(n).Pattern_Flag != 0) Compute_Cycle_Background(n);
+void Compute_Cycle_Backgrounds(Refinement_Job& job) {
+    for (int n = 1; n <= patterns(job); ++n)
+        if (pattern(job, n).Pattern_Flag != 0) Compute_Cycle_Background(job, n);
 }
 
-int Background_Derivatives(int n, int i, std::span<Background_Term> terms) {
+int Background_Derivatives(Refinement_Job& job, int n, int i, std::span<Background_Term> terms) {
     int count = 0;
-    if (n < 1 || n > patterns()) return 0;
-    const Pattern_Record& p = pattern(n);
-    const int npts = point_count(p);
+    if (n < 1 || n > patterns(job)) return 0;
+    const Pattern_Record& p = pattern(job, n);
+    const int npts = point_count(job, p);
     if (i < 1 || i > npts) return 0;
-    const float x = Pattern_Point_Arrays.TXV(i - 1, n - 1);
+    const float x = job.Pattern_Point_Arrays.TXV(i - 1, n - 1);
 
     if (p.Background_Recomputed && !p.Int) {
         const Kind kd = kind(p);
@@ -307,7 +307,7 @@ int Background_Derivatives(int n, int i, std::span<Background_Term> terms) {
             case Kind::Points: {
                 const int nb = std::clamp(p.Nba, 0, Max_Background_Points);
                 if (nb == 0) break;
-                const std::span<const float> txv = Pattern_Point_Arrays.TXV.Column(n - 1);
+                const std::span<const float> txv = job.Pattern_Point_Arrays.TXV.Column(n - 1);
                 const int v = first_point(p, txv, npts);
                 if (i < v && position(p, 1) >= p.Thmin) {
                     add(terms, count, Background_First_Place, 1.0f);
@@ -362,9 +362,9 @@ int Background_Derivatives(int n, int i, std::span<Background_Term> terms) {
         }
     }
 
-    const int profiles = stored_profiles(p, n);
+    const int profiles = stored_profiles(job, p, n);
     for (int k = 1; k <= profiles; ++k)
-        add(terms, count, Background_Profile_First_Place + k - 1, profile_value(n, i, k));
+        add(terms, count, Background_Profile_First_Place + k - 1, profile_value(job, n, i, k));
     return count;
 }
 

@@ -11,6 +11,8 @@
 
 #include <span>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Cycle {
 
 // Pattern place of the first background coefficient and of additional profile 1's coefficient.
@@ -29,21 +31,21 @@ struct Background_Term {
 
 // Once per run, for every pattern whose flag is on: Background_Recomputed (analytic kinds and
 // refined background points) and Background_From_File (background file given as Nba = 1).
-void Set_Background_Flags();
+void Set_Background_Flags(Refinement_Model::Refinement_Job& job);
 
 // The background BK of every point of pattern n (1-based), when the pattern holds no
 // integrated intensities and Background_Recomputed is set; otherwise BK is left alone. For
 // interpolated backgrounds the point at Thmax is appended to the pattern's tables.
-void Compute_Cycle_Background(int n);
+void Compute_Cycle_Background(Refinement_Model::Refinement_Job& job, int n);
 
 // Compute_Cycle_Background for every pattern whose flag is on.
-void Compute_Cycle_Backgrounds();
+void Compute_Cycle_Backgrounds(Refinement_Model::Refinement_Job& job);
 
 // The derivatives of BK(i, n) (point i, pattern n, both 1-based) with respect to the
 // pattern's background coefficients, as Compute_Cycle_Background forms BK, into `terms`;
 // returns the number of terms written. Places that do not enter the point are left out; a
 // pattern whose background is not recomputed gives the additional-profile terms only.
 // The derivatives are those of the model before the refinement's bounds on BK.
-int Background_Derivatives(int n, int i, std::span<Background_Term> terms);
+int Background_Derivatives(Refinement_Model::Refinement_Job& job, int n, int i, std::span<Background_Term> terms);
 
 }  // namespace Refinement_Cycle

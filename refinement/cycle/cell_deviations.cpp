@@ -129,13 +129,13 @@ void Cell_From_Metric_With_Sigmas(Cell_Covariance& V, Cell_Six& x, float s) {
     for (std::size_t k = 0; k < 6; ++k) V[k * 7] = sigma[k];
 }
 
-void Cell_Parameter_Covariances(int n, Cell_Covariance& V, Cell_Six& cell, int ph,
-                                const Normal_Matrix_Diagnosis* diagnosis) {
+void Cell_Parameter_Covariances(Refinement_Model::Refinement_Job& job, int n, Cell_Covariance& V, Cell_Six& cell,
+                                int ph, const Normal_Matrix_Diagnosis* diagnosis) {
     V.fill(0.0f);
     cell.fill(0.0f);
     if (n < 1 || n > Refinement_Model::Max_Patterns || ph < 1 || ph > Refinement_Model::Max_Phases) return;
-    const auto& pair = Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
-    const auto& rjac = Refinement_Model::Parameter_Arrays.RJAC;
+    const auto& pair = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
+    const auto& rjac = job.Parameter_Arrays.RJAC;
     std::array<int, 6> number{};
     std::array<float, 6> multiplier{};
     for (std::size_t k = 0; k < 6; ++k) {
@@ -169,16 +169,16 @@ void Cell_Parameter_Covariances(int n, Cell_Covariance& V, Cell_Six& cell, int p
         if (std::isnan(V[k * 7])) V[k * 7] = sigma[k];
 }
 
-void Tie_Hexagonal_Metric() {
+void Tie_Hexagonal_Metric(Refinement_Model::Refinement_Job& job) {
     using namespace Refinement_Model;
     constexpr std::size_t A = First_Metric_Slot, F = First_Metric_Slot + 5;
-    const int patterns = std::clamp(Job.NPATT, 0, Max_Patterns);
-    const int phases = std::clamp(Job.Nph, 0, Max_Phases);
+    const int patterns = std::clamp(job.Job.NPATT, 0, Max_Patterns);
+    const int phases = std::clamp(job.Job.Nph, 0, Max_Phases);
     for (int q = 1; q <= phases; ++q) {
-        const int laue = Phase[std::size_t(q - 1)].Laue;
+        const int laue = job.Phase[std::size_t(q - 1)].Laue;
         if (laue < 8 || laue > 12) continue;
         for (int n = 1; n <= patterns; ++n) {
-            Phase_Pattern_Record& pair = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(q - 1)];
+            Phase_Pattern_Record& pair = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(q - 1)];
             if (pair.Profile_Param_Number[A] == 0 || pair.Profile_Param_Number[F] != 0) continue;
             pair.Profile_Param_Number[F] = pair.Profile_Param_Number[A];
             pair.Profile_Code[F] = pair.Profile_Code[A];

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "refinement/cycle/normal_equations.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
@@ -31,14 +32,14 @@ void Cell_From_Metric_With_Sigmas(Cell_Covariance& V, Cell_Six& x, float s);
 // (0 where a coefficient is not refined), then the conversion with s = 1. A deviation that
 // comes out NaN is computed again from the inverse in double precision of the diagnosis,
 // when one is given.
-void Cell_Parameter_Covariances(int n, Cell_Covariance& V, Cell_Six& cell, int ph,
-                                const Normal_Matrix_Diagnosis* diagnosis = nullptr);
+void Cell_Parameter_Covariances(Refinement_Model::Refinement_Job& job, int n, Cell_Covariance& V, Cell_Six& cell,
+                                int ph, const Normal_Matrix_Diagnosis* diagnosis = nullptr);
 
 // Once per run, before the first cycle. On hexagonal axes (Laue classes 8 to 12, gamma = 120)
 // the coefficient F = 2 a* b* cos gamma* equals A = a*^2, so that 1/d^2 = A (h^2 + k^2 + hk)
 // + C l^2. The cell codes fix gamma, which leaves F without a parameter: refined that way, A
 // and B would move while F stayed, and gamma would drift from 120. Wherever A is refined and
 // F is not, F takes A's parameter number and multiplier.
-void Tie_Hexagonal_Metric();
+void Tie_Hexagonal_Metric(Refinement_Model::Refinement_Job& job);
 
 }  // namespace Refinement_Cycle

@@ -204,9 +204,9 @@ bool Split_Factors(const Reflection_At_Point& r, const Profile_Work_State& st, f
 
 }  // namespace
 
-void Set_Point_Window(int n, int first, int last) {
+void Set_Point_Window(Refinement_Job& job, int n, int first, int last) {
     if (n < 1 || n > Max_Patterns) return;
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     pat.Point_Window_First = first;
     pat.Point_Window_Last = last;
 }
@@ -265,9 +265,9 @@ float Peak_Position(const Pattern_Record& pat, const Phase_Pattern_Record& pp, f
 
 // The widths and axial terms of the profile at the point: false when the point is beyond the
 // reflection's reach (Wdt widths) or the width in use is not positive.
-bool Peak_Widths(int k, int n, const Phase_Pattern_Record& pp, float wdt2, Reflection_At_Point& r,
+bool Peak_Widths(Refinement_Job& job, int k, int n, const Phase_Pattern_Record& pp, float wdt2, Reflection_At_Point& r,
                  Profile_Work_State& st) {
-    const auto& ra = Reflection_Arrays;
+    const auto& ra = job.Reflection_Arrays;
     auto v = [&](int sl) { return pp.Profile_Value[slot(sl)]; };
     if (r.p == 7) {
         st.Eta = ra.GAM(k - 1, n - 1);
@@ -292,22 +292,22 @@ bool Peak_Widths(int k, int n, const Phase_Pattern_Record& pp, float wdt2, Refle
         st.Offset = v(41) * r.tan_theta * Radian;
         st.Eta = v(17);
     }
-    if (r.p == 8) st.Numerical = &Job.Numerical_Profile;
+    if (r.p == 8) st.Numerical = &job.Job.Numerical_Profile;
     return true;
 }
 
 // The reflection's derivatives at the point: profiles 7 and 12 by their own accumulation, the
 // others through the chain factors of their roles.
-void Add_Point_Derivatives(int n, int k, int ph, int s, int b0, float Iw, float omega, const Asymmetry_Terms& asym,
-                           const Reflection_At_Point& r, const Profile_Work_State& st) {
-    const Phase_Record& phase = Phase[std::size_t(ph - 1)];
+void Add_Point_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw, float omega,
+                           const Asymmetry_Terms& asym, const Reflection_At_Point& r, const Profile_Work_State& st) {
+    const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
     if (r.p == 7) {
         const bool size_flag = !(phase.Size_Model != 0 || phase.Str >= 2);
-        Accumulate_Derivatives_Profile7(n, k, s, b0, Iw, omega, asym.Fa, asym.Fb, asym.A, size_flag, st);
+        Accumulate_Derivatives_Profile7(job, n, k, s, b0, Iw, omega, asym.Fa, asym.Fb, asym.A, size_flag, st);
         return;
     }
     if (r.p == 12) {
-        Accumulate_Derivatives_Profile12(n, ph, s, b0, Iw, omega, asym.Fa, asym.Fb, asym.S, asym.A, st, r.xi, k);
+        Accumulate_Derivatives_Profile12(job, n, ph, s, b0, Iw, omega, asym.Fa, asym.Fb, asym.S, asym.A, st, r.xi, k);
         return;
     }
     Role_Factors c = Unit_Role_Factors();
@@ -318,17 +318,17 @@ void Add_Point_Derivatives(int n, int k, int ph, int s, int b0, float Iw, float 
     Factor(c, Profile_Role::Asy_Fa) = asym.Varies ? asym.Fa / asym.A : 0.0f;
     Factor(c, Profile_Role::Asy_Fb) = asym.Varies ? asym.Fb / asym.A : 0.0f;
     const bool formed = r.p == 11 ? Split_Factors(r, st, omega, asym, c) : Single_Width_Factors(r, st, omega, asym, c);
-    if (formed) Add_Reflection_Derivatives(n, k, ph, s, b0, Iw, c);
+    if (formed) Add_Reflection_Derivatives(job, n, k, ph, s, b0, Iw, c);
 }
 
 }  // namespace
 
-void Calc_Point_Profile_CW(int i, int n, float x) {
+void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
     if (n < 1 || n > Max_Patterns) return;
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    auto& pa = Parameter_Arrays;
-    auto& ra = Reflection_Arrays;
-    const auto [npar, refine, first, last, maxoverl, rows] = Begin_Profile_Point(pat);
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    auto& pa = job.Parameter_Arrays;
+    auto& ra = job.Reflection_Arrays;
+    const auto [npar, refine, first, last, maxoverl, rows] = Begin_Profile_Point(job, pat);
     Profile_Work_State st;
     st.X = x;
     float ybragg = 0.0f;
@@ -351,7 +351,7 @@ void Calc_Point_Profile_CW(int i, int n, float x) {
 
         Peak_Shape_Terms(n, pp, r, st);
         const float P = Peak_Position(pat, pp, x, asymmetric, r, st);
-        if (!Peak_Widths(k, n, pp, wdt2, r, st)) continue;
+        if (!Peak_Widths(job, k, n, pp, wdt2, r, st)) continue;
 
         // asymmetry of the Gaussian odd terms
         const Asymmetry_Terms asym =
@@ -360,17 +360,17 @@ void Calc_Point_Profile_CW(int i, int n, float x) {
         const float omega = Profile_Function_Value(n, r.p, r.z2, P, st);
         const float Iw = omega * asym.A * pp.Profile_Value[slot(1)] * ra.REFS(k - 1, 2, n - 1);
         ybragg += Iw * ra.FF(k - 1, n - 1) * ra.CORR(k - 1, n - 1);
-        if (refine && npar > 0) Add_Point_Derivatives(n, k, ph, s, b0, Iw, omega, asym, r, st);
+        if (refine && npar > 0) Add_Point_Derivatives(job, n, k, ph, s, b0, Iw, omega, asym, r, st);
     }
 
-    Close_Profile_Point(i, n, npar, refine, ybragg);
+    Close_Profile_Point(job, i, n, npar, refine, ybragg);
 }
 
-void Run_Pattern_Point_Pass(int n, int& neg_g, int& neg_l) {
+void Run_Pattern_Point_Pass(Refinement_Job& job, int n, int& neg_g, int& neg_l) {
     if (n < 1 || n > Max_Patterns) return;
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    void (*reflection)(int, int, int&, int&) = Calc_Reflection_CW;
-    void (*point)(int, int, float) = Calc_Point_Profile_CW;
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    void (*reflection)(Refinement_Model::Refinement_Job&, int, int, int&, int&) = Calc_Reflection_CW;
+    void (*point)(Refinement_Model::Refinement_Job&, int, int, float) = Calc_Point_Profile_CW;
     if (pat.Calculation_Mode == 1 || pat.Calculation_Mode == 5) {
         reflection = Reflection_Profile_Terms_Routine;
         point = Profile_Point_Routine;
@@ -378,7 +378,7 @@ void Run_Pattern_Point_Pass(int n, int& neg_g, int& neg_l) {
         reflection = Reflection_Profile_Terms_CW;
         point = Profile_Point_Pseudo_Voigt;
     }
-    Run_Point_Pass(n, neg_g, neg_l, reflection, point);
+    Run_Point_Pass(job, n, neg_g, neg_l, reflection, point);
 }
 
 }  // namespace Refinement_Cycle

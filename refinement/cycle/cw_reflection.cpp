@@ -73,8 +73,8 @@ void Write_Negative_Width_Line(const char* text, float position, int phase, cons
 
 }  // namespace
 
-int CW_Overlap_Slot(int k) {
-    const int m = Refinement_Limits.MaxOVERL;
+int CW_Overlap_Slot(Refinement_Job& job, int k) {
+    const int m = job.Refinement_Limits.MaxOVERL;
     return m > 0 ? k % m : 0;
 }
 
@@ -112,8 +112,8 @@ struct CW_Kind : Reflection_Kind_Defaults {
     }
 
     // The Bragg angle and its functions; none beyond 2theta = 180 degrees.
-    bool Bragg_Terms(const Reflection_Context& r) {
-        auto& par = Parameter_Arrays;
+    bool Bragg_Terms(Refinement_Job& job, const Reflection_Context& r) {
+        auto& par = job.Parameter_Arrays;
         sin2 = r.q * lambda * lambda * 0.25f;
         if (!(sin2 > 0.0f && sin2 < 1.0f)) return false;
         tan_t = std::sqrt(sin2 / (1.0f - sin2));
@@ -132,14 +132,16 @@ struct CW_Kind : Reflection_Kind_Defaults {
         return true;
     }
     // A reflection beyond 2theta = 180 degrees keeps its row for the points, without entries.
-    void Unplaced(const Reflection_Context& r) { Store_Reflection_Row(r.n, r.k, r.ph, r.s + 1, r.b0); }
+    void Unplaced(Refinement_Job& job, const Reflection_Context& r) {
+        Store_Reflection_Row(job, r.n, r.k, r.ph, r.s + 1, r.b0);
+    }
 
     int Wavelength(const Reflection_Context&) const { return wave; }
     float Shift_Argument() const { return tan_t; }
 
     // Position with the phase's shift model and the reflection's own shift.
-    void Position(const Reflection_Context& r) {
-        auto& ref = Reflection_Arrays;
+    void Position(Refinement_Job& job, const Reflection_Context& r) {
+        auto& ref = job.Reflection_Arrays;
         const Pattern_Record& pat = *r.pattern;
         position = r.o[2] + r.shift + two_theta;
         ref.REFS(r.row, 1, r.col) = position;
@@ -149,9 +151,9 @@ struct CW_Kind : Reflection_Kind_Defaults {
         p_sys = position + pat.Pattern_Value[Place_SyCos - 1] * c_sys + pat.Pattern_Value[Place_SySin - 1] * sin_2t;
     }
 
-    void Widths(const Reflection_Context& r, int& neg_g, int& neg_l) {
-        auto& par = Parameter_Arrays;
-        auto& ref = Reflection_Arrays;
+    void Widths(Refinement_Job& job, const Reflection_Context& r, int& neg_g, int& neg_l) {
+        auto& par = job.Parameter_Arrays;
+        auto& ref = job.Reflection_Arrays;
         const auto& w = r.w;
         const float* o = r.o;
         const int npr = r.npr;
@@ -173,14 +175,14 @@ struct CW_Kind : Reflection_Kind_Defaults {
         gausiz = w.Value(Slot_GauSiz);
         float hg2 = W + ref.GGI(r.row, r.col) + o[0] + gausiz / cos2_t + b_sel * b_sel + (V + u_eff * tan_t) * tan_t;
         if (npr == 11 && p_sys <= 90.0f) hg2 += w.Value(Slot_S_L) / tan2_t;
-        const float hg = Gaussian_Width(r, hg2, position, neg_g, " => Square of FWHM(G) < 0 at 2theta: ",
-                                        Write_Negative_Width_Line);
+        const float hg = Gaussian_Width(job, r, hg2, position, neg_g,
+                                        " => Square of FWHM(G) < 0 at 2theta: ", Write_Negative_Width_Line);
 
         // Lorentzian width and the pseudo-Voigt width and mixing of profile 7; X tan + Y/cos
         // after Thompson, Cox & Hastings (1987), J. Appl. Cryst. 20, 79.
         h_k = hg;
         if (voigt)
-            h_k = Voigt_Width(r, hg, o[1] + ref.CCI(r.row, r.col) + x_l * tan_t + y_l / cos_t, position, neg_l,
+            h_k = Voigt_Width(job, r, hg, o[1] + ref.CCI(r.row, r.col) + x_l * tan_t + y_l / cos_t, position, neg_l,
                               " => Lorentzian FWHM < 0 at 2theta: ", Write_Negative_Width_Line);
 
         // Right-side width of the split profile.
@@ -193,131 +195,134 @@ struct CW_Kind : Reflection_Kind_Defaults {
         ref.REFS(r.row, 0, r.col) = h_k;
     }
 
-    void Structure_Factor(Reflection_Context& r) {
-        r.I = Phase_Kind_Structure_Factor(r, Structure_Factor_Routines.CW_Structure_Factor);
+    void Structure_Factor(Refinement_Job& job, Reflection_Context& r) {
+        r.I = Phase_Kind_Structure_Factor(job, r, Structure_Factor_Routines.CW_Structure_Factor);
     }
 
-    void Correction(Reflection_Context& r) {
-        Refinement_Setup::Preferred_Orientation_Correction(Process_Job, r.n, wave, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, sin_t,
+    void Correction(Refinement_Job& job, Reflection_Context& r) {
+        Refinement_Setup::Preferred_Orientation_Correction(job, r.n, wave, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, sin_t,
                                                            r.I, r.npar > 0 ? 1 : 0);
     }
 
-    void Derivatives(const Reflection_Context& r) {
+    void Derivatives(Refinement_Job& job, const Reflection_Context& r) {
         const auto& w = r.w;
         const Pattern_Record& pat = *r.pattern;
         const float I = r.I;
         const int npr = r.npr;
-        Add_Shift_Model_Derivatives(r, I);
+        Add_Shift_Model_Derivatives(job, r, I);
         // Twice I times d(2theta)/dQ.
-        Add_Metric_Derivatives(r, 0.25f * lambda * lambda * Two_Radians * I / (sin_t * cos_t));
+        Add_Metric_Derivatives(job, r, 0.25f * lambda * lambda * Two_Radians * I / (sin_t * cos_t));
 
         // Widths of the Gaussian square.
-        w.Add_Slot(uvw, I * tan2_t);
-        w.Add_Slot(uvw + 1, I * tan_t);
-        w.Add_Slot(uvw + 2, I);
-        w.Add_Slot(Slot_GauSiz, I / cos2_t);
+        w.Add_Slot(job, uvw, I * tan2_t);
+        w.Add_Slot(job, uvw + 1, I * tan_t);
+        w.Add_Slot(job, uvw + 2, I);
+        w.Add_Slot(job, Slot_GauSiz, I / cos2_t);
 
         if (voigt) {
             for (int j = 0; j < Strain_Terms; ++j)
-                w.Add_Slot(Slot_Strain + j, 0.5f * I * tan_t * r.strain_d[std::size_t(j)]);
-            w.Add_Slot(Slot_Xi, I * tan_t * dst);
-            w.Add_Slot(Slot_X, I);
-            w.Add_Slot(Slot_Y, I / cos_t);
-            for (int j = 0; j < Size_Terms; ++j) w.Add_Slot(Slot_Size + j, I / cos_t * r.size_d[std::size_t(j)]);
+                w.Add_Slot(job, Slot_Strain + j, 0.5f * I * tan_t * r.strain_d[std::size_t(j)]);
+            w.Add_Slot(job, Slot_Xi, I * tan_t * dst);
+            w.Add_Slot(job, Slot_X, I);
+            w.Add_Slot(job, Slot_Y, I / cos_t);
+            for (int j = 0; j < Size_Terms; ++j) w.Add_Slot(job, Slot_Size + j, I / cos_t * r.size_d[std::size_t(j)]);
             if (asymmetry) {
-                w.Add_Slot(Slot_S_L, I);
-                w.Add_Slot(Slot_D_L, I);
+                w.Add_Slot(job, Slot_S_L, I);
+                w.Add_Slot(job, Slot_D_L, I);
             }
         } else {
-            for (int j = 0; j < Strain_Terms; ++j) w.Add_Slot(Slot_Strain + j, I * tan2_t * r.strain_d[std::size_t(j)]);
+            for (int j = 0; j < Strain_Terms; ++j)
+                w.Add_Slot(job, Slot_Strain + j, I * tan2_t * r.strain_d[std::size_t(j)]);
             if (npr == 11) {
-                w.Add_Slot(Slot_Ur, I * tan2_t);
-                w.Add_Slot(Slot_Ur + 1, I * tan_t);
-                w.Add_Slot(Slot_Ur + 2, I);
+                w.Add_Slot(job, Slot_Ur, I * tan2_t);
+                w.Add_Slot(job, Slot_Ur + 1, I * tan_t);
+                w.Add_Slot(job, Slot_Ur + 2, I);
                 // The further width terms: the first widens the left side up to 90 degrees, the
                 // second the right side beyond.
-                w.Add_Slot(p_sys <= 90.0f ? Slot_S_L : Slot_D_L, I / tan2_t);
-                w.Add_Slot(Slot_Etar0, I);
-                w.Add_Slot(Slot_Xr, I * position);
+                w.Add_Slot(job, p_sys <= 90.0f ? Slot_S_L : Slot_D_L, I / tan2_t);
+                w.Add_Slot(job, Slot_Etar0, I);
+                w.Add_Slot(job, Slot_Xr, I * position);
             }
-            Add_Shape_Derivatives(r);
+            Add_Shape_Derivatives(job, r);
         }
 
         // The reflection's own block: D-HG2 and Shift act on every profile, D-HL, Del_U and Del_Y
         // only on the Lorentzian and strain terms of profile 7.
         if (r.b0 != 0) {
-            w.Add_Slot(r.b0, I);
-            w.Add_Slot(r.b0 + 2, I);
+            w.Add_Slot(job, r.b0, I);
+            w.Add_Slot(job, r.b0 + 2, I);
             if (voigt) {
-                w.Add_Slot(r.b0 + 1, I);
-                w.Add_Slot(r.b0 + 3, I * tan2_t);
-                w.Add_Slot(r.b0 + 4, I / cos_t);
+                w.Add_Slot(job, r.b0 + 1, I);
+                w.Add_Slot(job, r.b0 + 3, I * tan2_t);
+                w.Add_Slot(job, r.b0 + 4, I / cos_t);
             }
         }
 
         // Pattern position terms; a refined wavelength keeps the ratio of a doublet, so both
         // components move by tan(theta) / lambda_1.
-        w.Add(w.Place(Place_Zero), I);
-        w.Add(w.Place(Place_SyCos), I * c_sys);
-        w.Add(w.Place(Place_SySin), I * sin_2t);
-        if (pat.Lambda1 != 0.0f) w.Add(w.Place(Place_Lambda), Two_Radians * I * tan_t / pat.Lambda1);
+        w.Add(job, w.Place(job, Place_Zero), I);
+        w.Add(job, w.Place(job, Place_SyCos), I * c_sys);
+        w.Add(job, w.Place(job, Place_SySin), I * sin_2t);
+        if (pat.Lambda1 != 0.0f) w.Add(job, w.Place(job, Place_Lambda), Two_Radians * I * tan_t / pat.Lambda1);
         if (r.slots->Ph_Shift != 0) {
-            w.Add_Slot(Slot_Phase_Zero, I);
-            w.Add_Slot(Slot_Phase_Zero + 1, I * c_sys);
-            w.Add_Slot(Slot_Phase_Zero + 2, I * sin_2t);
+            w.Add_Slot(job, Slot_Phase_Zero, I);
+            w.Add_Slot(job, Slot_Phase_Zero + 1, I * c_sys);
+            w.Add_Slot(job, Slot_Phase_Zero + 2, I * sin_2t);
         }
         if (asymmetry) {
-            w.Add_Slot(Slot_Asy1, -I / tan_t);
-            w.Add_Slot(Slot_Asy2, -I / tan_t);
-            w.Add_Slot(Slot_Asy3, -I / tan_2t);
-            w.Add_Slot(Slot_Asy4, -I / tan_2t);
+            w.Add_Slot(job, Slot_Asy1, -I / tan_t);
+            w.Add_Slot(job, Slot_Asy2, -I / tan_t);
+            w.Add_Slot(job, Slot_Asy3, -I / tan_2t);
+            w.Add_Slot(job, Slot_Asy4, -I / tan_2t);
         }
     }
 
     // Mixing of profiles 5, 11, 12: eta = Shape1 + X 2theta + xi H; Pearson VII exponent of
     // profile 6: m = Shape1 + 100 X / 2theta + 10000 Y / 2theta^2; three peaks of profile 4;
     // the axial terms of profile 12.
-    void Add_Shape_Derivatives(const Reflection_Context& r) const {
+    void Add_Shape_Derivatives(Refinement_Job& job, const Reflection_Context& r) const {
         const auto& w = r.w;
         const float I = r.I;
         switch (r.npr) {
             case 5:
             case 11:
             case 12:
-                w.Add_Slot(Slot_Shape1, I);
-                w.Add_Slot(Slot_X, I * position);
-                w.Add_Slot(Slot_Xi, I * h_k);
+                w.Add_Slot(job, Slot_Shape1, I);
+                w.Add_Slot(job, Slot_X, I * position);
+                w.Add_Slot(job, Slot_Xi, I * h_k);
                 break;
             case 6:
-                w.Add_Slot(Slot_Shape1, I);
-                w.Add_Slot(Slot_X, 100.0f * I / position);
-                w.Add_Slot(Slot_Y, 10000.0f * I / (position * position));
+                w.Add_Slot(job, Slot_Shape1, I);
+                w.Add_Slot(job, Slot_X, 100.0f * I / position);
+                w.Add_Slot(job, Slot_Y, 10000.0f * I / (position * position));
                 break;
             case 4:
-                w.Add_Slot(Slot_Shape1, I);
-                w.Add_Slot(Slot_X, I);
-                w.Add_Slot(Slot_Y, I);
-                w.Add_Slot(Slot_S_L, I);
-                w.Add_Slot(Slot_D_L, I);
+                w.Add_Slot(job, Slot_Shape1, I);
+                w.Add_Slot(job, Slot_X, I);
+                w.Add_Slot(job, Slot_Y, I);
+                w.Add_Slot(job, Slot_S_L, I);
+                w.Add_Slot(job, Slot_D_L, I);
                 break;
             default: break;
         }
         if (r.npr == 12 && asymmetry) {
-            w.Add_Slot(Slot_S_L, I);
-            w.Add_Slot(Slot_D_L, I);
+            w.Add_Slot(job, Slot_S_L, I);
+            w.Add_Slot(job, Slot_D_L, I);
         }
     }
 
     // The row as every point under the reflection reads it: its non-zero entries and their
     // roles (DERIV holds DERSTO's row up to the parameters the points read).
-    void Finish(const Reflection_Context& r, int columns) {
-        Store_Reflection_Row(r.n, r.k, r.ph, r.s + 1, r.b0,
-                             columns >= Point_Parameter_Count() ? Parameter_Arrays.DERIV.data() : nullptr);
+    void Finish(Refinement_Job& job, const Reflection_Context& r, int columns) {
+        Store_Reflection_Row(job, r.n, r.k, r.ph, r.s + 1, r.b0,
+                             columns >= Point_Parameter_Count(job) ? job.Parameter_Arrays.DERIV.data() : nullptr);
     }
 };
 
 }  // namespace
 
-void Calc_Reflection_CW(int k, int n, int& neg_g, int& neg_l) { Prepare_Reflection<CW_Kind>(k, n, neg_g, neg_l); }
+void Calc_Reflection_CW(Refinement_Job& job, int k, int n, int& neg_g, int& neg_l) {
+    Prepare_Reflection<CW_Kind>(job, k, n, neg_g, neg_l);
+}
 
 }  // namespace Refinement_Cycle

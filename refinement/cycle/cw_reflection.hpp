@@ -27,18 +27,20 @@
 
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
 // The 0-based overlap slot of reflection k (1-based): k mod MaxOVERL. Reflections k and
 // k + MaxOVERL share a slot; the windows of Order_Reflections_By_Point never hold both.
-int CW_Overlap_Slot(int k);
+int CW_Overlap_Slot(Refinement_Model::Refinement_Job& job, int k);
 
 // The squared structure factor routine Calc_Reflection_CW calls for phases that have one
 // (every kind but the stored intensities of Jbt +-2 and +-3): the dispatch by phase kind.
 // Tests may install their own.
-using CW_Structure_Factor_Routine = float (*)(int pattern, int reflection, int phase, int nsym, int nat,
-                                              int offset, int cen, const std::array<float, 3>& h, float s2);
+using CW_Structure_Factor_Routine = float (*)(Refinement_Model::Refinement_Job& job, int pattern, int reflection,
+                                              int phase, int nsym, int nat, int offset, int cen,
+                                              const std::array<float, 3>& h, float s2);
 // The routine called is the cycle's Structure_Factor_Routines entry (structure_factor_routines.hpp).
 
 }  // namespace Refinement_Cycle

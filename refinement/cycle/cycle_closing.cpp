@@ -27,39 +27,39 @@ float Ratio(float numerator, float denominator) { return denominator != 0.0f ? n
 
 // The value of parameter n before this cycle's shift, VALX(n) - DVX(n); 0 for a number
 // outside the arrays.
-float Value_Before_Shift(int n) {
-    const auto& a = Parameter_Arrays;
+float Value_Before_Shift(Refinement_Job& job, int n) {
+    const auto& a = job.Parameter_Arrays;
     if (n < 1 || std::size_t(n) >= a.VALX.size() || std::size_t(n) > a.DVX.size()) return 0.0f;
     return a.VALX[std::size_t(n)] - a.DVX[std::size_t(n - 1)];
 }
 
 // "    - Equation# l -> c1*v1+c2*v2... = calc        Obs: obs".
-std::string Equation_Line(int l, const Linear_Restraint_Record& r) {
+std::string Equation_Line(Refinement_Job& job, int l, const Linear_Restraint_Record& r) {
     const int terms = std::clamp(r.N_Coeff, 0, Max_Restraint_Terms);
     std::string line = runtime::Format("(A,I2,A)", "    - Equation#", l, " -> ");
     for (int j = 0; j < terms; ++j)
         line += runtime::Format("(F10.5,A,F10.5,A)", r.Restraint_Coeff[std::size_t(j)], "*",
-                                Value_Before_Shift(r.Param_Number[std::size_t(j)]), "+");
+                                Value_Before_Shift(job, r.Param_Number[std::size_t(j)]), "+");
     line = std::string(LTMD_Text_Utilities::Trim_Right(line));
     if (terms > 0) line.pop_back();  // the last "+" gives way to the result
     line += runtime::Format("(2(A,F10.5))", " = ", r.Restraint_Calc, "        Obs:", r.Restraint_Value);
     return std::string(LTMD_Text_Utilities::Trim_Right(line));
 }
 
-void List_Linear_Restraints(const Cycle_Results_Work& w) {
-    const int nli = std::clamp(Job.NLI, 0, Max_Linear_Restraints);
+void List_Linear_Restraints(Refinement_Job& job, const Cycle_Results_Work& w) {
+    const int nli = std::clamp(job.Job.NLI, 0, Max_Linear_Restraints);
     if (nli < 1) return;
-    const float chi2 = Job.Current_Chi2;
-    const float s2 = Job.Weighted_Residual_Sum;
-    const float lr = Job.Linear_Restraint_Sum;  // as the restraint step formed it
+    const float chi2 = job.Job.Current_Chi2;
+    const float s2 = job.Job.Weighted_Residual_Sum;
+    const float lr = job.Job.Linear_Restraint_Sum;  // as the restraint step formed it
     if (w.Listing) {
         runtime::Write(Listing_Unit, "(/,/,A,/)", " ==> GENERAL LINEAR RESTRAINTS:   Val-obs  Val-calc   diff/sigm");
         for (int l = 1; l <= nli; ++l) {
-            const Linear_Restraint_Record& r = Job.Linear_Restraint[std::size_t(l - 1)];
+            const Linear_Restraint_Record& r = job.Job.Linear_Restraint[std::size_t(l - 1)];
             runtime::Write(Listing_Unit, "(A,A,A,2F10.5,F12.5)", "    Indentifier: ", runtime::Fixed(r.Identifier, 8),
                            "      ", r.Restraint_Value, r.Restraint_Calc,
                            Ratio(r.Restraint_Value - r.Restraint_Calc, r.Restraint_Sigma));
-            runtime::Write_Line(Listing_Unit, Equation_Line(l, r));
+            runtime::Write_Line(Listing_Unit, Equation_Line(job, l, r));
         }
     }
     const char* sums = "(/,A,/,A,I3,A,E12.3,4X,A,F12.5,/,A,E12.3,/,A,E12.3)";
@@ -74,29 +74,29 @@ void List_Linear_Restraints(const Cycle_Results_Work& w) {
 
 }  // namespace
 
-void Write_Cycle_Closing(int c) {
+void Write_Cycle_Closing(Refinement_Job& job, int c) {
     const Cycle_Results_Work& w = Cycle_Results_State();
-    List_Linear_Restraints(w);
+    List_Linear_Restraints(job, w);
 
     const char* chi2_line = "(/,A,E10.3)";
     const char* chi2_text = " => Global user-weigthed Chi2 (Bragg contrib.): ";
     if (w.Listing) {
-        if (Job.Nre != 0 && w.Out_Of_Limits > 0)
-            Write_Out_Of_Limits_Report(w.Final, w.Out_Of_Limits, Job.N_Refined_Parameters);
-        runtime::Write(Listing_Unit, chi2_line, chi2_text, Job.Current_Chi2);
+        if (job.Job.Nre != 0 && w.Out_Of_Limits > 0)
+            Write_Out_Of_Limits_Report(job, w.Final, w.Out_Of_Limits, job.Job.N_Refined_Parameters);
+        runtime::Write(Listing_Unit, chi2_line, chi2_text, job.Job.Current_Chi2);
     }
-    if (w.Final) runtime::Write(Summary_Unit, chi2_line, chi2_text, Job.Current_Chi2);
-    Write_Screen_Message_Values(chi2_text, 0, Job.Current_Chi2, 2);
+    if (w.Final) runtime::Write(Summary_Unit, chi2_line, chi2_text, job.Job.Current_Chi2);
+    Write_Screen_Message_Values(chi2_text, 0, job.Job.Current_Chi2, 2);
 
-    if (!(Job.Opt && w.Structural) && Cycle_Results_Calls.Phase_R_Factors)
-        Cycle_Results_Calls.Phase_R_Factors(w.Listing, c);
+    if (!(job.Job.Opt && w.Structural) && Cycle_Results_Calls.Phase_R_Factors)
+        Cycle_Results_Calls.Phase_R_Factors(job, w.Listing, c);
 
-    if (Job.Cry != 0 || !Cycle_Results_Calls.Fourier_Smooth) return;
-    for (int p = 1; p <= Model_View_Pattern_Count(); ++p) {
-        const Pattern_Record& r = Per_Pattern_Block[std::size_t(p - 1)];
+    if (job.Job.Cry != 0 || !Cycle_Results_Calls.Fourier_Smooth) return;
+    for (int p = 1; p <= Model_View_Pattern_Count(job); ++p) {
+        const Pattern_Record& r = job.Per_Pattern_Block[std::size_t(p - 1)];
         if (r.Pattern_Flag == 0 || r.Int || r.Nba != 2 || r.Nba_Sign != -1) continue;
         const long window = std::lround(r.Background_Filter_Window);
-        Cycle_Results_Calls.Fourier_Smooth(p, int(4 * (window + r.NPTS)));
+        Cycle_Results_Calls.Fourier_Smooth(job, p, int(4 * (window + r.NPTS)));
     }
 }
 

@@ -1,10 +1,12 @@
 // What the files of the cycle results share among themselves.
 #pragma once
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Cycle {
 
 // NPATT within the model's pattern slots.
-int Model_View_Pattern_Count();
+int Model_View_Pattern_Count(Refinement_Model::Refinement_Job& job);
 
 // The shift rule for atom quantity k (1-based) of atom `atom` (1-based in the shared table)
 // with relaxation factor R: Cycle_Shifts(k) = R m VX(n), Cycle_Sigmas(k) = |sqrt|RJAC(n,n)| m|,
@@ -12,10 +14,12 @@ int Model_View_Pattern_Count();
 // recorded by the first quantity with m > 0. A quantity that an earlier block of the same
 // call shifted gets its shift and deviation for the listing but is not moved again. With
 // the form-factor clamp a shift above 10 in magnitude is dropped with a warning.
-void Shift_Atom_Quantity(int atom, int k, float relaxation, bool form_factor_clamp);
+void Shift_Atom_Quantity(Refinement_Model::Refinement_Job& job, int atom, int k, float relaxation,
+                         bool form_factor_clamp);
 
 // VALX(n) = value, SVALX(n) = sigma, DVX(n) = shift and the stored flag of n, when the
 // multiplier is positive and n is not yet stored in this cycle.
-void Record_Parameter(int n, float multiplier, float value, float sigma, float shift);
+void Record_Parameter(Refinement_Model::Refinement_Job& job, int n, float multiplier, float value, float sigma,
+                      float shift);
 
 }  // namespace Refinement_Cycle

@@ -58,9 +58,9 @@ constexpr std::array<int, 4> Position_Places{1, 2, 3, 9};
 
 }  // namespace
 
-int Point_Parameter_Count() {
-    const auto& a = Parameter_Arrays;
-    long long npar = Job.N_Refined_Parameters;
+int Point_Parameter_Count(Refinement_Job& job) {
+    const auto& a = job.Parameter_Arrays;
+    long long npar = job.Job.N_Refined_Parameters;
     npar = std::min<long long>(npar, (long long)a.DERIV.size());
     npar = std::min<long long>(npar, a.DERSTO.Columns);
     return int(std::max<long long>(npar, 0));
@@ -77,10 +77,11 @@ namespace {
 // Calls give(number, role) for every parameter number that has a role in the profile of a
 // reflection of phase ph in pattern n with its own block at b0 (0 none), in the order of
 // precedence: a number given twice keeps the later role.
-template <class Give> void Assign_Roles(int n, int ph, int b0, Give&& give) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+template <class Give>
+void Assign_Roles(Refinement_Job& job, int n, int ph, int b0, Give&& give) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
-    const Phase_Record& phase = Phase[std::size_t(ph - 1)];
+    const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
     auto give_slot = [&](int sl, Profile_Role role) {
         if (sl >= 1 && sl <= Profile_Slots) give(pp.Profile_Param_Number[slot(sl)], role);
     };
@@ -131,20 +132,21 @@ struct Reflection_Row_Store {
     std::vector<unsigned char> role_by_parameter;  // No_Role between calls
 } Stored_Rows;
 
-bool Row_Arguments_Valid(int n, int ph, int s) {
-    return n >= 1 && n <= Max_Patterns && ph >= 1 && ph <= Max_Phases && s >= 1 && s <= Parameter_Arrays.DERSTO.Rows;
+bool Row_Arguments_Valid(Refinement_Job& job, int n, int ph, int s) {
+    return n >= 1 && n <= Max_Patterns && ph >= 1 && ph <= Max_Phases && s >= 1 &&
+           s <= job.Parameter_Arrays.DERSTO.Rows;
 }
 
 }  // namespace
 
-void Add_Reflection_Derivatives(int n, int ph, int s, int b0, float Iw, const Role_Factors& c) {
-    const int npar = Point_Parameter_Count();
-    if (npar <= 0 || !Row_Arguments_Valid(n, ph, s)) return;
-    auto& a = Parameter_Arrays;
+void Add_Reflection_Derivatives(Refinement_Job& job, int n, int ph, int s, int b0, float Iw, const Role_Factors& c) {
+    const int npar = Point_Parameter_Count(job);
+    if (npar <= 0 || !Row_Arguments_Valid(job, n, ph, s)) return;
+    auto& a = job.Parameter_Arrays;
     if (Factor_By_Parameter.size() < std::size_t(npar) + 1) Factor_By_Parameter.resize(std::size_t(npar) + 1, 1.0f);
 
     int used = 0;
-    Assign_Roles(n, ph, b0, [&](int number, Profile_Role role) {
+    Assign_Roles(job, n, ph, b0, [&](int number, Profile_Role role) {
         if (number < 1 || number > npar || used >= Max_Role_Entries) return;
         Factor_By_Parameter[std::size_t(number)] = c[std::size_t(role)];
         Role_Numbers[std::size_t(used++)] = number;
@@ -161,8 +163,8 @@ void Add_Reflection_Derivatives(int n, int ph, int s, int b0, float Iw, const Ro
     for (int e = 0; e < used; ++e) Factor_By_Parameter[std::size_t(Role_Numbers[std::size_t(e)])] = 1.0f;
 }
 
-void Store_Reflection_Row(int n, int k, int ph, int s, int b0, const float* row) {
-    const auto& a = Parameter_Arrays;
+void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int b0, const float* row) {
+    const auto& a = job.Parameter_Arrays;
     if (s < 1 || s > a.DERSTO.Rows) return;
     if (Stored_Rows.capacity != a.DERSTO.Columns || std::int64_t(Stored_Rows.tags.size()) != a.DERSTO.Rows) {
         Stored_Rows.capacity = a.DERSTO.Columns;
@@ -176,13 +178,13 @@ void Store_Reflection_Row(int n, int k, int ph, int s, int b0, const float* row)
     }
     Row_Tag& tag = Stored_Rows.tags[std::size_t(s - 1)];
     tag = Row_Tag{};
-    const int npar = Point_Parameter_Count();
-    if (npar <= 0 || !Row_Arguments_Valid(n, ph, s) || k < 1) return;
+    const int npar = Point_Parameter_Count(job);
+    if (npar <= 0 || !Row_Arguments_Valid(job, n, ph, s) || k < 1) return;
     if (Stored_Rows.role_by_parameter.size() < std::size_t(npar) + 1)
         Stored_Rows.role_by_parameter.resize(std::size_t(npar) + 1, No_Role);
 
     int used = 0;
-    Assign_Roles(n, ph, b0, [&](int number, Profile_Role role) {
+    Assign_Roles(job, n, ph, b0, [&](int number, Profile_Role role) {
         if (number < 1 || number > npar || used >= Max_Role_Entries) return;
         Stored_Rows.role_by_parameter[std::size_t(number)] = static_cast<unsigned char>(role);
         Role_Numbers[std::size_t(used++)] = number;
@@ -223,16 +225,17 @@ void Clear_Reflection_Rows() {
     for (Row_Tag& t : Stored_Rows.tags) t = Row_Tag{};
 }
 
-void Add_Reflection_Derivatives(int n, int k, int ph, int s, int b0, float Iw, const Role_Factors& c) {
-    const auto& a = Parameter_Arrays;
+void Add_Reflection_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw,
+                                const Role_Factors& c) {
+    const auto& a = job.Parameter_Arrays;
     const Row_Tag* tag = s >= 1 && std::size_t(s) <= Stored_Rows.tags.size() ? &Stored_Rows.tags[std::size_t(s - 1)] : nullptr;
-    const int npar = Point_Parameter_Count();
+    const int npar = Point_Parameter_Count(job);
     if (tag == nullptr || tag->with_role < 0 || tag->store != a.DERSTO.data() || tag->n != n || tag->k != k ||
         tag->ph != ph || tag->b0 != b0 || tag->npar != npar || k < 1) {
-        Add_Reflection_Derivatives(n, ph, s, b0, Iw, c);
+        Add_Reflection_Derivatives(job, n, ph, s, b0, Iw, c);
         return;
     }
-    float* deriv = Parameter_Arrays.DERIV.data();
+    float* deriv = job.Parameter_Arrays.DERIV.data();
     const std::size_t base = std::size_t(s - 1) * std::size_t(Stored_Rows.capacity);
     const int* index = Stored_Rows.index.data() + base;
     const float* value = Stored_Rows.value.data() + base;
@@ -283,10 +286,11 @@ struct Asymmetry_Slopes {
     float dH = 0.0f;
 };
 
-Asymmetry_Slopes Asymmetry_Log_Slopes(const Phase_Pattern_Record& r, bool applies, float delta, float H, int s) {
+Asymmetry_Slopes Asymmetry_Log_Slopes(Refinement_Job& job, const Phase_Pattern_Record& r, bool applies, float delta,
+                                      float H, int s) {
     Asymmetry_Slopes g;
     if (!applies || H <= 0.0f) return g;
-    const auto& a = Parameter_Arrays;
+    const auto& a = job.Parameter_Arrays;
     const float z = delta / H;
     const Asymmetry_Terms t = Reflection_Asymmetry(r, true, z, a.TANN[std::size_t(s - 1)], a.TANN2[std::size_t(s - 1)]);
     if (!t.Varies) return g;
@@ -303,14 +307,14 @@ void Asymmetry_Coefficient_Factors(Role_Factors& c, bool applies, float Fa, floa
     Factor(c, Profile_Role::Asy_Fb) = varies ? Fb / A : 0.0f;
 }
 
-int Reflection_Phase(int k, int n) {
-    const int code = Reflection_Arrays.IREFS(k - 1, n - 1);
+int Reflection_Phase(Refinement_Job& job, int k, int n) {
+    const int code = job.Reflection_Arrays.IREFS(k - 1, n - 1);
     const int q = code / (1 << 27);
     return q >= 0 ? q : 8 - q;
 }
 
-float Asymmetry_Sum(const Phase_Pattern_Record& r, float Fa, float Fb, int s) {
-    const auto& a = Parameter_Arrays;
+float Asymmetry_Sum(Refinement_Job& job, const Phase_Pattern_Record& r, float Fa, float Fb, int s) {
+    const auto& a = job.Parameter_Arrays;
     const float t1 = a.TANN[std::size_t(s - 1)], t2 = a.TANN2[std::size_t(s - 1)];
     return (r.Profile_Value[slot(14)] * Fa + r.Profile_Value[slot(35)] * Fb) * (t1 != 0.0f ? 1.0f / t1 : 0.0f) +
            (r.Profile_Value[slot(36)] * Fa + r.Profile_Value[slot(37)] * Fb) * (t2 != 0.0f ? 1.0f / t2 : 0.0f);
@@ -318,16 +322,16 @@ float Asymmetry_Sum(const Phase_Pattern_Record& r, float Fa, float Fb, int s) {
 
 }  // namespace
 
-void Accumulate_Derivatives_Profile7(int n, int k, int s, int b0, float Iw, float Omega, float Fa, float Fb, float A,
-                                     bool size_flag, const Profile_Work_State& state) {
+void Accumulate_Derivatives_Profile7(Refinement_Job& job, int n, int k, int s, int b0, float Iw, float Omega, float Fa,
+                                     float Fb, float A, bool size_flag, const Profile_Work_State& state) {
     const float o = Omega * A;
     if (!(o > Smallest_Contribution)) return;
     if (n < 1 || n > Max_Patterns || k < 1 || s < 1) return;
-    const int ph = Reflection_Phase(k, n);
+    const int ph = Reflection_Phase(job, k, n);
     if (ph < 1 || ph > Max_Phases) return;
-    const Phase_Pattern_Record& r = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
-    const auto& ra = Reflection_Arrays;
-    const auto& pa = Parameter_Arrays;
+    const Phase_Pattern_Record& r = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
+    const auto& ra = job.Reflection_Arrays;
+    const auto& pa = job.Parameter_Arrays;
     const float HG = ra.HALFG(k - 1, n - 1);
     const float HL = ra.HALFL(k - 1, n - 1);
     const float H = state.H;
@@ -335,7 +339,7 @@ void Accumulate_Derivatives_Profile7(int n, int k, int s, int b0, float Iw, floa
     const float D = pa.HSS[std::size_t(s - 1)];
     const float xi = r.Profile_Value[slot(33)];
 
-    const Asymmetry_Slopes asym = Asymmetry_Log_Slopes(r, state.Asymmetry, state.Delta, H, s);
+    const Asymmetry_Slopes asym = Asymmetry_Log_Slopes(job, r, state.Asymmetry, state.Delta, H, s);
     const float g_H = state.d_H / Omega + asym.dH;
     const float g_eta = state.d_Eta / Omega;
     float dh_dhg = 0.0f, dh_dhl = 0.0f, de_dhg = 0.0f, de_dhl = 0.0f;
@@ -364,19 +368,20 @@ void Accumulate_Derivatives_Profile7(int n, int k, int s, int b0, float Iw, floa
     Factor(c, Profile_Role::Own_Size) = a_L;
     Factor(c, Profile_Role::S_L) = state.Asymmetry ? state.d_S_L / Omega : 0.0f;
     Factor(c, Profile_Role::D_L) = state.Asymmetry ? state.d_D_L / Omega : 0.0f;
-    const float S = state.Asymmetry ? Asymmetry_Sum(r, Fa, Fb, s) : 0.0f;
+    const float S = state.Asymmetry ? Asymmetry_Sum(job, r, Fa, Fb, s) : 0.0f;
     Asymmetry_Coefficient_Factors(c, state.Asymmetry, Fa, Fb, A, S);
-    Add_Reflection_Derivatives(n, k, ph, s, b0, Iw, c);
+    Add_Reflection_Derivatives(job, n, k, ph, s, b0, Iw, c);
 }
 
-void Accumulate_Derivatives_Profile12(int n, int ph, int s, int b0, float Iw, float Omega, float Fa, float Fb,
-                                      float S, float A, const Profile_Work_State& state, float deta_dH, int k) {
+void Accumulate_Derivatives_Profile12(Refinement_Job& job, int n, int ph, int s, int b0, float Iw, float Omega,
+                                      float Fa, float Fb, float S, float A, const Profile_Work_State& state,
+                                      float deta_dH, int k) {
     const float o = Omega * A;
     if (!(o > Smallest_Contribution)) return;
     if (n < 1 || n > Max_Patterns || ph < 1 || ph > Max_Phases || s < 1) return;
-    const Phase_Pattern_Record& r = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
+    const Phase_Pattern_Record& r = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
     const float H = state.H;
-    const Asymmetry_Slopes asym = Asymmetry_Log_Slopes(r, state.Asymmetry, state.Delta, H, s);
+    const Asymmetry_Slopes asym = Asymmetry_Log_Slopes(job, r, state.Asymmetry, state.Delta, H, s);
     const float a_eta = state.d_Eta / Omega;
     const float a_H = Width_Follows_Parameters(H) ? (state.d_H / Omega + deta_dH * a_eta + asym.dH) / (2.0f * H) : 0.0f;
     const float a_P = state.d_Position / Omega + asym.dP;
@@ -396,7 +401,7 @@ void Accumulate_Derivatives_Profile12(int n, int ph, int s, int b0, float Iw, fl
     Factor(c, Profile_Role::S_L) = state.Asymmetry ? state.d_S_L / Omega : 0.0f;
     Factor(c, Profile_Role::D_L) = state.Asymmetry ? state.d_D_L / Omega : 0.0f;
     Asymmetry_Coefficient_Factors(c, state.Asymmetry, Fa, Fb, A, S);
-    Add_Reflection_Derivatives(n, k, ph, s, b0, Iw, c);
+    Add_Reflection_Derivatives(job, n, k, ph, s, b0, Iw, c);
 }
 
 }  // namespace Refinement_Cycle

@@ -18,6 +18,7 @@
 
 #include "refinement/cycle/profile_functions.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
@@ -34,17 +35,18 @@ inline bool Width_Follows_Parameters(float width) { return width > Replaced_Widt
 // size_flag: the nine Lorentzian size parameters take the factor 1. `state` is the profile
 // state the point routine passed to Profile_Function_Value for this reflection (Delta, H,
 // Asymmetry and the five derivatives of the value). Nothing is added when Omega A <= 1.0e-10.
-void Accumulate_Derivatives_Profile7(int n, int k, int s, int b0, float Iw, float Omega, float Fa, float Fb, float A,
-                                     bool size_flag, const Profile_Work_State& state);
+void Accumulate_Derivatives_Profile7(Refinement_Model::Refinement_Job& job, int n, int k, int s, int b0, float Iw,
+                                     float Omega, float Fa, float Fb, float A, bool size_flag,
+                                     const Profile_Work_State& state);
 
 // Profile 12 (pseudo-Voigt of one width H with axial divergence): as above, for the phase ph
 // of the reflection; S the asymmetry sum (A = 1 - S unless floored). deta_dH is the change of
 // the mixing parameter with the width (xi when eta = Shape1 + X 2theta + xi H), 0 when the
 // caller's eta does not depend on H. k is the reflection (0: not known, the row is read from
 // DERSTO; see Add_Reflection_Derivatives).
-void Accumulate_Derivatives_Profile12(int n, int ph, int s, int b0, float Iw, float Omega, float Fa, float Fb,
-                                      float S, float A, const Profile_Work_State& state, float deta_dH = 0.0f,
-                                      int k = 0);
+void Accumulate_Derivatives_Profile12(Refinement_Model::Refinement_Job& job, int n, int ph, int s, int b0, float Iw,
+                                      float Omega, float Fa, float Fb, float S, float A,
+                                      const Profile_Work_State& state, float deta_dH = 0.0f, int k = 0);
 
 // ---------------------------------------------------------------------------------------
 // What the point routines share.
@@ -88,14 +90,16 @@ Role_Factors Unit_Role_Factors();
 // DERIV(j) += DERSTO(s, j) x Iw x C(role of j) for j = 1 .. NPAR, C = 1 for a parameter of no
 // role (scale, atoms, structure, corrections). n pattern, ph phase, s overlap slot, b0 first
 // slot of the own block (0 none), all 1-based.
-void Add_Reflection_Derivatives(int n, int ph, int s, int b0, float Iw, const Role_Factors& c);
+void Add_Reflection_Derivatives(Refinement_Model::Refinement_Job& job, int n, int ph, int s, int b0, float Iw,
+                                const Role_Factors& c);
 
 // The same for reflection k (1-based) from the row that Store_Reflection_Row left for it in
 // slot s: only the parameters with a non-zero entry are visited, each with the role found
 // once for the reflection, and DERIV receives the same products as above. Without a stored
 // row of that reflection (k, n, ph, b0, NPAR and the DERSTO array as stored) it reads DERSTO
 // as above.
-void Add_Reflection_Derivatives(int n, int k, int ph, int s, int b0, float Iw, const Role_Factors& c);
+void Add_Reflection_Derivatives(Refinement_Model::Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw,
+                                const Role_Factors& c);
 
 // Keeps the non-zero entries of DERSTO(s, 1..NPAR) with the role of each parameter in the
 // profile of reflection k of phase ph in pattern n (own block b0, 0 none), for every point
@@ -104,7 +108,8 @@ void Add_Reflection_Derivatives(int n, int k, int ph, int s, int b0, float Iw, c
 // Clear_Reflection_Rows. The store grows with DERSTO's dimensions only (once per job). `row`,
 // when given, holds DERSTO(s, 1..NPAR) contiguously (the routine's DERIV), read instead of
 // the strided store.
-void Store_Reflection_Row(int n, int k, int ph, int s, int b0, const float* row = nullptr);
+void Store_Reflection_Row(Refinement_Model::Refinement_Job& job, int n, int k, int ph, int s, int b0,
+                          const float* row = nullptr);
 void Clear_Reflection_Rows();
 
 // The Gaussian asymmetry of a reflection at z = Delta / H_k: Fa = 2 z exp(-z^2),
@@ -124,6 +129,6 @@ Asymmetry_Terms Reflection_Asymmetry(const Refinement_Model::Phase_Pattern_Recor
 
 // The number of refined parameters the point routines work with: NPAR, bounded by the
 // derivative arrays.
-int Point_Parameter_Count();
+int Point_Parameter_Count(Refinement_Model::Refinement_Job& job);
 
 }  // namespace Refinement_Cycle

@@ -71,13 +71,13 @@ bool Single_Width_Factors(int p, float H, float delta, float z2, float omega, co
 // DERSTO holds I dE/dDtt1 for Dtt1 and 2 I dE/dQ x dQ/dvalue for the cell and the
 // propagation-vector components, of which dE_k/dQ is the part Dtt1 d / 2. `w_e` is
 // d ln(contribution) / dE_k through the widths; a the reflection's weight at the point.
-void Add_Energy_Width_Terms(int n, int ph, int s, float a, float w_e, float d) {
+void Add_Energy_Width_Terms(Refinement_Job& job, int n, int ph, int s, float a, float w_e, float d) {
     if (w_e == 0.0f || !std::isfinite(w_e)) return;
-    const int npar = Point_Parameter_Count();
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    const int npar = Point_Parameter_Count(job);
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
-    const Phase_Record& phase = Phase[std::size_t(ph - 1)];
-    auto& pa = Parameter_Arrays;
+    const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
+    auto& pa = job.Parameter_Arrays;
     float* deriv = pa.DERIV.data();
     auto add = [&](int number, float ratio) {
         if (number >= 1 && number <= npar) deriv[number - 1] += pa.DERSTO(s - 1, number - 1) * a * w_e * ratio;
@@ -106,13 +106,13 @@ void Add_Energy_Width_Terms(int n, int ph, int s, float a, float w_e, float d) {
 
 }  // namespace
 
-void Calc_Point_Profile_Energy(int i, int n, float x) {
+void Calc_Point_Profile_Energy(Refinement_Job& job, int i, int n, float x) {
     if (n < 1 || n > Max_Patterns) return;
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    auto& ra = Reflection_Arrays;
-    auto& pts = Pattern_Point_Arrays;
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    auto& ra = job.Reflection_Arrays;
+    auto& pts = job.Pattern_Point_Arrays;
     if (i < 1 || i > pts.YC.Rows || n > pts.YC.Columns) return;
-    const auto [npar, refine, first, last, maxoverl, rows] = Begin_Profile_Point(pat);
+    const auto [npar, refine, first, last, maxoverl, rows] = Begin_Profile_Point(job, pat);
     Profile_Work_State st;
     st.X = x;
     float ybragg = 0.0f;
@@ -121,12 +121,13 @@ void Calc_Point_Profile_Energy(int i, int n, float x) {
     const float dtt2 = pat.Pattern_Value[2] + pat.Dtt2_i;
 
     if (first > 0) {
+        const auto& phases = job.Phase;
         for (int k = first; k <= last && k <= rows; ++k) {
             const int ph = Reflection_Code_Phase(ra.IREFS(k - 1, n - 1));
             if (ph < 1 || ph > Max_Phases) continue;
             const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
             if (pp.Contribution == 0) continue;
-            const Phase_Record& phase = Phase[std::size_t(ph - 1)];
+            const Phase_Record& phase = phases[std::size_t(ph - 1)];
             const int p = pp.Npr != 0 ? pp.Npr : pat.Npr;
             const int s = (k % maxoverl) + 1;
 
@@ -166,7 +167,7 @@ void Calc_Point_Profile_Energy(int i, int n, float x) {
             const Energy_Width_Slopes slope = Energy_Width_Slope(s - 1);
             if (p == 7) {
                 const bool size_flag = phase.Size_Model == 0 && phase.Str < 2;
-                Accumulate_Derivatives_Profile7(n, k, s, 0, a, omega, 0.0f, 0.0f, 1.0f, size_flag, st);
+                Accumulate_Derivatives_Profile7(job, n, k, s, 0, a, omega, 0.0f, 0.0f, 1.0f, size_flag, st);
                 if (!(omega > Smallest_Contribution)) continue;
                 const float hg = ra.HALFG(k - 1, n - 1), hl = ra.HALFL(k - 1, n - 1);
                 float dh_dhg = 0.0f, dh_dhl = 0.0f, de_dhg = 0.0f, de_dhl = 0.0f;
@@ -174,24 +175,24 @@ void Calc_Point_Profile_Energy(int i, int n, float x) {
                 const float g_h = st.d_H / omega, g_eta = st.d_Eta / omega;
                 const float a_g = Width_Follows_Parameters(hg) ? (g_h * dh_dhg + g_eta * de_dhg) / hg : 0.0f;
                 const float a_l = hl == Replaced_Width ? 0.0f : g_h * dh_dhl + g_eta * de_dhl;
-                Add_Energy_Width_Terms(n, ph, s, a, 0.5f * a_g * slope.Gauss_Square + a_l * slope.Lorentz, d);
+                Add_Energy_Width_Terms(job, n, ph, s, a, 0.5f * a_g * slope.Gauss_Square + a_l * slope.Lorentz, d);
                 continue;
             }
             Role_Factors c = Unit_Role_Factors();
             if (Single_Width_Factors(p, H, delta, z2, omega, st, pearson, c)) {
-                Add_Reflection_Derivatives(n, ph, s, 0, a, c);
+                Add_Reflection_Derivatives(job, n, ph, s, 0, a, c);
                 const float w_e = Factor(c, Profile_Role::Width) * slope.Gauss_Square +
                                   Factor(c, Profile_Role::Shape1) * slope.Mixing;
-                Add_Energy_Width_Terms(n, ph, s, a, w_e, d);
+                Add_Energy_Width_Terms(job, n, ph, s, a, w_e, d);
             }
         }
     }
 
-    Close_Profile_Point(i, n, npar, refine, ybragg);
+    Close_Profile_Point(job, i, n, npar, refine, ybragg);
 }
 
-void Run_Energy_Pattern_Pass(int n, int& neg_g, int& neg_l) {
-    Run_Point_Pass(n, neg_g, neg_l, Calc_Reflection_Energy, Calc_Point_Profile_Energy);
+void Run_Energy_Pattern_Pass(Refinement_Job& job, int n, int& neg_g, int& neg_l) {
+    Run_Point_Pass(job, n, neg_g, neg_l, Calc_Reflection_Energy, Calc_Point_Profile_Energy);
 }
 
 }  // namespace Refinement_Cycle

@@ -3,6 +3,8 @@
 // with respect to the refined parameters and its terms in the normal equations.
 #pragma once
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Cycle {
 
 // The pattern pass of one energy-dispersive pattern n: every point not excluded gets its
@@ -10,6 +12,6 @@ namespace Refinement_Cycle {
 // point that needs them, and the point routine runs; a point without reflections runs the point
 // routine only when the background is refinable. The pattern's point counters (Cycle_Points,
 // Cycle_Bragg_Points) count up from where they stand. neg_g / neg_l go to the reflection routine.
-void Run_Energy_Pattern_Pass(int n, int& neg_g, int& neg_l);
+void Run_Energy_Pattern_Pass(Refinement_Model::Refinement_Job& job, int n, int& neg_g, int& neg_l);
 
 }  // namespace Refinement_Cycle

@@ -71,7 +71,7 @@ struct Energy_Kind : Reflection_Kind_Defaults {
     float position = 0.0f;
 
     // d and the reflection's energy; none without a finite d.
-    bool Bragg_Terms(const Reflection_Context& r) {
+    bool Bragg_Terms(Refinement_Job& job, const Reflection_Context& r) {
         if (!(r.q > 0.0f) || !std::isfinite(r.q)) return false;
         inv_d = std::sqrt(r.q);
         d = 1.0f / inv_d;
@@ -79,22 +79,22 @@ struct Energy_Kind : Reflection_Kind_Defaults {
         dtt1 = pat.Pattern_Value[Place_Dtt1 - 1] + pat.Dtt1_i;
         dtt2 = pat.Pattern_Value[Place_Dtt2 - 1] + pat.Dtt2_i;
         e_k = dtt1 * inv_d;
-        Parameter_Arrays.TANN[std::size_t(r.s)] = e_k;
+        job.Parameter_Arrays.TANN[std::size_t(r.s)] = e_k;
         return true;
     }
 
     int Wavelength(const Reflection_Context& r) const { return r.code.Wavelength; }
     float Shift_Argument() const { return inv_d; }
 
-    void Position(const Reflection_Context& r) {
-        auto& ref = Reflection_Arrays;
+    void Position(Refinement_Job& job, const Reflection_Context& r) {
+        auto& ref = job.Reflection_Arrays;
         position = r.shift + e_k;
         ref.REFS(r.row, 1, r.col) = position;
         ref.REFS(r.row, 3, r.col) = d;
     }
 
-    void Widths(const Reflection_Context& r, int& neg_g, int& neg_l) {
-        auto& ref = Reflection_Arrays;
+    void Widths(Refinement_Job& job, const Reflection_Context& r, int& neg_g, int& neg_l) {
+        auto& ref = job.Reflection_Arrays;
         const auto& w = r.w;
         voigt = r.npr == 7;
         const float v_s = r.strain;
@@ -106,7 +106,7 @@ struct Energy_Kind : Reflection_Kind_Defaults {
         g_s = v_s;
         if (voigt) {
             d_st = std::sqrt(std::fabs(v_s));
-            Parameter_Arrays.HSS[std::size_t(r.s)] = d_st;
+            job.Parameter_Arrays.HSS[std::size_t(r.s)] = d_st;
             x_l = X + xi * d_st;
             y_l = Y + r.size;
             g_s = (1.0f - xi) * (1.0f - xi) * v_s;
@@ -117,27 +117,27 @@ struct Energy_Kind : Reflection_Kind_Defaults {
         V = w.Value(Slot_U + 1);
         const float W = w.Value(Slot_U + 2);
         const float hg2 = ref.GGI(r.row, r.col) + W + w.Value(Slot_GauSiz) + V * e_k + (U + g_s) * e_k * e_k;
-        const float hg = Gaussian_Width(r, hg2, position, neg_g, " => Square of FWHM(G) < 0 at 2theta: ",
-                                        Write_Negative_Width_Line);
+        const float hg = Gaussian_Width(job, r, hg2, position, neg_g,
+                                        " => Square of FWHM(G) < 0 at 2theta: ", Write_Negative_Width_Line);
 
         // Lorentzian width, total width and mixing of profile 7.
         float h_k = hg;
         if (voigt)
-            h_k = Voigt_Width(r, hg, x_l * e_k + ref.CCI(r.row, r.col) + y_l, position, neg_l,
+            h_k = Voigt_Width(job, r, hg, x_l * e_k + ref.CCI(r.row, r.col) + y_l, position, neg_l,
                               " => Lorentzian FWHM < 0 at Energy: ", Write_Negative_Width_Line);
         ref.REFS(r.row, 0, r.col) = h_k;
     }
 
     // Nuclear and rigid-body phases computed, stored intensities kept, no structure factor for
     // any other kind here.
-    void Structure_Factor(Reflection_Context& r) {
-        auto& ref = Reflection_Arrays;
+    void Structure_Factor(Refinement_Job& job, Reflection_Context& r) {
+        auto& ref = job.Reflection_Arrays;
         const Phase_Record& phase = *r.phase;
         const Phase_Kind kind = Phase_Kind_Of(phase);
         float f2 = ref.FF(r.row, r.col);
         if (kind == Phase_Kind::Nuclear || (kind == Phase_Kind::Rigid_Body && !Negative_Form(phase.Jbt))) {
             const float value = Structure_Factor_Routines.Energy_Structure_Factor(
-                r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(Process_Job, r.ph), phase.Cen, r.v, 0.25f * r.q);
+                job, r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(job, r.ph), phase.Cen, r.v, 0.25f * r.q);
             f2 = std::isfinite(value) ? value : 0.0f;
         } else if (!Stored_Intensities(kind)) {
             f2 = 0.0f;
@@ -146,70 +146,70 @@ struct Energy_Kind : Reflection_Kind_Defaults {
         r.I = f2;
     }
 
-    void Correction(Reflection_Context& r) {
-        Refinement_Setup::Preferred_Orientation_Correction_Energy(Process_Job, r.n, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, r.I,
+    void Correction(Refinement_Job& job, Reflection_Context& r) {
+        Refinement_Setup::Preferred_Orientation_Correction_Energy(job, r.n, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, r.I,
                                                                   r.npar > 0 ? 1 : 0);
     }
 
     // What the point routine needs of the widths' growth with the energy, in a store grown to
     // MaxOVERL, never per call.
-    void Profile_Terms(const Reflection_Context& r) {
+    void Profile_Terms(Refinement_Job& job, const Reflection_Context& r) {
         const std::size_t s = std::size_t(r.s);
         if (Width_Slopes.size() < s + 1)
-            Width_Slopes.resize(std::max<std::size_t>(s + 1, std::size_t(std::max(Refinement_Limits.MaxOVERL, 1))));
+            Width_Slopes.resize(std::max<std::size_t>(s + 1, std::size_t(std::max(job.Refinement_Limits.MaxOVERL, 1))));
         Energy_Width_Slopes& slope = Width_Slopes[s];
         slope.Gauss_Square = V + 2.0f * (U + g_s) * e_k;
         slope.Lorentz = voigt ? x_l : 0.0f;
         slope.Mixing = r.npr == 5 ? X : 0.0f;
     }
 
-    void Derivatives(const Reflection_Context& r) {
+    void Derivatives(Refinement_Job& job, const Reflection_Context& r) {
         const auto& w = r.w;
         const Phase_Record& phase = *r.phase;
         const float I = r.I;
         const int npr = r.npr;
-        Add_Shift_Model_Derivatives(r, I);
+        Add_Shift_Model_Derivatives(job, r, I);
 
-        w.Add_Slot(Slot_U, I * e_k * e_k);
-        w.Add_Slot(Slot_U + 1, I * e_k);
-        w.Add_Slot(Slot_U + 2, I);
-        w.Add_Slot(Slot_GauSiz, I);
+        w.Add_Slot(job, Slot_U, I * e_k * e_k);
+        w.Add_Slot(job, Slot_U + 1, I * e_k);
+        w.Add_Slot(job, Slot_U + 2, I);
+        w.Add_Slot(job, Slot_GauSiz, I);
 
         if (voigt) {
             for (int j = 0; j < Strain_Terms; ++j)
-                w.Add_Slot(Slot_Strain + j, 0.5f * e_k * I * r.strain_d[std::size_t(j)]);
-            w.Add_Slot(Slot_Xi, I * e_k * d_st);
-            w.Add_Slot(Slot_X, I);
-            w.Add_Slot(Slot_Y, I);
+                w.Add_Slot(job, Slot_Strain + j, 0.5f * e_k * I * r.strain_d[std::size_t(j)]);
+            w.Add_Slot(job, Slot_Xi, I * e_k * d_st);
+            w.Add_Slot(job, Slot_X, I);
+            w.Add_Slot(job, Slot_Y, I);
             if (phase.Size_Model != 0 || phase.Str == 2 || phase.Str == 3)
-                for (int j = 0; j < Size_Terms; ++j) w.Add_Slot(Slot_Size + j, I * r.size_d[std::size_t(j)]);
+                for (int j = 0; j < Size_Terms; ++j) w.Add_Slot(job, Slot_Size + j, I * r.size_d[std::size_t(j)]);
         } else {
             for (int j = 0; j < Strain_Terms; ++j)
-                w.Add_Slot(Slot_Strain + j, e_k * e_k * I * r.strain_d[std::size_t(j)]);
+                w.Add_Slot(job, Slot_Strain + j, e_k * e_k * I * r.strain_d[std::size_t(j)]);
             // The mixing of profile 5 is Shape1 + X times the stored position; the Pearson VII
             // exponent of profile 6 is Shape1. The other profiles have no shape parameter.
             if (npr == 5) {
-                w.Add_Slot(Slot_Shape1, I);
-                w.Add_Slot(Slot_X, I * position);
+                w.Add_Slot(job, Slot_Shape1, I);
+                w.Add_Slot(job, Slot_X, I * position);
             } else if (npr == 6) {
-                w.Add_Slot(Slot_Shape1, I);
+                w.Add_Slot(job, Slot_Shape1, I);
             }
         }
 
         // Pattern position terms.
-        w.Add(w.Place(Place_Zero), I);
-        w.Add(w.Place(Place_Dtt1), I * inv_d);
-        w.Add(w.Place(Place_Dtt2), I * r.q);
+        w.Add(job, w.Place(job, Place_Zero), I);
+        w.Add(job, w.Place(job, Place_Dtt1), I * inv_d);
+        w.Add(job, w.Place(job, Place_Dtt2), I * r.q);
 
         // Cell metric: twice I dE/dQ; a satellite's propagation-vector components through dQ/dk.
-        Add_Metric_Derivatives(r, 2.0f * I * (0.5f * dtt1 * d + dtt2));
+        Add_Metric_Derivatives(job, r, 2.0f * I * (0.5f * dtt1 * d + dtt2));
     }
 };
 
 }  // namespace
 
-void Calc_Reflection_Energy(int k, int n, int& neg_g, int& neg_l) {
-    Prepare_Reflection<Energy_Kind>(k, n, neg_g, neg_l);
+void Calc_Reflection_Energy(Refinement_Job& job, int k, int n, int& neg_g, int& neg_l) {
+    Prepare_Reflection<Energy_Kind>(job, k, n, neg_g, neg_l);
 }
 
 }  // namespace Refinement_Cycle

@@ -23,14 +23,16 @@
 
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
 // The squared structure factor routine Calc_Reflection_Energy calls for nuclear (Jbt 0) and
 // rigid-body (Jbt 4) phases; Jbt +-2 and +-3 keep their stored FF, every other kind gets 0.
 // Tests may install their own.
-using Energy_Structure_Factor_Routine = float (*)(int pattern, int reflection, int phase, int nsym, int nat,
-                                                  int offset, int cen, const std::array<float, 3>& h, float s2);
+using Energy_Structure_Factor_Routine = float (*)(Refinement_Model::Refinement_Job& job, int pattern, int reflection,
+                                                  int phase, int nsym, int nat, int offset, int cen,
+                                                  const std::array<float, 3>& h, float s2);
 // The routine called is the cycle's Structure_Factor_Routines entry (structure_factor_routines.hpp).
 
 // The widths grow with the reflection's energy E_k = Dtt1 / d, so Dtt1 and the cell move them

@@ -54,14 +54,14 @@ void Blank_Excluded_Regions(const Pattern_Record& p, std::span<const float> txv,
 
 }  // namespace
 
-void Fourier_Smooth_Pattern(int n, int m) {
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+void Fourier_Smooth_Pattern(Refinement_Job& job, int n, int m) {
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     const int npts = std::max(p.NPTS, 0);
     const std::int64_t column = n - 1;
-    auto bk = Pattern_Point_Arrays.BK.Column(column).first(std::size_t(npts));
-    const auto y = Pattern_Point_Arrays.Y.Column(column);
-    const auto yc = Pattern_Point_Arrays.YC.Column(column);
-    const auto txv = Pattern_Point_Arrays.TXV.Column(column).first(std::size_t(npts));
+    auto bk = job.Pattern_Point_Arrays.BK.Column(column).first(std::size_t(npts));
+    const auto y = job.Pattern_Point_Arrays.Y.Column(column);
+    const auto yc = job.Pattern_Point_Arrays.YC.Column(column);
+    const auto txv = job.Pattern_Point_Arrays.TXV.Column(column).first(std::size_t(npts));
 
     // Room for the m values the caller gives, and never less than the residual itself: a work
     // size too small for the padded series is then the filter's stop, not an overrun here.

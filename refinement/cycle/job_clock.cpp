@@ -69,24 +69,24 @@ float Elapsed_Job_Seconds(const Date_Time_Values& start_date, std::int32_t start
     return float(double(days) * 86400.0 - double(start_count) / r + double(now_count) / r);
 }
 
-void Cpu_Time_Report(int mode) {
+void Cpu_Time_Report(Refinement_Model::Refinement_Job& job, int mode) {
     using Refinement_Model::Write_Screen_Message;
     if (mode == 1) {
         // The date of the start is taken with the count, so that the days of the report are
         // counted from the day the count belongs to.
         const Date_Time_Values now = Current_Date_Time();
-        Job_Clock_State.Job_Date_Time_Values = now;
-        Job_Clock_State.Start_Count = Clock_Count(now);
-        Job_Clock_State.Rate = 1000;
+        job.Job_Clock_State.Job_Date_Time_Values = now;
+        job.Job_Clock_State.Start_Count = Clock_Count(now);
+        job.Job_Clock_State.Rate = 1000;
         return;
     }
     if (mode != 2) return;
-    const Date_Time_Values start_date = Job_Clock_State.Job_Date_Time_Values;
+    const Date_Time_Values start_date = job.Job_Clock_State.Job_Date_Time_Values;
     const Date_Time_Values now = Current_Date_Time();
-    Job_Clock_State.Job_Date_Time_Values = now;
-    Job_Clock_State.End_Count = Clock_Count(now);
-    const float t = Elapsed_Job_Seconds(start_date, Job_Clock_State.Start_Count, now, Job_Clock_State.End_Count,
-                                        Job_Clock_State.Rate);
+    job.Job_Clock_State.Job_Date_Time_Values = now;
+    job.Job_Clock_State.End_Count = Clock_Count(now);
+    const float t = Elapsed_Job_Seconds(start_date, job.Job_Clock_State.Start_Count, now, job.Job_Clock_State.End_Count,
+                                        job.Job_Clock_State.Rate);
 
     const std::string seconds = runtime::Format("(A,F10.3,A)", "              CPU Time:", t, " seconds");
     Write_Screen_Message("  ");
@@ -100,12 +100,12 @@ void Cpu_Time_Report(int mode) {
     Write_Both(minutes);
 }
 
-void Write_Date_Time(std::string& date, std::string& time) {
+void Write_Date_Time(Refinement_Model::Refinement_Job& job, std::string& date, std::string& time) {
     const Date_Time_Values v = Current_Date_Time();
-    Job_Clock_State.Job_Date_Time_Values = v;
+    job.Job_Clock_State.Job_Date_Time_Values = v;
     date = runtime::Format("(I2.2,'/',I2.2,'/',I4.4)", v[2], v[1], v[0]);
     time = runtime::Format("(I2.2,':',I2.2,':',I2.2,'.',I3.3)", v[4], v[5], v[6], v[7]);
-    Refinement_Model::Job.Date_Time_Text = "    Date: " + date + "  Time: " + time;
+    job.Job.Date_Time_Text = "    Date: " + date + "  Time: " + time;
 }
 
 void Init_Random_Seed(std::span<const int> seeds) {

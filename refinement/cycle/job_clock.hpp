@@ -13,11 +13,8 @@
 
 namespace Refinement_Cycle {
 
-
 // Where the clock reads the current local date and time: the process's Job_Clock_Source
 // (refinement_job.hpp). Empty: the system clock. Tests install a clock of their own.
-
-inline auto& Job_Clock_State = Refinement_Model::Process_Job.Job_Clock_State;
 
 // The current date and time from the clock source.
 Date_Time_Values Current_Date_Time();
@@ -27,7 +24,7 @@ Date_Time_Values Current_Date_Time();
 // blank and "              CPU Time:" F10.3 " seconds" to the listing (unit 7) and the
 // summary (unit 8), then 23 blanks, the minutes in F10.3 and " minutes" to all three. Any
 // other mode does nothing. A report without a start measures from a count of 0.
-void Cpu_Time_Report(int mode);
+void Cpu_Time_Report(Refinement_Model::Refinement_Job& job, int mode);
 
 // The elapsed seconds of the report: 86400 x whole days from the stored date to the current
 // one - start / rate + now / rate, with a rate below 2 taken as 1.
@@ -37,7 +34,7 @@ float Elapsed_Job_Seconds(const Date_Time_Values& start_date, std::int32_t start
 // Takes the current date and time: date "dd/mm/yyyy", time "hh:mm:ss.sss", the values into
 // Job_Clock_State and the 70-character stamp "    Date: " date "  Time: " time (blank-filled)
 // into Job.Date_Time_Text.
-void Write_Date_Time(std::string& date, std::string& time);
+void Write_Date_Time(Refinement_Model::Refinement_Job& job, std::string& date, std::string& time);
 
 // Seeds the random-number generator: with the leading seeds (as many as the generator holds)
 // when the first is not 0; from the clock when it is 0, whatever the others hold.

@@ -42,10 +42,10 @@ void No_Final_Results(Refinement_Job&, int) { Show_Stop_Warning(" Write_Final_Re
 constexpr int Stop = 1;
 
 // The opener's message goes to the listing too when there is one.
-void Stop_On_Job_Error() {
-    if (!Job_Error) return;
-    if (runtime::Is_Connected(Listing_Unit)) runtime::Write_Line(Listing_Unit, Job_Error_Message);
-    Show_Stop_Warning(Job_Error_Message, Stop);
+void Stop_On_Job_Error(Refinement_Job& job) {
+    if (!job.Job_Error) return;
+    if (runtime::Is_Connected(Listing_Unit)) runtime::Write_Line(Listing_Unit, job.Job_Error_Message);
+    Show_Stop_Warning(job.Job_Error_Message, Stop);
 }
 
 // The reader's and the set-up's message lines, then the stop.
@@ -80,23 +80,23 @@ void Write_Header() {
     Write_Both("");
 }
 
-std::string Stamp() { return runtime::Format("(A)", runtime::Fixed(Job.Date_Time_Text, 70)); }
+std::string Stamp(Refinement_Job& job) { return runtime::Format("(A)", runtime::Fixed(job.Job.Date_Time_Text, 70)); }
 
 // The control file of a job whose code begins with "starting" is opened as an existing file
 // when it exists, so that the job never empties its own input; the window build's opener
 // creates such a file afresh, which is right only when there is none.
-void Open_Control_File(int option) {
-    const std::string code(Trim_Right(Job.Control_File_Code));
+void Open_Control_File(Refinement_Job& job, int option) {
+    const std::string code(Trim_Right(job.Job.Control_File_Code));
     const std::string file = code + (option == -1 ? ".new" : ".rcf");
     const bool keep = code.compare(0, 8, "starting") == 0 && runtime::File_Exists(file) &&
                       Screen_Message_Flavour == Screen_Flavour::Window;
     if (!keep) {
-        Open_Job_Files(Process_Job, option, 1, 1);
+        Open_Job_Files(job, option, 1, 1);
         return;
     }
     const Screen_Flavour flavour = Screen_Message_Flavour;
     Screen_Message_Flavour = Screen_Flavour::Console;  // the opener's rule for an existing file
-    Open_Job_Files(Process_Job, option, 1, 1);
+    Open_Job_Files(job, option, 1, 1);
     Screen_Message_Flavour = flavour;
 }
 
@@ -125,69 +125,69 @@ Job_Routine_Table Default_Job_Routines() {
     return t;
 }
 
-void Run_Job_Main_Step(int& end_flag) {
+void Run_Job_Main_Step(Refinement_Job& job, int& end_flag) {
     end_flag = 0;
-    switch (std::abs(Job.Cry)) {
-    case 3: Job_Routines.Simulated_Annealing(Process_Job, 1, Job.Nre); break;
-    case 2: Job_Routines.Monte_Carlo(Process_Job, 1); break;
-    default: Job_Routines.Refinement_Cycles(end_flag, Job.N_Refined_Parameters); break;
+    switch (std::abs(job.Job.Cry)) {
+    case 3: Job_Routines.Simulated_Annealing(job, 1, job.Job.Nre); break;
+    case 2: Job_Routines.Monte_Carlo(job, 1); break;
+    default: Job_Routines.Refinement_Cycles(job, end_flag, job.Job.N_Refined_Parameters); break;
     }
 }
 
-void Run_Refinement_Job(int mode, std::optional<int> plot_request) {
+void Run_Refinement_Job(Refinement_Job& job, int mode, std::optional<int> plot_request) {
     // The files the job reads: while it runs, none of its outputs replaces one of them.
     runtime::Run_Inputs inputs;
-    Cpu_Time_Report(1);
-    Open_Control_File(mode == 1 ? -1 : 1);
-    Stop_On_Job_Error();
+    Cpu_Time_Report(job, 1);
+    Open_Control_File(job, mode == 1 ? -1 : 1);
+    Stop_On_Job_Error(job);
     Refuse_Over_Long_Line();
 
     std::string date, time;
-    Write_Date_Time(date, time);
+    Write_Date_Time(job, date, time);
     Write_Screen_Message("");
     Write_Screen_Message(" => START Date:" + date + "  Time => " + time);
 
     int end_flag = 0;
     // The rigid bodies of an earlier job of this execution are not this job's: its first
     // structure factors set every rigid-body phase up again, whatever cycle number it starts at.
-    Refinement_Calc::Reset_Rigid_Body_Setups_For_New_Job();
+    Refinement_Calc::Reset_Rigid_Body_Setups_For_New_Job(job);
     Write_Screen_Message(" => Reading control file *.RCF ...");
-    RCF_Reader::Read_RCF_Control_File(Process_Job, plot_request);
-    Stop_On_Job_Error();
+    RCF_Reader::Read_RCF_Control_File(job, plot_request);
+    Stop_On_Job_Error(job);
     if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code != 0) Stop_With_Messages(" Error reading the RCF file:");
 
     // The listing and the summary are created once the control file has named the data files,
     // so that neither replaces one (a data file named like the listing keeps its points).
-    Add_Observed_Data_Inputs(Process_Job);
-    Open_Job_Files(Process_Job, Listing_And_Summary_Option, 1, 1);
-    Stop_On_Job_Error();
+    Add_Observed_Data_Inputs(job);
+    Open_Job_Files(job, Listing_And_Summary_Option, 1, 1);
+    Stop_On_Job_Error(job);
     Write_Header();
-    Write_Both(Stamp());
+    Write_Both(Stamp(job));
     Write_Both("");
-    Write_Both(" => RCF file code: " + std::string(Trim_Right(Job.Control_File_Code)));
+    Write_Both(" => RCF file code: " + std::string(Trim_Right(job.Job.Control_File_Code)));
     // After reading, the cycles stop on the shift criterion unless the set-up finds a phase in
     // profile matching with a fixed scale.
-    Job.Stop_On_Divergence = true;
+    job.Job.Stop_On_Divergence = true;
 
-    if (Job.NPATT > 1) Open_Job_Files(Process_Job, Pattern_Numbering_Option, 0, 0);
+    if (job.Job.NPATT > 1) Open_Job_Files(job, Pattern_Numbering_Option, 0, 0);
 
     Refinement_Setup::Profile_Matching_Structure_Factor = Refinement_Calc::Nuclear_Structure_Factors;
-    Refinement_Setup::Set_Up_Run_And_Report(Process_Job);
-    Stop_On_Job_Error();
+    Refinement_Setup::Set_Up_Run_And_Report(job);
+    Stop_On_Job_Error(job);
     if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code > 0)
         Stop_With_Messages(" Error during treating the content of the RCF file:");
 
-    Run_Job_Main_Step(end_flag);
+    Run_Job_Main_Step(job, end_flag);
     if (end_flag == 0)
-        Job_Routines.Final_Results(Process_Job, Max_Phases);
+        Job_Routines.Final_Results(job, Max_Phases);
     else
         ++Abnormal_Job_Ends;
-    if (Job.Warning_Flag) Write_Screen_Message(runtime::Format("(A)", runtime::Fixed(Job.Warning_Line, 120)));
+    if (job.Job.Warning_Flag) Write_Screen_Message(runtime::Format("(A)", runtime::Fixed(job.Job.Warning_Line, 120)));
 
-    Cpu_Time_Report(2);
-    Write_Date_Time(date, time);
+    Cpu_Time_Report(job, 2);
+    Write_Date_Time(job, date, time);
     Write_Both("");
-    Write_Both(" => Run finished at: " + Stamp());
+    Write_Both(" => Run finished at: " + Stamp(job));
     Write_Screen_Message("");
     Write_Screen_Message(" => END   Date:" + date + "  Time => " + time);
     runtime::Close(Listing_Unit);

@@ -21,10 +21,10 @@ using namespace Refinement_Model;
 
 namespace {
 
-const Atom_Record& Atom_At(int atom) { return Atom[std::size_t(atom - 1)]; }
-float V(int atom, int k) { return Atom_At(atom).Param[std::size_t(k - 1)]; }
+const Atom_Record& Atom_At(Refinement_Job& job, int atom) { return job.Atom[std::size_t(atom - 1)]; }
+float V(Refinement_Job& job, int atom, int k) { return Atom_At(job, atom).Param[std::size_t(k - 1)]; }
 
-runtime::Fixed_Text_Out Label(int atom) { return runtime::Fixed(Atom_At(atom).Atom, 6); }
+runtime::Fixed_Text_Out Label(Refinement_Job& job, int atom) { return runtime::Fixed(Atom_At(job, atom).Atom, 6); }
 
 // Truncation towards zero of a deviation in units of its last decimal, kept in range.
 long long Truncated(float x) {
@@ -53,65 +53,65 @@ std::string Integer_Field(long long value, int w) {
 }
 
 // Value, shift and deviation of kind k of the atom.
-void Add_Triple(std::vector<float>& out, int atom, int k, const Magnetic_Atom_Results& r) {
-    out.insert(out.end(), {V(atom, k), r.Shift[std::size_t(k)], r.Sigma[std::size_t(k)]});
+void Add_Triple(Refinement_Job& job, std::vector<float>& out, int atom, int k, const Magnetic_Atom_Results& r) {
+    out.insert(out.end(), {V(job, atom, k), r.Shift[std::size_t(k)], r.Sigma[std::size_t(k)]});
 }
 
-void User_Defined_Block(int atom, const Magnetic_Atom_Results& r, bool listing, bool final) {
+void User_Defined_Block(Refinement_Job& job, int atom, const Magnetic_Atom_Results& r, bool listing, bool final) {
     if (listing) {
         std::vector<float> items;
-        for (int k = 6; k <= 15; ++k) Add_Triple(items, atom, k, r);
-        runtime::Write(Listing_Unit, "(1X,A,9F10.6,/,9X,9F10.6,/,9X,9F10.6,/,9X,9F10.6)", Label(atom), items);
+        for (int k = 6; k <= 15; ++k) Add_Triple(job, items, atom, k, r);
+        runtime::Write(Listing_Unit, "(1X,A,9F10.6,/,9X,9F10.6,/,9X,9F10.6,/,9X,9F10.6)", Label(job, atom), items);
     }
     if (final) {
         std::vector<float> items;
-        for (int k = 6; k <= 11; ++k) items.push_back(V(atom, k));
+        for (int k = 6; k <= 11; ++k) items.push_back(V(job, atom, k));
         for (int k = 6; k <= 11; ++k) items.push_back(r.Sigma[std::size_t(k)]);
-        for (int k = 12; k <= 15; ++k) items.push_back(V(atom, k));
+        for (int k = 12; k <= 15; ++k) items.push_back(V(job, atom, k));
         for (int k = 12; k <= 15; ++k) items.push_back(r.Sigma[std::size_t(k)]);
-        runtime::Write(Summary_Unit, "(1X,A,6(1X,F9.4),/,9X,6(1X,F9.4),/,9X,4(1X,F9.4),/,9X,4(1X,F9.4))", Label(atom),
-                       items);
+        runtime::Write(Summary_Unit, "(1X,A,6(1X,F9.4),/,9X,6(1X,F9.4),/,9X,4(1X,F9.4),/,9X,4(1X,F9.4))",
+                       Label(job, atom), items);
     }
 }
 
-void Helical_Block(int atom, const Magnetic_Atom_Results& r, bool listing, bool final) {
+void Helical_Block(Refinement_Job& job, int atom, const Magnetic_Atom_Results& r, bool listing, bool final) {
     static constexpr int kinds[] = {6, 7, 8, 9, 10, 12};
     if (listing) {
         std::vector<float> items;
-        for (const int k : kinds) Add_Triple(items, atom, k, r);
-        runtime::Write(Listing_Unit, "(1X,A,9F10.6,/,9X,9F10.6,/,9X,9F10.6,/,9X,9F10.6)", Label(atom), items);
+        for (const int k : kinds) Add_Triple(job, items, atom, k, r);
+        runtime::Write(Listing_Unit, "(1X,A,9F10.6,/,9X,9F10.6,/,9X,9F10.6,/,9X,9F10.6)", Label(job, atom), items);
     }
     if (final) {
         std::vector<float> items;
-        for (const int k : kinds) items.push_back(V(atom, k));
+        for (const int k : kinds) items.push_back(V(job, atom, k));
         for (const int k : kinds) items.push_back(r.Sigma[std::size_t(k)]);
-        runtime::Write(Summary_Unit, "(1X,A,6(1X,F9.4),/,9X,6(1X,F9.4))", Label(atom), items);
+        runtime::Write(Summary_Unit, "(1X,A,6(1X,F9.4),/,9X,6(1X,F9.4))", Label(job, atom), items);
     }
 }
 
-void Basis_Function_Block(int atom, const Magnetic_Atom_Results& r, bool listing, bool final) {
+void Basis_Function_Block(Refinement_Job& job, int atom, const Magnetic_Atom_Results& r, bool listing, bool final) {
     static constexpr int kinds[] = {6, 7, 8, 9, 10, 11, 13, 14, 15};
     if (listing) {
         std::vector<float> items;
-        for (const int k : kinds) Add_Triple(items, atom, k, r);
-        Add_Triple(items, atom, 12, r);
-        runtime::Write(Listing_Unit, "(3X,A,9F10.6,/,9X,9F10.6,/,9X,9F10.6,/,9X,9F10.6)", Label(atom), items);
+        for (const int k : kinds) Add_Triple(job, items, atom, k, r);
+        Add_Triple(job, items, atom, 12, r);
+        runtime::Write(Listing_Unit, "(3X,A,9F10.6,/,9X,9F10.6,/,9X,9F10.6,/,9X,9F10.6)", Label(job, atom), items);
     }
     if (final) {
         std::vector<runtime::detail::Out_Item> items;
-        runtime::detail::Add_Out(items, Label(atom));
+        runtime::detail::Add_Out(items, Label(job, atom));
         for (int c = 1; c <= 9; ++c) {
             const int k = kinds[c - 1];
             runtime::detail::Add_Out(items, "C");
             runtime::detail::Add_Out(items, c);
             runtime::detail::Add_Out(items, "=");
-            runtime::detail::Add_Out(items, V(atom, k));
+            runtime::detail::Add_Out(items, V(job, atom, k));
             runtime::detail::Add_Out(items, "(");
             runtime::detail::Add_Out(items, Rounded(r.Sigma[std::size_t(k)] * 10000.0f));
             runtime::detail::Add_Out(items, ")");
         }
         runtime::detail::Add_Out(items, "Phase/2pi=");
-        runtime::detail::Add_Out(items, V(atom, 12));
+        runtime::detail::Add_Out(items, V(job, atom, 12));
         runtime::detail::Add_Out(items, "(");
         runtime::detail::Add_Out(items, Rounded(r.Sigma[12] * 10000.0f));
         runtime::detail::Add_Out(items, ")");
@@ -125,26 +125,27 @@ void Basis_Function_Block(int atom, const Magnetic_Atom_Results& r, bool listing
 }
 
 // Kinds 6..8 (real part) or 9..11 (imaginary part) of a moment given by its components.
-void Cartesian_Block(int atom, const Magnetic_Atom_Results& r, bool listing, bool final) {
-    const bool rpa = final && Job.Rpa > 0;
+void Cartesian_Block(Refinement_Job& job, int atom, const Magnetic_Atom_Results& r, bool listing, bool final) {
+    const bool rpa = final && job.Job.Rpa > 0;
     auto s = [&](int k) { return r.Sigma[std::size_t(k)]; };
     auto d = [&](int k) { return r.Shift[std::size_t(k)]; };
-    auto v = [&](int k) { return V(atom, k); };
+    auto v = [&](int k) { return V(job, atom, k); };
     const long long sm_digits = Truncated(r.sM * 10000.0f);
     if (final)
-        runtime::Write(Summary_Unit,
-                       "(1X,A,1X,3(F7.3,'(',I3,')',1X),2X,F7.4,'('," + Integer_Field(sm_digits, 4) +
-                           ",')',3X,F7.4,'(',I4,')',3X)",
-                       Label(atom), v(6), Truncated(s(6) * 1000.0f), v(7), Truncated(s(7) * 1000.0f), v(8),
-                       Truncated(s(8) * 1000.0f), r.M, sm_digits, v(12), Truncated(s(12) * 10000.0f));
+        runtime::Write(
+            Summary_Unit,
+            "(1X,A,1X,3(F7.3,'(',I3,')',1X),2X,F7.4,'('," + Integer_Field(sm_digits, 4) + ",')',3X,F7.4,'(',I4,')',3X)",
+            Label(job, atom), v(6), Truncated(s(6) * 1000.0f), v(7), Truncated(s(7) * 1000.0f), v(8),
+            Truncated(s(8) * 1000.0f), r.M, sm_digits, v(12), Truncated(s(12) * 10000.0f));
     if (rpa) {
-        runtime::Write(Parameter_File_Unit, "(A,A,5F10.5)", "MOMR ", Label(atom), v(6), v(7), v(8), r.M, v(12));
+        runtime::Write(Parameter_File_Unit, "(A,A,5F10.5)", "MOMR ", Label(job, atom), v(6), v(7), v(8), r.M, v(12));
         runtime::Write(Parameter_File_Unit, "(A,3F10.5," + Real_Field(r.sM, 10, 5) + ",F10.5)", "SIGM     ", s(6), s(7),
                        s(8), r.sM, s(12));
     }
     if (listing)
-        runtime::Write(Listing_Unit, "(1X,A,2X,3(3F7.3,1X),F8.4,1X," + Real_Field(r.sM, 8, 4) + ",1X,3F7.4)", Label(atom),
-                       v(6), d(6), s(6), v(7), d(7), s(7), v(8), d(8), s(8), r.M, r.sM, v(12), d(12), s(12));
+        runtime::Write(Listing_Unit, "(1X,A,2X,3(3F7.3,1X),F8.4,1X," + Real_Field(r.sM, 8, 4) + ",1X,3F7.4)",
+                       Label(job, atom), v(6), d(6), s(6), v(7), d(7), s(7), v(8), d(8), s(8), r.M, r.sM, v(12), d(12),
+                       s(12));
     if (!r.Imaginary) return;
     const long long smi_digits = Truncated(r.sMi * 10000.0f);
     if (final)
@@ -153,7 +154,7 @@ void Cartesian_Block(int atom, const Magnetic_Atom_Results& r, bool listing, boo
                        Truncated(s(9) * 1000.0f), v(10), Truncated(s(10) * 1000.0f), v(11), Truncated(s(11) * 1000.0f),
                        r.Mi, smi_digits, "-> Imag. components");
     if (rpa) {
-        runtime::Write(Parameter_File_Unit, "(A,A,4F10.5)", "MOMI ", Label(atom), v(9), v(10), v(11), r.Mi);
+        runtime::Write(Parameter_File_Unit, "(A,A,4F10.5)", "MOMI ", Label(job, atom), v(9), v(10), v(11), r.Mi);
         runtime::Write(Parameter_File_Unit, "(A,3F10.5," + Real_Field(r.sMi, 10, 5) + ")", "SIGM     ", s(9), s(10),
                        s(11), r.sMi);
     }
@@ -163,21 +164,21 @@ void Cartesian_Block(int atom, const Magnetic_Atom_Results& r, bool listing, boo
                        "-> Imaginary components");
 }
 
-void Spherical_Block(int atom, const Magnetic_Atom_Results& r, bool listing, bool final) {
-    const bool rpa = final && Job.Rpa > 0;
+void Spherical_Block(Refinement_Job& job, int atom, const Magnetic_Atom_Results& r, bool listing, bool final) {
+    const bool rpa = final && job.Job.Rpa > 0;
     auto s = [&](int k) { return r.Sigma[std::size_t(k)]; };
     auto d = [&](int k) { return r.Shift[std::size_t(k)]; };
-    auto v = [&](int k) { return V(atom, k); };
+    auto v = [&](int k) { return V(job, atom, k); };
     const auto& m = r.Real_Components;
     const auto& sm = r.Real_Sigmas;
     if (listing)
-        runtime::Write(Listing_Unit, "(1X,A,2X,3(3F8.3,1X),3F7.4)", Label(atom), v(6), d(6), s(6), v(7), d(7), s(7), v(8),
-                       d(8), s(8), v(12), d(12), s(12));
+        runtime::Write(Listing_Unit, "(1X,A,2X,3(3F8.3,1X),3F7.4)", Label(job, atom), v(6), d(6), s(6), v(7), d(7),
+                       s(7), v(8), d(8), s(8), v(12), d(12), s(12));
     if (final)
-        runtime::Write(Summary_Unit, "(1X,A,1X,3(F8.3,'(',F6.3,')',1X),2X,F7.4,'(',I4,')')", Label(atom), v(6), s(6),
-                       v(7), s(7), v(8), s(8), v(12), Truncated(s(12) * 10000.0f));
+        runtime::Write(Summary_Unit, "(1X,A,1X,3(F8.3,'(',F6.3,')',1X),2X,F7.4,'(',I4,')')", Label(job, atom), v(6),
+                       s(6), v(7), s(7), v(8), s(8), v(12), Truncated(s(12) * 10000.0f));
     if (rpa) {
-        runtime::Write(Parameter_File_Unit, "(A,A,4F10.5)", "SPHR ", Label(atom), v(6), v(7), v(8), v(12));
+        runtime::Write(Parameter_File_Unit, "(A,A,4F10.5)", "SPHR ", Label(job, atom), v(6), v(7), v(8), v(12));
         runtime::Write(Parameter_File_Unit, "(A,4F10.5)", "SIGM     ", s(6), s(7), s(8), s(12));
     }
     if (final)
@@ -190,7 +191,7 @@ void Spherical_Block(int atom, const Magnetic_Atom_Results& r, bool listing, boo
         runtime::Write(Summary_Unit, "(8X,3(F8.3,'(',F6.3,')',1X),'-> Imag. components')", v(9), s(9), v(10), s(10),
                        v(11), s(11));
     if (rpa) {
-        runtime::Write(Parameter_File_Unit, "(A,A,3F10.5)", "SPHI ", Label(atom), v(9), v(10), v(11));
+        runtime::Write(Parameter_File_Unit, "(A,A,3F10.5)", "SPHI ", Label(job, atom), v(9), v(10), v(11));
         runtime::Write(Parameter_File_Unit, "(A,3F10.5)", "SIGM     ", s(9), s(10), s(11));
     }
     if (final) {
@@ -232,8 +233,8 @@ void List_Domain_Populations(const Magnetic_Domain_Set_Record& set, const Domain
     }
 }
 
-void List_Magnetic_Headings(int phase, int negative_jbt, bool listing, bool final) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+void List_Magnetic_Headings(Refinement_Job& job, int phase, int negative_jbt, bool listing, bool final) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     if (Phase_Kind_Of(ph) == Phase_Kind::Conical_Magnetic) {
         if (listing)
             runtime::Write(Listing_Unit, "(/,5(A,/))", " =>   User-defined Magnetic Parameters :",
@@ -306,29 +307,29 @@ void List_Magnetic_Headings(int phase, int negative_jbt, bool listing, bool fina
                        "          Mx      sMx      My      sMy      Mz      sMz");
 }
 
-void List_Magnetic_Atom(int phase, int atom, int negative_jbt, const Magnetic_Atom_Results& results, bool listing,
-                        bool final) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+void List_Magnetic_Atom(Refinement_Job& job, int phase, int atom, int negative_jbt,
+                        const Magnetic_Atom_Results& results, bool listing, bool final) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Phase_Kind kind = Phase_Kind_Of(ph);
     if (kind == Phase_Kind::Conical_Magnetic)
-        User_Defined_Block(atom, results, listing, final);
+        User_Defined_Block(job, atom, results, listing, final);
     else if (ph.Hel == 2)
-        Helical_Block(atom, results, listing, final);
+        Helical_Block(job, atom, results, listing, final);
     else if (kind == Phase_Kind::Magnetic && ph.Isy == -2)
-        Basis_Function_Block(atom, results, listing, final);
+        Basis_Function_Block(job, atom, results, listing, final);
     else if (negative_jbt == 0)
-        Cartesian_Block(atom, results, listing, final);
+        Cartesian_Block(job, atom, results, listing, final);
     else
-        Spherical_Block(atom, results, listing, final);
+        Spherical_Block(job, atom, results, listing, final);
 }
 
-void List_Moment_Restraints(int phase, bool listing, bool final) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+void List_Moment_Restraints(Refinement_Job& job, int phase, bool listing, bool final) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int n = ph.Restraint_Count[2];
     const float mean = ph.Restraint_Mean_Weighted[2];
     const float rms = ph.Restraint_Rms[2];
-    const float s2 = Job.Weighted_Residual_Sum;
-    const float sm = float(n) * Job.Current_Chi2 * mean;
+    const float s2 = job.Job.Weighted_Residual_Sum;
+    const float sm = float(n) * job.Job.Current_Chi2 * mean;
     const float ratio = s2 != 0.0f ? sm / s2 : 0.0f;
     auto write = [&](int unit) {
         runtime::Write(unit, "(/,A,/,A,I2,A,E12.3,4X,A,F12.5,/,A,E12.3,/,A,E12.3)", " => Restraints(mag):",

@@ -42,9 +42,9 @@ std::string Label_6(std::string_view label) {
     return text;
 }
 
-int First_Atom_Of(int phase) {
+int First_Atom_Of(Refinement_Job& job, int phase) {
     int offset = 0;
-    for (int p = 1; p < phase; ++p) offset += std::max(Phase[std::size_t(p - 1)].Nat, 0);
+    for (int p = 1; p < phase; ++p) offset += std::max(job.Phase[std::size_t(p - 1)].Nat, 0);
     return offset;
 }
 
@@ -60,11 +60,11 @@ int Held_Number(float x) {
 }
 
 // Cosines of the phase's cell angles in the first refined pattern it contributes to.
-Cell_Cosines Phase_Cosines(int phase) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+Cell_Cosines Phase_Cosines(Refinement_Job& job, int phase) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     std::array<float, 3> angles{ph.Cell.Angles[0], ph.Cell.Angles[1], ph.Cell.Angles[2]};
-    for (int p = 1; p <= Model_View_Pattern_Count(); ++p) {
-        const Pattern_Record& r = Per_Pattern_Block[std::size_t(p - 1)];
+    for (int p = 1; p <= Model_View_Pattern_Count(job); ++p) {
+        const Pattern_Record& r = job.Per_Pattern_Block[std::size_t(p - 1)];
         const Phase_Pattern_Record& pp = r.Phase[std::size_t(phase - 1)];
         if (r.Pattern_Flag == 0 || pp.Contribution == 0) continue;
         angles = {pp.Direct_Cell[3], pp.Direct_Cell[4], pp.Direct_Cell[5]};
@@ -75,7 +75,8 @@ Cell_Cosines Phase_Cosines(int phase) {
 }
 
 // Step A: the domain populations, then the last one set so that they sum to 1.
-void Shift_Domain_Populations(Magnetic_Domain_Set_Record& set, int& count, std::span<Logical_Flag> stored) {
+void Shift_Domain_Populations(Refinement_Job& job, Magnetic_Domain_Set_Record& set, int& count,
+                              std::span<Logical_Flag> stored) {
     const int domains = std::clamp(set.N_Domains, 0, Max_Domains);
     for (int i = 1; i <= domains; ++i) {
         Magnetic_Domain_Record& d = set.Domain[std::size_t(i - 1)];
@@ -83,12 +84,12 @@ void Shift_Domain_Populations(Magnetic_Domain_Set_Record& set, int& count, std::
             const int n = Held_Number(d.Population_Param_Number[j]);
             const float m = d.Population_Code[j];
             float& value = d.Population[j];
-            const Refined_Shift r = Shift_Refined_Quantity(value, n, m, Job.R_pr, count);
+            const Refined_Shift r = Shift_Refined_Quantity(job, value, n, m, job.Job.R_pr, count);
             // The populations keep the sign of their multiplier in their deviation.
             const float sigma = m < 0.0f ? -r.Sigma : r.Sigma;
             domain_work.Shift[std::size_t(i - 1)][j] = r.Shift;
             domain_work.Sigma[std::size_t(i - 1)][j] = sigma;
-            Store_Refined_Values(stored, n, m, value, Refined_Shift{r.Shift, sigma});
+            Store_Refined_Values(job, stored, n, m, value, Refined_Shift{r.Shift, sigma});
         }
     }
     if (domains < 1) return;
@@ -108,12 +109,12 @@ void Shift_Domain_Populations(Magnetic_Domain_Set_Record& set, int& count, std::
 // Step B: the positions of the atoms of the first earlier symmetry-mode phase whose name
 // carries "magph" and its own number, displaced by the current mode amplitudes. False when
 // there is none.
-bool Build_Mode_Positions(int phase) {
+bool Build_Mode_Positions(Refinement_Job& job, int phase) {
     mode_positions.clear();
     mode_labels.clear();
-    if (!Job.Modes_Used || phase <= 1) return false;
+    if (!job.Job.Modes_Used || phase <= 1) return false;
     for (int i = 1; i < phase; ++i) {
-        const Phase_Record& ph = Phase[std::size_t(i - 1)];
+        const Phase_Record& ph = job.Phase[std::size_t(i - 1)];
         if (Phase_Kind_Of(ph) != Phase_Kind::Symmetry_Modes) continue;
         std::string tag = "magph" + std::to_string(i);
         tag.resize(std::max<std::size_t>(tag.size(), 7), ' ');
@@ -121,21 +122,21 @@ bool Build_Mode_Positions(int phase) {
         name.resize(std::max<std::size_t>(name.size(), 164), ' ');  // the blank-padded name field
         if (name.find(tag) == std::string::npos) continue;
 
-        const int first = std::min(First_Atom_Of(i), Max_Atoms);
+        const int first = std::min(First_Atom_Of(job, i), Max_Atoms);
         const int nat = std::clamp(ph.Nat, 0, Max_Atoms - first);
-        const bool held = Mode_Vector_Table.Allocated() && i <= Mode_Vector_Table.Columns;
-        const int entries = held ? std::clamp(ph.N_vector_modes, 0, Mode_Vector_Table.Rows) : 0;
-        const Phase_Pattern_Record& amplitudes = Per_Pattern_Block[0].Phase[std::size_t(i - 1)];
+        const bool held = job.Mode_Vector_Table.Allocated() && i <= job.Mode_Vector_Table.Columns;
+        const int entries = held ? std::clamp(ph.N_vector_modes, 0, job.Mode_Vector_Table.Rows) : 0;
+        const Phase_Pattern_Record& amplitudes = job.Per_Pattern_Block[0].Phase[std::size_t(i - 1)];
         mode_positions.resize(std::size_t(nat));
         mode_labels.resize(std::size_t(nat));
         for (int t = 1; t <= nat; ++t) {
-            const Atom_Record& a = Atom[std::size_t(first + t - 1)];
+            const Atom_Record& a = job.Atom[std::size_t(first + t - 1)];
             Real3& x = mode_positions[std::size_t(t - 1)];
             x = {a.Param[0], a.Param[1], a.Param[2]};
             mode_labels[std::size_t(t - 1)] = Label_6(a.Atom);
             for (std::size_t j = 0; j < 3; ++j) {
                 for (int e = 1; e <= entries; ++e) {
-                    const Mode_Vector_Record& v = Mode_Vector_Table.At(e, i);
+                    const Mode_Vector_Record& v = job.Mode_Vector_Table.At(e, i);
                     if (Label_6(v.Atm) != mode_labels[std::size_t(t - 1)]) continue;
                     // Amplitude Nm is the phase's further parameter Nm (profile slot 97 + Nm).
                     if (v.Nm < 1 || v.Nm > Max_Mode_Amplitudes) continue;
@@ -190,18 +191,18 @@ void Keep_In_Range(const Phase_Record& ph, int negative_jbt, Atom_Record& a, int
 }
 
 // Step D: kinds 6 .. last of one atom.
-void Shift_Magnetic_Kinds(const Phase_Record& ph, int negative_jbt, Atom_Record& a, int last, int& count,
-                          std::span<Logical_Flag> stored) {
+void Shift_Magnetic_Kinds(Refinement_Job& job, const Phase_Record& ph, int negative_jbt, Atom_Record& a, int last,
+                          int& count, std::span<Logical_Flag> stored) {
     for (int k = 6; k <= last; ++k) {
         const auto s = std::size_t(k - 1);
         const int n = a.Param_Number[s];
         const float m = a.Code[s];
-        const Refined_Shift r = Shift_Refined_Quantity(a.Param[s], n, m, Job.R_at, count);
+        const Refined_Shift r = Shift_Refined_Quantity(job, a.Param[s], n, m, job.Job.R_at, count);
         atom_work.Shift[std::size_t(k)] = r.Shift;
         atom_work.Sigma[std::size_t(k)] = r.Sigma;
         if (n == 0) continue;
         Keep_In_Range(ph, negative_jbt, a, k);
-        Store_Refined_Values(stored, n, m, a.Param[s], r);
+        Store_Refined_Values(job, stored, n, m, a.Param[s], r);
     }
 }
 
@@ -211,8 +212,8 @@ Real3 Kinds(const Atom_Record& a, int k) {
 
 }  // namespace
 
-Covariance_3 Kind_Covariance(const Atom_Record& atom, int k) {
-    const auto& rjac = Parameter_Arrays.RJAC;
+Covariance_3 Kind_Covariance(Refinement_Job& job, const Atom_Record& atom, int k) {
+    const auto& rjac = job.Parameter_Arrays.RJAC;
     Covariance_3 c{};
     for (int s = 0; s < 3; ++s) {
         const int ns = atom.Param_Number[std::size_t(k - 1 + s)];
@@ -313,36 +314,37 @@ void Perpendicular_Spherical_Imaginary(float rphi, float rtheta, float& iphi, fl
     iphi = rphi + float(std::acos(argument) / d);
 }
 
-void Write_Magnetic_Cycle_Results(int nat, int phase, int atom_offset, int& out_of_limits, int negative_jbt,
-                                  bool listing, bool final, std::span<Logical_Flag> stored_this_cycle) {
+void Write_Magnetic_Cycle_Results(Refinement_Job& job, int nat, int phase, int atom_offset, int& out_of_limits,
+                                  int negative_jbt, bool listing, bool final,
+                                  std::span<Logical_Flag> stored_this_cycle) {
     if (phase < 1 || phase > Max_Phases) return;
-    Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Phase_Kind kind = Phase_Kind_Of(ph);
 
     // Domain populations and their listing.
     if (ph.Domain_Slot >= 1 && ph.Domain_Slot <= Max_Domain_Sets) {
-        Magnetic_Domain_Set_Record& set = Job.Magnetic_Domain_Set[std::size_t(ph.Domain_Slot - 1)];
-        Shift_Domain_Populations(set, out_of_limits, stored_this_cycle);
+        Magnetic_Domain_Set_Record& set = job.Job.Magnetic_Domain_Set[std::size_t(ph.Domain_Slot - 1)];
+        Shift_Domain_Populations(job, set, out_of_limits, stored_this_cycle);
         List_Domain_Populations(set, domain_work, listing, final);
     }
 
-    List_Magnetic_Headings(phase, negative_jbt, listing, final);
-    const bool follow_modes = Build_Mode_Positions(phase);
+    List_Magnetic_Headings(job, phase, negative_jbt, listing, final);
+    const bool follow_modes = Build_Mode_Positions(job, phase);
 
     const int last_kind = (kind == Phase_Kind::Conical_Magnetic || (negative_jbt == 0 && ph.Isy == -2)) ? 15 : 12;
     const bool general =
         kind != Phase_Kind::Conical_Magnetic && ph.Hel != 2 && !(kind == Phase_Kind::Magnetic && ph.Isy == -2);
-    const Cell_Cosines cosines = Phase_Cosines(phase);
+    const Cell_Cosines cosines = Phase_Cosines(job, phase);
     const int first = std::clamp(atom_offset, 0, Max_Atoms) + 1;
     const int last = std::min(atom_offset + std::max(nat, 0), Max_Atoms);
 
     for (int q = first; q <= last; ++q) {
-        Atom_Record& a = Atom[std::size_t(q - 1)];
+        Atom_Record& a = job.Atom[std::size_t(q - 1)];
         if (a.N_t == 0 || a.N_t == 2) continue;
         if (follow_modes) Copy_Mode_Position(a);
         atom_work = Magnetic_Atom_Results{};
         atom_work.Imaginary = !K_Equivalent(ph, a) && ph.Atom_Line_Level == 2;
-        Shift_Magnetic_Kinds(ph, negative_jbt, a, last_kind, out_of_limits, stored_this_cycle);
+        Shift_Magnetic_Kinds(job, ph, negative_jbt, a, last_kind, out_of_limits, stored_this_cycle);
 
         if (general) {
             // Helices: the imaginary part follows the real part.
@@ -356,35 +358,36 @@ void Write_Magnetic_Cycle_Results(int nat, int phase, int atom_offset, int& out_
             }
             // Derived moments.
             if (negative_jbt == 0) {
-                const Moment_Modulus real = Cartesian_Moment_Modulus(Kinds(a, 6), Kind_Covariance(a, 6), ph.Cell, cosines);
+                const Moment_Modulus real =
+                    Cartesian_Moment_Modulus(Kinds(a, 6), Kind_Covariance(job, a, 6), ph.Cell, cosines);
                 if (real.Negative_Variance) Write_Screen_Message(" Something is going wrong in magnetic moment!");
                 atom_work.M = real.M;
                 atom_work.sM = real.sM;
                 if (atom_work.Imaginary) {
                     const Moment_Modulus imag =
-                        Cartesian_Moment_Modulus(Kinds(a, 9), Kind_Covariance(a, 9), ph.Cell, cosines);
+                        Cartesian_Moment_Modulus(Kinds(a, 9), Kind_Covariance(job, a, 9), ph.Cell, cosines);
                     if (imag.M >= Tiny_Modulus) {
                         atom_work.Mi = imag.M;
                         atom_work.sMi = imag.sM;
                     }
                 }
             } else if (final) {
-                const Crystal_Components real =
-                    Spherical_Crystal_Components(a.Param[5], a.Param[6], a.Param[7], Kind_Covariance(a, 6), ph.Cell);
+                const Crystal_Components real = Spherical_Crystal_Components(a.Param[5], a.Param[6], a.Param[7],
+                                                                             Kind_Covariance(job, a, 6), ph.Cell);
                 atom_work.Real_Components = real.M;
                 atom_work.Real_Sigmas = real.sM;
                 if (atom_work.Imaginary) {
-                    const Crystal_Components imag =
-                        Spherical_Crystal_Components(a.Param[8], a.Param[9], a.Param[10], Kind_Covariance(a, 9), ph.Cell);
+                    const Crystal_Components imag = Spherical_Crystal_Components(a.Param[8], a.Param[9], a.Param[10],
+                                                                                 Kind_Covariance(job, a, 9), ph.Cell);
                     atom_work.Imag_Components = imag.M;
                     atom_work.Imag_Sigmas = imag.sM;
                 }
             }
         }
-        List_Magnetic_Atom(phase, q, negative_jbt, atom_work, listing, final);
+        List_Magnetic_Atom(job, phase, q, negative_jbt, atom_work, listing, final);
     }
 
-    if (ph.Mom_Constraints != 0) List_Moment_Restraints(phase, listing, final);
+    if (ph.Mom_Constraints != 0) List_Moment_Restraints(job, phase, listing, final);
     mode_positions.clear();
     mode_labels.clear();
 }

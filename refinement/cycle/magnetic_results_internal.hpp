@@ -7,6 +7,7 @@
 
 #include "library/crystal/unit_cell_type.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
@@ -40,7 +41,7 @@ struct Cell_Cosines {
 };
 
 // The covariance m_s m_t RJAC(n_s, n_t) of atom kinds k, k+1, k+2 (0 where a kind is fixed).
-Covariance_3 Kind_Covariance(const Refinement_Model::Atom_Record& atom, int k);
+Covariance_3 Kind_Covariance(Refinement_Model::Refinement_Job& job, const Refinement_Model::Atom_Record& atom, int k);
 
 // Modulus of a moment given by its components r along the unit vectors of the cell axes, and
 // its standard deviation from the covariance c of the components. Negative_Variance tells that
@@ -77,9 +78,10 @@ void Perpendicular_Spherical_Imaginary(float rphi, float rtheta, float& iphi, fl
 // The listing blocks (units 7, 8 and 2).
 void List_Domain_Populations(const Refinement_Model::Magnetic_Domain_Set_Record& set,
                              const Domain_Population_Results& results, bool listing, bool final);
-void List_Magnetic_Headings(int phase, int negative_jbt, bool listing, bool final);
-void List_Magnetic_Atom(int phase, int atom, int negative_jbt, const Magnetic_Atom_Results& results, bool listing,
-                        bool final);
-void List_Moment_Restraints(int phase, bool listing, bool final);
+void List_Magnetic_Headings(Refinement_Model::Refinement_Job& job, int phase, int negative_jbt, bool listing,
+                            bool final);
+void List_Magnetic_Atom(Refinement_Model::Refinement_Job& job, int phase, int atom, int negative_jbt,
+                        const Magnetic_Atom_Results& results, bool listing, bool final);
+void List_Moment_Restraints(Refinement_Model::Refinement_Job& job, int phase, bool listing, bool final);
 
 }  // namespace Refinement_Cycle

@@ -112,8 +112,8 @@ double Normal_Matrix_Diagnosis::Covariance(int i, int j) const {
     return Variance_Scale * Inverse[std::size_t(i - 1) + std::size_t(N) * std::size_t(j - 1)];
 }
 
-void Solve_Normal_Equations(float* matrix, float* vector, int n, float& condition,
-                            std::int64_t leading_dimension, Normal_Matrix_Diagnosis* diagnosis) {
+void Solve_Normal_Equations(Refinement_Model::Refinement_Job& job, float* matrix, float* vector, int n,
+                            float& condition, std::int64_t leading_dimension, Normal_Matrix_Diagnosis* diagnosis) {
     if (n < 1) {
         condition = 0.0f;
         if (diagnosis) *diagnosis = Normal_Matrix_Diagnosis{};
@@ -215,13 +215,14 @@ void Solve_Normal_Equations(float* matrix, float* vector, int n, float& conditio
     condition = norm_a * norm_inverse;
 }
 
-void Solve_Normal_Equations(int n, float& condition, Normal_Matrix_Diagnosis* diagnosis) {
-    auto& arrays = Refinement_Model::Parameter_Arrays;
-    Solve_Normal_Equations(arrays.RJAC.data(), arrays.VX.data(), n, condition, arrays.RJAC.Rows, diagnosis);
+void Solve_Normal_Equations(Refinement_Model::Refinement_Job& job, int n, float& condition,
+                            Normal_Matrix_Diagnosis* diagnosis) {
+    auto& arrays = job.Parameter_Arrays;
+    Solve_Normal_Equations(job, arrays.RJAC.data(), arrays.VX.data(), n, condition, arrays.RJAC.Rows, diagnosis);
 }
 
-float Refined_Parameter_Sigma(int n, const Normal_Matrix_Diagnosis* diagnosis) {
-    const auto& rjac = Refinement_Model::Parameter_Arrays.RJAC;
+float Refined_Parameter_Sigma(Refinement_Model::Refinement_Job& job, int n, const Normal_Matrix_Diagnosis* diagnosis) {
+    const auto& rjac = job.Parameter_Arrays.RJAC;
     const std::int64_t i = n - 1;
     if (i < 0 || i >= rjac.Rows || i >= rjac.Columns) return 0.0f;
     const float v = rjac(i, i);

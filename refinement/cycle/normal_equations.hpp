@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 #include "refinement/model/cycle_job_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
@@ -23,17 +24,19 @@ namespace Refinement_Cycle {
 // the listing and the screen and ends the program through Show_Stop_Warning.
 // With a diagnosis, it also receives the inverse in double precision, the diagonal of the
 // matrix and the correlations and pivots above (Variance_Scale is set to 1).
-void Solve_Normal_Equations(float* matrix, float* vector, int n, float& condition,
-                            std::int64_t leading_dimension, Normal_Matrix_Diagnosis* diagnosis = nullptr);
+void Solve_Normal_Equations(Refinement_Model::Refinement_Job& job, float* matrix, float* vector, int n,
+                            float& condition, std::int64_t leading_dimension,
+                            Normal_Matrix_Diagnosis* diagnosis = nullptr);
 
 // The same on the model's arrays: RJAC (MaxPARAM x MaxPARAM) and VX.
-void Solve_Normal_Equations(int n, float& condition, Normal_Matrix_Diagnosis* diagnosis = nullptr);
+void Solve_Normal_Equations(Refinement_Model::Refinement_Job& job, int n, float& condition,
+                            Normal_Matrix_Diagnosis* diagnosis = nullptr);
 
 // The standard deviation of refined parameter n (1-based) from the scaled inverse in RJAC:
 // the root of its variance when that is positive; otherwise, when a diagnosis of the same
 // solution holds n, the root of the variance in double precision when that is positive;
 // otherwise NaN, a deviation that cannot be computed (never the root of |variance|). A zero
 // variance of a parameter that no diagnosis holds gives 0.
-float Refined_Parameter_Sigma(int n, const Normal_Matrix_Diagnosis* diagnosis);
+float Refined_Parameter_Sigma(Refinement_Model::Refinement_Job& job, int n, const Normal_Matrix_Diagnosis* diagnosis);
 
 }  // namespace Refinement_Cycle

@@ -55,9 +55,9 @@ void Write_Axes(int unit, const Pattern_Record& pat, const Phase_Pattern_Record&
 
 }  // namespace
 
-void Correct_And_Write_Orientation_Axes(int pattern, int phase, bool listing, bool final) {
+void Correct_And_Write_Orientation_Axes(Refinement_Job& job, int pattern, int phase, bool listing, bool final) {
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return;
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     if (pat.Nor != 2 && pat.Nor != 3) return;
     Phase_Pattern_Record& pair = pat.Phase[std::size_t(phase - 1)];
     const Profile_Results_Work& work = Last_Profile_Results();

@@ -85,14 +85,14 @@ void Rpa(const Outputs& o, std::string_view format, const A&... items) {
     if (o.rpa) runtime::Write(Parameter_File_Unit, format, items...);
 }
 
-void Shift_Pattern_Slots(Pattern_Record& p, int& out_of_limits, std::span<Logical_Flag> stored) {
+void Shift_Pattern_Slots(Refinement_Job& job, Pattern_Record& p, int& out_of_limits, std::span<Logical_Flag> stored) {
     for (int k = 1; k <= Pattern_Parameter_Slots; ++k) {
         const std::size_t i = std::size_t(k - 1);
-        const Refined_Shift r = Shift_Refined_Quantity(p.Pattern_Value[i], p.Pattern_Param_Number[i],
-                                                       p.Pattern_Code[i], Job.R_gl, out_of_limits);
+        const Refined_Shift r = Shift_Refined_Quantity(job, p.Pattern_Value[i], p.Pattern_Param_Number[i],
+                                                       p.Pattern_Code[i], job.Job.R_gl, out_of_limits);
         Work.Cycle_Shifts[i] = r.Shift;
         Work.Cycle_Sigmas[i] = r.Sigma;
-        Store_Refined_Values(stored, p.Pattern_Param_Number[i], p.Pattern_Code[i], p.Pattern_Value[i], r);
+        Store_Refined_Values(job, stored, p.Pattern_Param_Number[i], p.Pattern_Code[i], p.Pattern_Value[i], r);
     }
 }
 
@@ -342,14 +342,14 @@ void Calibration_Lines(const Slots& q, const Outputs& o) {
 
 const Pattern_Globals_Work& Last_Pattern_Globals() { return Work; }
 
-void Write_Pattern_Global_Results(int c, bool listing, bool final, int& out_of_limits,
+void Write_Pattern_Global_Results(Refinement_Job& job, int c, bool listing, bool final, int& out_of_limits,
                                   std::span<Logical_Flag> stored_this_cycle, std::span<const std::string> fit_labels) {
-    const Outputs o{listing, final, final && Job.Rpa > 0};
-    const int patterns = std::clamp(Job.NPATT, 0, Max_Patterns);
+    const Outputs o{listing, final, final && job.Job.Rpa > 0};
+    const int patterns = std::clamp(job.Job.NPATT, 0, Max_Patterns);
     for (int n = 1; n <= patterns; ++n) {
-        Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+        Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
         if (p.Pattern_Flag == 0 || (p.Int && p.Uni != Laue_Uni)) continue;
-        Shift_Pattern_Slots(p, out_of_limits, stored_this_cycle);
+        Shift_Pattern_Slots(job, p, out_of_limits, stored_this_cycle);
         const Slots q{p};
         Listing(o, "(/,A,I3,/)", " ==> GLOBAL PARAMETERS FOR PATTERN#", n);
         Summary(o, "(/,A,I3,/)", " ==> GLOBAL PARAMETERS FOR PATTERN#", n);
@@ -363,7 +363,7 @@ void Write_Pattern_Global_Results(int c, bool listing, bool final, int& out_of_l
         if (p.MORE == 2 || p.MORE == 3) Additional_Profiles(q, o);
         if (p.Nba == 1 && p.Nba_Sign > 0) Transformed_File_Background(q, o);
         Calibration_Lines(q, o);
-        Refinement_Setup::Write_Pattern_R_Factors(Process_Job, n, listing, final, c, fit_labels);
+        Refinement_Setup::Write_Pattern_R_Factors(job, n, listing, final, c, fit_labels);
     }
 }
 

@@ -47,8 +47,9 @@ constexpr std::size_t slot(int s) { return std::size_t(s - 1); }
 
 // The intensity reflection k (1-based) of pattern n adds at abscissa x, as the
 // constant-wavelength point routine forms it.
-float CW_Reflection_Value(const Pattern_Record& pat, const Phase_Pattern_Record& pp, int n, int k, float x) {
-    const auto& ra = Reflection_Arrays;
+float CW_Reflection_Value(Refinement_Job& job, const Pattern_Record& pat, const Phase_Pattern_Record& pp, int n, int k,
+                          float x) {
+    const auto& ra = job.Reflection_Arrays;
     auto v = [&](int s) { return pp.Profile_Value[slot(s)]; };
     const int p = pp.Npr != 0 ? pp.Npr : pat.Npr;
     const float H = ra.REFS(k - 1, 0, n - 1);
@@ -102,7 +103,7 @@ float CW_Reflection_Value(const Pattern_Record& pat, const Phase_Pattern_Record&
         st.Offset = v(41) * tan_theta * Radian;
         st.Eta = v(17);
     }
-    if (p == 8) st.Numerical = &Job.Numerical_Profile;
+    if (p == 8) st.Numerical = &job.Job.Numerical_Profile;
 
     const Asymmetry_Terms asym = Reflection_Asymmetry(pp, asymmetric, delta / H, tan_theta, tan_2theta);
     const float omega = Profile_Function_Value(n, p, z2, P, st);
@@ -111,8 +112,9 @@ float CW_Reflection_Value(const Pattern_Record& pat, const Phase_Pattern_Record&
 
 // As the time-of-flight point routine forms it: back-to-back exponentials (profiles 9, 10,
 // 13) or the pseudo-Voigt of profile 7, no asymmetry, every reflection of the window.
-float TOF_Reflection_Value(const Pattern_Record& pat, const Phase_Pattern_Record& pp, int n, int k, float x) {
-    const auto& ra = Reflection_Arrays;
+float TOF_Reflection_Value(Refinement_Job& job, const Pattern_Record& pat, const Phase_Pattern_Record& pp, int n, int k,
+                           float x) {
+    const auto& ra = job.Reflection_Arrays;
     const int p = pp.Npr != 0 ? pp.Npr : pat.Npr;
     if (p != 7 && p != 9 && p != 10 && p != 13) return 0.0f;
     const float zero = pat.Pattern_Value[0] + pat.Resolution.Zero_i;
@@ -143,8 +145,9 @@ float TOF_Reflection_Value(const Pattern_Record& pat, const Phase_Pattern_Record
 }
 
 // As the energy-dispersive point routine forms it: no asymmetry, the window of Wdt widths.
-float Energy_Reflection_Value(const Pattern_Record& pat, const Phase_Pattern_Record& pp, int n, int k, float x) {
-    const auto& ra = Reflection_Arrays;
+float Energy_Reflection_Value(Refinement_Job& job, const Pattern_Record& pat, const Phase_Pattern_Record& pp, int n,
+                              int k, float x) {
+    const auto& ra = job.Reflection_Arrays;
     if (pp.Contribution == 0) return 0.0f;
     auto v = [&](int s) { return pp.Profile_Value[slot(s)]; };
     const int p = pp.Npr != 0 ? pp.Npr : pat.Npr;
@@ -174,10 +177,10 @@ float Energy_Reflection_Value(const Pattern_Record& pat, const Phase_Pattern_Rec
 }
 
 // The contribution of phase ph at point i of pattern n (without the background).
-float Point_Contribution(const Pattern_Record& pat, int n, int ph, int i, float x) {
-    const auto& ra = Reflection_Arrays;
-    const int maxreflx = Refinement_Limits.MaxREFLX;
-    const int K = Pattern_Point_Arrays.KR(i - 1, n - 1);
+float Point_Contribution(Refinement_Job& job, const Pattern_Record& pat, int n, int ph, int i, float x) {
+    const auto& ra = job.Reflection_Arrays;
+    const int maxreflx = job.Refinement_Limits.MaxREFLX;
+    const int K = job.Pattern_Point_Arrays.KR(i - 1, n - 1);
     if (maxreflx <= 0 || K == maxreflx) return 0.0f;
     const int first = K % maxreflx;
     const int last = (K / maxreflx) % maxreflx;
@@ -188,9 +191,9 @@ float Point_Contribution(const Pattern_Record& pat, int n, int ph, int i, float 
     for (int k = first; k <= rows; ++k) {
         if (Reflection_Code_Phase(ra.IREFS(k - 1, n - 1)) != ph) continue;
         switch (pat.Uni) {
-        case CW_Uni: c += CW_Reflection_Value(pat, pp, n, k, x); break;
-        case TOF_Uni: c += TOF_Reflection_Value(pat, pp, n, k, x); break;
-        default: c += Energy_Reflection_Value(pat, pp, n, k, x); break;
+        case CW_Uni: c += CW_Reflection_Value(job, pat, pp, n, k, x); break;
+        case TOF_Uni: c += TOF_Reflection_Value(job, pat, pp, n, k, x); break;
+        default: c += Energy_Reflection_Value(job, pat, pp, n, k, x); break;
         }
     }
     return c;
@@ -204,15 +207,15 @@ int Nearest_Integer(float value) {
 
 }  // namespace
 
-void Write_Phase_Contributions(int n, int ph) {
+void Write_Phase_Contributions(Refinement_Job& job, int n, int ph) {
     if (n < 1 || n > Max_Patterns || ph < 1 || ph > Max_Phases) return;
-    Open_Job_Files(Process_Job, Phase_Contribution_Option, n, ph);
-    if (Job_Error) Stop_With_Warning(Job_Error_Message);
+    Open_Job_Files(job, Phase_Contribution_Option, n, ph);
+    if (job.Job_Error) Stop_With_Warning(job.Job_Error_Message);
 
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    const auto& pts = Pattern_Point_Arrays;
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const auto& pts = job.Pattern_Point_Arrays;
     const float zero = pat.Pattern_Value[0], sycos = pat.Pattern_Value[1], sysin = pat.Pattern_Value[2];
-    const auto name = runtime::Fixed(Phase[std::size_t(ph - 1)].Phase_Name, Phase_Name_Length);
+    const auto name = runtime::Fixed(job.Phase[std::size_t(ph - 1)].Phase_Name, Phase_Name_Length);
     const bool equal_steps = pat.Constant_Step == 1;
     if (equal_steps)
         runtime::Write(Phase_Contribution_Unit, "(F10.4,F10.6,F10.4,A,I3,A)", pat.Thmin - zero, pat.Step,
@@ -221,14 +224,14 @@ void Write_Phase_Contributions(int n, int ph) {
         runtime::Write(Phase_Contribution_Unit, "(A,I3,A)", "! Phase No: ", ph, name);
     Write_Screen_Message_Values(" Contribution to Yi for phase: ", ph, 0.0f, 1);
 
-    const long long rows = std::min<long long>({pts.KR.Rows, pts.TXV.Rows, Refinement_Limits.MaxPOINT});
+    const long long rows = std::min<long long>({pts.KR.Rows, pts.TXV.Rows, job.Refinement_Limits.MaxPOINT});
     const int npts = (n <= pts.KR.Columns && n <= pts.TXV.Columns) ? int(std::clamp<long long>(pat.NPTS, 0, rows)) : 0;
     const bool with_background = pat.Ipr != Background_Only_Ipr;
     if (equal_steps) {
         std::vector<int> counts(std::size_t(npts), 0);
         for (int i = 1; i <= npts; ++i) {
-            float c = Point_Contribution(pat, n, ph, i, pts.TXV(i - 1, n - 1));
-            if (with_background) c += Refinement_Broadening::Point_Background(Process_Job, i, n);
+            float c = Point_Contribution(job, pat, n, ph, i, pts.TXV(i - 1, n - 1));
+            if (with_background) c += Refinement_Broadening::Point_Background(job, i, n);
             counts[std::size_t(i - 1)] = Nearest_Integer(c);
         }
         if (npts > 0) runtime::Write(Phase_Contribution_Unit, "(10I8)", counts);
@@ -238,8 +241,8 @@ void Write_Phase_Contributions(int n, int ph) {
         std::vector<float> lines(2 * std::size_t(npts), 0.0f);
         for (int i = 1; i <= npts; ++i) {
             const float x = pts.TXV(i - 1, n - 1);
-            float c = Point_Contribution(pat, n, ph, i, x);
-            if (with_background) c += Refinement_Broadening::Point_Background(Process_Job, i, n);
+            float c = Point_Contribution(job, pat, n, ph, i, x);
+            if (with_background) c += Refinement_Broadening::Point_Background(job, i, n);
             float corrected = x - zero;
             if (pat.Uni == CW_Uni) {
                 const float half = 0.5f * x * Degree;

@@ -32,18 +32,18 @@ constexpr float Milli_Degrees_Per_Radian = 57295.77951308232f;
 const Cycle_Results_Work& W() { return Cycle_Results_State(); }
 bool Listing() { return W().Listing; }
 bool Final() { return W().Final; }
-bool Parameter_File() { return W().Final && Job.Rpa > 0; }
+bool Parameter_File(Refinement_Job& job) { return W().Final && job.Job.Rpa > 0; }
 
 void Out(std::string_view text) { runtime::Write_Line(Listing_Unit, text); }
 void Sum(std::string_view text) { runtime::Write_Line(Summary_Unit, text); }
 
-const Atom_Record& Atom_At(int atom) { return Atom[std::size_t(atom - 1)]; }
-float V(int atom, int k) { return Atom_At(atom).Param[std::size_t(k - 1)]; }
+const Atom_Record& Atom_At(Refinement_Job& job, int atom) { return job.Atom[std::size_t(atom - 1)]; }
+float V(Refinement_Job& job, int atom, int k) { return Atom_At(job, atom).Param[std::size_t(k - 1)]; }
 float D(int k) { return W().Cycle_Shifts[std::size_t(k - 1)]; }
 float S(int k) { return W().Cycle_Sigmas[std::size_t(k - 1)]; }
 // The label in its six columns.
-std::string Label(int atom) {
-    std::string text = Atom_At(atom).Atom.substr(0, 6);
+std::string Label(Refinement_Job& job, int atom) {
+    std::string text = Atom_At(job, atom).Atom.substr(0, 6);
     text.resize(6, ' ');
     return text;
 }
@@ -79,7 +79,7 @@ long long Truncated(float x) {
 struct Vds {
     float v, d, s;
 };
-Vds Triple(int atom, int k, float f = 1.0f) { return {V(atom, k) * f, D(k) * f, S(k) * f}; }
+Vds Triple(Refinement_Job& job, int atom, int k, float f = 1.0f) { return {V(job, atom, k) * f, D(k) * f, S(k) * f}; }
 
 std::string Triple_Format(const Vds& x, int w, int d) {
     const std::string f = "F" + std::to_string(w) + "." + std::to_string(d);
@@ -140,23 +140,23 @@ void Write_Value_Digits(int unit, const std::string& lead_format, std::string_vi
     runtime::detail::Write_Records(unit, records);
 }
 
-Value_Digits Five_Digits(int atom, int k, float f = 1.0f) {
-    return {V(atom, k) * f, Truncated(S(k) * 100000.0f * f)};
+Value_Digits Five_Digits(Refinement_Job& job, int atom, int k, float f = 1.0f) {
+    return {V(job, atom, k) * f, Truncated(S(k) * 100000.0f * f)};
 }
 
 bool Structural_Phase(int jbt) { return !Stored_Intensities(Phase_Kind_Of(jbt)); }
 
-const Phase_Record& Phase_At(int phase) { return Phase[std::size_t(phase - 1)]; }
+const Phase_Record& Phase_At(Refinement_Job& job, int phase) { return job.Phase[std::size_t(phase - 1)]; }
 
-std::string Form_Factor_Option(int atom) {
-    return LTMD_Text_Utilities::Upper_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(Atom_At(atom).Typ));
+std::string Form_Factor_Option(Refinement_Job& job, int atom) {
+    return LTMD_Text_Utilities::Upper_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(Atom_At(job, atom).Typ));
 }
 
 }  // namespace
 
-Phase_Listing_Kind Phase_Kind(int phase) {
+Phase_Listing_Kind Phase_Kind(Refinement_Job& job, int phase) {
     Phase_Listing_Kind kind;
-    const Phase_Record& ph = Phase_At(phase);
+    const Phase_Record& ph = Phase_At(job, phase);
     const Kind phase_kind = Phase_Kind_Of(ph);
     if (Magnetic_Only(phase_kind))
         kind.Full_Atom = false;
@@ -167,10 +167,10 @@ Phase_Listing_Kind Phase_Kind(int phase) {
     kind.Negative_Jbt = (Negative_Form(ph.Jbt) && !kind.Full_Atom) ? 1 : 0;
     if (!kind.Full_Atom) {
         int offset = 0;
-        for (int p = 1; p < phase; ++p) offset += std::max(Phase_At(p).Nat, 0);
+        for (int p = 1; p < phase; ++p) offset += std::max(Phase_At(job, p).Nat, 0);
         const int nat = std::clamp(ph.Nat, 0, Max_Atoms - std::min(offset, Max_Atoms));
         for (int a = offset; a < offset + nat; ++a)
-            if (Atom[std::size_t(a)].N_t == 3) kind.Magnetic_Betas = true;
+            if (job.Atom[std::size_t(a)].N_t == 3) kind.Magnetic_Betas = true;
     }
     if (ph.Layer_Axis >= 1 && ph.Layer_Axis <= 3) {
         const auto axis = std::size_t(ph.Layer_Axis - 1);
@@ -179,8 +179,8 @@ Phase_Listing_Kind Phase_Kind(int phase) {
     return kind;
 }
 
-void List_Phase_Headings(int phase, const Phase_Listing_Kind& kind) {
-    const Phase_Record& ph = Phase_At(phase);
+void List_Phase_Headings(Refinement_Job& job, int phase, const Phase_Listing_Kind& kind) {
+    const Phase_Record& ph = Phase_At(job, phase);
     const bool rigid = Phase_Kind_Of(ph) == Kind::Rigid_Body;
     if (Listing()) {
         Out(" " + std::string(87, '-'));
@@ -208,8 +208,8 @@ void List_Phase_Headings(int phase, const Phase_Listing_Kind& kind) {
                        runtime::Fixed(ph.Space_Group_Symbol, 20));
         Sum(std::string(78, '-'));
         Sum("");
-        for (int p = 1; p <= std::clamp(Job.NPATT, 0, Max_Patterns); ++p) {
-            const Pattern_Record& r = Per_Pattern_Block[std::size_t(p - 1)];
+        for (int p = 1; p <= std::clamp(job.Job.NPATT, 0, Max_Patterns); ++p) {
+            const Pattern_Record& r = job.Per_Pattern_Block[std::size_t(p - 1)];
             const Phase_Pattern_Record& pp = r.Phase[std::size_t(phase - 1)];
             if (r.Pattern_Flag == 0 || pp.Contribution == 0) continue;
             const int count = std::abs(pp.Irf) == 4 ? pp.NrefInt : pp.Reflection_Count;
@@ -218,7 +218,7 @@ void List_Phase_Headings(int phase, const Phase_Listing_Kind& kind) {
             Sum("");
         }
     }
-    if (Parameter_File()) {
+    if (Parameter_File(job)) {
         runtime::Write(Parameter_File_Unit, "(A,I1,1X,A)", "PHAS", phase, runtime::Fixed(ph.Phase_Name, 30));
         runtime::Write(Parameter_File_Unit, "(A,A)", "SPGR ", runtime::Fixed(ph.Space_Group_Symbol, 20));
         runtime::Write(Parameter_File_Unit, "(A,I4)", "NATM ", ph.Nat);
@@ -239,39 +239,43 @@ void List_Phase_Headings(int phase, const Phase_Listing_Kind& kind) {
     }
 }
 
-void List_Atom_Line(int phase, int atom, const Phase_Listing_Kind& kind) {
-    const Phase_Record& ph = Phase_At(phase);
-    const Atom_Record& a = Atom_At(atom);
+void List_Atom_Line(Refinement_Job& job, int phase, int atom, const Phase_Listing_Kind& kind) {
+    const Phase_Record& ph = Phase_At(job, phase);
+    const Atom_Record& a = Atom_At(job, atom);
     const bool rigid = Phase_Kind_Of(ph) == Kind::Rigid_Body;
     const auto& f = kind.Factor;
-    if (Parameter_File() && kind.Structural) {
-        runtime::Write(Parameter_File_Unit, "(A,A,5F10.5,2I3,I5)", "ATOM ", Label(atom), V(atom, 1), V(atom, 2),
-                       V(atom, 3), V(atom, 4), V(atom, 5), a.In, a.Fin, a.Spc);
+    if (Parameter_File(job) && kind.Structural) {
+        runtime::Write(Parameter_File_Unit, "(A,A,5F10.5,2I3,I5)", "ATOM ", Label(job, atom), V(job, atom, 1),
+                       V(job, atom, 2), V(job, atom, 3), V(job, atom, 4), V(job, atom, 5), a.In, a.Fin, a.Spc);
         runtime::Write(Parameter_File_Unit, "(A,5F10.5)", "SIGM     ", S(1), S(2), S(3), S(4), S(5));
     }
     if (Listing()) {
-        Write_Triples(Listing_Unit, "1X,A,2X", Label(atom),
-                      {Triple(atom, 1, f[0]), Triple(atom, 2, f[1]), Triple(atom, 3, f[2]), Triple(atom, 4), Triple(atom, 5)},
+        Write_Triples(Listing_Unit, "1X,A,2X", Label(job, atom),
+                      {Triple(job, atom, 1, f[0]), Triple(job, atom, 2, f[1]), Triple(job, atom, 3, f[2]),
+                       Triple(job, atom, 4), Triple(job, atom, 5)},
                       8, 5);
         if (rigid) {
             const bool degrees = a.Vek >= 1;
             const float x = degrees ? Degrees_Per_Radian : 1.0f;
-            Write_Triples(Listing_Unit, "1X,8X,A", "", {Triple(atom, 7, x), Triple(atom, 8, x)}, 8, degrees ? 3 : 5);
+            Write_Triples(Listing_Unit, "1X,8X,A", "", {Triple(job, atom, 7, x), Triple(job, atom, 8, x)}, 8,
+                          degrees ? 3 : 5);
         }
     }
     if (Final() && kind.Structural) {
-        const std::vector<Value_Digits> xyz{Five_Digits(atom, 1, f[0]), Five_Digits(atom, 2, f[1]), Five_Digits(atom, 3, f[2])};
-        const std::vector<Value_Digits> bo{{V(atom, 4), Truncated(S(4) * 1000.0f)}, {V(atom, 5), Truncated(S(5) * 1000.0f)}};
-        Write_Value_Digits(Summary_Unit, "1X,A,1X", Label(atom), xyz, 8, 5, 4, {}, &bo, 6, 3, 3,
-                           int(a.Mult));
+        const std::vector<Value_Digits> xyz{Five_Digits(job, atom, 1, f[0]), Five_Digits(job, atom, 2, f[1]),
+                                            Five_Digits(job, atom, 3, f[2])};
+        const std::vector<Value_Digits> bo{{V(job, atom, 4), Truncated(S(4) * 1000.0f)},
+                                           {V(job, atom, 5), Truncated(S(5) * 1000.0f)}};
+        Write_Value_Digits(Summary_Unit, "1X,A,1X", Label(job, atom), xyz, 8, 5, 4, {}, &bo, 6, 3, 3, int(a.Mult));
         if (rigid) {
             if (a.Vek >= 1)
                 Write_Value_Digits(Summary_Unit, "A", "        ",
-                                   {{V(atom, 7) * Degrees_Per_Radian, Truncated(S(7) * Milli_Degrees_Per_Radian)},
-                                    {V(atom, 8) * Degrees_Per_Radian, Truncated(S(8) * Milli_Degrees_Per_Radian)}},
+                                   {{V(job, atom, 7) * Degrees_Per_Radian, Truncated(S(7) * Milli_Degrees_Per_Radian)},
+                                    {V(job, atom, 8) * Degrees_Per_Radian, Truncated(S(8) * Milli_Degrees_Per_Radian)}},
                                    8, 3, 4);
             else
-                Write_Value_Digits(Summary_Unit, "A", "        ", {Five_Digits(atom, 7), Five_Digits(atom, 8)}, 8, 5, 4);
+                Write_Value_Digits(Summary_Unit, "A", "        ",
+                                   {Five_Digits(job, atom, 7), Five_Digits(job, atom, 8)}, 8, 5, 4);
         }
     }
 }
@@ -293,15 +297,16 @@ void List_Wave_Headings() {
     }
 }
 
-void List_Atom_Waves(int atom, const Phase_Listing_Kind&) {
-    const int waves = std::max(1, std::clamp(Atom_At(atom).Nki, 0, Max_Displacement_Waves));
-    const std::string label = Label(atom);
+void List_Atom_Waves(Refinement_Job& job, int atom, const Phase_Listing_Kind&) {
+    const int waves = std::max(1, std::clamp(Atom_At(job, atom).Nki, 0, Max_Displacement_Waves));
+    const std::string label = Label(job, atom);
     for (int t = 0; t < waves; ++t) {
         const int k = 19 + 7 * t;
         const bool first = t == 0;
         if (Listing()) {
-            const std::vector<Vds> real_part{Triple(atom, k), Triple(atom, k + 1), Triple(atom, k + 2)};
-            const std::vector<Vds> imaginary{Triple(atom, k + 3), Triple(atom, k + 4), Triple(atom, k + 5), Triple(atom, k + 6)};
+            const std::vector<Vds> real_part{Triple(job, atom, k), Triple(job, atom, k + 1), Triple(job, atom, k + 2)};
+            const std::vector<Vds> imaginary{Triple(job, atom, k + 3), Triple(job, atom, k + 4),
+                                             Triple(job, atom, k + 5), Triple(job, atom, k + 6)};
             if (first) {
                 Write_Triples(Listing_Unit, "1X,A,2X", label, real_part, 8, 5);
                 Write_Triples(Listing_Unit, "1X,A,2X", "    ", imaginary, 8, 5, "  <-- imaginary component+phase");
@@ -311,9 +316,10 @@ void List_Atom_Waves(int atom, const Phase_Listing_Kind&) {
             }
         }
         if (Final()) {
-            const std::vector<Value_Digits> real_part{Five_Digits(atom, k), Five_Digits(atom, k + 1), Five_Digits(atom, k + 2)};
-            const std::vector<Value_Digits> imaginary{Five_Digits(atom, k + 3), Five_Digits(atom, k + 4),
-                                                      Five_Digits(atom, k + 5), Five_Digits(atom, k + 6)};
+            const std::vector<Value_Digits> real_part{Five_Digits(job, atom, k), Five_Digits(job, atom, k + 1),
+                                                      Five_Digits(job, atom, k + 2)};
+            const std::vector<Value_Digits> imaginary{Five_Digits(job, atom, k + 3), Five_Digits(job, atom, k + 4),
+                                                      Five_Digits(job, atom, k + 5), Five_Digits(job, atom, k + 6)};
             Write_Value_Digits(Summary_Unit, "1X,A,2X", label, real_part, 8, 5, 4);
             Write_Value_Digits(Summary_Unit, "1X,A,2X", first ? "      " : "    ", imaginary, 8, 5, 4,
                                " <-- imaginary components");
@@ -321,8 +327,8 @@ void List_Atom_Waves(int atom, const Phase_Listing_Kind&) {
     }
 }
 
-void List_Displacement_Headings(int phase) {
-    const bool rigid = Phase_Kind_Of(Phase_At(phase)) == Kind::Rigid_Body;
+void List_Displacement_Headings(Refinement_Job& job, int phase) {
+    const bool rigid = Phase_Kind_Of(Phase_At(job, phase)) == Kind::Rigid_Body;
     if (Listing()) {
         Out("");
         if (rigid) {
@@ -352,25 +358,25 @@ void List_Displacement_Headings(int phase) {
     }
 }
 
-void List_Atom_Displacements(int phase, int atom, const Phase_Listing_Kind& kind) {
-    const Atom_Record& a = Atom_At(atom);
-    const auto label = Label(atom);
-    if (Phase_Kind_Of(Phase_At(phase)) != Kind::Rigid_Body) {
+void List_Atom_Displacements(Refinement_Job& job, int phase, int atom, const Phase_Listing_Kind& kind) {
+    const Atom_Record& a = Atom_At(job, atom);
+    const auto label = Label(job, atom);
+    if (Phase_Kind_Of(Phase_At(job, phase)) != Kind::Rigid_Body) {
         if (Listing()) {
             std::vector<float> numbers;
-            for (int k = 13; k <= 18; ++k) numbers.insert(numbers.end(), {V(atom, k), D(k), S(k)});
+            for (int k = 13; k <= 18; ++k) numbers.insert(numbers.end(), {V(job, atom, k), D(k), S(k)});
             runtime::Write(Listing_Unit, "(1X,A,9F10.6,/,7X,9F10.6)", label, numbers);
         }
         if (Final()) {
             std::array<float, 6> values{};
             std::array<float, 6> sigmas{};
             for (int k = 13; k <= 18; ++k) {
-                values[std::size_t(k - 13)] = V(atom, k) * 10000.0f;
+                values[std::size_t(k - 13)] = V(job, atom, k) * 10000.0f;
                 sigmas[std::size_t(k - 13)] = S(k) * 10000.0f;
             }
             runtime::Write(Summary_Unit, "(1X,A,1X,6F8.1)", label, values);
             runtime::Write(Summary_Unit, "(8X,6F8.1)", sigmas);
-            if (Cycle_Results_Calls.Analyse_U_Tensor) Cycle_Results_Calls.Analyse_U_Tensor(Process_Job, phase, values);
+            if (Cycle_Results_Calls.Analyse_U_Tensor) Cycle_Results_Calls.Analyse_U_Tensor(job, phase, values);
         }
         return;
     }
@@ -391,7 +397,7 @@ void List_Atom_Displacements(int phase, int atom, const Phase_Listing_Kind& kind
         std::vector<float> numbers;
         for (int k = 9; k <= 15; ++k) {
             const float x = deg >= 1 ? factor[k] : 1.0f;
-            numbers.insert(numbers.end(), {V(atom, k) * x, D(k) * x, S(k) * x});
+            numbers.insert(numbers.end(), {V(job, atom, k) * x, D(k) * x, S(k) * x});
         }
         runtime::Write(Listing_Unit, deg >= 1 ? "(1X,A,3F10.6,6F10.3,/,7X,9F10.6,/,7X,3F10.3)" : "(1X,A,9F10.6,/,7X,9F10.6,/,7X,3F10.6)",
                        label, numbers);
@@ -399,14 +405,14 @@ void List_Atom_Displacements(int phase, int atom, const Phase_Listing_Kind& kind
     if (Final()) {
         if (deg >= 1) {
             std::vector<float> first, second;
-            for (int k = 9; k <= 11; ++k) first.insert(first.end(), {V(atom, k) * factor[k], S(k) * factor[k]});
-            for (int k = 12; k <= 15; ++k) second.insert(second.end(), {V(atom, k) * factor[k], S(k) * factor[k]});
+            for (int k = 9; k <= 11; ++k) first.insert(first.end(), {V(job, atom, k) * factor[k], S(k) * factor[k]});
+            for (int k = 12; k <= 15; ++k) second.insert(second.end(), {V(job, atom, k) * factor[k], S(k) * factor[k]});
             runtime::Write(Summary_Unit, "(1X,A,2(1X,F9.5),4(1X,F9.3),/,7X,6(1X,F9.5),2(1X,F9.3))", label, first, second);
         } else {
-            runtime::Write(Summary_Unit, "(1X,A,6(1X,F9.5))", label, V(atom, 9), V(atom, 10), V(atom, 11),
-                           V(atom, 12) * f[0], V(atom, 13) * f[1], V(atom, 14) * f[2]);
-            runtime::Write(Summary_Unit, "(7X,8(1X,F9.5))", V(atom, 15), S(9), S(10), S(11), S(12) * f[0], S(13) * f[1],
-                           S(14) * f[2], S(15));
+            runtime::Write(Summary_Unit, "(1X,A,6(1X,F9.5))", label, V(job, atom, 9), V(job, atom, 10),
+                           V(job, atom, 11), V(job, atom, 12) * f[0], V(job, atom, 13) * f[1], V(job, atom, 14) * f[2]);
+            runtime::Write(Summary_Unit, "(7X,8(1X,F9.5))", V(job, atom, 15), S(9), S(10), S(11), S(12) * f[0],
+                           S(13) * f[1], S(14) * f[2], S(15));
         }
     }
 }
@@ -438,18 +444,18 @@ void List_Form_Factor_Headings() {
     }
 }
 
-void List_Atom_Form_Factors(int atom) {
-    const Atom_Record& a = Atom_At(atom);
-    const auto label = Label(atom);
-    const std::string option = Form_Factor_Option(atom);
+void List_Atom_Form_Factors(Refinement_Job& job, int atom) {
+    const Atom_Record& a = Atom_At(job, atom);
+    const auto label = Label(job, atom);
+    const std::string option = Form_Factor_Option(job, atom);
     auto triples = [&](int from, int to) {
         std::vector<float> numbers;
-        for (int k = from; k <= to; ++k) numbers.insert(numbers.end(), {V(atom, k), D(k), S(k)});
+        for (int k = from; k <= to; ++k) numbers.insert(numbers.end(), {V(job, atom, k), D(k), S(k)});
         return numbers;
     };
     auto values = [&](int from, int to) {
         std::vector<float> numbers;
-        for (int k = from; k <= to; ++k) numbers.push_back(V(atom, k));
+        for (int k = from; k <= to; ++k) numbers.push_back(V(job, atom, k));
         return numbers;
     };
     auto sigmas = [&](int from, int to) {
@@ -485,10 +491,10 @@ void List_Atom_Form_Factors(int atom) {
     float moment = 0.0f, moment_sigma = 0.0f;
     bool has_moment = true;
     if (option == "DIPO" || option == "DISP" || option == "HXAP" || option == "QUAD") {
-        moment = V(atom, 19);
+        moment = V(job, atom, 19);
         moment_sigma = S(19);
     } else if (option == "MULT") {
-        moment = V(atom, 19) + V(atom, 21);
+        moment = V(job, atom, 19) + V(job, atom, 21);
         moment_sigma = S(19) + S(21);
     } else {
         has_moment = false;
@@ -501,10 +507,10 @@ void List_Atom_Form_Factors(int atom) {
         runtime::Write(Summary_Unit, format, "Magnetic Vaviru: ", moment, " (+/- ", moment_sigma, ") Bohr magnetons");
 }
 
-void List_Restraint_Summaries(int phase) {
-    const Phase_Record& ph = Phase_At(phase);
-    const float chi2 = Job.Current_Chi2;
-    const float s2 = Job.Weighted_Residual_Sum;
+void List_Restraint_Summaries(Refinement_Job& job, int phase) {
+    const Phase_Record& ph = Phase_At(job, phase);
+    const float chi2 = job.Job.Current_Chi2;
+    const float s2 = job.Job.Weighted_Residual_Sum;
     // One kind: heading, one line per restraint, then the summary lines, to the listing with
     // the listing flag and to the summary with the final flag.
     auto kind_block = [&](int unit, int kind, int count) {

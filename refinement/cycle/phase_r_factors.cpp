@@ -70,11 +70,11 @@ struct Pattern_View {
     float z0 = 0.0f;
 };
 
-float Refs(int k, int j, int n) { return Reflection_Arrays.REFS(k - 1, j - 1, n - 1); }
+float Refs(Refinement_Job& job, int k, int j, int n) { return job.Reflection_Arrays.REFS(k - 1, j - 1, n - 1); }
 
 // The step of point i (1-based): to the next point, and at the last point the step before it.
-float Point_Step(const Pattern_View& v, int i) {
-    const auto& txv = Pattern_Point_Arrays.TXV;
+float Point_Step(Refinement_Job& job, const Pattern_View& v, int i) {
+    const auto& txv = job.Pattern_Point_Arrays.TXV;
     if (i < v.npts) return txv(i, v.n - 1) - txv(i - 1, v.n - 1);
     if (v.npts >= 2) return txv(i - 1, v.n - 1) - txv(i - 2, v.n - 1);
     return v.r->Step;
@@ -82,27 +82,27 @@ float Point_Step(const Pattern_View& v, int i) {
 
 // One reflection of phase ph: its observed and calculated intensities into the sums, and the
 // ratio obs / calc (1 when the calculated intensity vanishes). False when it is left out.
-bool Reflection_Terms(const Pattern_View& v, int ph, int k, Phase_Sums& sums, float& ratio) {
+bool Reflection_Terms(Refinement_Job& job, const Pattern_View& v, int ph, int k, Phase_Sums& sums, float& ratio) {
     const int n = v.n;
     const Pattern_Record& r = *v.r;
     const Phase_Pattern_Record& pp = r.Phase[std::size_t(ph - 1)];
     auto slot = [&](int s) { return pp.Profile_Value[std::size_t(s - 1)]; };
     const int p = pp.Npr != 0 ? pp.Npr : r.Npr;
-    const float H = Refs(k, 1, n);
-    const float t = Refs(k, 2, n);
+    const float H = Refs(job, k, 1, n);
+    const float t = Refs(job, k, 2, n);
     float left = r.Wdt * H, right = r.Wdt * H;
     bool asymmetry = t <= r.AsyLim;
 
     Profile_Work_State s;
     s.H = H;
-    s.Numerical = &Job.Numerical_Profile;
+    s.Numerical = &job.Job.Numerical_Profile;
     if (p == 11) {
         s.Eta_Right = slot(Etar0) + slot(Xr) * t;
-        s.H_Right = Reflection_Arrays.HALFL(k - 1, n - 1);
+        s.H_Right = job.Reflection_Arrays.HALFL(k - 1, n - 1);
         right = r.Wdt * s.H_Right;
     } else if (p == 12 || p == 7) {
-        s.S_L = slot(Slot_S_L) + Reflection_Arrays.SL_I(k - 1, n - 1);
-        s.D_L = slot(Slot_D_L) + Reflection_Arrays.DL_I(k - 1, n - 1);
+        s.S_L = slot(Slot_S_L) + job.Reflection_Arrays.SL_I(k - 1, n - 1);
+        s.D_L = slot(Slot_D_L) + job.Reflection_Arrays.DL_I(k - 1, n - 1);
     }
 
     float P = t;
@@ -113,10 +113,10 @@ bool Reflection_Terms(const Pattern_View& v, int ph, int k, Phase_Sums& sums, fl
             (r.Pattern_Value[2] + slot(SySin_Ph)) * std::sin(2.0f * theta);
     } else if (r.Uni == 1) {
         asymmetry = false;
-        s.Tof_Alpha = Refs(k, 5, n);
-        s.Tof_Beta = Refs(k, 6, n);
-        s.Eta = Reflection_Arrays.GAM(k - 1, n - 1);
-        const float d = Refs(k, 4, n);
+        s.Tof_Alpha = Refs(job, k, 5, n);
+        s.Tof_Beta = Refs(job, k, 6, n);
+        s.Eta = job.Reflection_Arrays.GAM(k - 1, n - 1);
+        const float d = Refs(job, k, 4, n);
         P = p == 10 ? t : t + v.z0 + r.Dtt2_Effective * d * d + r.Resolution.Zero_i;
         if (p != 7) {
             if (s.Tof_Alpha != 0.0f) left = r.Wdt * (H + Two_Ln2 / s.Tof_Alpha);
@@ -124,7 +124,7 @@ bool Reflection_Terms(const Pattern_View& v, int ph, int k, Phase_Sums& sums, fl
         }
     } else if (r.Uni == 2) {
         asymmetry = false;
-        const float d = Refs(k, 4, n);
+        const float d = Refs(job, k, 4, n);
         P = d != 0.0f ? t + v.z0 + r.Dtt2_Effective / (d * d) : t + v.z0;
     }
 
@@ -138,7 +138,7 @@ bool Reflection_Terms(const Pattern_View& v, int ph, int k, Phase_Sums& sums, fl
         first = int((P - left - r.Thmin) / r.Step + 1.5f);
         last = int((P + right - r.Thmin) / r.Step + 1.5f);
     } else {
-        const std::span<const float> x = Pattern_Point_Arrays.TXV.Column(n - 1).subspan(0, std::size_t(v.npts));
+        const std::span<const float> x = job.Pattern_Point_Arrays.TXV.Column(n - 1).subspan(0, std::size_t(v.npts));
         first = LTMD_Numerics::Table_Interval_Index_N(x, v.npts, P - left);
         last = LTMD_Numerics::Table_Interval_Index_N(x, v.npts, P + right);
     }
@@ -156,7 +156,7 @@ bool Reflection_Terms(const Pattern_View& v, int ph, int k, Phase_Sums& sums, fl
             s.Pearson_Four_M_H2 = c.Four_M_H2;
         }
     }
-    if (p == 7 && r.Uni != 1) s.Eta = Reflection_Arrays.GAM(k - 1, n - 1);
+    if (p == 7 && r.Uni != 1) s.Eta = job.Reflection_Arrays.GAM(k - 1, n - 1);
     float tan_theta = 0.0f, tan_2theta = 0.0f;
     if (r.Uni == 0) {
         const float theta = t / 2.0f / Degrees_Per_Radian;
@@ -175,15 +175,15 @@ bool Reflection_Terms(const Pattern_View& v, int ph, int k, Phase_Sums& sums, fl
     const bool odd_terms = asymmetry && p != 7 && p != 12 && tan_theta != 0.0f && tan_2theta != 0.0f;
 
     const float scale = slot(Scale);
-    const float refs3 = Refs(k, 3, n);
-    const float Ik = scale * refs3 * Reflection_Arrays.FF(k - 1, n - 1) * Reflection_Arrays.CORR(k - 1, n - 1);
-    const int max_reflx = Refinement_Limits.MaxREFLX;
+    const float refs3 = Refs(job, k, 3, n);
+    const float Ik = scale * refs3 * job.Reflection_Arrays.FF(k - 1, n - 1) * job.Reflection_Arrays.CORR(k - 1, n - 1);
+    const int max_reflx = job.Refinement_Limits.MaxREFLX;
     float Sc = 0.0f, So = 0.0f;
     const float wdt2 = r.Wdt * r.Wdt;
     for (int i = first; i <= last; ++i) {
-        const int kr = Pattern_Point_Arrays.KR(i - 1, n - 1);
+        const int kr = job.Pattern_Point_Arrays.KR(i - 1, n - 1);
         if (kr == 0 || kr == max_reflx) continue;
-        const float x = Pattern_Point_Arrays.TXV(i - 1, n - 1);
+        const float x = job.Pattern_Point_Arrays.TXV(i - 1, n - 1);
         const float delta = x - P;
         const float h_used = (p == 11 && delta > 0.0f) ? s.H_Right : H;
         if (h_used == 0.0f) continue;
@@ -200,11 +200,12 @@ bool Reflection_Terms(const Pattern_View& v, int ph, int k, Phase_Sums& sums, fl
             if (a <= 0.0f) a = 1.0e-4f;
             omega *= a;
         }
-        const float w = omega * Point_Step(v, i);
+        const float w = omega * Point_Step(job, v, i);
         Sc += w;
-        const float yc = Pattern_Point_Arrays.YC(i - 1, n - 1);
+        const float yc = job.Pattern_Point_Arrays.YC(i - 1, n - 1);
         if (std::fabs(yc) > v.threshold)
-            So += w * (Pattern_Point_Arrays.Y(i - 1, n - 1) - Refinement_Broadening::Point_Background(Process_Job, i, n)) / yc;
+            So += w * (job.Pattern_Point_Arrays.Y(i - 1, n - 1) - Refinement_Broadening::Point_Background(job, i, n)) /
+                  yc;
         else
             So += w;
     }
@@ -229,16 +230,16 @@ bool Reflection_Terms(const Pattern_View& v, int ph, int k, Phase_Sums& sums, fl
 
 // The stored intensity of a |Jbt| 2 reflection: its observed one, or on a constant-wavelength
 // pattern for a second-wavelength reflection that of its first-wavelength twin.
-void Update_Stored_Intensity(const Pattern_View& v, int k, float ratio) {
+void Update_Stored_Intensity(Refinement_Job& job, const Pattern_View& v, int k, float ratio) {
     const int n = v.n;
-    auto& ff = Reflection_Arrays.FF;
-    const Decoded_Code d = Decode(Reflection_Arrays.IREFS(k - 1, n - 1));
+    auto& ff = job.Reflection_Arrays.FF;
+    const Decoded_Code d = Decode(job.Reflection_Arrays.IREFS(k - 1, n - 1));
     if (v.r->Uni == 0 && d.wavelength >= 2 && k >= 2) {
-        const int ihkl = Reflection_Arrays.IHKL(k - 1, n - 1);
+        const int ihkl = job.Reflection_Arrays.IHKL(k - 1, n - 1);
         for (int j = k - 1; j >= 1; --j) {
-            const Decoded_Code e = Decode(Reflection_Arrays.IREFS(j - 1, n - 1));
+            const Decoded_Code e = Decode(job.Reflection_Arrays.IREFS(j - 1, n - 1));
             if (e.phase == d.phase && e.h == d.h && e.k == d.k && e.l == d.l &&
-                Reflection_Arrays.IHKL(j - 1, n - 1) == ihkl) {
+                job.Reflection_Arrays.IHKL(j - 1, n - 1) == ihkl) {
                 ff(k - 1, n - 1) = ff(j - 1, n - 1);
                 return;
             }
@@ -266,12 +267,12 @@ void Report_Phase(bool listing, int ph, bool magnetic, float rb, float rf) {
 
 }  // namespace
 
-void Write_Phase_R_Factors(bool listing, int option) {
-    const int npatt = std::clamp(Job.NPATT, 0, Max_Patterns);
-    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
-    const auto& refl = Reflection_Arrays;
+void Write_Phase_R_Factors(Refinement_Job& job, bool listing, int option) {
+    const int npatt = std::clamp(job.Job.NPATT, 0, Max_Patterns);
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
+    const auto& refl = job.Reflection_Arrays;
     for (int n = 1; n <= npatt; ++n) {
-        const Pattern_Record& r = Per_Pattern_Block[std::size_t(n - 1)];
+        const Pattern_Record& r = job.Per_Pattern_Block[std::size_t(n - 1)];
         if (r.Pattern_Flag == 0) continue;
         if (listing) {
             runtime::Write_Line(Listing_Unit, "");
@@ -282,27 +283,28 @@ void Write_Phase_R_Factors(bool listing, int option) {
         Pattern_View v;
         v.n = n;
         v.r = &r;
-        v.npts = std::clamp(r.NPTS, 0, int(Pattern_Point_Arrays.TXV.Rows));
+        v.npts = std::clamp(r.NPTS, 0, int(job.Pattern_Point_Arrays.TXV.Rows));
         v.threshold = 1.0e-6f * r.Ymax;
         v.z0 = r.Pattern_Value[0];
         int nref = 0;
         for (int ph = 1; ph <= nph; ++ph) nref += std::max(r.Phase[std::size_t(ph - 1)].Reflection_Count, 0);
         nref = std::min<std::int64_t>(nref, std::min(refl.IREFS.Rows, refl.REFS.Rows));
         for (int ph = 1; ph <= nph; ++ph) {
-            Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
-            if ((std::abs(pp.Irf) == 4 && pp.Contribution != 0) || Job.Cry == 4) {
-                if (Cycle_Routines.Intensity_Agreement) Cycle_Routines.Intensity_Agreement(Process_Job, n, ph, 0, option);
+            Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
+            if ((std::abs(pp.Irf) == 4 && pp.Contribution != 0) || job.Job.Cry == 4) {
+                if (Cycle_Routines.Intensity_Agreement) Cycle_Routines.Intensity_Agreement(job, n, ph, 0, option);
                 continue;
             }
             if (pp.Contribution == 0) continue;
-            const int jbt = Phase[std::size_t(ph - 1)].Jbt;
+            const int jbt = job.Phase[std::size_t(ph - 1)].Jbt;
             Phase_Sums sums;
             if (v.npts >= 1) {
                 for (int k = 1; k <= nref; ++k) {
                     if (Decode(refl.IREFS(k - 1, n - 1)).phase != ph) continue;
                     float ratio = 1.0f;
-                    if (Reflection_Terms(v, ph, k, sums, ratio) && Phase_Kind_Of(jbt) == Phase_Kind::Profile_Matching)
-                        Update_Stored_Intensity(v, k, ratio);
+                    if (Reflection_Terms(job, v, ph, k, sums, ratio) &&
+                        Phase_Kind_Of(jbt) == Phase_Kind::Profile_Matching)
+                        Update_Stored_Intensity(job, v, k, ratio);
                 }
             }
             const float rb = 100.0f * sums.SdI / std::max(1.0f, sums.SIo);

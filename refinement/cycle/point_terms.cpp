@@ -29,9 +29,9 @@ std::array<Background_Term, Max_Background_Terms> Background_Terms;
 
 // The weight of point i of pattern n at the calculated intensity yc (Bragg plus background);
 // 0 when the divisor is not a positive number (a point without variance carries no weight).
-float Point_Weight(int i, int n, float yc) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    auto& pts = Pattern_Point_Arrays;
+float Point_Weight(Refinement_Job& job, int i, int n, float yc) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    auto& pts = job.Pattern_Point_Arrays;
     float& var = pts.VAR(i - 1, n - 1);
     const float y = pts.Y(i - 1, n - 1);
     float divisor = var;
@@ -50,7 +50,7 @@ float Point_Weight(int i, int n, float yc) {
     }
     case 3: {
         static const Weighting_Scheme defaults{};
-        const auto& w = Reflection_Arrays.WGHT;
+        const auto& w = job.Reflection_Arrays.WGHT;
         const float* cf = std::size_t(n) <= w.size() ? w[std::size_t(n - 1)].Coefficient : defaults.Coefficient;
         const float a = cf[0], b = cf[1], cc = cf[3], f = cf[5];
         const float g = f * y + (1.0f - f) * yc;
@@ -65,21 +65,21 @@ float Point_Weight(int i, int n, float yc) {
 // Background derivatives of point i: the model's terms, and for a stored curve read from a
 // file (Nba 1 given positive) the derivatives of a B((1 + c) x + d) + b with respect to its
 // coefficients a, b, c, d (pattern places 14 to 17), as Point_Background forms the value.
-void Add_Background_Derivatives(int i, int n, int npar) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    float* deriv = Parameter_Arrays.DERIV.data();
+void Add_Background_Derivatives(Refinement_Job& job, int i, int n, int npar) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    float* deriv = job.Parameter_Arrays.DERIV.data();
     auto add = [&](int place, float value) {
         if (place < 1 || place > Pattern_Parameter_Slots) return;
         const int number = pat.Pattern_Param_Number[std::size_t(place - 1)];
         if (number >= 1 && number <= npar) deriv[number - 1] += value;
     };
-    const int count = Background_Derivatives(n, i, Background_Terms);
+    const int count = Background_Derivatives(job, n, i, Background_Terms);
     for (int t = 0; t < count; ++t) add(Background_Terms[std::size_t(t)].Place, Background_Terms[std::size_t(t)].Value);
 
     if (!(pat.Nba == 1 && pat.Nba_Sign == 1)) return;
-    const auto& bk = Pattern_Point_Arrays.BK;
+    const auto& bk = job.Pattern_Point_Arrays.BK;
     const float a = pat.Pattern_Value[13], c = pat.Pattern_Value[15], d = pat.Pattern_Value[16];
-    const float x = Pattern_Point_Arrays.TXV(i - 1, n - 1);
+    const float x = job.Pattern_Point_Arrays.TXV(i - 1, n - 1);
     if (pat.NPTS < 2) {
         add(14, bk(0, n - 1));
         add(15, 1.0f);
@@ -106,8 +106,8 @@ void Add_Background_Derivatives(int i, int n, int npar) {
     add(17, slope);
 }
 
-void Add_Normal_Terms(int npar, float r, float f) {
-    auto& a = Parameter_Arrays;
+void Add_Normal_Terms(Refinement_Job& job, int npar, float r, float f) {
+    auto& a = job.Parameter_Arrays;
     if (Nonzero_Runs.size() < std::size_t(npar)) Nonzero_Runs.resize(std::size_t(npar));
     // The non-zero derivatives as runs of consecutive parameters (first index, length).
     const float* deriv = a.DERIV.data();
@@ -139,15 +139,16 @@ void Add_Normal_Terms(int npar, float r, float f) {
     }
 }
 
-void Run_Point_Pass(int n, int& neg_g, int& neg_l, void (*reflection)(int, int, int&, int&),
-                    void (*point)(int, int, float)) {
+void Run_Point_Pass(Refinement_Job& job, int n, int& neg_g, int& neg_l,
+                    void (*reflection)(Refinement_Model::Refinement_Job&, int, int, int&, int&),
+                    void (*point)(Refinement_Model::Refinement_Job&, int, int, float)) {
     if (n < 1 || n > Max_Patterns) return;
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    auto& pts = Pattern_Point_Arrays;
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    auto& pts = job.Pattern_Point_Arrays;
     if (n > pts.KR.Columns || n > pts.TXV.Columns) return;
-    const int maxreflx = Refinement_Limits.MaxREFLX;
+    const int maxreflx = job.Refinement_Limits.MaxREFLX;
     const long long rows = std::min(pts.KR.Rows, pts.TXV.Rows);
-    const int npts = std::clamp(pat.NPTS, 0, int(std::min<long long>(rows, Refinement_Limits.MaxPOINT)));
+    const int npts = std::clamp(pat.NPTS, 0, int(std::min<long long>(rows, job.Refinement_Limits.MaxPOINT)));
     int next = 1;
     for (int i = 1; i <= npts; ++i) {
         const float x = pts.TXV(i - 1, n - 1);
@@ -155,30 +156,30 @@ void Run_Point_Pass(int n, int& neg_g, int& neg_l, void (*reflection)(int, int, 
         if (K == maxreflx) continue;
         const int first = maxreflx > 0 ? K % maxreflx : 0;
         const int last = maxreflx > 0 ? (K / maxreflx) % maxreflx : 0;
-        Set_Point_Window(n, first, last);
+        Set_Point_Window(job, n, first, last);
         ++pat.Cycle_Points;
         if (first != 0 && last != 0) {
             ++pat.Cycle_Bragg_Points;
-            for (int k = next; k <= last; ++k) reflection(k, n, neg_g, neg_l);
+            for (int k = next; k <= last; ++k) reflection(job, k, n, neg_g, neg_l);
             next = std::max(next, last + 1);
-            point(i, n, x);
+            point(job, i, n, x);
         } else if (pat.Background_Recomputed) {
-            Set_Point_Window(n, 0, 0);
-            point(i, n, x);
+            Set_Point_Window(job, n, 0, 0);
+            point(job, i, n, x);
         }
     }
 }
 
-void Close_Profile_Point(int i, int n, int npar, bool refine, float ybragg) {
-    auto& pts = Pattern_Point_Arrays;
-    if (refine && npar > 0) Add_Background_Derivatives(i, n, npar);
+void Close_Profile_Point(Refinement_Job& job, int i, int n, int npar, bool refine, float ybragg) {
+    auto& pts = job.Pattern_Point_Arrays;
+    if (refine && npar > 0) Add_Background_Derivatives(job, i, n, npar);
     pts.YC(i - 1, n - 1) = ybragg;
     if (!refine) return;
 
-    const float background = Refinement_Broadening::Point_Background(Process_Job, i, n);
+    const float background = Refinement_Broadening::Point_Background(job, i, n);
     const float residual = pts.Y(i - 1, n - 1) - ybragg - background;
-    const float f = Point_Weight(i, n, ybragg + background) * Per_Pattern_Block[std::size_t(n - 1)].W_PAT;
-    if (npar > 0 && f != 0.0f) Add_Normal_Terms(npar, residual, f);
+    const float f = Point_Weight(job, i, n, ybragg + background) * job.Per_Pattern_Block[std::size_t(n - 1)].W_PAT;
+    if (npar > 0 && f != 0.0f) Add_Normal_Terms(job, npar, residual, f);
 }
 
 }  // namespace Refinement_Cycle

@@ -50,9 +50,11 @@ struct View {
     }
 };
 
-View Make_View(int pattern, int phase) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
-    return View{pat, pat.Phase[std::size_t(phase - 1)], Phase[std::size_t(phase - 1)], Last_Profile_Results(), pattern, phase};
+View Make_View(Refinement_Job& job, int pattern, int phase) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
+    return View{
+        pat,  pat.Phase[std::size_t(phase - 1)], job.Phase[std::size_t(phase - 1)], Last_Profile_Results(), pattern,
+        phase};
 }
 
 bool Valid(int pattern, int phase) {
@@ -357,9 +359,9 @@ void Further_Summary(const View& w) {
 
 const Domain_Fraction_Table& Last_Domain_Fractions() { return Domains; }
 
-void Write_Further_Parameter_Heading(int phase, bool listing, bool final) {
+void Write_Further_Parameter_Heading(Refinement_Job& job, int phase, bool listing, bool final) {
     if (phase < 1 || phase > Max_Phases) return;
-    const Phase_Kind kind = Phase_Kind_Of(Phase[std::size_t(phase - 1)]);
+    const Phase_Kind kind = Phase_Kind_Of(job.Phase[std::size_t(phase - 1)]);
     if (kind == Phase_Kind::Rigid_Body) {
         if (listing)
             runtime::Write(Listing_Unit, "(/,/,A,/,A)", " => TLS parameters ==>",
@@ -376,9 +378,9 @@ void Write_Further_Parameter_Heading(int phase, bool listing, bool final) {
     }
 }
 
-void Write_Further_Parameter_Line(int phase, int h, bool listing, bool final) {
+void Write_Further_Parameter_Line(Refinement_Job& job, int phase, int h, bool listing, bool final) {
     if (phase < 1 || phase > Max_Phases || h < 1 || 97 + h > Profile_Slots) return;
-    const View w = Make_View(1, phase);
+    const View w = Make_View(job, 1, phase);
     const int s = 97 + h;
     const auto name = runtime::Fixed(w.phase.Further_Parameter_Name[std::size_t(s - 1)], Further_Name_Length);
     if (listing) runtime::Write(Listing_Unit, "(1(4X,A,3F14.6))", name, w.v(s), w.sh(s), w.e(s));
@@ -388,31 +390,31 @@ void Write_Further_Parameter_Line(int phase, int h, bool listing, bool final) {
     const float r = (value > 1.0e-4f && value < 0.07f && sd > 1.0e-4f) ? 2.0f * sd / value : 0.0f;
     const std::string_view note = r > 1.0f ? " => Amplitude candidate to be nullified" : "";
     runtime::Write(Summary_Unit, "(1(5X,A,2F14.6,A))", name, w.v(s), sd, LTMD_Text_Utilities::Trim_Right(note));
-    if (Job.Rpa >= 1) runtime::Write(Parameter_File_Unit, "(A,2F14.6)", name, w.v(s), sd);
+    if (job.Job.Rpa >= 1) runtime::Write(Parameter_File_Unit, "(A,2F14.6)", name, w.v(s), sd);
 }
 
 void Write_Further_Parameter_End(bool final) {
     if (final) runtime::Write(Summary_Unit, "(/,A)", " ");
 }
 
-void Write_Profile_Heading(int pattern, int phase, bool listing, bool final) {
+void Write_Profile_Heading(Refinement_Job& job, int pattern, int phase, bool listing, bool final) {
     if (!Valid(pattern, phase)) return;
-    const int irf = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)].Irf;
+    const int irf = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)].Irf;
     const std::string_view text =
         irf == 4 ? " ==> SCALE, EXTINCTION, CELL PARAMETERS FOR PATTERN#" : " ==> PROFILE PARAMETERS FOR PATTERN#";
     if (listing) runtime::Write(Listing_Unit, "(/,A,I3)", text, pattern);
     if (final) runtime::Write(Summary_Unit, "(/,A,I3)", text, pattern);
 }
 
-void Write_Profile_Blocks(int pattern, int phase, bool listing, bool final) {
+void Write_Profile_Blocks(Refinement_Job& job, int pattern, int phase, bool listing, bool final) {
     if (!Valid(pattern, phase)) return;
-    const View w = Make_View(pattern, phase);
+    const View w = Make_View(job, pattern, phase);
     // The summary's domain fractions come from the listing's block; a final call without the
     // listing flag still fills them.
     if (w.single_crystal() && w.phase.N_Domains != 0) Fill_Domain_Fractions(w);
     if (listing) Listing_Blocks(w);
     if (!final) return;
-    const bool rpa = Job.Rpa > 0;
+    const bool rpa = job.Job.Rpa > 0;
     if (!w.single_crystal()) {
         Cell_Summary(w, rpa);
         Powder_Summary(w, rpa);

@@ -8,20 +8,22 @@
 
 #include <array>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Cycle {
 
 // Further parameters (pattern 1 only): the heading, the lines of further parameter h (slot
 // 97 + h) and the closing line of the summary.
-void Write_Further_Parameter_Heading(int phase, bool listing, bool final);
-void Write_Further_Parameter_Line(int phase, int h, bool listing, bool final);
+void Write_Further_Parameter_Heading(Refinement_Model::Refinement_Job& job, int phase, bool listing, bool final);
+void Write_Further_Parameter_Line(Refinement_Model::Refinement_Job& job, int phase, int h, bool listing, bool final);
 void Write_Further_Parameter_End(bool final);
 
 // " ==> PROFILE PARAMETERS FOR PATTERN#" (or the single-crystal heading for Irf 4).
-void Write_Profile_Heading(int pattern, int phase, bool listing, bool final);
+void Write_Profile_Heading(Refinement_Model::Refinement_Job& job, int pattern, int phase, bool listing, bool final);
 
 // The listing blocks (listing flag) and then the summary and parameter-file blocks (final
 // flag) of the phase in the pattern.
-void Write_Profile_Blocks(int pattern, int phase, bool listing, bool final);
+void Write_Profile_Blocks(Refinement_Model::Refinement_Job& job, int pattern, int phase, bool listing, bool final);
 
 // Domain fractions of the last single-crystal phase listed with domains, 1-based at index
 // i-1: the refined ones and the last one as 1 minus their sum.

@@ -97,29 +97,29 @@ void Unbounded_Clamps(Call& c, int s) {
         Restore_Slot(c, 4, " WARNING, Gaussian sigma-1 < 0, fixed to previous value: Multiplier divided by 2");
 }
 
-void Shift_Slots(Call& c, int& out_of_limits, std::span<Logical_Flag> stored) {
+void Shift_Slots(Refinement_Job& job, Call& c, int& out_of_limits, std::span<Logical_Flag> stored) {
     for (int s = 1; s <= Profile_Slots; ++s) {
         const int n = c.number(s);
-        const Refined_Shift r = Shift_Refined_Quantity(c.value(s), n, c.mult(s), Job.R_pr, out_of_limits);
+        const Refined_Shift r = Shift_Refined_Quantity(job, c.value(s), n, c.mult(s), job.Job.R_pr, out_of_limits);
         c.shift(s) = r.Shift;
         c.sigma(s) = r.Sigma;
         if (n == 0) continue;
-        const bool bounded = Job.Nre != 0 && n <= Job.N_Refined_Parameters;
+        const bool bounded = job.Job.Nre != 0 && n <= job.Job.N_Refined_Parameters;
         if (!bounded) Unbounded_Clamps(c, s);
-        Store_Refined_Values(stored, n, c.mult(s), c.value(s), Refined_Shift{c.shift(s), c.sigma(s)});
+        Store_Refined_Values(job, stored, n, c.mult(s), c.value(s), Refined_Shift{c.shift(s), c.sigma(s)});
     }
 }
 
-void Further_Parameters(Call& c, bool listing, bool final) {
+void Further_Parameters(Refinement_Job& job, Call& c, bool listing, bool final) {
     const int furth = std::clamp(c.phase.Furth, 0, Max_Mode_Amplitudes);
     if (c.p != 1 || furth <= 0) return;
-    Write_Further_Parameter_Heading(c.q, listing, final);
+    Write_Further_Parameter_Heading(job, c.q, listing, final);
     for (int h = 1; h <= furth; ++h) {
         if (c.phase.Max_Amplitude_Given) {
             const float limit = c.phase.Max_Amplitude;
             c.value(97 + h) = std::min(limit, std::max(-limit, c.value(97 + h)));
         }
-        Write_Further_Parameter_Line(c.q, h, listing, final);
+        Write_Further_Parameter_Line(job, c.q, h, listing, final);
     }
     Write_Further_Parameter_End(final);
 }
@@ -180,23 +180,23 @@ void Positivity_Clamps(Call& c) {
 
 // The first refined pattern the phase contributes to: its vectors, held per phase, move in
 // that pattern's call only, so once per cycle.
-int First_Refined_Pattern(int q) {
-    const int patterns = std::clamp(Job.NPATT, 0, Max_Patterns);
+int First_Refined_Pattern(Refinement_Job& job, int q) {
+    const int patterns = std::clamp(job.Job.NPATT, 0, Max_Patterns);
     for (int p = 1; p <= patterns; ++p) {
-        const Pattern_Record& r = Per_Pattern_Block[std::size_t(p - 1)];
+        const Pattern_Record& r = job.Per_Pattern_Block[std::size_t(p - 1)];
         if (r.Pattern_Flag != 0 && r.Phase[std::size_t(q - 1)].Contribution != 0) return p;
     }
     return 0;
 }
 
-void Propagation_Vectors(Call& c, int& out_of_limits, std::span<Logical_Flag> stored) {
+void Propagation_Vectors(Refinement_Job& job, Call& c, int& out_of_limits, std::span<Logical_Flag> stored) {
     const int nvk = std::clamp(c.phase.Nvk, 0, Max_Operators);
     if (Work.Kvector_Shifts.size() < std::size_t(nvk)) {
         Work.Kvector_Shifts.resize(std::size_t(nvk));
         Work.Kvector_Sigmas.resize(std::size_t(nvk));
     }
-    const bool move = First_Refined_Pattern(c.q) == c.p;
-    const Parameter_Arrays_Record& a = Parameter_Arrays;
+    const bool move = First_Refined_Pattern(job, c.q) == c.p;
+    const Parameter_Arrays_Record& a = job.Parameter_Arrays;
     for (int i = 0; i < nvk; ++i) {
         for (int k = 0; k < 3; ++k) {
             float& shift = Work.Kvector_Shifts[std::size_t(i)][std::size_t(k)];
@@ -206,15 +206,15 @@ void Propagation_Vectors(Call& c, int& out_of_limits, std::span<Logical_Flag> st
             shift = 0.0f;
             sigma = 0.0f;
             if (n < 1 || std::size_t(n) > a.VX.size() || n > a.RJAC.Rows || n > a.RJAC.Columns) continue;
-            sigma = Refined_Parameter_Sigma(n, &Cycle_Loop_State.Conditioning);
-            shift = Job.R_pr * m * a.VX[std::size_t(n - 1)];
+            sigma = Refined_Parameter_Sigma(job, n, &job.Cycle_Loop_State.Conditioning);
+            shift = job.Job.R_pr * m * a.VX[std::size_t(n - 1)];
             if (!move) continue;
             float& value = c.phase.Propagation_Vectors[std::size_t(i)][std::size_t(k)];
-            if (Job.Nre != 0 && n <= Job.N_Refined_Parameters)
-                Apply_Shift_Within_Limits(value, shift, m, n, out_of_limits);
+            if (job.Job.Nre != 0 && n <= job.Job.N_Refined_Parameters)
+                Apply_Shift_Within_Limits(job, value, shift, m, n, out_of_limits);
             else
                 value += shift;
-            Store_Refined_Values(stored, n, m, value, Refined_Shift{shift, sigma});
+            Store_Refined_Values(job, stored, n, m, value, Refined_Shift{shift, sigma});
         }
     }
 }
@@ -225,10 +225,10 @@ float Snap_Angle(float angle) {
     return angle;
 }
 
-void Cell_Step(Call& c) {
+void Cell_Step(Refinement_Job& job, Call& c) {
     Cell_Covariance V{};
     Cell_Six cell{};
-    Cell_Parameter_Covariances(c.p, V, cell, c.q, &Cycle_Loop_State.Conditioning);
+    Cell_Parameter_Covariances(job, c.p, V, cell, c.q, &job.Cycle_Loop_State.Conditioning);
     for (int i = 3; i < 6; ++i) cell[std::size_t(i)] = Snap_Angle(cell[std::size_t(i)]);
     for (int i = 0; i < 6; ++i) {
         Work.Cell_Constants[std::size_t(i)] = cell[std::size_t(i)];
@@ -237,7 +237,7 @@ void Cell_Step(Call& c) {
         c.pair.Direct_Cell[std::size_t(i)] = cell[std::size_t(i)];
     }
     const bool hexagonal = c.phase.Laue >= 8 && c.phase.Laue <= 12;
-    Parameter_Arrays_Record& a = Parameter_Arrays;
+    Parameter_Arrays_Record& a = job.Parameter_Arrays;
     for (int s = 6; s <= 11; ++s) {
         if (hexagonal && s != 6 && s != 8) continue;
         const int n = c.number(s);
@@ -281,20 +281,20 @@ void Cell_Step(Call& c) {
 
 const Profile_Results_Work& Last_Profile_Results() { return Work; }
 
-void Write_Profile_Results(int pattern, int phase, int& out_of_limits, bool listing, bool final,
+void Write_Profile_Results(Refinement_Job& job, int pattern, int phase, int& out_of_limits, bool listing, bool final,
                            std::span<Logical_Flag> stored_this_cycle) {
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return;
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     Phase_Pattern_Record& pair = pat.Phase[std::size_t(phase - 1)];
-    Call c{pat, pair, Phase[std::size_t(phase - 1)], pattern, phase, pair.Npr != 0 ? pair.Npr : pat.Npr};
-    Shift_Slots(c, out_of_limits, stored_this_cycle);
-    Further_Parameters(c, listing, final);
-    Write_Profile_Heading(pattern, phase, listing, final);
+    Call c{pat, pair, job.Phase[std::size_t(phase - 1)], pattern, phase, pair.Npr != 0 ? pair.Npr : pat.Npr};
+    Shift_Slots(job, c, out_of_limits, stored_this_cycle);
+    Further_Parameters(job, c, listing, final);
+    Write_Profile_Heading(job, pattern, phase, listing, final);
     Positivity_Clamps(c);
-    Propagation_Vectors(c, out_of_limits, stored_this_cycle);
-    Cell_Step(c);
-    Write_Profile_Blocks(pattern, phase, listing, final);
-    Write_Profile_Extra_Blocks(pattern, phase, listing, final);
+    Propagation_Vectors(job, c, out_of_limits, stored_this_cycle);
+    Cell_Step(job, c);
+    Write_Profile_Blocks(job, pattern, phase, listing, final);
+    Write_Profile_Extra_Blocks(job, pattern, phase, listing, final);
 }
 
 }  // namespace Refinement_Cycle

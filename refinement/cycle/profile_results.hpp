@@ -10,6 +10,7 @@
 
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
@@ -34,7 +35,7 @@ const Profile_Results_Work& Last_Profile_Results();
 // quantity with a positive multiplier stores VALX, SVALX and DVX of n and sets its flag.
 // The phase's propagation vectors move once per cycle: in the call for the first refined
 // pattern the phase contributes to.
-void Write_Profile_Results(int pattern, int phase, int& out_of_limits, bool listing, bool final,
-                           std::span<Refinement_Model::Logical_Flag> stored_this_cycle);
+void Write_Profile_Results(Refinement_Model::Refinement_Job& job, int pattern, int phase, int& out_of_limits,
+                           bool listing, bool final, std::span<Refinement_Model::Logical_Flag> stored_this_cycle);
 
 }  // namespace Refinement_Cycle

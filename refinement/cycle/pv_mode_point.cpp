@@ -34,22 +34,24 @@ constexpr int Slot_Scale = 1, Slot_Asy1 = 14, Slot_Xi = 33, Slot_Asy2 = 35, Slot
 std::vector<int> Nonzero;
 std::vector<PV_Role> Fallback_Map;
 
-int refined_count() {
-    return std::clamp(Job.N_Refined_Parameters, 0, int(Parameter_Arrays.DERIV.size()));
+int refined_count(Refinement_Job& job) {
+    return std::clamp(job.Job.N_Refined_Parameters, 0, int(job.Parameter_Arrays.DERIV.size()));
 }
 
 }  // namespace
 
-void Accumulate_Profile_Derivatives_PV(int n, int k, int slot, int special_code, float pk, float omega, float fa,
-                                       float fb, float a, bool plain, const PV_Peak_Derivatives& peak) {
-    const int npar = refined_count();
+void Accumulate_Profile_Derivatives_PV(Refinement_Job& job, int n, int k, int slot, int special_code, float pk,
+                                       float omega, float fa, float fb, float a, bool plain,
+                                       const PV_Peak_Derivatives& peak) {
+    const int npar = refined_count(job);
     if (npar <= 0 || !(omega * a > 1.0e-10f)) return;
-    const Reflection_Arrays_Record& ra = Reflection_Arrays;
-    const Parameter_Arrays_Record& pa = Parameter_Arrays;
+    const Reflection_Arrays_Record& ra = job.Reflection_Arrays;
+    const Parameter_Arrays_Record& pa = job.Parameter_Arrays;
     const int r = k - 1, c = n - 1, o = slot - 1;
     const Packed_Reflection code = Decode_Reflection_Code(ra.IREFS(r, c));
     if (code.Phase < 1 || code.Phase > Max_Phases) return;
-    const float xi = Per_Pattern_Block[std::size_t(c)].Phase[std::size_t(code.Phase - 1)].Profile_Value[Slot_Xi - 1];
+    const float xi =
+        job.Per_Pattern_Block[std::size_t(c)].Phase[std::size_t(code.Phase - 1)].Profile_Value[Slot_Xi - 1];
 
     // Chain factors of the peak's quantities, relative to the peak factor pk = A Omega ...
     const float H = peak.H > 0.0f ? peak.H : 1.0f;
@@ -84,7 +86,7 @@ void Accumulate_Profile_Derivatives_PV(int n, int k, int slot, int special_code,
     factor[std::size_t(PV_Role::Asymmetry_B)] = fb / a;
     for (float& f : factor) f *= pk;
 
-    float* deriv = Parameter_Arrays.DERIV.data();
+    float* deriv = job.Parameter_Arrays.DERIV.data();
     if (row) {
         const int* number = row->Number.data();
         const float* value = row->Value.data();
@@ -95,7 +97,7 @@ void Accumulate_Profile_Derivatives_PV(int n, int k, int slot, int special_code,
     // A row that was not left by the reflection routine: its roles from the phase's tables.
     if (Fallback_Map.size() < std::size_t(npar)) Fallback_Map.resize(std::size_t(npar), PV_Role::Intensity);
     std::array<PV_Role_Entry, Max_PV_Role_Entries> roles;
-    const int nroles = PV_Role_List(n, k, special_code, plain, roles);
+    const int nroles = PV_Role_List(job, n, k, special_code, plain, roles);
     for (int j = 0; j < nroles; ++j) Fallback_Map[std::size_t(roles[std::size_t(j)].Number - 1)] = roles[std::size_t(j)].Role;
     for (int j = 0; j < npar; ++j) {
         const float v = pa.DERSTO(o, j);
@@ -104,27 +106,28 @@ void Accumulate_Profile_Derivatives_PV(int n, int k, int slot, int special_code,
     for (int j = 0; j < nroles; ++j) Fallback_Map[std::size_t(roles[std::size_t(j)].Number - 1)] = PV_Role::Intensity;
 }
 
-void Profile_Point_Pseudo_Voigt(int i, int n, float x) {
-    const int npar = refined_count();
-    float* deriv = Parameter_Arrays.DERIV.data();
+void Profile_Point_Pseudo_Voigt(Refinement_Job& job, int i, int n, float x) {
+    const int npar = refined_count(job);
+    float* deriv = job.Parameter_Arrays.DERIV.data();
     std::fill(deriv, deriv + npar, 0.0f);
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    const Reflection_Arrays_Record& ra = Reflection_Arrays;
-    const Parameter_Arrays_Record& pa = Parameter_Arrays;
-    Pattern_Point_Arrays_Record& pp = Pattern_Point_Arrays;
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const Reflection_Arrays_Record& ra = job.Reflection_Arrays;
+    const Parameter_Arrays_Record& pa = job.Parameter_Arrays;
+    Pattern_Point_Arrays_Record& pp = job.Pattern_Point_Arrays;
     const int c = n - 1;
     const bool derivatives = std::abs(pat.Job) < 2 && npar > 0;
     float yc = 0.0f;
 
     // The point's window of reflections, first + MaxREFLX x last.
-    const int max_reflx = std::max(Refinement_Limits.MaxREFLX, 1);
-    const int max_overl = std::max(Refinement_Limits.MaxOVERL, 1);
+    const int max_reflx = std::max(job.Refinement_Limits.MaxREFLX, 1);
+    const int max_overl = std::max(job.Refinement_Limits.MaxOVERL, 1);
     const int kr = pp.KR(i - 1, c);
     const int first = kr == max_reflx ? 0 : kr % max_reflx;
     const int last = kr == max_reflx ? 0 : (kr / max_reflx) % max_reflx;
     const float zero = pat.Pattern_Value[0], sycos = pat.Pattern_Value[1], sysin = pat.Pattern_Value[2];
     const float wdt2 = pat.Wdt * pat.Wdt;
 
+    const auto& phases = job.Phase;
     for (int j = first; first != 0 && j <= last; ++j) {
         const int r = j - 1;
         const Packed_Reflection code = Decode_Reflection_Code(ra.IREFS(r, c));
@@ -168,9 +171,9 @@ void Profile_Point_Pseudo_Voigt(int i, int n, float x) {
         if (derivatives) {
             const bool special = !ra.SPEC_REF.empty() && (ra.SPEC_REF(r, c) & 1) != 0;
             const int code_j = special ? ra.ICOD(r, c) : 0;
-            const Phase_Record& ph = Phase[std::size_t(code.Phase - 1)];
+            const Phase_Record& ph = phases[std::size_t(code.Phase - 1)];
             const bool plain = ph.Size_Model == 0 && ph.Str < 2;
-            Accumulate_Profile_Derivatives_PV(n, j, slot, code_j, pk, peak.Omega, fa, fb, a, plain, peak);
+            Accumulate_Profile_Derivatives_PV(job, n, j, slot, code_j, pk, peak.Omega, fa, fb, a, plain, peak);
         }
     }
 
@@ -178,7 +181,7 @@ void Profile_Point_Pseudo_Voigt(int i, int n, float x) {
     // places that are refined.
     if (npar > 0) {
         std::array<Background_Term, Max_Background_Terms> terms;
-        const int count = Background_Derivatives(n, i, terms);
+        const int count = Background_Derivatives(job, n, i, terms);
         for (int j = 0; j < count; ++j) {
             const int place = terms[std::size_t(j)].Place;
             if (place < 1 || place > Pattern_Parameter_Slots) continue;
@@ -192,7 +195,7 @@ void Profile_Point_Pseudo_Voigt(int i, int n, float x) {
 
     // Normal equations: only the non-zero derivatives of the point enter.
     if (std::abs(pat.Job) >= 2 || npar <= 0) return;
-    const float background = Refinement_Broadening::Point_Background(Process_Job, i, n);
+    const float background = Refinement_Broadening::Point_Background(job, i, n);
     const float residual = pp.Y(i - 1, c) - yc - background;
     if (pat.Iwg == 1) {
         const int iww = pp.IWW(i - 1, c);
@@ -205,8 +208,8 @@ void Profile_Point_Pseudo_Voigt(int i, int n, float x) {
     for (int j = 0; j < npar; ++j)
         if (deriv[j] != 0.0f) Nonzero[std::size_t(nz++)] = j;
     const float weight = pat.W_PAT / var;
-    float* vx = Parameter_Arrays.VX.data();
-    auto& rjac = Parameter_Arrays.RJAC;
+    float* vx = job.Parameter_Arrays.VX.data();
+    auto& rjac = job.Parameter_Arrays.RJAC;
     const std::int64_t rows = rjac.Rows;
     float* m = rjac.data();
     for (int u = 0; u < nz; ++u) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
@@ -35,7 +36,8 @@ struct PV_Peak_Derivatives {
 // size model and with Str below 2 (its size parameters are then not widths). peak holds Omega
 // and its derivatives; fa, fb and a are the asymmetry terms and factor of the point (fa and fb
 // 0 when the factor was floored).
-void Accumulate_Profile_Derivatives_PV(int n, int k, int slot, int special_code, float pk, float omega, float fa,
-                                       float fb, float a, bool plain, const PV_Peak_Derivatives& peak);
+void Accumulate_Profile_Derivatives_PV(Refinement_Model::Refinement_Job& job, int n, int k, int slot, int special_code,
+                                       float pk, float omega, float fa, float fb, float a, bool plain,
+                                       const PV_Peak_Derivatives& peak);
 
 }  // namespace Refinement_Cycle

@@ -38,8 +38,8 @@ constexpr int Place_Zero = 1, Place_SyCos = 2, Place_SySin = 3, Place_Lambda = 9
 // The sparse rows of the overlap ring, grown to MaxOVERL once.
 std::vector<PV_Slot_Row> Slot_Rows;
 
-int refined_count() {
-    return std::clamp(Job.N_Refined_Parameters, 0, int(Parameter_Arrays.DERIV.size()));
+int refined_count(Refinement_Job& job) {
+    return std::clamp(job.Job.N_Refined_Parameters, 0, int(job.Parameter_Arrays.DERIV.size()));
 }
 
 // Slot accessors of phase p in pattern n (1-based slots).
@@ -50,8 +50,8 @@ struct Slot_Reader {
     float mult(int s) const { return r.Profile_Code[std::size_t(s - 1)]; }
 };
 
-bool special_reflection(int k, int n) {
-    const auto& marks = Reflection_Arrays.SPEC_REF;
+bool special_reflection(Refinement_Job& job, int k, int n) {
+    const auto& marks = job.Reflection_Arrays.SPEC_REF;
     return !marks.empty() && (marks(k - 1, n - 1) & 1) != 0;
 }
 
@@ -69,16 +69,17 @@ Packed_Reflection Decode_Reflection_Code(int code) {
     return r;
 }
 
-int PV_Role_List(int n, int k, int special_code, bool plain, std::array<PV_Role_Entry, Max_PV_Role_Entries>& list) {
-    const int npar = refined_count();
+int PV_Role_List(Refinement_Job& job, int n, int k, int special_code, bool plain,
+                 std::array<PV_Role_Entry, Max_PV_Role_Entries>& list) {
+    const int npar = refined_count(job);
     int count = 0;
     const auto put = [&](int number, PV_Role role) {
         if (number >= 1 && number <= npar && count < Max_PV_Role_Entries) list[std::size_t(count++)] = {number, role};
     };
-    const Packed_Reflection code = Decode_Reflection_Code(Reflection_Arrays.IREFS(k - 1, n - 1));
+    const Packed_Reflection code = Decode_Reflection_Code(job.Reflection_Arrays.IREFS(k - 1, n - 1));
     if (code.Phase < 1 || code.Phase > Max_Phases) return 0;
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    const Phase_Record& ph = Phase[std::size_t(code.Phase - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(code.Phase - 1)];
     const Slot_Reader slot{pat.Phase[std::size_t(code.Phase - 1)]};
 
     const int uvw = code.Wavelength == 2 && pat.Lambda2_UVW == 1 ? Slot_U2 : Slot_U;
@@ -90,7 +91,7 @@ int PV_Role_List(int n, int k, int special_code, bool plain, std::array<PV_Role_
     if (!plain)
         for (int j = 0; j < Size_Slots; ++j) put(slot.number(Slot_Size + j), PV_Role::Lorentz);
     for (int j = 0; j < 6; ++j) put(slot.number(Slot_A + j), PV_Role::Position);
-    const int vector = Reflection_Arrays.IHKL.empty() ? 0 : Reflection_Arrays.IHKL(k - 1, n - 1);
+    const int vector = job.Reflection_Arrays.IHKL.empty() ? 0 : job.Reflection_Arrays.IHKL(k - 1, n - 1);
     if (vector >= 1 && vector <= Max_Operators)
         for (int c = 0; c < 3; ++c)
             put(int(ph.Propagation_Vector_Param_Numbers[std::size_t(vector - 1)][std::size_t(c)]), PV_Role::Position);
@@ -161,8 +162,8 @@ struct PV_Reflection {
 
     // Real indices (a satellite adds its propagation vector), widths of the wavelength and the
     // reflection's own block.
-    void Indices() {
-        const auto& ra = Reflection_Arrays;
+    void Indices(Refinement_Job& job) {
+        const auto& ra = job.Reflection_Arrays;
         t = code_wavelength == 2 ? 2 : 1;
         vector = ra.IHKL.empty() ? 0 : ra.IHKL(r, c);
         if (vector >= 1 && vector <= Max_Operators)
@@ -170,7 +171,7 @@ struct PV_Reflection {
                 hr[std::size_t(j)] += ph->Propagation_Vectors[std::size_t(vector - 1)][std::size_t(j)];
         uvw = t == 2 && pat->Lambda2_UVW == 1 ? Slot_U2 : Slot_U;
         U = value(uvw), V = value(uvw + 1), W = value(uvw + 2);
-        special = special_reflection(k, n);
+        special = special_reflection(job, k, n);
         b0 = special ? ra.ICOD(r, c) : 0;
         if (special && b0 >= 1 && b0 + 4 <= Profile_Slots)
             for (int j = 0; j < 5; ++j) sp[j] = value(b0 + j);
@@ -178,7 +179,7 @@ struct PV_Reflection {
     int code_wavelength = 1;
 
     // Quadratic form and the Bragg angle; false beyond 2theta = 180 degrees.
-    bool Bragg_Angle() {
+    bool Bragg_Angle(Refinement_Job& job) {
         A = value(Slot_A), B = value(Slot_A + 1), C = value(Slot_A + 2);
         D = value(Slot_A + 3), E = value(Slot_A + 4), F = value(Slot_A + 5);
         form[0] = {A, F, E};
@@ -197,22 +198,22 @@ struct PV_Reflection {
         theta = std::atan(tn);
         tan_2theta = std::tan(2.0f * theta);
         cos_2theta = std::cos(2.0f * theta);
-        Parameter_Arrays.TANN[std::size_t(o)] = tn;
-        Parameter_Arrays.TANN2[std::size_t(o)] = tan_2theta;
+        job.Parameter_Arrays.TANN[std::size_t(o)] = tn;
+        job.Parameter_Arrays.TANN2[std::size_t(o)] = tan_2theta;
         return true;
     }
 
     // Strain, size and shift; the position.
-    void Broadening_And_Position() {
-        auto& ra = Reflection_Arrays;
-        Refinement_Broadening::STRAIN(Process_Job, n, k, h, kk, l, p, dst, q, form, &e);
-        Refinement_Broadening::Size_Broadening_Harmonics(Process_Job, n, k, t, h, kk, l, p, sz, q, form, &z);
+    void Broadening_And_Position(Refinement_Job& job) {
+        auto& ra = job.Reflection_Arrays;
+        Refinement_Broadening::STRAIN(job, n, k, h, kk, l, p, dst, q, form, &e);
+        Refinement_Broadening::Size_Broadening_Harmonics(job, n, k, t, h, kk, l, p, sz, q, form, &z);
         hss = std::sqrt(std::fabs(dst));
-        Parameter_Arrays.HSS[std::size_t(o)] = hss;
+        job.Parameter_Arrays.HSS[std::size_t(o)] = hss;
         xi = value(Slot_Xi);
         XL = value(Slot_X) + xi * hss;
         YL = value(Slot_Y) + sp[4] + sz;
-        Refinement_Broadening::Reflection_Peak_Shift(Process_Job, n, k, t, h, kk, l, p, tn, shift, q, form, &sh_d);
+        Refinement_Broadening::Reflection_Peak_Shift(job, n, k, t, h, kk, l, p, tn, shift, q, form, &sh_d);
         two_theta = sp[2] + shift + Two_Theta_Per_Radian * theta;
         ra.REFS(r, 1, c) = two_theta;
         ra.REFS(r, 3, c) = std::sqrt(1.0f / q);
@@ -221,8 +222,8 @@ struct PV_Reflection {
 
     // Widths: Gaussian U, V, W after Caglioti, Paoletti & Ricci (1958), Nucl. Instrum. 3, 223;
     // Lorentzian X tan + Y/cos after Thompson, Cox & Hastings (1987), J. Appl. Cryst. 20, 79.
-    void Widths(int& neg_g, int& neg_l) {
-        auto& ra = Reflection_Arrays;
+    void Widths(Refinement_Job& job, int& neg_g, int& neg_l) {
+        auto& ra = job.Reflection_Arrays;
         const float IG = value(Slot_GauSiz);
         const float HG2 =
             W + ra.GGI(r, c) + sp[0] + IG / cos2 + (V + (U + sp[3] + (1.0f - xi) * (1.0f - xi) * dst) * tn) * tn;
@@ -251,15 +252,15 @@ struct PV_Reflection {
     }
 
     // Intensity factor by the kind of phase.
-    void Structure_Factor() {
-        auto& ra = Reflection_Arrays;
+    void Structure_Factor(Refinement_Job& job) {
+        auto& ra = job.Reflection_Arrays;
         int offset = 0;
-        for (int j = 0; j < p - 1; ++j) offset += std::max(Phase[std::size_t(j)].Nat, 0);
+        for (int j = 0; j < p - 1; ++j) offset += std::max(job.Phase[std::size_t(j)].Nat, 0);
         const auto nuclear = [&]() {
-            return Refinement_Calc::Nuclear_Structure_Factors(n, k, p, ph->Nsym, ph->Nat, offset, ph->Cen, hr, s2);
+            return Refinement_Calc::Nuclear_Structure_Factors(job, n, k, p, ph->Nsym, ph->Nat, offset, ph->Cen, hr, s2);
         };
         const auto by_kind = [&]() {
-            return Refinement_Calc::Phase_Structure_Factor(n, k, p, ph->Nsym, ph->Nat, offset, ph->Cen, hr, s2);
+            return Refinement_Calc::Phase_Structure_Factor(job, n, k, p, ph->Nsym, ph->Nat, offset, ph->Cen, hr, s2);
         };
         float f2 = Unlisted_Phase_Intensity;
         switch (Phase_Kind_Of(*ph)) {
@@ -286,26 +287,26 @@ struct PV_Reflection {
     }
 
     // Corrections: CORR, F2 times it, DERIV times it and the corrections' own derivatives.
-    void Correction() {
+    void Correction(Refinement_Job& job) {
         Refinement_Setup::Reflection_Indices hv = {h, kk, l};
         Refinement_Setup::Reciprocal_Metric33 metric{};
         metric[0] = {A, F, E};
         metric[1] = {0.0f, B, D};
         metric[2] = {0.0f, 0.0f, C};
-        Refinement_Setup::Preferred_Orientation_Correction(Process_Job, n, t, k, p, q, s2, hv, metric, std::sqrt(sin2), K,
+        Refinement_Setup::Preferred_Orientation_Correction(job, n, t, k, p, q, s2, hv, metric, std::sqrt(sin2), K,
                                                            npar > 0 ? 1 : 0);
     }
 
-    void Derivative_Row();
+    void Derivative_Row(Refinement_Job& job);
 };
 
 // The sparse row starts with the intensity part the structure-factor and correction routines
 // left in DERIV; every profile amount below is entered with its role, so that a parameter
 // number serving quantities of different roles gets the chain factor of each. DERSTO takes
 // the whole row.
-void PV_Reflection::Derivative_Row() {
-    float* deriv = Parameter_Arrays.DERIV.data();
-    const int max_overl = std::max(Refinement_Limits.MaxOVERL, 1);
+void PV_Reflection::Derivative_Row(Refinement_Job& job) {
+    float* deriv = job.Parameter_Arrays.DERIV.data();
+    const int max_overl = std::max(job.Refinement_Limits.MaxOVERL, 1);
     if (Slot_Rows.size() < std::size_t(max_overl)) Slot_Rows.resize(std::size_t(max_overl));
     PV_Slot_Row& row = Slot_Rows[std::size_t(o)];
     const std::size_t room = std::size_t(npar) + Max_PV_Role_Entries;
@@ -394,7 +395,7 @@ void PV_Reflection::Derivative_Row() {
     if (pat->Lambda1 != 0.0f) add_place(Place_Lambda, K * Two_Theta_Per_Radian * tn / pat->Lambda1);
 
     // The stored row, and the keys of the sparse copy.
-    auto& dersto = Parameter_Arrays.DERSTO;
+    auto& dersto = job.Parameter_Arrays.DERSTO;
     for (int j = 0; j < npar; ++j) dersto(o, j) = deriv[j];
     row.Count = count;
     row.Pattern = n;
@@ -404,34 +405,34 @@ void PV_Reflection::Derivative_Row() {
 
 }  // namespace
 
-void Reflection_Profile_Terms_CW(int k, int n, int& neg_g, int& neg_l) {
-    Parameter_Arrays_Record& pa = Parameter_Arrays;
+void Reflection_Profile_Terms_CW(Refinement_Job& job, int k, int n, int& neg_g, int& neg_l) {
+    Parameter_Arrays_Record& pa = job.Parameter_Arrays;
     std::fill(pa.DERIV.begin(), pa.DERIV.end(), 0.0f);
     PV_Reflection x;
     x.k = k, x.n = n, x.r = k - 1, x.c = n - 1;
-    x.npar = refined_count();
-    x.slot = k % std::max(Refinement_Limits.MaxOVERL, 1) + 1;
+    x.npar = refined_count(job);
+    x.slot = k % std::max(job.Refinement_Limits.MaxOVERL, 1) + 1;
     x.o = x.slot - 1;
     if (std::size_t(x.slot) <= Slot_Rows.size()) Slot_Rows[std::size_t(x.o)].Reflection = 0;
 
-    const Packed_Reflection code = Decode_Reflection_Code(Reflection_Arrays.IREFS(x.r, x.c));
+    const Packed_Reflection code = Decode_Reflection_Code(job.Reflection_Arrays.IREFS(x.r, x.c));
     x.p = code.Phase;
     if (x.p < 1 || x.p > Max_Phases) return;
-    x.pat = &Per_Pattern_Block[std::size_t(x.c)];
+    x.pat = &job.Per_Pattern_Block[std::size_t(x.c)];
     x.ppr = &x.pat->Phase[std::size_t(x.p - 1)];
     if (x.ppr->Contribution == 0) return;
-    x.ph = &Phase[std::size_t(x.p - 1)];
+    x.ph = &job.Phase[std::size_t(x.p - 1)];
     x.code_wavelength = code.Wavelength;
     x.hr = {float(code.h), float(code.k), float(code.l)};
 
-    x.Indices();
-    if (!x.Bragg_Angle()) return;
-    x.Broadening_And_Position();
-    x.Widths(neg_g, neg_l);
-    x.Structure_Factor();
-    x.Correction();
+    x.Indices(job);
+    if (!x.Bragg_Angle(job)) return;
+    x.Broadening_And_Position(job);
+    x.Widths(job, neg_g, neg_l);
+    x.Structure_Factor(job);
+    x.Correction(job);
     if (x.npar <= 0) return;
-    x.Derivative_Row();
+    x.Derivative_Row(job);
 }
 
 }  // namespace Refinement_Cycle

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
@@ -48,7 +49,8 @@ struct PV_Role_Entry {
     PV_Role Role = PV_Role::Intensity;
 };
 inline constexpr int Max_PV_Role_Entries = 96;
-int PV_Role_List(int n, int k, int special_code, bool plain, std::array<PV_Role_Entry, Max_PV_Role_Entries>& list);
+int PV_Role_List(Refinement_Model::Refinement_Job& job, int n, int k, int special_code, bool plain,
+                 std::array<PV_Role_Entry, Max_PV_Role_Entries>& list);
 
 // The non-zero amounts of one overlap slot's derivative row, each with the parameter number it
 // was added to (1-based) and its role, as the reflection routine leaves them next to DERSTO

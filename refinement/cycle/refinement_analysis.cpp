@@ -61,14 +61,14 @@ struct Pattern_View {
     const Pattern_Record* r = nullptr;
 };
 
-Pattern_View View_Pattern(int n, int nph) {
+Pattern_View View_Pattern(Refinement_Job& job, int n, int nph) {
     Pattern_View v;
     v.n = n;
     v.column = n - 1;
     v.nph = std::clamp(nph, 0, Max_Phases);
-    v.r = &Per_Pattern_Block[std::size_t(n - 1)];
-    v.max_reflx = Refinement_Limits.MaxREFLX;
-    const auto& pa = Pattern_Point_Arrays;
+    v.r = &job.Per_Pattern_Block[std::size_t(n - 1)];
+    v.max_reflx = job.Refinement_Limits.MaxREFLX;
+    const auto& pa = job.Pattern_Point_Arrays;
     std::int64_t np = std::max(0, v.r->NPTS);
     for (const Model_Array<float>* a : {&pa.Y, &pa.YC, &pa.VAR, &pa.TXV, &pa.BK})
         np = a->Columns > v.column ? std::min(np, a->Rows) : 0;
@@ -76,9 +76,9 @@ Pattern_View View_Pattern(int n, int nph) {
     v.np = int(np);
     std::int64_t nr = 0;
     for (int ph = 1; ph <= v.nph; ++ph)
-        if (!Phase[std::size_t(ph - 1)].Phase_Without_Refined_Pattern)
+        if (!job.Phase[std::size_t(ph - 1)].Phase_Without_Refined_Pattern)
             nr += std::max(0, v.r->Phase[std::size_t(ph - 1)].Reflection_Count);
-    const auto& ra = Reflection_Arrays;
+    const auto& ra = job.Reflection_Arrays;
     nr = ra.IREFS.Columns > v.column ? std::min(nr, ra.IREFS.Rows) : 0;
     nr = ra.REFS.Columns > v.column ? std::min(nr, ra.REFS.Rows) : 0;
     v.nr = int(nr);
@@ -110,7 +110,7 @@ float Corrected_Position(const Pattern_View& v, int ph, float t, float d) {
 }
 
 // Index (1-based) of the point nearest to the abscissa x, within 1 .. np.
-int Nearest_Point(const Pattern_View& v, float x) {
+int Nearest_Point(Refinement_Job& job, const Pattern_View& v, float x) {
     const Pattern_Record& r = *v.r;
     if (v.np < 1) return 0;
     int j = 1;
@@ -118,7 +118,7 @@ int Nearest_Point(const Pattern_View& v, float x) {
         const float f = Quotient(x - r.Thmin, r.Step) + 1.5f;
         j = f >= float(v.np) ? v.np : (f <= 1.0f ? 1 : int(f));
     } else {
-        const auto txv = Pattern_Point_Arrays.TXV.Column(v.column).subspan(0, std::size_t(v.np));
+        const auto txv = job.Pattern_Point_Arrays.TXV.Column(v.column).subspan(0, std::size_t(v.np));
         j = LTMD_Numerics::Table_Interval_Index_N(txv, v.np, x);
     }
     return std::clamp(j, 1, v.np);
@@ -130,8 +130,8 @@ struct Reflection_View {
     float W = 0.0f, t = 0.0f, d = 0.0f;
 };
 
-Reflection_View View_Reflection(const Pattern_View& v, int i) {
-    const auto& ra = Reflection_Arrays;
+Reflection_View View_Reflection(Refinement_Job& job, const Pattern_View& v, int i) {
+    const auto& ra = job.Reflection_Arrays;
     const Reflection_Code_Fields c = Split_Reflection_Code(ra.IREFS(i - 1, v.column));
     return {c.Phase, c.Wavelength, ra.REFS(i - 1, 0, v.column), ra.REFS(i - 1, 1, v.column),
             ra.REFS(i - 1, 3, v.column)};
@@ -163,15 +163,15 @@ void Phase_Fractions(const Pattern_View& v, std::span<const float> rb, std::span
 
 // Pass 2: the expected Rp from Poisson counts drawn around the observed ones, and the
 // residuals of the four quarters of the points.
-void Simulated_Noise(const Pattern_View& v, Refinement_Analysis_Values& a) {
-    if (Analysis_Noise_Seeds[0] != 0)
-        LTMD_Random_Generators::Set_Random_Seeds(Analysis_Noise_Seeds);
+void Simulated_Noise(Refinement_Job& job, const Pattern_View& v, Refinement_Analysis_Values& a) {
+    if (job.Analysis_Noise_Seeds[0] != 0)
+        LTMD_Random_Generators::Set_Random_Seeds(job.Analysis_Noise_Seeds);
     else
         Init_Random_Seed(std::array<int, 1>{0});
     const Pattern_Record& r = *v.r;
     std::array<std::array<int, 2>, Max_Excluded_Regions> range{};
-    const int regions = Refinement_Setup::Excluded_Point_Ranges(Process_Job, v.n, range);
-    const auto& pa = Pattern_Point_Arrays;
+    const int regions = Refinement_Setup::Excluded_Point_Ranges(job, v.n, range);
+    const auto& pa = job.Pattern_Point_Arrays;
     const int q = v.np / 4;
     float D = 0.0f;
     for (int i = 1; i <= v.np; ++i) {
@@ -190,23 +190,23 @@ void Simulated_Noise(const Pattern_View& v, Refinement_Analysis_Values& a) {
         LTMD_Random_Generators::Poisson_Random_Count(y * ratio, c);
         D += std::fabs(y - float(c) / ratio);
         // YC holds the Bragg part; the calculated count adds the background.
-        const float residual = y - pa.YC(i - 1, v.column) - Refinement_Broadening::Point_Background(Process_Job, i, v.n);
+        const float residual = y - pa.YC(i - 1, v.column) - Refinement_Broadening::Point_Background(job, i, v.n);
         const int region = i <= q ? 0 : i <= 2 * q ? 1 : i <= 3 * q ? 2 : 3;
         a.Region_Sums[std::size_t(region)] += residual;
     }
-    const Refinement_Setup::Agreement_Set& all = Refinement_Setup::Pattern_Agreement[std::size_t(v.column)].All;
+    const Refinement_Setup::Agreement_Set& all = job.Pattern_Agreement[std::size_t(v.column)].All;
     a.Expected_Rp = Quotient(100.0f * D, all.SumYobs);
     a.Expected_cRp = Quotient(100.0f * D, all.SumYnet);
     a.Rp_Ratio = Quotient(all.Rp, a.Expected_Rp);
 }
 
 // Pass 3: the counted reflections and their effective number at the three levels.
-void Effective_Reflections(const Pattern_View& v, Refinement_Analysis_Values& a) {
+void Effective_Reflections(Refinement_Job& job, const Pattern_View& v, Refinement_Analysis_Values& a) {
     const Pattern_Record& r = *v.r;
     const int nex = std::clamp(r.Nex, 0, Max_Excluded_Regions);
     float width_sum = 0.0f;
     for (int i = 1; i <= v.nr; ++i) {
-        const Reflection_View f = View_Reflection(v, i);
+        const Reflection_View f = View_Reflection(job, v, i);
         const float P = Corrected_Position(v, f.phase, f.t, f.d);
         const float H = r.Wdt * r.Dum_Factor * f.W;
         bool excluded = false;
@@ -228,12 +228,12 @@ void Effective_Reflections(const Pattern_View& v, Refinement_Analysis_Values& a)
         }
 
         std::array<float, 3> A{}, B{};
-        const int j = Nearest_Point(v, P);
+        const int j = Nearest_Point(job, v, P);
         if (j >= 1) {
-            const Point_Window w = Decode_Point_Window(Pattern_Point_Arrays.KR(j - 1, v.column), v.max_reflx);
+            const Point_Window w = Decode_Point_Window(job.Pattern_Point_Arrays.KR(j - 1, v.column), v.max_reflx);
             const int last = std::min(w.Last, v.nr);
             for (int m = std::max(1, w.First); m <= last; ++m) {
-                const Reflection_View g = View_Reflection(v, m);
+                const Reflection_View g = View_Reflection(job, v, m);
                 if (g.kind != 1) continue;
                 const float Pm = Corrected_Position(v, g.phase, g.t, g.d);
                 const float xm = Fraction_Of(a, g.phase, v.nph);
@@ -256,7 +256,7 @@ void Effective_Reflections(const Pattern_View& v, Refinement_Analysis_Values& a)
     if (r.Constant_Step == 1) {
         a.Fwhm_Per_Step = Quotient(a.Average_Fwhm, r.Step);
     } else if (v.np >= 1) {
-        const auto& txv = Pattern_Point_Arrays.TXV;
+        const auto& txv = job.Pattern_Point_Arrays.TXV;
         a.Fwhm_Per_Step = Quotient(float(v.np - 1) * a.Average_Fwhm, txv(v.np - 1, v.column) - txv(0, v.column));
     }
 }
@@ -264,12 +264,13 @@ void Effective_Reflections(const Pattern_View& v, Refinement_Analysis_Values& a)
 // Calls visit(number, list class, phase, preferred orientation) for every refinement code of the pattern in the
 // order the classes are searched: the global slots, then per phase its profile slots in this
 // pattern, its propagation vectors and its atoms.
-template <class Visit> void For_Each_Code(const Pattern_View& v, Visit visit) {
+template <class Visit>
+void For_Each_Code(Refinement_Job& job, const Pattern_View& v, Visit visit) {
     const Pattern_Record& r = *v.r;
     for (int s = 1; s <= Pattern_Parameter_Slots; ++s) visit(r.Pattern_Param_Number[std::size_t(s - 1)], int(Global), 0, false);
     int atom0 = 0;
     for (int ph = 1; ph <= v.nph; ++ph) {
-        const Phase_Record& phase = Phase[std::size_t(ph - 1)];
+        const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
         const Phase_Pattern_Record& pp = r.Phase[std::size_t(ph - 1)];
         for (int s = 1; s <= Profile_Slots; ++s) {
             const bool pref = s == Pref1_Slot || s == Pref2_Slot;
@@ -280,20 +281,20 @@ template <class Visit> void For_Each_Code(const Pattern_View& v, Visit visit) {
             for (float code : phase.Propagation_Vector_Param_Numbers[std::size_t(k)]) visit(int(code), int(Kvector), ph, false);
         const int nat = std::clamp(phase.Nat, 0, Max_Atoms - atom0);
         for (int i = atom0; i < atom0 + nat; ++i)
-            for (int code : Atom[std::size_t(i)].Param_Number) visit(code, int(Intensity), ph, false);
+            for (int code : job.Atom[std::size_t(i)].Param_Number) visit(code, int(Intensity), ph, false);
         atom0 += nat;
     }
 }
 
 // Pass 4: the class of each refined parameter, the counts per class and phase, and the codes
 // that share a parameter number.
-void Parameter_Classes(const Pattern_View& v, int npar, Refinement_Analysis_Values& a) {
+void Parameter_Classes(Refinement_Job& job, const Pattern_View& v, int npar, Refinement_Analysis_Values& a) {
     const std::size_t count = std::size_t(std::max(0, npar));
     a.Class.assign(count, Unused);
     a.Uses.assign(count, 0);
     a.Other_Kind.assign(count, 0);
     // The first code of a number decides its class.
-    For_Each_Code(v, [&](int number, int kind, int ph, bool pref) {
+    For_Each_Code(job, v, [&](int number, int kind, int ph, bool pref) {
         if (number < 1 || number > npar) return;
         int& c = a.Class[std::size_t(number - 1)];
         if (c != Unused) return;
@@ -310,7 +311,7 @@ void Parameter_Classes(const Pattern_View& v, int npar, Refinement_Analysis_Valu
             if (p) ++p->Nintdp;
         }
     });
-    For_Each_Code(v, [&](int number, int kind, int, bool) {
+    For_Each_Code(job, v, [&](int number, int kind, int, bool) {
         if (number < 1 || number > npar) return;
         ++a.Uses[std::size_t(number - 1)];
         if (kind != a.Class[std::size_t(number - 1)]) ++a.Other_Kind[std::size_t(number - 1)];
@@ -318,8 +319,9 @@ void Parameter_Classes(const Pattern_View& v, int npar, Refinement_Analysis_Valu
 }
 
 // Pass 5: ratios, degrees of freedom and the correction factors of the standard deviations.
-void Standard_Deviation_Factors(const Pattern_View& v, std::span<const float> x2, Refinement_Analysis_Values& a) {
-    const Refinement_Setup::Agreement_Set& bragg = Refinement_Setup::Pattern_Agreement[std::size_t(v.column)].Bragg;
+void Standard_Deviation_Factors(Refinement_Job& job, const Pattern_View& v, std::span<const float> x2,
+                                Refinement_Analysis_Values& a) {
+    const Refinement_Setup::Agreement_Set& bragg = job.Pattern_Agreement[std::size_t(v.column)].Bragg;
     const float chi2 = bragg.Chi2;
     const float nint = std::max(1.0f, float(a.Nint));
     a.Optimistic = a.Enref[2] / nint;
@@ -338,7 +340,8 @@ void Standard_Deviation_Factors(const Pattern_View& v, std::span<const float> x2
         }
     }
     // Scott's formula; the integers summed first, then the residual added and truncated.
-    const float g = float(a.Ng - Per_Pattern_Block[std::size_t(v.column)].Cycle_Bragg_Points + a.Np) + bragg.Residual;
+    const float g =
+        float(a.Ng - job.Per_Pattern_Block[std::size_t(v.column)].Cycle_Bragg_Points + a.Np) + bragg.Residual;
     a.Scott_G = std::isfinite(g) ? int(std::trunc(g)) : 0;
     for (std::size_t l = 0; l < Analysis_Levels.size(); ++l) {
         const float divisor = a.Enref[l] - float(a.Nint);
@@ -349,8 +352,8 @@ void Standard_Deviation_Factors(const Pattern_View& v, std::span<const float> x2
 }
 
 // Pass 6: the warning count and the two grades of the verdict.
-void Verdict_Grades(const Pattern_View& v, Refinement_Analysis_Values& a) {
-    const float chi2 = Refinement_Setup::Pattern_Agreement[std::size_t(v.column)].Bragg.Chi2;
+void Verdict_Grades(Refinement_Job& job, const Pattern_View& v, Refinement_Analysis_Values& a) {
+    const float chi2 = job.Pattern_Agreement[std::size_t(v.column)].Bragg.Chi2;
     for (int k : a.Other_Kind)
         if (k > 0) a.Warnings += 4;
     if (chi2 < 0.9f) ++a.Warnings;
@@ -377,7 +380,7 @@ float Inverse_Spacing(const Pattern_Record& r, float t) {
 }
 
 // The line of the sharpest reflection: ph, its position and FWHM, Q, DQ, Delta, Dd/d.
-void Write_Sharpest_Line(const Pattern_View& v, int ph, const Analysis_Phase_Values& p) {
+void Write_Sharpest_Line(Refinement_Job& job, const Pattern_View& v, int ph, const Analysis_Phase_Values& p) {
     const Pattern_Record& r = *v.r;
     const float t = p.Sharpest_Position, w = p.Sharpest_Fwhm;
     float Q = 0.0f, DQ = 0.0f, ratio = 0.0f;
@@ -390,7 +393,7 @@ void Write_Sharpest_Line(const Pattern_View& v, int ph, const Analysis_Phase_Val
         DQ = Quotient(Width_To_Q * w * Cosine_Deg_Single(0.5f * t), r.Lambda1);
         ratio = Quotient(100.0f * DQ, Q);
     }
-    const float nsym = float(Phase[std::size_t(ph - 1)].Nsym);
+    const float nsym = float(job.Phase[std::size_t(ph - 1)].Nsym);
     const float delta = Quotient(Two_Pi_Squared * nsym, r.Phase[std::size_t(ph - 1)].Cell_Volume * Q * Q);
     runtime::Write(Summary_Unit, "(I8,2X,F9.2,F9.4,F9.4,2F9.5,F7.3)", ph, t, w, Q, DQ, delta, ratio);
 }
@@ -400,7 +403,7 @@ bool Listed_Phase(const Pattern_View& v, int ph) {
     return pp.Contribution != 0 && pp.Irf != 4;
 }
 
-void Write_Global_Indicators(const Pattern_View& v, const Refinement_Analysis_Values& a) {
+void Write_Global_Indicators(Refinement_Job& job, const Pattern_View& v, const Refinement_Analysis_Values& a) {
     const Pattern_Record& r = *v.r;
     const int u = Summary_Unit;
     const char* rule = "       ----------------------------------------------------";
@@ -409,7 +412,7 @@ void Write_Global_Indicators(const Pattern_View& v, const Refinement_Analysis_Va
     runtime::Write(u, "(A,/,/)", rule);
     runtime::Write(u, "(A,/)", " => GLOBAL INDICATORS:");
     runtime::Write(u, "(A)", "    The first and last reflections appears at:");
-    const auto& refs = Reflection_Arrays.REFS;
+    const auto& refs = job.Reflection_Arrays.REFS;
     const float t1 = a.First >= 1 ? refs(a.First - 1, 1, v.column) : 0.0f;
     const float t2 = a.Last >= 1 ? refs(a.Last - 1, 1, v.column) : 0.0f;
     runtime::Write(u, "(A,2F14.3)", "    2theta(degrees)/T.O.F(microsecs)/Energy(KeV) => ", t1, t2);
@@ -425,8 +428,8 @@ void Write_Global_Indicators(const Pattern_View& v, const Refinement_Analysis_Va
     const auto& g = a.Region_Sums;
     runtime::Write(u, "(/,A,4F11.2,A,/,A,F11.2,/)", " => Sum(Yiobs-Yical): ", g, " <- Four regions",
                    "            Total ->  ", ((g[0] + g[1]) + g[2]) + g[3]);
-    const Refinement_Setup::Agreement_Set& all = Refinement_Setup::Pattern_Agreement[std::size_t(v.column)].All;
-    const float chi2 = Refinement_Setup::Pattern_Agreement[std::size_t(v.column)].Bragg.Chi2;
+    const Refinement_Setup::Agreement_Set& all = job.Pattern_Agreement[std::size_t(v.column)].All;
+    const float chi2 = job.Pattern_Agreement[std::size_t(v.column)].Bragg.Chi2;
     runtime::Write(u, "(A,F8.2,A,F8.2)", "  Expected Rp (background uncorrected): ", a.Expected_Rp, " Observed-> ", all.Rp);
     runtime::Write(u, "(A,F8.2,A,F8.2)", "  Expected cRp(background   corrected): ", a.Expected_cRp, " Observed-> ",
                    all.Conventional_Rp);
@@ -451,7 +454,7 @@ void Write_Global_Indicators(const Pattern_View& v, const Refinement_Analysis_Va
                    " => (Effective Number of reflections)/(Number of intensity parameters)= refni",
                    "      Ratio ( Optimistic view,p=0.25): ", a.Optimistic, "      Ratio (Pessimistic view,p=1.00): ",
                    a.Pessimistic, "      Ratio (   Eclectic view,p=0.50): ", a.Eclectic);
-    if (Job.Rpa > 0) {
+    if (job.Job.Rpa > 0) {
         const int f = Parameter_File_Unit;
         runtime::Write(f, "(A,2F8.3)", "EXRP ", a.Expected_Rp, a.Rp_Ratio);
         runtime::Write(f, "(A,I5,3F8.2)", "REFL ", a.Counted, a.Enref[0], a.Enref[1], a.Enref[2]);
@@ -460,13 +463,13 @@ void Write_Global_Indicators(const Pattern_View& v, const Refinement_Analysis_Va
     }
 }
 
-void Write_Phase_Indicators(const Pattern_View& v, const Refinement_Analysis_Values& a) {
+void Write_Phase_Indicators(Refinement_Job& job, const Pattern_View& v, const Refinement_Analysis_Values& a) {
     const int u = Summary_Unit;
     runtime::Write(u, "(/,A,/)", " => PHASE DEPENDENT INDICATORS:");
     runtime::Write(u, "(A)", " => Positions and FWHM of the sharpest reflection");
     runtime::Write(u, "(/,A,/)", "     Phase  2Theta/TOF  FWHM     Q       DQ      Delta   Dd/d(%)");
     for (int ph = 1; ph <= v.nph; ++ph)
-        if (Listed_Phase(v, ph)) Write_Sharpest_Line(v, ph, a.Phase[std::size_t(ph - 1)]);
+        if (Listed_Phase(v, ph)) Write_Sharpest_Line(job, v, ph, a.Phase[std::size_t(ph - 1)]);
     runtime::Write(u, "(/,A,/,A,/)", "   Q ,DQ(FWHM in Q-space) and Delta are given in 1/angstroms",
                    " Delta is the expected step between consecutive reflections at Q");
     runtime::Write(u, "(A)", " Phase    %Cont  Nintdp  Nprofp   Nref      Enref(Effective)");
@@ -484,9 +487,9 @@ void Write_Phase_Indicators(const Pattern_View& v, const Refinement_Analysis_Val
                    "  Enref: Effective Number of reflections for each p-value", "R:p=1/n: Ratio Enref(Effective)/Nintdp");
 }
 
-void Write_Standard_Deviations(const Pattern_View& v, const Refinement_Analysis_Values& a) {
+void Write_Standard_Deviations(Refinement_Job& job, const Pattern_View& v, const Refinement_Analysis_Values& a) {
     const int u = Summary_Unit;
-    const bool rpa = Job.Rpa > 0;
+    const bool rpa = job.Job.Rpa > 0;
     const std::string indent(13, ' ');
     runtime::Write(u, "(/,A,/)", " => ANALYSIS OF STANDARD DEVIATIONS");
     for (int ph = 1; ph <= v.nph; ++ph) {
@@ -516,7 +519,7 @@ void Write_Standard_Deviations(const Pattern_View& v, const Refinement_Analysis_
                    "            These indicators are under test....");
 }
 
-void Write_Correlations_And_Verdict(const Pattern_View& v, const Refinement_Analysis_Values& a) {
+void Write_Correlations_And_Verdict(Refinement_Job& job, const Pattern_View& v, const Refinement_Analysis_Values& a) {
     const int u = Summary_Unit;
     runtime::Write(u, "(/,A,/)", " => ANALYSIS OF CORRELATED PARAMETERS ");
     int shared = 0;
@@ -530,7 +533,7 @@ void Write_Correlations_And_Verdict(const Pattern_View& v, const Refinement_Anal
         if (a.Other_Kind[k] > 0)
             runtime::Write(u, "(A,I4,A)", " => WARNING!!!  Parameter: ", int(k + 1), " -> correlation of distinct kind");
 
-    const float chi2 = Refinement_Setup::Pattern_Agreement[std::size_t(v.column)].Bragg.Chi2;
+    const float chi2 = job.Pattern_Agreement[std::size_t(v.column)].Bragg.Chi2;
     if (chi2 < 0.9f)
         runtime::Write(u, "(A,/,A,/,A,/,A)", " => WARNING!:",
                        "  Reduced Chi-square  TOO LOW, probably the standard deviations",
@@ -573,30 +576,30 @@ void Write_Correlations_And_Verdict(const Pattern_View& v, const Refinement_Anal
 
 bool Value_In_Range(float x, float lo, float hi) { return lo <= x && x <= hi; }
 
-Refinement_Analysis_Values Analyse_Refinement(int n, int nph, int npar, std::span<const float> x2,
+Refinement_Analysis_Values Analyse_Refinement(Refinement_Job& job, int n, int nph, int npar, std::span<const float> x2,
                                               std::span<const float> rb, std::span<const float> rf,
                                               std::span<const float> si) {
     Refinement_Analysis_Values a;
     if (n < 1 || n > Max_Patterns) return a;
-    const Pattern_View v = View_Pattern(n, nph);
+    const Pattern_View v = View_Pattern(job, n, nph);
     Phase_Fractions(v, rb, rf, si, a);
-    Simulated_Noise(v, a);
-    Effective_Reflections(v, a);
-    Parameter_Classes(v, npar, a);
-    Standard_Deviation_Factors(v, x2, a);
-    Verdict_Grades(v, a);
+    Simulated_Noise(job, v, a);
+    Effective_Reflections(job, v, a);
+    Parameter_Classes(job, v, npar, a);
+    Standard_Deviation_Factors(job, v, x2, a);
+    Verdict_Grades(job, v, a);
     return a;
 }
 
-void Write_Refinement_Analysis(int n, int nph, int npar, std::span<const float> x2, std::span<const float> rb,
-                               std::span<const float> rf, std::span<const float> si) {
+void Write_Refinement_Analysis(Refinement_Job& job, int n, int nph, int npar, std::span<const float> x2,
+                               std::span<const float> rb, std::span<const float> rf, std::span<const float> si) {
     if (n < 1 || n > Max_Patterns) return;
-    const Refinement_Analysis_Values a = Analyse_Refinement(n, nph, npar, x2, rb, rf, si);
-    const Pattern_View v = View_Pattern(n, nph);
-    Write_Global_Indicators(v, a);
-    Write_Phase_Indicators(v, a);
-    Write_Standard_Deviations(v, a);
-    Write_Correlations_And_Verdict(v, a);
+    const Refinement_Analysis_Values a = Analyse_Refinement(job, n, nph, npar, x2, rb, rf, si);
+    const Pattern_View v = View_Pattern(job, n, nph);
+    Write_Global_Indicators(job, v, a);
+    Write_Phase_Indicators(job, v, a);
+    Write_Standard_Deviations(job, v, a);
+    Write_Correlations_And_Verdict(job, v, a);
 }
 
 }  // namespace Refinement_Cycle

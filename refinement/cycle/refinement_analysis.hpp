@@ -15,10 +15,9 @@
 
 namespace Refinement_Cycle {
 
-// Seeds of the noise simulation. The first 0 (the default) seeds the generator from the clock,
-// as every run does, so the expected Rp differs slightly from run to run; a test sets seeds to
-// draw the same noise each time.
-inline auto& Analysis_Noise_Seeds = Refinement_Model::Process_Job.Analysis_Noise_Seeds;
+// The seeds of the noise simulation are the job's Analysis_Noise_Seeds. The first 0 (the
+// default) seeds the generator from the clock, as every run does, so the expected Rp differs
+// slightly from run to run; a test sets seeds to draw the same noise each time.
 
 // lo <= x <= hi, both ends included; false for a value that is not a number.
 bool Value_In_Range(float x, float lo, float hi);
@@ -85,13 +84,14 @@ struct Refinement_Analysis_Values {
 // rf and si hold per phase (index ph - 1) the intensity residual sum, the Bragg R-factor, the
 // RF-factor and the sum of observed integrated intensities. Every division is guarded: a zero
 // divisor gives 0, counts divide by at least 1, degrees of freedom are at least 1.
-Refinement_Analysis_Values Analyse_Refinement(int n, int nph, int npar, std::span<const float> x2,
-                                              std::span<const float> rb, std::span<const float> rf,
-                                              std::span<const float> si);
+Refinement_Analysis_Values Analyse_Refinement(Refinement_Model::Refinement_Job& job, int n, int nph, int npar,
+                                              std::span<const float> x2, std::span<const float> rb,
+                                              std::span<const float> rf, std::span<const float> si);
 
 // The analysis of pattern n written to the summary and, when Rpa > 0, to the parameter file.
 // The final output calls it for each powder pattern that asks for it (Ana not 0).
-void Write_Refinement_Analysis(int n, int nph, int npar, std::span<const float> x2, std::span<const float> rb,
-                               std::span<const float> rf, std::span<const float> si);
+void Write_Refinement_Analysis(Refinement_Model::Refinement_Job& job, int n, int nph, int npar,
+                               std::span<const float> x2, std::span<const float> rb, std::span<const float> rf,
+                               std::span<const float> si);
 
 }  // namespace Refinement_Cycle

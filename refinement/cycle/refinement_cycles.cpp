@@ -47,22 +47,22 @@ void No_Laue_Agreement(Refinement_Job&, int, int, int, int) { Not_Available("Wri
 void No_Intensity_Agreement(Refinement_Job&, int, int, int, int) { Not_Available("Write_Intensity_Agreement_Factors"); }
 void No_Structure_Viewer_File(Refinement_Job&, int, int, int, int) { Not_Available("Write_Structure_Viewer_File"); }
 
-Pattern_Record& pattern(int p) { return Per_Pattern_Block[std::size_t(p - 1)]; }
-int patterns() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
+Pattern_Record& pattern(Refinement_Job& job, int p) { return job.Per_Pattern_Block[std::size_t(p - 1)]; }
+int patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
 
-float& rjac(int a, int b) {  // 1-based
-    auto& m = Parameter_Arrays.RJAC;
+float& rjac(Refinement_Job& job, int a, int b) {  // 1-based
+    auto& m = job.Parameter_Arrays.RJAC;
     return m[std::size_t(a - 1) + std::size_t(m.Rows) * std::size_t(b - 1)];
 }
-float& vx(int a) { return Parameter_Arrays.VX[std::size_t(a - 1)]; }
-std::string name(int a) {
-    const auto& names = Parameter_Arrays.NAMPAR;
+float& vx(Refinement_Job& job, int a) { return job.Parameter_Arrays.VX[std::size_t(a - 1)]; }
+std::string name(Refinement_Job& job, int a) {
+    const auto& names = job.Parameter_Arrays.NAMPAR;
     return a >= 1 && std::size_t(a) <= names.size() ? std::string(Trim_Right(names[std::size_t(a - 1)])) : std::string();
 }
 
-int points_of(int n) {
-    const std::int64_t rows = std::min(Pattern_Point_Arrays.KR.Rows, Pattern_Point_Arrays.TXV.Rows);
-    return int(std::clamp<std::int64_t>(pattern(n).NPTS, 0, rows));
+int points_of(Refinement_Job& job, int n) {
+    const std::int64_t rows = std::min(job.Pattern_Point_Arrays.KR.Rows, job.Pattern_Point_Arrays.TXV.Rows);
+    return int(std::clamp<std::int64_t>(pattern(job, n).NPTS, 0, rows));
 }
 
 // A 14-character Chi2 field with three decimals; values too large for it in exponent form.
@@ -72,8 +72,8 @@ std::string chi2_field(float v) {
 
 // --- the routine pair of a profile pattern ---------------------------------------------------
 struct Routine_Pair {
-    void (*reflection)(int, int, int&, int&) = nullptr;
-    void (*point)(int, int, float) = nullptr;
+    void (*reflection)(Refinement_Model::Refinement_Job&, int, int, int&, int&) = nullptr;
+    void (*point)(Refinement_Model::Refinement_Job&, int, int, float) = nullptr;
 };
 
 Routine_Pair pair_of(const Pattern_Record& p) {
@@ -90,42 +90,43 @@ Routine_Pair pair_of(const Pattern_Record& p) {
 }
 
 // --- A. header of the run's screen lines -------------------------------------------------------
-std::vector<std::string> header_lines() {
+std::vector<std::string> header_lines(Refinement_Job& job) {
     std::vector<std::string> lines;
-    lines.push_back(" Control file *.rcf: " + std::string(Trim_Right(Job.Control_File_Code)));
-    for (int p = 1; p <= patterns(); ++p) {
-        if (pattern(p).Pattern_Flag == 0) continue;
+    lines.push_back(" Control file *.rcf: " + std::string(Trim_Right(job.Job.Control_File_Code)));
+    for (int p = 1; p <= patterns(job); ++p) {
+        if (pattern(job, p).Pattern_Flag == 0) continue;
         lines.push_back(runtime::Format("(A,I3,A,A)", " Pattern: ", p, "  ",
-                                        std::string(Trim_Right(pattern(p).Data_File_Name))));
+                                        std::string(Trim_Right(pattern(job, p).Data_File_Name))));
     }
     return lines;
 }
 
 // --- C. profile pass --------------------------------------------------------------------------
-void profile_pass(int c) {
-    const int maxreflx = Refinement_Limits.MaxREFLX;
-    auto profile_pattern = [](int p) { return pattern(p).Pattern_Flag != 0 && !pattern(p).Int; };
+void profile_pass(Refinement_Job& job, int c) {
+    const int maxreflx = job.Refinement_Limits.MaxREFLX;
+    auto profile_pattern = [&job](int p) { return pattern(job, p).Pattern_Flag != 0 && !pattern(job, p).Int; };
 
-    for (int p = 1; p <= patterns(); ++p)
-        if (profile_pattern(p) && (Job.Ias == 1 || c == 1)) Cycle_Routines.Order_Reflections(p, pattern(p).NPTS);
-    for (int p = 1; p <= patterns(); ++p) {
+    for (int p = 1; p <= patterns(job); ++p)
+        if (profile_pattern(p) && (job.Job.Ias == 1 || c == 1))
+            Cycle_Routines.Order_Reflections(job, p, pattern(job, p).NPTS);
+    for (int p = 1; p <= patterns(job); ++p) {
         if (!profile_pattern(p)) continue;
-        pattern(p).Cycle_Points = 0;
-        pattern(p).Cycle_Bragg_Points = 0;
-        if (pattern(p).Background_Recomputed) Cycle_Routines.Compute_Background(p);
+        pattern(job, p).Cycle_Points = 0;
+        pattern(job, p).Cycle_Bragg_Points = 0;
+        if (pattern(job, p).Background_Recomputed) Cycle_Routines.Compute_Background(job, p);
     }
     Write_Screen_Message(" Calculation of Yi for all points + Normal Matrix & Vector...");
 
-    for (int p = 1; p <= patterns(); ++p) {
+    for (int p = 1; p <= patterns(job); ++p) {
         if (!profile_pattern(p)) continue;
-        Pattern_Record& pr = pattern(p);
+        Pattern_Record& pr = pattern(job, p);
         Write_Screen_Message_Values(" Calculation for pattern:", p, 0.0f, 1);
         int neg_g = 0, neg_l = 0;
         const Routine_Pair routines = pair_of(pr);
         if (routines.reflection && routines.point && maxreflx > 0) {
-            const auto kr = Pattern_Point_Arrays.KR.Column(p - 1);
-            const auto txv = Pattern_Point_Arrays.TXV.Column(p - 1);
-            const int npts = points_of(p);
+            const auto kr = job.Pattern_Point_Arrays.KR.Column(p - 1);
+            const auto txv = job.Pattern_Point_Arrays.TXV.Column(p - 1);
+            const int npts = points_of(job, p);
             int next = 1;
             for (int i = 1; i <= npts; ++i) {
                 const float x = txv[std::size_t(i - 1)];
@@ -139,11 +140,11 @@ void profile_pass(int c) {
                 ++pr.Cycle_Points;
                 if (first != 0 && last != 0) {
                     ++pr.Cycle_Bragg_Points;
-                    for (int j = next; j <= last; ++j) routines.reflection(j, p, neg_g, neg_l);
+                    for (int j = next; j <= last; ++j) routines.reflection(job, j, p, neg_g, neg_l);
                     next = std::max(next, last + 1);
-                    routines.point(i, p, x);
+                    routines.point(job, i, p, x);
                 } else if (pr.Background_Recomputed) {
-                    routines.point(i, p, x);
+                    routines.point(job, i, p, x);
                 }
             }
         }
@@ -155,71 +156,72 @@ void profile_pass(int c) {
             Write_Screen_Message_Values(" W A R N I N G: negative LORENTZIAN FWHM somewhere in pattern:", p, 0.0f, 1);
             Write_Screen_Message(" The program continue ... but check FWHM parameters next run!");
         }
-        Cycle_Loop_State.Negative_Width = neg_g != 0 || neg_l != 0;
+        job.Cycle_Loop_State.Negative_Width = neg_g != 0 || neg_l != 0;
     }
 }
 
 // --- D. integrated-intensity pass -------------------------------------------------------------
-void intensity_pass(int npar) {
+void intensity_pass(Refinement_Job& job, int npar) {
     const Cycle_Routine_Table& t = Cycle_Routines;
-    for (int p = 1; p <= patterns(); ++p) {
-        if (pattern(p).Pattern_Flag == 0) continue;
-        if (Job.Cry == 4) {
-            const int kind = Job.Nph >= 1 ? pattern(p).Phase[0].Itypdata : 0;
+    for (int p = 1; p <= patterns(job); ++p) {
+        if (pattern(job, p).Pattern_Flag == 0) continue;
+        if (job.Job.Cry == 4) {
+            const int kind = job.Job.Nph >= 1 ? pattern(job, p).Phase[0].Itypdata : 0;
             if (kind == 2) {
                 Write_Screen_Message(" Simulation of flipping ratios");
-                t.Simulate_Flipping_Ratios(Process_Job, p);
+                t.Simulate_Flipping_Ratios(job, p);
             } else {
                 Write_Screen_Message(" Simulation of single crystal intensities");
-                t.Simulate_Single_Crystal(Process_Job, p);
+                t.Simulate_Single_Crystal(job, p);
             }
             continue;
         }
-        if (Job.Single_Pattern_Layout)
+        if (job.Job.Single_Pattern_Layout)
             Write_Screen_Message(" Calculation of Integrated intensities/Flipping ratios + Normal Matrix & vector...");
-        if (pattern(p).Uni == 10)
-            (Job.Domains_Present ? t.Laue_Intensities_Domains : t.Laue_Intensities)(Process_Job, p, npar);
+        if (pattern(job, p).Uni == 10)
+            (job.Job.Domains_Present ? t.Laue_Intensities_Domains : t.Laue_Intensities)(job, p, npar);
         else
-            (Job.Domains_Present ? t.Single_Crystal_Intensities_Domains : t.Single_Crystal_Intensities)(Process_Job, p, npar);
+            (job.Job.Domains_Present ? t.Single_Crystal_Intensities_Domains : t.Single_Crystal_Intensities)(job, p, npar);
     }
 }
 
 // --- E1-E3. the global Chi2 -------------------------------------------------------------------
 // The intensity Chi2 of the phases of pattern p; with run_agreement the agreement factors
 // are formed first (every cycle), without it the stored values are summed (after convergence).
-float intensity_chi2(int p, int c, bool run_agreement) {
+float intensity_chi2(Refinement_Job& job, int p, int c, bool run_agreement) {
     float chi2 = 0.0f;
-    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
     for (int ph = 1; ph <= nph; ++ph) {
-        const Phase_Pattern_Record& pp = pattern(p).Phase[std::size_t(ph - 1)];
+        const Phase_Pattern_Record& pp = pattern(job, p).Phase[std::size_t(ph - 1)];
         if (pp.Contribution == 0) continue;
         if (run_agreement)
-            (pattern(p).Uni == 10 ? Cycle_Routines.Laue_Agreement : Cycle_Routines.Intensity_Agreement)(Process_Job, p, ph, 2, c);
-        if (std::abs(pp.Irf) == 4) chi2 += pattern(p).W_PAT * pp.Chi2_Int;
+            (pattern(job, p).Uni == 10 ? Cycle_Routines.Laue_Agreement : Cycle_Routines.Intensity_Agreement)(job, p, ph, 2,
+                                                                                                             c);
+        if (std::abs(pp.Irf) == 4) chi2 += pattern(job, p).W_PAT * pp.Chi2_Int;
     }
     return chi2;
 }
 
-float global_chi2(int c, int npar, int flag, bool run_agreement) {
+float global_chi2(Refinement_Job& job, int c, int npar, int flag, bool run_agreement) {
     float chi2 = 0.0f;
-    Job.Weighted_Residual_Sum = 0.0f;
-    if (Job.Cry != 0) {
-        for (int p = 1; p <= patterns(); ++p)
-            if (pattern(p).Pattern_Flag != 0 && (pattern(p).Int || Job.Single_Pattern_Layout))
-                chi2 += intensity_chi2(p, c, run_agreement);
+    job.Job.Weighted_Residual_Sum = 0.0f;
+    if (job.Job.Cry != 0) {
+        for (int p = 1; p <= patterns(job); ++p)
+            if (pattern(job, p).Pattern_Flag != 0 && (pattern(job, p).Int || job.Job.Single_Pattern_Layout))
+                chi2 += intensity_chi2(job, p, c, run_agreement);
         return chi2;
     }
-    const int npatt = std::max(Job.NPATT, 1);
-    for (int p = 1; p <= patterns(); ++p) {
-        Pattern_Record& pr = pattern(p);
+    const int npatt = std::max(job.Job.NPATT, 1);
+    for (int p = 1; p <= patterns(job); ++p) {
+        Pattern_Record& pr = pattern(job, p);
         if (pr.Pattern_Flag == 0) continue;
         if (pr.Int) {
-            chi2 += intensity_chi2(p, c, run_agreement);
+            chi2 += intensity_chi2(job, p, c, run_agreement);
             continue;
         }
-        Cycle_Routines.Agreement_Sums(p, c, flag);
-        const float residual = Refinement_Setup::Pattern_Agreement[std::size_t(p - 1)].All.Residual;
-        Job.Weighted_Residual_Sum += pr.W_PAT * residual;
+        Cycle_Routines.Agreement_Sums(job, p, c, flag);
+        const float residual = job.Pattern_Agreement[std::size_t(p - 1)].All.Residual;
+        job.Job.Weighted_Residual_Sum += pr.W_PAT * residual;
         float term = 0.0f;
         if (Pattern_Chi2_Term(pr.W_PAT, residual, pr.Cycle_Bragg_Points, npar, npatt, term))
             chi2 += term;
@@ -233,32 +235,32 @@ float global_chi2(int c, int npar, int flag, bool run_agreement) {
 // --- F. listings of the normal equations -----------------------------------------------------
 std::string row_format(int npar) { return runtime::Format("('(',I3,'G10.3,G14.3)')", npar); }
 
-void write_matrix_rows(int npar, const std::string& format) {
+void write_matrix_rows(Refinement_Job& job, int npar, const std::string& format) {
     std::vector<float> row(std::size_t(npar) + 1);
     for (int a = 1; a <= npar; ++a) {
-        for (int b = 1; b <= npar; ++b) row[std::size_t(b - 1)] = rjac(a, b);
-        row[std::size_t(npar)] = vx(a);
+        for (int b = 1; b <= npar; ++b) row[std::size_t(b - 1)] = rjac(job, a, b);
+        row[std::size_t(npar)] = vx(job, a);
         runtime::Write(Listing_Unit, format, row);
     }
 }
 
-void write_matrix_before_restraints(int c, int npar) {
+void write_matrix_before_restraints(Refinement_Job& job, int c, int npar) {
     const char* head = " => LSQ matrix and vector before applying restraints and inversion at cycle:";
     runtime::Write(Listing_Unit, "(/,A,I5,/)", head, c);
     runtime::Write(runtime::Output_Unit, "(/,A,I5,/)", head, c);
-    write_matrix_rows(npar, row_format(npar));
+    write_matrix_rows(job, npar, row_format(npar));
 }
 
-void write_matrix_before_inversion(int c, int npar) {
+void write_matrix_before_inversion(Refinement_Job& job, int c, int npar) {
     runtime::Write(Listing_Unit, "(/,A,I5,/)", " => LSQ matrix and vector before inversion at cycle:", c);
-    write_matrix_rows(npar, row_format(npar));
+    write_matrix_rows(job, npar, row_format(npar));
 }
 
-void write_diagonal(int c, int npar) {
+void write_diagonal(Refinement_Job& job, int c, int npar) {
     runtime::Write(Listing_Unit, "(/,A,I5,/)", " => Diagonal of LSQ matrix before inversion at cycle:", c);
     for (int a = 1; a <= npar; a += 8) {
         std::string line;
-        for (int b = a; b <= std::min(npar, a + 7); ++b) line += runtime::Format("(I3,':',F9.2)", b, rjac(b, b));
+        for (int b = a; b <= std::min(npar, a + 7); ++b) line += runtime::Format("(I3,':',F9.2)", b, rjac(job, b, b));
         runtime::Write_Line(Listing_Unit, line);
     }
     runtime::Write_Line(Listing_Unit, "");
@@ -271,10 +273,10 @@ void both(const std::string& line) {
 }
 
 // The names of the parameters, as many to a line as fit in 100 columns after the lead text.
-void list_names(const std::string& lead, const std::vector<int>& numbers) {
+void list_names(Refinement_Job& job, const std::string& lead, const std::vector<int>& numbers) {
     std::string line = lead;
     for (std::size_t k = 0; k < numbers.size(); ++k) {
-        const std::string item = name(numbers[k]) + (k + 1 < numbers.size() ? "," : "");
+        const std::string item = name(job, numbers[k]) + (k + 1 < numbers.size() ? "," : "");
         if (line.size() + item.size() + 1 > 100 && line.size() > lead.size()) {
             both(line);
             line = std::string(lead.size(), ' ');
@@ -284,14 +286,15 @@ void list_names(const std::string& lead, const std::vector<int>& numbers) {
     both(line);
 }
 
-void report_conditioning(int c, const Normal_Matrix_Diagnosis& d) {
+void report_conditioning(Refinement_Job& job, int c, const Normal_Matrix_Diagnosis& d) {
     both("");
     both(runtime::Format("(A,I4)", " => W A R N I N G: near-singular normal matrix at cycle:", c));
     if (!d.Undetermined.empty())
-        list_names("    -> no standard deviation can be computed (printed as NaN) for:", d.Undetermined);
+        list_names(job, "    -> no standard deviation can be computed (printed as NaN) for:", d.Undetermined);
     if (!d.Weak.empty())
-        list_names(runtime::Format("(A,ES8.1,A)", "    -> relative pivot below", Normal_Matrix_Diagnosis::Pivot_Tolerance,
-                                   " (standard deviation unreliable) for:"),
+        list_names(job,
+                   runtime::Format("(A,ES8.1,A)", "    -> relative pivot below",
+                                   Normal_Matrix_Diagnosis::Pivot_Tolerance, " (standard deviation unreliable) for:"),
                    d.Weak);
     if (d.Pairs_Above_Limit > 0)
         both("    -> " + std::to_string(d.Pairs_Above_Limit) + " pair(s) of parameters with |correlation| above " +
@@ -300,19 +303,19 @@ void report_conditioning(int c, const Normal_Matrix_Diagnosis& d) {
     else
         both("    -> the most correlated pairs of parameters:");
     for (const Correlated_Pair& p : d.Pairs)
-        both(runtime::Format("(A,F8.4,A)", "       correlation", p.Correlation, ": ") + name(p.First) + " & " +
-             name(p.Second));
+        both(runtime::Format("(A,F8.4,A)", "       correlation", p.Correlation, ": ") + name(job, p.First) + " & " +
+             name(job, p.Second));
     both("    -> the data do not determine these parameters together: fix or constrain some of them");
     both("");
 }
 
 // --- G. per-phase 3D viewer files -------------------------------------------------------------
-void write_viewer_files() {
-    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
-    const std::string code(Trim_Right(Job.Control_File_Code));
+void write_viewer_files(Refinement_Job& job) {
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
+    const std::string code(Trim_Right(job.Job.Control_File_Code));
     int offset = 0;  // atoms of the phases before ph
     for (int ph = 1; ph <= nph; ++ph) {
-        const Phase_Record& phase = Phase[std::size_t(ph - 1)];
+        const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
         const Phase_Kind kind = Phase_Kind_Of(phase);
         int mode = 0;
         bool written = false;
@@ -321,9 +324,9 @@ void write_viewer_files() {
             const std::string tag = "magph" + std::to_string(ph) + (ph < 10 ? " " : "");
             for (int k = 1; k < ph; ++k) {
                 // The name line is blank-padded: a tag at its end is followed by a blank.
-                const std::string line = Phase[std::size_t(k - 1)].Phase_Name + " ";
+                const std::string line = job.Phase[std::size_t(k - 1)].Phase_Name + " ";
                 if (line.find(tag) == std::string::npos) continue;
-                Cycle_Routines.Structure_Viewer_File(Process_Job, ph, offset, Viewer_Unit_Base + k, k);
+                Cycle_Routines.Structure_Viewer_File(job, ph, offset, Viewer_Unit_Base + k, k);
                 written = true;
                 break;
             }
@@ -337,7 +340,7 @@ void write_viewer_files() {
             const int unit = Viewer_Unit_Base + ph;
             if (runtime::Is_Connected(unit)) runtime::Close(unit);
             if (runtime::Open(unit, code + std::to_string(ph) + ".scn", o).ok())
-                Cycle_Routines.Structure_Viewer_File(Process_Job, ph, offset, unit, mode);
+                Cycle_Routines.Structure_Viewer_File(job, ph, offset, unit, mode);
             else
                 Write_Screen_Message(" => Error opening file: " + code + std::to_string(ph) + ".scn");
         }
@@ -348,17 +351,17 @@ void write_viewer_files() {
 }
 
 // --- H. the end of the loop -------------------------------------------------------------------
-void normal_end(int& end_flag) {
-    Pattern_Record& p1 = pattern(1);
-    if (std::abs(p1.Ls2) == 4 && std::abs(p1.Job) > 1 && Job.Cry != 4) {
-        auto y = Pattern_Point_Arrays.Y.Column(0);
-        const auto yc = Pattern_Point_Arrays.YC.Column(0);
-        const auto bk = Pattern_Point_Arrays.BK.Column(0);
+void normal_end(Refinement_Job& job, int& end_flag) {
+    Pattern_Record& p1 = pattern(job, 1);
+    if (std::abs(p1.Ls2) == 4 && std::abs(p1.Job) > 1 && job.Job.Cry != 4) {
+        auto y = job.Pattern_Point_Arrays.Y.Column(0);
+        const auto yc = job.Pattern_Point_Arrays.YC.Column(0);
+        const auto bk = job.Pattern_Point_Arrays.BK.Column(0);
         const std::size_t n = std::min({std::size_t(std::max(p1.NPTS, 0)), y.size(), yc.size(), bk.size()});
         for (std::size_t i = 0; i < n; ++i) y[i] = yc[i] + bk[i];
         Cycle_Routines.Live_Plot(1);
     }
-    if (Cycle_Loop_State.Negative_Width) {
+    if (job.Cycle_Loop_State.Negative_Width) {
         Write_Screen_Message(" Negative GAUSSIAN and/or LORENTZIAN FWHM detected ...");
         Write_Screen_Message(" Check the FWHM in the list of reflections given in the OUT file ...");
         Write_Screen_Message(" Restart, eventually, with new values of half-width parameters ...");
@@ -367,11 +370,11 @@ void normal_end(int& end_flag) {
     end_flag = 0;
 }
 
-void divergence_end(int c, float chi2, int& end_flag) {
+void divergence_end(Refinement_Job& job, int c, float chi2, int& end_flag) {
     runtime::Write(Listing_Unit, "(A,I3)", " ==> Strong DIVERGENCE!!, at cycle no.:", c);
     runtime::Write_Line(Listing_Unit, "  -> Please, fix some parameters in order to determine the origin of divergence");
     runtime::Write_Line(Listing_Unit, "  -> Check wrong box constraints, 0-initial values, etc");
-    runtime::Write_Line(Listing_Unit, " => Chi2_Previous: " + chi2_field(Cycle_Loop_State.Reference_Chi2));
+    runtime::Write_Line(Listing_Unit, " => Chi2_Previous: " + chi2_field(job.Cycle_Loop_State.Reference_Chi2));
     runtime::Write_Line(Listing_Unit, " => Chi2__Current: " + chi2_field(chi2));
     Write_Screen_Message_Values("==> Strong DIVERGENCE!!, at cycle no.:", c, 0.0f, 1);
     Write_Screen_Message("==> Please, fix some parameters in order to determine the origin of divergence");
@@ -381,9 +384,10 @@ void divergence_end(int c, float chi2, int& end_flag) {
     end_flag = 1;
 }
 
-void singular_end(int a, int& end_flag) {
-    runtime::Write(Listing_Unit, "(A,I5,A,A)", " ==> Singular matrix!!, problem with parameter no.:", a, " ->", name(a));
-    Write_Screen_Message_Values(" ==> Singular matrix!!, problem with " + name(a) + " no.:", a, 0.0f, 1);
+void singular_end(Refinement_Job& job, int a, int& end_flag) {
+    runtime::Write(Listing_Unit, "(A,I5,A,A)", " ==> Singular matrix!!, problem with parameter no.:", a, " ->",
+                   name(job, a));
+    Write_Screen_Message_Values(" ==> Singular matrix!!, problem with " + name(job, a) + " no.:", a, 0.0f, 1);
     Show_Stop_Warning(" Singular Matrix!! ", 0);
     end_flag = 1;
 }
@@ -412,9 +416,7 @@ Cycle_Routine_Table Default_Cycle_Routines() {
     t.Simulate_Flipping_Ratios = No_Flipping_Ratio_Simulation;
     t.Laue_Agreement = No_Laue_Agreement;
     t.Intensity_Agreement = No_Intensity_Agreement;
-    t.Agreement_Sums = [](int n, int cycle, int final_pass) {
-        Refinement_Setup::Pattern_Agreement_Sums(Process_Job, n, cycle, final_pass);
-    };
+    t.Agreement_Sums = Refinement_Setup::Pattern_Agreement_Sums;
     t.Distance_Angle_Restraints = Apply_Geometric_Restraints;
     t.Linear_Restraints = Apply_Linear_Restraints;
     t.Solve = Solve_Normal_Equations;
@@ -446,13 +448,13 @@ bool Pattern_Chi2_Term(float weight, float residual, int bragg_points, int npar,
     return true;
 }
 
-void Run_Refinement_Cycles(int& end_flag, int npar) {
+void Run_Refinement_Cycles(Refinement_Job& job, int& end_flag, int npar) {
     end_flag = 0;
-    Cycle_Loop_Record& state = Cycle_Loop_State;
+    Cycle_Loop_Record& state = job.Cycle_Loop_State;
     state = Cycle_Loop_Record{};
-    const auto capacity = Parameter_Arrays.RJAC.Rows;
+    const auto capacity = job.Parameter_Arrays.RJAC.Rows;
     if (npar < 0) npar = 0;
-    if (npar > capacity || std::size_t(npar) > Parameter_Arrays.VX.size()) {
+    if (npar > capacity || std::size_t(npar) > job.Parameter_Arrays.VX.size()) {
         Show_Stop_Warning(runtime::Format("(A,I6,A,I6)", " => Refined parameters:", npar, " exceed MaxPARAM:",
                                           int(capacity)),
                           1);
@@ -460,94 +462,95 @@ void Run_Refinement_Cycles(int& end_flag, int npar) {
     }
 
     // A. Before the first cycle.
-    const std::vector<std::string> header = header_lines();
-    Set_Background_Flags();
-    Tie_Hexagonal_Metric();
+    const std::vector<std::string> header = header_lines(job);
+    Set_Background_Flags(job);
+    Tie_Hexagonal_Metric(job);
     state.Previous_Shifts.assign(std::size_t(npar), 0.0f);
-    if (Job.NCY < 1) {
-        normal_end(end_flag);
+    if (job.Job.NCY < 1) {
+        normal_end(job, end_flag);
         return;
     }
 
-    for (int c = 1; c <= Job.NCY; ++c) {
+    for (int c = 1; c <= job.Job.NCY; ++c) {
         // B. One cycle.
-        Job.Phase_Setup_Done.fill(false);
-        Job.Mode_Setup_Done.fill(false);
-        Job.Current_Cycle = c;
+        job.Job.Phase_Setup_Done.fill(false);
+        job.Job.Mode_Setup_Done.fill(false);
+        job.Job.Current_Cycle = c;
         Write_Screen_Message("   ");
         Write_Screen_Message_Values(" ===================>>> CYCLE:", c, 0.0f, 1);
         Write_Screen_Message("   ");
         for (const std::string& line : header) Write_Screen_Message(line);
 
         for (int b = 1; b <= npar; ++b) {
-            vx(b) = 0.0f;
-            for (int a = 1; a <= npar; ++a) rjac(a, b) = 0.0f;
+            vx(job, b) = 0.0f;
+            for (int a = 1; a <= npar; ++a) rjac(job, a, b) = 0.0f;
         }
-        if (Job.Cry == 0) profile_pass(c);
-        if (Job.Intensity_Data_Present) intensity_pass(npar);
-        if (std::abs(pattern(1).Job) > 1 && pattern(1).Job != 4) break;  // calculation only
+        if (job.Job.Cry == 0) profile_pass(job, c);
+        if (job.Job.Intensity_Data_Present) intensity_pass(job, npar);
+        if (std::abs(pattern(job, 1).Job) > 1 && pattern(job, 1).Job != 4) break;  // calculation only
         if (npar > 0) Write_Screen_Message(" Solving L.S. equations...");
 
         // E. Chi2, divergence, restraints and solution.
-        const float chi2 = global_chi2(c, npar, state.Call_Flag, true);
-        Job.Current_Chi2 = chi2;
+        const float chi2 = global_chi2(job, c, npar, state.Call_Flag, true);
+        job.Job.Current_Chi2 = chi2;
         if (!std::isfinite(chi2)) {
             // A Chi2 that is not a number would pass every comparison below and carry its
             // shifts into the model: it ends the run as a divergence does.
-            divergence_end(c, chi2, end_flag);
+            divergence_end(job, c, chi2, end_flag);
             return;
         }
         if (c == 1) {
-            if (Job.Reference_Chi2 < 0.0001f) Job.Reference_Chi2 = chi2;
+            if (job.Job.Reference_Chi2 < 0.0001f) job.Job.Reference_Chi2 = chi2;
             state.Reference_Chi2 = chi2;
         } else if (chi2 > 5000.0f * state.Reference_Chi2) {
-            divergence_end(c, chi2, end_flag);
+            divergence_end(job, c, chi2, end_flag);
             return;
         }
 
-        if (Job.Restraints_Present) Cycle_Routines.Distance_Angle_Restraints(chi2);
-        if (Job.Mat == 3) write_matrix_before_restraints(c, npar);
-        if (Job.NLI > 0) Cycle_Routines.Linear_Restraints(chi2);
-        if (Job.Mat == 2) write_diagonal(c, npar);
-        if (Job.Mat == 3) write_matrix_before_inversion(c, npar);
+        if (job.Job.Restraints_Present) Cycle_Routines.Distance_Angle_Restraints(job, chi2);
+        if (job.Job.Mat == 3) write_matrix_before_restraints(job, c, npar);
+        if (job.Job.NLI > 0) Cycle_Routines.Linear_Restraints(job, chi2);
+        if (job.Job.Mat == 2) write_diagonal(job, c, npar);
+        if (job.Job.Mat == 3) write_matrix_before_inversion(job, c, npar);
 
         for (int j = 1; j <= npar; ++j)
-            for (int k = j + 1; k <= npar; ++k) rjac(k, j) = rjac(j, k);
+            for (int k = j + 1; k <= npar; ++k) rjac(job, k, j) = rjac(job, j, k);
         for (int a = 1; a <= npar; ++a) {
-            if (!(rjac(a, a) >= 1.0e-30f)) {  // zero, negative or not a number
-                singular_end(a, end_flag);
+            if (!(rjac(job, a, a) >= 1.0e-30f)) {  // zero, negative or not a number
+                singular_end(job, a, end_flag);
                 return;
             }
         }
         if (npar > 0) {
-            Cycle_Routines.Solve(npar, Job.Condition_Value, &state.Conditioning);
+            Cycle_Routines.Solve(job, npar, job.Job.Condition_Value, &state.Conditioning);
             const float scale = std::max(1.0f, chi2);
             for (int b = 1; b <= npar; ++b)
-                for (int a = 1; a <= npar; ++a) rjac(a, b) *= scale;
+                for (int a = 1; a <= npar; ++a) rjac(job, a, b) *= scale;
             state.Conditioning.Variance_Scale = double(scale);
-            if (state.Conditioning.Near_Singular) report_conditioning(c, state.Conditioning);
+            if (state.Conditioning.Near_Singular) report_conditioning(job, c, state.Conditioning);
         }
-        for (int a = 1; a <= npar; ++a) vx(a) = Damped_Shift(vx(a), state.Previous_Shifts[std::size_t(a - 1)]);
+        for (int a = 1; a <= npar; ++a)
+            vx(job, a) = Damped_Shift(vx(job, a), state.Previous_Shifts[std::size_t(a - 1)]);
 
         Write_Screen_Message_Values(" Writing results for cycle", c, 0.0f, 1);
-        Cycle_Routines.Cycle_Results(c, state.Call_Flag);
+        Cycle_Routines.Cycle_Results(job, c, state.Call_Flag);
 
-        const int ls2 = pattern(1).Ls2;
+        const int ls2 = pattern(job, 1).Ls2;
         if (ls2 == 4 || ls2 == -4) {
-            Cycle_Routines.Live_Plot(Job.Current_Cycle);
-            if (ls2 == -4) Cycle_Routines.Stop_Request(Job.Current_Cycle);
+            Cycle_Routines.Live_Plot(job.Job.Current_Cycle);
+            if (ls2 == -4) Cycle_Routines.Stop_Request(job, job.Job.Current_Cycle);
         } else if (ls2 == 5) {
-            write_viewer_files();
+            write_viewer_files(job);
         }
-        if (Job.Current_Cycle > Job.NCY) {
+        if (job.Job.Current_Cycle > job.Job.NCY) {
             Write_Screen_Message_Values(" Termination forced by user at cycle", c, 0.0f, 1);
             Write_Screen_Message(" The program proceeds with final calculations");
             break;
         }
 
         bool converged = false;
-        if (Job.Stop_On_Divergence) {
-            if (Job.Dum == 2) {
+        if (job.Job.Stop_On_Divergence) {
+            if (job.Job.Dum == 2) {
                 if (state.Previous_Chi2 - chi2 > 0.0f) {
                     state.Previous_Chi2 = chi2;
                 } else {
@@ -560,7 +563,7 @@ void Run_Refinement_Cycles(int& end_flag, int npar) {
             float m = 0.0f, r_max = 0.0f;
             int a_max = 0;
             for (int a = 1; a <= npar; ++a) {
-                const float r = vx(a) / std::max(std::sqrt(std::fabs(rjac(a, a))) * Job.Eps, 1.0e-7f);
+                const float r = vx(job, a) / std::max(std::sqrt(std::fabs(rjac(job, a, a))) * job.Job.Eps, 1.0e-7f);
                 if (std::fabs(r) > m) {
                     m = std::fabs(r);
                     r_max = r;
@@ -568,7 +571,7 @@ void Run_Refinement_Cycles(int& end_flag, int npar) {
                 }
             }
             if (m > 1.0f) {
-                Write_Screen_Message(" Conv. not yet reached -> [Max] Shift(" + name(a_max) +
+                Write_Screen_Message(" Conv. not yet reached -> [Max] Shift(" + name(job, a_max) +
                                      ")/(eps*Sigma)=" + runtime::Format("(F8.2)", r_max) + " abs> 1");
                 continue;  // the loop ends normally after cycle NCY
             }
@@ -582,15 +585,15 @@ void Run_Refinement_Cycles(int& end_flag, int npar) {
         }
 
         if (converged) {
-            for (int a = 1; a <= npar; ++a) vx(a) = 0.0f;
-            Job.Current_Cycle = Job.NCY;
+            for (int a = 1; a <= npar; ++a) vx(job, a) = 0.0f;
+            job.Job.Current_Cycle = job.Job.NCY;
             state.Call_Flag = Converged_Flag;
-            if (Job.Cry == 0) Job.Current_Chi2 = global_chi2(c, npar, Converged_Flag, false);
-            Cycle_Routines.Cycle_Results(c, Converged_Flag);
+            if (job.Job.Cry == 0) job.Job.Current_Chi2 = global_chi2(job, c, npar, Converged_Flag, false);
+            Cycle_Routines.Cycle_Results(job, c, Converged_Flag);
             break;
         }
     }
-    normal_end(end_flag);
+    normal_end(job, end_flag);
 }
 
 }  // namespace Refinement_Cycle

@@ -17,19 +17,19 @@ namespace Refinement_Cycle {
 
 struct Cycle_Routine_Table {
     // Reflection order and background of pattern n.
-    void (*Order_Reflections)(int n, int npts);
-    void (*Compute_Background)(int n);
+    void (*Order_Reflections)(Refinement_Model::Refinement_Job& job, int n, int npts);
+    void (*Compute_Background)(Refinement_Model::Refinement_Job& job, int n);
     // Reflection (k, n, neg_g, neg_l) and point (i, n, x) routines by pattern kind.
-    void (*Reflection_CW)(int k, int n, int& neg_g, int& neg_l);
-    void (*Point_CW)(int i, int n, float x);
-    void (*Reflection_Routine)(int k, int n, int& neg_g, int& neg_l);
-    void (*Point_Routine)(int i, int n, float x);
-    void (*Reflection_PV)(int k, int n, int& neg_g, int& neg_l);
-    void (*Point_PV)(int i, int n, float x);
-    void (*Reflection_TOF)(int k, int n, int& neg_g, int& neg_l);
-    void (*Point_TOF)(int i, int n, float x);
-    void (*Reflection_Energy)(int k, int n, int& neg_g, int& neg_l);
-    void (*Point_Energy)(int i, int n, float x);
+    void (*Reflection_CW)(Refinement_Model::Refinement_Job& job, int k, int n, int& neg_g, int& neg_l);
+    void (*Point_CW)(Refinement_Model::Refinement_Job& job, int i, int n, float x);
+    void (*Reflection_Routine)(Refinement_Model::Refinement_Job& job, int k, int n, int& neg_g, int& neg_l);
+    void (*Point_Routine)(Refinement_Model::Refinement_Job& job, int i, int n, float x);
+    void (*Reflection_PV)(Refinement_Model::Refinement_Job& job, int k, int n, int& neg_g, int& neg_l);
+    void (*Point_PV)(Refinement_Model::Refinement_Job& job, int i, int n, float x);
+    void (*Reflection_TOF)(Refinement_Model::Refinement_Job& job, int k, int n, int& neg_g, int& neg_l);
+    void (*Point_TOF)(Refinement_Model::Refinement_Job& job, int i, int n, float x);
+    void (*Reflection_Energy)(Refinement_Model::Refinement_Job& job, int k, int n, int& neg_g, int& neg_l);
+    void (*Point_Energy)(Refinement_Model::Refinement_Job& job, int i, int n, float x);
     // Integrated intensities of pattern n with npar refined parameters (with and without
     // domains), their simulations, and the agreement factors of (pattern, phase, mode, cycle).
     void (*Laue_Intensities)(Refinement_Model::Refinement_Job& job, int n, int npar);
@@ -41,19 +41,20 @@ struct Cycle_Routine_Table {
     void (*Laue_Agreement)(Refinement_Model::Refinement_Job& job, int n, int phase, int mode, int cycle);
     void (*Intensity_Agreement)(Refinement_Model::Refinement_Job& job, int n, int phase, int mode, int cycle);
     // Agreement sums of pattern n in cycle c with the call flag (0, or 123 after convergence).
-    void (*Agreement_Sums)(int n, int c, int flag);
+    void (*Agreement_Sums)(Refinement_Model::Refinement_Job& job, int n, int c, int flag);
     // Restraints with the cycle's Chi2 as the weight factor.
-    void (*Distance_Angle_Restraints)(float chi2);
-    void (*Linear_Restraints)(float chi2);
+    void (*Distance_Angle_Restraints)(Refinement_Model::Refinement_Job& job, float chi2);
+    void (*Linear_Restraints)(Refinement_Model::Refinement_Job& job, float chi2);
     // Solution of the normal equations in RJAC/VX of order npar; the condition number and
     // the diagnosis of the matrix's conditioning (Normal_Matrix_Diagnosis).
-    void (*Solve)(int npar, float& condition, Normal_Matrix_Diagnosis* diagnosis);
+    void (*Solve)(Refinement_Model::Refinement_Job& job, int npar, float& condition,
+                  Normal_Matrix_Diagnosis* diagnosis);
     // Shifts and listing of cycle c (code 123 after convergence).
-    void (*Cycle_Results)(int c, int code);
+    void (*Cycle_Results)(Refinement_Model::Refinement_Job& job, int c, int code);
     // Between cycles: the live plot, the stop-request file, one phase's 3D viewer file
     // (phase, reflections of the phases before it, unit, magnetic mode).
     void (*Live_Plot)(int cycle);
-    void (*Stop_Request)(int& cycle);
+    void (*Stop_Request)(Refinement_Model::Refinement_Job& job, int& cycle);
     void (*Structure_Viewer_File)(Refinement_Model::Refinement_Job& job, int phase, int offset, int unit, int mode);
 };
 
@@ -63,8 +64,6 @@ inline Cycle_Routine_Table Cycle_Routines = Default_Cycle_Routines();
 
 // The console build's live plot: nothing to redraw.
 void Update_Live_Plot(int cycle);
-
-inline auto& Cycle_Loop_State = Refinement_Model::Process_Job.Cycle_Loop_State;
 
 // The damping of oscillating shifts of E12: shift s against the stored previous shift q.
 // Returns the shift to use; q becomes s when it is used whole. While q is 0 (no shift used

@@ -48,8 +48,8 @@ std::vector<int> First_Work, Last_Work;
     Stop_With_Warning(text);
 }
 
-bool Refined(float code, int number) {
-    if (Job.Codes_Decoded) return number != 0;
+bool Refined(Refinement_Job& job, float code, int number) {
+    if (job.Job.Codes_Decoded) return number != 0;
     return Split_Codeword(code).Number != 0;
 }
 
@@ -61,14 +61,14 @@ int Phase_Profile(const Pattern_Record& p, int phase) {
 // Point number of an abscissa: on a constant step int((x - Thmin) / Step + 1.5) truncated
 // toward zero, otherwise the interval of x in the abscissae (1 at or below the first, npts at
 // or beyond the last). Values far outside come back as -1 or npts + 1.
-int Edge_Point(const Pattern_Record& p, int n, int npts, float x) {
+int Edge_Point(Refinement_Job& job, const Pattern_Record& p, int n, int npts, float x) {
     if (p.Constant_Step == 1 && p.Step != 0.0f) {
         const float f = (x - p.Thmin) / p.Step + 1.5f;
         if (!(f > -1.0f)) return -1;
         if (!(f < float(npts) + 1.0f)) return npts + 1;
         return int(f);
     }
-    const auto txv = Pattern_Point_Arrays.TXV.Column(n - 1);
+    const auto txv = job.Pattern_Point_Arrays.TXV.Column(n - 1);
     return LTMD_Numerics::Table_Interval_Index_N(std::span<const float>(txv.data(), txv.size()), npts, x);
 }
 
@@ -83,13 +83,13 @@ const char* Unit_Label(int uni) {
 }
 
 // Step 4: every reflection of the pattern with its code, phase and six REFS values.
-void List_Reflections(int n, int nref) {
-    const auto& ref = Reflection_Arrays;
+void List_Reflections(Refinement_Job& job, int n, int nref) {
+    const auto& ref = job.Reflection_Arrays;
     const int col = n - 1;
     for (int i = 1; i <= nref; ++i) {
         const Reflection_Code_Fields c = Split_Reflection_Code(ref.IREFS(i - 1, col));
         const int ph = c.Phase;
-        const bool vectors = ph >= 1 && ph <= Max_Phases && Phase[std::size_t(ph - 1)].Nvk > 0;
+        const bool vectors = ph >= 1 && ph <= Max_Phases && job.Phase[std::size_t(ph - 1)].Nvk > 0;
         if (i % 100 == 1)
             runtime::Write_Line(Listing_Unit,
                                 vectors ? " No.  Code    H   K   L  IVK   Phase      Hw           2THETA/TOF "
@@ -106,9 +106,9 @@ void List_Reflections(int n, int nref) {
 }
 
 // Step 9: every point with its observed, background and net values and its window.
-void List_Points(int n, int npts) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
-    const auto& pts = Pattern_Point_Arrays;
+void List_Points(Refinement_Job& job, int n, int npts) {
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const auto& pts = job.Pattern_Point_Arrays;
     const int col = n - 1;
     const char* label = Unit_Label(p.Uni);
     if (p.Constant_Step == 1)
@@ -120,7 +120,7 @@ void List_Points(int n, int npts) {
                                           "         Ynet      Variance  K11  K21");
     for (int j = 1; j <= npts; ++j) {
         const float y = pts.Y(j - 1, col);
-        const float b = Refinement_Broadening::Point_Background(Process_Job, j, n);
+        const float b = Refinement_Broadening::Point_Background(job, j, n);
         runtime::Write(Listing_Unit, "(f13.4,f13.2,f14.2,f13.2,f14.2,2i5)", pts.TXV(j - 1, col), y, b, y - b,
                        pts.VAR(j - 1, col), First_Work[std::size_t(j - 1)], Last_Work[std::size_t(j - 1)]);
     }
@@ -132,9 +132,9 @@ struct Reflection_Window {
     float High = 0.0f;
 };
 
-Reflection_Window Window_Of(int n, int i, float wdt) {
-    const auto& ref = Reflection_Arrays;
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+Reflection_Window Window_Of(Refinement_Job& job, int n, int i, float wdt) {
+    const auto& ref = job.Reflection_Arrays;
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     const std::int64_t row = i - 1, col = n - 1;
     const Reflection_Code_Fields c = Split_Reflection_Code(ref.IREFS(row, col));
     const int ph = std::clamp(c.Phase, 1, Max_Phases);
@@ -179,7 +179,7 @@ Reflection_Window Window_Of(int n, int i, float wdt) {
     return {position - left + shift, position + right + shift};
 }
 
-void Stop_Excessive_Overlap(int n, int j, int count, float wdt) {
+void Stop_Excessive_Overlap(Refinement_Job& job, int n, int j, int count, float wdt) {
     Write_Screen_Message(" Excessive peak overlap! (see *.OUT)");
     runtime::Write(Listing_Unit, "(a,i3)", " => Excessive peak overlap for pattern ", n);
     runtime::Write(Listing_Unit, "(a,i6,a,i6,a)", "    at the ", j, "th step there are ", count, " reflections");
@@ -188,7 +188,7 @@ void Stop_Excessive_Overlap(int n, int j, int count, float wdt) {
     runtime::Write_Line(Listing_Unit, "    Perhaps the FWHM parameters give too broad peaks");
     runtime::Write_Line(Listing_Unit, "    Change the starting values of FWHM parameters!");
     runtime::Write_Line(Listing_Unit, "    The maximun allowed number of reflections contributing");
-    runtime::Write(Listing_Unit, "(a,i6)", "    to a single point is: ", Refinement_Limits.MaxOVERL);
+    runtime::Write(Listing_Unit, "(a,i6)", "    to a single point is: ", job.Refinement_Limits.MaxOVERL);
     Stop(" Excessive peak overlap");
 }
 
@@ -210,15 +210,16 @@ Reflection_Code_Fields Split_Reflection_Code(int code) {
     return f;
 }
 
-void Order_Reflections_By_Point(int n, int npts) {
-    if (n < 1 || n > Max_Patterns || n > Pattern_Point_Arrays.KR.Columns || n > Reflection_Arrays.IREFS.Columns)
+void Order_Reflections_By_Point(Refinement_Job& job, int n, int npts) {
+    if (n < 1 || n > Max_Patterns || n > job.Pattern_Point_Arrays.KR.Columns || n > job.Reflection_Arrays.IREFS.Columns)
         return;
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
-    const auto& ref = Reflection_Arrays;
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const auto& ref = job.Reflection_Arrays;
     const int col = n - 1;
-    const int max_reflections = Refinement_Limits.MaxREFLX;
-    npts = std::clamp<std::int64_t>(npts, 0, std::min<std::int64_t>(Pattern_Point_Arrays.KR.Rows, Refinement_Limits.MaxPOINT));
-    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+    const int max_reflections = job.Refinement_Limits.MaxREFLX;
+    npts = std::clamp<std::int64_t>(
+        npts, 0, std::min<std::int64_t>(job.Pattern_Point_Arrays.KR.Rows, job.Refinement_Limits.MaxPOINT));
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
 
     // Step 1.
     int nref = 0;
@@ -228,7 +229,8 @@ void Order_Reflections_By_Point(int n, int npts) {
 
     // Step 2: reflections of all phases in one order of position; from here on a reflection
     // is known by its index and its own code, not by its phase's block.
-    if (Job.Nph >= 2) Refinement_Setup::Sort_Reflections_By_Position(Process_Job, n, max_reflections, Refinement_Setup::All_Phases_Sort_Code);
+    if (job.Job.Nph >= 2)
+        Refinement_Setup::Sort_Reflections_By_Position(job, n, max_reflections, Refinement_Setup::All_Phases_Sort_Code);
 
     // Step 3.
     if (First_Work.size() < std::size_t(npts)) {
@@ -241,14 +243,14 @@ void Order_Reflections_By_Point(int n, int npts) {
     int* last = Last_Work.data();
 
     // Step 4.
-    if (p.Ioc != 0 && nref >= 1) List_Reflections(n, nref);
+    if (p.Ioc != 0 && nref >= 1) List_Reflections(job, n, nref);
 
     // Step 5: each reflection marks the points of its window.
     const float wdt = p.Wdt;
     for (int i = 1; i <= nref && npts >= 1; ++i) {
-        const Reflection_Window w = Window_Of(n, i, wdt);
-        int j1 = Edge_Point(p, n, npts, w.Low);
-        int j2 = Edge_Point(p, n, npts, w.High);
+        const Reflection_Window w = Window_Of(job, n, i, wdt);
+        int j1 = Edge_Point(job, p, n, npts, w.Low);
+        int j2 = Edge_Point(job, p, n, npts, w.High);
         // A window that starts beyond the last point reaches none (only its end is capped).
         if (j1 < 2) j1 = 1;
         j2 = std::min(j2, npts);
@@ -260,7 +262,7 @@ void Order_Reflections_By_Point(int n, int npts) {
 
     // Step 6: excluded regions, the points the agreement factors leave out.
     std::array<std::array<int, 2>, Max_Excluded_Regions> excluded{};
-    const int nex = npts >= 1 ? Refinement_Setup::Excluded_Point_Ranges(Process_Job, n, excluded) : 0;
+    const int nex = npts >= 1 ? Refinement_Setup::Excluded_Point_Ranges(job, n, excluded) : 0;
     for (int r = 0; r < nex; ++r) {
         const int j1 = std::max(excluded[std::size_t(r)][0], 1);
         const int j2 = std::min(excluded[std::size_t(r)][1], npts);
@@ -280,7 +282,7 @@ void Order_Reflections_By_Point(int n, int npts) {
 
     // Step 8. A window must stay within what KR can hold: reflection numbers below MaxREFLX
     // and a packed value within an integer.
-    auto& kr = Pattern_Point_Arrays.KR;
+    auto& kr = job.Pattern_Point_Arrays.KR;
     for (int j = 0; j < npts; ++j) {
         const std::int64_t packed = std::int64_t(last[j]) * max_reflections + first[j];
         if (last[j] >= max_reflections || packed > INT_MAX) {
@@ -292,14 +294,15 @@ void Order_Reflections_By_Point(int n, int npts) {
     }
 
     // Step 9.
-    if (p.Ppl == 1) List_Points(n, npts);
+    if (p.Ppl == 1) List_Points(job, n, npts);
 
     // Step 10: a window of more reflections than there are overlap slots would give two of
     // them the same slot.
+    const int maxoverl = job.Refinement_Limits.MaxOVERL;
     for (int j = 0; j < npts; ++j) {
         if (first[j] < 1) continue;
         const int count = last[j] - first[j] + 1;
-        if (count > Refinement_Limits.MaxOVERL) Stop_Excessive_Overlap(n, j + 1, count, wdt);
+        if (count > maxoverl) Stop_Excessive_Overlap(job, n, j + 1, count, wdt);
     }
 
     // Step 11.
@@ -310,7 +313,8 @@ void Order_Reflections_By_Point(int n, int npts) {
     // Step 12: refined asymmetry that the first reflection in reach would already not use.
     if (p.Uni == 0 && nph >= 1) {
         const Phase_Pattern_Record& first_phase = p.Phase[0];
-        const bool asy1 = Refined(first_phase.Profile_Code[Slot_Asy1 - 1], first_phase.Profile_Param_Number[Slot_Asy1 - 1]);
+        const bool asy1 =
+            Refined(job, first_phase.Profile_Code[Slot_Asy1 - 1], first_phase.Profile_Param_Number[Slot_Asy1 - 1]);
         for (int j = 0; j < npts; ++j) {
             if (first[j] < 1) continue;
             if (ref.REFS(first[j] - 1, 1, col) >= p.AsyLim && asy1) {
@@ -325,8 +329,9 @@ void Order_Reflections_By_Point(int n, int npts) {
     // Step 13: a refined random fraction without any orientation to act on.
     for (int ph = 1; ph <= nph; ++ph) {
         const Phase_Pattern_Record& r = p.Phase[std::size_t(ph - 1)];
-        if (std::fabs(r.Profile_Value[Slot_Pref1 - 1]) <= 1.0e-7f && std::fabs(r.Profile_Value[Slot_Pref2 - 1]) <= 1.0e-7f &&
-            Refined(r.Profile_Code[Slot_Pref2 - 1], r.Profile_Param_Number[Slot_Pref2 - 1])) {
+        if (std::fabs(r.Profile_Value[Slot_Pref1 - 1]) <= 1.0e-7f &&
+            std::fabs(r.Profile_Value[Slot_Pref2 - 1]) <= 1.0e-7f &&
+            Refined(job, r.Profile_Code[Slot_Pref2 - 1], r.Profile_Param_Number[Slot_Pref2 - 1])) {
             runtime::Write_Line(Listing_Unit, " => Preferred orientation usage invalid !!");
             Write_Screen_Message(" Preferred orientation usage invalid !!");
             Stop(" Preferred orientation usage invalid !!");

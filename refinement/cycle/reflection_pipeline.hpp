@@ -32,6 +32,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/phase_kind.hpp"
 #include "refinement/model/refinement_codes.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
@@ -72,49 +73,53 @@ struct Reflection_Context {
 // Step "begin": DERIV cleared; false for a reflection outside the arrays, of a phase outside
 // the job or that does not contribute to the pattern, or (`needs_angle_store`) when the
 // per-slot angle store TANN is not allocated.
-bool Begin_Reflection(int k, int n, bool needs_angle_store, Reflection_Context& r);
+bool Begin_Reflection(Refinement_Model::Refinement_Job& job, int k, int n, bool needs_angle_store,
+                      Reflection_Context& r);
 
 // Step "geometry": the own block when the kind has one, indices, metric and 1/d^2.
-void Reflection_Geometry(Reflection_Context& r, bool own_block);
+void Reflection_Geometry(Refinement_Model::Refinement_Job& job, Reflection_Context& r, bool own_block);
 
 // A reflection without Bragg terms: its slot's stored derivatives cleared.
-void Clear_Slot_Derivatives(const Reflection_Context& r);
+void Clear_Slot_Derivatives(Refinement_Model::Refinement_Job& job, const Reflection_Context& r);
 
 // Step "broadening" with the kind's wavelength index and the argument of its shift model.
-void Broadening_Terms(Reflection_Context& r, int wavelength, float shift_argument);
+void Broadening_Terms(Refinement_Model::Refinement_Job& job, Reflection_Context& r, int wavelength,
+                      float shift_argument);
 
 // The squared structure factor of the phases that have one: every kind but the stored
 // intensities; the magnetic part of a nuclear-and-magnetic or modulated phase is cleared in
 // its own store first. Leaves FF as read for stored intensities. The value of F^2.
-using Structure_Factor_Routine = float (*)(int pattern, int reflection, int phase, int nsym, int nat, int offset,
-                                           int cen, const std::array<float, 3>& h, float s2);
-float Phase_Kind_Structure_Factor(const Reflection_Context& r, Structure_Factor_Routine routine);
+using Structure_Factor_Routine = float (*)(Refinement_Model::Refinement_Job& job, int pattern, int reflection,
+                                           int phase, int nsym, int nat, int offset, int cen,
+                                           const std::array<float, 3>& h, float s2);
+float Phase_Kind_Structure_Factor(Refinement_Model::Refinement_Job& job, const Reflection_Context& r,
+                                  Structure_Factor_Routine routine);
 
 // The kind's line for a width that had to be replaced: text, peak position, phase, fixing.
 using Negative_Width_Report = void (*)(const char* text, float position, int phase, const char* fixing);
 
 // The Gaussian FWHM from its square hg2, stored in HALFG: a negative square gives the floor
 // 1.0e-10, sets neg_g to -1 and is reported with `text`. The width.
-float Gaussian_Width(const Reflection_Context& r, float hg2, float position, int& neg_g, const char* text,
-                     Negative_Width_Report report);
+float Gaussian_Width(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, float hg2, float position,
+                     int& neg_g, const char* text, Negative_Width_Report report);
 
 // Profile 7: the Lorentzian FWHM hl (a negative one replaced by the floor as above, with
 // neg_l), stored in HALFL, and the pseudo-Voigt FWHM and mixing of hg and hl, the mixing in
 // GAM. The total FWHM.
-float Voigt_Width(const Reflection_Context& r, float hg, float hl, float position, int& neg_l, const char* text,
-                  Negative_Width_Report report);
+float Voigt_Width(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, float hg, float hl,
+                  float position, int& neg_l, const char* text, Negative_Width_Report report);
 
 // Derivative helpers shared by the kinds' derivative steps.
 // Scale: I / scale.
-void Add_Scale_Derivative(const Reflection_Context& r);
+void Add_Scale_Derivative(Refinement_Model::Refinement_Job& job, const Reflection_Context& r);
 // Peak-shift model: Shift1 .. Shift3 for the axial and structure-factor-phase models, the
 // block of twenty-one terms for the others, each `factor` times its model derivative.
-void Add_Shift_Model_Derivatives(const Reflection_Context& r, float factor);
+void Add_Shift_Model_Derivatives(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, float factor);
 // Cell metric: `factor` times the monomial of each coefficient A .. F; a satellite's
 // propagation-vector components through dQ/dk.
-void Add_Metric_Derivatives(const Reflection_Context& r, float factor);
+void Add_Metric_Derivatives(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, float factor);
 // DERSTO's row of the reflection's slot from DERIV; the number of columns written.
-int Store_Slot_Derivatives(const Reflection_Context& r);
+int Store_Slot_Derivatives(Refinement_Model::Refinement_Job& job, const Reflection_Context& r);
 
 // The shared steps, defined here so that each kind's sequence inlines them.
 namespace Reflection_Pipeline_Slots {
@@ -126,10 +131,11 @@ inline constexpr int Shift_Block_Terms = 21;
 inline constexpr float Width_Floor = 1.0e-10f;
 }  // namespace Reflection_Pipeline_Slots
 
-inline bool Begin_Reflection(int k, int n, bool needs_angle_store, Reflection_Context& r) {
+inline bool Begin_Reflection(Refinement_Model::Refinement_Job& job, int k, int n, bool needs_angle_store,
+                             Reflection_Context& r) {
     using namespace Refinement_Model;
-    auto& par = Parameter_Arrays;
-    const auto& ref = Reflection_Arrays;
+    auto& par = job.Parameter_Arrays;
+    const auto& ref = job.Reflection_Arrays;
     std::fill(par.DERIV.begin(), par.DERIV.end(), 0.0f);
     if (n < 1 || n > Max_Patterns || n > ref.IREFS.Columns || k < 1 || k > ref.IREFS.Rows) return false;
     if (needs_angle_store && par.TANN.empty()) return false;
@@ -139,23 +145,23 @@ inline bool Begin_Reflection(int k, int n, bool needs_angle_store, Reflection_Co
     r.col = n - 1;
     r.code = Split_Reflection_Code(ref.IREFS(r.row, r.col));
     r.ph = r.code.Phase;
-    if (r.ph < 1 || r.ph > Max_Phases || r.ph > Job.Nph) return false;
-    r.pattern = &Per_Pattern_Block[std::size_t(n - 1)];
+    if (r.ph < 1 || r.ph > Max_Phases || r.ph > job.Job.Nph) return false;
+    r.pattern = &job.Per_Pattern_Block[std::size_t(n - 1)];
     r.slots = &r.pattern->Phase[std::size_t(r.ph - 1)];
     if (r.slots->Contribution == 0) return false;
-    r.phase = &Phase[std::size_t(r.ph - 1)];
-    r.npar = std::max(Job.N_Refined_Parameters, 0);
+    r.phase = &job.Phase[std::size_t(r.ph - 1)];
+    r.npar = std::max(job.Job.N_Refined_Parameters, 0);
     r.w.pattern = r.pattern;
     r.w.slots = r.slots;
     r.w.limit = int(std::min<std::size_t>(std::size_t(r.npar), par.DERIV.size()));
     r.npr = r.slots->Npr != 0 ? r.slots->Npr : r.pattern->Npr;
-    r.s = CW_Overlap_Slot(k);
+    r.s = CW_Overlap_Slot(job, k);
     return true;
 }
 
-inline void Reflection_Geometry(Reflection_Context& r, bool own_block) {
+inline void Reflection_Geometry(Refinement_Model::Refinement_Job& job, Reflection_Context& r, bool own_block) {
     using namespace Refinement_Model;
-    const auto& ref = Reflection_Arrays;
+    const auto& ref = job.Reflection_Arrays;
     if (own_block && ref.SPEC_REF(r.row, r.col) != 0) {
         const int c = ref.ICOD(r.row, r.col);
         if (c >= 1 && c + 4 <= Profile_Slots) {
@@ -182,41 +188,44 @@ inline void Reflection_Geometry(Reflection_Context& r, bool own_block) {
     r.q = A * h * h + B * kk * kk + C * l * l + D * kk * l + E * h * l + F * h * kk;
 }
 
-inline void Clear_Slot_Derivatives(const Reflection_Context& r) {
+inline void Clear_Slot_Derivatives(Refinement_Model::Refinement_Job& job, const Reflection_Context& r) {
     using namespace Refinement_Model;
-    auto& par = Parameter_Arrays;
+    auto& par = job.Parameter_Arrays;
     for (int j = 0; j < r.npar && j < par.DERSTO.Columns; ++j) par.DERSTO(r.s, j) = 0.0f;
 }
 
-inline void Broadening_Terms(Reflection_Context& r, int wavelength, float shift_argument) {
+inline void Broadening_Terms(Refinement_Model::Refinement_Job& job, Reflection_Context& r, int wavelength,
+                             float shift_argument) {
     using namespace Refinement_Model;
     namespace RB = Refinement_Broadening;
-    RB::STRAIN(Refinement_Model::Process_Job, r.n, r.k, r.h, r.kk, r.l, r.ph, r.strain, r.q, r.form, &r.strain_d);
-    RB::Size_Broadening_Harmonics(Refinement_Model::Process_Job, r.n, r.k, wavelength, r.h, r.kk, r.l, r.ph, r.size, r.q, r.form, &r.size_d);
-    RB::Reflection_Peak_Shift(Refinement_Model::Process_Job, r.n, r.k, wavelength, r.h, r.kk, r.l, r.ph, shift_argument, r.shift, r.q, r.form,
+    RB::STRAIN(job, r.n, r.k, r.h, r.kk, r.l, r.ph, r.strain, r.q, r.form, &r.strain_d);
+    RB::Size_Broadening_Harmonics(job, r.n, r.k, wavelength, r.h, r.kk, r.l, r.ph, r.size, r.q, r.form, &r.size_d);
+    RB::Reflection_Peak_Shift(job, r.n, r.k, wavelength, r.h, r.kk, r.l, r.ph, shift_argument, r.shift, r.q, r.form,
                               &r.shift_d);
 }
 
-inline float Phase_Kind_Structure_Factor(const Reflection_Context& r, Structure_Factor_Routine routine) {
+inline float Phase_Kind_Structure_Factor(Refinement_Model::Refinement_Job& job, const Reflection_Context& r,
+                                         Structure_Factor_Routine routine) {
     using namespace Refinement_Model;
-    auto& ref = Reflection_Arrays;
+    auto& ref = job.Reflection_Arrays;
     const Phase_Record& phase = *r.phase;
     const Phase_Kind kind = Phase_Kind_Of(phase);
     if (Stored_Intensities(kind)) return ref.FF(r.row, r.col);
     if (Magnetic_Part(kind)) {
-        auto& store = Per_Pattern_Block[std::size_t(r.n - 1)].Magnetic_F2;
+        auto& store = job.Per_Pattern_Block[std::size_t(r.n - 1)].Magnetic_F2;
         const std::size_t rows = std::size_t(std::max<std::int64_t>(ref.FF.Rows, 0));
         if (store.size() < rows) store.resize(rows, 0.0f);
         store[std::size_t(r.row)] = 0.0f;
     }
-    const float value = routine(r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(Refinement_Model::Process_Job, r.ph), phase.Cen, r.v, 0.25f * r.q);
+    const float value =
+        routine(job, r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(job, r.ph), phase.Cen, r.v, 0.25f * r.q);
     const float f2 = std::isfinite(value) ? value : 0.0f;
     ref.FF(r.row, r.col) = f2;
     return f2;
 }
 
-inline float Gaussian_Width(const Reflection_Context& r, float hg2, float position, int& neg_g, const char* text,
-                     Negative_Width_Report report) {
+inline float Gaussian_Width(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, float hg2,
+                            float position, int& neg_g, const char* text, Negative_Width_Report report) {
     using namespace Refinement_Model;
     float hg = Reflection_Pipeline_Slots::Width_Floor;
     if (hg2 >= 0.0f) {
@@ -225,14 +234,14 @@ inline float Gaussian_Width(const Reflection_Context& r, float hg2, float positi
         neg_g = -1;
         report(text, position, r.ph, " -> Fixing to HG=1.0e-10");
     }
-    Reflection_Arrays.HALFG(r.row, r.col) = hg;
+    job.Reflection_Arrays.HALFG(r.row, r.col) = hg;
     return hg;
 }
 
-inline float Voigt_Width(const Reflection_Context& r, float hg, float hl, float position, int& neg_l, const char* text,
-                  Negative_Width_Report report) {
+inline float Voigt_Width(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, float hg, float hl,
+                         float position, int& neg_l, const char* text, Negative_Width_Report report) {
     using namespace Refinement_Model;
-    auto& ref = Reflection_Arrays;
+    auto& ref = job.Reflection_Arrays;
     if (!(hl >= 0.0f)) {
         hl = Reflection_Pipeline_Slots::Width_Floor;
         neg_l = -1;
@@ -246,39 +255,41 @@ inline float Voigt_Width(const Reflection_Context& r, float hg, float hl, float 
     return h;
 }
 
-inline void Add_Scale_Derivative(const Reflection_Context& r) {
+inline void Add_Scale_Derivative(Refinement_Model::Refinement_Job& job, const Reflection_Context& r) {
     using namespace Refinement_Model;
     const float scale = r.w.Value(Reflection_Pipeline_Slots::Scale);
-    if (scale != 0.0f) r.w.Add_Slot(Reflection_Pipeline_Slots::Scale, r.I / scale);
+    if (scale != 0.0f) r.w.Add_Slot(job, Reflection_Pipeline_Slots::Scale, r.I / scale);
 }
 
-inline void Add_Shift_Model_Derivatives(const Reflection_Context& r, float factor) {
+inline void Add_Shift_Model_Derivatives(Refinement_Model::Refinement_Job& job, const Reflection_Context& r,
+                                        float factor) {
     using namespace Refinement_Model;
     const int mods = r.phase->ModS;
     if (mods == 0) return;
     const bool axial = mods == 1 || mods == -1 || mods == 2;
     const int first = axial ? Reflection_Pipeline_Slots::Shift1 : Reflection_Pipeline_Slots::Shift_Block;
     const int count = axial ? 3 : Reflection_Pipeline_Slots::Shift_Block_Terms;
-    for (int j = 0; j < count; ++j) r.w.Add_Slot(first + j, factor * r.shift_d[std::size_t(j)]);
+    for (int j = 0; j < count; ++j) r.w.Add_Slot(job, first + j, factor * r.shift_d[std::size_t(j)]);
 }
 
-inline void Add_Metric_Derivatives(const Reflection_Context& r, float factor) {
+inline void Add_Metric_Derivatives(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, float factor) {
     using namespace Refinement_Model;
     const float h = r.h, kk = r.kk, l = r.l;
     const float monomial[6] = {h * h, kk * kk, l * l, kk * l, h * l, h * kk};
-    for (int j = 0; j < 6; ++j) r.w.Add_Slot(Reflection_Pipeline_Slots::Metric + j, factor * monomial[j]);
+    for (int j = 0; j < 6; ++j) r.w.Add_Slot(job, Reflection_Pipeline_Slots::Metric + j, factor * monomial[j]);
     if (!r.satellite) return;
     const auto& m = r.form;
     const float A = m[0][0], B = m[1][1], C = m[2][2], D = m[1][2], E = m[0][2], F = m[0][1];
     const float dq[3] = {2.0f * A * h + E * l + F * kk, 2.0f * B * kk + D * l + F * h, 2.0f * C * l + D * kk + E * h};
     const auto& numbers = r.phase->Propagation_Vector_Param_Numbers[std::size_t(r.vk - 1)];
     const auto& codes = r.phase->Propagation_Vector_Codes[std::size_t(r.vk - 1)];
-    for (int i = 0; i < 3; ++i) r.w.Add(Decoded(codes[std::size_t(i)], int(numbers[std::size_t(i)])), factor * dq[i]);
+    for (int i = 0; i < 3; ++i)
+        r.w.Add(job, Decoded(job, codes[std::size_t(i)], int(numbers[std::size_t(i)])), factor * dq[i]);
 }
 
-inline int Store_Slot_Derivatives(const Reflection_Context& r) {
+inline int Store_Slot_Derivatives(Refinement_Model::Refinement_Job& job, const Reflection_Context& r) {
     using namespace Refinement_Model;
-    auto& par = Parameter_Arrays;
+    auto& par = job.Parameter_Arrays;
     const int columns = int(std::min<std::int64_t>(r.npar, par.DERSTO.Columns));
     for (int j = 0; j < columns; ++j) par.DERSTO(r.s, j) = j < r.w.limit ? par.DERIV[std::size_t(j)] : 0.0f;
     return columns;
@@ -287,9 +298,9 @@ inline int Store_Slot_Derivatives(const Reflection_Context& r) {
 // The steps a kind may leave out.
 struct Reflection_Kind_Defaults {
     void Begin(const Reflection_Context&) {}
-    void Unplaced(const Reflection_Context&) {}
-    void Profile_Terms(const Reflection_Context&) {}
-    void Finish(const Reflection_Context&, int /*columns*/) {}
+    void Unplaced(Refinement_Model::Refinement_Job&, const Reflection_Context&) {}
+    void Profile_Terms(Refinement_Model::Refinement_Job&, const Reflection_Context&) {}
+    void Finish(Refinement_Model::Refinement_Job&, const Reflection_Context&, int /*columns*/) {}
 };
 
 // The sequence above with the steps of `Kind`: Own_Block and Needs_Angle_Store (constants),
@@ -297,27 +308,27 @@ struct Reflection_Kind_Defaults {
 // Position, Widths, Structure_Factor, Correction and Derivatives; Begin, Unplaced,
 // Profile_Terms and Finish when it has them.
 template <class Kind>
-void Prepare_Reflection(int k, int n, int& neg_g, int& neg_l) {
+void Prepare_Reflection(Refinement_Model::Refinement_Job& job, int k, int n, int& neg_g, int& neg_l) {
     Reflection_Context r;
-    if (!Begin_Reflection(k, n, Kind::Needs_Angle_Store, r)) return;
+    if (!Begin_Reflection(job, k, n, Kind::Needs_Angle_Store, r)) return;
     Kind kind;
     kind.Begin(r);
-    Reflection_Geometry(r, Kind::Own_Block);
-    if (!kind.Bragg_Terms(r)) {
-        Clear_Slot_Derivatives(r);
-        kind.Unplaced(r);
+    Reflection_Geometry(job, r, Kind::Own_Block);
+    if (!kind.Bragg_Terms(job, r)) {
+        Clear_Slot_Derivatives(job, r);
+        kind.Unplaced(job, r);
         return;
     }
-    Broadening_Terms(r, kind.Wavelength(r), kind.Shift_Argument());
-    kind.Position(r);
-    kind.Widths(r, neg_g, neg_l);
-    kind.Structure_Factor(r);
-    kind.Correction(r);
-    kind.Profile_Terms(r);
+    Broadening_Terms(job, r, kind.Wavelength(r), kind.Shift_Argument());
+    kind.Position(job, r);
+    kind.Widths(job, r, neg_g, neg_l);
+    kind.Structure_Factor(job, r);
+    kind.Correction(job, r);
+    kind.Profile_Terms(job, r);
     if (r.npar == 0) return;
-    Add_Scale_Derivative(r);
-    kind.Derivatives(r);
-    kind.Finish(r, Store_Slot_Derivatives(r));
+    Add_Scale_Derivative(job, r);
+    kind.Derivatives(job, r);
+    kind.Finish(job, r, Store_Slot_Derivatives(job, r));
 }
 
 }  // namespace Refinement_Cycle

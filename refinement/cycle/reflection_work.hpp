@@ -10,6 +10,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/refinement_codes.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
@@ -21,8 +22,8 @@ struct Refined {
 
 // The quantity of a code: the decoded number and multiplier once the set-up has decoded the
 // codes, the codeword's parts before.
-inline Refined Decoded(float code, int number) {
-    if (Refinement_Model::Job.Codes_Decoded) return {number, code};
+inline Refined Decoded(Refinement_Model::Refinement_Job& job, float code, int number) {
+    if (job.Job.Codes_Decoded) return {number, code};
     const Refinement_Model::Codeword_Parts c = Refinement_Model::Split_Codeword(code);
     return {c.Number, c.Multiplier};
 }
@@ -35,22 +36,26 @@ struct Reflection_Work {
 
     float Value(int slot) const { return slots->Profile_Value[std::size_t(slot - 1)]; }
     float Place_Value(int place) const { return pattern->Pattern_Value[std::size_t(place - 1)]; }
-    Refined Profile(int slot) const {
+    Refined Profile(Refinement_Model::Refinement_Job& job, int slot) const {
         const auto s = std::size_t(slot - 1);
-        return Decoded(slots->Profile_Code[s], slots->Profile_Param_Number[s]);
+        return Decoded(job, slots->Profile_Code[s], slots->Profile_Param_Number[s]);
     }
-    Refined Place(int place) const {
+    Refined Place(Refinement_Model::Refinement_Job& job, int place) const {
         const auto s = std::size_t(place - 1);
-        return Decoded(pattern->Pattern_Code[s], pattern->Pattern_Param_Number[s]);
+        return Decoded(job, pattern->Pattern_Code[s], pattern->Pattern_Param_Number[s]);
     }
     // DERIV(number) += multiplier x value: every quantity a parameter moves enters with its
     // multiplier, as the shift applied to it does.
-    void Add(Refined r, float value) const {
+    void Add(Refinement_Model::Refinement_Job& job, Refined r, float value) const {
         if (r.number < 1 || r.number > limit) return;
-        Refinement_Model::Parameter_Arrays.DERIV[std::size_t(r.number - 1)] += r.multiplier * value;
+        job.Parameter_Arrays.DERIV[std::size_t(r.number - 1)] += r.multiplier * value;
     }
-    void Add_Slot(int slot, float value) const { Add(Profile(slot), value); }
-    void Add_Place(int place, float value) const { Add(Place(place), value); }
+    void Add_Slot(Refinement_Model::Refinement_Job& job, int slot, float value) const {
+        Add(job, Profile(job, slot), value);
+    }
+    void Add_Place(Refinement_Model::Refinement_Job& job, int place, float value) const {
+        Add(job, Place(job, place), value);
+    }
 };
 
 // The metric slot of A (the coefficients A .. F are slots 6 .. 11).

@@ -83,8 +83,8 @@ struct Parameter_Terms {
         ++n;
     }
     // Slots first .. first+2 (1-based) of an atom against the derivative vector d.
-    void Add_Atom(int atom, int first, const std::array<double, 3>& d, int npar) {
-        const Atom_Record& a = Atom[std::size_t(atom - 1)];
+    void Add_Atom(Refinement_Job& job, int atom, int first, const std::array<double, 3>& d, int npar) {
+        const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
         for (int s = 0; s < 3; ++s) {
             const std::size_t slot = std::size_t(first - 1 + s);
             Add(a.Param_Number[slot], double(a.Code[slot]) * d[std::size_t(s)], npar);
@@ -92,32 +92,33 @@ struct Parameter_Terms {
     }
 };
 
-float& Rjac(int a, int b) {
-    auto& m = Parameter_Arrays.RJAC;
+float& Rjac(Refinement_Job& job, int a, int b) {
+    auto& m = job.Parameter_Arrays.RJAC;
     return m[std::size_t(a - 1) + std::size_t(m.Rows) * std::size_t(b - 1)];
 }
 
 // w Delta g_p into VX and w g_p g_q into the upper triangle of RJAC.
-void Add_Normal_Terms(const Parameter_Terms& t, double w, double delta) {
+void Add_Normal_Terms(Refinement_Job& job, const Parameter_Terms& t, double w, double delta) {
     for (int e = 0; e < t.n; ++e) {
         const int p = t.p[std::size_t(e)];
-        Parameter_Arrays.VX[std::size_t(p - 1)] += float(w * delta * t.g[std::size_t(e)]);
+        job.Parameter_Arrays.VX[std::size_t(p - 1)] += float(w * delta * t.g[std::size_t(e)]);
         for (int f = 0; f < t.n; ++f) {
             const int q = t.p[std::size_t(f)];
-            if (p <= q) Rjac(p, q) += float(w * t.g[std::size_t(e)] * t.g[std::size_t(f)]);
+            if (p <= q) Rjac(job, p, q) += float(w * t.g[std::size_t(e)] * t.g[std::size_t(f)]);
         }
     }
 }
 
-int Refined_Parameters() {
-    const int limit = int(std::min<std::int64_t>(Parameter_Arrays.RJAC.Rows, std::int64_t(Parameter_Arrays.VX.size())));
-    return std::clamp(Job.N_Refined_Parameters, 0, limit);
+int Refined_Parameters(Refinement_Job& job) {
+    const int limit =
+        int(std::min<std::int64_t>(job.Parameter_Arrays.RJAC.Rows, std::int64_t(job.Parameter_Arrays.VX.size())));
+    return std::clamp(job.Job.N_Refined_Parameters, 0, limit);
 }
 
 bool Valid_Atom(int atom) { return atom >= 1 && atom <= Max_Atoms; }
 
-std::array<float, 3> Coordinates(int atom) {
-    const Atom_Record& a = Atom[std::size_t(atom - 1)];
+std::array<float, 3> Coordinates(Refinement_Job& job, int atom) {
+    const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
     return {a.Param[0], a.Param[1], a.Param[2]};
 }
 
@@ -149,7 +150,7 @@ std::string Two_Characters(std::string_view s) {
     return r;
 }
 
-void Distance_Restraints(Phase_Record& ph, double chi2, int npar) {
+void Distance_Restraints(Refinement_Job& job, Phase_Record& ph, double chi2, int npar) {
     Kind_Sums sums;
     const int count = std::clamp(ph.Dis, 0, Max_Soft_Constraints);
     for (int k = 1; k <= count; ++k) {
@@ -157,8 +158,8 @@ void Distance_Restraints(Phase_Record& ph, double chi2, int npar) {
         const int i = r.Dist_Atoms[0], j = r.Dist_Atoms[1];
         Distance_Terms d;
         if (!Valid_Atom(i) || !Valid_Atom(j) || r.Dist_Sigma <= 0.0f ||
-            !Distance_Restraint_Terms(ph.Cell.Lengths, ph.Cell.Angles, Coordinates(i), Coordinates(j), r.Dist_Operator,
-                                      r.Dist_Translation, d)) {
+            !Distance_Restraint_Terms(ph.Cell.Lengths, ph.Cell.Angles, Coordinates(job, i), Coordinates(job, j),
+                                      r.Dist_Operator, r.Dist_Translation, d)) {
             Not_Applied("distance", k);
             continue;
         }
@@ -167,14 +168,14 @@ void Distance_Restraints(Phase_Record& ph, double chi2, int npar) {
         const double delta = double(r.Dist_Value) - d.d;
         sums.Add(w, delta);
         Parameter_Terms t;
-        t.Add_Atom(i, 1, {d.di[0], d.di[1], d.di[2]}, npar);
-        t.Add_Atom(j, 1, {d.dj[0], d.dj[1], d.dj[2]}, npar);
-        Add_Normal_Terms(t, w, delta);
+        t.Add_Atom(job, i, 1, {d.di[0], d.di[1], d.di[2]}, npar);
+        t.Add_Atom(job, j, 1, {d.dj[0], d.dj[1], d.dj[2]}, npar);
+        Add_Normal_Terms(job, t, w, delta);
     }
     Store_Statistics(ph, 0, sums);
 }
 
-void Angle_Restraints(Phase_Record& ph, double chi2, int npar) {
+void Angle_Restraints(Refinement_Job& job, Phase_Record& ph, double chi2, int npar) {
     Kind_Sums sums;
     const int count = std::clamp(ph.Ang, 0, Max_Soft_Constraints);
     for (int k = 1; k <= count; ++k) {
@@ -183,9 +184,9 @@ void Angle_Restraints(Phase_Record& ph, double chi2, int npar) {
         const auto& tr = r.Angle_Translations;
         Angle_Terms a;
         if (!Valid_Atom(i) || !Valid_Atom(j) || !Valid_Atom(l) || r.Angle_Sigma <= 0.0f ||
-            !Angle_Restraint_Terms(ph.Cell.Lengths, ph.Cell.Angles, Coordinates(i), Coordinates(j), Coordinates(l),
-                                   r.Angle_Operators[0], {tr[0], tr[1], tr[2]}, r.Angle_Operators[1],
-                                   {tr[3], tr[4], tr[5]}, a)) {
+            !Angle_Restraint_Terms(ph.Cell.Lengths, ph.Cell.Angles, Coordinates(job, i), Coordinates(job, j),
+                                   Coordinates(job, l), r.Angle_Operators[0], {tr[0], tr[1], tr[2]},
+                                   r.Angle_Operators[1], {tr[3], tr[4], tr[5]}, a)) {
             Not_Applied("angle", k);
             continue;
         }
@@ -195,20 +196,20 @@ void Angle_Restraints(Phase_Record& ph, double chi2, int npar) {
         sums.Add(w, delta);
         if (!a.derivable) continue;  // a straight or folded angle: counted, no terms
         Parameter_Terms t;
-        t.Add_Atom(i, 1, {a.di[0], a.di[1], a.di[2]}, npar);
-        t.Add_Atom(j, 1, {a.dj[0], a.dj[1], a.dj[2]}, npar);
-        t.Add_Atom(l, 1, {a.dk[0], a.dk[1], a.dk[2]}, npar);
-        Add_Normal_Terms(t, w, delta);
+        t.Add_Atom(job, i, 1, {a.di[0], a.di[1], a.di[2]}, npar);
+        t.Add_Atom(job, j, 1, {a.dj[0], a.dj[1], a.dj[2]}, npar);
+        t.Add_Atom(job, l, 1, {a.dk[0], a.dk[1], a.dk[2]}, npar);
+        Add_Normal_Terms(job, t, w, delta);
     }
     Store_Statistics(ph, 1, sums);
 }
 
-void Moment_Restraints(int n, Phase_Record& ph, double chi2, int npar) {
+void Moment_Restraints(Refinement_Job& job, int n, Phase_Record& ph, double chi2, int npar) {
     Kind_Sums sums;
     const int count = std::clamp(ph.Mom_Constraints, 0, Max_Soft_Constraints);
     if (count > 0) {
         int offset = 0;
-        for (int q = 0; q < n - 1; ++q) offset += std::max(Phase[std::size_t(q)].Nat, 0);
+        for (int q = 0; q < n - 1; ++q) offset += std::max(job.Phase[std::size_t(q)].Nat, 0);
         const int nat = std::clamp(ph.Nat, 0, std::max(Max_Atoms - offset, 0));
         const int jbt = ph.Jbt;
         const bool vector_moment = Positive_Form_Of(jbt, Phase_Kind::Magnetic) ||
@@ -216,7 +217,7 @@ void Moment_Restraints(int n, Phase_Record& ph, double chi2, int npar) {
                                    Positive_Form_Of(jbt, Phase_Kind::Modulated);
         const M3 g = vector_moment ? Metric({1.0f, 1.0f, 1.0f}, ph.Cell.Angles) : M3{};
         for (int at = offset + 1; at <= offset + nat; ++at) {
-            const Atom_Record& a = Atom[std::size_t(at - 1)];
+            const Atom_Record& a = job.Atom[std::size_t(at - 1)];
             if (a.N_t == 0 || a.N_t == 2) continue;
             const std::string key = Two_Characters(a.Atom);
             for (int k = 1; k <= count; ++k) {
@@ -234,13 +235,13 @@ void Moment_Restraints(int n, Phase_Record& ph, double chi2, int npar) {
                     const V3 gm = Times(g, m);
                     const double size = std::sqrt(std::max(0.0, Dot(m, gm)));
                     delta = double(r.Moment_Value) - size;
-                    if (size > 0.0) t.Add_Atom(at, 6, {gm[0] / size, gm[1] / size, gm[2] / size}, npar);
+                    if (size > 0.0) t.Add_Atom(job, at, 6, {gm[0] / size, gm[1] / size, gm[2] / size}, npar);
                 } else {
                     delta = double(r.Moment_Value) - a.Param[5];
                     t.Add(a.Param_Number[5], double(a.Code[5]), npar);
                 }
                 sums.Add(w, delta);
-                Add_Normal_Terms(t, w, delta);
+                Add_Normal_Terms(job, t, w, delta);
             }
         }
     }
@@ -305,14 +306,14 @@ bool Angle_Restraint_Terms(const std::array<float, 3>& lengths, const std::array
     return true;
 }
 
-void Apply_Linear_Restraints(float chi2) {
-    Job.Linear_Restraint_Sum = 0.0f;
-    const int count = std::clamp(Job.NLI, 0, Max_Linear_Restraints);
-    const int npar = Refined_Parameters();
-    const auto& valx = Parameter_Arrays.VALX;
+void Apply_Linear_Restraints(Refinement_Job& job, float chi2) {
+    job.Job.Linear_Restraint_Sum = 0.0f;
+    const int count = std::clamp(job.Job.NLI, 0, Max_Linear_Restraints);
+    const int npar = Refined_Parameters(job);
+    const auto& valx = job.Parameter_Arrays.VALX;
     double sum = 0.0;
     for (int r = 1; r <= count; ++r) {
-        Linear_Restraint_Record& lr = Job.Linear_Restraint[std::size_t(r - 1)];
+        Linear_Restraint_Record& lr = job.Job.Linear_Restraint[std::size_t(r - 1)];
         const int terms = std::clamp(lr.N_Coeff, 0, Max_Restraint_Terms);
         double value = 0.0;
         for (int e = 0; e < terms; ++e) {
@@ -330,22 +331,22 @@ void Apply_Linear_Restraints(float chi2) {
         Parameter_Terms t;
         for (int e = 0; e < terms; ++e)
             t.Add(lr.Param_Number[std::size_t(e)], double(lr.Restraint_Coeff[std::size_t(e)]), npar);
-        Add_Normal_Terms(t, w, delta);
+        Add_Normal_Terms(job, t, w, delta);
     }
-    Job.Linear_Restraint_Sum = float(sum);
+    job.Job.Linear_Restraint_Sum = float(sum);
 }
 
-void Apply_Geometric_Restraints(float chi2) {
-    const int npar = Refined_Parameters();
-    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+void Apply_Geometric_Restraints(Refinement_Job& job, float chi2) {
+    const int npar = Refined_Parameters(job);
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
     for (int n = 1; n <= nph; ++n) {
-        Phase_Record& ph = Phase[std::size_t(n - 1)];
+        Phase_Record& ph = job.Phase[std::size_t(n - 1)];
         ph.Restraint_Count = {};
         ph.Restraint_Mean_Weighted = {};
         ph.Restraint_Rms = {};
-        Distance_Restraints(ph, chi2, npar);
-        Angle_Restraints(ph, chi2, npar);
-        Moment_Restraints(n, ph, chi2, npar);
+        Distance_Restraints(job, ph, chi2, npar);
+        Angle_Restraints(job, ph, chi2, npar);
+        Moment_Restraints(job, n, ph, chi2, npar);
     }
 }
 

@@ -37,16 +37,14 @@ constexpr int Place_Zero = 1, Place_SyCos = 2, Place_SySin = 3;
 
 float Slot(const Phase_Pattern_Record& pp, int s) { return pp.Profile_Value[std::size_t(s - 1)]; }
 
-int Refined_Count() {
-    return std::clamp(Job.N_Refined_Parameters, 0, static_cast<int>(Parameter_Arrays.DERIV.size()));
+int Refined_Count(Refinement_Job& job) {
+    return std::clamp(job.Job.N_Refined_Parameters, 0, static_cast<int>(job.Parameter_Arrays.DERIV.size()));
 }
 
-Routine_Point_Scratch& Scratch() {
-    return Refinement_Model::Process_Job.Routine_Point_Work;
-}
+Routine_Point_Scratch& Scratch(Refinement_Job& job) { return job.Routine_Point_Work; }
 
-void Begin_Point(int npar) {
-    Routine_Point_Scratch& s = Scratch();
+void Begin_Point(Refinement_Job& job, int npar) {
+    Routine_Point_Scratch& s = Scratch(job);
     if (s.mark.size() < std::size_t(npar) + 1) {
         s.mark.assign(std::size_t(npar) + 1, 0);
         s.list.reserve(std::size_t(npar));
@@ -60,15 +58,14 @@ void Begin_Point(int npar) {
     s.list.clear();
 }
 
-inline void Add_Derivative(int number, float value) {
-    Routine_Point_Scratch& s = Scratch();
-    Parameter_Arrays.DERIV[std::size_t(number - 1)] += value;
+inline void Add_Derivative(Refinement_Job& job, int number, float value) {
+    Routine_Point_Scratch& s = Scratch(job);
+    job.Parameter_Arrays.DERIV[std::size_t(number - 1)] += value;
     if (std::size_t(number) < s.mark.size() && s.mark[std::size_t(number)] != s.stamp) {
         s.mark[std::size_t(number)] = s.stamp;
         s.list.push_back(number);
     }
 }
-
 
 // The peak of profile 5: the pseudo-Voigt of unit area with its derivatives.
 void Pseudo_Voigt_Peak(float eta, float H, float D, float x2, Routine_Peak_Derivatives& d) {
@@ -97,10 +94,10 @@ void Axial_Peak(const Routine_Peak_State& peak, Routine_Peak_Derivatives& d) {
 
 // Background terms of the point with their refined-parameter numbers; each enters with the
 // multiplier of its place.
-void Add_Background_Derivatives(int i, int n, int npar) {
-    Routine_Point_Scratch& s = Scratch();
+void Add_Background_Derivatives(Refinement_Job& job, int i, int n, int npar) {
+    Routine_Point_Scratch& s = Scratch(job);
     const std::size_t c = std::size_t(n - 1);
-    const Pattern_Record& pat = Per_Pattern_Block[c];
+    const Pattern_Record& pat = job.Per_Pattern_Block[c];
     if (i <= s.previous_point[c] || s.previous_point[c] == 0) {
         bool any = false;
         for (int place = Background_First_Place; place <= Pattern_Parameter_Slots && !any; ++place) {
@@ -112,21 +109,22 @@ void Add_Background_Derivatives(int i, int n, int npar) {
     s.previous_point[c] = i;
     if (!s.background_refined[c]) return;
     std::array<Background_Term, Max_Background_Terms> terms;
-    const int count = Background_Derivatives(n, i, terms);
+    const int count = Background_Derivatives(job, n, i, terms);
     for (int t = 0; t < count; ++t) {
         const std::size_t place = std::size_t(terms[std::size_t(t)].Place - 1);
         const int number = pat.Pattern_Param_Number[place];
-        if (number >= 1 && number <= npar) Add_Derivative(number, pat.Pattern_Code[place] * terms[std::size_t(t)].Value);
+        if (number >= 1 && number <= npar)
+            Add_Derivative(job, number, pat.Pattern_Code[place] * terms[std::size_t(t)].Value);
     }
 }
 
 // The point's terms in VX and the upper triangle of RJAC, touching only its non-zero
 // derivatives.
-void Add_Normal_Equations(float residual, float weight) {
-    Routine_Point_Scratch& s = Scratch();
+void Add_Normal_Equations(Refinement_Job& job, float residual, float weight) {
+    Routine_Point_Scratch& s = Scratch(job);
     std::vector<int>& list = s.list;
     std::sort(list.begin(), list.end());
-    auto& par = Parameter_Arrays;
+    auto& par = job.Parameter_Arrays;
     const float* deriv = par.DERIV.data();
     float* vx = par.VX.data();
     const std::int64_t rows = par.RJAC.Rows;
@@ -165,15 +163,16 @@ float Peak_Shape_Value_Routine(int n, int npr, float x2, const Routine_Peak_Stat
     }
 }
 
-void Accumulate_Profile_Derivatives_Axial(int n, int k, int slot, int special_code, float pk, float omega, float fa,
-                                          float fb, float s, float a, const Routine_Peak_Derivatives& peak) {
+void Accumulate_Profile_Derivatives_Axial(Refinement_Job& job, int n, int k, int slot, int special_code, float pk,
+                                          float omega, float fa, float fb, float s, float a,
+                                          const Routine_Peak_Derivatives& peak) {
     (void)special_code;
     (void)s;
     (void)omega;
     using R = Routine_Parameter_Role;
-    const int npar = Refined_Count();
+    const int npar = Refined_Count(job);
     if (npar <= 0) return;
-    const auto& dersto = Parameter_Arrays.DERSTO;
+    const auto& dersto = job.Parameter_Arrays.DERSTO;
     const std::int64_t rows = dersto.Rows;
     if (slot < 1 || slot > rows) return;
     const float* row = dersto.data() + (slot - 1);
@@ -196,7 +195,7 @@ void Accumulate_Profile_Derivatives_Axial(int n, int k, int slot, int special_co
     g[std::size_t(R::Axial_D_L)] = C * A * peak.d_D_L;
     // The Bragg angle moves the peak, and through tan(theta) its widths, mixing and asymmetry.
     float dH_angle = 0.0f, deta_angle = 0.0f;
-    Routine_Slot_Angle_Terms(slot, k, n, dH_angle, deta_angle);
+    Routine_Slot_Angle_Terms(job, slot, k, n, dH_angle, deta_angle);
     const float g_width = C * (A * peak.d_H + W * dA_dH);
     g[std::size_t(R::Bragg_Angle)] = g[std::size_t(R::Position)] + dH_angle * g_width +
                                      deta_angle * C * A * peak.d_Eta + C * W * peak.dA_dtheta;
@@ -217,34 +216,34 @@ void Accumulate_Profile_Derivatives_Axial(int n, int k, int slot, int special_co
     }
 
     std::span<const int> numbers;
-    if (Routine_Slot_Parameters(slot, k, n, numbers)) {
+    if (Routine_Slot_Parameters(job, slot, k, n, numbers)) {
         for (int number : numbers)
-            if (number <= npar) Add_Derivative(number, stored(number) * pk);
+            if (number <= npar) Add_Derivative(job, number, stored(number) * pk);
     } else {
         for (int number = 1; number <= npar; ++number)
-            if (const float v = stored(number); v != 0.0f) Add_Derivative(number, v * pk);
+            if (const float v = stored(number); v != 0.0f) Add_Derivative(job, number, v * pk);
     }
-    const Routine_Phase_Roles& roles = Routine_Roles(n, peak.Phase);
+    const Routine_Phase_Roles& roles = Routine_Roles(job, n, peak.Phase);
     for (int e = 0; e < roles.Count; ++e) {
         const Routine_Role_Entry& entry = roles.Entry[std::size_t(e)];
         const float v = stored(entry.Number);
-        if (v != 0.0f) Add_Derivative(entry.Number, v * (g[std::size_t(entry.Role)] - pk));
+        if (v != 0.0f) Add_Derivative(job, entry.Number, v * (g[std::size_t(entry.Role)] - pk));
     }
 }
 
-void Profile_Point_Routine(int i, int n, float x) {
-    auto& par = Parameter_Arrays;
-    auto& ref = Reflection_Arrays;
-    auto& pts = Pattern_Point_Arrays;
-    const int npar = Refined_Count();
+void Profile_Point_Routine(Refinement_Job& job, int i, int n, float x) {
+    auto& par = job.Parameter_Arrays;
+    auto& ref = job.Reflection_Arrays;
+    auto& pts = job.Pattern_Point_Arrays;
+    const int npar = Refined_Count(job);
     std::fill(par.DERIV.begin(), par.DERIV.begin() + npar, 0.0f);
-    Begin_Point(npar);
+    Begin_Point(job, npar);
     const std::size_t c = std::size_t(n - 1), ip = std::size_t(i - 1);
-    Pattern_Record& pat = Per_Pattern_Block[c];
+    Pattern_Record& pat = job.Per_Pattern_Block[c];
     const bool refine = std::abs(pat.Job) < 2;
     const bool derivatives = refine && npar > 0;
-    const int max_reflx = Refinement_Limits.MaxREFLX;
-    const int max_overl = Refinement_Limits.MaxOVERL;
+    const int max_reflx = job.Refinement_Limits.MaxREFLX;
+    const int max_overl = job.Refinement_Limits.MaxOVERL;
     const int kr = pts.KR(ip, c);
     if (max_reflx > 0 && kr == max_reflx) {  // inside an excluded region: no part of the fit
         pts.YC(ip, c) = 0.0f;
@@ -276,7 +275,7 @@ void Profile_Point_Routine(int i, int n, float x) {
 
             const float P = Systematic_Peak_Position(zero, sycos, sysin, pat.Job_Ilo_Switch, two_theta);
             const float D = x - P;
-            const int npr = Routine_Profile_Number(n, p);
+            const int npr = Routine_Profile_Number(job, n, p);
             Routine_Peak_Derivatives d;
             d.Phase = p;
             d.Profile = npr;
@@ -319,15 +318,15 @@ void Profile_Point_Routine(int i, int n, float x) {
             d.HL = ref.HALFL(r, c);
             const float pk = A * d.C * d.Omega;
             yc += ref.FF(r, c) * ref.CORR(r, c) * pk;
-            if (derivatives) Accumulate_Profile_Derivatives_Axial(n, j, slot, 0, pk, d.Omega, fa, fb, S, A, d);
+            if (derivatives) Accumulate_Profile_Derivatives_Axial(job, n, j, slot, 0, pk, d.Omega, fa, fb, S, A, d);
         }
     }
 
-    if (npar > 0) Add_Background_Derivatives(i, n, npar);
+    if (npar > 0) Add_Background_Derivatives(job, i, n, npar);
     pts.YC(ip, c) = yc;
 
     if (!refine) return;
-    const float background = RB::Point_Background(Process_Job, i, n);
+    const float background = RB::Point_Background(job, i, n);
     const float residual = pts.Y(ip, c) - yc - background;
     if (pat.Iwg == 1) {
         const int count = std::max(1, pts.IWW(ip, c));
@@ -336,7 +335,7 @@ void Profile_Point_Routine(int i, int n, float x) {
     const float var = pts.VAR(ip, c);
     // A point without a variance carries no weight.
     if (npar <= 0 || !(var > 0.0f)) return;
-    Add_Normal_Equations(residual, pat.W_PAT / var);
+    Add_Normal_Equations(job, residual, pat.W_PAT / var);
 }
 
 }  // namespace Refinement_Cycle

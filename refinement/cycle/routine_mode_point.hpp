@@ -4,6 +4,7 @@
 #pragma once
 
 #include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
@@ -55,7 +56,8 @@ struct Routine_Peak_Derivatives {
 // derivatives of Omega in `peak`. special_code is 0 in these modes. fa, fb are the odd
 // asymmetry terms, s the asymmetry sum (A = 1 - s before the floor), a the factor used. k the
 // reflection number (for the slot's list of non-zero entries).
-void Accumulate_Profile_Derivatives_Axial(int n, int k, int slot, int special_code, float pk, float omega, float fa,
-                                          float fb, float s, float a, const Routine_Peak_Derivatives& peak);
+void Accumulate_Profile_Derivatives_Axial(Refinement_Model::Refinement_Job& job, int n, int k, int slot,
+                                          int special_code, float pk, float omega, float fa, float fb, float s, float a,
+                                          const Routine_Peak_Derivatives& peak);
 
 }  // namespace Refinement_Cycle

@@ -54,9 +54,9 @@ Quantity Pattern_Quantity(const Pattern_Record& p, int place) {
     return {p.Pattern_Value[s], p.Pattern_Param_Number[s], p.Pattern_Code[s]};
 }
 
-int Refined_Count() {
-    const int npar = Job.N_Refined_Parameters;
-    return std::clamp(npar, 0, static_cast<int>(Parameter_Arrays.DERIV.size()));
+int Refined_Count(Refinement_Job& job) {
+    const int npar = job.Job.N_Refined_Parameters;
+    return std::clamp(npar, 0, static_cast<int>(job.Parameter_Arrays.DERIV.size()));
 }
 
 // A quantity's derivative enters with its full multiplier, as its shift does.
@@ -87,8 +87,8 @@ Reflection_Code Decode(int code) {
 
 // --- roles of the refined parameters of a phase in a pattern --------------------------------
 
-Routine_Role_Store& Roles() {
-    Routine_Role_Store& store = Refinement_Model::Process_Job.Routine_Roles_Work;
+Routine_Role_Store& Roles(Refinement_Job& job) {
+    Routine_Role_Store& store = job.Routine_Roles_Work;
     if (store.roles.empty()) {
         store.roles.resize(std::size_t(Max_Patterns) * Max_Phases);
         store.built.assign(std::size_t(Max_Patterns) * Max_Phases, 0);
@@ -106,13 +106,13 @@ void Put_Role(Routine_Phase_Roles& r, int number, Routine_Parameter_Role role, i
     if (r.Count < Routine_Phase_Roles::Capacity) r.Entry[std::size_t(r.Count++)] = {number, role};
 }
 
-void Build_Roles(int n, int p, Routine_Phase_Roles& r) {
+void Build_Roles(Refinement_Job& job, int n, int p, Routine_Phase_Roles& r) {
     using R = Routine_Parameter_Role;
     r.Count = 0;
-    const int npar = Refined_Count();
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    const int npar = Refined_Count(job);
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
-    const bool voigt = Routine_Profile_Number(n, p) == 7;
+    const bool voigt = Routine_Profile_Number(job, n, p) == 7;
     auto profile = [&](int slot, R role) { Put_Role(r, pp.Profile_Param_Number[std::size_t(slot - 1)], role, npar); };
     auto place = [&](int pl, R role) { Put_Role(r, pat.Pattern_Param_Number[std::size_t(pl - 1)], role, npar); };
     for (int s : {Slot_U, Slot_V, Slot_W, Slot_U2, Slot_V2, Slot_W2, Slot_GauSiz}) profile(s, R::Gaussian_Width);
@@ -135,22 +135,20 @@ void Build_Roles(int n, int p, Routine_Phase_Roles& r) {
     }
 }
 
-void Refresh_Roles(int n, int p) {
-    Routine_Role_Store& store = Roles();
+void Refresh_Roles(Refinement_Job& job, int n, int p) {
+    Routine_Role_Store& store = Roles(job);
     const std::size_t e = std::size_t(n - 1) * Max_Phases + std::size_t(p - 1);
-    Build_Roles(n, p, store.roles[e]);
+    Build_Roles(job, n, p, store.roles[e]);
     store.built[e] = 1;
 }
 
 // --- non-zero entries of each overlap slot's stored row -------------------------------------
 
-Routine_Slot_Lists& Slots() {
-    return Refinement_Model::Process_Job.Routine_Slot_Work;
-}
+Routine_Slot_Lists& Slots(Refinement_Job& job) { return job.Routine_Slot_Work; }
 
 // Grown only: the lists hold MaxOVERL rows of up to MaxPARAM numbers.
-void Size_Slot_Lists(std::size_t slots, int npar) {
-    Routine_Slot_Lists& s = Slots();
+void Size_Slot_Lists(Refinement_Job& job, std::size_t slots, int npar) {
+    Routine_Slot_Lists& s = Slots(job);
     if (s.owner_reflection.size() < slots) {
         s.owner_reflection.resize(slots, 0);
         s.owner_pattern.resize(slots, 0);
@@ -166,31 +164,31 @@ void Size_Slot_Lists(std::size_t slots, int npar) {
 }
 
 // The slot now belongs to reflection k of pattern n with an empty row (nothing stored yet).
-void Claim_Slot(std::size_t slot, int k, int n, int npar) {
-    const std::int64_t rows = Parameter_Arrays.DERSTO.Rows;
+void Claim_Slot(Refinement_Job& job, std::size_t slot, int k, int n, int npar) {
+    const std::int64_t rows = job.Parameter_Arrays.DERSTO.Rows;
     if (std::int64_t(slot) >= rows) return;
-    Size_Slot_Lists(std::size_t(rows), npar);
-    Routine_Slot_Lists& s = Slots();
+    Size_Slot_Lists(job, std::size_t(rows), npar);
+    Routine_Slot_Lists& s = Slots(job);
     s.owner_reflection[slot] = k;
     s.owner_pattern[slot] = n;
     s.count[slot] = 0;
     s.dH[slot] = s.dEta[slot] = 0.0f;
 }
 
-void Store_Angle_Terms(std::size_t slot, float dH, float dEta) {
-    Routine_Slot_Lists& s = Slots();
+void Store_Angle_Terms(Refinement_Job& job, std::size_t slot, float dH, float dEta) {
+    Routine_Slot_Lists& s = Slots(job);
     if (slot >= s.dH.size()) return;
     s.dH[slot] = dH;
     s.dEta[slot] = dEta;
 }
 
 // Copies DERIV(1 .. npar) into DERSTO(slot, ...) and records its non-zero entries.
-void Store_Row(std::size_t slot, int k, int n, int npar) {
-    auto& dersto = Parameter_Arrays.DERSTO;
-    const float* deriv = Parameter_Arrays.DERIV.data();
+void Store_Row(Refinement_Job& job, std::size_t slot, int k, int n, int npar) {
+    auto& dersto = job.Parameter_Arrays.DERSTO;
+    const float* deriv = job.Parameter_Arrays.DERIV.data();
     const std::int64_t rows = dersto.Rows;
     if (std::int64_t(slot) >= rows || npar > dersto.Columns) return;
-    Routine_Slot_Lists& s = Slots();
+    Routine_Slot_Lists& s = Slots(job);
     int* list = s.numbers.data() + slot * std::size_t(s.stride);
     int count = 0;
     float* row = dersto.data() + slot;
@@ -209,45 +207,45 @@ void Warn_Width(const char* text, float two_theta, int phase, const char* fix) {
     runtime::Write(Listing_Unit, "(A,F8.3,A,I4,A)", text, two_theta, " for phase no. ", phase, fix);
 }
 
-float Intensity_Of_Kind(int n, int k, int p, const Phase_Record& ph, int offset, const std::array<float, 3>& h,
-                        float s2) {
+float Intensity_Of_Kind(Refinement_Job& job, int n, int k, int p, const Phase_Record& ph, int offset,
+                        const std::array<float, 3>& h, float s2) {
     const Phase_Kind kind = Phase_Kind_Of(ph);
     if (kind == Phase_Kind::Nuclear)
-        return Structure_Factor_Routines.Routine_Structure_Factor(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
-    if (Stored_Intensities(kind)) return Reflection_Arrays.FF(k - 1, n - 1);
+        return Structure_Factor_Routines.Routine_Structure_Factor(job, n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
+    if (Stored_Intensities(kind)) return job.Reflection_Arrays.FF(k - 1, n - 1);
     // The set-up gives these modes to no other kind; the dispatch reports what it cannot do.
-    return Refinement_Calc::Phase_Structure_Factor(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
+    return Refinement_Calc::Phase_Structure_Factor(job, n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
 }
 
-int Atoms_Before(int p) {
+int Atoms_Before(Refinement_Job& job, int p) {
     int offset = 0;
-    for (int q = 1; q < p; ++q) offset += std::max(0, Phase[std::size_t(q - 1)].Nat);
+    for (int q = 1; q < p; ++q) offset += std::max(0, job.Phase[std::size_t(q - 1)].Nat);
     return offset;
 }
 
 }  // namespace
 
-float Nuclear_Structure_Factor_Routine(int n, int k, int phase, int nsym, int nat, int offset, int cen,
-                                       const std::array<float, 3>& h, float s2) {
-    return Refinement_Calc::Nuclear_Structure_Factors(n, k, phase, nsym, nat, offset, cen, h, s2);
+float Nuclear_Structure_Factor_Routine(Refinement_Job& job, int n, int k, int phase, int nsym, int nat, int offset,
+                                       int cen, const std::array<float, 3>& h, float s2) {
+    return Refinement_Calc::Nuclear_Structure_Factors(job, n, k, phase, nsym, nat, offset, cen, h, s2);
 }
 
-int Routine_Profile_Number(int n, int phase) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+int Routine_Profile_Number(Refinement_Job& job, int n, int phase) {
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     const int own = p.Phase[std::size_t(phase - 1)].Npr;
     return own != 0 ? own : p.Npr;
 }
 
-const Routine_Phase_Roles& Routine_Roles(int n, int p) {
-    Routine_Role_Store& store = Roles();
+const Routine_Phase_Roles& Routine_Roles(Refinement_Job& job, int n, int p) {
+    Routine_Role_Store& store = Roles(job);
     const std::size_t e = std::size_t(n - 1) * Max_Phases + std::size_t(p - 1);
-    if (!store.built[e]) Refresh_Roles(n, p);
+    if (!store.built[e]) Refresh_Roles(job, n, p);
     return store.roles[e];
 }
 
-bool Routine_Slot_Angle_Terms(int slot, int k, int n, float& dH_d2theta, float& deta_d2theta) {
+bool Routine_Slot_Angle_Terms(Refinement_Job& job, int slot, int k, int n, float& dH_d2theta, float& deta_d2theta) {
     dH_d2theta = deta_d2theta = 0.0f;
-    const Routine_Slot_Lists& s = Slots();
+    const Routine_Slot_Lists& s = Slots(job);
     const std::size_t i = std::size_t(slot - 1);
     if (slot < 1 || i >= s.owner_reflection.size() || s.owner_reflection[i] != k || s.owner_pattern[i] != n)
         return false;
@@ -256,8 +254,8 @@ bool Routine_Slot_Angle_Terms(int slot, int k, int n, float& dH_d2theta, float& 
     return true;
 }
 
-bool Routine_Slot_Parameters(int slot, int k, int n, std::span<const int>& numbers) {
-    const Routine_Slot_Lists& s = Slots();
+bool Routine_Slot_Parameters(Refinement_Job& job, int slot, int k, int n, std::span<const int>& numbers) {
+    const Routine_Slot_Lists& s = Slots(job);
     const std::size_t i = std::size_t(slot - 1);
     if (slot < 1 || i >= s.owner_reflection.size() || s.owner_reflection[i] != k || s.owner_pattern[i] != n)
         return false;
@@ -292,9 +290,9 @@ struct Routine_Reflection {
 
     // Cell quadratic form, the Bragg angle and the position; false beyond 180 degrees (and at
     // 180 exactly, where the tangent is infinite).
-    bool Bragg_Angle() {
-        auto& par = Parameter_Arrays;
-        auto& ref = Reflection_Arrays;
+    bool Bragg_Angle(Refinement_Job& job) {
+        auto& par = job.Parameter_Arrays;
+        auto& ref = job.Reflection_Arrays;
         h = hr[0], kk = hr[1], l = hr[2];
         for (int j = 0; j < 6; ++j) metric[std::size_t(j)] = Profile_Quantity(*pp, Slot_Metric + j);
         mA = metric[0].value, mB = metric[1].value, mC = metric[2].value;
@@ -323,8 +321,8 @@ struct Routine_Reflection {
     }
 
     // Gaussian width (U, V, W: Caglioti, Paoletti & Ricci (1958), Nucl. Instrum. 3, 223).
-    void Gaussian_Width(int& neg_g) {
-        auto& ref = Reflection_Arrays;
+    void Gaussian_Width(Refinement_Job& job, int& neg_g) {
+        auto& ref = job.Reflection_Arrays;
         const bool second_set = wavelength == 2 && pat->Lambda2_UVW == 1;
         U = Profile_Quantity(*pp, second_set ? Slot_U2 : Slot_U);
         V = Profile_Quantity(*pp, second_set ? Slot_V2 : Slot_V);
@@ -345,9 +343,9 @@ struct Routine_Reflection {
     // Lorentzian width (Thompson, Cox & Hastings (1987), J. Appl. Cryst. 20, 79) and total
     // width, with the change of the widths with the Bragg angle, per degree of 2theta (theta
     // in radians is 2theta / 114.59155).
-    void Lorentzian_Width(int& neg_l) {
-        auto& ref = Reflection_Arrays;
-        voigt = Routine_Profile_Number(n, p) == 7;
+    void Lorentzian_Width(Refinement_Job& job, int& neg_l) {
+        auto& ref = job.Reflection_Arrays;
+        voigt = Routine_Profile_Number(job, n, p) == 7;
         X = Profile_Quantity(*pp, Slot_X);
         Y = Profile_Quantity(*pp, Slot_Y);
         float H = HG, HL = 0.0f;
@@ -374,16 +372,16 @@ struct Routine_Reflection {
             dH = gH * dHG + lH * dHL;
             dEta = eta > 1.0e-6f ? deta_dq * (dHL - q * dH) / H : 0.0f;  // a floored mixing stays
         }
-        Store_Angle_Terms(slot, dH, dEta);
+        Store_Angle_Terms(job, slot, dH, dEta);
         ref.REFS(r, 0, c) = H;
     }
 
     // Intensity factor: F2 of the phase's kind, then the corrections.
-    void Intensity() {
-        float F2 = Intensity_Of_Kind(n, k, p, *ph, Atoms_Before(p), hr, s2);
-        Reflection_Arrays.FF(r, c) = F2;
+    void Intensity(Refinement_Job& job) {
+        float F2 = Intensity_Of_Kind(job, n, k, p, *ph, Atoms_Before(job, p), hr, s2);
+        job.Reflection_Arrays.FF(r, c) = F2;
         const Refinement_Setup::Reciprocal_Metric33 form{{{mA, mF, mE}, {0.0f, mB, mD}, {0.0f, 0.0f, mC}}};
-        Refinement_Setup::Preferred_Orientation_Correction(Process_Job, n, wavelength, k, p, Q, s2, hr, form, sin_t, F2,
+        Refinement_Setup::Preferred_Orientation_Correction(job, n, wavelength, k, p, Q, s2, hr, form, sin_t, F2,
                                                            npar > 0 ? 1 : 0);
         K = F2;
     }
@@ -392,8 +390,8 @@ struct Routine_Reflection {
     // through, times K (intensity K, position 2theta_k, squared Gaussian width HG^2 or, for
     // profile 7, the total width H times 2 HG (Gaussian terms) or 2 (Lorentzian terms),
     // mixing eta, asymmetry factor A, axial-divergence parameters).
-    void Derivatives() const {
-        float* deriv = Parameter_Arrays.DERIV.data();
+    void Derivatives(Refinement_Job& job) const {
+        float* deriv = job.Parameter_Arrays.DERIV.data();
         const Quantity scale = Profile_Quantity(*pp, Slot_Scale);
         if (scale.value != 0.0f) Add(scale, K / scale.value, deriv, npar);
 
@@ -437,35 +435,35 @@ struct Routine_Reflection {
 
 }  // namespace
 
-void Reflection_Profile_Terms_Routine(int k, int n, int& neg_g, int& neg_l) {
-    std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
-    const int max_overl = Refinement_Limits.MaxOVERL;
+void Reflection_Profile_Terms_Routine(Refinement_Job& job, int k, int n, int& neg_g, int& neg_l) {
+    std::fill(job.Parameter_Arrays.DERIV.begin(), job.Parameter_Arrays.DERIV.end(), 0.0f);
+    const int max_overl = job.Refinement_Limits.MaxOVERL;
     if (max_overl <= 0) return;
     Routine_Reflection x;
     x.k = k, x.n = n;
     x.slot = std::size_t(k % max_overl);
-    Claim_Slot(x.slot, k, n, Refined_Count());
+    Claim_Slot(job, x.slot, k, n, Refined_Count(job));
 
     x.r = std::size_t(k - 1), x.c = std::size_t(n - 1);
-    const Reflection_Code code = Decode(Reflection_Arrays.IREFS(x.r, x.c));
+    const Reflection_Code code = Decode(job.Reflection_Arrays.IREFS(x.r, x.c));
     x.p = code.phase;
     if (x.p < 1 || x.p > Max_Phases) return;
-    x.pat = &Per_Pattern_Block[x.c];
+    x.pat = &job.Per_Pattern_Block[x.c];
     x.pp = &x.pat->Phase[std::size_t(x.p - 1)];
     if (x.pp->Contribution == 0) return;
-    x.ph = &Phase[std::size_t(x.p - 1)];
-    Refresh_Roles(n, x.p);
-    x.npar = Refined_Count();
+    x.ph = &job.Phase[std::size_t(x.p - 1)];
+    Refresh_Roles(job, n, x.p);
+    x.npar = Refined_Count(job);
     x.wavelength = code.wavelength;
     x.hr = {float(code.h), float(code.k), float(code.l)};
 
-    if (!x.Bragg_Angle()) return;
-    x.Gaussian_Width(neg_g);
-    x.Lorentzian_Width(neg_l);
-    x.Intensity();
+    if (!x.Bragg_Angle(job)) return;
+    x.Gaussian_Width(job, neg_g);
+    x.Lorentzian_Width(job, neg_l);
+    x.Intensity(job);
     if (x.npar <= 0) return;
-    x.Derivatives();
-    Store_Row(x.slot, k, n, x.npar);
+    x.Derivatives(job);
+    Store_Row(job, x.slot, k, n, x.npar);
 }
 
 }  // namespace Refinement_Cycle

@@ -19,14 +19,14 @@ using Refinement_Model::Parameter_Arrays;
 namespace {
 
 // Parameter number n has an entry in every array the rule reads and writes.
-bool Parameter_Held(int n) {
-    const auto& a = Parameter_Arrays;
+bool Parameter_Held(Refinement_Model::Refinement_Job& job, int n) {
+    const auto& a = job.Parameter_Arrays;
     const std::size_t held = std::min({a.NUMPAR.size(), a.IANA.size(), a.SHF.size(), a.VLIM1.size(), a.VLIM2.size()});
     return n >= 1 && std::size_t(n) <= held;
 }
 
-void Record_Out_Of_Limits(int entry, int& count) {
-    auto& jpout = Parameter_Arrays.JPOUT;
+void Record_Out_Of_Limits(Refinement_Model::Refinement_Job& job, int entry, int& count) {
+    auto& jpout = job.Parameter_Arrays.JPOUT;
     if (std::size_t(count) < jpout.size()) {
         jpout[std::size_t(count)] = entry;
         ++count;
@@ -35,12 +35,13 @@ void Record_Out_Of_Limits(int entry, int& count) {
 
 }  // namespace
 
-void Apply_Shift_Within_Limits(float& value, float shift, float multiplier, int n, int& count) {
-    if (!Parameter_Held(n)) {
+void Apply_Shift_Within_Limits(Refinement_Model::Refinement_Job& job, float& value, float shift, float multiplier,
+                               int n, int& count) {
+    if (!Parameter_Held(job, n)) {
         value += shift;
         return;
     }
-    auto& a = Parameter_Arrays;
+    auto& a = job.Parameter_Arrays;
     const auto ip = std::size_t(n - 1);
     if (a.NUMPAR[ip] == 0) {
         value += shift;
@@ -62,11 +63,11 @@ void Apply_Shift_Within_Limits(float& value, float shift, float multiplier, int 
     if (a.VLIM1[ip] > trial) {
         applied = a.VLIM1[ip] - value;
         value = a.VLIM1[ip];
-        Record_Out_Of_Limits(-n, count);
+        Record_Out_Of_Limits(job, -n, count);
     } else if (trial > a.VLIM2[ip]) {
         applied = a.VLIM2[ip] - value;
         value = a.VLIM2[ip];
-        Record_Out_Of_Limits(n, count);
+        Record_Out_Of_Limits(job, n, count);
     } else {
         value = trial;
     }
@@ -74,10 +75,10 @@ void Apply_Shift_Within_Limits(float& value, float shift, float multiplier, int 
     a.IANA[ip] = 1;
 }
 
-void Write_Out_Of_Limits_Report(bool last_cycle, int count, int npar) {
+void Write_Out_Of_Limits_Report(Refinement_Model::Refinement_Job& job, bool last_cycle, int count, int npar) {
     using Refinement_Model::Listing_Unit;
     using Refinement_Model::Summary_Unit;
-    const auto& a = Parameter_Arrays;
+    const auto& a = job.Parameter_Arrays;
     const int entries = std::clamp(std::min(count, npar), 0, int(a.JPOUT.size()));
     const char* header = "(/,A,/)";
     const char* warning = " => WARNING!! the following parameters have gone out of limits!";
@@ -97,25 +98,26 @@ void Write_Out_Of_Limits_Report(bool last_cycle, int count, int npar) {
     if (last_cycle) runtime::Write_Line(Summary_Unit, " ");
 }
 
-Refined_Shift Shift_Refined_Quantity(float& value, int n, float m, float relax, int& out_of_limits) {
+Refined_Shift Shift_Refined_Quantity(Refinement_Model::Refinement_Job& job, float& value, int n, float m, float relax,
+                                     int& out_of_limits) {
     using namespace Refinement_Model;
-    const Parameter_Arrays_Record& a = Parameter_Arrays;
+    const Parameter_Arrays_Record& a = job.Parameter_Arrays;
     if (n < 1 || std::size_t(n) > a.VX.size() || n > a.RJAC.Rows || n > a.RJAC.Columns) return {};
     Refined_Shift r;
-    r.Sigma = std::fabs(Refined_Parameter_Sigma(n, &Cycle_Loop_State.Conditioning) * m);
+    r.Sigma = std::fabs(Refined_Parameter_Sigma(job, n, &job.Cycle_Loop_State.Conditioning) * m);
     r.Shift = relax * m * a.VX[std::size_t(n - 1)];
-    if (Job.Nre != 0 && n <= Job.N_Refined_Parameters)
-        Apply_Shift_Within_Limits(value, r.Shift, m, n, out_of_limits);
+    if (job.Job.Nre != 0 && n <= job.Job.N_Refined_Parameters)
+        Apply_Shift_Within_Limits(job, value, r.Shift, m, n, out_of_limits);
     else
         value += r.Shift;
     return r;
 }
 
-void Store_Refined_Values(std::span<Refinement_Model::Logical_Flag> stored, int n, float m, float value,
-                          const Refined_Shift& r) {
+void Store_Refined_Values(Refinement_Model::Refinement_Job& job, std::span<Refinement_Model::Logical_Flag> stored,
+                          int n, float m, float value, const Refined_Shift& r) {
     using namespace Refinement_Model;
     if (!(m > 0.0f) || n < 1 || std::size_t(n) > stored.size() || stored[std::size_t(n - 1)] != 0) return;
-    Parameter_Arrays_Record& a = Parameter_Arrays;
+    Parameter_Arrays_Record& a = job.Parameter_Arrays;
     if (std::size_t(n) >= a.VALX.size() || std::size_t(n) >= a.SVALX.size() || std::size_t(n) > a.DVX.size()) return;
     stored[std::size_t(n - 1)] = 1;
     a.VALX[std::size_t(n)] = value;

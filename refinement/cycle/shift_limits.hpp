@@ -5,6 +5,7 @@
 #include <span>
 
 #include "refinement/model/model_arrays.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
@@ -16,11 +17,12 @@ namespace Refinement_Cycle {
 // multiplier times the parameter's applied shift (the first quantity's applied shift divided
 // by its multiplier), untested. IANA(n) and SHF(n) keep the cycle's state; the caller clears
 // IANA at the start of each cycle.
-void Apply_Shift_Within_Limits(float& value, float shift, float multiplier, int n, int& count);
+void Apply_Shift_Within_Limits(Refinement_Model::Refinement_Job& job, float& value, float shift, float multiplier,
+                               int n, int& count);
 
 // The out-of-limits report of the cycle: JPOUT(1..count) to the listing (unit 7) and, when
 // last_cycle, to the summary (unit 8). npar bounds the entries read.
-void Write_Out_Of_Limits_Report(bool last_cycle, int count, int npar);
+void Write_Out_Of_Limits_Report(Refinement_Model::Refinement_Job& job, bool last_cycle, int count, int npar);
 
 // The shift rule of every global and profile quantity with parameter number n (0: not
 // refined) and multiplier m: the deviation |sqrt(|RJAC(n,n)|) m| and the shift
@@ -31,11 +33,12 @@ struct Refined_Shift {
     float Shift = 0.0f;
     float Sigma = 0.0f;
 };
-Refined_Shift Shift_Refined_Quantity(float& value, int n, float m, float relax, int& out_of_limits);
+Refined_Shift Shift_Refined_Quantity(Refinement_Model::Refinement_Job& job, float& value, int n, float m, float relax,
+                                     int& out_of_limits);
 
 // The first quantity of parameter n met in the cycle with m > 0 stores VALX(n) = value,
 // SVALX(n) = sigma and DVX(n) = shift and sets its flag.
-void Store_Refined_Values(std::span<Refinement_Model::Logical_Flag> stored, int n, float m, float value,
-                          const Refined_Shift& r);
+void Store_Refined_Values(Refinement_Model::Refinement_Job& job, std::span<Refinement_Model::Logical_Flag> stored,
+                          int n, float m, float value, const Refined_Shift& r);
 
 }  // namespace Refinement_Cycle

@@ -143,8 +143,8 @@ void Summary_Lines(const Slots& w, int mods) {
 
 }  // namespace
 
-void Write_Phase_Shift_Block(int pattern, int phase, bool listing, bool final) {
-    const auto w = Anisotropic_Listing::Slots_Of(pattern, phase);
+void Write_Phase_Shift_Block(Refinement_Job& job, int pattern, int phase, bool listing, bool final) {
+    const auto w = Anisotropic_Listing::Slots_Of(job, pattern, phase);
     if (!w || w->pair.Ph_Shift == 0) return;
     constexpr std::string_view title = " =>  Phase-dependent shift parameters ";
     constexpr std::string_view labels[] = {"       Zero_Ph: ", "      SyCos_Ph: ", "      SySin_Ph: "};
@@ -159,8 +159,8 @@ void Write_Phase_Shift_Block(int pattern, int phase, bool listing, bool final) {
     }
 }
 
-void Write_Additional_Shift_Block(int pattern, int phase, bool listing, bool final) {
-    const auto w = Anisotropic_Listing::Slots_Of(pattern, phase);
+void Write_Additional_Shift_Block(Refinement_Job& job, int pattern, int phase, bool listing, bool final) {
+    const auto w = Anisotropic_Listing::Slots_Of(job, pattern, phase);
     if (!w || w->phase.Sol == 0) return;
     if (listing) Listing_Lines(*w, w->phase.ModS);
     if (final) Summary_Lines(*w, w->phase.ModS);

@@ -70,8 +70,8 @@ void Coefficient_Block(const Slots& w, std::string_view title, int lines, bool c
 
 }  // namespace
 
-void Write_Size_Blocks(int pattern, int phase, bool listing, bool final) {
-    const auto w = Anisotropic_Listing::Slots_Of(pattern, phase);
+void Write_Size_Blocks(Refinement_Job& job, int pattern, int phase, bool listing, bool final) {
+    const auto w = Anisotropic_Listing::Slots_Of(job, pattern, phase);
     if (!w) return;
     const int m = w->phase.Size_Model;
     if (m >= -9 && m <= -2)
@@ -83,8 +83,8 @@ void Write_Size_Blocks(int pattern, int phase, bool listing, bool final) {
         Coefficient_Block(*w, " => Spherical Harmonics coeff.(size):", 3, false, listing, final);
 }
 
-void Write_Generalised_Size_Block(int pattern, int phase, bool listing, bool final) {
-    const auto w = Anisotropic_Listing::Slots_Of(pattern, phase);
+void Write_Generalised_Size_Block(Refinement_Job& job, int pattern, int phase, bool listing, bool final) {
+    const auto w = Anisotropic_Listing::Slots_Of(job, pattern, phase);
     if (!w || !(w->phase.Str == 2 || w->phase.Str == 3)) return;
     constexpr int last = First_Size_Slot + 5;
     if (listing) {
@@ -103,7 +103,7 @@ void Write_Generalised_Size_Block(int pattern, int phase, bool listing, bool fin
     runtime::Write(Summary_Unit, "(6F12.6)", values.all());
     runtime::Write(Summary_Unit, "(6F12.6)", sigmas.all());
     runtime::Write(Summary_Unit, "(A)", " ");
-    if (Job.Rpa > 0) {
+    if (job.Job.Rpa > 0) {
         runtime::Write(Parameter_File_Unit, "(6F12.6)", values.all());
         runtime::Write(Parameter_File_Unit, "(6F12.6)", sigmas.all());
     }

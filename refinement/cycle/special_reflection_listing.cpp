@@ -22,9 +22,9 @@ constexpr int Parameters_Per_Reflection = 5;
 
 }  // namespace
 
-void Write_Special_Reflection_Block(int pattern, int phase, bool listing, bool) {
+void Write_Special_Reflection_Block(Refinement_Job& job, int pattern, int phase, bool listing, bool) {
     if (!listing || pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return;
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pair = pat.Phase[std::size_t(phase - 1)];
     if (pair.Nsp_Ref == 0) return;
     runtime::Write(Listing_Unit, "(/,/,A,/,A)", " => Parameters of special reflections selected by the user:",
@@ -34,11 +34,11 @@ void Write_Special_Reflection_Block(int pattern, int phase, bool listing, bool) 
     int earlier = 0;
     for (int q = 1; q < phase; ++q) earlier += std::max(0, pat.Phase[std::size_t(q - 1)].Nsp_Ref);
     // Only reflections the table holds and whose slots lie inside the phase's vector are listed.
-    Special_Reflection_Table& table = Special_Reflections;
+    Special_Reflection_Table& table = job.Special_Reflections;
     int count = std::max(0, pair.Nsp_Ref);
     if (!table.Allocated() || phase > table.Phases || pattern > table.Patterns) count = 0;
     count = std::min(count, table.Capacity);
-    const int base = Phase[std::size_t(phase - 1)].Last_Further_Slot;
+    const int base = job.Phase[std::size_t(phase - 1)].Last_Further_Slot;
     const char* format = pat.Uni == TOF_Uni ? "(3I4,I5,2F12.3,8F12.5)" : "(3I4,I5,10F12.5)";
     const Profile_Results_Work& work = Last_Profile_Results();
     std::array<float, 2 * Parameters_Per_Reflection> numbers{};

@@ -28,7 +28,7 @@ std::string Stop_Request_Path() {
     return path;
 }
 
-void Read_Stop_Request(int& current_cycle) {
+void Read_Stop_Request(Refinement_Model::Refinement_Job& job, int& current_cycle) {
     const std::string path = Stop_Request_Path();
     if (!runtime::File_Exists(path)) return;
     const int unit = runtime::Free_Unit();
@@ -43,7 +43,7 @@ void Read_Stop_Request(int& current_cycle) {
     if (request == "REFINORA STOP REQUIRED") {
         Refinement_Model::Show_Stop_Warning("REFINORA INTERRUPTED", 1);
     } else if (request == "REFINORA FINISH REQUIRED") {
-        current_cycle = Refinement_Model::Job.NCY + 1;
+        current_cycle = job.Job.NCY + 1;
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Cycle {
 
 // Where the file is: the directory of REFINORA (trimmed) followed by the separator and
@@ -18,6 +20,6 @@ std::string Stop_Request_Path();
 // "REFINORA STOP REQUIRED" ends the program through the stop warning "REFINORA INTERRUPTED".
 // Anything else, an empty or unreadable file, or no file at all, is no request. The file is
 // neither changed nor removed.
-void Read_Stop_Request(int& current_cycle);
+void Read_Stop_Request(Refinement_Model::Refinement_Job& job, int& current_cycle);
 
 }  // namespace Refinement_Cycle

@@ -192,8 +192,8 @@ void Mixing_Parameter(const Slots& w, bool listing, bool final) {
 
 }  // namespace
 
-void Write_Additional_Strain_Block(int pattern, int phase, bool listing, bool final) {
-    const auto w = Anisotropic_Listing::Slots_Of(pattern, phase);
+void Write_Additional_Strain_Block(Refinement_Job& job, int pattern, int phase, bool listing, bool final) {
+    const auto w = Anisotropic_Listing::Slots_Of(job, pattern, phase);
     if (!w || !(w->phase.Strain_Model > 8 && w->phase.Str == 0)) return;
     if (listing) {
         Numbers n;
@@ -211,12 +211,12 @@ void Write_Additional_Strain_Block(int pattern, int phase, bool listing, bool fi
     }
 }
 
-void Write_Strain_Block(int pattern, int phase, bool listing, bool final) {
-    const auto w = Anisotropic_Listing::Slots_Of(pattern, phase);
+void Write_Strain_Block(Refinement_Job& job, int pattern, int phase, bool listing, bool final) {
+    const auto w = Anisotropic_Listing::Slots_Of(job, pattern, phase);
     if (!w) return;
     const int str = w->phase.Str;
     const int model = w->phase.Strain_Model;
-    const bool rpa = final && Job.Rpa > 0;
+    const bool rpa = final && job.Job.Rpa > 0;
     if ((str == 1 || str == 3) && model != 0)
         S_Hkl_Block(*w, model, listing, final, rpa);
     else if (str == 1 || str == 3)

@@ -15,8 +15,8 @@ namespace Refinement_Cycle {
 
 using namespace Refinement_Model;
 
-void Run_TOF_Pattern_Pass(int n, int& neg_g, int& neg_l) {
-    Run_Point_Pass(n, neg_g, neg_l, Calc_Reflection_TOF, Calc_Point_Profile_TOF);
+void Run_TOF_Pattern_Pass(Refinement_Job& job, int n, int& neg_g, int& neg_l) {
+    Run_Point_Pass(job, n, neg_g, neg_l, Calc_Reflection_TOF, Calc_Point_Profile_TOF);
 }
 
 Tch_Width_Terms Tch_Width_Derivatives(float sigma2, float hl, float h) {

@@ -58,28 +58,27 @@ struct Role_Table {
 };
 std::array<std::array<Role_Table, Max_Phases>, Max_Patterns> Role_Tables;
 
-
-int Number_Of(float code, int number) {
-    if (Job.Codes_Decoded) return number;
+int Number_Of(Refinement_Job& job, float code, int number) {
+    if (job.Job.Codes_Decoded) return number;
     return Split_Codeword(code).Number;
 }
 
-void Build_Roles(Role_Table& t, int n, int ph, int npar) {
+void Build_Roles(Refinement_Job& job, Role_Table& t, int n, int ph, int npar) {
     if (t.role.size() < std::size_t(npar)) t.role.resize(std::size_t(npar));
     std::fill_n(t.role.begin(), npar, Role_Unset);
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
-    const Phase_Record& phase = Phase[std::size_t(ph - 1)];
+    const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
     const int npr = pp.Npr != 0 ? pp.Npr : pat.Npr;
     auto set = [&](int number, Role r) {
         if (number >= 1 && number <= npar && t.role[std::size_t(number - 1)] == Role_Unset)
             t.role[std::size_t(number - 1)] = r;
     };
     auto slot = [&](int s, Role r) {
-        set(Number_Of(pp.Profile_Code[std::size_t(s - 1)], pp.Profile_Param_Number[std::size_t(s - 1)]), r);
+        set(Number_Of(job, pp.Profile_Code[std::size_t(s - 1)], pp.Profile_Param_Number[std::size_t(s - 1)]), r);
     };
     auto place = [&](int p, Role r) {
-        set(Number_Of(pat.Pattern_Code[std::size_t(p - 1)], pat.Pattern_Param_Number[std::size_t(p - 1)]), r);
+        set(Number_Of(job, pat.Pattern_Code[std::size_t(p - 1)], pat.Pattern_Param_Number[std::size_t(p - 1)]), r);
     };
     for (int s = 3; s <= 5; ++s) slot(s, Role_Sigma);
     for (int s = 18; s <= 32; ++s) slot(s, Role_Strain);
@@ -105,7 +104,7 @@ void Build_Roles(Role_Table& t, int n, int ph, int npar) {
     for (int s = 6; s <= 11; ++s) slot(s, Role_Cell);
     for (int v = 0; v < std::min(phase.Nvk, Max_Operators); ++v)
         for (int c = 0; c < 3; ++c)
-            set(Number_Of(phase.Propagation_Vector_Codes[std::size_t(v)][std::size_t(c)],
+            set(Number_Of(job, phase.Propagation_Vector_Codes[std::size_t(v)][std::size_t(c)],
                           int(phase.Propagation_Vector_Param_Numbers[std::size_t(v)][std::size_t(c)])),
                 Role_Cell);
     if (phase.ModS != 0)
@@ -114,7 +113,6 @@ void Build_Roles(Role_Table& t, int n, int ph, int npar) {
         if (t.role[std::size_t(p)] == Role_Unset) t.role[std::size_t(p)] = Role_Intensity;
     t.stale = false;
 }
-
 
 }  // namespace
 
@@ -154,8 +152,8 @@ TOF_Peak Peak_Value(int npr, float x, float T, float d, float alpha, float beta,
 }
 
 // Chain factors: the relative changes of Omega with each reflection quantity, by role.
-std::array<float, Role_Count> Chain_Factors(const TOF_Peak& pk, int npr, int s, float d, float H, float sigma2,
-                                            float HL, bool lorentzian, float xi) {
+std::array<float, Role_Count> Chain_Factors(Refinement_Job& job, const TOF_Peak& pk, int npr, int s, float d, float H,
+                                            float sigma2, float HL, bool lorentzian, float xi) {
     const float omega = pk.omega;
     std::array<float, Role_Count> c{};
     c[Role_Intensity] = 1.0f;
@@ -174,7 +172,7 @@ std::array<float, Role_Count> Chain_Factors(const TOF_Peak& pk, int npr, int s, 
         (lorentzian && Width_Follows_Parameters(HL)) ? (pk.d_H * dh_dhl + pk.d_eta * de_dhl) / omega : 0.0f;
     c[Role_Sigma] = c[Role_Variance] = r_g;
     c[Role_Lorentz] = r_l;
-    const float hs = Parameter_Arrays.HSS[std::size_t(s)];
+    const float hs = job.Parameter_Arrays.HSS[std::size_t(s)];
     const float vs = (hs / Fwhm_Of_Sigma) * (hs / Fwhm_Of_Sigma);
     // The Gaussian share of the strain follows its parameters at any strain; the Lorentzian
     // share xi H_s has no derivative where H_s is 0.
@@ -192,15 +190,17 @@ std::array<float, Role_Count> Chain_Factors(const TOF_Peak& pk, int npr, int s, 
 // The reflection's stored derivatives times the peak factor A and the chain factor of each
 // parameter's role. The own block of the reflection: o1, o4 variance, o2, o5 Lorentzian, o3
 // position; Sig-2 .. Sig-0 keep their role when they share a number with it.
-void Add_Stored_Derivatives(int n, int ph, int s, int b0, int npar, float A, const std::array<float, Role_Count>& c) {
-    auto& pa = Parameter_Arrays;
-    const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
+void Add_Stored_Derivatives(Refinement_Job& job, int n, int ph, int s, int b0, int npar, float A,
+                            const std::array<float, Role_Count>& c) {
+    auto& pa = job.Parameter_Arrays;
+    const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
     Role_Table& table = Role_Tables[std::size_t(n - 1)][std::size_t(ph - 1)];
-    if (table.stale || table.role.size() < std::size_t(npar)) Build_Roles(table, n, ph, npar);
+    if (table.stale || table.role.size() < std::size_t(npar)) Build_Roles(job, table, n, ph, npar);
     int own[5] = {};
     if (b0 > 0 && b0 + 4 <= Profile_Slots)
         for (int j = 0; j < 5; ++j)
-            own[j] = Number_Of(pp.Profile_Code[std::size_t(b0 - 1 + j)], pp.Profile_Param_Number[std::size_t(b0 - 1 + j)]);
+            own[j] = Number_Of(job, pp.Profile_Code[std::size_t(b0 - 1 + j)],
+                               pp.Profile_Param_Number[std::size_t(b0 - 1 + j)]);
     static constexpr Role own_role[5] = {Role_Variance, Role_Lorentz, Role_Position, Role_Variance, Role_Lorentz};
 
     float* deriv = pa.DERIV.data();
@@ -221,11 +221,11 @@ void Add_Stored_Derivatives(int n, int ph, int s, int b0, int npar, float A, con
 
 }  // namespace
 
-void Calc_Point_Profile_TOF(int i, int n, float x) {
+void Calc_Point_Profile_TOF(Refinement_Job& job, int i, int n, float x) {
     if (n < 1 || n > Max_Patterns) return;
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    auto& ra = Reflection_Arrays;
-    const auto [npar, refine, first, last, maxoverl, rows] = Begin_Profile_Point(pat);
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    auto& ra = job.Reflection_Arrays;
+    const auto [npar, refine, first, last, maxoverl, rows] = Begin_Profile_Point(job, pat);
     float ybragg = 0.0f;
     const Instrument_Resolution_Record& res = pat.Resolution;
     const float zero = pat.Pattern_Value[0] + res.Zero_i;
@@ -252,11 +252,11 @@ void Calc_Point_Profile_TOF(int i, int n, float x) {
         const float A = pp.Profile_Value[0] * ra.REFS(k - 1, 2, n - 1) * pk.omega;
         ybragg += ra.FF(k - 1, n - 1) * ra.CORR(k - 1, n - 1) * A;
         if (!refine || npar <= 0 || !(pk.omega > Smallest_Peak)) continue;
-        Add_Stored_Derivatives(n, ph, s, b0, npar, A,
-                               Chain_Factors(pk, npr, s, d, H, sigma2, HL, lorentzian, pp.Profile_Value[32]));
+        Add_Stored_Derivatives(job, n, ph, s, b0, npar, A,
+                               Chain_Factors(job, pk, npr, s, d, H, sigma2, HL, lorentzian, pp.Profile_Value[32]));
     }
 
-    Close_Profile_Point(i, n, npar, refine, ybragg);
+    Close_Profile_Point(job, i, n, npar, refine, ybragg);
 }
 
 }  // namespace Refinement_Cycle

@@ -11,6 +11,8 @@
 // visited; the normal-matrix terms touch only the point's non-zero derivatives.
 #pragma once
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Cycle {
 
 // The role table of the parameters of phase ph in pattern n is built from the phase's and the
@@ -24,7 +26,7 @@ void Mark_TOF_Roles_Stale(int n, int ph);
 // reflections runs the point routine only when the background is refinable. The pattern's
 // point counters (Cycle_Points, Cycle_Bragg_Points) count up from where they stand. neg_g /
 // neg_l go to the reflection routine.
-void Run_TOF_Pattern_Pass(int n, int& neg_g, int& neg_l);
+void Run_TOF_Pattern_Pass(Refinement_Model::Refinement_Job& job, int n, int& neg_g, int& neg_l);
 
 // Width and mixing derivatives of a TOF pseudo-Voigt peak of Gaussian variance sigma^2,
 // Lorentzian FWHM HL and total FWHM H (HG = sqrt(8 ln 2 sigma^2)), in the

@@ -117,7 +117,7 @@ struct TOF_Kind : Reflection_Kind_Defaults {
 
     // d, the coefficients with their instrumental values and the index-selective broadening;
     // none without a real d.
-    bool Bragg_Terms(const Reflection_Context& r) {
+    bool Bragg_Terms(Refinement_Job&, const Reflection_Context& r) {
         if (!(r.q > 0.0f) || !std::isfinite(r.q)) return false;
         d = 1.0f / std::sqrt(r.q);
         d2 = d * d;
@@ -151,11 +151,11 @@ struct TOF_Kind : Reflection_Kind_Defaults {
     float Shift_Argument() const { return d; }
 
     // Position, rise and decay by profile.
-    void Position(const Reflection_Context& r) {
-        auto& ref = Reflection_Arrays;
+    void Position(Refinement_Job& job, const Reflection_Context& r) {
+        auto& ref = job.Reflection_Arrays;
         const float* o = r.o;
         hs = Fwhm_Of_Sigma * std::sqrt(std::fabs(r.strain));
-        Parameter_Arrays.HSS[std::size_t(r.s)] = hs;
+        job.Parameter_Arrays.HSS[std::size_t(r.s)] = hs;
         const float sl_i = ref.SL_I(r.row, r.col), alfi = ref.ALFI(r.row, r.col), beti = ref.BETI(r.row, r.col);
         position = ref.REFS(r.row, 1, r.col);
         switch (r.npr) {
@@ -196,8 +196,8 @@ struct TOF_Kind : Reflection_Kind_Defaults {
 
     // Lorentzian width and Gaussian variance (only a negative value is replaced), total width
     // and mixing.
-    void Widths(const Reflection_Context& r, int& neg_g, int& neg_l) {
-        auto& ref = Reflection_Arrays;
+    void Widths(Refinement_Job& job, const Reflection_Context& r, int& neg_g, int& neg_l) {
+        auto& ref = job.Reflection_Arrays;
         const auto& w = r.w;
         const float* o = r.o;
         const Instrument_Resolution_Record& res = r.pattern->Resolution;
@@ -239,21 +239,21 @@ struct TOF_Kind : Reflection_Kind_Defaults {
         ref.REFS(r.row, 0, r.col) = H;
     }
 
-    void Structure_Factor(Reflection_Context& r) {
-        r.I = Phase_Kind_Structure_Factor(r, Structure_Factor_Routines.TOF_Structure_Factor);
+    void Structure_Factor(Refinement_Job& job, Reflection_Context& r) {
+        r.I = Phase_Kind_Structure_Factor(job, r, Structure_Factor_Routines.TOF_Structure_Factor);
     }
 
-    void Correction(Reflection_Context& r) {
-        Refinement_Setup::Preferred_Orientation_Correction_Tof(Process_Job, r.n, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, r.I,
+    void Correction(Refinement_Job& job, Reflection_Context& r) {
+        Refinement_Setup::Preferred_Orientation_Correction_Tof(job, r.n, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, r.I,
                                                                r.npar > 0 ? 1 : 0);
     }
 
     // Slopes of the peak with d (through the cell) and with the cross-over argument u.
-    void Profile_Terms(const Reflection_Context& r) {
-        const auto& ref = Reflection_Arrays;
+    void Profile_Terms(Refinement_Job& job, const Reflection_Context& r) {
+        const auto& ref = job.Reflection_Arrays;
         const float* o = r.o;
         const float vs = r.strain;
-        const std::size_t slots_needed = std::size_t(std::max(Refinement_Limits.MaxOVERL, r.s + 1));
+        const std::size_t slots_needed = std::size_t(std::max(job.Refinement_Limits.MaxOVERL, r.s + 1));
         if (Slopes.size() < slots_needed) Slopes.resize(slots_needed);
         TOF_Reflection_Slopes& sl = Slopes[std::size_t(r.s)];
         sl = {};
@@ -289,32 +289,32 @@ struct TOF_Kind : Reflection_Kind_Defaults {
         }
     }
 
-    void Derivatives(const Reflection_Context& r) {
+    void Derivatives(Refinement_Job& job, const Reflection_Context& r) {
         const auto& w = r.w;
         const float I = r.I;
         const int npr = r.npr;
         // Gaussian variance.
-        w.Add_Slot(Slot_Sig2, I * d2 * d2);
-        w.Add_Slot(Slot_Sig2 + 1, I * d2);
-        w.Add_Slot(Slot_Sig2 + 2, I);
-        w.Add_Slot(Slot_GauSiz, I * d2 * d2);
+        w.Add_Slot(job, Slot_Sig2, I * d2 * d2);
+        w.Add_Slot(job, Slot_Sig2 + 1, I * d2);
+        w.Add_Slot(job, Slot_Sig2 + 2, I);
+        w.Add_Slot(job, Slot_GauSiz, I * d2 * d2);
         // Strain and xi: the common factor d of both widths' terms.
-        for (int j = 0; j < Strain_Terms; ++j) w.Add_Slot(Slot_Strain + j, I * d * r.strain_d[std::size_t(j)]);
-        w.Add_Slot(Slot_Xi, I * d);
+        for (int j = 0; j < Strain_Terms; ++j) w.Add_Slot(job, Slot_Strain + j, I * d * r.strain_d[std::size_t(j)]);
+        w.Add_Slot(job, Slot_Xi, I * d);
         // Lorentzian width.
-        w.Add_Slot(Slot_Gam2, I * d2);
-        w.Add_Slot(Slot_Gam2 + 1, I * d);
-        w.Add_Slot(Slot_Gam2 + 2, I);
-        w.Add_Slot(Slot_LStr, I * d);
-        for (int j = 0; j < Size_Terms; ++j) w.Add_Slot(Slot_Size + j, I * d2 * r.size_d[std::size_t(j)]);
+        w.Add_Slot(job, Slot_Gam2, I * d2);
+        w.Add_Slot(job, Slot_Gam2 + 1, I * d);
+        w.Add_Slot(job, Slot_Gam2 + 2, I);
+        w.Add_Slot(job, Slot_LStr, I * d);
+        for (int j = 0; j < Size_Terms; ++j) w.Add_Slot(job, Slot_Size + j, I * d2 * r.size_d[std::size_t(j)]);
 
         // Own block: variance, Lorentzian width, position, variance with d^2, Lorentzian with d^2.
         if (r.b0 != 0 && (npr == 7 || npr == 9 || npr == 10 || npr == 13)) {
-            w.Add_Slot(r.b0, I);
-            w.Add_Slot(r.b0 + 1, I);
-            w.Add_Slot(r.b0 + 2, sign * I);
-            w.Add_Slot(r.b0 + 3, I * d2);
-            w.Add_Slot(r.b0 + 4, I * d2);
+            w.Add_Slot(job, r.b0, I);
+            w.Add_Slot(job, r.b0 + 1, I);
+            w.Add_Slot(job, r.b0 + 2, sign * I);
+            w.Add_Slot(job, r.b0 + 3, I * d2);
+            w.Add_Slot(job, r.b0 + 4, I * d2);
         }
 
         // Every position parameter with the profile's sign.
@@ -322,59 +322,59 @@ struct TOF_Kind : Reflection_Kind_Defaults {
         const float sI = sign * I;
         switch (npr) {
         case 10:
-            w.Add_Place(Place_Zero, sI * c);
-            w.Add_Place(Place_Dtt1, sI * c * d);
-            w.Add_Place(Place_Zerot, sI * (1.0f - c));
-            w.Add_Place(Place_Dtt1t, sI * (1.0f - c) * d);
-            w.Add_Place(Place_Dtt2t, -sI * (1.0f - c) / d);
-            w.Add_Place(Place_Xcross, I * wcross);
-            w.Add_Place(Place_Wcross, I * (xcross - 1.0f / d));
+            w.Add_Place(job, Place_Zero, sI * c);
+            w.Add_Place(job, Place_Dtt1, sI * c * d);
+            w.Add_Place(job, Place_Zerot, sI * (1.0f - c));
+            w.Add_Place(job, Place_Dtt1t, sI * (1.0f - c) * d);
+            w.Add_Place(job, Place_Dtt2t, -sI * (1.0f - c) / d);
+            w.Add_Place(job, Place_Xcross, I * wcross);
+            w.Add_Place(job, Place_Wcross, I * (xcross - 1.0f / d));
             dT_dd = 1.0f;
             break;
         case 7:
         case 9:
         case 13:
-            w.Add_Place(Place_Zero, sI);
-            w.Add_Place(Place_Dtt1, sI * d);
-            w.Add_Place(Place_Dtt2, sI * d2);
+            w.Add_Place(job, Place_Zero, sI);
+            w.Add_Place(job, Place_Dtt1, sI * d);
+            w.Add_Place(job, Place_Dtt2, sI * d2);
             dT_dd = 1.0f;
-            Add_Shift_Model_Derivatives(r, sI);
+            Add_Shift_Model_Derivatives(job, r, sI);
             break;
         default: break;
         }
         // dd/dQ = -d^3 / 2; each metric coefficient moves Q by its monomial.
         const float f = -I * 0.5f * d2 * d * dT_dd;
-        if (f != 0.0f) Add_Metric_Derivatives(r, f);
-        Add_Rate_Derivatives(r);
+        if (f != 0.0f) Add_Metric_Derivatives(job, r, f);
+        Add_Rate_Derivatives(job, r);
     }
 
     // Rise and decay.
-    void Add_Rate_Derivatives(const Reflection_Context& r) const {
+    void Add_Rate_Derivatives(Refinement_Job& job, const Reflection_Context& r) const {
         const auto& w = r.w;
         const float I = r.I;
         switch (r.npr) {
         case 9:
-            w.Add_Slot(Slot_Alph0, I);
-            w.Add_Slot(Slot_Alph1, I / d);
-            w.Add_Slot(Slot_Beta0, I);
-            w.Add_Slot(Slot_Beta1, I / (d2 * d2));
+            w.Add_Slot(job, Slot_Alph0, I);
+            w.Add_Slot(job, Slot_Alph1, I / d);
+            w.Add_Slot(job, Slot_Beta0, I);
+            w.Add_Slot(job, Slot_Beta1, I / (d2 * d2));
             break;
         case 13:
-            w.Add_Slot(Slot_Alph0, -I * alpha_pure * alpha_pure);
-            w.Add_Slot(Slot_Alph1, -I * lambda * d * alpha_pure * alpha_pure);
-            w.Add_Slot(Slot_Beta0, -I * beta_pure * beta_pure);
-            w.Add_Slot(Slot_Beta1, I);
+            w.Add_Slot(job, Slot_Alph0, -I * alpha_pure * alpha_pure);
+            w.Add_Slot(job, Slot_Alph1, -I * lambda * d * alpha_pure * alpha_pure);
+            w.Add_Slot(job, Slot_Beta0, -I * beta_pure * beta_pure);
+            w.Add_Slot(job, Slot_Beta1, I);
             break;
         case 10: {
             const float a2 = alpha * alpha, b2 = beta * beta;
-            w.Add_Slot(Slot_Alph0, -I * c * a2);
-            w.Add_Slot(Slot_Alph1, -I * c * d * a2);
-            w.Add_Slot(Slot_Beta0, -I * c * b2);
-            w.Add_Slot(Slot_Beta1, -I * c * d * b2);
-            w.Add_Slot(Slot_Alph0t, -I * (1.0f - c) * a2);
-            w.Add_Slot(Slot_Alph1t, I * (1.0f - c) * a2 / d);
-            w.Add_Slot(Slot_Beta0t, -I * (1.0f - c) * b2);
-            w.Add_Slot(Slot_Beta1t, I * (1.0f - c) * b2 / d);
+            w.Add_Slot(job, Slot_Alph0, -I * c * a2);
+            w.Add_Slot(job, Slot_Alph1, -I * c * d * a2);
+            w.Add_Slot(job, Slot_Beta0, -I * c * b2);
+            w.Add_Slot(job, Slot_Beta1, -I * c * d * b2);
+            w.Add_Slot(job, Slot_Alph0t, -I * (1.0f - c) * a2);
+            w.Add_Slot(job, Slot_Alph1t, I * (1.0f - c) * a2 / d);
+            w.Add_Slot(job, Slot_Beta0t, -I * (1.0f - c) * b2);
+            w.Add_Slot(job, Slot_Beta1t, I * (1.0f - c) * b2 / d);
             break;
         }
         default: break;
@@ -384,6 +384,8 @@ struct TOF_Kind : Reflection_Kind_Defaults {
 
 }  // namespace
 
-void Calc_Reflection_TOF(int k, int n, int& neg_g, int& neg_l) { Prepare_Reflection<TOF_Kind>(k, n, neg_g, neg_l); }
+void Calc_Reflection_TOF(Refinement_Job& job, int k, int n, int& neg_g, int& neg_l) {
+    Prepare_Reflection<TOF_Kind>(job, k, n, neg_g, neg_l);
+}
 
 }  // namespace Refinement_Cycle

@@ -36,13 +36,15 @@
 
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
 // The squared structure factor routine Calc_Reflection_TOF calls for phases that have one
 // (every kind but the stored intensities of Jbt +-2 and +-3). Tests may install their own.
-using TOF_Structure_Factor_Routine = float (*)(int pattern, int reflection, int phase, int nsym, int nat,
-                                               int offset, int cen, const std::array<float, 3>& h, float s2);
+using TOF_Structure_Factor_Routine = float (*)(Refinement_Model::Refinement_Job& job, int pattern, int reflection,
+                                               int phase, int nsym, int nat, int offset, int cen,
+                                               const std::array<float, 3>& h, float s2);
 // The routine called is the cycle's Structure_Factor_Routines entry (structure_factor_routines.hpp).
 
 // The slopes of a reflection's peak quantities with respect to d and to the cross-over

@@ -206,13 +206,13 @@ float Laue_Intensity_Structure_Factor_Driver(Refinement_Job& job, int n, int i, 
     switch (Refinement_Model::Phase_Kind_Of(f)) {
         using enum Refinement_Model::Phase_Kind;
         case Nuclear:
-            return Refinement_Calc::Nuclear_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2);
+            return Refinement_Calc::Nuclear_Structure_Factors(job, n, i, ph, nsym, nat, offset, cen, H, s2);
         case Magnetic:
         case Nuclear_And_Magnetic:
             return Magnetic_Phase_Intensity(job, n, i, ph, nsym, nat, offset, cen, H, s2, satellite, false);
         case Conical_Magnetic: {
             const float m =
-                Refinement_Calc::Conical_Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, hkl, H, s2, satellite);
+                Refinement_Calc::Conical_Magnetic_Structure_Factors(job, n, i, ph, nsym, nat, offset, cen, hkl, H, s2, satellite);
             Store_Magnetic_Intensity(job, n, i, m);
             return m;
         }
@@ -223,7 +223,7 @@ float Laue_Intensity_Structure_Factor_Driver(Refinement_Job& job, int n, int i, 
         case Symmetry_Modes:
             // Rigid bodies and symmetry modes: the phase-kind routine, which stops where this
             // build lacks them.
-            return Refinement_Calc::Phase_Structure_Factor(n, i, ph, nsym, nat, offset, cen, H, s2);
+            return Refinement_Calc::Phase_Structure_Factor(job, n, i, ph, nsym, nat, offset, cen, H, s2);
         default:
             return 0.0f;
     }

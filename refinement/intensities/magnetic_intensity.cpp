@@ -41,10 +41,10 @@ float Magnetic_Call(Refinement_Job& job, int n, int i, int ph, int nsym, int nat
                     float s2, const Refinement_Calc::Magnetic_Options& o) {
     const Phase_Record& f = job.Phase[std::size_t(ph - 1)];
     if (f.Hel == 2)
-        return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2, o);
+        return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(job, n, i, ph, nsym, nat, offset, cen, H, s2, o);
     if (f.Isy == -2)
-        return Refinement_Calc::Basis_Function_Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2, o);
-    return Refinement_Calc::Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2, o);
+        return Refinement_Calc::Basis_Function_Magnetic_Structure_Factors(job, n, i, ph, nsym, nat, offset, cen, H, s2, o);
+    return Refinement_Calc::Magnetic_Structure_Factors(job, n, i, ph, nsym, nat, offset, cen, H, s2, o);
 }
 
 // The domain contribution rows are written in the first cycle of a pattern whose Hkl is 10,
@@ -144,7 +144,7 @@ float Magnetic_Phase_Intensity(Refinement_Job& job, int n, int i, int ph, int ns
     if (kind != Phase_Kind::Magnetic && kind != Phase_Kind::Nuclear_And_Magnetic) return 0.0f;
     float nuclear = 0.0f;
     if (kind == Phase_Kind::Nuclear_And_Magnetic && satellite == 0) {
-        nuclear = Refinement_Calc::Nuclear_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2);
+        nuclear = Refinement_Calc::Nuclear_Structure_Factors(job, n, i, ph, nsym, nat, offset, cen, H, s2);
         if (!((f.MagMat > 0 && f.Nvk == 0) || f.Magnetic_Symmetry_Given != 0)) return nuclear;
     }
     const float m = Magnetic_Intensity(job, n, i, ph, nsym, nat, offset, cen, H, s2, satellite, trace);

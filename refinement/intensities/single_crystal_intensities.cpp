@@ -77,7 +77,7 @@ float Scale_Of(const Scale_Rule& r, const Phase_Pattern_Record& pp, int c, int n
     return r.sc1 * r.frac[std::size_t(c - 1)];
 }
 
-void Add_Derivative(float* deriv, int npar, int number, float value, bool replace) {
+void Add_Derivative(Refinement_Job& job, float* deriv, int npar, int number, float value, bool replace) {
     if (number < 1 || number > npar) return;
     if (replace) deriv[number - 1] = value;
     else deriv[number - 1] += value;
@@ -88,14 +88,14 @@ void Scale_Derivatives(const Scale_Rule& r, const Phase_Pattern_Record& pp, int 
                        int npar) {
     for (int k = 0; k < npar; ++k) deriv[k] *= S;
     if (!r.domains) {
-        Add_Derivative(deriv, npar, Slot_Number(pp, Scale_Factor_Slot(c)), F, true);
+        Add_Derivative(Refinement_Model::Process_Job, deriv, npar, Slot_Number(pp, Scale_Factor_Slot(c)), F, true);
         return;
     }
-    Add_Derivative(deriv, npar, r.sc1_number, r.frac[std::size_t(c - 1)] * F, true);
+    Add_Derivative(Refinement_Model::Process_Job, deriv, npar, r.sc1_number, r.frac[std::size_t(c - 1)] * F, true);
     if (c == r.nd) {
-        for (int j = 1; j < r.nd; ++j) Add_Derivative(deriv, npar, r.frac_number[std::size_t(j - 1)], -r.sc1 * F, false);
+        for (int j = 1; j < r.nd; ++j) Add_Derivative(Refinement_Model::Process_Job, deriv, npar, r.frac_number[std::size_t(j - 1)], -r.sc1 * F, false);
     } else {
-        Add_Derivative(deriv, npar, r.frac_number[std::size_t(c - 1)], r.sc1 * F, true);
+        Add_Derivative(Refinement_Model::Process_Job, deriv, npar, r.frac_number[std::size_t(c - 1)], r.sc1 * F, true);
     }
 }
 
@@ -357,12 +357,12 @@ float Intensity_Structure_Factor_Driver(Refinement_Job& job, int n, int i, int p
     const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
     const int jbt = phase.Jbt;
     if (Phase_Kind_Of(jbt) == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata == 2)
-        return Refinement_Calc::Orbital_Model_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2);
+        return Refinement_Calc::Orbital_Model_Structure_Factors(job, n, i, ph, nsym, nat, offset, cen, H, s2);
     // Magnetic kinds: chiralities and magnetic domains as the phase gives them.
     if (Phase_Kind_Of(jbt) == Phase_Kind::Magnetic || Phase_Kind_Of(jbt) == Phase_Kind::Nuclear_And_Magnetic)
         return Magnetic_Phase_Intensity(job, n, i, ph, nsym, nat, offset, cen, H, s2, job.Reflection_Arrays.IHKL(i - 1, n - 1),
                                         true);
-    const float result = Refinement_Calc::Phase_Structure_Factor(n, i, ph, nsym, nat, offset, cen, H, s2);
+    const float result = Refinement_Calc::Phase_Structure_Factor(job, n, i, ph, nsym, nat, offset, cen, H, s2);
     if (Phase_Kind_Of(jbt) == Phase_Kind::Conical_Magnetic) Store_Magnetic_Intensity(job, n, i, result);
     return result;
 }

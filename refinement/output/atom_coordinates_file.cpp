@@ -277,7 +277,7 @@ void Set_Up_Cell_Transformation(Atom_File_Work& work, Writer& out) {
     work.origin = new_cell_given ? Vec3<float>{ph.Cell_Transform.T[0], ph.Cell_Transform.T[1], ph.Cell_Transform.T[2]}
                                  : Vec3<float>{};
     if (work.modulated) {
-        work.factors = Refinement_Calc::Commensurate_Cell_Factors(work.ph_number, work.z);
+        work.factors = Refinement_Calc::Commensurate_Cell_Factors(Refinement_Model::Process_Job, work.ph_number, work.z);
         out.Put("(A,3I4)", "M_CEL", work.factors[0], work.factors[1], work.factors[2]);
         for (std::size_t i = 0; i < 3; ++i)
             out.Put("(A,3F6.1,F8.3)", "CELL_T", d[i][0], d[i][1], d[i][2], work.origin[i]);
@@ -490,7 +490,7 @@ void Write_Operator_Images(Atom_File_Work& work, Writer& out, int n, const Atom_
                 Vec3<float>& u = q.u;
                 Vec3<float> old = {w[0] - s[0], w[1] - s[1], w[2] - s[2]};
                 if (work.modulated) {
-                    const Real3 du = Refinement_Calc::Atom_Moment_Components(work.ph_number, n, op, i1, i2, i3);
+                    const Real3 du = Refinement_Calc::Atom_Moment_Components(Refinement_Model::Process_Job, work.ph_number, n, op, i1, i2, i3);
                     u = {du[0], du[1], du[2]};
                     old = {old[0] + float(i1) + u[0], old[1] + float(i2) + u[1], old[2] + float(i3) + u[2]};
                 }

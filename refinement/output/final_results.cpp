@@ -446,7 +446,7 @@ void Close_Shared_Files_And_Analyse(Refinement_Job& job, bool any_template) {
             const Pattern_Record& pat = Pattern(job, t);
             if (!Active(job, t) || pat.Int || std::abs(pat.Job) >= 2 || job.Job.N_Refined_Parameters == 0 || pat.Ana == 0) continue;
             const std::size_t i = std::size_t(t - 1);
-            Refinement_Cycle::Write_Refinement_Analysis(t, job.Job.Nph, job.Job.N_Refined_Parameters, job.Final_Tables.Bragg_Chi2[i],
+            Refinement_Cycle::Write_Refinement_Analysis(job, t, job.Job.Nph, job.Job.N_Refined_Parameters, job.Final_Tables.Bragg_Chi2[i],
                                                         job.Final_Tables.Bragg_R[i], job.Final_Tables.Rf[i],
                                                         job.Final_Tables.Sum_Iobs[i]);
         }
@@ -476,7 +476,7 @@ void Write_Closing_Files(Refinement_Job& job, const Final_Run& run) {
     for (int t = 1; t <= npatt; ++t) {
         if (!Active(job, t) || Pattern(job, t).Ipr <= 1) continue;
         for (int p = 1; p <= Phases(job); ++p)
-            if (Contributes(job, t, p)) Refinement_Cycle::Write_Phase_Contributions(t, p);
+            if (Contributes(job, t, p)) Refinement_Cycle::Write_Phase_Contributions(job, t, p);
     }
     Report_Array_Dimensions(job, Listing_Unit);
 }

@@ -306,7 +306,7 @@ void Write_Grace_Project_File(Refinement_Job& job, int n, int nref, float ymax, 
     nref = int(std::clamp<std::int64_t>(nref, 0, refl_rows));
 
     std::string date, time;
-    Refinement_Cycle::Write_Date_Time(date, time);
+    Refinement_Cycle::Write_Date_Time(job, date, time);
     const Grace_Layout layout = Lay_Out_Grace_Plot(job, p, n, ymax, npts);
 
     const std::string name = job.Job.NPATT == 1 ? Job_Code(job) + ".agr" : Job_Code(job) + "_" + std::to_string(n) + ".agr";

@@ -44,7 +44,7 @@ void Write_Igor_Waves_File(Refinement_Job& job, int n, int nref, int nphase, int
     const bool tof = pat.Job < 0;
 
     std::string date, time;
-    Refinement_Cycle::Write_Date_Time(date, time);
+    Refinement_Cycle::Write_Date_Time(job, date, time);
     date = date.substr(0, 10);
     time = time.substr(0, 10);
 

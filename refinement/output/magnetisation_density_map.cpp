@@ -141,11 +141,11 @@ void Write_Magnetisation_Density_Map(Refinement_Job& job, int phase, int atom_of
             ++entry;
         }
         switch (model) {
-        case Density_Model::P: calc::P_Orbital_Density(phase, i, box, box, box, counts, accumulation); break;
-        case Density_Model::D: calc::D_Orbital_Density(phase, i, box, box, box, counts, accumulation); break;
-        case Density_Model::F: calc::F_Orbital_Density(phase, i, box, box, box, counts, accumulation); break;
-        case Density_Model::SP: calc::SP_Hybrid_Density(phase, i, box, box, box, counts, accumulation); break;
-        case Density_Model::Multipole: calc::Multipole_Density(phase, i, box, box, box, counts, accumulation); break;
+        case Density_Model::P: calc::P_Orbital_Density(job, phase, i, box, box, box, counts, accumulation); break;
+        case Density_Model::D: calc::D_Orbital_Density(job, phase, i, box, box, box, counts, accumulation); break;
+        case Density_Model::F: calc::F_Orbital_Density(job, phase, i, box, box, box, counts, accumulation); break;
+        case Density_Model::SP: calc::SP_Hybrid_Density(job, phase, i, box, box, box, counts, accumulation); break;
+        case Density_Model::Multipole: calc::Multipole_Density(job, phase, i, box, box, box, counts, accumulation); break;
         default: break;
         }
     }

@@ -44,7 +44,7 @@ Parameter Slot_Parameter(Refinement_Job& job, const Phase_Pattern_Record& pp, in
     const auto s = std::size_t(slot - 1);
     Parameter p;
     p.Value = pp.Profile_Value[s];
-    const int number = Refinement_Cycle::Decoded(pp.Profile_Code[s], pp.Profile_Param_Number[s]).number;
+    const int number = Refinement_Cycle::Decoded(job, pp.Profile_Code[s], pp.Profile_Param_Number[s]).number;
     const auto& a = job.Parameter_Arrays;
     if (number >= 1) {
         p.Refined = true;

@@ -89,17 +89,17 @@ void Store_Magnetic_Intensity(Refinement_Job& job, int pattern, int r, float val
 float Magnetic_F2(Refinement_Job& job, const Phase_Search& s, int r, const Phase_Record& ph, const std::array<float, 3>& H, float s2) {
     using namespace Refinement_Calc;
     const int p = s.phase;
-    if (ph.Hel == 2) return Multi_Helical_Magnetic_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, H, s2);
+    if (ph.Hel == 2) return Multi_Helical_Magnetic_Structure_Factors(job, s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, H, s2);
     if (ph.Isy == -2)
-        return Basis_Function_Magnetic_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, H, s2);
-    if (!ph.Chiral_Fractions_Given) return Magnetic_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, H, s2);
+        return Basis_Function_Magnetic_Structure_Factors(job, s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, H, s2);
+    if (!ph.Chiral_Fractions_Given) return Magnetic_Structure_Factors(job, s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, H, s2);
     const float c = job.Per_Pattern_Block[std::size_t(s.pattern - 1)]
                         .Phase[std::size_t(p - 1)]
                         .Profile_Value[std::size_t(Refinement_Intensities::Slot_Chiral_Fraction - 1)];
-    const float f1 = Magnetic_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, H, s2);
+    const float f1 = Magnetic_Structure_Factors(job, s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, H, s2);
     Magnetic_Options opposite;
     opposite.opposite_chirality = true;
-    const float f2 = Magnetic_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, H, s2, opposite);
+    const float f2 = Magnetic_Structure_Factors(job, s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, H, s2, opposite);
     return (1.0f - c) * f1 + c * f2;
 }
 
@@ -110,26 +110,26 @@ float Reflection_F2(Refinement_Job& job, const Phase_Search& s, int r, const Ref
     const int p = s.phase;
     const int jbt = ph.Jbt;
     if (Phase_Kind_Of(jbt) == Phase_Kind::Nuclear)
-        return Nuclear_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.H, g.s2);
+        return Nuclear_Structure_Factors(job, s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.H, g.s2);
     if (Positive_Form_Of(jbt, Phase_Kind::Rigid_Body))
-        return Rigid_Body_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.H, g.s2);
+        return Rigid_Body_Structure_Factors(job, s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.H, g.s2);
     float f2 = 0.0f;
     if (Phase_Kind_Of(jbt) == Phase_Kind::Magnetic) {
         f2 = Magnetic_F2(job, s, r, ph, g.H, g.s2);
         Store_Magnetic_Intensity(job, s.pattern, r, f2);
     } else if (Phase_Kind_Of(jbt) == Phase_Kind::Conical_Magnetic) {
-        f2 = Conical_Magnetic_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.hkl, g.H, g.s2);
+        f2 = Conical_Magnetic_Structure_Factors(job, s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.hkl, g.H, g.s2);
         Store_Magnetic_Intensity(job, s.pattern, r, f2);
     } else if (v != 0) {
         f2 = Magnetic_F2(job, s, r, ph, g.H, g.s2);
         Store_Magnetic_Intensity(job, s.pattern, r, f2);
     } else {
-        f2 = Nuclear_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.H, g.s2);
+        f2 = Nuclear_Structure_Factors(job, s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.H, g.s2);
         float magnetic = 0.0f;
         if (ph.MagMat >= 1 && ph.Isy != 0 && ph.Nvk == 0) {
-            magnetic = ph.Isy == -2 ? Basis_Function_Magnetic_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat,
+            magnetic = ph.Isy == -2 ? Basis_Function_Magnetic_Structure_Factors(job, s.pattern, r, p, ph.Nsym, s.nat,
                                                                                 s.offset, ph.Cen, g.H, g.s2)
-                                    : Magnetic_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen,
+                                    : Magnetic_Structure_Factors(job, s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen,
                                                                  g.H, g.s2);
             Store_Magnetic_Intensity(job, s.pattern, r, magnetic);
         }

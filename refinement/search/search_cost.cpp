@@ -74,12 +74,12 @@ void Store_Magnetic_Part(Refinement_Job& job, int pattern, int h, float value) {
 float Magnetic_Call(const Evaluation& e, int h, const std::array<float, 3>& H, float s2, const Magnetic_Options& o,
                     bool plain) {
     if (!plain && e.ph->Hel == 2)
-        return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(e.pattern, h, e.phase, e.nsym, e.nat, e.offset,
+        return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(Refinement_Model::Process_Job, e.pattern, h, e.phase, e.nsym, e.nat, e.offset,
                                                                          e.cen, H, s2, o);
     if (e.ph->Isy == -2)
-        return Refinement_Calc::Search_Basis_Function_Magnetic_Structure_Factors(e.pattern, e.first, h, e.phase, e.nsym,
+        return Refinement_Calc::Search_Basis_Function_Magnetic_Structure_Factors(Refinement_Model::Process_Job, e.pattern, e.first, h, e.phase, e.nsym,
                                                                                  e.nat, e.offset, e.cen, H, s2, o);
-    return Refinement_Calc::Search_Magnetic_Structure_Factors(e.pattern, e.first, h, e.phase, e.nsym, e.nat, e.offset,
+    return Refinement_Calc::Search_Magnetic_Structure_Factors(Refinement_Model::Process_Job, e.pattern, e.first, h, e.phase, e.nsym, e.nat, e.offset,
                                                               e.cen, H, s2, o);
 }
 
@@ -134,10 +134,10 @@ float Reflection_F2(Refinement_Job& job, const Evaluation& e, int h) {
             return Staged_Search_Structure_Factors(job, e.first, h, e.nsym, e.cen, H, s2);
         case Phase_Kind::Rigid_Body:
             if (Negative_Form(e.ph->Jbt)) Stop_Unsearchable_Kind(e.ph->Jbt);  // only the positive form
-            return Refinement_Calc::Search_Rigid_Body_Structure_Factors(e.pattern, h, e.phase, e.nsym, e.nat, e.offset,
+            return Refinement_Calc::Search_Rigid_Body_Structure_Factors(job, e.pattern, h, e.phase, e.nsym, e.nat, e.offset,
                                                                         e.cen, H, s2);
         case Phase_Kind::Conical_Magnetic: {
-            const float f2 = Refinement_Calc::Conical_Magnetic_Structure_Factors(e.pattern, h, e.phase, e.nsym, e.nat,
+            const float f2 = Refinement_Calc::Conical_Magnetic_Structure_Factors(job, e.pattern, h, e.phase, e.nsym, e.nat,
                                                                                  e.offset, e.cen, hkl, H, s2);
             Store_Magnetic_Part(job, e.pattern, h, f2);
             return f2;
@@ -149,7 +149,7 @@ float Reflection_F2(Refinement_Job& job, const Evaluation& e, int h) {
         }
         case Phase_Kind::Nuclear_And_Magnetic: {
             if (e.pp->Itypdata == 2)
-                return Refinement_Calc::Orbital_Model_Structure_Factors(e.pattern, h, e.phase, e.nsym, e.nat, e.offset,
+                return Refinement_Calc::Orbital_Model_Structure_Factors(job, e.pattern, h, e.phase, e.nsym, e.nat, e.offset,
                                                                         e.cen, H, s2);
             if (k != 0) {
                 const float m = Magnetic_Value(e, h, H, s2, false);
@@ -171,11 +171,11 @@ float Reflection_F2(Refinement_Job& job, const Evaluation& e, int h) {
 // groups placed once per cycle number (and the molecule groups), so that the block sums see
 // the same atoms as the reflection-by-reflection routine would.
 void Place_Rigid_Body_Atoms(Refinement_Job& job, int phase, int nat, int offset) {
-    Refinement_Calc::Clear_Rigid_Body_Setups_On_New_Cycle();
+    Refinement_Calc::Clear_Rigid_Body_Setups_On_New_Cycle(job);
     if (job.Rigid_Body_Model.Rigid_Body_Setup_Done[std::size_t(phase - 1)] == 1) return;
-    Refinement_Calc::Set_Rigid_Body_Positions_For_Search(phase, nat, offset);
+    Refinement_Calc::Set_Rigid_Body_Positions_For_Search(job, phase, nat, offset);
     if (job.Rigid_Body_Model.Molecule_Groups_In_Phase[std::size_t(phase - 1)] != 0)
-        Refinement_Calc::Set_Molecule_Group_Positions(phase);
+        Refinement_Calc::Set_Molecule_Group_Positions(job, phase);
 }
 
 // The weighting coefficients W2..W7 of the pattern (W1 is the refine switch).

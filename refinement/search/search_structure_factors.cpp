@@ -471,10 +471,10 @@ void Tabulate_Atom_Reflection_Terms(Refinement_Job& job, int pattern, int phase,
             const int species = a.Pattern_Species[std::size_t(col)][0];
             const int magnetic = a.Pattern_Species[std::size_t(col)][1];
             // An atom without a scattering record counts with f = 1, as in the refinement.
-            const float term = Refinement_Calc::Record_Form_Factor(pattern, pat, pp.Jtyp, species, s2).f;
+            const float term = Refinement_Calc::Record_Form_Factor(job, pattern, pat, pp.Jtyp, species, s2).f;
             var(base + j, 0) = term;
             if (magnetic != 0 && magnetic_column)
-                var(base + j, 1) = Refinement_Calc::Magnetic_Frame::Magnetic_Record_Form_Factor(pattern, magnetic, s2);
+                var(base + j, 1) = Refinement_Calc::Magnetic_Frame::Magnetic_Record_Form_Factor(job, pattern, magnetic, s2);
         }
     }
     if (top == first) Build_Block_Table(job, pattern, phase, offset, first, std::max(last, 1), nat);

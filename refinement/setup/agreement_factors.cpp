@@ -31,10 +31,10 @@ constexpr float Normal_Quantile_999 = 3.0902f;  // one-sided 0.999 quantile of t
 bool Has(const Agreement_Set& s, std::uint32_t bits) { return (s.Undefined & bits) != 0; }
 
 // The background of point i (1-based) of pattern n, as the calculated profile adds it to YC.
-float Background_At(Refinement_Job& job, int i, int n) { return Refinement_Broadening::Point_Background(job, i, n); }
+float Background_At(const Refinement_Job& job, int i, int n) { return Refinement_Broadening::Point_Background(job, i, n); }
 
 // Points of pattern n that every per-point column holds: NPTS, bounded by the arrays.
-int Stored_Points(Refinement_Job& job, int n) {
+int Stored_Points(const Refinement_Job& job, int n) {
     const Pattern_Point_Arrays_Record& a = job.Pattern_Point_Arrays;
     const std::int64_t column = n - 1;
     std::int64_t rows = job.Per_Pattern_Block[std::size_t(n - 1)].NPTS;
@@ -63,7 +63,7 @@ bool Is_Excluded(int i, int regions, const std::array<std::array<int, 2>, Max_Ex
     return false;
 }
 
-bool Without_Bragg(Refinement_Job& job, int kr) { return kr == 0 || kr == job.Refinement_Limits.MaxREFLX; }
+bool Without_Bragg(const Refinement_Job& job, int kr) { return kr == 0 || kr == job.Refinement_Limits.MaxREFLX; }
 
 // The running sums of one group of points (4-byte reals, point order).
 struct Point_Sums {
@@ -122,7 +122,7 @@ void Fill_Set(Agreement_Set& s, const Point_Sums& p) {
 
 // Scor of pattern n over points 2..npts (Berar & Lelann 1991): runs of residuals of one sign
 // make the effective number of independent residuals smaller than the number of points.
-float Correlation_Sum(Refinement_Job& job, int n, int npts, int regions, const std::array<std::array<int, 2>, Max_Excluded_Regions>& range) {
+float Correlation_Sum(const Refinement_Job& job, int n, int npts, int regions, const std::array<std::array<int, 2>, Max_Excluded_Regions>& range) {
     const auto y = job.Pattern_Point_Arrays.Y.Column(n - 1);
     const auto var = job.Pattern_Point_Arrays.VAR.Column(n - 1);
     const auto yc = job.Pattern_Point_Arrays.YC.Column(n - 1);
@@ -179,12 +179,12 @@ void Store_Agreement_Value(Agreement_Set& set, float& field, std::uint32_t bit, 
     }
 }
 
-int Parameters_Per_Pattern(Refinement_Job& job) {
+int Parameters_Per_Pattern(const Refinement_Job& job) {
     const int npatt = job.Job.NPATT;
     return npatt > 0 ? job.Job.N_Refined_Parameters / npatt : job.Job.N_Refined_Parameters;
 }
 
-int Excluded_Point_Ranges(Refinement_Job& job, int n, std::array<std::array<int, 2>, Max_Excluded_Regions>& range) {
+int Excluded_Point_Ranges(const Refinement_Job& job, int n, std::array<std::array<int, 2>, Max_Excluded_Regions>& range) {
     const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     const int regions = std::clamp(p.Nex, 0, Max_Excluded_Regions);
     const int npts = Stored_Points(job, n);

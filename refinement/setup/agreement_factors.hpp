@@ -61,7 +61,7 @@ void Pattern_Agreement_Sums(Refinement_Model::Refinement_Job& job, int n, int cy
 void Pattern_Global_Statistics(Refinement_Model::Refinement_Job& job, int n);
 
 // P of the statistics: the refined parameters shared out over the patterns, remainder dropped.
-int Parameters_Per_Pattern(Refinement_Model::Refinement_Job& job);
+int Parameters_Per_Pattern(const Refinement_Model::Refinement_Job& job);
 
 // The excluded-region limits of pattern n as point indices (lo_j, hi_j), j = 1..Nex; a point
 // i with lo_j <= i <= hi_j for some j is excluded. Returns the number of regions. The limits
@@ -69,6 +69,6 @@ int Parameters_Per_Pattern(Refinement_Model::Refinement_Job& job);
 // interval index in the abscissae otherwise); a region whose HighT lies below Thmin excludes
 // no point. The reflection ordering marks the same points, so the sums of the agreement
 // factors and the point counts N of the cycle run over the same points.
-int Excluded_Point_Ranges(Refinement_Model::Refinement_Job& job, int n, std::array<std::array<int, 2>, Refinement_Model::Max_Excluded_Regions>& range);
+int Excluded_Point_Ranges(const Refinement_Model::Refinement_Job& job, int n, std::array<std::array<int, 2>, Refinement_Model::Max_Excluded_Regions>& range);
 
 }  // namespace Refinement_Setup

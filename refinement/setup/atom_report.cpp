@@ -90,7 +90,7 @@ float wrap(float x) {
 }
 
 // Stabiliser and orbit of an atom on the symmetry file.
-void site_symmetry(Refinement_Job& job, const Phase_Record& ph, const Atom_Record& a) {
+void site_symmetry(const Refinement_Job& job, const Phase_Record& ph, const Atom_Record& a) {
     const sg::Symmetry_Group_Type& group = ph.Phase_Space_Group;
     const Vec3<float> x = {wrap(a.Param[0]), wrap(a.Param[1]), wrap(a.Param[2])};
     std::array<Vec3<float>, sg::Max_Orbit_Positions> orbit{};

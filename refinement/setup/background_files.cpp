@@ -34,12 +34,12 @@ constexpr int Background_File_Option = 12;
 constexpr int Profile_Coefficient_Place = 291;  // pattern place of profile 1's coefficient
 
 Pattern_Record& pattern(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
-int patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
+int patterns(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
 int profile_count(const Pattern_Record& p) { return std::clamp(p.N_Background_Profiles, 0, Max_Background_Profiles); }
 bool asks_for_profiles(const Pattern_Record& p) { return p.MORE == 2 || p.MORE == 3; }
 
 // Points of pattern n that the point arrays hold.
-int point_count(Refinement_Job& job, const Pattern_Record& p) {
+int point_count(const Refinement_Job& job, const Pattern_Record& p) {
     const auto rows = job.Pattern_Point_Arrays.BK.Rows;
     return static_cast<int>(std::clamp<std::int64_t>(p.NPTS, 0, std::min(rows, job.Pattern_Point_Arrays.TXV.Rows)));
 }

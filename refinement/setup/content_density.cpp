@@ -39,7 +39,7 @@ struct Atom_Range {
     std::size_t count = 0;
 };
 
-Atom_Range atoms_of(Refinement_Job& job, int p) {
+Atom_Range atoms_of(const Refinement_Job& job, int p) {
     std::size_t first = 0;
     for (int n = 1; n < p; ++n) first += std::size_t(std::max(job.Phase[std::size_t(n - 1)].Nat, 0));
     const int nat = std::max(job.Phase[std::size_t(p - 1)].Nat, 0);
@@ -50,7 +50,7 @@ Atom_Range atoms_of(Refinement_Job& job, int p) {
 LTMD::Vec3<float> position(const Atom_Record& a) { return {a.Param[0], a.Param[1], a.Param[2]}; }
 
 // Atoms 1 and 2 of the phase on one site (a mixed site), by the sum of coordinate differences.
-bool first_two_share_site(Refinement_Job& job, const Atom_Range& r) {
+bool first_two_share_site(const Refinement_Job& job, const Atom_Range& r) {
     if (r.count < 2) return false;
     const Atom_Record& a = job.Atom[r.first];
     const Atom_Record& b = job.Atom[r.first + 1];
@@ -88,7 +88,7 @@ void element_of(const Atom_Record& a, std::string& symbol, float& factor) {
 // Occupancy of the first site (both atoms of a mixed site) times M over its multiplicity. A
 // first site that is empty cannot serve as the reference: the scale is then 1, so the
 // occupancies are read as m/M times the occupation itself, and `empty` tells so.
-float occupation_scale(Refinement_Job& job, const Phase_Record& phase, const Atom_Range& r, bool& empty) {
+float occupation_scale(const Refinement_Job& job, const Phase_Record& phase, const Atom_Range& r, bool& empty) {
     const Atom_Record& first = job.Atom[r.first];
     float occupancy = first.Param[4];
     if (first_two_share_site(job, r)) occupancy += job.Atom[r.first + 1].Param[4];
@@ -182,7 +182,7 @@ float Normalised_Occupation(float occupancy, int m, int general, float scale) {
     return occupation_number(occupancy, m, general) / scale;
 }
 
-float First_Site_Occupation_Scale(Refinement_Job& job, int p, bool& empty) {
+float First_Site_Occupation_Scale(const Refinement_Job& job, int p, bool& empty) {
     empty = true;
     if (p < 1 || p > Max_Phases) return 1.0f;
     const Atom_Range r = atoms_of(job, p);

@@ -38,7 +38,7 @@ void Phase_Mass_Factor(Refinement_Model::Refinement_Job& job, int p, float& mass
 // phase p is that site's occupancy times M over its multiplicity, from the coordinates and
 // occupancies as they stand. An empty first site (or a phase without atoms) cannot serve as
 // the reference: the scale is then 1 and empty is set.
-float First_Site_Occupation_Scale(Refinement_Model::Refinement_Job& job, int p, bool& empty);
+float First_Site_Occupation_Scale(const Refinement_Model::Refinement_Job& job, int p, bool& empty);
 // The normalised occupation number occupancy / (m / M) / scale, in single precision.
 float Normalised_Occupation(float occupancy, int m, int general, float scale);
 

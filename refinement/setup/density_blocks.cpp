@@ -32,7 +32,7 @@ void write(std::string_view format, const A&... items) {
     runtime::Write(Listing_Unit, format, items...);
 }
 
-const Atom_Record* atom_of_type(Refinement_Job& job, int i, std::initializer_list<std::string_view> types) {
+const Atom_Record* atom_of_type(const Refinement_Job& job, int i, std::initializer_list<std::string_view> types) {
     if (i < 1 || i > Max_Atoms) return nullptr;
     const Atom_Record& a = job.Atom[std::size_t(i - 1)];
     return std::find(types.begin(), types.end(), std::string_view(a.Typ)) == types.end() ? nullptr : &a;
@@ -102,7 +102,7 @@ void write_local_frame(const Orbital_Frame_Record& f) {
 
 }  // namespace
 
-void Write_Harmonic_Block(Refinement_Job& job, int i) {
+void Write_Harmonic_Block(const Refinement_Job& job, int i) {
     const Atom_Record* a = atom_of_type(job, i, {"SASH"});
     if (!a || a->Spc < 1 || a->Spc > Max_Sash_Records) return;
     const Sash_Record& s = job.Job.Sash[std::size_t(a->Spc - 1)];
@@ -116,7 +116,7 @@ void Write_Harmonic_Block(Refinement_Job& job, int i) {
         write_indices("Indices of Klj (l,j): ", s, 2);
 }
 
-void Write_Scattering_Density_Block(Refinement_Job& job, int i) {
+void Write_Scattering_Density_Block(const Refinement_Job& job, int i) {
     const Atom_Record* a = atom_of_type(job, i, {"MULT", "DIPO", "QUAD", "HXAP", "DISP"});
     if (!a || a->Spc < 1 || a->Spc > Max_Orbital_Frames) return;
     const Orbital_Frame_Record& f = job.Job.Orbital_Frame[std::size_t(a->Spc - 1)];

@@ -37,11 +37,11 @@ constexpr std::size_t LorSiz_Slot = 50;       // profile slot 51 (0-based 50)  /
 
 void Listing(std::string_view line) { runtime::Write_Line(Listing_Unit, line); }
 
-int Patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
-int Phases(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+int Patterns(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
+int Phases(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
 
 // Index of the first atom of each phase, and one past the last of the last phase.
-std::vector<int> First_Atoms(Refinement_Job& job) {
+std::vector<int> First_Atoms(const Refinement_Job& job) {
     std::vector<int> first(std::size_t(Phases(job)) + 1, 0);
     for (int q = 0; q < Phases(job); ++q)
         first[std::size_t(q) + 1] = std::min(Max_Atoms, first[std::size_t(q)] + std::max(0, job.Phase[std::size_t(q)].Nat));

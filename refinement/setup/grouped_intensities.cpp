@@ -107,7 +107,7 @@ struct Export {
 
 // Each entry's reflection row, checked against the pattern's reflection arrays; false (with
 // the warning given) when the list does not fit them.
-bool Map_Rows(Refinement_Job& job, Export& e) {
+bool Map_Rows(const Refinement_Job& job, Export& e) {
     const long long rows = job.Reflection_Arrays.FOBS.Rows;
     auto refuse = [&](const std::string& why) {
         Warn(" => Grouped intensities of phase " + std::to_string(e.phase) + " in pattern " +
@@ -126,7 +126,7 @@ bool Map_Rows(Refinement_Job& job, Export& e) {
 }
 
 // Step 1.1: the template control file. A failure to open it is warned and the list goes on.
-void Write_Control_Template(Refinement_Job& job, const Export& e, const std::string& code) {
+void Write_Control_Template(const Refinement_Job& job, const Export& e, const std::string& code) {
     const std::string name = code + ".cdr";
     const int unit = runtime::Free_Unit();
     runtime::Open_Options o;
@@ -265,7 +265,7 @@ void Apply_Deviation_Rule(const Export& e, int i) {
     if (e.Fobs(i) >= 0.0f && e.Fobs(i) < 0.001f && e.Sigm(i) < 0.001f) e.Sigm(i) = 1.0f;
 }
 
-void Write_Entry(Refinement_Job& job, const Export& e, int i) {
+void Write_Entry(const Refinement_Job& job, const Export& e, int i) {
     const int r = e.Row(i);
     const int col = e.column;
     const Unpacked_Code hkl = Unpack(job.Reflection_Arrays.IREFS(r, col));
@@ -278,7 +278,7 @@ void Write_Entry(Refinement_Job& job, const Export& e, int i) {
 }
 
 // The constant-wavelength writer: the entries in order.
-void Write_In_Order(Refinement_Job& job, const Export& e) {
+void Write_In_Order(const Refinement_Job& job, const Export& e) {
     for (int i = 1; i <= e.count; ++i) {
         Apply_Deviation_Rule(e, i);
         Write_Entry(job, e, i);
@@ -288,7 +288,7 @@ void Write_In_Order(Refinement_Job& job, const Export& e) {
 // The time-of-flight writer: from the end of the list backwards, the members of a group
 // before its last entry. The last entry of the list gets the deviation rule like the last
 // entry of every other group, so no group is written with a zero deviation.
-void Write_Backwards(Refinement_Job& job, const Export& e) {
+void Write_Backwards(const Refinement_Job& job, const Export& e) {
     if (e.count < 1) return;
     int pending = e.count;
     Apply_Deviation_Rule(e, pending);
@@ -317,7 +317,7 @@ float List_Fourth_Column(const Export& e, int i, int w) {
 
 // The intensity lists, forms A (Jvi 12: member count and group number) and B (Jvi -12:
 // member count, first-entry flag and width). The last two entries are not written.
-void Write_Intensity_List(Refinement_Job& job, const Export& e) {
+void Write_Intensity_List(const Refinement_Job& job, const Export& e) {
     for (int i = 1; i <= e.count - 2; ++i) {
         const int r = e.Row(i);
         const Unpacked_Code hkl = Unpack(job.Reflection_Arrays.IREFS(r, e.column));
@@ -333,7 +333,7 @@ void Write_Intensity_List(Refinement_Job& job, const Export& e) {
 }
 
 // Step 5: the writer by vectors, abscissa and Jvi.
-void Write_Data_Lines(Refinement_Job& job, const Export& e) {
+void Write_Data_Lines(const Refinement_Job& job, const Export& e) {
     const bool list = e.jvi == 12 || e.jvi == -12;
     if (e.nvk == 0 && e.pat->Uni != 1 && list)
         Write_Intensity_List(job, e);

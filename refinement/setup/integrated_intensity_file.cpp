@@ -654,7 +654,7 @@ void Store_Reflection_Free_Text(Refinement_Job& job, int slot, int pattern, std:
     std::memcpy(e.Value, bytes, sizeof bytes);
 }
 
-std::string Reflection_Free_Text(Refinement_Job& job, int slot, int pattern) {
+std::string Reflection_Free_Text(const Refinement_Job& job, int slot, int pattern) {
     const Extra_SX_Info& e = job.Reflection_Arrays.extraSXinfo(slot - 1, pattern - 1);
     char bytes[Intensity_Free_Text_Length];
     std::memcpy(bytes, e.Value, sizeof bytes);

@@ -35,6 +35,6 @@ float Powder_Cluster_Factor(int jtyp, float cos2_monochromator, float K, float m
 // A data line's free text kept with its reflection (slot 1-based): stored, and read back
 // without trailing blanks.
 void Store_Reflection_Free_Text(Refinement_Model::Refinement_Job& job, int slot, int pattern, std::string_view text);
-std::string Reflection_Free_Text(Refinement_Model::Refinement_Job& job, int slot, int pattern);
+std::string Reflection_Free_Text(const Refinement_Model::Refinement_Job& job, int slot, int pattern);
 
 }  // namespace Refinement_Setup

@@ -245,7 +245,7 @@ void Add_Derivative(Refinement_Job& job, const Slot_Parameter& q, float value) {
     d[std::size_t(q.number - 1)] += q.multiplier * value;
 }
 
-bool Derivatives_Wanted(Refinement_Job& job, int flag) { return flag != 0 && job.Job.N_Refined_Parameters > 0; }
+bool Derivatives_Wanted(const Refinement_Job& job, int flag) { return flag != 0 && job.Job.N_Refined_Parameters > 0; }
 
 void Scale_Derivatives(Refinement_Job& job, float c) {
     auto& d = job.Parameter_Arrays.DERIV;
@@ -305,7 +305,7 @@ struct Absorption_Factor {
     float beta = 0.0f;
 };
 
-Absorption_Factor Tof_Absorption(Refinement_Job& job, int iabscor, float abscor1, float abscor2, float lambda) {
+Absorption_Factor Tof_Absorption(const Refinement_Job& job, int iabscor, float abscor1, float abscor2, float lambda) {
     Absorption_Factor r;
     switch (iabscor) {
     case 1: {
@@ -378,7 +378,7 @@ struct Call_Context {
     const Phase_Record& phase;
 };
 
-Call_Context Context(Refinement_Job& job, int pattern, int phase) {
+Call_Context Context(const Refinement_Job& job, int pattern, int phase) {
     const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     return {p, p.Phase[std::size_t(phase - 1)], job.Phase[std::size_t(phase - 1)]};
 }

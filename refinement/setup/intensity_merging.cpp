@@ -49,7 +49,7 @@ struct Merge_Entry {
     float Fcalc = 0.0f;
     int cod = 0;
     int file_code = 0;  // the code column of the merged file
-    float Phase = 0.0f;
+    float Phase_Angle = 0.0f;  // of the calculated structure factor
     int mark = 0;  // position (1-based) of the group's representative, 0 while in none
 };
 
@@ -290,7 +290,7 @@ int Scale_Row(int cod) {
     return c <= 24 ? Rows[c] : 1;
 }
 
-std::vector<Merge_Entry> Load_Intensity_Entries(Refinement_Job& job, int pattern, int phase) {
+std::vector<Merge_Entry> Load_Intensity_Entries(const Refinement_Job& job, int pattern, int phase) {
     const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = p.Phase[std::size_t(phase - 1)];
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
@@ -335,7 +335,7 @@ Real3 Satellite_Indices(const Phase_Record& ph, const Merge_Entry& r) {
     return h;
 }
 
-void Write_Merged_Header(Refinement_Job& job, const Phase_Record& ph, const Phase_Pattern_Record& pp) {
+void Write_Merged_Header(const Refinement_Job& job, const Phase_Record& ph, const Phase_Pattern_Record& pp) {
     constexpr int u = Merged_Intensity_Unit;
     runtime::Write_Line(u, Trim_Right(job.Job.Title));
     runtime::Write_Line(u, ph.Nvk == 0 ? "(3i4,2f13.4,i3,4f8.4)" : "(4i4,2f13.4,i3,4f8.4)");
@@ -430,8 +430,8 @@ std::vector<Merge_Entry> Load_Fourier_Entries(int unit, const std::string& name)
         Merge_Entry& e = entries[i];
         r = runtime::Read_Line(unit, line);
         if (r.ok())
-            r = runtime::Read(line, Fourier_Line_Layout, e.h, e.k, e.l, e.Fcalc, e.Phase, e.Fobs, e.sigma, e.s);
-        const bool finite = std::isfinite(e.Fcalc) && std::isfinite(e.Phase) && std::isfinite(e.Fobs) &&
+            r = runtime::Read(line, Fourier_Line_Layout, e.h, e.k, e.l, e.Fcalc, e.Phase_Angle, e.Fobs, e.sigma, e.s);
+        const bool finite = std::isfinite(e.Fcalc) && std::isfinite(e.Phase_Angle) && std::isfinite(e.Fobs) &&
                             std::isfinite(e.sigma) && std::isfinite(e.s);
         if (!r.ok() || !finite)
             Stop(" => Error reading the Fourier reflection file: " + name + " at line " + std::to_string(i + 1) + ": " +
@@ -458,11 +458,11 @@ void Rewrite_Fourier_File(int unit, const std::string& name, const std::vector<s
 
 }  // namespace
 
-std::string Merge_Base_Name(Refinement_Job& job, int phase, int pattern) {
+std::string Merge_Base_Name(const Refinement_Job& job, int phase, int pattern) {
     return std::string(Trim_Right(job.Job.Control_File_Code)) + "_" + std::to_string(phase) + "_" + std::to_string(pattern);
 }
 
-void Merge_And_Write_Intensity_File(Refinement_Job& job, int pattern, int phase, float& rf) {
+void Merge_And_Write_Intensity_File(const Refinement_Job& job, int pattern, int phase, float& rf) {
     rf = 0.0f;
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
@@ -505,7 +505,7 @@ void Merge_And_Write_Intensity_File(Refinement_Job& job, int pattern, int phase,
     if (!merged_ok) Stop_Write(merged);
 }
 
-void Merge_Equivalent_Reflections(Refinement_Job& job, int unit, int phase) {
+void Merge_Equivalent_Reflections(const Refinement_Job& job, int unit, int phase) {
     if (phase < 1 || phase > Max_Phases) return;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const std::string name = runtime::Connected_Name(unit).value_or(std::string());
@@ -538,9 +538,9 @@ void Merge_Equivalent_Reflections(Refinement_Job& job, int unit, int phase) {
     rewritten.reserve(groups.size());
     for (const Merge_Group& g : groups) {
         const Merge_Entry& r = entries[std::size_t(g.Ini - 1)];
-        runtime::Write(Mrg, "(3I4,5F14.8)", r.h, r.k, r.l, g.F, g.sigma_g, r.Fcalc, r.Phase, r.s);
+        runtime::Write(Mrg, "(3I4,5F14.8)", r.h, r.k, r.l, g.F, g.sigma_g, r.Fcalc, r.Phase_Angle, r.s);
         rewritten.push_back(runtime::Format("(3I4)", r.h, r.k, r.l) + Fitted_Real(g.F, 14, 8) +
-                            Fitted_Real(r.Fcalc, 14, 8) + Fitted_Real(r.Phase, 12, 4));
+                            Fitted_Real(r.Fcalc, 14, 8) + Fitted_Real(r.Phase_Angle, 12, 4));
     }
     Write_Statistics(n, int(groups.size()), st);
     Close_Data_Reduction_File(mrg);

@@ -24,7 +24,7 @@ inline constexpr float Merge_Fcalc_Tolerance = 1.0e-4f;
 // The base of the file names of a phase in a pattern: the job code without trailing blanks,
 // "_", the phase number and "_", the pattern number, each with as many digits as it has
 // (phase 12 of pattern 3 of job abc: "abc_12_3").
-std::string Merge_Base_Name(Refinement_Model::Refinement_Job& job, int phase, int pattern);
+std::string Merge_Base_Name(const Refinement_Model::Refinement_Job& job, int phase, int pattern);
 
 // Merges the integrated intensities that the reader stored for phase `phase` (1..16) of
 // pattern `pattern` (1..80): writes "<base>.mrg" and "<base>_merged.int" (the layout the
@@ -32,7 +32,7 @@ std::string Merge_Base_Name(Refinement_Model::Refinement_Job& job, int phase, in
 // receives the agreement factor, in percent, between the merged observations and the
 // calculated values. A file that cannot be opened or written stops the program through
 // Show_Stop_Warning. Numbers outside those ranges do nothing (rf 0).
-void Merge_And_Write_Intensity_File(Refinement_Model::Refinement_Job& job, int pattern, int phase, float& rf);
+void Merge_And_Write_Intensity_File(const Refinement_Model::Refinement_Job& job, int pattern, int phase, float& rf);
 
 // Merges the reflections of the open Fourier-synthesis reflection file on `unit` (lines of
 // h, k, l, Fcalc, Phase, Fobs, sigma, sin(theta)/lambda in 3I4,5F14.6), the equivalents given by
@@ -40,6 +40,6 @@ void Merge_And_Write_Intensity_File(Refinement_Model::Refinement_Job& job, int p
 // of h, k, l, <Fobs>, Fcalc, Phase per unique reflection. The unit stays connected, positioned
 // after the last line. A line that does not read as that layout, a file that cannot be read or
 // rewritten, stops the program through Show_Stop_Warning.
-void Merge_Equivalent_Reflections(Refinement_Model::Refinement_Job& job, int unit, int phase);
+void Merge_Equivalent_Reflections(const Refinement_Model::Refinement_Job& job, int unit, int phase);
 
 }  // namespace Refinement_Setup

@@ -21,7 +21,7 @@ void Clear_Intensity_Sums(Phase_Pattern_Record& pp) {
     pp.SumR = pp.SumRw = pp.MeanVariance = 0.0f;
 }
 
-F_Sums Observed_F_Sums(Refinement_Job& job, int col, int top, int bottom, float rmub) {
+F_Sums Observed_F_Sums(const Refinement_Job& job, int col, int top, int bottom, float rmub) {
     const auto& a = job.Reflection_Arrays;
     F_Sums F;
     for (int r = top; r >= bottom && r >= 1; --r) {

@@ -25,7 +25,7 @@ void Clear_Intensity_Sums(Refinement_Model::Phase_Pattern_Record& pp);
 
 // The F sums over the slots from `top` down to `bottom` (1-based) of pattern column `col`,
 // leaving out reflections with F^2 below Rmub sigma and excluded ones (code 0).
-F_Sums Observed_F_Sums(Refinement_Model::Refinement_Job& job, int col, int top, int bottom, float rmub);
+F_Sums Observed_F_Sums(const Refinement_Model::Refinement_Job& job, int col, int top, int bottom, float rmub);
 
 // Ends the sums: under unit weights (iwg 1) the weighted sums are divided by the mean variance
 // (a phase without included reflections keeps a zero mean and its sums undivided), then the

@@ -67,7 +67,7 @@ bool Read_Field(std::string_view line, std::size_t column, std::size_t width, st
 }
 
 // NPTS of the model, refused beyond MaxPOINT (and when the count does not fit an integer).
-int Bounded_Count(Refinement_Job& job, double count) {
+int Bounded_Count(const Refinement_Job& job, double count) {
     const double limit = double(job.Refinement_Limits.MaxPOINT) + 1.0;
     const int npts = count > limit ? int(limit) : int(count);
     Check_Point_Limit(job, npts);

@@ -155,7 +155,7 @@ void Detector_Efficiency(const Pattern_Record& p) {
 
 void Free_Incident_Spectrum_Histogram(Refinement_Job& job) { job.Incident_Spectrum_Histogram = Incident_Spectrum_Histogram_Table{}; }
 
-bool Write_Pattern_Banner(Refinement_Job& job, int n) {
+bool Write_Pattern_Banner(const Refinement_Job& job, int n) {
     const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     if (p.Int && p.Uni != 10) return false;
     Listing("");

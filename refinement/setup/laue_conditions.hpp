@@ -17,7 +17,7 @@ void Free_Incident_Spectrum_Histogram(Refinement_Model::Refinement_Job& job);
 
 // The three banner lines of pattern n, after a blank line, for a profile pattern (Int off) or a
 // Laue pattern (Uni = 10, whatever its Int flag); true when written.
-bool Write_Pattern_Banner(Refinement_Model::Refinement_Job& job, int n);
+bool Write_Pattern_Banner(const Refinement_Model::Refinement_Job& job, int n);
 
 // Reads the histogram file of pattern n (its Histogram_File_Name) on unit 12: lines starting
 // with "!", "XY" or "TIT" and blank lines are skipped, every other line gives a wavelength and

@@ -49,7 +49,7 @@ bool Read_Axis(const std::string& word, int& axis) {
 }
 
 // Fractional coordinates of the first atom of the phase with this label.
-bool Find_Atom(Refinement_Job& job, int atoms_before, int nat, std::string_view label, Vec3<float>& x) {
+bool Find_Atom(const Refinement_Job& job, int atoms_before, int nat, std::string_view label, Vec3<float>& x) {
     for (int i = atoms_before; i < atoms_before + nat && i < Max_Atoms; ++i) {
         if (i < 0) continue;
         const Atom_Record& a = job.Atom[std::size_t(i)];
@@ -68,7 +68,7 @@ Vec3<float> To_Cartesian(const LTMD::Mat3<float>& m, const Vec3<float>& d) {
 
 }  // namespace
 
-void Local_Frame_From_Atoms(Refinement_Job& job, int atoms_before, int phase, std::string_view line, Real33& R) {
+void Local_Frame_From_Atoms(const Refinement_Job& job, int atoms_before, int phase, std::string_view line, Real33& R) {
     Unit_Matrix(R);
     std::array<std::string, 8> words;
     int count = 0;

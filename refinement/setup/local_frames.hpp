@@ -16,7 +16,7 @@ namespace Refinement_Setup {
 // Atom1->Atom2 and Atom3->Atom4, the third axis their normal. A line that cannot give a frame
 // (bad axis numbers, an unknown label, coincident atoms or parallel directions) writes a
 // warning to the listing (unit 7) and leaves R the unit matrix.
-void Local_Frame_From_Atoms(Refinement_Model::Refinement_Job& job, int atoms_before, int phase, std::string_view line, Refinement_Model::Real33& R);
+void Local_Frame_From_Atoms(const Refinement_Model::Refinement_Job& job, int atoms_before, int phase, std::string_view line, Refinement_Model::Real33& R);
 
 // The description of peak-shift model ModS, to the listing.
 void Write_Shift_Model_Text(int ModS);

@@ -20,7 +20,7 @@ using LTMD_Numerics::Tangent_Deg_Single;
 
 namespace {
 
-const Pattern_Record& pattern_of(Refinement_Job& job, int pattern) { return job.Per_Pattern_Block[std::size_t(pattern - 1)]; }
+const Pattern_Record& pattern_of(const Refinement_Job& job, int pattern) { return job.Per_Pattern_Block[std::size_t(pattern - 1)]; }
 
 // C(z) of the pattern's correction, or nothing when it has none to apply.
 bool correction_at(const Pattern_Record& pat, float z, float& c) {
@@ -61,20 +61,20 @@ bool is_one_of(int v, std::initializer_list<int> list) { return std::find(list.b
 
 }  // namespace
 
-float Intensity_Correction_Value(Refinement_Job& job, int pattern, float position) {
+float Intensity_Correction_Value(const Refinement_Job& job, int pattern, float position) {
     float c = 1.0f;
     if (!correction_at(pattern_of(job, pattern), position, c)) return 1.0f;
     return c;
 }
 
-float Tof_Lorentz_Factor(Refinement_Job& job, int pattern, float d, float position) {
+float Tof_Lorentz_Factor(const Refinement_Job& job, int pattern, float d, float position) {
     const Pattern_Record& pat = pattern_of(job, pattern);
     const float b = pat.Pattern_Value[8];  // 2 sin(theta_bank)
     const float d2 = d * d;
     return 0.5f * b * d2 * d2 * Intensity_Correction_Value(job, pattern, position);
 }
 
-float Lorentz_Polarization_Absorption_Factor(Refinement_Job& job, int phase, int pattern, float x, float sin_theta, float cos_theta,
+float Lorentz_Polarization_Absorption_Factor(const Refinement_Job& job, int phase, int pattern, float x, float sin_theta, float cos_theta,
                                              float position, int k) {
     const Pattern_Record& pat = pattern_of(job, pattern);
     if (pat.Uni == 1) return Tof_Lorentz_Factor(job, pattern, x, position);

@@ -13,16 +13,16 @@ namespace Refinement_Setup {
 // and energy; unused at constant wavelength), sin_theta and cos_theta those of its Bragg angle
 // (constant wavelength), position its abscissa (2theta in degrees, time of flight or energy),
 // k the wavelength component (1 or 2), which selects muR or 2nd-muR.
-float Lorentz_Polarization_Absorption_Factor(Refinement_Model::Refinement_Job& job, int phase, int pattern, float x, float sin_theta, float cos_theta,
+float Lorentz_Polarization_Absorption_Factor(const Refinement_Model::Refinement_Job& job, int phase, int pattern, float x, float sin_theta, float cos_theta,
                                              float position, int k);
 
 // Time-of-flight Lorentz factor of a reflection of d-spacing d at time of flight `position`:
 // (1/2) b d^4 C(position), b = 2 sin(theta_bank) of the pattern, C the user correction.
-float Tof_Lorentz_Factor(Refinement_Model::Refinement_Job& job, int pattern, float d, float position);
+float Tof_Lorentz_Factor(const Refinement_Model::Refinement_Job& job, int pattern, float d, float position);
 
 // The user intensity correction C of pattern `pattern` at abscissa `position`: the table
 // (Cor 1) interpolated linearly, or the polynomial (correction-function type 1); 1 when the
 // pattern has neither. Beyond the last tabulated point the last interval is extrapolated.
-float Intensity_Correction_Value(Refinement_Model::Refinement_Job& job, int pattern, float position);
+float Intensity_Correction_Value(const Refinement_Model::Refinement_Job& job, int pattern, float position);
 
 }  // namespace Refinement_Setup

@@ -50,7 +50,7 @@ void Read_Free_Values(std::span<float> values) {
 }
 
 // NPTS of the regular grid, limited by MaxPOINT; a range that holds no point is refused.
-int Heading_Grid_Points(Refinement_Model::Refinement_Job& job, float thmin, float step, float thmax) {
+int Heading_Grid_Points(const Refinement_Model::Refinement_Job& job, float thmin, float step, float thmax) {
     const int npts = Regular_Grid_Points(thmin, step, thmax);
     Check_Point_Limit(job, npts);
     if (npts < 1) Stop_On_Intensity_File_Error();

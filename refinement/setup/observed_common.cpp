@@ -49,7 +49,7 @@ std::string Integer_Item(int value, int width) {
 
 }  // namespace
 
-void Check_Point_Limit(Refinement_Job& job, int npts) {
+void Check_Point_Limit(const Refinement_Job& job, int npts) {
     const int max_point = job.Refinement_Limits.MaxPOINT;
     if (npts <= max_point) return;
     const std::string file = runtime::Connected_Name(Data_File_Unit).value_or(std::string());

@@ -41,7 +41,7 @@ void Read_Observed_Patterns(Refinement_Model::Refinement_Job& job, int n);
 // The point limit: when npts exceeds MaxPOINT the listing and the screen get the
 // " => Program can handle" lines, naming the data file open on unit 4, and the program stops
 // with " Too many points ". Returns when npts fits.
-void Check_Point_Limit(Refinement_Model::Refinement_Job& job, int npts);
+void Check_Point_Limit(const Refinement_Model::Refinement_Job& job, int npts);
 
 // NPTS of a regular grid: integer part of ((Thmax - Thmin)/Step + 1.5). A heading that gives
 // no finite count (zero step, values out of range) gives the largest int, which the point

@@ -129,7 +129,7 @@ void abscissa_parameter_lines(const Pattern_Record& p) {
 bool measured_data(const Pattern_Record& p) { return std::abs(p.Job) <= 1 || p.Job == 4; }
 
 // Rows of the point arrays that pattern n may use.
-int point_rows(Refinement_Job& job) { return std::max(0, job.Refinement_Limits.MaxPOINT); }
+int point_rows(const Refinement_Job& job) { return std::max(0, job.Refinement_Limits.MaxPOINT); }
 
 void range_lines(int unit, const Pattern_Record& p) {
     if (p.Uni == 1) {
@@ -174,7 +174,7 @@ void read_measured_data(Refinement_Job& job, int n) {
     range_lines(Listing_Unit, p);
 }
 
-void point_limit_stop(Refinement_Job& job, const Pattern_Record& p) {
+void point_limit_stop(const Refinement_Job& job, const Pattern_Record& p) {
     runtime::Write(Listing_Unit, "(A,I5,A,/,5X,I5,A)", " => Program can handle only", job.Refinement_Limits.MaxPOINT,
                    " points", p.NPTS, " points were input");
     std::string screen = " Too many data points NPTS>MaxPOINT!";

@@ -43,7 +43,7 @@ void write_both(std::string_view format, const A&... items) {
     write(Summary_Unit, format, items...);
 }
 
-int patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
+int patterns(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
 
 // A background given by points (positions and heights) rather than by coefficients.
 bool background_by_points(const Pattern_Record& r) { return r.Nba >= 2 && (r.Nba_Sign >= 0 || r.Nba >= 6); }
@@ -106,7 +106,7 @@ const char* orientation_line(int nor) {
     }
 }
 
-void weighting_lines(Refinement_Job& job, const Pattern_Record& r, int p) {
+void weighting_lines(const Refinement_Job& job, const Pattern_Record& r, int p) {
     const bool integrated = job.Job.Cry != 0 || r.Int;
     switch (r.Iwg) {
         case 1:
@@ -324,7 +324,7 @@ const char* data_format_line(int ins) {
     }
 }
 
-void instrument_lines(Refinement_Job& job, Pattern_Record& r, int p) {
+void instrument_lines(const Refinement_Job& job, Pattern_Record& r, int p) {
     if (const char* text = data_format_line(r.Ins)) {
         write_both("(/,A,I3)", text, p);
     } else {
@@ -356,7 +356,7 @@ void instrument_lines(Refinement_Job& job, Pattern_Record& r, int p) {
     write_both("(A,F8.2)", " => Base of peaks: 2.0*HW*", r.Wdt);
 }
 
-void restraint_lines(Refinement_Job& job) {
+void restraint_lines(const Refinement_Job& job) {
     const int n = std::clamp(job.Job.NLI, 0, Max_Linear_Restraints);
     listing("");
     listing(" ==>  GLOBAL LINEAR RESTRAINTS");
@@ -405,7 +405,7 @@ void Write_Data_File_Lines(Refinement_Job& job) {
     }
 }
 
-void Write_Run_Title_To_Summary(Refinement_Job& job) { summary(" => Title:" + Report_Title(job.Job.Title)); }
+void Write_Run_Title_To_Summary(const Refinement_Job& job) { summary(" => Title:" + Report_Title(job.Job.Title)); }
 
 void Write_Pattern_Conditions(Refinement_Job& job, int p) {
     if (p < 1 || p > Max_Patterns) return;
@@ -440,7 +440,7 @@ void Write_Pattern_Conditions(Refinement_Job& job, int p) {
     profile_function_lines(r);
 }
 
-void Write_Search_And_Restraint_Lines(Refinement_Job& job) {
+void Write_Search_And_Restraint_Lines(const Refinement_Job& job) {
     if (job.Job.Cry == 2) {
         write_both("(A,I3,A)", " => Montecarlo search for a number of ", job.Job.Nre, " parameters");
         if (job.Job.Nre == 0) Show_Stop_Warning("Montecarlo search for 0 parameters???", 1);
@@ -532,7 +532,7 @@ void Write_Cycles_And_Background(Refinement_Job& job) {
     }
 }
 
-void Write_Refined_Parameter_Count(Refinement_Job& job) {
+void Write_Refined_Parameter_Count(const Refinement_Job& job) {
     write(Listing_Unit, "(A,I5)", " => Number of Least-Squares parameters varied: ", job.Job.N_Refined_Parameters);
 }
 

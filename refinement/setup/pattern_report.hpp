@@ -19,7 +19,7 @@ std::string Report_Title(std::string_view title);
 void Write_Data_File_Lines(Refinement_Model::Refinement_Job& job);
 
 // " => Title:" once to the summary, before the pattern sections.
-void Write_Run_Title_To_Summary(Refinement_Model::Refinement_Job& job);
+void Write_Run_Title_To_Summary(const Refinement_Model::Refinement_Job& job);
 
 // The section " ==> CONDITIONS OF THIS RUN FOR PATTERN No.:" of pattern p (1-based), to the
 // listing and the summary. Sets the pattern's Background_From_File and Xray_Pattern, the run's
@@ -29,7 +29,7 @@ void Write_Pattern_Conditions(Refinement_Model::Refinement_Job& job, int pattern
 
 // Monte Carlo, global linear restraints and simulated annealing lines; a search over no
 // parameters stops the program.
-void Write_Search_And_Restraint_Lines(Refinement_Model::Refinement_Job& job);
+void Write_Search_And_Restraint_Lines(const Refinement_Model::Refinement_Job& job);
 
 // Opens the symmetry file (unit 3, Sym >= 1) and the parameter file (unit 2, Rpa >= 1,
 // appended to), writes " ==> INPUT/OUTPUT OPTIONS:", the title to the symmetry file, the
@@ -43,6 +43,6 @@ void Write_Input_Output_Options(Refinement_Model::Refinement_Job& job);
 void Write_Cycles_And_Background(Refinement_Model::Refinement_Job& job);
 
 // " => Number of Least-Squares parameters varied: ".
-void Write_Refined_Parameter_Count(Refinement_Model::Refinement_Job& job);
+void Write_Refined_Parameter_Count(const Refinement_Model::Refinement_Job& job);
 
 }  // namespace Refinement_Setup

@@ -117,7 +117,7 @@ void Limits_Energy(const Pattern_Record& p, const Phase_Pattern_Record& pp, cons
     g.density = c != 0.0f ? ph.Cell.Volume * 4.0f * Pi * step / c : 0.0f;
 }
 
-Generation_Limits Limits_Of(Refinement_Job& job, int pattern, int phase, int npr) {
+Generation_Limits Limits_Of(const Refinement_Job& job, int pattern, int phase, int npr) {
     const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = p.Phase[std::size_t(phase - 1)];
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
@@ -252,7 +252,7 @@ void First_Intensity(Refinement_Job& job, Generation& g, int w, const Vector3& v
     if (!Profile_Matching_Structure_Factor)
         Stop(" Structure factors of a profile-matching phase with atoms are not available in this program ");
     const float value =
-        Profile_Matching_Structure_Factor(g.pattern, n, g.phase, ph.Nsym, ph.Nat, g.atom_offset, ph.Cen, v, s * s);
+        Profile_Matching_Structure_Factor(job, g.pattern, n, g.phase, ph.Nsym, ph.Nat, g.atom_offset, ph.Cen, v, s * s);
     ff = std::isfinite(value) ? value : 0.0f;
 }
 

@@ -28,21 +28,21 @@ int Wavelength_Components(const Pattern_Record& p) {
     return (std::fabs(p.Lambda2) >= 0.001f && std::fabs(p.Lambda2 - p.Lambda1) >= 1.0e-6f) ? 2 : 1;
 }
 
-int Lower_Phase_Reflections(Refinement_Job& job, int pattern, int phase) {
+int Lower_Phase_Reflections(const Refinement_Job& job, int pattern, int phase) {
     const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     int total = 0;
     for (int i = 1; i < phase; ++i) total += p.Phase[std::size_t(i - 1)].Reflection_Count;
     return total;
 }
 
-int Lower_Phase_Special_Reflections(Refinement_Job& job, int pattern, int phase) {
+int Lower_Phase_Special_Reflections(const Refinement_Job& job, int pattern, int phase) {
     const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     int total = 0;
     for (int i = 1; i < phase; ++i) total += p.Phase[std::size_t(i - 1)].Nsp_Ref;
     return total;
 }
 
-float Average_Step(Refinement_Job& job, int pattern) {
+float Average_Step(const Refinement_Job& job, int pattern) {
     const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     if (p.NPTS < 2) return p.Step;
     const auto& txv = job.Pattern_Point_Arrays.TXV;
@@ -79,7 +79,7 @@ void Narrow_Window_To_Dlim(const Pattern_Record& p, float dlim, float& xmin, flo
     }
 }
 
-Reciprocal_Metric33 Phase_Reciprocal_Metric(Refinement_Job& job, int pattern, int phase) {
+Reciprocal_Metric33 Phase_Reciprocal_Metric(const Refinement_Job& job, int pattern, int phase) {
     const Phase_Pattern_Record& r = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
     Reciprocal_Metric33 m{};
     m[0][0] = Profile_Slot(r, 6);
@@ -112,7 +112,7 @@ void Mark_Special_Reflection(Refinement_Job& job, int pattern, int phase, int n,
     }
 }
 
-int Nearest_Point(Refinement_Job& job, int pattern, float x) {
+int Nearest_Point(const Refinement_Job& job, int pattern, float x) {
     const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const int npts = std::min(p.NPTS, job.Refinement_Limits.MaxPOINT);
     if (npts < 1) return 0;
@@ -155,7 +155,7 @@ float Apply_First_Corrections(Refinement_Job& job, int pattern, int w, int n, in
     return job.Reflection_Arrays.CORR(n - 1, pattern - 1);
 }
 
-float Reflection_LP(Refinement_Job& job, int pattern, int phase, int w, const Reflection_Position& at) {
+float Reflection_LP(const Refinement_Job& job, int pattern, int phase, int w, const Reflection_Position& at) {
     return Lorentz_Polarization_Absorption_Factor(job, phase, pattern, at.d, at.Sin_Theta, at.Cos_Theta, at.p, w);
 }
 

@@ -40,11 +40,11 @@ int Packed_Reflection_Code(int phase, int w, int h, int k, int l);
 int Wavelength_Components(const Refinement_Model::Pattern_Record& p);
 
 // Reflections and special reflections of the phases below `phase` in the pattern.
-int Lower_Phase_Reflections(Refinement_Model::Refinement_Job& job, int pattern, int phase);
-int Lower_Phase_Special_Reflections(Refinement_Model::Refinement_Job& job, int pattern, int phase);
+int Lower_Phase_Reflections(const Refinement_Model::Refinement_Job& job, int pattern, int phase);
+int Lower_Phase_Special_Reflections(const Refinement_Model::Refinement_Job& job, int pattern, int phase);
 
 // (last abscissa - first abscissa)/(points - 1), the pattern's Step with fewer than two points.
-float Average_Step(Refinement_Model::Refinement_Job& job, int pattern);
+float Average_Step(const Refinement_Model::Refinement_Job& job, int pattern);
 
 // The d-spacing lower limit of a time-of-flight pattern from its first abscissa: Thmin/Dtt1
 // lowered by 0.05 below 0.5, 0.08 below 0.6, 0.1 below 0.7 and 0.15 above, at least 0.1 and,
@@ -60,7 +60,7 @@ void Narrow_Window_To_Dlim(const Refinement_Model::Pattern_Record& p, float dlim
 // The reciprocal metric of the phase in the pattern, from its metric slots 6 to 11, in the
 // layout of the intensity corrections (upper triangle: A, B, C on the diagonal,
 // D = 2 b* c* cos(alpha*), E, F off it).
-Reciprocal_Metric33 Phase_Reciprocal_Metric(Refinement_Model::Refinement_Job& job, int pattern, int phase);
+Reciprocal_Metric33 Phase_Reciprocal_Metric(const Refinement_Model::Refinement_Job& job, int pattern, int phase);
 
 // The time-of-flight and energy conversion constants with the resolution file's values added:
 // Dtt1 (StE1 of an energy pattern) and the thermal Dtt1t of profile 10.
@@ -74,7 +74,7 @@ void Mark_Special_Reflection(Refinement_Model::Refinement_Job& job, int pattern,
 
 // The point of the pattern nearest the full position x, always within 1..NPTS (0 when the
 // pattern has no point).
-int Nearest_Point(Refinement_Model::Refinement_Job& job, int pattern, float x);
+int Nearest_Point(const Refinement_Model::Refinement_Job& job, int pattern, float x);
 
 // Expected number of lattice points per step: F sin^2(theta) cos(theta) (2theta), F/d^4
 // (time of flight), F/d^2 (energy), 0 for the other abscissae.
@@ -87,7 +87,7 @@ float Apply_First_Corrections(Refinement_Model::Refinement_Job& job, int pattern
 
 // The fixed intensity factor LP of the reflection (Lorentz, polarisation, absorption, user
 // correction).
-float Reflection_LP(Refinement_Model::Refinement_Job& job, int pattern, int phase, int w, const Reflection_Position& at);
+float Reflection_LP(const Refinement_Model::Refinement_Job& job, int pattern, int phase, int w, const Reflection_Position& at);
 
 // The profile-matching first intensity of reflection n at full position x:
 // max(|Y(i) - BK(i)| REFS(n,1)/max(1, D), 0.001) / divisor, i the nearest point. A divisor

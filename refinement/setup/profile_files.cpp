@@ -83,11 +83,11 @@ void Read_Or_Stop(int unit, T&... targets) {
     Statement(unit).Continue(targets...);
 }
 
-std::string Job_Code(Refinement_Job& job) { return std::string(LTMD_Text_Utilities::Trim_Right(job.Job.Control_File_Code)); }
+std::string Job_Code(const Refinement_Job& job) { return std::string(LTMD_Text_Utilities::Trim_Right(job.Job.Control_File_Code)); }
 
 }  // namespace
 
-std::string Pattern_File_Suffix(Refinement_Job& job, int n) { return job.Job.NPATT > 1 ? "_" + std::to_string(n) : std::string(); }
+std::string Pattern_File_Suffix(const Refinement_Job& job, int n) { return job.Job.NPATT > 1 ? "_" + std::to_string(n) : std::string(); }
 
 void Read_Numerical_Profile(Refinement_Job& job, int /*n*/) {
     Numerical_Profile_Record& prof = job.Job.Numerical_Profile;

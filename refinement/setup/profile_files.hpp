@@ -24,6 +24,6 @@ void Read_Intensity_Corrections(Refinement_Model::Refinement_Job& job, int n);
 
 // The per-pattern suffix of job file names: "_" and the pattern number in a job of more than one
 // pattern, nothing otherwise.
-std::string Pattern_File_Suffix(Refinement_Model::Refinement_Job& job, int n);
+std::string Pattern_File_Suffix(const Refinement_Model::Refinement_Job& job, int n);
 
 }  // namespace Refinement_Setup

@@ -52,7 +52,7 @@ struct Pair {
     }
 };
 
-bool integrated(Refinement_Job& job, const Pair& q) { return std::abs(q.slots.Irf) == 4 || job.Job.Cry == 4; }
+bool integrated(const Refinement_Job& job, const Pair& q) { return std::abs(q.slots.Irf) == 4 || job.Job.Cry == 4; }
 
 // V = abc sqrt(1 - cos^2 alpha - cos^2 beta - cos^2 gamma + 2 cos alpha cos beta cos gamma).
 float cell_volume(const std::array<float, 6>& cell) {

@@ -86,7 +86,7 @@ void Write_Screen_Line(std::string line) {
     Write_Screen_Message(line);
 }
 
-void Write_Summary_Factors(Refinement_Job& job, int n, const Set_Report& r, std::string_view label) {
+void Write_Summary_Factors(const Refinement_Job& job, int n, const Set_Report& r, std::string_view label) {
     const Agreement_Set& s = r.values;
     runtime::Write(Summary_Unit, Summary_R_Layout, n, s.Rp, s.Rwp, s.Rexp, s.Chi2, runtime::Fixed(label, 4));
     runtime::Write(Summary_Unit, Summary_Conventional_Layout, n, s.Conventional_Rp, s.Conventional_Rwp,
@@ -102,7 +102,7 @@ void Write_Summary_Factors(Refinement_Job& job, int n, const Set_Report& r, std:
         runtime::Write(unit, r.n_sigma_layout, " => N-sigma of the GoF: ", s.N_Sigma_GoF);
 }
 
-void Write_Sums_And_Conventional(Refinement_Job& job, const Set_Report& r) {
+void Write_Sums_And_Conventional(const Refinement_Job& job, const Set_Report& r) {
     const Agreement_Set& s = r.values;
     runtime::Write(Listing_Unit, Sums_Layout, s.SumYdif, s.SumYobs, s.SumYcal, s.SumwYobsSQ, s.Residual,
                    job.Job.Condition_Value);

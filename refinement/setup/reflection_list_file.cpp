@@ -327,7 +327,7 @@ void Store_Values(Refinement_Job& job, int pattern, int phase, int n, int w, int
 
 // A value of a record may be finite and still give a product or a square that is not (an F of
 // 1e38 times its LP factor): such a record cannot be used.
-bool Stored_Values_Finite(Refinement_Job& job, int n, int pattern) {
+bool Stored_Values_Finite(const Refinement_Job& job, int n, int pattern) {
     const auto& a = job.Reflection_Arrays;
     for (std::int64_t c = 0; c < a.REFS.Inner; ++c)
         if (!std::isfinite(a.REFS(n - 1, c, pattern - 1))) return false;

@@ -54,9 +54,9 @@ Pattern_Record& Pattern(Refinement_Job& job, int n) { return job.Per_Pattern_Blo
 Phase_Pattern_Record& In_Pattern(Refinement_Job& job, int n, int p) { return Pattern(job, n).Phase[std::size_t(p - 1)]; }
 float Slot(const Phase_Pattern_Record& r, int s) { return r.Profile_Value[std::size_t(s - 1)]; }
 
-int Patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
+int Patterns(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
 
-int First_Atom_Of(Refinement_Job& job, int p) {
+int First_Atom_Of(const Refinement_Job& job, int p) {
     int before = 0;
     for (int q = 1; q < p; ++q) before += std::max(0, job.Phase[std::size_t(q - 1)].Nat);
     return before;  // atoms of the lower phases; the phase's first atom is slot before + 1

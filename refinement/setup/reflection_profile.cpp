@@ -70,7 +70,7 @@ Layer_Terms layer_terms(const Phase_Record& ph, const Phase_Pattern_Record& r, c
 
 }  // namespace
 
-Reflection_Position Set_Reflection_Profile_Position(Refinement_Job& job, int pattern, int phase, int w, const std::array<float, 3>& v,
+Reflection_Position Set_Reflection_Profile_Position(const Refinement_Job& job, int pattern, int phase, int w, const std::array<float, 3>& v,
                                                     float s, int stored_count) {
     Reflection_Position pos;
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];

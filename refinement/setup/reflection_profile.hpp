@@ -31,7 +31,7 @@ enum class Reflection_Profile_Caller { Generator, Reflection_List };
 // Position half for pattern and phase (1-based), component w (1 or 2), real reciprocal vector
 // v (indices plus propagation vector) and s = sin(theta)/lambda of v. stored_count is the
 // number of reflections stored so far for the pattern (the index the peak-shift model sees).
-Reflection_Position Set_Reflection_Profile_Position(Refinement_Model::Refinement_Job& job, int pattern, int phase, int w, const std::array<float, 3>& v,
+Reflection_Position Set_Reflection_Profile_Position(const Refinement_Model::Refinement_Job& job, int pattern, int phase, int w, const std::array<float, 3>& v,
                                                     float s, int stored_count);
 
 // Width half for reflection n (1-based slot of the pattern) accepted from `position`: writes

@@ -64,7 +64,7 @@ float value_at(const List_Place& at, const std::array<float, Max_Resolution_Entr
 }
 
 // The reflection's slot in the per-pattern reflection arrays, when they hold it.
-bool reflection_slot(Refinement_Job& job, int p, int r) {
+bool reflection_slot(const Refinement_Job& job, int p, int r) {
     const auto& g = job.Reflection_Arrays.GGI;
     return p >= 1 && p <= Max_Patterns && r >= 1 && g.Allocated && r <= g.Rows && p <= g.Columns;
 }

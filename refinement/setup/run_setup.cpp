@@ -32,8 +32,8 @@ namespace {
 using namespace Refinement_Model;
 namespace Tables = LTMD_Element_Scattering_Data;
 
-int Patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
-int Phases(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+int Patterns(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
+int Phases(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
 Pattern_Record& Pattern(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
 
 // The local frame of an orbital atom as the profile report stores it, one row per local axis;

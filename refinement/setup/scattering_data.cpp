@@ -404,7 +404,7 @@ void Load_Xray_Species_Coefficients(Refinement_Job& job, int k, int n) {
     Fill_Xray_Values(e, *row);
 }
 
-void Interpolate_User_Table(Refinement_Job& job, int n, float x, int k, float& value) {
+void Interpolate_User_Table(const Refinement_Job& job, int n, float x, int k, float& value) {
     const Scattering_Factor_Entry& e =
         job.Per_Pattern_Block[std::size_t(n - 1)].Scattering_Factor[std::size_t(k - 1)];
     const int points = std::min(e.N_Points, Refinement_Model::Max_Scattering_Points);

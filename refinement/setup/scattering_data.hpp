@@ -45,6 +45,6 @@ void Load_Xray_Species_Coefficients(Refinement_Model::Refinement_Job& job, int k
 // Linear interpolation at x (R* = 1000/d) in the user table of species k of pattern n: the
 // first ordinate below the table, the last above it. When no interval holds x (x not a number)
 // or the table has no points, value keeps what the caller put in it.
-void Interpolate_User_Table(Refinement_Model::Refinement_Job& job, int n, float x, int k, float& value);
+void Interpolate_User_Table(const Refinement_Model::Refinement_Job& job, int n, float x, int k, float& value);
 
 }  // namespace Refinement_Setup

@@ -11,10 +11,10 @@ namespace Refinement_Setup {
 namespace {
 
 // Terms of the current fit.
-int Current_Terms(Refinement_Model::Refinement_Job& job) { return Gaussian_Fit_Terms(job.Gaussian_Fit_Points); }
+int Current_Terms(const Refinement_Model::Refinement_Job& job) { return Gaussian_Fit_Terms(job.Gaussian_Fit_Points); }
 
 // Residual y - F(s^2) of point i.
-double Point_Residual(Refinement_Model::Refinement_Job& job, std::span<const float> p, int i, int terms) {
+double Point_Residual(const Refinement_Model::Refinement_Job& job, std::span<const float> p, int i, int terms) {
     const double s2 = job.Gaussian_Fit_S2[std::size_t(i)];
     double f = 0.0;
     for (int k = 0; k < terms; ++k) f += double(p[std::size_t(2 * k)]) * std::exp(-double(p[std::size_t(2 * k + 1)]) * s2);
@@ -25,7 +25,7 @@ double Point_Residual(Refinement_Model::Refinement_Job& job, std::span<const flo
 
 int Gaussian_Fit_Terms(int points) { return (std::min(points, 9) + 1) / 2; }
 
-void Gaussian_Sum_Residual(Refinement_Model::Refinement_Job& job, std::span<const float> p, float& sum) {
+void Gaussian_Sum_Residual(const Refinement_Model::Refinement_Job& job, std::span<const float> p, float& sum) {
     const int terms = Current_Terms(job);
     double s = 0.0;
     for (int i = 0; i < job.Gaussian_Fit_Points; ++i) {
@@ -35,7 +35,7 @@ void Gaussian_Sum_Residual(Refinement_Model::Refinement_Job& job, std::span<cons
     sum = float(s);
 }
 
-void Gaussian_Sum_Gradient(Refinement_Model::Refinement_Job& job, std::span<const float> p, std::span<float> gradient) {
+void Gaussian_Sum_Gradient(const Refinement_Model::Refinement_Job& job, std::span<const float> p, std::span<float> gradient) {
     const int terms = Current_Terms(job);
     std::fill(gradient.begin(), gradient.end(), 0.0f);
     for (int k = 0; k < terms; ++k) {
@@ -52,7 +52,7 @@ void Gaussian_Sum_Gradient(Refinement_Model::Refinement_Job& job, std::span<cons
     }
 }
 
-void Minimise_Gaussian_Sum(Refinement_Model::Refinement_Job& job, std::span<float> p, int evaluations, int free_count) {
+void Minimise_Gaussian_Sum(const Refinement_Model::Refinement_Job& job, std::span<float> p, int evaluations, int free_count) {
     namespace L = LTMD_Least_Squares;
     const int m = job.Gaussian_Fit_Points;
     const int n = free_count;

@@ -23,11 +23,11 @@ void Fit_Table_Gaussian_Coefficients(Refinement_Model::Refinement_Job& job, int 
 
 // Least-squares refinement of p(1..free_count) against the module's points, the other entries
 // of p held; at most `evaluations` evaluations of the model.
-void Minimise_Gaussian_Sum(Refinement_Model::Refinement_Job& job, std::span<float> p, int evaluations, int free_count);
+void Minimise_Gaussian_Sum(const Refinement_Model::Refinement_Job& job, std::span<float> p, int evaluations, int free_count);
 
 // Sum over the points of (y - F(s^2))^2 for the terms of the current fit.
-void Gaussian_Sum_Residual(Refinement_Model::Refinement_Job& job, std::span<const float> p, float& sum);
+void Gaussian_Sum_Residual(const Refinement_Model::Refinement_Job& job, std::span<const float> p, float& sum);
 // Derivatives of that sum by a_k and b_k; entries beyond the terms of the fit are 0.
-void Gaussian_Sum_Gradient(Refinement_Model::Refinement_Job& job, std::span<const float> p, std::span<float> gradient);
+void Gaussian_Sum_Gradient(const Refinement_Model::Refinement_Job& job, std::span<const float> p, std::span<float> gradient);
 
 }  // namespace Refinement_Setup

@@ -29,8 +29,8 @@ void write(std::string_view format, const A&... items) {
     runtime::Write(Listing_Unit, format, items...);
 }
 
-int patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
-int phases(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+int patterns(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
+int phases(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
 
 Phase_Pattern_Record& pair(Refinement_Job& job, int n, int p) { return job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(p - 1)]; }
 
@@ -38,16 +38,16 @@ Phase_Pattern_Record& pair(Refinement_Job& job, int n, int p) { return job.Per_P
 int cell_parameter(const Phase_Pattern_Record& r, int s) { return r.Profile_Param_Number[std::size_t(s - 1)]; }
 
 // Whether parameter k has a place in the arrays sized by MaxPARAM.
-bool parameter_held(Refinement_Job& job, int k) {
+bool parameter_held(const Refinement_Job& job, int k) {
     const auto& a = job.Parameter_Arrays;
     return k >= 1 && std::size_t(k) <= a.VLIM1.size() && std::size_t(k) <= a.VLIM2.size();
 }
 
-int limited_count(Refinement_Job& job) {
+int limited_count(const Refinement_Job& job) {
     return std::clamp(job.Job.Nre, 0, int(std::min(job.Parameter_Arrays.ILI.size(), job.Parameter_Arrays.DVX.size())));
 }
 
-bool is_limited(Refinement_Job& job, int k) {
+bool is_limited(const Refinement_Job& job, int k) {
     if (k == 0) return false;
     for (int i = 0; i < limited_count(job); ++i)
         if (job.Parameter_Arrays.ILI[std::size_t(i)] == k) return true;
@@ -99,7 +99,7 @@ void write_limits(Refinement_Job& job) {
     }
 }
 
-void write_monte_carlo(Refinement_Job& job) {
+void write_monte_carlo(const Refinement_Job& job) {
     line("");
     write("(a,i7,a,i4,a)", "  => A number of ", job.Job.Nconfg, " random configurations will be tested on ", job.Job.Num_Ref,
           " observations");
@@ -107,7 +107,7 @@ void write_monte_carlo(Refinement_Job& job) {
     if (job.Job.Nscalef != 0) line("     The scale factor will be calculated automatically");
 }
 
-void write_annealing(Refinement_Job& job) {
+void write_annealing(const Refinement_Job& job) {
     line("");
     line("  => SIMULATED ANNELING PARAMETERS    ");
     line("");

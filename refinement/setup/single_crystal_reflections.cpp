@@ -56,7 +56,7 @@ struct Generation {
     int stored_count = 0;
 };
 
-float Wavelength_Of(Refinement_Job& job, const Phase_Pattern_Record& pp) {
+float Wavelength_Of(const Refinement_Job& job, const Phase_Pattern_Record& pp) {
     if (std::isfinite(pp.Lambda) && pp.Lambda > 0.0f) return pp.Lambda;
     return job.Job.Lambda;
 }

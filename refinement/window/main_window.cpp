@@ -388,7 +388,7 @@ void Run_Loaded_Job(Refinement_Model::Refinement_Job& job) {
                                                 Program.Shell.Data_File_Extension);
         job.Job.Command_Line_Data_File = !Program.Shell.Data_File_Name.empty();
         job.Job.Multi_Pattern_Mode = false;
-        Refinement_Cycle::Run_Refinement_Job(0, 1);
+        Refinement_Cycle::Run_Refinement_Job(job, 0, 1);
     }
     Program.Window_Plot.Reset();
 }

@@ -181,7 +181,7 @@ void run_series(Refinement_Model::Refinement_Job& job, const Window_Sequential_S
         Refinement_Console::Prepare_Console_Job(job, code, name, s.Extension);
         job.Job.Command_Line_Data_File = true;
         job.Job.Multi_Pattern_Mode = multi;
-        Refinement_Cycle::Run_Refinement_Job(0);
+        Refinement_Cycle::Run_Refinement_Job(job, 0);
         ++count;
         const float chi2 = job.Pattern_Agreement[0].All.Chi2;
         const std::string data_name(Trim_Right(job.Per_Pattern_Block[0].Data_File_Name));

@@ -70,7 +70,7 @@ TEST_F(Template_Test, Radiation_Kinds_Make_A_Calculation_Job) {
         Reset_Model_Defaults(Process_Job);
         Job.Title.clear();
         Gui::Install_Script({}, {Answer(1, {{1377, c.option}})});
-        Editor::Simple_Calculation_Template();
+        Editor::Simple_Calculation_Template(Process_Job);
         const Pattern_Record& p = Per_Pattern_Block[0];
         EXPECT_EQ(p.Job, c.job) << c.option;
         EXPECT_EQ(p.Uni, c.uni) << c.option;
@@ -90,7 +90,7 @@ TEST_F(Template_Test, Cancel_Writes_Nothing) {
     Job.Title = "COMM before";
     Per_Pattern_Block[0].Job = 0;
     Gui::Install_Script({}, {Answer(2, {{1377, "2"}})});
-    Editor::Simple_Calculation_Template();
+    Editor::Simple_Calculation_Template(Process_Job);
     EXPECT_EQ(Per_Pattern_Block[0].Job, 0);
     EXPECT_EQ(Job.Title, "COMM before");
     EXPECT_FALSE(Editor::Shell_Part().File_State.Created_In_Editor);
@@ -99,11 +99,11 @@ TEST_F(Template_Test, Cancel_Writes_Nothing) {
 TEST_F(Template_Test, An_Irf_Choice_Needs_A_File_That_Exists) {
     // "IRF File" with nothing browsed (a cancelled browse), then OK refused, then Cancel.
     Gui::Install_Script({Button(1), Button(2)}, {Answer(1105, {{1245, "2"}}), Answer(1)});
-    Editor::Simple_Calculation_Template();
+    Editor::Simple_Calculation_Template(Process_Job);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Instrumental Resolution File is neccesary..."});
     // A file that is not there is reported and the dialog stays open.
     Gui::Install_Script({Button(1), Button(2)}, {Answer(1105, {{1245, "2"}}), Answer(1, {}, (dir.path() / "gone.irf").string())});
-    Editor::Simple_Calculation_Template();
+    Editor::Simple_Calculation_Template(Process_Job);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("cannot be opened"), std::string::npos);
 }
@@ -118,7 +118,7 @@ TEST_F(Template_Test, An_Irf_Of_Kind_Five_Sets_The_Peak_Shape_And_Clears_The_Ins
     std::ofstream(irf) << first << "  ireso 5\n" << body;
     Gui::Install_Script({Button(1)}, {Answer(1105, {{1245, "2"}, {1377, "3"}}), Answer(1, {}, irf)});
     // Values that the file replaces start non-zero.
-    Editor::Simple_Calculation_Template();
+    Editor::Simple_Calculation_Template(Process_Job);
     const Pattern_Record& p = Per_Pattern_Block[0];
     EXPECT_EQ(p.Res, 5);
     EXPECT_EQ(p.Resolution_File_Name, irf);
@@ -145,7 +145,7 @@ TEST_F(Template_Test, An_Imported_Structure_Stays_And_Gets_The_Radiation) {
     const std::string cif = Cubic_Cif();
     // Cif button, the file chosen, then OK with neutrons.
     Gui::Install_Script({Button(1)}, {Answer(1452, {{1377, "2"}}), Answer(1, {}, cif)});
-    Editor::Simple_Calculation_Template();
+    Editor::Simple_Calculation_Template(Process_Job);
     EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, (dir.path() / "phase").string());
     EXPECT_EQ(Editor::Shell_Part().Settings.LastDirectory, dir.path().string());
     EXPECT_EQ(Job.Title, "COMM Imported");
@@ -155,7 +155,7 @@ TEST_F(Template_Test, An_Imported_Structure_Stays_And_Gets_The_Radiation) {
     // Cancel after an import keeps what the importer built.
     Reset_Model_Defaults(Process_Job);
     Gui::Install_Script({Button(2)}, {Answer(1452), Answer(1, {}, cif)});
-    Editor::Simple_Calculation_Template();
+    Editor::Simple_Calculation_Template(Process_Job);
     EXPECT_EQ(Job.Title, "COMM Imported");
     EXPECT_EQ(Phase[0].Nat, 1);
 }
@@ -184,9 +184,9 @@ TEST_F(Template_Test, A_Cancelled_Chooser_Changes_Nothing) {
     Editor::Shell_Part().File_State.Job_Code = "kept";
     Job.Title = "COMM kept";
     Gui::Install_Script({}, {Answer(2)});
-    Editor::Choose_CIF_Import_File();
-    Editor::Choose_SHELX_Import_File();
-    Editor::Choose_LMK_Import_File();
+    Editor::Choose_CIF_Import_File(Process_Job);
+    Editor::Choose_SHELX_Import_File(Process_Job);
+    Editor::Choose_LMK_Import_File(Process_Job);
     EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, "kept");
     EXPECT_EQ(Job.Title, "COMM kept");
 }

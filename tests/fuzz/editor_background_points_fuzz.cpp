@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const float sentinel = 12345.0f;
     p.Pattern_Value[std::size_t(13 + rm::Max_Background_Points)] = sentinel;
     int count = 0;
-    const int status = Editor::Read_Background_Points_File(file.string(), 1, count);
+    const int status = Editor::Read_Background_Points_File(Refinement_Model::Process_Job, file.string(), 1, count);
     if (status != 0 || std::abs(count) > rm::Max_Background_Points) std::abort();
     if (p.Pattern_Value[std::size_t(13 + rm::Max_Background_Points)] != sentinel) std::abort();
     return 0;

@@ -15,5 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path scratch_file = fuzz_support::Make_Import_Scratch_File("lmk", ".lmk");
-    return fuzz_support::Run_Structure_Import(data, size, scratch_file, [] { Editor::Import_Lmk_Structure(scratch_file.string()); });
+    return fuzz_support::Run_Structure_Import(data, size, scratch_file, [] {
+        Editor::Import_Lmk_Structure(Refinement_Model::Process_Job, scratch_file.string());
+    });
 }

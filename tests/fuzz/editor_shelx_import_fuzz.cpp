@@ -15,5 +15,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path scratch_file = fuzz_support::Make_Import_Scratch_File("shelx", ".ins");
-    return fuzz_support::Run_Structure_Import(data, size, scratch_file, [] { Editor::Import_Shelx_Structure(); });
+    return fuzz_support::Run_Structure_Import(data, size, scratch_file, [] { Editor::Import_Shelx_Structure(Refinement_Model::Process_Job); });
 }

@@ -7,6 +7,20 @@
 namespace Refinement_Model {
 }  // namespace Refinement_Model
 
+// The structure factors' and the cycle's records.
+namespace Refinement_Calc {
+inline auto& Group_Molecules = Refinement_Model::Process_Job.Group_Molecules;
+inline auto& Molecule_Error_Flag = Refinement_Model::Process_Job.Molecule_Error_Flag;
+inline auto& Molecule_Error_Message = Refinement_Model::Process_Job.Molecule_Error_Message;
+inline auto& Rigid_Body_Gradients = Refinement_Model::Process_Job.Rigid_Body_Gradients;
+inline auto& Modulated_Cell_Multiplicities = Refinement_Model::Process_Job.Modulated_Cell_Multiplicities;
+}  // namespace Refinement_Calc
+
+namespace Refinement_Cycle {
+inline auto& Analysis_Noise_Seeds = Refinement_Model::Process_Job.Analysis_Noise_Seeds;
+inline auto& Job_Clock_State = Refinement_Model::Process_Job.Job_Clock_State;
+}  // namespace Refinement_Cycle
+
 // The run set-up's records.
 namespace Refinement_Setup {
 inline auto& Site_Occupation_Numbers = Refinement_Model::Process_Job.Site_Occupation_Numbers;

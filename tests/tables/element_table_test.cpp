@@ -274,6 +274,20 @@ TEST_F(ElementTable, FillRefillAndRelease) {
     EXPECT_EQ(b, 0.6671f);
 }
 
+// The ready flag a reader tests before it uses the table: up after a fill, down after a release
+// and when the table was emptied by hand, so that the reader fills it again.
+TEST_F(ElementTable, ReadyFlagFollowsFillReleaseAndEmptying) {
+    EXPECT_FALSE(Element_Table_Ready());
+    Fill_Element_Table();
+    EXPECT_TRUE(Element_Table_Ready());
+    CHEM_INFO.clear();
+    EXPECT_FALSE(Element_Table_Ready());
+    Fill_Element_Table();
+    EXPECT_TRUE(Element_Table_Ready());
+    Free_Element_Table();
+    EXPECT_FALSE(Element_Table_Ready());
+}
+
 TEST_F(ElementTable, RefillOfATableOfTheWrongSizeRestoresAllRows) {
     Fill_Element_Table();
     CHEM_INFO.resize(3);

@@ -180,6 +180,17 @@ TEST_F(MagneticFormTables, SearchByIonCode) {
     for (const Case& c : cases) EXPECT_EQ(Find_Ion(c.code), c.row) << c.code;
 }
 
+// The four tables are filled together; they are ready only while every one of them is.
+TEST_F(MagneticFormTables, ReadyOnlyWhileAllFourTablesAre) {
+    EXPECT_TRUE(Magnetic_Scattering_Tables_Ready());
+    FORMFAC_J6.clear();
+    EXPECT_FALSE(Magnetic_Scattering_Tables_Ready());
+    Fill_Magnetic_Scattering_Tables();
+    EXPECT_TRUE(Magnetic_Scattering_Tables_Ready());
+    Free_Magnetic_Scattering_Tables();
+    EXPECT_FALSE(Magnetic_Scattering_Tables_Ready());
+}
+
 TEST_F(MagneticFormTables, FillRefillAndRelease) {
     const std::array<const void*, 4> storage = {FORMFAC_J0.data(), FORMFAC_J2.data(), FORMFAC_J4.data(),
                                                 FORMFAC_J6.data()};

@@ -83,13 +83,13 @@ std::string Line(const std::string& name, int width, const std::string& factor) 
 // The Pb x coordinate (parameter 2) and the second background point share one number.
 TEST_F(editor_constraints_dialog, SharedNumberGivesOneRelationPerGroupWithTheOtherQuantityAsMember) {
     Load("xray_one_phase.rcf");
-    Editor::Rederive_Refinement_Codes();
+    Editor::Rederive_Refinement_Codes(Process_Job);
     Build_Parameter_Name_Table(Process_Job, Job.N_Refined_Parameters);
     for (auto& list : Editor::Refinement_Part().Constraint_Relations)
         list.Relations.assign(Job.N_Refined_Parameters, Editor::Fresh_Constraint_Relation());
     struct Case { const char* key; int count; };
     for (const Case c : {Case{"glb", 1}, Case{"xl", 1}, Case{"par", 0}, Case{"nvk", 0}}) {
-        ASSERT_EQ(Editor::Build_Constraint_Relations(c.key), c.count) << c.key;
+        ASSERT_EQ(Editor::Build_Constraint_Relations(Process_Job, c.key), c.count) << c.key;
         if (c.count == 0) continue;
         const auto& rel = Editor::Constraint_Relations_Of(c.key).Relations[0];
         EXPECT_EQ(rel.Relation_Number, 1);
@@ -166,7 +166,7 @@ TEST_F(editor_constraints_dialog, DeleteUntiesTheMemberAndNothingSelectedIsRefus
 
 TEST_F(editor_constraints_dialog, OkWithoutOperationsOrCancelLeaveTheRederivedCodes) {
     Load("xray_one_phase.rcf");
-    Editor::Rederive_Refinement_Codes();
+    Editor::Rederive_Refinement_Codes(Process_Job);
     const std::vector<float> rederived = All_Codes();
     for (const bool ok : {true, false}) {
         Load("xray_one_phase.rcf");

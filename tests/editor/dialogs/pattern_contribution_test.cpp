@@ -37,7 +37,7 @@ TEST_F(Contribution_Test, Ok_Without_Edits_Keeps_Every_Pattern_Also_After_Changi
     const std::string file_before = Written_Control_File();
     ASSERT_FALSE(file_before.empty());
     Script({Tab(D, 2), Button(D, 1)}, {Answer(0)});
-    Editor::Edit_Pattern_Contribution(1);
+    Editor::Edit_Pattern_Contribution(Process_Job, 1);
     EXPECT_EQ(Slots(1), before);
     EXPECT_EQ(Written_Control_File(), file_before);
 }
@@ -48,13 +48,13 @@ TEST_F(Contribution_Test, Typed_Values_Change_Exactly_Their_Fields) {
     auto expected = Slots(1);
     // Page 1: peak shape Gaussian (position 2), Brindley 0.5; page 2 untouched.
     Script({}, {Answer(1, {{1307, "2"}, {1309, "0.5"}})});
-    Editor::Edit_Pattern_Contribution(1);
+    Editor::Edit_Pattern_Contribution(Process_Job, 1);
     expected[0].npr = 0;
     expected[0].brind = 0.5f;
     EXPECT_EQ(Slots(1), expected);
     // Cancel stores nothing.
     Script({}, {Answer(2, {{1307, "7"}, {1309, "0.9"}})});
-    Editor::Edit_Pattern_Contribution(1);
+    Editor::Edit_Pattern_Contribution(Process_Job, 1);
     EXPECT_EQ(Slots(1), expected);
 }
 
@@ -65,13 +65,13 @@ TEST_F(Contribution_Test, Codes_Without_Their_Own_Position_Are_Kept) {
     In(1, 1).Irf = -4;
     In(1, 1).Jtyp = 7;
     Script({}, {Answer(1)});
-    Editor::Edit_Pattern_Contribution(1);
+    Editor::Edit_Pattern_Contribution(Process_Job, 1);
     EXPECT_EQ(In(1, 1).Npr, 13);
     EXPECT_EQ(In(1, 1).Irf, -4);
     EXPECT_EQ(In(1, 1).Jtyp, 7);
     // A position chosen by the person is stored by the table.
     Script({}, {Answer(1, {{1308, "3"}, {1301, "3"}})});
-    Editor::Edit_Pattern_Contribution(1);
+    Editor::Edit_Pattern_Contribution(Process_Job, 1);
     EXPECT_EQ(In(1, 1).Irf, 1);
     EXPECT_EQ(In(1, 1).Jtyp, -1);
 }
@@ -81,7 +81,7 @@ TEST_F(Contribution_Test, Unchecking_Stores_Only_The_Zero_Contribution) {
     In(1, 1).Contribution = 1;
     auto expected = Slots(1);
     Script({}, {Answer(1, {{1307, "2"}, {1300, "0"}})});
-    Editor::Edit_Pattern_Contribution(1);
+    Editor::Edit_Pattern_Contribution(Process_Job, 1);
     expected[0].contribution = 0;
     EXPECT_EQ(Slots(1), expected);
 }
@@ -92,7 +92,7 @@ TEST_F(Contribution_Test, Unchecking_The_Special_Control_Warns_And_Keeps_The_Coe
     Ph(1).More = 1;
     In(1, 1).Brind = 0.7f;
     Script({}, {Answer(1, {{1568, "0"}})});
-    Editor::Edit_Pattern_Contribution(1);
+    Editor::Edit_Pattern_Contribution(Process_Job, 1);
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Disabling this option could be affect other options. See the manual"});
     EXPECT_EQ(Ph(1).More, 0);
     EXPECT_FLOAT_EQ(In(1, 1).Brind, 0.7f);
@@ -104,7 +104,7 @@ TEST_F(Contribution_Test, An_Unreadable_Coefficient_Keeps_The_Dialog_Open) {
     Ph(1).More = 1;
     In(1, 1).Brind = 0.7f;
     Script({Button(D, 2)}, {Answer(1, {{1309, "x.y"}})});
-    Editor::Edit_Pattern_Contribution(1);
+    Editor::Edit_Pattern_Contribution(Process_Job, 1);
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Some fields are undefined"});
     EXPECT_FLOAT_EQ(In(1, 1).Brind, 0.7f);
 }
@@ -115,7 +115,7 @@ TEST_F(Contribution_Test, Pages_Beyond_The_Patterns_Are_Not_Entered) {
     const auto before = Slots(1);
     In(1, 3).Contribution = 0;
     Script({Tab(D, 3), Button(D, 1)}, {Answer(0)});
-    Editor::Edit_Pattern_Contribution(1);
+    Editor::Edit_Pattern_Contribution(Process_Job, 1);
     EXPECT_EQ(Slots(1), before);
     EXPECT_EQ(In(1, 3).Contribution, 0);
 }

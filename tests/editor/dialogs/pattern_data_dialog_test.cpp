@@ -32,7 +32,7 @@ TEST_F(Pattern_Data, OkWithoutEditsKeepsEveryPatternOfTheFixtures) {
         for (int p = 1; p <= Job.NPATT; ++p) {
             const Data before = Data_Of(p);
             Gui::Install_Script({}, {Answer(1)});
-            Editor::Edit_Pattern_Data_File(p);
+            Editor::Edit_Pattern_Data_File(Refinement_Model::Process_Job, p);
             EXPECT_EQ(Data_Of(p), before) << "pattern " << p;
         }
         EXPECT_TRUE(Box_Texts().empty());
@@ -65,7 +65,7 @@ TEST_F(Pattern_Data, TypedValuesAreStored) {
     Set_Xray_Pattern();
     Gui::Install_Script({}, {Answer(1, {{1099, "sub/run.2.xy"}, {1100, "7"}, {1153, "4"}, {1161, "0.3"},
                                         {1107, "12"}, {1165, "5"}, {1167, "0.02"}})});
-    Editor::Edit_Pattern_Data_File(1);
+    Editor::Edit_Pattern_Data_File(Refinement_Model::Process_Job, 1);
     const Pattern_Record& r = Pattern(1);
     EXPECT_EQ(r.Data_File_Name, "sub/run.2");
     EXPECT_EQ(r.Data_File_Extension, ".xy");
@@ -85,14 +85,14 @@ TEST_F(Pattern_Data, UneditedValuesOutsideTablesOrFormatsAreKept) {
     Pattern(1).Npr = 42;
     const Data before = Data_Of(1);
     Gui::Install_Script({}, {Answer(1)});
-    Editor::Edit_Pattern_Data_File(1);
+    Editor::Edit_Pattern_Data_File(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Data_Of(1), before);  // negative Ratio and the step's last digits too
 }
 
 TEST_F(Pattern_Data, XrayTubesFillTheWavelengths) {
     Set_Xray_Pattern();
     Gui::Install_Script({}, {Answer(1, {{1207, "5"}})});
-    Editor::Edit_Pattern_Data_File(1);
+    Editor::Edit_Pattern_Data_File(Refinement_Model::Process_Job, 1);
     EXPECT_FLOAT_EQ(Pattern(1).Lambda1, 0.70932f);
     EXPECT_FLOAT_EQ(Pattern(1).Lambda2, 0.71360f);
     EXPECT_FLOAT_EQ(Pattern(1).Ratio, 0.5f);
@@ -100,7 +100,7 @@ TEST_F(Pattern_Data, XrayTubesFillTheWavelengths) {
     // "User Defined" brings the pattern's own values back.
     Set_Xray_Pattern();
     Gui::Install_Script({}, {Answer(1, {{1207, "5"}, {1207, "1"}})});
-    Editor::Edit_Pattern_Data_File(1);
+    Editor::Edit_Pattern_Data_File(Refinement_Model::Process_Job, 1);
     EXPECT_FLOAT_EQ(Pattern(1).Lambda1, 1.540560f);
     EXPECT_FLOAT_EQ(Pattern(1).Ratio, -0.5f);
 }
@@ -121,7 +121,7 @@ TEST_F(Pattern_Data, DisabledQuantitiesAreNotTouched) {
         Pattern(1).Uni = c.uni;
         const Data before = Data_Of(1);
         Gui::Install_Script({}, {Answer(1, c.typed)});
-        Editor::Edit_Pattern_Data_File(1);
+        Editor::Edit_Pattern_Data_File(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(Data_Of(1), before);
     }
 }
@@ -144,7 +144,7 @@ TEST_F(Pattern_Data, RefusalsAndCancelStoreNothing) {
         Set_Xray_Pattern();
         const Data before = Data_Of(1);
         Gui::Install_Script({}, {Answer(c.button, c.typed), Answer(1)});
-        Editor::Edit_Pattern_Data_File(1);
+        Editor::Edit_Pattern_Data_File(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(Data_Of(1), before);
         EXPECT_EQ(Box_Texts(), c.box ? std::vector<std::string>{"There are some fields undefined"}
                                      : std::vector<std::string>{});
@@ -162,10 +162,10 @@ TEST_F(Pattern_Data, SinglePatternLayoutShowsTheJobsOwnDataFile) {
     // Unedited: the model's name stays; Browse with a name without a dot gets ".csv"; a
     // name typed becomes the pattern's.
     Gui::Install_Script({}, {Answer(1)});
-    Editor::Edit_Pattern_Data_File(1);
+    Editor::Edit_Pattern_Data_File(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Pattern(1).Data_File_Name, "anglesite");
     Gui::Install_Script({Button(300, 1)}, {Answer(1105), File_Answer((dir / "other").string())});
-    Editor::Edit_Pattern_Data_File(1);
+    Editor::Edit_Pattern_Data_File(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Pattern(1).Data_File_Name, (dir / "other").string());
     EXPECT_EQ(Pattern(1).Data_File_Extension, ".csv");
     fs::remove_all(dir);

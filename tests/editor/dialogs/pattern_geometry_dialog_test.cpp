@@ -32,7 +32,7 @@ TEST_F(Pattern_Geometry, OkWithoutEditsKeepsEveryPatternOfTheFixtures) {
         for (int p = 1; p <= Job.NPATT; ++p) {
             const Geometry before = Geometry_Of(p);
             Gui::Install_Script({}, {Answer(1)});
-            Editor::Edit_Pattern_Geometry(p);
+            Editor::Edit_Pattern_Geometry(Refinement_Model::Process_Job, p);
             EXPECT_EQ(Geometry_Of(p), before) << "pattern " << p;
         }
         EXPECT_TRUE(Box_Texts().empty());
@@ -65,12 +65,12 @@ TEST_F(Pattern_Geometry, AResolutionFunctionNeedsAFileName) {
     Pattern(1).Res = 2;
     const Geometry before = Geometry_Of(1);
     Gui::Install_Script({}, {Answer(1, {{1108, "2"}, {1114, "2"}}), Answer(1)});
-    Editor::Edit_Pattern_Geometry(1);
+    Editor::Edit_Pattern_Geometry(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Filename for IRF is neccessary"});
     EXPECT_EQ(Geometry_Of(1), before);
 
     Gui::Install_Script({}, {Answer(1, {{1108, "2"}, {1185, "inst.irf"}, {1114, "2"}})});
-    Editor::Edit_Pattern_Geometry(1);
+    Editor::Edit_Pattern_Geometry(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Pattern(1).Res, 1);
     EXPECT_EQ(Pattern(1).Ilo, 1);
     EXPECT_EQ(Pattern(1).Resolution_File_Name, "inst.irf");
@@ -85,7 +85,7 @@ TEST_F(Pattern_Geometry, AJobMadeInTheEditorReadsTheFileAndClearsTheInstrumental
     Pattern(1).Res = 2;
     Editor::Shell_Part().File_State.Created_In_Editor = true;
     Gui::Install_Script({}, {Answer(1, {{1108, "6"}, {1185, irf}})});
-    Editor::Edit_Pattern_Geometry(1);
+    Editor::Edit_Pattern_Geometry(Refinement_Model::Process_Job, 1);
     EXPECT_TRUE(Box_Texts().empty());
     EXPECT_EQ(Pattern(1).Res, -1);
     EXPECT_FLOAT_EQ(Pattern(1).Resolution.X_inst[0], 0.30f);
@@ -98,7 +98,7 @@ TEST_F(Pattern_Geometry, AJobMadeInTheEditorReadsTheFileAndClearsTheInstrumental
     Pattern(1).Res = 2;
     const Geometry before = Geometry_Of(1);
     Gui::Install_Script({}, {Answer(1, {{1108, "6"}, {1185, "/nonexistent/none.irf"}}), Answer(1)});
-    Editor::Edit_Pattern_Geometry(1);
+    Editor::Edit_Pattern_Geometry(Refinement_Model::Process_Job, 1);
     ASSERT_EQ(Box_Texts().size(), 1u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
     EXPECT_EQ(Geometry_Of(1), before);
@@ -116,7 +116,7 @@ TEST_F(Pattern_Geometry, AnUnreadableTableIsReportedAndTheEditorGoesOn) {
     std::ofstream(irf) << "bank\nLIST_SIG_GAM_ALF_BET 2\n0.5 1 2 3 4 5\n1.0 1 2\nEND\n";
     const Geometry before = Geometry_Of(1);
     Gui::Install_Script({}, {Answer(1, {{1108, "7"}, {1185, irf.string()}}), Answer(1)});
-    Editor::Edit_Pattern_Geometry(1);
+    Editor::Edit_Pattern_Geometry(Refinement_Model::Process_Job, 1);
     std::filesystem::remove(irf);
     ASSERT_EQ(Box_Texts().size(), 1u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
@@ -128,7 +128,7 @@ TEST_F(Pattern_Geometry, AnUnreadableTableIsReportedAndTheEditorGoesOn) {
 TEST_F(Pattern_Geometry, CorrectionsAndCancel) {
     Set_Pattern(2);
     Gui::Install_Script({}, {Answer(1, {{1291, "3"}, {1110, "4"}, {1095, "0.5"}, {1036, "0.2"}})});
-    Editor::Edit_Pattern_Geometry(1);
+    Editor::Edit_Pattern_Geometry(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Pattern(1).Cor, 2);
     EXPECT_EQ(Pattern(1).Nor, 3);
     EXPECT_FLOAT_EQ(Pattern(1).Rpolarz, 0.5f);
@@ -138,7 +138,7 @@ TEST_F(Pattern_Geometry, CorrectionsAndCancel) {
     // Cancel stores nothing, the geometry list included.
     const Geometry before = Geometry_Of(1);
     Gui::Install_Script({}, {Answer(2, {{1114, "4"}, {1291, "1"}, {1036, "0.9"}})});
-    Editor::Edit_Pattern_Geometry(1);
+    Editor::Edit_Pattern_Geometry(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Geometry_Of(1), before);
 }
 
@@ -165,7 +165,7 @@ TEST_F(Pattern_Geometry, QuantitiesThatDoNotApplyAreKept) {
         Geometry expected = Geometry_Of(1);
         expected.ints[4] = c.stored_iabscor;
         Gui::Install_Script({}, {Answer(1, c.typed)});
-        Editor::Edit_Pattern_Geometry(1);
+        Editor::Edit_Pattern_Geometry(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(Geometry_Of(1), expected);
     }
 }

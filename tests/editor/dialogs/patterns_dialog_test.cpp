@@ -142,7 +142,7 @@ TEST_F(Patterns, BackgroundKinds) {
         Fields typed;
         if (c.position) typed.push_back({1171, std::to_string(c.position)});
         Gui::Install_Script({}, {Answer(1, typed)});
-        Editor::Edit_Pattern_Background(1);
+        Editor::Edit_Pattern_Background(Refinement_Model::Process_Job, 1);
         const Pattern_Record& r = Pattern(1);
         EXPECT_EQ(r.Nba_Sign == -1 ? -std::abs(r.Nba) : r.Nba, c.stored);
         EXPECT_FLOAT_EQ(r.Bkpos, 40.0f);
@@ -155,27 +155,27 @@ TEST_F(Patterns, BackgroundValuesFourierWindowAndBrowse) {
     Pattern(1).Nba_Sign = 1;
     Pattern(1).Bkpos = 40.1234f;  // "(f10.3)" shows 40.123
     Gui::Install_Script({}, {Answer(1)});
-    Editor::Edit_Pattern_Background(1);
+    Editor::Edit_Pattern_Background(Refinement_Model::Process_Job, 1);
     EXPECT_FLOAT_EQ(Pattern(1).Bkpos, 40.1234f);
 
     // Fourier filtering keeps the window the model holds; then its window edited. A file
     // chosen by Browse is not stored.
     Pattern(1).Background_Filter_Window = 120.0f;
     Gui::Install_Script({Button(118, 1)}, {Answer(1105, {{1171, "5"}, {1180, "12.5"}}), File_Answer("/tmp/back")});
-    Editor::Edit_Pattern_Background(1);
+    Editor::Edit_Pattern_Background(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Pattern(1).Nba, -2);
     EXPECT_FLOAT_EQ(Pattern(1).Background_Filter_Window, 120.0f);
     EXPECT_FLOAT_EQ(Pattern(1).Bkpos, 12.5f);
     Gui::Install_Script({}, {Answer(1, {{1112, "250"}})});
-    Editor::Edit_Pattern_Background(1);
+    Editor::Edit_Pattern_Background(Refinement_Model::Process_Job, 1);
     EXPECT_FLOAT_EQ(Pattern(1).Background_Filter_Window, 250.0f);
 
     // Cancel stores nothing; an origin that is no number keeps the dialog open.
     Gui::Install_Script({}, {Answer(2, {{1171, "1"}, {1180, "1"}})});
-    Editor::Edit_Pattern_Background(1);
+    Editor::Edit_Pattern_Background(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Pattern(1).Nba, -2);
     Gui::Install_Script({}, {Answer(1, {{1171, "1"}, {1180, "origin"}}), Answer(1)});
-    Editor::Edit_Pattern_Background(1);
+    Editor::Edit_Pattern_Background(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"There are some fields undefined"});
     EXPECT_EQ(Pattern(1).Nba, -2);
 }
@@ -188,30 +188,30 @@ TEST_F(Patterns, ExcludedRegions) {
     Pattern(1).LowT[1] = 120.0f;
     Pattern(1).HighT[1] = 180.0f;
     Gui::Install_Script({}, {Answer(1)});
-    Editor::Edit_Excluded_Regions(1);
+    Editor::Edit_Excluded_Regions(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Pattern(1).Nex, 2);
     EXPECT_FLOAT_EQ(Pattern(1).HighT[0], 10.004f);
 
     Gui::Install_Script({}, {Answer(1, {Cell(1182, 2, 1, "115.5")})});
-    Editor::Edit_Excluded_Regions(1);
+    Editor::Edit_Excluded_Regions(Refinement_Model::Process_Job, 1);
     EXPECT_FLOAT_EQ(Pattern(1).LowT[1], 115.5f);
     EXPECT_FLOAT_EQ(Pattern(1).HighT[0], 10.004f);
 
     // An upper limit emptied: the lower limits are stored, the box shown and the dialog
     // kept open; a count raised by one gives a row that must be typed.
     Gui::Install_Script({}, {Answer(1, {Cell(1182, 1, 1, "5"), Cell(1182, 2, 2, "")}), Answer(1)});
-    Editor::Edit_Excluded_Regions(1);
+    Editor::Edit_Excluded_Regions(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Cells are undefined. Please check it!"});
     EXPECT_FLOAT_EQ(Pattern(1).LowT[0], 5.0f);
     EXPECT_FLOAT_EQ(Pattern(1).HighT[1], 180.0f);
     Gui::Install_Script({}, {Answer(1, {{1181, "3"}}), Answer(1)});
-    Editor::Edit_Excluded_Regions(1);
+    Editor::Edit_Excluded_Regions(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Cells are undefined. Please check it!"});
     EXPECT_EQ(Pattern(1).Nex, 3);
 
     // Count 0 closes with no regions.
     Gui::Install_Script({}, {Answer(1, {{1181, "0"}})});
-    Editor::Edit_Excluded_Regions(1);
+    Editor::Edit_Excluded_Regions(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Pattern(1).Nex, 0);
 }
 

@@ -76,7 +76,7 @@ TEST_F(Written_File, OneEditChangesOneLine) {
     const std::vector<std::string> before = Write(code);
     // The origin of pattern 2's background polynomial, 50 in the file.
     Gui::Install_Script({}, {Answer(1, {{1180, "52.25"}})});
-    Editor::Edit_Pattern_Background(2);
+    Editor::Edit_Pattern_Background(Refinement_Model::Process_Job, 2);
     const std::vector<std::string> after = Write(code);
     ASSERT_EQ(after.size(), before.size());
     std::vector<std::pair<std::string, std::string>> changed;

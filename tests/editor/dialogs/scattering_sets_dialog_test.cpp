@@ -76,7 +76,7 @@ TEST_F(Scattering_Sets, OkWithoutEditsKeepsEverySet) {
         Set_Pattern(c.job, c.nsc, c.sets);
         const std::vector<Set_Values> before = Sets_Of(1);
         Gui::Install_Script({}, {Answer(1)});
-        Editor::Edit_Scattering_Sets(1);
+        Editor::Edit_Scattering_Sets(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(Pattern(1).Nsc, c.nsc);
         EXPECT_EQ(Sets_Of(1), before);
         EXPECT_TRUE(Box_Texts().empty());
@@ -89,7 +89,7 @@ TEST_F(Scattering_Sets, TheFixturesNeutronSetIsKept) {
     ASSERT_NE(nsc, 0);
     const std::vector<Set_Values> before = Sets_Of(2);
     Gui::Install_Script({}, {Answer(1)});
-    Editor::Edit_Scattering_Sets(2);
+    Editor::Edit_Scattering_Sets(Refinement_Model::Process_Job, 2);
     EXPECT_EQ(Pattern(2).Nsc, nsc);
     EXPECT_EQ(Sets_Of(2), before);
 }
@@ -98,18 +98,18 @@ TEST_F(Scattering_Sets, RowsAreReadByTheirFilledCells) {
     Set_Pattern(0, 1, {Entry("fe3", 0, -1.0f, 3.0f, {1, 2, 3, 4, 5, 6, 7, 8, 9})});
     // Columns 11 and 12 emptied: seven coefficients, kind 1.
     Gui::Install_Script({}, {Answer(1, {Cell(1193, 1, 11, ""), Cell(1193, 1, 12, "")})});
-    Editor::Edit_Scattering_Sets(1);
+    Editor::Edit_Scattering_Sets(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Pattern(1).Scattering_Factor[0].Kind, 1);
     EXPECT_FLOAT_EQ(Pattern(1).Scattering_Factor[0].Coefficients[6], 7.0f);
     EXPECT_FLOAT_EQ(Pattern(1).Scattering_Factor[0].Coefficients[7], 0.0f);
 
     // Df'' and after emptied: a scattering length, kind 0; then Df'' alone: kind 2.
     Gui::Install_Script({}, {Answer(1, {Cell(1193, 1, 3, "")})});
-    Editor::Edit_Scattering_Sets(1);
+    Editor::Edit_Scattering_Sets(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Pattern(1).Scattering_Factor[0].Kind, 0);
     Pattern(1).Job = 1;
     Gui::Install_Script({}, {Answer(1, {Cell(1193, 1, 3, "0.5")})});
-    Editor::Edit_Scattering_Sets(1);
+    Editor::Edit_Scattering_Sets(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Pattern(1).Scattering_Factor[0].Kind, 2);
     EXPECT_FLOAT_EQ(Pattern(1).Scattering_Factor[0].Dfpp, 0.5f);
 }
@@ -130,7 +130,7 @@ TEST_F(Scattering_Sets, RefusalsKeepTheDialogOpenAndStoreNothing) {
         Set_Pattern(0, 1, {Entry("fe3", 0, -1.0f, 3.0f, {1, 2, 3, 4, 5, 6, 7, 8, 9})});
         const std::vector<Set_Values> before = Sets_Of(1);
         Gui::Install_Script({}, {Answer(1, c.typed), Answer(1)});
-        Editor::Edit_Scattering_Sets(1);
+        Editor::Edit_Scattering_Sets(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(Box_Texts(), c.boxes);
         EXPECT_EQ(Pattern(1).Nsc, 1);
         EXPECT_EQ(Sets_Of(1), before);
@@ -140,7 +140,7 @@ TEST_F(Scattering_Sets, RefusalsKeepTheDialogOpenAndStoreNothing) {
 TEST_F(Scattering_Sets, TablesGetNoTerminatingPointInTheModel) {
     Set_Pattern(0, -1, {Table("Xx", {{0.0f, 10.5f}, {0.1f, 9.25f}})});
     Gui::Install_Script({}, {Answer(1, {Cell(1194, 3, 4, "0.2"), Cell(1194, 3, 5, "8")})});
-    Editor::Edit_Scattering_Sets(1);
+    Editor::Edit_Scattering_Sets(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Pattern(1).Nsc, -1);
     // The writer ends the table with its -100 point itself.
     ASSERT_EQ(Pattern(1).Scattering_Factor[0].N_Points, 3);
@@ -150,7 +150,7 @@ TEST_F(Scattering_Sets, TablesGetNoTerminatingPointInTheModel) {
 
     // A second table with a symbol but no points is refused.
     Gui::Install_Script({}, {Answer(1, {{1297, "2"}, Cell(1194, 4, 1, "Zz")}), Answer(1)});
-    Editor::Edit_Scattering_Sets(1);
+    Editor::Edit_Scattering_Sets(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Input values are incorrect"});
     EXPECT_EQ(Pattern(1).Nsc, -1);
 }
@@ -161,14 +161,14 @@ TEST_F(Scattering_Sets, AnalyticAndTabulatedSetsAreNotMixed) {
     Set_Pattern(0, -2, {Table("Xx", {{0.0f, 10.5f}}), Entry("pb", 2, -4.0775f, 8.5060f)});
     const std::vector<Set_Values> before = Sets_Of(1);
     Gui::Install_Script({}, {Answer(1), Answer(1)});
-    Editor::Edit_Scattering_Sets(1);
+    Editor::Edit_Scattering_Sets(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Box_Texts(),
               std::vector<std::string>{"Analytic and tabulated scattering sets cannot be given together for one pattern"});
     EXPECT_EQ(Pattern(1).Nsc, -2);
     EXPECT_EQ(Sets_Of(1), before);
     // Clearing the anomalous-only set leaves the table alone.
     Gui::Install_Script({}, {Answer(1, {{1186, "0"}})});
-    Editor::Edit_Scattering_Sets(1);
+    Editor::Edit_Scattering_Sets(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Pattern(1).Nsc, -1);
     EXPECT_EQ(Sets_Of(1), std::vector<Set_Values>{before[0]});
 }
@@ -176,10 +176,10 @@ TEST_F(Scattering_Sets, AnalyticAndTabulatedSetsAreNotMixed) {
 TEST_F(Scattering_Sets, CancelAndClearing) {
     Set_Pattern(0, 1, {Entry("fe3", 0, -1.0f, 3.0f, {1, 2, 3, 4, 5, 6, 7, 8, 9})});
     Gui::Install_Script({}, {Answer(2, {{1186, "0"}})});
-    Editor::Edit_Scattering_Sets(1);
+    Editor::Edit_Scattering_Sets(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Pattern(1).Nsc, 1);
     Gui::Install_Script({}, {Answer(1, {{1186, "0"}})});
-    Editor::Edit_Scattering_Sets(1);
+    Editor::Edit_Scattering_Sets(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Pattern(1).Nsc, 0);
 }
 

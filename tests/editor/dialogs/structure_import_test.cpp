@@ -104,7 +104,7 @@ TEST(Cif_Types, Charges_And_Digits_Are_Dropped) {
 TEST_F(Import_Test, Shelx_File_Gives_Cell_Wavelength_Group_And_Atoms) {
     Write("sample.ins", Shelx_File);
     Editor::Shell_Part().File_State.Job_Code = Code("sample");
-    Editor::Import_Shelx_Structure();
+    Editor::Import_Shelx_Structure(Process_Job);
     EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(Job.Title, "COMM Test structure of C and O");
     EXPECT_EQ(Phase[0].Phase_Name, "Test structure of C and O");
@@ -155,10 +155,10 @@ TEST_F(Import_Test, Shelx_Prefers_Ins_Over_Res_And_Falls_Back_To_Res) {
     Write("both.res", res);
     Write("only.res", res);
     Editor::Shell_Part().File_State.Job_Code = Code("both");
-    Editor::Import_Shelx_Structure();
+    Editor::Import_Shelx_Structure(Process_Job);
     EXPECT_EQ(Phase[0].Phase_Name, "Test structure of C and O");
     Editor::Shell_Part().File_State.Job_Code = Code("only");
-    Editor::Import_Shelx_Structure();
+    Editor::Import_Shelx_Structure(Process_Job);
     EXPECT_EQ(Phase[0].Phase_Name.substr(0, 11), "Result file");
 }
 
@@ -167,7 +167,7 @@ TEST_F(Import_Test, Instruction_Lines_Are_Not_Taken_As_Atoms) {
     Write("shape.ins", "TITL s\nCELL 1.0 5 5 5 90 90 90\nZERR 2 0.001 0.001 0.001 0 0 0\nSFAC C\nFVAR 1.0\n"
                        "C1 1 0.1 0.1 0.1 11.0 0.02\nEND\n");
     Editor::Shell_Part().File_State.Job_Code = Code("shape");
-    Editor::Import_Shelx_Structure();
+    Editor::Import_Shelx_Structure(Process_Job);
     ASSERT_EQ(Phase[0].Nat, 1);
     EXPECT_EQ(Atom[0].Atom, "C1");
 }
@@ -176,7 +176,7 @@ TEST_F(Import_Test, A_Riding_Value_Left_Negative_Gives_Biso_One) {
     Write("rider.ins",
           "TITL r\nCELL 1.0 5 5 5 90 90 90\nSFAC H\nFVAR 1.0\nH1 1 0.1 0.1 0.1 11.0 -1.2\nEND\n");
     Editor::Shell_Part().File_State.Job_Code = Code("rider");
-    Editor::Import_Shelx_Structure();
+    Editor::Import_Shelx_Structure(Process_Job);
     ASSERT_EQ(Phase[0].Nat, 1);
     EXPECT_FLOAT_EQ(Atom[0].Param[3], 1.0f);
 }
@@ -223,7 +223,7 @@ TEST_F(Import_Test, Shelxl_Result_Files_Import_Every_Atom_As_Cctbx_Reads_It) {
         Reset_Model_Defaults(Process_Job);
         LTMD_Messages::Recorded_Boxes.clear();
         Editor::Shell_Part().File_State.Job_Code = Code(stem);
-        Editor::Import_Shelx_Structure();
+        Editor::Import_Shelx_Structure(Process_Job);
         EXPECT_TRUE(Errors().empty()) << Errors().front();
 
         // Reciprocal lengths of the file's cell (a = 9.8765, b = 11.2345, c = 13.4567, beta 104.321).
@@ -287,7 +287,7 @@ TEST_F(Import_Test, Shelx_Atom_Lines_Not_Read_Are_Shown) {
         Reset_Model_Defaults(Process_Job);
         LTMD_Messages::Recorded_Boxes.clear();
         Editor::Shell_Part().File_State.Job_Code = Code(c.name);
-        Editor::Import_Shelx_Structure();
+        Editor::Import_Shelx_Structure(Process_Job);
         EXPECT_EQ(Phase[0].Nat, c.nat);
         ASSERT_EQ(Errors().size(), 1u);
         EXPECT_NE(Errors()[0].find(c.box), std::string::npos) << Errors()[0];
@@ -301,7 +301,7 @@ TEST_F(Import_Test, Failures_Before_The_Reset_Keep_The_Model) {
     Write("empty.cif", "");
     struct Case {
         const char* code;
-        void (*import)();
+        void (*import)(Refinement_Job&);
         const char* message;
         bool code_blanked;
     } cases[] = {
@@ -312,7 +312,7 @@ TEST_F(Import_Test, Failures_Before_The_Reset_Keep_The_Model) {
     for (const auto& c : cases) {
         LTMD_Messages::Recorded_Boxes.clear();
         Editor::Shell_Part().File_State.Job_Code = Code(c.code);
-        c.import();
+        c.import(Process_Job);
         EXPECT_EQ(Errors(), std::vector<std::string>{c.message}) << c.code;
         EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code.empty(), c.code_blanked);
         EXPECT_EQ(Job.Title, "COMM kept");
@@ -321,11 +321,11 @@ TEST_F(Import_Test, Failures_Before_The_Reset_Keep_The_Model) {
     // A blank job code does nothing at all.
     LTMD_Messages::Recorded_Boxes.clear();
     Editor::Shell_Part().File_State.Job_Code.clear();
-    Editor::Import_Cif_Structure();
+    Editor::Import_Cif_Structure(Process_Job);
     EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(Job.Nph, 2);
     // A missing keyword file is reported too.
-    Editor::Import_Lmk_Structure(Code("absent.lmk"));
+    Editor::Import_Lmk_Structure(Process_Job, Code("absent.lmk"));
     EXPECT_EQ(Errors(), std::vector<std::string>{"The required input file wasn't found"});
     EXPECT_EQ(Job.Nph, 2);
 }
@@ -343,7 +343,7 @@ TEST_F(Import_Test, Cif_Occupancy_Follows_The_Site_And_Types_Lose_Charges) {
           "O1 O2- 0.1 0.2 0.3 0.5 0.02\n"
           "\n");
     Editor::Shell_Part().File_State.Job_Code = Code("mmm");
-    Editor::Import_Cif_Structure();
+    Editor::Import_Cif_Structure(Process_Job);
     EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(Job.Title, "COMM Orthorhombic test");
     EXPECT_EQ(Phase[0].Space_Group_Symbol, "P m m m");
@@ -366,7 +366,7 @@ TEST_F(Import_Test, Cif_Without_Symbols_Builds_The_Group_From_Its_Operators) {
           "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
           "_atom_site_B_iso_or_equiv\nCu1 0.1 0.2 0.3 1.5\n\n");
     Editor::Shell_Part().File_State.Job_Code = Code("ops");
-    Editor::Import_Cif_Structure();
+    Editor::Import_Cif_Structure(Process_Job);
     EXPECT_EQ(Phase[0].Space_Group_Symbol, "P -1");
     ASSERT_EQ(Phase[0].Nat, 1);
     EXPECT_EQ(Atom[0].Typ, "Cu");
@@ -380,7 +380,7 @@ TEST_F(Import_Test, Cif_Without_Symbols_Builds_The_Group_From_Its_Operators) {
           "Cu1 0.1 0.2 0.3\n\n");
     Phase[0].Space_Group_Symbol = "kept";
     Editor::Shell_Part().File_State.Job_Code = Code("nosym");
-    Editor::Import_Cif_Structure();
+    Editor::Import_Cif_Structure(Process_Job);
     EXPECT_EQ(Errors(), std::vector<std::string>{"No space group could be built from the CIF file: => No Space "
                                                  "Group/No Symmetry information in this file "});
     EXPECT_EQ(Phase[0].Space_Group_Symbol, "kept");
@@ -396,7 +396,7 @@ TEST_F(Import_Test, Lmk_Atom_Lines_By_Their_Numbers) {
           "Atom A3 N 0.1 0.2\n"
           "Atom A4 C 0.5 0.5 0.5 2.5\n");
     Phase[0].Phase_Name = "name of the reset";
-    Editor::Import_Lmk_Structure(Code("keys.lmk"));
+    Editor::Import_Lmk_Structure(Process_Job, Code("keys.lmk"));
     EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(Job.Title, "COMM Keyword structure");
     EXPECT_EQ(Phase[0].Space_Group_Symbol, "P 63/m m c");
@@ -419,7 +419,7 @@ TEST_F(Import_Test, Lmk_Cell_Needs_Six_Numbers) {
     for (const char* cell : {"Cell 5 5 5 90 90 90 1\n", "Cell 5 5 5\n", "Nothing here\n"}) {
         LTMD_Messages::Recorded_Boxes.clear();
         Write("bad.lmk", std::string("Title bad cell\n") + cell + "Atom A1 Fe 0 0 0\n");
-        Editor::Import_Lmk_Structure(Code("bad.lmk"));
+        Editor::Import_Lmk_Structure(Process_Job, Code("bad.lmk"));
         EXPECT_EQ(Errors(), std::vector<std::string>{"Cannot read Cell parameters!"}) << cell;
         EXPECT_EQ(Job.Title, "COMM bad cell");
         EXPECT_EQ(Phase[0].Nat, 0) << cell;
@@ -459,7 +459,7 @@ TEST_F(Import_Test, Cif_Files_Of_An_Independent_Writer) {
         ASSERT_GT(order, 0);
         Reset_Model_Defaults(Process_Job);
         Editor::Shell_Part().File_State.Job_Code = Code(stem);
-        Editor::Import_Cif_Structure();
+        Editor::Import_Cif_Structure(Process_Job);
         EXPECT_TRUE(Errors().empty());
         for (int i = 0; i < 6; ++i) EXPECT_NEAR(Per_Pattern_Block[0].Phase[0].Direct_Cell[std::size_t(i)], cell[std::size_t(i)], 1e-4);
         LTMD_Space_Group_Operations::Symmetry_Group_Type group{};
@@ -526,9 +526,9 @@ TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
         const std::string code = Code(name.substr(0, name.find('.')));
         const std::string extension = name.substr(name.find('.'));
         Editor::Shell_Part().File_State.Job_Code = code;
-        if (extension == ".ins") Editor::Import_Shelx_Structure();
-        if (extension == ".cif") Editor::Import_Cif_Structure();
-        if (extension == ".lmk") Editor::Import_Lmk_Structure(Code(name));
+        if (extension == ".ins") Editor::Import_Shelx_Structure(Process_Job);
+        if (extension == ".cif") Editor::Import_Cif_Structure(Process_Job);
+        if (extension == ".lmk") Editor::Import_Lmk_Structure(Process_Job, Code(name));
         EXPECT_EQ(Job.Nph, c.imported ? 1 : 3) << name;
         EXPECT_GE(Phase[0].Nat, 0) << name;
         EXPECT_LE(Phase[0].Nat, 830) << name;
@@ -538,9 +538,9 @@ TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
         Reset_Model_Defaults(Process_Job);
         const std::string n = name;
         Editor::Shell_Part().File_State.Job_Code = Code(n.substr(0, n.find('.')));
-        if (n.ends_with(".ins")) Editor::Import_Shelx_Structure();
-        if (n.ends_with(".cif")) Editor::Import_Cif_Structure();
-        if (n.ends_with(".lmk")) Editor::Import_Lmk_Structure(Code(n));
+        if (n.ends_with(".ins")) Editor::Import_Shelx_Structure(Process_Job);
+        if (n.ends_with(".cif")) Editor::Import_Cif_Structure(Process_Job);
+        if (n.ends_with(".lmk")) Editor::Import_Lmk_Structure(Process_Job, Code(n));
         EXPECT_EQ(Phase[0].Nat, 830) << name;
         EXPECT_EQ(Atom[829].Atom, "C829") << name;
     }
@@ -659,11 +659,11 @@ TEST_F(Import_Test, Anisotropic_Atoms_Saved_And_Read_Back_Give_Cctbx_Betas_And_S
         LTMD_Messages::Recorded_Boxes.clear();
         Editor::Shell_Part().File_State.Job_Code = Code("import_aniso");
         if (std::string(extension) == ".cif")
-            Editor::Import_Cif_Structure();
+            Editor::Import_Cif_Structure(Process_Job);
         else
-            Editor::Import_Shelx_Structure();
+            Editor::Import_Shelx_Structure(Process_Job);
         ASSERT_TRUE(Errors().empty()) << Errors().front();
-        ASSERT_EQ(Editor::Write_Model_To_Control_File(Code("import_aniso")), "");
+        ASSERT_EQ(Editor::Write_Model_To_Control_File(Process_Job, Code("import_aniso")), "");
         std::filesystem::remove(dir.path() / (std::string("import_aniso") + extension));
         Reset_Model_Defaults(Process_Job);
         ASSERT_TRUE(Read_Back(dir.path().string(), "import_aniso"));

@@ -72,7 +72,7 @@ TEST_F(editor_patterns, LaterPatternsMoveDownWithEveryDatum) {
     for (const auto& c : cases) {
         Deallocate_Refinement_Arrays(Process_Job);
         Start(c.patterns);
-        ASSERT_EQ(Editor::Remove_Pattern(c.removed), "") << c.patterns << "," << c.removed;
+        ASSERT_EQ(Editor::Remove_Pattern(Process_Job, c.removed), "") << c.patterns << "," << c.removed;
         EXPECT_EQ(Job.NPATT, c.patterns - 1);
         EXPECT_EQ(Pattern_Point_Arrays.TXV.Columns, c.patterns - 1);
         for (int s = 0; s < int(c.left.size()); ++s) {
@@ -84,17 +84,17 @@ TEST_F(editor_patterns, LaterPatternsMoveDownWithEveryDatum) {
 
 TEST_F(editor_patterns, TheOnlyPatternAndRefusals) {
     Start(1);
-    EXPECT_EQ(Editor::Remove_Pattern(1), "");
+    EXPECT_EQ(Editor::Remove_Pattern(Process_Job, 1), "");
     EXPECT_EQ(Job.NPATT, 0);
-    EXPECT_NE(Editor::Remove_Pattern(1).find("no such pattern"), std::string::npos);
+    EXPECT_NE(Editor::Remove_Pattern(Process_Job, 1).find("no such pattern"), std::string::npos);
 
     Deallocate_Refinement_Arrays(Process_Job);
     Start(3);
-    EXPECT_NE(Editor::Remove_Pattern(4).find("=> Error deleting Pattern #4"), std::string::npos);
-    EXPECT_NE(Editor::Remove_Pattern(0).find("=> Error deleting Pattern #0"), std::string::npos);
+    EXPECT_NE(Editor::Remove_Pattern(Process_Job, 4).find("=> Error deleting Pattern #4"), std::string::npos);
+    EXPECT_NE(Editor::Remove_Pattern(Process_Job, 0).find("=> Error deleting Pattern #0"), std::string::npos);
     // No memory for the smaller arrays: said, and nothing moved.
     Array_Storage_Ceiling = Array_Storage_Bytes(Process_Job);
-    EXPECT_NE(Editor::Remove_Pattern(1).find("memory"), std::string::npos);
+    EXPECT_NE(Editor::Remove_Pattern(Process_Job, 1).find("memory"), std::string::npos);
     Array_Storage_Ceiling = std::int64_t{1} << 30;
     EXPECT_EQ(Job.NPATT, 3);
     for (int s = 0; s < 3; ++s) EXPECT_EQ(Origin(s), s);

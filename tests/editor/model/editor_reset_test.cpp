@@ -68,7 +68,7 @@ void Dirty_Model() {
 
 TEST(editor_reset, NonZeroDefaultsOfANewFile) {
     Dirty_Model();
-    Editor::Reset_Editor_Model();
+    Editor::Reset_Editor_Model(Process_Job);
 
     EXPECT_EQ(Model_Build_Kind, Model_Build::Editor);
     EXPECT_EQ(Job.NPATT, 3);  // the callers set it
@@ -136,11 +136,11 @@ TEST(editor_reset, NonZeroDefaultsOfANewFile) {
 
 TEST(editor_reset, TwoResetsGiveTheSameModel) {
     Dirty_Model();
-    Editor::Reset_Editor_Model();
+    Editor::Reset_Editor_Model(Process_Job);
     const auto profile = Per_Pattern_Block[0].Phase[0].Profile_Value;
     const auto places = Per_Pattern_Block[0].Pattern_Value;
     const float lambda = Per_Pattern_Block[0].Lambda1, dst = Phase[0].Max_dst;
-    Editor::Reset_Editor_Model();
+    Editor::Reset_Editor_Model(Process_Job);
     EXPECT_EQ(Per_Pattern_Block[0].Phase[0].Profile_Value, profile);
     EXPECT_EQ(Per_Pattern_Block[0].Pattern_Value, places);
     EXPECT_EQ(Per_Pattern_Block[0].Lambda1, lambda);

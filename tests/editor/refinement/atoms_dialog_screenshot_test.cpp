@@ -46,12 +46,12 @@ TEST_F(AtomsDialogPicture, TheFilledDialogShowsItsGridWithStatusColours) {
     Graphics::Image filled, empty;
     Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int dialog) { filled = Gui::Dialog_Picture(dialog); };
     Gui::Install_Script({}, {Answer(2)});
-    Editor::Standard_Atoms_Dialog(2);
+    Editor::Standard_Atoms_Dialog(Process_Job, 2);
     // The same phase without atoms: the grids are disabled and empty.
     Phase[1].Nat = 0;
     Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int dialog) { empty = Gui::Dialog_Picture(dialog); };
     Gui::Install_Script({}, {Answer(2)});
-    Editor::Standard_Atoms_Dialog(2);
+    Editor::Standard_Atoms_Dialog(Process_Job, 2);
     Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(Gui::Dialog_Picture(Dialog).pixels.empty());  // unloaded
 

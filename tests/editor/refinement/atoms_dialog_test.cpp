@@ -30,7 +30,7 @@ TEST_F(StandardAtoms, OkWithoutEditsWritesTheSameControlFileAndCancelStoresNothi
             Gui::Install_Script({}, {Answer(button, button == 2 ? std::vector<std::pair<int, std::string>>{
                                                                       Cell(Atoms, 1, 3, "0.9"), {Spin, "0"}}
                                                                 : std::vector<std::pair<int, std::string>>{})});
-            Editor::Standard_Atoms_Dialog(phase);
+            Editor::Standard_Atoms_Dialog(Process_Job, phase);
             EXPECT_FALSE(Gui::Dialog_Loaded(Dialog));
         }
         EXPECT_EQ(Written(), before);
@@ -43,7 +43,7 @@ TEST_F(StandardAtoms, AnEditChangesThatValueAndItsCodeOnly) {
     const std::vector<Atom_Record> before(Atom.begin(), Atom.begin() + 3);
     // Phase 2, atom 2 (O): Y typed, the check box of X ticked, the label changed.
     Gui::Install_Script({}, {Answer(1, {Cell(Atoms, 2, 5, "0.4321"), Cell(Atoms, 2, 4, "1"), Cell(Atoms, 2, 1, "O2")})});
-    Editor::Standard_Atoms_Dialog(2);
+    Editor::Standard_Atoms_Dialog(Process_Job, 2);
     const Atom_Record& o = Phase_Atom(2, 2);
     EXPECT_EQ(o.Atom, "O2");
     EXPECT_FLOAT_EQ(o.Param[1], 0.4321f);
@@ -72,7 +72,7 @@ TEST_F(StandardAtoms, AChangedCountInPhaseOneShiftsTheAtomsOfPhaseTwo) {
         Gui::Put_Cell_Option(Dialog, Atoms, 2, 13, 1);
     };
     Gui::Install_Script({}, {Answer(1, {{Spin, "2"}})});
-    Editor::Standard_Atoms_Dialog(1);
+    Editor::Standard_Atoms_Dialog(Process_Job, 1);
     EXPECT_EQ(Phase[0].Nat, 2);
     EXPECT_EQ(Labels(1), (std::vector<std::string>{"Si", "Al"}));
     EXPECT_EQ(Labels(2), (std::vector<std::string>{"Ni", "O"}));
@@ -82,7 +82,7 @@ TEST_F(StandardAtoms, AChangedCountInPhaseOneShiftsTheAtomsOfPhaseTwo) {
     EXPECT_FLOAT_EQ(Phase_Atom(1, 2).Param[3], 0.7f);
     // And back to one atom: phase 2 moves up again, the freed entry is emptied.
     Gui::Install_Script({}, {Answer(1, {{Spin, "1"}})});
-    Editor::Standard_Atoms_Dialog(1);
+    Editor::Standard_Atoms_Dialog(Process_Job, 1);
     EXPECT_EQ(Labels(1), (std::vector<std::string>{"Si"}));
     EXPECT_EQ(Labels(2), (std::vector<std::string>{"Ni", "O"}));
     EXPECT_EQ(Atom[3].Atom, "");
@@ -105,7 +105,7 @@ TEST_F(StandardAtoms, UnreadableCellsKeepTheDialogOpenAndStoreNothing) {
         const std::string before = Written();
         // The bad OK, then Cancel.
         Gui::Install_Script({}, {Answer(1, c.fields), Answer(2)});
-        Editor::Standard_Atoms_Dialog(2);
+        Editor::Standard_Atoms_Dialog(Process_Job, 2);
         EXPECT_TRUE(Box_Shown(c.message));
         EXPECT_EQ(std::count(Gui::Recorded().dialogs_shown.begin(), Gui::Recorded().dialogs_shown.end(), Dialog), 1);
         EXPECT_EQ(Written(), before);
@@ -124,13 +124,13 @@ TEST_F(StandardAtoms, APhaseWithoutAtomsOpensDisabledAndRaisingTheCountEnablesTh
     };
     // The count raised, then left empty on OK: refused, the phase keeps no atoms.
     Gui::Install_Script({}, {Answer(1, {{Spin, "1"}})});
-    Editor::Standard_Atoms_Dialog(1);
+    Editor::Standard_Atoms_Dialog(Process_Job, 1);
     Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(seen);
     EXPECT_TRUE(Box_Shown("Some cells are undefined (II)"));
     EXPECT_EQ(Phase[0].Nat, 0);
     Gui::Install_Script({}, {Answer(1)});
-    Editor::Standard_Atoms_Dialog(1);
+    Editor::Standard_Atoms_Dialog(Process_Job, 1);
     EXPECT_EQ(Phase[0].Nat, 0);
     EXPECT_EQ(Labels(2), (std::vector<std::string>{"Ni", "O"}));
 }
@@ -141,11 +141,11 @@ TEST_F(StandardAtoms, AtomsBeyondTheAtomListAreRefused) {
     Phase[1].Nat = 2;
     std::string message;
     std::vector<Atom_Record> many(829, Atom_Record{});
-    EXPECT_FALSE(Editor::Store_Phase_Atoms(1, many, &message));
+    EXPECT_FALSE(Editor::Store_Phase_Atoms(Process_Job, 1, many, &message));
     EXPECT_EQ(message, Editor::Too_Many_Atoms_Message(831));
     EXPECT_EQ(Phase[0].Nat, 1);
     many.resize(828);
-    EXPECT_TRUE(Editor::Store_Phase_Atoms(1, many));
+    EXPECT_TRUE(Editor::Store_Phase_Atoms(Process_Job, 1, many));
     EXPECT_EQ(Labels(2), (std::vector<std::string>{"Ni", "O"}));
 }
 
@@ -220,7 +220,7 @@ TEST_F(StandardAtoms, TheSecondAndSashGridsShowWhatTheAtomsHaveAndOkKeepsIt) {
         // The Species column takes no input outside a bond-valence phase.
         EXPECT_EQ(Gui::Get_Cell_State(Dialog, Atoms, 1, 14), Gui::Cell_State::Read_Only);
     };
-    Editor::Standard_Atoms_Dialog(2);
+    Editor::Standard_Atoms_Dialog(Process_Job, 2);
     Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(seen);
     for (int a = 0; a < 4; ++a) {
@@ -241,7 +241,7 @@ TEST_F(StandardAtoms, SwappedThermalKindsGiveEachAtomItsOwnBetasAndCoefficientCo
     Make_Mixed_Phase(0);
     for (int k = 0; k < 6; ++k) Atom[1].Param[std::size_t(12 + k)] = 0.01f * float(k + 1);
     Gui::Install_Script({}, {Answer(1, {Cell(Atoms, 1, 13, "2"), Cell(Atoms, 2, 13, "1")})});
-    Editor::Standard_Atoms_Dialog(2);
+    Editor::Standard_Atoms_Dialog(Process_Job, 2);
     EXPECT_EQ(Atom[1].N_t, 2);
     EXPECT_EQ(Atom[2].N_t, 0);
     EXPECT_FLOAT_EQ(Atom[1].Param[13], 0.02f);
@@ -252,7 +252,7 @@ TEST_F(StandardAtoms, SwappedThermalKindsGiveEachAtomItsOwnBetasAndCoefficientCo
     Make_Mixed_Phase(0);
     const auto sash = Job.Sash;
     Gui::Install_Script({}, {Answer(1, {Cell(Sash, 1, 6, "13")})});
-    Editor::Standard_Atoms_Dialog(2);
+    Editor::Standard_Atoms_Dialog(Process_Job, 2);
     EXPECT_TRUE(Box_Shown("The number of coefficients of a special form factor is 0 to 12"));
     EXPECT_EQ(Job.Sash[0].Ncoef, sash[0].Ncoef);
 }

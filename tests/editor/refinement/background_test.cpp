@@ -39,7 +39,7 @@ protected:
     void TearDown() override { Gui::Remove_Script(); }
     void Points(std::deque<Gui::Scripted_Answer> answers) {
         Gui::Install_Script({}, std::move(answers));
-        Editor::Background_Points_Dialog(1);
+        Editor::Background_Points_Dialog(Process_Job, 1);
     }
     bool Said(const std::string& text) {
         for (const auto& b : Gui::Recorded().boxes)
@@ -112,11 +112,11 @@ TEST_F(Background, ImportIsStoredOnlyOnOkAndCutAtTheModelsLimit) {
     Gui::Scripted_Answer chosen;
     chosen.file = file;
     Gui::Install_Script({{Gui::Message_Kind::Button, 0, 127, 2}}, {import, chosen});
-    Editor::Background_Points_Dialog(1);
+    Editor::Background_Points_Dialog(Process_Job, 1);
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);  // cancelled after the import
     EXPECT_TRUE(Said("Only the first 277"));
     Gui::Install_Script({{Gui::Message_Kind::Button, 0, 127, 1}}, {import, chosen});
-    Editor::Background_Points_Dialog(1);
+    Editor::Background_Points_Dialog(Process_Job, 1);
     EXPECT_EQ(P().Nba, Max_Background_Points);
     EXPECT_EQ(P().Nba_Sign, 1);
     EXPECT_FLOAT_EQ(Height(277), 477.0f);
@@ -145,11 +145,11 @@ TEST(Background_File, MalformedInputs) {
         std::filesystem::remove(file);
         if (c.text) std::ofstream(file, std::ios::binary) << c.text;
         int count = 99;
-        EXPECT_EQ(Editor::Read_Background_Points_File(file, 1, count), c.result) << c.name;
+        EXPECT_EQ(Editor::Read_Background_Points_File(Process_Job, file, 1, count), c.result) << c.name;
         EXPECT_EQ(count, c.count) << c.name;
     }
     int count = 5;
-    EXPECT_EQ(Editor::Read_Background_Points_File("   ", 1, count), 0);
+    EXPECT_EQ(Editor::Read_Background_Points_File(Process_Job, "   ", 1, count), 0);
     EXPECT_EQ(count, 0);
     // Oversized: never more points than the model holds.
     const std::string big = (dir.path() / "big.bgr").string();
@@ -157,7 +157,7 @@ TEST(Background_File, MalformedInputs) {
         std::ofstream out(big);
         for (int i = 0; i < 1000; ++i) out << i << " 1 0\n";
     }
-    EXPECT_EQ(Editor::Read_Background_Points_File(big, 1, count), 0);
+    EXPECT_EQ(Editor::Read_Background_Points_File(Process_Job, big, 1, count), 0);
     EXPECT_EQ(count, -Max_Background_Points);
 }
 
@@ -167,25 +167,25 @@ TEST_F(Background, CoefficientsByModel) {
     P().Pattern_Code[std::size_t(12 + 14)] = 31.0f;
     const Pattern_Record before = P();
     Gui::Install_Script({}, {Answer(1)});
-    Editor::Background_Coefficients_Dialog(1);
+    Editor::Background_Coefficients_Dialog(Process_Job, 1);
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
     EXPECT_EQ(P().Pattern_Code, before.Pattern_Code);
     // d_1 is place 14 in grid 1106 column 3; typed there, only it changes; 7..12 never shown.
     Gui::Install_Script({}, {Answer(1, {{1106, "1,3,9.5"}})});
-    Editor::Background_Coefficients_Dialog(1);
+    Editor::Background_Coefficients_Dialog(Process_Job, 1);
     EXPECT_FLOAT_EQ(Height(14), 9.5f);
     P().Pattern_Value[std::size_t(12 + 14)] = before.Pattern_Value[std::size_t(12 + 14)];
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
     // Refine All keeps a value typed before it (the typed value is what OK stores).
     Gui::Install_Script({{Gui::Message_Kind::Button, 0, 128, 1}}, {Answer(1342, {{1106, "1,5,4.25"}})});
-    Editor::Background_Coefficients_Dialog(1);
+    Editor::Background_Coefficients_Dialog(Process_Job, 1);
     EXPECT_FLOAT_EQ(Height(15), 4.25f);
     EXPECT_NE(Code(15), 0.0f);
     P().Pattern_Value[std::size_t(12 + 15)] = before.Pattern_Value[std::size_t(12 + 15)];
     P().Pattern_Code = before.Pattern_Code;
     // An emptied cell: message, nothing stored.
     Gui::Install_Script({}, {Answer(1, {{1042, "1,1,"}, {1042, "1,3,4"}})});
-    Editor::Background_Coefficients_Dialog(1);
+    Editor::Background_Coefficients_Dialog(Process_Job, 1);
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
     ASSERT_FALSE(Gui::Recorded().boxes.empty());
     EXPECT_EQ(Gui::Recorded().boxes[0].text, "Some fields are undefined");

@@ -61,7 +61,7 @@ TEST_P(On_Fixtures, OkWithoutEditsChangesNothing) {
     Editor::Install_Editor_Message_Boxes();
     const auto reading = rcf_harness::Read_Fixture(GetParam());
     ASSERT_EQ(reading.code, 0) << reading.Message_Text();
-    Editor::Apply_File_Signs();  // as the editor holds a loaded file
+    Editor::Apply_File_Signs(Process_Job);  // as the editor holds a loaded file
     const int npatt = std::min(Job.NPATT, 7), nph = std::min(Job.Nph, 8);
     auto ok = [](const std::function<void()>& dialog, const std::string& what) {
         Gui::Scripted_Answer a;
@@ -74,21 +74,21 @@ TEST_P(On_Fixtures, OkWithoutEditsChangesNothing) {
     for (int p = 1; p <= npatt; ++p) {
         const Pattern_Owned before = Of_Pattern(p);
         const std::string at = std::string(GetParam()) + " pattern " + std::to_string(p);
-        ok([&] { Editor::Open_Background_Dialog(p); }, at + " background");
-        ok([&] { Editor::Instrumental_Parameters_Dialog(p); }, at + " instrumental");
-        ok([&] { Editor::Micro_Absorption_Dialog(p); }, at + " micro-absorption");
+        ok([&] { Editor::Open_Background_Dialog(Process_Job, p); }, at + " background");
+        ok([&] { Editor::Instrumental_Parameters_Dialog(Process_Job, p); }, at + " instrumental");
+        ok([&] { Editor::Micro_Absorption_Dialog(Process_Job, p); }, at + " micro-absorption");
         EXPECT_TRUE(Of_Pattern(p) == before) << at;
     }
     for (int f = 1; f <= nph; ++f) {
         const Phase_Owned before = Of_Phase(f);
         const std::string at = std::string(GetParam()) + " phase " + std::to_string(f);
-        ok([&] { Editor::Propagation_Vectors_Dialog(f); }, at + " vectors");
+        ok([&] { Editor::Propagation_Vectors_Dialog(Process_Job, f); }, at + " vectors");
         for (int p = 1; p <= npatt; ++p) {
             const Pair_Owned pair = Of_Pair(f, p);
             const std::string in = at + " in pattern " + std::to_string(p);
-            ok([&] { Editor::Further_Parameters_Dialog(f, p); }, in + " further");
-            ok([&] { Editor::Integrated_Intensities_Dialog(f, p); }, in + " intensities");
-            ok([&] { Editor::Hkl_Shifts_Dialog(f, p); }, in + " shifts");
+            ok([&] { Editor::Further_Parameters_Dialog(Process_Job, f, p); }, in + " further");
+            ok([&] { Editor::Integrated_Intensities_Dialog(Process_Job, f, p); }, in + " intensities");
+            ok([&] { Editor::Hkl_Shifts_Dialog(Process_Job, f, p); }, in + " shifts");
             EXPECT_TRUE(Of_Pair(f, p) == pair) << in;
         }
         EXPECT_TRUE(Of_Phase(f) == before) << at;

@@ -35,7 +35,7 @@ protected:
     void TearDown() override { Gui::Remove_Script(); }
     static void Run(std::deque<Gui::Scripted_Answer> answers) {
         Gui::Install_Script({}, std::move(answers));
-        Editor::Hkl_Shifts_Dialog(1, 1);
+        Editor::Hkl_Shifts_Dialog(Process_Job, 1, 1);
     }
     static std::string First_Box() { return Gui::Recorded().boxes.empty() ? "" : Gui::Recorded().boxes[0].text; }
     struct Owned {

@@ -34,11 +34,11 @@ TEST_F(Instrumental, ByKind) {
     P().Pattern_Code[0] = 71.0f;
     const Pattern_Record before = P();
     Script({Answer(1)});
-    Editor::Instrumental_Parameters_Dialog(1);
+    Editor::Instrumental_Parameters_Dialog(Process_Job, 1);
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
     EXPECT_EQ(P().Pattern_Code, before.Pattern_Code);
     Script({Answer(1, {{1415, "1,5,0.5"}, {1415, "1,2,0"}})});
-    Editor::Instrumental_Parameters_Dialog(1);
+    Editor::Instrumental_Parameters_Dialog(Process_Job, 1);
     EXPECT_FLOAT_EQ(P().Pattern_Value[2], 0.5f);
     EXPECT_EQ(P().Pattern_Code[0], 0.0f);
     // Time of flight with the thermal conversion: the bank angle and places 4 to 8.
@@ -46,14 +46,14 @@ TEST_F(Instrumental, ByKind) {
     P().Uni = 1, P().Npr = 10, P().TwoThetaBank = 145.123456f;
     P().Pattern_Value[7] = 0.0034567f;
     Script({Answer(1, {{1416, "1,1,7.5"}})});
-    Editor::Instrumental_Parameters_Dialog(1);
+    Editor::Instrumental_Parameters_Dialog(Process_Job, 1);
     EXPECT_FLOAT_EQ(P().Pattern_Value[3], 7.5f);
     EXPECT_EQ(P().TwoThetaBank, 145.123456f);
     EXPECT_EQ(P().Pattern_Value[7], 0.0034567f);
     // An emptied cell: refused, nothing stored.
     const Pattern_Record tof = P();
     Script({Answer(1, {{1415, "1,3,"}, {1415, "1,1,9"}})});
-    Editor::Instrumental_Parameters_Dialog(1);
+    Editor::Instrumental_Parameters_Dialog(Process_Job, 1);
     EXPECT_EQ(First_Box(), "Some fields are undefined");
     EXPECT_EQ(P().Pattern_Value, tof.Pattern_Value);
 }

@@ -22,10 +22,10 @@ TEST_F(MagneticAtoms, OkWithoutEditsKeepsTheControlFileAndAnEditChangesOnlyItsVa
     ASSERT_EQ(Phase[0].Isy, -2);
     const std::string before = Written();
     Gui::Install_Script({}, {Answer(1)});
-    Editor::Magnetic_Atoms_Dialog(1);
+    Editor::Magnetic_Atoms_Dialog(Process_Job, 1);
     EXPECT_EQ(Written(), before);
     Gui::Install_Script({}, {Answer(2, {Cell(Other_Grid, 1, 1, "9")})});
-    Editor::Magnetic_Atoms_Dialog(1);
+    Editor::Magnetic_Atoms_Dialog(Process_Job, 1);
     EXPECT_EQ(Written(), before);
 
     // Isy -2: C1 in column 1 is MagPar(1), C7 in column 13 is beta11, MPhase in column 19.
@@ -41,7 +41,7 @@ TEST_F(MagneticAtoms, OkWithoutEditsKeepsTheControlFileAndAnEditChangesOnlyItsVa
     };
     Gui::Install_Script({}, {Answer(1, {Cell(Other_Grid, 1, 13, "0.25"), Cell(Other_Grid, 1, 19, "0.5"),
                                         Cell(Other_Grid, 1, 2, "0")})});
-    Editor::Magnetic_Atoms_Dialog(1);
+    Editor::Magnetic_Atoms_Dialog(Process_Job, 1);
     Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(seen);
     Atom_Record expected = old;
@@ -88,7 +88,7 @@ TEST_F(MagneticAtoms, TheLayoutFollowsIsyAndJbt) {
             EXPECT_NEAR(Gui::Get_Cell_Real(Magnetic, Mag_Grid, 2, 13).value, old[1].Param[11], 1e-5);
         };
         Gui::Install_Script({}, {Answer(1, {Cell(Mag_Grid, 2, 3, "2.5")})});
-        Editor::Magnetic_Atoms_Dialog(1);
+        Editor::Magnetic_Atoms_Dialog(Process_Job, 1);
         Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
         EXPECT_EQ(Atom[0].Param, old[0].Param);
         EXPECT_FLOAT_EQ(Atom[1].Param[6], 2.5f);
@@ -113,8 +113,8 @@ TEST_F(MagneticAtoms, UndefinedCellsKeepBothDialogsOpenAndStoreNothing) {
         Make_Magnetic_Phase(c.dialog == Magnetic ? 1 : 5, 0);
         const std::vector<Atom_Record> old(Atom.begin(), Atom.begin() + 2);
         Gui::Install_Script({}, {Answer(1, {c.field})});
-        if (c.dialog == Magnetic) Editor::Magnetic_Atoms_Dialog(1);
-        else Editor::Conical_Atoms_Dialog(1);
+        if (c.dialog == Magnetic) Editor::Magnetic_Atoms_Dialog(Process_Job, 1);
+        else Editor::Conical_Atoms_Dialog(Process_Job, 1);
         EXPECT_TRUE(Box_Shown("Some Cells are undefined"));
         for (int a = 0; a < 2; ++a) EXPECT_EQ(Atom[std::size_t(a)].Param, old[std::size_t(a)].Param);
         EXPECT_EQ(Phase[0].Nat, 2);
@@ -126,7 +126,7 @@ TEST_F(MagneticAtoms, ConicalOkWithoutEditsKeepsEveryValueAndAnEmptyPhaseOpensDi
     Atom[1].Param[7] = 0.1234567f;  // digits beyond the format shown
     const std::vector<Atom_Record> old(Atom.begin(), Atom.begin() + 2);
     Gui::Install_Script({}, {Answer(1)});
-    Editor::Conical_Atoms_Dialog(1);
+    Editor::Conical_Atoms_Dialog(Process_Job, 1);
     for (int a = 0; a < 2; ++a) {
         EXPECT_EQ(Atom[std::size_t(a)].Param, old[std::size_t(a)].Param);
         EXPECT_EQ(Atom[std::size_t(a)].Code, old[std::size_t(a)].Code);
@@ -139,7 +139,7 @@ TEST_F(MagneticAtoms, ConicalOkWithoutEditsKeepsEveryValueAndAnEmptyPhaseOpensDi
         EXPECT_FALSE(Gui::Is_Enabled(Conical, Cone));
     };
     Gui::Install_Script({}, {Answer(1)});
-    Editor::Conical_Atoms_Dialog(1);
+    Editor::Conical_Atoms_Dialog(Process_Job, 1);
     Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(seen);
     EXPECT_EQ(Phase[0].Nat, 0);

@@ -36,7 +36,7 @@ protected:
     }
     void Run(std::deque<Gui::Scripted_Answer> answers) {
         Gui::Install_Script({}, std::move(answers));
-        Editor::Modulated_Atoms_Dialog(1);
+        Editor::Modulated_Atoms_Dialog(Process_Job, 1);
     }
 };
 

@@ -28,7 +28,7 @@ protected:
     // Opens the dialog on phase 1 with the answers.
     void Run(std::deque<Gui::Scripted_Answer> answers) {
         Gui::Install_Script({}, std::move(answers));
-        Editor::Nuclear_Magnetic_Atoms_Dialog(1);
+        Editor::Nuclear_Magnetic_Atoms_Dialog(Process_Job, 1);
     }
     int Times_Shown() {
         const auto& shown = Gui::Recorded().dialogs_shown;
@@ -168,7 +168,7 @@ TEST_F(NuclearMagneticAtoms, RefusedEntriesKeepTheDialogOpenAndStoreNothing) {
         const std::string before = Written();
         const auto atoms = Atom;
         Gui::Install_Script({}, {Answer(1, c.fields), Answer(2)});
-        Editor::Nuclear_Magnetic_Atoms_Dialog(1);
+        Editor::Nuclear_Magnetic_Atoms_Dialog(Process_Job, 1);
         EXPECT_TRUE(Box_Shown(c.message));
         EXPECT_EQ(Times_Shown(), 1);
         EXPECT_EQ(Written(), before);
@@ -223,7 +223,7 @@ TEST_F(NuclearMagneticAtoms, ACountChangeMovesTheLaterPhaseAndTheAtomListIsBound
                                         Cell(Atoms, 6, 7, "0"), Cell(Atoms, 6, 9, "0"), Cell(Atoms, 6, 11, "0"),
                                         Cell(Atoms, 6, 13, "1")}),
                              Answer(2)});
-    Editor::Nuclear_Magnetic_Atoms_Dialog(1);
+    Editor::Nuclear_Magnetic_Atoms_Dialog(Process_Job, 1);
     EXPECT_TRUE(Box_Shown(Editor::Too_Many_Atoms_Message(Max_Atoms + 1)));
     EXPECT_EQ(Phase[0].Nat, 5);
 }
@@ -250,7 +250,7 @@ TEST_F(NuclearMagneticAtoms, FixAllAndTheRefineButtons) {
     ASSERT_TRUE(Load_Phase());
     const auto atoms = Atom;
     Gui::Install_Script({}, {Answer(1343), Answer(1)});
-    Editor::Nuclear_Magnetic_Atoms_Dialog(1);
+    Editor::Nuclear_Magnetic_Atoms_Dialog(Process_Job, 1);
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
     for (std::size_t k = 0; k < 6; ++k) {
         for (std::size_t slot = 0; slot < 32; ++slot) EXPECT_EQ(Atom[k].Code[slot], 0.0f) << k << " " << slot;
@@ -260,7 +260,7 @@ TEST_F(NuclearMagneticAtoms, FixAllAndTheRefineButtons) {
     // Refine positions: a fixed X gets code 1, a refined one keeps its parameter number.
     Atom = atoms;
     Gui::Install_Script({}, {Answer(1269), Answer(1)});
-    Editor::Nuclear_Magnetic_Atoms_Dialog(1);
+    Editor::Nuclear_Magnetic_Atoms_Dialog(Process_Job, 1);
     EXPECT_EQ(Atom[0].Code[0], atoms[0].Code[0]);
     EXPECT_EQ(Atom[2].Code[1], 1.0f);
     EXPECT_EQ(Atom[2].Code[3], atoms[2].Code[3]);  // B is not a position

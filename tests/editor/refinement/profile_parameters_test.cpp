@@ -70,7 +70,7 @@ protected:
     void TearDown() override { Gui::Remove_Script(); }
     static void Run(const Gui::Scripted_Answer& answer, int phase = 1, int pattern = 1) {
         Gui::Install_Script({}, {answer});
-        Editor::Profile_Parameters_Dialog(phase, pattern);
+        Editor::Profile_Parameters_Dialog(Process_Job, phase, pattern);
     }
 };
 
@@ -181,7 +181,7 @@ TEST_F(ProfileParameters, RefineAllTicksShownCodesAndKeepsValues) {
     std::deque<Gui::Message> messages = {Gui::Message{Gui::Message_Kind::Button, 0, Dialog, 1342},
                                          Gui::Message{Gui::Message_Kind::Button, 0, Dialog, 1}};
     Gui::Install_Script(messages, {Answer(0)});
-    Editor::Profile_Parameters_Dialog(1, 1);
+    Editor::Profile_Parameters_Dialog(Process_Job, 1, 1);
     // the shape elements of Npr 7 (X, Y, SZ) are on the same page
     for (int element : {15, 16, 51}) {
         float& c = expected.codes[std::size_t(element - 1)];

@@ -87,19 +87,19 @@ TEST_F(Codes_Test, RefinedParameterListsNameTheRefinedQuantitiesOfEachGroup) {
     Atom[1].Code[1] = 21.0f;
     Atom[1].Code[2] = 0.5f;  // below 9.5: refined without a number, not listed
     Per_Pattern_Block[0].Pattern_Code[0] = 41.0f;
-    EXPECT_EQ(Editor::Build_Refined_Parameter_List("XL"), 2);
+    EXPECT_EQ(Editor::Build_Refined_Parameter_List(Process_Job, "XL"), 2);
     EXPECT_EQ(Editor::Refinement_Part().Refined_Parameter_Lists[Editor::Group_Atoms].Names.size(), 2u);
     for (const std::string& name : Editor::Refinement_Part().Refined_Parameter_Lists[Editor::Group_Atoms].Names) {
         EXPECT_FALSE(name.empty());
         EXPECT_LE(name.size(), 20u);
     }
-    EXPECT_EQ(Editor::Build_Refined_Parameter_List("glb"), 1);
-    EXPECT_EQ(Editor::Build_Refined_Parameter_List("nvk"), 0);
-    EXPECT_EQ(Editor::Build_Refined_Parameter_List("zz"), 0);
+    EXPECT_EQ(Editor::Build_Refined_Parameter_List(Process_Job, "glb"), 1);
+    EXPECT_EQ(Editor::Build_Refined_Parameter_List(Process_Job, "nvk"), 0);
+    EXPECT_EQ(Editor::Build_Refined_Parameter_List(Process_Job, "zz"), 0);
 
     // A group with no refined code leaves its earlier list in place.
     for (auto& a : Atom) a.Code.fill(0.0f);
-    EXPECT_EQ(Editor::Build_Refined_Parameter_List("xl"), 0);
+    EXPECT_EQ(Editor::Build_Refined_Parameter_List(Process_Job, "xl"), 0);
     EXPECT_EQ(Editor::Refinement_Part().Refined_Parameter_Lists[Editor::Group_Atoms].Names.size(), 2u);
     Editor::Free_Refined_Parameter_Lists();
     EXPECT_FALSE(Editor::Refinement_Part().Refined_Parameter_Lists[Editor::Group_Atoms].Allocated);

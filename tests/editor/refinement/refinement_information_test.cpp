@@ -157,16 +157,16 @@ TEST(Choosers, BackgroundAndAtomsDialogsByModel) {
     Per_Pattern_Block[0].Nba = 12;
     Per_Pattern_Block[0].Nba_Sign = 1;
     Gui::Install_Script({}, {Answer(2)});
-    Editor::Open_Background_Dialog(1);
+    Editor::Open_Background_Dialog(Process_Job, 1);
     ASSERT_FALSE(Gui::Recorded().dialogs_shown.empty());
     EXPECT_EQ(Gui::Recorded().dialogs_shown.back(), 127);
     Per_Pattern_Block[0].Nba_Sign = -1, Per_Pattern_Block[0].Nba = 3;
     Gui::Install_Script({}, {Answer(2)});
-    Editor::Open_Background_Dialog(1);
+    Editor::Open_Background_Dialog(Process_Job, 1);
     EXPECT_EQ(Gui::Recorded().dialogs_shown.back(), 128);
     Per_Pattern_Block[0].Nba = 2;  // -2: no dialog
     Gui::Install_Script({}, {Answer(2)});
-    Editor::Open_Background_Dialog(1);
+    Editor::Open_Background_Dialog(Process_Job, 1);
     EXPECT_TRUE(Gui::Recorded().dialogs_shown.empty());
     Gui::Remove_Script();
 }

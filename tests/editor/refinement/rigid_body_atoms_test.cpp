@@ -62,7 +62,7 @@ TEST_F(RigidBodyAtoms, TheControlFileOpensAsOneFreeAtomAndOneBlockAndOkKeepsIt) 
         EXPECT_FALSE(Gui::Get_Check(Dialog, Zmatrix).value);
     };
     Gui::Install_Script({}, {Answer(1)});
-    Editor::Rigid_Body_Atoms_Dialog(1);
+    Editor::Rigid_Body_Atoms_Dialog(Process_Job, 1);
     Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(seen);
     for (int a = 0; a < 4; ++a) {
@@ -78,7 +78,7 @@ TEST_F(RigidBodyAtoms, TheControlFileOpensAsOneFreeAtomAndOneBlockAndOkKeepsIt) 
     // An edit of the block's Y0 reaches every atom of the block, nothing else changes.
     ASSERT_TRUE(Load("rigid_body"));
     Gui::Install_Script({}, {Answer(1, {Cell(Block_Grid, 1, 5, "0.375")})});
-    Editor::Rigid_Body_Atoms_Dialog(1);
+    Editor::Rigid_Body_Atoms_Dialog(Process_Job, 1);
     for (int a = 2; a <= 4; ++a) EXPECT_FLOAT_EQ(Phase_Atom(1, a).Param[12], 0.375f);
     EXPECT_EQ(Phase_Atom(1, 3).Param[6], read[2].Param[6]);  // C2's own Theta is kept
     EXPECT_EQ(Phase_Atom(1, 2).Vek, read[1].Vek);            // KIND and DEG stay with C1
@@ -106,7 +106,7 @@ void Make_Interleaved_Phase() {
 TEST_F(RigidBodyAtoms, FreeAtomsComeFirstAndBlockNamesKeepTheirLength) {
     Make_Interleaved_Phase();
     Gui::Install_Script({}, {Answer(1)});
-    Editor::Rigid_Body_Atoms_Dialog(1);
+    Editor::Rigid_Body_Atoms_Dialog(Process_Job, 1);
     EXPECT_EQ(Labels(1), (std::vector<std::string>{"O", "O0", "Ca1", "Ca2", "Ca3", "N1", "N2"}));
     // Each atom took its own values along.
     const std::vector<float> r = {2, 6, 1, 3, 4, 5, 7};
@@ -117,7 +117,7 @@ TEST_F(RigidBodyAtoms, FreeAtomsComeFirstAndBlockNamesKeepTheirLength) {
 TEST_F(RigidBodyAtoms, TheZMatrixLayoutKeepsBAndOccAndOkReadsThem) {
     Make_Interleaved_Phase();
     Gui::Install_Script({}, {Answer(1, {{Zmatrix, "1"}})});
-    Editor::Rigid_Body_Atoms_Dialog(1);
+    Editor::Rigid_Body_Atoms_Dialog(Process_Job, 1);
     EXPECT_FLOAT_EQ(Phase_Atom(1, 3).Param[3], 0.1f);
     EXPECT_FLOAT_EQ(Phase_Atom(1, 3).Param[8], 1.0f);
 }
@@ -142,7 +142,7 @@ TEST_F(RigidBodyAtoms, NamesTooLongForTheirNumbersAndUndefinedCellsAreRefused) {
         Make_Interleaved_Phase();
         const std::vector<Atom_Record> old(Atom.begin(), Atom.begin() + 7);
         Gui::Install_Script({}, {Answer(1, c.fields)});
-        Editor::Rigid_Body_Atoms_Dialog(1);
+        Editor::Rigid_Body_Atoms_Dialog(Process_Job, 1);
         EXPECT_TRUE(Box_Shown(c.message));
         for (int a = 0; a < 7; ++a) EXPECT_EQ(Atom[std::size_t(a)].Atom, old[std::size_t(a)].Atom);
     }
@@ -160,7 +160,7 @@ TEST_F(RigidBodyAtoms, APhaseWithoutBlocksOpensWithTheBlockPartDisabled) {
         for (int control : {Block_Spin, Block_Grid, Zmatrix, Internal}) EXPECT_FALSE(Gui::Is_Enabled(Dialog, control));
     };
     Gui::Install_Script({}, {Answer(2)});
-    Editor::Rigid_Body_Atoms_Dialog(1);
+    Editor::Rigid_Body_Atoms_Dialog(Process_Job, 1);
     Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(seen);
 }

@@ -94,7 +94,7 @@ protected:
     static void Run(const Gui::Scripted_Answer& answer, std::deque<Gui::Message> messages = {}) {
         Gui::Install_Script(std::move(messages), {answer});
         int phase = 1, pattern = 1;
-        Editor::Size_Strain_Dialog(phase, pattern);
+        Editor::Size_Strain_Dialog(Process_Job, phase, pattern);
     }
 };
 
@@ -260,7 +260,7 @@ TEST_F(SizeStrain, TitleAndHelp) {
     Editor::Shell_Part().Settings.Help_Folder = help.path().string() + "/";
     Gui::Install_Script({Gui::Message{Gui::Message_Kind::Button, 0, Dialog, 9}}, {Answer(0)});
     int phase = 3, pattern = 1;
-    Editor::Size_Strain_Dialog(phase, pattern);
+    Editor::Size_Strain_Dialog(Process_Job, phase, pattern);
     ASSERT_FALSE(Gui::Recorded().help_opened.empty());
     EXPECT_NE(Gui::Recorded().help_opened.back().find("dialog_refphapatmicrostruct.htm"), std::string::npos);
 }

@@ -38,17 +38,17 @@ TEST_F(Small, MicroAbsorptionKeepsOtherMoreBitsAndValues) {
     P().Pattern_Code[10] = 41.0f;
     const Pattern_Record before = P();
     Script({Answer(1)});
-    Editor::Micro_Absorption_Dialog(1);
+    Editor::Micro_Absorption_Dialog(Process_Job, 1);
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
     EXPECT_EQ(P().Pattern_Code, before.Pattern_Code);
     EXPECT_EQ(P().MORE, 3);
     Script({Answer(1, {{1344, "0"}})});
-    Editor::Micro_Absorption_Dialog(1);
+    Editor::Micro_Absorption_Dialog(Process_Job, 1);
     EXPECT_EQ(P().MORE, 2);  // the background profiles stay
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
     // Switched on without values: refused until they are typed.
     Script({Answer(1, {{1344, "1"}})});
-    Editor::Micro_Absorption_Dialog(1);
+    Editor::Micro_Absorption_Dialog(Process_Job, 1);
     EXPECT_EQ(First_Box(), "Some fields are undefined");
     EXPECT_EQ(P().MORE, 2);
     EXPECT_EQ(Gui::Recorded().dialogs_shown.size(), 1u);
@@ -64,23 +64,23 @@ TEST_F(Small, PropagationVectorsWithOpposites) {
     F().Propagation_Vector_Codes[2] = {0.0f, 0.0f, -51.0f};
     const Phase_Record before = F();
     Script({Answer(1)});
-    Editor::Propagation_Vectors_Dialog(1);
+    Editor::Propagation_Vectors_Dialog(Process_Job, 1);
     EXPECT_EQ(F().Nvk, 4);
     EXPECT_EQ(F().Minus_K_Distinct, 'Y');
     EXPECT_EQ(F().Propagation_Vectors, before.Propagation_Vectors);
     EXPECT_EQ(F().Propagation_Vector_Codes, before.Propagation_Vector_Codes);
     // A typed component: its opposite follows.
     Script({Answer(1, {{1349, "2,1,0.25"}})});
-    Editor::Propagation_Vectors_Dialog(1);
+    Editor::Propagation_Vectors_Dialog(Process_Job, 1);
     EXPECT_FLOAT_EQ(F().Propagation_Vectors[1][0], 0.25f);
     EXPECT_FLOAT_EQ(F().Propagation_Vectors[3][0], -0.25f);
     Script({Answer(1, {{1348, "0"}})});
-    Editor::Propagation_Vectors_Dialog(1);
+    Editor::Propagation_Vectors_Dialog(Process_Job, 1);
     EXPECT_EQ(F().Nvk, 2);
     EXPECT_EQ(F().Minus_K_Distinct, 'N');
     // A raised count gives empty rows: refused, nothing stored.
     Script({Answer(1, {{1347, "3"}})});
-    Editor::Propagation_Vectors_Dialog(1);
+    Editor::Propagation_Vectors_Dialog(Process_Job, 1);
     EXPECT_EQ(First_Box(), "Some fields are undefined");
     EXPECT_EQ(F().Nvk, 2);
 }
@@ -94,15 +94,15 @@ TEST_F(Small, FurtherParametersRoundTripAndChange) {
     const Phase_Record before = F();
     const Phase_Pattern_Record pair = FP();
     Script({Answer(1)});
-    Editor::Further_Parameters_Dialog(1, 1);
+    Editor::Further_Parameters_Dialog(Process_Job, 1, 1);
     EXPECT_EQ(F().Further_Parameter_Name, before.Further_Parameter_Name);  // 12 characters kept
     EXPECT_EQ(FP().Profile_Value, pair.Profile_Value);
     EXPECT_EQ(FP().Profile_Code, pair.Profile_Code);
     Script({Answer(1, {{1274, "0"}})});
-    Editor::Further_Parameters_Dialog(1, 1);
+    Editor::Further_Parameters_Dialog(Process_Job, 1, 1);
     EXPECT_EQ(F().Furth, 0);
     Script({Answer(2, {{1274, "1"}})});
-    Editor::Further_Parameters_Dialog(1, 1);
+    Editor::Further_Parameters_Dialog(Process_Job, 1, 1);
     EXPECT_EQ(F().Furth, 0);
 }
 
@@ -112,16 +112,16 @@ TEST_F(Small, IntegratedIntensitiesStoreNothingOnAnEmptyCell) {
     FP().Profile_Code[0] = 11.0f;
     const Phase_Pattern_Record before = FP();
     Script({Answer(1)});
-    Editor::Integrated_Intensities_Dialog(1, 1);
+    Editor::Integrated_Intensities_Dialog(Process_Job, 1, 1);
     EXPECT_EQ(FP().Direct_Cell, before.Direct_Cell);
     EXPECT_EQ(FP().Profile_Value, before.Profile_Value);
     EXPECT_EQ(FP().Profile_Code, before.Profile_Code);
     Script({Answer(1, {{1267, "1,1,6.0"}, {1369, "1,13,"}})});
-    Editor::Integrated_Intensities_Dialog(1, 1);
+    Editor::Integrated_Intensities_Dialog(Process_Job, 1, 1);
     EXPECT_EQ(First_Box(), "Some fields are undefined");
     EXPECT_EQ(FP().Direct_Cell, before.Direct_Cell);
     Script({Answer(1, {{1359, "1,11,2.5"}})});  // Sc6 is slot 12
-    Editor::Integrated_Intensities_Dialog(1, 1);
+    Editor::Integrated_Intensities_Dialog(Process_Job, 1, 1);
     EXPECT_FLOAT_EQ(FP().Profile_Value[11], 2.5f);
 }
 

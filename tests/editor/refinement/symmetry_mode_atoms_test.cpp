@@ -61,7 +61,7 @@ protected:
     }
     void Run(std::deque<Gui::Scripted_Answer> answers, int phase = 1) {
         Gui::Install_Script({}, std::move(answers));
-        Editor::Symmetry_Mode_Atoms_Dialog(phase);
+        Editor::Symmetry_Mode_Atoms_Dialog(Process_Job, phase);
     }
     int Times_Shown() {
         const auto& shown = Gui::Recorded().dialogs_shown;

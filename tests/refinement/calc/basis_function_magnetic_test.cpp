@@ -35,7 +35,8 @@ struct Basis_Model : ::testing::Test {
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
         Job.Phase_Setup_Done[0] = false;
         const Phase_Record& ph = Phase[0];
-        return Basis_Function_Magnetic_Structure_Factors(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h, S2(h), o);
+        return Basis_Function_Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0,
+                                                         ph.Cen, h, S2(h), o);
     }
 };
 
@@ -174,7 +175,8 @@ TEST_F(Basis_Model, One_Atom_Cases) {
         ph.Coefficient_Kind[0] = r.kind;
         ph.Cen = r.cen;
         Job.Phase_Setup_Done[0] = false;
-        const float f2 = Basis_Function_Magnetic_Structure_Factors(1, 1, 1, 1, 1, 0, r.cen, r.h, S2(r.h));
+        const float f2 = Basis_Function_Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 1, 1, 0,
+                                                                   r.cen, r.h, S2(r.h));
         EXPECT_NEAR(f2, r.f2, 1.0e-6) << r.kind << " " << r.cen;
         EXPECT_NEAR(std::abs(cplx(Reflection_Arrays.Mhv(0, 0)) - r.mhv1), 0.0, 1.0e-6) << r.kind << " " << r.cen;
     }
@@ -261,11 +263,14 @@ TEST_F(Basis_Model, Representation_Entries_Are_Counted_Over_The_Phases) {
     const double f = P * J0(Fe3_J0, S2(h));
     Phase[0].Phase_Without_Atom_Codes = Phase[1].Phase_Without_Atom_Codes = true;
     // Along a the moment of phase 1 is parallel to h = (1, 0, 0); along b that of phase 2 is not.
-    EXPECT_NEAR(Basis_Function_Magnetic_Structure_Factors(1, 1, 1, 1, 1, 0, 1, h, S2(h)), 0.0, 1.0e-7);
-    EXPECT_NEAR(Basis_Function_Magnetic_Structure_Factors(1, 1, 2, 1, 1, 1, 1, h, S2(h)), f * f, 1.0e-6);
+    EXPECT_NEAR(Basis_Function_Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 1, 1, 0, 1, h, S2(h)),
+                0.0, 1.0e-7);
+    EXPECT_NEAR(Basis_Function_Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 2, 1, 1, 1, 1, h, S2(h)),
+                f * f, 1.0e-6);
     // An entry beyond the phase's count contributes nothing.
     Atom[1].Mag = 2;
-    EXPECT_EQ(Basis_Function_Magnetic_Structure_Factors(1, 1, 2, 1, 1, 1, 1, h, S2(h)), 0.0f);
+    EXPECT_EQ(Basis_Function_Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 2, 1, 1, 1, 1, h, S2(h)),
+              0.0f);
 }
 
 TEST_F(Basis_Model, Derivatives_Against_Central_Differences) {
@@ -325,19 +330,25 @@ TEST_F(Basis_Model, Dispatch_By_Kind) {
     const std::array<float, 3> h = {1, 2, 3};
     const float magnetic = F2(h);
     Job.Phase_Setup_Done[0] = false;
-    EXPECT_FLOAT_EQ(Refinement_Calc::Phase_Structure_Factor(1, 1, 1, 2, 2, 0, 1, h, S2(h)), magnetic);
+    EXPECT_FLOAT_EQ(
+        Refinement_Calc::Phase_Structure_Factor(Refinement_Model::Process_Job, 1, 1, 1, 2, 2, 0, 1, h, S2(h)),
+        magnetic);
     Phase[0].Jbt = -10;
-    const float nuclear = Refinement_Calc::Nuclear_Structure_Factors(1, 1, 1, 2, 2, 0, 1, h, S2(h));
+    const float nuclear =
+        Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 2, 2, 0, 1, h, S2(h));
     EXPECT_GT(nuclear, 0.0f);
-    EXPECT_NEAR(Refinement_Calc::Phase_Structure_Factor(1, 1, 1, 2, 2, 0, 1, h, S2(h)), nuclear + magnetic,
-                1.0e-5f * (nuclear + magnetic));
+    EXPECT_NEAR(Refinement_Calc::Phase_Structure_Factor(Refinement_Model::Process_Job, 1, 1, 1, 2, 2, 0, 1, h, S2(h)),
+                nuclear + magnetic, 1.0e-5f * (nuclear + magnetic));
     One_Vector('N');
     Reflection_Arrays.IHKL(0, 0) = 1;
-    EXPECT_FLOAT_EQ(Refinement_Calc::Phase_Structure_Factor(1, 1, 1, 2, 2, 0, 1, h, S2(h)), F2(h));
+    EXPECT_FLOAT_EQ(
+        Refinement_Calc::Phase_Structure_Factor(Refinement_Model::Process_Job, 1, 1, 1, 2, 2, 0, 1, h, S2(h)), F2(h));
     Phase[0].Hel = 2;
-    const float helical = Refinement_Calc::Phase_Structure_Factor(1, 1, 1, 2, 2, 0, 1, h, S2(h));
+    const float helical =
+        Refinement_Calc::Phase_Structure_Factor(Refinement_Model::Process_Job, 1, 1, 1, 2, 2, 0, 1, h, S2(h));
     Job.Phase_Setup_Done[0] = false;
-    EXPECT_FLOAT_EQ(helical, Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(1, 1, 1, 2, 2, 0, 1, h, S2(h)));
+    EXPECT_FLOAT_EQ(helical, Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1,
+                                                                                       1, 1, 2, 2, 0, 1, h, S2(h)));
 }
 
 }  // namespace
@@ -354,11 +365,14 @@ TEST_F(Basis_Model, Search_Form_Reads_The_Search_Table) {
     Pattern_Point_Arrays.VAR(4 * 2 + 0, 1) = float(J0(Fe3_J0, S2(h)));
     Pattern_Point_Arrays.VAR(4 * 2 + 1, 1) = float(J0(Fe3_J0, S2(h)));
     std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
-    const float searched = Refinement_Calc::Search_Basis_Function_Magnetic_Structure_Factors(1, 5, 1, 1, 2, 2, 0, 1, h, S2(h));
+    const float searched = Refinement_Calc::Search_Basis_Function_Magnetic_Structure_Factors(
+        Refinement_Model::Process_Job, 1, 5, 1, 1, 2, 2, 0, 1, h, S2(h));
     EXPECT_NEAR(searched, full, 1.0e-5f * full);
     EXPECT_EQ(Parameter_Arrays.DERIV[0], 0.0f);
     Pattern_Point_Arrays.VAR(4 * 2 + 1, 1) = 0.0f;  // the second atom without form factor
-    EXPECT_LT(Refinement_Calc::Search_Basis_Function_Magnetic_Structure_Factors(1, 5, 1, 1, 2, 2, 0, 1, h, S2(h)), full);
+    EXPECT_LT(Refinement_Calc::Search_Basis_Function_Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 5, 1,
+                                                                                1, 2, 2, 0, 1, h, S2(h)),
+              full);
 }
 
 // After the first call of a phase the routines allocate nothing per reflection.
@@ -374,9 +388,12 @@ TEST_F(Basis_Model, No_Allocation_Per_Reflection) {
     const auto run = [&] {
         float sum = 0.0f;
         for (std::size_t r = 0; r < hs.size(); ++r) {
-            sum += Basis_Function_Magnetic_Structure_Factors(1, 1, 1, 2, 2, 0, 1, hs[r], s2s[r]);
-            sum += Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(1, 1, 1, 2, 2, 0, 1, hs[r], s2s[r]);
-            sum += Refinement_Calc::Conical_Magnetic_Structure_Factors(1, 1, 1, 0, 2, 0, 1, hkl, hs[r], s2s[r]);
+            sum += Basis_Function_Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 2, 2, 0, 1, hs[r],
+                                                             s2s[r]);
+            sum += Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 2,
+                                                                             2, 0, 1, hs[r], s2s[r]);
+            sum += Refinement_Calc::Conical_Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 0, 2, 0,
+                                                                       1, hkl, hs[r], s2s[r]);
         }
         return sum;
     };

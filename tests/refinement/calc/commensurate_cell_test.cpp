@@ -45,11 +45,14 @@ TEST(Commensurate_Cell, FactorsOfVectorSets) {
         Phase_Record& ph = Phase[0];
         for (std::size_t i = 0; i < c.vectors.size(); ++i) ph.Propagation_Vectors[i] = c.vectors[i];
         for (int f : c.flagged) ph.Moment_Kvec_Used[std::size_t(f)] = true;
-        EXPECT_EQ(Commensurate_Cell_Factors(1, int(c.vectors.size())), c.expected) << c.name;
-        EXPECT_EQ(Commensurate_Cell_Factors(1, 0), (std::array<int, 3>{1, 1, 1})) << c.name;
+        EXPECT_EQ(Commensurate_Cell_Factors(Refinement_Model::Process_Job, 1, int(c.vectors.size())), c.expected)
+            << c.name;
+        EXPECT_EQ(Commensurate_Cell_Factors(Refinement_Model::Process_Job, 1, 0), (std::array<int, 3>{1, 1, 1}))
+            << c.name;
     }
-    EXPECT_EQ(Commensurate_Cell_Factors(0, 1), (std::array<int, 3>{1, 1, 1}));
-    EXPECT_EQ(Commensurate_Cell_Factors(Max_Phases + 1, 1), (std::array<int, 3>{1, 1, 1}));
+    EXPECT_EQ(Commensurate_Cell_Factors(Refinement_Model::Process_Job, 0, 1), (std::array<int, 3>{1, 1, 1}));
+    EXPECT_EQ(Commensurate_Cell_Factors(Refinement_Model::Process_Job, Max_Phases + 1, 1),
+              (std::array<int, 3>{1, 1, 1}));
     Reset_Model_Defaults(Process_Job);
 }
 
@@ -123,13 +126,13 @@ TEST_F(Moment_Components, SumOverEntriesWithRotationAndPhaseFactors) {
     const std::vector<std::pair<int, std::array<int, 3>>> cells = {
         {1, {0, 0, 0}}, {2, {0, 0, 0}}, {2, {1, 0, 0}}, {1, {1, 2, 3}}, {2, {1, 2, 3}}, {2, {-1, 1, 2}}};
     for (const auto& [op, t] : cells) {
-        const Real3 got = Atom_Moment_Components(1, 1, op, t[0], t[1], t[2]);
+        const Real3 got = Atom_Moment_Components(Refinement_Model::Process_Job, 1, 1, op, t[0], t[1], t[2]);
         const std::array<double, 3> want = Expected(op, t);
         for (std::size_t i = 0; i < 3; ++i)
             EXPECT_NEAR(got[i], want[i], 2e-6) << "operator " << op << " cell " << t[0] << t[1] << t[2] << " component " << i;
     }
     // The origin cell with only the identity: the phases alone enter.
-    const Real3 origin = Atom_Moment_Components(1, 1, 1, 0, 0, 0);
+    const Real3 origin = Atom_Moment_Components(Refinement_Model::Process_Job, 1, 1, 1, 0, 0, 0);
     const double c = std::cos(2.0 * M_PI * 0.07), s = std::sin(2.0 * M_PI * 0.07);
     const double c2 = std::cos(2.0 * M_PI * 0.4), s2 = std::sin(2.0 * M_PI * 0.4);
     EXPECT_NEAR(origin[0], c * 0.3 / 4.0 + s * 0.1 / 4.0 + c2 * -0.25 / 4.0 + s2 * 0.2 / 4.0, 2e-6);
@@ -137,21 +140,22 @@ TEST_F(Moment_Components, SumOverEntriesWithRotationAndPhaseFactors) {
 
 TEST_F(Moment_Components, ZeroWithoutEntriesOrOutsideTheTables) {
     Atom[0].Nki = 0;
-    EXPECT_EQ(Atom_Moment_Components(1, 1, 2, 1, 1, 1), (Real3{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(Atom_Moment_Components(Refinement_Model::Process_Job, 1, 1, 2, 1, 1, 1), (Real3{0.0f, 0.0f, 0.0f}));
     Atom[0].Nki = 1;
     Atom[0].Dep[0] = Max_Magnetic_Matrices + 1;  // no such set
-    EXPECT_EQ(Atom_Moment_Components(1, 1, 2, 1, 1, 1), (Real3{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(Atom_Moment_Components(Refinement_Model::Process_Job, 1, 1, 2, 1, 1, 1), (Real3{0.0f, 0.0f, 0.0f}));
     Atom[0].Dep[0] = 1;
     Phase[0].Shift_Matrix[0][1] = 99;  // no such rotation
-    EXPECT_EQ(Atom_Moment_Components(1, 1, 2, 1, 1, 1), (Real3{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(Atom_Moment_Components(Refinement_Model::Process_Job, 1, 1, 2, 1, 1, 1), (Real3{0.0f, 0.0f, 0.0f}));
     // A zero cell length drops its component instead of dividing by it.
     Phase[0].Cell.Lengths = {4.0f, 0.0f, 7.0f};
-    const Real3 m = Atom_Moment_Components(1, 1, 1, 0, 0, 0);
+    const Real3 m = Atom_Moment_Components(Refinement_Model::Process_Job, 1, 1, 1, 0, 0, 0);
     EXPECT_TRUE(std::isfinite(m[0]) && std::isfinite(m[1]) && std::isfinite(m[2]));
     EXPECT_EQ(m[1], 0.0f);
     // Arguments outside the tables.
-    EXPECT_EQ(Atom_Moment_Components(1, 0, 1, 0, 0, 0), (Real3{0.0f, 0.0f, 0.0f}));
-    EXPECT_EQ(Atom_Moment_Components(1, 1, Max_Operators + 1, 0, 0, 0), (Real3{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(Atom_Moment_Components(Refinement_Model::Process_Job, 1, 0, 1, 0, 0, 0), (Real3{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(Atom_Moment_Components(Refinement_Model::Process_Job, 1, 1, Max_Operators + 1, 0, 0, 0),
+              (Real3{0.0f, 0.0f, 0.0f}));
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ struct Cone_Model : ::testing::Test {
         Reflection_Arrays.IHKL(0, 0) = k;
         const std::array<float, 3> h = Real_Indices(hkl, k);
         const Phase_Record& ph = Phase[0];
-        return Conical_Magnetic_Structure_Factors(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, hkl, h, S2(h));
+        return Conical_Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen,
+                                                  hkl, h, S2(h));
     }
     static std::array<float, 3> Real_Indices(const std::array<int, 3>& hkl, int k) {
         std::array<float, 3> h = {float(hkl[0]), float(hkl[1]), float(hkl[2])};
@@ -191,8 +192,9 @@ TEST_F(Cone_Model, Orientation_Limits_Set_Up_And_Form_Factors) {
     Job.Phase_Setup_Done[0] = false;
     const std::array<int, 3> hkl = {1, 0, 0};
     const std::array<float, 3> h = Real_Indices(hkl, 1);
-    const float warned = Conical_Magnetic_Structure_Factors(1, 1, 1, 2, 1, 0, 2, hkl, h, S2(h));
-    Conical_Magnetic_Structure_Factors(1, 1, 1, 2, 1, 0, 2, hkl, h, S2(h));
+    const float warned =
+        Conical_Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 2, 1, 0, 2, hkl, h, S2(h));
+    Conical_Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 2, 1, 0, 2, hkl, h, S2(h));
     EXPECT_NEAR(Atom[0].Param[7], 0.3f, 1.0e-6f);
     EXPECT_NEAR(warned, plain, 1.0e-6f);
     EXPECT_EQ(listing.Output(), " Warning! ICENT should be equal to 1\n Warning! NSYM should be equal to 0\n");
@@ -233,7 +235,10 @@ TEST_F(Cone_Model, Dispatch_Recovers_The_Integer_Indices) {
         const float direct = F2(hkl, u);
         Job.Phase_Setup_Done[0] = false;
         const std::array<float, 3> h = Real_Indices(hkl, u);
-        EXPECT_FLOAT_EQ(Refinement_Calc::Phase_Structure_Factor(1, 1, 1, 0, 3, 0, 1, h, S2(h)), direct) << u;
+        EXPECT_FLOAT_EQ(
+            Refinement_Calc::Phase_Structure_Factor(Refinement_Model::Process_Job, 1, 1, 1, 0, 3, 0, 1, h, S2(h)),
+            direct)
+            << u;
     }
 }
 

@@ -101,7 +101,8 @@ struct Flipping : ::testing::Test {
         a.Pattern_Species[0] = {-1, -2};
     }
     static float call(const std::array<float, 3>& h, float s2, int nat = 2, int cen = 1) {
-        return Orbital_Model_Structure_Factors(1, 2, 1, Phase[0].Nsym, nat, 0, cen, h, s2);
+        return Orbital_Model_Structure_Factors(Refinement_Model::Process_Job, 1, 2, 1, Phase[0].Nsym, nat, 0, cen, h,
+                                               s2);
     }
 };
 
@@ -245,7 +246,7 @@ TEST_F(Flipping, Orbital_Atom_Through_Its_Local_Frame) {
     const Real3 u = {1 / n, 2 / n, 2 / n};
     const Real3 d = {c * u[0] + s * u[1], -s * u[0] + c * u[1], u[2]};
     float fr = 0, fi = 0;
-    Refinement_Calc::Orbital_Form_Factor_Options(1, 1, s2, d, fr, fi);
+    Refinement_Calc::Orbital_Form_Factor_Options(Refinement_Model::Process_Job, 1, 1, s2, d, fr, fi);
     const cplx phase = std::exp(cplx(0, Two_Pi * 0.1));
     const cplx fm = double(fr) * phase, fn = double(B_Fe) * phase;
     const double x = fn.real() * fm.real() + fn.imag() * fm.imag();

@@ -48,7 +48,7 @@ TEST_F(Magnetic_Form_Factor, Weighted_Radial_Integrals_And_Refined_Weights) {
         Form_Factor_Slots dr, di;
         dr.fill(7.0f);
         di.fill(7.0f);
-        Magnetic_Form_Factor_Value(1, 3, 5, float(s2), f, fi, &dr, &di);
+        Magnetic_Form_Factor_Value(Refinement_Model::Process_Job, 1, 3, 5, float(s2), f, fi, &dr, &di);
         EXPECT_NEAR(f, expected, 1e-6);
         EXPECT_EQ(fi, 0.0f);
         EXPECT_NEAR(dr[18], 0.269542 * r[0], 1e-6);
@@ -65,7 +65,7 @@ TEST_F(Magnetic_Form_Factor, Weighted_Radial_Integrals_And_Refined_Weights) {
 TEST_F(Magnetic_Form_Factor, Numbers_Outside_The_Model_Give_Zero) {
     for (const auto& [record, atom] : std::array<std::array<int, 2>, 4>{{{0, 5}, {17, 5}, {3, 0}, {3, 831}}}) {
         float f = 1.0f, fi = 1.0f;
-        Magnetic_Form_Factor_Value(1, record, atom, 0.1f, f, fi);
+        Magnetic_Form_Factor_Value(Refinement_Model::Process_Job, 1, record, atom, 0.1f, f, fi);
         EXPECT_EQ(f, 0.0f) << record << " " << atom;
         EXPECT_EQ(fi, 0.0f);
     }

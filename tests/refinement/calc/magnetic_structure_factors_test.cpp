@@ -204,7 +204,7 @@ struct Magnetic_Model : ::testing::Test {
     float Call(const D3& h, float s2, int ihkl = 0, const Magnetic_Options& o = {}) {
         Reflection_Arrays.IHKL(1, 0) = ihkl;
         Job.Phase_Setup_Done.fill(false);
-        return Magnetic_Structure_Factors(1, 2, 1, ph().Nsym, ph().Nat, 0, ph().Cen,
+        return Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 2, 1, ph().Nsym, ph().Nat, 0, ph().Cen,
                                           {float(h[0]), float(h[1]), float(h[2])}, s2, o);
     }
 };
@@ -511,7 +511,8 @@ TEST_F(Magnetic_Model, Dispatch_Of_Magnetic_Kinds) {
     const auto call = [&](int ihkl) {
         Reflection_Arrays.IHKL(1, 0) = ihkl;
         Job.Phase_Setup_Done.fill(false);
-        return Refinement_Calc::Phase_Structure_Factor(1, 2, 1, 1, 1, 0, 1, {0, 0, 1}, 1.0f / 64);
+        return Refinement_Calc::Phase_Structure_Factor(Refinement_Model::Process_Job, 1, 2, 1, 1, 1, 0, 1, {0, 0, 1},
+                                                       1.0f / 64);
     };
     const float p2 = float(P_Mag * P_Mag);
     EXPECT_NEAR(call(0), p2, 1e-7);

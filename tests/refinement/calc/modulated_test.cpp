@@ -19,6 +19,7 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 
@@ -214,7 +215,8 @@ struct Modulated : ::testing::Test {
     static float F2(const std::array<float, 3>& h) {
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
         const Phase_Record& ph = Phase[0];
-        return Modulated_Structure_Factors(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h, S2(h));
+        return Modulated_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h,
+                                           S2(h));
     }
 };
 
@@ -340,7 +342,8 @@ TEST_F(Modulated, WithoutVectorsOrWavesAsTheNuclearRoutine) {
             for (int j = 0; j < 3; ++j) Atom[std::size_t(j)].Nki = 0;
             const float modulated = F2(h);
             const float a = Reflection_Arrays.ASFA(0, 0), b = Reflection_Arrays.BSFA(0, 0);
-            const float nuclear = Refinement_Calc::Nuclear_Structure_Factors(1, 1, 1, Phase[0].Nsym, 3, 0, cen, h, S2(h));
+            const float nuclear = Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1,
+                                                                             Phase[0].Nsym, 3, 0, cen, h, S2(h));
             EXPECT_NEAR(modulated, nuclear, 2.0e-5f * nuclear) << cen;
             EXPECT_NEAR(a, Reflection_Arrays.ASFA(0, 0), 1.0e-4f) << cen;
             EXPECT_NEAR(b, Reflection_Arrays.BSFA(0, 0), 1.0e-4f) << cen;
@@ -354,7 +357,8 @@ TEST_F(Modulated, WithoutVectorsOrWavesAsTheNuclearRoutine) {
     for (int j = 0; j < 2; ++j)
         for (int m = 18; m < 24; ++m) Atom[std::size_t(j)].Param[std::size_t(m)] = 0.0f;
     const std::array<float, 3> main = {1, 2, 3}, satellite = {1.0f + 1.0f / 3.0f, 0, 2.5f};
-    const float nuclear = Refinement_Calc::Nuclear_Structure_Factors(1, 1, 1, 2, 3, 0, 1, main, S2(main));
+    const float nuclear =
+        Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 2, 3, 0, 1, main, S2(main));
     EXPECT_NEAR(F2(main), nuclear, 2.0e-5f * nuclear);
     EXPECT_NEAR(F2(satellite), 0.0f, 1.0e-6f * nuclear);
 }
@@ -422,7 +426,10 @@ TEST_F(Modulated, DispatchedForBothSigns) {
     const float direct = F2(h);
     for (int jbt : {15, -15}) {
         Phase[0].Jbt = jbt;
-        EXPECT_FLOAT_EQ(Refinement_Calc::Phase_Structure_Factor(1, 1, 1, 2, 3, 0, 1, h, S2(h)), direct) << jbt;
+        EXPECT_FLOAT_EQ(
+            Refinement_Calc::Phase_Structure_Factor(Refinement_Model::Process_Job, 1, 1, 1, 2, 3, 0, 1, h, S2(h)),
+            direct)
+            << jbt;
     }
 }
 

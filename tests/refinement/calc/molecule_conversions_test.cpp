@@ -13,6 +13,7 @@
 
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/geometry/rotations.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 
@@ -104,7 +105,7 @@ struct Molecule_Conversions : ::testing::Test {
 
 TEST_F(Molecule_Conversions, ZmatrixOfAKnownMoleculeGivesItsPositionsInTheZmatrixFrame) {
     Rigid_Body_Molecule m = Known_Zmatrix();
-    Molecule_Zmatrix_to_Cartesian(m);
+    Molecule_Zmatrix_to_Cartesian(Refinement_Model::Process_Job, m);
     EXPECT_FALSE(Molecule_Error_Flag);
     EXPECT_EQ(m.Coordinate_Kind, "C");
     const std::vector<D3> expected = Known_In_Frame();
@@ -116,7 +117,7 @@ TEST_F(Molecule_Conversions, ZmatrixOfAKnownMoleculeGivesItsPositionsInTheZmatri
     // And back: the same numbers as the test's formulas.
     const Rigid_Body_Molecule z = Known_Zmatrix();
     m.Connectivity_Set = true;
-    Molecule_Cartesian_to_Zmatrix(m, Triclinic());
+    Molecule_Cartesian_to_Zmatrix(Refinement_Model::Process_Job, m, Triclinic());
     EXPECT_FALSE(Molecule_Error_Flag);
     EXPECT_EQ(m.Coordinate_Kind, "Z");
     for (std::size_t a = 0; a < 6; ++a) {
@@ -138,7 +139,7 @@ TEST_F(Molecule_Conversions, FirstThreeAtomsFollowTheFrameConvention) {
         m.Atom_Coordinates[1] = {1.5f, 7.0f, 7.0f};
         m.Atom_Coordinates[2] = {1.4f, 90.0f, 5.0f};
         m.Atom_Connectivity[2] = {c.n1, 0, 0};
-        Molecule_Zmatrix_to_Cartesian(m);
+        Molecule_Zmatrix_to_Cartesian(Refinement_Model::Process_Job, m);
         for (std::size_t i = 0; i < 3; ++i) {
             EXPECT_NEAR(m.Atom_Coordinates[0][i], 0.0f, 1e-7);
             EXPECT_NEAR(m.Atom_Coordinates[1][i], (std::array<float, 3>{1.5f, 0.0f, 0.0f})[i], 1e-7);
@@ -151,7 +152,7 @@ TEST_F(Molecule_Conversions, FirstThreeAtomsFollowTheFrameConvention) {
     m.Atom_Coordinates[1] = {1.2f, 0.0f, 0.0f};
     m.Atom_Coordinates[2] = {1.7f, 117.0f, 0.0f};
     m.Atom_Connectivity[2] = {1, 0, 0};
-    Molecule_Zmatrix_to_Cartesian(m);
+    Molecule_Zmatrix_to_Cartesian(Refinement_Model::Process_Job, m);
     EXPECT_NEAR(m.Atom_Coordinates[2][0], 1.7 * std::cos(117.0 * Pi / 180.0), 1e-6);
     EXPECT_NEAR(m.Atom_Coordinates[2][1], 1.7 * std::sin(117.0 * Pi / 180.0), 1e-6);
     EXPECT_EQ(m.Atom_Coordinates[2][2], 0.0f);
@@ -161,12 +162,12 @@ TEST_F(Molecule_Conversions, OppositeTorsionsLieOnOppositeSidesAndComeBack) {
     Rigid_Body_Molecule m = Molecule(5, "Z");
     m.Atom_Coordinates = {{0, 0, 0}, {1.5f, 0, 0}, {1.4f, 110.0f, 0}, {1.3f, 105.0f, 60.0f}, {1.3f, 105.0f, -60.0f}};
     m.Atom_Connectivity = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 2, 1}, {3, 2, 1}};
-    Molecule_Zmatrix_to_Cartesian(m);
+    Molecule_Zmatrix_to_Cartesian(Refinement_Model::Process_Job, m);
     ASSERT_FALSE(Molecule_Error_Flag);
     // Atoms 1, 2, 3 lie in z = 0: the plane of the torsion's references.
     EXPECT_LT(m.Atom_Coordinates[3][2] * m.Atom_Coordinates[4][2], 0.0f);
     m.Connectivity_Set = true;
-    Molecule_Cartesian_to_Zmatrix(m, Triclinic());
+    Molecule_Cartesian_to_Zmatrix(Refinement_Model::Process_Job, m, Triclinic());
     ASSERT_FALSE(Molecule_Error_Flag);
     EXPECT_NEAR(m.Atom_Coordinates[3][2], 60.0f, 1e-3);
     EXPECT_NEAR(m.Atom_Coordinates[4][2], -60.0f, 1e-3);
@@ -178,7 +179,7 @@ TEST_F(Molecule_Conversions, AnAtomWithoutFullConnectivityKeepsItsNumbers) {
     Rigid_Body_Molecule m = Molecule(4, "Z");
     m.Atom_Coordinates = {{0, 0, 0}, {1.5f, 0, 0}, {1.4f, 110.0f, 0}, {1.3f, 105.0f, 60.0f}};
     m.Atom_Connectivity = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 0, 1}};
-    Molecule_Zmatrix_to_Cartesian(m);
+    Molecule_Zmatrix_to_Cartesian(Refinement_Model::Process_Job, m);
     EXPECT_FALSE(Molecule_Error_Flag);
     EXPECT_EQ(m.Atom_Coordinates[3], (Vec3<float>{1.3f, 105.0f, 60.0f}));
 }
@@ -195,7 +196,7 @@ TEST_F(Molecule_Conversions, CartesianToZmatrixAndBackPlacesTheSameAtomsInTheCry
     EXPECT_EQ(start.Coordinate_Kind, "F");
     EXPECT_TRUE(start.Orientation_Set);
 
-    Molecule_Cartesian_to_Zmatrix(m, cell);  // with the automatic connectivity
+    Molecule_Cartesian_to_Zmatrix(Refinement_Model::Process_Job, m, cell);  // with the automatic connectivity
     ASSERT_FALSE(Molecule_Error_Flag) << Molecule_Error_Message;
     EXPECT_TRUE(m.Connectivity_Set);
     // The stored angles are those of the new orientation matrix.
@@ -204,7 +205,7 @@ TEST_F(Molecule_Conversions, CartesianToZmatrixAndBackPlacesTheSameAtomsInTheCry
     for (std::size_t i = 0; i < 3; ++i)
         for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(r[i][j], m.Orientation_Matrix[i][j], 2e-5);
 
-    Molecule_Zmatrix_to_Cartesian(m);
+    Molecule_Zmatrix_to_Cartesian(Refinement_Model::Process_Job, m);
     ASSERT_FALSE(Molecule_Error_Flag);
     EXPECT_EQ(m.Atom_Coordinates[0], (Vec3<float>{0, 0, 0}));
     EXPECT_NEAR(m.Atom_Coordinates[1][1], 0.0f, 1e-7);
@@ -304,7 +305,7 @@ TEST_F(Molecule_Conversions, DegenerateInputsAreErrorsThatLeaveTheMoleculeAsItWa
         m.Atom_Coordinates = c.zmatrix;
         m.Atom_Connectivity = c.references;
         const Rigid_Body_Molecule before = m;
-        Molecule_Zmatrix_to_Cartesian(m);
+        Molecule_Zmatrix_to_Cartesian(Refinement_Model::Process_Job, m);
         EXPECT_TRUE(Molecule_Error_Flag) << c.what;
         EXPECT_EQ(Molecule_Error_Message, c.message) << c.what;
         EXPECT_EQ(m.Atom_Coordinates, before.Atom_Coordinates) << c.what;
@@ -339,7 +340,7 @@ TEST_F(Molecule_Conversions, DegenerateInputsAreErrorsThatLeaveTheMoleculeAsItWa
             m.Atom_Connectivity = c.references;
             m.Connectivity_Set = true;
         }
-        Molecule_Cartesian_to_Zmatrix(m, cell);
+        Molecule_Cartesian_to_Zmatrix(Refinement_Model::Process_Job, m, cell);
         EXPECT_TRUE(Molecule_Error_Flag) << c.what;
         EXPECT_EQ(Molecule_Error_Message, c.message) << c.what;
         EXPECT_EQ(m.Atom_Coordinates, c.positions) << c.what;
@@ -348,14 +349,14 @@ TEST_F(Molecule_Conversions, DegenerateInputsAreErrorsThatLeaveTheMoleculeAsItWa
 }
 
 TEST_F(Molecule_Conversions, ErrorsAreNeverClearedByTheModule) {
-    Set_Molecule_Error("earlier");
+    Set_Molecule_Error(Refinement_Model::Process_Job, "earlier");
     Rigid_Body_Molecule m = Known_Zmatrix();
-    Molecule_Zmatrix_to_Cartesian(m);
+    Molecule_Zmatrix_to_Cartesian(Refinement_Model::Process_Job, m);
     EXPECT_TRUE(Molecule_Error_Flag);
     EXPECT_EQ(Molecule_Error_Message, "earlier");
     // A stale flag makes the connectivity step report, as the caller was told to clear it.
     m.Connectivity_Set = false;
-    Molecule_Cartesian_to_Zmatrix(m, Triclinic());
+    Molecule_Cartesian_to_Zmatrix(Refinement_Model::Process_Job, m, Triclinic());
     EXPECT_EQ(Molecule_Error_Message, "Error in Cartesian_to_Zmatrix: the connectivity is wrong");
     EXPECT_EQ(m.Coordinate_Kind, "C");
 }

@@ -18,6 +18,7 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -129,7 +130,7 @@ TEST_F(Molecule_Groups, AtomsArePlacedByOriginEulerAnglesAndZmatrix) {
     Rigid_Body_Model.Molecule_Groups_In_Phase[0] = 1;
     Rigid_Body_Model.Molecule_Group_First_Atom[0] = 1;
     Rigid_Body_Model.Molecule_Group_Atom_Count[0] = 5;
-    Set_Molecule_Group_Positions(1);
+    Set_Molecule_Group_Positions(Refinement_Model::Process_Job, 1);
 
     const std::vector<D3> x = In_Frame();
     const auto r = Euler(angles[0], angles[1], angles[2]);
@@ -176,7 +177,7 @@ TEST_F(Molecule_Groups, ZeroOrientationAndOriginGiveTheCellMatrixTimesTheMolecul
     Rigid_Body_Model.Molecule_Groups_In_Phase[0] = 1;
     Rigid_Body_Model.Molecule_Group_First_Atom[0] = 1;
     Rigid_Body_Model.Molecule_Group_Atom_Count[0] = 5;
-    Set_Molecule_Group_Positions(1);
+    Set_Molecule_Group_Positions(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Group_Molecules[0].Molecule_Name, "RGB_Mo");
     const std::vector<D3> x = In_Frame();
     const auto& n = Phase[0].Cell.Orth_Cr_cel;
@@ -197,7 +198,7 @@ TEST_F(Molecule_Groups, GroupsAreNumberedOverThePhases) {
     }
     Rigid_Body_Model.Molecule_Groups_In_Phase[0] = 2;
     Rigid_Body_Model.Molecule_Groups_In_Phase[1] = 3;
-    Set_Molecule_Group_Positions(2);
+    Set_Molecule_Group_Positions(Refinement_Model::Process_Job, 2);
     EXPECT_EQ(Rigid_Body_Model.Molecule_Group_Base, 2);
     EXPECT_EQ(Rigid_Body_Model.Molecule_Group_Counter, 5);
     EXPECT_EQ(Group_Molecules[0].Atom_Count, 0);  // phase 1 not handled
@@ -207,7 +208,7 @@ TEST_F(Molecule_Groups, GroupsAreNumberedOverThePhases) {
         EXPECT_EQ(Group_Molecules[std::size_t(g)].Atom_Label[0], std::string(prefixes[g]) + "1");
         EXPECT_NEAR(P(1 + 5 * g, 1), 0.1f * float(g), 1e-6);  // atom 1 sits on the origin
     }
-    Set_Molecule_Group_Positions(1);
+    Set_Molecule_Group_Positions(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Rigid_Body_Model.Molecule_Group_Base, 0);
     EXPECT_EQ(Group_Molecules[1].Molecule_Name, "RGB_B");
 }
@@ -221,7 +222,7 @@ TEST_F(Molecule_Groups, TheFirstCycleListsEachMoleculeThreeTimes) {
     auto listed = [&](int cycle) {
         Job.Current_Cycle = cycle;
         test_support::Report_File out(7, "molecule_groups_cycle" + std::to_string(cycle));
-        Set_Molecule_Group_Positions(1);
+        Set_Molecule_Group_Positions(Refinement_Model::Process_Job, 1);
         return test_support::Split_Lines(out.Output());
     };
     const std::vector<std::string> first = listed(1);
@@ -242,14 +243,14 @@ TEST_F(Molecule_Groups, AZmatrixThatCannotBePlacedLeavesTheAtomsWhereTheyWere) {
     Rigid_Body_Model.Molecule_Groups_In_Phase[0] = 1;
     Rigid_Body_Model.Molecule_Group_First_Atom[0] = 1;
     Rigid_Body_Model.Molecule_Group_Atom_Count[0] = 5;
-    Set_Molecule_Group_Positions(1);
+    Set_Molecule_Group_Positions(Refinement_Model::Process_Job, 1);
     std::array<std::array<float, 3>, 5> placed{};
     for (int k = 0; k < 5; ++k)
         for (int i = 0; i < 3; ++i) placed[std::size_t(k)][std::size_t(i)] = P(k + 1, i + 1);
 
     // Atom 3 at 180 degrees puts atoms 1, 2, 3 on one line: atom 4 has no torsion plane.
     P(3, 10) = float(Pi);
-    for (int run = 0; run < 2; ++run) Set_Molecule_Group_Positions(1);
+    for (int run = 0; run < 2; ++run) Set_Molecule_Group_Positions(Refinement_Model::Process_Job, 1);
     for (int k = 0; k < 5; ++k)
         for (int i = 0; i < 3; ++i) EXPECT_EQ(P(k + 1, i + 1), placed[std::size_t(k)][std::size_t(i)]);
     EXPECT_TRUE(Molecule_Error_Flag);
@@ -259,10 +260,10 @@ TEST_F(Molecule_Groups, AZmatrixThatCannotBePlacedLeavesTheAtomsWhereTheyWere) {
 
     // Mended, it places again and a later failure is reported anew.
     P(3, 10) = 1.9f;
-    Set_Molecule_Group_Positions(1);
+    Set_Molecule_Group_Positions(Refinement_Model::Process_Job, 1);
     EXPECT_NE(P(4, 1), placed[3][0]);
     P(3, 10) = float(Pi);
-    Set_Molecule_Group_Positions(1);
+    Set_Molecule_Group_Positions(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(screen.size(), 2u);
 }
 
@@ -274,11 +275,11 @@ TEST_F(Molecule_Groups, ASetUpAllocatesNothingOnceWarm) {
     Rigid_Body_Model.Molecule_Groups_In_Phase[0] = 2;
     Rigid_Body_Model.Molecule_Group_First_Atom = {1, 6};
     Rigid_Body_Model.Molecule_Group_Atom_Count = {5, 5};
-    Set_Molecule_Group_Positions(1);
+    Set_Molecule_Group_Positions(Refinement_Model::Process_Job, 1);
     const long long before = benchmark_support::Allocations.load();
     for (int trial = 0; trial < 10; ++trial) {
         P(1, 8) += 0.01f;
-        Set_Molecule_Group_Positions(1);
+        Set_Molecule_Group_Positions(Refinement_Model::Process_Job, 1);
     }
     EXPECT_EQ(benchmark_support::Allocations.load(), before);
 }

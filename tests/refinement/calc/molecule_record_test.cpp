@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -110,7 +111,7 @@ TEST(Molecule_Record, InitialisationAndAllocation) {
 
 TEST(Molecule_Record, ErrorMessageIsCutAt132) {
     Molecule_Error_Flag = false;
-    Set_Molecule_Error(std::string(140, 'x'));
+    Set_Molecule_Error(Refinement_Model::Process_Job, std::string(140, 'x'));
     EXPECT_TRUE(Molecule_Error_Flag);
     EXPECT_EQ(Molecule_Error_Message.size(), 132u);
     Molecule_Error_Flag = false;

@@ -29,7 +29,8 @@ struct Helix_Model : ::testing::Test {
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
         Job.Phase_Setup_Done[0] = false;
         const Phase_Record& ph = Phase[0];
-        return Multi_Helical_Magnetic_Structure_Factors(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h, S2(h), o);
+        return Multi_Helical_Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0,
+                                                        ph.Cen, h, S2(h), o);
     }
 };
 

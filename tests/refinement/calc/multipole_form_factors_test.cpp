@@ -163,7 +163,7 @@ TEST(Multipole_Form_Factor, Against_Transform_Of_The_Density) {
         for (const std::array<float, 3>& u : {std::array<float, 3>{0, 0, 1}, {0.3f, -0.8f, 0.5f}, {1, 1, -2}}) {
             install(m);
             float fr = 0, fi = 0;
-            Multipole_Form_Factor(1, s * s, u, fr, fi);
+            Multipole_Form_Factor(Refinement_Model::Process_Job, 1, s * s, u, fr, fi);
             const cplx expected = multipole_transform(m, u, 4.0 * Pi * s);
             EXPECT_NEAR(fr, expected.real(), 2e-4) << "s " << s;
             EXPECT_NEAR(fi, expected.imag(), 2e-4) << "s " << s;
@@ -177,15 +177,15 @@ TEST(Multipole_Form_Factor, Derivatives_Against_Central_Differences) {
     const float s2 = 0.06f;
     Atom_Derivatives dr{}, di{};
     float fr = 0, fi = 0;
-    Multipole_Form_Factor(1, s2, u, fr, fi, &dr, &di);
+    Multipole_Form_Factor(Refinement_Model::Process_Job, 1, s2, u, fr, fi, &dr, &di);
     for (int e = 19; e <= 50; ++e) {
         const float x = Atom[0].Param[size_t(e - 1)];
         const float h = std::max(1e-2f * std::abs(x), 1e-2f);
         float rp = 0, ip = 0, rm = 0, im = 0;
         Atom[0].Param[size_t(e - 1)] = x + h;
-        Multipole_Form_Factor(1, s2, u, rp, ip);
+        Multipole_Form_Factor(Refinement_Model::Process_Job, 1, s2, u, rp, ip);
         Atom[0].Param[size_t(e - 1)] = x - h;
-        Multipole_Form_Factor(1, s2, u, rm, im);
+        Multipole_Form_Factor(Refinement_Model::Process_Job, 1, s2, u, rm, im);
         Atom[0].Param[size_t(e - 1)] = x;
         EXPECT_NEAR(dr[size_t(e - 1)], (rp - rm) / (2 * h), 2e-3 * (1 + std::abs(dr[size_t(e - 1)]))) << e;
         EXPECT_NEAR(di[size_t(e - 1)], (ip - im) / (2 * h), 2e-3 * (1 + std::abs(di[size_t(e - 1)]))) << e;
@@ -193,7 +193,7 @@ TEST(Multipole_Form_Factor, Derivatives_Against_Central_Differences) {
     // Without dfi the odd orders still give fi, and nothing odd is derived.
     Atom_Derivatives only{};
     float fr2 = 0, fi2 = 0;
-    Multipole_Form_Factor(1, s2, u, fr2, fi2, &only, nullptr);
+    Multipole_Form_Factor(Refinement_Model::Process_Job, 1, s2, u, fr2, fi2, &only, nullptr);
     EXPECT_EQ(fr2, fr);
     EXPECT_EQ(fi2, fi);
     for (int e = 23; e <= 26; ++e) EXPECT_EQ(only[size_t(e - 1)], 0.0f);
@@ -208,14 +208,14 @@ TEST(Multipole_Form_Factor, Special_Cases) {
     install(m);
     float fr = 9, fi = 9;
     Atom_Derivatives dr{}, di{};
-    Multipole_Form_Factor(1, 0.1f, {0, 0, 1}, fr, fi, &dr, &di);
+    Multipole_Form_Factor(Refinement_Model::Process_Job, 1, 0.1f, {0, 0, 1}, fr, fi, &dr, &di);
     EXPECT_EQ(fr, 0.0f);
     EXPECT_EQ(fi, 0.0f);
     for (int e = 19; e <= 50; ++e) EXPECT_EQ(dr[size_t(e - 1)] + di[size_t(e - 1)], 0.0f);
     // Only A(00+) with its exponent, at s2 = 0: 4 pi A(00+) y00.
     m.p[1] = 2.0f;
     install(m);
-    Multipole_Form_Factor(1, 0.0f, {0.3f, 0.4f, 0.5f}, fr, fi);
+    Multipole_Form_Factor(Refinement_Model::Process_Job, 1, 0.0f, {0.3f, 0.4f, 0.5f}, fr, fi);
     EXPECT_NEAR(fr, 4.0 * Pi * 0.7 * sh::Scaled_Spherical_Harmonic(0, 0, 1, {0, 0, 1}), 1e-6);
     EXPECT_EQ(fi, 0.0f);
     // Order 2 population m = -2 uses the sine harmonic, m = +2 the cosine one: at phi = 45
@@ -228,7 +228,7 @@ TEST(Multipole_Form_Factor, Special_Cases) {
         Multipole_Atom t = q;
         t.p[size_t(which)] = 1.0f;
         install(t);
-        Multipole_Form_Factor(1, 0.05f, diagonal, fr, fi);
+        Multipole_Form_Factor(Refinement_Model::Process_Job, 1, 0.05f, diagonal, fr, fi);
         if (which == 8) EXPECT_LT(fr, -1e-3f);  // sine type: y(2,2,-) = max at 45 degrees
         else EXPECT_NEAR(fr, 0.0f, 1e-6f);
     }
@@ -315,7 +315,7 @@ TEST(Sp_Hybrid_Form_Factor, Against_Transform_Of_The_Density) {
             for (const std::array<float, 3>& u : {std::array<float, 3>{0, 0, 1}, {0.6f, 0.2f, -0.5f}}) {
                 install(s);
                 float fr = 0, fi = 0;
-                Sp_Hybrid_Form_Factor(1, st * st, u, fr, fi);
+                Sp_Hybrid_Form_Factor(Refinement_Model::Process_Job, 1, st * st, u, fr, fi);
                 const cplx expected = sp_transform(s, u, 4.0 * Pi * st);
                 EXPECT_NEAR(fr, expected.real(), 2e-4) << "model " << s.model[2] << " s " << st;
                 EXPECT_NEAR(fi, expected.imag(), 2e-4) << "model " << s.model[2] << " s " << st;
@@ -329,15 +329,15 @@ TEST(Sp_Hybrid_Form_Factor, Derivatives_Against_Central_Differences) {
         install(s);
         Atom_Derivatives dr{}, di{};
         float fr = 0, fi = 0;
-        Sp_Hybrid_Form_Factor(1, s2, u, fr, fi, &dr, &di);
+        Sp_Hybrid_Form_Factor(Refinement_Model::Process_Job, 1, s2, u, fr, fi, &dr, &di);
         for (int e = 19; e <= 28; ++e) {
             const float x = Atom[0].Param[size_t(e - 1)];
             const float h = std::max(1e-2f * std::abs(x), 1e-2f);
             float rp = 0, ip = 0, rm = 0, im = 0;
             Atom[0].Param[size_t(e - 1)] = x + h;
-            Sp_Hybrid_Form_Factor(1, s2, u, rp, ip);
+            Sp_Hybrid_Form_Factor(Refinement_Model::Process_Job, 1, s2, u, rp, ip);
             Atom[0].Param[size_t(e - 1)] = x - h;
-            Sp_Hybrid_Form_Factor(1, s2, u, rm, im);
+            Sp_Hybrid_Form_Factor(Refinement_Model::Process_Job, 1, s2, u, rm, im);
             Atom[0].Param[size_t(e - 1)] = x;
             EXPECT_NEAR(dr[size_t(e - 1)], (rp - rm) / (2 * h), 2e-3 * (1 + std::abs(dr[size_t(e - 1)])))
                 << "model " << s.model[2] << " entry " << e;
@@ -353,7 +353,7 @@ TEST(Sp_Hybrid_Form_Factor, Special_Cases_And_Failures) {
     s.p[6] = 0.0f;
     install(s);
     float fr = 0, fi = 0;
-    Sp_Hybrid_Form_Factor(1, 0.0f, {0.2f, 0.3f, 0.9f}, fr, fi);
+    Sp_Hybrid_Form_Factor(Refinement_Model::Process_Job, 1, 0.0f, {0.2f, 0.3f, 0.9f}, fr, fi);
     EXPECT_NEAR(fr, 1.0f, 1e-5f);
     EXPECT_EQ(fi, 0.0f);
     // Phases stored back reduced.
@@ -362,7 +362,7 @@ TEST(Sp_Hybrid_Form_Factor, Special_Cases_And_Failures) {
     s.p[5] = -370.0f;
     s.p[7] = 720.0f;
     install(s);
-    Sp_Hybrid_Form_Factor(1, 0.1f, {0, 0, 1}, fr, fi);
+    Sp_Hybrid_Form_Factor(Refinement_Model::Process_Job, 1, 0.1f, {0, 0, 1}, fr, fi);
     EXPECT_FLOAT_EQ(Atom[0].Param[21], 10.0f);
     EXPECT_FLOAT_EQ(Atom[0].Param[23], -10.0f);
     EXPECT_FLOAT_EQ(Atom[0].Param[25], 0.0f);
@@ -374,7 +374,7 @@ TEST(Sp_Hybrid_Form_Factor, Special_Cases_And_Failures) {
     Atom_Derivatives dr, di;
     dr.fill(2.0f);
     di.fill(2.0f);
-    Sp_Hybrid_Form_Factor(1, 0.1f, {0, 0, 1}, fr, fi, &dr, &di);
+    Sp_Hybrid_Form_Factor(Refinement_Model::Process_Job, 1, 0.1f, {0, 0, 1}, fr, fi, &dr, &di);
     EXPECT_EQ(fr, 0.0f);
     EXPECT_EQ(fi, 0.0f);
     for (int i = 0; i < 64; ++i) EXPECT_EQ(dr[size_t(i)] + di[size_t(i)], 0.0f);
@@ -387,7 +387,8 @@ TEST(Sp_Hybrid_Form_Factor, Special_Cases_And_Failures) {
         bad.model = model;
         install(bad);
         Screen_Message_Capture capture;
-        EXPECT_THROW(Sp_Hybrid_Form_Factor(1, 0.1f, {0, 0, 1}, fr, fi), Refinement_Model::Refinement_Stop);
+        EXPECT_THROW(Sp_Hybrid_Form_Factor(Refinement_Model::Process_Job, 1, 0.1f, {0, 0, 1}, fr, fi),
+                     Refinement_Model::Refinement_Stop);
         ASSERT_FALSE(capture.Lines().empty());
         EXPECT_NE(capture.Lines().back().find("Invalid n in hydrogen-like radial function"), std::string::npos);
     }

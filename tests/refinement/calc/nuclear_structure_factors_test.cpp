@@ -72,8 +72,9 @@ void object_value(const std::array<float, Atom_Parameter_Slots>& p, T s2, const 
     re = std::exp(-r * r * s2) * (T(1) + T(0.1) * c * hr[0]);
     im = T(0.05) * d * hr[2];
 }
-void Test_Object(int, int, int, int atom, float s2, const std::array<float, 3>& hr, float& re, float& im,
-                 std::array<float, Atom_Parameter_Slots>& dre, std::array<float, Atom_Parameter_Slots>& dim) {
+void Test_Object(Refinement_Model::Refinement_Job&, int, int, int, int atom, float s2, const std::array<float, 3>& hr,
+                 float& re, float& im, std::array<float, Atom_Parameter_Slots>& dre,
+                 std::array<float, Atom_Parameter_Slots>& dim) {
     const auto& p = Atom[std::size_t(atom - 1)].Param;
     object_value<float>(p, s2, hr, re, im);
     const float r = p[18], c = p[19];
@@ -263,7 +264,7 @@ struct Structure_Factor_Model : ::testing::Test {
     static float F2(const std::array<float, 3>& h, float s2) {
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
         const Phase_Record& ph = Phase[0];
-        return Nuclear_Structure_Factors(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h, s2);
+        return Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h, s2);
     }
 };
 

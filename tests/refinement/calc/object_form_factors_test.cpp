@@ -209,7 +209,7 @@ struct Object_Model : ::testing::Test {
         const Refinement_Calc::Object_Factor_Routine routine =
             Atom[std::size_t(atom - 1)].Typ == "SASH" ? Refinement_Calc::Object_Routines.Object_Harmonic_Form_Factor
                                                       : Refinement_Calc::Object_Routines.Object_Form_Factor;
-        routine(1, 1, -1, atom, S2_Of(h), h, re, im, r.dr, r.di);
+        routine(Refinement_Model::Process_Job, 1, 1, -1, atom, S2_Of(h), h, re, im, r.dr, r.di);
         r.value = cplx(re, im);
         return r;
     }
@@ -564,7 +564,8 @@ TEST_F(Object_Model, Object_Atom_In_A_Phase_Gives_The_Summed_F2_And_Its_Derivati
     light.Pattern_Species[0][0] = 1;
     for (const auto& h : Reflections) {
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
-        const float f2 = Refinement_Calc::Nuclear_Structure_Factors(1, 1, 1, 2, 2, 0, 1, h, S2_Of(h));
+        const float f2 =
+            Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 2, 2, 0, 1, h, S2_Of(h));
         const double expected = Phase_F2(h);
         EXPECT_NEAR(f2, expected, 2e-5 * expected + 1e-3) << h[0] << h[1] << h[2];
         const std::vector<float> deriv(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end());
@@ -687,7 +688,8 @@ TEST(Object_Job, Shell_Read_From_A_Control_File_Gives_The_Summed_F2) {
         const float d = Reflection_Arrays.REFS(r - 1, 3, 0);
         const float s2 = 0.25f / (d * d);
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
-        const float f2 = Refinement_Calc::Nuclear_Structure_Factors(1, r, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h, s2);
+        const float f2 = Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, r, 1, ph.Nsym,
+                                                                    ph.Nat, 0, ph.Cen, h, s2);
         const double expected = Shell_Job_F2(h, s2);
         EXPECT_NEAR(f2, expected, 3e-5 * expected + 1e-2) << "reflection " << r;
         float& v = Atom[1].Param[18];

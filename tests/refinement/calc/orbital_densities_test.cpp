@@ -89,11 +89,11 @@ struct Orbital_Densities : ::testing::Test {
         Job.Orbital_Frame[0].Radial_Exponents = integers;
     }
     // The grid filled by one routine, with n points per axis over the unit cell.
-    using Routine = void (*)(int, int, const Density_Range&, const Density_Range&, const Density_Range&,
-                             const Density_Counts&, Density_Grid&);
+    using Routine = void (*)(Refinement_Model::Refinement_Job&, int, int, const Density_Range&, const Density_Range&,
+                             const Density_Range&, const Density_Counts&, Density_Grid&);
     static Density_Grid Run(Routine routine, int n, float start = 0.0f) {
         Density_Grid g(n, n, n, start);
-        routine(1, 1, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {n, n, n}, g);
+        routine(Refinement_Model::Process_Job, 1, 1, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {n, n, n}, g);
         return g;
     }
     // Position of point (i, j, k) in the local frame, from the atom at the cell's centre.

@@ -142,9 +142,9 @@ void install(const Orbital_Atom& o) {
 
 void form_factor(int l, float s2, const std::array<float, 3>& u, float& fr, float& fi,
                  Atom_Derivatives* dr = nullptr, Atom_Derivatives* di = nullptr) {
-    if (l == 1) P_Orbital_Form_Factor(1, 1, s2, u, fr, fi, dr, di);
-    if (l == 2) D_Orbital_Form_Factor(1, 1, s2, u, fr, fi, dr, di);
-    if (l == 3) F_Orbital_Form_Factor(1, 1, s2, u, fr, fi, dr, di);
+    if (l == 1) P_Orbital_Form_Factor(Refinement_Model::Process_Job, 1, 1, s2, u, fr, fi, dr, di);
+    if (l == 2) D_Orbital_Form_Factor(Refinement_Model::Process_Job, 1, 1, s2, u, fr, fi, dr, di);
+    if (l == 3) F_Orbital_Form_Factor(Refinement_Model::Process_Job, 1, 1, s2, u, fr, fi, dr, di);
 }
 
 struct Quiet_Boxes {
@@ -304,13 +304,13 @@ TEST(Orbital_Form_Factors, Tabulated_Radial_Model) {
     e.Radial_Coefficients[0] = {1.5f, 9.0f, 0.7f, 3.0f, 0.1f, 1.0f, 0.0f};
     const float s2 = 0.05f;
     std::array<float, 2> j{}, dj{};
-    Tabulated_Radial_Integrals(1, 2, s2, j, dj);
+    Tabulated_Radial_Integrals(Refinement_Model::Process_Job, 1, 2, s2, j, dj);
     float fr = 0, fi = 0;
-    P_Orbital_Form_Factor(1, 1, s2, {0, 0, 1}, fr, fi);
+    P_Orbital_Form_Factor(Refinement_Model::Process_Job, 1, 1, s2, {0, 0, 1}, fr, fi);
     EXPECT_NEAR(fr, 0.8f * (j[0] - 2.0f * j[1]), 1e-6f);
     // An entry that names no magnetic species (not negative) gives zero integrals.
     Atom[0].Pattern_Species[0][1] = 3;
-    P_Orbital_Form_Factor(1, 1, s2, {0, 0, 1}, fr, fi);
+    P_Orbital_Form_Factor(Refinement_Model::Process_Job, 1, 1, s2, {0, 0, 1}, fr, fi);
     EXPECT_EQ(fr, 0.0f);
 }
 
@@ -366,15 +366,15 @@ TEST(Orbital_Form_Factors, Options_By_Keyword) {
     Atom[0].Code[20] = 0.0f;  // A(11-) not refined
     float fr = 0, fi = 0, f_model = 0, fi_model = 0;
     Atom_Derivatives dr{}, di{}, model_dr{}, model_di{};
-    P_Orbital_Form_Factor(1, 1, s2, u, f_model, fi_model, &model_dr, &model_di);
-    Orbital_Form_Factor_Options(1, 1, s2, u, fr, fi, &dr, &di);
+    P_Orbital_Form_Factor(Refinement_Model::Process_Job, 1, 1, s2, u, f_model, fi_model, &model_dr, &model_di);
+    Orbital_Form_Factor_Options(Refinement_Model::Process_Job, 1, 1, s2, u, fr, fi, &dr, &di);
     EXPECT_FLOAT_EQ(fr, 0.269542f * f_model);
     EXPECT_EQ(fi, 0.0f);
     for (int e = 19; e <= 25; ++e)
         EXPECT_FLOAT_EQ(dr[size_t(e - 1)], e == 21 ? 0.0f : 0.269542f * model_dr[size_t(e - 1)]) << e;
     // Only one derivative vector: it comes back cleared and nothing is derived.
     dr.fill(3.0f);
-    Orbital_Form_Factor_Options(1, 1, s2, u, fr, fi, &dr, nullptr);
+    Orbital_Form_Factor_Options(Refinement_Model::Process_Job, 1, 1, s2, u, fr, fi, &dr, nullptr);
     EXPECT_FLOAT_EQ(fr, 0.269542f * f_model);
     for (float v : dr) EXPECT_EQ(v, 0.0f);
     // Keywords with no model here: the preset values, scaled.
@@ -384,7 +384,7 @@ TEST(Orbital_Form_Factors, Options_By_Keyword) {
         fi = 0.0f;
         dr.fill(3.0f);
         di.fill(3.0f);
-        Orbital_Form_Factor_Options(1, 1, s2, u, fr, fi, &dr, &di);
+        Orbital_Form_Factor_Options(Refinement_Model::Process_Job, 1, 1, s2, u, fr, fi, &dr, &di);
         EXPECT_EQ(fr, 0.0f);
         EXPECT_EQ(fi, 0.0f);
         for (int i = 0; i < 64; ++i) EXPECT_EQ(dr[size_t(i)] + di[size_t(i)], 0.0f);
@@ -406,15 +406,16 @@ TEST(Orbital_Form_Factors, Options_Hand_On_To_Multipoles_And_Hybrids) {
     const float s2 = 0.07f;
     struct Row {
         const char* key;
-        void (*model)(int, float, const Real3&, float&, float&, Atom_Derivatives*, Atom_Derivatives*);
+        void (*model)(Refinement_Model::Refinement_Job&, int, float, const Real3&, float&, float&, Atom_Derivatives*,
+                      Atom_Derivatives*);
     };
     for (const Row& row : {Row{"MULT", Multipole_Form_Factor}, Row{"DISP", Sp_Hybrid_Form_Factor}}) {
         a.Typ = row.key;
         Job.Orbital_Frame[0].Radial_Exponents[2] = row.key[1] == 'I' ? -1 : 2;  // DISP: Slater functions
         float fr = 0, fi = 0, mr = 0, mi = 0;
         Atom_Derivatives dr{}, di{}, mdr{}, mdi{};
-        row.model(1, s2, u, mr, mi, &mdr, &mdi);
-        Orbital_Form_Factor_Options(1, 1, s2, u, fr, fi, &dr, &di);
+        row.model(Refinement_Model::Process_Job, 1, s2, u, mr, mi, &mdr, &mdi);
+        Orbital_Form_Factor_Options(Refinement_Model::Process_Job, 1, 1, s2, u, fr, fi, &dr, &di);
         EXPECT_FLOAT_EQ(fr, 0.269542f * mr) << row.key;
         EXPECT_FLOAT_EQ(fi, 0.269542f * mi) << row.key;
         EXPECT_NE(fi, 0.0f) << row.key;

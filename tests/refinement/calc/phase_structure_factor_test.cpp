@@ -15,6 +15,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 
@@ -46,7 +47,9 @@ struct Dispatch : ::testing::Test {
         Refinement_Limits = {};
         Reset_Model_Defaults(Process_Job);
     }
-    static float Call() { return Phase_Structure_Factor(1, 2, 1, 1, 1, 0, 1, {1, 0, 0}, 0.05f); }
+    static float Call() {
+        return Phase_Structure_Factor(Refinement_Model::Process_Job, 1, 2, 1, 1, 1, 0, 1, {1, 0, 0}, 0.05f);
+    }
 };
 
 TEST_F(Dispatch, Phase_Kinds) {

@@ -41,7 +41,7 @@ struct Polarised : ::testing::Test {
     static Phase_Pattern_Record& pp() { return Per_Pattern_Block[0].Phase[0]; }
     static float& ext(int i) { return pp().Profile_Value[std::size_t(12 + i - 1)]; }
     static Polarised_Extinction call(const std::array<float, 3>& h, float s2, const std::array<float, 4>& f) {
-        return Polarised_Extinction_Factors(1, 2, 1, h, s2, f);
+        return Polarised_Extinction_Factors(Refinement_Model::Process_Job, 1, 2, 1, h, s2, f);
     }
 };
 

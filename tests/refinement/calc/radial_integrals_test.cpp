@@ -159,7 +159,7 @@ TEST(Radial_Integrals, Tabulated_Coefficients) {
     };
     for (float s2 : {0.0f, 0.04f, 0.25f}) {
         std::array<float, 6> v{7, 7, 7, 7, 7, 7}, d{7, 7, 7, 7, 7, 7};
-        Tabulated_Radial_Integrals(2, 3, s2, v, d);
+        Tabulated_Radial_Integrals(Refinement_Model::Process_Job, 2, 3, s2, v, d);
         EXPECT_FLOAT_EQ(v[0], value(j0, s2));
         EXPECT_FLOAT_EQ(v[1], s2 * value(e.Radial_Coefficients[0], s2));
         EXPECT_FLOAT_EQ(v[2], s2 * value(e.Radial_Coefficients[1], s2));
@@ -169,12 +169,12 @@ TEST(Radial_Integrals, Tabulated_Coefficients) {
         for (float x : d) EXPECT_EQ(x, 0.0f);
     }
     std::array<float, 1> v1{}, d1{};
-    Tabulated_Radial_Integrals(2, 3, 0.0f, v1, d1);
+    Tabulated_Radial_Integrals(Refinement_Model::Process_Job, 2, 3, 0.0f, v1, d1);
     EXPECT_FLOAT_EQ(v1[0], 1.0f);
     // Species or pattern outside the tables: zeros, no read past them.
     for (auto [pattern, species] : {std::array<int, 2>{2, 0}, {2, 17}, {0, 3}, {81, 3}}) {
         std::array<float, 4> v{7, 7, 7, 7}, d{7, 7, 7, 7};
-        Tabulated_Radial_Integrals(pattern, species, 0.1f, v, d);
+        Tabulated_Radial_Integrals(Refinement_Model::Process_Job, pattern, species, 0.1f, v, d);
         for (float x : v) EXPECT_EQ(x, 0.0f);
     }
     Reset_Model_Defaults(Refinement_Model::Process_Job);

@@ -18,6 +18,7 @@
 #include "refinement/calc/rigid_body_model.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 
@@ -535,7 +536,7 @@ protected:
         Rigid_Body_Gradients.Intensity_Factor = m2;
         auto& deriv = Refinement_Model::Parameter_Arrays.DERIV;
         std::fill(deriv.begin(), deriv.end(), 0.0f);
-        Rigid_Body_Group_Derivatives(1, 1, Nat, 0);
+        Rigid_Body_Group_Derivatives(Refinement_Model::Process_Job, 1, 1, Nat, 0);
         std::vector<double> expected(coded.size());
         double scale = 0.0;
         for (std::size_t n = 0; n < coded.size(); ++n) {
@@ -623,12 +624,12 @@ TEST_F(Rigid_Body_Derivatives, phase_without_groups_and_parameters_without_codes
     Rigid_Body_Gradients.Intensity_Factor = 1.0f;
     auto& deriv = Refinement_Model::Parameter_Arrays.DERIV;
     // No codes at all: nothing is added.
-    Rigid_Body_Group_Derivatives(1, 1, Nat, 0);
+    Rigid_Body_Group_Derivatives(Refinement_Model::Process_Job, 1, 1, Nat, 0);
     EXPECT_TRUE(std::all_of(deriv.begin(), deriv.end(), [](float d) { return d == 0.0f; }));
     // A phase whose atoms are all free (no groups of its own) is left alone.
     Code_Everything();
     Rigid_Body_Model.Phase_Group_Base = Rigid_Body_Model.Group_Counter;
-    Rigid_Body_Group_Derivatives(1, 1, Nat, 0);
+    Rigid_Body_Group_Derivatives(Refinement_Model::Process_Job, 1, 1, Nat, 0);
     EXPECT_TRUE(std::all_of(deriv.begin(), deriv.end(), [](float d) { return d == 0.0f; }));
 }
 

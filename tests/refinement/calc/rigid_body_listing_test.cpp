@@ -15,6 +15,7 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -124,17 +125,18 @@ struct Rigid_Body_Listing : ::testing::Test {
 void Write_Phase() {
     Write_Rigid_Body_Group_Banner();
     Write_Rigid_Body_Phase_Header(1);
-    Write_Centre_Of_Mass_Report(1);
+    Write_Centre_Of_Mass_Report(Refinement_Model::Process_Job, 1);
     const int group_of[14] = {0, 0, 0, 1, 1, 1, 2, 2, 3, 3, 3, 4, 5, 6};
     for (int i = 1; i <= 14; ++i) {
         const int g = group_of[i - 1];
         if (g == 0) {
-            Write_Free_Atom_Position(i);
-            Write_Free_Atom_Betas(i, i == 1);
+            Write_Free_Atom_Position(Refinement_Model::Process_Job, i);
+            Write_Free_Atom_Betas(Refinement_Model::Process_Job, i, i == 1);
             continue;
         }
-        if (Rigid_Body_Model.Label_Number[std::size_t(i - 1)] == 1) Write_Group_Header(1, g);
-        Write_Group_Atom_Line(1, g, i);
+        if (Rigid_Body_Model.Label_Number[std::size_t(i - 1)] == 1)
+            Write_Group_Header(Refinement_Model::Process_Job, 1, g);
+        Write_Group_Atom_Line(Refinement_Model::Process_Job, 1, g, i);
     }
 }
 
@@ -159,14 +161,14 @@ TEST_F(Rigid_Body_Listing, PositiveOptionsAndMoleculeGroupsListNothing) {
     G(3).Group_Option = 2;
     const Lines r = Written("rigid_body_quiet", [] {
         for (int g : {1, 3, 5, 7}) {
-            Write_Group_Header(1, g);
-            Write_Group_Atom_Line(1, g, 4);
+            Write_Group_Header(Refinement_Model::Process_Job, 1, g);
+            Write_Group_Atom_Line(Refinement_Model::Process_Job, 1, g, 4);
         }
         // Out of range numbers are ignored, not read past the tables.
-        Write_Group_Header(0, 1);
-        Write_Group_Header(1, Max_Rigid_Body_Groups + 1);
-        Write_Group_Atom_Line(1, 1, 0);
-        Write_Free_Atom_Position(Refinement_Model::Max_Atoms + 1);
+        Write_Group_Header(Refinement_Model::Process_Job, 0, 1);
+        Write_Group_Header(Refinement_Model::Process_Job, 1, Max_Rigid_Body_Groups + 1);
+        Write_Group_Atom_Line(Refinement_Model::Process_Job, 1, 1, 0);
+        Write_Free_Atom_Position(Refinement_Model::Process_Job, Refinement_Model::Max_Atoms + 1);
     });
     EXPECT_TRUE(r.listing.empty());
     EXPECT_TRUE(r.screen.empty());
@@ -175,8 +177,8 @@ TEST_F(Rigid_Body_Listing, PositiveOptionsAndMoleculeGroupsListNothing) {
 TEST_F(Rigid_Body_Listing, FreeAtomBetasWithoutConversion) {
     // P7 was 0: the betas alone; all six zero: nothing, even with P8 negative.
     const Lines r = Written("rigid_body_betas", [] {
-        Write_Free_Atom_Betas(1, false);
-        Write_Free_Atom_Betas(2, false);
+        Write_Free_Atom_Betas(Refinement_Model::Process_Job, 1, false);
+        Write_Free_Atom_Betas(Refinement_Model::Process_Job, 2, false);
     });
     ASSERT_EQ(r.listing.size(), 1u);
     EXPECT_EQ(r.listing[0], Fixture("listing.txt")[18]);
@@ -188,7 +190,7 @@ TEST_F(Rigid_Body_Listing, TlsGroupHeaderCarriesItsReportBeforeTheColumns) {
     G(1).T_Tensor = {0.0123f, 0.0234f, 0.0345f, 0.0f, 0.0f, 0.0f};
     Refinement_Model::Job.Current_Cycle = 1;
     Refinement_Model::Job.NCY = 3;
-    const Lines r = Written("rigid_body_tls", [] { Write_Group_Header(1, 1); });
+    const Lines r = Written("rigid_body_tls", [] { Write_Group_Header(Refinement_Model::Process_Job, 1, 1); });
     const std::vector<std::string> listing = Fixture("listing.txt");
     // The option -1 header of the same group, then the TLS report, then the column line.
     ASSERT_GE(r.listing.size(), 5u);

@@ -22,6 +22,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "platform/runtime/units.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -167,7 +168,7 @@ TEST_F(Rigid_Body_Setup, StandardGroupPositionsByKind) {
             atoms.push_back(a);
         }
         Set_Atoms(0, atoms);
-        Set_Up_Rigid_Body_Groups(1, 1, 6, 0);
+        Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, 6, 0);
         EXPECT_EQ(Rigid_Body_Model.Group_Counter, 1);
         EXPECT_EQ(Rigid_Body_Model.Groups_Before_Phase[1], 1);
         EXPECT_EQ(G(1).Group_Option, 1);
@@ -202,8 +203,8 @@ TEST_F(Rigid_Body_Setup, SatellitesOfASecondPhase) {
                   {"H2", "H", {0, 0, 0, 1, 1, 0, 0, 0, 0.2f, 0.3f, 1.0f}, 0},
                   {"D1", "H", {0, 0, 0, 1, 1, 2.02f, 0, 0, 0.0f, 0.0f, 1.1f, 0, 0, 0, 0.6f, 3.04f}, 0},
                   {"D2", "H", {0, 0, 0, 1, 1, 0, 0, 0, 0.5f, -0.4f, 0.8f}, 0}});
-    Set_Up_Rigid_Body_Groups(1, 1, 1, 0);
-    Set_Up_Rigid_Body_Groups(1, 2, 7, 1);
+    Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, 1, 0);
+    Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 2, 7, 1);
     EXPECT_EQ(Rigid_Body_Model.Phase_Group_Base, 1);
     EXPECT_EQ(Rigid_Body_Model.Groups_Before_Phase[2], 4);
     ASSERT_EQ(G(2).IPG, 1);
@@ -247,16 +248,16 @@ TEST_F(Rigid_Body_Setup, PhaseBetweenRigidBodyPhasesKeepsTheGroupsApart) {
     Set_Atoms(0, {{"A1", "C", {0, 0, 0, 1, 1, 1.0f, 0.5f, 0, 0, 0, 0, 0.1f, 0.1f, 0.1f}, 0},
                   {"Fe", "FE", {0.5f, 0.5f, 0.5f, 1, 1}, 0},
                   {"B1", "C", {0, 0, 0, 1, 1, 1.0f, 0.9f, 0, 0, 0, 0, 0.7f, 0.7f, 0.7f}, 0}});
-    Set_Up_Rigid_Body_Groups(1, 1, 1, 0);
-    Set_Up_Rigid_Body_Groups(1, 3, 1, 2);
+    Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, 1, 0);
+    Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 3, 1, 2);
     EXPECT_EQ(Rigid_Body_Model.Groups_Before_Phase[2], 1);
     EXPECT_EQ(Rigid_Body_Model.Group_Counter, 2);
     EXPECT_EQ(G(1).Group_Label, "A");
     EXPECT_FLOAT_EQ(G(1).Theta, 0.5f);
     EXPECT_EQ(G(2).Group_Label, "B");
     // The next cycle in phase order gives the same numbers.
-    Set_Up_Rigid_Body_Groups(1, 1, 1, 0);
-    Set_Up_Rigid_Body_Groups(1, 3, 1, 2);
+    Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, 1, 0);
+    Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 3, 1, 2);
     EXPECT_EQ(Rigid_Body_Model.Group_Counter, 2);
     EXPECT_EQ(G(1).Group_Label, "A");
 }
@@ -302,7 +303,7 @@ TEST_F(Rigid_Body_Setup, ThreePointGroupKeepsItsAtomsOverTwoCycles) {
             atoms.push_back(a);
         }
         Set_Atoms(0, atoms);
-        Set_Up_Rigid_Body_Groups(1, 1, 4, 0);
+        Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, 4, 0);
         EXPECT_EQ(G(1).Group_Option, -3);
         EXPECT_EQ(P(1, 6), -1.0f);
         EXPECT_NEAR(G(1).Group_Mass, 14.01 + 3 * 16.0, 1e-3);  // P6 -3.01: IPG 1
@@ -319,7 +320,7 @@ TEST_F(Rigid_Body_Setup, ThreePointGroupKeepsItsAtomsOverTwoCycles) {
 
         // Next cycle: a standard group.
         Rigid_Body_Banner_Written = true;
-        Set_Up_Rigid_Body_Groups(1, 1, 4, 0);
+        Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, 4, 0);
         EXPECT_EQ(G(1).Group_Option, -1);
         for (int i = 1; i <= 4; ++i) Expect_Near(Xyz(i), given[std::size_t(i - 1)], 1e-5, "second cycle atom " + std::to_string(i));
     }
@@ -336,7 +337,7 @@ TEST_F(Rigid_Body_Setup, TlsGroupsReadTheirSlotsAndTieS22) {
                   {"M1", "C", {0, 0, 0, 1, 1, 4.0f, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f}, 3},
                   {"M2", "C", {0.7f, 0.8f, 0.9f, 1, 1, 1, 0, 0, 1.5f}, 3},
                   {"U1", "C", {0, 0, 0, 1, 1, -5.0f, 0, 0, 0, 0, 0, 0.6f, 0.6f, 0.6f}, 0}});
-    Set_Up_Rigid_Body_Groups(1, 1, 5, 0);
+    Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, 5, 0);
     EXPECT_EQ(G(1).TLS_Group_Flag, 1);
     EXPECT_EQ(G(2).TLS_Group_Flag, 0);
     EXPECT_FLOAT_EQ(G(1).T_Tensor[0], 0.001f);
@@ -367,7 +368,7 @@ TEST_F(Rigid_Body_Setup, FreeAtomUValuesBecomeBetasOnce) {
     for (int k = 0; k < 6; ++k) a.p[std::size_t(12 + k)] = float(U[std::size_t(k)]);
     Set_Atoms(0, {a});
     test_support::Report_File listing(Refinement_Model::Listing_Unit, "rigid_body_setup_free");
-    Set_Up_Rigid_Body_Groups(1, 1, 1, 0);
+    Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, 1, 0);
     EXPECT_EQ(P(1, 7), 0.0f);
     EXPECT_EQ(Refinement_Model::Job.Dum, 1);
     const D33 Um{{{U[0], U[3], U[4]}, {U[3], U[1], U[5]}, {U[4], U[5], U[2]}}};
@@ -383,7 +384,7 @@ TEST_F(Rigid_Body_Setup, FreeAtomUValuesBecomeBetasOnce) {
         EXPECT_NEAR(got, want, 1e-5 * std::max(1.0, want));
     }
     const std::vector<float> betas(&P(1, 13), &P(1, 13) + 6);
-    Set_Up_Rigid_Body_Groups(1, 1, 1, 0);
+    Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, 1, 0);
     EXPECT_EQ(std::vector<float>(&P(1, 13), &P(1, 13) + 6), betas);
 
     const auto lines = test_support::Split_Lines(listing.Output());
@@ -410,7 +411,7 @@ TEST_F(Rigid_Body_Setup, NegativeOptionsAreListedUnlessSearching) {
         Refinement_Model::Job.Cry = cry;
         Set_Atoms(0, atoms);
         test_support::Report_File listing(Refinement_Model::Listing_Unit, "rigid_body_setup_listing");
-        Set_Up_Rigid_Body_Groups(1, 1, 2, 0);
+        Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, 2, 0);
         const auto lines = test_support::Split_Lines(listing.Output());
         const std::vector<std::string> wanted{" ==========> Phase  1", " ==> Standard option : rigid-body group C  Nr  1",
                                               " C  : 0.500 0.500 0.500    Theta : 0.000  Phi : 0.000  Chi : 0.000",
@@ -425,11 +426,11 @@ TEST_F(Rigid_Body_Setup, OrtFileOpenedOncePerExecution) {
     Refinement_Model::Job.Control_File_Code = "abc";
     Ort_File_Written = false;
     Set_Atoms(0, {{"Ow", "O", {0.1f, 0.2f, 0.3f, 1, 1}, 0}});
-    Set_Up_Rigid_Body_Groups(1, 1, 1, 0);
+    Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, 1, 0);
     EXPECT_TRUE(runtime::Is_Connected(Ort_File_Unit(1)));
     EXPECT_TRUE(std::filesystem::exists("abc1.ort"));
     Close_Ort_File(1);
-    Set_Up_Rigid_Body_Groups(1, 1, 1, 0);
+    Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, 1, 0);
     EXPECT_FALSE(runtime::Is_Connected(Ort_File_Unit(1)));
 }
 
@@ -496,7 +497,9 @@ TEST_F(Rigid_Body_Setup, BadInputStops) {
         SetUp();
         Set_Atoms(0, c.atoms);
         Refinement_Model::Screen_Message_Capture screen;
-        EXPECT_THROW(Set_Up_Rigid_Body_Groups(1, 1, c.count ? c.count : int(c.atoms.size()), 0), Refinement_Model::Refinement_Stop);
+        EXPECT_THROW(
+            Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, c.count ? c.count : int(c.atoms.size()), 0),
+            Refinement_Model::Refinement_Stop);
         std::vector<std::string> want;
         for (const std::string& s : c.screen)
             want.push_back(Refinement_Model::Screen_Message_Line(s, Refinement_Model::Screen_Flavour::Console));

@@ -29,6 +29,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 #include "tests/refinement/calc/xray_species_records.hpp"
 
@@ -123,8 +124,9 @@ void Set_Xray_Records() { test_support::Set_Xray_Records(test_support::Xray_Carb
 
 // A test object factor: real exp(-R^2 s^2)(1 + 0.1 c h'1), imaginary 0.05 d h'3 with R, c, d
 // slots 19, 20, 21 of the atom.
-void Test_Object(int, int, int, int atom, float s2, const std::array<float, 3>& hr, float& re, float& im,
-                 std::array<float, Atom_Parameter_Slots>& dre, std::array<float, Atom_Parameter_Slots>& dim) {
+void Test_Object(Refinement_Model::Refinement_Job&, int, int, int, int atom, float s2, const std::array<float, 3>& hr,
+                 float& re, float& im, std::array<float, Atom_Parameter_Slots>& dre,
+                 std::array<float, Atom_Parameter_Slots>& dim) {
     const auto& p = Atom[std::size_t(atom - 1)].Param;
     const float r = p[18], c = p[19], d = p[20];
     const float e = std::exp(-r * r * s2);
@@ -351,12 +353,14 @@ struct Rigid_Body_Phase : ::testing::Test {
     static float Rigid_F2(const Real3& h) {
         Clear_Derivatives();
         const Phase_Record& ph = Phase[0];
-        return Rigid_Body_Structure_Factors(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h, S2(h));
+        return Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h,
+                                            S2(h));
     }
     static float Nuclear_F2(const Real3& h) {
         Clear_Derivatives();
         const Phase_Record& ph = Phase[0];
-        return Refinement_Calc::Nuclear_Structure_Factors(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h, S2(h));
+        return Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0,
+                                                          ph.Cen, h, S2(h));
     }
 };
 
@@ -474,7 +478,7 @@ TEST_F(Rigid_Body_Phase, Ort_File_Lists_Free_And_TLS_Atoms_Once) {
     Set_Operators(Orthorhombic, 1);
     Build_Rigid_Phase(true, false);
     Refinement_Calc::Ort_File_Written = false;
-    ASSERT_TRUE(Refinement_Calc::Open_Ort_File(1));
+    ASSERT_TRUE(Refinement_Calc::Open_Ort_File(Refinement_Model::Process_Job, 1));
     Rigid_F2({1, 2, 3});
     EXPECT_TRUE(Refinement_Calc::Ort_File_Written);
     Rigid_F2({2, 1, 0});
@@ -628,9 +632,9 @@ TEST_F(Rigid_Body_Phase, A_Repeated_Call_Allocates_Nothing) {
     Rigid_Body_Model.Label_Number = {};
     const Real3 h = {1, 2, 3};
     const float s2 = S2(h);
-    Rigid_Body_Structure_Factors(1, 1, 1, Phase[0].Nsym, Phase[0].Nat, 0, 1, h, s2);
+    Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, Phase[0].Nsym, Phase[0].Nat, 0, 1, h, s2);
     const long long before = benchmark_support::Allocations.load();
-    Rigid_Body_Structure_Factors(1, 1, 1, Phase[0].Nsym, Phase[0].Nat, 0, 1, h, s2);
+    Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, Phase[0].Nsym, Phase[0].Nat, 0, 1, h, s2);
     const long long after = benchmark_support::Allocations.load();
     EXPECT_EQ(after, before);
 }

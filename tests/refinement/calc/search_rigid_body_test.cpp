@@ -28,6 +28,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "tests/refinement/calc/xray_species_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 
@@ -260,7 +261,7 @@ struct Known_Phase {
 TEST_F(Search_Rigid_Body, GroupAtomsArePlacedByRotationTranslationAndCell) {
     const Known_Phase k;
     k.Put();
-    Set_Rigid_Body_Positions_For_Search(1, 16, 0);
+    Set_Rigid_Body_Positions_For_Search(Refinement_Model::Process_Job, 1, 16, 0);
 
     // Free atom: where it was, with its betas (P7 0).
     Expect_At(1, {0.13, 0.27, 0.91});
@@ -336,7 +337,7 @@ TEST_F(Search_Rigid_Body, GroupAtomsArePlacedByRotationTranslationAndCell) {
     // where they were; every other atom also stays.
     std::vector<D3> before;
     for (int i = 1; i <= 16; ++i) before.push_back(X(i));
-    Set_Rigid_Body_Positions_For_Search(1, 16, 0);
+    Set_Rigid_Body_Positions_For_Search(Refinement_Model::Process_Job, 1, 16, 0);
     EXPECT_EQ(Rigid_Body_Model.Group[4].Group_Option, 1);
     for (int i = 1; i <= 16; ++i) Expect_At(i, before[std::size_t(i - 1)], 5e-6);
 }
@@ -366,8 +367,10 @@ TEST_F(Search_Rigid_Body, SearchAndRefinementSetUpsPlaceTheSameAtoms) {
         Rigid_Body_Model = Rigid_Body_Model_Record{};
         Job.Cry = search ? 3 : 0;
         for (int cycle = 0; cycle < 2; ++cycle) {
-            if (search) Set_Rigid_Body_Positions_For_Search(1, 16, 0);
-            else Set_Up_Rigid_Body_Groups(1, 1, 16, 0);
+            if (search)
+                Set_Rigid_Body_Positions_For_Search(Refinement_Model::Process_Job, 1, 16, 0);
+            else
+                Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, 16, 0);
             cycles.push_back({std::vector<Atom_Record>(Atom.begin(), Atom.begin() + 16), Rigid_Body_Model});
         }
         return cycles;
@@ -420,7 +423,7 @@ TEST_F(Search_Rigid_Body, GroupsOfALaterPhaseAreNumberedAfterThoseOfTheEarlierOn
     Put_Atom(4, "B2", 2, {0, 0, 0});
     for (int i : {1, 3}) Group_Head(i, 1.0f, 0.3, 0.2, {0.1, 0.2, 0.3}, 0.1);
     for (int i : {2, 4}) Internal(i, {1.2, 0.7, 0.4});
-    Set_Rigid_Body_Positions_For_Search(1, 4, 0);
+    Set_Rigid_Body_Positions_For_Search(Refinement_Model::Process_Job, 1, 4, 0);
     Put_Atom(5, "C1", 2, {0, 0, 0});
     Put_Atom(6, "C2", 2, {0, 0, 0});
     Put_Atom(7, "D1", 2, {0, 0, 0});
@@ -430,7 +433,7 @@ TEST_F(Search_Rigid_Body, GroupsOfALaterPhaseAreNumberedAfterThoseOfTheEarlierOn
     Group_Head(7, 2.03f, 0.0, 0.0, {0, 0, 0}, 0.0);
     P(7, 16) = 6.0f;
     Internal(8, {1.1, 0.5, 0.5});
-    Set_Rigid_Body_Positions_For_Search(2, 4, 4);
+    Set_Rigid_Body_Positions_For_Search(Refinement_Model::Process_Job, 2, 4, 4);
     EXPECT_EQ(Rigid_Body_Model.Groups_Before_Phase[2], 4);
     EXPECT_EQ(Rigid_Body_Model.Group[3].Reference_Group, 3);
     EXPECT_EQ(Rigid_Body_Model.Group[2].Group_Label, "C");
@@ -451,7 +454,7 @@ TEST_F(Search_Rigid_Body, FreeAtomDisplacementsGivenAsUAreConvertedOnce) {
     P(1, 7) = 1.0f;
     P(2, 7) = 0.0f;
     Job.Dum = 0;
-    Set_Rigid_Body_Positions_For_Search(1, 2, 0);
+    Set_Rigid_Body_Positions_For_Search(Refinement_Model::Process_Job, 1, 2, 0);
     const M3 beta = mul(mul(N, U), transpose(N));
     for (int m = 0; m < 6; ++m) {
         const double expected = 2.0 * Pi * Pi * beta[std::size_t(ij[std::size_t(m)][0])][std::size_t(ij[std::size_t(m)][1])];
@@ -463,12 +466,12 @@ TEST_F(Search_Rigid_Body, FreeAtomDisplacementsGivenAsUAreConvertedOnce) {
     // A second set-up finds betas (P7 0) and leaves them.
     std::array<float, 6> once{};
     for (int m = 0; m < 6; ++m) once[std::size_t(m)] = P(1, 13 + m);
-    Set_Rigid_Body_Positions_For_Search(1, 2, 0);
+    Set_Rigid_Body_Positions_For_Search(Refinement_Model::Process_Job, 1, 2, 0);
     for (int m = 0; m < 6; ++m) EXPECT_EQ(P(1, 13 + m), once[std::size_t(m)]);
     // No displacement values: P7 is not looked at.
     for (int m = 0; m < 6; ++m) P(2, 13 + m) = 0.0f;
     P(2, 7) = 2.0f;
-    Set_Rigid_Body_Positions_For_Search(1, 2, 0);
+    Set_Rigid_Body_Positions_For_Search(Refinement_Model::Process_Job, 1, 2, 0);
     EXPECT_EQ(P(2, 7), 2.0f);
 }
 
@@ -487,7 +490,7 @@ TEST_F(Search_Rigid_Body, MoleculeGroupsAreCountedAndPlacedByTheMoleculeModule) 
     P(4, 7) = 1.0f;
     Phase[0].Nat = 4;
     Set_Operators(1, Centric, 2);
-    Search_Rigid_Body_Structure_Factors(1, 1, 1, 2, 4, 0, 2, {1, 2, 3}, 0.1f);
+    Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 2, 4, 0, 2, {1, 2, 3}, 0.1f);
     EXPECT_EQ(Rigid_Body_Model.Molecule_Groups_In_Phase[0], 1);
     EXPECT_EQ(Rigid_Body_Model.Molecule_Group_First_Atom[0], 2);
     EXPECT_EQ(Rigid_Body_Model.Molecule_Group_Atom_Count[0], 3);
@@ -604,15 +607,18 @@ TEST_F(Search_Rigid_Body, SquaredStructureFactorsAreThoseOfTheSameAtomsEnteredAs
         for (std::size_t r = 0; r < 8; ++r) Reflection_Arrays.ASFA(r, 0) = Reflection_Arrays.BSFA(r, 0) = 0.0f;
         // The set-up of the first call places the groups; the copy then holds the same atoms.
         const int nsym = int(ops.size());
-        Search_Rigid_Body_Structure_Factors(1, 1, 1, nsym, 13, 0, c.cen, Reflections[0], S2(N, Reflections[0]));
+        Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, nsym, 13, 0, c.cen, Reflections[0],
+                                            S2(N, Reflections[0]));
         Copy_As_Free_Atoms(13, c.cen, ops);
         const bool stored = c.irf == -4;
         for (const auto& h : Reflections) {
             SCOPED_TRACE(::testing::Message() << h[0] << " " << h[1] << " " << h[2]);
             const float s2 = S2(N, h);
             if (stored) Reflection_Arrays.ASFA(0, 0) = Reflection_Arrays.ASFA(1, 0) = 0.0f;
-            const float rigid = Search_Rigid_Body_Structure_Factors(1, 1, 1, nsym, 13, 0, c.cen, h, s2);
-            const float free = Nuclear_Structure_Factors(1, 2, 2, nsym, 13, 20, c.cen, h, s2);
+            const float rigid =
+                Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, nsym, 13, 0, c.cen, h, s2);
+            const float free =
+                Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 2, 2, nsym, 13, 20, c.cen, h, s2);
             EXPECT_NEAR(rigid, free, 2e-5f * free + 1e-4f);
             cplx plus, minus;
             Direct_Sums(13, h, s2, c.cen, plus, minus);
@@ -649,7 +655,8 @@ TEST_F(Search_Rigid_Body, StoredPartsAreAddedAndKept) {
         for (const auto& h : Reflections) {
             const float s2 = S2(N, h);
             ++Job.Current_Cycle;
-            const float f2 = Search_Rigid_Body_Structure_Factors(1, 3, 1, 4, 13, 0, 1, h, s2);
+            const float f2 =
+                Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 3, 1, 4, 13, 0, 1, h, s2);
             cplx plus, minus;
             Direct_Sums(13, h, s2, 1, plus, minus);
             const double expected =
@@ -659,7 +666,8 @@ TEST_F(Search_Rigid_Body, StoredPartsAreAddedAndKept) {
             EXPECT_EQ(Reflection_Arrays.BSFA(2, 0), -7.0f);
             // The refinement's routine, set up afresh on the same atoms.
             ++Job.Current_Cycle;
-            const float refined = Rigid_Body_Structure_Factors(1, 3, 1, 4, 13, 0, 1, h, s2);
+            const float refined =
+                Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 3, 1, 4, 13, 0, 1, h, s2);
             EXPECT_NEAR(refined, f2, 2e-5f * f2 + 1e-4f);
             EXPECT_EQ(Reflection_Arrays.ASFA(2, 0), 13.0f);
             EXPECT_EQ(Reflection_Arrays.BSFA(2, 0), -7.0f);
@@ -674,17 +682,18 @@ TEST_F(Search_Rigid_Body, GroupsAreSetUpOncePerCycleNumber) {
     Set_Operators(1, Acentric, 1);
     const auto& h = Reflections[1];
     const float s2 = S2(N, h);
-    const float first = Search_Rigid_Body_Structure_Factors(1, 1, 1, 4, 13, 0, 1, h, s2);
+    const float first = Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 4, 13, 0, 1, h, s2);
     const D3 placed = X(3);
     // A moved origin is not seen while the cycle number stays, nor by another reflection.
     P(2, 12) += 0.1f;
-    EXPECT_EQ(Search_Rigid_Body_Structure_Factors(1, 1, 1, 4, 13, 0, 1, h, s2), first);
-    Search_Rigid_Body_Structure_Factors(1, 2, 1, 4, 13, 0, 1, Reflections[2], S2(N, Reflections[2]));
+    EXPECT_EQ(Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 4, 13, 0, 1, h, s2), first);
+    Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 2, 1, 4, 13, 0, 1, Reflections[2],
+                                        S2(N, Reflections[2]));
     Expect_At(3, placed, 0.0);
     // A new cycle number sets every phase up again: the group moves with its origin.
     Rigid_Body_Model.Rigid_Body_Setup_Done[1] = 1;
     Job.Current_Cycle = 8;
-    const float moved = Search_Rigid_Body_Structure_Factors(1, 1, 1, 4, 13, 0, 1, h, s2);
+    const float moved = Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 4, 13, 0, 1, h, s2);
     EXPECT_NE(moved, first);
     Expect_At(3, {placed[0] + 0.1, placed[1], placed[2]}, 2e-6);
     EXPECT_EQ(Rigid_Body_Model.Remembered_Cycle, 8);
@@ -711,13 +720,14 @@ TEST_F(Search_Rigid_Body, PhasesAndPatternsInOneCycleEachUseTheirOwnAtoms) {
     for (int i = 1; i <= 33; ++i) Atom[std::size_t(i - 1)].Pattern_Species[1][0] = 3;
     const auto& h = Reflections[3];
     const float s2 = S2(N, h);
-    const float one = Search_Rigid_Body_Structure_Factors(1, 1, 1, 4, 13, 0, 1, h, s2);
-    const float two = Search_Rigid_Body_Structure_Factors(1, 2, 2, 4, 13, 20, 1, h, s2);
-    const float oxygen = Search_Rigid_Body_Structure_Factors(2, 1, 1, 4, 13, 0, 1, h, s2);
+    const float one = Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 4, 13, 0, 1, h, s2);
+    const float two = Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 2, 2, 4, 13, 20, 1, h, s2);
+    const float oxygen =
+        Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 2, 1, 1, 4, 13, 0, 1, h, s2);
     EXPECT_NE(one, two);
     EXPECT_NE(one, oxygen);
-    EXPECT_EQ(Search_Rigid_Body_Structure_Factors(1, 1, 1, 4, 13, 0, 1, h, s2), one);
-    EXPECT_EQ(Search_Rigid_Body_Structure_Factors(1, 2, 2, 4, 13, 20, 1, h, s2), two);
+    EXPECT_EQ(Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 4, 13, 0, 1, h, s2), one);
+    EXPECT_EQ(Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 2, 2, 4, 13, 20, 1, h, s2), two);
     // The groups of phase 2 sit 0.05 further along a, its free atom too.
     for (int i = 1; i <= 13; ++i) Expect_At(20 + i, {P(i, 1) + 0.05, P(i, 2), P(i, 3)}, 2e-6);
 }
@@ -730,7 +740,9 @@ TEST_F(Search_Rigid_Body, SetUpAndStructureFactorsAllocateNothingOnceWarm) {
         for (int cycle = 0; cycle < 3; ++cycle) {
             ++Job.Current_Cycle;
             P(2, 7) += 0.01f;
-            for (const auto& h : Reflections) sum += Search_Rigid_Body_Structure_Factors(1, 1, 1, 4, 13, 0, 1, h, S2(N, h));
+            for (const auto& h : Reflections)
+                sum += Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 4, 13, 0, 1, h,
+                                                           S2(N, h));
         }
         return sum;
     };
@@ -833,7 +845,8 @@ TEST_F(Search_Rigid_Body, BadInputStopsWithTheSetUpsMessages) {
         Rigid_Body_Model = Rigid_Body_Model_Record{};
         screen.clear();
         c.put();
-        EXPECT_THROW(Set_Rigid_Body_Positions_For_Search(1, c.nat, 0), Refinement_Model::Refinement_Stop);
+        EXPECT_THROW(Set_Rigid_Body_Positions_For_Search(Refinement_Model::Process_Job, 1, c.nat, 0),
+                     Refinement_Model::Refinement_Stop);
         for (const std::string& line : c.lines) EXPECT_TRUE(Contains(line)) << line;
     }
 }

@@ -126,7 +126,8 @@ TEST(Structure_Factor_Oracle, Powder_F2_Matches_cctbx) {
         for (const Reflection_Line& r : st.reflections) largest = std::max(largest, r.f2);
         int compared = 0;
         for (const Reflection_Line& r : st.reflections) {
-            const float f2 = Refinement_Calc::Nuclear_Structure_Factors(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, r.h, r.s2);
+            const float f2 = Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, ph.Nsym,
+                                                                        ph.Nat, 0, ph.Cen, r.h, r.s2);
             EXPECT_NEAR(f2, r.f2, 3.0e-5 * r.f2 + 2.0e-6 * largest)
                 << st.name << " h = " << r.h[0] << " " << r.h[1] << " " << r.h[2];
             ++compared;

@@ -110,7 +110,8 @@ TEST(Structure_Factors_After_Set_Up, PbSO4_Reflections_And_Derivatives) {
     ASSERT_GT(nref, 200);
     auto f2_of = [&](int r, const std::array<float, 3>& h, float s2) {
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
-        return Refinement_Calc::Nuclear_Structure_Factors(1, r, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h, s2);
+        return Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, r, 1, ph.Nsym, ph.Nat, 0,
+                                                          ph.Cen, h, s2);
     };
     // The refined atom parameters: every slot of every atom with its number and multiplier.
     struct Slot {

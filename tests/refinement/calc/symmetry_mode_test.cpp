@@ -133,7 +133,7 @@ struct Symmetry_Modes : ::testing::Test {
     }
     static float Mode_F2(const std::array<float, 3>& h) {
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
-        return Symmetry_Mode_Structure_Factors(1, 1, 1, 4, 3, 0, 1, h, S2(h));
+        return Symmetry_Mode_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 4, 3, 0, 1, h, S2(h));
     }
     static float S2(const std::array<float, 3>& h) {
         return 0.25f * (h[0] * h[0] / 26.01f + h[1] * h[1] / 39.69f + h[2] * h[2] / 59.29f);
@@ -163,7 +163,8 @@ TEST_F(Symmetry_Modes, EqualsTheNuclearRoutineOnTheDisplacedAtoms) {
             const float a = Reflection_Arrays.ASFA(0, 0), b = Reflection_Arrays.BSFA(0, 0);
             for (std::size_t j = 0; j < 3; ++j)
                 for (std::size_t c = 0; c < 3; ++c) Atom[j].Param[c] = moved[j][c];
-            const float nuclear = Nuclear_Structure_Factors(1, 1, 1, 4, 3, 0, 1, h, S2(h));
+            const float nuclear =
+                Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 4, 3, 0, 1, h, S2(h));
             EXPECT_NEAR(f2, nuclear, 1.0e-5f * nuclear) << h[0] << h[1] << h[2];
             EXPECT_NEAR(a, Reflection_Arrays.ASFA(0, 0), 1.0e-4f * std::fabs(nuclear) / std::sqrt(nuclear) + 1e-4f);
             EXPECT_NEAR(b, Reflection_Arrays.BSFA(0, 0), 1.0e-4f * std::fabs(nuclear) / std::sqrt(nuclear) + 1e-4f);
@@ -188,7 +189,7 @@ TEST_F(Symmetry_Modes, AmplitudeDerivativesByTheChainRule) {
                 Atom[j].Code[c] = 1.0f;
             }
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
-        Nuclear_Structure_Factors(1, 1, 1, 4, 3, 0, 1, h, S2(h));
+        Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 4, 3, 0, 1, h, S2(h));
         const std::vector<float> nuclear(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end());
         const auto dr = [&](std::size_t j, std::size_t c) { return double(nuclear[4 + 3 * j + c]); };
         const double occupancy = nuclear[3];
@@ -288,7 +289,10 @@ TEST_F(Symmetry_Modes, DispatchedForBothSigns) {
     const float direct = Mode_F2(h);
     for (int jbt : {6, -6}) {
         Phase[0].Jbt = jbt;
-        EXPECT_FLOAT_EQ(Refinement_Calc::Phase_Structure_Factor(1, 1, 1, 4, 3, 0, 1, h, S2(h)), direct) << jbt;
+        EXPECT_FLOAT_EQ(
+            Refinement_Calc::Phase_Structure_Factor(Refinement_Model::Process_Job, 1, 1, 1, 4, 3, 0, 1, h, S2(h)),
+            direct)
+            << jbt;
     }
 }
 

@@ -201,7 +201,7 @@ TEST_F(TLS_Report, OrtFileIsRewrittenAndWrittenOncePerExecution) {
         std::ofstream old("job1.ort");
         for (int i = 0; i < 20; ++i) old << "an older file, longer than the new one\n";
     }
-    ASSERT_TRUE(Open_Ort_File(1));
+    ASSERT_TRUE(Open_Ort_File(Refinement_Model::Process_Job, 1));
     for (const Ort_Atom& a : Ort_Atoms) Write_Ort_Atom_Lines(1, a.typ, a.number, a.xyz, a.betas);
     Close_Ort_File(1);
     EXPECT_TRUE(Ort_File_Written);
@@ -209,8 +209,8 @@ TEST_F(TLS_Report, OrtFileIsRewrittenAndWrittenOncePerExecution) {
 
     // A later set-up of any phase, also in a next job of the same execution, opens nothing.
     Refinement_Model::Job.Control_File_Code = "next";
-    EXPECT_FALSE(Open_Ort_File(2));
-    EXPECT_FALSE(Open_Ort_File(1));
+    EXPECT_FALSE(Open_Ort_File(Refinement_Model::Process_Job, 2));
+    EXPECT_FALSE(Open_Ort_File(Refinement_Model::Process_Job, 1));
     Write_Ort_Atom_Lines(1, "O", 1, Ort_Atoms[0].xyz, Ort_Atoms[0].betas);
     Close_Ort_File(1);
     EXPECT_FALSE(fs::exists("next1.ort"));
@@ -222,7 +222,7 @@ TEST_F(TLS_Report, OrtFileThatCannotBeCreatedIsReported) {
     test_support::Scratch_Directory dir("tls_ort_bad", true);
     Refinement_Model::Job.Control_File_Code = "no_such_dir/job";
     Refinement_Model::Screen_Message_Capture screen;
-    EXPECT_FALSE(Open_Ort_File(1));
+    EXPECT_FALSE(Open_Ort_File(Refinement_Model::Process_Job, 1));
     ASSERT_EQ(screen.Lines().size(), 1u);
     EXPECT_EQ(screen.Lines()[0], " => Error opening file: no_such_dir/job1.ort Unit: 140");
     Write_Ort_Atom_Lines(1, "O", 1, Ort_Atoms[0].xyz, Ort_Atoms[0].betas);

@@ -64,10 +64,10 @@ struct Background_Model : ::testing::Test {
         P().Nba = nba;
         P().Nba_Sign = sign;
         P().Background_Refined = points_refined;
-        Set_Background_Flags();
+        Set_Background_Flags(Refinement_Model::Process_Job);
     }
     static std::vector<float> Compute() {
-        Compute_Cycle_Background(1);
+        Compute_Cycle_Background(Refinement_Model::Process_Job, 1);
         std::vector<float> v(Points);
         for (int i = 1; i <= Points; ++i) v[std::size_t(i - 1)] = BK(i);
         return v;
@@ -75,7 +75,7 @@ struct Background_Model : ::testing::Test {
     // d BK(i) / d place by the analytic terms, 0 when the place is not listed.
     static double Analytic(int i, int place) {
         std::array<Background_Term, Max_Background_Terms> terms{};
-        const int n = Background_Derivatives(1, i, terms);
+        const int n = Background_Derivatives(Refinement_Model::Process_Job, 1, i, terms);
         double d = 0.0;
         for (int t = 0; t < n; ++t)
             if (terms[std::size_t(t)].Place == place) d += terms[std::size_t(t)].Value;
@@ -264,7 +264,7 @@ void Set_Points(const Point_Case& c) {
     p.Nba = int(c.positions.size());
     p.Nba_Sign = 1;
     p.Background_Refined = true;
-    Set_Background_Flags();
+    Set_Background_Flags(Refinement_Model::Process_Job);
 }
 
 // Linear interpolation in double between (positions, heights), the ends extended flat.
@@ -405,22 +405,22 @@ TEST_F(Background_Model, OtherPatternsAreLeftAlone) {
     for (int i = 1; i <= Points; ++i) BK(i) = 3.0f;
     B(1) = 9.0f;
     Kind(1, 1);  // a background file
-    Compute_Cycle_Background(1);
+    Compute_Cycle_Background(Refinement_Model::Process_Job, 1);
     EXPECT_FLOAT_EQ(BK(1), 3.0f);
     Kind(0, 1);
     P().Int = true;  // integrated intensities
-    Compute_Cycle_Background(1);
+    Compute_Cycle_Background(Refinement_Model::Process_Job, 1);
     EXPECT_FLOAT_EQ(BK(1), 3.0f);
     std::array<Background_Term, Max_Background_Terms> terms{};
-    EXPECT_EQ(Background_Derivatives(1, 1, terms), 0);
+    EXPECT_EQ(Background_Derivatives(Refinement_Model::Process_Job, 1, 1, terms), 0);
     P().Int = false;
     // Out-of-range pattern and point numbers do nothing.
-    Compute_Cycle_Background(0);
-    Compute_Cycle_Background(2);
-    EXPECT_EQ(Background_Derivatives(1, 0, terms), 0);
-    EXPECT_EQ(Background_Derivatives(1, Points + 1, terms), 0);
-    EXPECT_EQ(Background_Derivatives(2, 1, terms), 0);
-    Compute_Cycle_Background(1);
+    Compute_Cycle_Background(Refinement_Model::Process_Job, 0);
+    Compute_Cycle_Background(Refinement_Model::Process_Job, 2);
+    EXPECT_EQ(Background_Derivatives(Refinement_Model::Process_Job, 1, 0, terms), 0);
+    EXPECT_EQ(Background_Derivatives(Refinement_Model::Process_Job, 1, Points + 1, terms), 0);
+    EXPECT_EQ(Background_Derivatives(Refinement_Model::Process_Job, 2, 1, terms), 0);
+    Compute_Cycle_Background(Refinement_Model::Process_Job, 1);
     EXPECT_FLOAT_EQ(BK(1), 9.0f);
 }
 

@@ -211,7 +211,7 @@ TEST(CellDeviations, CovarianceTakenFromTheInverseMatrixWithMultipliers) {
     }
     Cell_Covariance V{};
     Cell_Six cell{};
-    Refinement_Cycle::Cell_Parameter_Covariances(2, V, cell, 3);
+    Refinement_Cycle::Cell_Parameter_Covariances(Refinement_Model::Process_Job, 2, V, cell, 3);
 
     Cell_Covariance expected_V{};
     for (std::size_t k = 0; k < 6; ++k)
@@ -229,7 +229,7 @@ TEST(CellDeviations, CovarianceTakenFromTheInverseMatrixWithMultipliers) {
 
     // Every coefficient fixed: no covariance, no deviation.
     for (std::size_t k = 0; k < 6; ++k) pair.Profile_Param_Number[5 + k] = 0;
-    Refinement_Cycle::Cell_Parameter_Covariances(2, V, cell, 3);
+    Refinement_Cycle::Cell_Parameter_Covariances(Refinement_Model::Process_Job, 2, V, cell, 3);
     for (float v : V) EXPECT_EQ(v, 0.0f);
     EXPECT_NEAR(cell[0], 5.1f, 1e-4f);
 
@@ -256,12 +256,12 @@ TEST(CellDeviations, NegativeVarianceGivesNoDeviationUnlessDoublePrecisionHasIt)
     Cell_Covariance V{};
     Cell_Six cell{};
     rjac(0, 0) = 4.0e-10f;
-    Refinement_Cycle::Cell_Parameter_Covariances(1, V, cell, 1);
+    Refinement_Cycle::Cell_Parameter_Covariances(Refinement_Model::Process_Job, 1, V, cell, 1);
     const float sigma_a = V[0];
     ASSERT_GT(sigma_a, 0.0f);
 
     rjac(0, 0) = -4.0e-10f;
-    Refinement_Cycle::Cell_Parameter_Covariances(1, V, cell, 1);
+    Refinement_Cycle::Cell_Parameter_Covariances(Refinement_Model::Process_Job, 1, V, cell, 1);
     for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(std::isnan(V[k * 7])) << k;
     for (std::size_t k = 3; k < 6; ++k) EXPECT_EQ(V[k * 7], 0.0f) << "fixed angles";
 
@@ -269,10 +269,10 @@ TEST(CellDeviations, NegativeVarianceGivesNoDeviationUnlessDoublePrecisionHasIt)
     d.N = 1;
     d.Inverse = {2.0e-10};
     d.Variance_Scale = 2.0;
-    Refinement_Cycle::Cell_Parameter_Covariances(1, V, cell, 1, &d);
+    Refinement_Cycle::Cell_Parameter_Covariances(Refinement_Model::Process_Job, 1, V, cell, 1, &d);
     for (std::size_t k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(V[k * 7], sigma_a) << k;
     d.Inverse = {-2.0e-10};
-    Refinement_Cycle::Cell_Parameter_Covariances(1, V, cell, 1, &d);
+    Refinement_Cycle::Cell_Parameter_Covariances(Refinement_Model::Process_Job, 1, V, cell, 1, &d);
     for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(std::isnan(V[k * 7])) << k;
 
     pair = Phase_Pattern_Record{};
@@ -301,7 +301,7 @@ TEST(CellDeviations, HexagonalMetricRefinesFWithA) {
         pair.Profile_Code[5] = -0.5f;
         pair.Profile_Param_Number[10] = c.f_number;
         pair.Profile_Code[10] = c.f_number ? 1.0f : 0.0f;
-        Refinement_Cycle::Tie_Hexagonal_Metric();
+        Refinement_Cycle::Tie_Hexagonal_Metric(Refinement_Model::Process_Job);
         EXPECT_EQ(pair.Profile_Param_Number[10], c.expect_f_number) << c.laue;
         EXPECT_EQ(pair.Profile_Code[10], c.expect_f_multiplier) << c.laue;
     }

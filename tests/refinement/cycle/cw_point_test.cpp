@@ -135,8 +135,8 @@ struct CW_Point : ::testing::Test {
 
     // YC at x for the window first..last (point 1 is used as the scratch point).
     static double Yc_At(double x, int first, int last) {
-        Set_Point_Window(1, first, last);
-        Calc_Point_Profile_CW(1, 1, float(x));
+        Set_Point_Window(Refinement_Model::Process_Job, 1, first, last);
+        Calc_Point_Profile_CW(Refinement_Model::Process_Job, 1, 1, float(x));
         return YC(1);
     }
 };
@@ -281,9 +281,9 @@ TEST_F(CW_Point, EmptyWindowGivesZeroAndOnlyBackgroundDerivatives) {
     Number(1, 1) = 1;
     Dersto(r.Slot(), 1) = 1.0f;
     YC(3) = 77.0f;
-    Set_Point_Window(1, 0, 0);
+    Set_Point_Window(Refinement_Model::Process_Job, 1, 0, 0);
     const float x = Pattern_Point_Arrays.TXV(2, 0);
-    Calc_Point_Profile_CW(3, 1, x);
+    Calc_Point_Profile_CW(Refinement_Model::Process_Job, 3, 1, x);
     EXPECT_EQ(YC(3), 0.0f);
     EXPECT_EQ(Deriv(1), 0.0f);
     EXPECT_FLOAT_EQ(Deriv(5), 1.0f);
@@ -708,8 +708,8 @@ TEST_F(CW_Point, NormalMatrixIsTheWeightedSumOfDerivativeProducts) {
     std::vector<double> vx(Npar, 0.0), m(Npar * Npar, 0.0), vx_abs(Npar, 0.0), m_abs(Npar * Npar, 0.0);
     for (int i = 80; i <= 130; i += 3) {
         const float x = Pattern_Point_Arrays.TXV(i - 1, 0);
-        Set_Point_Window(1, 1, 2);
-        Calc_Point_Profile_CW(i, 1, x);
+        Set_Point_Window(Refinement_Model::Process_Job, 1, 1, 2);
+        Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, 1, x);
         const double r = double(Pattern_Point_Arrays.Y(i - 1, 0)) - YC(i) - 20.0;
         const double w = 0.7 / Pattern_Point_Arrays.VAR(i - 1, 0);
         for (int p = 1; p <= Npar; ++p) {
@@ -776,8 +776,8 @@ TEST_F(CW_Point, WeightingSchemes) {
         std::fill(Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.end(), 0.0f);
         std::fill(Parameter_Arrays.RJAC.begin(), Parameter_Arrays.RJAC.end(), 0.0f);
         P().Iwg = c.iwg;
-        Set_Point_Window(1, 1, 1);
-        Calc_Point_Profile_CW(i, 1, x);
+        Set_Point_Window(Refinement_Model::Process_Job, 1, 1, 1);
+        Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, 1, x);
         const double yb = YC(i), yc = yb + 30.0;
         const double w = c.weight(yc, 900.0, 250.0);
         EXPECT_NEAR(Parameter_Arrays.RJAC(0, 0), w * Deriv(1) * Deriv(1), 1.0e-5 * w * Deriv(1) * Deriv(1))
@@ -795,7 +795,7 @@ TEST_F(CW_Point, WeightingSchemes) {
     Pattern_Point_Arrays.VAR(i - 1, 0) = 0.0f;
     std::fill(Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.end(), 0.0f);
     std::fill(Parameter_Arrays.RJAC.begin(), Parameter_Arrays.RJAC.end(), 0.0f);
-    Calc_Point_Profile_CW(i, 1, x);
+    Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, 1, x);
     EXPECT_GT(YC(i), 0.0f);
     EXPECT_EQ(Parameter_Arrays.VX[0], 0.0f);
     EXPECT_EQ(Parameter_Arrays.RJAC(0, 0), 0.0f);
@@ -813,8 +813,8 @@ TEST_F(CW_Point, StoredBackgroundCurveCoefficientsAreDerivativesOfTheBackground)
     for (int k = 0; k < 4; ++k) P().Pattern_Param_Number[std::size_t(13 + k)] = k + 1;
     for (int i : {20, 57, 143}) {
         const float x = Pattern_Point_Arrays.TXV(i - 1, 0);
-        Set_Point_Window(1, 0, 0);
-        Calc_Point_Profile_CW(i, 1, x);
+        Set_Point_Window(Refinement_Model::Process_Job, 1, 0, 0);
+        Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, 1, x);
         for (int k = 0; k < 4; ++k) {
             const float v0 = value[13 + k];
             const float h = k == 2 ? 1.0e-4f : 1.0e-3f;
@@ -875,13 +875,13 @@ TEST_F(CW_Point, NormalEquationsOfThePointsRecoverTheModel) {
         std::fill(pa.VX.begin(), pa.VX.end(), 0.0f);
         std::fill(pa.RJAC.begin(), pa.RJAC.end(), 0.0f);
         for (int i = first; i <= last; ++i) {
-            Set_Point_Window(1, 1, 2);
-            Calc_Point_Profile_CW(i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
+            Set_Point_Window(Refinement_Model::Process_Job, 1, 1, 2);
+            Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
         }
         for (int p = 1; p <= 4; ++p)
             for (int q = 1; q < p; ++q) pa.RJAC(p - 1, q - 1) = pa.RJAC(q - 1, p - 1);
         float condition = 0.0f;
-        Refinement_Cycle::Solve_Normal_Equations(4, condition);
+        Refinement_Cycle::Solve_Normal_Equations(Refinement_Model::Process_Job, 4, condition);
         Slot(1, 1) += pa.VX[0];
         a.hg2 += pa.VX[1];
         b.hg2 += pa.VX[1];
@@ -907,13 +907,13 @@ TEST_F(CW_Point, PatternPassSkipsExcludedPointsAndCountsThePoints) {
     }
     P().Background_Recomputed = false;
     int neg_g = 0, neg_l = 0;
-    Refinement_Cycle::Run_Pattern_Point_Pass(1, neg_g, neg_l);
+    Refinement_Cycle::Run_Pattern_Point_Pass(Refinement_Model::Process_Job, 1, neg_g, neg_l);
     EXPECT_EQ(P().Cycle_Points, 7);
     EXPECT_EQ(P().Cycle_Bragg_Points, 0);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(Pattern_Point_Arrays.YC(i, 0), 5.0f);
     P().Background_Recomputed = true;
     P().Cycle_Points = 0;
-    Refinement_Cycle::Run_Pattern_Point_Pass(1, neg_g, neg_l);
+    Refinement_Cycle::Run_Pattern_Point_Pass(Refinement_Model::Process_Job, 1, neg_g, neg_l);
     EXPECT_EQ(P().Cycle_Points, 7);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(Pattern_Point_Arrays.YC(i, 0), i < 3 ? 5.0f : 0.0f) << i;
 }

@@ -136,12 +136,16 @@ struct CW_Model : ::testing::Test {
     // One run for reflection k; the flags it set.
     static std::array<int, 2> Run(int k = 1) {
         int g = 0, l = 0;
-        Calc_Reflection_CW(k, 1, g, l);
+        Calc_Reflection_CW(Refinement_Model::Process_Job, k, 1, g, l);
         return {g, l};
     }
     static float Refs(int k, int c) { return Reflection_Arrays.REFS(k - 1, c - 1, 0); }
-    static float Dersto(int k, int j) { return Parameter_Arrays.DERSTO(CW_Overlap_Slot(k), j - 1); }
-    static float Tan_Theta(int k) { return Parameter_Arrays.TANN[std::size_t(CW_Overlap_Slot(k))]; }
+    static float Dersto(int k, int j) {
+        return Parameter_Arrays.DERSTO(CW_Overlap_Slot(Refinement_Model::Process_Job, k), j - 1);
+    }
+    static float Tan_Theta(int k) {
+        return Parameter_Arrays.TANN[std::size_t(CW_Overlap_Slot(Refinement_Model::Process_Job, k))];
+    }
     static float Intensity(int k) { return Reflection_Arrays.FF(k - 1, 0) * Reflection_Arrays.CORR(k - 1, 0); }
     // Peak position of the point routine: stored position, zero and systematic terms of the
     // pattern and of the phase (cos theta, or cos 2theta for the displacement form).
@@ -194,7 +198,8 @@ TEST_F(CW_Model, PositionWidthsAndCorrectionAgreeWithBraggsLawAndTheWidthFormula
         EXPECT_NEAR(Refs(1, 2), e.two_theta, 2e-4) << npr;
         EXPECT_NEAR(Refs(1, 4), e.d, 1e-5) << npr;
         EXPECT_NEAR(Tan_Theta(1), t, 1e-5) << npr;
-        EXPECT_NEAR(Parameter_Arrays.TANN2[std::size_t(CW_Overlap_Slot(1))], e.tan_2t, 2e-5 * std::fabs(e.tan_2t));
+        EXPECT_NEAR(Parameter_Arrays.TANN2[std::size_t(CW_Overlap_Slot(Refinement_Model::Process_Job, 1))], e.tan_2t,
+                    2e-5 * std::fabs(e.tan_2t));
         const double hg2 = 0.012 * t * t - 0.006 * t + 0.004 + 0.002 / (c * c);
         EXPECT_NEAR(Reflection_Arrays.HALFG(0, 0), std::sqrt(hg2), 1e-5) << npr;
         if (npr == 7) {
@@ -250,7 +255,9 @@ TEST_F(CW_Model, EveryDerivativeRowAgreesWithCentralDifferences) {
         for (int j = 0; j < 15; ++j) Slot(18 + j) = 0.5f + 0.1f * float(j);
         Slot(33) = 0.3f;  // xi
     };
-    const auto d_st = [](int k) { return double(Parameter_Arrays.HSS[std::size_t(CW_Overlap_Slot(k))]); };
+    const auto d_st = [](int k) {
+        return double(Parameter_Arrays.HSS[std::size_t(CW_Overlap_Slot(Refinement_Model::Process_Job, k))]);
+    };
     const auto tan_t = [](int k) { return double(Tan_Theta(k)); };
     const auto second = [] {
         P().Lambda2_UVW = 1;
@@ -410,7 +417,9 @@ TEST_F(CW_Model, ShapeAndAsymmetryEntriesFollowTheProfile) {
     const auto one = [] { return 1.0; };
     const auto zero = [] { return 0.0; };
     const auto tan_t = [] { return double(Tan_Theta(1)); };
-    const auto tan_2t = [] { return double(Parameter_Arrays.TANN2[std::size_t(CW_Overlap_Slot(1))]); };
+    const auto tan_2t = [] {
+        return double(Parameter_Arrays.TANN2[std::size_t(CW_Overlap_Slot(Refinement_Model::Process_Job, 1))]);
+    };
     const std::vector<Case> cases = {
         {5, 17, one}, {5, 15, refs(2)}, {5, 33, refs(1)}, {5, 16, zero},
         {12, 17, one}, {12, 15, refs(2)}, {12, 33, refs(1)}, {12, 41, one}, {12, 42, one},
@@ -458,12 +467,14 @@ TEST_F(CW_Model, QuantitiesSharingAParameterAddTheirTermsWithTheirMultipliers) {
 
 // A structure-factor routine that leaves a derivative in DERIV: the correction scales it, FF
 // keeps the uncorrected value and the slot gets the corrected one.
-float Fake_F2(int, int reflection, int, int, int, int, int, const std::array<float, 3>&, float) {
+float Fake_F2(Refinement_Model::Refinement_Job&, int, int reflection, int, int, int, int, int,
+              const std::array<float, 3>&, float) {
     Parameter_Arrays.DERIV[6] += 3.0f;  // parameter 7
     return 500.0f + float(reflection);
 }
 int Fake_Calls = 0;
-float Counting_F2(int, int, int, int, int, int, int, const std::array<float, 3>&, float) {
+float Counting_F2(Refinement_Model::Refinement_Job&, int, int, int, int, int, int, int, const std::array<float, 3>&,
+                  float) {
     ++Fake_Calls;
     return 1.0f;
 }
@@ -510,7 +521,7 @@ TEST_F(CW_Model, APhaseThatDoesNotContributeLeavesItsReflectionAsItWas) {
     S().Contribution = 0;
     for (int c = 0; c < 6; ++c) Reflection_Arrays.REFS(0, c, 0) = 7.0f;
     Reflection_Arrays.HALFG(0, 0) = 7.0f;
-    for (int j = 0; j < Npar; ++j) Parameter_Arrays.DERSTO(CW_Overlap_Slot(1), j) = 3.0f;
+    for (int j = 0; j < Npar; ++j) Parameter_Arrays.DERSTO(CW_Overlap_Slot(Refinement_Model::Process_Job, 1), j) = 3.0f;
     for (auto& d : Parameter_Arrays.DERIV) d = 5.0f;
     Refine(3, 1);
     Run();
@@ -544,7 +555,7 @@ TEST_F(CW_Model, OnlyANegativeSquaredWidthIsReplaced) {
     // A later reflection with good widths does not reset them.
     Slot(5) = 0.01f, Slot(16) = 0.01f;
     int g = -1, l = -1;
-    Calc_Reflection_CW(1, 1, g, l);
+    Calc_Reflection_CW(Refinement_Model::Process_Job, 1, 1, g, l);
     EXPECT_EQ(g, -1);
     EXPECT_EQ(l, -1);
     // Split profile: a negative right side is replaced without a line.
@@ -604,7 +615,7 @@ TEST_F(CW_Model, AReflectionBeyondTheBackscatteringLimitKeepsItsValuesAndNoStale
 TEST_F(CW_Model, NoDerivativesWithoutRefinedParameters) {
     Job.N_Refined_Parameters = 0;
     Refine(3, 1);
-    for (int j = 0; j < Npar; ++j) Parameter_Arrays.DERSTO(CW_Overlap_Slot(1), j) = 2.0f;
+    for (int j = 0; j < Npar; ++j) Parameter_Arrays.DERSTO(CW_Overlap_Slot(Refinement_Model::Process_Job, 1), j) = 2.0f;
     Run();
     EXPECT_EQ(Dersto(1, 1), 2.0f);
     EXPECT_GT(Reflection_Arrays.HALFG(0, 0), 0.0f);
@@ -614,7 +625,10 @@ TEST_F(CW_Model, NoDerivativesWithoutRefinedParameters) {
 // pass over the points prepares every reflection once, in order, and finds again the positions
 // and widths the set-up gave each reflection; the derivative rows of the job's refined profile
 // parameters follow their decoded numbers.
-float Unit_F2(int, int, int, int, int, int, int, const std::array<float, 3>&, float) { return 100.0f; }
+float Unit_F2(Refinement_Model::Refinement_Job&, int, int, int, int, int, int, int, const std::array<float, 3>&,
+              float) {
+    return 100.0f;
+}
 
 // The PbSO4 job read from its control file and set up, in a scratch directory.
 struct CW_Run_Through : ::testing::Test {
@@ -678,24 +692,27 @@ TEST_F(CW_Run_Through, SetUpJobReflectionsArePreparedOnceAndAgreeWithTheSetUp) {
         kept[std::size_t(k)] = {r.REFS(k, 0, 0), r.REFS(k, 1, 0), r.REFS(k, 3, 0), r.HALFG(k, 0), r.HALFL(k, 0), r.GAM(k, 0)};
 
     Structure_Factor_Routines.CW_Structure_Factor = &Unit_F2;
-    Refinement_Cycle::Order_Reflections_By_Point(1, npts);
+    Refinement_Cycle::Order_Reflections_By_Point(Refinement_Model::Process_Job, 1, npts);
     std::vector<int> prepared(std::size_t(nref), 0);
     int next = 1, neg_g = 0, neg_l = 0;
     for (int i = 1; i <= npts; ++i) {
         const auto w = Refinement_Cycle::Decode_Point_Window(Pattern_Point_Arrays.KR(i - 1, 0), Refinement_Limits.MaxREFLX);
         if (w.First == 0 || w.Last == 0) continue;
         for (int k = next; k <= w.Last; ++k) {
-            Calc_Reflection_CW(k, 1, neg_g, neg_l);
+            Calc_Reflection_CW(Refinement_Model::Process_Job, k, 1, neg_g, neg_l);
             ++prepared[std::size_t(k - 1)];
             // Checked here, while the slot is this reflection's.
-            const float t = Parameter_Arrays.TANN[std::size_t(CW_Overlap_Slot(k))];
+            const float t = Parameter_Arrays.TANN[std::size_t(CW_Overlap_Slot(Refinement_Model::Process_Job, k))];
             const float I = r.FF(k - 1, 0) * r.CORR(k - 1, 0);
             const auto number = [&](int slot) { return p.Phase[0].Profile_Param_Number[std::size_t(slot - 1)]; };
             ASSERT_GT(number(3), 0);
-            EXPECT_NEAR(Parameter_Arrays.DERSTO(CW_Overlap_Slot(k), number(3) - 1), I * t * t, 1e-4 * I * (1 + t * t));
-            EXPECT_NEAR(Parameter_Arrays.DERSTO(CW_Overlap_Slot(k), number(16) - 1), I / std::sqrt(1.0f / (1 + t * t)),
-                        1e-4 * I * 2);
-            EXPECT_NEAR(Parameter_Arrays.DERSTO(CW_Overlap_Slot(k), p.Pattern_Param_Number[0] - 1), I, 1e-4 * I);
+            EXPECT_NEAR(Parameter_Arrays.DERSTO(CW_Overlap_Slot(Refinement_Model::Process_Job, k), number(3) - 1),
+                        I * t * t, 1e-4 * I * (1 + t * t));
+            EXPECT_NEAR(Parameter_Arrays.DERSTO(CW_Overlap_Slot(Refinement_Model::Process_Job, k), number(16) - 1),
+                        I / std::sqrt(1.0f / (1 + t * t)), 1e-4 * I * 2);
+            EXPECT_NEAR(Parameter_Arrays.DERSTO(CW_Overlap_Slot(Refinement_Model::Process_Job, k),
+                                                p.Pattern_Param_Number[0] - 1),
+                        I, 1e-4 * I);
         }
         next = std::max(next, w.Last + 1);
     }
@@ -728,23 +745,23 @@ TEST_F(CW_Run_Through, AtomDerivativesEnterCorrectedByTheIntensityCorrection) {
     const float multiplier = pb.Code[0];
     int g = 0, l = 0;
     try {
-        Calc_Reflection_CW(1, 1, g, l);
+        Calc_Reflection_CW(Refinement_Model::Process_Job, 1, 1, g, l);
     } catch (const Refinement_Model::Refinement_Stop&) {
         GTEST_SKIP() << "nuclear structure factors not in this build";
     }
     const auto& r = Reflection_Arrays;
     int checked = 0;
     for (int k = 1; k <= 40; ++k) {
-        Calc_Reflection_CW(k, 1, g, l);
-        const double analytic = Parameter_Arrays.DERSTO(CW_Overlap_Slot(k), number - 1);
+        Calc_Reflection_CW(Refinement_Model::Process_Job, k, 1, g, l);
+        const double analytic = Parameter_Arrays.DERSTO(CW_Overlap_Slot(Refinement_Model::Process_Job, k), number - 1);
         const double i0 = r.FF(k - 1, 0) * r.CORR(k - 1, 0);
         const float x0 = pb.Param[0];
         const float h = 1.0e-3f;
         pb.Param[0] = x0 + h;
-        Calc_Reflection_CW(k, 1, g, l);
+        Calc_Reflection_CW(Refinement_Model::Process_Job, k, 1, g, l);
         const double up = double(r.FF(k - 1, 0)) * r.CORR(k - 1, 0);
         pb.Param[0] = x0 - h;
-        Calc_Reflection_CW(k, 1, g, l);
+        Calc_Reflection_CW(Refinement_Model::Process_Job, k, 1, g, l);
         const double down = double(r.FF(k - 1, 0)) * r.CORR(k - 1, 0);
         pb.Param[0] = x0;
         const double numeric = multiplier * (up - down) / (2.0 * h);
@@ -760,7 +777,7 @@ TEST_F(CW_Run_Through, AtomDerivativesEnterCorrectedByTheIntensityCorrection) {
 TEST_F(CW_Run_Through, PointDerivativesOfPreparedReflectionsAgreeWithTheProfile) {
     const Pattern_Record& p = Per_Pattern_Block[0];
     const int npts = p.NPTS, npar = Job.N_Refined_Parameters;
-    Refinement_Cycle::Order_Reflections_By_Point(1, npts);
+    Refinement_Cycle::Order_Reflections_By_Point(Refinement_Model::Process_Job, 1, npts);
     // One pass: every point's YC and, for the chosen points, DERIV.
     const auto pass = [&](std::vector<float>& yc, std::vector<std::vector<float>>* deriv, const std::vector<int>& at) {
         int next = 1, g = 0, l = 0;
@@ -768,10 +785,11 @@ TEST_F(CW_Run_Through, PointDerivativesOfPreparedReflectionsAgreeWithTheProfile)
         for (int i = 1; i <= npts; ++i) {
             const auto w = Refinement_Cycle::Decode_Point_Window(Pattern_Point_Arrays.KR(i - 1, 0), Refinement_Limits.MaxREFLX);
             if (w.First == 0 || w.Last == 0) continue;
-            for (int k = next; k <= w.Last; ++k) Calc_Reflection_CW(k, 1, g, l);
+            for (int k = next; k <= w.Last; ++k) Calc_Reflection_CW(Refinement_Model::Process_Job, k, 1, g, l);
             next = std::max(next, w.Last + 1);
-            Refinement_Cycle::Set_Point_Window(1, w.First, w.Last);
-            Refinement_Cycle::Calc_Point_Profile_CW(i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
+            Refinement_Cycle::Set_Point_Window(Refinement_Model::Process_Job, 1, w.First, w.Last);
+            Refinement_Cycle::Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, 1,
+                                                    Pattern_Point_Arrays.TXV(i - 1, 0));
             yc[std::size_t(i - 1)] = Pattern_Point_Arrays.YC(i - 1, 0);
             if (deriv)
                 for (std::size_t a = 0; a < at.size(); ++a)
@@ -861,20 +879,21 @@ TEST_F(CW_Neutron_Run_Through, PointDerivativesOfTheNeutronPatternAgreeWithCentr
     Pattern_Record& p = Per_Pattern_Block[n - 1];
     ASSERT_EQ(p.Job, 1);
     const int npts = p.NPTS, npar = Job.N_Refined_Parameters;
-    Refinement_Cycle::Order_Reflections_By_Point(n, npts);
-    Refinement_Cycle::Set_Background_Flags();
+    Refinement_Cycle::Order_Reflections_By_Point(Refinement_Model::Process_Job, n, npts);
+    Refinement_Cycle::Set_Background_Flags(Refinement_Model::Process_Job);
     const auto pass = [&](std::vector<double>& y, std::vector<std::vector<float>>* deriv, const std::vector<int>& at) {
         int next = 1, g = 0, l = 0;
-        Refinement_Cycle::Compute_Cycle_Background(n);
+        Refinement_Cycle::Compute_Cycle_Background(Refinement_Model::Process_Job, n);
         y.assign(std::size_t(npts), 0.0);
         for (int i = 1; i <= npts; ++i) {
             const auto w =
                 Refinement_Cycle::Decode_Point_Window(Pattern_Point_Arrays.KR(i - 1, n - 1), Refinement_Limits.MaxREFLX);
             if (w.First == 0 || w.Last == 0) continue;
-            for (int k = next; k <= w.Last; ++k) Calc_Reflection_CW(k, n, g, l);
+            for (int k = next; k <= w.Last; ++k) Calc_Reflection_CW(Refinement_Model::Process_Job, k, n, g, l);
             next = std::max(next, w.Last + 1);
-            Refinement_Cycle::Set_Point_Window(n, w.First, w.Last);
-            Refinement_Cycle::Calc_Point_Profile_CW(i, n, Pattern_Point_Arrays.TXV(i - 1, n - 1));
+            Refinement_Cycle::Set_Point_Window(Refinement_Model::Process_Job, n, w.First, w.Last);
+            Refinement_Cycle::Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, n,
+                                                    Pattern_Point_Arrays.TXV(i - 1, n - 1));
             y[std::size_t(i - 1)] = double(Pattern_Point_Arrays.YC(i - 1, n - 1)) + Pattern_Point_Arrays.BK(i - 1, n - 1);
             if (deriv)
                 for (std::size_t a = 0; a < at.size(); ++a)

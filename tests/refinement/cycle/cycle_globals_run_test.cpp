@@ -65,8 +65,9 @@ TEST(Cycle_Globals_Run, ZeroShiftsKeepTheModelAndShiftsMoveTheirQuantities) {
         const std::array<float, 1800> profile_before = pair.Profile_Value;
         const std::array<float, 300> globals_before = pat.Pattern_Value;
 
-        Refinement_Cycle::Write_Profile_Results(1, 1, out, true, true, stored);
-        Refinement_Cycle::Write_Pattern_Global_Results(1, true, true, out, stored, labels);
+        Refinement_Cycle::Write_Profile_Results(Refinement_Model::Process_Job, 1, 1, out, true, true, stored);
+        Refinement_Cycle::Write_Pattern_Global_Results(Refinement_Model::Process_Job, 1, true, true, out, stored,
+                                                       labels);
         const float cell_file[6] = {8.479f, 5.397f, 6.958f, 90.0f, 90.0f, 90.0f};
         for (int i = 0; i < 6; ++i) {
             EXPECT_NEAR(pair.Direct_Cell[std::size_t(i)], cell_file[i], 2e-4f) << i;
@@ -86,8 +87,9 @@ TEST(Cycle_Globals_Run, ZeroShiftsKeepTheModelAndShiftsMoveTheirQuantities) {
         std::fill(stored.begin(), stored.end(), 0);
         a.VX[std::size_t(n_scale - 1)] = 0.1f;
         a.VX[std::size_t(n_zero - 1)] = 0.002f;
-        Refinement_Cycle::Write_Profile_Results(1, 1, out, true, true, stored);
-        Refinement_Cycle::Write_Pattern_Global_Results(2, true, true, out, stored, labels);
+        Refinement_Cycle::Write_Profile_Results(Refinement_Model::Process_Job, 1, 1, out, true, true, stored);
+        Refinement_Cycle::Write_Pattern_Global_Results(Refinement_Model::Process_Job, 2, true, true, out, stored,
+                                                       labels);
         scale = pair.Profile_Value[0];
         zero = pat.Pattern_Value[0];
         EXPECT_EQ(out, 1);

@@ -54,7 +54,7 @@ TEST(Cycle_Results_Run, ZeroShiftsKeepTheAtomsAndAShiftMovesItsQuantity) {
         const auto profile_before = Per_Pattern_Block[0].Phase[0].Profile_Value;
 
         Screen_Message_Capture screen;
-        Refinement_Cycle::Write_Cycle_Results(1, 0);
+        Refinement_Cycle::Write_Cycle_Results(Refinement_Model::Process_Job, 1, 0);
         for (int i = 0; i < 3; ++i)
             for (std::size_t k = 0; k < std::size_t(Atom_Parameter_Slots); ++k)
                 ASSERT_EQ(Atom[std::size_t(i)].Param[k], before[std::size_t(i)][k]) << "atom " << i + 1 << " quantity " << k + 1;
@@ -65,7 +65,7 @@ TEST(Cycle_Results_Run, ZeroShiftsKeepTheAtomsAndAShiftMovesItsQuantity) {
         const float m = Atom[0].Code[0];
         ASSERT_GT(n, 0);
         a.VX[std::size_t(n - 1)] = 0.001f;
-        Refinement_Cycle::Write_Cycle_Results(2, 0);
+        Refinement_Cycle::Write_Cycle_Results(Refinement_Model::Process_Job, 2, 0);
         EXPECT_FLOAT_EQ(Atom[0].Param[0], before[0][0] + Job.R_at * m * 0.001f);
         EXPECT_FLOAT_EQ(a.VALX[std::size_t(n)], Atom[0].Param[0]);
         EXPECT_FLOAT_EQ(a.SVALX[std::size_t(n)], 0.001f * std::fabs(m));

@@ -43,24 +43,28 @@ std::vector<std::string>& Labels_Seen() {
 
 Cycle_Results_Routines Recording_Routines() {
     Cycle_Results_Routines r{};
-    r.Pattern_Globals = [](int c, bool listing, bool final, int& out, std::span<unsigned char> stored,
-                           std::span<const std::string> labels) {
+    r.Pattern_Globals = [](Refinement_Model::Refinement_Job&, int c, bool listing, bool final, int& out,
+                           std::span<unsigned char> stored, std::span<const std::string> labels) {
         Calls().push_back("globals " + std::to_string(c) + " " + std::to_string(listing) + std::to_string(final) + " " +
                           std::to_string(out) + " " + std::to_string(stored.size()));
         Labels_Seen().assign(labels.begin(), labels.begin() + 3);
     };
-    r.Profile_Results = [](int pattern, int phase, int&, bool, bool, std::span<Logical_Flag>) {
+    r.Profile_Results = [](Refinement_Model::Refinement_Job&, int pattern, int phase, int&, bool, bool,
+                           std::span<Logical_Flag>) {
         Calls().push_back("profile " + std::to_string(pattern) + " " + std::to_string(phase));
     };
-    r.Magnetic_Results = [](int nat, int phase, int offset, int&, int negative, bool, bool, std::span<Logical_Flag>) {
+    r.Magnetic_Results = [](Refinement_Model::Refinement_Job&, int nat, int phase, int offset, int&, int negative, bool,
+                            bool, std::span<Logical_Flag>) {
         Calls().push_back("magnetic " + std::to_string(nat) + " " + std::to_string(phase) + " " + std::to_string(offset) +
                           " " + std::to_string(negative));
     };
-    r.Phase_R_Factors = [](bool listing, int c) {
+    r.Phase_R_Factors = [](Refinement_Model::Refinement_Job&, bool listing, int c) {
         Calls().push_back("rfactors " + std::to_string(listing) + " " + std::to_string(c));
     };
-    r.Fourier_Smooth = [](int n, int m) { Calls().push_back("smooth " + std::to_string(n) + " " + std::to_string(m)); };
-    r.Global_Statistics = [](int n) { Calls().push_back("statistics " + std::to_string(n)); };
+    r.Fourier_Smooth = [](Refinement_Model::Refinement_Job&, int n, int m) {
+        Calls().push_back("smooth " + std::to_string(n) + " " + std::to_string(m));
+    };
+    r.Global_Statistics = [](Refinement_Model::Refinement_Job&, int n) { Calls().push_back("statistics " + std::to_string(n)); };
     r.Analyse_U_Tensor = nullptr;
     return r;
 }
@@ -163,7 +167,7 @@ struct Cycle_Results_Job : ::testing::Test {
         test_support::Report_File summary(8, name + "_sum");
         test_support::Report_File parameters(2, name + "_rpa");
         Screen_Message_Capture screen;
-        Write_Cycle_Results(c, code);
+        Write_Cycle_Results(Refinement_Model::Process_Job, c, code);
         out.listing = listing.Output();
         out.summary = summary.Output();
         out.parameters = parameters.Output();
@@ -391,7 +395,7 @@ TEST(Cycle_Results_Sizes, StoredFlagsCoverEveryParameterNumber) {
     test_support::Report_File listing(7, "cycle_results_sizes_out");
     test_support::Report_File summary(8, "cycle_results_sizes_sum");
     Screen_Message_Capture screen;
-    Write_Cycle_Results(1, 0);
+    Write_Cycle_Results(Refinement_Model::Process_Job, 1, 0);
     EXPECT_EQ(Cycle_Results_State().Stored_This_Cycle.size(), 2000u);
     EXPECT_EQ(Cycle_Results_State().Stored_This_Cycle[1899], 1);
     EXPECT_FLOAT_EQ(Parameter_Arrays.VALX[1900], 0.25f);
@@ -408,7 +412,7 @@ TEST_F(Cycle_Results_Job, MagneticPhaseGoesToTheMagneticStep) {
     Phase[0].Jbt = 1;
     test_support::Report_File listing(7, "cycle_results_magnetic_out");
     test_support::Report_File summary(8, "cycle_results_magnetic_sum");
-    Write_Cycle_Results(1, 0);
+    Write_Cycle_Results(Refinement_Model::Process_Job, 1, 0);
     EXPECT_NE(listing.Output().find(" => Magnetic moment parameters, shifts, and standard deviations"), std::string::npos);
 }
 

@@ -106,7 +106,8 @@ TEST_F(Accumulation, ProfileTwelveFactorsAreDerivativesOfOmegaA) {
             const float omega = float(base.Value(s, a) / a.A);
             Clear();
             Parameter_Arrays.DERSTO(1, row.number - 1) = float(row.dersto);
-            Accumulate_Derivatives_Profile12(1, 1, 2, 0, omega * a.A, omega, a.Fa, a.Fb, a.S, a.A, s);
+            Accumulate_Derivatives_Profile12(Refinement_Model::Process_Job, 1, 1, 2, 0, omega * a.A, omega, a.Fa, a.Fb,
+                                             a.S, a.A, s);
             Parameter_Arrays.DERSTO(1, row.number - 1) = 1.0f;
             Peak12 up = base, down = base;
             row.move(up, row.h);
@@ -144,17 +145,20 @@ TEST_F(Accumulation, ProfileSevenSizeFlagAndTinyContributions) {
     s.Delta = 0.05f;
     const float omega = Profile_Function_Value(1, 7, 0.0625f, 40.0f, s);
     Clear();
-    Accumulate_Derivatives_Profile7(1, 1, 2, 0, omega, omega, 0.0f, 0.0f, 1.0f, false, s);
+    Accumulate_Derivatives_Profile7(Refinement_Model::Process_Job, 1, 1, 2, 0, omega, omega, 0.0f, 0.0f, 1.0f, false,
+                                    s);
     EXPECT_FLOAT_EQ(Deriv(1), Deriv(2));  // the Lorentzian factor, as Y's
     EXPECT_NE(Deriv(1), Deriv(3));
     Clear();
-    Accumulate_Derivatives_Profile7(1, 1, 2, 0, omega, omega, 0.0f, 0.0f, 1.0f, true, s);
+    Accumulate_Derivatives_Profile7(Refinement_Model::Process_Job, 1, 1, 2, 0, omega, omega, 0.0f, 0.0f, 1.0f, true, s);
     EXPECT_FLOAT_EQ(Deriv(1), Deriv(3));  // size_flag: the factor 1, as the scale's
     // Omega A at most 1.0e-10 adds nothing at all
     for (const float tiny : {1.0e-10f, 0.0f}) {
         Clear();
-        Accumulate_Derivatives_Profile7(1, 1, 2, 0, tiny, tiny, 0.0f, 0.0f, 1.0f, false, s);
-        Accumulate_Derivatives_Profile12(1, 1, 2, 0, tiny, tiny, 0.0f, 0.0f, 0.0f, 1.0f, s);
+        Accumulate_Derivatives_Profile7(Refinement_Model::Process_Job, 1, 1, 2, 0, tiny, tiny, 0.0f, 0.0f, 1.0f, false,
+                                        s);
+        Accumulate_Derivatives_Profile12(Refinement_Model::Process_Job, 1, 1, 2, 0, tiny, tiny, 0.0f, 0.0f, 0.0f, 1.0f,
+                                         s);
         for (int j = 1; j <= 3; ++j) EXPECT_EQ(Deriv(j), 0.0f);
     }
 }
@@ -206,29 +210,29 @@ TEST_F(Accumulation, StoredRowAddsTheProductsOfTheRowInDersto) {
     const float Iw = 1.7f;
 
     Clear();
-    Add_Reflection_Derivatives(1, 1, s, b0, Iw, c);
+    Add_Reflection_Derivatives(Refinement_Model::Process_Job, 1, 1, s, b0, Iw, c);
     std::vector<float> read(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end());
     EXPECT_EQ(read[2], row[2] * Iw * Factor(c, Profile_Role::Cell));
     EXPECT_EQ(read[4], row[4] * Iw * 1.0f);
 
-    Store_Reflection_Row(1, 1, 1, s, b0);
+    Store_Reflection_Row(Refinement_Model::Process_Job, 1, 1, 1, s, b0);
     Clear();
-    Add_Reflection_Derivatives(1, 1, 1, s, b0, Iw, c);
+    Add_Reflection_Derivatives(Refinement_Model::Process_Job, 1, 1, 1, s, b0, Iw, c);
     for (int j = 0; j < 20; ++j) EXPECT_EQ(Parameter_Arrays.DERIV[std::size_t(j)], read[std::size_t(j)]) << j;
 
     // Another reflection, another own block or a changed row read DERSTO as it stands.
     for (int j = 0; j < 10; ++j) Parameter_Arrays.DERSTO(s - 1, j) = 2.0f * row[j];
     for (const int k : {2, 5}) {
         Clear();
-        Add_Reflection_Derivatives(1, k, 1, s, b0, Iw, c);
+        Add_Reflection_Derivatives(Refinement_Model::Process_Job, 1, k, 1, s, b0, Iw, c);
         EXPECT_EQ(Deriv(1), 2.0f * row[0] * Iw * Factor(c, Profile_Role::Width)) << k;
     }
     Clear();
-    Add_Reflection_Derivatives(1, 1, 1, s, 0, Iw, c);
+    Add_Reflection_Derivatives(Refinement_Model::Process_Job, 1, 1, 1, s, 0, Iw, c);
     EXPECT_EQ(Deriv(7), 2.0f * row[6] * Iw);  // no own block: parameter 7 has no role
     Clear_Reflection_Rows();
     Clear();
-    Add_Reflection_Derivatives(1, 1, 1, s, b0, Iw, c);
+    Add_Reflection_Derivatives(Refinement_Model::Process_Job, 1, 1, 1, s, b0, Iw, c);
     EXPECT_EQ(Deriv(7), 2.0f * row[6] * Iw * Factor(c, Profile_Role::Own_Position));
     EXPECT_EQ(Deriv(10), 2.0f * row[9] * Iw * Factor(c, Profile_Role::Position));
 }

@@ -136,7 +136,7 @@ struct Energy_Model : ::testing::Test {
     }
     static std::array<int, 2> Prepare() {
         int g = 0, l = 0;
-        for (int k = 1; k <= Reflections; ++k) Calc_Reflection_Energy(k, 1, g, l);
+        for (int k = 1; k <= Reflections; ++k) Calc_Reflection_Energy(Refinement_Model::Process_Job, k, 1, g, l);
         return {g, l};
     }
     static float Refs(int k, int c) { return Reflection_Arrays.REFS(k - 1, c - 1, 0); }
@@ -161,8 +161,8 @@ struct Energy_Model : ::testing::Test {
     }
     static float Yc_At(int i) {
         Prepare();
-        Set_Point_Window(1, 1, Reflections);
-        Calc_Point_Profile_Energy(i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
+        Set_Point_Window(Refinement_Model::Process_Job, 1, 1, Reflections);
+        Calc_Point_Profile_Energy(Refinement_Model::Process_Job, i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
         return Pattern_Point_Arrays.YC(i - 1, 0);
     }
     inline static double G_star[3][3];
@@ -341,8 +341,8 @@ TEST_F(Energy_Model, NormalMatrixIsTheWeightedSumOfDerivativeProducts) {
     std::array<std::array<double, 5>, 5> rjac{};
     Prepare();
     for (int i = 1; i <= Points; ++i) {
-        Set_Point_Window(1, 1, Reflections);
-        Calc_Point_Profile_Energy(i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
+        Set_Point_Window(Refinement_Model::Process_Job, 1, 1, Reflections);
+        Calc_Point_Profile_Energy(Refinement_Model::Process_Job, i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
         const double w = 1.0 / Pattern_Point_Arrays.VAR(i - 1, 0);
         const double r = Pattern_Point_Arrays.Y(i - 1, 0) - Pattern_Point_Arrays.YC(i - 1, 0) -
                          Refinement_Broadening::Point_Background(Process_Job, i, 1);
@@ -367,7 +367,7 @@ TEST_F(Energy_Model, NegativeWidthsAreReplacedFlaggedAndListed) {
     Slot(5) = -1.0f;   // W: HG^2 < 0
     Slot(16) = -1.0f;  // Y: HL < 0
     int g = 0, l = 0;
-    Calc_Reflection_Energy(1, 1, g, l);
+    Calc_Reflection_Energy(Refinement_Model::Process_Job, 1, 1, g, l);
     EXPECT_EQ(g, -1);
     EXPECT_EQ(l, -1);
     EXPECT_EQ(Reflection_Arrays.HALFG(0, 0), 1.0e-10f);
@@ -380,13 +380,13 @@ TEST_F(Energy_Model, NegativeWidthsAreReplacedFlaggedAndListed) {
     EXPECT_TRUE(std::isfinite(Reflection_Arrays.GAM(0, 0)));
     // a later reflection with good widths leaves the flags set
     Slot(5) = 0.02f, Slot(16) = 0.05f;
-    Calc_Reflection_Energy(2, 1, g, l);
+    Calc_Reflection_Energy(Refinement_Model::Process_Job, 2, 1, g, l);
     EXPECT_EQ(g, -1);
     EXPECT_EQ(l, -1);
     // a width of exactly zero is kept, not replaced
     for (int sl : {3, 4, 5, 34}) Slot(sl) = 0.0f;
     g = l = 0;
-    Calc_Reflection_Energy(1, 1, g, l);
+    Calc_Reflection_Energy(Refinement_Model::Process_Job, 1, 1, g, l);
     EXPECT_EQ(g, 0);
     EXPECT_EQ(Reflection_Arrays.HALFG(0, 0), 0.0f);
     runtime::Close(Listing_Unit);
@@ -411,7 +411,7 @@ TEST_F(Energy_Model, APhaseThatDoesNotContributeLeavesItsReflectionAlone) {
     Parameter_Arrays.TANN[std::size_t(s)] = 10.0f;
     Parameter_Arrays.DERIV[3] = 1.0f;
     int g = 0, l = 0;
-    Calc_Reflection_Energy(3, 1, g, l);
+    Calc_Reflection_Energy(Refinement_Model::Process_Job, 3, 1, g, l);
     EXPECT_EQ(Refs(3, 1), 7.0f);
     EXPECT_EQ(Reflection_Arrays.HALFG(2, 0), 8.0f);
     EXPECT_EQ(Reflection_Arrays.FF(2, 0), 500.0f);
@@ -421,8 +421,8 @@ TEST_F(Energy_Model, APhaseThatDoesNotContributeLeavesItsReflectionAlone) {
     // and the point routine does not add it
     Lay_Out_Points();
     for (int i = 1; i <= Points; i += 11) {
-        Set_Point_Window(1, 3, 3);
-        Calc_Point_Profile_Energy(i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
+        Set_Point_Window(Refinement_Model::Process_Job, 1, 3, 3);
+        Calc_Point_Profile_Energy(Refinement_Model::Process_Job, i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
         EXPECT_EQ(Pattern_Point_Arrays.YC(i - 1, 0), 0.0f);
     }
 }
@@ -436,12 +436,12 @@ TEST_F(Energy_Model, APeakReachesExactlyWdtWidths) {
     Prepare();
     Reflection_Arrays.REFS(0, 0, 0) = 0.5f;
     Reflection_Arrays.REFS(0, 1, 0) = 20.0f;
-    Set_Point_Window(1, 1, 1);
-    Calc_Point_Profile_Energy(1, 1, 22.0f);
+    Set_Point_Window(Refinement_Model::Process_Job, 1, 1, 1);
+    Calc_Point_Profile_Energy(Refinement_Model::Process_Job, 1, 1, 22.0f);
     const double omega = 2.0 / (M_PI * 0.5) / (1.0 + 4.0 * 16.0);
     EXPECT_NEAR(Pattern_Point_Arrays.YC(0, 0),
                 0.8 * 1.7 * omega * Reflection_Arrays.FF(0, 0) * Reflection_Arrays.CORR(0, 0), 1e-4);
-    Calc_Point_Profile_Energy(1, 1, std::nextafter(22.0f, 30.0f));
+    Calc_Point_Profile_Energy(Refinement_Model::Process_Job, 1, 1, std::nextafter(22.0f, 30.0f));
     EXPECT_EQ(Pattern_Point_Arrays.YC(0, 0), 0.0f);
 }
 
@@ -468,7 +468,8 @@ TEST_F(Energy_Model, APatternThatOnlyCalculatesGetsYcAlone) {
 
 // Structure factors by phase kind, counted per reflection for the pattern pass.
 std::vector<int> Structure_Factor_Calls;
-float Counting_Structure_Factor(int, int reflection, int, int, int, int, int, const std::array<float, 3>&, float s2) {
+float Counting_Structure_Factor(Refinement_Model::Refinement_Job&, int, int reflection, int, int, int, int, int,
+                                const std::array<float, 3>&, float s2) {
     if (reflection >= 1 && std::size_t(reflection) <= Structure_Factor_Calls.size()) ++Structure_Factor_Calls[std::size_t(reflection - 1)];
     return 1000.0f * s2;
 }
@@ -487,7 +488,7 @@ TEST_F(Energy_Model, StructureFactorsFollowThePhaseKind) {
         Reflection_Arrays.FF(0, 0) = 900.0f;
         Structure_Factor_Calls.assign(Reflections, 0);
         int g = 0, l = 0;
-        Calc_Reflection_Energy(1, 1, g, l);
+        Calc_Reflection_Energy(Refinement_Model::Process_Job, 1, 1, g, l);
         EXPECT_EQ(Structure_Factor_Calls[0], kind.computed ? 1 : 0) << kind.jbt;
         const float expected = kind.computed ? 1000.0f * 0.25f * float(Q({1, 1, 1})) : kind.kept ? 900.0f : 0.0f;
         EXPECT_NEAR(Reflection_Arrays.FF(0, 0), expected, 1e-3f * 900.0f) << kind.jbt;
@@ -512,7 +513,7 @@ TEST_F(Energy_Model, PatternPassPreparesEachReflectionOnceBeforeItsFirstPoint) {
     P().Cycle_Points = 3;
     P().Cycle_Bragg_Points = 1;
     int g = 0, l = 0;
-    Refinement_Cycle::Run_Energy_Pattern_Pass(1, g, l);
+    Refinement_Cycle::Run_Energy_Pattern_Pass(Refinement_Model::Process_Job, 1, g, l);
     EXPECT_EQ(Structure_Factor_Calls, (std::vector<int>{1, 1, 0}));
     EXPECT_EQ(P().Cycle_Points, 3 + Points - 1);
     EXPECT_EQ(P().Cycle_Bragg_Points, 1 + Points - 10);
@@ -520,12 +521,12 @@ TEST_F(Energy_Model, PatternPassPreparesEachReflectionOnceBeforeItsFirstPoint) {
     EXPECT_EQ(Pattern_Point_Arrays.YC(0, 0), -5.0f);   // no reflection and a fixed background: not run
     // with a refinable background the empty points run too
     P().Background_Recomputed = true;
-    Refinement_Cycle::Run_Energy_Pattern_Pass(1, g, l);
+    Refinement_Cycle::Run_Energy_Pattern_Pass(Refinement_Model::Process_Job, 1, g, l);
     EXPECT_EQ(Pattern_Point_Arrays.YC(0, 0), 0.0f);
     // every point of the pass equals the point routine run on its own window
     const float in_pass = Pattern_Point_Arrays.YC(70, 0);
-    Set_Point_Window(1, 1, 2);
-    Calc_Point_Profile_Energy(71, 1, Pattern_Point_Arrays.TXV(70, 0));
+    Set_Point_Window(Refinement_Model::Process_Job, 1, 1, 2);
+    Calc_Point_Profile_Energy(Refinement_Model::Process_Job, 71, 1, Pattern_Point_Arrays.TXV(70, 0));
     EXPECT_EQ(Pattern_Point_Arrays.YC(70, 0), in_pass);
 }
 
@@ -533,7 +534,8 @@ TEST_F(Energy_Model, PatternPassPreparesEachReflectionOnceBeforeItsFirstPoint) {
 // with its derivative with respect to g added as parameter 1 when g is refined.
 float Atom_Value = 0.3f;
 bool Atom_Refined = false;
-float Atom_F2(int, int k, int, int, int, int, int, const std::array<float, 3>&, float) {
+float Atom_F2(Refinement_Model::Refinement_Job&, int, int k, int, int, int, int, int, const std::array<float, 3>&,
+              float) {
     const float f0 = 400.0f * float(k);
     if (Atom_Refined) Parameter_Arrays.DERIV[0] += f0 * 2.0f * Atom_Value;
     return f0 * (1.0f + Atom_Value * Atom_Value);
@@ -578,14 +580,14 @@ TEST_F(Energy_Model, AtomAndBackgroundRowsAgreeWithCentralDifferences) {
             P().Pattern_Value[15] = 0.0f, P().Pattern_Value[16] = 0.05f;
             for (int i = 0; i < Points; ++i) Pattern_Point_Arrays.BK(i, 0) = 20.0f + 0.3f * float(i);
         }
-        Refinement_Cycle::Set_Background_Flags();
+        Refinement_Cycle::Set_Background_Flags(Refinement_Model::Process_Job);
         float& value = c.place == 0 ? Atom_Value : P().Pattern_Value[std::size_t(c.place - 1)];
         Atom_Refined = c.place == 0;
         Atom_Value = 0.3f;
         if (c.place != 0) Refine_Place(c.place, 1);
         Job.N_Refined_Parameters = 1;
         const auto point = [&](int i) {
-            Refinement_Cycle::Compute_Cycle_Background(1);
+            Refinement_Cycle::Compute_Cycle_Background(Refinement_Model::Process_Job, 1);
             return double(Yc_At(i)) + Refinement_Broadening::Point_Background(Process_Job, i, 1);
         };
         double largest = 0;

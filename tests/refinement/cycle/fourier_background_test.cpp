@@ -106,7 +106,7 @@ TEST_F(Smoothing_Test, AddsTwiceTheFilteredResidualWithTheExcludedRegionsBlanked
         for (std::size_t r = 0; r < c.limits.size(); ++r)
             Pattern().LowT[r] = c.limits[r].first, Pattern().HighT[r] = c.limits[r].second;
         const std::vector<double> expected = Expected(c.blanked);
-        Fourier_Smooth_Pattern(1, Work_Size());
+        Fourier_Smooth_Pattern(Refinement_Model::Process_Job, 1, Work_Size());
         for (int i = 1; i <= N; ++i) EXPECT_NEAR(Bk(i), expected[std::size_t(i - 1)], 2e-2) << c.what << " point " << i;
     }
 }
@@ -125,14 +125,14 @@ TEST_F(Smoothing_Test, UnequalStepsFindTheRegionsInTheAbscissae) {
     ASSERT_EQ(index(low), 30);
     ASSERT_EQ(index(high), 60);
     const std::vector<double> expected = Expected({{30, 60}, {1, 5}});
-    Fourier_Smooth_Pattern(1, Work_Size());
+    Fourier_Smooth_Pattern(Refinement_Model::Process_Job, 1, Work_Size());
     for (int i = 1; i <= N; ++i) EXPECT_NEAR(Bk(i), expected[std::size_t(i - 1)], 2e-2) << i;
 }
 
 TEST_F(Smoothing_Test, KeepsTheSlowResidualAndDropsThePointToPointNoise) {
     // The residual away from the peak and the ends: the slow cosine reaches the background
     // (twice, as the smoothing adds it) while the alternating +-7 does not.
-    Fourier_Smooth_Pattern(1, Work_Size());
+    Fourier_Smooth_Pattern(Refinement_Model::Process_Job, 1, Work_Size());
     for (int i : {30, 45, 140, 160}) {
         const float slow = 40.0f * std::cos(0.03f * float(i - 1));
         EXPECT_NEAR(Bk(i) - (300.0f + 0.5f * float(i - 1)), 2.0f * slow, 3.0f) << i;
@@ -144,12 +144,13 @@ TEST_F(Smoothing_Test, AWorkSizeBelowThePaddedSeriesStopsAndLeavesTheBackground)
     for (int i = 1; i <= N; ++i) before[std::size_t(i - 1)] = Bk(i);
     for (int m : {100, 2 * N, 511}) {  // 2N + 2 x 20 needs 512
         Screen_Message_Capture capture;
-        EXPECT_THROW(Fourier_Smooth_Pattern(1, m), Refinement_Model::Refinement_Stop) << m;
+        EXPECT_THROW(Fourier_Smooth_Pattern(Refinement_Model::Process_Job, 1, m), Refinement_Model::Refinement_Stop)
+            << m;
         ASSERT_FALSE(capture.Lines().empty());
         EXPECT_NE(capture.Lines().back().find("=> Too many points for Fourier filtering!"), std::string::npos);
         for (int i = 1; i <= N; ++i) EXPECT_EQ(Bk(i), before[std::size_t(i - 1)]) << i;
     }
-    Fourier_Smooth_Pattern(1, 512);  // exactly the padded length suffices
+    Fourier_Smooth_Pattern(Refinement_Model::Process_Job, 1, 512);  // exactly the padded length suffices
     EXPECT_NE(Bk(50), before[49]);
 }
 

@@ -12,6 +12,7 @@
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -111,11 +112,11 @@ TEST_F(Clock_Fixture, ReportOfNinetySeconds) {
     test_support::Report_File listing(Refinement_Model::Listing_Unit, "clock_listing");
     test_support::Report_File summary(Refinement_Model::Summary_Unit, "clock_summary");
     Refinement_Model::Screen_Message_Capture screen;
-    Cpu_Time_Report(1);
-    Cpu_Time_Report(0);
-    Cpu_Time_Report(3);
+    Cpu_Time_Report(Refinement_Model::Process_Job, 1);
+    Cpu_Time_Report(Refinement_Model::Process_Job, 0);
+    Cpu_Time_Report(Refinement_Model::Process_Job, 3);
     EXPECT_TRUE(screen.Lines().empty());
-    Cpu_Time_Report(2);
+    Cpu_Time_Report(Refinement_Model::Process_Job, 2);
     EXPECT_EQ(screen.Lines(), (std::vector<std::string>{"  ", "  ", " =>               CPU Time:    90.000 seconds",
                                                         " =>                             1.500 minutes"}));
     const std::vector<std::string> file = {"", " ", "              CPU Time:    90.000 seconds",
@@ -127,7 +128,7 @@ TEST_F(Clock_Fixture, ReportOfNinetySeconds) {
 TEST_F(Clock_Fixture, DateTimeTexts) {
     times = {{2026, 12, 19, 60, 9, 5, 3, 42}};
     std::string date, time;
-    Write_Date_Time(date, time);
+    Write_Date_Time(Refinement_Model::Process_Job, date, time);
     EXPECT_EQ(date, "19/12/2026");
     EXPECT_EQ(time, "09:05:03.042");
     EXPECT_EQ(Refinement_Model::Job.Date_Time_Text, "    Date: 19/12/2026  Time: 09:05:03.042");

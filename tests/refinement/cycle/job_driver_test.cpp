@@ -25,6 +25,7 @@
 #include "refinement/model/setup_services.hpp"
 #include "refinement/setup/powder_reflections.hpp"
 #include "tests/refinement/cycle/job_run_support.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -49,7 +50,7 @@ struct Calls {
 Calls* calls = nullptr;
 int clock_readings = 0;  // the clock reads the start time first, then the later time
 
-void Cycles(int& end_flag, int npar) {
+void Cycles(Refinement_Model::Refinement_Job&, int& end_flag, int npar) {
     calls->order.push_back("cycles");
     calls->npar = npar;
     calls->numbering_at_cycles = Job_File_State.Pattern_File_Numbering;
@@ -270,7 +271,7 @@ TEST_F(Job_Driver, BranchesAndAbnormalEnd) {
         Job.Nre = 7;
         Job.N_Refined_Parameters = 11;
         int end_flag = -1;
-        Refinement_Cycle::Run_Job_Main_Step(end_flag);
+        Refinement_Cycle::Run_Job_Main_Step(Refinement_Model::Process_Job, end_flag);
         EXPECT_EQ(end_flag, 0);
         EXPECT_EQ(c.order, k.order) << k.cry;
         if (std::abs(k.cry) == 3) {

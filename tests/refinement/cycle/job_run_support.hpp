@@ -17,7 +17,7 @@ std::optional<Stop> Run_Console_Job(const std::string& code, int mode = 0,
                                     std::optional<int> plot_request = std::nullopt) {
     Reset_Job_Reading_State(code);
     try {
-        Refinement_Cycle::Run_Refinement_Job(mode, plot_request);
+        Refinement_Cycle::Run_Refinement_Job(Refinement_Model::Process_Job, mode, plot_request);
     } catch (const Stop& s) {
         return s;
     }

@@ -88,7 +88,8 @@ struct Magnetic_Step : ::testing::Test {
         test_support::Report_File sum(8, "magnetic_sum");
         test_support::Report_File rpa(2, "magnetic_rpa");
         const int negative = Phase[std::size_t(phase - 1)].Jbt < 0 ? 1 : 0;
-        Write_Magnetic_Cycle_Results(nat, phase, offset, count, negative, listing, final, stored);
+        Write_Magnetic_Cycle_Results(Refinement_Model::Process_Job, nat, phase, offset, count, negative, listing, final,
+                                     stored);
         return {test_support::Split_Lines(out.Output()), test_support::Split_Lines(sum.Output()),
                 test_support::Split_Lines(rpa.Output())};
     }
@@ -306,7 +307,7 @@ TEST_F(Magnetic_Step, CartesianModulusAndSigmaAgainstTheCellMetric) {
         for (int t = 0; t < 3; ++t) var += jac[std::size_t(s)] * mult[s] * mult[t] * v[s][t] * jac[std::size_t(t)];
 
     const Cell_Cosines q{float(c[0]), float(c[1]), float(c[2])};
-    const Covariance_3 cov = Kind_Covariance(Atom[0], 6);
+    const Covariance_3 cov = Kind_Covariance(Refinement_Model::Process_Job, Atom[0], 6);
     const Moment_Modulus got = Cartesian_Moment_Modulus({1.2f, -0.7f, 2.1f}, cov, Phase[0].Cell, q);
     EXPECT_NEAR(got.M, modulus(r), 1.0e-5 * modulus(r));
     EXPECT_NEAR(got.sM, std::sqrt(var), 1.0e-4 * std::sqrt(var));
@@ -319,8 +320,8 @@ TEST_F(Magnetic_Step, CartesianModulusAndSigmaAgainstTheCellMetric) {
 
     // A negative quadratic form: its magnitude is used, with the screen line.
     Parameter_Arrays.RJAC(0, 0) = Parameter_Arrays.RJAC(1, 1) = Parameter_Arrays.RJAC(2, 2) = -1.0e-3f;
-    const Moment_Modulus negative = Cartesian_Moment_Modulus({1.2f, -0.7f, 2.1f}, Kind_Covariance(Atom[0], 6),
-                                                             Phase[0].Cell, q);
+    const Moment_Modulus negative = Cartesian_Moment_Modulus(
+        {1.2f, -0.7f, 2.1f}, Kind_Covariance(Refinement_Model::Process_Job, Atom[0], 6), Phase[0].Cell, q);
     EXPECT_TRUE(negative.Negative_Variance);
     EXPECT_TRUE(std::isfinite(negative.sM));
     EXPECT_GT(negative.sM, 0.0f);
@@ -363,7 +364,8 @@ TEST_F(Magnetic_Step, SphericalComponentsAndSigmasAgainstAxisDecomposition) {
     };
     const double x0[3] = {3.2, 40.0, 65.0};
     const auto expected = components(x0[0], x0[1], x0[2]);
-    const Crystal_Components got = Spherical_Crystal_Components(3.2f, 40.0f, 65.0f, Kind_Covariance(Atom[0], 6), cell);
+    const Crystal_Components got = Spherical_Crystal_Components(
+        3.2f, 40.0f, 65.0f, Kind_Covariance(Refinement_Model::Process_Job, Atom[0], 6), cell);
     for (int s = 0; s < 3; ++s) {
         std::array<double, 3> jac{};
         for (int p = 0; p < 3; ++p) {
@@ -380,7 +382,8 @@ TEST_F(Magnetic_Step, SphericalComponentsAndSigmasAgainstAxisDecomposition) {
         EXPECT_NEAR(got.sM[std::size_t(s)], std::sqrt(var), 1.0e-3 * std::sqrt(var) + 1.0e-6);
     }
     // A zero modulus: the derivative by the modulus is 0, everything finite.
-    const Crystal_Components zero = Spherical_Crystal_Components(0.0f, 40.0f, 65.0f, Kind_Covariance(Atom[0], 6), cell);
+    const Crystal_Components zero = Spherical_Crystal_Components(
+        0.0f, 40.0f, 65.0f, Kind_Covariance(Refinement_Model::Process_Job, Atom[0], 6), cell);
     for (int s = 0; s < 3; ++s) {
         EXPECT_EQ(zero.M[std::size_t(s)], 0.0f);
         EXPECT_TRUE(std::isfinite(zero.sM[std::size_t(s)]));
@@ -496,15 +499,15 @@ TEST_F(Magnetic_Blocks, ComponentsAlongTheAxesWithDomainsAndRestraints) {
     Job.Weighted_Residual_Sum = 4000.0f;
     const Files f = Written([&] {
         List_Domain_Populations(set, d, true, true);
-        List_Magnetic_Headings(1, 0, true, true);
+        List_Magnetic_Headings(Refinement_Model::Process_Job, 1, 0, true, true);
         Magnetic_Atom_Results m1 = r;
         m1.Imaginary = true;
         m1.M = 3.5f, m1.sM = 0.00123f, m1.Mi = 1.25f, m1.sMi = 0.0456f;
-        List_Magnetic_Atom(1, 1, 0, m1, true, true);
+        List_Magnetic_Atom(Refinement_Model::Process_Job, 1, 1, 0, m1, true, true);
         Magnetic_Atom_Results m2 = r;
         m2.M = 4.5f, m2.sM = 1.5f;  // written as computed
-        List_Magnetic_Atom(1, 2, 0, m2, true, true);
-        List_Moment_Restraints(1, true, true);
+        List_Magnetic_Atom(Refinement_Model::Process_Job, 1, 2, 0, m2, true, true);
+        List_Moment_Restraints(Refinement_Model::Process_Job, 1, true, true);
     });
     EXPECT_EQ(f.listing, Fixture("cart_listing.txt"));
     EXPECT_EQ(f.summary, Fixture("cart_summary.txt"));
@@ -519,8 +522,8 @@ TEST_F(Magnetic_Blocks, SphericalFormWithImaginaryPart) {
     r.Imag_Components = {0.4f, 0.5f, 0.6f};
     r.Imag_Sigmas = {0.004f, 0.005f, 0.006f};
     const Files f = Written([&] {
-        List_Magnetic_Headings(1, 1, true, true);
-        List_Magnetic_Atom(1, 1, 1, r, true, true);
+        List_Magnetic_Headings(Refinement_Model::Process_Job, 1, 1, true, true);
+        List_Magnetic_Atom(Refinement_Model::Process_Job, 1, 1, 1, r, true, true);
     });
     EXPECT_EQ(f.listing, Fixture("sph_listing.txt"));
     EXPECT_EQ(f.summary, Fixture("sph_summary.txt"));
@@ -540,8 +543,8 @@ TEST_F(Magnetic_Blocks, HelicalBasisAndUserDefinedDescriptions) {
         Phase[0].N_Bas = 10;
         Phase[0].Coefficient_Kind = {0, 1, 0, 0, 1, 1, 0, 1, 0, 1};
         const Files f = Written([&] {
-            List_Magnetic_Headings(1, c.negative, true, true);
-            List_Magnetic_Atom(1, 1, c.negative, r, true, true);
+            List_Magnetic_Headings(Refinement_Model::Process_Job, 1, c.negative, true, true);
+            List_Magnetic_Atom(Refinement_Model::Process_Job, 1, 1, c.negative, r, true, true);
         });
         SCOPED_TRACE(c.stem);
         EXPECT_EQ(f.listing, Fixture(std::string(c.stem) + "_listing.txt"));

@@ -99,7 +99,7 @@ void Expect_Matches_Reference(const Matrix& a, const std::vector<float>& b, int 
     Matrix m = a;
     std::vector<float> v = b;
     float condition = -1;
-    Solve_Normal_Equations(m.data(), v.data(), n, condition, n);
+    Solve_Normal_Equations(Refinement_Model::Process_Job, m.data(), v.data(), n, condition, n);
     const Reference ref = Reference_Solution(a, b, n);
     long double inv_scale = 0, sol_scale = 0;
     for (auto x : ref.inverse) inv_scale = std::max(inv_scale, std::fabs(x));
@@ -141,13 +141,13 @@ std::vector<float> Random_Vector(int n, unsigned seed) {
 
 TEST(NormalEquations, OneAndNoParameter) {
     float a = 4.0f, b = 2.0f, condition = -1.0f;
-    Solve_Normal_Equations(&a, &b, 1, condition, 1);
+    Solve_Normal_Equations(Refinement_Model::Process_Job, &a, &b, 1, condition, 1);
     EXPECT_EQ(a, 0.25f);
     EXPECT_EQ(b, 0.5f);
     EXPECT_EQ(condition, 1.0f);
 
     float untouched = 7.0f, rhs = 3.0f;
-    Solve_Normal_Equations(&untouched, &rhs, 0, condition, 1);
+    Solve_Normal_Equations(Refinement_Model::Process_Job, &untouched, &rhs, 0, condition, 1);
     EXPECT_EQ(condition, 0.0f);
     EXPECT_EQ(untouched, 7.0f);
     EXPECT_EQ(rhs, 3.0f);
@@ -160,7 +160,7 @@ TEST(NormalEquations, DiagonalMatrixGivesReciprocals) {
     std::vector<float> v(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) m[std::size_t(i * (n + 1))] = diagonal[std::size_t(i)], v[std::size_t(i)] = float(i + 1);
     float condition = 0;
-    Solve_Normal_Equations(m.data(), v.data(), n, condition, n);
+    Solve_Normal_Equations(Refinement_Model::Process_Job, m.data(), v.data(), n, condition, n);
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
             if (i == j) {
@@ -234,7 +234,7 @@ TEST(NormalEquations, WorksOnTheLeadingBlockOfTheModelArrays) {
         for (int j = 0; j < n; ++j) arrays.RJAC(i, j) = a[std::size_t(i + n * j)];
     }
     float condition = 0;
-    Solve_Normal_Equations(n, condition);
+    Solve_Normal_Equations(Refinement_Model::Process_Job, n, condition);
     const Reference ref = Reference_Solution(a, b, n);
     for (int i = 0; i < ld; ++i) {
         if (i < n) {
@@ -288,7 +288,8 @@ TEST(NormalEquations, ZeroPivotStopsWithTheSingularMessage) {
         Matrix m = a;
         std::vector<float> v{1, 2, 3};
         float condition = -1;
-        EXPECT_THROW(Solve_Normal_Equations(m.data(), v.data(), 3, condition, 3), Refinement_Model::Refinement_Stop);
+        EXPECT_THROW(Solve_Normal_Equations(Refinement_Model::Process_Job, m.data(), v.data(), 3, condition, 3),
+                     Refinement_Model::Refinement_Stop);
         ASSERT_EQ(capture.Lines().size(), 2u);
         EXPECT_NE(capture.Lines()[0].find("Singular matrix!!, fix some parameters!"), std::string::npos);
         EXPECT_NE(capture.Lines()[1].find("Singular Matrix!!"), std::string::npos);
@@ -309,7 +310,7 @@ TEST(NormalEquations, NearlySingularMatrixIsInvertedAndShowsInTheCondition) {
     EXPECT_TRUE(capture.Lines().empty());
     Matrix m = a;
     float condition = 0;
-    Solve_Normal_Equations(m.data(), b.data(), 2, condition, 2);
+    Solve_Normal_Equations(Refinement_Model::Process_Job, m.data(), b.data(), 2, condition, 2);
     EXPECT_GT(condition, 1.0e5f);
 }
 
@@ -326,7 +327,7 @@ TEST(NormalEquations, DiagnosisFlagsNearSingularMatrices) {
         Matrix m = a;
         float condition = 0;
         Normal_Matrix_Diagnosis d;
-        Solve_Normal_Equations(m.data(), b.data(), n, condition, n, &d);
+        Solve_Normal_Equations(Refinement_Model::Process_Job, m.data(), b.data(), n, condition, n, &d);
         const Reference ref = Reference_Solution(a, std::vector<float>(std::size_t(n), 0.0f), n);
         ASSERT_EQ(d.N, n);
         for (int i = 1; i <= n; ++i)
@@ -355,7 +356,7 @@ TEST(NormalEquations, DiagnosisFlagsNearSingularMatrices) {
         std::vector<float> b{1.0f, 1.0f};
         float condition = 0;
         Normal_Matrix_Diagnosis d;
-        Solve_Normal_Equations(m.data(), b.data(), 2, condition, 2, &d);
+        Solve_Normal_Equations(Refinement_Model::Process_Job, m.data(), b.data(), 2, condition, 2, &d);
         EXPECT_EQ(d.Near_Singular, c.near_singular) << c.what;
         if (!c.near_singular) continue;
         ASSERT_EQ(d.Pairs.size(), 1u) << c.what;
@@ -371,7 +372,7 @@ TEST(NormalEquations, DiagnosisFlagsNearSingularMatrices) {
         std::vector<float> b{1.0f, 1.0f};
         float condition = 0;
         Normal_Matrix_Diagnosis d;
-        Solve_Normal_Equations(m.data(), b.data(), 2, condition, 2, &d);
+        Solve_Normal_Equations(Refinement_Model::Process_Job, m.data(), b.data(), 2, condition, 2, &d);
         EXPECT_TRUE(d.Near_Singular);
         EXPECT_EQ(d.Undetermined, (std::vector<int>{1, 2}));
         ASSERT_EQ(d.Pairs.size(), 1u);
@@ -388,7 +389,7 @@ TEST(NormalEquations, DiagnosisFlagsNearSingularMatrices) {
         std::vector<float> b(std::size_t(n), 1.0f);
         float condition = 0;
         Normal_Matrix_Diagnosis d;
-        Solve_Normal_Equations(m.data(), b.data(), n, condition, n, &d);
+        Solve_Normal_Equations(Refinement_Model::Process_Job, m.data(), b.data(), n, condition, n, &d);
         const double k = (1.0 / e - 1.0) / n;
         EXPECT_EQ(d.Pairs_Above_Limit, 15);
         ASSERT_EQ(int(d.Pairs.size()), Normal_Matrix_Diagnosis::Listed_Pairs);
@@ -408,7 +409,7 @@ TEST(NormalEquations, DiagnosisFlagsNearSingularMatrices) {
         std::vector<float> b(std::size_t(n), 1.0f);
         float condition = 0;
         Normal_Matrix_Diagnosis d;
-        Solve_Normal_Equations(m.data(), b.data(), n, condition, n, &d);
+        Solve_Normal_Equations(Refinement_Model::Process_Job, m.data(), b.data(), n, condition, n, &d);
         EXPECT_TRUE(d.Near_Singular);
         EXPECT_EQ(d.Pairs_Above_Limit, 0);
         EXPECT_EQ(d.Weak, (std::vector<int>{1, 2, 3, 4, 5, 6}));
@@ -437,26 +438,26 @@ TEST(NormalEquations, DeviationsFromTheInverseAndWhatCannotBeComputed) {
         for (int j = 0; j < n; ++j) arrays.RJAC(i, j) = block[i][j];
     float condition = 0;
     Normal_Matrix_Diagnosis d;
-    Solve_Normal_Equations(n, condition, &d);
+    Solve_Normal_Equations(Refinement_Model::Process_Job, n, condition, &d);
     const float scale = 2.5f;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) arrays.RJAC(i, j) *= scale;
     d.Variance_Scale = scale;
-    EXPECT_EQ(Refined_Parameter_Sigma(1, &d), std::sqrt(arrays.RJAC(0, 0)));
-    EXPECT_EQ(Refined_Parameter_Sigma(1, nullptr), std::sqrt(arrays.RJAC(0, 0)));
+    EXPECT_EQ(Refined_Parameter_Sigma(Refinement_Model::Process_Job, 1, &d), std::sqrt(arrays.RJAC(0, 0)));
+    EXPECT_EQ(Refined_Parameter_Sigma(Refinement_Model::Process_Job, 1, nullptr), std::sqrt(arrays.RJAC(0, 0)));
     for (int k : {2, 3}) {
         ASSERT_LE(d.Variance(k), 0.0) << "the block is indefinite in single precision";
-        EXPECT_TRUE(std::isnan(Refined_Parameter_Sigma(k, &d))) << k;
-        EXPECT_TRUE(std::isnan(Refined_Parameter_Sigma(k, nullptr))) << k;
+        EXPECT_TRUE(std::isnan(Refined_Parameter_Sigma(Refinement_Model::Process_Job, k, &d))) << k;
+        EXPECT_TRUE(std::isnan(Refined_Parameter_Sigma(Refinement_Model::Process_Job, k, nullptr))) << k;
     }
     EXPECT_TRUE(d.Near_Singular);
     EXPECT_EQ(d.Undetermined, (std::vector<int>{2, 3}));
     // A variance that single precision lost (stored as 0) is the double one, scaled.
     const double v1 = d.Variance(1);
     arrays.RJAC(0, 0) = 0.0f;
-    EXPECT_FLOAT_EQ(Refined_Parameter_Sigma(1, &d), float(std::sqrt(v1)));
+    EXPECT_FLOAT_EQ(Refined_Parameter_Sigma(Refinement_Model::Process_Job, 1, &d), float(std::sqrt(v1)));
     // A parameter beyond the solved block keeps a zero deviation.
-    EXPECT_EQ(Refined_Parameter_Sigma(4, &d), 0.0f);
+    EXPECT_EQ(Refined_Parameter_Sigma(Refinement_Model::Process_Job, 4, &d), 0.0f);
     arrays.RJAC.clear();
     arrays.VX.clear();
 }

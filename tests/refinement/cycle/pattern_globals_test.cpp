@@ -93,7 +93,8 @@ protected:
     }
     void Run(bool listing, bool final) {
         int out = 0;
-        Refinement_Cycle::Write_Pattern_Global_Results(3, listing, final, out, stored, labels);
+        Refinement_Cycle::Write_Pattern_Global_Results(Refinement_Model::Process_Job, 3, listing, final, out, stored,
+                                                       labels);
         Close_All();
         listing_text = Read_File(dir / "job.out");
         summary_text = Read_File(dir / "job.sum");

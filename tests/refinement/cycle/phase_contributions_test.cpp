@@ -304,7 +304,8 @@ struct Phase_Contributions : ::testing::Test {
 
     // The cycle's point pass on the model as it stands (the loop of the profile pass): YC of
     // every point, each reflection prepared before the first point that needs it.
-    static void Recalculate(void (*reflection)(int, int, int&, int&), void (*point)(int, int, float)) {
+    static void Recalculate(void (*reflection)(Refinement_Model::Refinement_Job&, int, int, int&, int&),
+                            void (*point)(Refinement_Model::Refinement_Job&, int, int, float)) {
         Pattern_Record& pat = Per_Pattern_Block[0];
         const int maxreflx = Refinement_Limits.MaxREFLX;
         int neg_g = 0, neg_l = 0, next = 1;
@@ -321,9 +322,9 @@ struct Phase_Contributions : ::testing::Test {
                 Pattern_Point_Arrays.YC(i - 1, 0) = 0.0f;
                 continue;
             }
-            for (int r = next; r <= last; ++r) reflection(r, 1, neg_g, neg_l);
+            for (int r = next; r <= last; ++r) reflection(Refinement_Model::Process_Job, r, 1, neg_g, neg_l);
             next = std::max(next, last + 1);
-            point(i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
+            point(Refinement_Model::Process_Job, i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
         }
     }
 
@@ -402,7 +403,7 @@ TEST_F(Phase_Contributions, ConstantWavelengthFilesAddUpToTheCalculatedPattern) 
         si.Npr = npr;
         si.Profile_Value[16] = npr == 6 ? 1.5f : 0.3f;  // Shape1: the Pearson VII exponent m or eta
         Recalculate(Refinement_Cycle::Calc_Reflection_CW, Refinement_Cycle::Calc_Point_Profile_CW);
-        for (int q = 1; q <= 2; ++q) Refinement_Cycle::Write_Phase_Contributions(1, q);
+        for (int q = 1; q <= 2; ++q) Refinement_Cycle::Write_Phase_Contributions(Refinement_Model::Process_Job, 1, q);
         Expect_Sum_Is_Calculated_Pattern(2, 2.0e-5);
     }
     // The abscissa column is x less the zero and the displacement terms, sin and cos of x / 2.
@@ -427,14 +428,14 @@ TEST_F(Phase_Contributions, EqualStepsWriteIntegersAndIprTwoLeavesTheBackgroundO
     for (const int ipr : {0, 2}) {
         SCOPED_TRACE(ipr);
         pat.Ipr = ipr;
-        Refinement_Cycle::Write_Phase_Contributions(1, 2);
+        Refinement_Cycle::Write_Phase_Contributions(Refinement_Model::Process_Job, 1, 2);
         const Body b = Read_Integers(2);
         char header[64];
         std::snprintf(header, sizeof header, "%10.4f%10.6f%10.4f   ! Phase No:   2Silicon", 10.0 + 0.0123, 0.05, 90.0 + 0.0123);
         EXPECT_EQ(b.header, header + std::string(164 - 7, ' '));
         ASSERT_EQ(b.value.size(), 1601u);  // 160 full lines and one of a single value
         pat.Constant_Step = 0;
-        Refinement_Cycle::Write_Phase_Contributions(1, 2);
+        Refinement_Cycle::Write_Phase_Contributions(Refinement_Model::Process_Job, 1, 2);
         const Body exact = Read_Pairs(2);
         pat.Constant_Step = 1;
         ASSERT_EQ(exact.value.size(), 1601u);
@@ -456,7 +457,7 @@ TEST_F(Phase_Contributions, EnergyDispersiveUnequalStepsWriteTheHeaderOnly) {
     Run_Job(Cw_Job, "   10.0000    0.0500   90.0000\n", 1601);
     Per_Pattern_Block[0].Uni = 2;
     Per_Pattern_Block[0].Constant_Step = 0;
-    Refinement_Cycle::Write_Phase_Contributions(1, 1);
+    Refinement_Cycle::Write_Phase_Contributions(Refinement_Model::Process_Job, 1, 1);
     EXPECT_EQ(test_support::Read_File(Sub_File(1)), "! Phase No:   1PbSO4 anglesite" + std::string(164 - 15, ' ') + "\n");
 }
 
@@ -465,7 +466,7 @@ TEST_F(Phase_Contributions, UnopenableFileStops) {
     Run_Job(Cw_Job, "   10.0000    0.0500   90.0000\n", 1601);
     fs::create_directory(Sub_File(2));  // a directory where the file should go
     try {
-        Refinement_Cycle::Write_Phase_Contributions(1, 2);
+        Refinement_Cycle::Write_Phase_Contributions(Refinement_Model::Process_Job, 1, 2);
         ADD_FAILURE() << "no stop";
     } catch (const Refinement_Model::Refinement_Stop&) {
         EXPECT_NE(Last_Line.find("Error opening file"), std::string::npos) << Last_Line;
@@ -479,7 +480,7 @@ TEST_F(Phase_Contributions, TimeOfFlightFileAddsUpToTheCalculatedPattern) {
     pat.Constant_Step = 0;
     pat.Phase[0].Profile_Value[0] = 1000.0f;  // the scale before the cycle fitted it to flat counts
     Recalculate(Refinement_Cycle::Calc_Reflection_TOF, Refinement_Cycle::Calc_Point_Profile_TOF);
-    Refinement_Cycle::Write_Phase_Contributions(1, 1);
+    Refinement_Cycle::Write_Phase_Contributions(Refinement_Model::Process_Job, 1, 1);
     Expect_Sum_Is_Calculated_Pattern(1, 2.0e-5);
     const Body b = Read_Pairs(1);
     for (std::size_t i = 0; i < b.x.size(); i += 300)
@@ -497,7 +498,7 @@ TEST_F(Phase_Contributions, EnergyDispersiveFileAddsUpToTheCalculatedPattern) {
         pp.Npr = npr;
         pp.Profile_Value[16] = npr == 6 ? 1.5f : 0.3f;
         Recalculate(Refinement_Cycle::Calc_Reflection_Energy, Refinement_Cycle::Calc_Point_Profile_Energy);
-        Refinement_Cycle::Write_Phase_Contributions(1, 1);
+        Refinement_Cycle::Write_Phase_Contributions(Refinement_Model::Process_Job, 1, 1);
         Expect_Sum_Is_Calculated_Pattern(1, 2.0e-5, true);
     }
 }

@@ -62,15 +62,15 @@ TEST_F(Phase_Blocks, DisplacementWaves) {
     Atom[0].Nki = 2;
     Atom[1].Atom = "Fe2";
     Atom[1].Nki = 0;
-    const Phase_Listing_Kind kind = Phase_Kind(1);
+    const Phase_Listing_Kind kind = Phase_Kind(Refinement_Model::Process_Job, 1);
     ASSERT_TRUE(kind.Waves);
     const Files f = Written("phase_blocks_waves", [&] {
         List_Wave_Headings();
-        List_Atom_Waves(1, kind);
+        List_Atom_Waves(Refinement_Model::Process_Job, 1, kind);
         // An atom without waves: its stored values with zero shifts and deviations.
         Cycle_Results_Work& w = Cycle_Results_State();
         for (int k = 19; k <= 25; ++k) w.Cycle_Shifts[std::size_t(k - 1)] = w.Cycle_Sigmas[std::size_t(k - 1)] = 0.0f;
-        List_Atom_Waves(2, kind);
+        List_Atom_Waves(Refinement_Model::Process_Job, 2, kind);
     });
     EXPECT_EQ(f.listing, Fixture("waves_listing.txt"));
     EXPECT_EQ(f.summary, Fixture("waves_summary.txt"));
@@ -87,11 +87,11 @@ TEST_F(Phase_Blocks, RigidBodyAtomsAndInternalCoordinates) {
         Atom[std::size_t(a)].Mag = kind_code[a];
         Atom[std::size_t(a)].Mult = 2.0f;
     }
-    const Phase_Listing_Kind kind = Phase_Kind(1);
+    const Phase_Listing_Kind kind = Phase_Kind(Refinement_Model::Process_Job, 1);
     const Files f = Written("phase_blocks_rigid", [&] {
-        for (int a = 1; a <= 3; ++a) List_Atom_Line(1, a, kind);
-        List_Displacement_Headings(1);
-        for (int a = 1; a <= 3; ++a) List_Atom_Displacements(1, a, kind);
+        for (int a = 1; a <= 3; ++a) List_Atom_Line(Refinement_Model::Process_Job, 1, a, kind);
+        List_Displacement_Headings(Refinement_Model::Process_Job, 1);
+        for (int a = 1; a <= 3; ++a) List_Atom_Displacements(Refinement_Model::Process_Job, 1, a, kind);
     });
     EXPECT_EQ(f.listing, Fixture("rigid_listing.txt"));
     EXPECT_EQ(f.summary, Fixture("rigid_summary.txt"));
@@ -102,7 +102,7 @@ TEST_F(Phase_Blocks, FormFactorAtomWithMultipolesAndMoment) {
     Atom[0].Atom = "M1";
     Atom[0].Typ = "MULT";
     Atom[0].N_t = 5;
-    const Files f = Written("phase_blocks_form", [&] { List_Atom_Form_Factors(1); });
+    const Files f = Written("phase_blocks_form", [&] { List_Atom_Form_Factors(Refinement_Model::Process_Job, 1); });
     EXPECT_EQ(f.listing, Fixture("form_listing.txt"));
     EXPECT_EQ(f.summary, Fixture("form_summary.txt"));
 }
@@ -122,7 +122,7 @@ TEST_F(Phase_Blocks, ParameterFilePhaseLines) {
     test_support::Report_File listing(7, "phase_blocks_rpa_out");
     test_support::Report_File summary(8, "phase_blocks_rpa_sum");
     test_support::Report_File rpa(2, "phase_blocks_rpa");
-    List_Phase_Headings(10, Phase_Kind(10));
+    List_Phase_Headings(Refinement_Model::Process_Job, 10, Phase_Kind(Refinement_Model::Process_Job, 10));
     // I1 of 10 is "*"; the name is cut to 30 characters, the symbol padded to 20.
     EXPECT_EQ(test_support::Split_Lines(rpa.Output()), (std::vector<std::string>{"PHAS* A phase name longer than thirt",
                                                               "SPGR F d -3 m            ", "NATM    2",
@@ -146,7 +146,7 @@ TEST_F(Phase_Blocks, PhaseKindByJbt) {
         Phase[0].Jbt = c.jbt;
         Phase[0].MagMat = c.magmat;
         Phase[0].DepMat = c.depmat;
-        const Phase_Listing_Kind k = Phase_Kind(1);
+        const Phase_Listing_Kind k = Phase_Kind(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(k.Full_Atom, c.full) << c.jbt;
         EXPECT_EQ(k.Waves, c.waves) << c.jbt;
         EXPECT_EQ(k.Structural, c.structural) << c.jbt;
@@ -155,7 +155,7 @@ TEST_F(Phase_Blocks, PhaseKindByJbt) {
     // Magnetic betas: a magnetic phase with an atom of N_t 3.
     Phase[0].Jbt = 1;
     Atom[2].N_t = 3;
-    EXPECT_TRUE(Phase_Kind(1).Magnetic_Betas);
+    EXPECT_TRUE(Phase_Kind(Refinement_Model::Process_Job, 1).Magnetic_Betas);
 }
 
 TEST_F(Phase_Blocks, RestraintSummaries) {
@@ -198,7 +198,7 @@ TEST_F(Phase_Blocks, RestraintSummaries) {
         "    S2=      Sum{w(yobs-ycal)**2}     =   0.400E+04",
         "   Rms=Sqrt{Sum[Angobs-Angcal]**2/  1}=    0.5000",
     };
-    Files f = Written("phase_blocks_restraints", [] { List_Restraint_Summaries(1); });
+    Files f = Written("phase_blocks_restraints", [] { List_Restraint_Summaries(Refinement_Model::Process_Job, 1); });
     EXPECT_EQ(f.listing, block);
     EXPECT_EQ(f.summary, block);
 
@@ -206,12 +206,12 @@ TEST_F(Phase_Blocks, RestraintSummaries) {
     // and the summary, no restraint line.
     Cycle_Results_State().Listing = false;
     Cycle_Results_State().Final = false;
-    f = Written("phase_blocks_restraints_off", [] { List_Restraint_Summaries(1); });
+    f = Written("phase_blocks_restraints_off", [] { List_Restraint_Summaries(Refinement_Model::Process_Job, 1); });
     EXPECT_TRUE(f.listing.empty() && f.summary.empty());
     Cycle_Results_State().Listing = true;
     ph.Dis = -2;
     ph.Ang = 0;
-    f = Written("phase_blocks_restraints_negative", [] { List_Restraint_Summaries(1); });
+    f = Written("phase_blocks_restraints_negative", [] { List_Restraint_Summaries(Refinement_Model::Process_Job, 1); });
     std::vector<std::string> without_lines(block.begin(), block.begin() + 3);
     without_lines.insert(without_lines.end(), block.begin() + 4, block.begin() + 10);
     EXPECT_EQ(f.listing, without_lines);

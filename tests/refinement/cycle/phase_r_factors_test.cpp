@@ -134,7 +134,7 @@ struct Phase_R_Factors : ::testing::Test {
 
 TEST_F(Phase_R_Factors, PerfectFitGivesZero) {
     Screen_Message_Capture screen;
-    Write_Phase_R_Factors(false, 0);
+    Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
     EXPECT_NEAR(Rb(), 0.0f, 1.0e-3f);
     ASSERT_EQ(screen.Lines().size(), 4u);
     EXPECT_EQ(screen.Lines()[0], "    => ---------> Pattern#       1");
@@ -146,7 +146,7 @@ TEST_F(Phase_R_Factors, OneDoubledPeakGivesTheClosedForms) {
     Observe({2.0, 1.0});
     test_support::Report_File listing(7, "phase_r_factors_doubled");
     Screen_Message_Capture screen;
-    Write_Phase_R_Factors(true, 0);
+    Write_Phase_R_Factors(Refinement_Model::Process_Job, true, 0);
     const double I1 = 100.0, I2 = 50.0;
     const double rb = 100.0 * I1 / (2 * I1 + I2);
     const double rf = 100.0 * (std::sqrt(2.0) - 1.0) * std::sqrt(I1) / (std::sqrt(2.0 * I1) + std::sqrt(I2));
@@ -170,7 +170,7 @@ TEST_F(Phase_R_Factors, StoredIntensitiesFollowTheObservedOnes) {
     Calculate();
     Observe({2.0, 1.0, 3.0});
     Screen_Message_Capture screen;
-    Write_Phase_R_Factors(false, 0);
+    Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
     EXPECT_NEAR(Reflection_Arrays.FF(0, 0), 200.0f, 0.01f);
     EXPECT_NEAR(Reflection_Arrays.FF(1, 0), 50.0f, 0.01f);
     EXPECT_FLOAT_EQ(Reflection_Arrays.FF(2, 0), Reflection_Arrays.FF(0, 0));
@@ -183,16 +183,16 @@ TEST_F(Phase_R_Factors, ExcludedRegionLeavesTheReflectionOut) {
     p.LowT[0] = 20.9f;
     p.HighT[0] = 21.1f;
     Screen_Message_Capture screen;
-    Write_Phase_R_Factors(false, 0);
+    Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
     EXPECT_NEAR(Rb(), 0.0f, 1.0e-3f);  // only the well-fitted reflection 2 counts
     // With the margin factor of Dum 3 the region widens by the window: reflection 2's centre
     // is still outside, so the result is the same; a region next to reflection 1 now takes it.
     p.LowT[0] = 21.5f;
     p.HighT[0] = 21.6f;
-    Write_Phase_R_Factors(false, 0);
+    Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
     EXPECT_GT(Rb(), 1.0f);
     p.Dum_Factor = 1.0f;
-    Write_Phase_R_Factors(false, 0);
+    Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
     EXPECT_NEAR(Rb(), 0.0f, 1.0e-3f);
 }
 
@@ -218,7 +218,7 @@ TEST_F(Phase_R_Factors, PatternsAndPhasesThatTakeNoPart) {
         Job.Cry = c.cry;
         test_support::Report_File listing(7, "phase_r_factors_none");
         Screen_Message_Capture screen;
-        Write_Phase_R_Factors(true, 7);
+        Write_Phase_R_Factors(Refinement_Model::Process_Job, true, 7);
         const std::string text = listing.Output();
         EXPECT_EQ(std::size_t(std::count(text.begin(), text.end(), '\n')), c.listing_lines);
         EXPECT_EQ(Calls(), c.agreement);
@@ -230,7 +230,7 @@ TEST_F(Phase_R_Factors, EmptyPhaseAndMagneticPhase) {
     Phase[0].Jbt = 1;
     test_support::Report_File listing(7, "phase_r_factors_magnetic");
     Screen_Message_Capture screen;
-    Write_Phase_R_Factors(true, 0);
+    Write_Phase_R_Factors(Refinement_Model::Process_Job, true, 0);
     EXPECT_EQ(listing.Output(), "\n => ---------> Pattern#  1\n => Phase:  1\n => Magnetic R-factor:  0.00    \n");
     EXPECT_EQ(Rb(), 0.0f);
 }
@@ -241,7 +241,7 @@ TEST_F(Phase_R_Factors, WindowBeforeThePatternAddsOnlyTheFloor) {
     Reflection_Arrays.REFS(0, 1, 0) = 5.0f;
     Observe({1.0, 1.0});
     Screen_Message_Capture screen;
-    Write_Phase_R_Factors(false, 0);
+    Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
     EXPECT_NEAR(Rb(), 0.0f, 1.0e-3f);
 }
 
@@ -250,7 +250,7 @@ TEST_F(Phase_R_Factors, UnacceptablePearsonExponentStops) {
     Per_Pattern_Block[0].Phase[0].Profile_Value[16] = 0.5f;
     test_support::Report_File listing(7, "phase_r_factors_pearson");
     Screen_Message_Capture screen;
-    EXPECT_THROW(Write_Phase_R_Factors(false, 0), Refinement_Model::Refinement_Stop);
+    EXPECT_THROW(Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0), Refinement_Model::Refinement_Stop);
     EXPECT_NE(listing.Output().find(" => Unacceptable M value in calculating Pearson VII function"), std::string::npos);
 }
 

@@ -45,7 +45,7 @@ TEST_F(Point_Terms, OnlyNonZeroDerivativesEnterTheUpperTriangle) {
     std::vector<bool> touched(std::size_t(npar * npar), false);
     for (std::size_t p = 0; p < points.size(); ++p) {
         for (int j = 0; j < npar; ++j) Parameter_Arrays.DERIV[std::size_t(j)] = points[p][std::size_t(j)];
-        Add_Normal_Terms(npar, r[p], f[p]);
+        Add_Normal_Terms(Refinement_Model::Process_Job, npar, r[p], f[p]);
         for (int b = 0; b < npar; ++b) {
             const float db = points[p][std::size_t(b)];
             if (db == 0.0f) continue;

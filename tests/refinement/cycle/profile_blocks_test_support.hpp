@@ -101,7 +101,8 @@ protected:
         test_support::Report_File sum(Summary_Unit, "profile_block_sum");
         test_support::Report_File rpa(Parameter_File_Unit, "profile_block_rpa");
         int out_of_limits = 0;
-        Refinement_Cycle::Write_Profile_Results(1, q, out_of_limits, listing, final, stored);
+        Refinement_Cycle::Write_Profile_Results(Refinement_Model::Process_Job, 1, q, out_of_limits, listing, final,
+                                                stored);
         return {out.Output(), sum.Output()};
     }
 

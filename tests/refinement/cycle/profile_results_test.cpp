@@ -116,7 +116,8 @@ protected:
         Finish();
     }
     void Call(bool listing, bool final, int p = 1) {
-        Refinement_Cycle::Write_Profile_Results(p, 1, out_of_limits, listing, final, stored);
+        Refinement_Cycle::Write_Profile_Results(Refinement_Model::Process_Job, p, 1, out_of_limits, listing, final,
+                                                stored);
     }
     void Finish() {
         Close_All();

@@ -82,7 +82,7 @@ struct PV_Normal : PV_Model {
         Points_Around_Reflections(6);
         Refine({{"Scale", Where::Slot, 1}, {"U", Where::Slot, 3}, {"Zero", Where::Place, 1},
                 {"B1", Where::Place, 14}, {"B2", Where::Place, 15, 0.5f}});
-        Compute_Cycle_Background(1);
+        Compute_Cycle_Background(Refinement_Model::Process_Job, 1);
         for (std::size_t i = 0; i < X.size(); ++i) {
             Pattern_Point_Arrays.Y(std::int64_t(i), 0) = 40.0f + float(i % 7);
             Pattern_Point_Arrays.VAR(std::int64_t(i), 0) = i % 5 == 0 ? 0.0f : 30.0f + float(i % 3);
@@ -257,7 +257,7 @@ TEST_F(PV_Point_Cases, RowsWithoutTheirSparseCopyGiveTheSameDerivatives) {
     Run(&sparse);
     Forget_PV_Slot_Rows();
     for (std::size_t i = 0; i < X.size(); ++i) {
-        Profile_Point_Pseudo_Voigt(int(i) + 1, 1, X[i]);
+        Profile_Point_Pseudo_Voigt(Refinement_Model::Process_Job, int(i) + 1, 1, X[i]);
         for (int j = 0; j < Job.N_Refined_Parameters; ++j)
             EXPECT_FLOAT_EQ(Parameter_Arrays.DERIV[std::size_t(j)], sparse[i][std::size_t(j)]) << i << " " << j;
     }
@@ -309,7 +309,7 @@ TEST_F(PV_Recovery, CyclesOnTheNormalEquationsRecoverThePerturbedModel) {
         for (int a = 0; a < np; ++a)
             for (int b = 0; b < a; ++b) m(a, b) = m(b, a);
         float condition = 0.0f;
-        Solve_Normal_Equations(np, condition);
+        Solve_Normal_Equations(Refinement_Model::Process_Job, np, condition);
         for (int j = 0; j < np; ++j) Move(qs[std::size_t(j)], Parameter_Arrays.VX[std::size_t(j)]);
     }
     for (std::size_t j = 0; j < qs.size(); ++j) {

@@ -92,7 +92,7 @@ TEST_F(PV_Reflection, ReflectionsItCannotPlaceAreLeftAlone) {
         for (int j = 0; j < 2; ++j) Parameter_Arrays.DERSTO(1, j) = -5.0f;
         Parameter_Arrays.DERIV[0] = 3.0f;
         int g = 0, l = 0;
-        Reflection_Profile_Terms_CW(1, 1, g, l);
+        Reflection_Profile_Terms_CW(Refinement_Model::Process_Job, 1, 1, g, l);
         EXPECT_EQ(g, 0);
         EXPECT_EQ(l, 0);
         for (float v : Parameter_Arrays.DERIV) EXPECT_EQ(v, 0.0f);
@@ -121,7 +121,7 @@ TEST_F(PV_Reflection, NegativeWidthsAreFixedWithAListingLine) {
     Slot(5) = -1.0f;
     Slot(15) = Slot(16) = 0.0f;  // HL exactly 0
     int g = 0, l = 0;
-    Reflection_Profile_Terms_CW(1, 1, g, l);
+    Reflection_Profile_Terms_CW(Refinement_Model::Process_Job, 1, 1, g, l);
     EXPECT_EQ(g, -1);
     EXPECT_EQ(l, 0);
     EXPECT_EQ(Reflection_Arrays.HALFG(0, 0), 1.0e-10f);
@@ -129,7 +129,7 @@ TEST_F(PV_Reflection, NegativeWidthsAreFixedWithAListingLine) {
     Slot(5) = 0.01f;
     Slot(16) = -0.5f;
     g = l = 0;
-    Reflection_Profile_Terms_CW(1, 1, g, l);
+    Reflection_Profile_Terms_CW(Refinement_Model::Process_Job, 1, 1, g, l);
     EXPECT_EQ(g, 0);
     EXPECT_EQ(l, -1);
     EXPECT_EQ(Reflection_Arrays.HALFL(0, 0), 1.0e-10f);
@@ -153,7 +153,7 @@ TEST_F(PV_Reflection, SecondWavelengthTakesItsOwnWidthsWhenGiven) {
         SCOPED_TRACE(flag);
         Pattern().Lambda2_UVW = flag;
         int g = 0, l = 0;
-        Reflection_Profile_Terms_CW(1, 1, g, l);
+        Reflection_Profile_Terms_CW(Refinement_Model::Process_Job, 1, 1, g, l);
         const float t = Parameter_Arrays.TANN[1];
         const float c2 = 1.0f / (1.0f + t * t);
         const int u = flag == 1 ? 43 : 3;
@@ -177,7 +177,7 @@ TEST_F(PV_Reflection, AboveTheAsymmetryLimitNoAsymmetryDerivatives) {
     for (float limit : {80.0f, 10.0f}) {
         Pattern().AsyLim = limit;
         int g = 0, l = 0;
-        Reflection_Profile_Terms_CW(1, 1, g, l);
+        Reflection_Profile_Terms_CW(Refinement_Model::Process_Job, 1, 1, g, l);
         for (int j = 0; j < 6; ++j) {
             if (limit < 20.0f) {
                 EXPECT_EQ(Parameter_Arrays.DERIV[std::size_t(j)], 0.0f) << qs[std::size_t(j)].Name;
@@ -209,7 +209,7 @@ TEST_F(PV_Reflection, PhaseKindsChooseTheirIntensity) {
     for (int jbt : {2, 3, -2, -3}) {
         Phase[0].Jbt = jbt;
         int g = 0, l = 0;
-        Reflection_Profile_Terms_CW(1, 1, g, l);
+        Reflection_Profile_Terms_CW(Refinement_Model::Process_Job, 1, 1, g, l);
         EXPECT_EQ(Reflection_Arrays.FF(0, 0), 500.0f) << jbt;
     }
     // Fourier-coefficient magnetic phases have their routine: the atom here carries no
@@ -218,20 +218,20 @@ TEST_F(PV_Reflection, PhaseKindsChooseTheirIntensity) {
         Phase[0].Jbt = jbt;
         Reflection_Arrays.FF(0, 0) = 500.0f;
         int g = 0, l = 0;
-        EXPECT_NO_THROW(Reflection_Profile_Terms_CW(1, 1, g, l)) << jbt;
+        EXPECT_NO_THROW(Reflection_Profile_Terms_CW(Refinement_Model::Process_Job, 1, 1, g, l)) << jbt;
         EXPECT_EQ(Reflection_Arrays.FF(0, 0), 0.0f) << jbt;
     }
     // Rigid-body phases have their routine: with free atoms only, the nuclear intensity.
     {
         int g = 0, l = 0;
         Phase[0].Jbt = 0;
-        Reflection_Profile_Terms_CW(1, 1, g, l);
+        Reflection_Profile_Terms_CW(Refinement_Model::Process_Job, 1, 1, g, l);
         const float nuclear = Reflection_Arrays.FF(0, 0);
         Phase[0].Jbt = 4;
         Reflection_Arrays.FF(0, 0) = 0.0f;
         ++Job.Current_Cycle;  // a new cycle: the rigid-body set-up runs for it
         Screen_Message_Capture screen;
-        EXPECT_NO_THROW(Reflection_Profile_Terms_CW(1, 1, g, l));
+        EXPECT_NO_THROW(Reflection_Profile_Terms_CW(Refinement_Model::Process_Job, 1, 1, g, l));
         EXPECT_FLOAT_EQ(Reflection_Arrays.FF(0, 0), nuclear);
     }
     // Modulated phases have their routine.
@@ -239,14 +239,14 @@ TEST_F(PV_Reflection, PhaseKindsChooseTheirIntensity) {
         Phase[0].Jbt = jbt;
         Screen_Message_Capture screen;
         int g = 0, l = 0;
-        EXPECT_NO_THROW(Reflection_Profile_Terms_CW(1, 1, g, l)) << jbt;
+        EXPECT_NO_THROW(Reflection_Profile_Terms_CW(Refinement_Model::Process_Job, 1, 1, g, l)) << jbt;
         EXPECT_TRUE(screen.Lines().empty()) << jbt;
     }
     for (int jbt : {-4, 11, 14}) {
         Phase[0].Jbt = jbt;
         Reflection_Arrays.FF(0, 0) = 500.0f;
         int g = 0, l = 0;
-        Reflection_Profile_Terms_CW(1, 1, g, l);
+        Reflection_Profile_Terms_CW(Refinement_Model::Process_Job, 1, 1, g, l);
         EXPECT_EQ(Reflection_Arrays.FF(0, 0), 0.0f) << jbt;
     }
 }

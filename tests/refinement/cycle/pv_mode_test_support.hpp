@@ -218,7 +218,7 @@ struct PV_Model : ::testing::Test {
     void Prepare_Reflections(int* neg_g = nullptr, int* neg_l = nullptr) {
         for (int k = 1; k <= Nref; ++k) {
             int g = 0, l = 0;
-            Reflection_Profile_Terms_CW(k, 1, g, l);
+            Reflection_Profile_Terms_CW(Refinement_Model::Process_Job, k, 1, g, l);
             if (neg_g) *neg_g = std::min(*neg_g, g);
             if (neg_l) *neg_l = std::min(*neg_l, l);
         }
@@ -245,7 +245,7 @@ struct PV_Model : ::testing::Test {
         std::vector<float> yc(X.size());
         if (d) d->assign(X.size(), {});
         for (std::size_t i = 0; i < X.size(); ++i) {
-            Profile_Point_Pseudo_Voigt(int(i) + 1, 1, X[i]);
+            Profile_Point_Pseudo_Voigt(Refinement_Model::Process_Job, int(i) + 1, 1, X[i]);
             yc[i] = Pattern_Point_Arrays.YC(std::int64_t(i), 0);
             if (d)
                 (*d)[i].assign(Parameter_Arrays.DERIV.begin(),

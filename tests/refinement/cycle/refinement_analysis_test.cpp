@@ -20,6 +20,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/agreement_factors.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -165,7 +166,9 @@ struct Refinement_Analysis : ::testing::Test {
         return f.t + p.Pattern_Value[0] + (p.Pattern_Value[1] + slot[95]) * std::cos(0.5 * f.t * rad) + slot[94] +
                (p.Pattern_Value[2] + slot[96]) * std::sin(f.t * rad);
     }
-    Refinement_Analysis_Values Analyse(int npar = 9) { return Analyse_Refinement(1, Job.Nph, npar, X2, RB, RF, SI); }
+    Refinement_Analysis_Values Analyse(int npar = 9) {
+        return Analyse_Refinement(Refinement_Model::Process_Job, 1, Job.Nph, npar, X2, RB, RF, SI);
+    }
 };
 
 // The effective number of reflections counted directly: every counted reflection against every
@@ -286,7 +289,7 @@ TEST_F(Refinement_Analysis, SummaryAndParameterFileMatchGfortran) {
     test_support::Report_File summary(8, "analysis_sum");
     test_support::Report_File parameters(2, "analysis_rpa");
     ASSERT_TRUE(summary.opened() && parameters.opened());
-    Write_Refinement_Analysis(1, Job.Nph, 9, X2, RB, RF, SI);
+    Write_Refinement_Analysis(Refinement_Model::Process_Job, 1, Job.Nph, 9, X2, RB, RF, SI);
     EXPECT_EQ(test_support::Split_Lines(summary.Output()), Fixture("report_summary.txt"));
     EXPECT_EQ(test_support::Split_Lines(parameters.Output()), Fixture("report_parameters.txt"));
 }
@@ -296,7 +299,7 @@ TEST_F(Refinement_Analysis, NoParameterFileWithoutRpa) {
         Job.Rpa = rpa;
         test_support::Report_File summary(8, "analysis_sum_norpa");
         test_support::Report_File parameters(2, "analysis_rpa_norpa");
-        Write_Refinement_Analysis(1, Job.Nph, 9, X2, RB, RF, SI);
+        Write_Refinement_Analysis(Refinement_Model::Process_Job, 1, Job.Nph, 9, X2, RB, RF, SI);
         EXPECT_FALSE(summary.Output().empty());
         EXPECT_TRUE(parameters.Output().empty()) << rpa;
     }
@@ -393,7 +396,7 @@ TEST_F(Refinement_Analysis, Verdicts) {
         p.Phase[0].Profile_Param_Number[11] = c.pref ? 4 : 0;
         p.Job = c.pref ? 1 : 0;
         test_support::Report_File summary(8, "analysis_verdict");
-        Write_Refinement_Analysis(1, 1, 7, X2, RB, RF, SI);
+        Write_Refinement_Analysis(Refinement_Model::Process_Job, 1, 1, 7, X2, RB, RF, SI);
         const std::vector<std::string> lines = test_support::Split_Lines(summary.Output());
         ASSERT_GE(lines.size(), c.tail.size());
         const std::vector<std::string> tail(lines.end() - std::ptrdiff_t(c.tail.size()), lines.end());
@@ -407,7 +410,7 @@ TEST_F(Refinement_Analysis, Verdicts) {
     Per_Pattern_Block[0].Job = 0;
     Per_Pattern_Block[0].Phase[0].Profile_Param_Number[3] = 0;
     Atom[0].Param_Number[3] = 0;
-    const Refinement_Analysis_Values a = Analyse_Refinement(1, 1, 7, X2, RB, RF, SI);
+    const Refinement_Analysis_Values a = Analyse_Refinement(Refinement_Model::Process_Job, 1, 1, 7, X2, RB, RF, SI);
     EXPECT_EQ(a.Warnings, 1);
     EXPECT_EQ(a.G1, 10);
 }
@@ -443,7 +446,7 @@ TEST_F(Refinement_Analysis, GuardedDivisions) {
     EXPECT_EQ(a.Phase[0].DoF[0], 1.0f);  // at least one degree of freedom
 
     test_support::Report_File summary(8, "analysis_guarded");
-    Write_Refinement_Analysis(1, Job.Nph, 9, X2, RB, RF, SI);
+    Write_Refinement_Analysis(Refinement_Model::Process_Job, 1, Job.Nph, 9, X2, RB, RF, SI);
     const std::string text = summary.Output();
     EXPECT_EQ(text.find("NaN"), std::string::npos);
     EXPECT_EQ(text.find("Inf"), std::string::npos);

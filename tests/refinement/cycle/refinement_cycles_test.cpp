@@ -79,7 +79,7 @@ int& KR(int i) { return Pattern_Point_Arrays.KR(i - 1, 0); }
 
 // The point routine of a profile: YC from the parameters, the derivatives, and the weighted
 // point added to the upper triangle of RJAC and to VX.
-void Toy_Point(int i, int n, float x) {
+void Toy_Point(Refinement_Model::Refinement_Job&, int i, int n, float x) {
     EXPECT_EQ(n, 1);
     world->point_calls.push_back(i);
     world->windows.push_back({Per_Pattern_Block[0].Point_Window_First, Per_Pattern_Block[0].Point_Window_Last});
@@ -98,24 +98,24 @@ void Toy_Point(int i, int n, float x) {
     }
 }
 
-void Toy_Reflection(int k, int n, int& neg_g, int& neg_l) {
+void Toy_Reflection(Refinement_Model::Refinement_Job&, int k, int n, int& neg_g, int& neg_l) {
     EXPECT_EQ(n, 1);
     world->reflection_calls.push_back(k);
     if (k == world->neg_g_at) neg_g = -1;
     if (k == world->neg_l_at) neg_l = -1;
 }
 
-void Toy_Order(int n, int npts) {
+void Toy_Order(Refinement_Model::Refinement_Job&, int n, int npts) {
     EXPECT_EQ(n, 1);
     EXPECT_EQ(npts, Points);
     ++world->order_calls;
     world->order_cycles.push_back(Job.Current_Cycle);
 }
 
-void No_Background(int) {}
+void No_Background(Refinement_Model::Refinement_Job&, int) {}
 
 // Agreement sums: the residual over the points computed, or the scripted Chi2 times the divisor.
-void Toy_Agreement(int n, int c, int) {
+void Toy_Agreement(Refinement_Model::Refinement_Job&, int n, int c, int) {
     float residual = 0.0f;
     if (!world->scripted_chi2.empty()) {
         const std::size_t k = std::min(world->scripted_chi2.size(), std::size_t(c)) - 1;
@@ -128,13 +128,15 @@ void Toy_Agreement(int n, int c, int) {
     Refinement_Setup::Pattern_Agreement[std::size_t(n - 1)].All.Residual = residual;
 }
 
-void Real_Solve(int npar, float& condition, Refinement_Cycle::Normal_Matrix_Diagnosis* diagnosis) {
-    Refinement_Cycle::Default_Cycle_Routines().Solve(npar, condition, diagnosis);
+void Real_Solve(Refinement_Model::Refinement_Job&, int npar, float& condition,
+                Refinement_Cycle::Normal_Matrix_Diagnosis* diagnosis) {
+    Refinement_Cycle::Default_Cycle_Routines().Solve(Refinement_Model::Process_Job, npar, condition, diagnosis);
 }
 
 // A solve that leaves the scripted shifts of the cycle and a diagonal of its own (and no
 // diagnosis).
-void Scripted_Solve(int npar, float& condition, Refinement_Cycle::Normal_Matrix_Diagnosis* diagnosis) {
+void Scripted_Solve(Refinement_Model::Refinement_Job&, int npar, float& condition,
+                    Refinement_Cycle::Normal_Matrix_Diagnosis* diagnosis) {
     if (diagnosis) *diagnosis = Refinement_Cycle::Normal_Matrix_Diagnosis{};
     const int c = Job.Current_Cycle;
     const auto& s = world->scripted_shifts[std::min(world->scripted_shifts.size(), std::size_t(c)) - 1];
@@ -145,7 +147,7 @@ void Scripted_Solve(int npar, float& condition, Refinement_Cycle::Normal_Matrix_
     condition = 1.0f;
 }
 
-void Toy_Results(int c, int code) {
+void Toy_Results(Refinement_Model::Refinement_Job&, int c, int code) {
     world->results.emplace_back(c, code);
     const int npar = int(world->params.size());
     std::vector<float> shift(static_cast<std::size_t>(npar)), diag(static_cast<std::size_t>(npar));
@@ -158,11 +160,11 @@ void Toy_Results(int c, int code) {
     world->diagonals.push_back(diag);
 }
 
-void Toy_Stop_Request(int& cycle) {
+void Toy_Stop_Request(Refinement_Model::Refinement_Job&, int& cycle) {
     if (world->stop_request) world->stop_request(cycle);
 }
 void Toy_Viewer(Refinement_Model::Refinement_Job&, int ph, int offset, int unit, int mode) { world->viewer_calls.push_back({ph, offset, unit, mode}); }
-void Toy_Restraints(float chi2) { world->restraint_chi2.push_back(chi2); }
+void Toy_Restraints(Refinement_Model::Refinement_Job&, float chi2) { world->restraint_chi2.push_back(chi2); }
 
 struct Cycle_Loop : ::testing::Test {
     World w;
@@ -243,7 +245,7 @@ struct Cycle_Loop : ::testing::Test {
     }
     int Run() {
         int end_flag = -7;
-        Run_Refinement_Cycles(end_flag, Job.N_Refined_Parameters);
+        Run_Refinement_Cycles(Refinement_Model::Process_Job, end_flag, Job.N_Refined_Parameters);
         return end_flag;
     }
     static bool Has(const std::vector<std::string>& lines, const std::string& line) {
@@ -436,7 +438,7 @@ TEST_F(Cycle_Loop, SingularDiagonal) {
         Use_Parameters({8.0, 0.0});
         static float diagonal;
         diagonal = c.diagonal;
-        Cycle_Routines.Distance_Angle_Restraints = [](float) {
+        Cycle_Routines.Distance_Angle_Restraints = [](Refinement_Model::Refinement_Job&, float) {
             for (int a = 1; a <= 2; ++a) RJAC(a, 2) = 0.0f;
             RJAC(2, 2) = diagonal;
         };
@@ -445,7 +447,8 @@ TEST_F(Cycle_Loop, SingularDiagonal) {
         Screen_Message_Capture screen;
         test_support::Report_File listing(Listing_Unit, "cycle_singular");
         // The solver stops on a tiny pivot; keep it out of the way of the diagonal test.
-        Cycle_Routines.Solve = [](int, float&, Refinement_Cycle::Normal_Matrix_Diagnosis*) {};
+        Cycle_Routines.Solve = [](Refinement_Model::Refinement_Job&, int, float&,
+                                  Refinement_Cycle::Normal_Matrix_Diagnosis*) {};
         EXPECT_EQ(Run(), c.singular ? 1 : 0) << c.diagonal;
         const std::string out = listing.Output();
         if (c.singular) {

@@ -90,7 +90,7 @@ struct Order_Model : ::testing::Test {
     static Refinement_Cycle::Point_Window Window(int j) {
         return Decode_Point_Window(Pattern_Point_Arrays.KR(j - 1, 0), Max_Reflections);
     }
-    static void Order() { Order_Reflections_By_Point(1, Points); }
+    static void Order() { Order_Reflections_By_Point(Refinement_Model::Process_Job, 1, Points); }
     // The text of the stop, or empty when the ordering ran through.
     static std::string Stop_Text() {
         Screen_Message_Capture capture;

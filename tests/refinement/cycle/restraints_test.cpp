@@ -268,7 +268,7 @@ TEST_F(Restraint_Model, DistanceTermsAndStatistics) {
         const Distance_Constraint_Record& c = Phase[0].Distance_Constraint[0];
         for (float chi2 : {1.5f, 3.0f}) {
             Clear_Normal_Equations();
-            Refinement_Cycle::Apply_Geometric_Restraints(chi2);
+            Refinement_Cycle::Apply_Geometric_Restraints(Refinement_Model::Process_Job, chi2);
             const double d = distance(c)();
             EXPECT_FLOAT_EQ(c.Dist_Calc, float(d));
             const double w = chi2 / (c.Dist_Sigma * c.Dist_Sigma);
@@ -285,7 +285,7 @@ TEST_F(Restraint_Model, DistanceTermsAndStatistics) {
     Phase[0].Distance_Constraint[1].Dist_Operator = 0;
     Clear_Normal_Equations();
     Screen_Message_Capture screen;
-    Refinement_Cycle::Apply_Geometric_Restraints(1.0f);
+    Refinement_Cycle::Apply_Geometric_Restraints(Refinement_Model::Process_Job, 1.0f);
     EXPECT_EQ(screen.Lines(), (std::vector<std::string>{" => Warning distance constraint:   1 not applied!",
                                                         " => Warning distance constraint:   2 not applied!"}));
     EXPECT_EQ(Phase[0].Restraint_Count[0], 0);
@@ -307,7 +307,7 @@ TEST_F(Restraint_Model, AngleTerms) {
         return Cartesian_Angle(D(X(1)), D(X(2)), {1.0 - k[0], 1.0 - k[1], 1.0 - k[2]});
     };
     Clear_Normal_Equations();
-    Refinement_Cycle::Apply_Geometric_Restraints(2.0f);
+    Refinement_Cycle::Apply_Geometric_Restraints(Refinement_Model::Process_Job, 2.0f);
     const double phi = angle();
     EXPECT_NEAR(r.Angle_Calc, phi, 2e-3);
     // Weights and derivatives both per degree: w Delta J with J in degrees.
@@ -339,7 +339,7 @@ TEST_F(Restraint_Model, MomentTerms) {
             return std::sqrt(m1 * m1 + m2 * m2 + m3 * m3 + 2 * m1 * m2 * cg + 2 * m1 * m3 * cb + 2 * m2 * m3 * ca);
         };
         Clear_Normal_Equations();
-        Refinement_Cycle::Apply_Geometric_Restraints(1.0f);
+        Refinement_Cycle::Apply_Geometric_Restraints(Refinement_Model::Process_Job, 1.0f);
         EXPECT_EQ(Phase[0].Restraint_Count[2], 2) << jbt;
         // Sum of the two atoms' terms.
         const double w = 1.0 / 0.01;
@@ -357,7 +357,7 @@ TEST_F(Restraint_Model, LinearRestraints) {
     for (int p = 0; p <= Npar; ++p) valx[std::size_t(p)] = 0.1f * float(p);
     Job.NLI = 0;
     Job.Linear_Restraint_Sum = 5.0f;
-    Refinement_Cycle::Apply_Linear_Restraints(1.0f);
+    Refinement_Cycle::Apply_Linear_Restraints(Refinement_Model::Process_Job, 1.0f);
     EXPECT_EQ(Job.Linear_Restraint_Sum, 0.0f);
 
     // 2 P2 - P4 + P2 (the same parameter twice) = 0.5 +- 0.1, and a restraint on fixed
@@ -376,7 +376,7 @@ TEST_F(Restraint_Model, LinearRestraints) {
     f.Restraint_Value = 1.0f;
     f.Restraint_Sigma = 0.5f;
     Clear_Normal_Equations();
-    Refinement_Cycle::Apply_Linear_Restraints(2.0f);
+    Refinement_Cycle::Apply_Linear_Restraints(Refinement_Model::Process_Job, 2.0f);
     const double value = 2 * 0.2 - 0.4 + 0.2;
     EXPECT_NEAR(r.Restraint_Calc, value, 1e-6);
     const double fixed = valx[0] + valx[9 <= Npar ? 9 : 9];  // VALX holds 0 .. MaxPARAM

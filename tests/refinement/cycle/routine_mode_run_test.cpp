@@ -47,13 +47,15 @@ std::string& Last_Line() {
     return line;
 }
 
-float Smooth_F2(int, int, int, int, int, int, int, const std::array<float, 3>&, float s2) {
+float Smooth_F2(Refinement_Model::Refinement_Job&, int, int, int, int, int, int, int, const std::array<float, 3>&,
+                float s2) {
     return 100.0f + 400.0f * s2;
 }
 // The rows of the cell parameters take F2 as fixed (its change with s^2 through the form
 // factors and displacement factors is not part of them): the derivative check uses an F2 of
 // the indices alone.
-float Index_F2(int, int, int, int, int, int, int, const std::array<float, 3>& h, float) {
+float Index_F2(Refinement_Model::Refinement_Job&, int, int, int, int, int, int, int, const std::array<float, 3>& h,
+               float) {
     return 100.0f + 10.0f * std::abs(h[0]) + 5.0f * std::abs(h[1]) + std::abs(h[2]);
 }
 
@@ -135,7 +137,7 @@ struct Routine_Run : ::testing::Test {
     std::vector<double> Pass(std::vector<std::vector<float>>* d = nullptr) {
         const int npar = Job.N_Refined_Parameters;
         if (d) d->assign(std::size_t(npts), std::vector<float>(std::size_t(npar), 0.0f));
-        RC::Compute_Cycle_Background(1);
+        RC::Compute_Cycle_Background(Refinement_Model::Process_Job, 1);
         int prepared = 0, neg_g = 0, neg_l = 0;
         const int R = Refinement_Limits.MaxREFLX;
         std::vector<double> y(std::size_t(npts), 0.0);
@@ -143,8 +145,9 @@ struct Routine_Run : ::testing::Test {
             const int kr = Pattern_Point_Arrays.KR(i - 1, 0);
             if (kr == R) continue;
             const int last = (kr / R) % R;
-            while (prepared < last) RC::Reflection_Profile_Terms_Routine(++prepared, 1, neg_g, neg_l);
-            RC::Profile_Point_Routine(i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
+            while (prepared < last)
+                RC::Reflection_Profile_Terms_Routine(Refinement_Model::Process_Job, ++prepared, 1, neg_g, neg_l);
+            RC::Profile_Point_Routine(Refinement_Model::Process_Job, i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
             y[std::size_t(i - 1)] = double(Pattern_Point_Arrays.YC(i - 1, 0)) + double(Pattern_Point_Arrays.BK(i - 1, 0));
             if (d)
                 for (int q = 0; q < npar; ++q) (*d)[std::size_t(i - 1)][std::size_t(q)] = Parameter_Arrays.DERIV[std::size_t(q)];
@@ -268,7 +271,9 @@ TEST_F(Routine_Run, TheSetUpChoosesTheRoutineModeAndTheReflectionsAgreeWithIt) {
         EXPECT_NEAR(r.REFS(k, 3, 0), e.d, 2e-5f * e.d) << k;
         EXPECT_NEAR(r.REFS(k, 0, 0), e.h, 2e-4f * e.h) << k;
         EXPECT_EQ(r.REFS(k, 0, 0), r.HALFG(k, 0)) << k;
-        EXPECT_NEAR(r.FF(k, 0), Smooth_F2(0, 0, 0, 0, 0, 0, 0, {}, 0.25f / (e.d * e.d)), 1e-3f) << k;
+        EXPECT_NEAR(r.FF(k, 0), Smooth_F2(Refinement_Model::Process_Job, 0, 0, 0, 0, 0, 0, 0, {}, 0.25f / (e.d * e.d)),
+                    1e-3f)
+            << k;
     }
     EXPECT_GT(checked, nref / 2);
 }
@@ -283,7 +288,7 @@ TEST_F(Routine_Run, WithTheNuclearStructureFactorsTheAtomParametersMatchToo) {
     Make_Windows();
     int neg_g = 0, neg_l = 0;
     try {
-        RC::Reflection_Profile_Terms_Routine(1, 1, neg_g, neg_l);
+        RC::Reflection_Profile_Terms_Routine(Refinement_Model::Process_Job, 1, 1, neg_g, neg_l);
     } catch (const Refinement_Model::Refinement_Stop&) {
         if (Last_Line().find("not available in this build") != std::string::npos)
             GTEST_SKIP() << "no nuclear structure factors in this build";

@@ -166,15 +166,16 @@ struct Routine_Model : ::testing::Test {
         int prepared = 0;
         const int npar = Job.N_Refined_Parameters;
         if (derivatives) derivatives->assign(Points, std::vector<float>(std::size_t(npar), 0.0f));
-        RC::Compute_Cycle_Background(1);
+        RC::Compute_Cycle_Background(Refinement_Model::Process_Job, 1);
         for (int i = 1; i <= Points; ++i) {
             const int kr = Pattern_Point_Arrays.KR(i - 1, 0);
             const int last = (kr / Max_Reflections) % Max_Reflections;
             while (prepared < last) {
                 ++prepared;
-                RC::Reflection_Profile_Terms_Routine(prepared, 1, gauss_flag, lorentz_flag);
+                RC::Reflection_Profile_Terms_Routine(Refinement_Model::Process_Job, prepared, 1, gauss_flag,
+                                                     lorentz_flag);
             }
-            RC::Profile_Point_Routine(i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
+            RC::Profile_Point_Routine(Refinement_Model::Process_Job, i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
             if (derivatives)
                 for (int q = 0; q < npar; ++q) (*derivatives)[std::size_t(i - 1)][std::size_t(q)] = Parameter_Arrays.DERIV[std::size_t(q)];
         }
@@ -454,7 +455,7 @@ TEST_F(Routine_Model, AReflectionBeyondOneHundredEightyDegreesWritesOnlyAZeroRow
     Reflection_Arrays.FF(0, 0) = 10.0f;
     Parameter_Arrays.DERSTO(1, 0) = 11.0f;
     Parameter_Arrays.DERIV[0] = 12.0f;
-    RC::Reflection_Profile_Terms_Routine(1, 1, gauss_flag, lorentz_flag);
+    RC::Reflection_Profile_Terms_Routine(Refinement_Model::Process_Job, 1, 1, gauss_flag, lorentz_flag);
     for (float v : Parameter_Arrays.DERIV) EXPECT_EQ(v, 0.0f);
     EXPECT_EQ(Reflection_Arrays.REFS(0, 0, 0), 7.0f);
     EXPECT_EQ(Reflection_Arrays.REFS(0, 1, 0), 8.0f);
@@ -485,7 +486,7 @@ TEST_F(Routine_Model, NegativeWidthsAreFixedFlaggedAndListed) {
         Refine_Slot(c.slot, 1);
         Listing_File listing;
         gauss_flag = lorentz_flag = 0;
-        RC::Reflection_Profile_Terms_Routine(1, 1, gauss_flag, lorentz_flag);
+        RC::Reflection_Profile_Terms_Routine(Refinement_Model::Process_Job, 1, 1, gauss_flag, lorentz_flag);
         const std::string text = listing.Close_And_Read();
         EXPECT_EQ(text, std::string(c.line) + "\n") << c.npr;
         EXPECT_EQ(c.gauss ? gauss_flag : lorentz_flag, -1);
@@ -500,12 +501,12 @@ TEST_F(Routine_Model, ProfileFiveLeavesTheLorentzianWidthAndMixingAlone) {
     P().Npr = 5;
     Reflection_Arrays.HALFL(2, 0) = 3.0f;
     Reflection_Arrays.GAM(2, 0) = 4.0f;
-    RC::Reflection_Profile_Terms_Routine(3, 1, gauss_flag, lorentz_flag);
+    RC::Reflection_Profile_Terms_Routine(Refinement_Model::Process_Job, 3, 1, gauss_flag, lorentz_flag);
     EXPECT_EQ(Reflection_Arrays.HALFL(2, 0), 3.0f);
     EXPECT_EQ(Reflection_Arrays.GAM(2, 0), 4.0f);
     EXPECT_EQ(Reflection_Arrays.REFS(2, 0, 0), Reflection_Arrays.HALFG(2, 0));
     P().Npr = 7;
-    RC::Reflection_Profile_Terms_Routine(3, 1, gauss_flag, lorentz_flag);
+    RC::Reflection_Profile_Terms_Routine(Refinement_Model::Process_Job, 3, 1, gauss_flag, lorentz_flag);
     EXPECT_GT(Reflection_Arrays.REFS(2, 0, 0), Reflection_Arrays.HALFG(2, 0));
     EXPECT_LT(Reflection_Arrays.GAM(2, 0), 1.0f);
 }
@@ -517,7 +518,7 @@ TEST_F(Routine_Model, ASecondWavelengthReflectionTakesItsOwnWidthsWhenGiven) {
     Refine_Slot(43, 2);
     for (int own : {0, 1}) {
         P().Lambda2_UVW = own;
-        RC::Reflection_Profile_Terms_Routine(4, 1, gauss_flag, lorentz_flag);
+        RC::Reflection_Profile_Terms_Routine(Refinement_Model::Process_Job, 4, 1, gauss_flag, lorentz_flag);
         const float t = Parameter_Arrays.TANN[4];
         const float u = own ? S(43) : S(3), v = own ? S(44) : S(4), w = own ? S(45) : S(5);
         EXPECT_NEAR(Reflection_Arrays.HALFG(3, 0), std::sqrt(w + (v + u * t) * t), 1e-6f) << own;
@@ -534,7 +535,7 @@ TEST_F(Routine_Model, APhaseAboveEightIsDecodedFromANegativeCode) {
     P().Phase[0].Contribution = 0;
     Reflection_Arrays.IREFS(0, 0) = Reflection_Code(16, 1, 1, 0, 0);
     ASSERT_LT(Reflection_Arrays.IREFS(0, 0), 0);
-    RC::Reflection_Profile_Terms_Routine(1, 1, gauss_flag, lorentz_flag);
+    RC::Reflection_Profile_Terms_Routine(Refinement_Model::Process_Job, 1, 1, gauss_flag, lorentz_flag);
     EXPECT_NEAR(Reflection_Arrays.REFS(0, 3, 0), 2.0f, 1e-6f);
     EXPECT_NEAR(Reflection_Arrays.REFS(0, 1, 0), 2.0 * std::asin(1.5406 / 4.0) * 180.0 / 3.14159265358979, 1e-4);
 }
@@ -547,13 +548,13 @@ struct One_Peak : Routine_Model {
         PP().Reflection_Count = 1;
         Reflection_Arrays.IREFS(0, 0) = Reflection_Code(1, 1, 1, 1, 0);
         for (int i = 0; i < Points; ++i) Pattern_Point_Arrays.KR(i, 0) = 1 + Max_Reflections * 1;
-        RC::Reflection_Profile_Terms_Routine(1, 1, gauss_flag, lorentz_flag);
+        RC::Reflection_Profile_Terms_Routine(Refinement_Model::Process_Job, 1, 1, gauss_flag, lorentz_flag);
         Reflection_Arrays.REFS(0, 0, 0) = 0.5f;
         Reflection_Arrays.REFS(0, 1, 0) = 30.0f;
     }
     float Point_At(float x) {
         Pattern_Point_Arrays.TXV(0, 0) = x;
-        RC::Profile_Point_Routine(1, 1, x);
+        RC::Profile_Point_Routine(Refinement_Model::Process_Job, 1, 1, x);
         return Pattern_Point_Arrays.YC(0, 0);
     }
 };
@@ -584,7 +585,7 @@ TEST_F(One_Peak, ACalculationJobGetsItsPatternAndBackgroundDerivativesButNoNorma
     Refine_Slot(1, 1);
     Refine_Place(14, 2);
     Place_Peak();
-    RC::Compute_Cycle_Background(1);
+    RC::Compute_Cycle_Background(Refinement_Model::Process_Job, 1);
     EXPECT_GT(Point_At(30.1f), 0.0f);
     EXPECT_EQ(Parameter_Arrays.DERIV[0], 0.0f);
     EXPECT_EQ(Parameter_Arrays.DERIV[1], 1.0f);
@@ -597,7 +598,7 @@ TEST_F(One_Peak, WeightingByTheCalculatedCountsRewritesTheVariance) {
     P().Variance_Ratio = 1.5f;
     Pattern_Point_Arrays.IWW(0, 0) = 3;
     Place_Peak();
-    RC::Compute_Cycle_Background(1);
+    RC::Compute_Cycle_Background(Refinement_Model::Process_Job, 1);
     const float yc = Point_At(30.1f);
     const float bk = Pattern_Point_Arrays.BK(0, 0);
     EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(0, 0), std::abs((yc + bk) / 3.0f) * 1.5f);
@@ -610,7 +611,7 @@ TEST_F(One_Peak, WeightingByTheCalculatedCountsRewritesTheVariance) {
 TEST_F(One_Peak, PointsWithoutReflectionsOrWithoutAnyPartOfTheFitAddOnlyWhatTheyHave) {
     Refine_Place(14, 1);
     Place_Peak();
-    RC::Compute_Cycle_Background(1);
+    RC::Compute_Cycle_Background(Refinement_Model::Process_Job, 1);
     Pattern_Point_Arrays.KR(0, 0) = 0;  // no reflection reaches the point
     EXPECT_EQ(Point_At(30.0f), 0.0f);
     EXPECT_EQ(Parameter_Arrays.DERIV[0], 1.0f);

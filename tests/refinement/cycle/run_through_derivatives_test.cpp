@@ -132,8 +132,8 @@ struct Parameter_Case {
     double floor;
 };
 
-using Reflection_Routine = void (*)(int k, int n, int& neg_g, int& neg_l);
-using Point_Routine = void (*)(int i, int n, float x);
+using Reflection_Routine = void (*)(Refinement_Model::Refinement_Job&, int k, int n, int& neg_g, int& neg_l);
+using Point_Routine = void (*)(Refinement_Model::Refinement_Job&, int i, int n, float x);
 
 // Every parameter of `table` (which must name every refined parameter of the job once): its
 // analytic derivative of the calculated point (Bragg part plus background) at the highest
@@ -153,20 +153,20 @@ void Check_Point_Derivatives(Reflection_Routine reflection, Point_Routine point,
     std::iota(refined.begin(), refined.end(), 1);
     ASSERT_EQ(numbers, refined) << "the table names every refined parameter once";
 
-    Refinement_Cycle::Order_Reflections_By_Point(n, npts);
-    Refinement_Cycle::Set_Background_Flags();
+    Refinement_Cycle::Order_Reflections_By_Point(Refinement_Model::Process_Job, n, npts);
+    Refinement_Cycle::Set_Background_Flags(Refinement_Model::Process_Job);
     const int maxreflx = Refinement_Limits.MaxREFLX;
     const auto pass = [&](std::vector<double>& y, std::vector<std::vector<float>>* deriv, const std::vector<int>& at) {
         int next = 1, g = 0, l = 0;
-        Refinement_Cycle::Compute_Cycle_Background(n);
+        Refinement_Cycle::Compute_Cycle_Background(Refinement_Model::Process_Job, n);
         y.assign(std::size_t(npts), 0.0);
         for (int i = 1; i <= npts; ++i) {
             const auto w = Refinement_Cycle::Decode_Point_Window(Pattern_Point_Arrays.KR(i - 1, n - 1), maxreflx);
             if (w.First == 0 || w.Last == 0) continue;
-            for (int k = next; k <= w.Last; ++k) reflection(k, n, g, l);
+            for (int k = next; k <= w.Last; ++k) reflection(Refinement_Model::Process_Job, k, n, g, l);
             next = std::max(next, w.Last + 1);
-            Refinement_Cycle::Set_Point_Window(n, w.First, w.Last);
-            point(i, n, Pattern_Point_Arrays.TXV(i - 1, n - 1));
+            Refinement_Cycle::Set_Point_Window(Refinement_Model::Process_Job, n, w.First, w.Last);
+            point(Refinement_Model::Process_Job, i, n, Pattern_Point_Arrays.TXV(i - 1, n - 1));
             y[std::size_t(i - 1)] = double(Pattern_Point_Arrays.YC(i - 1, n - 1)) + Pattern_Point_Arrays.BK(i - 1, n - 1);
             if (deriv)
                 for (std::size_t a = 0; a < at.size(); ++a)

@@ -74,7 +74,7 @@ TEST_F(Box_Limits, FirstApplicationIsTestedAgainstTheBox) {
         if (c.boxed) Box(n, c.low, c.high);
         float value = c.value;
         int count = 0;
-        Apply_Shift_Within_Limits(value, c.shift, 1.0f, n, count);
+        Apply_Shift_Within_Limits(Refinement_Model::Process_Job, value, c.shift, 1.0f, n, count);
         EXPECT_FLOAT_EQ(value, c.expected);
         EXPECT_EQ(count, c.listed != 0 ? 1 : 0);
         EXPECT_EQ(Jpout(1), c.listed * n);
@@ -90,8 +90,8 @@ TEST_F(Box_Limits, LaterQuantitiesFollowTheAppliedShiftWithTheirOwnMultiplier) {
     int count = 0;
     // Multipliers 1 and -1: the first is stopped at 0.5 (applied 0.05), the second moves -0.05.
     float first = 0.45f, second = 0.20f;
-    Apply_Shift_Within_Limits(first, 0.10f, 1.0f, 3, count);
-    Apply_Shift_Within_Limits(second, -0.10f, -1.0f, 3, count);
+    Apply_Shift_Within_Limits(Refinement_Model::Process_Job, first, 0.10f, 1.0f, 3, count);
+    Apply_Shift_Within_Limits(Refinement_Model::Process_Job, second, -0.10f, -1.0f, 3, count);
     EXPECT_FLOAT_EQ(first, 0.5f);
     EXPECT_FLOAT_EQ(Shf(3), 0.05f);
     EXPECT_FLOAT_EQ(second, 0.15f);
@@ -99,7 +99,7 @@ TEST_F(Box_Limits, LaterQuantitiesFollowTheAppliedShiftWithTheirOwnMultiplier) {
     EXPECT_EQ(Jpout(1), 3);
     // A third quantity of the same number is never listed a second time.
     float third = 10.0f;
-    Apply_Shift_Within_Limits(third, 0.2f, 2.0f, 3, count);
+    Apply_Shift_Within_Limits(Refinement_Model::Process_Job, third, 0.2f, 2.0f, 3, count);
     EXPECT_FLOAT_EQ(third, 10.1f);
     EXPECT_EQ(count, 1);
 }
@@ -111,8 +111,8 @@ TEST_F(Box_Limits, ConstrainedQuantitiesMoveByTheirOwnMultiplierTimesTheParamete
     Box(5, -1.0f, 1.0f);
     int count = 0;
     float beta12 = 0.10f, beta11 = 0.20f;
-    Apply_Shift_Within_Limits(beta12, 0.5f * vx, 0.5f, 5, count);
-    Apply_Shift_Within_Limits(beta11, 1.0f * vx, 1.0f, 5, count);
+    Apply_Shift_Within_Limits(Refinement_Model::Process_Job, beta12, 0.5f * vx, 0.5f, 5, count);
+    Apply_Shift_Within_Limits(Refinement_Model::Process_Job, beta11, 1.0f * vx, 1.0f, 5, count);
     EXPECT_FLOAT_EQ(beta12, 0.11f);
     EXPECT_FLOAT_EQ(beta11, 0.22f);
     EXPECT_FLOAT_EQ(beta11 - 2 * beta12, 0.0f);
@@ -120,8 +120,8 @@ TEST_F(Box_Limits, ConstrainedQuantitiesMoveByTheirOwnMultiplierTimesTheParamete
     // Stopped at a limit, the constraint still holds: 0.5 x (applied parameter shift) each.
     Box(6, 0.0f, 0.104f);
     float a = 0.10f, b = 0.20f;
-    Apply_Shift_Within_Limits(a, 0.5f * vx, 0.5f, 6, count);
-    Apply_Shift_Within_Limits(b, 1.0f * vx, 1.0f, 6, count);
+    Apply_Shift_Within_Limits(Refinement_Model::Process_Job, a, 0.5f * vx, 0.5f, 6, count);
+    Apply_Shift_Within_Limits(Refinement_Model::Process_Job, b, 1.0f * vx, 1.0f, 6, count);
     EXPECT_FLOAT_EQ(a, 0.104f);
     EXPECT_NEAR(b - 0.20f, 2 * (a - 0.10f), 1e-7f);
     EXPECT_EQ(count, 1);
@@ -132,9 +132,9 @@ TEST_F(Box_Limits, ZeroMultiplierDoesNotDecideTheParameter) {
     Box(2, 0.0f, 1.0f);
     int count = 0;
     float idle = 0.3f, moving = 0.95f;
-    Apply_Shift_Within_Limits(idle, 0.0f, 0.0f, 2, count);
+    Apply_Shift_Within_Limits(Refinement_Model::Process_Job, idle, 0.0f, 0.0f, 2, count);
     EXPECT_EQ(Iana(2), 0);
-    Apply_Shift_Within_Limits(moving, 0.1f, 1.0f, 2, count);
+    Apply_Shift_Within_Limits(Refinement_Model::Process_Job, moving, 0.1f, 1.0f, 2, count);
     EXPECT_FLOAT_EQ(idle, 0.3f);
     EXPECT_FLOAT_EQ(moving, 1.0f);
     EXPECT_EQ(count, 1);
@@ -144,7 +144,7 @@ TEST_F(Box_Limits, NumbersOutsideTheArraysArePlainAdditions) {
     int count = 0;
     for (int n : {0, -3, 1201, 5000}) {
         float v = 1.0f;
-        Apply_Shift_Within_Limits(v, 0.5f, 1.0f, n, count);
+        Apply_Shift_Within_Limits(Refinement_Model::Process_Job, v, 0.5f, 1.0f, n, count);
         EXPECT_FLOAT_EQ(v, 1.5f) << n;
     }
     EXPECT_EQ(count, 0);
@@ -155,8 +155,8 @@ TEST_F(Box_Limits, ReportListsFixedParametersInTheListingAndOnTheLastCycleInTheS
     Box(1100, -2.0f, 3.0f);
     int count = 0;
     float a = 0.45f, b = -1.5f;
-    Apply_Shift_Within_Limits(a, 0.1f, 1.0f, 12, count);
-    Apply_Shift_Within_Limits(b, -1.0f, 1.0f, 1100, count);
+    Apply_Shift_Within_Limits(Refinement_Model::Process_Job, a, 0.1f, 1.0f, 12, count);
+    Apply_Shift_Within_Limits(Refinement_Model::Process_Job, b, -1.0f, 1.0f, 1100, count);
     ASSERT_EQ(count, 2);
     const std::string header = "\n => WARNING!! the following parameters have gone out of limits!\n\n";
     const std::string lines = "  -> Parameter no.:  12 Fixed to:     0.5000\n"
@@ -164,21 +164,21 @@ TEST_F(Box_Limits, ReportListsFixedParametersInTheListingAndOnTheLastCycleInTheS
     {
         test_support::Report_File listing(7, "limits_report_out");
         test_support::Report_File summary(8, "limits_report_sum");
-        Write_Out_Of_Limits_Report(false, count, Job.N_Refined_Parameters);
+        Write_Out_Of_Limits_Report(Refinement_Model::Process_Job, false, count, Job.N_Refined_Parameters);
         EXPECT_EQ(listing.Output(), header + lines + " \n");
         EXPECT_EQ(summary.Output(), "");
     }
     {
         test_support::Report_File listing(7, "limits_report_out_last");
         test_support::Report_File summary(8, "limits_report_sum_last");
-        Write_Out_Of_Limits_Report(true, count, Job.N_Refined_Parameters);
+        Write_Out_Of_Limits_Report(Refinement_Model::Process_Job, true, count, Job.N_Refined_Parameters);
         EXPECT_EQ(listing.Output(), header + lines + " \n");
         EXPECT_EQ(summary.Output(), header + lines + " \n");
     }
     {
         // The number of refined parameters bounds what is read of the list.
         test_support::Report_File listing(7, "limits_report_bounded");
-        Write_Out_Of_Limits_Report(false, 2, 1);
+        Write_Out_Of_Limits_Report(Refinement_Model::Process_Job, false, 2, 1);
         EXPECT_EQ(listing.Output(), header + "  -> Parameter no.:  12 Fixed to:     0.5000\n \n");
     }
 }

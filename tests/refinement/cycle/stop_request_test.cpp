@@ -72,7 +72,7 @@ TEST_F(Stop_Request, FirstLineDecides) {
         std::filesystem::remove(dir_.path() / "refinora.tmp");
         if (c.file) Write(*c.file);
         int cycle = 3;
-        EXPECT_NO_THROW(Read_Stop_Request(cycle));
+        EXPECT_NO_THROW(Read_Stop_Request(Refinement_Model::Process_Job, cycle));
         EXPECT_EQ(cycle, c.cycle_after);
         // The file stays as it was: a request holds until the user removes it.
         EXPECT_EQ(std::filesystem::exists(dir_.path() / "refinora.tmp"), c.file.has_value());
@@ -82,7 +82,7 @@ TEST_F(Stop_Request, FirstLineDecides) {
 TEST_F(Stop_Request, StopEndsTheProgram) {
     Write(" REFINORA STOP REQUIRED\n");
     int cycle = 3;
-    EXPECT_THROW(Read_Stop_Request(cycle), Refinement_Model::Refinement_Stop);
+    EXPECT_THROW(Read_Stop_Request(Refinement_Model::Process_Job, cycle), Refinement_Model::Refinement_Stop);
     EXPECT_NE(Last_Line().find("REFINORA INTERRUPTED"), std::string::npos);
     EXPECT_EQ(cycle, 3);
 }

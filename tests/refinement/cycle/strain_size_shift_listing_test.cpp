@@ -114,7 +114,7 @@ protected:
         // The cycle's shifts and deviations, with nothing written.
         std::vector<Logical_Flag> stored(std::size_t(Parameters), 0);
         int out_of_limits = 0;
-        Write_Profile_Results(1, 1, out_of_limits, false, false, stored);
+        Write_Profile_Results(Refinement_Model::Process_Job, 1, 1, out_of_limits, false, false, stored);
     }
     void TearDown() override { Reset_Model_Defaults(Process_Job); }
 
@@ -154,7 +154,7 @@ TEST_F(Anisotropic_Listing, StrainRowsOfEveryLaueClass) {
     const Outputs o = Written([] {
         for (const int model : {1, 2, -2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, -1, 15}) {
             Set_Up(1, model, 7, 0);
-            Write_Strain_Block(1, 1, true, true);
+            Write_Strain_Block(Refinement_Model::Process_Job, 1, 1, true, true);
         }
     });
     EXPECT_EQ(o.listing, Fixture("strain_laue_out.txt"));
@@ -167,7 +167,7 @@ TEST_F(Anisotropic_Listing, ShiftModels) {
         for (const int mods : {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, -102, -3, -10, 1, 0, 3,
                                100, -1, 2}) {
             Set_Up(0, 0, 5, 0, 1, mods);
-            Write_Additional_Shift_Block(1, 1, true, true);
+            Write_Additional_Shift_Block(Refinement_Model::Process_Job, 1, 1, true, true);
         }
     });
     EXPECT_EQ(o.listing, Fixture("shift_out.txt"));
@@ -179,7 +179,7 @@ TEST_F(Anisotropic_Listing, SizeModels) {
     const Outputs o = Written([] {
         for (const int model : {-2, -9, 30, 15, 29, -10, -1, 0, 14, -15}) {
             Set_Up(0, 0, 5, model);
-            Write_Size_Blocks(1, 1, true, true);
+            Write_Size_Blocks(Refinement_Model::Process_Job, 1, 1, true, true);
         }
     });
     EXPECT_EQ(o.listing, Fixture("size_out.txt"));
@@ -192,15 +192,15 @@ TEST_F(Anisotropic_Listing, SizeModels) {
 TEST_F(Anisotropic_Listing, BlocksInTheirOrderUnderTheFlags) {
     const auto all_blocks = [](bool listing, bool final) {
         Set_Up(1, 0, 7, 0);  // generalised strain; no mixing with Strain-Model 0
-        Write_Profile_Extra_Blocks(1, 1, listing, final);
+        Write_Profile_Extra_Blocks(Refinement_Model::Process_Job, 1, 1, listing, final);
         Set_Up(3, 0, 7, 0);  // generalised strain directly followed by generalised size
-        Write_Profile_Extra_Blocks(1, 1, listing, final);
+        Write_Profile_Extra_Blocks(Refinement_Model::Process_Job, 1, 1, listing, final);
         Set_Up(0, 9, 7, 30);  // additional strain, quadratic-form size, mixing
-        Write_Profile_Extra_Blocks(1, 1, listing, final);
+        Write_Profile_Extra_Blocks(Refinement_Model::Process_Job, 1, 1, listing, final);
         Set_Up(4, 13, 5, 15);  // harmonics size, harmonics strain; no mixing below peak shape 7
-        Write_Profile_Extra_Blocks(1, 1, listing, final);
+        Write_Profile_Extra_Blocks(Refinement_Model::Process_Job, 1, 1, listing, final);
         Set_Up(2, 5, 7, -3, 1, 2, 1);  // phase shift, Shift1-3, size conditions, mixing, generalised size
-        Write_Profile_Extra_Blocks(1, 1, listing, final);
+        Write_Profile_Extra_Blocks(Refinement_Model::Process_Job, 1, 1, listing, final);
     };
     struct Case {
         bool listing, final;
@@ -238,7 +238,8 @@ TEST_F(Anisotropic_Listing, SettingsThatSelectNoBlock) {
         SCOPED_TRACE(c.what);
         Set_Up(c.str, c.strain_model, c.npr, c.size_model, c.sol, c.mods, c.ph_shift);
         Pair(2).Ph_Shift = 0;
-        const Outputs o = Written([&] { Write_Profile_Extra_Blocks(c.pattern, 1, true, true); });
+        const Outputs o =
+            Written([&] { Write_Profile_Extra_Blocks(Refinement_Model::Process_Job, c.pattern, 1, true, true); });
         EXPECT_TRUE(o.listing.empty() && o.summary.empty() && o.rpa.empty())
             << (o.listing.empty() ? "" : o.listing.front());
     }
@@ -282,12 +283,13 @@ TEST_F(Anisotropic_Listing, CoefficientNamesFollowTheMonomialsOfEachLaueClass) {
         const int n2 = Refinement_Broadening::Detail::Quadratic_Monomials(index, 2.0f, 3.0f, 5.0f, m2);
 
         Set_Up(1, index, 5, 0);
-        const Outputs strain = Written([] { Write_Strain_Block(1, 1, true, true); });
+        const Outputs strain = Written([] { Write_Strain_Block(Refinement_Model::Process_Job, 1, 1, true, true); });
         Expect_Names_Match(Names_In(strain.listing, "S_"), n4, m4, index);
         EXPECT_EQ(Names_In(strain.summary, "S_"), Names_In(strain.listing, "S_"));
 
         Set_Up(0, 0, 5, 0, 1, index == -2 ? -102 : 100 + index);
-        const Outputs shift = Written([] { Write_Additional_Shift_Block(1, 1, true, false); });
+        const Outputs shift =
+            Written([] { Write_Additional_Shift_Block(Refinement_Model::Process_Job, 1, 1, true, false); });
         Expect_Names_Match(Names_In(shift.listing, "D2_"), n2, m2, index);
         Expect_Names_Match(Names_In(shift.listing, "D4_"), n4, m4, index);
     }

@@ -118,7 +118,7 @@ struct TOF_Model : ::testing::Test {
     // reflections.
     void Set_Points() {
         int neg_g = 0, neg_l = 0;
-        for (int k = 1; k <= Reflections; ++k) Calc_Reflection_TOF(k, 1, neg_g, neg_l);
+        for (int k = 1; k <= Reflections; ++k) Calc_Reflection_TOF(Refinement_Model::Process_Job, k, 1, neg_g, neg_l);
         xs.clear();
         for (int k = 1; k <= Reflections; ++k) {
             const float T = V(1) + Reflection_Arrays.REFS(k - 1, 1, 0) + V(3) * std::pow(Reflection_Arrays.REFS(k - 1, 3, 0), 2.0f);
@@ -148,13 +148,13 @@ struct TOF_Model : ::testing::Test {
     // `deriv` is given (point-major, Npar each).
     std::vector<double> Pass(std::vector<double>* deriv = nullptr, std::array<int, 2>* flags = nullptr) {
         int neg_g = 0, neg_l = 0;
-        for (int k = 1; k <= Reflections; ++k) Calc_Reflection_TOF(k, 1, neg_g, neg_l);
+        for (int k = 1; k <= Reflections; ++k) Calc_Reflection_TOF(Refinement_Model::Process_Job, k, 1, neg_g, neg_l);
         if (flags) *flags = {neg_g, neg_l};
         std::vector<double> yc(xs.size());
         if (deriv) deriv->assign(xs.size() * Npar, 0.0);
         for (std::size_t i = 0; i < xs.size(); ++i) {
-            Refinement_Cycle::Set_Point_Window(1, 1, Reflections);
-            Calc_Point_Profile_TOF(int(i) + 1, 1, xs[i]);
+            Refinement_Cycle::Set_Point_Window(Refinement_Model::Process_Job, 1, 1, Reflections);
+            Calc_Point_Profile_TOF(Refinement_Model::Process_Job, int(i) + 1, 1, xs[i]);
             yc[i] = Pattern_Point_Arrays.YC(std::int64_t(i), 0);
             if (deriv)
                 for (int j = 0; j < Npar; ++j) (*deriv)[i * Npar + std::size_t(j)] = Parameter_Arrays.DERIV[std::size_t(j)];
@@ -305,7 +305,7 @@ struct TOF_Profile10 : TOF_Model {
     }
     void Set_Points_10() {
         int neg_g = 0, neg_l = 0;
-        for (int k = 1; k <= Reflections; ++k) Calc_Reflection_TOF(k, 1, neg_g, neg_l);
+        for (int k = 1; k <= Reflections; ++k) Calc_Reflection_TOF(Refinement_Model::Process_Job, k, 1, neg_g, neg_l);
         xs.clear();
         for (int k = 1; k <= Reflections; ++k) {
             const float T = Reflection_Arrays.REFS(k - 1, 1, 0);
@@ -447,9 +447,9 @@ TEST_F(TOF_Model, EmptyWindowStillGetsBackgroundTermsWhenTheBackgroundIsRefinabl
     P().Nba = 0;
     P().Bkpos = 20000.0f;
     P().Pattern_Param_Number[13] = 1;  // constant background term
-    Refinement_Cycle::Set_Point_Window(1, 0, 0);
+    Refinement_Cycle::Set_Point_Window(Refinement_Model::Process_Job, 1, 0, 0);
     std::fill(Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.end(), 0.0f);
-    Calc_Point_Profile_TOF(1, 1, xs[0]);
+    Calc_Point_Profile_TOF(Refinement_Model::Process_Job, 1, 1, xs[0]);
     EXPECT_EQ(Pattern_Point_Arrays.YC(0, 0), 0.0f);
     EXPECT_EQ(Parameter_Arrays.DERIV[0], 1.0f);
     EXPECT_NE(Parameter_Arrays.VX[0], 0.0f);
@@ -463,7 +463,8 @@ namespace {
 // with its derivative with respect to g as parameter Atom_Number.
 float Atom_Value = 0.3f;
 constexpr int Atom_Number = 20;
-float Atom_Structure_Factor(int, int k, int, int, int, int, int, const std::array<float, 3>&, float) {
+float Atom_Structure_Factor(Refinement_Model::Refinement_Job&, int, int k, int, int, int, int, int,
+                            const std::array<float, 3>&, float) {
     const float f0 = 500.0f * float(k);
     Parameter_Arrays.DERIV[Atom_Number - 1] += f0 * 2.0f * Atom_Value;
     return f0 * (1.0f + Atom_Value * Atom_Value);
@@ -563,7 +564,7 @@ TEST_F(TOF_Model, PatternPassRunsEveryPointOnItsOwnWindow) {
     // Reflections prepared by the pass start from other widths: the pass must prepare them.
     for (int k = 1; k <= Reflections; ++k) Reflection_Arrays.REFS(k - 1, 0, 0) = 1.0e4f;
     int g = 0, l = 0;
-    Refinement_Cycle::Run_TOF_Pattern_Pass(1, g, l);
+    Refinement_Cycle::Run_TOF_Pattern_Pass(Refinement_Model::Process_Job, 1, g, l);
     const int n = int(xs.size());
     EXPECT_EQ(P().Cycle_Points, 2 + n - 1);
     EXPECT_EQ(P().Cycle_Bragg_Points, 1 + n - 2);
@@ -574,14 +575,17 @@ TEST_F(TOF_Model, PatternPassRunsEveryPointOnItsOwnWindow) {
         EXPECT_NEAR(Pattern_Point_Arrays.YC(std::int64_t(i), 0), expected[i], 1e-5 * std::fabs(expected[i]) + 1e-6) << i;
     }
     P().Background_Recomputed = true;
-    Refinement_Cycle::Run_TOF_Pattern_Pass(1, g, l);
+    Refinement_Cycle::Run_TOF_Pattern_Pass(Refinement_Model::Process_Job, 1, g, l);
     EXPECT_EQ(Pattern_Point_Arrays.YC(0, 0), 0.0f);
     EXPECT_EQ(Pattern_Point_Arrays.YC(3, 0), -5.0f);
 }
 
 // The magnetic part of a nuclear-and-magnetic phase goes to the pattern's own store, never to
 // the tail of the background.
-float Unit_F2(int, int, int, int, int, int, int, const std::array<float, 3>&, float) { return 1.0f; }
+float Unit_F2(Refinement_Model::Refinement_Job&, int, int, int, int, int, int, int, const std::array<float, 3>&,
+              float) {
+    return 1.0f;
+}
 
 TEST_F(TOF_Model, MagneticPartGoesToItsOwnStoreNotToTheBackground) {
     const auto saved = Refinement_Cycle::Structure_Factor_Routines.TOF_Structure_Factor;
@@ -591,7 +595,7 @@ TEST_F(TOF_Model, MagneticPartGoesToItsOwnStoreNotToTheBackground) {
         for (std::int64_t i = 0; i < Pattern_Point_Arrays.BK.Rows; ++i) Pattern_Point_Arrays.BK(i, 0) = 5.0f;
         P().Magnetic_F2.assign(3, 9.0f);
         int g = 0, l = 0;
-        Calc_Reflection_TOF(1, 1, g, l);
+        Calc_Reflection_TOF(Refinement_Model::Process_Job, 1, 1, g, l);
         ASSERT_GE(P().Magnetic_F2.size(), std::size_t(MaxREFLX)) << jbt;
         EXPECT_EQ(P().Magnetic_F2[0], 0.0f) << jbt;
         EXPECT_EQ(P().Magnetic_F2[1], 9.0f) << jbt;  // another reflection's entry is untouched

@@ -75,13 +75,13 @@ std::string Real(float x) {
 
 // Wraps the cycle results: the solution as the cycle leaves it, the call itself, then the
 // values after it and the work data its steps left.
-void Recording_Cycle_Results(int c, int code) {
+void Recording_Cycle_Results(Refinement_Model::Refinement_Job&, int c, int code) {
     const auto& a = Parameter_Arrays;
     const std::vector<float> vx(a.VX.begin(), a.VX.end());
     std::vector<float> diagonal;
     for (int n = 1; n <= Job.N_Refined_Parameters; ++n) diagonal.push_back(a.RJAC(n - 1, n - 1));
 
-    Refinement_Cycle::Write_Cycle_Results(c, code);
+    Refinement_Cycle::Write_Cycle_Results(Refinement_Model::Process_Job, c, code);
 
     const auto& w = Refinement_Cycle::Cycle_Results_State();
     std::ostringstream& o = Numbers();

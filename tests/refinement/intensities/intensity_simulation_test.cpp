@@ -119,7 +119,7 @@ TEST_F(Simulation_Test, SingleCrystalIntensitiesWithoutHarmonics) {
                                          float(v % 256 - 128)};
             const double s2 = (H[0] * H[0] + H[1] * H[1] + H[2] * H[2]) / (4.0 * sx_job::Cell * sx_job::Cell);
             std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
-            const double f2 = Refinement_Calc::Nuclear_Structure_Factors(1, i, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H, float(s2));
+            const double f2 = Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, i, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H, float(s2));
             EXPECT_NEAR(FF(i), f2, 1e-5 * f2);
             const double st = std::sqrt(s2) * sx_job::Lambda;
             const double s2t = 2.0 * st * std::sqrt(1.0 - st * st);
@@ -150,7 +150,7 @@ TEST_F(Simulation_Test, FlippingRatiosHaveNoScaleAndBecomeObservations) {
             const std::array<float, 3> H{float((v / 65536) % 256 - 128), float((v / 256) % 256 - 128),
                                          float(v % 256 - 128)};
             const double s2 = (H[0] * H[0] + H[1] * H[1] + H[2] * H[2]) / (4.0 * sx_job::Cell * sx_job::Cell);
-            const float R = Refinement_Calc::Orbital_Model_Structure_Factors(1, i, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H,
+            const float R = Refinement_Calc::Orbital_Model_Structure_Factors(Refinement_Model::Process_Job, 1, i, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H,
                                                                              float(s2));
             EXPECT_FLOAT_EQ(FF(i), R);
             EXPECT_EQ(CORR(i), 1.0f);

@@ -30,6 +30,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "tests/refinement/calc/magnetic_test_support.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 
@@ -439,7 +440,7 @@ struct Laue_Helix_Model : ::testing::Test {
         const float s2 = Magnetic_Test::S2(H);
         const Phase_Record& ph = Phase[0];
         if (alone != nullptr)
-            return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H, s2,
+            return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H, s2,
                                                                              *alone);
         return Laue_Intensity_Structure_Factor_Driver(Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, hkl, H, s2, 1);
     }
@@ -516,7 +517,7 @@ struct Laue_Fourier_Model : ::testing::Test {
         const float s2 = Magnetic_Test::S2(H);
         const Phase_Record& ph = Phase[0];
         if (alone != nullptr)
-            return Refinement_Calc::Magnetic_Structure_Factors(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H, s2, *alone);
+            return Refinement_Calc::Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H, s2, *alone);
         return Laue_Intensity_Structure_Factor_Driver(Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, hkl, H, s2, 1);
     }
 };

@@ -189,13 +189,13 @@ TEST_F(Single_Crystal_Test, IntensitiesExtinctionHarmonicsAndNormalEquations) {
             const auto hkl = Indices(i);
             const std::array<float, 3> H{float(hkl[0]), float(hkl[1]), float(hkl[2])};
             std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
-            const double f2 = Refinement_Calc::Nuclear_Structure_Factors(1, i, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H, float(S2(H)));
+            const double f2 = Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, i, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H, float(S2(H)));
             EXPECT_NEAR(FF(i), f2, 1e-5 * f2) << hkl[0] << hkl[1] << hkl[2];
             EXPECT_NEAR(CORR(i), Isotropic_Extinction(FF(i), S2(H), sx_job::Lambda, ext1), 1e-5);
             ASSERT_NE(Pattern_Point_Arrays.IWW(i - 1, 0), 0);  // every 2h 2k 2l of Fm-3m is allowed
             const int i2 = Top - Count() - (++k);
             const std::array<float, 3> H2{2.0f * H[0], 2.0f * H[1], 2.0f * H[2]};
-            const double f22 = Refinement_Calc::Nuclear_Structure_Factors(1, i2, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H2,
+            const double f22 = Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, i2, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H2,
                                                                           float(S2(H2)));
             EXPECT_NEAR(FF(i2), f22, 1e-5 * f22);
             EXPECT_NEAR(CORR(i2), Isotropic_Extinction(FF(i2), S2(H2), 0.5 * sx_job::Lambda, ext1), 1e-5);

@@ -33,7 +33,7 @@ std::vector<std::string> Pairs(std::initializer_list<std::pair<int, int>> runs) 
     for (auto [first, count] : runs) Pair(lines, first, count);
     return lines;
 }
-std::vector<int> Slots_Of(std::initializer_list<std::pair<int, int>> runs) {
+std::vector<int> Slots_Of(Refinement_Model::Refinement_Job& job, std::initializer_list<std::pair<int, int>> runs) {
     std::vector<int> slots;
     for (auto [first, count] : runs)
         for (int i = 0; i < count; ++i) slots.push_back(first + i);
@@ -58,35 +58,35 @@ TEST_F(SizeStrainLines, LinesSelectedBySwitches) {
         {"shift ModS -3", 1, 0, 0, 0, 5,
          Concat<std::string>(Shift(-3), {"1 0 0 2 0 64 -64", "0 1 0 2 1 65 -65", "0 0 1 3 0 66 -66"}), {38, 39, 40, 64, 65, 66}},
         {"shift ModS -102", 1, 0, 0, 0, 5, Concat<std::string>(Shift(-102), Pairs({{64, 4}, {70, 5}, {75, 4}})),
-         Slots_Of({{38, 3}, {64, 4}, {70, 9}})},
+         Slots_Of(Refinement_Model::Process_Job, {{38, 3}, {64, 4}, {70, 9}})},
         {"shift ModS 101", 1, 0, 0, 0, 5, Concat<std::string>(Shift(101), Pairs({{64, 6}, {70, 5}, {75, 5}, {80, 5}})),
-         Slots_Of({{38, 3}, {64, 6}, {70, 15}})},
+         Slots_Of(Refinement_Model::Process_Job, {{38, 3}, {64, 6}, {70, 15}})},
         {"shift ModS 113", 1, 0, 0, 0, 5, Concat<std::string>(Shift(113), Pairs({{64, 1}, {70, 2}})), {38, 39, 40, 64, 70, 71}},
         {"size model -4", 0, 0, -4, 0, 5,
          {"0 0 0 1 0 0 2 0 51 -51", "0 0 0 0 0 0 2 1 52 -52", "1 0 0 0 0 1 1 0 53 -53", "0 0 0 0 0 0 3 0 54 -54"},
          {51, 52, 53, 54}},
-        {"size model 17", 0, 0, 17, 0, 5, Pairs({{51, 5}}), Slots_Of({{51, 5}})},
-        {"size model 15", 0, 0, 15, 0, 5, Pairs({{51, 6}, {57, 3}}), Slots_Of({{51, 9}})},
-        {"size model 23 reads the six-value line", 0, 0, 23, 0, 5, Pairs({{51, 6}}), Slots_Of({{51, 6}})},
-        {"Str 2, size model 0", 0, 2, 0, 0, 5, Pairs({{51, 6}}), Slots_Of({{51, 6}})},
+        {"size model 17", 0, 0, 17, 0, 5, Pairs({{51, 5}}), Slots_Of(Refinement_Model::Process_Job, {{51, 5}})},
+        {"size model 15", 0, 0, 15, 0, 5, Pairs({{51, 6}, {57, 3}}), Slots_Of(Refinement_Model::Process_Job, {{51, 9}})},
+        {"size model 23 reads the six-value line", 0, 0, 23, 0, 5, Pairs({{51, 6}}), Slots_Of(Refinement_Model::Process_Job, {{51, 6}})},
+        {"Str 2, size model 0", 0, 2, 0, 0, 5, Pairs({{51, 6}}), Slots_Of(Refinement_Model::Process_Job, {{51, 6}})},
         {"Str 0, size model 30, strain model 7", 0, 0, 30, 7, 7,
-         Concat<std::string>(Concat<std::string>({"1 1 0"}, Pairs({{51, 6}})), {"33 -33"}), Concat<int>(Slots_Of({{51, 6}}), {33})},
+         Concat<std::string>(Concat<std::string>({"1 1 0"}, Pairs({{51, 6}})), {"33 -33"}), Concat<int>(Slots_Of(Refinement_Model::Process_Job, {{51, 6}}), {33})},
         {"Str 4, strain model 1", 0, 4, 0, 1, 7, Concat<std::string>(Pairs({{18, 5}, {23, 1}}), {"33 -33"}),
-         Concat<int>(Slots_Of({{18, 6}}), {33})},
+         Concat<int>(Slots_Of(Refinement_Model::Process_Job, {{18, 6}}), {33})},
         {"Str 1, strain model 13", 0, 1, 0, 13, 5, {"18 19", "-18 -19"}, {18, 19}},
-        {"Str -1, strain model 3", 0, -1, 0, 3, 5, Pairs({{51, 6}, {18, 6}}), Slots_Of({{51, 6}, {18, 6}})},
-        {"Str 1, strain model 7", 0, 1, 0, 7, 5, Pairs({{18, 4}}), Slots_Of({{18, 4}})},
-        {"Str 4, strain model 8", 0, 4, 0, 8, 5, Pairs({{18, 4}, {22, 4}}), Slots_Of({{18, 8}})},
-        {"Str 1, strain model 8", 0, 1, 0, 8, 5, Pairs({{18, 3}}), Slots_Of({{18, 3}})},
+        {"Str -1, strain model 3", 0, -1, 0, 3, 5, Pairs({{51, 6}, {18, 6}}), Slots_Of(Refinement_Model::Process_Job, {{51, 6}, {18, 6}})},
+        {"Str 1, strain model 7", 0, 1, 0, 7, 5, Pairs({{18, 4}}), Slots_Of(Refinement_Model::Process_Job, {{18, 4}})},
+        {"Str 4, strain model 8", 0, 4, 0, 8, 5, Pairs({{18, 4}, {22, 4}}), Slots_Of(Refinement_Model::Process_Job, {{18, 8}})},
+        {"Str 1, strain model 8", 0, 1, 0, 8, 5, Pairs({{18, 3}}), Slots_Of(Refinement_Model::Process_Job, {{18, 3}})},
         {"Str 0, strain model 0, Npr 7", 0, 0, 0, 0, 7, {}, {}},
-        {"Str 0, strain model 9", 0, 0, 0, 9, 5, Pairs({{21, 5}}), Slots_Of({{21, 5}})},
+        {"Str 0, strain model 9", 0, 0, 0, 9, 5, Pairs({{21, 5}}), Slots_Of(Refinement_Model::Process_Job, {{21, 5}})},
         // As the control-file writer writes them: the Lorentzian strain line with Str 1 or 3.
         {"Str 1, strain model 0, Npr 7", 0, 1, 0, 0, 7, Concat<std::string>(Pairs({{21, 6}, {27, 6}}), {"33 -33"}),
-         Concat<int>(Slots_Of({{21, 12}}), {33})},
+         Concat<int>(Slots_Of(Refinement_Model::Process_Job, {{21, 12}}), {33})},
         {"Str 3, strain model 0, Npr 7", 0, 3, 0, 0, 7, Concat<std::string>(Pairs({{51, 6}, {21, 6}, {27, 6}}), {"33 -33"}),
-         Concat<int>(Slots_Of({{51, 6}, {21, 12}}), {33})},
+         Concat<int>(Slots_Of(Refinement_Model::Process_Job, {{51, 6}, {21, 12}}), {33})},
         {"Str 3, strain model 0, Npr 5", 0, 3, 0, 0, 5, Pairs({{51, 6}, {21, 6}, {27, 6}}),
-         Slots_Of({{51, 6}, {21, 12}})},
+         Slots_Of(Refinement_Model::Process_Job, {{51, 6}, {21, 12}})},
     };
     for (const Case& c : cases) {
         SetUp();

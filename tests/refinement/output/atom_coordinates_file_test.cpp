@@ -256,10 +256,10 @@ TEST(Supercell_Factors, DenominatorsPerAxis) {
     Reset_Model_Defaults(Process_Job);
     Phase[0].Propagation_Vectors[0] = {0.5f, 1.0f / 3.0f, 0.0f};
     Phase[0].Propagation_Vectors[1] = {0.25f, 0.5f, 1.0f};
-    EXPECT_EQ(Refinement_Calc::Commensurate_Cell_Factors(1, 2), (std::array<int, 3>{4, 6, 1}));
-    EXPECT_EQ(Refinement_Calc::Commensurate_Cell_Factors(1, 0), (std::array<int, 3>{1, 1, 1}));
+    EXPECT_EQ(Refinement_Calc::Commensurate_Cell_Factors(Refinement_Model::Process_Job, 1, 2), (std::array<int, 3>{4, 6, 1}));
+    EXPECT_EQ(Refinement_Calc::Commensurate_Cell_Factors(Refinement_Model::Process_Job, 1, 0), (std::array<int, 3>{1, 1, 1}));
     Phase[0].Moment_Kvec_Used[2] = true;  // a vector with magnetic atoms counts 1
-    EXPECT_EQ(Refinement_Calc::Commensurate_Cell_Factors(1, 2), (std::array<int, 3>{2, 3, 1}));
+    EXPECT_EQ(Refinement_Calc::Commensurate_Cell_Factors(Refinement_Model::Process_Job, 1, 2), (std::array<int, 3>{2, 3, 1}));
     Reset_Model_Defaults(Process_Job);
 }
 

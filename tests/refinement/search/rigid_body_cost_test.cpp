@@ -16,6 +16,7 @@
 #include "refinement/calc/rigid_body_setup.hpp"
 #include "refinement/search/search_cost.hpp"
 #include "refinement/search/search_structure_factors.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/refinement/search/search_phase_fixture.hpp"
 
 namespace {

@@ -120,7 +120,7 @@ TEST_F(Search_Cost, StoredF2IsTheRefinementsOwn) {
     for (int row : {Reflections, 41, 17, 1}) {
         const float ff = Reflection_Arrays.FF(row - 1, 0);
         const Reflection& x = Of_Row(list, row);
-        const float f2 = Refinement_Calc::Nuclear_Structure_Factors(1, row, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, x.s2);
+        const float f2 = Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, row, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, x.s2);
         EXPECT_NEAR(ff, f2, 2.0e-5f * f2 + 1.0e-4f) << row;
     }
 }
@@ -376,9 +376,9 @@ TEST(Search_Cost_Block, FollowsEveryChangeOfTheConfiguration) {
                         const Reflection& x = Of_Row(list, row);
                         const float s2 = Reflection_Arrays.REFS(row - 1, 3, 0) * Reflection_Arrays.REFS(row - 1, 3, 0);
                         const float ff = Reflection_Arrays.FF(row - 1, 0);
-                        const float f2 = modes ? Refinement_Calc::Symmetry_Mode_Structure_Factors(
+                        const float f2 = modes ? Refinement_Calc::Symmetry_Mode_Structure_Factors(Refinement_Model::Process_Job, 
                                                      1, row, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, s2)
-                                               : Refinement_Calc::Nuclear_Structure_Factors(1, row, 1, ph.Nsym, ph.Nat,
+                                               : Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, row, 1, ph.Nsym, ph.Nat,
                                                                                             0, ph.Cen, x.H, s2);
                         EXPECT_NEAR(ff, f2, 2.0e-5f * f2 + 1.0e-4f) << what << " step " << step << " row " << row;
                     }
@@ -451,7 +451,7 @@ TEST(Search_Cost_Magnetic, DomainsAndChiralFractionWeightTheMagneticValue) {
             const std::array<float, 3> H = {float(x[0]), float(x[1]), float(x[2])};
             const float s = a.REFS(row - 1, 3, 0);
             const auto call = [&](const Magnetic_Options& o) {
-                return Refinement_Calc::Search_Magnetic_Structure_Factors(1, n, row, 1, ph.Nsym, 1, 0, 1, H, s * s, o);
+                return Refinement_Calc::Search_Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, n, row, 1, ph.Nsym, 1, 0, 1, H, s * s, o);
             };
             double expected = 0.0;
             Magnetic_Options o;

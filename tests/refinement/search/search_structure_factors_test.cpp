@@ -56,7 +56,7 @@ Result Search_Row(int row, const Reflection& x) {
 }
 Result Refinement_Row(int row, const Reflection& x) {
     return Row_Result([](int r, const Phase_Record& ph, const Reflection& y) {
-        return Refinement_Calc::Nuclear_Structure_Factors(1, r, 1, ph.Nsym, ph.Nat, 0, ph.Cen, y.H, y.s2);
+        return Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, r, 1, ph.Nsym, ph.Nat, 0, ph.Cen, y.H, y.s2);
     }, row, x);
 }
 
@@ -229,7 +229,7 @@ TEST_F(Search_Structure_Factors, ModeSumsEqualTheRefinementRoutine) {
             const float search =
                 Search_Structure_Factor_Sums(Process_Job, 1, Reflections, row, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, x.s2);
             const float refinement =
-                Refinement_Calc::Symmetry_Mode_Structure_Factors(1, row, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, x.s2);
+                Refinement_Calc::Symmetry_Mode_Structure_Factors(Refinement_Model::Process_Job, 1, row, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, x.s2);
             EXPECT_NEAR(search, refinement, 2.0e-5f * refinement + 1.0e-4f) << amplitude[0] << " row " << row;
         }
     }

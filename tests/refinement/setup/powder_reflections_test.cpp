@@ -273,7 +273,7 @@ TEST(PowderReflections, SymmetryChoices) {
     }
 }
 
-float Stub_Structure_Factor(int, int n, int phase, int, int nat, int, int, const std::array<float, 3>&, float s2) {
+float Stub_Structure_Factor(Refinement_Model::Refinement_Job&, int, int n, int phase, int, int nat, int, int, const std::array<float, 3>&, float s2) {
     return float(100 * phase + nat) + s2 * 0.0f + float(n) * 0.0f;
 }
 

@@ -83,12 +83,13 @@ void Null_Space_Vectors(const Complex_System& system, int columns, int rank, con
         for (int b = 0; b < m; ++b) block[std::size_t(a)][std::size_t(b)] = x[std::size_t(m * a + b)] / norm;
 }
 
-void Intertwining_Matrix(int num_generators, int dimension, int irrep,
-                         const std::array<int, Max_Generators + 1>& chain_start,
-                         const std::array<std::array<int, Max_Irreps>, 3>& conj_index,
-                         int buffer, Mat3<float>& mod, Mat3<float>& phase, int& ref_row,
-                         int& ref_column, float& ref_phase, int index_in_group,
-                         const std::array<std::array<float, Max_Irreps>, 3>& conj_phase) {
+void Intertwining_Matrix(const Intertwining_Request& request, Mat3<float>& mod, Mat3<float>& phase, int& ref_row,
+                         int& ref_column, float& ref_phase) {
+    const int num_generators = request.num_generators, dimension = request.dimension, irrep = request.irrep;
+    const std::array<int, Max_Generators + 1>& chain_start = request.chain_start;
+    const std::array<std::array<int, Max_Irreps>, 3>& conj_index = request.conj_index;
+    const int buffer = request.buffer, index_in_group = request.index_in_group;
+    const std::array<std::array<float, Max_Irreps>, 3>& conj_phase = request.conj_phase;
     Modalis_State& state = State();
     const int d = dimension;
     if (d < 1 || d > 3)

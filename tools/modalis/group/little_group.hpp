@@ -58,12 +58,18 @@ void Character_Positions(std::string_view text, char c, std::vector<int>& positi
 void Little_Group_Chain(const Augmented_List& representatives, int num_cosets,
                         const Vec3<float>& k, int& member_count);
 
+// What the stand-alone chain returns: where each layer of the chain starts, the generator
+// count, the member count and the members.
+struct Little_Group_Chain_Result {
+    std::array<int, Max_Generators + 1> layer_starts{};
+    int num_generators = 0, member_count = 0;
+    Augmented_List elements{};
+};
+
 // The same chain with its inputs and results as arguments (writes to `unit`).
 void Little_Group_Generators(int unit, std::string_view lattice_symbol, std::string_view label,
-                             const Vec3<float>& k, int num_cosets,
-                             const Augmented_List& representatives,
-                             std::array<int, Max_Generators + 1>& layer_starts,
-                             int& num_generators, int& member_count, Augmented_List& elements);
+                             const Vec3<float>& k, int num_cosets, const Augmented_List& representatives,
+                             Little_Group_Chain_Result& result);
 
 // z as modulus and phase (in 24ths of a turn, [0, 24); 0 for z = 0).
 void Modulus_And_Phase(std::complex<float> z, float& modulus, float& phase);
@@ -75,14 +81,21 @@ void Augmented_Product(const Augmented_List& a, int ia, const Augmented_List& b,
 // True when the leading n x n blocks of a[ia] and b[ib] agree (true for n < 1).
 bool Same_Leading_Block(int n, const Augmented_List& a, int ia, const Augmented_List& b, int ib);
 
+// The irrep whose intertwiner is wanted: the generator count of the normal subgroup H, the
+// dimension d and index r of the irrep, where the generators' layers start in the chain, the
+// conjugation tables, the buffer that holds the irrep's matrices and the index p of H.
+struct Intertwining_Request {
+    int num_generators = 0, dimension = 0, irrep = 0;
+    const std::array<int, Max_Generators + 1>& chain_start;
+    const std::array<std::array<int, Max_Irreps>, 3>& conj_index;
+    int buffer = 0, index_in_group = 0;
+    const std::array<std::array<float, Max_Irreps>, 3>& conj_phase;
+};
+
 // The matrix that intertwines a self-conjugate irrep r with its conjugate, with the
 // reference element used to fix its phase.
-void Intertwining_Matrix(int num_generators, int dimension, int irrep,
-                         const std::array<int, Max_Generators + 1>& chain_start,
-                         const std::array<std::array<int, Max_Irreps>, 3>& conj_index,
-                         int buffer, Mat3<float>& mod, Mat3<float>& phase, int& ref_row,
-                         int& ref_column, float& ref_phase, int index_in_group,
-                         const std::array<std::array<float, Max_Irreps>, 3>& conj_phase);
+void Intertwining_Matrix(const Intertwining_Request& request, Mat3<float>& mod, Mat3<float>& phase, int& ref_row,
+                         int& ref_column, float& ref_phase);
 
 // The homogeneous system of the intertwining matrix: one row per equation, one column per
 // entry X(a, b) of the unknown d x d matrix (column d a + b, 0-based, row-major order).

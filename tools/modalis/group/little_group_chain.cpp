@@ -162,10 +162,11 @@ void Little_Group_Chain(const Augmented_List& representatives, int num_cosets,
 }
 
 void Little_Group_Generators(int unit, std::string_view lattice_symbol, std::string_view label,
-                             const Vec3<float>& k, int num_cosets,
-                             const Augmented_List& representatives,
-                             std::array<int, Max_Generators + 1>& layer_starts,
-                             int& num_generators, int& member_count, Augmented_List& elements) {
+                             const Vec3<float>& k, int num_cosets, const Augmented_List& representatives,
+                             Little_Group_Chain_Result& result) {
+    std::array<int, Max_Generators + 1>& layer_starts = result.layer_starts;
+    int &num_generators = result.num_generators, &member_count = result.member_count;
+    Augmented_List& elements = result.elements;
     runtime::Write(unit, "(a,a/)", " THE GENERATORS OF THE LITTLE GROUP OF BRILLOUIN ZONE POINT ",
                    runtime::Fixed(label, 2));
     Build_Chain(LTMD_Text_Utilities::Upper_Case_Copy(lattice_symbol), k, num_cosets, representatives,

@@ -153,8 +153,8 @@ void Extend(const Buffers& b, std::array<int, 2>& counts, const Chain_Step& step
         state.Intertwiner_Phase = {};
         state.Intertwiner_Mod[0][0] = 1.0f;
     } else {
-        Intertwining_Matrix(step.s - 1, d, r, step.chain_start, state.Conj_Index, cur, state.Intertwiner_Mod, state.Intertwiner_Phase, row,
-                            column, phi_u, p, state.Conj_Phase);
+        Intertwining_Matrix({step.s - 1, d, r, step.chain_start, state.Conj_Index, cur, p, state.Conj_Phase},
+                            state.Intertwiner_Mod, state.Intertwiner_Phase, row, column, phi_u);
     }
     const float reference = b.phase[U(cur - 1)][U(ek - 1)][U(r - 1)][U(row - 1)][U(column - 1)];
     for (int j = 1; j <= p; ++j) {

@@ -34,7 +34,7 @@ struct Fixture {
         State().Irrep_Mat_Phase[0][0][std::size_t(element - 1)][0][std::size_t(row)][std::size_t(col)] = phase;
     }
     void Solve(int p) {
-        Intertwining_Matrix(2, 2, 1, chain, index, 1, mod, phase, row, col, ref, p, shift);
+        Intertwining_Matrix({2, 2, 1, chain, index, 1, p, shift}, mod, phase, row, col, ref);
     }
     std::array<int, Max_Generators + 1> chain{};
     std::array<std::array<int, Max_Irreps>, 3> index{};

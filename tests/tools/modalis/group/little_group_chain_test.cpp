@@ -178,10 +178,9 @@ TEST(ModalisChain, StandAloneFormAndItsReport) {
     const int n = Cosets("P 1 21/c 1", reps);
     {
         Modalis_Group_Test::Result_File file;
-        std::array<int, Max_Generators + 1> starts{};
-        int gens = 0, nk = 0;
-        Augmented_List elements{};
-        Little_Group_Generators(Result_Unit, "mP", "Z", {0.0f, 0.0f, 0.5f}, n, reps, starts, gens, nk, elements);
+        Little_Group_Chain_Result chain;
+        const auto& [starts, gens, nk, elements] = chain;
+        Little_Group_Generators(Result_Unit, "mP", "Z", {0.0f, 0.0f, 0.5f}, n, reps, chain);
         EXPECT_EQ(gens, 2);
         EXPECT_EQ(nk, 4);
         EXPECT_EQ(starts[1], 2);
@@ -194,10 +193,9 @@ TEST(ModalisChain, StandAloneFormAndItsReport) {
     }
     {
         Modalis_Group_Test::Result_File file;
-        std::array<int, Max_Generators + 1> starts{};
-        int gens = 0, nk = 0;
-        Augmented_List elements{};
-        Little_Group_Generators(Result_Unit, "MP", "GP", {0.1f, 0.2f, 0.3f}, n, reps, starts, gens, nk, elements);
+        Little_Group_Chain_Result chain;
+        const auto& [starts, gens, nk, elements] = chain;
+        Little_Group_Generators(Result_Unit, "MP", "GP", {0.1f, 0.2f, 0.3f}, n, reps, chain);
         EXPECT_EQ(gens, 1);
         EXPECT_EQ(nk, 1);
         EXPECT_EQ(starts[1], 1);
