@@ -281,7 +281,7 @@ void Show_Template_Structure(const Refinement_Job& job) {
     Gui::Put_Text(Dialog, Symbol_Field, job.Phase[0].Space_Group_Symbol);
     Gui::Set_Enabled(Dialog, Operator_Count, false);
     Gui::Set_Enabled(Dialog, Operator_Grid, false);
-    const auto span = Phase_Atoms(job, 1);
+    const auto span = Phase_Atoms(Refinement_Model::Process_Job, 1);
     Gui::Set_Grid_Rows(Dialog, Atom_Grid, span.Count);
     for (int j = 1; j <= span.Count; ++j) {
         const Atom_Record& a = job.Atom[std::size_t(span.First + j - 1)];
