@@ -4,6 +4,7 @@
 
 #include "platform/runtime/program_usage.hpp"
 #include "refinement/console/console_program.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace {
 
@@ -29,5 +30,5 @@ int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    return Refinement_Console::Console_Main_Program(arguments);
+    return Refinement_Console::Console_Main_Program(Refinement_Model::Process_Job, arguments);
 }

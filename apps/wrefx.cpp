@@ -5,6 +5,7 @@
 #include "platform/gui/kit_application.hpp"
 #include "platform/runtime/program_usage.hpp"
 #include "refinement/window/window_kit_binding.hpp"
+#include "refinement/model/refinement_job.hpp"
 #include "refinement/window/window_program.hpp"
 
 namespace {
@@ -28,5 +29,5 @@ int main(int argc, char** argv) {
     std::vector<std::string> words;
     for (int k = 1; k < argc; ++k) words.emplace_back(argv[k]);
     Refinement_Window::Use_Window_Kit(argc, argv);
-    return Refinement_Window::Window_Program_Main(words);
+    return Refinement_Window::Window_Program_Main(Refinement_Model::Process_Job, words);
 }

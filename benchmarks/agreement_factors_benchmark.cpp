@@ -36,7 +36,7 @@ void Build_Pattern() {
     static bool built = false;
     if (built) return;
     built = true;
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Refinement_Limits.MaxPOINT = Points;
     Refinement_Limits.MaxREFLX = 1000;
     Refinement_Limits.MaxPARAM = 100;
@@ -44,7 +44,7 @@ void Build_Pattern() {
     Job.NPATT = 1;
     Job.NCY = 10;
     Job.N_Refined_Parameters = 40;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     Pattern_Record& p = Per_Pattern_Block[0];
     p.NPTS = Points;
     p.Thmin = 5.0f;

@@ -119,7 +119,7 @@ void BM_ReadControlFile16PhasesOf50Atoms(benchmark::State& state) {
     const std::string file = dir.Control_File();
     for (auto _ : state) {
         runtime::Open(RCF_Reader::Control_File_Unit, file);
-        RCF_Reader::Read_RCF_Control_File(1);
+        RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
         runtime::Close(RCF_Reader::Control_File_Unit);
         if (RCF_Reader::RCF_Failed()) {
             const auto& s = LTMD_Text_Utilities::FindFMT_State;

@@ -30,11 +30,11 @@ constexpr int Parameters = 35;
 constexpr int Overlap = 64;
 
 void Build_Pattern(int profile) {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Refinement_Limits = {Points, Reflections + 1, 100, Overlap};
     Job.NPATT = 1;
     Job.Nph = 1;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     Job.N_Refined_Parameters = Parameters;
     Pattern_Record& p = Per_Pattern_Block[0];
     p.NPTS = Points;
@@ -130,7 +130,7 @@ void BM_CW_Point_Pass(benchmark::State& state) {
     }
     state.counters["allocations"] = double(made);
     state.counters["points"] = Points;
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
 }
 
 }  // namespace

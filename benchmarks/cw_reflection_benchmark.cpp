@@ -31,14 +31,14 @@ int Code(int h, int k, int l) { return (1 << 27) + (1 << 24) + (h + 128) * (1 <<
 // An orthorhombic phase (a 8.48, b 5.40, c 6.96) on 10 .. 130 degrees, its reflections in order
 // of position, 35 profile and pattern quantities refined.
 int Build_Model() {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Screen_Message_Flavour = Screen_Flavour::Silent;
     Refinement_Limits = {Points, 2000, 60, 200};
     Job.NPATT = 1;
     Job.Nph = 1;
     Job.Codes_Decoded = true;
     Job.N_Refined_Parameters = Npar;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     Pattern_Record& p = Per_Pattern_Block[0];
     p.Ioc = 0, p.Ppl = 0;  // no listings
     p.Npr = 7, p.Lambda1 = 1.5406f, p.Lambda2 = 1.5444f, p.Ratio = 0.5f, p.AsyLim = 40.0f, p.Wdt = 8.0f;
@@ -103,7 +103,7 @@ void BM_Calc_Reflection_CW(benchmark::State& state) {
     state.counters["allocations"] = double(made);
     state.counters["per_reflection_ns"] =
         benchmark::Counter(double(nref), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
 }
 
 void BM_Order_Reflections_By_Point(benchmark::State& state) {
@@ -120,7 +120,7 @@ void BM_Order_Reflections_By_Point(benchmark::State& state) {
     }
     state.counters["reflections"] = nref;
     state.counters["allocations"] = double(made);
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
 }
 
 }  // namespace

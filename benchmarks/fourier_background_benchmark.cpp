@@ -22,11 +22,11 @@ namespace {
 void BM_Fourier_Smooth_Pattern(benchmark::State& state) {
     const int n = int(state.range(0));
     const float window = 30.0f;
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Refinement_Limits = {n, 20, 30, 10};
     Job.NPATT = 1;
     Job.Nph = 1;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     Pattern_Record& p = Per_Pattern_Block[0];
     p.NPTS = n;
     p.Thmin = 5.0f;
@@ -56,9 +56,9 @@ void BM_Fourier_Smooth_Pattern(benchmark::State& state) {
         benchmark::DoNotOptimize(Pattern_Point_Arrays.BK.data());
     }
     state.counters["allocations"] = double(made);
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
     Refinement_Limits = {};
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
 }
 
 }  // namespace

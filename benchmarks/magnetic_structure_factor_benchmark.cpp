@@ -41,11 +41,11 @@ int Code_Of(const LTMD::Mat3<int>& m) {
 }
 
 std::vector<Reflection> Set_Up(int jbt) {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Refinement_Limits = {10, Reflection_Count, Parameters, 10};
     Job.NPATT = 1;
     Job.Nph = 1;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     Phase_Record& ph = Phase[0];
     ph.Jbt = jbt;
     ph.Isy = 1;
@@ -146,9 +146,9 @@ void BM_Magnetic_Structure_Factors(benchmark::State& state, int jbt, bool deriva
                                                               benchmark::Counter::kInvert);
     state.counters["parameters"] = derivatives ? Job.N_Refined_Parameters : 0;
     state.counters["allocations"] = double(made);
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
     Refinement_Limits = {};
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
 }
 
 }  // namespace

@@ -37,18 +37,18 @@ struct Reflection {
 // and its first 500 reflections by increasing s^2 (absences included: the routine does not
 // know them).
 std::vector<Reflection> Set_Up(const char* symbol) {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Refinement_Limits = {10, Reflection_Count, Parameters, 10};
     Job.NPATT = 1;
     Job.Nph = 1;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     Phase_Record& ph = Phase[0];
     ph.Jbt = 0;
     ph.Isy = 0;
     ph.Space_Group_Symbol = symbol;
     LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, ph.Phase_Space_Group);
     ph.Nsym = ph.Phase_Space_Group.Num_Ops;
-    RCF_Reader::Read_Magnetic_Symmetry_Block(1, symbol);
+    RCF_Reader::Read_Magnetic_Symmetry_Block(Process_Job, 1, symbol);
     ph.Nat = Atoms;
     Pattern_Record& pat = Per_Pattern_Block[0];
     const std::array<float, 9> oxygen = {3.049f, 13.28f, 2.287f, 5.701f, 1.546f, 0.324f, 0.867f, 32.91f, 0.251f};
@@ -120,7 +120,7 @@ void BM_Nuclear_Structure_Factors(benchmark::State& state, const char* symbol, b
     state.counters["operators"] = ph.Nsym;
     state.counters["parameters"] = derivatives ? Job.N_Refined_Parameters : 0;
     state.counters["allocations"] = double(made);
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
 }
 
 }  // namespace

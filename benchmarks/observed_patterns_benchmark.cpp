@@ -103,15 +103,15 @@ void Read_Pattern(benchmark::State& state, int instr, const char* extension, con
     const std::string name = std::string("bench") + extension;
     std::ofstream(dir / name, std::ios::binary) << text;
     runtime::Open(7, (dir / "bench.out").string(), {runtime::Status::Replace, runtime::Access::Write});
-    if (Arrays_Allocated) Deallocate_Refinement_Arrays();
-    Reset_Model_Defaults();
+    if (Arrays_Allocated) Deallocate_Refinement_Arrays(Process_Job);
+    Reset_Model_Defaults(Process_Job);
     Refinement_Limits.MaxPOINT = Points + 10;
     Refinement_Limits.MaxREFLX = 8;
     Refinement_Limits.MaxPARAM = 8;
     Refinement_Limits.MaxOVERL = 8;
     Job.NPATT = 1;
     Job.Control_File_Code = "bench";
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     Pattern_Record& p = Per_Pattern_Block[0];
     p.Ins = instr;
     p.Data_File_Name = "bench";

@@ -29,11 +29,11 @@ void Build_Pattern() {
     static bool built = false;
     if (built) return;
     built = true;
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Refinement_Limits = {Points, Reflections, 40, 40};
     Job.NPATT = 1;
     Job.Nph = 1;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     Pattern_Record& p = Per_Pattern_Block[0];
     p.Pattern_Flag = 1;
     p.NPTS = Points;

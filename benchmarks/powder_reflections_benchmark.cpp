@@ -58,14 +58,14 @@ void Make_Phase(int n, const char* symbol, std::array<float, 3> lengths, std::ar
 
 struct Job_Setup {
     Job_Setup() {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits.MaxPOINT = 6000;
         Refinement_Limits.MaxREFLX = 20000;
         Refinement_Limits.MaxPARAM = 8;
         Refinement_Limits.MaxOVERL = 8;
         Job.NPATT = 1;
         Job.Nph = 3;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         runtime::Open_Options o;
         o.status = runtime::Status::Replace;
         o.access = runtime::Access::Write;

@@ -37,11 +37,11 @@ struct Job_Set_Up {
 
 // An orthorhombic phase of stored intensities, reflections sorted by 2theta up to 110 degrees.
 Job_Set_Up Build(bool axial) {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Refinement_Limits = {Points, 600, 40, 64};
     Job.NPATT = 1;
     Job.Nph = 1;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     Pattern_Record& p = Per_Pattern_Block[0];
     p.Lambda1 = 1.5406f;
     p.Lambda2 = 1.5444f;
@@ -160,7 +160,7 @@ void Run(benchmark::State& state, bool axial, bool reflections, bool points) {
     state.counters["reflections"] = j.nref;
     state.counters["parameters"] = Job.N_Refined_Parameters;
     state.counters["allocations"] = double(made);
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
 }
 
 void BM_PV_Profile_Pass(benchmark::State& state) { Run(state, true, true, true); }

@@ -381,7 +381,7 @@ void Prepare_Job(const Job_Spec& j) {
         LTMD_Random_Generators::Poisson_Random_Count(std::max(mean, 1.0f), k);
         counts.push_back(k);
     }
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
     Write_Counts(dir / (j.name + ".dat"), j, counts);
     made[j.name] = true;
 }
@@ -594,7 +594,7 @@ void Run_Benchmark(benchmark::State& state, const Job_Spec& j, bool split) {
         state.SkipWithError(e.what());
     }
     g_state = nullptr;
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -623,11 +623,11 @@ void BM_Cycle_Loop_Only(benchmark::State& state) {
     const int points = int(state.range(0));
     g_npar = int(state.range(1));
     constexpr int reflections = 2000;
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Refinement_Limits = {points, reflections + 1, g_npar, 64};
     Job.NPATT = 1;
     Job.Nph = 1;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     Job.NCY = 1;
     Job.Eps = 0.1f;
     Job.Stop_On_Divergence = true;
@@ -669,7 +669,7 @@ void BM_Cycle_Loop_Only(benchmark::State& state) {
         benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     Screen_Message_Flavour = Screen_Flavour::Console;
     Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
     Refinement_Limits = {};
 }
 
@@ -720,7 +720,7 @@ void Run_Final_Benchmark(benchmark::State& state, const Job_Spec& j) {
             points = Per_Pattern_Block[0].NPTS;
             reflections = 0;
             for (int ph = 0; ph < Job.Nph; ++ph) reflections += Per_Pattern_Block[0].Phase[std::size_t(ph)].Reflection_Count;
-            Deallocate_Refinement_Arrays();
+            Deallocate_Refinement_Arrays(Process_Job);
         }
         Refinement_Cycle::Job_Routines = routines;
         Refinement_Cycle::Cycle_Results_Calls = saved;

@@ -114,14 +114,14 @@ void Measure(benchmark::State& state, int files, int sequential, Run run) {
 
 void BM_Example_Job(benchmark::State& state) {
     Measure(state, 0, 0, [] {
-        Refinement_Console::Prepare_Console_Job("bench", "bench", "");
+        Refinement_Console::Prepare_Console_Job(Refinement_Model::Process_Job, "bench", "bench", "");
         Refinement_Cycle::Run_Refinement_Job(Refinement_Model::Process_Job, 0);
     });
 }
 BENCHMARK(BM_Example_Job)->Unit(benchmark::kMillisecond);
 
 void BM_Sequential_Series_20(benchmark::State& state) {
-    Measure(state, 20, 1, [] { Refinement_Console::Run_Sequential_Mode("bench ser 1 20 nnnnnn", false); });
+    Measure(state, 20, 1, [] { Refinement_Console::Run_Sequential_Mode(Refinement_Model::Process_Job, "bench ser 1 20 nnnnnn", false); });
     state.counters["files"] = 20;
 }
 BENCHMARK(BM_Sequential_Series_20)->Unit(benchmark::kMillisecond)->Iterations(2);

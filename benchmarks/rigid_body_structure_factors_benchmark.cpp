@@ -98,7 +98,7 @@ void Group_Head(int atom, float option, float theta, float phi, const std::array
 // are coded. Returns the first 500 reflections by increasing s^2 (absences included: the
 // routine does not know them).
 std::vector<Reflection> Set_Up(bool derivatives) {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Refinement_Model::Process_Job.Rigid_Body_Model = Refinement_Calc::Rigid_Body_Model_Record{};
     Refinement_Limits = {10, Reflection_Count, Parameters, 10};
     Job.NPATT = 1;
@@ -106,7 +106,7 @@ std::vector<Reflection> Set_Up(bool derivatives) {
     Job.Cry = 0;
     Job.Rpa = 0;
     Job.Current_Cycle = 1;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     // No screen or listing output: the banner counts as written, the .ort file too.
     Screen_Message_Sink = [](std::string_view) {};
     Refinement_Calc::Rigid_Body_Banner_Written = true;
@@ -118,7 +118,7 @@ std::vector<Reflection> Set_Up(bool derivatives) {
     ph.Space_Group_Symbol = "P 21/c";
     LTMD_Space_Group_Operations::Set_SpaceGroup("P 21/c", ph.Phase_Space_Group);
     ph.Nsym = ph.Phase_Space_Group.Num_Ops;
-    RCF_Reader::Read_Magnetic_Symmetry_Block(1, "P 21/c");
+    RCF_Reader::Read_Magnetic_Symmetry_Block(Process_Job, 1, "P 21/c");
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({9.1f, 10.3f, 11.7f}, {90.0f, 104.5f, 90.0f}, ph.Cell);
     ph.Cr_Orth_Matrix = ph.Cell.Cr_Orth_cel;
     ph.Orth_Cr_Matrix = ph.Cell.Orth_Cr_cel;
@@ -223,9 +223,9 @@ std::vector<Reflection> Set_Up(bool derivatives) {
 void Tear_Down() {
     Screen_Message_Sink = nullptr;
     Refinement_Model::Process_Job.Rigid_Body_Model = Refinement_Calc::Rigid_Body_Model_Record{};
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
     Refinement_Limits = {};
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
 }
 
 using Routine = float (*)(Refinement_Model::Refinement_Job&, int, int, int, int, int, int, int,

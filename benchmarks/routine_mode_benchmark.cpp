@@ -32,11 +32,11 @@ constexpr int Max_Reflections = 2000;
 int Code(int h, int k, int l) { return (1 << 27) + (1 << 24) + ((h + 128) << 16) + ((k + 128) << 8) + (l + 128); }
 
 int Build_Job(int npr) {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Refinement_Limits = {Points + 10, Max_Reflections, 60, 256};
     Job.NPATT = 1;
     Job.Nph = 1;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     Pattern_Record& p = Per_Pattern_Block[0];
     p.Pattern_Flag = 1;
     p.Npr = npr;
@@ -168,8 +168,8 @@ void BM_Routine_Mode_Pattern_Pass(benchmark::State& state) {
     state.counters["reflection_ms"] = 1e3 * reflection_seconds / double(std::max(1LL, passes));
     state.counters["point_ms"] = 1e3 * point_seconds / double(std::max(1LL, passes));
     state.counters["allocations"] = double(made) / double(std::max(1LL, passes));
-    Deallocate_Refinement_Arrays();
-    Reset_Model_Defaults();
+    Deallocate_Refinement_Arrays(Process_Job);
+    Reset_Model_Defaults(Process_Job);
 }
 
 }  // namespace

@@ -121,19 +121,19 @@ void For_Each_Quantity(Refinement_Job& job, const Quantity_Visitor& visit) {
         for (int j = 1; j <= Phase_Count(job); ++j)
             for (int q = 1; q <= Profile_Slots; ++q) {
                 float& c = pat.Phase[static_cast<std::size_t>(j - 1)].Profile_Code[static_cast<std::size_t>(q - 1)];
-                if (visit(c, [=] { std::string s; Phase_Profile_Parameter_Name(j, q, m, s); return s; })) return;
+                if (visit(c, [=, &job] { std::string s; Phase_Profile_Parameter_Name(job, j, q, m, s); return s; })) return;
             }
         for (int q = 1; q <= Pattern_Parameter_Slots; ++q) {
             float& c = pat.Pattern_Code[static_cast<std::size_t>(q - 1)];
-            if (visit(c, [=] { std::string s; Pattern_Parameter_Name(q, m, s); return s; })) return;
+            if (visit(c, [=, &job] { std::string s; Pattern_Parameter_Name(job, q, m, s); return s; })) return;
         }
     }
     for (int j = 1; j <= Phase_Count(job); ++j) {
-        const Phase_Atom_Span span = Phase_Atoms(j);
+        const Phase_Atom_Span span = Phase_Atoms(job, j);
         for (int a = span.First + 1; a <= span.First + span.Count; ++a)
             for (int q = 1; q <= Atom_Parameter_Slots; ++q) {
                 float& c = job.Atom[static_cast<std::size_t>(a - 1)].Code[static_cast<std::size_t>(q - 1)];
-                if (visit(c, [=] { std::string s; Atom_Parameter_Name(a, q, j, s); return s; })) return;
+                if (visit(c, [=, &job] { std::string s; Atom_Parameter_Name(job, a, q, j, s); return s; })) return;
             }
         Phase_Record& ph = job.Phase[static_cast<std::size_t>(j - 1)];
         for (int v = 1; v <= Vector_Count(job, j); ++v)
@@ -153,7 +153,7 @@ void For_Each_Group_Quantity(const Refinement_Job& job, int group, const std::fu
         break;
     case Group_Atoms:
         for (int j = 1; j <= Phase_Count(job); ++j) {
-            const Phase_Atom_Span span = Phase_Atoms(j);
+            const Phase_Atom_Span span = Phase_Atoms(Editor_Job(), j);
             for (int a = span.First; a < span.First + span.Count; ++a)
                 for (float c : job.Atom[static_cast<std::size_t>(a)].Code) visit(c);
         }
@@ -339,9 +339,9 @@ void Rederive_Refinement_Codes(Refinement_Job& job) {
         Phase_Record& ph = job.Phase[static_cast<std::size_t>(j - 1)];
         if (ph.Minus_K_Distinct == 'Y') ph.Nvk /= 2;
     }
-    Apply_Symmetry_Constraints();
-    Decode_Refinement_Codes();
-    Rebuild_Refinement_Codewords();
+    Apply_Symmetry_Constraints(job);
+    Decode_Refinement_Codes(job);
+    Rebuild_Refinement_Codewords(job);
 }
 
 void Fill_Relation_Members(Refinement_Job& job, const std::string& key, int r, int p) {
@@ -501,7 +501,7 @@ void Edit_Constraints_Definitions() {
     auto& job = Editor_Job();
     Rederive_Refinement_Codes(job);
     Marks().Change_Mark = false;
-    Build_Parameter_Name_Table(job.Job.N_Refined_Parameters);
+    Build_Parameter_Name_Table(job, job.Job.N_Refined_Parameters);
     if (job.Job.N_Refined_Parameters < 1) {
         Editor_Error("Nor refinable parameters were found!");
         return;

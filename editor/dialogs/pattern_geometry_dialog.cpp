@@ -123,16 +123,16 @@ void Set_File_Enabled(bool on) {
 bool Read_Irf_And_Clear_Profiles(Refinement_Job& job, int n) {
     Pattern_Record& r = job.Per_Pattern_Block[std::size_t(n - 1)];
     const Pattern_Record kept = r;
-    Refinement_Model::Close_Resolution_File();
+    Refinement_Model::Close_Resolution_File(job);
     job.Job_Error = false;
     job.Job_Error_Message.clear();
     try {
-        Refinement_Model::Read_Resolution_File(n);
+        Refinement_Model::Read_Resolution_File(job, n);
     } catch (const Refinement_Model::Refinement_Stop&) {
         // A table that does not read stops a refinement; here it is a reading error like the
         // others (the job error is set), and the editor goes on with the pattern as it was.
     }
-    Refinement_Model::Close_Resolution_File();
+    Refinement_Model::Close_Resolution_File(job);
     if (job.Job_Error) {
         r = kept;
         Editor_Error(job.Job_Error_Message.empty() ? "Error reading the IRF file"

@@ -176,7 +176,7 @@ struct Phases_Dialog {
             --job.Job.Nph;
             current = job.Job.Nph;
         } else {
-            Delete_Phase_From_Model(current);
+            Delete_Phase_From_Model(Process_Job, current);
             --job.Job.Nph;
         }
         Show();

@@ -93,8 +93,8 @@ std::string Job_File(Refinement_Job& job, std::initializer_list<const char*> ext
 // Steps 1 to 3 common to every import: arrays, reset, one phase in one pattern.
 void Start_New_Model(Refinement_Job& job) {
     if (!job.Arrays_Allocated) {
-        Read_Dimension_File();
-        Allocate_Refinement_Arrays();
+        Read_Dimension_File(job);
+        Allocate_Refinement_Arrays(job);
     }
     Reset_Editor_Model(job);
     Pattern_Record& pattern = job.Per_Pattern_Block[0];

@@ -15,7 +15,7 @@ std::string Remove_Pattern(Refinement_Job& job, int n) {
         job.Job.NPATT = 0;
         return {};
     }
-    switch (Refinement_Model::Delete_Pattern_From_Model(n)) {
+    switch (Refinement_Model::Delete_Pattern_From_Model(job, n)) {
         case Status::Done:
             --job.Job.NPATT;
             return {};

@@ -31,7 +31,7 @@ void Reset_Job_Control_Values(Refinement_Job& job) {
     state.FindFMT_Message_Lines.fill(std::string());
     job.Job_Error = false;
     job.Job_Error_Message.clear();
-    Refinement_Model::Reset_Job_Defaults();
+    Refinement_Model::Reset_Job_Defaults(job);
     // The run-wide tables that a file makes when it needs them: the editor reads one file after
     // another in the same process, so each starts without the tables of the one before (a
     // table sized by the first file would refuse a second file that needs more rows).
@@ -42,23 +42,23 @@ void Reset_Job_Control_Values(Refinement_Job& job) {
 }
 
 // Step 2: every pattern slot, pattern 1 a constant-wavelength Cu pattern.
-void Reset_Pattern_Values() { Refinement_Model::Reset_Pattern_Defaults(); }
+void Reset_Pattern_Values() { Refinement_Model::Reset_Pattern_Defaults(Refinement_Model::Process_Job); }
 
 // Step 3: every phase and the atom table.
-void Reset_Phase_Values() { Refinement_Model::Reset_Phase_Defaults(); }
+void Reset_Phase_Values() { Refinement_Model::Reset_Phase_Defaults(Refinement_Model::Process_Job); }
 
 // Step 4: each phase's values in every pattern (Jtyp 2 for phase 1 in pattern 1).
-void Reset_Phase_Pattern_Values() { Refinement_Model::Reset_Phase_Pattern_Defaults(); }
+void Reset_Phase_Pattern_Values() { Refinement_Model::Reset_Phase_Pattern_Defaults(Refinement_Model::Process_Job); }
 
 // Step 5: values, codes and numbers of every refinable quantity (phase 1 in pattern 1 gets
 // its scale and U, V, W, X) and the contents of the allocated run arrays.
-void Reset_Parameter_Vectors() { Refinement_Model::Reset_Parameter_Tables(); }
+void Reset_Parameter_Vectors() { Refinement_Model::Reset_Parameter_Tables(Refinement_Model::Process_Job); }
 
 // Step 6: what each pattern's resolution file gave, and the working cell.
 void Reset_Resolution_Values(Refinement_Job& job) {
     for (Refinement_Model::Pattern_Record& pattern : job.Per_Pattern_Block)
         pattern.Resolution = Refinement_Model::Instrument_Resolution_Record{};
-    Refinement_Model::Reset_Working_Data();
+    Refinement_Model::Reset_Working_Data(job);
 }
 
 void Reset_Editor_Model(Refinement_Job& job) {

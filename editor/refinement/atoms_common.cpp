@@ -2,6 +2,7 @@
 // value/code cells over atom parameter slots.
 #include "editor/refinement/atoms_common.hpp"
 
+#include "editor/model/editor_job.hpp"
 #include "editor/model/editor_limits.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs_state.hpp"
@@ -33,7 +34,7 @@ using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 std::string Atoms_Dialog_Title(int phase) { return "Atoms Information: " + Phase_Label(phase); }
 
 std::vector<Atom_Record> Phase_Atom_Copy(const Refinement_Job& job, int phase) {
-    const Refinement_Model::Phase_Atom_Span span = Refinement_Model::Phase_Atoms(phase);
+    const Refinement_Model::Phase_Atom_Span span = Refinement_Model::Phase_Atoms(Editor::Editor_Job(), phase);
     return {job.Atom.begin() + span.First, job.Atom.begin() + span.First + span.Count};
 }
 
@@ -60,7 +61,7 @@ bool Store_Phase_Atoms(Refinement_Job& job, int phase, const std::vector<Atom_Re
         if (message) *message = Too_Many_Atoms_Message(total);
         return false;
     }
-    const Refinement_Model::Phase_Atom_Span span = Refinement_Model::Phase_Atoms(phase);
+    const Refinement_Model::Phase_Atom_Span span = Refinement_Model::Phase_Atoms(job, phase);
     // The atoms after the phase, kept whole and put back behind its new atoms.
     int end_of_list = span.First + span.Count;
     for (int q = phase + 1; q <= job.Job.Nph && q <= Editor_Max_Phases; ++q) {

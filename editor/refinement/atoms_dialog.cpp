@@ -362,7 +362,7 @@ void Standard_Atoms_Dialog(Refinement_Job& job, int phase) {
     const Refinement_Model::Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     s.bond_valence = (ph.Jdi == 3 || ph.Jdi == 4) && Trim_Blanks_And_Tabs(ph.BVS_Word) == "BVS";
     s.atoms = Phase_Atom_Copy(job, phase);
-    const int off = Refinement_Model::Atom_Offset(phase);
+    const int off = Refinement_Model::Atom_Offset(job, phase);
     for (int k = 0; k < off; ++k)
         if (Is_Sash_Atom(job.Atom[std::size_t(k)])) ++s.first_sash_record;
     for (const Atom_Record& a : s.atoms)

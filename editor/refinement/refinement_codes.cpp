@@ -30,7 +30,7 @@ int Pattern_Count(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 
 // of each pattern the profile codes of each phase and the pattern's own codes.
 void For_Each_Model_Code(const Refinement_Job& job, const std::function<void(float)>& visit) {
     for (int n = 1; n <= Phase_Count(job); ++n) {
-        const Phase_Atom_Span span = Phase_Atoms(n);
+        const Phase_Atom_Span span = Phase_Atoms(Editor_Job(), n);
         for (int i = span.First; i < span.First + span.Count; ++i)
             for (float c : job.Atom[static_cast<std::size_t>(i)].Code) visit(c);
         const Phase_Record& ph = job.Phase[static_cast<std::size_t>(n - 1)];
@@ -158,15 +158,15 @@ int Build_Refined_Parameter_List(const Refinement_Job& job, const std::string& k
             for (int p = 1; p <= Pattern_Count(job); ++p)
                 for (int i = 1; i <= Pattern_Parameter_Slots; ++i)
                     take(job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)].Pattern_Code[static_cast<std::size_t>(i - 1)],
-                         [&](std::string& s) { Pattern_Parameter_Name(i, p, s); });
+                         [&](std::string& s) { Pattern_Parameter_Name(Editor_Job(), i, p, s); });
             break;
         case Group_Atoms:
             for (int n = 1; n <= Phase_Count(job); ++n) {
-                const Phase_Atom_Span span = Phase_Atoms(n);
+                const Phase_Atom_Span span = Phase_Atoms(Editor_Job(), n);
                 for (int a = span.First + 1; a <= span.First + span.Count; ++a)
                     for (int m = 1; m <= Atom_Parameter_Slots; ++m)
                         take(job.Atom[static_cast<std::size_t>(a - 1)].Code[static_cast<std::size_t>(m - 1)],
-                             [&](std::string& s) { Atom_Parameter_Name(a, m, n, s); });
+                             [&](std::string& s) { Atom_Parameter_Name(Editor_Job(), a, m, n, s); });
             }
             break;
         case Group_Profile:
@@ -176,7 +176,7 @@ int Build_Refined_Parameter_List(const Refinement_Job& job, const std::string& k
                         take(job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)]
                                  .Phase[static_cast<std::size_t>(n - 1)]
                                  .Profile_Code[static_cast<std::size_t>(i - 1)],
-                             [&](std::string& s) { Phase_Profile_Parameter_Name(n, i, p, s); });
+                             [&](std::string& s) { Phase_Profile_Parameter_Name(Editor_Job(), n, i, p, s); });
             break;
         default:
             for (int n = 1; n <= Phase_Count(job); ++n) {

@@ -100,7 +100,7 @@ std::string Read_Job_Control_File(Refinement_Job& job, const std::string& job_co
     const std::string name = Control_File_Of(job_code);
     if (!runtime::Open(RCF_Reader::Control_File_Unit, name).ok())
         return " => Error opening file: " + name;
-    RCF_Reader::Read_RCF_Control_File();
+    RCF_Reader::Read_RCF_Control_File(job);
     runtime::Close(RCF_Reader::Control_File_Unit);
     std::string error = Reader_Error_Text(job);
     if (!error.empty()) return error;
@@ -342,8 +342,8 @@ void New_Control_File() {
     Shell_Part().File_State.Job_Code.clear();
     Use_Editor_Build();
     if (!job.Arrays_Allocated) {
-        Read_Dimension_File();
-        Allocate_Refinement_Arrays();
+        Read_Dimension_File(job);
+        Allocate_Refinement_Arrays(job);
     }
     Reset_Editor_Model(job);
     job.Job.Control_File_Code.clear();

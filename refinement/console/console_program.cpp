@@ -70,13 +70,12 @@ void take_quoted_code_and_data(std::string& line, std::string& code, std::string
     }
 }
 
-void show_job_files(const std::string& code) {
-    using Refinement_Model::Job;
+void show_job_files(Refinement_Model::Refinement_Job& job, const std::string& code) {
     Write_Screen_Message("  ");
     Write_Screen_Message(" => Data Files : ");
-    const int n = std::clamp(Job.NPATT, 0, Refinement_Model::Max_Patterns);
+    const int n = std::clamp(job.Job.NPATT, 0, Refinement_Model::Max_Patterns);
     for (int p = 0; p < n; ++p) {
-        const auto& r = Refinement_Model::Per_Pattern_Block[p];
+        const auto& r = job.Per_Pattern_Block[p];
         Write_Screen_Message("            - " + std::string(Trim_Right(r.Data_File_Name)) +
                              std::string(Trim_Right(r.Data_File_Extension)));
     }
@@ -107,11 +106,11 @@ int end_of_input_without_job() {
     return 1;
 }
 
-int run_sequential(const std::string& line) {
-    Refinement_Setup::Sequential_Mode = 1;
+int run_sequential(Refinement_Model::Refinement_Job& job, const std::string& line) {
+    job.Sequential_Mode = 1;
     const bool multi = line.find("multi_pattern") != std::string::npos;
     const std::string text = line.size() > 4 ? line.substr(4) : std::string();
-    const int status = Run_Sequential_Mode(text, multi);
+    const int status = Run_Sequential_Mode(job, text, multi);
     Write_Screen_Message(" END ");
     Close_All_Units();
     return status != 0 ? status : Refinement_Cycle::Abnormal_Job_Ends > 0 ? 1 : 0;
@@ -204,15 +203,14 @@ std::vector<std::string> Not_A_Control_File_Lines(const Console_Command& command
 namespace {
 
 // The program from its start to its normal end; a stop leaves it as a Refinement_Stop.
-int run_console_program(const std::vector<std::string>& arguments) {
-    using Refinement_Model::Job;
-    Install_Console_Screen();
+int run_console_program(Refinement_Model::Refinement_Job& job, const std::vector<std::string>& arguments) {
+    Install_Console_Screen(job);
     LTMD_Messages::Install_Console_Messages();
     Refinement_Cycle::Abnormal_Job_Ends = 0;
     install_answer_source();
     Refinement_Output::Install_Final_Output_Routines();
     Refinement_Search::Install_Search_Routines();
-    Screen_Unit = Standard_Output_Unit;
+    job.Screen_Unit = Standard_Output_Unit;
 
     std::string line = Assemble_Command_Line(arguments);
     bool with_arguments = !Trim_Right(line).empty();
@@ -221,14 +219,14 @@ int run_console_program(const std::vector<std::string>& arguments) {
         Console_Command c;
         if (with_arguments) {
             c = Parse_Command_Line(line);
-            if (c.Sequential) return run_sequential(line);
+            if (c.Sequential) return run_sequential(job, line);
             if (!c.Log_Name.empty()) {
                 Write_Program_Banner();
                 Write_Screen_Message("                       RCF file: " + c.Code + ".rcf");
                 Write_Screen_Message("                       DAT file: " + c.Data_File_Name +
                                      (c.Data_File_Extension.empty() ? std::string(".dat") : c.Data_File_Extension));
                 Write_Screen_Message("    Refinora log-output in file: " + c.Log_Name);
-                if (!Open_Log_File(c.Log_Name)) {
+                if (!Open_Log_File(job, c.Log_Name)) {
                     Close_All_Units();
                     return 1;
                 }
@@ -246,18 +244,18 @@ int run_console_program(const std::vector<std::string>& arguments) {
             if (!typed) return end_of_input_without_job();
             c.Code = trim(*typed);
             if (c.Code.empty()) Refinement_Model::Show_Stop_Warning("  No input file has been provided! ", 1);
-            if (Starts_Sequential_Run(c.Code)) return run_sequential(line);
+            if (Starts_Sequential_Run(c.Code)) return run_sequential(job, line);
         }
-        Refinement_Setup::Sequential_Mode = 0;
-        Refinement_Output::Sequential_Files_Processed = 0;
-        Job.Command_Line_Data_File = false;
-        Job.Multi_Pattern_Mode = false;
+        job.Sequential_Mode = 0;
+        job.Sequential_Files_Processed = 0;
+        job.Job.Command_Line_Data_File = false;
+        job.Job.Multi_Pattern_Mode = false;
 
         char answer = 's';
         while (answer == 's' || answer == 'S') {
-            Prepare_Console_Job(c.Code, c.Data_File_Name, c.Data_File_Extension);
-            Refinement_Cycle::Run_Refinement_Job(Refinement_Model::Process_Job, 0);
-            show_job_files(c.Code);
+            Prepare_Console_Job(job, c.Code, c.Data_File_Name, c.Data_File_Extension);
+            Refinement_Cycle::Run_Refinement_Job(job, 0);
+            show_job_files(job, c.Code);
             if (with_arguments) {
                 answer = 'q';
             } else {
@@ -276,9 +274,9 @@ int run_console_program(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-int Console_Main_Program(const std::vector<std::string>& arguments) {
+int Console_Main_Program(Refinement_Model::Refinement_Job& job, const std::vector<std::string>& arguments) {
     try {
-        return run_console_program(arguments);
+        return run_console_program(job, arguments);
     } catch (const Refinement_Model::Refinement_Stop& stop) {
         return Refinement_Model::End_Stopped_Program(stop);
     }

@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+namespace Refinement_Model {
+struct Refinement_Job;
+}  // namespace Refinement_Model
+
 namespace Refinement_Console {
 
 // What the command line asks for.
@@ -41,6 +45,6 @@ std::vector<std::string> Not_A_Control_File_Lines(const Console_Command& command
 
 // The program: arguments without the program name; the exit status (0 at the normal end). A
 // stop anywhere in the program (Refinement_Stop) ends here: every unit closed, its status 1.
-int Console_Main_Program(const std::vector<std::string>& arguments);
+int Console_Main_Program(Refinement_Model::Refinement_Job& job, const std::vector<std::string>& arguments);
 
 }  // namespace Refinement_Console

@@ -14,19 +14,19 @@
 
 namespace Refinement_Console {
 
-void Install_Console_Screen() {
+void Install_Console_Screen(Refinement_Model::Refinement_Job& job) {
     using namespace Refinement_Model;
     Screen_Message_Flavour = Screen_Flavour::Console;
-    Screen_Message_Sink = [](std::string_view line) {
-        if (Screen_Unit == Standard_Output_Unit || !runtime::Is_Connected(Screen_Unit)) {
+    Screen_Message_Sink = [&job](std::string_view line) {
+        if (job.Screen_Unit == Standard_Output_Unit || !runtime::Is_Connected(job.Screen_Unit)) {
             runtime::Write_Line(runtime::Output_Unit, line);
             return;
         }
-        runtime::Write_Line(Screen_Unit, line);
+        runtime::Write_Line(job.Screen_Unit, line);
     };
 }
 
-bool Open_Log_File(const std::string& name) {
+bool Open_Log_File(Refinement_Model::Refinement_Job& job, const std::string& name) {
     if (runtime::Is_Connected(Log_Unit)) runtime::Close(Log_Unit);
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
@@ -36,7 +36,7 @@ bool Open_Log_File(const std::string& name) {
         Write_Console_Line(" => Error opening the log file: " + name + (r.message.empty() ? "" : " (" + r.message + ")"));
         return false;
     }
-    Screen_Unit = Log_Unit;
+    job.Screen_Unit = Log_Unit;
     return true;
 }
 
@@ -65,25 +65,25 @@ void Write_Program_Banner() {
     for (const std::string& line : Program_Banner_Lines(Refinement_Model::OS_Tag)) Refinement_Model::Write_Screen_Message(line);
 }
 
-void Prepare_Console_Job(const std::string& code, const std::string& data_name, const std::string& extension) {
+void Prepare_Console_Job(Refinement_Model::Refinement_Job& job, const std::string& code, const std::string& data_name, const std::string& extension) {
     using namespace Refinement_Model;
-    Job.Control_File_Code = code;
-    for (Pattern_Record& p : Per_Pattern_Block) {
+    job.Job.Control_File_Code = code;
+    for (Pattern_Record& p : job.Per_Pattern_Block) {
         p.Data_File_Name.clear();
         p.Data_File_Extension.clear();
         p.Pattern_Flag = 1;
     }
-    Per_Pattern_Block[0].Data_File_Name = data_name;
-    Per_Pattern_Block[0].Data_File_Extension = extension;
+    job.Per_Pattern_Block[0].Data_File_Name = data_name;
+    job.Per_Pattern_Block[0].Data_File_Extension = extension;
     LTMD_Text_Utilities::Reset_FindFMT_State();
     LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
-    Job_File_State = Job_File_State_Record{};
-    Job_Error = false;
-    Job_Error_Message.clear();
-    Refinement_Setup::Reset_Observed_Reader(Process_Job);
+    job.Job_File_State = Job_File_State_Record{};
+    job.Job_Error = false;
+    job.Job_Error_Message.clear();
+    Refinement_Setup::Reset_Observed_Reader(job);
     Refinement_Setup::Reset_Reflection_Services();
-    Refinement_Setup::Free_Incident_Spectrum_Histogram(Process_Job);
-    Refinement_Setup::Background_Profile_Store = Refinement_Setup::Background_Profile_Store_Record{};
+    Refinement_Setup::Free_Incident_Spectrum_Histogram(job);
+    job.Background_Profile_Store = Refinement_Setup::Background_Profile_Store_Record{};
 }
 
 }  // namespace Refinement_Console

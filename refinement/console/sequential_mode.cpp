@@ -81,8 +81,8 @@ void remove_file(const std::string& name) {
     fs::remove(fs::path(name), ec);
 }
 
-std::string pattern_name(int p) {
-    return std::string(Trim_Right(Refinement_Model::Per_Pattern_Block[p - 1].Data_File_Name));
+std::string pattern_name(Refinement_Model::Refinement_Job& job, int p) {
+    return std::string(Trim_Right(job.Per_Pattern_Block[p - 1].Data_File_Name));
 }
 
 void log_line(std::string_view line) { runtime::Write_Line(Log_Unit, line); }
@@ -186,16 +186,15 @@ std::optional<int> control_file_rcf(const std::string& code) {
 
 }  // namespace
 
-void Copy_Sequential_Results(const Sequential_Settings& s, const std::string& name, bool multi) {
-    using Refinement_Model::Job;
+void Copy_Sequential_Results(Refinement_Model::Refinement_Job& job, const Sequential_Settings& s, const std::string& name, bool multi) {
     const std::string& code = s.Code;
-    const int npatt = std::clamp(Job.NPATT, 1, Refinement_Model::Max_Patterns);
-    const int nph = std::clamp(Job.Nph, 0, Refinement_Model::Max_Phases);
-    const std::string first = multi ? pattern_name(1) : name;
+    const int npatt = std::clamp(job.Job.NPATT, 1, Refinement_Model::Max_Patterns);
+    const int nph = std::clamp(job.Job.Nph, 0, Refinement_Model::Max_Phases);
+    const std::string first = multi ? pattern_name(job, 1) : name;
     if (s.Switches[0]) {
         if (multi) {
             for (int p = 1; p <= npatt; ++p)
-                copy_result(code + "_" + std::to_string(p) + ".prf", pattern_name(p) + ".prf");
+                copy_result(code + "_" + std::to_string(p) + ".prf", pattern_name(job, p) + ".prf");
         } else {
             copy_result(code + ".prf", name + ".prf");
         }
@@ -205,7 +204,7 @@ void Copy_Sequential_Results(const Sequential_Settings& s, const std::string& na
             const std::string phase = std::to_string(f);
             if (multi) {
                 for (int p = 1; p <= npatt; ++p)
-                    copy_result(code + phase + "_" + std::to_string(p) + ".hkl", pattern_name(p) + "_" + phase + ".hkl");
+                    copy_result(code + phase + "_" + std::to_string(p) + ".hkl", pattern_name(job, p) + "_" + phase + ".hkl");
             } else {
                 copy_result(code + phase + ".hkl", name + "_" + phase + ".hkl");
             }
@@ -316,7 +315,7 @@ std::optional<std::string> Sequential_Progress::Probed(bool found) {
            std::to_string(found_) + " data files found";
 }
 
-int Run_Sequential_Mode(std::string_view text, bool multi) {
+int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view text, bool multi) {
     using namespace Refinement_Model;
     const bool dialogue = Trim_Right(text).empty();
     bool ended = false;
@@ -330,13 +329,13 @@ int Run_Sequential_Mode(std::string_view text, bool multi) {
     }
     const Sequential_Settings& s = *settings;
 
-    Refinement_Output::Sequential_Files_Processed = s.Start_Count;
-    Refinement_Output::Sequential_Option_Letters.clear();
-    for (bool on : s.Switches) Refinement_Output::Sequential_Option_Letters += on ? 'y' : 'n';
-    Refinement_Setup::Temperature_File_Given = s.Temperature_File_Given;
-    Refinement_Setup::Temperature_File_Name = s.Temperature_File_Name;
+    job.Sequential_Files_Processed = s.Start_Count;
+    job.Sequential_Option_Letters.clear();
+    for (bool on : s.Switches) job.Sequential_Option_Letters += on ? 'y' : 'n';
+    job.Temperature_File_Given = s.Temperature_File_Given;
+    job.Temperature_File_Name = s.Temperature_File_Name;
 
-    if (!Open_Log_File(s.Code + ".log")) return 1;
+    if (!Open_Log_File(job, s.Code + ".log")) return 1;
     write_log_banner(s);
     Write_Console_Line(" ");
     Write_Console_Line("");
@@ -376,14 +375,14 @@ int Run_Sequential_Mode(std::string_view text, bool multi) {
             runtime::Flush(runtime::Output_Unit);  // seen at once, also in a file or a pipe
         }
         if (!found) continue;
-        Prepare_Console_Job(s.Code, name, s.Extension);
-        Job.Command_Line_Data_File = true;
-        Job.Multi_Pattern_Mode = multi;
-        Refinement_Output::Sequential_Files_Processed = count;
-        Refinement_Cycle::Run_Refinement_Job(Refinement_Model::Process_Job, 0);
+        Prepare_Console_Job(job, s.Code, name, s.Extension);
+        job.Job.Command_Line_Data_File = true;
+        job.Job.Multi_Pattern_Mode = multi;
+        job.Sequential_Files_Processed = count;
+        Refinement_Cycle::Run_Refinement_Job(job, 0);
         ++count;
-        Refinement_Output::Sequential_Files_Processed = count;
-        const float chi2 = Refinement_Setup::Pattern_Agreement[0].All.Chi2;
+        job.Sequential_Files_Processed = count;
+        const float chi2 = job.Pattern_Agreement[0].All.Chi2;
         if (multi)
             Write_Console_Line(runtime::Format("(T6,A,I3,T72,A,G12.3)",
                                                " ## Refinora processing sequential multi_pattern file number: ", count,
@@ -393,7 +392,7 @@ int Run_Sequential_Mode(std::string_view text, bool multi) {
                                                ": Chi2 = ", chi2));
         remove_file(s.Code + ".out");
         remove_file(s.Code + ".sum");
-        Copy_Sequential_Results(s, name, multi);
+        Copy_Sequential_Results(job, s, name, multi);
         log_line(std::string(80, '-'));
     }
     Write_Console_Line("    ");

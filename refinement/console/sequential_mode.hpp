@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+namespace Refinement_Model {
+struct Refinement_Job;
+}  // namespace Refinement_Model
+
 namespace Refinement_Console {
 
 // The settings of a run, from the command text or the dialogue.
@@ -46,7 +50,7 @@ std::string Sequential_File_Name(const std::string& prefix, int n, int width);
 // The copies of one job's result files under the data file's name, by the save switches 1 to 4
 // (name: the data-file name of a single-pattern job; a multi-pattern job uses the names of its
 // patterns); a source that does not exist is skipped.
-void Copy_Sequential_Results(const Sequential_Settings& s, const std::string& name, bool multi);
+void Copy_Sequential_Results(Refinement_Model::Refinement_Job& job, const Sequential_Settings& s, const std::string& name, bool multi);
 
 // The progress of a series over a long range of numbers: most numbers of such a range have no
 // data file and are passed over without a word, so every Interval the run says how far it is.
@@ -67,6 +71,6 @@ private:
 
 // The whole run; the exit status of the program (0 after the series, 1 when the command text
 // cannot be read or the dialogue's input ends).
-int Run_Sequential_Mode(std::string_view text, bool multi_pattern);
+int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view text, bool multi_pattern);
 
 }  // namespace Refinement_Console

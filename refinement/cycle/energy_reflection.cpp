@@ -137,7 +137,7 @@ struct Energy_Kind : Reflection_Kind_Defaults {
         float f2 = ref.FF(r.row, r.col);
         if (kind == Phase_Kind::Nuclear || (kind == Phase_Kind::Rigid_Body && !Negative_Form(phase.Jbt))) {
             const float value = Structure_Factor_Routines.Energy_Structure_Factor(
-                job, r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(r.ph), phase.Cen, r.v, 0.25f * r.q);
+                job, r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(job, r.ph), phase.Cen, r.v, 0.25f * r.q);
             f2 = std::isfinite(value) ? value : 0.0f;
         } else if (!Stored_Intensities(kind)) {
             f2 = 0.0f;

@@ -91,12 +91,12 @@ void Open_Control_File(Refinement_Job& job, int option) {
     const bool keep = code.compare(0, 8, "starting") == 0 && runtime::File_Exists(file) &&
                       Screen_Message_Flavour == Screen_Flavour::Window;
     if (!keep) {
-        Open_Job_Files(option, 1, 1);
+        Open_Job_Files(job, option, 1, 1);
         return;
     }
     const Screen_Flavour flavour = Screen_Message_Flavour;
     Screen_Message_Flavour = Screen_Flavour::Console;  // the opener's rule for an existing file
-    Open_Job_Files(option, 1, 1);
+    Open_Job_Files(job, option, 1, 1);
     Screen_Message_Flavour = flavour;
 }
 
@@ -152,14 +152,14 @@ void Run_Refinement_Job(Refinement_Job& job, int mode, std::optional<int> plot_r
     // structure factors set every rigid-body phase up again, whatever cycle number it starts at.
     Refinement_Calc::Reset_Rigid_Body_Setups_For_New_Job(job);
     Write_Screen_Message(" => Reading control file *.RCF ...");
-    RCF_Reader::Read_RCF_Control_File(plot_request);
+    RCF_Reader::Read_RCF_Control_File(job, plot_request);
     Stop_On_Job_Error(job);
     if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code != 0) Stop_With_Messages(" Error reading the RCF file:");
 
     // The listing and the summary are created once the control file has named the data files,
     // so that neither replaces one (a data file named like the listing keeps its points).
-    Add_Observed_Data_Inputs();
-    Open_Job_Files(Listing_And_Summary_Option, 1, 1);
+    Add_Observed_Data_Inputs(job);
+    Open_Job_Files(job, Listing_And_Summary_Option, 1, 1);
     Stop_On_Job_Error(job);
     Write_Header();
     Write_Both(Stamp(job));
@@ -169,7 +169,7 @@ void Run_Refinement_Job(Refinement_Job& job, int mode, std::optional<int> plot_r
     // profile matching with a fixed scale.
     job.Job.Stop_On_Divergence = true;
 
-    if (job.Job.NPATT > 1) Open_Job_Files(Pattern_Numbering_Option, 0, 0);
+    if (job.Job.NPATT > 1) Open_Job_Files(job, Pattern_Numbering_Option, 0, 0);
 
     Refinement_Setup::Profile_Matching_Structure_Factor = Refinement_Calc::Nuclear_Structure_Factors;
     Refinement_Setup::Set_Up_Run_And_Report(job);

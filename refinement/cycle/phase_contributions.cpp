@@ -209,7 +209,7 @@ int Nearest_Integer(float value) {
 
 void Write_Phase_Contributions(Refinement_Job& job, int n, int ph) {
     if (n < 1 || n > Max_Patterns || ph < 1 || ph > Max_Phases) return;
-    Open_Job_Files(Phase_Contribution_Option, n, ph);
+    Open_Job_Files(job, Phase_Contribution_Option, n, ph);
     if (job.Job_Error) Stop_With_Warning(job.Job_Error_Message);
 
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];

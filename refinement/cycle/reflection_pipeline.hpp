@@ -218,7 +218,7 @@ inline float Phase_Kind_Structure_Factor(Refinement_Model::Refinement_Job& job, 
         store[std::size_t(r.row)] = 0.0f;
     }
     const float value =
-        routine(job, r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(r.ph), phase.Cen, r.v, 0.25f * r.q);
+        routine(job, r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(job, r.ph), phase.Cen, r.v, 0.25f * r.q);
     const float f2 = std::isfinite(value) ? value : 0.0f;
     ref.FF(r.row, r.col) = f2;
     return f2;

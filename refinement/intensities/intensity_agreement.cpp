@@ -232,7 +232,7 @@ void Write_Listing_Heading(Refinement_Job& job, int n, const Phase_Pattern_Recor
         if (job.Per_Pattern_Block[std::size_t(n - 1)].Hkl == 2) {
             if (!runtime::Is_Connected(Flipping_Hkl_Unit)) {
                 job.Job_Error = false;
-                Open_Job_Files(Reflection_Option, n, 1);
+                Open_Job_Files(job, Reflection_Option, n, 1);
                 if (job.Job_Error) Stop(job.Job_Error_Message);
             }
             runtime::Write(Flipping_Hkl_Unit, "(A,/,A,A)", " => Flipping Ratios (I+/I-):",
@@ -410,7 +410,7 @@ void Load_Setup(Refinement_Job& job, Agreement_Work& w) {
 // The profile file of the phase and its headings.
 void Open_Profile_File(Refinement_Job& job, Agreement_Work& w) {
     job.Job_Error = false;
-    Open_Job_Files(Profile_Option, w.n, -w.ph);
+    Open_Job_Files(job, Profile_Option, w.n, -w.ph);
     if (job.Job_Error || !runtime::Is_Connected(Profile_Unit))
         Stop(job.Job_Error ? std::string_view(job.Job_Error_Message) : std::string_view(" => Error opening the profile file"));
     const std::string full_title = Title_Text(job);

@@ -36,7 +36,7 @@ float Simulate_Phase(Refinement_Job& job, int n, int ph) {
     Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
     const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
     const Intensity_Block b = Phase_Intensity_Block(job, n, ph);
-    const int offset = Atom_Offset(ph);
+    const int offset = Atom_Offset(job, ph);
     const Real33 g = Reciprocal_Metric(pp);
     const bool harmonic = Harmonic_Active(pp);
     if (harmonic && b.last >= b.first) Check_Harmonic_Room(job, n, ph, b);
@@ -131,7 +131,7 @@ void Simulate_Single_Crystal_Intensities(Refinement_Job& job, int n) {
         if (!Processed(job, pp)) continue;
         const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
         const Intensity_Block b = Phase_Intensity_Block(job, n, ph);
-        const int offset = Atom_Offset(ph);
+        const int offset = Atom_Offset(job, ph);
         const Real33 g = Reciprocal_Metric(pp);
         const bool flipping = Phase_Kind_Of(phase) == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata == 2;
         for (int i = b.last; i >= b.first; --i) {

@@ -193,7 +193,7 @@ void Load_Block(const Refinement_Job& job, Laue_Work& w, int mode) {
 bool Open_Profile_File(Refinement_Job& job, Laue_Work& w) {
     runtime::Close(Profile_Unit);
     job.Job_Error = false;
-    Open_Job_Files(Profile_File_Option, w.pattern, -w.phase);
+    Open_Job_Files(job, Profile_File_Option, w.pattern, -w.phase);
     if (job.Job_Error || !runtime::Is_Connected(Profile_Unit)) {
         Show_Stop_Warning(job.Job_Error_Message, 1);
         return false;

@@ -245,7 +245,7 @@ void Laue_Intensities(Refinement_Job& job, int n, int npar) {
         const int slot = g.Slot[std::size_t(ph - 1)];
         const int nuniq = std::min(g.Generated_Count[std::size_t(ph - 1)], g.Rows);
         if (pp.Contribution != 1 || nuniq <= 0 || slot < 1 || slot > g.Slots || !Lists_Complete(g)) continue;
-        const int offset = Atom_Offset(ph);
+        const int offset = Atom_Offset(job, ph);
         Stored_Derivatives.assign(std::size_t(nuniq) * std::size_t(std::max(npar, 1)), 0.0f);
         // First pass: F2 and its derivatives once per generated reflection that was measured.
         for (int u = 1; u <= nuniq; ++u) {
@@ -311,7 +311,7 @@ void Laue_Intensities_Domains(Refinement_Job& job, int n, int npar) {
         Phase_Pattern_Record& pp = p.Phase[std::size_t(ph - 1)];
         const Phase_Record& f = job.Phase[std::size_t(ph - 1)];
         if (std::abs(pp.Irf) != 4 && job.Job.Cry != 4) continue;
-        const int offset = Atom_Offset(ph);
+        const int offset = Atom_Offset(job, ph);
         const Domain_Scale ds = Domain_Fractions(pp, f.N_Domains);
         std::fill(Accumulator.begin(), Accumulator.end(), 0.0f);
         Observation_State st;

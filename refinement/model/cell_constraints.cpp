@@ -29,10 +29,10 @@ char Monoclinic_Axis(std::string_view setting) {
 
 }  // namespace
 
-void CELL_const(int phase, int pattern, int* code_counter) {
-    Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    auto& code = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)].Profile_Code;
-    auto& cell = Job.Working_Cell;
+void CELL_const(Refinement_Job& job, int phase, int pattern, int* code_counter) {
+    Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    auto& code = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)].Profile_Code;
+    auto& cell = job.Job.Working_Cell;
     const auto set_right = [&](int slot) {
         cell[std::size_t(slot - A)] = 90.0f;
         code[std::size_t(slot)] = 0.0f;
@@ -80,7 +80,7 @@ void CELL_const(int phase, int pattern, int* code_counter) {
 
     LTMD_Unit_Cell::Cell_Type built;
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, built, "A");
-    auto& q = Job.Reciprocal_Metric;
+    auto& q = job.Job.Reciprocal_Metric;
     q[0][0] = built.GR[0][0];
     q[1][1] = built.GR[1][1];
     q[2][2] = built.GR[2][2];

@@ -4,6 +4,8 @@
 
 namespace Refinement_Model {
 
+struct Refinement_Job;
+
 // Works on the working cell (Job.Working_Cell: a, b, c in angstrom, alpha, beta, gamma in
 // degrees) and on the cell codewords of phase `phase` in pattern `pattern` (profile slots
 // 6 to 11), both numbered from 1, by the phase's Laue class number (1 -1 ... 14 m-3m).
@@ -15,6 +17,6 @@ namespace Refinement_Model {
 // Q23 = 2 G*23), and the first call for a phase keeps the cell as the phase's cell record.
 // Nothing is reported: an unknown class or monoclinic axis leaves the values alone; a cell
 // that cannot be built leaves the cell module's error pair set and the coefficients 0.
-void CELL_const(int phase, int pattern, int* code_counter = nullptr);
+void CELL_const(Refinement_Job& job, int phase, int pattern, int* code_counter = nullptr);
 
 }  // namespace Refinement_Model

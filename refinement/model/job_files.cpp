@@ -26,7 +26,7 @@ using LTMD_Text_Utilities::Trim_Right;
 // Failure texts keep all their words however long the names are: nothing is cut.
 constexpr std::size_t Message_Length = std::string::npos;
 
-void Set_Job_Error(std::string_view text) { LTMD_Error_Pairs::Set_Error_Pair(Job_Error, Job_Error_Message, text, Message_Length); }
+void Set_Job_Error(Refinement_Job& job, std::string_view text) { LTMD_Error_Pairs::Set_Error_Pair(job.Job_Error, job.Job_Error_Message, text, Message_Length); }
 
 // How one name of an option is opened.
 enum class Mode {
@@ -38,7 +38,7 @@ enum class Mode {
     Control_File,  // "old" (or "replace" for a "starting" job in the window build); read and write
 };
 
-runtime::Open_Options Options_For(Mode mode, std::string_view name) {
+runtime::Open_Options Options_For(Refinement_Job& job, Mode mode, std::string_view name) {
     runtime::Open_Options o;
     switch (mode) {
     case Mode::Old_Read: o.status = runtime::Status::Old; o.access = runtime::Access::Read; break;
@@ -58,7 +58,7 @@ runtime::Open_Options Options_For(Mode mode, std::string_view name) {
         // The control file is only read here: the refined model is written back whole, through
         // a file of its own, when the job asks for it. A window job whose code begins with
         // "starting" gets its control file created afresh.
-        const std::string& code = Job.Control_File_Code;
+        const std::string& code = job.Job.Control_File_Code;
         const bool starting = code.compare(0, 8, "starting") == 0;
         const bool created = Screen_Message_Flavour == Screen_Flavour::Window && starting;
         o.status = created ? runtime::Status::Replace : runtime::Status::Old;
@@ -73,45 +73,45 @@ runtime::Open_Options Options_For(Mode mode, std::string_view name) {
 // first, as a new connection of a unit replaces the old one.
 // A failure keeps why in Current_Failure: the reason an input cannot be read (not found, a
 // directory, permission denied), or the run-time's refusal of an output.
-bool Try_Open(int unit, const std::string& name, Mode mode) {
-    Job_File_State.Current_Unit = unit;
-    Job_File_State.Current_File_Name = name;
-    Job_File_State.Current_Failure.clear();
+bool Try_Open(Refinement_Job& job, int unit, const std::string& name, Mode mode) {
+    job.Job_File_State.Current_Unit = unit;
+    job.Job_File_State.Current_File_Name = name;
+    job.Job_File_State.Current_Failure.clear();
     if (name.empty()) {
-        Job_File_State.Current_Failure = "no file name given";
+        job.Job_File_State.Current_Failure = "no file name given";
         return false;
     }
     if (runtime::Is_Connected(unit)) runtime::Close(unit);
-    const runtime::Open_Options options = Options_For(mode, name);
+    const runtime::Open_Options options = Options_For(job, mode, name);
     const runtime::Io_Result r = runtime::Open(unit, name, options);
     if (r.ok()) return true;
     const std::string problem = options.access == runtime::Access::Read ? runtime::Input_File_Problem(name)
                                                                          : runtime::Output_File_Problem(name);
-    Job_File_State.Current_Failure = problem.empty() ? r.message : problem;
+    job.Job_File_State.Current_Failure = problem.empty() ? r.message : problem;
     return false;
 }
 
 // An input the job reads: no output of the job may replace it.
-bool Open_Input(int unit, const std::string& name, Mode mode) {
-    if (!Try_Open(unit, name, mode)) return false;
+bool Open_Input(Refinement_Job& job, int unit, const std::string& name, Mode mode) {
+    if (!Try_Open(job, unit, name, mode)) return false;
     runtime::Add_Run_Input(runtime::Connected_Name(unit).value_or(name));
     return true;
 }
 
 // Tries the names in order; true when one opens.
-bool Try_Names(int unit, std::initializer_list<std::string> names, Mode mode) {
+bool Try_Names(Refinement_Job& job, int unit, std::initializer_list<std::string> names, Mode mode) {
     for (const std::string& name : names)
-        if (Try_Open(unit, name, mode)) return true;
+        if (Try_Open(job, unit, name, mode)) return true;
     return false;
 }
 
 // Opens one name, or reports the failure naming it.
-void Open_Or_Report(int unit, const std::string& name, Mode mode) {
-    if (!Try_Open(unit, name, mode)) Report_Open_Error(unit);
+void Open_Or_Report(Refinement_Job& job, int unit, const std::string& name, Mode mode) {
+    if (!Try_Open(job, unit, name, mode)) Report_Open_Error(job, unit);
 }
 
-std::string Build_Suffix(int pattern) {
-    if (!Job_File_State.Pattern_File_Numbering) return {};
+std::string Build_Suffix(Refinement_Job& job, int pattern) {
+    if (!job.Job_File_State.Pattern_File_Numbering) return {};
     std::string s = "_";
     if (pattern >= 1) s += std::to_string(pattern);
     return s;
@@ -128,21 +128,21 @@ constexpr std::array<std::string_view, 6> Fallback = {".uxd", ".acq", ".csv", ".
 
 // Option 5: the observed-data file. The extension under which a name is tried is written
 // back into the pattern's extension entry before the attempt.
-void Open_Observed_Data(int pattern, const std::string& data) {
+void Open_Observed_Data(Refinement_Job& job, int pattern, const std::string& data) {
     constexpr int unit = 4;
-    Pattern_Record* p = pattern >= 1 && pattern <= Max_Patterns ? &Per_Pattern_Block[std::size_t(pattern - 1)] : nullptr;
+    Pattern_Record* p = pattern >= 1 && pattern <= Max_Patterns ? &job.Per_Pattern_Block[std::size_t(pattern - 1)] : nullptr;
     const std::string given = p ? std::string(LTMD_Text_Utilities::Trim_Blanks(p->Data_File_Extension)) : std::string();
     const std::string typed = data + given;  // the name as the job gave it
     auto attempt = [&](std::string_view ext) {
         if (p) p->Data_File_Extension = std::string(ext);
-        return Open_Input(unit, data + std::string(ext), Mode::Old_Read);
+        return Open_Input(job, unit, data + std::string(ext), Mode::Old_Read);
     };
     // A data file that opens but holds nothing is refused here, naming it.
     auto refuse_empty = [&](std::string_view ext) {
         const std::string name = data + std::string(ext);
         if (runtime::Input_File_Problem(name) != "empty") return;
         runtime::Close(unit);
-        Set_Job_Error(" ==> Error opening the data file of pattern " + std::to_string(std::max(pattern, 1)) + ": " +
+        Set_Job_Error(job, " ==> Error opening the data file of pattern " + std::to_string(std::max(pattern, 1)) + ": " +
                       runtime::Input_Open_Failure(name, typed));
     };
     const std::string first = given.empty() ? std::string(".dat") : given;
@@ -154,16 +154,16 @@ void Open_Observed_Data(int pattern, const std::string& data) {
         if (attempt(ext)) return refuse_empty(ext);
         others += (others.empty() ? "" : ", ") + std::string(ext);
     }
-    Set_Job_Error(" ==> Error opening the data file of pattern " + std::to_string(std::max(pattern, 1)) + ": " + why +
+    Set_Job_Error(job, " ==> Error opening the data file of pattern " + std::to_string(std::max(pattern, 1)) + ": " + why +
                   " (also looked for " + others + ")");
 }
 
 }  // namespace
 
-void Add_Observed_Data_Inputs() {
-    const int npatt = std::clamp(Job.NPATT, 1, Max_Patterns);
+void Add_Observed_Data_Inputs(Refinement_Job& job) {
+    const int npatt = std::clamp(job.Job.NPATT, 1, Max_Patterns);
     for (int n = 0; n < npatt; ++n) {
-        const Pattern_Record& p = Per_Pattern_Block[std::size_t(n)];
+        const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n)];
         const std::string data(Trim_Right(p.Data_File_Name));
         if (data.empty()) continue;
         const std::string given(LTMD_Text_Utilities::Trim_Blanks(p.Data_File_Extension));
@@ -180,116 +180,116 @@ void Add_Observed_Data_Inputs() {
 
 std::string Phase_File_Label(int phase) { return phase >= 1 ? std::to_string(phase) : std::string(); }
 
-void Report_Open_Error(int unit) {
-    const std::string& why = Job_File_State.Current_Failure;
-    Set_Job_Error(" => Error opening file: " + runtime::Quoted_Input(Trim_Right(Job_File_State.Current_File_Name)) +
+void Report_Open_Error(Refinement_Job& job, int unit) {
+    const std::string& why = job.Job_File_State.Current_Failure;
+    Set_Job_Error(job, " => Error opening file: " + runtime::Quoted_Input(Trim_Right(job.Job_File_State.Current_File_Name)) +
                   " Unit:" + runtime::Format("(I2)", unit) + (why.empty() ? std::string() : " (" + why + ")"));
 }
 
-void Open_Job_Files(int option, int pattern, int phase) {
+void Open_Job_Files(Refinement_Job& job, int option, int pattern, int phase) {
     if (option == Pattern_Numbering_Option) {
-        Job_File_State.Pattern_File_Numbering = true;
+        job.Job_File_State.Pattern_File_Numbering = true;
         return;
     }
-    Job_File_State.Pattern_File_Suffix = Build_Suffix(pattern);
+    job.Job_File_State.Pattern_File_Suffix = Build_Suffix(job, pattern);
     if (!Legal_Option(option)) {
-        Set_Job_Error(" => Illegal option nopf:" + std::to_string(option));
+        Set_Job_Error(job, " => Illegal option nopf:" + std::to_string(option));
         return;
     }
 
-    const std::string code(Trim_Right(Job.Control_File_Code));
+    const std::string code(Trim_Right(job.Job.Control_File_Code));
     const Pattern_Record* p =
-        pattern >= 1 && pattern <= Max_Patterns ? &Per_Pattern_Block[std::size_t(pattern - 1)] : nullptr;
+        pattern >= 1 && pattern <= Max_Patterns ? &job.Per_Pattern_Block[std::size_t(pattern - 1)] : nullptr;
     const std::string data = p ? std::string(Trim_Right(p->Data_File_Name)) : std::string();
     const std::string ext = p ? std::string(LTMD_Text_Utilities::Trim_Blanks(p->Data_File_Extension)) : std::string();
-    const std::string& sfx = Job_File_State.Pattern_File_Suffix;
+    const std::string& sfx = job.Job_File_State.Pattern_File_Suffix;
     const std::string ph = Phase_File_Label(phase);
 
     switch (option) {
     case -12:
-        if (!Try_Names(12, {code + sfx + ".bac", data + ".bac"}, Mode::Unknown_Read_Write))
-            Set_Job_Error(" => Error opening a BAC-file: " + data + ".bac (" + Job_File_State.Current_Failure + ")");
+        if (!Try_Names(job, 12, {code + sfx + ".bac", data + ".bac"}, Mode::Unknown_Read_Write))
+            Set_Job_Error(job, " => Error opening a BAC-file: " + data + ".bac (" + job.Job_File_State.Current_Failure + ")");
         return;
-    case -1: Open_Or_Report(1, code + ".new", Mode::Control_File); return;
-    case 1: Open_Or_Report(1, code + ".rcf", Mode::Control_File); return;
+    case -1: Open_Or_Report(job, 1, code + ".new", Mode::Control_File); return;
+    case 1: Open_Or_Report(job, 1, code + ".rcf", Mode::Control_File); return;
     case 2:
         // Without its listing the job cannot go on: the failure is reported as any other,
         // and the caller stops with it.
-        if (!Try_Open(7, code + ".out", Mode::Replace_Write)) {
-            Report_Open_Error(7);
+        if (!Try_Open(job, 7, code + ".out", Mode::Replace_Write)) {
+            Report_Open_Error(job, 7);
             return;
         }
-        Open_Or_Report(8, code + ".sum", Mode::Replace_Write);
+        Open_Or_Report(job, 8, code + ".sum", Mode::Replace_Write);
         return;
-    case 3: Open_Or_Report(3, code + ".sym", Mode::Replace_Write); return;
-    case 4: Open_Or_Report(2, code + ".rpa", Mode::Append_Write); return;
-    case 5: Open_Observed_Data(pattern, data); return;
+    case 3: Open_Or_Report(job, 3, code + ".sym", Mode::Replace_Write); return;
+    case 4: Open_Or_Report(job, 2, code + ".rpa", Mode::Append_Write); return;
+    case 5: Open_Observed_Data(job, pattern, data); return;
     case 6: {
-        Job_File_State.Reflection_Input_Fallback = false;
+        job.Job_File_State.Reflection_Input_Fallback = false;
         // The intensities named by the pattern's data file are an input no output replaces; the
         // reflection list of the job's code is read and written back at the end by design.
         const bool integrated = p && p->Int;
-        if (integrated ? Open_Input(15, data + ext, Mode::Old_Read) : Try_Open(15, code + ph + sfx + ".hkl", Mode::Old_Read))
+        if (integrated ? Open_Input(job, 15, data + ext, Mode::Old_Read) : Try_Open(job, 15, code + ph + sfx + ".hkl", Mode::Old_Read))
             return;
-        Job_File_State.Reflection_Input_Fallback = true;
-        if (Try_Names(15, {data + sfx + ".int", "hkl" + ph + sfx + ".hkl", code + ph + sfx + ".int"}, Mode::Old_Read))
+        job.Job_File_State.Reflection_Input_Fallback = true;
+        if (Try_Names(job, 15, {data + sfx + ".int", "hkl" + ph + sfx + ".hkl", code + ph + sfx + ".int"}, Mode::Old_Read))
             return;
-        Set_Job_Error(" => Error opening a (hkl)-file: " + code + ph + ".hkl," + "hkl" + ph + ".hkl," + data + sfx +
+        Set_Job_Error(job, " => Error opening a (hkl)-file: " + code + ph + ".hkl," + "hkl" + ph + ".hkl," + data + sfx +
                       ".int Unit:15 (" + runtime::Input_Open_Failure(integrated ? data + ext : code + ph + sfx + ".hkl") +
                       ")");
         return;
     }
-    case 7: Open_Or_Report(9, code + sfx + ".fou", Mode::Replace_Read_Write); return;
-    case 8: Open_Or_Report(10, code + sfx + ".hkl", Mode::Replace_Write); return;
-    case 9: Open_Or_Report(11, code + ".sav", Mode::Append_Write); return;
+    case 7: Open_Or_Report(job, 9, code + sfx + ".fou", Mode::Replace_Read_Write); return;
+    case 8: Open_Or_Report(job, 10, code + sfx + ".hkl", Mode::Replace_Write); return;
+    case 9: Open_Or_Report(job, 11, code + ".sav", Mode::Append_Write); return;
     case 10:
-        Open_Or_Report(16, Job_File_State.Reflection_Input_Fallback ? "hkl_out" + ph + sfx + ".hkl" : code + ph + sfx + ".hkl",
+        Open_Or_Report(job, 16, job.Job_File_State.Reflection_Input_Fallback ? "hkl_out" + ph + sfx + ".hkl" : code + ph + sfx + ".hkl",
                        Mode::Replace_Write);
         return;
     case 11:
-        Open_Or_Report(17, phase >= -1 ? code + sfx + ".prf" : code + sfx + Phase_File_Label(-phase) + ".prf",
+        Open_Or_Report(job, 17, phase >= -1 ? code + sfx + ".prf" : code + sfx + Phase_File_Label(-phase) + ".prf",
                        Mode::Replace_Write);
         return;
     case 12: {
         // Only names that exist are opened.
         const std::string first = code + sfx + ".bac", second = data + ".bac";
         for (const std::string* name : {&first, &second}) {
-            Job_File_State.Current_Unit = 12;
-            Job_File_State.Current_File_Name = *name;
-            if (runtime::File_Exists(*name) && Try_Open(12, *name, Mode::Old_Read)) return;
+            job.Job_File_State.Current_Unit = 12;
+            job.Job_File_State.Current_File_Name = *name;
+            if (runtime::File_Exists(*name) && Try_Open(job, 12, *name, Mode::Old_Read)) return;
         }
         // neither name exists, or one that exists did not open: then the message says why
         std::string why;
         for (const std::string* name : {&first, &second})
             if (runtime::File_Exists(*name)) why += " (" + runtime::Input_Open_Failure(*name) + ")";
-        Set_Job_Error(" => Error opening a BAC-file: " + first + "   - or - " + second + why);
+        Set_Job_Error(job, " => Error opening a BAC-file: " + first + "   - or - " + second + why);
         return;
     }
     case 13: {
         const std::string name = p ? p->Resolution_File_Name : std::string();
-        if (!Open_Input(13, name, Mode::Old_Read))
-            Set_Job_Error("Error opening Instrumental Resolution File: " +
+        if (!Open_Input(job, 13, name, Mode::Old_Read))
+            Set_Job_Error(job, "Error opening Instrumental Resolution File: " +
                           runtime::Input_Open_Failure(std::string(Trim_Right(name))));
         return;
     }
-    case 14: Open_Or_Report(14, code + ".sim", Mode::Replace_Write); return;
-    case 15: Open_Or_Report(18, code + ph + ".sch", Mode::Replace_Write); return;
-    case 16: Open_Or_Report(19, code + ".new", Mode::Replace_Write); return;
-    case 17: Open_Or_Report(21, pattern != 0 ? code + sfx + ".inp" : code + ".ins", Mode::Replace_Write); return;
-    case 18: Open_Or_Report(22, code + ph + ".atm", Mode::Replace_Write); return;
-    case 19: Open_Or_Report(23, code + ph + sfx + ".sub", Mode::Replace_Write); return;
+    case 14: Open_Or_Report(job, 14, code + ".sim", Mode::Replace_Write); return;
+    case 15: Open_Or_Report(job, 18, code + ph + ".sch", Mode::Replace_Write); return;
+    case 16: Open_Or_Report(job, 19, code + ".new", Mode::Replace_Write); return;
+    case 17: Open_Or_Report(job, 21, pattern != 0 ? code + sfx + ".inp" : code + ".ins", Mode::Replace_Write); return;
+    case 18: Open_Or_Report(job, 22, code + ph + ".atm", Mode::Replace_Write); return;
+    case 19: Open_Or_Report(job, 23, code + ph + sfx + ".sub", Mode::Replace_Write); return;
     case 20:
-        if (!Try_Names(24, {code + ".shp", "global.shp"}, Mode::Old_Read)) Report_Open_Error(24);
+        if (!Try_Names(job, 24, {code + ".shp", "global.shp"}, Mode::Old_Read)) Report_Open_Error(job, 24);
         return;
     case 21:
-        if (!Try_Names(25, {code + sfx + ".cor", "cor" + sfx + ".cor"}, Mode::Old_Read)) Report_Open_Error(25);
+        if (!Try_Names(job, 25, {code + sfx + ".cor", "cor" + sfx + ".cor"}, Mode::Old_Read)) Report_Open_Error(job, 25);
         return;
     case 22:
-        Open_Or_Report(26, pattern < 2 ? code + ph + "_cltr.int" : code + ph + sfx + "_cltr.int", Mode::Replace_Write);
+        Open_Or_Report(job, 26, pattern < 2 ? code + ph + "_cltr.int" : code + ph + sfx + "_cltr.int", Mode::Replace_Write);
         return;
-    case 24: Open_Or_Report(29, code + ph + sfx + ".mic", Mode::Replace_Write); return;
-    case 25: Open_Or_Report(31, code + ".spf", Mode::Replace_Write); return;
-    case 26: Open_Or_Report(32, "edma.input", Mode::Replace_Write); return;
+    case 24: Open_Or_Report(job, 29, code + ph + sfx + ".mic", Mode::Replace_Write); return;
+    case 25: Open_Or_Report(job, 31, code + ".spf", Mode::Replace_Write); return;
+    case 26: Open_Or_Report(job, 32, "edma.input", Mode::Replace_Write); return;
     default: return;
     }
 }

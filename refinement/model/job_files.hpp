@@ -46,7 +46,7 @@ inline constexpr int Grouped_Intensity_Option = 22;
 
 // Opens the file of `option` for pattern `pattern` (1-based, 0 where none applies) and phase
 // `phase` (1-based; option 11 takes -n for the per-phase profile file of phase n).
-void Open_Job_Files(int option, int pattern, int phase);
+void Open_Job_Files(Refinement_Job& job, int option, int pattern, int phase);
 
 // " => Error opening file: " + the current file name + " Unit:" + the unit in two columns
 // and, in brackets, why it did not open, into the job error pair.
@@ -55,12 +55,12 @@ void Open_Job_Files(int option, int pattern, int phase);
 // intensities a pattern's data file names, the resolution files) joins the run's inputs
 // (platform/runtime/input_files.hpp), which no output of the job may replace: such an open
 // fails and its message names the output and the input.
-void Report_Open_Error(int unit);
+void Report_Open_Error(Refinement_Job& job, int unit);
 
 // Every pattern's observed-data file, the first name option 5 would open it by that exists,
 // joins the run's inputs, so that no output created before the data are read (the listing,
 // the summary) replaces one.
-void Add_Observed_Data_Inputs();
+void Add_Observed_Data_Inputs(Refinement_Job& job);
 
 // The phase label of the file names ("1" .. "16"; a phase number as many digits as it has).
 std::string Phase_File_Label(int phase);

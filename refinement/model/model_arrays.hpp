@@ -37,16 +37,16 @@ int Build_Pattern_Limit();
 
 // Creates every array for the current limits and Job.NPATT; the count starts again at the
 // fixed part. A failed request goes to Report_Allocation_Failure and does not return.
-void Allocate_Refinement_Arrays();
+void Allocate_Refinement_Arrays(Refinement_Job& job);
 // Y as MaxPOINT x 2 for a simulated-annealing job.
-void Allocate_SimAnneal_Array();
+void Allocate_SimAnneal_Array(Refinement_Job& job);
 // Frees every allocated array (any state: all, some or none allocated).
-void Deallocate_Refinement_Arrays();
+void Deallocate_Refinement_Arrays(Refinement_Job& job);
 // Three screen lines naming the array and the count, the release of every array, then the
 // stop: a Refinement_Stop (refinement_stop.hpp) with the text "Error allocating <name>".
-[[noreturn]] void Report_Allocation_Failure(std::string_view name, std::int64_t allocated_bytes);
+[[noreturn]] void Report_Allocation_Failure(Refinement_Job& job, std::string_view name, std::int64_t allocated_bytes);
 
 // Bytes of storage the model's arrays take now on this machine (element sizes of this build).
-std::int64_t Array_Storage_Bytes();
+std::int64_t Array_Storage_Bytes(Refinement_Job& job);
 
 }  // namespace Refinement_Model

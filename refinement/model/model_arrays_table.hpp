@@ -7,16 +7,20 @@
 #include <cstdint>
 #include <string_view>
 
+namespace Refinement_Model {
+struct Refinement_Job;
+}  // namespace Refinement_Model
+
 namespace Refinement_Model::Array_Table {
 
 // Visits the 53 arrays in allocation order: visit(name, release_name, counted_width, array).
 // The name is the one a failed allocation reports, the release name the one a failed release
 // reports; the counted width is the element's bytes in Array_Memory_Total.
 template <class F>
-void For_Each_In_Allocation_Order(F&& visit) {
-    Parameter_Arrays_Record& p = Parameter_Arrays;
-    Reflection_Arrays_Record& r = Reflection_Arrays;
-    Pattern_Point_Arrays_Record& q = Pattern_Point_Arrays;
+void For_Each_In_Allocation_Order(Refinement_Job& job, F&& visit) {
+    Parameter_Arrays_Record& p = job.Parameter_Arrays;
+    Reflection_Arrays_Record& r = job.Reflection_Arrays;
+    Pattern_Point_Arrays_Record& q = job.Pattern_Point_Arrays;
     visit("NAMPAR", "NAMPAR", 20, p.NAMPAR);
     visit("ILI", "ILI", 4, p.ILI);
     visit("NUMPAR", "NUMPAR", 4, p.NUMPAR);
@@ -117,14 +121,14 @@ std::int64_t Element_Count(std::int64_t rows, std::int64_t inner, std::int64_t c
 
 // Whether a request of so many bytes of storage fits beside what the model holds now, under
 // Array_Storage_Ceiling (or the machine's memory).
-bool Storage_Fits(std::int64_t bytes);
+bool Storage_Fits(Refinement_Job& job, std::int64_t bytes);
 
 // Gives the array the shape rows x inner x columns (negative extents count as 0), every
 // element value-initialised. False, with the array untouched, when the request overflows,
 // exceeds the storage ceiling or cannot be had; the old storage is released only once the
 // new one exists.
 template <class T>
-bool Request(Model_Array<T>& array, std::int64_t rows, std::int64_t inner, std::int64_t columns) {
+bool Request(Refinement_Job& job, Model_Array<T>& array, std::int64_t rows, std::int64_t inner, std::int64_t columns) {
     if (rows < 0) rows = 0;
     if (inner < 0) inner = 0;
     if (columns < 0) columns = 0;
@@ -132,7 +136,7 @@ bool Request(Model_Array<T>& array, std::int64_t rows, std::int64_t inner, std::
     if (count < 0) return false;
     std::int64_t bytes = 0;
     if (__builtin_mul_overflow(count, static_cast<std::int64_t>(sizeof(T)), &bytes)) return false;
-    if (!Storage_Fits(bytes)) return false;
+    if (!Storage_Fits(job, bytes)) return false;
     Model_Array<T> fresh;
     try {
         fresh.assign(static_cast<std::size_t>(count), T{});

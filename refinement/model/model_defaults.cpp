@@ -61,37 +61,37 @@ void Clear_If_Allocated(Model_Array<T>& array, const T& value = T{}) {
 
 }  // namespace
 
-void Reset_Job_Defaults() {
-    Job_Control_Record& job = Job;
+void Reset_Job_Defaults(Refinement_Job& job) {
+    Job_Control_Record& jc = job.Job;
 
-    // What the job start and the reader set before the reset.
+    // What the jc start and the reader set before the reset.
     std::array<std::pair<float, Real3>, Max_Orbital_Frames> frames;
     for (int i = 0; i < Max_Orbital_Frames; ++i)
-        frames[i] = {job.Orbital_Frame[i].Local_Frame_Angle, job.Orbital_Frame[i].Local_Frame_Axis};
+        frames[i] = {jc.Orbital_Frame[i].Local_Frame_Angle, jc.Orbital_Frame[i].Local_Frame_Axis};
 
     using J = Job_Control_Record;
-    Reset_Keeping(job, &J::Title, &J::Control_File_Code, &J::Date_Time_Text, &J::Single_Pattern_Layout,
+    Reset_Keeping(jc, &J::Title, &J::Control_File_Code, &J::Date_Time_Text, &J::Single_Pattern_Layout,
                   &J::Command_Line_Data_File, &J::Multi_Pattern_Mode, &J::NPATT, &J::Reference_Chi2, &J::Opt,
                   &J::Aut);
     for (int i = 0; i < Max_Orbital_Frames; ++i) {
-        job.Orbital_Frame[i].Local_Frame_Angle = frames[i].first;
-        job.Orbital_Frame[i].Local_Frame_Axis = frames[i].second;
+        jc.Orbital_Frame[i].Local_Frame_Angle = frames[i].first;
+        jc.Orbital_Frame[i].Local_Frame_Axis = frames[i].second;
     }
 
-    job.Nph = 1;
-    job.Rcf = 1;
-    job.NCY = 1;
-    job.Eps = 0.1f;
-    job.R_at = 1.0f;
-    job.R_an = 1.0f;
-    job.R_pr = 1.0f;
-    job.R_gl = 1.0f;
-    job.Plot_Pattern = 1;
+    jc.Nph = 1;
+    jc.Rcf = 1;
+    jc.NCY = 1;
+    jc.Eps = 0.1f;
+    jc.R_at = 1.0f;
+    jc.R_an = 1.0f;
+    jc.R_pr = 1.0f;
+    jc.R_gl = 1.0f;
+    jc.Plot_Pattern = 1;
 }
 
-void Reset_Pattern_Defaults() {
+void Reset_Pattern_Defaults(Refinement_Job& job) {
     for (int p = 0; p < Max_Patterns; ++p) {
-        Pattern_Record& pat = Per_Pattern_Block[p];
+        Pattern_Record& pat = job.Per_Pattern_Block[p];
 
         // What the reader of the file's head set before the reset.
         using P = Pattern_Record;
@@ -117,15 +117,15 @@ void Reset_Pattern_Defaults() {
         pat.Cor_Abscissa.fill(1.0f);
         pat.Cor_Value.fill(1.0f);
     }
-    Pattern_Record& first = Per_Pattern_Block[0];
+    Pattern_Record& first = job.Per_Pattern_Block[0];
     first.Lambda1 = Default_Lambda1;
     first.Lambda2 = Default_Lambda2;
     first.Lambda1_Weight = 1.0f;
     first.Ratio = Default_Ratio;
 }
 
-void Reset_Phase_Defaults() {
-    for (Phase_Record& ph : Phase) {
+void Reset_Phase_Defaults(Refinement_Job& job) {
+    for (Phase_Record& ph : job.Phase) {
         const int ang = ph.Ang;
         const bool cell_stored = ph.Cell_Stored;
         ph = Blank<Phase_Record>();
@@ -136,18 +136,18 @@ void Reset_Phase_Defaults() {
         ph.Max_dst = 2.5f;
         ph.Max_Amplitude = 2.0f;
     }
-    for (Atom_Record& at : Atom) at = Blank<Atom_Record>();
+    for (Atom_Record& at : job.Atom) at = Blank<Atom_Record>();
 }
 
-void Reset_Phase_Pattern_Defaults() {
-    for (Pattern_Record& pat : Per_Pattern_Block)
+void Reset_Phase_Pattern_Defaults(Refinement_Job& job) {
+    for (Pattern_Record& pat : job.Per_Pattern_Block)
         for (Phase_Pattern_Record& pp : pat.Phase) pp = Blank<Phase_Pattern_Record>();
-    Per_Pattern_Block[0].Phase[0].Jtyp = 2;
-    Clear_If_Allocated(Reflection_Arrays.SPEC_REF);
+    job.Per_Pattern_Block[0].Phase[0].Jtyp = 2;
+    Clear_If_Allocated(job.Reflection_Arrays.SPEC_REF);
 }
 
-void Reset_Parameter_Tables() {
-    for (Pattern_Record& pat : Per_Pattern_Block) {
+void Reset_Parameter_Tables(Refinement_Job& job) {
+    for (Pattern_Record& pat : job.Per_Pattern_Block) {
         pat.Pattern_Value.fill(0.0f);
         pat.Pattern_Code.fill(0.0f);
         pat.Pattern_Param_Number.fill(0);
@@ -157,14 +157,14 @@ void Reset_Parameter_Tables() {
             pp.Profile_Param_Number.Clear();
         }
     }
-    for (Atom_Record& at : Atom) {
+    for (Atom_Record& at : job.Atom) {
         at.Param.fill(0.0f);
         at.Code.fill(0.0f);
         at.Param_Number.fill(0);
     }
-    for (Phase_Record& ph : Phase) ph.Further_Parameter_Name.Clear();
+    for (Phase_Record& ph : job.Phase) ph.Further_Parameter_Name.Clear();
 
-    Profile_Table<float>& profile = Per_Pattern_Block[0].Phase[0].Profile_Value;
+    Profile_Table<float>& profile = job.Per_Pattern_Block[0].Phase[0].Profile_Value;
     profile[0] = Default_Scale;  // slot 1
     profile[2] = Default_U;      // slots 3, 4, 5
     profile[3] = Default_V;
@@ -173,7 +173,7 @@ void Reset_Parameter_Tables() {
 
     // The run arrays. The search and solution stores (SOLUC, DERSTO, HSS, TANN, TANN2) and the
     // weighting schemes are left as they are.
-    Parameter_Arrays_Record& par = Parameter_Arrays;
+    Parameter_Arrays_Record& par = job.Parameter_Arrays;
     Clear_If_Allocated(par.NAMPAR);
     Clear_If_Allocated(par.ILI);
     Clear_If_Allocated(par.NUMPAR);
@@ -190,7 +190,7 @@ void Reset_Parameter_Tables() {
     Clear_If_Allocated(par.SVALX);
     Clear_If_Allocated(par.RJAC);
 
-    Reflection_Arrays_Record& ref = Reflection_Arrays;
+    Reflection_Arrays_Record& ref = job.Reflection_Arrays;
     Clear_If_Allocated(ref.extraSXinfo);
     Clear_If_Allocated(ref.Code_ph, char{1});
     Clear_If_Allocated(ref.IREFS);
@@ -216,7 +216,7 @@ void Reset_Parameter_Tables() {
     Clear_If_Allocated(ref.REFS);
     Clear_If_Allocated(ref.Mhv);
 
-    Pattern_Point_Arrays_Record& pts = Pattern_Point_Arrays;
+    Pattern_Point_Arrays_Record& pts = job.Pattern_Point_Arrays;
     Clear_If_Allocated(pts.TXV);
     Clear_If_Allocated(pts.Y);
     Clear_If_Allocated(pts.VAR);
@@ -226,21 +226,21 @@ void Reset_Parameter_Tables() {
     Clear_If_Allocated(pts.IWW);
 }
 
-void Reset_Working_Data() {
-    Job.Working_Cell.fill(0.0f);
-    for (auto& row : Job.Reciprocal_Metric) row.fill(0.0f);
+void Reset_Working_Data(Refinement_Job& job) {
+    job.Job.Working_Cell.fill(0.0f);
+    for (auto& row : job.Job.Reciprocal_Metric) row.fill(0.0f);
 }
 
-void Reset_Model_Defaults() {
+void Reset_Model_Defaults(Refinement_Job& job) {
     // A new control file starts without the job driver's error of an earlier one.
-    Job_Error = false;
-    Job_Error_Message.clear();
-    Reset_Job_Defaults();
-    Reset_Pattern_Defaults();
-    Reset_Phase_Defaults();
-    Reset_Phase_Pattern_Defaults();
-    Reset_Parameter_Tables();
-    Reset_Working_Data();
+    job.Job_Error = false;
+    job.Job_Error_Message.clear();
+    Reset_Job_Defaults(job);
+    Reset_Pattern_Defaults(job);
+    Reset_Phase_Defaults(job);
+    Reset_Phase_Pattern_Defaults(job);
+    Reset_Parameter_Tables(job);
+    Reset_Working_Data(job);
 }
 
 }  // namespace Refinement_Model

@@ -9,13 +9,15 @@
 
 namespace Refinement_Model {
 
-void Reset_Model_Defaults();
+struct Refinement_Job;
 
-void Reset_Job_Defaults();            // Job_Control_Record
-void Reset_Pattern_Defaults();        // every Pattern_Record slot
-void Reset_Phase_Defaults();          // every Phase_Record slot and the atom table
-void Reset_Phase_Pattern_Defaults();  // the phase values of every pattern slot
-void Reset_Parameter_Tables();        // values, codes and numbers of the refinable quantities
-void Reset_Working_Data();            // working cell and its reciprocal metric
+void Reset_Model_Defaults(Refinement_Job& job);
+
+void Reset_Job_Defaults(Refinement_Job& job);            // Job_Control_Record
+void Reset_Pattern_Defaults(Refinement_Job& job);        // every Pattern_Record slot
+void Reset_Phase_Defaults(Refinement_Job& job);          // every Phase_Record slot and the atom table
+void Reset_Phase_Pattern_Defaults(Refinement_Job& job);  // the phase values of every pattern slot
+void Reset_Parameter_Tables(Refinement_Job& job);        // values, codes and numbers of the refinable quantities
+void Reset_Working_Data(Refinement_Job& job);            // working cell and its reciprocal metric
 
 }  // namespace Refinement_Model

@@ -95,8 +95,8 @@ std::string Host_OS_Tag() {
 
 std::optional<std::string> Dimension_File_Path() { return Find_Dimension_File(); }
 
-void Read_Dimension_File() {
-    Refinement_Limits = Refinement_Limits_Record{};
+void Read_Dimension_File(Refinement_Job& job) {
+    job.Refinement_Limits = Refinement_Limits_Record{};
     const std::optional<std::string> path = Find_Dimension_File();
     if (!path) return;
 
@@ -124,11 +124,11 @@ void Read_Dimension_File() {
             else if (r.ok()) value = Dimension_Value(line);
         }
         if (value) {
-            Refinement_Limits.*d.limit = *value;
+            job.Refinement_Limits.*d.limit = *value;
         } else {
             Write_Screen_Message(d.warning);
             Write_Screen_Message(d.adopted);
-            Refinement_Limits.*d.limit = d.standard;
+            job.Refinement_Limits.*d.limit = d.standard;
         }
     }
     runtime::Close(Dimension_File_Unit);

@@ -27,6 +27,6 @@ std::optional<std::string> Dimension_File_Path();
 // named by the environment variable REFINORA; standard values where the file or a value is
 // missing, with warning lines for a file that cannot be opened or a value that cannot be
 // read.
-void Read_Dimension_File();
+void Read_Dimension_File(Refinement_Job& job);
 
 }  // namespace Refinement_Model

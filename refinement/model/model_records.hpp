@@ -15,20 +15,20 @@ struct Phase_Atom_Span {
     int First = 0;
     int Count = 0;
 };
-inline Phase_Atom_Span Phase_Atoms(int phase) {
+inline Phase_Atom_Span Phase_Atoms(Refinement_Job& job, int phase) {
     int first = 0;
     for (int q = 1; q < phase && q <= Max_Phases; ++q) {
-        const int nat = Phase[static_cast<std::size_t>(q - 1)].Nat;
+        const int nat = job.Phase[static_cast<std::size_t>(q - 1)].Nat;
         first += nat > 0 ? nat : 0;
     }
     if (first > Max_Atoms) first = Max_Atoms;
     int count = 0;
-    if (phase >= 1 && phase <= Max_Phases) count = Phase[static_cast<std::size_t>(phase - 1)].Nat;
+    if (phase >= 1 && phase <= Max_Phases) count = job.Phase[static_cast<std::size_t>(phase - 1)].Nat;
     if (count < 0) count = 0;
     if (count > Max_Atoms - first) count = Max_Atoms - first;
     return {first, count};
 }
 // The number of atoms of the phases before `phase`.
-inline int Atom_Offset(int phase) { return Phase_Atoms(phase).First; }
+inline int Atom_Offset(Refinement_Job& job, int phase) { return Phase_Atoms(job, phase).First; }
 
 }  // namespace Refinement_Model

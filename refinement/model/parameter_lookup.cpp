@@ -129,20 +129,20 @@ Lookup Recognised(const Parameter_Reference& ref) { return {ref, Name_Recognised
 Lookup Not_Recognised() { return {}; }
 Lookup Number_Unreadable() { return {{}, Name_Number_Unreadable}; }
 
-bool Phase_In_Model(int phase) { return phase >= 1 && phase <= Model_View::Phase_Count(); }
-bool Pattern_In_Model(int pattern) { return pattern >= 1 && pattern <= Model_View::Pattern_Count(); }
+bool Phase_In_Model(Refinement_Job& job, int phase) { return phase >= 1 && phase <= Model_View::Phase_Count(job); }
+bool Pattern_In_Model(Refinement_Job& job, int pattern) { return pattern >= 1 && pattern <= Model_View::Pattern_Count(job); }
 
 // Profile slot named by the part of a profile name before "_ph"; 0 when it names none,
 // -1 when its running number cannot be read.
-int Profile_Slot_Of_Stem(std::string_view stem, int phase, int pattern) {
+int Profile_Slot_Of_Stem(Refinement_Job& job, std::string_view stem, int phase, int pattern) {
     const std::string upper = Upper_Case_Copy(stem);
     for (std::size_t r = 0; r < Special_Reflection_Prefixes.size(); ++r) {
         if (!Starts_Ignoring_Case(upper, Special_Reflection_Prefixes[r])) continue;
-        if (Model_View::Nsp_Ref(phase, pattern) == 0) return 0;
+        if (Model_View::Nsp_Ref(job, phase, pattern) == 0) return 0;
         const std::optional<int> s = Read_Name_Integer(stem.substr(8));
         if (!s) return -1;
         if (*s < 1) return 0;
-        const long long slot = Model_View::Last_Further_Slot(phase) + 5LL * (*s - 1) + static_cast<long long>(r) + 1;
+        const long long slot = Model_View::Last_Further_Slot(job, phase) + 5LL * (*s - 1) + static_cast<long long>(r) + 1;
         return (slot >= 1 && slot <= Profile_Slots) ? static_cast<int>(slot) : 0;
     }
     for (const Prefix_Slot& p : Profile_Prefixes)
@@ -155,20 +155,20 @@ int Profile_Slot_Of_Stem(std::string_view stem, int phase, int pattern) {
         return (j && *j >= 1 && *j <= p.count) ? p.base + p.step * *j : 0;
     }
     // Further parameters: the user's name of the slot, as a whole word.
-    const int furth = std::min(Model_View::Phase_Furth(phase), Profile_Slots - 97);
+    const int furth = std::min(Model_View::Phase_Furth(job, phase), Profile_Slots - 97);
     for (int l = 1; l <= furth; ++l) {
-        const std::string further = Upper_Case_Copy(Trim_Right(Model_View::Further_Parameter_Name(phase, 97 + l)));
+        const std::string further = Upper_Case_Copy(Trim_Right(Model_View::Further_Parameter_Name(job, phase, 97 + l)));
         if (!further.empty() && further == upper) return 97 + l;
     }
     return 0;
 }
 
-Lookup Profile_Name(std::string_view name, std::size_t h, std::size_t p) {
+Lookup Profile_Name(Refinement_Job& job, std::string_view name, std::size_t h, std::size_t p) {
     const std::optional<int> phase = Read_Name_Integer(name.substr(h + 3, p - (h + 3)));
     const std::optional<int> pattern = Read_Name_Integer(name.substr(p + 4));
     if (!phase || !pattern) return Number_Unreadable();
-    if (!Phase_In_Model(*phase) || !Pattern_In_Model(*pattern)) return Not_Recognised();
-    const int slot = Profile_Slot_Of_Stem(name.substr(0, h), *phase, *pattern);
+    if (!Phase_In_Model(job, *phase) || !Pattern_In_Model(job, *pattern)) return Not_Recognised();
+    const int slot = Profile_Slot_Of_Stem(job, name.substr(0, h), *phase, *pattern);
     if (slot < 0) return Number_Unreadable();
     if (slot == 0) return Not_Recognised();
     Parameter_Reference ref;
@@ -179,10 +179,10 @@ Lookup Profile_Name(std::string_view name, std::size_t h, std::size_t p) {
     return Recognised(ref);
 }
 
-Lookup Pattern_Name(std::string_view name, std::size_t p) {
+Lookup Pattern_Name(Refinement_Job& job, std::string_view name, std::size_t p) {
     const std::optional<int> pattern = Read_Name_Integer(name.substr(p + 4));
     if (!pattern) return Number_Unreadable();
-    if (!Pattern_In_Model(*pattern)) return Not_Recognised();
+    if (!Pattern_In_Model(job, *pattern)) return Not_Recognised();
     const std::string upper = Upper_Case_Copy(name.substr(0, p));
     int slot = 0;
     for (const Prefix_Slot& q : Pattern_Prefixes)
@@ -200,13 +200,13 @@ Lookup Pattern_Name(std::string_view name, std::size_t p) {
     return Recognised(ref);
 }
 
-Lookup Vector_Name(std::string_view name) {
+Lookup Vector_Name(Refinement_Job& job, std::string_view name) {
     const std::size_t h = name.rfind("_ph");
     if (h == std::string_view::npos || h < 3) return Not_Recognised();
     const std::optional<int> vector = Read_Name_Integer(name.substr(3, h - 3));
     const std::optional<int> phase = Read_Name_Integer(name.substr(h + 3));
     if (!vector || !phase) return Number_Unreadable();
-    if (!Phase_In_Model(*phase) || *vector < 1 || *vector > Model_View::Phase_Vector_Count(*phase))
+    if (!Phase_In_Model(job, *phase) || *vector < 1 || *vector > Model_View::Phase_Vector_Count(job, *phase))
         return Not_Recognised();
     Parameter_Reference ref;
     ref.Category = 4;
@@ -217,21 +217,21 @@ Lookup Vector_Name(std::string_view name) {
 }
 
 // The first atom of the phase whose whole label is the given text (case kept); 0 when none.
-int Atom_Of_Phase_With_Label(int phase, std::string_view label) {
+int Atom_Of_Phase_With_Label(Refinement_Job& job, int phase, std::string_view label) {
     if (label.empty()) return 0;
-    const int first = Model_View::First_Atom_Of_Phase(phase);
-    const int nat = Model_View::Phase_Nat(phase);
+    const int first = Model_View::First_Atom_Of_Phase(job, phase);
+    const int nat = Model_View::Phase_Nat(job, phase);
     for (int a = first; a < first + nat && a <= Max_Atoms; ++a)
-        if (Trim_Right(Model_View::Atom_Label(a)) == label) return a;
+        if (Trim_Right(Model_View::Atom_Label(job, a)) == label) return a;
     return 0;
 }
 
-Lookup Atom_Name(std::string_view name) {
+Lookup Atom_Name(Refinement_Job& job, std::string_view name) {
     const std::size_t h = name.rfind("_ph");
     if (h == std::string_view::npos) return Not_Recognised();
     const std::optional<int> phase = Read_Name_Integer(name.substr(h + 3));
     if (!phase) return Number_Unreadable();
-    if (!Phase_In_Model(*phase)) return Not_Recognised();
+    if (!Phase_In_Model(job, *phase)) return Not_Recognised();
     const std::string_view stem = name.substr(0, h);
     const std::string upper = Upper_Case_Copy(stem);
 
@@ -245,7 +245,7 @@ Lookup Atom_Name(std::string_view name) {
         const std::optional<int> n = Read_Name_Integer(stem.substr(2, u - 2));
         if (!n) return Number_Unreadable();
         if (*n < 1 || *n > Atom_Parameter_Slots - 18) return Not_Recognised();
-        ref.Atom = Atom_Of_Phase_With_Label(*phase, stem.substr(u + 1));
+        ref.Atom = Atom_Of_Phase_With_Label(job, *phase, stem.substr(u + 1));
         if (ref.Atom == 0) return Not_Recognised();
         ref.Slot = 18 + *n;
         return Recognised(ref);
@@ -259,11 +259,11 @@ Lookup Atom_Name(std::string_view name) {
         return std::string_view(a.prefix).size() > std::string_view(b.prefix).size();
     });
     for (const Prefix_Slot& p : candidates) {
-        const int atom = Atom_Of_Phase_With_Label(*phase, stem.substr(std::string_view(p.prefix).size()));
+        const int atom = Atom_Of_Phase_With_Label(job, *phase, stem.substr(std::string_view(p.prefix).size()));
         if (atom == 0) continue;
         ref.Atom = atom;
         ref.Slot = p.slot;
-        if (std::string_view(p.prefix) == "Mphas_" && Model_View::Phase_Jbt(*phase) == 5)
+        if (std::string_view(p.prefix) == "Mphas_" && Model_View::Phase_Jbt(job, *phase) == 5)
             ref.Slot = Conical_Phase_Slot;
         return Recognised(ref);
     }
@@ -272,29 +272,29 @@ Lookup Atom_Name(std::string_view name) {
 
 }  // namespace
 
-Parameter_Reference Parameter_Kind_From_Name(std::string_view name_in, int& status) {
+Parameter_Reference Parameter_Kind_From_Name(Refinement_Job& job, std::string_view name_in, int& status) {
     const std::string_view name = Trim_Blanks(name_in);
     Lookup result;
     // The phase and pattern numbers close every name: look for their markers from the end.
     const std::size_t p = name.rfind("_pat");
     const std::size_t h = p == std::string_view::npos ? std::string_view::npos : name.rfind("_ph", p);
     if (p != std::string_view::npos && h != std::string_view::npos)
-        result = Profile_Name(name, h, p);
+        result = Profile_Name(job, name, h, p);
     else if (p != std::string_view::npos)
-        result = Pattern_Name(name, p);
+        result = Pattern_Name(job, name, p);
     else if (name.size() >= 3 && name[0] == 'K' && (name[1] == 'x' || name[1] == 'y' || name[1] == 'z') &&
              name[2] == '_')
-        result = Vector_Name(name);
+        result = Vector_Name(job, name);
     else if (!name.empty())
-        result = Atom_Name(name);
+        result = Atom_Name(job, name);
     status = result.status;
     return result.status == Name_Recognised ? result.ref : Parameter_Reference{};
 }
 
-int List_All_Parameter_Names() {
-    const int nph = Model_View::Phase_Count();
-    const int npatt = Model_View::Pattern_Count();
-    const bool powder = Model_View::Cry() <= 0;
+int List_All_Parameter_Names(Refinement_Job& job) {
+    const int nph = Model_View::Phase_Count(job);
+    const int npatt = Model_View::Pattern_Count(job);
+    const bool powder = Model_View::Cry(job) <= 0;
 
     // Background slots listed per pattern by the background model Nba.
     auto background_count = [](int nba) {
@@ -310,45 +310,45 @@ int List_All_Parameter_Names() {
 
     long long size = 0;
     for (int ph = 1; ph <= Max_Phases; ++ph)
-        size += 32LL * Model_View::Phase_Nat(ph) + std::clamp(Model_View::Phase_Furth(ph), 0, Profile_Slots);
+        size += 32LL * Model_View::Phase_Nat(job, ph) + std::clamp(Model_View::Phase_Furth(job, ph), 0, Profile_Slots);
     if (powder) {
-        for (int pat = 1; pat <= npatt; ++pat) size += 13 + background_count(Model_View::Pattern_Nba(pat));
+        for (int pat = 1; pat <= npatt; ++pat) size += 13 + background_count(Model_View::Pattern_Nba(job, pat));
         for (int ph = 1; ph <= nph; ++ph) {
-            const int nvk = Model_View::Phase_Vector_Count(ph);
+            const int nvk = Model_View::Phase_Vector_Count(job, ph);
             // A negative count in the file asks for the opposite vectors too: half are given.
-            size += 3LL * (Model_View::Minus_K_Distinct(ph) ? nvk / 2 : nvk);
+            size += 3LL * (Model_View::Minus_K_Distinct(job, ph) ? nvk / 2 : nvk);
         }
         size += static_cast<long long>(npatt) * nph * Profile_Slots;
     } else {
         size += 20LL * nph;
     }
 
-    All_Parameter_Names.assign(static_cast<std::size_t>(size), std::string());
+    job.All_Parameter_Names.assign(static_cast<std::size_t>(size), std::string());
     std::size_t written = 0;
     std::string name;
     auto put = [&](auto&& build) {
-        if (written >= All_Parameter_Names.size()) return false;
+        if (written >= job.All_Parameter_Names.size()) return false;
         build(name);
-        All_Parameter_Names[written++] = name;
+        job.All_Parameter_Names[written++] = name;
         return true;
     };
 
     if (powder)
         for (int pat = 1; pat <= npatt; ++pat) {
-            const int last = std::min(13 + background_count(Model_View::Pattern_Nba(pat)), Pattern_Parameter_Slots);
+            const int last = std::min(13 + background_count(Model_View::Pattern_Nba(job, pat)), Pattern_Parameter_Slots);
             for (int slot = 1; slot <= last; ++slot)
-                if (!put([&](std::string& s) { Pattern_Parameter_Name(slot, pat, s, Listed_Name_Length); }))
+                if (!put([&](std::string& s) { Pattern_Parameter_Name(job, slot, pat, s, Listed_Name_Length); }))
                     return static_cast<int>(written);
         }
     int atom = 0;
     for (int ph = 1; ph <= nph; ++ph) {
-        const bool rigid_body = std::abs(Model_View::Phase_Jbt(ph)) == 4;
+        const bool rigid_body = std::abs(Model_View::Phase_Jbt(job, ph)) == 4;
         int m = 5;
-        for (int a = 0; a < Model_View::Phase_Nat(ph) && atom < Max_Atoms; ++a) {
+        for (int a = 0; a < Model_View::Phase_Nat(job, ph) && atom < Max_Atoms; ++a) {
             ++atom;
             // Slots the atom's kind uses: N_t 0 the five basic ones (fifteen in a rigid
             // body), 1 the moments, 2 and 3 the betas, 4 and 5 the form factors.
-            switch (Model_View::Atom_N_t(atom)) {
+            switch (Model_View::Atom_N_t(job, atom)) {
             case 0: m = rigid_body ? 15 : 5; break;
             case 1: m = 12; break;
             case 2:
@@ -358,11 +358,11 @@ int List_All_Parameter_Names() {
             default: break;
             }
             for (int slot = 1; slot <= m; ++slot)
-                if (!put([&](std::string& s) { Atom_Parameter_Name(atom, slot, ph, s, Listed_Name_Length); }))
+                if (!put([&](std::string& s) { Atom_Parameter_Name(job, atom, slot, ph, s, Listed_Name_Length); }))
                     return static_cast<int>(written);
         }
         if (powder)
-            for (int v = 1; v <= Model_View::Phase_Vector_Count(ph); ++v)
+            for (int v = 1; v <= Model_View::Phase_Vector_Count(job, ph); ++v)
                 for (int c = 1; c <= 3; ++c)
                     if (!put([&](std::string& s) {
                             Propagation_Vector_Parameter_Name(ph, v, c, s, Listed_Name_Length);
@@ -373,12 +373,12 @@ int List_All_Parameter_Names() {
         for (int pat = 1; pat <= npatt; ++pat)
             for (int ph = 1; ph <= nph; ++ph)
                 for (int slot = 1; slot <= Profile_Slots; ++slot)
-                    if (!put([&](std::string& s) { Phase_Profile_Parameter_Name(ph, slot, pat, s, Listed_Name_Length); }))
+                    if (!put([&](std::string& s) { Phase_Profile_Parameter_Name(job, ph, slot, pat, s, Listed_Name_Length); }))
                         return static_cast<int>(written);
     } else {
         for (int ph = 1; ph <= nph; ++ph)
             for (int slot = 1; slot <= 19; ++slot)
-                if (!put([&](std::string& s) { Phase_Profile_Parameter_Name(ph, slot, 1, s, Listed_Name_Length); }))
+                if (!put([&](std::string& s) { Phase_Profile_Parameter_Name(job, ph, slot, 1, s, Listed_Name_Length); }))
                     return static_cast<int>(written);
     }
     return static_cast<int>(written);

@@ -29,7 +29,7 @@ inline constexpr int Name_Number_Unreadable = 2;
 // 1 not recognised, 2 a number of the name is not an integer (the reference is then all
 // zero). Prefixes are matched without regard to case, atom labels and further-parameter
 // names as whole words; "_ph" and "_pat" must be written in lower case.
-Parameter_Reference Parameter_Kind_From_Name(std::string_view name, int& status);
+Parameter_Reference Parameter_Kind_From_Name(Refinement_Job& job, std::string_view name, int& status);
 
 // Width of the entries of the list below.
 inline constexpr std::size_t Listed_Name_Length = 30;
@@ -38,6 +38,6 @@ inline constexpr std::size_t Listed_Name_Length = 30;
 
 // Rebuilds All_Parameter_Names: the pattern slots (powder jobs), then per phase its atoms'
 // slots and propagation vectors, then the profile slots; returns the number of names written.
-int List_All_Parameter_Names();
+int List_All_Parameter_Names(Refinement_Job& job);
 
 }  // namespace Refinement_Model

@@ -192,18 +192,18 @@ constexpr std::array<const char*, 5> Special_Reflection_Prefixes{"DHG2_ref", "DH
 
 }  // namespace
 
-void Atom_Parameter_Name(int atom, int slot, int phase, std::string& name, std::size_t width) {
+void Atom_Parameter_Name(Refinement_Job& job, int atom, int slot, int phase, std::string& name, std::size_t width) {
     name.clear();
     if (slot < 1 || slot > Atom_Parameter_Slots || atom < 1 || atom > Max_Atoms || phase < 1 || phase > Max_Phases)
         return;
-    const std::string label(Trim_Right(Model_View::Atom_Label(atom)));
+    const std::string label(Trim_Right(Model_View::Atom_Label(job, atom)));
     const std::string suffix = "_ph" + Number(phase);
     if (slot >= 19) {
         Store_Marked(name, "FF" + Number(slot - 18) + "_" + label + suffix, width);
         return;
     }
     const std::string_view prefix =
-        Atom_Prefix(slot, Model_View::Phase_Isy(phase), Model_View::Phase_Hel(phase), Model_View::Phase_Jbt(phase));
+        Atom_Prefix(slot, Model_View::Phase_Isy(job, phase), Model_View::Phase_Hel(job, phase), Model_View::Phase_Jbt(job, phase));
     Store_Marked(name, std::string(prefix) + label + suffix, width);
 }
 
@@ -218,7 +218,7 @@ void Domain_Population_Parameter_Name(int phase, int which, int domain, std::str
     Store_Marked(name, prefix + Number(domain) + "_ph" + Number(phase), width);
 }
 
-void Phase_Profile_Parameter_Name(int phase, int slot, int pattern, std::string& name, std::size_t width) {
+void Phase_Profile_Parameter_Name(Refinement_Job& job, int phase, int slot, int pattern, std::string& name, std::size_t width) {
     name.clear();
     const std::string suffix = "_ph" + Number(phase) + "_pat" + Number(pattern);
     if (slot <= 0) {
@@ -232,13 +232,13 @@ void Phase_Profile_Parameter_Name(int phase, int slot, int pattern, std::string&
         return;
     }
     if (slot >= 98) {
-        const int last_further = Model_View::Last_Further_Slot(phase);
-        if (Model_View::Phase_Furth(phase) > 0 && slot <= last_further) {
-            Store_Cut(name, std::string(Trim_Right(Model_View::Further_Parameter_Name(phase, slot))) + suffix, width);
+        const int last_further = Model_View::Last_Further_Slot(job, phase);
+        if (Model_View::Phase_Furth(job, phase) > 0 && slot <= last_further) {
+            Store_Cut(name, std::string(Trim_Right(Model_View::Further_Parameter_Name(job, phase, slot))) + suffix, width);
             return;
         }
         const int j = slot - last_further;
-        if (Model_View::Nsp_Ref(phase, pattern) > 0 && j > 0) {
+        if (Model_View::Nsp_Ref(job, phase, pattern) > 0 && j > 0) {
             const int s = (j - 1) / 5 + 1;
             const int r = (j - 1) % 5;
             Store_Marked(name, Special_Reflection_Prefixes[r] + Number(s) + suffix, width);
@@ -246,18 +246,18 @@ void Phase_Profile_Parameter_Name(int phase, int slot, int pattern, std::string&
         return;
     }
     Profile_Context c;
-    c.integrated = Model_View::Irf(phase, pattern) == 4;
-    c.domains = Model_View::Phase_N_Domains(phase) != 0;
-    c.uni = Model_View::Pattern_Uni(pattern);
-    c.npr = Model_View::Phase_Pattern_Npr(phase, pattern);
-    c.mods = Model_View::Phase_ModS(phase);
+    c.integrated = Model_View::Irf(job, phase, pattern) == 4;
+    c.domains = Model_View::Phase_N_Domains(job, phase) != 0;
+    c.uni = Model_View::Pattern_Uni(job, pattern);
+    c.npr = Model_View::Phase_Pattern_Npr(job, phase, pattern);
+    c.mods = Model_View::Phase_ModS(job, phase);
     const std::string prefix = Profile_Prefix(slot, c);
     if (!prefix.empty()) Store_Marked(name, prefix + suffix, width);
 }
 
-void Pattern_Parameter_Name(int slot, int pattern, std::string& name, std::size_t width) {
+void Pattern_Parameter_Name(Refinement_Job& job, int slot, int pattern, std::string& name, std::size_t width) {
     name.clear();
-    const int uni = (pattern >= 1 && pattern <= Max_Patterns) ? Model_View::Pattern_Uni(pattern) : 0;
+    const int uni = (pattern >= 1 && pattern <= Max_Patterns) ? Model_View::Pattern_Uni(job, pattern) : 0;
     const std::string suffix = "_pat" + Number(pattern);
     if (uni == 10) {
         // Laue patterns: detector efficiency 1 to 11, absorption 1 to 27 in slots 13 to 39,
@@ -299,8 +299,8 @@ void Pattern_Parameter_Name(int slot, int pattern, std::string& name, std::size_
     Store_Marked(name, prefix + suffix, width);
 }
 
-void Build_Parameter_Name_Table(int n_refined) {
-    std::vector<std::string>& nampar = Parameter_Arrays.NAMPAR;
+void Build_Parameter_Name_Table(Refinement_Job& job, int n_refined) {
+    std::vector<std::string>& nampar = job.Parameter_Arrays.NAMPAR;
     const int n = static_cast<int>(std::min<long long>(n_refined, static_cast<long long>(nampar.size())));
     if (n < 1) return;
     std::vector<char> named(static_cast<std::size_t>(n) + 1, 0);
@@ -313,36 +313,36 @@ void Build_Parameter_Name_Table(int n_refined) {
         named[p] = 1;
     };
 
-    const int nph = Model_View::Phase_Count();
-    const int npatt = Model_View::Pattern_Count();
+    const int nph = Model_View::Phase_Count(job);
+    const int npatt = Model_View::Pattern_Count(job);
     int atom = 0;  // global atom index of the last atom walked
     for (int ph = 1; ph <= nph; ++ph) {
-        const int nat = Model_View::Phase_Nat(ph);
+        const int nat = Model_View::Phase_Nat(job, ph);
         for (int a = 0; a < nat && atom < Max_Atoms; ++a) {
             ++atom;
             for (int slot = 1; slot <= Atom_Parameter_Slots; ++slot)
-                take(Model_View::Atom_Parameter_Number(atom, slot),
-                     [&](std::string& s) { Atom_Parameter_Name(atom, slot, ph, s); });
+                take(Model_View::Atom_Parameter_Number(job, atom, slot),
+                     [&](std::string& s) { Atom_Parameter_Name(job, atom, slot, ph, s); });
         }
-        const int nvk = Model_View::Phase_Vector_Count(ph);
+        const int nvk = Model_View::Phase_Vector_Count(job, ph);
         for (int v = 1; v <= nvk; ++v)
             for (int c = 1; c <= 3; ++c)
-                take(Model_View::Vector_Parameter_Number(ph, v, c),
+                take(Model_View::Vector_Parameter_Number(job, ph, v, c),
                      [&](std::string& s) { Propagation_Vector_Parameter_Name(ph, v, c, s); });
-        const int ndom = Model_View::Phase_Domain_Count(ph);
+        const int ndom = Model_View::Phase_Domain_Count(job, ph);
         for (int d = 1; d <= ndom; ++d)
             for (int which = 1; which <= 2; ++which)
-                take(Model_View::Domain_Parameter_Number(ph, d, which),
+                take(Model_View::Domain_Parameter_Number(job, ph, d, which),
                      [&](std::string& s) { Domain_Population_Parameter_Name(ph, which, d, s); });
     }
     for (int pat = 1; pat <= npatt; ++pat) {
         for (int ph = 1; ph <= nph; ++ph)
             for (int slot = 1; slot <= Profile_Slots; ++slot)
-                take(Model_View::Profile_Parameter_Number(ph, slot, pat),
-                     [&](std::string& s) { Phase_Profile_Parameter_Name(ph, slot, pat, s); });
+                take(Model_View::Profile_Parameter_Number(job, ph, slot, pat),
+                     [&](std::string& s) { Phase_Profile_Parameter_Name(job, ph, slot, pat, s); });
         for (int slot = 1; slot <= Pattern_Parameter_Slots; ++slot)
-            take(Model_View::Pattern_Parameter_Number(slot, pat),
-                 [&](std::string& s) { Pattern_Parameter_Name(slot, pat, s); });
+            take(Model_View::Pattern_Parameter_Number(job, slot, pat),
+                 [&](std::string& s) { Pattern_Parameter_Name(job, slot, pat, s); });
     }
 }
 

@@ -8,6 +8,8 @@
 
 namespace Refinement_Model {
 
+struct Refinement_Job;
+
 // Width of an entry of NAMPAR.
 inline constexpr std::size_t Parameter_Name_Length = 20;
 // Appended to a name that does not fit its entry (kept within the entry's width).
@@ -18,20 +20,20 @@ inline constexpr const char* Name_Failure_Mark = " ..?";
 // vectors and domain populations of every phase, then per pattern the profile slots of
 // every phase and the pattern's own slots. Entries no quantity refers to keep what they
 // held. Numbers beyond the allocated NAMPAR are not written.
-void Build_Parameter_Name_Table(int n_refined);
+void Build_Parameter_Name_Table(Refinement_Job& job, int n_refined);
 
 // The name builders. Each writes the name of one quantity into name (without trailing
 // blanks, at most width characters); a quantity that has no name gives an empty name.
 // Atom, phase and pattern numbers are 1-based; the atom is its index in the shared table.
-void Atom_Parameter_Name(int atom, int slot, int phase, std::string& name,
+void Atom_Parameter_Name(Refinement_Job& job, int atom, int slot, int phase, std::string& name,
                          std::size_t width = Parameter_Name_Length);
 void Propagation_Vector_Parameter_Name(int phase, int vector, int component, std::string& name,
                                        std::size_t width = Parameter_Name_Length);
 void Domain_Population_Parameter_Name(int phase, int which, int domain, std::string& name,
                                       std::size_t width = Parameter_Name_Length);
-void Phase_Profile_Parameter_Name(int phase, int slot, int pattern, std::string& name,
+void Phase_Profile_Parameter_Name(Refinement_Job& job, int phase, int slot, int pattern, std::string& name,
                                   std::size_t width = Parameter_Name_Length);
-void Pattern_Parameter_Name(int slot, int pattern, std::string& name, std::size_t width = Parameter_Name_Length);
+void Pattern_Parameter_Name(Refinement_Job& job, int slot, int pattern, std::string& name, std::size_t width = Parameter_Name_Length);
 
 // Edit-descriptor layouts of the numbers in a name: "(a,iW,a,iV)" with W 1, 2 or 3 by the
 // digits of n (3 above 99) and V 1 or 2 by m (2 above 9); n of 0 or less leaves format

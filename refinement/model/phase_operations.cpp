@@ -58,13 +58,13 @@ void Restore_Slot_Fields(const Slot_Fields& s, Phase_Record& ph) {
 // Phase slot `to` takes every moving field of phase slot `from` (0-based), in its own
 // record and in all 80 pattern slots. The space-group record is copied with its lists, so
 // the two slots share no storage afterwards.
-void Copy_Phase_Slot(int from, int to) {
+void Copy_Phase_Slot(Refinement_Job& job, int from, int to) {
     Slot_Fields kept;
-    Save_Slot_Fields(Phase[to], kept);
-    Phase[to] = Phase[from];
-    Restore_Slot_Fields(kept, Phase[to]);
+    Save_Slot_Fields(job.Phase[to], kept);
+    job.Phase[to] = job.Phase[from];
+    Restore_Slot_Fields(kept, job.Phase[to]);
 
-    for (Pattern_Record& pat : Per_Pattern_Block) {
+    for (Pattern_Record& pat : job.Per_Pattern_Block) {
         std::string reflection_file = std::move(pat.Phase[to].Reflection_File);
         pat.Phase[to] = pat.Phase[from];
         pat.Phase[to].Reflection_File = std::move(reflection_file);
@@ -73,66 +73,66 @@ void Copy_Phase_Slot(int from, int to) {
 
 // S(p): the atom slots taken by phases 1..p; -1 when a count is negative or the sum leaves
 // the atom table, so that no caller reads or writes outside it.
-int Atoms_Before(int p) {
+int Atoms_Before(Refinement_Job& job, int p) {
     int total = 0;
     for (int n = 0; n < p; ++n) {
-        const int nat = Phase[n].Nat;
+        const int nat = job.Phase[n].Nat;
         if (nat < 0 || nat > Max_Atoms - total) return -1;
         total += nat;
     }
     return total;
 }
 
-bool Phase_Number_In_Use(int k) {
-    const int nph = Job.Nph;
+bool Phase_Number_In_Use(Refinement_Job& job, int k) {
+    const int nph = job.Job.Nph;
     return nph >= 1 && nph <= Max_Phases && k >= 1 && k <= nph;
 }
 
 }  // namespace
 
-void Copy_Phase(const int& k) {
+void Copy_Phase(Refinement_Job& job, const int& k) {
     const int phase = k;
-    const int nph = Job.Nph;
+    const int nph = job.Job.Nph;
     if (nph > Max_Phases - 1) {
         Write_Screen_Message(
             " => Error copying the Phase. You already have the maximum number of phases allowed!");
         return;
     }
-    if (!Phase_Number_In_Use(phase)) return;  // not a phase of the model: nothing to copy
+    if (!Phase_Number_In_Use(job, phase)) return;  // not a phase of the model: nothing to copy
 
-    const int used = Atoms_Before(nph);
+    const int used = Atoms_Before(job, nph);
     if (used < 0) return;  // atom counts that do not fit the table: refuse, change nothing
-    const int nat = Phase[phase - 1].Nat;
+    const int nat = job.Phase[phase - 1].Nat;
     if (used + nat > Max_Atoms) {
         Write_Screen_Message(
             " => Error copying the Phase. The maximum number of atoms allowed was superada!");
         return;
     }
-    const int first = Atoms_Before(phase - 1);
+    const int first = Atoms_Before(job, phase - 1);
 
-    Copy_Phase_Slot(phase - 1, nph);
-    for (int j = 0; j < nat; ++j) Atom[used + j] = Atom[first + j];
+    Copy_Phase_Slot(job, phase - 1, nph);
+    for (int j = 0; j < nat; ++j) job.Atom[used + j] = job.Atom[first + j];
 }
 
-void Delete_Phase_From_Model(const int& k) {
+void Delete_Phase_From_Model(Refinement_Job& job, const int& k) {
     const int phase = k;
-    const int nph = Job.Nph;
+    const int nph = job.Job.Nph;
     if (nph == 0) {
         Write_Screen_Message(" => Error deleting Phase. None phase is defined at the moment!");
         return;
     }
-    if (!Phase_Number_In_Use(phase)) return;  // not a phase of the model: nothing to delete
+    if (!Phase_Number_In_Use(job, phase)) return;  // not a phase of the model: nothing to delete
 
-    const int first = Atoms_Before(phase - 1);
-    const int after = Atoms_Before(phase);
+    const int first = Atoms_Before(job, phase - 1);
+    const int after = Atoms_Before(job, phase);
     if (first < 0 || after < 0) return;  // atom counts that do not fit the table
     const int removed = after - first;
 
-    for (int slot = phase - 1; slot < nph - 1; ++slot) Copy_Phase_Slot(slot + 1, slot);
+    for (int slot = phase - 1; slot < nph - 1; ++slot) Copy_Phase_Slot(job, slot + 1, slot);
 
     // Close the gap over the whole table; the last `removed` slots keep what they held.
     if (removed > 0)
-        for (int i = first; i < Max_Atoms - removed; ++i) Atom[i] = Atom[i + removed];
+        for (int i = first; i < Max_Atoms - removed; ++i) job.Atom[i] = job.Atom[i + removed];
 }
 
 }  // namespace Refinement_Model

@@ -11,13 +11,15 @@
 
 namespace Refinement_Model {
 
+struct Refinement_Job;
+
 // Appends a copy of phase k (1..Nph) in slot Nph + 1 and copies its atoms after the last
 // atom of the model. Refused with a screen line when all 16 phase slots are in use or when
 // the atoms would not fit in the 830 atom slots.
-void Copy_Phase(const int& k);
+void Copy_Phase(Refinement_Job& job, const int& k);
 
 // Removes phase k (1..Nph): later phases move one slot down and the atoms after those of
 // phase k close the gap. Slot Nph keeps its former content until the caller lowers Nph.
-void Delete_Phase_From_Model(const int& k);
+void Delete_Phase_From_Model(Refinement_Job& job, const int& k);
 
 }  // namespace Refinement_Model

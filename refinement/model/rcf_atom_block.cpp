@@ -34,13 +34,13 @@ void Warn(std::string_view text, const Atom_Record& a, std::string_view closing)
     Refinement_Model::Write_Screen_Message(line);
 }
 
-void Read_Closing_Transformation(int n) {
-    auto& t = Refinement_Model::Phase[std::size_t(n - 1)].Cell_Transform;
+void Read_Closing_Transformation(Refinement_Model::Refinement_Job& job, int n) {
+    auto& t = job.Phase[std::size_t(n - 1)].Cell_Transform;
     t = {};
     for (int r = 0; r < 3; ++r) t.M[r][r] = 1.0f;
-    if (std::abs(Refinement_Model::Phase[std::size_t(n - 1)].Jdi) != 2) return;
+    if (std::abs(job.Phase[std::size_t(n - 1)].Jdi) != 2) return;
     for (int r = 0; r < 3; ++r)
-        if (!Read_Numbers("ffff", t.M[r][0], t.M[r][1], t.M[r][2], t.T[r])) return;
+        if (!Read_Numbers(job, "ffff", t.M[r][0], t.M[r][1], t.M[r][2], t.T[r])) return;
 }
 
 }  // namespace
@@ -75,34 +75,34 @@ void Check_Moments(const Atom_Record& a) {
             Warn(" Warning!!, Some magnetic moment component of atom ", a, " exceeds 14 muB!");
 }
 
-bool Read_Beta_Lines(Atom_Record& a) {
+bool Read_Beta_Lines(Refinement_Model::Refinement_Job& job, Atom_Record& a) {
     auto& p = a.Param;
     auto& c = a.Code;
-    if (!Read_Numbers("ffffff", p[12], p[13], p[14], p[15], p[16], p[17])) return false;
+    if (!Read_Numbers(job, "ffffff", p[12], p[13], p[14], p[15], p[16], p[17])) return false;
     Check_Betas(a);
-    return Read_Numbers("ffffff", c[12], c[13], c[14], c[15], c[16], c[17]);
+    return Read_Numbers(job, "ffffff", c[12], c[13], c[14], c[15], c[16], c[17]);
 }
 
-bool Read_Form_Factor_Pairs(Atom_Record& a, int pairs) {
+bool Read_Form_Factor_Pairs(Refinement_Model::Refinement_Job& job, Atom_Record& a, int pairs) {
     for (int q = 0; q < pairs; ++q) {
         const std::size_t s = 18 + 7 * std::size_t(q);
         auto& p = a.Param;
         auto& c = a.Code;
-        if (!Read_Numbers("fffffff", p[s], p[s + 1], p[s + 2], p[s + 3], p[s + 4], p[s + 5], p[s + 6])) return false;
-        if (!Read_Numbers("fffffff", c[s], c[s + 1], c[s + 2], c[s + 3], c[s + 4], c[s + 5], c[s + 6])) return false;
+        if (!Read_Numbers(job, "fffffff", p[s], p[s + 1], p[s + 2], p[s + 3], p[s + 4], p[s + 5], p[s + 6])) return false;
+        if (!Read_Numbers(job, "fffffff", c[s], c[s + 1], c[s + 2], c[s + 3], c[s + 4], c[s + 5], c[s + 6])) return false;
     }
     return true;
 }
 
-bool Read_Sash_Lines(Atom_Record& a) {
-    auto& job = Refinement_Model::Job;
-    if (job.Sash_Count >= Refinement_Model::Max_Sash_Records) {
+bool Read_Sash_Lines(Refinement_Model::Refinement_Job& job, Atom_Record& a) {
+    auto& jc = job.Job;
+    if (jc.Sash_Count >= Refinement_Model::Max_Sash_Records) {
         Refuse_File_Value(" Too many SASH atoms! Maximum number: " + std::to_string(Refinement_Model::Max_Sash_Records));
         return false;
     }
     Refinement_Model::Sash_Record s;
     float m[9] = {};
-    if (!Read_Numbers("4ifffffffff", s.Sash_Type, s.Ncoef, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]))
+    if (!Read_Numbers(job, "4ifffffffff", s.Sash_Type, s.Ncoef, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]))
         return false;
     double sum = 0.0;
     for (float v : m) sum += std::fabs(v);
@@ -121,21 +121,21 @@ bool Read_Sash_Lines(Atom_Record& a) {
         return false;
     }
     std::array<int, 36> idx{};
-    if (!Read_Numbers(std::string(36, 'i'), idx)) return false;
+    if (!Read_Numbers(job, std::string(36, 'i'), idx)) return false;
     for (int k = 0; k < s.Ncoef; ++k)
         for (int j = 0; j < per_entry; ++j) s.Sash_Index[std::size_t(k)][std::size_t(j)] = idx[std::size_t(per_entry * k + j)];
-    ++job.Sash_Count;
-    job.Sash[std::size_t(job.Sash_Count - 1)] = s;
-    a.Spc = job.Sash_Count;
+    ++jc.Sash_Count;
+    jc.Sash[std::size_t(jc.Sash_Count - 1)] = s;
+    a.Spc = jc.Sash_Count;
     return true;
 }
 
-bool Read_Atom_Kind_Lines(Atom_Record& a) {
-    if (a.N_t == 2) return Read_Beta_Lines(a);
+bool Read_Atom_Kind_Lines(Refinement_Model::Refinement_Job& job, Atom_Record& a) {
+    if (a.N_t == 2) return Read_Beta_Lines(job, a);
     if (std::abs(a.N_t) == 4 || std::abs(a.N_t) == 5) {
-        if (!Read_Form_Factor_Pairs(a, 2)) return false;
-        if (a.Typ == "SASH" && !Read_Sash_Lines(a)) return false;
-        if (a.N_t == 5 && !Read_Beta_Lines(a)) return false;
+        if (!Read_Form_Factor_Pairs(job, a, 2)) return false;
+        if (a.Typ == "SASH" && !Read_Sash_Lines(job, a)) return false;
+        if (a.N_t == 5 && !Read_Beta_Lines(job, a)) return false;
     }
     return true;
 }
@@ -152,32 +152,32 @@ bool Kvec_Index_Accepted(int v, std::string_view what, std::string_view where) {
     return false;
 }
 
-bool Read_Nuclear_Atoms(int n, int e, int nat) {
-    const auto& ph = Refinement_Model::Phase[std::size_t(n - 1)];
+bool Read_Nuclear_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, int nat) {
+    const auto& ph = job.Phase[std::size_t(n - 1)];
     for (int k = 1; k <= nat; ++k) {
-        Atom_Record& a = Atom_Slot(e, k);
+        Atom_Record& a = Atom_Slot(job, e, k);
         auto& p = a.Param;
         auto& c = a.Code;
-        if (!Read_Numbers("64fffffiiii", a.Atom, a.Typ, p[0], p[1], p[2], p[3], p[4], a.In, a.Fin, a.N_t, a.Spc))
+        if (!Read_Numbers(job, "64fffffiiii", a.Atom, a.Typ, p[0], p[1], p[2], p[3], p[4], a.In, a.Fin, a.N_t, a.Spc))
             return false;
-        Take_Atom_Remark(a, Current_Line);
+        Take_Atom_Remark(a, job.Current_Line);
         Check_Coordinates(a, ph.Layer_Axis, true);
         Check_Biso_Occ(a);
-        if (!Read_Numbers("fffff", c[0], c[1], c[2], c[3], c[4])) return false;
-        if (!Read_Atom_Kind_Lines(a)) return false;
+        if (!Read_Numbers(job, "fffff", c[0], c[1], c[2], c[3], c[4])) return false;
+        if (!Read_Atom_Kind_Lines(job, a)) return false;
         if (Phase_Kind_Of(ph) == Phase_Kind::Profile_Matching) a.Code.fill(0.0f);
     }
     return true;
 }
 
-void Read_Atom_Block(int n, int nat) {
+void Read_Atom_Block(Refinement_Model::Refinement_Job& job, int n, int nat) {
     using namespace Refinement_Model;
     if (n < 1 || n > Max_Phases) {
         Refuse_File_Value(" Phase number out of range in the atom block: " + std::to_string(n));
         return;
     }
     int e = 0;
-    for (int q = 0; q < n - 1; ++q) e += std::max(Phase[std::size_t(q)].Nat, 0);
+    for (int q = 0; q < n - 1; ++q) e += std::max(job.Phase[std::size_t(q)].Nat, 0);
     if (nat > 0 && e + nat > Max_Atoms) {
         // Nat comes from the phase control line, read before the symmetry lines.
         Set_RCF_Error(RCF_Reader_Error,
@@ -186,20 +186,20 @@ void Read_Atom_Block(int n, int nat) {
                        " => Please check the phase control line of phase " + std::to_string(n) + " !"});
         return;
     }
-    const Phase_Kind kind = Phase_Kind_Of(Phase[std::size_t(n - 1)]);
+    const Phase_Kind kind = Phase_Kind_Of(job.Phase[std::size_t(n - 1)]);
     bool ok = true;
     switch (kind) {
         case Phase_Kind::Nuclear:
         case Phase_Kind::Profile_Matching:
-        case Phase_Kind::Symmetry_Modes: ok = Read_Nuclear_Atoms(n, e, nat); break;
-        case Phase_Kind::Rigid_Body: ok = Read_Rigid_Body_Atoms(n, e, nat); break;
-        case Phase_Kind::Nuclear_And_Magnetic: ok = Read_Combined_Atoms(n, e, nat); break;
-        case Phase_Kind::Modulated: ok = Read_Modulated_Atoms(n, e, nat); break;
-        default: ok = Read_General_Magnetic_Atoms(n, e, nat); break;
+        case Phase_Kind::Symmetry_Modes: ok = Read_Nuclear_Atoms(job, n, e, nat); break;
+        case Phase_Kind::Rigid_Body: ok = Read_Rigid_Body_Atoms(job, n, e, nat); break;
+        case Phase_Kind::Nuclear_And_Magnetic: ok = Read_Combined_Atoms(job, n, e, nat); break;
+        case Phase_Kind::Modulated: ok = Read_Modulated_Atoms(job, n, e, nat); break;
+        default: ok = Read_General_Magnetic_Atoms(job, n, e, nat); break;
     }
     if (!ok) return;
-    if (kind == Phase_Kind::Symmetry_Modes && !Read_Symmetry_Modes(n)) return;
-    Read_Closing_Transformation(n);
+    if (kind == Phase_Kind::Symmetry_Modes && !Read_Symmetry_Modes(job, n)) return;
+    Read_Closing_Transformation(job, n);
 }
 
 }  // namespace RCF_Reader

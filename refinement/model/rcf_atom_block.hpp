@@ -11,8 +11,8 @@
 namespace RCF_Reader {
 
 // Atom slot of entry k (1-based) of phase n, the phases before it taking e slots.
-inline Refinement_Model::Atom_Record& Atom_Slot(int e, int k) {
-    return Refinement_Model::Atom[std::size_t(e + k - 1)];
+inline Refinement_Model::Atom_Record& Atom_Slot(Refinement_Model::Refinement_Job& job, int e, int k) {
+    return job.Atom[std::size_t(e + k - 1)];
 }
 
 // Atom_Comment from the first "#" of the line just read, cut to 80 characters; a line
@@ -31,26 +31,26 @@ void Check_Betas(const Refinement_Model::Atom_Record& a);
 void Check_Moments(const Refinement_Model::Atom_Record& a);
 
 // The six betas and their six codes (slots 13 to 18), then the beta checks.
-bool Read_Beta_Lines(Refinement_Model::Atom_Record& a);
+bool Read_Beta_Lines(Refinement_Model::Refinement_Job& job, Refinement_Model::Atom_Record& a);
 // pairs pairs of lines of seven values and seven codes, from slot 19 on.
-bool Read_Form_Factor_Pairs(Refinement_Model::Atom_Record& a, int pairs);
+bool Read_Form_Factor_Pairs(Refinement_Model::Refinement_Job& job, Refinement_Model::Atom_Record& a, int pairs);
 // A new harmonic-shape record for the atom (Typ "SASH"); the atom's Spc becomes its number.
-bool Read_Sash_Lines(Refinement_Model::Atom_Record& a);
+bool Read_Sash_Lines(Refinement_Model::Refinement_Job& job, Refinement_Model::Atom_Record& a);
 // The lines an atom's N_t asks for after its codes: the betas for 2; two pairs of form-factor
 // lines for 4, 5, -4 and -5, then the harmonic-shape record of a SASH atom and, for 5, the betas.
-bool Read_Atom_Kind_Lines(Refinement_Model::Atom_Record& a);
+bool Read_Atom_Kind_Lines(Refinement_Model::Refinement_Job& job, Refinement_Model::Atom_Record& a);
 
 // A propagation-vector index taken from the file, refused outside the flag tables. The refusal
 // names the line just read, or `where` when the index stood on an earlier line.
 bool Kvec_Index_Accepted(int v, std::string_view what, std::string_view where = {});
 
 // The entry forms: nat entries of phase n from atom slot e + 1 on.
-bool Read_Nuclear_Atoms(int n, int e, int nat);
-bool Read_General_Magnetic_Atoms(int n, int e, int nat);
-bool Read_Combined_Atoms(int n, int e, int nat);
-bool Read_Modulated_Atoms(int n, int e, int nat);
-bool Read_Rigid_Body_Atoms(int n, int e, int nat);
+bool Read_Nuclear_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, int nat);
+bool Read_General_Magnetic_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, int nat);
+bool Read_Combined_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, int nat);
+bool Read_Modulated_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, int nat);
+bool Read_Rigid_Body_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, int nat);
 // The polarisation vectors and amplitudes that follow the atoms of a |Jbt| = 6 phase.
-bool Read_Symmetry_Modes(int n);
+bool Read_Symmetry_Modes(Refinement_Model::Refinement_Job& job, int n);
 
 }  // namespace RCF_Reader

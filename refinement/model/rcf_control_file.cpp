@@ -20,7 +20,7 @@ using namespace Refinement_Model;
 
 namespace {
 
-Pattern_Record& pattern(int p) { return Per_Pattern_Block[std::size_t(p - 1)]; }
+Pattern_Record& pattern(Refinement_Job& job, int p) { return job.Per_Pattern_Block[std::size_t(p - 1)]; }
 
 // What the head sets before the model is reset, and what the reset must leave in place.
 struct Head_Values {
@@ -34,65 +34,65 @@ struct Head_Values {
     bool Command_Line_Data_File = false, Multi_Pattern_Mode = false;
 };
 
-Head_Values save_head() {
+Head_Values save_head(Refinement_Job& job) {
     Head_Values h;
-    h.Title = Job.Title;
-    h.Reference_Chi2 = Job.Reference_Chi2;
-    h.Single_Pattern_Layout = Job.Single_Pattern_Layout;
-    h.NPATT = Job.NPATT;
-    for (const Pattern_Record& r : Per_Pattern_Block) {
+    h.Title = job.Job.Title;
+    h.Reference_Chi2 = job.Job.Reference_Chi2;
+    h.Single_Pattern_Layout = job.Job.Single_Pattern_Layout;
+    h.NPATT = job.Job.NPATT;
+    for (const Pattern_Record& r : job.Per_Pattern_Block) {
         h.Flags.push_back(r.Pattern_Flag);
         h.Weights.push_back(r.W_PAT);
     }
-    h.Data_File_Name = pattern(1).Data_File_Name;
-    h.Data_File_Extension = pattern(1).Data_File_Extension;
-    h.Control_File_Code = Job.Control_File_Code;
-    h.Command_Line_Data_File = Job.Command_Line_Data_File;
-    h.Multi_Pattern_Mode = Job.Multi_Pattern_Mode;
+    h.Data_File_Name = pattern(job, 1).Data_File_Name;
+    h.Data_File_Extension = pattern(job, 1).Data_File_Extension;
+    h.Control_File_Code = job.Job.Control_File_Code;
+    h.Command_Line_Data_File = job.Job.Command_Line_Data_File;
+    h.Multi_Pattern_Mode = job.Job.Multi_Pattern_Mode;
     return h;
 }
 
-void restore_head(const Head_Values& h, bool opt, bool aut) {
-    Job.Title = h.Title;
-    Job.Reference_Chi2 = h.Reference_Chi2;
-    Job.Single_Pattern_Layout = h.Single_Pattern_Layout;
-    Job.NPATT = h.NPATT;
-    for (std::size_t p = 0; p < Per_Pattern_Block.size(); ++p) {
-        Per_Pattern_Block[p].Pattern_Flag = h.Flags[p];
-        Per_Pattern_Block[p].W_PAT = h.Weights[p];
+void restore_head(Refinement_Job& job, const Head_Values& h, bool opt, bool aut) {
+    job.Job.Title = h.Title;
+    job.Job.Reference_Chi2 = h.Reference_Chi2;
+    job.Job.Single_Pattern_Layout = h.Single_Pattern_Layout;
+    job.Job.NPATT = h.NPATT;
+    for (std::size_t p = 0; p < job.Per_Pattern_Block.size(); ++p) {
+        job.Per_Pattern_Block[p].Pattern_Flag = h.Flags[p];
+        job.Per_Pattern_Block[p].W_PAT = h.Weights[p];
     }
-    pattern(1).Data_File_Name = h.Data_File_Name;
-    pattern(1).Data_File_Extension = h.Data_File_Extension;
-    Job.Control_File_Code = h.Control_File_Code;
-    Job.Command_Line_Data_File = h.Command_Line_Data_File;
-    Job.Multi_Pattern_Mode = h.Multi_Pattern_Mode;
-    Job.Opt = opt;
-    Job.Aut = aut;
+    pattern(job, 1).Data_File_Name = h.Data_File_Name;
+    pattern(job, 1).Data_File_Extension = h.Data_File_Extension;
+    job.Job.Control_File_Code = h.Control_File_Code;
+    job.Job.Command_Line_Data_File = h.Command_Line_Data_File;
+    job.Job.Multi_Pattern_Mode = h.Multi_Pattern_Mode;
+    job.Job.Opt = opt;
+    job.Job.Aut = aut;
 }
 
 // Steps 1 to 3 of the reading: the head lines, then the model rebuilt for NPATT patterns.
-bool read_head_and_reset_model() {
-    Job.Opt = Job.Aut = false;
-    Job.Single_Pattern_Layout = true;
-    Job.NPATT = 1;
-    pattern(1).W_PAT = 1.0f;
-    for (Pattern_Record& r : Per_Pattern_Block) r.Pattern_Flag = 1;
-    Job.Reference_Chi2 = 1.0e8f;
-    if (!Read_Title_And_Pattern_Lines()) return false;
+bool read_head_and_reset_model(Refinement_Job& job) {
+    job.Job.Opt = job.Job.Aut = false;
+    job.Job.Single_Pattern_Layout = true;
+    job.Job.NPATT = 1;
+    pattern(job, 1).W_PAT = 1.0f;
+    for (Pattern_Record& r : job.Per_Pattern_Block) r.Pattern_Flag = 1;
+    job.Job.Reference_Chi2 = 1.0e8f;
+    if (!Read_Title_And_Pattern_Lines(job)) return false;
 
     const int lines_read = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
-    const Head_Values head = save_head();
-    Deallocate_Refinement_Arrays();
-    Read_Dimension_File();
-    Allocate_Refinement_Arrays();
+    const Head_Values head = save_head(job);
+    Deallocate_Refinement_Arrays(job);
+    Read_Dimension_File(job);
+    Allocate_Refinement_Arrays(job);
     // Every phase builds its cell record anew from the first pattern it is constrained for.
-    for (Phase_Record& ph : Phase) ph.Cell_Stored = false;
+    for (Phase_Record& ph : job.Phase) ph.Cell_Stored = false;
     if (Control_File_Reset_Hook)
         Control_File_Reset_Hook();
     else
-        Reset_Model_Defaults();
-    restore_head(head, false, false);
-    Normalise_Pattern_Weights();
+        Reset_Model_Defaults(job);
+    restore_head(job, head, false, false);
+    Normalise_Pattern_Weights(job);
     LTMD_Text_Utilities::Reset_FindFMT_State(lines_read);
     return true;
 }
@@ -102,47 +102,47 @@ void keep_switch_as_read(Switch_As_Read& s, int value) {
     if (s.File) s.Read = value;
 }
 
-void keep_switches_as_read() {
-    keep_switch_as_read(Job.Cry_As_Read, Job.Cry);
-    for (Pattern_Record& r : Per_Pattern_Block) {
+void keep_switches_as_read(Refinement_Job& job) {
+    keep_switch_as_read(job.Job.Cry_As_Read, job.Job.Cry);
+    for (Pattern_Record& r : job.Per_Pattern_Block) {
         keep_switch_as_read(r.Job_As_Read, r.Job);
         for (Phase_Pattern_Record& pp : r.Phase) keep_switch_as_read(pp.Irf_As_Read, pp.Irf);
     }
 }
 
-bool read_whole_file(std::optional<int> plot_request) {
-    if (!read_head_and_reset_model()) return false;
-    if (!Read_Global_Flags() || !Read_Weighting_Lines() || !Read_Data_File_Names()) return false;
-    Adjust_After_Data_Files();
-    if (!Read_Resolution_File_Names() || !Check_Pattern_Limits() || !Read_Output_Options()) return false;
-    Apply_Output_Overrides(plot_request);
-    if (!Read_Instrument_Lines() || !Read_Control_And_Range_Lines() || !Read_Background_And_Excluded_Regions() ||
-        !Read_Scattering_Factors())
+bool read_whole_file(Refinement_Job& job, std::optional<int> plot_request) {
+    if (!read_head_and_reset_model(job)) return false;
+    if (!Read_Global_Flags(job) || !Read_Weighting_Lines(job) || !Read_Data_File_Names(job)) return false;
+    Adjust_After_Data_Files(job);
+    if (!Read_Resolution_File_Names(job) || !Check_Pattern_Limits(job) || !Read_Output_Options(job)) return false;
+    Apply_Output_Overrides(job, plot_request);
+    if (!Read_Instrument_Lines(job) || !Read_Control_And_Range_Lines(job) || !Read_Background_And_Excluded_Regions(job) ||
+        !Read_Scattering_Factors(job))
         return false;
-    Read_Pattern_Global_Parameters();
+    Read_Pattern_Global_Parameters(job);
     if (RCF_Failed()) return false;
-    Apply_Symmetry_Constraints();
+    Apply_Symmetry_Constraints(job);
     if (RCF_Failed()) return false;
-    Read_Plot_Request();
+    Read_Plot_Request(job);
     if (RCF_Failed()) return false;
-    Set_Plot_Marker();
-    keep_switches_as_read();
+    Set_Plot_Marker(job);
+    keep_switches_as_read(job);
     return true;
 }
 
 }  // namespace
 
-void Read_RCF_Control_File(std::optional<int> plot_request) {
+void Read_RCF_Control_File(Refinement_Job& job, std::optional<int> plot_request) {
     LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
     LTMD_Text_Utilities::Reset_FindFMT_State(0);
-    read_whole_file(plot_request);
+    read_whole_file(job, plot_request);
     // FindFMT's end-of-file message names only the unit: say where the file ended.
     auto& state = LTMD_Text_Utilities::FindFMT_State;
     if (state.FindFMT_Error_Code == -1)
         Append_RCF_Error_Lines({" => The RCF file ends before line: " + runtime::Format("(i6)", state.FindFMT_Line_Number) +
                                 " !"});
     // The listing holds every line read up to here, also after an error.
-    Close_Debug_Listing();
+    Close_Debug_Listing(job);
 }
 
 }  // namespace RCF_Reader

@@ -17,8 +17,8 @@
 
 namespace Refinement_Model {
 
-void Reserve_Special_Reflections(int reflections, int nph, int npatt) {
-    Special_Reflection_Table& t = Special_Reflections;
+void Reserve_Special_Reflections(Refinement_Job& job, int reflections, int nph, int npatt) {
+    Special_Reflection_Table& t = job.Special_Reflections;
     const int capacity = std::max({200, reflections, t.Capacity});
     const int phases = std::max(nph, t.Phases);
     const int patterns = std::max(npatt, t.Patterns);
@@ -31,12 +31,12 @@ void Reserve_Special_Reflections(int reflections, int nph, int npatt) {
     try {
         grown.Entry.assign(std::size_t(capacity) * std::size_t(phases) * std::size_t(patterns), {0, 0, 0, 0});
     } catch (const std::bad_alloc&) {
-        Report_Allocation_Failure("Special_Reflections", Array_Memory_Total);
+        Report_Allocation_Failure(job, "Special_Reflections", job.Array_Memory_Total);
     }
     for (int k = 1; k <= t.Patterns; ++k)
         for (int n = 1; n <= t.Phases; ++n)
             for (int j = 1; j <= t.Capacity; ++j) grown.At(j, n, k) = t.At(j, n, k);
-    Array_Memory_Total += 16 * (std::int64_t(grown.Entry.size()) - std::int64_t(t.Entry.size()));
+    job.Array_Memory_Total += 16 * (std::int64_t(grown.Entry.size()) - std::int64_t(t.Entry.size()));
     t = std::move(grown);
 }
 
@@ -46,8 +46,8 @@ namespace RCF_Reader {
 
 using namespace Refinement_Model;
 
-bool Read_Further_Parameters(int n, int k) {
-    Phase_Record& phase = Phase[std::size_t(n - 1)];
+bool Read_Further_Parameters(Refinement_Job& job, int n, int k) {
+    Phase_Record& phase = job.Phase[std::size_t(n - 1)];
     if (phase.Furth == 0 || Phase_Kind_Of(phase) != Phase_Kind::Rigid_Body) return true;
     if (phase.Furth < 0 || 97 + phase.Furth > Profile_Slots) {
         // Furth was given on the phase's control line, read before the profile block.
@@ -57,24 +57,24 @@ bool Read_Further_Parameters(int n, int k) {
                        " => Please check Furth on the control line of phase " + std::to_string(n)});
         return false;
     }
-    Phase_Pattern_Record& slots = Per_Pattern_Block[std::size_t(k - 1)].Phase[std::size_t(n - 1)];
+    Phase_Pattern_Record& slots = job.Per_Pattern_Block[std::size_t(k - 1)].Phase[std::size_t(n - 1)];
     for (int i = 1; i <= phase.Furth; ++i) {
         std::string name;
-        if (!Read_Numbers("9ff", name, Slot_Value(slots, 97 + i), Slot_Code(slots, 97 + i))) return false;
+        if (!Read_Numbers(job, "9ff", name, Slot_Value(slots, 97 + i), Slot_Code(slots, 97 + i))) return false;
         phase.Further_Parameter_Name[std::size_t(96 + i)] = std::string(LTMD_Text_Utilities::Trim_Right(name));
     }
     phase.Last_Further_Slot = 97 + phase.Furth;
     return true;
 }
 
-bool Read_Special_Reflections(int n, int k) {
-    Pattern_Record& pattern = Per_Pattern_Block[std::size_t(k - 1)];
+bool Read_Special_Reflections(Refinement_Job& job, int n, int k) {
+    Pattern_Record& pattern = job.Per_Pattern_Block[std::size_t(k - 1)];
     const int count = pattern.Phase[std::size_t(n - 1)].Nsp_Ref;
     if (count == 0) return true;
-    Reserve_Special_Reflections(count, Job.Nph, Job.NPATT);
+    Reserve_Special_Reflections(job, count, job.Job.Nph, job.Job.NPATT);
     if (count < 0) return true;
 
-    int s0 = Phase[std::size_t(n - 1)].Last_Further_Slot;
+    int s0 = job.Phase[std::size_t(n - 1)].Last_Further_Slot;
     for (int p = 1; p < n; ++p) s0 += 5 * std::max(pattern.Phase[std::size_t(p - 1)].Nsp_Ref, 0);
     if (s0 + 5 * count > Profile_Slots) {
         // Nsp_Ref was given on the phase's own lines, read before the profile block.
@@ -89,7 +89,7 @@ bool Read_Special_Reflections(int n, int k) {
     Phase_Pattern_Record& slots = pattern.Phase[std::size_t(n - 1)];
     for (int j = 1; j <= count; ++j) {
         std::array<float, 10> v{};
-        if (!Read_Numbers("iiiiffffffffff", Special_Reflections.At(j, n, k), v)) return false;
+        if (!Read_Numbers(job, "iiiiffffffffff", job.Special_Reflections.At(j, n, k), v)) return false;
         const int s = s0 + 5 * (j - 1);
         for (int i = 0; i < 5; ++i) {
             Slot_Value(slots, s + 1 + i) = v[std::size_t(2 * i)];
@@ -104,8 +104,8 @@ namespace {
 // The chiral fractions that may follow the vectors of a magnetic phase: the line after the
 // last codes line is read as it stands; one containing "Chiral" opens one "ff" line per
 // pattern (slot 39), any other line is given back to the file for the next reader.
-bool Read_Chiral_Fractions(int n) {
-    Phase_Record& phase = Phase[std::size_t(n - 1)];
+bool Read_Chiral_Fractions(Refinement_Job& job, int n) {
+    Phase_Record& phase = job.Phase[std::size_t(n - 1)];
     std::string line;
     if (!runtime::Read_Line(Control_File_Unit, line).ok()) {
         phase.Chiral_Fractions_Given = false;  // the file may end here
@@ -117,17 +117,17 @@ bool Read_Chiral_Fractions(int n) {
         return true;
     }
     LTMD_Text_Utilities::Advance_FindFMT_Line_Count(1);
-    for (int p = 1; p <= Job.NPATT; ++p) {
-        Phase_Pattern_Record& slots = Per_Pattern_Block[std::size_t(p - 1)].Phase[std::size_t(n - 1)];
-        if (!Read_Numbers("ff", Slot_Value(slots, 39), Slot_Code(slots, 39))) return false;
+    for (int p = 1; p <= job.Job.NPATT; ++p) {
+        Phase_Pattern_Record& slots = job.Per_Pattern_Block[std::size_t(p - 1)].Phase[std::size_t(n - 1)];
+        if (!Read_Numbers(job, "ff", Slot_Value(slots, 39), Slot_Code(slots, 39))) return false;
     }
     return true;
 }
 
 }  // namespace
 
-bool Read_Propagation_Vectors(int n) {
-    Phase_Record& phase = Phase[std::size_t(n - 1)];
+bool Read_Propagation_Vectors(Refinement_Job& job, int n) {
+    Phase_Record& phase = job.Phase[std::size_t(n - 1)];
     const int nvk = std::abs(phase.Nvk);
     if (nvk == 0) return true;
     if (nvk > int(phase.Propagation_Vectors.size())) {
@@ -136,8 +136,8 @@ bool Read_Propagation_Vectors(int n) {
         return false;
     }
     for (int v = 0; v < nvk; ++v) {
-        if (!Read_Numbers("fff", phase.Propagation_Vectors[std::size_t(v)])) return false;
-        if (!Read_Numbers("fff", phase.Propagation_Vector_Codes[std::size_t(v)])) return false;
+        if (!Read_Numbers(job, "fff", phase.Propagation_Vectors[std::size_t(v)])) return false;
+        if (!Read_Numbers(job, "fff", phase.Propagation_Vector_Codes[std::size_t(v)])) return false;
     }
     if (Phase_Kind_Of(phase) != Phase_Kind::Magnetic) return true;
 
@@ -151,10 +151,10 @@ bool Read_Propagation_Vectors(int n) {
             Set_RCF_Error(-2, {"  K is not equivalent to -K and you have provided only a single vector: put Nvk=-1!"});
             return false;
         }
-        if (!Read_Chiral_Fractions(n)) return false;
+        if (!Read_Chiral_Fractions(job, n)) return false;
     }
-    for (int p = 1; p <= Job.NPATT; ++p) {
-        int& irf = Per_Pattern_Block[std::size_t(p - 1)].Phase[std::size_t(n - 1)].Irf;
+    for (int p = 1; p <= job.Job.NPATT; ++p) {
+        int& irf = job.Per_Pattern_Block[std::size_t(p - 1)].Phase[std::size_t(n - 1)].Irf;
         if (irf == 0) irf = -1;
     }
     return true;

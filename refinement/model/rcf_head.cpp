@@ -25,7 +25,7 @@ using LTMD_Text_Utilities::Trim_Right;
 
 namespace {
 
-Pattern_Record& pattern(int p) { return Per_Pattern_Block[std::size_t(p - 1)]; }
+Pattern_Record& pattern(Refinement_Job& job, int p) { return job.Per_Pattern_Block[std::size_t(p - 1)]; }
 
 std::string number_text(int n) { return std::to_string(n); }
 
@@ -34,9 +34,9 @@ std::string i3(int n) { return runtime::Format("(i3)", n); }
 // File line of each pattern's global-flags line, for the limits checked after the names.
 std::array<int, Max_Patterns> Flags_Line{};
 
-bool phase_count_accepted() {
-    if (Job.Nph >= 0 && Job.Nph <= Max_Phases) return true;
-    Refuse_File_Value(" Number of phases (Nph): " + number_text(Job.Nph) + " outside 0 to " + number_text(Max_Phases));
+bool phase_count_accepted(Refinement_Job& job) {
+    if (job.Job.Nph >= 0 && job.Job.Nph <= Max_Phases) return true;
+    Refuse_File_Value(" Number of phases (Nph): " + number_text(job.Job.Nph) + " outside 0 to " + number_text(Max_Phases));
     return false;
 }
 
@@ -68,8 +68,8 @@ void Report_Unexpected_End(std::string_view what) {
     Report_Missing_Line(" Unexpected end of the RCF file while reading " + std::string(what));
 }
 
-bool Read_Shifted_Line(std::string& line, std::string_view what) {
-    if (!Read_Own_Line(line).ok()) {
+bool Read_Shifted_Line(Refinement_Job& job, std::string& line, std::string_view what) {
+    if (!Read_Own_Line(job, line).ok()) {
         Report_Unexpected_End(what);
         return false;
     }
@@ -77,9 +77,9 @@ bool Read_Shifted_Line(std::string& line, std::string_view what) {
     return true;
 }
 
-bool Read_Name_Line(std::string& line, bool hash_comments) {
+bool Read_Name_Line(Refinement_Job& job, std::string& line, bool hash_comments) {
     for (;;) {
-        if (!Read_Own_Line(line).ok()) return false;
+        if (!Read_Own_Line(job, line).ok()) return false;
         line = std::string(Trim_Blanks(line));
         if (starts_with(line, "!")) continue;
         if (hash_comments && starts_with(line, "#")) continue;
@@ -97,38 +97,38 @@ std::optional<int> Keyword_Number(std::string_view line, std::string_view keywor
     return n;
 }
 
-void Open_Debug_Listing(std::string_view title) {
-    Close_Debug_Listing();
+void Open_Debug_Listing(Refinement_Job& job, std::string_view title) {
+    Close_Debug_Listing(job);
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
     if (!runtime::Open(Debug_Listing_Channel, Debug_Listing_File, options).ok()) return;
-    Debug_Listing_Unit = Debug_Listing_Channel;
-    runtime::Write_Line(Debug_Listing_Unit, title);
+    job.Debug_Listing_Unit = Debug_Listing_Channel;
+    runtime::Write_Line(job.Debug_Listing_Unit, title);
 }
 
-void Close_Debug_Listing() {
-    if (Debug_Listing_Unit >= 1) runtime::Close(Debug_Listing_Unit);
-    Debug_Listing_Unit = 0;
+void Close_Debug_Listing(Refinement_Job& job) {
+    if (job.Debug_Listing_Unit >= 1) runtime::Close(job.Debug_Listing_Unit);
+    job.Debug_Listing_Unit = 0;
 }
 
-bool Read_Title_And_Pattern_Lines() {
+bool Read_Title_And_Pattern_Lines(Refinement_Job& job) {
     std::string line;
-    if (!Read_Own_Line(line).ok()) {
+    if (!Read_Own_Line(job, line).ok()) {
         Set_RCF_Error(-2, {"  Error reading the *.RCF at the first line"});
         return false;
     }
-    Job.Title = std::string(Trim_Right(std::string_view(line).substr(0, 150)));
-    if (LTMD_Text_Utilities::Lower_Case_Copy(Job.Title).find("print_rcf") != std::string::npos)
-        Open_Debug_Listing(Job.Title);
+    job.Job.Title = std::string(Trim_Right(std::string_view(line).substr(0, 150)));
+    if (LTMD_Text_Utilities::Lower_Case_Copy(job.Job.Title).find("print_rcf") != std::string::npos)
+        Open_Debug_Listing(job, job.Job.Title);
 
     // Header comments, among them the reference Chi2 of the last run.
     static constexpr std::string_view chi2_key = "! Current global Chi2 (Bragg contrib.) = ";
     for (;;) {
-        if (!Read_Shifted_Line(line, "the header")) return false;
+        if (!Read_Shifted_Line(job, line, "the header")) return false;
         if (line.find(chi2_key) != std::string::npos && line.size() > 41) {
             float chi2 = 0.0f;
-            if (runtime::Read_List(std::string_view(line).substr(41), chi2).ok()) Job.Reference_Chi2 = chi2;
+            if (runtime::Read_List(std::string_view(line).substr(41), chi2).ok()) job.Job.Reference_Chi2 = chi2;
         }
         if (!starts_with(line, "!")) break;
     }
@@ -147,16 +147,16 @@ bool Read_Title_And_Pattern_Lines() {
                               number_text(Build_Pattern_Limit()));
             return false;
         }
-        Job.NPATT = npatt;
+        job.Job.NPATT = npatt;
         std::vector<int> flags(std::size_t(npatt), 1);
         nulls.clear();
         const std::string_view rest = line.size() > 14 ? std::string_view(line).substr(14) : std::string_view();
         const bool flags_read = runtime::Read_List_Nulls(rest, nulls, flags).ok() &&
                                 nulls.size() == flags.size() &&
                                 std::find(nulls.begin(), nulls.end(), true) == nulls.end();
-        for (int p = 1; p <= npatt; ++p) pattern(p).Pattern_Flag = flags_read ? flags[std::size_t(p - 1)] : 1;
+        for (int p = 1; p <= npatt; ++p) pattern(job, p).Pattern_Flag = flags_read ? flags[std::size_t(p - 1)] : 1;
 
-        if (!Read_Own_Line(line).ok()) {
+        if (!Read_Own_Line(job, line).ok()) {
             Report_Unexpected_End("the W_PAT line");
             return false;
         }
@@ -166,22 +166,22 @@ bool Read_Title_And_Pattern_Lines() {
         const bool weights_read = runtime::Read_List_Nulls(wrest, nulls, weights).ok() &&
                                   nulls.size() == weights.size() &&
                                   std::find(nulls.begin(), nulls.end(), true) == nulls.end();
-        for (int p = 1; p <= npatt; ++p) pattern(p).W_PAT = weights_read ? weights[std::size_t(p - 1)] : 1.0f;
-        Job.Single_Pattern_Layout = false;
+        for (int p = 1; p <= npatt; ++p) pattern(job, p).W_PAT = weights_read ? weights[std::size_t(p - 1)] : 1.0f;
+        job.Job.Single_Pattern_Layout = false;
         return true;
     }
 
     // One-pattern layout: the line is the global flags line, read again later.
     Give_Back_Line();
     if (Model_Build_Kind == Model_Build::Editor) return true;
-    Pattern_Record& first = pattern(1);
+    Pattern_Record& first = pattern(job, 1);
     if (!Trim_Right(first.Data_File_Name).empty()) return true;
     Write_Screen_Message("==> Give the name of data file (yy for yy.dat)  ");
     Write_Screen_Message("                           (yy.uxd, or yy.acq)  ");
-    Write_Screen_Message("                 (<cr> =" + std::string(Trim_Blanks(Job.Control_File_Code)) + "): ");
+    Write_Screen_Message("                 (<cr> =" + std::string(Trim_Blanks(job.Job.Control_File_Code)) + "): ");
     const std::string answer(Trim_Blanks(Read_Answer_Line()));
     if (answer.empty()) {
-        first.Data_File_Name = std::string(Trim_Blanks(Job.Control_File_Code));
+        first.Data_File_Name = std::string(Trim_Blanks(job.Job.Control_File_Code));
         first.Data_File_Extension.clear();
     } else {
         split_data_name(answer, first.Data_File_Name, first.Data_File_Extension);
@@ -189,36 +189,36 @@ bool Read_Title_And_Pattern_Lines() {
     return true;
 }
 
-void Normalise_Pattern_Weights() {
+void Normalise_Pattern_Weights(Refinement_Job& job) {
     if (!Values_Made_Ready_For_The_Run()) return;
     // Only the refined patterns count in the sum; with none refined the weights stay as read.
     float sum = 0.0f;
-    for (int p = 1; p <= Job.NPATT; ++p)
-        if (pattern(p).Pattern_Flag != 0) sum += pattern(p).W_PAT;
+    for (int p = 1; p <= job.Job.NPATT; ++p)
+        if (pattern(job, p).Pattern_Flag != 0) sum += pattern(job, p).W_PAT;
     if (sum == 0.0f) return;
-    for (int p = 1; p <= Job.NPATT; ++p) pattern(p).W_PAT /= sum;
+    for (int p = 1; p <= job.Job.NPATT; ++p) pattern(job, p).W_PAT /= sum;
 }
 
-bool Read_Global_Flags() {
+bool Read_Global_Flags(Refinement_Job& job) {
     int opt = 0, aut = 0;
-    if (Job.Single_Pattern_Layout && Job.NPATT == 1) {
-        Pattern_Record& r = pattern(1);
-        if (!Read_Numbers("iiiiiiiiiiiiiiiiiii", r.Job, r.Npr, Job.Nph, r.Nba, r.Nex, r.Nsc, r.Nor, Job.Dum, r.Iwg,
-                          r.Ilo, Job.Ias, r.Res, r.Ste, Job.Nre, Job.Cry, r.Uni, r.Cor, opt, aut))
+    if (job.Job.Single_Pattern_Layout && job.Job.NPATT == 1) {
+        Pattern_Record& r = pattern(job, 1);
+        if (!Read_Numbers(job, "iiiiiiiiiiiiiiiiiii", r.Job, r.Npr, job.Job.Nph, r.Nba, r.Nex, r.Nsc, r.Nor, job.Job.Dum, r.Iwg,
+                          r.Ilo, job.Job.Ias, r.Res, r.Ste, job.Job.Nre, job.Job.Cry, r.Uni, r.Cor, opt, aut))
             return false;
         Flags_Line[0] = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
-        Job.Cry_As_Read.File = Job.Cry;
+        job.Job.Cry_As_Read.File = job.Job.Cry;
         r.Job_As_Read.File = r.Job;
-        if (r.Uni == 10 && Job.Cry == 0) Job.Cry = 1;
+        if (r.Uni == 10 && job.Job.Cry == 0) job.Job.Cry = 1;
         r.Job_Ilo_Switch = r.Job == 1 || r.Job == 3 || r.Ilo == 3 || r.Ilo == -2;
     } else {
-        if (!Read_Numbers("iiiiiii", Job.Nph, Job.Dum, Job.Ias, Job.Nre, Job.Cry, opt, aut)) return false;
-        Job.Cry_As_Read.File = Job.Cry;
-        if (!phase_count_accepted()) return false;
-        for (int p = 1; p <= Job.NPATT; ++p) {
-            Pattern_Record& r = pattern(p);
+        if (!Read_Numbers(job, "iiiiiii", job.Job.Nph, job.Job.Dum, job.Job.Ias, job.Job.Nre, job.Job.Cry, opt, aut)) return false;
+        job.Job.Cry_As_Read.File = job.Job.Cry;
+        if (!phase_count_accepted(job)) return false;
+        for (int p = 1; p <= job.Job.NPATT; ++p) {
+            Pattern_Record& r = pattern(job, p);
             int integrated = 0;
-            if (!Read_Numbers("iiiiiiiiiiiiii", r.Job, r.Npr, r.Nba, r.Nex, r.Nsc, r.Nor, r.Iwg, r.Ilo, r.Res, r.Ste,
+            if (!Read_Numbers(job, "iiiiiiiiiiiiii", r.Job, r.Npr, r.Nba, r.Nex, r.Nsc, r.Nor, r.Iwg, r.Ilo, r.Res, r.Ste,
                               r.Uni, r.Cor, r.Anm, integrated))
                 return false;
             Flags_Line[std::size_t(p - 1)] = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
@@ -227,23 +227,23 @@ bool Read_Global_Flags() {
             r.Job_Ilo_Switch = r.Job == 1 || r.Job == 3 || r.Ilo == 3 || r.Ilo == -2;
         }
     }
-    Job.Opt = opt == 1;
-    Job.Aut = aut == 1;
-    if (!phase_count_accepted()) return false;
-    if (Job.Cry > 0) pattern(1).Int = true;
-    if (Job.Cry == 3) Allocate_SimAnneal_Array();
+    job.Job.Opt = opt == 1;
+    job.Job.Aut = aut == 1;
+    if (!phase_count_accepted(job)) return false;
+    if (job.Job.Cry > 0) pattern(job, 1).Int = true;
+    if (job.Job.Cry == 3) Allocate_SimAnneal_Array(job);
     return true;
 }
 
-bool Read_Weighting_Lines() {
-    const int last = Job.Single_Pattern_Layout ? 1 : Job.NPATT;
+bool Read_Weighting_Lines(Refinement_Job& job) {
+    const int last = job.Job.Single_Pattern_Layout ? 1 : job.Job.NPATT;
     std::string line;
     for (int p = 1; p <= last; ++p) {
-        if (pattern(p).Iwg != 3) continue;
-        if (Reflection_Arrays.WGHT.size() < std::size_t(p)) break;  // arrays not made
-        Weighting_Scheme& w = Reflection_Arrays.WGHT[std::size_t(p - 1)];
+        if (pattern(job, p).Iwg != 3) continue;
+        if (job.Reflection_Arrays.WGHT.size() < std::size_t(p)) break;  // arrays not made
+        Weighting_Scheme& w = job.Reflection_Arrays.WGHT[std::size_t(p - 1)];
         for (;;) {
-            if (!Read_Own_Line(line).ok()) break;  // the next line of numbers reports the end
+            if (!Read_Own_Line(job, line).ok()) break;  // the next line of numbers reports the end
             if (starts_with(line, "!")) continue;
             if (!(starts_with(line, "WGHT") || starts_with(line, "Wght") || starts_with(line, "wght"))) {
                 Give_Back_Line();
@@ -257,7 +257,7 @@ bool Read_Weighting_Lines() {
             runtime::Read_List_Nulls(rest, nulls, c[0], c[1], c[2], c[3], c[4], c[5], word);
             const bool read = nulls.size() == 7 && std::find(nulls.begin(), nulls.begin() + 6, true) == nulls.begin() + 6;
             if (!read) {
-                w.Coefficient[0] = Job.Single_Pattern_Layout ? 0.1f : 0.2f;
+                w.Coefficient[0] = job.Job.Single_Pattern_Layout ? 0.1f : 0.2f;
                 for (int i = 1; i < 5; ++i) w.Coefficient[i] = 0.0f;
                 w.Coefficient[5] = 1.0f / 3.0f;
                 w.Refine = false;
@@ -270,16 +270,16 @@ bool Read_Weighting_Lines() {
     return true;
 }
 
-bool Read_Data_File_Names() {
-    if (!Job.Single_Pattern_Layout) {
+bool Read_Data_File_Names(Refinement_Job& job) {
+    if (!job.Job.Single_Pattern_Layout) {
         std::string line;
-        for (int p = 1; p <= Job.NPATT; ++p) {
-            if (!Read_Name_Line(line)) {
+        for (int p = 1; p <= job.Job.NPATT; ++p) {
+            if (!Read_Name_Line(job, line)) {
                 Report_Unexpected_End("the data-file name of pattern " + number_text(p));
                 return false;
             }
-            Pattern_Record& r = pattern(p);
-            if (!Job.Command_Line_Data_File || Job.Multi_Pattern_Mode) {
+            Pattern_Record& r = pattern(job, p);
+            if (!job.Job.Command_Line_Data_File || job.Job.Multi_Pattern_Mode) {
                 if (line.find('.') != std::string::npos) {
                     split_data_name(line, r.Data_File_Name, r.Data_File_Extension);
                 } else {
@@ -287,8 +287,8 @@ bool Read_Data_File_Names() {
                     r.Data_File_Extension = file_exists(r.Data_File_Name + ".dat") ? ".dat" : ".int";
                 }
             } else if (p > 1) {
-                r.Data_File_Name = pattern(1).Data_File_Name;
-                r.Data_File_Extension = pattern(1).Data_File_Extension;
+                r.Data_File_Name = pattern(job, 1).Data_File_Name;
+                r.Data_File_Extension = pattern(job, 1).Data_File_Extension;
             }
             const std::string file = std::string(Trim_Right(r.Data_File_Name)) + std::string(Trim_Right(r.Data_File_Extension));
             if (!file_exists(file)) {
@@ -302,23 +302,23 @@ bool Read_Data_File_Names() {
     return true;
 }
 
-void Adjust_After_Data_Files() {
-    if (Job.Cry != 0) {
-        Job.NPATT = 1;
-        for (Pattern_Record& r : Per_Pattern_Block) r.Npr = r.Nba = r.Nex = r.Res = r.Ste = 0;
-        Job.Dum = 0;
+void Adjust_After_Data_Files(Refinement_Job& job) {
+    if (job.Job.Cry != 0) {
+        job.Job.NPATT = 1;
+        for (Pattern_Record& r : job.Per_Pattern_Block) r.Npr = r.Nba = r.Nex = r.Res = r.Ste = 0;
+        job.Job.Dum = 0;
     }
-    if (Job.Dum == 3)
-        for (Pattern_Record& r : Per_Pattern_Block) r.Dum_Factor = 1.0f;
-    if (Job.Nph == 0) Job.Nph = 1;
+    if (job.Job.Dum == 3)
+        for (Pattern_Record& r : job.Per_Pattern_Block) r.Dum_Factor = 1.0f;
+    if (job.Job.Nph == 0) job.Job.Nph = 1;
 }
 
-bool Read_Resolution_File_Names() {
+bool Read_Resolution_File_Names(Refinement_Job& job) {
     std::string line;
-    for (int p = 1; p <= Job.NPATT; ++p) {
-        Pattern_Record& r = pattern(p);
+    for (int p = 1; p <= job.Job.NPATT; ++p) {
+        Pattern_Record& r = pattern(job, p);
         if (r.Res == 0) continue;
-        if (!Read_Name_Line(line)) {
+        if (!Read_Name_Line(job, line)) {
             Report_Missing_Line(" Error reading the name of resolution file of pattern " + number_text(p));
             return false;
         }
@@ -332,9 +332,9 @@ bool Read_Resolution_File_Names() {
     return true;
 }
 
-bool Check_Pattern_Limits() {
-    for (int p = 1; p <= Job.NPATT; ++p) {
-        Pattern_Record& r = pattern(p);
+bool Check_Pattern_Limits(Refinement_Job& job) {
+    for (int p = 1; p <= job.Job.NPATT; ++p) {
+        Pattern_Record& r = pattern(job, p);
         r.Nba_Sign = r.Nba < 0 ? -1 : 1;
         r.Nba = std::abs(r.Nba);
         if (r.Nba > Max_Background_Points) {
@@ -360,8 +360,8 @@ bool Check_Pattern_Limits() {
             return false;
         }
         if (r.Res != 0) {
-            Read_Resolution_File(p);
-            if (Job_Error) return false;
+            Read_Resolution_File(job, p);
+            if (job.Job_Error) return false;
         }
     }
     return true;
@@ -369,91 +369,91 @@ bool Check_Pattern_Limits() {
 
 namespace {
 
-bool read_spr_name(int p) {
-    Pattern_Record& r = pattern(p);
+bool read_spr_name(Refinement_Job& job, int p) {
+    Pattern_Record& r = pattern(job, p);
     if (r.Res != 0 && r.Ioc == 0) r.Ioc = 1;
     if (r.Ipr == -2) {
         std::string line;
-        if (!Read_Name_Line(line)) {
+        if (!Read_Name_Line(job, line)) {
             Report_Missing_Line(" Error reading the name of *.spr file of pattern " + number_text(p));
             return false;
         }
         r.Profile_Intensity_File_Name = std::string(Trim_Right(line));
     } else if (r.Ipr == -1) {
-        r.Profile_Intensity_File_Name = std::string(Trim_Blanks(Job.Control_File_Code));
+        r.Profile_Intensity_File_Name = std::string(Trim_Blanks(job.Job.Control_File_Code));
     }
     return true;
 }
 
 }  // namespace
 
-bool Read_Output_Options() {
-    if (Job.Single_Pattern_Layout && Job.NPATT == 1) {
-        Pattern_Record& r = pattern(1);
-        if (!Read_Numbers("iiiiiiiiiiiiiiiii", r.Ipr, r.Ppl, r.Ioc, Job.Mat, Job.Rcf, r.Ls1, r.Ls2, r.Ls3, Job.NLI, r.Prf,
-                          r.Ins, Job.Rpa, Job.Sym, r.Hkl, r.Fou, Job.Sho, r.Ana))
+bool Read_Output_Options(Refinement_Job& job) {
+    if (job.Job.Single_Pattern_Layout && job.Job.NPATT == 1) {
+        Pattern_Record& r = pattern(job, 1);
+        if (!Read_Numbers(job, "iiiiiiiiiiiiiiiii", r.Ipr, r.Ppl, r.Ioc, job.Job.Mat, job.Job.Rcf, r.Ls1, r.Ls2, r.Ls3, job.Job.NLI, r.Prf,
+                          r.Ins, job.Job.Rpa, job.Job.Sym, r.Hkl, r.Fou, job.Job.Sho, r.Ana))
             return false;
-        return read_spr_name(1);
+        return read_spr_name(job, 1);
     }
-    if (!Read_Numbers("iiiiii", Job.Mat, Job.Rcf, Job.NLI, Job.Rpa, Job.Sym, Job.Sho)) return false;
-    for (int p = 1; p <= Job.NPATT; ++p) {
-        Pattern_Record& r = pattern(p);
-        if (!Read_Numbers("iiiiiiiiiii", r.Ipr, r.Ppl, r.Ioc, r.Ls1, r.Ls2, r.Ls3, r.Prf, r.Ins, r.Hkl, r.Fou, r.Ana))
+    if (!Read_Numbers(job, "iiiiii", job.Job.Mat, job.Job.Rcf, job.Job.NLI, job.Job.Rpa, job.Job.Sym, job.Job.Sho)) return false;
+    for (int p = 1; p <= job.Job.NPATT; ++p) {
+        Pattern_Record& r = pattern(job, p);
+        if (!Read_Numbers(job, "iiiiiiiiiii", r.Ipr, r.Ppl, r.Ioc, r.Ls1, r.Ls2, r.Ls3, r.Prf, r.Ins, r.Hkl, r.Fou, r.Ana))
             return false;
-        if (!read_spr_name(p)) return false;
+        if (!read_spr_name(job, p)) return false;
     }
     return true;
 }
 
-void Apply_Output_Overrides(std::optional<int> plot_request) {
+void Apply_Output_Overrides(Refinement_Job& job, std::optional<int> plot_request) {
     if (plot_request) {
         bool drawn = false;
         // -4 draws too, and asks for the stop-request file: it is kept, not turned into 4.
-        for (int p = 1; p <= Job.NPATT; ++p) drawn = drawn || std::abs(pattern(p).Ls2) == 4;
-        if (!drawn && *plot_request == 1) pattern(1).Ls2 = 4;
+        for (int p = 1; p <= job.Job.NPATT; ++p) drawn = drawn || std::abs(pattern(job, p).Ls2) == 4;
+        if (!drawn && *plot_request == 1) pattern(job, 1).Ls2 = 4;
     }
-    if (std::abs(Job.Cry) >= 2) {
+    if (std::abs(job.Job.Cry) >= 2) {
         // A search or a calculation writes none of the refinement's outputs; the editor keeps
         // the switches the file gives.
         if (Values_Made_Ready_For_The_Run()) {
-            for (Pattern_Record& r : Per_Pattern_Block) {
+            for (Pattern_Record& r : job.Per_Pattern_Block) {
                 r.Ppl = r.Ls1 = r.Ls3 = r.Hkl = r.Ana = 0;
                 r.Ioc = 1;
             }
-            Job.Mat = Job.Sho = 0;
+            job.Job.Mat = job.Job.Sho = 0;
         }
-        if (Job.Cry == 4) {
-            Job.Nph = 1;
-            int& job = pattern(1).Job;
-            if (job == 0) job = 2;
-            else if (job == 1) job = 3;
-            else if (job == 4) job = -4;
+        if (job.Job.Cry == 4) {
+            job.Job.Nph = 1;
+            int& pattern_job = pattern(job, 1).Job;
+            if (pattern_job == 0) pattern_job = 2;
+            else if (pattern_job == 1) pattern_job = 3;
+            else if (pattern_job == 4) pattern_job = -4;
         }
     }
-    if (Job.Command_Line_Data_File) {
-        if (Job.Rpa == -1 || Job.Rpa == 0) Job.Rpa = -2;
-        Job.Sym = 0;
-        for (Pattern_Record& r : Per_Pattern_Block) {
+    if (job.Job.Command_Line_Data_File) {
+        if (job.Job.Rpa == -1 || job.Job.Rpa == 0) job.Job.Rpa = -2;
+        job.Job.Sym = 0;
+        for (Pattern_Record& r : job.Per_Pattern_Block) {
             r.Ipr = r.Ppl = r.Ls1 = r.Ls3 = r.Hkl = r.Fou = r.Ana = 0;
             r.Ioc = 1;
         }
-        Job.Mat = 0;
-        Job.Rcf = 1;
-        Job.Sho = 1;
+        job.Job.Mat = 0;
+        job.Job.Rcf = 1;
+        job.Job.Sho = 1;
     }
 }
 
-void Read_Plot_Request() {
-    Job.Plot_Pattern = 1;
-    Job.Plot_Request_Read = false;
-    pattern(1).Plot_Range_Low = pattern(1).Thmin;
-    pattern(1).Plot_Range_High = pattern(1).Thmax;
+void Read_Plot_Request(Refinement_Job& job) {
+    job.Job.Plot_Pattern = 1;
+    job.Job.Plot_Request_Read = false;
+    pattern(job, 1).Plot_Range_Low = pattern(job, 1).Thmin;
+    pattern(job, 1).Plot_Range_High = pattern(job, 1).Thmax;
     std::string line;
     for (;;) {
-        if (!Read_Own_Line(line).ok()) return;
+        if (!Read_Own_Line(job, line).ok()) return;
         if (line.find("Pattern to plot") != std::string::npos) break;
     }
-    if (!Read_Own_Line(line).ok()) return;
+    if (!Read_Own_Line(job, line).ok()) return;
     float low = 0.0f, high = 0.0f;
     int which = 0;
     std::vector<bool> nulls;
@@ -461,30 +461,30 @@ void Read_Plot_Request() {
         nulls[2])
         return;
     // A request for a pattern the job does not have is a reading error.
-    if (which < 1 || which > Job.NPATT) {
-        Refuse_File_Value(" Plot request for pattern " + number_text(which) + ": the job has " + number_text(Job.NPATT) +
+    if (which < 1 || which > job.Job.NPATT) {
+        Refuse_File_Value(" Plot request for pattern " + number_text(which) + ": the job has " + number_text(job.Job.NPATT) +
                           " pattern(s)");
         return;
     }
-    pattern(which).Plot_Range_Low = low;
-    pattern(which).Plot_Range_High = high;
-    Job.Plot_Pattern = which;
-    Job.Plot_Request_Read = true;
+    pattern(job, which).Plot_Range_Low = low;
+    pattern(job, which).Plot_Range_High = high;
+    job.Job.Plot_Pattern = which;
+    job.Job.Plot_Request_Read = true;
 }
 
-void Set_Plot_Marker() {
+void Set_Plot_Marker(Refinement_Job& job) {
     if (!Values_Made_Ready_For_The_Run()) return;
-    if (Job.Single_Pattern_Layout) {
-        if (Job.Cry == 0) {
-            for (int n = 1; n <= Job.Nph; ++n)
-                if (pattern(1).Phase[std::size_t(n - 1)].Irf == 4) pattern(1).Ls2 = 0;
+    if (job.Job.Single_Pattern_Layout) {
+        if (job.Job.Cry == 0) {
+            for (int n = 1; n <= job.Job.Nph; ++n)
+                if (pattern(job, 1).Phase[std::size_t(n - 1)].Irf == 4) pattern(job, 1).Ls2 = 0;
         } else {
-            int& irf = pattern(1).Phase[0].Irf;
+            int& irf = pattern(job, 1).Phase[0].Irf;
             if (irf == 0) irf = 4;
         }
     }
-    if (Job.Plot_Pattern < 1 || Job.Plot_Pattern > Job.NPATT) Job.Plot_Pattern = 1;
-    int& ls2 = pattern(Job.Plot_Pattern).Ls2;
+    if (job.Job.Plot_Pattern < 1 || job.Job.Plot_Pattern > job.Job.NPATT) job.Job.Plot_Pattern = 1;
+    int& ls2 = pattern(job, job.Job.Plot_Pattern).Ls2;
     if (ls2 == 0) ls2 = 4;
 }
 

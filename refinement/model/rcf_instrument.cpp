@@ -17,16 +17,16 @@ using namespace Refinement_Model;
 
 namespace {
 
-Pattern_Record& pattern(int p) { return Per_Pattern_Block[std::size_t(p - 1)]; }
+Pattern_Record& pattern(Refinement_Job& job, int p) { return job.Per_Pattern_Block[std::size_t(p - 1)]; }
 
 bool contains(const std::string& line, std::string_view word) { return line.find(word) != std::string::npos; }
 
 // One optional keyword line: comment lines ("!" in column 1) are skipped; the first other
 // line is taken when it holds the keyword, else given back.
-void read_keyword_line(std::string_view keyword, std::string& target, bool& flag) {
+void read_keyword_line(Refinement_Job& job, std::string_view keyword, std::string& target, bool& flag) {
     std::string line;
     for (;;) {
-        if (!Read_Own_Line(line).ok()) return;  // the next line of numbers reports the end
+        if (!Read_Own_Line(job, line).ok()) return;  // the next line of numbers reports the end
         if (line.empty() || line[0] != '!') break;
     }
     if (contains(line, keyword)) {
@@ -37,10 +37,10 @@ void read_keyword_line(std::string_view keyword, std::string& target, bool& flag
     }
 }
 
-bool read_wavelength_line(int p) {
-    Pattern_Record& r = pattern(p);
+bool read_wavelength_line(Refinement_Job& job, int p) {
+    Pattern_Record& r = pattern(job, p);
     float lambda1 = 0, lambda2 = 0, ratio = 0, cthm = 0, rpolarz = 0;
-    if (!Read_Numbers("ffffffffff", lambda1, lambda2, ratio, r.Bkpos, r.Wdt, cthm, r.muR, r.AsyLim, rpolarz,
+    if (!Read_Numbers(job, "ffffffffff", lambda1, lambda2, ratio, r.Bkpos, r.Wdt, cthm, r.muR, r.AsyLim, rpolarz,
                       r.Second_muR))
         return false;
     // Values the resolution file gave win over those of the line.
@@ -66,7 +66,7 @@ bool read_wavelength_line(int p) {
     r.Lambda1_Weight = 1.0f;
     if (r.Ratio > 0.0f && r.Ratio < 1.0f && r.Second_muR < 1.0e-9f) r.Second_muR = r.muR;
     r.Wdt = std::max(r.Wdt, 3.0f);
-    Read_Vary_Fix_Lines(p);
+    Read_Vary_Fix_Lines(job, p);
     if (Values_Made_Ready_For_The_Run() && r.Vary_Flag && contains(r.Vary_Line, "ratio")) {
         r.Pattern_Value[12] = r.Ratio;
         r.Pattern_Code[12] = 1.0f;
@@ -74,12 +74,12 @@ bool read_wavelength_line(int p) {
     return true;
 }
 
-bool read_tof_energy_line(int p) {
-    Pattern_Record& r = pattern(p);
+bool read_tof_energy_line(Refinement_Job& job, int p) {
+    Pattern_Record& r = pattern(job, p);
     float absorption_kind = 0;
-    if (!Read_Numbers("fff", r.Bkpos, r.Wdt, absorption_kind)) return false;
+    if (!Read_Numbers(job, "fff", r.Bkpos, r.Wdt, absorption_kind)) return false;
     r.Iabscor = int(std::lround(absorption_kind));
-    Read_Vary_Fix_Lines(p);
+    Read_Vary_Fix_Lines(job, p);
     r.Lambda1 = r.Lambda2 = r.Lambda1_Weight = r.Ratio = 1.0f;
     if (r.Uni == 1) {
         if (std::abs(r.Job) == 3 || r.Prf == 1) r.Prf = 3;
@@ -97,77 +97,77 @@ void set_range(Pattern_Record& r, const float v[5]) {
 
 }  // namespace
 
-void Read_Vary_Fix_Lines(int p) {
-    Pattern_Record& r = pattern(p);
+void Read_Vary_Fix_Lines(Refinement_Job& job, int p) {
+    Pattern_Record& r = pattern(job, p);
     // These lines are not copied to the debug listing.
-    const int listing = Debug_Listing_Unit;
-    Debug_Listing_Unit = 0;
-    read_keyword_line("VARY", r.Vary_Line, r.Vary_Flag);
-    read_keyword_line("FIX", r.Fix_Line, r.Fix_Flag);
-    Debug_Listing_Unit = listing;
+    const int listing = job.Debug_Listing_Unit;
+    job.Debug_Listing_Unit = 0;
+    read_keyword_line(job, "VARY", r.Vary_Line, r.Vary_Flag);
+    read_keyword_line(job, "FIX", r.Fix_Line, r.Fix_Flag);
+    job.Debug_Listing_Unit = listing;
 }
 
-bool Read_Instrument_Lines() {
-    if (Job.Cry != 0 && pattern(1).Uni != 10) {
-        for (Pattern_Record& r : Per_Pattern_Block) {
+bool Read_Instrument_Lines(Refinement_Job& job) {
+    if (job.Job.Cry != 0 && pattern(job, 1).Uni != 10) {
+        for (Pattern_Record& r : job.Per_Pattern_Block) {
             r.Lambda1_Weight = 1.0f;
             r.Ratio = 0.0f;
         }
         return true;
     }
-    for (int p = 1; p <= Job.NPATT; ++p) {
-        const Pattern_Record& r = pattern(p);
+    for (int p = 1; p <= job.Job.NPATT; ++p) {
+        const Pattern_Record& r = pattern(job, p);
         // A Laue pattern holds integrated intensities, but its lines stand here all the same.
         bool ok = true;
-        if (r.Uni == 10) ok = Read_Laue_Pattern_Lines(p);
+        if (r.Uni == 10) ok = Read_Laue_Pattern_Lines(job, p);
         else if (r.Int) continue;
-        else if (r.Uni == 1 || r.Uni == 2) ok = read_tof_energy_line(p);
-        else ok = read_wavelength_line(p);
+        else if (r.Uni == 1 || r.Uni == 2) ok = read_tof_energy_line(job, p);
+        else ok = read_wavelength_line(job, p);
         if (!ok) return false;
     }
     return true;
 }
 
-bool Read_Control_And_Range_Lines() {
+bool Read_Control_And_Range_Lines(Refinement_Job& job) {
     float v[5] = {};
-    if (Job.Single_Pattern_Layout && Job.NPATT == 1) {
-        if (!Read_Numbers("iffffffffff", Job.NCY, Job.Eps, Job.R_at, Job.R_an, Job.R_pr, Job.R_gl, v[0], v[1], v[2],
+    if (job.Job.Single_Pattern_Layout && job.Job.NPATT == 1) {
+        if (!Read_Numbers(job, "iffffffffff", job.Job.NCY, job.Job.Eps, job.Job.R_at, job.Job.R_an, job.Job.R_pr, job.Job.R_gl, v[0], v[1], v[2],
                           v[3], v[4]))
             return false;
-        if (pattern(1).Uni != 10) set_range(pattern(1), v);
+        if (pattern(job, 1).Uni != 10) set_range(pattern(job, 1), v);
     } else {
-        if (!Read_Numbers("ifffff", Job.NCY, Job.Eps, Job.R_at, Job.R_an, Job.R_pr, Job.R_gl)) return false;
-        for (int p = 1; p <= Job.NPATT; ++p) {
-            if (pattern(p).Int) continue;
-            if (!Read_Numbers("fffff", v[0], v[1], v[2], v[3], v[4])) return false;
-            set_range(pattern(p), v);
+        if (!Read_Numbers(job, "ifffff", job.Job.NCY, job.Job.Eps, job.Job.R_at, job.Job.R_an, job.Job.R_pr, job.Job.R_gl)) return false;
+        for (int p = 1; p <= job.Job.NPATT; ++p) {
+            if (pattern(job, p).Int) continue;
+            if (!Read_Numbers(job, "fffff", v[0], v[1], v[2], v[3], v[4])) return false;
+            set_range(pattern(job, p), v);
         }
     }
     if (Values_Made_Ready_For_The_Run()) {
-        if (Job.Eps < 0.001f) Job.Eps = 0.01f;
-        if (Job.NCY < 1) Job.NCY = 1;
+        if (job.Job.Eps < 0.001f) job.Job.Eps = 0.01f;
+        if (job.Job.NCY < 1) job.Job.NCY = 1;
     }
     return true;
 }
 
-bool Read_Background_And_Excluded_Regions() {
-    if (Job.Cry != 0) return true;
-    for (int p = 1; p <= Job.NPATT; ++p) {
-        Pattern_Record& r = pattern(p);
+bool Read_Background_And_Excluded_Regions(Refinement_Job& job) {
+    if (job.Job.Cry != 0) return true;
+    for (int p = 1; p <= job.Job.NPATT; ++p) {
+        Pattern_Record& r = pattern(job, p);
         if (r.Bkpos <= 0.0f) r.Bkpos = (r.Thmax - r.Thmin) * 0.5f;
         if (r.Int) continue;
         const bool points = r.Nba >= 2 && (r.Nba_Sign == 1 || r.Nba >= 6);
         if (points) {
             for (int i = 1; i <= r.Nba; ++i) {
                 const std::size_t place = std::size_t(12 + i);  // place 13 + i
-                if (!Read_Numbers("fff", r.Background_Position[std::size_t(i - 1)], r.Pattern_Value[place],
+                if (!Read_Numbers(job, "fff", r.Background_Position[std::size_t(i - 1)], r.Pattern_Value[place],
                                   r.Pattern_Code[place]))
                     return false;
                 if (std::abs(r.Pattern_Code[place]) > 0.5f) r.Background_Refined = true;
             }
         }
         for (int i = 1; i <= r.Nex; ++i)
-            if (!Read_Numbers("ff", r.LowT[std::size_t(i - 1)], r.HighT[std::size_t(i - 1)])) return false;
+            if (!Read_Numbers(job, "ff", r.LowT[std::size_t(i - 1)], r.HighT[std::size_t(i - 1)])) return false;
         if (Values_Made_Ready_For_The_Run() && r.Vary_Flag && contains(r.Vary_Line, "backgd")) {
             for (int i = 1; i <= r.Nba; ++i) {
                 const float position = r.Background_Position[std::size_t(i - 1)];
@@ -188,14 +188,14 @@ bool Read_Background_And_Excluded_Regions() {
     return true;
 }
 
-bool Read_Scattering_Factors() {
-    for (int p = 1; p <= Job.NPATT; ++p) {
-        Pattern_Record& r = pattern(p);
+bool Read_Scattering_Factors(Refinement_Job& job) {
+    for (int p = 1; p <= job.Job.NPATT; ++p) {
+        Pattern_Record& r = pattern(job, p);
         const int count = std::abs(r.Nsc);
         for (int e = 0; e < count; ++e) {
             Scattering_Factor_Entry& s = r.Scattering_Factor[std::size_t(e)];
             s = Scattering_Factor_Entry{};
-            if (!Read_Numbers("4ffi", s.Name, s.Dfp, s.Dfpp, s.Kind)) return false;
+            if (!Read_Numbers(job, "4ffi", s.Name, s.Dfp, s.Dfpp, s.Kind)) return false;
             if (s.Kind == 0) {
                 if (std::abs(r.Job) == 1 || std::abs(r.Job) == 3) continue;
                 s.Name = LTMD_Text_Utilities::Lower_Case_Copy(s.Name);
@@ -205,7 +205,7 @@ bool Read_Scattering_Factors() {
                 bool found = false;
                 for (int line = 0; line < Max_Scattering_Points && !found; ++line) {
                     float c[9] = {};
-                    if (!Read_Numbers("fffffffff", c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]))
+                    if (!Read_Numbers(job, "fffffffff", c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]))
                         return false;
                     if (std::abs(c[2]) > 1.0e-6f) {
                         std::copy(c, c + 9, s.Coefficients.begin());
@@ -220,7 +220,7 @@ bool Read_Scattering_Factors() {
                 s.N_Points = 0;
                 for (int i = 0; i < Max_Scattering_Points - 1; ++i) {
                     float x = 0, y = 0;
-                    if (!Read_Numbers("ff", x, y)) return false;
+                    if (!Read_Numbers(job, "ff", x, y)) return false;
                     if (std::abs(x + 100.0f) < 1.0e-4f) break;
                     s.Point_X[std::size_t(i)] = x;
                     s.Point_Y[std::size_t(i)] = y;

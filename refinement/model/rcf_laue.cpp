@@ -27,16 +27,16 @@ std::string i3(int n) { return runtime::Format("(i3)", n); }
 void fail(const std::string& line) { Set_RCF_Error(RCF_Reader_Error, {line}); }
 
 // Six values into places first to first + 5.
-bool read_six(Pattern_Record& r, int first, bool codes = false) {
+bool read_six(Refinement_Job& job, Pattern_Record& r, int first, bool codes = false) {
     auto& v = codes ? r.Pattern_Code : r.Pattern_Value;
     const std::size_t i = std::size_t(first - 1);
-    return Read_Numbers("ffffff", v[i], v[i + 1], v[i + 2], v[i + 3], v[i + 4], v[i + 5]);
+    return Read_Numbers(job, "ffffff", v[i], v[i + 1], v[i + 2], v[i + 3], v[i + 4], v[i + 5]);
 }
 
-bool read_intensity_file_names(int k, int sets) {
+bool read_intensity_file_names(Refinement_Job& job, int k, int sets) {
     std::string line;
     for (int j = 1; j <= sets; ++j) {
-        if (!Read_Name_Line(line, true)) {
+        if (!Read_Name_Line(job, line, true)) {
             Report_Missing_Line(" Error reading the names of Laue reflections files of pattern " + i3(k));
             return false;
         }
@@ -45,15 +45,15 @@ bool read_intensity_file_names(int k, int sets) {
             fail(" The LAUE reflection file: " + name + " does not exist! -> Pattern#" + i3(k));
             return false;
         }
-        Laue_File_Names.At(j, k) = std::move(name);
+        job.Laue_File_Names.At(j, k) = std::move(name);
     }
     return true;
 }
 
-bool read_histogram_file_name(int k, Pattern_Record& r) {
+bool read_histogram_file_name(Refinement_Job& job, int k, Pattern_Record& r) {
     std::string line;
     for (;;) {
-        if (!Read_Own_Line(line).ok()) {
+        if (!Read_Own_Line(job, line).ok()) {
             Report_Missing_Line(" Error reading the name of Flux vs. wavelength histogram file of pattern " + i3(k));
             return false;
         }
@@ -71,19 +71,19 @@ bool read_histogram_file_name(int k, Pattern_Record& r) {
     return true;
 }
 
-bool read_incident_spectrum(int k, Pattern_Record& r) {
+bool read_incident_spectrum(Refinement_Job& job, int k, Pattern_Record& r) {
     if (r.Inc_Spect == 0) return true;
     if (r.Inc_Spect == 1) {
-        if (!Read_Numbers("fff", r.Lambda_min, r.Lambda_max, r.Lambda_norm)) return false;
+        if (!Read_Numbers(job, "fff", r.Lambda_min, r.Lambda_max, r.Lambda_norm)) return false;
         for (int line = 0; line < 10; ++line)
-            if (!read_six(r, First_Flux_Place + 6 * line)) return false;
+            if (!read_six(job, r, First_Flux_Place + 6 * line)) return false;
         return true;
     }
-    if (r.Inc_Spect == 2) return read_histogram_file_name(k, r);
+    if (r.Inc_Spect == 2) return read_histogram_file_name(job, k, r);
     const int n = r.Inc_Spect;
     for (int j = 1; j <= n; ++j) {
         const std::size_t place = std::size_t(First_Flux_Place - 1 + j - 1);
-        if (!Read_Numbers("fff", r.Background_Position[std::size_t(j - 1)], r.Pattern_Value[place],
+        if (!Read_Numbers(job, "fff", r.Background_Position[std::size_t(j - 1)], r.Pattern_Value[place],
                           r.Pattern_Code[place]))
             return false;
     }
@@ -92,16 +92,16 @@ bool read_incident_spectrum(int k, Pattern_Record& r) {
     return true;
 }
 
-bool read_absorption(Pattern_Record& r) {
+bool read_absorption(Refinement_Job& job, Pattern_Record& r) {
     if (r.Abs_Model == 1) {
         auto& v = r.Pattern_Value;
         auto& c = r.Pattern_Code;
-        if (!Read_Numbers("ffff", v[12], v[13], v[14], v[15])) return false;
-        if (!Read_Numbers("ffff", c[12], c[13], c[14], c[15])) return false;
+        if (!Read_Numbers(job, "ffff", v[12], v[13], v[14], v[15])) return false;
+        if (!Read_Numbers(job, "ffff", c[12], c[13], c[14], c[15])) return false;
         for (int line = 0; line < 4; ++line)
-            if (!read_six(r, 17 + 6 * line)) return false;
+            if (!read_six(job, r, 17 + 6 * line)) return false;
     } else if (r.Abs_Model == 2) {
-        if (!read_six(r, 13) || !read_six(r, 13, true)) return false;
+        if (!read_six(job, r, 13) || !read_six(job, r, 13, true)) return false;
     }
     return true;
 }
@@ -144,9 +144,9 @@ void apply_fix_keywords(Pattern_Record& r) {
 
 }  // namespace
 
-bool Read_Laue_Pattern_Lines(int k) {
-    Pattern_Record& r = Per_Pattern_Block[std::size_t(k - 1)];
-    if (!Read_Numbers("iiiifff", r.Laue_Sets, r.Inc_Spect, r.Abs_Model, r.Det_Eff, r.Thmin, r.Thmax,
+bool Read_Laue_Pattern_Lines(Refinement_Job& job, int k) {
+    Pattern_Record& r = job.Per_Pattern_Block[std::size_t(k - 1)];
+    if (!Read_Numbers(job, "iiiifff", r.Laue_Sets, r.Inc_Spect, r.Abs_Model, r.Det_Eff, r.Thmin, r.Thmax,
                       r.Delta_SinT_Lamb))
         return false;
     // The run's width for a width of 0; the editor keeps the file's.
@@ -156,21 +156,21 @@ bool Read_Laue_Pattern_Lines(int k) {
                           std::to_string(r.Inc_Spect) + " outside 0 to " + std::to_string(Max_Histogram_Points));
         return false;
     }
-    if (!Laue_File_Names.Allocated() && r.Laue_Sets >= 1) {
-        Laue_File_Names.Rows = r.Laue_Sets;
-        Laue_File_Names.Name.assign(std::size_t(r.Laue_Sets) * Max_Patterns, std::string());
+    if (!job.Laue_File_Names.Allocated() && r.Laue_Sets >= 1) {
+        job.Laue_File_Names.Rows = r.Laue_Sets;
+        job.Laue_File_Names.Name.assign(std::size_t(r.Laue_Sets) * Max_Patterns, std::string());
     }
-    if (r.Laue_Sets < 0 || r.Laue_Sets > Laue_File_Names.Rows) {
+    if (r.Laue_Sets < 0 || r.Laue_Sets > job.Laue_File_Names.Rows) {
         Refuse_File_Value(" Number of Laue data sets (Laue_Sets): " + std::to_string(r.Laue_Sets) +
-                          " outside 0 to " + std::to_string(Laue_File_Names.Rows) + " of the table of file names");
+                          " outside 0 to " + std::to_string(job.Laue_File_Names.Rows) + " of the table of file names");
         return false;
     }
-    if (!read_intensity_file_names(k, r.Laue_Sets)) return false;
-    Read_Vary_Fix_Lines(k);
+    if (!read_intensity_file_names(job, k, r.Laue_Sets)) return false;
+    Read_Vary_Fix_Lines(job, k);
     r.Lambda_min = r.Lambda_max = 0.0f;
-    if (!read_incident_spectrum(k, r)) return false;
-    if (!read_absorption(r)) return false;
-    if (r.Det_Eff == 1 && (!read_six(r, 1) || !read_six(r, 7))) return false;
+    if (!read_incident_spectrum(job, k, r)) return false;
+    if (!read_absorption(job, r)) return false;
+    if (r.Det_Eff == 1 && (!read_six(job, r, 1) || !read_six(job, r, 7))) return false;
     apply_vary_keywords(r);
     apply_fix_keywords(r);
     return true;

@@ -50,7 +50,7 @@ using Refinement_Model::Max_Symmetry_Lines;
 constexpr std::size_t Symmetry_Line_Length = 256;
 constexpr std::size_t Operator_Text_Length = 80;
 
-Refinement_Model::Phase_Record& phase(int n) { return Refinement_Model::Phase[std::size_t(n - 1)]; }
+Refinement_Model::Phase_Record& phase(Refinement_Model::Refinement_Job& job, int n) { return job.Phase[std::size_t(n - 1)]; }
 
 // The operators of one phase as they are read: matrices and phases per operator before
 // the centring copies are dropped.
@@ -87,8 +87,8 @@ Mat3<int> scaled(const Mat3<int>& r, int factor) {
     return m;
 }
 
-bool store_symmetry_line(Block_State& b, std::string_view line) {
-    auto& ph = phase(b.n);
+bool store_symmetry_line(Refinement_Model::Refinement_Job& job, Block_State& b, std::string_view line) {
+    auto& ph = phase(job, b.n);
     if (ph.N_Symmetry_Lines >= Max_Symmetry_Lines) {
         Refuse_File_Value(" Too many symmetry lines for phase " + Right_Aligned(b.n, 2) + "; at most " +
                           Right_Aligned(Max_Symmetry_Lines, 1));
@@ -102,9 +102,9 @@ bool store_symmetry_line(Block_State& b, std::string_view line) {
 
 // The next text line of the block, left-adjusted; lines whose first non-blank character is
 // "!" are skipped. The end of the file here is a reading error naming the phase and line.
-bool next_text_line(Block_State& b, std::string& line, std::string_view what) {
+bool next_text_line(Refinement_Model::Refinement_Job& job, Block_State& b, std::string& line, std::string_view what) {
     for (;;) {
-        if (!Read_Own_Line(line).ok()) {
+        if (!Read_Own_Line(job, line).ok()) {
             Refuse_Missing_Line(" End of file (or unreadable line) in the " + std::string(what) + " of phase " +
                               Right_Aligned(b.n, 2));
             return false;
@@ -131,13 +131,13 @@ bool nsym_accepted(const Block_State& b, int nsym) {
     return false;
 }
 
-bool read_header(Block_State& b) {
-    auto& ph = phase(b.n);
+bool read_header(Refinement_Model::Refinement_Job& job, Block_State& b) {
+    auto& ph = phase(job, b.n);
     int nsym = 0;
     if (b.modulated) {
-        if (!Read_Numbers("iiiii", nsym, ph.Cen, ph.Laue, ph.DepMat, ph.MagMat)) return false;
+        if (!Read_Numbers(job, "iiiii", nsym, ph.Cen, ph.Laue, ph.DepMat, ph.MagMat)) return false;
     } else if (ph.Isy == -2) {
-        if (!Read_Numbers("iiiii", nsym, ph.Cen, ph.Laue, ph.MagMat, ph.N_Bas)) return false;
+        if (!Read_Numbers(job, "iiiii", nsym, ph.Cen, ph.Laue, ph.MagMat, ph.N_Bas)) return false;
         b.header_line = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
         if (!nsym_accepted(b, nsym)) return false;
         if (ph.N_Bas > Max_Basis_Functions) {
@@ -147,11 +147,11 @@ bool read_header(Block_State& b) {
         }
         if (ph.N_Bas > 0) {
             std::array<int, Max_Basis_Functions> kind{};
-            if (!Read_Numbers(std::string(12, 'i'), kind)) return false;
+            if (!Read_Numbers(job, std::string(12, 'i'), kind)) return false;
             for (int i = 0; i < ph.N_Bas; ++i) ph.Coefficient_Kind[std::size_t(i)] = kind[std::size_t(i)];
         }
     } else {
-        if (!Read_Numbers("iiii", nsym, ph.Cen, ph.Laue, ph.MagMat)) return false;
+        if (!Read_Numbers(job, "iiii", nsym, ph.Cen, ph.Laue, ph.MagMat)) return false;
     }
     if (b.header_line == 0) b.header_line = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
     if (!nsym_accepted(b, nsym)) return false;
@@ -159,13 +159,13 @@ bool read_header(Block_State& b) {
     return true;
 }
 
-bool check_limits(Block_State& b, int matrix_slots) {
-    auto& ph = phase(b.n);
+bool check_limits(Refinement_Model::Refinement_Job& job, Block_State& b, int matrix_slots) {
+    auto& ph = phase(job, b.n);
     if (ph.Isy == 2) ph.MagMat = 1;
     if (ph.Isy == -2 && b.magnetic) {
         b.ireps = ph.MagMat;
         int before = 0;
-        for (int m = 1; m < b.n; ++m) before += std::abs(phase(m).MagMat);
+        for (int m = 1; m < b.n; ++m) before += std::abs(phase(job, m).MagMat);
         b.first_rep = before;
         if (before + std::abs(b.ireps) > Max_Irreducible_Representations) {
             Set_RCF_Error(RCF_Reader_Error,
@@ -188,8 +188,8 @@ bool check_limits(Block_State& b, int matrix_slots) {
 }
 
 // Lattice points, multipliers and the hexagonal switch of a phase whose operators are listed.
-void set_up_listed(Block_State& b, std::string_view symbol) {
-    auto& ph = phase(b.n);
+void set_up_listed(Refinement_Model::Refinement_Job& job, Block_State& b, std::string_view symbol) {
+    auto& ph = phase(job, b.n);
     ph.Nsym = b.operators;
     int points = 1;
     if (ph.Isy == 2 && ph.N_Centring >= 2) {
@@ -218,8 +218,8 @@ void set_up_listed(Block_State& b, std::string_view symbol) {
 }
 
 // Laue class, centre, lattice and multipliers of a group built from its symbol.
-void set_up_from_group(Block_State& b, std::string_view symbol) {
-    auto& ph = phase(b.n);
+void set_up_from_group(Refinement_Model::Refinement_Job& job, Block_State& b, std::string_view symbol) {
+    auto& ph = phase(job, b.n);
     const auto& g = ph.Phase_Space_Group;
     ph.Laue = sg::Laue_Class_Number(g.Laue_Class);
     ph.Cen = g.Centric_Code > 0 ? g.Centric_Code : 1;
@@ -236,46 +236,46 @@ void set_up_from_group(Block_State& b, std::string_view symbol) {
 
 // ---- One operator ----
 
-bool read_matrix_lines(int count, std::array<Mat3<int>, Max_Magnetic_Matrices>& matrices,
+bool read_matrix_lines(Refinement_Model::Refinement_Job& job, int count, std::array<Mat3<int>, Max_Magnetic_Matrices>& matrices,
                        std::array<float, Max_Magnetic_Matrices>& phases) {
     for (int w = 0; w < count; ++w) {
         Mat3<int>& m = matrices[std::size_t(w)];
-        if (!Read_Numbers("IIIIIIIIIF", m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1],
+        if (!Read_Numbers(job, "IIIIIIIIIF", m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1],
                           m[2][2], phases[std::size_t(w)]))
             return false;
     }
     return true;
 }
 
-bool read_matrix_operator(Block_State& b, int s, Operator_Work& op) {
-    auto& ph = phase(b.n);
+bool read_matrix_operator(Refinement_Model::Refinement_Job& job, Block_State& b, int s, Operator_Work& op) {
+    auto& ph = phase(job, b.n);
     Mat3<int>& r = op.rotation;
     Vec3<float>& t = op.translation;
-    if (!Read_Numbers("iiifiiifiiif", r[0][0], r[0][1], r[0][2], t[0], r[1][0], r[1][1], r[1][2], t[1], r[2][0],
+    if (!Read_Numbers(job, "iiifiiifiiif", r[0][0], r[0][1], r[0][2], t[0], r[1][0], r[1][1], r[1][2], t[1], r[2][0],
                       r[2][1], r[2][2], t[2]))
         return false;
     sg::Operator_Text_From_Matrix(r, t, b.operator_text[std::size_t(s - 1)], Operator_Text_Length);
-    if (b.modulated && !read_matrix_lines(ph.DepMat, op.shift, op.shift_phase)) return false;
-    if (b.magnetic && !read_matrix_lines(ph.MagMat, op.moment, op.moment_phase)) return false;
+    if (b.modulated && !read_matrix_lines(job, ph.DepMat, op.shift, op.shift_phase)) return false;
+    if (b.magnetic && !read_matrix_lines(job, ph.MagMat, op.moment, op.moment_phase)) return false;
     return true;
 }
 
 // Moment or displacement lines written as texts ("MSYM u,v,w, 0.0").
-bool read_text_matrices(Block_State& b, int count, bool store_comments, std::string_view what,
+bool read_text_matrices(Refinement_Model::Refinement_Job& job, Block_State& b, int count, bool store_comments, std::string_view what,
                         std::array<Mat3<int>, Max_Magnetic_Matrices>& matrices,
                         std::array<float, Max_Magnetic_Matrices>& phases) {
     std::string line;
     for (int w = 0; w < count;) {
-        if (!Read_Own_Line(line).ok()) {
+        if (!Read_Own_Line(job, line).ok()) {
             Refuse_Missing_Line(" End of file (or unreadable line) in the " + std::string(what) + " of phase " +
                               Right_Aligned(b.n, 2));
             return false;
         }
         if (!line.empty() && line.front() == '!') {
-            if (store_comments && !store_symmetry_line(b, line)) return false;
+            if (store_comments && !store_symmetry_line(job, b, line)) return false;
             continue;
         }
-        if (!store_symmetry_line(b, line)) return false;
+        if (!store_symmetry_line(job, b, line)) return false;
         int theta = 0;
         sg::Read_Magnetic_Operator_Text(Trim_Right(line), matrices[std::size_t(w)], theta);
         sg::Clear_Space_Group_Error();
@@ -286,18 +286,18 @@ bool read_text_matrices(Block_State& b, int count, bool store_comments, std::str
 }
 
 // BASR / BASI lines: N_Bas triples from column 5 on.
-bool read_basis_line(Block_State& b, int s, int rep, bool imaginary) {
-    auto& ph = phase(b.n);
+bool read_basis_line(Refinement_Model::Refinement_Job& job, Block_State& b, int s, int rep, bool imaginary) {
+    auto& ph = phase(job, b.n);
     std::string line;
     for (;;) {
-        if (!Read_Own_Line(line).ok()) {
+        if (!Read_Own_Line(job, line).ok()) {
             Refuse_Missing_Line(std::string(" End of file (or unreadable line) where a ") + (imaginary ? "BASI" : "BASR") +
                               " line of phase " + Right_Aligned(b.n, 2) + " was expected");
             return false;
         }
         if (line.empty() || line.front() != '!') break;
     }
-    if (!store_symmetry_line(b, line)) return false;
+    if (!store_symmetry_line(job, b, line)) return false;
     std::vector<float> values(std::size_t(std::max(ph.N_Bas, 0) * 3), 0.0f);
     const std::string rest = line.size() > 4 ? line.substr(4) : std::string();
     if (!values.empty() && !runtime::Read_List(rest, values).ok()) {
@@ -308,7 +308,7 @@ bool read_basis_line(Block_State& b, int s, int rep, bool imaginary) {
     }
     for (int f = 0; f < ph.N_Bas; ++f) {
         Vec3<float> v{values[std::size_t(3 * f)], values[std::size_t(3 * f + 1)], values[std::size_t(3 * f + 2)]};
-        auto& table = imaginary ? Refinement_Model::Job.Basis_Imag : Refinement_Model::Job.Basis_Real;
+        auto& table = imaginary ? job.Job.Basis_Imag : job.Job.Basis_Real;
         table[std::size_t(b.first_rep + rep - 1)][std::size_t(s - 1)][std::size_t(f)] = v;
     }
     return true;
@@ -379,11 +379,11 @@ bool read_shubnikov_words(Block_State& b, const std::string& line, Operator_Work
     return true;
 }
 
-bool read_text_operator(Block_State& b, int s, Operator_Work& op) {
-    auto& ph = phase(b.n);
+bool read_text_operator(Refinement_Model::Refinement_Job& job, Block_State& b, int s, Operator_Work& op) {
+    auto& ph = phase(job, b.n);
     std::string line;
-    if (!next_text_line(b, line, "symmetry operators")) return false;
-    if (!store_symmetry_line(b, line)) return false;
+    if (!next_text_line(job, b, line, "symmetry operators")) return false;
+    if (!store_symmetry_line(job, b, line)) return false;
     if (s == 1 && (line.rfind("gen", 0) == 0 || line.rfind("GEN", 0) == 0)) b.generators = true;
     if (ph.Isy == 2) return read_shubnikov_words(b, line, op, s);
     std::string& text = b.operator_text[std::size_t(s - 1)];
@@ -393,14 +393,14 @@ bool read_text_operator(Block_State& b, int s, Operator_Work& op) {
     sg::Clear_Space_Group_Error();
     if (ph.Isy == -2 && b.magnetic) {
         for (int r = 1; r <= std::abs(b.ireps); ++r) {
-            if (!read_basis_line(b, s, r, false)) return false;
-            if (b.ireps < 0 && !read_basis_line(b, s, r, true)) return false;
+            if (!read_basis_line(job, b, s, r, false)) return false;
+            if (b.ireps < 0 && !read_basis_line(job, b, s, r, true)) return false;
         }
         return true;
     }
-    if (b.modulated && !read_text_matrices(b, ph.DepMat, true, "displacement lines", op.shift, op.shift_phase))
+    if (b.modulated && !read_text_matrices(job, b, ph.DepMat, true, "displacement lines", op.shift, op.shift_phase))
         return false;
-    if (b.magnetic && !read_text_matrices(b, ph.MagMat, false, "moment lines", op.moment, op.moment_phase))
+    if (b.magnetic && !read_text_matrices(job, b, ph.MagMat, false, "moment lines", op.moment, op.moment_phase))
         return false;
     return true;
 }
@@ -443,8 +443,8 @@ int matrix_index(const Mat3<int>& m) {
     return index;
 }
 
-void keep_operator(Block_State& b, int s, const Operator_Work& op) {
-    auto& ph = phase(b.n);
+void keep_operator(Refinement_Model::Refinement_Job& job, Block_State& b, int s, const Operator_Work& op) {
+    auto& ph = phase(job, b.n);
     const bool hexagonal = sg::Current_Hexagonal_Axes;
     const int index = hexagonal ? rotation_index(op.rotation, sg::First_Hexagonal_Rotation, sg::Last_Hexagonal_Rotation)
                                 : rotation_index(op.rotation, sg::First_Cubic_Rotation, sg::Last_Cubic_Rotation);
@@ -476,8 +476,8 @@ void keep_operator(Block_State& b, int s, const Operator_Work& op) {
 
 // ---- Completion ----
 
-void complete(Block_State& b, std::string_view symbol) {
-    auto& ph = phase(b.n);
+void complete(Refinement_Model::Refinement_Job& job, Block_State& b, std::string_view symbol) {
+    auto& ph = phase(job, b.n);
     if (ph.Isy != 0) {
         const std::span<const std::string> texts(b.operator_text.data(), std::size_t(b.operators));
         sg::Set_SpaceGroup(symbol, ph.Phase_Space_Group, texts, b.operators, b.generators ? "GEN" : "FIX");
@@ -496,8 +496,8 @@ void complete(Block_State& b, std::string_view symbol) {
 }
 
 // Time-reversal signs of the operators of a symbol-given group (and of its centre).
-bool read_time_reversal(Block_State& b) {
-    auto& ph = phase(b.n);
+bool read_time_reversal(Refinement_Model::Refinement_Job& job, Block_State& b) {
+    auto& ph = phase(job, b.n);
     ph.MagMat = 1;
     const int signs = ph.Cen == 1 ? ph.Nsym : ph.Nsym + 1;
     if (signs > Max_Time_Reversal_Signs) {
@@ -506,7 +506,7 @@ bool read_time_reversal(Block_State& b) {
         return false;
     }
     std::array<int, Max_Time_Reversal_Signs> given{};
-    if (!Read_Numbers(std::string(25, 'i'), given)) return false;
+    if (!Read_Numbers(job, std::string(25, 'i'), given)) return false;
     for (int i = 0; i < signs; ++i) {
         if (given[std::size_t(i)] == 0) {
             Set_RCF_Error(RCF_Reader_Error,
@@ -528,8 +528,8 @@ bool read_time_reversal(Block_State& b) {
 
 }  // namespace
 
-void Read_Magnetic_Symmetry_Block(int n, std::string_view symbol, int matrix_slots) {
-    auto& ph = phase(n);
+void Read_Magnetic_Symmetry_Block(Refinement_Model::Refinement_Job& job, int n, std::string_view symbol, int matrix_slots) {
+    auto& ph = phase(job, n);
     Block_State b;
     b.n = n;
     const Phase_Kind kind = Phase_Kind_Of(ph);
@@ -537,10 +537,10 @@ void Read_Magnetic_Symmetry_Block(int n, std::string_view symbol, int matrix_slo
     b.modulated = kind == Phase_Kind::Modulated;
     ph.N_Symmetry_Lines = 0;
     if (ph.Isy == 0) {
-        set_up_from_group(b, symbol);
+        set_up_from_group(job, b, symbol);
     } else {
-        if (!read_header(b) || !check_limits(b, matrix_slots)) return;
-        set_up_listed(b, symbol);
+        if (!read_header(job, b) || !check_limits(job, b, matrix_slots)) return;
+        set_up_listed(job, b, symbol);
     }
     b.kept_index.assign(std::size_t(Max_Operators), 0);
     b.kept_translation.assign(std::size_t(Max_Operators), Vec3<float>{});
@@ -551,15 +551,15 @@ void Read_Magnetic_Symmetry_Block(int n, std::string_view symbol, int matrix_slo
             op.rotation = group.SYMOP[std::size_t(s - 1)].Rotation;
             op.translation = group.SYMOP[std::size_t(s - 1)].Translation;
         } else if (ph.Isy == 1) {
-            if (!read_matrix_operator(b, s, op)) return;
-        } else if (!read_text_operator(b, s, op)) {
+            if (!read_matrix_operator(job, b, s, op)) return;
+        } else if (!read_text_operator(job, b, s, op)) {
             return;
         }
-        keep_operator(b, s, op);
+        keep_operator(job, b, s, op);
     }
-    complete(b, symbol);
+    complete(job, b, symbol);
     if (b.magnetic && Magnetic_Part(kind) && ph.Isy == 0 && ph.Magnetic_Symmetry_Given == 1)
-        read_time_reversal(b);
+        read_time_reversal(job, b);
 }
 
 }  // namespace RCF_Reader

@@ -17,7 +17,7 @@ inline constexpr int Max_Time_Reversal_Signs = 25;
 // work tables of matrix_slots moment and displacement matrices per operator. Read_Phase_Block
 // has built the phase's group when the symbol is all there is (Isy 0). Failures are left in
 // FindFMT's state.
-void Read_Magnetic_Symmetry_Block(int n, std::string_view symbol,
+void Read_Magnetic_Symmetry_Block(Refinement_Model::Refinement_Job& job, int n, std::string_view symbol,
                                   int matrix_slots = Refinement_Model::Max_Magnetic_Matrices);
 
 }  // namespace RCF_Reader

@@ -26,12 +26,12 @@ void Refuse_Amplitude_Count() {
 
 // The polarisation vector line: a value that does not convert ends the transfer of the
 // line, the fields after it keeping what they held.
-bool Read_Mode_Vector(Refinement_Model::Mode_Vector_Record& v) {
+bool Read_Mode_Vector(Refinement_Model::Refinement_Job& job, Refinement_Model::Mode_Vector_Record& v) {
     std::string format;
-    LTMD_Text_Utilities::FindFMT(Control_File_Unit, Current_Line, "i6cffff", format, RCF_Line_Length,
-                                 Debug_Unit_Option());
+    LTMD_Text_Utilities::FindFMT(Control_File_Unit, job.Current_Line, "i6cffff", format, RCF_Line_Length,
+                                 Debug_Unit_Option(job));
     if (RCF_Failed()) return false;
-    (void)runtime::Read(Current_Line, format, v.Nm, v.Atm, v.Irrep, v.Vx, v.Vy, v.Vz, v.Coeff);
+    (void)runtime::Read(job.Current_Line, format, v.Nm, v.Atm, v.Irrep, v.Vx, v.Vy, v.Vz, v.Coeff);
     return true;
 }
 
@@ -74,10 +74,10 @@ bool Expand_Amplitude_Flags(std::array<int, Flag_Places>& flags, int count, int 
 }
 
 // The optional "max_amplitude" line: read as it stands, given back when it is not one.
-void Read_Amplitude_Limit(Refinement_Model::Phase_Record& ph) {
+void Read_Amplitude_Limit(Refinement_Model::Refinement_Job& job, Refinement_Model::Phase_Record& ph) {
     std::string line;
     ph.Max_Amplitude_Given = false;
-    if (!Read_Own_Line(line).ok()) return;
+    if (!Read_Own_Line(job, line).ok()) return;
     if (line.size() > 80) line.resize(80);
     const std::string lower = LTMD_Text_Utilities::Lower_Case_Copy(line);
     const std::size_t p = lower.find("max_amplitude");
@@ -93,22 +93,22 @@ void Read_Amplitude_Limit(Refinement_Model::Phase_Record& ph) {
 
 }  // namespace
 
-bool Read_Symmetry_Modes(int n) {
+bool Read_Symmetry_Modes(Refinement_Model::Refinement_Job& job, int n) {
     using namespace Refinement_Model;
-    auto& job = Job;
-    auto& ph = Phase[std::size_t(n - 1)];
-    job.Modes_Used = true;
+    auto& jc = job.Job;
+    auto& ph = job.Phase[std::size_t(n - 1)];
+    jc.Modes_Used = true;
 
     std::string word;
-    if (!Read_Numbers("7i", word, ph.N_vector_modes)) return false;
+    if (!Read_Numbers(job, "7i", word, ph.N_vector_modes)) return false;
     if (ph.N_vector_modes <= 0) {
         Set_RCF_Error(RCF_Reader_Error, {" Number of vector modes equal to ZERO ! "});
         return false;
     }
     if (n == 1) {
-        const int columns = std::max(job.Nph, 1);
+        const int columns = std::max(jc.Nph, 1);
         try {
-            Mode_Vector_Table.Entry.assign(std::size_t(ph.N_vector_modes) * std::size_t(columns), Mode_Vector_Record{});
+            job.Mode_Vector_Table.Entry.assign(std::size_t(ph.N_vector_modes) * std::size_t(columns), Mode_Vector_Record{});
         } catch (const std::bad_alloc&) {
             Refuse_File_Value(" Cannot hold " + std::to_string(ph.N_vector_modes) + " polarisation vectors");
             return false;
@@ -116,9 +116,9 @@ bool Read_Symmetry_Modes(int n) {
             Refuse_File_Value(" Cannot hold " + std::to_string(ph.N_vector_modes) + " polarisation vectors");
             return false;
         }
-        Mode_Vector_Table.Rows = ph.N_vector_modes;
-        Mode_Vector_Table.Columns = columns;
-    } else if (ph.N_vector_modes > Phase[std::size_t(n - 2)].N_vector_modes) {
+        job.Mode_Vector_Table.Rows = ph.N_vector_modes;
+        job.Mode_Vector_Table.Columns = columns;
+    } else if (ph.N_vector_modes > job.Phase[std::size_t(n - 2)].N_vector_modes) {
         Set_RCF_Error(RCF_Reader_Error,
                       {" Allocation problem: The first phase must have the highest number of modes! ",
                        " Change the order of phases in order to have N_vector_modes(Phase-1) > N_vector_modes(Phase-n) "});
@@ -126,14 +126,14 @@ bool Read_Symmetry_Modes(int n) {
     }
     // The table was made for phase 1's rows and Nph columns; a later phase past it (no
     // modes in phase 1, or more phases than the table has columns) cannot be held.
-    if (ph.N_vector_modes > Mode_Vector_Table.Rows || n > Mode_Vector_Table.Columns) {
+    if (ph.N_vector_modes > job.Mode_Vector_Table.Rows || n > job.Mode_Vector_Table.Columns) {
         Set_RCF_Error(RCF_Reader_Error,
                       {" Allocation problem: The first phase must have the highest number of modes! ",
                        " Change the order of phases in order to have N_vector_modes(Phase-1) > N_vector_modes(Phase-n) "});
         return false;
     }
     for (int j = 1; j <= ph.N_vector_modes; ++j) {
-        if (!Read_Mode_Vector(Mode_Vector_Table.At(j, n))) {
+        if (!Read_Mode_Vector(job, job.Mode_Vector_Table.At(j, n))) {
             Append_RCF_Error_Lines(
                 {" Is the number of given polarisation vectors correct? Reading pol.vec. # " + Right_Aligned(j, 6)});
             return false;
@@ -142,7 +142,7 @@ bool Read_Symmetry_Modes(int n) {
 
     std::array<int, 100> listed{};
     int count = 0;
-    if (!Read_Numbers("7" + std::string(101, 'i'), word, count, listed)) return false;
+    if (!Read_Numbers(job, "7" + std::string(101, 'i'), word, count, listed)) return false;
     if (count > Max_Amplitudes) {
         Refuse_Amplitude_Count();
         return false;
@@ -161,12 +161,12 @@ bool Read_Symmetry_Modes(int n) {
     ph.Amplitude_Flags = flags;
     ph.Furth = count;
 
-    Read_Amplitude_Limit(ph);
+    Read_Amplitude_Limit(job, ph);
 
-    auto& first_pattern = Per_Pattern_Block[0].Phase[std::size_t(n - 1)];
+    auto& first_pattern = job.Per_Pattern_Block[0].Phase[std::size_t(n - 1)];
     for (int j = 1; j <= count; ++j) {
         const std::size_t slot = std::size_t(96 + j);
-        if (!Read_Numbers("eff", ph.Further_Parameter_Name[slot], first_pattern.Profile_Value[slot],
+        if (!Read_Numbers(job, "eff", ph.Further_Parameter_Name[slot], first_pattern.Profile_Value[slot],
                           first_pattern.Profile_Code[slot])) {
             Append_RCF_Error_Lines({" Is the number of given amplitudes correct? Reading amplitude # " + Right_Aligned(j, 6)});
             return false;

@@ -21,9 +21,7 @@ using Refinement_Model::Phase_Kind_Of;
 
 namespace {
 
-using Refinement_Model::Job;
 using Refinement_Model::Pattern_Record;
-using Refinement_Model::Per_Pattern_Block;
 
 // First place of the background heights and coefficients, and of the coefficients of the
 // additional background profiles (1-based places of Pattern_Value).
@@ -62,20 +60,20 @@ std::span<float> Places(std::array<float, Refinement_Model::Pattern_Parameter_Sl
 }
 
 // One line of values and one line of their codes for places first..first+count-1.
-bool Read_Values_And_Codes(Pattern_Record& pat, int first, int count) {
+bool Read_Values_And_Codes(Refinement_Model::Refinement_Job& job, Pattern_Record& pat, int first, int count) {
     const std::string descriptor(std::size_t(count), 'f');
-    return Read_Numbers(descriptor, Places(pat.Pattern_Value, first, count)) &&
-           Read_Numbers(descriptor, Places(pat.Pattern_Code, first, count));
+    return Read_Numbers(job, descriptor, Places(pat.Pattern_Value, first, count)) &&
+           Read_Numbers(job, descriptor, Places(pat.Pattern_Code, first, count));
 }
 
 // The next line as it stands, for the tests the reader makes itself. A line that is given
 // back afterwards must be neither counted nor listed, so both happen only in Consume_Line.
 // The end of the file is a reading error here: the block it cuts short is incomplete.
-bool Look_At_Next_Line(std::string& line, int pattern, std::string_view what) {
-    const int listing = Debug_Listing_Unit;
-    Debug_Listing_Unit = 0;
-    const runtime::Io_Result r = Read_Own_Line(line, false);
-    Debug_Listing_Unit = listing;
+bool Look_At_Next_Line(Refinement_Model::Refinement_Job& job, std::string& line, int pattern, std::string_view what) {
+    const int listing = job.Debug_Listing_Unit;
+    job.Debug_Listing_Unit = 0;
+    const runtime::Io_Result r = Read_Own_Line(job, line, false);
+    job.Debug_Listing_Unit = listing;
     if (r.ok()) return true;
     const int next = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number + 1;
     Set_RCF_Error(RCF_Reader_Error, {std::string(r.end_of_file() ? " Unexpected end of file" : " Read error") +
@@ -84,29 +82,29 @@ bool Look_At_Next_Line(std::string& line, int pattern, std::string_view what) {
     return false;
 }
 
-void Consume_Line(const std::string& line) {
+void Consume_Line(Refinement_Model::Refinement_Job& job, const std::string& line) {
     LTMD_Text_Utilities::Advance_FindFMT_Line_Count(1);
-    if (Debug_Listing_Unit >= 1) runtime::Write_Line(Debug_Listing_Unit, line);
+    if (job.Debug_Listing_Unit >= 1) runtime::Write_Line(job.Debug_Listing_Unit, line);
 }
 
 // The optional coefficient groups of the Fourier and Chebychev backgrounds end at a line
 // with "!" in column 1, which is consumed; any other line is given back (FindFMT then skips
 // blank and "#" lines as usual) and the group is read.
-bool Optional_Group_Present(int pattern, bool& present) {
+bool Optional_Group_Present(Refinement_Model::Refinement_Job& job, int pattern, bool& present) {
     std::string line;
-    if (!Look_At_Next_Line(line, pattern, "background coefficients")) return false;
+    if (!Look_At_Next_Line(job, line, pattern, "background coefficients")) return false;
     present = line.empty() || line.front() != '!';
     if (present)
         Give_Back_Line(false);
     else
-        Consume_Line(line);
+        Consume_Line(job, line);
     return true;
 }
 
-bool Read_Optional_Group(Pattern_Record& pat, int pattern, int first) {
+bool Read_Optional_Group(Refinement_Model::Refinement_Job& job, Pattern_Record& pat, int pattern, int first) {
     bool present = false;
-    if (!Optional_Group_Present(pattern, present)) return false;
-    return !present || Read_Values_And_Codes(pat, first, 6);
+    if (!Optional_Group_Present(job, pattern, present)) return false;
+    return !present || Read_Values_And_Codes(job, pat, first, 6);
 }
 
 // "back_" followed by a positive integer n frees (VARY) or fixes (FIX) the codes of the
@@ -137,42 +135,42 @@ bool Apply_Back_Keyword(Pattern_Record& pat, int pattern, const std::string& lin
 
 // Background coefficients by the model that Nba and its sign choose. True when the model is
 // one of the polynomial or series forms whose places the "back_" keywords address.
-bool Read_Background_Coefficients(Pattern_Record& pat, int pattern, bool& series) {
+bool Read_Background_Coefficients(Refinement_Model::Refinement_Job& job, Pattern_Record& pat, int pattern, bool& series) {
     const int n = pat.Nba;
     const bool negative = pat.Nba_Sign < 0;
     series = false;
     if (n == 0) {
         series = true;
-        return Read_Values_And_Codes(pat, 14, 6);
+        return Read_Values_And_Codes(job, pat, 14, 6);
     }
     if (negative && n == 1) {  // Debye-like + polynomial
         series = true;
-        if (!Read_Values_And_Codes(pat, 14, 6) || !Read_Values_And_Codes(pat, 26, 6)) return false;
-        if (!Read_Numbers("ffffff", Places(pat.Pattern_Value, 32, 6))) return false;
+        if (!Read_Values_And_Codes(job, pat, 14, 6) || !Read_Values_And_Codes(job, pat, 26, 6)) return false;
+        if (!Read_Numbers(job, "ffffff", Places(pat.Pattern_Value, 32, 6))) return false;
         for (float& v : Places(pat.Pattern_Value, 32, 6))
             if (v < 1.0e-5f) v = 1.0f;
-        return Read_Numbers("ffffff", Places(pat.Pattern_Code, 32, 6));
+        return Read_Numbers(job, "ffffff", Places(pat.Pattern_Code, 32, 6));
     }
     if (negative && (n == 3 || n == 4 || n == 5)) {
         series = true;
-        if (!Read_Values_And_Codes(pat, 14, 6) || !Read_Values_And_Codes(pat, 20, 6)) return false;
-        if (n >= 4 && !Read_Optional_Group(pat, pattern, 26)) return false;
-        if (n == 5 && !Read_Optional_Group(pat, pattern, 32)) return false;
+        if (!Read_Values_And_Codes(job, pat, 14, 6) || !Read_Values_And_Codes(job, pat, 20, 6)) return false;
+        if (n >= 4 && !Read_Optional_Group(job, pat, pattern, 26)) return false;
+        if (n == 5 && !Read_Optional_Group(job, pat, pattern, 32)) return false;
         return true;
     }
     if (!negative && n == 1) {  // background file scaled by four coefficients
-        if (!Read_Values_And_Codes(pat, 14, 4)) return false;
+        if (!Read_Values_And_Codes(job, pat, 14, 4)) return false;
         float& scale = pat.Pattern_Value[13];
         if (scale < 1.0e-10f) scale = 1.0f;
         return true;
     }
-    if (negative && n == 2) return Read_Numbers("f", pat.Background_Filter_Window);
+    if (negative && n == 2) return Read_Numbers(job, "f", pat.Background_Filter_Window);
     return true;  // background points: their heights came with the point list
 }
 
 // Time-of-flight and energy patterns: effective constants, the bank angle, and the
 // thermal-neutron line of profile 10.
-bool Read_Time_Of_Flight_Terms(Pattern_Record& pat) {
+bool Read_Time_Of_Flight_Terms(Refinement_Model::Refinement_Job& job, Pattern_Record& pat) {
     float* value = pat.Pattern_Value.data();
     float* code = pat.Pattern_Code.data();
     pat.Dtt1_Effective = value[1] + pat.Dtt1_i;
@@ -193,8 +191,8 @@ bool Read_Time_Of_Flight_Terms(Pattern_Record& pat) {
         value[1] = pat.Dtt1_Effective;
     }
     if (pat.Npr == 10) {
-        if (!Read_Numbers("fffff", Places(pat.Pattern_Value, 4, 5)) ||
-            !Read_Numbers("fffff", Places(pat.Pattern_Code, 4, 5)))
+        if (!Read_Numbers(job, "fffff", Places(pat.Pattern_Value, 4, 5)) ||
+            !Read_Numbers(job, "fffff", Places(pat.Pattern_Code, 4, 5)))
             return false;
         Apply_Vary(pat, {{"Zt", 4}, {"dtt1t", 5}, {"dtt2t", 6}, {"xcross", 7}, {"width", 8}});
         Apply_Fix(pat, {{"Zt", 4}, {"dtt1t", 5}, {"dtt2t", 6}, {"xcross", 7}, {"width", 8}});
@@ -204,10 +202,10 @@ bool Read_Time_Of_Flight_Terms(Pattern_Record& pat) {
     return true;
 }
 
-bool Read_Background_Profiles(Pattern_Record& pat, int pattern) {
+bool Read_Background_Profiles(Refinement_Model::Refinement_Job& job, Pattern_Record& pat, int pattern) {
     int count = 0;
     std::array<float, Max_Background_Profiles> coefficients{};
-    if (!Read_Numbers("iffffffffff", count, coefficients)) return false;
+    if (!Read_Numbers(job, "iffffffffff", count, coefficients)) return false;
     if (count > Max_Background_Profiles) {
         Set_RCF_Error(
             RCF_Reader_Error,
@@ -220,7 +218,7 @@ bool Read_Background_Profiles(Pattern_Record& pat, int pattern) {
     for (int j = 0; j < n; ++j)
         pat.Pattern_Value[std::size_t(Profile_Coefficient_First_Place - 1 + j)] = coefficients[std::size_t(j)];
     std::array<float, Max_Background_Profiles> codes{};
-    if (!Read_Numbers("ffffffffff", codes)) return false;
+    if (!Read_Numbers(job, "ffffffffff", codes)) return false;
     for (int j = 0; j < n; ++j)
         pat.Pattern_Code[std::size_t(Profile_Coefficient_First_Place - 1 + j)] = codes[std::size_t(j)];
     for (float& c : Places(pat.Pattern_Code, Profile_Coefficient_First_Place, n)) {
@@ -231,42 +229,42 @@ bool Read_Background_Profiles(Pattern_Record& pat, int pattern) {
     }
     // The file names of the profiles follow a line holding "Codes", when given.
     std::string line;
-    if (!Look_At_Next_Line(line, pattern, "codes of the background profiles")) return false;
+    if (!Look_At_Next_Line(job, line, pattern, "codes of the background profiles")) return false;
     if (!Contains(line, "Codes")) {
         Give_Back_Line(false);
         return true;
     }
-    Consume_Line(line);
+    Consume_Line(job, line);
     std::array<std::string, Max_Background_Profiles> words;
-    if (!Read_Numbers("9999999999", words)) return false;
+    if (!Read_Numbers(job, "9999999999", words)) return false;
     for (int j = 0; j < n; ++j) pat.Background_Profile_Codes[std::size_t(j)] = words[std::size_t(j)];
     return true;
 }
 
 // All global lines of one powder pattern.
-bool Read_One_Pattern(int pattern) {
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+bool Read_One_Pattern(Refinement_Model::Refinement_Job& job, int pattern) {
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     float* value = pat.Pattern_Value.data();
     float* code = pat.Pattern_Code.data();
-    if (!Read_Numbers("ffffffffi", value[0], code[0], value[1], code[1], value[2], code[2], value[8], code[8],
+    if (!Read_Numbers(job, "ffffffffi", value[0], code[0], value[1], code[1], value[2], code[2], value[8], code[8],
                       pat.MORE))
         return false;
     Apply_Vary(pat, {{"zero", 1}, {"sycos", 2}, {"dtt1", 2}, {"sysin", 3}, {"dtt2", 3}});
     Apply_Fix(pat, {{"zero", 1}, {"sycos", 2}, {"dtt1", 2}, {"sysin", 3}, {"dtt2", 3}});
 
-    if ((pat.Uni == 1 || pat.Uni == 2) && !Read_Time_Of_Flight_Terms(pat)) return false;
+    if ((pat.Uni == 1 || pat.Uni == 2) && !Read_Time_Of_Flight_Terms(job, pat)) return false;
 
     if (pat.MORE == 1 || pat.MORE == 3) {
-        if (!Read_Numbers("ffffff", value[9], code[9], value[10], code[10], value[11], code[11])) return false;
+        if (!Read_Numbers(job, "ffffff", value[9], code[9], value[10], code[10], value[11], code[11])) return false;
         Apply_Vary(pat, {{"P0", 10}, {"Cp", 11}, {"Tau", 12}});
         Apply_Fix(pat, {{"Microabs", 10}, {"Microabs", 11}, {"Microabs", 12}, {"P0", 10}, {"Cp", 11}, {"Tau", 12}});
     }
 
     for (std::string& c : pat.Background_Profile_Codes) c.clear();
-    if ((pat.MORE == 2 || pat.MORE == 3) && !Read_Background_Profiles(pat, pattern)) return false;
+    if ((pat.MORE == 2 || pat.MORE == 3) && !Read_Background_Profiles(job, pat, pattern)) return false;
 
     bool series = false;
-    if (!Read_Background_Coefficients(pat, pattern, series)) return false;
+    if (!Read_Background_Coefficients(job, pat, pattern, series)) return false;
     if (series) {
         if (Refinement_Model::Values_Made_Ready_For_The_Run()) {
             if (pat.Vary_Flag && !Apply_Back_Keyword(pat, pattern, pat.Vary_Line, true)) return false;
@@ -277,63 +275,63 @@ bool Read_One_Pattern(int pattern) {
 }
 
 // The blocks of one phase, in file order; false when one of them failed.
-bool Read_One_Phase(int n) {
-    auto& phase = Refinement_Model::Phase[std::size_t(n - 1)];
+bool Read_One_Phase(Refinement_Model::Refinement_Job& job, int n) {
+    auto& phase = job.Phase[std::size_t(n - 1)];
     phase.Phase_Scattering_Count = 0;
     int nat = 0;
-    Read_Phase_Block(n, nat);
+    Read_Phase_Block(job, n, nat);
     if (RCF_Failed()) return false;
     const Phase_Kind kind = Phase_Kind_Of(phase);
     if (kind != Phase_Kind::Reflection_File && (kind != Phase_Kind::Profile_Matching || phase.Nat != 0)) {
-        Read_Atom_Block(n, nat);
+        Read_Atom_Block(job, n, nat);
         if (RCF_Failed()) return false;
     }
-    Read_Phase_Profile_Block(n);
+    Read_Phase_Profile_Block(job, n);
     if (RCF_Failed()) return false;
-    Read_Soft_Constraints(n);
+    Read_Soft_Constraints(job, n);
     return !RCF_Failed();
 }
 
 }  // namespace
 
-void Read_Pattern_Global_Parameters() {
+void Read_Pattern_Global_Parameters(Refinement_Model::Refinement_Job& job) {
     // The counts come from the head of the file; the model's slots bound them.
-    if (Job.NPATT < 0 || Job.NPATT > Refinement_Model::Max_Patterns || Job.Nph > Refinement_Model::Max_Phases) {
+    if (job.Job.NPATT < 0 || job.Job.NPATT > Refinement_Model::Max_Patterns || job.Job.Nph > Refinement_Model::Max_Phases) {
         Set_RCF_Error(RCF_Reader_Error,
-                      {" Number of patterns (" + std::to_string(Job.NPATT) + ") or phases (" + std::to_string(Job.Nph) +
+                      {" Number of patterns (" + std::to_string(job.Job.NPATT) + ") or phases (" + std::to_string(job.Job.Nph) +
                        ") beyond the model's " + std::to_string(Refinement_Model::Max_Patterns) + " patterns and " +
                        std::to_string(Refinement_Model::Max_Phases) + " phases"});
         return;
     }
-    if (!Read_Numbers("i", Job.N_Refined_Parameters)) return;
-    const int npatt = Job.NPATT;
+    if (!Read_Numbers(job, "i", job.Job.N_Refined_Parameters)) return;
+    const int npatt = job.Job.NPATT;
     for (int k = 0; k < npatt; ++k) {
-        const int job = std::abs(Per_Pattern_Block[std::size_t(k)].Job);
-        if (job > 1 && job != 4) {
-            Job.N_Refined_Parameters = 0;
+        const int pattern_job = std::abs(job.Per_Pattern_Block[std::size_t(k)].Job);
+        if (pattern_job > 1 && pattern_job != 4) {
+            job.Job.N_Refined_Parameters = 0;
             break;
         }
     }
 
-    if (Job.Cry == 0) {
+    if (job.Job.Cry == 0) {
         for (int k = 1; k <= npatt; ++k) {
-            if (Per_Pattern_Block[std::size_t(k - 1)].Int) continue;
-            if (!Read_One_Pattern(k)) return;
+            if (job.Per_Pattern_Block[std::size_t(k - 1)].Int) continue;
+            if (!Read_One_Pattern(job, k)) return;
         }
-    } else if (Job.Cry == 4) {
-        Job.N_Refined_Parameters = 0;
-        Job.Nre = 0;
+    } else if (job.Job.Cry == 4) {
+        job.Job.N_Refined_Parameters = 0;
+        job.Job.Nre = 0;
     }
 
-    Job.Restraints_Present = false;
-    Job.Intensity_Data_Present = false;
-    for (Pattern_Record& pat : Per_Pattern_Block)
+    job.Job.Restraints_Present = false;
+    job.Job.Intensity_Data_Present = false;
+    for (Pattern_Record& pat : job.Per_Pattern_Block)
         for (auto& pp : pat.Phase) pp.Reflection_Count = 0;
 
-    for (int n = 1; n <= Job.Nph; ++n)
-        if (!Read_One_Phase(n)) return;
+    for (int n = 1; n <= job.Job.Nph; ++n)
+        if (!Read_One_Phase(job, n)) return;
 
-    Read_Closing_Blocks();
+    Read_Closing_Blocks(job);
 }
 
 }  // namespace RCF_Reader

@@ -38,7 +38,6 @@ using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
 using LTMD_Text_Utilities::Upper_Case_Copy;
-using Refinement_Model::Job;
 
 constexpr std::size_t Phase_Name_Length = 164;
 constexpr std::size_t Command_Line_Length = 132;
@@ -52,9 +51,9 @@ constexpr int Max_Domains_Per_Slot = Refinement_Model::Max_Domains;
 constexpr int Max_Bond_Valence_Names = Refinement_Model::Max_Bond_Valence_Ions;
 constexpr int Max_Centring = Refinement_Model::Max_Centrings;  // the identity and 47 (anti)translations
 
-Refinement_Model::Phase_Record& phase(int n) { return Refinement_Model::Phase[std::size_t(n - 1)]; }
-Refinement_Model::Pattern_Record& pattern(int k) { return Refinement_Model::Per_Pattern_Block[std::size_t(k - 1)]; }
-Refinement_Model::Phase_Pattern_Record& in_pattern(int n, int k) { return pattern(k).Phase[std::size_t(n - 1)]; }
+Refinement_Model::Phase_Record& phase(Refinement_Model::Refinement_Job& job, int n) { return job.Phase[std::size_t(n - 1)]; }
+Refinement_Model::Pattern_Record& pattern(Refinement_Model::Refinement_Job& job, int k) { return job.Per_Pattern_Block[std::size_t(k - 1)]; }
+Refinement_Model::Phase_Pattern_Record& in_pattern(Refinement_Model::Refinement_Job& job, int n, int k) { return pattern(job, k).Phase[std::size_t(n - 1)]; }
 
 std::string field(long long value, int width) {
     char text[32];
@@ -72,51 +71,51 @@ std::string keyword_copy(std::string_view line) { return Upper_Case_Copy(Trim_Le
 bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
 // A whole line the block reads itself, counted; false at end of file or on a read error.
-bool own_line(std::string& line, std::size_t length) {
-    if (!Read_Own_Line(line).ok()) return false;
+bool own_line(Refinement_Model::Refinement_Job& job, std::string& line, std::size_t length) {
+    if (!Read_Own_Line(job, line).ok()) return false;
     if (line.size() > length) line.resize(length);
     return true;
 }
 
 // The same without the copy to the debug listing (lines that may be given back, and the
 // space-group lines, which the listing does not show).
-bool own_line_unlisted(std::string& line, std::size_t length) {
-    const int unit = Debug_Listing_Unit;
-    Debug_Listing_Unit = 0;
-    const bool ok = own_line(line, length);
-    Debug_Listing_Unit = unit;
+bool own_line_unlisted(Refinement_Model::Refinement_Job& job, std::string& line, std::size_t length) {
+    const int unit = job.Debug_Listing_Unit;
+    job.Debug_Listing_Unit = 0;
+    const bool ok = own_line(job, line, length);
+    job.Debug_Listing_Unit = unit;
     return ok;
 }
 
-void list_line(std::string_view line) {
-    if (Debug_Listing_Unit >= 1) runtime::Write_Line(Debug_Listing_Unit, Trim_Right(line));
+void list_line(Refinement_Model::Refinement_Job& job, std::string_view line) {
+    if (job.Debug_Listing_Unit >= 1) runtime::Write_Line(job.Debug_Listing_Unit, Trim_Right(line));
 }
 
 // 1. The magnetic-domain slot this phase would take.
-int next_domain_slot(int n) {
+int next_domain_slot(Refinement_Model::Refinement_Job& job, int n) {
     for (int m = n - 1; m >= 1; --m)
-        if (phase(m).Domain_Slot > 0) return phase(m).Domain_Slot + 1;
+        if (phase(job, m).Domain_Slot > 0) return phase(job, m).Domain_Slot + 1;
     return 1;
 }
 
 // 2. The phase name: the first line that does not open with "!".
-bool read_phase_name(int n) {
+bool read_phase_name(Refinement_Model::Refinement_Job& job, int n) {
     std::string line;
     for (;;) {
-        if (!own_line(line, Phase_Name_Length)) {
+        if (!own_line(job, line, Phase_Name_Length)) {
             Set_RCF_Error(RCF_Reader_Error,
                           {" Error reading the phase name in RCF file. Phase: " + field(n, 3), Missing_Line_Text()});
             return false;
         }
         if (line.empty() || line.front() != '!') break;
     }
-    phase(n).Phase_Name = std::string(Trim_Right(line));
+    phase(job, n).Phase_Name = std::string(Trim_Right(line));
     return true;
 }
 
 // CONTENT: up to 16 pairs of a chemical symbol and a count from column 8 on. A line that
 // does not parse is ignored, and leaves neither the error state nor the line count changed.
-void apply_content_line(int n, const std::string& stored) {
+void apply_content_line(Refinement_Model::Refinement_Job& job, int n, const std::string& stored) {
     std::string rest = stored.size() > 7 ? stored.substr(7) : std::string();
     const auto saved = LTMD_Text_Utilities::FindFMT_State;
     std::array<std::string, Max_Content_Species> symbols;
@@ -134,7 +133,7 @@ void apply_content_line(int n, const std::string& stored) {
     }
     LTMD_Text_Utilities::FindFMT_State = saved;
     if (!ok) return;
-    auto& content = Job.Cell_Content;
+    auto& content = job.Job.Cell_Content;
     int species = 0;
     while (species < Max_Content_Species && counts[std::size_t(species)] != 0) ++species;
     content.N_Species = species;
@@ -145,7 +144,7 @@ void apply_content_line(int n, const std::string& stored) {
         s.Count = counts[std::size_t(i)];
         s.Z = z;
     }
-    phase(n).Content_Given = true;
+    phase(job, n).Content_Given = true;
 }
 
 // The text of a command line between two columns (1-based, inclusive), for the operator
@@ -156,15 +155,15 @@ std::string columns(std::string_view line, std::size_t first, std::size_t last) 
 }
 
 // MAGDOM / MAGDOMT: one domain of the phase's magnetic-domain slot.
-bool apply_magdom_line(int n, int slot, const std::string& stored, const std::string& upper) {
-    auto& set = Job.Magnetic_Domain_Set[std::size_t(slot - 1)];
+bool apply_magdom_line(Refinement_Model::Refinement_Job& job, int n, int slot, const std::string& stored, const std::string& upper) {
+    auto& set = job.Job.Magnetic_Domain_Set[std::size_t(slot - 1)];
     const std::size_t at = upper.find("MAGDOM");
     const bool translations = at + 6 < upper.size() && upper[at + 6] == 'T';
     if (set.N_Domains >= Max_Domains_Per_Slot) {
         Set_RCF_Error(RCF_Reader_Error, {" Too many magnetic domains. Phase: " + field(n, 3)});
         return false;
     }
-    phase(n).Domain_Slot = slot;
+    phase(job, n).Domain_Slot = slot;
     const int d = ++set.N_Domains;
     auto& domain = set.Domain[std::size_t(d - 1)];
     if (upper.find("TWIN") != std::string::npos) set.Twin = true;
@@ -206,10 +205,10 @@ bool apply_magdom_line(int n, int slot, const std::string& stored, const std::st
 
 // One command line: CONTENT, then the first of the layer, merge, moment, structure-factor
 // and domain keywords found.
-bool apply_command_line(int n, int slot, const std::string& stored) {
+bool apply_command_line(Refinement_Model::Refinement_Job& job, int n, int slot, const std::string& stored) {
     const std::string upper = keyword_copy(stored);
-    auto& ph = phase(n);
-    if (upper.find("CONTENT") != std::string::npos) apply_content_line(n, stored);
+    auto& ph = phase(job, n);
+    if (upper.find("CONTENT") != std::string::npos) apply_content_line(job, n, stored);
     static constexpr std::array<std::string_view, 3> layers = {"LAYER_A", "LAYER_B", "LAYER_C"};
     for (int axis = 1; axis <= 3; ++axis) {
         const std::size_t at = upper.find(layers[std::size_t(axis - 1)]);
@@ -229,16 +228,16 @@ bool apply_command_line(int n, int slot, const std::string& stored) {
     } else if (upper.find("SAVE_MAG_STRF") != std::string::npos) {
         ph.Save_Mag_Strf = true;
     } else if (upper.find("MAGDOM") != std::string::npos && slot <= Max_Domain_Slots) {
-        return apply_magdom_line(n, slot, stored, upper);
+        return apply_magdom_line(job, n, slot, stored, upper);
     }
     return true;
 }
 
 // 3. The COMMANDS block, when the first line that is not a comment opens it.
-bool read_command_block(int n) {
+bool read_command_block(Refinement_Model::Refinement_Job& job, int n) {
     std::string line;
     for (;;) {
-        if (!own_line_unlisted(line, Command_Line_Length)) {
+        if (!own_line_unlisted(job, line, Command_Line_Length)) {
             Set_RCF_Error(RCF_Reader_Error,
                           {" Error reading the command lines of Phase: " + field(n, 3), Missing_Line_Text()});
             return false;
@@ -249,16 +248,16 @@ bool read_command_block(int n) {
                 Give_Back_Line();
                 return true;
             }
-            list_line(line);
+            list_line(job, line);
             break;
         }
-        list_line(line);
+        list_line(job, line);
     }
-    const int slot = next_domain_slot(n);
-    auto& ph = phase(n);
+    const int slot = next_domain_slot(job, n);
+    auto& ph = phase(job, n);
     int count = 0;
     for (;;) {
-        if (!own_line(line, Command_Line_Length)) {
+        if (!own_line(job, line, Command_Line_Length)) {
             Refuse_File_Value(" End of file inside the COMMANDS block of Phase: " + field(n, 3) +
                               " (no END COMMANDS line)");
             return false;
@@ -269,7 +268,7 @@ bool read_command_block(int n) {
         if (count > Max_Command_Lines) continue;  // reported after the closing line
         const std::string stored(Trim_Right(line));
         ph.Command_Lines[std::size_t(count - 1)] = stored;
-        if (!apply_command_line(n, slot, stored)) return false;
+        if (!apply_command_line(job, n, slot, stored)) return false;
     }
     if (count > Max_Command_Lines) {
         Set_RCF_Error(RCF_Reader_Error, {" Too many command lines for Phase: " + field(n, 3) + " # limited to: " +
@@ -291,46 +290,46 @@ void report_intensities_without_atoms(int n, std::optional<int> k) {
 
 // Atoms of all phases share one table: the phase's atoms must fit after those of the
 // phases before it.
-bool check_atom_count(int n) {
-    const int nat = phase(n).Nat;
+bool check_atom_count(Refinement_Model::Refinement_Job& job, int n) {
+    const int nat = phase(job, n).Nat;
     int before = 0;
-    for (int m = 1; m < n; ++m) before += std::max(phase(m).Nat, 0);
+    for (int m = 1; m < n; ++m) before += std::max(phase(job, m).Nat, 0);
     if (nat < 0 || before + nat > Refinement_Model::Max_Atoms) {
         Refuse_File_Value(" Number of atoms of Phase: " + field(n, 3) + " is " + field(nat, 1) +
                           "; the atoms of all phases are limited to " + field(Refinement_Model::Max_Atoms, 1) +
                           " (" + field(before, 1) + " before this phase)");
         return false;
     }
-    if (phase(n).Nvk < -Refinement_Model::Max_Operators || phase(n).Nvk > Refinement_Model::Max_Operators) {
+    if (phase(job, n).Nvk < -Refinement_Model::Max_Operators || phase(job, n).Nvk > Refinement_Model::Max_Operators) {
         Refuse_File_Value(" Number of propagation vectors of Phase: " + field(n, 3) + " is " +
-                          field(phase(n).Nvk, 1) + "; at most " + field(Refinement_Model::Max_Operators, 1));
+                          field(phase(job, n).Nvk, 1) + "; at most " + field(Refinement_Model::Max_Operators, 1));
         return false;
     }
     return true;
 }
 
 // 4. Control lines of the one-pattern layout.
-bool read_single_pattern_control(int n) {
-    auto& ph = phase(n);
-    auto& pp = in_pattern(n, 1);
+bool read_single_pattern_control(Refinement_Model::Refinement_Job& job, int n) {
+    auto& ph = phase(job, n);
+    auto& pp = in_pattern(job, n, 1);
     int third = 0;
-    if (!Read_Numbers("iiifffiiiiifiii", ph.Nat, ph.Dis, third, pp.PO_Axis_Direction[0][0], pp.PO_Axis_Direction[0][1], pp.PO_Axis_Direction[0][2], ph.Jbt, pp.Irf, ph.Isy,
+    if (!Read_Numbers(job, "iiifffiiiiifiii", ph.Nat, ph.Dis, third, pp.PO_Axis_Direction[0][0], pp.PO_Axis_Direction[0][1], pp.PO_Axis_Direction[0][2], ph.Jbt, pp.Irf, ph.Isy,
                       ph.Str, ph.Furth, ph.ATZ, ph.Nvk, pp.Npr, ph.More))
         return false;
     ph.Mom_Constraints = third;
     pp.Irf_As_Read.File = pp.Irf;
-    if (!check_atom_count(n)) return false;
-    pp.Jtyp = pattern(1).Job;
-    if (Phase_Kind_Of(ph) == Phase_Kind::Profile_Matching && pp.Irf == 0 && pattern(1).Job > 1) {
+    if (!check_atom_count(job, n)) return false;
+    pp.Jtyp = pattern(job, 1).Job;
+    if (Phase_Kind_Of(ph) == Phase_Kind::Profile_Matching && pp.Irf == 0 && pattern(job, 1).Job > 1) {
         report_intensities_without_atoms(n, std::nullopt);
         return false;
     }
     if (ph.More != 0) {
-        if (!Read_Numbers("iiiiiiffffiiii", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, pp.Brind, pp.Rmua,
+        if (!Read_Numbers(job, "iiiiiiffffiiii", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, pp.Brind, pp.Rmua,
                           pp.Rmub, pp.Rmuc, pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift, ph.N_Domains))
             return false;
-        if (ph.N_Domains != 0) Job.Domains_Present = true;
-        pp.Jtyp = pattern(1).Job;
+        if (ph.N_Domains != 0) job.Job.Domains_Present = true;
+        pp.Jtyp = pattern(job, 1).Job;
     }
     pp.Contribution = 1;
     return true;
@@ -338,41 +337,41 @@ bool read_single_pattern_control(int n) {
 
 // 4. Control lines of the multi-pattern layout, with the lines of each pattern the phase
 // contributes to.
-bool read_multi_pattern_control(int n) {
-    auto& ph = phase(n);
+bool read_multi_pattern_control(Refinement_Model::Refinement_Job& job, int n) {
+    auto& ph = phase(job, n);
     int third = 0;
-    if (!Read_Numbers("iiiiiiifii", ph.Nat, ph.Dis, third, ph.Jbt, ph.Isy, ph.Str, ph.Furth, ph.ATZ, ph.Nvk,
+    if (!Read_Numbers(job, "iiiiiiifii", ph.Nat, ph.Dis, third, ph.Jbt, ph.Isy, ph.Str, ph.Furth, ph.ATZ, ph.Nvk,
                       ph.More))
         return false;
     ph.Mom_Constraints = third;
-    if (!check_atom_count(n)) return false;
+    if (!check_atom_count(job, n)) return false;
     if (ph.More != 0) {
-        if (!Read_Numbers("iiiiiii", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, ph.N_Domains)) return false;
-        if (ph.N_Domains != 0) Job.Domains_Present = true;
+        if (!Read_Numbers(job, "iiiiiii", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, ph.N_Domains)) return false;
+        if (ph.N_Domains != 0) job.Job.Domains_Present = true;
     }
     std::array<int, Refinement_Model::Max_Patterns> contribution{};
-    if (!Read_Numbers(std::string(82, 'i'), contribution)) return false;
-    const int npatt = Job.NPATT;
-    for (int k = 1; k <= npatt; ++k) in_pattern(n, k).Contribution = contribution[std::size_t(k - 1)];
+    if (!Read_Numbers(job, std::string(82, 'i'), contribution)) return false;
+    const int npatt = job.Job.NPATT;
+    for (int k = 1; k <= npatt; ++k) in_pattern(job, n, k).Contribution = contribution[std::size_t(k - 1)];
     for (int k = 1; k <= npatt; ++k) {
-        auto& pp = in_pattern(n, k);
+        auto& pp = in_pattern(job, n, k);
         if (pp.Contribution == 0) continue;
-        if (!Read_Numbers("iiiii", pp.Irf, pp.Npr, pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift)) return false;
+        if (!Read_Numbers(job, "iiiii", pp.Irf, pp.Npr, pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift)) return false;
         pp.Irf_As_Read.File = pp.Irf;
-        if (Phase_Kind_Of(ph) == Phase_Kind::Profile_Matching && pp.Irf == 0 && pattern(k).Job > 1) {
+        if (Phase_Kind_Of(ph) == Phase_Kind::Profile_Matching && pp.Irf == 0 && pattern(job, k).Job > 1) {
             report_intensities_without_atoms(n, k);
             return false;
         }
-        pp.Jtyp = pattern(k).Job;
-        if (!Read_Numbers("fffffff", pp.PO_Axis_Direction[0][0], pp.PO_Axis_Direction[0][1], pp.PO_Axis_Direction[0][2], pp.Brind, pp.Rmua, pp.Rmub, pp.Rmuc)) return false;
+        pp.Jtyp = pattern(job, k).Job;
+        if (!Read_Numbers(job, "fffffff", pp.PO_Axis_Direction[0][0], pp.PO_Axis_Direction[0][1], pp.PO_Axis_Direction[0][2], pp.Brind, pp.Rmua, pp.Rmub, pp.Rmuc)) return false;
     }
     return true;
 }
 
 // 5. Symmetry-mode phases never refine coordinates directly: "VARY xyz" goes and
 // "FIX xyz" is written into the name line.
-void fix_coordinates_in_name(int n) {
-    std::string& name = phase(n).Phase_Name;
+void fix_coordinates_in_name(Refinement_Model::Refinement_Job& job, int n) {
+    std::string& name = phase(job, n).Phase_Name;
     if (const std::size_t at = name.find("VARY xyz"); at != std::string::npos) name.replace(at, 8, 8, ' ');
     if (name.find("FIX xyz") != std::string::npos) return;
     const std::string trimmed(Trim_Right(name));
@@ -387,8 +386,8 @@ void fix_coordinates_in_name(int n) {
 
 // FILE_HKL lines name the reflection file of a pattern: the pattern number from column 9
 // (1 when unreadable), the file the line's last word.
-bool store_reflection_files(int n) {
-    auto& ph = phase(n);
+bool store_reflection_files(Refinement_Model::Refinement_Job& job, int n) {
+    auto& ph = phase(job, n);
     for (int i = 0; i < std::min(ph.N_Command_Lines, Max_Command_Lines); ++i) {
         const std::string& stored = ph.Command_Lines[std::size_t(i)];
         if (!starts_with(keyword_copy(stored), "FILE_HKL")) continue;
@@ -396,41 +395,41 @@ bool store_reflection_files(int n) {
         int k = 1;
         const std::string from9 = trimmed.size() > 8 ? trimmed.substr(8) : std::string();
         if (!runtime::Read_List(from9, k).ok()) k = 1;
-        if (k < 1 || k > Job.NPATT) {
+        if (k < 1 || k > job.Job.NPATT) {
             Set_RCF_Error(RCF_Reader_Error,
                           {" The command line '" + trimmed + "' of Phase: " + field(n, 3) + " names pattern " +
-                               field(k, 1) + ", but the file has " + field(Job.NPATT, 1) + " pattern(s)"});
+                               field(k, 1) + ", but the file has " + field(job.Job.NPATT, 1) + " pattern(s)"});
             return false;
         }
         const std::size_t blank = trimmed.find_last_of(' ');
-        in_pattern(n, k).Reflection_File = blank == std::string::npos ? trimmed : trimmed.substr(blank + 1);
+        in_pattern(job, n, k).Reflection_File = blank == std::string::npos ? trimmed : trimmed.substr(blank + 1);
     }
     return true;
 }
 
 // 6. Corrections that depend on the calculation type.
-bool type_corrections(int n, int& natoms) {
-    auto& ph = phase(n);
+bool type_corrections(Refinement_Model::Refinement_Job& job, int n, int& natoms) {
+    auto& ph = phase(job, n);
     if (ph.Isy == -2 && Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic)) ph.Jbt = 1;
     const Phase_Kind kind = Phase_Kind_Of(ph);
     if (kind != Phase_Kind::Magnetic && kind != Phase_Kind::Conical_Magnetic) {
         ph.Ang = ph.Mom_Constraints;
         ph.Mom_Constraints = 0;
     }
-    if (kind == Phase_Kind::Reflection_File && !store_reflection_files(n)) return false;
+    if (kind == Phase_Kind::Reflection_File && !store_reflection_files(job, n)) return false;
     natoms = ph.Nat;
     return true;
 }
 
 // 7. Per-pattern corrections, for every pattern whether the phase contributes or not.
-void pattern_corrections(int n) {
-    auto& ph = phase(n);
-    const int cry = Job.Cry;
-    for (int k = 1; k <= Job.NPATT; ++k) {
-        auto& pp = in_pattern(n, k);
-        auto& pat = pattern(k);
+void pattern_corrections(Refinement_Model::Refinement_Job& job, int n) {
+    auto& ph = phase(job, n);
+    const int cry = job.Job.Cry;
+    for (int k = 1; k <= job.Job.NPATT; ++k) {
+        auto& pp = in_pattern(job, n, k);
+        auto& pat = pattern(job, k);
         if (pat.Int) pp.Irf = 4;
-        if (std::abs(pp.Irf) == 4 || cry == 4) Job.Intensity_Data_Present = true;
+        if (std::abs(pp.Irf) == 4 || cry == 4) job.Job.Intensity_Data_Present = true;
         if (Phase_Kind_Of(ph) == Phase_Kind::Magnetic && pp.Irf == -4) pp.Irf = 4;
         if (std::abs(pp.Irf) != 4 && cry != 0 && cry != 4) pp.Irf = 4;
         // The run's defaults of values the file leaves at 0; the editor keeps the file's.
@@ -449,9 +448,9 @@ void pattern_corrections(int n) {
 }
 
 // 8. Flags of the phase.
-void phase_flags(int n) {
-    auto& ph = phase(n);
-    if (ph.Dis != 0 || ph.Mom_Constraints != 0 || ph.Ang != 0) Job.Restraints_Present = true;
+void phase_flags(Refinement_Model::Refinement_Job& job, int n) {
+    auto& ph = phase(job, n);
+    if (ph.Dis != 0 || ph.Mom_Constraints != 0 || ph.Ang != 0) job.Job.Restraints_Present = true;
     if (ph.Nvk < 0) {
         ph.Minus_K_Distinct = 'Y';
         ph.Nvk = -ph.Nvk;
@@ -461,14 +460,14 @@ void phase_flags(int n) {
 }
 
 // 9. Bond-valence lines.
-bool read_bond_valence(int n) {
-    auto& ph = phase(n);
+bool read_bond_valence(Refinement_Model::Refinement_Job& job, int n) {
+    auto& ph = phase(job, n);
     if (ph.More == 0 || (ph.Jdi != 3 && ph.Jdi != 4)) return true;
     std::string word;
-    if (!Read_Numbers("ff3", ph.Max_dst, ph.Max_dst_angles, word)) return false;
+    if (!Read_Numbers(job, "ff3", ph.Max_dst, ph.Max_dst_angles, word)) return false;
     ph.BVS_Word = Upper_Case_Copy(Trim_Right(word));
     if (ph.BVS_Word != "BVS") return true;
-    if (!Read_Numbers("iif", ph.N_cations, ph.N_anions, ph.Tolerance)) return false;
+    if (!Read_Numbers(job, "iif", ph.N_cations, ph.N_anions, ph.Tolerance)) return false;
     for (int count : {ph.N_cations, ph.N_anions}) {
         if (count < 0 || count > Max_Bond_Valence_Names) {
             Refuse_File_Value(" Number of cations or anions of Phase: " + field(n, 3) + " is " + field(count, 1) +
@@ -477,10 +476,10 @@ bool read_bond_valence(int n) {
         }
     }
     std::array<std::string, Max_Bond_Valence_Names> names;
-    if (!Read_Numbers("4444444444444444", names)) return false;
+    if (!Read_Numbers(job, "4444444444444444", names)) return false;
     for (int i = 0; i < ph.N_cations; ++i) ph.Cation_Names[std::size_t(i)] = names[std::size_t(i)];
     names.fill({});
-    if (!Read_Numbers("4444444444444444", names)) return false;
+    if (!Read_Numbers(job, "4444444444444444", names)) return false;
     for (int i = 0; i < ph.N_anions; ++i) ph.Anion_Names[std::size_t(i)] = names[std::size_t(i)];
     return true;
 }
@@ -498,11 +497,11 @@ std::string clean_symbol(std::string_view field_text) {
 }
 
 // 10. The space-group line: the 20-character symbol field and the marker text after it.
-bool read_space_group_line(int n, std::string& marker) {
+bool read_space_group_line(Refinement_Model::Refinement_Job& job, int n, std::string& marker) {
     std::string line;
     std::string symbol_field;
     for (;;) {
-        if (!own_line_unlisted(line, RCF_Line_Length)) {
+        if (!own_line_unlisted(job, line, RCF_Line_Length)) {
             Append_RCF_Error_Lines({"  Error reading the space group symbol of phase " + field(n, 2), Missing_Line_Text()});
             LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = RCF_Reader_Error;
             return false;
@@ -512,16 +511,16 @@ bool read_space_group_line(int n, std::string& marker) {
         marker = adjusted.size() > Symbol_Length ? adjusted.substr(Symbol_Length, Marker_Length) : std::string();
         if (symbol_field.empty() || symbol_field.front() != '!') break;
     }
-    phase(n).Space_Group_Symbol = clean_symbol(symbol_field);
+    phase(job, n).Space_Group_Symbol = clean_symbol(symbol_field);
     return true;
 }
 
 // 11. A phase whose reflections come from files takes the symbol the first file gives in
 // its second line, between a colon and a semicolon, when it differs.
-bool check_reflection_file_symbols(int n) {
-    auto& ph = phase(n);
-    for (int k = 1; k <= Job.NPATT; ++k) {
-        const std::string name(Trim_Right(in_pattern(n, k).Reflection_File));
+bool check_reflection_file_symbols(Refinement_Model::Refinement_Job& job, int n) {
+    auto& ph = phase(job, n);
+    for (int k = 1; k <= job.Job.NPATT; ++k) {
+        const std::string name(Trim_Right(in_pattern(job, n, k).Reflection_File));
         if (name.empty()) continue;
         const int unit = runtime::Free_Unit();
         if (unit < 1 || !runtime::Open(unit, name).ok()) {
@@ -547,15 +546,15 @@ bool check_reflection_file_symbols(int n) {
 
 // 12. Profile matching needs no atoms; a crystal-and-magnetic phase marks a magnetic
 // symmetry block with "Mag" right after the symbol field.
-void profile_matching_and_marker(int n, std::string_view marker) {
-    auto& ph = phase(n);
+void profile_matching_and_marker(Refinement_Model::Refinement_Job& job, int n, std::string_view marker) {
+    auto& ph = phase(job, n);
     ph.Magnetic_Symmetry_Given = 0;
     const Phase_Kind kind = Phase_Kind_Of(ph);
     if (kind == Phase_Kind::Profile_Matching) {
         // The run's settings of profile matching.
         if (Refinement_Model::Values_Made_Ready_For_The_Run()) {
-            Job.Ias = 1;
-            if (Job.Dum == 0) Job.Dum = 1;
+            job.Job.Ias = 1;
+            if (job.Job.Dum == 0) job.Job.Dum = 1;
         }
         return;
     }
@@ -566,8 +565,8 @@ void profile_matching_and_marker(int n, std::string_view marker) {
 
 // 13. The symbol by Isy: the group built from a Hermann-Mauguin or Hall symbol, or the
 // explicit lattice centrings of a Shubnikov description.
-bool interpret_symbol(int n) {
-    auto& ph = phase(n);
+bool interpret_symbol(Refinement_Model::Refinement_Job& job, int n) {
+    auto& ph = phase(job, n);
     namespace sg = LTMD_Space_Group_Operations;
     if (ph.Isy == 0) {
         const std::string upper = Upper_Case_Copy(ph.Space_Group_Symbol);
@@ -606,36 +605,36 @@ bool interpret_symbol(int n) {
     ph.N_Centring = count + 1;
     for (int i = 2; i <= ph.N_Centring; ++i) {
         auto& t = ph.Centring_Translations[std::size_t(i - 1)];
-        if (!Read_Numbers("ffff", t[0], t[1], t[2], t[3])) return false;
+        if (!Read_Numbers(job, "ffff", t[0], t[1], t[2], t[3])) return false;
     }
     return true;
 }
 
 }  // namespace
 
-void Read_Phase_Block(int n, int& natoms) {
+void Read_Phase_Block(Refinement_Model::Refinement_Job& job, int n, int& natoms) {
     natoms = 0;
     if (n < 1 || n > Refinement_Model::Max_Phases) {
         Refuse_File_Value(" Phase number " + field(n, 1) + " is outside 1.." + field(Refinement_Model::Max_Phases, 1));
         return;
     }
-    if (!read_phase_name(n) || !read_command_block(n)) return;
-    const bool single = Job.Single_Pattern_Layout && Job.NPATT == 1;
-    if (!(single ? read_single_pattern_control(n) : read_multi_pattern_control(n))) return;
-    auto& ph = phase(n);
-    if (Phase_Kind_Of(ph) == Phase_Kind::Symmetry_Modes) fix_coordinates_in_name(n);
-    if (!type_corrections(n, natoms)) return;
-    pattern_corrections(n);
-    phase_flags(n);
-    if (!read_bond_valence(n)) return;
+    if (!read_phase_name(job, n) || !read_command_block(job, n)) return;
+    const bool single = job.Job.Single_Pattern_Layout && job.Job.NPATT == 1;
+    if (!(single ? read_single_pattern_control(job, n) : read_multi_pattern_control(job, n))) return;
+    auto& ph = phase(job, n);
+    if (Phase_Kind_Of(ph) == Phase_Kind::Symmetry_Modes) fix_coordinates_in_name(job, n);
+    if (!type_corrections(job, n, natoms)) return;
+    pattern_corrections(job, n);
+    phase_flags(job, n);
+    if (!read_bond_valence(job, n)) return;
     std::string marker;
-    if (!read_space_group_line(n, marker)) return;
-    if (Phase_Kind_Of(ph) == Phase_Kind::Reflection_File && !check_reflection_file_symbols(n)) return;
-    profile_matching_and_marker(n, marker);
-    if (!interpret_symbol(n)) return;
+    if (!read_space_group_line(job, n, marker)) return;
+    if (Phase_Kind_Of(ph) == Phase_Kind::Reflection_File && !check_reflection_file_symbols(job, n)) return;
+    profile_matching_and_marker(job, n, marker);
+    if (!interpret_symbol(job, n)) return;
     ph.Intensity_Multiplier = 1;
     ph.Structure_Factor_Multiplier = 1.0f;
-    Read_Magnetic_Symmetry_Block(n, ph.Space_Group_Symbol);
+    Read_Magnetic_Symmetry_Block(job, n, ph.Space_Group_Symbol);
 }
 
 }  // namespace RCF_Reader

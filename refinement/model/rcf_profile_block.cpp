@@ -21,10 +21,10 @@ namespace RCF_Reader {
 
 using namespace Refinement_Model;
 
-bool Read_Slot_Line(std::string_view descriptor, Phase_Pattern_Record& slots, const Slot_List& list,
+bool Read_Slot_Line(Refinement_Job& job, std::string_view descriptor, Phase_Pattern_Record& slots, const Slot_List& list,
                     Slot_Table table) {
     std::array<float, Max_Line_Reals> items{};
-    if (!Read_Numbers(descriptor, std::span<float>(items.data(), descriptor.size()))) return false;
+    if (!Read_Numbers(job, descriptor, std::span<float>(items.data(), descriptor.size()))) return false;
     std::size_t i = 0;
     for (int s : list.Slots()) {
         (table == Slot_Table::Value ? Slot_Value(slots, s) : Slot_Code(slots, s)) = items[i++];
@@ -32,9 +32,9 @@ bool Read_Slot_Line(std::string_view descriptor, Phase_Pattern_Record& slots, co
     return true;
 }
 
-bool Read_Slot_Pair(std::string_view descriptor, Phase_Pattern_Record& slots, const Slot_List& list) {
-    return Read_Slot_Line(descriptor, slots, list, Slot_Table::Value) &&
-           Read_Slot_Line(descriptor, slots, list, Slot_Table::Code);
+bool Read_Slot_Pair(Refinement_Job& job, std::string_view descriptor, Phase_Pattern_Record& slots, const Slot_List& list) {
+    return Read_Slot_Line(job, descriptor, slots, list, Slot_Table::Value) &&
+           Read_Slot_Line(job, descriptor, slots, list, Slot_Table::Code);
 }
 
 namespace {
@@ -51,23 +51,23 @@ struct Pattern_Pass {
 };
 
 // Step 1 and 2: scale line and its codes.
-bool Read_Scale_Lines(Pattern_Pass& p) {
+bool Read_Scale_Lines(Refinement_Job& job, Pattern_Pass& p) {
     if (p.integrated) {
         p.phase.Strain_Model = 0;
         const Slot_List slots{1, 2, 3, 4, 5, 12};
         std::array<float, 6> v{};
         if (p.phase.N_Domains == 0) {
-            if (!Read_Numbers("ffffffi", v, p.slots.Num_ScaleFact)) return false;
-        } else if (!Read_Numbers("ffffff", v)) {
+            if (!Read_Numbers(job, "ffffffi", v, p.slots.Num_ScaleFact)) return false;
+        } else if (!Read_Numbers(job, "ffffff", v)) {
             return false;
         }
         std::size_t i = 0;
         for (int s : slots.Slots()) Slot_Value(p.slots, s) = v[i++];
-        return Read_Slot_Line("ffffff", p.slots, slots, Slot_Table::Code);
+        return Read_Slot_Line(job, "ffffff", p.slots, slots, Slot_Table::Code);
     }
     const Slot_List slots{1, 17, 2, 18, 19, 20};
     std::array<float, 6> v{};
-    if (!Read_Numbers("ffffffi", v, p.phase.Strain_Model)) return false;
+    if (!Read_Numbers(job, "ffffffi", v, p.phase.Strain_Model)) return false;
     std::size_t i = 0;
     for (int s : slots.Slots()) Slot_Value(p.slots, s) = v[i++];
     // What the profile does not use is set aside for the run; the editor keeps the file's values.
@@ -75,7 +75,7 @@ bool Read_Scale_Lines(Pattern_Pass& p) {
     float& shape1 = Slot_Value(p.slots, 17);
     if (run && (p.npr < 4 || p.npr == 7)) shape1 = 0.0f;
     else if (run && p.npr == 5) shape1 = std::max(shape1, 0.00001f);
-    if (!Read_Slot_Line("ffffff", p.slots, slots, Slot_Table::Code)) return false;
+    if (!Read_Slot_Line(job, "ffffff", p.slots, slots, Slot_Table::Code)) return false;
     if (run && p.npr < 4)
         for (int s : {17, 18, 19, 20}) Slot_Code(p.slots, s) = 0.0f;
     return true;
@@ -83,28 +83,28 @@ bool Read_Scale_Lines(Pattern_Pass& p) {
 
 // Step 3: further scale factors or domain fractions (integrated intensities), six a pair,
 // at most 24 in all.
-bool Read_Further_Scale_Lines(Pattern_Pass& p) {
+bool Read_Further_Scale_Lines(Refinement_Job& job, Pattern_Pass& p) {
     const int count = std::max(p.slots.Num_ScaleFact, p.phase.N_Domains);
-    if (count > 6 && !Read_Slot_Pair("ffffff", p.slots, Slot_List::Run(20, 6))) return false;
-    if (count > 12 && !Read_Slot_Pair("ffffff", p.slots, Slot_List::Run(26, 6))) return false;
-    if (count > 18 && !Read_Slot_Pair("ffffff", p.slots, {32, 33, 34, 36, 37, 38})) return false;
+    if (count > 6 && !Read_Slot_Pair(job, "ffffff", p.slots, Slot_List::Run(20, 6))) return false;
+    if (count > 12 && !Read_Slot_Pair(job, "ffffff", p.slots, Slot_List::Run(26, 6))) return false;
+    if (count > 18 && !Read_Slot_Pair(job, "ffffff", p.slots, {32, 33, 34, 36, 37, 38})) return false;
     return true;
 }
 
 // Steps 5 and 6: half-width (or extinction) line and its codes.
-bool Read_Half_Width_Lines(Pattern_Pass& p) {
+bool Read_Half_Width_Lines(Refinement_Job& job, Pattern_Pass& p) {
     std::array<float, 7> v{};
     if (p.integrated) {
         p.phase.Size_Model = 0;
-        if (!Read_Numbers("fffffffi", v, p.phase.Ext_Model)) return false;
+        if (!Read_Numbers(job, "fffffffi", v, p.phase.Ext_Model)) return false;
         for (int i = 0; i < 7; ++i) Slot_Value(p.slots, 13 + i) = v[std::size_t(i)];
-        if (!Read_Slot_Line("fffffff", p.slots, Slot_List::Run(13, 7), Slot_Table::Code)) return false;
+        if (!Read_Slot_Line(job, "fffffff", p.slots, Slot_List::Run(13, 7), Slot_Table::Code)) return false;
         if (Values_Made_Ready_For_The_Run() && p.phase.Ext_Model == 0 && std::fabs(Slot_Code(p.slots, 13)) > 0.001f)
             p.phase.Ext_Model = 1;
         return true;
     }
     const Slot_List slots{3, 4, 5, 15, 16, 34, 51};
-    if (!Read_Numbers("fffffffi", v, p.phase.Size_Model)) return false;
+    if (!Read_Numbers(job, "fffffffi", v, p.phase.Size_Model)) return false;
     float sum = 0.0f;
     std::size_t i = 0;
     for (int s : slots.Slots()) {
@@ -118,7 +118,7 @@ bool Read_Half_Width_Lines(Pattern_Pass& p) {
                        " Please provide a resolution file (Res/=0) or give appropriate values for U,V,W,X,Y .."});
         return false;
     }
-    return Read_Slot_Line("fffffff", p.slots, slots, Slot_Table::Code);
+    return Read_Slot_Line(job, "fffffff", p.slots, slots, Slot_Table::Code);
 }
 
 // Step 8, reflection-file part: a phase whose reflections come from a file takes that file's
@@ -147,29 +147,29 @@ bool Check_Reflection_File_Cell(Pattern_Pass& p) {
 }
 
 // Steps 8 and 9: cell line (with the remark after "#" kept from pattern 1) and its codes.
-bool Read_Cell_Lines(Pattern_Pass& p) {
-    if (!Read_Slot_Line("ffffff", p.slots, Slot_List::Run(6, 6), Slot_Table::Value)) return false;
-    if (const std::size_t hash = Current_Line.find('#'); hash != std::string::npos && p.k == 1)
+bool Read_Cell_Lines(Refinement_Job& job, Pattern_Pass& p) {
+    if (!Read_Slot_Line(job, "ffffff", p.slots, Slot_List::Run(6, 6), Slot_Table::Value)) return false;
+    if (const std::size_t hash = job.Current_Line.find('#'); hash != std::string::npos && p.k == 1)
         p.phase.Cell_Info =
-            std::string(LTMD_Text_Utilities::Trim_Right(std::string_view(Current_Line).substr(hash, 80)));
+            std::string(LTMD_Text_Utilities::Trim_Right(std::string_view(job.Current_Line).substr(hash, 80)));
     if (Phase_Kind_Of(p.phase) == Phase_Kind::Reflection_File &&
         !LTMD_Text_Utilities::Trim_Blanks(p.slots.Reflection_File).empty() &&
         !Check_Reflection_File_Cell(p))
         return false;
-    return Read_Slot_Line("ffffff", p.slots, Slot_List::Run(6, 6), Slot_Table::Code);
+    return Read_Slot_Line(job, "ffffff", p.slots, Slot_List::Run(6, 6), Slot_Table::Code);
 }
 
 // Step 11: asymmetry and preferred-orientation line of the profile mode.
-bool Read_Asymmetry_Lines(Pattern_Pass& p) {
-    if (p.npr != 7) return Read_Slot_Pair("ffffff", p.slots, {12, 13, 14, 35, 36, 37});
-    if (!Read_Slot_Pair("ffffffff", p.slots, {12, 13, 14, 35, 36, 37, 41, 42})) return false;
+bool Read_Asymmetry_Lines(Refinement_Job& job, Pattern_Pass& p) {
+    if (p.npr != 7) return Read_Slot_Pair(job, "ffffff", p.slots, {12, 13, 14, 35, 36, 37});
+    if (!Read_Slot_Pair(job, "ffffffff", p.slots, {12, 13, 14, 35, 36, 37, 41, 42})) return false;
     if (p.tof)
         for (int s : {14, 35, 36, 37, 41, 42}) Slot_Value(p.slots, s) = Slot_Code(p.slots, s) = 0.0f;
     return true;
 }
 
 // Step 14: the preferred-orientation model of the pattern.
-bool Read_Preferred_Orientation(Pattern_Pass& p) {
+bool Read_Preferred_Orientation(Refinement_Job& job, Pattern_Pass& p) {
     const int nor = p.pattern.Nor;
     // A zero Pref1 (or direction weight) is the run's 1.
     const bool run = Values_Made_Ready_For_The_Run();
@@ -178,7 +178,7 @@ bool Read_Preferred_Orientation(Pattern_Pass& p) {
         return true;
     }
     if (nor != 2 && nor != 3) return true;
-    if (!Read_Numbers("ii", p.slots.naxes, p.slots.N_Int_steps)) return false;
+    if (!Read_Numbers(job, "ii", p.slots.naxes, p.slots.N_Int_steps)) return false;
     if (nor == 3 && p.slots.N_Int_steps == 0) p.slots.N_Int_steps = 20;
     if (p.slots.naxes > 5) {
         Set_RCF_Error(-2, {"  Maximum 5 preferred orientation directions"});
@@ -187,7 +187,7 @@ bool Read_Preferred_Orientation(Pattern_Pass& p) {
     for (int a = 1; a <= p.slots.naxes; ++a) {
         auto& direction = p.slots.PO_Axis_Direction[std::size_t(a - 1)];
         float mdr = 0.0f, fraction = 0.0f;
-        if (!Read_Numbers("fffffff", direction, mdr, Slot_Code(p.slots, 83 + 2 * a), fraction,
+        if (!Read_Numbers(job, "fffffff", direction, mdr, Slot_Code(p.slots, 83 + 2 * a), fraction,
                           Slot_Code(p.slots, 84 + 2 * a)))
             return false;
         Slot_Value(p.slots, 83 + 2 * a) = run && mdr < 0.00001f ? 1.0f : mdr;
@@ -199,8 +199,8 @@ bool Read_Preferred_Orientation(Pattern_Pass& p) {
 }
 
 // Step 16: additional shape parameters, value and code pairs on one line.
-bool Read_Additional_Shape(Pattern_Pass& p) {
-    return Read_Numbers("ffff", Slot_Value(p.slots, 41), Slot_Code(p.slots, 41), Slot_Value(p.slots, 42),
+bool Read_Additional_Shape(Refinement_Job& job, Pattern_Pass& p) {
+    return Read_Numbers(job, "ffff", Slot_Value(p.slots, 41), Slot_Code(p.slots, 41), Slot_Value(p.slots, 42),
                         Slot_Code(p.slots, 42));
 }
 
@@ -213,16 +213,16 @@ float Metric_Length2(const Phase_Pattern_Record& r, float u1, float u2, float u3
 
 // Step 19: crystal-system constraints, the direct cell kept, the cell slots replaced by the
 // reciprocal-metric coefficients A..F, and the squared reciprocal lengths of the axes.
-bool Apply_Cell_Constraints(Pattern_Pass& p) {
-    for (int i = 0; i < 6; ++i) Job.Working_Cell[std::size_t(i)] = Slot_Value(p.slots, 6 + i);
-    CELL_const(p.n, p.k);
+bool Apply_Cell_Constraints(Refinement_Job& job, Pattern_Pass& p) {
+    for (int i = 0; i < 6; ++i) job.Job.Working_Cell[std::size_t(i)] = Slot_Value(p.slots, 6 + i);
+    CELL_const(job, p.n, p.k);
     if (LTMD_Unit_Cell::Cell_Error_Flag) {
         Refuse_File_Value(" The cell of phase " + std::to_string(p.n) + " in pattern " + std::to_string(p.k) +
                           " is not valid:" + LTMD_Unit_Cell::Cell_Error_Message);
         return false;
     }
-    for (int i = 0; i < 6; ++i) p.slots.Direct_Cell[std::size_t(i)] = Job.Working_Cell[std::size_t(i)];
-    const auto& q = Job.Reciprocal_Metric;
+    for (int i = 0; i < 6; ++i) p.slots.Direct_Cell[std::size_t(i)] = job.Job.Working_Cell[std::size_t(i)];
+    const auto& q = job.Job.Reciprocal_Metric;
     const float metric[6] = {q[0][0], q[1][1], q[2][2], q[1][2], q[0][2], q[0][1]};
     for (int i = 0; i < 6; ++i) Slot_Value(p.slots, 6 + i) = metric[i];
 
@@ -240,23 +240,23 @@ bool Apply_Cell_Constraints(Pattern_Pass& p) {
 }
 
 // Steps 1 to 20 for phase n in pattern k.
-bool Read_Pattern_Profile(int n, int k) {
-    Pattern_Record& pattern = Per_Pattern_Block[std::size_t(k - 1)];
+bool Read_Pattern_Profile(Refinement_Job& job, int n, int k) {
+    Pattern_Record& pattern = job.Per_Pattern_Block[std::size_t(k - 1)];
     Phase_Pattern_Record& slots = pattern.Phase[std::size_t(n - 1)];
-    Phase_Record& phase = Phase[std::size_t(n - 1)];
+    Phase_Record& phase = job.Phase[std::size_t(n - 1)];
     Pattern_Pass p{n, k, phase, slots, pattern};
-    p.integrated = std::abs(slots.Irf) == 4 || Job.Cry == 4;
+    p.integrated = std::abs(slots.Irf) == 4 || job.Job.Cry == 4;
     p.tof = pattern.Uni == 1;
     p.npr = slots.Npr;
 
-    if (!Read_Scale_Lines(p)) return false;
-    if (p.integrated && !Read_Further_Scale_Lines(p)) return false;
+    if (!Read_Scale_Lines(job, p)) return false;
+    if (p.integrated && !Read_Further_Scale_Lines(job, p)) return false;
     if (Phase_Kind_Of(phase) == Phase_Kind::Profile_Matching && p.tof)
         Slot_Value(slots, 17) = Slot_Code(slots, 17) = 0.0f;
-    if (!Read_Half_Width_Lines(p)) return false;
-    if (!p.integrated && (p.npr == 11 || p.tof) && !Read_Slot_Pair("fffff", slots, Slot_List::Run(46, 5)))
+    if (!Read_Half_Width_Lines(job, p)) return false;
+    if (!p.integrated && (p.npr == 11 || p.tof) && !Read_Slot_Pair(job, "fffff", slots, Slot_List::Run(46, 5)))
         return false;
-    if (!Read_Cell_Lines(p)) return false;
+    if (!Read_Cell_Lines(job, p)) return false;
     if (p.integrated) {
         // The run does not refine the cell of integrated intensities: its codes are kept apart
         // for the writer and set to 0. The editor keeps them where they are.
@@ -265,29 +265,29 @@ bool Read_Pattern_Profile(int n, int k) {
                 slots.Integrated_Cell_Codes[std::size_t(s - 6)] = Slot_Code(slots, s);
                 Slot_Code(slots, s) = 0.0f;
             }
-        if (!Read_Slot_Pair("fffff", slots, Slot_List::Run(35, 5))) return false;
+        if (!Read_Slot_Pair(job, "fffff", slots, Slot_List::Run(35, 5))) return false;
     } else {
-        if (!Read_Asymmetry_Lines(p)) return false;
-        if (p.tof && p.npr == 10 && !Read_Slot_Pair("ffffff", slots, Slot_List::Run(60, 4))) return false;
-        if (slots.Ph_Shift != 0 && !Read_Slot_Pair("fff", slots, {95, 96, 97})) return false;
-        if (!Read_Preferred_Orientation(p)) return false;
+        if (!Read_Asymmetry_Lines(job, p)) return false;
+        if (p.tof && p.npr == 10 && !Read_Slot_Pair(job, "ffffff", slots, Slot_List::Run(60, 4))) return false;
+        if (slots.Ph_Shift != 0 && !Read_Slot_Pair(job, "fff", slots, {95, 96, 97})) return false;
+        if (!Read_Preferred_Orientation(job, p)) return false;
     }
-    if (pattern.Lambda2_UVW == 1 && !Read_Slot_Pair("fff", slots, {43, 44, 45})) return false;
-    if ((p.npr == 4 || p.npr > 7) && !Read_Additional_Shape(p)) return false;
-    if (!Read_Microstructure_Lines(n, k)) return false;
-    if (!Read_Further_Parameters(n, k)) return false;
-    if (!Apply_Cell_Constraints(p)) return false;
-    return Read_Special_Reflections(n, k);
+    if (pattern.Lambda2_UVW == 1 && !Read_Slot_Pair(job, "fff", slots, {43, 44, 45})) return false;
+    if ((p.npr == 4 || p.npr > 7) && !Read_Additional_Shape(job, p)) return false;
+    if (!Read_Microstructure_Lines(job, n, k)) return false;
+    if (!Read_Further_Parameters(job, n, k)) return false;
+    if (!Apply_Cell_Constraints(job, p)) return false;
+    return Read_Special_Reflections(job, n, k);
 }
 
 }  // namespace
 
-void Read_Phase_Profile_Block(int n) {
-    for (int k = 1; k <= Job.NPATT; ++k) {
-        if (Per_Pattern_Block[std::size_t(k - 1)].Phase[std::size_t(n - 1)].Contribution == 0) continue;
-        if (!Read_Pattern_Profile(n, k)) return;
+void Read_Phase_Profile_Block(Refinement_Job& job, int n) {
+    for (int k = 1; k <= job.Job.NPATT; ++k) {
+        if (job.Per_Pattern_Block[std::size_t(k - 1)].Phase[std::size_t(n - 1)].Contribution == 0) continue;
+        if (!Read_Pattern_Profile(job, n, k)) return;
     }
-    Read_Propagation_Vectors(n);
+    Read_Propagation_Vectors(job, n);
 }
 
 }  // namespace RCF_Reader

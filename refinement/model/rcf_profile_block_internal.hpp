@@ -42,11 +42,11 @@ enum class Slot_Table { Value, Code };
 // Reads one line of reals with the descriptor (one "f" per item) and stores its first
 // items into the listed slots of the phase in the pattern; items past the list are read
 // and dropped. False with the error state set when the line fails.
-bool Read_Slot_Line(std::string_view descriptor, Refinement_Model::Phase_Pattern_Record& slots,
+bool Read_Slot_Line(Refinement_Model::Refinement_Job& job, std::string_view descriptor, Refinement_Model::Phase_Pattern_Record& slots,
                     const Slot_List& list, Slot_Table table);
 
 // A line of values and the line of their codewords, with the same descriptor.
-bool Read_Slot_Pair(std::string_view descriptor, Refinement_Model::Phase_Pattern_Record& slots,
+bool Read_Slot_Pair(Refinement_Model::Refinement_Job& job, std::string_view descriptor, Refinement_Model::Phase_Pattern_Record& slots,
                     const Slot_List& list);
 
 // Value and codeword of a 1-based profile slot.
@@ -59,15 +59,15 @@ inline float& Slot_Code(Refinement_Model::Phase_Pattern_Record& r, int slot) {
 
 // Step 17 of the profile block: shift, size, strain and Lorentzian-strain lines of phase n
 // in pattern k (1-based). False with the error state set on failure.
-bool Read_Microstructure_Lines(int n, int k);
+bool Read_Microstructure_Lines(Refinement_Model::Refinement_Job& job, int n, int k);
 
 // Step 18: further parameters of a rigid-body phase in pattern k.
-bool Read_Further_Parameters(int n, int k);
+bool Read_Further_Parameters(Refinement_Model::Refinement_Job& job, int n, int k);
 
 // Step 20: special reflections of phase n in pattern k.
-bool Read_Special_Reflections(int n, int k);
+bool Read_Special_Reflections(Refinement_Model::Refinement_Job& job, int n, int k);
 
 // After the last pattern: propagation vectors and chiral fractions of phase n.
-bool Read_Propagation_Vectors(int n);
+bool Read_Propagation_Vectors(Refinement_Model::Refinement_Job& job, int n);
 
 }  // namespace RCF_Reader

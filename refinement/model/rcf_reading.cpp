@@ -60,7 +60,7 @@ void Report_Formatted_Read_Failure(std::string_view line, const runtime::Io_Resu
     Set_RCF_Error(RCF_Reader_Error, {what, quoted, where});
 }
 
-runtime::Io_Result Read_Own_Line(std::string& line, bool count) {
+runtime::Io_Result Read_Own_Line(Refinement_Model::Refinement_Job& job, std::string& line, bool count) {
     runtime::Io_Result r = runtime::Read_Line(Control_File_Unit, line);
     if (!r.ok()) {
         line.clear();
@@ -68,7 +68,7 @@ runtime::Io_Result Read_Own_Line(std::string& line, bool count) {
     }
     if (line.size() > RCF_Line_Length) line.resize(RCF_Line_Length);
     if (count) LTMD_Text_Utilities::Advance_FindFMT_Line_Count(1);
-    if (Debug_Listing_Unit >= 1) runtime::Write_Line(Debug_Listing_Unit, line);
+    if (job.Debug_Listing_Unit >= 1) runtime::Write_Line(job.Debug_Listing_Unit, line);
     return r;
 }
 

@@ -25,8 +25,8 @@ inline constexpr int RCF_Reader_Error = 100;
 // title, else 0) and Current_Line (the last line read through Read_Numbers, the buffer FindFMT
 // filled): refinement_job.hpp.
 
-inline std::optional<int> Debug_Unit_Option() {
-    return Debug_Listing_Unit >= 1 ? std::optional<int>(Debug_Listing_Unit) : std::nullopt;
+inline std::optional<int> Debug_Unit_Option(Refinement_Model::Refinement_Job& job) {
+    return job.Debug_Listing_Unit >= 1 ? std::optional<int>(job.Debug_Listing_Unit) : std::nullopt;
 }
 
 // True while the reading has failed (FindFMT's error code is not 0).
@@ -64,14 +64,14 @@ void Report_Formatted_Read_Failure(std::string_view line, const runtime::Io_Resu
 // lines skipped) and then its items into the targets by the format FindFMT built.
 // Returns false, with the error state set, when either fails.
 template <class... T>
-bool Read_Numbers(std::string_view descriptor, T&&... targets) {
+bool Read_Numbers(Refinement_Model::Refinement_Job& job, std::string_view descriptor, T&&... targets) {
     std::string format;
-    LTMD_Text_Utilities::FindFMT(Control_File_Unit, Current_Line, descriptor, format, RCF_Line_Length,
-                                 Debug_Unit_Option());
+    LTMD_Text_Utilities::FindFMT(Control_File_Unit, job.Current_Line, descriptor, format, RCF_Line_Length,
+                                 Debug_Unit_Option(job));
     if (RCF_Failed()) return false;
-    const runtime::Io_Result r = runtime::Read(Current_Line, format, std::forward<T>(targets)...);
+    const runtime::Io_Result r = runtime::Read(job.Current_Line, format, std::forward<T>(targets)...);
     if (!r.ok()) {
-        Report_Formatted_Read_Failure(Current_Line, r);
+        Report_Formatted_Read_Failure(job.Current_Line, r);
         return false;
     }
     return true;
@@ -98,7 +98,7 @@ bool Parse_Numbers(std::string& line, std::string_view descriptor, T&&... target
 // themselves. When count is true the line is added to FindFMT's line counter; every line
 // read is copied to the debug listing when it is open. End of file and read errors come
 // back in the result; the error state is not touched.
-runtime::Io_Result Read_Own_Line(std::string& line, bool count = true);
+runtime::Io_Result Read_Own_Line(Refinement_Model::Refinement_Job& job, std::string& line, bool count = true);
 
 // Moves the file back one line, so that the next read sees the line again; with counted
 // true the line is taken off FindFMT's counter again.

@@ -120,41 +120,41 @@ bool Digit_Suffix_Is_One(std::string_view text) {
     return v && *v == 1;
 }
 
-bool Read_Rigid_Body_Atoms(int n, int e, int nat) {
-    const auto& ph = Refinement_Model::Phase[std::size_t(n - 1)];
+bool Read_Rigid_Body_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, int nat) {
+    const auto& ph = job.Phase[std::size_t(n - 1)];
     // DEG and KIND of the body being read; a further atom before any first atom gets 0.
     int body_deg = 0, body_kind = 0;
     for (int k = 1; k <= nat; ++k) {
-        Atom_Record& a = Atom_Slot(e, k);
+        Atom_Record& a = Atom_Slot(job, e, k);
         auto& p = a.Param;
         auto& c = a.Code;
         a.N_t = 0;
-        if (!Read_Numbers("64ffffffffi", a.Atom, a.Typ, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], a.Spc))
+        if (!Read_Numbers(job, "64ffffffffi", a.Atom, a.Typ, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], a.Spc))
             return false;
         const bool free_atom = No_Nonzero_Digit(a.Atom);
         const bool first_atom = !free_atom && Digit_Suffix_Is_One(a.Atom);
-        Take_Atom_Remark(a, Current_Line);
+        Take_Atom_Remark(a, job.Current_Line);
         if (free_atom) {
             a.N_t = Nearest_Kind(p[5]);
             float unused = 0.0f;
-            if (!Read_Numbers("ffffff", c[0], c[1], c[2], c[3], c[4], unused)) return false;
-            if (!Read_Atom_Kind_Lines(a)) return false;
+            if (!Read_Numbers(job, "ffffff", c[0], c[1], c[2], c[3], c[4], unused)) return false;
+            if (!Read_Atom_Kind_Lines(job, a)) return false;
             a.Vek = 0;
             a.Mag = 0;
         } else if (first_atom) {
-            if (!Read_Numbers("ffffffff", c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7])) return false;
-            if (!Read_Numbers("ffffffffii", p[8], p[9], p[10], p[11], p[12], p[13], p[14], p[15], a.Vek, a.Mag))
+            if (!Read_Numbers(job, "ffffffff", c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7])) return false;
+            if (!Read_Numbers(job, "ffffffffii", p[8], p[9], p[10], p[11], p[12], p[13], p[14], p[15], a.Vek, a.Mag))
                 return false;
-            if (!Read_Numbers("fffffff", c[8], c[9], c[10], c[11], c[12], c[13], c[14])) return false;
+            if (!Read_Numbers(job, "fffffff", c[8], c[9], c[10], c[11], c[12], c[13], c[14])) return false;
             body_deg = a.Vek;
             body_kind = a.Mag;
         } else {
             a.Vek = body_deg;
             a.Mag = body_kind;
             float u1 = 0, u2 = 0, u3 = 0, u4 = 0, u5 = 0;
-            if (!Read_Numbers("ffffffff", c[0], c[1], c[2], c[3], c[4], u1, u2, u3)) return false;
-            if (!Read_Numbers("ffffffff", p[8], p[9], p[10], u1, u2, u3, u4, u5)) return false;
-            if (!Read_Numbers("fffffff", c[8], c[9], c[10], u1, u2, u3, u4)) return false;
+            if (!Read_Numbers(job, "ffffffff", c[0], c[1], c[2], c[3], c[4], u1, u2, u3)) return false;
+            if (!Read_Numbers(job, "ffffffff", p[8], p[9], p[10], u1, u2, u3, u4, u5)) return false;
+            if (!Read_Numbers(job, "fffffff", c[8], c[9], c[10], u1, u2, u3, u4)) return false;
         }
         Check_Coordinates(a, ph.Layer_Axis, true);
         Check_Biso_Occ(a);
@@ -167,7 +167,7 @@ bool Read_Rigid_Body_Atoms(int n, int e, int nat) {
     }
     if (!Refinement_Model::Values_Made_Ready_For_The_Run()) return true;
     for (int k = 1; k <= nat; ++k) {
-        Atom_Record& a = Atom_Slot(e, k);
+        Atom_Record& a = Atom_Slot(job, e, k);
         a.Vek = a.Vek == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : std::abs(a.Vek);
         a.Mag = Target_Kind(a.Mag);
     }

@@ -21,11 +21,11 @@ struct Line_Set {
 
 // Lines of coefficients that start at one slot and run on line after line; each line is
 // followed by its codes line.
-bool Read_Coefficient_Lines(Phase_Pattern_Record& slots, int first, const Line_Set& set) {
+bool Read_Coefficient_Lines(Refinement_Job& job, Phase_Pattern_Record& slots, int first, const Line_Set& set) {
     int slot = first;
     for (int i = 0; i < set.count; ++i) {
         const std::string_view descriptor = set.lines[std::size_t(i)];
-        if (!Read_Slot_Pair(descriptor, slots, Slot_List::Run(slot, int(descriptor.size())))) return false;
+        if (!Read_Slot_Pair(job, descriptor, slots, Slot_List::Run(slot, int(descriptor.size())))) return false;
         slot += int(descriptor.size());
     }
     return true;
@@ -33,7 +33,7 @@ bool Read_Coefficient_Lines(Phase_Pattern_Record& slots, int first, const Line_S
 
 // The quadratic and quartic shift forms restricted to the Laue class of the shift model
 // (ModS -102 and 101 to 114): D2 coefficients from slot 64, D4 from slot 70.
-bool Read_Shift_Forms(Phase_Pattern_Record& slots, int mods) {
+bool Read_Shift_Forms(Refinement_Job& job, Phase_Pattern_Record& slots, int mods) {
     Line_Set d2, d4;
     switch (mods) {
         case 101: d2 = {{"ffffff"}, 1}, d4 = {{"fffff", "fffff", "fffff"}, 3}; break;
@@ -45,22 +45,22 @@ bool Read_Shift_Forms(Phase_Pattern_Record& slots, int mods) {
         case 113: case 114: d2 = {{"f"}, 1}, d4 = {{"ff"}, 1}; break;
         default: return true;
     }
-    return Read_Coefficient_Lines(slots, 64, d2) && Read_Coefficient_Lines(slots, 70, d4);
+    return Read_Coefficient_Lines(job, slots, 64, d2) && Read_Coefficient_Lines(job, slots, 70, d4);
 }
 
 // Shift lines (Sol = 1): the three shifts with ModS, their codes, then the model's lines.
-bool Read_Shift_Lines(Phase_Record& phase, Phase_Pattern_Record& slots) {
+bool Read_Shift_Lines(Refinement_Job& job, Phase_Record& phase, Phase_Pattern_Record& slots) {
     std::array<float, 3> shift{};
-    if (!Read_Numbers("fffi", shift, phase.ModS)) return false;
+    if (!Read_Numbers(job, "fffi", shift, phase.ModS)) return false;
     for (int i = 0; i < 3; ++i) Slot_Value(slots, 38 + i) = shift[std::size_t(i)];
-    if (!Read_Slot_Line("fff", slots, {38, 39, 40}, Slot_Table::Code)) return false;
+    if (!Read_Slot_Line(job, "fff", slots, {38, 39, 40}, Slot_Table::Code)) return false;
     const int mods = phase.ModS;
     if (mods == 1 || mods == -1) {
-        return Read_Numbers("fff", std::span<float>(phase.Shift_Axis.data(), 3));
+        return Read_Numbers(job, "fff", std::span<float>(phase.Shift_Axis.data(), 3));
     }
     if (mods <= -2 && mods >= -10) {
         for (int i = 1; i <= -mods; ++i) {
-            if (!Read_Numbers("iiiiiff", phase.Shift_Conditions[std::size_t(i - 1)], Slot_Value(slots, 63 + i),
+            if (!Read_Numbers(job, "iiiiiff", phase.Shift_Conditions[std::size_t(i - 1)], Slot_Value(slots, 63 + i),
                               Slot_Code(slots, 63 + i)))
                 return false;
         }
@@ -70,34 +70,34 @@ bool Read_Shift_Lines(Phase_Record& phase, Phase_Pattern_Record& slots) {
         Set_RCF_Error(RCF_Reader_Error, {" Too many shift conditions! "});
         return false;
     }
-    return Read_Shift_Forms(slots, mods);
+    return Read_Shift_Forms(job, slots, mods);
 }
 
 // Size lines (Str 1 or less, or 4), by Size-Model.
-bool Read_Size_Lines(Phase_Record& phase, Phase_Pattern_Record& slots) {
+bool Read_Size_Lines(Refinement_Job& job, Phase_Record& phase, Phase_Pattern_Record& slots) {
     const int z = phase.Size_Model;
-    if (std::abs(z) == 1) return Read_Numbers("fff", std::span<float>(phase.Size_Axis.data(), 3));
+    if (std::abs(z) == 1) return Read_Numbers(job, "fff", std::span<float>(phase.Size_Axis.data(), 3));
     if (z <= -2 && z >= -9) {
         phase.Zero_hkl_Size_Conditions = 0;
         for (int i = 1; i <= -z; ++i) {
             auto& c = phase.Size_Conditions[std::size_t(i - 1)];
-            if (!Read_Numbers("iiifffffff", c.hkl_cond, c.n, Slot_Value(slots, 50 + i), Slot_Code(slots, 50 + i)))
+            if (!Read_Numbers(job, "iiifffffff", c.hkl_cond, c.n, Slot_Value(slots, 50 + i), Slot_Code(slots, 50 + i)))
                 return false;
             if (c.n[0] == 0.0f && c.n[1] == 0.0f && c.n[2] == 0.0f) ++phase.Zero_hkl_Size_Conditions;
         }
         return true;
     }
     if (std::abs(z) >= 15 && z != 30) {
-        if (!Read_Slot_Pair("ffffff", slots, Slot_List::Run(51, 6))) return false;
+        if (!Read_Slot_Pair(job, "ffffff", slots, Slot_List::Run(51, 6))) return false;
         const int a = std::abs(z);
-        if (a == 15 || a == 16 || a == 21) return Read_Slot_Pair("fff", slots, Slot_List::Run(57, 3));
+        if (a == 15 || a == 16 || a == 21) return Read_Slot_Pair(job, "fff", slots, Slot_List::Run(57, 3));
     }
     return true;
 }
 
 // Coefficients of Strain-Model m from slot 18: the quartic form S_HKL (Str 1 or -1) or the
 // spherical and cubic harmonics (Str 4), one descriptor per line.
-bool Read_Strain_Coefficients(Phase_Pattern_Record& slots, int m, bool harmonics) {
+bool Read_Strain_Coefficients(Refinement_Job& job, Phase_Pattern_Record& slots, int m, bool harmonics) {
     Line_Set set;
     switch (m) {
         case 1: set = harmonics ? Line_Set{{"fffff", "fffff"}, 2} : Line_Set{{"fffff", "fffff", "fffff"}, 3}; break;
@@ -114,40 +114,40 @@ bool Read_Strain_Coefficients(Phase_Pattern_Record& slots, int m, bool harmonics
         case 14: set = {{"fffff"}, 1}; break;
         default: return true;  // 0, -1 and classes outside the table read no line
     }
-    return Read_Coefficient_Lines(slots, 18, set);
+    return Read_Coefficient_Lines(job, slots, 18, set);
 }
 
 }  // namespace
 
-bool Read_Microstructure_Lines(int n, int k) {
-    Phase_Record& phase = Phase[std::size_t(n - 1)];
-    Phase_Pattern_Record& slots = Per_Pattern_Block[std::size_t(k - 1)].Phase[std::size_t(n - 1)];
+bool Read_Microstructure_Lines(Refinement_Job& job, int n, int k) {
+    Phase_Record& phase = job.Phase[std::size_t(n - 1)];
+    Phase_Pattern_Record& slots = job.Per_Pattern_Block[std::size_t(k - 1)].Phase[std::size_t(n - 1)];
     const int s = phase.Str;
 
-    if (phase.Sol == 1 && !Read_Shift_Lines(phase, slots)) return false;
+    if (phase.Sol == 1 && !Read_Shift_Lines(job, phase, slots)) return false;
     const int z = phase.Size_Model;
     const int m = phase.Strain_Model;
-    if ((s <= 1 || s == 4) && !Read_Size_Lines(phase, slots)) return false;
+    if ((s <= 1 || s == 4) && !Read_Size_Lines(job, phase, slots)) return false;
     if (s == 0) {
-        if (m == 7 && !Read_Numbers("fff", std::span<float>(phase.Strain_Axis.data(), 3))) return false;
-        if (m > 8 && !Read_Slot_Pair("fffff", slots, Slot_List::Run(21, 5))) return false;
+        if (m == 7 && !Read_Numbers(job, "fff", std::span<float>(phase.Strain_Axis.data(), 3))) return false;
+        if (m > 8 && !Read_Slot_Pair(job, "fffff", slots, Slot_List::Run(21, 5))) return false;
     }
-    if ((s == 2 || z == 30) && !Read_Slot_Pair("ffffff", slots, Slot_List::Run(51, 6))) return false;
+    if ((s == 2 || z == 30) && !Read_Slot_Pair(job, "ffffff", slots, Slot_List::Run(51, 6))) return false;
     if (s == 1 || s == -1 || s == 4) {
         if (m == 0) {
-            if (!Read_Coefficient_Lines(slots, 21, {{"ffffff", "ffffff"}, 2})) return false;
+            if (!Read_Coefficient_Lines(job, slots, 21, {{"ffffff", "ffffff"}, 2})) return false;
         } else {
-            if (s == -1 && !Read_Slot_Pair("ffffff", slots, Slot_List::Run(51, 6))) return false;
-            if (!Read_Strain_Coefficients(slots, m, s == 4)) return false;
+            if (s == -1 && !Read_Slot_Pair(job, "ffffff", slots, Slot_List::Run(51, 6))) return false;
+            if (!Read_Strain_Coefficients(job, slots, m, s == 4)) return false;
         }
     } else if (s == 3) {
-        if (!Read_Slot_Pair("ffffff", slots, Slot_List::Run(51, 6))) return false;
-        if (!Read_Coefficient_Lines(slots, 21, {{"ffffff", "ffffff"}, 2})) return false;
+        if (!Read_Slot_Pair(job, "ffffff", slots, Slot_List::Run(51, 6))) return false;
+        if (!Read_Coefficient_Lines(job, slots, 21, {{"ffffff", "ffffff"}, 2})) return false;
     }
     // The Lorentzian strain line is read under the condition the control-file writer writes
     // it, so that a written file reads back in step.
     const bool lorentzian_strain = m != 0 || s == 1 || s == 3;
-    if (lorentzian_strain && slots.Npr >= 7 && !Read_Numbers("ff", Slot_Value(slots, 33), Slot_Code(slots, 33)))
+    if (lorentzian_strain && slots.Npr >= 7 && !Read_Numbers(job, "ff", Slot_Value(slots, 33), Slot_Code(slots, 33)))
         return false;
     return true;
 }

@@ -36,10 +36,10 @@ bool Same_Label(std::string_view a, std::string_view b) {
 // takes the atom it matches, and the search stops for the constraint once every label has
 // an atom.
 template <std::size_t L>
-void Find_Atoms(const std::array<std::string, L>& labels, std::array<int, L>& atoms, int offset, int nat) {
+void Find_Atoms(Refinement_Model::Refinement_Job& job, const std::array<std::string, L>& labels, std::array<int, L>& atoms, int offset, int nat) {
     for (int j = 1; j <= nat; ++j) {
         if (std::all_of(atoms.begin(), atoms.end(), [](int a) { return a != 0; })) return;
-        const std::string& label = Refinement_Model::Atom[std::size_t(offset + j - 1)].Atom;
+        const std::string& label = job.Atom[std::size_t(offset + j - 1)].Atom;
         for (std::size_t q = 0; q < L; ++q)
             if (Same_Label(label, labels[q])) atoms[q] = offset + j;
     }
@@ -72,15 +72,15 @@ bool Operator_Accepted(int code, std::string_view kind, int k, int n) {
 
 }  // namespace
 
-void Read_Soft_Constraints(int n) {
+void Read_Soft_Constraints(Refinement_Model::Refinement_Job& job, int n) {
     using namespace Refinement_Model;
     if (n < 1 || n > Max_Phases) {
         Refuse_File_Value(" Phase number out of range in the soft constraints: " + std::to_string(n));
         return;
     }
-    auto& ph = Phase[std::size_t(n - 1)];
+    auto& ph = job.Phase[std::size_t(n - 1)];
     int offset = 0;
-    for (int q = 0; q < n - 1; ++q) offset += std::max(Phase[std::size_t(q)].Nat, 0);
+    for (int q = 0; q < n - 1; ++q) offset += std::max(job.Phase[std::size_t(q)].Nat, 0);
     const int nat = std::clamp(ph.Nat, 0, std::max(Max_Atoms - offset, 0));
 
     const int dis = std::max(ph.Dis, 0);
@@ -93,7 +93,7 @@ void Read_Soft_Constraints(int n) {
     for (int k = 1; k <= dis; ++k) {
         auto& d = ph.Distance_Constraint[std::size_t(k - 1)];
         auto& t = d.Dist_Translation;
-        if (!Read_Numbers("44ifffff", d.Dist_Labels[0], d.Dist_Labels[1], d.Dist_Operator, t[0], t[1], t[2],
+        if (!Read_Numbers(job, "44ifffff", d.Dist_Labels[0], d.Dist_Labels[1], d.Dist_Operator, t[0], t[1], t[2],
                           d.Dist_Value, d.Dist_Sigma))
             return;
         if (!Operator_Accepted(d.Dist_Operator, "distance", k, n)) return;
@@ -103,14 +103,14 @@ void Read_Soft_Constraints(int n) {
     }
     for (int k = 1; k <= dis; ++k) {
         auto& d = ph.Distance_Constraint[std::size_t(k - 1)];
-        Find_Atoms(d.Dist_Labels, d.Dist_Atoms, offset, nat);
+        Find_Atoms(job, d.Dist_Labels, d.Dist_Atoms, offset, nat);
         if (!Labels_Found(d.Dist_Labels, d.Dist_Atoms, "distance", k, n, lines[std::size_t(k - 1)])) return;
     }
 
     for (int k = 1; k <= ang; ++k) {
         auto& a = ph.Angle_Constraint[std::size_t(k - 1)];
         auto& t = a.Angle_Translations;
-        if (!Read_Numbers("444iiffffffff", a.Angle_Labels[0], a.Angle_Labels[1], a.Angle_Labels[2],
+        if (!Read_Numbers(job, "444iiffffffff", a.Angle_Labels[0], a.Angle_Labels[1], a.Angle_Labels[2],
                           a.Angle_Operators[0], a.Angle_Operators[1], t[0], t[1], t[2], t[3], t[4], t[5], a.Angle_Value,
                           a.Angle_Sigma))
             return;
@@ -123,13 +123,13 @@ void Read_Soft_Constraints(int n) {
     }
     for (int k = 1; k <= ang; ++k) {
         auto& a = ph.Angle_Constraint[std::size_t(k - 1)];
-        Find_Atoms(a.Angle_Labels, a.Angle_Atoms, offset, nat);
+        Find_Atoms(job, a.Angle_Labels, a.Angle_Atoms, offset, nat);
         if (!Labels_Found(a.Angle_Labels, a.Angle_Atoms, "angle", k, n, lines[std::size_t(k - 1)])) return;
     }
 
     for (int k = 1; k <= mom; ++k) {
         auto& m = ph.Moment_Constraint[std::size_t(k - 1)];
-        if (!Read_Numbers("2ff", m.Moment_Name, m.Moment_Value, m.Moment_Sigma)) return;
+        if (!Read_Numbers(job, "2ff", m.Moment_Name, m.Moment_Value, m.Moment_Sigma)) return;
     }
 }
 

@@ -40,16 +40,16 @@ struct Quantity {
     }
 };
 
-int Phase_Count() { return std::clamp(Job.Nph, 0, Max_Phases); }
-int Pattern_Count() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
-bool Pattern_Refined(int q) { return Per_Pattern_Block[std::size_t(q - 1)].Pattern_Flag != 0; }
+int Phase_Count(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+int Pattern_Count(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
+bool Pattern_Refined(Refinement_Job& job, int q) { return job.Per_Pattern_Block[std::size_t(q - 1)].Pattern_Flag != 0; }
 
 
 int Vector_Count(const Phase_Record& ph) { return std::clamp(ph.Nvk, 0, Max_Operators); }
 
-Magnetic_Domain_Set_Record* Domain_Set_Of(const Phase_Record& ph) {
+Magnetic_Domain_Set_Record* Domain_Set_Of(Refinement_Job& job, const Phase_Record& ph) {
     const int slot = ph.Domain_Slot;
-    return (slot >= 1 && slot <= Max_Domain_Sets) ? &Job.Magnetic_Domain_Set[std::size_t(slot - 1)] : nullptr;
+    return (slot >= 1 && slot <= Max_Domain_Sets) ? &job.Job.Magnetic_Domain_Set[std::size_t(slot - 1)] : nullptr;
 }
 int Domain_Count(const Magnetic_Domain_Set_Record& set) { return std::clamp(set.N_Domains, 0, Max_Domains); }
 
@@ -78,58 +78,58 @@ Quantity Pattern_Quantity(Pattern_Record& r, int s) {
 // numbers: the places of every pattern; then per phase its profile slots in every
 // pattern, its propagation-vector components, its domain populations and its atoms.
 template <class F>
-void For_Each_Quantity(F&& f) {
-    const int npatt = Pattern_Count();
-    const int nph = Phase_Count();
+void For_Each_Quantity(Refinement_Job& job, F&& f) {
+    const int npatt = Pattern_Count(job);
+    const int nph = Phase_Count(job);
     for (int q = 1; q <= npatt; ++q) {
-        Pattern_Record& r = Per_Pattern_Block[std::size_t(q - 1)];
+        Pattern_Record& r = job.Per_Pattern_Block[std::size_t(q - 1)];
         for (int s = 0; s < Pattern_Parameter_Slots; ++s) f(Pattern_Quantity(r, s));
     }
     for (int p = 1; p <= nph; ++p) {
-        Phase_Record& ph = Phase[std::size_t(p - 1)];
+        Phase_Record& ph = job.Phase[std::size_t(p - 1)];
         for (int q = 1; q <= npatt; ++q) {
-            Phase_Pattern_Record& r = Per_Pattern_Block[std::size_t(q - 1)].Phase[std::size_t(p - 1)];
+            Phase_Pattern_Record& r = job.Per_Pattern_Block[std::size_t(q - 1)].Phase[std::size_t(p - 1)];
             for (int s = 0; s < Profile_Slots; ++s) f(Profile_Quantity(r, s));
         }
         for (int k = 0; k < Vector_Count(ph); ++k)
             for (int c = 0; c < 3; ++c) f(Vector_Quantity(ph, k, c));
-        if (Magnetic_Domain_Set_Record* set = Domain_Set_Of(ph)) {
+        if (Magnetic_Domain_Set_Record* set = Domain_Set_Of(job, ph)) {
             for (int d = 0; d < Domain_Count(*set); ++d)
                 for (int c = 0; c < 2; ++c) f(Domain_Quantity(set->Domain[std::size_t(d)], c));
         }
-        const Phase_Atom_Span atoms = Phase_Atoms(p);
+        const Phase_Atom_Span atoms = Phase_Atoms(job, p);
         for (int i = 0; i < atoms.Count; ++i)
-            for (int s = 0; s < Atom_Parameter_Slots; ++s) f(Atom_Quantity(Atom[std::size_t(atoms.First + i)], s));
+            for (int s = 0; s < Atom_Parameter_Slots; ++s) f(Atom_Quantity(job.Atom[std::size_t(atoms.First + i)], s));
     }
 }
 
 // VALX(n), or nothing when n is outside the allocated array.
-float* Parameter_Value(int n) {
-    auto& valx = Parameter_Arrays.VALX;
+float* Parameter_Value(Refinement_Job& job, int n) {
+    auto& valx = job.Parameter_Arrays.VALX;
     if (n < 0 || static_cast<std::size_t>(n) >= valx.size()) return nullptr;
     return &valx[std::size_t(n)];
 }
 
-void Report_Code_Beyond_Limit(float code) {
+void Report_Code_Beyond_Limit(Refinement_Job& job, float code) {
     const std::string first = "                        Error in a code: " + runtime::Format("(F12.2)", code);
     const std::string second =
-        "    The maximum number of parameters is: " + runtime::Format("(I4)", Refinement_Limits.MaxPARAM);
+        "    The maximum number of parameters is: " + runtime::Format("(I4)", job.Refinement_Limits.MaxPARAM);
     RCF_Reader::Set_RCF_Error(RCF_Reader::RCF_Reader_Error, {first, second});
 }
 
 // Decodes one quantity and seeds its parameter's value: the first quantity with a positive
 // multiplier gives an unset parameter its start. False, with the error state set, for a
 // code beyond MaxPARAM (the quantity then keeps its codeword).
-bool Decode_Quantity(const Quantity& x, int& highest) {
+bool Decode_Quantity(Refinement_Job& job, const Quantity& x, int& highest) {
     const Codeword_Parts c = Split_Codeword(x.Code);
-    if (c.Number > Refinement_Limits.MaxPARAM) {
-        Report_Code_Beyond_Limit(x.Code);
+    if (c.Number > job.Refinement_Limits.MaxPARAM) {
+        Report_Code_Beyond_Limit(job, x.Code);
         return false;
     }
     highest = std::max(highest, c.Number);
     x.Set_Number(c.Number);
     x.Code = c.Multiplier;
-    if (float* v = Parameter_Value(c.Number); v && std::fabs(*v) <= Seed_Threshold && c.Multiplier > 0.0f)
+    if (float* v = Parameter_Value(job, c.Number); v && std::fabs(*v) <= Seed_Threshold && c.Multiplier > 0.0f)
         *v = x.Value;
     return true;
 }
@@ -175,14 +175,14 @@ void Perpendicular_Iphi(Atom_Record& a) {
 
 // Propagation vectors and domain populations of one phase (decoding step 3, after the
 // atoms). False when a code beyond MaxPARAM ended the decoding.
-bool Decode_Phase_Vectors_And_Domains(Phase_Record& ph, int& highest) {
+bool Decode_Phase_Vectors_And_Domains(Refinement_Job& job, Phase_Record& ph, int& highest) {
     for (int k = 0; k < Vector_Count(ph); ++k)
         for (int c = 0; c < 3; ++c) {
             const Quantity x = Vector_Quantity(ph, k, c);
             if (ph.Phase_Without_Refined_Pattern) x.Code = 0.0f;
-            if (!Decode_Quantity(x, highest)) return false;
+            if (!Decode_Quantity(job, x, highest)) return false;
         }
-    Magnetic_Domain_Set_Record* set = Domain_Set_Of(ph);
+    Magnetic_Domain_Set_Record* set = Domain_Set_Of(job, ph);
     if (!set) return true;
     const int n = Domain_Count(*set);
     if (n == 0) return true;
@@ -196,43 +196,43 @@ bool Decode_Phase_Vectors_And_Domains(Phase_Record& ph, int& highest) {
     }
     for (int d = 0; d < n; ++d)
         for (int c = 0; c < (set->Chirality ? 2 : 1); ++c)
-            if (!Decode_Quantity(Domain_Quantity(set->Domain[std::size_t(d)], c), highest)) return false;
+            if (!Decode_Quantity(job, Domain_Quantity(set->Domain[std::size_t(d)], c), highest)) return false;
     return true;
 }
 
 // Decoding steps 2 to 4: per-phase flags, every phase's atoms, vectors and domains, then
 // every pattern's profile slots and places. highest gets the highest number met.
-void Decode_All_Tables(int& highest) {
+void Decode_All_Tables(Refinement_Job& job, int& highest) {
     highest = 0;
-    const int npatt = Pattern_Count();
-    const int nph = Phase_Count();
+    const int npatt = Pattern_Count(job);
+    const int nph = Phase_Count(job);
     for (int p = 1; p <= nph; ++p) {
         bool refined = false;
         for (int q = 1; q <= npatt; ++q)
-            if (Per_Pattern_Block[std::size_t(q - 1)].Phase[std::size_t(p - 1)].Contribution != 0 && Pattern_Refined(q))
+            if (job.Per_Pattern_Block[std::size_t(q - 1)].Phase[std::size_t(p - 1)].Contribution != 0 && Pattern_Refined(job, q))
                 refined = true;
-        Phase[std::size_t(p - 1)].Phase_Without_Refined_Pattern = !refined;
+        job.Phase[std::size_t(p - 1)].Phase_Without_Refined_Pattern = !refined;
     }
     for (int p = 1; p <= nph; ++p) {
-        Phase_Record& ph = Phase[std::size_t(p - 1)];
-        const Phase_Atom_Span atoms = Phase_Atoms(p);
+        Phase_Record& ph = job.Phase[std::size_t(p - 1)];
+        const Phase_Atom_Span atoms = Phase_Atoms(job, p);
         // A faulty atom code ends only this phase's atoms.
-        Decode_Phase_Atom_Codes(p, atoms.Count, atoms.First, highest, ph.Phase_Without_Refined_Pattern);
-        if (!Decode_Phase_Vectors_And_Domains(ph, highest)) return;
+        Decode_Phase_Atom_Codes(job, p, atoms.Count, atoms.First, highest, ph.Phase_Without_Refined_Pattern);
+        if (!Decode_Phase_Vectors_And_Domains(job, ph, highest)) return;
     }
     for (int q = 1; q <= npatt; ++q) {
-        Pattern_Record& r = Per_Pattern_Block[std::size_t(q - 1)];
-        const bool excluded = !Pattern_Refined(q);
+        Pattern_Record& r = job.Per_Pattern_Block[std::size_t(q - 1)];
+        const bool excluded = !Pattern_Refined(job, q);
         for (int p = 1; p <= nph; ++p)
             for (int s = 0; s < Profile_Slots; ++s) {
                 const Quantity x = Profile_Quantity(r.Phase[std::size_t(p - 1)], s);
                 if (excluded) x.Code = 0.0f;
-                if (!Decode_Quantity(x, highest)) return;
+                if (!Decode_Quantity(job, x, highest)) return;
             }
         for (int s = 0; s < Pattern_Parameter_Slots; ++s) {
             const Quantity x = Pattern_Quantity(r, s);
             if (excluded) x.Code = 0.0f;
-            if (!Decode_Quantity(x, highest)) return;
+            if (!Decode_Quantity(job, x, highest)) return;
         }
     }
 }
@@ -255,20 +255,20 @@ float Make_Codeword(int number, float multiplier) {
     return multiplier < 0.0f ? -c : c;
 }
 
-float Written_Codeword(int number, float multiplier) {
-    if (number == 0) return Job.Aut ? multiplier : 0.0f;
+float Written_Codeword(Refinement_Job& job, int number, float multiplier) {
+    if (number == 0) return job.Job.Aut ? multiplier : 0.0f;
     return Make_Codeword(number, multiplier);
 }
 
-bool Decode_Phase_Atom_Codes(int phase, int n_atoms, int atoms_before, int& highest, bool clear) {
+bool Decode_Phase_Atom_Codes(Refinement_Job& job, int phase, int n_atoms, int atoms_before, int& highest, bool clear) {
     if (phase < 1 || phase > Max_Phases) return true;
-    Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int jbt = ph.Jbt;
     if (Stored_Intensities(Phase_Kind_Of(jbt))) return true;
     const bool helix = ph.Hel == 1;
     double cos_alpha = 0.0, cos_beta = 0.0, cos_gamma = 0.0;
     if (helix) {
-        const auto& cell = Per_Pattern_Block[0].Phase[std::size_t(phase - 1)].Profile_Value;
+        const auto& cell = job.Per_Pattern_Block[0].Phase[std::size_t(phase - 1)].Profile_Value;
         cos_alpha = std::cos(cell[8] * Degree);
         cos_beta = std::cos(cell[9] * Degree);
         cos_gamma = std::cos(cell[10] * Degree);
@@ -278,13 +278,13 @@ bool Decode_Phase_Atom_Codes(int phase, int n_atoms, int atoms_before, int& high
     const int first = std::clamp(atoms_before, 0, Max_Atoms);
     const int count = std::clamp(n_atoms, 0, Max_Atoms - first);
     for (int i = first; i < first + count; ++i) {
-        Atom_Record& a = Atom[std::size_t(i)];
+        Atom_Record& a = job.Atom[std::size_t(i)];
         if (a.N_t == 2 || a.N_t == 3) level = std::max(level, 1);
         if (a.N_t == 4 || a.N_t == 5) level = std::max(level, 3);
         for (int s = 0; s < Atom_Parameter_Slots; ++s) {
             const Quantity x = Atom_Quantity(a, s);
             if (clear) x.Code = 0.0f;
-            if (!Decode_Quantity(x, highest)) return false;
+            if (!Decode_Quantity(job, x, highest)) return false;
             // An imaginary moment component in use (slots 9 to 11).
             if (s >= 8 && s <= 10 && !Positive_Form_Of(jbt, Phase_Kind::Rigid_Body) && std::fabs(x.Value) >= 1.0e-9f)
                 level = std::max(level, 2);
@@ -297,33 +297,33 @@ bool Decode_Phase_Atom_Codes(int phase, int n_atoms, int atoms_before, int& high
     return true;
 }
 
-void Decode_Refinement_Codes_Only(int& highest) { Decode_All_Tables(highest); }
+void Decode_Refinement_Codes_Only(Refinement_Job& job, int& highest) { Decode_All_Tables(job, highest); }
 
-void Decode_Refinement_Codes() {
-    const bool restore = !Job.Aut && Job.N_Refined_Parameters == 0;
+void Decode_Refinement_Codes(Refinement_Job& job) {
+    const bool restore = !job.Job.Aut && job.Job.N_Refined_Parameters == 0;
     int refined_patterns = 0;
-    for (int q = 1; q <= Pattern_Count(); ++q) refined_patterns += Pattern_Refined(q) ? 1 : 0;
+    for (int q = 1; q <= Pattern_Count(job); ++q) refined_patterns += Pattern_Refined(job, q) ? 1 : 0;
     // An excluded pattern leaves gaps in the numbering, which only the automatic mode closes.
-    if (refined_patterns < Pattern_Count()) Job.Aut = true;
+    if (refined_patterns < Pattern_Count(job)) job.Job.Aut = true;
 
     int highest = 0;
-    Decode_All_Tables(highest);
-    Job.Codes_Decoded = true;
+    Decode_All_Tables(job, highest);
+    job.Job.Codes_Decoded = true;
     if (Reading_Failed()) return;
-    if (Job.Aut) Renumber_Refinement_Codes(highest);
-    Maximum_Lcode = highest;
+    if (job.Job.Aut) Renumber_Refinement_Codes(job, highest);
+    job.Maximum_Lcode = highest;
     if (restore) {
-        Job.N_Refined_Parameters = 0;
-        Job.Aut = false;
+        job.Job.N_Refined_Parameters = 0;
+        job.Job.Aut = false;
     }
 }
 
-void Renumber_Refinement_Codes(int highest) {
+void Renumber_Refinement_Codes(Refinement_Job& job, int highest) {
     // Decoded numbers never pass MaxPARAM.
-    const int t = std::clamp(highest, 0, std::max(Refinement_Limits.MaxPARAM, 0));
+    const int t = std::clamp(highest, 0, std::max(job.Refinement_Limits.MaxPARAM, 0));
     // a. Holes: numbers 1 .. t that no quantity refers to, ascending.
     std::vector<int> users(std::size_t(t) + 1, 0);
-    For_Each_Quantity([&](const Quantity& x) {
+    For_Each_Quantity(job, [&](const Quantity& x) {
         const int n = x.Number();
         if (n >= 1 && n <= t) ++users[std::size_t(n)];
     });
@@ -338,14 +338,14 @@ void Renumber_Refinement_Codes(int highest) {
     int last = t;
     int added = 0;
     bool beyond_limit = false;
-    For_Each_Quantity([&](const Quantity& x) {
+    For_Each_Quantity(job, [&](const Quantity& x) {
         if (beyond_limit || x.Number() != 0 || std::fabs(x.Code) <= Bare_Code_Threshold) return;
         float m = x.Code;
         if (std::fabs(m) > 1.001f) m = std::copysign(std::fabs(m) - 1.0f, m);
         const int n = next_hole < holes.size() ? holes[next_hole] : last + 1;
-        if (n > Refinement_Limits.MaxPARAM) {
+        if (n > job.Refinement_Limits.MaxPARAM) {
             // No room for another parameter: reported like a code beyond the limit.
-            Report_Code_Beyond_Limit(Make_Codeword(n, m));
+            Report_Code_Beyond_Limit(job, Make_Codeword(n, m));
             beyond_limit = true;
             return;
         }
@@ -353,18 +353,18 @@ void Renumber_Refinement_Codes(int highest) {
         else last = n;
         x.Code = m;
         x.Set_Number(n);
-        if (float* v = Parameter_Value(n)) *v = x.Value;
+        if (float* v = Parameter_Value(job, n)) *v = x.Value;
         ++added;
     });
     if (beyond_limit) return;
 
     // c. The count, and the compaction that moves the highest numbers into the holes left.
     if (next_hole == holes.size()) {
-        Job.N_Refined_Parameters = last;
+        job.Job.N_Refined_Parameters = last;
         return;
     }
     const int count = used + added;
-    Job.N_Refined_Parameters = count;
+    job.Job.N_Refined_Parameters = count;
     if (count >= t) return;
     // The numbers t, t - 1, ... above the count, each in use going to the lowest hole not
     // yet filled; one walk then moves them all.
@@ -372,31 +372,31 @@ void Renumber_Refinement_Codes(int highest) {
     std::size_t fill = next_hole;
     for (int n = t; n > count && fill < holes.size(); --n)
         if (users[std::size_t(n)] > 0) moved_to[std::size_t(n)] = holes[fill++];
-    For_Each_Quantity([&](const Quantity& x) {
+    For_Each_Quantity(job, [&](const Quantity& x) {
         const int n = x.Number();
         if (n < 1 || n > t || moved_to[std::size_t(n)] == 0) return;
         const int hole = moved_to[std::size_t(n)];
         x.Set_Number(hole);
         if (x.Code > 0.0f)
-            if (float* v = Parameter_Value(hole)) *v = x.Value;
+            if (float* v = Parameter_Value(job, hole)) *v = x.Value;
     });
 }
 
-void Rebuild_Refinement_Codewords() {
-    For_Each_Quantity([&](const Quantity& x) { x.Code = Written_Codeword(x.Number(), x.Code); });
-    Job.Codes_Decoded = false;
+void Rebuild_Refinement_Codewords(Refinement_Job& job) {
+    For_Each_Quantity(job, [&](const Quantity& x) { x.Code = Written_Codeword(job, x.Number(), x.Code); });
+    job.Job.Codes_Decoded = false;
 }
 
-void Flag_Phases_Without_Atom_Codes() {
-    for (int p = 1; p <= Phase_Count(); ++p) {
-        Phase_Record& ph = Phase[std::size_t(p - 1)];
+void Flag_Phases_Without_Atom_Codes(Refinement_Job& job) {
+    for (int p = 1; p <= Phase_Count(job); ++p) {
+        Phase_Record& ph = job.Phase[std::size_t(p - 1)];
         bool coded = false;
-        const Phase_Atom_Span atoms = Phase_Atoms(p);
+        const Phase_Atom_Span atoms = Phase_Atoms(job, p);
         for (int i = atoms.First; i < atoms.First + atoms.Count && !coded; ++i)
-            for (int n : Atom[std::size_t(i)].Param_Number)
+            for (int n : job.Atom[std::size_t(i)].Param_Number)
                 if (n != 0) coded = true;
         if (Phase_Kind_Of(ph) == Phase_Kind::Rigid_Body || Phase_Kind_Of(ph) == Phase_Kind::Symmetry_Modes) {
-            const auto& numbers = Per_Pattern_Block[0].Phase[std::size_t(p - 1)].Profile_Param_Number;
+            const auto& numbers = job.Per_Pattern_Block[0].Phase[std::size_t(p - 1)].Profile_Param_Number;
             const int last = std::min(Standard_Profile_Slots + std::max(ph.Furth, 0), Profile_Slots);
             for (int s = Standard_Profile_Slots; s < last; ++s)
                 if (numbers[std::size_t(s)] != 0) coded = true;
@@ -405,24 +405,24 @@ void Flag_Phases_Without_Atom_Codes() {
     }
 }
 
-int Highest_Codeword_Number() {
+int Highest_Codeword_Number(Refinement_Job& job) {
     int highest = 0;
-    For_Each_Quantity([&](const Quantity& x) { highest = std::max(highest, Split_Codeword(x.Code).Number); });
+    For_Each_Quantity(job, [&](const Quantity& x) { highest = std::max(highest, Split_Codeword(x.Code).Number); });
     return highest;
 }
 
-int Parameter_Number_Users(int n) {
+int Parameter_Number_Users(Refinement_Job& job, int n) {
     int users = 0;
-    For_Each_Quantity([&](const Quantity& x) { users += (n != 0 && x.Number() == n) ? 1 : 0; });
+    For_Each_Quantity(job, [&](const Quantity& x) { users += (n != 0 && x.Number() == n) ? 1 : 0; });
     return users;
 }
 
-void Move_Parameter_Number(int from, int to) {
+void Move_Parameter_Number(Refinement_Job& job, int from, int to) {
     if (from == to || from < 1 || to < 1) return;
-    For_Each_Quantity([&](const Quantity& x) {
+    For_Each_Quantity(job, [&](const Quantity& x) {
         if (x.Number() == from) x.Set_Number(to);
     });
-    auto& a = Parameter_Arrays;
+    auto& a = job.Parameter_Arrays;
     // VALX and SVALX start at parameter 0; the other arrays at parameter 1.
     const auto move = [](auto& array, int f, int t) {
         if (f >= 0 && t >= 0 && std::size_t(f) < array.size() && std::size_t(t) < array.size())
@@ -434,10 +434,10 @@ void Move_Parameter_Number(int from, int to) {
     move(a.VLIM1, from - 1, to - 1);
     move(a.VLIM2, from - 1, to - 1);
     move(a.NUMPAR, from - 1, to - 1);
-    for (int i = 0; i < std::min<int>(std::max(Job.Nre, 0), int(a.ILI.size())); ++i)
+    for (int i = 0; i < std::min<int>(std::max(job.Job.Nre, 0), int(a.ILI.size())); ++i)
         if (a.ILI[std::size_t(i)] == from) a.ILI[std::size_t(i)] = to;
-    for (int r = 0; r < std::clamp(Job.NLI, 0, Max_Linear_Restraints); ++r)
-        for (int& p : Job.Linear_Restraint[std::size_t(r)].Param_Number)
+    for (int r = 0; r < std::clamp(job.Job.NLI, 0, Max_Linear_Restraints); ++r)
+        for (int& p : job.Job.Linear_Restraint[std::size_t(r)].Param_Number)
             if (p == from) p = to;
 }
 

@@ -36,7 +36,7 @@ struct Open_File_State {
 };
 Open_File_State open_file;
 
-Pattern_Record& pattern(int p) { return Per_Pattern_Block[std::size_t(p - 1)]; }
+Pattern_Record& pattern(Refinement_Job& job, int p) { return job.Per_Pattern_Block[std::size_t(p - 1)]; }
 
 std::string number(int n) { return std::to_string(n); }
 
@@ -65,9 +65,9 @@ void store_values(std::string_view text, T&... targets) {
     if (std::apply([&](auto&... x) { return read_values(text, x...); }, v)) std::tie(targets...) = v;
 }
 
-void fail(std::string_view text) {
-    LTMD_Error_Pairs::Set_Error_Pair(Job_Error, Job_Error_Message, text, Error_Text_Length);
-    Close_Resolution_File();
+void fail(Refinement_Job& job, std::string_view text) {
+    LTMD_Error_Pairs::Set_Error_Pair(job.Job_Error, job.Job_Error_Message, text, Error_Text_Length);
+    Close_Resolution_File(job);
 }
 
 std::string where() {
@@ -101,9 +101,9 @@ Collected collect_values(std::span<float> out) {
 }
 
 // The count of a list keyword line and of a table; counts outside 1..400 are refused.
-bool count_in_range(int n, std::string_view what, int p) {
+bool count_in_range(Refinement_Job& job, int n, std::string_view what, int p) {
     if (n >= 1 && n <= Max_Resolution_Entries) return true;
-    fail(" => Number of entries (" + number(n) + ") of the " + std::string(what) + " of pattern#" + number(p) +
+    fail(job, " => Number of entries (" + number(n) + ") of the " + std::string(what) + " of pattern#" + number(p) +
          " outside 1 to " + number(Max_Resolution_Entries) + where());
     return false;
 }
@@ -183,14 +183,14 @@ void set_geometry(Pattern_Record& r, std::string_view line) {
     }
 }
 
-void set_profile_shape(Pattern_Record& r, std::string_view text) {
+void set_profile_shape(Refinement_Job& job, Pattern_Record& r, std::string_view text) {
     int npr = 0;
     float shape1 = 0, x = 0, y = 0;
     if (!read_values(text, npr, shape1, x, y)) return;
     r.Npr = npr;
     if (npr == 7) return;
     // Profile slots 17 Shape1, 15 X, 16 Y of every phase in this pattern.
-    for (int k = 1; k <= std::min(Job.Nph, Max_Phases); ++k) {
+    for (int k = 1; k <= std::min(job.Job.Nph, Max_Phases); ++k) {
         Phase_Pattern_Record& ph = r.Phase[std::size_t(k - 1)];
         ph.Profile_Value[16] = shape1;
         ph.Profile_Value[14] = x;
@@ -217,8 +217,8 @@ void store_parameters(Instrument_Resolution_Record& res, int w, const Six& v) {
     res.Z_inst[i] = v[5];
 }
 
-bool read_analytic_section(int p) {
-    Pattern_Record& r = pattern(p);
+bool read_analytic_section(Refinement_Job& job, int p) {
+    Pattern_Record& r = pattern(job, p);
     Instrument_Resolution_Record& res = r.Resolution;
     std::string raw;
     while (next_line(raw)) {
@@ -259,7 +259,7 @@ bool read_analytic_section(int p) {
         } else if (starts(line, "GEOM")) {
             set_geometry(r, line);
         } else if (starts(line, "PROF")) {
-            set_profile_shape(r, after(line, 4));
+            set_profile_shape(job, r, after(line, 4));
         } else if (starts(line, "ASYM")) {
             if (read_values(after(line, 4), a, b)) {
                 res.S_L[0] = a;
@@ -272,7 +272,7 @@ bool read_analytic_section(int p) {
             // second, or, when it is not one, the first set serves for both.
             Six first{};
             if (!read_parameter_line(line, first)) {
-                fail(" => Error reading the six resolution parameters of pattern#" + number(p) + where());
+                fail(job, " => Error reading the six resolution parameters of pattern#" + number(p) + where());
                 return false;
             }
             Six second = first;
@@ -282,15 +282,15 @@ bool read_analytic_section(int p) {
             return true;
         }
     }
-    fail(" => The Instrumental Resolution File: " + open_file.name + " ends before the resolution parameters of pattern#" +
+    fail(job, " => The Instrumental Resolution File: " + open_file.name + " ends before the resolution parameters of pattern#" +
          number(p));
     return false;
 }
 
 // ---- tables (Res 4 and 8) ----------------------------------------------------------------
 
-bool read_table_section(int p) {
-    Pattern_Record& r = pattern(p);
+bool read_table_section(Refinement_Job& job, int p) {
+    Pattern_Record& r = pattern(job, p);
     Instrument_Resolution_Record& res = r.Resolution;
     std::string raw;
     while (next_line(raw)) {
@@ -311,15 +311,15 @@ bool read_table_section(int p) {
         }
         int n = 0;
         if (!read_values(line, n)) {
-            fail(" => Error reading the number of entries of the resolution table of pattern#" + number(p) + where());
+            fail(job, " => Error reading the number of entries of the resolution table of pattern#" + number(p) + where());
             return false;
         }
-        if (!count_in_range(n, "resolution table", p)) return false;
+        if (!count_in_range(job, n, "resolution table", p)) return false;
         const std::size_t width = r.Res == 8 ? 5 : 3;
         std::vector<float> v(width * std::size_t(n));
         const Collected got = collect_values(v);
         if (got != Collected::Ok) {
-            fail(got == Collected::End
+            fail(job, got == Collected::End
                      ? " => The Instrumental Resolution File: " + open_file.name + " ends inside the resolution table of pattern#" +
                            number(p)
                      : " => Error reading the resolution table of pattern#" + number(p) + where());
@@ -338,7 +338,7 @@ bool read_table_section(int p) {
         }
         return true;
     }
-    fail(" => The Instrumental Resolution File: " + open_file.name + " ends before the resolution table of pattern#" + number(p));
+    fail(job, " => The Instrumental Resolution File: " + open_file.name + " ends before the resolution table of pattern#" + number(p));
     return false;
 }
 
@@ -346,11 +346,11 @@ bool read_table_section(int p) {
 
 // The lists with one entry per line (five or six columns). A count that cannot be read
 // makes the keyword line count for nothing; an entry that cannot be read ends the program.
-bool read_line_list(Pattern_Record& r, int p, std::string_view line, std::size_t keyword_length, bool shift) {
+bool read_line_list(Refinement_Job& job, Pattern_Record& r, int p, std::string_view line, std::size_t keyword_length, bool shift) {
     int n = 0;
     if (!read_values(after(line, keyword_length), n)) return true;
-    if (!count_in_range(n, "look-up list", p)) return false;
-    const int echo = RCF_Reader::Debug_Listing_Unit;
+    if (!count_in_range(job, n, "look-up list", p)) return false;
+    const int echo = job.Debug_Listing_Unit;
     if (echo >= 1) runtime::Write_Line(echo, Trim_Right(line));
     const std::size_t width = shift ? 6 : 5;
     std::vector<float> v(width * std::size_t(n), 0.0f);
@@ -372,7 +372,7 @@ bool read_line_list(Pattern_Record& r, int p, std::string_view line, std::size_t
             ? " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha, beta & Shift"
             : " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha & beta";
         runtime::Write_Line(Listing_Unit, text);
-        fail(text);
+        fail(job, text);
         Show_Stop_Warning(text, 1);
         return false;
     }
@@ -396,10 +396,10 @@ bool read_line_list(Pattern_Record& r, int p, std::string_view line, std::size_t
 // counts for nothing, without a message.
 enum class Free_List { Alpha_Beta, Shift, Sigma_Gamma };
 
-bool read_free_list(Pattern_Record& r, int p, std::string_view text, Free_List kind) {
+bool read_free_list(Refinement_Job& job, Pattern_Record& r, int p, std::string_view text, Free_List kind) {
     int n = 0;
     if (!read_values(text, n)) return true;
-    if (!count_in_range(n, "look-up list", p)) return false;
+    if (!count_in_range(job, n, "look-up list", p)) return false;
     const std::size_t width = kind == Free_List::Shift ? 2 : 3;
     std::vector<float> v(width * std::size_t(n));
     if (collect_values(v) != Collected::Ok) return true;
@@ -428,8 +428,8 @@ bool read_free_list(Pattern_Record& r, int p, std::string_view text, Free_List k
     return true;
 }
 
-bool read_time_of_flight_section(int p) {
-    Pattern_Record& r = pattern(p);
+bool read_time_of_flight_section(Refinement_Job& job, int p) {
+    Pattern_Record& r = pattern(job, p);
     Instrument_Resolution_Record& res = r.Resolution;
     std::string raw;
     while (next_line(raw)) {
@@ -500,27 +500,27 @@ bool read_time_of_flight_section(int p) {
         } else if (starts(line, "ALFBT")) {
             store_values(after(line, 5), res.Alpha0t_i, res.Beta0t_i, res.Alpha1t_i, res.Beta1t_i);
         } else if (starts(line, "LIST_SIG_GAM_ALF_BET_SHIFT")) {
-            if (!read_line_list(r, p, line, 26, true)) return false;
+            if (!read_line_list(job, r, p, line, 26, true)) return false;
         } else if (starts(line, "LIST_SIG_GAM_ALF_BET")) {
-            if (!read_line_list(r, p, line, 20, false)) return false;
+            if (!read_line_list(job, r, p, line, 20, false)) return false;
         } else if (starts(line, "LISTALFBET")) {
-            if (!read_free_list(r, p, after(line, 10), Free_List::Alpha_Beta)) return false;
+            if (!read_free_list(job, r, p, after(line, 10), Free_List::Alpha_Beta)) return false;
         } else if (starts(line, "LIST_SHIFT")) {
-            if (!read_free_list(r, p, after(line, 10), Free_List::Shift)) return false;
+            if (!read_free_list(job, r, p, after(line, 10), Free_List::Shift)) return false;
         } else if (starts(line, "LISTSIGGAM")) {
-            if (!read_free_list(r, p, after(line, 10), Free_List::Sigma_Gamma)) return false;
+            if (!read_free_list(job, r, p, after(line, 10), Free_List::Sigma_Gamma)) return false;
         }
     }
     return true;
 }
 
-bool open_for(int p) {
-    const Pattern_Record& r = pattern(p);
+bool open_for(Refinement_Job& job, int p) {
+    const Pattern_Record& r = pattern(job, p);
     runtime::Close(Resolution_File_Unit);
     open_file = Open_File_State{};
     open_file.name = r.Resolution_File_Name;
     if (!runtime::Open(Resolution_File_Unit, r.Resolution_File_Name).ok()) {
-        LTMD_Error_Pairs::Set_Error_Pair(Job_Error, Job_Error_Message,
+        LTMD_Error_Pairs::Set_Error_Pair(job.Job_Error, job.Job_Error_Message,
                                          "Error opening Instrumental Resolution File: " +
                                              runtime::Input_Open_Failure(Trim_Right(r.Resolution_File_Name)),
                                          Error_Text_Length);
@@ -528,57 +528,57 @@ bool open_for(int p) {
     }
     std::string title;
     if (!next_line(title)) {
-        fail(" => The Instrumental Resolution File: " + open_file.name + " is empty");
+        fail(job, " => The Instrumental Resolution File: " + open_file.name + " is empty");
         return false;
     }
-    Resolution_File_Title = std::string(Trim_Right(title));
+    job.Resolution_File_Title = std::string(Trim_Right(title));
     return true;
 }
 
 }  // namespace
 
-void Close_Resolution_File() {
+void Close_Resolution_File(Refinement_Job& job) {
     runtime::Close(Resolution_File_Unit);
-    Resolution_File_Held_Open = false;
+    job.Resolution_File_Held_Open = false;
     open_file = Open_File_State{};
 }
 
-void Read_Resolution_File(int p) {
+void Read_Resolution_File(Refinement_Job& job, int p) {
     if (p < 1 || p > Max_Patterns) {
         LTMD_Error_Pairs::Set_Error_Pair(
-            Job_Error, Job_Error_Message,
+            job.Job_Error, job.Job_Error_Message,
             runtime::Format("(a,i3,a)", "The external instrumental function can be given only for ", Max_Patterns,
                             " patterns!"),
             Error_Text_Length);
         return;
     }
-    Pattern_Record& r = pattern(p);
+    Pattern_Record& r = pattern(job, p);
     // A file held open serves only the pattern it was kept for; anything else (a reading
     // that stopped half-way, a new control file) starts the file again.
-    if (Resolution_File_Held_Open && (open_file.next_pattern != p || open_file.name != r.Resolution_File_Name))
-        Close_Resolution_File();
-    if (!Resolution_File_Held_Open && !open_for(p)) return;
-    Resolution_File_Held_Open = false;
+    if (job.Resolution_File_Held_Open && (open_file.next_pattern != p || open_file.name != r.Resolution_File_Name))
+        Close_Resolution_File(job);
+    if (!job.Resolution_File_Held_Open && !open_for(job, p)) return;
+    job.Resolution_File_Held_Open = false;
 
     Instrument_Resolution_Record& res = r.Resolution;
-    res.Title = Resolution_File_Title;
+    res.Title = job.Resolution_File_Title;
     r.Resolution_Gave_Wavelength = r.Resolution_Gave_Monochromator = r.Resolution_Gave_Polarisation = false;
     res.Gave_Scan_Range = res.Gave_Geometry = res.Gave_Asymmetry = false;
     res.Sigma_Gamma_List = res.Alpha_Beta_List = false;
 
     bool ok = false;
-    if (r.Res == 4 || r.Res == 8) ok = read_table_section(p);
-    else if (r.Uni == 1) ok = read_time_of_flight_section(p);
-    else ok = read_analytic_section(p);
+    if (r.Res == 4 || r.Res == 8) ok = read_table_section(job, p);
+    else if (r.Uni == 1) ok = read_time_of_flight_section(job, p);
+    else ok = read_analytic_section(job, p);
     if (!ok) return;
 
     // The next pattern reads on in the same file when it has a resolution file of the same name.
-    if (Job.NPATT > 1 && p < Job.NPATT && p < Max_Patterns && pattern(p + 1).Res != 0 &&
-        pattern(p + 1).Resolution_File_Name == r.Resolution_File_Name) {
-        Resolution_File_Held_Open = true;
+    if (job.Job.NPATT > 1 && p < job.Job.NPATT && p < Max_Patterns && pattern(job, p + 1).Res != 0 &&
+        pattern(job, p + 1).Resolution_File_Name == r.Resolution_File_Name) {
+        job.Resolution_File_Held_Open = true;
         open_file.next_pattern = p + 1;
     } else {
-        Close_Resolution_File();
+        Close_Resolution_File(job);
     }
 
     if (std::abs(r.Job) == 1 || std::abs(r.Job) == 3) r.Cthm = 0.0f;  // no monochromator for neutrons

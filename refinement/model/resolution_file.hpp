@@ -23,7 +23,7 @@ inline constexpr std::size_t Resolution_Line_Length = 132;  // lines count to th
 // first line of the file opened last and whether it stays open for the next pattern.
 
 // Closes the file and forgets that it was held open (a reading that stopped half-way).
-void Close_Resolution_File();
+void Close_Resolution_File(Refinement_Job& job);
 
 // Items of a text: 1 plus the places where a separator (blank when none is given) is
 // followed by a character that is not one, counted in the left-adjusted text; 0 for a

@@ -15,13 +15,13 @@ namespace Refinement_Model {
 // model is reset for a new control file.
 
 // Reads the instrumental resolution file of pattern p (1-based).
-void Read_Resolution_File(int pattern);
+void Read_Resolution_File(Refinement_Job& job, int pattern);
 
 // Completes the codes of every phase from its constraint keywords and its symmetry: opposite
 // propagation vectors, d-limits, cell codes by Laue class and the site constraints of the
 // atoms. Called once after the last phase block; with the debug listing open the multipliers
 // and the site analysis go there. A count the model cannot hold sets the reading error state.
-void Apply_Symmetry_Constraints();
+void Apply_Symmetry_Constraints(Refinement_Job& job);
 
 // One line of the user's answer to a prompt: blank in the window and silent builds, a line
 // of standard input in the console build (blank at its end). Tests install their own source.

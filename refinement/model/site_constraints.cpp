@@ -337,8 +337,8 @@ void Get_atompos_ctr(const Vec3<float>& position, const Symmetry_Group_Type& gro
 
 // ---- Anisotropic displacement parameters ----
 
-void Biso_To_Betas(int phase, float biso, float biso_code, std::array<float, 6>& betas, std::array<float, 6>& codes) {
-    const auto& m = Phase[std::size_t(phase - 1)].Cell.Orth_Cr_cel;
+void Biso_To_Betas(Refinement_Job& job, int phase, float biso, float biso_code, std::array<float, 6>& betas, std::array<float, 6>& codes) {
+    const auto& m = job.Phase[std::size_t(phase - 1)].Cell.Orth_Cr_cel;
     const auto dot = [&](int i, int j) {
         return double(m[std::size_t(i)][0]) * m[std::size_t(j)][0] + double(m[std::size_t(i)][1]) * m[std::size_t(j)][1] +
                double(m[std::size_t(i)][2]) * m[std::size_t(j)][2];

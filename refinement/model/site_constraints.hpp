@@ -10,6 +10,8 @@
 
 namespace Refinement_Model {
 
+struct Refinement_Job;
+
 using LTMD::Vec3;
 
 // Entries of a site stabiliser at most (the order of the largest point group).
@@ -45,7 +47,7 @@ void Get_atompos_ctr(const Vec3<float>& position, const LTMD_Space_Group_Operati
 // phase `phase` (1-based; its cell record): B/4 times the reciprocal metric. With a Biso code
 // (|code| > 1e-5) the b11 code takes it and the five others become 1.0 (refined, number still
 // to be given); otherwise all six codes are 0.
-void Biso_To_Betas(int phase, float biso, float biso_code, std::array<float, 6>& betas,
+void Biso_To_Betas(Refinement_Job& job, int phase, float biso, float biso_code, std::array<float, 6>& betas,
                    std::array<float, 6>& codes);
 
 // Makes the six betas and their codewords obey the site symmetry: components the site ties

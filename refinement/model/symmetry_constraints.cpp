@@ -115,7 +115,7 @@ void Add_Label(std::vector<std::string>& list, std::string label, int phase, boo
 
 // ---------------------------------------------------------------------------------------
 // D-limits: every "DLIM" of the text gives a pattern number and a d-limit.
-void Read_D_Limits(std::string_view text, int phase) {
+void Read_D_Limits(Refinement_Job& job, std::string_view text, int phase) {
     for (std::size_t at = text.find("DLIM"); at != std::string_view::npos; at = text.find("DLIM", at + 4)) {
         int n_pat = 0;
         float dlim = 0.0f;
@@ -124,11 +124,11 @@ void Read_D_Limits(std::string_view text, int phase) {
         Write_Screen_Message(runtime::Format("(a,i3,f8.3)", " Values of n_pat and dlim: ", n_pat, dlim));
         if (!read) {
             Write_Screen_Message(" => W A R N I N G: Dlim not applied!");
-        } else if (n_pat < 1 || n_pat > Job.NPATT) {
+        } else if (n_pat < 1 || n_pat > job.Job.NPATT) {
             Write_Screen_Message(" => W A R N I N G: Dlim not applied! The job has no pattern" +
                                  runtime::Format("(i3)", n_pat));
         } else {
-            Per_Pattern_Block[std::size_t(n_pat - 1)].Phase[std::size_t(phase - 1)].dlim = dlim;
+            job.Per_Pattern_Block[std::size_t(n_pat - 1)].Phase[std::size_t(phase - 1)].dlim = dlim;
         }
     }
 }
@@ -238,7 +238,7 @@ void Blank_Same_Value_Signs(std::string& stored) {
 }
 
 // SAME pairs: a new parameter number per pair, the list replacing that of an earlier line.
-void Read_Same_Line(std::string& stored, std::string_view line, int phase, Phase_Keywords& kw) {
+void Read_Same_Line(Refinement_Job& job, std::string& stored, std::string_view line, int phase, Phase_Keywords& kw) {
     std::vector<std::string> words = Words_From(line, 9, Same_Word_Length);
     if (words.size() / 2 > std::size_t(Max_Same_Pairs)) {
         Write_Screen_Message(" => W A R N I N G: more than " + std::to_string(Max_Same_Pairs) +
@@ -247,13 +247,13 @@ void Read_Same_Line(std::string& stored, std::string_view line, int phase, Phase
     }
     words.resize(words.size() / 2 * 2);  // a trailing odd word is no pair
     kw.Same_Numbers.clear();
-    for (std::size_t p = 0; p < words.size() / 2; ++p) kw.Same_Numbers.push_back(++Maximum_Lcode);
+    for (std::size_t p = 0; p < words.size() / 2; ++p) kw.Same_Numbers.push_back(++job.Maximum_Lcode);
     kw.Same_Words_List = std::move(words);
     Blank_Same_Value_Signs(stored);
 }
 
-void Read_Command_Lines(int phase, Phase_Keywords& kw) {
-    Phase_Record& ph = Phase[std::size_t(phase - 1)];
+void Read_Command_Lines(Refinement_Job& job, int phase, Phase_Keywords& kw) {
+    Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     std::array<bool, Label_Kinds> vary_warned{}, fix_warned{};
     const int lines = std::min(ph.N_Command_Lines, Max_Command_Lines);
     for (int i = 0; i < lines; ++i) {
@@ -261,13 +261,13 @@ void Read_Command_Lines(int phase, Phase_Keywords& kw) {
         const std::string line(Trim_Left(stored));
         const std::string kind = Fitted(line, 4);
         if (kind == "DLIM") {
-            Read_D_Limits(line, phase);
+            Read_D_Limits(job, line, phase);
         } else if (kind == "VARY") {
             Read_Vary_Fix_Line(line, true, phase, kw, vary_warned);
         } else if (kind == "FIX_") {
             Read_Fixed_Species(line, phase, kw);
         } else if (kind == "SAME") {
-            Read_Same_Line(stored, line, phase, kw);
+            Read_Same_Line(job, stored, line, phase, kw);
         } else if (kind == "FIX ") {
             Read_Vary_Fix_Line(line, false, phase, kw, fix_warned);
         }
@@ -278,13 +278,13 @@ void Read_Command_Lines(int phase, Phase_Keywords& kw) {
 // A code without a parameter number that asks for one gets the next number, multiplier 1.
 bool Bare(float code, float below) { return std::fabs(code) < below; }
 
-void Number_Free_Code(float& code) {
-    if (Bare(code, 0.001f)) code = Make_Codeword(++Maximum_Lcode, 1.0f);
+void Number_Free_Code(Refinement_Job& job, float& code) {
+    if (Bare(code, 0.001f)) code = Make_Codeword(++job.Maximum_Lcode, 1.0f);
 }
 
 // 2.1: the vectors -k after the vectors k, with the same parameters and opposite multipliers.
-bool Add_Opposite_Vectors(int phase) {
-    Phase_Record& ph = Phase[std::size_t(phase - 1)];
+bool Add_Opposite_Vectors(Refinement_Job& job, int phase) {
+    Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     if (ph.Minus_K_Distinct != 'Y' || ph.Nvk <= 0) return true;
     if (2 * ph.Nvk > Max_Operators) {
         RCF_Reader::Set_RCF_Error(RCF_Reader::RCF_Reader_Error,
@@ -297,8 +297,8 @@ bool Add_Opposite_Vectors(int phase) {
     for (int i = 0; i < nvk; ++i) {
         Real3& code = ph.Propagation_Vector_Codes[std::size_t(i)];
         for (float& c : code)
-            if (Job.Aut && Split_Codeword(c).Number == 0 && std::fabs(c) > 0.0001f)
-                c = std::copysign(std::fabs(c) + 10.0f * float(++Maximum_Lcode), c);
+            if (job.Job.Aut && Split_Codeword(c).Number == 0 && std::fabs(c) > 0.0001f)
+                c = std::copysign(std::fabs(c) + 10.0f * float(++job.Maximum_Lcode), c);
         const Real3& k = ph.Propagation_Vectors[std::size_t(i)];
         ph.Propagation_Vectors[std::size_t(nvk + i)] = {-k[0], -k[1], -k[2]};
         ph.Propagation_Vector_Codes[std::size_t(nvk + i)] = {-code[0], -code[1], -code[2]};
@@ -308,28 +308,28 @@ bool Add_Opposite_Vectors(int phase) {
 }
 
 // 2.5: VARY cell and FIX cell on the six cell codes, then the Laue-class rules with numbering.
-void Constrain_Cell_Codes(int phase, const Phase_Keywords& kw) {
-    const std::array<float, 6> working = Job.Working_Cell;  // the numbering mode works on it too
-    for (int q = 1; q <= Job.NPATT; ++q) {
-        auto& code = Per_Pattern_Block[std::size_t(q - 1)].Phase[std::size_t(phase - 1)].Profile_Code;
+void Constrain_Cell_Codes(Refinement_Job& job, int phase, const Phase_Keywords& kw) {
+    const std::array<float, 6> working = job.Job.Working_Cell;  // the numbering mode works on it too
+    for (int q = 1; q <= job.Job.NPATT; ++q) {
+        auto& code = job.Per_Pattern_Block[std::size_t(q - 1)].Phase[std::size_t(phase - 1)].Profile_Code;
         for (std::size_t s = 5; s <= 10; ++s) {
             if (kw.Vary_Cell && Bare(code[s], 0.001f)) code[s] = 1.0f;
             if (kw.Fix_Cell) code[s] = 0.0f;
         }
-        CELL_const(phase, q, &Maximum_Lcode);
+        CELL_const(job, phase, q, &job.Maximum_Lcode);
     }
-    Job.Working_Cell = working;
+    job.Job.Working_Cell = working;
 }
 
 // ---------------------------------------------------------------------------------------
 // 2.6: the atoms.
 bool Anisotropic(const Atom_Record& a) { return a.N_t == 2 || a.N_t == 5; }
 
-void Number_Thermal_Codes(Atom_Record& a) {
+void Number_Thermal_Codes(Refinement_Job& job, Atom_Record& a) {
     if (Anisotropic(a)) {
-        for (int s = Beta_Slot; s < Beta_Slot + 6; ++s) Number_Free_Code(a.Code[std::size_t(s)]);
+        for (int s = Beta_Slot; s < Beta_Slot + 6; ++s) Number_Free_Code(job, a.Code[std::size_t(s)]);
     } else {
-        Number_Free_Code(a.Code[Biso_Slot]);
+        Number_Free_Code(job, a.Code[Biso_Slot]);
     }
 }
 
@@ -344,11 +344,11 @@ void Fix_Thermal_Codes(Atom_Record& a) {
 Vec3<float> Position_Of(const Atom_Record& a) { return {a.Param[0], a.Param[1], a.Param[2]}; }
 
 // The nearest earlier atom of the phase at the same place with the same N_t, if any.
-const Atom_Record* Shared_Site_Source(int first, int index) {
-    const Atom_Record& a = Atom[std::size_t(index)];
+const Atom_Record* Shared_Site_Source(Refinement_Job& job, int first, int index) {
+    const Atom_Record& a = job.Atom[std::size_t(index)];
     const Vec3<float> here = Position_Of(a);
     for (int j = index - 1; j >= first; --j) {
-        const Atom_Record& b = Atom[std::size_t(j)];
+        const Atom_Record& b = job.Atom[std::size_t(j)];
         const Vec3<float> there = Position_Of(b);
         if (b.N_t == a.N_t && LTMD_Numerics::Real_Vectors_Equal(here, there, 3)) return &b;
     }
@@ -379,14 +379,14 @@ void Apply_Same_Pair(Atom_Record& a, const Phase_Keywords& kw) {
     }
 }
 
-void Constrain_Atom(int phase, int first, int index, const Phase_Keywords& kw, std::optional<int> unit) {
-    const auto& group = Phase[std::size_t(phase - 1)].Phase_Space_Group;
-    Atom_Record& a = Atom[std::size_t(index)];
+void Constrain_Atom(Refinement_Job& job, int phase, int first, int index, const Phase_Keywords& kw, std::optional<int> unit) {
+    const auto& group = job.Phase[std::size_t(phase - 1)].Phase_Space_Group;
+    Atom_Record& a = job.Atom[std::size_t(index)];
     auto& code = a.Code;
 
     if (a.N_t == -2 || a.N_t == -5) {
         std::array<float, 6> betas{}, beta_codes{};
-        Biso_To_Betas(phase, a.Param[Biso_Slot], code[Biso_Slot], betas, beta_codes);
+        Biso_To_Betas(job, phase, a.Param[Biso_Slot], code[Biso_Slot], betas, beta_codes);
         for (std::size_t i = 0; i < 6; ++i) {
             a.Param[Beta_Slot + i] = betas[i];
             code[Beta_Slot + i] = beta_codes[i];
@@ -395,10 +395,10 @@ void Constrain_Atom(int phase, int first, int index, const Phase_Keywords& kw, s
         code[Biso_Slot] = 0.0f;
         a.N_t = -a.N_t;
     }
-    if (kw.Vary_B) Number_Thermal_Codes(a);
-    if (Listed(kw.Vary_Labels[Kind_B], a.Atom)) Number_Thermal_Codes(a);
+    if (kw.Vary_B) Number_Thermal_Codes(job, a);
+    if (Listed(kw.Vary_Labels[Kind_B], a.Atom)) Number_Thermal_Codes(job, a);
 
-    if (const Atom_Record* source = Shared_Site_Source(first, index)) {
+    if (const Atom_Record* source = Shared_Site_Source(job, first, index)) {
         Take_Shared_Site(a, *source);
         return;
     }
@@ -432,7 +432,7 @@ void Constrain_Atom(int phase, int first, int index, const Phase_Keywords& kw, s
 
     if (!has_group) return;
     Vec3<float> xyz_codes{code[0], code[1], code[2]};
-    Get_atompos_ctr(Position_Of(a), group, Maximum_Lcode, xyz_codes, &stabilizer, unit);
+    Get_atompos_ctr(Position_Of(a), group, job.Maximum_Lcode, xyz_codes, &stabilizer, unit);
     for (std::size_t c = 0; c < 3; ++c) code[X_Slot + c] = xyz_codes[c];
     if (Anisotropic(a)) {
         std::array<float, 6> betas{}, beta_codes{};
@@ -440,7 +440,7 @@ void Constrain_Atom(int phase, int first, int index, const Phase_Keywords& kw, s
             betas[i] = a.Param[Beta_Slot + i];
             beta_codes[i] = code[Beta_Slot + i];
         }
-        get_atombet_ctr(Position_Of(a), betas, group, Maximum_Lcode, beta_codes, &stabilizer, unit);
+        get_atombet_ctr(Position_Of(a), betas, group, job.Maximum_Lcode, beta_codes, &stabilizer, unit);
         for (std::size_t i = 0; i < 6; ++i) {
             a.Param[Beta_Slot + i] = betas[i];
             code[Beta_Slot + i] = beta_codes[i];
@@ -448,8 +448,8 @@ void Constrain_Atom(int phase, int first, int index, const Phase_Keywords& kw, s
     }
 }
 
-void Constrain_Atoms(int phase, const Phase_Keywords& kw) {
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+void Constrain_Atoms(Refinement_Job& job, int phase, const Phase_Keywords& kw) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Phase_Kind kind = Phase_Kind_Of(ph);
     if (kind != Phase_Kind::Nuclear && kind != Phase_Kind::Symmetry_Modes && kind != Phase_Kind::Nuclear_And_Magnetic)
         return;
@@ -463,33 +463,33 @@ void Constrain_Atoms(int phase, const Phase_Keywords& kw) {
         LTMD_Space_Group_Operations::Lattice_From_Symbol(group.Lattice_Type.empty() ? "P" : group.Lattice_Type);
     }
     int first = 0;
-    for (int m = 1; m < phase; ++m) first += std::max(Phase[std::size_t(m - 1)].Nat, 0);
+    for (int m = 1; m < phase; ++m) first += std::max(job.Phase[std::size_t(m - 1)].Nat, 0);
     const int last = std::min(first + std::max(ph.Nat, 0), Max_Atoms);
-    for (int i = first; i < last; ++i) Constrain_Atom(phase, first, i, kw, RCF_Reader::Debug_Unit_Option());
+    for (int i = first; i < last; ++i) Constrain_Atom(job, phase, first, i, kw, RCF_Reader::Debug_Unit_Option(job));
 }
 
-void List_Multipliers(int phase, const Phase_Keywords& kw) {
-    if (RCF_Reader::Debug_Listing_Unit < 1) return;
-    runtime::Write_Line(RCF_Reader::Debug_Listing_Unit,
+void List_Multipliers(Refinement_Job& job, int phase, const Phase_Keywords& kw) {
+    if (job.Debug_Listing_Unit < 1) return;
+    runtime::Write_Line(job.Debug_Listing_Unit,
                         runtime::Format("(a,i3,a,f10.5,a,f10.5)", " => Phase", phase, ": VARY xyz multiplier:",
                                         kw.Xyz_Multiplier, "   VARY b multiplier:", kw.B_Multiplier));
 }
 
 }  // namespace
 
-void Apply_Symmetry_Constraints() {
-    Maximum_Lcode = Highest_Codeword_Number();
-    for (int n = 1; n <= std::min(Job.Nph, Max_Phases); ++n) {
-        Phase_Record& ph = Phase[std::size_t(n - 1)];
-        if (!Add_Opposite_Vectors(n)) return;
-        Read_D_Limits(ph.Phase_Name, n);
-        if (!Job.Aut || Job.Cry == 3) continue;
+void Apply_Symmetry_Constraints(Refinement_Job& job) {
+    job.Maximum_Lcode = Highest_Codeword_Number(job);
+    for (int n = 1; n <= std::min(job.Job.Nph, Max_Phases); ++n) {
+        Phase_Record& ph = job.Phase[std::size_t(n - 1)];
+        if (!Add_Opposite_Vectors(job, n)) return;
+        Read_D_Limits(job, ph.Phase_Name, n);
+        if (!job.Job.Aut || job.Job.Cry == 3) continue;
         Phase_Keywords kw;
         Read_Name_Line_Keywords(ph.Phase_Name, kw);
-        Read_Command_Lines(n, kw);
-        List_Multipliers(n, kw);
-        Constrain_Cell_Codes(n, kw);
-        Constrain_Atoms(n, kw);
+        Read_Command_Lines(job, n, kw);
+        List_Multipliers(job, n, kw);
+        Constrain_Cell_Codes(job, n, kw);
+        Constrain_Atoms(job, n, kw);
     }
 }
 

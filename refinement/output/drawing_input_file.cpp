@@ -69,7 +69,7 @@ void Write_Drawing_Input_File(Refinement_Job& job, int phase) {
     if (ph.Jvi != 1 && ph.Jvi != 2) return;
     const auto& cell = job.Per_Pattern_Block[0].Phase[std::size_t(phase - 1)].Direct_Cell;
     const auto& group = ph.Phase_Space_Group;
-    const int offset = Atom_Offset(phase);
+    const int offset = Atom_Offset(job, phase);
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - offset);
 
     LTMD_Space_Group_Operations::Lattice_From_Symbol(ph.Space_Group_Symbol);

@@ -137,7 +137,7 @@ void Write_Reflection_File(const Refinement_Job& job, int pattern, int phase, in
     const auto position = [&](int u) { return ra.REFS(u - 1, 1, col); };
     const auto ff = [&](int u) { return ra.FF(u - 1, col); };
 
-    Open_Job_Files(Reflection_Output_Option, pattern, phase);
+    Open_Job_Files(job, Reflection_Output_Option, pattern, phase);
     if (job.Job_Error) {
         Show_Stop_Warning(job.Job_Error_Message, 1);
         return;

@@ -58,7 +58,7 @@ Job_Text_File::Job_Text_File(Refinement_Job& job, const std::string& name, std::
     if (u >= runtime::Min_Unit && file_.Open(name, runtime::Form::Formatted, u)) return;
     job.Job_File_State.Current_File_Name = name;
     job.Job_File_State.Current_Unit = u;
-    Report_Open_Error(u);
+    Report_Open_Error(job, u);
     Stop_Job(job.Job_Error_Message);
 }
 
@@ -74,7 +74,7 @@ Export_Occupancies Phase_Export_Occupancies(Refinement_Job& job, int phase) {
     Export_Occupancies occ;
     if (phase < 1 || phase > Max_Phases) return occ;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
-    const int offset = Atom_Offset(phase);
+    const int offset = Atom_Offset(job, phase);
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - offset);
     occ.Scale = Refinement_Setup::First_Site_Occupation_Scale(job, phase, occ.First_Site_Empty);
     const auto& group = ph.Phase_Space_Group;
@@ -112,7 +112,7 @@ std::vector<Species_Total> Species_Totals(const Refinement_Job& job, int pattern
     std::vector<Species_Total> totals;
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return totals;
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
-    const int offset = Atom_Offset(phase);
+    const int offset = Atom_Offset(job, phase);
     const int nat = std::min<int>(int(amount.size()), Max_Atoms - offset);
     for (int i = 0; i < nat; ++i) {
         const int s = std::abs(job.Atom[std::size_t(offset + i)].Pattern_Species[std::size_t(pattern - 1)][0]);

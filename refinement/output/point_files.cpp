@@ -121,7 +121,7 @@ bool Open_Whole_Job_File(Refinement_Job& job, runtime::Whole_File& file, const s
     if (file.Open(name, runtime::Form::Formatted, unit)) return true;
     job.Job_File_State.Current_Unit = unit;
     job.Job_File_State.Current_File_Name = name;
-    Report_Open_Error(unit);
+    Report_Open_Error(job, unit);
     if (stop)
         Show_Stop_Warning(job.Job_Error_Message, 1);
     else

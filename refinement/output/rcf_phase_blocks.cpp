@@ -84,7 +84,7 @@ float Population_Code_Word(const Refinement_Job& job, const Magnetic_Domain_Set_
     const Magnetic_Domain_Record& d = set.Domain[std::size_t(j - 1)];
     if (j == domains && c == (set.Chirality ? 1 : 0)) return 0.0f;
     if (!job.Job.Codes_Decoded) return d.Population_Code[std::size_t(c)];
-    return Written_Codeword(int(d.Population_Param_Number[std::size_t(c)]), d.Population_Code[std::size_t(c)]);
+    return Written_Codeword(job, int(d.Population_Param_Number[std::size_t(c)]), d.Population_Code[std::size_t(c)]);
 }
 
 // The values behind the colon of a MAGDOM line: the populations of domain j and their codes.

@@ -220,7 +220,7 @@ void Write_RCF_Control_File(Refinement_Job& job) {
         kept.push_back({r.Nba, r.Ratio, r.muR, r.Pattern_Value[8]});
         if (r.Nba_Sign == -1) r.Nba = -std::abs(r.Nba);
     }
-    if (job.Job.Codes_Decoded) Rebuild_Refinement_Codewords();
+    if (job.Job.Codes_Decoded) Rebuild_Refinement_Codewords(job);
     const int opt = job.Job.Opt ? 1 : 0;
     int aut = 0;
     if (job.Job.Aut) {

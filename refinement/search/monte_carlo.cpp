@@ -320,7 +320,7 @@ void Monte_Carlo_Search(Refinement_Job& job, int pattern) {
         Phase_Search s;
         s.pattern = pattern;
         s.phase = p;
-        s.offset = Atom_Offset(p);
+        s.offset = Atom_Offset(job, p);
         s.nat = std::clamp(job.Phase[std::size_t(p - 1)].Nat, 0, Max_Atoms - s.offset);
         const auto block = Refinement_Intensities::Phase_Intensity_Block(job, pattern, p);
         s.first_all = block.first;

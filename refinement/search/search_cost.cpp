@@ -359,7 +359,7 @@ void Annealing_Cost_Function(Refinement_Job& job, int pattern, int phase, int of
         e.cen = ph.Cen;
         e.ph = &ph;
         e.pp = &pp;
-        e.domains = Model_View::Domain_Set_Of(phase);
+        e.domains = Model_View::Domain_Set_Of(job, phase);
         // A nuclear, mode or rigid-body phase is evaluated as one block over the tabulated
         // reflections (a rigid-body phase with its groups placed first); otherwise (and for the
         // nuclear part of +-10) the atoms are gathered once for all reflections of this

@@ -55,7 +55,7 @@ bool Multipliers_Fit_Code_Words(const Refinement_Job& job) {
         return false;
     };
     for (int p = 1; p <= Phase_Count(job); ++p) {
-        const Phase_Atom_Span atoms = Phase_Atoms(p);
+        const Phase_Atom_Span atoms = Phase_Atoms(job, p);
         for (int i = atoms.First; i < atoms.First + atoms.Count; ++i) {
             const Atom_Record& a = job.Atom[std::size_t(i)];
             for (int k = 0; k < Atom_Parameter_Slots; ++k)
@@ -87,14 +87,14 @@ void Build_Code_Word_Atoms(const Refinement_Job& job, std::vector<Atom_Record>& 
     const bool decoded = job.Job.Codes_Decoded;
     for (int p = 1; p <= Phase_Count(job); ++p) {
         const Phase_Kind kind = Phase_Kind_Of(job.Phase[std::size_t(p - 1)]);
-        const Phase_Atom_Span atoms = Phase_Atoms(p);
+        const Phase_Atom_Span atoms = Phase_Atoms(job, p);
         for (int i = atoms.First; i < atoms.First + atoms.Count; ++i) {
             Atom_Record& a = written[std::size_t(i)];
             for (int k = 0; k < Atom_Parameter_Slots; ++k) {
                 const bool coded = kind != Phase_Kind::Rigid_Body && (kind != Phase_Kind::Nuclear || k < 12);
                 float& code = a.Code[std::size_t(k)];
                 if (!coded) code = 0.0f;
-                else if (decoded) code = Written_Codeword(a.Param_Number[std::size_t(k)], code);
+                else if (decoded) code = Written_Codeword(job, a.Param_Number[std::size_t(k)], code);
             }
         }
     }
@@ -111,7 +111,7 @@ Codeword_Parts Parameter_Of(const Refinement_Job& job, const Atom_Record& a, int
 void Load_Solution_Atoms(Refinement_Job& job, int p, int j) {
     Parameter_Arrays_Record& pa = job.Parameter_Arrays;
     std::fill(pa.IANA.begin(), pa.IANA.end(), 0);
-    const Phase_Atom_Span atoms = Phase_Atoms(p);
+    const Phase_Atom_Span atoms = Phase_Atoms(job, p);
     for (int i = atoms.First; i < atoms.First + atoms.Count; ++i) {
         Atom_Record& a = job.Atom[std::size_t(i)];
         for (int k = 0; k < Atom_Parameter_Slots; ++k) {
@@ -176,7 +176,7 @@ void Write_Phase_Block(Refinement_Job& job, int unit, int pattern, int p, int j,
     Refinement_Output::Write_RCF_Phase_Symmetry_Blocks(job, unit, p);
 
     Load_Solution_Atoms(job, p, j);
-    const Phase_Atom_Span atoms = Phase_Atoms(p);
+    const Phase_Atom_Span atoms = Phase_Atoms(job, p);
     for (int i = atoms.First; i < atoms.First + atoms.Count; ++i)
         written[std::size_t(i)].Param = job.Atom[std::size_t(i)].Param;
     // The atom lines are the control-file writer's, written from the code-word copy.

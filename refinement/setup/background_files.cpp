@@ -315,7 +315,7 @@ void Set_Up_Backgrounds(Refinement_Job& job) {
 void Read_Background_File(Refinement_Job& job, int n) {
     Pattern_Record& p = pattern(job, n);
     job.Job_Error = false;
-    Open_Job_Files(Background_File_Option, n, 0);
+    Open_Job_Files(job, Background_File_Option, n, 0);
     if (job.Job_Error) stop(job.Job_Error_Message);
     const std::string name = runtime::Connected_Name(Background_File_Unit).value_or(job.Job_File_State.Current_File_Name);
     const int npts = point_count(job, p);

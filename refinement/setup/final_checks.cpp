@@ -93,8 +93,8 @@ void Drop_Ineffective_Parameters(Refinement_Job& job) {
             Write_Screen_Message(line);
             Listing(line);
             const int N = job.Job.N_Refined_Parameters;
-            if (h < 1 || h > N || Parameter_Number_Users(h) > 0) continue;
-            if (h < N) Move_Parameter_Number(N, h);
+            if (h < 1 || h > N || Parameter_Number_Users(job, h) > 0) continue;
+            if (h < N) Move_Parameter_Number(job, N, h);
             job.Job.N_Refined_Parameters = N - 1;
             if (job.Maximum_Lcode >= N) job.Maximum_Lcode = N - 1;
         }

@@ -348,7 +348,7 @@ bool Open_Output(Refinement_Job& job, const Export& e, const std::string& code) 
     if (e.jvi == 11 || e.jvi == -11) {
         LTMD_Error_Pairs::Saved_Error_Pair keep(job.Job_Error, job.Job_Error_Message);
         LTMD_Error_Pairs::Clear_Error_Pair(job.Job_Error, job.Job_Error_Message);
-        Open_Job_Files(Grouped_Intensity_Option, e.column + 1, e.phase);
+        Open_Job_Files(job, Grouped_Intensity_Option, e.column + 1, e.phase);
         if (job.Job_Error || !runtime::Is_Connected(e.unit)) {
             Warn(job.Job_Error ? job.Job_Error_Message : " => Error opening file: " + job.Job_File_State.Current_File_Name);
             return false;

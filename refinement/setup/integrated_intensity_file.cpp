@@ -686,7 +686,7 @@ void Read_Integrated_Intensity_File(Refinement_Job& job, int pattern, int phase)
     Clear_Intensity_Sums(pp);
     runtime::Close(Unit);
     job.Job_Error = false;
-    Open_Job_Files(Reflection_Input_Option, pattern, phase);
+    Open_Job_Files(job, Reflection_Input_Option, pattern, phase);
     if (job.Job_Error || !runtime::Is_Connected(Unit)) Stop_Reading(job.Job_Error_Message);
 
     // Steps 2 to 11: the header blocks.

@@ -38,7 +38,7 @@ void Open_Data_File(Refinement_Job& job, int n) {
     s.Extension_Searched = Trim_Blanks(Pattern(job, n).Data_File_Extension).empty();
     // The flag is the opener's answer to this call alone.
     LTMD_Error_Pairs::Clear_Error_Pair(job.Job_Error, job.Job_Error_Message);
-    Open_Job_Files(Observed_Data_Option, n, 0);
+    Open_Job_Files(job, Observed_Data_Option, n, 0);
     if (!job.Job_Error) return;
     runtime::Write_Line(Listing_Unit, job.Job_Error_Message);
     Show_Stop_Warning(job.Job_Error_Message, 1);

@@ -276,7 +276,7 @@ void write_shift_model(Pair& q, const Profile_Report_Steps& steps) {
 // The rotation to the local Cartesian frame of every atom of the phase with an orbital or
 // multipole form factor.
 void write_local_frames(Refinement_Job& job, int p, Phase_Record& ph, const Profile_Report_Steps& steps) {
-    const int first = Model_View::First_Atom_Of_Phase(p);
+    const int first = Model_View::First_Atom_Of_Phase(job, p);
     for (int a = first; a < first + ph.Nat && a <= Max_Atoms; ++a) {
         const Atom_Record& atom = job.Atom[std::size_t(a - 1)];
         const std::string& key = atom.Typ;

@@ -208,7 +208,7 @@ void Open_Reflection_File(Refinement_Job& job, int pattern, int phase) {
         return;
     }
     job.Job_Error = false;
-    Open_Job_Files(Reflection_Input_Option, pattern, phase);
+    Open_Job_Files(job, Reflection_Input_Option, pattern, phase);
     if (job.Job_Error || !runtime::Is_Connected(Unit)) Stop(job.Job_Error_Message);
     Reader().Start(runtime::Connected_Name(Unit).value_or(""));
 }

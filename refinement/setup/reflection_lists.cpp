@@ -299,12 +299,12 @@ bool Check_Codes_After_Reflections(Refinement_Job& job) {
     bool laue = false;
     for (const Pattern_Record& pat : job.Per_Pattern_Block) laue = laue || pat.Uni == 10;
     if (laue) Reflection_Services().Build_Wavelength_Histogram(job);
-    Decode_Refinement_Codes();
+    Decode_Refinement_Codes(job);
     if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code >= 1) {
         Write_Screen_Message(" => W A R N I N G : error after modifying codes! ");
         return false;
     }
-    Flag_Phases_Without_Atom_Codes();
+    Flag_Phases_Without_Atom_Codes(job);
     return true;
 }
 

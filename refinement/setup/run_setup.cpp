@@ -55,8 +55,8 @@ void Prepare_Tables_And_Codes() {
     Tables::Fill_Anomalous_Dispersion_Table();
     Tables::Fill_Xray_Scattering_Table();
     Tables::Fill_Magnetic_Scattering_Tables();
-    Decode_Refinement_Codes();
-    Rebuild_Refinement_Codewords();
+    Decode_Refinement_Codes(Process_Job);
+    Rebuild_Refinement_Codewords(Process_Job);
 }
 
 // Steps 3 to 11: the pattern side of the run conditions.

@@ -164,7 +164,7 @@ void set_cell_start_values(Refinement_Job& job) {
 }
 
 void write_parameter_table(Refinement_Job& job, int n_refined) {
-    Build_Parameter_Name_Table(n_refined);
+    Build_Parameter_Name_Table(job, n_refined);
     auto& names = job.Parameter_Arrays.NAMPAR;
     const int named = std::min<int>(n_refined, int(names.size()));
     if (job.Job.Cry != 0)

@@ -34,14 +34,14 @@ bool inside_excluded(const Plot_Data& d, float x) {
 
 }  // namespace
 
-Plot_Data Plot_Data_From_Model() {
+Plot_Data Plot_Data_From_Model(Refinement_Model::Refinement_Job& job) {
     using namespace Refinement_Model;
     using namespace Refinement_Output;
     Plot_Data d;
-    const int p = std::clamp(Job.Plot_Pattern, 1, Max_Patterns);
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(p - 1)];
-    d.Cry = Job.Cry;
-    d.Integrated_View = Job.Cry > 0 || pat.Int;
+    const int p = std::clamp(job.Job.Plot_Pattern, 1, Max_Patterns);
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(p - 1)];
+    d.Cry = job.Job.Cry;
+    d.Integrated_View = job.Job.Cry > 0 || pat.Int;
     d.Ipr = pat.Ipr;
     d.Uni = pat.Uni;
     d.Range_Low = pat.Plot_Range_Low;
@@ -51,21 +51,21 @@ Plot_Data Plot_Data_From_Model() {
         d.Excluded_Low.push_back(pat.LowT[std::size_t(r)]);
         d.Excluded_High.push_back(pat.HighT[std::size_t(r)]);
     }
-    const int n = Plot_Point_Count(Process_Job, p);
-    const bool background = Job.Cry == 0;
+    const int n = Plot_Point_Count(job, p);
+    const bool background = job.Job.Cry == 0;
     for (int i = 1; i <= n; ++i) {
-        d.X.push_back(Txv(Process_Job, p, i));
-        d.Observed.push_back(Yobs(Process_Job, p, i));
-        d.Calculated.push_back(Ycalc(Process_Job, p, i));
-        d.Background.push_back(background ? Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, p) : 0.0f);
+        d.X.push_back(Txv(job, p, i));
+        d.Observed.push_back(Yobs(job, p, i));
+        d.Calculated.push_back(Ycalc(job, p, i));
+        d.Background.push_back(background ? Refinement_Broadening::Point_Background(job, i, p) : 0.0f);
     }
-    d.Phases = std::clamp(Job.Nph, 0, Max_Phases);
+    d.Phases = std::clamp(job.Job.Nph, 0, Max_Phases);
     int total = 0;
     for (int ph = 1; ph <= d.Phases; ++ph) total += std::max(pat.Phase[std::size_t(ph - 1)].Reflection_Count, 0);
-    total = Plot_Reflection_Count(Process_Job, p, total);
-    for (int k = 1; k <= total; ++k) d.Reflections.push_back({Refs(Process_Job, p, k, 2), Irefs(Process_Job, p, k) / (1 << 27)});
+    total = Plot_Reflection_Count(job, p, total);
+    for (int k = 1; k <= total; ++k) d.Reflections.push_back({Refs(job, p, k, 2), Irefs(job, p, k) / (1 << 27)});
     d.Temperature = pat.Sample_Temperature;
-    d.Chi2 = Refinement_Setup::Pattern_Agreement[std::size_t(p - 1)].All.Chi2;
+    d.Chi2 = job.Pattern_Agreement[std::size_t(p - 1)].All.Chi2;
     d.File_Part = std::string(Trim_Right(pat.Data_File_Name)) + std::string(Trim_Right(pat.Data_File_Extension));
     return d;
 }
@@ -257,8 +257,10 @@ std::optional<Plot_Rectangle> Live_Plot::Rubber_Band() const {
     return Plot_Rectangle{press_x_, press_y_, now_x_, now_y_};
 }
 
-void Update_Live_Plot(int cycle) {
-    Program.Window_Plot.Update(Plot_Data_From_Model(), cycle);
+void Update_Live_Plot(int cycle) { Update_Live_Plot(Refinement_Model::Process_Job, cycle); }
+
+void Update_Live_Plot(Refinement_Model::Refinement_Job& job, int cycle) {
+    Program.Window_Plot.Update(Plot_Data_From_Model(job), cycle);
     if (cycle >= 1 && Program.Services.Draw_Plot) Program.Services.Draw_Plot(Program.Window_Plot.Picture(false));
 }
 

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace Refinement_Model {
+struct Refinement_Job;
+}  // namespace Refinement_Model
+
 namespace Refinement_Window {
 
 // Colours as 24-bit numbers with red in the low byte.
@@ -93,7 +97,7 @@ struct Plot_Picture {
 
 // Reads the plotted pattern from the job's model: its points, background (0 when Cry is not
 // 0), phases' reflections, excluded regions, plot range and caption values.
-Plot_Data Plot_Data_From_Model();
+Plot_Data Plot_Data_From_Model(Refinement_Model::Refinement_Job& job);
 
 // The zoom box of the full view (the data's limits, the excluded regions and plot range
 // considered); a pattern with no points in range keeps the starting limits.
@@ -153,6 +157,8 @@ private:
 };
 
 // The window build's plot, drawn through the window services; the cycle routine of the build.
+void Update_Live_Plot(Refinement_Model::Refinement_Job& job, int cycle);
+// The same for the program's one job, in the shape of the cycle's live-plot routine.
 void Update_Live_Plot(int cycle);
 
 }  // namespace Refinement_Window

@@ -131,8 +131,8 @@ void scan_job_flags() {
         if (line.find("!Job") != std::string::npos) {
             if (!std::getline(in, line)) return;
             ++k;
-            int job = 0;
-            if (runtime::Read_List(line, job).ok() && (std::abs(job) == 2 || std::abs(job) == 3)) {
+            int job_flag = 0;
+            if (runtime::Read_List(line, job_flag).ok() && (std::abs(job_flag) == 2 || std::abs(job_flag) == 3)) {
                 Program.Shell.Data_File_Name = trim(Program.Shell.Job_Code);
                 Program.Shell.Multi_Pattern = true;
                 return;
@@ -215,8 +215,8 @@ void Write_Dir_Memory() {
     file.Commit();
 }
 
-void Start_Up(const std::vector<std::string>& words) {
-    Refinement_Console::Screen_Unit = Refinement_Console::Standard_Output_Unit;
+void Start_Up(Refinement_Model::Refinement_Job& job, const std::vector<std::string>& words) {
+    job.Screen_Unit = Refinement_Console::Standard_Output_Unit;
     Program.Shell.Sequential_Command.clear();
     Program.Shell.Data_File_Name.clear();
     Program.Shell.Data_File_Extension.clear();
@@ -269,7 +269,7 @@ void Start_Up(const std::vector<std::string>& words) {
     change_directory(Program.Shell.Working_Directory);
 }
 
-void Dispatch_Command_Line(const std::vector<std::string>& words) {
+void Dispatch_Command_Line(Refinement_Model::Refinement_Job& job, const std::vector<std::string>& words) {
     if (words.empty()) return;
     if (Refinement_Console::Starts_Sequential_Run(lower(words[0]).substr(0, 3))) {
         std::string command;
@@ -279,7 +279,7 @@ void Dispatch_Command_Line(const std::vector<std::string>& words) {
         set_mode_marks();
         if (Program.Shell.Sequential_Command.find("multi_pattern") != std::string::npos)
             Program.Shell.Multi_Pattern = true;
-        Run_Window_Sequential_Mode(Program.Shell.Sequential_Command, Program.Shell.Multi_Pattern);
+        Run_Window_Sequential_Mode(job, Program.Shell.Sequential_Command, Program.Shell.Multi_Pattern);
         Program.Window_Plot.Reset();
         Program.Shell.Job_Loaded = true;
         return;
@@ -312,7 +312,7 @@ void Dispatch_Command_Line(const std::vector<std::string>& words) {
     }
     Program.Shell.Sequential_Flag = 0;
     set_mode_marks();
-    Run_Loaded_Job();
+    Run_Loaded_Job(job);
     Program.Shell.Job_Loaded = true;
 }
 
@@ -341,7 +341,7 @@ void Load_Control_File(bool& cancelled) {
     }
     Program.Shell.Job_Code = name;
     Program.Shell.Multi_Pattern = false;
-    int job = 0;
+    int job_flag = 0;
     {
         std::ifstream in(name);
         if (!in) {
@@ -358,7 +358,7 @@ void Load_Control_File(bool& cancelled) {
                         Program.Shell.Multi_Pattern = true;
                         continue;
                     }
-                    read = runtime::Read_List(line, job).ok();
+                    read = runtime::Read_List(line, job_flag).ok();
                     break;
                 }
                 if (!read) Show_Error_Message("! Error reading the " + name + " file !");
@@ -366,7 +366,7 @@ void Load_Control_File(bool& cancelled) {
         }
     }
     if (dot != std::string::npos) Program.Shell.Job_Code = name.substr(0, dot);
-    if (job == 2 || std::abs(job) == 3 || Program.Shell.Multi_Pattern) {
+    if (job_flag == 2 || std::abs(job_flag) == 3 || Program.Shell.Multi_Pattern) {
         Program.Shell.Data_File_Name = Program.Shell.Job_Code;
         Program.Shell.Data_File_Extension.clear();
         return;
@@ -374,21 +374,21 @@ void Load_Control_File(bool& cancelled) {
     if (!find_data_file()) cancelled = true;
 }
 
-void Run_Loaded_Job() {
+void Run_Loaded_Job(Refinement_Model::Refinement_Job& job) {
     if (Program.Services.Clear_Plot_Pane) Program.Services.Clear_Plot_Pane();
     if (Program.Shell.Sequential_Flag == 1) {
         if (Program.Shell.Sequential_Command.find("multi_pattern") != std::string::npos)
             Program.Shell.Multi_Pattern = true;
-        Run_Window_Sequential_Mode(Program.Shell.Sequential_Command, Program.Shell.Multi_Pattern);
+        Run_Window_Sequential_Mode(job, Program.Shell.Sequential_Command, Program.Shell.Multi_Pattern);
     } else {
         for (const std::string& line : Window_Banner_Lines(Program.Shell.OS_Tag)) Write_Screen_Message(line);
-        Refinement_Output::Sequential_Files_Processed = 0;
-        Refinement_Setup::Sequential_Mode = 0;
-        Refinement_Console::Prepare_Console_Job(trim(Program.Shell.Job_Code), Program.Shell.Data_File_Name,
+        job.Sequential_Files_Processed = 0;
+        job.Sequential_Mode = 0;
+        Refinement_Console::Prepare_Console_Job(job, trim(Program.Shell.Job_Code), Program.Shell.Data_File_Name,
                                                 Program.Shell.Data_File_Extension);
-        Refinement_Model::Job.Command_Line_Data_File = !Program.Shell.Data_File_Name.empty();
-        Refinement_Model::Job.Multi_Pattern_Mode = false;
-        Refinement_Cycle::Run_Refinement_Job(Refinement_Model::Process_Job, 0, 1);
+        job.Job.Command_Line_Data_File = !Program.Shell.Data_File_Name.empty();
+        job.Job.Multi_Pattern_Mode = false;
+        Refinement_Cycle::Run_Refinement_Job(job, 0, 1);
     }
     Program.Window_Plot.Reset();
 }
@@ -397,12 +397,12 @@ std::vector<std::string> Edit_Rcf_Arguments() { return {"tabex", trim(Program.Sh
 
 bool Plot_Messages_Enabled() { return Program.Shell.Job_Loaded; }
 
-Plot_Pane_Response Handle_Plot_Pane(Plot_Pane_Event event, float gx, float gy) {
+Plot_Pane_Response Handle_Plot_Pane(Refinement_Model::Refinement_Job& job, Plot_Pane_Event event, float gx, float gy) {
     Plot_Pane_Response r;
     if (!Plot_Messages_Enabled() || !Program.Window_Plot.Ready()) return r;
     // A redraw reads the pattern's arrays as they are now (after a job: its final profile).
-    const auto redraw = [&r] {
-        Program.Window_Plot.Refresh(Plot_Data_From_Model());
+    const auto redraw = [&r, &job] {
+        Program.Window_Plot.Refresh(Plot_Data_From_Model(job));
         if (Program.Services.Draw_Plot) Program.Services.Draw_Plot(Program.Window_Plot.Picture(true));
         r.Redrawn = true;
     };
@@ -413,7 +413,7 @@ Plot_Pane_Response Handle_Plot_Pane(Plot_Pane_Event event, float gx, float gy) {
         if (Program.Window_Plot.Left_Release(gx, gy)) redraw();
         break;
     case Plot_Pane_Event::Right_Press:
-        Program.Window_Plot.Refresh(Plot_Data_From_Model());
+        Program.Window_Plot.Refresh(Plot_Data_From_Model(job));
         Program.Window_Plot.Right_Press();
         redraw();
         break;
@@ -431,19 +431,19 @@ Plot_Pane_Response Handle_Plot_Pane(Plot_Pane_Event event, float gx, float gy) {
     return r;
 }
 
-bool Handle_Menu_Command(int command) {
+bool Handle_Menu_Command(Refinement_Model::Refinement_Job& job, int command) {
     switch (command) {
     case Command_Load:
         if (Program.Shell.Sequential_Flag == 1) {
             Program.Shell.Sequential_Command.clear();
-            Run_Window_Sequential_Mode("", Program.Shell.Multi_Pattern);
+            Run_Window_Sequential_Mode(job, "", Program.Shell.Multi_Pattern);
             Program.Window_Plot.Reset();
             Program.Shell.Job_Loaded = true;
         } else {
             bool cancelled = false;
             Load_Control_File(cancelled);
             if (!cancelled) {
-                Run_Loaded_Job();
+                Run_Loaded_Job(job);
                 Program.Shell.Job_Loaded = true;
             }
         }
@@ -470,7 +470,7 @@ bool Handle_Menu_Command(int command) {
             Show_Error_Message("! No RCF file loaded: choose one with Load !");
             return true;
         }
-        Run_Loaded_Job();
+        Run_Loaded_Job(job);
         return true;
     case Command_Exit:
         Write_Dir_Memory();

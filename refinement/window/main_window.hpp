@@ -12,6 +12,10 @@
 
 #include "refinement/console/console_screen.hpp"
 
+namespace Refinement_Model {
+struct Refinement_Job;
+}  // namespace Refinement_Model
+
 namespace Refinement_Window {
 
 // Menu 30001.
@@ -75,16 +79,16 @@ std::pair<int, int> Main_Window_Size(float fraction, int screen_width, int scree
 
 // Start-up steps up to the window's opening: directories, remembered directory, dimension
 // file, and the change to the working directory. words: the command-line words.
-void Start_Up(const std::vector<std::string>& words);
+void Start_Up(Refinement_Model::Refinement_Job& job, const std::vector<std::string>& words);
 
 // The command-line dispatch (after the window is open): nothing, the sequential mode, or a
 // control file whose job runs at once.
-void Dispatch_Command_Line(const std::vector<std::string>& words);
+void Dispatch_Command_Line(Refinement_Model::Refinement_Job& job, const std::vector<std::string>& words);
 
 // One menu command; false after Exit (the program then ends).
-bool Handle_Menu_Command(int command);
+bool Handle_Menu_Command(Refinement_Model::Refinement_Job& job, int command);
 // The window's close request: as Exit.
-inline bool Handle_Close_Request() { return Handle_Menu_Command(Command_Exit); }
+inline bool Handle_Close_Request(Refinement_Model::Refinement_Job& job) { return Handle_Menu_Command(job, Command_Exit); }
 
 // Pane messages (pointer, expose, resize) reach the live plot only after a job was loaded.
 bool Plot_Messages_Enabled();
@@ -100,12 +104,12 @@ struct Plot_Pane_Response {
     bool Show_Band = false;      // draw Band over the last picture (red outline)
     float Band_X0 = 0.0f, Band_Y0 = 0.0f, Band_X1 = 0.0f, Band_Y1 = 0.0f;
 };
-Plot_Pane_Response Handle_Plot_Pane(Plot_Pane_Event event, float gx = 0.0f, float gy = 0.0f);
+Plot_Pane_Response Handle_Plot_Pane(Refinement_Model::Refinement_Job& job, Plot_Pane_Event event, float gx = 0.0f, float gy = 0.0f);
 
 // Load in normal mode; cancelled when a dialog was left without a choice.
 void Load_Control_File(bool& cancelled);
 // Starts what the window is set to run: the sequential series, or the job of Job_Code.
-void Run_Loaded_Job();
+void Run_Loaded_Job(Refinement_Model::Refinement_Job& job);
 
 // The editor's argument vector for Edit RCF: "tabex" and the code's control file.
 std::vector<std::string> Edit_Rcf_Arguments();

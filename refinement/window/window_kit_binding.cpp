@@ -222,7 +222,7 @@ void lay_out_panes(int area_width, int area_height) {
 
 // ---- the plot pane's messages ---------------------------------------------------------------
 
-void plot_pane_message(const Gui::Message& m) {
+void plot_pane_message(Refinement_Model::Refinement_Job& job, const Gui::Message& m) {
     Plot_Pane_Event event{};
     switch (m.kind) {
     case Gui::Message_Kind::Mouse_Down:
@@ -243,7 +243,7 @@ void plot_pane_message(const Gui::Message& m) {
     case Gui::Message_Kind::Resize: event = Plot_Pane_Event::Resized; break;
     default: return;
     }
-    const Plot_Pane_Response r = Handle_Plot_Pane(event, float(m.x), float(m.y));
+    const Plot_Pane_Response r = Handle_Plot_Pane(job, event, float(m.x), float(m.y));
     if (r.Show_Band) {
         Gui::Rubber_Band band;
         band.kind = Gui::Band_Kind::Rectangle;
@@ -359,12 +359,12 @@ void Open_Main_Window() {
     repaint_now();
 }
 
-bool Handle_Window_Message(const Gui::Message& m) {
+bool Handle_Window_Message(Refinement_Model::Refinement_Job& job, const Gui::Message& m) {
     switch (m.kind) {
-    case Gui::Message_Kind::Command: return Handle_Menu_Command(m.value);
+    case Gui::Message_Kind::Command: return Handle_Menu_Command(job, m.value);
     case Gui::Message_Kind::Close_Request:
         if (m.dialog != 0) return true;
-        if (m.window == 0) return Handle_Close_Request();
+        if (m.window == 0) return Handle_Close_Request(job);
         // The information window closed by hand: the next line opens a new one.
         if (m.window == Program.Kit_Handles.Info) LTMD_Messages::Close_Info_Window();
         return true;
@@ -374,13 +374,13 @@ bool Handle_Window_Message(const Gui::Message& m) {
     case Gui::Message_Kind::Expose:
     case Gui::Message_Kind::Resize:
         if (m.kind == Gui::Message_Kind::Resize && m.window == 0) lay_out_panes(int(m.x), int(m.y));
-        else if (Program.Kit_Handles.Plot != 0 && m.window == Program.Kit_Handles.Plot) plot_pane_message(m);
+        else if (Program.Kit_Handles.Plot != 0 && m.window == Program.Kit_Handles.Plot) plot_pane_message(job, m);
         return true;
     default: return true;
     }
 }
 
-int Kit_Window_Loop(const std::vector<std::string>& words) {
+int Kit_Window_Loop(Refinement_Model::Refinement_Job& job, const std::vector<std::string>& words) {
     const bool started_here = !Gui::Application_Started();
     if (started_here && !Gui::Start_Application(kit_argc, kit_argv, Window_Program_Name)) {
         std::fprintf(stderr, "%s: no screen to open the window on\n", Window_Program_Name);
@@ -395,9 +395,9 @@ int Kit_Window_Loop(const std::vector<std::string>& words) {
         Gui::Get_Message();
     int status = 0;
     try {
-        Dispatch_Command_Line(words);
+        Dispatch_Command_Line(job, words);
         save_screenshot_if_asked();
-        while (Handle_Window_Message(Gui::Get_Message())) {
+        while (Handle_Window_Message(job, Gui::Get_Message())) {
         }
     } catch (const Refinement_Model::Refinement_Stop& stop) {
         // The stop box has been shown: the program ends, its windows with it.

@@ -8,6 +8,10 @@
 
 #include "platform/gui/kit_messages.hpp"
 
+namespace Refinement_Model {
+struct Refinement_Job;
+}  // namespace Refinement_Model
+
 namespace Refinement_Window {
 
 inline constexpr const char* Window_Program_Name = "wrefx";
@@ -42,12 +46,12 @@ void Open_Main_Window();
 
 // One message of the kit's queue: menu commands, the close request, the plot pane's pointer,
 // expose and resize messages, the information window's close. False when the program ends.
-bool Handle_Window_Message(const Gui::Message& message);
+bool Handle_Window_Message(Refinement_Model::Refinement_Job& job, const Gui::Message& message);
 
 // The kit's window loop: starts the kit (unless it runs already), opens the main window, runs
 // the command line's job, saves the screenshot asked for, then handles messages until Exit.
 // A stop (Refinement_Stop) ends the loop: every unit closed, the windows taken down. The exit
 // status: 0, or 1 when no window could be opened or the program stopped.
-int Kit_Window_Loop(const std::vector<std::string>& words);
+int Kit_Window_Loop(Refinement_Model::Refinement_Job& job, const std::vector<std::string>& words);
 
 }  // namespace Refinement_Window

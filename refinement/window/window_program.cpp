@@ -15,8 +15,8 @@
 
 namespace Refinement_Window {
 
-void Install_Window_Build() {
-    Install_Window_Screen();
+void Install_Window_Build(Refinement_Model::Refinement_Job& job) {
+    Install_Window_Screen(job);
     // The window cannot ask on a console: a missing answer of the control-file reader is blank.
     Refinement_Model::Answer_Line_Source = [] { return std::string(); };
     Refinement_Output::Install_Final_Output_Routines();
@@ -24,16 +24,16 @@ void Install_Window_Build() {
     Refinement_Cycle::Cycle_Routines.Live_Plot = Update_Live_Plot;
 }
 
-int Window_Program_Main(const std::vector<std::string>& words) {
+int Window_Program_Main(Refinement_Model::Refinement_Job& job, const std::vector<std::string>& words) {
     try {
-        Install_Window_Build();
-        Start_Up(words);
-        if (Program.Run_Window_Loop) return Program.Run_Window_Loop(words);
+        Install_Window_Build(job);
+        Start_Up(job, words);
+        if (Program.Run_Window_Loop) return Program.Run_Window_Loop(job, words);
         if (!Program.Services.Append_Listing_Line)
             Program.Services.Append_Listing_Line = [](std::string_view line) {
                 runtime::Write_Line(runtime::Output_Unit, line);
             };
-        Dispatch_Command_Line(words);
+        Dispatch_Command_Line(job, words);
         Write_Dir_Memory();
         Refinement_Console::Close_All_Units();
         return 0;

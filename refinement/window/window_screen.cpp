@@ -39,11 +39,11 @@ std::string Pane_Line(std::string_view line, bool to_pane) {
     return std::string(line);
 }
 
-void Install_Window_Screen() {
+void Install_Window_Screen(Refinement_Model::Refinement_Job& job) {
     using namespace Refinement_Model;
     Screen_Message_Flavour = Screen_Flavour::Window;
-    Screen_Message_Sink = [](std::string_view line) {
-        const int unit = Refinement_Console::Screen_Unit;
+    Screen_Message_Sink = [&job](std::string_view line) {
+        const int unit = job.Screen_Unit;
         if (unit == Refinement_Console::Standard_Output_Unit || !runtime::Is_Connected(unit)) {
             if (Program.Services.Append_Listing_Line) Program.Services.Append_Listing_Line(Pane_Line(line, true));
             return;

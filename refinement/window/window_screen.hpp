@@ -11,7 +11,7 @@ namespace Refinement_Window {
 
 // Makes the screen lines, the stop warnings and the library's message boxes those of the
 // window build (the program's start; tests call it too).
-void Install_Window_Screen();
+void Install_Window_Screen(Refinement_Model::Refinement_Job& job);
 
 // The line a screen line becomes: on the pane a blank line is empty, in a file it is two
 // blanks; every other line stays as it is.

@@ -58,8 +58,8 @@ void remove_file(const std::string& name) {
     fs::remove(fs::path(name), ec);
 }
 
-void to_window() { Refinement_Console::Screen_Unit = Refinement_Console::Standard_Output_Unit; }
-void to_log() { Refinement_Console::Screen_Unit = Refinement_Console::Log_Unit; }
+void to_window(Refinement_Model::Refinement_Job& job) { job.Screen_Unit = Refinement_Console::Standard_Output_Unit; }
+void to_log(Refinement_Model::Refinement_Job& job) { job.Screen_Unit = Refinement_Console::Log_Unit; }
 
 void log_line(std::string_view line) { runtime::Write_Line(Refinement_Console::Log_Unit, line); }
 
@@ -111,28 +111,28 @@ void write_window_banner() {
         Write_Screen_Message(line);
 }
 
-void run_series(const Window_Sequential_Settings& settings, const std::string& command_copy, bool multi) {
+void run_series(Refinement_Model::Refinement_Job& job, const Window_Sequential_Settings& settings, const std::string& command_copy, bool multi) {
     using namespace Refinement_Model;
     Window_Sequential_Settings s = settings;
     if (Trim_Right(s.Code).empty()) return;
     const std::string code(Trim_Right(s.Code));
     if (s.Extension.empty() || s.Extension[0] != '.') s.Extension = "." + s.Extension;
 
-    Refinement_Setup::Sequential_Mode = 1;
-    Refinement_Setup::Temperature_File_Given = s.Temperature_File_Given;
-    Refinement_Setup::Temperature_File_Name = s.Temperature_File_Name;
-    Refinement_Output::Sequential_Files_Processed = s.Start_Count;
-    Refinement_Output::Sequential_Option_Letters.clear();
-    for (bool on : Program.Sequential_Save_Flags) Refinement_Output::Sequential_Option_Letters += on ? 'y' : 'n';
+    job.Sequential_Mode = 1;
+    job.Temperature_File_Given = s.Temperature_File_Given;
+    job.Temperature_File_Name = s.Temperature_File_Name;
+    job.Sequential_Files_Processed = s.Start_Count;
+    job.Sequential_Option_Letters.clear();
+    for (bool on : Program.Sequential_Save_Flags) job.Sequential_Option_Letters += on ? 'y' : 'n';
 
     const int step = s.Last < s.First ? -1 : 1;
-    if (!Refinement_Console::Open_Log_File(code + ".log")) {
-        to_window();
+    if (!Refinement_Console::Open_Log_File(job, code + ".log")) {
+        to_window(job);
         Show_Error_Message("! Error opening the log file " + code + ".log !");
         return;
     }
     write_log_header(s);
-    to_window();
+    to_window(job);
     write_window_banner();
 
     std::string last_tried;
@@ -164,8 +164,8 @@ void run_series(const Window_Sequential_Settings& settings, const std::string& c
     for (std::size_t k = 0; k < 4; ++k) copies.Switches[k] = Program.Sequential_Save_Flags[k];
 
     const std::string prefix(Trim_Right(s.Prefix));
-    int& count = Refinement_Output::Sequential_Files_Processed;
-    to_log();
+    int& count = job.Sequential_Files_Processed;
+    to_log(job);
     // The numbers run in a wider type: a last number of INT_MAX must end the loop.
     Refinement_Console::Sequential_Progress progress(s.First, s.Last);
     for (long long number = s.First; step > 0 ? number <= s.Last : number >= s.Last; number += step) {
@@ -173,18 +173,18 @@ void run_series(const Window_Sequential_Settings& settings, const std::string& c
         const std::string name = Refinement_Console::Sequential_File_Name(prefix, n, width);
         const bool found = multi || exists(name + s.Extension);
         if (const std::optional<std::string> line = progress.Probed(found)) {
-            to_window();
+            to_window(job);
             Write_Screen_Message(*line);
-            to_log();
+            to_log(job);
         }
         if (!found) continue;
-        Refinement_Console::Prepare_Console_Job(code, name, s.Extension);
-        Job.Command_Line_Data_File = true;
-        Job.Multi_Pattern_Mode = multi;
-        Refinement_Cycle::Run_Refinement_Job(Refinement_Model::Process_Job, 0);
+        Refinement_Console::Prepare_Console_Job(job, code, name, s.Extension);
+        job.Job.Command_Line_Data_File = true;
+        job.Job.Multi_Pattern_Mode = multi;
+        Refinement_Cycle::Run_Refinement_Job(job, 0);
         ++count;
-        const float chi2 = Refinement_Setup::Pattern_Agreement[0].All.Chi2;
-        const std::string data_name(Trim_Right(Per_Pattern_Block[0].Data_File_Name));
+        const float chi2 = job.Pattern_Agreement[0].All.Chi2;
+        const std::string data_name(Trim_Right(job.Per_Pattern_Block[0].Data_File_Name));
         std::string line;
         if (multi)
             line = runtime::Format("(T6,A,I3,T72,A,F12.3)",
@@ -193,15 +193,15 @@ void run_series(const Window_Sequential_Settings& settings, const std::string& c
         else
             line = runtime::Format("(T6,A,A,T60,A,F12.3)", " ## Refinora processing ", name + s.Extension,
                                    ": Chi2 = ", chi2);
-        to_window();
+        to_window(job);
         Write_Screen_Message(line);
-        to_log();
+        to_log(job);
         remove_file(code + ".out");
         remove_file(code + ".sum");
-        Refinement_Console::Copy_Sequential_Results(copies, data_name.empty() ? name : data_name, multi);
+        Refinement_Console::Copy_Sequential_Results(job, copies, data_name.empty() ? name : data_name, multi);
         log_line(std::string(80, '-'));
     }
-    to_window();
+    to_window(job);
     runtime::Close(Refinement_Console::Log_Unit);
     if (count > 0) {
         Refinement_Model::Write_Screen_Message_Values(" Number of processed files: ", count, 0.0f, 1);
@@ -257,10 +257,10 @@ int Window_Number_Width(const Window_Sequential_Settings& s, bool multi, std::st
     return -1;
 }
 
-void Run_Window_Sequential_Mode(std::string_view command, bool multi) {
+void Run_Window_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view command, bool multi) {
     const std::string command_copy(Trim_Right(trim_left(command)));
-    to_window();
-    Refinement_Output::Sequential_Files_Processed = 0;
+    to_window(job);
+    job.Sequential_Files_Processed = 0;
     Window_Sequential_Settings s;
     if (command_copy.empty()) {
         std::optional<Sequential_Options> o;
@@ -291,7 +291,7 @@ void Run_Window_Sequential_Mode(std::string_view command, bool multi) {
         }
         s = *parsed;
     }
-    run_series(s, command_copy, multi);
+    run_series(job, s, command_copy, multi);
 }
 
 }  // namespace Refinement_Window

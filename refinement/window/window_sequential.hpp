@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+namespace Refinement_Model {
+struct Refinement_Job;
+}  // namespace Refinement_Model
+
 namespace Refinement_Window {
 
 // The settings dialog (number 101) and its controls.
@@ -94,6 +98,6 @@ int Window_Number_Width(const Window_Sequential_Settings& s, bool multi_pattern,
 
 // Runs one series (blank command: the dialog); multi_pattern when the series consists of
 // multi-pattern jobs. A malformed command ends the program through the stop warning.
-void Run_Window_Sequential_Mode(std::string_view command, bool multi_pattern);
+void Run_Window_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view command, bool multi_pattern);
 
 }  // namespace Refinement_Window

@@ -45,7 +45,7 @@ inline bool Read_Control_File_Into_Model(const std::string& code) {
     test_support::Reset_Job_Reading_State(code);
     runtime::Close(RCF_Reader::Control_File_Unit);
     if (!runtime::Open(RCF_Reader::Control_File_Unit, code + ".rcf").ok()) return false;
-    RCF_Reader::Read_RCF_Control_File(1);
+    RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
     runtime::Close(RCF_Reader::Control_File_Unit);
     Refinement_Model::Answer_Line_Source = nullptr;
     return true;

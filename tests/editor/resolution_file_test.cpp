@@ -94,11 +94,11 @@ class EditorResolutionFile : public ::testing::Test {
 protected:
     void SetUp() override {
         rcf_test::Clear_Model();
-        Refinement_Model::Close_Resolution_File();
+        Refinement_Model::Close_Resolution_File(Refinement_Model::Process_Job);
         Refinement_Model::Job.NPATT = 1;
         Refinement_Model::Job.Nph = 1;
     }
-    void TearDown() override { Refinement_Model::Close_Resolution_File(); }
+    void TearDown() override { Refinement_Model::Close_Resolution_File(Refinement_Model::Process_Job); }
     // The file written by the editor, read by the refinement for pattern 1.
     Refinement_Model::Pattern_Record& Refinement_Reads(const Resolution_Tool_Pages& pages, int res, int uni, int job) {
         const fs::path file = dir_.path() / "inst.irf";
@@ -109,7 +109,7 @@ protected:
         r.Uni = uni;
         r.Job = job;
         r.Resolution_File_Name = file.string();
-        Refinement_Model::Read_Resolution_File(1);
+        Refinement_Model::Read_Resolution_File(Refinement_Model::Process_Job, 1);
         EXPECT_FALSE(Refinement_Model::Job_Error) << Refinement_Model::Job_Error_Message;
         return r;
     }

@@ -37,7 +37,7 @@ protected:
         Gui_Test::Drain_Messages();
         Editor::Install_Editor_Message_Boxes();
         std::ofstream(dir.path() / "refinora.dim") << "MaxPOINT = 2000 !\nMaxREFLX = 500 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.Title.clear();
         Editor::Shell_Part().File_State = {};
         Editor::Shell_Part().Settings.LastDirectory.clear();
@@ -67,7 +67,7 @@ TEST_F(Template_Test, Radiation_Kinds_Make_A_Calculation_Job) {
         int job, uni;
     } cases[] = {{"1", 2, 0}, {"2", 3, 0}, {"3", -3, 1}};
     for (const auto& c : cases) {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.Title.clear();
         Gui::Install_Script({}, {Answer(1, {{1377, c.option}})});
         Editor::Simple_Calculation_Template(Process_Job);
@@ -153,7 +153,7 @@ TEST_F(Template_Test, An_Imported_Structure_Stays_And_Gets_The_Radiation) {
     EXPECT_EQ(Per_Pattern_Block[0].Job, 3);
 
     // Cancel after an import keeps what the importer built.
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Gui::Install_Script({Button(2)}, {Answer(1452), Answer(1, {}, cif)});
     Editor::Simple_Calculation_Template(Process_Job);
     EXPECT_EQ(Job.Title, "COMM Imported");
@@ -174,7 +174,7 @@ TEST_F(Template_Test, A_Structure_Import_Says_The_Job_Is_A_Calculation_Template_
         EXPECT_NE(notice.find(says), std::string::npos) << says;
 
     // The plain template, chosen as such, says nothing more.
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Gui::Install_Script({}, {Answer(1, {{1377, "1"}})});
     Editor::Run_Main_Command(Editor::Command::Simple_Template);
     EXPECT_TRUE(Boxes().empty());

@@ -49,14 +49,14 @@ const rm::Pattern_Record& Start_Of_Process() {
     static const rm::Pattern_Record pattern = [] {
         fuzz_support::Enter_Own_Folder("background_fuzz", fuzz_support::Std_Streams::Output_Discarded);
         fuzz_support::Replace_Program_Starts();
-        rm::Reset_Model_Defaults();
+        rm::Reset_Model_Defaults(Refinement_Model::Process_Job);
         rm::Refinement_Limits.MaxPOINT = Max_Points;
         rm::Refinement_Limits.MaxREFLX = 8;
         rm::Refinement_Limits.MaxPARAM = 8;
         rm::Refinement_Limits.MaxOVERL = 8;
         rm::Job.NPATT = 1;
         rm::Job.Control_File_Code = "job";
-        rm::Allocate_Refinement_Arrays();
+        rm::Allocate_Refinement_Arrays(Refinement_Model::Process_Job);
         rm::Screen_Message_Sink = [](std::string_view line) { Last_Message() = std::string(line); };
         return rm::Per_Pattern_Block[0];
     }();

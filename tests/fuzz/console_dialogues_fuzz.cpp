@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0:
         Refinement_Model::Screen_Message_Flavour = Refinement_Model::Screen_Flavour::Silent;
         try {
-            (void)Refinement_Console::Console_Main_Program(none);
+            (void)Refinement_Console::Console_Main_Program(Refinement_Model::Process_Job, none);
         } catch (const Refinement_Model::Refinement_Stop&) {
         }
         break;

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!runtime::Open(1, file.string()).ok()) return 0;
     try {
-        RCF_Reader::Read_RCF_Control_File(1);
+        RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
     } catch (const Refinement_Model::Refinement_Stop&) {
         runtime::Close(1);
         runtime::Close(111);

@@ -45,7 +45,7 @@ int Run_Structure_Import(const std::uint8_t* data, std::size_t size, const std::
     // The model is reset once per process here: every import resets it itself before it fills
     // it (the editor's reset), so a second full reset per input only doubled the work.
     static const bool reset = [] {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Refinement_Model::Process_Job);
         return true;
     }();
     (void)reset;

@@ -70,14 +70,14 @@ struct Reset_Records {
 
 const Reset_Records& Reset_State() {
     static const Reset_Records records = [] {
-        rm::Reset_Model_Defaults();
+        rm::Reset_Model_Defaults(Refinement_Model::Process_Job);
         return Reset_Records{rm::Job, rm::Per_Pattern_Block[0]};
     }();
     return records;
 }
 
 void Set_Up_Model(const Format_Choice& f, int istep) {
-    if (rm::Arrays_Allocated) rm::Deallocate_Refinement_Arrays();
+    if (rm::Arrays_Allocated) rm::Deallocate_Refinement_Arrays(Refinement_Model::Process_Job);
     const Reset_Records& reset = Reset_State();
     rm::Job = reset.job;
     rm::Per_Pattern_Block[0] = reset.pattern;
@@ -89,7 +89,7 @@ void Set_Up_Model(const Format_Choice& f, int istep) {
     rm::Job.NPATT = 2;
     rm::Job.Control_File_Code = "job";
     rm::Job.Rpa = 1;
-    rm::Allocate_Refinement_Arrays();
+    rm::Allocate_Refinement_Arrays(Refinement_Model::Process_Job);
     for (int p = 0; p < 2; ++p) {
         rm::Pattern_Record& pat = rm::Per_Pattern_Block[std::size_t(p)];
         pat.Ins = f.instr;

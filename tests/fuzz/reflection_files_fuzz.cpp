@@ -86,7 +86,7 @@ struct Reset_Records {
 
 const Reset_Records& Reset_State() {
     static const Reset_Records records = [] {
-        rm::Reset_Model_Defaults();
+        rm::Reset_Model_Defaults(Refinement_Model::Process_Job);
         return Reset_Records{rm::Job, rm::Per_Pattern_Block[0], rm::Phase[0]};
     }();
     return records;
@@ -110,7 +110,7 @@ const rm::Phase_Record& Group_Phase(int g) {
 
 // One constant-wavelength pattern of 10..100 degrees in steps of 0.5 and phase 1 of group g.
 void Set_Up_Model(int g) {
-    if (rm::Arrays_Allocated) rm::Deallocate_Refinement_Arrays();
+    if (rm::Arrays_Allocated) rm::Deallocate_Refinement_Arrays(Refinement_Model::Process_Job);
     const Reset_Records& reset = Reset_State();
     rm::Job = reset.job;
     rm::Per_Pattern_Block[0] = reset.pattern;
@@ -125,7 +125,7 @@ void Set_Up_Model(int g) {
     rm::Job.Control_File_Code = "job";
     rm::Job.Rpa = 0;
     rm::Job_File_State = rm::Job_File_State_Record{};
-    rm::Allocate_Refinement_Arrays();
+    rm::Allocate_Refinement_Arrays(Refinement_Model::Process_Job);
 
     rm::Pattern_Record& p = rm::Per_Pattern_Block[0];
     p.Data_File_Name = "job1";

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    rm::Close_Resolution_File();
+    rm::Close_Resolution_File(Refinement_Model::Process_Job);
     rm::Job_Error = false;
     rm::Job_Error_Message.clear();
     const int patterns = kind >= 3 ? 2 : 1;
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         for (int p = 1; p <= patterns && !rm::Job_Error; ++p) {
-            rm::Read_Resolution_File(p);
+            rm::Read_Resolution_File(Refinement_Model::Process_Job, p);
             const int count = rm::Per_Pattern_Block[std::size_t(p - 1)].Resolution.List_Count;
             FUZZ_CHECK(count >= 0 && count <= rm::Max_Resolution_Entries, "look-up list count outside its table");
         }
@@ -64,6 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (rm::Job_Error) {
         FUZZ_CHECK(!runtime::Is_Connected(rm::Resolution_File_Unit), "the resolution file stays open after a failure");
     }
-    rm::Close_Resolution_File();
+    rm::Close_Resolution_File(Refinement_Model::Process_Job);
     return 0;
 }

@@ -52,15 +52,15 @@ const std::filesystem::path& Work_Directory() {
 
 // One small constant-wavelength pattern with its arrays.
 void Set_Up_Model() {
-    rm::Deallocate_Refinement_Arrays();
-    rm::Reset_Model_Defaults();
+    rm::Deallocate_Refinement_Arrays(Refinement_Model::Process_Job);
+    rm::Reset_Model_Defaults(Refinement_Model::Process_Job);
     rm::Refinement_Limits.MaxPOINT = 64;
     rm::Refinement_Limits.MaxREFLX = 32;
     rm::Refinement_Limits.MaxPARAM = 8;
     rm::Refinement_Limits.MaxOVERL = 8;
     rm::Job.NPATT = 1;
     rm::Job.Control_File_Code = "job";
-    rm::Allocate_Refinement_Arrays();
+    rm::Allocate_Refinement_Arrays(Refinement_Model::Process_Job);
     rm::Pattern_Record& p = rm::Per_Pattern_Block[0];
     p.Lambda1 = 1.54056f;
     p.Data_File_Name = "sample";
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 3: rs::Read_Pattern_Temperature(Refinement_Model::Process_Job, 1); break;
         case 4: rs::Read_Incident_Spectrum_Histogram(Refinement_Model::Process_Job, 1); break;
-        default: RCF_Reader::Read_Profile_Intensity_File(1); break;
+        default: RCF_Reader::Read_Profile_Intensity_File(Refinement_Model::Process_Job, 1); break;
         }
     } catch (const Refinement_Model::Refinement_Stop&) {
     }

@@ -52,3 +52,8 @@ inline auto& Search_References = Refinement_Model::Process_Job.Search_References
 inline auto& Solution_Costs = Refinement_Model::Process_Job.Solution_Costs;
 inline auto& Mode_Position_Table_Built = Refinement_Model::Process_Job.Mode_Position_Table_Built;
 }  // namespace Refinement_Search
+
+// The console's screen unit.
+namespace Refinement_Console {
+inline auto& Screen_Unit = Refinement_Model::Process_Job.Screen_Unit;
+}  // namespace Refinement_Console

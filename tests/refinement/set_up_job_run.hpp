@@ -42,7 +42,7 @@ inline std::string Run_Set_Up_Job(const std::string& scratch_prefix, const std::
     EXPECT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, (dir.path() / rcf).string()).ok());
     bool stopped = false;
     try {
-        RCF_Reader::Read_RCF_Control_File(1);
+        RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
     } catch (const Refinement_Model::Refinement_Stop&) {
         stopped = true;
     }
@@ -65,7 +65,7 @@ inline std::string Run_Set_Up_Job(const std::string& scratch_prefix, const std::
     }
     for (int unit : {2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
     const std::string listing = test_support::Read_File(dir.path() / (code + ".cycle"));
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Refinement_Model::Process_Job);
     return listing;
 }
 

@@ -64,7 +64,7 @@ std::vector<float> All_Codes() {
 float& Pattern_Code_Named(const std::string& name) {
     for (int q = 1; q <= Pattern_Parameter_Slots; ++q) {
         std::string s;
-        Pattern_Parameter_Name(q, 1, s);
+        Pattern_Parameter_Name(Process_Job, q, 1, s);
         if (s == name) return Per_Pattern_Block[0].Pattern_Code[q - 1];
     }
     ADD_FAILURE() << "no place " << name;
@@ -84,7 +84,7 @@ std::string Line(const std::string& name, int width, const std::string& factor) 
 TEST_F(editor_constraints_dialog, SharedNumberGivesOneRelationPerGroupWithTheOtherQuantityAsMember) {
     Load("xray_one_phase.rcf");
     Editor::Rederive_Refinement_Codes(Process_Job);
-    Build_Parameter_Name_Table(Job.N_Refined_Parameters);
+    Build_Parameter_Name_Table(Process_Job, Job.N_Refined_Parameters);
     for (auto& list : Editor::Refinement_Part().Constraint_Relations)
         list.Relations.assign(Job.N_Refined_Parameters, Editor::Fresh_Constraint_Relation());
     struct Case { const char* key; int count; };

@@ -60,7 +60,7 @@ protected:
         Gui::Remove_Script();
         Gui_Test::Drain_Messages();
         Editor::Install_Editor_Message_Boxes();
-        Refinement_Model::Reset_Model_Defaults();
+        Refinement_Model::Reset_Model_Defaults(Refinement_Model::Process_Job);
         Editor::Shell_Part().File_State = {};
     }
     void TearDown() override { Gui::Remove_Script(); }

@@ -46,7 +46,7 @@ protected:
         LTMD_Messages::Headless_Screen_Unit = 0;
         LTMD_Messages::Recorded_Boxes.clear();
         std::ofstream(dir.path() / "refinora.dim") << "MaxPOINT = 2000 !\nMaxREFLX = 500 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Editor::Shell_Part().File_State = {};
     }
     void TearDown() override { LTMD_Messages::Headless_Screen_Unit = 6; }
@@ -220,7 +220,7 @@ TEST_F(Import_Test, Shelxl_Result_Files_Import_Every_Atom_As_Cctbx_Reads_It) {
         ASSERT_EQ(sites.size(), 29u);
         std::filesystem::copy_file(data / (stem + ".res"), dir.path() / (stem + ".res"),
                                    std::filesystem::copy_options::overwrite_existing);
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         LTMD_Messages::Recorded_Boxes.clear();
         Editor::Shell_Part().File_State.Job_Code = Code(stem);
         Editor::Import_Shelx_Structure(Process_Job);
@@ -284,7 +284,7 @@ TEST_F(Import_Test, Shelx_Atom_Lines_Not_Read_Are_Shown) {
         SCOPED_TRACE(c.name);
         Write(std::string(c.name) + ".ins",
               std::string("TITL n\nCELL 1.0 5 5 5 90 90 90\nSFAC C\nFVAR 1.0\n") + c.atoms + "END\n");
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         LTMD_Messages::Recorded_Boxes.clear();
         Editor::Shell_Part().File_State.Job_Code = Code(c.name);
         Editor::Import_Shelx_Structure(Process_Job);
@@ -457,7 +457,7 @@ TEST_F(Import_Test, Cif_Files_Of_An_Independent_Writer) {
             }
         }
         ASSERT_GT(order, 0);
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Editor::Shell_Part().File_State.Job_Code = Code(stem);
         Editor::Import_Cif_Structure(Process_Job);
         EXPECT_TRUE(Errors().empty());
@@ -519,7 +519,7 @@ TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
         {"t3.lmk", "cell 0 0 0 0 0 0\natom A B 1 2 3\n", true},
     };
     for (const auto& c : cases) {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.Nph = 3;
         Write(c.name, c.text);
         const std::string name = c.name;
@@ -535,7 +535,7 @@ TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
     }
     // The oversized files fill the atom table and stop there.
     for (const char* name : {"t6.ins", "t3.cif", "t2.lmk"}) {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         const std::string n = name;
         Editor::Shell_Part().File_State.Job_Code = Code(n.substr(0, n.find('.')));
         if (n.ends_with(".ins")) Editor::Import_Shelx_Structure(Process_Job);
@@ -594,7 +594,7 @@ bool Read_Back(const std::string& folder, const std::string& code) {
     runtime::Close(RCF_Reader::Control_File_Unit);
     bool read = false;
     if (runtime::Open(RCF_Reader::Control_File_Unit, code + ".rcf").ok()) {
-        RCF_Reader::Read_RCF_Control_File();
+        RCF_Reader::Read_RCF_Control_File(Process_Job);
         runtime::Close(RCF_Reader::Control_File_Unit);
         read = LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code == 0;
     }
@@ -655,7 +655,7 @@ TEST_F(Import_Test, Anisotropic_Atoms_Saved_And_Read_Back_Give_Cctbx_Betas_And_S
         std::filesystem::copy_file(std::string(REFINORA_TEST_DATA) + "/import_aniso" + extension,
                                    dir.path() / (std::string("import_aniso") + extension),
                                    std::filesystem::copy_options::overwrite_existing);
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         LTMD_Messages::Recorded_Boxes.clear();
         Editor::Shell_Part().File_State.Job_Code = Code("import_aniso");
         if (std::string(extension) == ".cif")
@@ -665,7 +665,7 @@ TEST_F(Import_Test, Anisotropic_Atoms_Saved_And_Read_Back_Give_Cctbx_Betas_And_S
         ASSERT_TRUE(Errors().empty()) << Errors().front();
         ASSERT_EQ(Editor::Write_Model_To_Control_File(Process_Job, Code("import_aniso")), "");
         std::filesystem::remove(dir.path() / (std::string("import_aniso") + extension));
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         ASSERT_TRUE(Read_Back(dir.path().string(), "import_aniso"));
 
         ASSERT_EQ(Phase[0].Nat, 4);

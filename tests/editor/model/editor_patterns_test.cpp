@@ -22,12 +22,12 @@ class editor_patterns : public ::testing::Test {
 protected:
     void SetUp() override {
         Editor::Use_Editor_Build();
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {7, 5, 3, 2};
         Array_Storage_Ceiling = std::int64_t{1} << 30;
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = Refinement_Limits_Record{};
         Array_Storage_Ceiling = 0;
     }
@@ -35,7 +35,7 @@ protected:
     // Patterns named A, B, C ...: each datum of pattern p carries p's letter or number.
     static void Start(int patterns) {
         Job.NPATT = patterns;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         for (int p = 0; p < patterns; ++p) {
             Pattern_Record& r = Per_Pattern_Block[std::size_t(p)];
             r.Data_File_Name = std::string(1, char('A' + p)) + std::string(500, ' ') + "end";
@@ -70,7 +70,7 @@ TEST_F(editor_patterns, LaterPatternsMoveDownWithEveryDatum) {
         {7, 4, {0, 1, 2, 4, 5, 6}},
     };
     for (const auto& c : cases) {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Start(c.patterns);
         ASSERT_EQ(Editor::Remove_Pattern(Process_Job, c.removed), "") << c.patterns << "," << c.removed;
         EXPECT_EQ(Job.NPATT, c.patterns - 1);
@@ -88,12 +88,12 @@ TEST_F(editor_patterns, TheOnlyPatternAndRefusals) {
     EXPECT_EQ(Job.NPATT, 0);
     EXPECT_NE(Editor::Remove_Pattern(Process_Job, 1).find("no such pattern"), std::string::npos);
 
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
     Start(3);
     EXPECT_NE(Editor::Remove_Pattern(Process_Job, 4).find("=> Error deleting Pattern #4"), std::string::npos);
     EXPECT_NE(Editor::Remove_Pattern(Process_Job, 0).find("=> Error deleting Pattern #0"), std::string::npos);
     // No memory for the smaller arrays: said, and nothing moved.
-    Array_Storage_Ceiling = Array_Storage_Bytes();
+    Array_Storage_Ceiling = Array_Storage_Bytes(Process_Job);
     EXPECT_NE(Editor::Remove_Pattern(Process_Job, 1).find("memory"), std::string::npos);
     Array_Storage_Ceiling = std::int64_t{1} << 30;
     EXPECT_EQ(Job.NPATT, 3);

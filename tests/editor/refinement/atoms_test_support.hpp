@@ -99,13 +99,13 @@ protected:
 
 inline std::vector<std::string> Labels(int phase) {
     std::vector<std::string> labels;
-    const Refinement_Model::Phase_Atom_Span span = Refinement_Model::Phase_Atoms(phase);
+    const Refinement_Model::Phase_Atom_Span span = Refinement_Model::Phase_Atoms(Refinement_Model::Process_Job, phase);
     for (int k = 0; k < span.Count; ++k) labels.push_back(Refinement_Model::Atom[std::size_t(span.First + k)].Atom);
     return labels;
 }
 
 inline const Atom_Record& Phase_Atom(int phase, int a) {
-    return Refinement_Model::Atom[std::size_t(Refinement_Model::Atom_Offset(phase) + a - 1)];
+    return Refinement_Model::Atom[std::size_t(Refinement_Model::Atom_Offset(Refinement_Model::Process_Job, phase) + a - 1)];
 }
 
 inline bool Box_Shown(const std::string& text) {

@@ -19,7 +19,7 @@ using namespace Refinement_Model;
 class Codes_Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.NPATT = 1;
         Job.Nph = 1;
         Phase[0].Nat = 2;

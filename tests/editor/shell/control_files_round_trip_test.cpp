@@ -132,7 +132,7 @@ std::string Model_Code_Rewrite(const fs::path& file, bool write = true,
     runtime::Close(RCF_Reader::Control_File_Unit);
     std::string text = "not opened";
     if (runtime::Open(RCF_Reader::Control_File_Unit, code + ".rcf").ok()) {
-        RCF_Reader::Read_RCF_Control_File();
+        RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job);
         runtime::Close(RCF_Reader::Control_File_Unit);
         text = "not read";
         if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code == 0) {
@@ -465,7 +465,7 @@ TEST(editor_control_file_switches, APatternAddedAfterTheReadIsWrittenWithItsOwnJ
     std::ofstream(dir.path() / "pc.dat") << "";
     const std::string written = Model_Code_Rewrite(file, true, Refinement_Model::Model_Build::Editor, [] {
         using namespace Refinement_Model;
-        ASSERT_EQ(Increase_Pattern_Arrays(), Pattern_Operation_Status::Done);
+        ASSERT_EQ(Increase_Pattern_Arrays(Refinement_Model::Process_Job), Pattern_Operation_Status::Done);
         Job.NPATT = 3;
         Pattern_Record& added = Per_Pattern_Block[2];
         added.W_PAT = 1.0f;

@@ -52,7 +52,7 @@ protected:
         LTMD_Text_Utilities::Reset_FindFMT_State();
         runtime::Close(RCF_Reader::Control_File_Unit);
         if (!runtime::Open(RCF_Reader::Control_File_Unit, name + ".rcf").ok()) return false;
-        RCF_Reader::Read_RCF_Control_File(1);
+        RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
         runtime::Close(RCF_Reader::Control_File_Unit);
         Answer_Line_Source = nullptr;
         return !RCF_Reader::RCF_Failed();

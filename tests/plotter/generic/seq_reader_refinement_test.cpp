@@ -43,17 +43,17 @@ class PlotterSeqFromRefinement : public Dialog_Test::Dialog_Fixture {
 protected:
     void SetUp() override {
         Dialog_Fixture::SetUp();
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {10, 10, 1300, 4};
         Job.NPATT = Patterns;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Plotter::Generic_Part().Generic_Graphics_Data = Plotter::Generic_Graphics_Record{};
         Plotter::Free_Seq_Tables();
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Output::Sequential_Files_Processed = 0;
         Refinement_Output::Clear_Final_Tables(Process_Job);
         Plotter::Generic_Part().Generic_Graphics_Data = Plotter::Generic_Graphics_Record{};

@@ -41,7 +41,7 @@ TEST(Commensurate_Cell, FactorsOfVectorSets) {
         {"flagged_vector_counts_one", {{0.25f, 0.0f, 0.0f}, {0.5f, 1.0f / 3.0f, 0.0f}}, {2}, {4, 1, 1}},
     };
     for (const Factor_Case& c : cases) {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Phase_Record& ph = Phase[0];
         for (std::size_t i = 0; i < c.vectors.size(); ++i) ph.Propagation_Vectors[i] = c.vectors[i];
         for (int f : c.flagged) ph.Moment_Kvec_Used[std::size_t(f)] = true;
@@ -53,7 +53,7 @@ TEST(Commensurate_Cell, FactorsOfVectorSets) {
     EXPECT_EQ(Commensurate_Cell_Factors(Refinement_Model::Process_Job, 0, 1), (std::array<int, 3>{1, 1, 1}));
     EXPECT_EQ(Commensurate_Cell_Factors(Refinement_Model::Process_Job, Max_Phases + 1, 1),
               (std::array<int, 3>{1, 1, 1}));
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
 }
 
 int Rotation_Code(const LTMD::Mat3<int>& m) {
@@ -69,7 +69,7 @@ struct Moment_Components : ::testing::Test {
     // phase factor in set 1, operator 1 the identity.
     const LTMD::Mat3<int> Four = {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Phase_Record& ph = Phase[0];
         ph.Cell.Lengths = {4.0f, 5.0f, 7.0f};
         ph.Nvk = 2;
@@ -91,7 +91,7 @@ struct Moment_Components : ::testing::Test {
                                               -0.25f, 0.15f, 0.0f, 0.2f, 0.0f, 0.35f, 0.4f};
         for (std::size_t i = 0; i < values.size(); ++i) a.Param[18 + i] = values[i];
     }
-    void TearDown() override { Reset_Model_Defaults(); }
+    void TearDown() override { Reset_Model_Defaults(Process_Job); }
 
     // Sum formed with the matrices themselves, in double precision.
     std::array<double, 3> Expected(int op, const std::array<int, 3>& t) const {

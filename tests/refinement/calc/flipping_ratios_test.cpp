@@ -61,11 +61,11 @@ double j0(const std::array<float, 7>& c, double s2) {
 struct Flipping : ::testing::Test {
     std::array<float, 7> coeff{};
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {20, 4, 60, 4};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Phase_Record& ph = Phase[0];
         LTMD_Unit_Cell::SET_CRYSTAL_CELL({2.87f, 2.87f, 2.87f}, {90, 90, 90}, ph.Cell);
         ph.Jbt = 10;
@@ -82,9 +82,9 @@ struct Flipping : ::testing::Test {
         std::copy(coeff.begin(), coeff.end(), Per_Pattern_Block[0].Scattering_Factor[1].Coefficients.begin());
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static Phase_Pattern_Record& pp() { return Per_Pattern_Block[0].Phase[0]; }
     // An "MPOL" atom with <j0> weight mu (Bohr magnetons), nuclear entry 1, magnetic species 2.

@@ -18,7 +18,7 @@ using Refinement_Calc::Magnetic_Form_Factor_Value;
 
 struct Magnetic_Form_Factor : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         auto& e = Per_Pattern_Block[0].Scattering_Factor[2];
         e.Coefficients = {0.4f, 13.2f, 0.6f, 4.9f, -0.03f, 0.35f, 0.004f, 0, 0};
         e.Radial_Coefficients[0] = {1.36f, 12.0f, 1.52f, 5.0f, 0.47f, 1.99f, 0.004f};
@@ -27,7 +27,7 @@ struct Magnetic_Form_Factor : ::testing::Test {
         Atom_Record& a = Atom[4];
         a.Param[18] = 0.9f, a.Param[19] = 0.3f, a.Param[20] = -0.2f, a.Param[21] = 0.05f;
     }
-    void TearDown() override { Reset_Model_Defaults(); }
+    void TearDown() override { Reset_Model_Defaults(Process_Job); }
 };
 
 double sum7(const std::array<float, 7>& c, double s2) {

@@ -60,11 +60,11 @@ inline int Rotation_Code(const Matrix& r) {
 
 // The model: pattern 1, phase 1, its cell, a <j0> record 1, the operators.
 inline void Set_Up_Model(const std::array<float, 6>& cell) {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Refinement_Limits = {10, 8, Parameters, 4};
     Job.NPATT = 1;
     Job.Nph = 1;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     Job.N_Refined_Parameters = Parameters;
     Job.Cry = 0;
     Phase_Record& ph = Phase[0];
@@ -83,9 +83,9 @@ inline void Set_Up_Model(const std::array<float, 6>& cell) {
 }
 
 inline void Tear_Down_Model() {
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
     Refinement_Limits = {};
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
 }
 
 inline void Set_Operators(const std::vector<Operator>& ops) {

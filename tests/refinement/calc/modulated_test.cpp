@@ -190,11 +190,11 @@ float S2(const std::array<float, 3>& h) {
 
 struct Modulated : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {10, 8, Parameters, 4};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.N_Refined_Parameters = Parameters;
         Phase[0].Jbt = 15;
         Phase[0].Intensity_Multiplier = 1;
@@ -208,9 +208,9 @@ struct Modulated : ::testing::Test {
         Set_Atoms();
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static float F2(const std::array<float, 3>& h) {
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);

@@ -71,7 +71,7 @@ float& P(int atom, int slot) { return Atom[std::size_t(atom - 1)].Param[std::siz
 struct Molecule_Groups : ::testing::Test {
     std::vector<std::string> screen;
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Rigid_Body_Model = Rigid_Body_Model_Record{};
         for (Rigid_Body_Molecule& m : Group_Molecules) m = Rigid_Body_Molecule{};
         Molecule_Error_Flag = false;
@@ -84,7 +84,7 @@ struct Molecule_Groups : ::testing::Test {
     }
     void TearDown() override {
         Screen_Message_Sink = nullptr;
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
 
     // The known molecule as a group of atoms first .. first + 4, from the test's Z-matrix.

@@ -105,7 +105,7 @@ struct Multipole_Atom {
 };
 
 void install(const Multipole_Atom& m, const char* key = "MULT") {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Atom[0].Typ = key;
     Atom[0].Spc = 1;
     Job.Orbital_Frame_Count = 1;
@@ -243,7 +243,7 @@ struct Sp_Atom {
 };
 
 void install(const Sp_Atom& s) {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Atom[0].Typ = "DISP";
     Atom[0].Spc = 1;
     Job.Orbital_Frame_Count = 1;
@@ -392,7 +392,7 @@ TEST(Sp_Hybrid_Form_Factor, Special_Cases_And_Failures) {
         ASSERT_FALSE(capture.Lines().empty());
         EXPECT_NE(capture.Lines().back().find("Invalid n in hydrogen-like radial function"), std::string::npos);
     }
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
 }
 
 }  // namespace

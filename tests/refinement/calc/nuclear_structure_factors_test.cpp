@@ -240,11 +240,11 @@ std::vector<Coded_Slot> Code_Slots(std::vector<Coded_Slot> slots) {
 
 struct Structure_Factor_Model : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {10, 8, Parameters, 4};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.N_Refined_Parameters = Parameters;
         Job.Cry = 0;
         Job.Rpa = 0;
@@ -257,9 +257,9 @@ struct Structure_Factor_Model : ::testing::Test {
     }
     void TearDown() override {
         Refinement_Calc::Object_Routines.Object_Form_Factor = nullptr;
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static float F2(const std::array<float, 3>& h, float s2) {
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);

@@ -156,11 +156,11 @@ double Coefficient_Sum(double s2) {
 
 struct Object_Model : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {10, 8, Parameters, 4};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.N_Refined_Parameters = Parameters;
         Job.Cry = 0;
         Job.Current_Cycle = 1;
@@ -176,9 +176,9 @@ struct Object_Model : ::testing::Test {
         Per_Pattern_Block[0].Species_Count = 1;
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static void Set_Cell(const LTMD::Vec3<float>& lengths, const LTMD::Vec3<float>& angles) {
         LTMD_Unit_Cell::SET_CRYSTAL_CELL(lengths, angles, Phase[0].Cell, "A");
@@ -618,7 +618,7 @@ bool Set_Up_Shell_Job(test_support::Scratch_Directory& dir) {
     try {
         runtime::Close(RCF_Reader::Control_File_Unit);
         if (!runtime::Open(RCF_Reader::Control_File_Unit, (dir.path() / "shell_object.rcf").string()).ok()) return false;
-        RCF_Reader::Read_RCF_Control_File(1);
+        RCF_Reader::Read_RCF_Control_File(Process_Job, 1);
         runtime::Close(RCF_Reader::Control_File_Unit);
         Answer_Line_Source = nullptr;
         if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code != 0) return false;
@@ -704,8 +704,8 @@ TEST(Object_Job, Shell_Read_From_A_Control_File_Gives_The_Summed_F2) {
             << "reflection " << r;
     }
     Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
-    Deallocate_Refinement_Arrays();
-    Reset_Model_Defaults();
+    Deallocate_Refinement_Arrays(Process_Job);
+    Reset_Model_Defaults(Process_Job);
 }
 
 }  // namespace

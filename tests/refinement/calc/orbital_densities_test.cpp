@@ -75,7 +75,7 @@ Real33 local_frame() {
 
 struct Orbital_Densities : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         LTMD_Unit_Cell::SET_CRYSTAL_CELL({Edge, Edge, Edge}, {90.0f, 90.0f, 90.0f}, Phase[0].Cell);
         Atom[0].Param[0] = Atom[0].Param[1] = Atom[0].Param[2] = 0.5f;
         Atom[0].Param[4] = 0.75f;  // the atom's occupancy
@@ -83,7 +83,7 @@ struct Orbital_Densities : ::testing::Test {
         Job.Orbital_Frame_Count = 1;
         Job.Orbital_Frame[0].Local_Frame_Matrix = local_frame();
     }
-    void TearDown() override { Reset_Model_Defaults(); }
+    void TearDown() override { Reset_Model_Defaults(Process_Job); }
     static void Set(const std::vector<float>& ff, std::array<int, 6> integers) {
         for (size_t i = 0; i < ff.size(); ++i) Atom[0].Param[18 + i] = ff[i];
         Job.Orbital_Frame[0].Radial_Exponents = integers;
@@ -300,7 +300,7 @@ TEST_F(Orbital_Densities, ModelsWithoutDensityLeaveTheGridAlone) {
     };
     for (const Row& w : rows) {
         SCOPED_TRACE(w.name);
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         SetUp();
         Set(w.ff, w.integers);
         Screen_Message_Capture screen;

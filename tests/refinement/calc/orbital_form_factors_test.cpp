@@ -126,7 +126,7 @@ int amplitude_entry(int k) { return k == 0 ? 20 : 21 + 2 * (k - 1); }
 int phase_entry(int k) { return 22 + 2 * (k - 1); }
 
 void install(const Orbital_Atom& o) {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Atom_Record& a = Atom[0];
     a.Typ = o.l == 1 ? "DIPO" : o.l == 2 ? "QUAD" : "HXAP";
     a.Spc = 1;
@@ -389,12 +389,12 @@ TEST(Orbital_Form_Factors, Options_By_Keyword) {
         EXPECT_EQ(fi, 0.0f);
         for (int i = 0; i < 64; ++i) EXPECT_EQ(dr[size_t(i)] + di[size_t(i)], 0.0f);
     }
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
 }
 
 TEST(Orbital_Form_Factors, Options_Hand_On_To_Multipoles_And_Hybrids) {
     // "MULT": odd orders give fi; unrefined 19..32 are cleared, 33 on are kept.
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Atom_Record& a = Atom[0];
     a.Spc = 1;
     Job.Orbital_Frame_Count = 1;
@@ -425,7 +425,7 @@ TEST(Orbital_Form_Factors, Options_Hand_On_To_Multipoles_And_Hybrids) {
             EXPECT_FLOAT_EQ(di[size_t(e - 1)], cleared ? 0.0f : 0.269542f * mdi[size_t(e - 1)]) << row.key << " " << e;
         }
     }
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
 }
 
 }  // namespace

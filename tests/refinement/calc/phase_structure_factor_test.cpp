@@ -24,11 +24,11 @@ using Refinement_Calc::Phase_Structure_Factor;
 
 struct Dispatch : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {10, 4, 10, 4};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         // One atom at the origin in P1 with f = 7: F2 = 49.
         Phase_Record& ph = Phase[0];
         ph.Nat = 1;
@@ -43,9 +43,9 @@ struct Dispatch : ::testing::Test {
         Reflection_Arrays.FF(1, 0) = 123.5f;
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static float Call() {
         return Phase_Structure_Factor(Refinement_Model::Process_Job, 1, 2, 1, 1, 1, 0, 1, {1, 0, 0}, 0.05f);

@@ -22,11 +22,11 @@ using Refinement_Calc::Polarised_Extinction_Factors;
 
 struct Polarised : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {10, 4, 10, 4};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         pp().Lambda = 0.84f;
         Reflection_Arrays.GAM(1, 0) = 0.7f;
         Reflection_Arrays.REFS(1, 0, 0) = 1.3f;  // q, A, B of the Becker-Coppens record
@@ -34,9 +34,9 @@ struct Polarised : ::testing::Test {
         Reflection_Arrays.REFS(1, 2, 0) = 0.02f;
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static Phase_Pattern_Record& pp() { return Per_Pattern_Block[0].Phase[0]; }
     static float& ext(int i) { return pp().Profile_Value[std::size_t(12 + i - 1)]; }

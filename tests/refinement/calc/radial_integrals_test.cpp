@@ -147,7 +147,7 @@ TEST(Radial_Integrals, Hydrogen_Like_Invalid_Input_Stops) {
 
 TEST(Radial_Integrals, Tabulated_Coefficients) {
     using namespace Refinement_Model;
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Refinement_Model::Process_Job);
     Scattering_Factor_Entry& e = Per_Pattern_Block[1].Scattering_Factor[2];
     const std::array<float, 7> j0{0.5f, 10.0f, 0.3f, 5.0f, 0.15f, 1.5f, 0.05f};
     std::copy(j0.begin(), j0.end(), e.Coefficients.begin());
@@ -177,7 +177,7 @@ TEST(Radial_Integrals, Tabulated_Coefficients) {
         Tabulated_Radial_Integrals(Refinement_Model::Process_Job, pattern, species, 0.1f, v, d);
         for (float x : v) EXPECT_EQ(x, 0.0f);
     }
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Refinement_Model::Process_Job);
 }
 
 }  // namespace

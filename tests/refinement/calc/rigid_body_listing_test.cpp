@@ -45,7 +45,7 @@ float& P(int atom, int slot) { return Atom[std::size_t(atom - 1)].Param[std::siz
 
 struct Rigid_Body_Listing : ::testing::Test {
     void SetUp() override {
-        Refinement_Model::Reset_Model_Defaults();
+        Refinement_Model::Reset_Model_Defaults(Refinement_Model::Process_Job);
         Refinement_Model::Screen_Message_Flavour = Refinement_Model::Screen_Flavour::Console;
         Rigid_Body_Model = Rigid_Body_Model_Record{};
         Rigid_Body_Banner_Written = false;
@@ -117,7 +117,7 @@ struct Rigid_Body_Listing : ::testing::Test {
     void TearDown() override {
         Rigid_Body_Model = Rigid_Body_Model_Record{};
         Rigid_Body_Banner_Written = false;
-        Refinement_Model::Reset_Model_Defaults();
+        Refinement_Model::Reset_Model_Defaults(Refinement_Model::Process_Job);
     }
 };
 

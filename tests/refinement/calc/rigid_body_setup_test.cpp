@@ -104,7 +104,7 @@ struct Rigid_Body_Setup : ::testing::Test {
     Cell cell = Triclinic();
     Refinement_Model::Screen_Message_Capture quiet;
     void SetUp() override {
-        Refinement_Model::Reset_Model_Defaults();
+        Refinement_Model::Reset_Model_Defaults(Refinement_Model::Process_Job);
         Refinement_Model::Screen_Message_Flavour = Refinement_Model::Screen_Flavour::Console;
         Rigid_Body_Model = Rigid_Body_Model_Record{};
         Rigid_Body_Banner_Written = true;
@@ -118,7 +118,7 @@ struct Rigid_Body_Setup : ::testing::Test {
         Rigid_Body_Model = Rigid_Body_Model_Record{};
         Rigid_Body_Banner_Written = false;
         Ort_File_Written = false;
-        Refinement_Model::Reset_Model_Defaults();
+        Refinement_Model::Reset_Model_Defaults(Refinement_Model::Process_Job);
     }
     // Where an atom of internal vector v goes: origin + N R v.
     D3 Expected(const D3& origin, double phi, double theta, double chi, const D3& v) const {

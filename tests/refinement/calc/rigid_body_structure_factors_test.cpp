@@ -323,11 +323,11 @@ void Enter_As_Free_Atoms(bool tls) {
 
 struct Rigid_Body_Phase : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {10, 8, Parameters, 4};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.N_Refined_Parameters = 0;
         Job.Cry = 0;
         Job.Rpa = 0;
@@ -345,9 +345,9 @@ struct Rigid_Body_Phase : ::testing::Test {
         Refinement_Calc::Object_Routines.Object_Form_Factor = Refinement_Calc::Shape_Object_Form_Factor;
         Refinement_Calc::Object_Routines.Object_Harmonic_Form_Factor = Refinement_Calc::Harmonic_Object_Form_Factor;
         Rigid_Body_Model = {};
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static void Clear_Derivatives() { std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f); }
     static float Rigid_F2(const Real3& h) {

@@ -153,12 +153,12 @@ struct Search_Rigid_Body : ::testing::Test {
     std::vector<std::string> screen;
     M3 A{}, N{};
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Rigid_Body_Model = Rigid_Body_Model_Record{};
         Refinement_Limits = {10, 8, 40, 4};
         Job.NPATT = 1;
         Job.Nph = 2;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.N_Refined_Parameters = 0;
         Job.Cry = 3;
         Job.Current_Cycle = 7;
@@ -179,10 +179,10 @@ struct Search_Rigid_Body : ::testing::Test {
     }
     void TearDown() override {
         Screen_Message_Sink = nullptr;
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
         Rigid_Body_Model = Rigid_Body_Model_Record{};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     D3 Fractional(const D3& origin, const M3& rotation, const D3& v) const { return add(origin, mul(N, mul(rotation, v))); }
     void Expect_At(int atom, const D3& x, double tolerance = 2e-6) const {

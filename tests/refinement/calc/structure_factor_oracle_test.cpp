@@ -86,7 +86,7 @@ void Set_Up_Phase(const Structure& st) {
         LTMD_Space_Group_Operations::Set_SpaceGroup(st.symbol, ph.Phase_Space_Group);
     }
     ph.Nsym = ph.Phase_Space_Group.Num_Ops;
-    RCF_Reader::Read_Magnetic_Symmetry_Block(1, st.symbol);
+    RCF_Reader::Read_Magnetic_Symmetry_Block(Process_Job, 1, st.symbol);
     ph.Nat = int(st.atoms.size());
     Pattern_Record& pat = Per_Pattern_Block[0];
     pat.Phase[0].Jtyp = st.radiation == "N" ? 1 : 0;
@@ -113,11 +113,11 @@ TEST(Structure_Factor_Oracle, Powder_F2_Matches_cctbx) {
     const std::vector<Structure> structures = Read_Fixture();
     ASSERT_EQ(structures.size(), 3u);
     for (const Structure& st : structures) {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {10, 4, 10, 4};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.N_Refined_Parameters = 0;
         Set_Up_Phase(st);
         const Phase_Record& ph = Phase[0];
@@ -133,10 +133,10 @@ TEST(Structure_Factor_Oracle, Powder_F2_Matches_cctbx) {
             ++compared;
         }
         EXPECT_GT(compared, 40) << st.name;
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
     }
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ bool Set_Up_PbSO4(test_support::Scratch_Directory& dir) {
         runtime::Close(RCF_Reader::Control_File_Unit);
         if (!runtime::Open(RCF_Reader::Control_File_Unit, (dir.path() / "xray_one_phase.rcf").string()).ok())
             return false;
-        RCF_Reader::Read_RCF_Control_File(1);
+        RCF_Reader::Read_RCF_Control_File(Process_Job, 1);
         runtime::Close(RCF_Reader::Control_File_Unit);
         Answer_Line_Source = nullptr;
         if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code != 0) return false;
@@ -154,7 +154,7 @@ TEST(Structure_Factors_After_Set_Up, PbSO4_Reflections_And_Derivatives) {
         }
     }
     Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
 }
 
 }  // namespace

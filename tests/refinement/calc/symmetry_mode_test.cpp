@@ -58,11 +58,11 @@ std::size_t Slot(int l) { return std::size_t(Standard_Profile_Slots + l - 1); }
 
 struct Symmetry_Modes : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {10, 8, Parameters, 4};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.N_Refined_Parameters = Parameters;
         Phase_Record& ph = Phase[0];
         ph.Jbt = 6;
@@ -127,9 +127,9 @@ struct Symmetry_Modes : ::testing::Test {
     }
     void TearDown() override {
         Mode_Vector_Table = {};
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static float Mode_F2(const std::array<float, 3>& h) {
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);

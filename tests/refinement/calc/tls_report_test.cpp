@@ -43,12 +43,12 @@ struct Report_Lines {
 
 struct TLS_Report : ::testing::Test {
     void SetUp() override {
-        Refinement_Model::Reset_Model_Defaults();
+        Refinement_Model::Reset_Model_Defaults(Refinement_Model::Process_Job);
         Ort_File_Written = false;
     }
     void TearDown() override {
         Ort_File_Written = false;
-        Refinement_Model::Reset_Model_Defaults();
+        Refinement_Model::Reset_Model_Defaults(Refinement_Model::Process_Job);
     }
     template <class F> static Report_Lines Written(const std::string& name, F write) {
         test_support::Report_File listing(Refinement_Model::Listing_Unit, name + "_out");

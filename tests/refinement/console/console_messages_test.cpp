@@ -18,6 +18,7 @@
 #include "refinement/console/console_screen.hpp"
 #include "refinement/model/refinement_stop.hpp"
 #include "tests/support/files.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

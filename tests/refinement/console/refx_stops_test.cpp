@@ -71,7 +71,7 @@ TEST(Refx_Stops, MidJobStopReachesTheCallerWithItsTextAndStatus) {
 TEST(Refx_Stops, ConsoleMainEndsAStoppedJobWithStatusOne) {
     test_support::Scratch_Directory dir("refx_stop_main", true);
     Copy_Singular_Job();
-    EXPECT_EQ(Refinement_Console::Console_Main_Program({"singular"}), 1);
+    EXPECT_EQ(Refinement_Console::Console_Main_Program(Refinement_Model::Process_Job, {"singular"}), 1);
     for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit)
         EXPECT_FALSE(runtime::Is_Connected(unit) && unit != runtime::Output_Unit) << unit;
     EXPECT_TRUE(Last_Line_Is(test_support::Read_File("singular.out"), " ==> Singular matrix!!, fix some parameters!"));

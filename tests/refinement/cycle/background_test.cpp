@@ -30,11 +30,11 @@ constexpr int Points = 41;
 
 struct Background_Model : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {60, 20, 30, 10};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Refinement_Setup::Background_Profile_Store = {};
         Pattern_Record& p = P();
         p.Pattern_Flag = 1;
@@ -51,9 +51,9 @@ struct Background_Model : ::testing::Test {
     }
     void TearDown() override {
         Refinement_Setup::Background_Profile_Store = {};
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static Pattern_Record& P() { return Per_Pattern_Block[0]; }
     static float& B(int k) { return P().Pattern_Value[std::size_t(12 + k)]; }

@@ -89,11 +89,11 @@ struct Reflection {
 
 struct CW_Point : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {200, 20, Npar, MaxOverl};
         Job.NPATT = 1;
         Job.Nph = 2;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.N_Refined_Parameters = Npar;
         Pattern_Record& p = P();
         p.Pattern_Flag = 1;
@@ -121,9 +121,9 @@ struct CW_Point : ::testing::Test {
         }
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static Pattern_Record& P() { return Per_Pattern_Block[0]; }
     static Phase_Pattern_Record& PP(int ph) { return P().Phase[std::size_t(ph - 1)]; }

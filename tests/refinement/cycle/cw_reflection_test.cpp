@@ -56,11 +56,11 @@ enum class Quantity { HG2, HL, HR2, Position, Intensity, Scaled_Intensity };
 
 struct CW_Model : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {50, 20, Npar + 4, 8};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         saved_routine = Structure_Factor_Routines.CW_Structure_Factor;
         Job.N_Refined_Parameters = Npar;
         Job.Codes_Decoded = true;
@@ -92,9 +92,9 @@ struct CW_Model : ::testing::Test {
     void TearDown() override {
         Structure_Factor_Routines.CW_Structure_Factor = saved_routine;
         runtime::Close(7);
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
 
     static Pattern_Record& P() { return Per_Pattern_Block[0]; }
@@ -634,7 +634,7 @@ float Unit_F2(Refinement_Model::Refinement_Job&, int, int, int, int, int, int, i
 struct CW_Run_Through : ::testing::Test {
     void SetUp() override {
         namespace fs = std::filesystem;
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         dir = std::make_unique<test_support::Scratch_Directory>("cw_reflection_run", true);
         std::ofstream(dir->path() / "refinora.dim", std::ios::binary)
             << "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
@@ -653,7 +653,7 @@ struct CW_Run_Through : ::testing::Test {
         Screen_Message_Sink = [](std::string_view) {};
         saved = Structure_Factor_Routines.CW_Structure_Factor;
         ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, code + ".rcf").ok());
-        RCF_Reader::Read_RCF_Control_File(1);
+        RCF_Reader::Read_RCF_Control_File(Process_Job, 1);
         runtime::Close(RCF_Reader::Control_File_Unit);
         Answer_Line_Source = nullptr;
         ASSERT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 0);
@@ -666,9 +666,9 @@ struct CW_Run_Through : ::testing::Test {
         Structure_Factor_Routines.CW_Structure_Factor = saved;
         for (int unit : {1, 2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
         Screen_Message_Sink = nullptr;
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         dir.reset();
     }
     std::unique_ptr<test_support::Scratch_Directory> dir;

@@ -72,10 +72,10 @@ Cycle_Results_Routines Recording_Routines() {
 // The job of data/cycle_results/cycle_results_listing.f90.
 struct Cycle_Results_Job : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {10, 10, 20, 4};
         Job.NPATT = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Calls().clear();
         Cycle_Results_Calls = Recording_Routines();
         Job.Nph = 1;
@@ -147,9 +147,9 @@ struct Cycle_Results_Job : ::testing::Test {
     }
     void TearDown() override {
         Cycle_Results_Calls = Refinement_Cycle::Default_Cycle_Results_Routines();
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static void Refine(Atom_Record& a, int k, int n, float m) {
         a.Param_Number[std::size_t(k - 1)] = n;
@@ -375,10 +375,10 @@ TEST_F(Cycle_Results_Job, FormFactorPhaseShiftsBetasOnceAndDropsCrazyShifts) {
 
 TEST(Cycle_Results_Sizes, StoredFlagsCoverEveryParameterNumber) {
     // Parameter numbers above 1800 (MaxPARAM 2000) are recorded like any other.
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Refinement_Limits = {10, 10, 2000, 4};
     Job.NPATT = 1;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     Cycle_Results_Calls = Recording_Routines();
     Job.Nph = 1;
     Job.NCY = 1;
@@ -402,9 +402,9 @@ TEST(Cycle_Results_Sizes, StoredFlagsCoverEveryParameterNumber) {
     EXPECT_FLOAT_EQ(Parameter_Arrays.SVALX[1900], 0.2f);
     EXPECT_FLOAT_EQ(Parameter_Arrays.DVX[1899], 0.25f);
     Cycle_Results_Calls = Refinement_Cycle::Default_Cycle_Results_Routines();
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
     Refinement_Limits = {};
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
 }
 
 TEST_F(Cycle_Results_Job, MagneticPhaseGoesToTheMagneticStep) {

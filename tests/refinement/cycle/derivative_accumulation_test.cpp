@@ -26,11 +26,11 @@ constexpr double Deg = 3.14159265358979323846 / 180.0;
 
 struct Accumulation : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {20, 10, 20, 4};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.N_Refined_Parameters = 20;
         Per_Pattern_Block[0].Phase[0].Contribution = 1;
         Reflection_Arrays.IREFS(0, 0) = 1 << 27 | 1 << 24 | 129 << 16 | 129 << 8 | 130;
@@ -38,9 +38,9 @@ struct Accumulation : ::testing::Test {
         Parameter_Arrays.TANN2[1] = float(std::tan(40.0 * Deg));
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static Phase_Pattern_Record& PP() { return Per_Pattern_Block[0].Phase[0]; }
     static float Deriv(int j) { return Parameter_Arrays.DERIV[std::size_t(j - 1)]; }

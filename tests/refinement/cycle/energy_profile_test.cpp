@@ -51,11 +51,11 @@ int Code(int phase, int h, int k, int l) {
 
 struct Energy_Model : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {Points, 20, Npar + 4, Overl};
         Job.NPATT = 1;
         Job.Nph = 2;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.N_Refined_Parameters = Npar;
         Job.Codes_Decoded = true;
         Pattern_Record& p = P();
@@ -94,9 +94,9 @@ struct Energy_Model : ::testing::Test {
     void TearDown() override {
         Refinement_Cycle::Structure_Factor_Routines.Energy_Structure_Factor = &Refinement_Calc::Phase_Structure_Factor;
         runtime::Close(Listing_Unit);
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
 
     static Pattern_Record& P() { return Per_Pattern_Block[0]; }

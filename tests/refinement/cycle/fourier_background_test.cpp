@@ -26,11 +26,11 @@ struct Smoothing_Test : ::testing::Test {
     static constexpr float Window = 20.0f;
 
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {400, 20, 30, 10};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Pattern_Record& p = Pattern();
         p.NPTS = N;
         p.Thmin = 10.0f;
@@ -50,9 +50,9 @@ struct Smoothing_Test : ::testing::Test {
         }
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
 
     static Pattern_Record& Pattern() { return Per_Pattern_Block[0]; }

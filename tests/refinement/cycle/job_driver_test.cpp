@@ -122,7 +122,7 @@ struct Job_Driver : ::testing::Test {
         Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
         for (int u = 1; u <= 40; ++u)
             if (u != 5 && u != 6 && runtime::Is_Connected(u)) runtime::Close(u);
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         calls = nullptr;
     }
 

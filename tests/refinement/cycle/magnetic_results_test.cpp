@@ -41,12 +41,12 @@ struct Magnetic_Step : ::testing::Test {
     int count = 0;
 
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Mode_Vector_Table = {};
         Refinement_Limits = {10, 10, 20, 4};
         Job.NPATT = 1;
-        Deallocate_Refinement_Arrays();
-        Allocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Nph = 1;
         Job.R_at = 1.0f;
         Job.R_pr = 1.0f;
@@ -57,8 +57,8 @@ struct Magnetic_Step : ::testing::Test {
         stored.assign(20, 0);
     }
     void TearDown() override {
-        Reset_Model_Defaults();
-        Deallocate_Refinement_Arrays();
+        Reset_Model_Defaults(Process_Job);
+        Deallocate_Refinement_Arrays(Process_Job);
         Mode_Vector_Table = {};
     }
 

@@ -52,7 +52,7 @@ std::string Read_File(const fs::path& path) {
 class Pattern_Globals : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.NPATT = 1;
         Job.R_gl = 1.0f;
         Job.Nre = 0;

@@ -286,7 +286,7 @@ struct Phase_Contributions : ::testing::Test {
         Answer_Line_Source = nullptr;
         for (int u = 1; u <= 40; ++u)
             if (u != 5 && u != 6 && runtime::Is_Connected(u)) runtime::Close(u);
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
     }
 
     // Runs the job of `control` on a flat pattern of `points` counts as the console program does.

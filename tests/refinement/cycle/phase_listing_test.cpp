@@ -27,7 +27,7 @@ std::vector<std::string> Fixture(const std::string& name) {
 
 struct Phase_Blocks : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.NPATT = 1;
         Job.Nph = 1;
         Job.Rpa = 0;
@@ -43,7 +43,7 @@ struct Phase_Blocks : ::testing::Test {
         w.Listing = true;
         w.Final = true;
     }
-    void TearDown() override { Reset_Model_Defaults(); }
+    void TearDown() override { Reset_Model_Defaults(Process_Job); }
     struct Files {
         std::vector<std::string> listing, summary;
     };

@@ -44,10 +44,10 @@ double Pseudo_Voigt(double d) {
 
 struct Phase_R_Factors : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {300, 10, 4, 4};
         Job.NPATT = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Nph = 1;
         Pattern_Record& p = Per_Pattern_Block[0];
         p.Pattern_Flag = 1;
@@ -85,9 +85,9 @@ struct Phase_R_Factors : ::testing::Test {
     }
     void TearDown() override {
         Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static std::vector<std::string>& Calls() {
         static std::vector<std::string> calls;

@@ -17,16 +17,16 @@ using namespace Refinement_Cycle;
 
 struct Point_Terms : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {10, 10, 12, 4};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static float Rjac(int a, int b) {  // 0-based
         return Parameter_Arrays.RJAC[std::size_t(a) + std::size_t(Parameter_Arrays.RJAC.Rows) * std::size_t(b)];

@@ -52,7 +52,7 @@ class Profile_Block_Job : public ::testing::Test {
 protected:
     static constexpr int Parameters = 20;
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.NPATT = 1;
         Job.Nph = 2;
         Job.R_pr = 1.0f;
@@ -78,7 +78,7 @@ protected:
             Pair(q).Direct_Cell = {5.0f, 6.0f, 7.0f, 90.0f, 90.0f, 90.0f};
         }
     }
-    void TearDown() override { Reset_Model_Defaults(); }
+    void TearDown() override { Reset_Model_Defaults(Process_Job); }
 
     static Phase_Pattern_Record& Pair(int q = 1) { return Per_Pattern_Block[0].Phase[std::size_t(q - 1)]; }
     static float& Value(int s, int q = 1) { return Pair(q).Profile_Value[std::size_t(s - 1)]; }

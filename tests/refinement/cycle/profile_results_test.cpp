@@ -70,7 +70,7 @@ std::string Read_File(const fs::path& path) {
 class Profile_Results : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.NPATT = 1;
         Job.Nph = 1;
         Job.R_pr = 1.0f;

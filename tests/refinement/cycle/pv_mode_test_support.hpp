@@ -60,11 +60,11 @@ struct PV_Model : ::testing::Test {
     int Nref = 0;
 
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {400, 20, 60, 10};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Forget_PV_Slot_Rows();
         Pattern_Record& p = Pattern();
         p.Lambda1 = 1.5406f;
@@ -118,9 +118,9 @@ struct PV_Model : ::testing::Test {
     }
     void TearDown() override {
         Forget_PV_Slot_Rows();
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
 
     static Pattern_Record& Pattern() { return Per_Pattern_Block[0]; }

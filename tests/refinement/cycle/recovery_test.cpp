@@ -149,7 +149,7 @@ struct Recovery : ::testing::Test {
     void TearDown() override {
         Refinement_Cycle::Job_Routines = saved;
         Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
     }
 };
 

@@ -49,10 +49,10 @@ struct Refinement_Analysis : ::testing::Test {
     std::vector<float> X2{40.0f, 12.0f, 0.0f}, RB{4.0f, 6.0f, 99.0f}, RF{3.0f, 5.0f, 99.0f}, SI{300.0f, 100.0f, 50.0f};
 
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {Points, Max_Reflections, 20, 8};
         Job.NPATT = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Nph = 3;
         Job.Rpa = 0;
         Analysis_Noise_Seeds = {12345, 678};
@@ -127,9 +127,9 @@ struct Refinement_Analysis : ::testing::Test {
     void TearDown() override {
         Analysis_Noise_Seeds = {0, 0};
         Refinement_Setup::Pattern_Agreement[0] = {};
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     void Store_Reflections() {
         auto& r = Reflection_Arrays;

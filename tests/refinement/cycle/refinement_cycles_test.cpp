@@ -172,11 +172,11 @@ struct Cycle_Loop : ::testing::Test {
 
     void SetUp() override {
         world = &w;
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {Points + 10, Max_Reflections, 10, 10};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Control_File_Code = "toy";
         Job.NCY = 10;
         Job.Eps = 0.1f;
@@ -224,9 +224,9 @@ struct Cycle_Loop : ::testing::Test {
     }
     void TearDown() override {
         Cycle_Routines = saved;
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         world = nullptr;
     }
     void Use_Parameters(std::vector<double> start) {

@@ -42,12 +42,12 @@ int Code(int phase, int w, int h, int k, int l) {
 
 struct Order_Model : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {200, Max_Reflections, 10, Overlap};
         Job.NPATT = 1;
         Job.Nph = 1;
         Job.Codes_Decoded = true;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Pattern_Record& p = P();
         p.Uni = 0;
         p.Npr = 7;
@@ -67,9 +67,9 @@ struct Order_Model : ::testing::Test {
     void TearDown() override {
         Screen_Message_Sink = nullptr;
         runtime::Close(7);
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static Pattern_Record& P() { return Per_Pattern_Block[0]; }
 

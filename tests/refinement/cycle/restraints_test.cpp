@@ -160,10 +160,10 @@ TEST(Restraint_Terms, AnglesAndDerivatives) {
 struct Restraint_Model : ::testing::Test {
     static constexpr int Npar = 6;
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {10, 10, 10, 4};
         Job.NPATT = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Nph = 1;
         Job.N_Refined_Parameters = Npar;
         Phase_Record& ph = Phase[0];
@@ -189,9 +189,9 @@ struct Restraint_Model : ::testing::Test {
         Code(2, 1, 5, 1.0f);
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static void Code(int atom, int slot, int p, float m) {
         Atom[std::size_t(atom)].Param_Number[std::size_t(slot)] = p;

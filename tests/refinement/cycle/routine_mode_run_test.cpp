@@ -81,7 +81,7 @@ struct Routine_Run : ::testing::Test {
     int npts = 0, nref = 0;
 
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         std::ofstream(dir.path() / "refinora.dim", std::ios::binary)
             << "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
         fs::copy_file(fs::path(REFINORA_RCF_DATA) / "xray_one_phase.dat", dir.path() / "xray_one_phase.dat");
@@ -89,7 +89,7 @@ struct Routine_Run : ::testing::Test {
         test_support::Reset_Job_Reading_State("xray_one_phase");
         Screen_Message_Sink = [](std::string_view line) { Last_Line() = std::string(line); };
         ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, "xray_one_phase.rcf").ok());
-        RCF_Reader::Read_RCF_Control_File(1);
+        RCF_Reader::Read_RCF_Control_File(Process_Job, 1);
         runtime::Close(RCF_Reader::Control_File_Unit);
         Answer_Line_Source = nullptr;
         ASSERT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 0);
@@ -104,9 +104,9 @@ struct Routine_Run : ::testing::Test {
         RC::Structure_Factor_Routines.Routine_Structure_Factor = &RC::Nuclear_Structure_Factor_Routine;
         for (int unit : {2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
         Screen_Message_Sink = nullptr;
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
 
     // The window of every point: the reflections within Wdt widths of it (positions and widths

@@ -47,11 +47,11 @@ struct Routine_Model : ::testing::Test {
     int gauss_flag = 0, lorentz_flag = 0;
 
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {Points + 10, Max_Reflections, Max_Parameters, Max_Overlap};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Refinement_Setup::Background_Profile_Store = {};
         Job.N_Refined_Parameters = 0;
         Job.Cry = 0;
@@ -137,9 +137,9 @@ struct Routine_Model : ::testing::Test {
     }
     void TearDown() override {
         Refinement_Setup::Background_Profile_Store = {};
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static Pattern_Record& P() { return Per_Pattern_Block[0]; }
     static Phase_Pattern_Record& PP() { return P().Phase[0]; }

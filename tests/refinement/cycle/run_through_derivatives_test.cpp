@@ -87,7 +87,7 @@ void Write_Flat_Counts(const fs::path& file, const std::string& header, int poin
 // The job "pbso4" written into a scratch directory, read and set up as a run does.
 struct Run_Through : ::testing::Test {
     void Set_Up_Job(const char* layout, const Values& values, const std::string& header, int points) {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         dir = std::make_unique<test_support::Scratch_Directory>("run_through_derivatives", true);
         std::ofstream(dir->path() / "refinora.dim", std::ios::binary)
             << "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
@@ -104,7 +104,7 @@ struct Run_Through : ::testing::Test {
         Refinement_Setup::Background_Profile_Store = {};
         Screen_Message_Sink = [](std::string_view) {};
         ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, "pbso4.rcf").ok());
-        RCF_Reader::Read_RCF_Control_File(1);
+        RCF_Reader::Read_RCF_Control_File(Process_Job, 1);
         runtime::Close(RCF_Reader::Control_File_Unit);
         Answer_Line_Source = nullptr;
         ASSERT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 0);
@@ -116,9 +116,9 @@ struct Run_Through : ::testing::Test {
     void TearDown() override {
         for (int unit : {1, 2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
         Screen_Message_Sink = nullptr;
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         dir.reset();
     }
     std::unique_ptr<test_support::Scratch_Directory> dir;

@@ -22,16 +22,16 @@ using Refinement_Cycle::Write_Out_Of_Limits_Report;
 
 struct Box_Limits : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {10, 10, 1200, 4};
         Job.NPATT = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.N_Refined_Parameters = 1200;
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static void Box(int n, float low, float high) {
         Parameter_Arrays.NUMPAR[std::size_t(n - 1)] = 1;

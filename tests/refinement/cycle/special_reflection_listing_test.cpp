@@ -19,7 +19,7 @@ const std::string Title = " => Parameters of special reflections selected by the
 struct Special_Reflection_Listing : Profile_Block_Job {
     void SetUp() override {
         Profile_Block_Job::SetUp();
-        Reserve_Special_Reflections(0, 2, 1);
+        Reserve_Special_Reflections(Refinement_Model::Process_Job, 0, 2, 1);
     }
     static void Reflection(int j, int q, std::array<int, 4> hkl_nvk) { Special_Reflections.At(j, q, 1) = hkl_nvk; }
 };
@@ -64,7 +64,7 @@ TEST_F(Special_Reflection_Listing, WhenTheBlockIsWritten) {
     // Reflection j's last slot is 97 + 5 j: 340 reflections fill the 1800 slots, the rest of an
     // over-large count is not listed.
     Pair().Nsp_Ref = 400;
-    Reserve_Special_Reflections(400, 2, 1);
+    Reserve_Special_Reflections(Refinement_Model::Process_Job, 400, 2, 1);
     EXPECT_EQ(Block(Lines(Run(true, false).listing), Title, 1000).size(), 4u + 340u);
 }
 

@@ -26,7 +26,7 @@ std::string& Last_Line() {
 class Stop_Request : public ::testing::Test {
 protected:
     void SetUp() override {
-        rm::Reset_Model_Defaults();
+        rm::Reset_Model_Defaults(Refinement_Model::Process_Job);
         rm::Job.NCY = 10;
         previous_sink_ = rm::Screen_Message_Sink;
         rm::Screen_Message_Sink = [](std::string_view line) { Last_Line() = std::string(line); };

@@ -67,7 +67,7 @@ struct Outputs {
 class Anisotropic_Listing : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.NPATT = 2;
         Job.Nph = 1;
         Job.R_pr = 1.0f;
@@ -116,7 +116,7 @@ protected:
         int out_of_limits = 0;
         Write_Profile_Results(Refinement_Model::Process_Job, 1, 1, out_of_limits, false, false, stored);
     }
-    void TearDown() override { Reset_Model_Defaults(); }
+    void TearDown() override { Reset_Model_Defaults(Process_Job); }
 
     static Outputs Written(const std::function<void()>& write) {
         test_support::Report_File listing(7, "anisotropic_listing_out");

@@ -49,7 +49,7 @@ struct Symmetry_Mode_Job : ::testing::Test {
     void TearDown() override {
         Refinement_Cycle::Job_Routines = saved;
         Answer_Line_Source = nullptr;
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
     }
 
     // Runs the fixture job, S's z lowered by 0.01 when asked: as atoms (S's z refined when

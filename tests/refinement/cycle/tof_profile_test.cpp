@@ -53,11 +53,11 @@ struct TOF_Model : ::testing::Test {
     std::vector<float> xs;
 
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {400, MaxREFLX, Npar + 4, 8};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.N_Refined_Parameters = Npar;
         Job.Codes_Decoded = true;
         Pattern_Record& p = P();
@@ -103,9 +103,9 @@ struct TOF_Model : ::testing::Test {
     }
     void TearDown() override {
         runtime::Close(7);
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
 
     static Pattern_Record& P() { return Per_Pattern_Block[0]; }

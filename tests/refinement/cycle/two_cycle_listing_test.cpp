@@ -211,7 +211,7 @@ struct Two_Cycle_Listing : ::testing::Test {
         Refinement_Cycle::Job_Routines = saved_job;
         Refinement_Cycle::Cycle_Routines = saved_cycle;
         Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
     }
 };
 

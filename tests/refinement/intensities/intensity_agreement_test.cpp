@@ -50,7 +50,7 @@ struct Intensity_Agreement : ::testing::Test {
     Screen_Message_Capture screen;
 
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits.MaxREFLX = Max_Reflections;
         Refinement_Limits.MaxPOINT = 40;
         Refinement_Limits.MaxPARAM = 20;
@@ -60,13 +60,13 @@ struct Intensity_Agreement : ::testing::Test {
         Job.Cry = 1;
         Job.Title = "Test job";
         Job.Control_File_Code = "job";
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Max_Dif_Sig = 0.0f;
     }
     void TearDown() override {
         for (int u : {7, 8, 9, 10, 15, 17, 77}) runtime::Close(u);
-        Deallocate_Refinement_Arrays();
-        Reset_Model_Defaults();
+        Deallocate_Refinement_Arrays(Process_Job);
+        Reset_Model_Defaults(Process_Job);
     }
 
     // The block of phase ph, stored from the top of the phase's slots down in list order.

@@ -30,11 +30,11 @@ constexpr double Deg = 3.14159265358979323846 / 180.0;
 
 struct Laue_Corrections : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {10, 8, Parameters, 4};
         Job.NPATT = 1;
         Job.Nph = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Warning_Flag = false;
         Job.Warning_Line.clear();
         Pat().Uni = 10;
@@ -50,9 +50,9 @@ struct Laue_Corrections : ::testing::Test {
     void TearDown() override {
         Refinement_Setup::Free_Incident_Spectrum_Histogram(Process_Job);
         Laue_Correction_List = {};
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static Pattern_Record& Pat() { return Per_Pattern_Block[0]; }
     static Phase_Pattern_Record& Pair() { return Pat().Phase[0]; }

@@ -75,12 +75,12 @@ const std::array<float, 3> Generated_S = {0.35f, 0.28f, 0.45f};
 
 struct Laue_Intensity_Model : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {20, 8, Parameters, 4};
         Job.NPATT = 1;
         Job.Nph = 1;
         Job.Cry = 0;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.N_Refined_Parameters = Parameters;
         Job.Warning_Flag = false;
         Set_Phase();
@@ -90,9 +90,9 @@ struct Laue_Intensity_Model : ::testing::Test {
     void TearDown() override {
         Laue_Generated_Reflections = {};
         Laue_Correction_List = {};
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static Pattern_Record& Pat() { return Per_Pattern_Block[0]; }
     static Phase_Pattern_Record& Pair() { return Pat().Phase[0]; }

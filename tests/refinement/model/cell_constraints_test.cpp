@@ -76,7 +76,7 @@ TEST_F(CellConstraints, MetricOfEachCrystalFamilyAndItsCodewords) {
         Phase[0].Laue = c.laue;
         Phase[0].Phase_Space_Group.Setting_Choice = c.setting;
         Load(c.cell, codes);
-        CELL_const(1, 1);
+        CELL_const(Process_Job, 1, 1);
         const std::string what = "Laue " + std::to_string(c.laue) + " " + c.setting;
         for (int i = 0; i < 6; ++i) {
             EXPECT_FLOAT_EQ(Job.Working_Cell[std::size_t(i)], c.expect_cell[std::size_t(i)]) << what << " cell " << i;
@@ -95,9 +95,9 @@ TEST_F(CellConstraints, MetricOfEachCrystalFamilyAndItsCodewords) {
 TEST_F(CellConstraints, PhaseCellKeptFromFirstPatternMetricRecomputed) {
     Phase[0].Laue = 14;
     Load({4, 4, 4, 90, 90, 90}, {});
-    CELL_const(1, 1);
+    CELL_const(Process_Job, 1, 1);
     Load({5, 5, 5, 90, 90, 90}, {}, 2);
-    CELL_const(1, 2);
+    CELL_const(Process_Job, 1, 2);
     EXPECT_FLOAT_EQ(Phase[0].Cell.Lengths[0], 4.0f);
     EXPECT_FLOAT_EQ(Job.Reciprocal_Metric[0][0], 1.0f / 25.0f);
 }
@@ -121,7 +121,7 @@ TEST_F(CellConstraints, NumberingModeGivesBareCodewordsNumbersAndBuildsNothing) 
         Phase[0].Laue = c.laue;
         Load({5, 5, 5, 80, 80, 80}, c.codes);
         int counter = c.counter_before;
-        CELL_const(1, 1, &counter);
+        CELL_const(Process_Job, 1, 1, &counter);
         EXPECT_EQ(counter, c.counter_after) << c.laue;
         for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(Codes()[std::size_t(i)], c.expect[std::size_t(i)]) << c.laue << " " << i;
         EXPECT_FALSE(Phase[0].Cell_Stored);

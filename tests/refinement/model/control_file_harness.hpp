@@ -95,7 +95,7 @@ inline Reading Read_Control_Text(const rcf_fixtures::Control_File_Fixture& f, co
         ADD_FAILURE() << "cannot open " << f.file;
         return r;
     }
-    RCF_Reader::Read_RCF_Control_File(1);
+    RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
     runtime::Close(RCF_Reader::Control_File_Unit);
     Answer_Line_Source = nullptr;
 

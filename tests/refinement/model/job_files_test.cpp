@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 class JobFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.Control_File_Code = "job";
         Job.NPATT = 3;
         for (auto& p : Per_Pattern_Block) {
@@ -57,7 +57,7 @@ protected:
     static std::string Open(int option, int pattern, int phase, int unit) {
         Clear();
         runtime::Close(unit);
-        Open_Job_Files(option, pattern, phase);
+        Open_Job_Files(Process_Job, option, pattern, phase);
         return Job_Error ? "error: " + Job_Error_Message : Name_On(unit);
     }
     // The file of `option` (no phase) gives `error` while `name` is missing and opens once it exists.
@@ -78,7 +78,7 @@ TEST_F(JobFiles, NumberingOptionDoesNothingElse) {
     Job_Error = true;
     Job_Error_Message = "kept";
     Job_File_State.Pattern_File_Suffix = "sfx";
-    Open_Job_Files(Pattern_Numbering_Option, 5, 0);
+    Open_Job_Files(Process_Job, Pattern_Numbering_Option, 5, 0);
     EXPECT_TRUE(Job_File_State.Pattern_File_Numbering);
     EXPECT_EQ(Job_File_State.Pattern_File_Suffix, "sfx");
     EXPECT_TRUE(Job_Error);
@@ -289,7 +289,7 @@ TEST_F(JobFiles, OutputsNeverReplaceTheJobsInputs) {
     Touch("job.out", "points\n");
     Touch("obs.dat", "points\n");
     fs::create_symlink("obs.dat", dir_.path() / "job.fou");
-    Add_Observed_Data_Inputs();
+    Add_Observed_Data_Inputs(Process_Job);
     EXPECT_EQ(Open(2, 0, 0, 7),
               "error:  => Error opening file: job.out Unit: 7 (the output job.out is the input file job.out: it is not "
               "written over)");
@@ -317,7 +317,7 @@ TEST_F(JobFiles, IllegalOptions) {
         EXPECT_EQ(Open(option, 1, 1, 9), "error:  => Illegal option nopf:" + std::to_string(option));
     }
     // The flag is set, never cleared: a good call after a failed one leaves it set.
-    Open_Job_Files(7, 1, 0);
+    Open_Job_Files(Process_Job, 7, 1, 0);
     EXPECT_TRUE(Job_Error);
 }
 

@@ -32,7 +32,7 @@ std::int64_t Expected_Total(std::int64_t fixed, std::int64_t N, std::int64_t R, 
 class ModelArrays : public ::testing::Test {
 protected:
     void SetUp() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = Refinement_Limits_Record{};
         Job.NPATT = 1;
         Model_Build_Kind = Model_Build::Refinement;
@@ -40,7 +40,7 @@ protected:
         Array_Memory_Total = 0;
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = Refinement_Limits_Record{};
         Job.NPATT = 1;
         Model_Build_Kind = Model_Build::Refinement;
@@ -48,14 +48,14 @@ protected:
     }
     static int Allocated_Count() {
         int count = 0;
-        Array_Table::For_Each_In_Allocation_Order(
+        Array_Table::For_Each_In_Allocation_Order(Process_Job, 
             [&](std::string_view, std::string_view, int, const auto& array) { count += array.Allocated ? 1 : 0; });
         return count;
     }
 };
 
 TEST_F(ModelArrays, ShapesAndCountWithStandardLimits) {
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     EXPECT_TRUE(Arrays_Allocated);
     const auto& p = Parameter_Arrays;
     const auto& r = Reflection_Arrays;
@@ -99,11 +99,11 @@ TEST_F(ModelArrays, ShapesByLimitsPatternsAndBuild) {
         {"editor build", {70, 20, 5, 3}, 2, Model_Build::Editor, 2, 7},
     };
     for (const Case& c : cases) {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = c.limits;
         Job.NPATT = c.patterns;
         Model_Build_Kind = c.build;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         const auto extent = [](int limit) { return std::int64_t{limit < 0 ? 0 : limit}; };
         const std::int64_t P = extent(c.limits.MaxPARAM);
         EXPECT_EQ(Allocated_Count(), 53) << c.what;
@@ -121,20 +121,20 @@ TEST_F(ModelArrays, ShapesByLimitsPatternsAndBuild) {
 }
 
 TEST_F(ModelArrays, CountStartsAgainAtEveryAllocation) {
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     const std::int64_t first = Array_Memory_Total;
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
     EXPECT_EQ(Array_Memory_Total, first);  // the release leaves the count alone
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     EXPECT_EQ(Array_Memory_Total, first);
 }
 
 TEST_F(ModelArrays, SimulatedAnnealingY) {
     Refinement_Limits = {700, 20, 5, 3};
     Job.NPATT = 4;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     const std::int64_t before = Array_Memory_Total;
-    Allocate_SimAnneal_Array();
+    Allocate_SimAnneal_Array(Process_Job);
     EXPECT_EQ(Pattern_Point_Arrays.Y.Columns, 2);
     EXPECT_EQ(Pattern_Point_Arrays.Y.size(), 1400u);
     EXPECT_EQ(Pattern_Point_Arrays.VAR.Columns, 4);
@@ -144,15 +144,15 @@ TEST_F(ModelArrays, SimulatedAnnealingY) {
 
 TEST_F(ModelArrays, ReleaseInAnyState) {
     Screen_Message_Capture capture;
-    Deallocate_Refinement_Arrays();
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
+    Deallocate_Refinement_Arrays(Process_Job);
     EXPECT_FALSE(Arrays_Allocated);
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     ASSERT_TRUE(Arrays_Allocated);
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
     EXPECT_FALSE(Arrays_Allocated);
     EXPECT_EQ(Allocated_Count(), 0);
-    EXPECT_EQ(Array_Storage_Bytes(), 0);
+    EXPECT_EQ(Array_Storage_Bytes(Process_Job), 0);
     EXPECT_TRUE(capture.Lines().empty());
 }
 
@@ -185,13 +185,13 @@ TEST_F(ModelArrays, FailedAllocationIsReportedAndEverythingReleased) {
         {"every limit at its largest", {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, std::int64_t{1} << 30, false, "NAMPAR", 97726916},
     };
     for (const Case& c : cases) {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = c.limits;
         Array_Storage_Ceiling = std::int64_t{1} << 30;
-        if (c.allocated_before) Allocate_Refinement_Arrays();
+        if (c.allocated_before) Allocate_Refinement_Arrays(Process_Job);
         Array_Storage_Ceiling = c.ceiling;
         Screen_Message_Capture capture;
-        EXPECT_THROW(Allocate_Refinement_Arrays(), Refinement_Model::Refinement_Stop) << c.what;
+        EXPECT_THROW(Allocate_Refinement_Arrays(Process_Job), Refinement_Model::Refinement_Stop) << c.what;
         EXPECT_EQ(capture.Lines(), Failure_Lines(c.name, Field10(c.count))) << c.what;
         EXPECT_EQ(Allocated_Count(), 0) << c.what;
         EXPECT_FALSE(Arrays_Allocated) << c.what;
@@ -201,11 +201,11 @@ TEST_F(ModelArrays, FailedAllocationIsReportedAndEverythingReleased) {
 
 TEST_F(ModelArrays, FailedSimulatedAnnealingY) {
     Refinement_Limits = {70, 20, 5, 3};
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     const std::int64_t count = Array_Memory_Total - 4 * 70;
-    Array_Storage_Ceiling = Array_Storage_Bytes();  // Y of one column freed, two wanted
+    Array_Storage_Ceiling = Array_Storage_Bytes(Process_Job);  // Y of one column freed, two wanted
     Screen_Message_Capture capture;
-    EXPECT_THROW(Allocate_SimAnneal_Array(), Refinement_Model::Refinement_Stop);
+    EXPECT_THROW(Allocate_SimAnneal_Array(Process_Job), Refinement_Model::Refinement_Stop);
     EXPECT_EQ(capture.Lines(), Failure_Lines("Y_SimAnneal", Field10(count)));
     EXPECT_EQ(Allocated_Count(), 0);
 }
@@ -215,7 +215,7 @@ TEST_F(ModelArrays, FailedAllocationEndsTheProgramWithFailureStatus) {
     Array_Storage_Ceiling = 100;
     // The stop reaches the caller as a program's main receives it: its text and status 1.
     try {
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         ADD_FAILURE() << "no stop";
     } catch (const Refinement_Stop& stop) {
         EXPECT_EQ(stop.Message, "Error allocating NAMPAR");
@@ -225,7 +225,7 @@ TEST_F(ModelArrays, FailedAllocationEndsTheProgramWithFailureStatus) {
     EXPECT_EXIT(
         {
             try {
-                Allocate_Refinement_Arrays();
+                Allocate_Refinement_Arrays(Process_Job);
             } catch (const Refinement_Stop& stop) {
                 std::exit(End_Stopped_Program(stop));
             }
@@ -236,7 +236,7 @@ TEST_F(ModelArrays, FailedAllocationEndsTheProgramWithFailureStatus) {
 
 TEST_F(ModelArrays, RequestsThatCannotBeHadLeaveTheArray) {
     Model_Array<float> array;
-    ASSERT_TRUE(Array_Table::Request(array, 4, 1, 2));
+    ASSERT_TRUE(Array_Table::Request(Process_Job, array, 4, 1, 2));
     array(3, 1) = 7.0f;
     struct Case {
         std::int64_t rows, inner, columns;
@@ -246,7 +246,7 @@ TEST_F(ModelArrays, RequestsThatCannotBeHadLeaveTheArray) {
         {std::int64_t{1} << 40, 1, 1},  // beyond the ceiling
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(Array_Table::Request(array, c.rows, c.inner, c.columns)) << c.rows;
+        EXPECT_FALSE(Array_Table::Request(Process_Job, array, c.rows, c.inner, c.columns)) << c.rows;
         EXPECT_EQ(array.size(), 8u);
         EXPECT_EQ(array(3, 1), 7.0f);
     }

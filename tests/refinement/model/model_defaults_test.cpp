@@ -120,7 +120,7 @@ void Dirty_Model() {
 
 TEST(ModelDefaults, ValuesThatAreNotZeroOrBlank) {
     Dirty_Model();
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
 
     EXPECT_EQ(Job.Nph, 1);
     EXPECT_EQ(Job.Rcf, 1);
@@ -189,7 +189,7 @@ TEST(ModelDefaults, ValuesThatAreNotZeroOrBlank) {
 
 TEST(ModelDefaults, EverythingElseIsZeroOrBlankInEverySlot) {
     Dirty_Model();
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
 
     EXPECT_FALSE(Job_Error);
     EXPECT_TRUE(Job_Error_Message.empty());
@@ -272,7 +272,7 @@ TEST(ModelDefaults, EverythingElseIsZeroOrBlankInEverySlot) {
 
 TEST(ModelDefaults, FieldsTheReaderSetBeforeTheResetAreKept) {
     Dirty_Model();
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
 
     EXPECT_EQ(Job.Title, "previous job");
     EXPECT_EQ(Job.Control_File_Code, "old_job");
@@ -306,7 +306,7 @@ TEST(ModelDefaults, FieldsTheReaderSetBeforeTheResetAreKept) {
 TEST(ModelDefaults, BlockRoutinesAlone) {
     struct Case {
         const char* name;
-        std::function<void()> routine;
+        std::function<void(Refinement_Job&)> routine;
         std::function<bool()> reset_done;   // the routine's own block is back to its default
         std::function<bool()> other_kept;   // a field of another block still holds its value
     } cases[] = {
@@ -336,7 +336,7 @@ TEST(ModelDefaults, BlockRoutinesAlone) {
     };
     for (const Case& c : cases) {
         Dirty_Model();
-        c.routine();
+        c.routine(Process_Job);
         EXPECT_TRUE(c.reset_done()) << c.name;
         EXPECT_TRUE(c.other_kept()) << c.name;
     }
@@ -355,7 +355,7 @@ TEST(ModelDefaults, RunArraysClearedWhereAllocated) {
     const Refinement_Limits_Record saved_limits = Refinement_Limits;
     Refinement_Limits = {40, 30, 12, 8};
     Job.NPATT = 2;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     ASSERT_TRUE(Arrays_Allocated);
 
     std::fill(Parameter_Arrays.NAMPAR.begin(), Parameter_Arrays.NAMPAR.end(), std::string("Scale_ph1_pat1"));
@@ -377,7 +377,7 @@ TEST(ModelDefaults, RunArraysClearedWhereAllocated) {
     Pattern_Point_Arrays.BK.clear();
     Pattern_Point_Arrays.BK.Allocated = false;
 
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
 
     EXPECT_TRUE(All_Equal(Parameter_Arrays.NAMPAR, std::string()));
     EXPECT_TRUE(All_Equal(Parameter_Arrays.RJAC, 0.0f));
@@ -399,8 +399,8 @@ TEST(ModelDefaults, RunArraysClearedWhereAllocated) {
     EXPECT_TRUE(All_Equal(Parameter_Arrays.TANN, 3.0f));
     EXPECT_FLOAT_EQ(Reflection_Arrays.WGHT[0].Coefficient[0], 9.0f);
 
-    Deallocate_Refinement_Arrays();
-    Reset_Model_Defaults();  // nothing allocated: no array is touched
+    Deallocate_Refinement_Arrays(Process_Job);
+    Reset_Model_Defaults(Process_Job);  // nothing allocated: no array is touched
     EXPECT_TRUE(Reflection_Arrays.Code_ph.empty());
     Refinement_Limits = saved_limits;
     Job.NPATT = 1;
@@ -408,10 +408,10 @@ TEST(ModelDefaults, RunArraysClearedWhereAllocated) {
 
 TEST(ModelDefaults, RepeatedResetGivesTheSameState) {
     Dirty_Model();
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Per_Pattern_Block[0].Phase[0].Profile_Value[0] = 5.0f;
     Phase[0].Last_Further_Slot = 140;
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Phase[0].Profile_Value[0], 0.001f);
     EXPECT_EQ(Phase[0].Last_Further_Slot, 97);
 }

@@ -113,7 +113,7 @@ TEST_F(DimensionFile, ValuesAndWarningsByFileContent) {
         Write_File(dir.path() / "refinora.dim", c.text);
         Refinement_Limits = {1, 2, 3, 4};
         Refinement_Model::Screen_Message_Capture capture;
-        Read_Dimension_File();
+        Read_Dimension_File(Refinement_Model::Process_Job);
         Expect_Limits(c.point, c.reflx, c.param, c.overl, c.what);
         EXPECT_EQ(capture.Lines(), c.lines) << c.what;
         EXPECT_FALSE(runtime::Is_Connected(Refinement_Model::Dimension_File_Unit)) << c.what;
@@ -154,7 +154,7 @@ TEST_F(DimensionFile, WhereTheFileIsLookedFor) {
         Refinement_Model::OS_Tag = c.tag;
         Refinement_Limits = {1, 2, 3, 4};
         Refinement_Model::Screen_Message_Capture capture;
-        Read_Dimension_File();
+        Read_Dimension_File(Refinement_Model::Process_Job);
         EXPECT_EQ(Refinement_Limits.MaxPOINT, c.point) << c.what;
         if (c.point == 70000) Expect_Limits(70000, 20000, 500, 2024, c.what);
         EXPECT_TRUE(capture.Lines().empty()) << c.what;
@@ -170,7 +170,7 @@ TEST_F(DimensionFile, LinuxTagAndSeparator) {
     test_support::Scratch_Directory elsewhere("dimension_windows_cwd", true);
     ::setenv("REFINORA", dir.path().c_str(), 1);
     Refinement_Model::OS_Tag = "WIN";
-    Read_Dimension_File();
+    Read_Dimension_File(Refinement_Model::Process_Job);
     Expect_Limits(5, 6, 7, 8, "WIN tag");
 }
 
@@ -181,7 +181,7 @@ TEST_F(DimensionFile, FileThatCannotBeOpened) {
     Write_File(dir.path() / "other.txt", "x\n");
     ASSERT_TRUE(runtime::Open(Refinement_Model::Dimension_File_Unit, (dir.path() / "other.txt").string()).ok());
     Refinement_Model::Screen_Message_Capture capture;
-    Read_Dimension_File();
+    Read_Dimension_File(Refinement_Model::Process_Job);
     Expect_Limits(70000, 20000, 500, 2024, "unopened");
     const std::vector<std::string> expected = {
         Screen_Message_Line("=>       WARNING: error opening file refinora.dim", Screen_Flavour::Console),
@@ -194,13 +194,13 @@ TEST_F(DimensionFile, FileThatCannotBeOpened) {
 TEST_F(DimensionFile, EachCallLooksAfresh) {
     test_support::Scratch_Directory dir("dimension_afresh", true);
     Write_File(dir.path() / "refinora.dim", "a = 5 !\nb = 6 !\nc = 7 !\nd = 8 !\n");
-    Read_Dimension_File();
+    Read_Dimension_File(Refinement_Model::Process_Job);
     Expect_Limits(5, 6, 7, 8, "first job");
     Write_File(dir.path() / "refinora.dim", "a = 9 !\nb = 6 !\nc = 7 !\nd = 8 !\n");
-    Read_Dimension_File();
+    Read_Dimension_File(Refinement_Model::Process_Job);
     Expect_Limits(9, 6, 7, 8, "file edited between jobs");
     std::filesystem::remove(dir.path() / "refinora.dim");
-    Read_Dimension_File();
+    Read_Dimension_File(Refinement_Model::Process_Job);
     Expect_Limits(70000, 20000, 500, 2024, "file gone");
 }
 

@@ -73,7 +73,7 @@ TEST_F(ParameterLookup, NamesGiveTheirQuantity) {
     };
     for (const Case& c : cases) {
         int status = -1;
-        const Parameter_Reference r = Parameter_Kind_From_Name(c.name, status);
+        const Parameter_Reference r = Parameter_Kind_From_Name(Process_Job, c.name, status);
         EXPECT_EQ(status, Name_Recognised) << c.name;
         EXPECT_EQ(r.Category, c.category) << c.name;
         EXPECT_EQ(r.Slot, c.slot) << c.name;
@@ -114,7 +114,7 @@ TEST_F(ParameterLookup, NamesNotRecognisedOrWithBadNumbers) {
     };
     for (const Case& c : cases) {
         int status = -1;
-        const Parameter_Reference r = Parameter_Kind_From_Name(c.name, status);
+        const Parameter_Reference r = Parameter_Kind_From_Name(Process_Job, c.name, status);
         EXPECT_EQ(status, c.status) << c.name;
         EXPECT_EQ(r.Category, 0) << c.name;
         EXPECT_EQ(r.Slot + r.Atom + r.Vector + r.Phase + r.Pattern, 0) << c.name;
@@ -142,18 +142,18 @@ TEST_F(ParameterLookup, BuiltNamesReadBackToTheirQuantity) {
         Phase[0].ModS = k.mods;
         for (int slot = 1; slot <= Profile_Slots; ++slot)
             for (int pattern = 1; pattern <= 2; ++pattern) {
-                Phase_Profile_Parameter_Name(1, slot, pattern, name);
+                Phase_Profile_Parameter_Name(Process_Job, 1, slot, pattern, name);
                 if (unlisted(name)) continue;
                 int status = -1;
-                const Parameter_Reference r = Parameter_Kind_From_Name(name, status);
+                const Parameter_Reference r = Parameter_Kind_From_Name(Process_Job, name, status);
                 EXPECT_EQ(status, Name_Recognised) << name;
                 EXPECT_EQ(r.Category * 10000 + r.Slot, 30000 + slot) << name;
                 EXPECT_EQ(r.Phase * 100 + r.Pattern, 100 + pattern) << name;
             }
         for (int slot = 1; slot <= Pattern_Parameter_Slots; ++slot) {
-            Pattern_Parameter_Name(slot, 2, name);
+            Pattern_Parameter_Name(Process_Job, slot, 2, name);
             int status = -1;
-            const Parameter_Reference r = Parameter_Kind_From_Name(name, status);
+            const Parameter_Reference r = Parameter_Kind_From_Name(Process_Job, name, status);
             EXPECT_EQ(r.Category * 10000 + r.Slot, 10000 + slot) << name;
             EXPECT_EQ(r.Pattern, 2) << name;
         }
@@ -169,10 +169,10 @@ TEST_F(ParameterLookup, BuiltNamesReadBackToTheirQuantity) {
             Phase[phase - 1].Jbt = k.jbt;
             const int atom = phase == 1 ? 2 : 7;
             for (int slot = 1; slot <= Atom_Parameter_Slots; ++slot) {
-                Atom_Parameter_Name(atom, slot, phase, name);
+                Atom_Parameter_Name(Process_Job, atom, slot, phase, name);
                 if (unlisted(name)) continue;
                 int status = -1;
-                const Parameter_Reference r = Parameter_Kind_From_Name(name, status);
+                const Parameter_Reference r = Parameter_Kind_From_Name(Process_Job, name, status);
                 EXPECT_EQ(status, Name_Recognised) << name;
                 EXPECT_EQ(r.Category * 10000 + r.Slot, 20000 + slot) << name << " Jbt " << k.jbt;
                 EXPECT_EQ(r.Atom, atom) << name;
@@ -192,7 +192,7 @@ TEST_F(ParameterLookup, ListOfAllNamesInItsOrder) {
     Phase[0].Nvk = 1;
     Per_Pattern_Block[0].Nba = 3;
     Per_Pattern_Block[0].Nba_Sign = -1;  // 12 background slots
-    const int n = List_All_Parameter_Names();
+    const int n = List_All_Parameter_Names(Process_Job);
     // 13 + 12 pattern slots, 5 + 18 + 18 atom slots, 3 components, 1800 profile slots
     EXPECT_EQ(n, 25 + 41 + 3 + 1800);
     ASSERT_GE(All_Parameter_Names.size(), static_cast<std::size_t>(n));
@@ -209,7 +209,7 @@ TEST_F(ParameterLookup, ListOfAllNamesInItsOrder) {
     Job.Nph = 2;
     Phase[1].Jbt = 4;
     Set_Phase_Atoms(2, {"R1"});
-    EXPECT_EQ(List_All_Parameter_Names(), 41 + 15 + 2 * 19);
+    EXPECT_EQ(List_All_Parameter_Names(Process_Job), 41 + 15 + 2 * 19);
     EXPECT_EQ(All_Parameter_Names[41], "X_R1_ph2");
     EXPECT_EQ(All_Parameter_Names[41 + 15], "Scale_ph1_pat1");
     EXPECT_EQ(All_Parameter_Names[41 + 15 + 19 + 18], "Strain2_ph2_pat1");
@@ -225,7 +225,7 @@ TEST_F(ParameterLookup, ListStopsWhenFull) {
     Phase[0].Minus_K_Distinct = 'Y';
     Per_Pattern_Block[0].Nba = 0;  // 6 background slots
     for (int p = 1; p < Max_Phases; ++p) Phase[p].Nat = Phase[p].Furth = 0;
-    const int n = List_All_Parameter_Names();
+    const int n = List_All_Parameter_Names(Process_Job);
     EXPECT_EQ(n, 19 + 3 + 1800);
     EXPECT_EQ(All_Parameter_Names.size(), static_cast<std::size_t>(n));
     EXPECT_EQ(All_Parameter_Names[19 + 6], "Scale_ph1_pat1");
@@ -239,7 +239,7 @@ TEST_F(ParameterLookup, ListOfADamagedModelStaysWithinTheTables) {
     Phase[0].Nvk = 0;
     Phase[0].Furth = 0;
     Per_Pattern_Block[0].Nba = 100000;
-    const int n = List_All_Parameter_Names();
+    const int n = List_All_Parameter_Names(Process_Job);
     EXPECT_EQ(n, Pattern_Parameter_Slots + 5 * Max_Atoms + Profile_Slots);
     EXPECT_EQ(All_Parameter_Names[Pattern_Parameter_Slots - 1], "Bck_286_pat1");
 }

@@ -50,7 +50,7 @@ TEST_F(ParameterNames, AtomNamesFollowTheSlotAndThePhaseKind) {
         Phase[c.phase - 1].Hel = c.hel;
         Phase[c.phase - 1].Jbt = c.jbt;
         std::string name = "old";
-        Atom_Parameter_Name(10, c.slot, c.phase, name);
+        Atom_Parameter_Name(Process_Job, 10, c.slot, c.phase, name);
         EXPECT_EQ(name, c.name) << "Isy " << c.isy << " Hel " << c.hel << " Jbt " << c.jbt << " slot " << c.slot;
     }
 }
@@ -106,7 +106,7 @@ TEST_F(ParameterNames, ProfileNamesFollowTheSlotPatternAndPhase) {
         Phase[0].N_Domains = c.domains;
         Phase[0].ModS = c.mods;
         std::string name = "old";
-        Phase_Profile_Parameter_Name(1, c.slot, 1, name);
+        Phase_Profile_Parameter_Name(Process_Job, 1, c.slot, 1, name);
         EXPECT_EQ(name, c.name) << "slot " << c.slot << " Irf " << c.irf << " Uni " << c.uni << " Npr "
                                 << c.phase_npr << "/" << c.pattern_npr;
     }
@@ -131,7 +131,7 @@ TEST_F(ParameterNames, FurtherParametersThenSpecialReflections) {
     };
     for (const Case& c : cases) {
         std::string name = "old";
-        Phase_Profile_Parameter_Name(c.phase, c.slot, c.pattern, name);
+        Phase_Profile_Parameter_Name(Process_Job, c.phase, c.slot, c.pattern, name);
         EXPECT_EQ(name, c.name) << "phase " << c.phase << " slot " << c.slot << " pattern " << c.pattern;
     }
 }
@@ -154,7 +154,7 @@ TEST_F(ParameterNames, PatternNamesByKindOfPattern) {
     for (const Case& c : cases) {
         Per_Pattern_Block[c.pattern - 1].Uni = c.uni;
         std::string name = "old";
-        Pattern_Parameter_Name(c.slot, c.pattern, name);
+        Pattern_Parameter_Name(Process_Job, c.slot, c.pattern, name);
         EXPECT_EQ(name, c.name) << "Uni " << c.uni << " slot " << c.slot;
     }
 }
@@ -202,7 +202,7 @@ TEST_F(ParameterNames, NamesThatDoNotFitTheirEntry) {
         if (c.kind == 0)
             Domain_Population_Parameter_Name(c.phase, 2, c.index, name, c.width);
         else if (c.kind == 1)
-            Phase_Profile_Parameter_Name(c.phase, c.index, c.pattern, name, c.width);
+            Phase_Profile_Parameter_Name(Process_Job, c.phase, c.index, c.pattern, name, c.width);
         else
             Propagation_Vector_Parameter_Name(c.phase, c.index, 1, name, c.width);
         EXPECT_EQ(name, c.name);
@@ -231,7 +231,7 @@ TEST_F(ParameterNames, TableNamesEachNumberAfterTheFirstQuantityInWalkOrder) {
     Per_Pattern_Block[1].Pattern_Code[13] = 71.0f;                // Bck_0 of pattern 2
     Parameter_Arrays.NAMPAR.assign(9, "kept");
 
-    Build_Parameter_Name_Table(8);  // nothing refers to parameter 8: its entry stays
+    Build_Parameter_Name_Table(Process_Job, 8);  // nothing refers to parameter 8: its entry stays
     const std::vector<std::string> expected{"Scale_ph2_pat1", "X_O1_ph1",  "Y_C3_ph2", "Kz_2_ph2",
                                             "Pop_Chir_MagD_2_ph2", "Zero_pat1", "Bck_0_pat2", "kept", "kept"};
     EXPECT_EQ(std::vector<std::string>(Parameter_Arrays.NAMPAR.begin(), Parameter_Arrays.NAMPAR.end()), expected);
@@ -244,11 +244,11 @@ TEST_F(ParameterNames, DecodedCodesGiveTheNumbersOnceDecoded) {
     Per_Pattern_Block[0].Pattern_Code[0] = 11.0f;  // no parameter number: not refined
     Parameter_Arrays.NAMPAR.assign(3, "");
     Job.Codes_Decoded = true;
-    Build_Parameter_Name_Table(3);
+    Build_Parameter_Name_Table(Process_Job, 3);
     EXPECT_EQ(Parameter_Arrays.NAMPAR[0], "");
     EXPECT_EQ(Parameter_Arrays.NAMPAR[2], "X_Fe1_ph1");
     Job.Codes_Decoded = false;
-    Build_Parameter_Name_Table(3);
+    Build_Parameter_Name_Table(Process_Job, 3);
     EXPECT_EQ(Parameter_Arrays.NAMPAR[0], "Zero_pat1");
 }
 
@@ -263,11 +263,11 @@ TEST_F(ParameterNames, TableStaysWithinItsArrays) {
     Atom[829].Code[0] = 21.0f;
     Per_Pattern_Block[79].Pattern_Code[299] = 31.0f;
     Parameter_Arrays.NAMPAR.assign(2, "");
-    Build_Parameter_Name_Table(1000);
+    Build_Parameter_Name_Table(Process_Job, 1000);
     ASSERT_EQ(Parameter_Arrays.NAMPAR.size(), 2u);
     EXPECT_EQ(Parameter_Arrays.NAMPAR[1], "X__ph1");
     Parameter_Arrays.NAMPAR.clear();
-    Build_Parameter_Name_Table(5);
+    Build_Parameter_Name_Table(Process_Job, 5);
     EXPECT_TRUE(Parameter_Arrays.NAMPAR.empty());
 }
 

@@ -122,23 +122,23 @@ bool Slot_Holds(int slot, int from) {
 class PatternOperations : public ::testing::Test {
 protected:
     void SetUp() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {7, 5, 3, 2};
         Model_Build_Kind = Model_Build::Refinement;
         Array_Storage_Ceiling = std::int64_t{1} << 30;
         for (int s = 0; s < Max_Patterns; ++s) Mark_Slot(s);
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = Refinement_Limits_Record{};
         Job.NPATT = 1;
         Model_Build_Kind = Model_Build::Refinement;
         Array_Storage_Ceiling = 0;
     }
     static void Start(int patterns) {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Job.NPATT = patterns;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Mark_All_Columns();
     }
 };
@@ -157,7 +157,7 @@ TEST_F(PatternOperations, IncreaseKeepsEveryColumn) {
         Start(c.patterns);
         const std::int64_t before = Array_Memory_Total;
         Screen_Message_Capture capture;
-        EXPECT_EQ(Increase_Pattern_Arrays(), Status::Done) << c.patterns;
+        EXPECT_EQ(Increase_Pattern_Arrays(Process_Job), Status::Done) << c.patterns;
         EXPECT_TRUE(capture.Lines().empty());
         EXPECT_EQ(Column_Counts(), Expected_Counts(c.patterns + 1, c.y_columns_after)) << c.patterns;
         std::string failure;
@@ -176,7 +176,7 @@ TEST_F(PatternOperations, CopyDuplicatesBlockAndColumns) {
     for (const Case& c : cases) {
         for (int s = 0; s < Max_Patterns; ++s) Mark_Slot(s);
         Start(c.patterns);
-        EXPECT_EQ(Copy_Pattern(c.k), Status::Done);
+        EXPECT_EQ(Copy_Pattern(Process_Job, c.k), Status::Done);
         EXPECT_EQ(Job.NPATT, c.patterns);
         EXPECT_EQ(Column_Counts(), Expected_Counts(c.patterns + 1, std::max(c.patterns + 1, 2)));
         std::string failure;
@@ -204,7 +204,7 @@ TEST_F(PatternOperations, DecreaseDropsTheChosenColumn) {
     for (const Case& c : cases) {
         Start(c.patterns);
         Reflection_Arrays.WGHT[0].Refine = true;
-        EXPECT_EQ(Decrease_Pattern_Arrays(c.k), Status::Done);
+        EXPECT_EQ(Decrease_Pattern_Arrays(Process_Job, c.k), Status::Done);
         EXPECT_EQ(Job.NPATT, c.patterns);
         EXPECT_EQ(Column_Counts(), Expected_Counts(c.patterns - 1, c.y_columns));
         std::string failure;
@@ -229,7 +229,7 @@ TEST_F(PatternOperations, DeleteMovesLaterRecordsDown) {
     for (const Case& c : cases) {
         for (int s = 0; s < Max_Patterns; ++s) Mark_Slot(s);
         Start(c.patterns);
-        EXPECT_EQ(Delete_Pattern_From_Model(c.k), Status::Done);
+        EXPECT_EQ(Delete_Pattern_From_Model(Process_Job, c.k), Status::Done);
         std::vector<int> slots = c.slots;
         if (slots.empty())
             for (int s = 0; s < c.patterns; ++s) slots.push_back(s < c.patterns - 1 ? s + 1 : s);
@@ -280,16 +280,16 @@ TEST_F(PatternOperations, RefusalsChangeNothing) {
         Model_Build_Kind = c.build;
         Start(c.patterns);
         // No memory: the ceiling is what the model holds now, so no new array fits beside it.
-        Array_Storage_Ceiling = c.ceiling == 0 ? Array_Storage_Bytes() : c.ceiling;
+        Array_Storage_Ceiling = c.ceiling == 0 ? Array_Storage_Bytes(Process_Job) : c.ceiling;
         const std::int64_t before = Array_Memory_Total;
         const std::vector<std::int64_t> counts = Column_Counts();
         Screen_Message_Capture capture;
         Status status = Status::Done;
         switch (c.op) {
-            case 0: status = Increase_Pattern_Arrays(); break;
-            case 1: status = Copy_Pattern(c.k); break;
-            case 2: status = Decrease_Pattern_Arrays(c.k); break;
-            default: status = Delete_Pattern_From_Model(c.k); break;
+            case 0: status = Increase_Pattern_Arrays(Process_Job); break;
+            case 1: status = Copy_Pattern(Process_Job, c.k); break;
+            case 2: status = Decrease_Pattern_Arrays(Process_Job, c.k); break;
+            default: status = Delete_Pattern_From_Model(Process_Job, c.k); break;
         }
         Array_Storage_Ceiling = std::int64_t{1} << 30;
         EXPECT_EQ(status, c.status) << c.what;
@@ -310,11 +310,11 @@ TEST_F(PatternOperations, CountChangesWithStandardLimits) {
         std::int64_t fall;
     } cases[] = {{3, 5320000}, {2, 5040000}};
     for (const Case& c : cases) {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Job.NPATT = c.patterns;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         const std::int64_t before = Array_Memory_Total;
-        ASSERT_EQ(Decrease_Pattern_Arrays(1), Status::Done);
+        ASSERT_EQ(Decrease_Pattern_Arrays(Process_Job, 1), Status::Done);
         EXPECT_EQ(before - Array_Memory_Total, c.fall) << c.patterns;
     }
 }

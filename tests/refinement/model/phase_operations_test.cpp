@@ -101,7 +101,7 @@ std::vector<Atom_Marks> Atom_Table() {
 // A model of len(nat) phases with the given atom counts; every phase slot (all 16) and every
 // atom slot (all 830) holds values that name it.
 void Build_Model(const std::vector<int>& nat) {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Job.Nph = static_cast<int>(nat.size());
     Job.NPATT = 1;
     for (int n = 0; n < Max_Phases; ++n) {
@@ -165,7 +165,7 @@ TEST(DeletePhase, NoPhaseWritesItsLineAndChangesNothing) {
     const std::vector<Atom_Marks> atoms = Atom_Table();
     Screen_Message_Capture capture;
     const int k = 1;
-    Delete_Phase_From_Model(k);
+    Delete_Phase_From_Model(Process_Job, k);
     ASSERT_EQ(capture.Lines().size(), 1u);
     EXPECT_EQ(capture.Lines()[0], " => Error deleting Phase. None phase is defined at the moment!");
     EXPECT_TRUE(All_Phases() == phases);
@@ -198,7 +198,7 @@ TEST(DeletePhase, LaterPhasesMoveDownAndAtomsCloseTheGap) {
 
         Screen_Message_Capture capture;
         const int k = c.k;
-        Delete_Phase_From_Model(k);
+        Delete_Phase_From_Model(Process_Job, k);
         EXPECT_TRUE(capture.Lines().empty()) << where;
         EXPECT_EQ(k, c.k);
         EXPECT_EQ(Job.Nph, nph) << where;
@@ -223,7 +223,7 @@ TEST(DeletePhase, LaterPhasesMoveDownAndAtomsCloseTheGap) {
 TEST(DeletePhase, MovedSpaceGroupsShareNoLists) {
     Build_Model({1, 1, 1});
     const int k = 1;
-    Delete_Phase_From_Model(k);
+    Delete_Phase_From_Model(Process_Job, k);
     ASSERT_EQ(Phase[0].Phase_Space_Group.SYMOPSYMB.size(), 2u);
     ASSERT_EQ(Phase[1].Phase_Space_Group.SYMOPSYMB.size(), 3u);
     Phase[0].Phase_Space_Group.SYMOPSYMB[0] = "changed";
@@ -233,7 +233,7 @@ TEST(DeletePhase, MovedSpaceGroupsShareNoLists) {
     Build_Model({1, 1});
     Phase[1].Phase_Space_Group.SYMOP.clear();
     Phase[1].Phase_Space_Group.SYMOPSYMB.clear();
-    Delete_Phase_From_Model(k);
+    Delete_Phase_From_Model(Process_Job, k);
     EXPECT_TRUE(Phase[0].Phase_Space_Group.SYMOP.empty());
     EXPECT_TRUE(Phase[0].Phase_Space_Group.SYMOPSYMB.empty());
 }
@@ -253,7 +253,7 @@ TEST(DeletePhase, CallsOutsideTheModelChangeNothing) {
         Job.Nph = c.nph;
         const std::vector<Phase_Marks> phases = All_Phases();
         const std::vector<Atom_Marks> atoms = Atom_Table();
-        Delete_Phase_From_Model(c.k);
+        Delete_Phase_From_Model(Process_Job, c.k);
         EXPECT_TRUE(All_Phases() == phases) << "k = " << c.k << ", Nph = " << c.nph;
         EXPECT_TRUE(Atom_Table() == atoms) << "k = " << c.k << ", Nph = " << c.nph;
     }
@@ -278,7 +278,7 @@ TEST(CopyPhase, RefusalsWriteOneLineAndChangeNothing) {
         const std::vector<Phase_Marks> phases = All_Phases();
         const std::vector<Atom_Marks> atoms = Atom_Table();
         Screen_Message_Capture capture;
-        Copy_Phase(c.k);
+        Copy_Phase(Process_Job, c.k);
         ASSERT_EQ(capture.Lines().size(), 1u) << c.line;
         EXPECT_EQ(capture.Lines()[0], c.line);
         EXPECT_TRUE(All_Phases() == phases) << c.line;
@@ -311,7 +311,7 @@ TEST(CopyPhase, CopyGoesToTheNextSlotWithItsAtomsAppended) {
 
         Screen_Message_Capture capture;
         const int k = c.k;
-        Copy_Phase(k);
+        Copy_Phase(Process_Job, k);
         EXPECT_TRUE(capture.Lines().empty()) << where;
         EXPECT_EQ(k, c.k);
         EXPECT_EQ(Job.Nph, nph) << where;
@@ -338,7 +338,7 @@ TEST(CopyPhase, CopyGoesToTheNextSlotWithItsAtomsAppended) {
 TEST(CopyPhase, CopiedSpaceGroupSharesNoLists) {
     Build_Model({1, 1});
     const int k = 2;
-    Copy_Phase(k);
+    Copy_Phase(Process_Job, k);
     ASSERT_EQ(Phase[2].Phase_Space_Group.SYMOPSYMB.size(), 2u);
     Phase[2].Phase_Space_Group.SYMOPSYMB[0] = "changed";
     EXPECT_EQ(Phase[1].Phase_Space_Group.SYMOPSYMB[0], "x,y,z of Phase 2");
@@ -349,7 +349,7 @@ TEST(CopyPhase, CallsOutsideTheModelChangeNothing) {
         Build_Model({2, 3});
         const std::vector<Phase_Marks> phases = All_Phases();
         const std::vector<Atom_Marks> atoms = Atom_Table();
-        Copy_Phase(k);
+        Copy_Phase(Process_Job, k);
         EXPECT_TRUE(All_Phases() == phases) << "k = " << k;
         EXPECT_TRUE(Atom_Table() == atoms) << "k = " << k;
     }
@@ -360,9 +360,9 @@ TEST(PhaseOperations, CopyThenDeleteRestoresTheModel) {
     Build_Model({2, 3, 1});
     const std::vector<Phase_Marks> before = All_Phases();
     const int second = 2;
-    Copy_Phase(second);
+    Copy_Phase(Process_Job, second);
     Job.Nph = 4;
-    Delete_Phase_From_Model(second);
+    Delete_Phase_From_Model(Process_Job, second);
     Job.Nph = 3;
     const std::vector<int> nat_after = {2, 1, 3};
     for (int n = 0; n < 3; ++n) EXPECT_EQ(Phase[n].Nat, nat_after[n]);

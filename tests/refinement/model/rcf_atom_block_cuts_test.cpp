@@ -64,7 +64,7 @@ TEST(AtomBlockCuts, WholeFormsRead) {
     for (const Form& f : Forms()) {
         Prepare(f);
         Snippet s("cuts_whole", f.text);
-        RCF_Reader::Read_Atom_Block(1, f.nat);
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, f.nat);
         EXPECT_EQ(Error_Code(), 0) << f.name << "\n" << Error_Text();
     }
 }
@@ -77,7 +77,7 @@ TEST(AtomBlockCuts, CutAtEveryLineEndsWithEndOfFile) {
             for (std::size_t i = 0; i < keep; ++i) text += lines[i] + "\n";
             Prepare(f);
             Snippet s("cuts_short", text);
-            RCF_Reader::Read_Atom_Block(1, f.nat);
+            RCF_Reader::Read_Atom_Block(Process_Job, 1, f.nat);
             EXPECT_EQ(Error_Code(), -1) << f.name << " cut after line " << keep << "\n" << Error_Text();
         }
     }
@@ -95,7 +95,7 @@ TEST(AtomBlockCuts, BadNumberInEveryLineIsAnError) {
             for (std::size_t i = 0; i < lines.size(); ++i) text += (i == bad ? broken : lines[i]) + "\n";
             Prepare(f);
             Snippet s("cuts_bad", text);
-            RCF_Reader::Read_Atom_Block(1, f.nat);
+            RCF_Reader::Read_Atom_Block(Process_Job, 1, f.nat);
             if (bad + 1 == lines.size() && f.jbt == 10) {
                 // The local-frame line that is not an angle and an axis is read again as
                 // the frame given by two integers and four atom labels.

@@ -28,7 +28,7 @@ TEST_F(AtomBlock, NuclearEntriesFillTheirSlotsAfterEarlierPhases) {
               "    51.00    61.00    71.00     0.00     0.00     0.00\n"
               "next block\n");
     ASSERT_TRUE(s.Opened());
-    RCF_Reader::Read_Atom_Block(2, 2);
+    RCF_Reader::Read_Atom_Block(Process_Job, 2, 2);
     ASSERT_EQ(Error_Code(), 0) << Error_Text();
     const Atom_Record& fe = Atom[3];
     EXPECT_EQ(fe.Atom, "Fe1");
@@ -71,7 +71,7 @@ TEST_F(AtomBlock, ExtraLinesByAtomKind) {
     for (const Case& c : cases) {
         rcf_test::Clear_Model();
         Snippet s("atoms_kind", "C1 C 0 0 0 1 1 0 0 " + std::to_string(c.nt) + " 1\n 0 0 0 0 0\n" + c.extra + "MARK\n");
-        RCF_Reader::Read_Atom_Block(1, 1);
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, 1);
         ASSERT_EQ(Error_Code(), 0) << c.nt << Error_Text();
         EXPECT_EQ(Next_Line(), "MARK") << c.nt;
         EXPECT_FLOAT_EQ(Atom[0].Param[14], c.betas_read ? 0.03f : 0.0f) << c.nt;
@@ -84,7 +84,7 @@ TEST_F(AtomBlock, ExtraLinesByAtomKind) {
 TEST_F(AtomBlock, ShortLineReadsMissingItemsAsZero) {
     Atom[0].Spc = 9;
     Snippet s("atoms_short", "Mn Mn 0.1 0.2\n 0 0 0 0 0\n");
-    RCF_Reader::Read_Atom_Block(1, 1);
+    RCF_Reader::Read_Atom_Block(Process_Job, 1, 1);
     ASSERT_EQ(Error_Code(), 0) << Error_Text();
     EXPECT_FLOAT_EQ(Atom[0].Param[1], 0.2f);
     EXPECT_FLOAT_EQ(Atom[0].Param[4], 0.0f);
@@ -114,7 +114,7 @@ TEST_F(AtomBlock, PlausibilityWarnings) {
         Phase[0].Layer_Axis = c.layer_axis;
         Screen_Message_Capture capture;
         Snippet s("atoms_warn", std::string("Zn1 ZN ") + c.values + " 0 0 0 1\n 0 0 0 0 0\n");
-        RCF_Reader::Read_Atom_Block(1, 1);
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, 1);
         ASSERT_EQ(Error_Code(), 0) << Error_Text();
         EXPECT_EQ(capture.Lines(), c.lines) << c.values;
     }
@@ -122,7 +122,7 @@ TEST_F(AtomBlock, PlausibilityWarnings) {
     rcf_test::Clear_Model();
     Screen_Message_Capture capture;
     Snippet s("atoms_warn_beta", "Zn1 ZN 0 0 0 0 1 0 0 2 1\n 0 0 0 0 0\n 0.6 0 -0.7 0.5 0 0\n 0 0 0 0 0 0\n");
-    RCF_Reader::Read_Atom_Block(1, 1);
+    RCF_Reader::Read_Atom_Block(Process_Job, 1, 1);
     ASSERT_EQ(Error_Code(), 0) << Error_Text();
     EXPECT_EQ(capture.Lines().size(), 2u);
 }
@@ -130,7 +130,7 @@ TEST_F(AtomBlock, PlausibilityWarnings) {
 TEST_F(AtomBlock, ProfileMatchingPhaseFixesEveryCode) {
     Phase[0].Jbt = -2;
     Snippet s("atoms_pm", "Si Si 0 0 0 1 1 0 0 2 1\n 11 21 31 41 51\n 0 0 0 0 0 0\n 61 71 81 0 0 0\n");
-    RCF_Reader::Read_Atom_Block(1, 1);
+    RCF_Reader::Read_Atom_Block(Process_Job, 1, 1);
     ASSERT_EQ(Error_Code(), 0) << Error_Text();
     for (float c : Atom[0].Code) {
         EXPECT_EQ(c, 0.0f);
@@ -146,7 +146,7 @@ TEST_F(AtomBlock, ClosingTransformationForBothSignsOfJdi) {
                   "! Multiple Cell Transformation (origin in old cell)\n"
                   "! IT convention : (a',b',c') = (a, b, c) . M\n"
                   " 1 1 0 0.5\n -1 1 0 0\n 0 0 2 0.25\nMARK\n");
-        RCF_Reader::Read_Atom_Block(1, 0);  // no atoms, the closing lines still read
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, 0);  // no atoms, the closing lines still read
         ASSERT_EQ(Error_Code(), 0) << Error_Text();
         const auto& t = Phase[0].Cell_Transform;
         EXPECT_FLOAT_EQ(t.M[0][1], 1.0f);
@@ -161,7 +161,7 @@ TEST_F(AtomBlock, ClosingTransformationForBothSignsOfJdi) {
     rcf_test::Clear_Model();
     Phase[0].Cell_Transform.M[0][0] = 5;
     Snippet s("atoms_transform_none", "MARK\n");
-    RCF_Reader::Read_Atom_Block(1, 0);
+    RCF_Reader::Read_Atom_Block(Process_Job, 1, 0);
     EXPECT_FLOAT_EQ(Phase[0].Cell_Transform.M[0][0], 1.0f);
     EXPECT_EQ(Next_Line(), "MARK");
 }
@@ -173,7 +173,7 @@ TEST_F(AtomBlock, HarmonicShapeRecords) {
     Phase[0].Nat = 1;
     Snippet s1("atoms_sash1", "S1 SASH 0 0 0 1 1 0 0 4 0\n 0 0 0 0 0\n" + Form_Factor_Lines +
                                   "YLMP 2  0 0 0  0 0 0  0 0 0\n 2 0 1  4 -2 0  9 9 9\n");
-    RCF_Reader::Read_Atom_Block(1, 1);
+    RCF_Reader::Read_Atom_Block(Process_Job, 1, 1);
     ASSERT_EQ(Error_Code(), 0) << Error_Text();
     const Sash_Record& r1 = Job.Sash[0];
     EXPECT_EQ(Job.Sash_Count, 1);
@@ -189,7 +189,7 @@ TEST_F(AtomBlock, HarmonicShapeRecords) {
     Phase[1].Nat = 1;
     Snippet s2("atoms_sash2", "S2 SASH 0 0 0 1 1 0 0 -4 0\n 0 0 0 0 0\n" + Form_Factor_Lines +
                                   "klj 2  1 2 3  4 5 6  7 8 9\n 1 2 3 4 0 0\n");
-    RCF_Reader::Read_Atom_Block(2, 1);
+    RCF_Reader::Read_Atom_Block(Process_Job, 2, 1);
     ASSERT_EQ(Error_Code(), 0) << Error_Text();
     const Sash_Record& r2 = Job.Sash[1];
     EXPECT_EQ(Atom[1].Spc, 2);
@@ -203,7 +203,7 @@ TEST_F(AtomBlock, HarmonicShapeRecords) {
         Job.Sash_Count = 0;
         Snippet s3("atoms_sash3", "S1 SASH 0 0 0 1 1 0 0 4 0\n 0 0 0 0 0\n" + Form_Factor_Lines + "klj 0 " +
                                       entries + "\n 0\n");
-        RCF_Reader::Read_Atom_Block(1, 1);
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, 1);
         ASSERT_EQ(Error_Code(), 0) << Error_Text();
         EXPECT_FLOAT_EQ(Job.Sash[0].Sash_Matrix[0][1], entries[2] == '1' ? 0.0f : 0.2f) << entries;
     }
@@ -240,7 +240,7 @@ TEST_F(AtomBlock, RefusedAndBrokenEntries) {
         Phase[0].Nat = c.earlier_atoms;
         Job.Sash_Count = c.sash_count;
         Snippet s("atoms_broken", c.text);
-        RCF_Reader::Read_Atom_Block(2, c.nat);
+        RCF_Reader::Read_Atom_Block(Process_Job, 2, c.nat);
         EXPECT_EQ(Error_Code(), c.code) << c.name << "\n" << Error_Text();
         EXPECT_NE(Error_Text().find(c.message), std::string::npos) << c.name << "\n" << Error_Text();
         // The reader's own refusals and FindFMT's item errors name the file line; the end of

@@ -91,7 +91,7 @@ TEST_F(ControlFileFlow, PlotRequestKeepsMinusFour) {
     ASSERT_TRUE(s.opened());
     Job.Control_File_Code = "job";
     Refinement_Model::Screen_Message_Capture screen;
-    RCF_Reader::Read_RCF_Control_File(1);
+    RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Pattern(1).Ls2, -4);
 }
 
@@ -100,7 +100,7 @@ TEST_F(ControlFileFlow, OnePatternHeadFillsTheModelUpToThePatternGlobals) {
     ASSERT_TRUE(s.opened());
     Job.Control_File_Code = "job";
     Refinement_Model::Screen_Message_Capture screen;
-    RCF_Reader::Read_RCF_Control_File(1);
+    RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
 
     // The block after the scattering factors fails here: nothing follows in the snippet.
     EXPECT_TRUE(RCF_Reader::RCF_Failed());
@@ -141,7 +141,7 @@ TEST_F(ControlFileFlow, TwoPatternHeadFillsBothPatterns) {
     Snippet s("two_patterns", Two_Pattern_Head);
     s.Write("xray.dat", "");
     s.Write("neutron.int", "");
-    RCF_Reader::Read_RCF_Control_File(1);
+    RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
 
     EXPECT_TRUE(RCF_Reader::RCF_Failed());
     EXPECT_FALSE(Job.Single_Pattern_Layout);
@@ -200,7 +200,7 @@ TEST_F(ControlFileFlow, FileCutAtAnyLineIsAReadingError) {
         Snippet s("cut", joined(lines, n));
         s.Write("xray.dat", "");
         s.Write("neutron.int", "");
-        RCF_Reader::Read_RCF_Control_File(1);
+        RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
         EXPECT_TRUE(RCF_Reader::RCF_Failed()) << n;
         // Every message names the line where the reading stopped.
         EXPECT_NE(Messages().find("line"), std::string::npos) << n << "\n" << Messages();
@@ -242,7 +242,7 @@ TEST_F(ControlFileFlow, RefusedLinesNameTheirFault) {
         Snippet s("refused", joined(changed, changed.size()));
         s.Write("xray.dat", "");
         s.Write("neutron.int", "");
-        RCF_Reader::Read_RCF_Control_File(1);
+        RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(Error_Code(), c.code) << c.text;
         EXPECT_NE(Messages().find(c.message), std::string::npos) << c.text << "\n" << Messages();
     }
@@ -254,14 +254,14 @@ TEST_F(ControlFileFlow, SecondReadingStartsFromTheDefaults) {
         Snippet s("first_file", Two_Pattern_Head);
         s.Write("xray.dat", "");
         s.Write("neutron.int", "");
-        RCF_Reader::Read_RCF_Control_File(1);
+        RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
         ASSERT_EQ(Job.NPATT, 2);
         ASSERT_EQ(Pattern(2).Nba, 6);
     }
     Snippet s("second_file", One_Pattern_Head);
     Job.Control_File_Code = "job";
     Refinement_Model::Screen_Message_Capture screen;
-    RCF_Reader::Read_RCF_Control_File(1);
+    RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
     EXPECT_TRUE(Job.Single_Pattern_Layout);
     EXPECT_EQ(Job.NPATT, 1);
     EXPECT_EQ(Job.Nph, 1);
@@ -284,7 +284,7 @@ TEST_F(ControlFileFlow, SingleCrystalJobKeepsOnePattern) {
     Snippet s("single_crystal", text);
     s.Write("xray.dat", "");
     s.Write("neutron.int", "");
-    RCF_Reader::Read_RCF_Control_File(1);
+    RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Job.Cry, 1);
     EXPECT_EQ(Job.NPATT, 1);
     EXPECT_EQ(Job.Dum, 0);
@@ -298,14 +298,14 @@ TEST_F(ControlFileFlow, SingleCrystalJobKeepsOnePattern) {
 TEST_F(ControlFileFlow, UnreadableTitleAndEndInsideTheHeader) {
     {
         Snippet s("empty", "");
-        RCF_Reader::Read_RCF_Control_File(1);
+        RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(Error_Code(), -2);
         EXPECT_EQ(Messages(), "  Error reading the *.RCF at the first line\n");
     }
     Clear_Model();
     {
         Snippet s("comments_only", "Title\n! comment\n! comment\n");
-        RCF_Reader::Read_RCF_Control_File(1);
+        RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(Error_Code(), 100);
         EXPECT_NE(Messages().find("line:      4 !"), std::string::npos) << Messages();
     }
@@ -314,7 +314,7 @@ TEST_F(ControlFileFlow, UnreadableTitleAndEndInsideTheHeader) {
 TEST_F(ControlFileFlow, PrintRcfInTheTitleWritesTheDebugListing) {
     Snippet s("listing", std::string("Title with PRINT_RCF\n") + (One_Pattern_Head + std::string(One_Pattern_Head).find('\n') + 1));
     Refinement_Model::Screen_Message_Capture screen;
-    RCF_Reader::Read_RCF_Control_File(1);
+    RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(RCF_Reader::Debug_Listing_Unit, 0);  // closed at the end
     const std::string listing = test_support::Read_File(s.path() / "debug_RCF.lst");
     EXPECT_EQ(listing.rfind("Title with PRINT_RCF\n", 0), 0u);

@@ -19,8 +19,8 @@ TEST_F(FurtherLines, RigidBodyParametersMoveTheSpecialReflections) {
     Slots(1, 1).Nsp_Ref = 1;
     Open_Lines({"! TLS parameters: ", "T11 0.5 11.0", "L22_long9 -0.25 -21.0", "S33 0.0 0.0",
                 "! Special reflections: ", "   1   1   0    1     0.1 31.0 0.2 41.0 0.3 51.0 0.4 61.0 0.5 71.0"});
-    ASSERT_TRUE(Read_Further_Parameters(1, 1)) << Messages()[0];
-    ASSERT_TRUE(Read_Special_Reflections(1, 1)) << Messages()[0];
+    ASSERT_TRUE(Read_Further_Parameters(Refinement_Model::Process_Job, 1, 1)) << Messages()[0];
+    ASSERT_TRUE(Read_Special_Reflections(Refinement_Model::Process_Job, 1, 1)) << Messages()[0];
     EXPECT_EQ(Next_Line(), "NEXT");
     EXPECT_EQ(Phase[0].Last_Further_Slot, 100);
     EXPECT_EQ(Phase[0].Further_Parameter_Name[97], "T11");
@@ -38,7 +38,7 @@ TEST_F(FurtherLines, FurtherParameterLinesOnlyForRigidBodies) {
     Phase[0].Jbt = 1;
     Phase[0].Furth = 2;
     Open_Lines({});
-    ASSERT_TRUE(Read_Further_Parameters(1, 1));
+    ASSERT_TRUE(Read_Further_Parameters(Refinement_Model::Process_Job, 1, 1));
     EXPECT_EQ(Next_Line(), "NEXT");
     EXPECT_EQ(Phase[0].Last_Further_Slot, 97);
 }
@@ -60,7 +60,7 @@ TEST_F(FurtherLines, BadFurtherParameterLines) {
         Phase[0].Jbt = -4;
         Phase[0].Furth = c.furth;
         Open_Lines(c.lines, !c.lines.empty());
-        EXPECT_FALSE(Read_Further_Parameters(1, 1)) << c.furth;
+        EXPECT_FALSE(Read_Further_Parameters(Refinement_Model::Process_Job, 1, 1)) << c.furth;
         EXPECT_EQ(Error_Code(), c.code) << (c.lines.empty() ? "" : c.lines[0]);
         EXPECT_EQ(Phase[0].Last_Further_Slot, 97);
     }
@@ -74,8 +74,8 @@ TEST_F(FurtherLines, SpecialReflectionsOfLaterPhasesFollowEarlierPhases) {
     Open_Lines({"1 0 0 0 98 -98 99 -99 100 -100 101 -101 102 -102",
                 "2 0 0 0 103 -103 104 -104 105 -105 106 -106 107 -107",
                 "0 0 3 1 108 -108 109 -109"});
-    ASSERT_TRUE(Read_Special_Reflections(1, 1));
-    ASSERT_TRUE(Read_Special_Reflections(2, 1));
+    ASSERT_TRUE(Read_Special_Reflections(Refinement_Model::Process_Job, 1, 1));
+    ASSERT_TRUE(Read_Special_Reflections(Refinement_Model::Process_Job, 2, 1));
     EXPECT_EQ(Next_Line(), "NEXT");
     for (int s = 98; s <= 107; ++s) EXPECT_EQ(Value(1, 1, s), float(s));
     for (int s = 98; s <= 107; ++s) EXPECT_EQ(Value(2, 1, s), 0.0f) << "phase 2 does not use " << s;
@@ -90,7 +90,7 @@ TEST_F(FurtherLines, SpecialReflectionTableIsMadeOnceAndGrowsWhenNeeded) {
     Job.Nph = 2;
     const auto before = Array_Memory_Total;
     Slots(1, 1).Nsp_Ref = -3;  // reads no line, but the table is made
-    ASSERT_TRUE(Read_Special_Reflections(1, 1));
+    ASSERT_TRUE(Read_Special_Reflections(Refinement_Model::Process_Job, 1, 1));
     EXPECT_EQ(Special_Reflections.Capacity, 200);
     EXPECT_EQ(Array_Memory_Total - before, 16 * 200 * 2 * 2);
     Special_Reflections.At(200, 2, 2) = {1, 2, 3, 4};
@@ -101,7 +101,7 @@ TEST_F(FurtherLines, SpecialReflectionTableIsMadeOnceAndGrowsWhenNeeded) {
     Slots(3, 3).Nsp_Ref = 250;
     Slots(3, 3).Contribution = 1;
     Open_Lines({"1 1 1 0"}, false);
-    EXPECT_FALSE(Read_Special_Reflections(3, 3));  // the file ends after the first of 250 lines
+    EXPECT_FALSE(Read_Special_Reflections(Refinement_Model::Process_Job, 3, 3));  // the file ends after the first of 250 lines
     EXPECT_EQ(Error_Code(), -1);
     EXPECT_EQ(Special_Reflections.Capacity, 250);
     EXPECT_EQ(Special_Reflections.Phases, 3);
@@ -121,7 +121,7 @@ TEST_F(FurtherLines, SpecialReflectionSlotsStayWithinTheProfileTable) {
         Phase[0].Last_Further_Slot = c.last_further;
         Slots(1, 1).Nsp_Ref = c.count;
         Open_Lines({"1 0 0 0 1 1", "2 0 0 0 1 1"});
-        EXPECT_EQ(Read_Special_Reflections(1, 1), c.accepted) << c.last_further << " " << c.count;
+        EXPECT_EQ(Read_Special_Reflections(Refinement_Model::Process_Job, 1, 1), c.accepted) << c.last_further << " " << c.count;
         if (c.accepted) {
             EXPECT_EQ(Value(1, 1, 1800), 0.0f);
             EXPECT_EQ(Value(1, 1, 1796), 1.0f);
@@ -170,7 +170,7 @@ TEST_F(FurtherLines, PropagationVectorsAndChiralFractions) {
                                           "0 0 0"};
         lines.insert(lines.end(), c.after.begin(), c.after.end());
         Open_Lines(lines, c.sentinel);
-        Read_Propagation_Vectors(1);
+        Read_Propagation_Vectors(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(Error_Code(), c.code) << c.what;
         if (c.code == -2) {
             EXPECT_EQ(Messages()[0],
@@ -193,7 +193,7 @@ TEST_F(FurtherLines, ChiralLinesAreCountedAndFillSlot39OfEveryPattern) {
     // (0 0 1) is equivalent to its opposite; (1/2 0 0) would be in P, but in I the sum of the
     // components of 2k = (1 0 0) must be even.
     Open_Lines({"0 0 1", "0 0 0", "0.5 0 0", "0 0 0", "! Chiral fraction + code", "0.6 11.0", "0.7 21.0"});
-    ASSERT_TRUE(Read_Propagation_Vectors(1)) << Messages()[0];
+    ASSERT_TRUE(Read_Propagation_Vectors(Refinement_Model::Process_Job, 1)) << Messages()[0];
     EXPECT_TRUE(Phase[0].Chiral_Fractions_Given);
     EXPECT_EQ(Line_Number(), 7);
     EXPECT_FLOAT_EQ(Value(1, 1, 39), 0.6f);
@@ -204,7 +204,7 @@ TEST_F(FurtherLines, ChiralLinesAreCountedAndFillSlot39OfEveryPattern) {
 TEST_F(FurtherLines, TooManyPropagationVectorsRefused) {
     Phase[0].Nvk = 385;
     Open_Lines({"0 0 0"});
-    EXPECT_FALSE(Read_Propagation_Vectors(1));
+    EXPECT_FALSE(Read_Propagation_Vectors(Refinement_Model::Process_Job, 1));
     EXPECT_EQ(Error_Code(), 100);
     EXPECT_EQ(Next_Line(), "0 0 0");
 }

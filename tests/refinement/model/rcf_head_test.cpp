@@ -35,8 +35,8 @@ TEST_F(ControlFileHead, PatternFlagsAndWeights) {
     for (const Case& c : cases) {
         Clear_Model();
         Snippet s("flags", std::string("Title\n! header\n") + c.npatt + "\n" + c.wpat + "\n");
-        ASSERT_TRUE(Read_Title_And_Pattern_Lines()) << Messages();
-        Normalise_Pattern_Weights();
+        ASSERT_TRUE(Read_Title_And_Pattern_Lines(Refinement_Model::Process_Job)) << Messages();
+        Normalise_Pattern_Weights(Refinement_Model::Process_Job);
         EXPECT_FALSE(Job.Single_Pattern_Layout);
         EXPECT_EQ(Job.NPATT, 2);
         EXPECT_EQ(Pattern(1).Pattern_Flag, c.flag1) << c.npatt;
@@ -70,7 +70,7 @@ TEST_F(ControlFileHead, OnePatternLayoutGivesBackTheFlagsLineAndAsksForTheDataFi
         Refinement_Model::Answer_Line_Source = [answer] { return answer; };
         Refinement_Model::Screen_Message_Capture screen;
         Snippet s("layout", "Title\n! Current global Chi2 (Bragg contrib.) = junk\n   0   5   1\n");
-        ASSERT_TRUE(Read_Title_And_Pattern_Lines());
+        ASSERT_TRUE(Read_Title_And_Pattern_Lines(Refinement_Model::Process_Job));
         Refinement_Model::Model_Build_Kind = Refinement_Model::Model_Build::Refinement;
         EXPECT_TRUE(Job.Single_Pattern_Layout);
         EXPECT_FLOAT_EQ(Job.Reference_Chi2, 1.0e8f);  // unreadable value ignored
@@ -80,7 +80,7 @@ TEST_F(ControlFileHead, OnePatternLayoutGivesBackTheFlagsLineAndAsksForTheDataFi
         // The line given back is read again, under its own number.
         EXPECT_EQ(Line_Number(), 2);
         int job = -1, npr = 0, nph = 0;
-        ASSERT_TRUE(Read_Numbers("iii", job, npr, nph));
+        ASSERT_TRUE(Read_Numbers(Refinement_Model::Process_Job, "iii", job, npr, nph));
         EXPECT_EQ(npr, 5);
         EXPECT_EQ(Line_Number(), 3);
     }
@@ -106,13 +106,13 @@ TEST_F(ControlFileHead, WeightingLines) {
         Pattern(1).Iwg = 3;
         Refinement_Model::Reflection_Arrays.WGHT[0].Refine = true;
         Snippet s("wght", std::string(c.lines) + "  1  2\n");
-        ASSERT_TRUE(Read_Weighting_Lines());
+        ASSERT_TRUE(Read_Weighting_Lines(Refinement_Model::Process_Job));
         const auto& w = Refinement_Model::Reflection_Arrays.WGHT[0];
         EXPECT_FLOAT_EQ(w.Coefficient[0], c.a) << c.lines;
         EXPECT_FLOAT_EQ(w.Coefficient[5], c.f) << c.lines;
         EXPECT_EQ(w.Refine, c.refine) << c.lines;
         int i = 0, j = 0;
-        ASSERT_TRUE(Read_Numbers("ii", i, j));  // the line after the scan is given back
+        ASSERT_TRUE(Read_Numbers(Refinement_Model::Process_Job, "ii", i, j));  // the line after the scan is given back
         EXPECT_EQ(j, 2);
     }
 }
@@ -142,7 +142,7 @@ TEST_F(ControlFileHead, DataFileNames) {
         Snippet s("names", std::string(c.command_line ? "ignored.dat\n" : "first.dat\n") + c.line + "\n");
         s.Write("first.dat", "");
         s.Write(c.existing, "");
-        EXPECT_EQ(Read_Data_File_Names(), c.error == nullptr) << c.line;
+        EXPECT_EQ(Read_Data_File_Names(Refinement_Model::Process_Job), c.error == nullptr) << c.line;
         EXPECT_EQ(Pattern(2).Data_File_Name, c.name) << c.line;
         EXPECT_EQ(Pattern(2).Data_File_Extension, c.extension) << c.line;
         if (c.error) {
@@ -158,23 +158,23 @@ TEST_F(ControlFileHead, ResolutionAndProfileIntensityNames) {
     {
         Snippet s("irf", "! resolution file\n  inst.irf\n");
         s.Write("inst.irf", "");
-        ASSERT_TRUE(Read_Resolution_File_Names());
+        ASSERT_TRUE(Read_Resolution_File_Names(Refinement_Model::Process_Job));
         EXPECT_EQ(Pattern(2).Resolution_File_Name, "inst.irf");
     }
     {
         Snippet s("irf_missing", "nothere.irf\n");
-        EXPECT_FALSE(Read_Resolution_File_Names());
+        EXPECT_FALSE(Read_Resolution_File_Names(Refinement_Model::Process_Job));
         EXPECT_EQ(Messages(), " The IRF file: nothere.irf does not exist! -> Pattern#2\n");
     }
     {
         Snippet s("irf_end", "! only a comment\n");
-        EXPECT_FALSE(Read_Resolution_File_Names());
+        EXPECT_FALSE(Read_Resolution_File_Names(Refinement_Model::Process_Job));
         EXPECT_EQ(Messages(), " Error reading the name of resolution file of pattern 2\n"
                               " => Please check your input file at line:      2 !\n");
     }
     {
         Snippet s("spr_end", "   0   1   0   0   0   0\n   0 0 0 0 0 0 0 0 0 0 0\n  -2 0 0 0 0 0 0 0 0 0 0\n! c\n");
-        EXPECT_FALSE(Read_Output_Options());
+        EXPECT_FALSE(Read_Output_Options(Refinement_Model::Process_Job));
         EXPECT_EQ(Messages(), " Error reading the name of *.spr file of pattern 2\n"
                               " => Please check your input file at line:      5 !\n");
         EXPECT_EQ(Pattern(2).Ioc, 1);  // a pattern with a resolution file is listed
@@ -196,7 +196,7 @@ TEST_F(ControlFileHead, PatternLimits) {
         Clear_Model();
         Pattern(1).Nba = c.nba;
         Pattern(1).Nex = c.nex;
-        EXPECT_EQ(Check_Pattern_Limits(), c.ok) << c.nba << " " << c.nex;
+        EXPECT_EQ(Check_Pattern_Limits(Refinement_Model::Process_Job), c.ok) << c.nba << " " << c.nex;
         EXPECT_EQ(Pattern(1).Nba, c.nba_after);
         EXPECT_EQ(Pattern(1).Nba_Sign, c.sign);
     }
@@ -213,7 +213,7 @@ TEST_F(ControlFileHead, GlobalFlagsOfTheSearchJobs) {
         const std::string line = "   1   0   1   0   0   0   0   0   0   0   0   0   0   2" +
                                  std::string(cry < 0 ? "  " : "   ") + std::to_string(cry) + "   0   0   0   0\n";
         Snippet s("search_flags", line);
-        ASSERT_TRUE(Read_Global_Flags()) << line;
+        ASSERT_TRUE(Read_Global_Flags(Refinement_Model::Process_Job)) << line;
         EXPECT_EQ(Job.Cry, cry);
         EXPECT_EQ(Job.Nre, 2);
         EXPECT_EQ(Pattern(1).Int, cry > 0) << cry;
@@ -232,7 +232,7 @@ TEST_F(ControlFileHead, OverridesAfterTheOutputOptions) {
         Job.Mat = 1;
         Pattern(1).Job = c.job_before;
         Pattern(1).Ppl = Pattern(1).Ls1 = Pattern(1).Ls2 = 2;
-        Apply_Output_Overrides(std::nullopt);
+        Apply_Output_Overrides(Refinement_Model::Process_Job, std::nullopt);
         EXPECT_EQ(Pattern(1).Job, c.job_after) << c.cry << " " << c.job_before;
         EXPECT_EQ(Job.Nph, c.cry == 4 ? 1 : 3);
         EXPECT_EQ(Pattern(1).Ppl, 0);
@@ -245,7 +245,7 @@ TEST_F(ControlFileHead, OverridesAfterTheOutputOptions) {
     Job.Rpa = -1;
     Job.Sym = 1;
     Pattern(1).Ipr = 3;
-    Apply_Output_Overrides(1);
+    Apply_Output_Overrides(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Job.Rpa, -2);
     EXPECT_EQ(Job.Sym, 0);
     EXPECT_EQ(Pattern(1).Ipr, 0);
@@ -272,8 +272,8 @@ TEST_F(ControlFileHead, PlotRequest) {
         Pattern(1).Thmin = 10.0f;
         Pattern(1).Thmax = 120.0f;
         Snippet s("plot", c.rest);
-        Read_Plot_Request();
-        Set_Plot_Marker();
+        Read_Plot_Request(Refinement_Model::Process_Job);
+        Set_Plot_Marker(Refinement_Model::Process_Job);
         EXPECT_EQ(Job.Plot_Pattern, c.plot_pattern) << c.rest;
         EXPECT_FLOAT_EQ(Pattern(c.plot_pattern).Plot_Range_Low, c.low) << c.rest;
         EXPECT_FLOAT_EQ(Pattern(c.plot_pattern).Plot_Range_High, c.high) << c.rest;
@@ -283,7 +283,7 @@ TEST_F(ControlFileHead, PlotRequest) {
     Clear_Model();
     Job.Single_Pattern_Layout = true;
     Job.Cry = 1;
-    Set_Plot_Marker();
+    Set_Plot_Marker(Refinement_Model::Process_Job);
     EXPECT_EQ(Pattern(1).Phase[0].Irf, 4);
 }
 

@@ -28,7 +28,7 @@ inline void Clear_Model() {
     for (auto& r : Per_Pattern_Block) r = Pattern_Record{};
     Reflection_Arrays.WGHT.assign(Max_Patterns, Weighting_Scheme{});
     LTMD_Text_Utilities::FindFMT_State = LTMD_Text_Utilities::FindFMT_State_Record{};
-    RCF_Reader::Close_Debug_Listing();
+    RCF_Reader::Close_Debug_Listing(Refinement_Model::Process_Job);
     Job_Error = false;
     Job_Error_Message.clear();
     Answer_Line_Source = [] { return std::string(); };
@@ -45,7 +45,7 @@ public:
     }
     ~Snippet() {
         runtime::Close(RCF_Reader::Control_File_Unit);
-        RCF_Reader::Close_Debug_Listing();
+        RCF_Reader::Close_Debug_Listing(Refinement_Model::Process_Job);
     }
     void Write(const std::string& file, const std::string& text) const {
         std::ofstream(dir_->path() / file, std::ios::binary) << text;

@@ -41,7 +41,7 @@ TEST_F(ControlFileInstrument, WavelengthLine) {
         Pattern(1).Ilo = c.ilo;
         Pattern(1).Iabscor = c.iabscor_before;
         Snippet s("lambda", std::string(c.line) + "\n");
-        ASSERT_TRUE(Read_Instrument_Lines()) << Messages();
+        ASSERT_TRUE(Read_Instrument_Lines(Refinement_Model::Process_Job)) << Messages();
         const auto& r = Pattern(1);
         EXPECT_FLOAT_EQ(r.Ratio, c.ratio) << c.line;
         EXPECT_EQ(r.Lambda2_UVW, c.uvw) << c.line;
@@ -62,8 +62,8 @@ TEST_F(ControlFileInstrument, ResolutionFileValuesWin) {
     r.Rpolarz = 0.2f;
     r.Thmax = 150.0f;
     Snippet s("irf_values", " 1.54 1.54 0.5 40 8 0.8 0 0 0.7 0\n 3 0.1 1 1 1 1 10.0 0.02 120.0 0 0\n");
-    ASSERT_TRUE(Read_Instrument_Lines());
-    ASSERT_TRUE(Read_Control_And_Range_Lines());
+    ASSERT_TRUE(Read_Instrument_Lines(Refinement_Model::Process_Job));
+    ASSERT_TRUE(Read_Control_And_Range_Lines(Refinement_Model::Process_Job));
     EXPECT_FLOAT_EQ(r.Lambda1, 1.1f);
     EXPECT_FLOAT_EQ(r.Rpolarz, 0.2f);
     EXPECT_FLOAT_EQ(r.Cthm, 0.8f);
@@ -85,7 +85,7 @@ TEST_F(ControlFileInstrument, TimeOfFlightLine) {
         r.Npr = c.npr;
         r.Prf = c.prf;
         Snippet s("tof", " 5000.0 8.0 3.0\n");
-        ASSERT_TRUE(Read_Instrument_Lines());
+        ASSERT_TRUE(Read_Instrument_Lines(Refinement_Model::Process_Job));
         EXPECT_EQ(r.Npr, c.npr_after);
         EXPECT_EQ(r.Prf, c.prf_after);
         EXPECT_EQ(r.Iabscor, 3);
@@ -108,11 +108,11 @@ TEST_F(ControlFileInstrument, VaryAndFixLines) {
     for (const Case& c : cases) {
         Clear_Model();
         Snippet s("vary", c.lines);
-        Read_Vary_Fix_Lines(1);
+        Read_Vary_Fix_Lines(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(Pattern(1).Vary_Flag, c.vary) << c.lines;
         EXPECT_EQ(Pattern(1).Fix_Flag, c.fix) << c.lines;
         int n = -1;
-        EXPECT_EQ(Read_Numbers("i", n), c.next != -1) << c.lines;
+        EXPECT_EQ(Read_Numbers(Refinement_Model::Process_Job, "i", n), c.next != -1) << c.lines;
         if (c.next != -1) {
             EXPECT_EQ(n, c.next);
         }
@@ -121,7 +121,7 @@ TEST_F(ControlFileInstrument, VaryAndFixLines) {
 
 TEST_F(ControlFileInstrument, ControlLineLimits) {
     Snippet s("control", " 0 0.0005 1 1 1 1 10.0 0.02 110.0 0 0\n");
-    ASSERT_TRUE(Read_Control_And_Range_Lines());
+    ASSERT_TRUE(Read_Control_And_Range_Lines(Refinement_Model::Process_Job));
     EXPECT_EQ(Job.NCY, 1);
     EXPECT_FLOAT_EQ(Job.Eps, 0.01f);
     EXPECT_FLOAT_EQ(Pattern(1).Thmax, 110.0f);
@@ -158,7 +158,7 @@ TEST_F(ControlFileInstrument, BackgroundPointsAndExcludedRegions) {
         r.Fix_Line = c.fix;
         r.Fix_Flag = *c.fix != 0;
         Snippet s("background", std::string(c.lines) + " 99 99 99\n");
-        ASSERT_TRUE(Read_Background_And_Excluded_Regions()) << Messages();
+        ASSERT_TRUE(Read_Background_And_Excluded_Regions(Refinement_Model::Process_Job)) << Messages();
         EXPECT_FLOAT_EQ(r.Bkpos, 50.0f);
         EXPECT_FLOAT_EQ(r.Pattern_Code[14], c.code2) << c.lines;
         EXPECT_EQ(r.Background_Refined, c.refined) << c.lines;
@@ -191,7 +191,7 @@ TEST_F(ControlFileInstrument, ScatteringFactors) {
         Pattern(1).Job = c.job;
         Pattern(1).Nsc = c.nsc;
         Snippet s("scattering", c.lines);
-        EXPECT_EQ(Read_Scattering_Factors(), c.ok) << c.lines;
+        EXPECT_EQ(Read_Scattering_Factors(Refinement_Model::Process_Job), c.ok) << c.lines;
         const auto& e = Pattern(1).Scattering_Factor[0];
         EXPECT_EQ(e.Name, c.name) << c.lines;
         EXPECT_FLOAT_EQ(e.Coefficients[2], c.c3) << c.lines;
@@ -208,7 +208,7 @@ TEST_F(ControlFileInstrument, ScatteringTablesAtTheirLimits) {
     Pattern(1).Nsc = 1;
     {
         Snippet s("sixty_zero", zero_lines + " 1 2 3 4 5 6 7 8 9\n");
-        EXPECT_FALSE(Read_Scattering_Factors());
+        EXPECT_FALSE(Read_Scattering_Factors(Refinement_Model::Process_Job));
         EXPECT_EQ(Messages(), " Too many scattering factor entries\n");  // stored without trailing blanks
     }
     Clear_Model();
@@ -216,7 +216,7 @@ TEST_F(ControlFileInstrument, ScatteringTablesAtTheirLimits) {
     Pattern(1).Nsc = -1;
     {
         Snippet s("pairs", pairs);
-        ASSERT_TRUE(Read_Scattering_Factors());
+        ASSERT_TRUE(Read_Scattering_Factors(Refinement_Model::Process_Job));
         EXPECT_EQ(Pattern(1).Scattering_Factor[0].N_Points, 59);  // no closing line: all 59
         EXPECT_EQ(Line_Number(), 60);
     }

@@ -50,7 +50,7 @@ TEST_F(ControlFileLaue, ControlLineAndIntensityFiles) {
         Snippet s("laue_names", c.lines);
         s.Write("a.hkl", "");
         s.Write("b.hkl", "");
-        EXPECT_EQ(Read_Laue_Pattern_Lines(1), c.ok) << c.lines;
+        EXPECT_EQ(Read_Laue_Pattern_Lines(Refinement_Model::Process_Job, 1), c.ok) << c.lines;
         EXPECT_FLOAT_EQ(Pattern(1).Delta_SinT_Lamb, c.delta);
         EXPECT_FLOAT_EQ(Pattern(1).Thmax, 0.6f);
         EXPECT_EQ(Refinement_Model::Laue_File_Names.Rows, 2);
@@ -92,7 +92,7 @@ TEST_F(ControlFileLaue, IncidentSpectrum) {
         Clear_Model();
         Snippet s("spectrum", c.lines);
         s.Write("flux.his", "");
-        EXPECT_EQ(Read_Laue_Pattern_Lines(1), c.ok) << c.lines << Messages();
+        EXPECT_EQ(Read_Laue_Pattern_Lines(Refinement_Model::Process_Job, 1), c.ok) << c.lines << Messages();
         const auto& r = Pattern(1);
         EXPECT_FLOAT_EQ(r.Lambda_min, c.lambda_min) << c.lines;
         EXPECT_FLOAT_EQ(r.Lambda_max, c.lambda_max) << c.lines;
@@ -109,7 +109,7 @@ TEST_F(ControlFileLaue, AbsorptionAndEfficiency) {
               "  0 0 1 1 0 1 0\n 1 2 3 4\n 11 21 0 0\n"
               " 17 18 19 20 21 22\n 23 24 25 26 27 28\n 29 30 31 32 33 34\n 35 36 37 38 39 40\n"
               " 0.9 2 3 4 5 6\n 7 8 9 10 11 12\n");
-    ASSERT_TRUE(Read_Laue_Pattern_Lines(1)) << Messages();
+    ASSERT_TRUE(Read_Laue_Pattern_Lines(Refinement_Model::Process_Job, 1)) << Messages();
     const auto& r = Pattern(1);
     EXPECT_FLOAT_EQ(r.Pattern_Value[12], 1.0f);
     EXPECT_FLOAT_EQ(r.Pattern_Code[13], 21.0f);
@@ -144,7 +144,7 @@ TEST_F(ControlFileLaue, VaryAndFixKeywords) {
         auto& r = Pattern(1);
         for (auto& code : r.Pattern_Code) code = c.code_before;
         Snippet s("keywords", std::string("  0 0 0 0 0 1 0\n") + c.keyword_lines);
-        ASSERT_TRUE(Read_Laue_Pattern_Lines(1)) << c.keyword_lines;
+        ASSERT_TRUE(Read_Laue_Pattern_Lines(Refinement_Model::Process_Job, 1)) << c.keyword_lines;
         for (const auto& [place, code] : c.codes)
             EXPECT_FLOAT_EQ(r.Pattern_Code[std::size_t(place - 1)], code) << c.keyword_lines << " place " << place;
         EXPECT_EQ(r.Multiphase_Flag, c.multiphase);
@@ -155,10 +155,10 @@ TEST_F(ControlFileLaue, MoreDataSetsThanTheTableHoldsAreRefused) {
     {
         Snippet s("first", "  1 0 0 0 0 1 0\n a.hkl\n");
         s.Write("a.hkl", "");
-        ASSERT_TRUE(Read_Laue_Pattern_Lines(1));
+        ASSERT_TRUE(Read_Laue_Pattern_Lines(Refinement_Model::Process_Job, 1));
     }
     Snippet s("second", "  2 0 0 0 0 1 0\n a.hkl\n b.hkl\n");
-    EXPECT_FALSE(Read_Laue_Pattern_Lines(1));
+    EXPECT_FALSE(Read_Laue_Pattern_Lines(Refinement_Model::Process_Job, 1));
     EXPECT_EQ(Error_Code(), 100);
     EXPECT_NE(Messages().find("(Laue_Sets): 2 outside 0 to 1"), std::string::npos) << Messages();
 }

@@ -21,7 +21,7 @@ struct Limits_Test : ::testing::Test {
     void Read(const std::string& name, const std::string& text) {
         Snippet s(name, text + "end\n");
         ASSERT_TRUE(s.Opened());
-        RCF_Reader::Read_Closing_Blocks();
+        RCF_Reader::Read_Closing_Blocks(Refinement_Model::Process_Job);
         ASSERT_EQ(rcf_test::Error_Code(), 0) << rcf_test::Messages();
         EXPECT_EQ(Snippet::Next_Line(), "end") << name;
     }
@@ -104,7 +104,7 @@ TEST_F(Limits_Test, SearchControlLinesOnlyForTheSearchesOfPositiveCry) {
         Job.N_Refined_Parameters = 40;
         Snippet s("search_sign", c.text + "end\n");
         ASSERT_TRUE(s.Opened());
-        RCF_Reader::Read_Closing_Blocks();
+        RCF_Reader::Read_Closing_Blocks(Refinement_Model::Process_Job);
         ASSERT_EQ(rcf_test::Error_Code(), 0) << c.cry << ": " << rcf_test::Messages();
         EXPECT_EQ(Snippet::Next_Line(), c.next) << c.cry;
         EXPECT_EQ(Job.Nconfg, c.nconfg) << c.cry;
@@ -195,7 +195,7 @@ TEST_F(Limits_Test, BadCountsAndLinesAreRefused) {
         Job.N_Refined_Parameters = c.n_refined;
         Snippet s("bad", c.text);
         ASSERT_TRUE(s.Opened());
-        RCF_Reader::Read_Closing_Blocks();
+        RCF_Reader::Read_Closing_Blocks(Refinement_Model::Process_Job);
         EXPECT_NE(rcf_test::Error_Code(), 0) << c.name;
         EXPECT_NE(rcf_test::Messages().find(c.message), std::string::npos) << c.name << ": " << rcf_test::Messages();
     }
@@ -240,7 +240,7 @@ TEST_F(Profile_File_Test, PointsAndContributions) {
     Refinement_Model::Per_Pattern_Block[0].Profile_Intensity_File_Name = (dir.path() / "scan").string();
     Write(dir, "scan.spr", text);
     Job.Num_Ref = 40;
-    ASSERT_TRUE(RCF_Reader::Read_Profile_Intensity_File(1)) << rcf_test::Messages();
+    ASSERT_TRUE(RCF_Reader::Read_Profile_Intensity_File(Refinement_Model::Process_Job, 1)) << rcf_test::Messages();
     const auto& d = Profile_Intensity_Data;
     EXPECT_EQ(d.Neff, 40);
     ASSERT_EQ(d.Npoi, 3);  // the fourth point names reflection 45 > Num_Ref
@@ -262,7 +262,7 @@ TEST_F(Profile_File_Test, NumRefZeroTakesTheReflectionsOfTheFile) {
     test_support::Scratch_Directory dir("rcf_spr_neff");
     Write(dir, "a.b.spr", "!\n 1 7 0\n!\n!\n 1 1 1 2 50 2 0 0 10\n" + Contribution_Line(2, 0));
     Refinement_Model::Per_Pattern_Block[0].Profile_Intensity_File_Name = (dir.path() / "a.b.spr").string();
-    ASSERT_TRUE(RCF_Reader::Read_Profile_Intensity_File(1)) << rcf_test::Messages();
+    ASSERT_TRUE(RCF_Reader::Read_Profile_Intensity_File(Refinement_Model::Process_Job, 1)) << rcf_test::Messages();
     EXPECT_EQ(Job.Num_Ref, 7);
     EXPECT_EQ(Profile_Intensity_Data.Npoi, 1);
     EXPECT_FLOAT_EQ(Profile_Intensity_Data.Points[0].Contributions[1], 1.5f);
@@ -295,7 +295,7 @@ TEST_F(Profile_File_Test, BrokenFilesAreErrors) {
         test_support::Scratch_Directory dir("rcf_spr_bad", true);
         if (*c.file) Write(dir, c.file, c.text);
         Refinement_Model::Per_Pattern_Block[0].Profile_Intensity_File_Name = c.name;
-        EXPECT_FALSE(RCF_Reader::Read_Profile_Intensity_File(1)) << c.name;
+        EXPECT_FALSE(RCF_Reader::Read_Profile_Intensity_File(Refinement_Model::Process_Job, 1)) << c.name;
         EXPECT_EQ(rcf_test::Error_Code(), 100) << c.name;
         EXPECT_NE(rcf_test::Messages().find(c.message), std::string::npos) << c.name << ": " << rcf_test::Messages();
         EXPECT_FALSE(runtime::Is_Connected(2)) << "the file is closed again";

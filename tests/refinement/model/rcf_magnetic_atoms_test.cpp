@@ -28,7 +28,7 @@ TEST_F(MagneticAtoms, GeneralFormSlotsAndMomentVector) {
     Atom[0].N_t = 7;
     Screen_Message_Capture capture;
     Snippet s("mag_general", General_Entry);
-    RCF_Reader::Read_Atom_Block(1, 1);
+    RCF_Reader::Read_Atom_Block(Process_Job, 1, 1);
     ASSERT_EQ(Error_Code(), 0) << Error_Text();
     const Atom_Record& a = Atom[0];
     EXPECT_EQ(a.Atom, "Mn1");
@@ -60,7 +60,7 @@ TEST_F(MagneticAtoms, MomentWarningOnlyForCartesianComponentsAndVectorWithoutNvk
         Phase[0].Nvk = 0;
         Screen_Message_Capture capture;
         Snippet s("mag_general_signs", General_Entry);
-        RCF_Reader::Read_Atom_Block(1, 1);
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, 1);
         ASSERT_EQ(Error_Code(), 0) << Error_Text();
         EXPECT_TRUE(capture.Lines().empty()) << jbt;
         EXPECT_EQ(Atom[0].Vek, 0) << jbt;  // no propagation vectors: Vek reads as 0
@@ -98,7 +98,7 @@ TEST_F(MagneticAtoms, CombinedFormLinesByKind) {
         Phase[0].Nvk = 1;
         Snippet s("mag_combined", std::string("Co1 ") + c.typ + " 1 0 0 0 0 0.3 1 " + std::to_string(c.nt) +
                                       " 3\n 0 0 0 0 0\n" + c.extra + "MARK\n");
-        RCF_Reader::Read_Atom_Block(1, 1);
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, 1);
         ASSERT_EQ(Error_Code(), 0) << c.typ << c.nt << Error_Text();
         EXPECT_EQ(Next_Line(), "MARK") << c.typ << c.nt;
         const Atom_Record& a = Atom[0];
@@ -121,7 +121,7 @@ TEST_F(MagneticAtoms, CombinedFormLinesByKind) {
                                  " 1 2 3 4 5 6\n 30 0 0 0\n"
                                  "A2 DIPO 0 0 0 0 0 0.3 1 4 0\n 0 0 0 0 0\n" + Form_Pair + Form_Pair +
                                  " 1 2 3 4 5 6\n 2 3 O1 O2 O3 O4\n");
-    RCF_Reader::Read_Atom_Block(1, 2);
+    RCF_Reader::Read_Atom_Block(Process_Job, 1, 2);
     ASSERT_EQ(Error_Code(), 0) << Error_Text();
     EXPECT_EQ(Job.Orbital_Frame_Count, 2);
     EXPECT_EQ(Atom[0].Spc, 1);
@@ -146,7 +146,7 @@ TEST_F(MagneticAtoms, ModulatedFormWithDisplacementWaves) {
               " 0.01 0 0 0 0 0 0.5 1 2\n 191 0 0 0 0 0 0\n"
               " 0.02 0 0 0 0 0 0.7 0 5\n 261 0 0 0 0 0 0\n"
               "MARK\n");
-    RCF_Reader::Read_Atom_Block(1, 1);
+    RCF_Reader::Read_Atom_Block(Process_Job, 1, 1);
     ASSERT_EQ(Error_Code(), 0) << Error_Text();
     const Atom_Record& a = Atom[0];
     EXPECT_EQ(a.Vek, 3);  // kept as read in this form
@@ -199,7 +199,7 @@ TEST_F(MagneticAtoms, RefusedAndBrokenEntries) {
         Phase[0].Nvk = 1;
         Job.Orbital_Frame_Count = c.orbital_count;
         Snippet s("mag_broken", c.text);
-        RCF_Reader::Read_Atom_Block(1, 1);
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, 1);
         EXPECT_EQ(Error_Code(), c.code) << c.name << "\n" << Error_Text();
         EXPECT_NE(Error_Text().find(c.message), std::string::npos) << c.name << "\n" << Error_Text();
     }

@@ -47,7 +47,7 @@ protected:
         Ph(1).Jbt = jbt;
         Ph(1).Isy = isy;
         Open_Snippet(text);
-        RCF_Reader::Read_Magnetic_Symmetry_Block(1, symbol);
+        RCF_Reader::Read_Magnetic_Symmetry_Block(Refinement_Model::Process_Job, 1, symbol);
     }
 };
 
@@ -199,7 +199,7 @@ TEST_F(Magnetic_Symmetry_Test, BasisFunctionsOfRepresentations) {
         "  0  0  1\n"
         "SYMM x,y,z\n"
         "BASR" + nine + "BASI" + nine + "! comment\nBASR" + nine + "BASI 0 0 0 0 0 0 0 0 -2.0\n");
-    RCF_Reader::Read_Magnetic_Symmetry_Block(2, "P 1");
+    RCF_Reader::Read_Magnetic_Symmetry_Block(Refinement_Model::Process_Job, 2, "P 1");
     ASSERT_EQ(Error_Code(), 0) << Messages();
     EXPECT_EQ(Ph(2).N_Bas, 3);
     EXPECT_EQ(Ph(2).Coefficient_Kind[2], 1);
@@ -229,7 +229,7 @@ TEST_F(Magnetic_Symmetry_Test, TimeReversalOfASymbolGivenGroup) {
                      std::string(20 - std::string(c.symbol).size(), ' ') + " Magnetic symmetry below\n" + c.signs +
                      "\n");
         int natoms = 0;
-        RCF_Reader::Read_Phase_Block(1, natoms);
+        RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
         ASSERT_EQ(Error_Code(), 0) << Messages();
         const auto& ph = Ph(1);
         EXPECT_EQ(ph.MagMat, 1);
@@ -308,7 +308,7 @@ TEST_F(Magnetic_Symmetry_Test, BrokenBlocksAreReadingErrors) {
         Ph(n).Jbt = c.jbt;
         Ph(n).Isy = c.isy;
         Open_Snippet(c.text);
-        RCF_Reader::Read_Magnetic_Symmetry_Block(n, "P 1");
+        RCF_Reader::Read_Magnetic_Symmetry_Block(Refinement_Model::Process_Job, n, "P 1");
         EXPECT_EQ(Error_Code(), c.code) << c.what << "\n" << Messages();
         if (!c.message.empty()) {
             EXPECT_NE(Messages().find(c.message), std::string::npos) << c.what << "\n" << Messages();
@@ -320,7 +320,7 @@ TEST_F(Magnetic_Symmetry_Test, ZeroTimeReversalSignIsAnError) {
     Open_Snippet("Magnetic\n  0   0   0 0.0 0.0 0.0  10   0   0   0   0   0.0   0   0   0\n"
                  "P n m a              Magnetic symmetry below\n 1 -1 0 1 1\n");
     int natoms = 0;
-    RCF_Reader::Read_Phase_Block(1, natoms);
+    RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
     EXPECT_EQ(Error_Code(), 100);
     EXPECT_EQ(Message(0),
               " Error Reading time reversal symbols! ...please provide +1 or -1 for the first  5 symmetry operators");

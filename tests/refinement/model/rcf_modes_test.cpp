@@ -38,7 +38,7 @@ std::string Amplitudes(int count) {
 TEST_F(SymmetryModes, VectorsAmplitudesAndLimit) {
     Snippet s("modes_main", Vectors(2) + "! Amplitudes of Symmetry Modes\nA_MODES 3 3\nMax_Amplitude 0.75\n" +
                                 Amplitudes(3) + "MARK\n");
-    RCF_Reader::Read_Atom_Block(1, 0);
+    RCF_Reader::Read_Atom_Block(Process_Job, 1, 0);
     ASSERT_EQ(Error_Code(), 0) << Error_Text();
     EXPECT_TRUE(Job.Modes_Used);
     const Phase_Record& ph = Phase[0];
@@ -87,7 +87,7 @@ TEST_F(SymmetryModes, AmplitudeFlagForms) {
         SetUp();
         Snippet s("modes_flags", Vectors(1) + "A_MODES " + std::to_string(c.count) + " " + c.flags + "\n" +
                                      Amplitudes(c.count) + "MARK\n");
-        RCF_Reader::Read_Atom_Block(1, 0);
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, 0);
         ASSERT_EQ(Error_Code(), 0) << c.count << " " << c.flags << Error_Text();
         std::vector<int> got(Phase[0].Amplitude_Flags.begin(), Phase[0].Amplitude_Flags.begin() + c.count);
         EXPECT_EQ(got, c.expected) << c.count << " " << c.flags;
@@ -110,7 +110,7 @@ TEST_F(SymmetryModes, OptionalLimitLine) {
     for (const Case& c : cases) {
         SetUp();
         Snippet s("modes_limit", Vectors(1) + "A_MODES 1 1\n" + c.line + "\n" + Amplitudes(1) + "MARK\n");
-        RCF_Reader::Read_Atom_Block(1, 0);
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, 0);
         ASSERT_EQ(Error_Code(), 0) << c.line << Error_Text();
         EXPECT_EQ(Phase[0].Max_Amplitude_Given, c.given) << c.line;
         EXPECT_FLOAT_EQ(Phase[0].Max_Amplitude, c.limit) << c.line;
@@ -123,10 +123,10 @@ TEST_F(SymmetryModes, LaterPhaseMayNotHaveMoreVectors) {
     for (int second : {10, 12}) {
         SetUp();
         Snippet s1("modes_order1", Vectors(10) + "A_MODES 1 1\n" + Amplitudes(1));
-        RCF_Reader::Read_Atom_Block(1, 0);
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, 0);
         ASSERT_EQ(Error_Code(), 0) << Error_Text();
         Snippet s2("modes_order2", Vectors(second) + "A_MODES 1 1\n" + Amplitudes(1));
-        RCF_Reader::Read_Atom_Block(2, 0);
+        RCF_Reader::Read_Atom_Block(Process_Job, 2, 0);
         if (second == 10) {
             EXPECT_EQ(Error_Code(), 0) << Error_Text();
             EXPECT_FLOAT_EQ(Mode_Vector_Table.At(10, 2).Vz, 10.5f);
@@ -159,7 +159,7 @@ TEST_F(SymmetryModes, RefusedAndBrokenLists) {
     for (const Case& c : cases) {
         SetUp();
         Snippet s("modes_broken", c.text);
-        RCF_Reader::Read_Atom_Block(1, 0);
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, 0);
         EXPECT_EQ(Error_Code(), c.code) << c.name << "\n" << Error_Text();
         EXPECT_NE(Error_Text().find(c.message), std::string::npos) << c.name << "\n" << Error_Text();
     }

@@ -27,7 +27,7 @@ struct Globals_Test : ::testing::Test {
     void Read(const std::string& name, const std::string& text, bool expect_ok = true) {
         Snippet s(name, text + "end\n");
         ASSERT_TRUE(s.Opened());
-        RCF_Reader::Read_Pattern_Global_Parameters();
+        RCF_Reader::Read_Pattern_Global_Parameters(Refinement_Model::Process_Job);
         if (expect_ok) {
             ASSERT_EQ(rcf_test::Error_Code(), 0) << rcf_test::Messages();
             EXPECT_EQ(Snippet::Next_Line(), "end") << name;
@@ -361,7 +361,7 @@ TEST_F(Globals_Test, BrokenLinesAreErrorsWithTheirLine) {
         pat.Vary_Flag = std::string(c.name) == "back_288";
         Snippet s("broken", c.text);
         ASSERT_TRUE(s.Opened());
-        RCF_Reader::Read_Pattern_Global_Parameters();
+        RCF_Reader::Read_Pattern_Global_Parameters(Refinement_Model::Process_Job);
         if (c.code)
             EXPECT_EQ(rcf_test::Error_Code(), c.code) << c.name;
         else
@@ -381,7 +381,7 @@ TEST_F(Globals_Test, PhaseLoopClearsAndStopsAtTheFirstFailingBlock) {
     // The phase block meets the end of the file (or refuses it): the limits are never read.
     Snippet s("loop", "0\n0 0 0 0 0 0 1.54 0\n" + Polynomial);
     ASSERT_TRUE(s.Opened());
-    RCF_Reader::Read_Pattern_Global_Parameters();
+    RCF_Reader::Read_Pattern_Global_Parameters(Refinement_Model::Process_Job);
     EXPECT_NE(rcf_test::Error_Code(), 0);
     EXPECT_FALSE(Job.Restraints_Present);
     EXPECT_FALSE(Job.Intensity_Data_Present);
@@ -410,7 +410,7 @@ TEST_F(Globals_Test, CountsBeyondTheModelAreRefused) {
         for (auto& pat : Per_Pattern_Block) pat.Int = true;
         Snippet s("counts", "0\n");
         ASSERT_TRUE(s.Opened());
-        RCF_Reader::Read_Pattern_Global_Parameters();
+        RCF_Reader::Read_Pattern_Global_Parameters(Refinement_Model::Process_Job);
         EXPECT_EQ(rcf_test::Error_Code(), 100) << c.npatt << " " << c.nph;
     }
     static const Refinement_Model::Pattern_Record blank;

@@ -28,7 +28,7 @@ TEST_F(Phase_Block_Test, OnePatternPhaseWithSymbolReadsToTheModel) {
     Open_Snippet(std::string("Iron silicate   VARY xyz\n") + Control_Comment + control_line(3, 0, 0, 0) +
                  "P n m a                 <--Space group symbol\n");
     int natoms = -1;
-    RCF_Reader::Read_Phase_Block(1, natoms);
+    RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
     ASSERT_EQ(Error_Code(), 0) << Messages();
     EXPECT_EQ(natoms, 3);
     EXPECT_EQ(Line_Number(), 4);  // the name, the comment, the control line and the symbol
@@ -69,7 +69,7 @@ TEST_F(Phase_Block_Test, MultiPatternPhaseReadsTheLinesOfTheContributedPatterns)
         "  1.0  0.0  0.0  0.5  0.0  0.0  0.0\n"
         "C 1 2/c 1\n");
     int natoms = 0;
-    RCF_Reader::Read_Phase_Block(1, natoms);
+    RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
     ASSERT_EQ(Error_Code(), 0) << Messages();
     const auto& ph = Ph(1);
     EXPECT_EQ(natoms, 2);
@@ -116,7 +116,7 @@ TEST_F(Phase_Block_Test, CommandBlockKeywords) {
                  "  End of commands\n" +
                  Control_Comment + control_line(1, 1, 0, 0) + "P -1\n");
     int natoms = 0;
-    RCF_Reader::Read_Phase_Block(1, natoms);
+    RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
     ASSERT_EQ(Error_Code(), 0) << Messages();
     const auto& ph = Ph(1);
     EXPECT_EQ(Line_Number(), 15);
@@ -168,7 +168,7 @@ TEST_F(Phase_Block_Test, ClosingLinesAndContentLines) {
         SetUp();
         Open_Snippet(std::string("Name\n") + c.commands + control_line(0, 0, 0, 0) + "P 1\n");
         int natoms = 0;
-        RCF_Reader::Read_Phase_Block(1, natoms);
+        RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
         ASSERT_EQ(Error_Code(), 0) << c.commands << Messages();
         EXPECT_EQ(Ph(1).N_Command_Lines, c.lines) << c.commands;
         EXPECT_EQ(Ph(1).Content_Given, c.content) << c.commands;
@@ -197,7 +197,7 @@ TEST_F(Phase_Block_Test, SpaceGroupLineForms) {
         SetUp();
         Open_Snippet(std::string("Name\n") + control_line(0, 0, 0, 0) + c.line + "\n");
         int natoms = 0;
-        RCF_Reader::Read_Phase_Block(1, natoms);
+        RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
         ASSERT_EQ(Error_Code(), 0) << c.line << Messages();
         EXPECT_EQ(Ph(1).Space_Group_Symbol, c.symbol) << c.line;
         EXPECT_EQ(Ph(1).Symbol_Kind, c.kind) << c.line;
@@ -220,7 +220,7 @@ TEST_F(Phase_Block_Test, SymbolGivenGroupsKeepTheirReducedSet) {
         SetUp();
         Open_Snippet(std::string("Name\n") + control_line(0, 0, 0, 0) + c.symbol + "\n");
         int natoms = 0;
-        RCF_Reader::Read_Phase_Block(1, natoms);
+        RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
         ASSERT_EQ(Error_Code(), 0) << c.symbol << Messages();
         const auto& ph = Ph(1);
         const auto& g = ph.Phase_Space_Group;
@@ -247,7 +247,7 @@ TEST_F(Phase_Block_Test, SymmetryModePhaseFixesCoordinatesInItsName) {
         SetUp();
         Open_Snippet(c.name + "\n" + control_line(0, 6, 0, 0) + "P 1\n");
         int natoms = 0;
-        RCF_Reader::Read_Phase_Block(1, natoms);
+        RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
         ASSERT_EQ(Error_Code(), 0) << Messages();
         EXPECT_EQ(Ph(1).Phase_Name, c.edited);
         if (c.edited.size() > 31 && c.name.size() < 30) {
@@ -283,7 +283,7 @@ TEST_F(Phase_Block_Test, PatternCorrectionsByDataKind) {
         Open_Snippet(std::string("Name\n") + control_line(0, c.jbt, c.irf, 0, 1) + "0 0 0 " + std::to_string(c.sol) +
                      " 0 0 0.0 0.0 0.0 0.0 0 0 0 0\nP 1\n");
         int natoms = 0;
-        RCF_Reader::Read_Phase_Block(1, natoms);
+        RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
         ASSERT_EQ(Error_Code(), 0) << c.what << Messages();
         EXPECT_EQ(In(1, 1).Irf, c.irf_after) << c.what;
         EXPECT_EQ(model::Job.Intensity_Data_Present, c.intensity_data || c.cry == 4) << c.what;
@@ -298,7 +298,7 @@ TEST_F(Phase_Block_Test, ProfileMatchingAndMagneticMarker) {
     model::Job.Dum = 0;
     Open_Snippet(std::string("Le Bail\n") + control_line(0, 2, 0, 0) + "P 1\n");
     int natoms = 0;
-    RCF_Reader::Read_Phase_Block(1, natoms);
+    RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
     ASSERT_EQ(Error_Code(), 0) << Messages();
     EXPECT_EQ(model::Job.Ias, 1);
     EXPECT_EQ(model::Job.Dum, 1);
@@ -310,7 +310,7 @@ TEST_F(Phase_Block_Test, ProfileMatchingAndMagneticMarker) {
                  "P -1                 Magnetic symmetry below\n"
                  "! Time Reversal Operations on Crystal Space Group\n"
                  "  1 -1\n");
-    RCF_Reader::Read_Phase_Block(1, natoms);
+    RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
     ASSERT_EQ(Error_Code(), 0) << Messages();
     EXPECT_EQ(Ph(1).Magnetic_Symmetry_Given, 1);
     EXPECT_EQ(Ph(1).Time_Reversal[1], -1);
@@ -331,7 +331,7 @@ TEST_F(Phase_Block_Test, ReflectionFileGivesTheSymbol) {
         Open_Snippet("Phase from file\nCOMMANDS\nFILE_HKL 1 " + file + "\nEND COMMANDS\n" + control_line(0, 3, 0, 0) +
                      "P n m a\n");
         int natoms = 0;
-        RCF_Reader::Read_Phase_Block(1, natoms);
+        RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
         ASSERT_EQ(Error_Code(), 0) << Messages();
         EXPECT_EQ(In(1, 1).Reflection_File, file);
         EXPECT_EQ(Ph(1).Space_Group_Symbol, c.symbol) << c.second_line;
@@ -343,7 +343,7 @@ TEST_F(Phase_Block_Test, FourthPhaseWithDomainsKeepsOnlyItsCommands) {
     Open_Snippet(std::string("Fourth\nCOMMANDS\nMAGDOM u,v,w,0 : 1.0 0.0\nEND COMMANDS\n") + control_line(0, 1, 0, 0) +
                  "P 1\n");
     int natoms = 0;
-    RCF_Reader::Read_Phase_Block(4, natoms);
+    RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 4, natoms);
     ASSERT_EQ(Error_Code(), 0) << Messages();
     EXPECT_EQ(Ph(4).Domain_Slot, 0);
     EXPECT_EQ(Ph(4).N_Command_Lines, 1);
@@ -414,7 +414,7 @@ TEST_F(Phase_Block_Test, BrokenBlocksAreReadingErrors) {
         Open_Snippet(c.text);
         const int n = c.what == std::string("atoms of all phases past the table") ? 2 : 1;
         int natoms = 0;
-        RCF_Reader::Read_Phase_Block(n, natoms);
+        RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, n, natoms);
         if (c.code == 0) {
             EXPECT_GT(Error_Code(), 0) << c.what;
         } else {
@@ -429,7 +429,7 @@ TEST_F(Phase_Block_Test, BrokenBlocksAreReadingErrors) {
 TEST_F(Phase_Block_Test, EndOfFileInsideCommandsNamesTheLine) {
     Open_Snippet("Name\nCOMMANDS\nDLIM 3\nMAG_MERGE\n");
     int natoms = 0;
-    RCF_Reader::Read_Phase_Block(1, natoms);
+    RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
     EXPECT_EQ(Error_Code(), 100);
     EXPECT_EQ(Message(1), " => Please check your input file at line: 4 !");
 }
@@ -441,7 +441,7 @@ TEST_F(Phase_Block_Test, DebugListingShowsTheLinesReadButNotTheSpaceGroupLine) {
     Open_Snippet(std::string("Listed phase\n! before\nCOMMANDS\nMAG_MERGE\nEND COMMANDS\n") + Control_Comment +
                  control_line(0, 0, 0, 0) + "P 21 21 21\n");
     int natoms = 0;
-    RCF_Reader::Read_Phase_Block(1, natoms);
+    RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
     RCF_Reader::Debug_Listing_Unit = 0;
     ASSERT_EQ(Error_Code(), 0) << Messages();
     const std::string text = listing.Output();
@@ -464,7 +464,7 @@ TEST_F(Phase_Block_Test, CentringTranslationsOfAShubnikovSymbol) {
                  "  1  1  1  1\n"
                  "SHUB x,y,z,+1\n");
     int natoms = 0;
-    RCF_Reader::Read_Phase_Block(1, natoms);
+    RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
     ASSERT_EQ(Error_Code(), 0) << Messages();
     EXPECT_EQ(Ph(1).N_Centring, 2);
     EXPECT_FLOAT_EQ(Ph(1).Centring_Translations[1][0], 0.5f);
@@ -527,7 +527,7 @@ TEST_F(Phase_Block_Test, WholeMagneticPhaseReads) {
     Multi_Pattern(2);
     Open_Snippet(joined(Whole_Phase, Whole_Phase.size()));
     int natoms = 0;
-    RCF_Reader::Read_Phase_Block(1, natoms);
+    RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
     ASSERT_EQ(Error_Code(), 0) << Messages();
     EXPECT_EQ(Line_Number(), int(Whole_Phase.size()));
     const auto& ph = Ph(1);
@@ -551,7 +551,7 @@ TEST_F(Phase_Block_Test, WholePhaseCutAtEveryLineIsAnError) {
         Multi_Pattern(2);
         Open_Snippet(joined(Whole_Phase, keep));
         int natoms = 0;
-        RCF_Reader::Read_Phase_Block(1, natoms);
+        RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
         EXPECT_NE(Error_Code(), 0) << "cut after line " << keep;
         EXPECT_FALSE(Messages().empty()) << "cut after line " << keep;
     }
@@ -571,7 +571,7 @@ TEST_F(Phase_Block_Test, BadNumberInEachLineNamesTheLine) {
         Multi_Pattern(2);
         Open_Snippet(joined(broken, broken.size()));
         int natoms = 0;
-        RCF_Reader::Read_Phase_Block(1, natoms);
+        RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
         EXPECT_NE(Error_Code(), 0) << broken[i];
         const std::string where = std::to_string(i + 1) + " !";
         EXPECT_NE(Messages().find("at line:"), std::string::npos) << broken[i] << "\n" << Messages();

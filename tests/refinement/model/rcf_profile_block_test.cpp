@@ -45,7 +45,7 @@ protected:
 
 TEST_F(ProfileBlock, CubicPhaseReadsToTheMetricCoefficients) {
     Open_Lines(Cubic_Block);
-    RCF_Reader::Read_Phase_Profile_Block(1);
+    RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
     ASSERT_EQ(Error_Code(), 0) << Messages()[0];
     EXPECT_EQ(Next_Line(), "NEXT");
     EXPECT_EQ(Line_Number(), 13);
@@ -78,7 +78,7 @@ TEST_F(ProfileBlock, CubicPhaseReadsToTheMetricCoefficients) {
 TEST_F(ProfileBlock, NonContributingPhaseReadsNothing) {
     Slots(1, 1).Contribution = 0;
     Open_Lines({});
-    RCF_Reader::Read_Phase_Profile_Block(1);
+    RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Error_Code(), 0);
     EXPECT_EQ(Next_Line(), "NEXT");
 }
@@ -88,7 +88,7 @@ TEST_F(ProfileBlock, PhaseWithoutPatternsReadsOnlyItsVectors) {
     Phase[0].Nvk = 1;
     Phase[0].Jbt = 0;
     Open_Lines({"! Propagation vectors: ", "0.0 0.0 0.5  Propagation Vector  1", "0 0 0"});
-    RCF_Reader::Read_Phase_Profile_Block(1);
+    RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Error_Code(), 0);
     EXPECT_EQ(Next_Line(), "NEXT");
     EXPECT_FLOAT_EQ(Phase[0].Propagation_Vectors[0][2], 0.5f);
@@ -113,7 +113,7 @@ TEST_F(ProfileBlock, WholeBlockInFileOrder) {
                           "! Propagation vectors: ", "0.5 0 0", "0 0 0"})
         lines.push_back(l);
     Open_Lines(lines);
-    RCF_Reader::Read_Phase_Profile_Block(1);
+    RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
     ASSERT_EQ(Error_Code(), 0) << Messages()[0];
     EXPECT_EQ(Next_Line(), "NEXT");
     EXPECT_EQ(Code(1, 1, 42), 21.0f);
@@ -133,7 +133,7 @@ TEST_F(ProfileBlock, TriclinicMetricSlotsFollowTheReciprocalCell) {
     std::vector<std::string> lines = Cubic_Block;
     lines[8] = "  5.1 6.2 7.3 81 95 102";
     Open_Lines(lines);
-    RCF_Reader::Read_Phase_Profile_Block(1);
+    RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
     ASSERT_EQ(Error_Code(), 0);
     const double d2r = 3.14159265358979323846 / 180.0;
     const double a = 5.1, b = 6.2, c = 7.3, al = 81 * d2r, be = 95 * d2r, ga = 102 * d2r;
@@ -169,7 +169,7 @@ TEST_F(ProfileBlock, ScaleLineByPeakShape) {
         lines[2] = c.scale;
         lines[3] = "11 12 21 13 14 15";
         Open_Lines(lines);
-        RCF_Reader::Read_Phase_Profile_Block(1);
+        RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
         ASSERT_EQ(Error_Code(), 0) << c.npr;
         EXPECT_FLOAT_EQ(Value(1, 1, 17), c.shape1) << c.npr;
         EXPECT_EQ(Code(1, 1, 17), c.shape1_code) << c.npr;
@@ -189,7 +189,7 @@ TEST_F(ProfileBlock, ZeroHalfWidthsNeedAResolutionFile) {
         std::vector<std::string> lines = Cubic_Block;
         lines[5] = "  0 0 0 0 0 0 0 0";
         Open_Lines(lines);
-        RCF_Reader::Read_Phase_Profile_Block(1);
+        RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
         if (!c.error) {
             EXPECT_EQ(Error_Code(), 0) << c.res;
             continue;
@@ -234,7 +234,7 @@ TEST_F(ProfileBlock, IntegratedIntensityScaleFactors) {
                               "35 36 37 38 39", "-35 -36 -37 -38 -39"})
             lines.push_back(l);
         Open_Lines(lines);
-        RCF_Reader::Read_Phase_Profile_Block(1);
+        RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
         ASSERT_EQ(Error_Code(), 0) << c.count << " " << Messages()[0];
         EXPECT_EQ(Next_Line(), "NEXT") << c.count;
         std::vector<int> filled = {1, 2, 3, 4, 5, 12};
@@ -260,7 +260,7 @@ TEST_F(ProfileBlock, TimeOfFlightPseudoVoigtDropsTheAsymmetrySlots) {
     lines[13] = "12 13 14 35 36 37 41 42";
     lines[14] = "-12 -13 -14 -35 -36 -37 -41 -42";
     Open_Lines(lines);
-    RCF_Reader::Read_Phase_Profile_Block(1);
+    RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
     ASSERT_EQ(Error_Code(), 0) << Messages()[0];
     EXPECT_EQ(Next_Line(), "NEXT");
     for (int s : {14, 35, 36, 37, 41, 42, 17}) {
@@ -299,7 +299,7 @@ TEST_F(ProfileBlock, OptionalLinesBySwitch) {
         lines.insert(lines.end(), c.after_asymmetry.begin(), c.after_asymmetry.end());
         lines.insert(lines.begin() + 7, c.after_half_width.begin(), c.after_half_width.end());
         Open_Lines(lines);
-        RCF_Reader::Read_Phase_Profile_Block(1);
+        RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
         ASSERT_EQ(Error_Code(), 0) << c.what << ": " << Messages()[0];
         EXPECT_EQ(Next_Line(), "NEXT") << c.what;
         for (int s : c.filled) {
@@ -318,7 +318,7 @@ TEST_F(ProfileBlock, MultiAxialPreferredOrientation) {
                           "2 0", "1 0 0   0.0 11.0   0.5 21.0", "0 1 0   1.2 31.0   0.5 41.0"})
         lines.push_back(l);
     Open_Lines(lines);
-    RCF_Reader::Read_Phase_Profile_Block(1);
+    RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
     ASSERT_EQ(Error_Code(), 0) << Messages()[0];
     EXPECT_EQ(Next_Line(), "NEXT");
     const auto& s = Slots(1, 1);
@@ -340,7 +340,7 @@ TEST_F(ProfileBlock, MoreThanFivePreferredOrientationAxesRefused) {
     std::vector<std::string> lines = Cubic_Block;
     lines.push_back("6");
     Open_Lines(lines);
-    RCF_Reader::Read_Phase_Profile_Block(1);
+    RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Error_Code(), -2);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0], "  Maximum 5 preferred orientation directions");
@@ -369,7 +369,7 @@ TEST_F(ProfileBlock, ReflectionFileCell) {
         std::ofstream(path) << Joined(c.file);
         Slots(1, 1).Reflection_File = path;
         Open_Lines(Cubic_Block);
-        RCF_Reader::Read_Phase_Profile_Block(1);
+        RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
         ASSERT_EQ(Error_Code(), 0) << c.file.back();
         for (int i = 0; i < 3; ++i)
             EXPECT_FLOAT_EQ(Slots(1, 1).Direct_Cell[std::size_t(i)], c.expect_lengths[std::size_t(i)]) << c.file.back();
@@ -381,7 +381,7 @@ TEST_F(ProfileBlock, MissingReflectionFileIsAReadingError) {
     Phase[0].Jbt = 3;
     Slots(1, 1).Reflection_File = (dir.path() / "absent.hkl").string();
     Open_Lines(Cubic_Block);
-    RCF_Reader::Read_Phase_Profile_Block(1);
+    RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Error_Code(), 100);
     ASSERT_EQ(Messages().size(), 2u);
     EXPECT_EQ(Messages()[0].substr(0, 132),
@@ -395,7 +395,7 @@ TEST_F(ProfileBlock, CellThatSpansNoVolumeIsRefused) {
     std::vector<std::string> lines = Cubic_Block;
     lines[8] = "4 -4 4 90 90 90";
     Open_Lines(lines);
-    RCF_Reader::Read_Phase_Profile_Block(1);
+    RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Error_Code(), 100);
     ASSERT_GE(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find("The cell of phase 1 in pattern 1"), std::string::npos) << Messages()[0];
@@ -415,7 +415,7 @@ TEST_F(ProfileBlock, TwoPatternsReadInTurn) {
     second[5] = "   0.02 0 0 0 0 0 0 3";
     lines.insert(lines.end(), second.begin(), second.end());
     Open_Lines(lines);
-    RCF_Reader::Read_Phase_Profile_Block(1);
+    RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
     ASSERT_EQ(Error_Code(), 0) << Messages()[0];
     EXPECT_EQ(Next_Line(), "NEXT");
     EXPECT_EQ(Phase[0].Cell_Info, "#cubic remark");
@@ -432,14 +432,14 @@ TEST_F(ProfileBlock, BrokenCopiesStopAtTheLine) {
         if (Cubic_Block[cut][0] == '!') continue;
         SetUp();
         Open_Lines(std::vector<std::string>(Cubic_Block.begin(), Cubic_Block.begin() + long(cut)), false);
-        RCF_Reader::Read_Phase_Profile_Block(1);
+        RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(Error_Code(), -1) << "cut before line " << cut + 1;
 
         SetUp();
         std::vector<std::string> bad = Cubic_Block;
         bad[cut] = "  1.0  2..5  3.0";
         Open_Lines(bad);
-        RCF_Reader::Read_Phase_Profile_Block(1);
+        RCF_Reader::Read_Phase_Profile_Block(Refinement_Model::Process_Job, 1);
         EXPECT_GT(Error_Code(), 0) << "bad number on line " << cut + 1;
         ASSERT_FALSE(Messages().empty());
         const std::string where = Messages().back();

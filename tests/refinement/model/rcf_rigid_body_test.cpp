@@ -54,7 +54,7 @@ TEST_F(RigidBody, FreeAtomKindFromP6) {
         Atom[0].Mag = 3;
         Snippet s("rigid_free", std::string("O O 0.1 0.2 0.3 0.5 1 ") + c.p6 + " 0 0 2\n 11 21 31 41 51 0\n" + c.extra +
                                     "MARK\n");
-        RCF_Reader::Read_Atom_Block(1, 1);
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, 1);
         ASSERT_EQ(Error_Code(), 0) << c.p6 << Error_Text();
         EXPECT_EQ(Atom[0].N_t, c.nt) << c.p6;
         EXPECT_EQ(Atom[0].Spc, 2);
@@ -78,7 +78,7 @@ TEST_F(RigidBody, BodiesWithConversionsAndAngleUnits) {
               // Body 3: degrees, Cartesian given, cylindrical wanted.
               "S1 S 0 0 0 1 1 0 0 0 0\n 0 0 0 0 0 0 0 0\n 0 3 4  0 0 0 0 0  1 -12\n 0 0 0 0 0 0 0\n"
               "MARK\n");
-    RCF_Reader::Read_Atom_Block(1, 5);
+    RCF_Reader::Read_Atom_Block(Process_Job, 1, 5);
     ASSERT_EQ(Error_Code(), 0) << Error_Text();
     const double rad = 180.0 / std::acos(-1.0);
     const Atom_Record& c1 = Atom[0];
@@ -119,7 +119,7 @@ TEST_F(RigidBody, BodiesWithConversionsAndAngleUnits) {
 
 TEST_F(RigidBody, FurtherAtomBeforeAnyBodyTakesZero) {
     Snippet s("rigid_orphan", "C2 C 0 0 0 1 1 0 0 0 0\n 0 0 0 0 0 0 0 0\n 1 2 3 0 0 0 0 0\n 0 0 0 0 0 0 0\nMARK\n");
-    RCF_Reader::Read_Atom_Block(1, 1);
+    RCF_Reader::Read_Atom_Block(Process_Job, 1, 1);
     ASSERT_EQ(Error_Code(), 0) << Error_Text();
     EXPECT_EQ(Atom[0].Vek, 0);
     EXPECT_EQ(Atom[0].Mag, 0);
@@ -141,7 +141,7 @@ TEST_F(RigidBody, BrokenEntries) {
     for (const Case& c : cases) {
         SetUp();
         Snippet s("rigid_broken", c.text);
-        RCF_Reader::Read_Atom_Block(1, 1);
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, 1);
         EXPECT_EQ(Error_Code(), c.code) << c.name << "\n" << Error_Text();
     }
 }

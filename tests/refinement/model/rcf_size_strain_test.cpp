@@ -96,7 +96,7 @@ TEST_F(SizeStrainLines, LinesSelectedBySwitches) {
         Phase[0].Strain_Model = c.strain_model;
         Slots(1, 1).Npr = c.npr;
         Open_Lines(c.lines);
-        ASSERT_TRUE(RCF_Reader::Read_Microstructure_Lines(1, 1)) << c.what << ": " << Messages()[0];
+        ASSERT_TRUE(RCF_Reader::Read_Microstructure_Lines(Refinement_Model::Process_Job, 1, 1)) << c.what << ": " << Messages()[0];
         EXPECT_EQ(Next_Line(), "NEXT") << c.what;
         const std::set<int> filled(c.filled.begin(), c.filled.end());
         for (int s = 1; s <= 120; ++s) {
@@ -113,7 +113,7 @@ TEST_F(SizeStrainLines, ConditionsAndAxesOfThePhase) {
     Open_Lines({"0 0 0 -2", "0 0 0", "1 0 0 2 0 64 -64", "0 1 -1 3 1 65 -65",
                 "0 0 0 1 0 0 2 0 51 -51", "0 0 0 0 0 0 2 1 52 -52", "1 0 0 0 0 1 1 0 53 -53",
                 "0 -2 3 0 0 0 3 0.5 54 -54"});
-    ASSERT_TRUE(RCF_Reader::Read_Microstructure_Lines(1, 1)) << Messages()[0];
+    ASSERT_TRUE(RCF_Reader::Read_Microstructure_Lines(Refinement_Model::Process_Job, 1, 1)) << Messages()[0];
     EXPECT_EQ(Phase[0].ModS, -2);
     EXPECT_EQ(Phase[0].Shift_Conditions[1], (std::array<int, 5>{0, 1, -1, 3, 1}));
     EXPECT_EQ(Phase[0].Zero_hkl_Size_Conditions, 2);
@@ -126,7 +126,7 @@ TEST_F(SizeStrainLines, ConditionsAndAxesOfThePhase) {
         Phase[0].Str = 5;
         Phase[0].Size_Model = 1;
         Open_Lines(Concat<std::string>(Shift(mods), {axis}));
-        ASSERT_TRUE(RCF_Reader::Read_Microstructure_Lines(1, 1));
+        ASSERT_TRUE(RCF_Reader::Read_Microstructure_Lines(Refinement_Model::Process_Job, 1, 1));
         EXPECT_EQ(Next_Line(), "NEXT") << "Str 5 reads no size line";
         EXPECT_EQ(Phase[0].Shift_Axis[2], mods == 1 ? 1.0f : 0.0f);
     }
@@ -135,7 +135,7 @@ TEST_F(SizeStrainLines, ConditionsAndAxesOfThePhase) {
     Phase[0].Strain_Model = 7;
     Slots(1, 1).Npr = 5;
     Open_Lines({"0 0 1", "1 0 0"});
-    ASSERT_TRUE(RCF_Reader::Read_Microstructure_Lines(1, 1));
+    ASSERT_TRUE(RCF_Reader::Read_Microstructure_Lines(Refinement_Model::Process_Job, 1, 1));
     EXPECT_EQ(Phase[0].Size_Axis[2], 1.0f);
     EXPECT_EQ(Phase[0].Strain_Axis[0], 1.0f);
 }
@@ -145,7 +145,7 @@ TEST_F(SizeStrainLines, TooManyShiftConditions) {
         SetUp();
         Phase[0].Sol = 1;
         Open_Lines(Shift(mods));
-        EXPECT_FALSE(RCF_Reader::Read_Microstructure_Lines(1, 1));
+        EXPECT_FALSE(RCF_Reader::Read_Microstructure_Lines(Refinement_Model::Process_Job, 1, 1));
         EXPECT_EQ(Error_Code(), 100) << mods;
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_EQ(Messages()[0], " Too many shift conditions!");

@@ -37,7 +37,7 @@ TEST_F(SoftConstraints, DistancesAndAnglesFoundAmongThePhaseAtoms) {
               "! Soft angle constraints:\n"
               "Si3 O1 Fe2 3 4 0 0 1 1 0 0 109.5 0\n"
               "MARK\n");
-    RCF_Reader::Read_Soft_Constraints(2);
+    RCF_Reader::Read_Soft_Constraints(Process_Job, 2);
     ASSERT_EQ(Error_Code(), 0) << Error_Text();
     const auto& d1 = Phase[1].Distance_Constraint[0];
     EXPECT_EQ(d1.Dist_Operator, 2);
@@ -64,7 +64,7 @@ TEST_F(SoftConstraints, RepeatedLabelEndsWithTheLaterAtom) {
     Phase_Two({"O1", "O1", "Fe2"});
     Phase[1].Dis = 1;
     Snippet s("soft_repeat", "O1 Fe2 1 0 0 0 2.0 0.02\n");
-    RCF_Reader::Read_Soft_Constraints(2);
+    RCF_Reader::Read_Soft_Constraints(Process_Job, 2);
     ASSERT_EQ(Error_Code(), 0) << Error_Text();
     EXPECT_EQ(Phase[1].Distance_Constraint[0].Dist_Atoms, (std::array<int, 2>{4, 5}));
 }
@@ -74,7 +74,7 @@ TEST_F(SoftConstraints, MagneticPhaseReadsDistancesThenMoments) {
     Phase[1].Dis = 1;
     Phase[1].Mom_Constraints = 2;
     Snippet s("soft_mom", "Mn1 Mn2 1 0 0 0 3.0 0.1\nM1 4.5 0\nM2 3.9 0.2\nMARK\n");
-    RCF_Reader::Read_Soft_Constraints(2);
+    RCF_Reader::Read_Soft_Constraints(Process_Job, 2);
     ASSERT_EQ(Error_Code(), 0) << Error_Text();
     const auto& m = Phase[1].Moment_Constraint;
     EXPECT_EQ(m[0].Moment_Name, "M1");
@@ -120,7 +120,7 @@ TEST_F(SoftConstraints, RefusedAndBrokenLines) {
         Phase[1].Ang = c.ang;
         Phase[1].Mom_Constraints = c.mom;
         Snippet s("soft_broken", std::string("! Soft constraints\n") + c.text);
-        RCF_Reader::Read_Soft_Constraints(2);
+        RCF_Reader::Read_Soft_Constraints(Process_Job, 2);
         EXPECT_EQ(Error_Code(), c.code) << c.name << "\n" << Error_Text();
         EXPECT_NE(Error_Text().find(c.message), std::string::npos) << c.name << "\n" << Error_Text();
         // Both refusals name the line of the constraint (the snippet's comment is line 1).

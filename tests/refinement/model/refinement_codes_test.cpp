@@ -123,7 +123,7 @@ TEST_F(RefinementCodes, FirstPositiveMultiplierSeedsAnUnsetParameter) {
         Pattern_Value(1, 2) = c.value2;
         Parameter_Arrays.VALX[3] = c.preset;
         Job.N_Refined_Parameters = 3;  // no automatic numbering
-        Decode_Refinement_Codes();
+        Decode_Refinement_Codes(Process_Job);
         EXPECT_FLOAT_EQ(Parameter_Arrays.VALX[3], c.expected) << c.what;
         EXPECT_EQ(Pattern_Number(1, 1), 3) << c.what;
         EXPECT_EQ(Pattern_Number(1, 2), 3) << c.what;
@@ -139,7 +139,7 @@ TEST_F(RefinementCodes, CodeBeyondTheLimitInAPatternEndsTheDecoding) {
     Pattern_Code(1, 3) = 31.0f;
     Job.Aut = true;
     Maximum_Lcode = 77;
-    Decode_Refinement_Codes();
+    Decode_Refinement_Codes(Process_Job);
     EXPECT_EQ(FindFMT_State.FindFMT_Error_Code, 100);
     ASSERT_EQ(FindFMT_State.FindFMT_Message_Count, 2);
     EXPECT_EQ(Message(0), "                        Error in a code:      5011.00");
@@ -166,7 +166,7 @@ TEST_F(RefinementCodes, CodeBeyondTheLimitOnAnAtomEndsOnlyThatPhasesAtoms) {
     Atom[2].Code[0] = 61.0f;
     Pattern_Code(1, 1) = 71.0f;
     Job.N_Refined_Parameters = 7;
-    Decode_Refinement_Codes();
+    Decode_Refinement_Codes(Process_Job);
     EXPECT_EQ(FindFMT_State.FindFMT_Error_Code, 100);
     EXPECT_EQ(Message(0), "                        Error in a code:     -6001.50");
     EXPECT_EQ(Atom[0].Param_Number[0], 1);
@@ -181,7 +181,7 @@ TEST_F(RefinementCodes, CodeBeyondTheLimitOnAnAtomEndsOnlyThatPhasesAtoms) {
     Phase[0].Nat = 1;
     Atom[0].Code[0] = 6001.0f;
     Pattern_Code(1, 1) = 9999.0f;
-    Decode_Refinement_Codes();
+    Decode_Refinement_Codes(Process_Job);
     EXPECT_EQ(FindFMT_State.FindFMT_Message_Count, 2);
     EXPECT_EQ(Message(0), "                        Error in a code:      9999.00");
 }
@@ -210,7 +210,7 @@ TEST_F(RefinementCodes, AutomaticNumberingFillsHolesThenCompacts) {
             Pattern_Code(1, s + 1) = c.codes[std::size_t(s)];
             Pattern_Value(1, s + 1) = 10.0f + float(s);
         }
-        Decode_Refinement_Codes();
+        Decode_Refinement_Codes(Process_Job);
         for (int s = 0; s < 4; ++s) {
             EXPECT_EQ(Pattern_Number(1, s + 1), c.numbers[std::size_t(s)]) << c.what << " slot " << s + 1;
             EXPECT_NEAR(Pattern_Code(1, s + 1), c.multipliers[std::size_t(s)], 1e-6) << c.what << " slot " << s + 1;
@@ -253,7 +253,7 @@ TEST_F(RefinementCodes, NewNumbersGoPatternsFirstThenPhaseByPhase) {
         {"place of pattern 2", &Pattern_Code(2, 1), [] { return Pattern_Number(2, 1); }, 1},
     };
     for (const Entry& e : entries) *e.code = 1.0f;
-    Decode_Refinement_Codes();
+    Decode_Refinement_Codes(Process_Job);
     for (const Entry& e : entries) EXPECT_EQ(e.number(), e.expected) << e.what;
     EXPECT_EQ(Job.N_Refined_Parameters, 7);
 }
@@ -266,7 +266,7 @@ TEST_F(RefinementCodes, ExcludedPatternClearsItsCodesAndTheNumbersCloseUp) {
     In_Pattern(1, 2).Profile_Code[0] = 41.0f;
     Pattern_Code(1, 2) = 31.0f;
     Pattern_Value(1, 2) = 6.5f;
-    Decode_Refinement_Codes();
+    Decode_Refinement_Codes(Process_Job);
     EXPECT_EQ(Pattern_Number(1, 1), 1);
     EXPECT_EQ(Pattern_Number(1, 2), 2);  // 3 moved into the hole pattern 2 left
     EXPECT_FLOAT_EQ(Parameter_Arrays.VALX[2], 6.5f);
@@ -291,7 +291,7 @@ TEST_F(RefinementCodes, PhaseOfExcludedPatternsOnlyLosesAtomAndVectorCodes) {
     Atom[0].Code[0] = 11.0f;
     Phase[0].Propagation_Vector_Codes[0][2] = 21.0f;
     Job.N_Refined_Parameters = 3;
-    Decode_Refinement_Codes();
+    Decode_Refinement_Codes(Process_Job);
     EXPECT_TRUE(Phase[0].Phase_Without_Refined_Pattern);
     EXPECT_EQ(Atom[0].Param_Number[0], 0);
     EXPECT_FLOAT_EQ(Atom[0].Code[0], 0.0f);
@@ -313,7 +313,7 @@ TEST_F(RefinementCodes, LastDomainHasNoRefinablePopulation) {
         for (int d = 0; d < 3; ++d)
             for (int c = 0; c < 2; ++c) set.Domain[std::size_t(d)].Population_Code[std::size_t(c)] = 10.0f * float(1 + 2 * d + c) + 1.0f;
         Job.N_Refined_Parameters = 6;
-        Decode_Refinement_Codes();
+        Decode_Refinement_Codes(Process_Job);
         auto number = [&](int d, int c) { return set.Domain[std::size_t(d)].Population_Param_Number[std::size_t(c)]; };
         EXPECT_FLOAT_EQ(number(0, 0), 1.0f) << chirality;
         EXPECT_FLOAT_EQ(number(1, 0), 3.0f) << chirality;
@@ -352,7 +352,7 @@ TEST_F(RefinementCodes, HelixMakesTheImaginaryMomentPerpendicularAlongCellAxes) 
         Atom[0].Code[7] = 11.0f;   // Rz refined
         Atom[0].Code[10] = 21.0f;  // Iz loses its code
         Job.N_Refined_Parameters = 2;
-        Decode_Refinement_Codes();
+        Decode_Refinement_Codes(Process_Job);
         const auto axes = Unit_Axes(c.angles[0], c.angles[1], c.angles[2]);
         std::array<double, 3> r{}, m{};
         for (int k = 0; k < 3; ++k)
@@ -376,7 +376,7 @@ TEST_F(RefinementCodes, HelixMakesTheImaginaryMomentPerpendicularAlongCellAxes) 
     Atom[0].Param[10] = 0.25f; // Iz
     Atom[0].Code[7] = 11.0f;
     Job.N_Refined_Parameters = 1;
-    Decode_Refinement_Codes();
+    Decode_Refinement_Codes(Process_Job);
     EXPECT_FLOAT_EQ(Atom[0].Param[10], 0.25f);
     EXPECT_EQ(Atom[0].Param_Number[10], 0);
 }
@@ -407,7 +407,7 @@ TEST_F(RefinementCodes, HelixOfSphericalMomentsKeepsThemPerpendicular) {
         Atom[0].Code[6] = 11.0f;
         Atom[0].Code[9] = 21.0f;
         Job.N_Refined_Parameters = 2;
-        Decode_Refinement_Codes();
+        Decode_Refinement_Codes(Process_Job);
         const double iphi = Atom[0].Param[9], it = Atom[0].Param[10];
         ASSERT_TRUE(std::isfinite(iphi)) << c.rtheta << " " << c.itheta;
         EXPECT_NEAR(it, c.itheta_after, 1e-4) << c.rtheta << " " << c.itheta;
@@ -443,7 +443,7 @@ TEST_F(RefinementCodes, AtomLineLevelFollowsWhatTheAtomsUse) {
         Atom[1].N_t = c.n_t;
         Atom[1].Param[9] = c.imaginary;
         Job.N_Refined_Parameters = 1;
-        Decode_Refinement_Codes();
+        Decode_Refinement_Codes(Process_Job);
         EXPECT_EQ(Phase[0].Atom_Line_Level, c.level) << c.what;
     }
 }
@@ -460,9 +460,9 @@ TEST_F(RefinementCodes, RebuildGivesTheCodewordsBack) {
     }
     Phase[0].Propagation_Vector_Codes[0] = {21.5f, 0.0f, -31.0f};
     Job.N_Refined_Parameters = 3;
-    Decode_Refinement_Codes();
+    Decode_Refinement_Codes(Process_Job);
     ASSERT_TRUE(Job.Codes_Decoded);
-    Rebuild_Refinement_Codewords();
+    Rebuild_Refinement_Codewords(Process_Job);
     for (int s = 0; s < 5; ++s) {
         EXPECT_FLOAT_EQ(Atom[0].Code[std::size_t(s)], codes[std::size_t(s)]) << s;
         EXPECT_FLOAT_EQ(Pattern_Code(1, s + 1), codes[std::size_t(s)]) << s;
@@ -481,7 +481,7 @@ TEST_F(RefinementCodes, RebuildOfUnnumberedQuantities) {
         Pattern_Code(1, 2) = -1.5f;
         Per_Pattern_Block[0].Pattern_Param_Number[1] = 4;
         Job.Aut = automatic;
-        Rebuild_Refinement_Codewords();
+        Rebuild_Refinement_Codewords(Process_Job);
         EXPECT_FLOAT_EQ(Pattern_Code(1, 1), automatic ? 0.75f : 0.0f) << automatic;
         EXPECT_FLOAT_EQ(Pattern_Code(1, 2), -41.5f) << automatic;
     }
@@ -497,17 +497,17 @@ TEST_F(RefinementCodes, PhasesWithoutAtomCodesAreFlaggedAndStaySo) {
     Phase[2].Jbt = 6;              // phase 3: further slot beyond its count
     Phase[2].Furth = 1;
     In_Pattern(3, 1).Profile_Param_Number[98] = 7;
-    Flag_Phases_Without_Atom_Codes();
+    Flag_Phases_Without_Atom_Codes(Process_Job);
     EXPECT_FALSE(Phase[0].Phase_Without_Atom_Codes);
     EXPECT_FALSE(Phase[1].Phase_Without_Atom_Codes);
     EXPECT_TRUE(Phase[2].Phase_Without_Atom_Codes);
     Atom[2].Param_Number[0] = 8;
-    Flag_Phases_Without_Atom_Codes();
+    Flag_Phases_Without_Atom_Codes(Process_Job);
     EXPECT_TRUE(Phase[2].Phase_Without_Atom_Codes);
 }
 
 TEST_F(RefinementCodes, HighestCodewordNumberReadsEveryTableAndDecodesNothing) {
-    EXPECT_EQ(Highest_Codeword_Number(), 0);
+    EXPECT_EQ(Highest_Codeword_Number(Process_Job), 0);
     struct Case {
         const char* what;
         float* code;
@@ -528,7 +528,7 @@ TEST_F(RefinementCodes, HighestCodewordNumberReadsEveryTableAndDecodesNothing) {
     };
     for (const Case& c : cases) {
         *c.code = -10.0f * float(c.highest) - 0.5f;
-        EXPECT_EQ(Highest_Codeword_Number(), c.highest) << c.what;
+        EXPECT_EQ(Highest_Codeword_Number(Process_Job), c.highest) << c.what;
         EXPECT_FLOAT_EQ(*c.code, -10.0f * float(c.highest) - 0.5f) << c.what;
     }
 }
@@ -539,13 +539,13 @@ TEST_F(RefinementCodes, DecodingAloneLeavesTheModeAndTheFlag) {
     Pattern_Code(1, 1) = 31.0f;
     Pattern_Code(1, 2) = 1.0f;
     int highest = -1;
-    Decode_Refinement_Codes_Only(highest);
+    Decode_Refinement_Codes_Only(Process_Job, highest);
     EXPECT_EQ(highest, 3);
     EXPECT_FALSE(Job.Aut);
     EXPECT_FALSE(Job.Codes_Decoded);
     EXPECT_EQ(Pattern_Number(1, 2), 0);  // no automatic numbering
     // The numbering alone runs whatever the mode says.
-    Renumber_Refinement_Codes(highest);
+    Renumber_Refinement_Codes(Process_Job, highest);
     EXPECT_EQ(Pattern_Number(1, 2), 1);
     EXPECT_EQ(Pattern_Number(1, 1), 2);
     EXPECT_EQ(Job.N_Refined_Parameters, 2);
@@ -559,18 +559,18 @@ TEST_F(RefinementCodes, PhaseAtomsDecodeAloneAfterTheEarlierPhases) {
     Atom[3].Code[1] = 0.5f;
     Atom[3].Param[1] = 0.125f;
     int highest = 4;
-    EXPECT_TRUE(Decode_Phase_Atom_Codes(2, 2, 2, highest, false));
+    EXPECT_TRUE(Decode_Phase_Atom_Codes(Process_Job, 2, 2, 2, highest, false));
     EXPECT_EQ(highest, 5);
     EXPECT_EQ(Atom[2].Param_Number[0], 5);
     EXPECT_FLOAT_EQ(Atom[3].Code[1], 0.5f);
     EXPECT_FLOAT_EQ(Parameter_Arrays.VALX[5], 0.0f);
     int cleared = 0;
     Atom[2].Code[0] = 61.0f;
-    EXPECT_TRUE(Decode_Phase_Atom_Codes(2, 2, 2, cleared, true));
+    EXPECT_TRUE(Decode_Phase_Atom_Codes(Process_Job, 2, 2, 2, cleared, true));
     EXPECT_EQ(cleared, 0);
     EXPECT_EQ(Atom[2].Param_Number[0], 0);
     Atom[2].Code[0] = 5011.0f;
-    EXPECT_FALSE(Decode_Phase_Atom_Codes(2, 2, 2, cleared, false));
+    EXPECT_FALSE(Decode_Phase_Atom_Codes(Process_Job, 2, 2, 2, cleared, false));
     EXPECT_EQ(FindFMT_State.FindFMT_Error_Code, 100);
 }
 
@@ -581,7 +581,7 @@ TEST_F(RefinementCodes, AutomaticNumberingBeyondTheLimitIsAnError) {
     Pattern_Code(1, 1) = 11.0f;
     Pattern_Code(1, 2) = 21.0f;
     Pattern_Code(1, 3) = 1.0f;  // would be parameter 3
-    Decode_Refinement_Codes();
+    Decode_Refinement_Codes(Process_Job);
     EXPECT_EQ(FindFMT_State.FindFMT_Error_Code, 100);
     EXPECT_EQ(Message(1), "    The maximum number of parameters is:    2");
     EXPECT_EQ(Pattern_Number(1, 3), 0);

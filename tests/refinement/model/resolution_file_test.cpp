@@ -29,12 +29,12 @@ class ResolutionFile : public ::testing::Test {
 protected:
     void SetUp() override {
         rcf_test::Clear_Model();
-        Close_Resolution_File();
+        Close_Resolution_File(Process_Job);
         Job.NPATT = 1;
         Job.Nph = 1;
     }
     void TearDown() override {
-        Close_Resolution_File();
+        Close_Resolution_File(Process_Job);
     }
     // Reads pattern p of the given kind from the named file.
     static void Read(int p, int res, int uni, const std::string& file, int job = 0) {
@@ -43,7 +43,7 @@ protected:
         r.Uni = uni;
         r.Job = job;
         r.Resolution_File_Name = file;
-        Read_Resolution_File(p);
+        Read_Resolution_File(Process_Job, p);
     }
 };
 
@@ -352,7 +352,7 @@ TEST_F(ResolutionFile, TimeOfFlightSectionsEndAtEnd) {
         Pattern(p).Resolution.Sig2_i = -1.0f;
     }
     for (int p = 1; p <= 3; ++p) {
-        Read_Resolution_File(p);
+        Read_Resolution_File(Process_Job, p);
         ASSERT_FALSE(Job_Error) << p << ": " << Job_Error_Message;
     }
     EXPECT_FLOAT_EQ(Pattern(1).Dtt1_i, 5000.0f);
@@ -451,7 +451,7 @@ TEST_F(ResolutionFile, MalformedFilesAreRefused) {
         EXPECT_FALSE(runtime::Is_Connected(Resolution_File_Unit)) << c.what;
     }
     SetUp();
-    Read_Resolution_File(81);
+    Read_Resolution_File(Process_Job, 81);
     EXPECT_TRUE(Job_Error);
     EXPECT_EQ(Job_Error_Message, "The external instrumental function can be given only for  80 patterns!");
 }
@@ -468,7 +468,7 @@ TEST_F(ResolutionFile, TheControlFileReaderStopsAtAFailedFile) {
     Pattern(2).Resolution_File_Name = bad.name();
     Pattern(3).Res = 1;
     Pattern(3).Resolution_File_Name = Fixture("shared_two_patterns.irf");
-    EXPECT_FALSE(RCF_Reader::Check_Pattern_Limits());
+    EXPECT_FALSE(RCF_Reader::Check_Pattern_Limits(Process_Job));
     EXPECT_TRUE(Job_Error);
     EXPECT_NE(Job_Error_Message.find("ends inside the resolution table of pattern#2"), std::string::npos)
         << Job_Error_Message;

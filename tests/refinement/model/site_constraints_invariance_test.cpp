@@ -283,14 +283,14 @@ TEST_F(SiteInvariance, CellCodesAndValuesKeepThePointGroup) {
         // Values: the cell that CELL_const builds.
         Job.Working_Cell = cell;
         for (int i = 0; i < 6; ++i) code[std::size_t(5 + i)] = 0.0f;
-        CELL_const(1, 1);
+        CELL_const(Process_Job, 1, 1);
         const std::array<float, 6> built = Job.Working_Cell;
 
         // Codes: numbering mode from bare codes, then a random set under those codes.
         Job.Working_Cell = cell;
         for (int i = 0; i < 6; ++i) code[std::size_t(5 + i)] = 1.0f;
         int counter = 0;
-        CELL_const(1, 1, &counter);
+        CELL_const(Process_Job, 1, 1, &counter);
         Random_Parameters par{rng};
         std::array<double, 6> drawn{};
         for (int i = 0; i < 6; ++i) {

@@ -207,7 +207,7 @@ TEST(SiteBetas, BisoToBetasIsAQuarterOfTheReciprocalMetric) {
         Phase[1] = Phase_Record{};
         LTMD_Unit_Cell::SET_CRYSTAL_CELL(c.lengths, c.angles, Phase[1].Cell, "A");
         Six betas{}, codes{};
-        Biso_To_Betas(2, c.biso, c.code, betas, codes);
+        Biso_To_Betas(Process_Job, 2, c.biso, c.code, betas, codes);
         for (int k = 0; k < 6; ++k) {
             EXPECT_NEAR(betas[std::size_t(k)], c.expect_betas[std::size_t(k)], 1e-7) << c.lengths[0] << " beta " << k;
             EXPECT_FLOAT_EQ(codes[std::size_t(k)], c.expect_codes[std::size_t(k)]) << k;

@@ -142,7 +142,7 @@ TEST_F(SymmetryConstraints, KeywordsOnCodesAtGeneralPositions) {
         SetUp();
         Make_Phase(1, "P 1", c.name, c.commands,
                    {{"O1", "O", {0.11f, 0.23f, 0.37f}, c.start}, {"Fe1", "Fe", {0.41f, 0.53f, 0.67f}, c.start}});
-        Apply_Symmetry_Constraints();
+        Apply_Symmetry_Constraints(Process_Job);
         EXPECT_EQ(Text(Codes(1)), Text(c.o1)) << c.what;
         EXPECT_EQ(Text(Codes(2)), Text(c.fe1)) << c.what;
     }
@@ -152,7 +152,7 @@ TEST_F(SymmetryConstraints, KeywordsOnCodesAtGeneralPositions) {
 TEST_F(SymmetryConstraints, BInsideAWordIsNoKeyword) {
     Make_Phase(1, "P 1", "PbO VARY cell ! Pbnm", {"VARY xyz_Pb1"},
                {{"Pb1", "Pb", {0.1f, 0.2f, 0.3f}}, {"O1", "O", {0.4f, 0.5f, 0.6f}}});
-    Apply_Symmetry_Constraints();
+    Apply_Symmetry_Constraints(Process_Job);
     EXPECT_EQ(Codes(1)[3], 0.0f);
     EXPECT_EQ(Codes(2)[3], 0.0f);
     EXPECT_EQ(Codes(1)[0], 21.0f);  // the cell's a took number 1
@@ -164,7 +164,7 @@ TEST_F(SymmetryConstraints, LabelsAreSixCharactersCutAtABlank) {
     Make_Phase(1, "P 1", "Phase", {"VARY xyz_Oxygen12 b_Oxyg y_Ox"},
                {{"Oxygen", "O", {0.1f, 0.2f, 0.3f}}, {"Oxyg", "O", {0.4f, 0.5f, 0.6f}},
                 {"Ox", "O", {0.7f, 0.8f, 0.9f}}});
-    Apply_Symmetry_Constraints();
+    Apply_Symmetry_Constraints(Process_Job);
     EXPECT_EQ(Text(Codes(1)), Text({11, 21, 31, 0}));
     EXPECT_EQ(Text(Codes(2)), Text({0, 0, 0, 41}));
     EXPECT_EQ(Text(Codes(3)), Text({0, 51, 0, 0}));
@@ -187,7 +187,7 @@ TEST_F(SymmetryConstraints, SamePairsAndTheStoredLine) {
         Make_Phase(1, "P 1", "Phase", {"SAME_BIS Mn 1", c.line},
                    {{"Fe1", "Fe", {0.1f, 0.2f, 0.3f}, {}, 0.7f}, {"O1", "O", {0.4f, 0.5f, 0.6f}, {}, 0.7f},
                     {"Fe2", "Fe", {0.7f, 0.8f, 0.9f}, {}, 0.7f}});
-        Apply_Symmetry_Constraints();
+        Apply_Symmetry_Constraints(Process_Job);
         // The first SAME line took number 1, which the second one leaves without a quantity.
         EXPECT_EQ(Atom[0].Param[3], c.fe_biso) << c.line;
         EXPECT_EQ(Atom[0].Code[3], c.fe_code) << c.line;
@@ -205,7 +205,7 @@ TEST_F(SymmetryConstraints, MixedSiteTakesTheFirstAtomsCodes) {
     Make_Phase(1, "P 1", "Phase VARY b", {"VARY xyz_Fe1", "FIX_SP Mg", "SAME_BIS Mg -0.9"},
                {{"Fe1", "Fe", {0.1f, 0.2f, 0.3f}}, {"Mg1", "Mg", {0.1f, 0.2f, 0.3f}, {}, 0.5f},
                 {"Mg2", "Mg", {0.1f, 0.2f, 0.3f}, {}, 0.5f, 2}});
-    Apply_Symmetry_Constraints();
+    Apply_Symmetry_Constraints(Process_Job);
     // Fe1: VARY b takes number 2 (SAME took 1), then its xyz 3, 4, 5.
     EXPECT_EQ(Text(Codes(1)), Text({31, 41, 51, 21}));
     // Mg1 shares the site: Fe1's codes; its own FIX_ and SAME do not act on it.
@@ -223,7 +223,7 @@ TEST_F(SymmetryConstraints, SpecialPositionsConstrainTheCodes) {
     Make_Phase(1, "F m -3 m", "Phase VARY xyz", {},
                {{"Na", "Na", {0, 0, 0}}, {"X1", "O", {0.2f, 0.2f, 0.2f}}, {"X2", "O", {0.07f, 0.19f, 0.33f}}},
                {5.6f, 5.6f, 5.6f, 90, 90, 90});
-    Apply_Symmetry_Constraints();
+    Apply_Symmetry_Constraints(Process_Job);
     EXPECT_EQ(Text(Codes(1)), Text({0, 0, 0, 0}));
     // Numbers are taken before the site is known: 1 to 3 for the origin, which fixes them;
     // at x,x,x numbers 4 to 6, y and z following x.
@@ -237,7 +237,7 @@ TEST_F(SymmetryConstraints, SpecialPositionsConstrainTheCodes) {
 TEST_F(SymmetryConstraints, IsotropicStartBecomesBetas) {
     Make_Phase(1, "P 1", "Phase", {}, {{"Cu1", "Cu", {0.1f, 0.2f, 0.3f}, {0, 0, 0, 21}, 0.8f, -2}},
                {4, 5, 6, 90, 90, 90});
-    Apply_Symmetry_Constraints();
+    Apply_Symmetry_Constraints(Process_Job);
     const Atom_Record& a = Atom[0];
     EXPECT_EQ(a.N_t, 2);
     EXPECT_EQ(a.Param[3], 0.0f);
@@ -273,7 +273,7 @@ TEST_F(SymmetryConstraints, CellCodesByLaueClassInEveryPattern) {
         for (int k = 0; k < 2; ++k)
             for (int s = 0; s < 6; ++s)
                 Per_Pattern_Block[std::size_t(k)].Phase[0].Profile_Code[std::size_t(5 + s)] = c.start[std::size_t(s)];
-        Apply_Symmetry_Constraints();
+        Apply_Symmetry_Constraints(Process_Job);
         for (int k = 0; k < 2; ++k) {
             const Six& expect = k == 0 ? c.pattern1 : c.pattern2;
             for (int s = 0; s < 6; ++s)
@@ -312,7 +312,7 @@ TEST_F(SymmetryConstraints, WhatRunsWithoutAutomaticNumbering) {
         Phase[0].Minus_K_Distinct = 'Y';
         Phase[0].Propagation_Vectors[0] = {0.5f, 0, 0.25f};
         Screen_Message_Capture capture;
-        Apply_Symmetry_Constraints();
+        Apply_Symmetry_Constraints(Process_Job);
         EXPECT_EQ(Atom[0].Code[0], c.x_code) << c.what;
         EXPECT_EQ(Per_Pattern_Block[0].Phase[0].Profile_Code[5], c.a_code) << c.what;
         EXPECT_EQ(Phase[0].Nvk, 2) << c.what;
@@ -334,7 +334,7 @@ TEST_F(SymmetryConstraints, OppositePropagationVectors) {
         ph.Propagation_Vector_Codes[0] = {0.5f, 0.0f, 31.0f};
         ph.Propagation_Vectors[1] = {0.0f, 0.1f, 0.0f};
         ph.Propagation_Vector_Codes[1] = {0.0f, -1.0f, 0.00005f};
-        Apply_Symmetry_Constraints();
+        Apply_Symmetry_Constraints(Process_Job);
         EXPECT_EQ(ph.Nvk, 4);
         EXPECT_EQ(ph.Minus_K_Distinct, 'Y');
         const Real3 k1 = aut ? Real3{40.5f, 0, 31} : Real3{0.5f, 0, 31};
@@ -351,7 +351,7 @@ TEST_F(SymmetryConstraints, OppositePropagationVectors) {
     Make_Phase(1, "P 1", "Phase", {}, {});
     Phase[0].Nvk = Max_Operators / 2 + 1;
     Phase[0].Minus_K_Distinct = 'Y';
-    Apply_Symmetry_Constraints();
+    Apply_Symmetry_Constraints(Process_Job);
     EXPECT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, RCF_Reader::RCF_Reader_Error);
     EXPECT_EQ(Phase[0].Nvk, Max_Operators / 2 + 1);
 }
@@ -379,7 +379,7 @@ TEST_F(SymmetryConstraints, DLimitsAndTheirMessages) {
         Job.NPATT = 2;
         Make_Phase(1, "P 1", c.name, c.commands, {});
         Screen_Message_Capture capture;
-        Apply_Symmetry_Constraints();
+        Apply_Symmetry_Constraints(Process_Job);
         EXPECT_EQ(capture.Lines(), c.screen) << c.name;
         EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Phase[0].dlim, c.dlim1) << c.name;
         EXPECT_FLOAT_EQ(Per_Pattern_Block[1].Phase[0].dlim, c.dlim2) << c.name;
@@ -403,7 +403,7 @@ TEST_F(SymmetryConstraints, SurplusLabelsSpeciesAndPairs) {
     commands.push_back(same);
     Make_Phase(1, "P 1", "Phase", commands, atoms);
     Screen_Message_Capture capture;
-    Apply_Symmetry_Constraints();
+    Apply_Symmetry_Constraints(Process_Job);
     const std::vector<std::string> warnings = {
         " => W A R N I N G: more than 48 VARY x_ labels in phase  1: the others are ignored!",
         " => W A R N I N G: more than 10 FIX_ species in phase  1: the others are ignored!",
@@ -422,7 +422,7 @@ TEST_F(SymmetryConstraints, SecondPhaseAtomsAndNumbering) {
     Job.Nph = 2;
     Make_Phase(1, "P 1", "One", {"VARY xyz_O1"}, {{"O1", "O", {0.1f, 0.2f, 0.3f}}});
     Make_Phase(2, "P 1", "Two", {"VARY x_O1"}, {{"O1", "O", {0.1f, 0.2f, 0.3f}}, {"O2", "O", {0.4f, 0.2f, 0.3f}}});
-    Apply_Symmetry_Constraints();
+    Apply_Symmetry_Constraints(Process_Job);
     EXPECT_EQ(Text(Codes(1)), Text({11, 21, 31, 0}));
     // Same place as phase 1's O1, but a site is shared only within a phase.
     EXPECT_EQ(Text(Codes(2)), Text({41, 0, 0, 0}));
@@ -439,7 +439,7 @@ TEST_F(SymmetryConstraints, DebugListingShowsTheMultipliers) {
     ASSERT_TRUE(runtime::Open(RCF_Reader::Debug_Listing_Channel, path.string(), write).ok());
     RCF_Reader::Debug_Listing_Unit = RCF_Reader::Debug_Listing_Channel;
     Make_Phase(1, "P m -3 m", "Phase VARY xyz 0.5 b 2", {}, {{"O1", "O", {0.5f, 0.2f, 0.2f}}});
-    Apply_Symmetry_Constraints();
+    Apply_Symmetry_Constraints(Process_Job);
     runtime::Close(RCF_Reader::Debug_Listing_Channel);
     RCF_Reader::Debug_Listing_Unit = 0;
     const std::string listing = test_support::Read_File(path);
@@ -475,7 +475,7 @@ TEST(SymmetryConstraintsInTheReader, ControlFileWithKeywordsInThePhaseName) {
 
     Screen_Message_Capture screen;
     ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, (dir.path() / "xray_one_phase.rcf").string()).ok());
-    RCF_Reader::Read_RCF_Control_File(1);
+    RCF_Reader::Read_RCF_Control_File(Process_Job, 1);
     runtime::Close(RCF_Reader::Control_File_Unit);
     Answer_Line_Source = nullptr;
 

@@ -40,7 +40,7 @@ const float Position[3] = {20.0f, 24.0f, 28.0f};
 struct Anomalous_Files : ::testing::Test {
     test_support::Scratch_Directory dir{"output_anomalous_files", true};
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job_File_State = Job_File_State_Record{};
         Refinement_Limits.MaxPOINT = 32;
         Refinement_Limits.MaxREFLX = 8;
@@ -48,7 +48,7 @@ struct Anomalous_Files : ::testing::Test {
         Refinement_Limits.MaxOVERL = 4;
         Job.NPATT = 2;
         Job.Nph = 2;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Control_File_Code = "abc";
         Job.Title = "COMM Sample A";
         Refinement_Model::Process_Settings.Job_Clock_Source = [] {
@@ -110,9 +110,9 @@ struct Anomalous_Files : ::testing::Test {
     }
     void TearDown() override {
         Refinement_Model::Process_Settings.Job_Clock_Source = nullptr;
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Job_File_State = Job_File_State_Record{};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     // The reference profile at point i: the Gaussians of A (F^2 4) and C (F^2 9) of unit area.
     static double Expected_Reference(int i, bool phase2 = true) {
@@ -221,8 +221,8 @@ TEST_F(Anomalous_Files, TwoDigitPatternNumbersAndPropagationVectors) {
     // Pattern 10 against pattern 1 of a ten-pattern job: every digit, apart from pattern 1's own.
     Job.NPATT = 10;
     Per_Pattern_Block[9] = Per_Pattern_Block[1];
-    Deallocate_Refinement_Arrays();
-    Allocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
+    Allocate_Refinement_Arrays(Process_Job);
     for (int i = 0; i < N; ++i) {
         Pattern_Point_Arrays.TXV(i, 9) = 18.0f + 0.5f * float(i);
         Pattern_Point_Arrays.Y(i, 9) = 20.0f;

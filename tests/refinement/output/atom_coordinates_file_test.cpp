@@ -68,11 +68,11 @@ void Add_Distinct(std::vector<P3>& set, const P3& x) {
 struct Atom_Coordinates : ::testing::Test {
     test_support::Scratch_Directory dir{"atom_coordinates", true};
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.Control_File_Code = "job";
         Job.Nph = 1;
     }
-    void TearDown() override { Reset_Model_Defaults(); }
+    void TearDown() override { Reset_Model_Defaults(Process_Job); }
 
     void Phase_With(const char* symbol, int nat) {
         Phase_Record& ph = Phase[0];
@@ -253,14 +253,14 @@ TEST_F(Atom_Coordinates, ModulatedPhaseOverTheSupercell) {
 }
 
 TEST(Supercell_Factors, DenominatorsPerAxis) {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Phase[0].Propagation_Vectors[0] = {0.5f, 1.0f / 3.0f, 0.0f};
     Phase[0].Propagation_Vectors[1] = {0.25f, 0.5f, 1.0f};
     EXPECT_EQ(Refinement_Calc::Commensurate_Cell_Factors(Refinement_Model::Process_Job, 1, 2), (std::array<int, 3>{4, 6, 1}));
     EXPECT_EQ(Refinement_Calc::Commensurate_Cell_Factors(Refinement_Model::Process_Job, 1, 0), (std::array<int, 3>{1, 1, 1}));
     Phase[0].Moment_Kvec_Used[2] = true;  // a vector with magnetic atoms counts 1
     EXPECT_EQ(Refinement_Calc::Commensurate_Cell_Factors(Refinement_Model::Process_Job, 1, 2), (std::array<int, 3>{2, 3, 1}));
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ void Set_Atom(int slot, const char* label, const Real3& x, const char* comment, 
 struct Domain_Scenes : ::testing::Test {
     test_support::Scratch_Directory dir{"domain_scenes", true};
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.NPATT = 1;
         Job.Nph = 1;
         Job.Control_File_Code = "job";
@@ -78,7 +78,7 @@ struct Domain_Scenes : ::testing::Test {
         set.Domain[1].Matrix = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
         set.Domain[1].Translation = {0.5f, 0.0f, 0.0f};
     }
-    void TearDown() override { Reset_Model_Defaults(); }
+    void TearDown() override { Reset_Model_Defaults(Process_Job); }
 };
 
 TEST_F(Domain_Scenes, DomainsWithTranslations) {

@@ -50,10 +50,10 @@ double Window_Integral() {
 
 struct Final_Intensities : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {300, 10, 4, 4};
         Job.NPATT = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Nph = 1;
         Pattern_Record& p = Per_Pattern_Block[0];
         p.Pattern_Flag = 1;
@@ -85,9 +85,9 @@ struct Final_Intensities : ::testing::Test {
         Calculate({1.0, 1.0});
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static void Reflection(int k, int code, float position, float ff) {
         auto& r = Reflection_Arrays;

@@ -89,7 +89,7 @@ struct Final_Job_Test : ::testing::Test {
         Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
         Refinement_Cycle::Cycle_Results_Calls = Refinement_Cycle::Default_Cycle_Results_Routines();
         Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
-        Refinement_Model::Deallocate_Refinement_Arrays();
+        Refinement_Model::Deallocate_Refinement_Arrays(Refinement_Model::Process_Job);
     }
 };
 

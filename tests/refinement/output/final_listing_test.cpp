@@ -39,10 +39,10 @@ std::vector<std::string> Fixture(const std::string& name) {
 
 struct Final_Listing : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {50, 10, 4, 4};
         Job.NPATT = 2;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Nph = 1;
         auto& ra = Reflection_Arrays;
         ra.REFS(0, 1, 0) = 45.6789f;
@@ -74,9 +74,9 @@ struct Final_Listing : ::testing::Test {
         r.HwL = 0.0543f;
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     // Phase 1 of pattern 1 as the layout needs it.
     static void Layout(int npr, int nvk, int jbt, int uni) {

@@ -124,7 +124,7 @@ TEST(Final_Point_Files, BackgroundAndXydataFilesOfAFinishedJob) {
         top = std::max({top, s.y[std::size_t(i)], s.yc[std::size_t(i)] + s.bk[std::size_t(i)]});
     }
     EXPECT_EQ(Per_Pattern_Block[0].Pattern_Maximum, top);
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ using namespace Refinement_Model;
 using namespace Refinement_Output;
 
 struct Final_Sequence : ::testing::Test {
-    void SetUp() override { Reset_Model_Defaults(); }
-    void TearDown() override { Reset_Model_Defaults(); }
+    void SetUp() override { Reset_Model_Defaults(Process_Job); }
+    void TearDown() override { Reset_Model_Defaults(Process_Job); }
 };
 
 TEST_F(Final_Sequence, MagneticSceneKey) {
@@ -75,7 +75,7 @@ TEST_F(Final_Sequence, JobWithoutPhases) {
     Job.Control_File_Code = "nophase";
     Refinement_Limits = {20, 10, 4, 4};
     Job.NPATT = 2;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     Job.Nph = 0;
     Job.Rpa = 0;
     Job.Rcf = 0;
@@ -89,7 +89,7 @@ TEST_F(Final_Sequence, JobWithoutPhases) {
         Write_Final_Results(Process_Job, 16);
         lines = test_support::Split_Lines(listing.Output());
     }
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
     Refinement_Limits = {};
     int tables = 0, phases = 0, headings = 0;
     bool parameters = false;

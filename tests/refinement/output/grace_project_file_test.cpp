@@ -40,14 +40,14 @@ int Code(int phase, int h, int k, int l) {
 struct Grace_File : ::testing::Test {
     test_support::Scratch_Directory dir{"output_grace_file", true};
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job_File_State = Job_File_State_Record{};
         Refinement_Limits.MaxPOINT = 16;
         Refinement_Limits.MaxREFLX = 8;
         Refinement_Limits.MaxPARAM = 4;
         Refinement_Limits.MaxOVERL = 4;
         Job.NPATT = 2;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Control_File_Code = "abc";
         Job.Title = "COMM Sample A";
         Refinement_Model::Process_Settings.Job_Clock_Source = [] {
@@ -77,9 +77,9 @@ struct Grace_File : ::testing::Test {
     }
     void TearDown() override {
         Refinement_Model::Process_Settings.Job_Clock_Source = nullptr;
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Job_File_State = Job_File_State_Record{};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static std::size_t Find(const std::vector<std::string>& f, const std::string& line) {
         return std::size_t(std::find(f.begin(), f.end(), line) - f.begin());

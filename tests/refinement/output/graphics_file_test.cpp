@@ -85,7 +85,7 @@ TEST(Resample_To_Regular_Grid, ZeroWidthIntervalAndNoInput) {
 }
 
 TEST(Pattern_Pair_File_Name, EveryDigitAndNoCollision) {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Job.Control_File_Code = "abc";
     struct Case {
         int npatt, p, q;
@@ -109,20 +109,20 @@ TEST(Pattern_Pair_File_Name, EveryDigitAndNoCollision) {
             EXPECT_TRUE(names.insert(Pattern_Pair_File_Name(Process_Job, p, q, ".cgf")).second) << p << " " << q;
         }
     Job_File_State = Job_File_State_Record{};
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
 }
 
 struct Difference_Plot : ::testing::Test {
     test_support::Scratch_Directory dir{"output_graphics_file", true};
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job_File_State = Job_File_State_Record{};
         Refinement_Limits.MaxPOINT = 16;
         Refinement_Limits.MaxREFLX = 8;
         Refinement_Limits.MaxPARAM = 4;
         Refinement_Limits.MaxOVERL = 4;
         Job.NPATT = 2;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Control_File_Code = "abc";
         Job.Title = "Resonant test   ";
         Refinement_Model::Process_Settings.Job_Clock_Source = [] {
@@ -151,9 +151,9 @@ struct Difference_Plot : ::testing::Test {
     }
     void TearDown() override {
         Refinement_Model::Process_Settings.Job_Clock_Source = nullptr;
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Job_File_State = Job_File_State_Record{};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     // s, O and C of pattern t in double precision.
     static void Corrected(int t, std::vector<double>& s, std::vector<double>& o, std::vector<double>& c, double& sum) {

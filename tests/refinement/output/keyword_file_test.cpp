@@ -31,7 +31,7 @@ using namespace Refinement_Output;
 struct Keyword_File : ::testing::Test {
     test_support::Scratch_Directory dir{"keyword_file", true};
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.Control_File_Code = "abc";
         Job.Nph = 1;
         Phase_Record& ph = Phase[0];
@@ -70,7 +70,7 @@ struct Keyword_File : ::testing::Test {
     void TearDown() override {
         Parameter_Arrays.SVALX.clear();
         Sequential_Files_Processed = 0;
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     std::vector<std::string> Run() {
         test_support::Report_File listing(7, "keyword_out");

@@ -71,7 +71,7 @@ struct Magnetic_Cif : ::testing::Test {
     test_support::Scratch_Directory dir{"magnetic_cif", true};
     std::unique_ptr<Screen_Message_Capture> capture;
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.Control_File_Code = "job";
         Job.Nph = 2;
         // Phase 1 is a nuclear phase of one atom: the magnetic phase's atoms start at slot 2.
@@ -105,7 +105,7 @@ struct Magnetic_Cif : ::testing::Test {
     }
     void TearDown() override {
         capture.reset();
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static void Add_Atom(int n, const std::string& label, const std::string& typ, const Real3& x, int mag,
                          const Real3& moment) {

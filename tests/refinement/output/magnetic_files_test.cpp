@@ -47,11 +47,11 @@ const std::vector<Row> Rows = {
 
 struct Magnetic_Files : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {10, 10, 10, 4};
         Job.NPATT = 2;
         Job.Nph = 2;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Control_File_Code = "mtest";
         Phase_Record& ph = Phase[0];
         ph.Phase_Name = "Mn magnetic phase";
@@ -86,9 +86,9 @@ struct Magnetic_Files : ::testing::Test {
         }
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
 };
 

@@ -118,12 +118,12 @@ Vtk_File Read_Vtk(const std::string& name) {
 struct Magnetisation_Density_Map : ::testing::Test {
     test_support::Scratch_Directory dir{"output_density_map", true};
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.Control_File_Code = "mdm";
         Job.Title = "Density map test";
         Job.Nph = 1;
     }
-    void TearDown() override { Reset_Model_Defaults(); }
+    void TearDown() override { Reset_Model_Defaults(Process_Job); }
     static void Phase_Of(std::array<float, 3> edges, const char* group) {
         LTMD_Unit_Cell::SET_CRYSTAL_CELL({edges[0], edges[1], edges[2]}, {90.0f, 90.0f, 90.0f}, Phase[0].Cell);
         LTMD_Space_Group_Operations::Set_SpaceGroup(group, Phase[0].Phase_Space_Group);

@@ -30,7 +30,7 @@ std::vector<std::string> Fixture(const std::string& name) {
 struct Microstructure_File : ::testing::Test {
     test_support::Scratch_Directory dir{"output_microstructure", true};
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job_File_State = Job_File_State_Record{};
         Job.Control_File_Code = "mic";
         Job.Date_Time_Text = "    Date: 27/12/2026  Time: 13:40:00.000";
@@ -40,7 +40,7 @@ struct Microstructure_File : ::testing::Test {
         p.Uni = 0;
         p.Npr = 7;
     }
-    void TearDown() override { Reset_Model_Defaults(); }
+    void TearDown() override { Reset_Model_Defaults(Process_Job); }
     // One phase block: the file is opened, a reflection goes through, the sums end it.
     static std::vector<std::string> Block(const Microstructure_Sums& end_sums) {
         Microstructure_Sums sums;

@@ -34,14 +34,14 @@ double Field(const std::string& line, std::size_t first, std::size_t width) {
 struct Microstructure_Lines : ::testing::Test {
     test_support::Scratch_Directory dir{"output_microstructure_lines", true};
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job_File_State = Job_File_State_Record{};
         Refinement_Limits.MaxPOINT = 8;
         Refinement_Limits.MaxREFLX = 8;
         Refinement_Limits.MaxPARAM = 4;
         Refinement_Limits.MaxOVERL = 4;
         Job.NPATT = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Control_File_Code = "mil";
         Job.Nph = 1;
         Pattern_Record& p = Per_Pattern_Block[0];
@@ -54,8 +54,8 @@ struct Microstructure_Lines : ::testing::Test {
         for (int s = 6; s <= 8; ++s) Slot(s) = 1.0f / 16.0f;
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
-        Reset_Model_Defaults();
+        Deallocate_Refinement_Arrays(Process_Job);
+        Reset_Model_Defaults(Process_Job);
     }
     static float& Slot(int s) { return Per_Pattern_Block[0].Phase[0].Profile_Value[std::size_t(s - 1)]; }
     // Reflection u at 2theta with observed and instrumental widths.

@@ -50,7 +50,7 @@ struct Mode_Structures : ::testing::Test {
     std::vector<std::array<float, 3>> reference;
 
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.Control_File_Code = "job";
         Job.Nph = 2;
         Phase[0].Nat = 1;  // phase 2's atoms follow one atom of phase 1
@@ -106,7 +106,7 @@ struct Mode_Structures : ::testing::Test {
         Mode_Vector_Table = Mode_Vector_Store{};
         Parameter_Arrays.VALX.clear();
         Parameter_Arrays.SVALX.clear();
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
 
     struct Run {

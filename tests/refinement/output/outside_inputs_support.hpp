@@ -39,7 +39,7 @@ struct Outside_Inputs_Job : ::testing::Test {
     Outside_Inputs_Job() : dir(::testing::UnitTest::GetInstance()->current_test_info()->name(), true) {}
 
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job_Error = false;
         Job_Error_Message.clear();
         Job_File_State = Job_File_State_Record{};
@@ -56,7 +56,7 @@ struct Outside_Inputs_Job : ::testing::Test {
         runtime::Close(Listing_Unit);
         Screen_Message_Sink = previous_sink;
         Job_File_State = Job_File_State_Record{};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
 
     // Phase n in the group of `symbol` with the cell, holding the atoms (after those of the

@@ -38,7 +38,7 @@ inline int Packed(int phase, int code, int h, int k, int l) {
 
 // The pattern of profile_layouts.f90.
 inline void Set_Up_Pattern(int points = Points, int reflections = Refl) {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Job.NPATT = 1;
     Job.Nph = 2;
     Job.Title = "COMMA test pattern";

@@ -44,14 +44,14 @@ const float Back[N] = {100.0f, 101.5f, 102.5f, -2.5f, 104.0f, 105.5f, 97.0f};
 struct Point_Files : ::testing::Test {
     test_support::Scratch_Directory dir{"output_point_files", true};
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job_File_State = Job_File_State_Record{};
         Refinement_Limits.MaxPOINT = 16;
         Refinement_Limits.MaxREFLX = 8;
         Refinement_Limits.MaxPARAM = 4;
         Refinement_Limits.MaxOVERL = 4;
         Job.NPATT = 2;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Control_File_Code = "pts";
         for (int t = 1; t <= 2; ++t) {
             Pattern_Record& p = Per_Pattern_Block[std::size_t(t - 1)];
@@ -73,9 +73,9 @@ struct Point_Files : ::testing::Test {
         }
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Job_File_State = Job_File_State_Record{};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static Pattern_Record& P(int t) { return Per_Pattern_Block[std::size_t(t - 1)]; }
 };

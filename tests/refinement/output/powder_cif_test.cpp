@@ -90,12 +90,12 @@ bool Has_Line(const std::vector<std::string>& lines, const std::string& line) {
 struct Powder_Cif : ::testing::Test {
     test_support::Scratch_Directory dir{"powder_cif"};
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {40, 20, 10, 10};
         Job.NPATT = 1;
         Job.Nph = 12;
         Job.Control_File_Code = "job";
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Pattern_Record& p = P();
         p.Data_File_Name = "pbso4";
         p.Job = 0;
@@ -134,9 +134,9 @@ struct Powder_Cif : ::testing::Test {
     }
     void TearDown() override {
         Refinement_Setup::Pattern_Agreement = {};
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     static Pattern_Record& P() { return Per_Pattern_Block[0]; }
     static void Reflection(int r, int code, int ivk, float pos, float d, int mult, float fobs, float ff, float phase) {

@@ -69,7 +69,7 @@ TEST_F(Profile_Code_Job, SteppedProfileTurnsToColumnsAtAMillion) {
             EXPECT_TRUE(warned);
             EXPECT_EQ(Per_Pattern_Block[0].Prf, 1);
         }
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
     }
 }
 

@@ -441,7 +441,7 @@ Lines Expected(const std::string& name) {
 
 struct Rcf_Atom_Lines : Rcf_Atom_Blocks {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Refinement_Model::Process_Job);
         // What the head of phase 1 does: the atoms take the records from the first.
         Refinement_Output::RCF_Block_State(Refinement_Model::Process_Job) = Refinement_Output::RCF_Phase_Block_State{};
         Job.Nph = 1;

@@ -44,7 +44,7 @@ inline bool Read_Control_Lines(const std::string& code, const Lines& lines) {
     runtime::Close(RCF_Reader::Control_File_Unit);
     bool ok = runtime::Open(RCF_Reader::Control_File_Unit, code + ".rcf").ok();
     try {
-        if (ok) RCF_Reader::Read_RCF_Control_File(1);
+        if (ok) RCF_Reader::Read_RCF_Control_File(Process_Job, 1);
     } catch (const Refinement_Model::Refinement_Stop&) {
         ok = false;
     }

@@ -176,7 +176,7 @@ TEST_F(Closing_Blocks, SearchControlLinesFollowTheSignOfCry) {
         Job.Nconfg = Job.Nsolu = Job.Num_Ref = Job.Nscalef = 0;
         rcf_test::Snippet snippet("closing_sign", text + "NEXT\n");
         ASSERT_TRUE(snippet.Opened());
-        RCF_Reader::Read_Closing_Blocks();
+        RCF_Reader::Read_Closing_Blocks(Process_Job);
         ASSERT_EQ(rcf_test::Error_Code(), 0) << rcf_test::Messages() << "\n" << text;
         const std::string next = rcf_test::Snippet::Next_Line();
         EXPECT_TRUE(next == "NEXT" || next.rfind("!  2Th1/TOF1", 0) == 0) << next;
@@ -235,7 +235,7 @@ TEST_F(Closing_Blocks, WrittenBlocksReadBackUnchanged) {
         }
         rcf_test::Snippet snippet(std::string("closing_") + c.name, first + "NEXT\n");
         ASSERT_TRUE(snippet.Opened());
-        RCF_Reader::Read_Closing_Blocks();
+        RCF_Reader::Read_Closing_Blocks(Process_Job);
         ASSERT_EQ(rcf_test::Error_Code(), 0) << rcf_test::Messages() << "\n" << first;
         EXPECT_EQ(Job.Real_Imag_Switch, kept.Real_Imag_Switch);
         for (int i = 0; i < kept.NLI; ++i)

@@ -89,7 +89,7 @@ TEST_F(Rcf_Phase_Blocks, MultiPatternLayoutHeadLines) {
 
 struct Rcf_Phase_Head : Rcf_Phase_Blocks {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Refinement_Model::Process_Job);
         Job.Nph = 1;
         Job.NPATT = 1;
         Job.Single_Pattern_Layout = false;

@@ -122,9 +122,9 @@ struct Profile_Groups : ::testing::Test {
         // The file gives half the vectors when their opposites were added.
         if (Phase[0].Minus_K_Distinct == 'Y') Phase[0].Nvk = nvk / 2;
         ASSERT_TRUE(rcf_test::Open_Snippet_File(dir.path() / (name + "_in.rcf"), first + "NEXT\n"));
-        RCF_Reader::Read_Phase_Profile_Block(1);
+        RCF_Reader::Read_Phase_Profile_Block(Process_Job, 1);
         ASSERT_EQ(rcf_test::Error_Code(), 0) << rcf_test::Joined_Messages() << first;
-        RCF_Reader::Read_Soft_Constraints(1);
+        RCF_Reader::Read_Soft_Constraints(Process_Job, 1);
         ASSERT_EQ(rcf_test::Error_Code(), 0) << rcf_test::Joined_Messages() << first;
         EXPECT_EQ(rcf_test::Next_Control_Line("<end>"), "NEXT") << first;
         runtime::Close(RCF_Reader::Control_File_Unit);
@@ -293,7 +293,7 @@ const std::vector<Case>& Cases() {
                  Phase[0].Further_Parameter_Name[std::size_t(Standard_Profile_Slots + i - 1)] = "T" + std::to_string(i) + "_RB";
              Slots(1).Nsp_Ref = 2;
              Slots(2).Nsp_Ref = 1;
-             Reserve_Special_Reflections(2, 1, 2);
+             Reserve_Special_Reflections(Process_Job, 2, 1, 2);
              Special_Reflections.At(1, 1, 1) = {1, 0, 0, 0};
              Special_Reflections.At(2, 1, 1) = {1, 1, -2, 0};
              Special_Reflections.At(1, 1, 2) = {0, 0, 3, 0};

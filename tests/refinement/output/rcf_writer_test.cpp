@@ -42,7 +42,7 @@ bool Read_Control_File(const std::string& code) {
     test_support::Reset_Job_Reading_State(code);
     runtime::Close(RCF_Reader::Control_File_Unit);
     if (!runtime::Open(RCF_Reader::Control_File_Unit, code + ".rcf").ok()) return false;
-    RCF_Reader::Read_RCF_Control_File(1);
+    RCF_Reader::Read_RCF_Control_File(Process_Job, 1);
     runtime::Close(RCF_Reader::Control_File_Unit);
     Answer_Line_Source = nullptr;
     return LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code == 0;

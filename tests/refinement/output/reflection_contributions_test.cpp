@@ -68,14 +68,14 @@ struct Reflection_Contributions : ::testing::Test {
     // KR window of each point: first and last reflection within Wdt widths.
     std::vector<int> first = std::vector<int>(Points + 1), last = std::vector<int>(Points + 1);
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job_File_State = Job_File_State_Record{};
         Refinement_Limits.MaxPOINT = 64;
         Refinement_Limits.MaxREFLX = Max_Reflections;
         Refinement_Limits.MaxPARAM = 4;
         Refinement_Limits.MaxOVERL = 16;
         Job.NPATT = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Control_File_Code = "spr";
         Job.Nph = 2;
         Phase[0].Jbt = 2;
@@ -122,9 +122,9 @@ struct Reflection_Contributions : ::testing::Test {
         }
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Job_File_State = Job_File_State_Record{};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
     }
     // REFS(3) x CORR x the peak shape of reflection m at point i.
     static double Contribution(int m, int i) {

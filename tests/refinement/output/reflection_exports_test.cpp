@@ -62,14 +62,14 @@ std::vector<Final_Reflection> Reflections() {
 struct Reflection_Exports : ::testing::Test {
     test_support::Scratch_Directory dir{"output_reflection_exports", true};
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job_File_State = Job_File_State_Record{};
         Refinement_Limits.MaxPOINT = 8;
         Refinement_Limits.MaxREFLX = 8;
         Refinement_Limits.MaxPARAM = 4;
         Refinement_Limits.MaxOVERL = 4;
         Job.NPATT = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Control_File_Code = "rex";
         Job.Nph = 1;
         Phase_Record& ph = Phase[0];
@@ -88,8 +88,8 @@ struct Reflection_Exports : ::testing::Test {
     void TearDown() override {
         runtime::Close(Fourier_File_Unit);
         runtime::Close(Reflection_File_Unit);
-        Deallocate_Refinement_Arrays();
-        Reset_Model_Defaults();
+        Deallocate_Refinement_Arrays(Process_Job);
+        Reset_Model_Defaults(Process_Job);
     }
     // The phase's block of the exports, with units 9 and 10 opened as the driver opens them.
     static std::vector<std::string> Block(int unit, const std::string& name) {

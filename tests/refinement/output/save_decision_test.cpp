@@ -50,16 +50,16 @@ TEST(Save_Rule, ChiSquaredRuleAsATable) {
 
 struct Parameters : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {10, 10, 1300, 4};
         Job.NPATT = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Refinement_Setup::Sequential_Mode = 0;
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Setup::Sequential_Mode = 0;
         Sequential_Files_Processed = 0;
     }

@@ -77,10 +77,10 @@ void Set_Lines(Phase_Record& ph, std::vector<std::string> lines) {
 
 struct Scene_Files : ::testing::Test {
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.NPATT = 1;
     }
-    void TearDown() override { Reset_Model_Defaults(); }
+    void TearDown() override { Reset_Model_Defaults(Process_Job); }
 
     // The lines the calls write on one unit.
     template <class F> static std::vector<std::string> Written(const std::string& name, F write) {
@@ -385,7 +385,7 @@ TEST_F(Scene_Files, PairingKeyOfMagneticPhases) {
         {{"x magph1 ", "y"}, 1, 0},                                // no phase before the first
     };
     for (const Case& c : cases) {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         for (std::size_t i = 0; i < c.names.size(); ++i) Phase[i].Phase_Name = c.names[i];
         EXPECT_EQ(Refinement_Output::Magnetic_Scene_Partner(Process_Job, c.phase), c.partner) << c.names[0] << " / " << c.phase;
     }

@@ -41,14 +41,14 @@ double Field(const std::string& line, std::size_t first, std::size_t width) {
 struct Size_Strain_Files : ::testing::Test {
     test_support::Scratch_Directory dir{"output_size_strain_files", true};
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job_File_State = Job_File_State_Record{};
         Refinement_Limits.MaxPOINT = 8;
         Refinement_Limits.MaxREFLX = 8;
         Refinement_Limits.MaxPARAM = 4;
         Refinement_Limits.MaxOVERL = 4;
         Job.NPATT = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Control_File_Code = "ssf";
         Job.Title = "Size and strain test";
         Job.Nph = 1;
@@ -58,8 +58,8 @@ struct Size_Strain_Files : ::testing::Test {
         Cubic(0);
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
-        Reset_Model_Defaults();
+        Deallocate_Refinement_Arrays(Process_Job);
+        Reset_Model_Defaults(Process_Job);
     }
     // Phase slot of a cubic cell of 4 A.
     static void Cubic(int ph) {

@@ -59,7 +59,7 @@ std::vector<Lines> Cif_Of_Job(const std::string& rcf, const std::vector<std::str
     EXPECT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, (dir.path() / rcf).string()).ok());
     std::vector<Lines> files;
     try {
-        RCF_Reader::Read_RCF_Control_File(1);
+        RCF_Reader::Read_RCF_Control_File(Process_Job, 1);
         runtime::Close(RCF_Reader::Control_File_Unit);
         Answer_Line_Source = nullptr;
         runtime::Open_Options o;
@@ -132,7 +132,7 @@ void Expect_Read_Back(const Lines& lines, int pattern) {
 
 struct Structure_Cif_Job : ::testing::Test {
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         LTMD_Structure_Files::Clear_Structure_File_Error();
     }
 };

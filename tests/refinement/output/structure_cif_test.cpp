@@ -88,7 +88,7 @@ void Set_Phase(int p, const char* name, const char* group, int laue, std::array<
 struct Structure_Cif : ::testing::Test {
     test_support::Scratch_Directory dir{"structure_cif"};
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Parameter_Arrays.VALX.assign(40, 0.0f);
         Parameter_Arrays.SVALX.assign(40, 0.0f);
         Job.NPATT = 1;
@@ -160,7 +160,7 @@ struct Structure_Cif : ::testing::Test {
         Set_Atom(6, {"Fe1", "MULT", {0.1f, 0.3f, 0.35f}, 0.4f, 0.45f, 4, 4});
     }
     void TearDown() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Parameter_Arrays.VALX.clear();
         Parameter_Arrays.SVALX.clear();
         Refinement_Setup::Pattern_Agreement = {};

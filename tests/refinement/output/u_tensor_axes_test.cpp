@@ -29,8 +29,8 @@ using Refinement_Output::Analyse_U_Tensor;
 constexpr double Pi = 3.14159265358979323846;
 
 struct U_Tensor_Axes : ::testing::Test {
-    void SetUp() override { Reset_Model_Defaults(); }
-    void TearDown() override { Reset_Model_Defaults(); }
+    void SetUp() override { Reset_Model_Defaults(Process_Job); }
+    void TearDown() override { Reset_Model_Defaults(Process_Job); }
 
     static std::vector<std::string> Listing(const std::array<float, 6>& cell, const std::array<float, 6>& beta) {
         LTMD_Unit_Cell::SET_CRYSTAL_CELL({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, Phase[0].Cell, "A");

@@ -32,19 +32,19 @@ std::vector<std::string> Fixture(const std::string& name) {
 class SearchAnnealingFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = Refinement_Limits_Record{16, 16, 60, 4};
         Job.NPATT = 1;
-        Allocate_Refinement_Arrays();
-        Reset_Model_Defaults();
+        Allocate_Refinement_Arrays(Process_Job);
+        Reset_Model_Defaults(Process_Job);
         Job.Control_File_Code = "runfiles";
         Job.Nph = 1;
     }
     void TearDown() override {
         Close_Annealing_Files(1);
         Mode_Vector_Table = Mode_Vector_Store{};
-        Reset_Model_Defaults();
-        Deallocate_Refinement_Arrays();
+        Reset_Model_Defaults(Process_Job);
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = Refinement_Limits_Record{};
     }
     void Names(const std::vector<std::string>& names) {

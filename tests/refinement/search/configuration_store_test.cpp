@@ -30,11 +30,11 @@ constexpr float Reset_Cost = 9.9999e24f;
 class SearchConfigurationStore : public ::testing::Test {
 protected:
     void SetUp() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = Refinement_Limits_Record{16, 16, 40, 4};
         Job.NPATT = 1;
-        Allocate_Refinement_Arrays();
-        Reset_Model_Defaults();
+        Allocate_Refinement_Arrays(Process_Job);
+        Reset_Model_Defaults(Process_Job);
         Solution_Costs.fill(0.0f);
         // Phase 1 in pattern 1, two atoms: parameter 2 on x of atom 1 and, with multiplier -1,
         // on x of atom 2; 4 on the scale factor; 6 on the population of domain 1; 8 on the
@@ -54,8 +54,8 @@ protected:
         Box(6, 0.0f, 1.0f);
     }
     void TearDown() override {
-        Reset_Model_Defaults();
-        Deallocate_Refinement_Arrays();
+        Reset_Model_Defaults(Process_Job);
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = Refinement_Limits_Record{};
         Solution_Costs.fill(0.0f);
     }

@@ -26,15 +26,15 @@ using namespace Refinement_Search;
 class SearchParameters : public ::testing::Test {
 protected:
     void SetUp() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = Refinement_Limits_Record{16, 16, 40, 4};
         Job.NPATT = 1;
-        Allocate_Refinement_Arrays();
-        Reset_Model_Defaults();
+        Allocate_Refinement_Arrays(Process_Job);
+        Reset_Model_Defaults(Process_Job);
     }
     void TearDown() override {
-        Reset_Model_Defaults();
-        Deallocate_Refinement_Arrays();
+        Reset_Model_Defaults(Process_Job);
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = Refinement_Limits_Record{};
     }
     // Atom `atom` (1..830) kind `kind` (1..64) carries parameter `number` with a multiplier.
@@ -167,7 +167,7 @@ TEST_F(SearchParameters, MovesFollowDecodedCodewords) {
     Pair(1, 1).Profile_Code[0] = 51.0f;
     Pair(1, 1).Profile_Value[0] = 2.0f;
     int highest = 0;
-    Decode_Refinement_Codes_Only(highest);
+    Decode_Refinement_Codes_Only(Process_Job, highest);
     ASSERT_EQ(highest, 5);
     Search_Parameters({3, 5});
     Build_Search_References(Process_Job, 1, 1, 3, 0, Job.Nre, Search_References);
@@ -331,7 +331,7 @@ TEST_F(SearchParameters, ListCapacitiesStopTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         c.model();
         Search_Parameters({1});
         Screen_Message_Capture screen;
@@ -340,7 +340,7 @@ TEST_F(SearchParameters, ListCapacitiesStopTheRun) {
         EXPECT_NE(screen.Lines().back().find(c.message), std::string::npos) << screen.Lines().back();
     }
     // Just inside: 830 positions fill the list exactly.
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     for (int f = 1; f <= 830; ++f) Carry_Position(1, 1, f, 1, 1.0f, 0.0f);
     Search_Parameters({1});
     Build_Search_References(Process_Job, 1, 1, 0, 0, 1, Search_References);

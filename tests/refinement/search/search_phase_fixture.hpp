@@ -64,11 +64,11 @@ inline constexpr int Atoms = 10;
 
 // The model with `reflections` reflections (MaxREFLX rows exactly) and room for the table.
 inline std::vector<Reflection> Set_Up_Phase(int reflections, int max_point = 8000, const char* symbol = "P 21/c") {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Refinement_Limits = {max_point, reflections, 40, 10};
     Job.NPATT = 1;
     Job.Nph = 1;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     Job.N_Refined_Parameters = 0;
     Job.Cry = 3;
     Phase_Record& ph = Phase[0];
@@ -77,7 +77,7 @@ inline std::vector<Reflection> Set_Up_Phase(int reflections, int max_point = 800
     ph.Space_Group_Symbol = symbol;
     LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, ph.Phase_Space_Group);
     ph.Nsym = ph.Phase_Space_Group.Num_Ops;
-    RCF_Reader::Read_Magnetic_Symmetry_Block(1, symbol);
+    RCF_Reader::Read_Magnetic_Symmetry_Block(Process_Job, 1, symbol);
     ph.Nat = Atoms;
     Pattern_Record& pat = Per_Pattern_Block[0];
     const std::array<std::array<float, 9>, 4> coeff = {
@@ -189,9 +189,9 @@ inline void Set_Modes(const std::array<float, 2>& amplitude) {
 
 inline void Tear_Down() {
     Mode_Vector_Table = {};
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
     Refinement_Limits = {};
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
 }
 
 }  // namespace search_fixture

@@ -166,11 +166,11 @@ void No_Coefficients(Refinement_Job&, int, int, int) {}
 class SearchAnnealing : public ::testing::Test {
 protected:
     void SetUp() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = Refinement_Limits_Record{16, 10, 100, 4};
         Job.NPATT = 1;
-        Allocate_Refinement_Arrays();
-        Reset_Model_Defaults();
+        Allocate_Refinement_Arrays(Process_Job);
+        Reset_Model_Defaults(Process_Job);
         Solution_Costs.fill(0.0f);
         saved_ = Annealing_Routines;
         Annealing_Routines = {Synthetic_Cost, No_Tabulation, No_References, Shift,          Collect,
@@ -205,8 +205,8 @@ protected:
     }
     void TearDown() override {
         Annealing_Routines = saved_;
-        Reset_Model_Defaults();
-        Deallocate_Refinement_Arrays();
+        Reset_Model_Defaults(Process_Job);
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = Refinement_Limits_Record{};
         Solution_Costs.fill(0.0f);
     }
@@ -570,7 +570,7 @@ TEST(SearchAnnealingJob, ControlFileSearchLeavesItsBestConfigurationToTheFinalOu
     Annealing_Routines = saved;
     Refinement_Cycle::Job_Routines = saved_job;
     const float b1 = job::B(1), b2 = job::B(2);
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
     std::string all;
     for (const auto& l : screen) all += l + "\n";
     ASSERT_FALSE(stopped) << all;

@@ -47,7 +47,7 @@ struct Search_Solution_Writer : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(Read_Control_Lines(Code, Fixture()));
-        Decode_Refinement_Codes();
+        Decode_Refinement_Codes(Refinement_Model::Process_Job);
         Atom[1].Param_Number[0] = 2;
         Atom[1].Code[0] = -1.0f;
         auto& pa = Parameter_Arrays;
@@ -227,7 +227,7 @@ TEST(Search_Solution_Writer_Rigid_Body, CodesAreZeroAndTheModelsAnglesAreUntouch
     for (const char* name : {"rigid_body.rcf", "rigid_body.dat"})
         fs::copy_file(fs::path(REFINORA_RCF_DATA) / name, dir.path() / name);
     ASSERT_TRUE(Read_Control_Lines(code, test_support::Read_Lines(code + ".rcf")));
-    Decode_Refinement_Codes();
+    Decode_Refinement_Codes(Refinement_Model::Process_Job);
     auto& pa = Parameter_Arrays;
     std::fill(pa.NUMPAR.begin(), pa.NUMPAR.end(), 0);
     Job.Nsolu = 1;

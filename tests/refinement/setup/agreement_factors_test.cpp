@@ -49,19 +49,19 @@ void Set_Points(int n, const float (&y)[N], const float (&yc)[N], float variance
 class AgreementFactors : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits.MaxPOINT = Max_Points;
         Refinement_Limits.MaxREFLX = Max_Reflections;
         Refinement_Limits.MaxPARAM = 20;
         Refinement_Limits.MaxOVERL = 4;
         Job.NPATT = 3;
         Job.NCY = 5;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         for (auto& r : Pattern_Agreement) r = Pattern_Agreement_Record{};
     }
     void TearDown() override {
         for (int unit : {7, 8}) runtime::Close(unit);
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
     }
 };
 

@@ -31,7 +31,7 @@ std::string Test_Name() { return ::testing::UnitTest::GetInstance()->current_tes
 class FinalChecks : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits.MaxPOINT = 32;
         Refinement_Limits.MaxREFLX = 4;
         Refinement_Limits.MaxPARAM = 8;
@@ -40,10 +40,10 @@ protected:
         Job.Nph = 2;
         Phase[0].Nat = 2;
         Phase[1].Nat = 3;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
     }
     void TearDown() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
     }
     std::vector<std::string> Listing() {
         std::vector<std::string> lines = Lines_Of(listing_->Output());
@@ -179,9 +179,9 @@ TEST_F(FinalChecks, NoMatrixCheckForCrystalJobs) {
 }
 
 TEST_F(FinalChecks, ZeroVariancePointsAreRepaired) {
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
     Job.NPATT = 2;
-    Allocate_Refinement_Arrays();
+    Allocate_Refinement_Arrays(Process_Job);
     for (int n = 0; n < 2; ++n) {
         Per_Pattern_Block[std::size_t(n)].NPTS = 4;
         for (int i = 0; i < 4; ++i) {
@@ -343,7 +343,7 @@ TEST_F(FinalChecks, CalculationModeOfEachPattern) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.Opt = true;
         Job.NPATT = 1;
         Job.Nph = int(c.phases.size());

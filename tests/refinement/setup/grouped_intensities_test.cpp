@@ -43,8 +43,8 @@ class Grouped_Test : public ::testing::Test {
 protected:
     explicit Grouped_Test(int npatt = 1) : bench_(npatt, 50) {
         Refinement_Limits.MaxREFLX = Max_Reflections;
-        Deallocate_Refinement_Arrays();
-        Allocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Title = "Two-phase test job";
         Job.Control_File_Code = "job";
     }
@@ -415,7 +415,7 @@ protected:
 };
 
 TEST_F(Grouped_Two_Pattern_Test, PatternNumberInTheNameOfALaterPattern) {
-    Open_Job_Files(Pattern_Numbering_Option, 0, 0);
+    Open_Job_Files(Process_Job, Pattern_Numbering_Option, 0, 0);
     for (int p = 1; p <= 2; ++p) {
         Pat(p).Uni = 0;
         Pat(p).Lambda1 = 1.5406f;

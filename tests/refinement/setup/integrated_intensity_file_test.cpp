@@ -555,8 +555,8 @@ TEST_F(Intensity_File_Test, BrokenFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Refinement_Limits.MaxREFLX = c.max_reflx;
-        Deallocate_Refinement_Arrays();
-        Allocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Refinement_Model::Process_Job);
+        Allocate_Refinement_Arrays(Refinement_Model::Process_Job);
         Phase_Setup(1, "P m m m", {3.0f, 4.0f, 5.0f}, {90.0f, 90.0f, 90.0f}, c.jtyp);
         std::filesystem::remove(bench.Directory() / "job1.hkl");
         if (!c.text.empty()) File(1, c.text == "\x01" ? std::string() : c.text);

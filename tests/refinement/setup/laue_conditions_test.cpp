@@ -28,7 +28,7 @@ std::string Test_Name() { return ::testing::UnitTest::GetInstance()->current_tes
 class LaueConditions : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Free_Incident_Spectrum_Histogram(Process_Job);
         Laue_File_Names = Laue_File_Name_Table{};
     }

@@ -38,7 +38,7 @@ void Place_Atom(int i, const char* label, float x, float y, float z) {
 class LocalFrames : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Phase[0].Nat = 3;
         Phase[1].Nat = 5;
         Phase[1].Cell.Lengths = {2.0f, 3.0f, 4.0f};
@@ -175,13 +175,13 @@ class IncidentSpectrum : public ::testing::Test {
 protected:
     static constexpr int Points = 8;
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits.MaxPOINT = 16;
         Refinement_Limits.MaxREFLX = 4;
         Refinement_Limits.MaxPARAM = 4;
         Refinement_Limits.MaxOVERL = 4;
         Job.NPATT = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Per_Pattern_Block[0].NPTS = Points;
         for (int i = 0; i < Points; ++i) {
             Pattern_Point_Arrays.TXV(i, 0) = 0.5f * float(i + 1);
@@ -189,7 +189,7 @@ protected:
             Pattern_Point_Arrays.VAR(i, 0) = 50.0f + float(i);
         }
     }
-    void TearDown() override { Deallocate_Refinement_Arrays(); }
+    void TearDown() override { Deallocate_Refinement_Arrays(Process_Job); }
     void Model(int kind, std::vector<double> c, std::vector<double> s) {
         Pattern_Record& p = Per_Pattern_Block[0];
         p.Cor_Variable = kind;

@@ -301,7 +301,7 @@ TEST(ObservedDriver, ResolutionFileRangeLimitsThePattern) {
     };
     for (const Case& c : cases) {
         Observed_Bench bench(1, 50);
-        Close_Resolution_File();
+        Close_Resolution_File(Refinement_Model::Process_Job);
         const std::string name = bench.Write_File("res.irf", std::string("title\n") + c.line +
                                                                  "\n1 2 3 4 5 6\n7 8 9 10 11 12\n")
                                      .string();
@@ -310,11 +310,11 @@ TEST(ObservedDriver, ResolutionFileRangeLimitsThePattern) {
         p.Uni = c.uni;
         p.Job = c.uni == 1 ? -1 : 0;
         p.Resolution_File_Name = name;
-        Read_Resolution_File(1);
+        Read_Resolution_File(Refinement_Model::Process_Job, 1);
         EXPECT_FALSE(Job_Error) << c.line << ": " << Job_Error_Message;
         EXPECT_FLOAT_EQ(p.Range_Min, c.low) << c.line;
         EXPECT_FLOAT_EQ(p.Range_Max, c.high) << c.line;
-        Close_Resolution_File();
+        Close_Resolution_File(Refinement_Model::Process_Job);
     }
 }
 

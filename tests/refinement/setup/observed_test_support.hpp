@@ -59,7 +59,7 @@ public:
     explicit Observed_Bench(int npatt = 1, int max_point = 50, const std::string& name = Current_Test_Name())
         : dir_("observed_" + name + "_" + std::to_string(Bench_Count()++), true) {
         using namespace Refinement_Model;
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Refinement_Model::Process_Job);
         Refinement_Limits.MaxPOINT = max_point;
         Refinement_Limits.MaxREFLX = 8;
         Refinement_Limits.MaxPARAM = 8;
@@ -71,8 +71,8 @@ public:
             Per_Pattern_Block[std::size_t(p)].Data_File_Name.clear();
             Per_Pattern_Block[std::size_t(p)].Data_File_Extension.clear();
         }
-        if (Arrays_Allocated) Deallocate_Refinement_Arrays();
-        Allocate_Refinement_Arrays();
+        if (Arrays_Allocated) Deallocate_Refinement_Arrays(Refinement_Model::Process_Job);
+        Allocate_Refinement_Arrays(Refinement_Model::Process_Job);
         Job_Error = false;
         Job_Error_Message.clear();
         Job_File_State = Job_File_State_Record{};
@@ -99,7 +99,7 @@ public:
             runtime::Close(unit);
         Screen_Message_Sink = previous_sink_;
         Refinement_Setup::Reset_Observed_Reader(Process_Job);
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Refinement_Model::Process_Job);
     }
     Observed_Bench(const Observed_Bench&) = delete;
     Observed_Bench& operator=(const Observed_Bench&) = delete;

@@ -57,8 +57,8 @@ public:
         Refinement_Limits.MaxREFLX = max_reflx;
         Refinement_Limits.MaxPOINT = max_point;
         Refinement_Limits.MaxPARAM = 8;
-        Deallocate_Refinement_Arrays();
-        Allocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
+        Allocate_Refinement_Arrays(Process_Job);
         Job.Nph = 1;
     }
 

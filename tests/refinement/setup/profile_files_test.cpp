@@ -23,7 +23,7 @@ void Write(const fs::path& path, const std::string& text) { std::ofstream(path) 
 class ProfileFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Job.Control_File_Code = "job";
         Job.NPATT = 1;
         Job_Error = false;

@@ -34,7 +34,7 @@ std::string Expected(const std::string& file) {
 class RFactorReport : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Screen_Message_Flavour = Screen_Flavour::Console;
         for (auto& r : Pattern_Agreement) r = Pattern_Agreement_Record{};
         Job.NPATT = 1;

@@ -27,13 +27,13 @@ Phase_Pattern_Record& In(int p, int n) { return Per_Pattern_Block[std::size_t(n 
 class Reflection_Lists : public ::testing::Test {
 protected:
     void SetUp() override {
-        Deallocate_Refinement_Arrays();
+        Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits.MaxREFLX = 300;
         Refinement_Limits.MaxPARAM = 20;
         Job.NPATT = 2;
         // The NPATT line's flags survive the model reset.
         for (Pattern_Record& p : Per_Pattern_Block) p.Pattern_Flag = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Reset_Reflection_Services();
     }
     void TearDown() override {

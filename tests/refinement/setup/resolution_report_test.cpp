@@ -47,7 +47,7 @@ protected:
         Job.NPATT = 1;
         Job.Nph = 1;
         Job_Error = false;
-        Close_Resolution_File();
+        Close_Resolution_File(Process_Job);
         Make_Reflection_Arrays();
     }
     // Reads the named fixture as pattern 1 of the given kind.
@@ -58,7 +58,7 @@ protected:
         r.Npr = npr;
         r.Job = job;
         r.Resolution_File_Name = Irf(file);
-        Read_Resolution_File(1);
+        Read_Resolution_File(Process_Job, 1);
         ASSERT_FALSE(Job_Error) << Job_Error_Message;
         r.Resolution_File_Name = file;  // the listing names the file as the control file gave it
     }

@@ -103,7 +103,7 @@ Setup_Run Run_Setup(const std::string& rcf, const std::vector<std::string>& comp
     runtime::Close(RCF_Reader::Control_File_Unit);
     EXPECT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, (dir.path() / rcf).string()).ok());
     try {
-        RCF_Reader::Read_RCF_Control_File(1);
+        RCF_Reader::Read_RCF_Control_File(Process_Job, 1);
     } catch (const Refinement_Model::Refinement_Stop&) {
         run.stop = Last_Line();
     }
@@ -139,7 +139,7 @@ Setup_Run Run_Setup(const std::string& rcf, const std::vector<std::string>& comp
         for (const auto& l : screen) out << l << "\n";
     }
     Screen_Message_Sink = previous_sink;
-    Deallocate_Refinement_Arrays();
+    Deallocate_Refinement_Arrays(Process_Job);
     return run;
 }
 

@@ -59,7 +59,7 @@ std::vector<std::string> Lines(const std::string& text) {
 class ScatteringData : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Open_Listing();
     }
 
@@ -273,7 +273,7 @@ TEST_F(ScatteringData, ScatteringObjects) {
           " <j0>:  MO1    0.1153  85.1973   0.5562  25.2522   0.3325   6.3621  -0.0046"}},
     };
     for (const Case& c : cases) {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Set_Phase(1, c.jbt, {c.atom});
         Atom[0].Pattern_Species[0] = {7, 7};  // from an earlier set-up: never kept
         Load_Phase_Scattering_Data(Process_Job, 1, 1, 1, 0, 3, c.jtyp);
@@ -339,7 +339,7 @@ TEST_F(ScatteringData, FailuresStopTheRun) {
          nullptr, " => Maximum number of chemical species: 16", " Too many chemical species"},
     };
     for (const Case& c : cases) {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         screen_.Clear();
         Phase[0].Jbt = c.jbt;
         Phase[0].Nat = static_cast<int>(c.atoms.size());
@@ -382,7 +382,7 @@ TEST_F(ScatteringData, SpeciesCoefficientsByName) {
 }
 
 TEST(UserTable, LinearInterpolation) {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Scattering_Factor_Entry& e = Per_Pattern_Block[0].Scattering_Factor[1];
     e.N_Points = 3;
     e.Point_X = {100.0f, 200.0f, 400.0f};

@@ -76,7 +76,7 @@ TEST(UserScatteringReport, CompletionAndListingByRadiation) {
         {"no entries", 0, 0, plain, "", "FE+3", -1.0f, Given},
     };
     for (const Case& c : cases) {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Pattern_Record& pat = Per_Pattern_Block[2];
         pat.Job = c.job;
         pat.Nsc = c.nsc;
@@ -92,7 +92,7 @@ TEST(UserScatteringReport, CompletionAndListingByRadiation) {
 }
 
 TEST(UserScatteringReport, UnknownTableNameStopsTheRun) {
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Process_Job);
     Per_Pattern_Block[0].Nsc = 1;
     Per_Pattern_Block[0].Scattering_Factor[0].Name = "Zz";
     Per_Pattern_Block[0].Scattering_Factor[0].Kind = 2;

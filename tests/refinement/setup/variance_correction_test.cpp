@@ -34,13 +34,13 @@ void Write(const fs::path& path, const std::string& text) { std::ofstream(path) 
 class VarianceCorrection : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Model_Defaults();
+        Reset_Model_Defaults(Process_Job);
         Refinement_Limits.MaxPOINT = 64;
         Refinement_Limits.MaxREFLX = 8;
         Refinement_Limits.MaxPARAM = 8;
         Refinement_Limits.MaxOVERL = 8;
         Job.NPATT = 1;
-        Allocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays(Process_Job);
         Pattern_Record& p = Per_Pattern_Block[0];
         p.Uni = 0;
         p.Lambda1 = float(Lambda);
@@ -51,7 +51,7 @@ protected:
             Pattern_Point_Arrays.VAR(i, 0) = 100.0f + 3.0f * float(i);
         }
     }
-    void TearDown() override { Deallocate_Refinement_Arrays(); }
+    void TearDown() override { Deallocate_Refinement_Arrays(Process_Job); }
 
     float Var(int i) const { return Pattern_Point_Arrays.VAR(i, 0); }
 

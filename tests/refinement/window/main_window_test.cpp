@@ -15,6 +15,7 @@
 #include "library/messages/messages.hpp"
 #include "tests/refinement/window/window_recorder.hpp"
 #include "tests/support/files.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST(Main_Window, ScreenLinesGoToThePaneOrTheLogAndStopWarningsAreBoxes) {
                                                 "   => value       3and       1.5000"}));
 
     // while the screen unit is a file the lines go there, a blank one as two blanks
-    ASSERT_TRUE(Refinement_Console::Open_Log_File("x.log"));
+    ASSERT_TRUE(Refinement_Console::Open_Log_File(Refinement_Model::Process_Job, "x.log"));
     Write_Screen_Message("");
     Write_Screen_Message("into the log");
     runtime::Close(Refinement_Console::Log_Unit);
@@ -146,39 +147,39 @@ TEST(Main_Window, ScreenLinesGoToThePaneOrTheLogAndStopWarningsAreBoxes) {
 
 TEST(Main_Window, ModeMarksEditRcfAndExit) {
     Recorder r;
-    EXPECT_TRUE(Handle_Menu_Command(Command_Sequential));
+    EXPECT_TRUE(Handle_Menu_Command(Refinement_Model::Process_Job, Command_Sequential));
     EXPECT_EQ(Program.Shell.Sequential_Flag, 1);
-    EXPECT_TRUE(Handle_Menu_Command(Command_Normal));
+    EXPECT_TRUE(Handle_Menu_Command(Refinement_Model::Process_Job, Command_Normal));
     EXPECT_EQ(Program.Shell.Sequential_Flag, 0);
     EXPECT_EQ(r.checks, (std::vector<std::pair<int, bool>>{
                             {Command_Normal, false}, {Command_Sequential, true}, {Command_Normal, true}, {Command_Sequential, false}}));
 
     // Edit RCF and the plot pane's messages do nothing before a job was loaded
     Program.Shell.Job_Code = "my job";
-    EXPECT_TRUE(Handle_Menu_Command(Command_Edit_Rcf));
+    EXPECT_TRUE(Handle_Menu_Command(Refinement_Model::Process_Job, Command_Edit_Rcf));
     EXPECT_TRUE(r.launches.empty());
     EXPECT_FALSE(Plot_Messages_Enabled());
     Program.Shell.Job_Loaded = true;
     EXPECT_TRUE(Plot_Messages_Enabled());
-    EXPECT_TRUE(Handle_Menu_Command(Command_Edit_Rcf));
+    EXPECT_TRUE(Handle_Menu_Command(Refinement_Model::Process_Job, Command_Edit_Rcf));
     // one argument, blank and all: no shell reads it
     ASSERT_EQ(r.launches.size(), 1u);
     EXPECT_EQ(r.launches[0], (std::vector<std::string>{"tabex", "my job.rcf"}));
     r.launch_failure = "Program not installed: tabex";
-    Handle_Menu_Command(Command_Edit_Rcf);
+    Handle_Menu_Command(Refinement_Model::Process_Job, Command_Edit_Rcf);
     ASSERT_EQ(r.boxes.size(), 1u);
     EXPECT_EQ(r.boxes[0].text, "Program not installed: tabex");
 
     // Run before any control file was chosen says so and the program goes on
     Program.Shell.Job_Code.clear();
     r.boxes.clear();
-    EXPECT_TRUE(Handle_Menu_Command(Command_Run));
+    EXPECT_TRUE(Handle_Menu_Command(Refinement_Model::Process_Job, Command_Run));
     ASSERT_EQ(r.boxes.size(), 1u);
     EXPECT_EQ(r.boxes[0].text, "! No RCF file loaded: choose one with Load !");
     EXPECT_EQ(r.clears, 0);
 
-    EXPECT_TRUE(Handle_Menu_Command(12345));  // an unknown command is ignored
-    EXPECT_FALSE(Handle_Close_Request());
+    EXPECT_TRUE(Handle_Menu_Command(Refinement_Model::Process_Job, 12345));  // an unknown command is ignored
+    EXPECT_FALSE(Handle_Close_Request(Refinement_Model::Process_Job));
 }
 
 TEST(Main_Window, RememberedDirectory) {
@@ -192,28 +193,28 @@ TEST(Main_Window, RememberedDirectory) {
     const fs::path memory = home.path() / ".refinora_dir";
 
     // no words and no file: the file is made, nothing is remembered, Exit writes blanks
-    Start_Up({});
+    Start_Up(Refinement_Model::Process_Job, {});
     EXPECT_TRUE(fs::exists(memory));
     EXPECT_EQ(Program.Shell.Working_Directory, "");
     EXPECT_EQ(Program.Shell.Install_Directory, home.path().string() + "/");
-    EXPECT_FALSE(Handle_Menu_Command(Command_Exit));
+    EXPECT_FALSE(Handle_Menu_Command(Refinement_Model::Process_Job, Command_Exit));
     EXPECT_EQ(test_support::Read_Lines(memory), (std::vector<std::string>{"", ""}));
 
     // the remembered line becomes the working directory (with its separator) and the
     // current directory; Exit writes the directory and the code back
     Write(memory, "  " + work.path().string() + "\nold code\n");
-    Start_Up({});
+    Start_Up(Refinement_Model::Process_Job, {});
     EXPECT_EQ(Program.Shell.Working_Directory, work.path().string() + "/");
     EXPECT_EQ(fs::current_path(), work.path());
     Program.Shell.Job_Code = "pbso4";
-    Handle_Menu_Command(Command_Exit);
+    Handle_Menu_Command(Refinement_Model::Process_Job, Command_Exit);
     EXPECT_EQ(test_support::Read_Lines(memory), (std::vector<std::string>{work.path().string() + "/", "pbso4"}));
     EXPECT_FALSE(fs::exists(memory.string() + ".tmp"));
 
     // with command-line words the current directory is the working directory and the file
     // starts empty
     fs::current_path(start);
-    Start_Up({"x"});
+    Start_Up(Refinement_Model::Process_Job, {"x"});
     EXPECT_EQ(Program.Shell.Working_Directory, start.string() + "/");
     EXPECT_EQ(fs::file_size(memory), 0u);
     EXPECT_TRUE(Program.Shell.Dir_Memory);
@@ -241,13 +242,13 @@ TEST(Main_Window, WindowFractionFromTheRefinementsDimensionFile) {
     fs::current_path(work.path());
 
     Write(home.path() / "refinora.dim", "shorten = 0.40\n");
-    Start_Up({"x"});
+    Start_Up(Refinement_Model::Process_Job, {"x"});
     EXPECT_FLOAT_EQ(Program.Shell.Window_Fraction, 0.40f) << "home copy when no other exists";
     Write(install.path() / "refinora.dim", "shorten = 0.55\n");
-    Start_Up({"x"});
+    Start_Up(Refinement_Model::Process_Job, {"x"});
     EXPECT_FLOAT_EQ(Program.Shell.Window_Fraction, 0.55f) << "REFINORA copy";
     Write(work.path() / "refinora.dim", "shorten = 0.85\n");
-    Start_Up({"x"});
+    Start_Up(Refinement_Model::Process_Job, {"x"});
     EXPECT_FLOAT_EQ(Program.Shell.Window_Fraction, 0.85f) << "current directory's copy first";
 
     fs::current_path(start);
@@ -388,7 +389,7 @@ TEST(Main_Window, CommandLineForms) {
         for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
         for (const auto& [name, text] : c.files) Write(name, text);
         Program.Shell.Working_Directory = here;
-        EXPECT_THROW(Dispatch_Command_Line(c.words), Refinement_Model::Refinement_Stop) << c.what;
+        EXPECT_THROW(Dispatch_Command_Line(Refinement_Model::Process_Job, c.words), Refinement_Model::Refinement_Stop) << c.what;
         Refinement_Console::Close_All_Units();
         EXPECT_EQ(Program.Shell.Job_Code, c.code) << c.what;
         EXPECT_EQ(Program.Shell.Data_File_Name, c.data_name) << c.what;
@@ -404,7 +405,7 @@ TEST(Main_Window, CommandLineForms) {
     {
         Recorder r;
         Program.Shell.Working_Directory = here;
-        EXPECT_THROW(Dispatch_Command_Line({"absent"}), Refinement_Model::Refinement_Stop);
+        EXPECT_THROW(Dispatch_Command_Line(Refinement_Model::Process_Job, {"absent"}), Refinement_Model::Refinement_Stop);
         Refinement_Console::Close_All_Units();
         ASSERT_FALSE(r.boxes.empty());
         EXPECT_EQ(r.boxes[0].text, "! Error opening the absent.rcf file !");
@@ -413,7 +414,7 @@ TEST(Main_Window, CommandLineForms) {
     // "SEQ" and "Cycle" start the sequential mode with the words behind them
     for (const char* first : {"SEQ", "Cycle"}) {
         Recorder r;
-        EXPECT_THROW(Dispatch_Command_Line({first, "x"}), Refinement_Model::Refinement_Stop) << first;
+        EXPECT_THROW(Dispatch_Command_Line(Refinement_Model::Process_Job, {first, "x"}), Refinement_Model::Refinement_Stop) << first;
         EXPECT_EQ(Program.Shell.Sequential_Flag, 1);
         EXPECT_EQ(Program.Shell.Sequential_Command, "x");
         EXPECT_EQ(r.checks, (std::vector<std::pair<int, bool>>{{Command_Normal, false}, {Command_Sequential, true}}));
@@ -421,7 +422,7 @@ TEST(Main_Window, CommandLineForms) {
     }
     {
         Recorder r;
-        Dispatch_Command_Line({});
+        Dispatch_Command_Line(Refinement_Model::Process_Job, {});
         EXPECT_FALSE(Program.Shell.Job_Loaded);
         EXPECT_TRUE(r.pane.empty());
     }

@@ -55,9 +55,9 @@ struct Install_Directory {
 };
 
 void Run_Command_Line(const std::vector<std::string>& words) {
-    Install_Window_Build();
+    Install_Window_Build(Refinement_Model::Process_Job);
     Program.Shell.Working_Directory = fs::current_path().string() + "/";
-    Dispatch_Command_Line(words);
+    Dispatch_Command_Line(Refinement_Model::Process_Job, words);
     Refinement_Console::Close_All_Units();
 }
 
@@ -110,15 +110,15 @@ TEST(Window_Job, CommandLineJobDrawsTheLivePlotAfterEveryCycle) {
 
     // the plot pane's messages after the job: a rubber band, the zoom, the full view again
     const std::size_t drawn = r.pictures.size();
-    Plot_Pane_Response p = Handle_Plot_Pane(Plot_Pane_Event::Left_Press, 0.3f, 0.3f);
+    Plot_Pane_Response p = Handle_Plot_Pane(Refinement_Model::Process_Job, Plot_Pane_Event::Left_Press, 0.3f, 0.3f);
     EXPECT_TRUE(p.Track_Pointer);
     EXPECT_TRUE(p.Show_Band);
-    p = Handle_Plot_Pane(Plot_Pane_Event::Pointer_Move, 0.4f, 0.6f);
+    p = Handle_Plot_Pane(Refinement_Model::Process_Job, Plot_Pane_Event::Pointer_Move, 0.4f, 0.6f);
     EXPECT_TRUE(p.Show_Band);
     EXPECT_FLOAT_EQ(p.Band_X0, 0.3f);
     EXPECT_FLOAT_EQ(p.Band_Y1, 0.6f);
     EXPECT_FALSE(p.Redrawn);
-    p = Handle_Plot_Pane(Plot_Pane_Event::Left_Release, 0.5f, 0.8f);
+    p = Handle_Plot_Pane(Refinement_Model::Process_Job, Plot_Pane_Event::Left_Release, 0.5f, 0.8f);
     EXPECT_FALSE(p.Track_Pointer);
     EXPECT_FALSE(p.Show_Band);
     ASSERT_TRUE(p.Redrawn);
@@ -127,14 +127,14 @@ TEST(Window_Job, CommandLineJobDrawsTheLivePlotAfterEveryCycle) {
     EXPECT_LT(zoomed.Box.X_Max - zoomed.Box.X_Min, b.X_Max - b.X_Min);
     // the redrawn curves are YC and Y - YC
     EXPECT_FLOAT_EQ(zoomed.Curves[1].Y[100], Refinement_Model::Pattern_Point_Arrays.YC(100, 0));
-    EXPECT_FALSE(Handle_Plot_Pane(Plot_Pane_Event::Exposed).Redrawn);
-    EXPECT_TRUE(Handle_Plot_Pane(Plot_Pane_Event::Right_Press).Redrawn);
+    EXPECT_FALSE(Handle_Plot_Pane(Refinement_Model::Process_Job, Plot_Pane_Event::Exposed).Redrawn);
+    EXPECT_TRUE(Handle_Plot_Pane(Refinement_Model::Process_Job, Plot_Pane_Event::Right_Press).Redrawn);
     EXPECT_FLOAT_EQ(r.pictures.back().Box.X_Max, b.X_Max);
-    EXPECT_TRUE(Handle_Plot_Pane(Plot_Pane_Event::Resized).Redrawn);
+    EXPECT_TRUE(Handle_Plot_Pane(Refinement_Model::Process_Job, Plot_Pane_Event::Resized).Redrawn);
 
     // before any job the pane's messages do nothing
     Program.Shell.Job_Loaded = false;
-    EXPECT_FALSE(Handle_Plot_Pane(Plot_Pane_Event::Right_Press).Redrawn);
+    EXPECT_FALSE(Handle_Plot_Pane(Refinement_Model::Process_Job, Plot_Pane_Event::Right_Press).Redrawn);
 }
 
 TEST(Window_Job, StopRequestFileBetweenCycles) {

@@ -35,6 +35,7 @@
 #include "refinement/window/window_services.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/support/files.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 
@@ -109,7 +110,7 @@ protected:
     int Run(const std::vector<std::string>& words, std::deque<Gui::Message> messages,
             std::deque<Gui::Scripted_Answer> answers = {}) {
         Gui::Install_Script(std::move(messages), std::move(answers));
-        return Window_Program_Main(words);
+        return Window_Program_Main(Refinement_Model::Process_Job, words);
     }
 
     void Copy_Example() {
@@ -298,7 +299,7 @@ TEST_F(Kit_Binding, TheInformationWindowOpensByModeAndClosesByHandOrByCall) {
     Gui::Message close;
     close.kind = Gui::Message_Kind::Close_Request;
     close.window = first;
-    EXPECT_TRUE(Handle_Window_Message(close));
+    EXPECT_TRUE(Handle_Window_Message(Refinement_Model::Process_Job, close));
     EXPECT_FALSE(LTMD_Messages::Info_Window_Open);
     LTMD_Messages::Append_Info_Window_Line("two");
     EXPECT_NE(Program.Kit_Handles.Info, first);
@@ -384,15 +385,15 @@ TEST_F(Kit_Binding, ThePlotPaneZoomsIntoTheDraggedRectangleShownInRedAndTheRight
     // Before a job the pane's pointer messages do nothing.
     ASSERT_EQ(Run({}, {}), 0);
     const int plot = Program.Kit_Handles.Plot;
-    EXPECT_TRUE(Handle_Window_Message(Pointer(Gui::Message_Kind::Mouse_Down, plot, 1, 0.3, 0.3)));
+    EXPECT_TRUE(Handle_Window_Message(Refinement_Model::Process_Job, Pointer(Gui::Message_Kind::Mouse_Down, plot, 1, 0.3, 0.3)));
     EXPECT_FALSE(Program.Window_Plot.Dragging());
 
     ASSERT_EQ(Run({"pbso4.rcf"}, {}), 0);
     const int pane = Program.Kit_Handles.Plot;
     const Plot_Box full = Program.Window_Plot.Box();
     const int drawn = Gui::Graphics_Draw_Count(pane);
-    Handle_Window_Message(Pointer(Gui::Message_Kind::Mouse_Down, pane, 1, 0.3, 0.4));
-    Handle_Window_Message(Pointer(Gui::Message_Kind::Mouse_Move, pane, 0, 0.6, 0.7));
+    Handle_Window_Message(Refinement_Model::Process_Job, Pointer(Gui::Message_Kind::Mouse_Down, pane, 1, 0.3, 0.4));
+    Handle_Window_Message(Refinement_Model::Process_Job, Pointer(Gui::Message_Kind::Mouse_Move, pane, 0, 0.6, 0.7));
     ASSERT_TRUE(Program.Window_Plot.Dragging());
 
     // The band's left edge (x = 0.3 of the pane, y from 0.4 to 0.7 upwards) is red.
@@ -407,7 +408,7 @@ TEST_F(Kit_Binding, ThePlotPaneZoomsIntoTheDraggedRectangleShownInRedAndTheRight
     EXPECT_EQ(red, rows);
 
     const float x0 = Program.Window_Plot.Plot_X(0.3f), x1 = Program.Window_Plot.Plot_X(0.6f);
-    Handle_Window_Message(Pointer(Gui::Message_Kind::Mouse_Up, pane, 1, 0.6, 0.7));
+    Handle_Window_Message(Refinement_Model::Process_Job, Pointer(Gui::Message_Kind::Mouse_Up, pane, 1, 0.6, 0.7));
     EXPECT_FALSE(Program.Window_Plot.Dragging());
     EXPECT_FLOAT_EQ(Program.Window_Plot.Box().X_Min, x0);
     EXPECT_FLOAT_EQ(Program.Window_Plot.Box().X_Max, x1);
@@ -419,7 +420,7 @@ TEST_F(Kit_Binding, ThePlotPaneZoomsIntoTheDraggedRectangleShownInRedAndTheRight
         red_after += QColor(after.pixel(edge_x, y)) == QColor(Qt::red);
     EXPECT_LT(red_after, rows / 2);
 
-    Handle_Window_Message(Pointer(Gui::Message_Kind::Mouse_Down, pane, 2, 0.5, 0.5));
+    Handle_Window_Message(Refinement_Model::Process_Job, Pointer(Gui::Message_Kind::Mouse_Down, pane, 2, 0.5, 0.5));
     EXPECT_FLOAT_EQ(Program.Window_Plot.Box().X_Min, full.X_Min);
     EXPECT_FLOAT_EQ(Program.Window_Plot.Box().X_Max, full.X_Max);
 }
@@ -452,7 +453,7 @@ TEST_F(Kit_Binding, ThePanesFollowAResizedMainWindow) {
         Gui::Set_Root_Size(root.width() + grow_x, root.height() + grow_y);
         Gui::Process_Paint_Events();
         for (Gui::Message m = Gui::Peek_Message(); m.kind != Gui::Message_Kind::None; m = Gui::Peek_Message())
-            ASSERT_TRUE(Handle_Window_Message(Gui::Get_Message()));
+            ASSERT_TRUE(Handle_Window_Message(Refinement_Model::Process_Job, Gui::Get_Message()));
         int new_width = 0, new_height = 0;
         Gui::Root_Client_Size(new_width, new_height);
         EXPECT_NE(new_width, width);

@@ -16,6 +16,7 @@
 #include "refinement/window/window_program_record.hpp"
 #include "refinement/window/window_screen.hpp"
 #include "refinement/window/window_services.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace window_test {
 
@@ -67,7 +68,7 @@ struct Recorder {
         };
         Program.Services.Clear_Plot_Pane = [this] { ++clears; };
         Program.Services.Draw_Plot = [this](const Plot_Picture& p) { pictures.push_back(p); };
-        Install_Window_Screen();
+        Install_Window_Screen(Refinement_Model::Process_Job);
         Refinement_Console::Screen_Unit = Refinement_Console::Standard_Output_Unit;
         Program.Shell = Window_Shell_State{};
         Program.Window_Plot = Live_Plot{};

@@ -16,6 +16,7 @@
 #include "refinement/window/window_program.hpp"
 #include "tests/refinement/window/window_recorder.hpp"
 #include "tests/support/files.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST(Window_Sequential, NumberWidthOfTheDataFiles) {
 TEST(Window_Sequential, MalformedCommandStopsAndCancelledDialogSaysSo) {
     Recorder r;
     test_support::Scratch_Directory dir("wrefx_bad", true);
-    EXPECT_THROW(Run_Window_Sequential_Mode("x", false), Refinement_Model::Refinement_Stop);
+    EXPECT_THROW(Run_Window_Sequential_Mode(Refinement_Model::Process_Job, "x", false), Refinement_Model::Refinement_Stop);
     ASSERT_EQ(r.boxes.size(), 1u);
     EXPECT_EQ(r.boxes[0].text, "Refinora stopped!");
     EXPECT_EQ(r.boxes[0].title, "Stop/Warning Box");
@@ -121,18 +122,18 @@ TEST(Window_Sequential, MalformedCommandStopsAndCancelledDialogSaysSo) {
     EXPECT_EQ(r.pane.back(), " =>  ==> Error in command line! cmd_line=x");
 
     r.pane.clear();
-    EXPECT_THROW(Run_Window_Sequential_Mode("x d one 2", false), Refinement_Model::Refinement_Stop);
+    EXPECT_THROW(Run_Window_Sequential_Mode(Refinement_Model::Process_Job, "x d one 2", false), Refinement_Model::Refinement_Stop);
     EXPECT_EQ(r.pane.back(), " =>  ==> Error in command line! cmd_line=one 2");
 
     r.pane.clear();
-    Run_Window_Sequential_Mode("", false);  // the dialog is cancelled
+    Run_Window_Sequential_Mode(Refinement_Model::Process_Job, "", false);  // the dialog is cancelled
     EXPECT_EQ(r.pane, (std::vector<std::string>{" =>  Sequential run of Refinora cancelled!"}));
 
     // no data file for the smallest number: the two lines and the error box, no job
     r.boxes.clear();
     r.pane.clear();
     std::ofstream("c.rcf") << "title\n";
-    Run_Window_Sequential_Mode("c run 1 3", false);
+    Run_Window_Sequential_Mode(Refinement_Model::Process_Job, "c run 1 3", false);
     ASSERT_EQ(r.boxes.size(), 1u);
     EXPECT_EQ(r.boxes[0].text, "Abnormal end... Illegal format of data files' names!: run01.dat");
     EXPECT_TRUE(r.Pane_Has(" =>  Command line: c run 1 3"));
@@ -145,14 +146,14 @@ TEST(Window_Sequential, MalformedCommandStopsAndCancelledDialogSaysSo) {
 TEST(Window_Sequential, SeriesRunsEveryExistingFile) {
     Recorder r;
     test_support::Scratch_Directory dir("wrefx_series", true);
-    Install_Window_Build();
+    Install_Window_Build(Refinement_Model::Process_Job);
     fs::copy_file(fs::path(REFINORA_EXAMPLES) / "pbso4.rcf", "pb.rcf");
     // The example writes no profile file: one left by an earlier job is what the PRF flag
     // saves under each data file's name.
     std::ofstream("pb.prf") << "profile\n";
     for (const char* n : {"d1.dat", "d3.dat"}) fs::copy_file(fs::path(REFINORA_EXAMPLES) / "pbso4.dat", n);
 
-    Run_Window_Sequential_Mode("pb d 1 3 ynnnn", false);
+    Run_Window_Sequential_Mode(Refinement_Model::Process_Job, "pb d 1 3 ynnnn", false);
     Refinement_Console::Close_All_Units();
 
     // the pane: banner, run header, one summary line per processed file, the closing lines
@@ -196,7 +197,7 @@ TEST(Window_Sequential, SeriesRunsEveryExistingFile) {
 TEST(Window_Sequential, DialogFormTakesTheAnswersWhole) {
     Recorder r;
     test_support::Scratch_Directory dir("wrefx_dialog", true);
-    Install_Window_Build();
+    Install_Window_Build(Refinement_Model::Process_Job);
     fs::copy_file(fs::path(REFINORA_EXAMPLES) / "pbso4.rcf", "pb.rcf");
     fs::copy_file(fs::path(REFINORA_EXAMPLES) / "pbso4.dat", "scan000.dat");
     Sequential_Options o;
@@ -207,7 +208,7 @@ TEST(Window_Sequential, DialogFormTakesTheAnswersWhole) {
     o.Last = 0;
     o.Save = {false, false, false, false, true};
     r.sequential_answers.push_back(o);
-    Run_Window_Sequential_Mode("", false);
+    Run_Window_Sequential_Mode(Refinement_Model::Process_Job, "", false);
     Refinement_Console::Close_All_Units();
 
     // the series from 0 finds its zero-padded file; no start copy and no command line shown

@@ -186,7 +186,7 @@ TEST_F(DimensionFiles, TheRefinementReadsTheValuesWritten) {
     const std::string kept_value = kept ? kept : "";
     setenv("REFINORA", (folder_.path() / "install").c_str(), 1);
     fs::current_path(folder_.path() / "run");
-    Refinement_Model::Read_Dimension_File();
+    Refinement_Model::Read_Dimension_File(Refinement_Model::Process_Job);
     EXPECT_EQ(Refinement_Model::Refinement_Limits.MaxPOINT, 123456);
     EXPECT_EQ(Refinement_Model::Refinement_Limits.MaxREFLX, 7890);
     EXPECT_EQ(Refinement_Model::Refinement_Limits.MaxPARAM, 456);

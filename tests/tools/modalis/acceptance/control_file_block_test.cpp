@@ -102,7 +102,7 @@ TEST_F(Control_File_Block, ReadsWithTheRefinementReader) {
                 ph.Jbt = 1;
                 ph.Isy = -2;
                 ASSERT_TRUE(rcf_test::Open_Snippet_File(folder_ / "block.rcf", rest));
-                RCF_Reader::Read_Magnetic_Symmetry_Block(1, symbol);
+                RCF_Reader::Read_Magnetic_Symmetry_Block(Refinement_Model::Process_Job, 1, symbol);
                 ASSERT_EQ(rcf_test::Error_Code(), 0) << rcf_test::Joined_Messages();
                 EXPECT_EQ(rcf_test::Next_Control_Line("<end>"), "<end>");
                 // The control file's unit is the one modalis reads its input on.

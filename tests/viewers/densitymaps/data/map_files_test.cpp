@@ -387,7 +387,7 @@ TEST_F(Map_Files, ArraysAreKeptForTheSameGridAndReplacedForAnother) {
 TEST_F(Map_Files, TheRefinementsDensityMapLoads) {
     Settings_State& settings = Settings_Part();
     using namespace Refinement_Model;
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Refinement_Model::Process_Job);
     Job.Control_File_Code = "mdm";
     Job.Title = "Density map";
     Job.Nph = 1;
@@ -405,7 +405,7 @@ TEST_F(Map_Files, TheRefinementsDensityMapLoads) {
     for (std::size_t k = 0; k < ff.size(); ++k) a.Param[18 + k] = ff[k];
     Job.Orbital_Frame[0].Radial_Exponents = {0, 2, 0, 0, 0, 0};
     Refinement_Output::Write_Magnetisation_Density_Map(Process_Job, 1, 0, 1);
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Refinement_Model::Process_Job);
     ASSERT_TRUE(fs::exists("mdm_dens.bin"));
 
     Load_Binary("mdm_dens.bin");

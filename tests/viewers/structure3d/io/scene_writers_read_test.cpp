@@ -114,7 +114,7 @@ TEST_F(SceneFilesOfTheSuite, RefinementPhaseSceneWithItsMagneticPartner) {
     Objects_State& objects = Objects_Part();
     Scene_State& scene = Scene_Part();
     using namespace Refinement_Model;
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Refinement_Model::Process_Job);
     Job.NPATT = 1;
     Job.Nph = 2;
     Phase_Record& p1 = Phase[0];
@@ -152,7 +152,7 @@ TEST_F(SceneFilesOfTheSuite, RefinementPhaseSceneWithItsMagneticPartner) {
         Refinement_Output::Write_Structure_Viewer_File(Process_Job, 2, 4, 131, 1);
         text = file.Output();
     }
-    Reset_Model_Defaults();
+    Reset_Model_Defaults(Refinement_Model::Process_Job);
     ASSERT_NE(text.find("\nROTAX 30.0 0 0 1\n"), std::string::npos) << text;
 
     Quaternion view = No_Rotation;
