@@ -88,7 +88,7 @@ template <class T> void BM_Tof_Ikeda_Carpenter_Derivatives(benchmark::State& sta
     time_points(state, x, [](T xi) {
         std::array<T, 7> d;
         T p;
-        Tof_BackToBack_PseudoVoigt(xi, T(1.2), T(0.5), T(0.05), T(20), T(0.4), T(30), T(1.1), p, &d);
+        Tof_BackToBack_PseudoVoigt({xi, T(1.2), T(0.5), T(0.05), T(20), T(0.4), T(30), T(1.1)}, p, &d);
         return p + d[0] + d[2] + d[4] + d[6];
     });
     Tof_Lorentzian_Active = false;

@@ -99,7 +99,7 @@ void Group_Head(int atom, float option, float theta, float phi, const std::array
 // routine does not know them).
 std::vector<Reflection> Set_Up(bool derivatives) {
     Reset_Model_Defaults();
-    Refinement_Calc::Rigid_Body_Model = Refinement_Calc::Rigid_Body_Model_Record{};
+    Refinement_Model::Process_Job.Rigid_Body_Model = Refinement_Calc::Rigid_Body_Model_Record{};
     Refinement_Limits = {10, Reflection_Count, Parameters, 10};
     Job.NPATT = 1;
     Job.Nph = 1;
@@ -222,7 +222,7 @@ std::vector<Reflection> Set_Up(bool derivatives) {
 
 void Tear_Down() {
     Screen_Message_Sink = nullptr;
-    Refinement_Calc::Rigid_Body_Model = Refinement_Calc::Rigid_Body_Model_Record{};
+    Refinement_Model::Process_Job.Rigid_Body_Model = Refinement_Calc::Rigid_Body_Model_Record{};
     Deallocate_Refinement_Arrays();
     Refinement_Limits = {};
     Reset_Model_Defaults();

@@ -107,7 +107,7 @@ void Structure_Factor_Branch(float smin, float smax, int num, bool on_screen) {
         auto& ref = list.Ref[std::size_t(i)];
         float sf2 = 0.0f;
         LTMD::Complex_sp fc{};
-        LTMD_Fcalc::CALC_HKL_STRFACTOR("P", letter, ref.Hkl[0], ref.Hkl[1], ref.Hkl[2], ref.Stl * ref.Stl, atoms, SPG,
+        LTMD_Fcalc::CALC_HKL_STRFACTOR("P", letter, ref.Hkl, ref.Stl * ref.Stl, atoms, SPG,
                                        sf2, nullptr, &fc);
         ref.F_Calc = std::sqrt(sf2);
         ref.A = fc.real();

@@ -137,8 +137,8 @@ struct Magnetic_Site_List_Type {
 // characters. Only the routines that bound an overrun (a damaged binary count, a full
 // position store) set it.
 inline constexpr std::size_t Error_Message_Length = 150;
-inline bool Atom_Lists_Error = false;
-inline std::string Atom_Lists_Error_Message;
+inline thread_local bool Atom_Lists_Error = false;
+inline thread_local std::string Atom_Lists_Error_Message;
 
 void Clear_Atom_Lists_Error();
 void Set_Atom_Lists_Error(std::string_view message);

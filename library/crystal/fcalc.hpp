@@ -50,8 +50,8 @@ inline constexpr std::size_t Error_Message_Length = 150;
 
 // Error pair: set by the set-up routines (which clear it on entry) and by the routines that
 // refuse a call the tables do not fit; kept without trailing blanks, at most 150 characters.
-inline bool Fcalc_Error = false;
-inline std::string Fcalc_Error_Message;
+inline thread_local bool Fcalc_Error = false;
+inline thread_local std::string Fcalc_Error_Message;
 
 // A one-dimensional work table; index j (0-based) is entry j + 1.
 template <class T>
@@ -222,7 +222,7 @@ void Fcalc_Reflection_List(const Site_Atom_List_Type& atoms, const Symmetry_Grou
 // as positive). fc receives (A, B). Needs Prepare_Fcalc_Work for the same atom list. An atom
 // whose coordinates, occupancy or displacement parameters are not finite numbers is an error
 // (the result is 0). Reuses scratch storage of the module from call to call: not reentrant.
-void CALC_HKL_STRFACTOR(std::string_view mode, std::string_view radiation, int h, int k, int l, float s2,
+void CALC_HKL_STRFACTOR(std::string_view mode, std::string_view radiation, const Vec3<int>& hkl, float s2,
                         const Site_Atom_List_Type& atoms, const Symmetry_Group_Type& group, float& sf2,
                         std::vector<float>* derivatives = nullptr, LTMD::Complex_sp* fc = nullptr);
 

@@ -343,7 +343,10 @@ void Update_Fcalc_For_Atoms(Hkl_Set_Type& reflections, const Site_Atom_List_Type
             return;
         }
     }
-    static std::vector<int> listed;  // 0-based atom numbers, kept between calls
+    // 0-based atom numbers, kept between calls by each calling thread; the pool's workers read
+    // them through this reference.
+    thread_local std::vector<int> listed_buffer;
+    std::vector<int>& listed = listed_buffer;
     listed.resize(static_cast<std::size_t>(n_listed));
     for (int m = 0; m < n_listed; ++m) listed[static_cast<std::size_t>(m)] = list[static_cast<std::size_t>(m)] - 1;
     const int bad = first_unfinite_atom(atoms, n_at, listed);
@@ -358,7 +361,7 @@ void Update_Fcalc_For_Atoms(Hkl_Set_Type& reflections, const Site_Atom_List_Type
         if (!operators_fit(n_op, "Update_Fcalc_For_Atoms")) return;
         // The anisotropic factor is applied as in Fill_AB_Tables, so that an update gives the
         // same sums as a full calculation.
-        static Atom_Arrays update_atoms;
+        thread_local Atom_Arrays update_atoms;
         if (n_listed > 0) Load_Atom_Arrays(atoms, 0, listed, update_atoms);
         if (!centric && n_listed > 0) Bj_Written = true;
         for (int first = 0; first < n_listed; first += Subset_Group) {

@@ -177,9 +177,10 @@ float Gaussian_Form_Factor(float s, const std::array<float, 4>& a, const std::ar
     return form_factor_s2(a, b, c, s * s);
 }
 
-void CALC_HKL_STRFACTOR(std::string_view mode, std::string_view radiation, int h, int k, int l, float s2,
+void CALC_HKL_STRFACTOR(std::string_view mode, std::string_view radiation, const Vec3<int>& hkl, float s2,
                         const Site_Atom_List_Type& atoms, const Symmetry_Group_Type& group, float& sf2,
                         std::vector<float>* derivatives, LTMD::Complex_sp* fc) {
+    const int h = hkl[0], k = hkl[1], l = hkl[2];
     store_mode_letter(mode, Single_Mode_Letter);
     const int n_at = atom_count(atoms);
     const int n_op = operator_count(group);
@@ -246,7 +247,6 @@ void CALC_HKL_STRFACTOR(std::string_view mode, std::string_view radiation, int h
 
     // h R and h.t of the summed operators, once per call: the reduced operators and, for a
     // centre away from the origin, their products with the inversion (-R, 2c - t).
-    const Vec3<int> hkl = {h, k, l};
     const int reduced = std::clamp(group.Num_Ops, 0, static_cast<int>(group.SYMOP.size()));
     for (int q = 0; q < n_op; ++q) {
         const bool inverted = q >= reduced;

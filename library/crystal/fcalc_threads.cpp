@@ -29,7 +29,9 @@ public:
         for (auto& t : threads_) t.join();
     }
 
+    // Callers on several threads take turns: the pool runs one list at a time.
     void run(int threads, int n, int chunk, void (*call)(void*, int, int), void* context) {
+        std::lock_guard<std::mutex> turn(caller_);
         grow(threads - 1);
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -81,6 +83,7 @@ private:
         }
     }
 
+    std::mutex caller_;  // held by the thread whose list the pool runs
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::vector<std::thread> threads_;

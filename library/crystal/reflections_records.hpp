@@ -55,8 +55,8 @@ struct Hkl_Set_Type {
 // Module error pair. No routine clears it on entry; callers clear it before a call whose
 // failure they want to detect.
 inline constexpr std::size_t Error_Message_Length = 150;
-inline bool Reflection_Utilities_Error = false;
-inline std::string Reflection_Utilities_Error_Message;  // without trailing blanks
+inline thread_local bool Reflection_Utilities_Error = false;
+inline thread_local std::string Reflection_Utilities_Error_Message;  // without trailing blanks
 
 void Clear_Reflection_Utilities_Error();
 // Sets the error pair; the message is cut at 150 characters.

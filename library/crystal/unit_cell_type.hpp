@@ -39,8 +39,8 @@ struct Cell_Type {
 // Error pair of the module, shared by every cell routine. The message is kept without
 // trailing blanks and cut at 150 characters.
 inline constexpr std::size_t Error_Message_Length = 150;
-inline bool Cell_Error_Flag = false;
-inline std::string Cell_Error_Message;
+inline thread_local bool Cell_Error_Flag = false;
+inline thread_local std::string Cell_Error_Message;
 
 void Clear_Cell_Metrics_Error();
 void Set_Cell_Metrics_Error(std::string_view message);

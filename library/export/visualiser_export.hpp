@@ -16,8 +16,8 @@ namespace LTMD_Visualiser_Export {
 // Error pair of the module: set by a writer that cannot write its file, kept without trailing
 // blanks and cut at 132 characters. Only Clear_Visualiser_Export_Error lowers it.
 inline constexpr std::size_t Error_Message_Length = 132;
-inline bool Visualiser_Export_Error = false;
-inline std::string Visualiser_Export_Error_Message;
+inline thread_local bool Visualiser_Export_Error = false;
+inline thread_local std::string Visualiser_Export_Error_Message;
 
 void Clear_Visualiser_Export_Error();
 void Set_Visualiser_Export_Error(std::string_view message);

@@ -16,8 +16,8 @@ inline constexpr std::size_t Working_Line_Length = 132;
 
 // Module error pair, set by every reader and writer of the module; the message is held
 // without trailing blanks and cut at 150 characters.
-inline bool Structure_File_Error = false;
-inline std::string Structure_File_Error_Message;
+inline thread_local bool Structure_File_Error = false;
+inline thread_local std::string Structure_File_Error_Message;
 
 void Clear_Structure_File_Error();
 void Set_Structure_File_Error(std::string_view message);

@@ -27,8 +27,8 @@ using LTMD_Unit_Cell::Cell_Type;
 
 inline constexpr std::size_t Error_Message_Length = 150;
 
-inline bool Bond_Valence_Error = false;
-inline std::string Bond_Valence_Error_Message;  // without trailing blanks, at most 150 characters
+inline thread_local bool Bond_Valence_Error = false;
+inline thread_local std::string Bond_Valence_Error_Message;  // without trailing blanks, at most 150 characters
 
 void Clear_Bond_Valence_Error();
 // Raises the pair; the message is cut at 150 characters.
@@ -94,17 +94,17 @@ void Ion_Effective_Radius(std::string_view symbol, float& radius);
 
 // ---------------------------------------------------------------------------------------
 // Parameters of species pairs: Species_Count x Species_Count tables, entry (i - 1, j - 1) for
-// species i and j, every filled entry written at (i, j) and (j, i).
+// species i and j, every filled entry written at (i, j) and (j, i). Each thread has its own.
 
-inline LTMD::Matrix<float> Pair_BV_d0;       // angstrom; 0.0 after allocation
-inline LTMD::Matrix<float> Pair_BV_B0;       // angstrom; 0.37 after allocation
-inline LTMD::Matrix<int> Pair_Reference;     // into Bond_Valence_References; 0 "Unknown" (user or unset)
-inline LTMD::Matrix<float> Pair_Bvel_Nc;     // average coordination of the cation by the anion
-inline LTMD::Matrix<float> Pair_Bvel_R0;     // angstrom
-inline LTMD::Matrix<float> Pair_Bvel_Cutoff; // angstrom
-inline LTMD::Matrix<float> Pair_Bvel_D0;     // Morse well depth, eV
-inline LTMD::Matrix<float> Pair_Bvel_Rmin;   // Morse minimum, angstrom
-inline LTMD::Matrix<float> Pair_Bvel_Alpha;  // Morse steepness, 1/angstrom
+inline thread_local LTMD::Matrix<float> Pair_BV_d0;       // angstrom; 0.0 after allocation
+inline thread_local LTMD::Matrix<float> Pair_BV_B0;       // angstrom; 0.37 after allocation
+inline thread_local LTMD::Matrix<int> Pair_Reference;     // into Bond_Valence_References; 0 "Unknown" (user or unset)
+inline thread_local LTMD::Matrix<float> Pair_Bvel_Nc;     // average coordination of the cation by the anion
+inline thread_local LTMD::Matrix<float> Pair_Bvel_R0;     // angstrom
+inline thread_local LTMD::Matrix<float> Pair_Bvel_Cutoff; // angstrom
+inline thread_local LTMD::Matrix<float> Pair_Bvel_D0;     // Morse well depth, eV
+inline thread_local LTMD::Matrix<float> Pair_Bvel_Rmin;   // Morse minimum, angstrom
+inline thread_local LTMD::Matrix<float> Pair_Bvel_Alpha;  // Morse steepness, 1/angstrom
 
 // b given to a pair whose user line holds d0 alone.
 inline constexpr float Default_User_B0 = 0.37f;

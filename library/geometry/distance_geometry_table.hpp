@@ -31,8 +31,8 @@ struct Coordination_Table_Type {
     LTMD::Matrix<Vec3<float>> NEIGHB_TRANSL;    // translation added to the operator image
 };
 
-// The module's one table; every search replaces its contents.
-inline Coordination_Table_Type Coordination_Table;
+// The module's one table; every search replaces its contents. Each thread has its own.
+inline thread_local Coordination_Table_Type Coordination_Table;
 
 // Sizes the table for n_atoms atoms with max(n_atoms x multiplicity, trunc((dmax/0.4)^3)) slots
 // each (computed in single precision), every element zero, and returns the slot count. Negative

@@ -19,8 +19,8 @@
 namespace LTMD_Spherical_Harmonics {
 
 inline constexpr std::size_t Error_Message_Length = 150;
-inline bool Harmonics_Error = false;
-inline std::string Harmonics_Error_Message;  // without trailing blanks, at most 150 characters
+inline thread_local bool Harmonics_Error = false;
+inline thread_local std::string Harmonics_Error_Message;  // without trailing blanks, at most 150 characters
 
 void Clear_Harmonics_Error();
 

@@ -18,8 +18,8 @@ namespace LTMD_Instrument_Data {
 // Error pair of the instrument-data module (numor records, readers, calibration files, data
 // directories, current instrument). Messages are cut at 150 characters.
 inline constexpr std::size_t Instrument_Data_Message_Length = 150;
-inline bool Instrument_Data_Error = false;
-inline std::string Instrument_Data_Error_Message;
+inline thread_local bool Instrument_Data_Error = false;
+inline thread_local std::string Instrument_Data_Error_Message;
 
 // Sets the flag and the message (cut at 150 characters, without trailing blanks).
 void Set_Instrument_Data_Error(std::string_view message);

@@ -4,6 +4,7 @@
 
 #include "library/instrument/instrument_current.hpp"
 #include "library/instrument/numor_records.hpp"
+#include "library/instrument/report_heading.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
@@ -27,13 +28,9 @@ float Frame_Value(const Sxtal_Numor_Record& r, int row, int f) {
 void Write_Sxtal_Numor_Info(const Sxtal_Numor_Record& r, std::optional<int> unit_given) {
     using runtime::Fixed;
     const int u = unit_given.value_or(runtime::Output_Unit);
-    const std::string dashes = " " + std::string(75, '-');
     const auto units = Fixed(Current_Instrm.angl_units, 4);
-    runtime::Write(u, "(A)", dashes);
-    runtime::Write(u, "(' ---  Information about the NUMOR: ',I6,' of instrument ',A)", r.Numor,
-                   LTMD_Text_Utilities::Trim_Right(r.Instrument));
-    runtime::Write(u, "(A)", dashes);
-    runtime::Write(u, "(A)", " ");
+    Write_Report_Heading(u, "(' ---  Information about the NUMOR: ',I6,' of instrument ',A)", r.Numor,
+                         LTMD_Text_Utilities::Trim_Right(r.Instrument));
     runtime::Write(u, "('         HEADER: ',A)", Fixed(r.Header, 32));
     runtime::Write(u, "('          TITLE: ',A)", Fixed(r.Title, 32));
     runtime::Write(u, "('      INTRUMENT: ',A)", Fixed(r.Instrument, 12));

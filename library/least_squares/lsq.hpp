@@ -90,23 +90,24 @@ struct LSQ_Matrix {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Module storage, one instance each, for the whole run.
+// Module storage, one instance each per thread, for the whole run.
 //
 // The two matrices are square, of the order of the largest fit so far (never above 3000); the
 // leading n x n block belongs to the last fit of n free parameters, the rest keeps what an
 // earlier, larger fit left. No routine of the module clears the error pair; a caller does so
-// with LTMD_Error_Pairs::Clear_Error_Pair(LSQ_Error_Flag, LSQ_Error_Message).
-inline bool LSQ_Error_Flag = false;
-inline std::string LSQ_Error_Message;
-inline std::array<std::string, LSQ_Max_Free_Parameters> LSQ_Free_Names;  // by free parameter
-inline LSQ_Matrix LSQ_Curvature_Matrix;                                  // J^T W J
-inline LSQ_Matrix LSQ_Correlation_Matrix;  // inverse of the normalised curvature, then correlations
-inline std::array<float, LSQ_Max_Free_Parameters> LSQ_New_Values{};      // by model parameter
-inline std::array<float, LSQ_Max_Free_Parameters> LSQ_Shifts{};          // by model parameter
+// with LTMD_Error_Pairs::Clear_Error_Pair(LSQ_Error_Flag, LSQ_Error_Message). Each thread has
+// its own pair, matrices and work arrays, so that fits on two threads at once do not mix.
+inline thread_local bool LSQ_Error_Flag = false;
+inline thread_local std::string LSQ_Error_Message;
+inline thread_local std::array<std::string, LSQ_Max_Free_Parameters> LSQ_Free_Names;  // by free parameter
+inline thread_local LSQ_Matrix LSQ_Curvature_Matrix;                                  // J^T W J
+inline thread_local LSQ_Matrix LSQ_Correlation_Matrix;  // inverse of the normalised curvature, then correlations
+inline thread_local std::array<float, LSQ_Max_Free_Parameters> LSQ_New_Values{};      // by model parameter
+inline thread_local std::array<float, LSQ_Max_Free_Parameters> LSQ_Shifts{};          // by model parameter
 // The record fit names the same storage by its own names.
-inline bool& LSQ_Error = LSQ_Error_Flag;
-inline LSQ_Matrix& LSQ_Scaled_Inverse = LSQ_Correlation_Matrix;
-inline LSQ_Parameter_Record LSQ_Work_Record;  // trial copy of the record fit's parameters
+inline thread_local bool& LSQ_Error = LSQ_Error_Flag;
+inline thread_local LSQ_Matrix& LSQ_Scaled_Inverse = LSQ_Correlation_Matrix;
+inline thread_local LSQ_Parameter_Record LSQ_Work_Record;  // trial copy of the record fit's parameters
 
 // Makes both shared matrices at least n x n, keeping their leading blocks. False (and nothing
 // changed) when n is outside 0..3000.

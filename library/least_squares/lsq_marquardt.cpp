@@ -17,9 +17,10 @@ namespace LTMD_Least_Squares {
 
 namespace {
 
-// Values and standard deviations of the free parameters, kept by the fit between its calls.
-std::array<float, LSQ_Max_Free_Parameters> fit_values{};
-std::array<float, LSQ_Max_Free_Parameters> fit_sigmas{};
+// Values and standard deviations of the free parameters, kept by the fit between its calls (by
+// each thread, as the module data the fit reports).
+thread_local std::array<float, LSQ_Max_Free_Parameters> fit_values{};
+thread_local std::array<float, LSQ_Max_Free_Parameters> fit_sigmas{};
 
 std::string cut_name(std::string_view name) {
     return std::string(LTMD_Text_Utilities::Trim_Right(name.substr(0, LSQ_Name_Length)));

@@ -112,8 +112,8 @@ void Reorder_Operator_Texts(Magnetic_Space_Group_Type& group, const std::vector<
 }
 
 // Working texts of the set-up by mode.
-std::string Mode_Symbol;  // 20 characters
-std::string Mode_Text;    // 8 characters
+thread_local std::string Mode_Symbol;  // 20 characters
+thread_local std::string Mode_Text;    // 8 characters
 
 std::string Left_Adjusted_Upper(std::string_view text, std::size_t length) {
     std::string_view s = LTMD_Text_Utilities::Trim_Left(text);

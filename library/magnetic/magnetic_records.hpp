@@ -45,8 +45,8 @@ inline constexpr int Max_Basis_Operators = 48;     // crystallographic operators
 
 // The magnetic layer's error pair: a failing routine sets it and returns at once; callers
 // test the flag after the call. Messages begin with a blank.
-inline bool Magnetic_Error = false;
-inline std::string Magnetic_Error_Message;  // at most 150 characters, no trailing blanks
+inline thread_local bool Magnetic_Error = false;
+inline thread_local std::string Magnetic_Error_Message;  // at most 150 characters, no trailing blanks
 
 void Clear_Magnetic_Error();
 // Sets the pair; the message is cut at 150 characters.

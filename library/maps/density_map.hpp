@@ -19,8 +19,8 @@ inline constexpr std::size_t Density_Map_Message_Length = 150;
 // The module's error pair. Density_Map_Statistics and Search_Map_Peaks clear it on entry; the
 // statistics, the mesh (vertex array full, bad steps) and the peak search (wanted count or list
 // capacity) set it. The caller tests the flag after the call.
-inline bool Density_Map_Error = false;
-inline std::string Density_Map_Error_Message;
+inline thread_local bool Density_Map_Error = false;
+inline thread_local std::string Density_Map_Error_Message;
 
 void Clear_Density_Map_Error();
 

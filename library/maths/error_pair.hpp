@@ -1,6 +1,8 @@
 // The error pair every library module keeps: a flag and a message of at most a given
 // length, held without trailing blanks. Each module owns its own pair (its flag and its
-// message variable); these helpers are the one way to set, clear, save and restore one.
+// message variable); these helpers are the one way to set, clear, save and restore one. The
+// pairs are thread_local: a routine sets the pair of the thread that called it, so that a job
+// on its own thread sees its own errors and no other job's.
 #pragma once
 
 #include <cstddef>

@@ -15,9 +15,9 @@ namespace LTMD_Numerics {
 inline constexpr std::size_t Error_Message_Length = 150;
 inline constexpr float Default_Tolerance = 1.0e-5f;
 
-inline bool Numerics_Error = false;
-inline std::string Numerics_Error_Message;  // without trailing blanks, at most 150 characters
-inline float Numerics_Tolerance = Default_Tolerance;
+inline thread_local bool Numerics_Error = false;
+inline thread_local std::string Numerics_Error_Message;  // without trailing blanks, at most 150 characters
+inline thread_local float Numerics_Tolerance = Default_Tolerance;
 
 void Clear_Numerics_Error();
 // Sets the error pair; the message is cut at 150 characters.

@@ -24,7 +24,7 @@ struct FindFMT_State_Record {
     std::array<std::string, FindFMT_Max_Messages> FindFMT_Message_Lines;
 };
 
-inline FindFMT_State_Record FindFMT_State;
+inline thread_local FindFMT_State_Record FindFMT_State;
 
 // Texts of the error codes -2 to 12 (index code + 2); row -2 stands for every read
 // error -100 - s. Codes: 0 success, -1 end of file, 1 empty descriptor, 3 point in an

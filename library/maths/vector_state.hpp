@@ -9,9 +9,9 @@ namespace LTMD_Vector_Geometry {
 inline constexpr std::size_t Error_Message_Length = 150;
 inline constexpr float Default_Tolerance = 1.0e-5f;
 
-inline bool Vector_Geometry_Error = false;
-inline std::string Vector_Geometry_Error_Message;  // without trailing blanks, at most 150 characters
-inline float Vector_Geometry_Tolerance = Default_Tolerance;
+inline thread_local bool Vector_Geometry_Error = false;
+inline thread_local std::string Vector_Geometry_Error_Message;  // without trailing blanks, at most 150 characters
+inline thread_local float Vector_Geometry_Tolerance = Default_Tolerance;
 
 void Clear_Vector_Geometry_Error();
 // Sets the error pair; the message is cut at 150 characters.

@@ -58,8 +58,8 @@ struct Info_Window_Record {
 // The module's error pair: set by a fatal error box once it has said that the program stops;
 // the caller ends the program. Cleared by Reset_Headless_Messages.
 inline constexpr std::size_t Error_Message_Length = 150;
-inline bool Messages_Error = false;
-inline std::string Messages_Error_Message;
+inline thread_local bool Messages_Error = false;
+inline thread_local std::string Messages_Error_Message;
 
 // Module state.
 inline int Info_Window_Handle = -1;  // -1 while the window is closed

@@ -83,8 +83,8 @@ struct Molecular_Crystal_Record {
 
 // Module error pair, shared by every routine of the molecule module; the message is held
 // without trailing blanks and cut at 150 characters.
-inline bool Molecule_Error = false;
-inline std::string Molecule_Error_Message;
+inline thread_local bool Molecule_Error = false;
+inline thread_local std::string Molecule_Error_Message;
 
 void Clear_Molecule_Error();
 void Set_Molecule_Error(std::string_view message);

@@ -23,8 +23,8 @@ inline constexpr std::size_t File_Name_Length = 512;
 
 // Module error pair shared by every pattern reader, writer and operation; the message is
 // held without trailing blanks and cut at 150 characters.
-inline bool Pattern_Error_Flag = false;
-inline std::string Pattern_Error_Message;
+inline thread_local bool Pattern_Error_Flag = false;
+inline thread_local std::string Pattern_Error_Message;
 
 // Flag false, message blank. Every reader and writer of the module starts with it.
 void Clear_Pattern_Error();

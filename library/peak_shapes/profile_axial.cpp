@@ -6,6 +6,7 @@
 // weight changes form, with as many points as the range holds peak widths.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "library/peak_shapes/profile_functions.hpp"
 
@@ -382,6 +383,13 @@ void axial_profile(const Axial_Point<T>& p, bool use_asymmetry, Axial_Outputs<T>
 }
 
 }  // namespace
+
+template <class T> Axial_Geometry_Cache<T>& Thread_Axial_Geometry_Cache() {
+    thread_local const std::unique_ptr<Axial_Geometry_Cache<T>> cache = std::make_unique<Axial_Geometry_Cache<T>>();
+    return *cache;
+}
+template Axial_Geometry_Cache<float>& Thread_Axial_Geometry_Cache<float>();
+template Axial_Geometry_Cache<double>& Thread_Axial_Geometry_Cache<double>();
 
 const Axial_Geometry<float>& Last_Axial_Geometry_Single() {
     static const Axial_Geometry<float> none{};

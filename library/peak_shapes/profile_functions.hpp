@@ -36,17 +36,22 @@ void Scaled_Exponential_Integral(std::complex<double>& result, const std::comple
 
 // Set by the caller before each peak: true adds the Lorentzian part of the pseudo-Voigt (the
 // refinement sets it when the Lorentzian width exceeds 0.001). False gives the Gaussian
-// convolution alone, independent of eta, with a zero eta derivative.
-inline bool Tof_Lorentzian_Active = false;
+// convolution alone, independent of eta, with a zero eta derivative. Each thread sets its own.
+inline thread_local bool Tof_Lorentzian_Active = false;
 
 // Ikeda-Carpenter moderator pulse (Ikeda & Carpenter (1985), Nucl. Instrum. Methods A239, 536;
 // rates alpha, beta; switching energy kappa in meV; the wavelength in angstrom is f1 * f2)
 // convoluted with a pseudo-Voigt of width H and Lorentzian fraction eta. Derivatives: d/dalpha,
 // d/dbeta, d/ddelta, d/dsigma^2, d/dH, d/deta, d/dkappa.
-void Tof_BackToBack_PseudoVoigt(float delta, float f1, float alpha, float beta, float H, float eta, float kappa,
-                                float f2, float& profile, std::array<float, 7>* derivatives = nullptr);
-void Tof_BackToBack_PseudoVoigt(double delta, double f1, double alpha, double beta, double H, double eta,
-                                double kappa, double f2, double& profile, std::array<double, 7>* derivatives = nullptr);
+// One point of the peak: delta the distance from the peak position, f1 and f2, alpha, beta, H,
+// eta and kappa.
+template <class T> struct Tof_Ikeda_Carpenter_Point {
+    T delta, f1, alpha, beta, H, eta, kappa, f2;
+};
+void Tof_BackToBack_PseudoVoigt(const Tof_Ikeda_Carpenter_Point<float>& point, float& profile,
+                                std::array<float, 7>* derivatives = nullptr);
+void Tof_BackToBack_PseudoVoigt(const Tof_Ikeda_Carpenter_Point<double>& point, double& profile,
+                                std::array<double, 7>* derivatives = nullptr);
 
 // Back-to-back exponentials (rise alpha, decay beta) convoluted with a Gaussian of variance
 // sigma2 (Von Dreele, Jorgensen & Windsor (1982), J. Appl. Cryst. 15, 581). Derivatives:
@@ -214,8 +219,11 @@ template <class T> struct Axial_Geometry_Cache {
     int last = -1;
     int next = 0;
 };
-inline Axial_Geometry_Cache<float> Axial_Geometry_Single;
-inline Axial_Geometry_Cache<double> Axial_Geometry_Double;
+// Each thread has its own caches, made at its first use (6 MB together: too large for the
+// storage every thread gets at its start), so that two jobs at once never share a peak.
+template <class T> Axial_Geometry_Cache<T>& Thread_Axial_Geometry_Cache();
+inline thread_local Axial_Geometry_Cache<float>& Axial_Geometry_Single = Thread_Axial_Geometry_Cache<float>();
+inline thread_local Axial_Geometry_Cache<double>& Axial_Geometry_Double = Thread_Axial_Geometry_Cache<double>();
 
 // The geometry of the last asymmetric call of each precision (an invalid record before any).
 const Axial_Geometry<float>& Last_Axial_Geometry_Single();

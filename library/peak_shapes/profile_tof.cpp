@@ -281,13 +281,13 @@ void tof_ikeda_carpenter(const Tof_Peak<T>& peak, T& profile, std::array<T, 7>* 
 
 }  // namespace
 
-void Tof_BackToBack_PseudoVoigt(float delta, float f1, float alpha, float beta, float H, float eta, float kappa,
-                                float f2, float& profile, std::array<float, 7>* derivatives) {
-    tof_ikeda_carpenter<float>({delta, f1, f2, alpha, beta, H, eta, kappa}, profile, derivatives);
+void Tof_BackToBack_PseudoVoigt(const Tof_Ikeda_Carpenter_Point<float>& p, float& profile,
+                                std::array<float, 7>* derivatives) {
+    tof_ikeda_carpenter<float>({p.delta, p.f1, p.f2, p.alpha, p.beta, p.H, p.eta, p.kappa}, profile, derivatives);
 }
-void Tof_BackToBack_PseudoVoigt(double delta, double f1, double alpha, double beta, double H, double eta,
-                                double kappa, double f2, double& profile, std::array<double, 7>* derivatives) {
-    tof_ikeda_carpenter<double>({delta, f1, f2, alpha, beta, H, eta, kappa}, profile, derivatives);
+void Tof_BackToBack_PseudoVoigt(const Tof_Ikeda_Carpenter_Point<double>& p, double& profile,
+                                std::array<double, 7>* derivatives) {
+    tof_ikeda_carpenter<double>({p.delta, p.f1, p.f2, p.alpha, p.beta, p.H, p.eta, p.kappa}, profile, derivatives);
 }
 
 void Tof_BackToBack_Gauss_Variance(float delta, float alpha, float beta, float sigma2, float& profile,

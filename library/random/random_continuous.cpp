@@ -21,31 +21,31 @@ struct Gamma_Setup {
     float b = 0, c = 0;                       // large shape
     float a = 0, p = 0, cs = 0, uf = 0, d = 0;  // small shape
 };
-Gamma_Setup gamma_kept;
+thread_local Gamma_Setup gamma_kept;
 
 struct Beta_Setup {
     bool swap = false;
     float big = 0, small = 0, d = 0, f = 0, h = 0, t = 0, c = 0;
 };
-Beta_Setup beta_kept;
+thread_local Beta_Setup beta_kept;
 
 struct T_Setup {
     int m = 0;  // degrees of freedom of the kept set-up; 0 before any
     float s = 0, c = 0, t = 0, e = 0, a = 0;
 };
-T_Setup t_kept;
+thread_local T_Setup t_kept;
 
 struct Inverse_Gaussian_Setup {
     float a = 0, c = 0, d = 0, f = 0;
 };
-Inverse_Gaussian_Setup inverse_gaussian_kept;
+thread_local Inverse_Gaussian_Setup inverse_gaussian_kept;
 
 struct Von_Mises_Setup {
     int nk = 0;
     std::array<float, 21> theta{};  // interval limits theta(0..nk)
     std::array<float, 21> p{};      // p(1..nk), the probability of each interval
 };
-Von_Mises_Setup von_mises_kept;
+thread_local Von_Mises_Setup von_mises_kept;
 
 // Gamma deviate of shape s > 1, Best's rejection method XG (Appl. Statist. 27 (1978) 181).
 float Gamma_Large(float s, bool first) {

@@ -39,7 +39,7 @@ struct Binomial_Inversion_Setup {
     int mode = 0;
     float p_mode = 0, ratio = 0;
 };
-Binomial_Inversion_Setup inversion_kept;
+thread_local Binomial_Inversion_Setup inversion_kept;
 
 struct Btpe_Setup {
     float q = 0, s = 0, fm = 0, xm = 0, xl = 0, xr = 0, c = 0, laml = 0, lamr = 0, p1 = 0, p2 = 0, p3 = 0, p4 = 0;
@@ -47,7 +47,7 @@ struct Btpe_Setup {
     int m = 0;
     bool btpe = false;
 };
-Btpe_Setup btpe_kept;
+thread_local Btpe_Setup btpe_kept;
 
 void Btpe_Setup_For(int n, float q) {
     Btpe_Setup& k = btpe_kept;

@@ -24,8 +24,8 @@
 namespace LTMD_Random_Generators {
 
 inline constexpr std::size_t Error_Message_Length = 150;
-inline bool Random_Error = false;
-inline std::string Random_Error_Message;  // without trailing blanks, at most 150 characters
+inline thread_local bool Random_Error = false;
+inline thread_local std::string Random_Error_Message;  // without trailing blanks, at most 150 characters
 
 void Clear_Random_Error();
 

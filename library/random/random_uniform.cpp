@@ -16,8 +16,10 @@ namespace LTMD_Random_Generators {
 
 namespace {
 
-std::array<int, Random_Seed_Size> loaded_seeds{0, 5489};
-std::mt19937_64 engine(5489u);
+// The generator of each thread: every thread starts from the same seeds, so that a job draws
+// the same numbers on any thread as alone in its process.
+thread_local std::array<int, Random_Seed_Size> loaded_seeds{0, 5489};
+thread_local std::mt19937_64 engine(5489u);
 
 std::uint64_t Engine_Seed(const std::array<int, Random_Seed_Size>& seeds) {
     return (std::uint64_t(std::uint32_t(seeds[0])) << 32) | std::uint64_t(std::uint32_t(seeds[1]));

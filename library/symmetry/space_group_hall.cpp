@@ -1271,9 +1271,11 @@ Setting_Keys setting_keys(std::string_view hall) {
 }
 
 // The keys of every tabulated setting; a row whose Hall symbol changed since is built again.
-// Building them leaves the working lattice and the error pair as they were.
+// Building them leaves the working lattice and the error pair as they were. Each thread keeps
+// its own keys: they are built with the thread's working data, and one thread must not rebuild
+// a row while another reads it.
 const std::vector<Setting_Keys>& tabulated_setting_keys() {
-    static std::vector<Setting_Keys> keys;
+    thread_local std::vector<Setting_Keys> keys;
     const Working_Lattice_Type lattice_before = Working_Lattice;
     LTMD_Error_Pairs::Saved_Error_Pair saved(Space_Group_Error, Space_Group_Error_Message);
     keys.resize(Data::SPGR_INFO.size());

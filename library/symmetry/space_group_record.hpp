@@ -91,14 +91,15 @@ inline constexpr std::array<std::string_view, 3> Centrosymmetry_Texts = {
     "Centric (-1 not at origin)", "Acentric", "Centric (-1 at origin)"};
 
 // Module error pair: cleared on entry by every fallible routine of the module.
-inline bool Space_Group_Error = false;
-inline std::string Space_Group_Error_Message;  // without trailing blanks, at most 150 characters
+inline thread_local bool Space_Group_Error = false;
+inline thread_local std::string Space_Group_Error_Message;  // without trailing blanks, at most 150 characters
 
 void Clear_Space_Group_Error();
 // Sets the error pair; the message is cut at 150 characters.
 void Set_Space_Group_Error(std::string_view message);
 
-// Working data shared by the interpreters; every build overwrites it.
+// Working data shared by the interpreters; every build overwrites it. Each thread has its own,
+// so that groups built on two threads at once do not mix.
 struct Working_Lattice_Type {
     char Letter = ' ';
     int Index = 0;         // lattice index 1-8, 0 when none was found
@@ -113,12 +114,12 @@ struct Working_Operators_Type {
     std::array<Vec3<float>, Max_Working_Operators> Translations{};
 };
 
-inline Working_Operators_Type Working_Operators{};
-inline Vec3<float> Working_Centre{};       // inversion centre found by the interpreters
-inline Working_Lattice_Type Working_Lattice{};
-inline std::string Working_Mode;           // character(3)
-inline std::string Working_Symbol;         // character(20)
-inline std::string Working_Generator;      // character(20), mode "ITC"
-inline bool Current_Hexagonal_Axes = false;
+inline thread_local Working_Operators_Type Working_Operators{};
+inline thread_local Vec3<float> Working_Centre{};       // inversion centre found by the interpreters
+inline thread_local Working_Lattice_Type Working_Lattice{};
+inline thread_local std::string Working_Mode;           // character(3)
+inline thread_local std::string Working_Symbol;         // character(20)
+inline thread_local std::string Working_Generator;      // character(20), mode "ITC"
+inline thread_local bool Current_Hexagonal_Axes = false;
 
 }  // namespace LTMD_Space_Group_Operations

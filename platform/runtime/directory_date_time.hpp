@@ -11,10 +11,10 @@ namespace LTMD_Directory_Date_Time {
 inline constexpr std::size_t Directory_Name_Length = 512;
 
 // Working texts of the last call: the directory name (512 characters at most), the date as
-// yyyymmdd and the time as hhmmss.sss, both in local time.
-inline std::string Directory_Name;
-inline std::string Date_Text;
-inline std::string Time_Text;
+// yyyymmdd and the time as hhmmss.sss, both in local time; each thread has its own.
+inline thread_local std::string Directory_Name;
+inline thread_local std::string Date_Text;
+inline thread_local std::string Time_Text;
 
 // True when the name, cut to 512 characters and ended by a directory separator (a backslash is
 // appended unless it ends in one), names an existing directory; a blank name, an ordinary file

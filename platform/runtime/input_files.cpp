@@ -25,8 +25,9 @@ std::string Forward_Slashes(std::string_view path) {
     return out;
 }
 
-// The set the run-time consults; the innermost living one.
-Run_Inputs* installed = nullptr;
+// The set the run-time consults: the innermost living one of the calling thread, so that a
+// job on its own thread guards its own inputs.
+constinit thread_local Run_Inputs* installed = nullptr;
 
 // The reason the system gives for a file it cannot open for reading.
 std::string Read_Refusal(const std::string& name) {

@@ -42,11 +42,11 @@ bool Same_File(std::string_view a, std::string_view b);
 // is read in blocks: a line of gigabytes costs no memory.
 std::optional<long long> First_Line_Longer_Than(std::string_view path, std::size_t limit);
 
-// The files a run reads. While a set is installed (from its construction to its end; a set
-// installed inside another hides the outer one until it ends), Open refuses to connect any of
-// its files for writing and Open_Temporary refuses to write one whole: the failure says
-// "the output <output> is the input file <input>: it is not written over". A file added that does not
-// exist yet is checked once it does.
+// The files a run reads. While a set is installed (from its construction to its end, on the
+// thread that built it; a set installed inside another hides the outer one until it ends), Open
+// on that thread refuses to connect any of its files for writing and Open_Temporary refuses to
+// write one whole: the failure says "the output <output> is the input file <input>: it is not
+// written over". A file added that does not exist yet is checked once it does.
 class Run_Inputs {
 public:
     Run_Inputs();

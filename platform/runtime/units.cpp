@@ -1,8 +1,10 @@
 // File units: the table of connected files, opening, closing and line records.
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/unit_table.hpp"
 #include "platform/runtime/units_internal.hpp"
 
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
@@ -16,7 +18,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::array<detail::Unit_Slot, Max_Unit + 1> unit_table{};
+// The process's table, built at first use (so that units opened while other statics are
+// built find it) and never destroyed: the C library flushes its streams at the program's end.
+Unit_Table& Process_Unit_Table() {
+    static Unit_Table* const table = new Unit_Table;
+    return *table;
+}
+
+// The table of the thread's innermost scope; nullptr: the process's.
+constinit thread_local Unit_Table* Installed_Table = nullptr;
+
+// Numbers of the connections over the run, shared by every table so that none is given twice.
+std::atomic<unsigned long long> Connections{0};
+
+std::array<detail::Unit_Slot, Max_Unit + 1>& unit_table() { return Current_Unit_Table().slot_table->slot; }
 
 bool Valid_Unit(int unit) { return unit >= Min_Unit && unit <= Max_Unit; }
 
@@ -57,11 +72,25 @@ std::string Forward_Slashes(std::string_view path) {
 
 }  // namespace
 
+Unit_Table::Unit_Table() : slot_table(new detail::Unit_Slots) {}
+
+Unit_Table::~Unit_Table() {
+    for (detail::Unit_Slot& slot : slot_table->slot)
+        if (slot.file) std::fclose(slot.file);
+    delete slot_table;
+}
+
+Unit_Table_Scope::Unit_Table_Scope(Unit_Table& table) : outer_(Installed_Table) { Installed_Table = &table; }
+
+Unit_Table_Scope::~Unit_Table_Scope() { Installed_Table = outer_; }
+
+Unit_Table& Current_Unit_Table() { return Installed_Table ? *Installed_Table : Process_Unit_Table(); }
+
 namespace detail {
 
 Unit_Slot* Connected_Slot(int unit) {
     if (!Valid_Unit(unit)) return nullptr;
-    Unit_Slot& slot = unit_table[static_cast<std::size_t>(unit)];
+    Unit_Slot& slot = unit_table()[static_cast<std::size_t>(unit)];
     return slot.file ? &slot : nullptr;
 }
 
@@ -136,13 +165,12 @@ Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
     // a reader of a large file then spends its time on the lines, not on the reads below them.
     if (options.access == Access::Read) std::setvbuf(file, nullptr, _IOFBF, std::size_t(1) << 16);
     if (options.append) std::fseek(file, 0, SEEK_END);
-    detail::Unit_Slot& slot = unit_table[static_cast<std::size_t>(unit)];
+    detail::Unit_Slot& slot = unit_table()[static_cast<std::size_t>(unit)];
     slot.file = file;
     slot.name = name;
     slot.options = options;
     slot.at_end = false;
-    static unsigned long long connections = 0;
-    slot.connection = ++connections;
+    slot.connection = Connections.fetch_add(1, std::memory_order_relaxed) + 1;
     return {};
 }
 

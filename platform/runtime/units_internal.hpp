@@ -2,7 +2,9 @@
 #pragma once
 
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/unit_table.hpp"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,6 +39,11 @@ struct Unit_Slot {
     bool at_end = false;    // a read has met the end of the file
     unsigned long long connection = 0;  // which Open made the connection (1, 2, ... over the run)
     Line_Buffer line;       // the last line read
+};
+
+// The slots of one unit table, indexed by unit number (slot 0 is never used).
+struct Unit_Slots {
+    std::array<Unit_Slot, Max_Unit + 1> slot{};
 };
 
 // The slot of a connected unit, or nullptr (unit 6 on standard output has no slot).

@@ -24,8 +24,6 @@ inline constexpr int Three_Point_Group = 3;  // orientation from three points, t
 inline constexpr int Molecule_Group = 4;     // Z-matrix
 inline constexpr int TLS_Group = 5;
 
-inline auto& Rigid_Body_Model = Refinement_Model::Process_Job.Rigid_Body_Model;
-
 // The label rule: the characters before the first decimal digit of the 6-character label are
 // the prefix (cut or padded to 2, held without trailing blanks); the rest, from that digit on,
 // read list-directed, is the number: 0 a free atom, 1 the first atom of a group, above 1 a

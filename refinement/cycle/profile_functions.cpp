@@ -151,8 +151,8 @@ template <class T> T profile_value(int n, int p, T z2, T P, Profile_Work_State_T
     }
     case 13: {
         T value = 0;
-        PF::Tof_BackToBack_PseudoVoigt(s.Delta, s.Tof_Wavelength, s.Tof_Alpha, s.Tof_Beta, H, s.Eta, s.Tof_Kappa,
-                                       s.Tof_Scale, value);
+        PF::Tof_BackToBack_PseudoVoigt({s.Delta, s.Tof_Wavelength, s.Tof_Alpha, s.Tof_Beta, H, s.Eta, s.Tof_Kappa,
+                                       s.Tof_Scale}, value);
         return value;
     }
     default:

@@ -136,7 +136,7 @@ TOF_Peak Peak_Value(int npr, float x, float T, float d, float alpha, float beta,
     const float delta = x - T;
     if (npr == 13) {
         std::array<float, 7> g{};
-        PF::Tof_BackToBack_PseudoVoigt(delta, d, alpha, beta, H, eta, beta1, lambda, pk.omega, refine ? &g : nullptr);
+        PF::Tof_BackToBack_PseudoVoigt({delta, d, alpha, beta, H, eta, beta1, lambda}, pk.omega, refine ? &g : nullptr);
         pk.d_a = g[0], pk.d_b = g[1], pk.d_p = g[2], pk.d_H = g[4], pk.d_eta = g[5], pk.d_b1 = g[6];
     } else if (npr == 7) {
         float d_a1 = 0.0f, d_a2 = 0.0f;

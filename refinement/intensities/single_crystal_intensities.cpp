@@ -77,25 +77,25 @@ float Scale_Of(const Scale_Rule& r, const Phase_Pattern_Record& pp, int c, int n
     return r.sc1 * r.frac[std::size_t(c - 1)];
 }
 
-void Add_Derivative(Refinement_Job& job, float* deriv, int npar, int number, float value, bool replace) {
+void Add_Derivative(const Refinement_Job& job, float* deriv, int npar, int number, float value, bool replace) {
     if (number < 1 || number > npar) return;
     if (replace) deriv[number - 1] = value;
     else deriv[number - 1] += value;
 }
 
 // DERIV times S, and the scale derivatives of code c for the calculated value F.
-void Scale_Derivatives(const Scale_Rule& r, const Phase_Pattern_Record& pp, int c, float S, float F, float* deriv,
+void Scale_Derivatives(const Refinement_Job& job, const Scale_Rule& r, const Phase_Pattern_Record& pp, int c, float S, float F, float* deriv,
                        int npar) {
     for (int k = 0; k < npar; ++k) deriv[k] *= S;
     if (!r.domains) {
-        Add_Derivative(Refinement_Model::Process_Job, deriv, npar, Slot_Number(pp, Scale_Factor_Slot(c)), F, true);
+        Add_Derivative(job, deriv, npar, Slot_Number(pp, Scale_Factor_Slot(c)), F, true);
         return;
     }
-    Add_Derivative(Refinement_Model::Process_Job, deriv, npar, r.sc1_number, r.frac[std::size_t(c - 1)] * F, true);
+    Add_Derivative(job, deriv, npar, r.sc1_number, r.frac[std::size_t(c - 1)] * F, true);
     if (c == r.nd) {
-        for (int j = 1; j < r.nd; ++j) Add_Derivative(Refinement_Model::Process_Job, deriv, npar, r.frac_number[std::size_t(j - 1)], -r.sc1 * F, false);
+        for (int j = 1; j < r.nd; ++j) Add_Derivative(job, deriv, npar, r.frac_number[std::size_t(j - 1)], -r.sc1 * F, false);
     } else {
-        Add_Derivative(Refinement_Model::Process_Job, deriv, npar, r.frac_number[std::size_t(c - 1)], r.sc1 * F, true);
+        Add_Derivative(job, deriv, npar, r.frac_number[std::size_t(c - 1)], r.sc1 * F, true);
     }
 }
 
@@ -200,7 +200,7 @@ void Refine_Phase(Refinement_Job& job, int n, int ph, int npar, bool domains, fl
             } else {
                 S = Scale_Of(rule, pp, code, n, i, ph);
                 Refinement_Setup::Single_Crystal_Extinction(job, n, i, ph, r.H, r.s2, lambda);
-                Scale_Derivatives(rule, pp, code, S, F, deriv, npar);
+                Scale_Derivatives(job, rule, pp, code, S, F, deriv, npar);
                 const float c = a.CORR(i - 1, col);
                 for (int k = 0; k < npar; ++k) D[k] += deriv[k] * c;
             }
@@ -217,7 +217,7 @@ void Refine_Phase(Refinement_Job& job, int n, int ph, int npar, bool domains, fl
             a.FF(i2 - 1, col) = F2;
             Refinement_Setup::Single_Crystal_Extinction(job, n, i2, ph, H2, s22, 0.5f * lambda);
             const float c2 = a.CORR(i2 - 1, col);
-            if (scaled && code >= 1) Scale_Derivatives(rule, pp, code, S, F2, deriv, npar);
+            if (scaled && code >= 1) Scale_Derivatives(job, rule, pp, code, S, F2, deriv, npar);
             else for (int k = 0; k < npar; ++k) deriv[k] *= S;
             for (int k = 0; k < npar; ++k) D[k] += deriv[k] * c2 * x_half;
             if (x_half_number >= 1 && x_half_number <= npar) D[x_half_number - 1] += S * F2 * c2;

@@ -259,7 +259,7 @@ void Write_Propagation_Vectors(Atom_File_Work& work, Writer& out) {
 
 // 4. Cell transformation: new coordinates D^-1 (x - p), D as shown on the CELL_T lines.
 // Only |Jdi| = 2 gives a new cell; the other phases keep their own (the identity).
-void Set_Up_Cell_Transformation(Atom_File_Work& work, Writer& out) {
+void Set_Up_Cell_Transformation(Refinement_Job& job, Atom_File_Work& work, Writer& out) {
     const Phase_Record& ph = work.ph;
     const bool new_cell_given = std::abs(ph.Jdi) == 2;
     Mat3<float>& d = work.d;
@@ -277,7 +277,7 @@ void Set_Up_Cell_Transformation(Atom_File_Work& work, Writer& out) {
     work.origin = new_cell_given ? Vec3<float>{ph.Cell_Transform.T[0], ph.Cell_Transform.T[1], ph.Cell_Transform.T[2]}
                                  : Vec3<float>{};
     if (work.modulated) {
-        work.factors = Refinement_Calc::Commensurate_Cell_Factors(Refinement_Model::Process_Job, work.ph_number, work.z);
+        work.factors = Refinement_Calc::Commensurate_Cell_Factors(job, work.ph_number, work.z);
         out.Put("(A,3I4)", "M_CEL", work.factors[0], work.factors[1], work.factors[2]);
         for (std::size_t i = 0; i < 3; ++i)
             out.Put("(A,3F6.1,F8.3)", "CELL_T", d[i][0], d[i][1], d[i][2], work.origin[i]);
@@ -462,7 +462,7 @@ void Write_Position_Record(const Atom_File_Work& work, Writer& out, const Atom_R
 // The images of atom n (record a) under operator op, over the commensurate supercell of a
 // modulated phase; an image already listed (or, outside a magnetic phase, one centring step
 // from a listed one) ends the operator's images.
-void Write_Operator_Images(Atom_File_Work& work, Writer& out, int n, const Atom_Record& a, int op, int v,
+void Write_Operator_Images(Refinement_Job& job, Atom_File_Work& work, Writer& out, int n, const Atom_Record& a, int op, int v,
                            const Atom_Moment& moment, const std::string& label) {
     const auto& group = work.group;
     if (op < 1 || op > int(group.SYMOP.size())) return;
@@ -490,7 +490,7 @@ void Write_Operator_Images(Atom_File_Work& work, Writer& out, int n, const Atom_
                 Vec3<float>& u = q.u;
                 Vec3<float> old = {w[0] - s[0], w[1] - s[1], w[2] - s[2]};
                 if (work.modulated) {
-                    const Real3 du = Refinement_Calc::Atom_Moment_Components(Refinement_Model::Process_Job, work.ph_number, n, op, i1, i2, i3);
+                    const Real3 du = Refinement_Calc::Atom_Moment_Components(job, work.ph_number, n, op, i1, i2, i3);
                     u = {du[0], du[1], du[2]};
                     old = {old[0] + float(i1) + u[0], old[1] + float(i2) + u[1], old[2] + float(i3) + u[2]};
                 }
@@ -543,7 +543,7 @@ void Complete_New_Cell(Atom_File_Work& work, Writer& out, const std::string& lab
 }
 
 // 7. The positions of atom n: every operator's images, then the completion of a new cell.
-void Write_Atom_Positions(const Refinement_Job& job, Atom_File_Work& work, Writer& out, int n) {
+void Write_Atom_Positions(Refinement_Job& job, Atom_File_Work& work, Writer& out, int n) {
     const Phase_Record& ph = work.ph;
     const Atom_Record& a = job.Atom[std::size_t(n - 1)];
     if (Magnetic_Part(work.kind) && std::abs(ph.Jdi) == 1 && a.N_t != 1 && a.N_t != 3) return;
@@ -553,13 +553,13 @@ void Write_Atom_Positions(const Refinement_Job& job, Atom_File_Work& work, Write
     work.listed.clear();
     work.listed_old.clear();
     const std::string label(Trim_Right(a.Atom));
-    for (int op : work.range) Write_Operator_Images(work, out, n, a, op, v, moment, label);
+    for (int op : work.range) Write_Operator_Images(job, work, out, n, a, op, v, moment, label);
     if (std::abs(ph.Jdi) == 2 && !work.magnetic) Complete_New_Cell(work, out, label);
 }
 
 }  // namespace
 
-void Write_Atom_Coordinates_File(const Refinement_Job& job, int ph_number, int off) {
+void Write_Atom_Coordinates_File(Refinement_Job& job, int ph_number, int off) {
     if (ph_number < 1 || ph_number > Max_Phases) return;
     Atom_File_Work work(ph_number, job.Phase[std::size_t(ph_number - 1)]);
     Set_Up_Atom_File(job, work, off);
@@ -574,7 +574,7 @@ void Write_Atom_Coordinates_File(const Refinement_Job& job, int ph_number, int o
 
     Write_Atom_File_Header(work, out);
     Write_Propagation_Vectors(work, out);
-    Set_Up_Cell_Transformation(work, out);
+    Set_Up_Cell_Transformation(job, work, out);
     Build_Operator_Set(job, work);
     Set_Up_Cone_Vectors(job, work);
     work.listed.reserve(Max_Positions);

@@ -70,7 +70,7 @@ void Write_Magnetic_CIF_File(const Refinement_Model::Refinement_Job& job, int ph
 
 // --- Symmetry modes, atom coordinates, keyword file and bond valences ----------------------------
 void Write_Symmetry_Mode_Structures(Refinement_Model::Refinement_Job& job, int phase, int nat);
-void Write_Atom_Coordinates_File(const Refinement_Model::Refinement_Job& job, int phase, int atom_offset);
+void Write_Atom_Coordinates_File(Refinement_Model::Refinement_Job& job, int phase, int atom_offset);
 void Run_Nexalo_For_Phase(const Refinement_Model::Refinement_Job& job, int phase);
 
 // --- Inputs for outside programs -------------------------------------------------------------

@@ -52,7 +52,7 @@ struct Slot_Line {
     std::span<const float> Codes() const { return {code.data(), count}; }
 };
 
-Slot_Line Slots_Of(Refinement_Job& job, const Group& g, std::initializer_list<int> slots) {
+Slot_Line Slots_Of(const Refinement_Job& job, const Group& g, std::initializer_list<int> slots) {
     Slot_Line line;
     for (int s : slots) {
         line.value[line.count] = g.V(s);
@@ -197,8 +197,8 @@ struct Prepared_Profile {
     Slot_Line second;  // U, V, W, X, Y, GauSiz, LorSiz (time of flight Sig-2 .. Z0)
 };
 
-Prepared_Profile Prepare_Profile(const Group& g) {
-    Prepared_Profile p{Slots_Of(Refinement_Model::Process_Job, g, {1, 17, 2, 18, 19, 20}), Slots_Of(Refinement_Model::Process_Job, g, {3, 4, 5, 15, 16, 34, 51})};
+Prepared_Profile Prepare_Profile(const Refinement_Job& job, const Group& g) {
+    Prepared_Profile p{Slots_Of(job, g, {1, 17, 2, 18, 19, 20}), Slots_Of(job, g, {3, 4, 5, 15, 16, 34, 51})};
     if (!Str_Values_Kept(g.phase))
         for (std::size_t i = 3; i < 6; ++i) p.first.value[i] = p.first.code[i] = 0.0f;
     if (!LorSiz_Kept(g.phase)) p.second.value[6] = p.second.code[6] = 0.0f;
@@ -257,7 +257,7 @@ void Write_Cell_Line(const Group& g, bool integrated) {
                    LTMD_Text_Utilities::Trim_Right(g.phase.Cell_Info), codes.Codes());
 }
 
-void Write_Tof_Asymmetry(const Group& g) {
+void Write_Tof_Asymmetry(const Refinement_Job& job, const Group& g) {
     const Instrument_Resolution_Record& res = g.pattern.Resolution;
     const bool resolution = g.pattern.Res != 0;
     if (g.npr == 13)
@@ -269,7 +269,7 @@ void Write_Tof_Asymmetry(const Group& g) {
     else if (resolution)
         runtime::Write(g.unit, "(a,4f12.6,a)", "!  Instr. par. + shifts:", res.Alpha0_i + g.V(14), res.Beta0_i + g.V(35),
                        res.Alpha1_i + g.V(36), res.Beta1_i + g.V(37), " <- Only shifts are refined");
-    Pair(g, "(6f12.6,/,6f12.2)", Slots_Of(Refinement_Model::Process_Job, g, {12, 13, 14, 35, 36, 37}));
+    Pair(g, "(6f12.6,/,6f12.2)", Slots_Of(job, g, {12, 13, 14, 35, 36, 37}));
     if (g.npr != 10) return;
     Line(g.unit, "!     alph0t      beta0t      alph1t      beta1t");
     if (resolution)
@@ -279,21 +279,21 @@ void Write_Tof_Asymmetry(const Group& g) {
     Pair(g, "(4f12.6,/,4f12.2)", Slot_Run(g, 60, 4));
 }
 
-void Write_Constant_Wavelength_Asymmetry(const Group& g) {
+void Write_Constant_Wavelength_Asymmetry(const Refinement_Job& job, const Group& g) {
     if (g.npr == 7) {
         Line(g.unit, "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L");
-        Pair(g, "(8f9.5,/,8f9.2)", Slots_Of(Refinement_Model::Process_Job, g, {12, 13, 14, 35, 36, 37, 41, 42}));
+        Pair(g, "(8f9.5,/,8f9.2)", Slots_Of(job, g, {12, 13, 14, 35, 36, 37, 41, 42}));
     } else {
         Line(g.unit, "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4  ");
-        Pair(g, "(6f9.5,/,6f9.2)", Slots_Of(Refinement_Model::Process_Job, g, {12, 13, 14, 35, 36, 37}));
+        Pair(g, "(6f9.5,/,6f9.2)", Slots_Of(job, g, {12, 13, 14, 35, 36, 37}));
     }
 }
 
 // ---- orientation, absorption, shift and selective-size lines ----
 
-void Write_Phase_Zero_Shift(const Group& g) {
+void Write_Phase_Zero_Shift(const Refinement_Job& job, const Group& g) {
     Line(g.unit, "!      Zero_ph      SyCos_ph      SySin_ph ");
-    const Slot_Line z = Slots_Of(Refinement_Model::Process_Job, g, {95, 96, 97});
+    const Slot_Line z = Slots_Of(job, g, {95, 96, 97});
     runtime::Write(g.unit, "(3f14.6)", z.Values());
     runtime::Write(g.unit, "(3f14.6)", z.Codes());
 }
@@ -315,9 +315,9 @@ void Write_Preferred_Orientation_Axes(const Group& g) {
                        g.V(83 + 2 * a), g.C(83 + 2 * a), g.V(84 + 2 * a), g.C(84 + 2 * a));
 }
 
-void Write_Lambda2_Widths(const Group& g) {
+void Write_Lambda2_Widths(const Refinement_Job& job, const Group& g) {
     Line(g.unit, "!Additional U,V,W parameters for Lambda2");
-    const Slot_Line uvw = Slots_Of(Refinement_Model::Process_Job, g, {43, 44, 45});
+    const Slot_Line uvw = Slots_Of(job, g, {43, 44, 45});
     runtime::Write(g.unit, "(3f11.6,a,/,3f11.6)", uvw.Values(), "   <--  U2,V2,W2 for lambda(2) ", uvw.Codes());
 }
 
@@ -404,10 +404,10 @@ void Write_Shift_Table(const Group& g, const Shift_Table& table) {
     }
 }
 
-void Write_Shift_Block(const Group& g) {
+void Write_Shift_Block(const Refinement_Job& job, const Group& g) {
     const int mods = g.phase.ModS;
     Line(g.unit, "!   Shift1    Shift2    Shift3    ModS");
-    const Slot_Line shift = Slots_Of(Refinement_Model::Process_Job, g, {38, 39, 40});
+    const Slot_Line shift = Slots_Of(job, g, {38, 39, 40});
     runtime::Write(g.unit, "(3F10.5,i8/3F10.2)", shift.Values(), mods, shift.Codes());
     if (std::abs(mods) == 1) {
         runtime::Write(g.unit, "(3f8.4,12x,a)", std::span<const float>(g.phase.Shift_Axis.data(), 3),
@@ -685,18 +685,18 @@ void Write_Pattern_Group(Refinement_Job& job, int unit, int n, int p) {
         Pair(g, "(5f12.5,/,5f12.2)", Slot_Run(g, 35, 5));
     } else {
         runtime::Write(unit, "(a,i3)", "!-------> Profile Parameters for Pattern #", p);
-        const Prepared_Profile pp = Prepare_Profile(g);
+        const Prepared_Profile pp = Prepare_Profile(job, g);
         if (tof) Write_Tof_Profile(g, pp);
         else Write_Constant_Wavelength_Profile(g, pp);
         Write_Cell_Line(g, false);
-        if (tof) Write_Tof_Asymmetry(g);
-        else Write_Constant_Wavelength_Asymmetry(g);
-        if (slots.Ph_Shift != 0) Write_Phase_Zero_Shift(g);
+        if (tof) Write_Tof_Asymmetry(job, g);
+        else Write_Constant_Wavelength_Asymmetry(job, g);
+        if (slots.Ph_Shift != 0) Write_Phase_Zero_Shift(job, g);
         if (pattern.Nor >= 2) Write_Preferred_Orientation_Axes(g);
     }
-    if (pattern.Lambda2_UVW == 1) Write_Lambda2_Widths(g);
+    if (pattern.Lambda2_UVW == 1) Write_Lambda2_Widths(job, g);
     if (g.npr == 4 || g.npr > 7) Write_Additional_Shape(g);
-    if (phase.Sol != 0) Write_Shift_Block(g);
+    if (phase.Sol != 0) Write_Shift_Block(job, g);
     Write_Size_Lines(g);
     Write_Strain_Lines(g);
     if (phase.Furth != 0 && Phase_Kind_Of(phase) == Phase_Kind::Rigid_Body) Write_TLS_Parameters(g);

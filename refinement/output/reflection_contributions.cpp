@@ -134,8 +134,8 @@ float tof_contribution(const Refinement_Job& job, const Pattern_View& v, int m, 
     case 10: PF::Tof_BackToBack_Gauss(x - refs(job, v, m, 2), alpha, beta, H, eta, value); break;
     case 9: PF::Tof_BackToBack_Gauss(shifted, alpha, beta, H, eta, value); break;
     case 13:
-        PF::Tof_BackToBack_PseudoVoigt(shifted, d, alpha, beta, H, eta, v.pp->Profile_Value[slot(37)],
-                                       p.Pattern_Value[8], value);
+        PF::Tof_BackToBack_PseudoVoigt({shifted, d, alpha, beta, H, eta, v.pp->Profile_Value[slot(37)],
+                                       p.Pattern_Value[8]}, value);
         break;
     default: return 0.0f;
     }

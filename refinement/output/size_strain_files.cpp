@@ -40,7 +40,7 @@ struct Parameter {
     bool Refined = false;
 };
 
-Parameter Slot_Parameter(const Refinement_Job& job, const Phase_Pattern_Record& pp, int slot) {
+Parameter Slot_Parameter(Refinement_Job& job, const Phase_Pattern_Record& pp, int slot) {
     const auto s = std::size_t(slot - 1);
     Parameter p;
     p.Value = pp.Profile_Value[s];

@@ -71,22 +71,22 @@ void Store_Magnetic_Part(Refinement_Job& job, int pattern, int h, float value) {
 
 // One call of the phase's light magnetic routine: multi-helical (Hel 2, unless plain), basis
 // functions (Isy -2), else Fourier coefficients.
-float Magnetic_Call(const Evaluation& e, int h, const std::array<float, 3>& H, float s2, const Magnetic_Options& o,
+float Magnetic_Call(Refinement_Job& job, const Evaluation& e, int h, const std::array<float, 3>& H, float s2, const Magnetic_Options& o,
                     bool plain) {
     if (!plain && e.ph->Hel == 2)
-        return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(Refinement_Model::Process_Job, e.pattern, h, e.phase, e.nsym, e.nat, e.offset,
+        return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(job, e.pattern, h, e.phase, e.nsym, e.nat, e.offset,
                                                                          e.cen, H, s2, o);
     if (e.ph->Isy == -2)
-        return Refinement_Calc::Search_Basis_Function_Magnetic_Structure_Factors(Refinement_Model::Process_Job, e.pattern, e.first, h, e.phase, e.nsym,
+        return Refinement_Calc::Search_Basis_Function_Magnetic_Structure_Factors(job, e.pattern, e.first, h, e.phase, e.nsym,
                                                                                  e.nat, e.offset, e.cen, H, s2, o);
-    return Refinement_Calc::Search_Magnetic_Structure_Factors(Refinement_Model::Process_Job, e.pattern, e.first, h, e.phase, e.nsym, e.nat, e.offset,
+    return Refinement_Calc::Search_Magnetic_Structure_Factors(job, e.pattern, e.first, h, e.phase, e.nsym, e.nat, e.offset,
                                                               e.cen, H, s2, o);
 }
 
 // The magnetic value M(h): over the domains weighted by their populations (and the chirality
 // domains), or mixed by the chiral fraction, or one call. `plain` leaves out the multi-helical
 // and chiral-fraction variants.
-float Magnetic_Value(const Evaluation& e, int h, const std::array<float, 3>& H, float s2, bool plain) {
+float Magnetic_Value(Refinement_Job& job, const Evaluation& e, int h, const std::array<float, 3>& H, float s2, bool plain) {
     Magnetic_Options o;
     if (e.domains) {
         const Magnetic_Domain_Set_Record& set = *e.domains;
@@ -98,22 +98,22 @@ float Magnetic_Value(const Evaluation& e, int h, const std::array<float, 3>& H, 
             o.domain = &d.Matrix;
             o.translation = set.Translations ? &d.Translation : nullptr;
             o.opposite_chirality = false;
-            m += Magnetic_Call(e, h, H, s2, o, plain) * d.Population[0];
+            m += Magnetic_Call(job, e, h, H, s2, o, plain) * d.Population[0];
             if (set.Chirality) {
                 o.opposite_chirality = true;
-                m += Magnetic_Call(e, h, H, s2, o, plain) * d.Population[1];
+                m += Magnetic_Call(job, e, h, H, s2, o, plain) * d.Population[1];
             }
         }
         return m;
     }
     if (!plain && e.ph->Chiral_Fractions_Given) {
         const float chi = e.pp->Profile_Value[std::size_t(Refinement_Intensities::Slot_Chiral_Fraction - 1)];
-        const float plus = Magnetic_Call(e, h, H, s2, o, plain);
+        const float plus = Magnetic_Call(job, e, h, H, s2, o, plain);
         o.opposite_chirality = true;
-        const float minus = Magnetic_Call(e, h, H, s2, o, plain);
+        const float minus = Magnetic_Call(job, e, h, H, s2, o, plain);
         return (1.0f - chi) * plus + chi * minus;
     }
-    return Magnetic_Call(e, h, H, s2, o, plain);
+    return Magnetic_Call(job, e, h, H, s2, o, plain);
 }
 
 // F^2 of reflection h by the phase kind (the atoms of the nuclear and mode kinds staged).
@@ -143,7 +143,7 @@ float Reflection_F2(Refinement_Job& job, const Evaluation& e, int h) {
             return f2;
         }
         case Phase_Kind::Magnetic: {
-            const float m = Magnetic_Value(e, h, H, s2, false);
+            const float m = Magnetic_Value(job, e, h, H, s2, false);
             Store_Magnetic_Part(job, e.pattern, h, m);
             return m;
         }
@@ -152,13 +152,13 @@ float Reflection_F2(Refinement_Job& job, const Evaluation& e, int h) {
                 return Refinement_Calc::Orbital_Model_Structure_Factors(job, e.pattern, h, e.phase, e.nsym, e.nat, e.offset,
                                                                         e.cen, H, s2);
             if (k != 0) {
-                const float m = Magnetic_Value(e, h, H, s2, false);
+                const float m = Magnetic_Value(job, e, h, H, s2, false);
                 Store_Magnetic_Part(job, e.pattern, h, m);
                 return m;
             }
             const float nuclear = Staged_Search_Structure_Factors(job, e.first, h, e.nsym, e.cen, H, s2);
             if (!(e.ph->MagMat > 0 && e.ph->Nvk == 0)) return nuclear;
-            const float d = Magnetic_Value(e, h, H, s2, true);
+            const float d = Magnetic_Value(job, e, h, H, s2, true);
             Store_Magnetic_Part(job, e.pattern, h, d);
             return nuclear + d;
         }

@@ -143,11 +143,11 @@ TEST_P(Direct_Sum, ListAndSingleReflectionsAgreeWithTheDirectSum) {
         const double tol = 1e-4 * d.bound;
         float sf2 = -1.0f;
         LTMD::Complex_sp fc;
-        LTMD_Fcalc::CALC_HKL_STRFACTOR("S", code, r.Hkl[0], r.Hkl[1], r.Hkl[2], s2, sc.atoms, g, sf2, nullptr, &fc);
+        LTMD_Fcalc::CALC_HKL_STRFACTOR("S", code, r.Hkl, s2, sc.atoms, g, sf2, nullptr, &fc);
         ASSERT_NEAR(fc.real(), d.f.real(), tol);
         ASSERT_NEAR(fc.imag(), d.f.imag(), tol);
         ASSERT_NEAR(sf2, std::norm(d.f), 2.0 * tol * d.bound);
-        LTMD_Fcalc::CALC_HKL_STRFACTOR("P", code, r.Hkl[0], r.Hkl[1], r.Hkl[2], s2, sc.atoms, g, sf2);
+        LTMD_Fcalc::CALC_HKL_STRFACTOR("P", code, r.Hkl, s2, sc.atoms, g, sf2);
         ASSERT_NEAR(sf2, 0.5 * (std::norm(d.f) + std::norm(dm.f)), 2.0 * tol * d.bound);
     }
 }
@@ -164,12 +164,12 @@ TEST_F(Fcalc_Fixture, LatticeForbiddenReflectionsVanish) {
             float sf2 = -1.0f;
             LTMD::Complex_sp fc(1.0f, 1.0f);
             std::vector<float> d(10, 0.0f);
-            LTMD_Fcalc::CALC_HKL_STRFACTOR("S", code, h[0], h[1], h[2], 0.01f, sc.atoms, g, sf2, &d, &fc);
+            LTMD_Fcalc::CALC_HKL_STRFACTOR("S", code, h, 0.01f, sc.atoms, g, sf2, &d, &fc);
             EXPECT_EQ(sf2, 0.0f);
             EXPECT_EQ(fc, LTMD::Complex_sp(0.0f, 0.0f));
         }
         float sf2 = 0.0f;
-        LTMD_Fcalc::CALC_HKL_STRFACTOR("S", code, 1, 1, 0, 0.01f, sc.atoms, g, sf2);
+        LTMD_Fcalc::CALC_HKL_STRFACTOR("S", code, {1, 1, 0}, 0.01f, sc.atoms, g, sf2);
         EXPECT_GT(sf2, 0.0f);
     }
 }

@@ -238,7 +238,7 @@ TEST_F(Fcalc_Kernels, ListAndSingleReflectionTablesDoNotOverwriteEachOther) {
                 const Direct_Result d = direct_sum(r.Hkl, r.Stl, atoms, g, oc.radiation, oc.column);
                 float sf2 = 0.0f;
                 LTMD::Complex_sp fc;
-                F::CALC_HKL_STRFACTOR("S", oc.code, r.Hkl[0], r.Hkl[1], r.Hkl[2], r.Stl * r.Stl, atoms, g, sf2, nullptr,
+                F::CALC_HKL_STRFACTOR("S", oc.code, r.Hkl, r.Stl * r.Stl, atoms, g, sf2, nullptr,
                                       &fc);
                 EXPECT_NEAR(fc.real(), d.f.real(), 1e-4 * d.bound);
                 EXPECT_NEAR(fc.imag(), d.f.imag(), 1e-4 * d.bound);
@@ -324,7 +324,7 @@ TEST_F(Fcalc_Kernels, NonFiniteAtomParametersAreErrors) {
             std::vector<float> d(4, 0.0f);
             atoms.Atom[0].X_Code = {1, 2, 3};
             if (listed) F::Fcalc_Listed_Reflection("S", "X", 1, 0.1f, atoms, g, sf2, &d, &fc);
-            else F::CALC_HKL_STRFACTOR("S", "X", 1, 2, 3, 0.1f, atoms, g, sf2, &d, &fc);
+            else F::CALC_HKL_STRFACTOR("S", "X", {1, 2, 3}, 0.1f, atoms, g, sf2, &d, &fc);
             EXPECT_TRUE(F::Fcalc_Error);
             EXPECT_EQ(F::Fcalc_Error_Message, message + (listed ? "Fcalc_Listed_Reflection" : "CALC_HKL_STRFACTOR"));
             EXPECT_EQ(sf2, 0.0f);
@@ -363,8 +363,8 @@ TEST_F(Fcalc_Kernels, DerivativesWithoutTensorTermsAgree) {
         for (const char* mode : {"S", "P"}) {
             std::vector<float> plain(11 * 21, 0.0f), full(11 * 21, 0.0f);
             float sf2_plain = 0.0f, sf2_full = 0.0f;
-            F::CALC_HKL_STRFACTOR(mode, "X", 3, -2, 5, 0.2f, atoms, g, sf2_plain, &plain);
-            F::CALC_HKL_STRFACTOR(mode, "X", 3, -2, 5, 0.2f, with_tensor, g, sf2_full, &full);
+            F::CALC_HKL_STRFACTOR(mode, "X", {3, -2, 5}, 0.2f, atoms, g, sf2_plain, &plain);
+            F::CALC_HKL_STRFACTOR(mode, "X", {3, -2, 5}, 0.2f, with_tensor, g, sf2_full, &full);
             // The same sums, up to the rounding of the fused multiply-adds the compiler chooses.
             EXPECT_NEAR(sf2_plain, sf2_full, 1e-6f * sf2_full);
             for (int j = 0; j < atoms.N_Atoms; ++j) {

@@ -95,7 +95,7 @@ TEST(Fcalc_Single, DerivativesMatchFiniteDifferencesOfTheDirectSum) {
             };
             std::vector<float> d(static_cast<std::size_t>(Parameters_Per_Atom * atoms.N_Atoms), 0.0f);
             float sf2 = 0.0f;
-            LTMD_Fcalc::CALC_HKL_STRFACTOR(mode, "X", dc.h[0], dc.h[1], dc.h[2], float(s * s), atoms, g, sf2, &d);
+            LTMD_Fcalc::CALC_HKL_STRFACTOR(mode, "X", dc.h, float(s * s), atoms, g, sf2, &d);
             const double bound = direct_sum(dc.h, s, atoms, g, Radiation::Xray, dc.column).bound;
             EXPECT_NEAR(sf2, squared(atoms), 2e-4 * bound * bound);
 
@@ -127,7 +127,7 @@ TEST(Fcalc_Single, DerivativeBookkeeping) {
     a.X_Code = {1, 0, 0};
     a.X_Mul = {1.0f, 0.0f, 0.0f};
     float sf2 = 0.0f;
-    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "X", 1, 2, 3, 0.1f, atoms, g, sf2, &reference);
+    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "X", {1, 2, 3}, 0.1f, atoms, g, sf2, &reference);
     ASSERT_NE(reference[0], 0.0f);
     EXPECT_EQ(reference[1] + reference[2] + reference[3], 0.0f);  // code 0 adds nothing
 
@@ -138,7 +138,7 @@ TEST(Fcalc_Single, DerivativeBookkeeping) {
     for (const Row& row : {Row{-2.5f, -1.0f}, Row{0.0f, 1.0f}, Row{3.0f, 1.0f}}) {
         a.X_Mul[0] = row.mul;
         std::vector<float> d(4, 0.0f);
-        LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "X", 1, 2, 3, 0.1f, atoms, g, sf2, &d);
+        LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "X", {1, 2, 3}, 0.1f, atoms, g, sf2, &d);
         EXPECT_FLOAT_EQ(d[0], row.sign * reference[0]) << row.mul;
     }
 
@@ -146,8 +146,8 @@ TEST(Fcalc_Single, DerivativeBookkeeping) {
     a.X_Mul[0] = 1.0f;
     a.X_Code = {1, 9, -2};
     std::vector<float> d(4, 0.0f);
-    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "X", 1, 2, 3, 0.1f, atoms, g, sf2, &d);
-    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "X", 1, 2, 3, 0.1f, atoms, g, sf2, &d);
+    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "X", {1, 2, 3}, 0.1f, atoms, g, sf2, &d);
+    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "X", {1, 2, 3}, 0.1f, atoms, g, sf2, &d);
     EXPECT_FLOAT_EQ(d[0], 2.0f * reference[0]);
     EXPECT_EQ(d.size(), 4u);
 }
@@ -166,7 +166,7 @@ TEST(Fcalc_Single, ZeroOccupancyDerivativeIsFinite) {
     for (const Vec3<int>& h : std::vector<Vec3<int>>{{0, 0, 1}, {1, 0, 0}, {2, 0, 0}}) {
         std::vector<float> d(1, 0.0f);
         float sf2 = 0.0f;
-        LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "N", h[0], h[1], h[2], 0.05f, atoms, g, sf2, &d);
+        LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "N", h, 0.05f, atoms, g, sf2, &d);
         ASSERT_TRUE(std::isfinite(d[0]));
         EXPECT_NEAR(d[0], 2.0f * b * b * std::cos(2.0f * 3.14159265f * 0.25f * float(h[0])), 1e-5f);
     }
@@ -181,7 +181,7 @@ TEST(Fcalc_Single, KnownValuesAndLimits) {
     std::vector<float> d(3, 7.0f);
     const Site_Atom_List_Type empty = atom_list({});
     LTMD_Fcalc::Prepare_Fcalc_Work(empty);
-    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "X", 1, 1, 1, 0.2f, empty, p1, sf2, &d, &fc);
+    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "X", {1, 1, 1}, 0.2f, empty, p1, sf2, &d, &fc);
     EXPECT_EQ(sf2, 0.0f);
     EXPECT_EQ(fc, Complex_sp(0.0f, 0.0f));
     EXPECT_EQ(d, std::vector<float>(3, 7.0f));
@@ -191,7 +191,7 @@ TEST(Fcalc_Single, KnownValuesAndLimits) {
     const float b = LTMD_Fcalc::Single_AFP[0];
     EXPECT_NEAR(b, 1.03f, 1e-6f);
     for (const Vec3<int>& h : std::vector<Vec3<int>>{{0, 0, 0}, {1, 0, 0}, {3, -2, 5}}) {
-        LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "N", h[0], h[1], h[2], 0.3f, one, p1, sf2, nullptr, &fc);
+        LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "N", h, 0.3f, one, p1, sf2, nullptr, &fc);
         EXPECT_FLOAT_EQ(fc.real(), b);
         EXPECT_EQ(fc.imag(), 0.0f);
         EXPECT_FLOAT_EQ(sf2, b * b);
@@ -204,9 +204,9 @@ TEST(Fcalc_Single, KnownValuesAndLimits) {
     float limit = 0.0f;
     for (int m = 0; m < 4; ++m) limit += LTMD_Fcalc::Species_A[0][m] * LTMD_Fcalc::Species_B[0][m];
     limit *= 0.023934f;
-    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "E", 0, 0, 0, 0.0f, one, p1, sf2, nullptr, &fc);
+    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "E", {0, 0, 0}, 0.0f, one, p1, sf2, nullptr, &fc);
     EXPECT_FLOAT_EQ(fc.real(), limit);
-    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "E", 0, 0, 0, 0.02f, one, p1, sf2, nullptr, &fc);
+    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "E", {0, 0, 0}, 0.02f, one, p1, sf2, nullptr, &fc);
     EXPECT_GT(fc.real(), 0.5f * limit);
     EXPECT_LT(fc.real(), limit);
 
@@ -217,16 +217,16 @@ TEST(Fcalc_Single, KnownValuesAndLimits) {
     iso.Atom[0].Thermal_Type = "isotr";
     LTMD_Fcalc::Prepare_Fcalc_Work(upper, "NUC");
     float sf2_upper = 0.0f, sf2_iso = 0.0f, sf2_aniso = 0.0f;
-    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "N", 2, 1, 1, 0.1f, upper, p1, sf2_upper);
-    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "N", 2, 1, 1, 0.1f, iso, p1, sf2_iso);
+    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "N", {2, 1, 1}, 0.1f, upper, p1, sf2_upper);
+    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "N", {2, 1, 1}, 0.1f, iso, p1, sf2_iso);
     iso.Atom[0].Thermal_Type = "aniso";
-    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "N", 2, 1, 1, 0.1f, iso, p1, sf2_aniso);
+    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "N", {2, 1, 1}, 0.1f, iso, p1, sf2_aniso);
     EXPECT_EQ(sf2_upper, sf2_iso);
     EXPECT_NEAR(sf2_aniso, sf2_iso * std::exp(-2.0f * 0.1f * 6.0f), 1e-5f);
 
     // A radiation code that selects no amplitude is an error and gives 0.
     LTMD_Fcalc::Fcalc_Error = false;
-    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "Q", 1, 0, 0, 0.1f, one, p1, sf2, nullptr, &fc);
+    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "Q", {1, 0, 0}, 0.1f, one, p1, sf2, nullptr, &fc);
     EXPECT_TRUE(LTMD_Fcalc::Fcalc_Error);
     EXPECT_EQ(LTMD_Fcalc::Fcalc_Error_Message, "The radiation code Q selects no structure factor");
     EXPECT_EQ(sf2, 0.0f);
@@ -234,7 +234,7 @@ TEST(Fcalc_Single, KnownValuesAndLimits) {
     // Atoms beyond the preparation are refused, not read past the tables.
     const Site_Atom_List_Type two = atom_list({one.Atom[0], one.Atom[0]});
     LTMD_Fcalc::Fcalc_Error = false;
-    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "N", 1, 0, 0, 0.1f, two, p1, sf2);
+    LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "N", {1, 0, 0}, 0.1f, two, p1, sf2);
     EXPECT_TRUE(LTMD_Fcalc::Fcalc_Error);
     EXPECT_EQ(sf2, 0.0f);
     EXPECT_EQ(LTMD_Fcalc::Single_Mode_Letter, "S");
@@ -271,7 +271,7 @@ TEST(Fcalc_Single, ListedReflectionAgreesWithDirectCalculation) {
             const auto& r = list.Ref[i - 1];
             std::vector<float> d(22, 0.0f);
             float sf2 = 0.0f;
-            LTMD_Fcalc::CALC_HKL_STRFACTOR("P", code, r.Hkl[0], r.Hkl[1], r.Hkl[2], r.Stl * r.Stl, atoms, g, sf2, &d);
+            LTMD_Fcalc::CALC_HKL_STRFACTOR("P", code, r.Hkl, r.Stl * r.Stl, atoms, g, sf2, &d);
             EXPECT_NEAR(listed_sf2[i - 1], sf2, 1e-5f * sf2);
             for (std::size_t p = 0; p < d.size(); ++p)
                 EXPECT_NEAR(listed[i - 1][p], d[p], 1e-4f * (std::fabs(d[p]) + sf2)) << i << " " << p;

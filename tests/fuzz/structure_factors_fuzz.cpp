@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<float> singles;
     for (const auto& r : list.Ref) {
         float sf2 = 0.0f;
-        F::CALC_HKL_STRFACTOR("S", radiation.single_letter, r.Hkl[0], r.Hkl[1], r.Hkl[2], r.Stl * r.Stl, atoms, group,
+        F::CALC_HKL_STRFACTOR("S", radiation.single_letter, r.Hkl, r.Stl * r.Stl, atoms, group,
                               sf2);
         singles.push_back(sf2);
     }

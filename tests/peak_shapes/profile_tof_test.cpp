@@ -30,7 +30,7 @@ double gauss_profile(double delta, double alpha, double beta, double H, double e
 using Ic_Args = std::array<double, 8>;
 double ic_profile(const Ic_Args& a) {
     double p;
-    Tof_BackToBack_PseudoVoigt(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], p);
+    Tof_BackToBack_PseudoVoigt({a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]}, p);
     return p;
 }
 
@@ -136,8 +136,8 @@ TEST(ProfileTof, EtaIgnoredWithoutLorentzian) {
     EXPECT_EQ(d1[5], 0.0);
     std::array<float, 7> e1, e2;
     float q1, q2;
-    Tof_BackToBack_PseudoVoigt(3.0f, 1.2f, 0.5f, 0.05f, 20.0f, 0.0f, 30.0f, 1.1f, q1, &e1);
-    Tof_BackToBack_PseudoVoigt(3.0f, 1.2f, 0.5f, 0.05f, 20.0f, 0.9f, 30.0f, 1.1f, q2, &e2);
+    Tof_BackToBack_PseudoVoigt({3.0f, 1.2f, 0.5f, 0.05f, 20.0f, 0.0f, 30.0f, 1.1f}, q1, &e1);
+    Tof_BackToBack_PseudoVoigt({3.0f, 1.2f, 0.5f, 0.05f, 20.0f, 0.9f, 30.0f, 1.1f}, q2, &e2);
     EXPECT_EQ(q1, q2);
     EXPECT_EQ(e1, e2);
     EXPECT_EQ(e1[5], 0.0f);
@@ -204,7 +204,7 @@ void check_ic_derivatives(const Ic_Args& a, bool lorentzian) {
     Lorentzian_Flag flag(lorentzian);
     std::array<double, 7> d;
     double p;
-    Tof_BackToBack_PseudoVoigt(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], p, &d);
+    Tof_BackToBack_PseudoVoigt({a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]}, p, &d);
     // entries: alpha, beta, delta, sigma^2, H, eta, kappa -> argument indices
     const int index[7] = {2, 3, 0, -1, 4, 5, 6};
     const double peak = a[2] * a[3] / (a[2] + a[3]);
@@ -226,8 +226,8 @@ void check_ic_derivatives(const Ic_Args& a, bool lorentzian) {
     fd[3] = fd[4] / (2.0 * a[4] / (8.0 * std::log(2.0)));
     std::array<float, 7> f;
     float pf;
-    Tof_BackToBack_PseudoVoigt(float(a[0]), float(a[1]), float(a[2]), float(a[3]), float(a[4]), float(a[5]),
-                               float(a[6]), float(a[7]), pf, &f);
+    Tof_BackToBack_PseudoVoigt({float(a[0]), float(a[1]), float(a[2]), float(a[3]), float(a[4]), float(a[5]),
+                               float(a[6]), float(a[7])}, pf, &f);
     const std::array<double, 7> unit = {peak / a[2], peak / a[3], peak / width, peak / (a[4] * a[4]),
                                         peak / a[4], peak,        peak / a[6]};
     for (int k = 0; k < 7; ++k) {

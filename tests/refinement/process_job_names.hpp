@@ -14,6 +14,7 @@ inline auto& Molecule_Error_Flag = Refinement_Model::Process_Job.Molecule_Error_
 inline auto& Molecule_Error_Message = Refinement_Model::Process_Job.Molecule_Error_Message;
 inline auto& Rigid_Body_Gradients = Refinement_Model::Process_Job.Rigid_Body_Gradients;
 inline auto& Modulated_Cell_Multiplicities = Refinement_Model::Process_Job.Modulated_Cell_Multiplicities;
+inline auto& Rigid_Body_Model = Refinement_Model::Process_Job.Rigid_Body_Model;
 }  // namespace Refinement_Calc
 
 namespace Refinement_Cycle {

@@ -122,7 +122,7 @@ void Compute_Structure_Factors(bool hkl_read, int last_count) {
         for (auto& record : state.HKL_OBS.Ref) {
             const float sn = record.Stl * record.Stl;
             float sf2 = 0.0f;
-            LTMD_Fcalc::CALC_HKL_STRFACTOR("S", letter, record.Hkl[0], record.Hkl[1], record.Hkl[2], sn, state.PROGRAM_ATOMS,
+            LTMD_Fcalc::CALC_HKL_STRFACTOR("S", letter, record.Hkl, sn, state.PROGRAM_ATOMS,
                                            state.SPACE_GROUP, sf2);
             record.F_Calc = sf2;
         }
