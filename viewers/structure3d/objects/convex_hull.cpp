@@ -99,6 +99,17 @@ Vec3f Face_Normal(const Hull_Face* f) {
                                                            {c[0] - b[0], c[1] - b[1], c[2] - b[2]});
 }
 
+// True when p has the coordinates of a point inserted before it (seed points included). Such a
+// point adds nothing: it is a vertex of the hull, or inside a hull that has only grown since. But
+// rounding can let it see faces whose planes pass close to it, and a polyhedron whose bond ends
+// came many times over then joined a cone of slivers to the hull for every copy, growing to tens
+// of thousands of faces. The records of dropped points stay in the store until the next clear.
+bool Repeats_Inserted_Point(const Hull_Vertex* p) {
+    for (const std::unique_ptr<Hull_Vertex>& v : Objects_Part().Vertex_Store)
+        if (v.get() != p && v->processed && v->x == p->x && v->y == p->y && v->z == p->z) return true;
+    return false;
+}
+
 }  // namespace
 
 Hull_Vertex* Hull_New_Vertex() {
@@ -250,6 +261,10 @@ Hull_Face* Hull_Attach_Face(Hull_Edge* e, Hull_Vertex* p) {
 
 void Hull_Add_Point(Hull_Vertex* p) {
     Objects_State& objects = Objects_Part();
+    if (Repeats_Inserted_Point(p)) {
+        p->on_hull = false;
+        return;
+    }
     bool any_visible = false, all_visible = true;
     For_Each(objects.Hull_Faces, [&](Hull_Face* f) {
         if (Hull_Signed_Volume(f, p) < 0.0f) {

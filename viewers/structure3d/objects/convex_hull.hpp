@@ -60,7 +60,7 @@ void Hull_Clear();                        // frees every record, lists empty
 void Hull_Read_Points(std::span<const Vec3f> points);  // one vertex per point
 void Hull_Seed();                         // first two faces and fourth point; error set when degenerate
 void Hull_Insert_Points();                // adds the remaining points one by one
-void Hull_Add_Point(Hull_Vertex* p);      // cone of new faces from the horizon to p (none when inside)
+void Hull_Add_Point(Hull_Vertex* p);      // cone of new faces from the horizon to p (none when inside or a repeat)
 Hull_Face* Hull_Attach_Face(Hull_Edge* e, Hull_Vertex* p);  // the cone face on e towards p
 void Hull_Tidy(Hull_Vertex*& next);       // drops covered faces, inner edges and vertices (may move next)
 // A face on three vertices, with its edges; fold gives the neighbour whose orientation it takes.

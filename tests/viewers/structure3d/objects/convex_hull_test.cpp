@@ -185,6 +185,57 @@ TEST(Structure3dConvexHull, PointsOnLatticePlanesGiveAClosedHull) {
     }
 }
 
+// The faces of the hull in list order, each as its three vertices' coordinates.
+std::vector<std::array<Vec3f, 3>> Face_Corners() {
+    std::vector<std::array<Vec3f, 3>> corners;
+    for (const auto* f : Records(Scenexa::Objects_Part().Hull_Faces))
+        corners.push_back({At(f->vertices[0]), At(f->vertices[1]), At(f->vertices[2])});
+    return corners;
+}
+
+TEST(Structure3dConvexHull, RepeatedPointsLeaveTheHullAsBuiltFromEachOnce) {
+    // Bond ends reach a polyhedron once per bond set that names them, and an atom given several
+    // times over gives its bonds several times: the copies must neither change the hull nor let
+    // rounding join slivers to it. The ends around a centre of a cubic cell (a = 5) with
+    // neighbours in groups of four on shared planes, their coordinates a little off the float
+    // grid, came 18 times over and built a hull of 30000 faces in seconds.
+    const std::vector<Vec3f> cubic_ends{
+        {-2.5f, -0.500001907f, -0.500001907f}, {-0.500001788f, -0.500001788f, -2.5f}, {-0.500001788f, -2.5f, -0.500001907f},
+        {-2.5f, -0.500001907f, 0.500001907f}, {-0.500002027f, -0.500002027f, 2.5f}, {-0.500001788f, -2.5f, 0.500001907f},
+        {-1.99999809f, -0.500001907f, 0.000499999966f}, {-0.500001848f, -1.99999809f, 0.000499999966f}, {-2.5f, 0.500001907f, -0.500001907f},
+        {-0.500001788f, 0.500002027f, -2.5f}, {-0.500002027f, 2.5f, -0.500001907f}, {-1.99999809f, 0.000500021793f, -0.500001907f},
+        {-0.500001848f, 0.000500087393f, -1.99999809f}, {-2.5f, 0.500001907f, 0.500001907f}, {-0.500002027f, 0.500001788f, 2.5f},
+        {-0.500002027f, 2.5f, 0.500001907f}, {-1.99999809f, 0.000499978138f, 0.500001907f}, {-1.99999809f, 0.500001907f, 0.000499999966f},
+        {-0.500001967f, 1.99999809f, 0.000499999966f}, {-0.500001967f, 0.000499912538f, 1.99999809f}, {2.5f, -0.500001907f, -0.500001907f},
+        {0.500002027f, -0.500001788f, -2.5f}, {0.500002027f, -2.5f, -0.500001907f}, {0.000500109221f, -1.99999809f, -0.500001907f},
+        {0.000500109221f, -0.500001848f, -1.99999809f}, {2.5f, -0.500001907f, 0.500001907f}, {0.500001788f, -0.500002027f, 2.5f},
+        {0.500002027f, -2.5f, 0.500001907f}, {0.000500065566f, -1.99999809f, 0.500001907f}, {0.000499934366f, -0.500001967f, 1.99999809f},
+        {1.99999809f, -0.500001907f, 0.000499999966f}, {0.500001967f, -1.99999809f, 0.000499999966f}, {2.5f, 0.500001907f, -0.500001907f},
+        {0.500002027f, 0.500002027f, -2.5f}, {0.500001788f, 2.5f, -0.500001907f}, {0.000499934366f, 1.99999809f, -0.500001907f},
+        {1.99999809f, 0.000500021793f, -0.500001907f}, {0.000500065566f, 0.500001967f, -1.99999809f}, {0.500001967f, 0.000500087393f, -1.99999809f},
+        {2.5f, 0.500001907f, 0.500001907f}, {0.500001788f, 0.500001788f, 2.5f}, {0.500001788f, 2.5f, 0.500001907f},
+        {0.00049989071f, 1.99999809f, 0.500001907f}, {1.99999809f, 0.000499978138f, 0.500001907f}, {0.00049989071f, 0.500001848f, 1.99999809f},
+        {1.99999809f, 0.500001907f, 0.000499999966f}, {0.500001848f, 1.99999809f, 0.000499999966f}, {0.500001848f, 0.000499912538f, 1.99999809f}
+    };
+    std::vector<Vec3f> random_points(30);
+    std::mt19937 random(99);
+    std::uniform_real_distribution<float> coordinate(-2.0f, 2.0f);
+    for (Vec3f& p : random_points) p = {coordinate(random), coordinate(random), coordinate(random)};
+    struct Case {
+        const char* name;
+        std::vector<Vec3f> points;
+    };
+    for (const Case& c : {Case{"ends in a cubic cell", cubic_ends}, Case{"random points", random_points}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Scenexa::Hull_Build(c.points));
+        const auto once = Face_Corners();
+        std::vector<Vec3f> repeated;
+        for (int k = 0; k < 18; ++k) repeated.insert(repeated.end(), c.points.begin(), c.points.end());
+        ASSERT_TRUE(Scenexa::Hull_Build(repeated));
+        EXPECT_EQ(Face_Corners(), once);
+    }
+}
+
 TEST(Structure3dConvexHull, DegenerateInputsSetTheErrorAndBuildNothing) {
     Scenexa::Objects_State& objects = Scenexa::Objects_Part();
     struct Case {
