@@ -15,7 +15,7 @@ struct Phase_Atom_Span {
     int First = 0;
     int Count = 0;
 };
-inline Phase_Atom_Span Phase_Atoms(Refinement_Job& job, int phase) {
+inline Phase_Atom_Span Phase_Atoms(const Refinement_Job& job, int phase) {
     int first = 0;
     for (int q = 1; q < phase && q <= Max_Phases; ++q) {
         const int nat = job.Phase[static_cast<std::size_t>(q - 1)].Nat;
@@ -29,6 +29,6 @@ inline Phase_Atom_Span Phase_Atoms(Refinement_Job& job, int phase) {
     return {first, count};
 }
 // The number of atoms of the phases before `phase`.
-inline int Atom_Offset(Refinement_Job& job, int phase) { return Phase_Atoms(job, phase).First; }
+inline int Atom_Offset(const Refinement_Job& job, int phase) { return Phase_Atoms(job, phase).First; }
 
 }  // namespace Refinement_Model

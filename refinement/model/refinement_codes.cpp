@@ -255,7 +255,7 @@ float Make_Codeword(int number, float multiplier) {
     return multiplier < 0.0f ? -c : c;
 }
 
-float Written_Codeword(Refinement_Job& job, int number, float multiplier) {
+float Written_Codeword(const Refinement_Job& job, int number, float multiplier) {
     if (number == 0) return job.Job.Aut ? multiplier : 0.0f;
     return Make_Codeword(number, multiplier);
 }

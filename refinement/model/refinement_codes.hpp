@@ -33,7 +33,7 @@ Codeword_Parts Split_Codeword(float code);
 float Make_Codeword(int number, float multiplier);
 // The codeword a decoded quantity is written back with: Make_Codeword for a parameter, and for
 // a quantity without one its bare multiplier with Job.Aut on, 0 with it off.
-float Written_Codeword(Refinement_Job& job, int number, float multiplier);
+float Written_Codeword(const Refinement_Job& job, int number, float multiplier);
 
 // Decodes all five tables, seeds VALX, sets the per-phase flags, and in the automatic mode
 // (Job.Aut, switched on when a pattern is excluded) numbers bare codes and closes the gaps.

@@ -80,7 +80,7 @@ int Atoms_Before(const Refinement_Job& job, int p) {
 }
 
 // Every open through the job-file opener is tested at once: a failure ends the program.
-void Open_Or_Stop(const Refinement_Job& job, int option, int pattern, int phase) {
+void Open_Or_Stop(Refinement_Job& job, int option, int pattern, int phase) {
     Open_Job_Files(job, option, pattern, phase);
     if (job.Job_Error) Show_Stop_Warning(job.Job_Error_Message, 1);
 }

@@ -129,7 +129,7 @@ bool Excluded_From_RF2(const Pattern_Record& pat, float position) {
     return false;
 }
 
-void Write_Reflection_File(const Refinement_Job& job, int pattern, int phase, int nref) {
+void Write_Reflection_File(Refinement_Job& job, int pattern, int phase, int nref) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const auto& ra = job.Reflection_Arrays;
@@ -223,7 +223,7 @@ void Write_Reflection_File(const Refinement_Job& job, int pattern, int phase, in
 
 }  // namespace
 
-void Write_Magnetic_Structure_Factor_File(const Refinement_Job& job, int pattern, int phase) {
+void Write_Magnetic_Structure_Factor_File(Refinement_Job& job, int pattern, int phase) {
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return;
     const int nref = Held_Reflections(job, pattern);
     if (job.Phase[std::size_t(phase - 1)].Save_Mag_Strf && pattern == 1) Write_Mstf_File(job, pattern, phase, nref);

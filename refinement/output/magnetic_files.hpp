@@ -11,7 +11,7 @@ namespace Refinement_Output {
 // and the calculated one of FF, merged over coinciding reflections; for pattern 1 of a phase
 // with SAVE_MAG_STRF also code_phN.mstf with the magnetic structure factor kept in Mhv and its
 // magnetic interaction vector. A reflection file that cannot be opened stops the run.
-void Write_Magnetic_Structure_Factor_File(const Refinement_Model::Refinement_Job& job, int pattern, int phase);
+void Write_Magnetic_Structure_Factor_File(Refinement_Model::Refinement_Job& job, int pattern, int phase);
 
 // The components along the unit cell axes of the Fourier coefficients R and I of the atoms of
 // `phase` (atoms offset+1 .. offset+Nat) given as modulus and angles, to the listing.
