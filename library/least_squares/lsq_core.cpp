@@ -230,7 +230,9 @@ void LM_Fit_Analytic(const LM_Model_Analytic& fcn, int m, int n, std::span<float
 
 void LM_Fit_Numeric(const LM_Model_Numeric& fcn, int m, int n, std::span<float> x, std::span<float> fvec,
                     const LM_Fit_Controls& controls, LM_Fit_Counts& counts, LSQ_Matrix& fjac, std::span<int> ipvt) {
-    const auto& [ftol, xtol, gtol, maxfev, epsfcn, mode, factor, nprint] = controls;
+    const auto& [ftol, xtol, gtol, maxfev, epsfcn_value, mode, factor, nprint] = controls;
+    // A lambda may not capture a structured binding in every compiler this builds with.
+    const float epsfcn = epsfcn_value;
     int* evaluations = &counts.nfev;
     auto residuals = [&](std::span<float> xv, std::span<float> fv, int& iflag) {
         fcn(m, n, xv.first(std::size_t(n)), fv.first(std::size_t(m)), iflag);
