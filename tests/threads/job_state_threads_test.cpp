@@ -41,7 +41,7 @@ namespace LS = LTMD_Least_Squares;
 namespace RG = LTMD_Random_Generators;
 namespace PF = LTMD_Profile_Functions;
 
-constexpr int Rounds = 200;  // repetitions of each piece of work while the other thread runs
+constexpr int Rounds = 200;  // repetitions of each task while the other thread runs
 
 // Runs work(0) and work(1) on two new threads, started together so that they overlap.
 void On_Two_Threads(const std::function<void(int)>& work) {
