@@ -146,6 +146,10 @@ def main():
     for name, value in sorted(lib.items()):
         if "Gauss_Derivatives" in name or "Ikeda" in name or "Axial" in name:
             print(f"{name:<52s} {value:9.1f} {'-':>9s}")
+    print("One reflection's pseudo-Voigt window (points/asymmetry), point by point and vector kernel:")
+    for name, value in sorted(lib.items()):
+        if "Pseudo_Voigt_Window" in name:
+            print(f"{name:<52s} {value:9.1f} {'-':>9s}")
     print(f"(numpy closed form area check: {area:.6f})")
 
 
