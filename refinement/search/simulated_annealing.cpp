@@ -265,6 +265,20 @@ std::string Temperature_Line(int nt, float t, float accepted, float mean_step, c
                            "  <Step>:", mean_step, "  " + label + ":", mean);
 }
 
+// Counts a trial and evaluates its cost: the new cost and its change from the current one.
+struct Trial_Cost {
+    float c_new = 0.0f, delta = 0.0f;
+};
+
+Trial_Cost Evaluate_Trial(Refinement_Job& job, Search_State& s, float& last_abs_delta) {
+    ++s.trials;
+    Trial_Cost c;
+    c.c_new = Evaluate(job, s, s.top, s.bottom, s.observed);
+    c.delta = c.c_new - s.current;
+    last_abs_delta = std::fabs(c.delta);
+    return c;
+}
+
 // One Metropolis move per search parameter at temperature t; a rejected move is shifted back.
 // In the averaging cycles the accepted moves are counted.
 void Anneal_Parameter_Moves(Refinement_Job& job, Search_State& s, Search_Reference_Lists& lists, Annealing_Work& w,
@@ -280,10 +294,7 @@ void Anneal_Parameter_Moves(Refinement_Job& job, Search_State& s, Search_Referen
         bool reduced = false;
         Annealing_Routines.Apply_Shift(job, s.pattern, s.phase, l, place, lists, shift, reduced);
         if (reduced) trial = w.x[il] + shift;
-        ++s.trials;
-        const float c_new = Evaluate(job, s, s.top, s.bottom, s.observed);
-        const float delta = c_new - s.current;
-        last_abs_delta = std::fabs(delta);
+        const auto [c_new, delta] = Evaluate_Trial(job, s, last_abs_delta);
         if (!Accepts(delta, t)) {
             place = place_before;
             float back = -shift;
@@ -311,10 +322,7 @@ void Anneal_Real_Imag_Switches(Refinement_Job& job, Search_State& s, int nswitch
         int& selector = ph.Coefficient_Kind[std::size_t(coefficient - 1)];
         const int kept = selector;
         selector = Uniform() < 0.5f ? 0 : 1;
-        ++s.trials;
-        const float c_new = Evaluate(job, s, s.top, s.bottom, s.observed);
-        const float delta = c_new - s.current;
-        last_abs_delta = std::fabs(delta);
+        const auto [c_new, delta] = Evaluate_Trial(job, s, last_abs_delta);
         if (!Accepts(delta, t)) {
             selector = kept;
             continue;
