@@ -16,10 +16,10 @@ void Reset_Editor_Model(Refinement_Model::Refinement_Job& job);
 void Use_Editor_Build();
 
 void Reset_Job_Control_Values(Refinement_Model::Refinement_Job& job);
-void Reset_Pattern_Values();
-void Reset_Phase_Values();
-void Reset_Phase_Pattern_Values();
-void Reset_Parameter_Vectors();
+void Reset_Pattern_Values(Refinement_Model::Refinement_Job& job);
+void Reset_Phase_Values(Refinement_Model::Refinement_Job& job);
+void Reset_Phase_Pattern_Values(Refinement_Model::Refinement_Job& job);
+void Reset_Parameter_Vectors(Refinement_Model::Refinement_Job& job);
 void Reset_Resolution_Values(Refinement_Model::Refinement_Job& job);
 
 }  // namespace Editor

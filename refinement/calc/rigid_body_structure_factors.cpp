@@ -393,7 +393,7 @@ float Rigid_Body_Structure_Factors(Refinement_Job& job, int pattern, int reflect
             betas = tls_betas(atom, r, *tls, N);
             tls_r = &r;
         }
-        if (!Ort_File_Written && (s.free || tls_r))
+        if (!Refinement_Model::Process_Settings.Ort_File_Written && (s.free || tls_r))
             Write_Ort_Atom_Lines(phase, a.Typ, j + 1, {a.Param[0], a.Param[1], a.Param[2]}, betas);
 
         atom_operator_sums(job, s, pattern, phase, atom, a, species, nsym, acentric, derivatives, s2, betas, tls_r, tls,
@@ -411,7 +411,7 @@ float Rigid_Body_Structure_Factors(Refinement_Job& job, int pattern, int reflect
             p[7] += s.u * s.sr;
         }
     }
-    if (!Ort_File_Written) Close_Ort_File(phase);
+    if (!Refinement_Model::Process_Settings.Ort_File_Written) Close_Ort_File(phase);
 
     float a = p[0] - p[4] - p[5] - p[1];
     float b = p[2] - p[6] + p[7] + p[3];

@@ -373,7 +373,7 @@ void Anneal_Phase(Refinement_Job& job, Search_State& s, Search_Reference_Lists& 
             ++job.Job.Current_Cycle;
             float unused = 0.0f;
             Annealing_Routines.Cost(job, s.pattern, s.phase, s.offset, s.top, s.bottom, s.observed, unused, "plot");
-            Refinement_Cycle::Cycle_Routines.Live_Plot(nt);
+            Refinement_Cycle::Cycle_Routines.Live_Plot(job, nt);
         }
 
         if (summary.Accepted_Percent <= job.Job.Accept) break;

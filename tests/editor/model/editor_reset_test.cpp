@@ -12,6 +12,7 @@
 #include "refinement/model/control_file_reset.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/setup_services.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST(editor_reset, TheReaderRunsTheEditorsReset) {
     Editor::Use_Editor_Build();
     ASSERT_TRUE(Control_File_Reset_Hook);
     Dirty_Model();
-    Control_File_Reset_Hook();
+    Control_File_Reset_Hook(Process_Job);
     EXPECT_FALSE(Laue_File_Names.Allocated());
     EXPECT_EQ(Job.Nph, 1);
 }
