@@ -11,7 +11,7 @@ namespace Editor {
 void Reset_Editor_Model(Refinement_Model::Refinement_Job& job);
 
 // Chooses the editor's build of the model code (7 patterns, the editor's memory count) and
-// makes the control-file reader run Reset_Editor_Model on the window's job where it resets
+// makes the control-file reader run Reset_Editor_Model on the job it reads where it resets
 // the model. Every reset, load and new file does it first; calling it again changes nothing.
 void Use_Editor_Build();
 
