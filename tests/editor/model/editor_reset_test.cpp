@@ -3,6 +3,7 @@
 // file gone, and the same model from a second reset.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "editor/model/editor_limits.hpp"
@@ -156,6 +157,23 @@ TEST(editor_reset, TheReaderRunsTheEditorsReset) {
     Control_File_Reset_Hook(Process_Job);
     EXPECT_FALSE(Laue_File_Names.Allocated());
     EXPECT_EQ(Job.Nph, 1);
+}
+
+// The reader's reset acts on the job being read and leaves every other job as it is.
+TEST(editor_reset, TheReaderResetsTheJobItReadsOnly) {
+    Editor::Use_Editor_Build();
+    Dirty_Model();
+    auto read = std::make_unique<Refinement_Job>();
+    read->Job.Nph = 5;
+    read->Phase[0].Nat = 4;
+    read->Atom[0].Atom = "Fe1";
+    Control_File_Reset_Hook(*read);
+    EXPECT_EQ(read->Job.Nph, 1);
+    EXPECT_EQ(read->Phase[0].Nat, 0);
+    EXPECT_EQ(read->Atom[0].Atom, "");
+    EXPECT_EQ(Job.Nph, 5);
+    EXPECT_EQ(Phase[0].Nat, 4);
+    EXPECT_EQ(Atom[0].Atom, "Fe1");
 }
 
 }  // namespace

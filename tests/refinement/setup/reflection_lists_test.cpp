@@ -357,7 +357,8 @@ TEST_F(Reflection_Lists, InitialMagneticFormFactorsOfOrbitalAtoms) {
     Atom[2].Atom = "O1";
     Atom[2].Typ = "O";
     static std::vector<int> indexes;
-    Reflection_Services().Magnetic_Form_Factor = [](Refinement_Job&, int n, int index, int atom, float s2) {
+    Reflection_Services().Magnetic_Form_Factor = [](Refinement_Job& job, int n, int index, int atom, float s2) {
+        EXPECT_EQ(&job, &Process_Job);
         indexes.push_back(index);
         EXPECT_EQ(n, 1);
         EXPECT_EQ(atom, 2);
