@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "library/maths/vector_products.hpp"
@@ -116,18 +117,15 @@ std::array<std::uint32_t, 3> Order_Key(const Vec3f& p) {
 // came many times over then joined a cone of slivers to the hull for every copy. Copies side by
 // side also left no three neighbours in the list to start the hull from.
 std::vector<bool> Repeats_Earlier_Point(std::span<const Vec3f> points) {
-    std::vector<std::size_t> order(points.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const auto ka = Order_Key(points[a]), kb = Order_Key(points[b]);
-        return ka != kb ? ka < kb : a < b;
-    });
+    std::vector<std::pair<std::array<std::uint32_t, 3>, std::size_t>> order(points.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = {Order_Key(points[i]), i};
+    std::sort(order.begin(), order.end());
     std::vector<bool> repeat(points.size(), false);
     for (std::size_t k = 1; k < order.size(); ++k) {
-        const Vec3f& p = points[order[k]];
-        const Vec3f& q = points[order[k - 1]];
+        const Vec3f& p = points[order[k].second];
+        const Vec3f& q = points[order[k - 1].second];
         // Equal points sort together, the first of them in the input ahead.
-        if (p[0] == q[0] && p[1] == q[1] && p[2] == q[2]) repeat[order[k]] = true;
+        if (p[0] == q[0] && p[1] == q[1] && p[2] == q[2]) repeat[order[k].second] = true;
     }
     return repeat;
 }
