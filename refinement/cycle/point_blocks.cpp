@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "library/peak_shapes/profile_functions.hpp"
+#include "refinement/cycle/block_normal_sums.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -163,19 +164,8 @@ void Form_Block_Sums(Point_Block_Work& w) {
         float* g = w.gathered.data() + std::size_t(p) * std::size_t(na);
         for (int v = 0; v < na; ++v) g[v] = d[w.index[std::size_t(v)]];
     }
-    // A zero d_p(u) adds 0 to an entry, which leaves it as it is: the sums are those of the
-    // non-zero terms alone.
-    for (int p = 0; p < w.points; ++p) {
-        const float* d = w.gathered.data() + std::size_t(p) * std::size_t(na);
-        const float f = w.weight[std::size_t(p)], r = w.residual[std::size_t(p)];
-        for (int v = 0; v < na; ++v) {
-            if (d[v] == 0.0f) continue;
-            const float g = f * d[v];
-            w.vector[std::size_t(v)] += r * g;
-            float* column = w.matrix.data() + std::size_t(na) * std::size_t(v);
-            for (int u = 0; u <= v; ++u) column[u] += g * d[u];
-        }
-    }
+    Block_Normal_Sums(w.gathered.data(), w.points, na, w.weight.data(), w.residual.data(), w.matrix.data(),
+                      w.vector.data());
 }
 
 // Adds a formed block share to VX and to the upper triangle of RJAC.
