@@ -12,6 +12,7 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <span>
@@ -74,7 +75,8 @@ HWY_INLINE void Window_Lanes(D d, V delta, const Window_Constants& c, V& omega, 
     omega = hn::Div(v, c.H);
     const V slope = hn::Add(hn::Mul(hn::Mul(c.Lorentz_Slope, l), l), hn::Mul(c.Gauss_Slope, g));
     const V u = hn::IfThenElseZero(hn::Ne(v, zero), hn::Div(slope, v));
-    e_eta = hn::IfThenElseZero(hn::Gt(v, zero),
+    // As the point routine: no d ln PV / d eta where PV is 0 or subnormal (it would overflow).
+    e_eta = hn::IfThenElseZero(hn::Ge(v, hn::Set(d, FLT_MIN)),
                                hn::Div(hn::Sub(hn::Mul(c.Lorentz_Norm, l), hn::Mul(c.Gauss_Norm, g)), v));
     g_width = hn::Div(hn::Sub(hn::Mul(hn::Mul(two, u), z2), one), c.H);
     g_width = hn::Add(g_width, hn::Mul(c.Xi, e_eta));

@@ -5,6 +5,8 @@
 // benchmarks.
 #pragma once
 
+#include <cfloat>
+
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/profile_functions.hpp"
@@ -42,7 +44,7 @@ inline Point_Terms Scalar_Point(float delta, const Refinement_Cycle::Pseudo_Voig
         Refinement_Cycle::Reflection_Asymmetry(pp, in.Asymmetric, delta / H, tan_theta, tan_2theta);
     t.A = asym.A;
     const float pv = RB::Pseudo_Voigt_Unit_Area(st.Eta, z2);
-    t.E_Eta = pv > 0.0f ? RB::Pseudo_Voigt_Unit_Area_Deta(z2) / pv : 0.0f;
+    t.E_Eta = pv >= FLT_MIN ? RB::Pseudo_Voigt_Unit_Area_Deta(z2) / pv : 0.0f;  // 0 where PV is subnormal
     t.G_Width = (2.0f * st.U * z2 - 1.0f) / H;
     t.G_Width += in.Xi * t.E_Eta;
     t.G_Position = 2.0f * delta * st.U / (H * H);

@@ -125,15 +125,10 @@ TEST(Pseudo_Voigt_Window, EqualsThePointRoutineOnATableOfWindows) {
                 if (std::isfinite(term(t, q))) scale = std::max(scale, std::abs(term(t, q)));
             for (std::size_t i = 0; i < s.size(); ++i) {
                 const float ref = term(s[i], q);
-                if (!std::isfinite(ref)) {
-                    // The point routine's d ln PV / d eta of a pure Gaussian (eta 0) overflows
-                    // where PV is subnormal (z between 5.6 and 6.1), and its width factor takes
-                    // xi times that; the kernel keeps the point routine's results there too.
-                    const float got = k.v[q][i];
-                    EXPECT_TRUE(std::isnan(ref) ? std::isnan(got) : got == ref)
-                        << term_names[q] << " at point " << i << ": kernel " << got << ", point routine " << ref;
-                    continue;
-                }
+                // Every term is finite, also where a pure Gaussian's PV is subnormal (z between
+                // 5.6 and 6.1), where d ln PV / d eta once overflowed and xi times it gave NaN.
+                ASSERT_TRUE(std::isfinite(ref)) << term_names[q] << " at point " << i << " (delta " << w.delta[i] << ")";
+                ASSERT_TRUE(std::isfinite(k.v[q][i])) << term_names[q] << " of the kernel at point " << i;
                 const double denominator = q <= 1 ? std::max(std::abs(ref), FLT_MIN) : std::max(scale, FLT_MIN);
                 const double rel = std::abs(double(k.v[q][i]) - double(ref)) / denominator;
                 largest[q] = std::max(largest[q], rel);
