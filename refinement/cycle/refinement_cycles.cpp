@@ -452,6 +452,137 @@ bool Pattern_Chi2_Term(float weight, float residual, int bragg_points, int npar,
     return true;
 }
 
+namespace {
+
+// What the loop does after a cycle's convergence test.
+enum class Cycle_Next { Go_On, Converged, Stop };
+
+// The cycle's banner, the normal equations zeroed, and the profile and intensity passes.
+void run_cycle_passes(Refinement_Job& job, int c, int npar, const std::vector<std::string>& header) {
+    job.Job.Phase_Setup_Done.fill(false);
+    job.Job.Mode_Setup_Done.fill(false);
+    job.Job.Current_Cycle = c;
+    Write_Screen_Message("   ");
+    Write_Screen_Message_Values(" ===================>>> CYCLE:", c, 0.0f, 1);
+    Write_Screen_Message("   ");
+    for (const std::string& line : header) Write_Screen_Message(line);
+
+    for (int b = 1; b <= npar; ++b) {
+        vx(job, b) = 0.0f;
+        for (int a = 1; a <= npar; ++a) rjac(job, a, b) = 0.0f;
+    }
+    if (job.Job.Cry == 0) profile_pass(job, c);
+    if (job.Job.Intensity_Data_Present) intensity_pass(job, npar);
+}
+
+// True (the run ended) where the cycle's Chi2 is not a number or far above the first cycle's.
+bool chi2_ends_run(Refinement_Job& job, int c, float chi2, Cycle_Loop_Record& state, int& end_flag) {
+    if (!std::isfinite(chi2)) {
+        // A Chi2 that is not a number would pass every comparison below and carry its
+        // shifts into the model: it ends the run as a divergence does.
+        divergence_end(job, c, chi2, end_flag);
+        return true;
+    }
+    if (c == 1) {
+        if (job.Job.Reference_Chi2 < 0.0001f) job.Job.Reference_Chi2 = chi2;
+        state.Reference_Chi2 = chi2;
+    } else if (chi2 > 5000.0f * state.Reference_Chi2) {
+        divergence_end(job, c, chi2, end_flag);
+        return true;
+    }
+    return false;
+}
+
+// The restraints, the matrix listings and the solution with its damped shifts; false (the
+// run ended) where a diagonal term is not positive.
+bool solve_cycle(Refinement_Job& job, int c, int npar, float chi2, Cycle_Loop_Record& state, int& end_flag) {
+    if (job.Job.Restraints_Present) Cycle_Routines.Distance_Angle_Restraints(job, chi2);
+    if (job.Job.Mat == 3) write_matrix_before_restraints(job, c, npar);
+    if (job.Job.NLI > 0) Cycle_Routines.Linear_Restraints(job, chi2);
+    if (job.Job.Mat == 2) write_diagonal(job, c, npar);
+    if (job.Job.Mat == 3) write_matrix_before_inversion(job, c, npar);
+
+    for (int j = 1; j <= npar; ++j)
+        for (int k = j + 1; k <= npar; ++k) rjac(job, k, j) = rjac(job, j, k);
+    for (int a = 1; a <= npar; ++a) {
+        if (!(rjac(job, a, a) >= 1.0e-30f)) {  // zero, negative or not a number
+            singular_end(job, a, end_flag);
+            return false;
+        }
+    }
+    if (npar > 0) {
+        Cycle_Routines.Solve(job, npar, job.Job.Condition_Value, &state.Conditioning);
+        const float scale = std::max(1.0f, chi2);
+        for (int b = 1; b <= npar; ++b)
+            for (int a = 1; a <= npar; ++a) rjac(job, a, b) *= scale;
+        state.Conditioning.Variance_Scale = double(scale);
+        if (state.Conditioning.Near_Singular) report_conditioning(job, c, state.Conditioning);
+    }
+    for (int a = 1; a <= npar; ++a)
+        vx(job, a) = Damped_Shift(vx(job, a), state.Previous_Shifts[std::size_t(a - 1)]);
+    return true;
+}
+
+// The live plot, the stop request or the viewer files the first pattern asks for.
+void show_cycle_plots(Refinement_Job& job) {
+    const int ls2 = pattern(job, 1).Ls2;
+    if (ls2 == 4 || ls2 == -4) {
+        Cycle_Routines.Live_Plot(job, job.Job.Current_Cycle);
+        if (ls2 == -4) Cycle_Routines.Stop_Request(job, job.Job.Current_Cycle);
+    } else if (ls2 == 5) {
+        write_viewer_files(job);
+    }
+}
+
+// Converged where every shift is within eps esd (or Chi2 stands still); Stop where Chi2 rose
+// and the job asks to stop on divergence.
+Cycle_Next test_convergence(Refinement_Job& job, int c, int npar, float chi2, Cycle_Loop_Record& state) {
+    if (job.Job.Stop_On_Divergence) {
+        if (job.Job.Dum == 2) {
+            if (state.Previous_Chi2 - chi2 > 0.0f) {
+                state.Previous_Chi2 = chi2;
+            } else {
+                Write_Screen_Message_Values(" STOP at cycle", c, 0.0f, 1);
+                Write_Screen_Message(" because of divergence");
+                Show_Stop_Warning(" STOP because of divergence", 1);
+                return Cycle_Next::Stop;
+            }
+        }
+        float m = 0.0f, r_max = 0.0f;
+        int a_max = 0;
+        for (int a = 1; a <= npar; ++a) {
+            const float r = vx(job, a) / std::max(std::sqrt(std::fabs(rjac(job, a, a))) * job.Job.Eps, 1.0e-7f);
+            if (std::fabs(r) > m) {
+                m = std::fabs(r);
+                r_max = r;
+                a_max = a;
+            }
+        }
+        if (m > 1.0f) {
+            Write_Screen_Message(" Conv. not yet reached -> [Max] Shift(" + name(job, a_max) +
+                                 ")/(eps*Sigma)=" + runtime::Format("(F8.2)", r_max) + " abs> 1");
+            return Cycle_Next::Go_On;  // the loop ends normally after cycle NCY
+        }
+        return Cycle_Next::Converged;
+    }
+    if (std::fabs(state.Previous_Chi2 - chi2) > 0.001f) {
+        state.Previous_Chi2 = chi2;
+        return Cycle_Next::Go_On;
+    }
+    return Cycle_Next::Converged;
+}
+
+// The shifts cleared and the converged cycle's results.
+void finish_converged(Refinement_Job& job, int c, int npar, Cycle_Loop_Record& state) {
+    for (int a = 1; a <= npar; ++a) vx(job, a) = 0.0f;
+    job.Job.Current_Cycle = job.Job.NCY;
+    state.Call_Flag = Converged_Flag;
+    if (job.Job.Cry == 0) job.Job.Current_Chi2 = global_chi2(job, c, npar, Converged_Flag, false);
+    Cycle_Routines.Cycle_Results(job, c, Converged_Flag);
+}
+
+}  // namespace
+
 void Run_Refinement_Cycles(Refinement_Job& job, int& end_flag, int npar) {
     end_flag = 0;
     Cycle_Loop_Record& state = job.Cycle_Loop_State;
@@ -477,123 +608,29 @@ void Run_Refinement_Cycles(Refinement_Job& job, int& end_flag, int npar) {
 
     for (int c = 1; c <= job.Job.NCY; ++c) {
         // B. One cycle.
-        job.Job.Phase_Setup_Done.fill(false);
-        job.Job.Mode_Setup_Done.fill(false);
-        job.Job.Current_Cycle = c;
-        Write_Screen_Message("   ");
-        Write_Screen_Message_Values(" ===================>>> CYCLE:", c, 0.0f, 1);
-        Write_Screen_Message("   ");
-        for (const std::string& line : header) Write_Screen_Message(line);
-
-        for (int b = 1; b <= npar; ++b) {
-            vx(job, b) = 0.0f;
-            for (int a = 1; a <= npar; ++a) rjac(job, a, b) = 0.0f;
-        }
-        if (job.Job.Cry == 0) profile_pass(job, c);
-        if (job.Job.Intensity_Data_Present) intensity_pass(job, npar);
+        run_cycle_passes(job, c, npar, header);
         if (std::abs(pattern(job, 1).Job) > 1 && pattern(job, 1).Job != 4) break;  // calculation only
         if (npar > 0) Write_Screen_Message(" Solving L.S. equations...");
 
         // E. Chi2, divergence, restraints and solution.
         const float chi2 = global_chi2(job, c, npar, state.Call_Flag, true);
         job.Job.Current_Chi2 = chi2;
-        if (!std::isfinite(chi2)) {
-            // A Chi2 that is not a number would pass every comparison below and carry its
-            // shifts into the model: it ends the run as a divergence does.
-            divergence_end(job, c, chi2, end_flag);
-            return;
-        }
-        if (c == 1) {
-            if (job.Job.Reference_Chi2 < 0.0001f) job.Job.Reference_Chi2 = chi2;
-            state.Reference_Chi2 = chi2;
-        } else if (chi2 > 5000.0f * state.Reference_Chi2) {
-            divergence_end(job, c, chi2, end_flag);
-            return;
-        }
-
-        if (job.Job.Restraints_Present) Cycle_Routines.Distance_Angle_Restraints(job, chi2);
-        if (job.Job.Mat == 3) write_matrix_before_restraints(job, c, npar);
-        if (job.Job.NLI > 0) Cycle_Routines.Linear_Restraints(job, chi2);
-        if (job.Job.Mat == 2) write_diagonal(job, c, npar);
-        if (job.Job.Mat == 3) write_matrix_before_inversion(job, c, npar);
-
-        for (int j = 1; j <= npar; ++j)
-            for (int k = j + 1; k <= npar; ++k) rjac(job, k, j) = rjac(job, j, k);
-        for (int a = 1; a <= npar; ++a) {
-            if (!(rjac(job, a, a) >= 1.0e-30f)) {  // zero, negative or not a number
-                singular_end(job, a, end_flag);
-                return;
-            }
-        }
-        if (npar > 0) {
-            Cycle_Routines.Solve(job, npar, job.Job.Condition_Value, &state.Conditioning);
-            const float scale = std::max(1.0f, chi2);
-            for (int b = 1; b <= npar; ++b)
-                for (int a = 1; a <= npar; ++a) rjac(job, a, b) *= scale;
-            state.Conditioning.Variance_Scale = double(scale);
-            if (state.Conditioning.Near_Singular) report_conditioning(job, c, state.Conditioning);
-        }
-        for (int a = 1; a <= npar; ++a)
-            vx(job, a) = Damped_Shift(vx(job, a), state.Previous_Shifts[std::size_t(a - 1)]);
+        if (chi2_ends_run(job, c, chi2, state, end_flag)) return;
+        if (!solve_cycle(job, c, npar, chi2, state, end_flag)) return;
 
         Write_Screen_Message_Values(" Writing results for cycle", c, 0.0f, 1);
         Cycle_Routines.Cycle_Results(job, c, state.Call_Flag);
-
-        const int ls2 = pattern(job, 1).Ls2;
-        if (ls2 == 4 || ls2 == -4) {
-            Cycle_Routines.Live_Plot(job, job.Job.Current_Cycle);
-            if (ls2 == -4) Cycle_Routines.Stop_Request(job, job.Job.Current_Cycle);
-        } else if (ls2 == 5) {
-            write_viewer_files(job);
-        }
+        show_cycle_plots(job);
         if (job.Job.Current_Cycle > job.Job.NCY) {
             Write_Screen_Message_Values(" Termination forced by user at cycle", c, 0.0f, 1);
             Write_Screen_Message(" The program proceeds with final calculations");
             break;
         }
 
-        bool converged = false;
-        if (job.Job.Stop_On_Divergence) {
-            if (job.Job.Dum == 2) {
-                if (state.Previous_Chi2 - chi2 > 0.0f) {
-                    state.Previous_Chi2 = chi2;
-                } else {
-                    Write_Screen_Message_Values(" STOP at cycle", c, 0.0f, 1);
-                    Write_Screen_Message(" because of divergence");
-                    Show_Stop_Warning(" STOP because of divergence", 1);
-                    return;
-                }
-            }
-            float m = 0.0f, r_max = 0.0f;
-            int a_max = 0;
-            for (int a = 1; a <= npar; ++a) {
-                const float r = vx(job, a) / std::max(std::sqrt(std::fabs(rjac(job, a, a))) * job.Job.Eps, 1.0e-7f);
-                if (std::fabs(r) > m) {
-                    m = std::fabs(r);
-                    r_max = r;
-                    a_max = a;
-                }
-            }
-            if (m > 1.0f) {
-                Write_Screen_Message(" Conv. not yet reached -> [Max] Shift(" + name(job, a_max) +
-                                     ")/(eps*Sigma)=" + runtime::Format("(F8.2)", r_max) + " abs> 1");
-                continue;  // the loop ends normally after cycle NCY
-            }
-            converged = true;
-        } else {
-            if (std::fabs(state.Previous_Chi2 - chi2) > 0.001f) {
-                state.Previous_Chi2 = chi2;
-                continue;
-            }
-            converged = true;
-        }
-
-        if (converged) {
-            for (int a = 1; a <= npar; ++a) vx(job, a) = 0.0f;
-            job.Job.Current_Cycle = job.Job.NCY;
-            state.Call_Flag = Converged_Flag;
-            if (job.Job.Cry == 0) job.Job.Current_Chi2 = global_chi2(job, c, npar, Converged_Flag, false);
-            Cycle_Routines.Cycle_Results(job, c, Converged_Flag);
+        const Cycle_Next next = test_convergence(job, c, npar, chi2, state);
+        if (next == Cycle_Next::Stop) return;
+        if (next == Cycle_Next::Converged) {
+            finish_converged(job, c, npar, state);
             break;
         }
     }
