@@ -285,6 +285,123 @@ void For_Each_Range(int threads, int count, int chunk, const std::function<void(
     if (failure) std::rethrow_exception(failure);
 }
 
+namespace {
+
+// The blocks begin..end - 1 of one wave and the reflections lo..hi their points reach.
+struct Wave {
+    int begin = 0, end = 0;
+    int lo = INT_MAX, hi = 0;
+};
+
+// Prepares the reflections in order, each once: next is the next one to prepare.
+struct Reflection_Feed {
+    Refinement_Job& job;
+    int n;
+    int& neg_g;
+    int& neg_l;
+    void (*reflection)(Refinement_Job&, int, int, int&, int&);
+    int next = 1;
+
+    void Prepare_Upto(int last) {
+        for (int j = next; j <= last; ++j) reflection(job, j, n, neg_g, neg_l);
+        next = std::max(next, last + 1);
+    }
+};
+
+// The wave from block b on: blocks whose reflections fit in the overlap ring together.
+Wave Next_Wave(const Pass& pass, int npts, int nblocks, int maxoverl, int b) {
+    Wave wave;
+    wave.begin = b;
+    while (b < nblocks && b - wave.begin < Max_Wave_Blocks) {
+        int block_lo = wave.lo, block_hi = wave.hi;
+        const int end = std::min(npts, (b + 1) * Points_Per_Block);
+        for (int i = b * Points_Per_Block; i < end; ++i) {
+            const Point_Window w = Window_Of(pass.kr[std::size_t(i)], pass.maxreflx);
+            if (!Bragg(w)) continue;
+            block_lo = std::min(block_lo, w.first);
+            block_hi = std::max(block_hi, w.last);
+        }
+        if (b > wave.begin && block_hi >= block_lo && block_hi - block_lo >= maxoverl) break;
+        wave.lo = block_lo;
+        wave.hi = block_hi;
+        ++b;
+    }
+    wave.end = b;
+    return wave;
+}
+
+// The counts and the reflections of the wave's points, in point order as the
+// single-threaded pass has them (an interleaved wave prepares its reflections later).
+void Count_Wave_Points(const Pass& pass, Pattern_Record& pat, int npts, const Wave& wave,
+                       bool interleaved, Reflection_Feed& feed, Point_Window& last_window) {
+    for (int i = wave.begin * Points_Per_Block; i < std::min(npts, wave.end * Points_Per_Block); ++i) {
+        const Point_Window w = Window_Of(pass.kr[std::size_t(i)], pass.maxreflx);
+        if (w.excluded) continue;
+        last_window = w;
+        ++pat.Cycle_Points;
+        if (!Bragg(w)) continue;
+        ++pat.Cycle_Bragg_Points;
+        if (interleaved) continue;
+        feed.Prepare_Upto(w.last);
+    }
+}
+
+// A single block whose reflections overflow the ring: its points with their reflections
+// prepared as they come, on this thread.
+void Run_Interleaved_Block(const Pass& pass, int npts, int block, Reflection_Feed& feed,
+                           Point_Block_Work& w) {
+    Start_Block(w, pass.job, pass.npar);
+    {
+        const Block_Binding bind(w);
+        const int end = std::min(npts, (block + 1) * Points_Per_Block);
+        for (int i = block * Points_Per_Block; i < end; ++i) {
+            const Point_Window win = Window_Of(pass.kr[std::size_t(i)], pass.maxreflx);
+            if (win.excluded || (!Bragg(win) && !pass.background_points)) continue;
+            if (Bragg(win)) feed.Prepare_Upto(win.last);
+            w.window_first = win.first;
+            w.window_last = win.last;
+            pass.point(pass.job, i + 1, pass.n, pass.txv[std::size_t(i)]);
+        }
+        Form_Block_Sums(w);
+    }
+    Add_Block_Sums(pass.job, w);
+}
+
+// The wave's blocks on the threads, one work each; each block's share added in block order.
+void Run_Wave_On_Threads(const Pass& pass, int npts, const Wave& wave, int threads,
+                         std::vector<Point_Block_Work>& work) {
+    std::atomic<int> next_block{wave.begin};
+    std::atomic<int> next_slot{0};
+    std::mutex mutex;
+    std::condition_variable added;
+    int added_upto = wave.begin;  // blocks before it are added
+    std::exception_ptr failure;
+    const std::function<void()> task = [&] {
+        Point_Block_Work& w = work[std::size_t(next_slot.fetch_add(1))];
+        while (true) {
+            const int blk = next_block.fetch_add(1);
+            if (blk >= wave.end) return;
+            bool ok = true;
+            try {
+                Compute_Block(pass, blk, npts, w);
+            } catch (...) {
+                ok = false;
+                std::lock_guard<std::mutex> lock(mutex);
+                if (!failure) failure = std::current_exception();
+            }
+            std::unique_lock<std::mutex> lock(mutex);
+            added.wait(lock, [&] { return added_upto == blk; });
+            if (ok && !failure) Add_Block_Sums(pass.job, w);
+            ++added_upto;
+            added.notify_all();
+        }
+    };
+    Pool().Run(std::min(threads, wave.end - wave.begin), task);
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
 void Run_Point_Blocks(Refinement_Job& job, int n, int threads, int& neg_g, int& neg_l,
                       void (*reflection)(Refinement_Job&, int, int, int&, int&),
                       void (*point)(Refinement_Job&, int, int, float)) {
@@ -311,97 +428,19 @@ void Run_Point_Blocks(Refinement_Job& job, int n, int threads, int& neg_g, int& 
     std::vector<Point_Block_Work>& work = kept;
     if (work.size() < std::size_t(threads)) work.resize(std::size_t(threads));
 
-    int next = 1;  // the next reflection to prepare
+    Reflection_Feed feed{job, n, neg_g, neg_l, reflection};
     Point_Window last_window;
     int b = 0;
     while (b < nblocks) {
-        // A wave: blocks from b on whose reflections lo..hi fit in the overlap ring together.
-        const int wave_begin = b;
-        int lo = INT_MAX, hi = 0;
-        while (b < nblocks && b - wave_begin < Max_Wave_Blocks) {
-            int block_lo = lo, block_hi = hi;
-            const int end = std::min(npts, (b + 1) * Points_Per_Block);
-            for (int i = b * Points_Per_Block; i < end; ++i) {
-                const Point_Window w = Window_Of(pass.kr[std::size_t(i)], maxreflx);
-                if (!Bragg(w)) continue;
-                block_lo = std::min(block_lo, w.first);
-                block_hi = std::max(block_hi, w.last);
-            }
-            if (b > wave_begin && block_hi >= block_lo && block_hi - block_lo >= maxoverl) break;
-            lo = block_lo;
-            hi = block_hi;
-            ++b;
-        }
-        const int wave_end = b;
-        // A single block whose reflections overflow the ring: its points with their
-        // reflections prepared as they come, on this thread.
-        const bool interleaved = wave_end - wave_begin == 1 && hi >= lo && hi - lo >= maxoverl;
-
-        // The counts and the reflections, in point order as the single-threaded pass has them.
-        for (int i = wave_begin * Points_Per_Block; i < std::min(npts, wave_end * Points_Per_Block); ++i) {
-            const Point_Window w = Window_Of(pass.kr[std::size_t(i)], maxreflx);
-            if (w.excluded) continue;
-            last_window = w;
-            ++pat.Cycle_Points;
-            if (!Bragg(w)) continue;
-            ++pat.Cycle_Bragg_Points;
-            if (interleaved) continue;
-            for (int j = next; j <= w.last; ++j) reflection(job, j, n, neg_g, neg_l);
-            next = std::max(next, w.last + 1);
-        }
-
-        if (interleaved) {
-            Point_Block_Work& w = work[0];
-            Start_Block(w, job, pass.npar);
-            {
-                const Block_Binding bind(w);
-                const int end = std::min(npts, (wave_begin + 1) * Points_Per_Block);
-                for (int i = wave_begin * Points_Per_Block; i < end; ++i) {
-                    const Point_Window win = Window_Of(pass.kr[std::size_t(i)], maxreflx);
-                    if (win.excluded || (!Bragg(win) && !pass.background_points)) continue;
-                    if (Bragg(win)) {
-                        for (int j = next; j <= win.last; ++j) reflection(job, j, n, neg_g, neg_l);
-                        next = std::max(next, win.last + 1);
-                    }
-                    w.window_first = win.first;
-                    w.window_last = win.last;
-                    point(job, i + 1, n, pass.txv[std::size_t(i)]);
-                }
-                Form_Block_Sums(w);
-            }
-            Add_Block_Sums(job, w);
-            continue;
-        }
-
-        // The wave's blocks on the threads; each block's share added in block order.
-        std::atomic<int> next_block{wave_begin};
-        std::atomic<int> next_slot{0};
-        std::mutex mutex;
-        std::condition_variable added;
-        int added_upto = wave_begin;  // blocks before it are added
-        std::exception_ptr failure;
-        const std::function<void()> task = [&] {
-            Point_Block_Work& w = work[std::size_t(next_slot.fetch_add(1))];
-            while (true) {
-                const int blk = next_block.fetch_add(1);
-                if (blk >= wave_end) return;
-                bool ok = true;
-                try {
-                    Compute_Block(pass, blk, npts, w);
-                } catch (...) {
-                    ok = false;
-                    std::lock_guard<std::mutex> lock(mutex);
-                    if (!failure) failure = std::current_exception();
-                }
-                std::unique_lock<std::mutex> lock(mutex);
-                added.wait(lock, [&] { return added_upto == blk; });
-                if (ok && !failure) Add_Block_Sums(job, w);
-                ++added_upto;
-                added.notify_all();
-            }
-        };
-        Pool().Run(std::min(threads, wave_end - wave_begin), task);
-        if (failure) std::rethrow_exception(failure);
+        const Wave wave = Next_Wave(pass, npts, nblocks, maxoverl, b);
+        b = wave.end;
+        const bool interleaved =
+            wave.end - wave.begin == 1 && wave.hi >= wave.lo && wave.hi - wave.lo >= maxoverl;
+        Count_Wave_Points(pass, pat, npts, wave, interleaved, feed, last_window);
+        if (interleaved)
+            Run_Interleaved_Block(pass, npts, wave.begin, feed, work[0]);
+        else
+            Run_Wave_On_Threads(pass, npts, wave, threads, work);
     }
     // The point routines read the window of the point from the pattern's record: it holds
     // the last point's, as after the single-threaded pass.
