@@ -192,6 +192,86 @@ void Stop_Excessive_Overlap(Refinement_Job& job, int n, int j, int count, float 
     Stop(" Excessive peak overlap");
 }
 
+// Each reflection marks the points of its window: the first and last reflection in reach.
+void Mark_Reflection_Windows(Refinement_Job& job, const Pattern_Record& p, int n, int npts, int nref,
+                             int* first, int* last) {
+    const float wdt = p.Wdt;
+    for (int i = 1; i <= nref && npts >= 1; ++i) {
+        const Reflection_Window w = Window_Of(job, n, i, wdt);
+        int j1 = Edge_Point(job, p, n, npts, w.Low);
+        int j2 = Edge_Point(job, p, n, npts, w.High);
+        // A window that starts beyond the last point reaches none (only its end is capped).
+        if (j1 < 2) j1 = 1;
+        j2 = std::min(j2, npts);
+        for (int j = j1; j <= j2; ++j) {
+            last[j - 1] = i;
+            if (first[j - 1] == 0) first[j - 1] = i;
+        }
+    }
+}
+
+// Excluded regions, the points the agreement factors leave out.
+void Mark_Excluded_Points(Refinement_Job& job, int n, int npts, int* first, int* last) {
+    std::array<std::array<int, 2>, Max_Excluded_Regions> excluded{};
+    const int nex = npts >= 1 ? Refinement_Setup::Excluded_Point_Ranges(job, n, excluded) : 0;
+    for (int r = 0; r < nex; ++r) {
+        const int j1 = std::max(excluded[std::size_t(r)][0], 1);
+        const int j2 = std::min(excluded[std::size_t(r)][1], npts);
+        for (int j = j1; j <= j2; ++j) {
+            first[j - 1] = 0;
+            last[j - 1] = 1;
+        }
+    }
+}
+
+// Each window packed into KR. A window must stay within what KR can hold: reflection
+// numbers below MaxREFLX and a packed value within an integer.
+void Pack_Point_Windows(Refinement_Job& job, int n, int npts, const int* first, const int* last) {
+    const int max_reflections = job.Refinement_Limits.MaxREFLX;
+    auto& kr = job.Pattern_Point_Arrays.KR;
+    for (int j = 0; j < npts; ++j) {
+        const std::int64_t packed = std::int64_t(last[j]) * max_reflections + first[j];
+        if (last[j] >= max_reflections || packed > INT_MAX) {
+            runtime::Write(Listing_Unit, "(a,i3,a,i8,a,i9)", " => Reflection windows of pattern ", n,
+                           " cannot be packed: reflection ", last[j], " with MaxREFLX = ", max_reflections);
+            Stop(" Reflection windows cannot be packed: check MaxREFLX");
+        }
+        kr(j, n - 1) = int(packed);
+    }
+}
+
+// Refined asymmetry that the first reflection in reach would already not use.
+void Check_Asymmetry_Use(Refinement_Job& job, const Pattern_Record& p, int n, int nph, int npts,
+                         const int* first) {
+    if (p.Uni != 0 || nph < 1) return;
+    const Phase_Pattern_Record& first_phase = p.Phase[0];
+    const bool asy1 =
+        Refined(job, first_phase.Profile_Code[Slot_Asy1 - 1], first_phase.Profile_Param_Number[Slot_Asy1 - 1]);
+    for (int j = 0; j < npts; ++j) {
+        if (first[j] < 1) continue;
+        if (job.Reflection_Arrays.REFS(first[j] - 1, 1, n - 1) >= p.AsyLim && asy1) {
+            runtime::Write_Line(Listing_Unit, " => Asymmetry parameters usage invalid !!");
+            Write_Screen_Message(" Asymmetry parameters usage invalid !! ... Check RLIM or diminish WDT!");
+            Stop(" Asymmetry parameters usage invalid !!");
+        }
+        break;
+    }
+}
+
+// A refined random fraction without any orientation to act on.
+void Check_Preferred_Orientation_Use(Refinement_Job& job, const Pattern_Record& p, int nph) {
+    for (int ph = 1; ph <= nph; ++ph) {
+        const Phase_Pattern_Record& r = p.Phase[std::size_t(ph - 1)];
+        if (std::fabs(r.Profile_Value[Slot_Pref1 - 1]) <= 1.0e-7f &&
+            std::fabs(r.Profile_Value[Slot_Pref2 - 1]) <= 1.0e-7f &&
+            Refined(job, r.Profile_Code[Slot_Pref2 - 1], r.Profile_Param_Number[Slot_Pref2 - 1])) {
+            runtime::Write_Line(Listing_Unit, " => Preferred orientation usage invalid !!");
+            Write_Screen_Message(" Preferred orientation usage invalid !!");
+            Stop(" Preferred orientation usage invalid !!");
+        }
+    }
+}
+
 }  // namespace
 
 Point_Window Decode_Point_Window(int kr, int max_reflections) {
@@ -245,32 +325,11 @@ void Order_Reflections_By_Point(Refinement_Job& job, int n, int npts) {
     // Step 4.
     if (p.Ioc != 0 && nref >= 1) List_Reflections(job, n, nref);
 
-    // Step 5: each reflection marks the points of its window.
-    const float wdt = p.Wdt;
-    for (int i = 1; i <= nref && npts >= 1; ++i) {
-        const Reflection_Window w = Window_Of(job, n, i, wdt);
-        int j1 = Edge_Point(job, p, n, npts, w.Low);
-        int j2 = Edge_Point(job, p, n, npts, w.High);
-        // A window that starts beyond the last point reaches none (only its end is capped).
-        if (j1 < 2) j1 = 1;
-        j2 = std::min(j2, npts);
-        for (int j = j1; j <= j2; ++j) {
-            last[j - 1] = i;
-            if (first[j - 1] == 0) first[j - 1] = i;
-        }
-    }
+    // Step 5.
+    Mark_Reflection_Windows(job, p, n, npts, nref, first, last);
 
-    // Step 6: excluded regions, the points the agreement factors leave out.
-    std::array<std::array<int, 2>, Max_Excluded_Regions> excluded{};
-    const int nex = npts >= 1 ? Refinement_Setup::Excluded_Point_Ranges(job, n, excluded) : 0;
-    for (int r = 0; r < nex; ++r) {
-        const int j1 = std::max(excluded[std::size_t(r)][0], 1);
-        const int j2 = std::min(excluded[std::size_t(r)][1], npts);
-        for (int j = j1; j <= j2; ++j) {
-            first[j - 1] = 0;
-            last[j - 1] = 1;
-        }
-    }
+    // Step 6.
+    Mark_Excluded_Points(job, n, npts, first, last);
 
     // Step 7: the pass prepares reflections from the first one on.
     for (int j = 0; j < npts; ++j) {
@@ -280,18 +339,8 @@ void Order_Reflections_By_Point(Refinement_Job& job, int n, int npts) {
         }
     }
 
-    // Step 8. A window must stay within what KR can hold: reflection numbers below MaxREFLX
-    // and a packed value within an integer.
-    auto& kr = job.Pattern_Point_Arrays.KR;
-    for (int j = 0; j < npts; ++j) {
-        const std::int64_t packed = std::int64_t(last[j]) * max_reflections + first[j];
-        if (last[j] >= max_reflections || packed > INT_MAX) {
-            runtime::Write(Listing_Unit, "(a,i3,a,i8,a,i9)", " => Reflection windows of pattern ", n,
-                           " cannot be packed: reflection ", last[j], " with MaxREFLX = ", max_reflections);
-            Stop(" Reflection windows cannot be packed: check MaxREFLX");
-        }
-        kr(j, col) = int(packed);
-    }
+    // Step 8.
+    Pack_Point_Windows(job, n, npts, first, last);
 
     // Step 9.
     if (p.Ppl == 1) List_Points(job, n, npts);
@@ -302,41 +351,20 @@ void Order_Reflections_By_Point(Refinement_Job& job, int n, int npts) {
     for (int j = 0; j < npts; ++j) {
         if (first[j] < 1) continue;
         const int count = last[j] - first[j] + 1;
-        if (count > maxoverl) Stop_Excessive_Overlap(job, n, j + 1, count, wdt);
+        if (count > maxoverl) Stop_Excessive_Overlap(job, n, j + 1, count, p.Wdt);
     }
 
     // Step 11.
     bool any = false;
+    const auto& kr = job.Pattern_Point_Arrays.KR;
     for (int j = 0; j < npts && !any; ++j) any = kr(j, col) != 0 && kr(j, col) != max_reflections;
     if (!any) Stop(" NO REFLECTIONS FOUND -> Check your input data");
 
-    // Step 12: refined asymmetry that the first reflection in reach would already not use.
-    if (p.Uni == 0 && nph >= 1) {
-        const Phase_Pattern_Record& first_phase = p.Phase[0];
-        const bool asy1 =
-            Refined(job, first_phase.Profile_Code[Slot_Asy1 - 1], first_phase.Profile_Param_Number[Slot_Asy1 - 1]);
-        for (int j = 0; j < npts; ++j) {
-            if (first[j] < 1) continue;
-            if (ref.REFS(first[j] - 1, 1, col) >= p.AsyLim && asy1) {
-                runtime::Write_Line(Listing_Unit, " => Asymmetry parameters usage invalid !!");
-                Write_Screen_Message(" Asymmetry parameters usage invalid !! ... Check RLIM or diminish WDT!");
-                Stop(" Asymmetry parameters usage invalid !!");
-            }
-            break;
-        }
-    }
+    // Step 12.
+    Check_Asymmetry_Use(job, p, n, nph, npts, first);
 
-    // Step 13: a refined random fraction without any orientation to act on.
-    for (int ph = 1; ph <= nph; ++ph) {
-        const Phase_Pattern_Record& r = p.Phase[std::size_t(ph - 1)];
-        if (std::fabs(r.Profile_Value[Slot_Pref1 - 1]) <= 1.0e-7f &&
-            std::fabs(r.Profile_Value[Slot_Pref2 - 1]) <= 1.0e-7f &&
-            Refined(job, r.Profile_Code[Slot_Pref2 - 1], r.Profile_Param_Number[Slot_Pref2 - 1])) {
-            runtime::Write_Line(Listing_Unit, " => Preferred orientation usage invalid !!");
-            Write_Screen_Message(" Preferred orientation usage invalid !!");
-            Stop(" Preferred orientation usage invalid !!");
-        }
-    }
+    // Step 13.
+    Check_Preferred_Orientation_Use(job, p, nph);
 }
 
 }  // namespace Refinement_Cycle
