@@ -99,72 +99,106 @@ void Add_To_Sums(const Reflection_Result& t, Phase_Sums& sums) {
     sums.SdF += std::fabs(t.F_obs - t.F_calc);
 }
 
-// One reflection of phase ph: reads the model, the pattern and the reflection's own FF only,
-// so that the reflections of a phase can be taken on several threads.
-Reflection_Result Reflection_Terms(Refinement_Job& job, const Pattern_View& v, int ph, int k) {
-    Reflection_Result out;
+// One reflection's profile: its position, its reach below and above it, the points it
+// covers and the profile function's state, built in the steps below.
+struct Reflection_Profile {
+    int p = 0;  // the profile function
+    float H = 0.0f, t = 0.0f, P = 0.0f;
+    float left = 0.0f, right = 0.0f;
+    bool asymmetry = false;
+    bool odd_terms = false;  // the Gaussian odd asymmetry terms apply
+    float tan_theta = 0.0f, tan_2theta = 0.0f;
+    int first = 0, last = 0;
+    Profile_Work_State s;
+};
+
+float Slot_Value(const Phase_Pattern_Record& pp, int s) { return pp.Profile_Value[std::size_t(s - 1)]; }
+
+// The width, the reach and the position of reflection k on the pattern's axis.
+void Place_Reflection(Refinement_Job& job, const Pattern_View& v, const Phase_Pattern_Record& pp, int k,
+                      Reflection_Profile& rp) {
     const int n = v.n;
     const Pattern_Record& r = *v.r;
-    const Phase_Pattern_Record& pp = r.Phase[std::size_t(ph - 1)];
-    auto slot = [&](int s) { return pp.Profile_Value[std::size_t(s - 1)]; };
-    const int p = pp.Npr != 0 ? pp.Npr : r.Npr;
-    const float H = Refs(job, k, 1, n);
-    const float t = Refs(job, k, 2, n);
-    float left = r.Wdt * H, right = r.Wdt * H;
-    bool asymmetry = t <= r.AsyLim;
+    auto slot = [&](int s) { return Slot_Value(pp, s); };
+    const int p = rp.p;
+    const float H = rp.H = Refs(job, k, 1, n);
+    const float t = rp.t = Refs(job, k, 2, n);
+    rp.left = r.Wdt * H;
+    rp.right = r.Wdt * H;
+    rp.asymmetry = t <= r.AsyLim;
 
-    Profile_Work_State s;
+    Profile_Work_State& s = rp.s;
     s.H = H;
     s.Numerical = &job.Job.Numerical_Profile;
     if (p == 11) {
         s.Eta_Right = slot(Etar0) + slot(Xr) * t;
         s.H_Right = job.Reflection_Arrays.HALFL(k - 1, n - 1);
-        right = r.Wdt * s.H_Right;
+        rp.right = r.Wdt * s.H_Right;
     } else if (p == 12 || p == 7) {
         s.S_L = slot(Slot_S_L) + job.Reflection_Arrays.SL_I(k - 1, n - 1);
         s.D_L = slot(Slot_D_L) + job.Reflection_Arrays.DL_I(k - 1, n - 1);
     }
 
-    float P = t;
+    rp.P = t;
     if (r.Uni == 0) {
         const float theta = t / 2.0f / Degrees_Per_Radian;
         const float c = r.Job_Ilo_Switch ? std::cos(2.0f * theta) : std::cos(theta);
-        P = t + v.z0 + slot(Zero_Ph) + (r.Pattern_Value[1] + slot(SyCos_Ph)) * c +
-            (r.Pattern_Value[2] + slot(SySin_Ph)) * std::sin(2.0f * theta);
+        rp.P = t + v.z0 + slot(Zero_Ph) + (r.Pattern_Value[1] + slot(SyCos_Ph)) * c +
+               (r.Pattern_Value[2] + slot(SySin_Ph)) * std::sin(2.0f * theta);
     } else if (r.Uni == 1) {
-        asymmetry = false;
+        rp.asymmetry = false;
         s.Tof_Alpha = Refs(job, k, 5, n);
         s.Tof_Beta = Refs(job, k, 6, n);
         s.Eta = job.Reflection_Arrays.GAM(k - 1, n - 1);
         const float d = Refs(job, k, 4, n);
-        P = p == 10 ? t : t + v.z0 + r.Dtt2_Effective * d * d + r.Resolution.Zero_i;
+        rp.P = p == 10 ? t : t + v.z0 + r.Dtt2_Effective * d * d + r.Resolution.Zero_i;
         if (p != 7) {
-            if (s.Tof_Alpha != 0.0f) left = r.Wdt * (H + Two_Ln2 / s.Tof_Alpha);
-            if (s.Tof_Beta != 0.0f) right = r.Wdt * (H + Two_Ln2 / s.Tof_Beta);
+            if (s.Tof_Alpha != 0.0f) rp.left = r.Wdt * (H + Two_Ln2 / s.Tof_Alpha);
+            if (s.Tof_Beta != 0.0f) rp.right = r.Wdt * (H + Two_Ln2 / s.Tof_Beta);
         }
     } else if (r.Uni == 2) {
-        asymmetry = false;
+        rp.asymmetry = false;
         const float d = Refs(job, k, 4, n);
-        P = d != 0.0f ? t + v.z0 + r.Dtt2_Effective / (d * d) : t + v.z0;
+        rp.P = d != 0.0f ? t + v.z0 + r.Dtt2_Effective / (d * d) : t + v.z0;
     }
+}
 
+// True where the reflection's reach touches an excluded region.
+bool In_Excluded_Region(const Pattern_Record& r, const Reflection_Profile& rp) {
     const int nex = std::clamp(r.Nex, 0, Max_Excluded_Regions);
     for (int j = 0; j < nex; ++j)
-        if (r.LowT[std::size_t(j)] - r.Dum_Factor * left <= P && P <= r.HighT[std::size_t(j)] + r.Dum_Factor * right)
-            return out;
+        if (r.LowT[std::size_t(j)] - r.Dum_Factor * rp.left <= rp.P &&
+            rp.P <= r.HighT[std::size_t(j)] + r.Dum_Factor * rp.right)
+            return true;
+    return false;
+}
 
+// The points first..last (1-based) the reflection's reach covers.
+void Covered_Points(Refinement_Job& job, const Pattern_View& v, Reflection_Profile& rp) {
+    const Pattern_Record& r = *v.r;
     int first = 0, last = 0;
     if (r.Constant_Step == 1 && r.Step != 0.0f) {
-        first = int((P - left - r.Thmin) / r.Step + 1.5f);
-        last = int((P + right - r.Thmin) / r.Step + 1.5f);
+        first = int((rp.P - rp.left - r.Thmin) / r.Step + 1.5f);
+        last = int((rp.P + rp.right - r.Thmin) / r.Step + 1.5f);
     } else {
-        const std::span<const float> x = job.Pattern_Point_Arrays.TXV.Column(n - 1).subspan(0, std::size_t(v.npts));
-        first = LTMD_Numerics::Table_Interval_Index_N(x, v.npts, P - left);
-        last = LTMD_Numerics::Table_Interval_Index_N(x, v.npts, P + right);
+        const std::span<const float> x =
+            job.Pattern_Point_Arrays.TXV.Column(v.n - 1).subspan(0, std::size_t(v.npts));
+        first = LTMD_Numerics::Table_Interval_Index_N(x, v.npts, rp.P - rp.left);
+        last = LTMD_Numerics::Table_Interval_Index_N(x, v.npts, rp.P + rp.right);
     }
-    first = std::min(std::max(first, 1), v.npts);
-    last = std::min(last, v.npts);
+    rp.first = std::min(std::max(first, 1), v.npts);
+    rp.last = std::min(last, v.npts);
+}
 
+// The shape terms of the profile function and whether the odd asymmetry terms apply.
+void Set_Shape_Terms(Refinement_Job& job, const Pattern_View& v, const Phase_Pattern_Record& pp, int k,
+                     Reflection_Profile& rp) {
+    const int n = v.n;
+    const Pattern_Record& r = *v.r;
+    auto slot = [&](int s) { return Slot_Value(pp, s); };
+    const int p = rp.p;
+    const float H = rp.H, t = rp.t;
+    Profile_Work_State& s = rp.s;
     if (r.Uni == 0 || r.Uni == 2 || p != 7) {
         if (p == 5 || p == 11 || p == 12) s.Eta = slot(Shape1) + slot(Slot_X) * t + slot(Xi) * H;
         if (p == 6) {
@@ -177,30 +211,36 @@ Reflection_Result Reflection_Terms(Refinement_Job& job, const Pattern_View& v, i
         }
     }
     if (p == 7 && r.Uni != 1) s.Eta = job.Reflection_Arrays.GAM(k - 1, n - 1);
-    float tan_theta = 0.0f, tan_2theta = 0.0f;
     if (r.Uni == 0) {
         const float theta = t / 2.0f / Degrees_Per_Radian;
-        tan_theta = std::tan(theta);
-        tan_2theta = std::tan(2.0f * theta);
+        rp.tan_theta = std::tan(theta);
+        rp.tan_2theta = std::tan(2.0f * theta);
         if (p == 4) {
             s.W_Left = slot(Slot_X);
-            s.W_Right = slot(Slot_Y) + slot(Slot_D_L) * tan_theta;
-            s.Offset = Degrees_Per_Radian * slot(Slot_S_L) * tan_theta;
+            s.W_Right = slot(Slot_Y) + slot(Slot_D_L) * rp.tan_theta;
+            s.Offset = Degrees_Per_Radian * slot(Slot_S_L) * rp.tan_theta;
             s.Eta = slot(Shape1);
         }
     }
-    s.Asymmetry = asymmetry;
+    s.Asymmetry = rp.asymmetry;
     // The asymmetry of the axial-divergence profiles is their own; the others take the
     // Gaussian odd terms.
-    const bool odd_terms = asymmetry && p != 7 && p != 12 && tan_theta != 0.0f && tan_2theta != 0.0f;
+    rp.odd_terms = rp.asymmetry && p != 7 && p != 12 && rp.tan_theta != 0.0f && rp.tan_2theta != 0.0f;
+}
 
-    const float scale = slot(Scale);
-    const float refs3 = Refs(job, k, 3, n);
-    const float Ik = scale * refs3 * job.Reflection_Arrays.FF(k - 1, n - 1) * job.Reflection_Arrays.CORR(k - 1, n - 1);
+// The profile summed over the covered points: Sc as calculated, So as observed (each point's
+// share scaled by its observed over calculated net count).
+void Profile_Sums(Refinement_Job& job, const Pattern_View& v, const Phase_Pattern_Record& pp,
+                  Reflection_Profile& rp, float& Sc, float& So) {
+    const int n = v.n;
+    const Pattern_Record& r = *v.r;
+    auto slot = [&](int s) { return Slot_Value(pp, s); };
+    const int p = rp.p;
+    const float H = rp.H, P = rp.P;
+    Profile_Work_State& s = rp.s;
     const int max_reflx = job.Refinement_Limits.MaxREFLX;
-    float Sc = 0.0f, So = 0.0f;
     const float wdt2 = r.Wdt * r.Wdt;
-    for (int i = first; i <= last; ++i) {
+    for (int i = rp.first; i <= rp.last; ++i) {
         const int kr = job.Pattern_Point_Arrays.KR(i - 1, n - 1);
         if (kr == 0 || kr == max_reflx) continue;
         const float x = job.Pattern_Point_Arrays.TXV(i - 1, n - 1);
@@ -213,10 +253,11 @@ Reflection_Result Reflection_Terms(Refinement_Job& job, const Pattern_View& v, i
         s.X = x;
         s.Position = P;
         float omega = Profile_Function_Value(n, p, z2, P, s);
-        if (odd_terms) {
+        if (rp.odd_terms) {
             float fa = 0.0f, fb = 0.0f;
             Gaussian_Odd_Terms(delta / H, fa, fb);
-            float a = 1.0f - (slot(Asy1) * fa + slot(Asy2) * fb) / tan_theta - (slot(Asy3) * fa + slot(Asy4) * fb) / tan_2theta;
+            float a = 1.0f - (slot(Asy1) * fa + slot(Asy2) * fb) / rp.tan_theta -
+                      (slot(Asy3) * fa + slot(Asy4) * fb) / rp.tan_2theta;
             if (a <= 0.0f) a = 1.0e-4f;
             omega *= a;
         }
@@ -229,6 +270,27 @@ Reflection_Result Reflection_Terms(Refinement_Job& job, const Pattern_View& v, i
         else
             So += w;
     }
+}
+
+// One reflection of phase ph: reads the model, the pattern and the reflection's own FF only,
+// so that the reflections of a phase can be taken on several threads.
+Reflection_Result Reflection_Terms(Refinement_Job& job, const Pattern_View& v, int ph, int k) {
+    Reflection_Result out;
+    const int n = v.n;
+    const Pattern_Record& r = *v.r;
+    const Phase_Pattern_Record& pp = r.Phase[std::size_t(ph - 1)];
+    Reflection_Profile rp;
+    rp.p = pp.Npr != 0 ? pp.Npr : r.Npr;
+    Place_Reflection(job, v, pp, k, rp);
+    if (In_Excluded_Region(r, rp)) return out;
+    Covered_Points(job, v, rp);
+    Set_Shape_Terms(job, v, pp, k, rp);
+
+    const float scale = Slot_Value(pp, Scale);
+    const float refs3 = Refs(job, k, 3, n);
+    const float Ik = scale * refs3 * job.Reflection_Arrays.FF(k - 1, n - 1) * job.Reflection_Arrays.CORR(k - 1, n - 1);
+    float Sc = 0.0f, So = 0.0f;
+    Profile_Sums(job, v, pp, rp, Sc, So);
     float I_calc = Ik * Sc;
     float I_obs = Ik * So;
     if (I_obs < Intensity_Floor) I_obs = Intensity_Floor;
