@@ -25,10 +25,10 @@ constexpr float Smallest_Contribution = 1.0e-10f;
 constexpr std::size_t slot(int s) { return std::size_t(s - 1); }
 
 // Factors by parameter number (index j for parameter j), 1 between calls; grown with NPAR.
-std::vector<float> Factor_By_Parameter;
+thread_local std::vector<float> Factor_By_Parameter;
 // The parameter numbers given a role by the current call, to put back to 1 afterwards.
 constexpr int Max_Role_Entries = 128 + 3 * Max_Operators;
-std::array<int, Max_Role_Entries> Role_Numbers;
+thread_local std::array<int, Max_Role_Entries> Role_Numbers;
 
 struct Slot_Range {
     short First;

@@ -23,8 +23,8 @@ struct Run {
     int First = 0;
     int Length = 0;
 };
-std::vector<Run> Nonzero_Runs;
-std::array<Background_Term, Max_Background_Terms> Background_Terms;
+thread_local std::vector<Run> Nonzero_Runs;
+thread_local std::array<Background_Term, Max_Background_Terms> Background_Terms;
 }  // namespace
 
 // The weight of point i of pattern n at the calculated intensity yc (Bragg plus background);
