@@ -205,9 +205,10 @@ struct Refinement_Process_Settings {
     Refinement_Cycle::Date_Time_Source Job_Clock_Source;
 
     // Written once per execution of the program, whatever the number of its jobs: the banner of
-    // the rigid-body listing and the .ort file of the TLS report.
-    bool Rigid_Body_Banner_Written = false;
-    bool Ort_File_Written = false;
+    // the rigid-body listing and the .ort file of the TLS report (jobs on several threads may
+    // read and set them at the same time).
+    std::atomic<bool> Rigid_Body_Banner_Written = false;
+    std::atomic<bool> Ort_File_Written = false;
     // Jobs whose cycles ended abnormally: the program ends with a failure status when not 0.
     // Counted by jobs that may run at the same time on several threads.
     std::atomic<int> Abnormal_Job_Ends = 0;
