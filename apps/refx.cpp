@@ -1,4 +1,5 @@
 // refx: the console refinement program (see refinement/console).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,7 @@ int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    return Refinement_Console::Console_Main_Program(Refinement_Model::Process_Job, arguments);
+    // The program's job; the model is large, so it lives on the heap.
+    auto job = std::make_unique<Refinement_Model::Refinement_Job>();
+    return Refinement_Console::Console_Main_Program(*job, arguments);
 }

@@ -84,7 +84,7 @@ void show_job_files(Refinement_Model::Refinement_Job& job, const std::string& co
 
 // The console build's answer line: one line of standard input, blank at its end.
 void install_answer_source() {
-    Refinement_Model::Answer_Line_Source = [] {
+    Refinement_Model::Process_Settings.Answer_Line_Source = [] {
         std::optional<std::string> line = Read_Prompt_Line("");
         return line ? std::string(Trim_Right(*line)) : std::string();
     };
@@ -95,7 +95,7 @@ int end_program(bool final_prompt) {
     if (final_prompt) (void)Read_Prompt_Line("  ==> Please press <Enter> to finish ...  ");
     Write_Screen_Message(" END ");
     Close_All_Units();
-    return Refinement_Cycle::Abnormal_Job_Ends > 0 ? 1 : 0;
+    return Refinement_Model::Process_Settings.Abnormal_Job_Ends > 0 ? 1 : 0;
 }
 
 // A dialogue that reaches the end of its input before a job was given ends with status 1.
@@ -113,7 +113,7 @@ int run_sequential(Refinement_Model::Refinement_Job& job, const std::string& lin
     const int status = Run_Sequential_Mode(job, text, multi);
     Write_Screen_Message(" END ");
     Close_All_Units();
-    return status != 0 ? status : Refinement_Cycle::Abnormal_Job_Ends > 0 ? 1 : 0;
+    return status != 0 ? status : Refinement_Model::Process_Settings.Abnormal_Job_Ends > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -206,7 +206,7 @@ namespace {
 int run_console_program(Refinement_Model::Refinement_Job& job, const std::vector<std::string>& arguments) {
     Install_Console_Screen(job);
     LTMD_Messages::Install_Console_Messages();
-    Refinement_Cycle::Abnormal_Job_Ends = 0;
+    Refinement_Model::Process_Settings.Abnormal_Job_Ends = 0;
     install_answer_source();
     Refinement_Output::Install_Final_Output_Routines();
     Refinement_Search::Install_Search_Routines();

@@ -88,7 +88,7 @@ bool read_head_and_reset_model(Refinement_Job& job) {
     // Every phase builds its cell record anew from the first pattern it is constrained for.
     for (Phase_Record& ph : job.Phase) ph.Cell_Stored = false;
     if (Control_File_Reset_Hook)
-        Control_File_Reset_Hook();
+        Control_File_Reset_Hook(job);
     else
         Reset_Model_Defaults(job);
     restore_head(job, head, false, false);
