@@ -86,9 +86,9 @@ std::string Kept_Lines(const fs::path& path) {
 // Once for the process, before any job: what refx's main installs.
 void Install_Program_Routines() {
     using namespace Refinement_Model;
-    Screen_Message_Flavour = Screen_Flavour::Console;
-    Screen_Message_Sink = [](std::string_view) {};  // the screen lines are not compared
-    Answer_Line_Source = [] { return std::string(); };
+    Process_Settings.Screen_Message_Flavour = Screen_Flavour::Console;
+    Process_Settings.Screen_Message_Sink = [](std::string_view) {};  // the screen lines are not compared
+    Process_Settings.Answer_Line_Source = [] { return std::string(); };
     LTMD_Messages::Install_Console_Messages();
     Refinement_Output::Install_Final_Output_Routines();
     Refinement_Search::Install_Search_Routines();
