@@ -18,7 +18,9 @@ constexpr runtime::Program_Usage Usage{
     "refx code data.dat lprompt    waits for Enter before it ends\n"
     "refx code data.dat run1       the job's screen output goes to run1.log\n"
     "refx seq code data first last [switches [count] [-temp file]]\n"
-    "                              sequential run over data<first>.dat ... data<last>.dat",
+    "                              sequential run over data<first>.dat ... data<last>.dat\n"
+    "refx --threads N ...          the points of the profiles computed on N threads\n"
+    "                              (default: $REFINORA_THREADS, else every core)",
     "reads:  code.rcf (the control file), the data file, refinora.dim (current folder, else $REFINORA)\n"
     "writes: code.sum, code.out, code.prf and the other files the control file asks for;\n"
     "        code.rcf itself when the control file sets Rcf",

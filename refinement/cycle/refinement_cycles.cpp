@@ -13,6 +13,7 @@
 #include "refinement/cycle/cell_deviations.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/normal_equations.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/cycle/stop_request.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -123,7 +124,10 @@ void profile_pass(Refinement_Job& job, int c) {
         Write_Screen_Message_Values(" Calculation for pattern:", p, 0.0f, 1);
         int neg_g = 0, neg_l = 0;
         const Routine_Pair routines = pair_of(pr);
-        if (routines.reflection && routines.point && maxreflx > 0) {
+        if (routines.point == Calc_Point_Profile_CW && routines.reflection && maxreflx > 0) {
+            // the constant-wavelength points in blocks on the pass's threads
+            Run_Point_Blocks(job, p, Point_Thread_Count(), neg_g, neg_l, routines.reflection, routines.point);
+        } else if (routines.reflection && routines.point && maxreflx > 0) {
             const auto kr = job.Pattern_Point_Arrays.KR.Column(p - 1);
             const auto txv = job.Pattern_Point_Arrays.TXV.Column(p - 1);
             const int npts = points_of(job, p);
