@@ -4,8 +4,9 @@
 JOBS      ?= $(shell nproc)
 BUILD     ?= build
 SANBUILD  ?= build-sanitize
-# `make tsan`: the tests labelled "threads" (they run library calls on several threads at once)
-# under ThreadSanitizer, in a build directory of their own; only their programs are built.
+# `make tsan`: the tests labelled "threads" (library calls and two refinement jobs on several
+# threads at once) under ThreadSanitizer, in a build directory of their own; only their
+# programs (and refx, which the two-jobs test runs alone for comparison) are built.
 TSANBUILD   ?= build-tsan
 TSAN_LABEL  ?= threads
 TSAN_TARGETS ?= test_threads

@@ -38,7 +38,7 @@ struct Atom_Sums {
 };
 
 // Grown to the largest phase met and kept, so that a call allocates nothing once seen.
-std::vector<Atom_Sums> Work;
+thread_local std::vector<Atom_Sums> Work;
 
 Real3 rotate(const Int33* d, const Real3& x) {
     if (d == nullptr) return x;

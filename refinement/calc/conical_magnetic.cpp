@@ -30,7 +30,7 @@ struct Cone_Axis {
     float phi = 0.0f, theta = 0.0f;  // radians
     Real3 e{}, de_phi{}, de_theta{};
 };
-std::array<Cone_Axis, Max_Phases> Axes;
+thread_local std::array<Cone_Axis, Max_Phases> Axes;
 
 // Terms of one atom kept for the derivative pass.
 struct Atom_Terms {
@@ -40,7 +40,7 @@ struct Atom_Terms {
     float c = 0.0f, s = 0.0f;        // cos(arg) w Mom b, sin(arg) w Mom b
     float cos_arg = 0.0f, sin_arg = 0.0f;
 };
-std::vector<Atom_Terms> Work;
+thread_local std::vector<Atom_Terms> Work;
 
 Real3 apply(const Real33& m, const Real3& x) {
     Real3 out{};

@@ -43,7 +43,7 @@ constexpr float Vanishing_Intensity = 1e-10f;  // (10^-12 cm)^2
 struct Work_Storage {
     std::vector<cplx> dfm;  // natoms x Model_Entries
 };
-Work_Storage Work;
+thread_local Work_Storage Work;
 
 bool orbital_keyword(const std::string& t) {
     return t == "DIPO" || t == "QUAD" || t == "HXAP" || t == "OCTU" || t == "DISP" || t == "MULT";

@@ -79,7 +79,7 @@ struct Work_Storage {
     std::vector<float> cj = std::vector<float>(std::size_t(Max_Operators)),
                        sj = std::vector<float>(std::size_t(Max_Operators));
 };
-Work_Storage Work;
+thread_local Work_Storage Work;
 
 float* matrix_row(int set, int element) {
     return Work.mm.data() + (std::size_t(set) * 9 + std::size_t(element)) * std::size_t(Max_Operators);

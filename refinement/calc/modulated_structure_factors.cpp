@@ -59,7 +59,7 @@ struct Work_Storage {
     std::vector<float> ca, cb, weight, weight_pp, tf, tfpp;
     std::array<float, Slots> object_d_real{}, object_d_imag{};
 };
-Work_Storage Work;
+thread_local Work_Storage Work;
 
 template <class T>
 void grow(std::vector<T>& v, std::size_t n) {

@@ -34,7 +34,7 @@ struct Helix {
     Real3 r{}, i{}, u{}, v{};
     std::array<Real3, 3> dr{}, di{};
 };
-std::array<Helix, Max_Atoms> Helices;
+thread_local std::array<Helix, Max_Atoms> Helices;
 
 // Per-call operator work: rotated indices, translations and magnetic matrices of every set.
 struct Operator_Work {
@@ -42,7 +42,7 @@ struct Operator_Work {
     std::array<float, Max_Operators> tau{};
     std::array<std::array<Matrix, Max_Operators>, Max_Magnetic_Matrices> m{};
 };
-Operator_Work Operators;
+thread_local Operator_Work Operators;
 
 // Sums of one contributing atom kept for the derivatives.
 struct Atom_Sums {
@@ -51,7 +51,7 @@ struct Atom_Sums {
     Complex33 z{};
     std::array<Complex33, 3> zm{};  // weighted by (h_j)_m
 };
-std::vector<Atom_Sums> Work;
+thread_local std::vector<Atom_Sums> Work;
 
 // The frame E = Rz(phi) Ry(theta) Rz(chi): its first two columns u and v and their derivatives
 // with respect to the three angles (radians).

@@ -60,7 +60,7 @@ struct Work_Storage {
     std::vector<Plain_Atom> plain;
     int plain_count = 0;
 };
-Work_Storage Work;
+thread_local Work_Storage Work;
 
 template <class T>
 void grow(std::vector<T>& v, std::size_t n) {

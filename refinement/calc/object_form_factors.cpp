@@ -193,7 +193,7 @@ struct Object_Cache {
     int cycle = std::numeric_limits<int>::min();
     bool banner_written = false;
 };
-Object_Cache Cache;
+thread_local Object_Cache Cache;
 
 void write_listing(std::string_view format, const auto&... items) {
     runtime::Write(Listing_Unit, format, items...);  // an unconnected listing is not an error here
@@ -401,7 +401,7 @@ struct Harmonic_Scratch {
     std::array<float, Max_Sash_Coefficients> y{};
     std::vector<double> j, dj;
 };
-Harmonic_Scratch Scratch;
+thread_local Harmonic_Scratch Scratch;
 
 // i^l.
 std::complex<double> i_power(int l) {

@@ -55,7 +55,7 @@ struct Derivative_Work {
     // group's centre of mass.
     std::array<Real3, Max_Rigid_Body_Groups + 1> TLS_Centre{};
 };
-Derivative_Work Work;
+thread_local Derivative_Work Work;
 
 Real3 Apply(const Real33& m, const Real3& v) {
     return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],

@@ -79,7 +79,7 @@ struct Work_Storage {
     std::array<float, Slots> object_d_real{}, object_d_imag{};
     std::array<TLS_Betas_Entry, Max_Atoms> tls{};  // by atom slot
 };
-Work_Storage Work;
+thread_local Work_Storage Work;
 
 // The betas of TLS atom `atom` (0-based slot) with TLS vector r in group `group`.
 const std::array<float, 6>& tls_betas(int atom, const Real3& r, const Rigid_Body_Group& group, const Real33& N) {

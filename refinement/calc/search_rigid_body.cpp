@@ -48,7 +48,7 @@ struct Work_Storage {
     int loaded = 0;            // atoms loaded last; the entries past them are zero
     Atom_Key key;
 };
-Work_Storage Work;
+thread_local Work_Storage Work;
 
 template <class T>
 void Grow(std::vector<T>& v, std::size_t n) {

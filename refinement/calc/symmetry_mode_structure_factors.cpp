@@ -35,7 +35,7 @@ struct Mode_Phase_State {
     std::vector<Amplitude_Term> terms;    // the atoms' terms, atom after atom
     std::vector<int> first;               // per atom the index of its first term; one more entry at the end
 };
-std::array<Mode_Phase_State, Max_Phases> State;
+thread_local std::array<Mode_Phase_State, Max_Phases> State;
 
 // Saved slots 1..3 of the phase's atoms while the displaced positions stand in them.
 struct Saved_Position {
@@ -43,10 +43,10 @@ struct Saved_Position {
     std::array<float, 3> code{};
     std::array<int, 3> number{};
 };
-std::vector<Saved_Position> Saved;
+thread_local std::vector<Saved_Position> Saved;
 
 // DERIV with the scratch entries of the position derivatives after it.
-std::vector<float> Scratch;
+thread_local std::vector<float> Scratch;
 
 std::size_t amplitude_slot(int l) { return std::size_t(Standard_Profile_Slots + l - 1); }
 

@@ -29,11 +29,11 @@ using Kind = Refinement_Model::Phase_Kind;
 
 namespace {
 
-Cycle_Results_Work work;
+thread_local Cycle_Results_Work work;
 
 // Atom quantities already shifted in the current call (bit k-1 for quantity k of atom a at
 // index a-1): a quantity that two blocks list receives its shift once.
-std::array<std::bitset<Atom_Parameter_Slots>, Max_Atoms> shifted_this_cycle;
+thread_local std::array<std::bitset<Atom_Parameter_Slots>, Max_Atoms> shifted_this_cycle;
 
 constexpr int Convergence_Code = 123;
 

@@ -132,7 +132,8 @@ struct Reflection_Row_Store {
     std::vector<unsigned char> role;
     std::vector<int> run_first, run_length;
     std::vector<unsigned char> role_by_parameter;  // No_Role between calls
-} Stored_Rows;
+};
+thread_local Reflection_Row_Store Stored_Rows;
 
 bool Row_Arguments_Valid(Refinement_Job& job, int n, int ph, int s) {
     return n >= 1 && n <= Max_Patterns && ph >= 1 && ph <= Max_Phases && s >= 1 &&

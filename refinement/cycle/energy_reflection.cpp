@@ -47,7 +47,7 @@ void Write_Negative_Width_Line(const char* text, float position, int phase, cons
     runtime::Write(Listing_Unit, "(a,f8.3,a,i4,a)", text, position, " for phase no. ", phase, fixing);
 }
 
-std::vector<Energy_Width_Slopes> Width_Slopes;
+thread_local std::vector<Energy_Width_Slopes> Width_Slopes;
 
 }  // namespace
 

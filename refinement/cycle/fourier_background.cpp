@@ -19,7 +19,7 @@ namespace {
 using namespace Refinement_Model;
 
 // The scratch series, grown only: one pattern's smoothing per cycle needs no fresh allocation.
-std::vector<float> Smoothing_Work;
+thread_local std::vector<float> Smoothing_Work;
 
 // Point number of an abscissa value already turned into a point count: truncated toward zero,
 // held inside the int range (a zero step or a far limit gives an infinite or huge value).

@@ -28,12 +28,12 @@ namespace {
 constexpr float Degrees_To_Radians = 0.017453292f;
 constexpr float Tiny_Modulus = 1.0e-12f;
 
-Magnetic_Atom_Results atom_work;
-Domain_Population_Results domain_work;
+thread_local Magnetic_Atom_Results atom_work;
+thread_local Domain_Population_Results domain_work;
 // Positions and labels of the atoms of the symmetry-mode phase the magnetic atoms follow;
 // rebuilt at every call (the vectors keep their room between calls).
-std::vector<Real3> mode_positions;
-std::vector<std::string> mode_labels;
+thread_local std::vector<Real3> mode_positions;
+thread_local std::vector<std::string> mode_labels;
 
 // A label in its six columns.
 std::string Label_6(std::string_view label) {

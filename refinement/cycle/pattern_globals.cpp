@@ -22,7 +22,7 @@ namespace {
 
 using namespace Refinement_Model;
 
-Pattern_Globals_Work Work;
+thread_local Pattern_Globals_Work Work;
 
 
 

@@ -107,8 +107,10 @@ private:
     bool stop_ = false;
 };
 
+// One pool per calling thread: two jobs running at once on two threads each hand their blocks to
+// workers of their own, and neither replaces the other's task.
 Thread_Pool& Pool() {
-    static Thread_Pool pool;
+    static thread_local Thread_Pool pool;
     return pool;
 }
 

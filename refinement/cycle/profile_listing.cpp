@@ -21,7 +21,7 @@ namespace {
 
 using namespace Refinement_Model;
 
-Domain_Fraction_Table Domains;
+thread_local Domain_Fraction_Table Domains;
 
 constexpr int TOF_Uni = 1;
 constexpr int Laue_Uni = 10;

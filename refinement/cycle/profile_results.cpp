@@ -26,7 +26,7 @@ namespace {
 
 using namespace Refinement_Model;
 
-Profile_Results_Work Work;
+thread_local Profile_Results_Work Work;
 
 
 

@@ -31,8 +31,8 @@ constexpr int Slot_Scale = 1, Slot_Asy1 = 14, Slot_Xi = 33, Slot_Asy2 = 35, Slot
 
 // Work rows grown to MaxPARAM once: the parameter numbers with a non-zero derivative at the
 // point, and a row taken from DERSTO when the slot's sparse row is not at hand.
-std::vector<int> Nonzero;
-std::vector<PV_Role> Fallback_Map;
+thread_local std::vector<int> Nonzero;
+thread_local std::vector<PV_Role> Fallback_Map;
 
 int refined_count(Refinement_Job& job) {
     return std::clamp(job.Job.N_Refined_Parameters, 0, int(job.Parameter_Arrays.DERIV.size()));

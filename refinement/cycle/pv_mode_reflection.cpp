@@ -36,7 +36,7 @@ constexpr int Strain_Slots = 15, Size_Slots = 9, Shift_Block_Slots = 21;
 constexpr int Place_Zero = 1, Place_SyCos = 2, Place_SySin = 3, Place_Lambda = 9;
 
 // The sparse rows of the overlap ring, grown to MaxOVERL once.
-std::vector<PV_Slot_Row> Slot_Rows;
+thread_local std::vector<PV_Slot_Row> Slot_Rows;
 
 int refined_count(Refinement_Job& job) {
     return std::clamp(job.Job.N_Refined_Parameters, 0, int(job.Parameter_Arrays.DERIV.size()));

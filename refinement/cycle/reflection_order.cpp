@@ -42,7 +42,7 @@ constexpr int Slot_Phase_Zero = 95;  // Zero_ph, SyCos_ph, SySin_ph
 
 // First and last reflection of every point, kept between calls so that a cycle allocates
 // nothing once the largest pattern has been seen.
-std::vector<int> First_Work, Last_Work;
+thread_local std::vector<int> First_Work, Last_Work;
 
 [[noreturn]] void Stop(std::string_view text) {
     Stop_With_Warning(text);

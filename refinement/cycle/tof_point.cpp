@@ -56,7 +56,7 @@ struct Role_Table {
     std::vector<unsigned char> role;  // by parameter number - 1
     bool stale = true;
 };
-std::array<std::array<Role_Table, Max_Phases>, Max_Patterns> Role_Tables;
+thread_local std::array<std::array<Role_Table, Max_Phases>, Max_Patterns> Role_Tables;
 
 int Number_Of(Refinement_Job& job, float code, int number) {
     if (job.Job.Codes_Decoded) return number;

@@ -72,7 +72,7 @@ float Layer_Term(int axis, const std::array<float, 3>& v, const Refinement_Broad
     return v[std::size_t(a)] * m[std::size_t(a)][std::size_t(a)] * d;
 }
 
-std::vector<TOF_Reflection_Slopes> Slopes;  // by overlap slot, grown to MaxOVERL
+thread_local std::vector<TOF_Reflection_Slopes> Slopes;  // by overlap slot, grown to MaxOVERL
 
 void Write_Negative_Width_Line(const char* text, float value, int phase, float position, const char* fixing) {
     runtime::Write(Listing_Unit, "(a,f8.3,a,i4,a,f14.4,a)", text, value, " for phase no. ", phase, " at TOF:", position,

@@ -73,7 +73,7 @@ struct Map_Group_Row {
 };
 
 // Grows with the largest block met, so that no group of any pattern runs past it.
-std::vector<Map_Group_Row> Map_Group_Rows;
+thread_local std::vector<Map_Group_Row> Map_Group_Rows;
 
 struct Sums {
     double A = 0, B = 0, C = 0, F2w = 0;

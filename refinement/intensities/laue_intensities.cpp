@@ -34,8 +34,8 @@ constexpr int Max_Scale_Number = 24;
 // Work areas of the routines, kept between calls so that no reflection allocates: the
 // derivatives of the generated reflections' F2 (one row of npar per reflection) and the
 // accumulator of one observation.
-std::vector<float> Stored_Derivatives;
-std::vector<float> Accumulator;
+thread_local std::vector<float> Stored_Derivatives;
+thread_local std::vector<float> Accumulator;
 
 Pattern_Record& pattern(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
 int Phases(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }

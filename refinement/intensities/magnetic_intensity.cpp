@@ -26,8 +26,8 @@ using namespace Refinement_Model;
 
 // Work areas kept between calls so that no reflection allocates: DERIV as the caller left it,
 // and the weighted sum of the calls' derivatives.
-std::vector<float> Magnetic_Base;
-std::vector<float> Magnetic_Sum;
+thread_local std::vector<float> Magnetic_Base;
+thread_local std::vector<float> Magnetic_Sum;
 
 float* Deriv(Refinement_Job& job) { return job.Parameter_Arrays.DERIV.data(); }
 int Deriv_Size(const Refinement_Job& job) { return int(job.Parameter_Arrays.DERIV.size()); }

@@ -49,6 +49,13 @@ struct TOF_Template_File_State {
     float Last_D = 0.0f;
 };
 
+// The structure-factor file (.fou) and the reflection file (.hkl) of the pattern being written,
+// put in place when the next pattern opens them again or when the last pattern is done.
+struct Reflection_Files_State {
+    runtime::Whole_File Fourier;
+    runtime::Whole_File Reflection_List;
+};
+
 // The state of one file, set at the start of the call and read by every section.
 struct Structure_CIF_State {
     int Unit = -1;        // unit of the file being written

@@ -32,7 +32,7 @@ std::string number_text(int n) { return std::to_string(n); }
 std::string i3(int n) { return runtime::Format("(i3)", n); }
 
 // File line of each pattern's global-flags line, for the limits checked after the names.
-std::array<int, Max_Patterns> Flags_Line{};
+thread_local std::array<int, Max_Patterns> Flags_Line{};
 
 bool phase_count_accepted(Refinement_Job& job) {
     if (job.Job.Nph >= 0 && job.Job.Nph <= Max_Phases) return true;

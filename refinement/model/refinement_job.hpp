@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -151,12 +152,14 @@ struct Refinement_Job {
     std::string Sequential_Option_Letters;  // five yes/no letters; the fifth asks for the .sim file
     // The files of the end of the job while they are written: the per-phase intensity list, the
     // saved-results file, the microstructure file, the TOF resolution template, the structure
-    // CIF, and the running indices of the control-file writer's phase blocks.
+    // CIF, the structure-factor and reflection files, and the running indices of the
+    // control-file writer's phase blocks.
     Refinement_Output::Phase_List_Export_State Phase_List_Export;
     Refinement_Output::Saved_Results_File_State Saved_Results_File;
     Refinement_Output::Microstructure_File_State Microstructure_File;
     Refinement_Output::TOF_Template_File_State TOF_Template_File;
     Refinement_Output::Structure_CIF_State Structure_CIF_File;
+    Refinement_Output::Reflection_Files_State Reflection_Files;
     Refinement_Output::RCF_Phase_Block_State RCF_Phase_Blocks;
 
     // The searches (refinement/search).
@@ -202,11 +205,13 @@ struct Refinement_Process_Settings {
     Refinement_Cycle::Date_Time_Source Job_Clock_Source;
 
     // Written once per execution of the program, whatever the number of its jobs: the banner of
-    // the rigid-body listing and the .ort file of the TLS report.
-    bool Rigid_Body_Banner_Written = false;
-    bool Ort_File_Written = false;
+    // the rigid-body listing and the .ort file of the TLS report (jobs on several threads may
+    // read and set them at the same time).
+    std::atomic<bool> Rigid_Body_Banner_Written = false;
+    std::atomic<bool> Ort_File_Written = false;
     // Jobs whose cycles ended abnormally: the program ends with a failure status when not 0.
-    int Abnormal_Job_Ends = 0;
+    // Counted by jobs that may run at the same time on several threads.
+    std::atomic<int> Abnormal_Job_Ends = 0;
 };
 
 inline Refinement_Process_Settings Process_Settings;

@@ -34,7 +34,7 @@ struct Open_File_State {
     std::string name;
     int line_number = 0;
 };
-Open_File_State open_file;
+thread_local Open_File_State open_file;
 
 Pattern_Record& pattern(Refinement_Job& job, int p) { return job.Per_Pattern_Block[std::size_t(p - 1)]; }
 

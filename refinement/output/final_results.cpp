@@ -190,7 +190,7 @@ void Write_Phase_Exports(Refinement_Job& job, int t, bool first_active, std::vec
 struct Reflection_File {
     int unit;
     const char* extension;
-    runtime::Whole_File file;
+    runtime::Whole_File& file;  // the job's
 
     void Open(Refinement_Job& job, int t) {
         Commit();
@@ -202,21 +202,17 @@ struct Reflection_File {
         if (file.Unit() >= 0) Commit_Whole_Job_File(file);
     }
 };
-Reflection_File& Fourier_File() {
-    static Reflection_File f{Fourier_Unit, ".fou", {}};
-    return f;
-}
-Reflection_File& Reflection_List_File() {
-    static Reflection_File f{Reflection_Unit, ".hkl", {}};
-    return f;
+Reflection_File Fourier_File(Refinement_Job& job) { return {Fourier_Unit, ".fou", job.Reflection_Files.Fourier}; }
+Reflection_File Reflection_List_File(Refinement_Job& job) {
+    return {Reflection_Unit, ".hkl", job.Reflection_Files.Reflection_List};
 }
 
 // Step 10.4: the reflection files of pattern t and the inputs of the Fourier programs (the
 // .sav file of Rpa 2 is opened by its own writer, which keeps the earlier runs' blocks).
 void Open_Reflection_Files(Refinement_Job& job, int t) {
     const Pattern_Record& pat = Pattern(job, t);
-    if (pat.Fou != 0) Fourier_File().Open(job, t);
-    if (pat.Hkl != 0 && pat.Hkl != 10) Reflection_List_File().Open(job, t);
+    if (pat.Fou != 0) Fourier_File(job).Open(job, t);
+    if (pat.Hkl != 0 && pat.Hkl != 10) Reflection_List_File(job).Open(job, t);
     const int fou = std::abs(pat.Fou);
     if (fou == 2) {
         Write_Shelx_Ins_File(job, t);
@@ -439,8 +435,8 @@ void Close_Shared_Files_And_Analyse(Refinement_Job& job, bool any_template) {
         any_fou = any_fou || pat.Fou != 0;
         any_hkl = any_hkl || pat.Hkl != 0;
     }
-    if (any_fou) Fourier_File().Commit();
-    if (any_hkl) Reflection_List_File().Commit();
+    if (any_fou) Fourier_File(job).Commit();
+    if (any_hkl) Reflection_List_File(job).Commit();
     if (job.Job.Cry == 0) {
         for (int t = 1; t <= npatt; ++t) {
             const Pattern_Record& pat = Pattern(job, t);

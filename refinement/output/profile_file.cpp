@@ -27,7 +27,7 @@ constexpr float Degrees_Per_Radian = 57.2958f;
 // Places of the per-phase zero and peak shifts among a phase's profile values.
 constexpr int Zero_Ph_Slot = 95, SyCos_Ph_Slot = 96, SySin_Ph_Slot = 97;
 
-char Tab_Character = '\t';
+constexpr char Tab_Character = '\t';
 
 const Pattern_Record& Pattern_Of(const Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
 
@@ -126,7 +126,6 @@ int Plot_Reflection_Count(const Refinement_Job& job, int n, int wanted) {
 // The profile file -------------------------------------------------------------------------
 
 void Write_Prf_File(Refinement_Job& job, int n, int nref, int nkv, float bmin, float ymax) {
-    Tab_Character = '\t';
     Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     if (pat.Prf != 3 && pat.Prf != -3) return;
     const int unit = Profile_Unit;

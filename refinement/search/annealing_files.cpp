@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::string_view Run_Header = "! Simulated Anneling Run from Refinora 2000";
 
-bool Frame_File_Open = false;
+thread_local bool Frame_File_Open = false;
 
 int Traced(int nre) { return std::clamp(nre, 0, Max_Traced_Parameters); }
 

@@ -45,7 +45,7 @@ constexpr int Atom_Text_Length = 80;
 constexpr int Max_Orbit = 192;
 
 // The frames of the orbits carry the atom labels in the first frame of the run only.
-bool Orbit_Labels_Written = false;
+thread_local bool Orbit_Labels_Written = false;
 
 std::string Padded(std::string_view text, std::size_t n) { return LTMD_Text_Utilities::Fixed_Length(text, n); }
 
@@ -94,7 +94,7 @@ struct Magnetic_Frame_Operators {
     std::array<std::array<float, Max_Frame_Operators>, Max_Magnetic_Matrices> Matrix_Phase{};
     LTMD_Unit_Cell::Cell_Type Cell{};
 };
-std::array<Magnetic_Frame_Operators, Max_Phases> Frame_Operators{};
+thread_local std::array<Magnetic_Frame_Operators, Max_Phases> Frame_Operators{};
 
 void Set_Up_Frame_Operators(const Refinement_Job& job, int phase, int unit) {
     Magnetic_Frame_Operators& f = Frame_Operators[std::size_t(phase - 1)];

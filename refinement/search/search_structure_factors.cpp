@@ -68,10 +68,10 @@ struct Work_Storage {
     fk::Derivative_Sums sums;
     std::array<float, std::size_t(Max_Operators) * fk::Operator_Stride> terms{};
 };
-Work_Storage Work;
+thread_local Work_Storage Work;
 
 // The displaced positions of mode phases, by global atom number (0-based).
-std::array<Real3, Max_Atoms> Mode_Position{};
+thread_local std::array<Real3, Max_Atoms> Mode_Position{};
 
 void Size_Work() {
     if (Work.sized) return;
@@ -114,7 +114,7 @@ float Anomalous_Imaginary(const Pattern_Record& pat, int j) {
 struct Staged_Phase {
     int pattern = 0, phase = 0, nat = 0, offset = 0, n = 0, padded = 0;
 };
-Staged_Phase Staged;
+thread_local Staged_Phase Staged;
 
 void Stage_Atoms(const Refinement_Job& job, int pattern, int phase, int nat, int offset, const Real3* positions) {
     Size_Work();
@@ -266,7 +266,7 @@ struct Block_Table {
     std::vector<char> factored;
     std::vector<float> c, sn, t, a, b, app, bpp;  // per reflection: work
 };
-Block_Table Block;
+thread_local Block_Table Block;
 inline constexpr std::size_t Max_Kept_Factors = std::size_t(1) << 22;
 
 // The block's fixed parts, made at the tabulation of reflections first down to last.

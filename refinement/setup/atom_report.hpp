@@ -9,8 +9,9 @@
 namespace Refinement_Setup {
 
 // The scattering-density lines of atom i (1-based, in the shared atom table) of phase p,
-// written under its form-factor blocks; empty: nothing is written there.
-inline std::function<void(Refinement_Model::Refinement_Job& job, int phase, int atom)> Atom_Density_Block_Report;
+// written under its form-factor blocks; empty: nothing is written there. The calling thread's:
+// the set-up puts its default in place at the first job of each thread.
+inline thread_local std::function<void(Refinement_Model::Refinement_Job& job, int phase, int atom)> Atom_Density_Block_Report;
 
 // Lists the atoms of phase p (1-based) on the listing (unit 7) in the layout of its kind of
 // model (Jbt), with the site symmetry of each atom on the symmetry file (unit 3) when Sym = 1.

@@ -38,7 +38,7 @@ struct Gsas_Bank_State {
     float Bcoef[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     std::string Data_Type;
 };
-Gsas_Bank_State Bank_State;
+thread_local Gsas_Bank_State Bank_State;
 
 void Listing(std::string_view line) { runtime::Write_Line(Listing_Unit, line); }
 

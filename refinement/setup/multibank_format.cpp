@@ -29,7 +29,7 @@ constexpr std::size_t Line_Length = 132;
 constexpr float Tiny = 1.0e-5f;
 
 // The title, then each header line, then the "BANK" line that began the bank being read.
-std::string Title_Buffer;
+thread_local std::string Title_Buffer;
 
 void Listing(std::string_view line) { runtime::Write_Line(Listing_Unit, line); }
 

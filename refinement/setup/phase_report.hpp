@@ -18,8 +18,9 @@ namespace Refinement_Setup {
 void Write_Phase_Conditions_Report(Refinement_Model::Refinement_Job& job, int phase);
 
 // The magnetic-domain lines of phase p in pattern n, written where the pattern block of a phase
-// with a domain set lists them; empty: nothing is written there.
-inline std::function<void(Refinement_Model::Refinement_Job& job, int phase, int pattern)> Phase_Domain_Report;
+// with a domain set lists them; empty: nothing is written there. The calling thread's: the
+// set-up puts its default in place at the first job of each thread.
+inline thread_local std::function<void(Refinement_Model::Refinement_Job& job, int phase, int pattern)> Phase_Domain_Report;
 
 // Banner of a rigid-body phase, to the listing.
 void Write_Rigid_Body_Banner(int phase);

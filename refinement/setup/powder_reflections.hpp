@@ -18,11 +18,11 @@ namespace Refinement_Setup {
 // The squared structure factor A^2 + B^2, times the phase's per-phase factor, of reflection n
 // (1-based slot) of phase `phase` in pattern `pattern`: nsym operators, nat atoms, atom_offset
 // atoms in the lower-numbered phases, the centring code cen, the reflection's vector v and
-// s2 = (sin(theta)/lambda)^2. The structure-factor engine sets the pointer; the first
+// s2 = (sin(theta)/lambda)^2. The job driver sets the pointer of its thread; the first
 // intensities of profile-matching phases that carry atoms come from it.
 using Structure_Factor_Function = float (*)(Refinement_Model::Refinement_Job& job, int pattern, int n, int phase, int nsym,
                                             int nat, int atom_offset, int cen, const std::array<float, 3>& v, float s2);
-inline Structure_Factor_Function Profile_Matching_Structure_Factor = nullptr;
+inline thread_local Structure_Factor_Function Profile_Matching_Structure_Factor = nullptr;
 
 // Generates the reflection list of phase `phase` in pattern `pattern` (Irf 0 or -1), writes
 // the generation report on the listing (unit 7) and sets the phase's Reflection_Count.

@@ -73,7 +73,7 @@ void Screen(std::string_view text, int value) { Write_Screen_Message(std::string
 }  // namespace
 
 Reflection_List_Services& Reflection_Services() {
-    static Reflection_List_Services services = Default_Services();
+    static thread_local Reflection_List_Services services = Installed_Reflection_Services();
     return services;
 }
 

@@ -39,6 +39,7 @@ struct Reflection_List_Services {
     // the pattern's integrated-intensity phases.
     std::array<float, Refinement_Model::Max_Phases> (*Simulate_Flipping_Ratios)(Refinement_Model::Refinement_Job& job, int pattern);
 };
+// The services of the calling thread's job, which start as the installed ones.
 Reflection_List_Services& Reflection_Services();
 // The services the program's parts install once, before its jobs (they start at the
 // defaults). An installer sets its entries here and then calls Reset_Reflection_Services.
