@@ -52,15 +52,14 @@ struct Map_Set_Up {
 
 // The inputs both maps share: the structure, the grid, the mobile species and the cut-off.
 // Steps shared by both maps. Returns false (no file, no output) when the map cannot be made;
-// `quiet` is set for the silent return of an empty list or grid.
-bool Prepare(const Bond_Valence_Map_Request& r, Map_Set_Up& m, bool& quiet) {
+// an empty list or grid returns silently, anything else with the error set.
+bool Prepare(const Bond_Valence_Map_Request& r, Map_Set_Up& m) {
     const Bond_Valence_Atom_List_Type& list = r.list;
     const Cell_Type& cell = r.cell;
     const int nx = r.ndimx, ny = r.ndimy, nz = r.ndimz;
     const std::string_view species = r.species;
     const float cutoff = r.cutoff;
-    quiet = list.Atom_Count < 1 || nx < 1 || ny < 1 || nz < 1;
-    if (quiet) return false;
+    if (list.Atom_Count < 1 || nx < 1 || ny < 1 || nz < 1) return false;
     const int n = detail::Held_Atoms(list);
     if (n < 0) {
         Set_Bond_Valence_Error(" The atom list holds fewer atoms than its count");
@@ -505,8 +504,7 @@ void Compute_BVEL_Map(const Bond_Valence_Map_Request& request, std::optional<flo
     const std::string_view base_name = request.base_name, species = request.species;
     const float cutoff = request.cutoff;
     Map_Set_Up m;
-    bool quiet = false;
-    if (!Prepare(request, m, quiet)) return;
+    if (!Prepare(request, m)) return;
     const int ns = list.Species_Count;
     if (!detail::Tables_Sized(ns, Pair_Bvel_Nc, Pair_Bvel_R0, Pair_Bvel_Cutoff, Pair_Bvel_D0, Pair_Bvel_Rmin,
                               Pair_Bvel_Alpha, Pair_Reference)) {
@@ -544,11 +542,10 @@ void Compute_BVEL_Map(const Bond_Valence_Map_Request& request, std::optional<flo
 void Compute_BVS_Map(const Bond_Valence_Map_Request& request, std::optional<float> delta, float* volume) {
     const Bond_Valence_Atom_List_Type& list = request.list;
     const Cell_Type& cell = request.cell;
-    const std::string_view base_name = request.base_name, species = request.species;
+    const std::string_view base_name = request.base_name;
     const float cutoff = request.cutoff;
     Map_Set_Up m;
-    bool quiet = false;
-    if (!Prepare(request, m, quiet)) return;
+    if (!Prepare(request, m)) return;
     const int ns = list.Species_Count;
     if (!detail::Tables_Sized(ns, Pair_BV_d0, Pair_BV_B0, Pair_Reference)) {
         Set_Bond_Valence_Error(" The bond-valence pair tables are not set for the species of the atom list");

@@ -298,7 +298,7 @@ bool Read_Data_File_Names(Refinement_Job& job) {
             }
         }
     }
-    if (LTMD_Group_Symbols_Data::SPGR_INFO.empty()) LTMD_Group_Symbols_Data::Fill_Group_Settings_Table();
+    LTMD_Group_Symbols_Data::Fill_Group_Settings_Table_When_Needed();
     return true;
 }
 
