@@ -34,7 +34,6 @@ struct Cell_Type {
     float Volume = 0.0f;        // angstrom^3
     float RVolume = 0.0f;       // 1/Volume
     char Cart_Frame = 'C';      // 'A': x along a; otherwise z along c
-    bool operator==(const Cell_Type&) const = default;
 };
 
 // Error pair of the module, shared by every cell routine. The message is kept without

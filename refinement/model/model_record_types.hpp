@@ -439,6 +439,15 @@ struct Size_Condition_Record {
 };
 
 // Multiple-cell transformation with its origin in the old cell.
+// Cells compare field by field (a phase slot's cell record is compared with it).
+inline bool operator==(const LTMD_Unit_Cell::Cell_Type& a, const LTMD_Unit_Cell::Cell_Type& b) {
+    return a.Lengths == b.Lengths && a.Angles == b.Angles && a.Extra_1 == b.Extra_1 && a.Extra_2 == b.Extra_2 &&
+           a.Lengths_Std == b.Lengths_Std && a.Angles_Std == b.Angles_Std && a.RLengths == b.RLengths &&
+           a.RAngles == b.RAngles && a.GD == b.GD && a.GR == b.GR && a.Cr_Orth_cel == b.Cr_Orth_cel &&
+           a.Orth_Cr_cel == b.Orth_Cr_cel && a.BL_M == b.BL_M && a.BL_Minv == b.BL_Minv && a.Volume == b.Volume &&
+           a.RVolume == b.RVolume && a.Cart_Frame == b.Cart_Frame;
+}
+
 struct Cell_Transform_Record {
     Real33 M{};
     Real3 T{};

@@ -60,6 +60,10 @@ public:
     }
     const T* data() const { return slots_.data(); }
 
+    // The slots as a plain array, for reading.
+    const std::array<T, N>& values() const { return slots_; }
+    operator const std::array<T, N>&() const { return slots_; }
+
     // The slots that may have been written since the last Settle(): 0 up to Written() - 1.
     std::size_t Written() const { return mark_; }
     // Called by the settling reset once every slot is in its reset state.
