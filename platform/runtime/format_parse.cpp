@@ -301,19 +301,31 @@ struct Format_Text_Hash {
 }  // namespace
 
 std::shared_ptr<const Format_Program> Parse_Format(std::string_view text, Io_Result& result) {
+    // The format this thread used last: a reader of a file's lines uses one format for every
+    // line, and finds it here without the hash and the lock of the shared table. The text's
+    // storage is kept from format to format, so that switching makes no allocation once it has
+    // grown to the longest text.
+    thread_local std::string last_text;
+    thread_local std::shared_ptr<const Format_Program> last_program;
+    if (last_program && text == last_text) return last_program;
     static std::mutex mutex;
     static std::unordered_map<std::string, std::shared_ptr<const Format_Program>, Format_Text_Hash, std::equal_to<>>
         cache;
+    std::shared_ptr<const Format_Program> program;
     {
         std::lock_guard<std::mutex> lock(mutex);
         auto it = cache.find(text);
-        if (it != cache.end()) return it->second;
+        if (it != cache.end()) program = it->second;
     }
-    std::shared_ptr<const Format_Program> program = Parser(text).Run(result);
-    if (!program) return nullptr;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (cache.size() > 4096) cache.clear();  // texts built at run time must not grow it forever
-    cache.emplace(std::string(text), program);
+    if (!program) {
+        program = Parser(text).Run(result);
+        if (!program) return nullptr;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (cache.size() > 4096) cache.clear();  // texts built at run time must not grow it forever
+        cache.emplace(std::string(text), program);
+    }
+    last_text.assign(text);
+    last_program = program;
     return program;
 }
 

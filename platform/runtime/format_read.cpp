@@ -61,13 +61,16 @@ struct Input_Statement {
     // BN: blanks are ignored; BZ: blanks after the first non-blank count as zeros. A field whose
     // blanks all stand around its characters (and, under BZ, none after them) is a view of those
     // characters; any other is built in `text`.
-    // The search for blanks inside is a plain loop: the set search of std::string_view calls
-    // memchr once per character, which costs more than the conversion of a short field.
+    // The trim and the search for blanks inside are plain loops: the set search of
+    // std::string_view calls memchr once per character, which costs more than the conversion of
+    // a short field (a right-aligned field of a fixed layout is mostly leading blanks).
     std::string_view Numeric_Text(std::string_view field, std::string& text) const {
-        const std::string_view core = Trim_Blanks_And_Tabs(field);
+        const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+        std::string_view core = field;
+        while (!core.empty() && blank(core.front())) core.remove_prefix(1);
+        while (!core.empty() && blank(core.back())) core.remove_suffix(1);
         if (core.empty()) return {};
         const bool ends_field = core.data() + core.size() == field.data() + field.size();
-        const auto blank = [](char c) { return c == ' ' || c == '\t'; };
         if (std::none_of(core.begin(), core.end(), blank) && (!blank_zero || ends_field)) return core;
         text.clear();
         bool leading = true;

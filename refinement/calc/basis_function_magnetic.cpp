@@ -59,6 +59,114 @@ int representation_entry(Refinement_Job& job, int phase, const Atom_Record& a) {
     return entry <= Max_Irreducible_Representations ? entry : 0;
 }
 
+// The reflection as the atom sums read it: the basis functions taken part, the kind of each
+// coefficient (1 for a real coefficient, -i sigma for an imaginary one) and the sign of BASI.
+struct Basis_Reflection {
+    const Phase_Record& ph;
+    const Reflection_Frame& r;
+    int nsym = 0, functions = 0;
+    bool derivatives = false;
+    float imaginary_sign = 0.0f;  // BASR - i eps sigma BASI
+    std::array<Complex, Coefficient_Count> kind{};
+};
+
+// Form factor of atom j (0-based within the phase): the search's table or the atom's magnetic
+// record.
+float Atom_Magnetic_Form_Factor(Refinement_Job& job, int pattern, int position, int reflection, int nat, int j,
+                                const Atom_Record& a, float s2, bool search) {
+    if (search) {
+        const auto& var = job.Pattern_Point_Arrays.VAR;
+        const std::int64_t index = std::int64_t(position - reflection) * nat + j;  // 0-based entry
+        if (index >= 0 && index < var.Rows && var.Columns > 1) return var(index, 1);
+        return 0.0f;
+    }
+    return Magnetic_Record_Form_Factor(job, pattern, a.Pattern_Species[std::size_t(pattern - 1)][1], s2);
+}
+
+// sum_j exp(i psi_j) D S_j of one atom of representation entry `entry` over the operators
+// and, with derivatives, its position and coefficient sums.
+void Sum_Atom_Over_Operators(Refinement_Job& job, const Basis_Reflection& refl, const Atom_Record& a, int entry,
+                             const Real3& x, Atom_Sums& w) {
+    const Phase_Record& ph = refl.ph;
+    const Reflection_Frame& r = refl.r;
+    const int functions = refl.functions;
+    const bool derivatives = refl.derivatives;
+    const auto& kind = refl.kind;
+    const auto& v = a.Param;
+    std::array<Complex, Coefficient_Count> gamma{};
+    for (int b = 0; b < functions; ++b)
+        gamma[std::size_t(b)] = r.f_k * v[std::size_t(Coefficient_Slot[std::size_t(b)] - 1)] * kind[std::size_t(b)];
+
+    const auto& basis_real = job.Job.Basis_Real[std::size_t(entry - 1)];
+    const auto& basis_imag = job.Job.Basis_Imag[std::size_t(entry - 1)];
+    for (int op = 1; op <= refl.nsym; ++op) {
+        Real3 hj{};
+        float tau = 0.0f;
+        Rotated_Indices(ph, op, r.h_prime, hj, tau);
+        const float psi = Two_Pi * (hj[0] * x[0] + hj[1] * x[1] + hj[2] * x[2] + tau + r.sigma * v[11]);
+        const Complex e(std::cos(psi), std::sin(psi));
+        Complex3 site{};
+        for (int b = 0; b < functions; ++b) {
+            const Real3& br = basis_real[std::size_t(op - 1)][std::size_t(b)];
+            const Real3& bi = basis_imag[std::size_t(op - 1)][std::size_t(b)];
+            // Basis vector b of this site after the domain rotation, times its kind and e.
+            Complex3 basis{};
+            for (int c = 0; c < 3; ++c)
+                basis[std::size_t(c)] = Complex(br[std::size_t(c)], refl.imaginary_sign * bi[std::size_t(c)]);
+            if (r.rotation != nullptr) {
+                const Real3 re = rotate(r.rotation, Real_Part(basis)), im = rotate(r.rotation, Imag_Part(basis));
+                for (int c = 0; c < 3; ++c) basis[std::size_t(c)] = Complex(re[std::size_t(c)], im[std::size_t(c)]);
+            }
+            for (int c = 0; c < 3; ++c) {
+                site[std::size_t(c)] += gamma[std::size_t(b)] * basis[std::size_t(c)];
+                if (derivatives)
+                    w.coefficient[std::size_t(b)][std::size_t(c)] += r.f_k * kind[std::size_t(b)] * e * basis[std::size_t(c)];
+            }
+        }
+        for (int c = 0; c < 3; ++c) {
+            const Complex term = e * site[std::size_t(c)];
+            w.a[std::size_t(c)] += term;
+            if (derivatives)
+                for (int m = 0; m < 3; ++m)
+                    w.position[std::size_t(m)][std::size_t(c)] += Complex(0.0f, Two_Pi * hj[std::size_t(m)]) * term;
+        }
+    }
+}
+
+// dF2 of a change G of F (only its real part for a centric phase).
+struct Intensity_Change {
+    Real3 pre_grad{}, pim_grad{};
+    float intensity = 0.0f;
+    float operator()(const Complex3& g) const {
+        float d = 0.0f;
+        for (int c = 0; c < 3; ++c) d += pre_grad[std::size_t(c)] * g[std::size_t(c)].real() + pim_grad[std::size_t(c)] * g[std::size_t(c)].imag();
+        return intensity * d;
+    }
+};
+
+Complex3 scaled(float s, const Complex3& a) {
+    Complex3 out{};
+    for (int c = 0; c < 3; ++c) out[std::size_t(c)] = s * a[std::size_t(c)];
+    return out;
+}
+
+// Derivatives of one contributing atom: positions, Biso, Occ, the coefficients and the phase.
+void Add_Basis_Atom_Derivatives(Refinement_Job& job, const Atom_Sums& w, const Intensity_Change& change,
+                                const Reflection_Frame& r, int functions, float s2, const Magnetic_Options& options) {
+    const Atom_Record& a = job.Atom[std::size_t(w.atom)];
+    std::array<float, 3> dpos{};
+    for (int m = 0; m < 3; ++m) dpos[std::size_t(m)] = change(scaled(w.pre, w.position[std::size_t(m)]));
+    Domain_Position_Gradient(options, dpos);
+    for (int m = 0; m < 3; ++m) Add_Derivative(job, a, m + 1, dpos[std::size_t(m)]);
+    Add_Derivative(job, a, 4, -s2 * change(scaled(w.pre, w.a)));
+    Add_Derivative(job, a, 5, change(scaled(w.pre_unit_occ, w.a)));
+    for (int b = 0; b < functions; ++b)
+        Add_Derivative(job, a, Coefficient_Slot[std::size_t(b)], change(scaled(w.pre, w.coefficient[std::size_t(b)])));
+    Complex3 phase_change{};
+    for (int c = 0; c < 3; ++c) phase_change[std::size_t(c)] = Complex(0.0f, Two_Pi * r.sigma) * w.pre * w.a[std::size_t(c)];
+    Add_Derivative(job, a, 12, change(phase_change));
+}
+
 float structure_factor(Refinement_Job& job, int pattern, int position, int reflection, int phase, int nsym, int nat,
                        int offset, int cen, const std::array<float, 3>& h, float s2, const Magnetic_Options& options,
                        bool search) {
@@ -67,7 +175,6 @@ float structure_factor(Refinement_Job& job, int pattern, int position, int refle
     nsym = std::clamp(nsym, 0, Max_Operators);
     const Reflection_Frame r = Make_Reflection_Frame(job, pattern, reflection, phase, nsym, cen, h, options);
     const bool derivatives = !search && Derivatives_Wanted(job, ph);
-    const int col = pattern - 1;
 
     if (!job.Job.Phase_Setup_Done[std::size_t(phase - 1)]) {
         for (int j = 0; j < n; ++j) Reduce_Refined_Phase(job.Atom[std::size_t(offset + j)], 12);
@@ -76,11 +183,9 @@ float structure_factor(Refinement_Job& job, int pattern, int position, int refle
 
     const Phase_Kind phase_kind = Phase_Kind_Of(ph);
     const double q = Magnetic_Part(phase_kind) && r.v == 2 ? Half_Magnetic_Constant : Magnetic_Constant;
-    const int functions = std::clamp(ph.N_Bas, 0, Coefficient_Count);
-    std::array<Complex, Coefficient_Count> kind{};  // 1 for a real coefficient, -i sigma for an imaginary one
-    for (int b = 0; b < functions; ++b)
-        kind[std::size_t(b)] = ph.Coefficient_Kind[std::size_t(b)] != 0 ? Complex(0.0f, -r.sigma) : Complex(1.0f, 0.0f);
-    const float imaginary_sign = -r.epsilon * r.sigma;  // BASR - i eps sigma BASI
+    Basis_Reflection b{ph, r, nsym, std::clamp(ph.N_Bas, 0, Coefficient_Count), derivatives, -r.epsilon * r.sigma};
+    for (int k = 0; k < b.functions; ++k)
+        b.kind[std::size_t(k)] = ph.Coefficient_Kind[std::size_t(k)] != 0 ? Complex(0.0f, -r.sigma) : Complex(1.0f, 0.0f);
 
     if (Work.size() < std::size_t(n)) Work.resize(std::size_t(n));
     int used = 0;
@@ -92,15 +197,7 @@ float structure_factor(Refinement_Job& job, int pattern, int position, int refle
         const int entry = representation_entry(job, phase, a);
         if (entry == 0) continue;
         const auto& v = a.Param;
-        // Form factor: the search's table or the atom's magnetic record.
-        float ff = 0.0f;
-        if (search) {
-            const auto& var = job.Pattern_Point_Arrays.VAR;
-            const std::int64_t index = std::int64_t(position - reflection) * nat + j;  // 0-based entry
-            if (index >= 0 && index < var.Rows && var.Columns > 1) ff = var(index, 1);
-        } else {
-            ff = Magnetic_Record_Form_Factor(job, pattern, a.Pattern_Species[std::size_t(col)][1], s2);
-        }
+        const float ff = Atom_Magnetic_Form_Factor(job, pattern, position, reflection, nat, j, a, s2, search);
         const float e_b = std::exp(-v[3] * s2);
         Atom_Sums& w = Work[std::size_t(used++)];
         w = Atom_Sums{};
@@ -113,44 +210,7 @@ float structure_factor(Refinement_Job& job, int pattern, int position, int refle
             x = rotate(options.domain, x);
             for (int c = 0; c < 3; ++c) x[std::size_t(c)] += (*options.translation)[std::size_t(c)];
         }
-        std::array<Complex, Coefficient_Count> gamma{};
-        for (int b = 0; b < functions; ++b)
-            gamma[std::size_t(b)] = r.f_k * v[std::size_t(Coefficient_Slot[std::size_t(b)] - 1)] * kind[std::size_t(b)];
-
-        const auto& basis_real = job.Job.Basis_Real[std::size_t(entry - 1)];
-        const auto& basis_imag = job.Job.Basis_Imag[std::size_t(entry - 1)];
-        for (int op = 1; op <= nsym; ++op) {
-            Real3 hj{};
-            float tau = 0.0f;
-            Rotated_Indices(ph, op, r.h_prime, hj, tau);
-            const float psi = Two_Pi * (hj[0] * x[0] + hj[1] * x[1] + hj[2] * x[2] + tau + r.sigma * v[11]);
-            const Complex e(std::cos(psi), std::sin(psi));
-            Complex3 site{};
-            for (int b = 0; b < functions; ++b) {
-                const Real3& br = basis_real[std::size_t(op - 1)][std::size_t(b)];
-                const Real3& bi = basis_imag[std::size_t(op - 1)][std::size_t(b)];
-                // Basis vector b of this site after the domain rotation, times its kind and e.
-                Complex3 basis{};
-                for (int c = 0; c < 3; ++c)
-                    basis[std::size_t(c)] = Complex(br[std::size_t(c)], imaginary_sign * bi[std::size_t(c)]);
-                if (r.rotation != nullptr) {
-                    const Real3 re = rotate(r.rotation, Real_Part(basis)), im = rotate(r.rotation, Imag_Part(basis));
-                    for (int c = 0; c < 3; ++c) basis[std::size_t(c)] = Complex(re[std::size_t(c)], im[std::size_t(c)]);
-                }
-                for (int c = 0; c < 3; ++c) {
-                    site[std::size_t(c)] += gamma[std::size_t(b)] * basis[std::size_t(c)];
-                    if (derivatives)
-                        w.coefficient[std::size_t(b)][std::size_t(c)] += r.f_k * kind[std::size_t(b)] * e * basis[std::size_t(c)];
-                }
-            }
-            for (int c = 0; c < 3; ++c) {
-                const Complex term = e * site[std::size_t(c)];
-                w.a[std::size_t(c)] += term;
-                if (derivatives)
-                    for (int m = 0; m < 3; ++m)
-                        w.position[std::size_t(m)][std::size_t(c)] += Complex(0.0f, Two_Pi * hj[std::size_t(m)]) * term;
-            }
-        }
+        Sum_Atom_Over_Operators(job, b, a, entry, x, w);
         for (int c = 0; c < 3; ++c) f[std::size_t(c)] += w.pre * w.a[std::size_t(c)];
     }
 
@@ -164,42 +224,8 @@ float structure_factor(Refinement_Job& job, int pattern, int position, int refle
     Store_Moment_Vector(job, reflection, ph.Structure_Factor_Multiplier, f);
     if (!derivatives) return f2;
 
-    const Real3 pre_grad = metric.Gradient(fre);
-    const Real3 pim_grad = r.v == 1 ? metric.Gradient(fim) : Real3{};
-    // dF2 of a change G of F (only its real part for a centric phase).
-    const auto change = [&](const Complex3& g) {
-        float d = 0.0f;
-        for (int c = 0; c < 3; ++c) d += pre_grad[std::size_t(c)] * g[std::size_t(c)].real() + pim_grad[std::size_t(c)] * g[std::size_t(c)].imag();
-        return intensity * d;
-    };
-    const auto scaled = [](float s, const Complex3& a) {
-        Complex3 out{};
-        for (int c = 0; c < 3; ++c) out[std::size_t(c)] = s * a[std::size_t(c)];
-        return out;
-    };
-    for (int u = 0; u < used; ++u) {
-        const Atom_Sums& w = Work[std::size_t(u)];
-        const Atom_Record& a = job.Atom[std::size_t(w.atom)];
-        // Positions: with a domain translation the coordinates are D r + t, so dF/dr = D^T dF/d(Dr + t).
-        std::array<float, 3> dpos{};
-        for (int m = 0; m < 3; ++m) dpos[std::size_t(m)] = change(scaled(w.pre, w.position[std::size_t(m)]));
-        if (options.translation != nullptr && options.domain != nullptr) {
-            const Int33& d = *options.domain;
-            std::array<float, 3> t{};
-            for (int m = 0; m < 3; ++m)
-                for (int i = 0; i < 3; ++i) t[std::size_t(m)] += float(d[std::size_t(i)][std::size_t(m)]) * dpos[std::size_t(i)];
-            dpos = t;
-        }
-        for (int m = 0; m < 3; ++m) Add_Derivative(job, a, m + 1, dpos[std::size_t(m)]);
-        Add_Derivative(job, a, 4, -s2 * change(scaled(w.pre, w.a)));
-        Add_Derivative(job, a, 5, change(scaled(w.pre_unit_occ, w.a)));
-        for (int b = 0; b < functions; ++b)
-            Add_Derivative(job, a, Coefficient_Slot[std::size_t(b)],
-                           change(scaled(w.pre, w.coefficient[std::size_t(b)])));
-        Complex3 phase_change{};
-        for (int c = 0; c < 3; ++c) phase_change[std::size_t(c)] = Complex(0.0f, Two_Pi * r.sigma) * w.pre * w.a[std::size_t(c)];
-        Add_Derivative(job, a, 12, change(phase_change));
-    }
+    const Intensity_Change change{metric.Gradient(fre), r.v == 1 ? metric.Gradient(fim) : Real3{}, intensity};
+    for (int u = 0; u < used; ++u) Add_Basis_Atom_Derivatives(job, Work[std::size_t(u)], change, r, b.functions, s2, options);
     return f2;
 }
 

@@ -79,144 +79,176 @@ float magnetic_phase(cplx fm, int cen) {
     return phi;
 }
 
-}  // namespace
+// Scale factor selected by the reflection's identifier: rows 1 to 5, or 12 for identifier 6;
+// 0 (no scale) with a warning for any other.
+int Reflection_Scale_Slot(int id) {
+    if (id >= 1 && id <= 5) return id;
+    if (id == 6) return 12;
+    LTMD_Messages::Show_Error_Box("  Warning!!, Integer identifying scale factor larger than 6. A zero is assumed.");
+    return 0;
+}
 
-float Orbital_Model_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
-                                      int offset, int cen, const std::array<float, 3>& h, float s2) {
-    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
-    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
-    Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
+using Atom_Params = decltype(Atom_Record::Param);
+
+// What the atom sums of one reflection read, with the form factors' derivative scratch that
+// carries from one operator and atom to the next.
+struct Orbital_Reflection {
+    Refinement_Job& job;
+    const Phase_Record& ph;
+    const Pattern_Record& pat;
+    int pattern = 0, phase = 0, nsym = 0;
+    const std::array<float, 3>& h;
+    float s2 = 0.0f;
+    Real3 u{};  // Cartesian unit vector along h
+    bool acentric = false, derivatives = false, fn_given = false;
+    float K = 0.0f;
+    Atom_Derivatives dfr{}, dfi{};
+};
+
+// One atom's model as the operator sums read it.
+struct Orbital_Atom {
+    int atom = 0;  // 1-based
+    const Atom_Params& v;
+    int entry = 0;
+    bool orbital = false, mpol = false;
+};
+
+// Magnetic amplitude: fM times the per-operator (fr, fi); per model parameter the derivative of
+// the operator's amplitude (dfM/dp for "MPOL", whose fr is 1; the model's derivative vectors for
+// the orbital keywords, whose fM is 1).
+struct Magnetic_Amplitude {
+    float f_m = 0.0f, fr = 0.0f, fi = 0.0f;
+    std::array<float, Model_Entries> mpol_d{};
+    bool model_derivatives = false;
+};
+
+Magnetic_Amplitude Atom_Magnetic_Amplitude(Orbital_Reflection& r, const Atom_Record& a, const Orbital_Atom& o) {
+    Magnetic_Amplitude m;
+    const auto& v = o.v;
+    if (o.entry <= 0 && o.mpol) {
+        std::array<float, 4> jl{}, dj{};
+        Tabulated_Radial_Integrals(r.job, r.pattern, -a.Pattern_Species[std::size_t(r.pattern - 1)][1], r.s2, jl, dj);
+        m.f_m = Magneton_Scattering_Length * (v[18] * jl[0] + v[19] * jl[1] + v[20] * jl[2] + v[21] * jl[3]);
+        m.fr = 1.0f;
+        // dfM/dp itself, not relative to fM: a moment that starts at zero keeps its derivative.
+        m.model_derivatives = true;
+        for (int p = 0; p < 4; ++p)
+            if (a.Code[std::size_t(18 + p)] != 0.0f) m.mpol_d[std::size_t(p)] = Magneton_Scattering_Length * jl[std::size_t(p)];
+    } else if (o.entry <= 0) {
+        m.f_m = 1.0f;
+        m.model_derivatives = o.orbital && o.entry < 0;
+    }
+    return m;
+}
+
+// Nuclear and magnetic cosine and sine sums of one atom over the operators, with the model
+// parameters' derivative sums.
+struct Orbital_Operator_Sums {
+    float ar = 0, ai = 0, sr = 0, si = 0;      // nuclear sums
+    float mrc = 0, mic = 0, mrs = 0, mis = 0;  // magnetic sums
+    std::array<float, Model_Entries> drc{}, dic{}, drs{}, dis{};
+};
+
+void Sum_Atom_Over_Operators(Orbital_Reflection& r, const Orbital_Atom& o, Magnetic_Amplitude& m, const Real3& blu,
+                             bool with_derivatives, Orbital_Operator_Sums& s) {
+    const Phase_Record& ph = r.ph;
+    const std::array<float, 3>& h = r.h;
+    const auto& v = o.v;
+    for (int k = 1; k <= r.nsym; ++k) {
+        const LTMD::Mat3<int> rot = operator_rotation(ph, k);
+        const Real3& t = ph.Operator_Translation[std::size_t(k - 1)];
+        Real3 hr{};
+        for (int c = 0; c < 3; ++c)
+            hr[std::size_t(c)] = h[0] * float(rot[0][c]) + h[1] * float(rot[1][c]) + h[2] * float(rot[2][c]);
+        const float turns = hr[0] * v[0] + hr[1] * v[1] + hr[2] * v[2] + h[0] * t[0] + h[1] * t[1] + h[2] * t[2];
+        const float phi = float(Two_Pi * double(turns));
+        const float c = std::cos(phi), sn = std::sin(phi);
+        const float ta = std::exp(-(v[12] * hr[0] * hr[0] + v[13] * hr[1] * hr[1] + v[14] * hr[2] * hr[2] +
+                                    2.0f * v[15] * hr[0] * hr[1] + 2.0f * v[16] * hr[0] * hr[2] +
+                                    2.0f * v[17] * hr[1] * hr[2]));
+        float gr = 1.0f, gi = 0.0f;
+        if (o.entry < 0 && !r.fn_given && Object_Routines.Object_Form_Factor) {
+            Atom_Derivatives od{}, odi{};
+            Object_Routines.Object_Form_Factor(r.job, r.pattern, r.phase, o.entry, o.atom, r.s2, hr, gr, gi, od, odi);
+        }
+        if (o.orbital && o.entry < 0) {
+            // Direction of the scattering vector in the atom's local frame for this operator.
+            Real3 rb{};
+            for (int row3 = 0; row3 < 3; ++row3)
+                rb[std::size_t(row3)] = float(rot[row3][0]) * blu[0] + float(rot[row3][1]) * blu[1] + float(rot[row3][2]) * blu[2];
+            const Real3 d = times(ph.Cell.Cr_Orth_cel, rb);
+            m.fr = 0.0f;
+            m.fi = 0.0f;
+            Orbital_Form_Factor_Options(r.job, r.pattern, o.atom, r.s2, d, m.fr, m.fi, r.derivatives ? &r.dfr : nullptr,
+                                        r.derivatives ? &r.dfi : nullptr);
+        }
+        const float tc = ta * c, ts = ta * sn;
+        s.ar += gr * tc;
+        s.ai += gi * tc;
+        s.mrc += m.fr * tc;
+        s.mic += m.fi * tc;
+        if (r.acentric) {
+            s.sr += gr * ts;
+            s.si += gi * ts;
+            s.mrs += m.fr * ts;
+            s.mis += m.fi * ts;
+        }
+        if (!with_derivatives) continue;
+        for (int p = 0; p < Model_Entries; ++p) {
+            const float dr = o.mpol ? m.mpol_d[std::size_t(p)] : r.dfr[std::size_t(18 + p)];
+            const float di = o.mpol ? 0.0f : r.dfi[std::size_t(18 + p)];
+            s.drc[std::size_t(p)] += dr * tc;
+            s.dic[std::size_t(p)] += di * tc;
+            if (r.acentric) {
+                s.drs[std::size_t(p)] += dr * ts;
+                s.dis[std::size_t(p)] += di * ts;
+            }
+        }
+    }
+}
+
+// Adds atom i's (0-based within the phase) terms to FN and FM and, with derivatives, keeps its
+// dFM/dp in the work storage.
+void Add_Atom_Orbital_Sums(Orbital_Reflection& r, int i, int offset, cplx& fn, cplx& fm) {
+    const int atom = offset + i + 1;
+    Atom_Record& a = r.job.Atom[std::size_t(atom - 1)];
+    const auto v = a.Param;  // the models may rewrite their phases; the sums use this copy
+    const float tiso = std::exp(-v[3] * r.s2);
+    const int entry = a.Pattern_Species[std::size_t(r.pattern - 1)][0];
+    const Orbital_Atom o{atom, v, entry, orbital_keyword(a.Typ), a.Typ == "MPOL"};
+    cplx b = 0.0f;
+    const int j = std::abs(entry);
+    if (j >= 1 && j <= Max_Scattering_Entries)
+        b = {r.pat.Scattering_Factor[std::size_t(j - 1)].Dfp, r.pat.Scattering_Factor[std::size_t(j - 1)].Dfpp};
+
+    Magnetic_Amplitude m = Atom_Magnetic_Amplitude(r, a, o);
+    const LTMD::Mat3<float>* frame = nullptr;
+    if (o.orbital && a.Spc >= 1 && a.Spc <= Max_Orbital_Frames)
+        frame = &r.job.Job.Orbital_Frame[std::size_t(a.Spc - 1)].Local_Frame_Matrix;
+    const Real3 lu = frame ? times(*frame, r.u) : r.u;
+    const Real3 blu = times(r.ph.Cell.Orth_Cr_cel, lu);
+
+    cplx* dsum = r.derivatives ? Work.dfm.data() + std::size_t(i) * Model_Entries : nullptr;
+    Orbital_Operator_Sums s;
+    Sum_Atom_Over_Operators(r, o, m, blu, dsum && m.model_derivatives, s);
+    const float w = v[4] * tiso;
+    fn += b * w * cplx(s.ar - s.si, s.sr + s.ai);
+    fm += m.f_m * w * cplx(s.mrc - s.mis, s.mrs + s.mic);
+    if (dsum)
+        for (int p = 0; p < Model_Entries; ++p)
+            dsum[p] = m.model_derivatives ? (o.mpol ? 1.0f : m.f_m) * w * r.K *
+                                                cplx(s.drc[std::size_t(p)] - s.dis[std::size_t(p)],
+                                                     s.drs[std::size_t(p)] + s.dic[std::size_t(p)])
+                                          : cplx(0.0f);
+}
+
+// Stores |FM|^2, FN, FM and, for Fourier output, the phase of FM for the reflection.
+void Store_Flipping_Structure_Factor_Parts(Refinement_Job& job, int pattern, int reflection, int cen, cplx fn,
+                                           cplx fm) {
     auto& arrays = job.Reflection_Arrays;
     const std::int64_t row = reflection - 1, col = pattern - 1;
-    const int natoms = std::clamp(nat, 0, std::max(Max_Atoms - offset, 0));
-    nsym = std::clamp(nsym, 0, Max_Operators);
-    const bool acentric = cen == 1;
-    const bool derivatives = job.Job.N_Refined_Parameters > 0 && std::abs(job.Per_Pattern_Block[0].Job) < 2;
-    const bool fn_given = job.Job.Inuc != 0;
-    if (derivatives && Work.dfm.size() < std::size_t(natoms) * Model_Entries)
-        Work.dfm.resize(std::size_t(natoms) * Model_Entries);
-
-    // Scale factor selected by the reflection: rows 1 to 5, or 12 for identifier 6.
-    const int id = std::abs(arrays.ICOD(row, col));
-    int scale_slot = 0;
-    if (id >= 1 && id <= 5) scale_slot = id;
-    else if (id == 6) scale_slot = 12;
-    else
-        LTMD_Messages::Show_Error_Box("  Warning!!, Integer identifying scale factor larger than 6. A zero is assumed.");
-    const float K = scale_slot ? pp.Profile_Value[std::size_t(scale_slot - 1)] : 0.0f;
-
-    const Real3 u = LTMD_REFLECTIONS_UTILITIES::Cartesian_Unit_Vector_Of_Hkl(h, ph.Cell);
-    cplx fn = 0.0f, fm = 0.0f;
-    Atom_Derivatives dfr{}, dfi{};
-    for (int i = 0; i < natoms; ++i) {
-        const int atom = offset + i + 1;
-        Atom_Record& a = job.Atom[std::size_t(atom - 1)];
-        const auto v = a.Param;  // the models may rewrite their phases; the sums use this copy
-        const float tiso = std::exp(-v[3] * s2);
-        const bool orbital = orbital_keyword(a.Typ);
-        const bool mpol = a.Typ == "MPOL";
-        const int entry = a.Pattern_Species[std::size_t(pattern - 1)][0];
-        cplx b = 0.0f;
-        const int j = std::abs(entry);
-        if (j >= 1 && j <= Max_Scattering_Entries)
-            b = {pat.Scattering_Factor[std::size_t(j - 1)].Dfp, pat.Scattering_Factor[std::size_t(j - 1)].Dfpp};
-
-        // Magnetic amplitude: fM times the per-operator (fr, fi); per model parameter the
-        // derivative of the operator's amplitude (dfM/dp for "MPOL", whose fr is 1; the model's
-        // derivative vectors for the orbital keywords, whose fM is 1).
-        float f_m = 0.0f, fr = 0.0f, fi = 0.0f;
-        std::array<float, Model_Entries> mpol_d{};
-        bool model_derivatives = false;
-        if (entry <= 0 && mpol) {
-            std::array<float, 4> jl{}, dj{};
-            Tabulated_Radial_Integrals(job, pattern, -a.Pattern_Species[std::size_t(pattern - 1)][1], s2, jl, dj);
-            f_m = Magneton_Scattering_Length * (v[18] * jl[0] + v[19] * jl[1] + v[20] * jl[2] + v[21] * jl[3]);
-            fr = 1.0f;
-            // dfM/dp itself, not relative to fM: a moment that starts at zero keeps its derivative.
-            model_derivatives = true;
-            for (int p = 0; p < 4; ++p)
-                if (a.Code[std::size_t(18 + p)] != 0.0f) mpol_d[std::size_t(p)] = Magneton_Scattering_Length * jl[std::size_t(p)];
-        } else if (entry <= 0) {
-            f_m = 1.0f;
-            model_derivatives = orbital && entry < 0;
-        }
-        const LTMD::Mat3<float>* frame = nullptr;
-        if (orbital && a.Spc >= 1 && a.Spc <= Max_Orbital_Frames)
-            frame = &job.Job.Orbital_Frame[std::size_t(a.Spc - 1)].Local_Frame_Matrix;
-        const Real3 lu = frame ? times(*frame, u) : u;
-        const Real3 blu = times(ph.Cell.Orth_Cr_cel, lu);
-
-        float ar = 0, ai = 0, sr = 0, si = 0;      // nuclear sums
-        float mrc = 0, mic = 0, mrs = 0, mis = 0;  // magnetic sums
-        cplx* dsum = derivatives ? Work.dfm.data() + std::size_t(i) * Model_Entries : nullptr;
-        std::array<float, Model_Entries> drc{}, dic{}, drs{}, dis{};
-        for (int k = 1; k <= nsym; ++k) {
-            const LTMD::Mat3<int> r = operator_rotation(ph, k);
-            const Real3& t = ph.Operator_Translation[std::size_t(k - 1)];
-            Real3 hr{};
-            for (int c = 0; c < 3; ++c)
-                hr[std::size_t(c)] = h[0] * float(r[0][c]) + h[1] * float(r[1][c]) + h[2] * float(r[2][c]);
-            const float turns = hr[0] * v[0] + hr[1] * v[1] + hr[2] * v[2] + h[0] * t[0] + h[1] * t[1] + h[2] * t[2];
-            const float phi = float(Two_Pi * double(turns));
-            const float c = std::cos(phi), sn = std::sin(phi);
-            const float ta = std::exp(-(v[12] * hr[0] * hr[0] + v[13] * hr[1] * hr[1] + v[14] * hr[2] * hr[2] +
-                                        2.0f * v[15] * hr[0] * hr[1] + 2.0f * v[16] * hr[0] * hr[2] +
-                                        2.0f * v[17] * hr[1] * hr[2]));
-            float gr = 1.0f, gi = 0.0f;
-            if (entry < 0 && !fn_given && Object_Routines.Object_Form_Factor) {
-                Atom_Derivatives od{}, odi{};
-                Object_Routines.Object_Form_Factor(job, pattern, phase, entry, atom, s2, hr, gr, gi, od, odi);
-            }
-            if (orbital && entry < 0) {
-                // Direction of the scattering vector in the atom's local frame for this operator.
-                Real3 rb{};
-                for (int row3 = 0; row3 < 3; ++row3)
-                    rb[std::size_t(row3)] = float(r[row3][0]) * blu[0] + float(r[row3][1]) * blu[1] + float(r[row3][2]) * blu[2];
-                const Real3 d = times(ph.Cell.Cr_Orth_cel, rb);
-                fr = 0.0f;
-                fi = 0.0f;
-                Orbital_Form_Factor_Options(job, pattern, atom, s2, d, fr, fi, derivatives ? &dfr : nullptr,
-                                            derivatives ? &dfi : nullptr);
-            }
-            const float tc = ta * c, ts = ta * sn;
-            ar += gr * tc;
-            ai += gi * tc;
-            mrc += fr * tc;
-            mic += fi * tc;
-            if (acentric) {
-                sr += gr * ts;
-                si += gi * ts;
-                mrs += fr * ts;
-                mis += fi * ts;
-            }
-            if (!dsum || !model_derivatives) continue;
-            for (int p = 0; p < Model_Entries; ++p) {
-                const float dr = mpol ? mpol_d[std::size_t(p)] : dfr[std::size_t(18 + p)];
-                const float di = mpol ? 0.0f : dfi[std::size_t(18 + p)];
-                drc[std::size_t(p)] += dr * tc;
-                dic[std::size_t(p)] += di * tc;
-                if (acentric) {
-                    drs[std::size_t(p)] += dr * ts;
-                    dis[std::size_t(p)] += di * ts;
-                }
-            }
-        }
-        const float w = v[4] * tiso;
-        fn += b * w * cplx(ar - si, sr + ai);
-        fm += f_m * w * cplx(mrc - mis, mrs + mic);
-        if (dsum)
-            for (int p = 0; p < Model_Entries; ++p)
-                dsum[p] = model_derivatives ? (mpol ? 1.0f : f_m) * w * K *
-                                                  cplx(drc[std::size_t(p)] - dis[std::size_t(p)],
-                                                       drs[std::size_t(p)] + dic[std::size_t(p)])
-                                            : cplx(0.0f);
-    }
-    if (fn_given) fn = {arrays.REFS(row, 4, col), arrays.REFS(row, 5, col)};
-    fm *= K;
-
-    // Stored parts.
     const float flag = float(cen);
-    const float fm2 = std::norm(fm), fn2 = std::norm(fn);
+    const float fm2 = std::norm(fm);
     const std::int64_t bk_row =
         std::int64_t(job.Refinement_Limits.MaxPOINT) - job.Refinement_Limits.MaxREFLX + reflection - 1;
     if (bk_row >= 0 && bk_row < job.Pattern_Point_Arrays.BK.Rows) job.Pattern_Point_Arrays.BK(bk_row, col) = fm2;
@@ -224,67 +256,99 @@ float Orbital_Model_Structure_Factors(Refinement_Job& job, int pattern, int refl
     arrays.CCI(row, col) = fn.imag() * flag;
     arrays.ASFA(row, col) = fm.real() * flag;
     arrays.BSFA(row, col) = fm.imag() * flag;
-    if (pat.Fou != 0) arrays.FHASEN(row, col) = magnetic_phase(fm, cen);
+    if (job.Per_Pattern_Block[std::size_t(pattern - 1)].Fou != 0) arrays.FHASEN(row, col) = magnetic_phase(fm, cen);
+}
 
-    // Intensities of the two spin states.
-    const float gamma = arrays.GAM(row, col);
+// Intensities of the two spin states, with the terms their derivatives reuse.
+struct Spin_State_Intensities {
+    Polarised_Extinction e;
+    bool extinction = false;
+    float gamma = 0, pplus = 0, pminus = 0, x = 0;
+    float cp = 0, dp = 0, cm = 0, dm = 0, m = 0, q = 0;
+    float i_plus = 0, i_minus = 0;
+};
+
+Spin_State_Intensities Intensities_Of_Spin_States(Refinement_Job& job, int pattern, int reflection, int phase,
+                                                  const std::array<float, 3>& h, float s2, cplx fn, cplx fm) {
+    Spin_State_Intensities s;
+    const float fm2 = std::norm(fm), fn2 = std::norm(fn);
+    const float gamma = job.Reflection_Arrays.GAM(reflection - 1, pattern - 1);
     const float pplus = job.Job.Polarp, pminus = job.Job.Polarm;
     const float x = fn.real() * fm.real() + fn.imag() * fm.imag();
-    const bool extinction = ph.Ext_Model != 0;
-    Polarised_Extinction e;
-    if (extinction)
-        e = Polarised_Extinction_Factors(job, pattern, reflection, phase, h, s2,
-                                         {fn.real(), fn.imag(), fm.real(), fm.imag()});
-    const float y1 = e.y_plus, y2 = e.y_minus, y3 = e.y_3;
-    const float cp = 0.5f * (y1 * (1 + pplus) + y2 * (1 - pplus)), dp = 0.5f * (y1 * (1 + pplus) - y2 * (1 - pplus));
-    const float cm = 0.5f * (y1 * (1 - pminus) + y2 * (1 + pminus)), dm = 0.5f * (y1 * (1 - pminus) - y2 * (1 + pminus));
-    float i_plus = 0.0f, i_minus = 0.0f;
-    const float m = fn2 + gamma * gamma * fm2, q = gamma * (1.0f - gamma) * fm2;
-    if (extinction) {
-        i_plus = m * cp + 2.0f * gamma * dp * x + y3 * q;
-        i_minus = m * cm + 2.0f * gamma * dm * x + y3 * q;
+    s.gamma = gamma;
+    s.pplus = pplus;
+    s.pminus = pminus;
+    s.x = x;
+    s.extinction = job.Phase[std::size_t(phase - 1)].Ext_Model != 0;
+    if (s.extinction)
+        s.e = Polarised_Extinction_Factors(job, pattern, reflection, phase, h, s2,
+                                           {fn.real(), fn.imag(), fm.real(), fm.imag()});
+    const float y1 = s.e.y_plus, y2 = s.e.y_minus, y3 = s.e.y_3;
+    s.cp = 0.5f * (y1 * (1 + pplus) + y2 * (1 - pplus));
+    s.dp = 0.5f * (y1 * (1 + pplus) - y2 * (1 - pplus));
+    s.cm = 0.5f * (y1 * (1 - pminus) + y2 * (1 + pminus));
+    s.dm = 0.5f * (y1 * (1 - pminus) - y2 * (1 + pminus));
+    s.m = fn2 + gamma * gamma * fm2;
+    s.q = gamma * (1.0f - gamma) * fm2;
+    if (s.extinction) {
+        s.i_plus = s.m * s.cp + 2.0f * gamma * s.dp * x + y3 * s.q;
+        s.i_minus = s.m * s.cm + 2.0f * gamma * s.dm * x + y3 * s.q;
     } else {
-        i_plus = fn2 + gamma * fm2 + 2.0f * pplus * gamma * x;
-        i_minus = fn2 + gamma * fm2 - 2.0f * pminus * gamma * x;
+        s.i_plus = fn2 + gamma * fm2 + 2.0f * pplus * gamma * x;
+        s.i_minus = fn2 + gamma * fm2 - 2.0f * pminus * gamma * x;
     }
-    // No scattering (a forbidden reflection leaves only rounding in FN and FM): no ratio to form.
-    if (std::fabs(i_minus) < Vanishing_Intensity) return 1.0f;
-    const float R = i_plus / i_minus;
-    if (!derivatives) return R;
+    return s;
+}
 
-    // dR/dRe FM and dR/dIm FM, through the extinction factors where there are some.
+// dR/dRe FM and dR/dIm FM, through the extinction factors where there are some, with dR/dy of
+// the three extinction factors.
+struct Ratio_Slopes {
     float dr_re = 0.0f, dr_im = 0.0f;
     std::array<float, 3> dr_dy{};
-    if (extinction) {
+};
+
+Ratio_Slopes Ratio_Slopes_By_Magnetic_Amplitude(const Spin_State_Intensities& s, cplx fn, cplx fm, float R) {
+    Ratio_Slopes out;
+    const float gamma = s.gamma, pplus = s.pplus, pminus = s.pminus, x = s.x;
+    const float cp = s.cp, dp = s.dp, cm = s.cm, dm = s.dm, m = s.m, q = s.q, y3 = s.e.y_3, i_minus = s.i_minus;
+    if (s.extinction) {
         const float ip_re = 2.0f * gamma * gamma * fm.real() * cp + 2.0f * gamma * dp * fn.real() + y3 * 2.0f * gamma * (1 - gamma) * fm.real();
         const float ip_im = 2.0f * gamma * gamma * fm.imag() * cp + 2.0f * gamma * dp * fn.imag() + y3 * 2.0f * gamma * (1 - gamma) * fm.imag();
         const float im_re = 2.0f * gamma * gamma * fm.real() * cm + 2.0f * gamma * dm * fn.real() + y3 * 2.0f * gamma * (1 - gamma) * fm.real();
         const float im_im = 2.0f * gamma * gamma * fm.imag() * cm + 2.0f * gamma * dm * fn.imag() + y3 * 2.0f * gamma * (1 - gamma) * fm.imag();
         const std::array<float, 3> ip_y = {0.5f * (1 + pplus) * (m + 2.0f * gamma * x), 0.5f * (1 - pplus) * (m - 2.0f * gamma * x), q};
         const std::array<float, 3> im_y = {0.5f * (1 - pminus) * (m + 2.0f * gamma * x), 0.5f * (1 + pminus) * (m - 2.0f * gamma * x), q};
-        for (std::size_t k = 0; k < 3; ++k) dr_dy[k] = (ip_y[k] - R * im_y[k]) / i_minus;
-        dr_re = (ip_re - R * im_re) / i_minus + dr_dy[0] * e.g[0] + dr_dy[1] * e.g[2] + dr_dy[2] * e.g[4];
-        dr_im = (ip_im - R * im_im) / i_minus + dr_dy[0] * e.g[1] + dr_dy[1] * e.g[3] + dr_dy[2] * e.g[5];
+        for (std::size_t k = 0; k < 3; ++k) out.dr_dy[k] = (ip_y[k] - R * im_y[k]) / i_minus;
+        const auto& e = s.e;
+        out.dr_re = (ip_re - R * im_re) / i_minus + out.dr_dy[0] * e.g[0] + out.dr_dy[1] * e.g[2] + out.dr_dy[2] * e.g[4];
+        out.dr_im = (ip_im - R * im_im) / i_minus + out.dr_dy[0] * e.g[1] + out.dr_dy[1] * e.g[3] + out.dr_dy[2] * e.g[5];
     } else {
         const float ip_re = 2.0f * gamma * fm.real() + 2.0f * pplus * gamma * fn.real();
         const float ip_im = 2.0f * gamma * fm.imag() + 2.0f * pplus * gamma * fn.imag();
         const float im_re = 2.0f * gamma * fm.real() - 2.0f * pminus * gamma * fn.real();
         const float im_im = 2.0f * gamma * fm.imag() - 2.0f * pminus * gamma * fn.imag();
-        dr_re = (ip_re - R * im_re) / i_minus;
-        dr_im = (ip_im - R * im_im) / i_minus;
+        out.dr_re = (ip_re - R * im_re) / i_minus;
+        out.dr_im = (ip_im - R * im_im) / i_minus;
     }
+    return out;
+}
 
+// Adds dR/dp of the scale factor, the extinction parameters and the atoms' model parameters.
+void Add_Flipping_Ratio_Derivatives(Refinement_Job& job, const Phase_Pattern_Record& pp, int scale_slot, float K,
+                                    cplx fm, const Spin_State_Intensities& s, const Ratio_Slopes& d, int natoms,
+                                    int offset) {
+    const auto& dr_dy = d.dr_dy;
     if (scale_slot && K > 1e-4f) {
-        const std::size_t s = std::size_t(scale_slot - 1);
-        add_derivative(job, pp.Profile_Param_Number[s],
-                       sign_of(pp.Profile_Code[s]) * (fm.real() / K * dr_re + fm.imag() / K * dr_im));
+        const std::size_t slot = std::size_t(scale_slot - 1);
+        add_derivative(job, pp.Profile_Param_Number[slot],
+                       sign_of(pp.Profile_Code[slot]) * (fm.real() / K * d.dr_re + fm.imag() / K * d.dr_im));
     }
-    if (extinction)
+    if (s.extinction)
         for (std::size_t i = 0; i < 6; ++i) {
-            const std::size_t s = std::size_t(Slot_Ext1 - 1) + i;
-            add_derivative(
-                job, pp.Profile_Param_Number[s],
-                sign_of(pp.Profile_Code[s]) * (dr_dy[0] * e.e_plus[i] + dr_dy[1] * e.e_minus[i] + dr_dy[2] * e.e_3[i]));
+            const std::size_t slot = std::size_t(Slot_Ext1 - 1) + i;
+            add_derivative(job, pp.Profile_Param_Number[slot],
+                           sign_of(pp.Profile_Code[slot]) *
+                               (dr_dy[0] * s.e.e_plus[i] + dr_dy[1] * s.e.e_minus[i] + dr_dy[2] * s.e.e_3[i]));
         }
     for (int i = 0; i < natoms; ++i) {
         const Atom_Record& a = job.Atom[std::size_t(offset + i)];
@@ -294,9 +358,46 @@ float Orbital_Model_Structure_Factors(Refinement_Job& job, int pattern, int refl
             const std::size_t slot = std::size_t(First_Model_Entry - 1 + p);
             if (a.Param_Number[slot] == 0) continue;
             add_derivative(job, a.Param_Number[slot],
-                           sign_of(a.Code[slot]) * (dr_re * dsum[p].real() + dr_im * dsum[p].imag()));
+                           sign_of(a.Code[slot]) * (d.dr_re * dsum[p].real() + d.dr_im * dsum[p].imag()));
         }
     }
+}
+
+}  // namespace
+
+float Orbital_Model_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
+                                      int offset, int cen, const std::array<float, 3>& h, float s2) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
+    auto& arrays = job.Reflection_Arrays;
+    const std::int64_t row = reflection - 1, col = pattern - 1;
+    const int natoms = std::clamp(nat, 0, std::max(Max_Atoms - offset, 0));
+    nsym = std::clamp(nsym, 0, Max_Operators);
+    const bool derivatives = job.Job.N_Refined_Parameters > 0 && std::abs(job.Per_Pattern_Block[0].Job) < 2;
+    const bool fn_given = job.Job.Inuc != 0;
+    if (derivatives && Work.dfm.size() < std::size_t(natoms) * Model_Entries)
+        Work.dfm.resize(std::size_t(natoms) * Model_Entries);
+
+    const int scale_slot = Reflection_Scale_Slot(std::abs(arrays.ICOD(row, col)));
+    const float K = scale_slot ? pp.Profile_Value[std::size_t(scale_slot - 1)] : 0.0f;
+
+    Orbital_Reflection r{job, ph, pat, pattern, phase, nsym, h, s2,
+                         LTMD_REFLECTIONS_UTILITIES::Cartesian_Unit_Vector_Of_Hkl(h, ph.Cell), cen == 1, derivatives,
+                         fn_given, K};
+    cplx fn = 0.0f, fm = 0.0f;
+    for (int i = 0; i < natoms; ++i) Add_Atom_Orbital_Sums(r, i, offset, fn, fm);
+    if (fn_given) fn = {arrays.REFS(row, 4, col), arrays.REFS(row, 5, col)};
+    fm *= K;
+
+    Store_Flipping_Structure_Factor_Parts(job, pattern, reflection, cen, fn, fm);
+    const Spin_State_Intensities s = Intensities_Of_Spin_States(job, pattern, reflection, phase, h, s2, fn, fm);
+    // No scattering (a forbidden reflection leaves only rounding in FN and FM): no ratio to form.
+    if (std::fabs(s.i_minus) < Vanishing_Intensity) return 1.0f;
+    const float R = s.i_plus / s.i_minus;
+    if (!derivatives) return R;
+    const Ratio_Slopes d = Ratio_Slopes_By_Magnetic_Amplitude(s, fn, fm, R);
+    Add_Flipping_Ratio_Derivatives(job, pp, scale_slot, K, fm, s, d, natoms, offset);
     return R;
 }
 

@@ -221,4 +221,15 @@ inline Real3 To_Cell_Axes(const Real33& orth_cr, const Real3& lengths, const Rea
     return out;
 }
 
+// Position gradient with a domain translation: the coordinates are D r + t, so
+// dF/dr = D^T dF/d(Dr + t). Without one the gradient stays as it is.
+inline void Domain_Position_Gradient(const Magnetic_Options& options, std::array<float, 3>& dpos) {
+    if (options.translation == nullptr || options.domain == nullptr) return;
+    const Int33& d = *options.domain;
+    std::array<float, 3> t{};
+    for (int m = 0; m < 3; ++m)
+        for (int i = 0; i < 3; ++i) t[std::size_t(m)] += float(d[std::size_t(i)][std::size_t(m)]) * dpos[std::size_t(i)];
+    dpos = t;
+}
+
 }  // namespace Refinement_Calc::Magnetic_Frame

@@ -117,21 +117,8 @@ Complex33 times(Complex s, const Complex33& k) {
     return out;
 }
 
-}  // namespace
-
-float Multi_Helical_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym,
-                                               int nat, int offset, int cen, const std::array<float, 3>& h, float s2,
-                                               const Magnetic_Options& options) {
-    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
-    const int n = std::clamp(nat, 0, std::max(Max_Atoms - offset, 0));
-    nsym = std::clamp(nsym, 0, Max_Operators);
-    const Reflection_Frame r = Make_Reflection_Frame(job, pattern, reflection, phase, nsym, cen, h, options);
-    const bool derivatives = Derivatives_Wanted(job, ph);
-    const int col = pattern - 1;
-    if (!job.Job.Phase_Setup_Done[std::size_t(phase - 1)]) set_up_phase(job, phase, n, offset, r.lengths);
-
-    // Operators and the magnetic matrices of every set, times D when D rotates the structure.
-    const int sets = std::clamp(ph.MagMat, 0, Max_Magnetic_Matrices);
+// Operators and the magnetic matrices of every set, times D when D rotates the structure.
+void Fill_Operator_Matrices(const Phase_Record& ph, const Reflection_Frame& r, int nsym, int sets) {
     for (int j = 1; j <= nsym; ++j) {
         Rotated_Indices(ph, j, r.h_prime, Operators.h[std::size_t(j - 1)], Operators.tau[std::size_t(j - 1)]);
         for (int s = 0; s < sets; ++s) {
@@ -148,6 +135,120 @@ float Multi_Helical_Magnetic_Structure_Factors(Refinement_Job& job, int pattern,
                 }
         }
     }
+}
+
+// The atom's position, carried by the domain matrix and translation when there are both.
+Real3 Atom_Position(const Atom_Record& a, const Magnetic_Options& options) {
+    const auto& p = a.Param;
+    Real3 x = {p[0], p[1], p[2]};
+    if (options.translation != nullptr && options.domain != nullptr) {
+        const Int33& d = *options.domain;
+        Real3 y{};
+        for (int c = 0; c < 3; ++c)
+            y[std::size_t(c)] = float(d[std::size_t(c)][0]) * x[0] + float(d[std::size_t(c)][1]) * x[1] +
+                                float(d[std::size_t(c)][2]) * x[2] + (*options.translation)[std::size_t(c)];
+        x = y;
+    }
+    return x;
+}
+
+// Z = sum_j T_j exp(i psi_j) M_j of one atom over the operators and, with derivatives, the
+// same sums weighted by (h_j)_m.
+void Sum_Atom_Over_Operators(const Phase_Record& ph, const Reflection_Frame& r, const Atom_Record& a, const Real3& x,
+                             int nsym, bool derivatives, Atom_Sums& at) {
+    const auto& p = a.Param;
+    const std::size_t set = std::size_t(a.Mag - 1);
+    for (int op = 0; op < nsym; ++op) {
+        const Real3& hj = Operators.h[std::size_t(op)];
+        const float arg = p[12] * hj[0] * hj[0] + p[13] * hj[1] * hj[1] + p[14] * hj[2] * hj[2] +
+                          2.0f * (p[15] * hj[0] * hj[1] + p[16] * hj[0] * hj[2] + p[17] * hj[1] * hj[2]);
+        const float t = std::exp(-arg);
+        const float psi = Two_Pi * (hj[0] * x[0] + hj[1] * x[1] + hj[2] * x[2] + Operators.tau[std::size_t(op)] +
+                                    r.sigma * (ph.Moment_Phase[set][std::size_t(op)] + p[11]));
+        const Complex e(t * std::cos(psi), t * std::sin(psi));
+        const Matrix& m = Operators.m[set][std::size_t(op)];
+        for (int c = 0; c < 3; ++c)
+            for (int d = 0; d < 3; ++d) {
+                const Complex em = e * m[std::size_t(c)][std::size_t(d)];
+                at.z[std::size_t(c)][std::size_t(d)] += em;
+                if (derivatives)
+                    for (int k = 0; k < 3; ++k) at.zm[std::size_t(k)][std::size_t(c)][std::size_t(d)] += hj[std::size_t(k)] * em;
+            }
+    }
+}
+
+// P = AF (a, b, c) o (m - e'(e.m)), m = F along the cell vectors, e = h'/(2 sqrt(s^2)),
+// e' = GR e its components along the direct cell vectors.
+void Interaction_Vector(const Phase_Record& ph, const Reflection_Frame& r, const Complex3& f, float s2, float amplitude,
+                        std::array<std::complex<float>, 3>& out) {
+    out = {};
+    const float inv_q = s2 > 0.0f ? 0.5f / std::sqrt(s2) : 0.0f;
+    const Real3 e = scale(inv_q, r.h_prime);
+    Real3 e_direct{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) e_direct[std::size_t(i)] += ph.Cell.GR[i][j] * e[std::size_t(j)];
+    Complex3 m{};
+    Complex along = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float len = r.lengths[std::size_t(i)];
+        m[std::size_t(i)] = len != 0.0f ? f[std::size_t(i)] / len : Complex(0.0f);
+        along += e[std::size_t(i)] * m[std::size_t(i)];
+    }
+    for (int i = 0; i < 3; ++i)
+        out[std::size_t(i)] = amplitude * r.lengths[std::size_t(i)] * (m[std::size_t(i)] - e_direct[std::size_t(i)] * along);
+}
+
+// dF2 of a change s G of F, from the gradients of the squared perpendicular parts.
+struct Intensity_Change {
+    Real3 pre_grad{}, pim_grad{};
+    float intensity = 0.0f;
+    float operator()(float s, const Complex3& g) const {
+        float d = 0.0f;
+        for (int c = 0; c < 3; ++c)
+            d += pre_grad[std::size_t(c)] * g[std::size_t(c)].real() + pim_grad[std::size_t(c)] * g[std::size_t(c)].imag();
+        return intensity * s * d;
+    }
+};
+
+// Derivatives of one contributing atom: positions, Biso, Occ, the two amplitudes, the three
+// angles and the phase.
+void Add_Helix_Atom_Derivatives(Refinement_Job& job, const Atom_Sums& at, const Intensity_Change& change,
+                                const Reflection_Frame& r, float w, float s2, const Magnetic_Options& options) {
+    const Real3 zero{};
+    const Atom_Record& a = job.Atom[std::size_t(at.atom)];
+    const Helix& hx = Helices[std::size_t(at.atom)];
+    std::array<float, 3> dpos{};
+    for (int m = 0; m < 3; ++m)
+        dpos[std::size_t(m)] = change(at.pre, contribution(times(Complex(0.0f, Two_Pi), at.zm[std::size_t(m)]), hx.r, hx.i, w, r.v));
+    Domain_Position_Gradient(options, dpos);
+    for (int m = 0; m < 3; ++m) Add_Derivative(job, a, m + 1, dpos[std::size_t(m)]);
+    const Complex3 g = contribution(at.z, hx.r, hx.i, w, r.v);
+    Add_Derivative(job, a, 4, -s2 * change(at.pre, g));
+    Add_Derivative(job, a, 5, change(at.pre_unit_occ, g));
+    Add_Derivative(job, a, 6, change(at.pre, contribution(at.z, hx.u, zero, w, r.v)));
+    Add_Derivative(job, a, 7, change(at.pre, contribution(at.z, zero, hx.v, w, r.v)));
+    for (int m = 0; m < 3; ++m)
+        Add_Derivative(job, a, 8 + m,
+                       change(at.pre, contribution(at.z, hx.dr[std::size_t(m)], hx.di[std::size_t(m)], w, r.v)));
+    Add_Derivative(job, a, 12,
+                   change(at.pre, contribution(times(Complex(0.0f, Two_Pi * r.sigma), at.z), hx.r, hx.i, w, r.v)));
+}
+
+}  // namespace
+
+float Multi_Helical_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym,
+                                               int nat, int offset, int cen, const std::array<float, 3>& h, float s2,
+                                               const Magnetic_Options& options) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const int n = std::clamp(nat, 0, std::max(Max_Atoms - offset, 0));
+    nsym = std::clamp(nsym, 0, Max_Operators);
+    const Reflection_Frame r = Make_Reflection_Frame(job, pattern, reflection, phase, nsym, cen, h, options);
+    const bool derivatives = Derivatives_Wanted(job, ph);
+    const int col = pattern - 1;
+    if (!job.Job.Phase_Setup_Done[std::size_t(phase - 1)]) set_up_phase(job, phase, n, offset, r.lengths);
+
+    const int sets = std::clamp(ph.MagMat, 0, Max_Magnetic_Matrices);
+    Fill_Operator_Matrices(ph, r, nsym, sets);
 
     const Phase_Kind kind = Phase_Kind_Of(ph);
     const double q = Magnetic_Part(kind) && r.v == 2 ? Half_Magnetic_Constant : Magnetic_Constant;
@@ -168,33 +269,7 @@ float Multi_Helical_Magnetic_Structure_Factors(Refinement_Job& job, int pattern,
         at.atom = global;
         at.pre_unit_occ = float(q * double(ff) * double(e_b));
         at.pre = float(q * double(p[4]) * double(ff) * double(e_b));
-        Real3 x = {p[0], p[1], p[2]};
-        if (options.translation != nullptr && options.domain != nullptr) {
-            const Int33& d = *options.domain;
-            Real3 y{};
-            for (int c = 0; c < 3; ++c)
-                y[std::size_t(c)] = float(d[std::size_t(c)][0]) * x[0] + float(d[std::size_t(c)][1]) * x[1] +
-                                    float(d[std::size_t(c)][2]) * x[2] + (*options.translation)[std::size_t(c)];
-            x = y;
-        }
-        const std::size_t set = std::size_t(a.Mag - 1);
-        for (int op = 0; op < nsym; ++op) {
-            const Real3& hj = Operators.h[std::size_t(op)];
-            const float arg = p[12] * hj[0] * hj[0] + p[13] * hj[1] * hj[1] + p[14] * hj[2] * hj[2] +
-                              2.0f * (p[15] * hj[0] * hj[1] + p[16] * hj[0] * hj[2] + p[17] * hj[1] * hj[2]);
-            const float t = std::exp(-arg);
-            const float psi = Two_Pi * (hj[0] * x[0] + hj[1] * x[1] + hj[2] * x[2] + Operators.tau[std::size_t(op)] +
-                                        r.sigma * (ph.Moment_Phase[set][std::size_t(op)] + p[11]));
-            const Complex e(t * std::cos(psi), t * std::sin(psi));
-            const Matrix& m = Operators.m[set][std::size_t(op)];
-            for (int c = 0; c < 3; ++c)
-                for (int d = 0; d < 3; ++d) {
-                    const Complex em = e * m[std::size_t(c)][std::size_t(d)];
-                    at.z[std::size_t(c)][std::size_t(d)] += em;
-                    if (derivatives)
-                        for (int k = 0; k < 3; ++k) at.zm[std::size_t(k)][std::size_t(c)][std::size_t(d)] += hj[std::size_t(k)] * em;
-                }
-        }
+        Sum_Atom_Over_Operators(ph, r, a, Atom_Position(a, options), nsym, derivatives, at);
         const Helix& hx = Helices[std::size_t(global)];
         const Complex3 g = contribution(at.z, hx.r, hx.i, w, r.v);
         for (int c = 0; c < 3; ++c) f[std::size_t(c)] += at.pre * g[std::size_t(c)];
@@ -206,64 +281,11 @@ float Multi_Helical_Magnetic_Structure_Factors(Refinement_Job& job, int pattern,
     const float f2 = intensity * (metric.Squared(fre) + metric.Squared(fim));
     const float amplitude = ph.Structure_Factor_Multiplier;
     Store_Moment_Vector(job, reflection, amplitude, f);
-
-    if (options.interaction != nullptr) {
-        // P = AF (a, b, c) o (m - e'(e.m)), m = F along the cell vectors, e = h'/(2 sqrt(s^2)),
-        // e' = GR e its components along the direct cell vectors.
-        auto& out = *options.interaction;
-        out = {};
-        const float inv_q = s2 > 0.0f ? 0.5f / std::sqrt(s2) : 0.0f;
-        const Real3 e = scale(inv_q, r.h_prime);
-        Real3 e_direct{};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) e_direct[std::size_t(i)] += ph.Cell.GR[i][j] * e[std::size_t(j)];
-        Complex3 m{};
-        Complex along = 0.0f;
-        for (int i = 0; i < 3; ++i) {
-            const float len = r.lengths[std::size_t(i)];
-            m[std::size_t(i)] = len != 0.0f ? f[std::size_t(i)] / len : Complex(0.0f);
-            along += e[std::size_t(i)] * m[std::size_t(i)];
-        }
-        for (int i = 0; i < 3; ++i)
-            out[std::size_t(i)] = amplitude * r.lengths[std::size_t(i)] * (m[std::size_t(i)] - e_direct[std::size_t(i)] * along);
-    }
+    if (options.interaction != nullptr) Interaction_Vector(ph, r, f, s2, amplitude, *options.interaction);
     if (!derivatives) return f2;
 
-    const Real3 pre_grad = metric.Gradient(fre);
-    const Real3 pim_grad = metric.Gradient(fim);
-    const auto change = [&](float s, const Complex3& g) {
-        float d = 0.0f;
-        for (int c = 0; c < 3; ++c)
-            d += pre_grad[std::size_t(c)] * g[std::size_t(c)].real() + pim_grad[std::size_t(c)] * g[std::size_t(c)].imag();
-        return intensity * s * d;
-    };
-    const Real3 zero{};
-    for (int u = 0; u < used; ++u) {
-        const Atom_Sums& at = Work[std::size_t(u)];
-        const Atom_Record& a = job.Atom[std::size_t(at.atom)];
-        const Helix& hx = Helices[std::size_t(at.atom)];
-        std::array<float, 3> dpos{};
-        for (int m = 0; m < 3; ++m)
-            dpos[std::size_t(m)] = change(at.pre, contribution(times(Complex(0.0f, Two_Pi), at.zm[std::size_t(m)]), hx.r, hx.i, w, r.v));
-        if (options.translation != nullptr && options.domain != nullptr) {
-            const Int33& d = *options.domain;
-            std::array<float, 3> t{};
-            for (int m = 0; m < 3; ++m)
-                for (int i = 0; i < 3; ++i) t[std::size_t(m)] += float(d[std::size_t(i)][std::size_t(m)]) * dpos[std::size_t(i)];
-            dpos = t;
-        }
-        for (int m = 0; m < 3; ++m) Add_Derivative(job, a, m + 1, dpos[std::size_t(m)]);
-        const Complex3 g = contribution(at.z, hx.r, hx.i, w, r.v);
-        Add_Derivative(job, a, 4, -s2 * change(at.pre, g));
-        Add_Derivative(job, a, 5, change(at.pre_unit_occ, g));
-        Add_Derivative(job, a, 6, change(at.pre, contribution(at.z, hx.u, zero, w, r.v)));
-        Add_Derivative(job, a, 7, change(at.pre, contribution(at.z, zero, hx.v, w, r.v)));
-        for (int m = 0; m < 3; ++m)
-            Add_Derivative(job, a, 8 + m,
-                           change(at.pre, contribution(at.z, hx.dr[std::size_t(m)], hx.di[std::size_t(m)], w, r.v)));
-        Add_Derivative(job, a, 12,
-                       change(at.pre, contribution(times(Complex(0.0f, Two_Pi * r.sigma), at.z), hx.r, hx.i, w, r.v)));
-    }
+    const Intensity_Change change{metric.Gradient(fre), metric.Gradient(fim), intensity};
+    for (int u = 0; u < used; ++u) Add_Helix_Atom_Derivatives(job, Work[std::size_t(u)], change, r, w, s2, options);
     return f2;
 }
 

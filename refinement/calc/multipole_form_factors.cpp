@@ -150,42 +150,28 @@ Cross_Integral hydrogen_cross_integral(int n, double zs, double zp, float k) {
     return out;
 }
 
-}  // namespace
+// Coefficients of the real spherical harmonics in the angular sums of the sp hybrid.
+constexpr float G22 = 0.2185097f, G2x = 0.4370194f, G20 = 0.2523133f, G20xy = 0.12615664f, G1 = 0.56418955f;
+constexpr float K0 = 0.28209478f * 0.2820948f;
 
-void Sp_Hybrid_Form_Factor(Refinement_Job& job, int atom, float s2, const Real3& direction, float& fr, float& fi,
-                           Atom_Derivatives* dfr, Atom_Derivatives* dfi) {
-    fr = 0.0f;
-    fi = 0.0f;
-    if (atom < 1 || atom > Max_Atoms) return;
-    Atom_Record& a = job.Atom[std::size_t(atom - 1)];
-    const float k = float(4.0 * Pi * std::sqrt(double(std::max(s2, 0.0f))));
-    constexpr float Degree = 0.017453292f;
-    const float p1 = (param(a, 22) = std::fmod(param(a, 22), 360.0f)) * Degree;
-    const float p2 = (param(a, 24) = std::fmod(param(a, 24), 360.0f)) * Degree;
-    const float p3 = (param(a, 26) = std::fmod(param(a, 26), 360.0f)) * Degree;
-    const std::array<float, 4> amp = {param(a, 20), param(a, 21), param(a, 23), param(a, 25)};
-    const float norm = std::sqrt(amp[0] * amp[0] + amp[1] * amp[1] + amp[2] * amp[2] + amp[3] * amp[3]);
-    if (norm <= 1e-5f) {
-        LTMD_Messages::Show_Error_Box("Zero norm of an orbital, nothing is calculated", 6);
-        if (dfr) dfr->fill(0.0f);
-        if (dfi) dfi->fill(0.0f);
-        return;
-    }
-    const std::array<float, 4> an = {amp[0] / norm, amp[1] / norm, amp[2] / norm, amp[3] / norm};
-    const float A = an[0], B = an[1], C = an[2], D = an[3];
-    const float occ = param(a, 19), zp = param(a, 27), zs = param(a, 28);
+// Radial integrals of the p function (<j0>, <j2>), the s function (<j0>) and the cross term.
+struct Sp_Radial_Terms {
+    std::array<float, 2> jp{}, djp{};
+    std::array<float, 1> js{}, djs{};
+    Cross_Integral cross;
+};
 
-    // Radial integrals of the p function (<j0>, <j2>), the s function (<j0>) and the cross term.
+// False (after the stop warning) when a hydrogen-like function has no valid n or Zeff.
+bool Sp_Radial_Integrals(Refinement_Job& job, const Atom_Record& a, float zp, float zs, float k,
+                         Sp_Radial_Terms& r) {
     const Orbital_Frame_Record* record = model_record(job, a);
     const int np = record ? std::abs(record->Radial_Exponents[0]) : 0;
     const int ns = record ? std::abs(record->Radial_Exponents[1]) : 0;
     const bool slater = record && record->Radial_Exponents[2] < 0;
-    std::array<float, 2> jp{}, djp{};
-    std::array<float, 1> js{}, djs{};
-    Cross_Integral cross;
+    Cross_Integral& cross = r.cross;
     if (slater) {
-        Slater_Radial_Integrals(np, 2, zp, k, jp, djp);
-        Slater_Radial_Integrals(ns, 0, zs, k, js, djs);
+        Slater_Radial_Integrals(np, 2, zp, k, r.jp, r.djp);
+        Slater_Radial_Integrals(ns, 0, zs, k, r.js, r.djs);
         const double nsn = std::pow(2.0 * zs, ns + 1.5) / std::sqrt(factorial(2 * ns + 2));
         const double npn = std::pow(2.0 * zp, np + 1.5) / std::sqrt(factorial(2 * np + 2));
         // Exponents that are not positive leave the cross term at 0 (no normalisable function).
@@ -195,47 +181,76 @@ void Sp_Hybrid_Form_Factor(Refinement_Job& job, int atom, float s2, const Real3&
         cross.j1 = float(nsn * npn * b);
         if (zp > 1e-4f) cross.dzp = float((np + 1.5) * cross.j1 / zp - nsn * npn * b_next);
         if (zs > 1e-4f) cross.dzs = float((ns + 1.5) * cross.j1 / zs - nsn * npn * b_next);
-    } else {
-        Hydrogen_Like_Radial_Integrals(np, 1, 2, zp, k, jp, djp);
-        Hydrogen_Like_Radial_Integrals(ns, 0, 0, zs, k, js, djs);
-        // The cross term takes the principal number of the s function for both functions.
-        const int n = ns;
-        if (n < 2) {
-            Show_Stop_Warning(" Invalid n in hydrogen-like radial function ", 1);
-            return;
-        }
-        const double to_z = 1.0 / (double(n) * double(Bohr_Radius));
-        const double zsn = zs * to_z, zpn = zp * to_z;
-        if (zsn <= 0.0 || zpn <= 0.0) {
-            Show_Stop_Warning("Zeff smaller or equal zero in hydrogen-like radial function", 1);
-            return;
-        }
-        cross = hydrogen_cross_integral(n, zsn, zpn, k);
-        cross.dzs = float(cross.dzs * to_z);
-        cross.dzp = float(cross.dzp * to_z);
+        return true;
     }
+    Hydrogen_Like_Radial_Integrals(np, 1, 2, zp, k, r.jp, r.djp);
+    Hydrogen_Like_Radial_Integrals(ns, 0, 0, zs, k, r.js, r.djs);
+    // The cross term takes the principal number of the s function for both functions.
+    const int n = ns;
+    if (n < 2) {
+        Show_Stop_Warning(" Invalid n in hydrogen-like radial function ", 1);
+        return false;
+    }
+    const double to_z = 1.0 / (double(n) * double(Bohr_Radius));
+    const double zsn = zs * to_z, zpn = zp * to_z;
+    if (zsn <= 0.0 || zpn <= 0.0) {
+        Show_Stop_Warning("Zeff smaller or equal zero in hydrogen-like radial function", 1);
+        return false;
+    }
+    cross = hydrogen_cross_integral(n, zsn, zpn, k);
+    cross.dzs = float(cross.dzs * to_z);
+    cross.dzp = float(cross.dzp * to_z);
+    return true;
+}
 
+// Angular part of the sp hybrid for one direction: the normalised amplitudes A..D, the phases
+// p1..p3 (radians), the harmonics and the cosines of the phases, and the sums they form.
+struct Sp_Angular_Terms {
+    std::array<float, 4> an{};
+    float norm = 0, A = 0, B = 0, C = 0, D = 0, p1 = 0, p2 = 0, p3 = 0;
+    float y22p = 0, y22m = 0, y21p = 0, y21m = 0, y20 = 0, y11p = 0, y11m = 0, y10 = 0;
+    float c1 = 0, c2 = 0, c12 = 0, c3 = 0, c13 = 0, c23 = 0;
+    float s2sum = 0, s1sum = 0, pp = 0;
+};
+
+void Sp_Angular_Sums(const Real3& direction, Sp_Angular_Terms& t) {
+    const float A = t.A, B = t.B, C = t.C, D = t.D;
     const auto y = [&](int l, int m, int type) { return sh::Real_Spherical_Harmonic(l, m, type, direction); };
-    const float y22p = y(2, 2, 1), y22m = y(2, 2, -1), y21p = y(2, 1, 1), y21m = y(2, 1, -1), y20 = y(2, 0, 1);
-    const float y11p = y(1, 1, 1), y11m = y(1, 1, -1), y10 = y(1, 0, 1);
-    const float c1 = std::cos(p1), c2 = std::cos(p2), c12 = std::cos(p1 - p2);
-    const float c3 = std::cos(p3), c13 = std::cos(p1 - p3), c23 = std::cos(p2 - p3);
-    constexpr float G22 = 0.2185097f, G2x = 0.4370194f, G20 = 0.2523133f, G20xy = 0.12615664f, G1 = 0.56418955f;
-    constexpr float K0 = 0.28209478f * 0.2820948f;
-    const float s2sum = G22 * (A * A - B * B) * y22p + G2x * A * B * c1 * y22m + G2x * A * C * c2 * y21p +
-                        G2x * B * C * c12 * y21m + (G20 * C * C - G20xy * (A * A + B * B)) * y20;
-    const float s1sum = G1 * D * (A * c3 * y11p + B * c13 * y11m + C * c23 * y10);
-    const float pp = A * A + B * B + C * C;
-    const float scale = Four_Pi * occ;
-    const float real_part = jp[0] * pp * K0 - jp[1] * s2sum + js[0] * D * D * K0;
-    fr = scale * real_part;
-    fi = scale * cross.j1 * s1sum;
+    t.y22p = y(2, 2, 1);
+    t.y22m = y(2, 2, -1);
+    t.y21p = y(2, 1, 1);
+    t.y21m = y(2, 1, -1);
+    t.y20 = y(2, 0, 1);
+    t.y11p = y(1, 1, 1);
+    t.y11m = y(1, 1, -1);
+    t.y10 = y(1, 0, 1);
+    t.c1 = std::cos(t.p1);
+    t.c2 = std::cos(t.p2);
+    t.c12 = std::cos(t.p1 - t.p2);
+    t.c3 = std::cos(t.p3);
+    t.c13 = std::cos(t.p1 - t.p3);
+    t.c23 = std::cos(t.p2 - t.p3);
+    t.s2sum = G22 * (A * A - B * B) * t.y22p + G2x * A * B * t.c1 * t.y22m + G2x * A * C * t.c2 * t.y21p +
+              G2x * B * C * t.c12 * t.y21m + (G20 * C * C - G20xy * (A * A + B * B)) * t.y20;
+    t.s1sum = G1 * D * (A * t.c3 * t.y11p + B * t.c13 * t.y11m + C * t.c23 * t.y10);
+    t.pp = A * A + B * B + C * C;
+}
 
-    // Derivatives: occupancy, normalised amplitudes (carried to the raw ones), phases per
-    // degree, radial parameters.
-    if (!dfr && !dfi) return;
-    const float s1 = std::sin(p1), s2n = std::sin(p2), s12 = std::sin(p1 - p2);
-    const float s3 = std::sin(p3), s13 = std::sin(p1 - p3), s23 = std::sin(p2 - p3);
+// Derivatives: occupancy, normalised amplitudes (carried to the raw ones), phases per degree,
+// radial parameters.
+void Sp_Hybrid_Derivatives(const Sp_Angular_Terms& t, const Sp_Radial_Terms& r, float scale, float real_part,
+                           Atom_Derivatives* dfr, Atom_Derivatives* dfi) {
+    constexpr float Degree = 0.017453292f;
+    const float A = t.A, B = t.B, C = t.C, D = t.D, norm = t.norm;
+    const auto& an = t.an;
+    const auto &jp = r.jp, &djp = r.djp;
+    const auto &js = r.js, &djs = r.djs;
+    const Cross_Integral& cross = r.cross;
+    const float y22p = t.y22p, y22m = t.y22m, y21p = t.y21p, y21m = t.y21m, y20 = t.y20;
+    const float y11p = t.y11p, y11m = t.y11m, y10 = t.y10;
+    const float c1 = t.c1, c2 = t.c2, c12 = t.c12, c3 = t.c3, c13 = t.c13, c23 = t.c23;
+    const float s1 = std::sin(t.p1), s2n = std::sin(t.p2), s12 = std::sin(t.p1 - t.p2);
+    const float s3 = std::sin(t.p3), s13 = std::sin(t.p1 - t.p3), s23 = std::sin(t.p2 - t.p3);
     const std::array<float, 4> dS2 = {
         2.0f * G22 * A * y22p + G2x * B * c1 * y22m + G2x * C * c2 * y21p - 2.0f * G20xy * A * y20,
         -2.0f * G22 * B * y22p + G2x * A * c1 * y22m + G2x * C * c12 * y21m - 2.0f * G20xy * B * y20,
@@ -264,19 +279,60 @@ void Sp_Hybrid_Form_Factor(Refinement_Job& job, int atom, float s2, const Real3&
         at(d, 22) = -scale * jp[1] * dS2_p1 * Degree;
         at(d, 24) = -scale * jp[1] * dS2_p2 * Degree;
         at(d, 26) = 0.0f;
-        at(d, 27) = scale * (djp[0] * pp * K0 - djp[1] * s2sum);
+        at(d, 27) = scale * (djp[0] * t.pp * K0 - djp[1] * t.s2sum);
         at(d, 28) = scale * djs[0] * D * D * K0;
     }
     if (dfi) {
         Atom_Derivatives& d = *dfi;
-        at(d, 19) = Four_Pi * cross.j1 * s1sum;
+        at(d, 19) = Four_Pi * cross.j1 * t.s1sum;
         carry(di, d);
         at(d, 22) = scale * cross.j1 * dS1_p1 * Degree;
         at(d, 24) = scale * cross.j1 * dS1_p2 * Degree;
         at(d, 26) = scale * cross.j1 * dS1_p3 * Degree;
-        at(d, 27) = scale * cross.dzp * s1sum;
-        at(d, 28) = scale * cross.dzs * s1sum;
+        at(d, 27) = scale * cross.dzp * t.s1sum;
+        at(d, 28) = scale * cross.dzs * t.s1sum;
     }
+}
+
+}  // namespace
+
+void Sp_Hybrid_Form_Factor(Refinement_Job& job, int atom, float s2, const Real3& direction, float& fr, float& fi,
+                           Atom_Derivatives* dfr, Atom_Derivatives* dfi) {
+    fr = 0.0f;
+    fi = 0.0f;
+    if (atom < 1 || atom > Max_Atoms) return;
+    Atom_Record& a = job.Atom[std::size_t(atom - 1)];
+    const float k = float(4.0 * Pi * std::sqrt(double(std::max(s2, 0.0f))));
+    constexpr float Degree = 0.017453292f;
+    Sp_Angular_Terms t;
+    t.p1 = (param(a, 22) = std::fmod(param(a, 22), 360.0f)) * Degree;
+    t.p2 = (param(a, 24) = std::fmod(param(a, 24), 360.0f)) * Degree;
+    t.p3 = (param(a, 26) = std::fmod(param(a, 26), 360.0f)) * Degree;
+    const std::array<float, 4> amp = {param(a, 20), param(a, 21), param(a, 23), param(a, 25)};
+    const float norm = std::sqrt(amp[0] * amp[0] + amp[1] * amp[1] + amp[2] * amp[2] + amp[3] * amp[3]);
+    if (norm <= 1e-5f) {
+        LTMD_Messages::Show_Error_Box("Zero norm of an orbital, nothing is calculated", 6);
+        if (dfr) dfr->fill(0.0f);
+        if (dfi) dfi->fill(0.0f);
+        return;
+    }
+    t.norm = norm;
+    t.an = {amp[0] / norm, amp[1] / norm, amp[2] / norm, amp[3] / norm};
+    t.A = t.an[0];
+    t.B = t.an[1];
+    t.C = t.an[2];
+    t.D = t.an[3];
+    const float occ = param(a, 19), zp = param(a, 27), zs = param(a, 28);
+
+    Sp_Radial_Terms r;
+    if (!Sp_Radial_Integrals(job, a, zp, zs, k, r)) return;
+    Sp_Angular_Sums(direction, t);
+    const float scale = Four_Pi * occ;
+    const float real_part = r.jp[0] * t.pp * K0 - r.jp[1] * t.s2sum + r.js[0] * t.D * t.D * K0;
+    fr = scale * real_part;
+    fi = scale * r.cross.j1 * t.s1sum;
+    if (!dfr && !dfi) return;
+    Sp_Hybrid_Derivatives(t, r, scale, real_part, dfr, dfi);
 }
 
 }  // namespace Refinement_Calc

@@ -274,25 +274,19 @@ Record_Form_Factor_Value Record_Form_Factor(Refinement_Job& job, int pattern, co
     return out;
 }
 
-float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
-                                int offset, int cen, const std::array<float, 3>& h, float s2) {
-    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
-    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
-    const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
-    const int n = std::clamp(nat, 0, std::max(Max_Atoms - offset, 0));
-    nsym = std::clamp(nsym, 0, Max_Operators);
-    const bool acentric = cen == 1;
-    const bool derivatives =
-        job.Job.N_Refined_Parameters > 0 && std::abs(job.Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
-    const float intensity = float(ph.Intensity_Multiplier);
-    const float amplitude = ph.Structure_Factor_Multiplier;
-    const std::size_t row = std::size_t(reflection - 1), col = std::size_t(pattern - 1);
+namespace {
 
-    fill_operator_terms(ph, nsym, h);
+// The reflection as the atom steps read it.
+struct Nuclear_Reflection {
+    Refinement_Job& job;
+    int pattern = 0, phase = 0, nsym = 0, offset = 0, n = 0;
+    bool acentric = false, derivatives = false;
+    float s2 = 0.0f;
+    std::size_t col = 0;
+};
 
-    Record_Form_Factor_Cache form_factor(job, pattern, pat, pp.Jtyp, s2);
-
-    // Room for every atom on either path; the atoms are split in one pass.
+// Room for every atom on either path in the work storage; the atoms are split in one pass.
+void Grow_Work_For_Atoms(int n, bool derivatives) {
     const std::size_t room = std::size_t(fk::padded_count(n) + fk::Atom_Padding);
     fk::Atom_Arrays& at = Work.atoms;
     for (auto* v : {&at.x, &at.y, &at.z, &at.aniso, &Work.occ, &Work.biso, &Work.af, &Work.fpp, &Work.w,
@@ -312,20 +306,26 @@ float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection
     Work.plain_count = 0;
     std::fill(at.block_aniso.begin(), at.block_aniso.begin() + std::ptrdiff_t(room / fk::Atom_Padding), 0);
     at.any_aniso = false;
+}
 
+// Atoms with an object form factor or their own operator range go to the plain path and get
+// their sums there; the others fill the kernel's arrays. Returns the number of kernel atoms;
+// tensor tells whether one of them refines its anisotropic tensor.
+int Split_Atoms_Between_Paths(const Nuclear_Reflection& r, Record_Form_Factor_Cache& form_factor, bool& tensor) {
+    fk::Atom_Arrays& at = Work.atoms;
     float *x = at.x.data(), *y = at.y.data(), *z = at.z.data(), *aniso_out = at.aniso.data();
     std::array<float*, 6> beta_out{};
     for (std::size_t m = 0; m < 6; ++m) beta_out[m] = at.beta[m].data();
     float *occ = Work.occ.data(), *biso = Work.biso.data(), *af = Work.af.data(), *fpp = Work.fpp.data();
     int* kernel_atom = Work.kernel_atom.data();
-    bool tensor = false;
+    const float s2 = r.s2;
     int k = 0;
-    for (int j = 0; j < n; ++j) {
-        const int global = offset + j;
-        const Atom_Record& a = job.Atom[std::size_t(global)];
-        const int species = a.Pattern_Species[col][0];
+    for (int j = 0; j < r.n; ++j) {
+        const int global = r.offset + j;
+        const Atom_Record& a = r.job.Atom[std::size_t(global)];
+        const int species = a.Pattern_Species[r.col][0];
         const Record_Form_Factor_Value f = form_factor(species);
-        if (species < 0 || !full_operator_range(a, nsym)) {
+        if (species < 0 || !full_operator_range(a, r.nsym)) {
             Plain_Atom& p = Work.plain[std::size_t(Work.plain_count++)];
             p = Plain_Atom{};
             p.atom = global;
@@ -334,7 +334,7 @@ float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection
             p.tfpp = tiso * f.fpp;
             p.g = a.Param[4] * p.tf;
             p.gpp = a.Param[4] * p.tfpp;
-            plain_atom_sums(job, p, a, pattern, phase, species, nsym, acentric, derivatives, s2);
+            plain_atom_sums(r.job, p, a, r.pattern, r.phase, species, r.nsym, r.acentric, r.derivatives, s2);
             continue;
         }
         const std::size_t u = std::size_t(k);
@@ -348,7 +348,7 @@ float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection
             beta_out[m][u] = (m < 3 ? 1.0f : 2.0f) * beta;
             aniso = aniso || beta != 0.0f;
         }
-        if (derivatives && a.N_t > 1)
+        if (r.derivatives && a.N_t > 1)
             for (std::size_t m = 12; m < 18; ++m) tensor = tensor || a.Param_Number[m] != 0;
         aniso_out[u] = aniso ? 1.0f : 0.0f;
         if (aniso) {
@@ -361,8 +361,12 @@ float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection
         fpp[u] = f.fpp;
         ++k;
     }
-    // Padding atoms past the kernel's atoms: at the origin with no weight.
-    const int kernel_count = k;
+    return k;
+}
+
+// Padding atoms past the kernel's atoms: at the origin with no weight. Returns the padded count.
+int Pad_Kernel_Atoms(int kernel_count) {
+    fk::Atom_Arrays& at = Work.atoms;
     const int padded = fk::padded_count(kernel_count);
     at.n = kernel_count;
     at.padded = padded;
@@ -372,15 +376,20 @@ float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection
         for (auto& b : at.beta) b[u] = 0.0f;
         Work.occ[u] = Work.biso[u] = Work.af[u] = Work.fpp[u] = 0.0f;
     }
+    return padded;
+}
 
+fk::Atom_Amplitudes Kernel_Amplitudes() { return {Work.af.data(), Work.fpp.data(), Work.w.data()}; }
+
+// The eight phase sums of both paths.
+Phase_Sums Sum_Phase_Parts(const Nuclear_Reflection& r, int kernel_count, int padded, bool tensor) {
     // Kernel path: A1 = sum g C, B3 = sum g S, B1 = sum g'' C, A3 = sum g'' S.
     Phase_Sums s;
-    fk::Atom_Amplitudes amplitudes{Work.af.data(), Work.fpp.data(), Work.w.data()};
     const fk::Atom_View view = fk::View_Of(Work.atoms);
     if (kernel_count > 0) {
-        fk::Temperature_Row(Work.occ.data(), Work.biso.data(), padded, s2, Work.w.data());
-        const fk::Amplitude_Sums parts =
-            fk::Derivative_Sums_Row(view, Work.terms.data(), nsym, !acentric, derivatives, tensor, amplitudes, Work.sums);
+        fk::Temperature_Row(Work.occ.data(), Work.biso.data(), padded, r.s2, Work.w.data());
+        const fk::Amplitude_Sums parts = fk::Derivative_Sums_Row(view, Work.terms.data(), r.nsym, !r.acentric,
+                                                                 r.derivatives, tensor, Kernel_Amplitudes(), Work.sums);
         s.a1 = parts.a1;
         s.b3 = parts.b1;
         s.b1 = parts.a2;
@@ -393,13 +402,70 @@ float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection
         s.a4 += p.gpp * p.ci;
         s.b1 += p.gpp * p.cr;
         s.b4 += p.g * p.ci;
-        if (acentric) {
+        if (r.acentric) {
             s.a2 += p.g * p.si;
             s.a3 += p.gpp * p.sr;
             s.b2 += p.gpp * p.si;
             s.b3 += p.g * p.sr;
         }
     }
+    return s;
+}
+
+// Derivatives of the kernel's atoms from its derivative sums.
+void Kernel_Atom_Derivatives(Refinement_Job& job, const Phase_Sums& s, float a, float b, bool powder, bool tensor,
+                             int kernel_count, float intensity, float s2) {
+    float* deriv = job.Parameter_Arrays.DERIV.data();
+    const int size = int(job.Parameter_Arrays.DERIV.size());
+    fk::Derivative_Inputs in;
+    in.sums = &Work.sums;
+    in.amplitudes = Kernel_Amplitudes();
+    in.occ = Work.occ.data();
+    in.biso = Work.biso.data();
+    in.s2 = s2;
+    in.powder = powder;
+    in.tensor = tensor;
+    // The kernel's atoms have real amplitudes: only A1, B3, B1, A3 enter their derivatives
+    // (the averaged form), or A and B (the plain form).
+    if (powder) in.parts = {s.a1, s.b3, s.b1, s.a3};
+    else in.parts = {a, 0.0f, b, 0.0f};
+    std::array<float*, 11> value{};
+    for (std::size_t v = 0; v < 11; ++v) value[v] = Work.value[v].data();
+    fk::Derivative_Values_Row(kernel_count, in, value);
+    for (int j = 0; j < kernel_count; ++j) {
+        const Atom_Record& at = job.Atom[std::size_t(Work.kernel_atom[std::size_t(j)])];
+        const int values = tensor && at.N_t > 1 ? 11 : 5;
+        for (int v = 0; v < values; ++v)
+            add_derivative(at, Kernel_Slot[std::size_t(v)], intensity * value[std::size_t(v)][std::size_t(j)], deriv,
+                           size);
+    }
+}
+
+}  // namespace
+
+float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
+                                int offset, int cen, const std::array<float, 3>& h, float s2) {
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
+    const int n = std::clamp(nat, 0, std::max(Max_Atoms - offset, 0));
+    nsym = std::clamp(nsym, 0, Max_Operators);
+    const bool acentric = cen == 1;
+    const bool derivatives =
+        job.Job.N_Refined_Parameters > 0 && std::abs(job.Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
+    const float intensity = float(ph.Intensity_Multiplier);
+    const float amplitude = ph.Structure_Factor_Multiplier;
+    const std::size_t row = std::size_t(reflection - 1), col = std::size_t(pattern - 1);
+
+    fill_operator_terms(ph, nsym, h);
+
+    Record_Form_Factor_Cache form_factor(job, pattern, pat, pp.Jtyp, s2);
+    const Nuclear_Reflection r{job, pattern, phase, nsym, offset, n, acentric, derivatives, s2, col};
+    Grow_Work_For_Atoms(n, derivatives);
+    bool tensor = false;
+    const int kernel_count = Split_Atoms_Between_Paths(r, form_factor, tensor);
+    const int padded = Pad_Kernel_Atoms(kernel_count);
+    Phase_Sums s = Sum_Phase_Parts(r, kernel_count, padded, tensor);
 
     float a = s.a1 - s.a2 - s.a3 - s.a4;
     float b = s.b1 - s.b2 + s.b3 + s.b4;
@@ -430,33 +496,9 @@ float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection
     if (pat.Fou != 0 || job.Job.Rpa == -1) arrays.FHASEN(row, col) = Phase_Angle(a, b);
 
     if (!derivatives) return f2;
-    float* deriv = job.Parameter_Arrays.DERIV.data();
-    const int size = int(job.Parameter_Arrays.DERIV.size());
-    if (kernel_count > 0) {
-        fk::Derivative_Inputs in;
-        in.sums = &Work.sums;
-        in.amplitudes = amplitudes;
-        in.occ = Work.occ.data();
-        in.biso = Work.biso.data();
-        in.s2 = s2;
-        in.powder = powder;
-        in.tensor = tensor;
-        // The kernel's atoms have real amplitudes: only A1, B3, B1, A3 enter their derivatives
-        // (the averaged form), or A and B (the plain form).
-        if (powder) in.parts = {s.a1, s.b3, s.b1, s.a3};
-        else in.parts = {a, 0.0f, b, 0.0f};
-        std::array<float*, 11> value{};
-        for (std::size_t v = 0; v < 11; ++v) value[v] = Work.value[v].data();
-        fk::Derivative_Values_Row(kernel_count, in, value);
-        for (int j = 0; j < kernel_count; ++j) {
-            const Atom_Record& at = job.Atom[std::size_t(Work.kernel_atom[std::size_t(j)])];
-            const int values = tensor && at.N_t > 1 ? 11 : 5;
-            for (int v = 0; v < values; ++v)
-                add_derivative(at, Kernel_Slot[std::size_t(v)], intensity * value[std::size_t(v)][std::size_t(j)], deriv,
-                               size);
-        }
-    }
-    plain_atom_derivatives(job, s, a, b, powder, intensity, s2, deriv, size);
+    if (kernel_count > 0) Kernel_Atom_Derivatives(job, s, a, b, powder, tensor, kernel_count, intensity, s2);
+    plain_atom_derivatives(job, s, a, b, powder, intensity, s2, job.Parameter_Arrays.DERIV.data(),
+                           int(job.Parameter_Arrays.DERIV.size()));
     return f2;
 }
 

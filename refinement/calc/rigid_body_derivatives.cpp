@@ -303,6 +303,181 @@ void TLS_Exponent_Position_Gradient(const std::array<float, 3>& h, const Real33&
     d = {f * c[0], f * c[1], f * c[2]};
 }
 
+namespace {
+
+// The phase's grouped atoms as the passes read them.
+struct Group_Pass {
+    Refinement_Model::Refinement_Job& job;
+    const Rigid_Body_Gradient_Inputs& in;
+    const Derivative_Sink& sink;
+    const Real33& N;  // Orth_Cr
+    const Real33& A;  // Cr_Orth
+    int base = 0, last = 0, nat = 0, offset = 0;
+};
+
+// TLS group of group g: its own, or its main group's, or 0.
+int TLS_Group_Of(Refinement_Model::Refinement_Job& job, int g, int main) {
+    return Group(job, g).TLS_Group_Flag == 1 ? g : (main != 0 && Group(job, main).TLS_Group_Flag == 1 ? main : 0);
+}
+
+// Pass 1: fractional and Cartesian gradients of the atoms and their origin sums.
+void Atom_Gradients_And_Origin_Sums(const Group_Pass& p) {
+    const Rigid_Body_Model_Record& model = p.job.Rigid_Body_Model;
+    const Rigid_Body_Gradient_Inputs& in = p.in;
+    const Real33& N = p.N;
+    int g = p.base;
+    for (int j = 1; j <= p.nat; ++j) {
+        const int i = p.offset + j;
+        const auto ii = std::size_t(i);
+        const int label = model.Label_Number[ii - 1];
+        Work.Group_Of_Atom[ii] = 0;
+        Work.Carried[ii] = {};
+        if (label == 0) continue;
+        if (label == 1) ++g;
+        if (g <= p.base || g > p.last) continue;
+        if (label == 1) Work.First_Atom[std::size_t(g)] = i;
+        Work.Group_Of_Atom[ii] = g;
+        Real3 frac{};
+        for (std::size_t k = 0; k < 3; ++k)
+            frac[k] = -2.0f * Two_Pi * in.u[ii] * (in.A * in.Xs[ii][k] - in.B * in.Xc[ii][k]);
+        const int main = Main_Of(p.job, g);
+        Real3& origin = Work.Origin[std::size_t(main != 0 ? main : g)];
+        for (std::size_t k = 0; k < 3; ++k) origin[k] += frac[k];
+        // G = N^T g: the fractional position moves by N times a Cartesian shift.
+        for (std::size_t c = 0; c < 3; ++c) Work.G[ii][c] = N[0][c] * frac[0] + N[1][c] * frac[1] + N[2][c] * frac[2];
+        // A TLS atom's displacement follows its offset (not the origin): the gradient on its
+        // TLS vector joins its Cartesian gradient.
+        const int tls = TLS_Group_Of(p.job, g, main);
+        if (tls != 0) {
+            Real3& centre = Work.TLS_Centre[std::size_t(tls)];
+            for (std::size_t c = 0; c < 3; ++c) {
+                const float d = 2.0f * in.u[ii] * (in.A * in.DRc[ii][c] + in.B * in.DRs[ii][c]);
+                Work.G[ii][c] += d;
+                centre[c] += d;
+            }
+        }
+    }
+}
+
+// A TLS group that asked for its centre of mass measures the TLS vectors from it: every atom
+// counted in that centre moves it by its mass share. Then the satellites hang their gradients
+// on their reference atoms.
+void Centre_Of_Mass_And_Satellite_Gradients(const Group_Pass& p) {
+    const Rigid_Body_Model_Record& model = p.job.Rigid_Body_Model;
+    int g = p.base;
+    for (int j = 1; j <= p.nat; ++j) {
+        const int i = p.offset + j;
+        const auto ii = std::size_t(i);
+        const int label = model.Label_Number[ii - 1];
+        if (label == 0) continue;
+        if (label == 1) ++g;
+        if (g <= p.base || g > p.last) continue;
+        const int main = Main_Of(p.job, g);
+        const int counted = main != 0 ? main : g;
+        const Rigid_Body_Group& owner = Group(p.job, counted);
+        // The centre follows the satellite atom's offset from its own origin, not the
+        // reference atom it hangs on: that part is not carried.
+        const Real3 carried = Work.G[ii];
+        if (owner.TLS_Group_Flag == 1 && owner.IPG == 1 && owner.Group_Mass > 0.0f) {
+            const float share = Atom_Mass(p.job, i) / owner.Group_Mass;
+            const Real3& centre = Work.TLS_Centre[std::size_t(counted)];
+            for (std::size_t c = 0; c < 3; ++c) Work.G[ii][c] += share * centre[c];
+        }
+        if (main != 0) Carry_Satellite_Gradient(p.job, g, i, carried, p.offset, p.nat, p.A, p.sink);
+    }
+}
+
+// Orientation and internal-coordinate derivatives of atom i of group g (first: the group's
+// first atom).
+void Add_Orientation_And_Internal_Derivatives(const Group_Pass& p, int g, int main, int first, int i) {
+    Refinement_Model::Refinement_Job& job = p.job;
+    const Rigid_Body_Model_Record& model = job.Rigid_Body_Model;
+    const Derivative_Sink& sink = p.sink;
+    const auto ii = std::size_t(i);
+    const Rigid_Body_Group& group = Group(job, g);
+    const Real3& G = Work.G[ii];
+    const Atom_Record& atom = job.Atom[ii - 1];
+    const Real3 v = Internal_Vector(model.Internal_R[ii - 1], model.Internal_Theta[ii - 1], model.Internal_Phi[ii - 1]);
+    std::array<Real3, 3> rows{};
+    if (Option(job, g) == Molecule_Group)
+        Zmatrix_Rows(job, group, first, i - first + 1, rows);
+    else if (Option(job, g) == Three_Point_Group)
+        Internal_Rows(job, group, 0, i, rows);  // P9..P11 now spherical
+    else
+        Internal_Rows(job, group, atom.Mag, i, rows);
+
+    if (main == 0) {
+        // Main-group atom: its own gradient and what its satellites hang on it.
+        Real3 total = G;
+        for (std::size_t c = 0; c < 3; ++c) total[c] += Work.Carried[ii][c];
+        sink.Add_Atom(job, first, 7, Dot(Apply(group.dRotation_dTheta, v), total));
+        sink.Add_Atom(job, first, 8, Dot(Apply(group.dRotation_dPhi, v), total));
+        sink.Add_Atom(job, first, 15, Dot(Apply(group.dRotation_dChi, v), total));
+        for (int m = 0; m < 3; ++m) sink.Add_Atom(job, i, 9 + m, Dot(rows[std::size_t(m)], total));
+    } else {
+        // Satellite atom: the main group's Theta and Phi turn its offset too (the set-up copies
+        // them when the satellite has no second reference atom); its own Chi turns it about its
+        // z axis.
+        const int owner = Work.First_Atom[std::size_t(main)];
+        if (group.Reference_Atom[1] == 0 && owner > 0) {
+            sink.Add_Atom(job, owner, 7, Dot(Apply(group.dRotation_dTheta, v), G));
+            sink.Add_Atom(job, owner, 8, Dot(Apply(group.dRotation_dPhi, v), G));
+        }
+        sink.Add_Atom(job, first, 15, Dot(Apply(group.dRotation_dChi, v), G));
+        for (int m = 0; m < 3; ++m) sink.Add_Atom(job, i, 9 + m, Dot(rows[std::size_t(m)], G));
+    }
+}
+
+// Derivatives of atom i on the TLS parameters of its TLS group tls.
+void Add_TLS_Parameter_Derivatives(const Group_Pass& p, const Refinement_Model::Phase_Pattern_Record& slots, int tls,
+                                   int i) {
+    const Rigid_Body_Gradient_Inputs& in = p.in;
+    const auto ii = std::size_t(i);
+    const int b = Work.TLS_Block[std::size_t(tls)];
+    for (int k = 1; b >= TLS_First_Slot && k <= TLS_Parameter_Count; ++k) {
+        const int s = b + k;
+        if (s < 1 || s > Refinement_Model::Profile_Slots) break;
+        const auto sk = std::size_t(s - 1);
+        const float value =
+            2.0f * in.u[ii] * (in.A * in.DTc[ii][std::size_t(k - 1)] + in.B * in.DTs[ii][std::size_t(k - 1)]);
+        p.sink.Add(slots.Profile_Param_Number[sk], slots.Profile_Code[sk], value);
+    }
+}
+
+// Pass 2: the group parameters.
+void Group_Parameter_Derivatives(const Group_Pass& p, const Refinement_Model::Phase_Pattern_Record& slots) {
+    Refinement_Model::Refinement_Job& job = p.job;
+    const Rigid_Body_Model_Record& model = job.Rigid_Body_Model;
+    int g = p.base;
+    int first = 0;  // first atom of group g
+    int slot = model.TLS_Parameter_Start;
+    for (int j = 1; j <= p.nat; ++j) {
+        const int i = p.offset + j;
+        const auto ii = std::size_t(i);
+        const int label = model.Label_Number[ii - 1];
+        if (label == 0) continue;
+        if (label == 1) {
+            ++g;
+            first = i;
+            if (g > p.base && g <= p.last && Group(job, g).TLS_Group_Flag == 1) {
+                Work.TLS_Block[std::size_t(g)] = slot;
+                slot += TLS_Parameter_Count;
+            }
+        }
+        if (g <= p.base || g > p.last || first == 0) continue;
+        const int main = Main_Of(job, g);
+        if (label == 1 && main == 0) {
+            const Real3& o = Work.Origin[std::size_t(g)];
+            for (int k = 0; k < 3; ++k) p.sink.Add_Atom(job, i, 12 + k, o[std::size_t(k)]);
+        }
+        Add_Orientation_And_Internal_Derivatives(p, g, main, first, i);
+        const int tls = TLS_Group_Of(job, g, main);
+        if (tls != 0) Add_TLS_Parameter_Derivatives(p, slots, tls, i);
+    }
+}
+
+}  // namespace
+
 void Rigid_Body_Group_Derivatives(Refinement_Model::Refinement_Job& job, int pattern, int phase, int nat, int offset) {
     Rigid_Body_Model_Record& model = job.Rigid_Body_Model;
     const Rigid_Body_Gradient_Inputs& in = job.Rigid_Body_Gradients;
@@ -324,139 +499,10 @@ void Rigid_Body_Group_Derivatives(Refinement_Model::Refinement_Job& job, int pat
         Work.TLS_Block[std::size_t(g)] = 0;
         Work.TLS_Centre[std::size_t(g)] = {};
     }
-
-    // Pass 1: fractional and Cartesian gradients, origin sums, gradients carried by satellites.
-    int g = base;
-    for (int j = 1; j <= nat; ++j) {
-        const int i = offset + j;
-        const auto ii = std::size_t(i);
-        const int label = model.Label_Number[ii - 1];
-        Work.Group_Of_Atom[ii] = 0;
-        Work.Carried[ii] = {};
-        if (label == 0) continue;
-        if (label == 1) ++g;
-        if (g <= base || g > last) continue;
-        if (label == 1) Work.First_Atom[std::size_t(g)] = i;
-        Work.Group_Of_Atom[ii] = g;
-        Real3 frac{};
-        for (std::size_t k = 0; k < 3; ++k)
-            frac[k] = -2.0f * Two_Pi * in.u[ii] * (in.A * in.Xs[ii][k] - in.B * in.Xc[ii][k]);
-        const int main = Main_Of(job, g);
-        Real3& origin = Work.Origin[std::size_t(main != 0 ? main : g)];
-        for (std::size_t k = 0; k < 3; ++k) origin[k] += frac[k];
-        // G = N^T g: the fractional position moves by N times a Cartesian shift.
-        for (std::size_t c = 0; c < 3; ++c) Work.G[ii][c] = N[0][c] * frac[0] + N[1][c] * frac[1] + N[2][c] * frac[2];
-        // A TLS atom's displacement follows its offset (not the origin): the gradient on its
-        // TLS vector joins its Cartesian gradient.
-        const int tls =
-            Group(job, g).TLS_Group_Flag == 1 ? g : (main != 0 && Group(job, main).TLS_Group_Flag == 1 ? main : 0);
-        if (tls != 0) {
-            Real3& centre = Work.TLS_Centre[std::size_t(tls)];
-            for (std::size_t c = 0; c < 3; ++c) {
-                const float d = 2.0f * in.u[ii] * (in.A * in.DRc[ii][c] + in.B * in.DRs[ii][c]);
-                Work.G[ii][c] += d;
-                centre[c] += d;
-            }
-        }
-    }
-
-    // A TLS group that asked for its centre of mass measures the TLS vectors from it: every
-    // atom counted in that centre moves it by its mass share. Then the satellites hang their
-    // gradients on their reference atoms.
-    g = base;
-    for (int j = 1; j <= nat; ++j) {
-        const int i = offset + j;
-        const auto ii = std::size_t(i);
-        const int label = model.Label_Number[ii - 1];
-        if (label == 0) continue;
-        if (label == 1) ++g;
-        if (g <= base || g > last) continue;
-        const int main = Main_Of(job, g);
-        const int counted = main != 0 ? main : g;
-        const Rigid_Body_Group& owner = Group(job, counted);
-        // The centre follows the satellite atom's offset from its own origin, not the
-        // reference atom it hangs on: that part is not carried.
-        const Real3 carried = Work.G[ii];
-        if (owner.TLS_Group_Flag == 1 && owner.IPG == 1 && owner.Group_Mass > 0.0f) {
-            const float share = Atom_Mass(job, i) / owner.Group_Mass;
-            const Real3& centre = Work.TLS_Centre[std::size_t(counted)];
-            for (std::size_t c = 0; c < 3; ++c) Work.G[ii][c] += share * centre[c];
-        }
-        if (main != 0) Carry_Satellite_Gradient(job, g, i, carried, offset, nat, A, sink);
-    }
-
-    // Pass 2: the group parameters.
-    g = base;
-    int first = 0;  // first atom of group g
-    int slot = model.TLS_Parameter_Start;
-    for (int j = 1; j <= nat; ++j) {
-        const int i = offset + j;
-        const auto ii = std::size_t(i);
-        const int label = model.Label_Number[ii - 1];
-        if (label == 0) continue;
-        if (label == 1) {
-            ++g;
-            first = i;
-            if (g > base && g <= last && Group(job, g).TLS_Group_Flag == 1) {
-                Work.TLS_Block[std::size_t(g)] = slot;
-                slot += TLS_Parameter_Count;
-            }
-        }
-        if (g <= base || g > last || first == 0) continue;
-        const Rigid_Body_Group& group = Group(job, g);
-        const int main = Main_Of(job, g);
-        const Real3& G = Work.G[ii];
-        if (label == 1 && main == 0) {
-            const Real3& o = Work.Origin[std::size_t(g)];
-            for (int k = 0; k < 3; ++k) sink.Add_Atom(job, i, 12 + k, o[std::size_t(k)]);
-        }
-
-        const Atom_Record& atom = job.Atom[ii - 1];
-        const Real3 v = Internal_Vector(model.Internal_R[ii - 1], model.Internal_Theta[ii - 1],
-                                        model.Internal_Phi[ii - 1]);
-        std::array<Real3, 3> rows{};
-        if (Option(job, g) == Molecule_Group)
-            Zmatrix_Rows(job, group, first, i - first + 1, rows);
-        else if (Option(job, g) == Three_Point_Group)
-            Internal_Rows(job, group, 0, i, rows);  // P9..P11 now spherical
-        else
-            Internal_Rows(job, group, atom.Mag, i, rows);
-
-        if (main == 0) {
-            // Main-group atom: its own gradient and what its satellites hang on it.
-            Real3 total = G;
-            for (std::size_t c = 0; c < 3; ++c) total[c] += Work.Carried[ii][c];
-            sink.Add_Atom(job, first, 7, Dot(Apply(group.dRotation_dTheta, v), total));
-            sink.Add_Atom(job, first, 8, Dot(Apply(group.dRotation_dPhi, v), total));
-            sink.Add_Atom(job, first, 15, Dot(Apply(group.dRotation_dChi, v), total));
-            for (int m = 0; m < 3; ++m) sink.Add_Atom(job, i, 9 + m, Dot(rows[std::size_t(m)], total));
-        } else {
-            // Satellite atom: the main group's Theta and Phi turn its offset too (the set-up
-            // copies them when the satellite has no second reference atom); its own Chi turns
-            // it about its z axis.
-            const int owner = Work.First_Atom[std::size_t(main)];
-            if (group.Reference_Atom[1] == 0 && owner > 0) {
-                sink.Add_Atom(job, owner, 7, Dot(Apply(group.dRotation_dTheta, v), G));
-                sink.Add_Atom(job, owner, 8, Dot(Apply(group.dRotation_dPhi, v), G));
-            }
-            sink.Add_Atom(job, first, 15, Dot(Apply(group.dRotation_dChi, v), G));
-            for (int m = 0; m < 3; ++m) sink.Add_Atom(job, i, 9 + m, Dot(rows[std::size_t(m)], G));
-        }
-
-        // TLS parameters of the atom's TLS group (its own, or its main group's).
-        const int tls = group.TLS_Group_Flag == 1 ? g : (main != 0 && Group(job, main).TLS_Group_Flag == 1 ? main : 0);
-        if (tls != 0) {
-            const int b = Work.TLS_Block[std::size_t(tls)];
-            for (int k = 1; b >= TLS_First_Slot && k <= TLS_Parameter_Count; ++k) {
-                const int s = b + k;
-                if (s < 1 || s > Refinement_Model::Profile_Slots) break;
-                const auto sk = std::size_t(s - 1);
-                const float value = 2.0f * in.u[ii] * (in.A * in.DTc[ii][std::size_t(k - 1)] +
-                                                       in.B * in.DTs[ii][std::size_t(k - 1)]);
-                sink.Add(slots.Profile_Param_Number[sk], slots.Profile_Code[sk], value);
-            }
-        }
-    }
+    const Group_Pass p{job, in, sink, N, A, base, last, nat, offset};
+    Atom_Gradients_And_Origin_Sums(p);
+    Centre_Of_Mass_And_Satellite_Gradients(p);
+    Group_Parameter_Derivatives(p, slots);
 }
 
 }  // namespace Refinement_Calc

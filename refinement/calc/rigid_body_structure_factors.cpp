@@ -327,6 +327,76 @@ void atom_parameter_derivatives(Refinement_Job& job, int n, int offset, const Ph
     }
 }
 
+// The reflection as the atom sums read it.
+struct Rigid_Reflection {
+    int pattern = 0, phase = 0, nsym = 0, n = 0, offset = 0;
+    bool acentric = false, derivatives = false;
+    float s2 = 0.0f;
+    std::size_t col = 0;
+    int base = 0;  // groups before the phase
+    const Real33& N;
+};
+
+// The eight phase sums over the phase's atoms, free and grouped; g ends as the phase's last
+// group met (base when it has none).
+Phase_Sums Sum_Phase_Atoms(Refinement_Job& job, const Rigid_Reflection& x, Record_Form_Factor_Cache& form_factor,
+                           int& g) {
+    const Rigid_Body_Model_Record& model = job.Rigid_Body_Model;
+    auto& grad = job.Rigid_Body_Gradients;
+    const int base = x.base;
+    const float s2 = x.s2;
+    Phase_Sums p{};
+    g = base;
+    for (int j = 0; j < x.n; ++j) {
+        const int atom = x.offset + j;
+        const Atom_Record& a = job.Atom[std::size_t(atom)];
+        const int label = model.Label_Number[std::size_t(atom)];
+        if (label == 1) ++g;
+        Atom_Sums& s = Work.atoms[std::size_t(j)];
+        s.cr = s.ci = s.sr = s.si = 0.0f;
+        s.free = label == 0;
+        if (x.derivatives) clear_derivative_sums(s, a);
+
+        const int species = a.Pattern_Species[x.col][0];
+        const Record_Form_Factor_Value f = form_factor(species);
+        const float tiso = std::exp(-s2 * a.Param[3]);
+        s.tf = tiso * f.f;
+        s.tfpp = tiso * f.fpp;
+        s.u = a.Param[4] * s.tf;
+        s.v = a.Param[4] * s.tfpp;
+
+        // Betas of the exponent: a free atom's own, a TLS atom's from its group's tensors.
+        std::array<float, 6> betas{};
+        Real3 r{};
+        const Real3* tls_r = nullptr;
+        const Rigid_Body_Group* tls = nullptr;
+        if (s.free) {
+            for (std::size_t m = 0; m < 6; ++m) betas[m] = a.Param[First_Beta_Slot + m];
+        } else if ((tls = g > base ? tls_group(job, g, atom, r) : nullptr)) {
+            betas = tls_betas(atom, r, *tls, x.N);
+            tls_r = &r;
+        }
+        if (!Ort_File_Written && (s.free || tls_r))
+            Write_Ort_Atom_Lines(x.phase, a.Typ, j + 1, {a.Param[0], a.Param[1], a.Param[2]}, betas);
+
+        atom_operator_sums(job, s, x.pattern, x.phase, atom, a, species, x.nsym, x.acentric, x.derivatives, s2, betas,
+                           tls_r, tls, x.N);
+        if (x.derivatives) grad.u[std::size_t(atom + 1)] = s.u;
+
+        p[0] += s.u * s.cr;
+        p[1] += s.v * s.ci;
+        p[2] += s.v * s.cr;
+        p[3] += s.u * s.ci;
+        if (x.acentric) {
+            p[4] += s.u * s.si;
+            p[5] += s.v * s.sr;
+            p[6] += s.v * s.si;
+            p[7] += s.u * s.sr;
+        }
+    }
+    return p;
+}
+
 }  // namespace
 
 float Rigid_Body_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
@@ -362,55 +432,9 @@ float Rigid_Body_Structure_Factors(Refinement_Job& job, int pattern, int reflect
     Record_Form_Factor_Cache form_factor(job, pattern, pat, pp.Jtyp, s2);
 
     auto& grad = job.Rigid_Body_Gradients;
-    Phase_Sums p{};
     int g = base;
-    for (int j = 0; j < n; ++j) {
-        const int atom = offset + j;
-        const Atom_Record& a = job.Atom[std::size_t(atom)];
-        const int label = model.Label_Number[std::size_t(atom)];
-        if (label == 1) ++g;
-        Atom_Sums& s = Work.atoms[std::size_t(j)];
-        s.cr = s.ci = s.sr = s.si = 0.0f;
-        s.free = label == 0;
-        if (derivatives) clear_derivative_sums(s, a);
-
-        const int species = a.Pattern_Species[col][0];
-        const Record_Form_Factor_Value f = form_factor(species);
-        const float tiso = std::exp(-s2 * a.Param[3]);
-        s.tf = tiso * f.f;
-        s.tfpp = tiso * f.fpp;
-        s.u = a.Param[4] * s.tf;
-        s.v = a.Param[4] * s.tfpp;
-
-        // Betas of the exponent: a free atom's own, a TLS atom's from its group's tensors.
-        std::array<float, 6> betas{};
-        Real3 r{};
-        const Real3* tls_r = nullptr;
-        const Rigid_Body_Group* tls = nullptr;
-        if (s.free) {
-            for (std::size_t m = 0; m < 6; ++m) betas[m] = a.Param[First_Beta_Slot + m];
-        } else if ((tls = g > base ? tls_group(job, g, atom, r) : nullptr)) {
-            betas = tls_betas(atom, r, *tls, N);
-            tls_r = &r;
-        }
-        if (!Ort_File_Written && (s.free || tls_r))
-            Write_Ort_Atom_Lines(phase, a.Typ, j + 1, {a.Param[0], a.Param[1], a.Param[2]}, betas);
-
-        atom_operator_sums(job, s, pattern, phase, atom, a, species, nsym, acentric, derivatives, s2, betas, tls_r, tls,
-                           N);
-        if (derivatives) grad.u[std::size_t(atom + 1)] = s.u;
-
-        p[0] += s.u * s.cr;
-        p[1] += s.v * s.ci;
-        p[2] += s.v * s.cr;
-        p[3] += s.u * s.ci;
-        if (acentric) {
-            p[4] += s.u * s.si;
-            p[5] += s.v * s.sr;
-            p[6] += s.v * s.si;
-            p[7] += s.u * s.sr;
-        }
-    }
+    const Rigid_Reflection x{pattern, phase, nsym, n, offset, acentric, derivatives, s2, col, base, N};
+    Phase_Sums p = Sum_Phase_Atoms(job, x, form_factor, g);
     if (!Ort_File_Written) Close_Ort_File(phase);
 
     float a = p[0] - p[4] - p[5] - p[1];

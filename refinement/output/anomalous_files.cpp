@@ -183,130 +183,170 @@ void Anomalous_Reference_Profile(const Refinement_Job& job, int n, int m, std::s
     }
 }
 
-void Write_Anomalous_Dispersion_Files(Refinement_Job& job, int n, int m, int N) {
-    if (n < 1 || n > Max_Patterns || m < 1 || m > Max_Patterns) return;
-    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+namespace {
+
+// The profiles of the files, on the pattern's first N points: abscissa, observed (a) and
+// calculated (cr) net profiles scaled to 100, the reference's (cn), the background, the
+// observed (dO) and calculated (dC) differences and dC shifted below the plot (dc4).
+struct Anomalous_Profiles {
+    std::vector<float> x, a, cr, cn, dc4, yref, bk, d_obs, d_cal;
+    float s = 1.0f;  // scale of the net profiles
+    float min_do = 0.0f, max_do = 0.0f, min_dd = 0.0f, e = 0.0f;
+};
+
+// Observed and calculated net profiles, scaled so that the highest observed net count is 100.
+void Scaled_Net_Profiles(const Refinement_Job& job, int n, int N, Anomalous_Profiles& f) {
     const auto& pts = job.Pattern_Point_Arrays;
-    const auto& ra = job.Reflection_Arrays;
-    const std::int64_t rows = pts.TXV.Columns >= n && pts.Y.Columns >= n && pts.YC.Columns >= n
-                                  ? std::min({pts.TXV.Rows, pts.Y.Rows, pts.YC.Rows})
-                                  : 0;
-    N = int(std::clamp<std::int64_t>(std::min(N, pat.NPTS), 0, rows));
     const std::size_t size = std::size_t(N);
-    std::vector<float> x(size), a(size), cr(size), cn(size), dc4(size), yref(size), bk(size);
+    for (auto* v : {&f.x, &f.a, &f.cr, &f.cn, &f.dc4, &f.yref, &f.bk}) v->resize(size);
     float c = 0.0f;
     for (int i = 0; i < N; ++i) {
-        bk[std::size_t(i)] = Refinement_Broadening::Point_Background(job, i + 1, n);
-        x[std::size_t(i)] = pts.TXV(i, n - 1);
-        const float net = pts.Y(i, n - 1) - bk[std::size_t(i)];
+        f.bk[std::size_t(i)] = Refinement_Broadening::Point_Background(job, i + 1, n);
+        f.x[std::size_t(i)] = pts.TXV(i, n - 1);
+        const float net = pts.Y(i, n - 1) - f.bk[std::size_t(i)];
         c = i == 0 ? net : std::max(c, net);
     }
     // A pattern with nothing above its background is left unscaled.
     const float s = c > 0.0f ? 100.0f / c : 1.0f;
+    f.s = s;
     for (int i = 0; i < N; ++i) {
-        a[std::size_t(i)] = s * (pts.Y(i, n - 1) - bk[std::size_t(i)]);
-        cr[std::size_t(i)] = s * pts.YC(i, n - 1);
+        f.a[std::size_t(i)] = s * (pts.Y(i, n - 1) - f.bk[std::size_t(i)]);
+        f.cr[std::size_t(i)] = s * pts.YC(i, n - 1);
     }
-    Anomalous_Reference_Profile(job, n, m, yref);
+}
+
+// The reference's profile, a simulated count of it and the differences with their ranges.
+void Simulated_Differences(const Refinement_Job& job, int n, int m, int N, Anomalous_Profiles& f) {
+    const std::size_t size = std::size_t(N);
+    const float s = f.s;
+    Anomalous_Reference_Profile(job, n, m, f.yref);
     const std::array<int, 1> seed{0};
     Refinement_Cycle::Init_Random_Seed(seed);
     // The observed difference (dO) and the calculated one (dC) go to the stepped file.
-    std::vector<float> d_obs(size), d_cal(size);
+    f.d_obs.resize(size);
+    f.d_cal.resize(size);
     float min_do = std::numeric_limits<float>::max(), max_do = -std::numeric_limits<float>::max();
     float min_dd = std::numeric_limits<float>::max();
     for (int i = 0; i < N; ++i) {
         const std::size_t k = std::size_t(i);
         int count = 0;
-        LTMD_Random_Generators::Poisson_Random_Count(yref[k] + bk[k], count);
-        const float bs = s * (float(count) - bk[k]);
-        cn[k] = s * yref[k];
-        d_obs[k] = a[k] - bs;
-        d_cal[k] = cr[k] - cn[k];
-        min_do = std::min(min_do, d_obs[k]);
-        max_do = std::max(max_do, d_obs[k]);
-        min_dd = std::min(min_dd, d_obs[k] - d_cal[k]);
+        LTMD_Random_Generators::Poisson_Random_Count(f.yref[k] + f.bk[k], count);
+        const float bs = s * (float(count) - f.bk[k]);
+        f.cn[k] = s * f.yref[k];
+        f.d_obs[k] = f.a[k] - bs;
+        f.d_cal[k] = f.cr[k] - f.cn[k];
+        min_do = std::min(min_do, f.d_obs[k]);
+        max_do = std::max(max_do, f.d_obs[k]);
+        min_dd = std::min(min_dd, f.d_obs[k] - f.d_cal[k]);
     }
     if (N == 0) min_do = max_do = min_dd = 0.0f;
-    const float e = 1.2f * min_do;
-    for (int i = 0; i < N; ++i) dc4[std::size_t(i)] = d_cal[std::size_t(i)] + e;
+    f.min_do = min_do;
+    f.max_do = max_do;
+    f.min_dd = min_dd;
+    f.e = 1.2f * min_do;
+    for (int i = 0; i < N; ++i) f.dc4[std::size_t(i)] = f.d_cal[std::size_t(i)] + f.e;
+}
 
+// The stepped profile file of the differences; false when it cannot be opened.
+bool Write_Difference_Profile_File(Refinement_Job& job, int n, int m, int N, const Anomalous_Profiles& f,
+                                   std::string_view title) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const auto& ra = job.Reflection_Arrays;
     const int rn = reflections_in_use(job, n);
     int nvk = 0;
     for (int ph = 1; ph <= phases(job); ++ph)
         if (phase_in_use(job, ph)) nvk += std::max(job.Phase[std::size_t(ph - 1)].Nvk, 0);
-    const std::string_view title = Trim_Right(job.Job.Title);
-
-    // The stepped profile file.
-    {
-        runtime::Whole_File file;
-        if (!Open_Whole_Job_File(job, file, Pattern_Pair_File_Name(job, n, m, ".prf"), Profile_Unit)) return;
-        const int u = file.Unit();
-        bool good = true;
-        auto w = [&](std::string_view format, const auto&... items) {
-            if (good) good = file.Check(runtime::Write(u, format, items...));
-        };
-        w("(2A)", "Anomalous-Difference patterns for : ", title.substr(0, 4) == "COMM" ? title.substr(4) : title);
-        w("(A,F9.4)", "3111   1.0000", pat.Pattern_Value[0]);
-        w("(2F8.3,F8.5,2I8)", pat.Thmax, pat.Thmin, pat.Step, 8, pat.Uni);
-        w("(I3,I7,5F10.5)", job.Job.Nph, N, pat.Lambda1, pat.Lambda2, pat.Pattern_Value[0], pat.Pattern_Value[1],
-          pat.Pattern_Value[2]);
-        for (int first = 1; first <= std::max(phases(job), 1); first += 8) {
-            std::array<int, 16> line{};
-            const int count = std::min(8, phases(job) - first + 1);
-            if (count <= 0) {
-                w("(A)", "");
-                break;
-            }
-            for (int j = 0; j < count; ++j) {
-                line[std::size_t(j)] = phase_reflections(job, n, first + j);
-                line[std::size_t(count + j)] = job.Phase[std::size_t(first + j - 1)].Nvk;
-            }
-            w("(16I5)", std::span<const int>(line.data(), std::size_t(2 * count)));
+    runtime::Whole_File file;
+    if (!Open_Whole_Job_File(job, file, Pattern_Pair_File_Name(job, n, m, ".prf"), Profile_Unit)) return false;
+    const int u = file.Unit();
+    bool good = true;
+    auto w = [&](std::string_view format, const auto&... items) {
+        if (good) good = file.Check(runtime::Write(u, format, items...));
+    };
+    w("(2A)", "Anomalous-Difference patterns for : ", title.substr(0, 4) == "COMM" ? title.substr(4) : title);
+    w("(A,F9.4)", "3111   1.0000", pat.Pattern_Value[0]);
+    w("(2F8.3,F8.5,2I8)", pat.Thmax, pat.Thmin, pat.Step, 8, pat.Uni);
+    w("(I3,I7,5F10.5)", job.Job.Nph, N, pat.Lambda1, pat.Lambda2, pat.Pattern_Value[0], pat.Pattern_Value[1],
+      pat.Pattern_Value[2]);
+    for (int first = 1; first <= std::max(phases(job), 1); first += 8) {
+        std::array<int, 16> line{};
+        const int count = std::min(8, phases(job) - first + 1);
+        if (count <= 0) {
+            w("(A)", "");
+            break;
         }
-        w("(8(f7.3,1x))", std::span<const float>(d_obs));
-        w("(8(f7.3,1x))", std::span<const float>(d_cal));
-        if (rn > 0) {
-            w("(8I10)", std::span<const int>(&ra.IREFS(0, n - 1), std::size_t(rn)));
-            w("(10F8.3)", std::span<const float>(&ra.REFS(0, 1, n - 1), std::size_t(rn)));
+        for (int j = 0; j < count; ++j) {
+            line[std::size_t(j)] = phase_reflections(job, n, first + j);
+            line[std::size_t(count + j)] = job.Phase[std::size_t(first + j - 1)].Nvk;
         }
-        const int nex = std::clamp(pat.Nex, 0, Max_Excluded_Regions);
-        w("(I8)", pat.Nex);
-        for (int r = 0; r < nex; ++r) w("(2F8.2)", pat.LowT[std::size_t(r)], pat.HighT[std::size_t(r)]);
-        if (nvk != 0) {
-            for (int ph = 1; ph <= phases(job); ++ph) {
-                const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
-                if (!phase_in_use(job, ph)) continue;
-                for (int v = 0; v < std::min<int>(phase.Nvk, int(phase.Propagation_Vectors.size())); ++v)
-                    w("(3F10.5)", phase.Propagation_Vectors[std::size_t(v)]);
-            }
-            if (rn > 0 && ra.IHKL.Columns >= n && ra.IHKL.Rows >= rn)
-                w("(24I3)", std::span<const int>(&ra.IHKL(0, n - 1), std::size_t(rn)));
-        }
-        Commit_Whole_Job_File(file);
+        w("(16I5)", std::span<const int>(line.data(), std::size_t(2 * count)));
     }
+    w("(8(f7.3,1x))", std::span<const float>(f.d_obs));
+    w("(8(f7.3,1x))", std::span<const float>(f.d_cal));
+    if (rn > 0) {
+        w("(8I10)", std::span<const int>(&ra.IREFS(0, n - 1), std::size_t(rn)));
+        w("(10F8.3)", std::span<const float>(&ra.REFS(0, 1, n - 1), std::size_t(rn)));
+    }
+    const int nex = std::clamp(pat.Nex, 0, Max_Excluded_Regions);
+    w("(I8)", pat.Nex);
+    for (int r = 0; r < nex; ++r) w("(2F8.2)", pat.LowT[std::size_t(r)], pat.HighT[std::size_t(r)]);
+    if (nvk != 0) {
+        for (int ph = 1; ph <= phases(job); ++ph) {
+            const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
+            if (!phase_in_use(job, ph)) continue;
+            for (int v = 0; v < std::min<int>(phase.Nvk, int(phase.Propagation_Vectors.size())); ++v)
+                w("(3F10.5)", phase.Propagation_Vectors[std::size_t(v)]);
+        }
+        if (rn > 0 && ra.IHKL.Columns >= n && ra.IHKL.Rows >= rn)
+            w("(24I3)", std::span<const int>(&ra.IHKL(0, n - 1), std::size_t(rn)));
+    }
+    Commit_Whole_Job_File(file);
+    return true;
+}
 
-    // The graphics file.
+// The graphics file of the four profiles.
+void Write_Difference_Graphics_File(Refinement_Job& job, int n, int m, const Anomalous_Profiles& f,
+                                    std::string_view title) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     Graphics_Frame frame;
     frame.Main_Legend = std::string(title);
     frame.X_Legend = "2Theta (degrees)";
     frame.Y_Legend = "Dif-Intensity (a.u.)";
     frame.Xmin = pat.Thmin;
     frame.Xmax = pat.Thmax;
-    frame.Ymin = min_dd + e;
-    frame.Ymax = max_do;
+    frame.Ymin = f.min_dd + f.e;
+    frame.Ymax = f.max_do;
     const std::string files = std::string(Trim_Right(pat.Data_File_Name)) + " minus " +
                               std::string(Trim_Right(job.Per_Pattern_Block[std::size_t(m - 1)].Data_File_Name));
-    const std::span<const float> grid(x);
+    const std::span<const float> grid(f.x);
     const std::array<Graphics_Curve, 4> curves{{
-        {" Observed: " + files, " Yobs(res) ", "4", "1.5", "RGB(  0,  0,255)", "0", "1", grid, a},
-        {" Observed: " + files, " Ycal(res) ", "4", "0.0", "RGB(  0,  0,255)", "1", "1", grid, cr},
-        {" Observed: " + files, " Ycal(non-res) ", "4", "0.0", "RGB(  255,  0,0)", "1", "1", grid, cn},
-        {" Calculated: " + files, "  Ycal(res)-Ycal(non-res)", "4", "0.0", "RGB(  0,  0,  0) ", "1", "1", grid, dc4},
+        {" Observed: " + files, " Yobs(res) ", "4", "1.5", "RGB(  0,  0,255)", "0", "1", grid, f.a},
+        {" Observed: " + files, " Ycal(res) ", "4", "0.0", "RGB(  0,  0,255)", "1", "1", grid, f.cr},
+        {" Observed: " + files, " Ycal(non-res) ", "4", "0.0", "RGB(  255,  0,0)", "1", "1", grid, f.cn},
+        {" Calculated: " + files, "  Ycal(res)-Ycal(non-res)", "4", "0.0", "RGB(  0,  0,  0) ", "1", "1", grid, f.dc4},
     }};
     runtime::Whole_File file;
     if (!Open_Whole_Job_File(job, file, Pattern_Pair_File_Name(job, n, m, ".cgf"), Graphics_Unit)) return;
     Write_Graphics_File(file, frame, curves);
     Commit_Whole_Job_File(file);
+}
+
+}  // namespace
+
+void Write_Anomalous_Dispersion_Files(Refinement_Job& job, int n, int m, int N) {
+    if (n < 1 || n > Max_Patterns || m < 1 || m > Max_Patterns) return;
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const auto& pts = job.Pattern_Point_Arrays;
+    const std::int64_t rows = pts.TXV.Columns >= n && pts.Y.Columns >= n && pts.YC.Columns >= n
+                                  ? std::min({pts.TXV.Rows, pts.Y.Rows, pts.YC.Rows})
+                                  : 0;
+    N = int(std::clamp<std::int64_t>(std::min(N, pat.NPTS), 0, rows));
+    Anomalous_Profiles f;
+    Scaled_Net_Profiles(job, n, N, f);
+    Simulated_Differences(job, n, m, N, f);
+    const std::string_view title = Trim_Right(job.Job.Title);
+    if (!Write_Difference_Profile_File(job, n, m, N, f, title)) return;
+    Write_Difference_Graphics_File(job, n, m, f, title);
 }
 
 }  // namespace Refinement_Output

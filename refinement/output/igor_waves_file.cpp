@@ -30,25 +30,19 @@ int Truncated(double x) {
     return int(std::clamp(x, -2147483647.0, 2147483647.0));
 }
 
-}  // namespace
+void Line(std::string_view text) { runtime::Write_Line(Profile_Unit, text); }
 
-void Write_Igor_Waves_File(Refinement_Job& job, int n, int nref, int nphase, int npts) {
+std::string Wave(int p) { return "Phase" + std::to_string(p); }
+
+// Heights of the plot: the tick rows of the phases below zero, the excluded regions below them
+// and the difference curve below those.
+struct Plot_Levels {
+    int u = 0, v = 0, tick_level = 0, excluded_level = 0, diff_offset = 0;
+};
+
+// From the maxima of the intensities and of the difference over the pattern's range.
+Plot_Levels Levels_Of_Pattern(Refinement_Job& job, int n, int npts, int nph, bool observed) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
-    const int u17 = Profile_Unit;
-    auto line = [&](std::string_view text) { runtime::Write_Line(u17, text); };
-    npts = std::min(std::max(npts, 0), Plot_Point_Count(job, n));
-    nref = Plot_Reflection_Count(job, n, nref);
-    const int nph = std::clamp(nphase, 0, Max_Phases);
-    const int nex = std::clamp(pat.Nex, 0, Max_Excluded_Regions);
-    const bool observed = std::abs(pat.Job) < 2;
-    const bool tof = pat.Job < 0;
-
-    std::string date, time;
-    Refinement_Cycle::Write_Date_Time(job, date, time);
-    date = date.substr(0, 10);
-    time = time.substr(0, 10);
-
-    // Maxima of the intensities and of the difference over the pattern's range.
     float m = 0.0f, b = -99999.0f;
     for (int i = 1; i <= npts; ++i) {
         const float x = Txv(job, n, i);
@@ -59,12 +53,17 @@ void Write_Igor_Waves_File(Refinement_Job& job, int n, int nref, int nphase, int
         }
         m = std::max(m, Ycalc(job, n, i));
     }
-    const int u = Truncated(m / 30.0f);
-    const int v = u / 4;
-    const int tick_level = -u;
-    const int excluded_level = -(nph * u + (nph - 1) * v);
-    const int diff_offset = Truncated(-(b + float(nph) * float(u + v)));
+    Plot_Levels l;
+    l.u = Truncated(m / 30.0f);
+    l.v = l.u / 4;
+    l.tick_level = -l.u;
+    l.excluded_level = -(nph * l.u + (nph - 1) * l.v);
+    l.diff_offset = Truncated(-(b + float(nph) * float(l.u + l.v)));
+    return l;
+}
 
+// The phases' names (30 characters each) joined by IGOR line breaks, cut at 240 characters.
+std::string Phase_Names_Text(const Refinement_Job& job, int nph) {
     std::string names;
     for (int p = 1; p <= nph; ++p) {
         std::string name(Trim_Right(job.Phase[std::size_t(p - 1)].Phase_Name));
@@ -73,65 +72,87 @@ void Write_Igor_Waves_File(Refinement_Job& job, int n, int nref, int nphase, int
         names += name;
     }
     if (names.size() > 240) names.resize(240);
-    auto wave = [](int p) { return "Phase" + std::to_string(p); };
-    const float zero = pat.Pattern_Value[0];
+    return names;
+}
 
-    line("IGOR");
+// The waves: the points, the reflection ticks of every phase and the excluded regions.
+void Write_Waves(Refinement_Job& job, int n, int nref, int nph, int npts, const Plot_Levels& l) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const int u17 = Profile_Unit;
+    const bool observed = std::abs(pat.Job) < 2;
+    const bool tof = pat.Job < 0;
+    const float zero = pat.Pattern_Value[0];
+    const int nex = std::clamp(pat.Nex, 0, Max_Excluded_Regions);
     if (observed) {
-        line(tof ? "WAVES     TOF,       Iobs,   Icalc,  Diff" : "WAVES     TwoTheta,       Iobs,   Icalc,  Diff");
-        line("BEGIN");
+        Line(tof ? "WAVES     TOF,       Iobs,   Icalc,  Diff" : "WAVES     TwoTheta,       Iobs,   Icalc,  Diff");
+        Line("BEGIN");
         for (int i = 1; i <= npts; ++i)
             runtime::Write(u17, "(F12.3,3F12.2)", Txv(job, n, i), Yobs(job, n, i), Ycalc(job, n, i), Yobs(job, n, i) - Ycalc(job, n, i));
     } else {
-        line(tof ? "WAVES     TOF,       Icalc" : "WAVES     TwoTheta,       Icalc");
-        line("BEGIN");
+        Line(tof ? "WAVES     TOF,       Icalc" : "WAVES     TwoTheta,       Icalc");
+        Line("BEGIN");
         for (int i = 1; i <= npts; ++i) runtime::Write(u17, "(F12.3,F12.2)", Txv(job, n, i), Ycalc(job, n, i));
     }
-    line("END");
+    Line("END");
     for (int p = 1; p <= nph; ++p) {
-        line("WAVES     " + wave(p) + ", tik" + std::to_string(p));
-        line("BEGIN");
+        Line("WAVES     " + Wave(p) + ", tik" + std::to_string(p));
+        Line("BEGIN");
         for (int k = 1; k <= nref; ++k)
             if (Decode_Reflection_Code(Irefs(job, n, k)).Phase == p)
-                runtime::Write(u17, "(F12.3,1X,I10)", Refs(job, n, k, 2) + zero, tick_level);
-        line("END");
+                runtime::Write(u17, "(F12.3,1X,I10)", Refs(job, n, k, 2) + zero, l.tick_level);
+        Line("END");
     }
     for (int e = 1; e <= nex; ++e) {
         const std::string i = std::to_string(e);
-        line("WAVES Excrg" + i + ", excl" + i);
-        line("BEGIN");
-        runtime::Write(u17, "(F12.2,1X,I10)", std::max(pat.Thmin, pat.LowT[std::size_t(e - 1)]), excluded_level);
-        runtime::Write(u17, "(F12.2,1X,I10)", std::min(pat.Thmax, pat.HighT[std::size_t(e - 1)]), excluded_level);
-        line("END");
+        Line("WAVES Excrg" + i + ", excl" + i);
+        Line("BEGIN");
+        runtime::Write(u17, "(F12.2,1X,I10)", std::max(pat.Thmin, pat.LowT[std::size_t(e - 1)]), l.excluded_level);
+        runtime::Write(u17, "(F12.2,1X,I10)", std::min(pat.Thmax, pat.HighT[std::size_t(e - 1)]), l.excluded_level);
+        Line("END");
     }
-    line("X Silent 1");
-    line("X DefaultFont Times");
+}
+
+// The commands that display the waves, with their modes, colours and offsets.
+void Write_Display_Commands(const Pattern_Record& pat, int nph, const Plot_Levels& l) {
+    const int u17 = Profile_Unit;
+    const bool observed = std::abs(pat.Job) < 2;
+    const bool tof = pat.Job < 0;
+    const int nex = std::clamp(pat.Nex, 0, Max_Excluded_Regions);
+    Line("X Silent 1");
+    Line("X DefaultFont Times");
     if (observed) {
-        line(tof ? "X Display Iobs, Icalc, Diff vs TOF" : "X Display Iobs, Icalc, Diff vs TwoTheta");
-        line("X Modify mode(Iobs)=2, rgb(Iobs)=(0,0,0), rgb(Diff)=(3800,44400,4000)");
+        Line(tof ? "X Display Iobs, Icalc, Diff vs TOF" : "X Display Iobs, Icalc, Diff vs TwoTheta");
+        Line("X Modify mode(Iobs)=2, rgb(Iobs)=(0,0,0), rgb(Diff)=(3800,44400,4000)");
         runtime::Write(u17, "(A,F8.2,A,F8.2)", "X SetAxis bottom ", pat.Thmin, ", ", pat.Thmax);
-        line("X Modify lsize(Iobs)=2");
-        runtime::Write(u17, "(A,I7,A)", "X Modify offset(Diff)={0,", diff_offset, "}");
+        Line("X Modify lsize(Iobs)=2");
+        runtime::Write(u17, "(A,I7,A)", "X Modify offset(Diff)={0,", l.diff_offset, "}");
     } else {
-        line("X Display Icalc vs TwoTheta");
+        Line("X Display Icalc vs TwoTheta");
     }
-    line("X Modify wbRGB=(48483,64909,65535), gbRGB=(64612,65535,49415)");
-    line("X Modify mirror(left)=2, mirror(bottom)=2");
-    line("X Modify gfSize=12");
+    Line("X Modify wbRGB=(48483,64909,65535), gbRGB=(64612,65535,49415)");
+    Line("X Modify mirror(left)=2, mirror(bottom)=2");
+    Line("X Modify gfSize=12");
     for (int e = 1; e <= nex; ++e) {
         const std::string i = std::to_string(e);
-        line("X Append excl" + i + " vs Excrg" + i);
-        line("X Modify mode(excl" + i + ")=7, hbFill(excl" + i + ")=4");
-        line("X Modify rgb(excl" + i + ")=(6421,62320,64794)");
+        Line("X Append excl" + i + " vs Excrg" + i);
+        Line("X Modify mode(excl" + i + ")=7, hbFill(excl" + i + ")=4");
+        Line("X Modify rgb(excl" + i + ")=(6421,62320,64794)");
     }
     for (int p = 1; p <= nph; ++p) {
-        line("X Append tik" + std::to_string(p) + " vs " + wave(p));
-        line("X Modify mode(tik" + std::to_string(p) + ")=1");
+        Line("X Append tik" + std::to_string(p) + " vs " + Wave(p));
+        Line("X Modify mode(tik" + std::to_string(p) + ")=1");
     }
     if (nph >= 2)
         for (int j = 2; j <= nph; ++j)
-            runtime::Write(u17, "(A,I6,A)", "X Modify offset(tik" + std::to_string(j) + ")={0,", (j - 1) * (-u - v), "}");
+            runtime::Write(u17, "(A,I6,A)", "X Modify offset(tik" + std::to_string(j) + ")={0,", (j - 1) * (-l.u - l.v), "}");
+}
 
+// The text box (files, date, phases and chi2 or the kind of calculation), labels and notes.
+void Write_Label_Commands(const Refinement_Job& job, int n, const std::string& names, const std::string& date,
+                          const std::string& time) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const bool observed = std::abs(pat.Job) < 2;
+    const bool tof = pat.Job < 0;
     const std::string code = Job_Code(job);
     const std::string stamp = "\\Z09 " + date + "/ " + time + "\\Z12\\r";
     std::string box = "X TextBox /F=2/S=3/A=RT \"";
@@ -143,18 +164,40 @@ void Write_Igor_Waves_File(Refinement_Job& job, int n, int nref, int nphase, int
     } else {
         box += "File:" + code + "   \\rPattern calculation: " + stamp + names + "\"";
     }
-    line(box);
-    line("X Label left \"\\Z14Intensity\"");
-    line(tof ? "X Label bottom \"\\Z14 TOF(in micro-seconds)\"" : "X Label bottom \"\\Z142-Theta (in degrees)\"");
-    line("X TileWindows/O=1/C");
-    line("X ShowInfo");
+    Line(box);
+    Line("X Label left \"\\Z14Intensity\"");
+    Line(tof ? "X Label bottom \"\\Z14 TOF(in micro-seconds)\"" : "X Label bottom \"\\Z142-Theta (in degrees)\"");
+    Line("X TileWindows/O=1/C");
+    Line("X ShowInfo");
     std::string_view title = job.Job.Title;
     if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
-    line("X | Title of data set: " + std::string(Trim_Right(title)));
-    line("X | Date of run: " + date + " / " + time);
-    line("X Beep");
-    line("X Beep");
-    runtime::Close(u17);
+    Line("X | Title of data set: " + std::string(Trim_Right(title)));
+    Line("X | Date of run: " + date + " / " + time);
+    Line("X Beep");
+    Line("X Beep");
+}
+
+}  // namespace
+
+void Write_Igor_Waves_File(Refinement_Job& job, int n, int nref, int nphase, int npts) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    npts = std::min(std::max(npts, 0), Plot_Point_Count(job, n));
+    nref = Plot_Reflection_Count(job, n, nref);
+    const int nph = std::clamp(nphase, 0, Max_Phases);
+    const bool observed = std::abs(pat.Job) < 2;
+
+    std::string date, time;
+    Refinement_Cycle::Write_Date_Time(job, date, time);
+    date = date.substr(0, 10);
+    time = time.substr(0, 10);
+
+    const Plot_Levels levels = Levels_Of_Pattern(job, n, npts, nph, observed);
+    const std::string names = Phase_Names_Text(job, nph);
+    Line("IGOR");
+    Write_Waves(job, n, nref, nph, npts, levels);
+    Write_Display_Commands(pat, nph, levels);
+    Write_Label_Commands(job, n, names, date, time);
+    runtime::Close(Profile_Unit);
 }
 
 }  // namespace Refinement_Output

@@ -148,57 +148,36 @@ bool Write_Phase_Keyword_File(const Refinement_Job& job, int ph_number, const st
     return true;
 }
 
-void Run_Nexalo_For_Phase(const Refinement_Job& job, int ph_number) {
-    if (ph_number < 1 || ph_number > Max_Phases) return;
-    const Phase_Record& ph = job.Phase[std::size_t(ph_number - 1)];
-    const Run_Tolerance tolerance;
-    const std::string stem = Phase_Keyword_Stem(job, ph_number);
-    const std::string restraints_name = "LTMD_Restraints_" + Phase_File_Label(ph_number) + ".trcf";
-    const bool restraints = ph.Jdi != 4;
-    const bool bvs = ph.BVS_Word == "BVS";
+namespace {
 
-    // 2. The keyword file; a symmetry-mode phase has written its own.
-    if (Phase_Kind_Of(ph) != Phase_Kind::Symmetry_Modes && !Write_Phase_Keyword_File(job, ph_number, stem + ".lmk")) return;
-
-    // 3. Read back.
+// The structure read back from the keyword file, with the file's lines.
+struct Read_Back_Structure {
     LTMD_Unit_Cell::Cell_Type cell;
     LTMD_Space_Group_Operations::Symmetry_Group_Type group;
     LTMD_Atom_Lists::Site_Atom_List_Type atoms;
     LTMD_Structure_Files::File_Lines_List lines;
-    LTMD_Structure_Files::Read_Crystal_Structure_File(stem + ".lmk", cell, group, atoms, "LMK", std::nullopt, nullptr, &lines);
-    if (LTMD_Structure_Files::Structure_File_Error) {
-        const std::string message(Trim_Right(LTMD_Structure_Files::Structure_File_Error_Message));
-        Write_Screen_Message(message);
-        Listing("");
-        Listing(" => " + message);
-        Listing(" => PROGRAM NEXALO finished in error!");
-        Listing("");
-        return;
-    }
+};
 
-    // 4. The distance file, and the geometry CIF at Rpa = -1.
-    runtime::Whole_File dis;
-    if (!dis.Open(stem + ".dis")) {
-        Listing(" => Error opening the file: " + stem + ".dis," +
-                " probably there are two instances of the program running simultaneuously");
-        Listing(" => No calculation of distances/angles/BVS have been performed ");
-        return;
-    }
-    const int du = dis.Unit();
-    const auto put = [&](std::string_view text) { dis.Check(runtime::Write_Line(du, text)); };
-    runtime::Whole_File cif;
-    bool cif_open = false;
-    if (job.Job.Rpa == -1) {
-        cif_open = cif.Open(stem + "_dis.cif");
-        if (!cif_open) Write_Screen_Message(" => Error opening file: " + stem + "_dis.cif");
-        else cif.Check(runtime::Write_Line(cif.Unit(), "data_" + Data_Block_Name(stem)));
-    }
-    const auto finish = [&]() {
-        if (!dis.Commit()) Write_Screen_Message(" => Error writing file: " + stem + ".dis");
-        if (cif_open && !cif.Commit()) Write_Screen_Message(" => Error writing file: " + stem + "_dis.cif");
-    };
+// Reads the keyword file back; false (the error reported) when the reader fails.
+bool Read_Back_Keyword_File(const std::string& name, Read_Back_Structure& s) {
+    LTMD_Structure_Files::Read_Crystal_Structure_File(name, s.cell, s.group, s.atoms, "LMK", std::nullopt, nullptr,
+                                                      &s.lines);
+    if (!LTMD_Structure_Files::Structure_File_Error) return true;
+    const std::string message(Trim_Right(LTMD_Structure_Files::Structure_File_Error_Message));
+    Write_Screen_Message(message);
+    Listing("");
+    Listing(" => " + message);
+    Listing(" => PROGRAM NEXALO finished in error!");
+    Listing("");
+    return false;
+}
 
-    // 5-7. Heading, the keyword file as read, the sequential values.
+void Put(runtime::Whole_File& dis, std::string_view text) { dis.Check(runtime::Write_Line(dis.Unit(), text)); }
+
+// Heading of the distance file, the keyword file as read and the sequential values.
+void Write_Distance_File_Heading(const Refinement_Job& job, runtime::Whole_File& dis,
+                                 const LTMD_Structure_Files::File_Lines_List& lines) {
+    const auto put = [&](std::string_view text) { Put(dis, text); };
     put("");
     put("");
     put("                      ==============================");
@@ -221,52 +200,108 @@ void Run_Nexalo_For_Phase(const Refinement_Job& job, int ph_number) {
     put(" => PARVAL (Numfile/Temperature): " +
         runtime::Format("(I9,F10.3)", job.Sequential_Files_Processed + 1, job.Per_Pattern_Block[0].Sample_Temperature));
     put("");
+}
 
-    // 8. Reports.
-    LTMD_Unit_Cell::Write_Cell_Report(cell, du);
-    LTMD_Space_Group_Operations::Write_Space_Group_Report(group, du, true);
-    LTMD_Atom_Lists::Write_Atom_List_Report(atoms, 0, du);
+// Bond-valence species and parameters of the atoms read back; false (the error written to the
+// distance file) when they cannot be set.
+bool Set_Bond_Valence_Species(const Read_Back_Structure& s, const Phase_Record& ph, runtime::Whole_File& dis,
+                              LTMD_Bond_Valence::Bond_Valence_Atom_List_Type& list) {
+    LTMD_Bond_Valence::Clear_Bond_Valence_Error();
+    LTMD_Bond_Valence::Allocate_Bond_Valence_Atom_List(s.atoms.N_Atoms, list);
+    for (int i = 0; i < s.atoms.N_Atoms && std::size_t(i) < s.atoms.Atom.size(); ++i)
+        list.Atoms[std::size_t(i)] = s.atoms.Atom[std::size_t(i)];
+    LTMD_Bond_Valence::Set_Species_From_Atoms(list, s.group.Multiplicity, ph.Tolerance);
+    if (!LTMD_Bond_Valence::Bond_Valence_Error) LTMD_Bond_Valence::Set_Bond_Valence_Tables(list);
+    if (!LTMD_Bond_Valence::Bond_Valence_Error) return true;
+    Put(dis, LTMD_Bond_Valence::Bond_Valence_Error_Message);
+    Put(dis, "");
+    Put(dis, " => PROGRAM NEXALO finished in error!");
+    return false;
+}
 
-    // 9. Bond-valence species and parameters.
-    LTMD_Bond_Valence::Bond_Valence_Atom_List_Type list;
-    if (bvs) {
-        LTMD_Bond_Valence::Clear_Bond_Valence_Error();
-        LTMD_Bond_Valence::Allocate_Bond_Valence_Atom_List(atoms.N_Atoms, list);
-        for (int i = 0; i < atoms.N_Atoms && std::size_t(i) < atoms.Atom.size(); ++i)
-            list.Atoms[std::size_t(i)] = atoms.Atom[std::size_t(i)];
-        LTMD_Bond_Valence::Set_Species_From_Atoms(list, group.Multiplicity, ph.Tolerance);
-        if (!LTMD_Bond_Valence::Bond_Valence_Error) LTMD_Bond_Valence::Set_Bond_Valence_Tables(list);
-        if (LTMD_Bond_Valence::Bond_Valence_Error) {
-            put(LTMD_Bond_Valence::Bond_Valence_Error_Message);
-            put("");
-            put(" => PROGRAM NEXALO finished in error!");
-            finish();
-            LTMD_Bond_Valence::Deallocate_Bond_Valence_Atom_List(list);
-            return;
-        }
-    }
-
-    // 10. Distances, angles and restraints.
-    if (!restraints) {
-        LTMD_Distance_Geometry::Write_Restraints_File(ph.Max_dst, ph.Max_dst_angles, cell, group, atoms);
+// Distances, angles and (unless the phase asks for none) the restraints file; the geometry CIF
+// gets its part when it is open.
+void Write_Distances_And_Restraints(const Phase_Record& ph, int ph_number, Read_Back_Structure& s,
+                                    runtime::Whole_File& dis, const runtime::Whole_File* cif) {
+    if (ph.Jdi == 4) {
+        LTMD_Distance_Geometry::Write_Restraints_File(ph.Max_dst, ph.Max_dst_angles, s.cell, s.group, s.atoms);
     } else {
+        const std::string restraints_name = "LTMD_Restraints_" + Phase_File_Label(ph_number) + ".trcf";
         const int restraint_unit = runtime::Free_Unit();
-        LTMD_Distance_Geometry::Write_Restraints_File(ph.Max_dst, ph.Max_dst_angles, cell, group, atoms, du, restraint_unit,
-                                                      cif_open ? std::optional<int>(cif.Unit()) : std::nullopt,
+        LTMD_Distance_Geometry::Write_Restraints_File(ph.Max_dst, ph.Max_dst_angles, s.cell, s.group, s.atoms,
+                                                      dis.Unit(), restraint_unit,
+                                                      cif ? std::optional<int>(cif->Unit()) : std::nullopt,
                                                       restraints_name);
     }
     if (LTMD_Distance_Geometry::Distance_Geometry_Error) {
-        put("");
-        put(LTMD_Distance_Geometry::Distance_Geometry_Error_Message);
+        Put(dis, "");
+        Put(dis, LTMD_Distance_Geometry::Distance_Geometry_Error_Message);
         Write_Screen_Message(LTMD_Distance_Geometry::Distance_Geometry_Error_Message);
     }
+}
+
+}  // namespace
+
+void Run_Nexalo_For_Phase(const Refinement_Job& job, int ph_number) {
+    if (ph_number < 1 || ph_number > Max_Phases) return;
+    const Phase_Record& ph = job.Phase[std::size_t(ph_number - 1)];
+    const Run_Tolerance tolerance;
+    const std::string stem = Phase_Keyword_Stem(job, ph_number);
+    const bool bvs = ph.BVS_Word == "BVS";
+
+    // 2. The keyword file; a symmetry-mode phase has written its own.
+    if (Phase_Kind_Of(ph) != Phase_Kind::Symmetry_Modes && !Write_Phase_Keyword_File(job, ph_number, stem + ".lmk")) return;
+
+    // 3. Read back.
+    Read_Back_Structure s;
+    if (!Read_Back_Keyword_File(stem + ".lmk", s)) return;
+
+    // 4. The distance file, and the geometry CIF at Rpa = -1.
+    runtime::Whole_File dis;
+    if (!dis.Open(stem + ".dis")) {
+        Listing(" => Error opening the file: " + stem + ".dis," +
+                " probably there are two instances of the program running simultaneuously");
+        Listing(" => No calculation of distances/angles/BVS have been performed ");
+        return;
+    }
+    const int du = dis.Unit();
+    runtime::Whole_File cif;
+    bool cif_open = false;
+    if (job.Job.Rpa == -1) {
+        cif_open = cif.Open(stem + "_dis.cif");
+        if (!cif_open) Write_Screen_Message(" => Error opening file: " + stem + "_dis.cif");
+        else cif.Check(runtime::Write_Line(cif.Unit(), "data_" + Data_Block_Name(stem)));
+    }
+    const auto finish = [&]() {
+        if (!dis.Commit()) Write_Screen_Message(" => Error writing file: " + stem + ".dis");
+        if (cif_open && !cif.Commit()) Write_Screen_Message(" => Error writing file: " + stem + "_dis.cif");
+    };
+
+    // 5-7. Heading, the keyword file as read, the sequential values.
+    Write_Distance_File_Heading(job, dis, s.lines);
+
+    // 8. Reports.
+    LTMD_Unit_Cell::Write_Cell_Report(s.cell, du);
+    LTMD_Space_Group_Operations::Write_Space_Group_Report(s.group, du, true);
+    LTMD_Atom_Lists::Write_Atom_List_Report(s.atoms, 0, du);
+
+    // 9. Bond-valence species and parameters.
+    LTMD_Bond_Valence::Bond_Valence_Atom_List_Type list;
+    if (bvs && !Set_Bond_Valence_Species(s, ph, dis, list)) {
+        finish();
+        LTMD_Bond_Valence::Deallocate_Bond_Valence_Atom_List(list);
+        return;
+    }
+
+    // 10. Distances, angles and restraints.
+    Write_Distances_And_Restraints(ph, ph_number, s, dis, cif_open ? &cif : nullptr);
 
     // 11. Bond-valence sums.
     if (bvs) {
         LTMD_Bond_Valence::Calc_BVS(list, du, std::nullopt, std::nullopt, stem);
         if (LTMD_Bond_Valence::Bond_Valence_Error) {
-            put("");
-            put(LTMD_Bond_Valence::Bond_Valence_Error_Message);
+            Put(dis, "");
+            Put(dis, LTMD_Bond_Valence::Bond_Valence_Error_Message);
         }
     }
 

@@ -158,31 +158,17 @@ std::string Reflection_Contributions_File_Name(const Refinement_Job& job, int t)
     return base + Pattern_File_Suffix(job, t) + ".spr";
 }
 
-void Write_Reflection_Contributions_File(Refinement_Job& job, int t, int points) {
-    if (t < 1 || t > Max_Patterns) return;
+namespace {
+
+// Selection pass: the reflections of every Jbt 2 phase are numbered (selection, 0 for the
+// others), and the point under each (not beyond Thmax nor excluded) joins the point list once.
+// v.phase ends as the last such phase.
+void Select_Reflections_And_Points(const Refinement_Job& job, Pattern_View& v, int c, int n_points,
+                                   std::vector<int>& selection, std::vector<int>& list) {
     const auto& ra = job.Reflection_Arrays;
-    const auto& pa = job.Pattern_Point_Arrays;
-    Pattern_View v;
-    v.t = t;
-    v.c = t - 1;
-    v.p = &job.Per_Pattern_Block[std::size_t(t - 1)];
     const Pattern_Record& p = *v.p;
-    v.dtt2 = p.Pattern_Value[2] + p.Dtt2_i;
     const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
-    const int maxreflx = job.Refinement_Limits.MaxREFLX;
-    const int max_overlap = std::max(job.Refinement_Limits.MaxOVERL, 0);
-
-    int c = 0;
-    for (int q = 1; q <= nph; ++q) c += std::max(p.Phase[std::size_t(q - 1)].Reflection_Count, 0);
-    c = int(std::min<std::int64_t>(c, std::min(ra.IREFS.Rows, ra.REFS.Rows)));
-    const int n_points = int(std::clamp<std::int64_t>(points, 0, std::min({pa.TXV.Rows, pa.Y.Rows, pa.KR.Rows})));
-
-    // Selection pass: the reflections of every Jbt 2 phase are numbered, and the point under
-    // each (not beyond Thmax nor excluded) joins the point list once.
-    std::vector<int> selection(std::size_t(c), 0);
-    std::vector<int> list;
-    list.reserve(std::size_t(n_points));
-    const std::span<const float> txv = pa.TXV.Column(v.c).first(std::size_t(n_points));
+    const std::span<const float> txv = job.Pattern_Point_Arrays.TXV.Column(v.c).first(std::size_t(n_points));
     int selected = 0;
     for (int q = 1; q <= nph; ++q) {
         if (!Positive_Form_Of(job.Phase[std::size_t(q - 1)].Jbt, Phase_Kind::Profile_Matching)) continue;
@@ -212,39 +198,30 @@ void Write_Reflection_Contributions_File(Refinement_Job& job, int t, int points)
             if (!present && list.size() < std::size_t(n_points)) list.push_back(h);
         }
     }
-    if (v.phase > 0) {
-        v.pp = &p.Phase[std::size_t(v.phase - 1)];
-        v.npr = v.pp->Npr != 0 ? v.pp->Npr : p.Npr;
-    }
+}
 
-    auto window = [&](int i, int& first, int& last) {
-        const int k = pa.KR(i - 1, v.c);
-        first = last = 0;
-        if (maxreflx <= 0 || k == 0 || k == maxreflx) return;
-        first = k % maxreflx;
-        last = (k / maxreflx) % maxreflx;
-    };
+// The reflections (first..last) that contribute to point i, from its packed KR entry; none
+// when the entry is empty.
+void Point_Reflection_Window(const Refinement_Job& job, const Pattern_View& v, int i, int& first, int& last) {
+    const int maxreflx = job.Refinement_Limits.MaxREFLX;
+    const int k = job.Pattern_Point_Arrays.KR(i - 1, v.c);
+    first = last = 0;
+    if (maxreflx <= 0 || k == 0 || k == maxreflx) return;
+    first = k % maxreflx;
+    last = (k / maxreflx) % maxreflx;
+}
 
-    runtime::Whole_File file;
-    if (!Open_Whole_Job_File(job, file, Reflection_Contributions_File_Name(job, t), runtime::Free_Unit(), false)) return;
+// One record per listed point: its numbers, intensities and positions, then the contributions
+// of the phase's reflections to it in blocks of eight.
+void Write_Point_Contributions(const Refinement_Job& job, const Pattern_View& v, runtime::Whole_File& file,
+                               const std::vector<int>& list, const std::vector<int>& selection, int c) {
+    const auto& ra = job.Reflection_Arrays;
+    const auto& pa = job.Pattern_Point_Arrays;
+    const Pattern_Record& p = *v.p;
     const int u = file.Unit();
-    const int f = int(list.size());
-    const int npoi = std::max(f - 1, 0);
-    int neff = 0;
-    if (f >= 2) {
-        int first = 0;
-        window(list[std::size_t(f - 2)], first, neff);
-    }
-    file.Check(runtime::Write(u, "(A)", "! Npoi  Neff x-unit"));
-    file.Check(runtime::Write(u, "(3I6)", npoi, neff, p.Uni));
-    if (p.Uni == 2 || v.phase == 0) {
-        Commit_Whole_Job_File(file);
-        return;
-    }
-    file.Check(runtime::Write(u, "(A,A)", "!    N   (i)  NRef1  NRef2   yobs(i)   sigma2(i)     ycal(i)    backg(i)      ",
-                              p.Uni == 1 ? "   TOF        TOF1        TOF2" : "2theta     2theta1     2theta2"));
-    file.Check(runtime::Write(u, "(A)", "!            jLPC_x_Omega(i)(Nref1:Nref2)   ->       Blocks of eight contributions"));
-
+    const int npoi = std::max(int(list.size()) - 1, 0);
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
+    const int max_overlap = std::max(job.Refinement_Limits.MaxOVERL, 0);
     std::vector<float> contributions(std::size_t(max_overlap), 0.0f);
     const float scale = v.pp->Profile_Value[slot(1)];
     const bool observed_first = p.Uni == 1 && nph == 1;
@@ -253,11 +230,11 @@ void Write_Reflection_Contributions_File(Refinement_Job& job, int t, int points)
     for (int n = 1; n <= npoi; ++n) {
         const int i = list[std::size_t(n - 1)];
         const float x = pa.TXV(i - 1, v.c);
-        const float b = Refinement_Broadening::Point_Background(job, i, t);
+        const float b = Refinement_Broadening::Point_Background(job, i, v.t);
         const float y = std::max(0.0f, pa.Y(i - 1, v.c) - b);
         const float sigma2 = pa.VAR(i - 1, v.c);
         int first = 0, last = 0;
-        window(i, first, last);
+        Point_Reflection_Window(job, v, i, first, last);
         int count = 0, number = 0;
         float sum = 0.0f;
         for (int m = std::max(first, 1); m <= std::min(last, c); ++m) {
@@ -281,6 +258,56 @@ void Write_Reflection_Contributions_File(Refinement_Job& job, int t, int points)
             file.Check(runtime::Write(u, "(24X,8F12.4)",
                                       std::span<const float>(contributions.data(), std::size_t(count))));
     }
+}
+
+}  // namespace
+
+void Write_Reflection_Contributions_File(Refinement_Job& job, int t, int points) {
+    if (t < 1 || t > Max_Patterns) return;
+    const auto& ra = job.Reflection_Arrays;
+    const auto& pa = job.Pattern_Point_Arrays;
+    Pattern_View v;
+    v.t = t;
+    v.c = t - 1;
+    v.p = &job.Per_Pattern_Block[std::size_t(t - 1)];
+    const Pattern_Record& p = *v.p;
+    v.dtt2 = p.Pattern_Value[2] + p.Dtt2_i;
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
+
+    int c = 0;
+    for (int q = 1; q <= nph; ++q) c += std::max(p.Phase[std::size_t(q - 1)].Reflection_Count, 0);
+    c = int(std::min<std::int64_t>(c, std::min(ra.IREFS.Rows, ra.REFS.Rows)));
+    const int n_points = int(std::clamp<std::int64_t>(points, 0, std::min({pa.TXV.Rows, pa.Y.Rows, pa.KR.Rows})));
+
+    std::vector<int> selection(std::size_t(c), 0);
+    std::vector<int> list;
+    list.reserve(std::size_t(n_points));
+    Select_Reflections_And_Points(job, v, c, n_points, selection, list);
+    if (v.phase > 0) {
+        v.pp = &p.Phase[std::size_t(v.phase - 1)];
+        v.npr = v.pp->Npr != 0 ? v.pp->Npr : p.Npr;
+    }
+
+    runtime::Whole_File file;
+    if (!Open_Whole_Job_File(job, file, Reflection_Contributions_File_Name(job, t), runtime::Free_Unit(), false)) return;
+    const int u = file.Unit();
+    const int f = int(list.size());
+    const int npoi = std::max(f - 1, 0);
+    int neff = 0;
+    if (f >= 2) {
+        int first = 0;
+        Point_Reflection_Window(job, v, list[std::size_t(f - 2)], first, neff);
+    }
+    file.Check(runtime::Write(u, "(A)", "! Npoi  Neff x-unit"));
+    file.Check(runtime::Write(u, "(3I6)", npoi, neff, p.Uni));
+    if (p.Uni == 2 || v.phase == 0) {
+        Commit_Whole_Job_File(file);
+        return;
+    }
+    file.Check(runtime::Write(u, "(A,A)", "!    N   (i)  NRef1  NRef2   yobs(i)   sigma2(i)     ycal(i)    backg(i)      ",
+                              p.Uni == 1 ? "   TOF        TOF1        TOF2" : "2theta     2theta1     2theta2"));
+    file.Check(runtime::Write(u, "(A)", "!            jLPC_x_Omega(i)(Nref1:Nref2)   ->       Blocks of eight contributions"));
+    Write_Point_Contributions(job, v, file, list, selection, c);
     Commit_Whole_Job_File(file);
 }
 

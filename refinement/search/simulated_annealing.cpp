@@ -265,14 +265,113 @@ std::string Temperature_Line(int nt, float t, float accepted, float mean_step, c
                            "  <Step>:", mean_step, "  " + label + ":", mean);
 }
 
+// Counts a trial and evaluates its cost: the new cost and its change from the current one.
+struct Trial_Cost {
+    float c_new = 0.0f, delta = 0.0f;
+};
+
+Trial_Cost Evaluate_Trial(Refinement_Job& job, Search_State& s, float& last_abs_delta) {
+    ++s.trials;
+    Trial_Cost c;
+    c.c_new = Evaluate(job, s, s.top, s.bottom, s.observed);
+    c.delta = c.c_new - s.current;
+    last_abs_delta = std::fabs(c.delta);
+    return c;
+}
+
+// One Metropolis move per search parameter at temperature t; a rejected move is shifted back.
+// In the averaging cycles the accepted moves are counted.
+void Anneal_Parameter_Moves(Refinement_Job& job, Search_State& s, Search_Reference_Lists& lists, Annealing_Work& w,
+                            float t, bool averaging, Temperature_Statistics& stats, float& last_abs_delta) {
+    const int nre = s.nre;
+    int place = nre;
+    for (int l = 1; l <= nre; ++l) {
+        const auto il = std::size_t(l - 1);
+        float trial = Annealing_Trial_Value(w.x[il], w.step[il], Uniform(), Low(job, l), High(job, l),
+                                            job.Parameter_Arrays.JPOUT[il]);
+        float shift = trial - w.x[il];
+        const int place_before = place;
+        bool reduced = false;
+        Annealing_Routines.Apply_Shift(job, s.pattern, s.phase, l, place, lists, shift, reduced);
+        if (reduced) trial = w.x[il] + shift;
+        const auto [c_new, delta] = Evaluate_Trial(job, s, last_abs_delta);
+        if (!Accepts(delta, t)) {
+            place = place_before;
+            float back = -shift;
+            bool unused = false;
+            Annealing_Routines.Apply_Shift(job, s.pattern, s.phase, l, place, lists, back, unused);
+            continue;
+        }
+        Accept_State(job, s, c_new);
+        w.x[il] = trial;
+        if (averaging) {
+            ++w.accepted[il];
+            Count_Accepted(stats, delta, c_new);
+        }
+    }
+}
+
+// One Metropolis move per real/imaginary switch of a basis-function coefficient: the kind is
+// drawn anew and kept back on a rejection.
+void Anneal_Real_Imag_Switches(Refinement_Job& job, Search_State& s, int nswitch, float t, bool averaging,
+                               Temperature_Statistics& stats, float& last_abs_delta) {
+    Phase_Record& ph = job.Phase[std::size_t(s.phase - 1)];
+    for (int j = 1; j <= nswitch; ++j) {
+        const int coefficient = job.Job.Real_Imag_Switch[std::size_t(j - 1)];
+        if (coefficient < 1 || coefficient > Max_Basis_Functions) continue;
+        int& selector = ph.Coefficient_Kind[std::size_t(coefficient - 1)];
+        const int kept = selector;
+        selector = Uniform() < 0.5f ? 0 : 1;
+        const auto [c_new, delta] = Evaluate_Trial(job, s, last_abs_delta);
+        if (!Accepts(delta, t)) {
+            selector = kept;
+            continue;
+        }
+        Accept_State(job, s, c_new);
+        if (averaging) {
+            Count_Accepted(stats, delta, c_new);
+            ++stats.Accepted_Switches;
+        }
+    }
+}
+
+// Report of temperature nt: the screen and report lines, the mean values, sigmas and steps
+// (kept as the parameters' values and sigmas), the temperature file and the live plot.
+void Report_Temperature(Refinement_Job& job, Search_State& s, const Annealing_Work& w, int nt, float t,
+                        const Temperature_Summary& summary, float mean_step) {
+    const int nre = s.nre;
+    const std::string line = Temperature_Line(nt, t, summary.Accepted_Percent, mean_step, s.label, summary.Mean_Cost);
+    Write_Screen_Message(line);
+    Reports("");
+    Reports(line);
+    Reports(runtime::Format("(A,F10.4,A,E14.5,A,I10)", "   Abs|R-F|:", summary.Mean_Abs_Delta, "     Cp:", summary.Cp,
+                            "     Num-RF-Evaluations: ", s.trials));
+    Reports(" => Average value of parameters, sigmas and steps:");
+    const std::array<std::span<const float>, 3> rows = {w.mean, w.sigma, w.step};
+    Write_Parameter_Blocks(job, nre, rows, false);
+    for (int l = 1; l <= nre; ++l) {
+        const auto p = std::size_t(Search_Parameter(job, l));
+        if (p < job.Parameter_Arrays.VALX.size()) job.Parameter_Arrays.VALX[p] = w.mean[std::size_t(l - 1)];
+        if (p < job.Parameter_Arrays.SVALX.size()) job.Parameter_Arrays.SVALX[p] = w.sigma[std::size_t(l - 1)];
+    }
+    Write_Annealing_Temperature_Line(job, nt, t, summary.Mean_Cost, summary.Accepted_Percent, mean_step, summary.Cp,
+                                     w.mean);
+    if (job.Per_Pattern_Block[std::size_t(s.pattern - 1)].Ls2 == 4) {
+        // Counted like every evaluation: the rigid-body groups are set up again for the
+        // current configuration, not left at the last rejected trial.
+        ++job.Job.Current_Cycle;
+        float unused = 0.0f;
+        Annealing_Routines.Cost(job, s.pattern, s.phase, s.offset, s.top, s.bottom, s.observed, unused, "plot");
+        Refinement_Cycle::Cycle_Routines.Live_Plot(nt);
+    }
+}
+
 void Anneal_Phase(Refinement_Job& job, Search_State& s, Search_Reference_Lists& lists, Annealing_Work& w) {
     const int nre = s.nre;
     const int ncycl = job.Job.Nconfg;
     const int nav = ncycl - job.Job.NumThCyc;
     const int navtot = nre * nav;
     const int nswitch = std::clamp(job.Job.Var_Real_Imag, 0, Max_Real_Imag_Switches);
-    Phase_Record& ph = job.Phase[std::size_t(s.phase - 1)];
-    const Pattern_Record& pattern = job.Per_Pattern_Block[std::size_t(s.pattern - 1)];
     float t = job.Job.T_ini;
     float last_abs_delta = 0.0f;
     for (int nt = 1; nt <= job.Job.NumTemps; ++nt) {
@@ -283,62 +382,15 @@ void Anneal_Phase(Refinement_Job& job, Search_State& s, Search_Reference_Lists& 
         Temperature_Statistics stats;
         for (int cycle = 1; cycle <= ncycl; ++cycle) {
             const bool averaging = cycle > job.Job.NumThCyc;
-            int place = nre;
-            for (int l = 1; l <= nre; ++l) {
-                const auto il = std::size_t(l - 1);
-                float trial = Annealing_Trial_Value(w.x[il], w.step[il], Uniform(), Low(job, l), High(job, l),
-                                                    job.Parameter_Arrays.JPOUT[il]);
-                float shift = trial - w.x[il];
-                const int place_before = place;
-                bool reduced = false;
-                Annealing_Routines.Apply_Shift(job, s.pattern, s.phase, l, place, lists, shift, reduced);
-                if (reduced) trial = w.x[il] + shift;
-                ++s.trials;
-                const float c_new = Evaluate(job, s, s.top, s.bottom, s.observed);
-                const float delta = c_new - s.current;
-                last_abs_delta = std::fabs(delta);
-                if (!Accepts(delta, t)) {
-                    place = place_before;
-                    float back = -shift;
-                    bool unused = false;
-                    Annealing_Routines.Apply_Shift(job, s.pattern, s.phase, l, place, lists, back, unused);
-                    continue;
-                }
-                Accept_State(job, s, c_new);
-                w.x[il] = trial;
-                if (averaging) {
-                    ++w.accepted[il];
-                    Count_Accepted(stats, delta, c_new);
-                }
-            }
+            Anneal_Parameter_Moves(job, s, lists, w, t, averaging, stats, last_abs_delta);
             Write_Annealing_Cycle_Output(job, s.pattern, s.phase, s.offset, nt, t, s.current, w.x);
             if (averaging)
                 for (std::size_t l = 0; l < std::size_t(nre); ++l) {
                     w.sum[l] += w.x[l];
                     w.sum2[l] += w.x[l] * w.x[l];
                 }
-            if (nswitch > 0 && !s.switches_off) {
-                for (int j = 1; j <= nswitch; ++j) {
-                    const int coefficient = job.Job.Real_Imag_Switch[std::size_t(j - 1)];
-                    if (coefficient < 1 || coefficient > Max_Basis_Functions) continue;
-                    int& selector = ph.Coefficient_Kind[std::size_t(coefficient - 1)];
-                    const int kept = selector;
-                    selector = Uniform() < 0.5f ? 0 : 1;
-                    ++s.trials;
-                    const float c_new = Evaluate(job, s, s.top, s.bottom, s.observed);
-                    const float delta = c_new - s.current;
-                    last_abs_delta = std::fabs(delta);
-                    if (!Accepts(delta, t)) {
-                        selector = kept;
-                        continue;
-                    }
-                    Accept_State(job, s, c_new);
-                    if (averaging) {
-                        Count_Accepted(stats, delta, c_new);
-                        ++stats.Accepted_Switches;
-                    }
-                }
-            }
+            if (nswitch > 0 && !s.switches_off)
+                Anneal_Real_Imag_Switches(job, s, nswitch, t, averaging, stats, last_abs_delta);
         }
 
         const Temperature_Summary summary = Summarise_Temperature(stats, navtot, s.current, last_abs_delta, t);
@@ -350,31 +402,7 @@ void Anneal_Phase(Refinement_Job& job, Search_State& s, Search_Reference_Lists& 
             mean_step += w.step[l];
         }
         mean_step /= float(nre);
-
-        const std::string line = Temperature_Line(nt, t, summary.Accepted_Percent, mean_step, s.label, summary.Mean_Cost);
-        Write_Screen_Message(line);
-        Reports("");
-        Reports(line);
-        Reports(runtime::Format("(A,F10.4,A,E14.5,A,I10)", "   Abs|R-F|:", summary.Mean_Abs_Delta, "     Cp:", summary.Cp,
-                                "     Num-RF-Evaluations: ", s.trials));
-        Reports(" => Average value of parameters, sigmas and steps:");
-        const std::array<std::span<const float>, 3> rows = {w.mean, w.sigma, w.step};
-        Write_Parameter_Blocks(job, nre, rows, false);
-        for (int l = 1; l <= nre; ++l) {
-            const auto p = std::size_t(Search_Parameter(job, l));
-            if (p < job.Parameter_Arrays.VALX.size()) job.Parameter_Arrays.VALX[p] = w.mean[std::size_t(l - 1)];
-            if (p < job.Parameter_Arrays.SVALX.size()) job.Parameter_Arrays.SVALX[p] = w.sigma[std::size_t(l - 1)];
-        }
-        Write_Annealing_Temperature_Line(job, nt, t, summary.Mean_Cost, summary.Accepted_Percent, mean_step, summary.Cp,
-                                         w.mean);
-        if (pattern.Ls2 == 4) {
-            // Counted like every evaluation: the rigid-body groups are set up again for the
-            // current configuration, not left at the last rejected trial.
-            ++job.Job.Current_Cycle;
-            float unused = 0.0f;
-            Annealing_Routines.Cost(job, s.pattern, s.phase, s.offset, s.top, s.bottom, s.observed, unused, "plot");
-            Refinement_Cycle::Cycle_Routines.Live_Plot(nt);
-        }
+        Report_Temperature(job, s, w, nt, t, summary, mean_step);
 
         if (summary.Accepted_Percent <= job.Job.Accept) break;
         if (job.Job.NAlgor == 0 || job.Job.NAlgor == 1) {

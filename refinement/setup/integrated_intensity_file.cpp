@@ -631,6 +631,116 @@ void Report_Groups_Without_Powder_Flag(const Header& h, int members) {
     Stop_Reading(" Zero reflections!! ");
 }
 
+// Steps 2 to 11: the header blocks, kept in the phase's pattern record where the refinement
+// reads them.
+void Read_Header_Blocks(Refinement_Job& job, Pattern_Record& p, Phase_Pattern_Record& pp, Phase_Record& ph, int jtyp,
+                        Header& h, Data_Format& format) {
+    Read_Title_And_Format(h);
+    Read_Header_Values(h);
+    Report_Header(h, pp, ph);
+    format = Compile_Data_Format(h.format);
+    Read_Powder_Block(h, p, jtyp);
+    Read_Orientation_Matrix(h, ph);
+    Report_Data_Type(job, h);
+    if (format.valid) Widen_Format(h, format);
+    Report_Orientation_Matrix(h, ph);
+    Read_Propagation_Vectors(ph);
+    pp.Lambda = h.Lambda;
+    pp.Itypdata = h.Itypdata;
+    pp.iPow = h.iPow;
+    // Kept for the merged file, which writes them back where this reader takes them.
+    pp.Iext = h.Iext;
+    pp.Cos2_Monochromator = h.cos2_monochromator;
+    pp.Polarisation_K = h.K;
+    pp.MuR = h.muR;
+}
+
+// What the data lines of one block are stored with.
+struct Data_Block {
+    Refinement_Job& job;
+    Block_State& b;
+    const Header& h;
+    const Data_Format& format;
+    Pattern_Record& p;
+    Phase_Pattern_Record& pp;
+    Phase_Record& ph;
+    int jtyp = 0;
+    float dmin = 0.0f, floor_sigma = 0.0f;
+    Sums& sums;
+    int group_members = 0;  // negative observed values: members of a group
+};
+
+// Step 12 for one data line: checks, the slot, the stored values and the per-reflection
+// coefficients. A reflection beyond the user's d-limit is skipped.
+void Store_Data_Line(Data_Block& x, Data_Line& d, const std::string& line) {
+    Refinement_Job& job = x.job;
+    Block_State& b = x.b;
+    const Header& h = x.h;
+    Pattern_Record& p = x.p;
+    Phase_Pattern_Record& pp = x.pp;
+    Phase_Record& ph = x.ph;
+    const int jtyp = x.jtyp;
+    auto& a = job.Reflection_Arrays;
+    if (std::abs(d.h) > 127 || std::abs(d.k) > 127 || std::abs(d.l) > 127)
+        Stop_Reading(" Reflection indices beyond -128..127 in the integrated intensity file: " +
+                     runtime::Format("(3i6)", d.h, d.k, d.l));
+    if (d.ivk < 0 || d.ivk > ph.Nvk)
+        Stop_Reading(" Propagation-vector number out of range in the integrated intensity file: " +
+                     runtime::Format("(i6)", d.ivk));
+    // 12.1: the indices of the geometry and the user's d-limit.
+    std::array<float, 3> v{float(d.h), float(d.k), float(d.l)};
+    if (d.ivk != 0)
+        for (int c = 0; c < 3; ++c) v[std::size_t(c)] += ph.Propagation_Vectors[std::size_t(d.ivk - 1)][std::size_t(c)];
+    const float s = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda_Real(v, ph.Cell);
+    if (x.dmin > 0.001f && s > 0.0f && x.dmin > 0.5f / s) return;
+    // 12.2: the slot, bounded by both regions of the pattern.
+    if (b.count + 1 + b.others > b.capacity) Stop_Too_Many(job.Refinement_Limits.MaxREFLX);
+    const int r = Slot_Of(b, ++b.count);
+    if (h.iPow == 2 && ph.Nvk == 0 && d.icod == 0)
+        d.icod = 1;
+    else if (d.icod < 0 || (d.icod > 24 && h.iPow != 2))
+        d.icod = 0;
+    // 12.3 to 12.5.
+    a.IREFS(r - 1, b.col) = Powder_Lists::Packed_Reflection_Code(b.phase, 0, d.h, d.k, d.l);
+    a.FOBS(r - 1, b.col) = d.F2;
+    if (d.F2 < 0.0f) ++x.group_members;
+    a.IHKL(r - 1, b.col) = d.ivk;
+    const std::size_t text_start = std::size_t(std::min(x.format.columns, Intensity_File_Line_Length));
+    Store_Reflection_Free_Text(job, r, b.pattern,
+                               text_start < line.size() ? std::string_view(line).substr(text_start) : std::string_view());
+    const int code = Reflection_Code(d, ph);
+    a.ICOD(r - 1, b.col) = code;
+    Set_Lambda_Half_Marker(job, r, b.col, d, ph, pp);
+    const float sigma = d.sF2 < 1.0e-8f ? x.floor_sigma : d.sF2;
+    // F data are squared once the block is read: an F whose square, or the deviation 2 F sF of
+    // it, is not a number of the program cannot be used.
+    if (h.Itypdata == 1 && d.F2 >= 0.0f && !(std::isfinite(d.F2 * d.F2) && std::isfinite(2.0f * d.F2 * sigma)))
+        Stop_Reading(" F or Sig(F) beyond the range of the program in the integrated intensity file, reflection: " +
+                     runtime::Format("(3i4)", d.h, d.k, d.l));
+    a.SIGM(r - 1, b.col) = sigma;
+    // 12.6 and 12.7.
+    Accumulate(x.sums, h, ph, pp, d, sigma, code);
+    Refs(job, r, 4, b.col) = s;
+    if (pp.Irf == -4) {
+        a.ASFA(r - 1, b.col) = d.c[0];
+        a.BSFA(r - 1, b.col) = d.c[1];
+    }
+    if (ph.Nvk == 0 && p.Int) {
+        p.Thmin = std::min(p.Thmin, s);
+        p.Thmax = std::max(p.Thmax, s);
+    }
+    // 12.8 to 12.12: the per-reflection coefficients.
+    if (Store_Cluster(job, r, b.col, h, ph, jtyp, d, s)) return;
+    if (jtyp == -1) {
+        Store_Tof_Reflection(job, r, b.col, ph, d);
+    } else if (h.Itypdata == 2 && ph.Nvk == 0) {
+        Store_Flipping_Ratio(job, r, b.col, h, ph, d);
+    } else {
+        for (int i = 0; i < 3; ++i) Refs(job, r, i + 1, b.col) = d.c[std::size_t(i)];
+    }
+    if (ph.Nvk == 0 && h.Iext != 0 && jtyp != -1) Store_Extinction_Coefficients(job, r, b.col, h, ph, d, s);
+}
+
 }  // namespace
 
 float Powder_Cluster_Factor(int jtyp, float cos2_monochromator, float K, float muR, float sin2_theta,
@@ -689,100 +799,24 @@ void Read_Integrated_Intensity_File(Refinement_Job& job, int pattern, int phase)
     Open_Job_Files(job, Reflection_Input_Option, pattern, phase);
     if (job.Job_Error || !runtime::Is_Connected(Unit)) Stop_Reading(job.Job_Error_Message);
 
-    // Steps 2 to 11: the header blocks.
     Header h;
-    Read_Title_And_Format(h);
-    Read_Header_Values(h);
-    Report_Header(h, pp, ph);
-    Data_Format format = Compile_Data_Format(h.format);
-    Read_Powder_Block(h, p, jtyp);
-    Read_Orientation_Matrix(h, ph);
-    Report_Data_Type(job, h);
-    if (format.valid) Widen_Format(h, format);
-    Report_Orientation_Matrix(h, ph);
-    Read_Propagation_Vectors(ph);
-    pp.Lambda = h.Lambda;
-    pp.Itypdata = h.Itypdata;
-    pp.iPow = h.iPow;
-    // Kept for the merged file, which writes them back where this reader takes them.
-    pp.Iext = h.Iext;
-    pp.Cos2_Monochromator = h.cos2_monochromator;
-    pp.Polarisation_K = h.K;
-    pp.MuR = h.muR;
+    Data_Format format;
+    Read_Header_Blocks(job, p, pp, ph, jtyp, h, format);
 
     // Step 12: the data lines.
     const float dmin = pp.dlim;
     if (dmin > 0.001f)
         runtime::Write(Listing_Unit, "(a,f7.4,a)", " => Only reflections with d > dmin: ", dmin, " Angstroms are considered");
     const Line_Kind kind = Kind_Of(h, ph, jtyp);
-    const float floor_sigma = ph.Nvk != 0 ? 0.001f : 2.0f;
-    auto& a = job.Reflection_Arrays;
     Sums sums;
-    int group_members = 0;
+    Data_Block x{job, b, h, format, p, pp, ph, jtyp, dmin, ph.Nvk != 0 ? 0.001f : 2.0f, sums};
     static thread_local std::string line;
     Data_Line d;
     while (format.valid && Read_File_Line(line)) {
         if (!line.empty() && (line.front() == '!' || line.front() == '#')) continue;
         if (!Parse_Data_Line(line, format, kind, d)) break;
         if (d.h == 0 && d.k == 0 && d.l == 0 && (!kind.vector || d.ivk == 0)) break;
-        if (std::abs(d.h) > 127 || std::abs(d.k) > 127 || std::abs(d.l) > 127)
-            Stop_Reading(" Reflection indices beyond -128..127 in the integrated intensity file: " +
-                         runtime::Format("(3i6)", d.h, d.k, d.l));
-        if (d.ivk < 0 || d.ivk > ph.Nvk)
-            Stop_Reading(" Propagation-vector number out of range in the integrated intensity file: " +
-                         runtime::Format("(i6)", d.ivk));
-        // 12.1: the indices of the geometry and the user's d-limit.
-        std::array<float, 3> v{float(d.h), float(d.k), float(d.l)};
-        if (d.ivk != 0)
-            for (int c = 0; c < 3; ++c) v[std::size_t(c)] += ph.Propagation_Vectors[std::size_t(d.ivk - 1)][std::size_t(c)];
-        const float s = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda_Real(v, ph.Cell);
-        if (dmin > 0.001f && s > 0.0f && dmin > 0.5f / s) continue;
-        // 12.2: the slot, bounded by both regions of the pattern.
-        if (b.count + 1 + b.others > b.capacity) Stop_Too_Many(job.Refinement_Limits.MaxREFLX);
-        const int r = Slot_Of(b, ++b.count);
-        if (h.iPow == 2 && ph.Nvk == 0 && d.icod == 0)
-            d.icod = 1;
-        else if (d.icod < 0 || (d.icod > 24 && h.iPow != 2))
-            d.icod = 0;
-        // 12.3 to 12.5.
-        a.IREFS(r - 1, b.col) = Powder_Lists::Packed_Reflection_Code(phase, 0, d.h, d.k, d.l);
-        a.FOBS(r - 1, b.col) = d.F2;
-        if (d.F2 < 0.0f) ++group_members;
-        a.IHKL(r - 1, b.col) = d.ivk;
-        const std::size_t text_start = std::size_t(std::min(format.columns, Intensity_File_Line_Length));
-        Store_Reflection_Free_Text(job, r, pattern,
-                                   text_start < line.size() ? std::string_view(line).substr(text_start) : std::string_view());
-        const int code = Reflection_Code(d, ph);
-        a.ICOD(r - 1, b.col) = code;
-        Set_Lambda_Half_Marker(job, r, b.col, d, ph, pp);
-        const float sigma = d.sF2 < 1.0e-8f ? floor_sigma : d.sF2;
-        // F data are squared once the block is read: an F whose square, or the deviation
-        // 2 F sF of it, is not a number of the program cannot be used.
-        if (h.Itypdata == 1 && d.F2 >= 0.0f && !(std::isfinite(d.F2 * d.F2) && std::isfinite(2.0f * d.F2 * sigma)))
-            Stop_Reading(" F or Sig(F) beyond the range of the program in the integrated intensity file, reflection: " +
-                         runtime::Format("(3i4)", d.h, d.k, d.l));
-        a.SIGM(r - 1, b.col) = sigma;
-        // 12.6 and 12.7.
-        Accumulate(sums, h, ph, pp, d, sigma, code);
-        Refs(job, r, 4, b.col) = s;
-        if (pp.Irf == -4) {
-            a.ASFA(r - 1, b.col) = d.c[0];
-            a.BSFA(r - 1, b.col) = d.c[1];
-        }
-        if (ph.Nvk == 0 && p.Int) {
-            p.Thmin = std::min(p.Thmin, s);
-            p.Thmax = std::max(p.Thmax, s);
-        }
-        // 12.8 to 12.12: the per-reflection coefficients.
-        if (Store_Cluster(job, r, b.col, h, ph, jtyp, d, s)) continue;
-        if (jtyp == -1) {
-            Store_Tof_Reflection(job, r, b.col, ph, d);
-        } else if (h.Itypdata == 2 && ph.Nvk == 0) {
-            Store_Flipping_Ratio(job, r, b.col, h, ph, d);
-        } else {
-            for (int i = 0; i < 3; ++i) Refs(job, r, i + 1, b.col) = d.c[std::size_t(i)];
-        }
-        if (ph.Nvk == 0 && h.Iext != 0 && jtyp != -1) Store_Extinction_Coefficients(job, r, b.col, h, ph, d, s);
+        Store_Data_Line(x, d, line);
     }
 
     // Steps 13 and 14.
@@ -796,7 +830,7 @@ void Read_Integrated_Intensity_File(Refinement_Job& job, int pattern, int phase)
     Complete_Sums(job, b, h, ph, pp, sums);
     runtime::Close(Unit);
     Report_Intensity_Statistics(pp, p.Iwg, true);
-    Report_Groups_Without_Powder_Flag(h, group_members);
+    Report_Groups_Without_Powder_Flag(h, x.group_members);
 }
 
 }  // namespace Refinement_Setup

@@ -1,9 +1,11 @@
 #include "refinement/setup/symmetry_report.hpp"
 
 #include <array>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
@@ -94,6 +96,165 @@ std::string Operator_Matrix_Text(int r, char letter) {
     return fit(sg::Lettered_Rotation_Text(r, letter), width);
 }
 
+namespace {
+
+void line(int unit, std::string_view text) { runtime::Write_Line(unit, text); }
+
+constexpr std::string_view Operator_Table_Heading =
+    "  No.  IT   Symmetry symbol    Rotation part     Associated Translation";
+
+// Header of operators read from the control file. Returns whether they are on hexagonal axes.
+bool Write_Operators_From_File_Header(const Phase_Record& ph, int unit) {
+    line(unit, "");
+    line(unit, " => Symmetry operators read from file");
+    line(unit, "");
+    runtime::Write(unit, "(a,i3,a,i3)", "  => NUMSPG:", ph.Laue, " NMAGR:", ph.MagMat);
+    line(unit, "");
+    const std::string t = ph.Cen == 1 ? " non-centrosymmetric" : " centrosymmetric";
+    runtime::Write(unit, "(a,i4)", " -> The multiplicity of the general position is:", ph.Nsym);
+    line(unit, " -> The structure is treated as" + fit(t, 20));
+    line(unit, "");
+    line(unit, Operator_Table_Heading);
+    return ph.Laue >= 8 && ph.Laue <= 12;
+}
+
+// Header of a space group given by its symbol; sets the phase's Laue class and centric code.
+// Returns whether the group is on hexagonal axes, or nothing (after the stop warning) when the
+// symbol is illegal.
+std::optional<bool> Write_Space_Group_Header(Phase_Record& ph, int unit) {
+    const sg::Symmetry_Group_Type& group = ph.Phase_Space_Group;
+    ph.Laue = sg::Laue_Class_Number(group.Laue_Class);
+    ph.Cen = group.Centric_Code < 1 ? 1 : group.Centric_Code;
+    line(unit, "");
+    line(unit, " => Symmetry information on space group: " + fit(ph.Space_Group_Symbol, 20));
+    if (group.IT_Number == 0) {
+        const std::string text = " Space Group Symbol " +
+                                 std::string(LTMD_Text_Utilities::Trim_Blanks(ph.Space_Group_Symbol)) +
+                                 " is illegal: reflections cannot be generated!";
+        Show_Stop_Warning(fit(text, 132), 1);
+        return std::nullopt;
+    }
+    sg::Lattice_From_Symbol(ph.Space_Group_Symbol);
+    runtime::Write(unit, "(a,i4)", " -> The multiplicity of the general position is:", group.Multiplicity);
+    line(unit, " -> The space group is " + fit(group.Centrosymmetry_Text, 25));
+    line(unit, " -> Lattice type" + fit(lattice_text(sg::Working_Lattice.Letter), 51));
+    line(unit, " -> Reduced set of symmetry operators:");
+    line(unit, "");
+    line(unit, Operator_Table_Heading);
+    return group.Hexagonal_Axes;
+}
+
+// The representations of phase p follow those of the phases before it: the number before its first.
+int Representations_Before_Phase(const Refinement_Job& job, int p) {
+    int first_rep = 0;
+    for (int q = 1; q < p; ++q) {
+        const Phase_Record& o = job.Phase[std::size_t(q - 1)];
+        const Phase_Kind kind = Phase_Kind_Of(o);
+        if (o.Isy == -2 && Has_Moments(kind)) first_rep += std::abs(o.MagMat);
+    }
+    return first_rep;
+}
+
+// The line of operator l: its number, symbol, rotation and translation.
+void Write_Operator_Line(const Phase_Record& ph, int l, bool hexagonal, int unit) {
+    const sg::Symmetry_Group_Type& group = ph.Phase_Space_Group;
+    const std::size_t li = std::size_t(l - 1);
+    int r = ph.Operator_Rotation[li];
+    Real3 t = ph.Operator_Translation[li];
+    if (ph.Isy == 0 && r == 0 && li < group.SYMOP.size()) {
+        r = rotation_index_of(group.SYMOP[li].Rotation, hexagonal);
+        t = {group.SYMOP[li].Translation[0], group.SYMOP[li].Translation[1], group.SYMOP[li].Translation[2]};
+    }
+    int o = 0;
+    if (hexagonal)
+        o = r > 0 ? r - 24 : std::abs(r) - 12;
+    else
+        o = r > 0 ? r : 24 + std::abs(r);
+    // An index outside the tables of the axes in use lists blank texts.
+    const bool fits = hexagonal ? (hexagonal_index(r) && valid_index(r)) : (valid_index(r) && !hexagonal_index(r));
+    const std::string symbol = fits ? Operator_Element_Symbol(r) : std::string(14, ' ');
+    const std::string rotation = fits ? Operator_Rotation_Text(r) : std::string(14, ' ');
+    runtime::Write(unit, "(i4,a,i2,a,a14,a,a14,a,3f8.4,a)", l, ": (", o, ") ", symbol, " --> ", rotation, " + {", t[0],
+                   t[1], t[2], "}");
+}
+
+// The basis vectors of operator li (0-based) in every representation of the phase, real and
+// (for complex basis functions) imaginary.
+void Write_Operator_Basis_Vectors(const Refinement_Job& job, const Phase_Record& ph, std::size_t li, int first_rep,
+                                  bool complex_basis, int unit) {
+    for (int v = 1; v <= std::abs(ph.MagMat); ++v) {
+        const int rep = first_rep + v;
+        if (rep > Max_Irreducible_Representations) break;
+        for (int part = 0; part < (complex_basis ? 2 : 1); ++part) {
+            const auto& table = part == 0 ? job.Job.Basis_Real : job.Job.Basis_Imag;
+            std::vector<runtime::detail::Out_Item> items;
+            runtime::detail::Add_Out(items, part == 0 ? std::string_view("  Basis Vectors (Real) : ")
+                                                      : std::string_view("  Basis Vectors (Imag) : "));
+            for (int b = 0; b < ph.N_Bas && b < Max_Basis_Functions; ++b) {
+                const Real3& vec = table[std::size_t(rep - 1)][li][std::size_t(b)];
+                runtime::detail::Add_Out(items, std::string_view("("));
+                for (float c : vec) runtime::detail::Add_Out(items, c);
+                runtime::detail::Add_Out(items, std::string_view(") "));
+            }
+            std::vector<std::string> records;
+            runtime::detail::Format_Items(records, "(1x,a,6(a,3f8.4,a),/,26x,6(a,3f8.4,a))", items);
+            runtime::detail::Write_Records(unit, records);
+        }
+    }
+}
+
+// The displacement (modulated) and moment (magnetic) matrices of operator li with their phases.
+void Write_Operator_Matrices(const Phase_Record& ph, std::size_t li, bool modulated, bool magnetic, bool hexagonal,
+                             int unit) {
+    auto matrix_text = [&](int index, char letter) {
+        std::string s = Operator_Matrix_Text(index, letter);
+        s.resize(hexagonal ? 19 : 13, ' ');
+        return s;
+    };
+    if (modulated) {
+        for (int i = 1; i <= ph.DepMat && i <= Max_Magnetic_Matrices; ++i)
+            runtime::Write(unit, "(4x,a,i2,a,a,a,f12.4)", "  (", i, "): ",
+                           matrix_text(ph.Shift_Matrix[std::size_t(i - 1)][li], 'D'), " DPhas: ",
+                           ph.Shift_Phase[std::size_t(i - 1)][li]);
+    }
+    if (magnetic) {
+        for (int i = 1; i <= ph.MagMat && i <= Max_Magnetic_Matrices; ++i)
+            runtime::Write(unit, "(4x,a,i2,a,a,a,f12.4)", "  (", i, "): ",
+                           matrix_text(ph.Moment_Matrix[std::size_t(i - 1)][li], 'M'), " MPhas: ",
+                           ph.Moment_Phase[std::size_t(i - 1)][li]);
+    }
+}
+
+// Which basis-function coefficients are real (0) and which imaginary (1), nine to a line.
+void Write_Coefficient_Indicators(const Phase_Record& ph, bool hexagonal, int unit) {
+    line(unit, "");
+    line(unit, " => Real(0)-Imaginary(1) indicators of basis functions coefficients");
+    const std::string_view separator = hexagonal ? "  " : ",";
+    std::string text = "    ";
+    for (int i = 1; i <= ph.N_Bas && i <= Max_Basis_Functions; ++i) {
+        if (i > 1 && (i - 1) % 9 == 0) {
+            line(unit, text);
+            text.clear();
+        }
+        text += runtime::Format("(a,i1,a,i1,a)", "  C", i, ":", ph.Coefficient_Kind[std::size_t(i - 1)], separator);
+    }
+    line(unit, text);
+}
+
+// Whether the last operator's time reversal makes the magnetic structure centrosymmetric.
+void Write_Magnetic_Centrosymmetry(const Phase_Record& ph, int unit) {
+    if (ph.Nsym < 1 || ph.Nsym > Max_Operators) return;
+    const int tr = ph.Time_Reversal[std::size_t(ph.Nsym - 1)];
+    if (tr == -1 || tr == 1) {
+        line(unit, "");
+        line(unit, tr == -1 ? " => The magnetic structure is non-centrosymmetric"
+                            : " => The magnetic structure is centrosymmetric");
+        line(unit, "");
+    }
+}
+
+}  // namespace
+
 void Write_Symmetry_Operators_Report(Refinement_Job& job, int p, int unit) {
     Phase_Record& ph = job.Phase[std::size_t(p - 1)];
     const Phase_Kind kind = Phase_Kind_Of(ph);
@@ -101,139 +262,28 @@ void Write_Symmetry_Operators_Report(Refinement_Job& job, int p, int unit) {
     const bool modulated = kind == Phase_Kind::Modulated;
     const bool basis_mode = ph.Isy == -2 && magnetic;
     const bool complex_basis = basis_mode && ph.MagMat < 0;
-    const sg::Symmetry_Group_Type& group = ph.Phase_Space_Group;
-    auto line = [unit](std::string_view text) { runtime::Write_Line(unit, text); };
-    const std::string heading = "  No.  IT   Symmetry symbol    Rotation part     Associated Translation";
 
     bool hexagonal = false;
     if (ph.Isy != 0) {
-        line("");
-        line(" => Symmetry operators read from file");
-        line("");
-        runtime::Write(unit, "(a,i3,a,i3)", "  => NUMSPG:", ph.Laue, " NMAGR:", ph.MagMat);
-        line("");
-        const std::string t = ph.Cen == 1 ? " non-centrosymmetric" : " centrosymmetric";
-        runtime::Write(unit, "(a,i4)", " -> The multiplicity of the general position is:", ph.Nsym);
-        line(" -> The structure is treated as" + fit(t, 20));
-        line("");
-        line(heading);
-        hexagonal = ph.Laue >= 8 && ph.Laue <= 12;
+        hexagonal = Write_Operators_From_File_Header(ph, unit);
     } else {
-        ph.Laue = sg::Laue_Class_Number(group.Laue_Class);
-        ph.Cen = group.Centric_Code < 1 ? 1 : group.Centric_Code;
-        line("");
-        line(" => Symmetry information on space group: " + fit(ph.Space_Group_Symbol, 20));
-        if (group.IT_Number == 0) {
-            const std::string text = " Space Group Symbol " +
-                                     std::string(LTMD_Text_Utilities::Trim_Blanks(ph.Space_Group_Symbol)) +
-                                     " is illegal: reflections cannot be generated!";
-            Show_Stop_Warning(fit(text, 132), 1);
-            return;
-        }
-        sg::Lattice_From_Symbol(ph.Space_Group_Symbol);
-        runtime::Write(unit, "(a,i4)", " -> The multiplicity of the general position is:", group.Multiplicity);
-        line(" -> The space group is " + fit(group.Centrosymmetry_Text, 25));
-        line(" -> Lattice type" + fit(lattice_text(sg::Working_Lattice.Letter), 51));
-        line(" -> Reduced set of symmetry operators:");
-        line("");
-        line(heading);
-        hexagonal = group.Hexagonal_Axes;
+        const std::optional<bool> axes = Write_Space_Group_Header(ph, unit);
+        if (!axes) return;
+        hexagonal = *axes;
     }
     sg::Current_Hexagonal_Axes = hexagonal;
 
-    // The representations of this phase follow those of the phases before it.
-    int first_rep = 0;
-    for (int q = 1; q < p; ++q) {
-        const Phase_Record& o = job.Phase[std::size_t(q - 1)];
-        const Phase_Kind kind = Phase_Kind_Of(o);
-        if (o.Isy == -2 && Has_Moments(kind)) first_rep += std::abs(o.MagMat);
-    }
-
+    const int first_rep = Representations_Before_Phase(job, p);
     for (int l = 1; l <= ph.Nsym && l <= Max_Operators; ++l) {
         const std::size_t li = std::size_t(l - 1);
-        int r = ph.Operator_Rotation[li];
-        Real3 t = ph.Operator_Translation[li];
-        if (ph.Isy == 0 && r == 0 && li < group.SYMOP.size()) {
-            r = rotation_index_of(group.SYMOP[li].Rotation, hexagonal);
-            t = {group.SYMOP[li].Translation[0], group.SYMOP[li].Translation[1], group.SYMOP[li].Translation[2]};
-        }
-        int o = 0;
-        if (hexagonal)
-            o = r > 0 ? r - 24 : std::abs(r) - 12;
+        Write_Operator_Line(ph, l, hexagonal, unit);
+        if (basis_mode)
+            Write_Operator_Basis_Vectors(job, ph, li, first_rep, complex_basis, unit);
         else
-            o = r > 0 ? r : 24 + std::abs(r);
-        // An index outside the tables of the axes in use lists blank texts.
-        const bool fits = hexagonal ? (hexagonal_index(r) && valid_index(r)) : (valid_index(r) && !hexagonal_index(r));
-        const std::string symbol = fits ? Operator_Element_Symbol(r) : std::string(14, ' ');
-        const std::string rotation = fits ? Operator_Rotation_Text(r) : std::string(14, ' ');
-        runtime::Write(unit, "(i4,a,i2,a,a14,a,a14,a,3f8.4,a)", l, ": (", o, ") ", symbol, " --> ", rotation, " + {",
-                       t[0], t[1], t[2], "}");
-        auto matrix_text = [&](int index, char letter) {
-            std::string s = Operator_Matrix_Text(index, letter);
-            s.resize(hexagonal ? 19 : 13, ' ');
-            return s;
-        };
-        if (basis_mode) {
-            for (int v = 1; v <= std::abs(ph.MagMat); ++v) {
-                const int rep = first_rep + v;
-                if (rep > Max_Irreducible_Representations) break;
-                for (int part = 0; part < (complex_basis ? 2 : 1); ++part) {
-                    const auto& table = part == 0 ? job.Job.Basis_Real : job.Job.Basis_Imag;
-                    std::vector<runtime::detail::Out_Item> items;
-                    runtime::detail::Add_Out(items, part == 0 ? std::string_view("  Basis Vectors (Real) : ")
-                                                              : std::string_view("  Basis Vectors (Imag) : "));
-                    for (int b = 0; b < ph.N_Bas && b < Max_Basis_Functions; ++b) {
-                        const Real3& vec = table[std::size_t(rep - 1)][li][std::size_t(b)];
-                        runtime::detail::Add_Out(items, std::string_view("("));
-                        for (float c : vec) runtime::detail::Add_Out(items, c);
-                        runtime::detail::Add_Out(items, std::string_view(") "));
-                    }
-                    std::vector<std::string> records;
-                    runtime::detail::Format_Items(records, "(1x,a,6(a,3f8.4,a),/,26x,6(a,3f8.4,a))", items);
-                    runtime::detail::Write_Records(unit, records);
-                }
-            }
-            continue;
-        }
-        if (modulated) {
-            for (int i = 1; i <= ph.DepMat && i <= Max_Magnetic_Matrices; ++i)
-                runtime::Write(unit, "(4x,a,i2,a,a,a,f12.4)", "  (", i, "): ",
-                               matrix_text(ph.Shift_Matrix[std::size_t(i - 1)][li], 'D'), " DPhas: ",
-                               ph.Shift_Phase[std::size_t(i - 1)][li]);
-        }
-        if (magnetic) {
-            for (int i = 1; i <= ph.MagMat && i <= Max_Magnetic_Matrices; ++i)
-                runtime::Write(unit, "(4x,a,i2,a,a,a,f12.4)", "  (", i, "): ",
-                               matrix_text(ph.Moment_Matrix[std::size_t(i - 1)][li], 'M'), " MPhas: ",
-                               ph.Moment_Phase[std::size_t(i - 1)][li]);
-        }
+            Write_Operator_Matrices(ph, li, modulated, magnetic, hexagonal, unit);
     }
-
-    if (basis_mode) {
-        line("");
-        line(" => Real(0)-Imaginary(1) indicators of basis functions coefficients");
-        const std::string_view separator = hexagonal ? "  " : ",";
-        std::string text = "    ";
-        for (int i = 1; i <= ph.N_Bas && i <= Max_Basis_Functions; ++i) {
-            if (i > 1 && (i - 1) % 9 == 0) {
-                line(text);
-                text.clear();
-            }
-            text += runtime::Format("(a,i1,a,i1,a)", "  C", i, ":", ph.Coefficient_Kind[std::size_t(i - 1)],
-                                    separator);
-        }
-        line(text);
-    }
-
-    if (ph.Nsym >= 1 && ph.Nsym <= Max_Operators) {
-        const int tr = ph.Time_Reversal[std::size_t(ph.Nsym - 1)];
-        if (tr == -1 || tr == 1) {
-            line("");
-            line(tr == -1 ? " => The magnetic structure is non-centrosymmetric"
-                          : " => The magnetic structure is centrosymmetric");
-            line("");
-        }
-    }
+    if (basis_mode) Write_Coefficient_Indicators(ph, hexagonal, unit);
+    Write_Magnetic_Centrosymmetry(ph, unit);
 }
 
 }  // namespace Refinement_Setup

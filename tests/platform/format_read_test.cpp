@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -188,6 +189,34 @@ TEST(FormatRead, ListNullsAreTheItemsLeftUnchanged) {
     }
     fs::remove(file);
     EXPECT_GT(list_cases, 40);
+}
+
+// A parsed format is found again by its text, not by where the text is stored: a format
+// buffer rewritten in place between reads takes its new layout at once, on every thread, and
+// two threads switching between layouts each read by their own.
+TEST(FormatRead, EveryReadTakesTheLayoutItsTextGivesNow) {
+    const auto read_pair = [](std::string& format, const char* layout) {
+        format.assign(layout);  // same storage, new text
+        int a = -1, b = -1;
+        const bool ok = runtime::Read("12345678", format, a, b).ok();
+        return ok ? std::pair{a, b} : std::pair{-1, -1};
+    };
+    const auto alternate = [&](int rounds, bool& agreed) {
+        std::string format;
+        format.reserve(16);
+        agreed = true;
+        for (int i = 0; i < rounds; ++i) {
+            agreed = agreed && read_pair(format, "(2I4)") == std::pair{1234, 5678};
+            agreed = agreed && read_pair(format, "(2I3)") == std::pair{123, 456};
+            agreed = agreed && read_pair(format, "(I2,I5)") == std::pair{12, 34567};
+        }
+    };
+    bool here = false, there = false;
+    std::thread other(alternate, 2000, std::ref(there));
+    alternate(2000, here);
+    other.join();
+    EXPECT_TRUE(here);
+    EXPECT_TRUE(there);
 }
 
 }  // namespace
