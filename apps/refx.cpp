@@ -1,4 +1,5 @@
 // refx: the console refinement program (see refinement/console).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ constexpr runtime::Program_Usage Usage{
     "refx code data.dat lprompt    waits for Enter before it ends\n"
     "refx code data.dat run1       the job's screen output goes to run1.log\n"
     "refx seq code data first last [switches [count] [-temp file]]\n"
-    "                              sequential run over data<first>.dat ... data<last>.dat",
+    "                              sequential run over data<first>.dat ... data<last>.dat\n"
+    "refx --threads N ...          the points of the profiles computed on N threads\n"
+    "                              (default: $REFINORA_THREADS, else every core)",
     "reads:  code.rcf (the control file), the data file, refinora.dim (current folder, else $REFINORA)\n"
     "writes: code.sum, code.out, code.prf and the other files the control file asks for;\n"
     "        code.rcf itself when the control file sets Rcf",
@@ -30,5 +33,7 @@ int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    return Refinement_Console::Console_Main_Program(Refinement_Model::Process_Job, arguments);
+    // The program's job; the model is large, so it lives on the heap.
+    auto job = std::make_unique<Refinement_Model::Refinement_Job>();
+    return Refinement_Console::Console_Main_Program(*job, arguments);
 }

@@ -1,4 +1,5 @@
 // The refinement program's window build.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> words;
     for (int k = 1; k < argc; ++k) words.emplace_back(argv[k]);
     Refinement_Window::Use_Window_Kit(argc, argv);
-    return Refinement_Window::Window_Program_Main(Refinement_Model::Process_Job, words);
+    // The program's job; the model is large, so it lives on the heap.
+    auto job = std::make_unique<Refinement_Model::Refinement_Job>();
+    return Refinement_Window::Window_Program_Main(*job, words);
 }

@@ -20,6 +20,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/agreement_factors.hpp"
 #include "benchmarks/allocation_counter.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 using benchmark_support::Allocations;
 

@@ -18,6 +18,7 @@
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

@@ -149,7 +149,7 @@ def main():
         if counts[ours] != counts[theirs]:
             print("  (the neighbour counts differ: the two searches did not find the same neighbours)")
     ranked = {name for pair in same for name in pair}
-    print("Other work, not ranked against gemmi:")
+    print("Not comparable (other work than gemmi's), not ranked:")
     notes = {"BM_Distance_Search_With_Uncertainties": "also the standard uncertainties of the distances",
              "BM_Search_Distances_And_Angles": "also the angles between neighbours",
              "gemmi ContactSearch": "each pair once, not each neighbour of each atom"}

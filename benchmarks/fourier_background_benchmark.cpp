@@ -13,6 +13,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "benchmarks/allocation_counter.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 using benchmark_support::Allocations;
 using namespace Refinement_Model;

@@ -9,6 +9,7 @@
 
 #include "refinement/cycle/normal_equations.hpp"
 #include "benchmarks/allocation_counter.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 using benchmark_support::Allocations;
 

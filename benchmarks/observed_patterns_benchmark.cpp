@@ -24,6 +24,7 @@
 #include "refinement/model/setup_services.hpp"
 #include "refinement/setup/observed_patterns.hpp"
 #include "benchmarks/allocation_counter.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 using benchmark_support::Allocations;
 

@@ -20,6 +20,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/powder_reflections.hpp"
 #include "benchmarks/allocation_counter.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 // Every allocation of the program is counted, so the benchmark shows that the lists allocate
 // per phase (group, listing lines) and not per reflection.

@@ -1,14 +1,21 @@
 // Peak shapes on 10^6 points, all derivatives: the pseudo-Voigt, the back-to-back exponential
 // x pseudo-Voigt of time of flight (Lorentzian part on), the Ikeda-Carpenter x pseudo-Voigt and
-// the axial-divergence profile, in single and double precision. The counter per_point is the
-// time of one point with its derivatives. benchmarks/profile_compare.py times scipy and
+// the axial-divergence profile, in single and double precision; and one reflection's
+// pseudo-Voigt window point by point and through the vector kernel. The counter per_point is
+// the time of one point with its derivatives. benchmarks/profile_compare.py times scipy and
 // numpy on the same points.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
+#include "hwy/targets.h"
 #include "library/peak_shapes/profile_functions.hpp"
+#include "refinement/cycle/profile_functions.hpp"
+#include "tests/refinement/cycle/pseudo_voigt_point_terms.hpp"
 
 namespace {
 
@@ -124,5 +131,93 @@ template <class T> void BM_Axial_Divergence_High_Angle(benchmark::State& state) 
 }
 BENCHMARK(BM_Axial_Divergence_High_Angle<float>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Axial_Divergence_High_Angle<double>)->Unit(benchmark::kMillisecond);
+
+// One reflection's pseudo-Voigt over its window of points with what the constant-wavelength
+// point routine takes from it (value, asymmetry factor, chain factors of position, width and
+// mixing, odd terms over A): point by point through the point routine's functions, and as
+// arrays through the vector kernel. FWHM 0.1, eta 0.4, xi 0.1 at 2theta 20 degrees; the window
+// spans +-8 widths at range(0) points; range(1) 1 adds the asymmetry. per_point is one point.
+Refinement_Cycle::Pseudo_Voigt_Window_Inputs window_inputs(bool asymmetric, float& tan_theta, float& tan_2theta) {
+    Refinement_Cycle::Pseudo_Voigt_Window_Inputs in;
+    in.H = 0.1f;
+    in.Eta = 0.4f;
+    in.Xi = 0.1f;
+    in.Asymmetric = asymmetric;
+    in.Asy1 = 0.05f;
+    in.Asy2 = -0.01f;
+    in.Asy3 = 0.02f;
+    in.Asy4 = 0.003f;
+    tan_theta = std::tan(10.0f * 0.017453292f);
+    tan_2theta = std::tan(20.0f * 0.017453292f);
+    in.Inv_Tan_Theta = 1.0f / tan_theta;
+    in.Inv_Tan_2Theta = 1.0f / tan_2theta;
+    return in;
+}
+
+struct Window_Arrays {
+    std::vector<float> delta;
+    std::array<std::vector<float>, 7> out;
+    explicit Window_Arrays(int n) {
+        for (int i = 0; i < n; ++i) delta.push_back(0.1f * (-8.0f + 16.0f * float(i) / float(n - 1)));
+        for (auto& o : out) o.assign(std::size_t(n), 0.0f);
+    }
+    Refinement_Cycle::Pseudo_Voigt_Window_Outputs outputs() {
+        return {out[0].data(), out[1].data(), out[2].data(), out[3].data(), out[4].data(), out[5].data(), out[6].data()};
+    }
+};
+
+void window_per_point(benchmark::State& state, int n) {
+    state.counters["per_point"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Pseudo_Voigt_Window_Point_By_Point(benchmark::State& state) {
+    const int n = int(state.range(0));
+    float t1 = 0, t2 = 0;
+    const auto in = window_inputs(state.range(1) != 0, t1, t2);
+    const auto pp = Pseudo_Voigt_Reference::Asymmetry_Record(in);
+    Window_Arrays w(n);
+    Refinement_Cycle::Profile_Work_State st;
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i) {
+            const auto t = Pseudo_Voigt_Reference::Scalar_Point(w.delta[std::size_t(i)], in, pp, t1, t2, st);
+            const float v[7] = {t.Omega, t.A, t.G_Position, t.G_Width, t.E_Eta, t.Fa_A, t.Fb_A};
+            for (std::size_t q = 0; q < 7; ++q) w.out[q][std::size_t(i)] = v[q];
+        }
+        benchmark::DoNotOptimize(w.out[0].data());
+        benchmark::ClobberMemory();
+    }
+    window_per_point(state, n);
+}
+BENCHMARK(BM_Pseudo_Voigt_Window_Point_By_Point)->ArgsProduct({{41, 161, 1001}, {0, 1}});
+
+void BM_Pseudo_Voigt_Window_Kernel(benchmark::State& state) {
+    const int n = int(state.range(0));
+    float t1 = 0, t2 = 0;
+    const auto in = window_inputs(state.range(1) != 0, t1, t2);
+    Window_Arrays w(n);
+    const auto out = w.outputs();
+    for (auto _ : state) {
+        Refinement_Cycle::Pseudo_Voigt_Window(w.delta.data(), n, in, out);
+        benchmark::DoNotOptimize(w.out[0].data());
+        benchmark::ClobberMemory();
+    }
+    window_per_point(state, n);
+}
+BENCHMARK(BM_Pseudo_Voigt_Window_Kernel)->ArgsProduct({{41, 161, 1001}, {0, 1}});
+
+// The kernel held to each instruction set the processor has (the 161-point window), to show
+// what a machine without the widest vectors gets.
+const bool window_targets_registered = [] {
+    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        const std::string name = std::string("BM_Pseudo_Voigt_Window_Kernel_") + hwy::TargetName(target);
+        benchmark::RegisterBenchmark(name.c_str(), [target](benchmark::State& state) {
+            hwy::SetSupportedTargetsForTest(target);
+            BM_Pseudo_Voigt_Window_Kernel(state);
+            hwy::SetSupportedTargetsForTest(0);
+        })->ArgsProduct({{161}, {0, 1}});
+    }
+    return true;
+}();
 
 }  // namespace

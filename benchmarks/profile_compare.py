@@ -5,7 +5,8 @@
 scipy/numpy evaluations:
   - a numpy pseudo-Voigt with its three derivatives (position, width, mixing), the library's
     formulas written as array expressions: the same function and the same work, the row that
-    compares the pseudo-Voigt;
+    compares the pseudo-Voigt; in float32 against the library's <float> row and in float64
+    against its <double> row (same points, same precision);
   - scipy.special.voigt_profile (the true Voigt, value only) with the Gaussian and Lorentzian
     widths of the benchmark's pseudo-Voigt: another function (a convolution, not the weighted
     sum), shown beside the pseudo-Voigt for scale and marked so, not ranked against it;
@@ -115,10 +116,15 @@ def main():
     H, eta = 0.1, 0.4
     # Voigt with the Gaussian sigma and Lorentzian half width of the pseudo-Voigt's FWHM
     voigt = best_time(lambda: special.voigt_profile(x - 30.0, np.sqrt(C) * H, H / 2.0))
-    pv = best_time(lambda: pseudo_voigt_derivatives(x, 30.0, eta, H))
+    # the pseudo-Voigt in each precision: float32 arrays and float32 constants stay float32
+    pv = {}
+    for p, t in (("float", np.float32), ("double", np.float64)):
+        xt = x.astype(t)
+        assert pseudo_voigt_derivatives(xt, t(30.0), t(eta), t(H))[0].dtype == t
+        pv[p] = best_time(lambda: pseudo_voigt_derivatives(xt, t(30.0), t(eta), t(H)))
 
     delta = np.linspace(-300.0, 300.0, POINTS)
-    tof = best_time(lambda: tof_b2b_pv_derivatives(delta, 0.5, 0.05, 20.0, eta), repeat=3)
+    tof = best_time(lambda: tof_b2b_pv_derivatives(delta, 0.5, 0.05, 20.0, eta))
     # check: the closed form of the numpy version integrates to 1 like the library's
     area = np.trapz(tof_b2b_pv_derivatives(np.linspace(-1000, 1000, 200001), 0.5, 0.05, 20.0, 0.0)[0],
                     dx=0.01)
@@ -129,15 +135,20 @@ def main():
 
     print(f"{'ns per point (10^6 points, best of 5 on both sides)':<52s} {'library':>9s} {'scipy':>9s} {'ratio':>8s}")
     for p in ("float", "double"):
-        show(f"pseudo-Voigt + 3 derivatives <{p}>", lib[f"BM_Pseudo_Voigt_Derivatives<{p}>"], pv,
-             "numpy pseudo-Voigt + derivatives (same function)")
+        show(f"pseudo-Voigt + 3 derivatives <{p}>", lib[f"BM_Pseudo_Voigt_Derivatives<{p}>"], pv[p],
+             f"numpy pseudo-Voigt + derivatives in {'float32' if p == 'float' else 'float64'} (same function)")
     print(f"{'(another function) true Voigt, value only':<52s} {'-':>9s} {voigt:9.1f} {'-':>8s}  "
           "scipy.special.voigt_profile: not a pseudo-Voigt, not ranked")
     for p in ("float", "double"):
         show(f"TOF b2b exp x pseudo-Voigt + 6 derivatives <{p}>",
-             lib[f"BM_Tof_BackToBack_PseudoVoigt_Derivatives<{p}>"], tof, "numpy/scipy erfcx + exp1")
+             lib[f"BM_Tof_BackToBack_PseudoVoigt_Derivatives<{p}>"], tof,
+             "numpy/scipy erfcx + exp1 in float64")
     for name, value in sorted(lib.items()):
         if "Gauss_Derivatives" in name or "Ikeda" in name or "Axial" in name:
+            print(f"{name:<52s} {value:9.1f} {'-':>9s}")
+    print("One reflection's pseudo-Voigt window (points/asymmetry), point by point and vector kernel:")
+    for name, value in sorted(lib.items()):
+        if "Pseudo_Voigt_Window" in name:
             print(f"{name:<52s} {value:9.1f} {'-':>9s}")
     print(f"(numpy closed form area check: {area:.6f})")
 

@@ -16,14 +16,17 @@
 // iteration does the same work. Each job is then set up once as the console program does and
 // the cycle loop is run with NCY = 1 as many times as the benchmark asks.
 //
-// BM_Cycle times the cycle with the build's routines. BM_Cycle_Split runs the same cycle with
+// BM_Cycle times the cycle with the build's routines, the points on the threads of
+// REFINORA_THREADS (every core when it is not set). BM_Cycle_Split runs the same cycle with
 // the routine table's entries (and the structure-factor hook of the reflection routine) wrapped
 // in clocks and allocation counts, and reports per cycle (milliseconds, allocations): sf the
 // structure factors, refl_prep the rest of the reflection preparation, points_nm the point
 // profiles with the normal matrix, solve the solution, results the shifts and the cycle
 // listing, order the reflection windows (first cycle of a run only: later_cycle_ms is the
 // cycle without them), background, agreement, and rest the loop itself. The wrappers' clocks
-// add a little to every part (one clock pair per point and per reflection). It also counts,
+// add a little to every part (one clock pair per point and per reflection); wrapped point
+// routines run one point after the other on one thread, so its points_nm is that of the
+// single-threaded pass. It also counts,
 // outside the clocks, the non-zero derivatives the point routine leaves for each point.
 // BM_Cycle_Loop_Only measures the loop with routines that do almost nothing.
 #include <benchmark/benchmark.h>

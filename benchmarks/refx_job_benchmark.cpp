@@ -17,6 +17,7 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/setup/content_density.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

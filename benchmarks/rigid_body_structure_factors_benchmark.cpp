@@ -39,6 +39,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_magnetic_symmetry.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 using benchmark_support::Allocations;
 using namespace Refinement_Model;

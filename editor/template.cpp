@@ -142,8 +142,8 @@ struct Template_Dialog {
     int Store() {
         if (!structure_shown) {
             if (!job.Arrays_Allocated) {
-                Read_Dimension_File(Process_Job);
-                Allocate_Refinement_Arrays(Process_Job);
+                Read_Dimension_File(job);
+                Allocate_Refinement_Arrays(job);
             }
             Reset_Editor_Model(job);
             job.Per_Pattern_Block[0].Data_File_Name.clear();
@@ -180,7 +180,7 @@ struct Template_Dialog {
             p.Resolution_File_Name = name;
             p.Res = Read_IRF_Resolution_Kind(name);
             if (p.Res != 0) {
-                Read_Resolution_File(Process_Job, 1);
+                Read_Resolution_File(job, 1);
                 auto& values = p.Phase[0].Profile_Value;
                 for (const int e : Instrumental_Elements) values[std::size_t(e - 1)] = 0.0f;
                 if (p.Res == 5) p.Phase[0].Npr = 9;
@@ -281,7 +281,7 @@ void Show_Template_Structure(const Refinement_Job& job) {
     Gui::Put_Text(Dialog, Symbol_Field, job.Phase[0].Space_Group_Symbol);
     Gui::Set_Enabled(Dialog, Operator_Count, false);
     Gui::Set_Enabled(Dialog, Operator_Grid, false);
-    const auto span = Phase_Atoms(Refinement_Model::Process_Job, 1);
+    const auto span = Phase_Atoms(job, 1);
     Gui::Set_Grid_Rows(Dialog, Atom_Grid, span.Count);
     for (int j = 1; j <= span.Count; ++j) {
         const Atom_Record& a = job.Atom[std::size_t(span.First + j - 1)];

@@ -40,11 +40,40 @@ struct Item {
     bool found = false;
 };
 
+// The lines of the file the reader looks its items up in, read once for all of them (a scan of
+// the whole file per item made a long file slow), and the unit they were read from.
+thread_local const Cif_Item_Lines* Held_Lines = nullptr;
+thread_local int Held_Unit = 0;
+
 Item Look_Up(int unit, std::string_view name) {
     Item item;
-    GET_CHAMP_VALUE(unit, name, item.value, item.found);
+    if (Held_Lines != nullptr && unit == Held_Unit)
+        GET_CHAMP_VALUE(*Held_Lines, name, item.value, item.found);
+    else
+        GET_CHAMP_VALUE(unit, name, item.value, item.found);
     return item;
 }
+
+// Holds the lines of the unit's file for the look-ups while it lives.
+class Holding_Lines {
+public:
+    explicit Holding_Lines(int unit)
+        : lines_(Read_Cif_Item_Lines(unit)), outer_lines_(Held_Lines), outer_unit_(Held_Unit) {
+        Held_Lines = &lines_;
+        Held_Unit = unit;
+    }
+    ~Holding_Lines() {
+        Held_Lines = outer_lines_;
+        Held_Unit = outer_unit_;
+    }
+    Holding_Lines(const Holding_Lines&) = delete;
+    Holding_Lines& operator=(const Holding_Lines&) = delete;
+
+private:
+    const Cif_Item_Lines lines_;
+    const Cif_Item_Lines* outer_lines_;
+    int outer_unit_;
+};
 
 // The words of a value as a list-directed read sees them: separated by blanks or commas, a
 // quoted text one word without its quotes, a slash ends the list.
@@ -276,6 +305,7 @@ void READ_CIF_INPUT_FILE_TR(int unit, std::string_view file_name) {
     if (runtime::Is_Connected(unit) && runtime::Connected_Name(unit) != name) (void)runtime::Close(unit);
     if (!runtime::Is_Connected(unit) && !runtime::Open(unit, name).ok()) return;
     GET_SAMPLE_ID(unit);
+    const Holding_Lines held(unit);
     Read_Frame_Items(unit);
     if (!Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE) return;
     Read_Archive_Items(unit);

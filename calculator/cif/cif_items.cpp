@@ -80,13 +80,14 @@ long Loop_Line_Above(const std::vector<std::string>& lines, long from) {
 
 }  // namespace
 
-void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& STRING_VALUE, bool& found) {
-    Trace("GET_CHAMP_VALUE", item);
-    found = false;
-    const std::string wanted = L_CASE(Trim_Blanks(item));
-    if (wanted.empty() || !runtime::Rewind(unit).ok()) return;
+namespace {
+
+// The value of the item in the lines that next_line gives (false at their end), as
+// GET_CHAMP_VALUE describes.
+template <class Next_Line>
+void Find_Item_Value(std::string_view wanted, Next_Line next_line, std::string& STRING_VALUE, bool& found) {
     std::string line;
-    while (Read_Cut_Line(unit, line).ok()) {
+    while (next_line(line)) {
         const std::string_view adjusted = Trim_Right(Trim_Left(line));
         if (adjusted.empty()) continue;
         // The item and the character after it decide: only they are put in lower case.
@@ -94,7 +95,7 @@ void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& STRING_VALUE,
         std::string value;
         if (adjusted.size() == wanted.size()) {
             std::string next;
-            if (!Read_Cut_Line(unit, next).ok()) return;
+            if (!next_line(next)) return;
             value = next;
         } else {
             value = std::string(adjusted.substr(wanted.size()));
@@ -103,6 +104,41 @@ void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& STRING_VALUE,
         found = !STRING_VALUE.empty() && STRING_VALUE.front() != '?';
         return;
     }
+}
+
+}  // namespace
+
+void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& STRING_VALUE, bool& found) {
+    Trace("GET_CHAMP_VALUE", item);
+    found = false;
+    const std::string wanted = L_CASE(Trim_Blanks(item));
+    if (wanted.empty() || !runtime::Rewind(unit).ok()) return;
+    Find_Item_Value(wanted, [unit](std::string& line) { return Read_Cut_Line(unit, line).ok(); }, STRING_VALUE, found);
+}
+
+Cif_Item_Lines Read_Cif_Item_Lines(int unit) {
+    Cif_Item_Lines file;
+    if (!runtime::Rewind(unit).ok()) return file;
+    file.readable = true;
+    std::string line;
+    while (Read_Cut_Line(unit, line).ok()) file.lines.push_back(line);
+    return file;
+}
+
+void GET_CHAMP_VALUE(const Cif_Item_Lines& file, std::string_view item, std::string& STRING_VALUE, bool& found) {
+    Trace("GET_CHAMP_VALUE", item);
+    found = false;
+    const std::string wanted = L_CASE(Trim_Blanks(item));
+    if (wanted.empty() || !file.readable) return;
+    std::size_t next = 0;
+    Find_Item_Value(
+        wanted,
+        [&](std::string& line) {
+            if (next >= file.lines.size()) return false;
+            line = file.lines[next++];
+            return true;
+        },
+        STRING_VALUE, found);
 }
 
 void GET_CIF_CHAMP_NB(int unit, std::string_view item, int& item_count, int& loop_line) {

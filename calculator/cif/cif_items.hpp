@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Calculator {
 
@@ -16,6 +17,18 @@ namespace Calculator {
 // and in its own case, quotes included. found is true for a value that is not blank and does not
 // begin with "?". An absent item leaves STRING_VALUE as it was.
 void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& STRING_VALUE, bool& found);
+
+// The lines of the file on a unit as GET_CHAMP_VALUE reads them (from the first, each cut to
+// 256 characters), read once for a reader that looks up many items in one file; readable is
+// false when the unit cannot be rewound. The unit is at the end of the file afterwards.
+struct Cif_Item_Lines {
+    std::vector<std::string> lines;
+    bool readable = false;
+};
+Cif_Item_Lines Read_Cif_Item_Lines(int unit);
+// GET_CHAMP_VALUE on the lines read: the same value and found for the same file, without a
+// read of the file for each item.
+void GET_CHAMP_VALUE(const Cif_Item_Lines& file, std::string_view item, std::string& STRING_VALUE, bool& found);
 
 // For the loop that holds the item: the number of "_atom_site_" header lines under its "loop_"
 // line and that line's number (1 = first line of the file). An absent item, or one with no

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "calculator/cif/archive_rows.hpp"
 #include "calculator/report/report_output.hpp"
@@ -247,18 +250,24 @@ bool Scan_Report_Loop(const std::string& archive, std::string_view key,
                       const std::function<void(const Report_Loop_Row&)>& on_row) {
     std::ifstream in(archive, std::ios::binary);
     if (!in) return true;  // the report's driver has told a missing archive already
-    Lines lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-    }
+    // The archive in one buffer, its lines (without their end and a CR before it) as views into
+    // it: the report scans it once per table, and a string per line cost an allocation each.
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     in.close();
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line(text.data() + at, end - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        at = end + 1;
+    }
 
     Lines header;
     bool in_header = false, in_text = false;
     std::size_t i = 0;
     while (i < lines.size()) {
-        const std::string& line = lines[i];
+        const std::string_view line = lines[i];
         // A text field (between lines that begin with ";") holds no items.
         if (in_text) {
             if (!line.empty() && line[0] == ';') in_text = false;

@@ -113,7 +113,7 @@ struct Patterns_Page {
             Editor_Error("=> Error increasing the number of Patterns. You have the maximum possible! ");
             return;
         }
-        const auto s = Refinement_Model::Increase_Pattern_Arrays(Refinement_Model::Process_Job);
+        const auto s = Refinement_Model::Increase_Pattern_Arrays(job);
         if (s != Refinement_Model::Pattern_Operation_Status::Done) {
             Editor_Error("=> Error increasing the number of Patterns: " + Status_Text(s));
             return;
@@ -130,7 +130,7 @@ struct Patterns_Page {
         if (current < 1) return;
         if (job.Job.NPATT > 1) {
             // Every per-pattern datum of the later patterns moves down one place.
-            const auto s = Refinement_Model::Delete_Pattern_From_Model(Refinement_Model::Process_Job, current);
+            const auto s = Refinement_Model::Delete_Pattern_From_Model(job, current);
             if (s != Refinement_Model::Pattern_Operation_Status::Done) {
                 Editor_Error("=> Error deleting Pattern #" + std::to_string(current) + ": " + Status_Text(s));
                 return;

@@ -176,7 +176,7 @@ struct Phases_Dialog {
             --job.Job.Nph;
             current = job.Job.Nph;
         } else {
-            Delete_Phase_From_Model(Process_Job, current);
+            Delete_Phase_From_Model(job, current);
             --job.Job.Nph;
         }
         Show();

@@ -3,7 +3,6 @@
 // the memory count of the arrays are the editor's.
 #include "editor/model/editor_reset.hpp"
 
-#include "editor/model/editor_job.hpp"
 #include "library/maths/text_findfmt.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/control_file_reset.hpp"
@@ -16,9 +15,9 @@ namespace Editor {
 using Refinement_Model::Refinement_Job;
 
 void Use_Editor_Build() {
-    Refinement_Model::Model_Build_Kind = Refinement_Model::Model_Build::Editor;
+    Refinement_Model::Process_Settings.Model_Build_Kind = Refinement_Model::Model_Build::Editor;
     if (!Refinement_Model::Control_File_Reset_Hook)
-        Refinement_Model::Control_File_Reset_Hook = [] { Reset_Editor_Model(Editor_Job()); };
+        Refinement_Model::Control_File_Reset_Hook = [](Refinement_Job& job) { Reset_Editor_Model(job); };
 }
 
 // Step 1: the reading error of an earlier file, the job's counts and flags (one phase,
@@ -42,17 +41,17 @@ void Reset_Job_Control_Values(Refinement_Job& job) {
 }
 
 // Step 2: every pattern slot, pattern 1 a constant-wavelength Cu pattern.
-void Reset_Pattern_Values() { Refinement_Model::Reset_Pattern_Defaults(Refinement_Model::Process_Job); }
+void Reset_Pattern_Values(Refinement_Job& job) { Refinement_Model::Reset_Pattern_Defaults(job); }
 
 // Step 3: every phase and the atom table.
-void Reset_Phase_Values() { Refinement_Model::Reset_Phase_Defaults(Refinement_Model::Process_Job); }
+void Reset_Phase_Values(Refinement_Job& job) { Refinement_Model::Reset_Phase_Defaults(job); }
 
 // Step 4: each phase's values in every pattern (Jtyp 2 for phase 1 in pattern 1).
-void Reset_Phase_Pattern_Values() { Refinement_Model::Reset_Phase_Pattern_Defaults(Refinement_Model::Process_Job); }
+void Reset_Phase_Pattern_Values(Refinement_Job& job) { Refinement_Model::Reset_Phase_Pattern_Defaults(job); }
 
 // Step 5: values, codes and numbers of every refinable quantity (phase 1 in pattern 1 gets
 // its scale and U, V, W, X) and the contents of the allocated run arrays.
-void Reset_Parameter_Vectors() { Refinement_Model::Reset_Parameter_Tables(Refinement_Model::Process_Job); }
+void Reset_Parameter_Vectors(Refinement_Job& job) { Refinement_Model::Reset_Parameter_Tables(job); }
 
 // Step 6: what each pattern's resolution file gave, and the working cell.
 void Reset_Resolution_Values(Refinement_Job& job) {
@@ -66,10 +65,10 @@ void Reset_Resolution_Values(Refinement_Job& job) {
 void Reset_Editor_Model(Refinement_Job& job) {
     Use_Editor_Build();
     Reset_Job_Control_Values(job);
-    Reset_Pattern_Values();
-    Reset_Phase_Values();
-    Reset_Phase_Pattern_Values();
-    Reset_Parameter_Vectors();
+    Reset_Pattern_Values(job);
+    Reset_Phase_Values(job);
+    Reset_Phase_Pattern_Values(job);
+    Reset_Parameter_Vectors(job);
     Reset_Resolution_Values(job);
 }
 

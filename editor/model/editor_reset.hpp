@@ -11,15 +11,15 @@ namespace Editor {
 void Reset_Editor_Model(Refinement_Model::Refinement_Job& job);
 
 // Chooses the editor's build of the model code (7 patterns, the editor's memory count) and
-// makes the control-file reader run Reset_Editor_Model on the window's job where it resets
+// makes the control-file reader run Reset_Editor_Model on the job it reads where it resets
 // the model. Every reset, load and new file does it first; calling it again changes nothing.
 void Use_Editor_Build();
 
 void Reset_Job_Control_Values(Refinement_Model::Refinement_Job& job);
-void Reset_Pattern_Values();
-void Reset_Phase_Values();
-void Reset_Phase_Pattern_Values();
-void Reset_Parameter_Vectors();
+void Reset_Pattern_Values(Refinement_Model::Refinement_Job& job);
+void Reset_Phase_Values(Refinement_Model::Refinement_Job& job);
+void Reset_Phase_Pattern_Values(Refinement_Model::Refinement_Job& job);
+void Reset_Parameter_Vectors(Refinement_Model::Refinement_Job& job);
 void Reset_Resolution_Values(Refinement_Model::Refinement_Job& job);
 
 }  // namespace Editor

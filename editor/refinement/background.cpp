@@ -323,7 +323,7 @@ void Background_Points_Dialog(Refinement_Job& job, int p) {
     if (p < 1 || p > Max_Patterns) return;
     Register_Points_Dialog();
     if (!Gui::Load_Dialog(Points_Dialog)) return;
-    const int nba = Signed_Nba(p);
+    const int nba = Signed_Nba(job, p);
     Gui::Set_Dialog_Title(Points_Dialog, std::string(nba >= 1 ? "Linear interpolation between a set of Background Points: "
                                                               : "Interpolation by Cubic splines between a set of Background Points: ") +
                                              Pattern_Title_Label(p));
@@ -354,7 +354,7 @@ void Background_Coefficients_Dialog(Refinement_Job& job, int p) {
     if (p < 1 || p > Max_Patterns) return;
     Register_Coefficients_Dialog();
     if (!Gui::Load_Dialog(Coefficients_Dialog)) return;
-    const int nba = Signed_Nba(p);
+    const int nba = Signed_Nba(job, p);
     std::string prefix;
     std::vector<Coefficient_Run> runs;
     switch (nba) {

@@ -281,7 +281,7 @@ void Show_Pattern_Page(Refinement_Job& job, int p) {
     Gui::Put_Option(Dialog, Weighting, iwg >= 0 && iwg <= 2 ? iwg + 1 : 0);
     const Pattern_Record& r = Pattern_Of(job, p);
     const bool crystal = job.Job.Cry != 0;
-    Gui::Set_Enabled(Dialog, Background_Button, !crystal && Signed_Nba(p) != -2);
+    Gui::Set_Enabled(Dialog, Background_Button, !crystal && Signed_Nba(job, p) != -2);
     Gui::Set_Enabled(Dialog, Instrumental_Button, !crystal);
     Gui::Set_Enabled(Dialog, Micro_Absorption_Button, !crystal && (r.Job == 0 || r.Job == 2) && r.Ilo == 0);
 }
@@ -323,7 +323,7 @@ void Show_Phase_Page(Refinement_Job& job, int f) {
 }
 
 void Open_Background_Dialog(Refinement_Job& job, int p) {
-    const int nba = Signed_Nba(p);
+    const int nba = Signed_Nba(job, p);
     if (nba >= 2 || nba <= -5) Background_Points_Dialog(job, p);
     else if (nba == -4 || nba == -3 || nba == -1 || nba == 0 || nba == 1) Background_Coefficients_Dialog(job, p);
 }

@@ -94,7 +94,7 @@ std::string Pattern_Title_Label(int pattern) { return Pattern_Label(pattern) + "
 
 std::string Phase_Title_Label(int phase) { return Phase_Label(phase) + "  "; }
 
-int Signed_Nba(int pattern) { return Refinement_Model::Model_View::Pattern_Nba(Refinement_Model::Process_Job, pattern); }
+int Signed_Nba(const Refinement_Job& job, int pattern) { return Refinement_Model::Model_View::Pattern_Nba(job, pattern); }
 
 void Set_Signed_Nba(Refinement_Job& job, int pattern, int nba) {
     using namespace Refinement_Model;

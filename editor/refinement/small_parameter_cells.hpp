@@ -94,7 +94,7 @@ std::string Pattern_Title_Label(int pattern);
 std::string Phase_Title_Label(int phase);
 
 // Nba with its sign, and set with its sign (the model keeps the magnitude and the sign apart).
-int Signed_Nba(int pattern);
+int Signed_Nba(const Refinement_Model::Refinement_Job& job, int pattern);
 void Set_Signed_Nba(Refinement_Model::Refinement_Job& job, int pattern, int nba);
 
 }  // namespace Editor

@@ -95,7 +95,7 @@ std::string Read_Job_Control_File(Refinement_Job& job, const std::string& job_co
     job.Per_Pattern_Block[0].Data_File_Name.clear();
     job.Per_Pattern_Block[0].Data_File_Extension.clear();
     // The editor's reading never waits on the console.
-    Answer_Line_Source = [] { return std::string(); };
+    Refinement_Model::Process_Settings.Answer_Line_Source = [] { return std::string(); };
     runtime::Close(RCF_Reader::Control_File_Unit);
     const std::string name = Control_File_Of(job_code);
     if (!runtime::Open(RCF_Reader::Control_File_Unit, name).ok())

@@ -10,17 +10,17 @@ namespace Refinement_Calc {
 
 namespace {
 
-float magnetic_form_factor(int pattern, int record, int atom, float s2) {
+float magnetic_form_factor(Refinement_Model::Refinement_Job& job, int pattern, int record, int atom, float s2) {
     float real = 0.0f, imag = 0.0f;
-    Magnetic_Form_Factor_Value(Refinement_Model::Process_Job, pattern, record, atom, s2, real, imag);
+    Magnetic_Form_Factor_Value(job, pattern, record, atom, s2, real, imag);
     return real;
 }
 
 // The listing tabulates the form factor against sin(theta)/lambda alone; an aspherical model
 // is taken along the z axis of its Cartesian frame.
-float orbital_form_factor(int pattern, int atom, float s2) {
+float orbital_form_factor(Refinement_Model::Refinement_Job& job, int pattern, int atom, float s2) {
     float real = 0.0f, imag = 0.0f;
-    Orbital_Form_Factor_Options(Refinement_Model::Process_Job, pattern, atom, s2, {0.0f, 0.0f, 1.0f}, real, imag);
+    Orbital_Form_Factor_Options(job, pattern, atom, s2, {0.0f, 0.0f, 1.0f}, real, imag);
     return real;
 }
 

@@ -20,9 +20,6 @@ namespace Refinement_Calc {
 
 namespace {
 
-using Refinement_Model::Atom;
-using Refinement_Model::Job;
-
 constexpr float Degrees_Per_Radian = 57.29577951308232f;
 
 float P(Refinement_Model::Refinement_Job& job, int atom, int slot) {

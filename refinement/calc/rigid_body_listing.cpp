@@ -112,8 +112,8 @@ void Satellite_Atom_Line(Refinement_Model::Refinement_Job& job, const Real33& A,
 }  // namespace
 
 void Write_Rigid_Body_Group_Banner() {
-    if (Rigid_Body_Banner_Written) return;
-    Rigid_Body_Banner_Written = true;
+    if (Refinement_Model::Process_Settings.Rigid_Body_Banner_Written) return;
+    Refinement_Model::Process_Settings.Rigid_Body_Banner_Written = true;
     const std::string version = "        Rigid-body-constraints / TLS option  Version 2.0 (January 2005)";
     const std::string credits = "    " + std::string(Rigid_Body_Credits_Line);
     const std::string rule = "    " + std::string(72, '=');

@@ -12,10 +12,6 @@
 
 namespace Refinement_Calc {
 
-// Set when the banner has been written; nothing clears it, so one execution of the program
-// writes it once, also when it runs several jobs.
-inline auto& Rigid_Body_Banner_Written = Refinement_Model::Process_Settings.Rigid_Body_Banner_Written;
-
 // The credits line of the banner (72 characters).
 inline constexpr std::string_view Rigid_Body_Credits_Line =
     "Rigid bodies, TLS motion and Z-matrix molecules for Refinora refinements";

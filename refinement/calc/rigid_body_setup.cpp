@@ -512,7 +512,7 @@ void Set_Up_Rigid_Body_Groups(Refinement_Model::Refinement_Job& job, int pattern
     Check_Phase_Size(atom_count, atom_offset);
 
     Phase_Setup s{.pattern = pattern, .phase = phase, .atom_count = atom_count, .atom_offset = atom_offset};
-    if (!Ort_File_Written) Open_Ort_File(job, phase);
+    if (!Refinement_Model::Process_Settings.Ort_File_Written) Open_Ort_File(job, phase);
     Place_Phase(job, s);
 
     if (s.some_option_negative) Write_Rigid_Body_Phase_Header(phase);

@@ -376,7 +376,7 @@ Phase_Sums Sum_Phase_Atoms(Refinement_Job& job, const Rigid_Reflection& x, Recor
             betas = tls_betas(atom, r, *tls, x.N);
             tls_r = &r;
         }
-        if (!Ort_File_Written && (s.free || tls_r))
+        if (!Refinement_Model::Process_Settings.Ort_File_Written && (s.free || tls_r))
             Write_Ort_Atom_Lines(x.phase, a.Typ, j + 1, {a.Param[0], a.Param[1], a.Param[2]}, betas);
 
         atom_operator_sums(job, s, x.pattern, x.phase, atom, a, species, x.nsym, x.acentric, x.derivatives, s2, betas,
@@ -435,7 +435,7 @@ float Rigid_Body_Structure_Factors(Refinement_Job& job, int pattern, int reflect
     int g = base;
     const Rigid_Reflection x{pattern, phase, nsym, n, offset, acentric, derivatives, s2, col, base, N};
     Phase_Sums p = Sum_Phase_Atoms(job, x, form_factor, g);
-    if (!Ort_File_Written) Close_Ort_File(phase);
+    if (!Refinement_Model::Process_Settings.Ort_File_Written) Close_Ort_File(phase);
 
     float a = p[0] - p[4] - p[5] - p[1];
     float b = p[2] - p[6] + p[7] + p[3];

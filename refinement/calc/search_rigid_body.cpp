@@ -29,7 +29,6 @@ namespace {
 
 namespace fk = LTMD_Fcalc::detail;
 using Refinement_Model::Atom_Record;
-using Refinement_Model::Job;
 using Refinement_Model::Max_Atoms;
 using Refinement_Model::Max_Phases;
 

@@ -115,7 +115,7 @@ std::string Ort_File_Name(std::string_view code, int phase) {
 }
 
 bool Open_Ort_File(Refinement_Model::Refinement_Job& job, int phase) {
-    if (Ort_File_Written || phase < 1 || phase > Refinement_Model::Max_Phases) return false;
+    if (Refinement_Model::Process_Settings.Ort_File_Written || phase < 1 || phase > Refinement_Model::Max_Phases) return false;
     const int unit = Ort_File_Unit(phase);
     if (runtime::Is_Connected(unit)) return true;
     const std::string name = Ort_File_Name(job.Job.Control_File_Code, phase);
@@ -129,7 +129,7 @@ bool Open_Ort_File(Refinement_Model::Refinement_Job& job, int phase) {
 
 void Write_Ort_Atom_Lines(int phase, std::string_view typ, int number, const Real3& xyz,
                           const std::array<float, 6>& betas) {
-    if (Ort_File_Written || phase < 1 || phase > Refinement_Model::Max_Phases) return;
+    if (Refinement_Model::Process_Settings.Ort_File_Written || phase < 1 || phase > Refinement_Model::Max_Phases) return;
     const int unit = Ort_File_Unit(phase);
     if (!runtime::Is_Connected(unit)) return;
     runtime::Write(unit, "(A,A2,I2,3F8.5/A,A2,I2,1X,6F8.5)", "ATOM      ", runtime::Fixed(typ, 4), number, xyz,
@@ -137,9 +137,9 @@ void Write_Ort_Atom_Lines(int phase, std::string_view typ, int number, const Rea
 }
 
 void Close_Ort_File(int phase) {
-    if (Ort_File_Written) return;
+    if (Refinement_Model::Process_Settings.Ort_File_Written) return;
     if (phase >= 1 && phase <= Refinement_Model::Max_Phases) runtime::Close(Ort_File_Unit(phase));
-    Ort_File_Written = true;
+    Refinement_Model::Process_Settings.Ort_File_Written = true;
 }
 
 }  // namespace Refinement_Calc

@@ -36,10 +36,6 @@ void Write_TL_Tensor_Eigen_Report(int group, std::string_view label, const std::
 
 // ---- the .ort file -----------------------------------------------------------------------
 
-// Set when the .ort file has been written and closed; nothing clears it, so one execution of
-// the program writes one .ort file, also when it runs several jobs.
-inline auto& Ort_File_Written = Refinement_Model::Process_Settings.Ort_File_Written;
-
 // The unit of the .ort file of a phase: 139 + phase.
 int Ort_File_Unit(int phase);
 

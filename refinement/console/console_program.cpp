@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/units.hpp"
@@ -9,6 +10,7 @@
 #include "refinement/console/console_screen.hpp"
 #include "refinement/console/sequential_mode.hpp"
 #include "refinement/cycle/job_driver.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/refinement_stop.hpp"
 #include "refinement/model/screen_messages.hpp"
@@ -84,7 +86,7 @@ void show_job_files(Refinement_Model::Refinement_Job& job, const std::string& co
 
 // The console build's answer line: one line of standard input, blank at its end.
 void install_answer_source() {
-    Refinement_Model::Answer_Line_Source = [] {
+    Refinement_Model::Process_Settings.Answer_Line_Source = [] {
         std::optional<std::string> line = Read_Prompt_Line("");
         return line ? std::string(Trim_Right(*line)) : std::string();
     };
@@ -95,7 +97,7 @@ int end_program(bool final_prompt) {
     if (final_prompt) (void)Read_Prompt_Line("  ==> Please press <Enter> to finish ...  ");
     Write_Screen_Message(" END ");
     Close_All_Units();
-    return Refinement_Cycle::Abnormal_Job_Ends > 0 ? 1 : 0;
+    return Refinement_Model::Process_Settings.Abnormal_Job_Ends > 0 ? 1 : 0;
 }
 
 // A dialogue that reaches the end of its input before a job was given ends with status 1.
@@ -113,7 +115,7 @@ int run_sequential(Refinement_Model::Refinement_Job& job, const std::string& lin
     const int status = Run_Sequential_Mode(job, text, multi);
     Write_Screen_Message(" END ");
     Close_All_Units();
-    return status != 0 ? status : Refinement_Cycle::Abnormal_Job_Ends > 0 ? 1 : 0;
+    return status != 0 ? status : Refinement_Model::Process_Settings.Abnormal_Job_Ends > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -127,6 +129,31 @@ std::string Assemble_Command_Line(const std::vector<std::string>& arguments) {
         if (line.size() > Command_Line_Length) line.resize(Command_Line_Length);
     }
     return line;
+}
+
+std::string Take_Thread_Option(std::vector<std::string>& arguments) {
+    constexpr std::string_view option = "--threads";
+    for (std::size_t a = 0; a < arguments.size(); ++a) {
+        const std::string_view item = arguments[a];
+        std::string_view value;
+        std::size_t taken = 1;
+        if (item == option) {
+            if (a + 1 < arguments.size()) value = arguments[a + 1];
+            taken = 2;
+        } else if (item.size() > option.size() && item.substr(0, option.size() + 1) == "--threads=") {
+            value = item.substr(option.size() + 1);
+        } else {
+            continue;
+        }
+        int threads = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), threads);
+        if (value.empty() || ec != std::errc() || end != value.data() + value.size() || threads < 1)
+            return " => --threads needs a whole number of threads of at least 1: --threads " + std::string(value);
+        Refinement_Cycle::Set_Point_Thread_Count(threads);
+        arguments.erase(arguments.begin() + std::ptrdiff_t(a), arguments.begin() + std::ptrdiff_t(std::min(a + taken, arguments.size())));
+        --a;
+    }
+    return {};
 }
 
 bool Starts_Sequential_Run(std::string_view text) {
@@ -203,14 +230,19 @@ std::vector<std::string> Not_A_Control_File_Lines(const Console_Command& command
 namespace {
 
 // The program from its start to its normal end; a stop leaves it as a Refinement_Stop.
-int run_console_program(Refinement_Model::Refinement_Job& job, const std::vector<std::string>& arguments) {
+int run_console_program(Refinement_Model::Refinement_Job& job, std::vector<std::string> arguments) {
     Install_Console_Screen(job);
     LTMD_Messages::Install_Console_Messages();
-    Refinement_Cycle::Abnormal_Job_Ends = 0;
+    Refinement_Model::Process_Settings.Abnormal_Job_Ends = 0;
     install_answer_source();
     Refinement_Output::Install_Final_Output_Routines();
     Refinement_Search::Install_Search_Routines();
     job.Screen_Unit = Standard_Output_Unit;
+    if (const std::string wrong = Take_Thread_Option(arguments); !wrong.empty()) {
+        Write_Screen_Message(wrong);
+        Close_All_Units();
+        return 1;
+    }
 
     std::string line = Assemble_Command_Line(arguments);
     bool with_arguments = !Trim_Right(line).empty();

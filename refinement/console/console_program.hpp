@@ -31,6 +31,12 @@ inline constexpr std::size_t Command_Line_Length = 256;
 // to 256 characters.
 std::string Assemble_Command_Line(const std::vector<std::string>& arguments);
 
+// Takes refx's thread option out of the arguments: "--threads N" or "--threads=N" sets the
+// threads of the profile pass (distinct from the sequential mode's "-j"). Returns the
+// message to show, and leaves the arguments as they were, when N is not a whole number of
+// at least 1; an empty text otherwise.
+std::string Take_Thread_Option(std::vector<std::string>& arguments);
+
 // True when the first three characters, in any case, are "seq" or "cyc".
 bool Starts_Sequential_Run(std::string_view text);
 

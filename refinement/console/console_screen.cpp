@@ -16,8 +16,8 @@ namespace Refinement_Console {
 
 void Install_Console_Screen(Refinement_Model::Refinement_Job& job) {
     using namespace Refinement_Model;
-    Screen_Message_Flavour = Screen_Flavour::Console;
-    Screen_Message_Sink = [&job](std::string_view line) {
+    Refinement_Model::Process_Settings.Screen_Message_Flavour = Screen_Flavour::Console;
+    Refinement_Model::Process_Settings.Screen_Message_Sink = [&job](std::string_view line) {
         if (job.Screen_Unit == Standard_Output_Unit || !runtime::Is_Connected(job.Screen_Unit)) {
             runtime::Write_Line(runtime::Output_Unit, line);
             return;

@@ -3,6 +3,7 @@
 #include "refinement/cycle/cw_point.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -124,8 +125,10 @@ bool Single_Width_Factors(const Reflection_At_Point& r, const Profile_Work_State
         break;
     }
     case 5: {
+        // d ln PV / d eta = (L - G) / PV overflows where PV is subnormal (a pure Gaussian more
+        // than about 5.6 widths out); such a point is treated as one where PV is 0.
         const float pv = RB::Pseudo_Voigt_Unit_Area(st.Eta, r.z2);
-        const float e = pv > 0.0f ? RB::Pseudo_Voigt_Unit_Area_Deta(r.z2) / pv : 0.0f;
+        const float e = pv >= FLT_MIN ? RB::Pseudo_Voigt_Unit_Area_Deta(r.z2) / pv : 0.0f;
         e_shape = e_x = e_xi = e;
         g_H += r.xi * e;  // eta = Shape1 + X 2theta + xi H
         break;

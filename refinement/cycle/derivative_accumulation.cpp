@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "refinement/cycle/asymmetry_terms.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 
@@ -25,10 +26,11 @@ constexpr float Smallest_Contribution = 1.0e-10f;
 constexpr std::size_t slot(int s) { return std::size_t(s - 1); }
 
 // Factors by parameter number (index j for parameter j), 1 between calls; grown with NPAR.
-std::vector<float> Factor_By_Parameter;
+// One per thread, as the points of a pattern are computed on several.
+thread_local std::vector<float> Factor_By_Parameter;
 // The parameter numbers given a role by the current call, to put back to 1 afterwards.
 constexpr int Max_Role_Entries = 128 + 3 * Max_Operators;
-std::array<int, Max_Role_Entries> Role_Numbers;
+thread_local std::array<int, Max_Role_Entries> Role_Numbers;
 
 struct Slot_Range {
     short First;
@@ -152,7 +154,7 @@ void Add_Reflection_Derivatives(Refinement_Job& job, int n, int ph, int s, int b
         Role_Numbers[std::size_t(used++)] = number;
     });
 
-    float* deriv = a.DERIV.data();
+    float* deriv = Point_Derivative_Row(job);
     const float* dersto = a.DERSTO.data() + (s - 1);
     const std::size_t stride = std::size_t(a.DERSTO.Rows);
     const float* factor = Factor_By_Parameter.data();
@@ -235,7 +237,7 @@ void Add_Reflection_Derivatives(Refinement_Job& job, int n, int k, int ph, int s
         Add_Reflection_Derivatives(job, n, ph, s, b0, Iw, c);
         return;
     }
-    float* deriv = job.Parameter_Arrays.DERIV.data();
+    float* deriv = Point_Derivative_Row(job);
     const std::size_t base = std::size_t(s - 1) * std::size_t(Stored_Rows.capacity);
     const int* index = Stored_Rows.index.data() + base;
     const float* value = Stored_Rows.value.data() + base;

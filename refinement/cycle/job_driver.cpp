@@ -89,15 +89,15 @@ void Open_Control_File(Refinement_Job& job, int option) {
     const std::string code(Trim_Right(job.Job.Control_File_Code));
     const std::string file = code + (option == -1 ? ".new" : ".rcf");
     const bool keep = code.compare(0, 8, "starting") == 0 && runtime::File_Exists(file) &&
-                      Screen_Message_Flavour == Screen_Flavour::Window;
+                      Refinement_Model::Process_Settings.Screen_Message_Flavour == Screen_Flavour::Window;
     if (!keep) {
         Open_Job_Files(job, option, 1, 1);
         return;
     }
-    const Screen_Flavour flavour = Screen_Message_Flavour;
-    Screen_Message_Flavour = Screen_Flavour::Console;  // the opener's rule for an existing file
+    const Screen_Flavour flavour = Refinement_Model::Process_Settings.Screen_Message_Flavour;
+    Refinement_Model::Process_Settings.Screen_Message_Flavour = Screen_Flavour::Console;  // the opener's rule for an existing file
     Open_Job_Files(job, option, 1, 1);
-    Screen_Message_Flavour = flavour;
+    Refinement_Model::Process_Settings.Screen_Message_Flavour = flavour;
 }
 
 // No line of a control file comes near this (stored files carry long paths in comments); a
@@ -181,7 +181,7 @@ void Run_Refinement_Job(Refinement_Job& job, int mode, std::optional<int> plot_r
     if (end_flag == 0)
         Job_Routines.Final_Results(job, Max_Phases);
     else
-        ++Abnormal_Job_Ends;
+        ++Refinement_Model::Process_Settings.Abnormal_Job_Ends;
     if (job.Job.Warning_Flag) Write_Screen_Message(runtime::Format("(A)", runtime::Fixed(job.Job.Warning_Line, 120)));
 
     Cpu_Time_Report(job, 2);

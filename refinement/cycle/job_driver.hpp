@@ -30,8 +30,4 @@ void Run_Job_Main_Step(Refinement_Model::Refinement_Job& job, int& end_flag);
 void Run_Refinement_Job(Refinement_Model::Refinement_Job& job, int mode,
                         std::optional<int> plot_request = std::nullopt);
 
-// Jobs whose cycles ended abnormally (divergence, a singular matrix) and so wrote no final
-// results: a program that runs jobs ends with a failure status when it is not 0.
-inline auto& Abnormal_Job_Ends = Refinement_Model::Process_Settings.Abnormal_Job_Ends;
-
 }  // namespace Refinement_Cycle

@@ -6,12 +6,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "library/maths/numerics_norms.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/cycle/asymmetry_terms.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/cycle/profile_functions.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
 #include "refinement/model/job_files.hpp"
@@ -30,6 +33,8 @@ namespace {
 constexpr float Degrees_Per_Radian = 57.29578f;
 constexpr float Intensity_Floor = 1.0e-8f;
 constexpr float Two_Ln2 = 1.3862944f;
+// Reflections taken together by one thread.
+constexpr int Reflections_Per_Range = 16;
 
 // Profile slots (1-based) read here.
 enum Slot {
@@ -80,9 +85,24 @@ float Point_Step(Refinement_Job& job, const Pattern_View& v, int i) {
     return v.r->Step;
 }
 
-// One reflection of phase ph: its observed and calculated intensities into the sums, and the
-// ratio obs / calc (1 when the calculated intensity vanishes). False when it is left out.
-bool Reflection_Terms(Refinement_Job& job, const Pattern_View& v, int ph, int k, Phase_Sums& sums, float& ratio) {
+// The observed and calculated intensities and structure-factor moduli of one reflection, and
+// the ratio obs / calc (1 when the calculated intensity vanishes).
+struct Reflection_Result {
+    bool used = false;  // false when the reflection is left out
+    float I_obs = 0.0f, I_calc = 0.0f, F_obs = 0.0f, F_calc = 0.0f, ratio = 1.0f;
+};
+
+void Add_To_Sums(const Reflection_Result& t, Phase_Sums& sums) {
+    sums.SIo += t.I_obs;
+    sums.SdI += std::fabs(t.I_obs - t.I_calc);
+    sums.SFo += t.F_obs;
+    sums.SdF += std::fabs(t.F_obs - t.F_calc);
+}
+
+// One reflection of phase ph: reads the model, the pattern and the reflection's own FF only,
+// so that the reflections of a phase can be taken on several threads.
+Reflection_Result Reflection_Terms(Refinement_Job& job, const Pattern_View& v, int ph, int k) {
+    Reflection_Result out;
     const int n = v.n;
     const Pattern_Record& r = *v.r;
     const Phase_Pattern_Record& pp = r.Phase[std::size_t(ph - 1)];
@@ -131,7 +151,7 @@ bool Reflection_Terms(Refinement_Job& job, const Pattern_View& v, int ph, int k,
     const int nex = std::clamp(r.Nex, 0, Max_Excluded_Regions);
     for (int j = 0; j < nex; ++j)
         if (r.LowT[std::size_t(j)] - r.Dum_Factor * left <= P && P <= r.HighT[std::size_t(j)] + r.Dum_Factor * right)
-            return false;
+            return out;
 
     int first = 0, last = 0;
     if (r.Constant_Step == 1 && r.Step != 0.0f) {
@@ -214,18 +234,17 @@ bool Reflection_Terms(Refinement_Job& job, const Pattern_View& v, int ph, int k,
     if (I_obs < Intensity_Floor) I_obs = Intensity_Floor;
     if (I_calc <= Intensity_Floor) {
         I_calc = Intensity_Floor;
-        ratio = 1.0f;
+        out.ratio = 1.0f;
     } else {
-        ratio = I_obs / I_calc;
+        out.ratio = I_obs / I_calc;
     }
     const float divisor = refs3 * scale;
-    const float F_obs = divisor != 0.0f ? std::sqrt(std::fabs(I_obs / refs3 / scale)) : 0.0f;
-    const float F_calc = divisor != 0.0f ? std::sqrt(std::fabs(I_calc / refs3 / scale)) : 0.0f;
-    sums.SIo += I_obs;
-    sums.SdI += std::fabs(I_obs - I_calc);
-    sums.SFo += F_obs;
-    sums.SdF += std::fabs(F_obs - F_calc);
-    return true;
+    out.F_obs = divisor != 0.0f ? std::sqrt(std::fabs(I_obs / refs3 / scale)) : 0.0f;
+    out.F_calc = divisor != 0.0f ? std::sqrt(std::fabs(I_calc / refs3 / scale)) : 0.0f;
+    out.I_obs = I_obs;
+    out.I_calc = I_calc;
+    out.used = true;
+    return out;
 }
 
 // The stored intensity of a |Jbt| 2 reflection: its observed one, or on a constant-wavelength
@@ -271,6 +290,9 @@ void Write_Phase_R_Factors(Refinement_Job& job, bool listing, int option) {
     const int npatt = std::clamp(job.Job.NPATT, 0, Max_Patterns);
     const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
     const auto& refl = job.Reflection_Arrays;
+    const int threads = Point_Thread_Count();
+    std::vector<int> reflections;
+    std::vector<Reflection_Result> results;
     for (int n = 1; n <= npatt; ++n) {
         const Pattern_Record& r = job.Per_Pattern_Block[std::size_t(n - 1)];
         if (r.Pattern_Flag == 0) continue;
@@ -299,12 +321,25 @@ void Write_Phase_R_Factors(Refinement_Job& job, bool listing, int option) {
             const int jbt = job.Phase[std::size_t(ph - 1)].Jbt;
             Phase_Sums sums;
             if (v.npts >= 1) {
-                for (int k = 1; k <= nref; ++k) {
-                    if (Decode(refl.IREFS(k - 1, n - 1)).phase != ph) continue;
-                    float ratio = 1.0f;
-                    if (Reflection_Terms(job, v, ph, k, sums, ratio) &&
-                        Phase_Kind_Of(jbt) == Phase_Kind::Profile_Matching)
-                        Update_Stored_Intensity(job, v, k, ratio);
+                // The terms of the phase's reflections on the threads, then the sums and the
+                // stored intensities in reflection order (a reflection's terms read only its
+                // own FF, which its update changes after them).
+                reflections.clear();
+                for (int k = 1; k <= nref; ++k)
+                    if (Decode(refl.IREFS(k - 1, n - 1)).phase == ph) reflections.push_back(k);
+                results.resize(reflections.size());
+                For_Each_Range(threads, int(reflections.size()), Reflections_Per_Range, [&](int begin, int end) {
+                    // every range starts from no kept axial geometry, as a block of points does
+                    LTMD_Profile_Functions::Clear_Axial_Geometries();
+                    for (int e = begin; e < end; ++e)
+                        results[std::size_t(e)] = Reflection_Terms(job, v, ph, reflections[std::size_t(e)]);
+                });
+                for (std::size_t e = 0; e < reflections.size(); ++e) {
+                    const Reflection_Result& t = results[e];
+                    if (!t.used) continue;
+                    Add_To_Sums(t, sums);
+                    if (Phase_Kind_Of(jbt) == Phase_Kind::Profile_Matching)
+                        Update_Stored_Intensity(job, v, reflections[e], t.ratio);
                 }
             }
             const float rb = 100.0f * sums.SdI / std::max(1.0f, sums.SIo);

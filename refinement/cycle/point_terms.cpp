@@ -18,13 +18,13 @@ namespace Refinement_Cycle {
 using namespace Refinement_Model;
 
 namespace {
-// Work storage of the point terms, grown once per job.
+// Work storage of the point terms, grown once per job, one per thread.
 struct Run {
     int First = 0;
     int Length = 0;
 };
-std::vector<Run> Nonzero_Runs;
-std::array<Background_Term, Max_Background_Terms> Background_Terms;
+thread_local std::vector<Run> Nonzero_Runs;
+thread_local std::array<Background_Term, Max_Background_Terms> Background_Terms;
 }  // namespace
 
 // The weight of point i of pattern n at the calculated intensity yc (Bragg plus background);
@@ -67,7 +67,7 @@ float Point_Weight(Refinement_Job& job, int i, int n, float yc) {
 // coefficients a, b, c, d (pattern places 14 to 17), as Point_Background forms the value.
 void Add_Background_Derivatives(Refinement_Job& job, int i, int n, int npar) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
-    float* deriv = job.Parameter_Arrays.DERIV.data();
+    float* deriv = Point_Derivative_Row(job);
     auto add = [&](int place, float value) {
         if (place < 1 || place > Pattern_Parameter_Slots) return;
         const int number = pat.Pattern_Param_Number[std::size_t(place - 1)];
@@ -107,6 +107,10 @@ void Add_Background_Derivatives(Refinement_Job& job, int i, int n, int npar) {
 }
 
 void Add_Normal_Terms(Refinement_Job& job, int npar, float r, float f) {
+    if (Point_Block_Work* block = Bound_Point_Block(job)) {
+        Record_Block_Point(*block, npar, r, f);
+        return;
+    }
     auto& a = job.Parameter_Arrays;
     if (Nonzero_Runs.size() < std::size_t(npar)) Nonzero_Runs.resize(std::size_t(npar));
     // The non-zero derivatives as runs of consecutive parameters (first index, length).

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "refinement/cycle/derivative_accumulation.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
@@ -30,9 +31,11 @@ inline Profile_Point_Start Begin_Profile_Point(Refinement_Model::Refinement_Job&
     Profile_Point_Start p;
     p.npar = Point_Parameter_Count(job);
     p.refine = std::abs(pat.Job) < 2;
-    std::fill_n(job.Parameter_Arrays.DERIV.data(), p.npar, 0.0f);
-    p.first = pat.Point_Window_First;
-    p.last = pat.Point_Window_Last;
+    std::fill_n(Point_Derivative_Row(job), p.npar, 0.0f);
+    // in a block pass the window of the point is the block's
+    const Point_Block_Work* block = Bound_Point_Block(job);
+    p.first = block != nullptr ? block->window_first : pat.Point_Window_First;
+    p.last = block != nullptr ? block->window_last : pat.Point_Window_Last;
     p.maxoverl = std::max(job.Refinement_Limits.MaxOVERL, 1);
     p.rows = job.Reflection_Arrays.IREFS.Rows;
     return p;

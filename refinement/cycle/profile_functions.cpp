@@ -1,16 +1,200 @@
-// Normalised peak shapes selected by profile number.
-
-#include "refinement/cycle/profile_functions.hpp"
+// Normalised peak shapes selected by profile number, and the pseudo-Voigt of a reflection's
+// window of points as a vector kernel, compiled once per x86-64 instruction set (baseline,
+// SSSE3, SSE4, AVX2, AVX-512) and chosen at run time.
+//
+// The kernel gives the same bits on every instruction set: it uses only operations that IEEE
+// arithmetic rounds one way (add, subtract, multiply, divide, integer and bit operations), a
+// multiplication followed by an addition and never a fused multiply-add (this file is compiled
+// without contraction, so that the compiler does not fuse them on the targets that have one),
+// and its own exponential made of those operations instead of a target's approximation.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "refinement/cycle/profile_functions.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <span>
 
+#include "hwy/highway.h"
+#include "refinement/cycle/profile_functions.hpp"
+
+HWY_BEFORE_NAMESPACE();
+namespace Refinement_Cycle {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+using D = hn::ScalableTag<float>;
+using V = hn::Vec<D>;
+
+// exp(x) for x <= 88: x = k ln 2 + r with k the nearest integer to x / ln 2 (rounded by adding
+// and subtracting 1.5 2^23), ln 2 in two parts so that r is exact, exp(r) on [-ln2/2, ln2/2]
+// by the degree-6 polynomial of Cephes' expf, and 2^k applied as two exact factors so that a
+// result in the subnormal range is rounded once. Below -104 the result is 0.
+HWY_INLINE V Exp(D d, V x) {
+    const hn::RebindToSigned<D> di;
+    x = hn::Min(hn::Max(x, hn::Set(d, -104.0f)), hn::Set(d, 88.0f));
+    const V shifter = hn::Set(d, 12582912.0f);
+    const V k = hn::Sub(hn::Add(hn::Mul(x, hn::Set(d, 1.44269504088896341f)), shifter), shifter);
+    V r = hn::Sub(x, hn::Mul(k, hn::Set(d, 0.693359375f)));
+    r = hn::Sub(r, hn::Mul(k, hn::Set(d, -2.12194440e-4f)));
+    V p = hn::Set(d, 1.9875691500e-4f);
+    p = hn::Add(hn::Mul(p, r), hn::Set(d, 1.3981999507e-3f));
+    p = hn::Add(hn::Mul(p, r), hn::Set(d, 8.3334519073e-3f));
+    p = hn::Add(hn::Mul(p, r), hn::Set(d, 4.1665795894e-2f));
+    p = hn::Add(hn::Mul(p, r), hn::Set(d, 1.6666665459e-1f));
+    p = hn::Add(hn::Mul(p, r), hn::Set(d, 5.0000001201e-1f));
+    p = hn::Add(hn::Add(hn::Mul(p, hn::Mul(r, r)), r), hn::Set(d, 1.0f));
+    // k in [-150, 128]: k = k1 + k2 with both in [-75, 64], so 2^k1 and 2^k2 are normal
+    const auto ki = hn::ConvertTo(di, k);
+    const auto k1 = hn::ShiftRight<1>(ki);
+    const auto k2 = hn::Sub(ki, k1);
+    const auto bias = hn::Set(di, 127);
+    const V s1 = hn::BitCast(d, hn::ShiftLeft<23>(hn::Add(k1, bias)));
+    const V s2 = hn::BitCast(d, hn::ShiftLeft<23>(hn::Add(k2, bias)));
+    return hn::Mul(hn::Mul(p, s1), s2);
+}
+
+// The reflection's constants as vectors, each formed as the scalar point routine forms it.
+struct Window_Constants {
+    V H, HH, Xi, Minus_Four_Ln2, Gauss_Coef, Lorentz_Coef, Gauss_Slope, Lorentz_Slope, Gauss_Norm, Lorentz_Norm;
+    V Asy1, Asy2, Asy3, Asy4, C1, C2;
+};
+
+// The outputs at the lanes of one vector of points.
+template <bool Asymmetric>
+HWY_INLINE void Window_Lanes(D d, V delta, const Window_Constants& c, V& omega, V& a, V& g_position, V& g_width,
+                             V& e_eta, V& fa_a, V& fb_a) {
+    const V one = hn::Set(d, 1.0f), two = hn::Set(d, 2.0f), four = hn::Set(d, 4.0f), zero = hn::Zero(d);
+    const V z = hn::Div(delta, c.H);
+    const V z2 = hn::Mul(z, z);
+    const V g = Exp(d, hn::Mul(c.Minus_Four_Ln2, z2));
+    const V l = hn::Div(one, hn::Add(one, hn::Mul(four, z2)));
+    const V v = hn::Add(hn::Mul(c.Gauss_Coef, g), hn::Mul(c.Lorentz_Coef, l));
+    omega = hn::Div(v, c.H);
+    const V slope = hn::Add(hn::Mul(hn::Mul(c.Lorentz_Slope, l), l), hn::Mul(c.Gauss_Slope, g));
+    const V u = hn::IfThenElseZero(hn::Ne(v, zero), hn::Div(slope, v));
+    // As the point routine: no d ln PV / d eta where PV is 0 or subnormal (it would overflow).
+    e_eta = hn::IfThenElseZero(hn::Ge(v, hn::Set(d, FLT_MIN)),
+                               hn::Div(hn::Sub(hn::Mul(c.Lorentz_Norm, l), hn::Mul(c.Gauss_Norm, g)), v));
+    g_width = hn::Div(hn::Sub(hn::Mul(hn::Mul(two, u), z2), one), c.H);
+    g_width = hn::Add(g_width, hn::Mul(c.Xi, e_eta));
+    g_position = hn::Div(hn::Mul(hn::Mul(two, delta), u), c.HH);
+    if constexpr (!Asymmetric) {
+        a = one;
+        fa_a = zero;
+        fb_a = zero;
+        return;
+    } else {
+        // Fa = 2 z exp(-z^2), Fb = Fa (4 z^2 - 3), S = (Asy1 Fa + Asy2 Fb) c1 + (Asy3 Fa + Asy4 Fb) c2
+        const V three = hn::Set(d, 3.0f);
+        const V ez = Exp(d, hn::Mul(hn::Neg(z), z));
+        const V fa = hn::Mul(hn::Mul(two, z), ez);
+        const V fb = hn::Mul(fa, hn::Sub(hn::Mul(hn::Mul(four, z), z), three));
+        const V s = hn::Add(hn::Mul(hn::Add(hn::Mul(c.Asy1, fa), hn::Mul(c.Asy2, fb)), c.C1),
+                            hn::Mul(hn::Add(hn::Mul(c.Asy3, fa), hn::Mul(c.Asy4, fb)), c.C2));
+        const V a0 = hn::Sub(one, s);
+        const auto varies = hn::Gt(a0, zero);
+        a = hn::IfThenElse(hn::Le(a0, zero), hn::Set(d, 1.0e-4f), a0);
+        // dFa/dz = 2 exp(-z^2) (1 - 2 z^2); dFb/dz = dFa/dz (4 z^2 - 3) + 8 z Fa
+        const V dfa = hn::Mul(hn::Mul(two, ez), hn::Sub(one, hn::Mul(two, z2)));
+        const V dfb = hn::Add(hn::Mul(dfa, hn::Sub(hn::Mul(four, z2), three)), hn::Mul(hn::Mul(hn::Set(d, 8.0f), z), fa));
+        const V ds = hn::Add(hn::Mul(hn::Add(hn::Mul(c.Asy1, dfa), hn::Mul(c.Asy2, dfb)), c.C1),
+                             hn::Mul(hn::Add(hn::Mul(c.Asy3, dfa), hn::Mul(c.Asy4, dfb)), c.C2));
+        const V ah = hn::Mul(a, c.H);
+        g_width = hn::IfThenElse(varies, hn::Add(g_width, hn::Div(hn::Mul(ds, z), ah)), g_width);
+        g_position = hn::IfThenElse(varies, hn::Add(g_position, hn::Div(ds, ah)), g_position);
+        fa_a = hn::IfThenElseZero(varies, hn::Div(fa, a));
+        fb_a = hn::IfThenElseZero(varies, hn::Div(fb, a));
+    }
+}
+
+template <bool Asymmetric>
+HWY_INLINE void Window_Points(const float* delta, int n, const Window_Constants& c, const Pseudo_Voigt_Window_Outputs& o) {
+    const D d;
+    const std::size_t lanes = hn::Lanes(d);
+    const std::size_t count = n > 0 ? std::size_t(n) : 0;
+    V omega, a, gp, gw, e, fa, fb;
+    std::size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        Window_Lanes<Asymmetric>(d, hn::LoadU(d, delta + i), c, omega, a, gp, gw, e, fa, fb);
+        hn::StoreU(omega, d, o.Omega + i);
+        hn::StoreU(a, d, o.A + i);
+        hn::StoreU(gp, d, o.G_Position + i);
+        hn::StoreU(gw, d, o.G_Width + i);
+        hn::StoreU(e, d, o.E_Eta + i);
+        hn::StoreU(fa, d, o.Fa_A + i);
+        hn::StoreU(fb, d, o.Fb_A + i);
+    }
+    if (i == count) return;
+    // the last points through a vector of copies, padded with the peak's own point
+    constexpr std::size_t max_lanes = HWY_MAX_BYTES / sizeof(float);
+    HWY_ALIGN float in[max_lanes] = {};
+    HWY_ALIGN float res[7][max_lanes];
+    const std::size_t rest = count - i;
+    std::copy(delta + i, delta + count, in);
+    Window_Lanes<Asymmetric>(d, hn::Load(d, in), c, omega, a, gp, gw, e, fa, fb);
+    hn::Store(omega, d, res[0]);
+    hn::Store(a, d, res[1]);
+    hn::Store(gp, d, res[2]);
+    hn::Store(gw, d, res[3]);
+    hn::Store(e, d, res[4]);
+    hn::Store(fa, d, res[5]);
+    hn::Store(fb, d, res[6]);
+    float* const dest[7] = {o.Omega, o.A, o.G_Position, o.G_Width, o.E_Eta, o.Fa_A, o.Fb_A};
+    for (int q = 0; q < 7; ++q) std::copy(res[q], res[q] + rest, dest[q] + i);
+}
+
+void Pseudo_Voigt_Window_Impl(const float* delta, int n, const Pseudo_Voigt_Window_Inputs& in,
+                              const Pseudo_Voigt_Window_Outputs& out) {
+    // 4 ln 2; 2 sqrt(ln 2 / pi); 2 / pi, as the scalar routine rounds them
+    constexpr double four_ln2 = 2.7725887222397811;
+    constexpr double gauss_norm = 0.93943727869965132;
+    constexpr double lorentz_norm = 0.63661977236758134;
+    const D d;
+    const float eta = in.Eta;
+    Window_Constants c;
+    c.H = hn::Set(d, in.H);
+    c.HH = hn::Set(d, in.H * in.H);
+    c.Xi = hn::Set(d, in.Xi);
+    c.Minus_Four_Ln2 = hn::Set(d, -float(four_ln2));
+    c.Gauss_Coef = hn::Set(d, (1.0f - eta) * float(gauss_norm));
+    c.Lorentz_Coef = hn::Set(d, eta * float(lorentz_norm));
+    c.Gauss_Slope = hn::Set(d, (1.0f - eta) * float(gauss_norm * four_ln2));
+    c.Lorentz_Slope = hn::Set(d, float(4 * lorentz_norm) * eta);
+    c.Gauss_Norm = hn::Set(d, float(gauss_norm));
+    c.Lorentz_Norm = hn::Set(d, float(lorentz_norm));
+    c.Asy1 = hn::Set(d, in.Asy1);
+    c.Asy2 = hn::Set(d, in.Asy2);
+    c.Asy3 = hn::Set(d, in.Asy3);
+    c.Asy4 = hn::Set(d, in.Asy4);
+    c.C1 = hn::Set(d, in.Inv_Tan_Theta);
+    c.C2 = hn::Set(d, in.Inv_Tan_2Theta);
+    if (in.Asymmetric)
+        Window_Points<true>(delta, n, c, out);
+    else
+        Window_Points<false>(delta, n, c, out);
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace Refinement_Cycle
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
 #include "library/maths/numerics_norms.hpp"
 #include "library/peak_shapes/profile_functions.hpp"
 #include "refinement/model/screen_messages.hpp"
 
 namespace Refinement_Cycle {
+
+HWY_EXPORT(Pseudo_Voigt_Window_Impl);
+
+void Pseudo_Voigt_Window(const float* delta, int n, const Pseudo_Voigt_Window_Inputs& in,
+                         const Pseudo_Voigt_Window_Outputs& out) {
+    HWY_DYNAMIC_DISPATCH(Pseudo_Voigt_Window_Impl)(delta, n, in, out);
+}
+
 namespace {
 
 namespace PF = LTMD_Profile_Functions;
@@ -171,3 +355,4 @@ double Profile_Function_Value(int n, int p, double z2, double P, Profile_Work_St
 }
 
 }  // namespace Refinement_Cycle
+#endif  // HWY_ONCE

@@ -53,3 +53,49 @@ float Profile_Function_Value(int n, int p, float z2, float P, Profile_Work_State
 double Profile_Function_Value(int n, int p, double z2, double P, Profile_Work_State_Double& state);
 
 }  // namespace Refinement_Cycle
+
+namespace Refinement_Cycle {
+
+// One reflection's pseudo-Voigt (profile 5) over a window of points, as arrays. The inputs
+// are those the constant-wavelength point routine has for the reflection: its width H (> 0),
+// mixing Eta, Lorentzian strain coefficient Xi (Eta = Shape1 + X 2theta + Xi H) and, when
+// Asymmetric, the Gaussian asymmetry parameters and 1/tan(theta), 1/tan(2theta) (0 for a
+// tangent of 0).
+struct Pseudo_Voigt_Window_Inputs {
+    float H = 1.0f;
+    float Eta = 0.0f;
+    float Xi = 0.0f;
+    bool Asymmetric = false;
+    float Asy1 = 0.0f, Asy2 = 0.0f, Asy3 = 0.0f, Asy4 = 0.0f;
+    float Inv_Tan_Theta = 0.0f, Inv_Tan_2Theta = 0.0f;
+};
+
+// Per point i of the window, from Delta[i] = x_i - P with z = Delta / H, z2 = z^2:
+//   Omega      the profile value PV(Eta, z2) / H;
+//   A          the asymmetry factor 1 - S (1 without asymmetry, 1e-4 where 1 - S <= 0);
+//   G_Position d ln(Omega A) / dP: 2 Delta U / H^2 plus the asymmetry's dS/dz / (A H);
+//   G_Width    d ln(Omega A) / dH: (2 U z2 - 1) / H + Xi E plus the asymmetry's z dS/dz / (A H);
+//   E_Eta      d ln PV / d Eta (0 where PV is not positive);
+//   Fa_A, Fb_A the odd terms over A (0 without asymmetry or where A is floored),
+// with U = -d ln PV / d z2. These are the terms the scalar point routine forms one point at a
+// time, by its formulas in its order of operations; the exponential is the kernel's own (made
+// of additions and multiplications, the same bits on every instruction set), so the results
+// differ from the point routine's by its rounding (a few units in the last place; where PV is
+// subnormal the point routine's d ln PV / d Eta overflows, and so does the kernel's). Every
+// pointer holds n floats.
+struct Pseudo_Voigt_Window_Outputs {
+    float* Omega = nullptr;
+    float* A = nullptr;
+    float* G_Position = nullptr;
+    float* G_Width = nullptr;
+    float* E_Eta = nullptr;
+    float* Fa_A = nullptr;
+    float* Fb_A = nullptr;
+};
+
+// The window through the widest vector instructions of the processor (chosen at run time);
+// every instruction set gives the same bits.
+void Pseudo_Voigt_Window(const float* delta, int n, const Pseudo_Voigt_Window_Inputs& in,
+                         const Pseudo_Voigt_Window_Outputs& out);
+
+}  // namespace Refinement_Cycle

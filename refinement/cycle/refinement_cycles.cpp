@@ -13,6 +13,7 @@
 #include "refinement/cycle/cell_deviations.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/normal_equations.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/cycle/stop_request.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -123,7 +124,10 @@ void profile_pass(Refinement_Job& job, int c) {
         Write_Screen_Message_Values(" Calculation for pattern:", p, 0.0f, 1);
         int neg_g = 0, neg_l = 0;
         const Routine_Pair routines = pair_of(pr);
-        if (routines.reflection && routines.point && maxreflx > 0) {
+        if (routines.point == Calc_Point_Profile_CW && routines.reflection && maxreflx > 0) {
+            // the constant-wavelength points in blocks on the pass's threads
+            Run_Point_Blocks(job, p, Point_Thread_Count(), neg_g, neg_l, routines.reflection, routines.point);
+        } else if (routines.reflection && routines.point && maxreflx > 0) {
             const auto kr = job.Pattern_Point_Arrays.KR.Column(p - 1);
             const auto txv = job.Pattern_Point_Arrays.TXV.Column(p - 1);
             const int npts = points_of(job, p);
@@ -359,7 +363,7 @@ void normal_end(Refinement_Job& job, int& end_flag) {
         const auto bk = job.Pattern_Point_Arrays.BK.Column(0);
         const std::size_t n = std::min({std::size_t(std::max(p1.NPTS, 0)), y.size(), yc.size(), bk.size()});
         for (std::size_t i = 0; i < n; ++i) y[i] = yc[i] + bk[i];
-        Cycle_Routines.Live_Plot(1);
+        Cycle_Routines.Live_Plot(job, 1);
     }
     if (job.Cycle_Loop_State.Negative_Width) {
         Write_Screen_Message(" Negative GAUSSIAN and/or LORENTZIAN FWHM detected ...");
@@ -427,7 +431,7 @@ Cycle_Routine_Table Default_Cycle_Routines() {
     return t;
 }
 
-void Update_Live_Plot(int) {}
+void Update_Live_Plot(Refinement_Job&, int) {}
 
 float Damped_Shift(float s, float& q) {
     const bool same_sign = (s < 0.0f) == (q < 0.0f);
@@ -537,7 +541,7 @@ void Run_Refinement_Cycles(Refinement_Job& job, int& end_flag, int npar) {
 
         const int ls2 = pattern(job, 1).Ls2;
         if (ls2 == 4 || ls2 == -4) {
-            Cycle_Routines.Live_Plot(job.Job.Current_Cycle);
+            Cycle_Routines.Live_Plot(job, job.Job.Current_Cycle);
             if (ls2 == -4) Cycle_Routines.Stop_Request(job, job.Job.Current_Cycle);
         } else if (ls2 == 5) {
             write_viewer_files(job);

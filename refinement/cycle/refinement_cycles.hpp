@@ -53,7 +53,7 @@ struct Cycle_Routine_Table {
     void (*Cycle_Results)(Refinement_Model::Refinement_Job& job, int c, int code);
     // Between cycles: the live plot, the stop-request file, one phase's 3D viewer file
     // (phase, reflections of the phases before it, unit, magnetic mode).
-    void (*Live_Plot)(int cycle);
+    void (*Live_Plot)(Refinement_Model::Refinement_Job& job, int cycle);
     void (*Stop_Request)(Refinement_Model::Refinement_Job& job, int& cycle);
     void (*Structure_Viewer_File)(Refinement_Model::Refinement_Job& job, int phase, int offset, int unit, int mode);
 };
@@ -63,7 +63,7 @@ Cycle_Routine_Table Default_Cycle_Routines();
 inline Cycle_Routine_Table Cycle_Routines = Default_Cycle_Routines();
 
 // The console build's live plot: nothing to redraw.
-void Update_Live_Plot(int cycle);
+void Update_Live_Plot(Refinement_Model::Refinement_Job& job, int cycle);
 
 // The damping of oscillating shifts of E12: shift s against the stored previous shift q.
 // Returns the shift to use; q becomes s when it is used whole. While q is 0 (no shift used

@@ -14,8 +14,6 @@
 
 namespace Refinement_Cycle {
 
-using Refinement_Model::Parameter_Arrays;
-
 namespace {
 
 // Parameter number n has an entry in every array the rule reads and writes.

@@ -759,7 +759,7 @@ void Write_Intensity_Agreement_Factors(Refinement_Job& job, int n, int ph, int m
     if (w.final_pass && w.pat.Prf != 0) Write_Profile_Rows(job, w);
     if (w.plot_points && n == job.Job.Plot_Pattern) {
         w.pat.NPTS = w.points;
-        if (Refinement_Cycle::Cycle_Routines.Live_Plot) Refinement_Cycle::Cycle_Routines.Live_Plot(plot_argument);
+        if (Refinement_Cycle::Cycle_Routines.Live_Plot) Refinement_Cycle::Cycle_Routines.Live_Plot(job, plot_argument);
     }
     if (w.final_pass) Close_Final_Files(job, w);
     const Intensity_Agreement_Values f = Store_Factors(job, w);

@@ -432,10 +432,10 @@ void Write_Profile_Rows(const Laue_Work& w) {
 }
 
 // The live plot of the plotted pattern.
-void Show_Live_Plot(Laue_Work& w) {
+void Show_Live_Plot(Refinement_Job& job, Laue_Work& w) {
     w.p.NPTS = w.plot_points;
     // The build's live plot (the window build draws; the console's does nothing).
-    if (Refinement_Cycle::Cycle_Routines.Live_Plot) Refinement_Cycle::Cycle_Routines.Live_Plot(w.plot);
+    if (Refinement_Cycle::Cycle_Routines.Live_Plot) Refinement_Cycle::Cycle_Routines.Live_Plot(job, w.plot);
 }
 
 // The merged export file after the last phase, the closing of the files, the merged intensity
@@ -527,7 +527,7 @@ void Write_Laue_Agreement_Factors(Refinement_Job& job, int pattern, int phase, i
     if (w.final_pass && !Open_Final_Files(job, w)) return;
     Walk_Multiplets(job, w);
     if (w.final_pass && w.p.Prf != 0) Write_Profile_Rows(w);
-    if (w.plotting && pattern == job.Job.Plot_Pattern) Show_Live_Plot(w);
+    if (w.plotting && pattern == job.Job.Plot_Pattern) Show_Live_Plot(job, w);
     if (w.final_pass) Close_Final_Files(job, w);
     const Laue_Factors f = Store_Factors(job, w);
     if (!w.final_pass) return;

@@ -5,8 +5,10 @@
 
 namespace Refinement_Model {
 
-// Reset_Model_Defaults unless a program with a reset of its own (the control-file editor)
-// sets it.
-inline std::function<void()> Control_File_Reset_Hook;
+struct Refinement_Job;
+
+// The reset of the job being read: Reset_Model_Defaults unless a program with a reset of its
+// own (the control-file editor) sets it.
+inline std::function<void(Refinement_Job& job)> Control_File_Reset_Hook;
 
 }  // namespace Refinement_Model

@@ -60,7 +60,7 @@ runtime::Open_Options Options_For(Refinement_Job& job, Mode mode, std::string_vi
         // "starting" gets its control file created afresh.
         const std::string& code = job.Job.Control_File_Code;
         const bool starting = code.compare(0, 8, "starting") == 0;
-        const bool created = Screen_Message_Flavour == Screen_Flavour::Window && starting;
+        const bool created = Process_Settings.Screen_Message_Flavour == Screen_Flavour::Window && starting;
         o.status = created ? runtime::Status::Replace : runtime::Status::Old;
         o.access = created ? runtime::Access::Read_Write : runtime::Access::Read;
         break;

@@ -40,7 +40,7 @@ std::int64_t Machine_Memory() {
 }  // namespace
 
 bool Storage_Fits(Refinement_Job& job, std::int64_t bytes) {
-    const std::int64_t ceiling = Array_Storage_Ceiling > 0 ? Array_Storage_Ceiling : Machine_Memory();
+    const std::int64_t ceiling = Process_Settings.Array_Storage_Ceiling > 0 ? Process_Settings.Array_Storage_Ceiling : Machine_Memory();
     const std::int64_t held = Array_Storage_Bytes(job);
     return bytes >= 0 && held <= ceiling && bytes <= ceiling - held;
 }
@@ -70,10 +70,10 @@ void Allocate_One(Refinement_Job& job, std::string_view name, std::int64_t width
 }  // namespace
 
 std::int64_t Fixed_Array_Memory() {
-    return Model_Build_Kind == Model_Build::Editor ? Fixed_Array_Memory_Editor : Fixed_Array_Memory_Refinement;
+    return Process_Settings.Model_Build_Kind == Model_Build::Editor ? Fixed_Array_Memory_Editor : Fixed_Array_Memory_Refinement;
 }
 
-int Build_Pattern_Limit() { return Model_Build_Kind == Model_Build::Editor ? 7 : Max_Patterns; }
+int Build_Pattern_Limit() { return Process_Settings.Model_Build_Kind == Model_Build::Editor ? 7 : Max_Patterns; }
 
 std::int64_t Array_Storage_Bytes(Refinement_Job& job) {
     std::int64_t bytes = 0;

@@ -17,7 +17,7 @@ inline constexpr int NSOL = 10;
 // The control-file reader makes the values ready for a run (defaults for zeros, weights
 // normalised, codewords applied to the codes, plot marker); the editor's build keeps every
 // value as the file gives it, so that a file opened and saved without an edit stays the same.
-inline bool Values_Made_Ready_For_The_Run() { return Model_Build_Kind != Model_Build::Editor; }
+inline bool Values_Made_Ready_For_The_Run() { return Process_Settings.Model_Build_Kind != Model_Build::Editor; }
 
 // Bytes of the model's fixed arrays, where the count starts at every allocation.
 inline constexpr std::int64_t Fixed_Array_Memory_Refinement = 97726916;

@@ -90,7 +90,7 @@ bool read_head_and_reset_model(Refinement_Job& job) {
     // Every phase builds its cell record anew from the first pattern it is constrained for.
     Set_In_Every_Slot(job.Phase, false, &Phase_Record::Cell_Stored);
     if (Control_File_Reset_Hook)
-        Control_File_Reset_Hook();
+        Control_File_Reset_Hook(job);
     else
         Reset_Model_Defaults(job);
     restore_head(job, head, false, false);

@@ -173,7 +173,7 @@ bool Read_Title_And_Pattern_Lines(Refinement_Job& job) {
 
     // One-pattern layout: the line is the global flags line, read again later.
     Give_Back_Line();
-    if (Model_Build_Kind == Model_Build::Editor) return true;
+    if (Process_Settings.Model_Build_Kind == Model_Build::Editor) return true;
     Pattern_Record& first = pattern(job, 1);
     if (!Trim_Right(first.Data_File_Name).empty()) return true;
     Write_Screen_Message("==> Give the name of data file (yy for yy.dat)  ");

@@ -103,8 +103,8 @@ struct Refinement_Job {
     Refinement_Setup::Background_Profile_Store_Record Background_Profile_Store;
     std::array<Refinement_Setup::Working_Profile_Record, Max_Patterns> Working_Profile{};
     std::array<float, 100> Initial_Magnetic_Form_Factors{};
-    int Sequential_Mode = 0;
-    std::string Temperature_File_Name;
+    int Sequential_Mode = 0;  // non-zero in a sequential run: a given ATZ is replaced by the computed one
+    std::string Temperature_File_Name;    // 512: the file named after "-temp"
     bool Temperature_File_Given = false;
     // What the observed-data reader keeps from one pattern to the next.
     Refinement_Setup::Observed_Reader_State Observed_Reader_Data;
@@ -150,7 +150,7 @@ struct Refinement_Job {
     // sequential driver tells the end of each run.
     Refinement_Output::Final_Result_Tables Final_Tables;
     int Sequential_Files_Processed = 0;
-    std::string Sequential_Option_Letters;
+    std::string Sequential_Option_Letters;  // five yes/no letters; the fifth asks for the .sim file
     // The files of the end of the job while they are written: the per-phase intensity list, the
     // saved-results file, the microstructure file, the TOF resolution template, the structure
     // CIF, and the running indices of the control-file writer's phase blocks.
@@ -213,41 +213,4 @@ struct Refinement_Process_Settings {
 
 inline Refinement_Process_Settings Process_Settings;
 
-// The job of the running program, until every routine is handed the job it works on.
-inline Refinement_Job Process_Job;
-
-inline auto& Job = Process_Job.Job;
-inline auto& Per_Pattern_Block = Process_Job.Per_Pattern_Block;
-inline auto& Phase = Process_Job.Phase;
-inline auto& Atom = Process_Job.Atom;
-inline auto& Special_Reflections = Process_Job.Special_Reflections;
-inline auto& Laue_File_Names = Process_Job.Laue_File_Names;
-inline auto& Profile_Intensity_Data = Process_Job.Profile_Intensity_Data;
-inline auto& Mode_Vector_Table = Process_Job.Mode_Vector_Table;
-inline auto& Parameter_Arrays = Process_Job.Parameter_Arrays;
-inline auto& Reflection_Arrays = Process_Job.Reflection_Arrays;
-inline auto& Pattern_Point_Arrays = Process_Job.Pattern_Point_Arrays;
-inline auto& Refinement_Limits = Process_Job.Refinement_Limits;
-inline auto& Array_Memory_Total = Process_Job.Array_Memory_Total;
-inline auto& Arrays_Allocated = Process_Job.Arrays_Allocated;
-inline auto& Job_Error = Process_Job.Job_Error;
-inline auto& Job_Error_Message = Process_Job.Job_Error_Message;
-inline auto& Job_File_State = Process_Job.Job_File_State;
-inline auto& Maximum_Lcode = Process_Job.Maximum_Lcode;
-inline auto& All_Parameter_Names = Process_Job.All_Parameter_Names;
-inline auto& Resolution_File_Title = Process_Job.Resolution_File_Title;
-inline auto& Resolution_File_Held_Open = Process_Job.Resolution_File_Held_Open;
-
-inline auto& Model_Build_Kind = Process_Settings.Model_Build_Kind;
-inline auto& Array_Storage_Ceiling = Process_Settings.Array_Storage_Ceiling;
-inline auto& Screen_Message_Flavour = Process_Settings.Screen_Message_Flavour;
-inline auto& Screen_Message_Sink = Process_Settings.Screen_Message_Sink;
-inline auto& Stop_Warning_Box_Hook = Process_Settings.Stop_Warning_Box_Hook;
-inline auto& Answer_Line_Source = Process_Settings.Answer_Line_Source;
-
 }  // namespace Refinement_Model
-
-namespace RCF_Reader {
-inline auto& Debug_Listing_Unit = Refinement_Model::Process_Job.Debug_Listing_Unit;
-inline auto& Current_Line = Refinement_Model::Process_Job.Current_Line;
-}  // namespace RCF_Reader

@@ -12,8 +12,8 @@ namespace {
 
 // The warning as the build shows it: the window build's box, else a screen line.
 void Show_Warning_Text(std::string_view text) {
-    if (Stop_Warning_Box_Hook)
-        Stop_Warning_Box_Hook(LTMD_Text_Utilities::Trim_Right(text));
+    if (Process_Settings.Stop_Warning_Box_Hook)
+        Process_Settings.Stop_Warning_Box_Hook(LTMD_Text_Utilities::Trim_Right(text));
     else
         Write_Screen_Message(text);
 }
@@ -25,22 +25,22 @@ std::string Screen_Message_Line(std::string_view text, Screen_Flavour flavour) {
 }
 
 void Write_Screen_Message(std::string_view text) {
-    if (Screen_Message_Flavour == Screen_Flavour::Silent) return;
-    const std::string line = Screen_Message_Line(text, Screen_Message_Flavour);
-    if (Screen_Message_Sink) {
-        Screen_Message_Sink(line);
+    if (Process_Settings.Screen_Message_Flavour == Screen_Flavour::Silent) return;
+    const std::string line = Screen_Message_Line(text, Process_Settings.Screen_Message_Flavour);
+    if (Process_Settings.Screen_Message_Sink) {
+        Process_Settings.Screen_Message_Sink(line);
         return;
     }
     runtime::Write_Line(runtime::Output_Unit, line);
 }
 
 void Write_Screen_Message_Values(std::string_view text, int value, float real, int mode) {
-    if (Screen_Message_Flavour == Screen_Flavour::Silent) return;
+    if (Process_Settings.Screen_Message_Flavour == Screen_Flavour::Silent) return;
     const std::string_view body = LTMD_Text_Utilities::Trim_Right(text);
     const bool marked = !(body.size() > 0 && (body[0] == '=' || (body.size() > 1 && body[1] == '=')));
     std::string line = marked ? " =>" : "   ";
     line += body;
-    const char* real_format = Screen_Message_Flavour == Screen_Flavour::Window ? "(F12.4)" : "(F16.4)";
+    const char* real_format = Process_Settings.Screen_Message_Flavour == Screen_Flavour::Window ? "(F12.4)" : "(F16.4)";
     switch (mode) {
     case 1: line += runtime::Format("(I8)", value); break;
     case 2: line += runtime::Format(real_format, real); break;
@@ -52,8 +52,8 @@ void Write_Screen_Message_Values(std::string_view text, int value, float real, i
     default: break;
     }
     const std::string_view shown = LTMD_Text_Utilities::Trim_Right(line);
-    if (Screen_Message_Sink) {
-        Screen_Message_Sink(shown);
+    if (Process_Settings.Screen_Message_Sink) {
+        Process_Settings.Screen_Message_Sink(shown);
         return;
     }
     runtime::Write_Line(runtime::Output_Unit, shown);
@@ -69,10 +69,10 @@ void Stop_With_Warning(std::string_view text) {
     throw Refinement_Stop{std::string(LTMD_Text_Utilities::Trim_Right(text))};
 }
 
-Screen_Message_Capture::Screen_Message_Capture() : previous_(Screen_Message_Sink) {
-    Screen_Message_Sink = [this](std::string_view line) { lines_.emplace_back(line); };
+Screen_Message_Capture::Screen_Message_Capture() : previous_(Process_Settings.Screen_Message_Sink) {
+    Process_Settings.Screen_Message_Sink = [this](std::string_view line) { lines_.emplace_back(line); };
 }
 
-Screen_Message_Capture::~Screen_Message_Capture() { Screen_Message_Sink = previous_; }
+Screen_Message_Capture::~Screen_Message_Capture() { Process_Settings.Screen_Message_Sink = previous_; }
 
 }  // namespace Refinement_Model

@@ -8,8 +8,8 @@
 namespace Refinement_Model {
 
 std::string Read_Answer_Line() {
-    if (Answer_Line_Source) return Answer_Line_Source();
-    if (Screen_Message_Flavour != Screen_Flavour::Console) return {};
+    if (Process_Settings.Answer_Line_Source) return Process_Settings.Answer_Line_Source();
+    if (Process_Settings.Screen_Message_Flavour != Screen_Flavour::Console) return {};
     std::string line;
     if (!std::getline(std::cin, line)) return {};
     if (!line.empty() && line.back() == '\r') line.pop_back();

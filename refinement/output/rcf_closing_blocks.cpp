@@ -85,7 +85,7 @@ void Write_Search_Parameters(Refinement_Job& job, int unit) {
     // The sign the reader took off Accept goes back on it.
     if (job.Job.Accept_Negative) job.Job.Accept = -std::fabs(job.Job.Accept);
     const int seed = job.Job.Random_Seeds[0];
-    const bool editor = Model_Build_Kind == Model_Build::Editor;
+    const bool editor = Refinement_Model::Process_Settings.Model_Build_Kind == Model_Build::Editor;
     if (seed != 0) {
         Line(unit, editor ? "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf  Seed_Random"
                           : "!  T_ini    Anneal   Accept  NumTemps NumThCyc InitConf  Seed_Random");

@@ -203,7 +203,7 @@ void Write_RCF_Control_File(Refinement_Job& job) {
     // names no data file, which need not exist while the file is edited.
     const bool calculated = std::abs(pattern(job, 1).Job) > 1 && pattern(job, 1).Job != 4;
     if (job.Job.NPATT == 1 && job.Job.Cry == 0 && !calculated && job.Job.Title.compare(0, 4, "COMM") != 0 &&
-        Model_Build_Kind != Model_Build::Editor)
+        Refinement_Model::Process_Settings.Model_Build_Kind != Model_Build::Editor)
         job.Job.Single_Pattern_Layout = false;
     const bool classic = job.Job.NPATT == 1 && job.Job.Single_Pattern_Layout;
 

@@ -11,11 +11,6 @@
 
 namespace Refinement_Output {
 
-// What the sequential driver tells the end of each run: how many data files it has processed
-// so far and its five yes/no option letters (the fifth asks for the calculated-pattern file).
-inline auto& Sequential_Files_Processed = Refinement_Model::Process_Job.Sequential_Files_Processed;
-inline auto& Sequential_Option_Letters = Refinement_Model::Process_Job.Sequential_Option_Letters;
-
 // The job runs in sequential mode (its command line began with "seq" or "cyc").
 bool Sequential_Run(const Refinement_Model::Refinement_Job& job);
 

@@ -362,7 +362,7 @@ void Report_Temperature(Refinement_Job& job, Search_State& s, const Annealing_Wo
         ++job.Job.Current_Cycle;
         float unused = 0.0f;
         Annealing_Routines.Cost(job, s.pattern, s.phase, s.offset, s.top, s.bottom, s.observed, unused, "plot");
-        Refinement_Cycle::Cycle_Routines.Live_Plot(nt);
+        Refinement_Cycle::Cycle_Routines.Live_Plot(job, nt);
     }
 }
 

@@ -40,8 +40,6 @@ inline constexpr std::uint32_t Conventional_Rexp = 1u << 20;
 inline constexpr std::uint32_t Conventional_Chi2 = 1u << 21;
 }  // namespace Agreement_Undefined
 
-inline auto& Pattern_Agreement = Refinement_Model::Process_Job.Pattern_Agreement;
-
 // Stores value in field (a field of set) and clears its bit; when undefined is true or the
 // value is not finite it stores 0 and sets the bit.
 void Store_Agreement_Value(Agreement_Set& set, float& field, std::uint32_t bit, float value, bool undefined = false);

@@ -11,8 +11,6 @@
 
 namespace Refinement_Setup {
 
-inline auto& Background_Profile_Store = Refinement_Model::Process_Job.Background_Profile_Store;
-
 // Creates the store when it is not made yet (extents from every pattern of the job) and adds
 // its size, 4 bytes per value, to the model's array byte count.
 void Make_Background_Profile_Store(Refinement_Model::Refinement_Job& job);

@@ -9,10 +9,6 @@
 
 namespace Refinement_Setup {
 
-// Run flag of the job driver: non-zero in a sequential run, where a given ATZ is replaced by
-// the computed one like a small one is in any run.
-inline auto& Sequential_Mode = Refinement_Model::Process_Job.Sequential_Mode;
-
 // The site step of phase p: each atom's Mult (its site multiplicity at the coordinates as
 // they stand) and its entry of Site_Occupation_Numbers, one per atom of the phase.
 void Set_Site_Occupation_Numbers(Refinement_Model::Refinement_Job& job, int p);

@@ -19,7 +19,6 @@
 namespace Refinement_Setup {
 namespace {
 
-using Refinement_Model::Pattern_Point_Arrays;
 using Refinement_Model::Pattern_Record;
 
 constexpr std::size_t Heading_Length = 132;

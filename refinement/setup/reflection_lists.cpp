@@ -30,10 +30,10 @@ constexpr int Listing_Block = 60;  // reflections between two headers of the lis
 // The services this build does not provide yet: each default names itself when called.
 void Missing_Laue_Intensities(Refinement_Job&, int, int) { Stop_Unavailable_Service("Read_Laue_Intensities"); }
 void Missing_Wavelength_Histogram(Refinement_Job&) { Stop_Unavailable_Service("Build_Wavelength_Histogram"); }
-float Missing_Magnetic_Form_Factor(int, int, int, float) {
+float Missing_Magnetic_Form_Factor(Refinement_Job&, int, int, int, float) {
     Stop_Unavailable_Service("Magnetic_Form_Factor_Value");
 }
-float Missing_Orbital_Form_Factor(int, int, float) { Stop_Unavailable_Service("Orbital_Form_Factor_Options"); }
+float Missing_Orbital_Form_Factor(Refinement_Job&, int, int, float) { Stop_Unavailable_Service("Orbital_Form_Factor_Options"); }
 // The simulation only adjusts the starting scales of integrated-intensity phases: without it
 // every ratio is 1 (nothing rescaled) and the screen says so.
 std::array<float, Max_Phases> Missing_Flipping_Ratios(Refinement_Job&, int) {
@@ -202,8 +202,8 @@ void Write_Initial_Magnetic_Form_Factors(Refinement_Job& job, int n, int p) {
             const float st = 0.01f * float(m);
             const float s2 = st * st;
             job.Initial_Magnetic_Form_Factors[std::size_t(m - 1)] =
-                mpol ? s.Magnetic_Form_Factor(n, -a.Pattern_Species[std::size_t(n - 1)][1], i, s2)
-                     : s.Orbital_Form_Factor(n, i, s2);
+                mpol ? s.Magnetic_Form_Factor(job, n, -a.Pattern_Species[std::size_t(n - 1)][1], i, s2)
+                     : s.Orbital_Form_Factor(job, n, i, s2);
         }
         runtime::Write(Listing_Unit, "(10f12.5)", job.Initial_Magnetic_Form_Factors);
     }

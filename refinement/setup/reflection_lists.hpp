@@ -32,9 +32,9 @@ struct Reflection_List_Services {
     void (*Build_Wavelength_Histogram)(Refinement_Model::Refinement_Job& job);
     // Magnetic form factor of an atom (1-based slot) at s^2; index the negated magnetic
     // form-factor index of the atom for the pattern.
-    float (*Magnetic_Form_Factor)(int pattern, int index, int atom, float s2);
+    float (*Magnetic_Form_Factor)(Refinement_Model::Refinement_Job& job, int pattern, int index, int atom, float s2);
     // Orbital or multipole form factor of an atom's model at s^2.
-    float (*Orbital_Form_Factor)(int pattern, int atom, float s2);
+    float (*Orbital_Form_Factor)(Refinement_Model::Refinement_Job& job, int pattern, int atom, float s2);
     // Per phase, observed over calculated intensity sums of the significant reflections of
     // the pattern's integrated-intensity phases.
     std::array<float, Refinement_Model::Max_Phases> (*Simulate_Flipping_Ratios)(Refinement_Model::Refinement_Job& job, int pattern);

@@ -50,13 +50,13 @@ bool Local_Frame_Rows(Refinement_Job& job, int phase, const std::string& line, R
 }
 
 // Steps 1 and 2: the library tables, then the codes decoded and written back in normal form.
-void Prepare_Tables_And_Codes() {
+void Prepare_Tables_And_Codes(Refinement_Job& job) {
     Tables::Fill_Element_Table();
     Tables::Fill_Anomalous_Dispersion_Table();
     Tables::Fill_Xray_Scattering_Table();
     Tables::Fill_Magnetic_Scattering_Tables();
-    Decode_Refinement_Codes(Process_Job);
-    Rebuild_Refinement_Codewords(Process_Job);
+    Decode_Refinement_Codes(job);
+    Rebuild_Refinement_Codewords(job);
 }
 
 // Steps 3 to 11: the pattern side of the run conditions.
@@ -109,7 +109,7 @@ Run_Setup_End Set_Up_Run_And_Report(Refinement_Job& job) {
     if (!Phase_Domain_Report) Phase_Domain_Report = Write_Magnetic_Domain_Report;
     if (!Atom_Density_Block_Report) Atom_Density_Block_Report = Write_Atom_Density_Blocks;
 
-    Prepare_Tables_And_Codes();
+    Prepare_Tables_And_Codes(job);
     Write_Pattern_Side_Report(job);
     Load_Pattern_Data(job);
     Set_Up_Phases(job);

@@ -257,8 +257,6 @@ std::optional<Plot_Rectangle> Live_Plot::Rubber_Band() const {
     return Plot_Rectangle{press_x_, press_y_, now_x_, now_y_};
 }
 
-void Update_Live_Plot(int cycle) { Update_Live_Plot(Refinement_Model::Process_Job, cycle); }
-
 void Update_Live_Plot(Refinement_Model::Refinement_Job& job, int cycle) {
     Program.Window_Plot.Update(Plot_Data_From_Model(job), cycle);
     if (cycle >= 1 && Program.Services.Draw_Plot) Program.Services.Draw_Plot(Program.Window_Plot.Picture(false));

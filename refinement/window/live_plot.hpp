@@ -158,7 +158,5 @@ private:
 
 // The window build's plot, drawn through the window services; the cycle routine of the build.
 void Update_Live_Plot(Refinement_Model::Refinement_Job& job, int cycle);
-// The same for the program's one job, in the shape of the cycle's live-plot routine.
-void Update_Live_Plot(int cycle);
 
 }  // namespace Refinement_Window

@@ -18,7 +18,7 @@ namespace Refinement_Window {
 void Install_Window_Build(Refinement_Model::Refinement_Job& job) {
     Install_Window_Screen(job);
     // The window cannot ask on a console: a missing answer of the control-file reader is blank.
-    Refinement_Model::Answer_Line_Source = [] { return std::string(); };
+    Refinement_Model::Process_Settings.Answer_Line_Source = [] { return std::string(); };
     Refinement_Output::Install_Final_Output_Routines();
     Refinement_Search::Install_Search_Routines();
     Refinement_Cycle::Cycle_Routines.Live_Plot = Update_Live_Plot;

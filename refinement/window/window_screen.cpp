@@ -41,8 +41,8 @@ std::string Pane_Line(std::string_view line, bool to_pane) {
 
 void Install_Window_Screen(Refinement_Model::Refinement_Job& job) {
     using namespace Refinement_Model;
-    Screen_Message_Flavour = Screen_Flavour::Window;
-    Screen_Message_Sink = [&job](std::string_view line) {
+    Refinement_Model::Process_Settings.Screen_Message_Flavour = Screen_Flavour::Window;
+    Refinement_Model::Process_Settings.Screen_Message_Sink = [&job](std::string_view line) {
         const int unit = job.Screen_Unit;
         if (unit == Refinement_Console::Standard_Output_Unit || !runtime::Is_Connected(unit)) {
             if (Program.Services.Append_Listing_Line) Program.Services.Append_Listing_Line(Pane_Line(line, true));
@@ -50,7 +50,7 @@ void Install_Window_Screen(Refinement_Model::Refinement_Job& job) {
         }
         runtime::Write_Line(unit, Pane_Line(line, false));
     };
-    Stop_Warning_Box_Hook = [](std::string_view text) { message_box(text, "Stop/Warning Box", Box_Icon_Stop); };
+    Refinement_Model::Process_Settings.Stop_Warning_Box_Hook = [](std::string_view text) { message_box(text, "Stop/Warning Box", Box_Icon_Stop); };
 
     using namespace LTMD_Messages;
     Window_Flavour.Info = [](std::string_view text) { message_box(text, "Information Message", Box_Icon_Information); };

@@ -10,6 +10,7 @@
 #include "refinement/model/setup_services.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/refinement/job_reading_state.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 #include <string>
 #include <utility>

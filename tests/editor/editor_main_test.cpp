@@ -14,6 +14,7 @@
 #include "platform/gui/kit_menus.hpp"
 #include "platform/runtime/installed_tree.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 #include "shell/editor_test_folder.hpp"
 

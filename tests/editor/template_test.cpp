@@ -8,6 +8,7 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>

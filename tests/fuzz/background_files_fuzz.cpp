@@ -29,6 +29,7 @@
 #include "refinement/setup/background_files.hpp"
 #include "refinement/setup/observed_patterns.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace rm = Refinement_Model;
 namespace rs = Refinement_Setup;

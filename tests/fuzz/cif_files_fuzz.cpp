@@ -9,8 +9,9 @@
 // same file on a unit of their own, and GET_FMT lays out the words of the file's first line.
 //
 // Checks: no reading stops the program, but the structure reader on a file without lines (which
-// it is meant to stop on); the file is kept as it was; the item positions are never negative and
-// the layout text stays within 64 characters.
+// it is meant to stop on); the file is kept as it was; the item positions are never negative;
+// an item looked up in the lines read once has the value it has on the unit; the layout text
+// stays within 64 characters.
 // As every reader target: no file written but the log (and what the input asks for), and the
 // list counts within their tables (calculator_fuzz.hpp).
 #include <cstddef>
@@ -51,11 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     calculator_fuzz::Open_For_Reading(Unit, "job.cif");
     try {
         GET_SAMPLE_ID(Unit);
+        const Cif_Item_Lines lines = Read_Cif_Item_Lines(Unit);
         for (const char* item : {"_cell_length_a", "_symmetry_space_group_name_H-M", "_chemical_formula_sum",
                                  "_diffrn_radiation_wavelength"}) {
-            std::string value;
-            bool found = false;
+            std::string value, held;
+            bool found = false, found_held = false;
             GET_CHAMP_VALUE(Unit, item, value, found);
+            GET_CHAMP_VALUE(lines, item, held, found_held);
+            FUZZ_CHECK(value == held && found == found_held,
+                       std::string("the look-up of ") + item + " in the lines read answers otherwise");
         }
         int count = 0, loop_line = 0, numor = 0;
         GET_CIF_CHAMP_NB(Unit, "_atom_site_label", count, loop_line);

@@ -28,6 +28,7 @@
 #include "refinement/model/screen_messages.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "tests/fuzz/kvescan_fuzz.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tools/hklmerge/hklmerge.hpp"
 #include "tools/kvescan/kvescan.hpp"
 #include "tools/modalis/program/modalis_program.hpp"

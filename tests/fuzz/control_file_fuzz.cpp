@@ -22,6 +22,7 @@
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace rm = Refinement_Model;
 

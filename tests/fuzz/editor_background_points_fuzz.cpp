@@ -15,6 +15,7 @@
 
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace rm = Refinement_Model;
 

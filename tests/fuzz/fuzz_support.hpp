@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -128,8 +129,13 @@ inline void Check_Inputs_Kept(const Folder_Files& inputs) {
 // The names of the files the run added to the folder (those not among `before`).
 inline std::vector<std::string> Files_Added(const Folder_Files& before) {
     std::vector<std::string> added;
-    for (const auto& [name, bytes] : Files_Of_Folder())
-        if (!before.count(name)) added.push_back(name);
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(".", ignored))
+        if (entry.is_regular_file(ignored)) {
+            std::string name = entry.path().filename().string();
+            if (!before.count(name)) added.push_back(std::move(name));
+        }
+    std::sort(added.begin(), added.end());
     return added;
 }
 

@@ -28,6 +28,7 @@
 #include "refinement/model/setup_services.hpp"
 #include "refinement/setup/observed_patterns.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace rm = Refinement_Model;
 namespace rs = Refinement_Setup;

@@ -42,6 +42,7 @@
 #include "refinement/setup/integrated_intensity_file.hpp"
 #include "refinement/setup/reflection_list_file.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace rm = Refinement_Model;
 namespace rs = Refinement_Setup;

@@ -9,6 +9,9 @@
 # Each target starts from a scratch copy of tests/fuzz/corpus/<target>/ (the committed corpus
 # is never grown) plus the inputs of tests/fuzz/found/<target>/ that found/README.md does not
 # list as open faults, with tests/fuzz/<target>.dict as its dictionary when there is one. A
+# target's inputs are picked with weights scaled down by their run time, so that a few slow
+# inputs (a format that writes millions of records, a scene of thousands of bonds) do not take
+# most of the runs; they are still mutated and kept. A
 # target that finds a crash, a hang, a leak or undefined behaviour fails the run; its input and
 # log stay in the scratch directory, whose path is printed. The table at the end gives each
 # target's executions, executions per second, coverage (libFuzzer's "cov", the code edges
@@ -75,7 +78,7 @@ run_one() {
   [ -f "$here/$t.dict" ] && dict=(-dict="$here/$t.dict")
   mkdir -p "$work/$t"
   TMPDIR="$work/$t" REFINORA_FUZZ_SCRATCH="$work/$t" ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1" UBSAN_OPTIONS="print_stacktrace=1" \
-    "$bin" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 "${dict[@]}" \
+    "$bin" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -entropic_scale_per_exec_time=1 "${dict[@]}" \
     -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" > "$dir/log" 2>&1
 }
 

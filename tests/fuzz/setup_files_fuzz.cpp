@@ -30,6 +30,7 @@
 #include "refinement/setup/sample_temperature.hpp"
 #include "refinement/setup/variance_correction.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace rm = Refinement_Model;
 namespace rs = Refinement_Setup;

@@ -13,6 +13,7 @@
 #include "refinement/setup/laue_conditions.hpp"
 #include "refinement/setup/observed_patterns.hpp"
 #include "refinement/setup/reflection_lists.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace test_support {
 

@@ -19,6 +19,7 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/setup/run_setup.hpp"
 #include "tests/refinement/job_reading_state.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace test_support {

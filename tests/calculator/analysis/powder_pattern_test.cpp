@@ -25,6 +25,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/lorentz_factor.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

@@ -61,12 +61,19 @@ TEST_F(Cif_Items, Values_Match_The_Whole_Name_And_Keep_Their_Case) {
         {"_cell_length", false, "untouched"},                // a prefix is no match
         {"_refine_ls_R_factor_gt", false, "untouched"},
     };
+    // The look-up on the unit and the look-up in the lines read once answer alike.
+    const Cif_Item_Lines lines = Read_Cif_Item_Lines(Unit);
     for (const Case& c : cases) {
         std::string value = "untouched";
         bool found = !c.found;
         GET_CHAMP_VALUE(Unit, c.item, value, found);
         EXPECT_EQ(found, c.found) << c.item;
         EXPECT_EQ(value, c.value) << c.item;
+        value = "untouched";
+        found = !c.found;
+        GET_CHAMP_VALUE(lines, c.item, value, found);
+        EXPECT_EQ(found, c.found) << c.item << " in the lines read";
+        EXPECT_EQ(value, c.value) << c.item << " in the lines read";
     }
 }
 
@@ -75,6 +82,10 @@ TEST_F(Cif_Items, Item_Alone_On_The_Last_Line_Is_Not_Found) {
     std::string value = "held";
     bool found = true;
     GET_CHAMP_VALUE(Unit, "_cell_length_b", value, found);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(value, "held");
+    found = true;
+    GET_CHAMP_VALUE(Read_Cif_Item_Lines(Unit), "_cell_length_b", value, found);
     EXPECT_FALSE(found);
     EXPECT_EQ(value, "held");
 }

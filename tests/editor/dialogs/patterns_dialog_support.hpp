@@ -11,6 +11,7 @@
 
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/refinement/model/control_file_harness.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 #include <gtest/gtest.h>
 

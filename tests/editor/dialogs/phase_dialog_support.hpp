@@ -9,6 +9,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/output/later_services.hpp"
 #include "refinement/setup/content_density.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/refinement/model/control_file_harness.hpp"

@@ -3,6 +3,7 @@
 // file gone, and the same model from a second reset.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "editor/model/editor_limits.hpp"
@@ -12,6 +13,7 @@
 #include "refinement/model/control_file_reset.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/setup_services.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 
@@ -152,9 +154,26 @@ TEST(editor_reset, TheReaderRunsTheEditorsReset) {
     Editor::Use_Editor_Build();
     ASSERT_TRUE(Control_File_Reset_Hook);
     Dirty_Model();
-    Control_File_Reset_Hook();
+    Control_File_Reset_Hook(Process_Job);
     EXPECT_FALSE(Laue_File_Names.Allocated());
     EXPECT_EQ(Job.Nph, 1);
+}
+
+// The reader's reset acts on the job being read and leaves every other job as it is.
+TEST(editor_reset, TheReaderResetsTheJobItReadsOnly) {
+    Editor::Use_Editor_Build();
+    Dirty_Model();
+    auto read = std::make_unique<Refinement_Job>();
+    read->Job.Nph = 5;
+    read->Phase[0].Nat = 4;
+    read->Atom[0].Atom = "Fe1";
+    Control_File_Reset_Hook(*read);
+    EXPECT_EQ(read->Job.Nph, 1);
+    EXPECT_EQ(read->Phase[0].Nat, 0);
+    EXPECT_EQ(read->Atom[0].Atom, "");
+    EXPECT_EQ(Job.Nph, 5);
+    EXPECT_EQ(Phase[0].Nat, 4);
+    EXPECT_EQ(Atom[0].Atom, "Fe1");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "tests/editor/editor_dialog_test_support.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/refinement/job_reading_state.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace Atoms_Test {
 

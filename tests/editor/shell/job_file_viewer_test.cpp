@@ -14,6 +14,7 @@
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/output/later_services.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 #include "editor_test_folder.hpp"
 

@@ -7,6 +7,7 @@
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 #include "editor_test_folder.hpp"
 

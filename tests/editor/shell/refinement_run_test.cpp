@@ -17,6 +17,7 @@
 #include "platform/gui/kit_messages.hpp"
 #include "refinement/model/model_records.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "refinement/calc/commensurate_cell.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

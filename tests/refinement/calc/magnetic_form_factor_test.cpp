@@ -9,6 +9,7 @@
 #include "refinement/calc/magnetic_form_factor.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "refinement/calc/radial_integrals.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

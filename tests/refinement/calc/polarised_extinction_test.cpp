@@ -13,6 +13,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/extinction_factor.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace test_support {
 

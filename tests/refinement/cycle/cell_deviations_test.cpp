@@ -14,6 +14,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/refinement_codes.hpp"
 #include "tests/refinement/cell_metric_oracle.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "refinement/cycle/job_driver.hpp"
 #include "tests/refinement/job_reading_state.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace test_support {
 

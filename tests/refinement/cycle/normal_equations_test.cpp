@@ -17,6 +17,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 #include "tests/refinement/refined_parameter_arrays.hpp"
 

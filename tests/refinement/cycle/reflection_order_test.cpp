@@ -22,6 +22,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/setup/agreement_factors.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

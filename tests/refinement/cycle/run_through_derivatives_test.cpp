@@ -40,6 +40,7 @@
 #include "refinement/setup/reflection_lists.hpp"
 #include "refinement/setup/run_setup.hpp"
 #include "tests/refinement/control_templates.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {

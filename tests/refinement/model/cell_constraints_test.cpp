@@ -1,4 +1,5 @@
 #include "refinement/model/cell_constraints.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 #include <gtest/gtest.h>
 

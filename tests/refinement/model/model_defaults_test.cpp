@@ -12,6 +12,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/setup_services.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace names_test {
 

@@ -12,6 +12,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "tests/refinement/model/rcf_snippet_state.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace rcf_test {

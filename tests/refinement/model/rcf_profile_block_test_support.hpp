@@ -14,6 +14,7 @@
 #include "refinement/model/rcf_further.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "tests/refinement/model/rcf_snippet_state.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace profile_test {

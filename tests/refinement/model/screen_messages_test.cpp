@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/runtime/units.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "library/symmetry/wyckoff_table.hpp"
 #include "refinement/model/cell_constraints.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {

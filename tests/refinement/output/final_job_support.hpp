@@ -20,6 +20,7 @@
 #include "refinement/output/final_output.hpp"
 #include "refinement/setup/powder_reflections.hpp"
 #include "tests/refinement/cycle/job_run_support.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace final_job_support {

@@ -13,6 +13,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/output/final_output.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 #include "refinement/model/model_records.hpp"
 

@@ -22,6 +22,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/output/final_output.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/cif_read_back.hpp"
 #include "tests/support/files.hpp"
 

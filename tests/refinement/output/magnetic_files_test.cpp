@@ -21,6 +21,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/output/magnetic_files.hpp"
 #include "refinement/setup/powder_reflections_common.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {

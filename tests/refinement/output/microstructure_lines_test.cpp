@@ -16,6 +16,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/output/microstructure_file.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {

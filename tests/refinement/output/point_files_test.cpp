@@ -23,6 +23,7 @@
 #include "refinement/model/setup_services.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/output/final_reflection.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/output/rcf_writer.hpp"
 #include "tests/refinement/job_reading_state.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace rcf_blocks_test {

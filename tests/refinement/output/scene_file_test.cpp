@@ -19,6 +19,7 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {

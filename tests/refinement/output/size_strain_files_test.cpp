@@ -23,6 +23,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/output/later_services.hpp"
 #include "refinement/output/size_strain_files.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {

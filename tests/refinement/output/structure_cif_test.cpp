@@ -24,6 +24,7 @@
 #include "refinement/setup/agreement_factors.hpp"
 #include "refinement/setup/content_density.hpp"
 #include "library/maths/text_trim.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/cif_read_back.hpp"
 #include "tests/support/files.hpp"
 

@@ -16,6 +16,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/refinement_codes.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/refinement/setup/report_test_support.hpp"
 #include "tests/support/files.hpp"
 

@@ -38,6 +38,7 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/setup/observed_patterns.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/refinement/setup/report_test_support.hpp"
 #include "tests/support/files.hpp"
 

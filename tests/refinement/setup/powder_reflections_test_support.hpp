@@ -13,6 +13,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/refinement/setup/observed_test_support.hpp"
 
 namespace reflection_test {

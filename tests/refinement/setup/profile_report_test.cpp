@@ -10,6 +10,7 @@
 #include "library/crystal/unit_cell_type.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/setup/agreement_factors.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/refinement/setup/report_test_support.hpp"
 #include "tests/support/files.hpp"
 

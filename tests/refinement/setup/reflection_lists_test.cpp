@@ -307,8 +307,8 @@ TEST_F(Reflection_Lists, IllegalIrfAndMissingServicesStopNamingThemselves) {
     // The other services this build lacks say so in the same way.
     const std::vector<std::pair<std::string, std::function<void()>>> missing = {
         {"Build_Wavelength_Histogram", [] { Reflection_Services().Build_Wavelength_Histogram(Process_Job); }},
-        {"Magnetic_Form_Factor_Value", [] { Reflection_Services().Magnetic_Form_Factor(1, 1, 1, 0.1f); }},
-        {"Orbital_Form_Factor_Options", [] { Reflection_Services().Orbital_Form_Factor(1, 1, 0.1f); }},
+        {"Magnetic_Form_Factor_Value", [] { Reflection_Services().Magnetic_Form_Factor(Process_Job, 1, 1, 1, 0.1f); }},
+        {"Orbital_Form_Factor_Options", [] { Reflection_Services().Orbital_Form_Factor(Process_Job, 1, 1, 0.1f); }},
     };
     for (const auto& [name, call] : missing) {
         const auto stop = bench.Run(call);
@@ -357,7 +357,8 @@ TEST_F(Reflection_Lists, InitialMagneticFormFactorsOfOrbitalAtoms) {
     Atom[2].Atom = "O1";
     Atom[2].Typ = "O";
     static std::vector<int> indexes;
-    Reflection_Services().Magnetic_Form_Factor = [](int n, int index, int atom, float s2) {
+    Reflection_Services().Magnetic_Form_Factor = [](Refinement_Job& job, int n, int index, int atom, float s2) {
+        EXPECT_EQ(&job, &Process_Job);
         indexes.push_back(index);
         EXPECT_EQ(n, 1);
         EXPECT_EQ(atom, 2);
@@ -419,7 +420,7 @@ TEST_F(Reflection_Lists, ListingBlocksMatchGfortran) {
         Phase[0].Nvk = nvk;
         Write_Reflection_Listing(Process_Job, 1, 1);
     }
-    Reflection_Services().Magnetic_Form_Factor = [](int, int, int, float s2) { return 1.0f - s2; };
+    Reflection_Services().Magnetic_Form_Factor = [](Refinement_Job&, int, int, int, float s2) { return 1.0f - s2; };
     Write_Initial_Magnetic_Form_Factors(Process_Job, 1, 2);
     std::vector<std::string> listing = bench.Listing();
     // Leave out the two lines naming the atom before the values.

@@ -15,6 +15,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/setup/lorentz_factor.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {

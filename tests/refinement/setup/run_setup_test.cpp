@@ -32,6 +32,7 @@
 #include "refinement/setup/observed_patterns.hpp"
 #include "refinement/setup/reflection_lists.hpp"
 #include "refinement/setup/run_setup.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/refinement/setup/report_test_support.hpp"
 #include "tests/support/files.hpp"
 

@@ -11,6 +11,7 @@
 
 #include "refinement/model/model_limits.hpp"
 #include "refinement/window/main_window.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 #include "tools/tesseron/dimension_file.hpp"
 

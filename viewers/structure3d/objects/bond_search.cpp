@@ -3,6 +3,9 @@
 // -1, 0 or 1 on each axis, whose Cartesian length lies in the distance window (inclusive).
 #include "viewers/structure3d/objects/bond_search.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 
 #include "library/maths/text_trim.hpp"
@@ -49,9 +52,28 @@ void Find_Bond_Segments(const std::vector<Atom_Record>& first_atoms, const std::
         for (int i = 0; i < 3; ++i) r[i] = (m[i][0] * v[0] + m[i][1] * v[1]) + m[i][2] * v[2];
         return Vector_Length_Real(r);
     };
+    // A lower bound on |M v| / |v|: the smallest singular value of M is at least |det M| over
+    // the product of the two largest, which is at most half the sum of the squares of M's
+    // elements. It lets the search pass over a translation whose ends all lie too far away.
+    double stretch = 1.0;
+    if (cell) {
+        const Mat3f& m = *cell;
+        const double det = double(m[0][0]) * (double(m[1][1]) * m[2][2] - double(m[1][2]) * m[2][1]) -
+                           double(m[0][1]) * (double(m[1][0]) * m[2][2] - double(m[1][2]) * m[2][0]) +
+                           double(m[0][2]) * (double(m[1][0]) * m[2][1] - double(m[1][1]) * m[2][0]);
+        double squares = 0.0;
+        for (const auto& row : m)
+            for (float e : row) squares += double(e) * e;
+        stretch = squares > 0.0 ? 2.0 * std::fabs(det) / squares : 0.0;
+    }
+    // Beyond this a translation's nearest end is surely outside the window: the margin is far
+    // wider than the rounding of the lengths the search computes.
+    const double reach = double(max_distance) * (1.0 + 1e-4) + 1e-4;
     // The end points of the second atom, its cell positions moved by each translation in the
     // order the search takes them (t1, t2, t3, then the position): the same for every start.
     std::vector<Vec3f> ends;
+    // The box of each translation's ends.
+    std::array<std::array<Vec3f, 2>, 27> boxes{};
 
     for (std::size_t i = 0; i < first_atoms.size(); ++i) {
         const Atom_Record& atom_i = first_atoms[i];
@@ -77,10 +99,24 @@ void Find_Bond_Segments(const std::vector<Atom_Record>& first_atoms, const std::
                             ends.push_back({atom_j.cell_positions[l][0] + static_cast<float>(t1),
                                             atom_j.cell_positions[l][1] + static_cast<float>(t2),
                                             atom_j.cell_positions[l][2] + static_cast<float>(t3)});
+            for (std::size_t t = 0; t < 27 && p_b > 0; ++t) {
+                boxes[t] = {ends[t * p_b], ends[t * p_b]};
+                for (std::size_t l = 1; l < p_b; ++l)
+                    for (int c = 0; c < 3; ++c) {
+                        boxes[t][0][c] = std::min(boxes[t][0][c], ends[t * p_b + l][c]);
+                        boxes[t][1][c] = std::max(boxes[t][1][c], ends[t * p_b + l][c]);
+                    }
+            }
             for (std::size_t k = 0; k < p_a; ++k) {
                 const Vec3f& start = atom_i.cell_positions[k];
                 const std::size_t l_count = same_atom ? std::min(k + 1, p_b) : p_b;
-                for (std::size_t t = 0; t < 27; ++t)
+                for (std::size_t t = 0; t < 27; ++t) {
+                    double gap = 0.0;
+                    for (int c = 0; c < 3; ++c) {
+                        const double g = std::max({0.0, double(boxes[t][0][c]) - start[c], double(start[c]) - boxes[t][1][c]});
+                        gap += g * g;
+                    }
+                    if (stretch * std::sqrt(gap) > reach) continue;
                     for (std::size_t l = 0; l < l_count; ++l) {
                         const Vec3f& end = ends[t * p_b + l];
                         const Vec3f v{start[0] - end[0], start[1] - end[1], start[2] - end[2]};
@@ -88,6 +124,7 @@ void Find_Bond_Segments(const std::vector<Atom_Record>& first_atoms, const std::
                         if (d >= min_distance && d <= max_distance && d > Same_Point_Distance)
                             set.segments.push_back({start, end});
                     }
+                }
             }
             // A pair without bonds keeps its place with one all-zero segment.
             if (set.segments.empty()) set.segments.push_back({});

@@ -7,8 +7,12 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "library/maths/vector_products.hpp"
@@ -99,15 +103,31 @@ Vec3f Face_Normal(const Hull_Face* f) {
                                                            {c[0] - b[0], c[1] - b[1], c[2] - b[2]});
 }
 
-// True when p has the coordinates of a point inserted before it (seed points included). Such a
-// point adds nothing: it is a vertex of the hull, or inside a hull that has only grown since. But
-// rounding can let it see faces whose planes pass close to it, and a polyhedron whose bond ends
-// came many times over then joined a cone of slivers to the hull for every copy, growing to tens
-// of thousands of faces. The records of dropped points stay in the store until the next clear.
-bool Repeats_Inserted_Point(const Hull_Vertex* p) {
-    for (const std::unique_ptr<Hull_Vertex>& v : Objects_Part().Vertex_Store)
-        if (v.get() != p && v->processed && v->x == p->x && v->y == p->y && v->z == p->z) return true;
-    return false;
+// The coordinates of a point as integers that order the points and are equal exactly when the
+// coordinates compare equal (the two zeros made one; a NaN never equals anything, which the
+// comparison of the neighbours in that order keeps).
+std::array<std::uint32_t, 3> Order_Key(const Vec3f& p) {
+    std::array<std::uint32_t, 3> key{};
+    for (int k = 0; k < 3; ++k) key[k] = std::bit_cast<std::uint32_t>(p[k] == 0.0f ? 0.0f : p[k]);
+    return key;
+}
+
+// For each point, whether an earlier point has its coordinates. A copy adds nothing to the hull,
+// but rounding can let it see faces whose planes pass close to it: a polyhedron whose bond ends
+// came many times over then joined a cone of slivers to the hull for every copy. Copies side by
+// side also left no three neighbours in the list to start the hull from.
+std::vector<bool> Repeats_Earlier_Point(std::span<const Vec3f> points) {
+    std::vector<std::pair<std::array<std::uint32_t, 3>, std::size_t>> order(points.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = {Order_Key(points[i]), i};
+    std::sort(order.begin(), order.end());
+    std::vector<bool> repeat(points.size(), false);
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const Vec3f& p = points[order[k].second];
+        const Vec3f& q = points[order[k - 1].second];
+        // Equal points sort together, the first of them in the input ahead.
+        if (p[0] == q[0] && p[1] == q[1] && p[2] == q[2]) repeat[order[k].second] = true;
+    }
+    return repeat;
 }
 
 }  // namespace
@@ -144,22 +164,35 @@ void Hull_Clear() {
 }
 
 void Hull_Read_Points(std::span<const Vec3f> points) {
-    int number = 0;
-    for (const Vec3f& p : points) {
+    const std::vector<bool> repeat = Repeats_Earlier_Point(points);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (repeat[i]) continue;
         Hull_Vertex* v = Hull_New_Vertex();
-        v->x = p[0];
-        v->y = p[1];
-        v->z = p[2];
-        v->number = ++number;
+        v->x = points[i][0];
+        v->y = points[i][1];
+        v->z = points[i][2];
+        v->number = static_cast<int>(i) + 1;
     }
 }
 
-float Hull_Signed_Volume(const Hull_Face* f, const Hull_Vertex* p) {
-    const float ax = f->vertices[0]->x - p->x, ay = f->vertices[0]->y - p->y, az = f->vertices[0]->z - p->z;
-    const float bx = f->vertices[1]->x - p->x, by = f->vertices[1]->y - p->y, bz = f->vertices[1]->z - p->z;
-    const float cx = f->vertices[2]->x - p->x, cy = f->vertices[2]->y - p->y, cz = f->vertices[2]->z - p->z;
+namespace {
+
+// In double precision: the differences of single-precision coordinates are exact there, and the
+// sign of the volume holds for points far closer to a face's plane than single precision tells
+// apart. Wrong signs on nearly coplanar points turned faces inside out.
+double Signed_Volume(const Hull_Face* f, const Hull_Vertex* p) {
+    const double ax = double(f->vertices[0]->x) - p->x, ay = double(f->vertices[0]->y) - p->y,
+                 az = double(f->vertices[0]->z) - p->z;
+    const double bx = double(f->vertices[1]->x) - p->x, by = double(f->vertices[1]->y) - p->y,
+                 bz = double(f->vertices[1]->z) - p->z;
+    const double cx = double(f->vertices[2]->x) - p->x, cy = double(f->vertices[2]->y) - p->y,
+                 cz = double(f->vertices[2]->z) - p->z;
     return ax * (by * cz - bz * cy) + ay * (bz * cx - bx * cz) + az * (bx * cy - by * cx);
 }
+
+}  // namespace
+
+float Hull_Signed_Volume(const Hull_Face* f, const Hull_Vertex* p) { return static_cast<float>(Signed_Volume(f, p)); }
 
 bool Hull_Collinear(const Hull_Vertex* a, const Hull_Vertex* b, const Hull_Vertex* c) {
     const float bx = b->x - a->x, by = b->y - a->y, bz = b->z - a->z;
@@ -259,28 +292,107 @@ Hull_Face* Hull_Attach_Face(Hull_Edge* e, Hull_Vertex* p) {
     return nf;
 }
 
-void Hull_Add_Point(Hull_Vertex* p) {
-    Objects_State& objects = Objects_Part();
-    if (Repeats_Inserted_Point(p)) {
-        p->on_hull = false;
-        return;
+namespace {
+
+Hull_Face* Other_Face(const Hull_Edge* e, const Hull_Face* f) { return e->faces[0] == f ? e->faces[1] : e->faces[0]; }
+
+// Marks visible the faces p lies outside of that join the face it lies farthest outside of
+// across edges. Exactly, a point outside a convex hull sees one patch of faces; rounding on
+// nearly coplanar faces can let it see faces apart from that patch, to which no cone can join.
+void Mark_Visible_Patch(Hull_Face* deepest) {
+    std::vector<Hull_Face*>& stack = Objects_Part().Hull_Face_Stack;
+    stack.clear();
+    deepest->visible = true;
+    stack.push_back(deepest);
+    while (!stack.empty()) {
+        Hull_Face* f = stack.back();
+        stack.pop_back();
+        for (Hull_Edge* e : f->edges) {
+            Hull_Face* g = e == nullptr ? nullptr : Other_Face(e, f);
+            if (g != nullptr && g->facing && !g->visible) {
+                g->visible = true;
+                stack.push_back(g);
+            }
+        }
     }
-    bool any_visible = false, all_visible = true;
-    For_Each(objects.Hull_Faces, [&](Hull_Face* f) {
-        if (Hull_Signed_Volume(f, p) < 0.0f) {
-            f->visible = true;
-            any_visible = true;
-        } else {
-            all_visible = false;
+}
+
+bool On_Horizon(const Hull_Edge* e) {
+    const bool a0 = e->faces[0] != nullptr && e->faces[0]->visible;
+    const bool a1 = e->faces[1] != nullptr && e->faces[1]->visible;
+    return a0 != a1;
+}
+
+// Whether the edges between visible and hidden faces form one closed loop through distinct
+// vertices: only then does the cone on them close the hull. A patch with a hidden face inside
+// it, or two parts meeting at a vertex, gives more loops or a vertex on four such edges.
+bool Horizon_Is_One_Loop() {
+    Objects_State& objects = Objects_Part();
+    int count = 0;
+    bool simple = true;
+    Hull_Edge* first = nullptr;
+    For_Each(objects.Hull_Edges, [&](Hull_Edge* e) {
+        if (!On_Horizon(e)) return;
+        ++count;
+        if (first == nullptr) first = e;
+        for (Hull_Vertex* end : e->ends) {
+            if (end->horizon_count < 2)
+                end->horizon[std::size_t(end->horizon_count)] = e;
+            else
+                simple = false;
+            ++end->horizon_count;
         }
     });
-    if (!any_visible || all_visible) {
-        // Inside (or on) the hull. A point that rounding lets see every face of a closed hull
-        // cannot be joined to a horizon: it is dropped too, keeping the hull built so far.
-        For_Each(objects.Hull_Faces, [](Hull_Face* f) { f->visible = false; });
+    if (simple && first != nullptr) {
+        // Walk the loop from the first edge and count its edges.
+        int walked = 0;
+        const Hull_Edge* e = first;
+        const Hull_Vertex* at = first->ends[1];
+        do {
+            ++walked;
+            if (at->horizon_count != 2) {
+                simple = false;
+                break;
+            }
+            e = at->horizon[0] == e ? at->horizon[1] : at->horizon[0];
+            at = e->ends[0] == at ? e->ends[1] : e->ends[0];
+        } while (e != first && walked <= count);
+        simple = simple && walked == count;
+    }
+    For_Each(objects.Hull_Edges, [](Hull_Edge* e) {
+        for (Hull_Vertex* end : e->ends) {
+            end->horizon_count = 0;
+            end->horizon = {};
+        }
+    });
+    return simple && first != nullptr;
+}
+
+}  // namespace
+
+void Hull_Add_Point(Hull_Vertex* p) {
+    Objects_State& objects = Objects_Part();
+    Hull_Face* deepest = nullptr;
+    double deepest_volume = 0.0;
+    For_Each(objects.Hull_Faces, [&](Hull_Face* f) {
+        const double volume = Signed_Volume(f, p);
+        f->facing = volume < 0.0;
+        f->visible = false;
+        if (volume < deepest_volume) {
+            deepest_volume = volume;
+            deepest = f;
+        }
+    });
+    if (deepest != nullptr) Mark_Visible_Patch(deepest);
+    // Inside (or on) the hull: no face seen. A point that rounding lets see every face of a
+    // closed hull, or a patch whose border is no single loop, cannot be joined to a horizon: it
+    // is dropped, keeping the hull built so far closed (it lies within rounding of its surface).
+    if (deepest == nullptr || !Horizon_Is_One_Loop()) {
+        For_Each(objects.Hull_Faces, [](Hull_Face* f) { f->visible = f->facing = false; });
         p->on_hull = false;
         return;
     }
+    For_Each(objects.Hull_Faces, [](Hull_Face* f) { f->facing = false; });
     Hull_Edge* e = objects.Hull_Edges;
     do {
         Hull_Edge* following = e->next;

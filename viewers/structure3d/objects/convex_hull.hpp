@@ -21,6 +21,9 @@ struct Hull_Vertex {
     bool on_hull = false;
     bool processed = false;
     Hull_Edge* cone_edge = nullptr;  // edge to the point being inserted
+    // The horizon edges at this vertex while a point is inserted (a simple horizon has 0 or 2).
+    int horizon_count = 0;
+    std::array<Hull_Edge*, 2> horizon{};
     Hull_Vertex* previous = nullptr;
     Hull_Vertex* next = nullptr;
 };
@@ -37,7 +40,8 @@ struct Hull_Edge {
 struct Hull_Face {
     std::array<Hull_Edge*, 3> edges{};
     std::array<Hull_Vertex*, 3> vertices{};  // counter-clockwise from outside on the finished hull
-    bool visible = false;                    // the inserted point sees it
+    bool visible = false;                    // the inserted point sees it (and the face it sees most)
+    bool facing = false;                     // the inserted point lies on its outer side
     Hull_Face* previous = nullptr;
     Hull_Face* next = nullptr;
 };
@@ -57,10 +61,10 @@ bool Hull_Edge_Drawn(const Hull_Edge* e);
 
 // Steps of the construction.
 void Hull_Clear();                        // frees every record, lists empty
-void Hull_Read_Points(std::span<const Vec3f> points);  // one vertex per point
+void Hull_Read_Points(std::span<const Vec3f> points);  // one vertex per distinct point
 void Hull_Seed();                         // first two faces and fourth point; error set when degenerate
 void Hull_Insert_Points();                // adds the remaining points one by one
-void Hull_Add_Point(Hull_Vertex* p);      // cone of new faces from the horizon to p (none when inside or a repeat)
+void Hull_Add_Point(Hull_Vertex* p);      // cone of new faces from the horizon to p (none when inside)
 Hull_Face* Hull_Attach_Face(Hull_Edge* e, Hull_Vertex* p);  // the cone face on e towards p
 void Hull_Tidy(Hull_Vertex*& next);       // drops covered faces, inner edges and vertices (may move next)
 // A face on three vertices, with its edges; fold gives the neighbour whose orientation it takes.

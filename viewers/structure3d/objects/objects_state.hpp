@@ -55,6 +55,8 @@ struct Objects_State {
     std::vector<std::unique_ptr<Hull_Vertex>> Vertex_Store;
     std::vector<std::unique_ptr<Hull_Edge>> Edge_Store;
     std::vector<std::unique_ptr<Hull_Face>> Face_Store;
+    // Work space of an insertion: the faces still to visit while the region a point sees grows.
+    std::vector<Hull_Face*> Hull_Face_Stack;
 };
 
 // The part the running program works on: the one its main installed (a start record when none).

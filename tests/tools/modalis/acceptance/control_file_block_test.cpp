@@ -13,6 +13,7 @@
 #include "refinement/model/rcf_magnetic_symmetry.hpp"
 #include "refinement/model/rcf_reader.hpp"
 #include "tests/refinement/model/rcf_snippet_state.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tools/modalis/basis/basis_functions.hpp"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/output/magnetisation_density_map.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 #include "viewers/densitymaps/data/map_sampling.hpp"
 #include "viewers/densitymaps/data/data_state.hpp"

@@ -18,6 +18,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/output/scene_file.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/viewers/structure3d/io/reader_test_support.hpp"
 #include "viewers/structure3d/render/primitives.hpp"
 #include "viewers/structure3d/scene/element_table.hpp"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -12,6 +13,7 @@
 
 #include "viewers/structure3d/scene/scene_cell.hpp"
 #include "viewers/structure3d/scene/scene_state.hpp"
+#include "viewers/structure3d/scene/vector_operations.hpp"
 
 namespace {
 
@@ -217,6 +219,54 @@ TEST_F(Structure3dBondSearch, AtomsSharingASiteAreSearchedAsOne) {
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0].segments.size(), 8u);
     for (const auto& segment : sets[0].segments) EXPECT_EQ(segment.start, a.cell_positions[1]);
+}
+
+TEST_F(Structure3dBondSearch, ObliqueCellAndWideBoxGiveTheSegmentsOfTheFullSearch) {
+    // Positions spread over a box wider than the cell, in an oblique cell: the search passes
+    // over translations whose ends all lie beyond the window, and must still give every segment
+    // of the search over all 27 translations, in its order, to the bit.
+    Scenexa::Scene_Cell_Type cell;
+    const double a = 4.0, b = 5.0, c = 6.0, pi = 3.14159265358979323846;
+    const double al = 70.0 * pi / 180.0, be = 100.0 * pi / 180.0, ga = 115.0 * pi / 180.0;
+    const double cx = std::cos(be), cy = (std::cos(al) - std::cos(be) * std::cos(ga)) / std::sin(ga);
+    cell.M = {{{float(a), float(b * std::cos(ga)), float(c * cx)},
+               {0.0f, float(b * std::sin(ga)), float(c * cy)},
+               {0.0f, 0.0f, float(c * std::sqrt(1.0 - cx * cx - cy * cy))}}};
+    Scenexa::Scene_Part().Scene_Cell = cell;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-0.6f, 1.6f);
+    const auto positions = [&](int n) {
+        std::vector<Vec3f> p(static_cast<std::size_t>(n));
+        for (Vec3f& x : p) x = {coordinate(random), coordinate(random), coordinate(random)};
+        return p;
+    };
+    const Atom_Record first = Atom("A1", "Fe", positions(30));
+    const Atom_Record second = Atom("B1", "O", positions(25));
+    const auto length = [&](const Vec3f& v) {
+        Vec3f r{};
+        for (int i = 0; i < 3; ++i) r[i] = (cell.M[i][0] * v[0] + cell.M[i][1] * v[1]) + cell.M[i][2] * v[2];
+        return Scenexa::Vector_Length_Real(r);
+    };
+    for (const auto& [low, high] : {std::pair{0.0f, 2.2f}, std::pair{2.5f, 4.0f}, std::pair{0.0f, 9.0f}}) {
+        SCOPED_TRACE(high);
+        std::vector<Bond_Segment_Set> sets;
+        Scenexa::Find_Bond_Segments({first}, {second}, low, high, sets, false);
+        ASSERT_EQ(sets.size(), 1u);
+        std::vector<std::pair<Vec3f, Vec3f>> expected;
+        for (const Vec3f& start : first.cell_positions)
+            for (int t = 0; t < 27; ++t)
+                for (const Vec3f& q : second.cell_positions) {
+                    const Vec3f end{q[0] + float(t / 9 - 1), q[1] + float(t / 3 % 3 - 1), q[2] + float(t % 3 - 1)};
+                    const float d = length({start[0] - end[0], start[1] - end[1], start[2] - end[2]});
+                    if (d >= low && d <= high && d > 0.01f) expected.emplace_back(start, end);
+                }
+        ASSERT_FALSE(expected.empty());
+        ASSERT_EQ(sets[0].segments.size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(sets[0].segments[k].start, expected[k].first) << k;
+            EXPECT_EQ(sets[0].segments[k].end, expected[k].second) << k;
+        }
+    }
 }
 
 }  // namespace

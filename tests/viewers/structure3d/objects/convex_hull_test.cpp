@@ -225,7 +225,9 @@ TEST(Structure3dConvexHull, RepeatedPointsLeaveTheHullAsBuiltFromEachOnce) {
         const char* name;
         std::vector<Vec3f> points;
     };
-    for (const Case& c : {Case{"ends in a cubic cell", cubic_ends}, Case{"random points", random_points}}) {
+    const std::vector<Vec3f> tetrahedron{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (const Case& c : {Case{"ends in a cubic cell", cubic_ends}, Case{"random points", random_points},
+                          Case{"tetrahedron", tetrahedron}}) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Scenexa::Hull_Build(c.points));
         const auto once = Face_Corners();
@@ -233,6 +235,42 @@ TEST(Structure3dConvexHull, RepeatedPointsLeaveTheHullAsBuiltFromEachOnce) {
         for (int k = 0; k < 18; ++k) repeated.insert(repeated.end(), c.points.begin(), c.points.end());
         ASSERT_TRUE(Scenexa::Hull_Build(repeated));
         EXPECT_EQ(Face_Corners(), once);
+        // Copies side by side leave no three neighbours apart in the list: the hull starts from
+        // distinct points all the same, rather than calling points that span space colinear.
+        std::vector<Vec3f> side_by_side;
+        for (const Vec3f& p : c.points) side_by_side.insert(side_by_side.end(), 3, p);
+        ASSERT_TRUE(Scenexa::Hull_Build(side_by_side)) << Scenexa::Objects_Part().Hull_Error_Message;
+        EXPECT_EQ(Face_Corners(), once);
+    }
+}
+
+TEST(Structure3dConvexHull, NearlyCoplanarPointsWithCopiesGiveAClosedHull) {
+    // Bond ends around centres of a cubic cell: the corners and edge midpoints of a
+    // cuboctahedron and the centre, on planes shared by many of them, a rounding off the float
+    // grid, some given several times. Rounding let a point see faces apart from the patch it
+    // sees, and 48 such points left an edge with one face.
+    std::vector<Vec3f> pool;
+    for (int a = -1; a <= 1; a += 2)
+        for (int b = -1; b <= 1; b += 2) {
+            pool.push_back({float(a), float(b), 0});
+            pool.push_back({float(a), 0, float(b)});
+            pool.push_back({0, float(a), float(b)});
+        }
+    for (std::size_t i = 0; i < 12; ++i)
+        for (std::size_t j = i + 1; j < 12; ++j)
+            pool.push_back({(pool[i][0] + pool[j][0]) / 2, (pool[i][1] + pool[j][1]) / 2, (pool[i][2] + pool[j][2]) / 2});
+    pool.push_back({0, 0, 0});
+    std::mt19937 random(1);
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        std::vector<Vec3f> points;
+        while (points.size() < 48) {
+            Vec3f p = pool[random() % pool.size()];
+            for (float& c : p) c = c * 2.5f + 1.9e-6f * float(int(random() % 3) - 1);
+            points.insert(points.end(), std::min<std::size_t>(1 + random() % 3, 48 - points.size()), p);
+        }
+        ASSERT_TRUE(Scenexa::Hull_Build(points)) << Scenexa::Objects_Part().Hull_Error_Message;
+        Expect_Closed_Outward_Hull(points);
     }
 }
 

@@ -1,0 +1,412 @@
+#include "refinement/cycle/point_blocks.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <climits>
+#include <condition_variable>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include "library/peak_shapes/profile_functions.hpp"
+#include "refinement/cycle/block_normal_sums.hpp"
+#include "refinement/cycle/derivative_accumulation.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+
+namespace Refinement_Cycle {
+
+using namespace Refinement_Model;
+
+namespace {
+
+// A wave holds at most this many blocks: the blocks whose sums wait to be added stay few.
+constexpr int Max_Wave_Blocks = 64;
+constexpr int Max_Threads = 256;
+
+thread_local Point_Block_Work* Bound_Block = nullptr;
+std::atomic<int> Chosen_Threads{0};
+
+// Binds a block to the calling thread while it lives.
+class Block_Binding {
+public:
+    explicit Block_Binding(Point_Block_Work& w) : saved_(Bound_Block) { Bound_Block = &w; }
+    ~Block_Binding() { Bound_Block = saved_; }
+    Block_Binding(const Block_Binding&) = delete;
+    Block_Binding& operator=(const Block_Binding&) = delete;
+
+private:
+    Point_Block_Work* saved_;
+};
+
+// Worker threads kept for the life of the program, so that their own caches (the axial
+// profile's geometries) stay warm from one pass to the next. Run(n, task) runs task on the
+// calling thread and on n - 1 workers and returns when every one has returned.
+class Thread_Pool {
+public:
+    ~Thread_Pool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        start_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    void Run(int n, const std::function<void()>& task) {
+        const int helpers = std::clamp(n, 1, Max_Threads) - 1;
+        if (helpers == 0) {
+            task();
+            return;
+        }
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            while (int(threads_.size()) < helpers) {
+                const int index = int(threads_.size());
+                threads_.emplace_back([this, index] { work(index); });
+            }
+            task_ = &task;
+            wanted_ = helpers;
+            running_ = helpers;
+            ++generation_;
+        }
+        start_.notify_all();
+        task();
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return running_ == 0; });
+        task_ = nullptr;
+    }
+
+private:
+    void work(int index) {
+        long long seen = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            start_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            if (stop_) return;
+            seen = generation_;
+            if (index >= wanted_) continue;
+            const std::function<void()>* task = task_;
+            lock.unlock();
+            (*task)();
+            lock.lock();
+            if (--running_ == 0) done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable start_, done_;
+    std::vector<std::thread> threads_;
+    const std::function<void()>* task_ = nullptr;
+    long long generation_ = 0;
+    int wanted_ = 0, running_ = 0;
+    bool stop_ = false;
+};
+
+Thread_Pool& Pool() {
+    static Thread_Pool pool;
+    return pool;
+}
+
+// The window of point i: reflections first..last (0: none), or excluded.
+struct Point_Window {
+    int first = 0, last = 0;
+    bool excluded = false;
+};
+
+Point_Window Window_Of(int code, int maxreflx) {
+    Point_Window w;
+    if (code == maxreflx) {
+        w.excluded = true;
+        return w;
+    }
+    w.first = code % maxreflx;
+    w.last = (code / maxreflx) % maxreflx;
+    return w;
+}
+
+bool Bragg(const Point_Window& w) { return w.first != 0 && w.last != 0; }
+
+void Start_Block(Point_Block_Work& w, const Refinement_Job& job, int npar) {
+    w.job = &job;
+    w.npar = npar;
+    if (w.deriv.size() < std::size_t(npar)) w.deriv.resize(std::size_t(npar));
+    if (w.active.size() < std::size_t(npar)) w.active.resize(std::size_t(npar));
+    std::fill_n(w.active.begin(), npar, 0);
+    w.points = 0;
+    w.index.clear();
+    // The axial profile's geometries are kept per thread and reused within a tolerance: a
+    // block starts from none, so that what it computes does not depend on the blocks its
+    // thread took before.
+    LTMD_Profile_Functions::Clear_Axial_Geometries();
+}
+
+// The block's share of the normal equations over its active parameters: for every recorded
+// point p in order, column v of the upper triangle receives (f_p d_p(v)) d_p(u) for u <= v
+// and the vector r_p (f_p d_p(v)), as the point-by-point sums form them.
+void Form_Block_Sums(Point_Block_Work& w) {
+    const int npar = w.npar;
+    w.index.clear();
+    for (int j = 0; j < npar; ++j)
+        if (w.active[std::size_t(j)]) w.index.push_back(j);
+    const int na = int(w.index.size());
+    w.matrix.assign(std::size_t(na) * std::size_t(na), 0.0f);
+    w.vector.assign(std::size_t(na), 0.0f);
+    if (na == 0) return;
+    // the rows over the active parameters only, contiguous
+    if (w.gathered.size() < std::size_t(w.points) * std::size_t(na)) w.gathered.resize(std::size_t(w.points) * std::size_t(na));
+    for (int p = 0; p < w.points; ++p) {
+        const float* d = w.rows.data() + std::size_t(p) * std::size_t(npar);
+        float* g = w.gathered.data() + std::size_t(p) * std::size_t(na);
+        for (int v = 0; v < na; ++v) g[v] = d[w.index[std::size_t(v)]];
+    }
+    Block_Normal_Sums(w.gathered.data(), w.points, na, w.weight.data(), w.residual.data(), w.matrix.data(),
+                      w.vector.data());
+}
+
+// Adds a formed block share to VX and to the upper triangle of RJAC.
+void Add_Block_Sums(Refinement_Job& job, const Point_Block_Work& w) {
+    auto& a = job.Parameter_Arrays;
+    float* vx = a.VX.data();
+    float* rjac = a.RJAC.data();
+    const std::size_t rows = std::size_t(a.RJAC.Rows);
+    const int na = int(w.index.size());
+    for (int v = 0; v < na; ++v) {
+        const int b = w.index[std::size_t(v)];
+        vx[b] += w.vector[std::size_t(v)];
+        const float* column = w.matrix.data() + std::size_t(na) * std::size_t(v);
+        float* target = rjac + rows * std::size_t(b);
+        for (int u = 0; u <= v; ++u) target[w.index[std::size_t(u)]] += column[u];
+    }
+}
+
+struct Pass {
+    Refinement_Job& job;
+    int n;
+    int npar;
+    bool background_points;
+    std::span<const int> kr;
+    std::span<const float> txv;
+    int maxreflx;
+    void (*point)(Refinement_Job&, int, int, float);
+};
+
+// The points of block b through the point routine (the reflections they reach prepared).
+void Compute_Block(const Pass& pass, int b, int npts, Point_Block_Work& w) {
+    Start_Block(w, pass.job, pass.npar);
+    const Block_Binding bind(w);
+    const int begin = b * Points_Per_Block, end = std::min(npts, begin + Points_Per_Block);
+    for (int i = begin; i < end; ++i) {
+        const Point_Window win = Window_Of(pass.kr[std::size_t(i)], pass.maxreflx);
+        if (win.excluded || (!Bragg(win) && !pass.background_points)) continue;
+        w.window_first = win.first;
+        w.window_last = win.last;
+        pass.point(pass.job, i + 1, pass.n, pass.txv[std::size_t(i)]);
+    }
+    Form_Block_Sums(w);
+}
+
+}  // namespace
+
+Point_Block_Work* Bound_Point_Block(const Refinement_Job& job) {
+    Point_Block_Work* w = Bound_Block;
+    return w != nullptr && w->job == &job ? w : nullptr;
+}
+
+float* Point_Derivative_Row(Refinement_Job& job) {
+    Point_Block_Work* w = Bound_Point_Block(job);
+    return w != nullptr ? w->deriv.data() : job.Parameter_Arrays.DERIV.data();
+}
+
+void Record_Block_Point(Point_Block_Work& w, int npar, float r, float f) {
+    npar = std::min(npar, w.npar);
+    const std::size_t need = std::size_t(w.points + 1) * std::size_t(w.npar);
+    if (w.rows.size() < need) w.rows.resize(std::max(need, std::size_t(Points_Per_Block) * std::size_t(w.npar)));
+    if (w.residual.size() <= std::size_t(w.points)) {
+        w.residual.resize(std::size_t(std::max(w.points + 1, Points_Per_Block)));
+        w.weight.resize(w.residual.size());
+    }
+    float* row = w.rows.data() + std::size_t(w.points) * std::size_t(w.npar);
+    const float* d = w.deriv.data();
+    for (int j = 0; j < npar; ++j) {
+        row[j] = d[j];
+        if (d[j] != 0.0f) w.active[std::size_t(j)] = 1;
+    }
+    std::fill(row + npar, row + w.npar, 0.0f);
+    w.residual[std::size_t(w.points)] = r;
+    w.weight[std::size_t(w.points)] = f;
+    ++w.points;
+}
+
+int Environment_Thread_Count() {
+    const char* text = std::getenv("REFINORA_THREADS");
+    if (text == nullptr) return 0;
+    const std::string_view s(text);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size() || value < 1) return 0;
+    return std::min(value, Max_Threads);
+}
+
+int Point_Thread_Count() {
+    if (const int chosen = Chosen_Threads.load(std::memory_order_relaxed); chosen > 0) return chosen;
+    if (const int env = Environment_Thread_Count(); env > 0) return env;
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, Max_Threads);
+}
+
+void Set_Point_Thread_Count(int threads) {
+    Chosen_Threads.store(std::clamp(threads, 0, Max_Threads), std::memory_order_relaxed);
+}
+
+void For_Each_Range(int threads, int count, int chunk, const std::function<void(int, int)>& work) {
+    if (count <= 0) return;
+    chunk = std::max(chunk, 1);
+    const int ranges = (count + chunk - 1) / chunk;
+    std::atomic<int> next{0};
+    std::mutex mutex;
+    std::exception_ptr failure;
+    const std::function<void()> task = [&] {
+        while (true) {
+            const int r = next.fetch_add(1);
+            if (r >= ranges) return;
+            try {
+                work(r * chunk, std::min(count, (r + 1) * chunk));
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (!failure) failure = std::current_exception();
+            }
+        }
+    };
+    Pool().Run(std::clamp(threads, 1, ranges), task);
+    if (failure) std::rethrow_exception(failure);
+}
+
+void Run_Point_Blocks(Refinement_Job& job, int n, int threads, int& neg_g, int& neg_l,
+                      void (*reflection)(Refinement_Job&, int, int, int&, int&),
+                      void (*point)(Refinement_Job&, int, int, float)) {
+    if (n < 1 || n > Max_Patterns) return;
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    auto& pts = job.Pattern_Point_Arrays;
+    const int maxreflx = job.Refinement_Limits.MaxREFLX;
+    if (maxreflx <= 0 || n > pts.KR.Columns || n > pts.TXV.Columns) return;
+    const int maxoverl = std::max(job.Refinement_Limits.MaxOVERL, 1);
+    const std::int64_t rows = std::min(pts.KR.Rows, pts.TXV.Rows);
+    const int npts = int(std::clamp<std::int64_t>(pat.NPTS, 0, rows));
+    const Pass pass{job,
+                    n,
+                    Point_Parameter_Count(job),
+                    pat.Background_Recomputed,
+                    std::span<const int>(pts.KR.Column(n - 1)).first(std::size_t(npts)),
+                    std::span<const float>(pts.TXV.Column(n - 1)).first(std::size_t(npts)),
+                    maxreflx,
+                    point};
+    const int nblocks = (npts + Points_Per_Block - 1) / Points_Per_Block;
+    threads = std::clamp(threads, 1, Max_Threads);
+    // One work per thread, kept from pass to pass by the calling thread.
+    static thread_local std::vector<Point_Block_Work> kept;
+    std::vector<Point_Block_Work>& work = kept;
+    if (work.size() < std::size_t(threads)) work.resize(std::size_t(threads));
+
+    int next = 1;  // the next reflection to prepare
+    Point_Window last_window;
+    int b = 0;
+    while (b < nblocks) {
+        // A wave: blocks from b on whose reflections lo..hi fit in the overlap ring together.
+        const int wave_begin = b;
+        int lo = INT_MAX, hi = 0;
+        while (b < nblocks && b - wave_begin < Max_Wave_Blocks) {
+            int block_lo = lo, block_hi = hi;
+            const int end = std::min(npts, (b + 1) * Points_Per_Block);
+            for (int i = b * Points_Per_Block; i < end; ++i) {
+                const Point_Window w = Window_Of(pass.kr[std::size_t(i)], maxreflx);
+                if (!Bragg(w)) continue;
+                block_lo = std::min(block_lo, w.first);
+                block_hi = std::max(block_hi, w.last);
+            }
+            if (b > wave_begin && block_hi >= block_lo && block_hi - block_lo >= maxoverl) break;
+            lo = block_lo;
+            hi = block_hi;
+            ++b;
+        }
+        const int wave_end = b;
+        // A single block whose reflections overflow the ring: its points with their
+        // reflections prepared as they come, on this thread.
+        const bool interleaved = wave_end - wave_begin == 1 && hi >= lo && hi - lo >= maxoverl;
+
+        // The counts and the reflections, in point order as the single-threaded pass has them.
+        for (int i = wave_begin * Points_Per_Block; i < std::min(npts, wave_end * Points_Per_Block); ++i) {
+            const Point_Window w = Window_Of(pass.kr[std::size_t(i)], maxreflx);
+            if (w.excluded) continue;
+            last_window = w;
+            ++pat.Cycle_Points;
+            if (!Bragg(w)) continue;
+            ++pat.Cycle_Bragg_Points;
+            if (interleaved) continue;
+            for (int j = next; j <= w.last; ++j) reflection(job, j, n, neg_g, neg_l);
+            next = std::max(next, w.last + 1);
+        }
+
+        if (interleaved) {
+            Point_Block_Work& w = work[0];
+            Start_Block(w, job, pass.npar);
+            {
+                const Block_Binding bind(w);
+                const int end = std::min(npts, (wave_begin + 1) * Points_Per_Block);
+                for (int i = wave_begin * Points_Per_Block; i < end; ++i) {
+                    const Point_Window win = Window_Of(pass.kr[std::size_t(i)], maxreflx);
+                    if (win.excluded || (!Bragg(win) && !pass.background_points)) continue;
+                    if (Bragg(win)) {
+                        for (int j = next; j <= win.last; ++j) reflection(job, j, n, neg_g, neg_l);
+                        next = std::max(next, win.last + 1);
+                    }
+                    w.window_first = win.first;
+                    w.window_last = win.last;
+                    point(job, i + 1, n, pass.txv[std::size_t(i)]);
+                }
+                Form_Block_Sums(w);
+            }
+            Add_Block_Sums(job, w);
+            continue;
+        }
+
+        // The wave's blocks on the threads; each block's share added in block order.
+        std::atomic<int> next_block{wave_begin};
+        std::atomic<int> next_slot{0};
+        std::mutex mutex;
+        std::condition_variable added;
+        int added_upto = wave_begin;  // blocks before it are added
+        std::exception_ptr failure;
+        const std::function<void()> task = [&] {
+            Point_Block_Work& w = work[std::size_t(next_slot.fetch_add(1))];
+            while (true) {
+                const int blk = next_block.fetch_add(1);
+                if (blk >= wave_end) return;
+                bool ok = true;
+                try {
+                    Compute_Block(pass, blk, npts, w);
+                } catch (...) {
+                    ok = false;
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (!failure) failure = std::current_exception();
+                }
+                std::unique_lock<std::mutex> lock(mutex);
+                added.wait(lock, [&] { return added_upto == blk; });
+                if (ok && !failure) Add_Block_Sums(job, w);
+                ++added_upto;
+                added.notify_all();
+            }
+        };
+        Pool().Run(std::min(threads, wave_end - wave_begin), task);
+        if (failure) std::rethrow_exception(failure);
+    }
+    // The point routines read the window of the point from the pattern's record: it holds
+    // the last point's, as after the single-threaded pass.
+    pat.Point_Window_First = last_window.first;
+    pat.Point_Window_Last = last_window.last;
+}
+
+}  // namespace Refinement_Cycle

@@ -1,0 +1,75 @@
+// The profile pass over a pattern's points in fixed blocks run on several threads.
+//
+// The points of a pattern are cut into blocks of Points_Per_Block consecutive points. The
+// reflections are still prepared on the calling thread, once each and in the order of the
+// single-threaded pass, for a run of blocks (a wave) whose reflections all fit in the overlap
+// ring at once; the wave's blocks are then computed by the threads, each block with its own
+// derivative row and its own share of the normal equations, and the shares are added to VX
+// and RJAC in block order. Block size and order do not depend on the thread count, so every
+// sum, and every number printed from it, is the same for any number of threads.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "refinement/model/refinement_job.hpp"
+
+namespace Refinement_Cycle {
+
+inline constexpr int Points_Per_Block = 256;
+
+// The work of one block of points on the thread that computes it.
+struct Point_Block_Work {
+    const Refinement_Model::Refinement_Job* job = nullptr;
+    int npar = 0;
+    int window_first = 0, window_last = 0;  // the reflection window of the current point
+    std::vector<float> deriv;               // DERIV(1..npar) of the current point
+    // The block's points that enter the normal equations: their derivative rows (npar each,
+    // in point order), residuals and weights, and the parameters any of them moves.
+    std::vector<float> rows;
+    std::vector<float> residual, weight;
+    std::vector<unsigned char> active;      // by parameter: 1 when some row moves it
+    int points = 0;
+    // The block's share of the normal equations over its active parameters: the parameter
+    // indices (0-based, increasing), the upper triangle of the matrix (column b holds rows
+    // 0..b, count x count, column-major) and the vector.
+    std::vector<int> index;
+    std::vector<float> gathered;            // the rows over the active parameters
+    std::vector<float> matrix, vector;
+};
+
+// The block the calling thread is computing for `job`; null outside a block pass (the point
+// routines then work in the job's own DERIV, VX and RJAC).
+Point_Block_Work* Bound_Point_Block(const Refinement_Model::Refinement_Job& job);
+
+// The derivative row the point routines fill for the current point: the block's, or DERIV.
+float* Point_Derivative_Row(Refinement_Model::Refinement_Job& job);
+
+// Records the current point's row (DERIV(1..npar) of the block), residual r and weight f in
+// the block; its terms reach VX and RJAC when the block is added.
+void Record_Block_Point(Point_Block_Work& block, int npar, float r, float f);
+
+// The threads of the profile pass: set by Set_Point_Thread_Count (refx's --threads), else the
+// environment variable REFINORA_THREADS, else every core of the machine.
+int Point_Thread_Count();
+void Set_Point_Thread_Count(int threads);  // 0: back to the environment / the machine
+// The count REFINORA_THREADS asks for (a positive whole number), else 0.
+int Environment_Thread_Count();
+
+// Calls work(begin, end) for the ranges [0, chunk), [chunk, 2 chunk), ... of 0..count - 1 on
+// `threads` threads (the calling one among them); returns when every range is done, and
+// throws again the first exception a range threw. The order in which ranges run is not
+// fixed: work must write only what belongs to its range.
+void For_Each_Range(int threads, int count, int chunk, const std::function<void(int begin, int end)>& work);
+
+// The profile pass of pattern n through the reflection and point routines in blocks, with
+// `threads` threads (1: on the calling thread only); counts the points as the pass over the
+// points does (Cycle_Points, Cycle_Bragg_Points) and sets neg_g / neg_l as the reflection
+// routine does. The point routine must be one that works through Point_Derivative_Row and
+// Close_Profile_Point.
+void Run_Point_Blocks(Refinement_Model::Refinement_Job& job, int n, int threads, int& neg_g, int& neg_l,
+                      void (*reflection)(Refinement_Model::Refinement_Job&, int k, int n, int& neg_g, int& neg_l),
+                      void (*point)(Refinement_Model::Refinement_Job&, int i, int n, float x));
+
+}  // namespace Refinement_Cycle

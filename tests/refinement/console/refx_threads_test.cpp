@@ -1,0 +1,98 @@
+// The threads of the profile pass change nothing that the program writes. The bundled example
+// runs through the built console program with one thread and with three (from --threads and
+// from REFINORA_THREADS), with a refinora.dim whose overlap ring of 100 reflections makes the
+// pass cut the pattern into several runs of blocks, one of which (at high angle, where a block
+// reaches more reflections than the ring holds) has its reflections prepared point by point;
+// and once with a ring of 2024, where the whole pattern is one run. The listing and the
+// summary must agree byte for byte apart from the date, the run time and the report of the
+// array sizes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "refinement/console/console_program.hpp"
+#include "refinement/cycle/point_blocks.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/program_run.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const Small_Ring = "MaxPOINT = 8000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
+const char* const Whole_Ring = "MaxPOINT = 8000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 2024 !\n";
+
+// The example in folder `name` (with refinora.dim when `dimensions` is not empty), run there
+// with `args` after the code; the exit status.
+int Run_Example(const std::string& name, const std::string& dimensions, const std::vector<std::string>& args) {
+    fs::create_directories(name);
+    for (const char* file : {"pbso4.rcf", "pbso4.dat"}) fs::copy_file(fs::path(REFX_EXAMPLES) / file, fs::path(name) / file);
+    if (!dimensions.empty()) std::ofstream(fs::path(name) / "refinora.dim", std::ios::binary) << dimensions;
+    const fs::path back = fs::current_path();
+    fs::current_path(name);
+    std::vector<std::string> all{"pbso4"};
+    all.insert(all.end(), args.begin(), args.end());
+    const int status = test_support::Run_Program(REFX_PROGRAM, all);
+    fs::current_path(back);
+    return status;
+}
+
+// The file without the lines that carry the date, the run time or the array sizes.
+std::string Comparable(const fs::path& file) {
+    std::string kept;
+    for (const std::string& line : test_support::Read_Lines(file)) {
+        if (line.find("Date:") != std::string::npos || line.find("CPU Time:") != std::string::npos ||
+            line.find(" minutes") != std::string::npos || line.find("MaxOVERL=") != std::string::npos ||
+            line.find("Total approximate array memory") != std::string::npos)
+            continue;
+        kept += line + "\n";
+    }
+    return kept;
+}
+
+TEST(Refx_Threads, OutputsAreTheSameForAnyThreadCount) {
+    test_support::Scratch_Directory dir("refx_threads", true);
+    ASSERT_EQ(Run_Example("one", Small_Ring, {"--threads", "1"}), 0);
+    ASSERT_EQ(Run_Example("three", Small_Ring, {"--threads=3"}), 0);
+    ::setenv("REFINORA_THREADS", "3", 1);
+    const int from_environment = Run_Example("environment", Small_Ring, {});
+    const int whole_ring = Run_Example("whole_ring", Whole_Ring, {});
+    ::unsetenv("REFINORA_THREADS");
+    ASSERT_EQ(from_environment, 0);
+    ASSERT_EQ(whole_ring, 0);
+    for (const char* file : {"pbso4.out", "pbso4.sum"}) {
+        const std::string one = Comparable(fs::path("one") / file);
+        ASSERT_FALSE(one.empty()) << file;
+        for (const char* other : {"three", "environment", "whole_ring"})
+            EXPECT_TRUE(one == Comparable(fs::path(other) / file)) << file << " of " << other;
+    }
+}
+
+TEST(Refx_Threads, ARunRefusesACountThatIsNotAWholeNumberOfAtLeastOne) {
+    test_support::Scratch_Directory dir("refx_threads_bad", true);
+    const std::vector<std::vector<std::string>> cases{{"--threads", "0"}, {"--threads=-2"}, {"--threads", "two"},
+                                                      {"--threads=3x"}, {"--threads"}};
+    int n = 0;
+    for (const std::vector<std::string>& args : cases) {
+        const std::string name = "case" + std::to_string(n++);
+        EXPECT_EQ(Run_Example(name, "", args), 1) << args.back();
+        EXPECT_NE(test_support::Read_File(fs::path(name) / "stdout.txt").find(" => --threads needs a whole number"),
+                  std::string::npos)
+            << args.back();
+        EXPECT_FALSE(fs::exists(fs::path(name) / "pbso4.out")) << args.back();
+    }
+}
+
+TEST(Refx_Threads, TheOptionLeavesTheOtherArgumentsInTheirOrder) {
+    std::vector<std::string> args{"pbso4", "--threads", "2", "data.dat", "--threads=5", "run1"};
+    EXPECT_EQ(Refinement_Console::Take_Thread_Option(args), "");
+    EXPECT_EQ(args, (std::vector<std::string>{"pbso4", "data.dat", "run1"}));
+    EXPECT_EQ(Refinement_Cycle::Point_Thread_Count(), 5);
+    Refinement_Cycle::Set_Point_Thread_Count(0);
+}
+
+}  // namespace
