@@ -55,8 +55,10 @@ void Reset_Parameter_Vectors(Refinement_Job& job) { Refinement_Model::Reset_Para
 
 // Step 6: what each pattern's resolution file gave, and the working cell.
 void Reset_Resolution_Values(Refinement_Job& job) {
-    for (Refinement_Model::Pattern_Record& pattern : job.Per_Pattern_Block)
-        pattern.Resolution = Refinement_Model::Instrument_Resolution_Record{};
+    // Only the pattern slots written since the last reset: the others hold no resolution values.
+    const std::size_t patterns = job.Per_Pattern_Block.Written();
+    for (std::size_t p = 0; p < patterns; ++p)
+        job.Per_Pattern_Block[p].Resolution = Refinement_Model::Instrument_Resolution_Record{};
     Refinement_Model::Reset_Working_Data(job);
 }
 

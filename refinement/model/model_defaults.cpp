@@ -89,8 +89,13 @@ void Reset_Job_Defaults(Refinement_Job& job) {
     jc.Plot_Pattern = 1;
 }
 
+// The pattern, phase and atom slots are reset as far as they were written since the last reset
+// (Slot_Table): a slot past that is still as the reset left it. Reset_Pattern_Defaults and
+// Reset_Phase_Defaults settle their tables; the other routines leave a settled slot as it is
+// (its phase values, tables and codes are blank already), so they too skip it.
 void Reset_Pattern_Defaults(Refinement_Job& job) {
-    for (int p = 0; p < Max_Patterns; ++p) {
+    const std::size_t written = job.Per_Pattern_Block.Written();
+    for (std::size_t p = 0; p < written; ++p) {
         Pattern_Record& pat = job.Per_Pattern_Block[p];
 
         // What the reader of the file's head set before the reset.
@@ -117,6 +122,7 @@ void Reset_Pattern_Defaults(Refinement_Job& job) {
         pat.Cor_Abscissa.fill(1.0f);
         pat.Cor_Value.fill(1.0f);
     }
+    job.Per_Pattern_Block.Settle();
     Pattern_Record& first = job.Per_Pattern_Block[0];
     first.Lambda1 = Default_Lambda1;
     first.Lambda2 = Default_Lambda2;
@@ -125,7 +131,9 @@ void Reset_Pattern_Defaults(Refinement_Job& job) {
 }
 
 void Reset_Phase_Defaults(Refinement_Job& job) {
-    for (Phase_Record& ph : job.Phase) {
+    const std::size_t phases = job.Phase.Written();
+    for (std::size_t n = 0; n < phases; ++n) {
+        Phase_Record& ph = job.Phase[n];
         const int ang = ph.Ang;
         const bool cell_stored = ph.Cell_Stored;
         ph = Blank<Phase_Record>();
@@ -136,18 +144,24 @@ void Reset_Phase_Defaults(Refinement_Job& job) {
         ph.Max_dst = 2.5f;
         ph.Max_Amplitude = 2.0f;
     }
-    for (Atom_Record& at : job.Atom) at = Blank<Atom_Record>();
+    job.Phase.Settle();
+    const std::size_t atoms = job.Atom.Written();
+    for (std::size_t i = 0; i < atoms; ++i) job.Atom[i] = Blank<Atom_Record>();
+    job.Atom.Settle();
 }
 
 void Reset_Phase_Pattern_Defaults(Refinement_Job& job) {
-    for (Pattern_Record& pat : job.Per_Pattern_Block)
-        for (Phase_Pattern_Record& pp : pat.Phase) pp = Blank<Phase_Pattern_Record>();
+    const std::size_t patterns = job.Per_Pattern_Block.Written();
+    for (std::size_t p = 0; p < patterns; ++p)
+        for (Phase_Pattern_Record& pp : job.Per_Pattern_Block[p].Phase) pp = Blank<Phase_Pattern_Record>();
     job.Per_Pattern_Block[0].Phase[0].Jtyp = 2;
     Clear_If_Allocated(job.Reflection_Arrays.SPEC_REF);
 }
 
 void Reset_Parameter_Tables(Refinement_Job& job) {
-    for (Pattern_Record& pat : job.Per_Pattern_Block) {
+    const std::size_t patterns = job.Per_Pattern_Block.Written();
+    for (std::size_t p = 0; p < patterns; ++p) {
+        Pattern_Record& pat = job.Per_Pattern_Block[p];
         pat.Pattern_Value.fill(0.0f);
         pat.Pattern_Code.fill(0.0f);
         pat.Pattern_Param_Number.fill(0);
@@ -157,12 +171,15 @@ void Reset_Parameter_Tables(Refinement_Job& job) {
             pp.Profile_Param_Number.Clear();
         }
     }
-    for (Atom_Record& at : job.Atom) {
+    const std::size_t atoms = job.Atom.Written();
+    for (std::size_t i = 0; i < atoms; ++i) {
+        Atom_Record& at = job.Atom[i];
         at.Param.fill(0.0f);
         at.Code.fill(0.0f);
         at.Param_Number.fill(0);
     }
-    for (Phase_Record& ph : job.Phase) ph.Further_Parameter_Name.Clear();
+    const std::size_t phases = job.Phase.Written();
+    for (std::size_t n = 0; n < phases; ++n) job.Phase[n].Further_Parameter_Name.Clear();
 
     Profile_Table<float>& profile = job.Per_Pattern_Block[0].Phase[0].Profile_Value;
     profile[0] = Default_Scale;  // slot 1

@@ -77,6 +77,7 @@ using Int33 = std::array<std::array<int, 3>, 3>;
 struct Switch_As_Read {
     std::optional<int> File;
     std::optional<int> Read;
+    bool operator==(const Switch_As_Read&) const = default;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -153,6 +154,7 @@ struct Phase_Pattern_Record {
     // Profile results: the variance of Cell_Volume and of the scale factor after the last cycle
     float Volume_Variance = 0.0f;
     float Scale_Variance = 0.0f;
+    bool operator==(const Phase_Pattern_Record&) const = default;
 };
 
 // One additional scattering factor of a pattern.
@@ -171,6 +173,7 @@ struct Scattering_Factor_Entry {
     float Coefficient_Sum = 0.0f;   // f(0) = a1 + a2 + a3 + a4 + c
     float Atomic_Number = 0.0f;     // Z of an X-ray species
     std::array<std::array<float, 7>, 3> Radial_Coefficients{};  // <j2>, <j4>, <j6> of a magnetic object
+    bool operator==(const Scattering_Factor_Entry&) const = default;
 };
 
 // What a pattern's instrument resolution file gave beyond the values the pattern record
@@ -225,6 +228,7 @@ struct Instrument_Resolution_Record {
     bool Sigma_Gamma_List = false;
     bool Alpha_Beta_List = false;
     bool Shift_List = false;
+    bool operator==(const Instrument_Resolution_Record&) const = default;
 };
 
 // Everything the model keeps for one pattern slot.
@@ -390,6 +394,8 @@ struct Pattern_Record {
     int Point_Window_Last = 0;
     // Cycle reflections: magnetic part of F2 per reflection (index k-1) of Jbt +-10 and +-15 phases
     std::vector<float> Magnetic_F2;
+    // Equal when every field is (a reset slot is compared with a fresh one).
+    bool operator==(const Pattern_Record&) const = default;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -403,6 +409,7 @@ struct Distance_Constraint_Record {
     std::array<int, 2> Dist_Atoms{};
     // Restraints: the distance of the last cycle (angstrom)
     float Dist_Calc = 0.0f;
+    bool operator==(const Distance_Constraint_Record&) const = default;
 };
 
 struct Angle_Constraint_Record {
@@ -414,24 +421,37 @@ struct Angle_Constraint_Record {
     std::array<int, 3> Angle_Atoms{};
     // Restraints: the angle of the last cycle (degrees)
     float Angle_Calc = 0.0f;
+    bool operator==(const Angle_Constraint_Record&) const = default;
 };
 
 struct Moment_Constraint_Record {
     std::string Moment_Name;  // 2
     float Moment_Value = 0.0f;
     float Moment_Sigma = 0.0f;
+    bool operator==(const Moment_Constraint_Record&) const = default;
 };
 
 // Size condition: n1 h + n2 k + n3 l = n n4 +/- n5, with the sign pattern hkl_cond.
 struct Size_Condition_Record {
     std::array<int, 3> hkl_cond{};
     std::array<float, 5> n{};
+    bool operator==(const Size_Condition_Record&) const = default;
 };
 
 // Multiple-cell transformation with its origin in the old cell.
+// Cells compare field by field (a phase slot's cell record is compared with it).
+inline bool operator==(const LTMD_Unit_Cell::Cell_Type& a, const LTMD_Unit_Cell::Cell_Type& b) {
+    return a.Lengths == b.Lengths && a.Angles == b.Angles && a.Extra_1 == b.Extra_1 && a.Extra_2 == b.Extra_2 &&
+           a.Lengths_Std == b.Lengths_Std && a.Angles_Std == b.Angles_Std && a.RLengths == b.RLengths &&
+           a.RAngles == b.RAngles && a.GD == b.GD && a.GR == b.GR && a.Cr_Orth_cel == b.Cr_Orth_cel &&
+           a.Orth_Cr_cel == b.Orth_Cr_cel && a.BL_M == b.BL_M && a.BL_Minv == b.BL_Minv && a.Volume == b.Volume &&
+           a.RVolume == b.RVolume && a.Cart_Frame == b.Cart_Frame;
+}
+
 struct Cell_Transform_Record {
     Real33 M{};
     Real3 T{};
+    bool operator==(const Cell_Transform_Record&) const = default;
 };
 
 // Everything the model keeps for one phase slot that is not per pattern.
@@ -574,6 +594,7 @@ struct Phase_Record {
     std::array<int, 3> Restraint_Count{};
     std::array<float, 3> Restraint_Mean_Weighted{};
     std::array<float, 3> Restraint_Rms{};
+    bool operator==(const Phase_Record&) const = default;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -599,6 +620,7 @@ struct Atom_Record {
     std::array<std::array<int, 2>, Max_Patterns> Pattern_Species{};
     // atom report
     float Atom_Covalent_Radius = 0.0f;
+    bool operator==(const Atom_Record&) const = default;
 };
 
 // ---------------------------------------------------------------------------------------

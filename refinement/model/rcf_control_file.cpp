@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ Head_Values save_head(Refinement_Job& job) {
     h.Reference_Chi2 = job.Job.Reference_Chi2;
     h.Single_Pattern_Layout = job.Job.Single_Pattern_Layout;
     h.NPATT = job.Job.NPATT;
-    for (const Pattern_Record& r : job.Per_Pattern_Block) {
+    for (const Pattern_Record& r : std::as_const(job.Per_Pattern_Block)) {
         h.Flags.push_back(r.Pattern_Flag);
         h.Weights.push_back(r.W_PAT);
     }
@@ -57,9 +58,10 @@ void restore_head(Refinement_Job& job, const Head_Values& h, bool opt, bool aut)
     job.Job.Reference_Chi2 = h.Reference_Chi2;
     job.Job.Single_Pattern_Layout = h.Single_Pattern_Layout;
     job.Job.NPATT = h.NPATT;
+    // Only the slots whose values change are written (the next reset then skips the others).
     for (std::size_t p = 0; p < job.Per_Pattern_Block.size(); ++p) {
-        job.Per_Pattern_Block[p].Pattern_Flag = h.Flags[p];
-        job.Per_Pattern_Block[p].W_PAT = h.Weights[p];
+        Set_Slot_Field(job.Per_Pattern_Block, p, &Pattern_Record::Pattern_Flag, h.Flags[p]);
+        Set_Slot_Field(job.Per_Pattern_Block, p, &Pattern_Record::W_PAT, h.Weights[p]);
     }
     pattern(job, 1).Data_File_Name = h.Data_File_Name;
     pattern(job, 1).Data_File_Extension = h.Data_File_Extension;
@@ -76,7 +78,7 @@ bool read_head_and_reset_model(Refinement_Job& job) {
     job.Job.Single_Pattern_Layout = true;
     job.Job.NPATT = 1;
     pattern(job, 1).W_PAT = 1.0f;
-    for (Pattern_Record& r : job.Per_Pattern_Block) r.Pattern_Flag = 1;
+    Set_In_Every_Slot(job.Per_Pattern_Block, 1, &Pattern_Record::Pattern_Flag);
     job.Job.Reference_Chi2 = 1.0e8f;
     if (!Read_Title_And_Pattern_Lines(job)) return false;
 
@@ -86,7 +88,7 @@ bool read_head_and_reset_model(Refinement_Job& job) {
     Read_Dimension_File(job);
     Allocate_Refinement_Arrays(job);
     // Every phase builds its cell record anew from the first pattern it is constrained for.
-    for (Phase_Record& ph : job.Phase) ph.Cell_Stored = false;
+    Set_In_Every_Slot(job.Phase, false, &Phase_Record::Cell_Stored);
     if (Control_File_Reset_Hook)
         Control_File_Reset_Hook(job);
     else
@@ -102,9 +104,18 @@ void keep_switch_as_read(Switch_As_Read& s, int value) {
     if (s.File) s.Read = value;
 }
 
+// Whether keep_switch_as_read would change the record.
+bool switch_as_read_changes(const Switch_As_Read& s, int value) { return s.File && s.Read != value; }
+
 void keep_switches_as_read(Refinement_Job& job) {
     keep_switch_as_read(job.Job.Cry_As_Read, job.Job.Cry);
-    for (Pattern_Record& r : job.Per_Pattern_Block) {
+    // Only the pattern slots that change are written (the next reset then skips the others).
+    for (std::size_t p = 0; p < job.Per_Pattern_Block.size(); ++p) {
+        const Pattern_Record& seen = std::as_const(job.Per_Pattern_Block)[p];
+        bool changes = switch_as_read_changes(seen.Job_As_Read, seen.Job);
+        for (const Phase_Pattern_Record& pp : seen.Phase) changes = changes || switch_as_read_changes(pp.Irf_As_Read, pp.Irf);
+        if (!changes) continue;
+        Pattern_Record& r = job.Per_Pattern_Block[p];
         keep_switch_as_read(r.Job_As_Read, r.Job);
         for (Phase_Pattern_Record& pp : r.Phase) keep_switch_as_read(pp.Irf_As_Read, pp.Irf);
     }

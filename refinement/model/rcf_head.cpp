@@ -305,11 +305,12 @@ bool Read_Data_File_Names(Refinement_Job& job) {
 void Adjust_After_Data_Files(Refinement_Job& job) {
     if (job.Job.Cry != 0) {
         job.Job.NPATT = 1;
-        for (Pattern_Record& r : job.Per_Pattern_Block) r.Npr = r.Nba = r.Nex = r.Res = r.Ste = 0;
+        Set_In_Every_Slot(job.Per_Pattern_Block, 0, &Pattern_Record::Npr, &Pattern_Record::Nba, &Pattern_Record::Nex,
+                          &Pattern_Record::Res, &Pattern_Record::Ste);
         job.Job.Dum = 0;
     }
     if (job.Job.Dum == 3)
-        for (Pattern_Record& r : job.Per_Pattern_Block) r.Dum_Factor = 1.0f;
+        Set_In_Every_Slot(job.Per_Pattern_Block, 1.0f, &Pattern_Record::Dum_Factor);
     if (job.Job.Nph == 0) job.Job.Nph = 1;
 }
 
@@ -416,10 +417,9 @@ void Apply_Output_Overrides(Refinement_Job& job, std::optional<int> plot_request
         // A search or a calculation writes none of the refinement's outputs; the editor keeps
         // the switches the file gives.
         if (Values_Made_Ready_For_The_Run()) {
-            for (Pattern_Record& r : job.Per_Pattern_Block) {
-                r.Ppl = r.Ls1 = r.Ls3 = r.Hkl = r.Ana = 0;
-                r.Ioc = 1;
-            }
+            using P = Pattern_Record;
+            Set_In_Every_Slot(job.Per_Pattern_Block, 0, &P::Ppl, &P::Ls1, &P::Ls3, &P::Hkl, &P::Ana);
+            Set_In_Every_Slot(job.Per_Pattern_Block, 1, &P::Ioc);
             job.Job.Mat = job.Job.Sho = 0;
         }
         if (job.Job.Cry == 4) {
@@ -433,10 +433,9 @@ void Apply_Output_Overrides(Refinement_Job& job, std::optional<int> plot_request
     if (job.Job.Command_Line_Data_File) {
         if (job.Job.Rpa == -1 || job.Job.Rpa == 0) job.Job.Rpa = -2;
         job.Job.Sym = 0;
-        for (Pattern_Record& r : job.Per_Pattern_Block) {
-            r.Ipr = r.Ppl = r.Ls1 = r.Ls3 = r.Hkl = r.Fou = r.Ana = 0;
-            r.Ioc = 1;
-        }
+        using P = Pattern_Record;
+        Set_In_Every_Slot(job.Per_Pattern_Block, 0, &P::Ipr, &P::Ppl, &P::Ls1, &P::Ls3, &P::Hkl, &P::Fou, &P::Ana);
+        Set_In_Every_Slot(job.Per_Pattern_Block, 1, &P::Ioc);
         job.Job.Mat = 0;
         job.Job.Rcf = 1;
         job.Job.Sho = 1;

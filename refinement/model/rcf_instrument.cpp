@@ -109,10 +109,8 @@ void Read_Vary_Fix_Lines(Refinement_Job& job, int p) {
 
 bool Read_Instrument_Lines(Refinement_Job& job) {
     if (job.Job.Cry != 0 && pattern(job, 1).Uni != 10) {
-        for (Pattern_Record& r : job.Per_Pattern_Block) {
-            r.Lambda1_Weight = 1.0f;
-            r.Ratio = 0.0f;
-        }
+        Set_In_Every_Slot(job.Per_Pattern_Block, 1.0f, &Pattern_Record::Lambda1_Weight);
+        Set_In_Every_Slot(job.Per_Pattern_Block, 0.0f, &Pattern_Record::Ratio);
         return true;
     }
     for (int p = 1; p <= job.Job.NPATT; ++p) {

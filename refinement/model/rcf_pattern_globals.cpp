@@ -1,6 +1,7 @@
 // Per-pattern global parameters and background coefficients, the phase loop, and the
 // closing blocks of the control file.
 #include <cmath>
+#include <utility>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -325,8 +326,11 @@ void Read_Pattern_Global_Parameters(Refinement_Model::Refinement_Job& job) {
 
     job.Job.Restraints_Present = false;
     job.Job.Intensity_Data_Present = false;
-    for (Pattern_Record& pat : job.Per_Pattern_Block)
-        for (auto& pp : pat.Phase) pp.Reflection_Count = 0;
+    // Only the pattern slots that hold a count are written (the next reset skips the others).
+    for (std::size_t p = 0; p < job.Per_Pattern_Block.size(); ++p)
+        for (std::size_t n = 0; n < std::size_t(Refinement_Model::Max_Phases); ++n)
+            if (std::as_const(job.Per_Pattern_Block)[p].Phase[n].Reflection_Count != 0)
+                job.Per_Pattern_Block[p].Phase[n].Reflection_Count = 0;
 
     for (int n = 1; n <= job.Job.Nph; ++n)
         if (!Read_One_Phase(job, n)) return;

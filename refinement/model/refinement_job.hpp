@@ -23,6 +23,7 @@
 #include "refinement/model/output_job_records.hpp"
 #include "refinement/model/search_job_records.hpp"
 #include "refinement/model/setup_job_records.hpp"
+#include "refinement/model/slot_table.hpp"
 
 namespace Refinement_Model {
 
@@ -48,9 +49,10 @@ struct Job_File_State_Record {
 struct Refinement_Job {
     // The model's fixed records (model_record_types.hpp).
     Job_Control_Record Job;
-    std::array<Pattern_Record, Max_Patterns> Per_Pattern_Block;
-    std::array<Phase_Record, Max_Phases> Phase;
-    std::array<Atom_Record, Max_Atoms> Atom;
+    // Slot tables: a reset redoes the slots written since the last one (slot_table.hpp).
+    Slot_Table<Pattern_Record, Max_Patterns> Per_Pattern_Block;
+    Slot_Table<Phase_Record, Max_Phases> Phase;
+    Slot_Table<Atom_Record, Max_Atoms> Atom;
     Special_Reflection_Table Special_Reflections;
     Laue_File_Name_Table Laue_File_Names;
     Profile_Intensity_Record Profile_Intensity_Data;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "library/maths/text_findfmt.hpp"
 #include "platform/runtime/units.hpp"
@@ -24,10 +25,6 @@
 #include "tests/refinement/process_job_names.hpp"
 
 namespace rm = Refinement_Model;
-
-namespace {
-
-}  // namespace
 
 namespace {
 
@@ -57,9 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     LTMD_Text_Utilities::FindFMT_State = {};
     rm::Job.Control_File_Code = "job";
-    for (rm::Pattern_Record& p : rm::Per_Pattern_Block) {
-        p.Data_File_Name.clear();
-        p.Data_File_Extension.clear();
+    // Only the slots that hold a name are written: the reader's reset then redoes the slots
+    // the last input used, not all 80.
+    for (std::size_t p = 0; p < rm::Per_Pattern_Block.size(); ++p) {
+        const rm::Pattern_Record& seen = std::as_const(rm::Per_Pattern_Block)[p];
+        if (seen.Data_File_Name.empty() && seen.Data_File_Extension.empty()) continue;
+        rm::Per_Pattern_Block[p].Data_File_Name.clear();
+        rm::Per_Pattern_Block[p].Data_File_Extension.clear();
     }
     if (!runtime::Open(1, file.string()).ok()) return 0;
     try {

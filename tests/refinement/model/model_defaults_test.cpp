@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 
 #include "refinement/model/model_arrays.hpp"
@@ -415,6 +418,115 @@ TEST(ModelDefaults, RepeatedResetGivesTheSameState) {
     Reset_Model_Defaults(Process_Job);
     EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Phase[0].Profile_Value[0], 0.001f);
     EXPECT_EQ(Phase[0].Last_Further_Slot, 97);
+}
+
+// Whether every pattern, phase and atom slot of the job equals the fresh job's; the first
+// slot that differs is named.
+::testing::AssertionResult Same_Slots(const Refinement_Job& job, const Refinement_Job& fresh) {
+    for (std::size_t p = 0; p < job.Per_Pattern_Block.size(); ++p)
+        if (!(job.Per_Pattern_Block[p] == fresh.Per_Pattern_Block[p]))
+            return ::testing::AssertionFailure() << "pattern slot " << p + 1;
+    for (std::size_t n = 0; n < job.Phase.size(); ++n)
+        if (!(job.Phase[n] == fresh.Phase[n])) return ::testing::AssertionFailure() << "phase slot " << n + 1;
+    for (std::size_t i = 0; i < job.Atom.size(); ++i)
+        if (!(job.Atom[i] == fresh.Atom[i])) return ::testing::AssertionFailure() << "atom slot " << i + 1;
+    return ::testing::AssertionSuccess();
+}
+
+// The reset redoes only the slots written since the one before: whichever way a slot was
+// written in between, the job reset after use equals a freshly constructed job reset, slot by
+// slot in every field (the fields a reset keeps are left unwritten here).
+TEST(ModelDefaults, JobResetAfterUseEqualsAFreshOne) {
+    const auto fresh = std::make_unique<Refinement_Job>();
+    Reset_Model_Defaults(*fresh);
+
+    struct Case {
+        const char* name;
+        std::function<void(Refinement_Job&)> use;
+    } cases[] = {
+        {"pattern slot by index",
+         [](Refinement_Job& job) {
+             Pattern_Record& pat = job.Per_Pattern_Block[6];
+             pat.Uni = 3;
+             pat.Vary_Line = "VARY xyz";
+             pat.Resolution.Sigma_Gamma_List = true;
+             pat.Phase[2].Profile_Value[40] = 1.0f;
+             pat.Phase[2].Reflection_File = "phase.hkl";
+         }},
+        {"last pattern slot by back()", [](Refinement_Job& job) { job.Per_Pattern_Block.back().Thmax = 7.0f; }},
+        {"every pattern slot in a loop",
+         [](Refinement_Job& job) {
+             for (Pattern_Record& pat : job.Per_Pattern_Block) pat.Nba = 4;
+         }},
+        {"pattern slot by iterator", [](Refinement_Job& job) { (job.Per_Pattern_Block.begin() + 30)->Bkpos = 3.0f; }},
+        {"phase slot by index",
+         [](Refinement_Job& job) {
+             job.Phase[9].Phase_Name = "Fe2O3";
+             job.Phase[9].Phase_Space_Group.HM_Symbol = "R -3 c";
+             job.Phase[9].Max_dst = 3.0f;
+             job.Phase[9].Further_Parameter_Name[120] = "Amp1";
+         }},
+        {"phase slot by data()", [](Refinement_Job& job) { job.Phase.data()[15].Nat = 3; }},
+        {"atom slots by index and through a span",
+         [](Refinement_Job& job) {
+             job.Atom[829].Param[3] = 1.0f;
+             job.Atom[829].Atom = "Fe1";
+             std::span<Atom_Record> all(job.Atom.data(), job.Atom.size());
+             all[500].Typ = "O";
+         }},
+        {"atom slots by an algorithm",
+         [](Refinement_Job& job) {
+             Atom_Record labelled;
+             labelled.Atom = "O1";
+             labelled.Code[4] = 21.0f;
+             std::fill(job.Atom.begin() + 100, job.Atom.begin() + 110, labelled);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto job = std::make_unique<Refinement_Job>();
+        Reset_Model_Defaults(*job);
+        ASSERT_TRUE(Same_Slots(*job, *fresh));
+        c.use(*job);
+        EXPECT_FALSE(Same_Slots(*job, *fresh));
+        Reset_Model_Defaults(*job);
+        EXPECT_TRUE(Same_Slots(*job, *fresh));
+        // and again, once the slot was reset
+        c.use(*job);
+        Reset_Model_Defaults(*job);
+        EXPECT_TRUE(Same_Slots(*job, *fresh));
+    }
+}
+
+// A block routine called alone after a full reset still resets a slot written in between.
+TEST(ModelDefaults, BlockRoutineAloneAfterAResetRedoesWrittenSlots) {
+    struct Case {
+        const char* name;
+        std::function<void(Refinement_Job&)> routine;
+        std::function<void(Refinement_Job&)> write;
+        std::function<bool(const Refinement_Job&)> reset_done;
+    } cases[] = {
+        {"phase in pattern", Reset_Phase_Pattern_Defaults,
+         [](Refinement_Job& job) { job.Per_Pattern_Block[40].Phase[3].Contribution = 1; },
+         [](const Refinement_Job& job) { return job.Per_Pattern_Block[40].Phase[3].Contribution == 0; }},
+        {"parameter tables: pattern", Reset_Parameter_Tables,
+         [](Refinement_Job& job) { job.Per_Pattern_Block[40].Pattern_Code[13] = 21.0f; },
+         [](const Refinement_Job& job) { return job.Per_Pattern_Block[40].Pattern_Code[13] == 0.0f; }},
+        {"parameter tables: atom", Reset_Parameter_Tables,
+         [](Refinement_Job& job) { job.Atom[700].Code[4] = 41.0f; },
+         [](const Refinement_Job& job) { return job.Atom[700].Code[4] == 0.0f; }},
+        {"parameter tables: phase", Reset_Parameter_Tables,
+         [](Refinement_Job& job) { job.Phase[12].Further_Parameter_Name[130] = "Amp2"; },
+         [](const Refinement_Job& job) { return job.Phase[12].Further_Parameter_Name[130].empty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto job = std::make_unique<Refinement_Job>();
+        Reset_Model_Defaults(*job);
+        c.write(*job);
+        c.routine(*job);
+        EXPECT_TRUE(c.reset_done(*job));
+    }
 }
 
 }  // namespace
