@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "library/messages/messages_console.hpp"
 #include "refinement/console/console_screen.hpp"
@@ -148,7 +149,7 @@ std::string Take_Thread_Option(std::vector<std::string>& arguments) {
         int threads = 0;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), threads);
         if (value.empty() || ec != std::errc() || end != value.data() + value.size() || threads < 1)
-            return " => --threads needs a whole number of threads of at least 1: --threads " + std::string(value);
+            return " => --threads needs a whole number of threads of at least 1: --threads " + runtime::Quoted_Input(value);
         Refinement_Cycle::Set_Point_Thread_Count(threads);
         arguments.erase(arguments.begin() + std::ptrdiff_t(a), arguments.begin() + std::ptrdiff_t(std::min(a + taken, arguments.size())));
         --a;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,8 @@ TEST(Refx_Threads, OutputsAreTheSameForAnyThreadCount) {
 TEST(Refx_Threads, ARunRefusesACountThatIsNotAWholeNumberOfAtLeastOne) {
     test_support::Scratch_Directory dir("refx_threads_bad", true);
     const std::vector<std::vector<std::string>> cases{{"--threads", "0"}, {"--threads=-2"}, {"--threads", "two"},
-                                                      {"--threads=3x"}, {"--threads"}};
+                                                      {"--threads=3x"}, {"--threads"},
+                                                      {"--threads", std::string(100000, '7') + "x"}};
     int n = 0;
     for (const std::vector<std::string>& args : cases) {
         const std::string name = "case" + std::to_string(n++);
@@ -84,6 +86,9 @@ TEST(Refx_Threads, ARunRefusesACountThatIsNotAWholeNumberOfAtLeastOne) {
                   std::string::npos)
             << args.back();
         EXPECT_FALSE(fs::exists(fs::path(name) / "pbso4.out")) << args.back();
+        // The message quotes at most a line's worth of what was typed.
+        std::istringstream lines(test_support::Read_File(fs::path(name) / "stdout.txt"));
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 300u) << args.back().substr(0, 20);
     }
 }
 
