@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/input_files.hpp"
@@ -134,6 +135,7 @@ std::string Assemble_Command_Line(const std::vector<std::string>& arguments) {
 
 std::string Take_Thread_Option(std::vector<std::string>& arguments) {
     constexpr std::string_view option = "--threads";
+    bool given = false;
     for (std::size_t a = 0; a < arguments.size(); ++a) {
         const std::string_view item = arguments[a];
         std::string_view value;
@@ -151,9 +153,16 @@ std::string Take_Thread_Option(std::vector<std::string>& arguments) {
         if (value.empty() || ec != std::errc() || end != value.data() + value.size() || threads < 1)
             return " => --threads needs a whole number of threads of at least 1: --threads " + runtime::Quoted_Input(value);
         Refinement_Cycle::Set_Point_Thread_Count(threads);
+        given = true;
         arguments.erase(arguments.begin() + std::ptrdiff_t(a), arguments.begin() + std::ptrdiff_t(std::min(a + taken, arguments.size())));
         --a;
     }
+    // Without the option the environment gives the count; a value there that is no count is
+    // said rather than passed over.
+    const char* environment = std::getenv("REFINORA_THREADS");
+    if (!given && environment != nullptr && *environment != '\0' && Refinement_Cycle::Environment_Thread_Count() == 0)
+        return " => REFINORA_THREADS needs a whole number of threads of at least 1: REFINORA_THREADS=" +
+               runtime::Quoted_Input(environment);
     return {};
 }
 

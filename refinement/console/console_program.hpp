@@ -34,7 +34,8 @@ std::string Assemble_Command_Line(const std::vector<std::string>& arguments);
 // Takes refx's thread option out of the arguments: "--threads N" or "--threads=N" sets the
 // threads of the profile pass (distinct from the sequential mode's "-j"). Returns the
 // message to show, and leaves the arguments as they were, when N is not a whole number of
-// at least 1; an empty text otherwise.
+// at least 1, or when there is no such option and the environment variable REFINORA_THREADS is
+// set to something that is not such a number; an empty text otherwise.
 std::string Take_Thread_Option(std::vector<std::string>& arguments);
 
 // True when the first three characters, in any case, are "seq" or "cyc".

@@ -92,6 +92,22 @@ TEST(Refx_Threads, ARunRefusesACountThatIsNotAWholeNumberOfAtLeastOne) {
     }
 }
 
+// A REFINORA_THREADS that is no count is refused as the option is, unless the option is given.
+TEST(Refx_Threads, ARunRefusesAnEnvironmentCountThatIsNotAWholeNumber) {
+    test_support::Scratch_Directory dir("refx_threads_bad_environment", true);
+    ::setenv("REFINORA_THREADS", "two", 1);
+    const int refused = Run_Example("refused", "", {});
+    const int overridden = Run_Example("overridden", "", {"--threads", "2"});
+    ::unsetenv("REFINORA_THREADS");
+    EXPECT_EQ(refused, 1);
+    EXPECT_NE(test_support::Read_File(fs::path("refused") / "stdout.txt")
+                  .find(" => REFINORA_THREADS needs a whole number of threads of at least 1: REFINORA_THREADS="),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::path("refused") / "pbso4.out"));
+    EXPECT_EQ(overridden, 0);
+    EXPECT_TRUE(fs::exists(fs::path("overridden") / "pbso4.out"));
+}
+
 TEST(Refx_Threads, TheOptionLeavesTheOtherArgumentsInTheirOrder) {
     std::vector<std::string> args{"pbso4", "--threads", "2", "data.dat", "--threads=5", "run1"};
     EXPECT_EQ(Refinement_Console::Take_Thread_Option(args), "");
