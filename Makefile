@@ -2,6 +2,9 @@
 # Debian machine (as root): they install what is missing, configure, build and run.
 
 JOBS      ?= $(shell nproc)
+# Threads of refx's profile pass in each test process: ctest runs JOBS tests at once, and a
+# refinement that took every core in each of them would overload the machine many times over.
+TEST_THREADS ?= 2
 BUILD     ?= build
 SANBUILD  ?= build-sanitize
 # `make tsan`: the tests labelled "threads" (library calls and two refinement jobs on several
@@ -79,18 +82,18 @@ run: build
 	@grep -m2 -E '> mu:|unit cell volume' $(BUILD)/vernadin_example/vernadin_screen.txt
 
 test: build
-	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
+	REFINORA_THREADS=$(TEST_THREADS) ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
 
 sanitize: deps
 	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DREFINORA_SANITIZE=ON -DREFINORA_BENCHMARKS=OFF
 	cmake --build $(SANBUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	REFINORA_THREADS=$(TEST_THREADS) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANBUILD) -j $(JOBS) --output-on-failure --timeout 600
 
 tsan: deps
 	cmake -S . -B $(TSANBUILD) -DCMAKE_BUILD_TYPE=Debug -DREFINORA_TSAN=ON -DREFINORA_BENCHMARKS=OFF
 	cmake --build $(TSANBUILD) -j $(JOBS) --target $(TSAN_TARGETS)
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	REFINORA_THREADS=$(TEST_THREADS) TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --test-dir $(TSANBUILD) -j $(JOBS) -L $(TSAN_LABEL) --output-on-failure --timeout 600
 
 fuzz-deps: deps
