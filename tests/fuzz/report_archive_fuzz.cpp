@@ -79,12 +79,40 @@ void Check_Loop_Scan(const Calculator::Report_Archive_Text& archive, std::string
     }
 }
 
+// The first input starts from the calculator's start-up state (calculator_fuzz::Start_Run); each
+// later one resets only what the report changes (its switches, its state and the archive's
+// values) and starts from new files and a new log.
+void Start_Input() {
+    using namespace Calculator;
+    struct Start_State {
+        Command_Line_Flags flags;
+        Cif_Parameter cif;
+        Structural_Report_State report;
+    };
+    static const Start_State start = [] {
+        calculator_fuzz::Start_Run();
+        return Start_State{Shared_State().COMMAND_LINE_FLAGS, Shared_State().CIF_PARAMETER,
+                           Shared_State().STRUCTURAL_REPORT};
+    }();
+    static bool first = true;
+    if (first) {
+        first = false;
+        return;
+    }
+    calculator_fuzz::Start_Files();
+    Shared_State().COMMAND_LINE_FLAGS = start.flags;
+    Shared_State().CIF_PARAMETER = start.cif;
+    Shared_State().STRUCTURAL_REPORT = start.report;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_REPORT = false;
+    calculator_fuzz::Open_Log();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace Calculator;
     if (size == 0) return 0;
-    calculator_fuzz::Start_Run();
+    Start_Input();
     const std::uint8_t forms = data[0];
     const std::string_view text = fuzz_support::As_Text(data + 1, size - 1);
     calculator_fuzz::Write_Input(std::string(Archive), text);
