@@ -78,11 +78,9 @@ struct Pseudo_Voigt_Window_Inputs {
 //   E_Eta      d ln PV / d Eta (0 where PV is not positive);
 //   Fa_A, Fb_A the odd terms over A (0 without asymmetry or where A is floored),
 // with U = -d ln PV / d z2. These are the terms the scalar point routine forms one point at a
-// time, by its formulas in its order of operations; the exponential is the kernel's own (made
-// of additions and multiplications, the same bits on every instruction set), so the results
-// differ from the point routine's by its rounding (a few units in the last place; where PV is
-// subnormal the point routine's d ln PV / d Eta overflows, and so does the kernel's). Every
-// pointer holds n floats.
+// time, by its formulas in its order of operations and with its exponential, so that they are
+// its bits (E_Eta is 0 where PV is subnormal, as Refinement_Broadening::Pseudo_Voigt_Log_Deta
+// has it). Every pointer holds n floats.
 struct Pseudo_Voigt_Window_Outputs {
     float* Omega = nullptr;
     float* A = nullptr;
