@@ -11,10 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "hwy/targets.h"
+#include "benchmarks/instruction_set_rows.hpp"
 #include "refinement/cycle/block_normal_sums.hpp"
 
 namespace {
@@ -69,16 +68,7 @@ void BM_Block_Normal_Sums(benchmark::State& state) {
 }
 BENCHMARK(BM_Block_Normal_Sums)->Arg(20)->Arg(50)->Arg(100);
 
-const bool block_targets_registered = [] {
-    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
-        const std::string name = std::string("BM_Block_Normal_Sums_") + hwy::TargetName(target);
-        benchmark::RegisterBenchmark(name.c_str(), [target](benchmark::State& state) {
-            hwy::SetSupportedTargetsForTest(target);
-            BM_Block_Normal_Sums(state);
-            hwy::SetSupportedTargetsForTest(0);
-        })->Arg(100);
-    }
-    return true;
-}();
+const bool block_targets_registered = benchmark_support::Register_Per_Instruction_Set(
+    "BM_Block_Normal_Sums", BM_Block_Normal_Sums, [](benchmark::internal::Benchmark* row) { row->Arg(100); });
 
 }  // namespace
