@@ -248,12 +248,12 @@ void Peak_Shape_Terms(int n, const Phase_Pattern_Record& pp, Reflection_At_Point
 
 // The peak position with the zero and the displacement terms of the pattern and of the phase.
 // The trigonometric terms depend on the reflection alone: kept in its slot s of the block.
-float Peak_Position(const Refinement_Job& job, int s, const Pattern_Record& pat, const Phase_Pattern_Record& pp,
+float Peak_Position(int s, const Pattern_Record& pat, const Phase_Pattern_Record& pp,
                     float x, bool asymmetric, Reflection_At_Point& r, Profile_Work_State& st) {
     auto v = [&](int sl) { return pp.Profile_Value[slot(sl)]; };
     const float zero = pat.Pattern_Value[0], sycos = pat.Pattern_Value[1], sysin = pat.Pattern_Value[2];
     float sin2t = 0.0f, cdisp = 0.0f;
-    Slot_Position_Trigonometry(job, s, r.two_theta, pat.Job_Ilo_Switch, sin2t, cdisp);
+    Slot_Position_Trigonometry(st.Slot_Scratch, st.Slot_Count, s, r.two_theta, pat.Job_Ilo_Switch, sin2t, cdisp);
     const float P = r.two_theta + zero + v(95) + (sycos + v(96)) * cdisp + (sysin + v(97)) * sin2t;
     r.P_prime = r.two_theta + sycos * cdisp + sysin * sin2t;
     r.delta = x - P;
@@ -380,11 +380,11 @@ bool Fill_Window(Refinement_Job& job, int i, int n, const Pattern_Record& pat, c
 // The pseudo-Voigt terms of the reflection in slot s at point i from the slot's window in the
 // bound block, filled by the kernel when the slot holds none for these inputs at this point;
 // false outside a block pass (the point routine then forms them itself).
-bool Window_Terms(Refinement_Job& job, int i, int n, int s, const Pattern_Record& pat,
+bool Window_Terms(Refinement_Job& job, int i, int n, int s, const Pattern_Record& pat, const Profile_Work_State& st,
                   const Pseudo_Voigt_Window_Inputs& in, float P, float delta, float wdt2, Window_Point& t) {
-    Reflection_Slot_Scratch* scratch = Bound_Slot_Scratch(job);
-    Reflection_Slot_Terms* slot_terms = Bound_Slot_Terms(job, s);
-    if (scratch == nullptr || slot_terms == nullptr) return false;
+    Reflection_Slot_Scratch* scratch = st.Slot_Scratch;
+    Reflection_Slot_Terms* slot_terms = Slot_Terms_Of(scratch, st.Slot_Count, s);
+    if (slot_terms == nullptr) return false;
     Pseudo_Voigt_Window_Entry& e = slot_terms->Window;
     const auto holds = [&] {
         if (e.Generation != scratch->Generation || i < e.First_Point || i >= e.First_Point + e.Count) return false;
@@ -439,6 +439,8 @@ void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
     const auto [npar, refine, first, last, maxoverl, rows] = Begin_Profile_Point(job, pat);
     Profile_Work_State st;
     st.X = x;
+    st.Slot_Scratch = Bound_Slot_Scratch(job);
+    st.Slot_Count = maxoverl;
     float ybragg = 0.0f;
     const float wdt2 = pat.Wdt * pat.Wdt;
 
@@ -458,7 +460,7 @@ void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
         const bool asymmetric = pat.AsyLim >= r.two_theta;
 
         Peak_Shape_Terms(n, pp, r, st);
-        const float P = Peak_Position(job, s, pat, pp, x, asymmetric, r, st);
+        const float P = Peak_Position(s, pat, pp, x, asymmetric, r, st);
         if (!Peak_Widths(job, k, n, pp, wdt2, r, st)) continue;
 
         // the pseudo-Voigt from its window over the block's points
@@ -475,7 +477,7 @@ void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
                                                 t1 != 0.0f ? 1.0f / t1 : 0.0f,
                                                 t2 != 0.0f ? 1.0f / t2 : 0.0f};
             Window_Point t;
-            if (Window_Terms(job, i, n, s, pat, in, P, r.delta, wdt2, t)) {
+            if (Window_Terms(job, i, n, s, pat, st, in, P, r.delta, wdt2, t)) {
                 const float Iw = t.omega * t.A * pp.Profile_Value[slot(1)] * ra.REFS(k - 1, 2, n - 1);
                 ybragg += Iw * ra.FF(k - 1, n - 1) * ra.CORR(k - 1, n - 1);
                 if (refine && npar > 0) Add_Window_Derivatives(job, n, k, ph, s, b0, Iw, r.H, t);

@@ -8,6 +8,8 @@ namespace Refinement_Cycle {
 
 inline constexpr int Highest_Profile_Number = 13;
 
+struct Reflection_Slot_Scratch;  // reflection_slot_terms.hpp
+
 // What a point routine sets before each call, and what the call leaves for it. The caller
 // owns the state (one per thread when points are threaded).
 template <class T> struct Profile_Work_State_T {
@@ -34,6 +36,10 @@ template <class T> struct Profile_Work_State_T {
     T Tof_Scale = 1;        // f2 of the pseudo-Voigt convolution (profile 13)
     // numerical profile of the run (profile 8); null: value 0
     const Refinement_Model::Numerical_Profile_Record* Numerical = nullptr;
+    // the per-reflection terms of the block being computed, by overlap-ring slot (Slot_Count
+    // slots); null outside a block pass
+    Reflection_Slot_Scratch* Slot_Scratch = nullptr;
+    int Slot_Count = 0;
     // outputs
     T U = 0;            // -d ln(value) / d z2, 0 for profiles 7, 9, 10, 12, 13
     T d_Position = 0;   // profiles 7 and 12: derivatives of the value

@@ -7,7 +7,9 @@
 // the routine's own result for the inputs of the call, so keeping changes no result.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "refinement/cycle/profile_functions.hpp"
@@ -63,19 +65,55 @@ struct Reflection_Slot_Scratch {
 // The scratch of the block the calling thread computes for `job`; null outside a block pass.
 Reflection_Slot_Scratch* Bound_Slot_Scratch(const Refinement_Model::Refinement_Job& job);
 
-// The kept terms of slot s (1-based) for the block the calling thread computes for `job`;
-// null outside a block pass or for a slot out of range.
-Reflection_Slot_Terms* Bound_Slot_Terms(const Refinement_Model::Refinement_Job& job, int s);
+// The kept terms of slot s (1-based) in `scratch`, whose slot table is grown to `slots`
+// entries when first used; null without a scratch or for a slot below 1.
+inline Reflection_Slot_Terms* Slot_Terms_Of(Reflection_Slot_Scratch* scratch, int slots, int s) {
+    if (scratch == nullptr || s < 1) return nullptr;
+    if (std::size_t(s) > scratch->Slots.size()) scratch->Slots.resize(std::size_t(s > slots ? s : slots));
+    return &scratch->Slots[std::size_t(s - 1)];
+}
+
+// Equal in every bit: -0 is not +0, and a NaN is never equal (its terms are formed again).
+inline bool Same_Input(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) && a == a;
+}
 
 // sin(2theta) and the displacement cosine of a reflection at 2theta (degrees).
 void Position_Trigonometry_Values(float two_theta, bool ilo, float& sin_2theta, float& cos_displacement);
-// The same, kept in slot s of the bound block.
-void Slot_Position_Trigonometry(const Refinement_Model::Refinement_Job& job, int s, float two_theta, bool ilo,
-                                float& sin_2theta, float& cos_displacement);
 
-// Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_Derivatives of the reflection in slot s, kept
-// in slot s of the bound block.
-void Slot_Fwhm_Eta_Derivatives(const Refinement_Model::Refinement_Job& job, int s, float hg, float hl, float h,
-                               float& dh_dhg, float& dh_dhl, float& deta_dhg, float& deta_dhl);
+// The same, kept in slot s of `scratch` (formed on the spot without one).
+inline void Slot_Position_Trigonometry(Reflection_Slot_Scratch* scratch, int slots, int s, float two_theta, bool ilo,
+                                       float& sin_2theta, float& cos_displacement) {
+    Reflection_Slot_Terms* t = Slot_Terms_Of(scratch, slots, s);
+    if (t == nullptr) {
+        Position_Trigonometry_Values(two_theta, ilo, sin_2theta, cos_displacement);
+        return;
+    }
+    Position_Trigonometry& k = t->Trigonometry;
+    if (!k.Set || k.Ilo != ilo || !Same_Input(k.Two_Theta, two_theta)) {
+        Position_Trigonometry_Values(two_theta, ilo, k.Sin_2Theta, k.Cos_Displacement);
+        k.Two_Theta = two_theta;
+        k.Ilo = ilo;
+        k.Set = true;
+    }
+    sin_2theta = k.Sin_2Theta;
+    cos_displacement = k.Cos_Displacement;
+}
+
+// Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_Derivatives of the reflection in slot s, kept in
+// the slot of the block scratch that `state` carries (formed on the spot without one).
+void Fill_Fwhm_Eta_Slopes(Fwhm_Eta_Slopes& k, float hg, float hl, float h);
+inline void Slot_Fwhm_Eta_Derivatives(const Profile_Work_State& state, int s, float hg, float hl, float h,
+                                      float& dh_dhg, float& dh_dhl, float& deta_dhg, float& deta_dhl) {
+    Reflection_Slot_Terms* t = Slot_Terms_Of(state.Slot_Scratch, state.Slot_Count, s);
+    Fwhm_Eta_Slopes here;
+    Fwhm_Eta_Slopes& k = t != nullptr ? t->Widths : here;
+    if (t == nullptr || !k.Set || !Same_Input(k.HG, hg) || !Same_Input(k.HL, hl) || !Same_Input(k.H, h))
+        Fill_Fwhm_Eta_Slopes(k, hg, hl, h);
+    dh_dhg = k.dH_dHG;
+    dh_dhl = k.dH_dHL;
+    deta_dhg = k.dEta_dHG;
+    deta_dhl = k.dEta_dHL;
+}
 
 }  // namespace Refinement_Cycle
