@@ -163,7 +163,8 @@ void Axial_Window_Sums_Impl(const Axial_Geometry<float>& G, float eta, float H, 
     const VF vH = hn::Set(d, H), vHH = hn::Set(d, HH), vge = hn::Set(d, ge), veta = hn::Set(d, eta);
     const VF sqrt_ln2_2 = hn::Set(d, C::sqrt_ln2_2), gauss_norm = hn::Set(d, C::gauss_norm);
     const VF eight_ln2 = hn::Set(d, C::eight_ln2), two_over_pi = hn::Set(d, C::two_over_pi);
-    const VF sixteen_over_pi = hn::Set(d, C::sixteen_over_pi);
+    // the one-point loop's products (2/pi) H and (16/pi) H, the same in every lane
+    const VF two_over_pi_H = hn::Set(d, C::two_over_pi * H), sixteen_over_pi_H = hn::Set(d, C::sixteen_over_pi * H);
     const VF one = hn::Set(d, 1.0f), two = hn::Set(d, 2.0f), four = hn::Set(d, 4.0f), six = hn::Set(d, 6.0f);
     const VF zero = hn::Zero(d);
     for (std::size_t start = 0; start < std::size_t(count); start += N) {
@@ -171,42 +172,51 @@ void Axial_Window_Sums_Impl(const Axial_Geometry<float>& G, float eta, float H, 
         const std::size_t size = std::min(N, std::size_t(count) - start);
         for (std::size_t j = 0; j < N; ++j) points[j] = from_peak[start + std::min(j, size - 1)];
         const VF fp = hn::Load(d, points);
-        VD acc[6][2];
-        for (auto& a : acc) a[0] = a[1] = hn::Zero(dd);
+        VD s1[2], sx[2], sh[2], se[2], sp[2], sq[2];
+        for (int half = 0; half < 2; ++half) s1[half] = sx[half] = sh[half] = se[half] = sp[half] = sq[half] = hn::Zero(dd);
         for (int m = 0; m < G.nodes; ++m) {
             const VF dl = hn::Sub(fp, hn::Set(d, G.offset[std::size_t(m)]));
-            const VF a = hn::Div(hn::Mul(sqrt_ln2_2, dl), vH);
-            const VF r = hn::Mul(a, a);
-            // the Gaussian is 0 beyond six widths (keep is 1 or 0, as in the one-point loop)
+            // the Gaussian is 0 beyond six widths (keep is 1 or 0, as in the one-point loop);
+            // with every lane beyond, its terms are the +0 that the loop gives them (H > 0)
             const auto inside = hn::Not(hn::Gt(hn::Div(hn::Abs(dl), vH), six));
-            const VF keep = hn::IfThenElseZero(inside, one);
-            const VF ex = hn::IfThenElseZero(inside, Exp(d, hn::IfThenElseZero(inside, hn::Neg(r)), vector_exp));
-            const VF g = hn::Mul(hn::Div(hn::Mul(ex, gauss_norm), vH), keep);
-            const VF gh = hn::Mul(hn::Div(hn::Mul(hn::Sub(hn::Mul(two, r), one), g), vH), keep);
-            const VF gx = hn::Add(hn::Mul(hn::Div(hn::Mul(hn::Mul(eight_ln2, dl), g), vHH), keep), zero);
+            VF g = zero, gh = zero, gx = zero;
+            if (!(H > 0.0f) || !hn::AllFalse(d, inside)) {
+                const VF a = hn::Div(hn::Mul(sqrt_ln2_2, dl), vH);
+                const VF r = hn::Mul(a, a);
+                const VF keep = hn::IfThenElseZero(inside, one);
+                const VF ex = hn::IfThenElseZero(inside, Exp(d, hn::IfThenElseZero(inside, hn::Neg(r)), vector_exp));
+                g = hn::Mul(hn::Div(hn::Mul(ex, gauss_norm), vH), keep);
+                gh = hn::Mul(hn::Div(hn::Mul(hn::Sub(hn::Mul(two, r), one), g), vH), keep);
+                gx = hn::Add(hn::Mul(hn::Div(hn::Mul(hn::Mul(eight_ln2, dl), g), vHH), keep), zero);
+            }
             const VF d2 = hn::Mul(hn::Mul(four, dl), dl);
             const VF b = hn::Add(d2, vHH);
             const VF b2 = hn::Mul(b, b);
-            const VF l = hn::Div(hn::Mul(two_over_pi, vH), b);
-            const VF lx = hn::Div(hn::Mul(hn::Mul(sixteen_over_pi, vH), dl), b2);
+            const VF l = hn::Div(two_over_pi_H, b);
+            const VF lx = hn::Div(hn::Mul(sixteen_over_pi_H, dl), b2);
             const VF lh = hn::Div(hn::Mul(two_over_pi, hn::Sub(d2, vHH)), b2);
-            const VF terms[4] = {hn::Add(hn::Mul(vge, g), hn::Mul(veta, l)), hn::Add(hn::Mul(vge, gx), hn::Mul(veta, lx)),
-                                 hn::Add(hn::Mul(vge, gh), hn::Mul(veta, lh)), hn::Sub(l, g)};
+            const VF pv = hn::Add(hn::Mul(vge, g), hn::Mul(veta, l));
+            const VF dx = hn::Add(hn::Mul(vge, gx), hn::Mul(veta, lx));
+            const VF dh_ = hn::Add(hn::Mul(vge, gh), hn::Mul(veta, lh));
+            const VF de = hn::Sub(l, g);
             const VD A = hn::Set(dd, double(G.weight[std::size_t(m)]));
             const VD AP = hn::Set(dd, double(G.weight_P[std::size_t(m)]));
             const VD AQ = hn::Set(dd, double(G.weight_Q[std::size_t(m)]));
             for (int half = 0; half < halves; ++half) {
-                VD t[4];
-                for (int k = 0; k < 4; ++k) t[k] = Promote_Half(terms[k], half);
-                for (int k = 0; k < 4; ++k) acc[k][half] = hn::Add(acc[k][half], hn::Mul(A, t[k]));
-                acc[4][half] = hn::Add(acc[4][half], hn::Mul(AP, t[0]));
-                acc[5][half] = hn::Add(acc[5][half], hn::Mul(AQ, t[0]));
+                const VD pv_d = Promote_Half(pv, half);
+                s1[half] = hn::Add(s1[half], hn::Mul(A, pv_d));
+                sx[half] = hn::Add(sx[half], hn::Mul(A, Promote_Half(dx, half)));
+                sh[half] = hn::Add(sh[half], hn::Mul(A, Promote_Half(dh_, half)));
+                se[half] = hn::Add(se[half], hn::Mul(A, Promote_Half(de, half)));
+                sp[half] = hn::Add(sp[half], hn::Mul(AP, pv_d));
+                sq[half] = hn::Add(sq[half], hn::Mul(AQ, pv_d));
             }
         }
         HWY_ALIGN double lanes[max_lanes];
         const std::size_t half_lanes = hn::Lanes(dd);
+        const VD* const all[6] = {s1, sx, sh, se, sp, sq};
         for (int k = 0; k < 6; ++k) {
-            for (int half = 0; half < halves; ++half) hn::Store(acc[k][half], dd, lanes + std::size_t(half) * half_lanes);
+            for (int half = 0; half < halves; ++half) hn::Store(all[k][half], dd, lanes + std::size_t(half) * half_lanes);
             for (std::size_t j = 0; j < size; ++j) sums[std::size_t(k) * AV::Chunk + start + j] = lanes[j];
         }
     }
@@ -225,13 +235,17 @@ void Pseudo_Voigt_Window_Impl(float eta, float H, const float* delta, int count,
         const std::size_t size = std::min(N, std::size_t(count) - start);
         for (std::size_t j = 0; j < N; ++j) in[j] = delta[start + std::min(j, size - 1)];
         const VF dl = hn::Load(d, in);
+        // beyond six widths the Gaussian and its derivatives are 0
         const auto inside = hn::Not(hn::Gt(hn::Div(hn::Abs(dl), vH), hn::Set(d, 6.0f)));
-        const VF a = hn::Div(hn::Mul(hn::Set(d, C::sqrt_ln2_2), dl), vH);
-        const VF r = hn::Mul(a, a);
-        const VF ex = Exp(d, hn::IfThenElseZero(inside, hn::Neg(r)), vector_exp);
-        const VF g = hn::IfThenElseZero(inside, hn::Div(hn::Mul(ex, hn::Set(d, C::gauss_norm)), vH));
-        const VF gh = hn::IfThenElseZero(inside, hn::Div(hn::Mul(hn::Sub(hn::Mul(hn::Set(d, 2.0f), r), hn::Set(d, 1.0f)), g), vH));
-        const VF gx = hn::IfThenElseZero(inside, hn::Div(hn::Mul(hn::Mul(hn::Set(d, C::eight_ln2), dl), g), vHH));
+        VF g = hn::Zero(d), gh = g, gx = g;
+        if (!hn::AllFalse(d, inside)) {
+            const VF a = hn::Div(hn::Mul(hn::Set(d, C::sqrt_ln2_2), dl), vH);
+            const VF r = hn::Mul(a, a);
+            const VF ex = Exp(d, hn::IfThenElseZero(inside, hn::Neg(r)), vector_exp);
+            g = hn::IfThenElseZero(inside, hn::Div(hn::Mul(ex, hn::Set(d, C::gauss_norm)), vH));
+            gh = hn::IfThenElseZero(inside, hn::Div(hn::Mul(hn::Sub(hn::Mul(hn::Set(d, 2.0f), r), hn::Set(d, 1.0f)), g), vH));
+            gx = hn::IfThenElseZero(inside, hn::Div(hn::Mul(hn::Mul(hn::Set(d, C::eight_ln2), dl), g), vHH));
+        }
         const VF d2 = hn::Mul(hn::Mul(hn::Set(d, 4.0f), dl), dl);
         const VF b = hn::Add(d2, vHH);
         const VF b2 = hn::Mul(b, b);
