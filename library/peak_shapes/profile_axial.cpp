@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "hwy/highway.h"
 #include "library/peak_shapes/profile_functions.hpp"
@@ -222,6 +223,62 @@ void Axial_Window_Sums_Impl(const Axial_Geometry<float>& G, float eta, float H, 
     }
 }
 
+// The terms of the quadrature angles start .. start + size - 1 of one point at from_peak
+// from the peak (pseudo-Voigt, its 2theta0, H and eta derivatives), several angles at once,
+// each formed as the one-point loop forms it.
+void Axial_Point_Terms_Impl(const Axial_Geometry<float>& G, float eta, float H, float from_peak, int start, int size,
+                            bool vector_exp, float* pv, float* dx, float* dh, float* de) {
+    const DF d;
+    const std::size_t N = hn::Lanes(d);
+    constexpr std::size_t max_lanes = HWY_MAX_BYTES / sizeof(float);
+    const float HH = H * H;
+    const VF vH = hn::Set(d, H), vHH = hn::Set(d, HH), vge = hn::Set(d, 1.0f - eta), veta = hn::Set(d, eta);
+    const VF point = hn::Set(d, from_peak), zero = hn::Zero(d), one = hn::Set(d, 1.0f);
+    const VF two_over_pi_H = hn::Set(d, C::two_over_pi * H), sixteen_over_pi_H = hn::Set(d, C::sixteen_over_pi * H);
+    const float* offset = G.offset.data() + start;
+    for (std::size_t m = 0; m < std::size_t(size); m += N) {
+        const std::size_t lanes = std::min(N, std::size_t(size) - m);
+        HWY_ALIGN float off[max_lanes];
+        for (std::size_t j = 0; j < N; ++j) off[j] = offset[m + std::min(j, lanes - 1)];
+        const VF dl = hn::Sub(point, hn::Load(d, off));
+        const auto inside = hn::Not(hn::Gt(hn::Div(hn::Abs(dl), vH), hn::Set(d, 6.0f)));
+        VF g = zero, gh = zero, gx = zero;
+        if (!(H > 0.0f) || !hn::AllFalse(d, inside)) {
+            const VF a = hn::Div(hn::Mul(hn::Set(d, C::sqrt_ln2_2), dl), vH);
+            const VF r = hn::Mul(a, a);
+            const VF keep = hn::IfThenElseZero(inside, one);
+            const VF ex = hn::IfThenElseZero(inside, Exp(d, hn::IfThenElseZero(inside, hn::Neg(r)), vector_exp));
+            g = hn::Mul(hn::Div(hn::Mul(ex, hn::Set(d, C::gauss_norm)), vH), keep);
+            gh = hn::Mul(hn::Div(hn::Mul(hn::Sub(hn::Mul(hn::Set(d, 2.0f), r), one), g), vH), keep);
+            gx = hn::Add(hn::Mul(hn::Div(hn::Mul(hn::Mul(hn::Set(d, C::eight_ln2), dl), g), vHH), keep), zero);
+        }
+        const VF d2 = hn::Mul(hn::Mul(hn::Set(d, 4.0f), dl), dl);
+        const VF b = hn::Add(d2, vHH);
+        const VF b2 = hn::Mul(b, b);
+        const VF l = hn::Div(two_over_pi_H, b);
+        const VF lx = hn::Div(hn::Mul(sixteen_over_pi_H, dl), b2);
+        const VF lh = hn::Div(hn::Mul(hn::Set(d, C::two_over_pi), hn::Sub(d2, vHH)), b2);
+        HWY_ALIGN float res[4][max_lanes];
+        hn::Store(hn::Add(hn::Mul(vge, g), hn::Mul(veta, l)), d, res[0]);
+        hn::Store(hn::Add(hn::Mul(vge, gx), hn::Mul(veta, lx)), d, res[1]);
+        hn::Store(hn::Add(hn::Mul(vge, gh), hn::Mul(veta, lh)), d, res[2]);
+        hn::Store(hn::Sub(l, g), d, res[3]);
+        if (lanes == N) {
+            std::memcpy(pv + m, res[0], N * sizeof(float));
+            std::memcpy(dx + m, res[1], N * sizeof(float));
+            std::memcpy(dh + m, res[2], N * sizeof(float));
+            std::memcpy(de + m, res[3], N * sizeof(float));
+        } else {
+            for (std::size_t j = 0; j < lanes; ++j) {
+                pv[m + j] = res[0][j];
+                dx[m + j] = res[1][j];
+                dh[m + j] = res[2][j];
+                de[m + j] = res[3][j];
+            }
+        }
+    }
+}
+
 // The plain pseudo-Voigt (the one-point kernels' operations) of `count` points at delta[j]
 // from the peak.
 void Pseudo_Voigt_Window_Impl(float eta, float H, const float* delta, int count, bool vector_exp, float* d_x0,
@@ -297,6 +354,17 @@ HWY_AFTER_NAMESPACE();
 namespace LTMD_Profile_Functions {
 
 namespace {
+
+HWY_EXPORT(Axial_Window_Sums_Impl);
+HWY_EXPORT(Axial_Point_Terms_Impl);
+HWY_EXPORT(Pseudo_Voigt_Window_Impl);
+HWY_EXPORT(Vector_Exp_Matches_Impl);
+
+// Whether the kernels may use their vector exponential: checked once per run.
+bool vector_exp_usable() {
+    static const bool usable = HWY_DYNAMIC_DISPATCH(Vector_Exp_Matches_Impl)();
+    return usable;
+}
 
 constexpr double to_radians = 0.017453292519943295;
 constexpr double to_degrees = 57.29577951308232;
@@ -528,9 +596,10 @@ void build_geometry(Axial_Geometry<T>& G, T a1_in, T a2_in, T two_theta0_in, T H
     quadrature_weights(G, L, two_theta0, double(H_in));
 }
 
-template <class T> bool same_peak(const Axial_Geometry<T>& G, T a1, T a2, T two_theta0, T H) {
-    return G.valid && !(std::abs(two_theta0 - G.key_two_theta0) > T(1.0e-6) || std::abs(a1 - G.key_a1) > T(1.0e-6) ||
-                        std::abs(a2 - G.key_a2) > T(1.0e-6)) &&
+template <class T>
+bool same_peak(const typename Axial_Geometry_Cache<T>::Key& G, T a1, T a2, T two_theta0, T H) {
+    return G.valid && !(std::abs(two_theta0 - G.two_theta0) > T(1.0e-6) || std::abs(a1 - G.a1) > T(1.0e-6) ||
+                        std::abs(a2 - G.a2) > T(1.0e-6)) &&
            G.H_low <= H && H < G.H_high;
 }
 
@@ -539,12 +608,12 @@ template <class T> bool same_peak(const Axial_Geometry<T>& G, T a1, T a2, T two_
 template <class T>
 const Axial_Geometry<T>& geometry_of(Axial_Geometry_Cache<T>& cache, T a1, T a2, T two_theta0, T H,
                                      bool sum_difference) {
-    if (cache.last >= 0 && same_peak(cache.entries[std::size_t(cache.last)], a1, a2, two_theta0, H))
+    if (cache.last >= 0 && same_peak<T>(cache.keys[std::size_t(cache.last)], a1, a2, two_theta0, H))
         return cache.entries[std::size_t(cache.last)];
     for (int age = 1; age <= Axial_Geometry_Capacity; ++age) {
         const int e = (cache.next - age + Axial_Geometry_Capacity) % Axial_Geometry_Capacity;
-        if (!cache.entries[std::size_t(e)].valid) break;
-        if (same_peak(cache.entries[std::size_t(e)], a1, a2, two_theta0, H)) {
+        if (!cache.keys[std::size_t(e)].valid) break;
+        if (same_peak<T>(cache.keys[std::size_t(e)], a1, a2, two_theta0, H)) {
             cache.last = e;
             return cache.entries[std::size_t(e)];
         }
@@ -552,8 +621,10 @@ const Axial_Geometry<T>& geometry_of(Axial_Geometry_Cache<T>& cache, T a1, T a2,
     const int e = cache.next;
     cache.next = (cache.next + 1) % Axial_Geometry_Capacity;
     cache.last = e;
-    build_geometry(cache.entries[std::size_t(e)], a1, a2, two_theta0, H, sum_difference);
-    return cache.entries[std::size_t(e)];
+    Axial_Geometry<T>& G = cache.entries[std::size_t(e)];
+    build_geometry(G, a1, a2, two_theta0, H, sum_difference);
+    cache.keys[std::size_t(e)] = {G.valid, G.key_two_theta0, G.key_a1, G.key_a2, G.H_low, G.H_high};
+    return G;
 }
 
 // The arguments of one profile point, and where its value and derivatives go.
@@ -614,7 +685,12 @@ void axial_sums(const Axial_Geometry<T>& G, const Axial_Point<T>& point, Axial_O
     for (int start = 0; start < count; start += Block) {
         const int size = std::min(Block, count - start);
         const T* offset = G.offset.data() + start;
-        T dl[Block], r[Block], ex[Block], keep[Block], pv[Block], dx[Block], dh[Block], de[Block];
+        T pv[Block], dx[Block], dh[Block], de[Block];
+        if constexpr (std::is_same_v<T, float>) {
+            HWY_DYNAMIC_DISPATCH(Axial_Point_Terms_Impl)(G, eta, H, from_peak, start, size, vector_exp_usable(), pv, dx,
+                                                         dh, de);
+        } else {
+        T dl[Block], r[Block], ex[Block], keep[Block];
         for (int m = 0; m < size; ++m) {
             dl[m] = from_peak - offset[m];
             const T a = C::sqrt_ln2_2 * dl[m] / H;
@@ -643,6 +719,7 @@ void axial_sums(const Axial_Geometry<T>& G, const Axial_Point<T>& point, Axial_O
             dh[m] = ge * gh + eta * lh;
             de[m] = l - g;
         }
+        }
         const T* A = G.weight.data() + start;
         const T* AP = G.weight_P.data() + start;
         const T* AQ = G.weight_Q.data() + start;
@@ -659,18 +736,19 @@ void axial_sums(const Axial_Geometry<T>& G, const Axial_Point<T>& point, Axial_O
 }
 
 // The geometry of an asymmetric peak, or none when the plain pseudo-Voigt applies (no
-// asymmetry, or no asymmetric range: 2theta0 at 90 degrees).
-template <class T> const Axial_Geometry<T>* asymmetric_geometry(const Axial_Point<T>& p, bool use_asymmetry) {
-    if (!use_asymmetry) return nullptr;
+// asymmetric range: 2theta0 at 90 degrees).
+template <class T> const Axial_Geometry<T>* asymmetric_geometry(const Axial_Point<T>& p) {
     const Axial_Geometry<T>& G = geometry_of(Axial_Precision<T>::cache(), p.a1, p.a2, p.two_theta0, p.H, p.sum_difference);
     return G.nodes > 0 && std::abs(G.weight_sum) > 1.0e-300 ? &G : nullptr;
 }
 
 template <class T>
 void axial_profile(const Axial_Point<T>& p, bool use_asymmetry, Axial_Outputs<T> out) {
-    if (const Axial_Geometry<T>* G = asymmetric_geometry(p, use_asymmetry)) {
-        axial_sums(*G, p, out);
-        return;
+    if (use_asymmetry) {
+        if (const Axial_Geometry<T>* G = asymmetric_geometry(p)) {
+            axial_sums(*G, p, out);
+            return;
+        }
     }
     Profile_Kernels::pseudo_voigt(p.two_theta - p.two_theta0, p.eta, p.H, out.d_two_theta0, out.d_H, out.d_eta,
                                   out.value);
@@ -678,21 +756,11 @@ void axial_profile(const Axial_Point<T>& p, bool use_asymmetry, Axial_Outputs<T>
 }
 
 
-HWY_EXPORT(Axial_Window_Sums_Impl);
-HWY_EXPORT(Pseudo_Voigt_Window_Impl);
-HWY_EXPORT(Vector_Exp_Matches_Impl);
-
-// Whether the kernels may use their vector exponential: checked once per run.
-bool vector_exp_usable() {
-    static const bool usable = HWY_DYNAMIC_DISPATCH(Vector_Exp_Matches_Impl)();
-    return usable;
-}
-
 void window_profile(const Axial_Point<float>& p, const float* two_theta, int count,
                     const Axial_Window_Outputs<float>& out, bool use_asymmetry) {
     if (count <= 0) return;
     const bool vector_exp = vector_exp_usable();
-    const Axial_Geometry<float>* G = asymmetric_geometry(p, use_asymmetry);
+    const Axial_Geometry<float>* G = use_asymmetry ? asymmetric_geometry(p) : nullptr;
     float from_peak[Axial_Vector::Chunk];
     double sums[6 * Axial_Vector::Chunk];
     for (int start = 0; start < count; start += Axial_Vector::Chunk) {
@@ -738,6 +806,8 @@ const Axial_Geometry<double>& Last_Axial_Geometry_Double() {
 void Clear_Axial_Geometries() {
     for (auto& g : Axial_Geometry_Single.entries) g.valid = false;
     for (auto& g : Axial_Geometry_Double.entries) g.valid = false;
+    for (auto& k : Axial_Geometry_Single.keys) k.valid = false;
+    for (auto& k : Axial_Geometry_Double.keys) k.valid = false;
     Axial_Geometry_Single.last = Axial_Geometry_Double.last = -1;
     Axial_Geometry_Single.next = Axial_Geometry_Double.next = 0;
 }

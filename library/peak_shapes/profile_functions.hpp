@@ -216,6 +216,13 @@ template <class T> struct Axial_Geometry {
 inline constexpr int Axial_Geometry_Capacity = 64;
 template <class T> struct Axial_Geometry_Cache {
     std::array<Axial_Geometry<T>, Axial_Geometry_Capacity> entries{};
+    // What a look-up compares of each entry (its validity, key and range of widths), side by
+    // side, so that a look-up does not touch the entries' tables.
+    struct Key {
+        bool valid = false;
+        T two_theta0 = 0, a1 = 0, a2 = 0, H_low = 0, H_high = 0;
+    };
+    std::array<Key, Axial_Geometry_Capacity> keys{};
     int last = -1;
     int next = 0;
 };
