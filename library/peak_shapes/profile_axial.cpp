@@ -152,6 +152,52 @@ HWY_INLINE VF Exp(DF d, VF x, bool vector_exp) {
     return hn::Load(d, lanes);
 }
 
+// A peak's constants of the quadrature terms, in every lane.
+struct Term_Constants {
+    VF H, HH, ge, eta, two_over_pi_H, sixteen_over_pi_H;
+    bool positive_width;
+};
+HWY_INLINE Term_Constants Term_Constants_Of(DF d, float eta, float H) {
+    // (2/pi) H and (16/pi) H: the products the one-point loop forms first
+    return {hn::Set(d, H),
+            hn::Set(d, H * H),
+            hn::Set(d, 1.0f - eta),
+            hn::Set(d, eta),
+            hn::Set(d, C::two_over_pi * H),
+            hn::Set(d, C::sixteen_over_pi * H),
+            H > 0.0f};
+}
+
+// The terms of the quadrature angles at distances dl (pseudo-Voigt and its 2theta0, H and eta
+// derivatives), each formed as the one-point loop forms it.
+struct Quadrature_Terms {
+    VF pv, dx, dh, de;
+};
+HWY_INLINE Quadrature_Terms Terms_At(DF d, VF dl, const Term_Constants& c, bool vector_exp) {
+    const VF zero = hn::Zero(d), one = hn::Set(d, 1.0f);
+    // the Gaussian is 0 beyond six widths (keep is 1 or 0, as in the one-point loop); with
+    // every lane beyond, its terms are the +0 that the loop gives them (H > 0)
+    const auto inside = hn::Not(hn::Gt(hn::Div(hn::Abs(dl), c.H), hn::Set(d, 6.0f)));
+    VF g = zero, gh = zero, gx = zero;
+    if (!c.positive_width || !hn::AllFalse(d, inside)) {
+        const VF a = hn::Div(hn::Mul(hn::Set(d, C::sqrt_ln2_2), dl), c.H);
+        const VF r = hn::Mul(a, a);
+        const VF keep = hn::IfThenElseZero(inside, one);
+        const VF ex = hn::IfThenElseZero(inside, Exp(d, hn::IfThenElseZero(inside, hn::Neg(r)), vector_exp));
+        g = hn::Mul(hn::Div(hn::Mul(ex, hn::Set(d, C::gauss_norm)), c.H), keep);
+        gh = hn::Mul(hn::Div(hn::Mul(hn::Sub(hn::Mul(hn::Set(d, 2.0f), r), one), g), c.H), keep);
+        gx = hn::Add(hn::Mul(hn::Div(hn::Mul(hn::Mul(hn::Set(d, C::eight_ln2), dl), g), c.HH), keep), zero);
+    }
+    const VF d2 = hn::Mul(hn::Mul(hn::Set(d, 4.0f), dl), dl);
+    const VF b = hn::Add(d2, c.HH);
+    const VF b2 = hn::Mul(b, b);
+    const VF l = hn::Div(c.two_over_pi_H, b);
+    const VF lx = hn::Div(hn::Mul(c.sixteen_over_pi_H, dl), b2);
+    const VF lh = hn::Div(hn::Mul(hn::Set(d, C::two_over_pi), hn::Sub(d2, c.HH)), b2);
+    return {hn::Add(hn::Mul(c.ge, g), hn::Mul(c.eta, l)), hn::Add(hn::Mul(c.ge, gx), hn::Mul(c.eta, lx)),
+            hn::Add(hn::Mul(c.ge, gh), hn::Mul(c.eta, lh)), hn::Sub(l, g)};
+}
+
 // The sums of `count` (at most Chunk) points of a peak, from_peak[j] the j-th point's
 // distance from the peak: each lane the one-point routine's quadrature loop.
 void Axial_Window_Sums_Impl(const Axial_Geometry<float>& G, float eta, float H, const float* from_peak, int count,
@@ -160,14 +206,7 @@ void Axial_Window_Sums_Impl(const Axial_Geometry<float>& G, float eta, float H, 
     const DD dd;
     const std::size_t N = hn::Lanes(d);
     constexpr std::size_t max_lanes = HWY_MAX_BYTES / sizeof(float);
-    const float HH = H * H, ge = 1.0f - eta;
-    const VF vH = hn::Set(d, H), vHH = hn::Set(d, HH), vge = hn::Set(d, ge), veta = hn::Set(d, eta);
-    const VF sqrt_ln2_2 = hn::Set(d, C::sqrt_ln2_2), gauss_norm = hn::Set(d, C::gauss_norm);
-    const VF eight_ln2 = hn::Set(d, C::eight_ln2), two_over_pi = hn::Set(d, C::two_over_pi);
-    // the one-point loop's products (2/pi) H and (16/pi) H, the same in every lane
-    const VF two_over_pi_H = hn::Set(d, C::two_over_pi * H), sixteen_over_pi_H = hn::Set(d, C::sixteen_over_pi * H);
-    const VF one = hn::Set(d, 1.0f), two = hn::Set(d, 2.0f), four = hn::Set(d, 4.0f), six = hn::Set(d, 6.0f);
-    const VF zero = hn::Zero(d);
+    const Term_Constants c = Term_Constants_Of(d, eta, H);
     for (std::size_t start = 0; start < std::size_t(count); start += N) {
         HWY_ALIGN float points[max_lanes];
         const std::size_t size = std::min(N, std::size_t(count) - start);
@@ -176,41 +215,18 @@ void Axial_Window_Sums_Impl(const Axial_Geometry<float>& G, float eta, float H, 
         VD s1[2], sx[2], sh[2], se[2], sp[2], sq[2];
         for (int half = 0; half < 2; ++half) s1[half] = sx[half] = sh[half] = se[half] = sp[half] = sq[half] = hn::Zero(dd);
         for (int m = 0; m < G.nodes; ++m) {
-            const VF dl = hn::Sub(fp, hn::Set(d, G.offset[std::size_t(m)]));
-            // the Gaussian is 0 beyond six widths (keep is 1 or 0, as in the one-point loop);
-            // with every lane beyond, its terms are the +0 that the loop gives them (H > 0)
-            const auto inside = hn::Not(hn::Gt(hn::Div(hn::Abs(dl), vH), six));
-            VF g = zero, gh = zero, gx = zero;
-            if (!(H > 0.0f) || !hn::AllFalse(d, inside)) {
-                const VF a = hn::Div(hn::Mul(sqrt_ln2_2, dl), vH);
-                const VF r = hn::Mul(a, a);
-                const VF keep = hn::IfThenElseZero(inside, one);
-                const VF ex = hn::IfThenElseZero(inside, Exp(d, hn::IfThenElseZero(inside, hn::Neg(r)), vector_exp));
-                g = hn::Mul(hn::Div(hn::Mul(ex, gauss_norm), vH), keep);
-                gh = hn::Mul(hn::Div(hn::Mul(hn::Sub(hn::Mul(two, r), one), g), vH), keep);
-                gx = hn::Add(hn::Mul(hn::Div(hn::Mul(hn::Mul(eight_ln2, dl), g), vHH), keep), zero);
-            }
-            const VF d2 = hn::Mul(hn::Mul(four, dl), dl);
-            const VF b = hn::Add(d2, vHH);
-            const VF b2 = hn::Mul(b, b);
-            const VF l = hn::Div(two_over_pi_H, b);
-            const VF lx = hn::Div(hn::Mul(sixteen_over_pi_H, dl), b2);
-            const VF lh = hn::Div(hn::Mul(two_over_pi, hn::Sub(d2, vHH)), b2);
-            const VF pv = hn::Add(hn::Mul(vge, g), hn::Mul(veta, l));
-            const VF dx = hn::Add(hn::Mul(vge, gx), hn::Mul(veta, lx));
-            const VF dh_ = hn::Add(hn::Mul(vge, gh), hn::Mul(veta, lh));
-            const VF de = hn::Sub(l, g);
+            const Quadrature_Terms t = Terms_At(d, hn::Sub(fp, hn::Set(d, G.offset[std::size_t(m)])), c, vector_exp);
             const VD A = hn::Set(dd, double(G.weight[std::size_t(m)]));
             const VD AP = hn::Set(dd, double(G.weight_P[std::size_t(m)]));
             const VD AQ = hn::Set(dd, double(G.weight_Q[std::size_t(m)]));
             for (int half = 0; half < halves; ++half) {
-                const VD pv_d = Promote_Half(pv, half);
-                s1[half] = hn::Add(s1[half], hn::Mul(A, pv_d));
-                sx[half] = hn::Add(sx[half], hn::Mul(A, Promote_Half(dx, half)));
-                sh[half] = hn::Add(sh[half], hn::Mul(A, Promote_Half(dh_, half)));
-                se[half] = hn::Add(se[half], hn::Mul(A, Promote_Half(de, half)));
-                sp[half] = hn::Add(sp[half], hn::Mul(AP, pv_d));
-                sq[half] = hn::Add(sq[half], hn::Mul(AQ, pv_d));
+                const VD pv = Promote_Half(t.pv, half);
+                s1[half] = hn::Add(s1[half], hn::Mul(A, pv));
+                sx[half] = hn::Add(sx[half], hn::Mul(A, Promote_Half(t.dx, half)));
+                sh[half] = hn::Add(sh[half], hn::Mul(A, Promote_Half(t.dh, half)));
+                se[half] = hn::Add(se[half], hn::Mul(A, Promote_Half(t.de, half)));
+                sp[half] = hn::Add(sp[half], hn::Mul(AP, pv));
+                sq[half] = hn::Add(sq[half], hn::Mul(AQ, pv));
             }
         }
         HWY_ALIGN double lanes[max_lanes];
@@ -224,45 +240,25 @@ void Axial_Window_Sums_Impl(const Axial_Geometry<float>& G, float eta, float H, 
 }
 
 // The terms of the quadrature angles start .. start + size - 1 of one point at from_peak
-// from the peak (pseudo-Voigt, its 2theta0, H and eta derivatives), several angles at once,
-// each formed as the one-point loop forms it.
+// from the peak, several angles at once.
 void Axial_Point_Terms_Impl(const Axial_Geometry<float>& G, float eta, float H, float from_peak, int start, int size,
                             bool vector_exp, float* pv, float* dx, float* dh, float* de) {
     const DF d;
     const std::size_t N = hn::Lanes(d);
     constexpr std::size_t max_lanes = HWY_MAX_BYTES / sizeof(float);
-    const float HH = H * H;
-    const VF vH = hn::Set(d, H), vHH = hn::Set(d, HH), vge = hn::Set(d, 1.0f - eta), veta = hn::Set(d, eta);
-    const VF point = hn::Set(d, from_peak), zero = hn::Zero(d), one = hn::Set(d, 1.0f);
-    const VF two_over_pi_H = hn::Set(d, C::two_over_pi * H), sixteen_over_pi_H = hn::Set(d, C::sixteen_over_pi * H);
+    const Term_Constants c = Term_Constants_Of(d, eta, H);
+    const VF point = hn::Set(d, from_peak);
     const float* offset = G.offset.data() + start;
     for (std::size_t m = 0; m < std::size_t(size); m += N) {
         const std::size_t lanes = std::min(N, std::size_t(size) - m);
         HWY_ALIGN float off[max_lanes];
         for (std::size_t j = 0; j < N; ++j) off[j] = offset[m + std::min(j, lanes - 1)];
-        const VF dl = hn::Sub(point, hn::Load(d, off));
-        const auto inside = hn::Not(hn::Gt(hn::Div(hn::Abs(dl), vH), hn::Set(d, 6.0f)));
-        VF g = zero, gh = zero, gx = zero;
-        if (!(H > 0.0f) || !hn::AllFalse(d, inside)) {
-            const VF a = hn::Div(hn::Mul(hn::Set(d, C::sqrt_ln2_2), dl), vH);
-            const VF r = hn::Mul(a, a);
-            const VF keep = hn::IfThenElseZero(inside, one);
-            const VF ex = hn::IfThenElseZero(inside, Exp(d, hn::IfThenElseZero(inside, hn::Neg(r)), vector_exp));
-            g = hn::Mul(hn::Div(hn::Mul(ex, hn::Set(d, C::gauss_norm)), vH), keep);
-            gh = hn::Mul(hn::Div(hn::Mul(hn::Sub(hn::Mul(hn::Set(d, 2.0f), r), one), g), vH), keep);
-            gx = hn::Add(hn::Mul(hn::Div(hn::Mul(hn::Mul(hn::Set(d, C::eight_ln2), dl), g), vHH), keep), zero);
-        }
-        const VF d2 = hn::Mul(hn::Mul(hn::Set(d, 4.0f), dl), dl);
-        const VF b = hn::Add(d2, vHH);
-        const VF b2 = hn::Mul(b, b);
-        const VF l = hn::Div(two_over_pi_H, b);
-        const VF lx = hn::Div(hn::Mul(sixteen_over_pi_H, dl), b2);
-        const VF lh = hn::Div(hn::Mul(hn::Set(d, C::two_over_pi), hn::Sub(d2, vHH)), b2);
+        const Quadrature_Terms t = Terms_At(d, hn::Sub(point, hn::Load(d, off)), c, vector_exp);
         HWY_ALIGN float res[4][max_lanes];
-        hn::Store(hn::Add(hn::Mul(vge, g), hn::Mul(veta, l)), d, res[0]);
-        hn::Store(hn::Add(hn::Mul(vge, gx), hn::Mul(veta, lx)), d, res[1]);
-        hn::Store(hn::Add(hn::Mul(vge, gh), hn::Mul(veta, lh)), d, res[2]);
-        hn::Store(hn::Sub(l, g), d, res[3]);
+        hn::Store(t.pv, d, res[0]);
+        hn::Store(t.dx, d, res[1]);
+        hn::Store(t.dh, d, res[2]);
+        hn::Store(t.de, d, res[3]);
         if (lanes == N) {
             std::memcpy(pv + m, res[0], N * sizeof(float));
             std::memcpy(dx + m, res[1], N * sizeof(float));
