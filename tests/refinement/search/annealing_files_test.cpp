@@ -42,7 +42,7 @@ protected:
         Job.Nph = 1;
     }
     void TearDown() override {
-        Close_Annealing_Files(1);
+        Close_Annealing_Files(Process_Job, 1);
         Mode_Vector_Table = Mode_Vector_Store{};
         Reset_Model_Defaults(Process_Job);
         Deallocate_Refinement_Arrays(Process_Job);
@@ -70,7 +70,7 @@ TEST_F(SearchAnnealingFiles, TemperatureTableAndConfigurationTrace) {
     const std::vector<float> x = {0.125f, -0.5f, 1.75f}, mean = {0.25f, -0.375f, 123456.0f};
     Write_Annealing_Cycle_Output(Process_Job, 1, 1, 0, 3, 8.1f, 12.34567f, x);
     Write_Annealing_Temperature_Line(Process_Job, 3, 8.1f, 11.5f, 42.75f, 0.0625f, 1.0e-3f, mean);
-    Close_Annealing_Files(1);
+    Close_Annealing_Files(Process_Job, 1);
     const auto e = Fixture("run_files.txt");
     ASSERT_EQ(e.size(), 7u);
     EXPECT_EQ(test_support::Read_Lines("runfiles.anl"), (std::vector<std::string>{e[0], e[2], e[3], e[6]}));
@@ -88,7 +88,7 @@ TEST_F(SearchAnnealingFiles, OnlyTheFirst46ParametersAreTraced) {
     const std::vector<float> x(50, 0.5f);
     Write_Annealing_Cycle_Output(Process_Job, 1, 1, 0, 1, 1.0f, 2.0f, x);
     Write_Annealing_Temperature_Line(Process_Job, 1, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, x);
-    Close_Annealing_Files(1);
+    Close_Annealing_Files(Process_Job, 1);
     const auto anl = test_support::Read_Lines("runfiles.anl");
     const auto cfg = test_support::Read_Lines("runfiles.cfg");
     ASSERT_EQ(anl.size(), 4u);
@@ -121,7 +121,7 @@ TEST_F(SearchAnnealingFiles, FrameFileHeaders) {
     // A rigid-body phase of Jbt -4: no structure-type line.
     ph.Jbt = -4;
     Write_Annealing_Phase_Header(Process_Job, 1, 1);
-    Close_Annealing_Files(1);
+    Close_Annealing_Files(Process_Job, 1);
     std::vector<std::string> expected = Fixture("frames.txt");
     const std::vector<std::string> magnetic = expected;
     expected.insert(expected.end(), magnetic.begin(), magnetic.begin() + 4);
@@ -198,7 +198,7 @@ TEST_F(SearchAnnealingFiles, ModePhaseSnapshot) {
     fs::create_directory(std::string(Snapshot_File_Name));
     Write_Annealing_Cycle_Output(Process_Job, 1, 1, 0, 1, 1.0f, 2.0f, std::vector<float>{0.0f});
     EXPECT_TRUE(fs::is_directory(std::string(Snapshot_File_Name)));
-    Close_Annealing_Files(1);
+    Close_Annealing_Files(Process_Job, 1);
     EXPECT_EQ(test_support::Read_Lines("runfiles.cfg").size(), 3u);  // the trace goes on
 }
 
