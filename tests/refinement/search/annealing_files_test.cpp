@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 #include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
@@ -40,6 +42,7 @@ protected:
         Reset_Model_Defaults(Process_Job);
         Job.Control_File_Code = "runfiles";
         Job.Nph = 1;
+        Process_Job.Annealing_Output = Annealing_Output_State{};  // as a new job starts
     }
     void TearDown() override {
         Close_Annealing_Files(Process_Job, 1);
@@ -231,6 +234,37 @@ TEST_F(SearchAnnealingFiles, OrbitFramesCarryLabelsOnce) {
     // The second frame: same positions, blank labels.
     EXPECT_EQ(lines[7], "   ");
     EXPECT_EQ(lines[8], c1 + std::string(16, ' '));
+}
+
+// Whether the labels have been written belongs to the job: another job on the same thread
+// starts its frames with the labels again, and the first job's later frames stay without them.
+TEST_F(SearchAnnealingFiles, EachJobsFirstOrbitFrameCarriesTheLabels) {
+    Phase_Record& ph = Phase[0];
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P 21/c", ph.Phase_Space_Group);
+    ph.Nat = 1;
+    Atom[0] = Atom_Record{};
+    Atom[0].Atom = "C1";
+    Atom[0].Typ = "C";
+    Atom[0].Param[0] = 0.25f;
+    Atom[0].Param[1] = 0.125f;
+    Atom[0].Param[2] = 0.375f;
+    const auto other = std::make_unique<Refinement_Job>();
+    other->Phase = Process_Job.Phase;
+    other->Atom = Process_Job.Atom;
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    ASSERT_TRUE(runtime::Open(Frame_File_Unit, "two_jobs.snl", options).ok());
+    List_Atom_Orbits(Process_Job, 1, 0, Frame_File_Unit);
+    List_Atom_Orbits(*other, 1, 0, Frame_File_Unit);
+    List_Atom_Orbits(Process_Job, 1, 0, Frame_File_Unit);
+    runtime::Close(Frame_File_Unit);
+    const auto lines = test_support::Read_Lines("two_jobs.snl");
+    ASSERT_EQ(lines.size(), 3u * (1u + 4u));
+    const std::string c1 = "    0.25000000    0.12500000    0.37500000" + std::string(10, ' ');
+    EXPECT_EQ(lines[1], c1 + "C     C1        ");
+    EXPECT_EQ(lines[6], c1 + "C     C1        ");
+    EXPECT_EQ(lines[11], c1 + std::string(16, ' '));
 }
 
 TEST_F(SearchAnnealingFiles, MagneticFrame) {
