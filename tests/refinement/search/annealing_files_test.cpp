@@ -205,7 +205,9 @@ TEST_F(SearchAnnealingFiles, ModePhaseSnapshot) {
     EXPECT_EQ(test_support::Read_Lines("runfiles.cfg").size(), 3u);  // the trace goes on
 }
 
-TEST_F(SearchAnnealingFiles, OrbitFramesCarryLabelsOnce) {
+// A P 21/c phase of two atoms for the orbit frames: C1 in a general position (four positions)
+// and N1 at the origin, an inversion centre (two positions).
+void Set_Up_Orbit_Phase() {
     Phase_Record& ph = Phase[0];
     LTMD_Space_Group_Operations::Set_SpaceGroup("P 21/c", ph.Phase_Space_Group);
     ph.Nat = 2;
@@ -217,11 +219,19 @@ TEST_F(SearchAnnealingFiles, OrbitFramesCarryLabelsOnce) {
     Atom[0].Param[2] = 0.375f;
     Atom[1] = Atom_Record{};
     Atom[1].Atom = "N1";
-    Atom[1].Typ = "N";  // at the origin: an inversion centre, two positions
+    Atom[1].Typ = "N";
+}
+
+bool Open_Frame_File(const std::string& name) {
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
-    ASSERT_TRUE(runtime::Open(Frame_File_Unit, "frames.snl", options).ok());
+    return runtime::Open(Frame_File_Unit, name, options).ok();
+}
+
+TEST_F(SearchAnnealingFiles, OrbitFramesCarryLabelsOnce) {
+    Set_Up_Orbit_Phase();
+    ASSERT_TRUE(Open_Frame_File("frames.snl"));
     List_Atom_Orbits(Process_Job, 1, 0, Frame_File_Unit);
     List_Atom_Orbits(Process_Job, 1, 0, Frame_File_Unit);
     runtime::Close(Frame_File_Unit);
@@ -239,32 +249,21 @@ TEST_F(SearchAnnealingFiles, OrbitFramesCarryLabelsOnce) {
 // Whether the labels have been written belongs to the job: another job on the same thread
 // starts its frames with the labels again, and the first job's later frames stay without them.
 TEST_F(SearchAnnealingFiles, EachJobsFirstOrbitFrameCarriesTheLabels) {
-    Phase_Record& ph = Phase[0];
-    LTMD_Space_Group_Operations::Set_SpaceGroup("P 21/c", ph.Phase_Space_Group);
-    ph.Nat = 1;
-    Atom[0] = Atom_Record{};
-    Atom[0].Atom = "C1";
-    Atom[0].Typ = "C";
-    Atom[0].Param[0] = 0.25f;
-    Atom[0].Param[1] = 0.125f;
-    Atom[0].Param[2] = 0.375f;
+    Set_Up_Orbit_Phase();
     const auto other = std::make_unique<Refinement_Job>();
     other->Phase = Process_Job.Phase;
     other->Atom = Process_Job.Atom;
-    runtime::Open_Options options;
-    options.status = runtime::Status::Replace;
-    options.access = runtime::Access::Write;
-    ASSERT_TRUE(runtime::Open(Frame_File_Unit, "two_jobs.snl", options).ok());
+    ASSERT_TRUE(Open_Frame_File("two_jobs.snl"));
     List_Atom_Orbits(Process_Job, 1, 0, Frame_File_Unit);
     List_Atom_Orbits(*other, 1, 0, Frame_File_Unit);
     List_Atom_Orbits(Process_Job, 1, 0, Frame_File_Unit);
     runtime::Close(Frame_File_Unit);
     const auto lines = test_support::Read_Lines("two_jobs.snl");
-    ASSERT_EQ(lines.size(), 3u * (1u + 4u));
+    ASSERT_EQ(lines.size(), 3u * (1u + 4u + 2u));
     const std::string c1 = "    0.25000000    0.12500000    0.37500000" + std::string(10, ' ');
     EXPECT_EQ(lines[1], c1 + "C     C1        ");
-    EXPECT_EQ(lines[6], c1 + "C     C1        ");
-    EXPECT_EQ(lines[11], c1 + std::string(16, ' '));
+    EXPECT_EQ(lines[8], c1 + "C     C1        ");
+    EXPECT_EQ(lines[15], c1 + std::string(16, ' '));
 }
 
 TEST_F(SearchAnnealingFiles, MagneticFrame) {
