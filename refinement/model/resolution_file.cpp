@@ -62,7 +62,13 @@ void fail(Refinement_Job& job, std::string_view text) {
 }
 
 std::string where(const Refinement_Job& job) {
-    return " at line " + number(job.Resolution_Open_File.line_number) + " of the Instrumental Resolution File: " + job.Resolution_Open_File.name;
+    const Resolution_File_Position_Record& file = job.Resolution_Open_File;
+    return " at line " + number(file.line_number) + " of the Instrumental Resolution File: " + file.name;
+}
+
+// The start of a message about the open file: " => The Instrumental Resolution File: " and its name.
+std::string file_named(const Refinement_Job& job) {
+    return " => The Instrumental Resolution File: " + job.Resolution_Open_File.name;
 }
 
 // Numbers in free format over as many lines as they need, blank and comment lines between
@@ -273,8 +279,7 @@ bool read_analytic_section(Refinement_Job& job, int p) {
             return true;
         }
     }
-    fail(job, " => The Instrumental Resolution File: " + job.Resolution_Open_File.name + " ends before the resolution parameters of pattern#" +
-         number(p));
+    fail(job, file_named(job) + " ends before the resolution parameters of pattern#" + number(p));
     return false;
 }
 
@@ -311,8 +316,7 @@ bool read_table_section(Refinement_Job& job, int p) {
         const Collected got = collect_values(job, v);
         if (got != Collected::Ok) {
             fail(job, got == Collected::End
-                     ? " => The Instrumental Resolution File: " + job.Resolution_Open_File.name + " ends inside the resolution table of pattern#" +
-                           number(p)
+                     ? file_named(job) + " ends inside the resolution table of pattern#" + number(p)
                      : " => Error reading the resolution table of pattern#" + number(p) + where(job));
             return false;
         }
@@ -329,7 +333,7 @@ bool read_table_section(Refinement_Job& job, int p) {
         }
         return true;
     }
-    fail(job, " => The Instrumental Resolution File: " + job.Resolution_Open_File.name + " ends before the resolution table of pattern#" + number(p));
+    fail(job, file_named(job) + " ends before the resolution table of pattern#" + number(p));
     return false;
 }
 
@@ -519,7 +523,7 @@ bool open_for(Refinement_Job& job, int p) {
     }
     std::string title;
     if (!next_line(job, title)) {
-        fail(job, " => The Instrumental Resolution File: " + job.Resolution_Open_File.name + " is empty");
+        fail(job, file_named(job) + " is empty");
         return false;
     }
     job.Resolution_File_Title = std::string(Trim_Right(title));
@@ -546,7 +550,8 @@ void Read_Resolution_File(Refinement_Job& job, int p) {
     Pattern_Record& r = pattern(job, p);
     // A file held open serves only the pattern it was kept for; anything else (a reading
     // that stopped half-way, a new control file) starts the file again.
-    if (job.Resolution_File_Held_Open && (job.Resolution_Open_File.next_pattern != p || job.Resolution_Open_File.name != r.Resolution_File_Name))
+    const Resolution_File_Position_Record& file = job.Resolution_Open_File;
+    if (job.Resolution_File_Held_Open && (file.next_pattern != p || file.name != r.Resolution_File_Name))
         Close_Resolution_File(job);
     if (!job.Resolution_File_Held_Open && !open_for(job, p)) return;
     job.Resolution_File_Held_Open = false;

@@ -225,8 +225,9 @@ void List_Atom_Orbits(Refinement_Job& job, int phase, int offset, int unit) {
     runtime::Write_Line(unit, "   ");
     for (int i = 1; i <= nat; ++i) {
         const Atom_Record& a = job.Atom[std::size_t(offset + i - 1)];
-        const std::string label =
-            job.Annealing_Output.Orbit_Labels_Written ? std::string(16, ' ') : Padded(Padded(a.Typ, 4) + "  " + Padded(a.Atom, 6), 16);
+        const std::string label = job.Annealing_Output.Orbit_Labels_Written
+                                      ? std::string(16, ' ')
+                                      : Padded(Padded(a.Typ, 4) + "  " + Padded(a.Atom, 6), 16);
         int count = 0;
         LTMD_Space_Group_Operations::Orbit_Positions({a.Param[0], a.Param[1], a.Param[2]}, ph.Phase_Space_Group, count,
                                                      orbit);

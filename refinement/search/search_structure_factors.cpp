@@ -76,7 +76,8 @@ std::array<int, 3> Unpack_Indices(int packed) {
 }
 
 // h' = H R and H.t of the phase's first nsym operators, with the products of h'.
-void Fill_Operator_Terms(Search_Evaluation_Work& Work, const Phase_Record& ph, int nsym, const std::array<float, 3>& h) {
+void Fill_Operator_Terms(Search_Evaluation_Work& Work, const Phase_Record& ph, int nsym,
+                         const std::array<float, 3>& h) {
     for (int k = 1; k <= nsym; ++k) {
         const LTMD::Mat3<int> r = Refinement_Calc::Magnetic_Frame::Coded_Rotation(ph.Operator_Rotation[std::size_t(k - 1)]);
         const Real3& t = ph.Operator_Translation[std::size_t(k - 1)];
@@ -293,8 +294,8 @@ void Build_Block_Table(Refinement_Job& job, int pattern, int phase, int offset, 
 
 // Sums of one atom over its operators for the reflections r0 .. r0 + n - 1 of the block, added
 // into a, b, app, bpp.
-void Block_Atom_Sums(Block_Table& Block, int j, const Real3& x, const std::array<float, 6>& beta, bool aniso, bool acentric, int r0,
-                     int n) {
+void Block_Atom_Sums(Block_Table& Block, int j, const Real3& x, const std::array<float, 6>& beta, bool aniso,
+                     bool acentric, int r0, int n) {
     const std::size_t nref = std::size_t(Block.nref);
     float* c = Block.c.data();
     float* sn = Block.sn.data();
