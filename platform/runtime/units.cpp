@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/runtime/input_files.hpp"
@@ -54,9 +55,20 @@ std::optional<std::string> Case_Insensitive_Match(const fs::path& path) {
     if (!fs::is_directory(scan_dir, ec)) return std::nullopt;
     const std::string wanted = Lower(path.filename().string());
     if (wanted.empty()) return std::nullopt;
+    // An entry's path is the folder's, a separator and the entry's name (which holds none). The
+    // name is the wanted one when the path ends in a separator and the wanted name's length of
+    // characters that match it: compared in place, this spares a copy and a lower-cased copy of
+    // every name of a large folder.
+    const auto same_name = [&](std::string_view entry) {
+        if (entry.size() <= wanted.size() || entry[entry.size() - wanted.size() - 1] != '/') return false;
+        const std::string_view name = entry.substr(entry.size() - wanted.size());
+        for (std::size_t i = 0; i < name.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(name[i])) != static_cast<unsigned char>(wanted[i])) return false;
+        return true;
+    };
     fs::directory_iterator it(scan_dir, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
-        if (Lower(it->path().filename().string()) == wanted && !it->is_directory(ec))
+        if (same_name(it->path().native()) && !it->is_directory(ec))
             return (dir / it->path().filename()).string();
     }
     return std::nullopt;

@@ -327,4 +327,20 @@ TEST_F(Units, NamesResolveExactlyThenCaseInsensitively) {
     EXPECT_EQ(line, "lower");
 }
 
+// The other-case match takes a whole name: not one that ends or starts with the name, nor a
+// folder of that name.
+TEST_F(Units, OtherCaseMatchesAreWholeNamesOfFiles) {
+    Make("xarchive.cif", "x\n");
+    Make("rchive.cif", "r\n");
+    Make("archive.cifx", "c\n");
+    std::filesystem::create_directory(dir / "Data.Cif");
+    Make("Data.Cif.bak", "d\n");
+    const std::string d = dir.string();
+    for (const char* name : {"/ARCHIVE.CIF", "/DATA.CIF", "/CHIVE.CIF"})
+        EXPECT_FALSE(runtime::Resolve_File_Name(d + name).has_value()) << name;
+    EXPECT_EQ(runtime::Resolve_File_Name(d + "/XARCHIVE.CIF"), d + "/xarchive.cif");
+    EXPECT_EQ(runtime::Resolve_File_Name(d + "/RChive.cif"), d + "/rchive.cif");
+    EXPECT_EQ(runtime::Resolve_File_Name(d + "/data.cif.BAK"), d + "/Data.Cif.bak");
+}
+
 }  // namespace
