@@ -1,5 +1,6 @@
 // File units: the table of connected files, opening, closing and line records.
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/folder_listing.hpp"
 #include "platform/runtime/unit_table.hpp"
 #include "platform/runtime/units_internal.hpp"
 
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/input_files.hpp"
 
@@ -47,28 +50,62 @@ bool Regular_File_Exists(const fs::path& path) {
     return fs::exists(path, ec) && !fs::is_directory(path, ec);
 }
 
+// Whether a folder entry's path (the folder's, a separator and the entry's name, which holds
+// none) names `wanted` (lower case) in any case: the path ends in a separator and the wanted
+// name's length of characters that match it. Compared in place, this spares a copy and a
+// lower-cased copy of every name of a large folder.
+bool Entry_Named(std::string_view entry, std::string_view wanted) {
+    if (entry.size() <= wanted.size() || entry[entry.size() - wanted.size() - 1] != '/') return false;
+    const std::string_view name = entry.substr(entry.size() - wanted.size());
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(name[i])) != static_cast<unsigned char>(wanted[i])) return false;
+    return true;
+}
+
+// The folder listings kept while a Folder_Listing_Scope is open on this thread: per folder as
+// searched, the paths of its entries in the order the system gave them (none for a path that is
+// no folder).
+struct Kept_Listings {
+    int scopes = 0;
+    std::vector<std::pair<std::string, std::vector<std::string>>> folders;
+};
+constinit thread_local Kept_Listings* Listings = nullptr;
+
+// The listing of the folder, read once per scope.
+const std::vector<std::string>& Kept_Listing(const fs::path& scan_dir) {
+    for (const auto& [folder, entries] : Listings->folders)
+        if (folder == scan_dir.native()) return entries;
+    std::vector<std::string> entries;
+    std::error_code ec;
+    if (fs::is_directory(scan_dir, ec)) {
+        fs::directory_iterator it(scan_dir, ec), end;
+        for (; !ec && it != end; it.increment(ec)) entries.push_back(it->path().native());
+    }
+    return Listings->folders.emplace_back(scan_dir.native(), std::move(entries)).second;
+}
+
+void Drop_Kept_Listings() {
+    if (Listings) Listings->folders.clear();
+}
+
 // The case-insensitive match of the last component of `path` in its directory.
 std::optional<std::string> Case_Insensitive_Match(const fs::path& path) {
     std::error_code ec;
     fs::path dir = path.parent_path();
     fs::path scan_dir = dir.empty() ? fs::path(".") : dir;
-    if (!fs::is_directory(scan_dir, ec)) return std::nullopt;
     const std::string wanted = Lower(path.filename().string());
+    if (Listings) {
+        if (wanted.empty()) return std::nullopt;
+        for (const std::string& entry : Kept_Listing(scan_dir))
+            if (Entry_Named(entry, wanted) && !fs::is_directory(entry, ec))
+                return (dir / fs::path(entry).filename()).string();
+        return std::nullopt;
+    }
+    if (!fs::is_directory(scan_dir, ec)) return std::nullopt;
     if (wanted.empty()) return std::nullopt;
-    // An entry's path is the folder's, a separator and the entry's name (which holds none). The
-    // name is the wanted one when the path ends in a separator and the wanted name's length of
-    // characters that match it: compared in place, this spares a copy and a lower-cased copy of
-    // every name of a large folder.
-    const auto same_name = [&](std::string_view entry) {
-        if (entry.size() <= wanted.size() || entry[entry.size() - wanted.size() - 1] != '/') return false;
-        const std::string_view name = entry.substr(entry.size() - wanted.size());
-        for (std::size_t i = 0; i < name.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(name[i])) != static_cast<unsigned char>(wanted[i])) return false;
-        return true;
-    };
     fs::directory_iterator it(scan_dir, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
-        if (same_name(it->path().native()) && !it->is_directory(ec))
+        if (Entry_Named(it->path().native(), wanted) && !it->is_directory(ec))
             return (dir / it->path().filename()).string();
     }
     return std::nullopt;
@@ -176,6 +213,8 @@ Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
     // A file opened for reading only is read in 64 KiB blocks (the stream's default is a page):
     // a reader of a large file then spends its time on the lines, not on the reads below them.
     if (options.access == Access::Read) std::setvbuf(file, nullptr, _IOFBF, std::size_t(1) << 16);
+    // A file opened for writing may be new in its folder.
+    if (options.access != Access::Read) Drop_Kept_Listings();
     if (options.append) std::fseek(file, 0, SEEK_END);
     detail::Unit_Slot& slot = unit_table()[static_cast<std::size_t>(unit)];
     slot.file = file;
@@ -184,6 +223,18 @@ Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
     slot.at_end = false;
     slot.connection = Connections.fetch_add(1, std::memory_order_relaxed) + 1;
     return {};
+}
+
+Folder_Listing_Scope::Folder_Listing_Scope() {
+    if (!Listings) Listings = new Kept_Listings;
+    ++Listings->scopes;
+}
+
+Folder_Listing_Scope::~Folder_Listing_Scope() {
+    if (--Listings->scopes == 0) {
+        delete Listings;
+        Listings = nullptr;
+    }
 }
 
 Io_Result Close(int unit) {
