@@ -1,7 +1,8 @@
 // The keyword state: one flag per keyword read, the option switches, request counts and
 // values that the keyword readers store and the executors and reports read. VERNADIN_INIT
 // gives every member its start-up value; members added by later keyword readers go into the
-// block of their keyword group.
+// block of their keyword group. The label tables of thousands of slots keep how far they were
+// written, so that the reset at every start copies that part only.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include "calculator/shared/text_row.hpp"
 
 #include "library/maths/arrays.hpp"
+#include "library/maths/high_water_array.hpp"
 
 namespace Calculator {
 
@@ -200,7 +202,7 @@ struct Keyword_Flags {
     std::string UNIT_CELL_SPG_TEXT = "?";
     // Shell and sort requests (quantity "d", "stl", "theta", "int" or "isig"); the counts,
     // the plot and OUT switches and the OUT_n counts are above.
-    std::array<std::string, 100> SHELL_TYPE{}, SORT_TYPE{};  // 6 characters each
+    LTMD::High_Water_Array<std::string, 100> SHELL_TYPE{}, SORT_TYPE{};  // 6 characters each
     std::array<float, 100> SHELL_MIN{}, SHELL_MAX{};
     bool SHELL_LIMITS_GIVEN = false;
     // Reflection generation: the range kind, its limits (in the unit of the kind) and options.
@@ -232,7 +234,7 @@ struct Keyword_Flags {
     // list by their one pair. The mode flags of DIST_X and DIST_PLUS (DIST_DHA's is above).
     static constexpr int Max_Dist_Pairs = 500;
     int NB_DIST = 0;
-    std::array<std::string, Max_Dist_Pairs> ATOM1_DIST{}, ATOM2_DIST{};
+    LTMD::High_Water_Array<std::string, Max_Dist_Pairs> ATOM1_DIST{}, ATOM2_DIST{};
     bool KEYWORD_DIST_ = false, KEYWORD_DIST_PLUS = false;
     // The connectivity request of CONN: its target (one atom, every atom, every atom of one
     // species), the species left out of the neighbours, and the options (CONN_SHAPE is with the
@@ -242,7 +244,7 @@ struct Keyword_Flags {
     bool CONN_SELF = false, CONN_ANG = false, CONN_SHORT = false, CONN_BVS = false, CONN_VOL = false;
     // The angle request of ANG (only entry 1 is used; ATOM4_ANG "ZZZ" marks three atoms).
     int NB_ANG = 0;
-    std::array<std::string, Max_Dist_Pairs> ATOM1_ANG{}, ATOM2_ANG{}, ATOM3_ANG{}, ATOM4_ANG{};
+    LTMD::High_Water_Array<std::string, Max_Dist_Pairs> ATOM1_ANG{}, ATOM2_ANG{}, ATOM3_ANG{}, ATOM4_ANG{};
     // Vector pairs of DIR_ANG (components along a, b, c) and REC_ANG (along a*, b*, c*).
     static constexpr int Max_Vector_Pairs = 50;
     int NB_DIR_ANG = 0, NB_REC_ANG = 0;
@@ -252,12 +254,12 @@ struct Keyword_Flags {
     static constexpr int Max_Bary_Atoms = 100;
     int NB_BARY = 0;
     std::array<int, Max_Bary_Lists> NB_ATOM_BARY{};
-    std::array<Text_Row<Max_Bary_Atoms>, Max_Bary_Lists> ATOM_BARY{};
+    LTMD::High_Water_Array<Text_Row<Max_Bary_Atoms>, Max_Bary_Lists> ATOM_BARY{};
     // Options of the space-group information keywords (SG_INFO_FULL is with the start-up values).
     bool WRITE_SYM_OP_SHELX = false;
     bool SITE_INFO_ALL = false, SITE_INFO_RCF = false, SITE_INFO_RCF_MAG = false;
     int NB_SITE_INFO_LABEL = 0;
-    std::array<std::string, 500> SITE_INFO_LABEL{};  // whole labels as typed
+    LTMD::High_Water_Array<std::string, 500> SITE_INFO_LABEL{};  // whole labels as typed
 
     // (keyword group readings: element data, web and reports, devices, structure files,
     // space-group lists)

@@ -18,6 +18,7 @@
 #include "calculator/shell/cif_default_values.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/folder_listing.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -503,10 +504,15 @@ void READ_VERNADIN_INI() {
     }
     Settings_File_Guard guard;
 
-    Read_Application("BROWSER", "BROWSER", s.MY_BROWSER);
-    Read_Application("EDITOR", "EDITOR", s.MY_EDITOR);
-    Read_Application("WORD", "WORD", s.MY_WORD);
-    Read_Application("PDFLATEX", "PDFLATEX", s.MY_PDFLATEX);
+    {
+        // The four programs are looked for with no file coming or going meanwhile: a folder is
+        // listed once for all of them.
+        runtime::Folder_Listing_Scope listings;
+        Read_Application("BROWSER", "BROWSER", s.MY_BROWSER);
+        Read_Application("EDITOR", "EDITOR", s.MY_EDITOR);
+        Read_Application("WORD", "WORD", s.MY_WORD);
+        Read_Application("PDFLATEX", "PDFLATEX", s.MY_PDFLATEX);
+    }
     Read_Web_Addresses();
     Read_User();
     Read_Device();

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "library/maths/error_pair.hpp"
 #include "library/maths/text_state.hpp"
@@ -268,6 +270,98 @@ bool orbit_positions(const Symmetry_Group_Type& g, Wyckoff_Orbit_Type& orbit, co
     return true;
 }
 
+// The orbits of the groups filled last, with all they were formed from: the table entry, the
+// operators the images are taken under (2 to last_op), the lattice points and centring
+// vectors. The same group is built again and again (each structure file read and each keyword
+// that names a group builds it anew); as the orbits are a function of these inputs alone, a
+// fill that finds its inputs here copies the orbits instead of forming and writing every image
+// once more. Each thread keeps its own, as the working data of the builds.
+struct Orbit_Fill {
+    Data::Wyckoff_Orbits_Entry_Type entry;
+    int last_op = 0;
+    int lattice_points = 0;
+    std::vector<Symmetry_Operator_Type> operators;
+    std::vector<Vec3<float>> centring;
+    struct Orbit {
+        int multiplicity = 0;
+        int num_positions = 0;
+    };
+    std::vector<Orbit> orbits;
+    std::vector<std::string> positions;  // the orbits' position texts, one after the other
+    bool overflow = false;
+    bool used = false;
+};
+
+constexpr std::size_t Kept_Orbit_Fills = 8;
+
+struct Orbit_Fills {
+    std::array<Orbit_Fill, Kept_Orbit_Fills> fills;
+    std::size_t next = 0;  // the one a new fill replaces
+};
+
+thread_local Orbit_Fills Recent_Orbit_Fills;
+
+bool same_bits(const Vec3<float>& a, const Vec3<float>& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool same_inputs(const Orbit_Fill& f, const Data::Wyckoff_Orbits_Entry_Type& entry, const Symmetry_Group_Type& g,
+                 int last_op) {
+    if (!f.used || f.last_op != last_op || f.lattice_points != g.Num_Lattice_Points) return false;
+    for (int j = 1; j < last_op; ++j) {
+        const Symmetry_Operator_Type& a = f.operators[std::size_t(j - 1)];
+        const Symmetry_Operator_Type& b = g.SYMOP[std::size_t(j)];
+        if (a.Rotation != b.Rotation || !same_bits(a.Translation, b.Translation)) return false;
+    }
+    for (int c = 1; c < g.Num_Lattice_Points; ++c)
+        if (!same_bits(f.centring[std::size_t(c - 1)], g.Centring_Vectors[std::size_t(c)])) return false;
+    return f.entry == entry;
+}
+
+// The orbits as the fill that was remembered left them.
+void replay(const Orbit_Fill& f, Symmetry_Group_Type& g) {
+    g.Wyckoff.Num_Orbits = int(f.orbits.size());
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < f.orbits.size(); ++k) {
+        Wyckoff_Orbit_Type& orbit = g.Wyckoff.Orbits[k];
+        orbit.Multiplicity = f.orbits[k].multiplicity;
+        orbit.Num_Positions = f.orbits[k].num_positions;
+        if (!orbit.Orbit_Text.empty()) orbit.Orbit_Text.clear();
+        const std::size_t n = std::size_t(std::clamp(orbit.Num_Positions, 0, Max_Orbit_Positions));
+        for (std::size_t p = 0; p < orbit.Positions.size(); ++p) {
+            if (p < n)
+                orbit.Positions[p] = f.positions[next++];
+            else if (!orbit.Positions[p].empty())
+                orbit.Positions[p].clear();
+        }
+    }
+}
+
+void remember(const Data::Wyckoff_Orbits_Entry_Type& entry, const Symmetry_Group_Type& g, int last_op, bool overflow) {
+    Orbit_Fills& kept = Recent_Orbit_Fills;
+    Orbit_Fill& f = kept.fills[kept.next];
+    kept.next = (kept.next + 1) % Kept_Orbit_Fills;
+    f.entry = entry;
+    f.last_op = last_op;
+    f.lattice_points = g.Num_Lattice_Points;
+    f.operators.clear();
+    for (int j = 1; j < last_op; ++j) f.operators.push_back(g.SYMOP[std::size_t(j)]);
+    f.centring.clear();
+    for (int c = 1; c < g.Num_Lattice_Points; ++c) f.centring.push_back(g.Centring_Vectors[std::size_t(c)]);
+    f.orbits.clear();
+    f.positions.clear();
+    for (int k = 0; k < g.Wyckoff.Num_Orbits; ++k) {
+        const Wyckoff_Orbit_Type& orbit = g.Wyckoff.Orbits[std::size_t(k)];
+        f.orbits.push_back({orbit.Multiplicity, orbit.Num_Positions});
+        const int n = std::clamp(orbit.Num_Positions, 0, Max_Orbit_Positions);
+        for (int p = 0; p < n; ++p) f.positions.push_back(orbit.Positions[std::size_t(p)]);
+    }
+    f.overflow = overflow;
+    f.used = true;
+}
+
+std::string orbit_overflow_message() {
+    return " A Wyckoff orbit has more than " + std::to_string(Max_Orbit_Positions) + " positions";
+}
+
 // The special Wyckoff orbits of the table entry of the group's symbol. The representatives
 // are read without the determinant check; the pair of the caller is kept unless an orbit
 // overflows.
@@ -280,10 +374,17 @@ void fill_wyckoff(Symmetry_Group_Type& g) {
         }
     if (!entry) return;
 
-    LTMD_Error_Pairs::Saved_Error_Pair saved(Space_Group_Error, Space_Group_Error_Message);
-    bool overflow = false;
     const int points = std::max(g.Num_Lattice_Points, 1);
     const int last_op = std::min(g.Multiplicity / points, static_cast<int>(g.SYMOP.size()));
+    for (const Orbit_Fill& f : Recent_Orbit_Fills.fills)
+        if (same_inputs(f, *entry, g, last_op)) {
+            replay(f, g);
+            if (f.overflow) Set_Space_Group_Error(orbit_overflow_message());
+            return;
+        }
+
+    LTMD_Error_Pairs::Saved_Error_Pair saved(Space_Group_Error, Space_Group_Error_Message);
+    bool overflow = false;
     g.Wyckoff.Num_Orbits = std::clamp(entry->Num_Orbits, 0, Max_Orbits);
     for (int k = 0; k < g.Wyckoff.Num_Orbits; ++k) {
         Wyckoff_Orbit_Type& orbit = g.Wyckoff.Orbits[std::size_t(k)];
@@ -293,9 +394,10 @@ void fill_wyckoff(Symmetry_Group_Type& g) {
         if (!orbit_positions(g, orbit, rep, last_op)) overflow = true;
         orbit.Multiplicity = g.Num_Lattice_Points * orbit.Num_Positions;
     }
+    remember(*entry, g, last_op, overflow);
     if (overflow) {
         saved.Release();
-        Set_Space_Group_Error(" A Wyckoff orbit has more than " + std::to_string(Max_Orbit_Positions) + " positions");
+        Set_Space_Group_Error(orbit_overflow_message());
     }
 }
 

@@ -1,14 +1,20 @@
 // File units: the table of connected files, opening, closing and line records.
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/folder_listing.hpp"
 #include "platform/runtime/unit_table.hpp"
 #include "platform/runtime/units_internal.hpp"
+
+#include <dirent.h>
 
 #include <array>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/input_files.hpp"
 
@@ -46,20 +52,82 @@ bool Regular_File_Exists(const fs::path& path) {
     return fs::exists(path, ec) && !fs::is_directory(path, ec);
 }
 
-// The case-insensitive match of the last component of `path` in its directory.
+// Whether an entry's name is `wanted` (lower case) in any case, compared in place.
+bool Same_Name(std::string_view name, std::string_view wanted) {
+    if (name.size() != wanted.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(name[i])) != static_cast<unsigned char>(wanted[i])) return false;
+    return true;
+}
+
+// Calls `each` with the names of the folder's entries (not "." and ".."), in the order the
+// system gives them, until it returns true. Read with the system's own calls: a folder of
+// thousands of entries (a program folder) is gone through without a path or a name being built
+// for each entry.
+template <class Each>
+void For_Each_Entry_Name(const fs::path& folder, Each each) {
+    DIR* listing = opendir(folder.c_str());
+    if (!listing) return;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (each(name)) break;
+    }
+    closedir(listing);
+}
+
+// The folder listings kept while a Folder_Listing_Scope is open on this thread: per folder as
+// searched, the names of its entries in the order the system gave them, each ended by a NUL
+// (none for a path that is no folder).
+struct Kept_Listings {
+    int scopes = 0;
+    std::vector<std::pair<std::string, std::string>> folders;
+};
+constinit thread_local Kept_Listings* Listings = nullptr;
+
+// The listing of the folder, read once per scope.
+const std::string& Kept_Listing(const fs::path& scan_dir) {
+    for (const auto& [folder, names] : Listings->folders)
+        if (folder == scan_dir.native()) return names;
+    std::string names;
+    For_Each_Entry_Name(scan_dir, [&](std::string_view name) {
+        names.append(name);
+        names.push_back('\0');
+        return false;
+    });
+    return Listings->folders.emplace_back(scan_dir.native(), std::move(names)).second;
+}
+
+void Drop_Kept_Listings() {
+    if (Listings) Listings->folders.clear();
+}
+
+// The case-insensitive match of the last component of `path` in its directory: the first entry
+// of the folder, in the system's order, that is no folder and has that name in any case.
 std::optional<std::string> Case_Insensitive_Match(const fs::path& path) {
-    std::error_code ec;
-    fs::path dir = path.parent_path();
-    fs::path scan_dir = dir.empty() ? fs::path(".") : dir;
-    if (!fs::is_directory(scan_dir, ec)) return std::nullopt;
+    const fs::path dir = path.parent_path();
+    const fs::path scan_dir = dir.empty() ? fs::path(".") : dir;
     const std::string wanted = Lower(path.filename().string());
     if (wanted.empty()) return std::nullopt;
-    fs::directory_iterator it(scan_dir, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        if (Lower(it->path().filename().string()) == wanted && !it->is_directory(ec))
-            return (dir / it->path().filename()).string();
+    std::optional<std::string> found;
+    const auto take = [&](std::string_view name) {
+        if (!Same_Name(name, wanted)) return false;
+        std::error_code ec;
+        if (fs::is_directory(scan_dir / std::string(name), ec)) return false;
+        found = (dir / std::string(name)).string();
+        return true;
+    };
+    if (!Listings) {
+        For_Each_Entry_Name(scan_dir, take);
+        return found;
     }
-    return std::nullopt;
+    const std::string& names = Kept_Listing(scan_dir);
+    for (std::size_t at = 0; at < names.size();) {
+        const std::size_t end = names.find('\0', at);
+        if (take(std::string_view(names).substr(at, end - at))) break;
+        at = end + 1;
+    }
+    return found;
 }
 
 // The path with "\" read as a directory separator.
@@ -164,6 +232,8 @@ Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
     // A file opened for reading only is read in 64 KiB blocks (the stream's default is a page):
     // a reader of a large file then spends its time on the lines, not on the reads below them.
     if (options.access == Access::Read) std::setvbuf(file, nullptr, _IOFBF, std::size_t(1) << 16);
+    // A file opened for writing may be new in its folder.
+    if (options.access != Access::Read) Drop_Kept_Listings();
     if (options.append) std::fseek(file, 0, SEEK_END);
     detail::Unit_Slot& slot = unit_table()[static_cast<std::size_t>(unit)];
     slot.file = file;
@@ -172,6 +242,18 @@ Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
     slot.at_end = false;
     slot.connection = Connections.fetch_add(1, std::memory_order_relaxed) + 1;
     return {};
+}
+
+Folder_Listing_Scope::Folder_Listing_Scope() {
+    if (!Listings) Listings = new Kept_Listings;
+    ++Listings->scopes;
+}
+
+Folder_Listing_Scope::~Folder_Listing_Scope() {
+    if (--Listings->scopes == 0) {
+        delete Listings;
+        Listings = nullptr;
+    }
 }
 
 Io_Result Close(int unit) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/folder_listing.hpp"
 #include "platform/runtime/input_files.hpp"
 
 namespace {
@@ -325,6 +326,46 @@ TEST_F(Units, NamesResolveExactlyThenCaseInsensitively) {
     std::string line;
     ASSERT_TRUE(runtime::Read_Line(50, line).ok());
     EXPECT_EQ(line, "lower");
+}
+
+// The other-case match takes a whole name: not one that ends or starts with the name, nor a
+// folder of that name.
+TEST_F(Units, OtherCaseMatchesAreWholeNamesOfFiles) {
+    Make("xarchive.cif", "x\n");
+    Make("rchive.cif", "r\n");
+    Make("archive.cifx", "c\n");
+    std::filesystem::create_directory(dir / "Data.Cif");
+    Make("Data.Cif.bak", "d\n");
+    const std::string d = dir.string();
+    for (const char* name : {"/ARCHIVE.CIF", "/DATA.CIF", "/CHIVE.CIF"})
+        EXPECT_FALSE(runtime::Resolve_File_Name(d + name).has_value()) << name;
+    EXPECT_EQ(runtime::Resolve_File_Name(d + "/XARCHIVE.CIF"), d + "/xarchive.cif");
+    EXPECT_EQ(runtime::Resolve_File_Name(d + "/RChive.cif"), d + "/rchive.cif");
+    EXPECT_EQ(runtime::Resolve_File_Name(d + "/data.cif.BAK"), d + "/Data.Cif.bak");
+    // The same answers from a listing kept for a run of look-ups.
+    runtime::Folder_Listing_Scope kept;
+    for (const char* name : {"/ARCHIVE.CIF", "/DATA.CIF", "/CHIVE.CIF"})
+        EXPECT_FALSE(runtime::Resolve_File_Name(d + name).has_value()) << name;
+    EXPECT_EQ(runtime::Resolve_File_Name(d + "/XARCHIVE.CIF"), d + "/xarchive.cif");
+    EXPECT_EQ(runtime::Resolve_File_Name(d + "/data.cif.BAK"), d + "/Data.Cif.bak");
+}
+
+// A kept listing serves the look-ups of its scope; a file the thread opens for writing is seen
+// at once, and after the scope every look-up lists its folder again.
+TEST_F(Units, KeptListingsSeeFilesWrittenMeanwhile) {
+    const std::string d = dir.string();
+    {
+        runtime::Folder_Listing_Scope kept;
+        EXPECT_FALSE(runtime::File_Exists(d + "/NEW.TXT"));
+        ASSERT_TRUE(runtime::Open(51, d + "/new.txt", {runtime::Status::Replace, runtime::Access::Write}).ok());
+        ASSERT_TRUE(runtime::Close(51).ok());
+        EXPECT_TRUE(runtime::File_Exists(d + "/NEW.TXT"));
+        // One made by other means while the scope lasts is not seen in another case.
+        Make("other.txt", "o\n");
+        EXPECT_FALSE(runtime::File_Exists(d + "/OTHER.TXT"));
+        EXPECT_TRUE(runtime::File_Exists(d + "/other.txt"));  // the exact name is always looked up
+    }
+    EXPECT_TRUE(runtime::File_Exists(d + "/OTHER.TXT"));
 }
 
 }  // namespace

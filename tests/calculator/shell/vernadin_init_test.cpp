@@ -84,6 +84,10 @@ void Disturb_State() {
     Shared_State().KEYWORD_FLAGS.NO_HKL = 1;
     Shared_State().KEYWORD_FLAGS.SORT_OUT_N[7] = 0;
     Shared_State().KEYWORD_FLAGS.FACE_LINE[2] = "1 0 0 0.1";
+    Shared_State().KEYWORD_FLAGS.ATOM_BARY[99][99] = "C100";
+    Shared_State().KEYWORD_FLAGS.ATOM4_ANG[499] = "ZZZ";
+    Shared_State().KEYWORD_FLAGS.SITE_INFO_LABEL[0] = "Fe1";
+    Shared_State().KEYWORD_FLAGS.SORT_TYPE[42] = "stl";
     Shared_State().KEYWORD_FLAGS.HKL_FILE = "x.hkl";
     Shared_State().KEYWORD_FLAGS.ARCHIVE_CIF_INPUT = true;
     Shared_State().KEYWORD_FLAGS.DHA_DISTANCE = 1.1f;
@@ -117,6 +121,10 @@ TEST_F(CalculatorStartUp, SecondCallGivesTheSameState) {
 
     EXPECT_TRUE(Shared_State().SETTINGS_DATA == settings);
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS == flags);
+    // The label tables are emptied slot by slot, not only as their comparison sees them.
+    const Keyword_Flags& reset = Shared_State().KEYWORD_FLAGS;
+    EXPECT_TRUE(reset.ATOM_BARY[99][99].empty() && reset.ATOM4_ANG[499].empty() && reset.SITE_INFO_LABEL[0].empty() &&
+                reset.SORT_TYPE[42].empty());
     EXPECT_TRUE(Shared_State().X_TARGET == targets);
     EXPECT_TRUE(Shared_State().CIF_PARAMETER == cif);
     EXPECT_TRUE(Shared_State().CIF_PARAMETER_APEX == apex);
