@@ -83,22 +83,21 @@ long Loop_Line_Above(const std::vector<std::string>& lines, long from) {
 namespace {
 
 // The value of the item in the lines that next_line gives (false at their end), as
-// GET_CHAMP_VALUE describes.
+// GET_CHAMP_VALUE describes. next_line sets a view that stays valid until its next call, so that
+// lines held in memory are looked at without a copy each.
 template <class Next_Line>
 void Find_Item_Value(std::string_view wanted, Next_Line next_line, std::string& STRING_VALUE, bool& found) {
-    std::string line;
+    std::string_view line;
     while (next_line(line)) {
         const std::string_view adjusted = Trim_Right(Trim_Left(line));
         if (adjusted.empty()) continue;
         // The item and the character after it decide: only they are put in lower case.
         if (!First_Word_Is(adjusted, wanted, true)) continue;
-        std::string value;
+        std::string_view value;
         if (adjusted.size() == wanted.size()) {
-            std::string next;
-            if (!next_line(next)) return;
-            value = next;
+            if (!next_line(value)) return;
         } else {
-            value = std::string(adjusted.substr(wanted.size()));
+            value = adjusted.substr(wanted.size());
         }
         STRING_VALUE = std::string(Trim_Right(Trim_Left(value)));
         found = !STRING_VALUE.empty() && STRING_VALUE.front() != '?';
@@ -113,7 +112,15 @@ void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& STRING_VALUE,
     found = false;
     const std::string wanted = L_CASE(Trim_Blanks(item));
     if (wanted.empty() || !runtime::Rewind(unit).ok()) return;
-    Find_Item_Value(wanted, [unit](std::string& line) { return Read_Cut_Line(unit, line).ok(); }, STRING_VALUE, found);
+    std::string buffer;
+    Find_Item_Value(
+        wanted,
+        [unit, &buffer](std::string_view& line) {
+            if (!Read_Cut_Line(unit, buffer).ok()) return false;
+            line = buffer;
+            return true;
+        },
+        STRING_VALUE, found);
 }
 
 Cif_Item_Lines Read_Cif_Item_Lines(int unit) {
@@ -133,7 +140,7 @@ void GET_CHAMP_VALUE(const Cif_Item_Lines& file, std::string_view item, std::str
     std::size_t next = 0;
     Find_Item_Value(
         wanted,
-        [&](std::string& line) {
+        [&](std::string_view& line) {
             if (next >= file.lines.size()) return false;
             line = file.lines[next++];
             return true;

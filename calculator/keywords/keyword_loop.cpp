@@ -111,7 +111,10 @@ void INTERACTIVE_MODE(std::string_view mode) {
             WRITE_INFO("");
             NOTE_FAILED_KEYWORD_LINE();
         } else {
+            // The keyword's log lines go to the file when it is done.
+            Log_Batch log_batch;
             RUN_KEYWORD_INTERACTIVE(CURRENT_KEYWORD);
+            log_batch.End();
         }
     }
     (void)runtime::Close(CIF_INPUT_UNIT);

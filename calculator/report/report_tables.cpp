@@ -82,6 +82,15 @@ std::optional<std::string_view> First_Field(std::string_view line) {
     return t.substr(0, end);
 }
 
+// The loop scan of a table: on the archive's text when the report has read it, else on the
+// archive read by its name.
+bool Scan_Table_Loop(const Report_Table_Source& s, std::string_view key,
+                     const std::function<void(const Lines&)>& on_header,
+                     const std::function<void(const Report_Loop_Row&)>& on_row) {
+    if (s.archive_text) return Scan_Report_Loop(*s.archive_text, key, on_header, on_row);
+    return Scan_Report_Loop(s.archive, key, on_header, on_row);
+}
+
 void Report_Read_Error() {
     WRITE_INFO("");
     WRITE_INFO(" !! Error reading archive.CIF file !!");
@@ -135,8 +144,8 @@ bool Run_Geometry_Table(const Report_Table_Source& s, const Geometry_Table& tabl
                         const std::function<std::optional<std::string>(const Report_Loop_Row&)>& row_text) {
     int n = 0;
     codes.Clear();
-    const bool ok = Scan_Report_Loop(
-        s.archive, table.key, [&](const Lines&) { codes.Clear(); },
+    const bool ok = Scan_Table_Loop(
+        s, table.key, [&](const Lines&) { codes.Clear(); },
         [&](const Report_Loop_Row& row) {
             const std::optional<std::string> text = row_text(row);
             if (!text) return;
@@ -245,23 +254,35 @@ std::string Report_Loop_Row::Value(std::string_view item) const {
     return "?";
 }
 
-bool Scan_Report_Loop(const std::string& archive, std::string_view key,
-                      const std::function<void(const Lines&)>& on_header,
-                      const std::function<void(const Report_Loop_Row&)>& on_row) {
+std::shared_ptr<const Report_Archive_Text> Read_Report_Archive(const std::string& archive) {
+    auto result = std::make_shared<Report_Archive_Text>();
     std::ifstream in(archive, std::ios::binary);
-    if (!in) return true;  // the report's driver has told a missing archive already
-    // The archive in one buffer, its lines (without their end and a CR before it) as views into
-    // it: the report scans it once per table, and a string per line cost an allocation each.
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    in.close();
-    std::vector<std::string_view> lines;
+    if (!in) return result;
+    result->readable = true;
+    // One buffer for the whole archive: a string per line cost an allocation each.
+    result->text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string& text = result->text;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
         std::string_view line(text.data() + at, end - at);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
+        result->lines.push_back(line);
         at = end + 1;
     }
+    return result;
+}
+
+bool Scan_Report_Loop(const std::string& archive, std::string_view key,
+                      const std::function<void(const Lines&)>& on_header,
+                      const std::function<void(const Report_Loop_Row&)>& on_row) {
+    return Scan_Report_Loop(*Read_Report_Archive(archive), key, on_header, on_row);
+}
+
+bool Scan_Report_Loop(const Report_Archive_Text& archive, std::string_view key,
+                      const std::function<void(const Lines&)>& on_header,
+                      const std::function<void(const Report_Loop_Row&)>& on_row) {
+    if (!archive.readable) return true;  // the report's driver has told a missing archive already
+    const std::vector<std::string_view>& lines = archive.lines;
 
     Lines header;
     bool in_header = false, in_text = false;
@@ -287,7 +308,10 @@ bool Scan_Report_Loop(const std::string& archive, std::string_view key,
         }
         // Only a line that begins with a quote, "_" or the "l" of "loop_" has a first field the
         // scan looks at; any other line (most of them: the rows of the loops) ends a header.
-        if (const char c = start[0]; c != '\'' && c != '"' && c != '_' && c != 'l' && c != 'L') {
+        // An item line outside a loop header is no part of a table either: its first field is no
+        // "loop_" and no header takes it.
+        if (const char c = start[0]; (c != '\'' && c != '"' && c != '_' && c != 'l' && c != 'L') ||
+                                     (c == '_' && !in_header)) {
             in_header = false;
             ++i;
             continue;
@@ -373,8 +397,8 @@ bool REPORT_ATOMIC_COORDINATES(const Report_Table_Source& s) {
                    "parameters ($\\AA^2$). U(eq) is defined as one third of the trace of the "
                    "orthogonalized $U_{ij}$ tensor.}",
                    "", "\\begin{verbatim}"});
-    const bool ok = Scan_Report_Loop(
-        s.archive, "_atom_site_label",
+    const bool ok = Scan_Table_Loop(
+        s, "_atom_site_label",
         [&](const Lines&) {
             Html(s, Lines{std::string(10, ' ') + header, ""});
             Txt(s, Lines{rule, std::string(10, ' ') + header, rule, ""});
@@ -405,8 +429,8 @@ bool REPORT_ANISOTROPIC_TABLE(const Report_Table_Source& s) {
     const std::string rule = "     " + std::string(110, '-');
     Latex(s, Lines{"\\newpage", "\\noindent", "\\SousTitre{Anisotropic displacement parameters (\\AA$^2$)}", ""});
     int n = 0;
-    const bool ok = Scan_Report_Loop(
-        s.archive, "_atom_site_aniso_label", [](const Lines&) {},
+    const bool ok = Scan_Table_Loop(
+        s, "_atom_site_aniso_label", [](const Lines&) {},
         [&](const Report_Loop_Row& row) {
             if (++n == 1) {
                 Html(s, Lines{"<p class='title_2'>&nbsp;&nbsp;Anisotropic displacement parameters (" + Angstrom +

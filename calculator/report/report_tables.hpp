@@ -3,11 +3,13 @@
 // torsion angles (Table 6) and hydrogen bonds (Table 7), with the numbered symmetry codes of
 // equivalent atoms and their list of transformations. Values are printed as the archive gives
 // them; the columns of a loop are taken by their item names, so a loop may list its items in
-// any order. Each table reads the archive from its first line and closes it before the next.
+// any order. Each table scans the archive from its first line; the report reads the archive
+// once and hands the same text to all its tables.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,11 +18,25 @@
 
 namespace Calculator {
 
+// An archive read whole: its text in one buffer and its lines (without their end and a CR
+// before it) as views into it. An archive that cannot be opened is not readable and has no lines.
+struct Report_Archive_Text {
+    bool readable = false;
+    std::string text;
+    std::vector<std::string_view> lines;
+};
+// The archive of that name, read once; the text never moves, so its line views stay valid as
+// long as the pointer is held.
+std::shared_ptr<const Report_Archive_Text> Read_Report_Archive(const std::string& archive);
+
 // What a table needs of the report: the forms that are on (their report files open on the
 // report units), the archive, its data-block name and its operators in file order.
 struct Report_Table_Source {
     bool HTML = false, TXT = false, LATEX = false;
     std::string archive;                  // the archive CIF's name
+    // The archive's text as the report read it; when there is none, each table reads the
+    // archive by its name.
+    std::shared_ptr<const Report_Archive_Text> archive_text;
     std::string data_block_name;          // the text after "data_"
     std::vector<std::string> OP_STRING;   // operator k of a code is OP_STRING[k-1]
     float torsion_limit = 170.0f;         // torsions of a larger magnitude are left out
@@ -85,6 +101,10 @@ struct Report_Loop_Row {
     std::string Value(std::string_view item) const;
 };
 bool Scan_Report_Loop(const std::string& archive, std::string_view key,
+                      const std::function<void(const std::vector<std::string>&)>& on_header,
+                      const std::function<void(const Report_Loop_Row&)>& on_row);
+// The same scan on an archive already read.
+bool Scan_Report_Loop(const Report_Archive_Text& archive, std::string_view key,
                       const std::function<void(const std::vector<std::string>&)>& on_header,
                       const std::function<void(const Report_Loop_Row&)>& on_row);
 

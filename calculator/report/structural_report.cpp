@@ -5,11 +5,13 @@
 #include "calculator/report/report_experimental.hpp"
 #include "calculator/report/report_header.hpp"
 #include "calculator/report/report_output.hpp"
+#include "calculator/report/report_tables.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -25,6 +27,7 @@ void Reset_Structural_Report() {
     R.SQUEEZE_applied = false;
     R.WinGX_CIF = false;
     R.HTML_STRING.clear();
+    R.archive_text.reset();
     Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     for (std::string* item : {&p.REPORT_radiation_probe, &p.REPORT_radiation_monochromator, &p.REPORT_radiation_type,
                               &p.REPORT_radiation_source, &p.REPORT_radiation_wavelength, &p.REPORT_ambient_temperature})
@@ -35,6 +38,9 @@ void CREATE_REPORT() {
     if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_report");
     REPORT_TITLE_AND_EXPERIMENTAL();
     REPORT_CRYSTAL_DATA_TABLE();
+    // The tables of the report share one reading of the archive.
+    Shared_State().STRUCTURAL_REPORT.archive_text =
+        Read_Report_Archive(std::string(LTMD_Text_Utilities::Trim_Right(Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME)));
     // A table that cannot read the archive has said so: the report stops there.
     if (!REPORT_ATOM_TABLES() || !REPORT_BOND_TABLES() || !REPORT_TORSION_AND_HBOND_TABLES()) return;
     REPORT_CLOSING();

@@ -20,13 +20,37 @@ constexpr std::size_t Input_Line_Length = 256;
 
 void Screen_Line(std::string_view line) { std::cout << line << '\n' << std::flush; }
 
-// Copies one line to the file connected to the log unit and hands it to the system at once, so
-// that a full or unwritable log shows at this line. Before the log is connected (start-up
-// messages, settings-file warnings) the copy is dropped: those lines reach the screen only.
+// The batches now open (Log_Batch) on this thread, whose units they are: while one is, log lines
+// stay in the file's buffer.
+thread_local int Open_Log_Batches = 0;
+// Set by the stop for an unwritable log, so that the batches it leaves do not tell it again.
+thread_local bool Log_Stop_Told = false;
+
+// Copies one line to the file connected to the log unit and, outside a batch, hands it to the
+// system at once, so that a full or unwritable log shows at this line. Before the log is
+// connected (start-up messages, settings-file warnings) the copy is dropped: those lines reach
+// the screen only.
 bool Log_Line(std::string_view line) {
     if (!runtime::Is_Connected(LOG_UNIT)) return true;
     if (!runtime::Write_Line(LOG_UNIT, line).ok()) return false;
-    return runtime::Flush(LOG_UNIT).ok();
+    return Open_Log_Batches > 0 || runtime::Flush(LOG_UNIT).ok();
+}
+
+// Why the log no longer receives what the screen shows, here and on standard error.
+void Tell_Unwritable_Log() {
+    static constexpr std::string_view reason[] = {
+        "  Unable to write in vernadin.log file. Please check permissions in the current folder !",
+        "  Program will be stopped !"};
+    for (std::string_view message : reason) Screen_Line(message);
+    for (std::string_view message : reason) std::cerr << message << '\n';
+    std::cerr << std::flush;
+}
+
+// Says why and ends with a failure status.
+[[noreturn]] void Stop_For_Unwritable_Log() {
+    Tell_Unwritable_Log();
+    Log_Stop_Told = true;
+    STOP_PROGRAM(1);
 }
 
 bool Is_Blank(std::string_view text) { return Trim_Right(text).empty(); }
@@ -69,16 +93,30 @@ void WRITE_INFO(std::string_view text) {
     if (Is_Blank(text)) line += ' ';
     else line += text;  // the whole text at the length passed, trailing blanks included
     Screen_Line(line);
-    if (Log_Line(line)) return;
-    // The log no longer receives what the screen shows: say why, here and on standard error,
-    // and end with a failure status.
-    static constexpr std::string_view reason[] = {
-        "  Unable to write in vernadin.log file. Please check permissions in the current folder !",
-        "  Program will be stopped !"};
-    for (std::string_view message : reason) Screen_Line(message);
-    for (std::string_view message : reason) std::cerr << message << '\n';
-    std::cerr << std::flush;
-    STOP_PROGRAM(1);
+    if (!Log_Line(line)) Stop_For_Unwritable_Log();
+}
+
+Log_Batch::Log_Batch() {
+    if (Open_Log_Batches++ == 0) Log_Stop_Told = false;
+}
+
+Log_Batch::~Log_Batch() {
+    if (!open_) return;
+    // Left by a stop, which goes on: what the log holds is handed over; a log that cannot take it
+    // is told, and a normal end becomes a failed one.
+    open_ = false;
+    if (--Open_Log_Batches != 0 || !runtime::Is_Connected(LOG_UNIT)) return;
+    if (!runtime::Flush(LOG_UNIT).ok() && !Log_Stop_Told) {
+        Tell_Unwritable_Log();
+        Shared_State().COMMAND_LINE_FLAGS.JOB_FILE_FAILED = true;
+    }
+}
+
+void Log_Batch::End() {
+    if (!open_) return;
+    open_ = false;
+    if (--Open_Log_Batches == 0 && runtime::Is_Connected(LOG_UNIT) && !runtime::Flush(LOG_UNIT).ok())
+        Stop_For_Unwritable_Log();
 }
 
 void WRITE_INFO_FRAMED(std::string_view text) {

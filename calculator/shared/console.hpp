@@ -28,4 +28,23 @@ void NOTE_FAILED_KEYWORD_LINE();
 // The text without indentation on the screen and in the log.
 void WRITE_MESSAGE(std::string_view text);
 
+// While a batch is open, the lines of the log are handed to the system when the batch ends (or
+// when the file's buffer is full) rather than one by one: a keyword that lists thousands of
+// reflections costs a write per buffer, not one per line. The screen still gets every line at
+// once. End() hands the lines over; a log that cannot be written then stops the program as
+// WRITE_INFO does. A batch left by a stop hands its lines over; when the log cannot take them,
+// it says so and the job ends with status 1. Batches nest: the outermost one hands the lines
+// over.
+class Log_Batch {
+  public:
+    Log_Batch();
+    ~Log_Batch();
+    Log_Batch(const Log_Batch&) = delete;
+    Log_Batch& operator=(const Log_Batch&) = delete;
+    void End();
+
+  private:
+    bool open_ = true;
+};
+
 }  // namespace Calculator

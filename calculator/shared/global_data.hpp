@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -242,6 +243,8 @@ struct Report_Cif_Values {
     std::string refine_diff_density_rms = "?";
 };
 
+struct Report_Archive_Text;  // the archive read whole (report_tables.hpp)
+
 // The structural report's state besides the switches (COMMAND_LINE_FLAGS.REPORT_*, with
 // KEYWORD_FLAGS.KEYWORD_CREATE_REPORT and COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME): what the
 // archive gave, the names of the report files and the work text of the sections.
@@ -255,6 +258,8 @@ struct Structural_Report_State {
     std::string HTML_REPORT_FILE, TXT_REPORT_FILE, LATEX_REPORT_FILE, PDF_REPORT_FILE;
     std::array<std::string, 2> LOGO_FILE{};  // the logo images copied for the LaTeX run
     std::string HTML_STRING;                 // a section's typeset text (512 characters)
+    // The archive as the report's tables read it: once per report, for all its tables.
+    std::shared_ptr<const Report_Archive_Text> archive_text;
 };
 
 // Allocate and free the work arrays; a failed allocation reports the array and stops.

@@ -44,9 +44,9 @@ inline void Close_Units() {
         if (unit != 6 && runtime::Is_Connected(unit)) (void)runtime::Close(unit);
 }
 
-// The start of a run: units closed, the folder emptied, the screen and the keyboard replaced,
-// the start-up state, the readers' actions installed and the log open.
-inline void Start_Run() {
+// The files of a new run: the screen and the keyboard replaced and emptied, units closed and the
+// folder emptied.
+inline void Start_Files() {
     static std::ostringstream screen;
     static std::istringstream keyboard;
     static bool redirected = [] {
@@ -64,6 +64,20 @@ inline void Start_Run() {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(".", ignored))
         std::filesystem::remove_all(entry.path(), ignored);
+}
+
+// A new log on the log unit, as the program keeps it.
+inline void Open_Log() {
+    runtime::Open_Options log;
+    log.status = runtime::Status::Replace;
+    log.access = runtime::Access::Write;
+    if (!runtime::Open(Calculator::LOG_UNIT, "vernadin.log", log).ok()) std::abort();
+}
+
+// The start of a run: units closed, the folder emptied, the screen and the keyboard replaced,
+// the start-up state, the readers' actions installed and the log open.
+inline void Start_Run() {
+    Start_Files();
     using namespace Calculator;
     static bool started = false;
     if (!started) {
@@ -76,10 +90,7 @@ inline void Start_Run() {
     Shared_State().ACTIONS = Keyword_Actions{};
     Shared_State().SERVICES = Calculator_Services{};
     Install_Reader_Actions();
-    runtime::Open_Options log;
-    log.status = runtime::Status::Replace;
-    log.access = runtime::Access::Write;
-    if (!runtime::Open(LOG_UNIT, "vernadin.log", log).ok()) std::abort();
+    Open_Log();
 }
 
 // Writes the bytes as the named file.

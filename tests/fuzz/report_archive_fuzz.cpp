@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,14 +53,14 @@ bool Has_Open_Quote_Line(std::string_view text) {
     return false;
 }
 
-void Check_Loop_Scan(std::string_view text) {
+void Check_Loop_Scan(const Calculator::Report_Archive_Text& archive, std::string_view text) {
     using namespace Calculator;
     for (const char* key : {"_atom_site_label", "_atom_site_aniso_label", "_geom_bond_atom_site_label_1",
                             "_geom_angle_atom_site_label_1", "_geom_torsion_atom_site_label_1",
                             "_geom_hbond_atom_site_label_D"}) {
         bool header_seen = false;
         const bool ok = Scan_Report_Loop(
-            std::string(Archive), key,
+            archive, key,
             [&](const std::vector<std::string>& header) {
                 header_seen = true;
                 const bool has_key = std::any_of(header.begin(), header.end(),
@@ -78,12 +79,40 @@ void Check_Loop_Scan(std::string_view text) {
     }
 }
 
+// The first input starts from the calculator's start-up state (calculator_fuzz::Start_Run); each
+// later one resets only what the report changes (its switches, its state and the archive's
+// values) and starts from new files and a new log.
+void Start_Input() {
+    using namespace Calculator;
+    struct Start_State {
+        Command_Line_Flags flags;
+        Cif_Parameter cif;
+        Structural_Report_State report;
+    };
+    static const Start_State start = [] {
+        calculator_fuzz::Start_Run();
+        return Start_State{Shared_State().COMMAND_LINE_FLAGS, Shared_State().CIF_PARAMETER,
+                           Shared_State().STRUCTURAL_REPORT};
+    }();
+    static bool first = true;
+    if (first) {
+        first = false;
+        return;
+    }
+    calculator_fuzz::Start_Files();
+    Shared_State().COMMAND_LINE_FLAGS = start.flags;
+    Shared_State().CIF_PARAMETER = start.cif;
+    Shared_State().STRUCTURAL_REPORT = start.report;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_REPORT = false;
+    calculator_fuzz::Open_Log();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace Calculator;
     if (size == 0) return 0;
-    calculator_fuzz::Start_Run();
+    Start_Input();
     const std::uint8_t forms = data[0];
     const std::string_view text = fuzz_support::As_Text(data + 1, size - 1);
     calculator_fuzz::Write_Input(std::string(Archive), text);
@@ -99,10 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(Shared_State().STRUCTURAL_REPORT.data_block_name.size() <= 32,
                    "block name of " + std::to_string(Shared_State().STRUCTURAL_REPORT.data_block_name.size()) + " characters");
         FUZZ_CHECK(!runtime::Is_Connected(ARCHIVE_REPORT_UNIT), "the item pass left the archive open");
-        Check_Loop_Scan(text);
+        // The archive is read once for the scans and the tables, as the report reads it.
+        const std::shared_ptr<const Report_Archive_Text> archive = Read_Report_Archive(std::string(Archive));
+        FUZZ_CHECK(archive->readable && archive->text == text, "the archive read for the tables is not the archive");
+        Check_Loop_Scan(*archive, text);
 
         Report_Table_Source source;
         source.archive = std::string(Archive);
+        source.archive_text = archive;
         source.data_block_name = Shared_State().STRUCTURAL_REPORT.data_block_name;
         source.OP_STRING = Shared_State().STRUCTURAL_REPORT.OP_STRING;
         (void)REPORT_ARCHIVE_TABLES(source);

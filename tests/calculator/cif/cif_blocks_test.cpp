@@ -34,6 +34,7 @@ class CifBlocks : public ::testing::Test {
         Shared_State().COMMAND_LINE_FLAGS = Command_Line_Flags{};  // not reset by the start-up values
         // Nor are the operator texts of an earlier test.
         for (auto& text : Shared_State().SYMMETRY_DATA.SYMM_OP_STRING) text = Text_Row<3>{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};  // nor the group an earlier test set
     }
     static Lines Block(std::string_view key) {
         runtime::Open_Options options;

@@ -37,6 +37,7 @@ class PymolCif : public ::testing::Test {
     void SetUp() override {
         VERNADIN_INIT();
         Shared_State().COMMAND_LINE_FLAGS = Command_Line_Flags{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};  // nor the group an earlier test set
         Install_Cif_Actions();
         auto& c = Shared_State().CELL_AND_BEAM_DATA;
         c.PARAM = {7.1234f, 10.5f, 12.25f, 90.0f, 101.5f, 90.0f};

@@ -240,6 +240,9 @@ TEST_F(Report_Tables, LoopScanReadsHeadersFromFirstFields) {
         {"loop_\n_a\n9\n_atom_site_label\nC1\n", 0},
         {"loop_\n_a\n,x\n_atom_site_label\nC1\n", 0},
         {"loop_x\n_atom_site_label\nC1\n", 0},
+        // An item outside a loop, even the key itself, makes no header.
+        {"_atom_site_label C9\nloop_\n_atom_site_label\nC1\n", 1},
+        {"_atom_site_label\nC1\n", 0},
     };
     for (const Case& c : cases) {
         Calculator_Test::Write_File("archive.cif", "data_x\n" + c.text);

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
@@ -125,6 +127,86 @@ TEST_F(Console, FailedLogWritesOfTheMessageRoutinesDoNotStop) {
     });
     (void)runtime::Close(LOG_UNIT);
     EXPECT_EQ(screen, " \n   >> Error reading file at line: CELL !\n \nplain\n");
+}
+
+TEST_F(Console, BatchedLogLinesAreInTheFileInOrderOnceTheOutermostBatchEnds) {
+    ASSERT_TRUE(runtime::Open(LOG_UNIT, "vernadin.log", Write_Replace).ok());
+    const auto on_disk = [&] { return Calculator_Test::Read_File(folder.path() / "vernadin.log"); };
+    const std::string screen = Screen([&] {
+        WRITE_INFO("before");
+        Log_Batch outer;
+        WRITE_INFO("one");
+        {
+            Log_Batch inner;
+            ERROR_MESSAGE("CELL");
+            inner.End();
+        }
+        WRITE_MESSAGE("two");
+        outer.End();
+        // The file holds every line while the log is still open.
+        EXPECT_EQ(on_disk(), "  before\n  one\n \n   >> Error reading file at line: CELL !\n \ntwo\n");
+        WRITE_INFO("after");
+        EXPECT_EQ(on_disk().substr(on_disk().size() - 8), "  after\n");
+    });
+    // The screen gets the lines as they come, batch or not.
+    EXPECT_EQ(screen, "  before\n  one\n \n   >> Error reading file at line: CELL !\n \ntwo\n  after\n");
+    EXPECT_EQ(Log(), "  before\n  one\n \n   >> Error reading file at line: CELL !\n \ntwo\n  after\n");
+}
+
+TEST_F(Console, ABatchLeftByAStopStillHandsItsLinesToTheLog) {
+    ASSERT_TRUE(runtime::Open(LOG_UNIT, "vernadin.log", Write_Replace).ok());
+    Shared_State().COMMAND_LINE_FLAGS.JOB_FILE_FAILED = false;
+    (void)Screen([] {
+        try {
+            Log_Batch batch;
+            WRITE_INFO("last words");
+            STOP_PROGRAM(0);
+        } catch (const Calculator_Stop&) {
+        }
+    });
+    EXPECT_FALSE(Shared_State().COMMAND_LINE_FLAGS.JOB_FILE_FAILED);
+    EXPECT_EQ(Log(), "  last words\n");
+}
+
+TEST_F(Console, AnUnwritableLogInABatchFailsTheJobAndIsToldOnce) {
+    const std::string why =
+        "  Unable to write in vernadin.log file. Please check permissions in the current folder !\n"
+        "  Program will be stopped !\n";
+    // How the batch ends: by its End(), by a normal stop inside it, or by a stop of WRITE_INFO
+    // when the lines overflow the file's buffer.
+    enum class Ending { End_Called, Normal_Stop, Overflow };
+    for (const Ending ending : {Ending::End_Called, Ending::Normal_Stop, Ending::Overflow}) {
+        ASSERT_TRUE(runtime::Open(LOG_UNIT, "/dev/full", {runtime::Status::Unknown, runtime::Access::Write}).ok());
+        Shared_State().COMMAND_LINE_FLAGS.JOB_FILE_FAILED = false;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        int status = -1;
+        try {
+            Log_Batch batch;
+            WRITE_INFO("first line");
+            if (ending == Ending::Overflow)
+                for (int i = 0; i < 100000; ++i) WRITE_INFO("a line of the listing");
+            if (ending == Ending::Normal_Stop) STOP_PROGRAM(0);
+            batch.End();
+            ADD_FAILURE() << "the batch ended without a stop";
+        } catch (const Calculator_Stop& stop) {
+            status = stop.status;
+        }
+        const std::string screen = testing::internal::GetCapturedStdout();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        (void)runtime::Close(LOG_UNIT);
+        const int case_number = static_cast<int>(ending);
+        EXPECT_EQ(errors, why) << case_number;
+        EXPECT_TRUE(screen.ends_with(why)) << case_number;
+        if (ending == Ending::Normal_Stop) {
+            // The stop goes on with its own status; the job is failed all the same.
+            EXPECT_EQ(status, 0);
+            EXPECT_TRUE(Shared_State().COMMAND_LINE_FLAGS.JOB_FILE_FAILED);
+        } else {
+            EXPECT_EQ(status, 1) << case_number;
+        }
+    }
+    Shared_State().COMMAND_LINE_FLAGS.JOB_FILE_FAILED = false;
 }
 
 // Standard input replaced by a text for the test's lifetime.
