@@ -75,7 +75,7 @@ void List_Linear_Restraints(Refinement_Job& job, const Cycle_Results_Work& w) {
 }  // namespace
 
 void Write_Cycle_Closing(Refinement_Job& job, int c) {
-    const Cycle_Results_Work& w = Cycle_Results_State();
+    const Cycle_Results_Work& w = job.Cycle_Results_State;
     List_Linear_Restraints(job, w);
 
     const char* chi2_line = "(/,A,E10.3)";

@@ -29,8 +29,6 @@ using Kind = Refinement_Model::Phase_Kind;
 
 namespace {
 
-thread_local Cycle_Results_Work work;
-
 constexpr int Convergence_Code = 123;
 
 // The standard deviation of parameter n before its multiplier (NaN when it cannot be computed).
@@ -47,6 +45,7 @@ void Write_Form_Factor_Warning() {
 }
 
 void Start_Cycle(Refinement_Job& job, int c, int code) {
+    Cycle_Results_Work& work = job.Cycle_Results_State;
     work.Fit_Method_Label.fill("L.S.");
     const auto max_param = std::size_t(std::max(job.Refinement_Limits.MaxPARAM, 0));
     work.Stored_This_Cycle.assign(max_param, 0);
@@ -94,6 +93,7 @@ void Start_Cycle(Refinement_Job& job, int c, int code) {
 
 // The atom quantities of one phase, block by block; each atom is listed after its shifts.
 void Treat_Phase(Refinement_Job& job, int phase, int atom_offset) {
+    Cycle_Results_Work& work = job.Cycle_Results_State;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Phase_Listing_Kind kind = Phase_Kind(job, phase);
     work.Structural = kind.Structural;
@@ -112,7 +112,7 @@ void Treat_Phase(Refinement_Job& job, int phase, int atom_offset) {
     }
 
     if (kind.Waves) {
-        List_Wave_Headings();
+        List_Wave_Headings(job);
         for (int atom = first; atom <= last; ++atom) {
             const int waves = std::clamp(job.Atom[std::size_t(atom - 1)].Nki, 0, Max_Displacement_Waves);
             if (waves == 0) {
@@ -135,7 +135,7 @@ void Treat_Phase(Refinement_Job& job, int phase, int atom_offset) {
     }
 
     if (kind.Structural && (level == 3 || level == 4)) {
-        List_Form_Factor_Headings();
+        List_Form_Factor_Headings(job);
         for (int atom = first; atom <= last; ++atom) {
             if (Positive_Form_Of(ph.Jbt, Phase_Kind::Rigid_Body) && job.Atom[std::size_t(atom - 1)].N_t < 4) continue;
             for (int k = 13; k <= Atom_Parameter_Slots; ++k) Shift_Atom_Quantity(job, atom, k, job.Job.R_an, true);
@@ -161,11 +161,10 @@ void Treat_Phase(Refinement_Job& job, int phase, int atom_offset) {
 
 }  // namespace
 
-Cycle_Results_Work& Cycle_Results_State() { return work; }
-
 int Model_View_Pattern_Count(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
 
 void Shift_Atom_Quantity(Refinement_Job& job, int atom, int k, float relaxation, bool form_factor_clamp) {
+    Cycle_Results_Work& work = job.Cycle_Results_State;
     if (atom < 1 || atom > Max_Atoms || k < 1 || k > Atom_Parameter_Slots) return;
     Atom_Record& a = job.Atom[std::size_t(atom - 1)];
     const auto slot = std::size_t(k - 1);
@@ -198,6 +197,7 @@ void Shift_Atom_Quantity(Refinement_Job& job, int atom, int k, float relaxation,
 }
 
 void Record_Parameter(Refinement_Job& job, int n, float multiplier, float value, float sigma, float shift) {
+    Cycle_Results_Work& work = job.Cycle_Results_State;
     auto& par = job.Parameter_Arrays;
     if (multiplier <= 0.0f || n < 1) return;
     const auto i = std::size_t(n - 1);
@@ -209,6 +209,7 @@ void Record_Parameter(Refinement_Job& job, int n, float multiplier, float value,
 }
 
 void Write_Cycle_Results(Refinement_Job& job, int c, int code) {
+    Cycle_Results_Work& work = job.Cycle_Results_State;
     Start_Cycle(job, c, code);
     int atom_offset = 0;
     for (int phase = 1; phase <= std::clamp(job.Job.Nph, 0, Max_Phases); ++phase) {

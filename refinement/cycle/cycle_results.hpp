@@ -16,26 +16,6 @@
 
 namespace Refinement_Cycle {
 
-// What one call of Write_Cycle_Results keeps while it runs; the listings read it.
-struct Cycle_Results_Work {
-    // Shift and standard deviation of quantity j (1-based, index j-1) of the block being
-    // treated (atom blocks: the atom quantity number).
-    std::array<float, Refinement_Model::Profile_Slots> Cycle_Shifts{};
-    std::array<float, Refinement_Model::Profile_Slots> Cycle_Sigmas{};
-    // One flag per parameter number (n at index n-1), MaxPARAM of them: VALX, SVALX and DVX
-    // of n are stored by the first quantity with a positive multiplier met in the cycle.
-    std::vector<Refinement_Model::Logical_Flag> Stored_This_Cycle;
-    // "L.S." or "M.L." (maximum-likelihood weighting), pattern n at index n-1.
-    std::array<std::string, Refinement_Model::Max_Patterns> Fit_Method_Label{};
-    int Out_Of_Limits = 0;   // parameters a box limit stopped in this cycle
-    bool Final = false;      // last cycle or convergence: summary and parameter-file blocks
-    bool Listing = false;    // Final, or Sho = 0: the listing-file blocks
-    bool Structural = false; // the last phase treated is a structural phase
-};
-
-// The work data of the current (or last) call.
-Cycle_Results_Work& Cycle_Results_State();
-
 // The routines Write_Cycle_Results calls for the parts of the model it does not shift itself;
 // tests replace them.
 struct Cycle_Results_Routines {

@@ -29,18 +29,18 @@ namespace {
 constexpr float Degrees_Per_Radian = 57.29577951308232f;
 constexpr float Milli_Degrees_Per_Radian = 57295.77951308232f;
 
-const Cycle_Results_Work& W() { return Cycle_Results_State(); }
-bool Listing() { return W().Listing; }
-bool Final() { return W().Final; }
-bool Parameter_File(Refinement_Job& job) { return W().Final && job.Job.Rpa > 0; }
+const Cycle_Results_Work& W(const Refinement_Job& job) { return job.Cycle_Results_State; }
+bool Listing(const Refinement_Job& job) { return W(job).Listing; }
+bool Final(const Refinement_Job& job) { return W(job).Final; }
+bool Parameter_File(Refinement_Job& job) { return W(job).Final && job.Job.Rpa > 0; }
 
 void Out(std::string_view text) { runtime::Write_Line(Listing_Unit, text); }
 void Sum(std::string_view text) { runtime::Write_Line(Summary_Unit, text); }
 
 const Atom_Record& Atom_At(Refinement_Job& job, int atom) { return job.Atom[std::size_t(atom - 1)]; }
 float V(Refinement_Job& job, int atom, int k) { return Atom_At(job, atom).Param[std::size_t(k - 1)]; }
-float D(int k) { return W().Cycle_Shifts[std::size_t(k - 1)]; }
-float S(int k) { return W().Cycle_Sigmas[std::size_t(k - 1)]; }
+float D(const Refinement_Job& job, int k) { return W(job).Cycle_Shifts[std::size_t(k - 1)]; }
+float S(const Refinement_Job& job, int k) { return W(job).Cycle_Sigmas[std::size_t(k - 1)]; }
 // The label in its six columns.
 std::string Label(Refinement_Job& job, int atom) {
     std::string text = Atom_At(job, atom).Atom.substr(0, 6);
@@ -79,7 +79,7 @@ long long Truncated(float x) {
 struct Vds {
     float v, d, s;
 };
-Vds Triple(Refinement_Job& job, int atom, int k, float f = 1.0f) { return {V(job, atom, k) * f, D(k) * f, S(k) * f}; }
+Vds Triple(Refinement_Job& job, int atom, int k, float f = 1.0f) { return {V(job, atom, k) * f, D(job, k) * f, S(job, k) * f}; }
 
 std::string Triple_Format(const Vds& x, int w, int d) {
     const std::string f = "F" + std::to_string(w) + "." + std::to_string(d);
@@ -141,7 +141,7 @@ void Write_Value_Digits(int unit, const std::string& lead_format, std::string_vi
 }
 
 Value_Digits Five_Digits(Refinement_Job& job, int atom, int k, float f = 1.0f) {
-    return {V(job, atom, k) * f, Truncated(S(k) * 100000.0f * f)};
+    return {V(job, atom, k) * f, Truncated(S(job, k) * 100000.0f * f)};
 }
 
 bool Structural_Phase(int jbt) { return !Stored_Intensities(Phase_Kind_Of(jbt)); }
@@ -182,7 +182,7 @@ Phase_Listing_Kind Phase_Kind(Refinement_Job& job, int phase) {
 void List_Phase_Headings(Refinement_Job& job, int phase, const Phase_Listing_Kind& kind) {
     const Phase_Record& ph = Phase_At(job, phase);
     const bool rigid = Phase_Kind_Of(ph) == Kind::Rigid_Body;
-    if (Listing()) {
+    if (Listing(job)) {
         Out(" " + std::string(87, '-'));
         runtime::Write(Listing_Unit, "(A,I2,A,A)", " => Phase ", phase, " Name: ", runtime::Fixed(ph.Phase_Name, 70));
         Out(" " + std::string(87, '-'));
@@ -201,7 +201,7 @@ void List_Phase_Headings(Refinement_Job& job, int phase, const Phase_Listing_Kin
             }
         }
     }
-    if (Final()) {
+    if (Final(job)) {
         Sum("");
         Sum(std::string(78, '-'));
         runtime::Write(Summary_Unit, "(A,I2,1X,A,A)", " => Phase No. ", phase, runtime::Fixed(ph.Phase_Name, 40),
@@ -224,7 +224,7 @@ void List_Phase_Headings(Refinement_Job& job, int phase, const Phase_Listing_Kin
         runtime::Write(Parameter_File_Unit, "(A,I4)", "NATM ", ph.Nat);
         runtime::Write(Parameter_File_Unit, "(A,4I4)", "COND ", ph.Jbt, ph.Atom_Line_Level, ph.Str, ph.Furth);
     }
-    if (Final() && kind.Structural) {
+    if (Final(job) && kind.Structural) {
         Sum("");
         if (rigid) {
             Sum("   ==> ATOM PARAMETERS (Rigid Body description) :");
@@ -247,9 +247,9 @@ void List_Atom_Line(Refinement_Job& job, int phase, int atom, const Phase_Listin
     if (Parameter_File(job) && kind.Structural) {
         runtime::Write(Parameter_File_Unit, "(A,A,5F10.5,2I3,I5)", "ATOM ", Label(job, atom), V(job, atom, 1),
                        V(job, atom, 2), V(job, atom, 3), V(job, atom, 4), V(job, atom, 5), a.In, a.Fin, a.Spc);
-        runtime::Write(Parameter_File_Unit, "(A,5F10.5)", "SIGM     ", S(1), S(2), S(3), S(4), S(5));
+        runtime::Write(Parameter_File_Unit, "(A,5F10.5)", "SIGM     ", S(job, 1), S(job, 2), S(job, 3), S(job, 4), S(job, 5));
     }
-    if (Listing()) {
+    if (Listing(job)) {
         Write_Triples(Listing_Unit, "1X,A,2X", Label(job, atom),
                       {Triple(job, atom, 1, f[0]), Triple(job, atom, 2, f[1]), Triple(job, atom, 3, f[2]),
                        Triple(job, atom, 4), Triple(job, atom, 5)},
@@ -261,17 +261,17 @@ void List_Atom_Line(Refinement_Job& job, int phase, int atom, const Phase_Listin
                           degrees ? 3 : 5);
         }
     }
-    if (Final() && kind.Structural) {
+    if (Final(job) && kind.Structural) {
         const std::vector<Value_Digits> xyz{Five_Digits(job, atom, 1, f[0]), Five_Digits(job, atom, 2, f[1]),
                                             Five_Digits(job, atom, 3, f[2])};
-        const std::vector<Value_Digits> bo{{V(job, atom, 4), Truncated(S(4) * 1000.0f)},
-                                           {V(job, atom, 5), Truncated(S(5) * 1000.0f)}};
+        const std::vector<Value_Digits> bo{{V(job, atom, 4), Truncated(S(job, 4) * 1000.0f)},
+                                           {V(job, atom, 5), Truncated(S(job, 5) * 1000.0f)}};
         Write_Value_Digits(Summary_Unit, "1X,A,1X", Label(job, atom), xyz, 8, 5, 4, {}, &bo, 6, 3, 3, int(a.Mult));
         if (rigid) {
             if (a.Vek >= 1)
                 Write_Value_Digits(Summary_Unit, "A", "        ",
-                                   {{V(job, atom, 7) * Degrees_Per_Radian, Truncated(S(7) * Milli_Degrees_Per_Radian)},
-                                    {V(job, atom, 8) * Degrees_Per_Radian, Truncated(S(8) * Milli_Degrees_Per_Radian)}},
+                                   {{V(job, atom, 7) * Degrees_Per_Radian, Truncated(S(job, 7) * Milli_Degrees_Per_Radian)},
+                                    {V(job, atom, 8) * Degrees_Per_Radian, Truncated(S(job, 8) * Milli_Degrees_Per_Radian)}},
                                    8, 3, 4);
             else
                 Write_Value_Digits(Summary_Unit, "A", "        ",
@@ -280,15 +280,15 @@ void List_Atom_Line(Refinement_Job& job, int phase, int atom, const Phase_Listin
     }
 }
 
-void List_Wave_Headings() {
-    if (Listing()) {
+void List_Wave_Headings(const Refinement_Job& job) {
+    if (Listing(job)) {
         Out("");
         Out("");
         Out(" => Atomic Displacement parameters, shifts, and standard deviations");
         Out("");
         Out(" Atom      Dx     dDx    sDx     Dy     dDy    sDy     Dz     dDz    sDz         DPhas  dDPhas sDPhas");
     }
-    if (Final()) {
+    if (Final(job)) {
         Sum("");
         Sum(" ==> Atomic Displacement parameters:");
         Sum("");
@@ -303,7 +303,7 @@ void List_Atom_Waves(Refinement_Job& job, int atom, const Phase_Listing_Kind&) {
     for (int t = 0; t < waves; ++t) {
         const int k = 19 + 7 * t;
         const bool first = t == 0;
-        if (Listing()) {
+        if (Listing(job)) {
             const std::vector<Vds> real_part{Triple(job, atom, k), Triple(job, atom, k + 1), Triple(job, atom, k + 2)};
             const std::vector<Vds> imaginary{Triple(job, atom, k + 3), Triple(job, atom, k + 4),
                                              Triple(job, atom, k + 5), Triple(job, atom, k + 6)};
@@ -315,7 +315,7 @@ void List_Atom_Waves(Refinement_Job& job, int atom, const Phase_Listing_Kind&) {
                 Write_Triples(Listing_Unit, "A", "         ", imaginary, 8, 5, "  <-- imaginary component+phase");
             }
         }
-        if (Final()) {
+        if (Final(job)) {
             const std::vector<Value_Digits> real_part{Five_Digits(job, atom, k), Five_Digits(job, atom, k + 1),
                                                       Five_Digits(job, atom, k + 2)};
             const std::vector<Value_Digits> imaginary{Five_Digits(job, atom, k + 3), Five_Digits(job, atom, k + 4),
@@ -329,7 +329,7 @@ void List_Atom_Waves(Refinement_Job& job, int atom, const Phase_Listing_Kind&) {
 
 void List_Displacement_Headings(Refinement_Job& job, int phase) {
     const bool rigid = Phase_Kind_Of(Phase_At(job, phase)) == Kind::Rigid_Body;
-    if (Listing()) {
+    if (Listing(job)) {
         Out("");
         if (rigid) {
             Out(" Atom        r9       dr9       sr9     the10      dt10      st10     phi11      dP11      sP11");
@@ -341,7 +341,7 @@ void List_Displacement_Headings(Refinement_Job& job, int phase) {
             Out("              B12      DB12      SB12       B13      DB13      SB13       B23      DB23      SB23");
         }
     }
-    if (Final()) {
+    if (Final(job)) {
         Sum("");
         if (rigid) {
             Sum(" =>  Rigid Body parameters (internal coordinates, Xo,Yo,Zo and CHI_RGB):");
@@ -362,17 +362,17 @@ void List_Atom_Displacements(Refinement_Job& job, int phase, int atom, const Pha
     const Atom_Record& a = Atom_At(job, atom);
     const auto label = Label(job, atom);
     if (Phase_Kind_Of(Phase_At(job, phase)) != Kind::Rigid_Body) {
-        if (Listing()) {
+        if (Listing(job)) {
             std::vector<float> numbers;
-            for (int k = 13; k <= 18; ++k) numbers.insert(numbers.end(), {V(job, atom, k), D(k), S(k)});
+            for (int k = 13; k <= 18; ++k) numbers.insert(numbers.end(), {V(job, atom, k), D(job, k), S(job, k)});
             runtime::Write(Listing_Unit, "(1X,A,9F10.6,/,7X,9F10.6)", label, numbers);
         }
-        if (Final()) {
+        if (Final(job)) {
             std::array<float, 6> values{};
             std::array<float, 6> sigmas{};
             for (int k = 13; k <= 18; ++k) {
                 values[std::size_t(k - 13)] = V(job, atom, k) * 10000.0f;
-                sigmas[std::size_t(k - 13)] = S(k) * 10000.0f;
+                sigmas[std::size_t(k - 13)] = S(job, k) * 10000.0f;
             }
             runtime::Write(Summary_Unit, "(1X,A,1X,6F8.1)", label, values);
             runtime::Write(Summary_Unit, "(8X,6F8.1)", sigmas);
@@ -393,32 +393,32 @@ void List_Atom_Displacements(Refinement_Job& job, int phase, int atom, const Pha
         if (kind_code == 0 || kind_code == 3) factor[10] = factor[11] = Degrees_Per_Radian;
         if (kind_code == 2) factor[10] = Degrees_Per_Radian;
     }
-    if (Listing()) {
+    if (Listing(job)) {
         std::vector<float> numbers;
         for (int k = 9; k <= 15; ++k) {
             const float x = deg >= 1 ? factor[k] : 1.0f;
-            numbers.insert(numbers.end(), {V(job, atom, k) * x, D(k) * x, S(k) * x});
+            numbers.insert(numbers.end(), {V(job, atom, k) * x, D(job, k) * x, S(job, k) * x});
         }
         runtime::Write(Listing_Unit, deg >= 1 ? "(1X,A,3F10.6,6F10.3,/,7X,9F10.6,/,7X,3F10.3)" : "(1X,A,9F10.6,/,7X,9F10.6,/,7X,3F10.6)",
                        label, numbers);
     }
-    if (Final()) {
+    if (Final(job)) {
         if (deg >= 1) {
             std::vector<float> first, second;
-            for (int k = 9; k <= 11; ++k) first.insert(first.end(), {V(job, atom, k) * factor[k], S(k) * factor[k]});
-            for (int k = 12; k <= 15; ++k) second.insert(second.end(), {V(job, atom, k) * factor[k], S(k) * factor[k]});
+            for (int k = 9; k <= 11; ++k) first.insert(first.end(), {V(job, atom, k) * factor[k], S(job, k) * factor[k]});
+            for (int k = 12; k <= 15; ++k) second.insert(second.end(), {V(job, atom, k) * factor[k], S(job, k) * factor[k]});
             runtime::Write(Summary_Unit, "(1X,A,2(1X,F9.5),4(1X,F9.3),/,7X,6(1X,F9.5),2(1X,F9.3))", label, first, second);
         } else {
             runtime::Write(Summary_Unit, "(1X,A,6(1X,F9.5))", label, V(job, atom, 9), V(job, atom, 10),
                            V(job, atom, 11), V(job, atom, 12) * f[0], V(job, atom, 13) * f[1], V(job, atom, 14) * f[2]);
-            runtime::Write(Summary_Unit, "(7X,8(1X,F9.5))", V(job, atom, 15), S(9), S(10), S(11), S(12) * f[0],
-                           S(13) * f[1], S(14) * f[2], S(15));
+            runtime::Write(Summary_Unit, "(7X,8(1X,F9.5))", V(job, atom, 15), S(job, 9), S(job, 10), S(job, 11), S(job, 12) * f[0],
+                           S(job, 13) * f[1], S(job, 14) * f[2], S(job, 15));
         }
     }
 }
 
-void List_Form_Factor_Headings() {
-    if (Listing()) {
+void List_Form_Factor_Headings(const Refinement_Job& job) {
+    if (Listing(job)) {
         Out("");
         Out(" =>");
         Out("");
@@ -431,7 +431,7 @@ void List_Form_Factor_Headings() {
         Out(" Atom      beta11    dbeta11    sbeta11   .... beta23    dbeta23      sbeta23");
         Out("");
     }
-    if (Final()) {
+    if (Final(job)) {
         Sum("");
         Sum(" =>Form-Factor Parameters and ADPs:");
         Sum("");
@@ -450,7 +450,7 @@ void List_Atom_Form_Factors(Refinement_Job& job, int atom) {
     const std::string option = Form_Factor_Option(job, atom);
     auto triples = [&](int from, int to) {
         std::vector<float> numbers;
-        for (int k = from; k <= to; ++k) numbers.insert(numbers.end(), {V(job, atom, k), D(k), S(k)});
+        for (int k = from; k <= to; ++k) numbers.insert(numbers.end(), {V(job, atom, k), D(job, k), S(job, k)});
         return numbers;
     };
     auto values = [&](int from, int to) {
@@ -460,19 +460,19 @@ void List_Atom_Form_Factors(Refinement_Job& job, int atom) {
     };
     auto sigmas = [&](int from, int to) {
         std::vector<float> numbers;
-        for (int k = from; k <= to; ++k) numbers.push_back(S(k));
+        for (int k = from; k <= to; ++k) numbers.push_back(S(job, k));
         return numbers;
     };
-    if (Listing()) runtime::Write(Listing_Unit, "(1X,A,6F12.6,/,(7X,6F12.6))", label, triples(13, 32));
-    if (Final()) {
+    if (Listing(job)) runtime::Write(Listing_Unit, "(1X,A,6F12.6,/,(7X,6F12.6))", label, triples(13, 32));
+    if (Final(job)) {
         runtime::Write(Summary_Unit, "(1X,A,7(1X,F9.5))", label, values(19, 25));
         runtime::Write(Summary_Unit, "(7X,7(1X,F9.5))", sigmas(19, 25));
         runtime::Write(Summary_Unit, "(7X,7(1X,F9.5))", values(26, 32));
         runtime::Write(Summary_Unit, "(7X,7(1X,F9.5))", sigmas(26, 32));
     }
     if (option == "MULT") {
-        if (Listing()) runtime::Write(Listing_Unit, "((5X,6F12.6))", triples(33, 50));
-        if (Final()) {
+        if (Listing(job)) runtime::Write(Listing_Unit, "((5X,6F12.6))", triples(33, 50));
+        if (Final(job)) {
             runtime::Write(Summary_Unit, "(5X,7(1X,F9.5))", values(33, 39));
             runtime::Write(Summary_Unit, "(5X,7(1X,F9.5))", sigmas(33, 39));
             runtime::Write(Summary_Unit, "(5X,7(1X,F9.5))", values(40, 46));
@@ -482,8 +482,8 @@ void List_Atom_Form_Factors(Refinement_Job& job, int atom) {
         }
     }
     if (a.N_t == 5) {
-        if (Listing()) runtime::Write(Listing_Unit, "(1X,A,6F12.6,/,(7X,6F12.6))", label, triples(13, 18));
-        if (Final()) {
+        if (Listing(job)) runtime::Write(Listing_Unit, "(1X,A,6F12.6,/,(7X,6F12.6))", label, triples(13, 18));
+        if (Final(job)) {
             runtime::Write(Summary_Unit, "(1X,A,6(1X,F9.5))", label, values(13, 18));
             runtime::Write(Summary_Unit, "(5X,6(1X,F9.5))", sigmas(13, 18));
         }
@@ -492,18 +492,18 @@ void List_Atom_Form_Factors(Refinement_Job& job, int atom) {
     bool has_moment = true;
     if (option == "DIPO" || option == "DISP" || option == "HXAP" || option == "QUAD") {
         moment = V(job, atom, 19);
-        moment_sigma = S(19);
+        moment_sigma = S(job, 19);
     } else if (option == "MULT") {
         moment = V(job, atom, 19) + V(job, atom, 21);
-        moment_sigma = S(19) + S(21);
+        moment_sigma = S(job, 19) + S(job, 21);
     } else {
         has_moment = false;
     }
     if (!has_moment) return;
     const char* format = "(8X,A,F10.4,A,F10.4,A,/)";
-    if (Listing())
+    if (Listing(job))
         runtime::Write(Listing_Unit, format, "Magnetic Vaviru: ", moment, " (+/- ", moment_sigma, ") Bohr magnetons");
-    if (Final())
+    if (Final(job))
         runtime::Write(Summary_Unit, format, "Magnetic Vaviru: ", moment, " (+/- ", moment_sigma, ") Bohr magnetons");
 }
 
@@ -557,8 +557,8 @@ void List_Restraint_Summaries(Refinement_Job& job, int phase) {
     for (int kind = 0; kind < 2; ++kind) {
         const int count = kind == 0 ? ph.Dis : ph.Ang;
         if (count == 0) continue;
-        if (Listing()) kind_block(Listing_Unit, kind, count);
-        if (Final()) kind_block(Summary_Unit, kind, count);
+        if (Listing(job)) kind_block(Listing_Unit, kind, count);
+        if (Final(job)) kind_block(Summary_Unit, kind, count);
     }
 }
 

@@ -1,12 +1,14 @@
 // Records of the refinement cycle that a job holds (refinement_job.hpp): what the cycle loop
-// keeps from one cycle to the next, with the conditioning of the last solution, and the job
-// clock's state.
+// keeps from one cycle to the next, with the conditioning of the last solution, the job
+// clock's state, the routine mode's work lists and the work of the cycle's results.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
+#include "refinement/model/model_array_types.hpp"
 #include "refinement/model/model_record_types.hpp"
 
 namespace Refinement_Cycle {
@@ -133,6 +135,24 @@ struct Routine_Slot_Lists {
     std::vector<int> owner_reflection, owner_pattern, count, numbers;
     std::vector<float> dH, dEta;  // per degree of 2theta
     int stride = 0;
+};
+
+// What one call of the cycle's results (Write_Cycle_Results) keeps while it runs: set at the
+// start of each call; the phase listings and the cycle's closing lines read it.
+struct Cycle_Results_Work {
+    // Shift and standard deviation of quantity j (1-based, index j-1) of the block being
+    // treated (atom blocks: the atom quantity number).
+    std::array<float, Refinement_Model::Profile_Slots> Cycle_Shifts{};
+    std::array<float, Refinement_Model::Profile_Slots> Cycle_Sigmas{};
+    // One flag per parameter number (n at index n-1), MaxPARAM of them: VALX, SVALX and DVX
+    // of n are stored by the first quantity with a positive multiplier met in the cycle.
+    std::vector<Refinement_Model::Logical_Flag> Stored_This_Cycle;
+    // "L.S." or "M.L." (maximum-likelihood weighting), pattern n at index n-1.
+    std::array<std::string, Refinement_Model::Max_Patterns> Fit_Method_Label{};
+    int Out_Of_Limits = 0;   // parameters a box limit stopped in this cycle
+    bool Final = false;      // last cycle or convergence: summary and parameter-file blocks
+    bool Listing = false;    // Final, or Sho = 0: the listing-file blocks
+    bool Structural = false; // the last phase treated is a structural phase
 };
 
 }  // namespace Refinement_Cycle

@@ -155,6 +155,8 @@ struct Refinement_Job {
     // for quantity k of atom a at index a-1): a quantity that two blocks list receives its
     // shift once.
     std::array<std::bitset<Atom_Parameter_Slots>, Max_Atoms> Shifted_This_Cycle{};
+    // What the current (or last) call of the cycle's results keeps for its listings.
+    Refinement_Cycle::Cycle_Results_Work Cycle_Results_State;
 
     // Integrated intensities (refinement/intensities).
     Refinement_Intensities::Laue_Generated_Reflection_Lists Laue_Generated_Reflections;

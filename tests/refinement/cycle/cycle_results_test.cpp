@@ -29,7 +29,6 @@ namespace fs = std::filesystem;
 using namespace Refinement_Model;
 using Refinement_Cycle::Cycle_Results_Calls;
 using Refinement_Cycle::Cycle_Results_Routines;
-using Refinement_Cycle::Cycle_Results_State;
 using Refinement_Cycle::Write_Cycle_Results;
 
 // What the replaced routines were asked, in order.
@@ -207,7 +206,7 @@ TEST_F(Cycle_Results_Job, ShiftsUseRelaxationFactorsMultipliersAndTheBox) {
     }
     EXPECT_FLOAT_EQ(V(1, 2), 0.25f);  // fixed
     EXPECT_FLOAT_EQ(V(2, 3), 0.61f);  // stopped by its box
-    EXPECT_EQ(Cycle_Results_State().Out_Of_Limits, 1);
+    EXPECT_EQ(Process_Job.Cycle_Results_State.Out_Of_Limits, 1);
     EXPECT_EQ(Parameter_Arrays.JPOUT[0], 5);
 
     // Parameter 1 is shared by X(Pb) (m = -1) and X(O1) (m = +1): O1 records it.
@@ -218,7 +217,7 @@ TEST_F(Cycle_Results_Job, ShiftsUseRelaxationFactorsMultipliersAndTheBox) {
     // The standard deviation is recorded and listed as computed, 1.3 and 12.5.
     EXPECT_FLOAT_EQ(a.SVALX[3], 1.3f);
     EXPECT_FLOAT_EQ(a.SVALX[6], 12.5f);
-    EXPECT_FLOAT_EQ(Cycle_Results_State().Cycle_Sigmas[3], 12.5f);
+    EXPECT_FLOAT_EQ(Process_Job.Cycle_Results_State.Cycle_Sigmas[3], 12.5f);
     // The boxed parameter records the value at the limit and the computed shift.
     EXPECT_FLOAT_EQ(a.VALX[5], 0.61f);
     EXPECT_FLOAT_EQ(a.DVX[4], 0.8f * 0.03f);
@@ -303,8 +302,8 @@ TEST_F(Cycle_Results_Job, RoutinesCalledForTheOtherQuantitiesInOrder) {
 TEST_F(Cycle_Results_Job, FitLabelsMarkMaximumLikelihoodPatterns) {
     Per_Pattern_Block[0].Iwg = 1;
     Run(1, 0, "cycle_results_labels");
-    EXPECT_EQ(Cycle_Results_State().Fit_Method_Label[0], "M.L.");
-    EXPECT_EQ(Cycle_Results_State().Fit_Method_Label[1], "L.S.");
+    EXPECT_EQ(Process_Job.Cycle_Results_State.Fit_Method_Label[0], "M.L.");
+    EXPECT_EQ(Process_Job.Cycle_Results_State.Fit_Method_Label[1], "L.S.");
     EXPECT_EQ(Labels_Seen().front(), "M.L.");
 }
 
@@ -363,7 +362,7 @@ TEST_F(Cycle_Results_Job, FormFactorPhaseShiftsBetasOnceAndDropsCrazyShifts) {
     Job.NCY = 5;
     out = Run(2, 0, "cycle_results_crazy");
     EXPECT_FLOAT_EQ(V(2, 19), 2.0f);
-    EXPECT_FLOAT_EQ(Cycle_Results_State().Cycle_Shifts[18], 0.0f);
+    EXPECT_FLOAT_EQ(Process_Job.Cycle_Results_State.Cycle_Shifts[18], 0.0f);
     EXPECT_FLOAT_EQ(Parameter_Arrays.VALX[2], 2.0f);
     EXPECT_FLOAT_EQ(Parameter_Arrays.SVALX[2], 0.0f);
     ASSERT_EQ(out.screen.size(), 3u);
@@ -397,8 +396,8 @@ TEST(Cycle_Results_Sizes, StoredFlagsCoverEveryParameterNumber) {
     test_support::Report_File summary(8, "cycle_results_sizes_sum");
     Screen_Message_Capture screen;
     Write_Cycle_Results(Refinement_Model::Process_Job, 1, 0);
-    EXPECT_EQ(Cycle_Results_State().Stored_This_Cycle.size(), 2000u);
-    EXPECT_EQ(Cycle_Results_State().Stored_This_Cycle[1899], 1);
+    EXPECT_EQ(Process_Job.Cycle_Results_State.Stored_This_Cycle.size(), 2000u);
+    EXPECT_EQ(Process_Job.Cycle_Results_State.Stored_This_Cycle[1899], 1);
     EXPECT_FLOAT_EQ(Parameter_Arrays.VALX[1900], 0.25f);
     EXPECT_FLOAT_EQ(Parameter_Arrays.SVALX[1900], 0.2f);
     EXPECT_FLOAT_EQ(Parameter_Arrays.DVX[1899], 0.25f);

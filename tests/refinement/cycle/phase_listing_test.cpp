@@ -36,7 +36,7 @@ struct Phase_Blocks : ::testing::Test {
         // v(k) = 0.01 k + 0.1 a, d(k) = 0.001 k, s(k) = 0.0001 k, in single precision.
         for (int a = 1; a <= 3; ++a)
             for (int k = 1; k <= 64; ++k) Atom[std::size_t(a - 1)].Param[std::size_t(k - 1)] = 0.01f * float(k) + 0.1f * float(a);
-        Cycle_Results_Work& w = Cycle_Results_State();
+        Cycle_Results_Work& w = Refinement_Model::Process_Job.Cycle_Results_State;
         for (int k = 1; k <= 64; ++k) {
             w.Cycle_Shifts[std::size_t(k - 1)] = 0.001f * float(k);
             w.Cycle_Sigmas[std::size_t(k - 1)] = 0.0001f * float(k);
@@ -66,10 +66,10 @@ TEST_F(Phase_Blocks, DisplacementWaves) {
     const Phase_Listing_Kind kind = Phase_Kind(Refinement_Model::Process_Job, 1);
     ASSERT_TRUE(kind.Waves);
     const Files f = Written("phase_blocks_waves", [&] {
-        List_Wave_Headings();
+        List_Wave_Headings(Refinement_Model::Process_Job);
         List_Atom_Waves(Refinement_Model::Process_Job, 1, kind);
         // An atom without waves: its stored values with zero shifts and deviations.
-        Cycle_Results_Work& w = Cycle_Results_State();
+        Cycle_Results_Work& w = Refinement_Model::Process_Job.Cycle_Results_State;
         for (int k = 19; k <= 25; ++k) w.Cycle_Shifts[std::size_t(k - 1)] = w.Cycle_Sigmas[std::size_t(k - 1)] = 0.0f;
         List_Atom_Waves(Refinement_Model::Process_Job, 2, kind);
     });
@@ -118,8 +118,8 @@ TEST_F(Phase_Blocks, ParameterFilePhaseLines) {
     Phase[9].Atom_Line_Level = 1;
     Phase[9].Str = 1;
     Phase[9].Furth = 3;
-    Cycle_Results_State().Listing = false;
-    Cycle_Results_State().Final = true;
+    Process_Job.Cycle_Results_State.Listing = false;
+    Process_Job.Cycle_Results_State.Final = true;
     test_support::Report_File listing(7, "phase_blocks_rpa_out");
     test_support::Report_File summary(8, "phase_blocks_rpa_sum");
     test_support::Report_File rpa(2, "phase_blocks_rpa");
@@ -205,11 +205,11 @@ TEST_F(Phase_Blocks, RestraintSummaries) {
 
     // An ordinary cycle with Sho not 0: nothing in either file. A negative count: the heading
     // and the summary, no restraint line.
-    Cycle_Results_State().Listing = false;
-    Cycle_Results_State().Final = false;
+    Process_Job.Cycle_Results_State.Listing = false;
+    Process_Job.Cycle_Results_State.Final = false;
     f = Written("phase_blocks_restraints_off", [] { List_Restraint_Summaries(Refinement_Model::Process_Job, 1); });
     EXPECT_TRUE(f.listing.empty() && f.summary.empty());
-    Cycle_Results_State().Listing = true;
+    Process_Job.Cycle_Results_State.Listing = true;
     ph.Dis = -2;
     ph.Ang = 0;
     f = Written("phase_blocks_restraints_negative", [] { List_Restraint_Summaries(Refinement_Model::Process_Job, 1); });

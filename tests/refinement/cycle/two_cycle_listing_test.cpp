@@ -83,7 +83,7 @@ void Recording_Cycle_Results(Refinement_Model::Refinement_Job&, int c, int code)
 
     Refinement_Cycle::Write_Cycle_Results(Refinement_Model::Process_Job, c, code);
 
-    const auto& w = Refinement_Cycle::Cycle_Results_State();
+    const auto& w = Refinement_Model::Process_Job.Cycle_Results_State;
     std::ostringstream& o = Numbers();
     Calls().emplace_back(c, code);
     o << c << ' ' << code << ' ' << int(w.Listing) << ' ' << int(w.Final) << '\n';
