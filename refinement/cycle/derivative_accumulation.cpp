@@ -118,22 +118,6 @@ void Assign_Roles(Refinement_Job& job, int n, int ph, int b0, Give&& give) {
 // values of those of no role (factor 1) in increasing order, in runs of consecutive
 // parameters (first index, length), which a point adds without looking anything up.
 constexpr unsigned char No_Role = static_cast<unsigned char>(Profile_Role::Count);
-struct Row_Tag {
-    const float* store = nullptr;  // DERSTO's data when the row was stored
-    int n = 0, k = 0, ph = 0, b0 = 0, npar = 0;
-    int with_role = -1;            // -1: no row
-    int plain = 0, runs = 0;
-};
-struct Reflection_Row_Store {
-    std::int64_t capacity = 0;  // entries per slot: DERSTO's columns
-    std::vector<Row_Tag> tags;
-    std::vector<int> index;
-    std::vector<float> value;
-    std::vector<unsigned char> role;
-    std::vector<int> run_first, run_length;
-    std::vector<unsigned char> role_by_parameter;  // No_Role between calls
-};
-thread_local Reflection_Row_Store Stored_Rows;
 
 bool Row_Arguments_Valid(Refinement_Job& job, int n, int ph, int s) {
     return n >= 1 && n <= Max_Patterns && ph >= 1 && ph <= Max_Phases && s >= 1 &&
@@ -169,69 +153,75 @@ void Add_Reflection_Derivatives(Refinement_Job& job, int n, int ph, int s, int b
 void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int b0, const float* row) {
     const auto& a = job.Parameter_Arrays;
     if (s < 1 || s > a.DERSTO.Rows) return;
-    if (Stored_Rows.capacity != a.DERSTO.Columns || std::int64_t(Stored_Rows.tags.size()) != a.DERSTO.Rows) {
-        Stored_Rows.capacity = a.DERSTO.Columns;
-        const std::size_t size = std::size_t(a.DERSTO.Rows) * std::size_t(Stored_Rows.capacity);
-        Stored_Rows.tags.assign(std::size_t(a.DERSTO.Rows), Row_Tag{});
-        Stored_Rows.index.assign(size, 0);
-        Stored_Rows.value.assign(size, 0.0f);
-        Stored_Rows.role.assign(size, No_Role);
-        Stored_Rows.run_first.assign(size, 0);
-        Stored_Rows.run_length.assign(size, 0);
+    Reflection_Row_Store& store = job.Reflection_Rows_Work;
+    if (store.capacity != a.DERSTO.Columns || std::int64_t(store.tags.size()) != a.DERSTO.Rows) {
+        store.capacity = a.DERSTO.Columns;
+        const std::size_t size = std::size_t(a.DERSTO.Rows) * std::size_t(store.capacity);
+        store.tags.assign(std::size_t(a.DERSTO.Rows), Reflection_Row_Tag{});
+        store.index.assign(size, 0);
+        store.value.assign(size, 0.0f);
+        store.role.assign(size, No_Role);
+        store.run_first.assign(size, 0);
+        store.run_length.assign(size, 0);
     }
-    Row_Tag& tag = Stored_Rows.tags[std::size_t(s - 1)];
-    tag = Row_Tag{};
+    Reflection_Row_Tag& tag = store.tags[std::size_t(s - 1)];
+    tag = Reflection_Row_Tag{};
     const int npar = Point_Parameter_Count(job);
     if (npar <= 0 || !Row_Arguments_Valid(job, n, ph, s) || k < 1) return;
-    if (Stored_Rows.role_by_parameter.size() < std::size_t(npar) + 1)
-        Stored_Rows.role_by_parameter.resize(std::size_t(npar) + 1, No_Role);
+    if (store.role_by_parameter.size() < std::size_t(npar) + 1)
+        store.role_by_parameter.resize(std::size_t(npar) + 1, No_Role);
+    if (store.role_numbers.size() < std::size_t(Max_Role_Entries))
+        store.role_numbers.resize(std::size_t(Max_Role_Entries));
 
     int used = 0;
     Assign_Roles(job, n, ph, b0, [&](int number, Profile_Role role) {
         if (number < 1 || number > npar || used >= Max_Role_Entries) return;
-        Stored_Rows.role_by_parameter[std::size_t(number)] = static_cast<unsigned char>(role);
-        Role_Numbers[std::size_t(used++)] = number;
+        store.role_by_parameter[std::size_t(number)] = static_cast<unsigned char>(role);
+        store.role_numbers[std::size_t(used++)] = number;
     });
     // DERSTO(s, j) with its stride, or the row as the reflection routine wrote it
     const float* dersto = row != nullptr ? row : a.DERSTO.data() + (s - 1);
     const std::size_t stride = row != nullptr ? 1 : std::size_t(a.DERSTO.Rows);
-    const std::size_t base = std::size_t(s - 1) * std::size_t(Stored_Rows.capacity);
+    const std::size_t base = std::size_t(s - 1) * std::size_t(store.capacity);
     int with_role = 0;
     for (int j = 1; j <= npar; ++j) {
         const float d = dersto[stride * std::size_t(j - 1)];
-        const unsigned char role = Stored_Rows.role_by_parameter[std::size_t(j)];
+        const unsigned char role = store.role_by_parameter[std::size_t(j)];
         if (d == 0.0f || role == No_Role) continue;
-        Stored_Rows.index[base + std::size_t(with_role)] = j - 1;
-        Stored_Rows.value[base + std::size_t(with_role)] = d;
-        Stored_Rows.role[base + std::size_t(with_role)] = role;
+        store.index[base + std::size_t(with_role)] = j - 1;
+        store.value[base + std::size_t(with_role)] = d;
+        store.role[base + std::size_t(with_role)] = role;
         ++with_role;
     }
     int plain = 0, runs = 0;
     for (int j = 1; j <= npar; ++j) {
         const float d = dersto[stride * std::size_t(j - 1)];
-        if (d == 0.0f || Stored_Rows.role_by_parameter[std::size_t(j)] != No_Role) continue;
-        Stored_Rows.value[base + std::size_t(with_role + plain++)] = d;
+        if (d == 0.0f || store.role_by_parameter[std::size_t(j)] != No_Role) continue;
+        store.value[base + std::size_t(with_role + plain++)] = d;
         const std::size_t last = base + std::size_t(runs - 1);
-        if (runs > 0 && Stored_Rows.run_first[last] + Stored_Rows.run_length[last] == j - 1) {
-            ++Stored_Rows.run_length[last];
+        if (runs > 0 && store.run_first[last] + store.run_length[last] == j - 1) {
+            ++store.run_length[last];
         } else {
-            Stored_Rows.run_first[base + std::size_t(runs)] = j - 1;
-            Stored_Rows.run_length[base + std::size_t(runs)] = 1;
+            store.run_first[base + std::size_t(runs)] = j - 1;
+            store.run_length[base + std::size_t(runs)] = 1;
             ++runs;
         }
     }
-    for (int e = 0; e < used; ++e) Stored_Rows.role_by_parameter[std::size_t(Role_Numbers[std::size_t(e)])] = No_Role;
-    tag = Row_Tag{a.DERSTO.data(), n, k, ph, b0, npar, with_role, plain, runs};
+    for (int e = 0; e < used; ++e)
+        store.role_by_parameter[std::size_t(store.role_numbers[std::size_t(e)])] = No_Role;
+    tag = Reflection_Row_Tag{a.DERSTO.data(), n, k, ph, b0, npar, with_role, plain, runs};
 }
 
-void Clear_Reflection_Rows() {
-    for (Row_Tag& t : Stored_Rows.tags) t = Row_Tag{};
+void Clear_Reflection_Rows(Refinement_Job& job) {
+    for (Reflection_Row_Tag& t : job.Reflection_Rows_Work.tags) t = Reflection_Row_Tag{};
 }
 
 void Add_Reflection_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw,
                                 const Role_Factors& c) {
     const auto& a = job.Parameter_Arrays;
-    const Row_Tag* tag = s >= 1 && std::size_t(s) <= Stored_Rows.tags.size() ? &Stored_Rows.tags[std::size_t(s - 1)] : nullptr;
+    const Reflection_Row_Store& store = job.Reflection_Rows_Work;
+    const Reflection_Row_Tag* tag =
+        s >= 1 && std::size_t(s) <= store.tags.size() ? &store.tags[std::size_t(s - 1)] : nullptr;
     const int npar = Point_Parameter_Count(job);
     if (tag == nullptr || tag->with_role < 0 || tag->store != a.DERSTO.data() || tag->n != n || tag->k != k ||
         tag->ph != ph || tag->b0 != b0 || tag->npar != npar || k < 1) {
@@ -239,15 +229,15 @@ void Add_Reflection_Derivatives(Refinement_Job& job, int n, int k, int ph, int s
         return;
     }
     float* deriv = Point_Derivative_Row(job);
-    const std::size_t base = std::size_t(s - 1) * std::size_t(Stored_Rows.capacity);
-    const int* index = Stored_Rows.index.data() + base;
-    const float* value = Stored_Rows.value.data() + base;
-    const unsigned char* role = Stored_Rows.role.data() + base;
+    const std::size_t base = std::size_t(s - 1) * std::size_t(store.capacity);
+    const int* index = store.index.data() + base;
+    const float* value = store.value.data() + base;
+    const unsigned char* role = store.role.data() + base;
     for (int e = 0; e < tag->with_role; ++e) deriv[index[e]] += value[e] * Iw * c[role[e]];
     // the parameters of no role: d x Iw x 1
     const float* plain = value + tag->with_role;
-    const int* first = Stored_Rows.run_first.data() + base;
-    const int* length = Stored_Rows.run_length.data() + base;
+    const int* first = store.run_first.data() + base;
+    const int* length = store.run_length.data() + base;
     for (int r = 0; r < tag->runs; ++r) {
         float* d = deriv + first[r];
         for (int t = 0; t < length[r]; ++t) d[t] += plain[t] * Iw * 1.0f;

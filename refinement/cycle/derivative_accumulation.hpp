@@ -105,12 +105,13 @@ void Add_Reflection_Derivatives(Refinement_Model::Refinement_Job& job, int n, in
 // profile of reflection k of phase ph in pattern n (own block b0, 0 none), for every point
 // under the reflection. The reflection routine calls it once per reflection and cycle, right
 // after it writes the row; whoever writes DERSTO(s, .) without calling it afterwards must call
-// Clear_Reflection_Rows. The store grows with DERSTO's dimensions only (once per job). `row`,
-// when given, holds DERSTO(s, 1..NPAR) contiguously (the routine's DERIV), read instead of
-// the strided store.
+// Clear_Reflection_Rows. The rows are the job's (Reflection_Rows_Work), so that the points
+// that read them may be computed on other threads than the one that stored them. The store
+// grows with DERSTO's dimensions only (once per job). `row`, when given, holds
+// DERSTO(s, 1..NPAR) contiguously (the routine's DERIV), read instead of the strided store.
 void Store_Reflection_Row(Refinement_Model::Refinement_Job& job, int n, int k, int ph, int s, int b0,
                           const float* row = nullptr);
-void Clear_Reflection_Rows();
+void Clear_Reflection_Rows(Refinement_Model::Refinement_Job& job);
 
 // The Gaussian asymmetry of a reflection at z = Delta / H_k: Fa = 2 z exp(-z^2),
 // Fb = Fa (4 z^2 - 3), S = (Asy1 Fa + Asy2 Fb) / tan theta + (Asy3 Fa + Asy4 Fb) / tan 2theta,

@@ -231,7 +231,7 @@ TEST_F(Accumulation, StoredRowAddsTheProductsOfTheRowInDersto) {
     Clear();
     Add_Reflection_Derivatives(Refinement_Model::Process_Job, 1, 1, 1, s, 0, Iw, c);
     EXPECT_EQ(Deriv(7), 2.0f * row[6] * Iw);  // no own block: parameter 7 has no role
-    Clear_Reflection_Rows();
+    Clear_Reflection_Rows(Refinement_Model::Process_Job);
     Clear();
     Add_Reflection_Derivatives(Refinement_Model::Process_Job, 1, 1, 1, s, b0, Iw, c);
     EXPECT_EQ(Deriv(7), 2.0f * row[6] * Iw * Factor(c, Profile_Role::Own_Position));
