@@ -3,6 +3,7 @@
 #include "refinement/cycle/derivative_accumulation.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -210,39 +211,70 @@ void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int 
     for (int e = 0; e < used; ++e)
         store.role_by_parameter[std::size_t(store.role_numbers[std::size_t(e)])] = No_Role;
     tag = Reflection_Row_Tag{a.DERSTO.data(), n, k, ph, b0, npar, with_role, plain, runs};
+    const auto& ra = job.Reflection_Arrays;
+    const bool inside = [&](std::int64_t row, std::int64_t column) {
+        return row <= ra.HALFG.Rows && column <= ra.HALFG.Columns && row <= ra.HALFL.Rows &&
+               column <= ra.HALFL.Columns && row <= ra.REFS.Rows && column <= ra.REFS.Columns;
+    }(k, n);
+    if (inside) {
+        tag.hg = ra.HALFG(k - 1, n - 1);
+        tag.hl = ra.HALFL(k - 1, n - 1);
+        tag.h = ra.REFS(k - 1, 0, n - 1);
+        Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_Derivatives(tag.hg, tag.hl, tag.h, tag.dh_dhg, tag.dh_dhl,
+                                                                 tag.deta_dhg, tag.deta_dhl);
+        tag.widths = true;
+    }
 }
 
 void Clear_Reflection_Rows(Refinement_Job& job) {
     for (Reflection_Row_Tag& t : job.Reflection_Rows_Work.tags) t = Reflection_Row_Tag{};
 }
 
-void Add_Reflection_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw,
-                                const Role_Factors& c) {
-    const auto& a = job.Parameter_Arrays;
+namespace {
+
+// The row stored for reflection k of phase ph in slot s (own block b0) when it is still the
+// one DERSTO holds for npar parameters, else null.
+const Reflection_Row_Tag* Stored_Row(const Refinement_Job& job, int n, int k, int ph, int s, int b0, int npar) {
     const Reflection_Row_Store& store = job.Reflection_Rows_Work;
-    const Reflection_Row_Tag* tag =
-        s >= 1 && std::size_t(s) <= store.tags.size() ? &store.tags[std::size_t(s - 1)] : nullptr;
-    const int npar = Point_Parameter_Count(job);
-    if (tag == nullptr || tag->with_role < 0 || tag->store != a.DERSTO.data() || tag->n != n || tag->k != k ||
-        tag->ph != ph || tag->b0 != b0 || tag->npar != npar || k < 1) {
-        Add_Reflection_Derivatives(job, n, ph, s, b0, Iw, c);
-        return;
-    }
+    if (k < 1 || s < 1 || std::size_t(s) > store.tags.size()) return nullptr;
+    const Reflection_Row_Tag& tag = store.tags[std::size_t(s - 1)];
+    if (tag.with_role < 0 || tag.store != job.Parameter_Arrays.DERSTO.data() || tag.n != n || tag.k != k ||
+        tag.ph != ph || tag.b0 != b0 || tag.npar != npar)
+        return nullptr;
+    return &tag;
+}
+
+// DERIV(j) += DERSTO(s, j) x Iw x C(role of j) from the stored row of slot s: first the
+// entries with a role, then the runs of those without (factor 1).
+void Add_Stored_Row(Refinement_Job& job, const Reflection_Row_Tag& tag, int s, float Iw, const Role_Factors& c) {
+    const Reflection_Row_Store& store = job.Reflection_Rows_Work;
     float* deriv = Point_Derivative_Row(job);
     const std::size_t base = std::size_t(s - 1) * std::size_t(store.capacity);
     const int* index = store.index.data() + base;
     const float* value = store.value.data() + base;
     const unsigned char* role = store.role.data() + base;
-    for (int e = 0; e < tag->with_role; ++e) deriv[index[e]] += value[e] * Iw * c[role[e]];
+    for (int e = 0; e < tag.with_role; ++e) deriv[index[e]] += value[e] * Iw * c[role[e]];
     // the parameters of no role: d x Iw x 1
-    const float* plain = value + tag->with_role;
+    const float* plain = value + tag.with_role;
     const int* first = store.run_first.data() + base;
     const int* length = store.run_length.data() + base;
-    for (int r = 0; r < tag->runs; ++r) {
+    for (int r = 0; r < tag.runs; ++r) {
         float* d = deriv + first[r];
         for (int t = 0; t < length[r]; ++t) d[t] += plain[t] * Iw * 1.0f;
         plain += length[r];
     }
+}
+
+}  // namespace
+
+void Add_Reflection_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw,
+                                const Role_Factors& c) {
+    const Reflection_Row_Tag* tag = Stored_Row(job, n, k, ph, s, b0, Point_Parameter_Count(job));
+    if (tag == nullptr) {
+        Add_Reflection_Derivatives(job, n, ph, s, b0, Iw, c);
+        return;
+    }
+    Add_Stored_Row(job, *tag, s, Iw, c);
 }
 
 Asymmetry_Terms Reflection_Asymmetry(const Phase_Pattern_Record& r, bool applies, float z, float tan_theta,
@@ -292,6 +324,18 @@ Asymmetry_Slopes Asymmetry_Log_Slopes(Refinement_Job& job, const Phase_Pattern_R
     return g;
 }
 
+// The same from the terms the point routine formed at z = delta / H.
+Asymmetry_Slopes Asymmetry_Log_Slopes(const Asymmetry_Terms& t, bool applies, float delta, float H) {
+    Asymmetry_Slopes g;
+    if (!applies || H <= 0.0f || !t.Varies) return g;
+    const float z = delta / H;
+    g.dP = t.dS_dz / (t.A * H);
+    g.dH = t.dS_dz * z / (t.A * H);
+    return g;
+}
+
+bool Same_Bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
 // Asy1..Asy4 factors: d ln A / dAsy divided by what DERSTO holds (-1/tan), 0 when A is floored
 // or the asymmetry does not apply.
 void Asymmetry_Coefficient_Factors(Role_Factors& c, bool applies, float Fa, float Fb, float A, float S) {
@@ -316,7 +360,8 @@ float Asymmetry_Sum(Refinement_Job& job, const Phase_Pattern_Record& r, float Fa
 }  // namespace
 
 void Accumulate_Derivatives_Profile7(Refinement_Job& job, int n, int k, int s, int b0, float Iw, float Omega, float Fa,
-                                     float Fb, float A, bool size_flag, const Profile_Work_State& state) {
+                                     float Fb, float A, bool size_flag, const Profile_Work_State& state,
+                                     const Asymmetry_Terms* asym_terms) {
     const float o = Omega * A;
     if (!(o > Smallest_Contribution)) return;
     if (n < 1 || n > Max_Patterns || k < 1 || s < 1) return;
@@ -332,11 +377,22 @@ void Accumulate_Derivatives_Profile7(Refinement_Job& job, int n, int k, int s, i
     const float D = pa.HSS[std::size_t(s - 1)];
     const float xi = r.Profile_Value[slot(33)];
 
-    const Asymmetry_Slopes asym = Asymmetry_Log_Slopes(job, r, state.Asymmetry, state.Delta, H, s);
+    const Asymmetry_Slopes asym = asym_terms != nullptr
+                                      ? Asymmetry_Log_Slopes(*asym_terms, state.Asymmetry, state.Delta, H)
+                                      : Asymmetry_Log_Slopes(job, r, state.Asymmetry, state.Delta, H, s);
     const float g_H = state.d_H / Omega + asym.dH;
     const float g_eta = state.d_Eta / Omega;
+    // the slopes of H and eta depend on the reflection's widths only: the stored row has them
+    const Reflection_Row_Tag* tag = Stored_Row(job, n, k, ph, s, b0, Point_Parameter_Count(job));
     float dh_dhg = 0.0f, dh_dhl = 0.0f, de_dhg = 0.0f, de_dhl = 0.0f;
-    Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_Derivatives(HG, HL, H, dh_dhg, dh_dhl, de_dhg, de_dhl);
+    if (tag != nullptr && tag->widths && Same_Bits(tag->hg, HG) && Same_Bits(tag->hl, HL) && Same_Bits(tag->h, H)) {
+        dh_dhg = tag->dh_dhg;
+        dh_dhl = tag->dh_dhl;
+        de_dhg = tag->deta_dhg;
+        de_dhl = tag->deta_dhl;
+    } else {
+        Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_Derivatives(HG, HL, H, dh_dhg, dh_dhl, de_dhg, de_dhl);
+    }
     // a_G: d ln / dHG over HG, so that a_G / 2 is d ln / d(HG^2); a_L: d ln / dHL.
     const float a_G = Width_Follows_Parameters(HG) ? (g_H * dh_dhg + g_eta * de_dhg) / HG : 0.0f;
     const float a_L = HL == Replaced_Width ? 0.0f : g_H * dh_dhl + g_eta * de_dhl;
@@ -361,9 +417,12 @@ void Accumulate_Derivatives_Profile7(Refinement_Job& job, int n, int k, int s, i
     Factor(c, Profile_Role::Own_Size) = a_L;
     Factor(c, Profile_Role::S_L) = state.Asymmetry ? state.d_S_L / Omega : 0.0f;
     Factor(c, Profile_Role::D_L) = state.Asymmetry ? state.d_D_L / Omega : 0.0f;
-    const float S = state.Asymmetry ? Asymmetry_Sum(job, r, Fa, Fb, s) : 0.0f;
+    const float S = !state.Asymmetry ? 0.0f : asym_terms != nullptr ? asym_terms->S : Asymmetry_Sum(job, r, Fa, Fb, s);
     Asymmetry_Coefficient_Factors(c, state.Asymmetry, Fa, Fb, A, S);
-    Add_Reflection_Derivatives(job, n, k, ph, s, b0, Iw, c);
+    if (tag != nullptr)
+        Add_Stored_Row(job, *tag, s, Iw, c);
+    else
+        Add_Reflection_Derivatives(job, n, ph, s, b0, Iw, c);
 }
 
 void Accumulate_Derivatives_Profile12(Refinement_Job& job, int n, int ph, int s, int b0, float Iw, float Omega,

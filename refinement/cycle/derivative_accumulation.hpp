@@ -35,9 +35,12 @@ inline bool Width_Follows_Parameters(float width) { return width > Replaced_Widt
 // size_flag: the nine Lorentzian size parameters take the factor 1. `state` is the profile
 // state the point routine passed to Profile_Function_Value for this reflection (Delta, H,
 // Asymmetry and the five derivatives of the value). Nothing is added when Omega A <= 1.0e-10.
+// `asym`, when given, holds the asymmetry terms the point routine formed for this reflection
+// at z = Delta / H (Reflection_Asymmetry), which are then not formed again.
+struct Asymmetry_Terms;
 void Accumulate_Derivatives_Profile7(Refinement_Model::Refinement_Job& job, int n, int k, int s, int b0, float Iw,
                                      float Omega, float Fa, float Fb, float A, bool size_flag,
-                                     const Profile_Work_State& state);
+                                     const Profile_Work_State& state, const Asymmetry_Terms* asym = nullptr);
 
 // Profile 12 (pseudo-Voigt of one width H with axial divergence): as above, for the phase ph
 // of the reflection; S the asymmetry sum (A = 1 - S unless floored). deta_dH is the change of
