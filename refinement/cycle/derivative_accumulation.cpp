@@ -119,6 +119,7 @@ void Assign_Roles(Refinement_Job& job, int n, int ph, int b0, Give&& give) {
 // values of those of no role (factor 1) in increasing order, in runs of consecutive
 // parameters (first index, length), which a point adds without looking anything up.
 constexpr unsigned char No_Role = static_cast<unsigned char>(Profile_Role::Count);
+constexpr int Span_Grain = 4;
 
 bool Row_Arguments_Valid(Refinement_Job& job, int n, int ph, int s) {
     return n >= 1 && n <= Max_Patterns && ph >= 1 && ph <= Max_Phases && s >= 1 &&
@@ -164,6 +165,7 @@ void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int 
         store.role.assign(size, No_Role);
         store.run_first.assign(size, 0);
         store.run_length.assign(size, 0);
+        store.span.assign(size, 0.0f);
     }
     Reflection_Row_Tag& tag = store.tags[std::size_t(s - 1)];
     tag = Reflection_Row_Tag{};
@@ -211,6 +213,22 @@ void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int 
     for (int e = 0; e < used; ++e)
         store.role_by_parameter[std::size_t(store.role_numbers[std::size_t(e)])] = No_Role;
     tag = Reflection_Row_Tag{a.DERSTO.data(), n, k, ph, b0, npar, with_role, plain, runs};
+    // The same values over the span of their parameters, with zeros for the others. The span
+    // starts and, within npar, ends on a multiple of Span_Grain, so that the rows of all the
+    // reflections at a point are read and written in the same aligned pieces.
+    if (runs > 0) {
+        const std::size_t last = base + std::size_t(runs - 1);
+        const int end = store.run_first[last] + store.run_length[last];
+        tag.span_first = store.run_first[base] / Span_Grain * Span_Grain;
+        tag.span_length = std::min(npar, (end + Span_Grain - 1) / Span_Grain * Span_Grain) - tag.span_first;
+        float* span = store.span.data() + base;
+        std::fill_n(span, tag.span_length, 0.0f);
+        const float* v = store.value.data() + base + std::size_t(with_role);
+        for (int r = 0; r < runs; ++r) {
+            const int first = store.run_first[base + std::size_t(r)] - tag.span_first;
+            for (int t = 0; t < store.run_length[base + std::size_t(r)]; ++t) span[first + t] = *v++;
+        }
+    }
     const auto& ra = job.Reflection_Arrays;
     const bool inside = [&](std::int64_t row, std::int64_t column) {
         return row <= ra.HALFG.Rows && column <= ra.HALFG.Columns && row <= ra.HALFL.Rows &&
@@ -253,8 +271,18 @@ void Add_Stored_Row(Refinement_Job& job, const Reflection_Row_Tag& tag, int s, f
     const int* index = store.index.data() + base;
     const float* value = store.value.data() + base;
     const unsigned char* role = store.role.data() + base;
+    // The parameters of no role: d x Iw x 1, over their whole span when Iw is finite. The
+    // zeros between them then add 0 x Iw, a zero, which leaves every entry as it is: the
+    // entries start at +0 and a sum of such terms is never -0. Each parameter receives one
+    // term of the reflection, so the order within the row does not matter.
+    if (std::isfinite(Iw)) {
+        const float* span = store.span.data() + base;
+        float* d = deriv + tag.span_first;
+        for (int t = 0; t < tag.span_length; ++t) d[t] += span[t] * Iw;
+        for (int e = 0; e < tag.with_role; ++e) deriv[index[e]] += value[e] * Iw * c[role[e]];
+        return;
+    }
     for (int e = 0; e < tag.with_role; ++e) deriv[index[e]] += value[e] * Iw * c[role[e]];
-    // the parameters of no role: d x Iw x 1
     const float* plain = value + tag.with_role;
     const int* first = store.run_first.data() + base;
     const int* length = store.run_length.data() + base;

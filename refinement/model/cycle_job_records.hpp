@@ -134,6 +134,7 @@ struct Reflection_Row_Tag {
     int n = 0, k = 0, ph = 0, b0 = 0, npar = 0;
     int with_role = -1;            // -1: no row
     int plain = 0, runs = 0;
+    int span_first = 0, span_length = 0;  // the parameters of no role, first to last
     // The reflection's widths HG, HL and H when the row was stored, and the slopes of the
     // pseudo-Voigt's H and eta with HG and HL at them, the same for every point under it.
     float hg = 0.0f, hl = 0.0f, h = 0.0f;
@@ -147,6 +148,7 @@ struct Reflection_Row_Store {
     std::vector<float> value;
     std::vector<unsigned char> role;
     std::vector<int> run_first, run_length;
+    std::vector<float> span;  // by slot: the values of no role from span_first on, 0 between them
     std::vector<unsigned char> role_by_parameter;  // no role between calls
     std::vector<int> role_numbers;                 // the numbers given a role by the current call
 };
