@@ -117,7 +117,8 @@ void Assign_Roles(Refinement_Job& job, int n, int ph, int b0, Give&& give) {
 // The stored rows, one per overlap slot, in entries [slot x capacity, + capacity) of the
 // arrays: first the parameters with a role (0-based index, DERSTO value, role), then the
 // values of those of no role (factor 1) in increasing order, in runs of consecutive
-// parameters (first index, length), which a point adds without looking anything up.
+// parameters (first index, length), and the same values over one span from the first to the
+// last with zeros between them, which a point adds without looking anything up.
 constexpr unsigned char No_Role = static_cast<unsigned char>(Profile_Role::Count);
 constexpr int Span_Grain = 4;
 
@@ -230,11 +231,8 @@ void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int 
         }
     }
     const auto& ra = job.Reflection_Arrays;
-    const bool inside = [&](std::int64_t row, std::int64_t column) {
-        return row <= ra.HALFG.Rows && column <= ra.HALFG.Columns && row <= ra.HALFL.Rows &&
-               column <= ra.HALFL.Columns && row <= ra.REFS.Rows && column <= ra.REFS.Columns;
-    }(k, n);
-    if (inside) {
+    if (k <= ra.HALFG.Rows && n <= ra.HALFG.Columns && k <= ra.HALFL.Rows && n <= ra.HALFL.Columns &&
+        k <= ra.REFS.Rows && n <= ra.REFS.Columns) {
         tag.hg = ra.HALFG(k - 1, n - 1);
         tag.hl = ra.HALFL(k - 1, n - 1);
         tag.h = ra.REFS(k - 1, 0, n - 1);
@@ -262,8 +260,8 @@ const Reflection_Row_Tag* Stored_Row(const Refinement_Job& job, int n, int k, in
     return &tag;
 }
 
-// DERIV(j) += DERSTO(s, j) x Iw x C(role of j) from the stored row of slot s: first the
-// entries with a role, then the runs of those without (factor 1).
+// DERIV(j) += DERSTO(s, j) x Iw x C(role of j) from the stored row of slot s: the entries of
+// no role (factor 1) and those with a role.
 void Add_Stored_Row(Refinement_Job& job, const Reflection_Row_Tag& tag, int s, float Iw, const Role_Factors& c) {
     const Reflection_Row_Store& store = job.Reflection_Rows_Work;
     float* deriv = Point_Derivative_Row(job);
