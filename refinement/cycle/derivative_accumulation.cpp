@@ -3,7 +3,6 @@
 #include "refinement/cycle/derivative_accumulation.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -230,16 +229,6 @@ void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int 
             for (int t = 0; t < store.run_length[base + std::size_t(r)]; ++t) span[first + t] = *v++;
         }
     }
-    const auto& ra = job.Reflection_Arrays;
-    if (k <= ra.HALFG.Rows && n <= ra.HALFG.Columns && k <= ra.HALFL.Rows && n <= ra.HALFL.Columns &&
-        k <= ra.REFS.Rows && n <= ra.REFS.Columns) {
-        tag.hg = ra.HALFG(k - 1, n - 1);
-        tag.hl = ra.HALFL(k - 1, n - 1);
-        tag.h = ra.REFS(k - 1, 0, n - 1);
-        Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_Derivatives(tag.hg, tag.hl, tag.h, tag.dh_dhg, tag.dh_dhl,
-                                                                 tag.deta_dhg, tag.deta_dhl);
-        tag.widths = true;
-    }
 }
 
 void Clear_Reflection_Rows(Refinement_Job& job) {
@@ -360,8 +349,6 @@ Asymmetry_Slopes Asymmetry_Log_Slopes(const Asymmetry_Terms& t, bool applies, fl
     return g;
 }
 
-bool Same_Bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-
 // Asy1..Asy4 factors: d ln A / dAsy divided by what DERSTO holds (-1/tan), 0 when A is floored
 // or the asymmetry does not apply.
 void Asymmetry_Coefficient_Factors(Role_Factors& c, bool applies, float Fa, float Fb, float A, float S) {
@@ -408,17 +395,9 @@ void Accumulate_Derivatives_Profile7(Refinement_Job& job, int n, int k, int s, i
                                       : Asymmetry_Log_Slopes(job, r, state.Asymmetry, state.Delta, H, s);
     const float g_H = state.d_H / Omega + asym.dH;
     const float g_eta = state.d_Eta / Omega;
-    // the slopes of H and eta depend on the reflection's widths only: the stored row has them
     const Reflection_Row_Tag* tag = Stored_Row(job, n, k, ph, s, b0, Point_Parameter_Count(job));
     float dh_dhg = 0.0f, dh_dhl = 0.0f, de_dhg = 0.0f, de_dhl = 0.0f;
-    if (tag != nullptr && tag->widths && Same_Bits(tag->hg, HG) && Same_Bits(tag->hl, HL) && Same_Bits(tag->h, H)) {
-        dh_dhg = tag->dh_dhg;
-        dh_dhl = tag->dh_dhl;
-        de_dhg = tag->deta_dhg;
-        de_dhl = tag->deta_dhl;
-    } else {
-        Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_Derivatives(HG, HL, H, dh_dhg, dh_dhl, de_dhg, de_dhl);
-    }
+    Slot_Fwhm_Eta_Derivatives(state, s, HG, HL, H, dh_dhg, dh_dhl, de_dhg, de_dhl);
     // a_G: d ln / dHG over HG, so that a_G / 2 is d ln / d(HG^2); a_L: d ln / dHL.
     const float a_G = Width_Follows_Parameters(HG) ? (g_H * dh_dhg + g_eta * de_dhg) / HG : 0.0f;
     const float a_L = HL == Replaced_Width ? 0.0f : g_H * dh_dhl + g_eta * de_dhl;

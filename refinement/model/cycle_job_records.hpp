@@ -135,11 +135,6 @@ struct Reflection_Row_Tag {
     int with_role = -1;            // -1: no row
     int plain = 0, runs = 0;
     int span_first = 0, span_length = 0;  // the parameters of no role, first to last
-    // The reflection's widths HG, HL and H when the row was stored, and the slopes of the
-    // pseudo-Voigt's H and eta with HG and HL at them, the same for every point under it.
-    float hg = 0.0f, hl = 0.0f, h = 0.0f;
-    float dh_dhg = 0.0f, dh_dhl = 0.0f, deta_dhg = 0.0f, deta_dhl = 0.0f;
-    bool widths = false;           // the above were formed
 };
 struct Reflection_Row_Store {
     std::int64_t capacity = 0;  // entries per slot: DERSTO's columns

@@ -282,9 +282,8 @@ TEST_F(Accumulation, StoredRowGivesTheBitsOfDerstoOverEarlierTermsForAnyWeight) 
 }
 
 TEST_F(Accumulation, ProfileSevenGivesTheSameBitsWithAStoredRowAsFromDersto) {
-    // The width slopes kept with the row serve only while the reflection's widths are those it
-    // was stored with; after a change they are formed again. The asymmetry terms the point
-    // routine passes are those formed here without them.
+    // The stored row and the asymmetry terms the point routine passes give what DERSTO read
+    // directly and the terms formed here give, also after the reflection's widths move.
     PP().Profile_Param_Number[2] = 1;   // U
     PP().Profile_Param_Number[15] = 2;  // Y
     PP().Profile_Param_Number[5] = 3;   // cell A
