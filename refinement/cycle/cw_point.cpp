@@ -305,7 +305,7 @@ void Add_Point_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, int
     const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
     if (r.p == 7) {
         const bool size_flag = !(phase.Size_Model != 0 || phase.Str >= 2);
-        Accumulate_Derivatives_Profile7(job, n, k, s, b0, Iw, omega, asym.Fa, asym.Fb, asym.A, size_flag, st);
+        Accumulate_Derivatives_Profile7(job, n, k, s, b0, Iw, omega, asym.Fa, asym.Fb, asym.A, size_flag, st, &asym);
         return;
     }
     if (r.p == 12) {

@@ -116,24 +116,10 @@ void Assign_Roles(Refinement_Job& job, int n, int ph, int b0, Give&& give) {
 // The stored rows, one per overlap slot, in entries [slot x capacity, + capacity) of the
 // arrays: first the parameters with a role (0-based index, DERSTO value, role), then the
 // values of those of no role (factor 1) in increasing order, in runs of consecutive
-// parameters (first index, length), which a point adds without looking anything up.
+// parameters (first index, length), and the same values over one span from the first to the
+// last with zeros between them, which a point adds without looking anything up.
 constexpr unsigned char No_Role = static_cast<unsigned char>(Profile_Role::Count);
-struct Row_Tag {
-    const float* store = nullptr;  // DERSTO's data when the row was stored
-    int n = 0, k = 0, ph = 0, b0 = 0, npar = 0;
-    int with_role = -1;            // -1: no row
-    int plain = 0, runs = 0;
-};
-struct Reflection_Row_Store {
-    std::int64_t capacity = 0;  // entries per slot: DERSTO's columns
-    std::vector<Row_Tag> tags;
-    std::vector<int> index;
-    std::vector<float> value;
-    std::vector<unsigned char> role;
-    std::vector<int> run_first, run_length;
-    std::vector<unsigned char> role_by_parameter;  // No_Role between calls
-};
-thread_local Reflection_Row_Store Stored_Rows;
+constexpr int Span_Grain = 4;
 
 bool Row_Arguments_Valid(Refinement_Job& job, int n, int ph, int s) {
     return n >= 1 && n <= Max_Patterns && ph >= 1 && ph <= Max_Phases && s >= 1 &&
@@ -169,90 +155,141 @@ void Add_Reflection_Derivatives(Refinement_Job& job, int n, int ph, int s, int b
 void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int b0, const float* row) {
     const auto& a = job.Parameter_Arrays;
     if (s < 1 || s > a.DERSTO.Rows) return;
-    if (Stored_Rows.capacity != a.DERSTO.Columns || std::int64_t(Stored_Rows.tags.size()) != a.DERSTO.Rows) {
-        Stored_Rows.capacity = a.DERSTO.Columns;
-        const std::size_t size = std::size_t(a.DERSTO.Rows) * std::size_t(Stored_Rows.capacity);
-        Stored_Rows.tags.assign(std::size_t(a.DERSTO.Rows), Row_Tag{});
-        Stored_Rows.index.assign(size, 0);
-        Stored_Rows.value.assign(size, 0.0f);
-        Stored_Rows.role.assign(size, No_Role);
-        Stored_Rows.run_first.assign(size, 0);
-        Stored_Rows.run_length.assign(size, 0);
+    Reflection_Row_Store& store = job.Reflection_Rows_Work;
+    if (store.capacity != a.DERSTO.Columns || std::int64_t(store.tags.size()) != a.DERSTO.Rows) {
+        store.capacity = a.DERSTO.Columns;
+        const std::size_t size = std::size_t(a.DERSTO.Rows) * std::size_t(store.capacity);
+        store.tags.assign(std::size_t(a.DERSTO.Rows), Reflection_Row_Tag{});
+        store.index.assign(size, 0);
+        store.value.assign(size, 0.0f);
+        store.role.assign(size, No_Role);
+        store.run_first.assign(size, 0);
+        store.run_length.assign(size, 0);
+        store.span.assign(size, 0.0f);
     }
-    Row_Tag& tag = Stored_Rows.tags[std::size_t(s - 1)];
-    tag = Row_Tag{};
+    Reflection_Row_Tag& tag = store.tags[std::size_t(s - 1)];
+    tag = Reflection_Row_Tag{};
     const int npar = Point_Parameter_Count(job);
     if (npar <= 0 || !Row_Arguments_Valid(job, n, ph, s) || k < 1) return;
-    if (Stored_Rows.role_by_parameter.size() < std::size_t(npar) + 1)
-        Stored_Rows.role_by_parameter.resize(std::size_t(npar) + 1, No_Role);
+    if (store.role_by_parameter.size() < std::size_t(npar) + 1)
+        store.role_by_parameter.resize(std::size_t(npar) + 1, No_Role);
+    if (store.role_numbers.size() < std::size_t(Max_Role_Entries))
+        store.role_numbers.resize(std::size_t(Max_Role_Entries));
 
     int used = 0;
     Assign_Roles(job, n, ph, b0, [&](int number, Profile_Role role) {
         if (number < 1 || number > npar || used >= Max_Role_Entries) return;
-        Stored_Rows.role_by_parameter[std::size_t(number)] = static_cast<unsigned char>(role);
-        Role_Numbers[std::size_t(used++)] = number;
+        store.role_by_parameter[std::size_t(number)] = static_cast<unsigned char>(role);
+        store.role_numbers[std::size_t(used++)] = number;
     });
     // DERSTO(s, j) with its stride, or the row as the reflection routine wrote it
     const float* dersto = row != nullptr ? row : a.DERSTO.data() + (s - 1);
     const std::size_t stride = row != nullptr ? 1 : std::size_t(a.DERSTO.Rows);
-    const std::size_t base = std::size_t(s - 1) * std::size_t(Stored_Rows.capacity);
+    const std::size_t base = std::size_t(s - 1) * std::size_t(store.capacity);
     int with_role = 0;
     for (int j = 1; j <= npar; ++j) {
         const float d = dersto[stride * std::size_t(j - 1)];
-        const unsigned char role = Stored_Rows.role_by_parameter[std::size_t(j)];
+        const unsigned char role = store.role_by_parameter[std::size_t(j)];
         if (d == 0.0f || role == No_Role) continue;
-        Stored_Rows.index[base + std::size_t(with_role)] = j - 1;
-        Stored_Rows.value[base + std::size_t(with_role)] = d;
-        Stored_Rows.role[base + std::size_t(with_role)] = role;
+        store.index[base + std::size_t(with_role)] = j - 1;
+        store.value[base + std::size_t(with_role)] = d;
+        store.role[base + std::size_t(with_role)] = role;
         ++with_role;
     }
     int plain = 0, runs = 0;
     for (int j = 1; j <= npar; ++j) {
         const float d = dersto[stride * std::size_t(j - 1)];
-        if (d == 0.0f || Stored_Rows.role_by_parameter[std::size_t(j)] != No_Role) continue;
-        Stored_Rows.value[base + std::size_t(with_role + plain++)] = d;
+        if (d == 0.0f || store.role_by_parameter[std::size_t(j)] != No_Role) continue;
+        store.value[base + std::size_t(with_role + plain++)] = d;
         const std::size_t last = base + std::size_t(runs - 1);
-        if (runs > 0 && Stored_Rows.run_first[last] + Stored_Rows.run_length[last] == j - 1) {
-            ++Stored_Rows.run_length[last];
+        if (runs > 0 && store.run_first[last] + store.run_length[last] == j - 1) {
+            ++store.run_length[last];
         } else {
-            Stored_Rows.run_first[base + std::size_t(runs)] = j - 1;
-            Stored_Rows.run_length[base + std::size_t(runs)] = 1;
+            store.run_first[base + std::size_t(runs)] = j - 1;
+            store.run_length[base + std::size_t(runs)] = 1;
             ++runs;
         }
     }
-    for (int e = 0; e < used; ++e) Stored_Rows.role_by_parameter[std::size_t(Role_Numbers[std::size_t(e)])] = No_Role;
-    tag = Row_Tag{a.DERSTO.data(), n, k, ph, b0, npar, with_role, plain, runs};
+    for (int e = 0; e < used; ++e)
+        store.role_by_parameter[std::size_t(store.role_numbers[std::size_t(e)])] = No_Role;
+    tag = Reflection_Row_Tag{a.DERSTO.data(), n, k, ph, b0, npar, with_role, plain, runs};
+    // The same values over the span of their parameters, with zeros for the others. The span
+    // starts and, within npar, ends on a multiple of Span_Grain, so that the rows of all the
+    // reflections at a point are read and written in the same aligned pieces.
+    if (runs > 0) {
+        const std::size_t last = base + std::size_t(runs - 1);
+        const int end = store.run_first[last] + store.run_length[last];
+        tag.span_first = store.run_first[base] / Span_Grain * Span_Grain;
+        tag.span_length = std::min(npar, (end + Span_Grain - 1) / Span_Grain * Span_Grain) - tag.span_first;
+        float* span = store.span.data() + base;
+        std::fill_n(span, tag.span_length, 0.0f);
+        const float* v = store.value.data() + base + std::size_t(with_role);
+        for (int r = 0; r < runs; ++r) {
+            const int first = store.run_first[base + std::size_t(r)] - tag.span_first;
+            for (int t = 0; t < store.run_length[base + std::size_t(r)]; ++t) span[first + t] = *v++;
+        }
+    }
 }
 
-void Clear_Reflection_Rows() {
-    for (Row_Tag& t : Stored_Rows.tags) t = Row_Tag{};
+void Clear_Reflection_Rows(Refinement_Job& job) {
+    for (Reflection_Row_Tag& t : job.Reflection_Rows_Work.tags) t = Reflection_Row_Tag{};
 }
 
-void Add_Reflection_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw,
-                                const Role_Factors& c) {
-    const auto& a = job.Parameter_Arrays;
-    const Row_Tag* tag = s >= 1 && std::size_t(s) <= Stored_Rows.tags.size() ? &Stored_Rows.tags[std::size_t(s - 1)] : nullptr;
-    const int npar = Point_Parameter_Count(job);
-    if (tag == nullptr || tag->with_role < 0 || tag->store != a.DERSTO.data() || tag->n != n || tag->k != k ||
-        tag->ph != ph || tag->b0 != b0 || tag->npar != npar || k < 1) {
-        Add_Reflection_Derivatives(job, n, ph, s, b0, Iw, c);
+namespace {
+
+// The row stored for reflection k of phase ph in slot s (own block b0) when it is still the
+// one DERSTO holds for npar parameters, else null.
+const Reflection_Row_Tag* Stored_Row(const Refinement_Job& job, int n, int k, int ph, int s, int b0, int npar) {
+    const Reflection_Row_Store& store = job.Reflection_Rows_Work;
+    if (k < 1 || s < 1 || std::size_t(s) > store.tags.size()) return nullptr;
+    const Reflection_Row_Tag& tag = store.tags[std::size_t(s - 1)];
+    if (tag.with_role < 0 || tag.store != job.Parameter_Arrays.DERSTO.data() || tag.n != n || tag.k != k ||
+        tag.ph != ph || tag.b0 != b0 || tag.npar != npar)
+        return nullptr;
+    return &tag;
+}
+
+// DERIV(j) += DERSTO(s, j) x Iw x C(role of j) from the stored row of slot s: the entries of
+// no role (factor 1) and those with a role.
+void Add_Stored_Row(Refinement_Job& job, const Reflection_Row_Tag& tag, int s, float Iw, const Role_Factors& c) {
+    const Reflection_Row_Store& store = job.Reflection_Rows_Work;
+    float* deriv = Point_Derivative_Row(job);
+    const std::size_t base = std::size_t(s - 1) * std::size_t(store.capacity);
+    const int* index = store.index.data() + base;
+    const float* value = store.value.data() + base;
+    const unsigned char* role = store.role.data() + base;
+    // The parameters of no role: d x Iw x 1, over their whole span when Iw is finite. The
+    // zeros between them then add 0 x Iw, a zero, which leaves every entry as it is: the
+    // entries start at +0 and a sum of such terms is never -0. Each parameter receives one
+    // term of the reflection, so the order within the row does not matter.
+    if (std::isfinite(Iw)) {
+        const float* span = store.span.data() + base;
+        float* d = deriv + tag.span_first;
+        for (int t = 0; t < tag.span_length; ++t) d[t] += span[t] * Iw;
+        for (int e = 0; e < tag.with_role; ++e) deriv[index[e]] += value[e] * Iw * c[role[e]];
         return;
     }
-    float* deriv = Point_Derivative_Row(job);
-    const std::size_t base = std::size_t(s - 1) * std::size_t(Stored_Rows.capacity);
-    const int* index = Stored_Rows.index.data() + base;
-    const float* value = Stored_Rows.value.data() + base;
-    const unsigned char* role = Stored_Rows.role.data() + base;
-    for (int e = 0; e < tag->with_role; ++e) deriv[index[e]] += value[e] * Iw * c[role[e]];
-    // the parameters of no role: d x Iw x 1
-    const float* plain = value + tag->with_role;
-    const int* first = Stored_Rows.run_first.data() + base;
-    const int* length = Stored_Rows.run_length.data() + base;
-    for (int r = 0; r < tag->runs; ++r) {
+    for (int e = 0; e < tag.with_role; ++e) deriv[index[e]] += value[e] * Iw * c[role[e]];
+    const float* plain = value + tag.with_role;
+    const int* first = store.run_first.data() + base;
+    const int* length = store.run_length.data() + base;
+    for (int r = 0; r < tag.runs; ++r) {
         float* d = deriv + first[r];
         for (int t = 0; t < length[r]; ++t) d[t] += plain[t] * Iw * 1.0f;
         plain += length[r];
     }
+}
+
+}  // namespace
+
+void Add_Reflection_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw,
+                                const Role_Factors& c) {
+    const Reflection_Row_Tag* tag = Stored_Row(job, n, k, ph, s, b0, Point_Parameter_Count(job));
+    if (tag == nullptr) {
+        Add_Reflection_Derivatives(job, n, ph, s, b0, Iw, c);
+        return;
+    }
+    Add_Stored_Row(job, *tag, s, Iw, c);
 }
 
 Asymmetry_Terms Reflection_Asymmetry(const Phase_Pattern_Record& r, bool applies, float z, float tan_theta,
@@ -302,6 +339,16 @@ Asymmetry_Slopes Asymmetry_Log_Slopes(Refinement_Job& job, const Phase_Pattern_R
     return g;
 }
 
+// The same from the terms the point routine formed at z = delta / H.
+Asymmetry_Slopes Asymmetry_Log_Slopes(const Asymmetry_Terms& t, bool applies, float delta, float H) {
+    Asymmetry_Slopes g;
+    if (!applies || H <= 0.0f || !t.Varies) return g;
+    const float z = delta / H;
+    g.dP = t.dS_dz / (t.A * H);
+    g.dH = t.dS_dz * z / (t.A * H);
+    return g;
+}
+
 // Asy1..Asy4 factors: d ln A / dAsy divided by what DERSTO holds (-1/tan), 0 when A is floored
 // or the asymmetry does not apply.
 void Asymmetry_Coefficient_Factors(Role_Factors& c, bool applies, float Fa, float Fb, float A, float S) {
@@ -326,7 +373,8 @@ float Asymmetry_Sum(Refinement_Job& job, const Phase_Pattern_Record& r, float Fa
 }  // namespace
 
 void Accumulate_Derivatives_Profile7(Refinement_Job& job, int n, int k, int s, int b0, float Iw, float Omega, float Fa,
-                                     float Fb, float A, bool size_flag, const Profile_Work_State& state) {
+                                     float Fb, float A, bool size_flag, const Profile_Work_State& state,
+                                     const Asymmetry_Terms* asym_terms) {
     const float o = Omega * A;
     if (!(o > Smallest_Contribution)) return;
     if (n < 1 || n > Max_Patterns || k < 1 || s < 1) return;
@@ -342,9 +390,12 @@ void Accumulate_Derivatives_Profile7(Refinement_Job& job, int n, int k, int s, i
     const float D = pa.HSS[std::size_t(s - 1)];
     const float xi = r.Profile_Value[slot(33)];
 
-    const Asymmetry_Slopes asym = Asymmetry_Log_Slopes(job, r, state.Asymmetry, state.Delta, H, s);
+    const Asymmetry_Slopes asym = asym_terms != nullptr
+                                      ? Asymmetry_Log_Slopes(*asym_terms, state.Asymmetry, state.Delta, H)
+                                      : Asymmetry_Log_Slopes(job, r, state.Asymmetry, state.Delta, H, s);
     const float g_H = state.d_H / Omega + asym.dH;
     const float g_eta = state.d_Eta / Omega;
+    const Reflection_Row_Tag* tag = Stored_Row(job, n, k, ph, s, b0, Point_Parameter_Count(job));
     float dh_dhg = 0.0f, dh_dhl = 0.0f, de_dhg = 0.0f, de_dhl = 0.0f;
     Slot_Fwhm_Eta_Derivatives(state, s, HG, HL, H, dh_dhg, dh_dhl, de_dhg, de_dhl);
     // a_G: d ln / dHG over HG, so that a_G / 2 is d ln / d(HG^2); a_L: d ln / dHL.
@@ -371,9 +422,12 @@ void Accumulate_Derivatives_Profile7(Refinement_Job& job, int n, int k, int s, i
     Factor(c, Profile_Role::Own_Size) = a_L;
     Factor(c, Profile_Role::S_L) = state.Asymmetry ? state.d_S_L / Omega : 0.0f;
     Factor(c, Profile_Role::D_L) = state.Asymmetry ? state.d_D_L / Omega : 0.0f;
-    const float S = state.Asymmetry ? Asymmetry_Sum(job, r, Fa, Fb, s) : 0.0f;
+    const float S = !state.Asymmetry ? 0.0f : asym_terms != nullptr ? asym_terms->S : Asymmetry_Sum(job, r, Fa, Fb, s);
     Asymmetry_Coefficient_Factors(c, state.Asymmetry, Fa, Fb, A, S);
-    Add_Reflection_Derivatives(job, n, k, ph, s, b0, Iw, c);
+    if (tag != nullptr)
+        Add_Stored_Row(job, *tag, s, Iw, c);
+    else
+        Add_Reflection_Derivatives(job, n, ph, s, b0, Iw, c);
 }
 
 void Accumulate_Derivatives_Profile12(Refinement_Job& job, int n, int ph, int s, int b0, float Iw, float Omega,

@@ -35,9 +35,12 @@ inline bool Width_Follows_Parameters(float width) { return width > Replaced_Widt
 // size_flag: the nine Lorentzian size parameters take the factor 1. `state` is the profile
 // state the point routine passed to Profile_Function_Value for this reflection (Delta, H,
 // Asymmetry and the five derivatives of the value). Nothing is added when Omega A <= 1.0e-10.
+// `asym`, when given, holds the asymmetry terms the point routine formed for this reflection
+// at z = Delta / H (Reflection_Asymmetry), which are then not formed again.
+struct Asymmetry_Terms;
 void Accumulate_Derivatives_Profile7(Refinement_Model::Refinement_Job& job, int n, int k, int s, int b0, float Iw,
                                      float Omega, float Fa, float Fb, float A, bool size_flag,
-                                     const Profile_Work_State& state);
+                                     const Profile_Work_State& state, const Asymmetry_Terms* asym = nullptr);
 
 // Profile 12 (pseudo-Voigt of one width H with axial divergence): as above, for the phase ph
 // of the reflection; S the asymmetry sum (A = 1 - S unless floored). deta_dH is the change of
@@ -105,12 +108,13 @@ void Add_Reflection_Derivatives(Refinement_Model::Refinement_Job& job, int n, in
 // profile of reflection k of phase ph in pattern n (own block b0, 0 none), for every point
 // under the reflection. The reflection routine calls it once per reflection and cycle, right
 // after it writes the row; whoever writes DERSTO(s, .) without calling it afterwards must call
-// Clear_Reflection_Rows. The store grows with DERSTO's dimensions only (once per job). `row`,
-// when given, holds DERSTO(s, 1..NPAR) contiguously (the routine's DERIV), read instead of
-// the strided store.
+// Clear_Reflection_Rows. The rows are the job's (Reflection_Rows_Work), so that the points
+// that read them may be computed on other threads than the one that stored them. The store
+// grows with DERSTO's dimensions only (once per job). `row`, when given, holds
+// DERSTO(s, 1..NPAR) contiguously (the routine's DERIV), read instead of the strided store.
 void Store_Reflection_Row(Refinement_Model::Refinement_Job& job, int n, int k, int ph, int s, int b0,
                           const float* row = nullptr);
-void Clear_Reflection_Rows();
+void Clear_Reflection_Rows(Refinement_Model::Refinement_Job& job);
 
 // The Gaussian asymmetry of a reflection at z = Delta / H_k: Fa = 2 z exp(-z^2),
 // Fb = Fa (4 z^2 - 3), S = (Asy1 Fa + Asy2 Fb) / tan theta + (Asy3 Fa + Asy4 Fb) / tan 2theta,

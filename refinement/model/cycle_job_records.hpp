@@ -126,6 +126,30 @@ struct Routine_Point_Scratch {
     std::array<bool, Refinement_Model::Max_Patterns> background_refined{};
 };
 
+// The derivative rows of the reflections in the overlap slots, as the constant-wavelength
+// reflection routine leaves them for the points under each reflection
+// (derivative_accumulation.cpp keeps and reads them). The reflections are prepared on one
+// thread and their points computed on several: the rows are written before, and only read
+// while, the points that need them are computed. Grown only.
+struct Reflection_Row_Tag {
+    const float* store = nullptr;  // DERSTO's data when the row was stored
+    int n = 0, k = 0, ph = 0, b0 = 0, npar = 0;
+    int with_role = -1;            // -1: no row
+    int plain = 0, runs = 0;
+    int span_first = 0, span_length = 0;  // the parameters of no role, first to last
+};
+struct Reflection_Row_Store {
+    std::int64_t capacity = 0;  // entries per slot: DERSTO's columns
+    std::vector<Reflection_Row_Tag> tags;
+    std::vector<int> index;
+    std::vector<float> value;
+    std::vector<unsigned char> role;
+    std::vector<int> run_first, run_length;
+    std::vector<float> span;  // by slot: the values of no role from span_first on, 0 between them
+    std::vector<unsigned char> role_by_parameter;  // no role between calls
+    std::vector<int> role_numbers;                 // the numbers given a role by the current call
+};
+
 struct Routine_Role_Store {
     std::vector<Routine_Phase_Roles> roles;
     std::vector<unsigned char> built;

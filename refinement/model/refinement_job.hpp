@@ -151,6 +151,8 @@ struct Refinement_Job {
     Refinement_Cycle::Routine_Point_Scratch Routine_Point_Work;
     Refinement_Cycle::Routine_Role_Store Routine_Roles_Work;
     Refinement_Cycle::Routine_Slot_Lists Routine_Slot_Work;
+    // The derivative rows of the constant-wavelength reflections in the overlap slots.
+    Refinement_Cycle::Reflection_Row_Store Reflection_Rows_Work;
     // The atom quantities already shifted in the current call of the cycle's results (bit k-1
     // for quantity k of atom a at index a-1): a quantity that two blocks list receives its
     // shift once.

@@ -3,6 +3,7 @@
 // differences of Omega A computed here through the profile function; the asymmetry terms and
 // their slope; the contributions too small to count.
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -231,7 +232,7 @@ TEST_F(Accumulation, StoredRowAddsTheProductsOfTheRowInDersto) {
     Clear();
     Add_Reflection_Derivatives(Refinement_Model::Process_Job, 1, 1, 1, s, 0, Iw, c);
     EXPECT_EQ(Deriv(7), 2.0f * row[6] * Iw);  // no own block: parameter 7 has no role
-    Clear_Reflection_Rows();
+    Clear_Reflection_Rows(Refinement_Model::Process_Job);
     Clear();
     Add_Reflection_Derivatives(Refinement_Model::Process_Job, 1, 1, 1, s, b0, Iw, c);
     EXPECT_EQ(Deriv(7), 2.0f * row[6] * Iw * Factor(c, Profile_Role::Own_Position));
@@ -239,3 +240,92 @@ TEST_F(Accumulation, StoredRowAddsTheProductsOfTheRowInDersto) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Same_Bits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+}  // namespace
+
+TEST_F(Accumulation, StoredRowGivesTheBitsOfDerstoOverEarlierTermsForAnyWeight) {
+    // Roles on 2, 3 and 9, parameters of no role in runs with gaps (5-6, 11, 14-17, 20; 8, 13
+    // and 18 zero), added over the terms an earlier reflection left; a weight that is not
+    // finite adds only the non-zero entries, as DERSTO read directly does.
+    auto number = [](int slot) -> int& { return PP().Profile_Param_Number[std::size_t(slot - 1)]; };
+    number(3) = 2;   // U
+    number(6) = 3;   // cell A
+    number(17) = 9;  // Shape1
+    const int s = 3;
+    const float row[20] = {0.0f, 1.5f, -2.0f, 0.0f, 0.25f, 3.5f, 0.0f, 0.0f, 1.0e-3f, 0.0f,
+                           -7.0f, 0.0f, 0.0f, 0.125f, 9.0f, -0.5f, 6.0f, 0.0f, 0.0f, 2.75f};
+    for (int j = 0; j < 20; ++j) Parameter_Arrays.DERSTO(s - 1, j) = row[j];
+    Role_Factors c{};
+    for (std::size_t r = 0; r < c.size(); ++r) c[r] = -0.41f + 0.137f * float(r);
+    const float earlier[20] = {0.0f, 0.3f, 0.0f, -1.25f, 0.0f, 0.0f, 2.0f, 0.0f, 0.0f, 0.5f,
+                               1.0e-6f, 0.0f, 0.0f, 0.0f, -4.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.75f};
+    auto start = [&] {
+        for (int j = 0; j < 20; ++j) Parameter_Arrays.DERIV[std::size_t(j)] = earlier[j];
+    };
+    for (const float Iw : {1.7f, -0.03f, INFINITY, NAN}) {
+        start();
+        Add_Reflection_Derivatives(Refinement_Model::Process_Job, 1, 1, s, 0, Iw, c);
+        const std::vector<float> read(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end());
+        Store_Reflection_Row(Refinement_Model::Process_Job, 1, 1, 1, s, 0);
+        start();
+        Add_Reflection_Derivatives(Refinement_Model::Process_Job, 1, 1, 1, s, 0, Iw, c);
+        const std::vector<float> stored(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end());
+        EXPECT_TRUE(Same_Bits(stored, read)) << Iw;
+        EXPECT_FALSE(std::signbit(stored[7])) << Iw;  // a gap stays +0
+    }
+}
+
+TEST_F(Accumulation, ProfileSevenGivesTheSameBitsWithAStoredRowAsFromDersto) {
+    // The stored row and the asymmetry terms the point routine passes give what DERSTO read
+    // directly and the terms formed here give, also after the reflection's widths move.
+    PP().Profile_Param_Number[2] = 1;   // U
+    PP().Profile_Param_Number[15] = 2;  // Y
+    PP().Profile_Param_Number[5] = 3;   // cell A
+    PP().Profile_Param_Number[0] = 4;   // Scale
+    PP().Profile_Param_Number[13] = 5;  // Asy1
+    PP().Profile_Value[13] = 0.04f;
+    for (int j = 0; j < 5; ++j) Parameter_Arrays.DERSTO(1, j) = 0.5f + float(j);
+    auto set_widths = [](float HG, float HL) {
+        Reflection_Arrays.HALFG(0, 0) = HG;
+        Reflection_Arrays.HALFL(0, 0) = HL;
+        float H = 0.0f, eta = 0.0f;
+        Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta(HG, HL, H, eta);
+        Reflection_Arrays.REFS(0, 0, 0) = H;
+        Reflection_Arrays.GAM(0, 0) = eta;
+    };
+    auto point = [](bool pass_asymmetry) {
+        Profile_Work_State s;
+        s.H = Reflection_Arrays.REFS(0, 0, 0);
+        s.Eta = Reflection_Arrays.GAM(0, 0);
+        s.X = 39.97f;
+        s.Position = 40.0f;
+        s.Delta = -0.03f;
+        s.Asymmetry = true;
+        const float z = s.Delta / s.H;
+        const Asymmetry_Terms a =
+            Reflection_Asymmetry(PP(), true, z, Parameter_Arrays.TANN[1], Parameter_Arrays.TANN2[1]);
+        const float omega = Profile_Function_Value(1, 7, z * z, 40.0f, s);
+        std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
+        Accumulate_Derivatives_Profile7(Refinement_Model::Process_Job, 1, 1, 2, 0, omega * a.A, omega, a.Fa, a.Fb, a.A,
+                                        false, s, pass_asymmetry ? &a : nullptr);
+        return std::vector<float>(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end());
+    };
+    set_widths(0.2f, 0.1f);
+    const std::vector<float> direct = point(false);
+    Store_Reflection_Row(Refinement_Model::Process_Job, 1, 1, 1, 2, 0);
+    EXPECT_TRUE(Same_Bits(point(true), direct));
+    EXPECT_TRUE(Same_Bits(point(false), direct));
+
+    set_widths(0.25f, 0.1f);  // the row stays, the widths move
+    const std::vector<float> moved = point(true);
+    Clear_Reflection_Rows(Refinement_Model::Process_Job);
+    EXPECT_TRUE(Same_Bits(moved, point(false)));
+    EXPECT_FALSE(Same_Bits(moved, direct));
+    EXPECT_NE(direct[0], 0.0f);
+}
