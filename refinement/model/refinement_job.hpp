@@ -136,6 +136,8 @@ struct Refinement_Job {
     Refinement_Cycle::Routine_Point_Scratch Routine_Point_Work;
     Refinement_Cycle::Routine_Role_Store Routine_Roles_Work;
     Refinement_Cycle::Routine_Slot_Lists Routine_Slot_Work;
+    // What the reflection routines of the other modes leave by overlap slot for the point routine.
+    Refinement_Cycle::Reflection_Slot_Store Reflection_Slot_Work;
 
     // Integrated intensities (refinement/intensities).
     Refinement_Intensities::Laue_Generated_Reflection_Lists Laue_Generated_Reflections;
