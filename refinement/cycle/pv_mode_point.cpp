@@ -205,7 +205,7 @@ void Profile_Point_Pseudo_Voigt(Refinement_Job& job, int i, int n, float x) {
     const float var = pp.VAR(i - 1, c);
     if (!(var > 0.0f)) return;  // a point without a variance carries no weight
     const float weight = pat.W_PAT / var;
-    // in a block pass the block forms the point's terms with the others of its block
+    // in a block pass the point's row is recorded in its block, which adds its terms in point order
     if (Point_Block_Work* block = Bound_Point_Block(job)) {
         Record_Block_Point(*block, npar, residual, weight);
         return;

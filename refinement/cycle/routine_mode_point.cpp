@@ -140,7 +140,7 @@ void Add_Background_Derivatives(Refinement_Job& job, int i, int n, int npar) {
 // The point's terms in VX and the upper triangle of RJAC, touching only its non-zero
 // derivatives.
 void Add_Normal_Equations(Refinement_Job& job, int npar, float residual, float weight) {
-    // in a block pass the block forms the point's terms with the others of its block
+    // in a block pass the point's row is recorded in its block, which adds its terms in point order
     if (Point_Block_Work* block = Bound_Point_Block(job)) {
         Record_Block_Point(*block, npar, residual, weight);
         return;

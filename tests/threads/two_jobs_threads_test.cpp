@@ -45,10 +45,11 @@ struct Job_Input {
 };
 
 // Constant-wavelength X-ray (one phase), constant-wavelength neutron (two phases and a
-// background file) and time of flight.
+// background file), time of flight and energy-dispersive X-rays.
 constexpr Job_Input Xray{"xray", "examples/pbso4", "pbso4"};
 constexpr Job_Input Neutron{"neutron", "tests/refinement/console/data/neutron_two_phases", "al2o3_mgo"};
 constexpr Job_Input Tof{"tof", "tests/refinement/console/data/tof_cell_dtt1", "pbso4_tof"};
+constexpr Job_Input Energy{"energy", "tests/refinement/console/data/energy_dispersive", "pbso4_energy"};
 
 struct Job_Pair {
     const char* name;
@@ -164,7 +165,8 @@ TEST_P(TwoJobs, EachWritesWhatItWritesAloneInItsOwnProcess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, TwoJobs,
-                         ::testing::Values(Job_Pair{"XrayAndTof", Xray, Tof}, Job_Pair{"NeutronAndXray", Neutron, Xray}),
+                         ::testing::Values(Job_Pair{"XrayAndTof", Xray, Tof}, Job_Pair{"NeutronAndXray", Neutron, Xray},
+                                           Job_Pair{"EnergyAndTof", Energy, Tof}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
