@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "hwy/targets.h"
+#include "benchmarks/instruction_set_rows.hpp"
 #include "library/peak_shapes/profile_functions.hpp"
 #include "refinement/cycle/profile_functions.hpp"
 #include "tests/refinement/cycle/pseudo_voigt_point_terms.hpp"
@@ -208,16 +208,8 @@ BENCHMARK(BM_Pseudo_Voigt_Window_Kernel)->ArgsProduct({{41, 161, 1001}, {0, 1}})
 
 // The kernel held to each instruction set the processor has (the 161-point window), to show
 // what a machine without the widest vectors gets.
-const bool window_targets_registered = [] {
-    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
-        const std::string name = std::string("BM_Pseudo_Voigt_Window_Kernel_") + hwy::TargetName(target);
-        benchmark::RegisterBenchmark(name.c_str(), [target](benchmark::State& state) {
-            hwy::SetSupportedTargetsForTest(target);
-            BM_Pseudo_Voigt_Window_Kernel(state);
-            hwy::SetSupportedTargetsForTest(0);
-        })->ArgsProduct({{161}, {0, 1}});
-    }
-    return true;
-}();
+const bool window_targets_registered = benchmark_support::Register_Per_Instruction_Set(
+    "BM_Pseudo_Voigt_Window_Kernel", BM_Pseudo_Voigt_Window_Kernel,
+    [](benchmark::internal::Benchmark* row) { row->ArgsProduct({{161}, {0, 1}}); });
 
 }  // namespace

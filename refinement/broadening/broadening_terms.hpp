@@ -82,6 +82,13 @@ float Pseudo_Voigt_Unit_Area(float eta, float x);
 float Pseudo_Voigt_Unit_Area_Slope(float eta, float x);
 // Its derivative with respect to eta.
 float Pseudo_Voigt_Unit_Area_Deta(float x);
+// d ln PV / d eta of the pseudo-Voigt PV = pv whose derivative in eta is dpv_deta: their
+// quotient, 0 where pv is 0 or subnormal. A pure Gaussian is subnormal from about 5.6 widths
+// out (6.1 widths to underflow), where the quotient overflows; such a point is treated as one
+// where PV is 0.
+float Pseudo_Voigt_Log_Deta(float pv, float dpv_deta);
+// The same of the unit-area pseudo-Voigt of mixing eta at x.
+float Pseudo_Voigt_Unit_Area_Log_Deta(float eta, float x);
 // Pseudo-Voigt of height 1 at the peak, and its derivative with respect to eta.
 float Pseudo_Voigt_Unit_Height(float eta, float x);
 float Pseudo_Voigt_Unit_Height_Deta(float x);

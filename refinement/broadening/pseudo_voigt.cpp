@@ -1,4 +1,5 @@
 // Pseudo-Voigt total width, mixing, normalised shapes and the equivalent Voigt widths.
+#include <cfloat>
 #include <cmath>
 
 #include "refinement/broadening/broadening_terms.hpp"
@@ -94,6 +95,12 @@ float Pseudo_Voigt_Unit_Area_Slope(float eta, float x) {
 
 float Pseudo_Voigt_Unit_Area_Deta(float x) {
     return Two_Over_Pi / (1.0f + 4.0f * x) - Gauss_Norm * std::exp(-Four_Ln2 * x);
+}
+
+float Pseudo_Voigt_Log_Deta(float pv, float dpv_deta) { return pv >= FLT_MIN ? dpv_deta / pv : 0.0f; }
+
+float Pseudo_Voigt_Unit_Area_Log_Deta(float eta, float x) {
+    return Pseudo_Voigt_Log_Deta(Pseudo_Voigt_Unit_Area(eta, x), Pseudo_Voigt_Unit_Area_Deta(x));
 }
 
 float Pseudo_Voigt_Unit_Height(float eta, float x) {

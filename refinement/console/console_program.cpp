@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/input_files.hpp"
@@ -110,14 +111,22 @@ int end_of_input_without_job() {
     return 1;
 }
 
-int run_sequential(Refinement_Model::Refinement_Job& job, const std::string& line) {
+int run_sequential(Refinement_Model::Refinement_Job& job, const std::string& line, int jobs) {
     job.Sequential_Mode = 1;
     const bool multi = line.find("multi_pattern") != std::string::npos;
     const std::string text = line.size() > 4 ? line.substr(4) : std::string();
-    const int status = Run_Sequential_Mode(job, text, multi);
+    const int status = Run_Sequential_Mode(job, text, multi, jobs);
     Write_Screen_Message(" END ");
     Close_All_Units();
     return status != 0 ? status : Refinement_Model::Process_Settings.Abnormal_Job_Ends > 0 ? 1 : 0;
+}
+
+// The count typed after an option: a whole number of at least 1 and nothing else.
+std::optional<int> read_count(std::string_view value) {
+    int count = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || count < 1) return std::nullopt;
+    return count;
 }
 
 }  // namespace
@@ -148,11 +157,10 @@ std::string Take_Thread_Option(std::vector<std::string>& arguments) {
         } else {
             continue;
         }
-        int threads = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), threads);
-        if (value.empty() || ec != std::errc() || end != value.data() + value.size() || threads < 1)
+        const std::optional<int> threads = read_count(value);
+        if (!threads)
             return " => --threads needs a whole number of threads of at least 1: --threads " + runtime::Quoted_Input(value);
-        Refinement_Cycle::Set_Point_Thread_Count(threads);
+        Refinement_Cycle::Set_Point_Thread_Count(*threads);
         given = true;
         arguments.erase(arguments.begin() + std::ptrdiff_t(a), arguments.begin() + std::ptrdiff_t(std::min(a + taken, arguments.size())));
         --a;
@@ -163,6 +171,27 @@ std::string Take_Thread_Option(std::vector<std::string>& arguments) {
     if (!given && environment != nullptr && *environment != '\0' && Refinement_Cycle::Environment_Thread_Count() == 0)
         return " => REFINORA_THREADS needs a whole number of threads of at least 1: REFINORA_THREADS=" +
                runtime::Quoted_Input(environment);
+    return {};
+}
+
+std::string Take_Sequential_Jobs_Option(std::vector<std::string>& arguments, int& jobs) {
+    if (!Starts_Sequential_Run(Assemble_Command_Line(arguments))) return {};
+    std::vector<std::string> kept;
+    int given = jobs;
+    for (std::size_t a = 0; a < arguments.size(); ++a) {
+        const std::string_view item = arguments[a];
+        if (a == 0 || item.size() < 2 || item.substr(0, 2) != "-j") {
+            kept.push_back(arguments[a]);
+            continue;
+        }
+        std::string_view value = item.substr(2);
+        if (item.size() == 2 && a + 1 < arguments.size()) value = arguments[++a];
+        const std::optional<int> count = read_count(value);
+        if (!count) return " => -j needs a whole number of jobs of at least 1: -j " + runtime::Quoted_Input(value);
+        given = *count;
+    }
+    arguments = std::move(kept);
+    jobs = given;
     return {};
 }
 
@@ -248,7 +277,10 @@ int run_console_program(Refinement_Model::Refinement_Job& job, std::vector<std::
     Refinement_Output::Install_Final_Output_Routines();
     Refinement_Search::Install_Search_Routines();
     job.Screen_Unit = Standard_Output_Unit;
-    if (const std::string wrong = Take_Thread_Option(arguments); !wrong.empty()) {
+    int jobs = 1;
+    std::string wrong = Take_Thread_Option(arguments);
+    if (wrong.empty()) wrong = Take_Sequential_Jobs_Option(arguments, jobs);
+    if (!wrong.empty()) {
         Write_Screen_Message(wrong);
         Close_All_Units();
         return 1;
@@ -261,7 +293,7 @@ int run_console_program(Refinement_Model::Refinement_Job& job, std::vector<std::
         Console_Command c;
         if (with_arguments) {
             c = Parse_Command_Line(line);
-            if (c.Sequential) return run_sequential(job, line);
+            if (c.Sequential) return run_sequential(job, line, jobs);
             if (!c.Log_Name.empty()) {
                 Write_Program_Banner();
                 Write_Screen_Message("                       RCF file: " + c.Code + ".rcf");
@@ -286,7 +318,7 @@ int run_console_program(Refinement_Model::Refinement_Job& job, std::vector<std::
             if (!typed) return end_of_input_without_job();
             c.Code = trim(*typed);
             if (c.Code.empty()) Refinement_Model::Show_Stop_Warning("  No input file has been provided! ", 1);
-            if (Starts_Sequential_Run(c.Code)) return run_sequential(job, line);
+            if (Starts_Sequential_Run(c.Code)) return run_sequential(job, line, jobs);
         }
         job.Sequential_Mode = 0;
         job.Sequential_Files_Processed = 0;

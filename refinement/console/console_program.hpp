@@ -38,6 +38,14 @@ std::string Assemble_Command_Line(const std::vector<std::string>& arguments);
 // set to something that is not such a number; an empty text otherwise.
 std::string Take_Thread_Option(std::vector<std::string>& arguments);
 
+// Takes the sequential run's job option out of the arguments of a sequential run (one whose
+// command line starts "seq" or "cyc"): "-j N" or "-jN", anywhere after that first word; jobs
+// becomes N, else stays as it was. Every job of a series starts from the control file the
+// previous one wrote back, so the series runs its files one after another whatever N is.
+// Returns the message to show, and leaves the arguments as they were, when N is not a whole
+// number of at least 1; an empty text otherwise. Other runs keep their arguments untouched.
+std::string Take_Sequential_Jobs_Option(std::vector<std::string>& arguments, int& jobs);
+
 // True when the first three characters, in any case, are "seq" or "cyc".
 bool Starts_Sequential_Run(std::string_view text);
 

@@ -315,7 +315,7 @@ std::optional<std::string> Sequential_Progress::Probed(bool found) {
            std::to_string(found_) + " data files found";
 }
 
-int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view text, bool multi) {
+int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view text, bool multi, int jobs) {
     using namespace Refinement_Model;
     const bool dialogue = Trim_Right(text).empty();
     bool ended = false;
@@ -361,6 +361,10 @@ int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view 
                                  ": in sequential mode every job writes it back (Rcf = 1)";
         Write_Console_Line(note);
         log_line(note);
+    }
+    if (jobs > 1) {
+        Write_Console_Line(" => -j " + std::to_string(jobs) + ": the files of the series are refined one after another:");
+        Write_Console_Line("    each job starts from the control file the previous one wrote back");
     }
     const int step = s.Last < s.First ? -1 : 1;
     int count = s.Start_Count;

@@ -70,7 +70,10 @@ private:
 };
 
 // The whole run; the exit status of the program (0 after the series, 1 when the command text
-// cannot be read or the dialogue's input ends).
-int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view text, bool multi_pattern);
+// cannot be read or the dialogue's input ends). jobs is the count the command line asked to run
+// at once: each job needs the control file its predecessor wrote back, so the files are still
+// refined one after another, each job with every profile thread, and a count above 1 only
+// brings a console line that says so (the log and every result stay as without it).
+int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view text, bool multi_pattern, int jobs = 1);
 
 }  // namespace Refinement_Console

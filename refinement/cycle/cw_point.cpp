@@ -3,8 +3,9 @@
 #include "refinement/cycle/cw_point.hpp"
 
 #include <algorithm>
-#include <cfloat>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <span>
@@ -15,8 +16,10 @@
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/cycle/point_terms.hpp"
 #include "refinement/cycle/reflection_order.hpp"
+#include "refinement/cycle/reflection_slot_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 
@@ -27,7 +30,6 @@ namespace RB = Refinement_Broadening;
 
 namespace {
 
-constexpr float Degree = 0.017453292519943295f;   // radians per degree
 constexpr float Radian = 57.29578f;                // degrees per radian
 // d(area normaliser of a split pseudo-Voigt half) / d(eta) over its width, and its constant:
 // a half of width H and mixing eta has area H (1.0126586 eta + 2.128934) / 4.
@@ -125,10 +127,7 @@ bool Single_Width_Factors(const Reflection_At_Point& r, const Profile_Work_State
         break;
     }
     case 5: {
-        // d ln PV / d eta = (L - G) / PV overflows where PV is subnormal (a pure Gaussian more
-        // than about 5.6 widths out); such a point is treated as one where PV is 0.
-        const float pv = RB::Pseudo_Voigt_Unit_Area(st.Eta, r.z2);
-        const float e = pv >= FLT_MIN ? RB::Pseudo_Voigt_Unit_Area_Deta(r.z2) / pv : 0.0f;
+        const float e = RB::Pseudo_Voigt_Unit_Area_Log_Deta(st.Eta, r.z2);
         e_shape = e_x = e_xi = e;
         g_H += r.xi * e;  // eta = Shape1 + X 2theta + xi H
         break;
@@ -248,13 +247,13 @@ void Peak_Shape_Terms(int n, const Phase_Pattern_Record& pp, Reflection_At_Point
 }
 
 // The peak position with the zero and the displacement terms of the pattern and of the phase.
-float Peak_Position(const Pattern_Record& pat, const Phase_Pattern_Record& pp, float x, bool asymmetric,
-                    Reflection_At_Point& r, Profile_Work_State& st) {
+// The trigonometric terms depend on the reflection alone: kept in its slot s of the block.
+float Peak_Position(int s, const Pattern_Record& pat, const Phase_Pattern_Record& pp,
+                    float x, bool asymmetric, Reflection_At_Point& r, Profile_Work_State& st) {
     auto v = [&](int sl) { return pp.Profile_Value[slot(sl)]; };
     const float zero = pat.Pattern_Value[0], sycos = pat.Pattern_Value[1], sysin = pat.Pattern_Value[2];
-    const float theta = 0.5f * r.two_theta * Degree;
-    const float sin2t = std::sin(2.0f * theta);
-    const float cdisp = pat.Job_Ilo_Switch ? std::cos(2.0f * theta) : std::cos(theta);
+    float sin2t = 0.0f, cdisp = 0.0f;
+    Slot_Position_Trigonometry(st.Slot_Scratch, st.Slot_Count, s, r.two_theta, pat.Job_Ilo_Switch, sin2t, cdisp);
     const float P = r.two_theta + zero + v(95) + (sycos + v(96)) * cdisp + (sysin + v(97)) * sin2t;
     r.P_prime = r.two_theta + sycos * cdisp + sysin * sin2t;
     r.delta = x - P;
@@ -324,6 +323,112 @@ void Add_Point_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, int
     if (formed) Add_Reflection_Derivatives(job, n, k, ph, s, b0, Iw, c);
 }
 
+// The pseudo-Voigt window: what the window kernel gives for one point.
+struct Window_Point {
+    float omega = 0, A = 1, g_P = 0, g_H = 0, e = 0, fa_a = 0, fb_a = 0;
+};
+
+// Room for the windows of one block: a reflection reaches at most a block of points.
+constexpr std::size_t Window_Arrays = 8;  // x - P and the kernel's seven outputs
+constexpr std::size_t Window_Capacity = Window_Arrays * std::size_t(Points_Per_Block) * 96;
+
+bool Same_Bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool Same_Inputs(const Pseudo_Voigt_Window_Inputs& a, const Pseudo_Voigt_Window_Inputs& b) {
+    return a.Asymmetric == b.Asymmetric && Same_Bits(a.H, b.H) && Same_Bits(a.Eta, b.Eta) && Same_Bits(a.Xi, b.Xi) &&
+           Same_Bits(a.Asy1, b.Asy1) && Same_Bits(a.Asy2, b.Asy2) && Same_Bits(a.Asy3, b.Asy3) &&
+           Same_Bits(a.Asy4, b.Asy4) && Same_Bits(a.Inv_Tan_Theta, b.Inv_Tan_Theta) &&
+           Same_Bits(a.Inv_Tan_2Theta, b.Inv_Tan_2Theta);
+}
+
+// The kernel over the points from i (1-based) to the end of i's block or to the first point
+// past the reflection's reach on the high side, whichever comes first, into the slot's entry.
+// False when the scratch cannot hold them or point i's x - P is not `delta`.
+bool Fill_Window(Refinement_Job& job, int i, int n, const Pattern_Record& pat, const Pseudo_Voigt_Window_Inputs& in,
+                 float P, float delta, float wdt2, Reflection_Slot_Scratch& scratch, Pseudo_Voigt_Window_Entry& e) {
+    const auto& txv = job.Pattern_Point_Arrays.TXV;
+    const int npts = int(std::min<std::int64_t>(pat.NPTS, txv.Rows));
+    if (i < 1 || i > npts || n > txv.Columns) return false;
+    const int block_end = std::min(npts, ((i - 1) / Points_Per_Block + 1) * Points_Per_Block);
+    if (scratch.Window_Values.empty()) scratch.Window_Values.resize(Window_Capacity);
+    const std::size_t room = Window_Arrays * std::size_t(block_end - i + 1);
+    if (scratch.Window_Used + room > scratch.Window_Values.size()) {
+        ++scratch.Generation;
+        scratch.Window_Used = 0;
+    }
+    float* d = scratch.Window_Values.data() + scratch.Window_Used;
+    int m = 0;
+    for (int j = i; j <= block_end; ++j) {
+        const float dj = txv(j - 1, n - 1) - P;
+        if (dj > 0.0f && (dj / in.H) * (dj / in.H) > wdt2) break;
+        d[m++] = dj;
+    }
+    if (m == 0 || !Same_Bits(d[0], delta)) return false;
+    const std::size_t count = std::size_t(m);
+    Pseudo_Voigt_Window(d, m, in,
+                        {d + count, d + 2 * count, d + 3 * count, d + 4 * count, d + 5 * count, d + 6 * count,
+                         d + 7 * count});
+    e.Inputs = in;
+    e.First_Point = i;
+    e.Count = m;
+    e.Offset = scratch.Window_Used;
+    e.Generation = scratch.Generation;
+    scratch.Window_Used += Window_Arrays * count;
+    return true;
+}
+
+// The pseudo-Voigt terms of the reflection in slot s at point i from the slot's window in the
+// bound block, filled by the kernel when the slot holds none for these inputs at this point;
+// false outside a block pass (the point routine then forms them itself).
+bool Window_Terms(Refinement_Job& job, int i, int n, int s, const Pattern_Record& pat, const Profile_Work_State& st,
+                  const Pseudo_Voigt_Window_Inputs& in, float P, float delta, float wdt2, Window_Point& t) {
+    Reflection_Slot_Scratch* scratch = st.Slot_Scratch;
+    Reflection_Slot_Terms* slot_terms = Slot_Terms_Of(scratch, st.Slot_Count, s);
+    if (slot_terms == nullptr) return false;
+    Pseudo_Voigt_Window_Entry& e = slot_terms->Window;
+    const auto holds = [&] {
+        if (e.Generation != scratch->Generation || i < e.First_Point || i >= e.First_Point + e.Count) return false;
+        const float kept = scratch->Window_Values[e.Offset + std::size_t(i - e.First_Point)];
+        return Same_Bits(kept, delta) && Same_Inputs(e.Inputs, in);
+    };
+    if (!holds() && !Fill_Window(job, i, n, pat, in, P, delta, wdt2, *scratch, e)) return false;
+    const std::size_t count = std::size_t(e.Count);
+    const float* v = scratch->Window_Values.data() + e.Offset + std::size_t(i - e.First_Point);
+    t.omega = v[count];
+    t.A = v[2 * count];
+    t.g_P = v[3 * count];
+    t.g_H = v[4 * count];
+    t.e = v[5 * count];
+    t.fa_a = v[6 * count];
+    t.fb_a = v[7 * count];
+    return true;
+}
+
+// The derivatives of a pseudo-Voigt reflection at the point from its window terms: the chain
+// factors of Single_Width_Factors for profile 5.
+void Add_Window_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw, float H,
+                            const Window_Point& t) {
+    if (!(t.omega > 0.0f) || H <= 0.0f) return;
+    Role_Factors c = Unit_Role_Factors();
+    Factor(c, Profile_Role::Own_Lorentz) = 0.0f;
+    Factor(c, Profile_Role::Own_Tan2) = 0.0f;
+    Factor(c, Profile_Role::Own_Size) = 0.0f;
+    Factor(c, Profile_Role::Asy_Fa) = t.fa_a;
+    Factor(c, Profile_Role::Asy_Fb) = t.fb_a;
+    const float c_w = Width_Follows_Parameters(H) ? t.g_H / (2.0f * H) : 0.0f;
+    for (Profile_Role w : {Profile_Role::Width, Profile_Role::Width_Second, Profile_Role::Strain,
+                           Profile_Role::GauSiz, Profile_Role::Own_Gauss})
+        Factor(c, w) = c_w;
+    Factor(c, Profile_Role::Position) = t.g_P;
+    Factor(c, Profile_Role::Own_Position) = t.g_P;
+    Factor(c, Profile_Role::Cell) = 0.5f * t.g_P;
+    Factor(c, Profile_Role::Shape1) = t.e;
+    Factor(c, Profile_Role::X) = t.e;
+    Factor(c, Profile_Role::Y) = 0.0f;
+    Factor(c, Profile_Role::Xi) = t.e;
+    Add_Reflection_Derivatives(job, n, k, ph, s, b0, Iw, c);
+}
+
 }  // namespace
 
 void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
@@ -334,6 +439,8 @@ void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
     const auto [npar, refine, first, last, maxoverl, rows] = Begin_Profile_Point(job, pat);
     Profile_Work_State st;
     st.X = x;
+    st.Slot_Scratch = Bound_Slot_Scratch(job);
+    st.Slot_Count = maxoverl;
     float ybragg = 0.0f;
     const float wdt2 = pat.Wdt * pat.Wdt;
 
@@ -353,8 +460,30 @@ void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
         const bool asymmetric = pat.AsyLim >= r.two_theta;
 
         Peak_Shape_Terms(n, pp, r, st);
-        const float P = Peak_Position(pat, pp, x, asymmetric, r, st);
+        const float P = Peak_Position(s, pat, pp, x, asymmetric, r, st);
         if (!Peak_Widths(job, k, n, pp, wdt2, r, st)) continue;
+
+        // the pseudo-Voigt from its window over the block's points
+        if (r.p == 5) {
+            const float t1 = r.tan_theta, t2 = pa.TANN2[std::size_t(s - 1)];
+            const Pseudo_Voigt_Window_Inputs in{r.H,
+                                                st.Eta,
+                                                r.xi,
+                                                asymmetric,
+                                                pp.Profile_Value[slot(14)],
+                                                pp.Profile_Value[slot(35)],
+                                                pp.Profile_Value[slot(36)],
+                                                pp.Profile_Value[slot(37)],
+                                                t1 != 0.0f ? 1.0f / t1 : 0.0f,
+                                                t2 != 0.0f ? 1.0f / t2 : 0.0f};
+            Window_Point t;
+            if (Window_Terms(job, i, n, s, pat, st, in, P, r.delta, wdt2, t)) {
+                const float Iw = t.omega * t.A * pp.Profile_Value[slot(1)] * ra.REFS(k - 1, 2, n - 1);
+                ybragg += Iw * ra.FF(k - 1, n - 1) * ra.CORR(k - 1, n - 1);
+                if (refine && npar > 0) Add_Window_Derivatives(job, n, k, ph, s, b0, Iw, r.H, t);
+                continue;
+            }
+        }
 
         // asymmetry of the Gaussian odd terms
         const Asymmetry_Terms asym =

@@ -346,7 +346,7 @@ void Accumulate_Derivatives_Profile7(Refinement_Job& job, int n, int k, int s, i
     const float g_H = state.d_H / Omega + asym.dH;
     const float g_eta = state.d_Eta / Omega;
     float dh_dhg = 0.0f, dh_dhl = 0.0f, de_dhg = 0.0f, de_dhl = 0.0f;
-    Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_Derivatives(HG, HL, H, dh_dhg, dh_dhl, de_dhg, de_dhl);
+    Slot_Fwhm_Eta_Derivatives(state, s, HG, HL, H, dh_dhg, dh_dhl, de_dhg, de_dhl);
     // a_G: d ln / dHG over HG, so that a_G / 2 is d ln / d(HG^2); a_L: d ln / dHL.
     const float a_G = Width_Follows_Parameters(HG) ? (g_H * dh_dhg + g_eta * de_dhg) / HG : 0.0f;
     const float a_L = HL == Replaced_Width ? 0.0f : g_H * dh_dhl + g_eta * de_dhl;

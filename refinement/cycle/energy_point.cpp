@@ -45,8 +45,7 @@ bool Single_Width_Factors(int p, float H, float delta, float z2, float omega, co
     const float f_p = 2.0f * st.U * delta / (H * H);
     float e_shape = 0.0f;
     if (p == 5) {
-        const float pv = RB::Pseudo_Voigt_Unit_Area(st.Eta, z2);
-        e_shape = pv > 0.0f ? RB::Pseudo_Voigt_Unit_Area_Deta(z2) / pv : 0.0f;
+        e_shape = RB::Pseudo_Voigt_Unit_Area_Log_Deta(st.Eta, z2);
     } else if (p == 6) {
         const float dd = 1.0f + pearson.K2 * z2;
         e_shape = z2 * pearson.K1 / dd + pearson.K3 - std::log(dd);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "refinement/cycle/reflection_slot_terms.hpp"
 #include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
@@ -42,6 +43,7 @@ struct Point_Block_Work {
     std::vector<int> index;
     std::vector<float> gathered;            // the rows over the active parameters
     std::vector<float> matrix, vector;
+    Reflection_Slot_Scratch slot_terms;     // the point routines' per-reflection terms
 };
 
 // The block the calling thread is computing for `job`; null outside a block pass (the point

@@ -2,11 +2,12 @@
 // window of points as a vector kernel, compiled once per x86-64 instruction set (baseline,
 // SSSE3, SSE4, AVX2, AVX-512) and chosen at run time.
 //
-// The kernel gives the same bits on every instruction set: it uses only operations that IEEE
-// arithmetic rounds one way (add, subtract, multiply, divide, integer and bit operations), a
+// The kernel gives the bits of the scalar point routine on every instruction set: it forms
+// each term by the point routine's formula in its order of operations, with operations that
+// IEEE arithmetic rounds one way (add, subtract, multiply, divide, compare and select), a
 // multiplication followed by an addition and never a fused multiply-add (this file is compiled
 // without contraction, so that the compiler does not fuse them on the targets that have one),
-// and its own exponential made of those operations instead of a target's approximation.
+// and the point routine's own exponential, lane by lane.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "refinement/cycle/profile_functions.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
@@ -18,6 +19,7 @@
 #include <span>
 
 #include "hwy/highway.h"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/profile_functions.hpp"
 
 HWY_BEFORE_NAMESPACE();
@@ -28,32 +30,25 @@ namespace hn = hwy::HWY_NAMESPACE;
 using D = hn::ScalableTag<float>;
 using V = hn::Vec<D>;
 
-// exp(x) for x <= 88: x = k ln 2 + r with k the nearest integer to x / ln 2 (rounded by adding
-// and subtracting 1.5 2^23), ln 2 in two parts so that r is exact, exp(r) on [-ln2/2, ln2/2]
-// by the degree-6 polynomial of Cephes' expf, and 2^k applied as two exact factors so that a
-// result in the subnormal range is rounded once. Below -104 the result is 0.
-HWY_INLINE V Exp(D d, V x) {
-    const hn::RebindToSigned<D> di;
-    x = hn::Min(hn::Max(x, hn::Set(d, -104.0f)), hn::Set(d, 88.0f));
-    const V shifter = hn::Set(d, 12582912.0f);
-    const V k = hn::Sub(hn::Add(hn::Mul(x, hn::Set(d, 1.44269504088896341f)), shifter), shifter);
-    V r = hn::Sub(x, hn::Mul(k, hn::Set(d, 0.693359375f)));
-    r = hn::Sub(r, hn::Mul(k, hn::Set(d, -2.12194440e-4f)));
-    V p = hn::Set(d, 1.9875691500e-4f);
-    p = hn::Add(hn::Mul(p, r), hn::Set(d, 1.3981999507e-3f));
-    p = hn::Add(hn::Mul(p, r), hn::Set(d, 8.3334519073e-3f));
-    p = hn::Add(hn::Mul(p, r), hn::Set(d, 4.1665795894e-2f));
-    p = hn::Add(hn::Mul(p, r), hn::Set(d, 1.6666665459e-1f));
-    p = hn::Add(hn::Mul(p, r), hn::Set(d, 5.0000001201e-1f));
-    p = hn::Add(hn::Add(hn::Mul(p, hn::Mul(r, r)), r), hn::Set(d, 1.0f));
-    // k in [-150, 128]: k = k1 + k2 with both in [-75, 64], so 2^k1 and 2^k2 are normal
-    const auto ki = hn::ConvertTo(di, k);
-    const auto k1 = hn::ShiftRight<1>(ki);
-    const auto k2 = hn::Sub(ki, k1);
-    const auto bias = hn::Set(di, 127);
-    const V s1 = hn::BitCast(d, hn::ShiftLeft<23>(hn::Add(k1, bias)));
-    const V s2 = hn::BitCast(d, hn::ShiftLeft<23>(hn::Add(k2, bias)));
-    return hn::Mul(hn::Mul(p, s1), s2);
+constexpr std::size_t Max_Lanes = HWY_MAX_BYTES / sizeof(float);
+
+// std::exp of every lane: the point routine's own exponential, so that the kernel's values are
+// its bits (a vector approximation of the exponential would differ from it in the last place).
+HWY_INLINE V Lane_Exp(D d, V x) {
+    HWY_ALIGN float t[Max_Lanes];
+    hn::Store(x, d, t);
+    for (std::size_t j = 0; j < hn::Lanes(d); ++j) t[j] = std::exp(t[j]);
+    return hn::Load(d, t);
+}
+
+// d ln PV / d eta of every lane by the routine the point routines use.
+HWY_INLINE V Lane_Log_Deta(D d, V pv, V dpv_deta) {
+    HWY_ALIGN float p[Max_Lanes];
+    HWY_ALIGN float e[Max_Lanes];
+    hn::Store(pv, d, p);
+    hn::Store(dpv_deta, d, e);
+    for (std::size_t j = 0; j < hn::Lanes(d); ++j) e[j] = Refinement_Broadening::Pseudo_Voigt_Log_Deta(p[j], e[j]);
+    return hn::Load(d, e);
 }
 
 // The reflection's constants as vectors, each formed as the scalar point routine forms it.
@@ -69,19 +64,25 @@ HWY_INLINE void Window_Lanes(D d, V delta, const Window_Constants& c, V& omega, 
     const V one = hn::Set(d, 1.0f), two = hn::Set(d, 2.0f), four = hn::Set(d, 4.0f), zero = hn::Zero(d);
     const V z = hn::Div(delta, c.H);
     const V z2 = hn::Mul(z, z);
-    const V g = Exp(d, hn::Mul(c.Minus_Four_Ln2, z2));
-    const V l = hn::Div(one, hn::Add(one, hn::Mul(four, z2)));
+    const V g = Lane_Exp(d, hn::Mul(c.Minus_Four_Ln2, z2));
+    const V den = hn::Add(one, hn::Mul(four, z2));
+    const V l = hn::Div(one, den);
     const V v = hn::Add(hn::Mul(c.Gauss_Coef, g), hn::Mul(c.Lorentz_Coef, l));
     omega = hn::Div(v, c.H);
     const V slope = hn::Add(hn::Mul(hn::Mul(c.Lorentz_Slope, l), l), hn::Mul(c.Gauss_Slope, g));
     const V u = hn::IfThenElseZero(hn::Ne(v, zero), hn::Div(slope, v));
-    // As the point routine: no d ln PV / d eta where PV is 0 or subnormal (it would overflow).
-    e_eta = hn::IfThenElseZero(hn::Ge(v, hn::Set(d, FLT_MIN)),
-                               hn::Div(hn::Sub(hn::Mul(c.Lorentz_Norm, l), hn::Mul(c.Gauss_Norm, g)), v));
+    // d ln PV / d eta from PV and dPV / d eta as the broadening routines form them (the
+    // Lorentzian divided by 1 + 4 z2, not multiplied by its inverse)
+    const V pv = hn::Add(hn::Div(c.Lorentz_Coef, den), hn::Mul(c.Gauss_Coef, g));
+    const V dpv = hn::Sub(hn::Div(c.Lorentz_Norm, den), hn::Mul(c.Gauss_Norm, g));
+    e_eta = Lane_Log_Deta(d, pv, dpv);
     g_width = hn::Div(hn::Sub(hn::Mul(hn::Mul(two, u), z2), one), c.H);
     g_width = hn::Add(g_width, hn::Mul(c.Xi, e_eta));
     g_position = hn::Div(hn::Mul(hn::Mul(two, delta), u), c.HH);
     if constexpr (!Asymmetric) {
+        // the point routine adds the asymmetry's share, 0, to both
+        g_width = hn::Add(g_width, zero);
+        g_position = hn::Add(g_position, zero);
         a = one;
         fa_a = zero;
         fb_a = zero;
@@ -89,22 +90,23 @@ HWY_INLINE void Window_Lanes(D d, V delta, const Window_Constants& c, V& omega, 
     } else {
         // Fa = 2 z exp(-z^2), Fb = Fa (4 z^2 - 3), S = (Asy1 Fa + Asy2 Fb) c1 + (Asy3 Fa + Asy4 Fb) c2
         const V three = hn::Set(d, 3.0f);
-        const V ez = Exp(d, hn::Mul(hn::Neg(z), z));
+        const V ez = Lane_Exp(d, hn::Mul(hn::Neg(z), z));
         const V fa = hn::Mul(hn::Mul(two, z), ez);
         const V fb = hn::Mul(fa, hn::Sub(hn::Mul(hn::Mul(four, z), z), three));
         const V s = hn::Add(hn::Mul(hn::Add(hn::Mul(c.Asy1, fa), hn::Mul(c.Asy2, fb)), c.C1),
                             hn::Mul(hn::Add(hn::Mul(c.Asy3, fa), hn::Mul(c.Asy4, fb)), c.C2));
         const V a0 = hn::Sub(one, s);
-        const auto varies = hn::Gt(a0, zero);
-        a = hn::IfThenElse(hn::Le(a0, zero), hn::Set(d, 1.0e-4f), a0);
+        const auto floored = hn::Le(a0, zero);
+        const auto varies = hn::Not(floored);
+        a = hn::IfThenElse(floored, hn::Set(d, 1.0e-4f), a0);
         // dFa/dz = 2 exp(-z^2) (1 - 2 z^2); dFb/dz = dFa/dz (4 z^2 - 3) + 8 z Fa
         const V dfa = hn::Mul(hn::Mul(two, ez), hn::Sub(one, hn::Mul(two, z2)));
         const V dfb = hn::Add(hn::Mul(dfa, hn::Sub(hn::Mul(four, z2), three)), hn::Mul(hn::Mul(hn::Set(d, 8.0f), z), fa));
         const V ds = hn::Add(hn::Mul(hn::Add(hn::Mul(c.Asy1, dfa), hn::Mul(c.Asy2, dfb)), c.C1),
                              hn::Mul(hn::Add(hn::Mul(c.Asy3, dfa), hn::Mul(c.Asy4, dfb)), c.C2));
         const V ah = hn::Mul(a, c.H);
-        g_width = hn::IfThenElse(varies, hn::Add(g_width, hn::Div(hn::Mul(ds, z), ah)), g_width);
-        g_position = hn::IfThenElse(varies, hn::Add(g_position, hn::Div(ds, ah)), g_position);
+        g_width = hn::Add(g_width, hn::IfThenElseZero(varies, hn::Div(hn::Mul(ds, z), ah)));
+        g_position = hn::Add(g_position, hn::IfThenElseZero(varies, hn::Div(ds, ah)));
         fa_a = hn::IfThenElseZero(varies, hn::Div(fa, a));
         fb_a = hn::IfThenElseZero(varies, hn::Div(fb, a));
     }
@@ -129,9 +131,8 @@ HWY_INLINE void Window_Points(const float* delta, int n, const Window_Constants&
     }
     if (i == count) return;
     // the last points through a vector of copies, padded with the peak's own point
-    constexpr std::size_t max_lanes = HWY_MAX_BYTES / sizeof(float);
-    HWY_ALIGN float in[max_lanes] = {};
-    HWY_ALIGN float res[7][max_lanes];
+    HWY_ALIGN float in[Max_Lanes] = {};
+    HWY_ALIGN float res[7][Max_Lanes];
     const std::size_t rest = count - i;
     std::copy(delta + i, delta + count, in);
     Window_Lanes<Asymmetric>(d, hn::Load(d, in), c, omega, a, gp, gw, e, fa, fb);

@@ -8,6 +8,8 @@ namespace Refinement_Cycle {
 
 inline constexpr int Highest_Profile_Number = 13;
 
+struct Reflection_Slot_Scratch;  // reflection_slot_terms.hpp
+
 // What a point routine sets before each call, and what the call leaves for it. The caller
 // owns the state (one per thread when points are threaded).
 template <class T> struct Profile_Work_State_T {
@@ -34,6 +36,10 @@ template <class T> struct Profile_Work_State_T {
     T Tof_Scale = 1;        // f2 of the pseudo-Voigt convolution (profile 13)
     // numerical profile of the run (profile 8); null: value 0
     const Refinement_Model::Numerical_Profile_Record* Numerical = nullptr;
+    // the per-reflection terms of the block being computed, by overlap-ring slot (Slot_Count
+    // slots); null outside a block pass
+    Reflection_Slot_Scratch* Slot_Scratch = nullptr;
+    int Slot_Count = 0;
     // outputs
     T U = 0;            // -d ln(value) / d z2, 0 for profiles 7, 9, 10, 12, 13
     T d_Position = 0;   // profiles 7 and 12: derivatives of the value
@@ -78,11 +84,9 @@ struct Pseudo_Voigt_Window_Inputs {
 //   E_Eta      d ln PV / d Eta (0 where PV is not positive);
 //   Fa_A, Fb_A the odd terms over A (0 without asymmetry or where A is floored),
 // with U = -d ln PV / d z2. These are the terms the scalar point routine forms one point at a
-// time, by its formulas in its order of operations; the exponential is the kernel's own (made
-// of additions and multiplications, the same bits on every instruction set), so the results
-// differ from the point routine's by its rounding (a few units in the last place; where PV is
-// subnormal the point routine's d ln PV / d Eta overflows, and so does the kernel's). Every
-// pointer holds n floats.
+// time, by its formulas in its order of operations and with its exponential, so that they are
+// its bits (E_Eta is 0 where PV is subnormal, as Refinement_Broadening::Pseudo_Voigt_Log_Deta
+// has it). Every pointer holds n floats.
 struct Pseudo_Voigt_Window_Outputs {
     float* Omega = nullptr;
     float* A = nullptr;

@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "refinement/console/console_program.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
 
@@ -35,6 +39,41 @@ void Prepare_Series(const std::vector<std::string>& data_names) {
     for (const std::string& n : data_names) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", n + ".dat");
 }
 
+const std::vector<std::string> Series_Data{"pa_0099", "pa_100", "pa_101", "pb_9", "pb_10", "pb_11"};
+
+// The series of Prepare_Series in folder `name`, its control file given `rcf` as its Rcf, run
+// there with the arguments; the exit status.
+int Run_Series_In(const std::string& name, int rcf, const std::vector<std::string>& args) {
+    fs::create_directory(name);
+    const fs::path back = fs::current_path();
+    fs::current_path(name);
+    Prepare_Series(Series_Data);
+    std::string text = test_support::Read_File("two.rcf");
+    const std::string flags = "\n   0   1   0  -3   0   0\n";
+    const std::size_t at = text.find(flags);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) text.replace(at, flags.size(), "\n   0   " + std::to_string(rcf) + "   0  -3   0   0\n");
+    std::ofstream("two.rcf", std::ios::binary) << text;
+    const int status = Run_Refx(args);
+    fs::current_path(back);
+    return status;
+}
+
+// The files of a folder by name, without the lines that carry the date or the run time (as
+// scripts/refinement/compare_job_outputs.sh leaves them out; the log writes "Date:30/12/2026"
+// with no blank after the colon, and its lines of the run time begin with the " =>" mark).
+std::map<std::string, std::string> Kept_Files(const fs::path& folder) {
+    static const std::regex volatile_line(
+        R"((Date: ?[0-9]|Time: [0-9]|CPU Time:|^ *(=> *)?[0-9.]+ (minutes|seconds|hours) *$))");
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string& kept = files[entry.path().filename().string()];
+        for (const std::string& line : test_support::Read_Lines(entry.path()))
+            if (!std::regex_search(line, volatile_line)) kept += line + "\n";
+    }
+    return files;
+}
+
 // Three numbered runs of a two-pattern job, the count starting at 4: the writer advances every
 // pattern's name after its last "_" (leading zeros dropped), so the jobs read pa_0099/pb_9,
 // pa_100/pb_10 and pa_101/pb_11; the console line numbers the runs 5 to 7, the PARVAL record of
@@ -42,7 +81,7 @@ void Prepare_Series(const std::vector<std::string>& data_names) {
 // pattern is saved under the name of the data file it was refined against.
 TEST(Refx_Sequential, MultiPatternSeriesAdvancesEveryPattern) {
     test_support::Scratch_Directory dir("refx_seq_multi", true);
-    Prepare_Series({"pa_0099", "pa_100", "pa_101", "pb_9", "pb_10", "pb_11"});
+    Prepare_Series(Series_Data);
     ASSERT_EQ(Run_Refx({"seq", "two", "multi_pattern", "1", "3", "ynnnnn", "4"}), 0);
 
     const std::string out = test_support::Read_File("stdout.txt");
@@ -102,6 +141,76 @@ TEST(Refx_Sequential, MultiPatternSeriesStopsAtAMissingFile) {
     EXPECT_FALSE(Lines_With(log, "The data file: pa_100.dat does not exist!").empty()) << log;
     EXPECT_TRUE(fs::exists("pa_0099.prf"));
     EXPECT_TRUE(fs::exists("pb_9.prf"));
+}
+
+// Asked to run its jobs at once, a series still refines its files one after another, whatever
+// Rcf its control file gives: the series rewrites the control file after every job and the
+// next job reads it (here its data-file names), so only the serial order gives the serial
+// results. Every file the run leaves is the one the run without -j leaves, byte for byte
+// (dates and timings aside); the console has the two lines that say so in addition.
+TEST(Refx_Sequential, AJobCountLeavesEveryFileAsTheSerialRunWritesIt) {
+    test_support::Scratch_Directory dir("refx_seq_jobs", true);
+    const std::string note = " => -j 3: the files of the series are refined one after another:";
+    for (const int rcf : {0, 1, 2}) {
+        const std::string serial = "serial" + std::to_string(rcf), at_once = "at_once" + std::to_string(rcf);
+        ASSERT_EQ(Run_Series_In(serial, rcf, {"seq", "two", "multi_pattern", "1", "3", "ynnnnn", "4"}), 0) << rcf;
+        ASSERT_EQ(Run_Series_In(at_once, rcf, {"seq", "-j", "3", "two", "multi_pattern", "1", "3", "ynnnnn", "4"}), 0) << rcf;
+
+        std::map<std::string, std::string> one = Kept_Files(serial), other = Kept_Files(at_once);
+        ASSERT_TRUE(one.count("pa_101.prf") && one.count("two.seq") && one.count("two.log")) << rcf;
+        EXPECT_FALSE(one["two.rcf"].find("pa_102.dat") == std::string::npos) << rcf;
+        const std::string screen = other["stdout.txt"];
+        std::string rest;
+        std::istringstream lines(screen);
+        for (std::string line; std::getline(lines, line);)
+            if (line != note && line != "    each job starts from the control file the previous one wrote back") rest += line + "\n";
+        EXPECT_NE(screen.find(note + "\n    each job starts from the control file the previous one wrote back\n"), std::string::npos)
+            << screen;
+        other["stdout.txt"] = rest;
+        for (auto& [name, text] : one) {
+            const std::vector<std::string> a = test_support::Split_Lines(text), b = test_support::Split_Lines(other[name]);
+            std::size_t k = 0;
+            while (k < a.size() && k < b.size() && a[k] == b[k]) ++k;
+            EXPECT_TRUE(text == other[name]) << name << " with Rcf " << rcf << ", first difference at line " << k + 1 << ": "
+                                             << (k < a.size() ? a[k] : "(end)") << " | " << (k < b.size() ? b[k] : "(end)");
+        }
+        EXPECT_EQ(one.size(), other.size()) << rcf;
+    }
+}
+
+// A job count that is not a whole number of at least 1 ends the program before the series,
+// quoting at most a line of what was typed.
+TEST(Refx_Sequential, ABadJobCountIsRefused) {
+    test_support::Scratch_Directory dir("refx_seq_bad_jobs", true);
+    const std::vector<std::vector<std::string>> cases{
+        {"-j", "0"}, {"-j-2"}, {"-j", "three"}, {"-j3x"}, {"-j"}, {"-j", std::string(100000, '7') + "x"}};
+    int n = 0;
+    for (const std::vector<std::string>& option : cases) {
+        const std::string name = "case" + std::to_string(n++);
+        std::vector<std::string> args{"seq", "two", "multi_pattern", "1", "3", "ynnnnn"};
+        args.insert(args.end(), option.begin(), option.end());
+        EXPECT_EQ(Run_Series_In(name, 1, args), 1) << option.back().substr(0, 20);
+        const std::string screen = test_support::Read_File(fs::path(name) / "stdout.txt");
+        EXPECT_NE(screen.find(" => -j needs a whole number of jobs of at least 1: -j"), std::string::npos) << screen.substr(0, 300);
+        EXPECT_FALSE(fs::exists(fs::path(name) / "two.log")) << option.back().substr(0, 20);
+        for (const std::string& line : test_support::Split_Lines(screen)) EXPECT_LE(line.size(), 300u);
+    }
+}
+
+// The option is a word of the sequential command line only; in another run "-j" stays what it
+// was, here the third word, which names the log file.
+TEST(Refx_Sequential, TheJobOptionBelongsToTheSequentialCommandLine) {
+    int jobs = 1;
+    std::vector<std::string> args{"seq", "two", "-j", "4", "multi_pattern", "1", "3", "-j2"};
+    EXPECT_EQ(Refinement_Console::Take_Sequential_Jobs_Option(args, jobs), "");
+    EXPECT_EQ(args, (std::vector<std::string>{"seq", "two", "multi_pattern", "1", "3"}));
+    EXPECT_EQ(jobs, 2);
+
+    jobs = 1;
+    std::vector<std::string> single{"pbso4", "pbso4.dat", "-j", "3"};
+    EXPECT_EQ(Refinement_Console::Take_Sequential_Jobs_Option(single, jobs), "");
+    EXPECT_EQ(single, (std::vector<std::string>{"pbso4", "pbso4.dat", "-j", "3"}));
+    EXPECT_EQ(jobs, 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/normal_equations.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -917,6 +919,94 @@ TEST_F(CW_Point, PatternPassSkipsExcludedPointsAndCountsThePoints) {
     Refinement_Cycle::Run_Pattern_Point_Pass(Refinement_Model::Process_Job, 1, neg_g, neg_l);
     EXPECT_EQ(P().Cycle_Points, 7);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(Pattern_Point_Arrays.YC(i, 0), i < 3 ? 5.0f : 0.0f) << i;
+}
+
+// --- the pseudo-Voigt in a block pass ------------------------------------------------------------
+
+// What a point of the block pass left: its YC and its derivative row.
+struct Block_Point {
+    float yc = 0.0f;
+    std::vector<float> deriv;
+};
+std::vector<Block_Point> Block_Points;
+
+void Reflections_Written_By_Hand(Refinement_Job&, int, int, int&, int&) {}
+
+void Point_Of_The_Block(Refinement_Job& job, int i, int n, float x) {
+    Calc_Point_Profile_CW(job, i, n, x);
+    Block_Point& b = Block_Points[std::size_t(i - 1)];
+    b.yc = Pattern_Point_Arrays.YC(i - 1, 0);
+    const float* row = Refinement_Cycle::Point_Derivative_Row(job);
+    b.deriv.assign(row, row + Npar);
+}
+
+// In a block pass the pseudo-Voigt reflections come from the window kernel over the block's
+// points, and every profile reads its reflections' position sines and cosines (and profile 7
+// its width and mixing derivatives) from the block's slots: every point's YC and derivatives
+// are the bits the point routine gives on its own. Overlapping reflections: asymmetric, mixed
+// and a narrow pure Gaussian whose tails pass through the subnormal range within the window.
+TEST_F(CW_Point, BlockPassIsThePointRoutineBitForBit) {
+    P().AsyLim = 80.0f;
+    Slot(1, 14) = 0.05f;
+    Slot(1, 35) = -0.03f;
+    Slot(1, 36) = 0.02f;
+    Slot(1, 37) = 0.01f;
+    Slot(1, 17) = 0.4f;
+    Slot(1, 15) = 0.003f;
+    Slot(1, 33) = 0.2f;
+    Slot(2, 17) = 0.0f;  // phase 2: pure Gaussian under profile 5
+    P().Pattern_Value[0] = 0.013f;
+    P().Pattern_Value[1] = 0.004f;  // displacement terms: the position's sines and cosines
+    P().Pattern_Value[2] = -0.002f;
+    const int numbers[] = {1, 3, 6, 14, 15, 17, 33, 34, 35, 95};
+    for (int j = 0; j < 10; ++j) {
+        Number(1, numbers[j]) = j + 1;
+        Number(2, numbers[j]) = j + 1;
+    }
+    struct Peak {
+        int phase;
+        double two_theta, hg2, hl;
+    };
+    const Peak peaks[] = {{1, 38.9, 0.01, 0.02},
+                          {2, 39.4, 0.0009, 0.01},
+                          {1, 40.1, 0.02, 0.05},
+                          {2, 40.35, 0.0016, 0.0},
+                          {1, 41.3, 0.04, 0.08}};
+    const int maxreflx = Refinement_Limits.MaxREFLX;
+    for (int i = 0; i < 200; ++i) Pattern_Point_Arrays.KR(i, 0) = 1 + 5 * maxreflx;
+    for (const int profile : {5, 7}) {
+        SCOPED_TRACE(profile);
+        P().Npr = profile;
+        PP(1).Npr = profile;
+        PP(2).Npr = profile;
+        for (int k = 1; k <= 5; ++k) {
+            Reflection r;
+            r.k = k;
+            r.phase = peaks[k - 1].phase;
+            r.two_theta = peaks[k - 1].two_theta;
+            r.hg2 = peaks[k - 1].hg2;
+            r.hl = peaks[k - 1].hl;
+            r.ff = 100.0 + 10.0 * k;
+            r.Write(profile);
+            for (int j = 1; j <= 10; ++j) Dersto(r.Slot(), j) = float(0.5 + 0.1 * j + 0.01 * k);
+        }
+        Block_Points.assign(200, {});
+        int neg_g = 0, neg_l = 0;
+        Refinement_Cycle::Run_Point_Blocks(Refinement_Model::Process_Job, 1, 1, neg_g, neg_l,
+                                           Reflections_Written_By_Hand, Point_Of_The_Block);
+        int contributing = 0;
+        for (int i = 1; i <= 200; ++i) {
+            const Block_Point& b = Block_Points[std::size_t(i - 1)];
+            ASSERT_EQ(b.deriv.size(), std::size_t(Npar)) << "point " << i << " not computed";
+            Set_Point_Window(Refinement_Model::Process_Job, 1, 1, 5);
+            Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
+            EXPECT_EQ(0, std::memcmp(&b.yc, &YC(i), sizeof(float))) << "YC of point " << i << ": " << b.yc << " " << YC(i);
+            EXPECT_EQ(0, std::memcmp(b.deriv.data(), Parameter_Arrays.DERIV.data(), Npar * sizeof(float)))
+                << "derivatives of point " << i;
+            contributing += YC(i) > 0.0f;
+        }
+        EXPECT_GT(contributing, 150);
+    }
 }
 
 // --- three-peak derivatives ---------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // cases (negative widths, a phase that does not contribute, the window edge, a pattern that
 // only calculates, the lazy pattern pass).
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -324,6 +325,35 @@ TEST_F(Energy_Model, EveryDerivativeOfACalculatedPointAgreesWithCentralDifferenc
             for (std::size_t j = 0; j < analytic.size(); ++j)
                 EXPECT_NEAR(analytic[j], numeric[j], 5e-3 * largest) << "profile " << pc.npr << " " << c.name << " point " << j;
         }
+    }
+}
+
+// A pure Gaussian pseudo-Voigt is subnormal from about 5.6 widths out to 6.1, where d ln PV /
+// d eta, its value over a subnormal PV, would overflow: every derivative there stays finite.
+TEST_F(Energy_Model, PureGaussianPseudoVoigtFarOutLeavesEveryDerivativeFinite) {
+    S().Npr = 5;
+    P().Npr = 5;
+    Slot(17) = 0.0f;  // eta = Shape1 + X E = 0
+    Slot(15) = 0.0f;
+    Prepare();
+    Lay_Out_Points();
+    const int numbers[] = {1, 3, 5, 15, 17};
+    for (int j = 0; j < 5; ++j) Refine(numbers[j], j + 1);
+    Refine_Place(1, 6);
+    Refine_Place(2, 7);
+    const float H = Refs(1, 1);
+    for (const double widths : {-5.9, 5.65, 5.8, 6.05}) {
+        SCOPED_TRACE(widths);
+        const float x = float(Position(1) + widths * H);
+        Pattern_Point_Arrays.TXV(9, 0) = x;
+        Yc_At(10);
+        const float delta = x - float(Position(1));
+        const float pv = Refinement_Broadening::Pseudo_Voigt_Unit_Area(0.0f, (delta / H) * (delta / H));
+        ASSERT_GT(pv, 0.0f);
+        ASSERT_LT(pv, FLT_MIN) << "the point is not where PV is subnormal";
+        for (int j = 0; j < Npar; ++j)
+            EXPECT_TRUE(std::isfinite(Parameter_Arrays.DERIV[std::size_t(j)])) << "derivative " << j + 1;
+        EXPECT_TRUE(std::isfinite(Pattern_Point_Arrays.YC(9, 0)));
     }
 }
 

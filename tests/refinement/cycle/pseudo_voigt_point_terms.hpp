@@ -5,7 +5,6 @@
 // benchmarks.
 #pragma once
 
-#include <cfloat>
 
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
@@ -43,15 +42,15 @@ inline Point_Terms Scalar_Point(float delta, const Refinement_Cycle::Pseudo_Voig
     const Refinement_Cycle::Asymmetry_Terms asym =
         Refinement_Cycle::Reflection_Asymmetry(pp, in.Asymmetric, delta / H, tan_theta, tan_2theta);
     t.A = asym.A;
-    const float pv = RB::Pseudo_Voigt_Unit_Area(st.Eta, z2);
-    t.E_Eta = pv >= FLT_MIN ? RB::Pseudo_Voigt_Unit_Area_Deta(z2) / pv : 0.0f;  // 0 where PV is subnormal
+    t.E_Eta = RB::Pseudo_Voigt_Unit_Area_Log_Deta(st.Eta, z2);  // 0 where PV is subnormal
     t.G_Width = (2.0f * st.U * z2 - 1.0f) / H;
     t.G_Width += in.Xi * t.E_Eta;
     t.G_Position = 2.0f * delta * st.U / (H * H);
+    // the asymmetry's shares, 0 where it does not vary, added as the point routine adds them
+    const float z = delta / H;
+    t.G_Width += asym.Varies ? asym.dS_dz * z / (asym.A * H) : 0.0f;
+    t.G_Position += asym.Varies ? asym.dS_dz / (asym.A * H) : 0.0f;
     if (asym.Varies) {
-        const float z = delta / H;
-        t.G_Width += asym.dS_dz * z / (asym.A * H);
-        t.G_Position += asym.dS_dz / (asym.A * H);
         t.Fa_A = asym.Fa / asym.A;
         t.Fb_A = asym.Fb / asym.A;
     }

@@ -146,6 +146,33 @@ TEST(Pseudo_Voigt_Window, EqualsThePointRoutineOnATableOfWindows) {
     }
 }
 
+// The kernel's terms are the point routine's bits, on the table and on a dense sweep of
+// every case's window (so that every rounding of the exponential's argument and of the
+// quotients is met many times).
+TEST(Pseudo_Voigt_Window, IsThePointRoutineBitForBit) {
+    for (const Window_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int points : {c.points, 4001}) {
+            Window_Case dense = c;
+            dense.points = c.points > 1 ? points : 1;
+            const Window w = make_window(dense);
+            const Window_Terms k = kernel_terms(w);
+            const auto pp = Pseudo_Voigt_Reference::Asymmetry_Record(w.in);
+            Profile_Work_State st;
+            for (std::size_t i = 0; i < w.delta.size(); ++i) {
+                const Point_Terms t =
+                    Pseudo_Voigt_Reference::Scalar_Point(w.delta[i], w.in, pp, w.tan_theta, w.tan_2theta, st);
+                for (int q = 0; q < 7; ++q) {
+                    const float ref = term(t, q);
+                    ASSERT_EQ(0, std::memcmp(&ref, &k.v[q][i], sizeof(float)))
+                        << term_names[q] << " at point " << i << " of " << w.delta.size() << " (delta " << w.delta[i]
+                        << "): kernel " << k.v[q][i] << ", point routine " << ref;
+                }
+            }
+        }
+    }
+}
+
 // Every compiled instruction set the processor has gives the same bits as the baseline.
 TEST(Pseudo_Voigt_Window, SameBitsOnEveryInstructionSet) {
     std::vector<Window> windows;

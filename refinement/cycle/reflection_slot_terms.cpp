@@ -1,0 +1,39 @@
+// Per-reflection terms kept per overlap-ring slot while a block of points is computed.
+
+#include "refinement/cycle/reflection_slot_terms.hpp"
+
+#include <cmath>
+
+#include "refinement/broadening/broadening_terms.hpp"
+#include "refinement/cycle/point_blocks.hpp"
+
+namespace Refinement_Cycle {
+
+using namespace Refinement_Model;
+
+namespace {
+
+constexpr float Degree = 0.017453292519943295f;  // radians per degree
+
+}  // namespace
+
+Reflection_Slot_Scratch* Bound_Slot_Scratch(const Refinement_Job& job) {
+    Point_Block_Work* w = Bound_Point_Block(job);
+    return w != nullptr ? &w->slot_terms : nullptr;
+}
+
+void Position_Trigonometry_Values(float two_theta, bool ilo, float& sin_2theta, float& cos_displacement) {
+    const float theta = 0.5f * two_theta * Degree;
+    sin_2theta = std::sin(2.0f * theta);
+    cos_displacement = ilo ? std::cos(2.0f * theta) : std::cos(theta);
+}
+
+void Fill_Fwhm_Eta_Slopes(Fwhm_Eta_Slopes& k, float hg, float hl, float h) {
+    Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_Derivatives(hg, hl, h, k.dH_dHG, k.dH_dHL, k.dEta_dHG, k.dEta_dHL);
+    k.HG = hg;
+    k.HL = hl;
+    k.H = h;
+    k.Set = true;
+}
+
+}  // namespace Refinement_Cycle
