@@ -4,15 +4,363 @@
 // peak (above it beyond 90 degrees), by Gauss-Legendre quadrature in u = sqrt of the distance
 // from the peak (which takes away the weight's 1/sqrt singularity there), split where the
 // weight changes form, with as many points as the range holds peak widths.
-#include <algorithm>
-#include <cmath>
-#include <memory>
+//
+// The window routine evaluates one peak at many points with vector kernels compiled once per
+// x86-64 instruction set and chosen at run time: each lane is one point and runs the same
+// operations in the same order as the one-point routine (the quadrature angles one after the
+// other, the sums in double), so that every lane gives the bits of the one-point routine. The
+// file is compiled without contraction so that no multiplication and addition are fused.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "library/peak_shapes/profile_axial.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+#include "hwy/highway.h"
 #include "library/peak_shapes/profile_functions.hpp"
 
+#ifndef LIBRARY_PEAK_SHAPES_PROFILE_AXIAL_SHARED
+#define LIBRARY_PEAK_SHAPES_PROFILE_AXIAL_SHARED
+namespace LTMD_Profile_Functions::Axial_Vector {
+
+// The points of a window go to the kernels in chunks of this many; the six sums of a chunk's
+// points (value, 2theta0, H, eta, P, Q) lie in one array of 6 x Chunk doubles.
+inline constexpr int Chunk = 64;
+
+// The single-precision exponential of the C library (x/ln2 = k/32 + r/32, 2^(k/32) from a
+// table of 32 entries, 2^(r/32) by a cubic, in double, rounded once to single), written with
+// the same operations so that its vector form gives the library's bits: with fused
+// multiply-adds where the target has them (the library takes that form on such processors),
+// separate multiplications and additions elsewhere. The window routine checks it against
+// std::exp once per run and calls std::exp lane by lane if any sample differs.
+inline constexpr double exp_inv_ln2_n = 0x1.71547652b82fep+5;  // 32 / ln 2
+inline constexpr double exp_shift = 0x1.8p+52;               // rounds to an integer when added
+inline constexpr double exp_c0 = 0x1.c6af84b912394p-20;
+inline constexpr double exp_c1 = 0x1.ebfce50fac4f3p-13;
+inline constexpr double exp_c2 = 0x1.62e42ff0c52d6p-6;
+// Inputs in [exp_low, exp_high) take the formula's path in the library (no special case).
+inline constexpr float exp_low = -0x1.9d1d9ep6f;
+inline constexpr float exp_high = 88.0f;
+inline constexpr std::array<double, 32> exp_powers = {
+    0x1.0000000000000p+0, 0x1.059b0d3158574p+0, 0x1.0b5586cf9890fp+0, 0x1.11301d0125b51p+0,
+    0x1.172b83c7d517bp+0, 0x1.1d4873168b9aap+0, 0x1.2387a6e756238p+0, 0x1.29e9df51fdee1p+0,
+    0x1.306fe0a31b715p+0, 0x1.371a7373aa9cbp+0, 0x1.3dea64c123422p+0, 0x1.44e086061892dp+0,
+    0x1.4bfdad5362a27p+0, 0x1.5342b569d4f82p+0, 0x1.5ab07dd485429p+0, 0x1.6247eb03a5585p+0,
+    0x1.6a09e667f3bcdp+0, 0x1.71f75e8ec5f74p+0, 0x1.7a11473eb0187p+0, 0x1.82589994cce13p+0,
+    0x1.8ace5422aa0dbp+0, 0x1.93737b0cdc5e5p+0, 0x1.9c49182a3f090p+0, 0x1.a5503b23e255dp+0,
+    0x1.ae89f995ad3adp+0, 0x1.b7f76f2fb5e47p+0, 0x1.c199bdd85529cp+0, 0x1.cb720dcef9069p+0,
+    0x1.d5818dcfba487p+0, 0x1.dfc97337b9b5fp+0, 0x1.ea4afa2a490dap+0, 0x1.f50765b6e4540p+0};
+// The bits of 2^(i/32) less i << 47: adding k << 47 (k = 32 e + i) gives the bits of
+// 2^(i/32) 2^e.
+inline constexpr std::array<std::uint64_t, 32> exp_table = [] {
+    std::array<std::uint64_t, 32> t{};
+    for (std::size_t i = 0; i < 32; ++i) t[i] = std::bit_cast<std::uint64_t>(exp_powers[i]) - (std::uint64_t(i) << 47);
+    return t;
+}();
+
+}  // namespace LTMD_Profile_Functions::Axial_Vector
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace LTMD_Profile_Functions {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+namespace AV = Axial_Vector;
+using DF = hn::ScalableTag<float>;
+using VF = hn::Vec<DF>;
+// The double lanes of a float vector: its two halves promoted (its one lane without vectors).
+#if HWY_TARGET == HWY_SCALAR
+using DD = hn::Rebind<double, DF>;
+constexpr int halves = 1;
+#else
+using DH = hn::Half<DF>;
+using DD = hn::Rebind<double, DH>;
+constexpr int halves = 2;
+#endif
+using VD = hn::Vec<DD>;
+
+HWY_INLINE VD Promote_Half(VF v, int half) {
+#if HWY_TARGET == HWY_SCALAR
+    (void)half;
+    return hn::PromoteTo(DD(), v);
+#else
+    return half == 0 ? hn::PromoteTo(DD(), hn::LowerHalf(DH(), v)) : hn::PromoteTo(DD(), hn::UpperHalf(DH(), v));
+#endif
+}
+using C = Profile_Kernels::Cw_Constants<float>;
+
+// exp of the single-precision values promoted to x (in [exp_low, exp_high)), as the library
+// computes it, before the rounding to single.
+HWY_INLINE VD Exp_Double(DD dd, VD x) {
+    const hn::RebindToUnsigned<DD> du;
+    const hn::RebindToSigned<DD> di;
+    const VD inv_ln2_n = hn::Set(dd, AV::exp_inv_ln2_n), shift = hn::Set(dd, AV::exp_shift);
+#if HWY_NATIVE_FMA
+    const VD kd_shifted = hn::MulAdd(inv_ln2_n, x, shift);
+    const VD kd = hn::Sub(kd_shifted, shift);
+    const VD r = hn::MulSub(inv_ln2_n, x, kd);
+#else
+    const VD z = hn::Mul(inv_ln2_n, x);
+    const VD kd_shifted = hn::Add(z, shift);
+    const VD kd = hn::Sub(kd_shifted, shift);
+    const VD r = hn::Sub(z, kd);
+#endif
+    const auto ki = hn::BitCast(du, kd_shifted);
+    const auto index = hn::BitCast(di, hn::And(ki, hn::Set(du, 31)));
+    const auto t = hn::Add(hn::GatherIndex(du, AV::exp_table.data(), index), hn::ShiftLeft<47>(ki));
+    const VD s = hn::BitCast(dd, t);
+#if HWY_NATIVE_FMA
+    const VD z2 = hn::MulAdd(r, hn::Set(dd, AV::exp_c0), hn::Set(dd, AV::exp_c1));
+    const VD r2 = hn::Mul(r, r);
+    const VD y0 = hn::MulAdd(r, hn::Set(dd, AV::exp_c2), hn::Set(dd, 1.0));
+    const VD y = hn::MulAdd(z2, r2, y0);
+#else
+    const VD z2 = hn::Add(hn::Mul(hn::Set(dd, AV::exp_c0), r), hn::Set(dd, AV::exp_c1));
+    const VD y0 = hn::Add(hn::Mul(hn::Set(dd, AV::exp_c2), r), hn::Set(dd, 1.0));
+    const VD r2 = hn::Mul(r, r);
+    const VD y = hn::Add(hn::Mul(z2, r2), y0);
+#endif
+    return hn::Mul(y, s);
+}
+
+// std::exp of every lane: by the vector form when it may be used and every lane lies on the
+// formula's path, lane by lane otherwise.
+HWY_INLINE VF Exp(DF d, VF x, bool vector_exp) {
+    if (vector_exp && hn::AllTrue(d, hn::And(hn::Ge(x, hn::Set(d, AV::exp_low)), hn::Lt(x, hn::Set(d, AV::exp_high))))) {
+        const DD dd;
+#if HWY_TARGET == HWY_SCALAR
+        return hn::DemoteTo(d, Exp_Double(dd, Promote_Half(x, 0)));
+#else
+        const DH dh;
+        const VD lo = Exp_Double(dd, Promote_Half(x, 0));
+        const VD hi = Exp_Double(dd, Promote_Half(x, 1));
+        return hn::Combine(d, hn::DemoteTo(dh, hi), hn::DemoteTo(dh, lo));
+#endif
+    }
+    constexpr std::size_t max_lanes = HWY_MAX_BYTES / sizeof(float);
+    HWY_ALIGN float lanes[max_lanes];
+    hn::Store(x, d, lanes);
+    for (std::size_t j = 0; j < hn::Lanes(d); ++j) lanes[j] = std::exp(lanes[j]);
+    return hn::Load(d, lanes);
+}
+
+// A peak's constants of the quadrature terms, in every lane.
+struct Term_Constants {
+    VF H, HH, ge, eta, two_over_pi_H, sixteen_over_pi_H;
+    bool positive_width;
+};
+HWY_INLINE Term_Constants Term_Constants_Of(DF d, float eta, float H) {
+    // (2/pi) H and (16/pi) H: the products the one-point loop forms first
+    return {hn::Set(d, H),
+            hn::Set(d, H * H),
+            hn::Set(d, 1.0f - eta),
+            hn::Set(d, eta),
+            hn::Set(d, C::two_over_pi * H),
+            hn::Set(d, C::sixteen_over_pi * H),
+            H > 0.0f};
+}
+
+// The terms of the quadrature angles at distances dl (pseudo-Voigt and its 2theta0, H and eta
+// derivatives), each formed as the one-point loop forms it.
+struct Quadrature_Terms {
+    VF pv, dx, dh, de;
+};
+HWY_INLINE Quadrature_Terms Terms_At(DF d, VF dl, const Term_Constants& c, bool vector_exp) {
+    const VF zero = hn::Zero(d), one = hn::Set(d, 1.0f);
+    // the Gaussian is 0 beyond six widths (keep is 1 or 0, as in the one-point loop); with
+    // every lane beyond, its terms are the +0 that the loop gives them (H > 0)
+    const auto inside = hn::Not(hn::Gt(hn::Div(hn::Abs(dl), c.H), hn::Set(d, 6.0f)));
+    VF g = zero, gh = zero, gx = zero;
+    if (!c.positive_width || !hn::AllFalse(d, inside)) {
+        const VF a = hn::Div(hn::Mul(hn::Set(d, C::sqrt_ln2_2), dl), c.H);
+        const VF r = hn::Mul(a, a);
+        const VF keep = hn::IfThenElseZero(inside, one);
+        const VF ex = hn::IfThenElseZero(inside, Exp(d, hn::IfThenElseZero(inside, hn::Neg(r)), vector_exp));
+        g = hn::Mul(hn::Div(hn::Mul(ex, hn::Set(d, C::gauss_norm)), c.H), keep);
+        gh = hn::Mul(hn::Div(hn::Mul(hn::Sub(hn::Mul(hn::Set(d, 2.0f), r), one), g), c.H), keep);
+        gx = hn::Add(hn::Mul(hn::Div(hn::Mul(hn::Mul(hn::Set(d, C::eight_ln2), dl), g), c.HH), keep), zero);
+    }
+    const VF d2 = hn::Mul(hn::Mul(hn::Set(d, 4.0f), dl), dl);
+    const VF b = hn::Add(d2, c.HH);
+    const VF b2 = hn::Mul(b, b);
+    const VF l = hn::Div(c.two_over_pi_H, b);
+    const VF lx = hn::Div(hn::Mul(c.sixteen_over_pi_H, dl), b2);
+    const VF lh = hn::Div(hn::Mul(hn::Set(d, C::two_over_pi), hn::Sub(d2, c.HH)), b2);
+    return {hn::Add(hn::Mul(c.ge, g), hn::Mul(c.eta, l)), hn::Add(hn::Mul(c.ge, gx), hn::Mul(c.eta, lx)),
+            hn::Add(hn::Mul(c.ge, gh), hn::Mul(c.eta, lh)), hn::Sub(l, g)};
+}
+
+// The sums of `count` (at most Chunk) points of a peak, from_peak[j] the j-th point's
+// distance from the peak: each lane the one-point routine's quadrature loop.
+void Axial_Window_Sums_Impl(const Axial_Geometry<float>& G, float eta, float H, const float* from_peak, int count,
+                           bool vector_exp, double* sums) {
+    const DF d;
+    const DD dd;
+    const std::size_t N = hn::Lanes(d);
+    constexpr std::size_t max_lanes = HWY_MAX_BYTES / sizeof(float);
+    const Term_Constants c = Term_Constants_Of(d, eta, H);
+    for (std::size_t start = 0; start < std::size_t(count); start += N) {
+        HWY_ALIGN float points[max_lanes];
+        const std::size_t size = std::min(N, std::size_t(count) - start);
+        for (std::size_t j = 0; j < N; ++j) points[j] = from_peak[start + std::min(j, size - 1)];
+        const VF fp = hn::Load(d, points);
+        VD s1[2], sx[2], sh[2], se[2], sp[2], sq[2];
+        for (int half = 0; half < 2; ++half) s1[half] = sx[half] = sh[half] = se[half] = sp[half] = sq[half] = hn::Zero(dd);
+        for (int m = 0; m < G.nodes; ++m) {
+            const Quadrature_Terms t = Terms_At(d, hn::Sub(fp, hn::Set(d, G.offset[std::size_t(m)])), c, vector_exp);
+            const VD A = hn::Set(dd, double(G.weight[std::size_t(m)]));
+            const VD AP = hn::Set(dd, double(G.weight_P[std::size_t(m)]));
+            const VD AQ = hn::Set(dd, double(G.weight_Q[std::size_t(m)]));
+            for (int half = 0; half < halves; ++half) {
+                const VD pv = Promote_Half(t.pv, half);
+                s1[half] = hn::Add(s1[half], hn::Mul(A, pv));
+                sx[half] = hn::Add(sx[half], hn::Mul(A, Promote_Half(t.dx, half)));
+                sh[half] = hn::Add(sh[half], hn::Mul(A, Promote_Half(t.dh, half)));
+                se[half] = hn::Add(se[half], hn::Mul(A, Promote_Half(t.de, half)));
+                sp[half] = hn::Add(sp[half], hn::Mul(AP, pv));
+                sq[half] = hn::Add(sq[half], hn::Mul(AQ, pv));
+            }
+        }
+        HWY_ALIGN double lanes[max_lanes];
+        const std::size_t half_lanes = hn::Lanes(dd);
+        const VD* const all[6] = {s1, sx, sh, se, sp, sq};
+        for (int k = 0; k < 6; ++k) {
+            for (int half = 0; half < halves; ++half) hn::Store(all[k][half], dd, lanes + std::size_t(half) * half_lanes);
+            for (std::size_t j = 0; j < size; ++j) sums[std::size_t(k) * AV::Chunk + start + j] = lanes[j];
+        }
+    }
+}
+
+// The terms of the quadrature angles start .. start + size - 1 of one point at from_peak
+// from the peak, several angles at once.
+void Axial_Point_Terms_Impl(const Axial_Geometry<float>& G, float eta, float H, float from_peak, int start, int size,
+                            bool vector_exp, float* pv, float* dx, float* dh, float* de) {
+    const DF d;
+    const std::size_t N = hn::Lanes(d);
+    constexpr std::size_t max_lanes = HWY_MAX_BYTES / sizeof(float);
+    const Term_Constants c = Term_Constants_Of(d, eta, H);
+    const VF point = hn::Set(d, from_peak);
+    const float* offset = G.offset.data() + start;
+    for (std::size_t m = 0; m < std::size_t(size); m += N) {
+        const std::size_t lanes = std::min(N, std::size_t(size) - m);
+        HWY_ALIGN float off[max_lanes];
+        for (std::size_t j = 0; j < N; ++j) off[j] = offset[m + std::min(j, lanes - 1)];
+        const Quadrature_Terms t = Terms_At(d, hn::Sub(point, hn::Load(d, off)), c, vector_exp);
+        HWY_ALIGN float res[4][max_lanes];
+        hn::Store(t.pv, d, res[0]);
+        hn::Store(t.dx, d, res[1]);
+        hn::Store(t.dh, d, res[2]);
+        hn::Store(t.de, d, res[3]);
+        if (lanes == N) {
+            std::memcpy(pv + m, res[0], N * sizeof(float));
+            std::memcpy(dx + m, res[1], N * sizeof(float));
+            std::memcpy(dh + m, res[2], N * sizeof(float));
+            std::memcpy(de + m, res[3], N * sizeof(float));
+        } else {
+            for (std::size_t j = 0; j < lanes; ++j) {
+                pv[m + j] = res[0][j];
+                dx[m + j] = res[1][j];
+                dh[m + j] = res[2][j];
+                de[m + j] = res[3][j];
+            }
+        }
+    }
+}
+
+// The plain pseudo-Voigt (the one-point kernels' operations) of `count` points at delta[j]
+// from the peak.
+void Pseudo_Voigt_Window_Impl(float eta, float H, const float* delta, int count, bool vector_exp, float* d_x0,
+                              float* d_H, float* d_eta, float* value) {
+    const DF d;
+    const std::size_t N = hn::Lanes(d);
+    constexpr std::size_t max_lanes = HWY_MAX_BYTES / sizeof(float);
+    const VF vH = hn::Set(d, H), vHH = hn::Set(d, H * H), vge = hn::Set(d, 1.0f - eta), veta = hn::Set(d, eta);
+    for (std::size_t start = 0; start < std::size_t(count); start += N) {
+        HWY_ALIGN float in[max_lanes];
+        const std::size_t size = std::min(N, std::size_t(count) - start);
+        for (std::size_t j = 0; j < N; ++j) in[j] = delta[start + std::min(j, size - 1)];
+        const VF dl = hn::Load(d, in);
+        // beyond six widths the Gaussian and its derivatives are 0
+        const auto inside = hn::Not(hn::Gt(hn::Div(hn::Abs(dl), vH), hn::Set(d, 6.0f)));
+        VF g = hn::Zero(d), gh = g, gx = g;
+        if (!hn::AllFalse(d, inside)) {
+            const VF a = hn::Div(hn::Mul(hn::Set(d, C::sqrt_ln2_2), dl), vH);
+            const VF r = hn::Mul(a, a);
+            const VF ex = Exp(d, hn::IfThenElseZero(inside, hn::Neg(r)), vector_exp);
+            g = hn::IfThenElseZero(inside, hn::Div(hn::Mul(ex, hn::Set(d, C::gauss_norm)), vH));
+            gh = hn::IfThenElseZero(inside, hn::Div(hn::Mul(hn::Sub(hn::Mul(hn::Set(d, 2.0f), r), hn::Set(d, 1.0f)), g), vH));
+            gx = hn::IfThenElseZero(inside, hn::Div(hn::Mul(hn::Mul(hn::Set(d, C::eight_ln2), dl), g), vHH));
+        }
+        const VF d2 = hn::Mul(hn::Mul(hn::Set(d, 4.0f), dl), dl);
+        const VF b = hn::Add(d2, vHH);
+        const VF b2 = hn::Mul(b, b);
+        const VF l = hn::Div(hn::Mul(hn::Set(d, C::two_over_pi), vH), b);
+        const VF lx = hn::Div(hn::Mul(hn::Mul(hn::Set(d, C::sixteen_over_pi), vH), dl), b2);
+        const VF lh = hn::Div(hn::Mul(hn::Set(d, C::two_over_pi), hn::Sub(d2, vHH)), b2);
+        HWY_ALIGN float res[4][max_lanes];
+        hn::Store(hn::Add(hn::Mul(vge, g), hn::Mul(veta, l)), d, res[0]);
+        hn::Store(hn::Add(hn::Mul(vge, gx), hn::Mul(veta, lx)), d, res[1]);
+        hn::Store(hn::Add(hn::Mul(vge, gh), hn::Mul(veta, lh)), d, res[2]);
+        hn::Store(hn::Sub(l, g), d, res[3]);
+        for (std::size_t j = 0; j < size; ++j) {
+            value[start + j] = res[0][j];
+            d_x0[start + j] = res[1][j];
+            d_H[start + j] = res[2][j];
+            d_eta[start + j] = res[3][j];
+        }
+    }
+}
+
+// True when the vector exponential gives std::exp's bits on a spread of samples over the
+// range the kernels use and on the inputs where the two forms of the formula differ (so that
+// the form that does not match the library's is refused).
+bool Vector_Exp_Matches_Impl() {
+    const DF d;
+    const std::size_t N = hn::Lanes(d);
+    constexpr std::size_t max_lanes = HWY_MAX_BYTES / sizeof(float);
+    constexpr int samples = 1 << 15;
+    constexpr std::array<float, 2> forms_differ = {-0x1.f8cbb2p+5f, 0x1.04845ep+5f};
+    HWY_ALIGN float x[max_lanes], y[max_lanes];
+    for (int i = 0; i < samples + int(forms_differ.size()); i += int(N)) {
+        for (std::size_t j = 0; j < N; ++j) {
+            const int k = i + int(j);
+            x[j] = k < samples ? AV::exp_low * float(k) / float(samples)
+                               : forms_differ[std::size_t(std::min(k - samples, int(forms_differ.size()) - 1))];
+        }
+        hn::Store(Exp(d, hn::Load(d, x), true), d, y);
+        for (std::size_t j = 0; j < N; ++j)
+            if (std::bit_cast<std::uint32_t>(y[j]) != std::bit_cast<std::uint32_t>(std::exp(x[j]))) return false;
+    }
+    return true;
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace LTMD_Profile_Functions
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
 namespace LTMD_Profile_Functions {
 
 namespace {
+
+HWY_EXPORT(Axial_Window_Sums_Impl);
+HWY_EXPORT(Axial_Point_Terms_Impl);
+HWY_EXPORT(Pseudo_Voigt_Window_Impl);
+HWY_EXPORT(Vector_Exp_Matches_Impl);
+
+// Whether the kernels may use their vector exponential: checked once per run.
+bool vector_exp_usable() {
+    static const bool usable = HWY_DYNAMIC_DISPATCH(Vector_Exp_Matches_Impl)();
+    return usable;
+}
 
 constexpr double to_radians = 0.017453292519943295;
 constexpr double to_degrees = 57.29577951308232;
@@ -244,9 +592,10 @@ void build_geometry(Axial_Geometry<T>& G, T a1_in, T a2_in, T two_theta0_in, T H
     quadrature_weights(G, L, two_theta0, double(H_in));
 }
 
-template <class T> bool same_peak(const Axial_Geometry<T>& G, T a1, T a2, T two_theta0, T H) {
-    return G.valid && !(std::abs(two_theta0 - G.key_two_theta0) > T(1.0e-6) || std::abs(a1 - G.key_a1) > T(1.0e-6) ||
-                        std::abs(a2 - G.key_a2) > T(1.0e-6)) &&
+template <class T>
+bool same_peak(const typename Axial_Geometry_Cache<T>::Key& G, T a1, T a2, T two_theta0, T H) {
+    return G.valid && !(std::abs(two_theta0 - G.two_theta0) > T(1.0e-6) || std::abs(a1 - G.a1) > T(1.0e-6) ||
+                        std::abs(a2 - G.a2) > T(1.0e-6)) &&
            G.H_low <= H && H < G.H_high;
 }
 
@@ -255,12 +604,12 @@ template <class T> bool same_peak(const Axial_Geometry<T>& G, T a1, T a2, T two_
 template <class T>
 const Axial_Geometry<T>& geometry_of(Axial_Geometry_Cache<T>& cache, T a1, T a2, T two_theta0, T H,
                                      bool sum_difference) {
-    if (cache.last >= 0 && same_peak(cache.entries[std::size_t(cache.last)], a1, a2, two_theta0, H))
+    if (cache.last >= 0 && same_peak<T>(cache.keys[std::size_t(cache.last)], a1, a2, two_theta0, H))
         return cache.entries[std::size_t(cache.last)];
     for (int age = 1; age <= Axial_Geometry_Capacity; ++age) {
         const int e = (cache.next - age + Axial_Geometry_Capacity) % Axial_Geometry_Capacity;
-        if (!cache.entries[std::size_t(e)].valid) break;
-        if (same_peak(cache.entries[std::size_t(e)], a1, a2, two_theta0, H)) {
+        if (!cache.keys[std::size_t(e)].valid) break;
+        if (same_peak<T>(cache.keys[std::size_t(e)], a1, a2, two_theta0, H)) {
             cache.last = e;
             return cache.entries[std::size_t(e)];
         }
@@ -268,8 +617,10 @@ const Axial_Geometry<T>& geometry_of(Axial_Geometry_Cache<T>& cache, T a1, T a2,
     const int e = cache.next;
     cache.next = (cache.next + 1) % Axial_Geometry_Capacity;
     cache.last = e;
-    build_geometry(cache.entries[std::size_t(e)], a1, a2, two_theta0, H, sum_difference);
-    return cache.entries[std::size_t(e)];
+    Axial_Geometry<T>& G = cache.entries[std::size_t(e)];
+    build_geometry(G, a1, a2, two_theta0, H, sum_difference);
+    cache.keys[std::size_t(e)] = {G.valid, G.key_two_theta0, G.key_a1, G.key_a2, G.H_low, G.H_high};
+    return G;
 }
 
 // The arguments of one profile point, and where its value and derivatives go.
@@ -287,6 +638,29 @@ struct Axial_Outputs {
     T& d_a2;
     T& value;
 };
+
+// The value and derivatives of a point from its quadrature sums (value, 2theta0, H, eta, P,
+// Q): value = S1/S0 with S0 the sum of the weights; the P and Q derivatives of both sums.
+template <class T>
+void finish_sums(const Axial_Geometry<T>& G, const Axial_Point<T>& point, const std::array<double, 6>& sums,
+                 Axial_Outputs<T>& out) {
+    const auto [s1, sx, sh, se, sp, sq] = sums;
+    const double s0 = G.weight_sum;
+    const double v = s1 / s0;
+    out.value = T(v);
+    out.d_two_theta0 = T(sx / s0);
+    out.d_H = T(sh / s0);
+    out.d_eta = T(se / s0);
+    const double dP = (sp - v * G.weight_sum_P) / s0;
+    const double dQ = (sq - v * G.weight_sum_Q) / s0;
+    if (point.sum_difference || point.a2 < T(1.0e-6)) {
+        out.d_a1 = T((dP + dQ) / 2.0);
+        out.d_a2 = T((dP - dQ) / 2.0);
+    } else {
+        out.d_a1 = T(dQ);
+        out.d_a2 = T(dP);
+    }
+}
 
 // The quadrature sums of one point: the value and its derivatives. The pseudo-Voigt of every
 // quadrature angle is computed in blocks: the element-wise arithmetic (the divisions above
@@ -307,7 +681,12 @@ void axial_sums(const Axial_Geometry<T>& G, const Axial_Point<T>& point, Axial_O
     for (int start = 0; start < count; start += Block) {
         const int size = std::min(Block, count - start);
         const T* offset = G.offset.data() + start;
-        T dl[Block], r[Block], ex[Block], keep[Block], pv[Block], dx[Block], dh[Block], de[Block];
+        T pv[Block], dx[Block], dh[Block], de[Block];
+        if constexpr (std::is_same_v<T, float>) {
+            HWY_DYNAMIC_DISPATCH(Axial_Point_Terms_Impl)(G, eta, H, from_peak, start, size, vector_exp_usable(), pv, dx,
+                                                         dh, de);
+        } else {
+        T dl[Block], r[Block], ex[Block], keep[Block];
         for (int m = 0; m < size; ++m) {
             dl[m] = from_peak - offset[m];
             const T a = C::sqrt_ln2_2 * dl[m] / H;
@@ -336,6 +715,7 @@ void axial_sums(const Axial_Geometry<T>& G, const Axial_Point<T>& point, Axial_O
             dh[m] = ge * gh + eta * lh;
             de[m] = l - g;
         }
+        }
         const T* A = G.weight.data() + start;
         const T* AP = G.weight_P.data() + start;
         const T* AQ = G.weight_Q.data() + start;
@@ -348,38 +728,56 @@ void axial_sums(const Axial_Geometry<T>& G, const Axial_Point<T>& point, Axial_O
             sq += double(AQ[m]) * double(pv[m]);
         }
     }
-    // value = S1/S0 with S0 the sum of the weights; the P and Q derivatives of both sums.
-    const double s0 = G.weight_sum;
-    const double v = s1 / s0;
-    out.value = T(v);
-    out.d_two_theta0 = T(sx / s0);
-    out.d_H = T(sh / s0);
-    out.d_eta = T(se / s0);
-    const double dP = (sp - v * G.weight_sum_P) / s0;
-    const double dQ = (sq - v * G.weight_sum_Q) / s0;
-    if (point.sum_difference || point.a2 < T(1.0e-6)) {
-        out.d_a1 = T((dP + dQ) / 2.0);
-        out.d_a2 = T((dP - dQ) / 2.0);
-    } else {
-        out.d_a1 = T(dQ);
-        out.d_a2 = T(dP);
-    }
+    finish_sums(G, point, {s1, sx, sh, se, sp, sq}, out);
+}
+
+// The geometry of an asymmetric peak, or none when the plain pseudo-Voigt applies (no
+// asymmetric range: 2theta0 at 90 degrees).
+template <class T> const Axial_Geometry<T>* asymmetric_geometry(const Axial_Point<T>& p) {
+    const Axial_Geometry<T>& G = geometry_of(Axial_Precision<T>::cache(), p.a1, p.a2, p.two_theta0, p.H, p.sum_difference);
+    return G.nodes > 0 && std::abs(G.weight_sum) > 1.0e-300 ? &G : nullptr;
 }
 
 template <class T>
 void axial_profile(const Axial_Point<T>& p, bool use_asymmetry, Axial_Outputs<T> out) {
     if (use_asymmetry) {
-        const Axial_Geometry<T>& G =
-            geometry_of(Axial_Precision<T>::cache(), p.a1, p.a2, p.two_theta0, p.H, p.sum_difference);
-        if (G.nodes > 0 && std::abs(G.weight_sum) > 1.0e-300) {
-            axial_sums(G, p, out);
+        if (const Axial_Geometry<T>* G = asymmetric_geometry(p)) {
+            axial_sums(*G, p, out);
             return;
         }
     }
-    // No asymmetry, or no asymmetric range (2theta0 at 90 degrees): the pseudo-Voigt.
     Profile_Kernels::pseudo_voigt(p.two_theta - p.two_theta0, p.eta, p.H, out.d_two_theta0, out.d_H, out.d_eta,
                                   out.value);
     out.d_a1 = out.d_a2 = T(0);
+}
+
+
+void window_profile(const Axial_Point<float>& p, const float* two_theta, int count,
+                    const Axial_Window_Outputs<float>& out, bool use_asymmetry) {
+    if (count <= 0) return;
+    const bool vector_exp = vector_exp_usable();
+    const Axial_Geometry<float>* G = use_asymmetry ? asymmetric_geometry(p) : nullptr;
+    float from_peak[Axial_Vector::Chunk];
+    double sums[6 * Axial_Vector::Chunk];
+    for (int start = 0; start < count; start += Axial_Vector::Chunk) {
+        const int size = std::min(Axial_Vector::Chunk, count - start);
+        for (int j = 0; j < size; ++j) from_peak[j] = two_theta[start + j] - p.two_theta0;
+        if (G == nullptr) {
+            HWY_DYNAMIC_DISPATCH(Pseudo_Voigt_Window_Impl)(p.eta, p.H, from_peak, size, vector_exp,
+                                                           out.d_two_theta0 + start, out.d_H + start,
+                                                           out.d_eta + start, out.value + start);
+            std::fill_n(out.d_a1 + start, size, 0.0f);
+            std::fill_n(out.d_a2 + start, size, 0.0f);
+            continue;
+        }
+        HWY_DYNAMIC_DISPATCH(Axial_Window_Sums_Impl)(*G, p.eta, p.H, from_peak, size, vector_exp, sums);
+        for (int j = 0; j < size; ++j) {
+            const int i = start + j;
+            Axial_Outputs<float> o{out.d_two_theta0[i], out.d_H[i], out.d_eta[i], out.d_a1[i], out.d_a2[i], out.value[i]};
+            const auto at = [&](int k) { return sums[std::size_t(k * Axial_Vector::Chunk + j)]; };
+            finish_sums(*G, p, {at(0), at(1), at(2), at(3), at(4), at(5)}, o);
+        }
+    }
 }
 
 }  // namespace
@@ -404,6 +802,8 @@ const Axial_Geometry<double>& Last_Axial_Geometry_Double() {
 void Clear_Axial_Geometries() {
     for (auto& g : Axial_Geometry_Single.entries) g.valid = false;
     for (auto& g : Axial_Geometry_Double.entries) g.valid = false;
+    for (auto& k : Axial_Geometry_Single.keys) k.valid = false;
+    for (auto& k : Axial_Geometry_Double.keys) k.valid = false;
     Axial_Geometry_Single.last = Axial_Geometry_Double.last = -1;
     Axial_Geometry_Single.next = Axial_Geometry_Double.next = 0;
 }
@@ -426,4 +826,18 @@ void Axial_Divergence_Profile(double eta, double H, double a1, double a2, double
                           {d_two_theta0, d_H, d_eta, d_a1, d_a2, value});
 }
 
+void Axial_Divergence_Profile_Window(float eta, float H, float a1, float a2, float two_theta0, const float* two_theta,
+                                     int count, const Axial_Window_Outputs<float>& out, bool use_asymmetry,
+                                     bool sum_difference) {
+    window_profile({eta, H, a1, a2, 0.0f, two_theta0, sum_difference}, two_theta, count, out, use_asymmetry);
+}
+void Axial_Divergence_Profile_Window(double eta, double H, double a1, double a2, double two_theta0,
+                                     const double* two_theta, int count, const Axial_Window_Outputs<double>& out,
+                                     bool use_asymmetry, bool sum_difference) {
+    for (int i = 0; i < count; ++i)
+        Axial_Divergence_Profile(eta, H, a1, a2, two_theta[i], two_theta0, out.d_two_theta0[i], out.d_H[i],
+                                 out.d_eta[i], out.d_a1[i], out.d_a2[i], out.value[i], use_asymmetry, sum_difference);
+}
+
 }  // namespace LTMD_Profile_Functions
+#endif  // HWY_ONCE

@@ -216,6 +216,13 @@ template <class T> struct Axial_Geometry {
 inline constexpr int Axial_Geometry_Capacity = 64;
 template <class T> struct Axial_Geometry_Cache {
     std::array<Axial_Geometry<T>, Axial_Geometry_Capacity> entries{};
+    // What a look-up compares of each entry (its validity, key and range of widths), side by
+    // side, so that a look-up does not touch the entries' tables.
+    struct Key {
+        bool valid = false;
+        T two_theta0 = 0, a1 = 0, a2 = 0, H_low = 0, H_high = 0;
+    };
+    std::array<Key, Axial_Geometry_Capacity> keys{};
     int last = -1;
     int next = 0;
 };
@@ -258,5 +265,25 @@ void Axial_Divergence_Profile(float eta, float H, float a1, float a2, float two_
 void Axial_Divergence_Profile(double eta, double H, double a1, double a2, double two_theta, double two_theta0,
                               double& d_two_theta0, double& d_H, double& d_eta, double& d_a1, double& d_a2,
                               double& value, bool use_asymmetry, bool sum_difference);
+
+// The same profile of one peak at `count` points two_theta[0 .. count): each output array
+// (count entries) receives at entry j what Axial_Divergence_Profile gives at two_theta[j],
+// bit for bit, computed for several points at once in single precision (the double-precision
+// member calls the one-point routine point by point). The peak's geometry is taken from the
+// cache once for the whole window, as the first of the one-point calls would take it.
+template <class T> struct Axial_Window_Outputs {
+    T* d_two_theta0;
+    T* d_H;
+    T* d_eta;
+    T* d_a1;
+    T* d_a2;
+    T* value;
+};
+void Axial_Divergence_Profile_Window(float eta, float H, float a1, float a2, float two_theta0, const float* two_theta,
+                                     int count, const Axial_Window_Outputs<float>& out, bool use_asymmetry,
+                                     bool sum_difference);
+void Axial_Divergence_Profile_Window(double eta, double H, double a1, double a2, double two_theta0,
+                                     const double* two_theta, int count, const Axial_Window_Outputs<double>& out,
+                                     bool use_asymmetry, bool sum_difference);
 
 }  // namespace LTMD_Profile_Functions

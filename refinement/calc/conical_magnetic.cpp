@@ -24,14 +24,6 @@ namespace {
 using namespace Refinement_Model;
 using namespace Magnetic_Frame;
 
-// The cone axis of a phase and its derivatives per degree of Phi and Theta, formed at the
-// per-phase set-up.
-struct Cone_Axis {
-    float phi = 0.0f, theta = 0.0f;  // radians
-    Real3 e{}, de_phi{}, de_theta{};
-};
-thread_local std::array<Cone_Axis, Max_Phases> Axes;
-
 // Terms of one atom kept for the derivative pass.
 struct Atom_Terms {
     float w = 0.0f;       // cos psi or sin psi
@@ -53,7 +45,7 @@ void set_up_phase(Refinement_Job& job, int phase, int nsym, int nat, int offset,
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     if (cen != 1) (void)runtime::Write_Line(Listing_Unit, " Warning! ICENT should be equal to 1");
     if (nsym != 0) (void)runtime::Write_Line(Listing_Unit, " Warning! NSYM should be equal to 0");
-    Cone_Axis& c = Axes[std::size_t(phase - 1)];
+    Cone_Axis& c = job.Structure_Factor_State.Axes[std::size_t(phase - 1)];
     c = Cone_Axis{};
     if (nat >= 1) {
         const Atom_Record& first = job.Atom[std::size_t(offset)];
@@ -90,7 +82,7 @@ float Conical_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int r
     const bool satellite = u != 0;
 
     if (!job.Job.Phase_Setup_Done[std::size_t(phase - 1)]) set_up_phase(job, phase, nsym, n, offset, cen);
-    const Cone_Axis& axis = Axes[std::size_t(phase - 1)];
+    const Cone_Axis& axis = job.Structure_Factor_State.Axes[std::size_t(phase - 1)];
 
     // Orientation factor of the cone axis and the scattering vector.
     const float q = s2 > 0.0f ? 2.0f * std::sqrt(s2) : 0.0f;

@@ -27,15 +27,6 @@ using namespace Magnetic_Frame;
 using Complex33 = std::array<std::array<Complex, 3>, 3>;
 using Matrix = std::array<std::array<float, 3>, 3>;
 
-// Per-phase work of every atom, formed at the set-up: the helix vectors along the unit cell
-// axes, the unit vectors u and v carried the same way, and the derivatives of R and I with
-// respect to Chi, Phi and Theta (per degree).
-struct Helix {
-    Real3 r{}, i{}, u{}, v{};
-    std::array<Real3, 3> dr{}, di{};
-};
-thread_local std::array<Helix, Max_Atoms> Helices;
-
 // Per-call operator work: rotated indices, translations and magnetic matrices of every set.
 struct Operator_Work {
     std::array<Real3, Max_Operators> h{};
@@ -80,7 +71,7 @@ void set_up_phase(Refinement_Job& job, int phase, int n, int offset, const Real3
         Real3 u{}, v{};
         std::array<Real3, 3> du{}, dv{};
         helix_frame(Degree * p[7], Degree * p[8], Degree * p[9], u, v, du, dv);
-        Helix& x = Helices[std::size_t(offset + j)];
+        Helix& x = job.Structure_Factor_State.Helices[std::size_t(offset + j)];
         x.u = To_Cell_Axes(ph.Orth_Cr_Matrix, lengths, u);
         x.v = To_Cell_Axes(ph.Orth_Cr_Matrix, lengths, v);
         x.r = scale(p[5], x.u);
@@ -216,7 +207,7 @@ void Add_Helix_Atom_Derivatives(Refinement_Job& job, const Atom_Sums& at, const 
                                 const Reflection_Frame& r, float w, float s2, const Magnetic_Options& options) {
     const Real3 zero{};
     const Atom_Record& a = job.Atom[std::size_t(at.atom)];
-    const Helix& hx = Helices[std::size_t(at.atom)];
+    const Helix& hx = job.Structure_Factor_State.Helices[std::size_t(at.atom)];
     std::array<float, 3> dpos{};
     for (int m = 0; m < 3; ++m)
         dpos[std::size_t(m)] = change(at.pre, contribution(times(Complex(0.0f, Two_Pi), at.zm[std::size_t(m)]), hx.r, hx.i, w, r.v));
@@ -270,7 +261,7 @@ float Multi_Helical_Magnetic_Structure_Factors(Refinement_Job& job, int pattern,
         at.pre_unit_occ = float(q * double(ff) * double(e_b));
         at.pre = float(q * double(p[4]) * double(ff) * double(e_b));
         Sum_Atom_Over_Operators(ph, r, a, Atom_Position(a, options), nsym, derivatives, at);
-        const Helix& hx = Helices[std::size_t(global)];
+        const Helix& hx = job.Structure_Factor_State.Helices[std::size_t(global)];
         const Complex3 g = contribution(at.z, hx.r, hx.i, w, r.v);
         for (int c = 0; c < 3; ++c) f[std::size_t(c)] += at.pre * g[std::size_t(c)];
     }

@@ -170,11 +170,6 @@ Matrix rotation_y(double a, bool derivative) {
     return {{{c, 0.0, s}, {0.0, 1.0, 0.0}, {-s, 0.0, c}}};
 }
 
-struct Object_Orientation {
-    Matrix m{};
-    std::array<Matrix, 3> dm{};  // d M / d phi, d theta, d chi
-    std::array<float, 3> angles{};
-};
 
 Object_Orientation orientation(float phi, float theta, float chi) {
     Object_Orientation o;
@@ -187,19 +182,11 @@ Object_Orientation orientation(float phi, float theta, float chi) {
     return o;
 }
 
-struct Object_Cache {
-    std::array<bool, Max_Cached_Objects> filled{};
-    std::array<Object_Orientation, Max_Cached_Objects> object{};
-    int cycle = std::numeric_limits<int>::min();
-    bool banner_written = false;
-};
-thread_local Object_Cache Cache;
-
 void write_listing(std::string_view format, const auto&... items) {
     runtime::Write(Listing_Unit, format, items...);  // an unconnected listing is not an error here
 }
 
-void write_object_entry(const Atom_Record& a) {
+void write_object_entry(Object_Cache& Cache, const Atom_Record& a) {
     const auto& p = a.Param;
     if (!Cache.banner_written) {
         Cache.banner_written = true;
@@ -231,6 +218,7 @@ void write_object_entry(const Atom_Record& a) {
 // first call of a cycle, with the listing entry; angles changed within a cycle (a search
 // evaluating trial values) give a new matrix without a new entry.
 const Object_Orientation& cached_orientation(Refinement_Job& job, int a) {
+    Object_Cache& Cache = job.Structure_Factor_State.Cache;
     if (job.Job.Current_Cycle != Cache.cycle) {
         Cache.filled.fill(false);
         Cache.cycle = job.Job.Current_Cycle;
@@ -242,7 +230,7 @@ const Object_Orientation& cached_orientation(Refinement_Job& job, int a) {
     if (!Cache.filled[k]) {
         Cache.filled[k] = true;
         o = orientation(p[Phi_Slot], p[Theta_Slot], p[Chi_Slot]);
-        write_object_entry(at);
+        write_object_entry(Cache, at);
     } else if (o.angles[0] != p[Phi_Slot] || o.angles[1] != p[Theta_Slot] || o.angles[2] != p[Chi_Slot]) {
         o = orientation(p[Phi_Slot], p[Theta_Slot], p[Chi_Slot]);
     }

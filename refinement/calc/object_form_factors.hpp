@@ -36,7 +36,4 @@ void Harmonic_Object_Form_Factor(Refinement_Model::Refinement_Job& job, int patt
                                  float s2, const std::array<float, 3>& h_rotated, float& real, float& imag,
                                  Object_Slot_Derivatives& d_real, Object_Slot_Derivatives& d_imag);
 
-// Objects (by global atom number) whose orientation can be kept per cycle.
-inline constexpr int Max_Cached_Objects = 100;
-
 }  // namespace Refinement_Calc

@@ -32,24 +32,6 @@ using Refinement_Model::Atom_Record;
 using Refinement_Model::Max_Atoms;
 using Refinement_Model::Max_Phases;
 
-// What the loaded atom arrays belong to.
-struct Atom_Key {
-    int cycle = 0, pattern = 0, phase = 0, nat = -1, offset = -1;
-    bool operator==(const Atom_Key&) const = default;
-};
-
-// Work storage of the structure factors, grown to the largest phase met and never released.
-struct Work_Storage {
-    fk::Atom_Arrays atoms;
-    std::vector<float> occ, biso, af, fpp, w;
-    std::vector<int> species;  // the atoms' record numbers for the pattern, 0 for none
-    fk::Derivative_Sums sums;
-    std::vector<float> terms;  // Operator_Stride per operator
-    int loaded = 0;            // atoms loaded last; the entries past them are zero
-    Atom_Key key;
-};
-thread_local Work_Storage Work;
-
 template <class T>
 void Grow(std::vector<T>& v, std::size_t n) {
     if (v.size() < n) v.resize(n);
@@ -58,6 +40,7 @@ void Grow(std::vector<T>& v, std::size_t n) {
 // Positions, displacement and record numbers of the phase's atoms n (0-based global numbers
 // offset .. offset + n - 1) into the kernel's arrays, padded with weightless atoms.
 void Load_Atoms(Refinement_Model::Refinement_Job& job, int pattern, int n, int offset) {
+    Search_Rigid_Body_Work_Storage& Work = job.Structure_Factor_State.Search_Rigid_Body_Work;
     using namespace Refinement_Model;
     const std::size_t col = std::size_t(pattern - 1);
     const int padded = fk::padded_count(n);
@@ -121,6 +104,7 @@ void Set_Rigid_Body_Positions_For_Search(Refinement_Model::Refinement_Job& job, 
 float Search_Rigid_Body_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase,
                                           int nsym, int nat, int offset, int cen, const std::array<float, 3>& h,
                                           float s2) {
+    Search_Rigid_Body_Work_Storage& Work = job.Structure_Factor_State.Search_Rigid_Body_Work;
     using namespace Refinement_Model;
     if (phase < 1 || phase > Max_Phases || pattern < 1 || pattern > Max_Patterns) return 0.0f;
     Clear_Rigid_Body_Setups_On_New_Cycle(job);
@@ -149,7 +133,7 @@ float Search_Rigid_Body_Structure_Factors(Refinement_Model::Refinement_Job& job,
     }
 
     // The atoms, read once per configuration (cycle number) and whenever a set-up ran.
-    const Atom_Key key{job.Job.Current_Cycle, pattern, phase, n, offset};
+    const Search_Rigid_Body_Atom_Key key{job.Job.Current_Cycle, pattern, phase, n, offset};
     if (setup_ran || !(key == Work.key)) Load_Atoms(job, pattern, n, offset);
     Work.key = key;
     const fk::Atom_Arrays& at = Work.atoms;

@@ -23,20 +23,6 @@ namespace {
 
 using namespace Refinement_Model;
 
-// D(atom, amplitude, .) of one atom and one refined amplitude.
-struct Amplitude_Term {
-    int amplitude = 0;  // 1-based amplitude number
-    Real3 d{};
-};
-
-// What the set-up of one phase keeps until the next set-up.
-struct Mode_Phase_State {
-    std::vector<Real3> position;          // displaced position per atom of the phase
-    std::vector<Amplitude_Term> terms;    // the atoms' terms, atom after atom
-    std::vector<int> first;               // per atom the index of its first term; one more entry at the end
-};
-thread_local std::array<Mode_Phase_State, Max_Phases> State;
-
 // Saved slots 1..3 of the phase's atoms while the displaced positions stand in them.
 struct Saved_Position {
     Real3 value{};
@@ -53,7 +39,7 @@ std::size_t amplitude_slot(int l) { return std::size_t(Standard_Profile_Slots + 
 bool valid_amplitude(int l) { return l >= 1 && l <= Max_Mode_Amplitudes && int(amplitude_slot(l)) < Profile_Slots; }
 
 void set_up(Refinement_Job& job, int phase, int nat, int offset) {
-    Mode_Phase_State& st = State[std::size_t(phase - 1)];
+    Mode_Phase_State& st = job.Structure_Factor_State.State[std::size_t(phase - 1)];
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Phase_Pattern_Record& amplitudes = job.Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
     st.position.assign(std::size_t(nat), Real3{});
@@ -100,7 +86,7 @@ float Symmetry_Mode_Structure_Factors(Refinement_Job& job, int pattern, int refl
     offset = std::clamp(offset, 0, Max_Atoms);
     const int n = std::clamp(nat, 0, Max_Atoms - offset);
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
-    Mode_Phase_State& st = State[std::size_t(phase - 1)];
+    Mode_Phase_State& st = job.Structure_Factor_State.State[std::size_t(phase - 1)];
     if (!job.Job.Mode_Setup_Done[std::size_t(phase - 1)] || int(st.position.size()) != n) set_up(job, phase, n, offset);
 
     const bool derivatives =

@@ -31,10 +31,6 @@ namespace {
 
 thread_local Cycle_Results_Work work;
 
-// Atom quantities already shifted in the current call (bit k-1 for quantity k of atom a at
-// index a-1): a quantity that two blocks list receives its shift once.
-thread_local std::array<std::bitset<Atom_Parameter_Slots>, Max_Atoms> shifted_this_cycle;
-
 constexpr int Convergence_Code = 123;
 
 // The standard deviation of parameter n before its multiplier (NaN when it cannot be computed).
@@ -56,7 +52,7 @@ void Start_Cycle(Refinement_Job& job, int c, int code) {
     work.Stored_This_Cycle.assign(max_param, 0);
     work.Out_Of_Limits = 0;
     work.Structural = false;
-    for (auto& atom : shifted_this_cycle) atom.reset();
+    for (auto& atom : job.Shifted_This_Cycle) atom.reset();
     if (job.Job.Nre != 0) {
         auto& iana = job.Parameter_Arrays.IANA;
         const std::size_t n = std::min(iana.size(), std::size_t(std::max(job.Job.N_Refined_Parameters, 0)));
@@ -185,7 +181,7 @@ void Shift_Atom_Quantity(Refinement_Job& job, int atom, int k, float relaxation,
     const float m = a.Code[slot];
     sigma = std::fabs(Parameter_Sigma(job, n) * m);
     shift = relaxation * m * par.VX[std::size_t(n - 1)];
-    auto& done = shifted_this_cycle[std::size_t(atom - 1)];
+    auto& done = job.Shifted_This_Cycle[std::size_t(atom - 1)];
     if (done.test(slot)) return;  // listed again by a later block, shifted once
     if (form_factor_clamp && std::fabs(shift) > 10.0f) {
         shift = 0.0f;

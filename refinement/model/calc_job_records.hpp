@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
+#include "library/crystal/fcalc_vector.hpp"
 #include "library/maths/arrays.hpp"
 #include "refinement/model/model_record_types.hpp"
 
@@ -128,6 +130,85 @@ struct Rigid_Body_Model_Record {
     int Molecule_Group_Counter = 0;  // the last molecule group handled
     std::array<int, Max_Rigid_Body_Groups> Molecule_Group_First_Atom{};  // atom number over all phases
     std::array<int, Max_Rigid_Body_Groups> Molecule_Group_Atom_Count{};  // first atom included
+};
+
+// Objects (by global atom number) whose orientation can be kept per cycle.
+inline constexpr int Max_Cached_Objects = 100;
+
+// The orientation M = Rz(phi) Ry(theta) Rz(chi) of a shaped object and its derivatives with
+// respect to the three angles.
+struct Object_Orientation {
+    std::array<std::array<double, 3>, 3> m{};
+    std::array<std::array<std::array<double, 3>, 3>, 3> dm{};  // d M / d phi, d theta, d chi
+    std::array<float, 3> angles{};
+};
+
+// The orientations of the shaped objects, filled on the first call of a cycle for each object,
+// and whether the listing's banner of the objects has been written.
+struct Object_Cache {
+    std::array<bool, Max_Cached_Objects> filled{};
+    std::array<Object_Orientation, Max_Cached_Objects> object{};
+    int cycle = std::numeric_limits<int>::min();
+    bool banner_written = false;
+};
+
+// The cone axis of a conical magnetic phase and its derivatives per degree of Phi and Theta,
+// formed at the per-phase set-up.
+struct Cone_Axis {
+    float phi = 0.0f, theta = 0.0f;  // radians
+    Refinement_Model::Real3 e{}, de_phi{}, de_theta{};
+};
+
+// Per atom of a multi-helical phase, formed at the set-up: the helix vectors along the unit
+// cell axes, the unit vectors u and v carried the same way, and the derivatives of R and I with
+// respect to Chi, Phi and Theta (per degree).
+struct Helix {
+    Refinement_Model::Real3 r{}, i{}, u{}, v{};
+    std::array<Refinement_Model::Real3, 3> dr{}, di{};
+};
+
+// D(atom, amplitude, .) of one atom and one refined amplitude of a symmetry-mode phase.
+struct Amplitude_Term {
+    int amplitude = 0;  // 1-based amplitude number
+    Refinement_Model::Real3 d{};
+};
+
+// What the set-up of one symmetry-mode phase keeps until the next set-up.
+struct Mode_Phase_State {
+    std::vector<Refinement_Model::Real3> position;  // displaced position per atom of the phase
+    std::vector<Amplitude_Term> terms;              // the atoms' terms, atom after atom
+    std::vector<int> first;  // per atom the index of its first term; one more entry at the end
+};
+
+// What the atom arrays of the searches' rigid-body structure factors were loaded for.
+struct Search_Rigid_Body_Atom_Key {
+    int cycle = 0, pattern = 0, phase = 0, nat = -1, offset = -1;
+    bool operator==(const Search_Rigid_Body_Atom_Key&) const = default;
+};
+
+// Work storage of the searches' rigid-body structure factors, grown to the largest phase met
+// and never released; the atom arrays are loaded once per configuration (cycle number) and
+// whenever a set-up ran, and are read by the reflections that follow.
+struct Search_Rigid_Body_Work_Storage {
+    LTMD_Fcalc::detail::Atom_Arrays atoms;
+    std::vector<float> occ, biso, af, fpp, w;
+    std::vector<int> species;  // the atoms' record numbers for the pattern, 0 for none
+    LTMD_Fcalc::detail::Derivative_Sums sums;
+    std::vector<float> terms;  // Operator_Stride per operator
+    int loaded = 0;            // atoms loaded last; the entries past them are zero
+    Search_Rigid_Body_Atom_Key key;
+};
+
+// What the structure-factor routines keep from one call to the next: the objects' orientations
+// of the cycle, the cone axes of the conical phases, the helices of the multi-helical atoms and
+// the displaced positions of the symmetry-mode phases, and the atom arrays of the searches'
+// rigid-body structure factors.
+struct Structure_Factor_State_Record {
+    Object_Cache Cache;
+    std::array<Cone_Axis, Refinement_Model::Max_Phases> Axes{};
+    std::array<Helix, Refinement_Model::Max_Atoms> Helices{};
+    std::array<Mode_Phase_State, Refinement_Model::Max_Phases> State{};
+    Search_Rigid_Body_Work_Storage Search_Rigid_Body_Work;
 };
 
 }  // namespace Refinement_Calc

@@ -31,9 +31,6 @@ std::string number_text(int n) { return std::to_string(n); }
 
 std::string i3(int n) { return runtime::Format("(i3)", n); }
 
-// File line of each pattern's global-flags line, for the limits checked after the names.
-thread_local std::array<int, Max_Patterns> Flags_Line{};
-
 bool phase_count_accepted(Refinement_Job& job) {
     if (job.Job.Nph >= 0 && job.Job.Nph <= Max_Phases) return true;
     Refuse_File_Value(" Number of phases (Nph): " + number_text(job.Job.Nph) + " outside 0 to " + number_text(Max_Phases));
@@ -206,7 +203,7 @@ bool Read_Global_Flags(Refinement_Job& job) {
         if (!Read_Numbers(job, "iiiiiiiiiiiiiiiiiii", r.Job, r.Npr, job.Job.Nph, r.Nba, r.Nex, r.Nsc, r.Nor, job.Job.Dum, r.Iwg,
                           r.Ilo, job.Job.Ias, r.Res, r.Ste, job.Job.Nre, job.Job.Cry, r.Uni, r.Cor, opt, aut))
             return false;
-        Flags_Line[0] = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
+        job.Flags_Line[0] = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
         job.Job.Cry_As_Read.File = job.Job.Cry;
         r.Job_As_Read.File = r.Job;
         if (r.Uni == 10 && job.Job.Cry == 0) job.Job.Cry = 1;
@@ -221,7 +218,7 @@ bool Read_Global_Flags(Refinement_Job& job) {
             if (!Read_Numbers(job, "iiiiiiiiiiiiii", r.Job, r.Npr, r.Nba, r.Nex, r.Nsc, r.Nor, r.Iwg, r.Ilo, r.Res, r.Ste,
                               r.Uni, r.Cor, r.Anm, integrated))
                 return false;
-            Flags_Line[std::size_t(p - 1)] = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
+            job.Flags_Line[std::size_t(p - 1)] = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
             r.Job_As_Read.File = r.Job;
             r.Int = integrated != 0;
             r.Job_Ilo_Switch = r.Job == 1 || r.Job == 3 || r.Ilo == 3 || r.Ilo == -2;
@@ -342,14 +339,14 @@ bool Check_Pattern_Limits(Refinement_Job& job) {
             Set_RCF_Error(RCF_Reader_Error, {"         Number of backg. points/pattern:" + runtime::Format("(i6)", r.Nba),
                                              " Maximum Number of backg. points/pattern:" +
                                                  runtime::Format("(i6)", Max_Background_Points),
-                                             " Too many background points ", Check_Line_Text(Flags_Line[std::size_t(p - 1)])});
+                                             " Too many background points ", Check_Line_Text(job.Flags_Line[std::size_t(p - 1)])});
             return false;
         }
         if (r.Nex > Max_Excluded_Regions) {
             Set_RCF_Error(RCF_Reader_Error, {"          Number of excl. regions/pattern: " + runtime::Format("(i6)", r.Nex),
                                              "  Maximum number of excl. regions/pattern: " +
                                                  runtime::Format("(i6)", Max_Excluded_Regions),
-                                             " Too many excluded regions ", Check_Line_Text(Flags_Line[std::size_t(p - 1)])});
+                                             " Too many excluded regions ", Check_Line_Text(job.Flags_Line[std::size_t(p - 1)])});
             return false;
         }
         if (std::abs(r.Nsc) > Max_Scattering_Entries) {
@@ -357,7 +354,7 @@ bool Check_Pattern_Limits(Refinement_Job& job) {
                           {"       Number of scattering factors/pattern:" + runtime::Format("(i6)", std::abs(r.Nsc)),
                            " Maximum number of scattering factors/pattern:" + runtime::Format("(i6)", Max_Scattering_Entries),
                            " Too many additional scattering factors in pattern#" + i3(p),
-                           Check_Line_Text(Flags_Line[std::size_t(p - 1)])});
+                           Check_Line_Text(job.Flags_Line[std::size_t(p - 1)])});
             return false;
         }
         if (r.Res != 0) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -44,6 +45,14 @@ struct Job_File_State_Record {
     std::string Current_File_Name;        // last name built (the one a failure names)
     std::string Current_Failure;          // why the last name did not open ("not found", ...)
     bool Reflection_Input_Fallback = false;  // option 6 found the input under a fallback name
+};
+
+// Where the open resolution file stands: the pattern whose section comes next, the name it was
+// opened with and the lines read from it so far (for messages).
+struct Resolution_File_Position_Record {
+    int next_pattern = 0;
+    std::string name;
+    int line_number = 0;
 };
 
 struct Refinement_Job {
@@ -82,11 +91,15 @@ struct Refinement_Job {
     // open for the section of the next pattern.
     std::string Resolution_File_Title;
     bool Resolution_File_Held_Open = false;
+    Resolution_File_Position_Record Resolution_Open_File;
 
     // Control-file reading: the unit of the debug listing while it is open ("print_rcf" in
     // the title), else 0, and the last line read through Read_Numbers.
     int Debug_Listing_Unit = 0;
     std::string Current_Line;
+    // The control-file line of each pattern's flags line (pattern p at index p-1), quoted by
+    // the limit checks that follow the reading of the flags.
+    std::array<int, Max_Patterns> Flags_Line{};
 
     // The run set-up (refinement/setup): the points of the last Gaussian fit of a scattering
     // table, the agreement factors of each pattern, the incident-spectrum histograms, the site
@@ -119,6 +132,8 @@ struct Refinement_Job {
     Refinement_Calc::Rigid_Body_Gradient_Inputs Rigid_Body_Gradients;
     std::array<int, 3> Modulated_Cell_Multiplicities = {1, 1, 1};
     Refinement_Calc::Rigid_Body_Model_Record Rigid_Body_Model;
+    // What the structure-factor routines keep from one call to the next (calc_job_records.hpp).
+    Refinement_Calc::Structure_Factor_State_Record Structure_Factor_State;
     // Working copies of the molecule conversions, made once and kept between calls; the groups
     // whose failure to place has been reported; the caller's error message kept over a
     // conversion.
@@ -138,6 +153,10 @@ struct Refinement_Job {
     Refinement_Cycle::Routine_Slot_Lists Routine_Slot_Work;
     // What the reflection routines of the other modes leave by overlap slot for the point routine.
     Refinement_Cycle::Reflection_Slot_Store Reflection_Slot_Work;
+    // The atom quantities already shifted in the current call of the cycle's results (bit k-1
+    // for quantity k of atom a at index a-1): a quantity that two blocks list receives its
+    // shift once.
+    std::array<std::bitset<Atom_Parameter_Slots>, Max_Atoms> Shifted_This_Cycle{};
 
     // Integrated intensities (refinement/intensities).
     Refinement_Intensities::Laue_Generated_Reflection_Lists Laue_Generated_Reflections;
@@ -172,6 +191,9 @@ struct Refinement_Job {
     std::array<bool, Max_Phases> Mode_Position_Table_Built{};
     // The reference lists of the phase being searched by the simulated annealing.
     Refinement_Search::Search_Reference_Lists Annealing_Reference_Lists;
+    // The annealing's output files, and what the search's structure factors keep between calls.
+    Refinement_Search::Annealing_Output_State Annealing_Output;
+    Refinement_Search::Search_Structure_Factor_State_Record Search_Structure_Factor_State;
 
     // The unit of the screen lines of the console build: 6 at start, 34 once the output goes to
     // a log file.

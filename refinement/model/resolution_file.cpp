@@ -27,24 +27,15 @@ using LTMD_Text_Utilities::Trim_Right;
 
 constexpr std::size_t Error_Text_Length = 512;
 
-// Where the open file stands: the pattern whose section comes next, the name it was opened
-// with and the lines read from it so far (for messages).
-struct Open_File_State {
-    int next_pattern = 0;
-    std::string name;
-    int line_number = 0;
-};
-thread_local Open_File_State open_file;
-
 Pattern_Record& pattern(Refinement_Job& job, int p) { return job.Per_Pattern_Block[std::size_t(p - 1)]; }
 
 std::string number(int n) { return std::to_string(n); }
 
 // The next line of the file, cut at 132 characters; false at the end of the file.
-bool next_line(std::string& line) {
+bool next_line(Refinement_Job& job, std::string& line) {
     if (!runtime::Read_Line(Resolution_File_Unit, line).ok()) return false;
     if (line.size() > Resolution_Line_Length) line.resize(Resolution_Line_Length);
-    ++open_file.line_number;
+    ++job.Resolution_Open_File.line_number;
     return true;
 }
 
@@ -70,20 +61,26 @@ void fail(Refinement_Job& job, std::string_view text) {
     Close_Resolution_File(job);
 }
 
-std::string where() {
-    return " at line " + number(open_file.line_number) + " of the Instrumental Resolution File: " + open_file.name;
+std::string where(const Refinement_Job& job) {
+    const Resolution_File_Position_Record& file = job.Resolution_Open_File;
+    return " at line " + number(file.line_number) + " of the Instrumental Resolution File: " + file.name;
+}
+
+// The start of a message about the open file: " => The Instrumental Resolution File: " and its name.
+std::string file_named(const Refinement_Job& job) {
+    return " => The Instrumental Resolution File: " + job.Resolution_Open_File.name;
 }
 
 // Numbers in free format over as many lines as they need, blank and comment lines between
 // them skipped; the rest of the line holding the last one is not read.
 enum class Collected { Ok, Bad, End };
 
-Collected collect_values(std::span<float> out) {
+Collected collect_values(Refinement_Job& job, std::span<float> out) {
     std::size_t got = 0;
     std::string raw;
     std::vector<bool> nulls;
     while (got < out.size()) {
-        if (!next_line(raw)) return Collected::End;
+        if (!next_line(job, raw)) return Collected::End;
         const std::string_view line = Trim_Left(raw);
         if (Trim_Right(line).empty() || is_comment(line)) continue;
         std::span<float> rest = out.subspan(got);
@@ -104,7 +101,7 @@ Collected collect_values(std::span<float> out) {
 bool count_in_range(Refinement_Job& job, int n, std::string_view what, int p) {
     if (n >= 1 && n <= Max_Resolution_Entries) return true;
     fail(job, " => Number of entries (" + number(n) + ") of the " + std::string(what) + " of pattern#" + number(p) +
-         " outside 1 to " + number(Max_Resolution_Entries) + where());
+         " outside 1 to " + number(Max_Resolution_Entries) + where(job));
     return false;
 }
 
@@ -221,7 +218,7 @@ bool read_analytic_section(Refinement_Job& job, int p) {
     Pattern_Record& r = pattern(job, p);
     Instrument_Resolution_Record& res = r.Resolution;
     std::string raw;
-    while (next_line(raw)) {
+    while (next_line(job, raw)) {
         const std::string_view line = Trim_Left(raw);
         if (Trim_Right(line).empty() || is_comment(line)) continue;
         float a = 0, b = 0, c = 0;
@@ -272,18 +269,17 @@ bool read_analytic_section(Refinement_Job& job, int p) {
             // second, or, when it is not one, the first set serves for both.
             Six first{};
             if (!read_parameter_line(line, first)) {
-                fail(job, " => Error reading the six resolution parameters of pattern#" + number(p) + where());
+                fail(job, " => Error reading the six resolution parameters of pattern#" + number(p) + where(job));
                 return false;
             }
             Six second = first;
-            if (next_line(raw)) read_parameter_line(Trim_Left(raw), second);
+            if (next_line(job, raw)) read_parameter_line(Trim_Left(raw), second);
             store_parameters(res, 0, first);
             store_parameters(res, 1, second);
             return true;
         }
     }
-    fail(job, " => The Instrumental Resolution File: " + open_file.name + " ends before the resolution parameters of pattern#" +
-         number(p));
+    fail(job, file_named(job) + " ends before the resolution parameters of pattern#" + number(p));
     return false;
 }
 
@@ -293,7 +289,7 @@ bool read_table_section(Refinement_Job& job, int p) {
     Pattern_Record& r = pattern(job, p);
     Instrument_Resolution_Record& res = r.Resolution;
     std::string raw;
-    while (next_line(raw)) {
+    while (next_line(job, raw)) {
         const std::string_view line = Trim_Left(raw);
         if (Trim_Right(line).empty() || is_comment(line)) continue;
         if (starts(line, "WAVE")) {
@@ -311,18 +307,17 @@ bool read_table_section(Refinement_Job& job, int p) {
         }
         int n = 0;
         if (!read_values(line, n)) {
-            fail(job, " => Error reading the number of entries of the resolution table of pattern#" + number(p) + where());
+            fail(job, " => Error reading the number of entries of the resolution table of pattern#" + number(p) + where(job));
             return false;
         }
         if (!count_in_range(job, n, "resolution table", p)) return false;
         const std::size_t width = r.Res == 8 ? 5 : 3;
         std::vector<float> v(width * std::size_t(n));
-        const Collected got = collect_values(v);
+        const Collected got = collect_values(job, v);
         if (got != Collected::Ok) {
             fail(job, got == Collected::End
-                     ? " => The Instrumental Resolution File: " + open_file.name + " ends inside the resolution table of pattern#" +
-                           number(p)
-                     : " => Error reading the resolution table of pattern#" + number(p) + where());
+                     ? file_named(job) + " ends inside the resolution table of pattern#" + number(p)
+                     : " => Error reading the resolution table of pattern#" + number(p) + where(job));
             return false;
         }
         res.List_Count = n;
@@ -338,7 +333,7 @@ bool read_table_section(Refinement_Job& job, int p) {
         }
         return true;
     }
-    fail(job, " => The Instrumental Resolution File: " + open_file.name + " ends before the resolution table of pattern#" + number(p));
+    fail(job, file_named(job) + " ends before the resolution table of pattern#" + number(p));
     return false;
 }
 
@@ -359,7 +354,7 @@ bool read_line_list(Refinement_Job& job, Pattern_Record& r, int p, std::string_v
     for (int j = 1; j <= n && ok; ++j) {
         std::string_view entry;
         do {
-            ok = next_line(raw);
+            ok = next_line(job, raw);
             entry = Trim_Left(raw);
         } while (ok && (Trim_Right(entry).empty() || is_comment(entry)));
         if (!ok) break;
@@ -402,7 +397,7 @@ bool read_free_list(Refinement_Job& job, Pattern_Record& r, int p, std::string_v
     if (!count_in_range(job, n, "look-up list", p)) return false;
     const std::size_t width = kind == Free_List::Shift ? 2 : 3;
     std::vector<float> v(width * std::size_t(n));
-    if (collect_values(v) != Collected::Ok) return true;
+    if (collect_values(job, v) != Collected::Ok) return true;
     Instrument_Resolution_Record& res = r.Resolution;
     res.List_Count = n;
     for (std::size_t j = 0; j < std::size_t(n); ++j) {
@@ -432,7 +427,7 @@ bool read_time_of_flight_section(Refinement_Job& job, int p) {
     Pattern_Record& r = pattern(job, p);
     Instrument_Resolution_Record& res = r.Resolution;
     std::string raw;
-    while (next_line(raw)) {
+    while (next_line(job, raw)) {
         const std::string_view line = Trim_Left(raw);
         if (starts(line, "END")) return true;
         if (Trim_Right(line).empty() || is_comment(line)) continue;
@@ -517,8 +512,8 @@ bool read_time_of_flight_section(Refinement_Job& job, int p) {
 bool open_for(Refinement_Job& job, int p) {
     const Pattern_Record& r = pattern(job, p);
     runtime::Close(Resolution_File_Unit);
-    open_file = Open_File_State{};
-    open_file.name = r.Resolution_File_Name;
+    job.Resolution_Open_File = Resolution_File_Position_Record{};
+    job.Resolution_Open_File.name = r.Resolution_File_Name;
     if (!runtime::Open(Resolution_File_Unit, r.Resolution_File_Name).ok()) {
         LTMD_Error_Pairs::Set_Error_Pair(job.Job_Error, job.Job_Error_Message,
                                          "Error opening Instrumental Resolution File: " +
@@ -527,8 +522,8 @@ bool open_for(Refinement_Job& job, int p) {
         return false;
     }
     std::string title;
-    if (!next_line(title)) {
-        fail(job, " => The Instrumental Resolution File: " + open_file.name + " is empty");
+    if (!next_line(job, title)) {
+        fail(job, file_named(job) + " is empty");
         return false;
     }
     job.Resolution_File_Title = std::string(Trim_Right(title));
@@ -540,7 +535,7 @@ bool open_for(Refinement_Job& job, int p) {
 void Close_Resolution_File(Refinement_Job& job) {
     runtime::Close(Resolution_File_Unit);
     job.Resolution_File_Held_Open = false;
-    open_file = Open_File_State{};
+    job.Resolution_Open_File = Resolution_File_Position_Record{};
 }
 
 void Read_Resolution_File(Refinement_Job& job, int p) {
@@ -555,7 +550,8 @@ void Read_Resolution_File(Refinement_Job& job, int p) {
     Pattern_Record& r = pattern(job, p);
     // A file held open serves only the pattern it was kept for; anything else (a reading
     // that stopped half-way, a new control file) starts the file again.
-    if (job.Resolution_File_Held_Open && (open_file.next_pattern != p || open_file.name != r.Resolution_File_Name))
+    const Resolution_File_Position_Record& file = job.Resolution_Open_File;
+    if (job.Resolution_File_Held_Open && (file.next_pattern != p || file.name != r.Resolution_File_Name))
         Close_Resolution_File(job);
     if (!job.Resolution_File_Held_Open && !open_for(job, p)) return;
     job.Resolution_File_Held_Open = false;
@@ -576,7 +572,7 @@ void Read_Resolution_File(Refinement_Job& job, int p) {
     if (job.Job.NPATT > 1 && p < job.Job.NPATT && p < Max_Patterns && pattern(job, p + 1).Res != 0 &&
         pattern(job, p + 1).Resolution_File_Name == r.Resolution_File_Name) {
         job.Resolution_File_Held_Open = true;
-        open_file.next_pattern = p + 1;
+        job.Resolution_Open_File.next_pattern = p + 1;
     } else {
         Close_Resolution_File(job);
     }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 #include "refinement/model/model_record_types.hpp"
 
@@ -106,6 +107,13 @@ struct Working_Profile_Record {
 
 
 // State the reader keeps from one pattern to the next for the whole run.
+struct Gsas_Bank_State {
+    std::string Bank_Line;
+    std::string Bintyp;
+    float Bcoef[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    std::string Data_Type;
+};
+
 struct Observed_Reader_State {
     bool Data_File_Open = false;  // the data unit stays open: the next pattern reads on from it
     int Bank_Number = 0;          // bank of the last "BANK" line read
@@ -114,6 +122,12 @@ struct Observed_Reader_State {
     int Line_Count = 0;           // lines of the data file consumed so far
     // driver: the open data file was found by the extension search (its pattern named none)
     bool Extension_Searched = false;
+    // Multi-bank files: the title, then each header line, then the "BANK" line that began the
+    // bank being read (the line that ended the previous bank when the file stays open).
+    std::string Title_Buffer;
+    // GSAS files: what the last BANK line gave; BINTYP and the coefficients carry over to a
+    // BANK line that does not give them.
+    Gsas_Bank_State Bank_State;
 };
 
 }  // namespace Refinement_Setup

@@ -24,8 +24,6 @@ namespace {
 
 constexpr std::string_view Run_Header = "! Simulated Anneling Run from Refinora 2000";
 
-thread_local bool Frame_File_Open = false;
-
 int Traced(int nre) { return std::clamp(nre, 0, Max_Traced_Parameters); }
 
 // A8 of the name of search parameter l (1-based).
@@ -115,13 +113,13 @@ void Write_Snapshot(Refinement_Job& job, int phase, int offset) {
 
 }  // namespace
 
-void Open_Annealing_Files(const Refinement_Job& job, int pattern) {
+void Open_Annealing_Files(Refinement_Job& job, int pattern) {
     Open_Run_File(job, Temperature_Table_Unit, ".anl");
     Open_Run_File(job, Configuration_Trace_Unit, ".cfg");
-    Frame_File_Open = false;
+    job.Annealing_Output.Frame_File_Open = false;
     if (Pattern_Of(job, pattern).Ls2 == 6) {
         Open_Run_File(job, Frame_File_Unit, ".snl");
-        Frame_File_Open = true;
+        job.Annealing_Output.Frame_File_Open = true;
     }
     runtime::Write_Line(Temperature_Table_Unit, Run_Header);
     runtime::Write_Line(Configuration_Trace_Unit, Run_Header);
@@ -134,7 +132,7 @@ void Write_Annealing_Phase_Header(const Refinement_Job& job, int /*pattern*/, in
                         "! " + LTMD_Text_Utilities::Fixed_Length(job.Phase[std::size_t(phase - 1)].Phase_Name, 30));
     runtime::Write_Line(Temperature_Table_Unit, "! NT    Temp  <R-Factor>   %Accpt     <Step>     Cp   " + names);
     runtime::Write_Line(Configuration_Trace_Unit, "! NT    Temp   R-optimum" + names);
-    if (Frame_File_Open) Write_Frame_Header(job, phase);
+    if (job.Annealing_Output.Frame_File_Open) Write_Frame_Header(job, phase);
 }
 
 void Write_Annealing_Cycle_Output(Refinement_Job& job, int pattern, int phase, int offset, int temperature_number, float temperature,
@@ -143,7 +141,7 @@ void Write_Annealing_Cycle_Output(Refinement_Job& job, int pattern, int phase, i
     runtime::Write(Configuration_Trace_Unit, "(I4,48F10.4)", temperature_number, temperature, cost,
                    configuration.first(std::size_t(m)));
     const int ls2 = Pattern_Of(job, pattern).Ls2;
-    if (ls2 == 6 && Frame_File_Open) {
+    if (ls2 == 6 && job.Annealing_Output.Frame_File_Open) {
         switch (Phase_Kind_Of(job.Phase[std::size_t(phase - 1)])) {
         case Phase_Kind::Nuclear:
         case Phase_Kind::Rigid_Body: List_Atom_Orbits(job, phase, offset, Frame_File_Unit); break;
@@ -164,11 +162,11 @@ void Write_Annealing_Temperature_Line(const Refinement_Job& job, int temperature
                    mean_step, cp, mean_configuration.first(std::size_t(m)));
 }
 
-void Close_Annealing_Files(int /*pattern*/) {
+void Close_Annealing_Files(Refinement_Job& job, int /*pattern*/) {
     runtime::Close(Temperature_Table_Unit);
     runtime::Close(Configuration_Trace_Unit);
-    if (Frame_File_Open) runtime::Close(Frame_File_Unit);
-    Frame_File_Open = false;
+    if (job.Annealing_Output.Frame_File_Open) runtime::Close(Frame_File_Unit);
+    job.Annealing_Output.Frame_File_Open = false;
 }
 
 }  // namespace Refinement_Search

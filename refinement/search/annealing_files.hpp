@@ -19,7 +19,7 @@ inline constexpr std::string_view Snapshot_File_Name = "simann.scn";
 
 // Creates code.anl, code.cfg and, when the pattern's Ls2 is 6, code.snl, each with its run
 // header. A run file that cannot be created stops the program with a message.
-void Open_Annealing_Files(const Refinement_Model::Refinement_Job& job, int pattern);
+void Open_Annealing_Files(Refinement_Model::Refinement_Job& job, int pattern);
 // The phase's header lines of code.anl, code.cfg and, when open, code.snl.
 void Write_Annealing_Phase_Header(const Refinement_Model::Refinement_Job& job, int pattern, int phase);
 // The cycle line of code.cfg, then a frame of code.snl (Ls2 6) or a new simann.scn (Ls2 4, 5).
@@ -29,11 +29,11 @@ void Write_Annealing_Cycle_Output(Refinement_Model::Refinement_Job& job, int pat
 void Write_Annealing_Temperature_Line(const Refinement_Model::Refinement_Job& job, int temperature_number, float temperature, float mean_cost, float accepted,
                                       float mean_step, float cp, std::span<const float> mean_configuration);
 // Closes the run files, keeping them.
-void Close_Annealing_Files(int pattern);
+void Close_Annealing_Files(Refinement_Model::Refinement_Job& job, int pattern);
 
 void Write_Annealing_Structure_File(Refinement_Model::Refinement_Job& job, int phase);                  // to unit 30 (simann.scn)
-void List_Atom_Orbits(const Refinement_Model::Refinement_Job& job, int phase, int offset, int unit);          // one frame of a nuclear phase
-void Write_Annealing_Magnetic_Atoms(const Refinement_Model::Refinement_Job& job, int phase, int offset, int unit);  // one frame of a magnetic phase
+void List_Atom_Orbits(Refinement_Model::Refinement_Job& job, int phase, int offset, int unit);          // one frame of a nuclear phase
+void Write_Annealing_Magnetic_Atoms(Refinement_Model::Refinement_Job& job, int phase, int offset, int unit);  // one frame of a magnetic phase
 
 // The extra text of an atom line of the snapshot: the atom text after its first "#" (all of
 // it when there is none), cut before "BOND", else "CONN", else "POLY", left-adjusted, its

@@ -42,10 +42,6 @@ constexpr std::array<Colour, 19> Colour_Table{{
 }};
 
 constexpr int Atom_Text_Length = 80;
-constexpr int Max_Orbit = 192;
-
-// The frames of the orbits carry the atom labels in the first frame of the run only.
-thread_local bool Orbit_Labels_Written = false;
 
 std::string Padded(std::string_view text, std::size_t n) { return LTMD_Text_Utilities::Fixed_Length(text, n); }
 
@@ -80,24 +76,9 @@ LTMD::Vec3<float> Displaced_Position(Refinement_Job& job, int phase, const Atom_
     return r;
 }
 
-// The magnetic operators of a phase for its frames, built on the first frame of the phase:
-// the reduced operators and, for a centrosymmetric phase, their inverted copies, which take
-// the magnetic matrix numbers of the operators they come from (kept here, the model's
-// operator table is left as it is).
-constexpr int Max_Frame_Operators = 2 * Max_Orbit;
-struct Magnetic_Frame_Operators {
-    bool Done = false;
-    int Count = 0;
-    std::array<LTMD::Mat3<int>, Max_Frame_Operators> Rotation{};
-    std::array<LTMD::Vec3<float>, Max_Frame_Operators> Translation{};
-    std::array<std::array<int, Max_Frame_Operators>, Max_Magnetic_Matrices> Matrix{};
-    std::array<std::array<float, Max_Frame_Operators>, Max_Magnetic_Matrices> Matrix_Phase{};
-    LTMD_Unit_Cell::Cell_Type Cell{};
-};
-thread_local std::array<Magnetic_Frame_Operators, Max_Phases> Frame_Operators{};
 
-void Set_Up_Frame_Operators(const Refinement_Job& job, int phase, int unit) {
-    Magnetic_Frame_Operators& f = Frame_Operators[std::size_t(phase - 1)];
+void Set_Up_Frame_Operators(Refinement_Job& job, int phase, int unit) {
+    Magnetic_Frame_Operators& f = job.Annealing_Output.Frame_Operators[std::size_t(phase - 1)];
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const auto& g = ph.Phase_Space_Group;
     f.Cell = ph.Cell;
@@ -236,7 +217,7 @@ void Write_Annealing_Structure_File(Refinement_Job& job, int phase) {
     }
 }
 
-void List_Atom_Orbits(const Refinement_Job& job, int phase, int offset, int unit) {
+void List_Atom_Orbits(Refinement_Job& job, int phase, int offset, int unit) {
     if (phase < 1 || phase > Max_Phases) return;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int nat = std::clamp(ph.Nat, 0, std::max(Max_Atoms - offset, 0));
@@ -244,8 +225,9 @@ void List_Atom_Orbits(const Refinement_Job& job, int phase, int offset, int unit
     runtime::Write_Line(unit, "   ");
     for (int i = 1; i <= nat; ++i) {
         const Atom_Record& a = job.Atom[std::size_t(offset + i - 1)];
-        const std::string label =
-            Orbit_Labels_Written ? std::string(16, ' ') : Padded(Padded(a.Typ, 4) + "  " + Padded(a.Atom, 6), 16);
+        const std::string label = job.Annealing_Output.Orbit_Labels_Written
+                                      ? std::string(16, ' ')
+                                      : Padded(Padded(a.Typ, 4) + "  " + Padded(a.Atom, 6), 16);
         int count = 0;
         LTMD_Space_Group_Operations::Orbit_Positions({a.Param[0], a.Param[1], a.Param[2]}, ph.Phase_Space_Group, count,
                                                      orbit);
@@ -253,13 +235,13 @@ void List_Atom_Orbits(const Refinement_Job& job, int phase, int offset, int unit
         for (int k = 0; k < count; ++k)
             runtime::Write(unit, "(3F14.8,10X,A)", orbit[std::size_t(k)], runtime::Fixed(label, 16));
     }
-    if (nat > 0) Orbit_Labels_Written = true;
+    if (nat > 0) job.Annealing_Output.Orbit_Labels_Written = true;
 }
 
-void Write_Annealing_Magnetic_Atoms(const Refinement_Job& job, int phase, int offset, int unit) {
+void Write_Annealing_Magnetic_Atoms(Refinement_Job& job, int phase, int offset, int unit) {
     if (phase < 1 || phase > Max_Phases) return;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
-    Magnetic_Frame_Operators& f = Frame_Operators[std::size_t(phase - 1)];
+    Magnetic_Frame_Operators& f = job.Annealing_Output.Frame_Operators[std::size_t(phase - 1)];
     if (!f.Done) Set_Up_Frame_Operators(job, phase, unit);
     runtime::Write(unit, "(A,I3)", "   ", f.Count);
     const int nat = std::clamp(ph.Nat, 0, std::max(Max_Atoms - offset, 0));

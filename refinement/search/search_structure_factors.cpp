@@ -59,21 +59,7 @@ float Sums_F2(float a, float b, float app, float bpp, bool cross) {
 }
 using namespace Refinement_Model;
 
-// Work storage of the evaluations, sized once for the largest atom table, so that no
-// evaluation allocates.
-struct Work_Storage {
-    bool sized = false;
-    fk::Atom_Arrays atoms;
-    std::vector<float> occ, biso, af, fpp, w;
-    fk::Derivative_Sums sums;
-    std::array<float, std::size_t(Max_Operators) * fk::Operator_Stride> terms{};
-};
-thread_local Work_Storage Work;
-
-// The displaced positions of mode phases, by global atom number (0-based).
-thread_local std::array<Real3, Max_Atoms> Mode_Position{};
-
-void Size_Work() {
+void Size_Work(Search_Evaluation_Work& Work) {
     if (Work.sized) return;
     const std::size_t room = std::size_t(fk::padded_count(Max_Atoms) + fk::Atom_Padding);
     for (auto* v : {&Work.occ, &Work.biso, &Work.af, &Work.fpp, &Work.w, &Work.sums.sc, &Work.sums.ss})
@@ -90,7 +76,8 @@ std::array<int, 3> Unpack_Indices(int packed) {
 }
 
 // h' = H R and H.t of the phase's first nsym operators, with the products of h'.
-void Fill_Operator_Terms(const Phase_Record& ph, int nsym, const std::array<float, 3>& h) {
+void Fill_Operator_Terms(Search_Evaluation_Work& Work, const Phase_Record& ph, int nsym,
+                         const std::array<float, 3>& h) {
     for (int k = 1; k <= nsym; ++k) {
         const LTMD::Mat3<int> r = Refinement_Calc::Magnetic_Frame::Coded_Rotation(ph.Operator_Rotation[std::size_t(k - 1)]);
         const Real3& t = ph.Operator_Translation[std::size_t(k - 1)];
@@ -108,16 +95,10 @@ float Anomalous_Imaginary(const Pattern_Record& pat, int j) {
     return pat.Scattering_Factor[std::size_t(j - 1)].Dfpp;
 }
 
-// The atoms of the phase as the kernel reads them, gathered once per evaluation: their
-// positions (own or displaced), displacement parameters, occupancies and f''. Only the
-// tabulated term (af) and the weights (w) change from reflection to reflection.
-struct Staged_Phase {
-    int pattern = 0, phase = 0, nat = 0, offset = 0, n = 0, padded = 0;
-};
-thread_local Staged_Phase Staged;
-
-void Stage_Atoms(const Refinement_Job& job, int pattern, int phase, int nat, int offset, const Real3* positions) {
-    Size_Work();
+void Stage_Atoms(Refinement_Job& job, int pattern, int phase, int nat, int offset, const Real3* positions) {
+    Search_Evaluation_Work& Work = job.Search_Structure_Factor_State.Work;
+    Staged_Phase& Staged = job.Search_Structure_Factor_State.Staged;
+    Size_Work(Work);
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     offset = std::clamp(offset, 0, Max_Atoms);
     const int n = std::clamp(nat, 0, Max_Atoms - offset);
@@ -156,12 +137,14 @@ void Stage_Atoms(const Refinement_Job& job, int pattern, int phase, int nat, int
 
 // The sums of reflection h over the staged atoms, the stored parts and F^2.
 float Staged_Structure_Factor(Refinement_Job& job, int first, int h, int nsym, int cen, const std::array<float, 3>& vector, float s2) {
+    Search_Evaluation_Work& Work = job.Search_Structure_Factor_State.Work;
+    Staged_Phase& Staged = job.Search_Structure_Factor_State.Staged;
     const int pattern = Staged.pattern, phase = Staged.phase, n = Staged.n;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
     nsym = std::clamp(nsym, 0, Max_Operators);
     const std::size_t col = std::size_t(pattern - 1);
-    Fill_Operator_Terms(ph, nsym, vector);
+    Fill_Operator_Terms(Work, ph, nsym, vector);
 
     // The tabulated terms of this reflection: Nat consecutive rows of VAR. A reflection whose
     // rows lie outside the table (one that was not tabulated) gets the term 0.
@@ -202,6 +185,7 @@ bool Valid_Numbers(int pattern, int phase) {
 // Positions of the phase's atoms displaced by its modes: factor x displacement x amplitude of
 // every mode entry whose label is the atom's.
 void Build_Mode_Positions(Refinement_Job& job, int phase, int nat, int offset) {
+    std::array<Real3, Max_Atoms>& Mode_Position = job.Search_Structure_Factor_State.Mode_Position;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Phase_Pattern_Record& amplitudes = job.Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
     const auto& table = job.Mode_Vector_Table;
@@ -248,29 +232,12 @@ inline float Reduced_Turns(float p) {
     return p - ((p + Magic) - Magic);
 }
 
-struct Block_Table {
-    bool valid = false;
-    int pattern = 0, phase = 0, offset = 0, first = 0, last = 0, nat = 0, nsym = 0, nref = 0;
-    // Per operator q and reflection r = first - h, at q * nref + r: h' (3), H.t and the six
-    // products of h' of the anisotropic factor.
-    std::array<std::vector<float>, 10> terms;
-    std::vector<float> s2;         // (sin(theta)/lambda)^2 of the stored REFS entry 4
-    std::vector<float> f;          // per atom j and reflection r at j * nref + r: the tabulated term
-    std::vector<float> fw, fppw;   // f Occ exp(-Biso s^2) and f'' Occ exp(-Biso s^2), same layout
-    std::vector<float> occ, biso, fpp;  // per atom: the values fw and fppw were formed with
-    std::vector<char> weighted;         // per atom: fw, fppw formed
-    // Anisotropic factors T of every atom, operator and reflection at (j nsym + q) nref + r, with
-    // the betas they were formed with; kept when they fit in Max_Kept_Factors values.
-    std::vector<float> factor;
-    std::vector<std::array<float, 6>> factor_beta;
-    std::vector<char> factored;
-    std::vector<float> c, sn, t, a, b, app, bpp;  // per reflection: work
-};
-thread_local Block_Table Block;
 inline constexpr std::size_t Max_Kept_Factors = std::size_t(1) << 22;
 
 // The block's fixed parts, made at the tabulation of reflections first down to last.
-void Build_Block_Table(const Refinement_Job& job, int pattern, int phase, int offset, int first, int last, int nat) {
+void Build_Block_Table(Refinement_Job& job, int pattern, int phase, int offset, int first, int last, int nat) {
+    Search_Evaluation_Work& Work = job.Search_Structure_Factor_State.Work;
+    Block_Table& Block = job.Search_Structure_Factor_State.Block;
     Block.valid = false;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int nsym = std::clamp(ph.Nsym, 0, Max_Operators);
@@ -306,7 +273,7 @@ void Build_Block_Table(const Refinement_Job& job, int pattern, int phase, int of
             for (std::size_t c = 0; c < 3; ++c) H[c] += ph.Propagation_Vectors[std::size_t(k - 1)][c];
         const float s = arrays.REFS(h - 1, 3, col);
         Block.s2[std::size_t(r)] = s * s;
-        Fill_Operator_Terms(ph, nsym, H);
+        Fill_Operator_Terms(Work, ph, nsym, H);
         for (int q = 0; q < nsym; ++q)
             for (std::size_t m = 0; m < 10; ++m)
                 Block.terms[m][std::size_t(q) * std::size_t(nref) + std::size_t(r)] =
@@ -327,8 +294,8 @@ void Build_Block_Table(const Refinement_Job& job, int pattern, int phase, int of
 
 // Sums of one atom over its operators for the reflections r0 .. r0 + n - 1 of the block, added
 // into a, b, app, bpp.
-void Block_Atom_Sums(int j, const Real3& x, const std::array<float, 6>& beta, bool aniso, bool acentric, int r0,
-                     int n) {
+void Block_Atom_Sums(Block_Table& Block, int j, const Real3& x, const std::array<float, 6>& beta, bool aniso,
+                     bool acentric, int r0, int n) {
     const std::size_t nref = std::size_t(Block.nref);
     float* c = Block.c.data();
     float* sn = Block.sn.data();
@@ -407,7 +374,7 @@ void Block_Atom_Sums(int j, const Real3& x, const std::array<float, 6>& beta, bo
 }
 
 // f Occ exp(-Biso s^2) and f'' Occ exp(-Biso s^2) of atom j over the whole block.
-void Weight_Atom(int j, float occ, float biso, float fpp) {
+void Weight_Atom(Block_Table& Block, int j, float occ, float biso, float fpp) {
     const std::size_t nref = std::size_t(Block.nref);
     const float* f = Block.f.data() + std::size_t(j) * nref;
     float* fw = Block.fw.data() + std::size_t(j) * nref;
@@ -431,6 +398,8 @@ std::array<std::array<float, 3>, 3> Search_Reciprocal_Metric(const Phase_Pattern
 
 void Tabulate_Atom_Reflection_Terms(Refinement_Job& job, int pattern, int phase, int offset, int first, int last,
                                     const std::array<std::array<float, 3>, 3>& metric) {
+    Search_Evaluation_Work& Work = job.Search_Structure_Factor_State.Work;
+    Block_Table& Block = job.Search_Structure_Factor_State.Block;
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
@@ -445,7 +414,7 @@ void Tabulate_Atom_Reflection_Terms(Refinement_Job& job, int pattern, int phase,
         Stop_With_Warning(" To overcome this problem increase MaxPOINT above NATM x NREF in refinora.dim");
     }
     // The evaluations' work storage is made here, before the search, once.
-    Size_Work();
+    Size_Work(Work);
     Block.valid = false;
     if (first < last || nat == 0) return;
     auto& arrays = job.Reflection_Arrays;
@@ -481,6 +450,7 @@ void Tabulate_Atom_Reflection_Terms(Refinement_Job& job, int pattern, int phase,
 }
 
 void Stage_Search_Atoms(Refinement_Job& job, int pattern, int phase, int nat, int offset, bool modes) {
+    std::array<Real3, Max_Atoms>& Mode_Position = job.Search_Structure_Factor_State.Mode_Position;
     if (!Valid_Numbers(pattern, phase)) return;
     offset = std::clamp(offset, 0, Max_Atoms);
     const int n = std::clamp(nat, 0, Max_Atoms - offset);
@@ -490,12 +460,15 @@ void Stage_Search_Atoms(Refinement_Job& job, int pattern, int phase, int nat, in
 
 float Staged_Search_Structure_Factors(Refinement_Job& job, int first, int h, int nsym, int cen, const std::array<float, 3>& vector,
                                       float s2) {
+    Staged_Phase& Staged = job.Search_Structure_Factor_State.Staged;
     if (!Valid_Numbers(Staged.pattern, Staged.phase)) return 0.0f;
     return Staged_Structure_Factor(job, first, h, nsym, cen, vector, s2);
 }
 
 bool Search_Structure_Factor_Block(Refinement_Job& job, int pattern, int phase, int offset, int first, int last, bool modes,
                                    bool grouped) {
+    Block_Table& Block = job.Search_Structure_Factor_State.Block;
+    std::array<Real3, Max_Atoms>& Mode_Position = job.Search_Structure_Factor_State.Mode_Position;
     if (!Block.valid || pattern != Block.pattern || phase != Block.phase || offset != Block.offset) return false;
     if (first < last || first > Block.first || last < Block.last) return false;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
@@ -514,7 +487,7 @@ bool Search_Structure_Factor_Block(Refinement_Job& job, int pattern, int phase, 
         const float fpp = Anomalous_Imaginary(pat, at.Pattern_Species[col][0]);
         const std::size_t u = std::size_t(j);
         if (!Block.weighted[u] || Block.occ[u] != p[4] || Block.biso[u] != p[3] || Block.fpp[u] != fpp)
-            Weight_Atom(j, p[4], p[3], fpp);
+            Weight_Atom(Block, j, p[4], p[3], fpp);
         const Real3 x = modes ? Mode_Position[std::size_t(offset + j)] : Real3{p[0], p[1], p[2]};
         // A grouped atom's P13-P18 hold values of its group, not a displacement tensor.
         const bool in_group = grouped && job.Rigid_Body_Model.Label_Number[std::size_t(offset + j)] != 0;
@@ -522,7 +495,7 @@ bool Search_Structure_Factor_Block(Refinement_Job& job, int pattern, int phase, 
             in_group ? std::array<float, 6>{}
                      : std::array<float, 6>{p[12], p[13], p[14], 2.0f * p[15], 2.0f * p[16], 2.0f * p[17]};
         const bool aniso = std::any_of(beta.begin(), beta.end(), [](float v) { return v != 0.0f; });
-        Block_Atom_Sums(j, x, beta, aniso, acentric, r0, n);
+        Block_Atom_Sums(Block, j, x, beta, aniso, acentric, r0, n);
     }
     auto& arrays = job.Reflection_Arrays;
     const float amplitude = ph.Structure_Factor_Multiplier;

@@ -585,7 +585,7 @@ void Simulated_Annealing_Search(Refinement_Job& job, int pattern, int nre) {
     }
     if (searched)
         std::copy(w.step.begin(), w.step.end(), job.Parameter_Arrays.DVX.begin());
-    Close_Annealing_Files(pattern);
+    Close_Annealing_Files(job, pattern);
     Annealing_Routines.Write_Solutions(job, pattern);
     if (pr.Ipr == -1 || pr.Ipr == -2) List_Best_Profile(job);
 }

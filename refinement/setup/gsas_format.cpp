@@ -30,16 +30,6 @@ using LTMD_Text_Utilities::Trim_Right;
 constexpr std::size_t Record_Length = 80;
 constexpr int Heading_Lines = 7;
 
-// What the last BANK line gave; BINTYP and the coefficients carry over to a BANK line that
-// does not give them.
-struct Gsas_Bank_State {
-    std::string Bank_Line;
-    std::string Bintyp;
-    float Bcoef[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    std::string Data_Type;
-};
-thread_local Gsas_Bank_State Bank_State;
-
 void Listing(std::string_view line) { runtime::Write_Line(Listing_Unit, line); }
 
 [[noreturn]] void Stop(std::string_view text) {
@@ -164,6 +154,7 @@ void Apply_Range_Limits(Refinement_Job& job, Pattern_Record& p, int c) {
 }
 
 void Read_Standard_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan, float scale) {
+    Gsas_Bank_State& Bank_State = Observed_Reader(job).Bank_State;
     auto& a = job.Pattern_Point_Arrays;
     if (Trim_Right(Bank_State.Bintyp) != "CONST") Stop(" => Only BINTYP=CONST is allowed for standard data");
     p.Constant_Step = 1;
@@ -199,6 +190,7 @@ void Read_Standard_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan
 }
 
 void Read_Esd_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan, float scale) {
+    Gsas_Bank_State& Bank_State = Observed_Reader(job).Bank_State;
     auto& a = job.Pattern_Point_Arrays;
     if (Trim_Right(Bank_State.Bintyp) != "CONST") Stop(" => Only BINTYP=CONST is allowed for ESD data");
     p.Thmin = Bank_State.Bcoef[0] / scale;
@@ -225,6 +217,7 @@ void Read_Esd_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan, flo
 }
 
 void Read_Alt_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan) {
+    Gsas_Bank_State& Bank_State = Observed_Reader(job).Bank_State;
     auto& a = job.Pattern_Point_Arrays;
     const std::string_view bintyp = Trim_Right(Bank_State.Bintyp);
     const bool ralf = bintyp == "RALF";
@@ -288,6 +281,7 @@ void Read_Alt_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan) {
 }  // namespace
 
 void Read_Gsas_Pattern(Refinement_Job& job, int n) {
+    Gsas_Bank_State& Bank_State = Observed_Reader(job).Bank_State;
     Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     const int c = n - 1;
 

@@ -28,9 +28,6 @@ using LTMD_Text_Utilities::Trim_Right;
 constexpr std::size_t Line_Length = 132;
 constexpr float Tiny = 1.0e-5f;
 
-// The title, then each header line, then the "BANK" line that began the bank being read.
-thread_local std::string Title_Buffer;
-
 void Listing(std::string_view line) { runtime::Write_Line(Listing_Unit, line); }
 
 [[noreturn]] void Stop(std::string_view text) {
@@ -89,12 +86,12 @@ void Read_Header(Refinement_Job& job, Pattern_Record& p, int n) {
     state.fac_y = 1000.0f;
     float temperature = -1.0f;
     std::string message;
-    if (!Read_Header_Line(job, Title_Buffer, message)) Stop_On_Fatal_Read("the title", message);
+    if (!Read_Header_Line(job, state.Title_Buffer, message)) Stop_On_Fatal_Read("the title", message);
 
-    const std::size_t t = Title_Buffer.find("T=");
-    const std::size_t k = Title_Buffer.rfind('K');
+    const std::size_t t = state.Title_Buffer.find("T=");
+    const std::size_t k = state.Title_Buffer.rfind('K');
     if (t != std::string::npos && k != std::string::npos && k > t + 2) {
-        std::string text = "    " + Title_Buffer.substr(t + 2, k - t - 2) + "   ";
+        std::string text = "    " + state.Title_Buffer.substr(t + 2, k - t - 2) + "   ";
         text.resize(18, ' ');
         float value = 0.0f;
         if (runtime::Read_List(text, value).ok() && std::isfinite(value)) {
@@ -103,14 +100,14 @@ void Read_Header(Refinement_Job& job, Pattern_Record& p, int n) {
         }
     }
     Listing(" -> Format ISIS multi-bank ");
-    runtime::Write(Listing_Unit, "(A,A)", " -> Title: ", runtime::Fixed(Title_Buffer, int(Line_Length)));
+    runtime::Write(Listing_Unit, "(A,A)", " -> Title: ", runtime::Fixed(state.Title_Buffer, int(Line_Length)));
     if (temperature > 0.0f)
         runtime::Write(Listing_Unit, "(A,F8.2)", " -> Temperature read in Kelvin:", p.Sample_Temperature);
 
     std::string instrument;
     for (;;) {
-        if (!Read_Header_Line(job, Title_Buffer, message)) Stop_On_Fatal_Read("the header before the first BANK line", message);
-        const std::string_view line = Title_Buffer;
+        if (!Read_Header_Line(job, state.Title_Buffer, message)) Stop_On_Fatal_Read("the header before the first BANK line", message);
+        const std::string_view line = state.Title_Buffer;
         if (line.substr(0, 4) == "BANK") return;
         if (const std::size_t at = line.find("fac_y"); at != std::string_view::npos) {
             Header_Value(From(line, at + 5), state.fac_y, "the fac_y value");
@@ -162,7 +159,7 @@ void Read_Multibank_Pattern(Refinement_Job& job, int n) {
     int steps = 0;
     p.Step = 0.0f;
     p.Variance_Ratio = 1.0f;
-    if (Title_Buffer.find("RALF") != std::string::npos || state.Ralf_Mode) {
+    if (state.Title_Buffer.find("RALF") != std::string::npos || state.Ralf_Mode) {
         state.Ralf_Mode = true;
         Listing(" => Input Data for RALF binning type are internally modified");
         Listing("    Intensities and Standard deviations are trasformed as:");
@@ -183,7 +180,7 @@ void Read_Multibank_Pattern(Refinement_Job& job, int n) {
         }
         if (line.substr(0, 4) == "BANK") {
             Count_Line_For_FindFMT();
-            Title_Buffer = line;  // the next bank's BANK line
+            state.Title_Buffer = line;  // the next bank's BANK line
             break;
         }
         LTMD_Text_Utilities::FindFMT(0, line, "fff", format, 132);

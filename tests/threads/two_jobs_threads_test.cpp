@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "library/messages/messages_console.hpp"
@@ -42,14 +43,20 @@ struct Job_Input {
     const char* folder;  // the job's folder, which its code names
     const char* source;  // the folder of its control file and data, under the source tree
     const char* stem;    // the control file's name without .rcf
+    int status = 0;      // refx's exit status alone: 1 where the job's cycles end abnormally
 };
 
 // Constant-wavelength X-ray (one phase), constant-wavelength neutron (two phases and a
-// background file), time of flight and energy-dispersive X-rays.
+// background file), time of flight, energy-dispersive X-rays, and two magnetic jobs: the
+// flipping ratios of a single crystal, and a powder phase whose moments come from basis
+// functions (its cycles stop at a near-singular matrix and the job ends abnormally, its files
+// written all the same).
 constexpr Job_Input Xray{"xray", "examples/pbso4", "pbso4"};
 constexpr Job_Input Neutron{"neutron", "tests/refinement/console/data/neutron_two_phases", "al2o3_mgo"};
 constexpr Job_Input Tof{"tof", "tests/refinement/console/data/tof_cell_dtt1", "pbso4_tof"};
 constexpr Job_Input Energy{"energy", "tests/refinement/console/data/energy_dispersive", "pbso4_energy"};
+constexpr Job_Input Magnetic_Powder{"magnetic", "tests/refinement/data", "magnetic_basis_functions", 1};
+constexpr Job_Input Flipping{"flipping", "tests/refinement/console/data/flipping_ratios", "fe_fr"};
 
 struct Job_Pair {
     const char* name;
@@ -132,7 +139,9 @@ TEST_P(TwoJobs, EachWritesWhatItWritesAloneInItsOwnProcess) {
     for (const Job_Input& job : jobs) {
         const std::string command = "cd '" + (root_ / "alone").string() + "' && '" REFX_PROGRAM "' " + Code(job) +
                                     " </dev/null >" + job.folder + "/screen.txt 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        ASSERT_EQ(WEXITSTATUS(status), job.status) << command;
         fs::remove(root_ / "alone" / job.folder / "screen.txt");
     }
 
@@ -166,6 +175,8 @@ TEST_P(TwoJobs, EachWritesWhatItWritesAloneInItsOwnProcess) {
 
 INSTANTIATE_TEST_SUITE_P(Jobs, TwoJobs,
                          ::testing::Values(Job_Pair{"XrayAndTof", Xray, Tof}, Job_Pair{"NeutronAndXray", Neutron, Xray},
+                                           Job_Pair{"FlippingRatiosAndNeutron", Flipping, Neutron},
+                                           Job_Pair{"MagneticPowderAndFlippingRatios", Magnetic_Powder, Flipping},
                                            Job_Pair{"EnergyAndTof", Energy, Tof}),
                          [](const auto& info) { return std::string(info.param.name); });
 

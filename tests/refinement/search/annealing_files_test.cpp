@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 #include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
@@ -40,9 +42,10 @@ protected:
         Reset_Model_Defaults(Process_Job);
         Job.Control_File_Code = "runfiles";
         Job.Nph = 1;
+        Process_Job.Annealing_Output = Annealing_Output_State{};  // as a new job starts
     }
     void TearDown() override {
-        Close_Annealing_Files(1);
+        Close_Annealing_Files(Process_Job, 1);
         Mode_Vector_Table = Mode_Vector_Store{};
         Reset_Model_Defaults(Process_Job);
         Deallocate_Refinement_Arrays(Process_Job);
@@ -70,7 +73,7 @@ TEST_F(SearchAnnealingFiles, TemperatureTableAndConfigurationTrace) {
     const std::vector<float> x = {0.125f, -0.5f, 1.75f}, mean = {0.25f, -0.375f, 123456.0f};
     Write_Annealing_Cycle_Output(Process_Job, 1, 1, 0, 3, 8.1f, 12.34567f, x);
     Write_Annealing_Temperature_Line(Process_Job, 3, 8.1f, 11.5f, 42.75f, 0.0625f, 1.0e-3f, mean);
-    Close_Annealing_Files(1);
+    Close_Annealing_Files(Process_Job, 1);
     const auto e = Fixture("run_files.txt");
     ASSERT_EQ(e.size(), 7u);
     EXPECT_EQ(test_support::Read_Lines("runfiles.anl"), (std::vector<std::string>{e[0], e[2], e[3], e[6]}));
@@ -88,7 +91,7 @@ TEST_F(SearchAnnealingFiles, OnlyTheFirst46ParametersAreTraced) {
     const std::vector<float> x(50, 0.5f);
     Write_Annealing_Cycle_Output(Process_Job, 1, 1, 0, 1, 1.0f, 2.0f, x);
     Write_Annealing_Temperature_Line(Process_Job, 1, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, x);
-    Close_Annealing_Files(1);
+    Close_Annealing_Files(Process_Job, 1);
     const auto anl = test_support::Read_Lines("runfiles.anl");
     const auto cfg = test_support::Read_Lines("runfiles.cfg");
     ASSERT_EQ(anl.size(), 4u);
@@ -121,7 +124,7 @@ TEST_F(SearchAnnealingFiles, FrameFileHeaders) {
     // A rigid-body phase of Jbt -4: no structure-type line.
     ph.Jbt = -4;
     Write_Annealing_Phase_Header(Process_Job, 1, 1);
-    Close_Annealing_Files(1);
+    Close_Annealing_Files(Process_Job, 1);
     std::vector<std::string> expected = Fixture("frames.txt");
     const std::vector<std::string> magnetic = expected;
     expected.insert(expected.end(), magnetic.begin(), magnetic.begin() + 4);
@@ -198,11 +201,13 @@ TEST_F(SearchAnnealingFiles, ModePhaseSnapshot) {
     fs::create_directory(std::string(Snapshot_File_Name));
     Write_Annealing_Cycle_Output(Process_Job, 1, 1, 0, 1, 1.0f, 2.0f, std::vector<float>{0.0f});
     EXPECT_TRUE(fs::is_directory(std::string(Snapshot_File_Name)));
-    Close_Annealing_Files(1);
+    Close_Annealing_Files(Process_Job, 1);
     EXPECT_EQ(test_support::Read_Lines("runfiles.cfg").size(), 3u);  // the trace goes on
 }
 
-TEST_F(SearchAnnealingFiles, OrbitFramesCarryLabelsOnce) {
+// A P 21/c phase of two atoms for the orbit frames: C1 in a general position (four positions)
+// and N1 at the origin, an inversion centre (two positions).
+void Set_Up_Orbit_Phase() {
     Phase_Record& ph = Phase[0];
     LTMD_Space_Group_Operations::Set_SpaceGroup("P 21/c", ph.Phase_Space_Group);
     ph.Nat = 2;
@@ -214,11 +219,19 @@ TEST_F(SearchAnnealingFiles, OrbitFramesCarryLabelsOnce) {
     Atom[0].Param[2] = 0.375f;
     Atom[1] = Atom_Record{};
     Atom[1].Atom = "N1";
-    Atom[1].Typ = "N";  // at the origin: an inversion centre, two positions
+    Atom[1].Typ = "N";
+}
+
+bool Open_Frame_File(const std::string& name) {
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
-    ASSERT_TRUE(runtime::Open(Frame_File_Unit, "frames.snl", options).ok());
+    return runtime::Open(Frame_File_Unit, name, options).ok();
+}
+
+TEST_F(SearchAnnealingFiles, OrbitFramesCarryLabelsOnce) {
+    Set_Up_Orbit_Phase();
+    ASSERT_TRUE(Open_Frame_File("frames.snl"));
     List_Atom_Orbits(Process_Job, 1, 0, Frame_File_Unit);
     List_Atom_Orbits(Process_Job, 1, 0, Frame_File_Unit);
     runtime::Close(Frame_File_Unit);
@@ -231,6 +244,26 @@ TEST_F(SearchAnnealingFiles, OrbitFramesCarryLabelsOnce) {
     // The second frame: same positions, blank labels.
     EXPECT_EQ(lines[7], "   ");
     EXPECT_EQ(lines[8], c1 + std::string(16, ' '));
+}
+
+// Whether the labels have been written belongs to the job: another job on the same thread
+// starts its frames with the labels again, and the first job's later frames stay without them.
+TEST_F(SearchAnnealingFiles, EachJobsFirstOrbitFrameCarriesTheLabels) {
+    Set_Up_Orbit_Phase();
+    const auto other = std::make_unique<Refinement_Job>();
+    other->Phase = Process_Job.Phase;
+    other->Atom = Process_Job.Atom;
+    ASSERT_TRUE(Open_Frame_File("two_jobs.snl"));
+    List_Atom_Orbits(Process_Job, 1, 0, Frame_File_Unit);
+    List_Atom_Orbits(*other, 1, 0, Frame_File_Unit);
+    List_Atom_Orbits(Process_Job, 1, 0, Frame_File_Unit);
+    runtime::Close(Frame_File_Unit);
+    const auto lines = test_support::Read_Lines("two_jobs.snl");
+    ASSERT_EQ(lines.size(), 3u * (1u + 4u + 2u));
+    const std::string c1 = "    0.25000000    0.12500000    0.37500000" + std::string(10, ' ');
+    EXPECT_EQ(lines[1], c1 + "C     C1        ");
+    EXPECT_EQ(lines[8], c1 + "C     C1        ");
+    EXPECT_EQ(lines[15], c1 + std::string(16, ' '));
 }
 
 TEST_F(SearchAnnealingFiles, MagneticFrame) {
