@@ -77,7 +77,7 @@ void Add_Energy_Width_Terms(Refinement_Job& job, int n, int ph, int s, float a, 
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
     const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
     auto& pa = job.Parameter_Arrays;
-    float* deriv = pa.DERIV.data();
+    float* deriv = Point_Derivative_Row(job);
     auto add = [&](int number, float ratio) {
         if (number >= 1 && number <= npar) deriv[number - 1] += pa.DERSTO(s - 1, number - 1) * a * w_e * ratio;
     };
@@ -163,7 +163,7 @@ void Calc_Point_Profile_Energy(Refinement_Job& job, int i, int n, float x) {
             ybragg += ra.FF(k - 1, n - 1) * a * ra.CORR(k - 1, n - 1);
             if (!refine || npar <= 0) continue;
 
-            const Energy_Width_Slopes slope = Energy_Width_Slope(s - 1);
+            const Energy_Width_Slopes slope = Energy_Width_Slope(job, s - 1);
             if (p == 7) {
                 const bool size_flag = phase.Size_Model == 0 && phase.Str < 2;
                 Accumulate_Derivatives_Profile7(job, n, k, s, 0, a, omega, 0.0f, 0.0f, 1.0f, size_flag, st);

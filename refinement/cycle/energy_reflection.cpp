@@ -47,12 +47,12 @@ void Write_Negative_Width_Line(const char* text, float position, int phase, cons
     runtime::Write(Listing_Unit, "(a,f8.3,a,i4,a)", text, position, " for phase no. ", phase, fixing);
 }
 
-thread_local std::vector<Energy_Width_Slopes> Width_Slopes;
 
 }  // namespace
 
-Energy_Width_Slopes Energy_Width_Slope(int s) {
-    return s >= 0 && std::size_t(s) < Width_Slopes.size() ? Width_Slopes[std::size_t(s)] : Energy_Width_Slopes{};
+Energy_Width_Slopes Energy_Width_Slope(const Refinement_Job& job, int s) {
+    const std::vector<Energy_Width_Slopes>& slopes = job.Reflection_Slot_Work.Energy;
+    return s >= 0 && std::size_t(s) < slopes.size() ? slopes[std::size_t(s)] : Energy_Width_Slopes{};
 }
 
 namespace {
@@ -155,9 +155,10 @@ struct Energy_Kind : Reflection_Kind_Defaults {
     // MaxOVERL, never per call.
     void Profile_Terms(Refinement_Job& job, const Reflection_Context& r) {
         const std::size_t s = std::size_t(r.s);
-        if (Width_Slopes.size() < s + 1)
-            Width_Slopes.resize(std::max<std::size_t>(s + 1, std::size_t(std::max(job.Refinement_Limits.MaxOVERL, 1))));
-        Energy_Width_Slopes& slope = Width_Slopes[s];
+        std::vector<Energy_Width_Slopes>& slopes = job.Reflection_Slot_Work.Energy;
+        if (slopes.size() < s + 1)
+            slopes.resize(std::max<std::size_t>(s + 1, std::size_t(std::max(job.Refinement_Limits.MaxOVERL, 1))));
+        Energy_Width_Slopes& slope = slopes[s];
         slope.Gauss_Square = V + 2.0f * (U + g_s) * e_k;
         slope.Lorentz = voigt ? x_l : 0.0f;
         slope.Mixing = r.npr == 5 ? X : 0.0f;

@@ -35,15 +35,7 @@ using Energy_Structure_Factor_Routine = float (*)(Refinement_Model::Refinement_J
                                                   const std::array<float, 3>& h, float s2);
 // The routine called is the cycle's Structure_Factor_Routines entry (structure_factor_routines.hpp).
 
-// The widths grow with the reflection's energy E_k = Dtt1 / d, so Dtt1 and the cell move them
-// as well as the position. What the reflection routine leaves for the point routine, per
-// overlap slot s (0-based): d(HG^2)/dE_k and, for profile 7, d(HL)/dE_k; the profile-5 mixing
-// Shape1 + X (S + E_k) adds X. Held in a store grown to MaxOVERL, never per call.
-struct Energy_Width_Slopes {
-    float Gauss_Square = 0.0f;
-    float Lorentz = 0.0f;
-    float Mixing = 0.0f;
-};
-Energy_Width_Slopes Energy_Width_Slope(int s);
+// The slopes of 0-based overlap slot s: Energy_Width_Slopes (cycle_job_records.hpp), held by the job.
+Energy_Width_Slopes Energy_Width_Slope(const Refinement_Model::Refinement_Job& job, int s);
 
 }  // namespace Refinement_Cycle

@@ -31,6 +31,7 @@ constexpr int Max_Threads = 256;
 
 thread_local Point_Block_Work* Bound_Block = nullptr;
 std::atomic<int> Chosen_Threads{0};
+std::atomic<std::uint64_t> Last_Pass{0};
 
 // Binds a block to the calling thread while it lives.
 class Block_Binding {
@@ -133,10 +134,14 @@ Point_Window Window_Of(int code, int maxreflx) {
 
 bool Bragg(const Point_Window& w) { return w.first != 0 && w.last != 0; }
 
-void Start_Block(Point_Block_Work& w, const Refinement_Job& job, int npar) {
+void Start_Block(Point_Block_Work& w, const Refinement_Job& job, std::uint64_t pass, int npar) {
     w.job = &job;
+    w.pass = pass;
     w.npar = npar;
-    if (w.deriv.size() < std::size_t(npar)) w.deriv.resize(std::size_t(npar));
+    // as long as DERIV: the point routines that clear and fill the row up to the refined count
+    // write within it
+    const std::size_t row = std::max(std::size_t(npar), job.Parameter_Arrays.DERIV.size());
+    if (w.deriv.size() < row) w.deriv.resize(row);
     if (w.active.size() < std::size_t(npar)) w.active.resize(std::size_t(npar));
     std::fill_n(w.active.begin(), npar, 0);
     w.points = 0;
@@ -186,20 +191,68 @@ void Add_Block_Sums(Refinement_Job& job, const Point_Block_Work& w) {
     }
 }
 
+// Adds the recorded points' terms to VX and RJAC one point after the other, as the point
+// routines' own sums on one thread do (see Point_Sums).
+void Add_Point_Terms(Refinement_Job& job, Point_Block_Work& w, Point_Sums sums) {
+    auto& a = job.Parameter_Arrays;
+    float* vx = a.VX.data();
+    float* rjac = a.RJAC.data();
+    const std::size_t rows = std::size_t(a.RJAC.Rows);
+    const bool column_weighted = sums == Point_Sums::Point_Order_Column_Weighted;
+    std::vector<int>& nonzero = w.index;
+    for (int p = 0; p < w.points; ++p) {
+        const float* d = w.rows.data() + std::size_t(p) * std::size_t(w.npar);
+        const float r = w.residual[std::size_t(p)], f = w.weight[std::size_t(p)];
+        nonzero.clear();
+        for (int j = 0; j < w.npar; ++j)
+            if (d[j] != 0.0f) nonzero.push_back(j);
+        const int nz = int(nonzero.size());
+        for (int v = 0; v < nz; ++v) {
+            const int b = nonzero[std::size_t(v)];
+            float* column = rjac + rows * std::size_t(b);
+            if (column_weighted) {
+                const float gb = f * d[b];
+                vx[b] += r * gb;
+                for (int u = 0; u <= v; ++u) {
+                    const int i = nonzero[std::size_t(u)];
+                    column[i] += gb * d[i];
+                }
+            } else {
+                const float db = d[b];
+                vx[b] += r * (d[b] * f);
+                for (int u = 0; u <= v; ++u) {
+                    const int i = nonzero[std::size_t(u)];
+                    column[i] += (d[i] * f) * db;
+                }
+            }
+        }
+    }
+}
+
 struct Pass {
     Refinement_Job& job;
     int n;
+    std::uint64_t serial;
     int npar;
     bool background_points;
     std::span<const int> kr;
     std::span<const float> txv;
     int maxreflx;
     void (*point)(Refinement_Job&, int, int, float);
+    Point_Sums sums;
 };
+
+// The block's terms into VX and RJAC (in block order).
+void Add_Block(const Pass& pass, Point_Block_Work& w) {
+    if (pass.sums == Point_Sums::Block_Shares)
+        Add_Block_Sums(pass.job, w);
+    else
+        Add_Point_Terms(pass.job, w, pass.sums);
+}
 
 // The points of block b through the point routine (the reflections they reach prepared).
 void Compute_Block(const Pass& pass, int b, int npts, Point_Block_Work& w) {
-    Start_Block(w, pass.job, pass.npar);
+    Start_Block(w, pass.job, pass.serial, pass.npar);
     const Block_Binding bind(w);
     const int begin = b * Points_Per_Block, end = std::min(npts, begin + Points_Per_Block);
     for (int i = begin; i < end; ++i) {
@@ -209,7 +262,7 @@ void Compute_Block(const Pass& pass, int b, int npts, Point_Block_Work& w) {
         w.window_last = win.last;
         pass.point(pass.job, i + 1, pass.n, pass.txv[std::size_t(i)]);
     }
-    Form_Block_Sums(w);
+    if (pass.sums == Point_Sums::Block_Shares) Form_Block_Sums(w);
 }
 
 }  // namespace
@@ -352,7 +405,7 @@ void Count_Wave_Points(const Pass& pass, Pattern_Record& pat, int npts, const Wa
 // prepared as they come, on this thread.
 void Run_Interleaved_Block(const Pass& pass, int npts, int block, Reflection_Feed& feed,
                            Point_Block_Work& w) {
-    Start_Block(w, pass.job, pass.npar);
+    Start_Block(w, pass.job, pass.serial, pass.npar);
     {
         const Block_Binding bind(w);
         const int end = std::min(npts, (block + 1) * Points_Per_Block);
@@ -364,9 +417,9 @@ void Run_Interleaved_Block(const Pass& pass, int npts, int block, Reflection_Fee
             w.window_last = win.last;
             pass.point(pass.job, i + 1, pass.n, pass.txv[std::size_t(i)]);
         }
-        Form_Block_Sums(w);
+        if (pass.sums == Point_Sums::Block_Shares) Form_Block_Sums(w);
     }
-    Add_Block_Sums(pass.job, w);
+    Add_Block(pass, w);
 }
 
 // The wave's blocks on the threads, one work each; each block's share added in block order.
@@ -393,7 +446,7 @@ void Run_Wave_On_Threads(const Pass& pass, int npts, const Wave& wave, int threa
             }
             std::unique_lock<std::mutex> lock(mutex);
             added.wait(lock, [&] { return added_upto == blk; });
-            if (ok && !failure) Add_Block_Sums(pass.job, w);
+            if (ok && !failure) Add_Block(pass, w);
             ++added_upto;
             added.notify_all();
         }
@@ -406,7 +459,7 @@ void Run_Wave_On_Threads(const Pass& pass, int npts, const Wave& wave, int threa
 
 void Run_Point_Blocks(Refinement_Job& job, int n, int threads, int& neg_g, int& neg_l,
                       void (*reflection)(Refinement_Job&, int, int, int&, int&),
-                      void (*point)(Refinement_Job&, int, int, float)) {
+                      void (*point)(Refinement_Job&, int, int, float), Point_Sums sums) {
     if (n < 1 || n > Max_Patterns) return;
     Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     auto& pts = job.Pattern_Point_Arrays;
@@ -417,12 +470,14 @@ void Run_Point_Blocks(Refinement_Job& job, int n, int threads, int& neg_g, int& 
     const int npts = int(std::clamp<std::int64_t>(pat.NPTS, 0, rows));
     const Pass pass{job,
                     n,
+                    Last_Pass.fetch_add(1) + 1,
                     Point_Parameter_Count(job),
                     pat.Background_Recomputed,
                     std::span<const int>(pts.KR.Column(n - 1)).first(std::size_t(npts)),
                     std::span<const float>(pts.TXV.Column(n - 1)).first(std::size_t(npts)),
                     maxreflx,
-                    point};
+                    point,
+                    sums};
     const int nblocks = (npts + Points_Per_Block - 1) / Points_Per_Block;
     threads = std::clamp(threads, 1, Max_Threads);
     // One work per thread, kept from pass to pass by the calling thread.

@@ -5,8 +5,10 @@
 // single-threaded pass, for a run of blocks (a wave) whose reflections all fit in the overlap
 // ring at once; the wave's blocks are then computed by the threads, each block with its own
 // derivative row and its own share of the normal equations, and the shares are added to VX
-// and RJAC in block order. Block size and order do not depend on the thread count, so every
-// sum, and every number printed from it, is the same for any number of threads.
+// and RJAC in block order; or (Point_Sums) the blocks' recorded points are added to VX and
+// RJAC one after the other in point order, as a pass on one thread adds them. Block size and
+// order do not depend on the thread count, so every sum, and every number printed from it, is
+// the same for any number of threads.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +25,12 @@ inline constexpr int Points_Per_Block = 256;
 // The work of one block of points on the thread that computes it.
 struct Point_Block_Work {
     const Refinement_Model::Refinement_Job* job = nullptr;
+    // The pass the block belongs to: a number no other pass of any job has (from 1), so that a
+    // point routine can tell the work it keeps per thread from that of an earlier pass.
+    std::uint64_t pass = 0;
     int npar = 0;
     int window_first = 0, window_last = 0;  // the reflection window of the current point
-    std::vector<float> deriv;               // DERIV(1..npar) of the current point
+    std::vector<float> deriv;               // DERIV of the current point (as long as DERIV)
     // The block's points that enter the normal equations: their derivative rows (npar each,
     // in point order), residuals and weights, and the parameters any of them moves.
     std::vector<float> rows;
@@ -65,6 +70,17 @@ int Environment_Thread_Count();
 // fixed: work must write only what belongs to its range.
 void For_Each_Range(int threads, int count, int chunk, const std::function<void(int begin, int end)>& work);
 
+// How the points of a block pass reach VX and RJAC.
+//  Block_Shares: each block's share of the sums is formed on its thread and the shares are
+//    added in block order (the same sums for any thread count, in another order than a pass
+//    point after point).
+//  Point_Order_Column_Weighted, Point_Order_Row_Weighted: the recorded points' terms are added
+//    point after point in point order, with the same operations as the point routine's own
+//    sums on one thread, so that the sums keep their bits: for the parameters a <= b with
+//    non-zero derivatives d, RJAC(a, b) receives (f d_b) d_a (column weighted) or (f d_a) d_b
+//    (row weighted), VX(a) receives r (f d_a).
+enum class Point_Sums { Block_Shares, Point_Order_Column_Weighted, Point_Order_Row_Weighted };
+
 // The profile pass of pattern n through the reflection and point routines in blocks, with
 // `threads` threads (1: on the calling thread only); counts the points as the pass over the
 // points does (Cycle_Points, Cycle_Bragg_Points) and sets neg_g / neg_l as the reflection
@@ -72,6 +88,7 @@ void For_Each_Range(int threads, int count, int chunk, const std::function<void(
 // Close_Profile_Point.
 void Run_Point_Blocks(Refinement_Model::Refinement_Job& job, int n, int threads, int& neg_g, int& neg_l,
                       void (*reflection)(Refinement_Model::Refinement_Job&, int k, int n, int& neg_g, int& neg_l),
-                      void (*point)(Refinement_Model::Refinement_Job&, int i, int n, float x));
+                      void (*point)(Refinement_Model::Refinement_Job&, int i, int n, float x),
+                      Point_Sums sums = Point_Sums::Block_Shares);
 
 }  // namespace Refinement_Cycle

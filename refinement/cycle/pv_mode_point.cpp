@@ -12,6 +12,7 @@
 #include "library/peak_shapes/profile_functions.hpp"
 #include "refinement/cycle/asymmetry_terms.hpp"
 #include "refinement/cycle/background.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/pv_mode_reflection.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -69,7 +70,7 @@ void Accumulate_Profile_Derivatives_PV(Refinement_Job& job, int n, int k, int sl
     const float t = pa.TANN[std::size_t(o)];
     const float hss = pa.HSS[std::size_t(o)];
 
-    const PV_Slot_Row* row = PV_Slot_Row_Of(slot, n, k);
+    const PV_Slot_Row* row = PV_Slot_Row_Of(job, slot, n, k);
     const float sign = row ? row->Strain_Sign : 1.0f;
     std::array<float, 11> factor{};
     factor[std::size_t(PV_Role::Intensity)] = 1.0f;
@@ -86,7 +87,7 @@ void Accumulate_Profile_Derivatives_PV(Refinement_Job& job, int n, int k, int sl
     factor[std::size_t(PV_Role::Asymmetry_B)] = fb / a;
     for (float& f : factor) f *= pk;
 
-    float* deriv = job.Parameter_Arrays.DERIV.data();
+    float* deriv = Point_Derivative_Row(job);
     if (row) {
         const int* number = row->Number.data();
         const float* value = row->Value.data();
@@ -108,7 +109,7 @@ void Accumulate_Profile_Derivatives_PV(Refinement_Job& job, int n, int k, int sl
 
 void Profile_Point_Pseudo_Voigt(Refinement_Job& job, int i, int n, float x) {
     const int npar = refined_count(job);
-    float* deriv = job.Parameter_Arrays.DERIV.data();
+    float* deriv = Point_Derivative_Row(job);
     std::fill(deriv, deriv + npar, 0.0f);
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const Reflection_Arrays_Record& ra = job.Reflection_Arrays;
@@ -203,11 +204,16 @@ void Profile_Point_Pseudo_Voigt(Refinement_Job& job, int i, int n, float x) {
     }
     const float var = pp.VAR(i - 1, c);
     if (!(var > 0.0f)) return;  // a point without a variance carries no weight
+    const float weight = pat.W_PAT / var;
+    // in a block pass the point's row is recorded in its block, which adds its terms in point order
+    if (Point_Block_Work* block = Bound_Point_Block(job)) {
+        Record_Block_Point(*block, npar, residual, weight);
+        return;
+    }
     if (Nonzero.size() < std::size_t(npar)) Nonzero.resize(std::size_t(npar));
     int nz = 0;
     for (int j = 0; j < npar; ++j)
         if (deriv[j] != 0.0f) Nonzero[std::size_t(nz++)] = j;
-    const float weight = pat.W_PAT / var;
     float* vx = job.Parameter_Arrays.VX.data();
     auto& rjac = job.Parameter_Arrays.RJAC;
     const std::int64_t rows = rjac.Rows;

@@ -36,7 +36,7 @@ constexpr int Strain_Slots = 15, Size_Slots = 9, Shift_Block_Slots = 21;
 constexpr int Place_Zero = 1, Place_SyCos = 2, Place_SySin = 3, Place_Lambda = 9;
 
 // The sparse rows of the overlap ring, grown to MaxOVERL once.
-thread_local std::vector<PV_Slot_Row> Slot_Rows;
+std::vector<PV_Slot_Row>& Slot_Rows(Refinement_Job& job) { return job.Reflection_Slot_Work.PV; }
 
 int refined_count(Refinement_Job& job) {
     return std::clamp(job.Job.N_Refined_Parameters, 0, int(job.Parameter_Arrays.DERIV.size()));
@@ -115,14 +115,15 @@ int PV_Role_List(Refinement_Job& job, int n, int k, int special_code, bool plain
     return count;
 }
 
-const PV_Slot_Row* PV_Slot_Row_Of(int slot, int n, int k) {
-    if (slot < 1 || slot > int(Slot_Rows.size())) return nullptr;
-    const PV_Slot_Row& row = Slot_Rows[std::size_t(slot - 1)];
+const PV_Slot_Row* PV_Slot_Row_Of(const Refinement_Job& job, int slot, int n, int k) {
+    const std::vector<PV_Slot_Row>& rows = job.Reflection_Slot_Work.PV;
+    if (slot < 1 || slot > int(rows.size())) return nullptr;
+    const PV_Slot_Row& row = rows[std::size_t(slot - 1)];
     return row.Pattern == n && row.Reflection == k ? &row : nullptr;
 }
 
-void Forget_PV_Slot_Rows() {
-    for (PV_Slot_Row& row : Slot_Rows) row.Pattern = row.Reflection = row.Count = 0;
+void Forget_PV_Slot_Rows(Refinement_Job& job) {
+    for (PV_Slot_Row& row : Slot_Rows(job)) row.Pattern = row.Reflection = row.Count = 0;
 }
 
 namespace {
@@ -307,8 +308,9 @@ struct PV_Reflection {
 void PV_Reflection::Derivative_Row(Refinement_Job& job) {
     float* deriv = job.Parameter_Arrays.DERIV.data();
     const int max_overl = std::max(job.Refinement_Limits.MaxOVERL, 1);
-    if (Slot_Rows.size() < std::size_t(max_overl)) Slot_Rows.resize(std::size_t(max_overl));
-    PV_Slot_Row& row = Slot_Rows[std::size_t(o)];
+    std::vector<PV_Slot_Row>& rows = Slot_Rows(job);
+    if (rows.size() < std::size_t(max_overl)) rows.resize(std::size_t(max_overl));
+    PV_Slot_Row& row = rows[std::size_t(o)];
     const std::size_t room = std::size_t(npar) + Max_PV_Role_Entries;
     if (row.Number.size() < room) {
         row.Number.resize(room);
@@ -413,7 +415,7 @@ void Reflection_Profile_Terms_CW(Refinement_Job& job, int k, int n, int& neg_g, 
     x.npar = refined_count(job);
     x.slot = k % std::max(job.Refinement_Limits.MaxOVERL, 1) + 1;
     x.o = x.slot - 1;
-    if (std::size_t(x.slot) <= Slot_Rows.size()) Slot_Rows[std::size_t(x.o)].Reflection = 0;
+    if (std::size_t(x.slot) <= Slot_Rows(job).size()) Slot_Rows(job)[std::size_t(x.o)].Reflection = 0;
 
     const Packed_Reflection code = Decode_Reflection_Code(job.Reflection_Arrays.IREFS(x.r, x.c));
     x.p = code.Phase;

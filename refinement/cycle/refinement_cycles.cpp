@@ -103,6 +103,27 @@ std::vector<std::string> header_lines(Refinement_Job& job) {
 }
 
 // --- C. profile pass --------------------------------------------------------------------------
+// The point routines that form their rows through Point_Derivative_Row and hand their terms
+// to the block they are bound to run their points in blocks on the pass's threads; each with
+// the sums it makes on one thread, but for the constant-wavelength one, whose blocks add
+// their shares.
+struct Block_Routine {
+    void (*point)(Refinement_Job&, int, int, float);
+    Point_Sums sums;
+};
+constexpr Block_Routine Block_Routines[] = {
+    {Calc_Point_Profile_CW, Point_Sums::Block_Shares},
+    {Calc_Point_Profile_TOF, Point_Sums::Point_Order_Column_Weighted},
+    {Calc_Point_Profile_Energy, Point_Sums::Point_Order_Column_Weighted},
+    {Profile_Point_Pseudo_Voigt, Point_Sums::Point_Order_Row_Weighted},
+    {Profile_Point_Routine, Point_Sums::Point_Order_Row_Weighted},
+};
+const Block_Routine* block_routine(void (*point)(Refinement_Job&, int, int, float)) {
+    for (const Block_Routine& b : Block_Routines)
+        if (b.point == point) return &b;
+    return nullptr;
+}
+
 void profile_pass(Refinement_Job& job, int c) {
     const int maxreflx = job.Refinement_Limits.MaxREFLX;
     auto profile_pattern = [&job](int p) { return pattern(job, p).Pattern_Flag != 0 && !pattern(job, p).Int; };
@@ -124,9 +145,10 @@ void profile_pass(Refinement_Job& job, int c) {
         Write_Screen_Message_Values(" Calculation for pattern:", p, 0.0f, 1);
         int neg_g = 0, neg_l = 0;
         const Routine_Pair routines = pair_of(pr);
-        if (routines.point == Calc_Point_Profile_CW && routines.reflection && maxreflx > 0) {
-            // the constant-wavelength points in blocks on the pass's threads
-            Run_Point_Blocks(job, p, Point_Thread_Count(), neg_g, neg_l, routines.reflection, routines.point);
+        const Block_Routine* blocks = block_routine(routines.point);
+        if (blocks != nullptr && routines.reflection && maxreflx > 0) {
+            Run_Point_Blocks(job, p, Point_Thread_Count(), neg_g, neg_l, routines.reflection, routines.point,
+                             blocks->sums);
         } else if (routines.reflection && routines.point && maxreflx > 0) {
             const auto kr = job.Pattern_Point_Arrays.KR.Column(p - 1);
             const auto txv = job.Pattern_Point_Arrays.TXV.Column(p - 1);

@@ -14,6 +14,7 @@
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/asymmetry_terms.hpp"
 #include "refinement/cycle/background.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/cycle/reflection_order.hpp"
 #include "refinement/cycle/routine_mode_reflection.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -41,7 +42,24 @@ int Refined_Count(Refinement_Job& job) {
     return std::clamp(job.Job.N_Refined_Parameters, 0, static_cast<int>(job.Parameter_Arrays.DERIV.size()));
 }
 
-Routine_Point_Scratch& Scratch(Refinement_Job& job) { return job.Routine_Point_Work; }
+// The scratch of a block pass's points: each thread's own, started afresh in each pass (`pass`
+// as the block's).
+struct Block_Scratch {
+    Routine_Point_Scratch work;
+    std::uint64_t pass = 0;
+};
+thread_local Block_Scratch Thread_Scratch;
+
+// The scratch of the current point: outside a block pass the job's.
+Routine_Point_Scratch& Scratch(Refinement_Job& job) {
+    const Point_Block_Work* block = Bound_Point_Block(job);
+    if (block == nullptr) return job.Routine_Point_Work;
+    if (Thread_Scratch.pass != block->pass) {
+        Thread_Scratch.pass = block->pass;
+        Thread_Scratch.work.previous_point.fill(0);
+    }
+    return Thread_Scratch.work;
+}
 
 void Begin_Point(Refinement_Job& job, int npar) {
     Routine_Point_Scratch& s = Scratch(job);
@@ -58,9 +76,9 @@ void Begin_Point(Refinement_Job& job, int npar) {
     s.list.clear();
 }
 
-inline void Add_Derivative(Refinement_Job& job, int number, float value) {
-    Routine_Point_Scratch& s = Scratch(job);
-    job.Parameter_Arrays.DERIV[std::size_t(number - 1)] += value;
+// Adds value to the derivative of parameter `number` in the point's row.
+inline void Add_Derivative(Routine_Point_Scratch& s, float* deriv, int number, float value) {
+    deriv[number - 1] += value;
     if (std::size_t(number) < s.mark.size() && s.mark[std::size_t(number)] != s.stamp) {
         s.mark[std::size_t(number)] = s.stamp;
         s.list.push_back(number);
@@ -110,17 +128,23 @@ void Add_Background_Derivatives(Refinement_Job& job, int i, int n, int npar) {
     if (!s.background_refined[c]) return;
     std::array<Background_Term, Max_Background_Terms> terms;
     const int count = Background_Derivatives(job, n, i, terms);
+    float* deriv = Point_Derivative_Row(job);
     for (int t = 0; t < count; ++t) {
         const std::size_t place = std::size_t(terms[std::size_t(t)].Place - 1);
         const int number = pat.Pattern_Param_Number[place];
         if (number >= 1 && number <= npar)
-            Add_Derivative(job, number, pat.Pattern_Code[place] * terms[std::size_t(t)].Value);
+            Add_Derivative(s, deriv, number, pat.Pattern_Code[place] * terms[std::size_t(t)].Value);
     }
 }
 
 // The point's terms in VX and the upper triangle of RJAC, touching only its non-zero
 // derivatives.
-void Add_Normal_Equations(Refinement_Job& job, float residual, float weight) {
+void Add_Normal_Equations(Refinement_Job& job, int npar, float residual, float weight) {
+    // in a block pass the point's row is recorded in its block, which adds its terms in point order
+    if (Point_Block_Work* block = Bound_Point_Block(job)) {
+        Record_Block_Point(*block, npar, residual, weight);
+        return;
+    }
     Routine_Point_Scratch& s = Scratch(job);
     std::vector<int>& list = s.list;
     std::sort(list.begin(), list.end());
@@ -215,19 +239,21 @@ void Accumulate_Profile_Derivatives_Axial(Refinement_Job& job, int n, int k, int
         g[std::size_t(R::Lorentzian_Width)] = pk;
     }
 
+    Routine_Point_Scratch& scratch = Scratch(job);
+    float* deriv = Point_Derivative_Row(job);
     std::span<const int> numbers;
     if (Routine_Slot_Parameters(job, slot, k, n, numbers)) {
         for (int number : numbers)
-            if (number <= npar) Add_Derivative(job, number, stored(number) * pk);
+            if (number <= npar) Add_Derivative(scratch, deriv, number, stored(number) * pk);
     } else {
         for (int number = 1; number <= npar; ++number)
-            if (const float v = stored(number); v != 0.0f) Add_Derivative(job, number, v * pk);
+            if (const float v = stored(number); v != 0.0f) Add_Derivative(scratch, deriv, number, v * pk);
     }
     const Routine_Phase_Roles& roles = Routine_Roles(job, n, peak.Phase);
     for (int e = 0; e < roles.Count; ++e) {
         const Routine_Role_Entry& entry = roles.Entry[std::size_t(e)];
         const float v = stored(entry.Number);
-        if (v != 0.0f) Add_Derivative(job, entry.Number, v * (g[std::size_t(entry.Role)] - pk));
+        if (v != 0.0f) Add_Derivative(scratch, deriv, entry.Number, v * (g[std::size_t(entry.Role)] - pk));
     }
 }
 
@@ -236,7 +262,7 @@ void Profile_Point_Routine(Refinement_Job& job, int i, int n, float x) {
     auto& ref = job.Reflection_Arrays;
     auto& pts = job.Pattern_Point_Arrays;
     const int npar = Refined_Count(job);
-    std::fill(par.DERIV.begin(), par.DERIV.begin() + npar, 0.0f);
+    std::fill_n(Point_Derivative_Row(job), npar, 0.0f);
     Begin_Point(job, npar);
     const std::size_t c = std::size_t(n - 1), ip = std::size_t(i - 1);
     Pattern_Record& pat = job.Per_Pattern_Block[c];
@@ -335,7 +361,7 @@ void Profile_Point_Routine(Refinement_Job& job, int i, int n, float x) {
     const float var = pts.VAR(ip, c);
     // A point without a variance carries no weight.
     if (npar <= 0 || !(var > 0.0f)) return;
-    Add_Normal_Equations(job, residual, pat.W_PAT / var);
+    Add_Normal_Equations(job, npar, residual, pat.W_PAT / var);
 }
 
 }  // namespace Refinement_Cycle

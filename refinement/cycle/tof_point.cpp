@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -52,9 +53,14 @@ enum Role : unsigned char {
     Role_Count
 };
 
+// The roles follow from the job's codes alone, which a pass over the points does not change.
+// Each thread keeps its own tables: the reflection routine marks the calling thread's stale,
+// and a thread of a block pass builds its tables again once in each pass (`pass`: the pass they
+// were built in, 0 outside a block pass).
 struct Role_Table {
     std::vector<unsigned char> role;  // by parameter number - 1
     bool stale = true;
+    std::uint64_t pass = 0;
 };
 thread_local std::array<std::array<Role_Table, Max_Phases>, Max_Patterns> Role_Tables;
 
@@ -112,6 +118,8 @@ void Build_Roles(Refinement_Job& job, Role_Table& t, int n, int ph, int npar) {
     for (int p = 0; p < npar; ++p)
         if (t.role[std::size_t(p)] == Role_Unset) t.role[std::size_t(p)] = Role_Intensity;
     t.stale = false;
+    const Point_Block_Work* block = Bound_Point_Block(job);
+    t.pass = block != nullptr ? block->pass : 0;
 }
 
 }  // namespace
@@ -179,7 +187,7 @@ std::array<float, Role_Count> Chain_Factors(Refinement_Job& job, const TOF_Peak&
     c[Role_Strain] = r_g * (1.0f - xi) * (1.0f - xi) * d + (hs >= 1.0e-10f ? xi * Half_Eight_Ln2 * r_l / hs : 0.0f);
     c[Role_Xi] = hs * r_l - 2.0f * (1.0f - xi) * r_g * vs * d;
     // d ln(Omega) / dd and / du: the position term with the sign of the profile's R_p
-    const Refinement_Cycle::TOF_Reflection_Slopes& sl = TOF_Slopes(s);
+    const Refinement_Cycle::TOF_Reflection_Slopes& sl = TOF_Slopes(job, s);
     const float r_t = Refinement_Cycle::TOF_Position_Sign(npr) * c[Role_Position];
     c[Role_Cell] =
         r_t * sl.T_d + r_g * sl.Sigma2_d + r_l * sl.HL_d + c[Role_Alpha] * sl.Alpha_d + c[Role_Beta] * sl.Beta_d;
@@ -195,7 +203,9 @@ void Add_Stored_Derivatives(Refinement_Job& job, int n, int ph, int s, int b0, i
     auto& pa = job.Parameter_Arrays;
     const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
     Role_Table& table = Role_Tables[std::size_t(n - 1)][std::size_t(ph - 1)];
-    if (table.stale || table.role.size() < std::size_t(npar)) Build_Roles(job, table, n, ph, npar);
+    const Point_Block_Work* block = Bound_Point_Block(job);
+    const std::uint64_t pass = block != nullptr ? block->pass : 0;
+    if (table.stale || table.pass != pass || table.role.size() < std::size_t(npar)) Build_Roles(job, table, n, ph, npar);
     int own[5] = {};
     if (b0 > 0 && b0 + 4 <= Profile_Slots)
         for (int j = 0; j < 5; ++j)
@@ -203,7 +213,7 @@ void Add_Stored_Derivatives(Refinement_Job& job, int n, int ph, int s, int b0, i
                                pp.Profile_Param_Number[std::size_t(b0 - 1 + j)]);
     static constexpr Role own_role[5] = {Role_Variance, Role_Lorentz, Role_Position, Role_Variance, Role_Lorentz};
 
-    float* deriv = pa.DERIV.data();
+    float* deriv = Point_Derivative_Row(job);
     const long long dcols = pa.DERSTO.Columns;
     for (int p = 0; p < npar && p < dcols; ++p) {
         const float stored = pa.DERSTO(s, p);

@@ -72,7 +72,6 @@ float Layer_Term(int axis, const std::array<float, 3>& v, const Refinement_Broad
     return v[std::size_t(a)] * m[std::size_t(a)][std::size_t(a)] * d;
 }
 
-thread_local std::vector<TOF_Reflection_Slopes> Slopes;  // by overlap slot, grown to MaxOVERL
 
 void Write_Negative_Width_Line(const char* text, float value, int phase, float position, const char* fixing) {
     runtime::Write(Listing_Unit, "(a,f8.3,a,i4,a,f14.4,a)", text, value, " for phase no. ", phase, " at TOF:", position,
@@ -81,9 +80,10 @@ void Write_Negative_Width_Line(const char* text, float value, int phase, float p
 
 }  // namespace
 
-const TOF_Reflection_Slopes& TOF_Slopes(int s) {
+const TOF_Reflection_Slopes& TOF_Slopes(const Refinement_Job& job, int s) {
     static const TOF_Reflection_Slopes none{};
-    return s >= 0 && std::size_t(s) < Slopes.size() ? Slopes[std::size_t(s)] : none;
+    const std::vector<TOF_Reflection_Slopes>& slopes = job.Reflection_Slot_Work.TOF;
+    return s >= 0 && std::size_t(s) < slopes.size() ? slopes[std::size_t(s)] : none;
 }
 
 namespace {
@@ -254,8 +254,9 @@ struct TOF_Kind : Reflection_Kind_Defaults {
         const float* o = r.o;
         const float vs = r.strain;
         const std::size_t slots_needed = std::size_t(std::max(job.Refinement_Limits.MaxOVERL, r.s + 1));
-        if (Slopes.size() < slots_needed) Slopes.resize(slots_needed);
-        TOF_Reflection_Slopes& sl = Slopes[std::size_t(r.s)];
+        std::vector<TOF_Reflection_Slopes>& slopes = job.Reflection_Slot_Work.TOF;  // by overlap slot
+        if (slopes.size() < slots_needed) slopes.resize(slots_needed);
+        TOF_Reflection_Slopes& sl = slopes[std::size_t(r.s)];
         sl = {};
         sl.Sigma2_d = 2.0f * d * (o[3] + sig1 + (1.0f - xi) * (1.0f - xi) * vs) + 4.0f * d2 * d * (sig2 + gausiz);
         sl.HL_d = 2.0f * d * (o[4] + r.size + gam2) + gam1 + r.w.Value(Slot_LStr) + xi * hs;

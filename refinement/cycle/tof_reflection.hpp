@@ -47,14 +47,9 @@ using TOF_Structure_Factor_Routine = float (*)(Refinement_Model::Refinement_Job&
                                                const std::array<float, 3>& h, float s2);
 // The routine called is the cycle's Structure_Factor_Routines entry (structure_factor_routines.hpp).
 
-// The slopes of a reflection's peak quantities with respect to d and to the cross-over
-// argument u (profile 10), kept by overlap slot for the point routine.
-struct TOF_Reflection_Slopes {
-    float T_d = 0, Sigma2_d = 0, HL_d = 0, Alpha_d = 0, Beta_d = 0;  // position, sigma^2, HL, alpha, beta
-    float T_u = 0, Alpha_u = 0, Beta_u = 0;
-};
+// The slopes by overlap slot: TOF_Reflection_Slopes (cycle_job_records.hpp), held by the job.
 // The slopes of 0-based overlap slot s; all 0 for a slot no reflection has written.
-const TOF_Reflection_Slopes& TOF_Slopes(int s);
+const TOF_Reflection_Slopes& TOF_Slopes(const Refinement_Model::Refinement_Job& job, int s);
 
 // The sign that position entries of the derivative row carry for profile npr: -1 for the
 // back-to-back exponential profiles 9, 10, 13, +1 for profile 7.

@@ -179,4 +179,63 @@ struct Cycle_Results_Work {
     bool Structural = false; // the last phase treated is a structural phase
 };
 
+// What the reflection routines of the time-of-flight, energy-dispersive and pseudo-Voigt modes
+// leave by overlap slot for the point routine: held by the job, so that the point routine
+// reads them on whichever thread computes the point.
+
+// The slopes of a reflection's peak quantities with respect to d and to the cross-over
+// argument u (profile 10), kept by overlap slot for the point routine.
+struct TOF_Reflection_Slopes {
+    float T_d = 0, Sigma2_d = 0, HL_d = 0, Alpha_d = 0, Beta_d = 0;  // position, sigma^2, HL, alpha, beta
+    float T_u = 0, Alpha_u = 0, Beta_u = 0;
+};
+
+// The widths grow with the reflection's energy E_k = Dtt1 / d, so Dtt1 and the cell move them
+// as well as the position. What the reflection routine leaves for the point routine, per
+// overlap slot s (0-based): d(HG^2)/dE_k and, for profile 7, d(HL)/dE_k; the profile-5 mixing
+// Shape1 + X (S + E_k) adds X. Held in a store grown to MaxOVERL, never per call.
+struct Energy_Width_Slopes {
+    float Gauss_Square = 0.0f;
+    float Lorentz = 0.0f;
+    float Mixing = 0.0f;
+};
+
+// What a parameter does to a reflection's peak, which fixes the chain factor that turns its
+// stored derivative into the derivative of the profile at a point.
+enum class PV_Role : unsigned char {
+    Intensity,      // scale, atoms, corrections: the row holds dK/dp
+    Gauss_Square,   // the row holds K dHG^2/dp (U, V, W, U2, V2, W2, GauSiz, D-HG^2, Del_U)
+    Lorentz,        // the row holds K dHL/dp (Y, size, D-HL, Del_Y)
+    Lorentz_X,      // X: the row holds K, dHL/dX = tan(theta)
+    Strain,         // the fifteen strain coefficients: the row holds K tan(theta) dDST/dp / 2
+    Xi,             // the strain mixing xi: the row holds K sqrt|DST| tan(theta)
+    Position,       // the row holds K d(2theta)/dp (cell, vectors, Zero, SyCos, SySin, Lambda, shifts)
+    Axial_S,        // S_L: the row holds K
+    Axial_D,        // D_L: the row holds K
+    Asymmetry_A,    // Asy1, Asy3: the row holds -K / tan(theta) or -K / tan(2 theta)
+    Asymmetry_B,    // Asy2, Asy4: likewise
+};
+
+// The non-zero amounts of one overlap slot's derivative row, each with the parameter number it
+// was added to (1-based) and its role, as the reflection routine leaves them next to DERSTO
+// for the point routine: the intensity part first, then every profile amount. A number that
+// serves quantities of several roles appears once per amount, so that each gets its own
+// chain factor; the amounts of a number sum to its DERSTO entry.
+struct PV_Slot_Row {
+    int Pattern = 0;
+    int Reflection = 0;
+    int Count = 0;
+    float Strain_Sign = 1.0f;  // sign of the strain term DST (HSS holds its root)
+    std::vector<int> Number;
+    std::vector<float> Value;
+    std::vector<PV_Role> Role;
+};
+
+// The three stores, by 0-based overlap slot, grown to MaxOVERL once.
+struct Reflection_Slot_Store {
+    std::vector<TOF_Reflection_Slopes> TOF;
+    std::vector<Energy_Width_Slopes> Energy;
+    std::vector<PV_Slot_Row> PV;
+};
+
 }  // namespace Refinement_Cycle

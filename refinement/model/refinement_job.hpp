@@ -153,6 +153,8 @@ struct Refinement_Job {
     Refinement_Cycle::Routine_Slot_Lists Routine_Slot_Work;
     // The derivative rows of the constant-wavelength reflections in the overlap slots.
     Refinement_Cycle::Reflection_Row_Store Reflection_Rows_Work;
+    // What the reflection routines of the other modes leave by overlap slot for the point routine.
+    Refinement_Cycle::Reflection_Slot_Store Reflection_Slot_Work;
     // The atom quantities already shifted in the current call of the cycle's results (bit k-1
     // for quantity k of atom a at index a-1): a quantity that two blocks list receives its
     // shift once.

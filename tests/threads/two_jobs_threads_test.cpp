@@ -47,12 +47,14 @@ struct Job_Input {
 };
 
 // Constant-wavelength X-ray (one phase), constant-wavelength neutron (two phases and a
-// background file), time of flight, and two magnetic jobs: the flipping ratios of a single
-// crystal, and a powder phase whose moments come from basis functions (its cycles stop at a
-// near-singular matrix and the job ends abnormally, its files written all the same).
+// background file), time of flight, energy-dispersive X-rays, and two magnetic jobs: the
+// flipping ratios of a single crystal, and a powder phase whose moments come from basis
+// functions (its cycles stop at a near-singular matrix and the job ends abnormally, its files
+// written all the same).
 constexpr Job_Input Xray{"xray", "examples/pbso4", "pbso4"};
 constexpr Job_Input Neutron{"neutron", "tests/refinement/console/data/neutron_two_phases", "al2o3_mgo"};
 constexpr Job_Input Tof{"tof", "tests/refinement/console/data/tof_cell_dtt1", "pbso4_tof"};
+constexpr Job_Input Energy{"energy", "tests/refinement/console/data/energy_dispersive", "pbso4_energy"};
 constexpr Job_Input Magnetic_Powder{"magnetic", "tests/refinement/data", "magnetic_basis_functions", 1};
 constexpr Job_Input Flipping{"flipping", "tests/refinement/console/data/flipping_ratios", "fe_fr"};
 
@@ -174,7 +176,8 @@ TEST_P(TwoJobs, EachWritesWhatItWritesAloneInItsOwnProcess) {
 INSTANTIATE_TEST_SUITE_P(Jobs, TwoJobs,
                          ::testing::Values(Job_Pair{"XrayAndTof", Xray, Tof}, Job_Pair{"NeutronAndXray", Neutron, Xray},
                                            Job_Pair{"FlippingRatiosAndNeutron", Flipping, Neutron},
-                                           Job_Pair{"MagneticPowderAndFlippingRatios", Magnetic_Powder, Flipping}),
+                                           Job_Pair{"MagneticPowderAndFlippingRatios", Magnetic_Powder, Flipping},
+                                           Job_Pair{"EnergyAndTof", Energy, Tof}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

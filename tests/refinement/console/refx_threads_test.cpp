@@ -73,6 +73,96 @@ TEST(Refx_Threads, OutputsAreTheSameForAnyThreadCount) {
     }
 }
 
+// A job of one calculation mode: the folder of its control file and data, the control file's
+// stem, and for the bundled example the profile and the optimisation switch that select the
+// mode (npr 0: the control file as it stands), with the mode's name in the listing.
+struct Mode_Job {
+    const char* name;
+    fs::path source;
+    const char* stem;
+    int npr;
+    int opt;
+    const char* listed;  // a text the listing of the mode holds
+};
+
+// The bundled example with profile npr on the job line and the phase line and the
+// optimisation switch opt.
+std::string Example_With_Profile(int npr, int opt) {
+    std::istringstream in(test_support::Read_File(fs::path(REFX_EXAMPLES) / "pbso4.rcf"));
+    std::string text;
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (number == 3 || number == 31) {
+            std::istringstream words(line);
+            std::vector<std::string> field;
+            for (std::string w; words >> w;) field.push_back(w);
+            if (number == 3) {
+                field.at(1) = std::to_string(npr);
+                field.at(17) = std::to_string(opt);
+                line.clear();
+                for (const std::string& f : field) line += std::string(f.size() < 4 ? 4 - f.size() : 0, ' ') + f;
+            } else {
+                field.at(13) = std::to_string(npr);
+                line.clear();
+                for (const std::string& f : field) line += (line.empty() ? "" : " ") + f;
+            }
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
+// Runs the job in folder `name` with `threads` threads; the exit status.
+int Run_Mode_Job(const Mode_Job& job, const std::string& name, int threads) {
+    fs::create_directories(name);
+    for (const auto& entry : fs::directory_iterator(job.source))
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(name) / entry.path().filename());
+    if (job.npr != 0)
+        std::ofstream(fs::path(name) / (std::string(job.stem) + ".rcf"), std::ios::binary | std::ios::trunc)
+            << Example_With_Profile(job.npr, job.opt);
+    const fs::path back = fs::current_path();
+    fs::current_path(name);
+    const int status = test_support::Run_Program(REFX_PROGRAM, {job.stem, "--threads", std::to_string(threads)});
+    fs::current_path(back);
+    return status;
+}
+
+// Every calculation mode other than the general constant-wavelength one runs its points in
+// blocks on the threads too, and adds their terms in the order of a pass on one thread: the
+// listing, the summary and the profile file are the same for 1, 2 and 8 threads. The
+// time-of-flight job refines Dtt1 with the cell (a matrix close to singular), so that a sum
+// taken in another order would show in its printed shifts and standard deviations.
+TEST(Refx_Threads, EveryCalculationModeWritesTheSameForAnyThreadCount) {
+    const fs::path data(REFINORA_TEST_DATA);
+    const std::vector<Mode_Job> jobs{
+        {"tof", data / "tof_cell_dtt1", "pbso4_tof", 0, 0, "TOFmin:"},
+        {"energy", data / "energy_dispersive", "pbso4_energy", 0, 0, "Energy Dispersive X-ray data"},
+        {"pseudo_voigt", REFX_EXAMPLES, "pbso4", 7, 1, "PV_XRAYS"},
+        {"routine_5", REFX_EXAMPLES, "pbso4", 5, 1, "CM_XRAYS"},
+        {"routine_12", REFX_EXAMPLES, "pbso4", 12, 1, "CM_XRAYS"},
+    };
+    test_support::Scratch_Directory dir("refx_threads_modes", true);
+    for (const Mode_Job& job : jobs) {
+        const std::string one = std::string(job.name) + "_1";
+        ASSERT_EQ(Run_Mode_Job(job, one, 1), 0) << job.name;
+        EXPECT_NE(test_support::Read_File(fs::path(one) / (std::string(job.stem) + ".out")).find(job.listed),
+                  std::string::npos)
+            << job.name;
+        for (int threads : {2, 8}) {
+            const std::string other = std::string(job.name) + "_" + std::to_string(threads);
+            ASSERT_EQ(Run_Mode_Job(job, other, threads), 0) << job.name << " " << threads;
+            for (const char* ext : {".out", ".sum", ".prf"}) {
+                const std::string file = std::string(job.stem) + ext;
+                if (!fs::exists(fs::path(one) / file)) continue;
+                const std::string first = Comparable(fs::path(one) / file);
+                EXPECT_FALSE(first.empty()) << job.name << " " << file;
+                EXPECT_TRUE(first == Comparable(fs::path(other) / file)) << job.name << " " << file << " " << threads;
+            }
+        }
+    }
+}
+
 TEST(Refx_Threads, ARunRefusesACountThatIsNotAWholeNumberOfAtLeastOne) {
     test_support::Scratch_Directory dir("refx_threads_bad", true);
     const std::vector<std::vector<std::string>> cases{{"--threads", "0"}, {"--threads=-2"}, {"--threads", "two"},

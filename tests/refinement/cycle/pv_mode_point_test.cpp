@@ -255,7 +255,7 @@ TEST_F(PV_Point_Cases, RowsWithoutTheirSparseCopyGiveTheSameDerivatives) {
     Refine(Profile_Quantities);
     std::vector<std::vector<float>> sparse;
     Run(&sparse);
-    Forget_PV_Slot_Rows();
+    Forget_PV_Slot_Rows(Refinement_Model::Process_Job);
     for (std::size_t i = 0; i < X.size(); ++i) {
         Profile_Point_Pseudo_Voigt(Refinement_Model::Process_Job, int(i) + 1, 1, X[i]);
         for (int j = 0; j < Job.N_Refined_Parameters; ++j)

@@ -102,7 +102,7 @@ TEST_F(PV_Reflection, ReflectionsItCannotPlaceAreLeftAlone) {
         EXPECT_EQ(Reflection_Arrays.GAM(0, 0), -5.0f);
         for (int c = 0; c < 6; ++c) EXPECT_EQ(Reflection_Arrays.REFS(0, c, 0), -5.0f);
         for (int j = 0; j < 2; ++j) EXPECT_EQ(Parameter_Arrays.DERSTO(1, j), -5.0f);
-        EXPECT_EQ(PV_Slot_Row_Of(2, 1, 1), nullptr);
+        EXPECT_EQ(PV_Slot_Row_Of(Refinement_Model::Process_Job, 2, 1, 1), nullptr);
     }
 }
 

@@ -66,7 +66,7 @@ struct PV_Model : ::testing::Test {
         Job.NPATT = 1;
         Job.Nph = 1;
         Allocate_Refinement_Arrays(Process_Job);
-        Forget_PV_Slot_Rows();
+        Forget_PV_Slot_Rows(Refinement_Model::Process_Job);
         Pattern_Record& p = Pattern();
         p.Lambda1 = 1.5406f;
         p.Lambda2 = 1.5444f;
@@ -118,7 +118,7 @@ struct PV_Model : ::testing::Test {
         ph.Propagation_Vectors[0] = {0.1f, 0.0f, 0.2f};
     }
     void TearDown() override {
-        Forget_PV_Slot_Rows();
+        Forget_PV_Slot_Rows(Refinement_Model::Process_Job);
         Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};
         Reset_Model_Defaults(Process_Job);
