@@ -329,9 +329,11 @@ struct Window_Point {
     float omega = 0, A = 1, g_P = 0, g_H = 0, e = 0, fa_a = 0, fb_a = 0;
 };
 
-// Room for the windows of one block: a reflection reaches at most a block of points.
+// Room for the windows of one block: a reflection reaches at most a block of points, and a
+// block of a dense pattern meets some 150 reflections (the ~60 of a point's window and those
+// whose reach starts within the block).
 constexpr std::size_t Window_Arrays = 8;  // x - P and the kernel's seven outputs
-constexpr std::size_t Window_Capacity = Window_Arrays * std::size_t(Points_Per_Block) * 96;
+constexpr std::size_t Window_Capacity = Window_Arrays * std::size_t(Points_Per_Block) * 192;
 
 bool Same_Bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
@@ -342,11 +344,14 @@ bool Same_Inputs(const Pseudo_Voigt_Window_Inputs& a, const Pseudo_Voigt_Window_
            Same_Bits(a.Inv_Tan_2Theta, b.Inv_Tan_2Theta);
 }
 
-// Room for `room` values at the scratch's Window_Used: when they do not fit in what is left,
-// every window is dropped (the generation moves on) and filling starts again from the front.
-float* Window_Room(Reflection_Slot_Scratch& scratch, std::size_t room) {
+// Room for `room` values at the scratch's Window_Used for a window of block `block`. A window
+// ends with its block, so a new block starts from the front; within a block, when they do not
+// fit in what is left, every window is dropped (the generation moves on) and filling starts
+// again from the front.
+float* Window_Room(Reflection_Slot_Scratch& scratch, int block, std::size_t room) {
     if (scratch.Window_Values.empty()) scratch.Window_Values.resize(Window_Capacity);
-    if (scratch.Window_Used + room > scratch.Window_Values.size()) {
+    if (scratch.Window_Block != block || scratch.Window_Used + room > scratch.Window_Values.size()) {
+        scratch.Window_Block = block;
         ++scratch.Generation;
         scratch.Window_Used = 0;
     }
@@ -362,7 +367,7 @@ bool Fill_Window(Refinement_Job& job, int i, int n, const Pattern_Record& pat, c
     const int npts = int(std::min<std::int64_t>(pat.NPTS, txv.Rows));
     if (i < 1 || i > npts || n > txv.Columns) return false;
     const int block_end = std::min(npts, ((i - 1) / Points_Per_Block + 1) * Points_Per_Block);
-    float* d = Window_Room(scratch, Window_Arrays * std::size_t(block_end - i + 1));
+    float* d = Window_Room(scratch, (i - 1) / Points_Per_Block, Window_Arrays * std::size_t(block_end - i + 1));
     int m = 0;
     for (int j = i; j <= block_end; ++j) {
         const float dj = txv(j - 1, n - 1) - P;
@@ -455,7 +460,7 @@ bool Fill_Axial_Window(Refinement_Job& job, int i, int n, const Pattern_Record& 
     const int npts = int(std::min<std::int64_t>(pat.NPTS, txv.Rows));
     if (i < 1 || i > npts || n > txv.Columns || !Same_Bits(txv(i - 1, n - 1), st.X)) return false;
     const int block_end = std::min(npts, ((i - 1) / Points_Per_Block + 1) * Points_Per_Block);
-    float* d = Window_Room(scratch, Axial_Arrays * std::size_t(block_end - i + 1));
+    float* d = Window_Room(scratch, (i - 1) / Points_Per_Block, Axial_Arrays * std::size_t(block_end - i + 1));
     int m = 0;
     for (int j = i; j <= block_end; ++j) {
         const float xj = txv(j - 1, n - 1);
