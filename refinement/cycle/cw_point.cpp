@@ -440,8 +440,12 @@ void Add_Window_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, in
     Add_Reflection_Derivatives(job, n, k, ph, s, b0, Iw, c);
 }
 
-// The axial-divergence window: 2theta and the window entry's six outputs.
+// The axial-divergence window: 2theta and the window entry's six outputs, over runs of at most
+// Axial_Run points, so that the windows of the reflections a block meets stay in the core's
+// cache next to the rest of the point's work (a run that ends is filled again from the next
+// point on).
 constexpr std::size_t Axial_Arrays = 7;
+constexpr int Axial_Run = 64;
 
 bool Same_Axial_Inputs(const Axial_Window_Entry& e, const Profile_Work_State& st) {
     return e.Asymmetric == st.Asymmetry && Same_Bits(e.Eta, st.Eta) && Same_Bits(e.H, st.H) &&
@@ -460,9 +464,10 @@ bool Fill_Axial_Window(Refinement_Job& job, int i, int n, const Pattern_Record& 
     const int npts = int(std::min<std::int64_t>(pat.NPTS, txv.Rows));
     if (i < 1 || i > npts || n > txv.Columns || !Same_Bits(txv(i - 1, n - 1), st.X)) return false;
     const int block_end = std::min(npts, ((i - 1) / Points_Per_Block + 1) * Points_Per_Block);
-    float* d = Window_Room(scratch, (i - 1) / Points_Per_Block, Axial_Arrays * std::size_t(block_end - i + 1));
+    const int run_end = std::min(block_end, i + Axial_Run - 1);
+    float* d = Window_Room(scratch, (i - 1) / Points_Per_Block, Axial_Arrays * std::size_t(run_end - i + 1));
     int m = 0;
-    for (int j = i; j <= block_end; ++j) {
+    for (int j = i; j <= run_end; ++j) {
         const float xj = txv(j - 1, n - 1);
         const float dj = xj - st.Position;
         if (dj > 0.0f && (dj / st.H) * (dj / st.H) > wdt2) break;
