@@ -440,11 +440,12 @@ void Add_Window_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, in
     Add_Reflection_Derivatives(job, n, k, ph, s, b0, Iw, c);
 }
 
-// The axial-divergence window: 2theta and the window entry's six outputs, over runs of at most
-// Axial_Run points, so that the windows of the reflections a block meets stay in the core's
-// cache next to the rest of the point's work (a run that ends is filled again from the next
-// point on).
-constexpr std::size_t Axial_Arrays = 7;
+// The axial-divergence window: per point its 2theta and the window entry's six outputs, side
+// by side (a point's reads take one line of the cache), over runs of at most Axial_Run points
+// (the window entry's own chunk), so that the windows of the reflections a block meets stay in
+// the core's cache next to the rest of the point's work; a run that ends is filled again from
+// the next point on.
+constexpr std::size_t Axial_Stride = 8;
 constexpr int Axial_Run = 64;
 
 bool Same_Axial_Inputs(const Axial_Window_Entry& e, const Profile_Work_State& st) {
@@ -452,12 +453,12 @@ bool Same_Axial_Inputs(const Axial_Window_Entry& e, const Profile_Work_State& st
            Same_Bits(e.S_L, st.S_L) && Same_Bits(e.D_L, st.D_L) && Same_Bits(e.Position, st.Position);
 }
 
-// The window entry over the points from i (1-based) to the end of i's block or to the first
-// point past the reflection's reach on the high side, whichever comes first, with the
-// arguments the point routine passes (they depend on the reflection alone), into the slot's
-// entry. Called where the point routine would make its first call for the reflection in the
-// block, so the geometries are looked up in the point routine's order. False when point i's
-// 2theta is not x.
+// The window entry over the points from i (1-based) on, to the end of the run, of i's block or
+// before the first point past the reflection's reach on the high side, whichever comes first,
+// with the arguments the point routine passes (they depend on the reflection alone), into the
+// slot's entry. Called where the point routine would make its call for the reflection at point
+// i, so the geometries are looked up in the point routine's order. False when point i's 2theta
+// is not x.
 bool Fill_Axial_Window(Refinement_Job& job, int i, int n, const Pattern_Record& pat, const Profile_Work_State& st,
                        float wdt2, Reflection_Slot_Scratch& scratch, Axial_Window_Entry& e) {
     const auto& txv = job.Pattern_Point_Arrays.TXV;
@@ -465,19 +466,23 @@ bool Fill_Axial_Window(Refinement_Job& job, int i, int n, const Pattern_Record& 
     if (i < 1 || i > npts || n > txv.Columns || !Same_Bits(txv(i - 1, n - 1), st.X)) return false;
     const int block_end = std::min(npts, ((i - 1) / Points_Per_Block + 1) * Points_Per_Block);
     const int run_end = std::min(block_end, i + Axial_Run - 1);
-    float* d = Window_Room(scratch, (i - 1) / Points_Per_Block, Axial_Arrays * std::size_t(run_end - i + 1));
+    float* d = Window_Room(scratch, (i - 1) / Points_Per_Block, Axial_Stride * std::size_t(run_end - i + 1));
+    std::array<float, Axial_Run * 7> v;
+    float* x = v.data();
     int m = 0;
     for (int j = i; j <= run_end; ++j) {
         const float xj = txv(j - 1, n - 1);
         const float dj = xj - st.Position;
         if (dj > 0.0f && (dj / st.H) * (dj / st.H) > wdt2) break;
-        d[m++] = xj;
+        x[m++] = xj;
     }
     if (m == 0) return false;
     const std::size_t count = std::size_t(m);
     LTMD_Profile_Functions::Axial_Divergence_Profile_Window(
-        st.Eta, st.H, st.S_L, st.D_L, st.Position, d, m,
-        {d + count, d + 2 * count, d + 3 * count, d + 4 * count, d + 5 * count, d + 6 * count}, st.Asymmetry, false);
+        st.Eta, st.H, st.S_L, st.D_L, st.Position, x, m,
+        {x + count, x + 2 * count, x + 3 * count, x + 4 * count, x + 5 * count, x + 6 * count}, st.Asymmetry, false);
+    for (std::size_t j = 0; j < count; ++j)
+        for (std::size_t a = 0; a < 7; ++a) d[Axial_Stride * j + a] = x[a * count + j];
     e.Eta = st.Eta;
     e.H = st.H;
     e.S_L = st.S_L;
@@ -488,7 +493,7 @@ bool Fill_Axial_Window(Refinement_Job& job, int i, int n, const Pattern_Record& 
     e.Count = m;
     e.Offset = scratch.Window_Used;
     e.Generation = scratch.Generation;
-    scratch.Window_Used += Axial_Arrays * count;
+    scratch.Window_Used += Axial_Stride * count;
     return true;
 }
 
@@ -504,20 +509,19 @@ float Point_Profile_Value(Refinement_Job& job, int i, int n, int s, const Patter
     Axial_Window_Entry& e = slot_terms->Axial;
     const auto holds = [&] {
         if (e.Generation != scratch.Generation || i < e.First_Point || i >= e.First_Point + e.Count) return false;
-        return Same_Bits(scratch.Window_Values[e.Offset + std::size_t(i - e.First_Point)], st.X) &&
+        return Same_Bits(scratch.Window_Values[e.Offset + Axial_Stride * std::size_t(i - e.First_Point)], st.X) &&
                Same_Axial_Inputs(e, st);
     };
     if (!holds() && !Fill_Axial_Window(job, i, n, pat, st, wdt2, scratch, e))
         return Profile_Function_Value(n, r.p, r.z2, P, st);
-    const std::size_t count = std::size_t(e.Count);
-    const float* v = scratch.Window_Values.data() + e.Offset + std::size_t(i - e.First_Point);
+    const float* v = scratch.Window_Values.data() + e.Offset + Axial_Stride * std::size_t(i - e.First_Point);
     st.U = 0.0f;
-    st.d_Position = v[count];
-    st.d_H = v[2 * count];
-    st.d_Eta = v[3 * count];
-    st.d_S_L = v[4 * count];
-    st.d_D_L = v[5 * count];
-    return v[6 * count];
+    st.d_Position = v[1];
+    st.d_H = v[2];
+    st.d_Eta = v[3];
+    st.d_S_L = v[4];
+    st.d_D_L = v[5];
+    return v[6];
 }
 
 }  // namespace
