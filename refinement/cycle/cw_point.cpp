@@ -344,18 +344,33 @@ bool Same_Inputs(const Pseudo_Voigt_Window_Inputs& a, const Pseudo_Voigt_Window_
            Same_Bits(a.Inv_Tan_2Theta, b.Inv_Tan_2Theta);
 }
 
-// Room for `room` values at the scratch's Window_Used for a window of block `block`. A window
-// ends with its block, so a new block starts from the front; within a block, when they do not
-// fit in what is left, every window is dropped (the generation moves on) and filling starts
-// again from the front.
-float* Window_Room(Reflection_Slot_Scratch& scratch, int block, std::size_t room) {
+// Room for `room` values at the scratch's Window_Used: when they do not fit in what is left,
+// every window is dropped (the generation moves on) and filling starts again from the front.
+float* Window_Room(Reflection_Slot_Scratch& scratch, std::size_t room) {
     if (scratch.Window_Values.empty()) scratch.Window_Values.resize(Window_Capacity);
-    if (scratch.Window_Block != block || scratch.Window_Used + room > scratch.Window_Values.size()) {
-        scratch.Window_Block = block;
+    if (scratch.Window_Used + room > scratch.Window_Values.size()) {
         ++scratch.Generation;
         scratch.Window_Used = 0;
     }
     return scratch.Window_Values.data() + scratch.Window_Used;
+}
+
+// Point i of pattern n of `job` is computed: a block computes its points in increasing order,
+// so another job, pattern or block, or a point not after the last one, starts a new block pass,
+// whose windows start from the front. A window then never outlives the block pass that filled
+// it (the pass starts from an empty axial geometry cache, which the windows' values depend on).
+void Start_Window_Point(Reflection_Slot_Scratch* scratch, const Refinement_Job& job, int n, int i) {
+    if (scratch == nullptr) return;
+    const int block = (i - 1) / Points_Per_Block;
+    if (scratch->Window_Job != &job || scratch->Window_Pattern != n || scratch->Window_Block != block ||
+        i <= scratch->Window_Point) {
+        scratch->Window_Job = &job;
+        scratch->Window_Pattern = n;
+        scratch->Window_Block = block;
+        ++scratch->Generation;
+        scratch->Window_Used = 0;
+    }
+    scratch->Window_Point = i;
 }
 
 // The kernel over the points from i (1-based) to the end of i's block or to the first point
@@ -367,7 +382,7 @@ bool Fill_Window(Refinement_Job& job, int i, int n, const Pattern_Record& pat, c
     const int npts = int(std::min<std::int64_t>(pat.NPTS, txv.Rows));
     if (i < 1 || i > npts || n > txv.Columns) return false;
     const int block_end = std::min(npts, ((i - 1) / Points_Per_Block + 1) * Points_Per_Block);
-    float* d = Window_Room(scratch, (i - 1) / Points_Per_Block, Window_Arrays * std::size_t(block_end - i + 1));
+    float* d = Window_Room(scratch, Window_Arrays * std::size_t(block_end - i + 1));
     int m = 0;
     for (int j = i; j <= block_end; ++j) {
         const float dj = txv(j - 1, n - 1) - P;
@@ -466,7 +481,7 @@ bool Fill_Axial_Window(Refinement_Job& job, int i, int n, const Pattern_Record& 
     if (i < 1 || i > npts || n > txv.Columns || !Same_Bits(txv(i - 1, n - 1), st.X)) return false;
     const int block_end = std::min(npts, ((i - 1) / Points_Per_Block + 1) * Points_Per_Block);
     const int run_end = std::min(block_end, i + Axial_Run - 1);
-    float* d = Window_Room(scratch, (i - 1) / Points_Per_Block, Axial_Stride * std::size_t(run_end - i + 1));
+    float* d = Window_Room(scratch, Axial_Stride * std::size_t(run_end - i + 1));
     std::array<float, Axial_Run * 7> v;
     float* x = v.data();
     int m = 0;
@@ -536,6 +551,7 @@ void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
     st.X = x;
     st.Slot_Scratch = Bound_Slot_Scratch(job);
     st.Slot_Count = maxoverl;
+    Start_Window_Point(st.Slot_Scratch, job, n, i);
     float ybragg = 0.0f;
     const float wdt2 = pat.Wdt * pat.Wdt;
 

@@ -67,13 +67,17 @@ struct Reflection_Slot_Terms {
 
 // One block's kept terms, by slot (grown to the slot count when first used), and the values
 // of the slots' windows. Window_Values is allocated once at its full size and filled from the
-// front for each block (Window_Block, 0-based); when a window does not fit in what is left,
-// every window is dropped (the generation moves on) and filling starts again from the front.
+// front for each block pass (the job, pattern, block (0-based) and last point it computed);
+// when a window does not fit in what is left, every window is dropped (the generation moves
+// on) and filling starts again from the front.
 struct Reflection_Slot_Scratch {
     std::vector<Reflection_Slot_Terms> Slots;
     std::vector<float> Window_Values;
     std::size_t Window_Used = 0;
+    const Refinement_Model::Refinement_Job* Window_Job = nullptr;
+    int Window_Pattern = 0;
     int Window_Block = -1;
+    int Window_Point = 0;
     unsigned Generation = 1;
 };
 
