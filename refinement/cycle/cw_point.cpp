@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "library/peak_shapes/profile_functions.hpp"
 #include "refinement/cycle/asymmetry_terms.hpp"
 #include "refinement/cycle/background.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
@@ -328,9 +329,11 @@ struct Window_Point {
     float omega = 0, A = 1, g_P = 0, g_H = 0, e = 0, fa_a = 0, fb_a = 0;
 };
 
-// Room for the windows of one block: a reflection reaches at most a block of points.
+// Room for the windows of one block: a reflection reaches at most a block of points, and a
+// block of a dense pattern meets some 150 reflections (the ~60 of a point's window and those
+// whose reach starts within the block).
 constexpr std::size_t Window_Arrays = 8;  // x - P and the kernel's seven outputs
-constexpr std::size_t Window_Capacity = Window_Arrays * std::size_t(Points_Per_Block) * 96;
+constexpr std::size_t Window_Capacity = Window_Arrays * std::size_t(Points_Per_Block) * 192;
 
 bool Same_Bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
@@ -339,6 +342,35 @@ bool Same_Inputs(const Pseudo_Voigt_Window_Inputs& a, const Pseudo_Voigt_Window_
            Same_Bits(a.Asy1, b.Asy1) && Same_Bits(a.Asy2, b.Asy2) && Same_Bits(a.Asy3, b.Asy3) &&
            Same_Bits(a.Asy4, b.Asy4) && Same_Bits(a.Inv_Tan_Theta, b.Inv_Tan_Theta) &&
            Same_Bits(a.Inv_Tan_2Theta, b.Inv_Tan_2Theta);
+}
+
+// Room for `room` values at the scratch's Window_Used: when they do not fit in what is left,
+// every window is dropped (the generation moves on) and filling starts again from the front.
+float* Window_Room(Reflection_Slot_Scratch& scratch, std::size_t room) {
+    if (scratch.Window_Values.empty()) scratch.Window_Values.resize(Window_Capacity);
+    if (scratch.Window_Used + room > scratch.Window_Values.size()) {
+        ++scratch.Generation;
+        scratch.Window_Used = 0;
+    }
+    return scratch.Window_Values.data() + scratch.Window_Used;
+}
+
+// Point i of pattern n of `job` is computed: a block computes its points in increasing order,
+// so another job, pattern or block, or a point not after the last one, starts a new block pass,
+// whose windows start from the front. A window then never outlives the block pass that filled
+// it (the pass starts from an empty axial geometry cache, which the windows' values depend on).
+void Start_Window_Point(Reflection_Slot_Scratch* scratch, const Refinement_Job& job, int n, int i) {
+    if (scratch == nullptr) return;
+    const int block = (i - 1) / Points_Per_Block;
+    if (scratch->Window_Job != &job || scratch->Window_Pattern != n || scratch->Window_Block != block ||
+        i <= scratch->Window_Point) {
+        scratch->Window_Job = &job;
+        scratch->Window_Pattern = n;
+        scratch->Window_Block = block;
+        ++scratch->Generation;
+        scratch->Window_Used = 0;
+    }
+    scratch->Window_Point = i;
 }
 
 // The kernel over the points from i (1-based) to the end of i's block or to the first point
@@ -350,13 +382,7 @@ bool Fill_Window(Refinement_Job& job, int i, int n, const Pattern_Record& pat, c
     const int npts = int(std::min<std::int64_t>(pat.NPTS, txv.Rows));
     if (i < 1 || i > npts || n > txv.Columns) return false;
     const int block_end = std::min(npts, ((i - 1) / Points_Per_Block + 1) * Points_Per_Block);
-    if (scratch.Window_Values.empty()) scratch.Window_Values.resize(Window_Capacity);
-    const std::size_t room = Window_Arrays * std::size_t(block_end - i + 1);
-    if (scratch.Window_Used + room > scratch.Window_Values.size()) {
-        ++scratch.Generation;
-        scratch.Window_Used = 0;
-    }
-    float* d = scratch.Window_Values.data() + scratch.Window_Used;
+    float* d = Window_Room(scratch, Window_Arrays * std::size_t(block_end - i + 1));
     int m = 0;
     for (int j = i; j <= block_end; ++j) {
         const float dj = txv(j - 1, n - 1) - P;
@@ -429,6 +455,90 @@ void Add_Window_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, in
     Add_Reflection_Derivatives(job, n, k, ph, s, b0, Iw, c);
 }
 
+// The axial-divergence window: per point its 2theta and the window entry's six outputs, side
+// by side (a point's reads take one line of the cache), over runs of at most Axial_Run points
+// (the window entry's own chunk), so that the windows of the reflections a block meets stay in
+// the core's cache next to the rest of the point's work; a run that ends is filled again from
+// the next point on.
+constexpr std::size_t Axial_Stride = 8;
+constexpr int Axial_Run = 64;
+
+bool Same_Axial_Inputs(const Axial_Window_Entry& e, const Profile_Work_State& st) {
+    return e.Asymmetric == st.Asymmetry && Same_Bits(e.Eta, st.Eta) && Same_Bits(e.H, st.H) &&
+           Same_Bits(e.S_L, st.S_L) && Same_Bits(e.D_L, st.D_L) && Same_Bits(e.Position, st.Position);
+}
+
+// The window entry over the points from i (1-based) on, to the end of the run, of i's block or
+// before the first point past the reflection's reach on the high side, whichever comes first,
+// with the arguments the point routine passes (they depend on the reflection alone), into the
+// slot's entry. Called where the point routine would make its call for the reflection at point
+// i, so the geometries are looked up in the point routine's order. False when point i's 2theta
+// is not x.
+bool Fill_Axial_Window(Refinement_Job& job, int i, int n, const Pattern_Record& pat, const Profile_Work_State& st,
+                       float wdt2, Reflection_Slot_Scratch& scratch, Axial_Window_Entry& e) {
+    const auto& txv = job.Pattern_Point_Arrays.TXV;
+    const int npts = int(std::min<std::int64_t>(pat.NPTS, txv.Rows));
+    if (i < 1 || i > npts || n > txv.Columns || !Same_Bits(txv(i - 1, n - 1), st.X)) return false;
+    const int block_end = std::min(npts, ((i - 1) / Points_Per_Block + 1) * Points_Per_Block);
+    const int run_end = std::min(block_end, i + Axial_Run - 1);
+    float* d = Window_Room(scratch, Axial_Stride * std::size_t(run_end - i + 1));
+    std::array<float, Axial_Run * 7> v;
+    float* x = v.data();
+    int m = 0;
+    for (int j = i; j <= run_end; ++j) {
+        const float xj = txv(j - 1, n - 1);
+        const float dj = xj - st.Position;
+        if (dj > 0.0f && (dj / st.H) * (dj / st.H) > wdt2) break;
+        x[m++] = xj;
+    }
+    if (m == 0) return false;
+    const std::size_t count = std::size_t(m);
+    LTMD_Profile_Functions::Axial_Divergence_Profile_Window(
+        st.Eta, st.H, st.S_L, st.D_L, st.Position, x, m,
+        {x + count, x + 2 * count, x + 3 * count, x + 4 * count, x + 5 * count, x + 6 * count}, st.Asymmetry, false);
+    for (std::size_t j = 0; j < count; ++j)
+        for (std::size_t a = 0; a < 7; ++a) d[Axial_Stride * j + a] = x[a * count + j];
+    e.Eta = st.Eta;
+    e.H = st.H;
+    e.S_L = st.S_L;
+    e.D_L = st.D_L;
+    e.Position = st.Position;
+    e.Asymmetric = st.Asymmetry;
+    e.First_Point = i;
+    e.Count = m;
+    e.Offset = scratch.Window_Used;
+    e.Generation = scratch.Generation;
+    scratch.Window_Used += Axial_Stride * count;
+    return true;
+}
+
+// The profile value of the reflection in slot s at point i, with its derivatives in `st`: for
+// the axial-divergence profiles in a block pass from the slot's window (filled when the slot
+// holds none for these arguments at this point), otherwise from the profile function.
+float Point_Profile_Value(Refinement_Job& job, int i, int n, int s, const Pattern_Record& pat, float wdt2,
+                          const Reflection_At_Point& r, float P, Profile_Work_State& st) {
+    Reflection_Slot_Terms* slot_terms =
+        r.p == 7 || r.p == 12 ? Slot_Terms_Of(st.Slot_Scratch, st.Slot_Count, s) : nullptr;
+    if (slot_terms == nullptr) return Profile_Function_Value(n, r.p, r.z2, P, st);
+    Reflection_Slot_Scratch& scratch = *st.Slot_Scratch;
+    Axial_Window_Entry& e = slot_terms->Axial;
+    const auto holds = [&] {
+        if (e.Generation != scratch.Generation || i < e.First_Point || i >= e.First_Point + e.Count) return false;
+        return Same_Bits(scratch.Window_Values[e.Offset + Axial_Stride * std::size_t(i - e.First_Point)], st.X) &&
+               Same_Axial_Inputs(e, st);
+    };
+    if (!holds() && !Fill_Axial_Window(job, i, n, pat, st, wdt2, scratch, e))
+        return Profile_Function_Value(n, r.p, r.z2, P, st);
+    const float* v = scratch.Window_Values.data() + e.Offset + Axial_Stride * std::size_t(i - e.First_Point);
+    st.U = 0.0f;
+    st.d_Position = v[1];
+    st.d_H = v[2];
+    st.d_Eta = v[3];
+    st.d_S_L = v[4];
+    st.d_D_L = v[5];
+    return v[6];
+}
+
 }  // namespace
 
 void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
@@ -441,6 +551,7 @@ void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
     st.X = x;
     st.Slot_Scratch = Bound_Slot_Scratch(job);
     st.Slot_Count = maxoverl;
+    Start_Window_Point(st.Slot_Scratch, job, n, i);
     float ybragg = 0.0f;
     const float wdt2 = pat.Wdt * pat.Wdt;
 
@@ -489,7 +600,7 @@ void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
         const Asymmetry_Terms asym =
             Reflection_Asymmetry(pp, asymmetric, r.delta / r.H, r.tan_theta, pa.TANN2[std::size_t(s - 1)]);
 
-        const float omega = Profile_Function_Value(n, r.p, r.z2, P, st);
+        const float omega = Point_Profile_Value(job, i, n, s, pat, wdt2, r, P, st);
         const float Iw = omega * asym.A * pp.Profile_Value[slot(1)] * ra.REFS(k - 1, 2, n - 1);
         ybragg += Iw * ra.FF(k - 1, n - 1) * ra.CORR(k - 1, n - 1);
         if (refine && npar > 0) Add_Point_Derivatives(job, n, k, ph, s, b0, Iw, omega, asym, r, st);

@@ -45,20 +45,39 @@ struct Pseudo_Voigt_Window_Entry {
     unsigned Generation = 0;
 };
 
+// An axial-divergence reflection's profile over a run of points, from the library's window
+// entry: its mixing, width, S_L, D_L, position and asymmetry switch as passed, and Count points
+// from First_Point (1-based) on, their 2theta and the entry's six outputs at Offset in the
+// scratch's Window_Values, valid while the scratch's Generation is the entry's.
+struct Axial_Window_Entry {
+    float Eta = 0.0f, H = 0.0f, S_L = 0.0f, D_L = 0.0f, Position = 0.0f;
+    bool Asymmetric = false;
+    int First_Point = 0;
+    int Count = 0;
+    std::size_t Offset = 0;
+    unsigned Generation = 0;
+};
+
 struct Reflection_Slot_Terms {
     Position_Trigonometry Trigonometry;
     Fwhm_Eta_Slopes Widths;
     Pseudo_Voigt_Window_Entry Window;
+    Axial_Window_Entry Axial;
 };
 
 // One block's kept terms, by slot (grown to the slot count when first used), and the values
-// of the slots' windows. Window_Values is allocated once at its full size; when a window does
-// not fit in what is left, every window is dropped (the generation moves on) and filling starts
-// again from the front.
+// of the slots' windows. Window_Values is allocated once at its full size and filled from the
+// front for each block pass (the job, pattern, block (0-based) and last point it computed);
+// when a window does not fit in what is left, every window is dropped (the generation moves
+// on) and filling starts again from the front.
 struct Reflection_Slot_Scratch {
     std::vector<Reflection_Slot_Terms> Slots;
     std::vector<float> Window_Values;
     std::size_t Window_Used = 0;
+    const Refinement_Model::Refinement_Job* Window_Job = nullptr;
+    int Window_Pattern = 0;
+    int Window_Block = -1;
+    int Window_Point = 0;
     unsigned Generation = 1;
 };
 

@@ -943,8 +943,12 @@ void Point_Of_The_Block(Refinement_Job& job, int i, int n, float x) {
 // In a block pass the pseudo-Voigt reflections come from the window kernel over the block's
 // points, and every profile reads its reflections' position sines and cosines (and profile 7
 // its width and mixing derivatives) from the block's slots: every point's YC and derivatives
-// are the bits the point routine gives on its own. Overlapping reflections: asymmetric, mixed
-// and a narrow pure Gaussian whose tails pass through the subnormal range within the window.
+// are the bits the point routine gives on its own; the axial-divergence profiles (7 and 12)
+// likewise from the library's window entry. Overlapping reflections: asymmetric, mixed, a
+// narrow pure Gaussian whose tails pass through the subnormal range within the window, and two
+// reflections of the two phases at one angle whose axial geometries are within the geometry
+// cache's tolerance of each other (S_L 5e-7 apart), so that the cache's answer depends on the
+// order in which the reflections are first met.
 TEST_F(CW_Point, BlockPassIsThePointRoutineBitForBit) {
     P().AsyLim = 80.0f;
     Slot(1, 14) = 0.05f;
@@ -955,11 +959,15 @@ TEST_F(CW_Point, BlockPassIsThePointRoutineBitForBit) {
     Slot(1, 15) = 0.003f;
     Slot(1, 33) = 0.2f;
     Slot(2, 17) = 0.0f;  // phase 2: pure Gaussian under profile 5
+    Slot(1, 41) = 0.02f;  // axial S_L and D_L of profiles 7 and 12
+    Slot(1, 42) = 0.01f;
+    Slot(2, 41) = 0.02f + 5.0e-7f;
+    Slot(2, 42) = 0.01f;
     P().Pattern_Value[0] = 0.013f;
     P().Pattern_Value[1] = 0.004f;  // displacement terms: the position's sines and cosines
     P().Pattern_Value[2] = -0.002f;
-    const int numbers[] = {1, 3, 6, 14, 15, 17, 33, 34, 35, 95};
-    for (int j = 0; j < 10; ++j) {
+    const int numbers[] = {1, 3, 6, 14, 15, 17, 33, 34, 35, 95, 41, 42};
+    for (int j = 0; j < int(std::size(numbers)); ++j) {
         Number(1, numbers[j]) = j + 1;
         Number(2, numbers[j]) = j + 1;
     }
@@ -971,15 +979,17 @@ TEST_F(CW_Point, BlockPassIsThePointRoutineBitForBit) {
                           {2, 39.4, 0.0009, 0.01},
                           {1, 40.1, 0.02, 0.05},
                           {2, 40.35, 0.0016, 0.0},
-                          {1, 41.3, 0.04, 0.08}};
+                          {1, 41.3, 0.04, 0.08},
+                          {1, 39.4, 0.0009, 0.01}};
+    constexpr int reflections = int(std::size(peaks));
     const int maxreflx = Refinement_Limits.MaxREFLX;
-    for (int i = 0; i < 200; ++i) Pattern_Point_Arrays.KR(i, 0) = 1 + 5 * maxreflx;
-    for (const int profile : {5, 7}) {
+    for (int i = 0; i < 200; ++i) Pattern_Point_Arrays.KR(i, 0) = 1 + reflections * maxreflx;
+    for (const int profile : {5, 7, 12}) {
         SCOPED_TRACE(profile);
         P().Npr = profile;
         PP(1).Npr = profile;
         PP(2).Npr = profile;
-        for (int k = 1; k <= 5; ++k) {
+        for (int k = 1; k <= reflections; ++k) {
             Reflection r;
             r.k = k;
             r.phase = peaks[k - 1].phase;
@@ -988,7 +998,7 @@ TEST_F(CW_Point, BlockPassIsThePointRoutineBitForBit) {
             r.hl = peaks[k - 1].hl;
             r.ff = 100.0 + 10.0 * k;
             r.Write(profile);
-            for (int j = 1; j <= 10; ++j) Dersto(r.Slot(), j) = float(0.5 + 0.1 * j + 0.01 * k);
+            for (int j = 1; j <= int(std::size(numbers)); ++j) Dersto(r.Slot(), j) = float(0.5 + 0.1 * j + 0.01 * k);
         }
         Block_Points.assign(200, {});
         int neg_g = 0, neg_l = 0;
@@ -998,7 +1008,7 @@ TEST_F(CW_Point, BlockPassIsThePointRoutineBitForBit) {
         for (int i = 1; i <= 200; ++i) {
             const Block_Point& b = Block_Points[std::size_t(i - 1)];
             ASSERT_EQ(b.deriv.size(), std::size_t(Npar)) << "point " << i << " not computed";
-            Set_Point_Window(Refinement_Model::Process_Job, 1, 1, 5);
+            Set_Point_Window(Refinement_Model::Process_Job, 1, 1, reflections);
             Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
             EXPECT_EQ(0, std::memcmp(&b.yc, &YC(i), sizeof(float))) << "YC of point " << i << ": " << b.yc << " " << YC(i);
             EXPECT_EQ(0, std::memcmp(b.deriv.data(), Parameter_Arrays.DERIV.data(), Npar * sizeof(float)))
