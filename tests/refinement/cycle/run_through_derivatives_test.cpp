@@ -95,7 +95,15 @@ struct Run_Through : ::testing::Test {
         std::ofstream(dir->path() / "pbso4.rcf", std::ios::binary) << Control_Text(layout, values);
         Write_Flat_Counts(dir->path() / "pbso4.dat", header, points);
         Job.Control_File_Code = "pbso4";
-        for (Pattern_Record& p : Per_Pattern_Block) p.Pattern_Flag = 1;
+        // The job start sets these and the data-file names below for each job; the reset keeps
+        // what an earlier job left.
+        Job.Command_Line_Data_File = false;
+        Job.Multi_Pattern_Mode = false;
+        for (Pattern_Record& p : Per_Pattern_Block) {
+            p.Data_File_Name.clear();
+            p.Data_File_Extension.clear();
+            p.Pattern_Flag = 1;
+        }
         Answer_Line_Source = [] { return std::string(); };
         LTMD_Text_Utilities::Reset_FindFMT_State();
         Job_File_State = Job_File_State_Record{};
