@@ -107,6 +107,27 @@ void Accumulate_Profile_Derivatives_PV(Refinement_Job& job, int n, int k, int sl
     for (int j = 0; j < nroles; ++j) Fallback_Map[std::size_t(roles[std::size_t(j)].Number - 1)] = PV_Role::Intensity;
 }
 
+// Adds one point's terms to the normal equations: only its non-zero derivatives enter.
+static void Add_Point_Normal_Terms(Refinement_Job& job, const float* deriv, int npar, float residual, float weight) {
+    if (Nonzero.size() < std::size_t(npar)) Nonzero.resize(std::size_t(npar));
+    int nz = 0;
+    for (int j = 0; j < npar; ++j)
+        if (deriv[j] != 0.0f) Nonzero[std::size_t(nz++)] = j;
+    float* vx = job.Parameter_Arrays.VX.data();
+    auto& rjac = job.Parameter_Arrays.RJAC;
+    const std::int64_t rows = rjac.Rows;
+    float* m = rjac.data();
+    for (int u = 0; u < nz; ++u) {
+        const int a = Nonzero[std::size_t(u)];
+        const float w = deriv[a] * weight;
+        vx[a] += residual * w;
+        for (int v = u; v < nz; ++v) {
+            const int b = Nonzero[std::size_t(v)];
+            m[a + rows * b] += w * deriv[b];
+        }
+    }
+}
+
 void Profile_Point_Pseudo_Voigt(Refinement_Job& job, int i, int n, float x) {
     const int npar = refined_count(job);
     float* deriv = Point_Derivative_Row(job);
@@ -210,23 +231,7 @@ void Profile_Point_Pseudo_Voigt(Refinement_Job& job, int i, int n, float x) {
         Record_Block_Point(*block, npar, residual, weight);
         return;
     }
-    if (Nonzero.size() < std::size_t(npar)) Nonzero.resize(std::size_t(npar));
-    int nz = 0;
-    for (int j = 0; j < npar; ++j)
-        if (deriv[j] != 0.0f) Nonzero[std::size_t(nz++)] = j;
-    float* vx = job.Parameter_Arrays.VX.data();
-    auto& rjac = job.Parameter_Arrays.RJAC;
-    const std::int64_t rows = rjac.Rows;
-    float* m = rjac.data();
-    for (int u = 0; u < nz; ++u) {
-        const int a = Nonzero[std::size_t(u)];
-        const float w = deriv[a] * weight;
-        vx[a] += residual * w;
-        for (int v = u; v < nz; ++v) {
-            const int b = Nonzero[std::size_t(v)];
-            m[a + rows * b] += w * deriv[b];
-        }
-    }
+    Add_Point_Normal_Terms(job, deriv, npar, residual, weight);
 }
 
 }  // namespace Refinement_Cycle
