@@ -5,7 +5,7 @@
 
 #include "platform/runtime/program_usage.hpp"
 #include "refinement/console/console_program.hpp"
-#include "refinement/model/refinement_job.hpp"
+#include "refinement/model/job_storage.hpp"
 
 namespace {
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    // The program's job; the model is large, so it lives on the heap.
-    auto job = std::make_unique<Refinement_Model::Refinement_Job>();
+    // The program's job; the model is large, so it lives on storage of its own.
+    const Refinement_Model::Job_Pointer job = Refinement_Model::Make_Refinement_Job();
     return Refinement_Console::Console_Main_Program(*job, arguments);
 }

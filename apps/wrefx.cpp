@@ -6,7 +6,7 @@
 #include "platform/gui/kit_application.hpp"
 #include "platform/runtime/program_usage.hpp"
 #include "refinement/window/window_kit_binding.hpp"
-#include "refinement/model/refinement_job.hpp"
+#include "refinement/model/job_storage.hpp"
 #include "refinement/window/window_program.hpp"
 
 namespace {
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> words;
     for (int k = 1; k < argc; ++k) words.emplace_back(argv[k]);
     Refinement_Window::Use_Window_Kit(argc, argv);
-    // The program's job; the model is large, so it lives on the heap.
-    auto job = std::make_unique<Refinement_Model::Refinement_Job>();
+    // The program's job; the model is large, so it lives on storage of its own.
+    const Refinement_Model::Job_Pointer job = Refinement_Model::Make_Refinement_Job();
     return Refinement_Window::Window_Program_Main(*job, words);
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/runtime/large_pages.hpp"
+
 namespace Refinement_Model {
 struct Refinement_Job;
 }  // namespace Refinement_Model
@@ -139,6 +141,9 @@ bool Request(Refinement_Job& job, Model_Array<T>& array, std::int64_t rows, std:
     if (!Storage_Fits(job, bytes)) return false;
     Model_Array<T> fresh;
     try {
+        // The storage first (offered for large pages), then every element written.
+        fresh.reserve(static_cast<std::size_t>(count));
+        runtime::Offer_Large_Pages(fresh.data(), static_cast<std::size_t>(bytes));
         fresh.assign(static_cast<std::size_t>(count), T{});
     } catch (...) {
         return false;
