@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/runtime/large_pages.hpp"
 #include "refinement/model/model_array_types.hpp"
 #include "refinement/model/model_record_types.hpp"
 
@@ -138,14 +140,18 @@ struct Reflection_Row_Tag {
     int plain = 0, runs = 0;
     int span_first = 0, span_length = 0;  // the parameters of no role, first to last
 };
+// The entries by slot are sized once per job and written whole then (megabytes for the
+// standard limits): on storage offered for large pages.
+template <class T>
+using Row_Store_Vector = std::vector<T, runtime::Large_Page_Allocator<T>>;
 struct Reflection_Row_Store {
     std::int64_t capacity = 0;  // entries per slot: DERSTO's columns
     std::vector<Reflection_Row_Tag> tags;
-    std::vector<int> index;
-    std::vector<float> value;
-    std::vector<unsigned char> role;
-    std::vector<int> run_first, run_length;
-    std::vector<float> span;  // by slot: the values of no role from span_first on, 0 between them
+    Row_Store_Vector<int> index;
+    Row_Store_Vector<float> value;
+    Row_Store_Vector<unsigned char> role;
+    Row_Store_Vector<int> run_first, run_length;
+    Row_Store_Vector<float> span;  // by slot: the values of no role from span_first on, 0 between them
     std::vector<unsigned char> role_by_parameter;  // no role between calls
     std::vector<int> role_numbers;                 // the numbers given a role by the current call
 };

@@ -33,4 +33,25 @@ TEST(LargePages, ContentsStayWhateverTheExtent) {
     runtime::Offer_Large_Pages(nullptr, 1000);  // no storage: nothing to do
 }
 
+TEST(LargePages, AllocatorKeepsElementsAcrossTheLargePageSize) {
+    // Growing past a large page and shrinking back below it moves the elements between the
+    // ordinary and the large-page requests; each block goes back the way it came.
+    using Vector = std::vector<float, runtime::Large_Page_Allocator<float>>;
+    const std::size_t large = 3 * runtime::Large_Page_Bytes / sizeof(float) + 7;
+    Vector v;
+    for (std::size_t i = 0; i < large; ++i) v.push_back(float(i % 1000));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(v.data()) % runtime::Large_Page_Bytes, 0u);
+    bool same = true;
+    for (std::size_t i = 0; i < large; ++i) same = same && v[i] == float(i % 1000);
+    EXPECT_TRUE(same);
+    v.resize(100);
+    v.shrink_to_fit();
+    ASSERT_EQ(v.size(), 100u);
+    EXPECT_EQ(v[99], 99.0f);
+    Vector copy(v);
+    copy.assign(large, 2.5f);
+    EXPECT_EQ(copy[large - 1], 2.5f);
+    EXPECT_EQ(v[42], 42.0f);
+}
+
 }  // namespace
