@@ -197,7 +197,7 @@ bool crowded_images(const Structure& s, int partner) {
     for (std::size_t a = 0; a < ys.size(); ++a)
         for (std::size_t b = a + 1; b < ys.size(); ++b) {
             double l1 = 0.0;
-            for (int c = 0; c < 3; ++c) {
+            for (int c = 0; c < 3 && l1 <= 0.01; ++c) {  // a pair already too far apart is left
                 const double d = double(ys[a][c]) - ys[b][c];
                 l1 += std::fabs(d - std::round(d));
             }
