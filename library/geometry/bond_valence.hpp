@@ -118,8 +118,10 @@ inline constexpr float Default_User_B0 = 0.37f;
 // the pass over the tables, so that they hold for every pair they name; a pair left absent by
 // both is refused with " Cation not found on the internal list: <cation>" (no row at all) or
 // " Anion not found on the internal list: <anion> for the cation <cation>". An anion outside
-// Bond_Valence_Anions is refused as the Anion message alone. The tables read are released after a
-// complete run.
+// Bond_Valence_Anions is refused as the Anion message alone. The values are read from the
+// constant tables, built once per process (LTMD_Bond_Valence_Data::Constant_Bond_Valence_Table
+// and its kin); of the shared tables of that module, those read before are released after a
+// complete run and left filled after a refusal.
 void Set_Bond_Valence_Tables(const Bond_Valence_Atom_List_Type& list, std::optional<int> line_count = std::nullopt,
                              std::optional<std::span<const std::string>> lines = std::nullopt,
                              std::optional<bool> soft = std::nullopt);
@@ -128,7 +130,7 @@ void Set_Bond_Valence_Tables(const Bond_Valence_Atom_List_Type& list, std::optio
 // the only anion) or, with soft, derived from the table with cut-offs and the ion data table
 // (Rmin = (0.9185 + 0.2285 |sigma_c - sigma_a|) R0 - b ln(Vc / Nc), D0 from the charges, b and
 // the principal quantum numbers, alpha = 1/b). Species without values in the ion data table are
-// absent. User lines and absent pairs as in Set_Bond_Valence_Tables.
+// absent. User lines, absent pairs and the tables read as in Set_Bond_Valence_Tables.
 void Set_Bvel_Tables(const Bond_Valence_Atom_List_Type& list, std::optional<int> line_count = std::nullopt,
                      std::optional<std::span<const std::string>> lines = std::nullopt,
                      std::optional<bool> soft = std::nullopt);

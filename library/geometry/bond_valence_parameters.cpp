@@ -268,13 +268,13 @@ void Set_Bond_Valence_Tables(const Bond_Valence_Atom_List_Type& list, std::optio
     Pair_BV_d0 = LTMD::Matrix<float>(n, n, 0.0f);
     Pair_BV_B0 = LTMD::Matrix<float>(n, n, 0.37f);
     Pair_Reference = LTMD::Matrix<int>(n, n, 0);
-    BV_Data::Fill_Bond_Valence_Table();
-    if (soft) BV_Data::Fill_Bond_Valence_Cutoff_Table();
+    const auto& classic = BV_Data::Constant_Bond_Valence_Table();
+    const auto& with_cutoffs = BV_Data::Constant_Bond_Valence_Cutoff_Table();
 
     auto cation_pass = [&](int c, bool user, Left_To_Lines& left) {
         const std::string& cation = list.Species_Symbols[std::size_t(c - 1)];
-        const int soft_row = soft ? BV_Data::Bond_Valence_Cutoff_Row(cation) : 0;
-        const int row = BV_Data::Bond_Valence_Row(cation);
+        const int soft_row = soft ? BV_Data::Bond_Valence_Cutoff_Row_In(with_cutoffs, cation) : 0;
+        const int row = BV_Data::Bond_Valence_Row_In(classic, cation);
         if (soft_row == 0 && row == 0) {
             if (!user) {
                 Set_Bond_Valence_Error(Cation_Message(list, c));
@@ -292,12 +292,12 @@ void Set_Bond_Valence_Tables(const Bond_Valence_Atom_List_Type& list, std::optio
             const std::size_t j = std::size_t(k - 1);
             float d0 = 0.0f, b = 0.0f;
             int reference = 0;
-            if (soft_row && BV_Data::Has_Parameter(BV_Data::Bond_Valence_Cutoff_Table[std::size_t(soft_row - 1)], k)) {
-                const auto& r = BV_Data::Bond_Valence_Cutoff_Table[std::size_t(soft_row - 1)];
+            if (soft_row && BV_Data::Has_Parameter(with_cutoffs[std::size_t(soft_row - 1)], k)) {
+                const auto& r = with_cutoffs[std::size_t(soft_row - 1)];
                 d0 = r.R0[j], b = r.B[j], reference = r.Ref_Index[j];
-            } else if (row && BV_Data::Has_Parameter(BV_Data::Bond_Valence_Table[std::size_t(row - 1)], k) &&
-                       BV_Data::Bond_Valence_Table[std::size_t(row - 1)].B[j] > 0.0f) {
-                const auto& r = BV_Data::Bond_Valence_Table[std::size_t(row - 1)];
+            } else if (row && BV_Data::Has_Parameter(classic[std::size_t(row - 1)], k) &&
+                       classic[std::size_t(row - 1)].B[j] > 0.0f) {
+                const auto& r = classic[std::size_t(row - 1)];
                 d0 = r.R0[j], b = r.B[j], reference = r.Ref_Index[j];
             } else {
                 if (!user) {
@@ -316,7 +316,13 @@ void Set_Bond_Valence_Tables(const Bond_Valence_Atom_List_Type& list, std::optio
     auto apply = [&](int count, std::span<const std::string> text, Pair_Marks* set) {
         Apply_Bond_Valence_Lines(list, count, text, set);
     };
-    if (!Run_Set_Up(list, line_count, lines, cation_pass, apply)) return;
+    if (!Run_Set_Up(list, line_count, lines, cation_pass, apply)) {
+        // A refusal leaves the shared tables filled, as callers have always found them then.
+        BV_Data::Fill_Bond_Valence_Table();
+        if (soft) BV_Data::Fill_Bond_Valence_Cutoff_Table();
+        return;
+    }
+    // A complete run releases them.
     BV_Data::Free_Bond_Valence_Table();
     if (soft) BV_Data::Free_Bond_Valence_Cutoff_Table();
 }
@@ -344,9 +350,9 @@ void Set_Bvel_Tables(const Bond_Valence_Atom_List_Type& list, std::optional<int>
     };
 
     if (!soft) {
-        BV_Data::Fill_Bvel_Cation_Table();
+        const auto& cations = BV_Data::Constant_Bvel_Cation_Table();
         auto cation_pass = [&](int c, bool user, Left_To_Lines& left) {
-            const int row = BV_Data::Bvel_Cation_Row(list.Species_Symbols[std::size_t(c - 1)]);
+            const int row = BV_Data::Bvel_Cation_Row_In(cations, list.Species_Symbols[std::size_t(c - 1)]);
             if (row == 0) {
                 if (!user) {
                     Set_Bond_Valence_Error(Cation_Message(list, c));
@@ -355,7 +361,7 @@ void Set_Bvel_Tables(const Bond_Valence_Atom_List_Type& list, std::optional<int>
                 Mark_Cation(list, c, left);
                 return true;
             }
-            const auto& r = BV_Data::Bvel_Cation_Table[std::size_t(row - 1)];
+            const auto& r = cations[std::size_t(row - 1)];
             for (int a = list.Cation_Count + 1; a <= n; ++a) {
                 if (Trim_Right(list.Species_Symbols[std::size_t(a - 1)]) != "O-2") {
                     Set_Bond_Valence_Error(Anion_Message(list, a));
@@ -365,17 +371,20 @@ void Set_Bvel_Tables(const Bond_Valence_Atom_List_Type& list, std::optional<int>
             }
             return true;
         };
-        if (!Run_Set_Up(list, line_count, lines, cation_pass, apply)) return;
+        if (!Run_Set_Up(list, line_count, lines, cation_pass, apply)) {
+            BV_Data::Fill_Bvel_Cation_Table();  // left filled by a refusal, released by a complete run
+            return;
+        }
         BV_Data::Free_Bvel_Cation_Table();
         return;
     }
 
-    BV_Data::Fill_Ion_Data_Table();
-    BV_Data::Fill_Bond_Valence_Cutoff_Table();
+    const auto& ions = BV_Data::Constant_Ion_Data_Table();
+    const auto& with_cutoffs = BV_Data::Constant_Bond_Valence_Cutoff_Table();
     auto cation_pass = [&](int c, bool user, Left_To_Lines& left) {
         const std::string& cation = list.Species_Symbols[std::size_t(c - 1)];
-        const int row = BV_Data::Bond_Valence_Cutoff_Row(cation);
-        const int ion = BV_Data::Ion_Data_Row(cation);
+        const int row = BV_Data::Bond_Valence_Cutoff_Row_In(with_cutoffs, cation);
+        const int ion = BV_Data::Ion_Data_Row_In(ions, cation);
         if (row == 0 || ion == 0) {
             if (!user) {
                 Set_Bond_Valence_Error(Cation_Message(list, c));
@@ -384,17 +393,17 @@ void Set_Bvel_Tables(const Bond_Valence_Atom_List_Type& list, std::optional<int>
             Mark_Cation(list, c, left);
             return true;
         }
-        const auto& R = BV_Data::Bond_Valence_Cutoff_Table[std::size_t(row - 1)];
-        const auto& C = BV_Data::Ion_Data_Table[std::size_t(ion - 1)];
+        const auto& R = with_cutoffs[std::size_t(row - 1)];
+        const auto& C = ions[std::size_t(ion - 1)];
         for (int a = list.Cation_Count + 1; a <= n; ++a) {
             const std::string& anion = list.Species_Symbols[std::size_t(a - 1)];
             const int k = BV_Data::Bond_Valence_Anion_Column(anion);
-            const int anion_row = BV_Data::Ion_Data_Row(anion);
+            const int anion_row = BV_Data::Ion_Data_Row_In(ions, anion);
             if (k == 0 || anion_row == 0) {
                 Set_Bond_Valence_Error(Anion_Message(list, a));
                 return false;
             }
-            const auto& A = BV_Data::Ion_Data_Table[std::size_t(anion_row - 1)];
+            const auto& A = ions[std::size_t(anion_row - 1)];
             const std::size_t j = std::size_t(k - 1);
             // Principal quantum numbers and charges of rows with values are never 0; the test
             // keeps D0 and the logarithm finite whatever the table holds.
@@ -431,7 +440,11 @@ void Set_Bvel_Tables(const Bond_Valence_Atom_List_Type& list, std::optional<int>
         }
         return true;
     };
-    if (!Run_Set_Up(list, line_count, lines, cation_pass, apply)) return;
+    if (!Run_Set_Up(list, line_count, lines, cation_pass, apply)) {
+        BV_Data::Fill_Ion_Data_Table();
+        BV_Data::Fill_Bond_Valence_Cutoff_Table();
+        return;
+    }
     BV_Data::Free_Bond_Valence_Cutoff_Table();
     BV_Data::Free_Ion_Data_Table();
 }

@@ -140,6 +140,7 @@ struct Outputs {
 struct Centre_Work {
     std::vector<Vec3<float>> position, sigma, translation;
     std::vector<Vec3<float>> taken;
+    std::vector<std::string> distance_text;  // per slot, the listing's value(su) text of its distance
 };
 
 void restraints_header(runtime::Whole_File& file) {
@@ -432,8 +433,9 @@ void angle_outputs(Search& s, int i, const Triangle& a) {
     if (out.listing) {
         const char* angle_line = "(4X,'(',A,')-(',A,')-(',A,'):',A12)";
         line(out.listing);
-        line(out.listing, "     Atm-1   Atm-2   Atm-3           " + Field(" d12 =" + value_sigma(a.dij, a.sij), 21) +
-                              Field("  d23 =" + value_sigma(a.dik, a.sik), 21) +
+        const auto& distance = s.work.distance_text;
+        line(out.listing, "     Atm-1   Atm-2   Atm-3           " + Field(" d12 =" + distance[std::size_t(a.m1)], 21) +
+                              Field("  d23 =" + distance[std::size_t(a.m2)], 21) +
                               Field("   d13 =" + value_sigma(a.djk, a.sjk), 21));
         runtime::Write(out.listing, angle_line, dj, s.disp_i, dk, vi);
         runtime::Write(out.listing, angle_line, s.disp_i, dk, dj, value_sigma(a.tk, a.stk));
@@ -488,6 +490,14 @@ void angles_around(Search& s, int i) {
         line(s.out.listing);
     }
     const int count = table.COORD_NUM[std::size_t(i)];
+    // The text of each bond within dangl, written once per bond rather than once per triangle.
+    if (s.out.listing) {
+        s.work.distance_text.resize(std::size_t(std::max(count, 0)));
+        for (int m = 0; m < count; ++m) {
+            const float d = table.DIST(i, m);
+            if (!(d < 0.001f || d > s.dangl)) s.work.distance_text[std::size_t(m)] = value_sigma(d, table.DIST_SIG(i, m));
+        }
+    }
     Triangle a;
     for (a.m1 = 0; a.m1 < count; ++a.m1) {
         a.dij = table.DIST(i, a.m1);

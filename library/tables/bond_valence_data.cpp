@@ -66,6 +66,40 @@ bool Valid_Column(int column) { return column >= 1 && column <= Bond_Valence_Ani
 
 }  // namespace
 
+namespace {
+
+// The rows of the constant data as records, in their order.
+template <class Record, class Row, std::size_t N>
+std::vector<Record> Constant_Records(const std::array<Row, N>& rows) {
+    std::vector<Record> table;
+    table.reserve(N);
+    for (const Row& r : rows) table.push_back(To_Record(r));
+    return table;
+}
+
+}  // namespace
+
+const std::vector<Ion_Data_Type>& Constant_Ion_Data_Table() {
+    static const std::vector<Ion_Data_Type> table = Constant_Records<Ion_Data_Type>(detail::Ion_Rows);
+    return table;
+}
+
+const std::vector<Bvel_Cation_Data_Type>& Constant_Bvel_Cation_Table() {
+    static const std::vector<Bvel_Cation_Data_Type> table = Constant_Records<Bvel_Cation_Data_Type>(detail::Bvel_Rows);
+    return table;
+}
+
+const std::vector<Bond_Valence_Data_Type>& Constant_Bond_Valence_Table() {
+    static const std::vector<Bond_Valence_Data_Type> table = Constant_Records<Bond_Valence_Data_Type>(detail::Bond_Valence_Rows);
+    return table;
+}
+
+const std::vector<Bond_Valence_Cutoff_Data_Type>& Constant_Bond_Valence_Cutoff_Table() {
+    static const std::vector<Bond_Valence_Cutoff_Data_Type> table =
+        Constant_Records<Bond_Valence_Cutoff_Data_Type>(detail::Bond_Valence_Cutoff_Rows);
+    return table;
+}
+
 void Fill_Ion_Data_Table() { Fill_Table(Ion_Data_Table, Ion_Data_Guard, detail::Ion_Rows, [](const auto& r) { return To_Record(r); }); }
 void Free_Ion_Data_Table() { Release_Table(Ion_Data_Table, Ion_Data_Guard); }
 
@@ -98,32 +132,48 @@ bool Has_Parameter(const Bond_Valence_Cutoff_Data_Type& row, int column) {
     return row.Ref_Index[j] != 0 && row.R0[j] > 0.0f && row.B[j] > 0.0f;
 }
 
+int Ion_Data_Row_In(const std::vector<Ion_Data_Type>& table, std::string_view symbol) {
+    const int k = First_Row(table, symbol, Ion_Symbol_Length,
+                            [](const Ion_Data_Type& r) -> std::string_view { return r.Ion_Symbol; });
+    return k > 0 && Ion_Has_Values(table[static_cast<std::size_t>(k - 1)]) ? k : 0;
+}
+
+int Bvel_Cation_Row_In(const std::vector<Bvel_Cation_Data_Type>& table, std::string_view symbol) {
+    const int k = First_Row(table, symbol, Bvel_Cation_Symbol_Length,
+                            [](const Bvel_Cation_Data_Type& r) -> std::string_view { return r.Cation_Symbol; });
+    return k > 0 && Bvel_Has_Values(table[static_cast<std::size_t>(k - 1)]) ? k : 0;
+}
+
+int Bond_Valence_Row_In(const std::vector<Bond_Valence_Data_Type>& table, std::string_view cation) {
+    const int k = First_Row(table, cation, Ion_Symbol_Length,
+                            [](const Bond_Valence_Data_Type& r) -> std::string_view { return r.Cation; });
+    return k > 0 && Has_Any_Parameter(table[static_cast<std::size_t>(k - 1)]) ? k : 0;
+}
+
+int Bond_Valence_Cutoff_Row_In(const std::vector<Bond_Valence_Cutoff_Data_Type>& table, std::string_view cation) {
+    const int k = First_Row(table, cation, Ion_Symbol_Length,
+                            [](const Bond_Valence_Cutoff_Data_Type& r) -> std::string_view { return r.Cation; });
+    return k > 0 && Has_Any_Parameter(table[static_cast<std::size_t>(k - 1)]) ? k : 0;
+}
+
 int Ion_Data_Row(std::string_view symbol) {
     Fill_When_Needed(Ion_Data_Table, Ion_Data_Guard, Fill_Ion_Data_Table);
-    const int k = First_Row(Ion_Data_Table, symbol, Ion_Symbol_Length,
-                            [](const Ion_Data_Type& r) -> std::string_view { return r.Ion_Symbol; });
-    return k > 0 && Ion_Has_Values(Ion_Data_Table[static_cast<std::size_t>(k - 1)]) ? k : 0;
+    return Ion_Data_Row_In(Ion_Data_Table, symbol);
 }
 
 int Bvel_Cation_Row(std::string_view symbol) {
     Fill_When_Needed(Bvel_Cation_Table, Bvel_Cation_Guard, Fill_Bvel_Cation_Table);
-    const int k = First_Row(Bvel_Cation_Table, symbol, Bvel_Cation_Symbol_Length,
-                            [](const Bvel_Cation_Data_Type& r) -> std::string_view { return r.Cation_Symbol; });
-    return k > 0 && Bvel_Has_Values(Bvel_Cation_Table[static_cast<std::size_t>(k - 1)]) ? k : 0;
+    return Bvel_Cation_Row_In(Bvel_Cation_Table, symbol);
 }
 
 int Bond_Valence_Row(std::string_view cation) {
     Fill_When_Needed(Bond_Valence_Table, Bond_Valence_Guard, Fill_Bond_Valence_Table);
-    const int k = First_Row(Bond_Valence_Table, cation, Ion_Symbol_Length,
-                            [](const Bond_Valence_Data_Type& r) -> std::string_view { return r.Cation; });
-    return k > 0 && Has_Any_Parameter(Bond_Valence_Table[static_cast<std::size_t>(k - 1)]) ? k : 0;
+    return Bond_Valence_Row_In(Bond_Valence_Table, cation);
 }
 
 int Bond_Valence_Cutoff_Row(std::string_view cation) {
     Fill_When_Needed(Bond_Valence_Cutoff_Table, Bond_Valence_Cutoff_Guard, Fill_Bond_Valence_Cutoff_Table);
-    const int k = First_Row(Bond_Valence_Cutoff_Table, cation, Ion_Symbol_Length,
-                            [](const Bond_Valence_Cutoff_Data_Type& r) -> std::string_view { return r.Cation; });
-    return k > 0 && Has_Any_Parameter(Bond_Valence_Cutoff_Table[static_cast<std::size_t>(k - 1)]) ? k : 0;
+    return Bond_Valence_Cutoff_Row_In(Bond_Valence_Cutoff_Table, cation);
 }
 
 int Bond_Valence_Anion_Column(std::string_view anion) {

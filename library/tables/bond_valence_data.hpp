@@ -157,6 +157,23 @@ int Bond_Valence_Cutoff_Row(std::string_view cation);
 int Bond_Valence_Anion_Column(std::string_view anion);
 
 // ---------------------------------------------------------------------------------------
+// The four tables as the constant data gives them, built on first use, once per process, and
+// never changed or released; safe to read from several threads at once. Routines that only
+// read the constant values use these instead of filling and releasing the tables above around
+// every call (a fill gives every row its constant value back, so they read the same).
+
+const std::vector<Ion_Data_Type>& Constant_Ion_Data_Table();
+const std::vector<Bvel_Cation_Data_Type>& Constant_Bvel_Cation_Table();
+const std::vector<Bond_Valence_Data_Type>& Constant_Bond_Valence_Table();
+const std::vector<Bond_Valence_Cutoff_Data_Type>& Constant_Bond_Valence_Cutoff_Table();
+
+// The look-ups above, in the table given (which they do not fill).
+int Ion_Data_Row_In(const std::vector<Ion_Data_Type>& table, std::string_view symbol);
+int Bvel_Cation_Row_In(const std::vector<Bvel_Cation_Data_Type>& table, std::string_view symbol);
+int Bond_Valence_Row_In(const std::vector<Bond_Valence_Data_Type>& table, std::string_view cation);
+int Bond_Valence_Cutoff_Row_In(const std::vector<Bond_Valence_Cutoff_Data_Type>& table, std::string_view cation);
+
+// ---------------------------------------------------------------------------------------
 // Constant rows the fill routines copy in (generated *_data.cpp files).
 
 namespace detail {

@@ -42,6 +42,7 @@
 #include "library/geometry/rotations.hpp"
 #include "library/symmetry/space_group.hpp"
 #include "library/symmetry/space_group_operators.hpp"
+#include "library/tables/bond_valence_data.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/fuzz/fuzz_groups.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
@@ -196,7 +197,7 @@ bool crowded_images(const Structure& s, int partner) {
     for (std::size_t a = 0; a < ys.size(); ++a)
         for (std::size_t b = a + 1; b < ys.size(); ++b) {
             double l1 = 0.0;
-            for (int c = 0; c < 3; ++c) {
+            for (int c = 0; c < 3 && l1 <= 0.01; ++c) {  // a pair already too far apart is left
                 const double d = double(ys[a][c]) - ys[b][c];
                 l1 += std::fabs(d - std::round(d));
             }
@@ -454,6 +455,18 @@ void check_bond_valence(const Structure& s, std::uint8_t flags, const std::vecto
     bv::Clear_Bond_Valence_Error();
 }
 
+// A refused set-up leaves the tables of bond-valence data it read filled (a complete one releases
+// them). They are released after every input, so that each starts as a program does and ends
+// holding no more memory than it began with: libFuzzer runs an input that ends holding more a
+// second time, looking for a leak.
+void release_bond_valence_tables() {
+    namespace data = LTMD_Bond_Valence_Data;
+    data::Free_Ion_Data_Table();
+    data::Free_Bvel_Cation_Table();
+    data::Free_Bond_Valence_Table();
+    data::Free_Bond_Valence_Cutoff_Table();
+}
+
 // ---------------------------------------------------------------------------------------
 // Point geometry and rotations.
 
@@ -693,9 +706,33 @@ void check_rotations(fuzz_support::Byte_Reader& in, const Structure& s) {
     }
 }
 
+// The mean of R^T G R over the rotations of a group is linear in G: g_ij = sum_kl w_ijkl G_kl
+// with w_ijkl the mean over the rotations of R_ki R_lj. The weights of each group are summed once
+// per process (the rotations' entries are whole numbers, so the sums are exact).
+using Metric_Weights = std::array<double, 81>;
+
+const std::vector<Metric_Weights>& metric_weights() {
+    static const std::vector<Metric_Weights> all = [] {
+        std::vector<Metric_Weights> w(groups().size());
+        for (std::size_t n = 0; n < w.size(); ++n) {
+            const auto& ops = groups()[n].SYMOP;
+            for (const auto& op : ops) {
+                const auto& r = op.Rotation;
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j)
+                        for (int k = 0; k < 3; ++k)
+                            for (int l = 0; l < 3; ++l) w[n][std::size_t(27 * i + 9 * j + 3 * k + l)] += double(r[k][i]) * r[l][j];
+            }
+            for (double& v : w[n]) v /= double(ops.size());
+        }
+        return w;
+    }();
+    return all;
+}
+
 // The cell whose metric is the mean of R^T G R over the rotations of the group, G being that of
 // the parameters given.
-bool symmetrised_cell(const Vec3<float>& lengths, const Vec3<float>& angles, const sg::Symmetry_Group_Type& group,
+bool symmetrised_cell(const Vec3<float>& lengths, const Vec3<float>& angles, std::size_t group_number,
                       uc::Cell_Type& out) {
     uc::Cell_Type given;
     uc::SET_CRYSTAL_CELL(lengths, angles, given);
@@ -703,16 +740,14 @@ bool symmetrised_cell(const Vec3<float>& lengths, const Vec3<float>& angles, con
         uc::Clear_Cell_Metrics_Error();
         return false;
     }
+    const Metric_Weights& w = metric_weights()[group_number];
     std::array<std::array<double, 3>, 3> g{};
-    for (const auto& op : group.SYMOP) {
-        const auto& r = op.Rotation;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                for (int k = 0; k < 3; ++k)
-                    for (int l = 0; l < 3; ++l) g[i][j] += double(r[k][i]) * given.GD[k][l] * r[l][j];
-    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                for (int l = 0; l < 3; ++l) g[i][j] += w[std::size_t(27 * i + 9 * j + 3 * k + l)] * given.GD[k][l];
     Vec3<float> l{}, a{};
-    for (int i = 0; i < 3; ++i) l[i] = float(std::sqrt(g[i][i] / double(group.SYMOP.size())));
+    for (int i = 0; i < 3; ++i) l[i] = float(std::sqrt(g[i][i]));
     for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3, k = (i + 2) % 3;
         a[i] = float(std::acos(std::clamp(g[j][k] / std::sqrt(g[j][j] * g[k][k]), -1.0, 1.0)) * Deg);
@@ -742,7 +777,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.dmax = in.In_Range(0.5f, 4.0f);
     s.dangl = in.In_Range(0.0f, 3.0f);
     // The operators are isometries only of a metric that the group leaves invariant.
-    if (!symmetrised_cell(lengths, angles, *s.group, s.cell)) return 0;
+    if (!symmetrised_cell(lengths, angles, flags & 15, s.cell)) return 0;
     lengths = s.cell.Lengths;
     angles = s.cell.Angles;
     s.what = "group '" + s.group->HM_Symbol + "' cell " + vec_text(lengths) + vec_text(angles) + " dmax " +
@@ -842,7 +877,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_p1(s, listings);
     dg::Clear_Distance_Geometry_Error();
 
-    if (restraints_ok) check_bond_valence(s, flags, lines, with_sigmas);
+    if (restraints_ok) {
+        check_bond_valence(s, flags, lines, with_sigmas);
+        release_bond_valence_tables();
+    }
     check_points(s);
     check_rotations(rot, s);
     runtime::Close(Listing_Unit);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,55 @@ TEST_F(PairParameters, EnergyLinesFillARowWithoutValues) {
     EXPECT_FLOAT_EQ(Pair_Bvel_Alpha(ti, o), 2.2f);
     EXPECT_EQ(Pair_Reference(ti, o), 0);
     EXPECT_EQ(Pair_Bvel_D0(fe, o), 1.66681f);
+}
+
+// The set-ups read the constant tables: entries changed by hand in the shared tables change no
+// pair, and a complete set-up still releases the shared tables.
+TEST_F(PairParameters, SetUpsReadTheConstantTablesNotTheSharedOnes) {
+    const auto list = species_of({{"Fe", 3}, {"O", -2}});
+    const int fe = species(list, "FE+3") - 1, o = species(list, "O-2") - 1;
+    struct Pairs {
+        float bv_d0, bv_b0, nc, rmin, depth;
+    };
+    const auto pairs = [&] {
+        return Pairs{Pair_BV_d0(fe, o), Pair_BV_B0(fe, o), Pair_Bvel_Nc(fe, o), Pair_Bvel_Rmin(fe, o), Pair_Bvel_D0(fe, o)};
+    };
+    const auto set_up = [&](bool soft) {
+        const std::optional<bool> s = soft ? std::optional<bool>(true) : std::nullopt;
+        Set_Bond_Valence_Tables(list, std::nullopt, std::nullopt, s);
+        Set_Bvel_Tables(list, std::nullopt, std::nullopt, s);
+        EXPECT_FALSE(Bond_Valence_Error) << Bond_Valence_Error_Message;
+    };
+    const auto change_shared_tables = [] {
+        BV_Data::Fill_Ion_Data_Table();
+        BV_Data::Fill_Bvel_Cation_Table();
+        BV_Data::Fill_Bond_Valence_Table();
+        BV_Data::Fill_Bond_Valence_Cutoff_Table();
+        for (auto& r : BV_Data::Ion_Data_Table) r.Softness += 1.0f;
+        for (auto& r : BV_Data::Bvel_Cation_Table) r.Nc += 1.0f;
+        for (auto& r : BV_Data::Bond_Valence_Table) r.R0.fill(3.0f);
+        for (auto& r : BV_Data::Bond_Valence_Cutoff_Table) r.B.fill(0.5f);
+    };
+    for (const bool soft : {false, true}) {
+        SCOPED_TRACE(soft ? "soft" : "plain");
+        set_up(soft);
+        const Pairs plain = pairs();
+        change_shared_tables();
+        set_up(soft);
+        const Pairs after = pairs();
+        EXPECT_EQ(after.bv_d0, plain.bv_d0);
+        EXPECT_EQ(after.bv_b0, plain.bv_b0);
+        EXPECT_EQ(after.nc, plain.nc);
+        EXPECT_EQ(after.rmin, plain.rmin);
+        EXPECT_EQ(after.depth, plain.depth);
+        EXPECT_TRUE(BV_Data::Bond_Valence_Table.empty());
+        EXPECT_TRUE(BV_Data::Bvel_Cation_Table.empty() || soft);
+        EXPECT_TRUE(BV_Data::Bond_Valence_Cutoff_Table.empty() || !soft);
+        EXPECT_TRUE(BV_Data::Ion_Data_Table.empty() || !soft);
+        for (auto* free : {BV_Data::Free_Ion_Data_Table, BV_Data::Free_Bvel_Cation_Table,
+                           BV_Data::Free_Bond_Valence_Table, BV_Data::Free_Bond_Valence_Cutoff_Table})
+            free();
+    }
 }
 
 }  // namespace

@@ -447,4 +447,48 @@ TEST_F(ParameterTables, FillRefillAndRelease) {
     }
 }
 
+// The constant tables hold, row for row, what a fill gives the shared tables, and a look-up in
+// them finds the row the shared look-up finds, for every key and a few that are no key.
+template <class Record>
+void Expect_Same_Rows(const std::vector<Record>& constant, const std::vector<Record>& filled, const char* name) {
+    ASSERT_EQ(constant.size(), filled.size()) << name;
+    for (std::size_t k = 0; k < constant.size(); ++k) EXPECT_TRUE(constant[k] == filled[k]) << name << " row " << k + 1;
+}
+
+TEST(ConstantTables, HoldWhatAFillGivesAndFindTheSameRows) {
+    Fill_Ion_Data_Table();
+    Fill_Bvel_Cation_Table();
+    Fill_Bond_Valence_Table();
+    Fill_Bond_Valence_Cutoff_Table();
+    // A hand change of the shared tables does not reach the constant ones.
+    Bond_Valence_Table[0].R0[0] = 9.0f;
+    Ion_Data_Table[2].Softness = 9.0f;
+    EXPECT_NE(Constant_Bond_Valence_Table()[0].R0[0], 9.0f);
+    EXPECT_NE(Constant_Ion_Data_Table()[2].Softness, 9.0f);
+    Fill_Bond_Valence_Table();
+    Fill_Ion_Data_Table();
+    Expect_Same_Rows(Constant_Ion_Data_Table(), Ion_Data_Table, "ion data");
+    Expect_Same_Rows(Constant_Bvel_Cation_Table(), Bvel_Cation_Table, "energy cations");
+    Expect_Same_Rows(Constant_Bond_Valence_Table(), Bond_Valence_Table, "bond valence");
+    Expect_Same_Rows(Constant_Bond_Valence_Cutoff_Table(), Bond_Valence_Cutoff_Table, "with cut-offs");
+    EXPECT_EQ(&Constant_Bond_Valence_Table(), &Constant_Bond_Valence_Table());  // built once
+
+    std::vector<std::string> keys = {"", "O-2 ", "fe+3", "FE+3  ", "NH4+1", " FE+3", "FE+33"};
+    for (const auto& r : Ion_Data_Table) keys.push_back(r.Ion_Symbol);
+    for (const auto& r : Bvel_Cation_Table) keys.push_back(r.Cation_Symbol);
+    for (const auto& r : Bond_Valence_Table) keys.push_back(r.Cation);
+    for (const auto& r : Bond_Valence_Cutoff_Table) keys.push_back(r.Cation);
+    for (const std::string& key : keys) {
+        SCOPED_TRACE("'" + key + "'");
+        EXPECT_EQ(Ion_Data_Row_In(Constant_Ion_Data_Table(), key), Ion_Data_Row(key));
+        EXPECT_EQ(Bvel_Cation_Row_In(Constant_Bvel_Cation_Table(), key), Bvel_Cation_Row(key));
+        EXPECT_EQ(Bond_Valence_Row_In(Constant_Bond_Valence_Table(), key), Bond_Valence_Row(key));
+        EXPECT_EQ(Bond_Valence_Cutoff_Row_In(Constant_Bond_Valence_Cutoff_Table(), key), Bond_Valence_Cutoff_Row(key));
+    }
+    Free_Ion_Data_Table();
+    Free_Bvel_Cation_Table();
+    Free_Bond_Valence_Table();
+    Free_Bond_Valence_Cutoff_Table();
+}
+
 }  // namespace

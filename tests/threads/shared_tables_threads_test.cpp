@@ -256,6 +256,31 @@ std::vector<Table_Case> Per_Call_Tables() {
     return cases;
 }
 
+// The bond-valence tables as the constant data gives them, built on first use by whichever
+// thread comes first while the others wait for it: each thread, first use included, reads the
+// rows a single-threaded fill gives.
+TEST(ConstantBondValenceTables, FirstUseFromSeveralThreadsGivesTheFilledRows) {
+    std::atomic<int> mismatches = 0;
+    Run_Together(Filling_Threads, [&](int t) {
+        switch (t % 4) {
+            case 0: if (BV::Constant_Bond_Valence_Table().size() != std::size_t(BV::Bond_Valence_Table_Size)) ++mismatches; break;
+            case 1: if (BV::Constant_Bond_Valence_Cutoff_Table().size() != std::size_t(BV::Bond_Valence_Cutoff_Table_Size)) ++mismatches; break;
+            case 2: if (BV::Constant_Ion_Data_Table().size() != std::size_t(BV::Ion_Data_Table_Size)) ++mismatches; break;
+            default: if (BV::Constant_Bvel_Cation_Table().size() != std::size_t(BV::Bvel_Cation_Table_Size)) ++mismatches; break;
+        }
+        if (BV::Bond_Valence_Row_In(BV::Constant_Bond_Valence_Table(), "FE+3") == 0) ++mismatches;
+    });
+    EXPECT_EQ(mismatches.load(), 0);
+    BV::Fill_Ion_Data_Table();
+    BV::Fill_Bvel_Cation_Table();
+    BV::Fill_Bond_Valence_Table();
+    BV::Fill_Bond_Valence_Cutoff_Table();
+    EXPECT_TRUE(BV::Constant_Ion_Data_Table() == BV::Ion_Data_Table);
+    EXPECT_TRUE(BV::Constant_Bvel_Cation_Table() == BV::Bvel_Cation_Table);
+    EXPECT_TRUE(BV::Constant_Bond_Valence_Table() == BV::Bond_Valence_Table);
+    EXPECT_TRUE(BV::Constant_Bond_Valence_Cutoff_Table() == BV::Bond_Valence_Cutoff_Table);
+}
+
 INSTANTIATE_TEST_SUITE_P(LibraryTables, SharedTables, ::testing::ValuesIn(All_Tables()), Case_Name);
 INSTANTIATE_TEST_SUITE_P(LibraryTables, PerCallTables, ::testing::ValuesIn(Per_Call_Tables()), Case_Name);
 
