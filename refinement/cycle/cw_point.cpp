@@ -572,6 +572,33 @@ Profile7_Reflection_Terms Profile7_Terms_Of(Refinement_Job& job, int n, int k, i
     return t;
 }
 
+// The twelve distinct chain factors of profile 7 (Profile7_Factors), and all of them again
+// from those (1 for the roles it leaves at 1).
+void Keep_Profile7_Factors(const Role_Factors& c, std::array<float, 12>& f) {
+    using R = Profile_Role;
+    const R kept[12] = {R::Width, R::Strain, R::X, R::Y, R::Size, R::Cell,
+                        R::Xi, R::Position, R::S_L, R::D_L, R::Asy_Fa, R::Asy_Fb};
+    for (std::size_t j = 0; j < 12; ++j) f[j] = c[std::size_t(kept[j])];
+}
+
+void Profile7_Factors_Of(const std::array<float, 12>& f, Role_Factors& c) {
+    using R = Profile_Role;
+    c.fill(1.0f);
+    for (R r : {R::Width, R::Width_Second, R::GauSiz, R::Own_Gauss, R::Own_Tan2}) Factor(c, r) = f[0];
+    Factor(c, R::Strain) = f[1];
+    Factor(c, R::X) = f[2];
+    for (R r : {R::Y, R::Own_Lorentz, R::Own_Size}) Factor(c, r) = f[3];
+    Factor(c, R::Size) = f[4];
+    Factor(c, R::Cell) = f[5];
+    Factor(c, R::Xi) = f[6];
+    Factor(c, R::Position) = f[7];
+    Factor(c, R::Own_Position) = f[7];
+    Factor(c, R::S_L) = f[8];
+    Factor(c, R::D_L) = f[9];
+    Factor(c, R::Asy_Fa) = f[10];
+    Factor(c, R::Asy_Fb) = f[11];
+}
+
 // Profile 7's point terms of reflection k over the points of the axial entry `a` from point i
 // on, into e: per point the reach, the asymmetry at z = (x - P) / H, the weight, the Bragg
 // intensity and the chain factors, by the formulas and in the order of the point routine with
@@ -600,8 +627,10 @@ void Fill_Profile7_Run(Refinement_Job& job, int i, int n, int k, int s, const Ph
         }
         const float S = t.asymmetric ? asym.S : 0.0f;
         const float omega = w[6];
-        Profile7_Factors(t, omega, w[1], w[2], w[3], w[4], w[5], dP, dH, asym.Fa, asym.Fb, asym.A, S, q.Factors);
-        q.Omega_A = omega * asym.A;
+        Role_Factors c;
+        Profile7_Factors(t, omega, w[1], w[2], w[3], w[4], w[5], dP, dH, asym.Fa, asym.Fb, asym.A, S, c);
+        Keep_Profile7_Factors(c, q.Factors);
+        q.Derivatives = omega * asym.A > Least_Profile_Contribution;
         q.Iw = omega * asym.A * scale * intensity;
         q.Bragg = q.Iw * ff * corr;
     }
@@ -627,28 +656,33 @@ const Profile7_Run_Point* Profile7_Run_Terms(Refinement_Job& job, int i, int n, 
     const Profile7_Reflection_Terms t = Profile7_Terms_Of(job, n, k, s, ph, pp, st);
     e.Reflection = k;
     e.B0 = b0;
+    e.Row = Stored_Reflection_Row(job, n, k, ph, s, b0);
     Fill_Profile7_Run(job, i, n, k, s, pp, t, wdt2, scratch, slot_terms->Axial, st, e);
     return &e.Points[0];
 }
 
 // The terms of reflection k at point i (2theta x) that slot s keeps from this block pass, or null.
-const Profile7_Run_Point* Kept_Profile7_Point(Reflection_Slot_Scratch* scratch, int slots, int s, int k, int i,
-                                              float x) {
-    Reflection_Slot_Terms* slot_terms = Slot_Terms_Of(scratch, slots, s);
-    if (slot_terms == nullptr) return nullptr;
-    const Profile7_Run_Entry& e = slot_terms->Profile7;
+const Profile7_Run_Point* Kept_Profile7_Point(const Reflection_Slot_Scratch* scratch, int s, int k, int i, float x) {
+    if (scratch == nullptr || s < 1 || std::size_t(s) > scratch->Slots.size()) return nullptr;
+    const Profile7_Run_Entry& e = scratch->Slots[std::size_t(s - 1)].Profile7;
     if (e.Generation != scratch->Generation || e.Reflection != k || i < e.First_Point || i >= e.First_Point + e.Count)
         return nullptr;
     const Profile7_Run_Point& q = e.Points[std::size_t(i - e.First_Point)];
     return Same_Bits(q.X, x) ? &q : nullptr;
 }
 
-// Adds profile 7's kept terms q of reflection k at the point to ybragg and the derivatives.
-void Add_Profile7_Point(Refinement_Job& job, int n, int k, int ph, int s, int b0, bool refine, int npar,
-                        const Profile7_Run_Point& q, float& ybragg) {
+// Adds profile 7's terms q of reflection k (slot s, run entry e) at the point to ybragg and the
+// derivatives.
+void Add_Profile7_Point(Refinement_Job& job, int n, int k, int ph, int s, bool refine, int npar,
+                        const Profile7_Run_Entry& e, const Profile7_Run_Point& q, float& ybragg) {
     ybragg += q.Bragg;
-    if (refine && npar > 0 && q.Omega_A > Least_Profile_Contribution)
-        Add_Reflection_Derivatives(job, n, k, ph, s, b0, q.Iw, q.Factors);
+    if (!refine || npar <= 0 || !q.Derivatives) return;
+    Role_Factors c;
+    Profile7_Factors_Of(q.Factors, c);
+    if (e.Row != nullptr)
+        Add_Stored_Reflection_Row(job, *e.Row, s, q.Iw, c);
+    else
+        Add_Reflection_Derivatives(job, n, k, ph, s, e.B0, q.Iw, c);
 }
 
 }  // namespace
@@ -671,19 +705,19 @@ void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
         const int ph = Reflection_Code_Phase(ra.IREFS(k - 1, n - 1));
         if (ph < 1 || ph > Max_Phases) continue;
         const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
-        Reflection_At_Point r;
-        r.p = pp.Npr != 0 ? pp.Npr : pat.Npr;
+        const int p = pp.Npr != 0 ? pp.Npr : pat.Npr;
         const int s = (k % maxoverl) + 1;
         // profile 7: the terms the block pass keeps for the reflection at this point
-        if (r.p == 7) {
-            if (const Profile7_Run_Point* q = Kept_Profile7_Point(st.Slot_Scratch, maxoverl, s, k, i, x)) {
-                if (q->Within_Reach) {
-                    const int b0 = Slot_Terms_Of(st.Slot_Scratch, maxoverl, s)->Profile7.B0;
-                    Add_Profile7_Point(job, n, k, ph, s, b0, refine, npar, *q, ybragg);
-                }
+        if (p == 7) {
+            if (const Profile7_Run_Point* q = Kept_Profile7_Point(st.Slot_Scratch, s, k, i, x)) {
+                if (q->Within_Reach)
+                    Add_Profile7_Point(job, n, k, ph, s, refine, npar,
+                                       st.Slot_Scratch->Slots[std::size_t(s - 1)].Profile7, *q, ybragg);
                 continue;
             }
         }
+        Reflection_At_Point r;
+        r.p = p;
         const int b0 = ra.SPEC_REF(k - 1, n - 1) ? ra.ICOD(k - 1, n - 1) : 0;
         r.H = ra.REFS(k - 1, 0, n - 1);
         r.two_theta = ra.REFS(k - 1, 1, n - 1);
@@ -722,7 +756,8 @@ void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
         if (r.p == 7) {
             const Profile7_Run_Point* q = Profile7_Run_Terms(job, i, n, k, s, ph, b0, pat, pp, wdt2, st);
             if (q != nullptr) {
-                Add_Profile7_Point(job, n, k, ph, s, b0, refine, npar, *q, ybragg);
+                Add_Profile7_Point(job, n, k, ph, s, refine, npar, st.Slot_Scratch->Slots[std::size_t(s - 1)].Profile7,
+                                   *q, ybragg);
                 continue;
             }
         }

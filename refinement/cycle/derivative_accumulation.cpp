@@ -279,6 +279,15 @@ void Add_Stored_Row(Refinement_Job& job, const Reflection_Row_Tag& tag, int s, f
 
 }  // namespace
 
+const Reflection_Row_Tag* Stored_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int b0) {
+    return Stored_Row(job, n, k, ph, s, b0, Point_Parameter_Count(job));
+}
+
+void Add_Stored_Reflection_Row(Refinement_Job& job, const Reflection_Row_Tag& tag, int s, float Iw,
+                               const Role_Factors& c) {
+    Add_Stored_Row(job, tag, s, Iw, c);
+}
+
 void Add_Reflection_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw,
                                 const Role_Factors& c) {
     const Reflection_Row_Tag* tag = Stored_Row(job, n, k, ph, s, b0, Point_Parameter_Count(job));

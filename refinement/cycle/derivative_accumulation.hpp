@@ -104,6 +104,14 @@ void Add_Reflection_Derivatives(Refinement_Model::Refinement_Job& job, int n, in
 void Add_Reflection_Derivatives(Refinement_Model::Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw,
                                 const Role_Factors& c);
 
+// The row Store_Reflection_Row left for reflection k of phase ph in slot s (own block b0)
+// while DERSTO still holds it for NPAR parameters, else null; and such a row's terms added to
+// DERIV as the routine above adds them.
+const Reflection_Row_Tag* Stored_Reflection_Row(Refinement_Model::Refinement_Job& job, int n, int k,
+                                                                 int ph, int s, int b0);
+void Add_Stored_Reflection_Row(Refinement_Model::Refinement_Job& job, const Reflection_Row_Tag& tag,
+                               int s, float Iw, const Role_Factors& c);
+
 // Keeps the non-zero entries of DERSTO(s, 1..NPAR) with the role of each parameter in the
 // profile of reflection k of phase ph in pattern n (own block b0, 0 none), for every point
 // under the reflection. The reflection routine calls it once per reflection and cycle, right

@@ -7,6 +7,7 @@
 // the routine's own result for the inputs of the call, so keeping changes no result.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -59,19 +60,22 @@ struct Axial_Window_Entry {
     unsigned Generation = 0;
 };
 
-// A profile-7 reflection's terms at one point: whether the point is within the reflection's
-// reach, its 2theta, Omega A, the weight Iw, its Bragg intensity Iw |F|^2 CORR and the chain
-// factors of its derivatives.
-struct Profile7_Run_Point {
-    Role_Factors Factors{};
+// A profile-7 reflection's terms at one point, in one cache line: its 2theta, the Bragg
+// intensity Iw |F|^2 CORR, the weight Iw, whether the point is within the reflection's reach
+// and whether the reflection's contribution Omega A there is large enough for derivatives,
+// and the twelve distinct chain factors of its derivatives (the roles that share a factor
+// share an entry).
+struct alignas(64) Profile7_Run_Point {
     float X = 0.0f;
-    float Omega_A = 0.0f;
-    float Iw = 0.0f;
     float Bragg = 0.0f;
+    float Iw = 0.0f;
     bool Within_Reach = false;
+    bool Derivatives = false;
+    std::array<float, 12> Factors{};
 };
 
-// Profile 7's point terms of reflection Reflection (1-based, own block B0) over the points of
+// Profile 7's point terms of reflection Reflection (1-based, own block B0, stored derivative
+// row Row) over the points of
 // its axial window entry from First_Point (1-based) on, Count of them, formed from the entry
 // at Axial_Offset in the scratch's Generation; Points holds room for one axial run. The
 // generation belongs to one block pass, within which a reflection's inputs do not change (the
@@ -80,6 +84,7 @@ struct Profile7_Run_Point {
 struct Profile7_Run_Entry {
     int Reflection = 0;
     int B0 = 0;
+    const Reflection_Row_Tag* Row = nullptr;  // its stored row (null: none)
     int First_Point = 0;
     int Count = 0;
     std::size_t Axial_Offset = 0;
