@@ -679,7 +679,8 @@ void Add_Profile7_Point(Refinement_Job& job, int n, int k, int ph, int s, bool r
     if (!refine || npar <= 0 || !q.Derivatives) return;
     Role_Factors c;
     Profile7_Factors_Of(q.Factors, c);
-    if (e.Row != nullptr)
+    // the row found for the run, while the slot's stored row is still the reflection's
+    if (e.Row != nullptr && e.Row->k == k && e.Row->with_role >= 0)
         Add_Stored_Reflection_Row(job, *e.Row, s, q.Iw, c);
     else
         Add_Reflection_Derivatives(job, n, k, ph, s, e.B0, q.Iw, c);
