@@ -4,7 +4,9 @@
 //
 // Each kept term carries the inputs it was formed from and is formed again when they differ
 // in any bit (another reflection in the slot, a new cycle, another job): a kept term is always
-// the routine's own result for the inputs of the call, so keeping changes no result.
+// the routine's own result for the inputs of the call, so keeping changes no result. Profile
+// 7's point terms (Profile7_Run_Entry) are the exception: they are kept by reflection for one
+// block pass, within which the reflection routine changes none of their inputs.
 #pragma once
 
 #include <array>
