@@ -356,15 +356,18 @@ float* Window_Room(Reflection_Slot_Scratch& scratch, std::size_t room) {
 }
 
 // Point i of pattern n of `job` is computed: a block computes its points in increasing order,
-// so another job, pattern or block, or a point not after the last one, starts a new block pass,
+// so another job, pass, pattern or block, or a point not after the last one, starts a new block pass,
 // whose windows start from the front. A window then never outlives the block pass that filled
 // it (the pass starts from an empty axial geometry cache, which the windows' values depend on).
 void Start_Window_Point(Reflection_Slot_Scratch* scratch, const Refinement_Job& job, int n, int i) {
     if (scratch == nullptr) return;
     const int block = (i - 1) / Points_Per_Block;
-    if (scratch->Window_Job != &job || scratch->Window_Pattern != n || scratch->Window_Block != block ||
-        i <= scratch->Window_Point) {
+    const Point_Block_Work* work = Bound_Point_Block(job);
+    const std::uint64_t pass = work != nullptr ? work->pass : 0;
+    if (scratch->Window_Job != &job || scratch->Window_Pass != pass || scratch->Window_Pattern != n ||
+        scratch->Window_Block != block || i <= scratch->Window_Point) {
         scratch->Window_Job = &job;
+        scratch->Window_Pass = pass;
         scratch->Window_Pattern = n;
         scratch->Window_Block = block;
         ++scratch->Generation;
@@ -512,6 +515,31 @@ bool Fill_Axial_Window(Refinement_Job& job, int i, int n, const Pattern_Record& 
     return true;
 }
 
+// The axial window entry e of slot s at point i: its values there (2theta, the five
+// derivatives, the value), filled when the slot holds none for these arguments at this point;
+// null when it cannot be filled.
+const float* Axial_Window_Point(Refinement_Job& job, int i, int n, const Pattern_Record& pat, float wdt2,
+                                const Profile_Work_State& st, Reflection_Slot_Scratch& scratch, Axial_Window_Entry& e) {
+    const auto holds = [&] {
+        if (e.Generation != scratch.Generation || i < e.First_Point || i >= e.First_Point + e.Count) return false;
+        return Same_Bits(scratch.Window_Values[e.Offset + Axial_Stride * std::size_t(i - e.First_Point)], st.X) &&
+               Same_Axial_Inputs(e, st);
+    };
+    if (!holds() && !Fill_Axial_Window(job, i, n, pat, st, wdt2, scratch, e)) return nullptr;
+    return scratch.Window_Values.data() + e.Offset + Axial_Stride * std::size_t(i - e.First_Point);
+}
+
+// The profile value and its derivatives in `st` from the axial window values v at a point.
+float Axial_Point_Value(const float* v, Profile_Work_State& st) {
+    st.U = 0.0f;
+    st.d_Position = v[1];
+    st.d_H = v[2];
+    st.d_Eta = v[3];
+    st.d_S_L = v[4];
+    st.d_D_L = v[5];
+    return v[6];
+}
+
 // The profile value of the reflection in slot s at point i, with its derivatives in `st`: for
 // the axial-divergence profiles in a block pass from the slot's window (filled when the slot
 // holds none for these arguments at this point), otherwise from the profile function.
@@ -520,23 +548,142 @@ float Point_Profile_Value(Refinement_Job& job, int i, int n, int s, const Patter
     Reflection_Slot_Terms* slot_terms =
         r.p == 7 || r.p == 12 ? Slot_Terms_Of(st.Slot_Scratch, st.Slot_Count, s) : nullptr;
     if (slot_terms == nullptr) return Profile_Function_Value(n, r.p, r.z2, P, st);
+    const float* v = Axial_Window_Point(job, i, n, pat, wdt2, st, *st.Slot_Scratch, slot_terms->Axial);
+    if (v == nullptr) return Profile_Function_Value(n, r.p, r.z2, P, st);
+    return Axial_Point_Value(v, st);
+}
+
+// The reflection terms of profile 7 for reflection k of phase ph in slot s.
+Profile7_Reflection_Terms Profile7_Terms_Of(Refinement_Job& job, int n, int k, int s, int ph,
+                                            const Phase_Pattern_Record& pp, const Profile_Work_State& st) {
+    const auto& ra = job.Reflection_Arrays;
+    const auto& pa = job.Parameter_Arrays;
+    const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
+    Profile7_Reflection_Terms t;
+    t.HG = ra.HALFG(k - 1, n - 1);
+    t.HL = ra.HALFL(k - 1, n - 1);
+    t.H = st.H;
+    t.t = pa.TANN[std::size_t(s - 1)];
+    t.D = pa.HSS[std::size_t(s - 1)];
+    t.xi = pp.Profile_Value[slot(33)];
+    t.size_flag = !(phase.Size_Model != 0 || phase.Str >= 2);
+    t.asymmetric = st.Asymmetry;
+    Slot_Fwhm_Eta_Derivatives(st, s, t.HG, t.HL, t.H, t.dh_dhg, t.dh_dhl, t.de_dhg, t.de_dhl);
+    return t;
+}
+
+// The twelve distinct chain factors of profile 7 (Profile7_Factors), and all of them again
+// from those (1 for the roles it leaves at 1).
+void Keep_Profile7_Factors(const Role_Factors& c, std::array<float, 12>& f) {
+    using R = Profile_Role;
+    const R kept[12] = {R::Width, R::Strain, R::X, R::Y, R::Size, R::Cell,
+                        R::Xi, R::Position, R::S_L, R::D_L, R::Asy_Fa, R::Asy_Fb};
+    for (std::size_t j = 0; j < 12; ++j) f[j] = c[std::size_t(kept[j])];
+}
+
+void Profile7_Factors_Of(const std::array<float, 12>& f, Role_Factors& c) {
+    using R = Profile_Role;
+    c.fill(1.0f);
+    for (R r : {R::Width, R::Width_Second, R::GauSiz, R::Own_Gauss, R::Own_Tan2}) Factor(c, r) = f[0];
+    Factor(c, R::Strain) = f[1];
+    Factor(c, R::X) = f[2];
+    for (R r : {R::Y, R::Own_Lorentz, R::Own_Size}) Factor(c, r) = f[3];
+    Factor(c, R::Size) = f[4];
+    Factor(c, R::Cell) = f[5];
+    Factor(c, R::Xi) = f[6];
+    Factor(c, R::Position) = f[7];
+    Factor(c, R::Own_Position) = f[7];
+    Factor(c, R::S_L) = f[8];
+    Factor(c, R::D_L) = f[9];
+    Factor(c, R::Asy_Fa) = f[10];
+    Factor(c, R::Asy_Fb) = f[11];
+}
+
+// Profile 7's point terms of reflection k over the points of the axial entry `a` from point i
+// on, into e: per point the reach, the asymmetry at z = (x - P) / H, the weight, the Bragg
+// intensity and the chain factors, by the formulas and in the order of the point routine with
+// Accumulate_Derivatives_Profile7.
+void Fill_Profile7_Run(Refinement_Job& job, int i, int n, int k, int s, const Phase_Pattern_Record& pp,
+                       const Profile7_Reflection_Terms& t, float wdt2, const Reflection_Slot_Scratch& scratch,
+                       const Axial_Window_Entry& a, const Profile_Work_State& st, Profile7_Run_Entry& e) {
+    if (e.Points.size() < std::size_t(Axial_Run)) e.Points.resize(std::size_t(Axial_Run));
+    const auto& ra = job.Reflection_Arrays;
+    const float scale = pp.Profile_Value[slot(1)], intensity = ra.REFS(k - 1, 2, n - 1);
+    const float ff = ra.FF(k - 1, n - 1), corr = ra.CORR(k - 1, n - 1);
+    const float tan_2theta = job.Parameter_Arrays.TANN2[std::size_t(s - 1)];
+    const int m = a.First_Point + a.Count - i;
+    const float* w = scratch.Window_Values.data() + a.Offset + Axial_Stride * std::size_t(i - a.First_Point);
+    for (int j = 0; j < m; ++j, w += Axial_Stride) {
+        Profile7_Run_Point& q = e.Points[std::size_t(j)];
+        const float delta = w[0] - st.Position;
+        q.X = w[0];
+        q.Within_Reach = !((delta / t.H) * (delta / t.H) > wdt2);
+        const Asymmetry_Terms asym = Reflection_Asymmetry(pp, t.asymmetric, delta / t.H, t.t, tan_2theta);
+        float dP = 0.0f, dH = 0.0f;
+        if (t.asymmetric && t.H > 0.0f && asym.Varies) {
+            const float z = delta / t.H;
+            dP = asym.dS_dz / (asym.A * t.H);
+            dH = asym.dS_dz * z / (asym.A * t.H);
+        }
+        const float S = t.asymmetric ? asym.S : 0.0f;
+        const float omega = w[6];
+        Role_Factors c;
+        Profile7_Factors(t, omega, w[1], w[2], w[3], w[4], w[5], dP, dH, asym.Fa, asym.Fb, asym.A, S, c);
+        Keep_Profile7_Factors(c, q.Factors);
+        q.Derivatives = omega * asym.A > Least_Profile_Contribution;
+        q.Iw = omega * asym.A * scale * intensity;
+        q.Bragg = q.Iw * ff * corr;
+    }
+    e.First_Point = i;
+    e.Count = m;
+    e.Axial_Offset = a.Offset;
+    e.Generation = scratch.Generation;
+}
+
+// Profile 7 in a block pass: the terms of reflection k (own block b0) in slot s at point i
+// from the slot's run, formed over the rest of its axial window; null outside a block pass or
+// when the window cannot be filled (the point routine then forms them itself).
+const Profile7_Run_Point* Profile7_Run_Terms(Refinement_Job& job, int i, int n, int k, int s, int ph, int b0,
+                                             const Pattern_Record& pat, const Phase_Pattern_Record& pp, float wdt2,
+                                             Profile_Work_State& st) {
+    Reflection_Slot_Terms* slot_terms = Slot_Terms_Of(st.Slot_Scratch, st.Slot_Count, s);
+    if (slot_terms == nullptr) return nullptr;
     Reflection_Slot_Scratch& scratch = *st.Slot_Scratch;
-    Axial_Window_Entry& e = slot_terms->Axial;
-    const auto holds = [&] {
-        if (e.Generation != scratch.Generation || i < e.First_Point || i >= e.First_Point + e.Count) return false;
-        return Same_Bits(scratch.Window_Values[e.Offset + Axial_Stride * std::size_t(i - e.First_Point)], st.X) &&
-               Same_Axial_Inputs(e, st);
-    };
-    if (!holds() && !Fill_Axial_Window(job, i, n, pat, st, wdt2, scratch, e))
-        return Profile_Function_Value(n, r.p, r.z2, P, st);
-    const float* v = scratch.Window_Values.data() + e.Offset + Axial_Stride * std::size_t(i - e.First_Point);
-    st.U = 0.0f;
-    st.d_Position = v[1];
-    st.d_H = v[2];
-    st.d_Eta = v[3];
-    st.d_S_L = v[4];
-    st.d_D_L = v[5];
-    return v[6];
+    const float* v = Axial_Window_Point(job, i, n, pat, wdt2, st, scratch, slot_terms->Axial);
+    if (v == nullptr) return nullptr;
+    Axial_Point_Value(v, st);
+    Profile7_Run_Entry& e = slot_terms->Profile7;
+    const Profile7_Reflection_Terms t = Profile7_Terms_Of(job, n, k, s, ph, pp, st);
+    e.Reflection = k;
+    e.B0 = b0;
+    e.Row = Stored_Reflection_Row(job, n, k, ph, s, b0);
+    Fill_Profile7_Run(job, i, n, k, s, pp, t, wdt2, scratch, slot_terms->Axial, st, e);
+    return &e.Points[0];
+}
+
+// The terms of reflection k at point i (2theta x) that slot s keeps from this block pass, or null.
+const Profile7_Run_Point* Kept_Profile7_Point(const Reflection_Slot_Scratch* scratch, int s, int k, int i, float x) {
+    if (scratch == nullptr || s < 1 || std::size_t(s) > scratch->Slots.size()) return nullptr;
+    const Profile7_Run_Entry& e = scratch->Slots[std::size_t(s - 1)].Profile7;
+    if (e.Generation != scratch->Generation || e.Reflection != k || i < e.First_Point || i >= e.First_Point + e.Count)
+        return nullptr;
+    const Profile7_Run_Point& q = e.Points[std::size_t(i - e.First_Point)];
+    return Same_Bits(q.X, x) ? &q : nullptr;
+}
+
+// Adds profile 7's terms q of reflection k (slot s, run entry e) at the point to ybragg and the
+// derivatives.
+void Add_Profile7_Point(Refinement_Job& job, int n, int k, int ph, int s, bool refine, int npar,
+                        const Profile7_Run_Entry& e, const Profile7_Run_Point& q, float& ybragg) {
+    ybragg += q.Bragg;
+    if (!refine || npar <= 0 || !q.Derivatives) return;
+    Role_Factors c;
+    Profile7_Factors_Of(q.Factors, c);
+    // the row found for the run, while the slot's stored row is still the reflection's
+    if (e.Row != nullptr && e.Row->k == k && e.Row->with_role >= 0)
+        Add_Stored_Reflection_Row(job, *e.Row, s, q.Iw, c);
+    else
+        Add_Reflection_Derivatives(job, n, k, ph, s, e.B0, q.Iw, c);
 }
 
 }  // namespace
@@ -559,14 +706,24 @@ void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
         const int ph = Reflection_Code_Phase(ra.IREFS(k - 1, n - 1));
         if (ph < 1 || ph > Max_Phases) continue;
         const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
+        const int p = pp.Npr != 0 ? pp.Npr : pat.Npr;
+        const int s = (k % maxoverl) + 1;
+        // profile 7: the terms the block pass keeps for the reflection at this point
+        if (p == 7) {
+            if (const Profile7_Run_Point* q = Kept_Profile7_Point(st.Slot_Scratch, s, k, i, x)) {
+                if (q->Within_Reach)
+                    Add_Profile7_Point(job, n, k, ph, s, refine, npar,
+                                       st.Slot_Scratch->Slots[std::size_t(s - 1)].Profile7, *q, ybragg);
+                continue;
+            }
+        }
         Reflection_At_Point r;
-        r.p = pp.Npr != 0 ? pp.Npr : pat.Npr;
+        r.p = p;
         const int b0 = ra.SPEC_REF(k - 1, n - 1) ? ra.ICOD(k - 1, n - 1) : 0;
         r.H = ra.REFS(k - 1, 0, n - 1);
         r.two_theta = ra.REFS(k - 1, 1, n - 1);
         r.xi = pp.Profile_Value[slot(33)];
         r.X = pp.Profile_Value[slot(15)];
-        const int s = (k % maxoverl) + 1;
         r.tan_theta = pa.TANN[std::size_t(s - 1)];
         const bool asymmetric = pat.AsyLim >= r.two_theta;
 
@@ -592,6 +749,16 @@ void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
                 const float Iw = t.omega * t.A * pp.Profile_Value[slot(1)] * ra.REFS(k - 1, 2, n - 1);
                 ybragg += Iw * ra.FF(k - 1, n - 1) * ra.CORR(k - 1, n - 1);
                 if (refine && npar > 0) Add_Window_Derivatives(job, n, k, ph, s, b0, Iw, r.H, t);
+                continue;
+            }
+        }
+
+        // profile 7 from the slot's run over the block's points
+        if (r.p == 7) {
+            const Profile7_Run_Point* q = Profile7_Run_Terms(job, i, n, k, s, ph, b0, pat, pp, wdt2, st);
+            if (q != nullptr) {
+                Add_Profile7_Point(job, n, k, ph, s, refine, npar, st.Slot_Scratch->Slots[std::size_t(s - 1)].Profile7,
+                                   *q, ybragg);
                 continue;
             }
         }

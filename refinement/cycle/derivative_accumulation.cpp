@@ -19,9 +19,6 @@ using namespace Refinement_Model;
 
 namespace {
 
-// Below this, Omega A counts as no contribution (profiles 7 and 12).
-constexpr float Smallest_Contribution = 1.0e-10f;
-
 // 0-based index of profile slot s (1-based).
 constexpr std::size_t slot(int s) { return std::size_t(s - 1); }
 
@@ -282,6 +279,15 @@ void Add_Stored_Row(Refinement_Job& job, const Reflection_Row_Tag& tag, int s, f
 
 }  // namespace
 
+const Reflection_Row_Tag* Stored_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int b0) {
+    return Stored_Row(job, n, k, ph, s, b0, Point_Parameter_Count(job));
+}
+
+void Add_Stored_Reflection_Row(Refinement_Job& job, const Reflection_Row_Tag& tag, int s, float Iw,
+                               const Role_Factors& c) {
+    Add_Stored_Row(job, tag, s, Iw, c);
+}
+
 void Add_Reflection_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw,
                                 const Role_Factors& c) {
     const Reflection_Row_Tag* tag = Stored_Row(job, n, k, ph, s, b0, Point_Parameter_Count(job));
@@ -297,7 +303,11 @@ Asymmetry_Terms Reflection_Asymmetry(const Phase_Pattern_Record& r, bool applies
     Asymmetry_Terms t;
     if (!applies) return t;
     t.Applies = true;
-    Gaussian_Odd_Terms(z, t.Fa, t.Fb);
+    // exp(-z^2) serves both the odd terms and their slopes: -(z z) and (-z) z are the same float
+    const float z2 = z * z;
+    const float e = std::exp(-z2);
+    t.Fa = 2.0f * z * e;
+    t.Fb = t.Fa * (4.0f * z * z - 3.0f);
     const float asy1 = r.Profile_Value[slot(14)], asy2 = r.Profile_Value[slot(35)];
     const float asy3 = r.Profile_Value[slot(36)], asy4 = r.Profile_Value[slot(37)];
     const float c1 = tan_theta != 0.0f ? 1.0f / tan_theta : 0.0f;
@@ -310,8 +320,7 @@ Asymmetry_Terms Reflection_Asymmetry(const Phase_Pattern_Record& r, bool applies
     }
     t.Varies = true;
     // dFa/dz = 2 exp(-z^2) (1 - 2 z^2); dFb/dz = dFa/dz (4 z^2 - 3) + 8 z Fa
-    const float z2 = z * z;
-    const float dfa = 2.0f * std::exp(-z2) * (1.0f - 2.0f * z2);
+    const float dfa = 2.0f * e * (1.0f - 2.0f * z2);
     const float dfb = dfa * (4.0f * z2 - 3.0f) + 8.0f * z * t.Fa;
     t.dS_dz = (asy1 * dfa + asy2 * dfb) * c1 + (asy3 * dfa + asy4 * dfb) * c2;
     return t;
@@ -376,7 +385,7 @@ void Accumulate_Derivatives_Profile7(Refinement_Job& job, int n, int k, int s, i
                                      float Fb, float A, bool size_flag, const Profile_Work_State& state,
                                      const Asymmetry_Terms* asym_terms) {
     const float o = Omega * A;
-    if (!(o > Smallest_Contribution)) return;
+    if (!(o > Least_Profile_Contribution)) return;
     if (n < 1 || n > Max_Patterns || k < 1 || s < 1) return;
     const int ph = Reflection_Phase(job, k, n);
     if (ph < 1 || ph > Max_Phases) return;
@@ -393,37 +402,21 @@ void Accumulate_Derivatives_Profile7(Refinement_Job& job, int n, int k, int s, i
     const Asymmetry_Slopes asym = asym_terms != nullptr
                                       ? Asymmetry_Log_Slopes(*asym_terms, state.Asymmetry, state.Delta, H)
                                       : Asymmetry_Log_Slopes(job, r, state.Asymmetry, state.Delta, H, s);
-    const float g_H = state.d_H / Omega + asym.dH;
-    const float g_eta = state.d_Eta / Omega;
     const Reflection_Row_Tag* tag = Stored_Row(job, n, k, ph, s, b0, Point_Parameter_Count(job));
-    float dh_dhg = 0.0f, dh_dhl = 0.0f, de_dhg = 0.0f, de_dhl = 0.0f;
-    Slot_Fwhm_Eta_Derivatives(state, s, HG, HL, H, dh_dhg, dh_dhl, de_dhg, de_dhl);
-    // a_G: d ln / dHG over HG, so that a_G / 2 is d ln / d(HG^2); a_L: d ln / dHL.
-    const float a_G = Width_Follows_Parameters(HG) ? (g_H * dh_dhg + g_eta * de_dhg) / HG : 0.0f;
-    const float a_L = HL == Replaced_Width ? 0.0f : g_H * dh_dhl + g_eta * de_dhl;
-    const float a_P = state.d_Position / Omega + asym.dP;
-
-    Role_Factors c = Unit_Role_Factors();
-    Factor(c, Profile_Role::Width) = 0.5f * a_G;
-    Factor(c, Profile_Role::Width_Second) = 0.5f * a_G;
-    Factor(c, Profile_Role::GauSiz) = 0.5f * a_G;
-    // HG^2 holds D^2 (1 - xi)^2 tan^2 theta and HL xi D tan theta; DERSTO holds d(D^2) tan theta / 2
-    Factor(c, Profile_Role::Strain) = (D > 0.0f ? xi * a_L / D : 0.0f) + (1.0f - xi) * (1.0f - xi) * a_G * t;
-    Factor(c, Profile_Role::X) = a_L * t;
-    Factor(c, Profile_Role::Y) = a_L;
-    Factor(c, Profile_Role::Size) = size_flag ? 1.0f : a_L;
-    Factor(c, Profile_Role::Xi) = (xi - 1.0f) * a_G * D * t + a_L;
-    Factor(c, Profile_Role::Position) = a_P;
-    Factor(c, Profile_Role::Cell) = 0.5f * a_P;
-    Factor(c, Profile_Role::Own_Gauss) = 0.5f * a_G;
-    Factor(c, Profile_Role::Own_Lorentz) = a_L;
-    Factor(c, Profile_Role::Own_Position) = a_P;
-    Factor(c, Profile_Role::Own_Tan2) = 0.5f * a_G;
-    Factor(c, Profile_Role::Own_Size) = a_L;
-    Factor(c, Profile_Role::S_L) = state.Asymmetry ? state.d_S_L / Omega : 0.0f;
-    Factor(c, Profile_Role::D_L) = state.Asymmetry ? state.d_D_L / Omega : 0.0f;
+    Profile7_Reflection_Terms terms;
+    terms.HG = HG;
+    terms.HL = HL;
+    terms.H = H;
+    terms.t = t;
+    terms.D = D;
+    terms.xi = xi;
+    terms.size_flag = size_flag;
+    terms.asymmetric = state.Asymmetry;
+    Slot_Fwhm_Eta_Derivatives(state, s, HG, HL, H, terms.dh_dhg, terms.dh_dhl, terms.de_dhg, terms.de_dhl);
     const float S = !state.Asymmetry ? 0.0f : asym_terms != nullptr ? asym_terms->S : Asymmetry_Sum(job, r, Fa, Fb, s);
-    Asymmetry_Coefficient_Factors(c, state.Asymmetry, Fa, Fb, A, S);
+    Role_Factors c;
+    Profile7_Factors(terms, Omega, state.d_Position, state.d_H, state.d_Eta, state.d_S_L, state.d_D_L, asym.dP,
+                     asym.dH, Fa, Fb, A, S, c);
     if (tag != nullptr)
         Add_Stored_Row(job, *tag, s, Iw, c);
     else
@@ -434,7 +427,7 @@ void Accumulate_Derivatives_Profile12(Refinement_Job& job, int n, int ph, int s,
                                       float Fa, float Fb, float S, float A, const Profile_Work_State& state,
                                       float deta_dH, int k) {
     const float o = Omega * A;
-    if (!(o > Smallest_Contribution)) return;
+    if (!(o > Least_Profile_Contribution)) return;
     if (n < 1 || n > Max_Patterns || ph < 1 || ph > Max_Phases || s < 1) return;
     const Phase_Pattern_Record& r = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
     const float H = state.H;

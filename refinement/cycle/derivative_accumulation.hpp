@@ -104,6 +104,14 @@ void Add_Reflection_Derivatives(Refinement_Model::Refinement_Job& job, int n, in
 void Add_Reflection_Derivatives(Refinement_Model::Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw,
                                 const Role_Factors& c);
 
+// The row Store_Reflection_Row left for reflection k of phase ph in slot s (own block b0)
+// while DERSTO still holds it for NPAR parameters, else null; and such a row's terms added to
+// DERIV as the routine above adds them.
+const Reflection_Row_Tag* Stored_Reflection_Row(Refinement_Model::Refinement_Job& job, int n, int k,
+                                                                 int ph, int s, int b0);
+void Add_Stored_Reflection_Row(Refinement_Model::Refinement_Job& job, const Reflection_Row_Tag& tag,
+                               int s, float Iw, const Role_Factors& c);
+
 // Keeps the non-zero entries of DERSTO(s, 1..NPAR) with the role of each parameter in the
 // profile of reflection k of phase ph in pattern n (own block b0, 0 none), for every point
 // under the reflection. The reflection routine calls it once per reflection and cycle, right
@@ -134,5 +142,58 @@ Asymmetry_Terms Reflection_Asymmetry(const Refinement_Model::Phase_Pattern_Recor
 // The number of refined parameters the point routines work with: NPAR, bounded by the
 // derivative arrays.
 int Point_Parameter_Count(Refinement_Model::Refinement_Job& job);
+
+// Below this, Omega A counts as no contribution (profiles 7 and 12): no derivatives are added.
+inline constexpr float Least_Profile_Contribution = 1.0e-10f;
+
+// What profile 7's chain factors take from its reflection alone: the Gaussian and Lorentzian
+// widths HG, HL and the width H of the profile, tan theta t, the strain width D (HSS) and xi
+// of the slot, the changes of H and of the mixing with HG and HL, the size switch (the nine
+// Lorentzian size parameters take the factor 1) and whether the asymmetry applies.
+struct Profile7_Reflection_Terms {
+    float HG = 0.0f, HL = 0.0f, H = 0.0f, t = 0.0f, D = 0.0f, xi = 0.0f;
+    float dh_dhg = 0.0f, dh_dhl = 0.0f, de_dhg = 0.0f, de_dhl = 0.0f;
+    bool size_flag = false;
+    bool asymmetric = false;
+};
+
+// Profile 7's chain factors at one point: Omega the profile value and d_* its derivatives
+// (as Profile_Function_Value leaves them), asym_dP and asym_dH the asymmetry's share of
+// d ln / dP and d ln / dH, Fa, Fb, A and S the asymmetry terms. Every role Accumulate_
+// Derivatives_Profile7 does not set keeps the factor 1.
+inline void Profile7_Factors(const Profile7_Reflection_Terms& r, float Omega, float d_Position, float d_H,
+                             float d_Eta, float d_S_L, float d_D_L, float asym_dP, float asym_dH, float Fa,
+                             float Fb, float A, float S, Role_Factors& c) {
+    const float g_H = d_H / Omega + asym_dH;
+    const float g_eta = d_Eta / Omega;
+    // a_G: d ln / dHG over HG, so that a_G / 2 is d ln / d(HG^2); a_L: d ln / dHL.
+    const float a_G = Width_Follows_Parameters(r.HG) ? (g_H * r.dh_dhg + g_eta * r.de_dhg) / r.HG : 0.0f;
+    const float a_L = r.HL == Replaced_Width ? 0.0f : g_H * r.dh_dhl + g_eta * r.de_dhl;
+    const float a_P = d_Position / Omega + asym_dP;
+    const float xi = r.xi, D = r.D, t = r.t;
+    c.fill(1.0f);
+    Factor(c, Profile_Role::Width) = 0.5f * a_G;
+    Factor(c, Profile_Role::Width_Second) = 0.5f * a_G;
+    Factor(c, Profile_Role::GauSiz) = 0.5f * a_G;
+    // HG^2 holds D^2 (1 - xi)^2 tan^2 theta and HL xi D tan theta; DERSTO holds d(D^2) tan theta / 2
+    Factor(c, Profile_Role::Strain) = (D > 0.0f ? xi * a_L / D : 0.0f) + (1.0f - xi) * (1.0f - xi) * a_G * t;
+    Factor(c, Profile_Role::X) = a_L * t;
+    Factor(c, Profile_Role::Y) = a_L;
+    Factor(c, Profile_Role::Size) = r.size_flag ? 1.0f : a_L;
+    Factor(c, Profile_Role::Xi) = (xi - 1.0f) * a_G * D * t + a_L;
+    Factor(c, Profile_Role::Position) = a_P;
+    Factor(c, Profile_Role::Cell) = 0.5f * a_P;
+    Factor(c, Profile_Role::Own_Gauss) = 0.5f * a_G;
+    Factor(c, Profile_Role::Own_Lorentz) = a_L;
+    Factor(c, Profile_Role::Own_Position) = a_P;
+    Factor(c, Profile_Role::Own_Tan2) = 0.5f * a_G;
+    Factor(c, Profile_Role::Own_Size) = a_L;
+    Factor(c, Profile_Role::S_L) = r.asymmetric ? d_S_L / Omega : 0.0f;
+    Factor(c, Profile_Role::D_L) = r.asymmetric ? d_D_L / Omega : 0.0f;
+    // Asy1..Asy4: d ln A / dAsy over what DERSTO holds (-1/tan), 0 when A is floored
+    const bool varies = r.asymmetric && (1.0f - S) > 0.0f && A > 0.0f;
+    Factor(c, Profile_Role::Asy_Fa) = varies ? Fa / A : 0.0f;
+    Factor(c, Profile_Role::Asy_Fb) = varies ? Fb / A : 0.0f;
+}
 
 }  // namespace Refinement_Cycle

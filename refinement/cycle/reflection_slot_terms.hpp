@@ -4,14 +4,18 @@
 //
 // Each kept term carries the inputs it was formed from and is formed again when they differ
 // in any bit (another reflection in the slot, a new cycle, another job): a kept term is always
-// the routine's own result for the inputs of the call, so keeping changes no result.
+// the routine's own result for the inputs of the call, so keeping changes no result. Profile
+// 7's point terms (Profile7_Run_Entry) are the exception: they are kept by reflection for one
+// block pass, within which the reflection routine changes none of their inputs.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/profile_functions.hpp"
 #include "refinement/model/refinement_job.hpp"
 
@@ -58,16 +62,49 @@ struct Axial_Window_Entry {
     unsigned Generation = 0;
 };
 
+// A profile-7 reflection's terms at one point, in one cache line: its 2theta, the Bragg
+// intensity Iw |F|^2 CORR, the weight Iw, whether the point is within the reflection's reach
+// and whether the reflection's contribution Omega A there is large enough for derivatives,
+// and the twelve distinct chain factors of its derivatives (the roles that share a factor
+// share an entry).
+struct alignas(64) Profile7_Run_Point {
+    float X = 0.0f;
+    float Bragg = 0.0f;
+    float Iw = 0.0f;
+    bool Within_Reach = false;
+    bool Derivatives = false;
+    std::array<float, 12> Factors{};
+};
+
+// Profile 7's point terms of reflection Reflection (1-based, own block B0, stored derivative
+// row Row) over the points of
+// its axial window entry from First_Point (1-based) on, Count of them, formed from the entry
+// at Axial_Offset in the scratch's Generation; Points holds room for one axial run. The
+// generation belongs to one block pass, within which a reflection's inputs do not change (the
+// reflection routine prepares a wave's reflections before the wave's blocks are computed), so
+// that reflection, generation and the point's 2theta identify the terms.
+struct Profile7_Run_Entry {
+    int Reflection = 0;
+    int B0 = 0;
+    const Reflection_Row_Tag* Row = nullptr;  // its stored row (null: none)
+    int First_Point = 0;
+    int Count = 0;
+    std::size_t Axial_Offset = 0;
+    unsigned Generation = 0;
+    std::vector<Profile7_Run_Point> Points;
+};
+
 struct Reflection_Slot_Terms {
     Position_Trigonometry Trigonometry;
     Fwhm_Eta_Slopes Widths;
     Pseudo_Voigt_Window_Entry Window;
     Axial_Window_Entry Axial;
+    Profile7_Run_Entry Profile7;
 };
 
 // One block's kept terms, by slot (grown to the slot count when first used), and the values
 // of the slots' windows. Window_Values is allocated once at its full size and filled from the
-// front for each block pass (the job, pattern, block (0-based) and last point it computed);
+// front for each block pass (the job, pass, pattern, block (0-based) and last point it computed);
 // when a window does not fit in what is left, every window is dropped (the generation moves
 // on) and filling starts again from the front.
 struct Reflection_Slot_Scratch {
@@ -75,6 +112,7 @@ struct Reflection_Slot_Scratch {
     std::vector<float> Window_Values;
     std::size_t Window_Used = 0;
     const Refinement_Model::Refinement_Job* Window_Job = nullptr;
+    std::uint64_t Window_Pass = 0;
     int Window_Pattern = 0;
     int Window_Block = -1;
     int Window_Point = 0;

@@ -1019,6 +1019,73 @@ TEST_F(CW_Point, BlockPassIsThePointRoutineBitForBit) {
     }
 }
 
+// Profile 7 in a block pass keeps each reflection's point terms over its window's points. Two
+// passes over the same block, the reflections changed in between (intensities, widths and their
+// stored derivative rows): each pass gives every point's YC and derivatives as the point routine
+// does on its own, with the stored rows read and roles (strain, Y, size, the cell) the other
+// test leaves out, so that no term kept from the first pass reaches the second (a narrow
+// reflection's terms over all its points are kept by the first pass and still in its slot).
+TEST_F(CW_Point, ProfileSevenBlockPassFormsItsKeptTermsAgainInTheNextPass) {
+    P().AsyLim = 80.0f;
+    P().Npr = 7;
+    Slot(1, 14) = 0.05f;
+    Slot(1, 35) = -0.03f;
+    Slot(1, 36) = 0.02f;
+    Slot(1, 37) = 0.01f;
+    Slot(1, 15) = 0.01f;
+    Slot(1, 16) = 0.005f;
+    Slot(1, 33) = 0.2f;
+    Slot(1, 41) = 0.02f;
+    Slot(1, 42) = 0.01f;
+    PP(1).Npr = 7;
+    PP(2).Contribution = 0;
+    const int numbers[] = {1, 3, 6, 14, 15, 16, 18, 33, 35, 41, 42, 51, 95};
+    for (int j = 0; j < int(std::size(numbers)); ++j) Number(1, numbers[j]) = j + 1;
+    constexpr int reflections = 5;
+    const int maxreflx = Refinement_Limits.MaxREFLX;
+    for (int i = 0; i < 200; ++i) Pattern_Point_Arrays.KR(i, 0) = 1 + reflections * maxreflx;
+    std::vector<float> first_pass;
+    for (const double change : {1.0, 0.8}) {
+        SCOPED_TRACE(change);
+        for (int k = 1; k <= reflections; ++k) {
+            Reflection r;
+            r.k = k;
+            r.two_theta = 38.6 + 0.65 * k;
+            // the first so narrow that its reach fits in one run of kept terms
+            r.hg2 = k == 1 ? 0.0004 * change : 0.01 * change * k;
+            r.hl = k == 1 ? 0.004 * change : 0.03 * change;
+            r.ff = 100.0 * change + 10.0 * k;
+            r.Write(7);
+            for (int j = 1; j <= int(std::size(numbers)); ++j)
+                Dersto(r.Slot(), j) = float(change * (0.5 + 0.1 * j + 0.01 * k));
+            Refinement_Cycle::Store_Reflection_Row(Refinement_Model::Process_Job, 1, k, 1, r.Slot(), 0);
+        }
+        Block_Points.assign(200, {});
+        int neg_g = 0, neg_l = 0;
+        Refinement_Cycle::Run_Point_Blocks(Refinement_Model::Process_Job, 1, 1, neg_g, neg_l,
+                                           Reflections_Written_By_Hand, Point_Of_The_Block);
+        int contributing = 0;
+        for (int i = 1; i <= 200; ++i) {
+            const Block_Point& b = Block_Points[std::size_t(i - 1)];
+            ASSERT_EQ(b.deriv.size(), std::size_t(Npar)) << "point " << i << " not computed";
+            Set_Point_Window(Refinement_Model::Process_Job, 1, 1, reflections);
+            Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
+            EXPECT_EQ(0, std::memcmp(&b.yc, &YC(i), sizeof(float))) << "YC of point " << i << ": " << b.yc << " " << YC(i);
+            EXPECT_EQ(0, std::memcmp(b.deriv.data(), Parameter_Arrays.DERIV.data(), Npar * sizeof(float)))
+                << "derivatives of point " << i;
+            contributing += YC(i) > 0.0f;
+        }
+        EXPECT_GT(contributing, 100);
+        if (first_pass.empty()) {
+            for (const Block_Point& b : Block_Points) first_pass.push_back(b.yc);
+        } else {
+            int changed = 0;
+            for (int i = 0; i < 200; ++i) changed += Block_Points[std::size_t(i)].yc != first_pass[std::size_t(i)];
+            EXPECT_GT(changed, 100);
+        }
+    }
+}
+
 // --- three-peak derivatives ---------------------------------------------------------------------
 
 TEST(Three_Peak_Derivatives, AreDerivativesOfTheThreePeakSum) {
