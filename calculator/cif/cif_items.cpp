@@ -1,5 +1,6 @@
 #include "calculator/cif/cif_items.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -58,6 +59,24 @@ bool First_Word_Is(std::string_view line, std::string_view item, bool ignore_cas
     const std::string_view head = line.substr(0, item.size());
     if (ignore_case ? !LTMD_Text_Utilities::Equal_Ignoring_Case(head, item) : head != item) return false;
     return line.size() == item.size() || Is_Word_End(line[item.size()]);
+}
+
+// The key of a word with its case ignored (FNV-1a over its lower-case characters): words that
+// Equal_Ignoring_Case finds equal have the same key.
+std::uint64_t Word_Key(std::string_view word) {
+    std::uint64_t key = 14695981039346656037ull;
+    for (const char c : word) {
+        key ^= static_cast<unsigned char>(LTMD_Text_Utilities::Lower_Case_Char(c));
+        key *= 1099511628211ull;
+    }
+    return key;
+}
+
+// The first word of a left-adjusted line: up to its first blank or tab.
+std::string_view First_Word(std::string_view line) {
+    std::size_t end = 0;
+    while (end < line.size() && !Is_Word_End(line[end])) ++end;
+    return line.substr(0, end);
 }
 
 bool Starts_With(std::string_view line, std::string_view start) {
@@ -129,6 +148,12 @@ Cif_Item_Lines Read_Cif_Item_Lines(int unit) {
     file.readable = true;
     std::string line;
     while (Read_Cut_Line(unit, line).ok()) file.lines.push_back(line);
+    file.first_words.reserve(file.lines.size());
+    for (std::size_t i = 0; i < file.lines.size(); ++i) {
+        const std::string_view adjusted = Trim_Right(Trim_Left(file.lines[i]));
+        if (!adjusted.empty()) file.first_words.emplace_back(Word_Key(First_Word(adjusted)), i);
+    }
+    std::sort(file.first_words.begin(), file.first_words.end());
     return file;
 }
 
@@ -138,6 +163,20 @@ void GET_CHAMP_VALUE(const Cif_Item_Lines& file, std::string_view item, std::str
     const std::string wanted = L_CASE(Trim_Blanks(item));
     if (wanted.empty() || !file.readable) return;
     std::size_t next = 0;
+    // An item of one word can only be on a line whose first word has its key: the scan starts at
+    // the first of those lines that holds the item (past the end when none does), which is where
+    // a scan from the first line would stop. Lines given without their keys are scanned whole.
+    if (!file.first_words.empty() && First_Word(wanted).size() == wanted.size()) {
+        const std::uint64_t key = Word_Key(wanted);
+        auto at = std::lower_bound(file.first_words.begin(), file.first_words.end(), std::pair{key, std::size_t{0}});
+        next = file.lines.size();
+        for (; at != file.first_words.end() && at->first == key; ++at) {
+            if (First_Word_Is(Trim_Right(Trim_Left(file.lines[at->second])), wanted, true)) {
+                next = at->second;
+                break;
+            }
+        }
+    }
     Find_Item_Value(
         wanted,
         [&](std::string_view& line) {

@@ -5,9 +5,12 @@
 // leaves the unit after the last line its scan read.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Calculator {
@@ -24,6 +27,10 @@ void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& STRING_VALUE,
 struct Cif_Item_Lines {
     std::vector<std::string> lines;
     bool readable = false;
+    // For each line that holds a word: the key of its first word, case ignored, and the line's
+    // index, in the order of keys and then of lines. A look-up goes to the few lines whose first
+    // word can be the item instead of testing every line for every item.
+    std::vector<std::pair<std::uint64_t, std::size_t>> first_words;
 };
 Cif_Item_Lines Read_Cif_Item_Lines(int unit);
 // GET_CHAMP_VALUE on the lines read: the same value and found for the same file, without a

@@ -1,6 +1,9 @@
 // Allocation and release of the calculator's two groups of run-time sized work arrays: the
 // plot-data arrays and the reflection arrays. Each array is freed, then allocated whole with
-// the requested extent (never below 0); a failed allocation names the array and stops.
+// the requested extent (never below 0); a failed allocation names the array and stops. A
+// reflection array that already holds exactly that extent (a second reflection file of the job,
+// or the next job at the same setting) is set back to value-initialised entries in place, which
+// leaves it as a new allocation would, without giving its memory back and asking for it again.
 #include <algorithm>
 #include <iostream>
 #include <new>
@@ -38,6 +41,19 @@ void Allocate_Array(std::vector<T>& array, std::size_t extent, std::string_view 
     }
 }
 
+// As Allocate_Array; an array of exactly `extent` entries (and no more storage) is given
+// value-initialised entries in place. A text entry keeps its storage, as it would after an
+// assignment.
+template <typename T>
+void Reset_Or_Allocate_Array(std::vector<T>& array, std::size_t extent, std::string_view name) {
+    const bool refused = !Shared_State().Fail_Allocation_Of.empty() && Shared_State().Fail_Allocation_Of == name;
+    if (refused || array.size() != extent || array.capacity() != extent) {
+        Allocate_Array(array, extent, name);
+        return;
+    }
+    std::fill(array.begin(), array.end(), T{});
+}
+
 }  // namespace
 
 void ALLOCATE_CGF_DATA_ARRAYS(int n) {
@@ -70,29 +86,29 @@ void ALLOCATE_HKL_ARRAYS() {
     // A failure part-way leaves the group marked allocated: the arrays already made are kept,
     // and the program stops anyway.
     hkl.allocated = true;
-    Allocate_Array(hkl.h, extent, "h");
-    Allocate_Array(hkl.k, extent, "k");
-    Allocate_Array(hkl.l, extent, "l");
-    Allocate_Array(hkl.code, extent, "code");
-    Allocate_Array(hkl.F2, extent, "F2");
-    Allocate_Array(hkl.sig_F2, extent, "sig_F2");
-    Allocate_Array(hkl.E, extent, "E");
-    Allocate_Array(hkl.E2, extent, "E2");
-    Allocate_Array(hkl.E3, extent, "E3");
-    Allocate_Array(hkl.E4, extent, "E4");
-    Allocate_Array(hkl.E5, extent, "E5");
-    Allocate_Array(hkl.E6, extent, "E6");
-    Allocate_Array(hkl.sinTheta_lambda, extent, "sinTheta_lambda");
-    Allocate_Array(hkl.d_hkl, extent, "d_hkl");
-    Allocate_Array(hkl.Theta_hkl, extent, "Theta_hkl");
-    Allocate_Array(hkl.HKL_string, extent, "HKL_string");
-    Allocate_Array(hkl.HKL_line, extent, "HKL_line");
-    Allocate_Array(hkl.HKL_flag, extent, "HKL_flag");
-    Allocate_Array(hkl.HKL_good, extent, "HKL_good");
-    Allocate_Array(hkl.cos_dir, extent, "cos_dir");
-    Allocate_Array(hkl.I_sigma, extent, "I_sigma");
-    Allocate_Array(hkl.I_, extent, "I_");
-    Allocate_Array(hkl.HKL_search_ok, extent, "HKL_search_ok");
+    Reset_Or_Allocate_Array(hkl.h, extent, "h");
+    Reset_Or_Allocate_Array(hkl.k, extent, "k");
+    Reset_Or_Allocate_Array(hkl.l, extent, "l");
+    Reset_Or_Allocate_Array(hkl.code, extent, "code");
+    Reset_Or_Allocate_Array(hkl.F2, extent, "F2");
+    Reset_Or_Allocate_Array(hkl.sig_F2, extent, "sig_F2");
+    Reset_Or_Allocate_Array(hkl.E, extent, "E");
+    Reset_Or_Allocate_Array(hkl.E2, extent, "E2");
+    Reset_Or_Allocate_Array(hkl.E3, extent, "E3");
+    Reset_Or_Allocate_Array(hkl.E4, extent, "E4");
+    Reset_Or_Allocate_Array(hkl.E5, extent, "E5");
+    Reset_Or_Allocate_Array(hkl.E6, extent, "E6");
+    Reset_Or_Allocate_Array(hkl.sinTheta_lambda, extent, "sinTheta_lambda");
+    Reset_Or_Allocate_Array(hkl.d_hkl, extent, "d_hkl");
+    Reset_Or_Allocate_Array(hkl.Theta_hkl, extent, "Theta_hkl");
+    Reset_Or_Allocate_Array(hkl.HKL_string, extent, "HKL_string");
+    Reset_Or_Allocate_Array(hkl.HKL_line, extent, "HKL_line");
+    Reset_Or_Allocate_Array(hkl.HKL_flag, extent, "HKL_flag");
+    Reset_Or_Allocate_Array(hkl.HKL_good, extent, "HKL_good");
+    Reset_Or_Allocate_Array(hkl.cos_dir, extent, "cos_dir");
+    Reset_Or_Allocate_Array(hkl.I_sigma, extent, "I_sigma");
+    Reset_Or_Allocate_Array(hkl.I_, extent, "I_");
+    Reset_Or_Allocate_Array(hkl.HKL_search_ok, extent, "HKL_search_ok");
 }
 
 void DEALLOCATE_HKL_ARRAYS() {

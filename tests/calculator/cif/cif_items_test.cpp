@@ -77,6 +77,52 @@ TEST_F(Cif_Items, Values_Match_The_Whole_Name_And_Keep_Their_Case) {
     }
 }
 
+// The look-up in the lines read goes only to the lines whose first word can be the item; it must
+// find what a scan of every line finds: an item written first inside a line and then as its first
+// word, in another case, behind blanks, followed by a tab, behind a tab, on the last line, and
+// names of several words, which no first word holds.
+TEST_F(Cif_Items, Lines_Read_Once_Answer_As_A_Scan_Of_Every_Line) {
+    Open("data_x\n"
+         "# _cell_length_b 1.0 named in a comment first\n"
+         "_cell_length_b_esd 0.1\n"
+         "_CELL_Length_B 7.5(1)\n"
+         "   _cell_angle_beta\t101.2\n"
+         "\t_exptl_absorpt_coefficient_mu 1.2\n"
+         "_refine_ls_wR_factor_ref 0.1 two words\n"
+         "_publ_section_title\n"
+         "\n"
+         "_diffrn_ambient_temperature 293\n");
+    struct Case {
+        const char* item;
+        bool found;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"_cell_length_b", true, "7.5(1)"},
+        {"_cell_length_b_esd", true, "0.1"},
+        {"_cell_angle_beta", true, "\t101.2"},     // the tab stays with the value
+        {"  _Cell_Angle_Beta  ", true, "\t101.2"},
+        {"_diffrn_ambient_temperature", true, "293"},
+        {"_publ_section_title", false, ""},                    // the next line is blank
+        {"_refine_ls_wR_factor_ref 0.1", true, "two words"},   // several words: the whole text leads
+        {"# _cell_length_b", true, "1.0 named in a comment first"},
+        {"_cell_length", false, "untouched"},
+        {"_exptl_absorpt_coefficient_mu", false, "untouched"},  // a tab is no left blank
+        {"data_x", true, "# _cell_length_b 1.0 named in a comment first"},
+    };
+    const Cif_Item_Lines lines = Read_Cif_Item_Lines(Unit);
+    for (const Case& c : cases) {
+        std::string scanned = "untouched", looked_up = "untouched";
+        bool found_scanning = !c.found, found_looking_up = !c.found;
+        GET_CHAMP_VALUE(Unit, c.item, scanned, found_scanning);
+        GET_CHAMP_VALUE(lines, c.item, looked_up, found_looking_up);
+        EXPECT_EQ(found_scanning, c.found) << c.item;
+        EXPECT_EQ(scanned, c.value) << c.item;
+        EXPECT_EQ(found_looking_up, found_scanning) << c.item << " in the lines read";
+        EXPECT_EQ(looked_up, scanned) << c.item << " in the lines read";
+    }
+}
+
 TEST_F(Cif_Items, Item_Alone_On_The_Last_Line_Is_Not_Found) {
     Open("_cell_length_b\n");
     std::string value = "held";

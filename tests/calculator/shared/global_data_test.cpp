@@ -4,6 +4,8 @@
 
 #include <iterator>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
@@ -90,6 +92,53 @@ TEST_F(CalculatorWorkArrays, ReflectionArraysFollowMaxRefAndKeepNoMemoryOfTheFir
     DEALLOCATE_HKL_ARRAYS();
     EXPECT_FALSE(Shared_State().HKL_ARRAYS.allocated);
     EXPECT_EQ(Shared_State().HKL_ARRAYS.HKL_line.capacity(), 0u);
+}
+
+// A second allocation at the same extent (the next reflection file or job) leaves every entry of
+// every array as a new allocation does, whatever the job before wrote; the arrays keep their
+// storage, and a refused allocation still stops the job.
+TEST_F(CalculatorWorkArrays, ReflectionArraysAllocatedAgainAtTheSameExtentComeBackBlank) {
+    Shared_State().SETTINGS_DATA.Max_ref = 40;
+    ALLOCATE_HKL_ARRAYS();
+    Hkl_Arrays& a = Shared_State().HKL_ARRAYS;
+    const int* h_storage = a.h.data();
+    const std::string* line_storage = a.HKL_line.data();
+    for (std::size_t i : {std::size_t{0}, std::size_t{17}, std::size_t{39}}) {
+        a.h[i] = a.k[i] = a.l[i] = a.code[i] = a.HKL_good[i] = -3;
+        for (std::vector<float>* v : {&a.F2, &a.sig_F2, &a.E, &a.E2, &a.E3, &a.E4, &a.E5, &a.E6, &a.sinTheta_lambda,
+                                      &a.d_hkl, &a.Theta_hkl, &a.I_sigma, &a.I_})
+            (*v)[i] = 2.5f;
+        a.HKL_string[i] = "   1   2   3";
+        a.HKL_line[i] = std::string(200, 'x');
+        a.HKL_flag[i] = {1, 2, 3};
+        a.cos_dir[i] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+        a.HKL_search_ok[i] = 1;
+    }
+    ALLOCATE_HKL_ARRAYS();
+    EXPECT_EQ(Hkl_Extents(), std::vector<std::size_t>(23, 40));
+    EXPECT_EQ(a.h.data(), h_storage);
+    EXPECT_EQ(a.HKL_line.data(), line_storage);
+    // Equal to a newly made array of 40 value-initialised entries.
+    const auto blank = [](const auto& array) { return array == std::decay_t<decltype(array)>(40); };
+    EXPECT_TRUE(blank(a.h) && blank(a.k) && blank(a.l) && blank(a.code) && blank(a.HKL_good));
+    for (const std::vector<float>* v : {&a.F2, &a.sig_F2, &a.E, &a.E2, &a.E3, &a.E4, &a.E5, &a.E6, &a.sinTheta_lambda,
+                                        &a.d_hkl, &a.Theta_hkl, &a.I_sigma, &a.I_})
+        EXPECT_TRUE(blank(*v));
+    EXPECT_TRUE(blank(a.HKL_string));
+    EXPECT_TRUE(blank(a.HKL_line));
+    EXPECT_TRUE(blank(a.HKL_flag));
+    EXPECT_TRUE(blank(a.cos_dir));
+    EXPECT_TRUE(blank(a.HKL_search_ok));
+
+    runtime::Open_Options replace;
+    replace.status = runtime::Status::Replace;
+    replace.access = runtime::Access::Write;
+    ASSERT_TRUE(runtime::Open(LOG_UNIT, "vernadin.log", replace).ok());
+    Shared_State().Fail_Allocation_Of = "E3";
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(ALLOCATE_HKL_ARRAYS(), Calculator_Stop);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "   ! Problem to allocate memory for E3 array. Program will be stopped!\n");
+    ASSERT_TRUE(runtime::Close(LOG_UNIT).ok());
 }
 
 TEST_F(CalculatorWorkArrays, FreeingBeforeAnyAllocationDoesNothingAndPrintsNothing) {
