@@ -50,15 +50,27 @@ void READ_SQUEEZE_FILE(std::string_view name) {
     d.SQUEEZE_line_count = 0;
     const int capacity = static_cast<int>(d.SQUEEZE_LINES.size());
     std::string line;
+    // Whether the copied lines (all but the title) leave a text field open: a line beginning
+    // with ";" opens or closes one.
+    bool text_field_open = false;
     while (Read_Cut_Line(d.SQUEEZE_unit, line).ok()) {
         if (d.SQUEEZE_line_count == capacity) {
             Framed_Message("   >> The SQUEEZE file " + *found + " holds more than " + std::to_string(capacity) +
                            " lines: only the first " + std::to_string(capacity) + " are copied.");
             break;
         }
+        if (d.SQUEEZE_line_count > 0 && line.starts_with(';')) text_field_open = !text_field_open;
         d.SQUEEZE_LINES[static_cast<std::size_t>(d.SQUEEZE_line_count++)] = line;
     }
     (void)runtime::Close(d.SQUEEZE_unit);
+    // A text field the file leaves open would take in every line the archive writes after it,
+    // its closing frame too: it is closed where the copied lines end. When the file filled
+    // every slot, its last line gives way to the closing line.
+    if (text_field_open && d.SQUEEZE_line_count == capacity) {
+        const std::string& last = d.SQUEEZE_LINES[static_cast<std::size_t>(--d.SQUEEZE_line_count)];
+        if (d.SQUEEZE_line_count > 0 && last.starts_with(';')) text_field_open = false;
+    }
+    if (text_field_open) d.SQUEEZE_LINES[static_cast<std::size_t>(d.SQUEEZE_line_count++)] = ";";
     d.SQUEEZE_found = true;
     WRITE_CIF_FILE("SQUEEZE");
 }

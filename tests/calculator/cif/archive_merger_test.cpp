@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calculator/cif/cif_blocks_frame.hpp"
+#include "calculator/cif/cif_squeeze.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
@@ -166,6 +167,39 @@ TEST_F(Archive_Merger, HeaderLinesAreFramedAndNameTheFolderAndTheFiles) {
     EXPECT_EQ(lines.back(), framed[0]);
     EXPECT_NE(screen.find("   Input CIF files:\n"), std::string::npos);
     EXPECT_NE(screen.find("\n        1. job.cif\n        2. import.cif\n"), std::string::npos);
+}
+
+// A SQUEEZE result file that repeats items the archive holds and opens a text field it never
+// closes: the archive still holds every later section up to its closing frame, and gemmi and
+// cctbx read the structure from it (before, every line after the field was left out, the
+// closing frame too, and the job reported the archive created).
+TEST_F(Archive_Merger, ASqueezeFileThatLeavesATextFieldOpenLosesNoLaterSection) {
+    Standard_Inputs();
+    Write_File("platon_sqr.sqf",
+               "# SQUEEZE RESULTS\n_exptl_crystal_description prism\n_exptl_crystal_colour blue\nrow 0.25\n"
+               "_platon_squeeze_details\n;  -1   1   0  101.00    2.00\n   0   0   2   55.00    1.10\n");
+    Shared_State().ACTIONS.READ_SQUEEZE_FILE = READ_SQUEEZE_FILE;
+    Shared_State().SETTINGS_DATA.include_SQUEEZE = true;
+    ASSERT_EQ(Run(), 0);
+    const std::vector<std::string> lines = Read_Lines("vernadin_archive.cif");
+    const auto field = std::find(lines.begin(), lines.end(), ";  -1   1   0  101.00    2.00");
+    ASSERT_NE(field, lines.end());
+    ASSERT_LT(field + 2, lines.end());
+    EXPECT_EQ(field[1], "   0   0   2   55.00    1.10");
+    EXPECT_EQ(field[2], ";");
+    EXPECT_FALSE(Has(lines, "_exptl_crystal_description prism"));  // the archive's own item stays the one given
+    EXPECT_TRUE(Has(lines, "#===END OF CIF FILE FOR ABC123                                               #"));
+    EXPECT_EQ(lines.back(), "#----------------------------------------------------------------------------#");
+    EXPECT_TRUE(Has(lines, "    _geom_bond_publ_flag"));  // a loop written after the SQUEEZE block
+
+    test_support::Cif_Read_Back structure;
+    structure.cell = {7.1234, 10.5, 12.25, 90.0, 101.5, 90.0};
+    structure.operators = {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"};
+    structure.atoms = {{"Cl1", 0.21234, 0.10234, 0.38765, std::nullopt}, {"O1", 0.6123, -0.1234, 0.5012, std::nullopt},
+                       {"C1", 0.4123, 0.2345, 0.3876, std::nullopt},      {"C2", 0.5, 0.0, 0.5, std::nullopt},
+                       {"C3A", 0.3012, 0.4123, 0.1234, std::nullopt},     {"H1", 0.6512, -0.1023, 0.5678, 0.068}};
+    const auto read_back = test_support::Check_Cif_Read_Back(fs::absolute("vernadin_archive.cif"), structure);
+    EXPECT_EQ(read_back.status, 0) << read_back.output;
 }
 
 TEST_F(Archive_Merger, TheFolderNamesTheDataBlock) {

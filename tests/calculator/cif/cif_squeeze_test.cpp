@@ -158,6 +158,41 @@ TEST_F(CifSqueeze, MalformedFilesAreHeldWithinTheirBounds) {
     }
 }
 
+// A text field the file opens and never closes is closed where the held lines end, so that the
+// lines written after the SQUEEZE block are not taken into it.
+TEST_F(CifSqueeze, ATextFieldLeftOpenIsClosedWhereTheHeldLinesEnd) {
+    auto lines = [](int n, int opening) {  // a title and n - 1 lines, line `opening` opening a field
+        std::string text = "title\n";
+        for (int i = 2; i <= n; ++i) text += i == opening ? ";open\n" : "x\n";
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int count;
+        std::string last;
+    };
+    const std::vector<Case> cases = {
+        {"open at the end", "title\n_platon_squeeze_details\n;\ntext\n", 5, ";"},
+        {"closed", "title\n_platon_squeeze_details\n;\ntext\n;\n", 5, ";"},
+        {"closed twice over", "title\n;a\n;\n;b\n;\nend\n", 6, "end"},
+        {"a title beginning with ;", ";title\nvalue\n", 2, "value"},
+        {"open, every slot filled", lines(600, 2), 500, ";"},
+        {"opened by the last slot's line", lines(600, 500), 499, "x"},
+    };
+    for (const Case& c : cases) {
+        Calculator_Test::Scratch_Folder inner;
+        (void)runtime::Close(LOG_UNIT);
+        ASSERT_TRUE(Calculator_Test::Open_Log_File());
+        VERNADIN_INIT();
+        Calculator_Test::Write_File("platon.sqf", c.text);
+        const Lines written = Read("");
+        ASSERT_EQ(Shared_State().CIF_DATA.SQUEEZE_line_count, c.count) << c.what;
+        EXPECT_EQ(Shared_State().CIF_DATA.SQUEEZE_LINES[static_cast<std::size_t>(c.count - 1)], c.last) << c.what;
+        EXPECT_EQ(written.back(), c.last) << c.what;
+    }
+}
+
 TEST_F(CifSqueeze, AFileThatCannotBeOpenedIsReportedAndNotHeld) {
     Calculator_Test::Write_File("platon.sqf", "title\nvalue\n");
     ASSERT_TRUE(runtime::Open(Shared_State().CIF_DATA.SQUEEZE_unit, "platon.sqf").ok());  // the unit is taken
