@@ -3,6 +3,7 @@
 // and from them the Bragg R-factor, the RF-factor or the magnetic R-factor of every phase.
 // Phases of stored intensities (|Jbt| 2) take the observed intensities as their new F2.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <span>
@@ -228,27 +229,84 @@ void Set_Shape_Terms(Refinement_Job& job, const Pattern_View& v, const Phase_Pat
     rp.odd_terms = rp.asymmetry && p != 7 && p != 12 && rp.tan_theta != 0.0f && rp.tan_2theta != 0.0f;
 }
 
+// Point i's share of a reflection whose profile there is omega: its step times omega into Sc,
+// and into So scaled by the point's observed over calculated net count.
+void Add_Point_Share(Refinement_Job& job, const Pattern_View& v, int i, float omega, float& Sc, float& So) {
+    const int n = v.n;
+    const float w = omega * Point_Step(job, v, i);
+    Sc += w;
+    const float yc = job.Pattern_Point_Arrays.YC(i - 1, n - 1);
+    if (std::fabs(yc) > v.threshold)
+        So += w * (job.Pattern_Point_Arrays.Y(i - 1, n - 1) - Refinement_Broadening::Point_Background(job, i, n)) / yc;
+    else
+        So += w;
+}
+
+// True where point i (1-based) takes part in the reflection's sums: a point with reflections
+// whose distance from P, over the width, lies within the pattern's reach; x and delta are its
+// 2theta and its distance from P.
+bool Point_In_Reach(Refinement_Job& job, const Pattern_View& v, const Reflection_Profile& rp, int i, float& x,
+                    float& delta, float& z2) {
+    const int n = v.n;
+    const int kr = job.Pattern_Point_Arrays.KR(i - 1, n - 1);
+    if (kr == 0 || kr == job.Refinement_Limits.MaxREFLX) return false;
+    x = job.Pattern_Point_Arrays.TXV(i - 1, n - 1);
+    delta = x - rp.P;
+    const float h_used = (rp.p == 11 && delta > 0.0f) ? rp.s.H_Right : rp.H;
+    if (h_used == 0.0f) return false;
+    z2 = delta * delta / (h_used * h_used);
+    return !(z2 > v.r->Wdt * v.r->Wdt);
+}
+
+// The points an axial-divergence reflection's window takes at once: the window entry's own run.
+constexpr int Axial_Window_Points = 64;
+
+// The sums of an axial-divergence reflection (profiles 7 and 12): the points in reach taken in
+// runs, each run's profile values from the library's window entry (at every point the bits of
+// the one-point routine, with the peak's geometry looked up as the first one-point call of the
+// run would), then the run's shares added point by point in the order of the points.
+void Axial_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_Profile& rp, float& Sc, float& So) {
+    const Profile_Work_State& s = rp.s;
+    std::array<int, Axial_Window_Points> point;
+    std::array<float, Axial_Window_Points> x;
+    std::array<float, Axial_Window_Points * 6> out;
+    constexpr std::size_t m = Axial_Window_Points;
+    const LTMD_Profile_Functions::Axial_Window_Outputs<float> to{out.data(),         out.data() + m,
+                                                                 out.data() + 2 * m, out.data() + 3 * m,
+                                                                 out.data() + 4 * m, out.data() + 5 * m};
+    int i = rp.first;
+    while (i <= rp.last) {
+        int count = 0;
+        for (; i <= rp.last && count < Axial_Window_Points; ++i) {
+            float xi = 0.0f, delta = 0.0f, z2 = 0.0f;
+            if (!Point_In_Reach(job, v, rp, i, xi, delta, z2)) continue;
+            point[std::size_t(count)] = i;
+            x[std::size_t(count)] = xi;
+            ++count;
+        }
+        if (count == 0) continue;
+        LTMD_Profile_Functions::Axial_Divergence_Profile_Window(s.Eta, s.H, s.S_L, s.D_L, rp.P, x.data(), count, to,
+                                                                s.Asymmetry, false);
+        for (int j = 0; j < count; ++j) Add_Point_Share(job, v, point[std::size_t(j)], to.value[j], Sc, So);
+    }
+}
+
 // The profile summed over the covered points: Sc as calculated, So as observed (each point's
 // share scaled by its observed over calculated net count).
 void Profile_Sums(Refinement_Job& job, const Pattern_View& v, const Phase_Pattern_Record& pp,
                   Reflection_Profile& rp, float& Sc, float& So) {
     const int n = v.n;
-    const Pattern_Record& r = *v.r;
     auto slot = [&](int s) { return Slot_Value(pp, s); };
     const int p = rp.p;
     const float H = rp.H, P = rp.P;
     Profile_Work_State& s = rp.s;
-    const int max_reflx = job.Refinement_Limits.MaxREFLX;
-    const float wdt2 = r.Wdt * r.Wdt;
+    if (p == 7 || p == 12) {
+        Axial_Profile_Sums(job, v, rp, Sc, So);
+        return;
+    }
     for (int i = rp.first; i <= rp.last; ++i) {
-        const int kr = job.Pattern_Point_Arrays.KR(i - 1, n - 1);
-        if (kr == 0 || kr == max_reflx) continue;
-        const float x = job.Pattern_Point_Arrays.TXV(i - 1, n - 1);
-        const float delta = x - P;
-        const float h_used = (p == 11 && delta > 0.0f) ? s.H_Right : H;
-        if (h_used == 0.0f) continue;
-        const float z2 = delta * delta / (h_used * h_used);
-        if (z2 > wdt2) continue;
+        float x = 0.0f, delta = 0.0f, z2 = 0.0f;
+        if (!Point_In_Reach(job, v, rp, i, x, delta, z2)) continue;
         s.Delta = delta;
         s.X = x;
         s.Position = P;
@@ -261,14 +319,7 @@ void Profile_Sums(Refinement_Job& job, const Pattern_View& v, const Phase_Patter
             if (a <= 0.0f) a = 1.0e-4f;
             omega *= a;
         }
-        const float w = omega * Point_Step(job, v, i);
-        Sc += w;
-        const float yc = job.Pattern_Point_Arrays.YC(i - 1, n - 1);
-        if (std::fabs(yc) > v.threshold)
-            So += w * (job.Pattern_Point_Arrays.Y(i - 1, n - 1) - Refinement_Broadening::Point_Background(job, i, n)) /
-                  yc;
-        else
-            So += w;
+        Add_Point_Share(job, v, i, omega, Sc, So);
     }
 }
 

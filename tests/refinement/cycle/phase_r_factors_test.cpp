@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "library/peak_shapes/profile_functions.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -253,6 +256,69 @@ TEST_F(Phase_R_Factors, UnacceptablePearsonExponentStops) {
     Screen_Message_Capture screen;
     EXPECT_THROW(Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0), Refinement_Model::Refinement_Stop);
     EXPECT_NE(listing.Output().find(" => Unacceptable M value in calculating Pearson VII function"), std::string::npos);
+}
+
+// The axial-divergence profiles take each reflection's points in runs of the library's window
+// entry. The new F2 of a |Jbt| 2 phase must keep the bits of sums over the one-point routine in
+// the order of the points: windows of some 80 points (beyond one run), points without
+// reflections inside them on either side of a run's end, an observed profile that is not a
+// multiple of the calculated one, with and without the asymmetry.
+TEST_F(Phase_R_Factors, AxialDivergenceSumsKeepTheBitsOfTheOnePointRoutine) {
+    struct Case {
+        int profile;
+        float asy_lim;
+    };
+    for (const Case c : {Case{7, 90.0f}, Case{7, 0.0f}, Case{12, 90.0f}, Case{12, 0.0f}}) {
+        SCOPED_TRACE(std::to_string(c.profile) + " " + std::to_string(c.asy_lim));
+        TearDown();
+        SetUp();
+        Phase[0].Jbt = 2;
+        Pattern_Record& p = Per_Pattern_Block[0];
+        p.Npr = c.profile;
+        p.AsyLim = c.asy_lim;
+        Phase_Pattern_Record& pp = p.Phase[0];
+        pp.Profile_Value[40] = 0.02f;  // S_L
+        pp.Profile_Value[41] = 0.015f;  // D_L
+        for (int k = 0; k < 2; ++k) {
+            Reflection_Arrays.GAM(k, 0) = Eta;
+            Reflection_Arrays.SL_I(k, 0) = 0.001f * float(k);
+            Reflection_Arrays.DL_I(k, 0) = 0.0f;
+        }
+        Observe({2.0, 0.5});
+        for (int i = 0; i < Points; ++i) Pattern_Point_Arrays.Y(i, 0) += float(3 * (i % 7));
+        for (int i : {30, 31, 32, 74, 75, 170}) Pattern_Point_Arrays.KR(i, 0) = 0;
+
+        std::vector<float> expected(2);
+        const auto& txv = Pattern_Point_Arrays.TXV;
+        for (int k = 0; k < 2; ++k) {
+            const float P = Reflection_Arrays.REFS(k, 1, 0);
+            const float s_l = pp.Profile_Value[40] + Reflection_Arrays.SL_I(k, 0);
+            const float d_l = pp.Profile_Value[41] + Reflection_Arrays.DL_I(k, 0);
+            float Sc = 0.0f, So = 0.0f;
+            for (int i = 0; i < Points; ++i) {
+                if (Pattern_Point_Arrays.KR(i, 0) == 0) continue;
+                const float delta = txv(i, 0) - P;
+                if (delta * delta / (H * H) > Wdt * Wdt) continue;
+                float d0 = 0, dh = 0, de = 0, d1 = 0, d2 = 0, omega = 0;
+                LTMD_Profile_Functions::Axial_Divergence_Profile(Eta, H, s_l, d_l, txv(i, 0), P, d0, dh, de, d1, d2,
+                                                                 omega, P <= c.asy_lim, false);
+                const float step = i + 1 < Points ? txv(i + 1, 0) - txv(i, 0) : txv(i, 0) - txv(i - 1, 0);
+                const float w = omega * step;
+                Sc += w;
+                const float yc = Pattern_Point_Arrays.YC(i, 0);
+                So += std::fabs(yc) > 1.0e-6f * p.Ymax ? w * (Pattern_Point_Arrays.Y(i, 0) - Background) / yc : w;
+            }
+            const float ff = Reflection_Arrays.FF(k, 0);
+            expected[std::size_t(k)] = (ff * So) / (ff * Sc) * ff;
+        }
+        Screen_Message_Capture screen;
+        Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(Reflection_Arrays.FF(k, 0)),
+                      std::bit_cast<std::uint32_t>(expected[std::size_t(k)]))
+                << Reflection_Arrays.FF(k, 0) << " " << expected[std::size_t(k)];
+        EXPECT_GT(Rb(), 1.0f);
+    }
 }
 
 }  // namespace
