@@ -41,6 +41,17 @@ const fs::path Data = fs::path(REFINORA_TEST_DATA);
 
 std::string Job_Cif() { return Read_File(Data / "merger_job.cif"); }
 
+// The structure of merger_job.cif, as gemmi and cctbx must read it from the merged archive.
+test_support::Cif_Read_Back Merged_Structure() {
+    test_support::Cif_Read_Back structure;
+    structure.cell = {7.1234, 10.5, 12.25, 90.0, 101.5, 90.0};
+    structure.operators = {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"};
+    structure.atoms = {{"Cl1", 0.21234, 0.10234, 0.38765, std::nullopt}, {"O1", 0.6123, -0.1234, 0.5012, std::nullopt},
+                       {"C1", 0.4123, 0.2345, 0.3876, std::nullopt},      {"C2", 0.5, 0.0, 0.5, std::nullopt},
+                       {"C3A", 0.3012, 0.4123, 0.1234, std::nullopt},     {"H1", 0.6512, -0.1023, 0.5678, 0.068}};
+    return structure;
+}
+
 class Archive_Merger : public ::testing::Test {
   protected:
     Calculator_Test::Scratch_Folder scratch;
@@ -137,13 +148,7 @@ TEST_F(Archive_Merger, TheLibraryReadsTheMergedStructureBack) {
     EXPECT_NEAR(atoms.Atom[0].U[3], 0.0034f, 1e-6);  // U12, the last column of the loop
 
     // gemmi and cctbx read the same structure.
-    test_support::Cif_Read_Back structure;
-    structure.cell = {7.1234, 10.5, 12.25, 90.0, 101.5, 90.0};
-    structure.operators = {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"};
-    structure.atoms = {{"Cl1", 0.21234, 0.10234, 0.38765, std::nullopt}, {"O1", 0.6123, -0.1234, 0.5012, std::nullopt},
-                       {"C1", 0.4123, 0.2345, 0.3876, std::nullopt},      {"C2", 0.5, 0.0, 0.5, std::nullopt},
-                       {"C3A", 0.3012, 0.4123, 0.1234, std::nullopt},     {"H1", 0.6512, -0.1023, 0.5678, 0.068}};
-    const auto read_back = test_support::Check_Cif_Read_Back(fs::absolute("vernadin_archive.cif"), structure);
+    const auto read_back = test_support::Check_Cif_Read_Back(fs::absolute("vernadin_archive.cif"), Merged_Structure());
     EXPECT_EQ(read_back.status, 0) << read_back.output;
 }
 
@@ -192,13 +197,7 @@ TEST_F(Archive_Merger, ASqueezeFileThatLeavesATextFieldOpenLosesNoLaterSection) 
     EXPECT_EQ(lines.back(), "#----------------------------------------------------------------------------#");
     EXPECT_TRUE(Has(lines, "    _geom_bond_publ_flag"));  // a loop written after the SQUEEZE block
 
-    test_support::Cif_Read_Back structure;
-    structure.cell = {7.1234, 10.5, 12.25, 90.0, 101.5, 90.0};
-    structure.operators = {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"};
-    structure.atoms = {{"Cl1", 0.21234, 0.10234, 0.38765, std::nullopt}, {"O1", 0.6123, -0.1234, 0.5012, std::nullopt},
-                       {"C1", 0.4123, 0.2345, 0.3876, std::nullopt},      {"C2", 0.5, 0.0, 0.5, std::nullopt},
-                       {"C3A", 0.3012, 0.4123, 0.1234, std::nullopt},     {"H1", 0.6512, -0.1023, 0.5678, 0.068}};
-    const auto read_back = test_support::Check_Cif_Read_Back(fs::absolute("vernadin_archive.cif"), structure);
+    const auto read_back = test_support::Check_Cif_Read_Back(fs::absolute("vernadin_archive.cif"), Merged_Structure());
     EXPECT_EQ(read_back.status, 0) << read_back.output;
 }
 

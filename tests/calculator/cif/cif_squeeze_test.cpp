@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calculator/cif/cif_blocks_frame.hpp"
@@ -51,6 +52,17 @@ class CifSqueeze : public ::testing::Test {
     static std::string Log() {
         (void)runtime::Flush(LOG_UNIT);
         return Calculator_Test::Read_File("vernadin.log");
+    }
+    // A job started afresh in a folder of its own whose platon.sqf holds text: what the reader
+    // wrote and what the log received.
+    static std::pair<Lines, std::string> Read_In_A_Fresh_Job(const std::string& text) {
+        Calculator_Test::Scratch_Folder inner;
+        (void)runtime::Close(LOG_UNIT);
+        EXPECT_TRUE(Calculator_Test::Open_Log_File());
+        VERNADIN_INIT();
+        Calculator_Test::Write_File("platon.sqf", text);
+        Lines written = Read("");
+        return {std::move(written), Log()};
     }
 };
 
@@ -142,19 +154,14 @@ TEST_F(CifSqueeze, MalformedFilesAreHeldWithinTheirBounds) {
         {"600 lines", many, 500, "line 500", true},
     };
     for (const Case& c : cases) {
-        Calculator_Test::Scratch_Folder inner;
-        (void)runtime::Close(LOG_UNIT);
-        ASSERT_TRUE(Calculator_Test::Open_Log_File());
-        VERNADIN_INIT();
-        Calculator_Test::Write_File("platon.sqf", c.text);
-        const Lines written = Read("");
+        const auto [written, log] = Read_In_A_Fresh_Job(c.text);
         EXPECT_TRUE(Shared_State().CIF_DATA.SQUEEZE_found) << c.what;
         ASSERT_EQ(Shared_State().CIF_DATA.SQUEEZE_line_count, c.count) << c.what;
         if (c.count > 0) {
             EXPECT_EQ(Shared_State().CIF_DATA.SQUEEZE_LINES[static_cast<std::size_t>(c.count - 1)], c.last) << c.what;
         }
         EXPECT_EQ(written.size(), Heading.size() + static_cast<std::size_t>(std::max(c.count - 1, 0))) << c.what;
-        EXPECT_EQ(Log().find("more than 500 lines") != std::string::npos, c.bound_message) << c.what;
+        EXPECT_EQ(log.find("more than 500 lines") != std::string::npos, c.bound_message) << c.what;
     }
 }
 
@@ -181,12 +188,7 @@ TEST_F(CifSqueeze, ATextFieldLeftOpenIsClosedWhereTheHeldLinesEnd) {
         {"opened by the last slot's line", lines(600, 500), 499, "x"},
     };
     for (const Case& c : cases) {
-        Calculator_Test::Scratch_Folder inner;
-        (void)runtime::Close(LOG_UNIT);
-        ASSERT_TRUE(Calculator_Test::Open_Log_File());
-        VERNADIN_INIT();
-        Calculator_Test::Write_File("platon.sqf", c.text);
-        const Lines written = Read("");
+        const auto [written, log] = Read_In_A_Fresh_Job(c.text);
         ASSERT_EQ(Shared_State().CIF_DATA.SQUEEZE_line_count, c.count) << c.what;
         EXPECT_EQ(Shared_State().CIF_DATA.SQUEEZE_LINES[static_cast<std::size_t>(c.count - 1)], c.last) << c.what;
         EXPECT_EQ(written.back(), c.last) << c.what;
