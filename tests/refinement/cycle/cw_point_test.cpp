@@ -940,6 +940,32 @@ void Point_Of_The_Block(Refinement_Job& job, int i, int n, float x) {
     b.deriv.assign(row, row + Npar);
 }
 
+// Runs the block pass over the 200 points, then the point routine alone at each point (with the
+// window of its reflections set anew): every point's YC and derivatives must have the same bits.
+// The number of points with a positive YC.
+int Block_Pass_Against_The_Point_Routine(int reflections) {
+    Block_Points.assign(200, {});
+    int neg_g = 0, neg_l = 0;
+    Refinement_Cycle::Run_Point_Blocks(Refinement_Model::Process_Job, 1, 1, neg_g, neg_l,
+                                       Reflections_Written_By_Hand, Point_Of_The_Block);
+    int contributing = 0;
+    for (int i = 1; i <= 200; ++i) {
+        const Block_Point& b = Block_Points[std::size_t(i - 1)];
+        if (b.deriv.size() != std::size_t(Npar)) {
+            ADD_FAILURE() << "point " << i << " not computed";
+            continue;
+        }
+        Set_Point_Window(Refinement_Model::Process_Job, 1, 1, reflections);
+        Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
+        const float& yc = Pattern_Point_Arrays.YC(i - 1, 0);
+        EXPECT_EQ(0, std::memcmp(&b.yc, &yc, sizeof(float))) << "YC of point " << i << ": " << b.yc << " " << yc;
+        EXPECT_EQ(0, std::memcmp(b.deriv.data(), Parameter_Arrays.DERIV.data(), Npar * sizeof(float)))
+            << "derivatives of point " << i;
+        contributing += yc > 0.0f;
+    }
+    return contributing;
+}
+
 // In a block pass the pseudo-Voigt reflections come from the window kernel over the block's
 // points, and every profile reads its reflections' position sines and cosines (and profile 7
 // its width and mixing derivatives) from the block's slots: every point's YC and derivatives
@@ -1000,22 +1026,7 @@ TEST_F(CW_Point, BlockPassIsThePointRoutineBitForBit) {
             r.Write(profile);
             for (int j = 1; j <= int(std::size(numbers)); ++j) Dersto(r.Slot(), j) = float(0.5 + 0.1 * j + 0.01 * k);
         }
-        Block_Points.assign(200, {});
-        int neg_g = 0, neg_l = 0;
-        Refinement_Cycle::Run_Point_Blocks(Refinement_Model::Process_Job, 1, 1, neg_g, neg_l,
-                                           Reflections_Written_By_Hand, Point_Of_The_Block);
-        int contributing = 0;
-        for (int i = 1; i <= 200; ++i) {
-            const Block_Point& b = Block_Points[std::size_t(i - 1)];
-            ASSERT_EQ(b.deriv.size(), std::size_t(Npar)) << "point " << i << " not computed";
-            Set_Point_Window(Refinement_Model::Process_Job, 1, 1, reflections);
-            Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
-            EXPECT_EQ(0, std::memcmp(&b.yc, &YC(i), sizeof(float))) << "YC of point " << i << ": " << b.yc << " " << YC(i);
-            EXPECT_EQ(0, std::memcmp(b.deriv.data(), Parameter_Arrays.DERIV.data(), Npar * sizeof(float)))
-                << "derivatives of point " << i;
-            contributing += YC(i) > 0.0f;
-        }
-        EXPECT_GT(contributing, 150);
+        EXPECT_GT(Block_Pass_Against_The_Point_Routine(reflections), 150);
     }
 }
 
@@ -1060,22 +1071,7 @@ TEST_F(CW_Point, ProfileSevenBlockPassFormsItsKeptTermsAgainInTheNextPass) {
                 Dersto(r.Slot(), j) = float(change * (0.5 + 0.1 * j + 0.01 * k));
             Refinement_Cycle::Store_Reflection_Row(Refinement_Model::Process_Job, 1, k, 1, r.Slot(), 0);
         }
-        Block_Points.assign(200, {});
-        int neg_g = 0, neg_l = 0;
-        Refinement_Cycle::Run_Point_Blocks(Refinement_Model::Process_Job, 1, 1, neg_g, neg_l,
-                                           Reflections_Written_By_Hand, Point_Of_The_Block);
-        int contributing = 0;
-        for (int i = 1; i <= 200; ++i) {
-            const Block_Point& b = Block_Points[std::size_t(i - 1)];
-            ASSERT_EQ(b.deriv.size(), std::size_t(Npar)) << "point " << i << " not computed";
-            Set_Point_Window(Refinement_Model::Process_Job, 1, 1, reflections);
-            Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
-            EXPECT_EQ(0, std::memcmp(&b.yc, &YC(i), sizeof(float))) << "YC of point " << i << ": " << b.yc << " " << YC(i);
-            EXPECT_EQ(0, std::memcmp(b.deriv.data(), Parameter_Arrays.DERIV.data(), Npar * sizeof(float)))
-                << "derivatives of point " << i;
-            contributing += YC(i) > 0.0f;
-        }
-        EXPECT_GT(contributing, 100);
+        EXPECT_GT(Block_Pass_Against_The_Point_Routine(reflections), 100);
         if (first_pass.empty()) {
             for (const Block_Point& b : Block_Points) first_pass.push_back(b.yc);
         } else {
