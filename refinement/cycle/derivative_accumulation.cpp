@@ -153,8 +153,13 @@ void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int 
     const auto& a = job.Parameter_Arrays;
     if (s < 1 || s > a.DERSTO.Rows) return;
     Reflection_Row_Store& store = job.Reflection_Rows_Work;
-    if (store.capacity != a.DERSTO.Columns || std::int64_t(store.tags.size()) != a.DERSTO.Rows) {
-        store.capacity = a.DERSTO.Columns;
+    const int npar = Point_Parameter_Count(job);
+    // Each slot holds at most npar entries of each kind: the slots are that far apart (rounded
+    // to whole spans), not the largest parameter count's, so a small job writes and reads a
+    // small store. A job whose count grows sizes it again.
+    const int needed = std::max(1, (npar + Span_Grain - 1) / Span_Grain) * Span_Grain;
+    if (store.capacity < needed || std::int64_t(store.tags.size()) != a.DERSTO.Rows) {
+        store.capacity = needed;
         const std::size_t size = std::size_t(a.DERSTO.Rows) * std::size_t(store.capacity);
         store.tags.assign(std::size_t(a.DERSTO.Rows), Reflection_Row_Tag{});
         store.index.assign(size, 0);
@@ -166,7 +171,6 @@ void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int 
     }
     Reflection_Row_Tag& tag = store.tags[std::size_t(s - 1)];
     tag = Reflection_Row_Tag{};
-    const int npar = Point_Parameter_Count(job);
     if (npar <= 0 || !Row_Arguments_Valid(job, n, ph, s) || k < 1) return;
     if (store.role_by_parameter.size() < std::size_t(npar) + 1)
         store.role_by_parameter.resize(std::size_t(npar) + 1, No_Role);

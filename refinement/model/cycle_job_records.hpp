@@ -145,7 +145,7 @@ struct Reflection_Row_Tag {
 template <class T>
 using Row_Store_Vector = std::vector<T, runtime::Large_Page_Allocator<T>>;
 struct Reflection_Row_Store {
-    std::int64_t capacity = 0;  // entries per slot: DERSTO's columns
+    std::int64_t capacity = 0;  // entries per slot: the job's parameter count, in whole spans
     std::vector<Reflection_Row_Tag> tags;
     Row_Store_Vector<int> index;
     Row_Store_Vector<float> value;

@@ -281,6 +281,35 @@ TEST_F(Accumulation, StoredRowGivesTheBitsOfDerstoOverEarlierTermsForAnyWeight) 
     }
 }
 
+// The stored rows take room for the job's parameter count: a count that grows after rows were
+// stored (5, then 20 parameters, every one of no role and non-zero) gives room for the longer
+// rows, and each stored row still adds the bits of DERSTO read directly.
+TEST_F(Accumulation, StoredRowsFollowAParameterCountThatGrows) {
+    Role_Factors c{};
+    c.fill(1.0f);
+    // Every slot's row stored, then each slot's add compared with DERSTO read directly: a slot
+    // that overran its room would have spoilt the row of the slot before it.
+    auto stored_rows_are_dersto = [&](const char* what) {
+        for (const int s : {1, 2, 3}) Store_Reflection_Row(Refinement_Model::Process_Job, 1, 1, 1, s, 0);
+        for (const int s : {1, 2, 3}) {
+            Clear();
+            Add_Reflection_Derivatives(Refinement_Model::Process_Job, 1, 1, s, 0, 1.5f, c);
+            const std::vector<float> read(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end());
+            Clear();
+            Add_Reflection_Derivatives(Refinement_Model::Process_Job, 1, 1, 1, s, 0, 1.5f, c);
+            const std::vector<float> stored(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end());
+            EXPECT_TRUE(Same_Bits(stored, read)) << what << " slot " << s;
+        }
+    };
+    for (const int s : {1, 2, 3})
+        for (int j = 0; j < 20; ++j) Parameter_Arrays.DERSTO(s - 1, j) = 0.5f + 0.25f * float(j) + float(s);
+    Job.N_Refined_Parameters = 5;
+    stored_rows_are_dersto("5 parameters");
+    Job.N_Refined_Parameters = 20;
+    stored_rows_are_dersto("20 parameters");
+    EXPECT_NE(Deriv(20), 0.0f);
+}
+
 TEST_F(Accumulation, ProfileSevenGivesTheSameBitsWithAStoredRowAsFromDersto) {
     // The stored row and the asymmetry terms the point routine passes give what DERSTO read
     // directly and the terms formed here give, also after the reflection's widths move.
