@@ -35,12 +35,12 @@ struct Large_Page_Allocator {
         Offer_Large_Pages(data, bytes);
         return static_cast<T*>(data);
     }
+    // The unsized forms: clang does not declare the sized ones unless sized deallocation is on.
     void deallocate(T* data, std::size_t n) noexcept {
-        const std::size_t bytes = n * sizeof(T);
-        if (bytes < Large_Page_Bytes)
-            ::operator delete(data, bytes);
+        if (n * sizeof(T) < Large_Page_Bytes)
+            ::operator delete(data);
         else
-            ::operator delete(data, bytes, std::align_val_t(Large_Page_Bytes));
+            ::operator delete(data, std::align_val_t(Large_Page_Bytes));
     }
 
     template <class U>
