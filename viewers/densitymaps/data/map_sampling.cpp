@@ -36,6 +36,9 @@ std::array<int, 3> Section_Axes(int view_axis) {
 // is added or taken off, and a value still outside (a limit beyond -1 or 2) is wrapped into the
 // cell like any periodic coordinate.
 float Into_Cell(float w) {
+    // A coordinate that is no number (limits or steps of a damaged map file) has no place in
+    // the cell: it is taken at the origin, so that the grid stays defined.
+    if (!std::isfinite(w)) return 0.0f;
     if (std::fabs(w) <= Tol) return 0.0f;
     if (std::fabs(w - 1.0f) <= Tol) return 1.0f;
     if (w < 0.0f) w += 1.0f;
