@@ -354,8 +354,9 @@ int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view 
     Write_Console_Line(dashes);
     Write_Console_Line("");
 
-    // Each job starts from the control file the previous one wrote, so the series always
-    // writes it back whatever it asks for.
+    // The series names the data file of every job, and the control-file reader makes Rcf 1 for
+    // a job whose data file is named for it: each job writes the control file back, whatever
+    // the file asks for, and the next job starts from it.
     if (const std::optional<int> rcf = control_file_rcf(s.Code); rcf && *rcf != 1) {
         const std::string note = " => The control file " + s.Code + ".rcf has Rcf = " + std::to_string(*rcf) +
                                  ": in sequential mode every job writes it back (Rcf = 1)";

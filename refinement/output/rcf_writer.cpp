@@ -169,13 +169,6 @@ std::string Next_Series_File_Name(const std::string& name) {
 
 void Write_RCF_Control_File(Refinement_Job& job) {
     const std::string code = trimmed(job.Job.Control_File_Code);
-    // In sequential mode each job starts from the file the previous one wrote, so the control
-    // file itself is always rewritten.
-    if (job.Sequential_Mode == 1 && job.Job.Rcf != 1) {
-        Write_Screen_Message(" Sequential mode: the control file is rewritten (Rcf = 1), not Rcf =" +
-                             runtime::Format("(i3)", job.Job.Rcf));
-        job.Job.Rcf = 1;
-    }
     // The editor saves into the control file it edits, whatever its Rcf.
     const bool back_into_control_file = job.Job.Rcf == 1 || !Values_Made_Ready_For_The_Run();
     const std::string target = code + (back_into_control_file ? ".rcf" : ".new");

@@ -422,23 +422,30 @@ TEST_F(Rcf_Writer_Job, FailedRewriteLeavesControlFileIntact) {
 
 // Sequential multi-pattern series: each data file name moves to the next number of its
 // series in the file; the model keeps the names the job read, which the later output of the
-// job is named after. The control file is written back whatever Rcf says.
+// job is named after. The file is written where Rcf says: back into the control file with
+// Rcf 1, into the .new file with Rcf 2 (the control file then stays as it was).
 TEST_F(Rcf_Writer_Job, SequentialSeriesRenumbersDataFiles) {
-    Read("xray_neutron_two_phases", {"xray_neutron_x.dat", "xray_neutron_n.dat"});
-    Refinement_Setup::Sequential_Mode = 1;
-    Job.Multi_Pattern_Mode = true;
-    Job.Rcf = 2;
-    Per_Pattern_Block[0].Data_File_Name = "run_0099";
-    Per_Pattern_Block[0].Data_File_Extension = ".dat";
-    Per_Pattern_Block[1].Data_File_Name = "bank_9";
-    Per_Pattern_Block[1].Data_File_Extension = ".xye";
-    Write_RCF_Control_File(Process_Job);
-    EXPECT_FALSE(fs::exists(dir_->path() / "xray_neutron_two_phases.new"));
-    const auto lines = Written("xray_neutron_two_phases.rcf");
-    Expect_In_Order(lines, {"!File names of data(patterns) files", "run_100.dat", "bank_10.xye", "!",
-                            "!Mat Rcf NLI Rpa Sym Sho", "   0   1   1   0   0   0"});
-    EXPECT_EQ(Per_Pattern_Block[0].Data_File_Name, "run_0099");
-    EXPECT_EQ(Per_Pattern_Block[1].Data_File_Name, "bank_9");
+    for (const int rcf : {1, 2}) {
+        SCOPED_TRACE("Rcf " + std::to_string(rcf));
+        dir_.reset();  // a folder of the same name follows
+        Read("xray_neutron_two_phases", {"xray_neutron_x.dat", "xray_neutron_n.dat"});
+        const auto original = Written("xray_neutron_two_phases.rcf");
+        Refinement_Setup::Sequential_Mode = 1;
+        Job.Multi_Pattern_Mode = true;
+        Job.Rcf = rcf;
+        Per_Pattern_Block[0].Data_File_Name = "run_0099";
+        Per_Pattern_Block[0].Data_File_Extension = ".dat";
+        Per_Pattern_Block[1].Data_File_Name = "bank_9";
+        Per_Pattern_Block[1].Data_File_Extension = ".xye";
+        Write_RCF_Control_File(Process_Job);
+        const std::string written = rcf == 1 ? "xray_neutron_two_phases.rcf" : "xray_neutron_two_phases.new";
+        EXPECT_EQ(fs::exists(dir_->path() / "xray_neutron_two_phases.new"), rcf == 2);
+        if (rcf == 2) EXPECT_EQ(Written("xray_neutron_two_phases.rcf"), original);
+        Expect_In_Order(Written(written), {"!File names of data(patterns) files", "run_100.dat", "bank_10.xye", "!",
+                                           "!Mat Rcf NLI Rpa Sym Sho", "   0   " + std::to_string(rcf) + "   1   0   0   0"});
+        EXPECT_EQ(Per_Pattern_Block[0].Data_File_Name, "run_0099");
+        EXPECT_EQ(Per_Pattern_Block[1].Data_File_Name, "bank_9");
+    }
 }
 
 // A powder job with a pattern of integrated intensities (Int), whose flag line keeps counts
