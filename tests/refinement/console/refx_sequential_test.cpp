@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -175,6 +176,84 @@ TEST(Refx_Sequential, AJobCountLeavesEveryFileAsTheSerialRunWritesIt) {
                                              << (k < a.size() ? a[k] : "(end)") << " | " << (k < b.size() ? b[k] : "(end)");
         }
         EXPECT_EQ(one.size(), other.size()) << rcf;
+    }
+}
+
+// The example's control file (one pattern) with the Rcf given and Prf 1, and four copies of its pattern as
+// d1.dat to d4.dat, in folder `name`; refx run there on the series with the arguments in front
+// of the command ("-j 3"), Prf 1 and the count 0; the exit status.
+int Run_Single_Pattern_Series_In(const std::string& name, int rcf, const std::vector<std::string>& options) {
+    fs::create_directory(name);
+    const fs::path back = fs::current_path();
+    fs::current_path(name);
+    std::string text = test_support::Read_File(fs::path(REFX_EXAMPLES) / "pbso4.rcf");
+    // Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf ...: Rcf the fifth value, Prf the tenth
+    const std::string flags = "\n   0   0   1   0   0   0   0   0   0   0";
+    const std::size_t at = text.find(flags);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) {
+        text.replace(at + 1 + 16, 4, "   " + std::to_string(rcf));
+        text.replace(at + 1 + 36, 4, "   1");
+    }
+    std::ofstream("pbso4.rcf", std::ios::binary) << text;
+    for (int k = 1; k <= 4; ++k) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "d" + std::to_string(k) + ".dat");
+    std::vector<std::string> args{"seq"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"pbso4", "d", "1", "4", "ynnnn", "0"});
+    const int status = Run_Refx(args);
+    fs::current_path(back);
+    return status;
+}
+
+// The "Chi2:" values of the log's cycle lines of each job, job after job.
+std::vector<std::vector<std::string>> Cycle_Chi2_Per_Job(const std::string& log) {
+    std::vector<std::vector<std::string>> jobs(1);
+    for (const std::string& line : test_support::Split_Lines(log)) {
+        if (line == std::string(80, '-')) jobs.emplace_back();
+        else if (line.rfind(" => R-Factors:", 0) == 0) jobs.back().push_back(line.substr(line.find("Chi2:"), 12));
+    }
+    jobs.pop_back();
+    return jobs;
+}
+
+// A series of one-pattern jobs chains its jobs whatever Rcf its control file gives: each job's
+// data file is named by the series, so the reader makes the job's Rcf 1 and the job writes the
+// control file back (Rcf 1, Rpa -2, never a .new file), and the next job starts from the values
+// the previous one refined (its first cycle is where the previous one ended, not where the
+// first job began). With -j 3 the files are still refined one after another and every file the
+// series leaves, the log and the copies included, is the one it leaves without the option.
+TEST(Refx_Sequential, AOnePatternSeriesChainsItsJobsWhateverRcfAndAJobCountChangesNoFile) {
+    test_support::Scratch_Directory dir("refx_seq_one_pattern_jobs", true);
+    const std::set<std::string> notes{" => -j 3: the files of the series are refined one after another:",
+                                      "    each job starts from the control file the previous one wrote back"};
+    for (const int rcf : {0, 1, 2}) {
+        SCOPED_TRACE("Rcf " + std::to_string(rcf));
+        const std::string serial = "one_serial" + std::to_string(rcf), at_once = "one_at_once" + std::to_string(rcf);
+        ASSERT_EQ(Run_Single_Pattern_Series_In(serial, rcf, {}), 0);
+        ASSERT_EQ(Run_Single_Pattern_Series_In(at_once, rcf, {"-j", "3"}), 0);
+        std::map<std::string, std::string> one = Kept_Files(serial), other = Kept_Files(at_once);
+
+        const std::vector<std::string> rcf_lines = test_support::Split_Lines(one["pbso4.rcf"]);
+        const auto heading = std::find(rcf_lines.begin(), rcf_lines.end(), "!Mat Rcf NLI Rpa Sym Sho");
+        ASSERT_TRUE(heading != rcf_lines.end() && heading + 1 != rcf_lines.end()) << one["pbso4.rcf"];
+        EXPECT_EQ(heading[1].substr(0, 16), "   0   1   0  -2");
+        EXPECT_EQ(one.count("pbso4.new"), 0u);
+        for (const char* copy : {"d1.prf", "d2.prf", "d3.prf", "d4.prf"}) EXPECT_EQ(one.count(copy), 1u) << copy;
+        const std::vector<std::vector<std::string>> chi2 = Cycle_Chi2_Per_Job(one["pbso4.log"]);
+        ASSERT_EQ(chi2.size(), 4u) << one["pbso4.log"];
+        for (std::size_t k = 1; k < chi2.size(); ++k) {
+            ASSERT_FALSE(chi2[k].empty() || chi2[k - 1].empty()) << k;
+            EXPECT_EQ(chi2[k].front(), chi2[k - 1].back()) << "job " << k + 1;
+            EXPECT_NE(chi2[k].front(), chi2[0].front()) << "job " << k + 1;
+        }
+
+        std::string screen;
+        for (const std::string& line : test_support::Split_Lines(other["stdout.txt"]))
+            if (!notes.count(line)) screen += line + "\n";
+        EXPECT_NE(screen, other["stdout.txt"]) << "no line says that the files are refined one after another";
+        other["stdout.txt"] = screen;
+        EXPECT_EQ(one.size(), other.size());
+        for (const auto& [name, text] : one) EXPECT_TRUE(text == other[name]) << name;
     }
 }
 
