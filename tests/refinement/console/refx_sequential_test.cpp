@@ -180,9 +180,10 @@ TEST(Refx_Sequential, AJobCountLeavesEveryFileAsTheSerialRunWritesIt) {
 }
 
 // The example's control file (one pattern) with the Rcf given and Prf 1, and four copies of its pattern as
-// d1.dat to d4.dat, in folder `name`; refx run there on the series with the arguments in front
+// d1.dat to d4.dat (the one numbered `unreadable` a line of text instead), in folder `name`; refx run there on the series with the arguments in front
 // of the command ("-j 3"), Prf 1 and the count 0; the exit status.
-int Run_Single_Pattern_Series_In(const std::string& name, int rcf, const std::vector<std::string>& options) {
+int Run_Single_Pattern_Series_In(const std::string& name, int rcf, const std::vector<std::string>& options,
+                                 int unreadable = 0) {
     fs::create_directory(name);
     const fs::path back = fs::current_path();
     fs::current_path(name);
@@ -197,6 +198,7 @@ int Run_Single_Pattern_Series_In(const std::string& name, int rcf, const std::ve
     }
     std::ofstream("pbso4.rcf", std::ios::binary) << text;
     for (int k = 1; k <= 4; ++k) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "d" + std::to_string(k) + ".dat");
+    if (unreadable > 0) std::ofstream("d" + std::to_string(unreadable) + ".dat", std::ios::binary) << "no counts here\n";
     std::vector<std::string> args{"seq"};
     args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), {"pbso4", "d", "1", "4", "ynnnn", "0"});
@@ -255,6 +257,28 @@ TEST(Refx_Sequential, AOnePatternSeriesChainsItsJobsWhateverRcfAndAJobCountChang
         EXPECT_EQ(one.size(), other.size());
         for (const auto& [name, text] : one) EXPECT_TRUE(text == other[name]) << name;
     }
+}
+
+// A data file that cannot be read stops the program in its job: the series ends there with
+// status 1, the reason in the log after the job's first lines, the jobs before it with their
+// console lines and copies and none after it; with -j 3 every file is the same.
+TEST(Refx_Sequential, AJobThatStopsEndsTheSeriesAtItsPlaceWithOrWithoutAJobCount) {
+    test_support::Scratch_Directory dir("refx_seq_stop_in_the_middle", true);
+    ASSERT_EQ(Run_Single_Pattern_Series_In("serial", 0, {}, 2), 1);
+    ASSERT_EQ(Run_Single_Pattern_Series_In("at_once", 0, {"-j", "3"}, 2), 1);
+    std::map<std::string, std::string> one = Kept_Files("serial"), other = Kept_Files("at_once");
+    const std::string& out = one["stdout.txt"];
+    EXPECT_EQ(Lines_With(out, " ## Refinora processing ").size(), 1u) << out;
+    EXPECT_EQ(Lines_With(out, " ## Refinora processing d1.dat").size(), 1u) << out;
+    const std::vector<std::string> log = test_support::Split_Lines(one["pbso4.log"]);
+    const auto reading = std::find(log.begin(), log.end(), " => Reading intensity file of pattern  1  d2.dat");
+    ASSERT_TRUE(reading != log.end() && reading + 1 != log.end()) << one["pbso4.log"];
+    EXPECT_EQ(reading[1], " =>  End of file *.DAT");
+    EXPECT_EQ(one.count("d1.prf"), 1u);
+    for (const char* none : {"d2.prf", "d3.prf", "d4.prf"}) EXPECT_EQ(one.count(none), 0u) << none;
+    for (const auto& [name, text] : one)
+        if (name != "stdout.txt") EXPECT_TRUE(text == other[name]) << name;
+    EXPECT_EQ(one.size(), other.size());
 }
 
 // A job count that is not a whole number of at least 1 ends the program before the series,
