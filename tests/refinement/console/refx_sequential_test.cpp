@@ -145,9 +145,9 @@ TEST(Refx_Sequential, MultiPatternSeriesStopsAtAMissingFile) {
 }
 
 // Asked to run its jobs at once, a series still refines its files one after another, whatever
-// Rcf its control file gives: the series rewrites the control file after every job and the
-// next job reads it (here its data-file names), so only the serial order gives the serial
-// results. Every file the run leaves is the one the run without -j leaves, byte for byte
+// Rcf its control file gives: every job writes the control file back (the reader makes Rcf 1
+// for a job whose data file the series names) and the next job reads it (here its data-file
+// names), so only the serial order gives the serial results. Every file the run leaves is the one the run without -j leaves, byte for byte
 // (dates and timings aside); the console has the two lines that say so in addition.
 TEST(Refx_Sequential, AJobCountLeavesEveryFileAsTheSerialRunWritesIt) {
     test_support::Scratch_Directory dir("refx_seq_jobs", true);
