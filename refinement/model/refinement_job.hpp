@@ -122,6 +122,9 @@ struct Refinement_Job {
     bool Temperature_File_Given = false;
     // What the observed-data reader keeps from one pattern to the next.
     Refinement_Setup::Observed_Reader_State Observed_Reader_Data;
+    // The set-up's work lists: the generated reflections, the sort by position and the
+    // azimuth table of the preferred orientation (setup_job_records.hpp).
+    Refinement_Setup::Setup_Work_Record Setup_Work;
 
     // The structure factors (refinement/calc): the molecules of the molecule groups with their
     // error pair, the rigid-body gradient inputs, the commensurate cell of the last modulated

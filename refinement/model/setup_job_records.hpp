@@ -1,13 +1,16 @@
 // Records of the run set-up that a job holds (refinement_job.hpp): the agreement factors of
 // each pattern, the incident-spectrum histograms, the cylinder absorption set, the background
-// profiles and the working profile values of the reflection builders.
+// profiles, the working profile values of the reflection builders and the set-up's work lists.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
+#include "library/crystal/reflections_records.hpp"
+#include "refinement/model/model_array_types.hpp"
 #include "refinement/model/model_record_types.hpp"
 
 namespace Refinement_Setup {
@@ -128,6 +131,30 @@ struct Observed_Reader_State {
     // GSAS files: what the last BANK line gave; BINTYP and the coefficients carry over to a
     // BANK line that does not give them.
     Gsas_Bank_State Bank_State;
+};
+
+// The work lists of the set-up routines that the cycle calls again (the sort of the reflections
+// by position, the preferred-orientation factors) or that are as long as the pattern's
+// reflection columns (the generated lists). They are grown only, so that a job allocates
+// nothing for them once its largest list has been seen, and each is filled before it is read;
+// only the azimuth table is kept for the values it holds, with the step count it was built for.
+struct Setup_Work_Record {
+    // The reflections a phase's list is generated from, and the scattering vectors already
+    // stored for the duplicate test of a phase with propagation vectors.
+    std::vector<LTMD_REFLECTIONS_UTILITIES::Hkl_Entry_Type> Generated_Reflections;
+    std::vector<std::array<float, 3>> Stored_Vectors;
+    // The order of a block of reflections by position, and the copy of one array's block while
+    // it is put in that order (one list for each element type of the reflection arrays).
+    std::vector<int> Sort_Order;
+    std::tuple<std::vector<float>, std::vector<int>, std::vector<Refinement_Model::Logical_Flag>,
+               std::vector<Refinement_Model::Extra_SX_Info>, std::vector<char>>
+        Sort_Copies;
+    template <class T>
+    std::vector<T>& Sort_Copy() { return std::get<std::vector<T>>(Sort_Copies); }
+    // sin^2(2 pi l / N), l = 1..N, of the March-Dollase-Wright azimuth steps, built for
+    // N = Azimuth_Steps (-1: not built).
+    std::vector<float> Azimuth_Sine2;
+    int Azimuth_Steps = -1;
 };
 
 }  // namespace Refinement_Setup

@@ -293,7 +293,7 @@ void Rescale_Profile_By_Monitor(Refinement_Job& job, int t) {
     float start = 0.0f, step = 0.0f, end = 0.0f;
     ok = ok && runtime::Read_List(Monitor_Data_Unit, start, step, end).ok();
     const int n = ok ? Monitor_Pair_Count(start, step, end, point_count(job, t)) : 0;
-    static thread_local std::vector<float> pairs;
+    std::vector<float> pairs;
     pairs.assign(std::size_t(2 * n), 0.0f);
     ok = ok && n > 0 && runtime::Read(Monitor_Data_Unit, "(5(F6.0,F10.0))", pairs).ok();
     runtime::Close(Monitor_Data_Unit);

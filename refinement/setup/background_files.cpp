@@ -187,7 +187,7 @@ int background_points(Pattern_Record& p, bool append_at_or_below, std::vector<fl
 }
 
 void linear_interpolation(Pattern_Record& p, std::span<const float> txv, std::span<float> bk, int npts) {
-    static thread_local std::vector<float> position, height;
+    std::vector<float> position, height;
     const int m = first_interpolated_point(p, txv, npts);
     for (int i = 1; i <= std::min(m, npts); ++i) bk[std::size_t(i - 1)] = bck(p, 0);
     const int count = background_points(p, true, position, height);
@@ -213,7 +213,7 @@ void linear_interpolation(Pattern_Record& p, std::span<const float> txv, std::sp
 }
 
 void spline_interpolation(Pattern_Record& p, std::span<const float> txv, std::span<float> bk, int npts) {
-    static thread_local std::vector<float> position, height, second;
+    std::vector<float> position, height, second;
     const int m = first_interpolated_point(p, txv, npts);
     for (int i = 1; i <= std::min(m, npts); ++i) bk[std::size_t(i - 1)] = bck(p, 0);
     const int count = background_points(p, false, position, height);
@@ -337,7 +337,7 @@ void Read_Background_File(Refinement_Job& job, int n) {
     }
     if (r.ok() && p.Constant_Step && npts > 0) {
         // Any number of values per line; the points not given (null values) keep what they held.
-        static thread_local std::vector<float> values;
+        std::vector<float> values;
         std::vector<bool> nulls;
         int c = 0;
         while (c < npts) {

@@ -220,8 +220,8 @@ void Read_Xrdml_Pattern(Refinement_Job& job, int n) {
     p.Step = npts > 1 ? (p.Thmax - p.Thmin) / static_cast<float>(npts - 1) : 0.0f;
 
     // The list is read into a work column first: a list that fails leaves no value in the model.
-    static thread_local std::vector<float> work;
-    static thread_local std::vector<bool> nulls;
+    std::vector<float> work;
+    std::vector<bool> nulls;
     work.resize(std::size_t(npts));
     bool read = runtime::Read_List_Nulls(list, nulls, work).ok();
     for (std::size_t i = 0; read && i < work.size(); ++i) read = !nulls[i] && std::isfinite(work[i]);

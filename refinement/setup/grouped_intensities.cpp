@@ -39,8 +39,8 @@ constexpr std::string_view Cluster_Vector_Format = "(4i4,2f16.5,i4,3f14.4)";
 constexpr std::string_view List_Form_A = "(3i4,f16.4,2i3,i5,f12.3,f11.5)";
 constexpr std::string_view List_Form_B = "(3i4,f16.4,2i3,i5,f12.3,f11.5,f12.5)";
 
-// The grouping's work lists and the entries' reflection rows, one element per entry, kept
-// from call to call so that a call allocates only when a list is longer than any before.
+// The grouping's work lists and the entries' reflection rows, one element per entry, sized
+// once for the call.
 struct Work_Lists {
     std::vector<int> row;        // 0-based reflection row of the entry
     std::vector<int> members;    // member count of the group that closes at the entry
@@ -59,11 +59,6 @@ struct Work_Lists {
         for (std::size_t i = 0; i < n; ++i) members[i] = group[i] = first[i] = closes[i] = 0;
     }
 };
-
-Work_Lists& Lists() {
-    static thread_local Work_Lists lists;
-    return lists;
-}
 
 // A warning of the export: the screen and the listing; the run goes on.
 void Warn(std::string_view text) {
@@ -390,7 +385,8 @@ void Write_Grouped_Intensities(Refinement_Job& job, int count, int phase, int pa
     e.ph = &ph;
     e.pat = &job.Per_Pattern_Block[std::size_t(pattern - 1)];
     e.pp = &e.pat->Phase[std::size_t(phase - 1)];
-    e.lists = &Lists();
+    Work_Lists lists;
+    e.lists = &lists;
     e.arrays = &job.Reflection_Arrays;
     e.lists->Prepare(std::min<long long>(e.count, job.Reflection_Arrays.FOBS.Rows));
     if (!Map_Rows(job, e)) return;

@@ -76,7 +76,7 @@ struct Header {
 // checked once more with its commas as blanks.
 template <class... T>
 bool Read_Free_Line(std::string& line, std::string_view fields, T&... values) {
-    static thread_local std::string layout;
+    std::string layout;
     auto& state = LTMD_Text_Utilities::FindFMT_State;
     LTMD_Text_Utilities::FindFMT(Unit, line, fields, layout, Layout_Length);
     if (state.FindFMT_Error_Code != 0 && state.FindFMT_Error_Code != -1 && line.find(',') != std::string::npos) {
@@ -92,7 +92,7 @@ bool Read_Free_Line(std::string& line, std::string_view fields, T&... values) {
 // The same fields read from a line already in hand.
 template <class... T>
 bool Reread_Free_Line(std::string& line, std::string_view fields, T&... values) {
-    static thread_local std::string layout;
+    std::string layout;
     LTMD_Text_Utilities::FindFMT(0, line, fields, layout, Layout_Length);
     if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code != 0) return false;
     return runtime::Read(line, layout, values...).ok();
@@ -119,7 +119,7 @@ bool Is_Format_Line(std::string_view line) {
 }
 
 void Read_Title_And_Format(Header& h) {
-    static thread_local std::string line;
+    std::string line;
     if (!Read_File_Line(line)) Stop_Reading("Error reading the format item in the integrated intensity file");
     h.title = std::string(Trim_Right(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), Title_Length))));
     for (;;) {
@@ -134,7 +134,7 @@ void Read_Title_And_Format(Header& h) {
 }
 
 void Read_Header_Values(Header& h) {
-    static thread_local std::string line;
+    std::string line;
     LTMD_Text_Utilities::Reset_FindFMT_State(2);
     if (!Read_Free_Line(line, "fiiffiii", h.Lambda, h.Itypdata, h.iPow, h.polarp, h.polarm, h.UB_mat, h.Iext, h.Inuc))
         Stop_On_Header_Line(" Error reading the header values of the integrated intensity file");
@@ -176,7 +176,7 @@ void Read_Powder_Block(Header& h, Pattern_Record& p, int jtyp) {
     if (std::abs(h.iPow) <= 1) return;
     h.Itypdata = 0;
     if (jtyp == 0) {
-        static thread_local std::string line;
+        std::string line;
         if (!Read_Free_Line(line, "fff", h.cos2_monochromator, h.K, h.muR) || !std::isfinite(h.cos2_monochromator) ||
             !std::isfinite(h.K) || !std::isfinite(h.muR))
             Stop_On_Header_Line(" Error reading the X-ray powder line of the integrated intensity file");
@@ -202,7 +202,7 @@ void Read_Powder_Block(Header& h, Pattern_Record& p, int jtyp) {
 
 void Read_Orientation_Matrix(const Header& h, Phase_Record& ph) {
     if (h.UB_mat != 1) return;
-    static thread_local std::string line;
+    std::string line;
     Real33 ub{};
     for (auto& row : ub)
         if (!Read_Free_Line(line, "fff", row[0], row[1], row[2]) || !std::isfinite(row[0]) || !std::isfinite(row[1]) ||
@@ -277,7 +277,7 @@ void Report_Orientation_Matrix(const Header& h, const Phase_Record& ph) {
 // Step 11: the vector count and one line per vector, compared with the control file's.
 void Read_Propagation_Vectors(const Phase_Record& ph) {
     if (ph.Nvk == 0) return;
-    static thread_local std::string line;
+    std::string line;
     int count = 0;
     if (!Read_Free_Line(line, "i", count) || count != ph.Nvk) Stop_Reading(" Wrong number of k-vectors!! ");
     for (int j = 1; j <= ph.Nvk; ++j) {
@@ -810,7 +810,7 @@ void Read_Integrated_Intensity_File(Refinement_Job& job, int pattern, int phase)
     const Line_Kind kind = Kind_Of(h, ph, jtyp);
     Sums sums;
     Data_Block x{job, b, h, format, p, pp, ph, jtyp, dmin, ph.Nvk != 0 ? 0.001f : 2.0f, sums};
-    static thread_local std::string line;
+    std::string line;
     Data_Line d;
     while (format.valid && Read_File_Line(line)) {
         if (!line.empty() && (line.front() == '!' || line.front() == '#')) continue;

@@ -110,19 +110,18 @@ float Cos2_Alpha(const Reciprocal_Metric33& m, const Reflection_Indices& h, floa
 // w^(-3/2)
 float Inverse_Power_1_5(float w) { return 1.0f / (w * std::sqrt(w)); }
 
-// sin^2(2 pi l / N) for the azimuth steps l = 1..N of the March-Dollase-Wright model, kept
-// between calls and rebuilt when N changes.
-const std::vector<float>& Azimuth_Sine2(int steps) {
-    static thread_local std::vector<float> table;
-    static thread_local int built = -1;
-    if (built != steps) {
+// sin^2(2 pi l / N) for the azimuth steps l = 1..N of the March-Dollase-Wright model, kept in
+// the job between calls and rebuilt when N changes.
+const std::vector<float>& Azimuth_Sine2(Setup_Work_Record& w, int steps) {
+    std::vector<float>& table = w.Azimuth_Sine2;
+    if (w.Azimuth_Steps != steps) {
         table.resize(std::size_t(steps));
         constexpr float two_pi = 6.28318531f;
         for (int l = 1; l <= steps; ++l) {
             const float sa = std::sin(two_pi * float(l) / float(steps));
             table[std::size_t(l - 1)] = sa * sa;
         }
-        built = steps;
+        w.Azimuth_Steps = steps;
     }
     return table;
 }
@@ -131,11 +130,12 @@ const std::vector<float>& Azimuth_Sine2(int steps) {
 // derivative with respect to r: (r^2 cos^2 alpha + sin^2 alpha / r)^(-3/2), Dollase (1986),
 // J. Appl. Cryst. 19, 267. With azimuth_steps > 0 (the March-Dollase-Wright form) each
 // term is averaged over that many azimuth steps at sin(theta) = t.
-void March_Dollase_Average(const Equivalent_Set& eq, const Reciprocal_Metric33& m, float qh, const Real3& p, float qp,
-                           float r, int azimuth_steps, float t, float& average, float& derivative) {
+void March_Dollase_Average(Setup_Work_Record& w, const Equivalent_Set& eq, const Reciprocal_Metric33& m, float qh,
+                           const Real3& p, float qp, float r, int azimuth_steps, float t, float& average,
+                           float& derivative) {
     float sum = 0.0f, dsum = 0.0f;
     const float t2 = t * t, c2 = std::abs(1.0f - t2);
-    const std::vector<float>* sine2 = azimuth_steps > 0 ? &Azimuth_Sine2(azimuth_steps) : nullptr;
+    const std::vector<float>* sine2 = azimuth_steps > 0 ? &Azimuth_Sine2(w, azimuth_steps) : nullptr;
     for (int j = 0; j < eq.count; ++j) {
         const float cos2 = Cos2_Alpha(m, eq.h[std::size_t(j)], qh, p, qp);
         const float sin2 = std::abs(1.0f - cos2);
@@ -168,7 +168,7 @@ void March_Dollase_Average(const Equivalent_Set& eq, const Reciprocal_Metric33& 
 }
 
 // Orientation factor by the pattern's model NORI.
-Orientation_Factor Orientation(const Pattern_Record& pattern, const Phase_Pattern_Record& slots,
+Orientation_Factor Orientation(Setup_Work_Record& w, const Pattern_Record& pattern, const Phase_Pattern_Record& slots,
                                const Phase_Record& phase, Abscissa kind, const Reflection_Indices& h,
                                const Reciprocal_Metric33& m, float qh, float t) {
     Orientation_Factor f;
@@ -183,7 +183,7 @@ Orientation_Factor Orientation(const Pattern_Record& pattern, const Phase_Patter
     if (kind == Abscissa::Time_Of_Flight && nori == 3) Stop_With(" Illegal value of NORI for TOF ");
     if (kind == Abscissa::Energy && nori == 2) Stop_With(" P.Orient. Model not available ");
 
-    static thread_local Equivalent_Set eq;
+    Equivalent_Set eq;  // filled below before it is read
     if (nori == 0) {
         const float cos2 = Cos2_Alpha(m, h, qh, slots.PO_Axis_Direction[0], slots.PO_Axis_Length2[0]);
         const float threshold = kind == Abscissa::Energy ? 1.0e-7f : 1.0e-8f;
@@ -201,7 +201,7 @@ Orientation_Factor Orientation(const Pattern_Record& pattern, const Phase_Patter
     Fill_Equivalents(phase, h, kind, eq);
     if (nori == 1) {
         float average = 0.0f, derivative = 0.0f;
-        March_Dollase_Average(eq, m, qh, slots.PO_Axis_Direction[0], slots.PO_Axis_Length2[0], g1.value, 0, t,
+        March_Dollase_Average(w, eq, m, qh, slots.PO_Axis_Direction[0], slots.PO_Axis_Length2[0], g1.value, 0, t,
                               average, derivative);
         f.P = g2.value + (1.0f - g2.value) * average;
         f.dG1 = (1.0f - g2.value) * derivative;
@@ -219,7 +219,7 @@ Orientation_Factor Orientation(const Pattern_Record& pattern, const Phase_Patter
     for (int i = 1; i <= f.axes; ++i) {
         const auto a = std::size_t(i - 1);
         const float r = Profile_Parameter(slots, Slot_Axis_Base + 2 * i).value;
-        March_Dollase_Average(eq, m, qh, slots.PO_Axis_Direction[a], slots.PO_Axis_Length2[a], r, steps, t,
+        March_Dollase_Average(w, eq, m, qh, slots.PO_Axis_Direction[a], slots.PO_Axis_Length2[a], r, steps, t,
                               average[a], derivative[a]);
         if (i < f.axes) {
             fraction[a] = Profile_Parameter(slots, Slot_Axis_Base + 1 + 2 * i).value;
@@ -389,7 +389,7 @@ void Preferred_Orientation_Correction(Refinement_Job& job, int pattern, int comp
                                       const Reflection_Indices& h, const Reciprocal_Metric33& m, float sin_theta,
                                       float& intensity, int derivatives) {
     const Call_Context c = Context(job, pattern, phase);
-    const Orientation_Factor po = Orientation(c.pattern, c.slots, c.phase, Abscissa::Angle, h, m, qh, sin_theta);
+    const Orientation_Factor po = Orientation(job.Setup_Work, c.pattern, c.slots, c.phase, Abscissa::Angle, h, m, qh, sin_theta);
     const Slot_Parameter bov = Profile_Parameter(c.slots, Slot_Bov);
     const float T = std::exp(-2.0f * bov.value * s2);
 
@@ -428,7 +428,7 @@ void Preferred_Orientation_Correction_Tof(Refinement_Job& job, int pattern, int 
                                           const Reflection_Indices& h, const Reciprocal_Metric33& m,
                                           float& intensity, int derivatives) {
     const Call_Context c = Context(job, pattern, phase);
-    const Orientation_Factor po = Orientation(c.pattern, c.slots, c.phase, Abscissa::Time_Of_Flight, h, m, qh, 0.0f);
+    const Orientation_Factor po = Orientation(job.Setup_Work, c.pattern, c.slots, c.phase, Abscissa::Time_Of_Flight, h, m, qh, 0.0f);
     const Slot_Parameter bov = Profile_Parameter(c.slots, Slot_Bov);
     const float T = std::exp(-2.0f * bov.value * s2);
 
@@ -458,7 +458,7 @@ void Preferred_Orientation_Correction_Energy(Refinement_Job& job, int pattern, i
                                              const Reflection_Indices& h, const Reciprocal_Metric33& m,
                                              float& intensity, int derivatives) {
     const Call_Context c = Context(job, pattern, phase);
-    const Orientation_Factor po = Orientation(c.pattern, c.slots, c.phase, Abscissa::Energy, h, m, qh, 0.0f);
+    const Orientation_Factor po = Orientation(job.Setup_Work, c.pattern, c.slots, c.phase, Abscissa::Energy, h, m, qh, 0.0f);
     const Slot_Parameter bov = Profile_Parameter(c.slots, Slot_Bov);
     const float T = std::exp(-2.0f * bov.value * s2);
 

@@ -362,9 +362,9 @@ void Generate_Powder_Reflections(Refinement_Job& job, int pattern, int capacity,
     const int npr = pp.Npr != 0 ? pp.Npr : p.Npr;
     g.limits = Limits_Of(job, pattern, phase, npr);
 
-    // Working lists, kept from call to call and grown only when the capacity grows.
-    static thread_local std::vector<Hkl_Entry_Type> generated;
-    static thread_local std::vector<Vector3> accepted;
+    // The job's working lists, grown only when the capacity grows.
+    std::vector<Hkl_Entry_Type>& generated = job.Setup_Work.Generated_Reflections;
+    std::vector<Vector3>& accepted = job.Setup_Work.Stored_Vectors;
     const std::size_t room = std::size_t(std::max(g.capacity, 0));
     if (generated.size() < room) generated.resize(room);
     if (g.with_vectors && accepted.size() < room) accepted.resize(room);

@@ -97,7 +97,7 @@ void Apply_User_Dlim(const Pattern_Record& p, const Phase_Pattern_Record& pp, Re
 
 // Free-format records of the open file: every record starts on a new line and takes further
 // lines until its items are complete; what is left of its last line is not read (list-directed
-// input). Kept between calls so that reading allocates nothing per record.
+// input). One reader serves the whole file, so that reading allocates nothing per record.
 class Record_Reader {
 public:
     void Start(std::string file) {
@@ -182,20 +182,14 @@ private:
     std::array<char, 64> buffer_{};
 };
 
-Record_Reader& Reader() {
-    static thread_local Record_Reader reader;
-    return reader;
-}
-
-[[noreturn]] void Stop_Reading(const std::string& what) {
-    const Record_Reader& r = Reader();
+[[noreturn]] void Stop_Reading(const Record_Reader& r, const std::string& what) {
     const std::string text = what + " " + r.File() + " at line " + std::to_string(r.Line_Number()) + " ";
     runtime::Close(Unit);
     Stop(text);
 }
 
 // Step 4: the phase's own file when it names one, otherwise the job's reflection file.
-void Open_Reflection_File(Refinement_Job& job, int pattern, int phase) {
+void Open_Reflection_File(Refinement_Job& job, Record_Reader& reader, int pattern, int phase) {
     const std::string name(Trim_Right(job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)].Reflection_File));
     runtime::Close(Unit);
     if (!name.empty()) {
@@ -204,24 +198,23 @@ void Open_Reflection_File(Refinement_Job& job, int pattern, int phase) {
         options.access = runtime::Access::Read;
         if (!runtime::Open(Unit, name, options).ok()) Stop(" => Error opening the file " + runtime::Input_Open_Failure(name));
         runtime::Write_Line(Listing, " => Reflections file name: " + name);
-        Reader().Start(name);
+        reader.Start(name);
         return;
     }
     job.Job_Error = false;
     Open_Job_Files(job, Reflection_Input_Option, pattern, phase);
     if (job.Job_Error || !runtime::Is_Connected(Unit)) Stop(job.Job_Error_Message);
-    Reader().Start(runtime::Connected_Name(Unit).value_or(""));
+    reader.Start(runtime::Connected_Name(Unit).value_or(""));
 }
 
 // Step 5: the header in the order of the file's layout.
-void Read_Header(Refinement_Job& job, int phase, int irf) {
+void Read_Header(Refinement_Job& job, Record_Reader& r, int phase, int irf) {
     Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
-    Record_Reader& r = Reader();
-    static thread_local std::string line, second;
-    if (!r.Line(line)) Stop_Reading(" => End of file in the header of the reflection file");
-    if (!r.Line(second)) Stop_Reading(" => End of file in the header of the reflection file");
+    std::string line, second;
+    if (!r.Line(line)) Stop_Reading(r, " => End of file in the header of the reflection file");
+    if (!r.Line(second)) Stop_Reading(r, " => End of file in the header of the reflection file");
     if (!second.empty() && second.front() == '!' && !r.Line(second))
-        Stop_Reading(" => End of file in the header of the reflection file");
+        Stop_Reading(r, " => End of file in the header of the reflection file");
     const std::size_t atz = second.find("ATZ:");
     if (atz != std::string::npos) {
         float value = 0.0f;
@@ -233,7 +226,7 @@ void Read_Header(Refinement_Job& job, int phase, int irf) {
     const Phase_Kind kind = Phase_Kind_Of(ph);
     const bool skip_line = irf == 1 && (kind == Phase_Kind::Magnetic || kind == Phase_Kind::Nuclear_And_Magnetic);
     if (ph.Nvk != 0) {
-        if (!r.Line(line)) Stop_Reading(" => End of file in the header of the reflection file");
+        if (!r.Line(line)) Stop_Reading(r, " => End of file in the header of the reflection file");
         int count = -1;
         if (!runtime::Read(line, "(31x,i3)", count).ok()) count = -1;
         if (count != ph.Nvk) {
@@ -241,13 +234,13 @@ void Read_Header(Refinement_Job& job, int phase, int irf) {
             runtime::Close(Unit);
             Stop(" Wrong number of k-vectors!! ");
         }
-        if (skip_line && !r.Line(line)) Stop_Reading(" => End of file in the header of the reflection file");
+        if (skip_line && !r.Line(line)) Stop_Reading(r, " => End of file in the header of the reflection file");
         for (int j = 1; j <= ph.Nvk; ++j) {
             int number = 0;
             Vector3 k{};
-            if (!r.Begin_Record()) Stop_Reading(" => End of file in the header of the reflection file");
+            if (!r.Begin_Record()) Stop_Reading(r, " => End of file in the header of the reflection file");
             if (!r.Integer(number) || !r.Real(k[0]) || !r.Real(k[1]) || !r.Real(k[2]))
-                Stop_Reading(" => Error reading the propagation vectors of the reflection file");
+                Stop_Reading(r, " => Error reading the propagation vectors of the reflection file");
             const Vector3& given = ph.Propagation_Vectors[std::size_t(j - 1)];
             for (int c = 0; c < 3; ++c)
                 if (std::fabs(k[std::size_t(c)] - given[std::size_t(c)]) >= 1.0e-4f) {
@@ -257,7 +250,7 @@ void Read_Header(Refinement_Job& job, int phase, int irf) {
                 }
         }
     }
-    if (skip_line && !r.Line(line)) Stop_Reading(" => End of file in the header of the reflection file");
+    if (skip_line && !r.Line(line)) Stop_Reading(r, " => End of file in the header of the reflection file");
 }
 
 // One reflection record as the file gives it.
@@ -268,8 +261,7 @@ struct Reflection_Record {
 };
 
 // False at the end of the list; a record that cannot be read stops the program.
-bool Read_Record(const Phase_Record& ph, int irf, Reflection_Record& rec) {
-    Record_Reader& r = Reader();
+bool Read_Record(Record_Reader& r, const Phase_Record& ph, int irf, Reflection_Record& rec) {
     if (!r.Begin_Record()) return false;
     bool ok = r.Integer(rec.h) && r.Integer(rec.k) && r.Integer(rec.l);
     rec.j = 0;
@@ -277,10 +269,10 @@ bool Read_Record(const Phase_Record& ph, int irf, Reflection_Record& rec) {
     ok = ok && r.Integer(rec.m);
     if (ok && ((irf == 1 && ph.Sol == 1) || irf == 2 || irf == 3)) ok = r.Real(rec.value);
     if (ok && irf == 3) ok = r.Real(rec.b);
-    if (!ok) Stop_Reading(" => Error reading a reflection record of the file");
+    if (!ok) Stop_Reading(r, " => Error reading a reflection record of the file");
     if (std::abs(rec.h) > 127 || std::abs(rec.k) > 127 || std::abs(rec.l) > 127)
-        Stop_Reading(" => Reflection indices beyond -128..127 in the file");
-    if (rec.j < 0 || rec.j > ph.Nvk) Stop_Reading(" => Propagation-vector number out of range in the file");
+        Stop_Reading(r, " => Reflection indices beyond -128..127 in the file");
+    if (rec.j < 0 || rec.j > ph.Nvk) Stop_Reading(r, " => Propagation-vector number out of range in the file");
     return true;
 }
 
@@ -352,15 +344,16 @@ void Read_Reflection_List_File(Refinement_Job& job, int pattern, int capacity, i
     runtime::Write_Line(Listing, "");
     runtime::Write(Listing, "(a,a,a)", " => Given Laue symmetry ", runtime::Fixed(ph.Phase_Space_Group.Laue_Class, 5),
                    " Indices are read from file");
-    Open_Reflection_File(job, pattern, phase);
-    Read_Header(job, phase, irf);
+    Record_Reader reader;
+    Open_Reflection_File(job, reader, pattern, phase);
+    Read_Header(job, reader, phase, irf);
 
     const int components = Wavelength_Components(p);
     const int lower_special = Lower_Phase_Special_Reflections(job, pattern, phase);
     const int offset = Lower_Phase_Reflections(job, pattern, phase);
     int n = offset;
     Reflection_Record rec;
-    while (Read_Record(ph, irf, rec)) {
+    while (Read_Record(reader, ph, irf, rec)) {
         Vector3 v{float(rec.h), float(rec.k), float(rec.l)};
         if (rec.j != 0) {
             const Vector3& kv = ph.Propagation_Vectors[std::size_t(rec.j - 1)];
@@ -385,7 +378,7 @@ void Read_Reflection_List_File(Refinement_Job& job, int pattern, int capacity, i
                                           at);
             Store_Values(job, pattern, phase, k, w, irf, rec, v, s, lp, g.density, at);
             if (!Stored_Values_Finite(job, k, pattern))
-                Stop_Reading(" => A value of a reflection record beyond the range of the program in the file");
+                Stop_Reading(reader, " => A value of a reflection record beyond the range of the program in the file");
         }
     }
 

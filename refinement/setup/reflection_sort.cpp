@@ -25,12 +25,13 @@ T* Block_Start(Model_Array<T>& a, std::int64_t inner, int pattern, int offset, i
     return a.data() + start;
 }
 
-// array(offset + i) = w(idx(i)) for the block, through a working copy kept between calls.
+// array(offset + i) = w(idx(i)) for the block, through the job's working copy (grown only).
 template <class T>
-void Permute(Model_Array<T>& a, std::int64_t inner, int pattern, int offset, const std::vector<int>& idx, int count) {
+void Permute(Refinement_Setup::Setup_Work_Record& w, Model_Array<T>& a, std::int64_t inner, int pattern, int offset,
+             const std::vector<int>& idx, int count) {
     T* block = Block_Start(a, inner, pattern, offset, count);
     if (block == nullptr) return;
-    static thread_local std::vector<T> work;
+    std::vector<T>& work = w.Sort_Copy<T>();
     if (work.size() < std::size_t(count)) work.resize(std::size_t(count));
     std::copy(block, block + count, work.begin());
     for (int i = 0; i < count; ++i) block[i] = work[std::size_t(idx[std::size_t(i)])];
@@ -68,7 +69,8 @@ void Sort_Reflections_By_Position(Refinement_Job& job, int pattern, int max_refl
     if (count < 2) return;
 
     // The permutation that orders the block by position (REFS(., 2)), stable for equal ones.
-    static thread_local std::vector<int> idx;
+    Refinement_Setup::Setup_Work_Record& w = job.Setup_Work;
+    std::vector<int>& idx = w.Sort_Order;
     if (idx.size() < std::size_t(count)) idx.resize(std::size_t(count));
     for (int i = 0; i < count; ++i) idx[std::size_t(i)] = i;
     const float* key = Block_Start(r.REFS, 1, pattern, offset, count);
@@ -81,17 +83,17 @@ void Sort_Reflections_By_Position(Refinement_Job& job, int pattern, int max_refl
 
     // Every per-reflection array of the pattern moves together, so that each value stays with
     // its reflection whatever the profile function, the resolution or the phase code.
-    for (std::int64_t q = 0; q < 6; ++q) Permute(r.REFS, q, pattern, offset, idx, count);
-    Permute(r.IREFS, 0, pattern, offset, idx, count);
-    Permute(r.MLT, 0, pattern, offset, idx, count);
-    Permute(r.IHKL, 0, pattern, offset, idx, count);
-    Permute(r.ICOD, 0, pattern, offset, idx, count);
-    Permute(r.SPEC_REF, 0, pattern, offset, idx, count);
-    Permute(r.extraSXinfo, 0, pattern, offset, idx, count);
-    Permute(r.Code_ph, 0, pattern, offset, idx, count);
+    for (std::int64_t q = 0; q < 6; ++q) Permute(w, r.REFS, q, pattern, offset, idx, count);
+    Permute(w, r.IREFS, 0, pattern, offset, idx, count);
+    Permute(w, r.MLT, 0, pattern, offset, idx, count);
+    Permute(w, r.IHKL, 0, pattern, offset, idx, count);
+    Permute(w, r.ICOD, 0, pattern, offset, idx, count);
+    Permute(w, r.SPEC_REF, 0, pattern, offset, idx, count);
+    Permute(w, r.extraSXinfo, 0, pattern, offset, idx, count);
+    Permute(w, r.Code_ph, 0, pattern, offset, idx, count);
     for (Model_Array<float>* a : {&r.FF, &r.FHASEN, &r.HALFL, &r.HALFG, &r.GAM, &r.GGI, &r.CCI, &r.ALFI, &r.BETI,
                                   &r.SL_I, &r.DL_I, &r.ASFA, &r.BSFA, &r.FOBS, &r.SIGM, &r.CORR})
-        Permute(*a, 0, pattern, offset, idx, count);
+        Permute(w, *a, 0, pattern, offset, idx, count);
 }
 
 }  // namespace Refinement_Setup

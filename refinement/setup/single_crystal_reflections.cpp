@@ -237,9 +237,9 @@ void Generate_Single_Crystal_Reflections(Refinement_Job& job, int pattern, int m
     runtime::Write(Listing_Unit, "(a,a,a,i3)", " => Laue symmetry ", runtime::Fixed(group.Laue_Class, 5),
                    " will be used to generate HKL for pattern# ", pattern);
 
-    // Working lists, kept from call to call and grown only when the capacity grows.
-    static thread_local std::vector<Hkl_Entry_Type> generated;
-    static thread_local std::vector<Vector3> stored;
+    // The job's working lists, grown only when the capacity grows.
+    std::vector<Hkl_Entry_Type>& generated = job.Setup_Work.Generated_Reflections;
+    std::vector<Vector3>& stored = job.Setup_Work.Stored_Vectors;
     const std::size_t room = std::size_t(g.capacity);
     if (generated.size() < room) generated.resize(room);
     if (g.with_vectors && stored.size() < room) stored.resize(room);

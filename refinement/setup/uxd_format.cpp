@@ -104,7 +104,7 @@ void Read_Separated(Point_Store& store, char sep, int separators, bool theta) {
 }
 
 void Read_Blank_Separated(Point_Store& store, bool theta) {
-    static thread_local std::vector<float> values;
+    std::vector<float> values;
     std::string line;
     while (Read_Data_Line(line)) {
         const int items = std::max(1, Count_Line_Items(line, std::nullopt, Line_Length));

@@ -231,8 +231,8 @@ void Resample(Refinement_Model::Refinement_Job& job, int n, const Xy_Options& o)
     const int npts = int((txv[std::size_t(m - 1)] - txv[0]) / p.Step + 1.05f);
     Check_Point_Limit(job, npts);
 
-    // Working tables sized once and kept: no allocation per point.
-    static thread_local std::vector<float> x, yy, vv, y2, v2, new_y, new_v;
+    // Working tables sized once for the whole file: no allocation per point.
+    std::vector<float> x, yy, vv, y2, v2, new_y, new_v;
     const auto fit = [](std::vector<float>& v, std::size_t size) {
         if (v.size() < size) v.resize(size);
     };

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -99,14 +100,18 @@ protected:
         Job.N_Refined_Parameters = Parameters;
         Per_Pattern_Block[0] = Pattern_Record{};
         Phase[0] = Phase_Record{};
-        Make(Reflection_Arrays.CORR, Reflections, 1, 1);
-        Make(Reflection_Arrays.FF, Reflections, 1, 1);
-        Make(Reflection_Arrays.REFS, Reflections, 6, 1);
-        Make(Parameter_Arrays.DERIV, Parameters, 1, 1);
+        Make_Arrays(Process_Job);
         LTMD_Space_Group_Operations::Set_SpaceGroup("P 1 2/m 1", Phase[0].Phase_Space_Group);
         Pattern().Ratio = 0.5f;
         Slots().Cell_Volume = 225.0f;
         Set_Direction(0, {0, 0, 1});
+    }
+
+    static void Make_Arrays(Refinement_Job& job) {
+        Make(job.Reflection_Arrays.CORR, Reflections, 1, 1);
+        Make(job.Reflection_Arrays.FF, Reflections, 1, 1);
+        Make(job.Reflection_Arrays.REFS, Reflections, 6, 1);
+        Make(job.Parameter_Arrays.DERIV, Parameters, 1, 1);
     }
 
     void Set_Direction(int axis, std::array<double, 3> p) {
@@ -131,22 +136,22 @@ protected:
     double Sin_Theta() const { return 0.5 * refl.lambda * std::sqrt(Qh()); }
 
     // The corrected intensity of 1000 counts.
-    float Run(Kind kind, int derivatives) {
+    float Run(Kind kind, int derivatives, Refinement_Job& job = Process_Job) {
         const double qh = Qh();
         const Reflection_Indices h{float(refl.h[0]), float(refl.h[1]), float(refl.h[2])};
-        Reflection_Arrays.REFS(1, 3, 0) = float(1.0 / std::sqrt(qh));
+        job.Reflection_Arrays.REFS(1, 3, 0) = float(1.0 / std::sqrt(qh));
         const Reciprocal_Metric33 m = metric.Upper();
         float intensity = 1000.0f;
         switch (kind) {
         case Kind::Angle:
-            Preferred_Orientation_Correction(Process_Job, 1, refl.component, 2, 1, float(qh), float(qh / 4), h, m,
+            Preferred_Orientation_Correction(job, 1, refl.component, 2, 1, float(qh), float(qh / 4), h, m,
                                              float(Sin_Theta()), intensity, derivatives);
             break;
         case Kind::Tof:
-            Preferred_Orientation_Correction_Tof(Process_Job, 1, 2, 1, float(qh), float(qh / 4), h, m, intensity, derivatives);
+            Preferred_Orientation_Correction_Tof(job, 1, 2, 1, float(qh), float(qh / 4), h, m, intensity, derivatives);
             break;
         case Kind::Energy:
-            Preferred_Orientation_Correction_Energy(Process_Job, 1, 2, 1, float(qh), float(qh / 4), h, m, intensity, derivatives);
+            Preferred_Orientation_Correction_Energy(job, 1, 2, 1, float(qh), float(qh / 4), h, m, intensity, derivatives);
             break;
         }
         return intensity;
@@ -290,6 +295,57 @@ TEST_F(IntensityCorrections, EnergyDoesNotAverageOverEquivalents) {
     Phase[0].Operators_Fixed = true;
     Run(Kind::Angle, 0);
     EXPECT_NEAR(Corr(), averaged, 2e-6);
+}
+
+// The March-Dollase-Wright model (NORI 3) averages each equivalent over N azimuth steps at the
+// reflection's sin(theta). The table of the steps is the job's and is built again when N
+// changes: one job going through several step counts, with a second job of its own count
+// corrected between them, gives each time the average written out here in double precision.
+TEST_F(IntensityCorrections, AzimuthStepsOfEachJobAgainstDirectAverage) {
+    Pattern().Nor = 3;
+    Slots().naxes = 1;
+    const std::array<double, 3> p{0, 1, 1};
+    Set_Direction(0, p);
+    const double r = 0.7;
+    Slot(MD_r(1)) = float(r);
+    const auto direct = [&](int steps) {
+        const double t2 = Sin_Theta() * Sin_Theta(), c2 = std::abs(1.0 - t2);
+        const auto& h = refl.h;
+        // The equivalents of 2/m (unique axis b).
+        const std::array<std::array<double, 3>, 4> equivalents{
+            {{h[0], h[1], h[2]}, {-h[0], h[1], -h[2]}, {-h[0], -h[1], -h[2]}, {h[0], -h[1], h[2]}}};
+        double sum = 0.0;
+        for (const auto& e : equivalents) {
+            const double cos2 = std::pow(metric.Dot(e, p), 2) / (metric.Dot(e, e) * metric.Dot(p, p));
+            const double sin2 = std::abs(1.0 - cos2);
+            double over_steps = 0.0;
+            for (int l = 1; l <= steps; ++l) {
+                const double sa = std::sin(2.0 * Pi * l / steps);
+                const double x = cos2 * t2 + sin2 * c2 * sa * sa;
+                over_steps += std::pow(r * r * x + std::abs(1.0 - x) / r, -1.5);
+            }
+            sum += over_steps / steps;
+        }
+        return sum / double(equivalents.size());
+    };
+
+    constexpr int Other_Steps = 5;
+    const auto other = std::make_unique<Refinement_Job>();
+    Make_Arrays(*other);
+    other->Job = Job;
+    other->Per_Pattern_Block[0] = Per_Pattern_Block[0];
+    other->Phase[0] = Phase[0];
+    other->Per_Pattern_Block[0].Phase[0].N_Int_steps = Other_Steps;
+    const double other_expected = direct(Other_Steps);
+    ASSERT_GT(std::abs(direct(8) - direct(3)), 1e-4);  // the step count shows in the value
+
+    for (int steps : {8, 3, 8, 20, 1}) {
+        Slots().N_Int_steps = steps;
+        Run(Kind::Angle, 0);
+        EXPECT_NEAR(Corr(), direct(steps), 1e-5) << steps << " steps";
+        Run(Kind::Angle, 0, *other);
+        EXPECT_NEAR(other->Reflection_Arrays.CORR(1, 0), other_expected, 1e-5) << "after " << steps << " steps";
+    }
 }
 
 // Derivatives of every correction parameter against central differences, model by model.

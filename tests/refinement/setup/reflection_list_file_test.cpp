@@ -1,6 +1,6 @@
 // The reflection-list file reader: records kept and dropped, multiplicities and components,
 // the header items, the values of each Irf and phase type, the job's file when the phase names
-// none, and a table of broken files.
+// none, a table of broken files and the file and line a stop names.
 #include "refinement/setup/reflection_list_file.hpp"
 
 #include <cmath>
@@ -217,6 +217,30 @@ TEST_F(Reflection_File_Test, BrokenFilesStop) {
     stop = Read("t\nl\n Number of propagation vectors:  1\n 1 0.5 0 0\n 1 0 0 2 6\n");
     ASSERT_TRUE(stop);
     EXPECT_NE(stop->find("Propagation-vector number out of range"), std::string::npos);
+}
+
+// A stop names the file and the line it had reached: the line a record's faulty item is on
+// (a record may go on over further lines), the header line the file ended after, and the last
+// line of a record whose values the program cannot hold.
+TEST_F(Reflection_File_Test, StopNamesTheFileAndTheLine) {
+    struct Case {
+        int irf;
+        const char* text;
+        int line;
+    };
+    const Case cases[] = {
+        {1, "title only\n", 1},
+        {1, "t\nl\n 1 0 0 6\n 1 1 x 12\n", 4},
+        {1, "t\nl\n 1 0\n 0 6\n\n 2 0\n 0\n x\n", 8},
+        {2, "t\nl\n 1 0 0 6 1.0\n 1 1 0\n 12 3e38\n", 5},
+    };
+    for (const Case& c : cases) {
+        Per_Pattern_Block[0].Phase[0].Irf = c.irf;
+        const auto stop = Read(c.text);
+        ASSERT_TRUE(stop) << c.text;
+        const std::string file = (bench.Directory() / "phase1.hkl").string();
+        EXPECT_TRUE(stop->ends_with(" " + file + " at line " + std::to_string(c.line))) << c.text << ": " << *stop;
+    }
 }
 
 TEST(ReflectionListFile, FullListStops) {
