@@ -582,21 +582,10 @@ void Keep_Profile7_Factors(const Role_Factors& c, std::array<float, 12>& f) {
 }
 
 void Profile7_Factors_Of(const std::array<float, 12>& f, Role_Factors& c) {
-    using R = Profile_Role;
-    c.fill(1.0f);
-    for (R r : {R::Width, R::Width_Second, R::GauSiz, R::Own_Gauss, R::Own_Tan2}) Factor(c, r) = f[0];
-    Factor(c, R::Strain) = f[1];
-    Factor(c, R::X) = f[2];
-    for (R r : {R::Y, R::Own_Lorentz, R::Own_Size}) Factor(c, r) = f[3];
-    Factor(c, R::Size) = f[4];
-    Factor(c, R::Cell) = f[5];
-    Factor(c, R::Xi) = f[6];
-    Factor(c, R::Position) = f[7];
-    Factor(c, R::Own_Position) = f[7];
-    Factor(c, R::S_L) = f[8];
-    Factor(c, R::D_L) = f[9];
-    Factor(c, R::Asy_Fa) = f[10];
-    Factor(c, R::Asy_Fb) = f[11];
+    for (std::size_t r = 0; r < c.size(); ++r) {
+        const std::size_t m = Profile7_Factor_Of_Role[r];
+        c[r] = m < f.size() ? f[m] : 1.0f;
+    }
 }
 
 // Profile 7's point terms of reflection k over the points of the axial entry `a` from point i
@@ -677,10 +666,16 @@ void Add_Profile7_Point(Refinement_Job& job, int n, int k, int ph, int s, bool r
                         const Profile7_Run_Entry& e, const Profile7_Run_Point& q, float& ybragg) {
     ybragg += q.Bragg;
     if (!refine || npar <= 0 || !q.Derivatives) return;
+    // the row found for the run, while the slot's stored row is still the reflection's: in a
+    // block its terms are kept in the block's tile, added with the other points' there
+    const bool stored = e.Row != nullptr && e.Row->k == k && e.Row->with_role >= 0;
+    if (stored) {
+        Point_Block_Work* w = Bound_Point_Block(job);
+        if (w != nullptr && Keep_Tile_Terms(job, *w, k, s, *e.Row, q.Iw, q.Factors)) return;
+    }
     Role_Factors c;
     Profile7_Factors_Of(q.Factors, c);
-    // the row found for the run, while the slot's stored row is still the reflection's
-    if (e.Row != nullptr && e.Row->k == k && e.Row->with_role >= 0)
+    if (stored)
         Add_Stored_Reflection_Row(job, *e.Row, s, q.Iw, c);
     else
         Add_Reflection_Derivatives(job, n, k, ph, s, e.B0, q.Iw, c);

@@ -152,6 +152,8 @@ void Add_Reflection_Derivatives(Refinement_Job& job, int n, int ph, int s, int b
 void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int b0, const float* row) {
     const auto& a = job.Parameter_Arrays;
     if (s < 1 || s > a.DERSTO.Rows) return;
+    // the terms a block keeps read the stored rows: they are added before a row changes
+    if (Point_Block_Work* w = Bound_Point_Block(job)) Flush_Row_Tile(job, *w);
     Reflection_Row_Store& store = job.Reflection_Rows_Work;
     const int npar = Point_Parameter_Count(job);
     // Each slot holds at most npar entries of each kind: the slots are that far apart (rounded
@@ -233,6 +235,7 @@ void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int 
 }
 
 void Clear_Reflection_Rows(Refinement_Job& job) {
+    if (Point_Block_Work* w = Bound_Point_Block(job)) Flush_Row_Tile(job, *w);
     for (Reflection_Row_Tag& t : job.Reflection_Rows_Work.tags) t = Reflection_Row_Tag{};
 }
 

@@ -20,6 +20,7 @@
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/normal_equations.hpp"
 #include "refinement/cycle/point_blocks.hpp"
+#include "refinement/cycle/point_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -1078,6 +1079,91 @@ TEST_F(CW_Point, ProfileSevenBlockPassFormsItsKeptTermsAgainInTheNextPass) {
             int changed = 0;
             for (int i = 0; i < 200; ++i) changed += Block_Points[std::size_t(i)].yc != first_pass[std::size_t(i)];
             EXPECT_GT(changed, 100);
+        }
+    }
+}
+
+// Profile 7's block pass forms the points' rows from the reflections' stored rows a few points
+// at a time, adding each reflection's terms to all of them at once. The normal equations it
+// adds point after point must be those of the point routine run point after point outside a
+// block, bit for bit, for any thread count: with every reflection's row stored; with one
+// reflection whose row is not (its points write their rows directly, after the terms kept
+// for the reflections before it); with background terms on a parameter a reflection also
+// moves and two background places sharing one parameter (added after the reflections' terms);
+// and with points of no weight between the others (not recorded, their terms dropped).
+TEST_F(CW_Point, ProfileSevenBlockSumsAreThePointPassBitForBit) {
+    P().AsyLim = 80.0f;
+    P().Npr = 7;
+    P().Nba = 0;
+    P().Background_Recomputed = true;
+    P().Bkpos = 40.0f;
+    Slot(1, 14) = 0.05f;
+    Slot(1, 35) = -0.03f;
+    Slot(1, 15) = 0.01f;
+    Slot(1, 16) = 0.005f;
+    Slot(1, 33) = 0.2f;
+    Slot(1, 41) = 0.02f;
+    Slot(1, 42) = 0.01f;
+    PP(1).Npr = 7;
+    PP(2).Contribution = 0;
+    const int numbers[] = {1, 3, 6, 14, 15, 16, 18, 33, 35, 41, 42, 51, 95};
+    for (int j = 0; j < int(std::size(numbers)); ++j) Number(1, numbers[j]) = j + 1;
+    // parameters 1 (the scale) and 15 to 20 carry no role: a row holds two runs of them
+    constexpr int reflections = 7;
+    const int maxreflx = Refinement_Limits.MaxREFLX;
+    for (int i = 0; i < 200; ++i) Pattern_Point_Arrays.KR(i, 0) = 1 + reflections * maxreflx;
+    struct Case {
+        const char* name;
+        int unstored;       // the reflection whose row is not stored (0: none)
+        bool background;    // background terms on parameters 2 and 24
+        bool weightless;    // every seventh point without weight
+    };
+    const Case cases[] = {{"stored rows", 0, false, false},
+                          {"one reflection without a stored row", 4, false, false},
+                          {"background after the reflections", 0, true, false},
+                          {"points of no weight", 4, true, true}};
+    const std::size_t matrix = Parameter_Arrays.RJAC.size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 200; ++i)
+            Pattern_Point_Arrays.VAR(i, 0) = c.weightless && i % 7 == 3 ? 0.0f : 1000.0f + float(i);
+        P().Pattern_Param_Number[13] = c.background ? 24 : 0;  // B_1 and B_2 share a number
+        P().Pattern_Param_Number[14] = c.background ? 24 : 0;
+        P().Pattern_Param_Number[15] = c.background ? 2 : 0;   // B_3 on a reflection's parameter
+        Refinement_Cycle::Clear_Reflection_Rows(Refinement_Model::Process_Job);
+        for (int k = 1; k <= reflections; ++k) {
+            Reflection r;
+            r.k = k;
+            r.two_theta = 38.5 + 0.5 * k;
+            r.hg2 = 0.01 * k;
+            r.hl = 0.03;
+            r.ff = 100.0 + 10.0 * k;
+            r.Write(7);
+            for (int j = 1; j <= Npar; ++j) Dersto(r.Slot(), j) = 0.0f;
+            for (int j = 1; j <= int(std::size(numbers)); ++j) Dersto(r.Slot(), j) = float(0.5 + 0.1 * j + 0.01 * k);
+            for (int j = 15; j <= 20; ++j) Dersto(r.Slot(), j) = float(0.3 - 0.02 * j + 0.01 * k);
+            Dersto(r.Slot(), 1) = float(2.0 + 0.1 * k);
+            if (k != c.unstored) Refinement_Cycle::Store_Reflection_Row(Refinement_Model::Process_Job, 1, k, 1, r.Slot(), 0);
+        }
+        std::fill(Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.end(), 0.0f);
+        std::fill(Parameter_Arrays.RJAC.begin(), Parameter_Arrays.RJAC.end(), 0.0f);
+        int neg_g = 0, neg_l = 0;
+        Refinement_Cycle::Run_Point_Pass(Refinement_Model::Process_Job, 1, neg_g, neg_l, Reflections_Written_By_Hand,
+                                         Calc_Point_Profile_CW);
+        const std::vector<float> vx(Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.end());
+        const std::vector<float> rjac(Parameter_Arrays.RJAC.begin(), Parameter_Arrays.RJAC.end());
+        EXPECT_NE(vx[19], 0.0f);
+        EXPECT_NE(vx[12], 0.0f);
+        EXPECT_EQ(vx[23] != 0.0f, c.background);
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(threads);
+            std::fill(Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.end(), 0.0f);
+            std::fill(Parameter_Arrays.RJAC.begin(), Parameter_Arrays.RJAC.end(), 0.0f);
+            Refinement_Cycle::Run_Point_Blocks(Refinement_Model::Process_Job, 1, threads, neg_g, neg_l,
+                                               Reflections_Written_By_Hand, Calc_Point_Profile_CW,
+                                               Refinement_Cycle::Point_Sums::Point_Order_Column_Weighted);
+            EXPECT_EQ(0, std::memcmp(vx.data(), Parameter_Arrays.VX.data(), vx.size() * sizeof(float)));
+            EXPECT_EQ(0, std::memcmp(rjac.data(), Parameter_Arrays.RJAC.data(), matrix * sizeof(float)));
         }
     }
 }
