@@ -68,8 +68,8 @@ void Start_Tile_Point(Point_Block_Work& w) {
     t.Direct = false;
 }
 
-bool Keep_Tile_Terms(const Refinement_Job& job, Point_Block_Work& w, int k, int s, const Reflection_Row_Tag& row,
-                     float Iw, const std::array<float, 12>& f) {
+bool Keep_New_Tile_Terms(const Refinement_Job& job, Point_Block_Work& w, int k, int s, const Reflection_Row_Tag& row,
+                         float Iw, const std::array<float, 12>& f) {
     Block_Row_Tile& t = w.tile;
     if (t.Direct || row.npar != w.npar || k < 1 || s < 1) return false;
     if (t.Open_Late) {
@@ -81,13 +81,7 @@ bool Keep_Tile_Terms(const Refinement_Job& job, Point_Block_Work& w, int k, int 
         t.Open = t.Columns++;
         t.Record[std::size_t(t.Open)] = -1;
     }
-    Tile_Reflection& r = Tile_Reflection_Of(t, k, s, row);
-    const std::size_t c = std::size_t(t.Open);
-    float* terms = r.Terms.data() + c;
-    terms[0] = Iw;
-    for (std::size_t j = 0; j < 12; ++j) terms[(1 + j) * Tile_Points] = f[j];
-    r.Taken[c] = 1;
-    ++r.Taken_Count;
+    Put_Column_Terms(Tile_Reflection_Of(t, k, s, row), t.Open, Iw, f);
     return true;
 }
 

@@ -75,6 +75,7 @@ struct Block_Row_Tile {
     std::vector<Tile_Late_Term> Late;
     std::array<int, Tile_Points> Record{};  // by column: the point's place among the block's rows, -1 none
     int Columns = 0;
+    int Npar = 0;          // the block's parameter count
     int Open = -1;         // the current point's column, -1 none
     int Last = -1;         // the column of the point just recorded, until the next point starts
     bool Open_Late = false;  // the current point's column holds late terms
@@ -88,9 +89,33 @@ void Start_Tile_Point(Point_Block_Work& w);
 
 // Keeps profile 7's terms of reflection k in slot s (stored row `row`, weight Iw, the twelve
 // factors f) for the current point; false when the point's row is written directly (the
-// caller adds them itself).
-bool Keep_Tile_Terms(const Refinement_Model::Refinement_Job& job, Point_Block_Work& w, int k, int s,
-                     const Reflection_Row_Tag& row, float Iw, const std::array<float, 12>& f);
+// caller adds them itself). Keep_Tile_Terms takes the common case here (the point has its
+// column and the reflection is kept in the tile) and the others to Keep_New_Tile_Terms.
+bool Keep_New_Tile_Terms(const Refinement_Model::Refinement_Job& job, Point_Block_Work& w, int k, int s,
+                         const Reflection_Row_Tag& row, float Iw, const std::array<float, 12>& f);
+
+inline void Put_Column_Terms(Tile_Reflection& r, int column, float Iw, const std::array<float, 12>& f) {
+    float* terms = r.Terms.data() + column;
+    terms[0] = Iw;
+    for (std::size_t j = 0; j < 12; ++j) terms[(1 + j) * Tile_Points] = f[j];
+    r.Taken[std::size_t(column)] = 1;
+    ++r.Taken_Count;
+}
+
+inline bool Keep_Tile_Terms(const Refinement_Model::Refinement_Job& job, Point_Block_Work& w, Block_Row_Tile& t,
+                            int k, int s, const Reflection_Row_Tag& row, float Iw, const std::array<float, 12>& f) {
+    if (t.Open >= 0 && !t.Open_Late && row.npar == t.Npar && s >= 1 && std::size_t(s) <= t.By_Slot.size()) {
+        const int kept = t.By_Slot[std::size_t(s - 1)] - 1;
+        if (kept >= 0 && kept < t.Used) {
+            Tile_Reflection& r = t.Reflections[std::size_t(kept)];
+            if (r.K == k && r.S == s && r.Row == &row) {
+                Put_Column_Terms(r, t.Open, Iw, f);
+                return true;
+            }
+        }
+    }
+    return Keep_New_Tile_Terms(job, w, k, s, row, Iw, f);
+}
 
 // True when the current point has kept terms: its later terms go to Keep_Tile_Late_Term.
 inline bool Tile_Point_Open(const Block_Row_Tile& t) { return t.Open >= 0; }
@@ -108,7 +133,7 @@ bool Record_Tile_Point(const Refinement_Model::Refinement_Job& job, Point_Block_
 // Closes the tile: the rows of its recorded points, and the parameters they move.
 void Flush_Row_Tile(const Refinement_Model::Refinement_Job& job, Point_Block_Work& w);
 
-// Empties the tile (a block starts).
+// Empties the tile.
 void Reset_Row_Tile(Block_Row_Tile& t);
 
 }  // namespace Refinement_Cycle

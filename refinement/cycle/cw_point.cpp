@@ -662,17 +662,15 @@ const Profile7_Run_Point* Kept_Profile7_Point(const Reflection_Slot_Scratch* scr
 
 // Adds profile 7's terms q of reflection k (slot s, run entry e) at the point to ybragg and the
 // derivatives.
-void Add_Profile7_Point(Refinement_Job& job, int n, int k, int ph, int s, bool refine, int npar,
-                        const Profile7_Run_Entry& e, const Profile7_Run_Point& q, float& ybragg) {
+void Add_Profile7_Point(Refinement_Job& job, Point_Block_Work* block, int n, int k, int ph, int s, bool refine,
+                        int npar, const Profile7_Run_Entry& e, const Profile7_Run_Point& q, float& ybragg) {
     ybragg += q.Bragg;
     if (!refine || npar <= 0 || !q.Derivatives) return;
     // the row found for the run, while the slot's stored row is still the reflection's: in a
     // block its terms are kept in the block's tile, added with the other points' there
     const bool stored = e.Row != nullptr && e.Row->k == k && e.Row->with_role >= 0;
-    if (stored) {
-        Point_Block_Work* w = Bound_Point_Block(job);
-        if (w != nullptr && Keep_Tile_Terms(job, *w, k, s, *e.Row, q.Iw, q.Factors)) return;
-    }
+    if (stored && block != nullptr && Keep_Tile_Terms(job, *block, block->tile, k, s, *e.Row, q.Iw, q.Factors))
+        return;
     Role_Factors c;
     Profile7_Factors_Of(q.Factors, c);
     if (stored)
@@ -691,23 +689,25 @@ void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
     const auto [npar, refine, first, last, maxoverl, rows] = Begin_Profile_Point(job, pat);
     Profile_Work_State st;
     st.X = x;
-    st.Slot_Scratch = Bound_Slot_Scratch(job);
+    Point_Block_Work* block = Bound_Point_Block(job);
+    st.Slot_Scratch = block != nullptr ? &block->slot_terms : nullptr;
     st.Slot_Count = maxoverl;
     Start_Window_Point(st.Slot_Scratch, job, n, i);
     float ybragg = 0.0f;
     const float wdt2 = pat.Wdt * pat.Wdt;
 
-    for (int k = first; first > 0 && k <= last && k <= rows; ++k) {
+    // reflection k's slot s = (k mod maxoverl) + 1, counted along with k
+    for (int k = first, s = first > 0 ? (first % maxoverl) + 1 : 1; first > 0 && k <= last && k <= rows;
+         ++k, s = s == maxoverl ? 1 : s + 1) {
         const int ph = Reflection_Code_Phase(ra.IREFS(k - 1, n - 1));
         if (ph < 1 || ph > Max_Phases) continue;
         const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
         const int p = pp.Npr != 0 ? pp.Npr : pat.Npr;
-        const int s = (k % maxoverl) + 1;
         // profile 7: the terms the block pass keeps for the reflection at this point
         if (p == 7) {
             if (const Profile7_Run_Point* q = Kept_Profile7_Point(st.Slot_Scratch, s, k, i, x)) {
                 if (q->Within_Reach)
-                    Add_Profile7_Point(job, n, k, ph, s, refine, npar,
+                    Add_Profile7_Point(job, block, n, k, ph, s, refine, npar,
                                        st.Slot_Scratch->Slots[std::size_t(s - 1)].Profile7, *q, ybragg);
                 continue;
             }
@@ -752,8 +752,8 @@ void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
         if (r.p == 7) {
             const Profile7_Run_Point* q = Profile7_Run_Terms(job, i, n, k, s, ph, b0, pat, pp, wdt2, st);
             if (q != nullptr) {
-                Add_Profile7_Point(job, n, k, ph, s, refine, npar, st.Slot_Scratch->Slots[std::size_t(s - 1)].Profile7,
-                                   *q, ybragg);
+                Add_Profile7_Point(job, block, n, k, ph, s, refine, npar,
+                                   st.Slot_Scratch->Slots[std::size_t(s - 1)].Profile7, *q, ybragg);
                 continue;
             }
         }

@@ -147,6 +147,7 @@ void Start_Block(Point_Block_Work& w, const Refinement_Job& job, std::uint64_t p
     w.points = 0;
     w.index.clear();
     Reset_Row_Tile(w.tile);
+    w.tile.Npar = npar;
     // The axial profile's geometries are kept per thread and reused within a tolerance: a
     // block starts from none, so that what it computes does not depend on the blocks its
     // thread took before.
