@@ -46,6 +46,7 @@ struct Point_Block_Work {
     std::vector<float> matrix, vector;
     Reflection_Slot_Scratch slot_terms;     // the point routines' per-reflection terms
     Block_Row_Tile tile;                    // the rows of the points being formed a tile at a time
+    std::vector<unsigned char> role_by_parameter;  // the point routines' roles by parameter number
 };
 
 // The block the calling thread is computing for `job`; null outside a block pass (the point

@@ -24,7 +24,6 @@ struct Run {
     int Length = 0;
 };
 thread_local std::vector<Run> Nonzero_Runs;
-thread_local std::array<Background_Term, Max_Background_Terms> Background_Terms;
 }  // namespace
 
 // The weight of point i of pattern n at the calculated intensity yc (Bragg plus background);
@@ -80,8 +79,9 @@ void Add_Background_Derivatives(Refinement_Job& job, int i, int n, int npar) {
         else
             deriv[number - 1] += value;
     };
-    const int count = Background_Derivatives(job, n, i, Background_Terms);
-    for (int t = 0; t < count; ++t) add(Background_Terms[std::size_t(t)].Place, Background_Terms[std::size_t(t)].Value);
+    std::array<Background_Term, Max_Background_Terms> terms;
+    const int count = Background_Derivatives(job, n, i, terms);
+    for (int t = 0; t < count; ++t) add(terms[std::size_t(t)].Place, terms[std::size_t(t)].Value);
 
     if (!(pat.Nba == 1 && pat.Nba_Sign == 1)) return;
     const auto& bk = job.Pattern_Point_Arrays.BK;
