@@ -644,6 +644,7 @@ const Profile7_Run_Point* Profile7_Run_Terms(Refinement_Job& job, int i, int n, 
     Profile7_Run_Entry& e = slot_terms->Profile7;
     const Profile7_Reflection_Terms t = Profile7_Terms_Of(job, n, k, s, ph, pp, st);
     e.Reflection = k;
+    e.Phase = ph;
     e.B0 = b0;
     e.Row = Stored_Reflection_Row(job, n, k, ph, s, b0);
     Fill_Profile7_Run(job, i, n, k, s, pp, t, wdt2, scratch, slot_terms->Axial, st, e);
@@ -699,19 +700,17 @@ void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
     // reflection k's slot s = (k mod maxoverl) + 1, counted along with k
     for (int k = first, s = first > 0 ? (first % maxoverl) + 1 : 1; first > 0 && k <= last && k <= rows;
          ++k, s = s == maxoverl ? 1 : s + 1) {
+        // profile 7: the terms the block pass keeps for the reflection at this point (kept for a
+        // reflection of profile 7 and its phase, which do not change within the pass)
+        if (const Profile7_Run_Point* q = Kept_Profile7_Point(st.Slot_Scratch, s, k, i, x)) {
+            const Profile7_Run_Entry& e = st.Slot_Scratch->Slots[std::size_t(s - 1)].Profile7;
+            if (q->Within_Reach) Add_Profile7_Point(job, block, n, k, e.Phase, s, refine, npar, e, *q, ybragg);
+            continue;
+        }
         const int ph = Reflection_Code_Phase(ra.IREFS(k - 1, n - 1));
         if (ph < 1 || ph > Max_Phases) continue;
         const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
         const int p = pp.Npr != 0 ? pp.Npr : pat.Npr;
-        // profile 7: the terms the block pass keeps for the reflection at this point
-        if (p == 7) {
-            if (const Profile7_Run_Point* q = Kept_Profile7_Point(st.Slot_Scratch, s, k, i, x)) {
-                if (q->Within_Reach)
-                    Add_Profile7_Point(job, block, n, k, ph, s, refine, npar,
-                                       st.Slot_Scratch->Slots[std::size_t(s - 1)].Profile7, *q, ybragg);
-                continue;
-            }
-        }
         Reflection_At_Point r;
         r.p = p;
         const int b0 = ra.SPEC_REF(k - 1, n - 1) ? ra.ICOD(k - 1, n - 1) : 0;
