@@ -25,8 +25,6 @@ namespace Refinement_Cycle {
 struct Point_Block_Work;
 
 inline constexpr int Tile_Points = 8;
-// Profile 7's twelve distinct chain factors and a 1 for the roles it leaves at 1.
-inline constexpr int Tile_Factors = 13;
 
 // The factor (0..11, 12 for 1) each role takes from profile 7's twelve.
 inline constexpr std::array<unsigned char, std::size_t(Profile_Role::Count)> Profile7_Factor_Of_Role = [] {
