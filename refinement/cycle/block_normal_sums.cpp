@@ -1,5 +1,5 @@
-// The normal-equation sums of a block of points, compiled once per x86-64 instruction set
-// and chosen at run time. Every term is one multiplication and one addition, never fused
+// The normal-equation sums of a block of points, and the adds of the reflections' terms to a
+// tile of the block's rows, compiled once per x86-64 instruction set and chosen at run time. Every term is one multiplication and one addition, never fused
 // (the file is compiled without contraction), and the vectors run across the parameters of
 // a column, not along the points: each sum takes its terms in point order, the same
 // operations as one point after the other, on any machine.
@@ -8,9 +8,11 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 
 #include <cstddef>
+#include <cstdint>
 
 #include "hwy/highway.h"
 #include "refinement/cycle/block_normal_sums.hpp"
+#include "refinement/cycle/block_rows.hpp"
 
 HWY_BEFORE_NAMESPACE();
 namespace Refinement_Cycle {
@@ -82,6 +84,55 @@ void Block_Normal_Sums_Impl(const float* rows, int points, int count, const floa
     for (; p < points; ++p) Add_Point(rows + std::size_t(p) * stride, count, weight[p], residual[p], matrix, vector);
 }
 
+// One reflection's terms into the tile's rows: for every column that took it, entry j of the
+// parameters of no role receives plain(j) x Iw, and entry index(e) of those with a role
+// value(e) x Iw x factor(role(e)), the operations of the point routine's own adds. The
+// vectors run across the tile's columns: each entry of each column still receives one term.
+// `Masked`: only the columns taken change; otherwise every column of the tile takes it.
+template <bool Masked>
+void Add_Tile_Terms(float* tile, const float* terms, const std::uint32_t* taken, const int* index,
+                    const float* value, const unsigned char* role, int with_role, const float* plain,
+                    const int* run_first, const int* run_length, int runs) {
+    const hn::CappedTag<float, Tile_Points> d;
+    const hn::RebindToUnsigned<decltype(d)> du;
+    const std::size_t lanes = hn::Lanes(d);
+    const auto one = hn::Set(d, 1.0f);
+    for (std::size_t o = 0; o < std::size_t(Tile_Points); o += lanes) {
+        auto take = hn::FirstN(d, lanes);
+        if constexpr (Masked) {
+            take = hn::RebindMask(d, hn::Ne(hn::LoadU(du, taken + o), hn::Zero(du)));
+            if (hn::AllFalse(d, take)) continue;
+        }
+        const auto add = [&](float* t, decltype(one) term) {
+            const auto old = hn::LoadU(d, t);
+            if constexpr (Masked)
+                hn::StoreU(hn::IfThenElse(take, hn::Add(old, term), old), d, t);
+            else
+                hn::StoreU(hn::Add(old, term), d, t);
+        };
+        const auto w = hn::LoadU(d, terms + o);
+        const float* p = plain;
+        for (int r = 0; r < runs; ++r) {
+            float* t = tile + std::size_t(run_first[r]) * Tile_Points + o;
+            for (int j = 0; j < run_length[r]; ++j, t += Tile_Points) add(t, hn::Mul(hn::Set(d, *p++), w));
+        }
+        for (int e = 0; e < with_role; ++e) {
+            const std::size_t m = Profile7_Factor_Of_Role[role[e]];
+            const auto f = m < 12 ? hn::LoadU(d, terms + (1 + m) * Tile_Points + o) : one;
+            add(tile + std::size_t(index[e]) * Tile_Points + o, hn::Mul(hn::Mul(hn::Set(d, value[e]), w), f));
+        }
+    }
+}
+
+void Add_Tile_Reflection_Impl(float* tile, const float* terms, const std::uint32_t* taken, const int* index,
+                              const float* value, const unsigned char* role, int with_role, const float* plain,
+                              const int* run_first, const int* run_length, int runs) {
+    if (taken != nullptr)
+        Add_Tile_Terms<true>(tile, terms, taken, index, value, role, with_role, plain, run_first, run_length, runs);
+    else
+        Add_Tile_Terms<false>(tile, terms, taken, index, value, role, with_role, plain, run_first, run_length, runs);
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace Refinement_Cycle
 HWY_AFTER_NAMESPACE();
@@ -90,10 +141,18 @@ HWY_AFTER_NAMESPACE();
 namespace Refinement_Cycle {
 
 HWY_EXPORT(Block_Normal_Sums_Impl);
+HWY_EXPORT(Add_Tile_Reflection_Impl);
 
 void Block_Normal_Sums(const float* rows, int points, int count, const float* weight, const float* residual,
                        float* matrix, float* vector) {
     HWY_DYNAMIC_DISPATCH(Block_Normal_Sums_Impl)(rows, points, count, weight, residual, matrix, vector);
+}
+
+void Add_Tile_Reflection(float* tile, const float* terms, const std::uint32_t* taken, const int* index,
+                         const float* value, const unsigned char* role, int with_role, const float* plain,
+                         const int* run_first, const int* run_length, int runs) {
+    HWY_DYNAMIC_DISPATCH(Add_Tile_Reflection_Impl)(tile, terms, taken, index, value, role, with_role, plain,
+                                                   run_first, run_length, runs);
 }
 
 }  // namespace Refinement_Cycle

@@ -1,6 +1,8 @@
 // The normal-equation sums of a block of points over the parameters the block moves.
 #pragma once
 
+#include <cstdint>
+
 namespace Refinement_Cycle {
 
 // rows: `points` derivative rows of `count` values each (point-major); weight and residual:
@@ -10,5 +12,15 @@ namespace Refinement_Cycle {
 // same whichever instruction set runs.
 void Block_Normal_Sums(const float* rows, int points, int count, const float* weight, const float* residual,
                        float* matrix, float* vector);
+
+// One reflection's terms into a tile of rows (parameter j of column c at j x Tile_Points + c)
+// for the columns c with taken(c) non-zero (taken null: every column), of weight terms(c) and
+// factor f (0..11) terms((1 + f) x Tile_Points + c): entry index(e) (0..with_role-1) receives
+// value(e) x the weight x the factor of role(e) (profile 7's, or 1), and the runs of
+// parameters of no role (first, length; their values one after the other in plain) plain x
+// the weight. The operations of the scalar adds, on any machine.
+void Add_Tile_Reflection(float* tile, const float* terms, const std::uint32_t* taken, const int* index,
+                         const float* value, const unsigned char* role, int with_role, const float* plain,
+                         const int* run_first, const int* run_length, int runs);
 
 }  // namespace Refinement_Cycle

@@ -582,21 +582,10 @@ void Keep_Profile7_Factors(const Role_Factors& c, std::array<float, 12>& f) {
 }
 
 void Profile7_Factors_Of(const std::array<float, 12>& f, Role_Factors& c) {
-    using R = Profile_Role;
-    c.fill(1.0f);
-    for (R r : {R::Width, R::Width_Second, R::GauSiz, R::Own_Gauss, R::Own_Tan2}) Factor(c, r) = f[0];
-    Factor(c, R::Strain) = f[1];
-    Factor(c, R::X) = f[2];
-    for (R r : {R::Y, R::Own_Lorentz, R::Own_Size}) Factor(c, r) = f[3];
-    Factor(c, R::Size) = f[4];
-    Factor(c, R::Cell) = f[5];
-    Factor(c, R::Xi) = f[6];
-    Factor(c, R::Position) = f[7];
-    Factor(c, R::Own_Position) = f[7];
-    Factor(c, R::S_L) = f[8];
-    Factor(c, R::D_L) = f[9];
-    Factor(c, R::Asy_Fa) = f[10];
-    Factor(c, R::Asy_Fb) = f[11];
+    for (std::size_t r = 0; r < c.size(); ++r) {
+        const std::size_t m = Profile7_Factor_Of_Role[r];
+        c[r] = m < f.size() ? f[m] : 1.0f;
+    }
 }
 
 // Profile 7's point terms of reflection k over the points of the axial entry `a` from point i
@@ -655,6 +644,7 @@ const Profile7_Run_Point* Profile7_Run_Terms(Refinement_Job& job, int i, int n, 
     Profile7_Run_Entry& e = slot_terms->Profile7;
     const Profile7_Reflection_Terms t = Profile7_Terms_Of(job, n, k, s, ph, pp, st);
     e.Reflection = k;
+    e.Phase = ph;
     e.B0 = b0;
     e.Row = Stored_Reflection_Row(job, n, k, ph, s, b0);
     Fill_Profile7_Run(job, i, n, k, s, pp, t, wdt2, scratch, slot_terms->Axial, st, e);
@@ -673,14 +663,18 @@ const Profile7_Run_Point* Kept_Profile7_Point(const Reflection_Slot_Scratch* scr
 
 // Adds profile 7's terms q of reflection k (slot s, run entry e) at the point to ybragg and the
 // derivatives.
-void Add_Profile7_Point(Refinement_Job& job, int n, int k, int ph, int s, bool refine, int npar,
-                        const Profile7_Run_Entry& e, const Profile7_Run_Point& q, float& ybragg) {
+void Add_Profile7_Point(Refinement_Job& job, Point_Block_Work* block, int n, int k, int ph, int s, bool refine,
+                        int npar, const Profile7_Run_Entry& e, const Profile7_Run_Point& q, float& ybragg) {
     ybragg += q.Bragg;
     if (!refine || npar <= 0 || !q.Derivatives) return;
+    // the row found for the run, while the slot's stored row is still the reflection's: in a
+    // block its terms are kept in the block's tile, added with the other points' there
+    const bool stored = e.Row != nullptr && e.Row->k == k && e.Row->with_role >= 0;
+    if (stored && block != nullptr && Keep_Tile_Terms(job, *block, block->tile, k, s, *e.Row, q.Iw, q.Factors))
+        return;
     Role_Factors c;
     Profile7_Factors_Of(q.Factors, c);
-    // the row found for the run, while the slot's stored row is still the reflection's
-    if (e.Row != nullptr && e.Row->k == k && e.Row->with_role >= 0)
+    if (stored)
         Add_Stored_Reflection_Row(job, *e.Row, s, q.Iw, c);
     else
         Add_Reflection_Derivatives(job, n, k, ph, s, e.B0, q.Iw, c);
@@ -696,27 +690,27 @@ void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
     const auto [npar, refine, first, last, maxoverl, rows] = Begin_Profile_Point(job, pat);
     Profile_Work_State st;
     st.X = x;
-    st.Slot_Scratch = Bound_Slot_Scratch(job);
+    Point_Block_Work* block = Bound_Point_Block(job);
+    st.Slot_Scratch = block != nullptr ? &block->slot_terms : nullptr;
     st.Slot_Count = maxoverl;
     Start_Window_Point(st.Slot_Scratch, job, n, i);
     float ybragg = 0.0f;
     const float wdt2 = pat.Wdt * pat.Wdt;
 
-    for (int k = first; first > 0 && k <= last && k <= rows; ++k) {
+    // reflection k's slot s = (k mod maxoverl) + 1, counted along with k
+    for (int k = first, s = first > 0 ? (first % maxoverl) + 1 : 1; first > 0 && k <= last && k <= rows;
+         ++k, s = s == maxoverl ? 1 : s + 1) {
+        // profile 7: the terms the block pass keeps for the reflection at this point (kept for a
+        // reflection of profile 7 and its phase, which do not change within the pass)
+        if (const Profile7_Run_Point* q = Kept_Profile7_Point(st.Slot_Scratch, s, k, i, x)) {
+            const Profile7_Run_Entry& e = st.Slot_Scratch->Slots[std::size_t(s - 1)].Profile7;
+            if (q->Within_Reach) Add_Profile7_Point(job, block, n, k, e.Phase, s, refine, npar, e, *q, ybragg);
+            continue;
+        }
         const int ph = Reflection_Code_Phase(ra.IREFS(k - 1, n - 1));
         if (ph < 1 || ph > Max_Phases) continue;
         const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
         const int p = pp.Npr != 0 ? pp.Npr : pat.Npr;
-        const int s = (k % maxoverl) + 1;
-        // profile 7: the terms the block pass keeps for the reflection at this point
-        if (p == 7) {
-            if (const Profile7_Run_Point* q = Kept_Profile7_Point(st.Slot_Scratch, s, k, i, x)) {
-                if (q->Within_Reach)
-                    Add_Profile7_Point(job, n, k, ph, s, refine, npar,
-                                       st.Slot_Scratch->Slots[std::size_t(s - 1)].Profile7, *q, ybragg);
-                continue;
-            }
-        }
         Reflection_At_Point r;
         r.p = p;
         const int b0 = ra.SPEC_REF(k - 1, n - 1) ? ra.ICOD(k - 1, n - 1) : 0;
@@ -757,8 +751,8 @@ void Calc_Point_Profile_CW(Refinement_Job& job, int i, int n, float x) {
         if (r.p == 7) {
             const Profile7_Run_Point* q = Profile7_Run_Terms(job, i, n, k, s, ph, b0, pat, pp, wdt2, st);
             if (q != nullptr) {
-                Add_Profile7_Point(job, n, k, ph, s, refine, npar, st.Slot_Scratch->Slots[std::size_t(s - 1)].Profile7,
-                                   *q, ybragg);
+                Add_Profile7_Point(job, block, n, k, ph, s, refine, npar,
+                                   st.Slot_Scratch->Slots[std::size_t(s - 1)].Profile7, *q, ybragg);
                 continue;
             }
         }

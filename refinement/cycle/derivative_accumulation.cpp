@@ -22,12 +22,9 @@ namespace {
 // 0-based index of profile slot s (1-based).
 constexpr std::size_t slot(int s) { return std::size_t(s - 1); }
 
-// Factors by parameter number (index j for parameter j), 1 between calls; grown with NPAR.
-// One per thread, as the points of a pattern are computed on several.
-thread_local std::vector<float> Factor_By_Parameter;
-// The parameter numbers given a role by the current call, to put back to 1 afterwards.
+// The most parameter numbers a reflection's profile gives a role.
 constexpr int Max_Role_Entries = 128 + 3 * Max_Operators;
-thread_local std::array<int, Max_Role_Entries> Role_Numbers;
+constexpr unsigned char No_Role = static_cast<unsigned char>(Profile_Role::Count);
 
 struct Slot_Range {
     short First;
@@ -115,7 +112,6 @@ void Assign_Roles(Refinement_Job& job, int n, int ph, int b0, Give&& give) {
 // values of those of no role (factor 1) in increasing order, in runs of consecutive
 // parameters (first index, length), and the same values over one span from the first to the
 // last with zeros between them, which a point adds without looking anything up.
-constexpr unsigned char No_Role = static_cast<unsigned char>(Profile_Role::Count);
 constexpr int Span_Grain = 4;
 
 bool Row_Arguments_Valid(Refinement_Job& job, int n, int ph, int s) {
@@ -129,29 +125,36 @@ void Add_Reflection_Derivatives(Refinement_Job& job, int n, int ph, int s, int b
     const int npar = Point_Parameter_Count(job);
     if (npar <= 0 || !Row_Arguments_Valid(job, n, ph, s)) return;
     auto& a = job.Parameter_Arrays;
-    if (Factor_By_Parameter.size() < std::size_t(npar) + 1) Factor_By_Parameter.resize(std::size_t(npar) + 1, 1.0f);
-
+    // The role of each parameter number, none between calls: the block's own in a block pass
+    // (its points run on several threads), else the job's.
+    Point_Block_Work* block = Bound_Point_Block(job);
+    std::vector<unsigned char>& role_of =
+        block != nullptr ? block->role_by_parameter : job.Reflection_Rows_Work.role_by_parameter;
+    if (role_of.size() < std::size_t(npar) + 1) role_of.resize(std::size_t(npar) + 1, No_Role);
+    std::array<int, Max_Role_Entries> numbers;
     int used = 0;
     Assign_Roles(job, n, ph, b0, [&](int number, Profile_Role role) {
         if (number < 1 || number > npar || used >= Max_Role_Entries) return;
-        Factor_By_Parameter[std::size_t(number)] = c[std::size_t(role)];
-        Role_Numbers[std::size_t(used++)] = number;
+        role_of[std::size_t(number)] = static_cast<unsigned char>(role);
+        numbers[std::size_t(used++)] = number;
     });
 
     float* deriv = Point_Derivative_Row(job);
     const float* dersto = a.DERSTO.data() + (s - 1);
     const std::size_t stride = std::size_t(a.DERSTO.Rows);
-    const float* factor = Factor_By_Parameter.data();
     for (int j = 1; j <= npar; ++j) {
         const float d = dersto[stride * std::size_t(j - 1)];
-        if (d != 0.0f) deriv[j - 1] += d * Iw * factor[j];
+        const unsigned char role = role_of[std::size_t(j)];
+        if (d != 0.0f) deriv[j - 1] += d * Iw * (role == No_Role ? 1.0f : c[role]);
     }
-    for (int e = 0; e < used; ++e) Factor_By_Parameter[std::size_t(Role_Numbers[std::size_t(e)])] = 1.0f;
+    for (int e = 0; e < used; ++e) role_of[std::size_t(numbers[std::size_t(e)])] = No_Role;
 }
 
 void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int b0, const float* row) {
     const auto& a = job.Parameter_Arrays;
     if (s < 1 || s > a.DERSTO.Rows) return;
+    // the terms a block keeps read the stored rows: they are added before a row changes
+    if (Point_Block_Work* w = Bound_Point_Block(job)) Flush_Row_Tile(job, *w);
     Reflection_Row_Store& store = job.Reflection_Rows_Work;
     const int npar = Point_Parameter_Count(job);
     // Each slot holds at most npar entries of each kind: the slots are that far apart (rounded
@@ -233,6 +236,7 @@ void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int 
 }
 
 void Clear_Reflection_Rows(Refinement_Job& job) {
+    if (Point_Block_Work* w = Bound_Point_Block(job)) Flush_Row_Tile(job, *w);
     for (Reflection_Row_Tag& t : job.Reflection_Rows_Work.tags) t = Reflection_Row_Tag{};
 }
 

@@ -146,6 +146,8 @@ void Start_Block(Point_Block_Work& w, const Refinement_Job& job, std::uint64_t p
     std::fill_n(w.active.begin(), npar, 0);
     w.points = 0;
     w.index.clear();
+    Reset_Row_Tile(w.tile);
+    w.tile.Npar = npar;
     // The axial profile's geometries are kept per thread and reused within a tolerance: a
     // block starts from none, so that what it computes does not depend on the blocks its
     // thread took before.
@@ -262,6 +264,7 @@ void Compute_Block(const Pass& pass, int b, int npts, Point_Block_Work& w) {
         w.window_last = win.last;
         pass.point(pass.job, i + 1, pass.n, pass.txv[std::size_t(i)]);
     }
+    Flush_Row_Tile(pass.job, w);
     if (pass.sums == Point_Sums::Block_Shares) Form_Block_Sums(w);
 }
 
@@ -274,7 +277,9 @@ Point_Block_Work* Bound_Point_Block(const Refinement_Job& job) {
 
 float* Point_Derivative_Row(Refinement_Job& job) {
     Point_Block_Work* w = Bound_Point_Block(job);
-    return w != nullptr ? w->deriv.data() : job.Parameter_Arrays.DERIV.data();
+    if (w == nullptr) return job.Parameter_Arrays.DERIV.data();
+    if (!w->tile.Direct) Leave_Tile_Point(job, *w);
+    return w->deriv.data();
 }
 
 void Record_Block_Point(Point_Block_Work& w, int npar, float r, float f) {
@@ -284,6 +289,12 @@ void Record_Block_Point(Point_Block_Work& w, int npar, float r, float f) {
     if (w.residual.size() <= std::size_t(w.points)) {
         w.residual.resize(std::size_t(std::max(w.points + 1, Points_Per_Block)));
         w.weight.resize(w.residual.size());
+    }
+    if (Record_Tile_Point(*w.job, w, npar, w.points)) {
+        w.residual[std::size_t(w.points)] = r;
+        w.weight[std::size_t(w.points)] = f;
+        ++w.points;
+        return;
     }
     float* row = w.rows.data() + std::size_t(w.points) * std::size_t(w.npar);
     const float* d = w.deriv.data();
@@ -417,6 +428,7 @@ void Run_Interleaved_Block(const Pass& pass, int npts, int block, Reflection_Fee
             w.window_last = win.last;
             pass.point(pass.job, i + 1, pass.n, pass.txv[std::size_t(i)]);
         }
+        Flush_Row_Tile(pass.job, w);
         if (pass.sums == Point_Sums::Block_Shares) Form_Block_Sums(w);
     }
     Add_Block(pass, w);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "refinement/cycle/block_rows.hpp"
 #include "refinement/cycle/reflection_slot_terms.hpp"
 #include "refinement/model/refinement_job.hpp"
 
@@ -44,17 +45,22 @@ struct Point_Block_Work {
     std::vector<float> gathered;            // the rows over the active parameters
     std::vector<float> matrix, vector;
     Reflection_Slot_Scratch slot_terms;     // the point routines' per-reflection terms
+    Block_Row_Tile tile;                    // the rows of the points being formed a tile at a time
+    std::vector<unsigned char> role_by_parameter;  // the point routines' roles by parameter number
 };
 
 // The block the calling thread is computing for `job`; null outside a block pass (the point
 // routines then work in the job's own DERIV, VX and RJAC).
 Point_Block_Work* Bound_Point_Block(const Refinement_Model::Refinement_Job& job);
 
-// The derivative row the point routines fill for the current point: the block's, or DERIV.
+// The derivative row the point routines fill for the current point: the block's, or DERIV. In
+// a block the point's row is then written directly (the terms it kept in the block's tile are
+// added to it first).
 float* Point_Derivative_Row(Refinement_Model::Refinement_Job& job);
 
-// Records the current point's row (DERIV(1..npar) of the block), residual r and weight f in
-// the block; its terms reach VX and RJAC when the block is added.
+// Records the current point's row (DERIV(1..npar) of the block, or the tile's column the
+// point's terms are kept in), residual r and weight f in the block; its terms reach VX and
+// RJAC when the block is added.
 void Record_Block_Point(Point_Block_Work& block, int npar, float r, float f);
 
 // The threads of the profile pass: set by Set_Point_Thread_Count (refx's --threads), else the

@@ -24,7 +24,6 @@ struct Run {
     int Length = 0;
 };
 thread_local std::vector<Run> Nonzero_Runs;
-thread_local std::array<Background_Term, Max_Background_Terms> Background_Terms;
 }  // namespace
 
 // The weight of point i of pattern n at the calculated intensity yc (Bragg plus background);
@@ -67,14 +66,22 @@ float Point_Weight(Refinement_Job& job, int i, int n, float yc) {
 // coefficients a, b, c, d (pattern places 14 to 17), as Point_Background forms the value.
 void Add_Background_Derivatives(Refinement_Job& job, int i, int n, int npar) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
-    float* deriv = Point_Derivative_Row(job);
+    // a point whose terms the block's tile keeps keeps these after them
+    Point_Block_Work* block = Bound_Point_Block(job);
+    const bool kept = block != nullptr && Tile_Point_Open(block->tile);
+    float* deriv = kept ? nullptr : Point_Derivative_Row(job);
     auto add = [&](int place, float value) {
         if (place < 1 || place > Pattern_Parameter_Slots) return;
         const int number = pat.Pattern_Param_Number[std::size_t(place - 1)];
-        if (number >= 1 && number <= npar) deriv[number - 1] += value;
+        if (number < 1 || number > npar) return;
+        if (kept)
+            Keep_Tile_Late_Term(*block, number - 1, value);
+        else
+            deriv[number - 1] += value;
     };
-    const int count = Background_Derivatives(job, n, i, Background_Terms);
-    for (int t = 0; t < count; ++t) add(Background_Terms[std::size_t(t)].Place, Background_Terms[std::size_t(t)].Value);
+    std::array<Background_Term, Max_Background_Terms> terms;
+    const int count = Background_Derivatives(job, n, i, terms);
+    for (int t = 0; t < count; ++t) add(terms[std::size_t(t)].Place, terms[std::size_t(t)].Value);
 
     if (!(pat.Nba == 1 && pat.Nba_Sign == 1)) return;
     const auto& bk = job.Pattern_Point_Arrays.BK;

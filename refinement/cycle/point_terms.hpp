@@ -31,9 +31,10 @@ inline Profile_Point_Start Begin_Profile_Point(Refinement_Model::Refinement_Job&
     Profile_Point_Start p;
     p.npar = Point_Parameter_Count(job);
     p.refine = std::abs(pat.Job) < 2;
-    std::fill_n(Point_Derivative_Row(job), p.npar, 0.0f);
-    // in a block pass the window of the point is the block's
-    const Point_Block_Work* block = Bound_Point_Block(job);
+    // in a block pass the point starts a column of the block's tile, and its window is the block's
+    Point_Block_Work* block = Bound_Point_Block(job);
+    if (block != nullptr) Start_Tile_Point(*block);
+    std::fill_n(block != nullptr ? block->deriv.data() : job.Parameter_Arrays.DERIV.data(), p.npar, 0.0f);
     p.first = block != nullptr ? block->window_first : pat.Point_Window_First;
     p.last = block != nullptr ? block->window_last : pat.Point_Window_Last;
     p.maxoverl = std::max(job.Refinement_Limits.MaxOVERL, 1);

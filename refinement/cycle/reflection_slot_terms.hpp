@@ -76,15 +76,16 @@ struct alignas(64) Profile7_Run_Point {
     std::array<float, 12> Factors{};
 };
 
-// Profile 7's point terms of reflection Reflection (1-based, own block B0, stored derivative
-// row Row) over the points of
-// its axial window entry from First_Point (1-based) on, Count of them, formed from the entry
-// at Axial_Offset in the scratch's Generation; Points holds room for one axial run. The
+// Profile 7's point terms of reflection Reflection (1-based, of phase Phase, own block B0,
+// stored derivative row Row) over the points of its axial window entry from First_Point
+// (1-based) on, Count of them, formed from the entry at Axial_Offset in the scratch's
+// Generation; Points holds room for one axial run. The
 // generation belongs to one block pass, within which a reflection's inputs do not change (the
 // reflection routine prepares a wave's reflections before the wave's blocks are computed), so
 // that reflection, generation and the point's 2theta identify the terms.
 struct Profile7_Run_Entry {
     int Reflection = 0;
+    int Phase = 0;
     int B0 = 0;
     const Reflection_Row_Tag* Row = nullptr;  // its stored row (null: none)
     int First_Point = 0;

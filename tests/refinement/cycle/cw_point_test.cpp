@@ -20,6 +20,7 @@
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/normal_equations.hpp"
 #include "refinement/cycle/point_blocks.hpp"
+#include "refinement/cycle/point_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -1078,6 +1079,112 @@ TEST_F(CW_Point, ProfileSevenBlockPassFormsItsKeptTermsAgainInTheNextPass) {
             int changed = 0;
             for (int i = 0; i < 200; ++i) changed += Block_Points[std::size_t(i)].yc != first_pass[std::size_t(i)];
             EXPECT_GT(changed, 100);
+        }
+    }
+}
+
+// The reflections of the next test, written as its reflection routine prepares them: reflection
+// k of profile 7 and its DERSTO row, stored unless it is `Unstored_Reflection`. Parameters 1
+// (the scale) and 15 to 20 carry no role: a row holds two runs of them.
+int Unstored_Reflection = 0;
+double Reflection_Spacing = 0.25;  // degrees between consecutive reflections
+const int Seven_Numbers[] = {1, 3, 6, 14, 15, 16, 18, 33, 35, 41, 42, 51, 95};
+
+void Reflection_Of_Profile_Seven(Refinement_Job& job, int k, int, int&, int&) {
+    Reflection r;
+    r.k = k;
+    r.two_theta = 38.5 + Reflection_Spacing * k;
+    r.hg2 = 0.002 * (1 + k % 4);
+    r.hl = 0.03;
+    r.ff = 100.0 + 10.0 * k;
+    r.Write(7);
+    for (int j = 1; j <= Npar; ++j) Parameter_Arrays.DERSTO(r.Slot() - 1, j - 1) = 0.0f;
+    for (int j = 1; j <= int(std::size(Seven_Numbers)); ++j)
+        Parameter_Arrays.DERSTO(r.Slot() - 1, j - 1) = float(0.5 + 0.1 * j + 0.01 * k);
+    for (int j = 15; j <= 20; ++j) Parameter_Arrays.DERSTO(r.Slot() - 1, j - 1) = float(0.3 - 0.02 * j + 0.01 * k);
+    Parameter_Arrays.DERSTO(r.Slot() - 1, 0) = float(2.0 + 0.1 * k);
+    if (k != Unstored_Reflection) Refinement_Cycle::Store_Reflection_Row(job, 1, k, 1, r.Slot(), 0);
+}
+
+// Profile 7's block pass forms the points' rows from the reflections' stored rows a few points
+// at a time, adding each reflection's terms to all of them at once. The normal equations it
+// adds point after point must be those of the point routine run point after point outside a
+// block, bit for bit, for any thread count: with every reflection's row stored; with one
+// reflection whose row is not (its points write their rows directly, after the terms kept
+// for the reflections before it); with background terms on a parameter a reflection also
+// moves and two background places sharing one parameter (added after the reflections' terms);
+// with points of no weight between the others (not recorded, their terms dropped); and with
+// more reflections in the block than the overlap ring holds, so that the block prepares them
+// as its points come and a slot's stored row is replaced while the block's points are formed.
+TEST_F(CW_Point, ProfileSevenBlockSumsAreThePointPassBitForBit) {
+    P().AsyLim = 80.0f;
+    P().Npr = 7;
+    P().Nba = 0;
+    P().Background_Recomputed = true;
+    P().Bkpos = 40.0f;
+    Slot(1, 14) = 0.05f;
+    Slot(1, 35) = -0.03f;
+    Slot(1, 15) = 0.01f;
+    Slot(1, 16) = 0.005f;
+    Slot(1, 33) = 0.2f;
+    Slot(1, 41) = 0.02f;
+    Slot(1, 42) = 0.01f;
+    PP(1).Npr = 7;
+    PP(2).Contribution = 0;
+    for (int j = 0; j < int(std::size(Seven_Numbers)); ++j) Number(1, Seven_Numbers[j]) = j + 1;
+    const int maxreflx = Refinement_Limits.MaxREFLX;
+    struct Case {
+        const char* name;
+        int reflections;
+        double spacing;     // between consecutive reflections, degrees
+        int unstored;       // the reflection whose row is not stored (0: none)
+        bool background;    // background terms on parameters 2 and 24
+        bool weightless;    // every seventh point without weight
+    };
+    const Case cases[] = {{"stored rows", 7, 0.25, 0, false, false},
+                          {"one reflection without a stored row", 7, 0.25, 4, false, false},
+                          {"background after the reflections", 7, 0.25, 0, true, false},
+                          {"points of no weight", 7, 0.25, 4, true, true},
+                          {"more reflections than the ring holds", 14, 0.04, 0, true, false}};
+    const std::size_t matrix = Parameter_Arrays.RJAC.size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // each point's window: the reflections within 4.3 spacings of it (at most 9, fewer than
+        // the ring's 10 slots; a reflection 0.04 degrees from the next is replaced in its slot
+        // a few points after its last point)
+        Reflection_Spacing = c.spacing;
+        for (int i = 0; i < 200; ++i) {
+            const double u = (Pattern_Point_Arrays.TXV(i, 0) - 38.5) / c.spacing;
+            const int first = std::clamp(int(std::ceil(u - 4.3)), 1, c.reflections);
+            const int last = std::clamp(int(std::floor(u + 4.3)), 1, c.reflections);
+            Pattern_Point_Arrays.KR(i, 0) = first + last * maxreflx;
+            Pattern_Point_Arrays.VAR(i, 0) = c.weightless && i % 7 == 3 ? 0.0f : 1000.0f + float(i);
+        }
+        P().Pattern_Param_Number[13] = c.background ? 24 : 0;  // B_1 and B_2 share a number
+        P().Pattern_Param_Number[14] = c.background ? 24 : 0;
+        P().Pattern_Param_Number[15] = c.background ? 2 : 0;   // B_3 on a reflection's parameter
+        Unstored_Reflection = c.unstored;
+        std::fill(Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.end(), 0.0f);
+        std::fill(Parameter_Arrays.RJAC.begin(), Parameter_Arrays.RJAC.end(), 0.0f);
+        Refinement_Cycle::Clear_Reflection_Rows(Refinement_Model::Process_Job);
+        int neg_g = 0, neg_l = 0;
+        Refinement_Cycle::Run_Point_Pass(Refinement_Model::Process_Job, 1, neg_g, neg_l, Reflection_Of_Profile_Seven,
+                                         Calc_Point_Profile_CW);
+        const std::vector<float> vx(Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.end());
+        const std::vector<float> rjac(Parameter_Arrays.RJAC.begin(), Parameter_Arrays.RJAC.end());
+        EXPECT_NE(vx[19], 0.0f);
+        EXPECT_NE(vx[12], 0.0f);
+        EXPECT_EQ(vx[23] != 0.0f, c.background);
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(threads);
+            std::fill(Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.end(), 0.0f);
+            std::fill(Parameter_Arrays.RJAC.begin(), Parameter_Arrays.RJAC.end(), 0.0f);
+            Refinement_Cycle::Clear_Reflection_Rows(Refinement_Model::Process_Job);
+            Refinement_Cycle::Run_Point_Blocks(Refinement_Model::Process_Job, 1, threads, neg_g, neg_l,
+                                               Reflection_Of_Profile_Seven, Calc_Point_Profile_CW,
+                                               Refinement_Cycle::Point_Sums::Point_Order_Column_Weighted);
+            EXPECT_EQ(0, std::memcmp(vx.data(), Parameter_Arrays.VX.data(), vx.size() * sizeof(float)));
+            EXPECT_EQ(0, std::memcmp(rjac.data(), Parameter_Arrays.RJAC.data(), matrix * sizeof(float)));
         }
     }
 }
