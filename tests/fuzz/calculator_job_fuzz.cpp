@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "calculator/program/vernadin_program.hpp"
-#include "calculator/shared/calculator_state.hpp"
 #include "platform/runtime/units.hpp"
+#include "tests/fuzz/calculator_fuzz.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 namespace {
@@ -57,25 +57,6 @@ void Start_Of_Process() {
     keyboard.clear();
     std::cin.clear();
     screen.str({});
-}
-
-// What a job grows in the calculator's record and keeps after it ends (the reflection and
-// pattern arrays it allocated, the CIF block it wrote with every line and item name, the lines of
-// its reflection listing, the space group with its operator texts, the SHELX lines and the
-// SQUEEZE lines it read) is given back its start value when the job has ended, as a new run
-// finds it. An input then ends holding no more than it began with: libFuzzer runs an input that
-// ends holding more a second time, looking for a leak (a third of the inputs did). Jobs allocate
-// these anew when they need them; the tables a run fills once (keyword forms, element data) are
-// kept, as one long run keeps them.
-void Release_Job_Records() {
-    Calculator::Calculator_State& state = Calculator::Shared_State();
-    state.HKL_ARRAYS = {};
-    state.CGF_DATA = {};
-    state.CIF_OUTPUT_BLOCK = {};
-    state.Listing_Fragment.reset();
-    state.SYMMETRY_DATA.SPG = {};
-    state.SHELX_MODULE = {};
-    for (std::string& line : state.CIF_DATA.SQUEEZE_LINES) std::string("?").swap(line);
 }
 
 bool Ends_With_Closing_Frame(const std::string& archive) {
@@ -109,7 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int unit = 1; unit <= 499; ++unit)
         if (unit != 6 && runtime::Is_Connected(unit)) (void)runtime::Close(unit);
 
-    Release_Job_Records();
     fuzz_support::Check_Inputs_Kept(inputs);
     for (const std::string& name : fuzz_support::Files_Added(inputs))
         FUZZ_CHECK(!name.ends_with(".tmp"), "a temporary file was left: " + name);
@@ -122,5 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        std::string(archive) + " does not end with its closing frame");
         }
     }
+    calculator_fuzz::Release_Job_Records();
     return 0;
 }
