@@ -93,6 +93,26 @@ inline void Start_Run() {
     Open_Log();
 }
 
+// What a job or a reader grows in the calculator's record and keeps after it ends (the
+// reflection and pattern arrays it allocated, the CIF block it wrote with every line and item
+// name, the lines of its reflection listing, the space group with its operator texts, the atoms,
+// the SHELX lines and the SQUEEZE lines it read) is given back its start value when it has
+// ended, as a new run finds it. An input then ends holding no more than it began with: libFuzzer
+// runs an input that ends holding more a second time, looking for a leak (a third of the inputs
+// did). Jobs allocate these anew when they need them; the tables a run fills once (keyword forms,
+// element data) are kept, as one long run keeps them.
+inline void Release_Job_Records() {
+    Calculator::Calculator_State& state = Calculator::Shared_State();
+    state.HKL_ARRAYS = {};
+    state.CGF_DATA = {};
+    state.CIF_OUTPUT_BLOCK = {};
+    state.Listing_Fragment.reset();
+    state.SYMMETRY_DATA.SPG = {};
+    state.Atm_list = {};
+    state.SHELX_MODULE = {};
+    for (std::string& line : state.CIF_DATA.SQUEEZE_LINES) std::string("?").swap(line);
+}
+
 // Writes the bytes as the named file.
 inline void Write_Input(const std::string& name, std::string_view bytes) { fuzz_support::Write_File(name, bytes); }
 

@@ -27,6 +27,7 @@
 
 #include "calculator/program/vernadin_program.hpp"
 #include "platform/runtime/units.hpp"
+#include "tests/fuzz/calculator_fuzz.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 namespace {
@@ -101,5 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        std::string(archive) + " does not end with its closing frame");
         }
     }
+    calculator_fuzz::Release_Job_Records();
     return 0;
 }

@@ -435,22 +435,25 @@ void check_bond_valence(const Structure& s, std::uint8_t flags, const std::vecto
     if (bv::Bond_Valence_Error && bv::Bond_Valence_Error_Message.find("summary") == std::string::npos &&
         !std::filesystem::exists(summary))
         return;
+    // User lines given to Calc_BVS stay in the pair tables: the sums and the instability indices
+    // below use the parameters as they are now, and are bounded only if these are.
+    const bool still_bounded = bounded && sums_bounded(list);
     const std::string written = read_file(summary);
     FUZZ_CHECK(!written.empty(), s.what + ": Calc_BVS ran without its summary file");
-    if (bounded && sums_bounded(list))
+    if (still_bounded)
         FUZZ_CHECK(written.find("NaN") == std::string::npos && written.find("Inf") == std::string::npos,
                    s.what + ": bond-valence sums not finite:\n" + written);
 
     float gii = 0.0f, repulsion = 0.0f;
     bv::Clear_Bond_Valence_Error();
     bv::Bond_Valence_Instability(list, gii, &repulsion);
-    if (!bv::Bond_Valence_Error && bounded) {
+    if (!bv::Bond_Valence_Error && still_bounded) {
         FUZZ_CHECK(std::isfinite(gii) && gii >= 0.0f, s.what + ": instability index " + std::to_string(gii));
         FUZZ_CHECK(!std::isnan(repulsion) && repulsion >= 0.0f, s.what + ": repulsion " + std::to_string(repulsion));
     }
     bv::Clear_Bond_Valence_Error();
     bv::Bond_Valence_Instability_Coulomb(list, gii, repulsion);
-    if (!bv::Bond_Valence_Error && bounded)
+    if (!bv::Bond_Valence_Error && still_bounded)
         FUZZ_CHECK(std::isfinite(gii) && gii >= 0.0f, s.what + ": Coulomb instability index " + std::to_string(gii));
     bv::Clear_Bond_Valence_Error();
 }

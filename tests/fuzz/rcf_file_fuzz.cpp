@@ -27,5 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     calculator_fuzz::Check_No_Files_Written({"job.rcf"});
     calculator_fuzz::Check_Counts();
     calculator_fuzz::Check_Input_Kept("job.rcf", text);
+    calculator_fuzz::Release_Job_Records();
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "calculator/readers/shelx_reader.hpp"
+#include "library/formats/shelx_files.hpp"
+#include "library/formats/structure_files_state.hpp"
 #include "tests/fuzz/calculator_fuzz.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -30,5 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     calculator_fuzz::Check_No_Files_Written({"job.ins"});
     calculator_fuzz::Check_Counts();
     calculator_fuzz::Check_Input_Kept("job.ins", text);
+    calculator_fuzz::Release_Job_Records();
+    // The atom reader keeps its notes of the lines it passed over until its next call; a call on
+    // no lines gives them back, so that the input ends holding no more than it began with.
+    LTMD_Atom_Lists::Site_Atom_List_Type none;
+    LTMD_Structure_Files::Extract_Shelx_Atoms({}, 1, 0, 0, {}, {}, Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL, none);
+    LTMD_Structure_Files::Clear_Structure_File_Error();
     return 0;
 }

@@ -365,6 +365,39 @@ TEST_F(BondValenceSums, InstabilityFunctions) {
     EXPECT_NEAR(gii, (std::abs(r_al) * 4 + std::abs(r_o1) * 6 + 2.0) * 100 / total, 2e-3);
 }
 
+TEST_F(BondValenceSums, LinesGivenToTheSumsStayForTheInstabilityIndex) {
+    // The lines of Calc_BVS override the tables' AL+3-O-2 parameters, and the instability index
+    // computed afterwards sums valences exp((d0 - 1.5) / b) with them: three bonds of Al1_oct,
+    // two of O1, none of O2_free. A steep line (b = 0.01, written in the exponent form "1.-2")
+    // is accepted and gives valences beyond single precision, so the index is not finite.
+    struct Case {
+        const char* line;
+        float d0, b;
+        bool finite;
+    };
+    for (const Case& c : {Case{"Al+3 O-2 1.5 0.37", 1.5f, 0.37f, true}, Case{"o-2 al+3 1.6 0.5", 1.6f, 0.5f, true},
+                          Case{"Al+3 O-2 4 1.-2", 4.0f, 0.01f, false}}) {
+        SCOPED_TRACE(c.line);
+        auto list = hand_made();
+        Set_Bond_Valence_Tables(list);
+        ASSERT_FALSE(Bond_Valence_Error);
+        const std::vector<std::string> lines = {c.line};
+        test_support::Report_File listing(77, "bvs_lines_stay");
+        Calc_BVS(list, 77, 1, lines);
+        ASSERT_FALSE(Bond_Valence_Error) << Bond_Valence_Error_Message;
+        EXPECT_FLOAT_EQ(Pair_BV_d0(0, 1), c.d0);
+        EXPECT_FLOAT_EQ(Pair_BV_B0(1, 0), c.b);
+        float gii = -1;
+        Bond_Valence_Instability(list, gii);
+        EXPECT_FALSE(Bond_Valence_Error);
+        EXPECT_EQ(std::isfinite(gii), c.finite);
+        if (!c.finite) continue;
+        const double s = std::exp((double(c.d0) - 1.5) / double(c.b));
+        const double total = 4 + 6 + 1;
+        EXPECT_NEAR(gii, (std::abs(3 * s - 3) * 4 + std::abs(2 * s - 2) * 6 + 2.0 * 1) * 100 / total, 2e-3);
+    }
+}
+
 TEST_F(BondValenceSums, MismatchesAreRefusedBeforeAnyOutput) {
     struct Case {
         const char* name;
