@@ -17,6 +17,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -82,26 +83,51 @@ const char* Unit_Label(int uni) {
     }
 }
 
-// Step 4: every reflection of the pattern with its code, phase and six REFS values.
-void List_Reflections(Refinement_Job& job, int n, int nref) {
+// Reflections whose lines one thread formats together.
+constexpr int Listed_Per_Range = 64;
+
+// Whether reflection i (1-based) of pattern column col belongs to a phase with propagation
+// vectors: its line then has the vector's number.
+bool Listed_With_Vectors(const Refinement_Job& job, int i, int col) {
+    const int ph = Split_Reflection_Code(job.Reflection_Arrays.IREFS(i - 1, col)).Phase;
+    return ph >= 1 && ph <= Max_Phases && job.Phase[std::size_t(ph - 1)].Nvk > 0;
+}
+
+// The listing line of reflection i into `records`.
+void Format_Reflection_Line(const Refinement_Job& job, int i, int col, std::vector<std::string>& records) {
     const auto& ref = job.Reflection_Arrays;
+    const Reflection_Code_Fields c = Split_Reflection_Code(ref.IREFS(i - 1, col));
+    const int ph = c.Phase;
+    float r[6];
+    for (int j = 0; j < 6; ++j) r[j] = ref.REFS(i - 1, j, col);
+    records.clear();
+    const runtime::Io_Result formatted =
+        Listed_With_Vectors(job, i, col)
+            ? runtime::Format_Records(records, "(i4,i6,i5,2i4,i5,i8,6f14.5)", i, c.Wavelength, c.H, c.K, c.L,
+                                      ref.IHKL(i - 1, col), ph, r[0], r[1], r[2], r[3], r[4], r[5])
+            : runtime::Format_Records(records, "(i4,i6,i5,2i4,i7,6f14.5)", i, c.Wavelength, c.H, c.K, c.L, ph, r[0],
+                                      r[1], r[2], r[3], r[4], r[5]);
+    // a line that cannot be formatted is not written, as a write of it writes nothing
+    if (!formatted.ok()) records.clear();
+}
+
+// Step 4: every reflection of the pattern with its code, phase and six REFS values. The lines
+// are formatted on the pass's threads and written in reflection order, a heading before every
+// hundred.
+void List_Reflections(Refinement_Job& job, int n, int nref) {
     const int col = n - 1;
+    thread_local std::vector<std::vector<std::string>> kept;
+    std::vector<std::vector<std::string>>& lines = kept;  // this thread's, for every thread
+    if (lines.size() < std::size_t(nref)) lines.resize(std::size_t(nref));
+    For_Each_Range(Point_Thread_Count(), nref, Listed_Per_Range, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) Format_Reflection_Line(job, i + 1, col, lines[std::size_t(i)]);
+    });
     for (int i = 1; i <= nref; ++i) {
-        const Reflection_Code_Fields c = Split_Reflection_Code(ref.IREFS(i - 1, col));
-        const int ph = c.Phase;
-        const bool vectors = ph >= 1 && ph <= Max_Phases && job.Phase[std::size_t(ph - 1)].Nvk > 0;
         if (i % 100 == 1)
-            runtime::Write_Line(Listing_Unit,
-                                vectors ? " No.  Code    H   K   L  IVK   Phase      Hw           2THETA/TOF "
-                                        : " No.  Code    H   K   L  Phase      Hw           2THETA/TOF   ");
-        float r[6];
-        for (int j = 0; j < 6; ++j) r[j] = ref.REFS(i - 1, j, col);
-        if (vectors)
-            runtime::Write(Listing_Unit, "(i4,i6,i5,2i4,i5,i8,6f14.5)", i, c.Wavelength, c.H, c.K, c.L,
-                           ref.IHKL(i - 1, col), ph, r[0], r[1], r[2], r[3], r[4], r[5]);
-        else
-            runtime::Write(Listing_Unit, "(i4,i6,i5,2i4,i7,6f14.5)", i, c.Wavelength, c.H, c.K, c.L, ph, r[0], r[1],
-                           r[2], r[3], r[4], r[5]);
+            runtime::Write_Line(Listing_Unit, Listed_With_Vectors(job, i, col)
+                                                  ? " No.  Code    H   K   L  IVK   Phase      Hw           2THETA/TOF "
+                                                  : " No.  Code    H   K   L  Phase      Hw           2THETA/TOF   ");
+        for (const std::string& record : lines[std::size_t(i - 1)]) runtime::Write_Line(Listing_Unit, record);
     }
 }
 
