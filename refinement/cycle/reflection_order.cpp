@@ -218,22 +218,43 @@ void Stop_Excessive_Overlap(Refinement_Job& job, int n, int j, int count, float 
     Stop(" Excessive peak overlap");
 }
 
-// Each reflection marks the points of its window: the first and last reflection in reach.
+// Reflections, and points, that one thread takes together.
+constexpr int Windows_Per_Range = 256;
+constexpr int Marked_Points_Per_Range = 2048;
+
+// Each reflection marks the points of its window: the first and last reflection in reach. The
+// windows' point ranges are found on the threads, then each thread marks a range of points
+// with every reflection in order, so that every point ends with what the reflections marking
+// one after the other leave.
 void Mark_Reflection_Windows(Refinement_Job& job, const Pattern_Record& p, int n, int npts, int nref,
                              int* first, int* last) {
+    if (npts < 1 || nref < 1) return;
     const float wdt = p.Wdt;
-    for (int i = 1; i <= nref && npts >= 1; ++i) {
-        const Reflection_Window w = Window_Of(job, n, i, wdt);
-        int j1 = Edge_Point(job, p, n, npts, w.Low);
-        int j2 = Edge_Point(job, p, n, npts, w.High);
-        // A window that starts beyond the last point reaches none (only its end is capped).
-        if (j1 < 2) j1 = 1;
-        j2 = std::min(j2, npts);
-        for (int j = j1; j <= j2; ++j) {
-            last[j - 1] = i;
-            if (first[j - 1] == 0) first[j - 1] = i;
+    thread_local std::vector<std::array<int, 2>> kept;
+    std::vector<std::array<int, 2>>& reach = kept;  // this thread's, for every thread
+    if (reach.size() < std::size_t(nref)) reach.resize(std::size_t(nref));
+    const int threads = Point_Thread_Count();
+    For_Each_Range(threads, nref, Windows_Per_Range, [&](int begin, int end) {
+        for (int i = begin + 1; i <= end; ++i) {
+            const Reflection_Window w = Window_Of(job, n, i, wdt);
+            int j1 = Edge_Point(job, p, n, npts, w.Low);
+            int j2 = Edge_Point(job, p, n, npts, w.High);
+            // A window that starts beyond the last point reaches none (only its end is capped).
+            if (j1 < 2) j1 = 1;
+            j2 = std::min(j2, npts);
+            reach[std::size_t(i - 1)] = {j1, j2};
         }
-    }
+    });
+    For_Each_Range(threads, npts, Marked_Points_Per_Range, [&](int begin, int end) {
+        for (int i = 1; i <= nref; ++i) {
+            const int j1 = std::max(reach[std::size_t(i - 1)][0], begin + 1);
+            const int j2 = std::min(reach[std::size_t(i - 1)][1], end);
+            for (int j = j1; j <= j2; ++j) {
+                last[j - 1] = i;
+                if (first[j - 1] == 0) first[j - 1] = i;
+            }
+        }
+    });
 }
 
 // Excluded regions, the points the agreement factors leave out.

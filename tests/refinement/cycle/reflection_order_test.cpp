@@ -148,6 +148,64 @@ TEST_F(Order_Model, WindowsAgreeWithABruteForceSearch) {
     EXPECT_EQ(capture.Lines()[0], " =>  Ordering reflections contributing to each point for pattern:       1");
 }
 
+// A long pattern (its points marked by several threads in ranges) on a constant and on an
+// irregular step: for any thread count every point's window is the first and last reflection
+// whose edges bracket it, found by scanning all of them.
+TEST_F(Order_Model, LongPatternWindowsAgreeWithABruteForceSearchForAnyThreadCount) {
+    constexpr int Long_Points = 7001, Long_Reflections = 600;
+    Deallocate_Refinement_Arrays(Process_Job);
+    Refinement_Limits = {Long_Points, Long_Reflections + 10, 10, 80};
+    Allocate_Refinement_Arrays(Process_Job);
+    Pattern_Record& p = P();
+    p.NPTS = Long_Points;
+    p.Step = 0.01f;
+    p.Thmax = 10.0f + 0.01f * float(Long_Points - 1);
+    std::vector<std::array<float, 2>> list;
+    for (int i = 0; i < Long_Reflections; ++i)
+        list.push_back({0.02f + 0.01f * float(i % 9), 10.3f + 0.1157f * float(i)});
+    Add_Reflections(1, list);
+    for (const int constant : {1, 0}) {
+        p.Constant_Step = constant;
+        for (int i = 0; i < Long_Points; ++i)
+            Pattern_Point_Arrays.TXV(i, 0) = 10.0f + 0.01f * float(i) + (constant ? 0.0f : 0.003f * float(i % 3));
+        // brute force: point j (1-based) lies between the nearest points of the window's edges
+        const auto edge = [&](float x) {
+            if (constant) return int((x - 10.0f) / 0.01f + 1.5f);
+            // the interval of x: the points below it, 1 at or below the first, all at or beyond the last
+            if (!(x < Pattern_Point_Arrays.TXV(Long_Points - 1, 0))) return Long_Points;
+            int j = 0;
+            while (j < Long_Points && Pattern_Point_Arrays.TXV(j, 0) < x) ++j;
+            return std::max(j, 1);
+        };
+        std::vector<std::array<int, 2>> expected(Long_Points, {0, 0});
+        for (int k = 1; k <= Long_Reflections; ++k) {
+            const float lo = list[std::size_t(k - 1)][1] - 2.0f * list[std::size_t(k - 1)][0];
+            const float hi = list[std::size_t(k - 1)][1] + 2.0f * list[std::size_t(k - 1)][0];
+            for (int j = std::max(edge(lo), 1); j <= std::min(edge(hi), Long_Points); ++j) {
+                if (expected[std::size_t(j - 1)][0] == 0) expected[std::size_t(j - 1)][0] = k;
+                expected[std::size_t(j - 1)][1] = k;
+            }
+        }
+        for (auto& w : expected)
+            if (w[0] >= 2) {
+                w[0] = 1;
+                break;
+            }
+        for (const int threads : {1, 3, 8}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, constant step " << constant);
+            Refinement_Cycle::Set_Point_Thread_Count(threads);
+            Order_Reflections_By_Point(Refinement_Model::Process_Job, 1, Long_Points);
+            Refinement_Cycle::Set_Point_Thread_Count(0);
+            int wrong = 0;
+            for (int j = 1; j <= Long_Points; ++j) {
+                const auto w = Decode_Point_Window(Pattern_Point_Arrays.KR(j - 1, 0), Refinement_Limits.MaxREFLX);
+                wrong += w.First != expected[std::size_t(j - 1)][0] || w.Last != expected[std::size_t(j - 1)][1];
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 TEST_F(Order_Model, WindowEdgesMapToTheirNearestPoint) {
     // Right edge 0.4 step below Thmin: point 1; 0.6 step below: no point; left edge inside and
     // right edge beyond the last point: up to the last point.
