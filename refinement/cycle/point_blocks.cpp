@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "library/peak_shapes/profile_functions.hpp"
 #include "refinement/cycle/block_normal_sums.hpp"
@@ -107,6 +108,24 @@ private:
     long long generation_ = 0;
     int wanted_ = 0, running_ = 0;
     bool stop_ = false;
+};
+
+// While a thread computes a block, the block's work holds the thread's own slot scratch: its
+// windows live within one block, and the room they take (the largest part of a work) stays
+// with the threads, however many works wait to be added.
+class Thread_Scratch_Lent {
+public:
+    explicit Thread_Scratch_Lent(Point_Block_Work& w) : w_(w) { std::swap(w_.slot_terms, Scratch()); }
+    ~Thread_Scratch_Lent() { std::swap(w_.slot_terms, Scratch()); }
+    Thread_Scratch_Lent(const Thread_Scratch_Lent&) = delete;
+    Thread_Scratch_Lent& operator=(const Thread_Scratch_Lent&) = delete;
+
+private:
+    static Reflection_Slot_Scratch& Scratch() {
+        static thread_local Reflection_Slot_Scratch scratch;
+        return scratch;
+    }
+    Point_Block_Work& w_;
 };
 
 // One pool per calling thread: two jobs running at once on two threads each hand their blocks to
@@ -254,6 +273,7 @@ void Add_Block(const Pass& pass, Point_Block_Work& w) {
 // The points of block b through the point routine (the reflections they reach prepared).
 void Compute_Block(const Pass& pass, int b, int npts, Point_Block_Work& w) {
     Start_Block(w, pass.job, pass.serial, pass.npar);
+    const Thread_Scratch_Lent lent(w);
     const Block_Binding bind(w);
     const int begin = b * Points_Per_Block, end = std::min(npts, begin + Points_Per_Block);
     for (int i = begin; i < end; ++i) {
@@ -422,6 +442,7 @@ void Run_Interleaved_Block(const Pass& pass, int npts, int block, Reflection_Fee
                            Point_Block_Work& w) {
     Start_Block(w, pass.job, pass.serial, pass.npar);
     {
+        const Thread_Scratch_Lent lent(w);
         const Block_Binding bind(w);
         const int end = std::min(npts, (block + 1) * Points_Per_Block);
         for (int i = block * Points_Per_Block; i < end; ++i) {
