@@ -36,6 +36,7 @@ constexpr float Intensity_Floor = 1.0e-8f;
 constexpr float Two_Ln2 = 1.3862944f;
 // Reflections taken together by one thread.
 constexpr int Reflections_Per_Range = 16;
+constexpr int Points_Per_Range = 4096;
 
 // Profile slots (1-based) read here.
 enum Slot {
@@ -67,6 +68,12 @@ struct Phase_Sums {
     float SIo = 0.0f, SdI = 0.0f, SFo = 0.0f, SdF = 0.0f;
 };
 
+// What a reflection's share at point i reads of the point: the step to the next point, the
+// point's net observed count (Y - background) and its calculated count.
+struct Point_Share_Terms {
+    float step = 0.0f, net = 0.0f, yc = 0.0f;
+};
+
 // Everything one pattern's reflections need of the pattern.
 struct Pattern_View {
     int n = 0;           // 1-based
@@ -74,6 +81,7 @@ struct Pattern_View {
     const Pattern_Record* r = nullptr;
     float threshold = 0.0f;
     float z0 = 0.0f;
+    const Point_Share_Terms* points = nullptr;  // by point, 0-based
 };
 
 float Refs(Refinement_Job& job, int k, int j, int n) { return job.Reflection_Arrays.REFS(k - 1, j - 1, n - 1); }
@@ -229,15 +237,25 @@ void Set_Shape_Terms(Refinement_Job& job, const Pattern_View& v, const Phase_Pat
     rp.odd_terms = rp.asymmetry && p != 7 && p != 12 && rp.tan_theta != 0.0f && rp.tan_2theta != 0.0f;
 }
 
+// The terms of points first..last (1-based) of the pattern, formed once for all its reflections.
+void Form_Point_Share_Terms(Refinement_Job& job, const Pattern_View& v, int first, int last, Point_Share_Terms* out) {
+    const int n = v.n;
+    for (int i = first; i <= last; ++i) {
+        Point_Share_Terms& t = out[i - 1];
+        t.step = Point_Step(job, v, i);
+        t.net = job.Pattern_Point_Arrays.Y(i - 1, n - 1) - Refinement_Broadening::Point_Background(job, i, n);
+        t.yc = job.Pattern_Point_Arrays.YC(i - 1, n - 1);
+    }
+}
+
 // Point i's share of a reflection whose profile there is omega: its step times omega into Sc,
 // and into So scaled by the point's observed over calculated net count.
-void Add_Point_Share(Refinement_Job& job, const Pattern_View& v, int i, float omega, float& Sc, float& So) {
-    const int n = v.n;
-    const float w = omega * Point_Step(job, v, i);
+void Add_Point_Share(const Pattern_View& v, int i, float omega, float& Sc, float& So) {
+    const Point_Share_Terms& t = v.points[i - 1];
+    const float w = omega * t.step;
     Sc += w;
-    const float yc = job.Pattern_Point_Arrays.YC(i - 1, n - 1);
-    if (std::fabs(yc) > v.threshold)
-        So += w * (job.Pattern_Point_Arrays.Y(i - 1, n - 1) - Refinement_Broadening::Point_Background(job, i, n)) / yc;
+    if (std::fabs(t.yc) > v.threshold)
+        So += w * t.net / t.yc;
     else
         So += w;
 }
@@ -287,7 +305,7 @@ void Axial_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_P
         if (count == 0) continue;
         LTMD_Profile_Functions::Axial_Divergence_Profile_Window(s.Eta, s.H, s.S_L, s.D_L, rp.P, x.data(), count, to,
                                                                 s.Asymmetry, false);
-        for (int j = 0; j < count; ++j) Add_Point_Share(job, v, point[std::size_t(j)], to.value[j], Sc, So);
+        for (int j = 0; j < count; ++j) Add_Point_Share(v, point[std::size_t(j)], to.value[j], Sc, So);
     }
 }
 
@@ -319,7 +337,7 @@ void Profile_Sums(Refinement_Job& job, const Pattern_View& v, const Phase_Patter
             if (a <= 0.0f) a = 1.0e-4f;
             omega *= a;
         }
-        Add_Point_Share(job, v, i, omega, Sc, So);
+        Add_Point_Share(v, i, omega, Sc, So);
     }
 }
 
@@ -406,6 +424,7 @@ void Write_Phase_R_Factors(Refinement_Job& job, bool listing, int option) {
     const int threads = Point_Thread_Count();
     std::vector<int> reflections;
     std::vector<Reflection_Result> results;
+    std::vector<Point_Share_Terms> point_terms;
     for (int n = 1; n <= npatt; ++n) {
         const Pattern_Record& r = job.Per_Pattern_Block[std::size_t(n - 1)];
         if (r.Pattern_Flag == 0) continue;
@@ -421,6 +440,9 @@ void Write_Phase_R_Factors(Refinement_Job& job, bool listing, int option) {
         v.npts = std::clamp(r.NPTS, 0, int(job.Pattern_Point_Arrays.TXV.Rows));
         v.threshold = 1.0e-6f * r.Ymax;
         v.z0 = r.Pattern_Value[0];
+        if (point_terms.size() < std::size_t(v.npts)) point_terms.resize(std::size_t(v.npts));
+        v.points = point_terms.data();
+        bool terms_formed = false;  // the point terms as the pattern's points stand now
         int nref = 0;
         for (int ph = 1; ph <= nph; ++ph) nref += std::max(r.Phase[std::size_t(ph - 1)].Reflection_Count, 0);
         nref = std::min<std::int64_t>(nref, std::min(refl.IREFS.Rows, refl.REFS.Rows));
@@ -428,6 +450,7 @@ void Write_Phase_R_Factors(Refinement_Job& job, bool listing, int option) {
             Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
             if ((std::abs(pp.Irf) == 4 && pp.Contribution != 0) || job.Job.Cry == 4) {
                 if (Cycle_Routines.Intensity_Agreement) Cycle_Routines.Intensity_Agreement(job, n, ph, 0, option);
+                terms_formed = false;  // it may have written points of the pattern
                 continue;
             }
             if (pp.Contribution == 0) continue;
@@ -441,6 +464,11 @@ void Write_Phase_R_Factors(Refinement_Job& job, bool listing, int option) {
                 for (int k = 1; k <= nref; ++k)
                     if (Decode(refl.IREFS(k - 1, n - 1)).phase == ph) reflections.push_back(k);
                 results.resize(reflections.size());
+                if (!terms_formed)
+                    For_Each_Range(threads, v.npts, Points_Per_Range, [&](int begin, int end) {
+                        Form_Point_Share_Terms(job, v, begin + 1, end, point_terms.data());
+                    });
+                terms_formed = true;
                 For_Each_Range(threads, int(reflections.size()), Reflections_Per_Range, [&](int begin, int end) {
                     // every range starts from no kept axial geometry, as a block of points does
                     LTMD_Profile_Functions::Clear_Axial_Geometries();

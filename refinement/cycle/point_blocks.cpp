@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "library/peak_shapes/profile_functions.hpp"
 #include "refinement/cycle/block_normal_sums.hpp"
@@ -25,8 +27,6 @@ using namespace Refinement_Model;
 
 namespace {
 
-// A wave holds at most this many blocks: the blocks whose sums wait to be added stay few.
-constexpr int Max_Wave_Blocks = 64;
 constexpr int Max_Threads = 256;
 
 thread_local Point_Block_Work* Bound_Block = nullptr;
@@ -47,7 +47,8 @@ private:
 
 // Worker threads kept for the life of the program, so that their own caches (the axial
 // profile's geometries) stay warm from one pass to the next. Run(n, task) runs task on the
-// calling thread and on n - 1 workers and returns when every one has returned.
+// calling thread and on n - 1 workers and returns when every one has returned; with `caller`
+// the calling thread runs that instead of task.
 class Thread_Pool {
 public:
     ~Thread_Pool() {
@@ -58,10 +59,11 @@ public:
         start_.notify_all();
         for (std::thread& t : threads_) t.join();
     }
-    void Run(int n, const std::function<void()>& task) {
+    void Run(int n, const std::function<void()>& task, const std::function<void()>* caller = nullptr) {
         const int helpers = std::clamp(n, 1, Max_Threads) - 1;
+        const std::function<void()>& own = caller != nullptr ? *caller : task;
         if (helpers == 0) {
-            task();
+            own();
             return;
         }
         {
@@ -76,7 +78,7 @@ public:
             ++generation_;
         }
         start_.notify_all();
-        task();
+        own();
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [this] { return running_ == 0; });
         task_ = nullptr;
@@ -106,6 +108,24 @@ private:
     long long generation_ = 0;
     int wanted_ = 0, running_ = 0;
     bool stop_ = false;
+};
+
+// While a thread computes a block, the block's work holds the thread's own slot scratch: its
+// windows live within one block, and the room they take (the largest part of a work) stays
+// with the threads, however many works wait to be added.
+class Thread_Scratch_Lent {
+public:
+    explicit Thread_Scratch_Lent(Point_Block_Work& w) : w_(w) { std::swap(w_.slot_terms, Scratch()); }
+    ~Thread_Scratch_Lent() { std::swap(w_.slot_terms, Scratch()); }
+    Thread_Scratch_Lent(const Thread_Scratch_Lent&) = delete;
+    Thread_Scratch_Lent& operator=(const Thread_Scratch_Lent&) = delete;
+
+private:
+    static Reflection_Slot_Scratch& Scratch() {
+        static thread_local Reflection_Slot_Scratch scratch;
+        return scratch;
+    }
+    Point_Block_Work& w_;
 };
 
 // One pool per calling thread: two jobs running at once on two threads each hand their blocks to
@@ -255,6 +275,7 @@ void Add_Block(const Pass& pass, Point_Block_Work& w) {
 // The points of block b through the point routine (the reflections they reach prepared).
 void Compute_Block(const Pass& pass, int b, int npts, Point_Block_Work& w) {
     Start_Block(w, pass.job, pass.serial, pass.npar);
+    const Thread_Scratch_Lent lent(w);
     const Block_Binding bind(w);
     const int begin = b * Points_Per_Block, end = std::min(npts, begin + Points_Per_Block);
     for (int i = begin; i < end; ++i) {
@@ -353,10 +374,11 @@ void For_Each_Range(int threads, int count, int chunk, const std::function<void(
 
 namespace {
 
-// The blocks begin..end - 1 of one wave and the reflections lo..hi their points reach.
-struct Wave {
-    int begin = 0, end = 0;
+// The reflections lo..hi that the points of one block reach; a block without Bragg points
+// reaches none (hi 0).
+struct Block_Span {
     int lo = INT_MAX, hi = 0;
+    bool Reaches() const { return hi > 0; }
 };
 
 // Prepares the reflections in order, each once: next is the next one to prepare.
@@ -374,43 +396,56 @@ struct Reflection_Feed {
     }
 };
 
-// The wave from block b on: blocks whose reflections fit in the overlap ring together.
-Wave Next_Wave(const Pass& pass, int npts, int nblocks, int maxoverl, int b) {
-    Wave wave;
-    wave.begin = b;
-    while (b < nblocks && b - wave.begin < Max_Wave_Blocks) {
-        int block_lo = wave.lo, block_hi = wave.hi;
-        const int end = std::min(npts, (b + 1) * Points_Per_Block);
-        for (int i = b * Points_Per_Block; i < end; ++i) {
-            const Point_Window w = Window_Of(pass.kr[std::size_t(i)], pass.maxreflx);
-            if (!Bragg(w)) continue;
-            block_lo = std::min(block_lo, w.first);
-            block_hi = std::max(block_hi, w.last);
+enum Block_State : unsigned char { Pending, Taken, Computed };
+
+// What a pass keeps from one pass to the next on its calling thread, so that a cycle
+// allocates nothing once the largest pattern has been seen.
+struct Pass_Store {
+    std::vector<Block_Span> spans;             // by block
+    std::vector<int> readers;                  // by reflection: the blocks not yet computed that reach it
+    std::vector<unsigned char> state;          // by block (Block_State)
+    std::vector<Point_Block_Work*> held;       // by block: its work from computing to adding
+    std::vector<std::unique_ptr<Point_Block_Work>> works;
+    std::vector<Point_Block_Work*> free;       // the works no block holds
+
+    Point_Block_Work* Take_Work() {
+        if (free.empty()) {
+            works.push_back(std::make_unique<Point_Block_Work>());
+            free.reserve(works.size());
+            return works.back().get();
         }
-        if (b > wave.begin && block_hi >= block_lo && block_hi - block_lo >= maxoverl) break;
-        wave.lo = block_lo;
-        wave.hi = block_hi;
-        ++b;
+        Point_Block_Work* w = free.back();
+        free.pop_back();
+        return w;
     }
-    wave.end = b;
-    return wave;
+};
+
+// The span of every block, and the counts and the last window of the points, as the
+// single-threaded pass has them; the last reflection any point reaches.
+int Scan_Blocks(const Pass& pass, Pattern_Record& pat, int npts, std::vector<Block_Span>& spans,
+                Point_Window& last_window) {
+    int last = 0;
+    for (std::size_t b = 0; b < spans.size(); ++b) {
+        Block_Span span;
+        const int end = std::min(npts, int(b + 1) * Points_Per_Block);
+        for (int i = int(b) * Points_Per_Block; i < end; ++i) {
+            const Point_Window w = Window_Of(pass.kr[std::size_t(i)], pass.maxreflx);
+            if (w.excluded) continue;
+            last_window = w;
+            ++pat.Cycle_Points;
+            if (!Bragg(w)) continue;
+            ++pat.Cycle_Bragg_Points;
+            span.lo = std::min(span.lo, w.first);
+            span.hi = std::max(span.hi, w.last);
+        }
+        spans[b] = span;
+        last = std::max(last, span.hi);
+    }
+    return last;
 }
 
-// The counts and the reflections of the wave's points, in point order as the
-// single-threaded pass has them (an interleaved wave prepares its reflections later).
-void Count_Wave_Points(const Pass& pass, Pattern_Record& pat, int npts, const Wave& wave,
-                       bool interleaved, Reflection_Feed& feed, Point_Window& last_window) {
-    for (int i = wave.begin * Points_Per_Block; i < std::min(npts, wave.end * Points_Per_Block); ++i) {
-        const Point_Window w = Window_Of(pass.kr[std::size_t(i)], pass.maxreflx);
-        if (w.excluded) continue;
-        last_window = w;
-        ++pat.Cycle_Points;
-        if (!Bragg(w)) continue;
-        ++pat.Cycle_Bragg_Points;
-        if (interleaved) continue;
-        feed.Prepare_Upto(w.last);
-    }
-}
+// A block whose reflections do not fit in the overlap ring together.
+bool Overflows_Ring(const Block_Span& s, int maxoverl) { return s.Reaches() && s.hi - s.lo >= maxoverl; }
 
 // A single block whose reflections overflow the ring: its points with their reflections
 // prepared as they come, on this thread.
@@ -418,6 +453,7 @@ void Run_Interleaved_Block(const Pass& pass, int npts, int block, Reflection_Fee
                            Point_Block_Work& w) {
     Start_Block(w, pass.job, pass.serial, pass.npar);
     {
+        const Thread_Scratch_Lent lent(w);
         const Block_Binding bind(w);
         const int end = std::min(npts, (block + 1) * Points_Per_Block);
         for (int i = block * Points_Per_Block; i < end; ++i) {
@@ -434,38 +470,155 @@ void Run_Interleaved_Block(const Pass& pass, int npts, int block, Reflection_Fee
     Add_Block(pass, w);
 }
 
-// The wave's blocks on the threads, one work each; each block's share added in block order.
-void Run_Wave_On_Threads(const Pass& pass, int npts, const Wave& wave, int threads,
-                         std::vector<Point_Block_Work>& work) {
-    std::atomic<int> next_block{wave.begin};
-    std::atomic<int> next_slot{0};
-    std::mutex mutex;
-    std::condition_variable added;
-    int added_upto = wave.begin;  // blocks before it are added
-    std::exception_ptr failure;
-    const std::function<void()> task = [&] {
-        Point_Block_Work& w = work[std::size_t(next_slot.fetch_add(1))];
-        while (true) {
-            const int blk = next_block.fetch_add(1);
-            if (blk >= wave.end) return;
-            bool ok = true;
-            try {
-                Compute_Block(pass, blk, npts, w);
-            } catch (...) {
-                ok = false;
-                std::lock_guard<std::mutex> lock(mutex);
-                if (!failure) failure = std::current_exception();
-            }
-            std::unique_lock<std::mutex> lock(mutex);
-            added.wait(lock, [&] { return added_upto == blk; });
-            if (ok && !failure) Add_Block(pass, w);
-            ++added_upto;
-            added.notify_all();
+// The blocks begin..end - 1 of a pass (none of which overflows the ring) on the threads. The
+// calling thread prepares the reflections in order, as far ahead as the overlap ring lets it:
+// reflection k takes the slot of k - MaxOVERL, so it waits until every block that reaches that
+// one is computed. A block is computed, by any thread, once the reflections it reaches are
+// prepared, and the computed blocks are added in block order by whichever thread completes
+// the next one. Without `overlap` no block is computed while reflections are prepared.
+class Block_Schedule {
+public:
+    Block_Schedule(const Pass& pass, int npts, int begin, int end, int maxoverl, bool overlap,
+                   Reflection_Feed& feed, Pass_Store& store)
+        : pass_(pass), npts_(npts), end_(end), maxoverl_(maxoverl), overlap_(overlap), feed_(feed),
+          store_(store), prepared_(feed.next - 1), first_pending_(begin), pending_(end - begin),
+          added_upto_(begin) {
+        for (int b = begin; b < end; ++b) {
+            store_.state[std::size_t(b)] = Pending;
+            const Block_Span& s = store_.spans[std::size_t(b)];
+            if (s.Reaches())
+                for (int j = s.lo; j <= s.hi; ++j) ++store_.readers[std::size_t(j)];
         }
-    };
-    Pool().Run(std::min(threads, wave.end - wave.begin), task);
-    if (failure) std::rethrow_exception(failure);
-}
+    }
+
+    void Run(int threads) {
+        // the first reflections before any thread starts
+        if (const int limit = Prepare_Limit(); limit > prepared_) {
+            feed_.Prepare_Upto(limit);
+            prepared_ = limit;
+        }
+        const std::function<void()> worker = [this] { Worker(); };
+        const std::function<void()> caller = [this] { Caller(); };
+        Pool().Run(std::clamp(threads, 1, std::max(pending_, 1)), worker, &caller);
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+private:
+    bool Ready(int b) const {
+        const Block_Span& s = store_.spans[std::size_t(b)];
+        return !s.Reaches() || s.hi <= prepared_;
+    }
+
+    // The last reflection that can be prepared now: towards the reflections of the first
+    // block that waits for some (without overlap, of every such block), each one only when no
+    // block still to compute reaches the one whose slot it takes.
+    int Prepare_Limit() const {
+        if (!overlap_ && computing_ > 0) return prepared_;
+        int target = prepared_;
+        for (int b = first_pending_; b < end_; ++b) {
+            if (store_.state[std::size_t(b)] != Pending || Ready(b)) continue;
+            target = std::max(target, store_.spans[std::size_t(b)].hi);
+            if (overlap_) break;
+        }
+        int k = prepared_;
+        while (k < target && (k + 1 - maxoverl_ < 1 || store_.readers[std::size_t(k + 1 - maxoverl_)] == 0)) ++k;
+        return k;
+    }
+
+    // Takes the first block that is ready and computes it (the lock released meanwhile);
+    // false when none is.
+    bool Take(std::unique_lock<std::mutex>& lock) {
+        if (preparing_ && !overlap_) return false;
+        int b = first_pending_;
+        while (b < end_ && !(store_.state[std::size_t(b)] == Pending && Ready(b))) ++b;
+        if (b >= end_) return false;
+        store_.state[std::size_t(b)] = Taken;
+        --pending_;
+        ++computing_;
+        while (first_pending_ < end_ && store_.state[std::size_t(first_pending_)] != Pending) ++first_pending_;
+        Point_Block_Work* w = store_.Take_Work();
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            Compute_Block(pass_, b, npts_, *w);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        if (error && !failure_) failure_ = error;
+        Finish(b, w, lock);
+        return true;
+    }
+
+    // Block b is computed: its reflections are free for the slots' next ones, and it and the
+    // computed blocks after it are added in block order unless another thread is adding.
+    void Finish(int b, Point_Block_Work* w, std::unique_lock<std::mutex>& lock) {
+        store_.state[std::size_t(b)] = Computed;
+        store_.held[std::size_t(b)] = w;
+        --computing_;
+        const Block_Span& s = store_.spans[std::size_t(b)];
+        if (s.Reaches())
+            for (int j = s.lo; j <= s.hi; ++j) --store_.readers[std::size_t(j)];
+        if (!adding_) {
+            adding_ = true;
+            while (added_upto_ < end_ && store_.state[std::size_t(added_upto_)] == Computed) {
+                Point_Block_Work* next = store_.held[std::size_t(added_upto_)];
+                const bool add = !failure_;
+                lock.unlock();
+                if (add) Add_Block(pass_, *next);
+                lock.lock();
+                store_.free.push_back(next);
+                ++added_upto_;
+            }
+            adding_ = false;
+        }
+        changed_.notify_all();
+    }
+
+    void Caller() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (added_upto_ < end_ && !failure_) {
+            if (const int limit = Prepare_Limit(); limit > prepared_) {
+                preparing_ = true;
+                lock.unlock();
+                std::exception_ptr error;
+                try {
+                    feed_.Prepare_Upto(limit);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                lock.lock();
+                preparing_ = false;
+                prepared_ = limit;
+                if (error && !failure_) failure_ = error;
+                changed_.notify_all();
+                continue;
+            }
+            if (!Take(lock)) changed_.wait(lock);
+        }
+    }
+
+    void Worker() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (pending_ > 0 && !failure_)
+            if (!Take(lock)) changed_.wait(lock);
+    }
+
+    const Pass& pass_;
+    const int npts_, end_, maxoverl_;
+    const bool overlap_;
+    Reflection_Feed& feed_;
+    Pass_Store& store_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int prepared_;       // the reflections prepared: 1 .. prepared_
+    int first_pending_;  // no block before it is pending
+    int pending_;        // blocks not taken
+    int computing_ = 0;  // blocks taken and not computed
+    int added_upto_;     // the blocks before it are added
+    bool adding_ = false, preparing_ = false;
+    std::exception_ptr failure_;
+};
 
 }  // namespace
 
@@ -492,24 +645,33 @@ void Run_Point_Blocks(Refinement_Job& job, int n, int threads, int& neg_g, int& 
                     sums};
     const int nblocks = (npts + Points_Per_Block - 1) / Points_Per_Block;
     threads = std::clamp(threads, 1, Max_Threads);
-    // One work per thread, kept from pass to pass by the calling thread.
-    static thread_local std::vector<Point_Block_Work> kept;
-    std::vector<Point_Block_Work>& work = kept;
-    if (work.size() < std::size_t(threads)) work.resize(std::size_t(threads));
-
-    Reflection_Feed feed{job, n, neg_g, neg_l, reflection};
+    static thread_local Pass_Store kept;
+    Pass_Store& store = kept;
+    store.spans.resize(std::size_t(nblocks));
+    store.state.resize(std::size_t(nblocks));
+    store.held.resize(std::size_t(nblocks));
     Point_Window last_window;
+    const int last_reflection = Scan_Blocks(pass, pat, npts, store.spans, last_window);
+    store.readers.assign(std::size_t(last_reflection) + 1, 0);
+    store.free.clear();
+    for (const auto& w : store.works) store.free.push_back(w.get());
+
+    // The constant-wavelength reflections prepare while the blocks before them are computed;
+    // the other kinds' reflection routines prepare with no block computing.
+    const bool overlap = sums == Point_Sums::Block_Shares;
+    Reflection_Feed feed{job, n, neg_g, neg_l, reflection};
     int b = 0;
     while (b < nblocks) {
-        const Wave wave = Next_Wave(pass, npts, nblocks, maxoverl, b);
-        b = wave.end;
-        const bool interleaved =
-            wave.end - wave.begin == 1 && wave.hi >= wave.lo && wave.hi - wave.lo >= maxoverl;
-        Count_Wave_Points(pass, pat, npts, wave, interleaved, feed, last_window);
-        if (interleaved)
-            Run_Interleaved_Block(pass, npts, wave.begin, feed, work[0]);
-        else
-            Run_Wave_On_Threads(pass, npts, wave, threads, work);
+        int end = b;
+        while (end < nblocks && !Overflows_Ring(store.spans[std::size_t(end)], maxoverl)) ++end;
+        if (end > b) Block_Schedule(pass, npts, b, end, maxoverl, overlap, feed, store).Run(threads);
+        if (end < nblocks) {
+            Point_Block_Work* w = store.Take_Work();
+            Run_Interleaved_Block(pass, npts, end, feed, *w);
+            store.free.push_back(w);
+            ++end;
+        }
+        b = end;
     }
     // The point routines read the window of the point from the pattern's record: it holds
     // the last point's, as after the single-threaded pass.

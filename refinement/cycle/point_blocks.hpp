@@ -2,13 +2,14 @@
 //
 // The points of a pattern are cut into blocks of Points_Per_Block consecutive points. The
 // reflections are still prepared on the calling thread, once each and in the order of the
-// single-threaded pass, for a run of blocks (a wave) whose reflections all fit in the overlap
-// ring at once; the wave's blocks are then computed by the threads, each block with its own
-// derivative row and its own share of the normal equations, and the shares are added to VX
-// and RJAC in block order; or (Point_Sums) the blocks' recorded points are added to VX and
-// RJAC one after the other in point order, as a pass on one thread adds them. Block size and
-// order do not depend on the thread count, so every sum, and every number printed from it, is
-// the same for any number of threads.
+// single-threaded pass, as far ahead as the overlap ring lets them: a reflection takes the
+// slot of the one MaxOVERL before it once no block still to compute reaches that one. Any
+// thread computes a block whose reflections are prepared, with its own derivative row and its
+// own share of the normal equations, and the shares are added to VX and RJAC in block order;
+// or (Point_Sums) the blocks' recorded points are added to VX and RJAC one after the other in
+// point order, as a pass on one thread adds them. Block size and order do not depend on the
+// thread count, so every sum, and every number printed from it, is the same for any number of
+// threads.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -82,26 +83,51 @@ const char* Unit_Label(int uni) {
     }
 }
 
-// Step 4: every reflection of the pattern with its code, phase and six REFS values.
-void List_Reflections(Refinement_Job& job, int n, int nref) {
+// Reflections whose lines one thread formats together.
+constexpr int Listed_Per_Range = 64;
+
+// Whether reflection i (1-based) of pattern column col belongs to a phase with propagation
+// vectors: its line then has the vector's number.
+bool Listed_With_Vectors(const Refinement_Job& job, int i, int col) {
+    const int ph = Split_Reflection_Code(job.Reflection_Arrays.IREFS(i - 1, col)).Phase;
+    return ph >= 1 && ph <= Max_Phases && job.Phase[std::size_t(ph - 1)].Nvk > 0;
+}
+
+// The listing line of reflection i into `records`.
+void Format_Reflection_Line(const Refinement_Job& job, int i, int col, std::vector<std::string>& records) {
     const auto& ref = job.Reflection_Arrays;
+    const Reflection_Code_Fields c = Split_Reflection_Code(ref.IREFS(i - 1, col));
+    const int ph = c.Phase;
+    float r[6];
+    for (int j = 0; j < 6; ++j) r[j] = ref.REFS(i - 1, j, col);
+    records.clear();
+    const runtime::Io_Result formatted =
+        Listed_With_Vectors(job, i, col)
+            ? runtime::Format_Records(records, "(i4,i6,i5,2i4,i5,i8,6f14.5)", i, c.Wavelength, c.H, c.K, c.L,
+                                      ref.IHKL(i - 1, col), ph, r[0], r[1], r[2], r[3], r[4], r[5])
+            : runtime::Format_Records(records, "(i4,i6,i5,2i4,i7,6f14.5)", i, c.Wavelength, c.H, c.K, c.L, ph, r[0],
+                                      r[1], r[2], r[3], r[4], r[5]);
+    // a line that cannot be formatted is not written, as a write of it writes nothing
+    if (!formatted.ok()) records.clear();
+}
+
+// Step 4: every reflection of the pattern with its code, phase and six REFS values. The lines
+// are formatted on the pass's threads and written in reflection order, a heading before every
+// hundred.
+void List_Reflections(Refinement_Job& job, int n, int nref) {
     const int col = n - 1;
+    thread_local std::vector<std::vector<std::string>> kept;
+    std::vector<std::vector<std::string>>& lines = kept;  // this thread's, for every thread
+    if (lines.size() < std::size_t(nref)) lines.resize(std::size_t(nref));
+    For_Each_Range(Point_Thread_Count(), nref, Listed_Per_Range, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) Format_Reflection_Line(job, i + 1, col, lines[std::size_t(i)]);
+    });
     for (int i = 1; i <= nref; ++i) {
-        const Reflection_Code_Fields c = Split_Reflection_Code(ref.IREFS(i - 1, col));
-        const int ph = c.Phase;
-        const bool vectors = ph >= 1 && ph <= Max_Phases && job.Phase[std::size_t(ph - 1)].Nvk > 0;
         if (i % 100 == 1)
-            runtime::Write_Line(Listing_Unit,
-                                vectors ? " No.  Code    H   K   L  IVK   Phase      Hw           2THETA/TOF "
-                                        : " No.  Code    H   K   L  Phase      Hw           2THETA/TOF   ");
-        float r[6];
-        for (int j = 0; j < 6; ++j) r[j] = ref.REFS(i - 1, j, col);
-        if (vectors)
-            runtime::Write(Listing_Unit, "(i4,i6,i5,2i4,i5,i8,6f14.5)", i, c.Wavelength, c.H, c.K, c.L,
-                           ref.IHKL(i - 1, col), ph, r[0], r[1], r[2], r[3], r[4], r[5]);
-        else
-            runtime::Write(Listing_Unit, "(i4,i6,i5,2i4,i7,6f14.5)", i, c.Wavelength, c.H, c.K, c.L, ph, r[0], r[1],
-                           r[2], r[3], r[4], r[5]);
+            runtime::Write_Line(Listing_Unit, Listed_With_Vectors(job, i, col)
+                                                  ? " No.  Code    H   K   L  IVK   Phase      Hw           2THETA/TOF "
+                                                  : " No.  Code    H   K   L  Phase      Hw           2THETA/TOF   ");
+        for (const std::string& record : lines[std::size_t(i - 1)]) runtime::Write_Line(Listing_Unit, record);
     }
 }
 
@@ -192,22 +218,43 @@ void Stop_Excessive_Overlap(Refinement_Job& job, int n, int j, int count, float 
     Stop(" Excessive peak overlap");
 }
 
-// Each reflection marks the points of its window: the first and last reflection in reach.
+// Reflections, and points, that one thread takes together.
+constexpr int Windows_Per_Range = 256;
+constexpr int Marked_Points_Per_Range = 2048;
+
+// Each reflection marks the points of its window: the first and last reflection in reach. The
+// windows' point ranges are found on the threads, then each thread marks a range of points
+// with every reflection in order, so that every point ends with what the reflections marking
+// one after the other leave.
 void Mark_Reflection_Windows(Refinement_Job& job, const Pattern_Record& p, int n, int npts, int nref,
                              int* first, int* last) {
+    if (npts < 1 || nref < 1) return;
     const float wdt = p.Wdt;
-    for (int i = 1; i <= nref && npts >= 1; ++i) {
-        const Reflection_Window w = Window_Of(job, n, i, wdt);
-        int j1 = Edge_Point(job, p, n, npts, w.Low);
-        int j2 = Edge_Point(job, p, n, npts, w.High);
-        // A window that starts beyond the last point reaches none (only its end is capped).
-        if (j1 < 2) j1 = 1;
-        j2 = std::min(j2, npts);
-        for (int j = j1; j <= j2; ++j) {
-            last[j - 1] = i;
-            if (first[j - 1] == 0) first[j - 1] = i;
+    thread_local std::vector<std::array<int, 2>> kept;
+    std::vector<std::array<int, 2>>& reach = kept;  // this thread's, for every thread
+    if (reach.size() < std::size_t(nref)) reach.resize(std::size_t(nref));
+    const int threads = Point_Thread_Count();
+    For_Each_Range(threads, nref, Windows_Per_Range, [&](int begin, int end) {
+        for (int i = begin + 1; i <= end; ++i) {
+            const Reflection_Window w = Window_Of(job, n, i, wdt);
+            int j1 = Edge_Point(job, p, n, npts, w.Low);
+            int j2 = Edge_Point(job, p, n, npts, w.High);
+            // A window that starts beyond the last point reaches none (only its end is capped).
+            if (j1 < 2) j1 = 1;
+            j2 = std::min(j2, npts);
+            reach[std::size_t(i - 1)] = {j1, j2};
         }
-    }
+    });
+    For_Each_Range(threads, npts, Marked_Points_Per_Range, [&](int begin, int end) {
+        for (int i = 1; i <= nref; ++i) {
+            const int j1 = std::max(reach[std::size_t(i - 1)][0], begin + 1);
+            const int j2 = std::min(reach[std::size_t(i - 1)][1], end);
+            for (int j = j1; j <= j2; ++j) {
+                last[j - 1] = i;
+                if (first[j - 1] == 0) first[j - 1] = i;
+            }
+        }
+    });
 }
 
 // Excluded regions, the points the agreement factors leave out.

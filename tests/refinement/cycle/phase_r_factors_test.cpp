@@ -229,6 +229,36 @@ TEST_F(Phase_R_Factors, PatternsAndPhasesThatTakeNoPart) {
     }
 }
 
+// The points' observed and calculated counts are read as they stand when a phase's reflections
+// are taken: a phase of integrated intensities between two profile phases may write the
+// pattern's points (here its agreement routine doubles the first peak's observed counts); the
+// first profile phase's R-factor is that of the points before (a perfect fit), the second's
+// follows the points written (the closed form of the doubled peak).
+TEST_F(Phase_R_Factors, ProfilePhasesReadThePointsAsTheEarlierPhasesLeftThem) {
+    Job.Nph = 3;
+    Pattern_Record& p = Per_Pattern_Block[0];
+    p.Phase[2] = p.Phase[0];
+    p.Phase[1].Contribution = 1;
+    p.Phase[1].Irf = -4;
+    p.Phase[1].Reflection_Count = 0;
+    Reflection(3, Code(3, 1, 1, 0, 0), 21.01f, 100.0f);
+    Reflection(4, Code(3, 1, 1, 1, 0), 24.01f, 50.0f);
+    struct Case {
+        bool writes;
+        double rb_third;
+    };
+    for (const Case c : {Case{false, 0.0}, Case{true, 100.0 * 100.0 / (2 * 100.0 + 50.0)}}) {
+        SCOPED_TRACE(c.writes);
+        Observe({1.0, 1.0});
+        if (c.writes)
+            Refinement_Cycle::Cycle_Routines.Intensity_Agreement = [](Refinement_Model::Refinement_Job&, int, int, int,
+                                                                       int) { Observe({2.0, 1.0}); };
+        Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
+        EXPECT_NEAR(p.Phase[0].R_Bragg, 0.0, 1.0e-3);
+        EXPECT_NEAR(p.Phase[2].R_Bragg, c.rb_third, 1.0e-3);
+    }
+}
+
 TEST_F(Phase_R_Factors, EmptyPhaseAndMagneticPhase) {
     Per_Pattern_Block[0].Phase[0].Reflection_Count = 0;
     Phase[0].Jbt = 1;

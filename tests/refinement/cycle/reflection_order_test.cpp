@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/units.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/cycle/reflection_order.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
@@ -144,6 +146,64 @@ TEST_F(Order_Model, WindowsAgreeWithABruteForceSearch) {
     EXPECT_EQ(Pattern_Point_Arrays.KR(0, 0), 0);  // no reflection reaches 10 degrees
     ASSERT_FALSE(capture.Lines().empty());
     EXPECT_EQ(capture.Lines()[0], " =>  Ordering reflections contributing to each point for pattern:       1");
+}
+
+// A long pattern (its points marked by several threads in ranges) on a constant and on an
+// irregular step: for any thread count every point's window is the first and last reflection
+// whose edges bracket it, found by scanning all of them.
+TEST_F(Order_Model, LongPatternWindowsAgreeWithABruteForceSearchForAnyThreadCount) {
+    constexpr int Long_Points = 7001, Long_Reflections = 600;
+    Deallocate_Refinement_Arrays(Process_Job);
+    Refinement_Limits = {Long_Points, Long_Reflections + 10, 10, 80};
+    Allocate_Refinement_Arrays(Process_Job);
+    Pattern_Record& p = P();
+    p.NPTS = Long_Points;
+    p.Step = 0.01f;
+    p.Thmax = 10.0f + 0.01f * float(Long_Points - 1);
+    std::vector<std::array<float, 2>> list;
+    for (int i = 0; i < Long_Reflections; ++i)
+        list.push_back({0.02f + 0.01f * float(i % 9), 10.3f + 0.1157f * float(i)});
+    Add_Reflections(1, list);
+    for (const int constant : {1, 0}) {
+        p.Constant_Step = constant;
+        for (int i = 0; i < Long_Points; ++i)
+            Pattern_Point_Arrays.TXV(i, 0) = 10.0f + 0.01f * float(i) + (constant ? 0.0f : 0.003f * float(i % 3));
+        // brute force: point j (1-based) lies between the nearest points of the window's edges
+        const auto edge = [&](float x) {
+            if (constant) return int((x - 10.0f) / 0.01f + 1.5f);
+            // the interval of x: the points below it, 1 at or below the first, all at or beyond the last
+            if (!(x < Pattern_Point_Arrays.TXV(Long_Points - 1, 0))) return Long_Points;
+            int j = 0;
+            while (j < Long_Points && Pattern_Point_Arrays.TXV(j, 0) < x) ++j;
+            return std::max(j, 1);
+        };
+        std::vector<std::array<int, 2>> expected(Long_Points, {0, 0});
+        for (int k = 1; k <= Long_Reflections; ++k) {
+            const float lo = list[std::size_t(k - 1)][1] - 2.0f * list[std::size_t(k - 1)][0];
+            const float hi = list[std::size_t(k - 1)][1] + 2.0f * list[std::size_t(k - 1)][0];
+            for (int j = std::max(edge(lo), 1); j <= std::min(edge(hi), Long_Points); ++j) {
+                if (expected[std::size_t(j - 1)][0] == 0) expected[std::size_t(j - 1)][0] = k;
+                expected[std::size_t(j - 1)][1] = k;
+            }
+        }
+        for (auto& w : expected)
+            if (w[0] >= 2) {
+                w[0] = 1;
+                break;
+            }
+        for (const int threads : {1, 3, 8}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, constant step " << constant);
+            Refinement_Cycle::Set_Point_Thread_Count(threads);
+            Order_Reflections_By_Point(Refinement_Model::Process_Job, 1, Long_Points);
+            Refinement_Cycle::Set_Point_Thread_Count(0);
+            int wrong = 0;
+            for (int j = 1; j <= Long_Points; ++j) {
+                const auto w = Decode_Point_Window(Pattern_Point_Arrays.KR(j - 1, 0), Refinement_Limits.MaxREFLX);
+                wrong += w.First != expected[std::size_t(j - 1)][0] || w.Last != expected[std::size_t(j - 1)][1];
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
 }
 
 TEST_F(Order_Model, WindowEdgesMapToTheirNearestPoint) {
@@ -400,6 +460,58 @@ TEST_F(Order_Model, ListingsOfReflectionsAndPoints) {
     EXPECT_EQ(lines[points], " Pattern from    10.0000 to    60.0000 in steps of    0.50000  2theta  ");
     EXPECT_EQ(lines[points + 1], "     2theta         Ytotal         Backg         Ynet      Variance  K11  K21");
     EXPECT_EQ(lines.size(), points + 2 + Points);
+}
+
+// The reflection listing is formatted on the pass's threads and written in order: for any
+// thread count every line is the one printf gives for the reflection's fields, in reflection
+// order, with a heading before every hundred; with propagation vectors the line has the
+// vector's number.
+TEST_F(Order_Model, ReflectionListingHasEveryLineInOrderForAnyThreadCount) {
+    std::vector<std::array<float, 2>> list;
+    for (int i = 0; i < 230; ++i) list.push_back({0.01f + 0.0007f * float(i % 5), 10.0f + 0.19f * float(i)});
+    Add_Reflections(1, list);
+    for (int r = 0; r < 230; ++r) {
+        Reflection_Arrays.REFS(r, 2, 0) = 1.0f / float(r + 3);
+        Reflection_Arrays.REFS(r, 4, 0) = -123.456789f + float(r) * 7.77f;
+        Reflection_Arrays.REFS(r, 5, 0) = 0.3f * float(r % 11);
+        Reflection_Arrays.IHKL(r, 0) = 1 + r % 2;
+    }
+    P().Ioc = 1;
+    for (const int vectors : {0, 2}) {
+        Phase[0].Nvk = vectors;
+        std::vector<std::string> expected;
+        for (int i = 1; i <= 230; ++i) {
+            if (i % 100 == 1)
+                expected.push_back(vectors ? " No.  Code    H   K   L  IVK   Phase      Hw           2THETA/TOF "
+                                           : " No.  Code    H   K   L  Phase      Hw           2THETA/TOF   ");
+            const auto c = Split_Reflection_Code(Reflection_Arrays.IREFS(i - 1, 0));
+            char line[200];
+            int at = vectors ? std::snprintf(line, sizeof line, "%4d%6d%5d%4d%4d%5d%8d", i, c.Wavelength, c.H, c.K,
+                                             c.L, Reflection_Arrays.IHKL(i - 1, 0), c.Phase)
+                             : std::snprintf(line, sizeof line, "%4d%6d%5d%4d%4d%7d", i, c.Wavelength, c.H, c.K,
+                                             c.L, c.Phase);
+            for (int j = 0; j < 6; ++j)
+                at += std::snprintf(line + at, sizeof line - std::size_t(at), "%14.5f",
+                                    double(Reflection_Arrays.REFS(i - 1, j, 0)));
+            expected.push_back(line);
+        }
+        for (const int threads : {1, 3, 8}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, vectors " << vectors);
+            Refinement_Cycle::Set_Point_Thread_Count(threads);
+            const std::filesystem::path listing =
+                std::filesystem::temp_directory_path() / "reflection_order_threads_listing.out";
+            ASSERT_TRUE(runtime::Open(7, listing.string(), {runtime::Status::Replace, runtime::Access::Write}).ok());
+            Order();
+            runtime::Close(7);
+            Refinement_Cycle::Set_Point_Thread_Count(0);
+            std::ifstream in(listing);
+            std::vector<std::string> lines;
+            for (std::string line; std::getline(in, line) && lines.size() < expected.size();) lines.push_back(line);
+            in.close();
+            std::filesystem::remove(listing);
+            EXPECT_EQ(lines, expected);
+        }
+    }
 }
 
 }  // namespace
