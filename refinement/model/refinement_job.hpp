@@ -171,6 +171,8 @@ struct Refinement_Job {
     Refinement_Intensities::Intensity_Agreement_Values Last_Intensity_Agreement;
     // The derivatives of one observation of the single-crystal cycle.
     std::vector<float> Single_Crystal_Derivatives;
+    // The intensity routines' work areas (grown only).
+    Refinement_Intensities::Intensity_Work_Record Intensity_Work;
 
     // The end of the job (refinement/output): the results per pattern and phase, and what the
     // sequential driver tells the end of each run.
