@@ -161,6 +161,9 @@ struct Refinement_Job {
     std::array<std::bitset<Atom_Parameter_Slots>, Max_Atoms> Shifted_This_Cycle{};
     // What the current (or last) call of the cycle's results keeps for its listings.
     Refinement_Cycle::Cycle_Results_Work Cycle_Results_State;
+    // The cycle routines' work arrays and what the steps of the cycle's results leave for
+    // their listings (cycle_job_records.hpp).
+    Refinement_Cycle::Cycle_Work_Record Cycle_Work;
 
     // Integrated intensities (refinement/intensities).
     Refinement_Intensities::Laue_Generated_Reflection_Lists Laue_Generated_Reflections;
