@@ -134,6 +134,8 @@ struct Refinement_Job {
     Refinement_Calc::Rigid_Body_Model_Record Rigid_Body_Model;
     // What the structure-factor routines keep from one call to the next (calc_job_records.hpp).
     Refinement_Calc::Structure_Factor_State_Record Structure_Factor_State;
+    // The structure-factor routines' work arrays (calc_job_records.hpp).
+    Refinement_Calc::Structure_Factor_Work_Record Structure_Factor_Work;
     // Working copies of the molecule conversions, made once and kept between calls; the groups
     // whose failure to place has been reported; the caller's error message kept over a
     // conversion.
