@@ -181,7 +181,8 @@ struct Call_Values {
 };
 
 // Scales T by the extended object's form factor and keeps its imaginary part.
-void apply_object_factor(Work_Storage& Work, Refinement_Job& job, const Call_Values& cv, const Operator_Terms& o, Atom_Sums& as, float& t) {
+void apply_object_factor(Work_Storage& Work, Refinement_Job& job, const Call_Values& cv, const Operator_Terms& o,
+                         Atom_Sums& as, float& t) {
     const Object_Factor_Routine routine =
         as.a.Typ == "SASH" ? Object_Routines.Object_Harmonic_Form_Factor : Object_Routines.Object_Form_Factor;
     if (!routine) stop_objects();
@@ -287,7 +288,8 @@ struct Four_Sums {
 };
 
 // The atom's weights kept for the derivatives, and its part of the four sums.
-void add_atom_weights(Work_Storage& Work, int j, const Atom_Sums& as, float occupancy, float tiso, float f, float fpp, Four_Sums& fs) {
+void add_atom_weights(Work_Storage& Work, int j, const Atom_Sums& as, float occupancy, float tiso, float f, float fpp,
+                      Four_Sums& fs) {
     const std::size_t u = std::size_t(j);
     Work.ca[u] = float(as.ca);
     Work.cb[u] = float(as.cb);
@@ -302,8 +304,8 @@ void add_atom_weights(Work_Storage& Work, int j, const Atom_Sums& as, float occu
 }
 
 // Step 4: every atom's part of the four sums.
-void atom_parts(Work_Storage& Work, Refinement_Job& job, const Call_Values& cv, const Pattern_Record& pat, const Phase_Pattern_Record& pp,
-                int n, int offset, Four_Sums& fs) {
+void atom_parts(Work_Storage& Work, Refinement_Job& job, const Call_Values& cv, const Pattern_Record& pat,
+                const Phase_Pattern_Record& pp, int n, int offset, Four_Sums& fs) {
     const Phase_Record& ph = job.Phase[std::size_t(cv.phase - 1)];
     const std::size_t col = std::size_t(cv.pattern - 1);
     const std::array<float, 3> length = cell_lengths(ph, pp);

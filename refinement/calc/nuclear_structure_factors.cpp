@@ -100,8 +100,8 @@ struct Phase_Sums {
 };
 
 // Operator sums and derivative sums of one atom on the plain path.
-void plain_atom_sums(Work_Storage& Work, Refinement_Job& job, Plain_Atom& p, const Atom_Record& a, int pattern, int phase, int species,
-                     int nsym, bool acentric, bool derivatives, float s2) {
+void plain_atom_sums(Work_Storage& Work, Refinement_Job& job, Plain_Atom& p, const Atom_Record& a, int pattern,
+                     int phase, int species, int nsym, bool acentric, bool derivatives, float s2) {
     const auto& v = a.Param;
     const float x = v[0], y = v[1], z = v[2];
     const float b11 = v[12], b22 = v[13], b33 = v[14], b12 = v[15], b13 = v[16], b23 = v[17];
@@ -181,8 +181,8 @@ inline void add_derivative(const Atom_Record& a, int slot, float value, float* d
 }
 
 // Derivatives of the plain-path atoms (Friedel-averaged or plain squared modulus).
-void plain_atom_derivatives(Work_Storage& Work, Refinement_Job& job, const Phase_Sums& s, float a, float b, bool powder, float intensity,
-                            float s2, float* deriv, int size) {
+void plain_atom_derivatives(Work_Storage& Work, Refinement_Job& job, const Phase_Sums& s, float a, float b,
+                            bool powder, float intensity, float s2, float* deriv, int size) {
     for (int k = 0; k < Work.plain_count; ++k) {
         const Plain_Atom& p = Work.plain[std::size_t(k)];
         const Atom_Record& at = job.Atom[std::size_t(p.atom)];
@@ -310,7 +310,8 @@ void Grow_Work_For_Atoms(Work_Storage& Work, int n, bool derivatives) {
 // Atoms with an object form factor or their own operator range go to the plain path and get
 // their sums there; the others fill the kernel's arrays. Returns the number of kernel atoms;
 // tensor tells whether one of them refines its anisotropic tensor.
-int Split_Atoms_Between_Paths(Work_Storage& Work, const Nuclear_Reflection& r, Record_Form_Factor_Cache& form_factor, bool& tensor) {
+int Split_Atoms_Between_Paths(Work_Storage& Work, const Nuclear_Reflection& r, Record_Form_Factor_Cache& form_factor,
+                              bool& tensor) {
     fk::Atom_Arrays& at = Work.atoms;
     float *x = at.x.data(), *y = at.y.data(), *z = at.z.data(), *aniso_out = at.aniso.data();
     std::array<float*, 6> beta_out{};
@@ -378,7 +379,9 @@ int Pad_Kernel_Atoms(Work_Storage& Work, int kernel_count) {
     return padded;
 }
 
-fk::Atom_Amplitudes Kernel_Amplitudes(const Work_Storage& Work) { return {Work.af.data(), Work.fpp.data(), Work.w.data()}; }
+fk::Atom_Amplitudes Kernel_Amplitudes(const Work_Storage& Work) {
+    return {Work.af.data(), Work.fpp.data(), Work.w.data()};
+}
 
 // The eight phase sums of both paths.
 Phase_Sums Sum_Phase_Parts(Work_Storage& Work, const Nuclear_Reflection& r, int kernel_count, int padded, bool tensor) {
@@ -412,8 +415,8 @@ Phase_Sums Sum_Phase_Parts(Work_Storage& Work, const Nuclear_Reflection& r, int 
 }
 
 // Derivatives of the kernel's atoms from its derivative sums.
-void Kernel_Atom_Derivatives(Work_Storage& Work, Refinement_Job& job, const Phase_Sums& s, float a, float b, bool powder, bool tensor,
-                             int kernel_count, float intensity, float s2) {
+void Kernel_Atom_Derivatives(Work_Storage& Work, Refinement_Job& job, const Phase_Sums& s, float a, float b,
+                             bool powder, bool tensor, int kernel_count, float intensity, float s2) {
     float* deriv = job.Parameter_Arrays.DERIV.data();
     const int size = int(job.Parameter_Arrays.DERIV.size());
     fk::Derivative_Inputs in;

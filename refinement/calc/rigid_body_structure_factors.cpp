@@ -81,7 +81,8 @@ struct Work_Storage {
 };
 
 // The betas of TLS atom `atom` (0-based slot) with TLS vector r in group `group`.
-const std::array<float, 6>& tls_betas(Work_Storage& Work, int atom, const Real3& r, const Rigid_Body_Group& group, const Real33& N) {
+const std::array<float, 6>& tls_betas(Work_Storage& Work, int atom, const Real3& r, const Rigid_Body_Group& group,
+                                      const Real33& N) {
     TLS_Betas_Entry& e = Work.tls[std::size_t(atom)];
     if (!e.formed || e.r != r || e.t != group.T_Tensor || e.l != group.L_Tensor || e.s != group.S_Tensor ||
         e.n != N) {
@@ -155,8 +156,8 @@ void set_up_once_per_cycle(Refinement_Job& job, int pattern, int phase, int nat,
 // derivatives are formed. `betas` are those of the exponent (zero for a grouped atom outside a
 // TLS group); `tls_r` is the TLS vector of a TLS atom and `tls` its TLS group, null for the
 // others.
-void atom_operator_sums(Work_Storage& Work, Refinement_Job& job, Atom_Sums& s, int pattern, int phase, int atom, const Atom_Record& a,
-                        int species, int nsym, bool acentric, bool derivatives, float s2,
+void atom_operator_sums(Work_Storage& Work, Refinement_Job& job, Atom_Sums& s, int pattern, int phase, int atom,
+                        const Atom_Record& a, int species, int nsym, bool acentric, bool derivatives, float s2,
                         const std::array<float, 6>& betas, const Real3* tls_r, const Rigid_Body_Group* tls,
                         const Real33& N) {
     const float x = a.Param[0], y = a.Param[1], z = a.Param[2];
@@ -283,8 +284,8 @@ using Phase_Sums = std::array<float, 8>;
 // free atom whose N_t is 2 or more; each as dI/dvalue times the slot's multiplier. The powder
 // form differentiates P1^2 + ... + P8^2 (the cross terms of I0 vanish, with their derivatives,
 // unless an object has an imaginary part); the single-crystal form 2 (A dA + B dB).
-void atom_parameter_derivatives(Work_Storage& Work, Refinement_Job& job, int n, int offset, const Phase_Sums& p, float a, float b,
-                                bool powder, float s2, float intensity) {
+void atom_parameter_derivatives(Work_Storage& Work, Refinement_Job& job, int n, int offset, const Phase_Sums& p,
+                                float a, float b, bool powder, float s2, float intensity) {
     float* deriv = job.Parameter_Arrays.DERIV.data();
     const int size = int(job.Parameter_Arrays.DERIV.size());
     for (int j = 0; j < n; ++j) {
@@ -338,8 +339,8 @@ struct Rigid_Reflection {
 
 // The eight phase sums over the phase's atoms, free and grouped; g ends as the phase's last
 // group met (base when it has none).
-Phase_Sums Sum_Phase_Atoms(Work_Storage& Work, Refinement_Job& job, const Rigid_Reflection& x, Record_Form_Factor_Cache& form_factor,
-                           int& g) {
+Phase_Sums Sum_Phase_Atoms(Work_Storage& Work, Refinement_Job& job, const Rigid_Reflection& x,
+                           Record_Form_Factor_Cache& form_factor, int& g) {
     const Rigid_Body_Model_Record& model = job.Rigid_Body_Model;
     auto& grad = job.Rigid_Body_Gradients;
     const int base = x.base;

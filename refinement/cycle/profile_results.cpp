@@ -265,8 +265,9 @@ void Cell_Step(Refinement_Job& job, Call& c) {
     LTMD_Unit_Cell::SET_CRYSTAL_CELL(lengths, angles, rebuilt, "A");
     if (LTMD_Unit_Cell::Cell_Error_Flag) return;
     rebuilt.Lengths_Std = {sa, sb, sc};
+    const auto& sigmas = c.work.Cell_Sigmas;
     rebuilt.Angles_Std = hexagonal ? LTMD_Unit_Cell::Vec3<float>{0.0f, 0.0f, 0.0f}
-                                   : LTMD_Unit_Cell::Vec3<float>{c.work.Cell_Sigmas[3], c.work.Cell_Sigmas[4], c.work.Cell_Sigmas[5]};
+                                   : LTMD_Unit_Cell::Vec3<float>{sigmas[3], sigmas[4], sigmas[5]};
     c.phase.Cell = rebuilt;
     for (std::size_t i = 0; i < 3; ++i)
         for (std::size_t j = 0; j < 3; ++j) {
