@@ -37,8 +37,9 @@ struct Atom_Sums {
     std::array<Complex3, Coefficient_Count> coefficient{};  // f_k sum_j exp(i psi_j) D B_jb
 };
 
-// Grown to the largest phase met and kept, so that a call allocates nothing once seen.
-thread_local std::vector<Atom_Sums> Work;
+// The job's sums of the atoms (its Work_Slot): grown to the largest phase met and kept, so
+// that a call allocates nothing once seen.
+using Work_Storage = std::vector<Atom_Sums>;
 
 Real3 rotate(const Int33* d, const Real3& x) {
     if (d == nullptr) return x;
@@ -187,6 +188,7 @@ float structure_factor(Refinement_Job& job, int pattern, int position, int refle
     for (int k = 0; k < b.functions; ++k)
         b.kind[std::size_t(k)] = ph.Coefficient_Kind[std::size_t(k)] != 0 ? Complex(0.0f, -r.sigma) : Complex(1.0f, 0.0f);
 
+    Work_Storage& Work = job.Structure_Factor_Work.Basis_Function_Magnetic.Get<Work_Storage>();
     if (Work.size() < std::size_t(n)) Work.resize(std::size_t(n));
     int used = 0;
     Complex3 f{};

@@ -32,7 +32,8 @@ struct Atom_Terms {
     float c = 0.0f, s = 0.0f;        // cos(arg) w Mom b, sin(arg) w Mom b
     float cos_arg = 0.0f, sin_arg = 0.0f;
 };
-thread_local std::vector<Atom_Terms> Work;
+// The job's terms of the atoms (its Work_Slot), grown to the largest phase met.
+using Work_Storage = std::vector<Atom_Terms>;
 
 Real3 apply(const Real33& m, const Real3& x) {
     Real3 out{};
@@ -91,6 +92,7 @@ float Conical_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int r
     const float cos2 = cos_a * cos_a;
     const float k_factor = satellite ? 0.25f * (1.0f + cos2) : std::fabs(1.0f - cos2);
 
+    Work_Storage& Work = job.Structure_Factor_Work.Conical_Magnetic.Get<Work_Storage>();
     if (Work.size() < std::size_t(n)) Work.resize(std::size_t(n));
     float fr = 0.0f, fi = 0.0f;
     for (int j = 0; j < n; ++j) {

@@ -38,12 +38,12 @@ constexpr int Model_Entries = Atom_Parameter_Slots - First_Model_Entry + 1;  // 
 constexpr int Slot_Ext1 = 13;
 constexpr float Vanishing_Intensity = 1e-10f;  // (10^-12 cm)^2
 
-// dFM/dp of every atom's model parameters, kept until dR/dFM is known; grown to the largest
-// phase met and never released.
+// dFM/dp of every atom's model parameters, kept until dR/dFM is known; the job's (its
+// Work_Slot), grown to the largest phase met and never released.
 struct Work_Storage {
     std::vector<cplx> dfm;  // natoms x Model_Entries
 };
-thread_local Work_Storage Work;
+Work_Storage& Work_Of(Refinement_Job& job) { return job.Structure_Factor_Work.Flipping_Ratios.Get<Work_Storage>(); }
 
 bool orbital_keyword(const std::string& t) {
     return t == "DIPO" || t == "QUAD" || t == "HXAP" || t == "OCTU" || t == "DISP" || t == "MULT";
@@ -210,6 +210,7 @@ void Sum_Atom_Over_Operators(Orbital_Reflection& r, const Orbital_Atom& o, Magne
 // Adds atom i's (0-based within the phase) terms to FN and FM and, with derivatives, keeps its
 // dFM/dp in the work storage.
 void Add_Atom_Orbital_Sums(Orbital_Reflection& r, int i, int offset, cplx& fn, cplx& fm) {
+    Work_Storage& Work = Work_Of(r.job);
     const int atom = offset + i + 1;
     Atom_Record& a = r.job.Atom[std::size_t(atom - 1)];
     const auto v = a.Param;  // the models may rewrite their phases; the sums use this copy
@@ -337,6 +338,7 @@ Ratio_Slopes Ratio_Slopes_By_Magnetic_Amplitude(const Spin_State_Intensities& s,
 void Add_Flipping_Ratio_Derivatives(Refinement_Job& job, const Phase_Pattern_Record& pp, int scale_slot, float K,
                                     cplx fm, const Spin_State_Intensities& s, const Ratio_Slopes& d, int natoms,
                                     int offset) {
+    Work_Storage& Work = Work_Of(job);
     const auto& dr_dy = d.dr_dy;
     if (scale_slot && K > 1e-4f) {
         const std::size_t slot = std::size_t(scale_slot - 1);
@@ -367,6 +369,7 @@ void Add_Flipping_Ratio_Derivatives(Refinement_Job& job, const Phase_Pattern_Rec
 
 float Orbital_Model_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
                                       int offset, int cen, const std::array<float, 3>& h, float s2) {
+    Work_Storage& Work = Work_Of(job);
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];

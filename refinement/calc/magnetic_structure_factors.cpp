@@ -65,7 +65,7 @@ struct Atom_Terms {
     Vec fre{}, fim{};        // the atom's part of F
 };
 
-// Work storage, sized once for the largest tables the model allows.
+// Work storage, sized once for the largest tables the model allows: the job's (its Work_Slot).
 struct Work_Storage {
     std::vector<Atom_Moments> moments = std::vector<Atom_Moments>(std::size_t(Max_Atoms));
     std::vector<Atom_Terms> terms = std::vector<Atom_Terms>(std::size_t(Max_Atoms));
@@ -79,9 +79,9 @@ struct Work_Storage {
     std::vector<float> cj = std::vector<float>(std::size_t(Max_Operators)),
                        sj = std::vector<float>(std::size_t(Max_Operators));
 };
-thread_local Work_Storage Work;
+Work_Storage& Work_Of(Refinement_Job& job) { return job.Structure_Factor_Work.Magnetic.Get<Work_Storage>(); }
 
-float* matrix_row(int set, int element) {
+float* matrix_row(Work_Storage& Work, int set, int element) {
     return Work.mm.data() + (std::size_t(set) * 9 + std::size_t(element)) * std::size_t(Max_Operators);
 }
 
@@ -159,6 +159,7 @@ void spherical_moment(const Phase_Record& ph, const Vec& lengths, float rho, flo
 
 // Step 2: moment vectors of every atom of the phase, kept until the phase's flag is cleared.
 void phase_setup(Refinement_Job& job, const Phase_Record& ph, const Vec& lengths, int nat, int offset) {
+    Work_Storage& Work = Work_Of(job);
     const bool spherical = spherical_frame(ph.Jbt);
     for (int j = 0; j < nat; ++j) {
         Atom_Record& a = job.Atom[std::size_t(offset + j)];
@@ -228,7 +229,8 @@ struct Reflection_State {
               pat(job.Per_Pattern_Block[std::size_t(pattern_ - 1)]),
               pp(pat.Phase[std::size_t(phase_ - 1)]),
               row(std::size_t(reflection_ - 1)),
-              col(std::size_t(pattern_ - 1)) {}
+              col(std::size_t(pattern_ - 1)),
+              work(Work_Of(job)) {}
     int pattern, position, reflection, phase, nat;
     float s2;
     Form_Source source;
@@ -236,6 +238,7 @@ struct Reflection_State {
     const Pattern_Record& pat;
     const Phase_Pattern_Record& pp;
     std::size_t row, col;
+    Work_Storage& work;
     int offset = 0, n = 0, nsym = 0;
     Phase_Kind kind{};
     bool derivatives = false;
@@ -312,6 +315,7 @@ void set_up_phase_once(Refinement_Job& job, const Reflection_State& st) {
 
 // Step 3: operator terms and magnetic matrices.
 void operator_terms(const Reflection_State& st, const Flat_Options& o) {
+    Work_Storage& Work = st.work;
     const Phase_Record& ph = st.ph;
     const Vec& h = st.h;
     const int sets = std::clamp(ph.MagMat, 0, Max_Magnetic_Matrices);
@@ -339,7 +343,7 @@ void operator_terms(const Reflection_State& st, const Flat_Options& o) {
                         for (int c = 0; c < 3; ++c) md[a][b] += m[a][c] * domain(o, c, b);
                 m = md;
             }
-            for (int e = 0; e < 9; ++e) matrix_row(s, e)[u] = float(m[std::size_t(e / 3)][std::size_t(e % 3)]);
+            for (int e = 0; e < 9; ++e) matrix_row(Work, s, e)[u] = float(m[std::size_t(e / 3)][std::size_t(e % 3)]);
         }
     }
 }
@@ -360,6 +364,7 @@ Vec atom_position(const Atom_Record& a, const Flat_Options& o) {
 
 // Per operator: T_j cos psi_j and T_j sin psi_j of the atom.
 void operator_phases(const Reflection_State& st, const Atom_Record& a, const Vec& r) {
+    Work_Storage& Work = st.work;
     const auto& p = a.Param;
     const int set = a.Mag - 1;
     const float ph_mag = p[11];
@@ -403,9 +408,10 @@ void atom_prefactors(const Reflection_State& st, const Atom_Record& a, float f, 
 // Cosine and sine sums over the operators of each element of the atom's magnetic matrices,
 // and with the derivatives the same weighted by the rotated indices.
 void operator_sums(const Reflection_State& st, int set, Atom_Terms& at) {
+    Work_Storage& Work = st.work;
     const int v = st.v;
     for (int e = 0; e < 9; ++e) {
-        const float* mrow = matrix_row(set, e);
+        const float* mrow = matrix_row(Work, set, e);
         float c = 0.0f, sn = 0.0f, c1 = 0.0f, c2 = 0.0f, c3 = 0.0f, s1 = 0.0f, s2m = 0.0f, s3 = 0.0f;
         for (int q2 = 0; q2 < st.nsym; ++q2) {
             const std::size_t u = std::size_t(q2);
@@ -450,6 +456,7 @@ void add_atom_part(Reflection_State& st, Atom_Terms& at, const Atom_Moments& mo)
 
 // Steps 4 to 8: the atoms' parts of F.
 void atom_parts(Refinement_Job& job, Reflection_State& st, const Flat_Options& o) {
+    Work_Storage& Work = st.work;
     for (int j = 0; j < st.n; ++j) {
         const int global = st.offset + j;
         const Atom_Record& a = job.Atom[std::size_t(global)];
@@ -630,6 +637,7 @@ void magnetic_phase_derivative(const Reflection_State& st, const Atom_Terms& at,
 // Step 11: derivatives of F2 for every contributing atom.
 void derivatives_of_f2(Refinement_Job& job, const Reflection_State& st, const Flat_Options& o,
                        const Perpendicular_Terms& pt) {
+    Work_Storage& Work = st.work;
     float* deriv = job.Parameter_Arrays.DERIV.data();
     const int size = int(job.Parameter_Arrays.DERIV.size());
     Vec pre_re{}, pre_im{};

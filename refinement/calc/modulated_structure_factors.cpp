@@ -52,14 +52,13 @@ struct Entry {
     int slot = 0;                  // first slot (0-based) of the entry
 };
 
-// Work storage, sized once for the largest phase met.
+// Work storage, sized once for the largest phase met: the job's (its Work_Slot).
 struct Work_Storage {
     std::vector<Operator_Terms> ops = std::vector<Operator_Terms>(std::size_t(Max_Operators));
     std::vector<float> dca, dcb;   // per atom and slot: derivatives of the cosine and sine sums
     std::vector<float> ca, cb, weight, weight_pp, tf, tfpp;
     std::array<float, Slots> object_d_real{}, object_d_imag{};
 };
-thread_local Work_Storage Work;
 
 template <class T>
 void grow(std::vector<T>& v, std::size_t n) {
@@ -70,7 +69,7 @@ void grow(std::vector<T>& v, std::size_t n) {
     Stop_With_Warning(" Form factors of extended objects: not available in this build");
 }
 
-void fill_operator_terms(const Phase_Record& ph, int nsym, const std::array<float, 3>& h) {
+void fill_operator_terms(Work_Storage& Work, const Phase_Record& ph, int nsym, const std::array<float, 3>& h) {
     for (int j = 1; j <= nsym; ++j) {
         Operator_Terms& o = Work.ops[std::size_t(j - 1)];
         const Rotated_Indices rotated = Operator_Indices(ph, j, h);
@@ -125,7 +124,7 @@ void set_up_phase_once(Refinement_Job& job, int phase, int n, int offset) {
 }
 
 // Work storage for n atoms, grown only when a larger phase is met.
-void reserve_atom_storage(int n, bool derivatives) {
+void reserve_atom_storage(Work_Storage& Work, int n, bool derivatives) {
     const std::size_t room = std::size_t(std::max(n, 1));
     for (auto* v : {&Work.ca, &Work.cb, &Work.weight, &Work.weight_pp, &Work.tf, &Work.tfpp}) grow(*v, room);
     if (derivatives) {
@@ -182,7 +181,8 @@ struct Call_Values {
 };
 
 // Scales T by the extended object's form factor and keeps its imaginary part.
-void apply_object_factor(Refinement_Job& job, const Call_Values& cv, const Operator_Terms& o, Atom_Sums& as, float& t) {
+void apply_object_factor(Work_Storage& Work, Refinement_Job& job, const Call_Values& cv, const Operator_Terms& o,
+                         Atom_Sums& as, float& t) {
     const Object_Factor_Routine routine =
         as.a.Typ == "SASH" ? Object_Routines.Object_Harmonic_Form_Factor : Object_Routines.Object_Form_Factor;
     if (!routine) stop_objects();
@@ -262,14 +262,14 @@ void add_cell_term(const Call_Values& cv, const Operator_Terms& o, Atom_Sums& as
 }
 
 // The atom's cosine and sine sums over operators, cells and partners.
-void sum_over_operators(Refinement_Job& job, const Call_Values& cv, Atom_Sums& as) {
+void sum_over_operators(Work_Storage& Work, Refinement_Job& job, const Call_Values& cv, Atom_Sums& as) {
     const auto& v = as.a.Param;
     for (int J = 1; J <= cv.nsym; ++J) {
         const Operator_Terms& o = Work.ops[std::size_t(J - 1)];
         const float arg =
             v[12] * o.q[0] + v[13] * o.q[1] + v[14] * o.q[2] + v[15] * o.q[3] + v[16] * o.q[4] + v[17] * o.q[5];
         float t = std::exp(-arg);
-        if (as.species < 0) apply_object_factor(job, cv, o, as, t);
+        if (as.species < 0) apply_object_factor(Work, job, cv, o, as, t);
         const double w = double(t) * double(cv.norm);
         const double phi0 = double(o.hr[0]) * v[0] + double(o.hr[1]) * v[1] + double(o.hr[2]) * v[2] + double(o.tau);
         // The term (sign +1) and, for a centric phase, its partner (sign -1).
@@ -288,7 +288,8 @@ struct Four_Sums {
 };
 
 // The atom's weights kept for the derivatives, and its part of the four sums.
-void add_atom_weights(int j, const Atom_Sums& as, float occupancy, float tiso, float f, float fpp, Four_Sums& fs) {
+void add_atom_weights(Work_Storage& Work, int j, const Atom_Sums& as, float occupancy, float tiso, float f, float fpp,
+                      Four_Sums& fs) {
     const std::size_t u = std::size_t(j);
     Work.ca[u] = float(as.ca);
     Work.cb[u] = float(as.cb);
@@ -303,8 +304,8 @@ void add_atom_weights(int j, const Atom_Sums& as, float occupancy, float tiso, f
 }
 
 // Step 4: every atom's part of the four sums.
-void atom_parts(Refinement_Job& job, const Call_Values& cv, const Pattern_Record& pat, const Phase_Pattern_Record& pp,
-                int n, int offset, Four_Sums& fs) {
+void atom_parts(Work_Storage& Work, Refinement_Job& job, const Call_Values& cv, const Pattern_Record& pat,
+                const Phase_Pattern_Record& pp, int n, int offset, Four_Sums& fs) {
     const Phase_Record& ph = job.Phase[std::size_t(cv.phase - 1)];
     const std::size_t col = std::size_t(cv.pattern - 1);
     const std::array<float, 3> length = cell_lengths(ph, pp);
@@ -326,10 +327,10 @@ void atom_parts(Refinement_Job& job, const Call_Values& cv, const Pattern_Record
             std::fill(dcb, dcb + Slots, 0.0f);
         }
         Atom_Sums as{a, offset + j + 1, species, entry, entries, length, dca, dcb};
-        sum_over_operators(job, cv, as);
+        sum_over_operators(Work, job, cv, as);
         // An object's imaginary part stands for f''.
         if (as.object_seen) fpp = as.object_imag;
-        add_atom_weights(j, as, v[4], tiso, f, fpp, fs);
+        add_atom_weights(Work, j, as, v[4], tiso, f, fpp, fs);
     }
 }
 
@@ -354,7 +355,7 @@ float df2(const Four_Sums& fs, float dp, float dq, float dO, float du) {
 }
 
 // Step 8: derivatives of F2 for every refined slot of every atom.
-void derivatives_of_f2(Refinement_Job& job, const Four_Sums& fs, int n, int offset, float s2) {
+void derivatives_of_f2(Work_Storage& Work, Refinement_Job& job, const Four_Sums& fs, int n, int offset, float s2) {
     float* deriv = job.Parameter_Arrays.DERIV.data();
     const int size = int(job.Parameter_Arrays.DERIV.size());
     for (int j = 0; j < n; ++j) {
@@ -400,12 +401,13 @@ float Modulated_Structure_Factors(Refinement_Job& job, int pattern, int reflecti
     const float norm = commensurate_norm(job, ph, phase, centric, cells);
     set_up_phase_once(job, phase, n, offset);
     // Step 3: operator quantities.
-    fill_operator_terms(ph, nsym, h);
-    reserve_atom_storage(n, derivatives);
+    Work_Storage& Work = job.Structure_Factor_Work.Modulated.Get<Work_Storage>();
+    fill_operator_terms(Work, ph, nsym, h);
+    reserve_atom_storage(Work, n, derivatives);
 
     const Call_Values cv{pattern, phase, nsym, s2, norm, centric, derivatives, h, cells};
     Four_Sums fs;
-    atom_parts(job, cv, pat, pp, n, offset, fs);
+    atom_parts(Work, job, cv, pat, pp, n, offset, fs);
     stored_part(job, pp, row, col, fs);
 
     // Step 6: squared modulus: the Friedel average, or the plain form for single-crystal data.
@@ -416,7 +418,7 @@ float Modulated_Structure_Factors(Refinement_Job& job, int pattern, int reflecti
     if (pat.Fou != 0 || job.Job.Rpa == -1) job.Reflection_Arrays.FHASEN(row, col) = Phase_Angle(fs.A, fs.B);
 
     if (!derivatives) return f2;
-    derivatives_of_f2(job, fs, n, offset, s2);
+    derivatives_of_f2(Work, job, fs, n, offset, s2);
     return f2;
 }
 

@@ -33,7 +33,6 @@ struct Operator_Work {
     std::array<float, Max_Operators> tau{};
     std::array<std::array<Matrix, Max_Operators>, Max_Magnetic_Matrices> m{};
 };
-thread_local Operator_Work Operators;
 
 // Sums of one contributing atom kept for the derivatives.
 struct Atom_Sums {
@@ -42,7 +41,12 @@ struct Atom_Sums {
     Complex33 z{};
     std::array<Complex33, 3> zm{};  // weighted by (h_j)_m
 };
-thread_local std::vector<Atom_Sums> Work;
+// The job's work (its Work_Slot): the operator work of the call and the sums of the atoms,
+// grown to the largest phase met.
+struct Work_Storage {
+    Operator_Work operators;
+    std::vector<Atom_Sums> atoms;
+};
 
 // The frame E = Rz(phi) Ry(theta) Rz(chi): its first two columns u and v and their derivatives
 // with respect to the three angles (radians).
@@ -109,7 +113,8 @@ Complex33 times(Complex s, const Complex33& k) {
 }
 
 // Operators and the magnetic matrices of every set, times D when D rotates the structure.
-void Fill_Operator_Matrices(const Phase_Record& ph, const Reflection_Frame& r, int nsym, int sets) {
+void Fill_Operator_Matrices(Operator_Work& Operators, const Phase_Record& ph, const Reflection_Frame& r, int nsym,
+                            int sets) {
     for (int j = 1; j <= nsym; ++j) {
         Rotated_Indices(ph, j, r.h_prime, Operators.h[std::size_t(j - 1)], Operators.tau[std::size_t(j - 1)]);
         for (int s = 0; s < sets; ++s) {
@@ -145,8 +150,8 @@ Real3 Atom_Position(const Atom_Record& a, const Magnetic_Options& options) {
 
 // Z = sum_j T_j exp(i psi_j) M_j of one atom over the operators and, with derivatives, the
 // same sums weighted by (h_j)_m.
-void Sum_Atom_Over_Operators(const Phase_Record& ph, const Reflection_Frame& r, const Atom_Record& a, const Real3& x,
-                             int nsym, bool derivatives, Atom_Sums& at) {
+void Sum_Atom_Over_Operators(const Operator_Work& Operators, const Phase_Record& ph, const Reflection_Frame& r,
+                             const Atom_Record& a, const Real3& x, int nsym, bool derivatives, Atom_Sums& at) {
     const auto& p = a.Param;
     const std::size_t set = std::size_t(a.Mag - 1);
     for (int op = 0; op < nsym; ++op) {
@@ -239,7 +244,9 @@ float Multi_Helical_Magnetic_Structure_Factors(Refinement_Job& job, int pattern,
     if (!job.Job.Phase_Setup_Done[std::size_t(phase - 1)]) set_up_phase(job, phase, n, offset, r.lengths);
 
     const int sets = std::clamp(ph.MagMat, 0, Max_Magnetic_Matrices);
-    Fill_Operator_Matrices(ph, r, nsym, sets);
+    Work_Storage& storage = job.Structure_Factor_Work.Multi_Helical_Magnetic.Get<Work_Storage>();
+    std::vector<Atom_Sums>& Work = storage.atoms;
+    Fill_Operator_Matrices(storage.operators, ph, r, nsym, sets);
 
     const Phase_Kind kind = Phase_Kind_Of(ph);
     const double q = Magnetic_Part(kind) && r.v == 2 ? Half_Magnetic_Constant : Magnetic_Constant;
@@ -260,7 +267,7 @@ float Multi_Helical_Magnetic_Structure_Factors(Refinement_Job& job, int pattern,
         at.atom = global;
         at.pre_unit_occ = float(q * double(ff) * double(e_b));
         at.pre = float(q * double(p[4]) * double(ff) * double(e_b));
-        Sum_Atom_Over_Operators(ph, r, a, Atom_Position(a, options), nsym, derivatives, at);
+        Sum_Atom_Over_Operators(storage.operators, ph, r, a, Atom_Position(a, options), nsym, derivatives, at);
         const Helix& hx = job.Structure_Factor_State.Helices[std::size_t(global)];
         const Complex3 g = contribution(at.z, hx.r, hx.i, w, r.v);
         for (int c = 0; c < 3; ++c) f[std::size_t(c)] += at.pre * g[std::size_t(c)];

@@ -48,8 +48,8 @@ struct Plain_Atom {
     std::array<float, Slots> pr{}, pi{}, qr{}, qi{};
 };
 
-// Work storage of the routine, grown to the largest phase met and never released, so that a
-// call allocates nothing once the sizes have been seen.
+// Work storage of the routine, the job's (its Work_Slot): grown to the largest phase met and
+// never released, so that a call allocates nothing once the sizes have been seen.
 struct Work_Storage {
     fk::Atom_Arrays atoms;          // atoms of the kernel path
     std::vector<int> kernel_atom;   // their global numbers, 0-based
@@ -60,7 +60,6 @@ struct Work_Storage {
     std::vector<Plain_Atom> plain;
     int plain_count = 0;
 };
-thread_local Work_Storage Work;
 
 template <class T>
 void grow(std::vector<T>& v, std::size_t n) {
@@ -75,7 +74,7 @@ LTMD::Mat3<int> operator_rotation(const Phase_Record& ph, int k) {
 }
 
 // h' = hR (h'_j = sum_i h_i R(i, j)) and h.t of every operator, with the products of h'.
-void fill_operator_terms(const Phase_Record& ph, int nsym, const std::array<float, 3>& h) {
+void fill_operator_terms(Work_Storage& Work, const Phase_Record& ph, int nsym, const std::array<float, 3>& h) {
     grow(Work.terms, std::size_t(std::max(nsym, 1)) * fk::Operator_Stride);
     for (int k = 1; k <= nsym; ++k) {
         const Rotated_Indices o = Operator_Indices(ph, k, h);
@@ -101,8 +100,8 @@ struct Phase_Sums {
 };
 
 // Operator sums and derivative sums of one atom on the plain path.
-void plain_atom_sums(Refinement_Job& job, Plain_Atom& p, const Atom_Record& a, int pattern, int phase, int species,
-                     int nsym, bool acentric, bool derivatives, float s2) {
+void plain_atom_sums(Work_Storage& Work, Refinement_Job& job, Plain_Atom& p, const Atom_Record& a, int pattern,
+                     int phase, int species, int nsym, bool acentric, bool derivatives, float s2) {
     const auto& v = a.Param;
     const float x = v[0], y = v[1], z = v[2];
     const float b11 = v[12], b22 = v[13], b33 = v[14], b12 = v[15], b13 = v[16], b23 = v[17];
@@ -182,8 +181,8 @@ inline void add_derivative(const Atom_Record& a, int slot, float value, float* d
 }
 
 // Derivatives of the plain-path atoms (Friedel-averaged or plain squared modulus).
-void plain_atom_derivatives(Refinement_Job& job, const Phase_Sums& s, float a, float b, bool powder, float intensity,
-                            float s2, float* deriv, int size) {
+void plain_atom_derivatives(Work_Storage& Work, Refinement_Job& job, const Phase_Sums& s, float a, float b,
+                            bool powder, float intensity, float s2, float* deriv, int size) {
     for (int k = 0; k < Work.plain_count; ++k) {
         const Plain_Atom& p = Work.plain[std::size_t(k)];
         const Atom_Record& at = job.Atom[std::size_t(p.atom)];
@@ -286,7 +285,7 @@ struct Nuclear_Reflection {
 };
 
 // Room for every atom on either path in the work storage; the atoms are split in one pass.
-void Grow_Work_For_Atoms(int n, bool derivatives) {
+void Grow_Work_For_Atoms(Work_Storage& Work, int n, bool derivatives) {
     const std::size_t room = std::size_t(fk::padded_count(n) + fk::Atom_Padding);
     fk::Atom_Arrays& at = Work.atoms;
     for (auto* v : {&at.x, &at.y, &at.z, &at.aniso, &Work.occ, &Work.biso, &Work.af, &Work.fpp, &Work.w,
@@ -311,7 +310,8 @@ void Grow_Work_For_Atoms(int n, bool derivatives) {
 // Atoms with an object form factor or their own operator range go to the plain path and get
 // their sums there; the others fill the kernel's arrays. Returns the number of kernel atoms;
 // tensor tells whether one of them refines its anisotropic tensor.
-int Split_Atoms_Between_Paths(const Nuclear_Reflection& r, Record_Form_Factor_Cache& form_factor, bool& tensor) {
+int Split_Atoms_Between_Paths(Work_Storage& Work, const Nuclear_Reflection& r, Record_Form_Factor_Cache& form_factor,
+                              bool& tensor) {
     fk::Atom_Arrays& at = Work.atoms;
     float *x = at.x.data(), *y = at.y.data(), *z = at.z.data(), *aniso_out = at.aniso.data();
     std::array<float*, 6> beta_out{};
@@ -334,7 +334,7 @@ int Split_Atoms_Between_Paths(const Nuclear_Reflection& r, Record_Form_Factor_Ca
             p.tfpp = tiso * f.fpp;
             p.g = a.Param[4] * p.tf;
             p.gpp = a.Param[4] * p.tfpp;
-            plain_atom_sums(r.job, p, a, r.pattern, r.phase, species, r.nsym, r.acentric, r.derivatives, s2);
+            plain_atom_sums(Work, r.job, p, a, r.pattern, r.phase, species, r.nsym, r.acentric, r.derivatives, s2);
             continue;
         }
         const std::size_t u = std::size_t(k);
@@ -365,7 +365,7 @@ int Split_Atoms_Between_Paths(const Nuclear_Reflection& r, Record_Form_Factor_Ca
 }
 
 // Padding atoms past the kernel's atoms: at the origin with no weight. Returns the padded count.
-int Pad_Kernel_Atoms(int kernel_count) {
+int Pad_Kernel_Atoms(Work_Storage& Work, int kernel_count) {
     fk::Atom_Arrays& at = Work.atoms;
     const int padded = fk::padded_count(kernel_count);
     at.n = kernel_count;
@@ -379,17 +379,19 @@ int Pad_Kernel_Atoms(int kernel_count) {
     return padded;
 }
 
-fk::Atom_Amplitudes Kernel_Amplitudes() { return {Work.af.data(), Work.fpp.data(), Work.w.data()}; }
+fk::Atom_Amplitudes Kernel_Amplitudes(const Work_Storage& Work) {
+    return {Work.af.data(), Work.fpp.data(), Work.w.data()};
+}
 
 // The eight phase sums of both paths.
-Phase_Sums Sum_Phase_Parts(const Nuclear_Reflection& r, int kernel_count, int padded, bool tensor) {
+Phase_Sums Sum_Phase_Parts(Work_Storage& Work, const Nuclear_Reflection& r, int kernel_count, int padded, bool tensor) {
     // Kernel path: A1 = sum g C, B3 = sum g S, B1 = sum g'' C, A3 = sum g'' S.
     Phase_Sums s;
     const fk::Atom_View view = fk::View_Of(Work.atoms);
     if (kernel_count > 0) {
         fk::Temperature_Row(Work.occ.data(), Work.biso.data(), padded, r.s2, Work.w.data());
         const fk::Amplitude_Sums parts = fk::Derivative_Sums_Row(view, Work.terms.data(), r.nsym, !r.acentric,
-                                                                 r.derivatives, tensor, Kernel_Amplitudes(), Work.sums);
+                                                                 r.derivatives, tensor, Kernel_Amplitudes(Work), Work.sums);
         s.a1 = parts.a1;
         s.b3 = parts.b1;
         s.b1 = parts.a2;
@@ -413,13 +415,13 @@ Phase_Sums Sum_Phase_Parts(const Nuclear_Reflection& r, int kernel_count, int pa
 }
 
 // Derivatives of the kernel's atoms from its derivative sums.
-void Kernel_Atom_Derivatives(Refinement_Job& job, const Phase_Sums& s, float a, float b, bool powder, bool tensor,
-                             int kernel_count, float intensity, float s2) {
+void Kernel_Atom_Derivatives(Work_Storage& Work, Refinement_Job& job, const Phase_Sums& s, float a, float b,
+                             bool powder, bool tensor, int kernel_count, float intensity, float s2) {
     float* deriv = job.Parameter_Arrays.DERIV.data();
     const int size = int(job.Parameter_Arrays.DERIV.size());
     fk::Derivative_Inputs in;
     in.sums = &Work.sums;
-    in.amplitudes = Kernel_Amplitudes();
+    in.amplitudes = Kernel_Amplitudes(Work);
     in.occ = Work.occ.data();
     in.biso = Work.biso.data();
     in.s2 = s2;
@@ -457,15 +459,16 @@ float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection
     const float amplitude = ph.Structure_Factor_Multiplier;
     const std::size_t row = std::size_t(reflection - 1), col = std::size_t(pattern - 1);
 
-    fill_operator_terms(ph, nsym, h);
+    Work_Storage& Work = job.Structure_Factor_Work.Nuclear.Get<Work_Storage>();
+    fill_operator_terms(Work, ph, nsym, h);
 
     Record_Form_Factor_Cache form_factor(job, pattern, pat, pp.Jtyp, s2);
     const Nuclear_Reflection r{job, pattern, phase, nsym, offset, n, acentric, derivatives, s2, col};
-    Grow_Work_For_Atoms(n, derivatives);
+    Grow_Work_For_Atoms(Work, n, derivatives);
     bool tensor = false;
-    const int kernel_count = Split_Atoms_Between_Paths(r, form_factor, tensor);
-    const int padded = Pad_Kernel_Atoms(kernel_count);
-    Phase_Sums s = Sum_Phase_Parts(r, kernel_count, padded, tensor);
+    const int kernel_count = Split_Atoms_Between_Paths(Work, r, form_factor, tensor);
+    const int padded = Pad_Kernel_Atoms(Work, kernel_count);
+    Phase_Sums s = Sum_Phase_Parts(Work, r, kernel_count, padded, tensor);
 
     float a = s.a1 - s.a2 - s.a3 - s.a4;
     float b = s.b1 - s.b2 + s.b3 + s.b4;
@@ -496,8 +499,8 @@ float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection
     if (pat.Fou != 0 || job.Job.Rpa == -1) arrays.FHASEN(row, col) = Phase_Angle(a, b);
 
     if (!derivatives) return f2;
-    if (kernel_count > 0) Kernel_Atom_Derivatives(job, s, a, b, powder, tensor, kernel_count, intensity, s2);
-    plain_atom_derivatives(job, s, a, b, powder, intensity, s2, job.Parameter_Arrays.DERIV.data(),
+    if (kernel_count > 0) Kernel_Atom_Derivatives(Work, job, s, a, b, powder, tensor, kernel_count, intensity, s2);
+    plain_atom_derivatives(Work, job, s, a, b, powder, intensity, s2, job.Parameter_Arrays.DERIV.data(),
                            int(job.Parameter_Arrays.DERIV.size()));
     return f2;
 }

@@ -384,12 +384,11 @@ void shaped_object(Refinement_Job& job, int phase, int atom, float s2, const std
 }
 
 // ---------------------------------------------------------------------------------------
-// Scratch of the harmonic objects, sized once.
+// Scratch of the harmonic objects, sized once: the job's (its Work_Slot).
 struct Harmonic_Scratch {
     std::array<float, Max_Sash_Coefficients> y{};
     std::vector<double> j, dj;
 };
-thread_local Harmonic_Scratch Scratch;
 
 // i^l.
 std::complex<double> i_power(int l) {
@@ -464,6 +463,7 @@ void Shape_Object_Form_Factor(Refinement_Job& job, int pattern, int phase, int s
 void Harmonic_Object_Form_Factor(Refinement_Job& job, int pattern, int phase, int species, int atom, float s2,
                                  const std::array<float, 3>& h_rotated, float& real, float& imag,
                                  Object_Slot_Derivatives& d_real, Object_Slot_Derivatives& d_imag) {
+    Harmonic_Scratch& Scratch = job.Structure_Factor_Work.Object_Form_Factors.Get<Harmonic_Scratch>();
     real = 1.0f;
     imag = 0.0f;
     d_real.fill(0.0f);

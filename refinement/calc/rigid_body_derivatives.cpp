@@ -41,7 +41,8 @@ constexpr int Rows = Rigid_Body_Gradient_Inputs::Rows;
 constexpr float Two_Pi = 2.0f * std::numbers::pi_v<float>;
 constexpr float Degrees_Per_Radian = 180.0f / std::numbers::pi_v<float>;
 
-// Working data of one call, kept global so that nothing is allocated per reflection.
+// Working data of one call, kept by the job (its Work_Slot) so that nothing is allocated per
+// reflection.
 struct Derivative_Work {
     std::array<Real3, Max_Rigid_Body_Groups + 1> Origin{};  // fractional origin gradient by group
     std::array<Real3, Rows> G{};                           // Cartesian gradient of each atom
@@ -55,7 +56,9 @@ struct Derivative_Work {
     // group's centre of mass.
     std::array<Real3, Max_Rigid_Body_Groups + 1> TLS_Centre{};
 };
-thread_local Derivative_Work Work;
+Derivative_Work& Work_Of(Refinement_Model::Refinement_Job& job) {
+    return job.Structure_Factor_Work.Rigid_Body_Derivatives.Get<Derivative_Work>();
+}
 
 Real3 Apply(const Real33& m, const Real3& v) {
     return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
@@ -223,6 +226,7 @@ void Direction_Angle_Gradients(const Real3& d, Real3& dtheta, Real3& dphi) {
 // outside the phase or not before the satellite's atom count for nothing.
 void Carry_Satellite_Gradient(Refinement_Model::Refinement_Job& job, int g, int i, const Real3& on_reference,
                               int offset, int nat, const Real33& A, const Derivative_Sink& sink) {
+    Derivative_Work& Work = Work_Of(job);
     const Rigid_Body_Group& group = Group(job, g);
     const Real3& G = Work.G[std::size_t(i)];
     const auto usable = [&](int ref) { return ref > offset && ref <= offset + nat && ref < i; };
@@ -322,6 +326,7 @@ int TLS_Group_Of(Refinement_Model::Refinement_Job& job, int g, int main) {
 
 // Pass 1: fractional and Cartesian gradients of the atoms and their origin sums.
 void Atom_Gradients_And_Origin_Sums(const Group_Pass& p) {
+    Derivative_Work& Work = Work_Of(p.job);
     const Rigid_Body_Model_Record& model = p.job.Rigid_Body_Model;
     const Rigid_Body_Gradient_Inputs& in = p.in;
     const Real33& N = p.N;
@@ -363,6 +368,7 @@ void Atom_Gradients_And_Origin_Sums(const Group_Pass& p) {
 // counted in that centre moves it by its mass share. Then the satellites hang their gradients
 // on their reference atoms.
 void Centre_Of_Mass_And_Satellite_Gradients(const Group_Pass& p) {
+    Derivative_Work& Work = Work_Of(p.job);
     const Rigid_Body_Model_Record& model = p.job.Rigid_Body_Model;
     int g = p.base;
     for (int j = 1; j <= p.nat; ++j) {
@@ -390,6 +396,7 @@ void Centre_Of_Mass_And_Satellite_Gradients(const Group_Pass& p) {
 // Orientation and internal-coordinate derivatives of atom i of group g (first: the group's
 // first atom).
 void Add_Orientation_And_Internal_Derivatives(const Group_Pass& p, int g, int main, int first, int i) {
+    Derivative_Work& Work = Work_Of(p.job);
     Refinement_Model::Refinement_Job& job = p.job;
     const Rigid_Body_Model_Record& model = job.Rigid_Body_Model;
     const Derivative_Sink& sink = p.sink;
@@ -431,6 +438,7 @@ void Add_Orientation_And_Internal_Derivatives(const Group_Pass& p, int g, int ma
 // Derivatives of atom i on the TLS parameters of its TLS group tls.
 void Add_TLS_Parameter_Derivatives(const Group_Pass& p, const Refinement_Model::Phase_Pattern_Record& slots, int tls,
                                    int i) {
+    Derivative_Work& Work = Work_Of(p.job);
     const Rigid_Body_Gradient_Inputs& in = p.in;
     const auto ii = std::size_t(i);
     const int b = Work.TLS_Block[std::size_t(tls)];
@@ -446,6 +454,7 @@ void Add_TLS_Parameter_Derivatives(const Group_Pass& p, const Refinement_Model::
 
 // Pass 2: the group parameters.
 void Group_Parameter_Derivatives(const Group_Pass& p, const Refinement_Model::Phase_Pattern_Record& slots) {
+    Derivative_Work& Work = Work_Of(p.job);
     Refinement_Model::Refinement_Job& job = p.job;
     const Rigid_Body_Model_Record& model = job.Rigid_Body_Model;
     int g = p.base;
@@ -479,6 +488,7 @@ void Group_Parameter_Derivatives(const Group_Pass& p, const Refinement_Model::Ph
 }  // namespace
 
 void Rigid_Body_Group_Derivatives(Refinement_Model::Refinement_Job& job, int pattern, int phase, int nat, int offset) {
+    Derivative_Work& Work = Work_Of(job);
     Rigid_Body_Model_Record& model = job.Rigid_Body_Model;
     const Rigid_Body_Gradient_Inputs& in = job.Rigid_Body_Gradients;
     if (pattern < 1 || pattern > Refinement_Model::Max_Patterns || phase < 1 || phase > Refinement_Model::Max_Phases)

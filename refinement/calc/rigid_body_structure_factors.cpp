@@ -71,18 +71,18 @@ struct TLS_Betas_Entry {
     std::array<float, 6> betas{};
 };
 
-// Work storage, grown to the largest phase met and never released: a call allocates nothing
-// once the sizes have been seen.
+// Work storage, the job's (its Work_Slot), grown to the largest phase met and never released:
+// a call allocates nothing once the sizes have been seen.
 struct Work_Storage {
     std::array<Operator_Terms, Max_Operators> ops{};
     std::vector<Atom_Sums> atoms;
     std::array<float, Slots> object_d_real{}, object_d_imag{};
     std::array<TLS_Betas_Entry, Max_Atoms> tls{};  // by atom slot
 };
-thread_local Work_Storage Work;
 
 // The betas of TLS atom `atom` (0-based slot) with TLS vector r in group `group`.
-const std::array<float, 6>& tls_betas(int atom, const Real3& r, const Rigid_Body_Group& group, const Real33& N) {
+const std::array<float, 6>& tls_betas(Work_Storage& Work, int atom, const Real3& r, const Rigid_Body_Group& group,
+                                      const Real33& N) {
     TLS_Betas_Entry& e = Work.tls[std::size_t(atom)];
     if (!e.formed || e.r != r || e.t != group.T_Tensor || e.l != group.L_Tensor || e.s != group.S_Tensor ||
         e.n != N) {
@@ -102,7 +102,7 @@ const std::array<float, 6>& tls_betas(int atom, const Real3& r, const Rigid_Body
     Stop_With_Warning(" Form factors of extended objects: not available in this build");
 }
 
-void fill_operator_terms(const Phase_Record& ph, int nsym, const std::array<float, 3>& h) {
+void fill_operator_terms(Work_Storage& Work, const Phase_Record& ph, int nsym, const std::array<float, 3>& h) {
     for (int k = 1; k <= nsym; ++k) {
         Operator_Terms& o = Work.ops[std::size_t(k - 1)];
         const Rotated_Indices rotated = Operator_Indices(ph, k, h);
@@ -156,8 +156,8 @@ void set_up_once_per_cycle(Refinement_Job& job, int pattern, int phase, int nat,
 // derivatives are formed. `betas` are those of the exponent (zero for a grouped atom outside a
 // TLS group); `tls_r` is the TLS vector of a TLS atom and `tls` its TLS group, null for the
 // others.
-void atom_operator_sums(Refinement_Job& job, Atom_Sums& s, int pattern, int phase, int atom, const Atom_Record& a,
-                        int species, int nsym, bool acentric, bool derivatives, float s2,
+void atom_operator_sums(Work_Storage& Work, Refinement_Job& job, Atom_Sums& s, int pattern, int phase, int atom,
+                        const Atom_Record& a, int species, int nsym, bool acentric, bool derivatives, float s2,
                         const std::array<float, 6>& betas, const Real3* tls_r, const Rigid_Body_Group* tls,
                         const Real33& N) {
     const float x = a.Param[0], y = a.Param[1], z = a.Param[2];
@@ -284,8 +284,8 @@ using Phase_Sums = std::array<float, 8>;
 // free atom whose N_t is 2 or more; each as dI/dvalue times the slot's multiplier. The powder
 // form differentiates P1^2 + ... + P8^2 (the cross terms of I0 vanish, with their derivatives,
 // unless an object has an imaginary part); the single-crystal form 2 (A dA + B dB).
-void atom_parameter_derivatives(Refinement_Job& job, int n, int offset, const Phase_Sums& p, float a, float b,
-                                bool powder, float s2, float intensity) {
+void atom_parameter_derivatives(Work_Storage& Work, Refinement_Job& job, int n, int offset, const Phase_Sums& p,
+                                float a, float b, bool powder, float s2, float intensity) {
     float* deriv = job.Parameter_Arrays.DERIV.data();
     const int size = int(job.Parameter_Arrays.DERIV.size());
     for (int j = 0; j < n; ++j) {
@@ -339,8 +339,8 @@ struct Rigid_Reflection {
 
 // The eight phase sums over the phase's atoms, free and grouped; g ends as the phase's last
 // group met (base when it has none).
-Phase_Sums Sum_Phase_Atoms(Refinement_Job& job, const Rigid_Reflection& x, Record_Form_Factor_Cache& form_factor,
-                           int& g) {
+Phase_Sums Sum_Phase_Atoms(Work_Storage& Work, Refinement_Job& job, const Rigid_Reflection& x,
+                           Record_Form_Factor_Cache& form_factor, int& g) {
     const Rigid_Body_Model_Record& model = job.Rigid_Body_Model;
     auto& grad = job.Rigid_Body_Gradients;
     const int base = x.base;
@@ -373,13 +373,13 @@ Phase_Sums Sum_Phase_Atoms(Refinement_Job& job, const Rigid_Reflection& x, Recor
         if (s.free) {
             for (std::size_t m = 0; m < 6; ++m) betas[m] = a.Param[First_Beta_Slot + m];
         } else if ((tls = g > base ? tls_group(job, g, atom, r) : nullptr)) {
-            betas = tls_betas(atom, r, *tls, x.N);
+            betas = tls_betas(Work, atom, r, *tls, x.N);
             tls_r = &r;
         }
         if (!Refinement_Model::Process_Settings.Ort_File_Written && (s.free || tls_r))
             Write_Ort_Atom_Lines(x.phase, a.Typ, j + 1, {a.Param[0], a.Param[1], a.Param[2]}, betas);
 
-        atom_operator_sums(job, s, x.pattern, x.phase, atom, a, species, x.nsym, x.acentric, x.derivatives, s2, betas,
+        atom_operator_sums(Work, job, s, x.pattern, x.phase, atom, a, species, x.nsym, x.acentric, x.derivatives, s2, betas,
                            tls_r, tls, x.N);
         if (x.derivatives) grad.u[std::size_t(atom + 1)] = s.u;
 
@@ -426,7 +426,8 @@ float Rigid_Body_Structure_Factors(Refinement_Job& job, int pattern, int reflect
     model.Phase_Group_Base = base;
     model.Group_Counter = model.Groups_Before_Phase[std::size_t(phase)];
 
-    fill_operator_terms(ph, nsym, h);
+    Work_Storage& Work = job.Structure_Factor_Work.Rigid_Body.Get<Work_Storage>();
+    fill_operator_terms(Work, ph, nsym, h);
     if (Work.atoms.size() < std::size_t(n)) Work.atoms.resize(std::size_t(n));
 
     Record_Form_Factor_Cache form_factor(job, pattern, pat, pp.Jtyp, s2);
@@ -434,7 +435,7 @@ float Rigid_Body_Structure_Factors(Refinement_Job& job, int pattern, int reflect
     auto& grad = job.Rigid_Body_Gradients;
     int g = base;
     const Rigid_Reflection x{pattern, phase, nsym, n, offset, acentric, derivatives, s2, col, base, N};
-    Phase_Sums p = Sum_Phase_Atoms(job, x, form_factor, g);
+    Phase_Sums p = Sum_Phase_Atoms(Work, job, x, form_factor, g);
     if (!Refinement_Model::Process_Settings.Ort_File_Written) Close_Ort_File(phase);
 
     float a = p[0] - p[4] - p[5] - p[1];
@@ -466,7 +467,7 @@ float Rigid_Body_Structure_Factors(Refinement_Job& job, int pattern, int reflect
     const float f2 = intensity * i0;
     if (!derivatives) return f2;
 
-    atom_parameter_derivatives(job, n, offset, p, a, b, powder, s2, intensity);
+    atom_parameter_derivatives(Work, job, n, offset, p, a, b, powder, s2, intensity);
     if (g > base) {
         grad.A = a;
         grad.B = b;

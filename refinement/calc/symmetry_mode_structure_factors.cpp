@@ -29,10 +29,13 @@ struct Saved_Position {
     std::array<float, 3> code{};
     std::array<int, 3> number{};
 };
-thread_local std::vector<Saved_Position> Saved;
 
-// DERIV with the scratch entries of the position derivatives after it.
-thread_local std::vector<float> Scratch;
+// The job's work (its Work_Slot): the saved slots, and DERIV with the scratch entries of the
+// position derivatives after it.
+struct Work_Storage {
+    std::vector<Saved_Position> saved;
+    std::vector<float> scratch;
+};
 
 std::size_t amplitude_slot(int l) { return std::size_t(Standard_Profile_Slots + l - 1); }
 
@@ -94,6 +97,9 @@ float Symmetry_Mode_Structure_Factors(Refinement_Job& job, int pattern, int refl
     auto& deriv = job.Parameter_Arrays.DERIV;
     const int size = int(deriv.size());
 
+    Work_Storage& work = job.Structure_Factor_Work.Symmetry_Mode.Get<Work_Storage>();
+    std::vector<Saved_Position>& Saved = work.saved;
+    std::vector<float>& Scratch = work.scratch;
     // The displaced positions take the place of the reference ones; position components without
     // a code of their own get a scratch parameter number past DERIV's refined entries.
     if (Saved.size() < std::size_t(n)) Saved.resize(std::size_t(n));
@@ -127,16 +133,17 @@ float Symmetry_Mode_Structure_Factors(Refinement_Job& job, int pattern, int refl
         struct Restore {
             Refinement_Job& job;
             std::vector<float>& own;
+            Work_Storage& work;
             bool swapped;
             int n, offset, size;
             ~Restore() {
                 if (swapped) {
-                    own.swap(Scratch);
-                    std::copy(Scratch.begin(), Scratch.begin() + size, own.begin());
+                    own.swap(work.scratch);
+                    std::copy(work.scratch.begin(), work.scratch.begin() + size, own.begin());
                 }
                 for (int j = 0; j < n; ++j) {
                     Atom_Record& a = job.Atom[std::size_t(offset + j)];
-                    const Saved_Position& s = Saved[std::size_t(j)];
+                    const Saved_Position& s = work.saved[std::size_t(j)];
                     for (std::size_t c = 0; c < 3; ++c) {
                         a.Param[c] = s.value[c];
                         a.Code[c] = s.code[c];
@@ -144,7 +151,7 @@ float Symmetry_Mode_Structure_Factors(Refinement_Job& job, int pattern, int refl
                     }
                 }
             }
-        } restore{job, own, derivatives, n, offset, size};
+        } restore{job, own, work, derivatives, n, offset, size};
         if (derivatives) own.swap(Scratch);
         f2 = Nuclear_Structure_Factors(job, pattern, reflection, phase, nsym, n, offset, cen, h, s2);
     }

@@ -33,7 +33,7 @@ inline std::optional<Slots> Slots_Of(Refinement_Model::Refinement_Job& job, int 
     using namespace Refinement_Model;
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return std::nullopt;
     const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
-    return Slots{p, p.Phase[std::size_t(phase - 1)], job.Phase[std::size_t(phase - 1)], Last_Profile_Results()};
+    return Slots{p, p.Phase[std::size_t(phase - 1)], job.Phase[std::size_t(phase - 1)], Last_Profile_Results(job)};
 }
 
 // The numbers of one record, in order (the longest here holds 18: six triples).

@@ -18,8 +18,6 @@ namespace {
 
 using namespace Refinement_Model;
 
-// The scratch series, grown only: one pattern's smoothing per cycle needs no fresh allocation.
-thread_local std::vector<float> Smoothing_Work;
 
 // Point number of an abscissa value already turned into a point count: truncated toward zero,
 // held inside the int range (a zero step or a far limit gives an infinite or huge value).
@@ -66,6 +64,8 @@ void Fourier_Smooth_Pattern(Refinement_Job& job, int n, int m) {
     // Room for the m values the caller gives, and never less than the residual itself: a work
     // size too small for the padded series is then the filter's stop, not an overrun here.
     const std::size_t room = std::max<std::size_t>(std::size_t(std::max(m, 0)), std::size_t(2) * std::size_t(npts));
+    // the job's scratch series, grown only: one pattern's smoothing per cycle needs no fresh allocation
+    std::vector<float>& Smoothing_Work = job.Cycle_Work.Smoothing;
     if (Smoothing_Work.size() < room) Smoothing_Work.resize(room);
     std::span<float> w(Smoothing_Work.data(), room);
     std::fill(w.begin(), w.end(), 0.0f);

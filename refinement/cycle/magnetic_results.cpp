@@ -28,12 +28,6 @@ namespace {
 constexpr float Degrees_To_Radians = 0.017453292f;
 constexpr float Tiny_Modulus = 1.0e-12f;
 
-thread_local Magnetic_Atom_Results atom_work;
-thread_local Domain_Population_Results domain_work;
-// Positions and labels of the atoms of the symmetry-mode phase the magnetic atoms follow;
-// rebuilt at every call (the vectors keep their room between calls).
-thread_local std::vector<Real3> mode_positions;
-thread_local std::vector<std::string> mode_labels;
 
 // A label in its six columns.
 std::string Label_6(std::string_view label) {
@@ -77,6 +71,7 @@ Cell_Cosines Phase_Cosines(Refinement_Job& job, int phase) {
 // Step A: the domain populations, then the last one set so that they sum to 1.
 void Shift_Domain_Populations(Refinement_Job& job, Magnetic_Domain_Set_Record& set, int& count,
                               std::span<Logical_Flag> stored) {
+    Domain_Population_Results& domain_work = job.Cycle_Work.Domain_Populations;
     const int domains = std::clamp(set.N_Domains, 0, Max_Domains);
     for (int i = 1; i <= domains; ++i) {
         Magnetic_Domain_Record& d = set.Domain[std::size_t(i - 1)];
@@ -109,9 +104,13 @@ void Shift_Domain_Populations(Refinement_Job& job, Magnetic_Domain_Set_Record& s
 // Step B: the positions of the atoms of the first earlier symmetry-mode phase whose name
 // carries "magph" and its own number, displaced by the current mode amplitudes. False when
 // there is none.
+// Positions and labels of the atoms of the symmetry-mode phase the magnetic atoms follow;
+// rebuilt at every call (the job's vectors keep their room between calls).
 bool Build_Mode_Positions(Refinement_Job& job, int phase) {
-    mode_positions.clear();
-    mode_labels.clear();
+    std::vector<Real3>& mode_positions = job.Cycle_Work.Mode_Positions;
+    std::vector<std::string>& mode_labels = job.Cycle_Work.Mode_Labels;
+    job.Cycle_Work.Mode_Positions.clear();
+    job.Cycle_Work.Mode_Labels.clear();
     if (!job.Job.Modes_Used || phase <= 1) return false;
     for (int i = 1; i < phase; ++i) {
         const Phase_Record& ph = job.Phase[std::size_t(i - 1)];
@@ -151,7 +150,9 @@ bool Build_Mode_Positions(Refinement_Job& job, int phase) {
     return false;
 }
 
-void Copy_Mode_Position(Atom_Record& a) {
+void Copy_Mode_Position(const Refinement_Job& job, Atom_Record& a) {
+    const std::vector<Real3>& mode_positions = job.Cycle_Work.Mode_Positions;
+    const std::vector<std::string>& mode_labels = job.Cycle_Work.Mode_Labels;
     const std::string label = Label_6(a.Atom);
     for (std::size_t t = 0; t < mode_labels.size(); ++t) {
         if (mode_labels[t] != label) continue;
@@ -193,6 +194,7 @@ void Keep_In_Range(const Phase_Record& ph, int negative_jbt, Atom_Record& a, int
 // Step D: kinds 6 .. last of one atom.
 void Shift_Magnetic_Kinds(Refinement_Job& job, const Phase_Record& ph, int negative_jbt, Atom_Record& a, int last,
                           int& count, std::span<Logical_Flag> stored) {
+    Magnetic_Atom_Results& atom_work = job.Cycle_Work.Magnetic_Atom;
     for (int k = 6; k <= last; ++k) {
         const auto s = std::size_t(k - 1);
         const int n = a.Param_Number[s];
@@ -317,6 +319,8 @@ void Perpendicular_Spherical_Imaginary(float rphi, float rtheta, float& iphi, fl
 void Write_Magnetic_Cycle_Results(Refinement_Job& job, int nat, int phase, int atom_offset, int& out_of_limits,
                                   int negative_jbt, bool listing, bool final,
                                   std::span<Logical_Flag> stored_this_cycle) {
+    Magnetic_Atom_Results& atom_work = job.Cycle_Work.Magnetic_Atom;
+    const Domain_Population_Results& domain_work = job.Cycle_Work.Domain_Populations;
     if (phase < 1 || phase > Max_Phases) return;
     Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Phase_Kind kind = Phase_Kind_Of(ph);
@@ -341,7 +345,7 @@ void Write_Magnetic_Cycle_Results(Refinement_Job& job, int nat, int phase, int a
     for (int q = first; q <= last; ++q) {
         Atom_Record& a = job.Atom[std::size_t(q - 1)];
         if (a.N_t == 0 || a.N_t == 2) continue;
-        if (follow_modes) Copy_Mode_Position(a);
+        if (follow_modes) Copy_Mode_Position(job, a);
         atom_work = Magnetic_Atom_Results{};
         atom_work.Imaginary = !K_Equivalent(ph, a) && ph.Atom_Line_Level == 2;
         Shift_Magnetic_Kinds(job, ph, negative_jbt, a, last_kind, out_of_limits, stored_this_cycle);
@@ -388,8 +392,8 @@ void Write_Magnetic_Cycle_Results(Refinement_Job& job, int nat, int phase, int a
     }
 
     if (ph.Mom_Constraints != 0) List_Moment_Restraints(job, phase, listing, final);
-    mode_positions.clear();
-    mode_labels.clear();
+    job.Cycle_Work.Mode_Positions.clear();
+    job.Cycle_Work.Mode_Labels.clear();
 }
 
 }  // namespace Refinement_Cycle

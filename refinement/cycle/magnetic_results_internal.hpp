@@ -13,27 +13,7 @@ namespace Refinement_Cycle {
 
 using Covariance_3 = std::array<std::array<float, 3>, 3>;
 
-// One magnetic atom after its shifts: shift and deviation of kind k (6..15) at index k, and
-// the derived moments of the general description.
-struct Magnetic_Atom_Results {
-    std::array<float, 16> Shift{};
-    std::array<float, 16> Sigma{};
-    // The imaginary part is listed: the atom's vector is not equivalent to -k and the phase's
-    // atom lines reach quantities 9..11.
-    bool Imaginary = false;
-    // Components along the cell axes: moduli of the real and imaginary parts and their
-    // standard deviations.
-    float M = 0.0f, sM = 0.0f, Mi = 0.0f, sMi = 0.0f;
-    // Spherical form: the crystallographic components of the real and imaginary parts and
-    // their standard deviations (final cycle only).
-    Refinement_Model::Real3 Real_Components{}, Real_Sigmas{}, Imag_Components{}, Imag_Sigmas{};
-};
-
-// Shift and deviation of population (i, j) of the phase's domains, domain i at index i-1.
-struct Domain_Population_Results {
-    std::array<std::array<float, 2>, Refinement_Model::Max_Domains> Shift{};
-    std::array<std::array<float, 2>, Refinement_Model::Max_Domains> Sigma{};
-};
+// Magnetic_Atom_Results and Domain_Population_Results: cycle_job_records.hpp.
 
 // Cosines of the cell angles alpha, beta, gamma of the phase.
 struct Cell_Cosines {

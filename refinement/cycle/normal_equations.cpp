@@ -16,23 +16,6 @@ namespace Refinement_Cycle {
 
 namespace {
 
-// Work storage of the elimination, kept between calls so that a cycle allocates nothing
-// once the first solution has sized it.
-struct Work_Storage {
-    std::vector<double> W;
-    std::vector<double> r;
-    std::vector<double> s;
-    std::vector<int> perm;
-
-    void Size(int n) {
-        const std::size_t nn = std::size_t(n);
-        if (W.size() < nn * nn) W.resize(nn * nn);
-        if (r.size() < nn) r.resize(nn), s.resize(nn), perm.resize(nn);
-    }
-};
-
-thread_local Work_Storage Work;
-
 [[noreturn]] void Stop_On_Singular_Matrix() {
     runtime::Write_Line(Refinement_Setup::Listing_Unit, " ==> Singular matrix!!, fix some parameters!");
     Refinement_Model::Write_Screen_Message(" Singular matrix!!, fix some parameters!");
@@ -132,6 +115,7 @@ void Solve_Normal_Equations(Refinement_Model::Refinement_Job& job, float* matrix
         return;
     }
     const std::int64_t ld = leading_dimension;
+    Elimination_Work& Work = job.Cycle_Work.Elimination;
     Work.Size(n);
     // W is held row-major (row i contiguous) so that the row operations run along memory.
     double* const W = Work.W.data();

@@ -60,7 +60,7 @@ void Correct_And_Write_Orientation_Axes(Refinement_Job& job, int pattern, int ph
     Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     if (pat.Nor != 2 && pat.Nor != 3) return;
     Phase_Pattern_Record& pair = pat.Phase[std::size_t(phase - 1)];
-    const Profile_Results_Work& work = Last_Profile_Results();
+    const Profile_Results_Work& work = Last_Profile_Results(job);
     auto value = [&](int s) -> float& { return pair.Profile_Value[std::size_t(s - 1)]; };
     auto mult = [&](int s) -> float& { return pair.Profile_Code[std::size_t(s - 1)]; };
     auto shift = [&](int s) { return work.Profile_Slot_Shifts[std::size_t(s - 1)]; };

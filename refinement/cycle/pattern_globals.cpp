@@ -22,7 +22,6 @@ namespace {
 
 using namespace Refinement_Model;
 
-thread_local Pattern_Globals_Work Work;
 
 
 
@@ -30,12 +29,13 @@ constexpr int Laue_Uni = 10;
 // Standard deviation that marks a transforming coefficient reset to 0.
 constexpr float Reset_Sigma = 0.9999f;
 
-// Slot k (1-based) of the pattern being listed.
+// Slot k (1-based) of the pattern being listed, with its shift and deviation (the job's).
 struct Slots {
     Pattern_Record& p;
+    Pattern_Globals_Work& work;
     float v(int k) const { return p.Pattern_Value[std::size_t(k - 1)]; }
-    float s(int k) const { return Work.Cycle_Shifts[std::size_t(k - 1)]; }
-    float e(int k) const { return Work.Cycle_Sigmas[std::size_t(k - 1)]; }
+    float s(int k) const { return work.Cycle_Shifts[std::size_t(k - 1)]; }
+    float e(int k) const { return work.Cycle_Sigmas[std::size_t(k - 1)]; }
     bool refined(int k) const { return p.Pattern_Param_Number[std::size_t(k - 1)] != 0; }
     // value, shift, deviation of slots first..last
     std::vector<float> triples(int first, int last) const {
@@ -86,6 +86,7 @@ void Rpa(const Outputs& o, std::string_view format, const A&... items) {
 }
 
 void Shift_Pattern_Slots(Refinement_Job& job, Pattern_Record& p, int& out_of_limits, std::span<Logical_Flag> stored) {
+    Pattern_Globals_Work& Work = job.Cycle_Work.Pattern_Globals;
     for (int k = 1; k <= Pattern_Parameter_Slots; ++k) {
         const std::size_t i = std::size_t(k - 1);
         const Refined_Shift r = Shift_Refined_Quantity(job, p.Pattern_Value[i], p.Pattern_Param_Number[i],
@@ -178,23 +179,23 @@ void Update_Wavelength(const Slots& q) {
 }
 
 // Sets slot k (1-based) back by its shift and halves its multiplier.
-void Restore_Microabsorption(Pattern_Record& p, int k) {
+void Restore_Microabsorption(const Slots& q, int k) {
     const std::size_t i = std::size_t(k - 1);
-    p.Pattern_Value[i] -= Work.Cycle_Shifts[i];
-    p.Pattern_Code[i] *= 0.5f;
+    q.p.Pattern_Value[i] -= q.work.Cycle_Shifts[i];
+    q.p.Pattern_Code[i] *= 0.5f;
 }
 
 void Microabsorption(const Slots& q, const Outputs& o) {
     Pattern_Record& p = q.p;
     if (q.v(10) > 1.0f) {
-        Restore_Microabsorption(p, 10);
+        Restore_Microabsorption(q, 10);
         Write_Screen_Message(" Warning! Microabsorption parameter P0 > 1, fixed to previous value !");
         runtime::Write(Listing_Unit, "(/,A,/,A)", " ----> Warning! Microabsorption parameter P0 >1 !",
                        "       Program is fixing P0 to previous value (s.d. unreliable)");
     }
     for (int k = 10; k <= 12; ++k) {
         if (!(q.v(k) < 0.0f)) continue;
-        Restore_Microabsorption(p, k);
+        Restore_Microabsorption(q, k);
         Write_Screen_Message(" Warning! Some microabsorption parameter < 0");
         Write_Screen_Message(" Program is fixing such parameters to previous values! ");
         runtime::Write(Listing_Unit, "(/,A,/,A)", " ----> Warning! Some microabsorption parameter is negative!",
@@ -288,11 +289,11 @@ void Transformed_File_Background(const Slots& q, const Outputs& o) {
     Pattern_Record& p = q.p;
     if (q.refined(16) && std::fabs(q.v(16)) > 0.1f) {
         p.Pattern_Value[15] = 0.0f;
-        Work.Cycle_Sigmas[15] = Reset_Sigma;
+        q.work.Cycle_Sigmas[15] = Reset_Sigma;
     }
     if (q.refined(17) && std::fabs(q.v(17)) > 3.0f) {
         p.Pattern_Value[16] = 0.0f;
-        Work.Cycle_Sigmas[16] = Reset_Sigma;
+        q.work.Cycle_Sigmas[16] = Reset_Sigma;
     }
     Listing(o, "(/,A,/,1(10X,3F16.6))", " => Background transforming coefficients ==>", q.triples(14, 17));
     Summary(o, "(/,A,/,/,A,/,/,4(F14.5),/,4(F14.5))", " => Background transforming coefficients  ==>",
@@ -340,7 +341,7 @@ void Calibration_Lines(const Slots& q, const Outputs& o) {
 
 }  // namespace
 
-const Pattern_Globals_Work& Last_Pattern_Globals() { return Work; }
+const Pattern_Globals_Work& Last_Pattern_Globals(const Refinement_Job& job) { return job.Cycle_Work.Pattern_Globals; }
 
 void Write_Pattern_Global_Results(Refinement_Job& job, int c, bool listing, bool final, int& out_of_limits,
                                   std::span<Logical_Flag> stored_this_cycle, std::span<const std::string> fit_labels) {
@@ -350,7 +351,7 @@ void Write_Pattern_Global_Results(Refinement_Job& job, int c, bool listing, bool
         Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
         if (p.Pattern_Flag == 0 || (p.Int && p.Uni != Laue_Uni)) continue;
         Shift_Pattern_Slots(job, p, out_of_limits, stored_this_cycle);
-        const Slots q{p};
+        const Slots q{p, job.Cycle_Work.Pattern_Globals};
         Listing(o, "(/,A,I3,/)", " ==> GLOBAL PARAMETERS FOR PATTERN#", n);
         Summary(o, "(/,A,I3,/)", " ==> GLOBAL PARAMETERS FOR PATTERN#", n);
         if (p.Uni == Laue_Uni) {

@@ -11,13 +11,8 @@
 
 namespace Refinement_Cycle {
 
-// Shift and standard deviation of global slot k (1-based, index k-1) of the last pattern
-// treated; the listing reads them.
-struct Pattern_Globals_Work {
-    std::array<float, Refinement_Model::Pattern_Parameter_Slots> Cycle_Shifts{};
-    std::array<float, Refinement_Model::Pattern_Parameter_Slots> Cycle_Sigmas{};
-};
-
-const Pattern_Globals_Work& Last_Pattern_Globals();
+// Shift and standard deviation of each global slot of the job's last pattern treated
+// (Pattern_Globals_Work, cycle_job_records.hpp).
+const Pattern_Globals_Work& Last_Pattern_Globals(const Refinement_Model::Refinement_Job& job);
 
 }  // namespace Refinement_Cycle

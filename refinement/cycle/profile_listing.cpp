@@ -21,7 +21,6 @@ namespace {
 
 using namespace Refinement_Model;
 
-thread_local Domain_Fraction_Table Domains;
 
 constexpr int TOF_Uni = 1;
 constexpr int Laue_Uni = 10;
@@ -33,6 +32,7 @@ struct View {
     const Phase_Pattern_Record& pair;
     const Phase_Record& phase;
     const Profile_Results_Work& work;
+    Domain_Fraction_Table& domains;  // the job's: filled by the single-crystal listing
     int p;
     int q;
     int npr() const { return pair.Npr != 0 ? pair.Npr : pattern.Npr; }
@@ -53,8 +53,8 @@ struct View {
 View Make_View(Refinement_Job& job, int pattern, int phase) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     return View{
-        pat,  pat.Phase[std::size_t(phase - 1)], job.Phase[std::size_t(phase - 1)], Last_Profile_Results(), pattern,
-        phase};
+        pat,     pat.Phase[std::size_t(phase - 1)], job.Phase[std::size_t(phase - 1)], Last_Profile_Results(job),
+        job.Cycle_Work.Domain_Fractions, pattern, phase};
 }
 
 bool Valid(int pattern, int phase) {
@@ -123,20 +123,20 @@ void Powder_Listing(const View& w) {
 }
 
 void Fill_Domain_Fractions(const View& w) {
-    Domains = Domain_Fraction_Table{};
+    w.domains = Domain_Fraction_Table{};
     for (int i = 0; i < 23; ++i) {
-        Domains.Fraction[std::size_t(i)] = w.v(Domain_Fraction_Slots[i]);
-        Domains.Sigma[std::size_t(i)] = w.e(Domain_Fraction_Slots[i]);
+        w.domains.Fraction[std::size_t(i)] = w.v(Domain_Fraction_Slots[i]);
+        w.domains.Sigma[std::size_t(i)] = w.e(Domain_Fraction_Slots[i]);
     }
     const int N = std::clamp(w.phase.N_Domains, 1, 24);
     float sum = 0.0f;
     float variance = 0.0f;
     for (int i = 0; i < N - 1; ++i) {
-        sum += Domains.Fraction[std::size_t(i)];
-        variance += Domains.Sigma[std::size_t(i)] * Domains.Sigma[std::size_t(i)];
+        sum += w.domains.Fraction[std::size_t(i)];
+        variance += w.domains.Sigma[std::size_t(i)] * w.domains.Sigma[std::size_t(i)];
     }
-    Domains.Fraction[std::size_t(N - 1)] = 1.0f - sum;
-    Domains.Sigma[std::size_t(N - 1)] = std::sqrt(variance);
+    w.domains.Fraction[std::size_t(N - 1)] = 1.0f - sum;
+    w.domains.Sigma[std::size_t(N - 1)] = std::sqrt(variance);
 }
 
 // Scale factors in groups of six as Num_ScaleFact asks (listing and summary).
@@ -162,7 +162,7 @@ void Single_Crystal_Listing(const View& w) {
         Fill_Domain_Fractions(w);
         const int N = std::clamp(domains, 1, 24);
         runtime::Write(Listing_Unit, "(A,I2,A,2F16.6,/)", " => Domain Fraction  ( ", N, "): ",
-                       Domains.Fraction[std::size_t(N - 1)], Domains.Sigma[std::size_t(N - 1)]);
+                       w.domains.Fraction[std::size_t(N - 1)], w.domains.Sigma[std::size_t(N - 1)]);
     } else {
         Scale_Factor_Groups(Listing_Unit, w, true);
     }
@@ -333,7 +333,7 @@ void Single_Crystal_Summary(const View& w) {
         const int N = std::clamp(domains, 1, 24);
         for (int i = 1; i <= N; ++i)
             runtime::Write(Summary_Unit, "(A,I2,A,2F16.6)", " => Domain fraction ( ", i, "):  ",
-                           Domains.Fraction[std::size_t(i - 1)], Domains.Sigma[std::size_t(i - 1)]);
+                           w.domains.Fraction[std::size_t(i - 1)], w.domains.Sigma[std::size_t(i - 1)]);
     } else {
         Scale_Factor_Groups(Summary_Unit, w, false);
     }
@@ -357,7 +357,7 @@ void Further_Summary(const View& w) {
 
 }  // namespace
 
-const Domain_Fraction_Table& Last_Domain_Fractions() { return Domains; }
+const Domain_Fraction_Table& Last_Domain_Fractions(const Refinement_Job& job) { return job.Cycle_Work.Domain_Fractions; }
 
 void Write_Further_Parameter_Heading(Refinement_Job& job, int phase, bool listing, bool final) {
     if (phase < 1 || phase > Max_Phases) return;

@@ -25,12 +25,8 @@ void Write_Profile_Heading(Refinement_Model::Refinement_Job& job, int pattern, i
 // flag) of the phase in the pattern.
 void Write_Profile_Blocks(Refinement_Model::Refinement_Job& job, int pattern, int phase, bool listing, bool final);
 
-// Domain fractions of the last single-crystal phase listed with domains, 1-based at index
-// i-1: the refined ones and the last one as 1 minus their sum.
-struct Domain_Fraction_Table {
-    std::array<float, 24> Fraction{};
-    std::array<float, 24> Sigma{};
-};
-const Domain_Fraction_Table& Last_Domain_Fractions();
+// The domain fractions of the job's last single-crystal phase listed with domains
+// (Domain_Fraction_Table, cycle_job_records.hpp).
+const Domain_Fraction_Table& Last_Domain_Fractions(const Refinement_Model::Refinement_Job& job);
 
 }  // namespace Refinement_Cycle

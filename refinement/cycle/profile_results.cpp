@@ -26,8 +26,6 @@ namespace {
 
 using namespace Refinement_Model;
 
-thread_local Profile_Results_Work Work;
-
 
 
 constexpr int TOF_Uni = 1;
@@ -42,11 +40,12 @@ struct Call {
     int p;
     int q;
     int npr;
+    Profile_Results_Work& work;  // the job's: what this call leaves for its listing
     float& value(int s) { return pair.Profile_Value[std::size_t(s - 1)]; }
     float& mult(int s) { return pair.Profile_Code[std::size_t(s - 1)]; }
     int number(int s) const { return pair.Profile_Param_Number[std::size_t(s - 1)]; }
-    float& shift(int s) { return Work.Profile_Slot_Shifts[std::size_t(s - 1)]; }
-    float& sigma(int s) { return Work.Profile_Slot_Sigmas[std::size_t(s - 1)]; }
+    float& shift(int s) { return work.Profile_Slot_Shifts[std::size_t(s - 1)]; }
+    float& sigma(int s) { return work.Profile_Slot_Sigmas[std::size_t(s - 1)]; }
 };
 
 // The screen line and the listing line of a clamp; clamps are reported in every cycle.
@@ -191,16 +190,16 @@ int First_Refined_Pattern(Refinement_Job& job, int q) {
 
 void Propagation_Vectors(Refinement_Job& job, Call& c, int& out_of_limits, std::span<Logical_Flag> stored) {
     const int nvk = std::clamp(c.phase.Nvk, 0, Max_Operators);
-    if (Work.Kvector_Shifts.size() < std::size_t(nvk)) {
-        Work.Kvector_Shifts.resize(std::size_t(nvk));
-        Work.Kvector_Sigmas.resize(std::size_t(nvk));
+    if (c.work.Kvector_Shifts.size() < std::size_t(nvk)) {
+        c.work.Kvector_Shifts.resize(std::size_t(nvk));
+        c.work.Kvector_Sigmas.resize(std::size_t(nvk));
     }
     const bool move = First_Refined_Pattern(job, c.q) == c.p;
     const Parameter_Arrays_Record& a = job.Parameter_Arrays;
     for (int i = 0; i < nvk; ++i) {
         for (int k = 0; k < 3; ++k) {
-            float& shift = Work.Kvector_Shifts[std::size_t(i)][std::size_t(k)];
-            float& sigma = Work.Kvector_Sigmas[std::size_t(i)][std::size_t(k)];
+            float& shift = c.work.Kvector_Shifts[std::size_t(i)][std::size_t(k)];
+            float& sigma = c.work.Kvector_Sigmas[std::size_t(i)][std::size_t(k)];
             const int n = int(c.phase.Propagation_Vector_Param_Numbers[std::size_t(i)][std::size_t(k)]);
             const float m = c.phase.Propagation_Vector_Codes[std::size_t(i)][std::size_t(k)];
             shift = 0.0f;
@@ -231,8 +230,8 @@ void Cell_Step(Refinement_Job& job, Call& c) {
     Cell_Parameter_Covariances(job, c.p, V, cell, c.q, &job.Cycle_Loop_State.Conditioning);
     for (int i = 3; i < 6; ++i) cell[std::size_t(i)] = Snap_Angle(cell[std::size_t(i)]);
     for (int i = 0; i < 6; ++i) {
-        Work.Cell_Constants[std::size_t(i)] = cell[std::size_t(i)];
-        Work.Cell_Sigmas[std::size_t(i)] = V[std::size_t(i + 6 * i)];
+        c.work.Cell_Constants[std::size_t(i)] = cell[std::size_t(i)];
+        c.work.Cell_Sigmas[std::size_t(i)] = V[std::size_t(i + 6 * i)];
         c.shift(6 + i) = cell[std::size_t(i)] - c.pair.Direct_Cell[std::size_t(i)];
         c.pair.Direct_Cell[std::size_t(i)] = cell[std::size_t(i)];
     }
@@ -242,8 +241,8 @@ void Cell_Step(Refinement_Job& job, Call& c) {
         if (hexagonal && s != 6 && s != 8) continue;
         const int n = c.number(s);
         if (n < 1 || std::size_t(n) >= a.VALX.size() || std::size_t(n) >= a.SVALX.size()) continue;
-        a.VALX[std::size_t(n)] = Work.Cell_Constants[std::size_t(s - 6)];
-        a.SVALX[std::size_t(n)] = Work.Cell_Sigmas[std::size_t(s - 6)];
+        a.VALX[std::size_t(n)] = c.work.Cell_Constants[std::size_t(s - 6)];
+        a.SVALX[std::size_t(n)] = c.work.Cell_Sigmas[std::size_t(s - 6)];
     }
     const auto& d = c.pair.Direct_Cell;
     const float ca = LTMD_Numerics::Cosine_Deg_Single(d[3]);
@@ -252,7 +251,7 @@ void Cell_Step(Refinement_Job& job, Call& c) {
     // A metric that spans no cell gives a zero volume rather than a NaN.
     const float radicand = 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg;
     const float volume = d[0] * d[1] * d[2] * std::sqrt(std::max(0.0f, radicand));
-    const float sa = Work.Cell_Sigmas[0], sb = Work.Cell_Sigmas[1], sc = Work.Cell_Sigmas[2];
+    const float sa = c.work.Cell_Sigmas[0], sb = c.work.Cell_Sigmas[1], sc = c.work.Cell_Sigmas[2];
     const auto relative = [](float s, float l) { return l != 0.0f ? (s * s) / (l * l) : 0.0f; };
     c.pair.Cell_Volume = volume;
     c.pair.Volume_Variance = (relative(sa, d[0]) + relative(sb, d[1]) + relative(sc, d[2])) * volume * volume;
@@ -266,8 +265,9 @@ void Cell_Step(Refinement_Job& job, Call& c) {
     LTMD_Unit_Cell::SET_CRYSTAL_CELL(lengths, angles, rebuilt, "A");
     if (LTMD_Unit_Cell::Cell_Error_Flag) return;
     rebuilt.Lengths_Std = {sa, sb, sc};
+    const auto& sigmas = c.work.Cell_Sigmas;
     rebuilt.Angles_Std = hexagonal ? LTMD_Unit_Cell::Vec3<float>{0.0f, 0.0f, 0.0f}
-                                   : LTMD_Unit_Cell::Vec3<float>{Work.Cell_Sigmas[3], Work.Cell_Sigmas[4], Work.Cell_Sigmas[5]};
+                                   : LTMD_Unit_Cell::Vec3<float>{sigmas[3], sigmas[4], sigmas[5]};
     c.phase.Cell = rebuilt;
     for (std::size_t i = 0; i < 3; ++i)
         for (std::size_t j = 0; j < 3; ++j) {
@@ -279,14 +279,15 @@ void Cell_Step(Refinement_Job& job, Call& c) {
 
 }  // namespace
 
-const Profile_Results_Work& Last_Profile_Results() { return Work; }
+const Profile_Results_Work& Last_Profile_Results(const Refinement_Job& job) { return job.Cycle_Work.Profile_Results; }
 
 void Write_Profile_Results(Refinement_Job& job, int pattern, int phase, int& out_of_limits, bool listing, bool final,
                            std::span<Logical_Flag> stored_this_cycle) {
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return;
     Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     Phase_Pattern_Record& pair = pat.Phase[std::size_t(phase - 1)];
-    Call c{pat, pair, job.Phase[std::size_t(phase - 1)], pattern, phase, pair.Npr != 0 ? pair.Npr : pat.Npr};
+    Call c{pat, pair, job.Phase[std::size_t(phase - 1)], pattern, phase, pair.Npr != 0 ? pair.Npr : pat.Npr,
+           job.Cycle_Work.Profile_Results};
     Shift_Slots(job, c, out_of_limits, stored_this_cycle);
     Further_Parameters(job, c, listing, final);
     Write_Profile_Heading(job, pattern, phase, listing, final);

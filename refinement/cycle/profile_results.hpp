@@ -14,19 +14,8 @@
 
 namespace Refinement_Cycle {
 
-// What one call of Write_Profile_Results leaves for the listing of the same call; slot s
-// (1-based) at index s-1, propagation vector i at index i-1.
-struct Profile_Results_Work {
-    std::array<float, Refinement_Model::Profile_Slots> Profile_Slot_Sigmas{};
-    std::array<float, Refinement_Model::Profile_Slots> Profile_Slot_Shifts{};
-    std::vector<Refinement_Model::Real3> Kvector_Sigmas;  // grown to the phase's Nvk
-    std::vector<Refinement_Model::Real3> Kvector_Shifts;
-    std::array<float, 6> Cell_Constants{};       // a, b, c (angstrom), alpha, beta, gamma (degrees)
-    std::array<float, 6> Cell_Sigmas{};          // their standard deviations
-};
-
-// The work data of the last call.
-const Profile_Results_Work& Last_Profile_Results();
+// What the job's last call left (Profile_Results_Work, cycle_job_records.hpp).
+const Profile_Results_Work& Last_Profile_Results(const Refinement_Model::Refinement_Job& job);
 
 // Treats phase `phase` in pattern `pattern` (both 1-based). `out_of_limits` counts the
 // parameters a box limit stopped in this cycle; `listing` writes this cycle's lines to the

@@ -30,9 +30,10 @@ constexpr float No_Axial_D_L = 1.0e-5f;
 
 constexpr int Slot_Scale = 1, Slot_Asy1 = 14, Slot_Xi = 33, Slot_Asy2 = 35, Slot_S_L = 41, Slot_D_L = 42;
 
-// Work rows grown to MaxPARAM once: the parameter numbers with a non-zero derivative at the
-// point, and a row taken from DERSTO when the slot's sparse row is not at hand.
-thread_local std::vector<int> Nonzero;
+// The roles of a row taken from DERSTO when the slot's sparse row is not at hand, grown to
+// MaxPARAM once. The point routine runs on the threads of a block pass, each with its own map
+// (no entry is kept from one call to the next: each call sets the entries it reads and puts
+// them back).
 thread_local std::vector<PV_Role> Fallback_Map;
 
 int refined_count(Refinement_Job& job) {
@@ -109,6 +110,8 @@ void Accumulate_Profile_Derivatives_PV(Refinement_Job& job, int n, int k, int sl
 
 // Adds one point's terms to the normal equations: only its non-zero derivatives enter.
 static void Add_Point_Normal_Terms(Refinement_Job& job, const float* deriv, int npar, float residual, float weight) {
+    // the job's row of the parameter numbers with a non-zero derivative, grown to MaxPARAM once
+    std::vector<int>& Nonzero = job.Cycle_Work.PV_Nonzero;
     if (Nonzero.size() < std::size_t(npar)) Nonzero.resize(std::size_t(npar));
     int nz = 0;
     for (int j = 0; j < npar; ++j)

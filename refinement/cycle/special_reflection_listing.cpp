@@ -40,7 +40,7 @@ void Write_Special_Reflection_Block(Refinement_Job& job, int pattern, int phase,
     count = std::min(count, table.Capacity);
     const int base = job.Phase[std::size_t(phase - 1)].Last_Further_Slot;
     const char* format = pat.Uni == TOF_Uni ? "(3I4,I5,2F12.3,8F12.5)" : "(3I4,I5,10F12.5)";
-    const Profile_Results_Work& work = Last_Profile_Results();
+    const Profile_Results_Work& work = Last_Profile_Results(job);
     std::array<float, 2 * Parameters_Per_Reflection> numbers{};
     for (int j = 1; j <= count; ++j) {
         const long long first = base + 1LL + Parameters_Per_Reflection * (static_cast<long long>(earlier) + j - 1);

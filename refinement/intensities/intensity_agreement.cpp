@@ -66,14 +66,6 @@ struct Profile_Row {
     int slot = 0;  // the reflection, whose free text ends the row
 };
 
-// One member of the observation group being closed, for the density-map rows.
-struct Map_Group_Row {
-    int h = 0, k = 0, l = 0;
-    float A = 0, B = 0, Fcalc = 0, Fobs = 0, Phase_Degrees = 0, Sigma_F = 0, s = 0;
-};
-
-// Grows with the largest block met, so that no group of any pattern runs past it.
-thread_local std::vector<Map_Group_Row> Map_Group_Rows;
 
 struct Sums {
     double A = 0, B = 0, C = 0, F2w = 0;
@@ -246,9 +238,9 @@ void Write_Listing_Heading(Refinement_Job& job, int n, const Phase_Pattern_Recor
 }
 
 // Step 6.5: the density-map rows of the group on unit 9.
-void Write_Map_Rows(int fou, int count) {
+void Write_Map_Rows(const std::vector<Map_Group_Row>& rows, int fou, int count) {
     for (int r = 0; r < count; ++r) {
-        const Map_Group_Row& m = Map_Group_Rows[std::size_t(r)];
+        const Map_Group_Row& m = rows[std::size_t(r)];
         switch (fou) {
         case 1: runtime::Write(Fourier_Unit, "(3I5,4F10.4)", m.h, m.k, m.l, m.Fcalc, m.Phase_Degrees, m.Fobs, m.Sigma_F); break;
         case 2: runtime::Write(Fourier_Unit, "(3I4,2F8.2)", m.h, m.k, m.l, m.Fobs, m.Sigma_F); break;
@@ -358,6 +350,7 @@ struct Agreement_Work {
     int fou = 0;
     bool map_rows = false;
     int rows = 0;
+    std::vector<Map_Group_Row>& map_group_rows;  // the job's, grown with the largest block met
     std::vector<Profile_Row> profile;
     Sums all, fund, sat;
     int observations = 0;
@@ -371,7 +364,8 @@ struct Agreement_Work {
 
     Agreement_Work(Refinement_Job& job, int n_, int ph_, int mode_)
         : n(n_), ph(ph_), mode(mode_), pat(job.Per_Pattern_Block[std::size_t(n_ - 1)]), pp(pat.Phase[std::size_t(ph_ - 1)]),
-          phase(job.Phase[std::size_t(ph_ - 1)]), a(job.Reflection_Arrays) {}
+          phase(job.Phase[std::size_t(ph_ - 1)]), a(job.Reflection_Arrays),
+          map_group_rows(job.Intensity_Work.Map_Group_Rows) {}
 };
 
 // One reflection of the block as the walk sees it.
@@ -442,7 +436,7 @@ void Open_Final_Files(Refinement_Job& job, Agreement_Work& w) {
     }
     Write_Listing_Heading(job, w.n, w.pp);
     if (job.Job.Cry != 4) Open_Bad_Reflection_File(job);
-    if (w.map_rows && Map_Group_Rows.size() < std::size_t(w.rows)) Map_Group_Rows.resize(std::size_t(w.rows));
+    if (w.map_rows && w.map_group_rows.size() < std::size_t(w.rows)) w.map_group_rows.resize(std::size_t(w.rows));
 }
 
 // The values of the walk that hold for every reflection.
@@ -609,7 +603,7 @@ int Fill_Map_Rows(const Agreement_Work& w, const Agreement_Reflection& x) {
     const int col = w.col;
     int count = 0;
     if (w.flipping) {
-        Map_Group_Row& row = Map_Group_Rows[0];
+        Map_Group_Row& row = w.map_group_rows[0];
         row = {x.h, x.k, x.l, a.ASFA(x.r, col), a.BSFA(x.r, col), 0, 0, a.FHASEN(x.r, col) * Radians_To_Degrees,
                Flipping_Sigma_F, x.s};
         row.Fcalc = std::sqrt(row.A * row.A + row.B * row.B);
@@ -621,7 +615,7 @@ int Fill_Map_Rows(const Agreement_Work& w, const Agreement_Reflection& x) {
     const int top = w.first_member != 0 ? w.first_member : x.i;
     for (int j = top; j >= x.i && count < w.rows; --j) {
         const std::size_t rj = std::size_t(j - 1);
-        Map_Group_Row& row = Map_Group_Rows[std::size_t(count++)];
+        Map_Group_Row& row = w.map_group_rows[std::size_t(count++)];
         Decode(a.IREFS(rj, col), row.h, row.k, row.l);
         row.A = a.ASFA(rj, col);
         row.B = a.BSFA(rj, col);
@@ -651,7 +645,7 @@ void Write_Closing_Lines(const Refinement_Job& job, Agreement_Work& w, Agreement
     Write_Closing_Listing(w, x);
     if (job.Job.Cry != 4 && std::fabs(x.d) > 0.6f * job.Max_Dif_Sig)
         runtime::Write(Bad_Reflection_Unit, "(4I4,I6,2F13.4,F14.4)", x.h, x.k, x.l, x.v, x.icod, x.fo, x.ical, x.d);
-    if (w.map_rows) Write_Map_Rows(w.fou, Fill_Map_Rows(w, x));
+    if (w.map_rows) Write_Map_Rows(w.map_group_rows, w.fou, Fill_Map_Rows(w, x));
 }
 
 // The reflections of the block, from its top down: members of an observation group add to its

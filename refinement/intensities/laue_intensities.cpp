@@ -31,11 +31,6 @@ using namespace Refinement_Model;
 constexpr int Slot_Metric_First = 6;      // reciprocal metric A..F in slots 6 to 11
 constexpr int Max_Scale_Number = 24;
 
-// Work areas of the routines, kept between calls so that no reflection allocates: the
-// derivatives of the generated reflections' F2 (one row of npar per reflection) and the
-// accumulator of one observation.
-thread_local std::vector<float> Stored_Derivatives;
-thread_local std::vector<float> Accumulator;
 
 Pattern_Record& pattern(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
 int Phases(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
@@ -107,7 +102,7 @@ void Fit_Observation(Refinement_Job& job, int n, int i, const Phase_Pattern_Reco
     const Pattern_Record& p = pattern(job, n);
     const float Fo = a.FOBS(i - 1, n - 1);
     const float sigma = a.SIGM(i - 1, n - 1);
-    float* D = Accumulator.data();
+    float* D = job.Intensity_Work.Laue_Accumulator.data();
     if (Fo < pp.Rmub * sigma) {
         if (Fo >= 0.0f) {
             std::fill(D, D + npar, 0.0f);
@@ -230,6 +225,8 @@ float Laue_Intensity_Structure_Factor_Driver(Refinement_Job& job, int n, int i, 
 }
 
 void Laue_Intensities(Refinement_Job& job, int n, int npar) {
+    std::vector<float>& Accumulator = job.Intensity_Work.Laue_Accumulator;
+    std::vector<float>& Stored_Derivatives = job.Intensity_Work.Laue_Stored_Derivatives;
     auto& a = job.Reflection_Arrays;
     auto& g = job.Laue_Generated_Reflections;
     Pattern_Record& p = pattern(job, n);
@@ -301,6 +298,7 @@ void Laue_Intensities(Refinement_Job& job, int n, int npar) {
 }
 
 void Laue_Intensities_Domains(Refinement_Job& job, int n, int npar) {
+    std::vector<float>& Accumulator = job.Intensity_Work.Laue_Accumulator;
     auto& a = job.Reflection_Arrays;
     Pattern_Record& p = pattern(job, n);
     if (!Pattern_Allocated(job, n)) return;

@@ -103,7 +103,7 @@ void Read_File(Refinement_Job& job, int f, const std::string& name, int pattern,
     if (!runtime::Open(Unit, name).ok())
         Stop_Reading(" Error opening the Laue intensity file: " + runtime::Input_Open_Failure(name));
     Write_Screen_Message(" => Reading Laue intensities from file " + name);
-    static thread_local std::string line;
+    std::string& line = job.Intensity_Work.Laue_Reader_Line;
     if (!runtime::Read_Line(Unit, line).ok()) Stop_Reading(" Error reading the title line of the Laue intensity file: " + name);
 
     const bool vector = ph.Nvk != 0;

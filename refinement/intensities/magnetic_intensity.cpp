@@ -24,10 +24,6 @@ namespace {
 
 using namespace Refinement_Model;
 
-// Work areas kept between calls so that no reflection allocates: DERIV as the caller left it,
-// and the weighted sum of the calls' derivatives.
-thread_local std::vector<float> Magnetic_Base;
-thread_local std::vector<float> Magnetic_Sum;
 
 float* Deriv(Refinement_Job& job) { return job.Parameter_Arrays.DERIV.data(); }
 int Deriv_Size(const Refinement_Job& job) { return int(job.Parameter_Arrays.DERIV.size()); }
@@ -67,6 +63,8 @@ float Magnetic_Intensity(Refinement_Job& job, int n, int i, int ph, int nsym, in
     const Phase_Record& f = job.Phase[std::size_t(ph - 1)];
     const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
     const int npar = Deriv_Size(job);
+    std::vector<float>& Magnetic_Base = job.Intensity_Work.Magnetic_Base;
+    std::vector<float>& Magnetic_Sum = job.Intensity_Work.Magnetic_Sum;
     Magnetic_Base.assign(Deriv(job), Deriv(job) + npar);
     Magnetic_Sum.assign(std::size_t(npar), 0.0f);
     Refinement_Calc::Magnetic_Options o;

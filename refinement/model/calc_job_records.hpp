@@ -10,6 +10,7 @@
 #include "library/crystal/fcalc_vector.hpp"
 #include "library/maths/arrays.hpp"
 #include "refinement/model/model_record_types.hpp"
+#include "refinement/model/work_slot.hpp"
 
 namespace Refinement_Calc {
 
@@ -209,6 +210,23 @@ struct Structure_Factor_State_Record {
     std::array<Helix, Refinement_Model::Max_Atoms> Helices{};
     std::array<Mode_Phase_State, Refinement_Model::Max_Phases> State{};
     Search_Rigid_Body_Work_Storage Search_Rigid_Body_Work;
+};
+
+// The working storage of the structure-factor routines, one slot per routine: each holds that
+// routine's work arrays (grown to the largest phase met and never released), filled on every
+// call before they are read.
+struct Structure_Factor_Work_Record {
+    Refinement_Model::Work_Slot Nuclear;
+    Refinement_Model::Work_Slot Magnetic;
+    Refinement_Model::Work_Slot Modulated;
+    Refinement_Model::Work_Slot Rigid_Body;
+    Refinement_Model::Work_Slot Rigid_Body_Derivatives;
+    Refinement_Model::Work_Slot Flipping_Ratios;
+    Refinement_Model::Work_Slot Basis_Function_Magnetic;
+    Refinement_Model::Work_Slot Conical_Magnetic;
+    Refinement_Model::Work_Slot Multi_Helical_Magnetic;
+    Refinement_Model::Work_Slot Symmetry_Mode;
+    Refinement_Model::Work_Slot Object_Form_Factors;
 };
 
 }  // namespace Refinement_Calc

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -242,6 +243,90 @@ struct Reflection_Slot_Store {
     std::vector<TOF_Reflection_Slopes> TOF;
     std::vector<Energy_Width_Slopes> Energy;
     std::vector<PV_Slot_Row> PV;
+};
+
+// What one call of the profile results (Write_Profile_Results) leaves for the listing of the
+// same call; slot s (1-based) at index s-1, propagation vector i at index i-1.
+struct Profile_Results_Work {
+    std::array<float, Refinement_Model::Profile_Slots> Profile_Slot_Sigmas{};
+    std::array<float, Refinement_Model::Profile_Slots> Profile_Slot_Shifts{};
+    std::vector<Refinement_Model::Real3> Kvector_Sigmas;  // grown to the phase's Nvk
+    std::vector<Refinement_Model::Real3> Kvector_Shifts;
+    std::array<float, 6> Cell_Constants{};       // a, b, c (angstrom), alpha, beta, gamma (degrees)
+    std::array<float, 6> Cell_Sigmas{};          // their standard deviations
+};
+
+// Shift and standard deviation of global slot k (1-based, index k-1) of the last pattern
+// treated by the pattern step of the cycle results; the listing reads them.
+struct Pattern_Globals_Work {
+    std::array<float, Refinement_Model::Pattern_Parameter_Slots> Cycle_Shifts{};
+    std::array<float, Refinement_Model::Pattern_Parameter_Slots> Cycle_Sigmas{};
+};
+
+// Domain fractions of the last single-crystal phase listed with domains, 1-based at index
+// i-1: the refined ones and the last one as 1 minus their sum.
+struct Domain_Fraction_Table {
+    std::array<float, 24> Fraction{};
+    std::array<float, 24> Sigma{};
+};
+
+// One magnetic atom after its shifts: shift and deviation of kind k (6..15) at index k, and
+// the derived moments of the general description.
+struct Magnetic_Atom_Results {
+    std::array<float, 16> Shift{};
+    std::array<float, 16> Sigma{};
+    // The imaginary part is listed: the atom's vector is not equivalent to -k and the phase's
+    // atom lines reach quantities 9..11.
+    bool Imaginary = false;
+    // Components along the cell axes: moduli of the real and imaginary parts and their
+    // standard deviations.
+    float M = 0.0f, sM = 0.0f, Mi = 0.0f, sMi = 0.0f;
+    // Spherical form: the crystallographic components of the real and imaginary parts and
+    // their standard deviations (final cycle only).
+    Refinement_Model::Real3 Real_Components{}, Real_Sigmas{}, Imag_Components{}, Imag_Sigmas{};
+};
+
+// Shift and deviation of population (i, j) of the phase's domains, domain i at index i-1.
+struct Domain_Population_Results {
+    std::array<std::array<float, 2>, Refinement_Model::Max_Domains> Shift{};
+    std::array<std::array<float, 2>, Refinement_Model::Max_Domains> Sigma{};
+};
+
+// Work storage of the elimination of the normal equations, kept between calls so that a
+// cycle allocates nothing once the first solution has sized it.
+struct Elimination_Work {
+    std::vector<double> W;
+    std::vector<double> r;
+    std::vector<double> s;
+    std::vector<int> perm;
+
+    void Size(int n) {
+        const std::size_t nn = std::size_t(n);
+        if (W.size() < nn * nn) W.resize(nn * nn);
+        if (r.size() < nn) r.resize(nn), s.resize(nn), perm.resize(nn);
+    }
+};
+
+// The work arrays of the cycle's routines that the job keeps from one call to the next (grown
+// only, so that a cycle allocates nothing once the largest pattern has been seen; each is
+// filled by a call before it is read), and what a call of the cycle's results leaves for the
+// listings of the same call.
+struct Cycle_Work_Record {
+    Elimination_Work Elimination;
+    // The Fourier background's scratch series.
+    std::vector<float> Smoothing;
+    // The parameter numbers with a non-zero derivative at a point of the pseudo-Voigt mode.
+    std::vector<int> PV_Nonzero;
+    // The cycle's results: the pattern step, the profile step and its listing, the magnetic
+    // step (one atom and the domain populations), and the positions and labels of the atoms of
+    // the symmetry-mode phase the magnetic atoms follow (rebuilt at every call).
+    Pattern_Globals_Work Pattern_Globals;
+    Profile_Results_Work Profile_Results;
+    Domain_Fraction_Table Domain_Fractions;
+    Magnetic_Atom_Results Magnetic_Atom;
+    Domain_Population_Results Domain_Populations;
+    std::vector<Refinement_Model::Real3> Mode_Positions;
+    std::vector<std::string> Mode_Labels;
 };
 
 }  // namespace Refinement_Cycle

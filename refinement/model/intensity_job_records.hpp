@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <vector>
 #include "refinement/model/model_record_types.hpp"
 
@@ -65,5 +66,30 @@ struct Intensity_Agreement_Values {
 };
 
 inline constexpr int Histogram_Points = 100;
+
+// One member of the observation group being closed, for the density-map rows.
+struct Map_Group_Row {
+    int h = 0, k = 0, l = 0;
+    float A = 0, B = 0, Fcalc = 0, Fobs = 0, Phase_Degrees = 0, Sigma_F = 0, s = 0;
+};
+
+// The work areas of the intensity routines, kept by the job from one call to the next so that
+// no reflection allocates once the largest block has been seen; each is filled by a call
+// before it is read.
+struct Intensity_Work_Record {
+    // The density-map rows of a group: grown with the largest block met, so that no group of
+    // any pattern runs past it.
+    std::vector<Map_Group_Row> Map_Group_Rows;
+    // Laue patterns: the derivatives of the generated reflections' F2 (one row of npar per
+    // reflection) and the accumulator of one observation.
+    std::vector<float> Laue_Stored_Derivatives;
+    std::vector<float> Laue_Accumulator;
+    // The line buffer of the Laue intensity reader.
+    std::string Laue_Reader_Line;
+    // Magnetic intensities: DERIV as the caller left it, and the weighted sum of the calls'
+    // derivatives.
+    std::vector<float> Magnetic_Base;
+    std::vector<float> Magnetic_Sum;
+};
 
 }  // namespace Refinement_Intensities

@@ -137,6 +137,8 @@ struct Refinement_Job {
     Refinement_Calc::Rigid_Body_Model_Record Rigid_Body_Model;
     // What the structure-factor routines keep from one call to the next (calc_job_records.hpp).
     Refinement_Calc::Structure_Factor_State_Record Structure_Factor_State;
+    // The structure-factor routines' work arrays (calc_job_records.hpp).
+    Refinement_Calc::Structure_Factor_Work_Record Structure_Factor_Work;
     // Working copies of the molecule conversions, made once and kept between calls; the groups
     // whose failure to place has been reported; the caller's error message kept over a
     // conversion.
@@ -164,6 +166,9 @@ struct Refinement_Job {
     std::array<std::bitset<Atom_Parameter_Slots>, Max_Atoms> Shifted_This_Cycle{};
     // What the current (or last) call of the cycle's results keeps for its listings.
     Refinement_Cycle::Cycle_Results_Work Cycle_Results_State;
+    // The cycle routines' work arrays and what the steps of the cycle's results leave for
+    // their listings (cycle_job_records.hpp).
+    Refinement_Cycle::Cycle_Work_Record Cycle_Work;
 
     // Integrated intensities (refinement/intensities).
     Refinement_Intensities::Laue_Generated_Reflection_Lists Laue_Generated_Reflections;
@@ -174,6 +179,8 @@ struct Refinement_Job {
     Refinement_Intensities::Intensity_Agreement_Values Last_Intensity_Agreement;
     // The derivatives of one observation of the single-crystal cycle.
     std::vector<float> Single_Crystal_Derivatives;
+    // The intensity routines' work areas (grown only).
+    Refinement_Intensities::Intensity_Work_Record Intensity_Work;
 
     // The end of the job (refinement/output): the results per pattern and phase, and what the
     // sequential driver tells the end of each run.

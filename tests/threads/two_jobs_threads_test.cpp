@@ -177,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, TwoJobs,
                          ::testing::Values(Job_Pair{"XrayAndTof", Xray, Tof}, Job_Pair{"NeutronAndXray", Neutron, Xray},
                                            Job_Pair{"FlippingRatiosAndNeutron", Flipping, Neutron},
                                            Job_Pair{"MagneticPowderAndFlippingRatios", Magnetic_Powder, Flipping},
+                                           Job_Pair{"MagneticPowderAndXray", Magnetic_Powder, Xray},
                                            Job_Pair{"EnergyAndTof", Energy, Tof}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -115,7 +115,7 @@ TEST_F(Pattern_Globals, ShiftRuleStoresTheFirstPositiveMultiplier) {
     Per_Pattern_Block[0].Pattern_Param_Number[13] = 4;
     Per_Pattern_Block[0].Pattern_Code[13] = 2.0f;
     Run(false, false);
-    const auto& w = Refinement_Cycle::Last_Pattern_Globals();
+    const auto& w = Refinement_Cycle::Last_Pattern_Globals(Refinement_Model::Process_Job);
     EXPECT_FLOAT_EQ(Slot(1, 1), 0.10f - 0.5f * 0.2f);
     EXPECT_FLOAT_EQ(w.Cycle_Shifts[0], -0.1f);
     EXPECT_FLOAT_EQ(w.Cycle_Sigmas[0], 0.03f);
@@ -236,7 +236,7 @@ TEST_F(Pattern_Globals, TransformingCoefficientsOutOfRangeAreReset) {
     Run(true, true);
     EXPECT_EQ(Slot(1, 16), 0.0f);
     EXPECT_FLOAT_EQ(Slot(1, 17), 2.95f);
-    EXPECT_FLOAT_EQ(Refinement_Cycle::Last_Pattern_Globals().Cycle_Sigmas[15], 0.9999f);
+    EXPECT_FLOAT_EQ(Refinement_Cycle::Last_Pattern_Globals(Refinement_Model::Process_Job).Cycle_Sigmas[15], 0.9999f);
     EXPECT_NE(listing_text.find(" => Background transforming coefficients ==>\n"
                                 "                  1.000000        0.000000        0.000000\n"
                                 "                  0.200000        0.000000        0.000000\n"

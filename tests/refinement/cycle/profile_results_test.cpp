@@ -130,7 +130,7 @@ protected:
         for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
         return n;
     }
-    const Refinement_Cycle::Profile_Results_Work& work() const { return Refinement_Cycle::Last_Profile_Results(); }
+    const Refinement_Cycle::Profile_Results_Work& work() const { return Refinement_Cycle::Last_Profile_Results(Refinement_Model::Process_Job); }
     std::vector<unsigned char> stored;
     int out_of_limits = 0;
     fs::path dir;
@@ -489,7 +489,7 @@ TEST_F(Profile_Results, SingleCrystalBlocksAndDomainFractions) {
             << summary_text;
         EXPECT_NE(summary_text.find(" => Domain fraction (  1):          0.300000        0.030000\n"), std::string::npos);
         EXPECT_NE(listing_text.find(" => Extinction Parameters: \n"), std::string::npos);
-        const auto& d = Refinement_Cycle::Last_Domain_Fractions();
+        const auto& d = Refinement_Cycle::Last_Domain_Fractions(Refinement_Model::Process_Job);
         EXPECT_FLOAT_EQ(d.Fraction[2], 0.25f);
         EXPECT_FLOAT_EQ(d.Sigma[2], 0.05f);
         TearDown();

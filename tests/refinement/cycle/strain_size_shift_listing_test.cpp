@@ -140,7 +140,7 @@ protected:
 };
 
 TEST_F(Anisotropic_Listing, CycleWorkAsTheFixtureAssumes) {
-    const Profile_Results_Work& w = Last_Profile_Results();
+    const Profile_Results_Work& w = Last_Profile_Results(Refinement_Model::Process_Job);
     for (const int s : {21, 25, 33, 66, 84}) {
         EXPECT_EQ(Pair().Profile_Value[std::size_t(s - 1)], Refined(s) ? Value_Before(s) + Shift_Of(s) : Value_Before(s));
         EXPECT_EQ(w.Profile_Slot_Shifts[std::size_t(s - 1)], Refined(s) ? Shift_Of(s) : 0.0f);

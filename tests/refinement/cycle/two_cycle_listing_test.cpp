@@ -124,13 +124,13 @@ void Recording_Cycle_Results(Refinement_Model::Refinement_Job&, int c, int code)
           << d.Dist_Labels[1] << '\n'
           << Real(d.Dist_Value) << Real(d.Dist_Calc) << Real(d.Dist_Sigma) << '\n';
     }
-    const Refinement_Cycle::Profile_Results_Work& p = Refinement_Cycle::Last_Profile_Results();
+    const Refinement_Cycle::Profile_Results_Work& p = Refinement_Cycle::Last_Profile_Results(Refinement_Model::Process_Job);
     for (std::size_t s = 0; s < 60; ++s)
         o << s + 1 << Real(r.Phase[0].Profile_Value[s]) << Real(p.Profile_Slot_Shifts[s])
           << Real(p.Profile_Slot_Sigmas[s]) << '\n';
     for (std::size_t i = 0; i < 6; ++i)
         o << i + 1 << Real(p.Cell_Constants[i]) << Real(p.Profile_Slot_Shifts[5 + i]) << Real(p.Cell_Sigmas[i]) << '\n';
-    const Refinement_Cycle::Pattern_Globals_Work& g = Refinement_Cycle::Last_Pattern_Globals();
+    const Refinement_Cycle::Pattern_Globals_Work& g = Refinement_Cycle::Last_Pattern_Globals(Refinement_Model::Process_Job);
     for (std::size_t k = 0; k < 20; ++k)
         o << k + 1 << Real(r.Pattern_Value[k]) << Real(g.Cycle_Shifts[k]) << Real(g.Cycle_Sigmas[k]) << '\n';
     o << Real(r.Phase[0].R_Bragg) << '\n';
