@@ -783,7 +783,7 @@ void window_profile(const Axial_Point<float>& p, const float* two_theta, int cou
 }  // namespace
 
 template <class T> Axial_Geometry_Cache<T>& Thread_Axial_Geometry_Cache() {
-    thread_local const std::unique_ptr<Axial_Geometry_Cache<T>> cache = std::make_unique<Axial_Geometry_Cache<T>>();
+    thread_local const std::unique_ptr<Axial_Geometry_Cache<T>> cache = std::make_unique_for_overwrite<Axial_Geometry_Cache<T>>();
     return *cache;
 }
 template Axial_Geometry_Cache<float>& Thread_Axial_Geometry_Cache<float>();

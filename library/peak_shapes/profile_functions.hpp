@@ -204,7 +204,10 @@ template <class T> struct Axial_Geometry {
     T g = 0, e_P = 0, e_Q = 0;
     std::array<int, 2> piece_size{};
     int nodes = 0;
-    std::array<T, Axial_Max_Nodes> offset{}, weight{}, weight_P{}, weight_Q{};
+    // Only the first `nodes` entries of the angle tables are ever read; a record made by
+    // default initialisation leaves the rest unwritten, so a cache's pages are touched only as
+    // its peaks fill them.
+    std::array<T, Axial_Max_Nodes> offset, weight, weight_P, weight_Q;
     double weight_sum = 0, weight_sum_P = 0, weight_sum_Q = 0;
 };
 
@@ -215,7 +218,7 @@ template <class T> struct Axial_Geometry {
 // points advance along the pattern). `last` is the entry of the last call (-1 none).
 inline constexpr int Axial_Geometry_Capacity = 64;
 template <class T> struct Axial_Geometry_Cache {
-    std::array<Axial_Geometry<T>, Axial_Geometry_Capacity> entries{};
+    std::array<Axial_Geometry<T>, Axial_Geometry_Capacity> entries;
     // What a look-up compares of each entry (its validity, key and range of widths), side by
     // side, so that a look-up does not touch the entries' tables.
     struct Key {
@@ -227,7 +230,9 @@ template <class T> struct Axial_Geometry_Cache {
     int next = 0;
 };
 // Each thread has its own caches, made at its first use (6 MB together: too large for the
-// storage every thread gets at its start), so that two jobs at once never share a peak.
+// storage every thread gets at its start), so that two jobs at once never share a peak. They
+// are made without clearing their angle tables: a thread that meets few peaks (a small
+// pattern cut into blocks for many threads) touches only the pages of those peaks.
 template <class T> Axial_Geometry_Cache<T>& Thread_Axial_Geometry_Cache();
 inline thread_local Axial_Geometry_Cache<float>& Axial_Geometry_Single = Thread_Axial_Geometry_Cache<float>();
 inline thread_local Axial_Geometry_Cache<double>& Axial_Geometry_Double = Thread_Axial_Geometry_Cache<double>();
