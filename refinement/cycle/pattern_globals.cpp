@@ -186,7 +186,6 @@ void Restore_Microabsorption(const Slots& q, int k) {
 }
 
 void Microabsorption(const Slots& q, const Outputs& o) {
-    Pattern_Record& p = q.p;
     if (q.v(10) > 1.0f) {
         Restore_Microabsorption(q, 10);
         Write_Screen_Message(" Warning! Microabsorption parameter P0 > 1, fixed to previous value !");
