@@ -216,7 +216,7 @@ void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int 
     }
     for (int e = 0; e < used; ++e)
         store.role_by_parameter[std::size_t(store.role_numbers[std::size_t(e)])] = No_Role;
-    tag = Reflection_Row_Tag{a.DERSTO.data(), n, k, ph, b0, npar, with_role, plain, runs};
+    tag = Reflection_Row_Tag{a.DERSTO.data(), a.Generation, n, k, ph, b0, npar, with_role, plain, runs};
     // The same values over the span of their parameters, with zeros for the others. The span
     // starts and, within npar, ends on a multiple of Span_Grain, so that the rows of all the
     // reflections at a point are read and written in the same aligned pieces.
@@ -248,7 +248,8 @@ const Reflection_Row_Tag* Stored_Row(const Refinement_Job& job, int n, int k, in
     const Reflection_Row_Store& store = job.Reflection_Rows_Work;
     if (k < 1 || s < 1 || std::size_t(s) > store.tags.size()) return nullptr;
     const Reflection_Row_Tag& tag = store.tags[std::size_t(s - 1)];
-    if (tag.with_role < 0 || tag.store != job.Parameter_Arrays.DERSTO.data() || tag.n != n || tag.k != k ||
+    if (tag.with_role < 0 || tag.store != job.Parameter_Arrays.DERSTO.data() ||
+        tag.generation != job.Parameter_Arrays.Generation || tag.n != n || tag.k != k ||
         tag.ph != ph || tag.b0 != b0 || tag.npar != npar)
         return nullptr;
     return &tag;

@@ -99,7 +99,7 @@ void Add_Reflection_Derivatives(Refinement_Model::Refinement_Job& job, int n, in
 // The same for reflection k (1-based) from the row that Store_Reflection_Row left for it in
 // slot s: only the parameters with a non-zero entry are visited, each with the role found
 // once for the reflection, and DERIV receives the same products as above. Without a stored
-// row of that reflection (k, n, ph, b0, NPAR and the DERSTO array as stored) it reads DERSTO
+// row of that reflection (k, n, ph, b0, NPAR and the allocation of DERSTO as stored) it reads DERSTO
 // as above.
 void Add_Reflection_Derivatives(Refinement_Model::Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw,
                                 const Role_Factors& c);

@@ -136,6 +136,7 @@ struct Routine_Point_Scratch {
 // while, the points that need them are computed. Grown only.
 struct Reflection_Row_Tag {
     const float* store = nullptr;  // DERSTO's data when the row was stored
+    std::uint64_t generation = 0;  // and the allocation it came from
     int n = 0, k = 0, ph = 0, b0 = 0, npar = 0;
     int with_role = -1;            // -1: no row
     int plain = 0, runs = 0;

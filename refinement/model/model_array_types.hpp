@@ -85,6 +85,10 @@ struct Parameter_Arrays_Record {
     Model_Array<float> HSS;           // MaxOVERL
     Model_Array<float> DERSTO;        // MaxOVERL x MaxPARAM
     Model_Array<float> SOLUC;         // MaxPARAM x NSOL
+    // The allocation these arrays come from: a number no other allocation of the process
+    // takes (0: none), so that what was kept for DERSTO's contents (the stored reflection
+    // rows) is never taken for a later allocation's, even one at the same address.
+    std::uint64_t Generation = 0;
 };
 
 // Arrays sized by the reflections of a pattern; most have the pattern as last index.

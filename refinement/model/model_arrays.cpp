@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 
 #include "library/maths/text_trim.hpp"
@@ -154,6 +155,9 @@ void Allocate_Refinement_Arrays(Refinement_Job& job) {
     Allocate_One(job, "KR", 4, q.KR, N, 1, n);
     Allocate_One(job, "IWW", 4, q.IWW, N, 1, n);
 
+    // Numbers from one count of the process: every allocation, of any job, its own.
+    static std::atomic<std::uint64_t> allocations{0};
+    p.Generation = allocations.fetch_add(1, std::memory_order_relaxed) + 1;
     job.Arrays_Allocated = true;
 }
 
@@ -175,6 +179,7 @@ void Deallocate_Refinement_Arrays(Refinement_Job& job) {
         if (name != "WGHT" && array.Allocated) Array_Table::Release(array);
     });
     if (job.Reflection_Arrays.WGHT.Allocated) Array_Table::Release(job.Reflection_Arrays.WGHT);
+    job.Parameter_Arrays.Generation = 0;
     job.Arrays_Allocated = false;
 }
 

@@ -358,3 +358,36 @@ TEST_F(Accumulation, ProfileSevenGivesTheSameBitsWithAStoredRowAsFromDersto) {
     EXPECT_FALSE(Same_Bits(moved, direct));
     EXPECT_NE(direct[0], 0.0f);
 }
+
+// The rows stored for one allocation of the arrays are not taken for the next one: a job read
+// after another in the same process (the arrays released and made again for the same limits,
+// which may give DERSTO the address it had) reads its own DERSTO, not the rows left before.
+TEST_F(Accumulation, StoredRowsDoNotOutliveTheArraysTheyWereStoredFor) {
+    Role_Factors c{};
+    c.fill(1.0f);
+    for (const int s : {1, 2, 3}) {
+        for (int j = 0; j < 20; ++j) Parameter_Arrays.DERSTO(s - 1, j) = 0.5f + 0.25f * float(j) + float(s);
+        Store_Reflection_Row(Refinement_Model::Process_Job, 1, 1, 1, s, 0);
+        ASSERT_NE(Stored_Reflection_Row(Refinement_Model::Process_Job, 1, 1, 1, s, 0), nullptr) << s;
+    }
+
+    // The next job: the same limits, its arrays made again, its own values in DERSTO.
+    Deallocate_Refinement_Arrays(Process_Job);
+    Allocate_Refinement_Arrays(Process_Job);
+    Per_Pattern_Block[0].Phase[0].Contribution = 1;
+    Reflection_Arrays.IREFS(0, 0) = 1 << 27 | 1 << 24 | 129 << 16 | 129 << 8 | 130;
+    for (const int s : {1, 2, 3})
+        for (int j = 0; j < 20; ++j) Parameter_Arrays.DERSTO(s - 1, j) = j % 3 == 0 ? -1.25f * float(j + s) : 0.0f;
+    for (const int s : {1, 2, 3}) {
+        EXPECT_EQ(Stored_Reflection_Row(Refinement_Model::Process_Job, 1, 1, 1, s, 0), nullptr) << s;
+        Clear();
+        Add_Reflection_Derivatives(Refinement_Model::Process_Job, 1, 1, s, 0, 1.5f, c);
+        const std::vector<float> read(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end());
+        Clear();
+        Add_Reflection_Derivatives(Refinement_Model::Process_Job, 1, 1, 1, s, 0, 1.5f, c);
+        const std::vector<float> with_k(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end());
+        EXPECT_TRUE(Same_Bits(with_k, read)) << "slot " << s;
+    }
+    EXPECT_EQ(Deriv(1), -1.25f * 3.0f * 1.5f);  // slot 3, read last: the new job's value
+    EXPECT_EQ(Deriv(2), 0.0f);
+}

@@ -106,6 +106,9 @@ protected:
         Slots().Cell_Volume = 225.0f;
         Set_Direction(0, {0, 0, 1});
     }
+    // The arrays made here go with the test: the next test of the program allocates the job's
+    // arrays again, which it may not do over arrays still allocated.
+    void TearDown() override { Deallocate_Refinement_Arrays(Process_Job); }
 
     static void Make_Arrays(Refinement_Job& job) {
         Make(job.Reflection_Arrays.CORR, Reflections, 1, 1);
