@@ -440,7 +440,9 @@ TEST_F(Rcf_Writer_Job, SequentialSeriesRenumbersDataFiles) {
         Write_RCF_Control_File(Process_Job);
         const std::string written = rcf == 1 ? "xray_neutron_two_phases.rcf" : "xray_neutron_two_phases.new";
         EXPECT_EQ(fs::exists(dir_->path() / "xray_neutron_two_phases.new"), rcf == 2);
-        if (rcf == 2) EXPECT_EQ(Written("xray_neutron_two_phases.rcf"), original);
+        if (rcf == 2) {
+            EXPECT_EQ(Written("xray_neutron_two_phases.rcf"), original);
+        }
         Expect_In_Order(Written(written), {"!File names of data(patterns) files", "run_100.dat", "bank_10.xye", "!",
                                            "!Mat Rcf NLI Rpa Sym Sho", "   0   " + std::to_string(rcf) + "   1   0   0   0"});
         EXPECT_EQ(Per_Pattern_Block[0].Data_File_Name, "run_0099");
