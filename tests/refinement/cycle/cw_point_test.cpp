@@ -1031,6 +1031,27 @@ TEST_F(CW_Point, BlockPassIsThePointRoutineBitForBit) {
     }
 }
 
+// The parameter numbers of the profile-7 phase of the block-pass tests, in the order of their
+// derivative columns.
+const int Seven_Numbers[] = {1, 3, 6, 14, 15, 16, 18, 33, 35, 41, 42, 51, 95};
+
+// Phase 1 under profile 7 with axial divergence, its widths, asymmetry and axial lengths and the
+// parameter numbers above; phase 2 contributes nothing.
+void Profile_Seven_Phase() {
+    CW_Point::P().AsyLim = 80.0f;
+    CW_Point::P().Npr = 7;
+    CW_Point::Slot(1, 14) = 0.05f;
+    CW_Point::Slot(1, 35) = -0.03f;
+    CW_Point::Slot(1, 15) = 0.01f;
+    CW_Point::Slot(1, 16) = 0.005f;
+    CW_Point::Slot(1, 33) = 0.2f;
+    CW_Point::Slot(1, 41) = 0.02f;
+    CW_Point::Slot(1, 42) = 0.01f;
+    CW_Point::PP(1).Npr = 7;
+    CW_Point::PP(2).Contribution = 0;
+    for (int j = 0; j < int(std::size(Seven_Numbers)); ++j) CW_Point::Number(1, Seven_Numbers[j]) = j + 1;
+}
+
 // Profile 7 in a block pass keeps each reflection's point terms over its window's points. Two
 // passes over the same block, the reflections changed in between (intensities, widths and their
 // stored derivative rows): each pass gives every point's YC and derivatives as the point routine
@@ -1038,21 +1059,9 @@ TEST_F(CW_Point, BlockPassIsThePointRoutineBitForBit) {
 // test leaves out, so that no term kept from the first pass reaches the second (a narrow
 // reflection's terms over all its points are kept by the first pass and still in its slot).
 TEST_F(CW_Point, ProfileSevenBlockPassFormsItsKeptTermsAgainInTheNextPass) {
-    P().AsyLim = 80.0f;
-    P().Npr = 7;
-    Slot(1, 14) = 0.05f;
-    Slot(1, 35) = -0.03f;
+    Profile_Seven_Phase();
     Slot(1, 36) = 0.02f;
     Slot(1, 37) = 0.01f;
-    Slot(1, 15) = 0.01f;
-    Slot(1, 16) = 0.005f;
-    Slot(1, 33) = 0.2f;
-    Slot(1, 41) = 0.02f;
-    Slot(1, 42) = 0.01f;
-    PP(1).Npr = 7;
-    PP(2).Contribution = 0;
-    const int numbers[] = {1, 3, 6, 14, 15, 16, 18, 33, 35, 41, 42, 51, 95};
-    for (int j = 0; j < int(std::size(numbers)); ++j) Number(1, numbers[j]) = j + 1;
     constexpr int reflections = 5;
     const int maxreflx = Refinement_Limits.MaxREFLX;
     for (int i = 0; i < 200; ++i) Pattern_Point_Arrays.KR(i, 0) = 1 + reflections * maxreflx;
@@ -1068,7 +1077,7 @@ TEST_F(CW_Point, ProfileSevenBlockPassFormsItsKeptTermsAgainInTheNextPass) {
             r.hl = k == 1 ? 0.004 * change : 0.03 * change;
             r.ff = 100.0 * change + 10.0 * k;
             r.Write(7);
-            for (int j = 1; j <= int(std::size(numbers)); ++j)
+            for (int j = 1; j <= int(std::size(Seven_Numbers)); ++j)
                 Dersto(r.Slot(), j) = float(change * (0.5 + 0.1 * j + 0.01 * k));
             Refinement_Cycle::Store_Reflection_Row(Refinement_Model::Process_Job, 1, k, 1, r.Slot(), 0);
         }
@@ -1088,7 +1097,6 @@ TEST_F(CW_Point, ProfileSevenBlockPassFormsItsKeptTermsAgainInTheNextPass) {
 // (the scale) and 15 to 20 carry no role: a row holds two runs of them.
 int Unstored_Reflection = 0;
 double Reflection_Spacing = 0.25;  // degrees between consecutive reflections
-const int Seven_Numbers[] = {1, 3, 6, 14, 15, 16, 18, 33, 35, 41, 42, 51, 95};
 
 void Reflection_Of_Profile_Seven(Refinement_Job& job, int k, int, int&, int&) {
     Reflection r;
@@ -1117,21 +1125,10 @@ void Reflection_Of_Profile_Seven(Refinement_Job& job, int k, int, int&, int&) {
 // more reflections in the block than the overlap ring holds, so that the block prepares them
 // as its points come and a slot's stored row is replaced while the block's points are formed.
 TEST_F(CW_Point, ProfileSevenBlockSumsAreThePointPassBitForBit) {
-    P().AsyLim = 80.0f;
-    P().Npr = 7;
+    Profile_Seven_Phase();
     P().Nba = 0;
     P().Background_Recomputed = true;
     P().Bkpos = 40.0f;
-    Slot(1, 14) = 0.05f;
-    Slot(1, 35) = -0.03f;
-    Slot(1, 15) = 0.01f;
-    Slot(1, 16) = 0.005f;
-    Slot(1, 33) = 0.2f;
-    Slot(1, 41) = 0.02f;
-    Slot(1, 42) = 0.01f;
-    PP(1).Npr = 7;
-    PP(2).Contribution = 0;
-    for (int j = 0; j < int(std::size(Seven_Numbers)); ++j) Number(1, Seven_Numbers[j]) = j + 1;
     const int maxreflx = Refinement_Limits.MaxREFLX;
     struct Case {
         const char* name;
