@@ -17,15 +17,6 @@ namespace Refinement_Cycle {
 
 using namespace Refinement_Model;
 
-namespace {
-// Work storage of the point terms, grown once per job, one per thread.
-struct Run {
-    int First = 0;
-    int Length = 0;
-};
-thread_local std::vector<Run> Nonzero_Runs;
-}  // namespace
-
 // The weight of point i of pattern n at the calculated intensity yc (Bragg plus background);
 // 0 when the divisor is not a positive number (a point without variance carries no weight).
 float Point_Weight(Refinement_Job& job, int i, int n, float yc) {
@@ -119,16 +110,17 @@ void Add_Normal_Terms(Refinement_Job& job, int npar, float r, float f) {
         return;
     }
     auto& a = job.Parameter_Arrays;
-    if (Nonzero_Runs.size() < std::size_t(npar)) Nonzero_Runs.resize(std::size_t(npar));
+    std::vector<Parameter_Run>& nonzero_runs = job.Cycle_Work.Nonzero_Runs;
+    if (nonzero_runs.size() < std::size_t(npar)) nonzero_runs.resize(std::size_t(npar));
     // The non-zero derivatives as runs of consecutive parameters (first index, length).
     const float* deriv = a.DERIV.data();
     int runs = 0;
     for (int j = 0; j < npar; ++j) {
         if (deriv[j] == 0.0f) continue;
-        if (runs > 0 && Nonzero_Runs[std::size_t(runs - 1)].First + Nonzero_Runs[std::size_t(runs - 1)].Length == j)
-            ++Nonzero_Runs[std::size_t(runs - 1)].Length;
+        if (runs > 0 && nonzero_runs[std::size_t(runs - 1)].First + nonzero_runs[std::size_t(runs - 1)].Length == j)
+            ++nonzero_runs[std::size_t(runs - 1)].Length;
         else
-            Nonzero_Runs[std::size_t(runs++)] = {j, 1};
+            nonzero_runs[std::size_t(runs++)] = {j, 1};
     }
     float* vx = a.VX.data();
     float* rjac = a.RJAC.data();
@@ -136,13 +128,13 @@ void Add_Normal_Terms(Refinement_Job& job, int npar, float r, float f) {
     // Column b of the upper triangle receives f deriv(b) deriv(a) for every non-zero a <= b;
     // within a run the rows are consecutive.
     for (int rb = 0; rb < runs; ++rb) {
-        const Run run_b = Nonzero_Runs[std::size_t(rb)];
+        const Parameter_Run run_b = nonzero_runs[std::size_t(rb)];
         for (int b = run_b.First; b < run_b.First + run_b.Length; ++b) {
             const float gb = f * deriv[b];
             vx[b] += r * gb;
             float* column = rjac + rows * std::size_t(b);
             for (int ra = 0; ra <= rb; ++ra) {
-                const Run run_a = Nonzero_Runs[std::size_t(ra)];
+                const Parameter_Run run_a = nonzero_runs[std::size_t(ra)];
                 const int end = ra == rb ? b + 1 : run_a.First + run_a.Length;
                 for (int i = run_a.First; i < end; ++i) column[i] += gb * deriv[i];
             }

@@ -312,8 +312,17 @@ struct Elimination_Work {
 // only, so that a cycle allocates nothing once the largest pattern has been seen; each is
 // filled by a call before it is read), and what a call of the cycle's results leaves for the
 // listings of the same call.
+// A run of consecutive parameters (0-based first index, length) with non-zero derivatives.
+struct Parameter_Run {
+    int First = 0;
+    int Length = 0;
+};
+
 struct Cycle_Work_Record {
     Elimination_Work Elimination;
+    // The non-zero derivatives of the point whose normal-equation terms are being added outside
+    // a block pass, as runs of parameters (grown to the parameter count).
+    std::vector<Parameter_Run> Nonzero_Runs;
     // The Fourier background's scratch series.
     std::vector<float> Smoothing;
     // The parameter numbers with a non-zero derivative at a point of the pseudo-Voigt mode.
