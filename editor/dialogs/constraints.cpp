@@ -33,7 +33,7 @@ namespace {
 
 constexpr int Dialog_Constraints = 129;
 constexpr int Dialog_Chooser = 246;
-constexpr int Tab_Control = 1443;
+[[maybe_unused]] constexpr int Tab_Control = 1443;  // the dialog's tab control, not addressed
 constexpr int Chooser_List = 1046;
 constexpr int Chooser_Factor = 1444;
 

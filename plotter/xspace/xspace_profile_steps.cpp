@@ -84,7 +84,7 @@ void Drop_Invalid_Regions(Profile_File_Record& file) {
     int count = Region_Count(file);
     for (int k = count; k >= 1; --k) {
         if (file.Excluded_Low[k - 1] > 0.0f && file.Excluded_High[k - 1] > 0.0f) continue;
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%3d", k);
         std::string name = file.File_Name;
         while (!name.empty() && name.back() == ' ') name.pop_back();

@@ -29,7 +29,6 @@ namespace {
 using namespace Refinement_Model;
 
 constexpr double Two_Pi = 6.283185307179586;
-constexpr float Mott_Bethe_Constant = 0.023934f;
 constexpr int Slots = Atom_Parameter_Slots;
 constexpr int Sets = Max_Magnetic_Matrices;
 

@@ -29,7 +29,6 @@ namespace {
 using namespace Refinement_Model;
 
 constexpr int Slot_Metric_First = 6;      // reciprocal metric A..F in slots 6 to 11
-constexpr int Max_Scale_Number = 24;
 
 
 Pattern_Record& pattern(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }

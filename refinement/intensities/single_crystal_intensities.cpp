@@ -77,7 +77,7 @@ float Scale_Of(const Scale_Rule& r, const Phase_Pattern_Record& pp, int c, int n
     return r.sc1 * r.frac[std::size_t(c - 1)];
 }
 
-void Add_Derivative(const Refinement_Job& job, float* deriv, int npar, int number, float value, bool replace) {
+void Add_Derivative(const Refinement_Job&, float* deriv, int npar, int number, float value, bool replace) {
     if (number < 1 || number > npar) return;
     if (replace) deriv[number - 1] = value;
     else deriv[number - 1] += value;

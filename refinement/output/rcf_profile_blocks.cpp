@@ -52,7 +52,7 @@ struct Slot_Line {
     std::span<const float> Codes() const { return {code.data(), count}; }
 };
 
-Slot_Line Slots_Of(const Refinement_Job& job, const Group& g, std::initializer_list<int> slots) {
+Slot_Line Slots_Of(const Refinement_Job&, const Group& g, std::initializer_list<int> slots) {
     Slot_Line line;
     for (int s : slots) {
         line.value[line.count] = g.V(s);

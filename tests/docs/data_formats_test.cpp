@@ -52,8 +52,9 @@ TEST(DataFormats, EverySampleOfThePageReadsAsItsBlockSays) {
         EXPECT_NEAR(Observed_Bench::TXV(1), Number(b, "first"), 1e-3) << where;
         EXPECT_NEAR(Observed_Bench::TXV(points), Number(b, "last"), 1e-3) << where;
         EXPECT_NEAR(Observed_Bench::Y(1), Number(b, "y1"), 1e-3) << where;
-        if (!doc_test::Info_Value(b.info, "temperature").empty())
+        if (!doc_test::Info_Value(b.info, "temperature").empty()) {
             EXPECT_NEAR(pattern.Sample_Temperature, Number(b, "temperature"), 1e-3) << where;
+        }
     }
 }
 

@@ -140,7 +140,9 @@ TEST(ListDirectedRead, SingleValueConversionIsTheListReadOfTheText) {
             EXPECT_EQ(std::memcmp(&alone, &listed, sizeof alone), 0) << "[" << text << "]";
         } else {
             EXPECT_EQ(std::memcmp(&alone, &sentinel, sizeof alone), 0) << "[" << text << "] changed though refused";
-            if (!text.empty() && !separated(text)) EXPECT_FALSE(r.ok()) << "[" << text << "] read by the list";
+            if (!text.empty() && !separated(text)) {
+                EXPECT_FALSE(r.ok()) << "[" << text << "] read by the list";
+            }
         }
     };
     for (const std::string& text : texts) {

@@ -227,7 +227,9 @@ TEST_F(Cif_Items, Positions_Leave_The_Unit_After_The_Last_Item) {
         EXPECT_EQ(K.CIF_NUMOR_DISORDER_GROUP, c.group) << c.tail;
         std::string next;
         EXPECT_EQ(runtime::Read_Line(Unit, next).ok(), c.line_follows) << c.tail;
-        if (c.line_follows) EXPECT_EQ(next, c.next) << c.tail;
+        if (c.line_follows) {
+            EXPECT_EQ(next, c.next) << c.tail;
+        }
     }
 }
 

@@ -276,8 +276,11 @@ TEST(Refx_Sequential, AJobThatStopsEndsTheSeriesAtItsPlaceWithOrWithoutAJobCount
     EXPECT_EQ(reading[1], " =>  End of file *.DAT");
     EXPECT_EQ(one.count("d1.prf"), 1u);
     for (const char* none : {"d2.prf", "d3.prf", "d4.prf"}) EXPECT_EQ(one.count(none), 0u) << none;
-    for (const auto& [name, text] : one)
-        if (name != "stdout.txt") EXPECT_TRUE(text == other[name]) << name;
+    for (const auto& [name, text] : one) {
+        if (name != "stdout.txt") {
+            EXPECT_TRUE(text == other[name]) << name;
+        }
+    }
     EXPECT_EQ(one.size(), other.size());
 }
 

@@ -33,7 +33,7 @@ std::vector<std::string> Pairs(std::initializer_list<std::pair<int, int>> runs) 
     for (auto [first, count] : runs) Pair(lines, first, count);
     return lines;
 }
-std::vector<int> Slots_Of(Refinement_Model::Refinement_Job& job, std::initializer_list<std::pair<int, int>> runs) {
+std::vector<int> Slots_Of(Refinement_Model::Refinement_Job&, std::initializer_list<std::pair<int, int>> runs) {
     std::vector<int> slots;
     for (auto [first, count] : runs)
         for (int i = 0; i < count; ++i) slots.push_back(first + i);

@@ -37,8 +37,8 @@ protected:
         State().Num_Irreps = 0;
         State().Irrep_Dims.fill(0);
         // The irrep tables are megabytes: cleared in place, not through a temporary.
-        std::memset(&State().Irrep_Modulus, 0, sizeof State().Irrep_Modulus);
-        std::memset(&State().Irrep_Phase, 0, sizeof State().Irrep_Phase);
+        std::memset(static_cast<void*>(&State().Irrep_Modulus), 0, sizeof State().Irrep_Modulus);
+        std::memset(static_cast<void*>(&State().Irrep_Phase), 0, sizeof State().Irrep_Phase);
         std::memset(&State().Irrep_Char_Re, 0, sizeof State().Irrep_Char_Re);
         std::memset(&State().Irrep_Char_Im, 0, sizeof State().Irrep_Char_Im);
         std::memset(&State().Group_Rotations, 0, sizeof State().Group_Rotations);
