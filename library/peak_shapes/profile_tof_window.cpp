@@ -38,8 +38,10 @@ inline constexpr double exp_c3 = 0x1.555555555543cp-3;
 inline constexpr double exp_c4 = 0x1.55555cf172b91p-5;
 inline constexpr double exp_c5 = 0x1.1111167a4d017p-7;
 // Inputs whose exponent field lies in [exp_low_top, exp_high_top) (2^-54 <= |x| < 512) take
-// the formula's path in the library; the others are computed by std::exp.
+// the formula's path in the library; below exp_zero (-inf included) its result is +0 (the
+// smallest subnormal is e^-744.44); the others are computed by std::exp.
 inline constexpr std::uint64_t exp_low_top = 0x3c9, exp_high_top = 0x408;
+inline constexpr double exp_zero = -746.0;
 
 // For i = 0 .. 127: scale the double nearest 2^(i/128) and tail the double nearest
 // (2^(i/128) - scale) / scale.
@@ -173,13 +175,15 @@ HWY_INLINE VD Exp_Formula(DD dd, VD x) {
 }
 
 // std::exp of every lane: by the vector form where it may be used and the lane lies on the
-// formula's path, by std::exp elsewhere.
+// formula's path or below exp_zero, by std::exp elsewhere.
 HWY_INLINE VD Exp(DD dd, VD x, bool vector_exp) {
     const hn::RebindToSigned<DD> di;
     const auto top = hn::And(hn::ShiftRight<52>(hn::BitCast(di, x)), hn::Set(di, 0x7ff));
     const auto formula = hn::And(hn::Gt(top, hn::Set(di, std::int64_t(TV::exp_low_top) - 1)),
                                  hn::Lt(top, hn::Set(di, std::int64_t(TV::exp_high_top))));
-    if (vector_exp && hn::AllTrue(di, formula)) return Exp_Formula(dd, x);
+    const auto zero = hn::Lt(x, hn::Set(dd, TV::exp_zero));
+    if (vector_exp && hn::AllTrue(di, hn::Or(formula, hn::RebindMask(di, zero))))
+        return hn::IfThenZeroElse(zero, Exp_Formula(dd, x));
     constexpr std::size_t max_lanes = HWY_MAX_BYTES / sizeof(double);
     HWY_ALIGN double in[max_lanes], out[max_lanes];
     HWY_ALIGN std::int64_t on_formula[max_lanes];
@@ -194,18 +198,22 @@ HWY_INLINE VD Exp(DD dd, VD x, bool vector_exp) {
 }
 
 // True when the vector exponential gives std::exp's bits on a spread of samples over the
-// range the kernel uses (the Gaussian factor's exponent down to -512, the erfc exponent near
-// -1, the rates' exponents of either sign).
+// range the kernel uses (the Gaussian factor's exponent down to -512 and far below, the erfc
+// exponent near -1, the rates' exponents of either sign, -inf).
 bool Vector_Exp_Matches(DD dd) {
     const std::size_t N = hn::Lanes(dd);
     constexpr std::size_t max_lanes = HWY_MAX_BYTES / sizeof(double);
     constexpr int samples = 1 << 15;
     HWY_ALIGN double x[max_lanes], y[max_lanes];
-    for (int i = 0; i < 3 * samples; i += int(N)) {
+    for (int i = 0; i < 4 * samples + 1; i += int(N)) {
         for (std::size_t j = 0; j < N; ++j) {
-            const int k = i + int(j), part = k / samples;
+            const int k = std::min(i + int(j), 4 * samples), part = k / samples;
             const double f = double(k % samples) / samples;
-            x[j] = part == 0 ? -511.0 * f : part == 1 ? -1.3 + 0.3 * f : 60.0 * (f - 0.5) + 0x1p-40;
+            x[j] = part == 0   ? -511.0 * f
+                   : part == 1 ? -1.3 + 0.3 * f
+                   : part == 2 ? 60.0 * (f - 0.5) + 0x1p-40
+                   : part == 3 ? TV::exp_zero - 3000.0 * f - 0x1p-40
+                               : -HUGE_VAL;
         }
         hn::Store(Exp(dd, hn::Load(dd, x), true), dd, y);
         for (std::size_t j = 0; j < N; ++j)
