@@ -661,24 +661,29 @@ TEST(TOF_Width_Derivatives, AgreeWithCentralDifferencesOfTheWidthAndMixing) {
 // point routine point by point, with and without the Lorentzian part, on one and on three
 // threads. 390 points (two blocks) with windows of two or three reflections, so that a
 // reflection's window ends within a block, at a block's end and where the next point's window
-// starts after it.
-TEST_F(TOF_Model, BlockPassGivesThePointPassBits) {
-    for (std::size_t j = 0; j < Common_Parameters.size(); ++j) Refine(Common_Parameters[j], int(j) + 1);
-    Refine({"alph0", 14, false, 0.0}, 13);
-    Refine({"beta1", 37, false, 0.0}, 14);
+// starts after it. `model` is set up for profile 9 or 10; profile 10's stored position is the
+// peak's.
+void Expect_Block_Pass_Bits(TOF_Model& model, bool profile10) {
+    for (std::size_t j = 0; j < Common_Parameters.size(); ++j) TOF_Model::Refine(Common_Parameters[j], int(j) + 1);
+    TOF_Model::Refine({"alph0", 14, false, 0.0}, 13);
+    TOF_Model::Refine({"beta1", 37, false, 0.0}, 14);
+    std::vector<float>& xs = model.xs;
+    auto Slot = TOF_Model::Slot;
+    auto V = TOF_Model::V;
     const float gammas[4] = {Slot(46), Slot(47), Slot(48), Slot(49)};
     for (const bool lorentzian : {false, true}) {
         SCOPED_TRACE(lorentzian ? "Lorentzian part" : "Gaussian convolution");
         for (int g = 0; g < 4; ++g) Slot(46 + g) = lorentzian ? gammas[g] : 0.0f;
-        Set_Points();
+        model.Set_Points();
         std::vector<float> peaks;
-        for (int k = 1; k <= Reflections; ++k)
-            peaks.push_back(V(1) + Reflection_Arrays.REFS(k - 1, 1, 0) +
-                            V(3) * std::pow(Reflection_Arrays.REFS(k - 1, 3, 0), 2.0f));
+        for (int k = 1; k <= Reflections; ++k) {
+            const float stored = Reflection_Arrays.REFS(k - 1, 1, 0), d = Reflection_Arrays.REFS(k - 1, 3, 0);
+            peaks.push_back(profile10 ? stored : V(1) + stored + V(3) * std::pow(d, 2.0f));
+        }
         xs.clear();
         for (int k = 1; k <= Reflections; ++k)
             for (int j = -50; j < 80; ++j) xs.push_back(peaks[std::size_t(k - 1)] + 2.5f * float(j));
-        P().NPTS = int(xs.size());
+        TOF_Model::P().NPTS = int(xs.size());
         for (std::size_t i = 0; i < xs.size(); ++i) {
             const int near = int(i / 130) + 1;  // the peak the point lies about
             const int first = std::max(1, near - (i % 130 < 40 ? 1 : 0)), last = std::min(Reflections, near + 1);
@@ -722,5 +727,9 @@ TEST_F(TOF_Model, BlockPassGivesThePointPassBits) {
         }
     }
 }
+
+TEST_F(TOF_Model, BlockPassGivesThePointPassBits) { Expect_Block_Pass_Bits(*this, false); }
+
+TEST_F(TOF_Profile10, BlockPassGivesThePointPassBits) { Expect_Block_Pass_Bits(*this, true); }
 
 }  // namespace
