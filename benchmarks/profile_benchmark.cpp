@@ -1,7 +1,8 @@
 // Peak shapes on 10^6 points, all derivatives: the pseudo-Voigt, the back-to-back exponential
 // x pseudo-Voigt of time of flight (Lorentzian part on), the Ikeda-Carpenter x pseudo-Voigt and
 // the axial-divergence profile, in single and double precision; and one reflection's
-// pseudo-Voigt window point by point and through the vector kernel. The counter per_point is
+// pseudo-Voigt window and a time-of-flight back-to-back window point by point and through the
+// vector kernels. The counter per_point is
 // the time of one point with its derivatives. benchmarks/profile_compare.py times scipy and
 // numpy on the same points.
 #include <benchmark/benchmark.h>
@@ -211,5 +212,72 @@ BENCHMARK(BM_Pseudo_Voigt_Window_Kernel)->ArgsProduct({{41, 161, 1001}, {0, 1}})
 const bool window_targets_registered = benchmark_support::Register_Per_Instruction_Set(
     "BM_Pseudo_Voigt_Window_Kernel", BM_Pseudo_Voigt_Window_Kernel,
     [](benchmark::internal::Benchmark* row) { row->ArgsProduct({{161}, {0, 1}}); });
+
+// One time-of-flight reflection's back-to-back exponential x Gaussian window (H = 20, alpha 0.5,
+// beta 0.05, from 3 widths before the peak to 6 after it), point by point through the one-point
+// routine and through the window kernel: the value and the alpha, beta, Delta and H
+// derivatives (eta's is 0).
+struct Tof_Window_Arrays {
+    std::vector<float> delta;
+    std::array<std::vector<float>, 6> out;
+    explicit Tof_Window_Arrays(const std::vector<float>& d) : delta(d) {
+        for (auto& o : out) o.assign(delta.size(), 0.0f);
+    }
+    explicit Tof_Window_Arrays(int n) {
+        for (int i = 0; i < n; ++i) delta.push_back(20.0f * (-3.0f + 9.0f * float(i) / float(n - 1)));
+        for (auto& o : out) o.assign(std::size_t(n), 0.0f);
+    }
+    Tof_Window_Outputs outputs() {
+        return {out[0].data(), out[1].data(), out[2].data(), out[3].data(), out[4].data(), out[5].data()};
+    }
+};
+
+void BM_Tof_BackToBack_Window_Point_By_Point(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Tof_Window_Arrays w(n);
+    Tof_Lorentzian_Active = false;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < std::size_t(n); ++i) {
+            std::array<float, 6> g;
+            Tof_BackToBack_Gauss(w.delta[i], 0.5f, 0.05f, 20.0f, 0.0f, w.out[0][i], &g);
+            w.out[1][i] = g[0], w.out[2][i] = g[1], w.out[3][i] = g[2], w.out[4][i] = g[4], w.out[5][i] = g[5];
+        }
+        benchmark::DoNotOptimize(w.out[0].data());
+        benchmark::ClobberMemory();
+    }
+    window_per_point(state, n);
+}
+BENCHMARK(BM_Tof_BackToBack_Window_Point_By_Point)->Arg(41)->Arg(161)->Arg(1001);
+
+void BM_Tof_BackToBack_Window_Kernel(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Tof_Window_Arrays w(n);
+    const auto out = w.outputs();
+    for (auto _ : state) {
+        Tof_BackToBack_Gauss_Window(w.delta.data(), n, 0.5f, 0.05f, 20.0f, 0.0f, false, out);
+        benchmark::DoNotOptimize(w.out[0].data());
+        benchmark::ClobberMemory();
+    }
+    window_per_point(state, n);
+}
+BENCHMARK(BM_Tof_BackToBack_Window_Kernel)->Arg(41)->Arg(161)->Arg(1001);
+
+const bool tof_window_targets_registered = benchmark_support::Register_Per_Instruction_Set(
+    "BM_Tof_BackToBack_Window_Kernel", BM_Tof_BackToBack_Window_Kernel,
+    [](benchmark::internal::Benchmark* row) { row->Arg(161); });
+
+// The window kernel over the 10^6 points of BM_Tof_BackToBack_Gauss_Derivatives (one window,
+// H = 20, eta unused): the row profile_compare.py sets beside numpy/scipy's Gaussian part.
+void BM_Tof_BackToBack_Gauss_Window_Kernel(benchmark::State& state) {
+    Tof_Window_Arrays w(grid<float>(-300.0, 300.0));
+    const auto out = w.outputs();
+    for (auto _ : state) {
+        Tof_BackToBack_Gauss_Window(w.delta.data(), points, 0.5f, 0.05f, 20.0f, 0.4f, false, out);
+        benchmark::DoNotOptimize(w.out[0].data());
+        benchmark::ClobberMemory();
+    }
+    per_point(state);
+}
+BENCHMARK(BM_Tof_BackToBack_Gauss_Window_Kernel)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,10 @@ scipy/numpy evaluations:
     scipy.special.erfc for the Gaussian part, scipy.special.exp1 of complex arguments for the
     Lorentzian part, as array expressions (each Gaussian term is exp(u - y^2) erfcx(y) through
     scipy.special.erfcx where y >= 0, so that nothing overflows).
+  - the back-to-back exponential x Gaussian (the same profile without its Lorentzian part) with
+    its value and the alpha, beta, Delta and H derivatives, in float64 (the library's window
+    kernel computes in double and rounds its outputs to single), against the window kernel over
+    the same points.
 The numpy closed form is checked to integrate to 1, so that the timed expression is the
 profile and not a slip of it. Every time on both sides is the smallest of its runs (the machine
 may be shared: the least disturbed run is the best estimate of the cost).
@@ -92,6 +96,26 @@ def tof_b2b_pv_derivatives(delta, alpha, beta, H, eta):
     return (e * PG + eta * PL, e * ga + eta * la, e * gb + eta * lb, e * gd + eta * ld, dh / (2 * C * H), dh, PL - PG)
 
 
+def tof_b2b_gauss_derivatives(delta, alpha, beta, H):
+    s2 = C * H * H
+    s = np.sqrt(2.0 * s2)
+    N = alpha * beta / (2.0 * (alpha + beta))
+    y1 = (alpha * s2 + delta) / s
+    y2 = (beta * s2 - delta) / s
+    eq = np.exp(-delta * delta / (s * s))
+    u1 = alpha * (alpha * s2 + 2.0 * delta) / 2.0
+    u2 = beta * (beta * s2 - 2.0 * delta) / 2.0
+    G1 = np.where(y1 >= 0, eq * special.erfcx(np.abs(y1)), np.exp(np.minimum(u1, 0.0)) * special.erfc(y1))
+    G2 = np.where(y2 >= 0, eq * special.erfcx(np.abs(y2)), np.exp(np.minimum(u2, 0.0)) * special.erfc(y2))
+    D = -2.0 / np.sqrt(np.pi) * eq
+    PG = N * (G1 + G2)
+    ga = 2 * N * PG / alpha**2 + N * s * (y1 * G1 + D / 2)
+    gb = 2 * N * PG / beta**2 + N * s * (y2 * G2 + D / 2)
+    gd = N * (alpha * G1 - beta * G2)
+    gh = C * H * N * (alpha**2 * G1 + beta**2 * G2 + D * (2 / s**3) * (alpha * s2 - delta) + D * (2 / s**3) * (beta * s2 + delta))
+    return PG, ga, gb, gd, gh
+
+
 def run_library(binary, repetitions=5):
     """ns per point of each case: the smallest of its repetitions."""
     out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=%d" % repetitions],
@@ -125,6 +149,7 @@ def main():
 
     delta = np.linspace(-300.0, 300.0, POINTS)
     tof = best_time(lambda: tof_b2b_pv_derivatives(delta, 0.5, 0.05, 20.0, eta))
+    tof_gauss = best_time(lambda: tof_b2b_gauss_derivatives(delta, 0.5, 0.05, 20.0))
     # check: the closed form of the numpy version integrates to 1 like the library's
     area = np.trapz(tof_b2b_pv_derivatives(np.linspace(-1000, 1000, 200001), 0.5, 0.05, 20.0, 0.0)[0],
                     dx=0.01)
@@ -143,12 +168,18 @@ def main():
         show(f"TOF b2b exp x pseudo-Voigt + 6 derivatives <{p}>",
              lib[f"BM_Tof_BackToBack_PseudoVoigt_Derivatives<{p}>"], tof,
              "numpy/scipy erfcx + exp1 in float64")
+    show("TOF b2b exp x Gaussian window + 4 derivatives <float>", lib["BM_Tof_BackToBack_Gauss_Window_Kernel"],
+         tof_gauss, "numpy/scipy erfcx in float64 (same function, kernel computes in double)")
     for name, value in sorted(lib.items()):
         if "Gauss_Derivatives" in name or "Ikeda" in name or "Axial" in name:
             print(f"{name:<52s} {value:9.1f} {'-':>9s}")
     print("One reflection's pseudo-Voigt window (points/asymmetry), point by point and vector kernel:")
     for name, value in sorted(lib.items()):
         if "Pseudo_Voigt_Window" in name:
+            print(f"{name:<52s} {value:9.1f} {'-':>9s}")
+    print("One reflection's TOF back-to-back window (points), point by point and vector kernel:")
+    for name, value in sorted(lib.items()):
+        if "Tof_BackToBack_Window" in name:
             print(f"{name:<52s} {value:9.1f} {'-':>9s}")
     print(f"(numpy closed form area check: {area:.6f})")
 

@@ -291,4 +291,28 @@ void Axial_Divergence_Profile_Window(double eta, double H, double a1, double a2,
                                      const double* two_theta, int count, const Axial_Window_Outputs<double>& out,
                                      bool use_asymmetry, bool sum_difference);
 
+// ---------------------------------------------------------------------------------------------
+// Time-of-flight back-to-back exponentials over a window of points.
+
+// Tof_BackToBack_Gauss in single precision for one peak (rise alpha, decay beta, FWHM H,
+// mixing eta) at `count` points delta[0 .. count) from it: entry j of each output array
+// (count entries) receives what the one-point routine gives at delta[j] while
+// Tof_Lorentzian_Active is `lorentzian`, bit for bit: the value and the derivatives with
+// respect to alpha, beta, delta, H and eta. Without the Lorentzian part the points are computed
+// several at once by vector kernels chosen at run time (with an exponential that gives
+// std::exp's bits, checked once per run, std::exp otherwise); with it, point by point.
+// Tof_Lorentzian_Active is left as it was.
+struct Tof_Window_Outputs {
+    float* value;
+    float* d_alpha;
+    float* d_beta;
+    float* d_delta;
+    float* d_H;
+    float* d_eta;
+};
+void Tof_BackToBack_Gauss_Window(const float* delta, int count, float alpha, float beta, float H, float eta,
+                                 bool lorentzian, const Tof_Window_Outputs& out);
+// Whether the window kernel of the instruction set in use takes its vector exponential.
+bool Tof_Window_Vector_Exp();
+
 }  // namespace LTMD_Profile_Functions

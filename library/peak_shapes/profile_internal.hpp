@@ -14,6 +14,9 @@ inline constexpr double one_over_pi = 0.3183098861837907;
 // sigma^2 = c H^2 turns a Gaussian FWHM into its variance: c = 1 / (8 ln 2).
 inline constexpr double fwhm_to_variance = 0.18033688011112042;
 
+// 2/sqrt(pi) as the single-precision time-of-flight profiles take it in erfc'(y) = -(2/sqrt(pi)) exp(-y^2).
+inline constexpr double nr_two_over_sqrt_pi = 1.128379167096;
+
 // The exponent of the Numerical Recipes erfc approximation (Chebyshev fit, fractional error
 // below 1.2e-7): for z >= 0 and t = 1 / (1 + z/2), erfc(z) = t exp(-z^2 + nr_erfc_exponent(t)).
 inline double nr_erfc_exponent(double t) {

@@ -24,7 +24,7 @@ template <class T> struct Erfc_Product;
 // Single precision: the Numerical Recipes erfc (its 1.2e-7 is below single rounding); for a
 // large y the Ikeda-Carpenter profile takes the asymptotic series instead.
 template <> struct Erfc_Product<float> {
-    static constexpr double two_over_sqrt_pi = 1.128379167096;
+    static constexpr double two_over_sqrt_pi = nr_two_over_sqrt_pi;
     static double G(double u, double y, double exp_q, bool asymptotic) {
         if (y >= 0.0) {
             if (asymptotic && y >= 27.0) {

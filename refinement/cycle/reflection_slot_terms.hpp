@@ -95,12 +95,25 @@ struct Profile7_Run_Entry {
     std::vector<Profile7_Run_Point> Points;
 };
 
+// A time-of-flight back-to-back reflection's profile over a run of points, from the window
+// kernel: its rise, decay, width, mixing, position and Lorentzian switch as passed, and Count
+// points from First_Point (1-based) on, their x - T and the kernel's six outputs at Offset in
+// the scratch's Window_Values, valid while the scratch's Generation is the entry's.
+struct Tof_Window_Entry {
+    float Alpha = 0.0f, Beta = 0.0f, H = 0.0f, Eta = 0.0f, Position = 0.0f;
+    bool Lorentzian = false;
+    int First_Point = 0;
+    int Count = 0;
+    std::size_t Offset = 0;
+    unsigned Generation = 0;
+};
 struct Reflection_Slot_Terms {
     Position_Trigonometry Trigonometry;
     Fwhm_Eta_Slopes Widths;
     Pseudo_Voigt_Window_Entry Window;
     Axial_Window_Entry Axial;
     Profile7_Run_Entry Profile7;
+    Tof_Window_Entry Tof;
 };
 
 // One block's kept terms, by slot (grown to the slot count when first used), and the values

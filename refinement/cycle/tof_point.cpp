@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +14,9 @@
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/cycle/point_terms.hpp"
+#include "refinement/cycle/reflection_slot_terms.hpp"
 #include "refinement/cycle/tof_reflection.hpp"
 #include "refinement/cycle/reflection_order.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -159,6 +162,99 @@ TOF_Peak Peak_Value(int npr, float x, float T, float d, float alpha, float beta,
     return pk;
 }
 
+// The back-to-back windows of a block pass: per point x - T and the kernel's six outputs (the
+// value, the alpha, beta, Delta, H and eta derivatives), side by side in the block scratch's
+// Window_Values. A block of a dense pattern meets some 150 reflections (the point windows' and
+// those that enter within the block), each over at most the block's points.
+constexpr std::size_t Tof_Window_Arrays = 7;
+constexpr std::size_t Tof_Window_Capacity = Tof_Window_Arrays * std::size_t(Points_Per_Block) * 192;
+
+// Point i of pattern n of `job` is computed: a block computes its points in increasing order,
+// so another job, pass, pattern or block, or a point not after the last one, starts a new
+// block pass, whose windows start from the front.
+void Start_Tof_Window_Point(Reflection_Slot_Scratch* scratch, const Refinement_Job& job, int n, int i) {
+    if (scratch == nullptr) return;
+    const int block = (i - 1) / Points_Per_Block;
+    const Point_Block_Work* work = Bound_Point_Block(job);
+    const std::uint64_t pass = work != nullptr ? work->pass : 0;
+    if (scratch->Window_Job != &job || scratch->Window_Pass != pass || scratch->Window_Pattern != n ||
+        scratch->Window_Block != block || i <= scratch->Window_Point) {
+        scratch->Window_Job = &job;
+        scratch->Window_Pass = pass;
+        scratch->Window_Pattern = n;
+        scratch->Window_Block = block;
+        ++scratch->Generation;
+        scratch->Window_Used = 0;
+    }
+    scratch->Window_Point = i;
+}
+
+bool Same_Tof_Inputs(const Tof_Window_Entry& e, float alpha, float beta, float H, float eta, float T, bool lorentzian) {
+    return e.Lorentzian == lorentzian && Same_Input(e.Alpha, alpha) && Same_Input(e.Beta, beta) &&
+           Same_Input(e.H, H) && Same_Input(e.Eta, eta) && Same_Input(e.Position, T);
+}
+
+// The kernel over the points from i (1-based) to the end of i's block or to the first point
+// whose reflection window starts after reflection k (or that has none), whichever comes first,
+// into entry e. False when point i's x - T is not `delta`.
+bool Fill_Tof_Window(Refinement_Job& job, int i, int n, int k, float T, float alpha, float beta, float H, float eta,
+                     bool lorentzian, float delta, Reflection_Slot_Scratch& scratch, Tof_Window_Entry& e) {
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const auto& pts = job.Pattern_Point_Arrays;
+    const int maxreflx = job.Refinement_Limits.MaxREFLX;
+    const int npts = int(std::min<std::int64_t>(pat.NPTS, std::min(pts.TXV.Rows, pts.KR.Rows)));
+    if (i < 1 || i > npts || n > pts.TXV.Columns || n > pts.KR.Columns || maxreflx <= 0) return false;
+    const int block_end = std::min(npts, ((i - 1) / Points_Per_Block + 1) * Points_Per_Block);
+    const std::size_t room = Tof_Window_Arrays * std::size_t(block_end - i + 1);
+    if (scratch.Window_Values.size() < Tof_Window_Capacity) scratch.Window_Values.resize(Tof_Window_Capacity);
+    if (scratch.Window_Used + room > scratch.Window_Values.size()) {
+        ++scratch.Generation;
+        scratch.Window_Used = 0;
+    }
+    float* d = scratch.Window_Values.data() + scratch.Window_Used;
+    int m = 0;
+    for (int j = i; j <= block_end; ++j) {
+        const int first = pts.KR(j - 1, n - 1) % maxreflx;
+        if (j > i && (first == 0 || first > k)) break;
+        d[m++] = pts.TXV(j - 1, n - 1) - T;
+    }
+    if (std::bit_cast<std::uint32_t>(d[0]) != std::bit_cast<std::uint32_t>(delta)) return false;
+    const std::size_t count = std::size_t(m);
+    PF::Tof_BackToBack_Gauss_Window(d, m, alpha, beta, H, eta, lorentzian,
+                                    {d + count, d + 2 * count, d + 3 * count, d + 4 * count, d + 5 * count,
+                                     d + 6 * count});
+    e = {alpha, beta, H, eta, T, lorentzian, i, m, scratch.Window_Used, scratch.Generation};
+    scratch.Window_Used += Tof_Window_Arrays * count;
+    return true;
+}
+
+// The back-to-back peak of reflection k (1-based, in slot s, 1-based) at point i from the slot's
+// window in the bound block, filled by the kernel when the slot holds none for these inputs at
+// this point; false outside a block pass (the point routine then forms it itself).
+bool Tof_Window_Peak(Refinement_Job& job, Reflection_Slot_Scratch* scratch, int slots, int i, int n, int k, int s,
+                     float x, float T, float alpha, float beta, float H, float eta, bool lorentzian, TOF_Peak& pk) {
+    Reflection_Slot_Terms* slot_terms = Slot_Terms_Of(scratch, slots, s);
+    if (slot_terms == nullptr) return false;
+    Tof_Window_Entry& e = slot_terms->Tof;
+    const float delta = x - T;
+    const auto holds = [&] {
+        if (e.Generation != scratch->Generation || i < e.First_Point || i >= e.First_Point + e.Count) return false;
+        const float kept = scratch->Window_Values[e.Offset + std::size_t(i - e.First_Point)];
+        return std::bit_cast<std::uint32_t>(kept) == std::bit_cast<std::uint32_t>(delta) &&
+               Same_Tof_Inputs(e, alpha, beta, H, eta, T, lorentzian);
+    };
+    if (!holds() && !Fill_Tof_Window(job, i, n, k, T, alpha, beta, H, eta, lorentzian, delta, *scratch, e))
+        return false;
+    const std::size_t count = std::size_t(e.Count);
+    const float* v = scratch->Window_Values.data() + e.Offset + std::size_t(i - e.First_Point);
+    pk = {};
+    pk.omega = v[count];
+    pk.d_a = v[2 * count], pk.d_b = v[3 * count], pk.d_p = v[4 * count], pk.d_H = v[5 * count];
+    pk.d_eta = v[6 * count];
+    if (!std::isfinite(pk.omega)) pk.omega = 0.0f;
+    return true;
+}
+
 // Chain factors: the relative changes of Omega with each reflection quantity, by role.
 std::array<float, Role_Count> Chain_Factors(Refinement_Job& job, const TOF_Peak& pk, int npr, int s, float d, float H,
                                             float sigma2, float HL, bool lorentzian, float xi) {
@@ -241,6 +337,9 @@ void Calc_Point_Profile_TOF(Refinement_Job& job, int i, int n, float x) {
     const float zero = pat.Pattern_Value[0] + res.Zero_i;
     const float dtt2 = pat.Pattern_Value[2] + pat.Dtt2_i;
     const float lambda = pat.Pattern_Value[8];
+    Point_Block_Work* block = Bound_Point_Block(job);
+    Reflection_Slot_Scratch* scratch = block != nullptr ? &block->slot_terms : nullptr;
+    Start_Tof_Window_Point(scratch, job, n, i);
 
     for (int k = first; first > 0 && k <= last && k <= rows; ++k) {
         const int ph = Reflection_Code_Phase(ra.IREFS(k - 1, n - 1));
@@ -257,7 +356,11 @@ void Calc_Point_Profile_TOF(Refinement_Job& job, int i, int n, float x) {
         PF::Tof_Lorentzian_Active = lorentzian;
 
         const float T = npr == 10 ? ra.REFS(k - 1, 1, n - 1) : zero + ra.REFS(k - 1, 1, n - 1) + dtt2 * d * d;
-        const TOF_Peak pk = Peak_Value(npr, x, T, d, alpha, beta, H, eta, pp.Profile_Value[36], lambda, refine);
+        // profiles 9 and 10 from the slot's window over the block's points
+        TOF_Peak pk;
+        if ((npr != 9 && npr != 10) ||
+            !Tof_Window_Peak(job, scratch, maxoverl, i, n, k, s + 1, x, T, alpha, beta, H, eta, lorentzian, pk))
+            pk = Peak_Value(npr, x, T, d, alpha, beta, H, eta, pp.Profile_Value[36], lambda, refine);
 
         const float A = pp.Profile_Value[0] * ra.REFS(k - 1, 2, n - 1) * pk.omega;
         ybragg += ra.FF(k - 1, n - 1) * ra.CORR(k - 1, n - 1) * A;

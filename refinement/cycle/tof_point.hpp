@@ -9,6 +9,12 @@
 // (cell coefficients, propagation-vector components), d ln(Omega)/du (profile 10's cross-over
 // terms), 1 for the intensity parameters. Only the parameters a reflection's row holds are
 // visited; the normal-matrix terms touch only the point's non-zero derivatives.
+//
+// In a block pass the back-to-back peaks of profiles 9 and 10 come from the library's window
+// kernel: a reflection's Omega and its derivatives are formed once over the block's points from
+// the first that reaches it (up to the block's end or the first point whose reflection window
+// starts after it), kept in its overlap slot and read at each later point; they are the
+// one-point routine's bits, so the pass gives what the routine point by point gives.
 #pragma once
 
 #include "refinement/model/refinement_job.hpp"

@@ -3,8 +3,10 @@
 // convolution written here in double precision, every derivative against central differences
 // of the calculated pattern (a table of parameters per profile), the normal-matrix terms
 // against sums formed here, and the edge cases of the two routines.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +19,9 @@
 
 #include "platform/runtime/units.hpp"
 #include "refinement/cycle/cw_point.hpp"
+#include "refinement/cycle/derivative_accumulation.hpp"
+#include "refinement/cycle/point_blocks.hpp"
+#include "refinement/cycle/point_terms.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/cycle/tof_point.hpp"
@@ -648,5 +653,83 @@ TEST(TOF_Width_Derivatives, AgreeWithCentralDifferencesOfTheWidthAndMixing) {
         EXPECT_EQ(t.dH_dHL + t.deta_dsigma2 + t.deta_dHL + t.eta_factor, 0.0f);
     }
 }
+
+// --- the back-to-back profile in a block pass -------------------------------------------------------
+
+// In a block pass the back-to-back reflections come from the window kernel over each block's
+// points: YC, the normal vector and the normal matrix have the bits of the pass that calls the
+// point routine point by point, with and without the Lorentzian part, on one and on three
+// threads. 390 points (two blocks) with windows of two or three reflections, so that a
+// reflection's window ends within a block, at a block's end and where the next point's window
+// starts after it. `model` is set up for profile 9 or 10; profile 10's stored position is the
+// peak's.
+void Expect_Block_Pass_Bits(TOF_Model& model, bool profile10) {
+    for (std::size_t j = 0; j < Common_Parameters.size(); ++j) TOF_Model::Refine(Common_Parameters[j], int(j) + 1);
+    TOF_Model::Refine({"alph0", 14, false, 0.0}, 13);
+    TOF_Model::Refine({"beta1", 37, false, 0.0}, 14);
+    std::vector<float>& xs = model.xs;
+    auto Slot = TOF_Model::Slot;
+    auto V = TOF_Model::V;
+    const float gammas[4] = {Slot(46), Slot(47), Slot(48), Slot(49)};
+    for (const bool lorentzian : {false, true}) {
+        SCOPED_TRACE(lorentzian ? "Lorentzian part" : "Gaussian convolution");
+        for (int g = 0; g < 4; ++g) Slot(46 + g) = lorentzian ? gammas[g] : 0.0f;
+        model.Set_Points();
+        std::vector<float> peaks;
+        for (int k = 1; k <= Reflections; ++k) {
+            const float stored = Reflection_Arrays.REFS(k - 1, 1, 0), d = Reflection_Arrays.REFS(k - 1, 3, 0);
+            peaks.push_back(profile10 ? stored : V(1) + stored + V(3) * std::pow(d, 2.0f));
+        }
+        xs.clear();
+        for (int k = 1; k <= Reflections; ++k)
+            for (int j = -50; j < 80; ++j) xs.push_back(peaks[std::size_t(k - 1)] + 2.5f * float(j));
+        TOF_Model::P().NPTS = int(xs.size());
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            const int near = int(i / 130) + 1;  // the peak the point lies about
+            const int first = std::max(1, near - (i % 130 < 40 ? 1 : 0)), last = std::min(Reflections, near + 1);
+            Pattern_Point_Arrays.TXV(std::int64_t(i), 0) = xs[i];
+            Pattern_Point_Arrays.KR(std::int64_t(i), 0) = first + last * MaxREFLX;
+            Pattern_Point_Arrays.Y(std::int64_t(i), 0) = 50.0f + float(i % 7);
+            Pattern_Point_Arrays.VAR(std::int64_t(i), 0) = 10.0f + float(i % 5);
+        }
+        // YC, VX and the upper triangle of RJAC after a pass (threads 0: point by point)
+        auto pass = [&](int threads) {
+            std::fill(Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.end(), 0.0f);
+            std::fill(Parameter_Arrays.RJAC.data(), Parameter_Arrays.RJAC.data() + Parameter_Arrays.RJAC.size(), 0.0f);
+            Refinement_Cycle::Clear_Reflection_Rows(Refinement_Model::Process_Job);
+            int neg_g = 0, neg_l = 0;
+            if (threads == 0)
+                Refinement_Cycle::Run_Point_Pass(Refinement_Model::Process_Job, 1, neg_g, neg_l, Calc_Reflection_TOF,
+                                                 Calc_Point_Profile_TOF);
+            else
+                Refinement_Cycle::Run_Point_Blocks(Refinement_Model::Process_Job, 1, threads, neg_g, neg_l,
+                                                   Calc_Reflection_TOF, Calc_Point_Profile_TOF,
+                                                   Refinement_Cycle::Point_Sums::Point_Order_Column_Weighted);
+            std::vector<float> all;
+            for (std::size_t i = 0; i < xs.size(); ++i) all.push_back(Pattern_Point_Arrays.YC(std::int64_t(i), 0));
+            all.insert(all.end(), Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.begin() + Npar);
+            for (int b = 0; b < Npar; ++b)
+                for (int a = 0; a <= b; ++a) all.push_back(Parameter_Arrays.RJAC(a, b));
+            return all;
+        };
+        const std::vector<float> point_by_point = pass(0);
+        EXPECT_GT(std::count_if(point_by_point.begin() + std::ptrdiff_t(xs.size()), point_by_point.end(),
+                                [](float v) { return v != 0.0f; }),
+                  Npar);
+        for (const int threads : {1, 3}) {
+            const std::vector<float> blocks = pass(threads);
+            ASSERT_EQ(blocks.size(), point_by_point.size());
+            for (std::size_t q = 0; q < blocks.size(); ++q)
+                ASSERT_EQ(0, std::memcmp(&blocks[q], &point_by_point[q], sizeof(float)))
+                    << (q < xs.size() ? "YC of point " : "normal sums entry ")
+                    << (q < xs.size() ? q : q - xs.size()) << " on " << threads << " threads: " << blocks[q]
+                    << ", point by point " << point_by_point[q];
+        }
+    }
+}
+
+TEST_F(TOF_Model, BlockPassGivesThePointPassBits) { Expect_Block_Pass_Bits(*this, false); }
+
+TEST_F(TOF_Profile10, BlockPassGivesThePointPassBits) { Expect_Block_Pass_Bits(*this, true); }
 
 }  // namespace
