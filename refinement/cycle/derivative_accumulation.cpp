@@ -55,6 +55,10 @@ constexpr std::array<int, 4> Position_Places{1, 2, 3, 9};
 }  // namespace
 
 int Point_Parameter_Count(Refinement_Job& job) {
+    // In a block pass, the count the pass started with: the reflection routine may meanwhile
+    // stand other storage in DERIV on the calling thread (the symmetry-mode structure factors
+    // do, for a longer row), and the blocks' points run beside it.
+    if (const Point_Block_Work* w = Bound_Point_Block(job)) return w->npar;
     const auto& a = job.Parameter_Arrays;
     long long npar = job.Job.N_Refined_Parameters;
     npar = std::min<long long>(npar, (long long)a.DERIV.size());

@@ -140,7 +140,7 @@ Asymmetry_Terms Reflection_Asymmetry(const Refinement_Model::Phase_Pattern_Recor
                                      float tan_theta, float tan_2theta);
 
 // The number of refined parameters the point routines work with: NPAR, bounded by the
-// derivative arrays.
+// derivative arrays (in a block pass, the count the pass started with).
 int Point_Parameter_Count(Refinement_Model::Refinement_Job& job);
 
 // Below this, Omega A counts as no contribution (profiles 7 and 12): no derivatives are added.

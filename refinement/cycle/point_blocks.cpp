@@ -154,13 +154,13 @@ Point_Window Window_Of(int code, int maxreflx) {
 
 bool Bragg(const Point_Window& w) { return w.first != 0 && w.last != 0; }
 
-void Start_Block(Point_Block_Work& w, const Refinement_Job& job, std::uint64_t pass, int npar) {
+// `row`: DERIV's length when the pass started (the point routines that clear and fill the row
+// up to the refined count write within it).
+void Start_Block(Point_Block_Work& w, const Refinement_Job& job, std::uint64_t pass, int npar, std::size_t row) {
     w.job = &job;
     w.pass = pass;
     w.npar = npar;
-    // as long as DERIV: the point routines that clear and fill the row up to the refined count
-    // write within it
-    const std::size_t row = std::max(std::size_t(npar), job.Parameter_Arrays.DERIV.size());
+    row = std::max(std::size_t(npar), row);
     if (w.deriv.size() < row) w.deriv.resize(row);
     if (w.active.size() < std::size_t(npar)) w.active.resize(std::size_t(npar));
     std::fill_n(w.active.begin(), npar, 0);
@@ -251,11 +251,14 @@ void Add_Point_Terms(Refinement_Job& job, Point_Block_Work& w, Point_Sums sums) 
     }
 }
 
+// What every block of a pass reads of the job's set-up, read once on the calling thread before
+// any block runs: its reflection routine may change DERIV while blocks are computed.
 struct Pass {
     Refinement_Job& job;
     int n;
     std::uint64_t serial;
     int npar;
+    std::size_t deriv_length;
     bool background_points;
     std::span<const int> kr;
     std::span<const float> txv;
@@ -274,7 +277,7 @@ void Add_Block(const Pass& pass, Point_Block_Work& w) {
 
 // The points of block b through the point routine (the reflections they reach prepared).
 void Compute_Block(const Pass& pass, int b, int npts, Point_Block_Work& w) {
-    Start_Block(w, pass.job, pass.serial, pass.npar);
+    Start_Block(w, pass.job, pass.serial, pass.npar, pass.deriv_length);
     const Thread_Scratch_Lent lent(w);
     const Block_Binding bind(w);
     const int begin = b * Points_Per_Block, end = std::min(npts, begin + Points_Per_Block);
@@ -451,7 +454,7 @@ bool Overflows_Ring(const Block_Span& s, int maxoverl) { return s.Reaches() && s
 // prepared as they come, on this thread.
 void Run_Interleaved_Block(const Pass& pass, int npts, int block, Reflection_Feed& feed,
                            Point_Block_Work& w) {
-    Start_Block(w, pass.job, pass.serial, pass.npar);
+    Start_Block(w, pass.job, pass.serial, pass.npar, pass.deriv_length);
     {
         const Thread_Scratch_Lent lent(w);
         const Block_Binding bind(w);
@@ -637,6 +640,7 @@ void Run_Point_Blocks(Refinement_Job& job, int n, int threads, int& neg_g, int& 
                     n,
                     Last_Pass.fetch_add(1) + 1,
                     Point_Parameter_Count(job),
+                    job.Parameter_Arrays.DERIV.size(),
                     pat.Background_Recomputed,
                     std::span<const int>(pts.KR.Column(n - 1)).first(std::size_t(npts)),
                     std::span<const float>(pts.TXV.Column(n - 1)).first(std::size_t(npts)),

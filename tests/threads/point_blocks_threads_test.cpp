@@ -8,13 +8,19 @@
 // ends the pass with its exception, and the next pass runs whole. Rings from tight (a
 // reflection waits for the blocks before it) to loose, with a block whose reflections overflow
 // the ring (prepared point by point on the calling thread), excluded and background points.
+// A reflection routine may stand other storage in DERIV while it prepares (the symmetry-mode
+// structure factors do): the points computed meanwhile still work with the pass's count.
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/point_blocks.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
@@ -188,6 +194,76 @@ TEST_P(Point_Blocks_Threads, AFailingReflectionOrPointEndsThePassAndTheNextRunsW
             EXPECT_TRUE(Same_Bits(again.vx, whole.vx));
             EXPECT_TRUE(Same_Bits(again.rjac, whole.rjac));
         }
+    }
+}
+
+// A reflection routine that stands a row shorter than the refined count in DERIV while it
+// prepares `reflection`, one of those the calling thread prepares once the threads have
+// started, and a point routine whose point `point`, of the first block, waits for that row to
+// stand before it reads its parameter count: the schedule of a block computed beside a
+// reflection whose structure factors stand a longer row in DERIV for a moment.
+struct Standing_Row {
+    int reflection = 0, point = 0;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool standing = false, read_beside = false;
+    std::vector<int> counts;  // by point: the parameter count it worked with
+};
+Standing_Row Stand;
+constexpr auto Stand_Wait = std::chrono::seconds(20);
+
+void Prepare_Standing(Refinement_Job& job, int k, int, int&, int&) {
+    if (k != Stand.reflection) return;
+    std::vector<float> other(2, 0.0f);
+    std::unique_lock<std::mutex> lock(Stand.mutex);
+    job.Parameter_Arrays.DERIV.swap(other);
+    Stand.standing = true;
+    Stand.changed.notify_all();
+    Stand.changed.wait_for(lock, Stand_Wait, [] { return Stand.read_beside; });
+    job.Parameter_Arrays.DERIV.swap(other);
+    Stand.standing = false;
+}
+
+void Point_Beside_Standing(Refinement_Job& job, int i, int, float) {
+    Point_Block_Work* block = Bound_Point_Block(job);
+    ASSERT_NE(block, nullptr);
+    if (i == Stand.point) {
+        std::unique_lock<std::mutex> lock(Stand.mutex);
+        Stand.changed.wait_for(lock, Stand_Wait, [] { return Stand.standing; });
+        Stand.counts[std::size_t(i - 1)] = Point_Parameter_Count(job);
+        Stand.read_beside = Stand.standing;
+        Stand.changed.notify_all();
+    } else {
+        Stand.counts[std::size_t(i - 1)] = Point_Parameter_Count(job);
+    }
+    float* row = Point_Derivative_Row(job);
+    std::fill_n(row, Parameters, 1.0f);
+    Record_Block_Point(*block, Parameters, 1.0f, 1.0f);
+}
+
+TEST_P(Point_Blocks_Threads, PointsKeepThePassCountWhileTheReflectionRoutineStandsAnotherRowInDeriv) {
+    // the first reflection past those of the first block: the calling thread prepares it with
+    // the threads started, before it computes any block itself
+    int first_block_last = 0;
+    for (int i = 0; i < Points_Per_Block; ++i)
+        if (const int code = Window_Code(i); code != Max_Reflections)
+            first_block_last = std::max(first_block_last, code / Max_Reflections);
+    Stand.reflection = first_block_last + 1;
+    Stand.point = 41;  // the first Bragg point
+    ASSERT_GT(Window_Code(Stand.point - 1), Max_Reflections);
+    ASSERT_EQ(Point_Parameter_Count(Process_Job), Parameters);
+    const std::size_t deriv_length = Parameter_Arrays.DERIV.size();
+    for (const int threads : {2, 8}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        Stand.standing = Stand.read_beside = false;
+        Stand.counts.assign(std::size_t(Points), -1);
+        int neg_g = 0, neg_l = 0;
+        Run_Point_Blocks(Process_Job, 1, threads, neg_g, neg_l, Prepare_Standing, Point_Beside_Standing);
+        EXPECT_TRUE(Stand.read_beside);
+        EXPECT_EQ(Stand.counts[std::size_t(Stand.point - 1)], Parameters);
+        const auto other_count = [](int c) { return c != -1 && c != Parameters; };
+        EXPECT_EQ(std::count_if(Stand.counts.begin(), Stand.counts.end(), other_count), 0);
+        EXPECT_EQ(Parameter_Arrays.DERIV.size(), deriv_length);
     }
 }
 
