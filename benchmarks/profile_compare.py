@@ -62,7 +62,7 @@ def pseudo_voigt_derivatives(x, x0, eta, H):
     return (1 - eta) * g + eta * l, (1 - eta) * gx + eta * lx, (1 - eta) * gh + eta * lh, l - g
 
 
-def tof_b2b_pv_derivatives(delta, alpha, beta, H, eta):
+def tof_b2b_gauss_derivatives(delta, alpha, beta, H):
     s2 = C * H * H
     s = np.sqrt(2.0 * s2)
     N = alpha * beta / (2.0 * (alpha + beta))
@@ -80,6 +80,12 @@ def tof_b2b_pv_derivatives(delta, alpha, beta, H, eta):
     gb = 2 * N * PG / beta**2 + N * s * (y2 * G2 + D / 2)
     gd = N * (alpha * G1 - beta * G2)
     gh = C * H * N * (alpha**2 * G1 + beta**2 * G2 + D * (2 / s**3) * (alpha * s2 - delta) + D * (2 / s**3) * (beta * s2 + delta))
+    return PG, ga, gb, gd, gh
+
+
+def tof_b2b_pv_derivatives(delta, alpha, beta, H, eta):
+    PG, ga, gb, gd, gh = tof_b2b_gauss_derivatives(delta, alpha, beta, H)
+    N = alpha * beta / (2.0 * (alpha + beta))
     w1 = alpha * delta + 1j * (alpha * H / 2)
     w2 = -beta * delta + 1j * (beta * H / 2)
     W1 = np.exp(w1) * special.exp1(w1)
@@ -94,26 +100,6 @@ def tof_b2b_pv_derivatives(delta, alpha, beta, H, eta):
     e = 1 - eta
     dh = e * gh + eta * lh
     return (e * PG + eta * PL, e * ga + eta * la, e * gb + eta * lb, e * gd + eta * ld, dh / (2 * C * H), dh, PL - PG)
-
-
-def tof_b2b_gauss_derivatives(delta, alpha, beta, H):
-    s2 = C * H * H
-    s = np.sqrt(2.0 * s2)
-    N = alpha * beta / (2.0 * (alpha + beta))
-    y1 = (alpha * s2 + delta) / s
-    y2 = (beta * s2 - delta) / s
-    eq = np.exp(-delta * delta / (s * s))
-    u1 = alpha * (alpha * s2 + 2.0 * delta) / 2.0
-    u2 = beta * (beta * s2 - 2.0 * delta) / 2.0
-    G1 = np.where(y1 >= 0, eq * special.erfcx(np.abs(y1)), np.exp(np.minimum(u1, 0.0)) * special.erfc(y1))
-    G2 = np.where(y2 >= 0, eq * special.erfcx(np.abs(y2)), np.exp(np.minimum(u2, 0.0)) * special.erfc(y2))
-    D = -2.0 / np.sqrt(np.pi) * eq
-    PG = N * (G1 + G2)
-    ga = 2 * N * PG / alpha**2 + N * s * (y1 * G1 + D / 2)
-    gb = 2 * N * PG / beta**2 + N * s * (y2 * G2 + D / 2)
-    gd = N * (alpha * G1 - beta * G2)
-    gh = C * H * N * (alpha**2 * G1 + beta**2 * G2 + D * (2 / s**3) * (alpha * s2 - delta) + D * (2 / s**3) * (beta * s2 + delta))
-    return PG, ga, gb, gd, gh
 
 
 def run_library(binary, repetitions=5):
