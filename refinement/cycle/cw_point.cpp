@@ -661,10 +661,24 @@ const Profile7_Run_Point* Kept_Profile7_Point(const Reflection_Slot_Scratch* scr
     return Same_Bits(q.X, x) ? &q : nullptr;
 }
 
+// Profile 7's derivative terms q of reflection k (slot s, run entry e) at the point added to
+// its row, when the block's tile does not keep them (`stored`: e's row is the reflection's).
+[[gnu::noinline]] void Add_Profile7_Row(Refinement_Job& job, int n, int k, int ph, int s, bool stored,
+                                        const Profile7_Run_Entry& e, const Profile7_Run_Point& q) {
+    Role_Factors c;
+    Profile7_Factors_Of(q.Factors, c);
+    if (stored)
+        Add_Stored_Reflection_Row(job, *e.Row, s, q.Iw, c);
+    else
+        Add_Reflection_Derivatives(job, n, k, ph, s, e.B0, q.Iw, c);
+}
+
 // Adds profile 7's terms q of reflection k (slot s, run entry e) at the point to ybragg and the
-// derivatives.
-void Add_Profile7_Point(Refinement_Job& job, Point_Block_Work* block, int n, int k, int ph, int s, bool refine,
-                        int npar, const Profile7_Run_Entry& e, const Profile7_Run_Point& q, float& ybragg) {
+// derivatives. Inlined in the point loop: the common case is a few tests and the terms kept.
+[[gnu::always_inline]] inline void Add_Profile7_Point(Refinement_Job& job, Point_Block_Work* block, int n, int k,
+                                                      int ph, int s, bool refine, int npar,
+                                                      const Profile7_Run_Entry& e, const Profile7_Run_Point& q,
+                                                      float& ybragg) {
     ybragg += q.Bragg;
     if (!refine || npar <= 0 || !q.Derivatives) return;
     // the row found for the run, while the slot's stored row is still the reflection's: in a
@@ -672,12 +686,7 @@ void Add_Profile7_Point(Refinement_Job& job, Point_Block_Work* block, int n, int
     const bool stored = e.Row != nullptr && e.Row->k == k && e.Row->with_role >= 0;
     if (stored && block != nullptr && Keep_Tile_Terms(job, *block, block->tile, k, s, *e.Row, q.Iw, q.Factors))
         return;
-    Role_Factors c;
-    Profile7_Factors_Of(q.Factors, c);
-    if (stored)
-        Add_Stored_Reflection_Row(job, *e.Row, s, q.Iw, c);
-    else
-        Add_Reflection_Derivatives(job, n, k, ph, s, e.B0, q.Iw, c);
+    Add_Profile7_Row(job, n, k, ph, s, stored, e, q);
 }
 
 }  // namespace
