@@ -597,6 +597,7 @@ void Fill_Profile7_Run(Refinement_Job& job, int i, int n, int k, int s, const Ph
     const float scale = pp.Profile_Value[slot(1)], intensity = ra.REFS(k - 1, 2, n - 1);
     const float ff = ra.FF(k - 1, n - 1), corr = ra.CORR(k - 1, n - 1);
     const float tan_2theta = job.Parameter_Arrays.TANN2[std::size_t(s - 1)];
+    const Asymmetry_Constants asymmetry = Reflection_Asymmetry_Constants(pp, t.asymmetric, t.t, tan_2theta);
     const int m = a.First_Point + a.Count - i;
     // the window's values at point i, a.Count apart
     const std::size_t stride = std::size_t(a.Count);
@@ -606,7 +607,7 @@ void Fill_Profile7_Run(Refinement_Job& job, int i, int n, int k, int s, const Ph
         const float delta = w[0] - st.Position;
         q.X = w[0];
         q.Within_Reach = !((delta / t.H) * (delta / t.H) > wdt2);
-        const Asymmetry_Terms asym = Reflection_Asymmetry(pp, t.asymmetric, delta / t.H, t.t, tan_2theta);
+        const Asymmetry_Terms asym = Reflection_Asymmetry(asymmetry, delta / t.H);
         float dP = 0.0f, dH = 0.0f;
         if (t.asymmetric && t.H > 0.0f && asym.Varies) {
             const float z = delta / t.H;
