@@ -458,11 +458,11 @@ void Add_Window_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, in
     Add_Reflection_Derivatives(job, n, k, ph, s, b0, Iw, c);
 }
 
-// The axial-divergence window: per point its 2theta and the window entry's six outputs, side
-// by side (a point's reads take one line of the cache), over runs of at most Axial_Run points
-// (the window entry's own chunk), so that the windows of the reflections a block meets stay in
-// the core's cache next to the rest of the point's work; a run that ends is filled again from
-// the next point on.
+// The axial-divergence window: the points' 2theta and then the window entry's six outputs, each
+// over the run's points (the entry writes them where they are kept), over runs of at most
+// Axial_Run points (the window entry's own chunk), so that the windows of the reflections a
+// block meets stay in the core's cache next to the rest of the point's work; a run that ends is
+// filled again from the next point on. A run of m points takes the room of Axial_Stride m values.
 constexpr std::size_t Axial_Stride = 8;
 constexpr int Axial_Run = 64;
 
@@ -484,9 +484,7 @@ bool Fill_Axial_Window(Refinement_Job& job, int i, int n, const Pattern_Record& 
     if (i < 1 || i > npts || n > txv.Columns || !Same_Bits(txv(i - 1, n - 1), st.X)) return false;
     const int block_end = std::min(npts, ((i - 1) / Points_Per_Block + 1) * Points_Per_Block);
     const int run_end = std::min(block_end, i + Axial_Run - 1);
-    float* d = Window_Room(scratch, Axial_Stride * std::size_t(run_end - i + 1));
-    std::array<float, Axial_Run * 7> v;
-    float* x = v.data();
+    float* x = Window_Room(scratch, Axial_Stride * std::size_t(run_end - i + 1));
     int m = 0;
     for (int j = i; j <= run_end; ++j) {
         const float xj = txv(j - 1, n - 1);
@@ -499,8 +497,6 @@ bool Fill_Axial_Window(Refinement_Job& job, int i, int n, const Pattern_Record& 
     LTMD_Profile_Functions::Axial_Divergence_Profile_Window(
         st.Eta, st.H, st.S_L, st.D_L, st.Position, x, m,
         {x + count, x + 2 * count, x + 3 * count, x + 4 * count, x + 5 * count, x + 6 * count}, st.Asymmetry, false);
-    for (std::size_t j = 0; j < count; ++j)
-        for (std::size_t a = 0; a < 7; ++a) d[Axial_Stride * j + a] = x[a * count + j];
     e.Eta = st.Eta;
     e.H = st.H;
     e.S_L = st.S_L;
@@ -516,28 +512,29 @@ bool Fill_Axial_Window(Refinement_Job& job, int i, int n, const Pattern_Record& 
 }
 
 // The axial window entry e of slot s at point i: its values there (2theta, the five
-// derivatives, the value), filled when the slot holds none for these arguments at this point;
-// null when it cannot be filled.
+// derivatives, the value, e.Count apart), filled when the slot holds none for these arguments
+// at this point; null when it cannot be filled.
 const float* Axial_Window_Point(Refinement_Job& job, int i, int n, const Pattern_Record& pat, float wdt2,
                                 const Profile_Work_State& st, Reflection_Slot_Scratch& scratch, Axial_Window_Entry& e) {
     const auto holds = [&] {
         if (e.Generation != scratch.Generation || i < e.First_Point || i >= e.First_Point + e.Count) return false;
-        return Same_Bits(scratch.Window_Values[e.Offset + Axial_Stride * std::size_t(i - e.First_Point)], st.X) &&
+        return Same_Bits(scratch.Window_Values[e.Offset + std::size_t(i - e.First_Point)], st.X) &&
                Same_Axial_Inputs(e, st);
     };
     if (!holds() && !Fill_Axial_Window(job, i, n, pat, st, wdt2, scratch, e)) return nullptr;
-    return scratch.Window_Values.data() + e.Offset + Axial_Stride * std::size_t(i - e.First_Point);
+    return scratch.Window_Values.data() + e.Offset + std::size_t(i - e.First_Point);
 }
 
-// The profile value and its derivatives in `st` from the axial window values v at a point.
-float Axial_Point_Value(const float* v, Profile_Work_State& st) {
+// The profile value and its derivatives in `st` from the axial window values v at a point,
+// `count` apart.
+float Axial_Point_Value(const float* v, std::size_t count, Profile_Work_State& st) {
     st.U = 0.0f;
-    st.d_Position = v[1];
-    st.d_H = v[2];
-    st.d_Eta = v[3];
-    st.d_S_L = v[4];
-    st.d_D_L = v[5];
-    return v[6];
+    st.d_Position = v[count];
+    st.d_H = v[2 * count];
+    st.d_Eta = v[3 * count];
+    st.d_S_L = v[4 * count];
+    st.d_D_L = v[5 * count];
+    return v[6 * count];
 }
 
 // The profile value of the reflection in slot s at point i, with its derivatives in `st`: for
@@ -550,7 +547,7 @@ float Point_Profile_Value(Refinement_Job& job, int i, int n, int s, const Patter
     if (slot_terms == nullptr) return Profile_Function_Value(n, r.p, r.z2, P, st);
     const float* v = Axial_Window_Point(job, i, n, pat, wdt2, st, *st.Slot_Scratch, slot_terms->Axial);
     if (v == nullptr) return Profile_Function_Value(n, r.p, r.z2, P, st);
-    return Axial_Point_Value(v, st);
+    return Axial_Point_Value(v, std::size_t(slot_terms->Axial.Count), st);
 }
 
 // The reflection terms of profile 7 for reflection k of phase ph in slot s.
@@ -600,14 +597,17 @@ void Fill_Profile7_Run(Refinement_Job& job, int i, int n, int k, int s, const Ph
     const float scale = pp.Profile_Value[slot(1)], intensity = ra.REFS(k - 1, 2, n - 1);
     const float ff = ra.FF(k - 1, n - 1), corr = ra.CORR(k - 1, n - 1);
     const float tan_2theta = job.Parameter_Arrays.TANN2[std::size_t(s - 1)];
+    const Asymmetry_Constants asymmetry = Reflection_Asymmetry_Constants(pp, t.asymmetric, t.t, tan_2theta);
     const int m = a.First_Point + a.Count - i;
-    const float* w = scratch.Window_Values.data() + a.Offset + Axial_Stride * std::size_t(i - a.First_Point);
-    for (int j = 0; j < m; ++j, w += Axial_Stride) {
+    // the window's values at point i, a.Count apart
+    const std::size_t stride = std::size_t(a.Count);
+    const float* w = scratch.Window_Values.data() + a.Offset + std::size_t(i - a.First_Point);
+    for (int j = 0; j < m; ++j, ++w) {
         Profile7_Run_Point& q = e.Points[std::size_t(j)];
         const float delta = w[0] - st.Position;
         q.X = w[0];
         q.Within_Reach = !((delta / t.H) * (delta / t.H) > wdt2);
-        const Asymmetry_Terms asym = Reflection_Asymmetry(pp, t.asymmetric, delta / t.H, t.t, tan_2theta);
+        const Asymmetry_Terms asym = Reflection_Asymmetry(asymmetry, delta / t.H);
         float dP = 0.0f, dH = 0.0f;
         if (t.asymmetric && t.H > 0.0f && asym.Varies) {
             const float z = delta / t.H;
@@ -615,9 +615,10 @@ void Fill_Profile7_Run(Refinement_Job& job, int i, int n, int k, int s, const Ph
             dH = asym.dS_dz * z / (asym.A * t.H);
         }
         const float S = t.asymmetric ? asym.S : 0.0f;
-        const float omega = w[6];
+        const float omega = w[6 * stride];
         Role_Factors c;
-        Profile7_Factors(t, omega, w[1], w[2], w[3], w[4], w[5], dP, dH, asym.Fa, asym.Fb, asym.A, S, c);
+        Profile7_Factors(t, omega, w[stride], w[2 * stride], w[3 * stride], w[4 * stride], w[5 * stride], dP, dH,
+                         asym.Fa, asym.Fb, asym.A, S, c);
         Keep_Profile7_Factors(c, q.Factors);
         q.Derivatives = omega * asym.A > Least_Profile_Contribution;
         q.Iw = omega * asym.A * scale * intensity;
@@ -640,7 +641,7 @@ const Profile7_Run_Point* Profile7_Run_Terms(Refinement_Job& job, int i, int n, 
     Reflection_Slot_Scratch& scratch = *st.Slot_Scratch;
     const float* v = Axial_Window_Point(job, i, n, pat, wdt2, st, scratch, slot_terms->Axial);
     if (v == nullptr) return nullptr;
-    Axial_Point_Value(v, st);
+    Axial_Point_Value(v, std::size_t(slot_terms->Axial.Count), st);
     Profile7_Run_Entry& e = slot_terms->Profile7;
     const Profile7_Reflection_Terms t = Profile7_Terms_Of(job, n, k, s, ph, pp, st);
     e.Reflection = k;
@@ -661,10 +662,24 @@ const Profile7_Run_Point* Kept_Profile7_Point(const Reflection_Slot_Scratch* scr
     return Same_Bits(q.X, x) ? &q : nullptr;
 }
 
+// Profile 7's derivative terms q of reflection k (slot s, run entry e) at the point added to
+// its row, when the block's tile does not keep them (`stored`: e's row is the reflection's).
+[[gnu::noinline]] void Add_Profile7_Row(Refinement_Job& job, int n, int k, int ph, int s, bool stored,
+                                        const Profile7_Run_Entry& e, const Profile7_Run_Point& q) {
+    Role_Factors c;
+    Profile7_Factors_Of(q.Factors, c);
+    if (stored)
+        Add_Stored_Reflection_Row(job, *e.Row, s, q.Iw, c);
+    else
+        Add_Reflection_Derivatives(job, n, k, ph, s, e.B0, q.Iw, c);
+}
+
 // Adds profile 7's terms q of reflection k (slot s, run entry e) at the point to ybragg and the
-// derivatives.
-void Add_Profile7_Point(Refinement_Job& job, Point_Block_Work* block, int n, int k, int ph, int s, bool refine,
-                        int npar, const Profile7_Run_Entry& e, const Profile7_Run_Point& q, float& ybragg) {
+// derivatives. Inlined in the point loop: the common case is a few tests and the terms kept.
+[[gnu::always_inline]] inline void Add_Profile7_Point(Refinement_Job& job, Point_Block_Work* block, int n, int k,
+                                                      int ph, int s, bool refine, int npar,
+                                                      const Profile7_Run_Entry& e, const Profile7_Run_Point& q,
+                                                      float& ybragg) {
     ybragg += q.Bragg;
     if (!refine || npar <= 0 || !q.Derivatives) return;
     // the row found for the run, while the slot's stored row is still the reflection's: in a
@@ -672,12 +687,7 @@ void Add_Profile7_Point(Refinement_Job& job, Point_Block_Work* block, int n, int
     const bool stored = e.Row != nullptr && e.Row->k == k && e.Row->with_role >= 0;
     if (stored && block != nullptr && Keep_Tile_Terms(job, *block, block->tile, k, s, *e.Row, q.Iw, q.Factors))
         return;
-    Role_Factors c;
-    Profile7_Factors_Of(q.Factors, c);
-    if (stored)
-        Add_Stored_Reflection_Row(job, *e.Row, s, q.Iw, c);
-    else
-        Add_Reflection_Derivatives(job, n, k, ph, s, e.B0, q.Iw, c);
+    Add_Profile7_Row(job, n, k, ph, s, stored, e, q);
 }
 
 }  // namespace

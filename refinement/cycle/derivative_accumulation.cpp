@@ -311,32 +311,23 @@ void Add_Reflection_Derivatives(Refinement_Job& job, int n, int k, int ph, int s
     Add_Stored_Row(job, *tag, s, Iw, c);
 }
 
+Asymmetry_Constants Reflection_Asymmetry_Constants(const Phase_Pattern_Record& r, bool applies, float tan_theta,
+                                                   float tan_2theta) {
+    Asymmetry_Constants k;
+    if (!applies) return k;
+    k.Applies = true;
+    k.Asy1 = r.Profile_Value[slot(14)];
+    k.Asy2 = r.Profile_Value[slot(35)];
+    k.Asy3 = r.Profile_Value[slot(36)];
+    k.Asy4 = r.Profile_Value[slot(37)];
+    k.C1 = tan_theta != 0.0f ? 1.0f / tan_theta : 0.0f;
+    k.C2 = tan_2theta != 0.0f ? 1.0f / tan_2theta : 0.0f;
+    return k;
+}
+
 Asymmetry_Terms Reflection_Asymmetry(const Phase_Pattern_Record& r, bool applies, float z, float tan_theta,
                                      float tan_2theta) {
-    Asymmetry_Terms t;
-    if (!applies) return t;
-    t.Applies = true;
-    // exp(-z^2) serves both the odd terms and their slopes: -(z z) and (-z) z are the same float
-    const float z2 = z * z;
-    const float e = std::exp(-z2);
-    t.Fa = 2.0f * z * e;
-    t.Fb = t.Fa * (4.0f * z * z - 3.0f);
-    const float asy1 = r.Profile_Value[slot(14)], asy2 = r.Profile_Value[slot(35)];
-    const float asy3 = r.Profile_Value[slot(36)], asy4 = r.Profile_Value[slot(37)];
-    const float c1 = tan_theta != 0.0f ? 1.0f / tan_theta : 0.0f;
-    const float c2 = tan_2theta != 0.0f ? 1.0f / tan_2theta : 0.0f;
-    t.S = (asy1 * t.Fa + asy2 * t.Fb) * c1 + (asy3 * t.Fa + asy4 * t.Fb) * c2;
-    t.A = 1.0f - t.S;
-    if (t.A <= 0.0f) {
-        t.A = 1.0e-4f;
-        return t;
-    }
-    t.Varies = true;
-    // dFa/dz = 2 exp(-z^2) (1 - 2 z^2); dFb/dz = dFa/dz (4 z^2 - 3) + 8 z Fa
-    const float dfa = 2.0f * e * (1.0f - 2.0f * z2);
-    const float dfb = dfa * (4.0f * z2 - 3.0f) + 8.0f * z * t.Fa;
-    t.dS_dz = (asy1 * dfa + asy2 * dfb) * c1 + (asy3 * dfa + asy4 * dfb) * c2;
-    return t;
+    return Reflection_Asymmetry(Reflection_Asymmetry_Constants(r, applies, tan_theta, tan_2theta), z);
 }
 
 namespace {

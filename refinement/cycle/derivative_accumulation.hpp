@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
 #include "refinement/cycle/profile_functions.hpp"
 #include "refinement/model/model_records.hpp"
@@ -138,6 +139,39 @@ struct Asymmetry_Terms {
 };
 Asymmetry_Terms Reflection_Asymmetry(const Refinement_Model::Phase_Pattern_Record& r, bool applies, float z,
                                      float tan_theta, float tan_2theta);
+
+// What the asymmetry takes from the reflection alone (Asy1 to Asy4, 1 / tan theta and
+// 1 / tan 2theta, 0 for a tangent of 0), and the same terms as Reflection_Asymmetry's from them
+// at z, for the many points of one reflection.
+struct Asymmetry_Constants {
+    bool Applies = false;
+    float Asy1 = 0.0f, Asy2 = 0.0f, Asy3 = 0.0f, Asy4 = 0.0f;
+    float C1 = 0.0f, C2 = 0.0f;
+};
+Asymmetry_Constants Reflection_Asymmetry_Constants(const Refinement_Model::Phase_Pattern_Record& r, bool applies,
+                                                   float tan_theta, float tan_2theta);
+inline Asymmetry_Terms Reflection_Asymmetry(const Asymmetry_Constants& k, float z) {
+    Asymmetry_Terms t;
+    if (!k.Applies) return t;
+    t.Applies = true;
+    // exp(-z^2) serves both the odd terms and their slopes: -(z z) and (-z) z are the same float
+    const float z2 = z * z;
+    const float e = std::exp(-z2);
+    t.Fa = 2.0f * z * e;
+    t.Fb = t.Fa * (4.0f * z * z - 3.0f);
+    t.S = (k.Asy1 * t.Fa + k.Asy2 * t.Fb) * k.C1 + (k.Asy3 * t.Fa + k.Asy4 * t.Fb) * k.C2;
+    t.A = 1.0f - t.S;
+    if (t.A <= 0.0f) {
+        t.A = 1.0e-4f;
+        return t;
+    }
+    t.Varies = true;
+    // dFa/dz = 2 exp(-z^2) (1 - 2 z^2); dFb/dz = dFa/dz (4 z^2 - 3) + 8 z Fa
+    const float dfa = 2.0f * e * (1.0f - 2.0f * z2);
+    const float dfb = dfa * (4.0f * z2 - 3.0f) + 8.0f * z * t.Fa;
+    t.dS_dz = (k.Asy1 * dfa + k.Asy2 * dfb) * k.C1 + (k.Asy3 * dfa + k.Asy4 * dfb) * k.C2;
+    return t;
+}
 
 // The number of refined parameters the point routines work with: NPAR, bounded by the
 // derivative arrays (in a block pass, the count the pass started with).
