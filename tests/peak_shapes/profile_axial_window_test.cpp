@@ -117,3 +117,24 @@ TEST(ProfileAxialWindow, WindowUsesTheCachedGeometry) {
     EXPECT_EQ(Last_Axial_Geometry_Single().key_a1, cached.key_a1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(w[0][std::size_t(i)], first[i]);
 }
+
+// The window's values alone (the kernels without the derivatives) are the full window's values
+// bit for bit in every case, and so the one-point routine's; a geometry found in the cache
+// serves them as it serves the full window.
+TEST(ProfileAxialWindow, ValuesAloneAreTheWindowsValues) {
+    Init_Profile_Constant_Tables();
+    for (const Window_Case& c : cases()) {
+        const std::vector<float> x = points_of<float>(c);
+        Window_Results<float> window(c.points);
+        std::vector<float> values(std::size_t(c.points), -1.0f);
+        Clear_Axial_Geometries();
+        Axial_Divergence_Profile_Window(c.eta, c.H, c.a1, c.a2, c.two_theta0, x.data(), c.points, window.outputs(),
+                                        c.use_asymmetry, c.sum_difference);
+        Axial_Divergence_Profile_Window_Values(c.eta, c.H, c.a1, c.a2, c.two_theta0, x.data(), c.points, values.data(),
+                                               c.use_asymmetry, c.sum_difference);
+        for (std::size_t k = 0; k < x.size(); ++k)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(values[k]), std::bit_cast<std::uint32_t>(window.out[0][k]))
+                << c.name << ": value at point " << k << " (2theta " << x[k] << "): values alone " << values[k]
+                << ", window " << window.out[0][k];
+    }
+}
