@@ -280,18 +280,18 @@ bool Point_In_Reach(Refinement_Job& job, const Pattern_View& v, const Reflection
 constexpr int Axial_Window_Points = 64;
 
 // The sums of an axial-divergence reflection (profiles 7 and 12): the points in reach taken in
-// runs, each run's profile values from the library's window entry (at every point the bits of
-// the one-point routine, with the peak's geometry looked up as the first one-point call of the
-// run would), then the run's shares added point by point in the order of the points.
+// runs, each run's profile values from the library's window entry for values (at every point
+// the bits of the one-point routine's value, with the peak's geometry looked up as the first
+// one-point call of the run would; the derivatives are not needed here), then the run's shares
+// added point by point in the order of the points.
 void Axial_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_Profile& rp, float& Sc, float& So) {
     const Profile_Work_State& s = rp.s;
     std::array<int, Axial_Window_Points> point;
     std::array<float, Axial_Window_Points> x;
-    std::array<float, Axial_Window_Points * 6> out;
-    constexpr std::size_t m = Axial_Window_Points;
-    const LTMD_Profile_Functions::Axial_Window_Outputs<float> to{out.data(),         out.data() + m,
-                                                                 out.data() + 2 * m, out.data() + 3 * m,
-                                                                 out.data() + 4 * m, out.data() + 5 * m};
+    std::array<float, Axial_Window_Points> value;
+    // The sums run in locals (the same additions in the same order): through the references
+    // every share would wait for the last one's store.
+    float sc = Sc, so = So;
     int i = rp.first;
     while (i <= rp.last) {
         int count = 0;
@@ -303,10 +303,13 @@ void Axial_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_P
             ++count;
         }
         if (count == 0) continue;
-        LTMD_Profile_Functions::Axial_Divergence_Profile_Window(s.Eta, s.H, s.S_L, s.D_L, rp.P, x.data(), count, to,
-                                                                s.Asymmetry, false);
-        for (int j = 0; j < count; ++j) Add_Point_Share(v, point[std::size_t(j)], to.value[j], Sc, So);
+        LTMD_Profile_Functions::Axial_Divergence_Profile_Window_Values(s.Eta, s.H, s.S_L, s.D_L, rp.P, x.data(), count,
+                                                                       value.data(), s.Asymmetry, false);
+        for (int j = 0; j < count; ++j)
+            Add_Point_Share(v, point[std::size_t(j)], value[std::size_t(j)], sc, so);
     }
+    Sc = sc;
+    So = so;
 }
 
 // The profile summed over the covered points: Sc as calculated, So as observed (each point's
