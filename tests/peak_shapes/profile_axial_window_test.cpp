@@ -2,7 +2,7 @@
 // for bit, what the one-point routine gives at that point from the same cache state, for
 // asymmetric peaks on both sides of 90 degrees, peaks without an asymmetric range, the plain
 // pseudo-Voigt, both parametrisations, windows of any length (partial vectors, several chunks)
-// and points far beyond the Gaussian's cut-off.
+// and points far beyond the Gaussian's cut-off, on every instruction set the processor has.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hwy/targets.h"
 #include "library/peak_shapes/profile_functions.hpp"
 
 using namespace LTMD_Profile_Functions;
@@ -137,4 +138,35 @@ TEST(ProfileAxialWindow, ValuesAloneAreTheWindowsValues) {
                 << c.name << ": value at point " << k << " (2theta " << x[k] << "): values alone " << values[k]
                 << ", window " << window.out[0][k];
     }
+}
+
+// Under every compiled instruction set the processor has (other vector widths: other splits
+// into whole vectors and a padded last one) the window, full and values alone, still gives the
+// one-point routine's bits.
+TEST(ProfileAxialWindow, EveryInstructionSetGivesTheOnePointBits) {
+    std::string tried;
+    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        hwy::SetSupportedTargetsForTest(target);
+        tried += std::string(tried.empty() ? "" : " ") + hwy::TargetName(target);
+        SCOPED_TRACE(hwy::TargetName(target));
+        for (const Window_Case& c : cases()) {
+            expect_window_matches_points<float>(c);
+            const std::vector<float> x = points_of<float>(c);
+            std::vector<float> one(x.size()), values(x.size(), -1.0f);
+            float d[5];
+            Clear_Axial_Geometries();
+            for (std::size_t k = 0; k < x.size(); ++k)
+                Axial_Divergence_Profile(c.eta, c.H, c.a1, c.a2, x[k], c.two_theta0, d[0], d[1], d[2], d[3], d[4],
+                                         one[k], c.use_asymmetry, c.sum_difference);
+            Clear_Axial_Geometries();
+            Axial_Divergence_Profile_Window_Values(c.eta, c.H, c.a1, c.a2, c.two_theta0, x.data(), c.points,
+                                                   values.data(), c.use_asymmetry, c.sum_difference);
+            for (std::size_t k = 0; k < x.size(); ++k)
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(values[k]), std::bit_cast<std::uint32_t>(one[k]))
+                    << c.name << ": value alone at point " << k;
+        }
+    }
+    hwy::SetSupportedTargetsForTest(0);
+    RecordProperty("instruction_sets", tried);
+    EXPECT_FALSE(tried.empty());
 }
