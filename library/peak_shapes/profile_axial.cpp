@@ -203,49 +203,46 @@ HWY_INLINE Quadrature_Terms Terms_At(DF d, VF dl, const Term_Constants& c, bool 
 }
 
 // The sums of `count` (at most Chunk) points of a peak, from_peak[j] the j-th point's
-// distance from the peak: each lane the one-point routine's quadrature loop. Without
+// distance from the peak: each lane the one-point routine's quadrature loop. The nodes run in
+// the outer loop and the chunk's vectors of points in the inner one, the sums of each point
+// kept in sums (6 x Chunk doubles, in the core's first cache) rather than in registers: the
+// node's offset and weights are read once for all the points, and no register holds a sum
+// across the node's terms. Each sum still takes the nodes' terms in their order. Without
 // Derivatives only the value's sum is formed (the first Chunk entries of sums).
 template <bool Derivatives>
 HWY_INLINE void Axial_Window_Sums(const Axial_Geometry<float>& G, float eta, float H, const float* from_peak,
                                   int count, bool vector_exp, double* sums) {
     const DF d;
     const DD dd;
-    const std::size_t N = hn::Lanes(d);
-    constexpr std::size_t max_lanes = HWY_MAX_BYTES / sizeof(float);
+    const std::size_t N = hn::Lanes(d), half_lanes = hn::Lanes(dd), chunk = AV::Chunk;
     const Term_Constants c = Term_Constants_Of(d, eta, H);
-    for (std::size_t start = 0; start < std::size_t(count); start += N) {
-        HWY_ALIGN float points[max_lanes];
-        const std::size_t size = std::min(N, std::size_t(count) - start);
-        for (std::size_t j = 0; j < N; ++j) points[j] = from_peak[start + std::min(j, size - 1)];
-        const VF fp = hn::Load(d, points);
-        VD s1[2], sx[2], sh[2], se[2], sp[2], sq[2];
-        for (int half = 0; half < 2; ++half) s1[half] = sx[half] = sh[half] = se[half] = sp[half] = sq[half] = hn::Zero(dd);
-        for (int m = 0; m < G.nodes; ++m) {
-            const Quadrature_Terms t =
-                Terms_At<Derivatives>(d, hn::Sub(fp, hn::Set(d, G.offset[std::size_t(m)])), c, vector_exp);
-            const VD A = hn::Set(dd, double(G.weight[std::size_t(m)]));
-            if constexpr (!Derivatives) {
-                for (int half = 0; half < halves; ++half) s1[half] = hn::Add(s1[half], hn::Mul(A, Promote_Half(t.pv, half)));
-                continue;
-            }
-            const VD AP = hn::Set(dd, double(G.weight_P[std::size_t(m)]));
-            const VD AQ = hn::Set(dd, double(G.weight_Q[std::size_t(m)]));
+    // the points in whole vectors, the last one padded with the last point (Chunk is a
+    // multiple of every vector's length)
+    const std::size_t n = std::size_t(count), padded = (n + N - 1) / N * N;
+    HWY_ALIGN float points[AV::Chunk];
+    for (std::size_t j = 0; j < padded; ++j) points[j] = from_peak[std::min(j, n - 1)];
+    constexpr std::size_t kinds = Derivatives ? 6 : 1;
+    for (std::size_t k = 0; k < kinds; ++k) std::fill_n(sums + k * chunk, padded, 0.0);
+    const auto add = [&](double* s, VD weight, VD term) { hn::StoreU(hn::Add(hn::LoadU(dd, s), hn::Mul(weight, term)), dd, s); };
+    for (int m = 0; m < G.nodes; ++m) {
+        const VF offset = hn::Set(d, G.offset[std::size_t(m)]);
+        const VD A = hn::Set(dd, double(G.weight[std::size_t(m)]));
+        const VD AP = hn::Set(dd, double(G.weight_P[std::size_t(m)]));
+        const VD AQ = hn::Set(dd, double(G.weight_Q[std::size_t(m)]));
+        for (std::size_t start = 0; start < padded; start += N) {
+            const Quadrature_Terms t = Terms_At<Derivatives>(d, hn::Sub(hn::Load(d, points + start), offset), c, vector_exp);
             for (int half = 0; half < halves; ++half) {
+                double* s = sums + start + std::size_t(half) * half_lanes;
                 const VD pv = Promote_Half(t.pv, half);
-                s1[half] = hn::Add(s1[half], hn::Mul(A, pv));
-                sx[half] = hn::Add(sx[half], hn::Mul(A, Promote_Half(t.dx, half)));
-                sh[half] = hn::Add(sh[half], hn::Mul(A, Promote_Half(t.dh, half)));
-                se[half] = hn::Add(se[half], hn::Mul(A, Promote_Half(t.de, half)));
-                sp[half] = hn::Add(sp[half], hn::Mul(AP, pv));
-                sq[half] = hn::Add(sq[half], hn::Mul(AQ, pv));
+                add(s, A, pv);
+                if constexpr (Derivatives) {
+                    add(s + chunk, A, Promote_Half(t.dx, half));
+                    add(s + 2 * chunk, A, Promote_Half(t.dh, half));
+                    add(s + 3 * chunk, A, Promote_Half(t.de, half));
+                    add(s + 4 * chunk, AP, pv);
+                    add(s + 5 * chunk, AQ, pv);
+                }
             }
-        }
-        HWY_ALIGN double lanes[max_lanes];
-        const std::size_t half_lanes = hn::Lanes(dd);
-        const VD* const all[6] = {s1, sx, sh, se, sp, sq};
-        for (int k = 0; k < (Derivatives ? 6 : 1); ++k) {
-            for (int half = 0; half < halves; ++half) hn::Store(all[k][half], dd, lanes + std::size_t(half) * half_lanes);
-            for (std::size_t j = 0; j < size; ++j) sums[std::size_t(k) * AV::Chunk + start + j] = lanes[j];
         }
     }
 }
