@@ -154,18 +154,40 @@ HWY_INLINE VF Exp(DF d, VF x, bool vector_exp) {
 
 // A peak's constants of the quadrature terms, in every lane.
 struct Term_Constants {
-    VF H, HH, ge, eta, two_over_pi_H, sixteen_over_pi_H;
+    VF H, HH, ge, eta, two_over_pi_H, sixteen_over_pi_H, six_widths;
     bool positive_width;
 };
+
+// For H > 0: the largest float not above (6 + 2^-22) H. The quotient |dl| / H rounds to a
+// float above 6 exactly when it exceeds 6 + 2^-22 (the midpoint between 6 and the next float;
+// at the tie it rounds to 6, the even one), that is when |dl| exceeds that product (exact in
+// double: 25 bits times 24), and a float exceeds a number exactly when it exceeds the largest
+// float not above it. So |dl| > six_widths is the cut-off test |dl| / H > 6 without the
+// division, with the same outcome for every dl, infinities and NaN included.
+HWY_INLINE float Six_Widths(float H) {
+    const double limit = (6.0 + 0x1p-22) * double(H);
+    const float f = float(limit);
+    return double(f) > limit ? std::nextafter(f, -HUGE_VALF) : f;
+}
+
 HWY_INLINE Term_Constants Term_Constants_Of(DF d, float eta, float H) {
     // (2/pi) H and (16/pi) H: the products the one-point loop forms first
+    const bool positive_width = H > 0.0f;
     return {hn::Set(d, H),
             hn::Set(d, H * H),
             hn::Set(d, 1.0f - eta),
             hn::Set(d, eta),
             hn::Set(d, C::two_over_pi * H),
             hn::Set(d, C::sixteen_over_pi * H),
-            H > 0.0f};
+            hn::Set(d, positive_width ? Six_Widths(H) : 0.0f),
+            positive_width};
+}
+
+// The lanes within six widths of the peak: !(|dl| / H > 6), by the comparison with six_widths
+// when H > 0 (the division otherwise).
+HWY_INLINE hn::Mask<DF> Within_Six_Widths(DF d, VF dl, const Term_Constants& c) {
+    if (c.positive_width) return hn::Not(hn::Gt(hn::Abs(dl), c.six_widths));
+    return hn::Not(hn::Gt(hn::Div(hn::Abs(dl), c.H), hn::Set(d, 6.0f)));
 }
 
 // The terms of the quadrature angles at distances dl (pseudo-Voigt and, with Derivatives, its
@@ -178,7 +200,7 @@ HWY_INLINE Quadrature_Terms Terms_At(DF d, VF dl, const Term_Constants& c, bool 
     const VF zero = hn::Zero(d), one = hn::Set(d, 1.0f);
     // the Gaussian is 0 beyond six widths (keep is 1 or 0, as in the one-point loop); with
     // every lane beyond, its terms are the +0 that the loop gives them (H > 0)
-    const auto inside = hn::Not(hn::Gt(hn::Div(hn::Abs(dl), c.H), hn::Set(d, 6.0f)));
+    const auto inside = Within_Six_Widths(d, dl, c);
     VF g = zero, gh = zero, gx = zero;
     if (!c.positive_width || !hn::AllFalse(d, inside)) {
         const VF a = hn::Div(hn::Mul(hn::Set(d, C::sqrt_ln2_2), dl), c.H);
@@ -300,7 +322,7 @@ struct Pseudo_Voigt_Terms {
 template <bool Derivatives>
 HWY_INLINE Pseudo_Voigt_Terms Pseudo_Voigt_At(DF d, VF dl, const Term_Constants& c, bool vector_exp) {
     // beyond six widths the Gaussian and its derivatives are 0
-    const auto inside = hn::Not(hn::Gt(hn::Div(hn::Abs(dl), c.H), hn::Set(d, 6.0f)));
+    const auto inside = Within_Six_Widths(d, dl, c);
     VF g = hn::Zero(d), gh = g, gx = g;
     if (!hn::AllFalse(d, inside)) {
         const VF a = hn::Div(hn::Mul(hn::Set(d, C::sqrt_ln2_2), dl), c.H);

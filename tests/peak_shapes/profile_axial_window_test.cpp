@@ -7,6 +7,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -169,4 +170,35 @@ TEST(ProfileAxialWindow, EveryInstructionSetGivesTheOnePointBits) {
     hwy::SetSupportedTargetsForTest(0);
     RecordProperty("instruction_sets", tried);
     EXPECT_FALSE(tried.empty());
+}
+
+// The Gaussian's cut-off at six widths, at the floats on either side of it, for widths from
+// subnormal to near the largest float: the window (which tests it without dividing) gives the
+// one-point routine's bits, and the points really straddle the cut-off.
+TEST(ProfileAxialWindow, CutOffAtSixWidthsIsTheOnePointRoutines) {
+    for (const float H : {0.044f, 0.07f, 1.0e-3f, 3.0f, 1.0e-40f, 1.0e30f, 5.0e37f}) {
+        std::vector<float> x;
+        const float edge = float(6.0 * double(H));
+        for (const float sign : {1.0f, -1.0f}) {
+            float f = edge;
+            for (int k = 0; k < 8; ++k) f = std::nextafter(f, 0.0f);
+            for (int k = 0; k < 17; ++k, f = std::nextafter(f, HUGE_VALF)) x.push_back(sign * f);
+        }
+        int beyond = 0;
+        for (const float xi : x) beyond += std::abs(xi) / H > 6.0f;
+        EXPECT_GT(beyond, 0) << "H " << H;
+        EXPECT_LT(beyond, int(x.size())) << "H " << H;
+        for (const float eta : {0.0f, 0.5f}) {
+            Window_Results<float> one(int(x.size())), window(int(x.size()));
+            for (std::size_t k = 0; k < x.size(); ++k)
+                Axial_Divergence_Profile(eta, H, 0.02f, 0.03f, x[k], 0.0f, one.out[1][k], one.out[2][k],
+                                         one.out[3][k], one.out[4][k], one.out[5][k], one.out[0][k], false, false);
+            Axial_Divergence_Profile_Window(eta, H, 0.02f, 0.03f, 0.0f, x.data(), int(x.size()), window.outputs(),
+                                            false, false);
+            for (int q = 0; q < 6; ++q)
+                for (std::size_t k = 0; k < x.size(); ++k)
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(one.out[q][k]), std::bit_cast<std::uint32_t>(window.out[q][k]))
+                        << "H " << H << ", eta " << eta << ", output " << q << " at " << x[k];
+        }
+    }
 }
