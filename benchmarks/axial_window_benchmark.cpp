@@ -2,8 +2,9 @@
 // cycle evaluates it: +-8 widths about the peak at a step of 0.006 degree, all derivatives.
 // BM_Axial_Point calls the one-point routine at every point of the window (the geometry comes
 // from the cache after the first call); BM_Axial_Window gives the window to the window routine
-// in one call (the points several at a time, each with the one-point routine's bits). Both
-// report ns_per_point. The peaks:
+// in one call (the points several at a time, each with the one-point routine's bits);
+// BM_Axial_Window_Values asks the window for its values alone (what the R-factor pass needs).
+// All report ns_per_point. The peaks:
 //   0: 2theta0 = 20, FWHM 0.044, a1 = 0.02, a2 = 0.03 (the benchmark cycle's jobs below 30
 //      degrees: about 5 widths of asymmetric range);
 //   1: 2theta0 = 12, FWHM 0.05, a1 = 0.02, a2 = 0.03 (a wider range: more quadrature angles);
@@ -82,5 +83,21 @@ void BM_Axial_Window(benchmark::State& state) {
     report(state, x.size(), p.asymmetric ? Last_Axial_Geometry_Single().nodes : 0);
 }
 BENCHMARK(BM_Axial_Window)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_Axial_Window_Values(benchmark::State& state) {
+    const Peak& p = peaks[std::size_t(state.range(0))];
+    const std::vector<float> x = window_of(p);
+    std::vector<float> value(x.size());
+    Init_Profile_Constant_Tables();
+    Clear_Axial_Geometries();
+    for (auto _ : state) {
+        Axial_Divergence_Profile_Window_Values(eta, p.H, p.a1, p.a2, p.two_theta0, x.data(), int(x.size()),
+                                               value.data(), p.asymmetric, false);
+        benchmark::DoNotOptimize(value.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, x.size(), p.asymmetric ? Last_Axial_Geometry_Single().nodes : 0);
+}
+BENCHMARK(BM_Axial_Window_Values)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -154,30 +154,53 @@ HWY_INLINE VF Exp(DF d, VF x, bool vector_exp) {
 
 // A peak's constants of the quadrature terms, in every lane.
 struct Term_Constants {
-    VF H, HH, ge, eta, two_over_pi_H, sixteen_over_pi_H;
+    VF H, HH, ge, eta, two_over_pi_H, sixteen_over_pi_H, six_widths;
     bool positive_width;
 };
+
+// For H > 0: the largest float not above (6 + 2^-22) H. The quotient |dl| / H rounds to a
+// float above 6 exactly when it exceeds 6 + 2^-22 (the midpoint between 6 and the next float;
+// at the tie it rounds to 6, the even one), that is when |dl| exceeds that product (exact in
+// double: 25 bits times 24), and a float exceeds a number exactly when it exceeds the largest
+// float not above it. So |dl| > six_widths is the cut-off test |dl| / H > 6 without the
+// division, with the same outcome for every dl, infinities and NaN included.
+HWY_INLINE float Six_Widths(float H) {
+    const double limit = (6.0 + 0x1p-22) * double(H);
+    const float f = float(limit);
+    return double(f) > limit ? std::nextafter(f, -HUGE_VALF) : f;
+}
+
 HWY_INLINE Term_Constants Term_Constants_Of(DF d, float eta, float H) {
     // (2/pi) H and (16/pi) H: the products the one-point loop forms first
+    const bool positive_width = H > 0.0f;
     return {hn::Set(d, H),
             hn::Set(d, H * H),
             hn::Set(d, 1.0f - eta),
             hn::Set(d, eta),
             hn::Set(d, C::two_over_pi * H),
             hn::Set(d, C::sixteen_over_pi * H),
-            H > 0.0f};
+            hn::Set(d, positive_width ? Six_Widths(H) : 0.0f),
+            positive_width};
 }
 
-// The terms of the quadrature angles at distances dl (pseudo-Voigt and its 2theta0, H and eta
-// derivatives), each formed as the one-point loop forms it.
+// The lanes within six widths of the peak: !(|dl| / H > 6), by the comparison with six_widths
+// when H > 0 (the division otherwise).
+HWY_INLINE hn::Mask<DF> Within_Six_Widths(DF d, VF dl, const Term_Constants& c) {
+    if (c.positive_width) return hn::Not(hn::Gt(hn::Abs(dl), c.six_widths));
+    return hn::Not(hn::Gt(hn::Div(hn::Abs(dl), c.H), hn::Set(d, 6.0f)));
+}
+
+// The terms of the quadrature angles at distances dl (pseudo-Voigt and, with Derivatives, its
+// 2theta0, H and eta derivatives), each formed as the one-point loop forms it.
 struct Quadrature_Terms {
     VF pv, dx, dh, de;
 };
+template <bool Derivatives = true>
 HWY_INLINE Quadrature_Terms Terms_At(DF d, VF dl, const Term_Constants& c, bool vector_exp) {
     const VF zero = hn::Zero(d), one = hn::Set(d, 1.0f);
     // the Gaussian is 0 beyond six widths (keep is 1 or 0, as in the one-point loop); with
     // every lane beyond, its terms are the +0 that the loop gives them (H > 0)
-    const auto inside = hn::Not(hn::Gt(hn::Div(hn::Abs(dl), c.H), hn::Set(d, 6.0f)));
+    const auto inside = Within_Six_Widths(d, dl, c);
     VF g = zero, gh = zero, gx = zero;
     if (!c.positive_width || !hn::AllFalse(d, inside)) {
         const VF a = hn::Div(hn::Mul(hn::Set(d, C::sqrt_ln2_2), dl), c.H);
@@ -185,13 +208,16 @@ HWY_INLINE Quadrature_Terms Terms_At(DF d, VF dl, const Term_Constants& c, bool 
         const VF keep = hn::IfThenElseZero(inside, one);
         const VF ex = hn::IfThenElseZero(inside, Exp(d, hn::IfThenElseZero(inside, hn::Neg(r)), vector_exp));
         g = hn::Mul(hn::Div(hn::Mul(ex, hn::Set(d, C::gauss_norm)), c.H), keep);
-        gh = hn::Mul(hn::Div(hn::Mul(hn::Sub(hn::Mul(hn::Set(d, 2.0f), r), one), g), c.H), keep);
-        gx = hn::Add(hn::Mul(hn::Div(hn::Mul(hn::Mul(hn::Set(d, C::eight_ln2), dl), g), c.HH), keep), zero);
+        if constexpr (Derivatives) {
+            gh = hn::Mul(hn::Div(hn::Mul(hn::Sub(hn::Mul(hn::Set(d, 2.0f), r), one), g), c.H), keep);
+            gx = hn::Add(hn::Mul(hn::Div(hn::Mul(hn::Mul(hn::Set(d, C::eight_ln2), dl), g), c.HH), keep), zero);
+        }
     }
     const VF d2 = hn::Mul(hn::Mul(hn::Set(d, 4.0f), dl), dl);
     const VF b = hn::Add(d2, c.HH);
-    const VF b2 = hn::Mul(b, b);
     const VF l = hn::Div(c.two_over_pi_H, b);
+    if constexpr (!Derivatives) return {hn::Add(hn::Mul(c.ge, g), hn::Mul(c.eta, l)), g, g, g};
+    const VF b2 = hn::Mul(b, b);
     const VF lx = hn::Div(hn::Mul(c.sixteen_over_pi_H, dl), b2);
     const VF lh = hn::Div(hn::Mul(hn::Set(d, C::two_over_pi), hn::Sub(d2, c.HH)), b2);
     return {hn::Add(hn::Mul(c.ge, g), hn::Mul(c.eta, l)), hn::Add(hn::Mul(c.ge, gx), hn::Mul(c.eta, lx)),
@@ -199,44 +225,57 @@ HWY_INLINE Quadrature_Terms Terms_At(DF d, VF dl, const Term_Constants& c, bool 
 }
 
 // The sums of `count` (at most Chunk) points of a peak, from_peak[j] the j-th point's
-// distance from the peak: each lane the one-point routine's quadrature loop.
-void Axial_Window_Sums_Impl(const Axial_Geometry<float>& G, float eta, float H, const float* from_peak, int count,
-                           bool vector_exp, double* sums) {
+// distance from the peak: each lane the one-point routine's quadrature loop. The nodes run in
+// the outer loop and the chunk's vectors of points in the inner one, the sums of each point
+// kept in sums (6 x Chunk doubles, in the core's first cache) rather than in registers: the
+// node's offset and weights are read once for all the points, and no register holds a sum
+// across the node's terms. Each sum still takes the nodes' terms in their order. Without
+// Derivatives only the value's sum is formed (the first Chunk entries of sums).
+template <bool Derivatives>
+HWY_INLINE void Axial_Window_Sums(const Axial_Geometry<float>& G, float eta, float H, const float* from_peak,
+                                  int count, bool vector_exp, double* sums) {
     const DF d;
     const DD dd;
-    const std::size_t N = hn::Lanes(d);
-    constexpr std::size_t max_lanes = HWY_MAX_BYTES / sizeof(float);
+    const std::size_t N = hn::Lanes(d), half_lanes = hn::Lanes(dd), chunk = AV::Chunk;
     const Term_Constants c = Term_Constants_Of(d, eta, H);
-    for (std::size_t start = 0; start < std::size_t(count); start += N) {
-        HWY_ALIGN float points[max_lanes];
-        const std::size_t size = std::min(N, std::size_t(count) - start);
-        for (std::size_t j = 0; j < N; ++j) points[j] = from_peak[start + std::min(j, size - 1)];
-        const VF fp = hn::Load(d, points);
-        VD s1[2], sx[2], sh[2], se[2], sp[2], sq[2];
-        for (int half = 0; half < 2; ++half) s1[half] = sx[half] = sh[half] = se[half] = sp[half] = sq[half] = hn::Zero(dd);
-        for (int m = 0; m < G.nodes; ++m) {
-            const Quadrature_Terms t = Terms_At(d, hn::Sub(fp, hn::Set(d, G.offset[std::size_t(m)])), c, vector_exp);
-            const VD A = hn::Set(dd, double(G.weight[std::size_t(m)]));
-            const VD AP = hn::Set(dd, double(G.weight_P[std::size_t(m)]));
-            const VD AQ = hn::Set(dd, double(G.weight_Q[std::size_t(m)]));
+    // the points in whole vectors, the last one padded with the last point (Chunk is a
+    // multiple of every vector's length)
+    const std::size_t n = std::size_t(count), padded = (n + N - 1) / N * N;
+    HWY_ALIGN float points[AV::Chunk];
+    for (std::size_t j = 0; j < padded; ++j) points[j] = from_peak[std::min(j, n - 1)];
+    constexpr std::size_t kinds = Derivatives ? 6 : 1;
+    for (std::size_t k = 0; k < kinds; ++k) std::fill_n(sums + k * chunk, padded, 0.0);
+    const auto add = [&](double* s, VD weight, VD term) { hn::StoreU(hn::Add(hn::LoadU(dd, s), hn::Mul(weight, term)), dd, s); };
+    for (int m = 0; m < G.nodes; ++m) {
+        const VF offset = hn::Set(d, G.offset[std::size_t(m)]);
+        const VD A = hn::Set(dd, double(G.weight[std::size_t(m)]));
+        const VD AP = hn::Set(dd, double(G.weight_P[std::size_t(m)]));
+        const VD AQ = hn::Set(dd, double(G.weight_Q[std::size_t(m)]));
+        for (std::size_t start = 0; start < padded; start += N) {
+            const Quadrature_Terms t = Terms_At<Derivatives>(d, hn::Sub(hn::Load(d, points + start), offset), c, vector_exp);
             for (int half = 0; half < halves; ++half) {
+                double* s = sums + start + std::size_t(half) * half_lanes;
                 const VD pv = Promote_Half(t.pv, half);
-                s1[half] = hn::Add(s1[half], hn::Mul(A, pv));
-                sx[half] = hn::Add(sx[half], hn::Mul(A, Promote_Half(t.dx, half)));
-                sh[half] = hn::Add(sh[half], hn::Mul(A, Promote_Half(t.dh, half)));
-                se[half] = hn::Add(se[half], hn::Mul(A, Promote_Half(t.de, half)));
-                sp[half] = hn::Add(sp[half], hn::Mul(AP, pv));
-                sq[half] = hn::Add(sq[half], hn::Mul(AQ, pv));
+                add(s, A, pv);
+                if constexpr (Derivatives) {
+                    add(s + chunk, A, Promote_Half(t.dx, half));
+                    add(s + 2 * chunk, A, Promote_Half(t.dh, half));
+                    add(s + 3 * chunk, A, Promote_Half(t.de, half));
+                    add(s + 4 * chunk, AP, pv);
+                    add(s + 5 * chunk, AQ, pv);
+                }
             }
         }
-        HWY_ALIGN double lanes[max_lanes];
-        const std::size_t half_lanes = hn::Lanes(dd);
-        const VD* const all[6] = {s1, sx, sh, se, sp, sq};
-        for (int k = 0; k < 6; ++k) {
-            for (int half = 0; half < halves; ++half) hn::Store(all[k][half], dd, lanes + std::size_t(half) * half_lanes);
-            for (std::size_t j = 0; j < size; ++j) sums[std::size_t(k) * AV::Chunk + start + j] = lanes[j];
-        }
     }
+}
+
+void Axial_Window_Sums_Impl(const Axial_Geometry<float>& G, float eta, float H, const float* from_peak, int count,
+                            bool vector_exp, double* sums) {
+    Axial_Window_Sums<true>(G, eta, H, from_peak, count, vector_exp, sums);
+}
+void Axial_Window_Values_Impl(const Axial_Geometry<float>& G, float eta, float H, const float* from_peak, int count,
+                              bool vector_exp, double* sums) {
+    Axial_Window_Sums<false>(G, eta, H, from_peak, count, vector_exp, sums);
 }
 
 // The terms of the quadrature angles start .. start + size - 1 of one point at from_peak
@@ -275,48 +314,83 @@ void Axial_Point_Terms_Impl(const Axial_Geometry<float>& G, float eta, float H, 
     }
 }
 
-// The plain pseudo-Voigt (the one-point kernels' operations) of `count` points at delta[j]
-// from the peak.
-void Pseudo_Voigt_Window_Impl(float eta, float H, const float* delta, int count, bool vector_exp, float* d_x0,
-                              float* d_H, float* d_eta, float* value) {
-    const DF d;
-    const std::size_t N = hn::Lanes(d);
-    constexpr std::size_t max_lanes = HWY_MAX_BYTES / sizeof(float);
-    const VF vH = hn::Set(d, H), vHH = hn::Set(d, H * H), vge = hn::Set(d, 1.0f - eta), veta = hn::Set(d, eta);
-    for (std::size_t start = 0; start < std::size_t(count); start += N) {
-        HWY_ALIGN float in[max_lanes];
-        const std::size_t size = std::min(N, std::size_t(count) - start);
-        for (std::size_t j = 0; j < N; ++j) in[j] = delta[start + std::min(j, size - 1)];
-        const VF dl = hn::Load(d, in);
-        // beyond six widths the Gaussian and its derivatives are 0
-        const auto inside = hn::Not(hn::Gt(hn::Div(hn::Abs(dl), vH), hn::Set(d, 6.0f)));
-        VF g = hn::Zero(d), gh = g, gx = g;
-        if (!hn::AllFalse(d, inside)) {
-            const VF a = hn::Div(hn::Mul(hn::Set(d, C::sqrt_ln2_2), dl), vH);
-            const VF r = hn::Mul(a, a);
-            const VF ex = Exp(d, hn::IfThenElseZero(inside, hn::Neg(r)), vector_exp);
-            g = hn::IfThenElseZero(inside, hn::Div(hn::Mul(ex, hn::Set(d, C::gauss_norm)), vH));
-            gh = hn::IfThenElseZero(inside, hn::Div(hn::Mul(hn::Sub(hn::Mul(hn::Set(d, 2.0f), r), hn::Set(d, 1.0f)), g), vH));
-            gx = hn::IfThenElseZero(inside, hn::Div(hn::Mul(hn::Mul(hn::Set(d, C::eight_ln2), dl), g), vHH));
-        }
-        const VF d2 = hn::Mul(hn::Mul(hn::Set(d, 4.0f), dl), dl);
-        const VF b = hn::Add(d2, vHH);
-        const VF b2 = hn::Mul(b, b);
-        const VF l = hn::Div(hn::Mul(hn::Set(d, C::two_over_pi), vH), b);
-        const VF lx = hn::Div(hn::Mul(hn::Mul(hn::Set(d, C::sixteen_over_pi), vH), dl), b2);
-        const VF lh = hn::Div(hn::Mul(hn::Set(d, C::two_over_pi), hn::Sub(d2, vHH)), b2);
-        HWY_ALIGN float res[4][max_lanes];
-        hn::Store(hn::Add(hn::Mul(vge, g), hn::Mul(veta, l)), d, res[0]);
-        hn::Store(hn::Add(hn::Mul(vge, gx), hn::Mul(veta, lx)), d, res[1]);
-        hn::Store(hn::Add(hn::Mul(vge, gh), hn::Mul(veta, lh)), d, res[2]);
-        hn::Store(hn::Sub(l, g), d, res[3]);
-        for (std::size_t j = 0; j < size; ++j) {
-            value[start + j] = res[0][j];
-            d_x0[start + j] = res[1][j];
-            d_H[start + j] = res[2][j];
-            d_eta[start + j] = res[3][j];
+// The plain pseudo-Voigt of the points at dl from the peak with the one-point kernels'
+// operations: its value and, with Derivatives, its 2theta0, H and eta derivatives.
+struct Pseudo_Voigt_Terms {
+    VF value, dx, dh, de;
+};
+template <bool Derivatives>
+HWY_INLINE Pseudo_Voigt_Terms Pseudo_Voigt_At(DF d, VF dl, const Term_Constants& c, bool vector_exp) {
+    // beyond six widths the Gaussian and its derivatives are 0
+    const auto inside = Within_Six_Widths(d, dl, c);
+    VF g = hn::Zero(d), gh = g, gx = g;
+    if (!hn::AllFalse(d, inside)) {
+        const VF a = hn::Div(hn::Mul(hn::Set(d, C::sqrt_ln2_2), dl), c.H);
+        const VF r = hn::Mul(a, a);
+        const VF ex = Exp(d, hn::IfThenElseZero(inside, hn::Neg(r)), vector_exp);
+        g = hn::IfThenElseZero(inside, hn::Div(hn::Mul(ex, hn::Set(d, C::gauss_norm)), c.H));
+        if constexpr (Derivatives) {
+            gh = hn::IfThenElseZero(inside, hn::Div(hn::Mul(hn::Sub(hn::Mul(hn::Set(d, 2.0f), r), hn::Set(d, 1.0f)), g), c.H));
+            gx = hn::IfThenElseZero(inside, hn::Div(hn::Mul(hn::Mul(hn::Set(d, C::eight_ln2), dl), g), c.HH));
         }
     }
+    const VF d2 = hn::Mul(hn::Mul(hn::Set(d, 4.0f), dl), dl);
+    const VF b = hn::Add(d2, c.HH);
+    const VF l = hn::Div(c.two_over_pi_H, b);
+    Pseudo_Voigt_Terms t{hn::Add(hn::Mul(c.ge, g), hn::Mul(c.eta, l)), g, g, g};
+    if constexpr (Derivatives) {
+        const VF b2 = hn::Mul(b, b);
+        const VF lx = hn::Div(hn::Mul(c.sixteen_over_pi_H, dl), b2);
+        const VF lh = hn::Div(hn::Mul(hn::Set(d, C::two_over_pi), hn::Sub(d2, c.HH)), b2);
+        t.dx = hn::Add(hn::Mul(c.ge, gx), hn::Mul(c.eta, lx));
+        t.dh = hn::Add(hn::Mul(c.ge, gh), hn::Mul(c.eta, lh));
+        t.de = hn::Sub(l, g);
+    }
+    return t;
+}
+
+// The plain pseudo-Voigt of the `count` points two_theta[j] (their distances from the peak
+// formed here, as the one-point routine forms them) into the window's outputs: whole vectors
+// loaded and stored in place, the last points through a vector padded with the last of them.
+// Without Derivatives only the values are written.
+template <bool Derivatives>
+HWY_INLINE void Pseudo_Voigt_Window(float eta, float H, float two_theta0, const float* two_theta, int count,
+                                    bool vector_exp, const Axial_Window_Outputs<float>& out) {
+    const DF d;
+    const std::size_t N = hn::Lanes(d), n = std::size_t(count);
+    constexpr std::size_t max_lanes = HWY_MAX_BYTES / sizeof(float);
+    const Term_Constants c = Term_Constants_Of(d, eta, H);
+    const VF peak = hn::Set(d, two_theta0), zero = hn::Zero(d);
+    float* const to[6] = {out.value, out.d_two_theta0, out.d_H, out.d_eta, out.d_a1, out.d_a2};
+    constexpr int outputs = Derivatives ? 6 : 1;
+    std::size_t start = 0;
+    for (; start + N <= n; start += N) {
+        const Pseudo_Voigt_Terms t = Pseudo_Voigt_At<Derivatives>(d, hn::Sub(hn::LoadU(d, two_theta + start), peak), c, vector_exp);
+        const VF v[6] = {t.value, t.dx, t.dh, t.de, zero, zero};
+        for (int k = 0; k < outputs; ++k) hn::StoreU(v[k], d, to[k] + start);
+    }
+    if (start == n) return;
+    const std::size_t size = n - start;
+    HWY_ALIGN float in[max_lanes];
+    for (std::size_t j = 0; j < N; ++j) in[j] = two_theta[start + std::min(j, size - 1)];
+    const Pseudo_Voigt_Terms t = Pseudo_Voigt_At<Derivatives>(d, hn::Sub(hn::Load(d, in), peak), c, vector_exp);
+    const VF v[6] = {t.value, t.dx, t.dh, t.de, zero, zero};
+    HWY_ALIGN float res[max_lanes];
+    for (int k = 0; k < outputs; ++k) {
+        hn::Store(v[k], d, res);
+        std::memcpy(to[k] + start, res, size * sizeof(float));
+    }
+}
+
+// The plain pseudo-Voigt's window: every output, or the values alone.
+void Pseudo_Voigt_Window_Impl(float eta, float H, float two_theta0, const float* two_theta, int count,
+                              bool vector_exp, const Axial_Window_Outputs<float>& out) {
+    Pseudo_Voigt_Window<true>(eta, H, two_theta0, two_theta, count, vector_exp, out);
+}
+void Pseudo_Voigt_Values_Impl(float eta, float H, float two_theta0, const float* two_theta, int count,
+                              bool vector_exp, float* value) {
+    Pseudo_Voigt_Window<false>(eta, H, two_theta0, two_theta, count, vector_exp,
+                               {nullptr, nullptr, nullptr, nullptr, nullptr, value});
 }
 
 // True when the vector exponential gives std::exp's bits on a spread of samples over the
@@ -352,8 +426,10 @@ namespace LTMD_Profile_Functions {
 namespace {
 
 HWY_EXPORT(Axial_Window_Sums_Impl);
+HWY_EXPORT(Axial_Window_Values_Impl);
 HWY_EXPORT(Axial_Point_Terms_Impl);
 HWY_EXPORT(Pseudo_Voigt_Window_Impl);
+HWY_EXPORT(Pseudo_Voigt_Values_Impl);
 HWY_EXPORT(Vector_Exp_Matches_Impl);
 
 // Whether the kernels may use their vector exponential: checked once per run.
@@ -757,19 +833,15 @@ void window_profile(const Axial_Point<float>& p, const float* two_theta, int cou
     if (count <= 0) return;
     const bool vector_exp = vector_exp_usable();
     const Axial_Geometry<float>* G = use_asymmetry ? asymmetric_geometry(p) : nullptr;
+    if (G == nullptr) {
+        HWY_DYNAMIC_DISPATCH(Pseudo_Voigt_Window_Impl)(p.eta, p.H, p.two_theta0, two_theta, count, vector_exp, out);
+        return;
+    }
     float from_peak[Axial_Vector::Chunk];
     double sums[6 * Axial_Vector::Chunk];
     for (int start = 0; start < count; start += Axial_Vector::Chunk) {
         const int size = std::min(Axial_Vector::Chunk, count - start);
         for (int j = 0; j < size; ++j) from_peak[j] = two_theta[start + j] - p.two_theta0;
-        if (G == nullptr) {
-            HWY_DYNAMIC_DISPATCH(Pseudo_Voigt_Window_Impl)(p.eta, p.H, from_peak, size, vector_exp,
-                                                           out.d_two_theta0 + start, out.d_H + start,
-                                                           out.d_eta + start, out.value + start);
-            std::fill_n(out.d_a1 + start, size, 0.0f);
-            std::fill_n(out.d_a2 + start, size, 0.0f);
-            continue;
-        }
         HWY_DYNAMIC_DISPATCH(Axial_Window_Sums_Impl)(*G, p.eta, p.H, from_peak, size, vector_exp, sums);
         for (int j = 0; j < size; ++j) {
             const int i = start + j;
@@ -777,6 +849,25 @@ void window_profile(const Axial_Point<float>& p, const float* two_theta, int cou
             const auto at = [&](int k) { return sums[std::size_t(k * Axial_Vector::Chunk + j)]; };
             finish_sums(*G, p, {at(0), at(1), at(2), at(3), at(4), at(5)}, o);
         }
+    }
+}
+
+// The values alone of the window (value = S1/S0 as finish_sums forms it).
+void window_values(const Axial_Point<float>& p, const float* two_theta, int count, float* value, bool use_asymmetry) {
+    if (count <= 0) return;
+    const bool vector_exp = vector_exp_usable();
+    const Axial_Geometry<float>* G = use_asymmetry ? asymmetric_geometry(p) : nullptr;
+    if (G == nullptr) {
+        HWY_DYNAMIC_DISPATCH(Pseudo_Voigt_Values_Impl)(p.eta, p.H, p.two_theta0, two_theta, count, vector_exp, value);
+        return;
+    }
+    float from_peak[Axial_Vector::Chunk];
+    double sums[Axial_Vector::Chunk];
+    for (int start = 0; start < count; start += Axial_Vector::Chunk) {
+        const int size = std::min(Axial_Vector::Chunk, count - start);
+        for (int j = 0; j < size; ++j) from_peak[j] = two_theta[start + j] - p.two_theta0;
+        HWY_DYNAMIC_DISPATCH(Axial_Window_Values_Impl)(*G, p.eta, p.H, from_peak, size, vector_exp, sums);
+        for (int j = 0; j < size; ++j) value[start + j] = float(sums[j] / G->weight_sum);
     }
 }
 
@@ -830,6 +921,11 @@ void Axial_Divergence_Profile_Window(float eta, float H, float a1, float a2, flo
                                      int count, const Axial_Window_Outputs<float>& out, bool use_asymmetry,
                                      bool sum_difference) {
     window_profile({eta, H, a1, a2, 0.0f, two_theta0, sum_difference}, two_theta, count, out, use_asymmetry);
+}
+void Axial_Divergence_Profile_Window_Values(float eta, float H, float a1, float a2, float two_theta0,
+                                            const float* two_theta, int count, float* value, bool use_asymmetry,
+                                            bool sum_difference) {
+    window_values({eta, H, a1, a2, 0.0f, two_theta0, sum_difference}, two_theta, count, value, use_asymmetry);
 }
 void Axial_Divergence_Profile_Window(double eta, double H, double a1, double a2, double two_theta0,
                                      const double* two_theta, int count, const Axial_Window_Outputs<double>& out,

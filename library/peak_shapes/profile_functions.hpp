@@ -290,6 +290,11 @@ void Axial_Divergence_Profile_Window(float eta, float H, float a1, float a2, flo
 void Axial_Divergence_Profile_Window(double eta, double H, double a1, double a2, double two_theta0,
                                      const double* two_theta, int count, const Axial_Window_Outputs<double>& out,
                                      bool use_asymmetry, bool sum_difference);
+// The values alone of the same window: value[j] is, bit for bit, what the window routine gives
+// in out.value[j] (and so the one-point routine's value), without forming the derivatives.
+void Axial_Divergence_Profile_Window_Values(float eta, float H, float a1, float a2, float two_theta0,
+                                            const float* two_theta, int count, float* value, bool use_asymmetry,
+                                            bool sum_difference);
 
 // ---------------------------------------------------------------------------------------------
 // Time-of-flight back-to-back exponentials over a window of points.

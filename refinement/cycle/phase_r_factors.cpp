@@ -279,34 +279,56 @@ bool Point_In_Reach(Refinement_Job& job, const Pattern_View& v, const Reflection
 // The points an axial-divergence reflection's window takes at once: the window entry's own run.
 constexpr int Axial_Window_Points = 64;
 
+// The next points in reach of an axial-divergence reflection from point i (1-based) on, at most
+// Axial_Window_Points of them, into point and x (their 2theta); i moves past the last point
+// looked at. The test is Point_In_Reach's with the one width these profiles have on both sides,
+// made without a branch per point (every point is written, the count grows by the ones in
+// reach), so the division of each point need not be waited for.
+int Axial_Points_In_Reach(Refinement_Job& job, const Pattern_View& v, const Reflection_Profile& rp, int& i,
+                          std::array<int, Axial_Window_Points>& point, std::array<float, Axial_Window_Points>& x) {
+    const int n = v.n, last = rp.last, none = job.Refinement_Limits.MaxREFLX;
+    const auto& kr = job.Pattern_Point_Arrays.KR;
+    const auto& txv = job.Pattern_Point_Arrays.TXV;
+    const float H = rp.H, HH = H * H, P = rp.P, reach = v.r->Wdt * v.r->Wdt;
+    int count = 0;
+    for (; i <= last && count < Axial_Window_Points; ++i) {
+        const int k = kr(i - 1, n - 1);
+        const float xi = txv(i - 1, n - 1);
+        const float delta = xi - P;
+        const float z2 = delta * delta / HH;
+        point[std::size_t(count)] = i;
+        x[std::size_t(count)] = xi;
+        count += int(k != 0 && k != none && !(z2 > reach));
+    }
+    return count;
+}
+
 // The sums of an axial-divergence reflection (profiles 7 and 12): the points in reach taken in
-// runs, each run's profile values from the library's window entry (at every point the bits of
-// the one-point routine, with the peak's geometry looked up as the first one-point call of the
-// run would), then the run's shares added point by point in the order of the points.
+// runs, each run's profile values from the library's window entry for values (at every point
+// the bits of the one-point routine's value, with the peak's geometry looked up as the first
+// one-point call of the run would; the derivatives are not needed here), then the run's shares
+// added point by point in the order of the points.
 void Axial_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_Profile& rp, float& Sc, float& So) {
     const Profile_Work_State& s = rp.s;
     std::array<int, Axial_Window_Points> point;
     std::array<float, Axial_Window_Points> x;
-    std::array<float, Axial_Window_Points * 6> out;
-    constexpr std::size_t m = Axial_Window_Points;
-    const LTMD_Profile_Functions::Axial_Window_Outputs<float> to{out.data(),         out.data() + m,
-                                                                 out.data() + 2 * m, out.data() + 3 * m,
-                                                                 out.data() + 4 * m, out.data() + 5 * m};
+    std::array<float, Axial_Window_Points> value;
+    // no point is in reach of a reflection without width
+    if (rp.H == 0.0f) return;
+    // The sums run in locals (the same additions in the same order): through the references
+    // every share would wait for the last one's store.
+    float sc = Sc, so = So;
     int i = rp.first;
     while (i <= rp.last) {
-        int count = 0;
-        for (; i <= rp.last && count < Axial_Window_Points; ++i) {
-            float xi = 0.0f, delta = 0.0f, z2 = 0.0f;
-            if (!Point_In_Reach(job, v, rp, i, xi, delta, z2)) continue;
-            point[std::size_t(count)] = i;
-            x[std::size_t(count)] = xi;
-            ++count;
-        }
+        const int count = Axial_Points_In_Reach(job, v, rp, i, point, x);
         if (count == 0) continue;
-        LTMD_Profile_Functions::Axial_Divergence_Profile_Window(s.Eta, s.H, s.S_L, s.D_L, rp.P, x.data(), count, to,
-                                                                s.Asymmetry, false);
-        for (int j = 0; j < count; ++j) Add_Point_Share(v, point[std::size_t(j)], to.value[j], Sc, So);
+        LTMD_Profile_Functions::Axial_Divergence_Profile_Window_Values(s.Eta, s.H, s.S_L, s.D_L, rp.P, x.data(), count,
+                                                                       value.data(), s.Asymmetry, false);
+        for (int j = 0; j < count; ++j)
+            Add_Point_Share(v, point[std::size_t(j)], value[std::size_t(j)], sc, so);
     }
+    Sc = sc;
+    So = so;
 }
 
 // The profile summed over the covered points: Sc as calculated, So as observed (each point's

@@ -2,15 +2,17 @@
 // for bit, what the one-point routine gives at that point from the same cache state, for
 // asymmetric peaks on both sides of 90 degrees, peaks without an asymmetric range, the plain
 // pseudo-Voigt, both parametrisations, windows of any length (partial vectors, several chunks)
-// and points far beyond the Gaussian's cut-off.
+// and points far beyond the Gaussian's cut-off, on every instruction set the processor has.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "hwy/targets.h"
 #include "library/peak_shapes/profile_functions.hpp"
 
 using namespace LTMD_Profile_Functions;
@@ -116,4 +118,87 @@ TEST(ProfileAxialWindow, WindowUsesTheCachedGeometry) {
                                     true, false);
     EXPECT_EQ(Last_Axial_Geometry_Single().key_a1, cached.key_a1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(w[0][std::size_t(i)], first[i]);
+}
+
+// The window's values alone (the kernels without the derivatives) are the full window's values
+// bit for bit in every case, and so the one-point routine's; a geometry found in the cache
+// serves them as it serves the full window.
+TEST(ProfileAxialWindow, ValuesAloneAreTheWindowsValues) {
+    Init_Profile_Constant_Tables();
+    for (const Window_Case& c : cases()) {
+        const std::vector<float> x = points_of<float>(c);
+        Window_Results<float> window(c.points);
+        std::vector<float> values(std::size_t(c.points), -1.0f);
+        Clear_Axial_Geometries();
+        Axial_Divergence_Profile_Window(c.eta, c.H, c.a1, c.a2, c.two_theta0, x.data(), c.points, window.outputs(),
+                                        c.use_asymmetry, c.sum_difference);
+        Axial_Divergence_Profile_Window_Values(c.eta, c.H, c.a1, c.a2, c.two_theta0, x.data(), c.points, values.data(),
+                                               c.use_asymmetry, c.sum_difference);
+        for (std::size_t k = 0; k < x.size(); ++k)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(values[k]), std::bit_cast<std::uint32_t>(window.out[0][k]))
+                << c.name << ": value at point " << k << " (2theta " << x[k] << "): values alone " << values[k]
+                << ", window " << window.out[0][k];
+    }
+}
+
+// Under every compiled instruction set the processor has (other vector widths: other splits
+// into whole vectors and a padded last one) the window, full and values alone, still gives the
+// one-point routine's bits.
+TEST(ProfileAxialWindow, EveryInstructionSetGivesTheOnePointBits) {
+    std::string tried;
+    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        hwy::SetSupportedTargetsForTest(target);
+        tried += std::string(tried.empty() ? "" : " ") + hwy::TargetName(target);
+        SCOPED_TRACE(hwy::TargetName(target));
+        for (const Window_Case& c : cases()) {
+            expect_window_matches_points<float>(c);
+            const std::vector<float> x = points_of<float>(c);
+            std::vector<float> one(x.size()), values(x.size(), -1.0f);
+            float d[5];
+            Clear_Axial_Geometries();
+            for (std::size_t k = 0; k < x.size(); ++k)
+                Axial_Divergence_Profile(c.eta, c.H, c.a1, c.a2, x[k], c.two_theta0, d[0], d[1], d[2], d[3], d[4],
+                                         one[k], c.use_asymmetry, c.sum_difference);
+            Clear_Axial_Geometries();
+            Axial_Divergence_Profile_Window_Values(c.eta, c.H, c.a1, c.a2, c.two_theta0, x.data(), c.points,
+                                                   values.data(), c.use_asymmetry, c.sum_difference);
+            for (std::size_t k = 0; k < x.size(); ++k)
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(values[k]), std::bit_cast<std::uint32_t>(one[k]))
+                    << c.name << ": value alone at point " << k;
+        }
+    }
+    hwy::SetSupportedTargetsForTest(0);
+    RecordProperty("instruction_sets", tried);
+    EXPECT_FALSE(tried.empty());
+}
+
+// The Gaussian's cut-off at six widths, at the floats on either side of it, for widths from
+// subnormal to near the largest float: the window (which tests it without dividing) gives the
+// one-point routine's bits, and the points really straddle the cut-off.
+TEST(ProfileAxialWindow, CutOffAtSixWidthsIsTheOnePointRoutines) {
+    for (const float H : {0.044f, 0.07f, 1.0e-3f, 3.0f, 1.0e-40f, 1.0e30f, 5.0e37f}) {
+        std::vector<float> x;
+        const float edge = float(6.0 * double(H));
+        for (const float sign : {1.0f, -1.0f}) {
+            float f = edge;
+            for (int k = 0; k < 8; ++k) f = std::nextafter(f, 0.0f);
+            for (int k = 0; k < 17; ++k, f = std::nextafter(f, HUGE_VALF)) x.push_back(sign * f);
+        }
+        int beyond = 0;
+        for (const float xi : x) beyond += std::abs(xi) / H > 6.0f;
+        EXPECT_GT(beyond, 0) << "H " << H;
+        EXPECT_LT(beyond, int(x.size())) << "H " << H;
+        for (const float eta : {0.0f, 0.5f}) {
+            Window_Results<float> one(int(x.size())), window(int(x.size()));
+            for (std::size_t k = 0; k < x.size(); ++k)
+                Axial_Divergence_Profile(eta, H, 0.02f, 0.03f, x[k], 0.0f, one.out[1][k], one.out[2][k],
+                                         one.out[3][k], one.out[4][k], one.out[5][k], one.out[0][k], false, false);
+            Axial_Divergence_Profile_Window(eta, H, 0.02f, 0.03f, 0.0f, x.data(), int(x.size()), window.outputs(),
+                                            false, false);
+            for (int q = 0; q < 6; ++q)
+                for (std::size_t k = 0; k < x.size(); ++k)
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(one.out[q][k]), std::bit_cast<std::uint32_t>(window.out[q][k]))
+                        << "H " << H << ", eta " << eta << ", output " << q << " at " << x[k];
+        }
+    }
 }
