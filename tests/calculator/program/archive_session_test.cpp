@@ -42,4 +42,19 @@ TEST_F(ArchiveSession, TheCompletedArchiveIsWritten) {
     EXPECT_EQ(Calculator_Test::Read_File("archive.cif"), Calculator_Test::Read_File(Data / "gemmi_molecule.cif"));
 }
 
+// A second run of the job in the same process starts again from the program's start-up state,
+// whatever the first one left in the record and in the libraries' per-thread data: it writes
+// the same archive and the same log, byte for byte.
+TEST_F(ArchiveSession, AJobRunAgainWritesTheSameFiles) {
+    fs::copy_file(Data / "gemmi_molecule.cif", "archive.cif");
+    ASSERT_EQ(Run({"archive.cif"}), 0);
+    const std::string first_archive = Calculator_Test::Read_File("archive_vernadin.cif");
+    const std::string first_log = log_;
+    fs::remove("archive_vernadin.cif");
+    ASSERT_EQ(Run({"archive.cif"}), 0);
+    EXPECT_NE(first_archive.find("21/c"), std::string::npos) << first_archive;
+    EXPECT_EQ(Calculator_Test::Read_File("archive_vernadin.cif"), first_archive);
+    EXPECT_EQ(log_, first_log);
+}
+
 }  // namespace
