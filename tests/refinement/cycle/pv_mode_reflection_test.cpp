@@ -3,9 +3,11 @@
 // their listing lines, the reflections it must leave alone, the second wavelength's own
 // U, V, W, the asymmetry limit and the phase kinds.
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "platform/runtime/units.hpp"
+#include "refinement/calc/tls_report.hpp"
 #include "refinement/setup/reflection_profile.hpp"
 #include "tests/refinement/cycle/pv_mode_test_support.hpp"
 #include "tests/support/files.hpp"
@@ -230,9 +232,13 @@ TEST_F(PV_Reflection, PhaseKindsChooseTheirIntensity) {
         Phase[0].Jbt = 4;
         Reflection_Arrays.FF(0, 0) = 0.0f;
         ++Job.Current_Cycle;  // a new cycle: the rigid-body set-up runs for it
+        // the set-up opens the phase's .ort file in the current directory
+        test_support::Scratch_Directory dir("pv_reflection_rigid_body", true);
         Screen_Message_Capture screen;
         EXPECT_NO_THROW(Reflection_Profile_Terms_CW(Refinement_Model::Process_Job, 1, 1, g, l));
         EXPECT_FLOAT_EQ(Reflection_Arrays.FF(0, 0), nuclear);
+        EXPECT_TRUE(std::filesystem::exists(Refinement_Calc::Ort_File_Name(Job.Control_File_Code, 1)));
+        runtime::Close(Refinement_Calc::Ort_File_Unit(1));
     }
     // Modulated phases have their routine.
     for (int jbt : {15, -15}) {
