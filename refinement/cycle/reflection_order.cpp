@@ -93,31 +93,33 @@ bool Listed_With_Vectors(const Refinement_Job& job, int i, int col) {
     return ph >= 1 && ph <= Max_Phases && job.Phase[std::size_t(ph - 1)].Nvk > 0;
 }
 
-// The listing line of reflection i into `records`.
-void Format_Reflection_Line(const Refinement_Job& job, int i, int col, std::vector<std::string>& records) {
+// The listing line of reflection i, as the formatted write of "(i4,i6,i5,2i4,i7,6f14.5)" (with
+// propagation vectors "(i4,i6,i5,2i4,i5,i8,6f14.5)") gives it: through the run time's direct
+// Iw and Fw.d conversions, which take the formatted write for any field they cannot give.
+void Format_Reflection_Line(const Refinement_Job& job, int i, int col, std::string& line) {
     const auto& ref = job.Reflection_Arrays;
     const Reflection_Code_Fields c = Split_Reflection_Code(ref.IREFS(i - 1, col));
-    const int ph = c.Phase;
-    float r[6];
-    for (int j = 0; j < 6; ++j) r[j] = ref.REFS(i - 1, j, col);
-    records.clear();
-    const runtime::Io_Result formatted =
-        Listed_With_Vectors(job, i, col)
-            ? runtime::Format_Records(records, "(i4,i6,i5,2i4,i5,i8,6f14.5)", i, c.Wavelength, c.H, c.K, c.L,
-                                      ref.IHKL(i - 1, col), ph, r[0], r[1], r[2], r[3], r[4], r[5])
-            : runtime::Format_Records(records, "(i4,i6,i5,2i4,i7,6f14.5)", i, c.Wavelength, c.H, c.K, c.L, ph, r[0],
-                                      r[1], r[2], r[3], r[4], r[5]);
-    // a line that cannot be formatted is not written, as a write of it writes nothing
-    if (!formatted.ok()) records.clear();
+    line.clear();
+    runtime::Append_Integer(line, i, 4);
+    runtime::Append_Integer(line, c.Wavelength, 6);
+    runtime::Append_Integer(line, c.H, 5);
+    runtime::Append_Integer(line, c.K, 4);
+    runtime::Append_Integer(line, c.L, 4);
+    if (Listed_With_Vectors(job, i, col)) {
+        runtime::Append_Integer(line, ref.IHKL(i - 1, col), 5);
+        runtime::Append_Integer(line, c.Phase, 8);
+    } else {
+        runtime::Append_Integer(line, c.Phase, 7);
+    }
+    for (int j = 0; j < 6; ++j) runtime::Append_Fixed(line, ref.REFS(i - 1, j, col), 14, 5);
 }
 
 // Step 4: every reflection of the pattern with its code, phase and six REFS values. The lines
-// are formatted on the pass's threads and written in reflection order, a heading before every
-// hundred.
+// are formatted on the pass's threads into the job's kept lines and written in reflection
+// order, a heading before every hundred.
 void List_Reflections(Refinement_Job& job, int n, int nref) {
     const int col = n - 1;
-    thread_local std::vector<std::vector<std::string>> kept;
-    std::vector<std::vector<std::string>>& lines = kept;  // this thread's, for every thread
+    std::vector<std::string>& lines = job.Cycle_Work.Reflection_Lines;
     if (lines.size() < std::size_t(nref)) lines.resize(std::size_t(nref));
     For_Each_Range(Point_Thread_Count(), nref, Listed_Per_Range, [&](int begin, int end) {
         for (int i = begin; i < end; ++i) Format_Reflection_Line(job, i + 1, col, lines[std::size_t(i)]);
@@ -127,7 +129,7 @@ void List_Reflections(Refinement_Job& job, int n, int nref) {
             runtime::Write_Line(Listing_Unit, Listed_With_Vectors(job, i, col)
                                                   ? " No.  Code    H   K   L  IVK   Phase      Hw           2THETA/TOF "
                                                   : " No.  Code    H   K   L  Phase      Hw           2THETA/TOF   ");
-        for (const std::string& record : lines[std::size_t(i - 1)]) runtime::Write_Line(Listing_Unit, record);
+        runtime::Write_Line(Listing_Unit, lines[std::size_t(i - 1)]);
     }
 }
 

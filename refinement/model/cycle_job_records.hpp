@@ -327,6 +327,9 @@ struct Cycle_Work_Record {
     std::vector<float> Smoothing;
     // The parameter numbers with a non-zero derivative at a point of the pseudo-Voigt mode.
     std::vector<int> PV_Nonzero;
+    // The lines of the ordering's reflection listing, one per reflection: formatted on the
+    // threads, then written in order.
+    std::vector<std::string> Reflection_Lines;
     // The cycle's results: the pattern step, the profile step and its listing, the magnetic
     // step (one atom and the domain populations), and the positions and labels of the atoms of
     // the symmetry-mode phase the magnetic atoms follow (rebuilt at every call).
