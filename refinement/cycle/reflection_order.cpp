@@ -41,10 +41,6 @@ constexpr int Slot_Pref2 = 13;
 constexpr int Slot_Asy1 = 14;
 constexpr int Slot_Phase_Zero = 95;  // Zero_ph, SyCos_ph, SySin_ph
 
-// First and last reflection of every point, kept between calls so that a cycle allocates
-// nothing once the largest pattern has been seen.
-thread_local std::vector<int> First_Work, Last_Work;
-
 [[noreturn]] void Stop(std::string_view text) {
     Stop_With_Warning(text);
 }
@@ -93,31 +89,33 @@ bool Listed_With_Vectors(const Refinement_Job& job, int i, int col) {
     return ph >= 1 && ph <= Max_Phases && job.Phase[std::size_t(ph - 1)].Nvk > 0;
 }
 
-// The listing line of reflection i into `records`.
-void Format_Reflection_Line(const Refinement_Job& job, int i, int col, std::vector<std::string>& records) {
+// The listing line of reflection i, as the formatted write of "(i4,i6,i5,2i4,i7,6f14.5)" (with
+// propagation vectors "(i4,i6,i5,2i4,i5,i8,6f14.5)") gives it: through the run time's direct
+// Iw and Fw.d conversions, which take the formatted write for any field they cannot give.
+void Format_Reflection_Line(const Refinement_Job& job, int i, int col, std::string& line) {
     const auto& ref = job.Reflection_Arrays;
     const Reflection_Code_Fields c = Split_Reflection_Code(ref.IREFS(i - 1, col));
-    const int ph = c.Phase;
-    float r[6];
-    for (int j = 0; j < 6; ++j) r[j] = ref.REFS(i - 1, j, col);
-    records.clear();
-    const runtime::Io_Result formatted =
-        Listed_With_Vectors(job, i, col)
-            ? runtime::Format_Records(records, "(i4,i6,i5,2i4,i5,i8,6f14.5)", i, c.Wavelength, c.H, c.K, c.L,
-                                      ref.IHKL(i - 1, col), ph, r[0], r[1], r[2], r[3], r[4], r[5])
-            : runtime::Format_Records(records, "(i4,i6,i5,2i4,i7,6f14.5)", i, c.Wavelength, c.H, c.K, c.L, ph, r[0],
-                                      r[1], r[2], r[3], r[4], r[5]);
-    // a line that cannot be formatted is not written, as a write of it writes nothing
-    if (!formatted.ok()) records.clear();
+    line.clear();
+    runtime::Append_Integer(line, i, 4);
+    runtime::Append_Integer(line, c.Wavelength, 6);
+    runtime::Append_Integer(line, c.H, 5);
+    runtime::Append_Integer(line, c.K, 4);
+    runtime::Append_Integer(line, c.L, 4);
+    if (Listed_With_Vectors(job, i, col)) {
+        runtime::Append_Integer(line, ref.IHKL(i - 1, col), 5);
+        runtime::Append_Integer(line, c.Phase, 8);
+    } else {
+        runtime::Append_Integer(line, c.Phase, 7);
+    }
+    for (int j = 0; j < 6; ++j) runtime::Append_Fixed(line, ref.REFS(i - 1, j, col), 14, 5);
 }
 
 // Step 4: every reflection of the pattern with its code, phase and six REFS values. The lines
-// are formatted on the pass's threads and written in reflection order, a heading before every
-// hundred.
+// are formatted on the pass's threads into the job's kept lines and written in reflection
+// order, a heading before every hundred.
 void List_Reflections(Refinement_Job& job, int n, int nref) {
     const int col = n - 1;
-    thread_local std::vector<std::vector<std::string>> kept;
-    std::vector<std::vector<std::string>>& lines = kept;  // this thread's, for every thread
+    std::vector<std::string>& lines = job.Cycle_Work.Reflection_Lines;
     if (lines.size() < std::size_t(nref)) lines.resize(std::size_t(nref));
     For_Each_Range(Point_Thread_Count(), nref, Listed_Per_Range, [&](int begin, int end) {
         for (int i = begin; i < end; ++i) Format_Reflection_Line(job, i + 1, col, lines[std::size_t(i)]);
@@ -127,7 +125,7 @@ void List_Reflections(Refinement_Job& job, int n, int nref) {
             runtime::Write_Line(Listing_Unit, Listed_With_Vectors(job, i, col)
                                                   ? " No.  Code    H   K   L  IVK   Phase      Hw           2THETA/TOF "
                                                   : " No.  Code    H   K   L  Phase      Hw           2THETA/TOF   ");
-        for (const std::string& record : lines[std::size_t(i - 1)]) runtime::Write_Line(Listing_Unit, record);
+        runtime::Write_Line(Listing_Unit, lines[std::size_t(i - 1)]);
     }
 }
 
@@ -148,7 +146,8 @@ void List_Points(Refinement_Job& job, int n, int npts) {
         const float y = pts.Y(j - 1, col);
         const float b = Refinement_Broadening::Point_Background(job, j, n);
         runtime::Write(Listing_Unit, "(f13.4,f13.2,f14.2,f13.2,f14.2,2i5)", pts.TXV(j - 1, col), y, b, y - b,
-                       pts.VAR(j - 1, col), First_Work[std::size_t(j - 1)], Last_Work[std::size_t(j - 1)]);
+                       pts.VAR(j - 1, col), job.Cycle_Work.Window_Order.First[std::size_t(j - 1)],
+                       job.Cycle_Work.Window_Order.Last[std::size_t(j - 1)]);
     }
 }
 
@@ -218,23 +217,46 @@ void Stop_Excessive_Overlap(Refinement_Job& job, int n, int j, int count, float 
     Stop(" Excessive peak overlap");
 }
 
-// Reflections, and points, that one thread takes together.
+// Reflections that one thread takes together.
 constexpr int Windows_Per_Range = 256;
-constexpr int Marked_Points_Per_Range = 2048;
 
-// Each reflection marks the points of its window: the first and last reflection in reach. The
-// windows' point ranges are found on the threads, then each thread marks a range of points
-// with every reflection in order, so that every point ends with what the reflections marking
-// one after the other leave.
+// The first point at or after j that no reflection has marked yet (npts + 1: none): next(j) is
+// j for a point not marked, else a point after it; the path is halved on the way.
+int Next_Unmarked(std::vector<int>& next, int j) {
+    while (next[std::size_t(j)] != j) {
+        next[std::size_t(j)] = next[std::size_t(next[std::size_t(j)])];
+        j = next[std::size_t(j)];
+    }
+    return j;
+}
+
+// Marks every point of the reaches with the reflections taken in `order` (+1 from the first,
+// -1 from the last), each point with the first that reaches it: each point is marked once and
+// passed over afterwards.
+void Mark_In_Order(const std::vector<std::array<int, 2>>& reach, int nref, int npts, int step, int* mark,
+                   std::vector<int>& next) {
+    for (int j = 0; j <= npts + 1; ++j) next[std::size_t(j)] = j;
+    for (int r = 0; r < nref; ++r) {
+        const int i = step > 0 ? r + 1 : nref - r;
+        const auto [j1, j2] = reach[std::size_t(i - 1)];
+        for (int j = Next_Unmarked(next, std::min(j1, npts + 1)); j <= j2; j = Next_Unmarked(next, j + 1)) {
+            mark[j - 1] = i;
+            next[std::size_t(j)] = j + 1;
+        }
+    }
+}
+
+// Each reflection marks the points of its window: every point ends with the first and the last
+// reflection that reach it, as the reflections marking one after the other would leave them.
+// The windows' point ranges are found on the threads.
 void Mark_Reflection_Windows(Refinement_Job& job, const Pattern_Record& p, int n, int npts, int nref,
                              int* first, int* last) {
     if (npts < 1 || nref < 1) return;
     const float wdt = p.Wdt;
-    thread_local std::vector<std::array<int, 2>> kept;
-    std::vector<std::array<int, 2>>& reach = kept;  // this thread's, for every thread
+    Window_Order_Work& work = job.Cycle_Work.Window_Order;
+    std::vector<std::array<int, 2>>& reach = work.Reach;
     if (reach.size() < std::size_t(nref)) reach.resize(std::size_t(nref));
-    const int threads = Point_Thread_Count();
-    For_Each_Range(threads, nref, Windows_Per_Range, [&](int begin, int end) {
+    For_Each_Range(Point_Thread_Count(), nref, Windows_Per_Range, [&](int begin, int end) {
         for (int i = begin + 1; i <= end; ++i) {
             const Reflection_Window w = Window_Of(job, n, i, wdt);
             int j1 = Edge_Point(job, p, n, npts, w.Low);
@@ -245,16 +267,9 @@ void Mark_Reflection_Windows(Refinement_Job& job, const Pattern_Record& p, int n
             reach[std::size_t(i - 1)] = {j1, j2};
         }
     });
-    For_Each_Range(threads, npts, Marked_Points_Per_Range, [&](int begin, int end) {
-        for (int i = 1; i <= nref; ++i) {
-            const int j1 = std::max(reach[std::size_t(i - 1)][0], begin + 1);
-            const int j2 = std::min(reach[std::size_t(i - 1)][1], end);
-            for (int j = j1; j <= j2; ++j) {
-                last[j - 1] = i;
-                if (first[j - 1] == 0) first[j - 1] = i;
-            }
-        }
-    });
+    if (work.Next_Unmarked.size() < std::size_t(npts) + 2) work.Next_Unmarked.resize(std::size_t(npts) + 2);
+    Mark_In_Order(reach, nref, npts, -1, last, work.Next_Unmarked);
+    Mark_In_Order(reach, nref, npts, +1, first, work.Next_Unmarked);
 }
 
 // Excluded regions, the points the agreement factors leave out.
@@ -360,14 +375,15 @@ void Order_Reflections_By_Point(Refinement_Job& job, int n, int npts) {
         Refinement_Setup::Sort_Reflections_By_Position(job, n, max_reflections, Refinement_Setup::All_Phases_Sort_Code);
 
     // Step 3.
-    if (First_Work.size() < std::size_t(npts)) {
-        First_Work.resize(std::size_t(npts));
-        Last_Work.resize(std::size_t(npts));
+    Window_Order_Work& work = job.Cycle_Work.Window_Order;
+    if (work.First.size() < std::size_t(npts)) {
+        work.First.resize(std::size_t(npts));
+        work.Last.resize(std::size_t(npts));
     }
-    std::fill_n(First_Work.begin(), npts, 0);
-    std::fill_n(Last_Work.begin(), npts, 0);
-    int* first = First_Work.data();
-    int* last = Last_Work.data();
+    std::fill_n(work.First.begin(), npts, 0);
+    std::fill_n(work.Last.begin(), npts, 0);
+    int* first = work.First.data();
+    int* last = work.Last.data();
 
     // Step 4.
     if (p.Ioc != 0 && nref >= 1) List_Reflections(job, n, nref);

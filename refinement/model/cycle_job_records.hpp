@@ -318,6 +318,15 @@ struct Parameter_Run {
     int Length = 0;
 };
 
+// The ordering's work (reflection_order.cpp): the first and last reflection of every point as
+// it forms them, the range of points each reflection reaches, and the points not yet marked
+// while the reflections mark them.
+struct Window_Order_Work {
+    std::vector<int> First, Last;
+    std::vector<std::array<int, 2>> Reach;
+    std::vector<int> Next_Unmarked;
+};
+
 struct Cycle_Work_Record {
     Elimination_Work Elimination;
     // The non-zero derivatives of the point whose normal-equation terms are being added outside
@@ -327,6 +336,10 @@ struct Cycle_Work_Record {
     std::vector<float> Smoothing;
     // The parameter numbers with a non-zero derivative at a point of the pseudo-Voigt mode.
     std::vector<int> PV_Nonzero;
+    // The lines of the ordering's reflection listing, one per reflection: formatted on the
+    // threads, then written in order.
+    std::vector<std::string> Reflection_Lines;
+    Window_Order_Work Window_Order;
     // The cycle's results: the pattern step, the profile step and its listing, the magnetic
     // step (one atom and the domain populations), and the positions and labels of the atoms of
     // the symmetry-mode phase the magnetic atoms follow (rebuilt at every call).

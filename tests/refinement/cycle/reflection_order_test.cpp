@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/cycle/point_blocks.hpp"
 #include "refinement/cycle/reflection_order.hpp"
@@ -510,6 +512,53 @@ TEST_F(Order_Model, ReflectionListingHasEveryLineInOrderForAnyThreadCount) {
             in.close();
             std::filesystem::remove(listing);
             EXPECT_EQ(lines, expected);
+        }
+    }
+}
+
+// The listing's lines are built field by field: each is the line the formatted write of the
+// listing's format gives, for values with rounding ties, negative and signed zeros, values
+// that round to zero, fields too narrow for the number (stars), and values that are not
+// numbers; and for negative indices and a second wavelength.
+TEST_F(Order_Model, ReflectionListingLinesAreThoseOfTheFormattedWrite) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> values = {0.0f,      -0.0f,       0.015625f,    -0.015625f, 2.5e-6f,     -2.5e-6f,
+                                       1.0e-30f,  -4.0e-6f,    0.123455f,    7.5e-6f,    123456.789f, -98765.4321f,
+                                       9999999.0f, 1.0e8f,     -1.0e7f,      3.4e38f,    -3.4e38f,    inf,
+                                       -inf,      std::nanf(""), 2.0f / 3.0f, -0.999995f, 99999.999995f, 0.5f};
+    std::vector<std::array<float, 2>> list;
+    for (int i = 0; i < 12; ++i) list.push_back({0.01f, 10.0f + 0.2f * float(i)});
+    Add_Reflections(1, list);
+    for (int r = 0; r < 12; ++r) {
+        Reflection_Arrays.IREFS(r, 0) = Code(1 + r % 2, 1 + r % 2, -(r % 5) * 7, r - 6, 13 - 4 * r);
+        // the width and the position stay those of the list, so that the ordering runs through
+        for (int j = 2; j < 6; ++j) Reflection_Arrays.REFS(r, j, 0) = values[std::size_t(r * 4 + j - 2) % values.size()];
+        Reflection_Arrays.IHKL(r, 0) = r - 3;
+    }
+    P().Ioc = 1;
+    for (const int vectors : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "vectors " << vectors);
+        Phase[0].Nvk = Phase[1].Nvk = vectors;
+        const std::filesystem::path listing = std::filesystem::temp_directory_path() / "reflection_order_fields.out";
+        ASSERT_TRUE(runtime::Open(7, listing.string(), {runtime::Status::Replace, runtime::Access::Write}).ok());
+        Order();
+        runtime::Close(7);
+        std::ifstream in(listing);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line) && lines.size() < 13;) lines.push_back(line);
+        in.close();
+        std::filesystem::remove(listing);
+        ASSERT_EQ(lines.size(), 13u);
+        for (int i = 1; i <= 12; ++i) {
+            const auto c = Split_Reflection_Code(Reflection_Arrays.IREFS(i - 1, 0));
+            float r[6];
+            for (int j = 0; j < 6; ++j) r[j] = Reflection_Arrays.REFS(i - 1, j, 0);
+            const std::string expected =
+                vectors ? runtime::Format("(i4,i6,i5,2i4,i5,i8,6f14.5)", i, c.Wavelength, c.H, c.K, c.L,
+                                          Reflection_Arrays.IHKL(i - 1, 0), c.Phase, r[0], r[1], r[2], r[3], r[4], r[5])
+                        : runtime::Format("(i4,i6,i5,2i4,i7,6f14.5)", i, c.Wavelength, c.H, c.K, c.L, c.Phase, r[0],
+                                          r[1], r[2], r[3], r[4], r[5]);
+            EXPECT_EQ(lines[std::size_t(i)], expected) << "reflection " << i;
         }
     }
 }
