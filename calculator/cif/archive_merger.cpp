@@ -290,10 +290,11 @@ class Loop_Copier {
         int blocks = 0;
         while (have_line) {
             const std::string word = First_Word(line);
+            const std::string lower = Lower(word);
             // The loops of the first data block only: those of a further structure would mix
             // two structures in one block.
-            if (Lower(word).starts_with("data_") && ++blocks > 1) break;
-            if (Lower(word) == "loop_") {
+            if (lower.starts_with("data_") && ++blocks > 1) break;
+            if (lower == "loop_") {
                 header_.clear();
                 in_header_ = true;
                 have_line = Next(line);

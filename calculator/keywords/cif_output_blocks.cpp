@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
@@ -167,7 +168,7 @@ void Take_Line(Cif_Output_Block& b, std::string_view line) {
         b.pending.emplace_back(line);
         return;
     }
-    const std::string word = Lower(First_Word(text));
+    std::string word = Lower(First_Word(text));
     if (word.starts_with("data_")) {
         End_Loop_Names(b);
         Put_Data(b, line);
@@ -192,13 +193,13 @@ void Take_Line(Cif_Output_Block& b, std::string_view line) {
         }
         b.part = Part::Items;
         b.table = -1;
-        b.leaving_out = b.names.contains(word);
         b.value_expected = Trim_Left_Blanks_And_Tabs(text.substr(First_Word(text).size())).empty();
+        // One look-up both tells a name the block holds already and records a new one.
+        b.leaving_out = !b.names.insert(std::move(word)).second;
         if (b.leaving_out) {
             b.pending.clear();
             return;
         }
-        b.names.insert(word);
         Put_Data(b, line);
         return;
     }
