@@ -276,22 +276,22 @@ bool Point_In_Reach(Refinement_Job& job, const Pattern_View& v, const Reflection
     return !(z2 > v.r->Wdt * v.r->Wdt);
 }
 
-// The points an axial-divergence reflection's window takes at once: the window entry's own run.
-constexpr int Axial_Window_Points = 64;
+// The points a reflection's window takes at once: the window entries' own run.
+constexpr int Window_Run_Points = 64;
 
-// The next points in reach of an axial-divergence reflection from point i (1-based) on, at most
-// Axial_Window_Points of them, into point and x (their 2theta); i moves past the last point
-// looked at. The test is Point_In_Reach's with the one width these profiles have on both sides,
-// made without a branch per point (every point is written, the count grows by the ones in
-// reach), so the division of each point need not be waited for.
-int Axial_Points_In_Reach(Refinement_Job& job, const Pattern_View& v, const Reflection_Profile& rp, int& i,
-                          std::array<int, Axial_Window_Points>& point, std::array<float, Axial_Window_Points>& x) {
+// The next points in reach of a reflection with one width on both sides (the axial-divergence
+// and the time-of-flight profiles) from point i (1-based) on, at most Window_Run_Points of
+// them, into point and x (their 2theta or time of flight); i moves past the last point looked
+// at. The test is Point_In_Reach's, made without a branch per point (every point is written,
+// the count grows by the ones in reach), so the division of each point need not be waited for.
+int Window_Points_In_Reach(Refinement_Job& job, const Pattern_View& v, const Reflection_Profile& rp, int& i,
+                           std::array<int, Window_Run_Points>& point, std::array<float, Window_Run_Points>& x) {
     const int n = v.n, last = rp.last, none = job.Refinement_Limits.MaxREFLX;
     const auto& kr = job.Pattern_Point_Arrays.KR;
     const auto& txv = job.Pattern_Point_Arrays.TXV;
     const float H = rp.H, HH = H * H, P = rp.P, reach = v.r->Wdt * v.r->Wdt;
     int count = 0;
-    for (; i <= last && count < Axial_Window_Points; ++i) {
+    for (; i <= last && count < Window_Run_Points; ++i) {
         const int k = kr(i - 1, n - 1);
         const float xi = txv(i - 1, n - 1);
         const float delta = xi - P;
@@ -310,9 +310,9 @@ int Axial_Points_In_Reach(Refinement_Job& job, const Pattern_View& v, const Refl
 // added point by point in the order of the points.
 void Axial_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_Profile& rp, float& Sc, float& So) {
     const Profile_Work_State& s = rp.s;
-    std::array<int, Axial_Window_Points> point;
-    std::array<float, Axial_Window_Points> x;
-    std::array<float, Axial_Window_Points> value;
+    std::array<int, Window_Run_Points> point;
+    std::array<float, Window_Run_Points> x;
+    std::array<float, Window_Run_Points> value;
     // no point is in reach of a reflection without width
     if (rp.H == 0.0f) return;
     // The sums run in locals (the same additions in the same order): through the references
@@ -320,10 +320,36 @@ void Axial_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_P
     float sc = Sc, so = So;
     int i = rp.first;
     while (i <= rp.last) {
-        const int count = Axial_Points_In_Reach(job, v, rp, i, point, x);
+        const int count = Window_Points_In_Reach(job, v, rp, i, point, x);
         if (count == 0) continue;
         LTMD_Profile_Functions::Axial_Divergence_Profile_Window_Values(s.Eta, s.H, s.S_L, s.D_L, rp.P, x.data(), count,
                                                                        value.data(), s.Asymmetry, false);
+        for (int j = 0; j < count; ++j)
+            Add_Point_Share(v, point[std::size_t(j)], value[std::size_t(j)], sc, so);
+    }
+    Sc = sc;
+    So = so;
+}
+
+// The sums of a time-of-flight back-to-back reflection (profiles 9 and 10) as
+// Axial_Profile_Sums takes them: each run's values from the library's window entry for values
+// (at every point the bits of the one-point routine's value at x - P, with the Lorentzian part
+// as the module's flag stands), then the shares point by point in the order of the points.
+void Tof_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_Profile& rp, float& Sc, float& So) {
+    const Profile_Work_State& s = rp.s;
+    std::array<int, Window_Run_Points> point;
+    std::array<float, Window_Run_Points> x;
+    std::array<float, Window_Run_Points> value;
+    if (rp.H == 0.0f) return;
+    const bool lorentzian = LTMD_Profile_Functions::Tof_Lorentzian_Active;
+    float sc = Sc, so = So;
+    int i = rp.first;
+    while (i <= rp.last) {
+        const int count = Window_Points_In_Reach(job, v, rp, i, point, x);
+        if (count == 0) continue;
+        for (int j = 0; j < count; ++j) x[std::size_t(j)] -= rp.P;
+        LTMD_Profile_Functions::Tof_BackToBack_Gauss_Window_Values(x.data(), count, s.Tof_Alpha, s.Tof_Beta, s.H,
+                                                                   s.Eta, lorentzian, value.data());
         for (int j = 0; j < count; ++j)
             Add_Point_Share(v, point[std::size_t(j)], value[std::size_t(j)], sc, so);
     }
@@ -342,6 +368,10 @@ void Profile_Sums(Refinement_Job& job, const Pattern_View& v, const Phase_Patter
     Profile_Work_State& s = rp.s;
     if (p == 7 || p == 12) {
         Axial_Profile_Sums(job, v, rp, Sc, So);
+        return;
+    }
+    if ((p == 9 || p == 10) && !rp.odd_terms) {
+        Tof_Profile_Sums(job, v, rp, Sc, So);
         return;
     }
     for (int i = rp.first; i <= rp.last; ++i) {

@@ -351,4 +351,62 @@ TEST_F(Phase_R_Factors, AxialDivergenceSumsKeepTheBitsOfTheOnePointRoutine) {
     }
 }
 
+// The time-of-flight back-to-back profiles take each reflection's points in runs of the
+// library's window entry for values. As for the axial-divergence profiles, the new F2 of a
+// |Jbt| 2 phase keeps the bits of sums over the one-point routine in the order of the points,
+// for both profiles and for rise and decay rates that make the peak plainly asymmetric.
+TEST_F(Phase_R_Factors, TimeOfFlightSumsKeepTheBitsOfTheOnePointRoutine) {
+    struct Case {
+        int profile;
+        float alpha, beta;
+    };
+    for (const Case c : {Case{9, 20.0f, 8.0f}, Case{10, 20.0f, 8.0f}, Case{9, 60.0f, 5.0f}}) {
+        SCOPED_TRACE(std::to_string(c.profile) + " " + std::to_string(c.alpha) + " " + std::to_string(c.beta));
+        TearDown();
+        SetUp();
+        Phase[0].Jbt = 2;
+        Pattern_Record& p = Per_Pattern_Block[0];
+        p.Npr = c.profile;
+        p.Uni = 1;
+        for (int k = 0; k < 2; ++k) {
+            Reflection_Arrays.GAM(k, 0) = 0.0f;
+            Reflection_Arrays.REFS(k, 4, 0) = c.alpha;
+            Reflection_Arrays.REFS(k, 5, 0) = c.beta * float(k + 1);
+        }
+        Observe({2.0, 0.5});
+        for (int i = 0; i < Points; ++i) Pattern_Point_Arrays.Y(i, 0) += float(3 * (i % 7));
+        for (int i : {30, 31, 32, 74, 75, 170}) Pattern_Point_Arrays.KR(i, 0) = 0;
+
+        std::vector<float> expected(2);
+        const auto& txv = Pattern_Point_Arrays.TXV;
+        LTMD_Profile_Functions::Tof_Lorentzian_Active = false;
+        for (int k = 0; k < 2; ++k) {
+            const float P = Reflection_Arrays.REFS(k, 1, 0);
+            float Sc = 0.0f, So = 0.0f;
+            for (int i = 0; i < Points; ++i) {
+                if (Pattern_Point_Arrays.KR(i, 0) == 0) continue;
+                const float delta = txv(i, 0) - P;
+                if (delta * delta / (H * H) > Wdt * Wdt) continue;
+                float omega = 0.0f;
+                LTMD_Profile_Functions::Tof_BackToBack_Gauss(delta, Reflection_Arrays.REFS(k, 4, 0),
+                                                             Reflection_Arrays.REFS(k, 5, 0), H, 0.0f, omega);
+                const float step = i + 1 < Points ? txv(i + 1, 0) - txv(i, 0) : txv(i, 0) - txv(i - 1, 0);
+                const float w = omega * step;
+                Sc += w;
+                const float yc = Pattern_Point_Arrays.YC(i, 0);
+                So += std::fabs(yc) > 1.0e-6f * p.Ymax ? w * (Pattern_Point_Arrays.Y(i, 0) - Background) / yc : w;
+            }
+            const float ff = Reflection_Arrays.FF(k, 0);
+            expected[std::size_t(k)] = (ff * So) / (ff * Sc) * ff;
+        }
+        Screen_Message_Capture screen;
+        Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(Reflection_Arrays.FF(k, 0)),
+                      std::bit_cast<std::uint32_t>(expected[std::size_t(k)]))
+                << Reflection_Arrays.FF(k, 0) << " " << expected[std::size_t(k)];
+        EXPECT_GT(Rb(), 1.0f);
+    }
+}
+
 }  // namespace
