@@ -303,13 +303,12 @@ int Window_Points_In_Reach(Refinement_Job& job, const Pattern_View& v, const Ref
     return count;
 }
 
-// The sums of an axial-divergence reflection (profiles 7 and 12): the points in reach taken in
-// runs, each run's profile values from the library's window entry for values (at every point
-// the bits of the one-point routine's value, with the peak's geometry looked up as the first
-// one-point call of the run would; the derivatives are not needed here), then the run's shares
-// added point by point in the order of the points.
-void Axial_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_Profile& rp, float& Sc, float& So) {
-    const Profile_Work_State& s = rp.s;
+// The sums of a reflection with one width on both sides: the points in reach taken in runs,
+// each run's profile values by `values(x, count, value)` from the points' x, then the run's
+// shares added point by point in the order of the points.
+template <class Run_Values>
+void Window_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_Profile& rp, float& Sc, float& So,
+                         Run_Values values) {
     std::array<int, Window_Run_Points> point;
     std::array<float, Window_Run_Points> x;
     std::array<float, Window_Run_Points> value;
@@ -322,8 +321,7 @@ void Axial_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_P
     while (i <= rp.last) {
         const int count = Window_Points_In_Reach(job, v, rp, i, point, x);
         if (count == 0) continue;
-        LTMD_Profile_Functions::Axial_Divergence_Profile_Window_Values(s.Eta, s.H, s.S_L, s.D_L, rp.P, x.data(), count,
-                                                                       value.data(), s.Asymmetry, false);
+        values(x.data(), count, value.data());
         for (int j = 0; j < count; ++j)
             Add_Point_Share(v, point[std::size_t(j)], value[std::size_t(j)], sc, so);
     }
@@ -331,30 +329,29 @@ void Axial_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_P
     So = so;
 }
 
-// The sums of a time-of-flight back-to-back reflection (profiles 9 and 10) as
-// Axial_Profile_Sums takes them: each run's values from the library's window entry for values
-// (at every point the bits of the one-point routine's value at x - P, with the Lorentzian part
-// as the module's flag stands), then the shares point by point in the order of the points.
+// The sums of an axial-divergence reflection (profiles 7 and 12): each run's values from the
+// library's window entry for values (at every point the bits of the one-point routine's value,
+// with the peak's geometry looked up as the first one-point call of the run would; the
+// derivatives are not needed here).
+void Axial_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_Profile& rp, float& Sc, float& So) {
+    const Profile_Work_State& s = rp.s;
+    Window_Profile_Sums(job, v, rp, Sc, So, [&](const float* x, int count, float* value) {
+        LTMD_Profile_Functions::Axial_Divergence_Profile_Window_Values(s.Eta, s.H, s.S_L, s.D_L, rp.P, x, count, value,
+                                                                       s.Asymmetry, false);
+    });
+}
+
+// The sums of a time-of-flight back-to-back reflection (profiles 9 and 10): each run's values
+// from the library's window entry for values at x - P (at every point the bits of the
+// one-point routine's value, with the Lorentzian part as the module's flag stands).
 void Tof_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_Profile& rp, float& Sc, float& So) {
     const Profile_Work_State& s = rp.s;
-    std::array<int, Window_Run_Points> point;
-    std::array<float, Window_Run_Points> x;
-    std::array<float, Window_Run_Points> value;
-    if (rp.H == 0.0f) return;
     const bool lorentzian = LTMD_Profile_Functions::Tof_Lorentzian_Active;
-    float sc = Sc, so = So;
-    int i = rp.first;
-    while (i <= rp.last) {
-        const int count = Window_Points_In_Reach(job, v, rp, i, point, x);
-        if (count == 0) continue;
-        for (int j = 0; j < count; ++j) x[std::size_t(j)] -= rp.P;
-        LTMD_Profile_Functions::Tof_BackToBack_Gauss_Window_Values(x.data(), count, s.Tof_Alpha, s.Tof_Beta, s.H,
-                                                                   s.Eta, lorentzian, value.data());
-        for (int j = 0; j < count; ++j)
-            Add_Point_Share(v, point[std::size_t(j)], value[std::size_t(j)], sc, so);
-    }
-    Sc = sc;
-    So = so;
+    Window_Profile_Sums(job, v, rp, Sc, So, [&](float* x, int count, float* value) {
+        for (int j = 0; j < count; ++j) x[j] -= rp.P;
+        LTMD_Profile_Functions::Tof_BackToBack_Gauss_Window_Values(x, count, s.Tof_Alpha, s.Tof_Beta, s.H, s.Eta,
+                                                                   lorentzian, value);
+    });
 }
 
 // The profile summed over the covered points: Sc as calculated, So as observed (each point's

@@ -134,6 +134,31 @@ struct Phase_R_Factors : ::testing::Test {
         }
     }
     static float Rb() { return Per_Pattern_Block[0].Phase[0].R_Bragg; }
+    // The new F2 of the two reflections of a |Jbt| 2 phase from the one-point profile
+    // omega(k, i) (reflection k, point i, 0-based) summed in the order of the points in reach.
+    template <class Omega> static std::vector<float> Expected_F2(Omega omega) {
+        std::vector<float> expected(2);
+        const auto& txv = Pattern_Point_Arrays.TXV;
+        for (int k = 0; k < 2; ++k) {
+            const float P = Reflection_Arrays.REFS(k, 1, 0);
+            float Sc = 0.0f, So = 0.0f;
+            for (int i = 0; i < Points; ++i) {
+                if (Pattern_Point_Arrays.KR(i, 0) == 0) continue;
+                const float delta = txv(i, 0) - P;
+                if (delta * delta / (H * H) > Wdt * Wdt) continue;
+                const float step = i + 1 < Points ? txv(i + 1, 0) - txv(i, 0) : txv(i, 0) - txv(i - 1, 0);
+                const float w = omega(k, i) * step;
+                Sc += w;
+                const float yc = Pattern_Point_Arrays.YC(i, 0);
+                So += std::fabs(yc) > 1.0e-6f * Per_Pattern_Block[0].Ymax
+                          ? w * (Pattern_Point_Arrays.Y(i, 0) - Background) / yc
+                          : w;
+            }
+            const float ff = Reflection_Arrays.FF(k, 0);
+            expected[std::size_t(k)] = (ff * So) / (ff * Sc) * ff;
+        }
+        return expected;
+    }
 };
 
 TEST_F(Phase_R_Factors, PerfectFitGivesZero) {
@@ -318,29 +343,16 @@ TEST_F(Phase_R_Factors, AxialDivergenceSumsKeepTheBitsOfTheOnePointRoutine) {
         for (int i = 0; i < Points; ++i) Pattern_Point_Arrays.Y(i, 0) += float(3 * (i % 7));
         for (int i : {30, 31, 32, 74, 75, 170}) Pattern_Point_Arrays.KR(i, 0) = 0;
 
-        std::vector<float> expected(2);
         const auto& txv = Pattern_Point_Arrays.TXV;
-        for (int k = 0; k < 2; ++k) {
+        const std::vector<float> expected = Expected_F2([&](int k, int i) {
             const float P = Reflection_Arrays.REFS(k, 1, 0);
             const float s_l = pp.Profile_Value[40] + Reflection_Arrays.SL_I(k, 0);
             const float d_l = pp.Profile_Value[41] + Reflection_Arrays.DL_I(k, 0);
-            float Sc = 0.0f, So = 0.0f;
-            for (int i = 0; i < Points; ++i) {
-                if (Pattern_Point_Arrays.KR(i, 0) == 0) continue;
-                const float delta = txv(i, 0) - P;
-                if (delta * delta / (H * H) > Wdt * Wdt) continue;
-                float d0 = 0, dh = 0, de = 0, d1 = 0, d2 = 0, omega = 0;
-                LTMD_Profile_Functions::Axial_Divergence_Profile(Eta, H, s_l, d_l, txv(i, 0), P, d0, dh, de, d1, d2,
-                                                                 omega, P <= c.asy_lim, false);
-                const float step = i + 1 < Points ? txv(i + 1, 0) - txv(i, 0) : txv(i, 0) - txv(i - 1, 0);
-                const float w = omega * step;
-                Sc += w;
-                const float yc = Pattern_Point_Arrays.YC(i, 0);
-                So += std::fabs(yc) > 1.0e-6f * p.Ymax ? w * (Pattern_Point_Arrays.Y(i, 0) - Background) / yc : w;
-            }
-            const float ff = Reflection_Arrays.FF(k, 0);
-            expected[std::size_t(k)] = (ff * So) / (ff * Sc) * ff;
-        }
+            float d0 = 0, dh = 0, de = 0, d1 = 0, d2 = 0, omega = 0;
+            LTMD_Profile_Functions::Axial_Divergence_Profile(Eta, H, s_l, d_l, txv(i, 0), P, d0, dh, de, d1, d2, omega,
+                                                             P <= c.asy_lim, false);
+            return omega;
+        });
         Screen_Message_Capture screen;
         Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
         for (int k = 0; k < 2; ++k)
@@ -377,28 +389,15 @@ TEST_F(Phase_R_Factors, TimeOfFlightSumsKeepTheBitsOfTheOnePointRoutine) {
         for (int i = 0; i < Points; ++i) Pattern_Point_Arrays.Y(i, 0) += float(3 * (i % 7));
         for (int i : {30, 31, 32, 74, 75, 170}) Pattern_Point_Arrays.KR(i, 0) = 0;
 
-        std::vector<float> expected(2);
         const auto& txv = Pattern_Point_Arrays.TXV;
         LTMD_Profile_Functions::Tof_Lorentzian_Active = false;
-        for (int k = 0; k < 2; ++k) {
-            const float P = Reflection_Arrays.REFS(k, 1, 0);
-            float Sc = 0.0f, So = 0.0f;
-            for (int i = 0; i < Points; ++i) {
-                if (Pattern_Point_Arrays.KR(i, 0) == 0) continue;
-                const float delta = txv(i, 0) - P;
-                if (delta * delta / (H * H) > Wdt * Wdt) continue;
-                float omega = 0.0f;
-                LTMD_Profile_Functions::Tof_BackToBack_Gauss(delta, Reflection_Arrays.REFS(k, 4, 0),
-                                                             Reflection_Arrays.REFS(k, 5, 0), H, 0.0f, omega);
-                const float step = i + 1 < Points ? txv(i + 1, 0) - txv(i, 0) : txv(i, 0) - txv(i - 1, 0);
-                const float w = omega * step;
-                Sc += w;
-                const float yc = Pattern_Point_Arrays.YC(i, 0);
-                So += std::fabs(yc) > 1.0e-6f * p.Ymax ? w * (Pattern_Point_Arrays.Y(i, 0) - Background) / yc : w;
-            }
-            const float ff = Reflection_Arrays.FF(k, 0);
-            expected[std::size_t(k)] = (ff * So) / (ff * Sc) * ff;
-        }
+        const std::vector<float> expected = Expected_F2([&](int k, int i) {
+            float omega = 0.0f;
+            LTMD_Profile_Functions::Tof_BackToBack_Gauss(txv(i, 0) - Reflection_Arrays.REFS(k, 1, 0),
+                                                         Reflection_Arrays.REFS(k, 4, 0),
+                                                         Reflection_Arrays.REFS(k, 5, 0), H, 0.0f, omega);
+            return omega;
+        });
         Screen_Message_Capture screen;
         Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
         for (int k = 0; k < 2; ++k)
