@@ -317,6 +317,10 @@ struct Tof_Window_Outputs {
 };
 void Tof_BackToBack_Gauss_Window(const float* delta, int count, float alpha, float beta, float H, float eta,
                                  bool lorentzian, const Tof_Window_Outputs& out);
+// The values alone of the same window: value[j] is, bit for bit, what the window routine gives
+// in out.value[j], without forming the derivatives.
+void Tof_BackToBack_Gauss_Window_Values(const float* delta, int count, float alpha, float beta, float H, float eta,
+                                        bool lorentzian, float* value);
 // Whether the window kernel of the instruction set in use takes its vector exponential.
 bool Tof_Window_Vector_Exp();
 

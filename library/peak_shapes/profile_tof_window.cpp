@@ -245,10 +245,11 @@ HWY_INLINE VD Erfc_Product(DD dd, VD u, VD y, VD exp_q, bool vector_exp) {
     return hn::IfThenElse(positive, tail, hn::Sub(hn::Mul(hn::Set(dd, 2.0), eu), tail));
 }
 
-// The profile of `count` points of one peak at delta[j] from it, and its derivatives with
-// respect to alpha, beta, delta and H (the one without the Lorentzian part: eta's is 0).
-void Tof_Gauss_Window_Impl(const float* delta, int count, float alpha_in, float beta_in, float H_in,
-                           const Tof_Window_Outputs& out) {
+// The profile of `count` points of one peak at delta[j] from it, and with `out` its derivatives
+// with respect to alpha, beta, delta and H (the one without the Lorentzian part: eta's is 0);
+// without `out`, the values alone into `values`.
+HWY_INLINE void Tof_Gauss_Window_Run(const float* delta, int count, float alpha_in, float beta_in, float H_in,
+                                     const Tof_Window_Outputs* out, float* values) {
     static const bool vector_exp = Vector_Exp_Matches(DD());
     const DD dd;
     const DF df;
@@ -278,6 +279,12 @@ void Tof_Gauss_Window_Impl(const float* delta, int count, float alpha_in, float 
         const VD exp_q = Exp(dd, hn::Div(hn::Mul(hn::Neg(dl), dl), k.ss), vector_exp);
         const VD G1 = Erfc_Product(dd, u1, y1, exp_q, vector_exp), G2 = Erfc_Product(dd, u2, y2, exp_q, vector_exp);
         const VD PG = hn::Mul(k.N, hn::Add(G1, G2));
+        if (!out) {
+            HWY_ALIGN float pg[max_lanes];
+            hn::Store(hn::DemoteTo(df, PG), df, pg);
+            for (std::size_t j = 0; j < size; ++j) values[start + j] = pg[j];
+            continue;
+        }
         // the derivatives where the profile exceeds 1e-30, 0 elsewhere
         const auto m = hn::Gt(PG, hn::Set(dd, 1.0e-30));
         const VD D = hn::Mul(D_factor, exp_q);
@@ -296,14 +303,22 @@ void Tof_Gauss_Window_Impl(const float* delta, int count, float alpha_in, float 
         hn::Store(hn::DemoteTo(df, hn::IfThenElseZero(m, gd)), df, res[3]);
         hn::Store(hn::DemoteTo(df, hn::IfThenElseZero(m, gh)), df, res[4]);
         for (std::size_t j = 0; j < size; ++j) {
-            out.value[start + j] = res[0][j];
-            out.d_alpha[start + j] = res[1][j];
-            out.d_beta[start + j] = res[2][j];
-            out.d_delta[start + j] = res[3][j];
-            out.d_H[start + j] = res[4][j];
-            out.d_eta[start + j] = 0.0f;
+            out->value[start + j] = res[0][j];
+            out->d_alpha[start + j] = res[1][j];
+            out->d_beta[start + j] = res[2][j];
+            out->d_delta[start + j] = res[3][j];
+            out->d_H[start + j] = res[4][j];
+            out->d_eta[start + j] = 0.0f;
         }
     }
+}
+
+void Tof_Gauss_Window_Impl(const float* delta, int count, float alpha, float beta, float H,
+                           const Tof_Window_Outputs& out) {
+    Tof_Gauss_Window_Run(delta, count, alpha, beta, H, &out, nullptr);
+}
+void Tof_Gauss_Window_Values_Impl(const float* delta, int count, float alpha, float beta, float H, float* value) {
+    Tof_Gauss_Window_Run(delta, count, alpha, beta, H, nullptr, value);
 }
 
 // Whether this instruction set's kernel uses its vector exponential.
@@ -318,6 +333,7 @@ namespace LTMD_Profile_Functions {
 
 namespace {
 HWY_EXPORT(Tof_Gauss_Window_Impl);
+HWY_EXPORT(Tof_Gauss_Window_Values_Impl);
 HWY_EXPORT(Tof_Vector_Exp_Impl);
 }  // namespace
 
@@ -336,6 +352,19 @@ void Tof_BackToBack_Gauss_Window(const float* delta, int count, float alpha, flo
         Tof_BackToBack_Gauss(delta[j], alpha, beta, H, eta, out.value[j], &g);
         out.d_alpha[j] = g[0], out.d_beta[j] = g[1], out.d_delta[j] = g[2], out.d_H[j] = g[4], out.d_eta[j] = g[5];
     }
+    Tof_Lorentzian_Active = active;
+}
+
+void Tof_BackToBack_Gauss_Window_Values(const float* delta, int count, float alpha, float beta, float H, float eta,
+                                        bool lorentzian, float* value) {
+    if (count <= 0) return;
+    if (!lorentzian) {
+        HWY_DYNAMIC_DISPATCH(Tof_Gauss_Window_Values_Impl)(delta, count, alpha, beta, H, value);
+        return;
+    }
+    const bool active = Tof_Lorentzian_Active;
+    Tof_Lorentzian_Active = true;
+    for (int j = 0; j < count; ++j) Tof_BackToBack_Gauss(delta[j], alpha, beta, H, eta, value[j], nullptr);
     Tof_Lorentzian_Active = active;
 }
 

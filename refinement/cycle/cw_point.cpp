@@ -355,27 +355,6 @@ float* Window_Room(Reflection_Slot_Scratch& scratch, std::size_t room) {
     return scratch.Window_Values.data() + scratch.Window_Used;
 }
 
-// Point i of pattern n of `job` is computed: a block computes its points in increasing order,
-// so another job, pass, pattern or block, or a point not after the last one, starts a new block pass,
-// whose windows start from the front. A window then never outlives the block pass that filled
-// it (the pass starts from an empty axial geometry cache, which the windows' values depend on).
-void Start_Window_Point(Reflection_Slot_Scratch* scratch, const Refinement_Job& job, int n, int i) {
-    if (scratch == nullptr) return;
-    const int block = (i - 1) / Points_Per_Block;
-    const Point_Block_Work* work = Bound_Point_Block(job);
-    const std::uint64_t pass = work != nullptr ? work->pass : 0;
-    if (scratch->Window_Job != &job || scratch->Window_Pass != pass || scratch->Window_Pattern != n ||
-        scratch->Window_Block != block || i <= scratch->Window_Point) {
-        scratch->Window_Job = &job;
-        scratch->Window_Pass = pass;
-        scratch->Window_Pattern = n;
-        scratch->Window_Block = block;
-        ++scratch->Generation;
-        scratch->Window_Used = 0;
-    }
-    scratch->Window_Point = i;
-}
-
 // The kernel over the points from i (1-based) to the end of i's block or to the first point
 // past the reflection's reach on the high side, whichever comes first, into the slot's entry.
 // False when the scratch cannot hold them or point i's x - P is not `delta`.

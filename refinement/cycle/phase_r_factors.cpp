@@ -276,22 +276,22 @@ bool Point_In_Reach(Refinement_Job& job, const Pattern_View& v, const Reflection
     return !(z2 > v.r->Wdt * v.r->Wdt);
 }
 
-// The points an axial-divergence reflection's window takes at once: the window entry's own run.
-constexpr int Axial_Window_Points = 64;
+// The points a reflection's window takes at once: the window entries' own run.
+constexpr int Window_Run_Points = 64;
 
-// The next points in reach of an axial-divergence reflection from point i (1-based) on, at most
-// Axial_Window_Points of them, into point and x (their 2theta); i moves past the last point
-// looked at. The test is Point_In_Reach's with the one width these profiles have on both sides,
-// made without a branch per point (every point is written, the count grows by the ones in
-// reach), so the division of each point need not be waited for.
-int Axial_Points_In_Reach(Refinement_Job& job, const Pattern_View& v, const Reflection_Profile& rp, int& i,
-                          std::array<int, Axial_Window_Points>& point, std::array<float, Axial_Window_Points>& x) {
+// The next points in reach of a reflection with one width on both sides (the axial-divergence
+// and the time-of-flight profiles) from point i (1-based) on, at most Window_Run_Points of
+// them, into point and x (their 2theta or time of flight); i moves past the last point looked
+// at. The test is Point_In_Reach's, made without a branch per point (every point is written,
+// the count grows by the ones in reach), so the division of each point need not be waited for.
+int Window_Points_In_Reach(Refinement_Job& job, const Pattern_View& v, const Reflection_Profile& rp, int& i,
+                           std::array<int, Window_Run_Points>& point, std::array<float, Window_Run_Points>& x) {
     const int n = v.n, last = rp.last, none = job.Refinement_Limits.MaxREFLX;
     const auto& kr = job.Pattern_Point_Arrays.KR;
     const auto& txv = job.Pattern_Point_Arrays.TXV;
     const float H = rp.H, HH = H * H, P = rp.P, reach = v.r->Wdt * v.r->Wdt;
     int count = 0;
-    for (; i <= last && count < Axial_Window_Points; ++i) {
+    for (; i <= last && count < Window_Run_Points; ++i) {
         const int k = kr(i - 1, n - 1);
         const float xi = txv(i - 1, n - 1);
         const float delta = xi - P;
@@ -303,16 +303,15 @@ int Axial_Points_In_Reach(Refinement_Job& job, const Pattern_View& v, const Refl
     return count;
 }
 
-// The sums of an axial-divergence reflection (profiles 7 and 12): the points in reach taken in
-// runs, each run's profile values from the library's window entry for values (at every point
-// the bits of the one-point routine's value, with the peak's geometry looked up as the first
-// one-point call of the run would; the derivatives are not needed here), then the run's shares
-// added point by point in the order of the points.
-void Axial_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_Profile& rp, float& Sc, float& So) {
-    const Profile_Work_State& s = rp.s;
-    std::array<int, Axial_Window_Points> point;
-    std::array<float, Axial_Window_Points> x;
-    std::array<float, Axial_Window_Points> value;
+// The sums of a reflection with one width on both sides: the points in reach taken in runs,
+// each run's profile values by `values(x, count, value)` from the points' x, then the run's
+// shares added point by point in the order of the points.
+template <class Run_Values>
+void Window_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_Profile& rp, float& Sc, float& So,
+                         Run_Values values) {
+    std::array<int, Window_Run_Points> point;
+    std::array<float, Window_Run_Points> x;
+    std::array<float, Window_Run_Points> value;
     // no point is in reach of a reflection without width
     if (rp.H == 0.0f) return;
     // The sums run in locals (the same additions in the same order): through the references
@@ -320,15 +319,39 @@ void Axial_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_P
     float sc = Sc, so = So;
     int i = rp.first;
     while (i <= rp.last) {
-        const int count = Axial_Points_In_Reach(job, v, rp, i, point, x);
+        const int count = Window_Points_In_Reach(job, v, rp, i, point, x);
         if (count == 0) continue;
-        LTMD_Profile_Functions::Axial_Divergence_Profile_Window_Values(s.Eta, s.H, s.S_L, s.D_L, rp.P, x.data(), count,
-                                                                       value.data(), s.Asymmetry, false);
+        values(x.data(), count, value.data());
         for (int j = 0; j < count; ++j)
             Add_Point_Share(v, point[std::size_t(j)], value[std::size_t(j)], sc, so);
     }
     Sc = sc;
     So = so;
+}
+
+// The sums of an axial-divergence reflection (profiles 7 and 12): each run's values from the
+// library's window entry for values (at every point the bits of the one-point routine's value,
+// with the peak's geometry looked up as the first one-point call of the run would; the
+// derivatives are not needed here).
+void Axial_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_Profile& rp, float& Sc, float& So) {
+    const Profile_Work_State& s = rp.s;
+    Window_Profile_Sums(job, v, rp, Sc, So, [&](const float* x, int count, float* value) {
+        LTMD_Profile_Functions::Axial_Divergence_Profile_Window_Values(s.Eta, s.H, s.S_L, s.D_L, rp.P, x, count, value,
+                                                                       s.Asymmetry, false);
+    });
+}
+
+// The sums of a time-of-flight back-to-back reflection (profiles 9 and 10): each run's values
+// from the library's window entry for values at x - P (at every point the bits of the
+// one-point routine's value, with the Lorentzian part as the module's flag stands).
+void Tof_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_Profile& rp, float& Sc, float& So) {
+    const Profile_Work_State& s = rp.s;
+    const bool lorentzian = LTMD_Profile_Functions::Tof_Lorentzian_Active;
+    Window_Profile_Sums(job, v, rp, Sc, So, [&](float* x, int count, float* value) {
+        for (int j = 0; j < count; ++j) x[j] -= rp.P;
+        LTMD_Profile_Functions::Tof_BackToBack_Gauss_Window_Values(x, count, s.Tof_Alpha, s.Tof_Beta, s.H, s.Eta,
+                                                                   lorentzian, value);
+    });
 }
 
 // The profile summed over the covered points: Sc as calculated, So as observed (each point's
@@ -342,6 +365,10 @@ void Profile_Sums(Refinement_Job& job, const Pattern_View& v, const Phase_Patter
     Profile_Work_State& s = rp.s;
     if (p == 7 || p == 12) {
         Axial_Profile_Sums(job, v, rp, Sc, So);
+        return;
+    }
+    if ((p == 9 || p == 10) && !rp.odd_terms) {
+        Tof_Profile_Sums(job, v, rp, Sc, So);
         return;
     }
     for (int i = rp.first; i <= rp.last; ++i) {

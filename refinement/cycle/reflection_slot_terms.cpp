@@ -22,6 +22,23 @@ Reflection_Slot_Scratch* Bound_Slot_Scratch(const Refinement_Job& job) {
     return w != nullptr ? &w->slot_terms : nullptr;
 }
 
+void Start_Window_Point(Reflection_Slot_Scratch* scratch, const Refinement_Job& job, int n, int i) {
+    if (scratch == nullptr) return;
+    const int block = (i - 1) / Points_Per_Block;
+    const Point_Block_Work* work = Bound_Point_Block(job);
+    const std::uint64_t pass = work != nullptr ? work->pass : 0;
+    if (scratch->Window_Job != &job || scratch->Window_Pass != pass || scratch->Window_Pattern != n ||
+        scratch->Window_Block != block || i <= scratch->Window_Point) {
+        scratch->Window_Job = &job;
+        scratch->Window_Pass = pass;
+        scratch->Window_Pattern = n;
+        scratch->Window_Block = block;
+        ++scratch->Generation;
+        scratch->Window_Used = 0;
+    }
+    scratch->Window_Point = i;
+}
+
 void Position_Trigonometry_Values(float two_theta, bool ilo, float& sin_2theta, float& cos_displacement) {
     const float theta = 0.5f * two_theta * Degree;
     sin_2theta = std::sin(2.0f * theta);

@@ -136,6 +136,13 @@ struct Reflection_Slot_Scratch {
 // The scratch of the block the calling thread computes for `job`; null outside a block pass.
 Reflection_Slot_Scratch* Bound_Slot_Scratch(const Refinement_Model::Refinement_Job& job);
 
+// Point i of pattern n of `job` is computed: a block computes its points in increasing order,
+// so another job, pass, pattern or block, or a point not after the last one, starts a new block
+// pass, whose windows start from the front (the generation moves on and Window_Used is 0). A
+// window then never outlives the block pass that filled it (the pass starts from an empty
+// axial geometry cache, which the axial windows' values depend on). Nothing without a scratch.
+void Start_Window_Point(Reflection_Slot_Scratch* scratch, const Refinement_Model::Refinement_Job& job, int n, int i);
+
 // The kept terms of slot s (1-based) in `scratch`, whose slot table is grown to `slots`
 // entries when first used; null without a scratch or for a slot below 1.
 inline Reflection_Slot_Terms* Slot_Terms_Of(Reflection_Slot_Scratch* scratch, int slots, int s) {

@@ -169,26 +169,6 @@ TOF_Peak Peak_Value(int npr, float x, float T, float d, float alpha, float beta,
 constexpr std::size_t Tof_Window_Arrays = 7;
 constexpr std::size_t Tof_Window_Capacity = Tof_Window_Arrays * std::size_t(Points_Per_Block) * 192;
 
-// Point i of pattern n of `job` is computed: a block computes its points in increasing order,
-// so another job, pass, pattern or block, or a point not after the last one, starts a new
-// block pass, whose windows start from the front.
-void Start_Tof_Window_Point(Reflection_Slot_Scratch* scratch, const Refinement_Job& job, int n, int i) {
-    if (scratch == nullptr) return;
-    const int block = (i - 1) / Points_Per_Block;
-    const Point_Block_Work* work = Bound_Point_Block(job);
-    const std::uint64_t pass = work != nullptr ? work->pass : 0;
-    if (scratch->Window_Job != &job || scratch->Window_Pass != pass || scratch->Window_Pattern != n ||
-        scratch->Window_Block != block || i <= scratch->Window_Point) {
-        scratch->Window_Job = &job;
-        scratch->Window_Pass = pass;
-        scratch->Window_Pattern = n;
-        scratch->Window_Block = block;
-        ++scratch->Generation;
-        scratch->Window_Used = 0;
-    }
-    scratch->Window_Point = i;
-}
-
 bool Same_Tof_Inputs(const Tof_Window_Entry& e, float alpha, float beta, float H, float eta, float T, bool lorentzian) {
     return e.Lorentzian == lorentzian && Same_Input(e.Alpha, alpha) && Same_Input(e.Beta, beta) &&
            Same_Input(e.H, H) && Same_Input(e.Eta, eta) && Same_Input(e.Position, T);
@@ -339,7 +319,7 @@ void Calc_Point_Profile_TOF(Refinement_Job& job, int i, int n, float x) {
     const float lambda = pat.Pattern_Value[8];
     Point_Block_Work* block = Bound_Point_Block(job);
     Reflection_Slot_Scratch* scratch = block != nullptr ? &block->slot_terms : nullptr;
-    Start_Tof_Window_Point(scratch, job, n, i);
+    Start_Window_Point(scratch, job, n, i);
 
     for (int k = first; first > 0 && k <= last && k <= rows; ++k) {
         const int ph = Reflection_Code_Phase(ra.IREFS(k - 1, n - 1));

@@ -3,7 +3,7 @@
 // about the centre, in the far tails (where the Gaussian factor and the erfc products underflow
 // to 0 and the derivatives are cut off), for extreme rise and decay rates, with and without the
 // Lorentzian part (eta 0 and 1), for windows of any length (partial vectors), and on every
-// instruction set the processor has.
+// instruction set the processor has; the values-only entry gives the same values.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -94,6 +94,16 @@ int expect_cases_match(const std::string& where) {
                 if (std::memcmp(&one.out[q][j], &window.out[q][j], sizeof(float)) == 0) continue;
                 ADD_FAILURE() << output_names[q] << " of " << c.name << " at delta " << delta[j] << where
                               << ": window " << window.out[q][j] << ", point " << one.out[q][j];
+                return cut_off;
+            }
+        // the values-only entry gives the same values
+        std::vector<float> values(delta.size(), -1.0f);
+        Tof_BackToBack_Gauss_Window_Values(delta.data(), c.points, c.alpha, c.beta, c.H, c.eta, c.lorentzian,
+                                           values.data());
+        for (std::size_t j = 0; j < delta.size(); ++j)
+            if (std::memcmp(&one.out[0][j], &values[j], sizeof(float)) != 0) {
+                ADD_FAILURE() << "value alone of " << c.name << " at delta " << delta[j] << where << ": window "
+                              << values[j] << ", point " << one.out[0][j];
                 return cut_off;
             }
         for (std::size_t j = 0; j < delta.size(); ++j)

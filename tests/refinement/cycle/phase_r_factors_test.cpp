@@ -134,6 +134,31 @@ struct Phase_R_Factors : ::testing::Test {
         }
     }
     static float Rb() { return Per_Pattern_Block[0].Phase[0].R_Bragg; }
+    // The new F2 of the two reflections of a |Jbt| 2 phase from the one-point profile
+    // omega(k, i) (reflection k, point i, 0-based) summed in the order of the points in reach.
+    template <class Omega> static std::vector<float> Expected_F2(Omega omega) {
+        std::vector<float> expected(2);
+        const auto& txv = Pattern_Point_Arrays.TXV;
+        for (int k = 0; k < 2; ++k) {
+            const float P = Reflection_Arrays.REFS(k, 1, 0);
+            float Sc = 0.0f, So = 0.0f;
+            for (int i = 0; i < Points; ++i) {
+                if (Pattern_Point_Arrays.KR(i, 0) == 0) continue;
+                const float delta = txv(i, 0) - P;
+                if (delta * delta / (H * H) > Wdt * Wdt) continue;
+                const float step = i + 1 < Points ? txv(i + 1, 0) - txv(i, 0) : txv(i, 0) - txv(i - 1, 0);
+                const float w = omega(k, i) * step;
+                Sc += w;
+                const float yc = Pattern_Point_Arrays.YC(i, 0);
+                So += std::fabs(yc) > 1.0e-6f * Per_Pattern_Block[0].Ymax
+                          ? w * (Pattern_Point_Arrays.Y(i, 0) - Background) / yc
+                          : w;
+            }
+            const float ff = Reflection_Arrays.FF(k, 0);
+            expected[std::size_t(k)] = (ff * So) / (ff * Sc) * ff;
+        }
+        return expected;
+    }
 };
 
 TEST_F(Phase_R_Factors, PerfectFitGivesZero) {
@@ -318,29 +343,61 @@ TEST_F(Phase_R_Factors, AxialDivergenceSumsKeepTheBitsOfTheOnePointRoutine) {
         for (int i = 0; i < Points; ++i) Pattern_Point_Arrays.Y(i, 0) += float(3 * (i % 7));
         for (int i : {30, 31, 32, 74, 75, 170}) Pattern_Point_Arrays.KR(i, 0) = 0;
 
-        std::vector<float> expected(2);
         const auto& txv = Pattern_Point_Arrays.TXV;
-        for (int k = 0; k < 2; ++k) {
+        const std::vector<float> expected = Expected_F2([&](int k, int i) {
             const float P = Reflection_Arrays.REFS(k, 1, 0);
             const float s_l = pp.Profile_Value[40] + Reflection_Arrays.SL_I(k, 0);
             const float d_l = pp.Profile_Value[41] + Reflection_Arrays.DL_I(k, 0);
-            float Sc = 0.0f, So = 0.0f;
-            for (int i = 0; i < Points; ++i) {
-                if (Pattern_Point_Arrays.KR(i, 0) == 0) continue;
-                const float delta = txv(i, 0) - P;
-                if (delta * delta / (H * H) > Wdt * Wdt) continue;
-                float d0 = 0, dh = 0, de = 0, d1 = 0, d2 = 0, omega = 0;
-                LTMD_Profile_Functions::Axial_Divergence_Profile(Eta, H, s_l, d_l, txv(i, 0), P, d0, dh, de, d1, d2,
-                                                                 omega, P <= c.asy_lim, false);
-                const float step = i + 1 < Points ? txv(i + 1, 0) - txv(i, 0) : txv(i, 0) - txv(i - 1, 0);
-                const float w = omega * step;
-                Sc += w;
-                const float yc = Pattern_Point_Arrays.YC(i, 0);
-                So += std::fabs(yc) > 1.0e-6f * p.Ymax ? w * (Pattern_Point_Arrays.Y(i, 0) - Background) / yc : w;
-            }
-            const float ff = Reflection_Arrays.FF(k, 0);
-            expected[std::size_t(k)] = (ff * So) / (ff * Sc) * ff;
+            float d0 = 0, dh = 0, de = 0, d1 = 0, d2 = 0, omega = 0;
+            LTMD_Profile_Functions::Axial_Divergence_Profile(Eta, H, s_l, d_l, txv(i, 0), P, d0, dh, de, d1, d2, omega,
+                                                             P <= c.asy_lim, false);
+            return omega;
+        });
+        Screen_Message_Capture screen;
+        Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(Reflection_Arrays.FF(k, 0)),
+                      std::bit_cast<std::uint32_t>(expected[std::size_t(k)]))
+                << Reflection_Arrays.FF(k, 0) << " " << expected[std::size_t(k)];
+        EXPECT_GT(Rb(), 1.0f);
+    }
+}
+
+// The time-of-flight back-to-back profiles take each reflection's points in runs of the
+// library's window entry for values. As for the axial-divergence profiles, the new F2 of a
+// |Jbt| 2 phase keeps the bits of sums over the one-point routine in the order of the points,
+// for both profiles and for rise and decay rates that make the peak plainly asymmetric.
+TEST_F(Phase_R_Factors, TimeOfFlightSumsKeepTheBitsOfTheOnePointRoutine) {
+    struct Case {
+        int profile;
+        float alpha, beta;
+    };
+    for (const Case c : {Case{9, 20.0f, 8.0f}, Case{10, 20.0f, 8.0f}, Case{9, 60.0f, 5.0f}}) {
+        SCOPED_TRACE(std::to_string(c.profile) + " " + std::to_string(c.alpha) + " " + std::to_string(c.beta));
+        TearDown();
+        SetUp();
+        Phase[0].Jbt = 2;
+        Pattern_Record& p = Per_Pattern_Block[0];
+        p.Npr = c.profile;
+        p.Uni = 1;
+        for (int k = 0; k < 2; ++k) {
+            Reflection_Arrays.GAM(k, 0) = 0.0f;
+            Reflection_Arrays.REFS(k, 4, 0) = c.alpha;
+            Reflection_Arrays.REFS(k, 5, 0) = c.beta * float(k + 1);
         }
+        Observe({2.0, 0.5});
+        for (int i = 0; i < Points; ++i) Pattern_Point_Arrays.Y(i, 0) += float(3 * (i % 7));
+        for (int i : {30, 31, 32, 74, 75, 170}) Pattern_Point_Arrays.KR(i, 0) = 0;
+
+        const auto& txv = Pattern_Point_Arrays.TXV;
+        LTMD_Profile_Functions::Tof_Lorentzian_Active = false;
+        const std::vector<float> expected = Expected_F2([&](int k, int i) {
+            float omega = 0.0f;
+            LTMD_Profile_Functions::Tof_BackToBack_Gauss(txv(i, 0) - Reflection_Arrays.REFS(k, 1, 0),
+                                                         Reflection_Arrays.REFS(k, 4, 0),
+                                                         Reflection_Arrays.REFS(k, 5, 0), H, 0.0f, omega);
+            return omega;
+        });
         Screen_Message_Capture screen;
         Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
         for (int k = 0; k < 2; ++k)
