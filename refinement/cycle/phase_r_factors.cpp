@@ -159,6 +159,9 @@ void Place_Reflection(Refinement_Job& job, const Pattern_View& v, const Phase_Pa
         s.Tof_Alpha = Refs(job, k, 5, n);
         s.Tof_Beta = Refs(job, k, 6, n);
         s.Eta = job.Reflection_Arrays.GAM(k - 1, n - 1);
+        // the back-to-back profile's Lorentzian part by the reflection's own width, as the
+        // point routine takes it (not as an earlier reflection on this thread left the flag)
+        LTMD_Profile_Functions::Tof_Lorentzian_Active = job.Reflection_Arrays.HALFL(k - 1, n - 1) > 0.001f;
         const float d = Refs(job, k, 4, n);
         rp.P = p == 10 ? t : t + v.z0 + r.Dtt2_Effective * d * d + r.Resolution.Zero_i;
         if (p != 7) {

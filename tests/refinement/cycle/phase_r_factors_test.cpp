@@ -381,7 +381,7 @@ TEST_F(Phase_R_Factors, TimeOfFlightSumsKeepTheBitsOfTheOnePointRoutine) {
         p.Npr = c.profile;
         p.Uni = 1;
         for (int k = 0; k < 2; ++k) {
-            Reflection_Arrays.GAM(k, 0) = 0.0f;
+            Reflection_Arrays.GAM(k, 0) = 0.4f;  // a mixing that a Lorentzian part taken by mistake shows in
             Reflection_Arrays.REFS(k, 4, 0) = c.alpha;
             Reflection_Arrays.REFS(k, 5, 0) = c.beta * float(k + 1);
         }
@@ -399,6 +399,9 @@ TEST_F(Phase_R_Factors, TimeOfFlightSumsKeepTheBitsOfTheOnePointRoutine) {
             return omega;
         });
         Screen_Message_Capture screen;
+        // a reflection of another pattern left the Lorentzian part on: these narrow ones
+        // (HALFL 0) still take the Gaussian part alone
+        LTMD_Profile_Functions::Tof_Lorentzian_Active = true;
         Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
         for (int k = 0; k < 2; ++k)
             EXPECT_EQ(std::bit_cast<std::uint32_t>(Reflection_Arrays.FF(k, 0)),
