@@ -335,6 +335,19 @@ namespace {
 HWY_EXPORT(Tof_Gauss_Window_Impl);
 HWY_EXPORT(Tof_Gauss_Window_Values_Impl);
 HWY_EXPORT(Tof_Vector_Exp_Impl);
+
+// The one-point routine's Lorentzian part switched on while the object lives, the caller's
+// switch given back after.
+class Lorentzian_On {
+public:
+    Lorentzian_On() : was_(Tof_Lorentzian_Active) { Tof_Lorentzian_Active = true; }
+    ~Lorentzian_On() { Tof_Lorentzian_Active = was_; }
+    Lorentzian_On(const Lorentzian_On&) = delete;
+    Lorentzian_On& operator=(const Lorentzian_On&) = delete;
+
+private:
+    bool was_;
+};
 }  // namespace
 
 void Tof_BackToBack_Gauss_Window(const float* delta, int count, float alpha, float beta, float H, float eta,
@@ -345,14 +358,12 @@ void Tof_BackToBack_Gauss_Window(const float* delta, int count, float alpha, flo
         return;
     }
     // the Lorentzian part (the exponential integral of a complex argument) point by point
-    const bool active = Tof_Lorentzian_Active;
-    Tof_Lorentzian_Active = true;
+    const Lorentzian_On on;
     for (int j = 0; j < count; ++j) {
         std::array<float, 6> g{};
         Tof_BackToBack_Gauss(delta[j], alpha, beta, H, eta, out.value[j], &g);
         out.d_alpha[j] = g[0], out.d_beta[j] = g[1], out.d_delta[j] = g[2], out.d_H[j] = g[4], out.d_eta[j] = g[5];
     }
-    Tof_Lorentzian_Active = active;
 }
 
 void Tof_BackToBack_Gauss_Window_Values(const float* delta, int count, float alpha, float beta, float H, float eta,
@@ -362,10 +373,8 @@ void Tof_BackToBack_Gauss_Window_Values(const float* delta, int count, float alp
         HWY_DYNAMIC_DISPATCH(Tof_Gauss_Window_Values_Impl)(delta, count, alpha, beta, H, value);
         return;
     }
-    const bool active = Tof_Lorentzian_Active;
-    Tof_Lorentzian_Active = true;
+    const Lorentzian_On on;
     for (int j = 0; j < count; ++j) Tof_BackToBack_Gauss(delta[j], alpha, beta, H, eta, value[j], nullptr);
-    Tof_Lorentzian_Active = active;
 }
 
 bool Tof_Window_Vector_Exp() { return HWY_DYNAMIC_DISPATCH(Tof_Vector_Exp_Impl)(); }

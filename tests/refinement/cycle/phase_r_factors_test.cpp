@@ -159,6 +159,15 @@ struct Phase_R_Factors : ::testing::Test {
         }
         return expected;
     }
+    // The R-factor pass gives the two reflections' new F2 bit for bit and a phase R-factor.
+    static void Expect_Pass_Gives(const std::vector<float>& expected) {
+        Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(Reflection_Arrays.FF(k, 0)),
+                      std::bit_cast<std::uint32_t>(expected[std::size_t(k)]))
+                << Reflection_Arrays.FF(k, 0) << " " << expected[std::size_t(k)];
+        EXPECT_GT(Rb(), 1.0f);
+    }
 };
 
 TEST_F(Phase_R_Factors, PerfectFitGivesZero) {
@@ -354,12 +363,7 @@ TEST_F(Phase_R_Factors, AxialDivergenceSumsKeepTheBitsOfTheOnePointRoutine) {
             return omega;
         });
         Screen_Message_Capture screen;
-        Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
-        for (int k = 0; k < 2; ++k)
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(Reflection_Arrays.FF(k, 0)),
-                      std::bit_cast<std::uint32_t>(expected[std::size_t(k)]))
-                << Reflection_Arrays.FF(k, 0) << " " << expected[std::size_t(k)];
-        EXPECT_GT(Rb(), 1.0f);
+        Expect_Pass_Gives(expected);
     }
 }
 
@@ -402,12 +406,7 @@ TEST_F(Phase_R_Factors, TimeOfFlightSumsKeepTheBitsOfTheOnePointRoutine) {
         // a reflection of another pattern left the Lorentzian part on: these narrow ones
         // (HALFL 0) still take the Gaussian part alone
         LTMD_Profile_Functions::Tof_Lorentzian_Active = true;
-        Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
-        for (int k = 0; k < 2; ++k)
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(Reflection_Arrays.FF(k, 0)),
-                      std::bit_cast<std::uint32_t>(expected[std::size_t(k)]))
-                << Reflection_Arrays.FF(k, 0) << " " << expected[std::size_t(k)];
-        EXPECT_GT(Rb(), 1.0f);
+        Expect_Pass_Gives(expected);
     }
 }
 
