@@ -45,6 +45,7 @@ std::string Upper(std::string_view text) {
 
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Right_White_Space;
 
 // The first blank-delimited word of text; text is left after it, without leading blanks.
 std::string_view Next_Word(std::string_view& text) {
@@ -260,7 +261,9 @@ Step Apply_Line(const std::string& line, int unit, std::vector<Site_Atom_Type>& 
     if (keyword == "titl") {
         const std::string_view text = Trim_Right(rest);
         d.title = text.empty() ? std::string(Default_Fourier_Title) : std::string(text.substr(0, 80));
-        d.title = std::string(Trim_Right(d.title));
+        // no trailing blank, tab or carriage return: a title that the cut to 80 left ending in
+        // a carriage return would be written back as a line ending in one, read as the line's end
+        d.title = std::string(Trim_Right_White_Space(d.title));
     } else if (keyword == "cell") {
         const Numbers n = Read_Numbers(rest);
         if (n.count == 6) {

@@ -149,6 +149,23 @@ TEST_F(DensmapFourierInput, WrittenRecordReadsBackForEveryKind) {
     }
 }
 
+// A title line whose cut to 80 characters ends in a carriage return (one in the middle of the
+// line, not before its end) gives a title that the writer's file reads back unchanged.
+TEST_F(DensmapFourierInput, TitleCutBeforeACarriageReturnReadsBack) {
+    const std::string kept(79, 'x');
+    for (const std::string& tail : {std::string("\r"), std::string("\r\t more")}) {
+        SCOPED_TRACE(tail.size());
+        Settings_Part().Fourier_Input_Data = Fourier_Input_Data_Type{};
+        Read_Text("title " + kept + tail + "\nend\n");
+        const Fourier_Input_Data_Type first = Settings_Part().Fourier_Input_Data;
+        EXPECT_EQ(first.title, kept);
+        ASSERT_TRUE(Densmap::Write_Fourier_Input_File("title.inp", first));
+        Settings_Part().Fourier_Input_Data = Fourier_Input_Data_Type{};
+        Read("title.inp");
+        EXPECT_EQ(Settings_Part().Fourier_Input_Data.title, first.title);
+    }
+}
+
 TEST_F(DensmapFourierInput, WriterKeepsNumbersApartAndNamesTheFileAtoms) {
     Fourier_Input_Data_Type d = Rich_Record(1);
     d.cell.Lengths = {-10.5f, -20.25f, -30.125f};
