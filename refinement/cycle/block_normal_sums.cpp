@@ -45,8 +45,9 @@ void Add_Point(const float* row, int count, float f, float r, float* matrix, flo
 void Block_Normal_Sums_Impl(const float* rows, int points, int count, const float* weight, const float* residual,
                             float* matrix, float* vector) {
     const hn::ScalableTag<float> d;
+    const hn::CappedTag<float, 1> d1;
     const std::size_t lanes = hn::Lanes(d);
-    const std::size_t stride = std::size_t(count);
+    const std::size_t stride = std::size_t(count), rows_size = std::size_t(points) * stride;
     int p = 0;
     for (; p + 4 <= points; p += 4) {
         const float* r0 = rows + std::size_t(p) * stride;
@@ -55,10 +56,18 @@ void Block_Normal_Sums_Impl(const float* rows, int points, int count, const floa
             if (r0[v] == 0.0f && r1[v] == 0.0f && r2[v] == 0.0f && r3[v] == 0.0f) continue;
             const float g0 = weight[p] * r0[v], g1 = weight[p + 1] * r1[v];
             const float g2 = weight[p + 2] * r2[v], g3 = weight[p + 3] * r3[v];
-            if (r0[v] != 0.0f) vector[v] += residual[p] * g0;
-            if (r1[v] != 0.0f) vector[v] += residual[p + 1] * g1;
-            if (r2[v] != 0.0f) vector[v] += residual[p + 2] * g2;
-            if (r3[v] != 0.0f) vector[v] += residual[p + 3] * g3;
+            // the vector's entry held in a register across the four points, each sum kept or
+            // not by a blend rather than a branch (whether a derivative is zero follows no
+            // pattern that a branch predictor learns)
+            auto s = hn::LoadU(d1, vector + v);
+            const auto add_unless_zero = [&](float derivative, float term) {
+                s = hn::IfThenElse(hn::Ne(hn::Set(d1, derivative), hn::Zero(d1)), hn::Add(s, hn::Set(d1, term)), s);
+            };
+            add_unless_zero(r0[v], residual[p] * g0);
+            add_unless_zero(r1[v], residual[p + 1] * g1);
+            add_unless_zero(r2[v], residual[p + 2] * g2);
+            add_unless_zero(r3[v], residual[p + 3] * g3);
+            hn::StoreU(s, d1, vector + v);
             float* column = matrix + stride * std::size_t(v);
             const auto G0 = hn::Set(d, g0), G1 = hn::Set(d, g1), G2 = hn::Set(d, g2), G3 = hn::Set(d, g3);
             const std::size_t end = std::size_t(v) + 1;
@@ -70,6 +79,19 @@ void Block_Normal_Sums_Impl(const float* rows, int points, int count, const floa
                 c = hn::Add(c, hn::Mul(G2, hn::LoadU(d, r2 + u)));
                 c = hn::Add(c, hn::Mul(G3, hn::LoadU(d, r3 + u)));
                 hn::StoreU(c, d, column + u);
+            }
+            if (u == end) continue;
+            // the column's last entries: one whole vector where it lies within the matrix and
+            // the rows, its lanes past the column's end stored back as they were read
+            if (std::size_t(column - matrix) + u + lanes <= stride * stride &&
+                std::size_t(r3 - rows) + u + lanes <= rows_size) {
+                const auto old = hn::LoadU(d, column + u);
+                auto c = hn::Add(old, hn::Mul(G0, hn::LoadU(d, r0 + u)));
+                c = hn::Add(c, hn::Mul(G1, hn::LoadU(d, r1 + u)));
+                c = hn::Add(c, hn::Mul(G2, hn::LoadU(d, r2 + u)));
+                c = hn::Add(c, hn::Mul(G3, hn::LoadU(d, r3 + u)));
+                hn::StoreU(hn::IfThenElse(hn::FirstN(d, end - u), c, old), d, column + u);
+                continue;
             }
             for (; u < end; ++u) {
                 float c = column[u];

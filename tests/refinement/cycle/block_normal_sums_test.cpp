@@ -1,13 +1,19 @@
 // The normal-equation sums of a block of points, taken by the vector kernel of the machine,
 // are bit for bit those of the points added one after the other by the point routine's own
 // terms (Add_Normal_Terms on a cleared matrix): the same products in the same order, no
-// fused multiply-add, nothing from a zero derivative. Rows of several lengths cover the
-// vector tails and a column longer than a vector; the values are irregular so that a fused
-// or reordered sum would round differently.
+// fused multiply-add, nothing from a zero derivative, under every compiled instruction set the
+// processor has. Rows of several lengths cover the vector tails (a column's last entries in one
+// vector, or one by one where a vector would reach past the matrix or the last row) and a
+// column longer than a vector; the values are irregular so that a fused or reordered sum would
+// round differently.
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "hwy/targets.h"
 
 #include "refinement/cycle/block_normal_sums.hpp"
 #include "refinement/cycle/point_terms.hpp"
@@ -49,34 +55,44 @@ TEST_F(Block_Sums, AreThoseOfThePointsOneAfterTheOther) {
     struct Shape {
         int points, count;
     };
-    for (const Shape shape : {Shape{1, 1}, Shape{3, 7}, Shape{6, 8}, Shape{5, 17}, Shape{9, Max_Parameters}}) {
-        const int n = shape.count;
-        std::vector<float> rows(std::size_t(shape.points * n)), weight, residual;
-        for (int p = 0; p < shape.points; ++p) {
-            for (int j = 0; j < n; ++j) rows[std::size_t(p * n + j)] = Derivative(p, j);
-            weight.push_back(0.37f + 0.11f * float(p));
-            residual.push_back(float(std::cos(2.1 * p)) * 13.7f);
-        }
-        // the point routine's terms, point after point, from a cleared matrix
-        auto& a = Parameter_Arrays;
-        std::fill(a.RJAC.begin(), a.RJAC.end(), 0.0f);
-        std::fill(a.VX.begin(), a.VX.end(), 0.0f);
-        for (int p = 0; p < shape.points; ++p) {
-            std::fill(a.DERIV.begin(), a.DERIV.end(), 0.0f);
-            for (int j = 0; j < n; ++j) a.DERIV[std::size_t(j)] = rows[std::size_t(p * n + j)];
-            Add_Normal_Terms(Process_Job, n, residual[std::size_t(p)], weight[std::size_t(p)]);
-        }
-        std::vector<float> matrix(std::size_t(n * n), 0.0f), vector(std::size_t(n), 0.0f);
-        Block_Normal_Sums(rows.data(), shape.points, n, weight.data(), residual.data(), matrix.data(), vector.data());
-        const std::size_t stride = std::size_t(a.RJAC.Rows);
-        for (int v = 0; v < n; ++v) {
-            EXPECT_EQ(vector[std::size_t(v)], a.VX[std::size_t(v)]) << shape.points << "x" << n << " v " << v;
-            for (int u = 0; u <= v; ++u)
-                EXPECT_EQ(matrix[std::size_t(u + n * v)], a.RJAC[std::size_t(u) + stride * std::size_t(v)])
-                    << shape.points << "x" << n << " (" << u << ", " << v << ")";
-            for (int u = v + 1; u < n; ++u) EXPECT_EQ(matrix[std::size_t(u + n * v)], 0.0f);
+    std::string tried;
+    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        hwy::SetSupportedTargetsForTest(target);
+        tried += std::string(tried.empty() ? "" : " ") + hwy::TargetName(target);
+        SCOPED_TRACE(hwy::TargetName(target));
+        for (const Shape shape : {Shape{1, 1}, Shape{3, 7}, Shape{6, 8}, Shape{5, 17}, Shape{9, Max_Parameters},
+                                  Shape{8, 13}, Shape{12, 23}, Shape{4, 3}, Shape{16, 31}}) {
+            const int n = shape.count;
+            std::vector<float> rows(std::size_t(shape.points * n)), weight, residual;
+            for (int p = 0; p < shape.points; ++p) {
+                for (int j = 0; j < n; ++j) rows[std::size_t(p * n + j)] = Derivative(p, j);
+                weight.push_back(0.37f + 0.11f * float(p));
+                residual.push_back(float(std::cos(2.1 * p)) * 13.7f);
+            }
+            // the point routine's terms, point after point, from a cleared matrix
+            auto& a = Parameter_Arrays;
+            std::fill(a.RJAC.begin(), a.RJAC.end(), 0.0f);
+            std::fill(a.VX.begin(), a.VX.end(), 0.0f);
+            for (int p = 0; p < shape.points; ++p) {
+                std::fill(a.DERIV.begin(), a.DERIV.end(), 0.0f);
+                for (int j = 0; j < n; ++j) a.DERIV[std::size_t(j)] = rows[std::size_t(p * n + j)];
+                Add_Normal_Terms(Process_Job, n, residual[std::size_t(p)], weight[std::size_t(p)]);
+            }
+            std::vector<float> matrix(std::size_t(n * n), 0.0f), vector(std::size_t(n), 0.0f);
+            Block_Normal_Sums(rows.data(), shape.points, n, weight.data(), residual.data(), matrix.data(), vector.data());
+            const std::size_t stride = std::size_t(a.RJAC.Rows);
+            for (int v = 0; v < n; ++v) {
+                EXPECT_EQ(vector[std::size_t(v)], a.VX[std::size_t(v)]) << shape.points << "x" << n << " v " << v;
+                for (int u = 0; u <= v; ++u)
+                    EXPECT_EQ(matrix[std::size_t(u + n * v)], a.RJAC[std::size_t(u) + stride * std::size_t(v)])
+                        << shape.points << "x" << n << " (" << u << ", " << v << ")";
+                for (int u = v + 1; u < n; ++u) EXPECT_EQ(matrix[std::size_t(u + n * v)], 0.0f);
+            }
         }
     }
+    hwy::SetSupportedTargetsForTest(0);
+    RecordProperty("instruction_sets", tried);
+    EXPECT_FALSE(tried.empty());
 }
 
 }  // namespace
