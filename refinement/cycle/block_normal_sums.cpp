@@ -38,6 +38,32 @@ void Add_Point(const float* row, int count, float f, float r, float* matrix, flo
     }
 }
 
+// The vector's terms of four points, r_p (f_p row_p(v)) added to entry v in point order unless
+// row_p(v) is zero: whole vectors across the entries, each term kept or not by a blend rather
+// than a branch (whether a derivative is zero follows no pattern a branch predictor learns),
+// the last entries one by one.
+void Add_Vector_Terms(const float* const r[4], const float* weight, const float* residual, int count,
+                      float* vector) {
+    const hn::ScalableTag<float> d;
+    const std::size_t lanes = hn::Lanes(d), n = std::size_t(count);
+    std::size_t v = 0;
+    for (; v + lanes <= n; v += lanes) {
+        auto s = hn::LoadU(d, vector + v);
+        for (int k = 0; k < 4; ++k) {
+            const auto row = hn::LoadU(d, r[k] + v);
+            const auto term = hn::Mul(hn::Set(d, residual[k]), hn::Mul(hn::Set(d, weight[k]), row));
+            s = hn::IfThenElse(hn::Ne(row, hn::Zero(d)), hn::Add(s, term), s);
+        }
+        hn::StoreU(s, d, vector + v);
+    }
+    for (; v < n; ++v) {
+        float s = vector[v];
+        for (int k = 0; k < 4; ++k)
+            if (r[k][v] != 0.0f) s += residual[k] * (weight[k] * r[k][v]);
+        vector[v] = s;
+    }
+}
+
 // Four points at a time: each column is read and written once for the four, which add
 // their terms to every entry in point order. A point whose row(v) is zero adds 0 x row(u)
 // there, which leaves the entry as it is (a sum started at +0 never becomes -0), so the
@@ -45,29 +71,18 @@ void Add_Point(const float* row, int count, float f, float r, float* matrix, flo
 void Block_Normal_Sums_Impl(const float* rows, int points, int count, const float* weight, const float* residual,
                             float* matrix, float* vector) {
     const hn::ScalableTag<float> d;
-    const hn::CappedTag<float, 1> d1;
     const std::size_t lanes = hn::Lanes(d);
     const std::size_t stride = std::size_t(count), rows_size = std::size_t(points) * stride;
     int p = 0;
     for (; p + 4 <= points; p += 4) {
         const float* r0 = rows + std::size_t(p) * stride;
         const float *r1 = r0 + stride, *r2 = r1 + stride, *r3 = r2 + stride;
+        const float* const r[4] = {r0, r1, r2, r3};
+        Add_Vector_Terms(r, weight + p, residual + p, count, vector);
         for (int v = 0; v < count; ++v) {
             if (r0[v] == 0.0f && r1[v] == 0.0f && r2[v] == 0.0f && r3[v] == 0.0f) continue;
             const float g0 = weight[p] * r0[v], g1 = weight[p + 1] * r1[v];
             const float g2 = weight[p + 2] * r2[v], g3 = weight[p + 3] * r3[v];
-            // the vector's entry held in a register across the four points, each sum kept or
-            // not by a blend rather than a branch (whether a derivative is zero follows no
-            // pattern that a branch predictor learns)
-            auto s = hn::LoadU(d1, vector + v);
-            const auto add_unless_zero = [&](float derivative, float term) {
-                s = hn::IfThenElse(hn::Ne(hn::Set(d1, derivative), hn::Zero(d1)), hn::Add(s, hn::Set(d1, term)), s);
-            };
-            add_unless_zero(r0[v], residual[p] * g0);
-            add_unless_zero(r1[v], residual[p + 1] * g1);
-            add_unless_zero(r2[v], residual[p + 2] * g2);
-            add_unless_zero(r3[v], residual[p + 3] * g3);
-            hn::StoreU(s, d1, vector + v);
             float* column = matrix + stride * std::size_t(v);
             const auto G0 = hn::Set(d, g0), G1 = hn::Set(d, g1), G2 = hn::Set(d, g2), G3 = hn::Set(d, g3);
             const std::size_t end = std::size_t(v) + 1;
