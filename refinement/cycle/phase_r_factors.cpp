@@ -285,23 +285,36 @@ constexpr int Window_Run_Points = 64;
 // The next points in reach of a reflection with one width on both sides (the axial-divergence
 // and the time-of-flight profiles) from point i (1-based) on, at most Window_Run_Points of
 // them, into point and x (their 2theta or time of flight); i moves past the last point looked
-// at. The test is Point_In_Reach's, made without a branch per point (every point is written,
-// the count grows by the ones in reach), so the division of each point need not be waited for.
+// at. The test is Point_In_Reach's. The points are looked at in batches no longer than the
+// room left in the run, so that the run ends where looking at one point after the other would
+// end it: first the test of every point of the batch, with no dependence between the points
+// (their divisions run side by side, in vectors where the compiler makes them), then the points
+// in reach kept in order (every point is written, the count grows by the ones in reach).
 int Window_Points_In_Reach(Refinement_Job& job, const Pattern_View& v, const Reflection_Profile& rp, int& i,
                            std::array<int, Window_Run_Points>& point, std::array<float, Window_Run_Points>& x) {
-    const int n = v.n, last = rp.last, none = job.Refinement_Limits.MaxREFLX;
+    const int last = rp.last, none = job.Refinement_Limits.MaxREFLX;
     const auto& kr = job.Pattern_Point_Arrays.KR;
     const auto& txv = job.Pattern_Point_Arrays.TXV;
+    const int* const k_column = kr.data() + std::size_t(v.n - 1) * std::size_t(kr.Column_Size());
+    const float* const x_column = txv.data() + std::size_t(v.n - 1) * std::size_t(txv.Column_Size());
     const float H = rp.H, HH = H * H, P = rp.P, reach = v.r->Wdt * v.r->Wdt;
+    std::array<int, Window_Run_Points> in_reach;
     int count = 0;
-    for (; i <= last && count < Window_Run_Points; ++i) {
-        const int k = kr(i - 1, n - 1);
-        const float xi = txv(i - 1, n - 1);
-        const float delta = xi - P;
-        const float z2 = delta * delta / HH;
-        point[std::size_t(count)] = i;
-        x[std::size_t(count)] = xi;
-        count += int(k != 0 && k != none && !(z2 > reach));
+    while (i <= last && count < Window_Run_Points) {
+        const int batch = std::min(last - i + 1, Window_Run_Points - count);
+        const int* const k = k_column + (i - 1);
+        const float* const xi = x_column + (i - 1);
+        for (int j = 0; j < batch; ++j) {
+            const float delta = xi[j] - P;
+            const float z2 = delta * delta / HH;
+            in_reach[std::size_t(j)] = int(k[j] != 0) & int(k[j] != none) & int(!(z2 > reach));
+        }
+        for (int j = 0; j < batch; ++j) {
+            point[std::size_t(count)] = i + j;
+            x[std::size_t(count)] = xi[j];
+            count += in_reach[std::size_t(j)];
+        }
+        i += batch;
     }
     return count;
 }
