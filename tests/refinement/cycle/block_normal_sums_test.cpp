@@ -79,7 +79,8 @@ TEST_F(Block_Sums, AreThoseOfThePointsOneAfterTheOther) {
                 Add_Normal_Terms(Process_Job, n, residual[std::size_t(p)], weight[std::size_t(p)]);
             }
             std::vector<float> matrix(std::size_t(n * n), 0.0f), vector(std::size_t(n), 0.0f);
-            Block_Normal_Sums(rows.data(), shape.points, n, weight.data(), residual.data(), matrix.data(), vector.data());
+            Block_Normal_Sums(rows.data(), shape.points, n, weight.data(), residual.data(), matrix.data(),
+                              vector.data());
             const std::size_t stride = std::size_t(a.RJAC.Rows);
             for (int v = 0; v < n; ++v) {
                 EXPECT_EQ(vector[std::size_t(v)], a.VX[std::size_t(v)]) << shape.points << "x" << n << " v " << v;
