@@ -6,6 +6,7 @@
 // vector, or one by one where a vector would reach past the matrix or the last row) and a
 // column longer than a vector; the values are irregular so that a fused or reordered sum would
 // round differently.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -94,6 +95,52 @@ TEST_F(Block_Sums, AreThoseOfThePointsOneAfterTheOther) {
     hwy::SetSupportedTargetsForTest(0);
     RecordProperty("instruction_sets", tried);
     EXPECT_FALSE(tried.empty());
+}
+
+// A zero derivative adds nothing to the vector, also where its term would not be zero: a point
+// of infinite residual gives 0 x infinity there (not a number), which the point routine never
+// forms. Under every instruction set, for entries in whole vectors and in the last ones, and
+// for points within the groups of four and after them.
+TEST_F(Block_Sums, ZeroDerivativeAddsNothingToTheVector) {
+    struct Shape {
+        int points, count;
+    };
+    for (const int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        hwy::SetSupportedTargetsForTest(target);
+        SCOPED_TRACE(hwy::TargetName(target));
+        for (const Shape shape : {Shape{9, 13}, Shape{6, 23}}) {
+            const int n = shape.count;
+            std::vector<float> rows(std::size_t(shape.points * n)), weight(std::size_t(shape.points), 0.5f);
+            std::vector<float> residual(std::size_t(shape.points), 2.0f);
+            for (int p = 0; p < shape.points; ++p)
+                for (int j = 0; j < n; ++j) rows[std::size_t(p * n + j)] = Derivative(p, j);
+            // the infinite points without derivatives at every other parameter
+            for (const int p : {1, shape.points - 1}) {
+                residual[std::size_t(p)] = INFINITY;
+                for (int j = 1; j < n; j += 2) rows[std::size_t(p * n + j)] = 0.0f;
+            }
+            auto& a = Parameter_Arrays;
+            std::fill(a.RJAC.begin(), a.RJAC.end(), 0.0f);
+            std::fill(a.VX.begin(), a.VX.end(), 0.0f);
+            for (int p = 0; p < shape.points; ++p) {
+                std::fill(a.DERIV.begin(), a.DERIV.end(), 0.0f);
+                for (int j = 0; j < n; ++j) a.DERIV[std::size_t(j)] = rows[std::size_t(p * n + j)];
+                Add_Normal_Terms(Process_Job, n, residual[std::size_t(p)], weight[std::size_t(p)]);
+            }
+            std::vector<float> matrix(std::size_t(n * n), 0.0f), vector(std::size_t(n), 0.0f);
+            Block_Normal_Sums(rows.data(), shape.points, n, weight.data(), residual.data(), matrix.data(),
+                              vector.data());
+            int finite = 0;
+            for (int v = 0; v < n; ++v) {
+                finite += std::isfinite(vector[std::size_t(v)]) ? 1 : 0;
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(vector[std::size_t(v)]),
+                          std::bit_cast<std::uint32_t>(a.VX[std::size_t(v)]))
+                    << shape.points << "x" << n << " v " << v << ": " << vector[std::size_t(v)];
+            }
+            EXPECT_GT(finite, 0) << "the fixture leaves no entry out of the infinite points' reach";
+        }
+    }
+    hwy::SetSupportedTargetsForTest(0);
 }
 
 }  // namespace
