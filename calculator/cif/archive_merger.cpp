@@ -514,7 +514,7 @@ void Refinement_Items() {
 
 // Reads every listed file that exists, in list order; returns the moiety formula of the first
 // file that gives one (without its quotes), empty when none does.
-std::string Read_Input_Files() {
+std::string Read_Input_Files(Cif_Group_Memo& memo) {
     Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
     const int n = std::clamp(k.NB_INPUT_CIF_FILES, 0, static_cast<int>(k.INPUT_CIF_FILE.size()));
     std::string moiety;
@@ -522,7 +522,8 @@ std::string Read_Input_Files() {
         if (!k.CIF_FILE_EXIST[static_cast<std::size_t>(i)]) continue;
         const std::string name(Trim_Blanks(k.INPUT_CIF_FILE[static_cast<std::size_t>(i)]));
         (void)runtime::Close(Input_Unit);
-        READ_CIF_INPUT_FILE(name, "?");
+        // The first file's group is read again for the symmetry items: it is kept for them.
+        READ_CIF_INPUT_FILE(name, "?", i == 0 ? &memo : nullptr);
         READ_CIF_INPUT_FILE_TR(Input_Unit, name);
         if (moiety.empty() && runtime::Is_Connected(Input_Unit)) {
             std::string value;
@@ -588,7 +589,7 @@ void INCLUDE_RES_FILE_INTO_CIF() {
     Embed_File("_iucr_refine_reflections_details", "hkl", hkl, "# End of hkl file");
 }
 
-void GET_SG_FROM_CIF(std::string_view name) {
+void GET_SG_FROM_CIF(std::string_view name, Cif_Group_Memo* memo) {
     if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "GET_SG_FROM_CIF");
     int nb_lines = 0;
     LTMD_Text_Utilities::Count_File_Lines(Trim_Blanks(name), nb_lines);
@@ -601,7 +602,7 @@ void GET_SG_FROM_CIF(std::string_view name) {
     const std::span<const std::string> lines(file_cif);
     Symmetry_Data& S = Shared_State().SYMMETRY_DATA;
 
-    Read_Cif_Space_Group_Into_State(lines, nb_lines, false);
+    Read_Cif_Space_Group_Into_State(lines, nb_lines, false, memo);
     S.SPG_symbol = S.SPG.HM_Symbol;
 }
 
@@ -655,7 +656,8 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
     for (std::string_view line : {"_chemical_name_systematic", ";", " ?", ";"}) Cif_Lines::Put_Raw(line);
 
     // 6.-7. The input files, then the first one's own items.
-    const std::string moiety = Read_Input_Files();
+    Cif_Group_Memo group_memo;
+    const std::string moiety = Read_Input_Files(group_memo);
     Read_First_File_Items();
 
     // 8. Formula.
@@ -663,7 +665,7 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
 
     // 9. Cell and symmetry.
     WRITE_CIF_FILE("UNIT_CELL_INFO");
-    GET_SG_FROM_CIF(Trim_Blanks(k.INPUT_CIF_FILE[0]));
+    GET_SG_FROM_CIF(Trim_Blanks(k.INPUT_CIF_FILE[0]), &group_memo);
     WRITE_CIF_FILE("SPACE_GROUP");
     WRITE_CIF_FILE("CELL_PARAM_ESD");
     WRITE_CIF_FILE("CIF_THMIN,THMAX");

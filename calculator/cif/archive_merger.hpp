@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "calculator/cif/cif_structure_reader.hpp"
+
 namespace Calculator {
 
 // The job itself: reads every listed input file that exists (KEYWORD_FLAGS.INPUT_CIF_FILE), then
@@ -19,6 +21,7 @@ void INCLUDE_RES_FILE_INTO_CIF();
 
 // Sets the current space group (SYMMETRY_DATA.SPG) from the Hermann-Mauguin symbol of the named
 // CIF file, else its Hall symbol, else its operator list. A file without lines ends the program.
-void GET_SG_FROM_CIF(std::string_view name);
+// With a memo, the group is read through it (see Cif_Group_Memo).
+void GET_SG_FROM_CIF(std::string_view name, Cif_Group_Memo* memo = nullptr);
 
 }  // namespace Calculator

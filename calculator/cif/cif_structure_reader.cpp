@@ -105,12 +105,40 @@ void Store_Operators(const std::vector<std::string>& texts, int count) {
 
 }  // namespace
 
-void Read_Cif_Space_Group_Into_State(std::span<const std::string> lines, int last, bool source_messages) {
+namespace {
+
+// The reading of the group of lines 1..last into the current group, from the memo when it holds
+// these lines. The build depends on the lines alone (it starts from an empty group and a cleared
+// error pair), so the memo's group and error pair are what building it again would leave.
+Files::Cif_Group_Reading Read_Group(std::span<const std::string> lines, int last, Cif_Group_Memo* memo) {
+    namespace SG = LTMD_Space_Group_Operations;
+    Symmetry_Data& S = Shared_State().SYMMETRY_DATA;
+    const std::span<const std::string> read = lines.first(static_cast<std::size_t>(std::clamp<int>(last, 0, static_cast<int>(lines.size()))));
+    if (memo) {
+        for (const Cif_Group_Memo::Entry& entry : memo->entries) {
+            if (!std::ranges::equal(read, entry.lines)) continue;
+            S.SPG = entry.group;
+            SG::Space_Group_Error = entry.error;
+            SG::Space_Group_Error_Message = entry.error_message;
+            return entry.reading;
+        }
+    }
+    // The group is built from every operator of the file; the calculator's list keeps 48.
+    Files::Cif_Group_Reading reading = Files::Read_Cif_Space_Group(lines, 1, last, S.SPG, SG::Max_Operators);
+    if (memo) {
+        memo->entries.push_back({std::vector<std::string>(read.begin(), read.end()), reading, S.SPG,
+                                 SG::Space_Group_Error, SG::Space_Group_Error_Message});
+    }
+    return reading;
+}
+
+}  // namespace
+
+void Read_Cif_Space_Group_Into_State(std::span<const std::string> lines, int last, bool source_messages,
+                                     Cif_Group_Memo* memo) {
     const bool screen = Shared_State().KEYWORD_FLAGS.ON_SCREEN && source_messages;
     Symmetry_Data& S = Shared_State().SYMMETRY_DATA;
-    // The group is built from every operator of the file; the calculator's list keeps 48.
-    const Files::Cif_Group_Reading reading =
-        Files::Read_Cif_Space_Group(lines, 1, last, S.SPG, LTMD_Space_Group_Operations::Max_Operators);
+    const Files::Cif_Group_Reading reading = Read_Group(lines, last, memo);
     if (!reading.refused.empty()) {
         WRITE_INFO("");
         WRITE_INFO("     >> Not understood in the CIF file: " + reading.refused);
@@ -252,6 +280,10 @@ void Write_Structure_To_Cif_Output(std::string_view file_name) {
 }  // namespace
 
 void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRING) {
+    READ_CIF_INPUT_FILE(file_name, INPUT_STRING, nullptr);
+}
+
+void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRING, Cif_Group_Memo* memo) {
     Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (Shared_State().DEBUG.Debug_mod_level_2)
         WRITE_DEBUG_PROC_LEVEL(2, "READ_CIF_INPUT_FILE (" + std::string(Trim_Blanks(INPUT_STRING)) + ")");
@@ -305,7 +337,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     }
 
     // Space group
-    Read_Cif_Space_Group_Into_State(lines, nb_lines, true);
+    Read_Cif_Space_Group_Into_State(lines, nb_lines, true, memo);
     Symmetry_Data& S = Shared_State().SYMMETRY_DATA;
     S.SPG_symbol = S.SPG.HM_Symbol;
     if (S.SPG.IT_Number != 0) {

@@ -2,6 +2,7 @@
 // new a = m11 a + m12 b + m13 c, and so on.
 #include "calculator/shared/transformation_table.hpp"
 
+#include <array>
 #include <string>
 
 #include "calculator/shared/calculator_state.hpp"
@@ -57,6 +58,23 @@ const Builtin_Transformation Builtin[Transf_Mat_Builtin] = {
     {"#33: a b c  ==>    a   -b  -a-c (mono. setting)", {{{1, 0, 0}, {0, -1, 0}, {-1, 0, -1}}}},
 };
 
+// The texts of the user slots, the same for every job: formatted once.
+struct User_Slot_Texts {
+    std::array<std::string, User_Mat_Max> entry, user;
+};
+
+const User_Slot_Texts& User_Texts() {
+    static const User_Slot_Texts texts = [] {
+        User_Slot_Texts t;
+        for (int i = 1; i <= User_Mat_Max; ++i) {
+            t.entry[i - 1] = runtime::Format("('#',I2,': user matrix #',I1)", Transf_Mat_Builtin + i, i);
+            t.user[i - 1] = runtime::Format("('#u',I2,': user matrix #',I1)", i, i);
+        }
+        return t;
+    }();
+    return texts;
+}
+
 }  // namespace
 
 void DEF_TRANSFORMATION_MATRIX() {
@@ -65,10 +83,11 @@ void DEF_TRANSFORMATION_MATRIX() {
         Shared_State().TRANSF_MAT[n] = Builtin[n].matrix;
     }
     const LTMD::Mat3<float> identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    const User_Slot_Texts& texts = User_Texts();
     for (int i = 1; i <= User_Mat_Max; ++i) {
         const int entry = Transf_Mat_Builtin + i;
-        Shared_State().TRANSF_MAT_TEXT[entry - 1] = runtime::Format("('#',I2,': user matrix #',I1)", entry, i);
-        Shared_State().USER_MAT_TEXT[i - 1] = runtime::Format("('#u',I2,': user matrix #',I1)", i, i);
+        Shared_State().TRANSF_MAT_TEXT[entry - 1] = texts.entry[i - 1];
+        Shared_State().USER_MAT_TEXT[i - 1] = texts.user[i - 1];
         Shared_State().TRANSF_MAT[entry - 1] = identity;
     }
 }

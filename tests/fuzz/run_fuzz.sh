@@ -8,7 +8,10 @@
 # --jobs N     targets run N at a time (default: one per core, at most one per target).
 # Each target starts from a scratch copy of tests/fuzz/corpus/<target>/ (the committed corpus
 # is never grown) plus the inputs of tests/fuzz/found/<target>/ that found/README.md does not
-# list as open faults, with tests/fuzz/<target>.dict as its dictionary when there is one. A
+# list as open faults, with tests/fuzz/<target>.dict as its dictionary when there is one, and
+# the libFuzzer flags of tests/fuzz/<target>.options when there is one (one flag a line, such as
+# "-entropic_feature_frequency_threshold=16"; blank lines and lines that begin with "#" are
+# skipped), given after the common flags so that they take precedence for that target only. A
 # target's inputs are picked with weights scaled down by their run time, so that a few slow
 # inputs (a format that writes millions of records, a scene of thousands of bonds) do not take
 # most of the runs; they are still mutated and kept. A
@@ -76,10 +79,17 @@ run_one() {
   fi
   local dict=()
   [ -f "$here/$t.dict" ] && dict=(-dict="$here/$t.dict")
+  local options=() line
+  if [ -f "$here/$t.options" ]; then
+    while IFS= read -r line || [ -n "$line" ]; do
+      line="$(sed 's/^[[:space:]]*//; s/[[:space:]]*$//' <<<"$line")"
+      [ -z "$line" ] || [ "${line:0:1}" = "#" ] || options+=("$line")
+    done < "$here/$t.options"
+  fi
   mkdir -p "$work/$t"
   TMPDIR="$work/$t" REFINORA_FUZZ_SCRATCH="$work/$t" ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1" UBSAN_OPTIONS="print_stacktrace=1" \
     "$bin" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -entropic_scale_per_exec_time=1 "${dict[@]}" \
-    -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" > "$dir/log" 2>&1
+    "${options[@]}" -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" > "$dir/log" 2>&1
 }
 
 declare -A status

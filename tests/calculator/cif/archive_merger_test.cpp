@@ -26,6 +26,8 @@
 #include "library/crystal/atom_lists_records.hpp"
 #include "library/formats/cif_read_atoms.hpp"
 #include "library/formats/cif_read_items.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "library/symmetry/space_group_record.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 #include "tests/support/cif_read_back.hpp"
 
@@ -524,6 +526,67 @@ TEST_F(Archive_Merger, SpaceGroupFromTheSymbolTheHallSymbolOrTheOperators) {
     EXPECT_THROW(GET_SG_FROM_CIF("sg.cif"), Calculator_Stop);
     EXPECT_NE(testing::internal::GetCapturedStdout().find(" > No lines could be read. Program will be stopped"),
               std::string::npos);
+}
+
+// The archive reads its first file's group twice; the second reading through the memo leaves
+// what building the group again leaves (group, operator list, error pair, messages), whatever
+// the state held in between, and a file of other lines gets its own group, not a held one.
+TEST_F(Archive_Merger, SpaceGroupReadAgainThroughTheMemoIsTheGroupBuiltAgain) {
+    namespace SG = LTMD_Space_Group_Operations;
+    const std::vector<std::string> texts = {
+        "_symmetry_space_group_name_H-M 'R -3 m::R'\n",
+        "_symmetry_space_group_name_H-M 'Q 9'\n_symmetry_space_group_name_Hall '-P 2ybc'\n",
+        "_symmetry_space_group_name_H-M 'Q 9'\nloop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, -y, -z'\n\n",
+        "loop_\n_symmetry_equiv_pos_site_id\n_symmetry_equiv_pos_as_xyz\n1 x,y,z\n2 -x,y,-z\n\n",
+        "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x,y,z+1/4'\n\n",
+        "loop_\n_symmetry_equiv_pos_as_xyz\n'q, r, s'\n\n",
+        "_cell_length_a 5\n",
+    };
+    struct Outcome {
+        std::string screen;
+        SG::Symmetry_Group_Type group;
+        int operators = 0;
+        std::array<std::array<std::array<float, 3>, 3>, Max_Symm_Op> rotations{};
+        std::array<std::array<float, 3>, Max_Symm_Op> translations{};
+        bool error = false;
+        std::string error_message;
+    };
+    auto read = [](Cif_Group_Memo* memo) {
+        // State a job may hold in between: another group, another operator list, a stale error.
+        Symmetry_Data& S = Shared_State().SYMMETRY_DATA;
+        SG::Set_SpaceGroup("F m -3 m", S.SPG);
+        S.SYMM_OP_count = 5;
+        S.SYMM_OP_ROT = {};
+        S.SYMM_OP_TRANS = {};
+        SG::Set_Space_Group_Error("held from an earlier reading");
+        testing::internal::CaptureStdout();
+        GET_SG_FROM_CIF("sg.cif", memo);
+        Outcome o;
+        o.screen = testing::internal::GetCapturedStdout();
+        o.group = S.SPG;
+        o.operators = S.SYMM_OP_count;
+        o.rotations = S.SYMM_OP_ROT;
+        o.translations = S.SYMM_OP_TRANS;
+        o.error = SG::Space_Group_Error;
+        o.error_message = SG::Space_Group_Error_Message;
+        return o;
+    };
+    Cif_Group_Memo memo;
+    for (const std::string& text : texts) {
+        Write_File("sg.cif", text);
+        const Outcome built = read(nullptr);
+        for (int pass = 0; pass < 2; ++pass) {
+            const Outcome again = read(&memo);
+            EXPECT_EQ(again.screen, built.screen) << text << pass;
+            EXPECT_TRUE(again.group == built.group) << text << pass;
+            EXPECT_EQ(again.operators, built.operators) << text << pass;
+            EXPECT_EQ(again.rotations, built.rotations) << text << pass;
+            EXPECT_EQ(again.translations, built.translations) << text << pass;
+            EXPECT_EQ(again.error, built.error) << text << pass;
+            EXPECT_EQ(again.error_message, built.error_message) << text << pass;
+        }
+    }
+    EXPECT_EQ(memo.entries.size(), texts.size());
 }
 
 }  // namespace
