@@ -84,6 +84,45 @@ void Block_Normal_Sums_Impl(const float* rows, int points, int count, const floa
     for (; p < points; ++p) Add_Point(rows + std::size_t(p) * stride, count, weight[p], residual[p], matrix, vector);
 }
 
+// The kept terms of a tile's columns (Tile_Column_Stride floats each, column after column)
+// parameter by parameter: out(j x Tile_Points + c) = terms(c x Tile_Column_Stride + j) for the
+// weight and the twelve factors. Only moved, the values keep their bits.
+void Factor_Major_Terms(const float* HWY_RESTRICT terms, float* HWY_RESTRICT out) {
+#if HWY_TARGET != HWY_SCALAR
+    const hn::CappedTag<float, Tile_Points> d;
+    if constexpr (hn::MaxLanes(d) == Tile_Points && Tile_Points == 8 && Tile_Column_Stride == 16) {
+        // two 8 x 8 transposes (floats 0..7 and 8..15 of the columns): pairs of floats, then
+        // pairs of pairs within each 128-bit half, then the halves
+        const hn::Repartition<double, decltype(d)> dd;
+        for (std::size_t half = 0; half < 2; ++half) {
+            const float* in = terms + half * 8;
+            hn::Vec<decltype(d)> t[8], u[8];
+            for (std::size_t c = 0; c < 8; c += 2) {
+                const auto a = hn::Load(d, in + c * Tile_Column_Stride);
+                const auto b = hn::Load(d, in + (c + 1) * Tile_Column_Stride);
+                t[c] = hn::InterleaveLower(d, a, b);
+                t[c + 1] = hn::InterleaveUpper(d, a, b);
+            }
+            for (std::size_t g = 0; g < 8; g += 4)
+                for (std::size_t h = 0; h < 2; ++h) {
+                    const auto a = hn::BitCast(dd, t[g + h]), b = hn::BitCast(dd, t[g + h + 2]);
+                    u[g + 2 * h] = hn::BitCast(d, hn::InterleaveLower(dd, a, b));
+                    u[g + 2 * h + 1] = hn::BitCast(d, hn::InterleaveUpper(dd, a, b));
+                }
+            const std::size_t rows = half == 0 ? 8 : 13 - 8;
+            for (std::size_t j = 0; j < 4; ++j) {
+                if (j < rows) hn::Store(hn::ConcatLowerLower(d, u[4 + j], u[j]), d, out + (half * 8 + j) * Tile_Points);
+                if (j + 4 < rows)
+                    hn::Store(hn::ConcatUpperUpper(d, u[4 + j], u[j]), d, out + (half * 8 + j + 4) * Tile_Points);
+            }
+        }
+        return;
+    }
+#endif
+    for (std::size_t c = 0; c < std::size_t(Tile_Points); ++c)
+        for (std::size_t j = 0; j < 13; ++j) out[j * Tile_Points + c] = terms[c * Tile_Column_Stride + j];
+}
+
 // One reflection's terms into the tile's rows: for every column that took it, entry j of the
 // parameters of no role receives plain(j) x Iw, and entry index(e) of those with a role
 // value(e) x Iw x factor(role(e)), the operations of the point routine's own adds. The
@@ -127,6 +166,9 @@ void Add_Tile_Terms(float* tile, const float* terms, const std::uint32_t* taken,
 void Add_Tile_Reflection_Impl(float* tile, const float* terms, const std::uint32_t* taken, const int* index,
                               const float* value, const unsigned char* role, int with_role, const float* plain,
                               const int* run_first, const int* run_length, int runs) {
+    alignas(64) float by_factor[(1 + 12) * Tile_Points];
+    Factor_Major_Terms(terms, by_factor);
+    terms = by_factor;
     if (taken != nullptr)
         Add_Tile_Terms<true>(tile, terms, taken, index, value, role, with_role, plain, run_first, run_length, runs);
     else

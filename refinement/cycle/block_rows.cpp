@@ -102,12 +102,12 @@ void Column_Into_Row(const Refinement_Job& job, Block_Row_Tile& t, int c, float*
         const Tile_Reflection& r = t.Reflections[std::size_t(o)];
         if (!r.Taken[std::size_t(c)]) continue;
         const std::size_t base = std::size_t(r.S - 1) * std::size_t(store.capacity);
-        const float* terms = r.Terms.data() + c;
+        const float* terms = r.Terms.data() + std::size_t(c) * Tile_Column_Stride;
         const float Iw = terms[0];
         const float* value = store.value.data() + base;
         for (int e = 0; e < r.Row->with_role; ++e) {
             const std::size_t m = Profile7_Factor_Of_Role[store.role[base + std::size_t(e)]];
-            deriv[store.index[base + std::size_t(e)]] += value[e] * Iw * (m < 12 ? terms[(1 + m) * Tile_Points] : 1.0f);
+            deriv[store.index[base + std::size_t(e)]] += value[e] * Iw * (m < 12 ? terms[1 + m] : 1.0f);
         }
         const float* plain = value + r.Row->with_role;
         for (int q = 0; q < r.Row->runs; ++q) {

@@ -47,11 +47,15 @@ inline constexpr std::array<unsigned char, std::size_t(Profile_Role::Count)> Pro
     return m;
 }();
 
-// One reflection's kept terms in a tile, parameter by parameter: by column its weight
-// (Terms[c]), profile 7's twelve factors (Terms[(1 + f) x Tile_Points + c]) and whether the
-// column took it.
+// The floats of one column's kept terms: its weight and profile 7's twelve factors, in one
+// 64-byte line.
+inline constexpr int Tile_Column_Stride = 16;
+
+// One reflection's kept terms in a tile, column by column: by column its weight
+// (Terms[c x Tile_Column_Stride]), profile 7's twelve factors (Terms[c x Tile_Column_Stride +
+// 1 + f]) and whether the column took it. A point keeping a reflection writes one line.
 struct alignas(64) Tile_Reflection {
-    std::array<float, (1 + 12) * Tile_Points> Terms{};
+    std::array<float, Tile_Column_Stride * Tile_Points> Terms{};
     std::array<std::uint32_t, Tile_Points> Taken{};
     int K = 0;
     int S = 0;
@@ -93,9 +97,9 @@ bool Keep_New_Tile_Terms(const Refinement_Model::Refinement_Job& job, Point_Bloc
                          const Reflection_Row_Tag& row, float Iw, const std::array<float, 12>& f);
 
 inline void Put_Column_Terms(Tile_Reflection& r, int column, float Iw, const std::array<float, 12>& f) {
-    float* terms = r.Terms.data() + column;
+    float* terms = r.Terms.data() + std::size_t(column) * Tile_Column_Stride;
     terms[0] = Iw;
-    for (std::size_t j = 0; j < 12; ++j) terms[(1 + j) * Tile_Points] = f[j];
+    for (std::size_t j = 0; j < 12; ++j) terms[1 + j] = f[j];
     r.Taken[std::size_t(column)] = 1;
     ++r.Taken_Count;
 }

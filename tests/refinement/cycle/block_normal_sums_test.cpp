@@ -4,12 +4,15 @@
 // fused multiply-add, nothing from a zero derivative. Rows of several lengths cover the
 // vector tails and a column longer than a vector; the values are irregular so that a fused
 // or reordered sum would round differently.
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "refinement/cycle/block_normal_sums.hpp"
+#include "refinement/cycle/block_rows.hpp"
 #include "refinement/cycle/point_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
@@ -80,3 +83,59 @@ TEST_F(Block_Sums, AreThoseOfThePointsOneAfterTheOther) {
 }
 
 }  // namespace
+
+// A reflection's kept terms into a tile of rows, from the terms as the tile keeps them (column
+// by column): every entry of a column that took the reflection receives the scalar term of its
+// role's factor (all twelve, and 1 for a role without one) or of its run, and no other column
+// changes. The columns' weights and factors differ in every slot, so a term read from another
+// column or factor shows.
+TEST(Tile_Reflection_Terms, AddEachColumnsOwnFactorsToTheColumnsThatTookThem) {
+    std::vector<unsigned char> role;
+    for (std::size_t r = 0; r < std::size_t(Profile_Role::Count); ++r) role.push_back((unsigned char)(r));
+    const int with_role = int(role.size());
+    std::vector<int> index;
+    std::vector<float> value;
+    for (int e = 0; e < with_role; ++e) {
+        index.push_back(2 * e + 1);  // the runs take the even entries below 2 x with_role
+        value.push_back(float(std::sin(1.7 * e + 0.3)) * 3.1f);
+    }
+    const std::array<int, 3> run_first{0, 4, 2 * with_role + 2}, run_length{1, 1, 5};
+    for (int j = 0; j < 7; ++j) value.push_back(float(std::cos(0.9 * j)) * 0.7f);
+    const int npar = 2 * with_role + 8;
+    Tile_Reflection kept;
+    for (int c = 0; c < Tile_Points; ++c)
+        for (int j = 0; j < Tile_Column_Stride; ++j)
+            kept.Terms[std::size_t(c * Tile_Column_Stride + j)] = float(std::sin(0.37 * c + 1.1 * j + 0.2)) + 1.5f;
+    struct Case {
+        const char* name;
+        std::array<std::uint32_t, Tile_Points> taken;
+        bool all;
+    };
+    for (const Case& k : {Case{"every column", {1, 1, 1, 1, 1, 1, 1, 1}, true},
+                          Case{"some columns", {0, 1, 0, 0, 1, 1, 0, 1}, false},
+                          Case{"the last column", {0, 0, 0, 0, 0, 0, 0, 1}, false}}) {
+        std::vector<float> tile(std::size_t(npar * Tile_Points)), expected;
+        for (std::size_t e = 0; e < tile.size(); ++e) tile[e] = float(std::cos(0.13 * double(e))) * 2.0f;
+        expected = tile;
+        for (int c = 0; c < Tile_Points; ++c) {
+            if (!k.taken[std::size_t(c)]) continue;
+            const float* terms = kept.Terms.data() + c * Tile_Column_Stride;
+            const float Iw = terms[0];
+            for (int e = 0; e < with_role; ++e) {
+                const std::size_t m = Profile7_Factor_Of_Role[role[std::size_t(e)]];
+                expected[std::size_t(index[std::size_t(e)] * Tile_Points + c)] +=
+                    value[std::size_t(e)] * Iw * (m < 12 ? terms[1 + m] : 1.0f);
+            }
+            const float* plain = value.data() + with_role;
+            for (std::size_t q = 0; q < run_first.size(); ++q)
+                for (int j = 0; j < run_length[q]; ++j)
+                    expected[std::size_t((run_first[q] + j) * Tile_Points + c)] += *plain++ * Iw;
+        }
+        Add_Tile_Reflection(tile.data(), kept.Terms.data(), k.all ? nullptr : k.taken.data(), index.data(),
+                            value.data(), role.data(), with_role, value.data() + with_role, run_first.data(),
+                            run_length.data(), int(run_first.size()));
+        for (std::size_t e = 0; e < tile.size(); ++e)
+            EXPECT_EQ(tile[e], expected[e]) << k.name << ": parameter " << e / Tile_Points << " column "
+                                            << e % Tile_Points;
+    }
+}
