@@ -24,4 +24,9 @@ void Add_Tile_Reflection(float* tile, const float* terms, const std::uint32_t* t
                          const float* value, const unsigned char* role, int with_role, const float* plain,
                          const int* run_first, const int* run_length, int runs);
 
+// A tile's rows (parameter j of column c at j x Tile_Points + c, npar parameters) into the
+// block's: for each column c (0..Tile_Points-1) with place(c) >= 0, its npar values into the row
+// at rows + place(c) x npar, and active(j) set to 1 where one of them is not zero.
+void Tile_Rows_Out(const float* tile, int npar, const int* place, float* rows, unsigned char* active);
+
 }  // namespace Refinement_Cycle

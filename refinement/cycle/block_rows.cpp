@@ -178,16 +178,9 @@ void Flush_Row_Tile(const Refinement_Job& job, Point_Block_Work& w) {
                             store.run_first.data() + base, store.run_length.data() + base, r.Row->runs);
     }
     for (const Tile_Late_Term& l : t.Late) tile[std::size_t(l.Index) * Tile_Points + std::size_t(l.Column)] += l.Value;
-    for (int c = 0; c < t.Columns; ++c) {
-        const int place = t.Record[std::size_t(c)];
-        if (place < 0) continue;
-        float* row = w.rows.data() + std::size_t(place) * std::size_t(npar);
-        const float* v = tile + c;
-        for (int j = 0; j < npar; ++j, v += Tile_Points) {
-            row[j] = *v;
-            if (*v != 0.0f) w.active[std::size_t(j)] = 1;
-        }
-    }
+    // the recorded points' rows; the columns past the tile's points hold none
+    for (int c = t.Columns; c < Tile_Points; ++c) t.Record[std::size_t(c)] = -1;
+    Tile_Rows_Out(tile, npar, t.Record.data(), w.rows.data(), w.active.data());
     if (last_place >= 0)
         std::copy_n(w.rows.data() + std::size_t(last_place) * std::size_t(npar), npar, w.deriv.data());
     Reset_Row_Tile(t);

@@ -5,6 +5,7 @@
 // vector tails and a column longer than a vector; the values are irregular so that a fused
 // or reordered sum would round differently.
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -137,5 +138,46 @@ TEST(Tile_Reflection_Terms, AddEachColumnsOwnFactorsToTheColumnsThatTookThem) {
         for (std::size_t e = 0; e < tile.size(); ++e)
             EXPECT_EQ(tile[e], expected[e]) << k.name << ": parameter " << e / Tile_Points << " column "
                                             << e % Tile_Points;
+    }
+}
+
+// A tile's rows into the block's rows: each recorded column's values, every bit (a -0 and a NaN
+// among them), at its place and nowhere else, for parameter counts below, at and past a vector
+// and with a tail; a parameter is marked moved when a recorded column's value is not zero (a
+// NaN is not, -0 is), whatever an unrecorded column holds.
+TEST(Tile_Rows, GoToTheirPlacesAndMarkTheParametersTheyMove) {
+    struct Case {
+        int npar;
+        std::array<int, Tile_Points> place;
+    };
+    for (const Case& k : {Case{3, {0, 1, 2, 3, 4, 5, 6, 7}}, Case{8, {7, -1, 0, 5, -1, -1, 2, 1}},
+                          Case{21, {-1, 3, -1, -1, 0, -1, -1, -1}}, Case{40, {1, 0, 3, 2, 5, 4, 7, 6}}}) {
+        std::vector<float> tile(std::size_t(k.npar * Tile_Points));
+        for (int j = 0; j < k.npar; ++j)
+            for (int c = 0; c < Tile_Points; ++c) {
+                float v = (j * 5 + c) % 4 == 0 ? 0.0f : float(std::sin(0.7 * j + 1.9 * c + 0.4));
+                if (j % 7 == 3) v = c == 6 ? 2.5f : 0.0f;  // moved by column 6 alone
+                if (j % 9 == 5) v = -0.0f;
+                tile[std::size_t(j * Tile_Points + c)] = v;
+            }
+        if (k.npar > 10) tile[std::size_t(10 * Tile_Points + 4)] = std::nanf("");
+        std::vector<float> rows(std::size_t(k.npar * 9), 99.0f);
+        std::vector<unsigned char> active(std::size_t(k.npar), 0);
+        Tile_Rows_Out(tile.data(), k.npar, k.place.data(), rows.data(), active.data());
+        std::vector<int> column_at(9, -1);
+        for (int c = 0; c < Tile_Points; ++c)
+            if (k.place[std::size_t(c)] >= 0) column_at[std::size_t(k.place[std::size_t(c)])] = c;
+        for (int j = 0; j < k.npar; ++j) {
+            bool moved = false;
+            for (int r = 0; r < 9; ++r) {
+                const float got = rows[std::size_t(r * k.npar + j)];
+                const int c = column_at[std::size_t(r)];
+                const float want = c < 0 ? 99.0f : tile[std::size_t(j * Tile_Points + c)];
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want))
+                    << k.npar << " parameters: row " << r << " parameter " << j;
+                if (c >= 0 && want != 0.0f) moved = true;
+            }
+            EXPECT_EQ(active[std::size_t(j)], moved ? 1 : 0) << k.npar << " parameters: parameter " << j;
+        }
     }
 }
