@@ -121,6 +121,89 @@ void Block_Normal_Sums_Impl(const float* rows, int points, int count, const floa
     for (; p < points; ++p) Add_Point(rows + std::size_t(p) * stride, count, weight[p], residual[p], matrix, vector);
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// The transpose of the eight vectors load(0..7) of eight lanes: store(l, w) takes w, whose lane
+// q is lane l of load(q). Pairs of floats, then pairs of pairs within each 128-bit half, then
+// the halves.
+template <class D, class Load, class Store>
+HWY_INLINE void Transpose_8x8(D d, const Load& load, const Store& store) {
+    const hn::Repartition<double, D> dd;
+    hn::Vec<D> t[8], u[8];
+    for (std::size_t c = 0; c < 8; c += 2) {
+        const auto a = load(c), b = load(c + 1);
+        t[c] = hn::InterleaveLower(d, a, b);
+        t[c + 1] = hn::InterleaveUpper(d, a, b);
+    }
+    for (std::size_t g = 0; g < 8; g += 4)
+        for (std::size_t h = 0; h < 2; ++h) {
+            const auto a = hn::BitCast(dd, t[g + h]), b = hn::BitCast(dd, t[g + h + 2]);
+            u[g + 2 * h] = hn::BitCast(d, hn::InterleaveLower(dd, a, b));
+            u[g + 2 * h + 1] = hn::BitCast(d, hn::InterleaveUpper(dd, a, b));
+        }
+    for (std::size_t j = 0; j < 4; ++j) {
+        store(j, hn::ConcatLowerLower(d, u[4 + j], u[j]));
+        store(j + 4, hn::ConcatUpperUpper(d, u[4 + j], u[j]));
+    }
+}
+#endif
+
+// The kept terms of a tile's columns (Tile_Column_Stride floats each, column after column)
+// parameter by parameter: out(j x Tile_Points + c) = terms(c x Tile_Column_Stride + j) for the
+// weight and the twelve factors. Only moved, the values keep their bits.
+void Factor_Major_Terms(const float* HWY_RESTRICT terms, float* HWY_RESTRICT out) {
+#if HWY_TARGET != HWY_SCALAR
+    const hn::CappedTag<float, Tile_Points> d;
+    if constexpr (hn::MaxLanes(d) == Tile_Points && Tile_Points == 8 && Tile_Column_Stride == 16) {
+        // floats 0..7 and then 8..15 of the columns
+        for (std::size_t half = 0; half < 2; ++half) {
+            const std::size_t rows = half == 0 ? 8 : 13 - 8;
+            Transpose_8x8(
+                d, [&](std::size_t c) { return hn::Load(d, terms + half * 8 + c * Tile_Column_Stride); },
+                [&](std::size_t j, auto w) {
+                    if (j < rows) hn::Store(w, d, out + (half * 8 + j) * Tile_Points);
+                });
+        }
+        return;
+    }
+#endif
+    for (std::size_t c = 0; c < std::size_t(Tile_Points); ++c)
+        for (std::size_t j = 0; j < 13; ++j) out[j * Tile_Points + c] = terms[c * Tile_Column_Stride + j];
+}
+
+// The tile's rows into the block's: column c with place(c) >= 0 into rows + place(c) x npar,
+// and active(j) set where one of those columns' entry j is not zero (a NaN is not zero).
+void Tile_Rows_Out_Impl(const float* HWY_RESTRICT tile, int npar, const int* place, float* HWY_RESTRICT rows,
+                        unsigned char* HWY_RESTRICT active) {
+    std::size_t j0 = 0;
+#if HWY_TARGET != HWY_SCALAR
+    const hn::CappedTag<float, Tile_Points> d;
+    if constexpr (hn::MaxLanes(d) == Tile_Points && Tile_Points == 8) {
+        const hn::RebindToSigned<decltype(d)> di;
+        const auto recorded = hn::RebindMask(d, hn::Gt(hn::LoadU(di, place), hn::Set(di, -1)));
+        for (; j0 + 8 <= std::size_t(npar); j0 += 8)
+            Transpose_8x8(
+                d,
+                [&](std::size_t q) {
+                    const auto v = hn::LoadU(d, tile + (j0 + q) * Tile_Points);
+                    if (!hn::AllFalse(d, hn::And(recorded, hn::Not(hn::Eq(v, hn::Zero(d)))))) active[j0 + q] = 1;
+                    return v;
+                },
+                [&](std::size_t c, auto w) {
+                    if (place[c] >= 0) hn::StoreU(w, d, rows + std::size_t(place[c]) * std::size_t(npar) + j0);
+                });
+    }
+#endif
+    for (std::size_t c = 0; c < std::size_t(Tile_Points); ++c) {
+        if (place[c] < 0) continue;
+        float* row = rows + std::size_t(place[c]) * std::size_t(npar);
+        for (std::size_t j = j0; j < std::size_t(npar); ++j) {
+            const float v = tile[j * Tile_Points + c];
+            row[j] = v;
+            if (v != 0.0f) active[j] = 1;
+        }
+    }
+}
+
 // One reflection's terms into the tile's rows: for every column that took it, entry j of the
 // parameters of no role receives plain(j) x Iw, and entry index(e) of those with a role
 // value(e) x Iw x factor(role(e)), the operations of the point routine's own adds. The
@@ -164,6 +247,9 @@ void Add_Tile_Terms(float* tile, const float* terms, const std::uint32_t* taken,
 void Add_Tile_Reflection_Impl(float* tile, const float* terms, const std::uint32_t* taken, const int* index,
                               const float* value, const unsigned char* role, int with_role, const float* plain,
                               const int* run_first, const int* run_length, int runs) {
+    alignas(64) float by_factor[(1 + 12) * Tile_Points];
+    Factor_Major_Terms(terms, by_factor);
+    terms = by_factor;
     if (taken != nullptr)
         Add_Tile_Terms<true>(tile, terms, taken, index, value, role, with_role, plain, run_first, run_length, runs);
     else
@@ -179,6 +265,7 @@ namespace Refinement_Cycle {
 
 HWY_EXPORT(Block_Normal_Sums_Impl);
 HWY_EXPORT(Add_Tile_Reflection_Impl);
+HWY_EXPORT(Tile_Rows_Out_Impl);
 
 void Block_Normal_Sums(const float* rows, int points, int count, const float* weight, const float* residual,
                        float* matrix, float* vector) {
@@ -190,6 +277,10 @@ void Add_Tile_Reflection(float* tile, const float* terms, const std::uint32_t* t
                          const int* run_first, const int* run_length, int runs) {
     HWY_DYNAMIC_DISPATCH(Add_Tile_Reflection_Impl)(tile, terms, taken, index, value, role, with_role, plain,
                                                    run_first, run_length, runs);
+}
+
+void Tile_Rows_Out(const float* tile, int npar, const int* place, float* rows, unsigned char* active) {
+    HWY_DYNAMIC_DISPATCH(Tile_Rows_Out_Impl)(tile, npar, place, rows, active);
 }
 
 }  // namespace Refinement_Cycle

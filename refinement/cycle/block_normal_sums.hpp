@@ -14,13 +14,19 @@ void Block_Normal_Sums(const float* rows, int points, int count, const float* we
                        float* matrix, float* vector);
 
 // One reflection's terms into a tile of rows (parameter j of column c at j x Tile_Points + c)
-// for the columns c with taken(c) non-zero (taken null: every column), of weight terms(c) and
-// factor f (0..11) terms((1 + f) x Tile_Points + c): entry index(e) (0..with_role-1) receives
+// for the columns c with taken(c) non-zero (taken null: every column), of weight
+// terms(c x Tile_Column_Stride) and factor f (0..11) terms(c x Tile_Column_Stride + 1 + f), the
+// layout of Tile_Reflection (64-byte aligned): entry index(e) (0..with_role-1) receives
 // value(e) x the weight x the factor of role(e) (profile 7's, or 1), and the runs of
 // parameters of no role (first, length; their values one after the other in plain) plain x
 // the weight. The operations of the scalar adds, on any machine.
 void Add_Tile_Reflection(float* tile, const float* terms, const std::uint32_t* taken, const int* index,
                          const float* value, const unsigned char* role, int with_role, const float* plain,
                          const int* run_first, const int* run_length, int runs);
+
+// A tile's rows (parameter j of column c at j x Tile_Points + c, npar parameters) into the
+// block's: for each column c (0..Tile_Points-1) with place(c) >= 0, its npar values into the row
+// at rows + place(c) x npar, and active(j) set to 1 where one of them is not zero.
+void Tile_Rows_Out(const float* tile, int npar, const int* place, float* rows, unsigned char* active);
 
 }  // namespace Refinement_Cycle

@@ -3,6 +3,7 @@
 #include "refinement/cycle/block_rows.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "refinement/cycle/block_normal_sums.hpp"
@@ -19,8 +20,8 @@ void Order_Reflections(Block_Row_Tile& t) {
     t.Order.resize(std::size_t(t.Used));
     for (int a = 0; a < t.Used; ++a) {
         int b = a;
-        const int k = t.Reflections[std::size_t(a)].K;
-        while (b > 0 && t.Reflections[std::size_t(t.Order[std::size_t(b - 1)])].K > k) {
+        const int k = t.Keys[std::size_t(a)].K;
+        while (b > 0 && t.Keys[std::size_t(t.Order[std::size_t(b - 1)])].K > k) {
             t.Order[std::size_t(b)] = t.Order[std::size_t(b - 1)];
             --b;
         }
@@ -28,23 +29,27 @@ void Order_Reflections(Block_Row_Tile& t) {
     }
 }
 
-// The kept reflection of slot s for reflection k in the tile, a new one when there is none.
-Tile_Reflection& Tile_Reflection_Of(Block_Row_Tile& t, int k, int s, const Reflection_Row_Tag& row) {
+// The index of the kept reflection of slot s for reflection k in the tile, a new one when
+// there is none.
+std::size_t Tile_Reflection_Of(Block_Row_Tile& t, int k, int s, const Reflection_Row_Tag& row) {
     if (t.By_Slot.size() < std::size_t(s)) t.By_Slot.resize(std::size_t(s), 0);
     const int kept = t.By_Slot[std::size_t(s - 1)] - 1;
     if (kept >= 0 && kept < t.Used) {
-        Tile_Reflection& r = t.Reflections[std::size_t(kept)];
-        if (r.K == k && r.S == s && r.Row == &row) return r;
+        const Tile_Reflection_Key& key = t.Keys[std::size_t(kept)];
+        if (key.K == k && key.S == s && key.Row == &row) return std::size_t(kept);
     }
-    if (t.Reflections.size() <= std::size_t(t.Used)) t.Reflections.resize(std::size_t(t.Used) + 32);
-    Tile_Reflection& r = t.Reflections[std::size_t(t.Used)];
-    r.K = k;
-    r.S = s;
-    r.Row = &row;
-    r.Taken.fill(0);
-    r.Taken_Count = 0;
+    if (t.Reflections.size() <= std::size_t(t.Used)) {
+        t.Reflections.resize(std::size_t(t.Used) + 32);
+        t.Keys.resize(t.Reflections.size());
+    }
+    Tile_Reflection_Key& key = t.Keys[std::size_t(t.Used)];
+    key.K = k;
+    key.S = s;
+    key.Row = &row;
+    key.Taken = 0;
+    key.Taken_Count = 0;
     t.By_Slot[std::size_t(s - 1)] = ++t.Used;
-    return r;
+    return std::size_t(t.Used - 1);
 }
 
 }  // namespace
@@ -81,7 +86,8 @@ bool Keep_New_Tile_Terms(const Refinement_Job& job, Point_Block_Work& w, int k, 
         t.Open = t.Columns++;
         t.Record[std::size_t(t.Open)] = -1;
     }
-    Put_Column_Terms(Tile_Reflection_Of(t, k, s, row), t.Open, Iw, f);
+    const std::size_t kept = Tile_Reflection_Of(t, k, s, row);
+    Put_Column_Terms(t.Reflections[kept], t.Keys[kept], t.Open, Iw, f);
     return true;
 }
 
@@ -99,15 +105,15 @@ void Column_Into_Row(const Refinement_Job& job, Block_Row_Tile& t, int c, float*
     const Reflection_Row_Store& store = job.Reflection_Rows_Work;
     Order_Reflections(t);
     for (int o : t.Order) {
-        const Tile_Reflection& r = t.Reflections[std::size_t(o)];
-        if (!r.Taken[std::size_t(c)]) continue;
+        const Tile_Reflection_Key& r = t.Keys[std::size_t(o)];
+        if (!(r.Taken >> c & 1u)) continue;
         const std::size_t base = std::size_t(r.S - 1) * std::size_t(store.capacity);
-        const float* terms = r.Terms.data() + c;
+        const float* terms = t.Reflections[std::size_t(o)].Terms.data() + std::size_t(c) * Tile_Column_Stride;
         const float Iw = terms[0];
         const float* value = store.value.data() + base;
         for (int e = 0; e < r.Row->with_role; ++e) {
             const std::size_t m = Profile7_Factor_Of_Role[store.role[base + std::size_t(e)]];
-            deriv[store.index[base + std::size_t(e)]] += value[e] * Iw * (m < 12 ? terms[(1 + m) * Tile_Points] : 1.0f);
+            deriv[store.index[base + std::size_t(e)]] += value[e] * Iw * (m < 12 ? terms[1 + m] : 1.0f);
         }
         const float* plain = value + r.Row->with_role;
         for (int q = 0; q < r.Row->runs; ++q) {
@@ -168,26 +174,22 @@ void Flush_Row_Tile(const Refinement_Job& job, Point_Block_Work& w) {
     t.Values.assign(std::size_t(npar) * Tile_Points, 0.0f);
     float* tile = t.Values.data();
     Order_Reflections(t);
+    std::array<std::uint32_t, Tile_Points> taken;  // by column: whether it took the reflection
     for (int o : t.Order) {
-        const Tile_Reflection& r = t.Reflections[std::size_t(o)];
+        const Tile_Reflection_Key& r = t.Keys[std::size_t(o)];
         const std::size_t base = std::size_t(r.S - 1) * std::size_t(store.capacity);
         const float* value = store.value.data() + base;
-        Add_Tile_Reflection(tile, r.Terms.data(), r.Taken_Count == t.Columns ? nullptr : r.Taken.data(),
+        for (std::size_t c = 0; c < taken.size(); ++c) taken[c] = r.Taken >> c & 1u;
+        Add_Tile_Reflection(tile, t.Reflections[std::size_t(o)].Terms.data(),
+                            r.Taken_Count == t.Columns ? nullptr : taken.data(),
                             store.index.data() + base, value,
                             store.role.data() + base, r.Row->with_role, value + r.Row->with_role,
                             store.run_first.data() + base, store.run_length.data() + base, r.Row->runs);
     }
     for (const Tile_Late_Term& l : t.Late) tile[std::size_t(l.Index) * Tile_Points + std::size_t(l.Column)] += l.Value;
-    for (int c = 0; c < t.Columns; ++c) {
-        const int place = t.Record[std::size_t(c)];
-        if (place < 0) continue;
-        float* row = w.rows.data() + std::size_t(place) * std::size_t(npar);
-        const float* v = tile + c;
-        for (int j = 0; j < npar; ++j, v += Tile_Points) {
-            row[j] = *v;
-            if (*v != 0.0f) w.active[std::size_t(j)] = 1;
-        }
-    }
+    // the recorded points' rows; the columns past the tile's points hold none
+    for (int c = t.Columns; c < Tile_Points; ++c) t.Record[std::size_t(c)] = -1;
+    Tile_Rows_Out(tile, npar, t.Record.data(), w.rows.data(), w.active.data());
     if (last_place >= 0)
         std::copy_n(w.rows.data() + std::size_t(last_place) * std::size_t(npar), npar, w.deriv.data());
     Reset_Row_Tile(t);

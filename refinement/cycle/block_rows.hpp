@@ -47,16 +47,26 @@ inline constexpr std::array<unsigned char, std::size_t(Profile_Role::Count)> Pro
     return m;
 }();
 
-// One reflection's kept terms in a tile, parameter by parameter: by column its weight
-// (Terms[c]), profile 7's twelve factors (Terms[(1 + f) x Tile_Points + c]) and whether the
-// column took it.
+// The floats of one column's kept terms: its weight and profile 7's twelve factors, in one
+// 64-byte line.
+inline constexpr int Tile_Column_Stride = 16;
+
+// One reflection's kept terms in a tile, column by column: by column its weight
+// (Terms[c x Tile_Column_Stride]) and profile 7's twelve factors (Terms[c x Tile_Column_Stride
+// + 1 + f]). A point keeping a reflection writes one line.
 struct alignas(64) Tile_Reflection {
-    std::array<float, (1 + 12) * Tile_Points> Terms{};
-    std::array<std::uint32_t, Tile_Points> Taken{};
+    std::array<float, Tile_Column_Stride * Tile_Points> Terms{};
+};
+
+// Which reflection (k, slot s, stored row) the tile keeps at the same index, and the columns
+// that took it (bit c of Taken for column c), apart from the terms: the few bytes a point
+// reads of every reflection it keeps share lines.
+struct Tile_Reflection_Key {
     int K = 0;
     int S = 0;
-    int Taken_Count = 0;
     const Reflection_Row_Tag* Row = nullptr;
+    int Taken_Count = 0;
+    std::uint32_t Taken = 0;
 };
 
 // A term the point adds to entry Index of its row after its reflections' terms.
@@ -68,6 +78,7 @@ struct Tile_Late_Term {
 
 struct Block_Row_Tile {
     std::vector<Tile_Reflection> Reflections;
+    std::vector<Tile_Reflection_Key> Keys;  // by reflection, as Reflections
     int Used = 0;
     std::vector<int> By_Slot;  // by slot (0-based): 1 + the index of its last reflection in the tile
     std::vector<Tile_Late_Term> Late;
@@ -92,12 +103,13 @@ void Start_Tile_Point(Point_Block_Work& w);
 bool Keep_New_Tile_Terms(const Refinement_Model::Refinement_Job& job, Point_Block_Work& w, int k, int s,
                          const Reflection_Row_Tag& row, float Iw, const std::array<float, 12>& f);
 
-inline void Put_Column_Terms(Tile_Reflection& r, int column, float Iw, const std::array<float, 12>& f) {
-    float* terms = r.Terms.data() + column;
+inline void Put_Column_Terms(Tile_Reflection& r, Tile_Reflection_Key& key, int column, float Iw,
+                             const std::array<float, 12>& f) {
+    float* terms = r.Terms.data() + std::size_t(column) * Tile_Column_Stride;
     terms[0] = Iw;
-    for (std::size_t j = 0; j < 12; ++j) terms[(1 + j) * Tile_Points] = f[j];
-    r.Taken[std::size_t(column)] = 1;
-    ++r.Taken_Count;
+    for (std::size_t j = 0; j < 12; ++j) terms[1 + j] = f[j];
+    key.Taken |= std::uint32_t(1) << column;
+    ++key.Taken_Count;
 }
 
 inline bool Keep_Tile_Terms(const Refinement_Model::Refinement_Job& job, Point_Block_Work& w, Block_Row_Tile& t,
@@ -105,9 +117,9 @@ inline bool Keep_Tile_Terms(const Refinement_Model::Refinement_Job& job, Point_B
     if (t.Open >= 0 && !t.Open_Late && row.npar == t.Npar && s >= 1 && std::size_t(s) <= t.By_Slot.size()) {
         const int kept = t.By_Slot[std::size_t(s - 1)] - 1;
         if (kept >= 0 && kept < t.Used) {
-            Tile_Reflection& r = t.Reflections[std::size_t(kept)];
-            if (r.K == k && r.S == s && r.Row == &row) {
-                Put_Column_Terms(r, t.Open, Iw, f);
+            Tile_Reflection_Key& key = t.Keys[std::size_t(kept)];
+            if (key.K == k && key.S == s && key.Row == &row) {
+                Put_Column_Terms(t.Reflections[std::size_t(kept)], key, t.Open, Iw, f);
                 return true;
             }
         }

@@ -6,6 +6,7 @@
 // vector, or one by one where a vector would reach past the matrix or the last row) and a
 // column longer than a vector; the values are irregular so that a fused or reordered sum would
 // round differently.
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "hwy/targets.h"
 
 #include "refinement/cycle/block_normal_sums.hpp"
+#include "refinement/cycle/block_rows.hpp"
 #include "refinement/cycle/point_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
@@ -144,3 +146,100 @@ TEST_F(Block_Sums, ZeroDerivativeAddsNothingToTheVector) {
 }
 
 }  // namespace
+
+// A reflection's kept terms into a tile of rows, from the terms as the tile keeps them (column
+// by column): every entry of a column that took the reflection receives the scalar term of its
+// role's factor (all twelve, and 1 for a role without one) or of its run, and no other column
+// changes. The columns' weights and factors differ in every slot, so a term read from another
+// column or factor shows.
+TEST(Tile_Reflection_Terms, AddEachColumnsOwnFactorsToTheColumnsThatTookThem) {
+    std::vector<unsigned char> role;
+    for (std::size_t r = 0; r < std::size_t(Profile_Role::Count); ++r) role.push_back((unsigned char)(r));
+    const int with_role = int(role.size());
+    std::vector<int> index;
+    std::vector<float> value;
+    for (int e = 0; e < with_role; ++e) {
+        index.push_back(2 * e + 1);  // the runs take the even entries below 2 x with_role
+        value.push_back(float(std::sin(1.7 * e + 0.3)) * 3.1f);
+    }
+    const std::array<int, 3> run_first{0, 4, 2 * with_role + 2}, run_length{1, 1, 5};
+    for (int j = 0; j < 7; ++j) value.push_back(float(std::cos(0.9 * j)) * 0.7f);
+    const int npar = 2 * with_role + 8;
+    Tile_Reflection kept;
+    for (int c = 0; c < Tile_Points; ++c)
+        for (int j = 0; j < Tile_Column_Stride; ++j)
+            kept.Terms[std::size_t(c * Tile_Column_Stride + j)] = float(std::sin(0.37 * c + 1.1 * j + 0.2)) + 1.5f;
+    struct Case {
+        const char* name;
+        std::array<std::uint32_t, Tile_Points> taken;
+        bool all;
+    };
+    for (const Case& k : {Case{"every column", {1, 1, 1, 1, 1, 1, 1, 1}, true},
+                          Case{"some columns", {0, 1, 0, 0, 1, 1, 0, 1}, false},
+                          Case{"the last column", {0, 0, 0, 0, 0, 0, 0, 1}, false}}) {
+        std::vector<float> tile(std::size_t(npar * Tile_Points)), expected;
+        for (std::size_t e = 0; e < tile.size(); ++e) tile[e] = float(std::cos(0.13 * double(e))) * 2.0f;
+        expected = tile;
+        for (int c = 0; c < Tile_Points; ++c) {
+            if (!k.taken[std::size_t(c)]) continue;
+            const float* terms = kept.Terms.data() + c * Tile_Column_Stride;
+            const float Iw = terms[0];
+            for (int e = 0; e < with_role; ++e) {
+                const std::size_t m = Profile7_Factor_Of_Role[role[std::size_t(e)]];
+                expected[std::size_t(index[std::size_t(e)] * Tile_Points + c)] +=
+                    value[std::size_t(e)] * Iw * (m < 12 ? terms[1 + m] : 1.0f);
+            }
+            const float* plain = value.data() + with_role;
+            for (std::size_t q = 0; q < run_first.size(); ++q)
+                for (int j = 0; j < run_length[q]; ++j)
+                    expected[std::size_t((run_first[q] + j) * Tile_Points + c)] += *plain++ * Iw;
+        }
+        Add_Tile_Reflection(tile.data(), kept.Terms.data(), k.all ? nullptr : k.taken.data(), index.data(),
+                            value.data(), role.data(), with_role, value.data() + with_role, run_first.data(),
+                            run_length.data(), int(run_first.size()));
+        for (std::size_t e = 0; e < tile.size(); ++e)
+            EXPECT_EQ(tile[e], expected[e]) << k.name << ": parameter " << e / Tile_Points << " column "
+                                            << e % Tile_Points;
+    }
+}
+
+// A tile's rows into the block's rows: each recorded column's values, every bit (a -0 and a NaN
+// among them), at its place and nowhere else, for parameter counts below, at and past a vector
+// and with a tail; a parameter is marked moved when a recorded column's value is not zero (a
+// NaN is not, -0 is), whatever an unrecorded column holds.
+TEST(Tile_Rows, GoToTheirPlacesAndMarkTheParametersTheyMove) {
+    struct Case {
+        int npar;
+        std::array<int, Tile_Points> place;
+    };
+    for (const Case& k : {Case{3, {0, 1, 2, 3, 4, 5, 6, 7}}, Case{8, {7, -1, 0, 5, -1, -1, 2, 1}},
+                          Case{21, {-1, 3, -1, -1, 0, -1, -1, -1}}, Case{40, {1, 0, 3, 2, 5, 4, 7, 6}}}) {
+        std::vector<float> tile(std::size_t(k.npar * Tile_Points));
+        for (int j = 0; j < k.npar; ++j)
+            for (int c = 0; c < Tile_Points; ++c) {
+                float v = (j * 5 + c) % 4 == 0 ? 0.0f : float(std::sin(0.7 * j + 1.9 * c + 0.4));
+                if (j % 7 == 3) v = c == 6 ? 2.5f : 0.0f;  // moved by column 6 alone
+                if (j % 9 == 5) v = -0.0f;
+                tile[std::size_t(j * Tile_Points + c)] = v;
+            }
+        if (k.npar > 10) tile[std::size_t(10 * Tile_Points + 4)] = std::nanf("");
+        std::vector<float> rows(std::size_t(k.npar * 9), 99.0f);
+        std::vector<unsigned char> active(std::size_t(k.npar), 0);
+        Tile_Rows_Out(tile.data(), k.npar, k.place.data(), rows.data(), active.data());
+        std::vector<int> column_at(9, -1);
+        for (int c = 0; c < Tile_Points; ++c)
+            if (k.place[std::size_t(c)] >= 0) column_at[std::size_t(k.place[std::size_t(c)])] = c;
+        for (int j = 0; j < k.npar; ++j) {
+            bool moved = false;
+            for (int r = 0; r < 9; ++r) {
+                const float got = rows[std::size_t(r * k.npar + j)];
+                const int c = column_at[std::size_t(r)];
+                const float want = c < 0 ? 99.0f : tile[std::size_t(j * Tile_Points + c)];
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want))
+                    << k.npar << " parameters: row " << r << " parameter " << j;
+                if (c >= 0 && want != 0.0f) moved = true;
+            }
+            EXPECT_EQ(active[std::size_t(j)], moved ? 1 : 0) << k.npar << " parameters: parameter " << j;
+        }
+    }
+}

@@ -1123,7 +1123,9 @@ void Reflection_Of_Profile_Seven(Refinement_Job& job, int k, int, int&, int&) {
 // moves and two background places sharing one parameter (added after the reflections' terms);
 // with points of no weight between the others (not recorded, their terms dropped); and with
 // more reflections in the block than the overlap ring holds, so that the block prepares them
-// as its points come and a slot's stored row is replaced while the block's points are formed.
+// as its points come and a slot's stored row is replaced while the block's points are formed;
+// and with reflections spread over the whole pattern, the last past its last point, so that
+// its window and its kept run end at the block's end and runs start and end inside tiles.
 TEST_F(CW_Point, ProfileSevenBlockSumsAreThePointPassBitForBit) {
     Profile_Seven_Phase();
     P().Nba = 0;
@@ -1142,7 +1144,8 @@ TEST_F(CW_Point, ProfileSevenBlockSumsAreThePointPassBitForBit) {
                           {"one reflection without a stored row", 7, 0.25, 4, false, false},
                           {"background after the reflections", 7, 0.25, 0, true, false},
                           {"points of no weight", 7, 0.25, 4, true, true},
-                          {"more reflections than the ring holds", 14, 0.04, 0, true, false}};
+                          {"more reflections than the ring holds", 14, 0.04, 0, true, false},
+                          {"the last reflection's window cut at the block's end", 7, 0.5, 0, true, false}};
     const std::size_t matrix = Parameter_Arrays.RJAC.size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
