@@ -45,6 +45,19 @@ struct Block_Sums : ::testing::Test {
         Refinement_Limits = {};
         Reset_Model_Defaults(Process_Job);
     }
+    // The point routine's terms of the points' rows (n parameters each), point after point,
+    // into the job's cleared matrix RJAC and vector VX.
+    static void Point_Routine_Sums(const std::vector<float>& rows, int points, int n,
+                                   const std::vector<float>& weight, const std::vector<float>& residual) {
+        auto& a = Parameter_Arrays;
+        std::fill(a.RJAC.begin(), a.RJAC.end(), 0.0f);
+        std::fill(a.VX.begin(), a.VX.end(), 0.0f);
+        for (int p = 0; p < points; ++p) {
+            std::fill(a.DERIV.begin(), a.DERIV.end(), 0.0f);
+            for (int j = 0; j < n; ++j) a.DERIV[std::size_t(j)] = rows[std::size_t(p * n + j)];
+            Add_Normal_Terms(Process_Job, n, residual[std::size_t(p)], weight[std::size_t(p)]);
+        }
+    }
 };
 
 // An irregular value of point p and parameter j, zero for about a third of them.
@@ -72,15 +85,8 @@ TEST_F(Block_Sums, AreThoseOfThePointsOneAfterTheOther) {
                 weight.push_back(0.37f + 0.11f * float(p));
                 residual.push_back(float(std::cos(2.1 * p)) * 13.7f);
             }
-            // the point routine's terms, point after point, from a cleared matrix
+            Point_Routine_Sums(rows, shape.points, n, weight, residual);
             auto& a = Parameter_Arrays;
-            std::fill(a.RJAC.begin(), a.RJAC.end(), 0.0f);
-            std::fill(a.VX.begin(), a.VX.end(), 0.0f);
-            for (int p = 0; p < shape.points; ++p) {
-                std::fill(a.DERIV.begin(), a.DERIV.end(), 0.0f);
-                for (int j = 0; j < n; ++j) a.DERIV[std::size_t(j)] = rows[std::size_t(p * n + j)];
-                Add_Normal_Terms(Process_Job, n, residual[std::size_t(p)], weight[std::size_t(p)]);
-            }
             std::vector<float> matrix(std::size_t(n * n), 0.0f), vector(std::size_t(n), 0.0f);
             Block_Normal_Sums(rows.data(), shape.points, n, weight.data(), residual.data(), matrix.data(),
                               vector.data());
@@ -121,14 +127,8 @@ TEST_F(Block_Sums, ZeroDerivativeAddsNothingToTheVector) {
                 residual[std::size_t(p)] = INFINITY;
                 for (int j = 1; j < n; j += 2) rows[std::size_t(p * n + j)] = 0.0f;
             }
+            Point_Routine_Sums(rows, shape.points, n, weight, residual);
             auto& a = Parameter_Arrays;
-            std::fill(a.RJAC.begin(), a.RJAC.end(), 0.0f);
-            std::fill(a.VX.begin(), a.VX.end(), 0.0f);
-            for (int p = 0; p < shape.points; ++p) {
-                std::fill(a.DERIV.begin(), a.DERIV.end(), 0.0f);
-                for (int j = 0; j < n; ++j) a.DERIV[std::size_t(j)] = rows[std::size_t(p * n + j)];
-                Add_Normal_Terms(Process_Job, n, residual[std::size_t(p)], weight[std::size_t(p)]);
-            }
             std::vector<float> matrix(std::size_t(n * n), 0.0f), vector(std::size_t(n), 0.0f);
             Block_Normal_Sums(rows.data(), shape.points, n, weight.data(), residual.data(), matrix.data(),
                               vector.data());
