@@ -32,17 +32,26 @@ using LTMD_Text_Utilities::Trim_Right;
 
 }  // namespace
 
-bool Read_Settings_Line(std::string& READ_LINE) {
-    const runtime::Io_Result result = Read_Cut_Line(SETTINGS_UNIT, READ_LINE);
-    if (!result.ok()) {
+Settings_Lines Settings_Lines::Read_Unit() {
+    Settings_Lines lines;
+    (void)runtime::Rewind(SETTINGS_UNIT);
+    std::string READ_LINE;
+    while (Read_Cut_Line(SETTINGS_UNIT, READ_LINE).ok()) {
+        READ_LINE.resize(Trim_Right(READ_LINE).size());
+        lines.lines_.push_back(READ_LINE);
+    }
+    (void)runtime::Rewind(SETTINGS_UNIT);
+    return lines;
+}
+
+bool Settings_Lines::Next(std::string& READ_LINE) {
+    if (next_ >= lines_.size()) {
         READ_LINE.clear();
         return false;
     }
-    READ_LINE.resize(Trim_Right(READ_LINE).size());
+    READ_LINE = lines_[next_++];
     return true;
 }
-
-void Rewind_Settings_File() { (void)runtime::Rewind(SETTINGS_UNIT); }
 
 std::optional<std::string> Prepare_Settings_Line(std::string_view READ_LINE, bool left_adjust) {
     if (!READ_LINE.empty() && READ_LINE.front() == '!') return std::nullopt;
@@ -138,13 +147,13 @@ void Debug_Text(std::string_view text) {
 // key line by key line, to key_line. Comment lines are skipped; a blank line or one without
 // "=" ends a body and is consumed, so it is not itself examined as a header.
 template <class Header_Test, class Key_Line>
-void Read_Section(Header_Test is_header, Key_Line key_line) {
-    Rewind_Settings_File();
+void Read_Section(Settings_Lines& lines, Header_Test is_header, Key_Line key_line) {
+    lines.Rewind();
     std::string READ_LINE;
-    while (Read_Settings_Line(READ_LINE)) {
+    while (lines.Next(READ_LINE)) {
         const std::optional<std::string> header = Prepare_Settings_Line(READ_LINE);
         if (!header || header->empty() || !is_header(*header)) continue;
-        while (Read_Settings_Line(READ_LINE)) {
+        while (lines.Next(READ_LINE)) {
             const std::optional<std::string> line = Prepare_Settings_Line(READ_LINE);
             if (!line) continue;
             if (line->find('=') == std::string::npos) break;
@@ -242,10 +251,10 @@ void Use_Default_Values(std::string_view message) {
 }
 
 // The application keys, looked for on every line of the file (the section header is not).
-void Read_Application(std::string_view key, std::string_view label, Application& application) {
-    Rewind_Settings_File();
+void Read_Application(Settings_Lines& lines, std::string_view key, std::string_view label, Application& application) {
+    lines.Rewind();
     std::string READ_LINE;
-    while (Read_Settings_Line(READ_LINE)) {
+    while (lines.Next(READ_LINE)) {
         const std::optional<std::string> line = Prepare_Settings_Line(READ_LINE);
         if (!line) continue;
         const std::string upper = U_CASE(*line);
@@ -264,15 +273,15 @@ void Read_Application(std::string_view key, std::string_view label, Application&
 }
 
 // [WEB ADDRESS]: up to ten entries, accumulated over every web body of the file.
-void Read_Web_Addresses() {
+void Read_Web_Addresses(Settings_Lines& lines) {
     Settings_Data& s = Shared_State().SETTINGS_DATA;
     s.WEB_count = 0;
-    Rewind_Settings_File();
+    lines.Rewind();
     std::string READ_LINE;
-    while (Read_Settings_Line(READ_LINE)) {
+    while (lines.Next(READ_LINE)) {
         const std::optional<std::string> header = Prepare_Settings_Line(READ_LINE);
         if (!header || U_CASE(header->substr(0, 4)) != "[WEB") continue;
-        while (Read_Settings_Line(READ_LINE)) {
+        while (lines.Next(READ_LINE)) {
             if (READ_LINE.empty() || READ_LINE.front() == '[') break;
             const std::optional<std::string> line = Prepare_Settings_Line(READ_LINE, false);
             if (!line) continue;
@@ -291,10 +300,10 @@ void Read_Web_Addresses() {
 }
 
 // [USER] (or a header beginning with [AUTHOR): the user's identity; headers compared with case.
-void Read_User() {
+void Read_User(Settings_Lines& lines) {
     Settings_Data& s = Shared_State().SETTINGS_DATA;
     Read_Section(
-        [](const std::string& line) { return line.starts_with("[AUTHOR") || line.starts_with("[USER]"); },
+        lines, [](const std::string& line) { return line.starts_with("[AUTHOR") || line.starts_with("[USER]"); },
         [&](const std::string& line) {
             s.USER_string = Settings_Value(line);
             if (Settings_Key_Matches(line, "name")) s.USER_name = s.USER_string;
@@ -433,9 +442,9 @@ void Debug_Device_Texts(Device device) {
 
 // [DEVICE]: the diffractometer, laboratory, radiation, wavelength and temperature, then what
 // they select (beam, anticathode, CIF radiation and device texts), found or not.
-void Read_Device() {
+void Read_Device(Settings_Lines& lines) {
     Settings_Data& s = Shared_State().SETTINGS_DATA;
-    Read_Section([](const std::string& line) { return U_CASE(line).starts_with("[DEVICE"); },
+    Read_Section(lines, [](const std::string& line) { return U_CASE(line).starts_with("[DEVICE"); },
                  [&](const std::string& line) {
                      s.DEVICE_string = Settings_Value(line);
                      if (Settings_Key_Matches(line, "diffracto")) {
@@ -503,22 +512,24 @@ void READ_VERNADIN_INI() {
         return;
     }
     Settings_File_Guard guard;
+    // Every pass below goes over the same lines, read from the file once.
+    Settings_Lines lines = Settings_Lines::Read_Unit();
 
     {
         // The four programs are looked for with no file coming or going meanwhile: a folder is
         // listed once for all of them.
         runtime::Folder_Listing_Scope listings;
-        Read_Application("BROWSER", "BROWSER", s.MY_BROWSER);
-        Read_Application("EDITOR", "EDITOR", s.MY_EDITOR);
-        Read_Application("WORD", "WORD", s.MY_WORD);
-        Read_Application("PDFLATEX", "PDFLATEX", s.MY_PDFLATEX);
+        Read_Application(lines, "BROWSER", "BROWSER", s.MY_BROWSER);
+        Read_Application(lines, "EDITOR", "EDITOR", s.MY_EDITOR);
+        Read_Application(lines, "WORD", "WORD", s.MY_WORD);
+        Read_Application(lines, "PDFLATEX", "PDFLATEX", s.MY_PDFLATEX);
     }
-    Read_Web_Addresses();
-    Read_User();
-    Read_Device();
-    Rewind_Settings_File();
-    READ_INI_PARAMETERS_SECTIONS();
-    READ_INI_USER_SECTIONS();
+    Read_Web_Addresses(lines);
+    Read_User(lines);
+    Read_Device(lines);
+    lines.Rewind();
+    READ_INI_PARAMETERS_SECTIONS(lines);
+    READ_INI_USER_SECTIONS(lines);
 }
 
 }  // namespace Calculator

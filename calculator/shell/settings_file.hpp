@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Calculator {
 
@@ -14,12 +15,23 @@ void READ_VERNADIN_INI();
 
 inline constexpr int SETTINGS_UNIT = 40;
 
-// The next line of the open settings file as READ_LINE: cut at 256 characters, without its line
-// end (LF or CR LF) and without trailing blanks. False at the end of the file or on a read
-// failure: the current pass ends there.
-bool Read_Settings_Line(std::string& READ_LINE);
-// Positions the settings file at its first line for the next pass.
-void Rewind_Settings_File();
+// The lines of the open settings file, read once and gone over by every pass: each line as
+// READ_LINE, cut at 256 characters, without its line end (LF or CR LF) and without trailing
+// blanks. The lines end at the end of the file or at the first read failure, where every pass
+// ends.
+class Settings_Lines {
+  public:
+    // Reads the settings unit from its first line; the unit is left at its first line again.
+    static Settings_Lines Read_Unit();
+    // The next line of the current pass; false (and READ_LINE blank) past the last line.
+    bool Next(std::string& READ_LINE);
+    // The next pass starts again from the first line.
+    void Rewind() { next_ = 0; }
+
+  private:
+    std::vector<std::string> lines_;
+    std::size_t next_ = 0;
+};
 // The comment rule and the left adjustment: std::nullopt for a comment line (first character
 // "!"); otherwise the line cut at its first "!", left-adjusted when left_adjust is true, without
 // trailing blanks.
@@ -42,8 +54,11 @@ bool Settings_Integer(std::string_view text, int& value);
 // The section readers, in the order READ_VERNADIN_INI calls them after [DEVICE]:
 // [PARAMETERS], [ARRAYS DIMENSIONS], [CREATE INS], [COMMAND LINE ARGUMENTS], [OPTIONS],
 // [PATTERN SIMULATION ...]
+// The lines start again from the first after the last section.
+void READ_INI_PARAMETERS_SECTIONS(Settings_Lines& lines);
+// The same sections read from the open settings unit.
 void READ_INI_PARAMETERS_SECTIONS();
 // [USER TRANSFORMATION MATRICES], [USER SHORTCUTS], [PROGRAMS]
-void READ_INI_USER_SECTIONS();
+void READ_INI_USER_SECTIONS(Settings_Lines& lines);
 
 }  // namespace Calculator

@@ -35,12 +35,12 @@ constexpr float Kelvin_offset = 273.0f;
 // One pass: every body after a header line that is_header accepts goes line by line to
 // key_line, which returns false to end the body (a number that cannot be read).
 template <class Header_Test, class Key_Line>
-void Read_Section(Header_Test is_header, Key_Line key_line) {
-    Rewind_Settings_File();
+void Read_Section(Settings_Lines& lines, Header_Test is_header, Key_Line key_line) {
+    lines.Rewind();
     std::string READ_LINE;
-    while (Read_Settings_Line(READ_LINE)) {
+    while (lines.Next(READ_LINE)) {
         if (!is_header(READ_LINE)) continue;
-        while (Read_Settings_Line(READ_LINE)) {
+        while (lines.Next(READ_LINE)) {
             const std::optional<std::string> line = Prepare_Settings_Line(READ_LINE);
             if (!line) continue;  // comment line
             // A blank line, or one without "=" (the next header), ends the body and is consumed.
@@ -331,22 +331,27 @@ void Dump_Pattern_Simulation() {
 // Reads one section, then writes its settings to the debug file when the trace is on (also
 // when the section is absent: the dump then shows the start-up values).
 template <class Header_Test, class Key_Line, class Dumper>
-void Section(Header_Test is_header, Key_Line key_line, Dumper dump) {
-    Read_Section(is_header, key_line);
+void Section(Settings_Lines& lines, Header_Test is_header, Key_Line key_line, Dumper dump) {
+    Read_Section(lines, is_header, key_line);
     if (Shared_State().DEBUG.Debug_mode) dump();
 }
 
 }  // namespace
 
-void READ_INI_PARAMETERS_SECTIONS() {
-    Section(Prepared_Header("[PARAMETERS]"), Parameters_Key, Dump_Parameters);
-    Section(Column_One_Header("[ARRAYS DIMENSIONS]"), Arrays_Key, Dump_Arrays);
-    Section(Column_One_Header("[CREATE INS]"), Create_Ins_Key, Dump_Create_Ins);
-    Section(Prepared_Header("[COMMAND LINE ARGUMENTS]"), Command_Line_Key, Dump_Command_Line);
-    Section(Prepared_Header("[OPTIONS]"), Options_Key, Dump_Options);
-    Section(Prepared_Header("[PATTERN SIMULATION"), Pattern_Simulation_Key, Dump_Pattern_Simulation);
+void READ_INI_PARAMETERS_SECTIONS(Settings_Lines& lines) {
+    Section(lines, Prepared_Header("[PARAMETERS]"), Parameters_Key, Dump_Parameters);
+    Section(lines, Column_One_Header("[ARRAYS DIMENSIONS]"), Arrays_Key, Dump_Arrays);
+    Section(lines, Column_One_Header("[CREATE INS]"), Create_Ins_Key, Dump_Create_Ins);
+    Section(lines, Prepared_Header("[COMMAND LINE ARGUMENTS]"), Command_Line_Key, Dump_Command_Line);
+    Section(lines, Prepared_Header("[OPTIONS]"), Options_Key, Dump_Options);
+    Section(lines, Prepared_Header("[PATTERN SIMULATION"), Pattern_Simulation_Key, Dump_Pattern_Simulation);
     // The sections that follow start again from the first line.
-    Rewind_Settings_File();
+    lines.Rewind();
+}
+
+void READ_INI_PARAMETERS_SECTIONS() {
+    Settings_Lines lines = Settings_Lines::Read_Unit();
+    READ_INI_PARAMETERS_SECTIONS(lines);
 }
 
 }  // namespace Calculator

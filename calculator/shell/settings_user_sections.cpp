@@ -29,13 +29,13 @@ constexpr std::size_t Shortcut_Length = 32;
 // and hands every following line, as read, to key_line until it returns false. The line that
 // ends a body is consumed; a later copy of the header starts another body.
 template <class Header_Test, class Key_Line>
-void Scan_Sections(Header_Test is_header, Key_Line key_line) {
-    Rewind_Settings_File();
+void Scan_Sections(Settings_Lines& lines, Header_Test is_header, Key_Line key_line) {
+    lines.Rewind();
     std::string READ_LINE;
-    while (Read_Settings_Line(READ_LINE)) {
+    while (lines.Next(READ_LINE)) {
         const std::optional<std::string> line = Prepare_Settings_Line(READ_LINE);
         if (!line || line->empty() || !is_header(*line)) continue;
-        while (Read_Settings_Line(READ_LINE) && key_line(READ_LINE)) {
+        while (lines.Next(READ_LINE) && key_line(READ_LINE)) {
         }
     }
 }
@@ -79,10 +79,10 @@ void Read_User_Matrix(const std::string& READ_LINE) {
     }
 }
 
-void Read_User_Matrices() {
+void Read_User_Matrices(Settings_Lines& lines) {
     Shared_State().SETTINGS_DATA.USER_MAT_count = 0;
     Shared_State().USER_MAT_DEFINED.fill(false);
-    Scan_Sections([](const std::string& line) { return line.starts_with("[USER TRANSFORMATION MATRICES]"); },
+    Scan_Sections(lines, [](const std::string& line) { return line.starts_with("[USER TRANSFORMATION MATRICES]"); },
                   [](const std::string& READ_LINE) {
                       if (Ends_Raw_Body(READ_LINE)) return false;
                       Read_User_Matrix(READ_LINE);
@@ -94,12 +94,12 @@ void Read_User_Matrices() {
 }
 
 // [USER SHORTCUTS]: at most ten words, each standing for a command line of 32 characters.
-void Read_User_Shortcuts() {
+void Read_User_Shortcuts(Settings_Lines& lines) {
     Settings_Data& s = Shared_State().SETTINGS_DATA;
     s.SHORTCUT_count = 0;
     int n = 0;
     Scan_Sections(
-        [&](const std::string& line) {
+        lines, [&](const std::string& line) {
             if (!line.starts_with("[USER SHORTCUTS]")) return false;
             n = 0;
             s.SHORTCUT_count = 0;
@@ -152,10 +152,10 @@ constexpr Program_Key Program_Keys[] = {
 };
 
 // [STRUCTURE PROGRAMS] or [PROGRAMS]: name, reference and CIF reference of three programs.
-void Read_Programs() {
+void Read_Programs(Settings_Lines& lines) {
     Settings_Data& s = Shared_State().SETTINGS_DATA;
     Scan_Sections(
-        [](const std::string& line) { return line.starts_with("[STRUCTURE PROGRAMS]") || line.starts_with("[PROGRAMS]"); },
+        lines, [](const std::string& line) { return line.starts_with("[STRUCTURE PROGRAMS]") || line.starts_with("[PROGRAMS]"); },
         [&](const std::string& READ_LINE) {
             if (READ_LINE.empty()) return false;
             const std::optional<std::string> line = Prepare_Settings_Line(READ_LINE);
@@ -176,10 +176,10 @@ void Read_Programs() {
 
 }  // namespace
 
-void READ_INI_USER_SECTIONS() {
-    Read_User_Matrices();
-    Read_User_Shortcuts();
-    Read_Programs();
+void READ_INI_USER_SECTIONS(Settings_Lines& lines) {
+    Read_User_Matrices(lines);
+    Read_User_Shortcuts(lines);
+    Read_Programs(lines);
 }
 
 }  // namespace Calculator
