@@ -443,6 +443,7 @@ void Add_Window_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, in
 // block meets stay in the core's cache next to the rest of the point's work; a run that ends is
 // filled again from the next point on. A run of m points takes the room of Axial_Stride m values.
 constexpr std::size_t Axial_Stride = 8;
+constexpr int Axial_Run = 64;
 
 bool Same_Axial_Inputs(const Axial_Window_Entry& e, const Profile_Work_State& st) {
     return e.Asymmetric == st.Asymmetry && Same_Bits(e.Eta, st.Eta) && Same_Bits(e.H, st.H) &&
@@ -568,9 +569,9 @@ void Profile7_Factors_Of(const std::array<float, 12>& f, Role_Factors& c) {
 // intensity and the chain factors, by the formulas and in the order of the point routine with
 // Accumulate_Derivatives_Profile7.
 void Fill_Profile7_Run(Refinement_Job& job, int i, int n, int k, int s, const Phase_Pattern_Record& pp,
-                       const Profile7_Reflection_Terms& t, float wdt2, Reflection_Slot_Scratch& scratch,
+                       const Profile7_Reflection_Terms& t, float wdt2, const Reflection_Slot_Scratch& scratch,
                        const Axial_Window_Entry& a, const Profile_Work_State& st, Profile7_Run_Entry& e) {
-    Profile7_Run_Room(scratch, s);
+    if (e.Points.size() < std::size_t(Axial_Run)) e.Points.resize(std::size_t(Axial_Run));
     const auto& ra = job.Reflection_Arrays;
     const float scale = pp.Profile_Value[slot(1)], intensity = ra.REFS(k - 1, 2, n - 1);
     const float ff = ra.FF(k - 1, n - 1), corr = ra.CORR(k - 1, n - 1);
@@ -581,7 +582,7 @@ void Fill_Profile7_Run(Refinement_Job& job, int i, int n, int k, int s, const Ph
     const std::size_t stride = std::size_t(a.Count);
     const float* w = scratch.Window_Values.data() + a.Offset + std::size_t(i - a.First_Point);
     for (int j = 0; j < m; ++j, ++w) {
-        Profile7_Run_Point& q = scratch.Profile7_Points[Profile7_Place(scratch, s, i + j)];
+        Profile7_Run_Point& q = e.Points[std::size_t(j)];
         const float delta = w[0] - st.Position;
         q.X = w[0];
         q.Within_Reach = !((delta / t.H) * (delta / t.H) > wdt2);
@@ -627,7 +628,7 @@ const Profile7_Run_Point* Profile7_Run_Terms(Refinement_Job& job, int i, int n, 
     e.B0 = b0;
     e.Row = Stored_Reflection_Row(job, n, k, ph, s, b0);
     Fill_Profile7_Run(job, i, n, k, s, pp, t, wdt2, scratch, slot_terms->Axial, st, e);
-    return &scratch.Profile7_Points[Profile7_Place(scratch, s, i)];
+    return &e.Points[0];
 }
 
 // The terms of reflection k at point i (2theta x) that slot s keeps from this block pass, or null.
@@ -636,8 +637,7 @@ const Profile7_Run_Point* Kept_Profile7_Point(const Reflection_Slot_Scratch* scr
     const Profile7_Run_Entry& e = scratch->Slots[std::size_t(s - 1)].Profile7;
     if (e.Generation != scratch->Generation || e.Reflection != k || i < e.First_Point || i >= e.First_Point + e.Count)
         return nullptr;
-    if (std::size_t(s) > scratch->Profile7_Slots) return nullptr;
-    const Profile7_Run_Point& q = scratch->Profile7_Points[Profile7_Place(*scratch, s, i)];
+    const Profile7_Run_Point& q = e.Points[std::size_t(i - e.First_Point)];
     return Same_Bits(q.X, x) ? &q : nullptr;
 }
 

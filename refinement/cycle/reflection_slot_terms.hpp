@@ -9,7 +9,6 @@
 // block pass, within which the reflection routine changes none of their inputs.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -77,14 +76,10 @@ struct alignas(64) Profile7_Run_Point {
     std::array<float, 12> Factors{};
 };
 
-// The most points of one axial window entry: the window and profile 7's terms of a reflection
-// are formed over runs of at most this many consecutive points.
-inline constexpr int Axial_Run = 64;
-
 // Profile 7's point terms of reflection Reflection (1-based, of phase Phase, own block B0,
 // stored derivative row Row) over the points of its axial window entry from First_Point
 // (1-based) on, Count of them, formed from the entry at Axial_Offset in the scratch's
-// Generation; the terms are in the scratch's Profile7_Points. The
+// Generation; Points holds room for one axial run. The
 // generation belongs to one block pass, within which a reflection's inputs do not change (the
 // reflection routine prepares a wave's reflections before the wave's blocks are computed), so
 // that reflection, generation and the point's 2theta identify the terms.
@@ -97,6 +92,7 @@ struct Profile7_Run_Entry {
     int Count = 0;
     std::size_t Axial_Offset = 0;
     unsigned Generation = 0;
+    std::vector<Profile7_Run_Point> Points;
 };
 
 // A time-of-flight back-to-back reflection's profile over a run of points, from the window
@@ -125,15 +121,8 @@ struct Reflection_Slot_Terms {
 // front for each block pass (the job, pass, pattern, block (0-based) and last point it computed);
 // when a window does not fit in what is left, every window is dropped (the generation moves
 // on) and filling starts again from the front.
-//
-// Profile7_Points holds the slots' profile-7 runs by point: the terms of slot s (1-based) at
-// point i (1-based) are at Profile7_Slots x ((i - 1) mod Axial_Run) + s - 1 (a run covers at
-// most Axial_Run consecutive points, so its points never share a place), so that the terms a
-// point reads of the reflections it meets lie side by side.
 struct Reflection_Slot_Scratch {
     std::vector<Reflection_Slot_Terms> Slots;
-    std::vector<Profile7_Run_Point> Profile7_Points;
-    std::size_t Profile7_Slots = 0;
     std::vector<float> Window_Values;
     std::size_t Window_Used = 0;
     const Refinement_Model::Refinement_Job* Window_Job = nullptr;
@@ -160,22 +149,6 @@ inline Reflection_Slot_Terms* Slot_Terms_Of(Reflection_Slot_Scratch* scratch, in
     if (scratch == nullptr || s < 1) return nullptr;
     if (std::size_t(s) > scratch->Slots.size()) scratch->Slots.resize(std::size_t(s > slots ? s : slots));
     return &scratch->Slots[std::size_t(s - 1)];
-}
-
-// The place of slot s's (1-based) profile-7 terms at point i (1-based) in Profile7_Points.
-inline std::size_t Profile7_Place(const Reflection_Slot_Scratch& scratch, int s, int i) {
-    return scratch.Profile7_Slots * (unsigned(i - 1) % unsigned(Axial_Run)) + std::size_t(s - 1);
-}
-
-// Room in `scratch` for the profile-7 terms of slot s (1-based) and of every slot of its table:
-// when the runs' array is laid out for fewer slots it is laid out again, and every slot's run
-// is dropped (formed again when next read).
-inline void Profile7_Run_Room(Reflection_Slot_Scratch& scratch, int s) {
-    const std::size_t slots = std::max(scratch.Slots.size(), std::size_t(s));
-    if (scratch.Profile7_Slots >= slots) return;
-    scratch.Profile7_Slots = slots;
-    scratch.Profile7_Points.assign(slots * std::size_t(Axial_Run), Profile7_Run_Point{});
-    for (Reflection_Slot_Terms& t : scratch.Slots) t.Profile7.Count = 0;
 }
 
 // Equal in every bit: -0 is not +0, and a NaN is never equal (its terms are formed again).
