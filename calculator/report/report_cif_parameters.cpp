@@ -223,16 +223,20 @@ bool GET_CIF_PARAMETERS() {
             if (L_CASE(name) != "global") last_other_block = name;
             continue;
         }
+        // Every name the pass looks for begins with "_": a line that does not (a row of a loop,
+        // a text) holds none of them.
+        if (adjusted.front() != '_') continue;
         const std::string_view word = adjusted.substr(0, blank);
         const std::string field = L_CASE(word);
         if (!block.empty() && (field.starts_with("_cell_") || field.starts_with("_atom_site") ||
                                field.starts_with("_space_group") || field.starts_with("_symmetry_")))
             structure_block = block;
-        std::string value =
-            blank == std::string_view::npos ? std::string() : std::string(Trim_Left(adjusted.substr(blank)));
-        value = Unquoted(value);
+        // The value after the name, taken only for the items that keep it.
+        const auto value = [&] {
+            return Unquoted(blank == std::string_view::npos ? std::string_view{} : Trim_Left(adjusted.substr(blank)));
+        };
         if (field == "_exptl_crystal_colour") {
-            R.CIF.exptl_crystal_colour = value;
+            R.CIF.exptl_crystal_colour = value();
         } else if (field == "_symmetry_equiv_pos_site_id" || field == "_space_group_symop_id") {
             site_id = true;
         } else if (field == "_symmetry_equiv_pos_as_xyz" || field == "_space_group_symop_operation_xyz") {
@@ -242,7 +246,7 @@ bool GET_CIF_PARAMETERS() {
         } else {
             for (const Item_Row& row : table) {
                 if (row.field && row.name == field) {
-                    GET_CIF_VALUE(ARCHIVE_REPORT_UNIT, value, *row.field);
+                    GET_CIF_VALUE(ARCHIVE_REPORT_UNIT, value(), *row.field);
                     break;
                 }
             }

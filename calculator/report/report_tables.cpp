@@ -82,6 +82,15 @@ std::optional<std::string_view> First_Field(std::string_view line) {
     return t.substr(0, end);
 }
 
+// Whether the text begins with the field, in any case, up to the field's end (a blank, a tab,
+// a comma or the end of the text): First_Field of an unquoted text is then the field.
+bool Begins_With_Field(std::string_view text, std::string_view field) {
+    if (text.size() < field.size() || !Same_Name(text.substr(0, field.size()), field)) return false;
+    if (text.size() == field.size()) return true;
+    const char c = text[field.size()];
+    return c == ' ' || c == '\t' || c == ',';
+}
+
 // The loop scan of a table: on the archive's text when the report has read it, else on the
 // archive read by its name.
 bool Scan_Table_Loop(const Report_Table_Source& s, std::string_view key,
@@ -284,6 +293,11 @@ bool Scan_Report_Loop(const Report_Archive_Text& archive, std::string_view key,
     if (!archive.readable) return true;  // the report's driver has told a missing archive already
     const std::vector<std::string_view>& lines = archive.lines;
 
+    // The item lines of the loop header being read, from their first field on: only the loop of
+    // the key has its names cut from them and copied, for the callbacks.
+    std::vector<std::string_view> names;
+    // A field holds no blank, tab or comma: a key with one names no item.
+    const bool plain_key = key.find_first_of(" \t,") == std::string_view::npos;
     Lines header;
     bool in_header = false, in_text = false;
     std::size_t i = 0;
@@ -316,27 +330,37 @@ bool Scan_Report_Loop(const Report_Archive_Text& archive, std::string_view key,
             ++i;
             continue;
         }
-        const std::optional<std::string_view> first = First_Field(line);
-        if (!first) {
-            Report_Read_Error();
-            return false;
-        }
-        if (Same_Name(*first, "loop_")) {
-            in_header = true;
-            header.clear();
+        if (start[0] == '_') {
+            // An item line of the header (the test above leaves no other "_" line): its first
+            // field is the key when the line begins with it, followed by the end of the field.
+            names.push_back(start);
             ++i;
-            continue;
-        }
-        if (!in_header || first->empty() || (*first)[0] != '_') {
-            in_header = false;
+            if (!plain_key || !Begins_With_Field(start, key)) continue;
+        } else {
+            const std::optional<std::string_view> first = First_Field(line);
+            if (!first) {
+                Report_Read_Error();
+                return false;
+            }
+            if (Same_Name(*first, "loop_")) {
+                in_header = true;
+                names.clear();
+                ++i;
+                continue;
+            }
+            if (!in_header || first->empty() || (*first)[0] != '_') {
+                in_header = false;
+                ++i;
+                continue;
+            }
+            names.push_back(start);
             ++i;
-            continue;
+            if (!Same_Name(*first, key)) continue;
         }
-        header.emplace_back(*first);
-        ++i;
-        if (!Same_Name(*first, key)) continue;
 
         // The loop of the key: the rest of its item names, then its rows.
+        header.clear();
+        for (const std::string_view name_line : names) header.emplace_back(First_Field(name_line).value_or(std::string_view{}));
         while (i < lines.size() && Trim_Left_Blanks_And_Tabs(lines[i]).starts_with("_")) {
             header.emplace_back(First_Field(lines[i]).value_or(std::string_view{}));
             ++i;

@@ -259,6 +259,37 @@ TEST_F(Report_Tables, LoopScanReadsHeadersFromFirstFields) {
     }
 }
 
+// The header handed over is the key's loop's item names as their first fields give them: the
+// key matched in any case up to the end of its field (a blank, a tab or a comma), never as the
+// start of a longer name; quoted names lose their quotes; the names of an earlier loop are not
+// kept. A key with a blank names no item, since no first field holds one.
+TEST_F(Report_Tables, LoopScanHandsOverTheNamesOfTheKeysLoop) {
+    struct Case { std::string key, text; Lines header; };  // an empty header: the loop is not found
+    const std::vector<Case> cases = {
+        {"_atom_site_label", "loop_\n'_atom_site_type_symbol'\n_ATOM_SITE_LABEL\t_x\n_atom_site_fract_x\nC C1 0.5\n",
+         {"_atom_site_type_symbol", "_ATOM_SITE_LABEL", "_atom_site_fract_x"}},
+        {"_atom_site_label", "loop_\n_atom_site_label_x\n  _atom_site_label,y\nA C1\n", {"_atom_site_label_x", "_atom_site_label"}},
+        {"_atom_site_label", "loop_\n_atom_site_label_x\n_atom_site_labe\nA B\n", {}},
+        {"_atom_site_label", "loop_\n_b\n_c\n1 2\nloop_\n_d\n'_atom_site_label'\nX C1\n", {"_d", "_atom_site_label"}},
+        {"_Atom_Site_Label", "loop_\n_atom_site_label\nC1\n", {"_atom_site_label"}},
+        {"_atom_site_label x", "loop_\n_atom_site_label x\nC1\n", {}},
+    };
+    for (const Case& c : cases) {
+        Calculator_Test::Write_File("archive.cif", "data_x\n" + c.text);
+        Lines header;
+        std::size_t rows = 0;
+        EXPECT_TRUE(Scan_Report_Loop(
+            "archive.cif", c.key, [&](const Lines& names) { header = names; },
+            [&](const Report_Loop_Row& row) {
+                ++rows;
+                EXPECT_EQ(row.Value(c.key), "C1") << c.text;
+            }))
+            << c.text;
+        EXPECT_EQ(header, c.header) << c.text;
+        EXPECT_EQ(rows, c.header.empty() ? 0u : 1u) << c.text;
+    }
+}
+
 TEST_F(Report_Tables, BondTableTagsCodesAndListsThemOnceInEveryForm) {
     Calculator_Test::Write_File("archive.cif", Archive);
     Open_Forms(true, true, true);
