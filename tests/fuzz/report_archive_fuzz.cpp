@@ -1,7 +1,7 @@
 // Fuzz target: the structural report's reading of its archive CIF: the item pass
 // (GET_CIF_PARAMETERS with GET_CIF_VALUE), the loop scan (Scan_Report_Loop) on the keys of the
-// report's tables, the tables themselves with every form off, and, when the input asks for a
-// form, the whole report (CREATE_STRUCTURAL_REPORT) on the same archive.
+// report's tables, and then the tables themselves: when the input asks for a form, in the whole
+// report (CREATE_STRUCTURAL_REPORT) on the same archive, else alone with every form off.
 //
 // Input: the first byte chooses the report forms (bit 0 HTML, bit 1 text, bit 2 LaTeX; none of
 // them: no whole report) and bit 3 the long crystal-data table; the rest is archive.cif.
@@ -133,12 +133,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(archive->readable && archive->text == text, "the archive read for the tables is not the archive");
         Check_Loop_Scan(*archive, text);
 
-        Report_Table_Source source;
-        source.archive = std::string(Archive);
-        source.archive_text = archive;
-        source.data_block_name = Shared_State().STRUCTURAL_REPORT.data_block_name;
-        source.OP_STRING = Shared_State().STRUCTURAL_REPORT.OP_STRING;
-        (void)REPORT_ARCHIVE_TABLES(source);
+        // The whole report runs these tables on the same archive, block name and operators,
+        // with its forms on; an input that asks for no report runs them here, every form off.
+        if ((forms & 7) == 0) {
+            Report_Table_Source source;
+            source.archive = std::string(Archive);
+            source.archive_text = archive;
+            source.data_block_name = Shared_State().STRUCTURAL_REPORT.data_block_name;
+            source.OP_STRING = Shared_State().STRUCTURAL_REPORT.OP_STRING;
+            (void)REPORT_ARCHIVE_TABLES(source);
+        }
     } catch (const Calculator_Stop&) {
         FUZZ_CHECK(false, "reading the archive for the report stopped the program");
     }
