@@ -9,6 +9,7 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/cycle/reflection_pipeline.hpp"
 #include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/model/job_files.hpp"
@@ -65,6 +66,12 @@ float Layer_Term(int axis, const std::array<float, 3>& v, const Refinement_Broad
     const int a = axis - 1, b = axis % 3, c = (axis + 1) % 3;
     if (std::lround(v[std::size_t(b)]) == 0 && std::lround(v[std::size_t(c)]) == 0) return 0.0f;
     return v[std::size_t(a)] * m[std::size_t(a)][std::size_t(a)] / std::sqrt(q);
+}
+
+// The reflection's row for the points (see Store_Reflection_Row): kept now, or by the block
+// pass that prepares the reflection, on any of its threads before a point reads it.
+void Keep_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int b0, const float* row = nullptr) {
+    if (!Defer_Reflection_Row(job, n, k, ph, s, b0, row)) Store_Reflection_Row(job, n, k, ph, s, b0, row);
 }
 
 void Write_Negative_Width_Line(const char* text, float position, int phase, const char* fixing) {
@@ -133,7 +140,7 @@ struct CW_Kind : Reflection_Kind_Defaults {
     }
     // A reflection beyond 2theta = 180 degrees keeps its row for the points, without entries.
     void Unplaced(Refinement_Job& job, const Reflection_Context& r) {
-        Store_Reflection_Row(job, r.n, r.k, r.ph, r.s + 1, r.b0);
+        Keep_Reflection_Row(job, r.n, r.k, r.ph, r.s + 1, r.b0);
     }
 
     int Wavelength(const Reflection_Context&) const { return wave; }
@@ -314,8 +321,8 @@ struct CW_Kind : Reflection_Kind_Defaults {
     // The row as every point under the reflection reads it: its non-zero entries and their
     // roles (DERIV holds DERSTO's row up to the parameters the points read).
     void Finish(Refinement_Job& job, const Reflection_Context& r, int columns) {
-        Store_Reflection_Row(job, r.n, r.k, r.ph, r.s + 1, r.b0,
-                             columns >= Point_Parameter_Count(job) ? job.Parameter_Arrays.DERIV.data() : nullptr);
+        Keep_Reflection_Row(job, r.n, r.k, r.ph, r.s + 1, r.b0,
+                            columns >= Point_Parameter_Count(job) ? job.Parameter_Arrays.DERIV.data() : nullptr);
     }
 };
 
