@@ -16,6 +16,7 @@
 
 #include "library/peak_shapes/profile_functions.hpp"
 #include "refinement/cycle/block_normal_sums.hpp"
+#include "refinement/cycle/cw_reflection.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -31,8 +32,8 @@ namespace {
 constexpr int Max_Threads = 256;
 
 thread_local Point_Block_Work* Bound_Block = nullptr;
-struct Row_Deferral;
-thread_local Row_Deferral* Bound_Deferral = nullptr;
+struct Preparation_Share;
+thread_local Preparation_Share* Bound_Share = nullptr;
 std::atomic<int> Chosen_Threads{0};
 std::atomic<std::uint64_t> Last_Pass{0};
 
@@ -404,8 +405,15 @@ struct Reflection_Feed {
 
 enum Block_State : unsigned char { Pending, Taken, Computed };
 
-// The reflections whose rows are formed and kept by one task of a pass.
+// The reflections whose rows are formed and kept by one task of a pass, and whose structure
+// factors are formed by one.
 constexpr int Rows_Per_Task = 32;
+constexpr int Structure_Factors_Per_Task = 16;
+
+// A structure factor formed beside the calling thread's preparation: not taken, taken (by the
+// thread forming it, or by the reflection routine that forms it itself), formed, or left to
+// the reflection routine.
+enum Formed_State : unsigned char { Free, Claimed, Formed, Left };
 
 // A reflection's row taken by Defer_Reflection_Row and not yet stored: the arguments of its
 // Store_Reflection_Row (the row itself in the pass's copies, by slot).
@@ -426,6 +434,16 @@ struct Pass_Store {
     std::vector<float> rows;                   // by slot: the deferred row (npar values)
     std::vector<Deferred_Row> deferred;        // by slot
     std::vector<unsigned char> row_stored;     // by reflection: its row is kept (1)
+    std::vector<float> formed_rows;            // by slot: a formed structure factor's derivatives
+    std::vector<float> formed_f2;              // by slot: its value
+    std::vector<std::atomic<unsigned char>> formed_state;  // by reflection (Formed_State)
+
+    // Every reflection's structure factor not taken, for reflections 1 .. last.
+    void Reset_Formed(int last) {
+        if (formed_state.size() < std::size_t(last) + 1)
+            formed_state = std::vector<std::atomic<unsigned char>>(std::size_t(last) + 1);
+        for (auto& f : formed_state) f.store(Free, std::memory_order_relaxed);
+    }
 
     Point_Block_Work* Take_Work() {
         if (free.empty()) {
@@ -439,23 +457,27 @@ struct Pass_Store {
     }
 };
 
-// Where the rows of the reflections the calling thread prepares go while it is bound: the
-// copies of the pass's store, for npar parameters and `slots` overlap slots.
-struct Row_Deferral {
+// What other threads take of the preparation on the calling thread while it is bound: the
+// rows of its reflections, copied to the pass's store for npar parameters and `slots` overlap
+// slots, and (with `beside`) the structure factors formed ahead of it, rows as long as DERIV
+// (deriv_length).
+struct Preparation_Share {
     const Refinement_Job* job = nullptr;
     int npar = 0, slots = 0;
     Pass_Store* store = nullptr;
+    Structure_Factor_Beside_Routine beside = nullptr;
+    int deriv_length = 0;
 };
 
-class Deferral_Binding {
+class Share_Binding {
 public:
-    explicit Deferral_Binding(Row_Deferral* d) : saved_(Bound_Deferral) { Bound_Deferral = d; }
-    ~Deferral_Binding() { Bound_Deferral = saved_; }
-    Deferral_Binding(const Deferral_Binding&) = delete;
-    Deferral_Binding& operator=(const Deferral_Binding&) = delete;
+    explicit Share_Binding(Preparation_Share* d) : saved_(Bound_Share) { Bound_Share = d; }
+    ~Share_Binding() { Bound_Share = saved_; }
+    Share_Binding(const Share_Binding&) = delete;
+    Share_Binding& operator=(const Share_Binding&) = delete;
 
 private:
-    Row_Deferral* saved_;
+    Preparation_Share* saved_;
 };
 
 // The span of every block, and the counts and the last window of the points, as the
@@ -520,15 +542,17 @@ void Run_Interleaved_Block(const Pass& pass, int npts, int block, Reflection_Fee
 class Block_Schedule {
 public:
     Block_Schedule(const Pass& pass, int npts, int begin, int end, int maxoverl, bool overlap,
-                   Reflection_Feed& feed, Pass_Store& store, Row_Deferral* deferral)
+                   Reflection_Feed& feed, Pass_Store& store, Preparation_Share* deferral)
         : pass_(pass), npts_(npts), end_(end), maxoverl_(maxoverl), overlap_(overlap), feed_(feed),
           store_(store), deferral_(deferral), prepared_(feed.next - 1), stored_(prepared_),
-          store_next_(prepared_ + 1), first_pending_(begin), pending_(end - begin), added_upto_(begin) {
+          store_next_(prepared_ + 1), formed_next_(prepared_ + 1), formed_last_(0), first_pending_(begin),
+          pending_(end - begin), added_upto_(begin) {
         for (int b = begin; b < end; ++b) {
             store_.state[std::size_t(b)] = Pending;
             const Block_Span& s = store_.spans[std::size_t(b)];
             if (s.Reaches())
                 for (int j = s.lo; j <= s.hi; ++j) ++store_.readers[std::size_t(j)];
+            formed_last_ = std::max(formed_last_, s.hi);
         }
     }
 
@@ -557,7 +581,7 @@ private:
     // The reflections up to `last` through the reflection routine, their rows taken for the
     // pass's tasks (without the lock).
     void Prepare(int last) {
-        const Deferral_Binding bind(deferral_);
+        const Share_Binding bind(deferral_);
         feed_.Prepare_Upto(last);
     }
 
@@ -589,6 +613,41 @@ private:
         while (stored_ < prepared_ && store_.row_stored[std::size_t(stored_ + 1)]) ++stored_;
         changed_.notify_all();
         return true;
+    }
+
+    // Forms the structure factors of the next reflections the calling thread will prepare, as
+    // far ahead as their slots are free (the lock released meanwhile); false when none is left.
+    bool Take_Structure_Factors(std::unique_lock<std::mutex>& lock) {
+        if (deferral_ == nullptr || deferral_->beside == nullptr) return false;
+        const int reach = std::min(prepared_ + maxoverl_, formed_last_);
+        if (formed_next_ > reach) return false;
+        const int first = formed_next_, last = std::min(reach, first + Structure_Factors_Per_Task - 1);
+        formed_next_ = last + 1;
+        lock.unlock();
+        for (int j = first; j <= last; ++j) Form_Structure_Factor(j);
+        lock.lock();
+        return true;
+    }
+
+    // Reflection j's structure factor in its slot's row, unless the reflection routine took it.
+    void Form_Structure_Factor(int j) {
+        std::atomic<unsigned char>& state = store_.formed_state[std::size_t(j)];
+        unsigned char expected = Free;
+        if (!state.compare_exchange_strong(expected, Claimed, std::memory_order_acq_rel)) return;
+        const std::size_t slot = std::size_t(j % maxoverl_);
+        const int length = deferral_->deriv_length;
+        float* row = store_.formed_rows.data() + slot * std::size_t(length);
+        std::fill_n(row, length, 0.0f);
+        float f2 = 0.0f;
+        bool formed = false;
+        // one that fails is left to the reflection routine, which fails with it in its turn
+        try {
+            formed = deferral_->beside(pass_.job, j, pass_.n, row, length, f2);
+        } catch (...) {
+            formed = false;
+        }
+        store_.formed_f2[slot] = f2;
+        state.store(formed ? Formed : Left, std::memory_order_release);
     }
 
     // The row Defer_Reflection_Row took for reflection j, if it took one.
@@ -697,7 +756,7 @@ private:
     void Worker() {
         std::unique_lock<std::mutex> lock(mutex_);
         while (pending_ > 0 && !failure_)
-            if (!Take_Rows(lock) && !Take(lock)) changed_.wait(lock);
+            if (!Take_Rows(lock) && !Take_Structure_Factors(lock) && !Take(lock)) changed_.wait(lock);
     }
 
     const Pass& pass_;
@@ -705,12 +764,14 @@ private:
     const bool overlap_;
     Reflection_Feed& feed_;
     Pass_Store& store_;
-    Row_Deferral* const deferral_;  // null: the reflection routine keeps the rows itself
+    Preparation_Share* const deferral_;  // null: the reflection routine keeps the rows itself
     std::mutex mutex_;
     std::condition_variable changed_;
     int prepared_;       // the reflections prepared: 1 .. prepared_
     int stored_;         // their rows kept: 1 .. stored_
     int store_next_;     // the first prepared reflection whose row no task has taken
+    int formed_next_;    // the first reflection whose structure factor no task has taken
+    int formed_last_;    // the last reflection a block reaches
     int first_pending_;  // no block before it is pending
     int pending_;        // blocks not taken
     int computing_ = 0;  // blocks taken and not computed
@@ -733,8 +794,30 @@ bool Rows_Deferred(const Refinement_Job& job, bool overlap, int npar) {
 
 }  // namespace
 
+bool Formed_Structure_Factor(Refinement_Job& job, int k, float& value) {
+    Preparation_Share* d = Bound_Share;
+    if (d == nullptr || d->job != &job || d->beside == nullptr || k < 1 ||
+        std::size_t(k) >= d->store->formed_state.size())
+        return false;
+    std::atomic<unsigned char>& state = d->store->formed_state[std::size_t(k)];
+    unsigned char seen = Free;
+    // not taken: the routine forms it itself; taken: formed within a moment
+    if (state.compare_exchange_strong(seen, Claimed, std::memory_order_acq_rel)) return false;
+    while (seen == Claimed) {
+        std::this_thread::yield();
+        seen = state.load(std::memory_order_acquire);
+    }
+    auto& deriv = job.Parameter_Arrays.DERIV;
+    if (seen != Formed || deriv.size() != std::size_t(d->deriv_length)) return false;
+    const std::size_t slot = std::size_t(k % d->slots);
+    const float* row = d->store->formed_rows.data() + slot * std::size_t(d->deriv_length);
+    for (std::size_t j = 0; j < deriv.size(); ++j) deriv[j] += row[j];
+    value = d->store->formed_f2[slot];
+    return true;
+}
+
 bool Defer_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int b0, const float* row) {
-    Row_Deferral* d = Bound_Deferral;
+    Preparation_Share* d = Bound_Share;
     if (d == nullptr || d->job != &job) return false;
     const auto& a = job.Parameter_Arrays;
     if (k < 1 || s < 1 || s > d->slots || s > a.DERSTO.Rows || s - 1 != k % d->slots) return false;
@@ -790,7 +873,7 @@ void Run_Point_Blocks(Refinement_Job& job, int n, int threads, int& neg_g, int& 
     // The constant-wavelength reflections prepare while the blocks before them are computed;
     // the other kinds' reflection routines prepare with no block computing.
     const bool overlap = sums == Point_Sums::Block_Shares;
-    Row_Deferral deferral{&job, pass.npar, maxoverl, &store};
+    Preparation_Share deferral{&job, pass.npar, maxoverl, &store};
     const bool deferred = Rows_Deferred(job, overlap, pass.npar) && maxoverl == job.Refinement_Limits.MaxOVERL;
     if (deferred) {
         Size_Reflection_Row_Store(job);
@@ -798,6 +881,15 @@ void Run_Point_Blocks(Refinement_Job& job, int n, int threads, int& neg_g, int& 
         if (store.rows.size() < row_values) store.rows.resize(row_values);
         store.deferred.assign(std::size_t(maxoverl), Deferred_Row{});
         store.row_stored.assign(std::size_t(last_reflection) + 1, 0);
+        // with other threads, the structure factors ahead of the calling thread's preparation
+        deferral.beside = threads > 1 ? Structure_Factor_Beside(job, reflection) : nullptr;
+        if (deferral.beside != nullptr) {
+            deferral.deriv_length = int(pass.deriv_length);
+            const std::size_t formed_values = std::size_t(maxoverl) * pass.deriv_length;
+            if (store.formed_rows.size() < formed_values) store.formed_rows.resize(formed_values);
+            if (store.formed_f2.size() < std::size_t(maxoverl)) store.formed_f2.resize(std::size_t(maxoverl));
+            store.Reset_Formed(last_reflection);
+        }
     }
     Reflection_Feed feed{job, n, neg_g, neg_l, reflection};
     int b = 0;
