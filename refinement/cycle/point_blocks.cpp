@@ -620,6 +620,7 @@ private:
     bool Take_Structure_Factors(std::unique_lock<std::mutex>& lock) {
         if (deferral_ == nullptr || deferral_->beside == nullptr) return false;
         const int reach = std::min(prepared_ + maxoverl_, formed_last_);
+        formed_next_ = std::max(formed_next_, prepared_ + 1);  // none of the prepared ones
         if (formed_next_ > reach) return false;
         const int first = formed_next_, last = std::min(reach, first + Structure_Factors_Per_Task - 1);
         formed_next_ = last + 1;
