@@ -533,18 +533,20 @@ void Run_Interleaved_Block(const Pass& pass, int npts, int block, Reflection_Fee
 // The blocks begin..end - 1 of a pass (none of which overflows the ring) on the threads. The
 // calling thread prepares the reflections in order, as far ahead as the overlap ring lets it:
 // reflection k takes the slot of k - MaxOVERL, so it waits until every block that reaches that
-// one is computed and that one's row is kept. With `deferral` the rows of the reflections it
-// prepares are kept by any thread, Rows_Per_Task reflections at a time (before any block is
-// taken); without, as it prepares them. A block is computed, by any thread, once the rows of
-// the reflections it reaches are kept, and the computed blocks are added in block order by
-// whichever thread completes the next one. Without `overlap` no block is computed while
-// reflections are prepared.
+// one is computed and that one's row is kept. With `share` the rows of the reflections it
+// prepares are kept by any thread, Rows_Per_Task reflections at a time (a thread takes such a
+// task before a block), and, with its `beside` routine, the other threads form the structure
+// factors of the reflections ahead of it (before they take a block); without, the reflection
+// routine keeps the rows as it prepares them. A block is computed, by any thread, once the
+// rows of the reflections it reaches are kept, and the computed blocks are added in block
+// order by whichever thread completes the next one. Without `overlap` no block is computed
+// while reflections are prepared.
 class Block_Schedule {
 public:
     Block_Schedule(const Pass& pass, int npts, int begin, int end, int maxoverl, bool overlap,
-                   Reflection_Feed& feed, Pass_Store& store, Preparation_Share* deferral)
+                   Reflection_Feed& feed, Pass_Store& store, Preparation_Share* share)
         : pass_(pass), npts_(npts), end_(end), maxoverl_(maxoverl), overlap_(overlap), feed_(feed),
-          store_(store), deferral_(deferral), prepared_(feed.next - 1), stored_(prepared_),
+          store_(store), share_(share), prepared_(feed.next - 1), stored_(prepared_),
           store_next_(prepared_ + 1), formed_next_(prepared_ + 1), formed_last_(0), first_pending_(begin),
           pending_(end - begin), added_upto_(begin) {
         for (int b = begin; b < end; ++b) {
@@ -581,7 +583,7 @@ private:
     // The reflections up to `last` through the reflection routine, their rows taken for the
     // pass's tasks (without the lock).
     void Prepare(int last) {
-        const Share_Binding bind(deferral_);
+        const Share_Binding bind(share_);
         feed_.Prepare_Upto(last);
     }
 
@@ -589,7 +591,7 @@ private:
     // or are kept.
     void Prepared(int last) {
         prepared_ = last;
-        if (deferral_ != nullptr) return;
+        if (share_ != nullptr) return;
         stored_ = last;
         store_next_ = last + 1;
     }
@@ -618,7 +620,7 @@ private:
     // Forms the structure factors of the next reflections the calling thread will prepare, as
     // far ahead as their slots are free (the lock released meanwhile); false when none is left.
     bool Take_Structure_Factors(std::unique_lock<std::mutex>& lock) {
-        if (deferral_ == nullptr || deferral_->beside == nullptr) return false;
+        if (share_ == nullptr || share_->beside == nullptr) return false;
         const int reach = std::min(prepared_ + maxoverl_, formed_last_);
         formed_next_ = std::max(formed_next_, prepared_ + 1);  // none of the prepared ones
         if (formed_next_ > reach) return false;
@@ -636,14 +638,14 @@ private:
         unsigned char expected = Free;
         if (!state.compare_exchange_strong(expected, Claimed, std::memory_order_acq_rel)) return;
         const std::size_t slot = std::size_t(j % maxoverl_);
-        const int length = deferral_->deriv_length;
+        const int length = share_->deriv_length;
         float* row = store_.formed_rows.data() + slot * std::size_t(length);
         std::fill_n(row, length, 0.0f);
         float f2 = 0.0f;
         bool formed = false;
         // one that fails is left to the reflection routine, which fails with it in its turn
         try {
-            formed = deferral_->beside(pass_.job, j, pass_.n, row, length, f2);
+            formed = share_->beside(pass_.job, j, pass_.n, row, length, f2);
         } catch (...) {
             formed = false;
         }
@@ -653,12 +655,12 @@ private:
 
     // The row Defer_Reflection_Row took for reflection j, if it took one.
     void Store_Deferred_Row(int j) {
-        const int slots = deferral_->slots;
+        const int slots = share_->slots;
         Deferred_Row& d = store_.deferred[std::size_t(j % slots)];
         if (!d.pending || d.k != j) return;
         d.pending = false;
-        const float* row = store_.rows.data() + std::size_t(d.s - 1) * std::size_t(deferral_->npar);
-        Store_Reflection_Row_Of(pass_.job, deferral_->npar, d.n, d.k, d.ph, d.s, d.b0, row);
+        const float* row = store_.rows.data() + std::size_t(d.s - 1) * std::size_t(share_->npar);
+        Store_Reflection_Row_Of(pass_.job, share_->npar, d.n, d.k, d.ph, d.s, d.b0, row);
     }
 
     // The last reflection that can be prepared now: towards the reflections of the first
@@ -765,7 +767,7 @@ private:
     const bool overlap_;
     Reflection_Feed& feed_;
     Pass_Store& store_;
-    Preparation_Share* const deferral_;  // null: the reflection routine keeps the rows itself
+    Preparation_Share* const share_;  // null: the reflection routine keeps the rows itself
     std::mutex mutex_;
     std::condition_variable changed_;
     int prepared_;       // the reflections prepared: 1 .. prepared_
@@ -874,7 +876,7 @@ void Run_Point_Blocks(Refinement_Job& job, int n, int threads, int& neg_g, int& 
     // The constant-wavelength reflections prepare while the blocks before them are computed;
     // the other kinds' reflection routines prepare with no block computing.
     const bool overlap = sums == Point_Sums::Block_Shares;
-    Preparation_Share deferral{&job, pass.npar, maxoverl, &store};
+    Preparation_Share share{&job, pass.npar, maxoverl, &store};
     const bool deferred = Rows_Deferred(job, overlap, pass.npar) && maxoverl == job.Refinement_Limits.MaxOVERL;
     if (deferred) {
         Size_Reflection_Row_Store(job);
@@ -883,9 +885,9 @@ void Run_Point_Blocks(Refinement_Job& job, int n, int threads, int& neg_g, int& 
         store.deferred.assign(std::size_t(maxoverl), Deferred_Row{});
         store.row_stored.assign(std::size_t(last_reflection) + 1, 0);
         // with other threads, the structure factors ahead of the calling thread's preparation
-        deferral.beside = threads > 1 ? Structure_Factor_Beside(job, reflection) : nullptr;
-        if (deferral.beside != nullptr) {
-            deferral.deriv_length = int(pass.deriv_length);
+        share.beside = threads > 1 ? Structure_Factor_Beside(job, reflection) : nullptr;
+        if (share.beside != nullptr) {
+            share.deriv_length = int(pass.deriv_length);
             const std::size_t formed_values = std::size_t(maxoverl) * pass.deriv_length;
             if (store.formed_rows.size() < formed_values) store.formed_rows.resize(formed_values);
             if (store.formed_f2.size() < std::size_t(maxoverl)) store.formed_f2.resize(std::size_t(maxoverl));
@@ -897,7 +899,7 @@ void Run_Point_Blocks(Refinement_Job& job, int n, int threads, int& neg_g, int& 
     while (b < nblocks) {
         int end = b;
         while (end < nblocks && !Overflows_Ring(store.spans[std::size_t(end)], maxoverl)) ++end;
-        if (end > b) Block_Schedule(pass, npts, b, end, maxoverl, overlap, feed, store, deferred ? &deferral : nullptr)
+        if (end > b) Block_Schedule(pass, npts, b, end, maxoverl, overlap, feed, store, deferred ? &share : nullptr)
                 .Run(threads);
         if (end < nblocks) {
             Point_Block_Work* w = store.Take_Work();
