@@ -579,6 +579,8 @@ private:
         const Block_Span& s = store_.spans[std::size_t(b)];
         return !s.Reaches() || s.hi <= stored_;
     }
+    // Whether the reflections of a block are prepared (their rows may still wait for a task).
+    bool Reflections_Prepared(const Block_Span& s) const { return !s.Reaches() || s.hi <= prepared_; }
 
     // The reflections up to `last` through the reflection routine, their rows taken for the
     // pass's tasks (without the lock).
@@ -664,13 +666,14 @@ private:
     }
 
     // The last reflection that can be prepared now: towards the reflections of the first
-    // block that waits for some (without overlap, of every such block), each one only when no
-    // block still to compute reaches the one whose slot it takes.
+    // block that waits for some to be prepared (without overlap, of every such block), each one
+    // only when no block still to compute reaches the one whose slot it takes and that one's
+    // row is kept.
     int Prepare_Limit() const {
         if (!overlap_ && computing_ > 0) return prepared_;
         int target = prepared_;
         for (int b = first_pending_; b < end_; ++b) {
-            if (store_.state[std::size_t(b)] != Pending || Ready(b)) continue;
+            if (store_.state[std::size_t(b)] != Pending || Reflections_Prepared(store_.spans[std::size_t(b)])) continue;
             target = std::max(target, store_.spans[std::size_t(b)].hi);
             if (overlap_) break;
         }
