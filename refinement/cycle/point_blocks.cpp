@@ -880,15 +880,17 @@ void Run_Point_Blocks(Refinement_Job& job, int n, int threads, int& neg_g, int& 
     // the other kinds' reflection routines prepare with no block computing.
     const bool overlap = sums == Point_Sums::Block_Shares;
     Preparation_Share share{&job, pass.npar, maxoverl, &store};
-    const bool deferred = Rows_Deferred(job, overlap, pass.npar) && maxoverl == job.Refinement_Limits.MaxOVERL;
+    // (on one thread the rows are kept as the reflections are prepared, while they are at hand)
+    const bool deferred =
+        threads > 1 && Rows_Deferred(job, overlap, pass.npar) && maxoverl == job.Refinement_Limits.MaxOVERL;
     if (deferred) {
         Size_Reflection_Row_Store(job);
         const std::size_t row_values = std::size_t(maxoverl) * std::size_t(pass.npar);
         if (store.rows.size() < row_values) store.rows.resize(row_values);
         store.deferred.assign(std::size_t(maxoverl), Deferred_Row{});
         store.row_stored.assign(std::size_t(last_reflection) + 1, 0);
-        // with other threads, the structure factors ahead of the calling thread's preparation
-        share.beside = threads > 1 ? Structure_Factor_Beside(job, reflection) : nullptr;
+        // the structure factors ahead of the calling thread's preparation
+        share.beside = Structure_Factor_Beside(job, reflection);
         if (share.beside != nullptr) {
             share.deriv_length = int(pass.deriv_length);
             const std::size_t formed_values = std::size_t(maxoverl) * pass.deriv_length;

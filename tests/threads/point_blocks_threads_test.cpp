@@ -268,9 +268,10 @@ TEST_P(Point_Blocks_Threads, PointsKeepThePassCountWhileTheReflectionRoutineStan
 }
 
 // A reflection routine that leaves its row for the points as the constant-wavelength one
-// does, through the pass when it takes the row (kept later, on any thread) or else at once,
-// and a point routine that reads every row of its window from the store: each row must be
-// kept, and be its reflection's, before any point reads it, whichever thread keeps it.
+// does, through a pass on several threads when it takes the row (kept later, on any thread)
+// or else at once, and a point routine that reads every row of its window from the store:
+// each row must be kept, and be its reflection's, before any point reads it, whichever thread
+// keeps it.
 struct Kept_Rows {
     bool defer = true;
     int deferred = 0;             // rows the pass took
@@ -330,7 +331,9 @@ TEST_P(Point_Blocks_Threads, RowsKeptOnAnyThreadReachEveryPointAsRowsKeptAtOnce)
     for (const int threads : {1, 2, 3, 8}) {
         SCOPED_TRACE(testing::Message() << threads << " threads");
         const Pass_Sums s = run(threads, true);
-        EXPECT_GT(Kept.deferred, 0);
+        // on one thread the rows are kept as the reflections are prepared
+        if (threads == 1) EXPECT_EQ(Kept.deferred, 0);
+        else EXPECT_GT(Kept.deferred, 0);
         EXPECT_EQ(std::count(Kept.missing.begin(), Kept.missing.end(), 1), 0);
         EXPECT_TRUE(Same_Bits(s.vx, at_once.vx));
         EXPECT_TRUE(Same_Bits(s.rjac, at_once.rjac));
