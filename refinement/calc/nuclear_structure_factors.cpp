@@ -48,8 +48,9 @@ struct Plain_Atom {
     std::array<float, Slots> pr{}, pi{}, qr{}, qi{};
 };
 
-// Work storage of the routine, the job's (its Work_Slot): grown to the largest phase met and
-// never released, so that a call allocates nothing once the sizes have been seen.
+// Work storage of the routine, the job's (its Work_Slot), or a thread's own for the structure
+// factors formed beside the job's calling thread: grown to the largest phase met and never
+// released, so that a call allocates nothing once the sizes have been seen.
 struct Work_Storage {
     fk::Atom_Arrays atoms;          // atoms of the kernel path
     std::vector<int> kernel_atom;   // their global numbers, 0-based
@@ -181,7 +182,7 @@ inline void add_derivative(const Atom_Record& a, int slot, float value, float* d
 }
 
 // Derivatives of the plain-path atoms (Friedel-averaged or plain squared modulus).
-void plain_atom_derivatives(Work_Storage& Work, Refinement_Job& job, const Phase_Sums& s, float a, float b,
+void plain_atom_derivatives(Work_Storage& Work, const Refinement_Job& job, const Phase_Sums& s, float a, float b,
                             bool powder, float intensity, float s2, float* deriv, int size) {
     for (int k = 0; k < Work.plain_count; ++k) {
         const Plain_Atom& p = Work.plain[std::size_t(k)];
@@ -415,10 +416,9 @@ Phase_Sums Sum_Phase_Parts(Work_Storage& Work, const Nuclear_Reflection& r, int 
 }
 
 // Derivatives of the kernel's atoms from its derivative sums.
-void Kernel_Atom_Derivatives(Work_Storage& Work, Refinement_Job& job, const Phase_Sums& s, float a, float b,
-                             bool powder, bool tensor, int kernel_count, float intensity, float s2) {
-    float* deriv = job.Parameter_Arrays.DERIV.data();
-    const int size = int(job.Parameter_Arrays.DERIV.size());
+void Kernel_Atom_Derivatives(Work_Storage& Work, const Refinement_Job& job, const Phase_Sums& s, float a, float b,
+                             bool powder, bool tensor, int kernel_count, float intensity, float s2, float* deriv,
+                             int size) {
     fk::Derivative_Inputs in;
     in.sums = &Work.sums;
     in.amplitudes = Kernel_Amplitudes(Work);
@@ -443,10 +443,10 @@ void Kernel_Atom_Derivatives(Work_Storage& Work, Refinement_Job& job, const Phas
     }
 }
 
-}  // namespace
-
-float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
-                                int offset, int cen, const std::array<float, 3>& h, float s2) {
+// The structure factor with its derivatives added to deriv[0 .. size - 1], in `Work`.
+float Nuclear_Structure_Factors_In(Work_Storage& Work, Refinement_Job& job, float* deriv, int size, int pattern,
+                                   int reflection, int phase, int nsym, int nat, int offset, int cen,
+                                   const std::array<float, 3>& h, float s2) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
@@ -459,7 +459,6 @@ float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection
     const float amplitude = ph.Structure_Factor_Multiplier;
     const std::size_t row = std::size_t(reflection - 1), col = std::size_t(pattern - 1);
 
-    Work_Storage& Work = job.Structure_Factor_Work.Nuclear.Get<Work_Storage>();
     fill_operator_terms(Work, ph, nsym, h);
 
     Record_Form_Factor_Cache form_factor(job, pattern, pat, pp.Jtyp, s2);
@@ -499,10 +498,34 @@ float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection
     if (pat.Fou != 0 || job.Job.Rpa == -1) arrays.FHASEN(row, col) = Phase_Angle(a, b);
 
     if (!derivatives) return f2;
-    if (kernel_count > 0) Kernel_Atom_Derivatives(Work, job, s, a, b, powder, tensor, kernel_count, intensity, s2);
-    plain_atom_derivatives(Work, job, s, a, b, powder, intensity, s2, job.Parameter_Arrays.DERIV.data(),
-                           int(job.Parameter_Arrays.DERIV.size()));
+    if (kernel_count > 0)
+        Kernel_Atom_Derivatives(Work, job, s, a, b, powder, tensor, kernel_count, intensity, s2, deriv, size);
+    plain_atom_derivatives(Work, job, s, a, b, powder, intensity, s2, deriv, size);
     return f2;
+}
+
+}  // namespace
+
+float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
+                                int offset, int cen, const std::array<float, 3>& h, float s2) {
+    auto& deriv = job.Parameter_Arrays.DERIV;
+    return Nuclear_Structure_Factors_In(job.Structure_Factor_Work.Nuclear.Get<Work_Storage>(), job, deriv.data(),
+                                        int(deriv.size()), pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+}
+
+float Nuclear_Structure_Factors_Into(Refinement_Job& job, float* deriv, int size, int pattern, int reflection,
+                                     int phase, int nsym, int nat, int offset, int cen, const std::array<float, 3>& h,
+                                     float s2) {
+    static thread_local Work_Storage Work;
+    return Nuclear_Structure_Factors_In(Work, job, deriv, size, pattern, reflection, phase, nsym, nat, offset, cen, h,
+                                        s2);
+}
+
+bool Nuclear_Atoms_Of_Plain_Form_Factors(const Refinement_Job& job, int pattern, int nat, int offset) {
+    const int n = std::clamp(nat, 0, std::max(Max_Atoms - offset, 0));
+    for (int j = 0; j < n; ++j)
+        if (job.Atom[std::size_t(offset + j)].Pattern_Species[std::size_t(pattern - 1)][0] < 0) return false;
+    return true;
 }
 
 }  // namespace Refinement_Calc

@@ -20,6 +20,15 @@ namespace Refinement_Calc {
 // the phase has atom codes). The caller clears DERIV.
 float Nuclear_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, int nsym,
                                 int nat, int offset, int cen, const std::array<float, 3>& h, float s2);
+// The same with the derivatives added to deriv[0 .. size - 1] instead of DERIV, in the calling
+// thread's own work storage: for atoms without an object form factor (see below) it reads the
+// job and writes only the reflection's ASFA, BSFA and FHASEN, so that it may run for several
+// reflections at once on several threads.
+float Nuclear_Structure_Factors_Into(Refinement_Model::Refinement_Job& job, float* deriv, int size, int pattern,
+                                     int reflection, int phase, int nsym, int nat, int offset, int cen,
+                                     const std::array<float, 3>& h, float s2);
+// Whether no atom offset + 1 .. offset + nat has an object form factor in the pattern.
+bool Nuclear_Atoms_Of_Plain_Form_Factors(const Refinement_Model::Refinement_Job& job, int pattern, int nat, int offset);
 
 // Form factor f (with f') and anomalous part f'' of scattering record j (1-based) of the pattern
 // at s^2: the user table when the pattern has one for j, else the four Gaussians and c, turned

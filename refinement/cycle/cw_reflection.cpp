@@ -9,12 +9,14 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/cycle/reflection_pipeline.hpp"
 #include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/model/refinement_codes.hpp"
 #include "refinement/setup/intensity_corrections.hpp"
 
@@ -67,6 +69,12 @@ float Layer_Term(int axis, const std::array<float, 3>& v, const Refinement_Broad
     return v[std::size_t(a)] * m[std::size_t(a)][std::size_t(a)] / std::sqrt(q);
 }
 
+// The reflection's row for the points (see Store_Reflection_Row): kept now, or by the block
+// pass that prepares the reflection, on any of its threads before a point reads it.
+void Keep_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int b0, const float* row = nullptr) {
+    if (!Defer_Reflection_Row(job, n, k, ph, s, b0, row)) Store_Reflection_Row(job, n, k, ph, s, b0, row);
+}
+
 void Write_Negative_Width_Line(const char* text, float position, int phase, const char* fixing) {
     runtime::Write(Listing_Unit, "(a,f10.4,a,i3,a)", text, position, " for phase no. ", phase, fixing);
 }
@@ -111,11 +119,15 @@ struct CW_Kind : Reflection_Kind_Defaults {
         lambda = wave == 2 ? r.pattern->Lambda2 : r.pattern->Lambda1;
     }
 
+    // sin^2 theta; the reflection has a Bragg angle when it is within (0, 1).
+    float Sine2(const Reflection_Context& r) const { return r.q * lambda * lambda * 0.25f; }
+    static bool Placed(float sine2) { return sine2 > 0.0f && sine2 < 1.0f; }
+
     // The Bragg angle and its functions; none beyond 2theta = 180 degrees.
     bool Bragg_Terms(Refinement_Job& job, const Reflection_Context& r) {
         auto& par = job.Parameter_Arrays;
-        sin2 = r.q * lambda * lambda * 0.25f;
-        if (!(sin2 > 0.0f && sin2 < 1.0f)) return false;
+        sin2 = Sine2(r);
+        if (!Placed(sin2)) return false;
         tan_t = std::sqrt(sin2 / (1.0f - sin2));
         cos_t = std::sqrt(1.0f - sin2);
         sin_t = std::sqrt(sin2);
@@ -133,7 +145,7 @@ struct CW_Kind : Reflection_Kind_Defaults {
     }
     // A reflection beyond 2theta = 180 degrees keeps its row for the points, without entries.
     void Unplaced(Refinement_Job& job, const Reflection_Context& r) {
-        Store_Reflection_Row(job, r.n, r.k, r.ph, r.s + 1, r.b0);
+        Keep_Reflection_Row(job, r.n, r.k, r.ph, r.s + 1, r.b0);
     }
 
     int Wavelength(const Reflection_Context&) const { return wave; }
@@ -314,8 +326,8 @@ struct CW_Kind : Reflection_Kind_Defaults {
     // The row as every point under the reflection reads it: its non-zero entries and their
     // roles (DERIV holds DERSTO's row up to the parameters the points read).
     void Finish(Refinement_Job& job, const Reflection_Context& r, int columns) {
-        Store_Reflection_Row(job, r.n, r.k, r.ph, r.s + 1, r.b0,
-                             columns >= Point_Parameter_Count(job) ? job.Parameter_Arrays.DERIV.data() : nullptr);
+        Keep_Reflection_Row(job, r.n, r.k, r.ph, r.s + 1, r.b0,
+                            columns >= Point_Parameter_Count(job) ? job.Parameter_Arrays.DERIV.data() : nullptr);
     }
 };
 
@@ -323,6 +335,46 @@ struct CW_Kind : Reflection_Kind_Defaults {
 
 void Calc_Reflection_CW(Refinement_Job& job, int k, int n, int& neg_g, int& neg_l) {
     Prepare_Reflection<CW_Kind>(job, k, n, neg_g, neg_l);
+}
+
+namespace {
+
+// The squared structure factor Calc_Reflection_CW would form for reflection k of pattern n,
+// with its derivatives added to row[0 .. size - 1] (as long as DERIV, cleared): only for a
+// reflection with a Bragg angle of a nuclear phase whose atoms have no object form factor
+// (what the nuclear routine then reads it only reads, and it writes only the reflection's own
+// ASFA, BSFA and FHASEN); false, with nothing formed, for any other.
+bool CW_Structure_Factor_Beside(Refinement_Job& job, int k, int n, float* row, int size, float& f2) {
+    Reflection_Context r;
+    if (!Reflection_Identity(job, k, n, CW_Kind::Needs_Angle_Store, r)) return false;
+    const Phase_Record& phase = *r.phase;
+    if (Phase_Kind_Of(phase) != Phase_Kind::Nuclear) return false;
+    const int offset = Atom_Offset(job, r.ph);
+    if (!Refinement_Calc::Nuclear_Atoms_Of_Plain_Form_Factors(job, n, phase.Nat, offset)) return false;
+    CW_Kind kind;
+    kind.Begin(r);
+    Reflection_Geometry(job, r, CW_Kind::Own_Block);
+    if (!CW_Kind::Placed(kind.Sine2(r))) return false;
+    f2 = Refinement_Calc::Nuclear_Structure_Factors_Into(job, row, size, r.n, r.k, r.ph, phase.Nsym, phase.Nat, offset,
+                                                         phase.Cen, r.v, 0.25f * r.q);
+    return true;
+}
+
+}  // namespace
+
+Structure_Factor_Beside_Routine Structure_Factor_Beside(const Refinement_Job& job,
+                                                        void (*reflection)(Refinement_Job&, int, int, int&, int&)) {
+    if (reflection != &Calc_Reflection_CW) return nullptr;
+    if (Structure_Factor_Routines.CW_Structure_Factor != &Refinement_Calc::Phase_Structure_Factor) return nullptr;
+    // phases whose structure factors only read the job while they are formed (the others'
+    // may change atoms or storage of the job's as they run)
+    const int nph = std::clamp(job.Job.Nph, 0, int(job.Phase.size()));
+    for (int p = 0; p < nph; ++p) {
+        const Phase_Kind kind = Phase_Kind_Of(job.Phase[std::size_t(p)]);
+        if (kind != Phase_Kind::Nuclear && kind != Phase_Kind::Profile_Matching && kind != Phase_Kind::Reflection_File)
+            return nullptr;
+    }
+    return &CW_Structure_Factor_Beside;
 }
 
 }  // namespace Refinement_Cycle

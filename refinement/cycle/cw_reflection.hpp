@@ -43,4 +43,16 @@ using CW_Structure_Factor_Routine = float (*)(Refinement_Model::Refinement_Job& 
                                               const std::array<float, 3>& h, float s2);
 // The routine called is the cycle's Structure_Factor_Routines entry (structure_factor_routines.hpp).
 
+// A routine that forms, on any thread, the squared structure factor a reflection routine would
+// form for reflection k of pattern n, with its derivatives added to row[0 .. size - 1]: true
+// when it formed it (see Formed_Structure_Factor), false, having written nothing, for a
+// reflection it leaves to the reflection routine.
+using Structure_Factor_Beside_Routine = bool (*)(Refinement_Model::Refinement_Job& job, int k, int n, float* row,
+                                                 int size, float& f2);
+// The one for a pass of `reflection` in the job (Calc_Reflection_CW with the cycle's own
+// structure factor routine, phases with atoms or stored intensities only), else null.
+Structure_Factor_Beside_Routine Structure_Factor_Beside(const Refinement_Model::Refinement_Job& job,
+                                                        void (*reflection)(Refinement_Model::Refinement_Job&, int k,
+                                                                           int n, int& neg_g, int& neg_l));
+
 }  // namespace Refinement_Cycle

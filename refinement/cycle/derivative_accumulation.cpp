@@ -154,41 +154,71 @@ void Add_Reflection_Derivatives(Refinement_Job& job, int n, int ph, int s, int b
     for (int e = 0; e < used; ++e) role_of[std::size_t(numbers[std::size_t(e)])] = No_Role;
 }
 
-void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int b0, const float* row) {
+namespace {
+
+// The roles of the parameter numbers while a row is stored (none between calls): the storing
+// thread's own, so that rows of different slots can be stored at once.
+struct Row_Role_Scratch {
+    std::vector<unsigned char> role_by_parameter;
+    std::vector<int> role_numbers;
+};
+
+Row_Role_Scratch& Thread_Row_Roles() {
+    static thread_local Row_Role_Scratch scratch;
+    return scratch;
+}
+
+// Room for npar entries of each kind in every slot of DERSTO. Each slot holds at most npar
+// entries of each kind: the slots are that far apart (rounded to whole spans), not the largest
+// parameter count's, so a small job writes and reads a small store. A job whose count grows
+// sizes it again.
+void Size_Row_Store(Refinement_Job& job, int npar) {
     const auto& a = job.Parameter_Arrays;
-    if (s < 1 || s > a.DERSTO.Rows) return;
+    Reflection_Row_Store& store = job.Reflection_Rows_Work;
+    const int needed = std::max(1, (npar + Span_Grain - 1) / Span_Grain) * Span_Grain;
+    if (store.capacity >= needed && std::int64_t(store.tags.size()) == a.DERSTO.Rows) return;
+    store.capacity = needed;
+    const std::size_t size = std::size_t(a.DERSTO.Rows) * std::size_t(store.capacity);
+    store.tags.assign(std::size_t(a.DERSTO.Rows), Reflection_Row_Tag{});
+    store.index.assign(size, 0);
+    store.value.assign(size, 0.0f);
+    store.role.assign(size, No_Role);
+    store.run_first.assign(size, 0);
+    store.run_length.assign(size, 0);
+    store.span.assign(size, 0.0f);
+}
+
+}  // namespace
+
+void Size_Reflection_Row_Store(Refinement_Job& job) { Size_Row_Store(job, Point_Parameter_Count(job)); }
+
+void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int b0, const float* row) {
+    if (s < 1 || s > job.Parameter_Arrays.DERSTO.Rows) return;
     // the terms a block keeps read the stored rows: they are added before a row changes
     if (Point_Block_Work* w = Bound_Point_Block(job)) Flush_Row_Tile(job, *w);
-    Reflection_Row_Store& store = job.Reflection_Rows_Work;
     const int npar = Point_Parameter_Count(job);
-    // Each slot holds at most npar entries of each kind: the slots are that far apart (rounded
-    // to whole spans), not the largest parameter count's, so a small job writes and reads a
-    // small store. A job whose count grows sizes it again.
-    const int needed = std::max(1, (npar + Span_Grain - 1) / Span_Grain) * Span_Grain;
-    if (store.capacity < needed || std::int64_t(store.tags.size()) != a.DERSTO.Rows) {
-        store.capacity = needed;
-        const std::size_t size = std::size_t(a.DERSTO.Rows) * std::size_t(store.capacity);
-        store.tags.assign(std::size_t(a.DERSTO.Rows), Reflection_Row_Tag{});
-        store.index.assign(size, 0);
-        store.value.assign(size, 0.0f);
-        store.role.assign(size, No_Role);
-        store.run_first.assign(size, 0);
-        store.run_length.assign(size, 0);
-        store.span.assign(size, 0.0f);
-    }
+    Size_Row_Store(job, npar);
+    Store_Reflection_Row_Of(job, npar, n, k, ph, s, b0, row);
+}
+
+void Store_Reflection_Row_Of(Refinement_Job& job, int npar, int n, int k, int ph, int s, int b0, const float* row) {
+    const auto& a = job.Parameter_Arrays;
+    Reflection_Row_Store& store = job.Reflection_Rows_Work;
+    if (s < 1 || s > a.DERSTO.Rows || std::size_t(s) > store.tags.size()) return;
+    Row_Role_Scratch& roles = Thread_Row_Roles();
     Reflection_Row_Tag& tag = store.tags[std::size_t(s - 1)];
     tag = Reflection_Row_Tag{};
-    if (npar <= 0 || !Row_Arguments_Valid(job, n, ph, s) || k < 1) return;
-    if (store.role_by_parameter.size() < std::size_t(npar) + 1)
-        store.role_by_parameter.resize(std::size_t(npar) + 1, No_Role);
-    if (store.role_numbers.size() < std::size_t(Max_Role_Entries))
-        store.role_numbers.resize(std::size_t(Max_Role_Entries));
+    if (npar <= 0 || npar > store.capacity || !Row_Arguments_Valid(job, n, ph, s) || k < 1) return;
+    if (roles.role_by_parameter.size() < std::size_t(npar) + 1)
+        roles.role_by_parameter.resize(std::size_t(npar) + 1, No_Role);
+    if (roles.role_numbers.size() < std::size_t(Max_Role_Entries))
+        roles.role_numbers.resize(std::size_t(Max_Role_Entries));
 
     int used = 0;
     Assign_Roles(job, n, ph, b0, [&](int number, Profile_Role role) {
         if (number < 1 || number > npar || used >= Max_Role_Entries) return;
-        store.role_by_parameter[std::size_t(number)] = static_cast<unsigned char>(role);
-        store.role_numbers[std::size_t(used++)] = number;
+        roles.role_by_parameter[std::size_t(number)] = static_cast<unsigned char>(role);
+        roles.role_numbers[std::size_t(used++)] = number;
     });
     // DERSTO(s, j) with its stride, or the row as the reflection routine wrote it
     const float* dersto = row != nullptr ? row : a.DERSTO.data() + (s - 1);
@@ -197,7 +227,7 @@ void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int 
     int with_role = 0;
     for (int j = 1; j <= npar; ++j) {
         const float d = dersto[stride * std::size_t(j - 1)];
-        const unsigned char role = store.role_by_parameter[std::size_t(j)];
+        const unsigned char role = roles.role_by_parameter[std::size_t(j)];
         if (d == 0.0f || role == No_Role) continue;
         store.index[base + std::size_t(with_role)] = j - 1;
         store.value[base + std::size_t(with_role)] = d;
@@ -207,7 +237,7 @@ void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int 
     int plain = 0, runs = 0;
     for (int j = 1; j <= npar; ++j) {
         const float d = dersto[stride * std::size_t(j - 1)];
-        if (d == 0.0f || store.role_by_parameter[std::size_t(j)] != No_Role) continue;
+        if (d == 0.0f || roles.role_by_parameter[std::size_t(j)] != No_Role) continue;
         store.value[base + std::size_t(with_role + plain++)] = d;
         const std::size_t last = base + std::size_t(runs - 1);
         if (runs > 0 && store.run_first[last] + store.run_length[last] == j - 1) {
@@ -219,7 +249,7 @@ void Store_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int 
         }
     }
     for (int e = 0; e < used; ++e)
-        store.role_by_parameter[std::size_t(store.role_numbers[std::size_t(e)])] = No_Role;
+        roles.role_by_parameter[std::size_t(roles.role_numbers[std::size_t(e)])] = No_Role;
     tag = Reflection_Row_Tag{a.DERSTO.data(), a.Generation, n, k, ph, b0, npar, with_role, plain, runs};
     // The same values over the span of their parameters, with zeros for the others. The span
     // starts and, within npar, ends on a multiple of Span_Grain, so that the rows of all the

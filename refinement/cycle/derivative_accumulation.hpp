@@ -123,6 +123,13 @@ void Add_Stored_Reflection_Row(Refinement_Model::Refinement_Job& job, const Refl
 // DERSTO(s, 1..NPAR) contiguously (the routine's DERIV), read instead of the strided store.
 void Store_Reflection_Row(Refinement_Model::Refinement_Job& job, int n, int k, int ph, int s, int b0,
                           const float* row = nullptr);
+// The same for `npar` parameters, in a store Size_Reflection_Row_Store has sized for them
+// (outside a block): rows of different slots may so be kept on several threads at once, while
+// the calling thread prepares further reflections.
+void Store_Reflection_Row_Of(Refinement_Model::Refinement_Job& job, int npar, int n, int k, int ph, int s, int b0,
+                             const float* row);
+// The store's room for NPAR parameters in every slot.
+void Size_Reflection_Row_Store(Refinement_Model::Refinement_Job& job);
 void Clear_Reflection_Rows(Refinement_Model::Refinement_Job& job);
 
 // The Gaussian asymmetry of a reflection at z = Delta / H_k: Fa = 2 z exp(-z^2),

@@ -16,10 +16,12 @@
 
 #include "library/peak_shapes/profile_functions.hpp"
 #include "refinement/cycle/block_normal_sums.hpp"
+#include "refinement/cycle/cw_reflection.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Cycle {
 
@@ -30,6 +32,8 @@ namespace {
 constexpr int Max_Threads = 256;
 
 thread_local Point_Block_Work* Bound_Block = nullptr;
+struct Preparation_Share;
+thread_local Preparation_Share* Bound_Share = nullptr;
 std::atomic<int> Chosen_Threads{0};
 std::atomic<std::uint64_t> Last_Pass{0};
 
@@ -401,6 +405,23 @@ struct Reflection_Feed {
 
 enum Block_State : unsigned char { Pending, Taken, Computed };
 
+// The reflections whose rows are formed and kept by one task of a pass, and whose structure
+// factors are formed by one.
+constexpr int Rows_Per_Task = 32;
+constexpr int Structure_Factors_Per_Task = 16;
+
+// A structure factor formed beside the calling thread's preparation: not taken, taken (by the
+// thread forming it, or by the reflection routine that forms it itself), formed, or left to
+// the reflection routine.
+enum Formed_State : unsigned char { Free, Claimed, Formed, Left };
+
+// A reflection's row taken by Defer_Reflection_Row and not yet stored: the arguments of its
+// Store_Reflection_Row (the row itself in the pass's copies, by slot).
+struct Deferred_Row {
+    int k = 0, n = 0, ph = 0, s = 0, b0 = 0;
+    bool pending = false;
+};
+
 // What a pass keeps from one pass to the next on its calling thread, so that a cycle
 // allocates nothing once the largest pattern has been seen.
 struct Pass_Store {
@@ -410,6 +431,19 @@ struct Pass_Store {
     std::vector<Point_Block_Work*> held;       // by block: its work from computing to adding
     std::vector<std::unique_ptr<Point_Block_Work>> works;
     std::vector<Point_Block_Work*> free;       // the works no block holds
+    std::vector<float> rows;                   // by slot: the deferred row (npar values)
+    std::vector<Deferred_Row> deferred;        // by slot
+    std::vector<unsigned char> row_stored;     // by reflection: its row is kept (1)
+    std::vector<float> formed_rows;            // by slot: a formed structure factor's derivatives
+    std::vector<float> formed_f2;              // by slot: its value
+    std::vector<std::atomic<unsigned char>> formed_state;  // by reflection (Formed_State)
+
+    // Every reflection's structure factor not taken, for reflections 1 .. last.
+    void Reset_Formed(int last) {
+        if (formed_state.size() < std::size_t(last) + 1)
+            formed_state = std::vector<std::atomic<unsigned char>>(std::size_t(last) + 1);
+        for (auto& f : formed_state) f.store(Free, std::memory_order_relaxed);
+    }
 
     Point_Block_Work* Take_Work() {
         if (free.empty()) {
@@ -421,6 +455,29 @@ struct Pass_Store {
         free.pop_back();
         return w;
     }
+};
+
+// What other threads take of the preparation on the calling thread while it is bound: the
+// rows of its reflections, copied to the pass's store for npar parameters and `slots` overlap
+// slots, and (with `beside`) the structure factors formed ahead of it, rows as long as DERIV
+// (deriv_length).
+struct Preparation_Share {
+    const Refinement_Job* job = nullptr;
+    int npar = 0, slots = 0;
+    Pass_Store* store = nullptr;
+    Structure_Factor_Beside_Routine beside = nullptr;
+    int deriv_length = 0;
+};
+
+class Share_Binding {
+public:
+    explicit Share_Binding(Preparation_Share* d) : saved_(Bound_Share) { Bound_Share = d; }
+    ~Share_Binding() { Bound_Share = saved_; }
+    Share_Binding(const Share_Binding&) = delete;
+    Share_Binding& operator=(const Share_Binding&) = delete;
+
+private:
+    Preparation_Share* saved_;
 };
 
 // The span of every block, and the counts and the last window of the points, as the
@@ -476,55 +533,156 @@ void Run_Interleaved_Block(const Pass& pass, int npts, int block, Reflection_Fee
 // The blocks begin..end - 1 of a pass (none of which overflows the ring) on the threads. The
 // calling thread prepares the reflections in order, as far ahead as the overlap ring lets it:
 // reflection k takes the slot of k - MaxOVERL, so it waits until every block that reaches that
-// one is computed. A block is computed, by any thread, once the reflections it reaches are
-// prepared, and the computed blocks are added in block order by whichever thread completes
-// the next one. Without `overlap` no block is computed while reflections are prepared.
+// one is computed and that one's row is kept. With `share` the rows of the reflections it
+// prepares are kept by any thread, Rows_Per_Task reflections at a time (a thread takes such a
+// task before a block), and, with its `beside` routine, the other threads form the structure
+// factors of the reflections ahead of it (before they take a block); without, the reflection
+// routine keeps the rows as it prepares them. A block is computed, by any thread, once the
+// rows of the reflections it reaches are kept, and the computed blocks are added in block
+// order by whichever thread completes the next one. Without `overlap` no block is computed
+// while reflections are prepared.
 class Block_Schedule {
 public:
     Block_Schedule(const Pass& pass, int npts, int begin, int end, int maxoverl, bool overlap,
-                   Reflection_Feed& feed, Pass_Store& store)
+                   Reflection_Feed& feed, Pass_Store& store, Preparation_Share* share)
         : pass_(pass), npts_(npts), end_(end), maxoverl_(maxoverl), overlap_(overlap), feed_(feed),
-          store_(store), prepared_(feed.next - 1), first_pending_(begin), pending_(end - begin),
-          added_upto_(begin) {
+          store_(store), share_(share), prepared_(feed.next - 1), stored_(prepared_),
+          store_next_(prepared_ + 1), formed_next_(prepared_ + 1), formed_last_(0), first_pending_(begin),
+          pending_(end - begin), added_upto_(begin) {
         for (int b = begin; b < end; ++b) {
             store_.state[std::size_t(b)] = Pending;
             const Block_Span& s = store_.spans[std::size_t(b)];
             if (s.Reaches())
                 for (int j = s.lo; j <= s.hi; ++j) ++store_.readers[std::size_t(j)];
+            formed_last_ = std::max(formed_last_, s.hi);
         }
     }
 
     void Run(int threads) {
         // the first reflections before any thread starts
         if (const int limit = Prepare_Limit(); limit > prepared_) {
-            feed_.Prepare_Upto(limit);
-            prepared_ = limit;
+            Prepare(limit);
+            Prepared(limit);
         }
         const std::function<void()> worker = [this] { Worker(); };
         const std::function<void()> caller = [this] { Caller(); };
         Pool().Run(std::clamp(threads, 1, std::max(pending_, 1)), worker, &caller);
+        // the rows of reflections prepared beyond the last block's, before the next pass
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!failure_ && Take_Rows(lock)) {
+        }
         if (failure_) std::rethrow_exception(failure_);
     }
 
 private:
     bool Ready(int b) const {
         const Block_Span& s = store_.spans[std::size_t(b)];
-        return !s.Reaches() || s.hi <= prepared_;
+        return !s.Reaches() || s.hi <= stored_;
+    }
+    // Whether the reflections of a block are prepared (their rows may still wait for a task).
+    bool Reflections_Prepared(const Block_Span& s) const { return !s.Reaches() || s.hi <= prepared_; }
+
+    // The reflections up to `last` through the reflection routine, their rows taken for the
+    // pass's tasks (without the lock).
+    void Prepare(int last) {
+        const Share_Binding bind(share_);
+        feed_.Prepare_Upto(last);
+    }
+
+    // The reflections up to `last` are prepared (with the lock): their rows wait for a task,
+    // or are kept.
+    void Prepared(int last) {
+        prepared_ = last;
+        if (share_ != nullptr) return;
+        stored_ = last;
+        store_next_ = last + 1;
+    }
+
+    // Keeps the rows of the next Rows_Per_Task prepared reflections (the lock released
+    // meanwhile); false when every prepared reflection's row is kept or taken.
+    bool Take_Rows(std::unique_lock<std::mutex>& lock) {
+        if (store_next_ > prepared_) return false;
+        const int first = store_next_, last = std::min(prepared_, first + Rows_Per_Task - 1);
+        store_next_ = last + 1;
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            for (int j = first; j <= last; ++j) Store_Deferred_Row(j);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        if (error && !failure_) failure_ = error;
+        for (int j = first; j <= last; ++j) store_.row_stored[std::size_t(j)] = 1;
+        while (stored_ < prepared_ && store_.row_stored[std::size_t(stored_ + 1)]) ++stored_;
+        changed_.notify_all();
+        return true;
+    }
+
+    // Forms the structure factors of the next reflections the calling thread will prepare, as
+    // far ahead as their slots are free (the lock released meanwhile); false when none is left.
+    bool Take_Structure_Factors(std::unique_lock<std::mutex>& lock) {
+        if (share_ == nullptr || share_->beside == nullptr) return false;
+        const int reach = std::min(prepared_ + maxoverl_, formed_last_);
+        formed_next_ = std::max(formed_next_, prepared_ + 1);  // none of the prepared ones
+        if (formed_next_ > reach) return false;
+        const int first = formed_next_, last = std::min(reach, first + Structure_Factors_Per_Task - 1);
+        formed_next_ = last + 1;
+        lock.unlock();
+        for (int j = first; j <= last; ++j) Form_Structure_Factor(j);
+        lock.lock();
+        return true;
+    }
+
+    // Reflection j's structure factor in its slot's row, unless the reflection routine took it.
+    void Form_Structure_Factor(int j) {
+        std::atomic<unsigned char>& state = store_.formed_state[std::size_t(j)];
+        unsigned char expected = Free;
+        if (!state.compare_exchange_strong(expected, Claimed, std::memory_order_acq_rel)) return;
+        const std::size_t slot = std::size_t(j % maxoverl_);
+        const int length = share_->deriv_length;
+        float* row = store_.formed_rows.data() + slot * std::size_t(length);
+        std::fill_n(row, length, 0.0f);
+        float f2 = 0.0f;
+        bool formed = false;
+        // one that fails is left to the reflection routine, which fails with it in its turn
+        try {
+            formed = share_->beside(pass_.job, j, pass_.n, row, length, f2);
+        } catch (...) {
+            formed = false;
+        }
+        store_.formed_f2[slot] = f2;
+        state.store(formed ? Formed : Left, std::memory_order_release);
+    }
+
+    // The row Defer_Reflection_Row took for reflection j, if it took one.
+    void Store_Deferred_Row(int j) {
+        const int slots = share_->slots;
+        Deferred_Row& d = store_.deferred[std::size_t(j % slots)];
+        if (!d.pending || d.k != j) return;
+        d.pending = false;
+        const float* row = store_.rows.data() + std::size_t(d.s - 1) * std::size_t(share_->npar);
+        Store_Reflection_Row_Of(pass_.job, share_->npar, d.n, d.k, d.ph, d.s, d.b0, row);
     }
 
     // The last reflection that can be prepared now: towards the reflections of the first
-    // block that waits for some (without overlap, of every such block), each one only when no
-    // block still to compute reaches the one whose slot it takes.
+    // block that waits for some to be prepared (without overlap, of every such block), each one
+    // only when no block still to compute reaches the one whose slot it takes and that one's
+    // row is kept.
     int Prepare_Limit() const {
         if (!overlap_ && computing_ > 0) return prepared_;
         int target = prepared_;
         for (int b = first_pending_; b < end_; ++b) {
-            if (store_.state[std::size_t(b)] != Pending || Ready(b)) continue;
+            if (store_.state[std::size_t(b)] != Pending || Reflections_Prepared(store_.spans[std::size_t(b)])) continue;
             target = std::max(target, store_.spans[std::size_t(b)].hi);
             if (overlap_) break;
         }
         int k = prepared_;
-        while (k < target && (k + 1 - maxoverl_ < 1 || store_.readers[std::size_t(k + 1 - maxoverl_)] == 0)) ++k;
+        while (k < target) {
+            const int previous = k + 1 - maxoverl_;  // the reflection whose slot k + 1 takes
+            if (previous >= 1 && (store_.readers[std::size_t(previous)] != 0 || previous > stored_)) break;
+            ++k;
+        }
         return k;
     }
 
@@ -586,25 +744,25 @@ private:
                 lock.unlock();
                 std::exception_ptr error;
                 try {
-                    feed_.Prepare_Upto(limit);
+                    Prepare(limit);
                 } catch (...) {
                     error = std::current_exception();
                 }
                 lock.lock();
                 preparing_ = false;
-                prepared_ = limit;
+                Prepared(limit);
                 if (error && !failure_) failure_ = error;
                 changed_.notify_all();
                 continue;
             }
-            if (!Take(lock)) changed_.wait(lock);
+            if (!Take_Rows(lock) && !Take(lock)) changed_.wait(lock);
         }
     }
 
     void Worker() {
         std::unique_lock<std::mutex> lock(mutex_);
         while (pending_ > 0 && !failure_)
-            if (!Take(lock)) changed_.wait(lock);
+            if (!Take_Rows(lock) && !Take_Structure_Factors(lock) && !Take(lock)) changed_.wait(lock);
     }
 
     const Pass& pass_;
@@ -612,9 +770,14 @@ private:
     const bool overlap_;
     Reflection_Feed& feed_;
     Pass_Store& store_;
+    Preparation_Share* const share_;  // null: the reflection routine keeps the rows itself
     std::mutex mutex_;
     std::condition_variable changed_;
     int prepared_;       // the reflections prepared: 1 .. prepared_
+    int stored_;         // their rows kept: 1 .. stored_
+    int store_next_;     // the first prepared reflection whose row no task has taken
+    int formed_next_;    // the first reflection whose structure factor no task has taken
+    int formed_last_;    // the last reflection a block reaches
     int first_pending_;  // no block before it is pending
     int pending_;        // blocks not taken
     int computing_ = 0;  // blocks taken and not computed
@@ -623,7 +786,60 @@ private:
     std::exception_ptr failure_;
 };
 
+// Whether the rows of a pass's reflections can be kept on other threads than the one that
+// prepares them: a pass that overlaps the two, with refined parameters, none of whose phases'
+// structure factors stands other storage in DERIV (the symmetry modes' do, which changes the
+// parameter count the rows are stored for while they are).
+bool Rows_Deferred(const Refinement_Job& job, bool overlap, int npar) {
+    if (!overlap || npar <= 0) return false;
+    const int nph = std::clamp(job.Job.Nph, 0, int(job.Phase.size()));
+    for (int p = 0; p < nph; ++p)
+        if (Phase_Kind_Of(job.Phase[std::size_t(p)]) == Phase_Kind::Symmetry_Modes) return false;
+    return true;
+}
+
 }  // namespace
+
+bool Formed_Structure_Factor(Refinement_Job& job, int k, float& value) {
+    Preparation_Share* d = Bound_Share;
+    if (d == nullptr || d->job != &job || d->beside == nullptr || k < 1 ||
+        std::size_t(k) >= d->store->formed_state.size())
+        return false;
+    std::atomic<unsigned char>& state = d->store->formed_state[std::size_t(k)];
+    unsigned char seen = Free;
+    // not taken: the routine forms it itself; taken: formed within a moment
+    if (state.compare_exchange_strong(seen, Claimed, std::memory_order_acq_rel)) return false;
+    while (seen == Claimed) {
+        std::this_thread::yield();
+        seen = state.load(std::memory_order_acquire);
+    }
+    auto& deriv = job.Parameter_Arrays.DERIV;
+    if (seen != Formed || deriv.size() != std::size_t(d->deriv_length)) return false;
+    const std::size_t slot = std::size_t(k % d->slots);
+    const float* row = d->store->formed_rows.data() + slot * std::size_t(d->deriv_length);
+    for (std::size_t j = 0; j < deriv.size(); ++j) deriv[j] += row[j];
+    value = d->store->formed_f2[slot];
+    return true;
+}
+
+bool Defer_Reflection_Row(Refinement_Job& job, int n, int k, int ph, int s, int b0, const float* row) {
+    Preparation_Share* d = Bound_Share;
+    if (d == nullptr || d->job != &job) return false;
+    const auto& a = job.Parameter_Arrays;
+    if (k < 1 || s < 1 || s > d->slots || s > a.DERSTO.Rows || s - 1 != k % d->slots) return false;
+    const int npar = d->npar;
+    if (Point_Parameter_Count(job) != npar) return false;
+    float* copy = d->store->rows.data() + std::size_t(s - 1) * std::size_t(npar);
+    if (row != nullptr) {
+        std::copy_n(row, npar, copy);
+    } else {
+        const float* dersto = a.DERSTO.data() + (s - 1);
+        const std::size_t stride = std::size_t(a.DERSTO.Rows);
+        for (int j = 0; j < npar; ++j) copy[j] = dersto[stride * std::size_t(j)];
+    }
+    d->store->deferred[std::size_t(s - 1)] = Deferred_Row{k, n, ph, s, b0, true};
+    return true;
+}
 
 void Run_Point_Blocks(Refinement_Job& job, int n, int threads, int& neg_g, int& neg_l,
                       void (*reflection)(Refinement_Job&, int, int, int&, int&),
@@ -663,12 +879,33 @@ void Run_Point_Blocks(Refinement_Job& job, int n, int threads, int& neg_g, int& 
     // The constant-wavelength reflections prepare while the blocks before them are computed;
     // the other kinds' reflection routines prepare with no block computing.
     const bool overlap = sums == Point_Sums::Block_Shares;
+    Preparation_Share share{&job, pass.npar, maxoverl, &store};
+    // (on one thread the rows are kept as the reflections are prepared, while they are at hand)
+    const bool deferred =
+        threads > 1 && Rows_Deferred(job, overlap, pass.npar) && maxoverl == job.Refinement_Limits.MaxOVERL;
+    if (deferred) {
+        Size_Reflection_Row_Store(job);
+        const std::size_t row_values = std::size_t(maxoverl) * std::size_t(pass.npar);
+        if (store.rows.size() < row_values) store.rows.resize(row_values);
+        store.deferred.assign(std::size_t(maxoverl), Deferred_Row{});
+        store.row_stored.assign(std::size_t(last_reflection) + 1, 0);
+        // the structure factors ahead of the calling thread's preparation
+        share.beside = Structure_Factor_Beside(job, reflection);
+        if (share.beside != nullptr) {
+            share.deriv_length = int(pass.deriv_length);
+            const std::size_t formed_values = std::size_t(maxoverl) * pass.deriv_length;
+            if (store.formed_rows.size() < formed_values) store.formed_rows.resize(formed_values);
+            if (store.formed_f2.size() < std::size_t(maxoverl)) store.formed_f2.resize(std::size_t(maxoverl));
+            store.Reset_Formed(last_reflection);
+        }
+    }
     Reflection_Feed feed{job, n, neg_g, neg_l, reflection};
     int b = 0;
     while (b < nblocks) {
         int end = b;
         while (end < nblocks && !Overflows_Ring(store.spans[std::size_t(end)], maxoverl)) ++end;
-        if (end > b) Block_Schedule(pass, npts, b, end, maxoverl, overlap, feed, store).Run(threads);
+        if (end > b) Block_Schedule(pass, npts, b, end, maxoverl, overlap, feed, store, deferred ? &share : nullptr)
+                .Run(threads);
         if (end < nblocks) {
             Point_Block_Work* w = store.Take_Work();
             Run_Interleaved_Block(pass, npts, end, feed, *w);

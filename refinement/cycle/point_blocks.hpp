@@ -3,7 +3,11 @@
 // The points of a pattern are cut into blocks of Points_Per_Block consecutive points. The
 // reflections are still prepared on the calling thread, once each and in the order of the
 // single-threaded pass, as far ahead as the overlap ring lets them: a reflection takes the
-// slot of the one MaxOVERL before it once no block still to compute reaches that one. Any
+// slot of the one MaxOVERL before it once no block still to compute reaches that one. The
+// rows the points read of each reflection (Store_Reflection_Row) are formed from a copy, in
+// chunks of reflections, by any thread, before a block reaches the reflection; the structure
+// factors of the constant-wavelength reflections are formed ahead of their preparation by the
+// other threads, each once, with the same operations. Any
 // thread computes a block whose reflections are prepared, with its own derivative row and its
 // own share of the normal equations, and the shares are added to VX and RJAC in block order;
 // or (Point_Sums) the blocks' recorded points are added to VX and RJAC one after the other in
@@ -63,6 +67,19 @@ float* Point_Derivative_Row(Refinement_Model::Refinement_Job& job);
 // point's terms are kept in), residual r and weight f in the block; its terms reach VX and
 // RJAC when the block is added.
 void Record_Block_Point(Point_Block_Work& block, int npar, float r, float f);
+
+// Called by a reflection routine for the row Store_Reflection_Row keeps of reflection k in
+// slot s (1-based; `row` as there, null: DERSTO's): true when the block pass preparing the
+// reflection on this thread has taken a copy of the row, which it then stores on any of its
+// threads before a block reads it; false (nothing taken) outside such a pass.
+bool Defer_Reflection_Row(Refinement_Model::Refinement_Job& job, int n, int k, int ph, int s, int b0,
+                          const float* row);
+
+// Called by a reflection routine for the squared structure factor of reflection k: true, with
+// `value` and its derivatives added to DERIV, when the block pass preparing the reflection on
+// this thread has had it formed on another thread (Structure_Factor_Beside); false, with
+// nothing done, when the routine is to form it itself.
+bool Formed_Structure_Factor(Refinement_Model::Refinement_Job& job, int k, float& value);
 
 // The threads of the profile pass: set by Set_Point_Thread_Count (refx's --threads), else the
 // environment variable REFINORA_THREADS, else every core of the machine.

@@ -24,7 +24,9 @@
 #include <cstdint>
 
 #include "refinement/broadening/broadening_terms.hpp"
+#include "refinement/calc/structure_factors.hpp"
 #include "refinement/cycle/cw_reflection.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/cycle/reflection_order.hpp"
 #include "refinement/cycle/reflection_work.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -75,6 +77,9 @@ struct Reflection_Context {
 // per-slot angle store TANN is not allocated.
 bool Begin_Reflection(Refinement_Model::Refinement_Job& job, int k, int n, bool needs_angle_store,
                       Reflection_Context& r);
+// The same without clearing DERIV: what the reflection is, read only.
+bool Reflection_Identity(Refinement_Model::Refinement_Job& job, int k, int n, bool needs_angle_store,
+                         Reflection_Context& r);
 
 // Step "geometry": the own block when the kind has one, indices, metric and 1/d^2.
 void Reflection_Geometry(Refinement_Model::Refinement_Job& job, Reflection_Context& r, bool own_block);
@@ -133,10 +138,16 @@ inline constexpr float Width_Floor = 1.0e-10f;
 
 inline bool Begin_Reflection(Refinement_Model::Refinement_Job& job, int k, int n, bool needs_angle_store,
                              Reflection_Context& r) {
+    auto& deriv = job.Parameter_Arrays.DERIV;
+    std::fill(deriv.begin(), deriv.end(), 0.0f);
+    return Reflection_Identity(job, k, n, needs_angle_store, r);
+}
+
+inline bool Reflection_Identity(Refinement_Model::Refinement_Job& job, int k, int n, bool needs_angle_store,
+                                Reflection_Context& r) {
     using namespace Refinement_Model;
-    auto& par = job.Parameter_Arrays;
+    const auto& par = job.Parameter_Arrays;
     const auto& ref = job.Reflection_Arrays;
-    std::fill(par.DERIV.begin(), par.DERIV.end(), 0.0f);
     if (n < 1 || n > Max_Patterns || n > ref.IREFS.Columns || k < 1 || k > ref.IREFS.Rows) return false;
     if (needs_angle_store && par.TANN.empty()) return false;
     r.k = k;
@@ -217,8 +228,10 @@ inline float Phase_Kind_Structure_Factor(Refinement_Model::Refinement_Job& job, 
         if (store.size() < rows) store.resize(rows, 0.0f);
         store[std::size_t(r.row)] = 0.0f;
     }
-    const float value =
-        routine(job, r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(job, r.ph), phase.Cen, r.v, 0.25f * r.q);
+    // formed on another thread beside this one's preparation (its derivatives added to DERIV), or here
+    float value = 0.0f;
+    if (routine != &Refinement_Calc::Phase_Structure_Factor || !Formed_Structure_Factor(job, r.k, value))
+        value = routine(job, r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(job, r.ph), phase.Cen, r.v, 0.25f * r.q);
     const float f2 = std::isfinite(value) ? value : 0.0f;
     ref.FF(r.row, r.col) = f2;
     return f2;

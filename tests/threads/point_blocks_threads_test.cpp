@@ -267,6 +267,82 @@ TEST_P(Point_Blocks_Threads, PointsKeepThePassCountWhileTheReflectionRoutineStan
     }
 }
 
+// A reflection routine that leaves its row for the points as the constant-wavelength one
+// does, through a pass on several threads when it takes the row (kept later, on any thread)
+// or else at once, and a point routine that reads every row of its window from the store:
+// each row must be kept, and be its reflection's, before any point reads it, whichever thread
+// keeps it.
+struct Kept_Rows {
+    bool defer = true;
+    int deferred = 0;             // rows the pass took
+    std::vector<int> missing;     // by point: 1 when a row of its window was not kept
+};
+Kept_Rows Kept;
+
+void Prepare_Row(Refinement_Job& job, int k, int n, int&, int&) {
+    const int s = k % Record.ring + 1;
+    float row[Parameters] = {};
+    for (int j = 0; j < Parameters - 1; ++j)
+        if ((k + j) % 3 != 0) row[j] = 1.0f / float(k + 5 * j + 1);
+    if (Kept.defer && Defer_Reflection_Row(job, n, k, 1, s, 0, row)) {
+        ++Kept.deferred;
+        return;
+    }
+    Store_Reflection_Row(job, n, k, 1, s, 0, row);
+}
+
+void Point_Reading_Rows(Refinement_Job& job, int i, int n, float x) {
+    Point_Block_Work* block = Bound_Point_Block(job);
+    ASSERT_NE(block, nullptr);
+    float* row = Point_Derivative_Row(job);
+    std::fill_n(row, Parameters, 0.0f);
+    int missing = 0;
+    for (int k = block->window_first; k >= 1 && k <= block->window_last; ++k) {
+        const int s = k % Record.ring + 1;
+        const Reflection_Row_Tag* tag = Stored_Reflection_Row(job, n, k, 1, s, 0);
+        if (tag == nullptr) {
+            missing = 1;
+            continue;
+        }
+        Add_Stored_Reflection_Row(job, *tag, s, 0.01f * x + float(k % 5), Unit_Role_Factors());
+    }
+    row[Parameters - 1] += 0.25f;
+    Kept.missing[std::size_t(i - 1)] = missing;
+    Record_Block_Point(*block, Parameters, 0.1f * x - 1.0f, 1.0f / float(i + 7));
+}
+
+TEST_P(Point_Blocks_Threads, RowsKeptOnAnyThreadReachEveryPointAsRowsKeptAtOnce) {
+    Record.ring = GetParam();
+    const auto run = [](int threads, bool defer) {
+        Kept.defer = defer;
+        Kept.deferred = 0;
+        Kept.missing.assign(std::size_t(Points), 0);
+        std::fill(Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.end(), 0.0f);
+        std::fill(Parameter_Arrays.RJAC.data(), Parameter_Arrays.RJAC.data() + Parameter_Arrays.RJAC.size(), 0.0f);
+        Clear_Reflection_Rows(Process_Job);
+        int neg_g = 0, neg_l = 0;
+        Run_Point_Blocks(Process_Job, 1, threads, neg_g, neg_l, Prepare_Row, Point_Reading_Rows);
+        return Pass_Sums{Parameter_Arrays.VX,
+                         std::vector<float>(Parameter_Arrays.RJAC.data(),
+                                            Parameter_Arrays.RJAC.data() + Parameter_Arrays.RJAC.size())};
+    };
+    const Pass_Sums at_once = run(1, false);
+    EXPECT_EQ(std::count(Kept.missing.begin(), Kept.missing.end(), 1), 0);
+    for (const int threads : {1, 2, 3, 8}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        const Pass_Sums s = run(threads, true);
+        // on one thread the rows are kept as the reflections are prepared
+        if (threads == 1) EXPECT_EQ(Kept.deferred, 0);
+        else EXPECT_GT(Kept.deferred, 0);
+        EXPECT_EQ(std::count(Kept.missing.begin(), Kept.missing.end(), 1), 0);
+        EXPECT_TRUE(Same_Bits(s.vx, at_once.vx));
+        EXPECT_TRUE(Same_Bits(s.rjac, at_once.rjac));
+    }
+    // outside a pass nothing is taken
+    float row[Parameters] = {1.0f};
+    EXPECT_FALSE(Defer_Reflection_Row(Process_Job, 1, 3, 1, 3 % Record.ring + 1, 0, row));
+}
+
 // Rings: tight (a block's reflections and those of the next few fill it), the wide block's
 // reach, and loose.
 INSTANTIATE_TEST_SUITE_P(Rings, Point_Blocks_Threads, ::testing::Values(72, 110, 2024));

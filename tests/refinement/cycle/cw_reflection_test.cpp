@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "refinement/cycle/background.hpp"
 #include "refinement/cycle/cw_point.hpp"
 #include "refinement/cycle/cw_reflection.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/cycle/reflection_order.hpp"
 #include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -774,6 +776,45 @@ TEST_F(CW_Run_Through, AtomDerivativesEnterCorrectedByTheIntensityCorrection) {
 // The reflection rows and the point routine together: the derivatives of the calculated
 // profile of the PbSO4 job at its steepest and highest points against central differences of
 // the profile itself, for intensity, width, shape, position, cell and atom parameters.
+// The pass in blocks on several threads, where the other threads form the structure factors
+// ahead of the calling thread and keep the reflections' rows, leaves every sum and every
+// reflection value with the bits of the pass on one thread.
+TEST_F(CW_Run_Through, APassOnSeveralThreadsLeavesTheSumsAndReflectionValuesOfOneThread) {
+    const int npts = Per_Pattern_Block[0].NPTS, nref = Per_Pattern_Block[0].Phase[0].Reflection_Count;
+    Refinement_Cycle::Order_Reflections_By_Point(Refinement_Model::Process_Job, 1, npts);
+    ASSERT_GT(Job.N_Refined_Parameters, 0);
+    struct Values {
+        std::vector<float> vx, rjac, reflections;
+    };
+    const auto pass = [&](int threads) {
+        auto& a = Parameter_Arrays;
+        std::fill(a.VX.begin(), a.VX.end(), 0.0f);
+        std::fill(a.RJAC.data(), a.RJAC.data() + a.RJAC.size(), 0.0f);
+        int g = 0, l = 0;
+        Refinement_Cycle::Run_Point_Blocks(Refinement_Model::Process_Job, 1, threads, g, l, Calc_Reflection_CW,
+                                           Refinement_Cycle::Calc_Point_Profile_CW);
+        Values v{a.VX, std::vector<float>(a.RJAC.data(), a.RJAC.data() + a.RJAC.size()), {}};
+        const auto& r = Reflection_Arrays;
+        for (int k = 0; k < nref; ++k)
+            for (const float x : {r.FF(k, 0), r.ASFA(k, 0), r.BSFA(k, 0), r.REFS(k, 0, 0), r.REFS(k, 1, 0),
+                                  r.HALFG(k, 0), r.HALFL(k, 0)})
+                v.reflections.push_back(x);
+        return v;
+    };
+    const auto same_bits = [](const std::vector<float>& x, const std::vector<float>& y) {
+        return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(float)) == 0;
+    };
+    const Values one = pass(1);
+    EXPECT_NE(std::count(one.vx.begin(), one.vx.end(), 0.0f), std::ptrdiff_t(one.vx.size()));
+    for (const int threads : {2, 4, 8}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        const Values v = pass(threads);
+        EXPECT_TRUE(same_bits(v.vx, one.vx));
+        EXPECT_TRUE(same_bits(v.rjac, one.rjac));
+        EXPECT_TRUE(same_bits(v.reflections, one.reflections));
+    }
+}
+
 TEST_F(CW_Run_Through, PointDerivativesOfPreparedReflectionsAgreeWithTheProfile) {
     const Pattern_Record& p = Per_Pattern_Block[0];
     const int npts = p.NPTS, npar = Job.N_Refined_Parameters;
