@@ -155,7 +155,6 @@ struct Reflection_Row_Store {
     Row_Store_Vector<int> run_first, run_length;
     Row_Store_Vector<float> span;  // by slot: the values of no role from span_first on, 0 between them
     std::vector<unsigned char> role_by_parameter;  // no role between calls
-    std::vector<int> role_numbers;                 // the numbers given a role by the current call
 };
 
 struct Routine_Role_Store {
