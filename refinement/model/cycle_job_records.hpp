@@ -320,7 +320,7 @@ struct Parameter_Run {
 
 // The ordering's work (reflection_order.cpp): the first and last reflection of every point as
 // it forms them, the range of points each reflection reaches, and the points not yet marked
-// while the reflections mark them.
+// while the reflections mark them (for each range of points marked together).
 struct Window_Order_Work {
     std::vector<int> First, Last;
     std::vector<std::array<int, 2>> Reach;
