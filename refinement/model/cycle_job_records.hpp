@@ -330,11 +330,12 @@ struct Window_Order_Work {
 // One point's terms of a pattern's agreement sums (agreement_factors.cpp): the observed and
 // calculated counts, their difference, weight and net count, the deviance term and the
 // weighted difference d; for Scor the difference less the background (Residual), its squared
-// weighted value Q, the root of Q and |Residual| over the standard deviation. Excluded: the
-// point is in an excluded region (its other terms are not formed).
+// weighted value Q, the root of Q, |Residual| over the standard deviation and the run term T
+// of the point with the one before it. Excluded: the point is in an excluded region (its other
+// terms are not formed).
 struct Agreement_Point_Terms {
     float Y = 0.0f, C = 0.0f, Delta = 0.0f, W = 0.0f, Ynet = 0.0f, Deviance = 0.0f, D = 0.0f;
-    float Residual = 0.0f, Q = 0.0f, Root_Q = 0.0f, Scaled = 0.0f;
+    float Residual = 0.0f, Q = 0.0f, Root_Q = 0.0f, Scaled = 0.0f, T = 0.0f;
     bool Excluded = false;
 };
 

@@ -97,14 +97,35 @@ void Add_Point(const Refinement_Cycle::Agreement_Point_Terms& t, float dw, Point
 // Points whose terms one thread forms together.
 constexpr int Points_Per_Range = 2048;
 
+// Whether point i (1-based) of pattern n takes part in Scor: from the second point on, with
+// Bragg contributions and not excluded.
+bool In_Scor(const Refinement_Job& job, int n, int i, int regions,
+             const std::array<std::array<int, 2>, Max_Excluded_Regions>& range) {
+    return i >= 2 && !Without_Bragg(job, job.Pattern_Point_Arrays.KR(i - 1, n - 1)) && !Is_Excluded(i, regions, range);
+}
+
+// The squared weighted residual of point i (1-based) of pattern n as Scor takes it.
+float Scor_Q(const Refinement_Job& job, int n, int i) {
+    const auto& a = job.Pattern_Point_Arrays;
+    const float residual = a.Y(i - 1, n - 1) - Background_At(job, i, n) - a.YC(i - 1, n - 1);
+    return residual * residual / a.VAR(i - 1, n - 1);
+}
+
 // The terms of points begin..end - 1 (0-based) of pattern n, each from the point's own values
-// only; with correlation also those of Scor.
+// only; with correlation also those of Scor, T from the point and the last one before it that
+// takes part in Scor (none: Q 0).
 void Form_Point_Terms(const Refinement_Job& job, int n, int begin, int end, bool correlation, int regions,
                       const std::array<std::array<int, 2>, Max_Excluded_Regions>& range,
                       Refinement_Cycle::Agreement_Point_Terms* out) {
     const auto y = job.Pattern_Point_Arrays.Y.Column(n - 1);
     const auto var = job.Pattern_Point_Arrays.VAR.Column(n - 1);
     const auto yc = job.Pattern_Point_Arrays.YC.Column(n - 1);
+    float q_prev = 0.0f;
+    for (int i = correlation ? begin : 0; i >= 2; --i) {
+        if (!In_Scor(job, n, i, regions, range)) continue;
+        q_prev = Scor_Q(job, n, i);
+        break;
+    }
     for (int k = begin; k < end; ++k) {
         const int i = k + 1;
         Refinement_Cycle::Agreement_Point_Terms& t = out[k];
@@ -125,6 +146,10 @@ void Form_Point_Terms(const Refinement_Job& job, int n, int begin, int end, bool
         t.Q = t.Residual * t.Residual / var_i;
         t.Root_Q = std::sqrt(t.Q);
         t.Scaled = std::fabs(t.Residual) / std::sqrt(var_i);
+        if (!In_Scor(job, n, i, regions, range)) continue;
+        const float s = std::sqrt(Two_Pi * (t.Q + q_prev));
+        t.T = s / (s + 2.0f);
+        q_prev = t.Q;
     }
 }
 
@@ -176,8 +201,7 @@ float Correlation_Sum(const Refinement_Job& job, int n, int npts, const Refineme
                 r = 0.0f;
                 in_run = true;
             }
-            float t = std::sqrt(Two_Pi * (p.Q + q_prev));
-            t = t / (t + 2.0f);
+            const float t = p.T;
             r += root_prev * t;
             a += q_prev * (1.0f - t * t);
         }
