@@ -509,21 +509,24 @@ protected:
 TEST_F(LongPatternAgreement, RangesInAnyOrderOrOnThreadsKeepEveryBit) {
     const int n = 1, npts = 6500;
     Synthetic_Pattern(n, npts);
-    // Peaks everywhere (the synthetic ones lie near the start): a calculated profile with
-    // its points in and out of reach, residuals of both signs in runs.
+    // Peaks everywhere (the synthetic ones lie near the start): a calculated profile, stretches
+    // of points with and without Bragg contributions, residuals in runs of one sign of 40
+    // points, so that the points at the ends of the ranges of points (2048, 4096, 6144) sit
+    // within runs.
     std::uint32_t state = 777u;
     for (int i = 1; i <= npts; ++i) {
         const float u = std::sin(0.013f * float(i)) * 300.0f;
         YC(i, n) = std::max(u, 0.0f) + 5.0f;
-        Y(i, n) = std::round(YC(i, n) + BK(i, n) + 8.0f * Noise(state));
+        const float sign = (i / 40) % 2 ? 1.0f : -1.0f;
+        Y(i, n) = std::round(YC(i, n) + BK(i, n) + sign * (3.0f + 5.0f * std::fabs(Noise(state))));
         VAR(i, n) = std::max(Y(i, n), 1.0f);
-        KR(i, n) = u > 20.0f ? 1 + Max_Reflections * 2 : (i % 41 == 0 ? Max_Reflections : 0);
+        KR(i, n) = (i / 300) % 7 != 0 ? 1 + Max_Reflections * 2 : (i % 41 == 0 ? Max_Reflections : 0);
     }
-    // Points 2040-2060 and 4090-4100 excluded: across the ends of the ranges of points.
+    // Points 2040-2060 excluded (across the end of a range) and 3000-3010.
     const float x0 = Pattern(n).Thmin, step = Pattern(n).Step;
     Pattern(n).Nex = 2;
     Pattern(n).LowT[0] = x0 + 2039.0f * step, Pattern(n).HighT[0] = x0 + 2059.0f * step;
-    Pattern(n).LowT[1] = x0 + 4089.0f * step, Pattern(n).HighT[1] = x0 + 4099.0f * step;
+    Pattern(n).LowT[1] = x0 + 2999.0f * step, Pattern(n).HighT[1] = x0 + 3009.0f * step;
     test_support::Report_File listing(7, "agree_ranges_out"), summary(8, "agree_ranges_sum");
 
     auto bits = [](const Agreement_Set& s) {
@@ -546,7 +549,7 @@ TEST_F(LongPatternAgreement, RangesInAnyOrderOrOnThreadsKeepEveryBit) {
         EXPECT_EQ(bits(Pattern_Agreement[0].Bragg), bits(serial.Bragg));
         EXPECT_EQ(std::bit_cast<std::uint32_t>(Pattern(n).SCOR), std::bit_cast<std::uint32_t>(serial_scor));
     }
-    auto excluded = [](int i) { return (i >= 2040 && i <= 2060) || (i >= 4090 && i <= 4100); };
+    auto excluded = [](int i) { return (i >= 2040 && i <= 2060) || (i >= 3000 && i <= 3010); };
     const Textbook all = Sum_Textbook(n, excluded, [](int) { return true; });
     Expect_Close(all.residual, serial.All.Residual, 1e-4, "Residual");
     Expect_Close(all.deviance, serial.All.Deviance, 1e-3, "Deviance");
