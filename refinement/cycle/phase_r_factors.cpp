@@ -480,16 +480,87 @@ void Report_Phase(bool listing, int ph, bool magnetic, float rb, float rf) {
     }
 }
 
+// Whether phase ph of the pattern has its agreement formed from its integrated intensities
+// (its routine may write the pattern's points).
+bool Takes_Intensity_Agreement(const Refinement_Job& job, const Phase_Pattern_Record& pp) {
+    return (std::abs(pp.Irf) == 4 && pp.Contribution != 0) || job.Job.Cry == 4;
+}
+
+// A reflection whose terms a thread forms: its number and its phase.
+struct Phase_Reflection {
+    int k = 0, ph = 0;
+};
+
+// The work of one pattern's pass, kept over its phases.
+struct Pattern_Pass {
+    Pattern_View v;
+    int nref = 0;
+    bool terms_formed = false;  // the point terms as the pattern's points stand now
+    std::vector<Phase_Reflection> reflections;
+    std::array<int, Max_Phases + 1> first_of_phase{};  // by phase of the group: its first entry in reflections
+    std::vector<Reflection_Result> results;
+    std::vector<Point_Share_Terms> point_terms;
+};
+
+// Phases first..last of the pattern, none of which takes the intensity agreement: the terms of
+// all their reflections on the threads, then, phase after phase, the sums and the stored
+// intensities in reflection order and the phase's R-factors. A reflection's terms read the
+// model, the points and its own FF only, which only its own phase's update changes, after them.
+void Group_R_Factors(Refinement_Job& job, Pattern_Pass& pass, int first, int last, bool listing) {
+    Pattern_View& v = pass.v;
+    const int n = v.n;
+    const auto& refl = job.Reflection_Arrays;
+    const int threads = Point_Thread_Count();
+    pass.reflections.clear();
+    for (int ph = first; ph <= last; ++ph) {
+        pass.first_of_phase[std::size_t(ph - first)] = int(pass.reflections.size());
+        if (v.npts < 1 || v.r->Phase[std::size_t(ph - 1)].Contribution == 0) continue;
+        for (int k = 1; k <= pass.nref; ++k)
+            if (Decode(refl.IREFS(k - 1, n - 1)).phase == ph) pass.reflections.push_back({k, ph});
+    }
+    pass.first_of_phase[std::size_t(last - first + 1)] = int(pass.reflections.size());
+    pass.results.resize(pass.reflections.size());
+    if (!pass.reflections.empty() && !pass.terms_formed) {
+        For_Each_Range(threads, v.npts, Points_Per_Range, [&](int begin, int end) {
+            Form_Point_Share_Terms(job, v, begin + 1, end, pass.point_terms.data());
+        });
+        pass.terms_formed = true;
+    }
+    For_Each_Range(threads, int(pass.reflections.size()), Reflections_Per_Range, [&](int begin, int end) {
+        // every range starts from no kept axial geometry, as a block of points does
+        LTMD_Profile_Functions::Clear_Axial_Geometries();
+        for (int e = begin; e < end; ++e) {
+            const Phase_Reflection& r = pass.reflections[std::size_t(e)];
+            pass.results[std::size_t(e)] = Reflection_Terms(job, v, r.ph, r.k);
+        }
+    });
+    for (int ph = first; ph <= last; ++ph) {
+        Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
+        if (pp.Contribution == 0) continue;
+        const int jbt = job.Phase[std::size_t(ph - 1)].Jbt;
+        Phase_Sums sums;
+        const int to = pass.first_of_phase[std::size_t(ph - first + 1)];
+        for (int e = pass.first_of_phase[std::size_t(ph - first)]; e < to; ++e) {
+            const Reflection_Result& t = pass.results[std::size_t(e)];
+            if (!t.used) continue;
+            Add_To_Sums(t, sums);
+            if (Phase_Kind_Of(jbt) == Phase_Kind::Profile_Matching)
+                Update_Stored_Intensity(job, v, pass.reflections[std::size_t(e)].k, t.ratio);
+        }
+        const float rb = 100.0f * sums.SdI / std::max(1.0f, sums.SIo);
+        const float rf = 100.0f * sums.SdF / std::max(1.0f, sums.SFo);
+        pp.R_Bragg = rb;
+        Report_Phase(listing, ph, Magnetic_Only(Phase_Kind_Of(jbt)), rb, rf);
+    }
+}
+
 }  // namespace
 
 void Write_Phase_R_Factors(Refinement_Job& job, bool listing, int option) {
     const int npatt = std::clamp(job.Job.NPATT, 0, Max_Patterns);
     const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
     const auto& refl = job.Reflection_Arrays;
-    const int threads = Point_Thread_Count();
-    std::vector<int> reflections;
-    std::vector<Reflection_Result> results;
-    std::vector<Point_Share_Terms> point_terms;
+    Pattern_Pass pass;
     for (int n = 1; n <= npatt; ++n) {
         const Pattern_Record& r = job.Per_Pattern_Block[std::size_t(n - 1)];
         if (r.Pattern_Flag == 0) continue;
@@ -499,59 +570,30 @@ void Write_Phase_R_Factors(Refinement_Job& job, bool listing, int option) {
         }
         Write_Screen_Message_Values(" => ---------> Pattern#", n, 0.0f, 1);
         if (nph <= 0) continue;
-        Pattern_View v;
+        Pattern_View& v = pass.v;
         v.n = n;
         v.r = &r;
         v.npts = std::clamp(r.NPTS, 0, int(job.Pattern_Point_Arrays.TXV.Rows));
         v.threshold = 1.0e-6f * r.Ymax;
         v.z0 = r.Pattern_Value[0];
-        if (point_terms.size() < std::size_t(v.npts)) point_terms.resize(std::size_t(v.npts));
-        v.points = point_terms.data();
-        bool terms_formed = false;  // the point terms as the pattern's points stand now
+        if (pass.point_terms.size() < std::size_t(v.npts)) pass.point_terms.resize(std::size_t(v.npts));
+        v.points = pass.point_terms.data();
+        pass.terms_formed = false;
         int nref = 0;
         for (int ph = 1; ph <= nph; ++ph) nref += std::max(r.Phase[std::size_t(ph - 1)].Reflection_Count, 0);
-        nref = std::min<std::int64_t>(nref, std::min(refl.IREFS.Rows, refl.REFS.Rows));
-        for (int ph = 1; ph <= nph; ++ph) {
-            Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
-            if ((std::abs(pp.Irf) == 4 && pp.Contribution != 0) || job.Job.Cry == 4) {
+        pass.nref = int(std::min<std::int64_t>(nref, std::min(refl.IREFS.Rows, refl.REFS.Rows)));
+        // The phases in order; those between two that take the intensity agreement together.
+        for (int ph = 1; ph <= nph;) {
+            if (Takes_Intensity_Agreement(job, r.Phase[std::size_t(ph - 1)])) {
                 if (Cycle_Routines.Intensity_Agreement) Cycle_Routines.Intensity_Agreement(job, n, ph, 0, option);
-                terms_formed = false;  // it may have written points of the pattern
+                pass.terms_formed = false;  // it may have written points of the pattern
+                ++ph;
                 continue;
             }
-            if (pp.Contribution == 0) continue;
-            const int jbt = job.Phase[std::size_t(ph - 1)].Jbt;
-            Phase_Sums sums;
-            if (v.npts >= 1) {
-                // The terms of the phase's reflections on the threads, then the sums and the
-                // stored intensities in reflection order (a reflection's terms read only its
-                // own FF, which its update changes after them).
-                reflections.clear();
-                for (int k = 1; k <= nref; ++k)
-                    if (Decode(refl.IREFS(k - 1, n - 1)).phase == ph) reflections.push_back(k);
-                results.resize(reflections.size());
-                if (!terms_formed)
-                    For_Each_Range(threads, v.npts, Points_Per_Range, [&](int begin, int end) {
-                        Form_Point_Share_Terms(job, v, begin + 1, end, point_terms.data());
-                    });
-                terms_formed = true;
-                For_Each_Range(threads, int(reflections.size()), Reflections_Per_Range, [&](int begin, int end) {
-                    // every range starts from no kept axial geometry, as a block of points does
-                    LTMD_Profile_Functions::Clear_Axial_Geometries();
-                    for (int e = begin; e < end; ++e)
-                        results[std::size_t(e)] = Reflection_Terms(job, v, ph, reflections[std::size_t(e)]);
-                });
-                for (std::size_t e = 0; e < reflections.size(); ++e) {
-                    const Reflection_Result& t = results[e];
-                    if (!t.used) continue;
-                    Add_To_Sums(t, sums);
-                    if (Phase_Kind_Of(jbt) == Phase_Kind::Profile_Matching)
-                        Update_Stored_Intensity(job, v, reflections[e], t.ratio);
-                }
-            }
-            const float rb = 100.0f * sums.SdI / std::max(1.0f, sums.SIo);
-            const float rf = 100.0f * sums.SdF / std::max(1.0f, sums.SFo);
-            pp.R_Bragg = rb;
-            Report_Phase(listing, ph, Magnetic_Only(Phase_Kind_Of(jbt)), rb, rf);
+            int last = ph;
+            while (last < nph && !Takes_Intensity_Agreement(job, r.Phase[std::size_t(last)])) ++last;
+            Group_R_Factors(job, pass, ph, last, listing);
+            ph = last + 1;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -410,6 +411,14 @@ void divergence_end(Refinement_Job& job, int c, float chi2, int& end_flag) {
     end_flag = 1;
 }
 
+// A pattern's agreement sums with the points' terms formed on the profile pass's threads.
+void run_point_ranges(int count, int chunk, const std::function<void(int, int)>& work) {
+    For_Each_Range(Point_Thread_Count(), count, chunk, work);
+}
+void threaded_agreement_sums(Refinement_Job& job, int n, int c, int flag) {
+    Refinement_Setup::Pattern_Agreement_Sums(job, n, c, flag, run_point_ranges);
+}
+
 void singular_end(Refinement_Job& job, int a, int& end_flag) {
     runtime::Write(Listing_Unit, "(A,I5,A,A)", " ==> Singular matrix!!, problem with parameter no.:", a, " ->",
                    name(job, a));
@@ -442,7 +451,7 @@ Cycle_Routine_Table Default_Cycle_Routines() {
     t.Simulate_Flipping_Ratios = No_Flipping_Ratio_Simulation;
     t.Laue_Agreement = No_Laue_Agreement;
     t.Intensity_Agreement = No_Intensity_Agreement;
-    t.Agreement_Sums = Refinement_Setup::Pattern_Agreement_Sums;
+    t.Agreement_Sums = threaded_agreement_sums;
     t.Distance_Angle_Restraints = Apply_Geometric_Restraints;
     t.Linear_Restraints = Apply_Linear_Restraints;
     t.Solve = Solve_Normal_Equations;

@@ -219,36 +219,43 @@ void Stop_Excessive_Overlap(Refinement_Job& job, int n, int j, int count, float 
 
 // Reflections that one thread takes together.
 constexpr int Windows_Per_Range = 256;
+// Points that one thread marks together.
+constexpr int Marked_Per_Range = 2048;
 
-// The first point at or after j that no reflection has marked yet (npts + 1: none): next(j) is
-// j for a point not marked, else a point after it; the path is halved on the way.
-int Next_Unmarked(std::vector<int>& next, int j) {
-    while (next[std::size_t(j)] != j) {
-        next[std::size_t(j)] = next[std::size_t(next[std::size_t(j)])];
-        j = next[std::size_t(j)];
+// The first point at or after j (counted from the range's first) that no reflection has marked
+// yet (the range's length: none): next(j) is j for a point not marked, else a point after it;
+// the path is halved on the way.
+int Next_Unmarked(int* next, int j) {
+    while (next[j] != j) {
+        next[j] = next[next[j]];
+        j = next[j];
     }
     return j;
 }
 
-// Marks every point of the reaches with the reflections taken in `order` (+1 from the first,
-// -1 from the last), each point with the first that reaches it: each point is marked once and
-// passed over afterwards.
-void Mark_In_Order(const std::vector<std::array<int, 2>>& reach, int nref, int npts, int step, int* mark,
-                   std::vector<int>& next) {
-    for (int j = 0; j <= npts + 1; ++j) next[std::size_t(j)] = j;
+// Marks points a..b (1-based) of the reaches with the reflections taken in `order` (+1 from
+// the first, -1 from the last), each point with the first that reaches it: each point is marked
+// once and passed over afterwards. next has b - a + 2 entries.
+void Mark_In_Order(const std::vector<std::array<int, 2>>& reach, int nref, int a, int b, int step, int* mark,
+                   int* next) {
+    const int length = b - a + 1;
+    for (int j = 0; j <= length; ++j) next[j] = j;
     for (int r = 0; r < nref; ++r) {
         const int i = step > 0 ? r + 1 : nref - r;
         const auto [j1, j2] = reach[std::size_t(i - 1)];
-        for (int j = Next_Unmarked(next, std::min(j1, npts + 1)); j <= j2; j = Next_Unmarked(next, j + 1)) {
-            mark[j - 1] = i;
-            next[std::size_t(j)] = j + 1;
+        const int lo = std::max(j1, a), hi = std::min(j2, b);
+        if (lo > hi) continue;
+        for (int j = Next_Unmarked(next, lo - a); j <= hi - a; j = Next_Unmarked(next, j + 1)) {
+            mark[a - 1 + j] = i;
+            next[j] = j + 1;
         }
     }
 }
 
 // Each reflection marks the points of its window: every point ends with the first and the last
 // reflection that reach it, as the reflections marking one after the other would leave them.
-// The windows' point ranges are found on the threads.
+// The windows' point ranges are found on the threads, then each range of points is marked on
+// its own (the first and the last reflection of a point do not depend on the other points).
 void Mark_Reflection_Windows(Refinement_Job& job, const Pattern_Record& p, int n, int npts, int nref,
                              int* first, int* last) {
     if (npts < 1 || nref < 1) return;
@@ -267,9 +274,14 @@ void Mark_Reflection_Windows(Refinement_Job& job, const Pattern_Record& p, int n
             reach[std::size_t(i - 1)] = {j1, j2};
         }
     });
-    if (work.Next_Unmarked.size() < std::size_t(npts) + 2) work.Next_Unmarked.resize(std::size_t(npts) + 2);
-    Mark_In_Order(reach, nref, npts, -1, last, work.Next_Unmarked);
-    Mark_In_Order(reach, nref, npts, +1, first, work.Next_Unmarked);
+    const int ranges = (npts + Marked_Per_Range - 1) / Marked_Per_Range;
+    const std::size_t scratch = std::size_t(ranges) * (Marked_Per_Range + 1);
+    if (work.Next_Unmarked.size() < scratch) work.Next_Unmarked.resize(scratch);
+    For_Each_Range(Point_Thread_Count(), npts, Marked_Per_Range, [&](int begin, int end) {
+        int* next = work.Next_Unmarked.data() + std::size_t(begin / Marked_Per_Range) * (Marked_Per_Range + 1);
+        Mark_In_Order(reach, nref, begin + 1, end, -1, last, next);
+        Mark_In_Order(reach, nref, begin + 1, end, +1, first, next);
+    });
 }
 
 // Excluded regions, the points the agreement factors leave out.

@@ -319,15 +319,30 @@ struct Parameter_Run {
 
 // The ordering's work (reflection_order.cpp): the first and last reflection of every point as
 // it forms them, the range of points each reflection reaches, and the points not yet marked
-// while the reflections mark them.
+// while the reflections mark them (for each range of points marked together).
 struct Window_Order_Work {
     std::vector<int> First, Last;
     std::vector<std::array<int, 2>> Reach;
     std::vector<int> Next_Unmarked;
 };
 
+// One point's terms of a pattern's agreement sums (agreement_factors.cpp): the observed and
+// calculated counts, their difference, weight and net count, the deviance term and the
+// weighted difference d; for Scor the difference less the background (Residual), its squared
+// weighted value Q, the root of Q, |Residual| over the standard deviation and the run term T
+// of the point with the one before it. Excluded: the point is in an excluded region (its other
+// terms are not formed).
+struct Agreement_Point_Terms {
+    float Y = 0.0f, C = 0.0f, Delta = 0.0f, W = 0.0f, Ynet = 0.0f, Deviance = 0.0f, D = 0.0f;
+    float Residual = 0.0f, Q = 0.0f, Root_Q = 0.0f, Scaled = 0.0f, T = 0.0f;
+    bool Excluded = false;
+};
+
 struct Cycle_Work_Record {
     Elimination_Work Elimination;
+    // The agreement sums' terms of every point of a pattern: formed over ranges of points on
+    // the threads, then added in point order.
+    std::vector<Agreement_Point_Terms> Agreement_Points;
     // The non-zero derivatives of the point whose normal-equation terms are being added outside
     // a block pass, as runs of parameters (grown to the parameter count).
     std::vector<Parameter_Run> Nonzero_Runs;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "library/maths/numerics_norms.hpp"
 #include "platform/runtime/format.hpp"
@@ -78,22 +79,79 @@ struct Point_Sums {
     }
 };
 
-// One point's terms, added to a group.
-struct Point_Terms {
-    float y, c, delta, w, ynet, deviance, dw;
-    void Add_To(Point_Sums& s) const {
-        s.deviance += deviance;
-        s.inverse += 1.0f / c;
-        s.ydif += std::fabs(delta);
-        s.residual += w * (delta * delta);
-        s.yobs += y;
-        s.wyobs2 += w * (y * y);
-        s.ycal += c;
-        s.ynet += ynet;
-        s.wynet2 += w * (ynet * ynet);
-        s.dw += dw;
+// One point's terms with the Durbin-Watson term dw it takes from the point before it, added
+// to a group.
+void Add_Point(const Refinement_Cycle::Agreement_Point_Terms& t, float dw, Point_Sums& s) {
+    s.deviance += t.Deviance;
+    s.inverse += 1.0f / t.C;
+    s.ydif += std::fabs(t.Delta);
+    s.residual += t.W * (t.Delta * t.Delta);
+    s.yobs += t.Y;
+    s.wyobs2 += t.W * (t.Y * t.Y);
+    s.ycal += t.C;
+    s.ynet += t.Ynet;
+    s.wynet2 += t.W * (t.Ynet * t.Ynet);
+    s.dw += dw;
+}
+
+// Points whose terms one thread forms together.
+constexpr int Points_Per_Range = 2048;
+
+// Whether point i (1-based) of pattern n takes part in Scor: from the second point on, with
+// Bragg contributions and not excluded.
+bool In_Scor(const Refinement_Job& job, int n, int i, int regions,
+             const std::array<std::array<int, 2>, Max_Excluded_Regions>& range) {
+    return i >= 2 && !Without_Bragg(job, job.Pattern_Point_Arrays.KR(i - 1, n - 1)) && !Is_Excluded(i, regions, range);
+}
+
+// The squared weighted residual of point i (1-based) of pattern n as Scor takes it.
+float Scor_Q(const Refinement_Job& job, int n, int i) {
+    const auto& a = job.Pattern_Point_Arrays;
+    const float residual = a.Y(i - 1, n - 1) - Background_At(job, i, n) - a.YC(i - 1, n - 1);
+    return residual * residual / a.VAR(i - 1, n - 1);
+}
+
+// The terms of points begin..end - 1 (0-based) of pattern n, each from the point's own values
+// only; with correlation also those of Scor, T from the point and the last one before it that
+// takes part in Scor (none: Q 0).
+void Form_Point_Terms(const Refinement_Job& job, int n, int begin, int end, bool correlation, int regions,
+                      const std::array<std::array<int, 2>, Max_Excluded_Regions>& range,
+                      Refinement_Cycle::Agreement_Point_Terms* out) {
+    const auto y = job.Pattern_Point_Arrays.Y.Column(n - 1);
+    const auto var = job.Pattern_Point_Arrays.VAR.Column(n - 1);
+    const auto yc = job.Pattern_Point_Arrays.YC.Column(n - 1);
+    float q_prev = 0.0f;
+    for (int i = correlation ? begin : 0; i >= 2; --i) {
+        if (!In_Scor(job, n, i, regions, range)) continue;
+        q_prev = Scor_Q(job, n, i);
+        break;
     }
-};
+    for (int k = begin; k < end; ++k) {
+        const int i = k + 1;
+        Refinement_Cycle::Agreement_Point_Terms& t = out[k];
+        t.Excluded = Is_Excluded(i, regions, range);
+        if (t.Excluded) continue;
+        const float b = Background_At(job, i, n);
+        t.Y = y[std::size_t(k)];
+        t.C = yc[std::size_t(k)] + b;
+        t.Delta = t.Y - t.C;
+        t.W = 1.0f / var[std::size_t(k)];
+        t.Ynet = t.Y - b;
+        t.D = t.Delta / std::sqrt(var[std::size_t(k)]);
+        t.Deviance = (std::fabs(t.C) > Tiny && std::fabs(t.Y) > Tiny) ? t.Y * std::log(std::fabs(t.Y / t.C)) - t.Delta
+                                                                      : 0.0f;
+        if (!correlation) continue;
+        const float var_i = var[std::size_t(k)];
+        t.Residual = y[std::size_t(k)] - b - yc[std::size_t(k)];
+        t.Q = t.Residual * t.Residual / var_i;
+        t.Root_Q = std::sqrt(t.Q);
+        t.Scaled = std::fabs(t.Residual) / std::sqrt(var_i);
+        if (!In_Scor(job, n, i, regions, range)) continue;
+        const float s = std::sqrt(Two_Pi * (t.Q + q_prev));
+        t.T = s / (s + 2.0f);
+        q_prev = t.Q;
+    }
+}
 
 // The sums and the values derived from them in one set.
 void Fill_Set(Agreement_Set& s, const Point_Sums& p) {
@@ -121,22 +179,21 @@ void Fill_Set(Agreement_Set& s, const Point_Sums& p) {
 }
 
 // Scor of pattern n over points 2..npts (Berar & Lelann 1991): runs of residuals of one sign
-// make the effective number of independent residuals smaller than the number of points.
-float Correlation_Sum(const Refinement_Job& job, int n, int npts, int regions, const std::array<std::array<int, 2>, Max_Excluded_Regions>& range) {
-    const auto y = job.Pattern_Point_Arrays.Y.Column(n - 1);
-    const auto var = job.Pattern_Point_Arrays.VAR.Column(n - 1);
-    const auto yc = job.Pattern_Point_Arrays.YC.Column(n - 1);
+// make the effective number of independent residuals smaller than the number of points. The
+// points' terms are formed; the point before the first one taken has residual 0 and variance
+// 1 (Q, its root and the scaled residual 0).
+float Correlation_Sum(const Refinement_Job& job, int n, int npts, const Refinement_Cycle::Agreement_Point_Terms* terms) {
     const auto kr = job.Pattern_Point_Arrays.KR.Column(n - 1);
-    float delta_prev = 0.0f, var_prev = 1.0f, a = 0.0f, r = 0.0f;
+    float delta_prev = 0.0f, q_prev = 0.0f, root_prev = 0.0f, scaled_prev = 0.0f, a = 0.0f, r = 0.0f;
     bool in_run = false;
     for (int i = 2; i <= npts; ++i) {
         const std::size_t k = std::size_t(i - 1);
-        if (Without_Bragg(job, kr[k]) || Is_Excluded(i, regions, range)) continue;
-        const float delta = y[k] - Background_At(job, i, n) - yc[k];
-        const float var_i = var[k];
+        const Refinement_Cycle::Agreement_Point_Terms& p = terms[k];
+        if (Without_Bragg(job, kr[k]) || p.Excluded) continue;
+        const float delta = p.Residual;
         if (delta_prev * delta <= 0.0f) {
             a += r * r;
-            r = std::fabs(delta_prev) / std::sqrt(var_prev);
+            r = scaled_prev;
             in_run = false;
         } else {
             if (!in_run) {
@@ -144,14 +201,14 @@ float Correlation_Sum(const Refinement_Job& job, int n, int npts, int regions, c
                 r = 0.0f;
                 in_run = true;
             }
-            const float prev2 = delta_prev * delta_prev / var_prev;
-            float t = std::sqrt(Two_Pi * (delta * delta / var_i + prev2));
-            t = t / (t + 2.0f);
-            r += std::sqrt(prev2) * t;
-            a += prev2 * (1.0f - t * t);
+            const float t = p.T;
+            r += root_prev * t;
+            a += q_prev * (1.0f - t * t);
         }
         delta_prev = delta;
-        var_prev = var_i;
+        q_prev = p.Q;
+        root_prev = p.Root_Q;
+        scaled_prev = p.Scaled;
     }
     return a + r * r;
 }
@@ -209,6 +266,10 @@ int Excluded_Point_Ranges(const Refinement_Job& job, int n, std::array<std::arra
 }
 
 void Pattern_Agreement_Sums(Refinement_Job& job, int n, int cycle, int final_pass) {
+    Pattern_Agreement_Sums(job, n, cycle, final_pass, nullptr);
+}
+
+void Pattern_Agreement_Sums(Refinement_Job& job, int n, int cycle, int final_pass, Range_Runner ranges) {
     if (n < 1 || n > Max_Patterns) return;
     Pattern_Agreement_Record& record = job.Pattern_Agreement[std::size_t(n - 1)];
     record.All = Agreement_Set{};
@@ -218,40 +279,38 @@ void Pattern_Agreement_Sums(Refinement_Job& job, int n, int cycle, int final_pas
     const int regions = Excluded_Point_Ranges(job, n, range);
     const int npts = Stored_Points(job, n);
 
+    // Every point's terms (on the runner's threads), then the sums in point order.
+    const bool correlation = cycle == job.Job.NCY || final_pass == Final_Pass_Marker;
+    std::vector<Refinement_Cycle::Agreement_Point_Terms>& terms = job.Cycle_Work.Agreement_Points;
+    if (terms.size() < std::size_t(npts)) terms.resize(std::size_t(npts));
+    const auto form = [&](int begin, int end) {
+        Form_Point_Terms(job, n, begin, end, correlation, regions, range, terms.data());
+    };
+    if (ranges != nullptr && npts > Points_Per_Range)
+        ranges(npts, Points_Per_Range, form);
+    else
+        form(0, npts);
     Point_Sums all, free;  // free: the points without Bragg contribution
     if (npts > 0) {
-        const auto y = job.Pattern_Point_Arrays.Y.Column(n - 1);
-        const auto var = job.Pattern_Point_Arrays.VAR.Column(n - 1);
-        const auto yc = job.Pattern_Point_Arrays.YC.Column(n - 1);
         const auto kr = job.Pattern_Point_Arrays.KR.Column(n - 1);
         bool first = true;
         float d_prev = 0.0f;
-        for (int i = 1; i <= npts; ++i) {
-            if (Is_Excluded(i, regions, range)) continue;
-            const std::size_t k = std::size_t(i - 1);
-            Point_Terms t;
-            const float b = Background_At(job, i, n);
-            t.y = y[k];
-            t.c = yc[k] + b;
-            t.delta = t.y - t.c;
-            t.w = 1.0f / var[k];
-            t.ynet = t.y - b;
-            const float d = t.delta / std::sqrt(var[k]);
-            t.dw = first ? 0.0f : (d - d_prev) * (d - d_prev);
+        for (int k = 0; k < npts; ++k) {
+            const Refinement_Cycle::Agreement_Point_Terms& t = terms[std::size_t(k)];
+            if (t.Excluded) continue;
+            const float d = t.D;
+            const float dw = first ? 0.0f : (d - d_prev) * (d - d_prev);
             first = false;
             d_prev = d;
-            t.deviance = (std::fabs(t.c) > Tiny && std::fabs(t.y) > Tiny)
-                             ? t.y * std::log(std::fabs(t.y / t.c)) - t.delta
-                             : 0.0f;
-            t.Add_To(all);
-            if (Without_Bragg(job, kr[k])) t.Add_To(free);
+            Add_Point(t, dw, all);
+            if (Without_Bragg(job, kr[std::size_t(k)])) Add_Point(t, dw, free);
         }
     }
     Fill_Set(record.All, all);
     Fill_Set(record.Bragg, all - free);
 
-    if (cycle != job.Job.NCY && final_pass != Final_Pass_Marker) return;
-    const float sum = npts > 0 ? Correlation_Sum(job, n, npts, regions, range) : 0.0f;
+    if (!correlation) return;
+    const float sum = npts > 0 ? Correlation_Sum(job, n, npts, terms.data()) : 0.0f;
     const Agreement_Set& bragg = record.Bragg;
     const float scor = std::sqrt(sum / bragg.Residual);
     const bool undefined = bragg.Residual == 0.0f || Has(bragg, U::Residual) || !std::isfinite(scor);

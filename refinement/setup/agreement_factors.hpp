@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/refinement_job.hpp"
@@ -52,6 +53,16 @@ inline constexpr int Final_Pass_Marker = 123;
 // writes it to the summary (unit 8) and the listing (unit 7). A pattern number outside
 // 1..80 changes nothing.
 void Pattern_Agreement_Sums(Refinement_Model::Refinement_Job& job, int n, int cycle, int final_pass);
+
+// Runs work(begin, end) for the ranges [0, chunk), [chunk, 2 chunk), ... of 0..count - 1, in
+// any order and on any threads, and returns when every range is done.
+using Range_Runner = void (*)(int count, int chunk, const std::function<void(int begin, int end)>& work);
+
+// As above, with the points' terms formed over ranges of points by `ranges` (null: on this
+// thread). Each point's terms are its own and the sums take them in point order, so the
+// results are the same for any runner.
+void Pattern_Agreement_Sums(Refinement_Model::Refinement_Job& job, int n, int cycle, int final_pass,
+                            Range_Runner ranges);
 
 // Fills N-P, Rexp, Chi2, DW-exp, Dev* and the N-sigma of the GoF of pattern n for both sets,
 // from the stored sums, the cycle's point counts, the number of refined parameters and NPATT.

@@ -15,6 +15,7 @@
 
 #include "library/peak_shapes/profile_functions.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/cycle/point_blocks.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
@@ -290,6 +291,71 @@ TEST_F(Phase_R_Factors, ProfilePhasesReadThePointsAsTheEarlierPhasesLeftThem) {
         Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
         EXPECT_NEAR(p.Phase[0].R_Bragg, 0.0, 1.0e-3);
         EXPECT_NEAR(p.Phase[2].R_Bragg, c.rb_third, 1.0e-3);
+    }
+}
+
+// The reflections of consecutive profile phases are taken together on the threads: each
+// phase's R-factor and the new F2 of a |Jbt| 2 phase among them keep the bits they have when
+// the phase is the only one taken, for any thread count, with the reflections of the phases
+// interleaved in position order, and the listing reports the phases in order.
+TEST_F(Phase_R_Factors, PhasesTakenTogetherGiveEachPhaseItsOwnBits) {
+    Job.Nph = 3;
+    Pattern_Record& p = Per_Pattern_Block[0];
+    p.Phase[1] = p.Phase[0];
+    p.Phase[2] = p.Phase[0];
+    Phase[1].Jbt = 2;
+    const struct {
+        int phase;
+        float position, ff;
+    } reflections[] = {{1, 21.01f, 100.0f}, {2, 21.51f, 70.0f}, {3, 22.31f, 40.0f},
+                       {2, 23.01f, 90.0f},  {1, 24.01f, 50.0f}, {3, 24.61f, 60.0f}};
+    for (int k = 1; k <= 6; ++k)
+        Reflection(k, Code(reflections[k - 1].phase, 1, k, 0, 0), reflections[k - 1].position, reflections[k - 1].ff);
+    for (int i = 0; i < Points; ++i) Pattern_Point_Arrays.KR(i, 0) = 1 + Refinement_Limits.MaxREFLX * 6;
+    p.Phase[0].Reflection_Count = 6;
+    Calculate();
+    Observe({1.0, 2.0, 1.0, 0.7, 1.5, 1.0});
+    for (int ph = 0; ph < 3; ++ph) p.Phase[std::size_t(ph)].Reflection_Count = 2;
+    auto restore_ff = [&] {
+        for (int k = 1; k <= 6; ++k) Reflection_Arrays.FF(k - 1, 0) = reflections[k - 1].ff;
+    };
+    auto ff_bits = [] {
+        std::vector<std::uint32_t> b;
+        for (int k = 0; k < 6; ++k) b.push_back(std::bit_cast<std::uint32_t>(Reflection_Arrays.FF(k, 0)));
+        return b;
+    };
+    Screen_Message_Capture screen;
+    std::vector<std::uint32_t> alone_rb(3), alone_ff(6);
+    for (int ph = 1; ph <= 3; ++ph) {
+        restore_ff();
+        for (int q = 1; q <= 3; ++q) p.Phase[std::size_t(q - 1)].Contribution = q == ph ? 1 : 0;
+        Write_Phase_R_Factors(Refinement_Model::Process_Job, false, 0);
+        alone_rb[std::size_t(ph - 1)] = std::bit_cast<std::uint32_t>(p.Phase[std::size_t(ph - 1)].R_Bragg);
+        for (int k = 1; k <= 6; ++k)
+            if (reflections[k - 1].phase == ph) alone_ff[std::size_t(k - 1)] = ff_bits()[std::size_t(k - 1)];
+    }
+    EXPECT_NE(alone_ff[1], std::bit_cast<std::uint32_t>(70.0f));  // the |Jbt| 2 phase's F2 moved
+    EXPECT_EQ(alone_ff[0], std::bit_cast<std::uint32_t>(100.0f));  // the others' did not
+    for (int q = 0; q < 3; ++q) p.Phase[std::size_t(q)].Contribution = 1;
+    std::string first_listing;
+    for (const int threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        restore_ff();
+        Refinement_Cycle::Set_Point_Thread_Count(threads);
+        test_support::Report_File listing(7, "phase_r_factors_together");
+        Write_Phase_R_Factors(Refinement_Model::Process_Job, true, 0);
+        Refinement_Cycle::Set_Point_Thread_Count(0);
+        for (int ph = 1; ph <= 3; ++ph)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(p.Phase[std::size_t(ph - 1)].R_Bragg), alone_rb[std::size_t(ph - 1)]);
+        EXPECT_EQ(ff_bits(), alone_ff);
+        const std::string text = listing.Output();
+        const std::size_t one = text.find(" => Phase:  1"), two = text.find(" => Phase:  2"),
+                          three = text.find(" => Phase:  3");
+        ASSERT_NE(three, std::string::npos);
+        EXPECT_LT(one, two);
+        EXPECT_LT(two, three);
+        if (first_listing.empty()) first_listing = text;
+        EXPECT_EQ(text, first_listing);
     }
 }
 

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -471,6 +475,88 @@ TEST_F(AgreementFactors, ScorOnlyInTheLastCycleOrTheFinalPass) {
         EXPECT_EQ(Pattern(n).SCOR != 7.0f, c.computed) << c.cycle << " " << c.marker;
     }
     EXPECT_EQ(report_test::Lines_Of(summary.Output()).size(), 2u);
+}
+
+// A pattern long enough for its points' terms to be formed over several ranges: the ranges
+// taken in reverse order or each on its own thread give every sum, every value derived from
+// them and Scor bit for bit as on one thread, and those still match the textbook sums; the
+// excluded regions and the points without Bragg contribution straddle the ranges' ends.
+void Reverse_Ranges(int count, int chunk, const std::function<void(int, int)>& work) {
+    for (int begin = (count - 1) / chunk * chunk; begin >= 0; begin -= chunk) work(begin, std::min(count, begin + chunk));
+}
+void Thread_Per_Range(int count, int chunk, const std::function<void(int, int)>& work) {
+    std::vector<std::thread> threads;
+    for (int begin = 0; begin < count; begin += chunk)
+        threads.emplace_back([&work, begin, count, chunk] { work(begin, std::min(count, begin + chunk)); });
+    for (std::thread& t : threads) t.join();
+}
+
+class LongPatternAgreement : public AgreementFactors {
+protected:
+    void SetUp() override {
+        Reset_Model_Defaults(Process_Job);
+        Refinement_Limits.MaxPOINT = 7000;
+        Refinement_Limits.MaxREFLX = Max_Reflections;
+        Refinement_Limits.MaxPARAM = 20;
+        Refinement_Limits.MaxOVERL = 4;
+        Job.NPATT = 1;
+        Job.NCY = 5;
+        Allocate_Refinement_Arrays(Process_Job);
+        for (auto& r : Pattern_Agreement) r = Pattern_Agreement_Record{};
+    }
+};
+
+TEST_F(LongPatternAgreement, RangesInAnyOrderOrOnThreadsKeepEveryBit) {
+    const int n = 1, npts = 6500;
+    Synthetic_Pattern(n, npts);
+    // Peaks everywhere (the synthetic ones lie near the start): a calculated profile, stretches
+    // of points with and without Bragg contributions, residuals in runs of one sign of 40
+    // points, so that the points at the ends of the ranges of points (2048, 4096, 6144) sit
+    // within runs.
+    std::uint32_t state = 777u;
+    for (int i = 1; i <= npts; ++i) {
+        const float u = std::sin(0.013f * float(i)) * 300.0f;
+        YC(i, n) = std::max(u, 0.0f) + 5.0f;
+        const float sign = (i / 40) % 2 ? 1.0f : -1.0f;
+        Y(i, n) = std::round(YC(i, n) + BK(i, n) + sign * (3.0f + 5.0f * std::fabs(Noise(state))));
+        VAR(i, n) = std::max(Y(i, n), 1.0f);
+        KR(i, n) = (i / 300) % 7 != 0 ? 1 + Max_Reflections * 2 : (i % 41 == 0 ? Max_Reflections : 0);
+    }
+    // Points 2040-2060 excluded (across the end of a range) and 3000-3010.
+    const float x0 = Pattern(n).Thmin, step = Pattern(n).Step;
+    Pattern(n).Nex = 2;
+    Pattern(n).LowT[0] = x0 + 2039.0f * step, Pattern(n).HighT[0] = x0 + 2059.0f * step;
+    Pattern(n).LowT[1] = x0 + 2999.0f * step, Pattern(n).HighT[1] = x0 + 3009.0f * step;
+    test_support::Report_File listing(7, "agree_ranges_out"), summary(8, "agree_ranges_sum");
+
+    auto bits = [](const Agreement_Set& s) {
+        std::vector<std::uint32_t> b;
+        for (float v : {s.SumYdif, s.SumYobs, s.SumYcal, s.SumwYobsSQ, s.Residual, s.SumYnet, s.SumwYnetSQ,
+                        s.Deviance, s.Inverse_Calculated, s.Rp, s.Rwp, s.Conventional_Rp, s.Conventional_Rwp,
+                        s.DW_Stat})
+            b.push_back(std::bit_cast<std::uint32_t>(v));
+        b.push_back(s.Undefined);
+        return b;
+    };
+    Pattern_Agreement_Sums(Process_Job, n, 5, 0);
+    const Pattern_Agreement_Record serial = Pattern_Agreement[0];
+    const float serial_scor = Pattern(n).SCOR;
+    ASSERT_GT(serial_scor, 0.0f);
+    for (const Range_Runner runner : {Reverse_Ranges, Thread_Per_Range}) {
+        Pattern(n).SCOR = 0.0f;
+        Pattern_Agreement_Sums(Process_Job, n, 5, 0, runner);
+        EXPECT_EQ(bits(Pattern_Agreement[0].All), bits(serial.All));
+        EXPECT_EQ(bits(Pattern_Agreement[0].Bragg), bits(serial.Bragg));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(Pattern(n).SCOR), std::bit_cast<std::uint32_t>(serial_scor));
+    }
+    auto excluded = [](int i) { return (i >= 2040 && i <= 2060) || (i >= 3000 && i <= 3010); };
+    const Textbook all = Sum_Textbook(n, excluded, [](int) { return true; });
+    Expect_Close(all.residual, serial.All.Residual, 1e-4, "Residual");
+    Expect_Close(all.deviance, serial.All.Deviance, 1e-3, "Deviance");
+    Expect_Close(all.dw / all.residual, serial.All.DW_Stat, 1e-3, "DW-Stat.");
+    const Textbook bragg =
+        Sum_Textbook(n, excluded, [&](int i) { return KR(i, n) != 0 && KR(i, n) != Max_Reflections; });
+    Expect_Close(bragg.ycal, serial.Bragg.SumYcal, 1e-4, "Bragg SumYcal");
 }
 
 }  // namespace
