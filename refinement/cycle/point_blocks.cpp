@@ -434,7 +434,12 @@ struct Pass_Store {
     std::vector<float> rows;                   // by slot: the deferred row (npar values)
     std::vector<Deferred_Row> deferred;        // by slot
     std::vector<unsigned char> row_stored;     // by reflection: its row is kept (1)
-    std::vector<float> formed_rows;            // by slot: a formed structure factor's derivatives
+    // By slot: a formed structure factor's derivatives. Each row is cleared when a structure
+    // factor is formed into it, so the store is not zeroed when it grows: a pass touches only
+    // the slots its reflections take (the ring of a large overlap limit with DERIV's length a
+    // row would otherwise be megabytes cleared at a job's first pass).
+    std::unique_ptr<float[]> formed_rows;
+    std::size_t formed_capacity = 0;
     std::vector<float> formed_f2;              // by slot: its value
     std::vector<std::atomic<unsigned char>> formed_state;  // by reflection (Formed_State)
 
@@ -641,7 +646,7 @@ private:
         if (!state.compare_exchange_strong(expected, Claimed, std::memory_order_acq_rel)) return;
         const std::size_t slot = std::size_t(j % maxoverl_);
         const int length = share_->deriv_length;
-        float* row = store_.formed_rows.data() + slot * std::size_t(length);
+        float* row = store_.formed_rows.get() + slot * std::size_t(length);
         std::fill_n(row, length, 0.0f);
         float f2 = 0.0f;
         bool formed = false;
@@ -816,7 +821,7 @@ bool Formed_Structure_Factor(Refinement_Job& job, int k, float& value) {
     auto& deriv = job.Parameter_Arrays.DERIV;
     if (seen != Formed || deriv.size() != std::size_t(d->deriv_length)) return false;
     const std::size_t slot = std::size_t(k % d->slots);
-    const float* row = d->store->formed_rows.data() + slot * std::size_t(d->deriv_length);
+    const float* row = d->store->formed_rows.get() + slot * std::size_t(d->deriv_length);
     for (std::size_t j = 0; j < deriv.size(); ++j) deriv[j] += row[j];
     value = d->store->formed_f2[slot];
     return true;
@@ -894,7 +899,10 @@ void Run_Point_Blocks(Refinement_Job& job, int n, int threads, int& neg_g, int& 
         if (share.beside != nullptr) {
             share.deriv_length = int(pass.deriv_length);
             const std::size_t formed_values = std::size_t(maxoverl) * pass.deriv_length;
-            if (store.formed_rows.size() < formed_values) store.formed_rows.resize(formed_values);
+            if (store.formed_capacity < formed_values) {
+                store.formed_rows = std::make_unique_for_overwrite<float[]>(formed_values);
+                store.formed_capacity = formed_values;
+            }
             if (store.formed_f2.size() < std::size_t(maxoverl)) store.formed_f2.resize(std::size_t(maxoverl));
             store.Reset_Formed(last_reflection);
         }
