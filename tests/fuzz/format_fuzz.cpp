@@ -91,16 +91,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const float raw_f = from_bytes<float>(data, 4);
     const double raw_d = from_bytes<double>(data, 8);
     const long long raw_ll = from_bytes<long long>(data, 16);
+    // A format whose slashes make millions of records makes them for every list: the first
+    // statement that stops at the statement's record limit is enough, and the target goes on
+    // to the list-directed part (the limit's path costs seconds under the sanitizers).
     std::vector<std::string> records;
-    (void)runtime::Format_Records(records, format, ints, raw_i, raw_ll);
-    records.clear();
-    (void)runtime::Format_Records(records, format, floats, raw_f, doubles, raw_d);
-    records.clear();
-    (void)runtime::Format_Records(records, format, s6, runtime::Fixed(s12, 12), logical, std::string_view(data));
-    records.clear();
-    (void)runtime::Format_Records(records, format, mixed_i, mixed_f, s4, mixed_l, mixed_d, raw_f, raw_i);
-    records.clear();
-    (void)runtime::Format_Records(records, format);
+    const auto too_many = [&records](const runtime::Io_Result& r) {
+        records.clear();
+        return r.iostat == runtime::Io_Result::No_Memory;
+    };
+    (void)(too_many(runtime::Format_Records(records, format, ints, raw_i, raw_ll)) ||
+           too_many(runtime::Format_Records(records, format, floats, raw_f, doubles, raw_d)) ||
+           too_many(runtime::Format_Records(records, format, s6, runtime::Fixed(s12, 12), logical, std::string_view(data))) ||
+           too_many(runtime::Format_Records(records, format, mixed_i, mixed_f, s4, mixed_l, mixed_d, raw_f, raw_i)) ||
+           too_many(runtime::Format_Records(records, format)));
 
     // List-directed reads and writes.
     std::array<float, 3> lf{};
