@@ -12,7 +12,7 @@
 //
 // Checks: the job ends with a status (no crash, hang or stop through a path the program does
 // not catch); the inputs are unchanged byte for byte; no temporary file of a file written
-// whole is left; the archive job leaves its archive only when it succeeded, and then whole,
+// whole is left (a ".tmp" file the input names is an output); the archive job leaves its archive only when it succeeded, and then whole,
 // up to its closing frame; the archive job asks to start no program, and no job starts one
 // (programs are replaced by a check that also refuses a shell).
 #include <cstddef>
@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_support::Empty_Folder();
     fuzz_support::Byte_Reader in(data, size);
     const bool archive_job = in.Byte() & 1;
-    const std::vector<std::string_view> parts = fuzz_support::Split_Parts(in.Rest(), 6);
+    const std::string_view rest = in.Rest();
+    const std::vector<std::string_view> parts = fuzz_support::Split_Parts(rest, 6);
     const char* names[6] = {archive_job ? "vernadin.ini" : "job.lmk", "x.cif", "import.cif", "x.res", "x.hkl",
                             "platon_sqr.sqf"};
     // The settings begin with a small reflection capacity, as the other targets' small dimension
@@ -91,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (unit != 6 && runtime::Is_Connected(unit)) (void)runtime::Close(unit);
 
     fuzz_support::Check_Inputs_Kept(inputs);
-    for (const std::string& name : fuzz_support::Files_Added(inputs))
-        FUZZ_CHECK(!name.ends_with(".tmp"), "a temporary file was left: " + name);
+    for (const std::string& name : fuzz_support::Temporary_Files_Left(inputs, rest))
+        FUZZ_CHECK(false, "a temporary file was left: " + name);
     if (archive_job) {
         FUZZ_CHECK(fuzz_support::Programs_Asked_For().empty(), "the archive job asked to start a program");
         for (const char* archive : {"vernadin_archive.cif", "vernadin_archive_hkl.cif"}) {

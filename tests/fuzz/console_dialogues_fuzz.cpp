@@ -10,8 +10,9 @@
 //
 // Checks: the program returns (the end of the input ends every prompt: a dialogue that waits on
 // it runs into the fuzzer's time limit); refx's stops come back through the stop warning; the
-// input files are unchanged byte for byte; no temporary file of a file written whole is left;
-// no program is started (program starts are replaced by a check that also refuses a shell).
+// input files are unchanged byte for byte; no temporary file of a file written whole is left
+// (a ".tmp" file the answers name is an output); no program is started (program starts are
+// replaced by a check that also refuses a shell).
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -125,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Close_Units();
 
     fuzz_support::Check_Inputs_Kept(inputs);
-    for (const std::string& name : fuzz_support::Files_Added(inputs))
-        FUZZ_CHECK(!name.ends_with(".tmp"), "a temporary file was left: " + name);
+    for (const std::string& name : fuzz_support::Temporary_Files_Left(inputs, parts[0]))
+        FUZZ_CHECK(false, "a temporary file was left: " + name);
     FUZZ_CHECK(fuzz_support::Programs_Asked_For().empty(), "a dialogue asked to start a program");
     return 0;
 }

@@ -139,6 +139,16 @@ inline std::vector<std::string> Files_Added(const Folder_Files& before) {
     return added;
 }
 
+// The files the run added whose names end in ".tmp", the name a file written whole has until
+// it replaces its target, other than those the input itself names (an answer or a keyword may
+// name an output "x.tmp"; its own temporary file is then "x.tmp.tmp").
+inline std::vector<std::string> Temporary_Files_Left(const Folder_Files& before, std::string_view input) {
+    std::vector<std::string> left;
+    for (std::string& name : Files_Added(before))
+        if (name.ends_with(".tmp") && input.find(name) == std::string_view::npos) left.push_back(std::move(name));
+    return left;
+}
+
 // The argument lists of the programs the code under test asked to start since the last
 // Replace_Program_Starts; nothing is started. A list that hands text to a shell is a finding.
 inline std::vector<std::vector<std::string>>& Programs_Asked_For() {
