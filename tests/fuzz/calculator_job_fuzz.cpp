@@ -12,9 +12,10 @@
 //
 // Checks: the job ends with a status (no crash, hang or stop through a path the program does
 // not catch); the inputs are unchanged byte for byte; no temporary file of a file written
-// whole is left (a ".tmp" file the input names is an output); the archive job leaves its archive only when it succeeded, and then whole,
-// up to its closing frame; the archive job asks to start no program, and no job starts one
-// (programs are replaced by a check that also refuses a shell).
+// whole is left (a ".tmp" file the input names is an output); the archive job leaves its
+// archive only when it succeeded, and then whole, up to its closing frame; the archive job asks
+// to start no program, and no job starts one (programs are replaced by a check that also
+// refuses a shell).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -101,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     };
     (void)(too_many(runtime::Format_Records(records, format, ints, raw_i, raw_ll)) ||
            too_many(runtime::Format_Records(records, format, floats, raw_f, doubles, raw_d)) ||
-           too_many(runtime::Format_Records(records, format, s6, runtime::Fixed(s12, 12), logical, std::string_view(data))) ||
+           too_many(runtime::Format_Records(records, format, s6, runtime::Fixed(s12, 12), logical,
+                                            std::string_view(data))) ||
            too_many(runtime::Format_Records(records, format, mixed_i, mixed_f, s4, mixed_l, mixed_d, raw_f, raw_i)) ||
            too_many(runtime::Format_Records(records, format)));
 
