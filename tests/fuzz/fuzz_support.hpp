@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/runtime/process.hpp"
+#include "platform/runtime/whole_file.hpp"
 
 namespace fuzz_support {
 
@@ -139,13 +140,15 @@ inline std::vector<std::string> Files_Added(const Folder_Files& before) {
     return added;
 }
 
-// The files the run added whose names end in ".tmp", the name a file written whole has until
-// it replaces its target, other than those the input itself names (an answer or a keyword may
-// name an output "x.tmp"; its own temporary file is then "x.tmp.tmp").
+// The files the run added whose names have the ending of the temporary file a file written
+// whole stands in until it replaces its target (runtime::Temporary_File_Name), other than those
+// the input itself names (an answer or a keyword may name an output "x.tmp"; its own temporary
+// file is then "x.tmp.tmp").
 inline std::vector<std::string> Temporary_Files_Left(const Folder_Files& before, std::string_view input) {
+    const std::string ending = runtime::Temporary_File_Name("");
     std::vector<std::string> left;
     for (std::string& name : Files_Added(before))
-        if (name.ends_with(".tmp") && input.find(name) == std::string_view::npos) left.push_back(std::move(name));
+        if (name.ends_with(ending) && input.find(name) == std::string_view::npos) left.push_back(std::move(name));
     return left;
 }
 
