@@ -32,6 +32,7 @@ inline constexpr int Max_Parents = 50000;         // parent reflections
 inline constexpr int Max_Candidates = 24;         // candidate satellites kept per observation
 inline constexpr int Max_Best_Solutions = 6000;   // entries of the ranked list
 inline constexpr int Num_Special_Vectors = 90;
+inline constexpr long long Max_Grid_Divisions = 100'000'000;  // product of the three K_DIV divisions
 inline constexpr int Sat_Line_Length = 132;       // lines of the input file
 inline constexpr int Max_Keyword_Length = 15;
 

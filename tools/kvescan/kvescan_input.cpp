@@ -213,6 +213,21 @@ bool Read_Keyword_Line(Reading& reading, std::size_t i) {
             reading.message = " => The numbers of divisions of k-vector ranges (K_DIV) must be at least 1";
             return false;
         }
+        // Each point of the grid is a search over the parents: a grid beyond the limit would run
+        // for days, so it is refused at reading with its size.
+        long long grid = 1;
+        bool beyond = false;
+        for (int d : divisions) beyond = beyond || __builtin_mul_overflow(grid, (long long)d, &grid);
+        if (beyond || grid > Max_Grid_Divisions) {
+            // A product beyond 64 bits is shown in exponent form.
+            const double product = double(divisions[0]) * double(divisions[1]) * double(divisions[2]);
+            reading.message = " => K_DIV " + std::to_string(divisions[0]) + " " + std::to_string(divisions[1]) + " " +
+                              std::to_string(divisions[2]) + " gives a grid of " +
+                              (beyond ? std::string(Trim_Left(runtime::Format("(ES10.3)", product))) : std::to_string(grid)) +
+                              " divisions, more than the limit of " + std::to_string(Max_Grid_Divisions) +
+                              " (the product of the three)";
+            return false;
+        }
         s.K_Divisions = divisions;
     } else {
         for (const List_Keyword& keyword : List_Keywords)

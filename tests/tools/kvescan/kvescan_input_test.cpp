@@ -259,6 +259,13 @@ TEST_F(Kvescan_Input, ListingHeaderOfATimeOfFlightJob) {
 }
 
 // Every malformed input fails with its message on the screen and leaves the listing empty.
+// The grid's limit is the product of the divisions: a grid of exactly the limit is read.
+TEST_F(Kvescan_Input, GridOfTheLimitIsRead) {
+    const kvescan_test::Reader_Run run = Run_Reader("K_DIV 10000 10000 1\n" + Cell + List);
+    EXPECT_EQ(run.flag, 0) << run.screen;
+    EXPECT_EQ(Kvescan::State().Search_Settings.K_Divisions, (std::array<int, 3>{10000, 10000, 1}));
+}
+
 TEST_F(Kvescan_Input, MalformedInputIsRefusedWithAMessage) {
     struct Case {
         const char* what;
@@ -288,6 +295,11 @@ TEST_F(Kvescan_Input, MalformedInputIsRefusedWithAMessage) {
         {"k div junk", "K_DIV 10 10 x\n" + Cell + List, " => Error reading number of divisions of k-vector ranges"},
         {"k div zero", "K_DIV 10 0 10\n" + Cell + List,
          " => The numbers of divisions of k-vector ranges (K_DIV) must be at least 1"},
+        {"k div grid beyond the limit", "K_DIV 2000000000 2000000000 2000000000\n" + Cell + List,
+         " => K_DIV 2000000000 2000000000 2000000000 gives a grid of 8.000E+27 divisions, more than the limit of "
+         "100000000 (the product of the three)"},
+        {"k div grid one row beyond the limit", "K_DIV 10001 10000 1\n" + Cell + List,
+         " => K_DIV 10001 10000 1 gives a grid of 100010000 divisions, more than the limit of 100000000"},
         {"list count", Cell + "TOF_LIST many\n", " => Error reading the number of observation in TOF_LIST"},
         {"value line", Cell + "2THETA_LIST 2\n10\n! comment\n",
          " => Error reading observation 2 of 2THETA_LIST on line 4"},
