@@ -5,10 +5,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -158,5 +161,54 @@ private:
     pid_t pid_ = -1;
     int ended_ = -1;
 };
+
+// How a program run by Run_Bounded ended: its exit status (-1 when it was stopped at the time
+// limit or ended by a signal), the seconds it took and the most memory it held, in megabytes.
+struct Bounded_Run {
+    int status = -1;
+    double seconds = 0.0;
+    double peak_megabytes = 0.0;
+};
+
+// Runs the program as Start_Program does (standard input from the file `in`), stopped when it
+// has not ended after `limit`; what wait4 says of its end and its memory.
+inline Bounded_Run Run_Bounded(const std::string& program, const std::vector<std::string>& args, const std::string& in,
+                               std::chrono::seconds limit, const std::string& out = "stdout.txt") {
+    Bounded_Run run;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = Start_Program(program, args, in, out);
+    if (pid < 0) return run;
+    int status = 0;
+    rusage usage{};
+    for (;;) {
+        const pid_t ended = ::wait4(pid, &status, WNOHANG, &usage);
+        if (ended == pid) break;
+        if (ended < 0) return run;
+        if (std::chrono::steady_clock::now() - start > limit) {
+            ::kill(pid, SIGKILL);
+            ::wait4(pid, &status, 0, &usage);
+            run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            run.peak_megabytes = double(usage.ru_maxrss) / 1024.0;
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peak_megabytes = double(usage.ru_maxrss) / 1024.0;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// Size of the largest file in the folder and its subfolders, the files named in `skip` aside.
+inline std::uintmax_t Largest_File(const std::filesystem::path& folder, const std::vector<std::string>& skip = {}) {
+    std::uintmax_t largest = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        bool skipped = false;
+        for (const std::string& name : skip) skipped = skipped || entry.path().filename() == name;
+        if (!skipped) largest = std::max(largest, entry.file_size());
+    }
+    return largest;
+}
 
 }  // namespace test_support

@@ -10,6 +10,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "tools/hklmerge/hklmerge.hpp"
 
@@ -19,8 +20,19 @@ using LTMD_Text_Utilities::Trim_Right;
 
 namespace {
 
-// The next line of the reflection file into Line_Buffer.
-bool Next_Line() { return runtime::Read_Line(Input_Unit, State().Work.Line_Buffer).ok(); }
+// The next line of the reflection file into Line_Buffer. A line longer than any record is not
+// read: the run stops with its number, rather than losing it or the record it runs into.
+bool Next_Line() {
+    Reader_Work& work = State().Work;
+    if (!runtime::Read_Line(Input_Unit, work.Line_Buffer).ok()) return false;
+    ++work.Line_Number;
+    if (work.Line_Buffer.size() > Max_Reflection_Line_Length)
+        Stop_With_Message(" => Line " + std::to_string(work.Line_Number) + " of the reflection file " +
+                          runtime::Quoted_Input(State().Settings.Input_File_Name) + " has " + std::to_string(work.Line_Buffer.size()) +
+                          " characters, more than the limit of " + std::to_string(Max_Reflection_Line_Length) +
+                          ": the file cannot be read");
+    return true;
+}
 
 // Line_Buffer as a 132-character line (longer lines cut).
 std::string_view Buffer_Line() { return std::string_view(State().Work.Line_Buffer).substr(0, Line_Length); }
@@ -236,6 +248,7 @@ void Read_Format_5() {
     const bool blank_25 = first.size() < 25 || first[24] == ' ';
     state.Work.Reader_Format = blank_25 ? "(i6,3f6.2,f8.0,f4.0,4f8.2)" : "(i6,3f7.3,2f10.2,4f8.2)";
     runtime::Rewind(Input_Unit);
+    state.Work.Line_Number = 0;
     Read_Angles_Format(state.Work.Reader_Format);
 }
 
@@ -329,6 +342,7 @@ void Read_Format_7() {
 }  // namespace
 
 void Read_Reflection_File() {
+    State().Work.Line_Number = 0;
     switch (State().Settings.Hkl_Type) {
         case 0: Read_Format_0(); break;
         case 1: Read_Format_1(); break;

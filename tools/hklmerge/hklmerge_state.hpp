@@ -52,6 +52,9 @@ inline constexpr int Rej_Unit = 7;      // .rej
 
 // Declared lengths of the texts of the run.
 inline constexpr std::size_t Line_Length = 132;
+// Longest line of a reflection file that is read: a longer one is no record of any format and
+// stops the run with its number.
+inline constexpr std::size_t Max_Reflection_Line_Length = 1024;
 inline constexpr std::size_t Name_Length = 256;
 inline constexpr std::size_t Symbol_Length = 20;
 inline constexpr std::size_t Reader_Format_Length = 50;
@@ -175,6 +178,7 @@ struct Reader_Work {
     std::string Reader_Format;  // run-time format of formats 5 and 7 (50 characters)
     std::string Last_Line;      // the last line taken from the reflection file
     bool Any_Line_Read = false;
+    int Line_Number = 0;        // of the reflection file's line in Line_Buffer
     Vec3<int> Ihkl_Read{};
     Vec3<float> Hkl_Read{};
     Vec3<float> Hkl_Work{};

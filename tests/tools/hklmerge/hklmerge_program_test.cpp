@@ -380,6 +380,55 @@ TEST_F(Hklmerge_Program, UnreadableFilesSayWhy) {
     }
 }
 
+// Lines of the reflection file far longer than any record: the run stops at the line with its
+// number, its length and the limit, status 1, in bounded time and memory, and writes no large
+// file. Read, a 70000-digit line ran into the next record (one reflection lost without a word)
+// or gave an infinite intensity.
+TEST_F(Hklmerge_Program, OverlongLinesStopTheRunWithTheirNumber) {
+    Copy_Fixture("plain.hkl");
+    Copy_Fixture("plain.hkm");
+    const std::vector<std::string> lines = test_support::Split_Lines(test_support::Read_File("plain.hkl"));
+    const std::string digits(70000, '7');
+    struct Case {
+        const char* what;
+        std::string line;  // put in as line 11 of the first 20 of plain.hkl
+        int format;
+    };
+    const std::vector<Case> cases = {
+        {"digits alone", digits, 1},
+        {"digits as the intensity", "   1   2   3  " + digits + " 1.0", 1},
+        {"values then blanks", "   1   2   3  5.0 1.0" + std::string(70000, ' ') + "7", 1},
+        {"one byte over the limit", std::string(1025, '1'), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        for (int i = 0; i < 20; ++i) text += (i == 10 ? c.line + "\n" : "") + lines[std::size_t(i)] + "\n";
+        Write("big.hkl", text);
+        Write("big.hkm", "TITLE t\nINPFIL big.hkl\nOUTFIL big\nCELL 7.10 9.30 6.40 90.0 104.0 90.0\nSPGR P 1 21/c 1\n"
+                         "WAVE 1.2\nHKL_T " + std::to_string(c.format) + "\n");
+        std::ofstream("stdin.txt") << "\n";
+        const test_support::Bounded_Run run =
+            test_support::Run_Bounded(HKLMERGE_PROGRAM, {"big"}, "stdin.txt", std::chrono::seconds(30));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_LT(run.seconds, 10.0);
+        EXPECT_LT(run.peak_megabytes, 200.0);
+        EXPECT_LT(test_support::Largest_File(dir.path(), {"big.hkl"}), 100'000u);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_NE(out.find(" => Line 11 of the reflection file big.hkl has " + std::to_string(c.line.size()) +
+                           " characters, more than the limit of 1024: the file cannot be read\n"),
+                  std::string::npos)
+            << out;
+    }
+    // A line of the limit is read as a record.
+    Write("edge.hkl", "   1   0   0   10.00    1.00" + std::string(1024 - 28, ' ') + "\n" +
+                          test_support::Read_File("plain.hkl"));
+    Write("edge.hkm", "TITLE t\nINPFIL edge.hkl\nOUTFIL edge\nCELL 7.10 9.30 6.40 90.0 104.0 90.0\nSPGR P 1 21/c 1\n"
+                      "WAVE 1.2\nHKL_T 0\n");
+    EXPECT_EQ(Run_Hklmerge({"edge"}), 0);
+    EXPECT_NE(test_support::Read_File("stdout.txt").find(" => Total number of reflections read:    "), std::string::npos);
+}
+
 TEST_F(Hklmerge_Program, TooFewReflectionsShowTheLastLine) {
     Write("few.hkm", "TITLE t\nINPFIL few.hkl\nOUTFIL few\nCELL 5 5 5 90 90 90\nWAVE 1\nHKL_T 0\n");
     Write("few.hkl", "   1   0   0   10.00    1.00\n   0   0   0    0.00    0.00\n   2   0   0   10.00    1.00\n");

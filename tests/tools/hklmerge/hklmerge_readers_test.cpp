@@ -297,9 +297,10 @@ TEST_F(Hklmerge_Readers, MalformedFiles) {
             {"empty", "", f.type == 3, 0},
             {"header only", f.header, false, 0},
             {"junk", f.header + rec + junk + rec, false, 1},
+            // A line longer than any record stops the run at once: the records before it stay.
             {"oversized line", f.header + rec + f.record + std::string(100000, ' ') + "9\n" +
                                    (f.type == 2 ? "second line\n" : ""),
-             false, 2},
+             true, 1},
             // Fixed columns pad a short record with blanks; free format loses the record.
             {"truncated", f.header + rec + cut_record, false, f.type == 1 ? 1 : 2},
         };
@@ -311,6 +312,11 @@ TEST_F(Hklmerge_Readers, MalformedFiles) {
             Cell(5, 5, 5);
             Wavelength(1);
             EXPECT_EQ(Read_As(f.type, c.text), c.stops) << f.type << " " << c.name << console;
+            if (std::string(c.name) == "oversized line")
+                EXPECT_NE(console.find(" has " + std::to_string(f.record.size() + 100001) +
+                                       " characters, more than the limit of 1024: the file cannot be read"),
+                          std::string::npos)
+                    << f.type << console;
             EXPECT_EQ(State().Reflections.Number_Of_Reflections, c.count) << f.type << " " << c.name;
             for (int i = 0; i < State().Reflections.Number_Of_Reflections; ++i) {
                 EXPECT_GT(State().Reflections.Sigma[std::size_t(i)], 0.0f);
