@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "library/crystal/fcalc.hpp"
+#include "library/crystal/reflections_absences.hpp"
 #include "library/crystal/reflections_equivalents.hpp"
 #include "library/crystal/reflections_generation.hpp"
 #include "library/maths/text_files.hpp"
@@ -27,6 +28,9 @@
 namespace Halbus::Files {
 
 namespace {
+
+// Most reflections a generated list may hold (some 120 MB with their work tables).
+constexpr int Max_Generated_Reflections = 2'000'000;
 
 // Numbers a line of a data file may give; a line with more is of no format here.
 constexpr int Max_Line_Numbers = 16;
@@ -128,9 +132,22 @@ void Compute_Structure_Factors(bool hkl_read, int last_count) {
         }
         return;
     }
+    // The list is counted before it is made: a long axis (a cell of 4 x 5 x 63333 angstrom) or a
+    // small D_MIN would otherwise ask for gigabytes in one request. The count is the lattice
+    // points of the sphere (with its 5% margin), an upper bound of the list.
+    // Limits or a volume that are no numbers are left to the generator, which refuses them.
+    const float smax = 1.0f / state.DMIN, volume = state.CELLS[0].Volume;
+    const int estimate = std::isfinite(smax) && std::isfinite(volume)
+                             ? LTMD_REFLECTIONS_UTILITIES::Reflections_In_Shell_Estimate(smax, volume)
+                             : 0;
+    if (estimate > Max_Generated_Reflections) {
+        Fail("The cell and D_MIN give about " + std::to_string(estimate) + " reflections, more than the limit of " +
+             std::to_string(Max_Generated_Reflections) + ": no list is generated. Please increase the minimum d-spacing.");
+        return;
+    }
     int num = 0;
     LTMD_REFLECTIONS_UTILITIES::Clear_Reflection_Utilities_Error();
-    LTMD_REFLECTIONS_UTILITIES::Generate_All_Reflections(state.CELLS[0], state.SPACE_GROUP, 0.0001f, 1.0f / state.DMIN, num, state.HKL_CALC);
+    LTMD_REFLECTIONS_UTILITIES::Generate_All_Reflections(state.CELLS[0], state.SPACE_GROUP, 0.0001f, smax, num, state.HKL_CALC);
     if (LTMD_REFLECTIONS_UTILITIES::Reflection_Utilities_Error)
         LTMD_Messages::Show_Error_Box(LTMD_REFLECTIONS_UTILITIES::Reflection_Utilities_Error_Message);
     if (state.HKL_CALC.NRef < 1) return;

@@ -1,9 +1,12 @@
 // The visualiser's input file: keywords, defaults, cells, the detector block, the data files
 // it names, and the structure factors of its reflections.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -87,6 +90,45 @@ TEST_F(InputFile, StructureAloneTakesTheDefaultsAndGeneratesItsList) {
         EXPECT_NEAR(r.F_Calc, scale * Shape(r.Hkl[0], r.Hkl[1], r.Hkl[2]), 2e-3 * scale)
             << r.Hkl[0] << " " << r.Hkl[1] << " " << r.Hkl[2];
     }
+}
+
+// Cells and minimum d-spacings whose generated list would hold millions of reflections: the
+// list is counted before it is made and refused with the count and the limit, within a second
+// and without the memory the list would take (a cell of 4 x 5 x 63333 angstrom asked for
+// 2.35 GB in one request).
+TEST_F(InputFile, GeneratedListsBeyondTheLimitAreRefusedBeforeTheyAreMade) {
+    struct Case {
+        double a, b, c;  // an orthogonal cell
+        const char* dmin;
+    };
+    const Case cases[] = {{4, 5, 63333, "1"}, {10, 10, 10, "0.05"}, {150, 150, 150, "1"}, {4, 5, 6, "0.0000001"}};
+    const std::regex refusal("The cell and D_MIN give about ([0-9]+) reflections, more than the limit of 2000000: no "
+                             "list is generated\\. Please increase the minimum d-spacing\\.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.c) + " " + c.dmin);
+        Halbus_Test::Reset_State();
+        const auto start = std::chrono::steady_clock::now();
+        Read("Cell " + std::to_string(c.a) + " " + std::to_string(c.b) + " " + std::to_string(c.c) +
+             " 90 90 90\nSpgr P 1\nAtom Ni1 Ni 0 0 0 0 1\nRADIATION neutrons\nD_MIN " + c.dmin + "\n");
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+        EXPECT_TRUE(Shared_State().ERR_HALB);
+        const std::vector<std::string> errors = Take_Errors();
+        ASSERT_EQ(errors.size(), 1u);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(errors[0], m, refusal)) << errors[0];
+        // The lattice points of the sphere of radius 2 / D_MIN, the largest |h| of the list:
+        // the count given is at least that many (an upper estimate) and not far above it.
+        const double radius = 2.0 / std::stod(c.dmin);
+        const double points = 4.0 * Pi / 3.0 * radius * radius * radius * c.a * c.b * c.c;
+        const double count = std::stod(m[1]);
+        EXPECT_GE(count, std::min(points, 2147483647.0));
+        EXPECT_LE(count, 1.06 * points);
+        EXPECT_EQ(Shared_State().HKL_CALC.NRef, 0);
+        EXPECT_TRUE(Shared_State().HKL_CALC.Ref.empty());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss / 1024, 400) << "megabytes at the peak";
 }
 
 TEST_F(InputFile, ReflectionFileGetsSquaredStructureFactorsInTheGeneratedListsUnit) {
