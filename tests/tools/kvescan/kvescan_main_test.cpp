@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -158,6 +159,40 @@ TEST(Kvescan_Program, FailedRunsEndThroughTheFinalPrompt) {
     EXPECT_EQ(test_support::Read_File("linked.sat"), Job);
     EXPECT_FALSE(fs::exists("absent.kup.tmp"));
     EXPECT_FALSE(fs::exists("good.kup"));
+}
+
+// Sizes far beyond what a run can hold, each refused at reading: exit status 1 within seconds,
+// a few megabytes of memory and no listing (the grid of 2000000000 divisions per axis ran
+// without end).
+TEST(Kvescan_Program, AbsurdSizesAreRefusedInTime) {
+    test_support::Scratch_Directory dir("kvescan_absurd", true);
+    const std::string job = "CELL 4 4 4 90 90 90\nCWTOL 2.0 0.02\nD*_LIST 3\n0.0625\n0.1875\n0.3125\n";
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"K_DIV 2000000000 2000000000 2000000000",
+         " => K_DIV 2000000000 2000000000 2000000000 gives a grid of 8.000E+27 divisions, more than the limit of "
+         "100000000 (the product of the three)"},
+        {"K_DIV 2 1 2000000000", " => K_DIV 2 1 2000000000 gives a grid of 4000000000 divisions"},
+        {"NSOL 2000000000", " => The number of solutions (NSOL) must lie between 1 and 6000 (2000000000 given)"},
+        {"D*_LIST 2000000000", " => The number of observations in D*_LIST must lie between 0 and 80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Write("big.sat", std::string(c.line) + "\n" + job);
+        std::ofstream("stdin.txt") << "\n";
+        const test_support::Bounded_Run run =
+            test_support::Run_Bounded(KVESCAN_PROGRAM, {"big"}, "stdin.txt", std::chrono::seconds(30));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_LT(run.seconds, 5.0);
+        EXPECT_LT(run.peak_megabytes, 100.0);
+        EXPECT_FALSE(fs::exists("big.kup"));
+        EXPECT_LT(test_support::Largest_File(dir.path()), 10'000u);
+        const std::string screen = test_support::Read_File("stdout.txt");
+        EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+    }
 }
 
 }  // namespace
