@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <string>
+#include <type_traits>
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_arrays_table.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_stop.hpp"
 #include "refinement/model/screen_messages.hpp"
 
 namespace Refinement_Model {
@@ -40,6 +42,10 @@ std::int64_t Machine_Memory() {
 
 }  // namespace
 
+std::int64_t Storage_Budget() {
+    return Process_Settings.Array_Storage_Budget > 0 ? Process_Settings.Array_Storage_Budget : Machine_Memory() / 2;
+}
+
 bool Storage_Fits(Refinement_Job& job, std::int64_t bytes) {
     const std::int64_t ceiling = Process_Settings.Array_Storage_Ceiling > 0 ? Process_Settings.Array_Storage_Ceiling : Machine_Memory();
     const std::int64_t held = Array_Storage_Bytes(job);
@@ -68,6 +74,129 @@ void Allocate_One(Refinement_Job& job, std::string_view name, std::int64_t width
     Count_Array(job, array, width);
 }
 
+// Hands every array of the model, in the order of the table, to visit(name, element width,
+// array, rows, inner, columns) with its extents for the limits and Job.NPATT.
+template <class Visit>
+void Visit_Array_Shapes(Refinement_Job& job, const Refinement_Limits_Record& limits, Visit&& visit) {
+    const std::int64_t P = Extent(limits.MaxPARAM);
+    const std::int64_t O = Extent(limits.MaxOVERL);
+    const std::int64_t R = Extent(limits.MaxREFLX);
+    const std::int64_t N = Extent(limits.MaxPOINT);
+    const std::int64_t n = Extent(job.Job.NPATT);
+    const std::int64_t slots = Build_Pattern_Limit();
+
+    Parameter_Arrays_Record& p = job.Parameter_Arrays;
+    visit("NAMPAR", 20, p.NAMPAR, P, 1, 1);
+    visit("ILI", 4, p.ILI, P, 1, 1);
+    visit("NUMPAR", 4, p.NUMPAR, P, 1, 1);
+    visit("JPOUT", 4, p.JPOUT, P, 1, 1);
+    visit("IANA", 4, p.IANA, P, 1, 1);
+    visit("SHF", 4, p.SHF, P, 1, 1);
+    visit("VLIM1", 4, p.VLIM1, P, 1, 1);
+    visit("VLIM2", 4, p.VLIM2, P, 1, 1);
+    visit("VL_Ch", 4, p.VL_Ch, P, 1, 1);
+    visit("DERIV", 4, p.DERIV, P, 1, 1);
+    visit("VX", 4, p.VX, P, 1, 1);
+    visit("DVX", 4, p.DVX, P, 1, 1);
+    visit("VALX", 4, p.VALX, P + 1, 1, 1);
+    visit("SVALX", 4, p.SVALX, P + 1, 1, 1);
+    visit("RJAC", 4, p.RJAC, P, 1, P);
+    visit("TANN", 4, p.TANN, O, 1, 1);
+    visit("TANN2", 4, p.TANN2, O, 1, 1);
+    visit("HSS", 4, p.HSS, O, 1, 1);
+    visit("DERSTO", 4, p.DERSTO, O, 1, P);
+    visit("SOLUC", 4, p.SOLUC, P, 1, NSOL);
+
+    Reflection_Arrays_Record& r = job.Reflection_Arrays;
+    visit("SPEC_REF", 4, r.SPEC_REF, R, 1, n);
+    visit("IREFS", 4, r.IREFS, R, 1, n);
+    visit("extraSXinfo", 60, r.extraSXinfo, R, 1, n);
+    // The weighting records start at their defaults (the element's initialisers).
+    visit("WGHT", 28, r.WGHT, n, 1, 1);
+    visit("MLT", 4, r.MLT, R, 1, n);
+    visit("ICOD", 4, r.ICOD, R, 1, n);
+    visit("IHKL", 4, r.IHKL, R, 1, n);
+    visit("Code_ph", 1, r.Code_ph, R, 1, slots);
+    visit("FF", 4, r.FF, R, 1, n);
+    visit("FHASEN", 4, r.FHASEN, R, 1, n);
+    visit("HALFL", 4, r.HALFL, R, 1, n);
+    visit("HALFG", 4, r.HALFG, R, 1, n);
+    visit("GAM", 4, r.GAM, R, 1, n);
+    visit("GGI", 4, r.GGI, R, 1, n);
+    visit("CCI", 4, r.CCI, R, 1, n);
+    visit("ALFI", 4, r.ALFI, R, 1, n);
+    visit("BETI", 4, r.BETI, R, 1, n);
+    visit("SL_I", 4, r.SL_I, R, 1, n);
+    visit("DL_I", 4, r.DL_I, R, 1, n);
+    visit("ASFA", 4, r.ASFA, R, 1, n);
+    visit("BSFA", 4, r.BSFA, R, 1, n);
+    visit("FOBS", 4, r.FOBS, R, 1, n);
+    visit("SIGM", 4, r.SIGM, R, 1, n);
+    visit("CORR", 4, r.CORR, R, 1, n);
+    visit("REFS", 4, r.REFS, R, 6, n);
+    visit("Mhv", 8, r.Mhv, 3, 1, R);
+
+    Pattern_Point_Arrays_Record& q = job.Pattern_Point_Arrays;
+    visit("TXV", 4, q.TXV, N, 1, n);
+    visit("Y", 4, q.Y, N, 1, n);
+    visit("VAR", 4, q.VAR, N, 1, n < 2 ? 2 : n);
+    visit("YC", 4, q.YC, N, 1, n);
+    visit("BK", 4, q.BK, N, 1, n);
+    visit("KR", 4, q.KR, N, 1, n);
+    visit("IWW", 4, q.IWW, N, 1, n);
+}
+
+// Bytes of storage the arrays take for the limits (element sizes of this build); INT64_MAX
+// when the sum does not fit.
+std::int64_t Storage_For_Limits(Refinement_Job& job, const Refinement_Limits_Record& limits) {
+    std::int64_t total = 0;
+    Visit_Array_Shapes(job, limits, [&total](std::string_view, std::int64_t, const auto& array, std::int64_t rows,
+                                             std::int64_t inner, std::int64_t columns) {
+        using Element = typename std::decay_t<decltype(array)>::value_type;
+        const std::int64_t count = Array_Table::Element_Count(rows, inner, columns);
+        std::int64_t bytes = 0;
+        if (count < 0 || __builtin_mul_overflow(count, static_cast<std::int64_t>(sizeof(Element)), &bytes) ||
+            __builtin_add_overflow(total, bytes, &total))
+            total = INT64_MAX;
+    });
+    return total;
+}
+
+// Limits whose arrays would not fit the budget stop the job before any of them is requested,
+// so that no limit makes the program take gigabytes of memory before a request fails. The
+// screen names the dimension file, the limit whose own value costs the most (the one that,
+// set back to its standard value, saves the most) and the bytes the arrays would take.
+void Refuse_Limits_Beyond_Budget(Refinement_Job& job) {
+    const std::int64_t needed = Storage_For_Limits(job, job.Refinement_Limits);
+    const std::int64_t budget = Array_Table::Storage_Budget();
+    if (needed <= budget) return;
+    struct Named_Limit {
+        const char* name;
+        int Refinement_Limits_Record::*limit;
+    };
+    constexpr Named_Limit Limits[4] = {{"MaxPOINT", &Refinement_Limits_Record::MaxPOINT},
+                                       {"MaxREFLX", &Refinement_Limits_Record::MaxREFLX},
+                                       {"MaxPARAM", &Refinement_Limits_Record::MaxPARAM},
+                                       {"MaxOVERL", &Refinement_Limits_Record::MaxOVERL}};
+    const Named_Limit* largest = &Limits[0];
+    std::int64_t least = INT64_MAX;
+    for (const Named_Limit& l : Limits) {
+        Refinement_Limits_Record standard = job.Refinement_Limits;
+        standard.*l.limit = Refinement_Limits_Record{}.*l.limit;
+        if (const std::int64_t without = Storage_For_Limits(job, standard); without < least) {
+            least = without;
+            largest = &l;
+        }
+    }
+    const std::string file = Dimension_File_Path().value_or(std::string("refinora.dim"));
+    const std::string bytes = needed == INT64_MAX ? "more than " + std::to_string(INT64_MAX) : std::to_string(needed);
+    Write_Screen_Message(" => The limits of " + file + " need " + bytes + " bytes for the model's arrays,");
+    Write_Screen_Message("    more than the budget of " + std::to_string(budget) + " bytes (" + largest->name + " = " +
+                         std::to_string(job.Refinement_Limits.*largest->limit) + " takes the most)");
+    Write_Screen_Message("    Lower the limits in " + file + " and run again");
+    throw Refinement_Stop{"Dimension limits beyond the memory budget"};
+}
+
 }  // namespace
 
 std::int64_t Fixed_Array_Memory() {
@@ -86,78 +215,15 @@ std::int64_t Array_Storage_Bytes(Refinement_Job& job) {
 }
 
 void Allocate_Refinement_Arrays(Refinement_Job& job) {
-    const std::int64_t P = Extent(job.Refinement_Limits.MaxPARAM);
-    const std::int64_t O = Extent(job.Refinement_Limits.MaxOVERL);
-    const std::int64_t R = Extent(job.Refinement_Limits.MaxREFLX);
-    const std::int64_t N = Extent(job.Refinement_Limits.MaxPOINT);
-    const std::int64_t n = Extent(job.Job.NPATT);
-    const std::int64_t slots = Build_Pattern_Limit();
-
+    Refuse_Limits_Beyond_Budget(job);
     job.Array_Memory_Total = Fixed_Array_Memory();
-
-    Parameter_Arrays_Record& p = job.Parameter_Arrays;
-    Allocate_One(job, "NAMPAR", 20, p.NAMPAR, P, 1, 1);
-    Allocate_One(job, "ILI", 4, p.ILI, P, 1, 1);
-    Allocate_One(job, "NUMPAR", 4, p.NUMPAR, P, 1, 1);
-    Allocate_One(job, "JPOUT", 4, p.JPOUT, P, 1, 1);
-    Allocate_One(job, "IANA", 4, p.IANA, P, 1, 1);
-    Allocate_One(job, "SHF", 4, p.SHF, P, 1, 1);
-    Allocate_One(job, "VLIM1", 4, p.VLIM1, P, 1, 1);
-    Allocate_One(job, "VLIM2", 4, p.VLIM2, P, 1, 1);
-    Allocate_One(job, "VL_Ch", 4, p.VL_Ch, P, 1, 1);
-    Allocate_One(job, "DERIV", 4, p.DERIV, P, 1, 1);
-    Allocate_One(job, "VX", 4, p.VX, P, 1, 1);
-    Allocate_One(job, "DVX", 4, p.DVX, P, 1, 1);
-    Allocate_One(job, "VALX", 4, p.VALX, P + 1, 1, 1);
-    Allocate_One(job, "SVALX", 4, p.SVALX, P + 1, 1, 1);
-    Allocate_One(job, "RJAC", 4, p.RJAC, P, 1, P);
-    Allocate_One(job, "TANN", 4, p.TANN, O, 1, 1);
-    Allocate_One(job, "TANN2", 4, p.TANN2, O, 1, 1);
-    Allocate_One(job, "HSS", 4, p.HSS, O, 1, 1);
-    Allocate_One(job, "DERSTO", 4, p.DERSTO, O, 1, P);
-    Allocate_One(job, "SOLUC", 4, p.SOLUC, P, 1, NSOL);
-
-    Reflection_Arrays_Record& r = job.Reflection_Arrays;
-    Allocate_One(job, "SPEC_REF", 4, r.SPEC_REF, R, 1, n);
-    Allocate_One(job, "IREFS", 4, r.IREFS, R, 1, n);
-    Allocate_One(job, "extraSXinfo", 60, r.extraSXinfo, R, 1, n);
-    // The weighting records start at their defaults (the element's initialisers).
-    Allocate_One(job, "WGHT", 28, r.WGHT, n, 1, 1);
-    Allocate_One(job, "MLT", 4, r.MLT, R, 1, n);
-    Allocate_One(job, "ICOD", 4, r.ICOD, R, 1, n);
-    Allocate_One(job, "IHKL", 4, r.IHKL, R, 1, n);
-    Allocate_One(job, "Code_ph", 1, r.Code_ph, R, 1, slots);
-    Allocate_One(job, "FF", 4, r.FF, R, 1, n);
-    Allocate_One(job, "FHASEN", 4, r.FHASEN, R, 1, n);
-    Allocate_One(job, "HALFL", 4, r.HALFL, R, 1, n);
-    Allocate_One(job, "HALFG", 4, r.HALFG, R, 1, n);
-    Allocate_One(job, "GAM", 4, r.GAM, R, 1, n);
-    Allocate_One(job, "GGI", 4, r.GGI, R, 1, n);
-    Allocate_One(job, "CCI", 4, r.CCI, R, 1, n);
-    Allocate_One(job, "ALFI", 4, r.ALFI, R, 1, n);
-    Allocate_One(job, "BETI", 4, r.BETI, R, 1, n);
-    Allocate_One(job, "SL_I", 4, r.SL_I, R, 1, n);
-    Allocate_One(job, "DL_I", 4, r.DL_I, R, 1, n);
-    Allocate_One(job, "ASFA", 4, r.ASFA, R, 1, n);
-    Allocate_One(job, "BSFA", 4, r.BSFA, R, 1, n);
-    Allocate_One(job, "FOBS", 4, r.FOBS, R, 1, n);
-    Allocate_One(job, "SIGM", 4, r.SIGM, R, 1, n);
-    Allocate_One(job, "CORR", 4, r.CORR, R, 1, n);
-    Allocate_One(job, "REFS", 4, r.REFS, R, 6, n);
-    Allocate_One(job, "Mhv", 8, r.Mhv, 3, 1, R);
-
-    Pattern_Point_Arrays_Record& q = job.Pattern_Point_Arrays;
-    Allocate_One(job, "TXV", 4, q.TXV, N, 1, n);
-    Allocate_One(job, "Y", 4, q.Y, N, 1, n);
-    Allocate_One(job, "VAR", 4, q.VAR, N, 1, n < 2 ? 2 : n);
-    Allocate_One(job, "YC", 4, q.YC, N, 1, n);
-    Allocate_One(job, "BK", 4, q.BK, N, 1, n);
-    Allocate_One(job, "KR", 4, q.KR, N, 1, n);
-    Allocate_One(job, "IWW", 4, q.IWW, N, 1, n);
+    Visit_Array_Shapes(job, job.Refinement_Limits,
+                       [&job](std::string_view name, std::int64_t width, auto& array, std::int64_t rows, std::int64_t inner,
+                              std::int64_t columns) { Allocate_One(job, name, width, array, rows, inner, columns); });
 
     // Numbers from one count of the process: every allocation, of any job, its own.
     static std::atomic<std::uint64_t> allocations{0};
-    p.Generation = allocations.fetch_add(1, std::memory_order_relaxed) + 1;
+    job.Parameter_Arrays.Generation = allocations.fetch_add(1, std::memory_order_relaxed) + 1;
     job.Arrays_Allocated = true;
 }
 

@@ -36,7 +36,11 @@ int Build_Pattern_Limit();
 // later kill the program for.
 
 // Creates every array for the current limits and Job.NPATT; the count starts again at the
-// fixed part. A failed request goes to Report_Allocation_Failure and does not return.
+// fixed part. A failed request goes to Report_Allocation_Failure and does not return. Limits
+// whose arrays together would take more than the storage budget (Array_Table::Storage_Budget)
+// are refused first, before any array is requested: three screen lines name the dimension
+// file, the bytes the arrays would take, the budget and the limit that costs the most, and
+// the job stops (a Refinement_Stop "Dimension limits beyond the memory budget").
 void Allocate_Refinement_Arrays(Refinement_Job& job);
 // Y as MaxPOINT x 2 for a simulated-annealing job.
 void Allocate_SimAnneal_Array(Refinement_Job& job);

@@ -121,6 +121,10 @@ void For_Each_Pattern_Array(R1& r, P1& q, R2& r2, P2& q2, F&& visit) {
 // counting as 0) overflows.
 std::int64_t Element_Count(std::int64_t rows, std::int64_t inner, std::int64_t columns);
 
+// Bytes the model's arrays may take together for the limits of a job, checked before any of
+// them is requested: Array_Storage_Budget when set, else half the machine's memory.
+std::int64_t Storage_Budget();
+
 // Whether a request of so many bytes of storage fits beside what the model holds now, under
 // Array_Storage_Ceiling (or the machine's memory).
 bool Storage_Fits(Refinement_Job& job, std::int64_t bytes);

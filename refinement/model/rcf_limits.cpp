@@ -28,14 +28,6 @@ constexpr int Contributions_Per_Line = 8;
 
 std::string Number(long long n) { return std::to_string(n); }
 
-// The parameter numbers the tables hold: MaxPARAM once the arrays are allocated.
-int Parameter_Limit(Refinement_Model::Refinement_Job& job) {
-    const auto& a = job.Parameter_Arrays;
-    const std::size_t held = std::min({a.ILI.size(), a.NUMPAR.size(), a.JPOUT.size(), a.VLIM1.size(), a.VLIM2.size(),
-                                       a.VX.size(), a.DVX.size(), a.NAMPAR.size()});
-    return static_cast<int>(std::min<long long>(std::max(job.Refinement_Limits.MaxPARAM, 0), static_cast<long long>(held)));
-}
-
 // The largest parameter number of the limits lines: the number of parameters a Monte Carlo
 // or simulated-annealing search moves.
 int Largest_Limited_Parameter(Refinement_Model::Refinement_Job& job) {
@@ -45,6 +37,13 @@ int Largest_Limited_Parameter(Refinement_Model::Refinement_Job& job) {
 }
 
 }  // namespace
+
+int Parameter_Limit(Refinement_Model::Refinement_Job& job) {
+    const auto& a = job.Parameter_Arrays;
+    const std::size_t held = std::min({a.ILI.size(), a.NUMPAR.size(), a.JPOUT.size(), a.VLIM1.size(), a.VLIM2.size(),
+                                       a.VX.size(), a.DVX.size(), a.NAMPAR.size()});
+    return static_cast<int>(std::min<long long>(std::max(job.Refinement_Limits.MaxPARAM, 0), static_cast<long long>(held)));
+}
 
 bool Read_Parameter_Limits(Refinement_Model::Refinement_Job& job) {
     if (job.Job.Nre == 0) return true;

@@ -13,6 +13,9 @@ namespace RCF_Reader {
 // state.
 void Read_Closing_Blocks(Refinement_Model::Refinement_Job& job);
 
+// The parameter numbers the tables hold: MaxPARAM once the arrays are allocated (0 before).
+int Parameter_Limit(Refinement_Model::Refinement_Job& job);
+
 // The blocks one by one (each returns false on failure, with the state set).
 bool Read_Parameter_Limits(Refinement_Model::Refinement_Job& job);
 bool Read_Search_Control(Refinement_Model::Refinement_Job& job);

@@ -305,6 +305,13 @@ void Read_Pattern_Global_Parameters(Refinement_Model::Refinement_Job& job) {
         return;
     }
     if (!Read_Numbers(job, "i", job.Job.N_Refined_Parameters)) return;
+    // Every later table of the job (codes, names, listing lines) is sized by this count: one
+    // beyond what the parameter arrays hold is refused here, before any of it is written.
+    if (const int limit = Parameter_Limit(job); job.Job.N_Refined_Parameters > limit) {
+        Refuse_File_Value(" Too many refined parameters: " + std::to_string(job.Job.N_Refined_Parameters) +
+                          ", at most MaxPARAM = " + std::to_string(limit));
+        return;
+    }
     const int npatt = job.Job.NPATT;
     for (int k = 0; k < npatt; ++k) {
         const int pattern_job = std::abs(job.Per_Pattern_Block[std::size_t(k)].Job);

@@ -237,6 +237,9 @@ struct Refinement_Process_Settings {
     // A ceiling on the storage the model's arrays may take, in bytes of this machine's
     // memory; 0 means the machine's physical memory.
     std::int64_t Array_Storage_Ceiling = 0;
+    // The most storage the arrays of one job's dimension limits may take together, checked
+    // before any of them is requested, in bytes; 0 means half the machine's physical memory.
+    std::int64_t Array_Storage_Budget = 0;
     Screen_Flavour Screen_Message_Flavour = Screen_Flavour::Console;
     Screen_Sink Screen_Message_Sink;
     Stop_Warning_Box Stop_Warning_Box_Hook = nullptr;

@@ -34,6 +34,7 @@ inline auto& Resolution_File_Held_Open = Process_Job.Resolution_File_Held_Open;
 // The program's settings under their short names.
 inline auto& Model_Build_Kind = Process_Settings.Model_Build_Kind;
 inline auto& Array_Storage_Ceiling = Process_Settings.Array_Storage_Ceiling;
+inline auto& Array_Storage_Budget = Process_Settings.Array_Storage_Budget;
 inline auto& Screen_Message_Flavour = Process_Settings.Screen_Message_Flavour;
 inline auto& Screen_Message_Sink = Process_Settings.Screen_Message_Sink;
 inline auto& Stop_Warning_Box_Hook = Process_Settings.Stop_Warning_Box_Hook;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstdint>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ protected:
         Job.NPATT = 1;
         Model_Build_Kind = Model_Build::Refinement;
         Array_Storage_Ceiling = 0;
+        Array_Storage_Budget = 0;
     }
     static int Allocated_Count() {
         int count = 0;
@@ -185,6 +187,8 @@ TEST_F(ModelArrays, FailedAllocationIsReportedAndEverythingReleased) {
          97726916 + 20 * 100000 + 44 * 100000 + 8 * 100001},
         {"every limit at its largest", {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, std::int64_t{1} << 30, false, "NAMPAR", 97726916},
     };
+    // Limits of any size reach the requests: no budget stops them before.
+    Array_Storage_Budget = INT64_MAX;
     for (const Case& c : cases) {
         Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = c.limits;
@@ -198,6 +202,65 @@ TEST_F(ModelArrays, FailedAllocationIsReportedAndEverythingReleased) {
         EXPECT_FALSE(Arrays_Allocated) << c.what;
     }
     EXPECT_EQ(Failure_Lines("NAMPAR", " 97726916")[1], " =>     Already allocated memory:  97726916 bytes");
+}
+
+// Limits whose arrays would take more than the budget stop the job before any array is
+// requested: the screen names the dimension file, the bytes, the budget and the limit that
+// costs the most; nothing is allocated and the count is not started again.
+TEST_F(ModelArrays, LimitsBeyondTheBudgetAreRefusedBeforeAnyRequest) {
+    struct Case {
+        Refinement_Limits_Record limits;
+        std::int64_t budget;
+        const char* named;  // the limit the screen names
+        std::int64_t at_least;  // bytes at the element widths of the count, a lower bound of the storage
+    } cases[] = {
+        {{30000000, 30000000, 30000000, 30000000}, 0, "MaxPARAM = 30000000", 4LL * 30000000 * 30000000},
+        {{100000000, 20000, 500, 2024}, std::int64_t{1} << 30, "MaxPOINT = 100000000", 32LL * 100000000},
+        {{70000, 2000000000, 500, 2024}, 0, "MaxREFLX = 2000000000", 160LL * 2000000000},
+        {{70000, 20000, 500, 3000000}, std::int64_t{1} << 30, "MaxOVERL = 3000000", 4LL * 500 * 3000000},
+        {{70000, 20000, 100000, 3}, std::int64_t{1} << 30, "MaxPARAM = 100000", 4LL * 100000 * 100000},
+    };
+    const std::regex needs(R"( => The limits of refinora\.dim need ([0-9]+) bytes for the model's arrays,)");
+    for (const Case& c : cases) {
+        Deallocate_Refinement_Arrays(Process_Job);
+        Refinement_Limits = c.limits;
+        Array_Storage_Budget = c.budget;
+        Array_Storage_Ceiling = 0;
+        Array_Memory_Total = 12345;
+        Screen_Message_Capture capture;
+        try {
+            Allocate_Refinement_Arrays(Process_Job);
+            ADD_FAILURE() << c.named << ": no stop";
+        } catch (const Refinement_Stop& stop) {
+            EXPECT_EQ(stop.Message, "Dimension limits beyond the memory budget");
+            EXPECT_EQ(stop.Status, 1);
+        }
+        ASSERT_EQ(capture.Lines().size(), 3u) << c.named;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(capture.Lines()[0], m, needs)) << capture.Lines()[0];
+        EXPECT_GE(std::stoll(m[1]), c.at_least) << c.named;
+        const std::int64_t budget = Array_Table::Storage_Budget();
+        EXPECT_EQ(capture.Lines()[1],
+                  Screen_Message_Line("    more than the budget of " + std::to_string(budget) + " bytes (" + c.named +
+                                          " takes the most)",
+                                      Screen_Flavour::Console));
+        EXPECT_EQ(capture.Lines()[2], Screen_Message_Line("    Lower the limits in refinora.dim and run again",
+                                                          Screen_Flavour::Console));
+        EXPECT_EQ(Allocated_Count(), 0) << c.named;
+        EXPECT_EQ(Array_Memory_Total, 12345) << c.named;
+    }
+    // The standard limits fit the smallest budget a job of them needs, and no byte less.
+    Deallocate_Refinement_Arrays(Process_Job);
+    Refinement_Limits = Refinement_Limits_Record{};
+    Array_Storage_Budget = std::int64_t{1} << 30;
+    Allocate_Refinement_Arrays(Process_Job);
+    const std::int64_t held = Array_Storage_Bytes(Process_Job);
+    Deallocate_Refinement_Arrays(Process_Job);
+    Array_Storage_Budget = held;
+    EXPECT_NO_THROW(Allocate_Refinement_Arrays(Process_Job));
+    Deallocate_Refinement_Arrays(Process_Job);
+    Array_Storage_Budget = held - 1;
+    EXPECT_THROW(Allocate_Refinement_Arrays(Process_Job), Refinement_Stop);
 }
 
 TEST_F(ModelArrays, FailedSimulatedAnnealingY) {
