@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #include "platform/runtime/units.hpp"
 
@@ -13,9 +14,25 @@ void Write_Console_Line(std::string_view line) { runtime::Write_Line(runtime::Ou
 std::optional<std::string> Read_Prompt_Line(std::string_view prompt) {
     std::fwrite(prompt.data(), 1, prompt.size(), stdout);
     std::fflush(stdout);
+    // The answer is read with a bound: past Max_Answer_Length characters the rest of the line
+    // is read and dropped, so that an answer of any length takes no more memory than that.
     std::string line;
-    if (!std::getline(std::cin, line)) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::streambuf* in = std::cin.rdbuf();
+    bool any = false, cut = false;
+    for (int c = in->sbumpc(); c != std::char_traits<char>::eof(); c = in->sbumpc()) {
+        any = true;
+        if (c == '\n') break;
+        if (line.size() < Max_Answer_Length) line.push_back(char(c));
+        else cut = true;
+    }
+    if (!any) {
+        std::cin.setstate(std::ios::eofbit | std::ios::failbit);
+        return std::nullopt;
+    }
+    if (!line.empty() && line.back() == '\r' && !cut) line.pop_back();
+    if (cut)
+        Write_Console_Line(" => The answer is longer than " + std::to_string(Max_Answer_Length) +
+                           " characters: only its first " + std::to_string(Max_Answer_Length) + " are read");
     return line;
 }
 

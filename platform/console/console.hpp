@@ -2,6 +2,7 @@
 // input, and the closing of the program's units before it ends.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +12,14 @@ namespace Console {
 // One line straight to standard output (unit 6), whatever unit a program's screen lines use.
 void Write_Console_Line(std::string_view line);
 
+// Longest answer a prompt reads.
+inline constexpr std::size_t Max_Answer_Length = 4096;
+
 // Writes the prompt on standard output without ending the line and reads one line of
 // standard input (without its line end, a carriage return included); nothing at the end of
-// the input.
+// the input. Of a longer answer only the first Max_Answer_Length characters are kept, the rest
+// of its line is read and dropped, and a console line says so (" => The answer is longer than
+// 4096 characters: only its first 4096 are read").
 std::optional<std::string> Read_Prompt_Line(std::string_view prompt);
 
 // Closes every connected unit but standard output (a log file included) and flushes standard

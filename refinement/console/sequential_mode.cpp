@@ -371,6 +371,10 @@ int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view 
     int count = s.Start_Count;
     // The numbers run in a wider type: a last number of INT_MAX must end the loop.
     Sequential_Progress progress(s.First, s.Last);
+    // A long run of numbers without a data file ends the series: a last number far beyond the
+    // files would otherwise be probed number by number for hours.
+    long long missing = 0;
+    bool cut_short = false;
     for (long long number = s.First; step > 0 ? number <= s.Last : number >= s.Last; number += step) {
         const int n = int(number);
         const std::string name = Sequential_File_Name(s.Prefix, n, width);
@@ -379,7 +383,19 @@ int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view 
             Write_Console_Line(*line);
             runtime::Flush(runtime::Output_Unit);  // seen at once, also in a file or a pipe
         }
-        if (!found) continue;
+        if (!found) {
+            if (++missing < Max_Consecutive_Missing_Files) continue;
+            const std::string first_missing = Sequential_File_Name(s.Prefix, int(number - step * (missing - 1)), width);
+            const std::string stop = " => " + std::to_string(Max_Consecutive_Missing_Files) +
+                                     " numbers in a row without a data file (" + first_missing + s.Extension + " to " +
+                                     name + s.Extension + "): the series of " + std::to_string(progress.Total()) +
+                                     " numbers stops here";
+            Write_Console_Line(stop);
+            log_line(stop);
+            cut_short = true;
+            break;
+        }
+        missing = 0;
         Prepare_Console_Job(job, s.Code, name, s.Extension);
         job.Job.Command_Line_Data_File = true;
         job.Job.Multi_Pattern_Mode = multi;
@@ -403,9 +419,10 @@ int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view 
     Write_Console_Line("    ");
     if (count == 0) Write_Console_Line(" => No file processed! Check the input code for data files! ");
     Write_Console_Line(runtime::Format("(A,I5)", " => Number of processed files: ", count));
-    Write_Console_Line(" => Normal end...Details in " + s.Code + ".log file");
+    Write_Console_Line((cut_short ? " => Series cut short...Details in " : " => Normal end...Details in ") + s.Code +
+                       ".log file");
     if (s.Final_Enter) (void)Read_Prompt_Line(" => Press <Enter> to close this session ....\n");
-    return 0;
+    return cut_short ? 1 : 0;
 }
 
 }  // namespace Refinement_Console

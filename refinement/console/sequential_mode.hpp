@@ -63,14 +63,21 @@ public:
     // progress line when one is due: " => Sequential run: N of M numbers probed, F data files
     // found".
     std::optional<std::string> Probed(bool found);
+    // The count of numbers of the series.
+    long long Total() const { return total_; }
 
 private:
     long long total_ = 0, probed_ = 0, found_ = 0;
     std::chrono::steady_clock::time_point next_;
 };
 
+// Numbers in a row without a data file after which a series stops (status 1): some 0.1 s of
+// probing, far more than the gaps of a measured series.
+inline constexpr long long Max_Consecutive_Missing_Files = 100'000;
+
 // The whole run; the exit status of the program (0 after the series, 1 when the command text
-// cannot be read or the dialogue's input ends). jobs is the count the command line asked to run
+// cannot be read, the dialogue's input ends or Max_Consecutive_Missing_Files numbers in a row
+// have no data file, which ends the series there). jobs is the count the command line asked to run
 // at once: each job needs the control file its predecessor wrote back, so the files are still
 // refined one after another, each job with every profile thread, and a count above 1 only
 // brings a console line that says so (the log and every result stay as without it).

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -416,7 +417,9 @@ TEST(Refx_Program, LongCodeAtThePromptIsQuotedShort) {
     EXPECT_LT(out.size(), 4000u);
     for (const std::string& line : test_support::Split_Lines(out)) EXPECT_LT(line.size(), 300u) << line.substr(0, 300);
     EXPECT_TRUE(Contains(out, "xxxxx ... xxxxx")) << out;
-    EXPECT_TRUE(Contains(out, "(5000004 characters)")) << out;
+    // the answer is read up to its bound: the name is its first 4096 characters and ".rcf"
+    EXPECT_TRUE(Contains(out, " => The answer is longer than 4096 characters: only its first 4096 are read\n")) << out;
+    EXPECT_TRUE(Contains(out, "(4100 characters)")) << out;
 }
 
 // A file that is no control file, given where the code goes, is named as what it is, with the
@@ -543,12 +546,14 @@ TEST(Refx_Program, SequentialDialogue) {
     EXPECT_TRUE(Contains(out, " => End of input: the sequential run has not been given its settings!")) << out;
 }
 
-// A series over two thousand million numbers, of which one has a data file, says every few
-// seconds how far the probing is; the run is stopped once it has said so twice.
+// A series over two thousand million numbers, with a data file every 90000 numbers (gaps that
+// do not end it), says every few seconds how far the probing is; the run is stopped once it
+// has said so twice.
 TEST(Refx_Program, SequentialRunOverAHugeRangeReportsProgress) {
     test_support::Scratch_Directory dir("refx_seq_progress", true);
     Copy_Example("xx", false, 1);
-    fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "yy1.dat");
+    for (int n = 1; n <= 60 * 90000; n += 90000)
+        fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "yy" + std::to_string(n) + ".dat");
     const pid_t pid = test_support::Start_Program(REFX_PROGRAM, {"seq", "xx", "yy", "1", "2000000000"});
     ASSERT_GT(pid, 0);
     const auto started = std::chrono::steady_clock::now();
@@ -566,7 +571,8 @@ TEST(Refx_Program, SequentialRunOverAHugeRangeReportsProgress) {
     // two lines within about two intervals (and the job of yy1.dat), not after the whole range
     EXPECT_LT(waited, std::chrono::seconds(15));
     EXPECT_TRUE(Contains(progress[0], " => Sequential run: ")) << progress[0];
-    EXPECT_TRUE(Contains(progress[0], " of 2000000000 numbers probed, 1 data files found")) << progress[0];
+    EXPECT_TRUE(std::regex_search(progress[0], std::regex(" of 2000000000 numbers probed, [1-9][0-9]* data files found$")))
+        << progress[0];
     EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"), " ## Refinora processing yy1.dat"));
 }
 
