@@ -1,6 +1,7 @@
 #include "calculator/geometry/connectivity.hpp"
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +17,7 @@
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "library/crystal/atom_lists_records.hpp"
+#include "library/crystal/unit_cell_type.hpp"
 #include "library/geometry/bond_valence.hpp"
 #include "library/geometry/distance_geometry_search.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
@@ -195,9 +197,18 @@ bool Write_Bond_Valence_Sums() {
     if (Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "calcul BVS (LTMD)");
     BV::Bond_Valence_Atom_List_Type list;
     BV::Allocate_Bond_Valence_Atom_List(atoms.N_Atoms, list);
-    for (std::size_t i = 0; i < list.Atoms.size() && i < atoms.Atom.size(); ++i) list.Atoms[i] = atoms.Atom[i];
+    // Each bond is weighted by the chemical occupancy of the neighbour (a half-occupied site
+    // gives half a bond): the library takes the atoms' Occ as those fractions when no general
+    // multiplicity is given (with one, it would take them relative to the first atom).
+    const auto& occupancy = Shared_State().ATOM_LIST_DATA.ATOM_OCC_PERC;
+    for (std::size_t i = 0; i < list.Atoms.size() && i < atoms.Atom.size(); ++i) {
+        list.Atoms[i] = atoms.Atom[i];
+        const float fraction = i < occupancy.size() ? occupancy[i] : 1.0f;
+        list.Atoms[i].Occ = std::isfinite(fraction) && fraction > 0.0f ? fraction : 1.0f;
+        list.Atoms[i].Occ_Std = 0.0f;
+    }
     BV::Clear_Bond_Valence_Error();
-    BV::Set_Species_From_Atoms(list, Shared_State().SYMMETRY_DATA.SPG.Multiplicity, 20.0f);
+    BV::Set_Species_From_Atoms(list, std::nullopt, 20.0f);
     if (!BV::Bond_Valence_Error) BV::Set_Bond_Valence_Tables(list);
     if (BV::Bond_Valence_Error) {
         Report_Bond_Valence_Failure();
@@ -244,8 +255,13 @@ void CALCUL_CONNECTIVITY_ATOM() {
         return;
     }
     const float dmax = Shared_State().SETTINGS_DATA.CONN_dmax;
-    LTMD_Distance_Geometry::Write_Restraints_File(dmax, flags.CONN_ANG ? dmax : 0.0f,
-                                                  Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL,
+    // The calculator keeps no standard deviations of the coordinates, so an esd propagated from
+    // the cell's alone would understate a distance's uncertainty many times over (0.00004 A for
+    // a bond a refinement gives as 0.003): the distances are listed without esds.
+    LTMD_Unit_Cell::Cell_Type cell = Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL;
+    cell.Lengths_Std = {0.0f, 0.0f, 0.0f};
+    cell.Angles_Std = {0.0f, 0.0f, 0.0f};
+    LTMD_Distance_Geometry::Write_Restraints_File(dmax, flags.CONN_ANG ? dmax : 0.0f, cell,
                                                   Shared_State().SYMMETRY_DATA.SPG, list, Connectivity_Unit);
     CALC_PDB(list, dmax, Connectivity_Unit);
 

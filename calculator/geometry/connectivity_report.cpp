@@ -52,7 +52,9 @@ std::string Word_After_Colon(std::string_view line) {
     return std::string(rest.substr(0, rest.find(' ')));
 }
 
+// A number of the listing, an esd in parentheses after it left aside ("1.98000(1)").
 bool Read_Real(std::string_view text, float& value) {
+    text = text.substr(0, text.find('('));
     if (Trim_Left(text).empty()) return false;
     std::vector<bool> nulls;
     const auto result = runtime::Read_List_Nulls(text, nulls, value);
@@ -142,7 +144,7 @@ void Condensed_All(const std::vector<std::string>& lines, std::size_t start) {
             }
         } else if (Columns(line, 30, 31) == "):") {
             if (Excluded(Columns(line, 25, 29))) continue;
-            Print("    " + Columns(line, 16, 40));
+            Print("    " + Columns(line, 16, 43));
             Cif_Distance(line);
         }
     }
@@ -194,10 +196,10 @@ std::size_t Distance_Block(const std::vector<std::string>& lines, std::size_t i,
         const bool distance_line = Holds(line, "(");
         if (distance_line) {
             float DIST_AB = 0.0f;
-            if (!Read_Real(Columns(line, 32, 40), DIST_AB) || DIST_AB < dmin) continue;
+            if (!Read_Real(Columns(line, 32, 43), DIST_AB) || DIST_AB < dmin) continue;
             if (Excluded(Columns(line, 25, 29))) continue;
             if (flags.CONN_SHORT) {
-                Print(Columns(line, 16, 40));
+                Print(Columns(line, 16, 43));
                 to_cif(line);
                 continue;
             }

@@ -19,7 +19,34 @@ namespace {
 
 using LTMD_Text_Utilities::Trim_Blanks;
 
-void Remove_Apostrophes(std::string& s) { std::erase(s, '\''); }
+// Apostrophes that quote a word are dropped ('X.HKL' is X.HKL, 'a b' the two words a and b,
+// and within the quotes '' stands for one apostrophe); an apostrophe inside or at the end of an
+// unquoted word belongs to it, as the primes of atom labels do (C13', O24'').
+void Remove_Quoting_Apostrophes(std::string& s) {
+    const auto separator = [](char c) { return c == ' ' || c == ','; };
+    std::string kept;
+    kept.reserve(s.size());
+    bool quoted = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c != '\'') {
+            kept += c;
+            continue;
+        }
+        if (!quoted) {
+            if (i == 0 || separator(s[i - 1])) quoted = true;
+            else kept += c;
+            continue;
+        }
+        if (i + 1 < s.size() && s[i + 1] == '\'') {
+            kept += c;
+            ++i;
+            continue;
+        }
+        quoted = false;
+    }
+    s = std::move(kept);
+}
 
 }  // namespace
 
@@ -93,7 +120,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view READ_LINE, std::string_view typed_
     auto argument_line = [&](std::string_view source) {
         std::string arg = LONG_KW < source.size() ? std::string(source.substr(LONG_KW)) : std::string();
         arg = std::string(Trim_Blanks(arg));
-        Remove_Apostrophes(arg);
+        Remove_Quoting_Apostrophes(arg);
         if (!arg.empty() && arg.front() == '=') arg = std::string(Trim_Blanks(arg.substr(1)));
         return arg;
     };

@@ -68,7 +68,9 @@ void LMK_WAVE(std::string_view) {
     WRITE_WAVE_FEATURES();
     F.KEYWORD_WAVE = true;
     if (F.KEYWORD_CREATE_CIF) WRITE_CIF_FILE("WAVE");
-    if (!F.ANTICATHODE_SELECTED) INCIDENT_BEAM();
+    // Only an X-ray beam has anode lines to lock to: under a neutron or electron beam the
+    // wavelength stays as given and the beam stays what BEAM made it.
+    if (!F.ANTICATHODE_SELECTED && !F.neutrons && !F.electrons) INCIDENT_BEAM();
     Angles_Of_Named_Reflection_File();
 }
 

@@ -22,6 +22,12 @@ constexpr int Lines_Before_Bank = 7;
 
 bool is_bank_line(std::string_view line) { return line.substr(0, 4) == "BANK"; }
 
+// Constant binning: "CONST", or "CONS" as GSAS itself writes it.
+bool constant_bintyp(std::string_view bintyp) {
+    bintyp = Trim_Right(bintyp);
+    return bintyp == "CONST" || bintyp == "CONS";
+}
+
 // The blank-separated words of columns 5 to 80.
 std::vector<std::string> bank_words(std::string_view line) {
     std::vector<std::string> words;
@@ -181,7 +187,7 @@ void Read_Pattern_GSAS(int unit, Diffraction_Pattern& pattern, std::optional<std
 
     if (b.type == "STD") {
         pattern.Constant_Step = true;
-        if (b.bintyp != "CONST") return Set_Pattern_Error(" => Only BINTYP=CONST is allowed for ESD data");
+        if (!constant_bintyp(b.bintyp)) return Set_Pattern_Error(" => Only BINTYP=CONST is allowed for ESD data");
         constant_abscissae();
         if (tof) {
             read_block<1>(unit, n, 10, {Column{8, "F8.0"}}, {&pattern.Y});
@@ -193,14 +199,14 @@ void Read_Pattern_GSAS(int unit, Diffraction_Pattern& pattern, std::optional<std
         for (std::size_t i = 0; i < size; ++i)
             pattern.Variance[i] = std::fabs(pattern.Y[i]) / (counts[i] == 0.0f ? 1.0f : counts[i]);
     } else if (b.type == "ESD") {
-        if (b.bintyp != "CONST") return Set_Pattern_Error(" => Only BINTYP=CONST is allowed for ESD data");
+        if (!constant_bintyp(b.bintyp)) return Set_Pattern_Error(" => Only BINTYP=CONST is allowed for ESD data");
         pattern.Constant_Step = true;
         constant_abscissae();
         read_block<2>(unit, n, 5, {Column{8, "F8.0"}, Column{8, "F8.0"}}, {&pattern.Y, &sigma});
         for (std::size_t i = 0; i < size; ++i) pattern.Variance[i] = sigma[i] * sigma[i];
     } else if (b.type == "ALT") {
         const bool ralf = b.bintyp == "RALF";
-        if (!ralf && b.bintyp != "CONST") {
+        if (!ralf && !constant_bintyp(b.bintyp)) {
             Set_Intensity_Range(pattern);
             return Set_Pattern_Error(" =>  Only BINTYP=RALF or CONST is allowed for ALT data");
         }
@@ -228,6 +234,11 @@ void Read_Pattern_GSAS(int unit, Diffraction_Pattern& pattern, std::optional<std
             pattern.Step = b.bcoef[1];
             pattern.X_Max = pattern.X[size - 1];
         }
+    } else {
+        // Another data type (GSAS-II's FXYE among them) would leave every point at zero.
+        Set_Intensity_Range(pattern);
+        return Set_Pattern_Error(" => Only the GSAS data types STD, ESD and ALT can be read, not " +
+                                 std::string(Trim_Right(b.type)));
     }
     Set_Intensity_Range(pattern);
 }

@@ -52,6 +52,36 @@ int find_exact_hm(std::string_view working) {
     return -1;
 }
 
+// The groups whose symbols the 2002 edition of the International Tables wrote with the
+// double-glide letter e (Aem2, Aea2, Cmce, Cmme, Ccce): the only ones an e may name.
+constexpr std::array<int, 5> Double_Glide_Groups = {39, 41, 64, 67, 68};
+
+// Index 1-612 of the setting that a symbol with the double-glide letter "e" names, or -1. The
+// table writes the older symbols, in which one of the two glides of such a plane stands ("C M C A"
+// for "C M C E"): the letter e is replaced in turn by a, b and c, and the symbol names a setting
+// when the replacements found in the table all belong to one of those groups; the first is taken.
+int find_by_hm(std::string_view working);
+
+int find_double_glide_symbol(std::string_view working) {
+    const std::string key(Trim_Right(working.substr(0, std::min(working.size(), Data::Setting_HM_Length))));
+    const std::size_t colon = key.find(':');
+    const std::string base = key.substr(0, colon), suffix = colon == std::string::npos ? "" : key.substr(colon);
+    const std::size_t e = base.find('E');
+    if (e == std::string::npos || base.find('E', e + 1) != std::string::npos) return -1;
+    int first = -1;
+    for (const char glide : {'A', 'B', 'C'}) {
+        std::string candidate = base;
+        candidate[e] = glide;
+        const int row = find_by_hm(candidate + suffix);
+        if (row < 1) continue;
+        if (first < 1) first = row;
+        else if (entry_at(row).IT_Number != entry_at(first).IT_Number) return -1;
+    }
+    if (first < 1) return -1;
+    const int it = entry_at(first).IT_Number;
+    return std::find(Double_Glide_Groups.begin(), Double_Glide_Groups.end(), it) != Double_Glide_Groups.end() ? first : -1;
+}
+
 // Index 1-612 of the setting a Hermann-Mauguin symbol names, or -1. The table writes origin
 // choice 2 and the hexagonal axes of the rhombohedral groups without a suffix ("F D D D" beside
 // "F D D D:1", "R -3 C" beside "R -3 C:R"), so a user's ":2" or ":H" names the unsuffixed row
@@ -60,6 +90,7 @@ int find_exact_hm(std::string_view working) {
 int find_by_hm(std::string_view working) {
     const int exact = find_exact_hm(working);
     if (exact > 0) return exact;
+    if (const int renamed = find_double_glide_symbol(working); renamed > 0) return renamed;
     const std::string key = std::string(Trim_Right(working.substr(0, std::min(working.size(), Data::Setting_HM_Length))));
     const std::size_t colon = key.find(':');
     if (colon == std::string::npos) return -1;

@@ -199,7 +199,8 @@ bool Starts_Sequential_Run(std::string_view text) {
     if (text.size() < 3) return false;
     std::string head(text.substr(0, 3));
     for (char& c : head) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return head == "seq" || head == "cyc";
+    // Only the word itself: a job whose code begins with the letters (seq_start) is a job.
+    return (head == "seq" || head == "cyc") && (text.size() == 3 || text[3] == ' ' || text[3] == '\t');
 }
 
 Console_Command Parse_Command_Line(std::string_view text) {

@@ -46,7 +46,7 @@ std::string Take_Thread_Option(std::vector<std::string>& arguments);
 // number of at least 1; an empty text otherwise. Other runs keep their arguments untouched.
 std::string Take_Sequential_Jobs_Option(std::vector<std::string>& arguments, int& jobs);
 
-// True when the first three characters, in any case, are "seq" or "cyc".
+// True when the first word, in any case, is "seq" or "cyc" (a code such as seq_start is not).
 bool Starts_Sequential_Run(std::string_view text);
 
 // Reads a non-blank command line. The first argument is the code and the second the data file,

@@ -92,6 +92,7 @@ struct Phase_Pattern_Record {
     int Contribution = 0;   // non-zero: the phase contributes to the pattern
     int Irf = 0;            // how the reflections are obtained; 4: integrated intensities
     Switch_As_Read Irf_As_Read;
+    bool Intensity_List_Written = false;  // this run wrote the phase's reflection list (profile matching)
     int Npr = 0;            // peak shape; 0 means the pattern's Npr
     int Jtyp = 0;           // job type, the pattern's Job
     int Nsp_Ref = 0;        // special reflections

@@ -5,6 +5,7 @@
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "refinement/model/object_labels.hpp"
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/screen_messages.hpp"
@@ -140,6 +141,17 @@ bool Read_Atom_Kind_Lines(Refinement_Model::Refinement_Job& job, Atom_Record& a)
     return true;
 }
 
+bool Object_Type_Accepted(const Atom_Record& a) {
+    using namespace Refinement_Model;
+    if (!Object_Has_No_Form_Factor(a.Typ)) return true;
+    Set_RCF_Error(RCF_Reader_Error,
+                  {" The object type " + std::string(Object_Type_Key(a.Typ)) + " of atom " +
+                       std::string(LTMD_Text_Utilities::Trim_Right(a.Atom)) + " has no form factor",
+                   " => Object types with a form factor: " + Object_Labels_With_Form_Factor(),
+                   Check_Line_Text(LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number)});
+    return false;
+}
+
 bool Kvec_Index_Accepted(int v, std::string_view what, std::string_view where) {
     const int last = int(std::tuple_size_v<decltype(Refinement_Model::Phase_Record::Moment_Kvec_Used)>) - 1;
     if (v >= 0 && v <= last) return true;
@@ -160,6 +172,7 @@ bool Read_Nuclear_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, int
         auto& c = a.Code;
         if (!Read_Numbers(job, "64fffffiiii", a.Atom, a.Typ, p[0], p[1], p[2], p[3], p[4], a.In, a.Fin, a.N_t, a.Spc))
             return false;
+        if (!Object_Type_Accepted(a)) return false;
         Take_Atom_Remark(a, job.Current_Line);
         Check_Coordinates(a, ph.Layer_Axis, true);
         Check_Biso_Occ(a);

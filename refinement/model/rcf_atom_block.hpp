@@ -44,6 +44,10 @@ bool Read_Atom_Kind_Lines(Refinement_Model::Refinement_Job& job, Refinement_Mode
 // names the line just read, or `where` when the index stood on an earlier line.
 bool Kvec_Index_Accepted(int v, std::string_view what, std::string_view where = {});
 
+// An atom whose type is an object label without a form factor ("TORE") is refused, naming the
+// atom, its line and the object labels that have one; true when the type is accepted.
+bool Object_Type_Accepted(const Refinement_Model::Atom_Record& a);
+
 // The entry forms: nat entries of phase n from atom slot e + 1 on.
 bool Read_Nuclear_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, int nat);
 bool Read_General_Magnetic_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, int nat);

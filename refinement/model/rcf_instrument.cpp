@@ -89,10 +89,14 @@ bool read_tof_energy_line(Refinement_Job& job, int p) {
 }
 
 // The range values of a pattern: with a resolution file the larger of the line's value and
-// the one the file set.
+// the one the file set. A resolution file without a range line sets no range: its Thmin, Step
+// and Thmax are then the line's, not the larger of the line's and the defaults.
 void set_range(Pattern_Record& r, const float v[5]) {
     float* held[5] = {&r.Thmin, &r.Step, &r.Thmax, &r.PSD, &r.Sent0};
-    for (int i = 0; i < 5; ++i) *held[i] = r.Res != 0 ? std::max(*held[i], v[i]) : v[i];
+    for (int i = 0; i < 5; ++i) {
+        const bool file_value = r.Res != 0 && (i >= 3 || r.Resolution.Gave_Scan_Range);
+        *held[i] = file_value ? std::max(*held[i], v[i]) : v[i];
+    }
 }
 
 }  // namespace

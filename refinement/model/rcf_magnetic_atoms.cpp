@@ -106,6 +106,7 @@ bool Read_Combined_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, in
         auto& c = a.Code;
         if (!Read_Numbers(job, "44iifffffii", a.Atom, a.Typ, a.Mag, a.Vek, p[0], p[1], p[2], p[3], p[4], a.N_t, a.Spc))
             return false;
+        if (!Object_Type_Accepted(a)) return false;
         if (ph.Nvk == 0) a.Vek = 0;
         Take_Atom_Remark(a, job.Current_Line);
         Check_Coordinates(a, ph.Layer_Axis, false, true);
@@ -161,6 +162,7 @@ bool Read_Modulated_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, i
         auto& c = a.Code;
         if (!Read_Numbers(job, "44iifffffii", a.Atom, a.Typ, a.Mag, a.Vek, p[0], p[1], p[2], p[3], p[4], a.N_t, a.Nki))
             return false;
+        if (!Object_Type_Accepted(a)) return false;
         Take_Atom_Remark(a, job.Current_Line);
         Check_Coordinates(a, ph.Layer_Axis, true);
         Check_Biso_Occ(a);

@@ -131,6 +131,7 @@ bool Read_Rigid_Body_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, 
         a.N_t = 0;
         if (!Read_Numbers(job, "64ffffffffi", a.Atom, a.Typ, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], a.Spc))
             return false;
+        if (!Object_Type_Accepted(a)) return false;
         const bool free_atom = No_Nonzero_Digit(a.Atom);
         const bool first_atom = !free_atom && Digit_Suffix_Is_One(a.Atom);
         Take_Atom_Remark(a, job.Current_Line);

@@ -129,10 +129,12 @@ bool Open_Whole_Job_File(Refinement_Job& job, runtime::Whole_File& file, const s
     return false;
 }
 
-void Commit_Whole_Job_File(runtime::Whole_File& file) {
+bool Commit_Whole_Job_File(runtime::Whole_File& file) {
     const std::string target = file.Target();
-    if (target.empty() || file.Commit()) return;
+    if (target.empty()) return false;
+    if (file.Commit()) return true;
     Write_Screen_Message(" => Error writing file: " + target + " (" + file.Failure().message + "), file not written");
+    return false;
 }
 
 std::string Point_File_Name(Refinement_Job& job, int pattern, std::string* input_background) {

@@ -26,7 +26,7 @@ bool Is_Job_Input_File(Refinement_Model::Refinement_Job& job, const std::string&
 bool Open_Whole_Job_File(Refinement_Model::Refinement_Job& job, runtime::Whole_File& file, const std::string& name, int unit, bool stop = true);
 // Puts the finished file in place; a failed write, close or rename is reported on the screen
 // and the target is left as it was.
-void Commit_Whole_Job_File(runtime::Whole_File& file);
+bool Commit_Whole_Job_File(runtime::Whole_File& file);
 
 // The point file of Ppl 2, 3 or 4: "<code>[_n].bac", or "<code>[_n]_new.bac" when that name is
 // the background the job reads (input_background receives that name, else "").

@@ -150,10 +150,16 @@ void Write_Control_Lines(Refinement_Job& job, int unit, int n, std::optional<int
         for (int l = 1; l <= job.Job.NPATT; ++l) {
             Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(l - 1)].Phase[std::size_t(n - 1)];
             if (pp.Contribution == 0) continue;
-            // A profile-matching phase is written with Irf 2, except where its observations are
-            // integrated intensities (|Irf| 4): its group below is then written in that layout,
-            // and the reader gives such a pattern Irf 4 again and reads the group so.
-            if (kind == Phase_Kind::Profile_Matching && pp.Irf != 2 && std::abs(pp.Irf) != 4) pp.Irf = 2;
+            // A profile-matching phase whose reflection list this run has just written is written
+            // with Irf 2, so that the next run starts from the extracted intensities, except where
+            // its observations are integrated intensities (|Irf| 4): its group below is then
+            // written in that layout, and the reader gives such a pattern Irf 4 again and reads
+            // the group so. Without that list (a file saved by the editor, a run that wrote none)
+            // the Irf read is kept: Irf 2 would send the job to a list that is not there, or to
+            // an old one.
+            if (kind == Phase_Kind::Profile_Matching && pp.Intensity_List_Written && pp.Irf != 2 &&
+                std::abs(pp.Irf) != 4)
+                pp.Irf = 2;
             runtime::Write(unit, "(A,I3)", "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#", l);
             runtime::Write(unit, "(2I4,I5,2I7)", irf_written.value_or(Written_Switch(pp.Irf, pp.Irf_As_Read)), pp.Npr,
                            pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift);

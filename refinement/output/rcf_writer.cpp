@@ -221,8 +221,11 @@ void Write_RCF_Control_File(Refinement_Job& job) {
         const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
         for (int n = 1; n <= nph; ++n) {
             if (!Positive_Form_Of(job.Phase[std::size_t(n - 1)].Jbt, Phase_Kind::Profile_Matching)) continue;
+            // Only where the phase's Irf 0 becomes the Irf 2 of a list this run wrote: a file
+            // saved without that list keeps its Aut and its count as read.
             for (int i = 1; i <= npatt; ++i) {
-                if (pattern(job, i).Phase[std::size_t(n - 1)].Irf == 0) {
+                const Phase_Pattern_Record& pp = pattern(job, i).Phase[std::size_t(n - 1)];
+                if (pp.Irf == 0 && pp.Intensity_List_Written) {
                     aut = 0;
                     job.Job.N_Refined_Parameters = 0;
                 }

@@ -410,7 +410,8 @@ void End_Reflection_Exports(Refinement_Job& job, int t, int phase) {
     Phase_List_Export_State& s = phase_list(job);
     if (!s.Open || s.Pattern != t || s.Phase != phase) return;
     s.Open = false;
-    Commit_Whole_Job_File(s.File);
+    if (Commit_Whole_Job_File(s.File))
+        job.Per_Pattern_Block[std::size_t(t - 1)].Phase[std::size_t(phase - 1)].Intensity_List_Written = true;
     const int jvi = std::abs(job.Phase[std::size_t(phase - 1)].Jvi);
     if (jvi == 11 || jvi == 12) write_grouped(job, t, phase);
 }

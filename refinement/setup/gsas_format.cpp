@@ -23,6 +23,12 @@
 namespace Refinement_Setup {
 namespace {
 
+// Constant binning: "CONST", or "CONS" as GSAS itself writes it.
+bool Constant_Bintyp(std::string_view bintyp) {
+    bintyp = LTMD_Text_Utilities::Trim_Right(bintyp);
+    return bintyp == "CONST" || bintyp == "CONS";
+}
+
 using namespace Refinement_Model;
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
@@ -156,7 +162,7 @@ void Apply_Range_Limits(Refinement_Job& job, Pattern_Record& p, int c) {
 void Read_Standard_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan, float scale) {
     Gsas_Bank_State& Bank_State = Observed_Reader(job).Bank_State;
     auto& a = job.Pattern_Point_Arrays;
-    if (Trim_Right(Bank_State.Bintyp) != "CONST") Stop(" => Only BINTYP=CONST is allowed for standard data");
+    if (!Constant_Bintyp(Bank_State.Bintyp)) Stop(" => Only BINTYP=CONST is allowed for standard data");
     p.Constant_Step = 1;
     p.Thmin = Bank_State.Bcoef[0] / scale;
     p.Step = Bank_State.Bcoef[1] / scale;
@@ -192,7 +198,7 @@ void Read_Standard_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan
 void Read_Esd_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan, float scale) {
     Gsas_Bank_State& Bank_State = Observed_Reader(job).Bank_State;
     auto& a = job.Pattern_Point_Arrays;
-    if (Trim_Right(Bank_State.Bintyp) != "CONST") Stop(" => Only BINTYP=CONST is allowed for ESD data");
+    if (!Constant_Bintyp(Bank_State.Bintyp)) Stop(" => Only BINTYP=CONST is allowed for ESD data");
     p.Thmin = Bank_State.Bcoef[0] / scale;
     p.Constant_Step = 1;
     p.Step = Bank_State.Bcoef[1] / scale;
@@ -221,7 +227,7 @@ void Read_Alt_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan) {
     auto& a = job.Pattern_Point_Arrays;
     const std::string_view bintyp = Trim_Right(Bank_State.Bintyp);
     const bool ralf = bintyp == "RALF";
-    if (!ralf && bintyp != "CONST") Stop(" => Only BINTYP=RALF or CONST is allowed for ALT data");
+    if (!ralf && !Constant_Bintyp(bintyp)) Stop(" => Only BINTYP=RALF or CONST is allowed for ALT data");
     if (ralf) {
         p.Constant_Step = 0;
         Listing(" => Input Data for format RALF are internally modified");
@@ -321,6 +327,9 @@ void Read_Gsas_Pattern(Refinement_Job& job, int n) {
     } else {
         // Nothing of another data type is read: the pattern would keep the points of an
         // earlier read under the bank's count.
+        if (type == "FXYE")
+            Stop(" => Error in the input GSAS-file: the data type FXYE is not read; write the bank as ESD, "
+                 "or the pattern as x y sigma columns (Ins 10)");
         Stop(" => Error in the input GSAS-file: only the data types STD, ESD and ALT can be read");
     }
     Apply_Range_Limits(job, p, c);

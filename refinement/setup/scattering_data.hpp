@@ -19,14 +19,12 @@
 #include <array>
 #include <string_view>
 
+#include "refinement/model/object_labels.hpp"
 #include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Setup {
 
-// Labels of user-supplied scattering objects (1-8) and of magnetic or orbital models (9-15).
-inline constexpr std::array<std::string_view, 15> Scattering_Object_Labels = {
-    "SPHS", "PARA", "ELLI", "CYLI", "SASH", "TORE", "SPHE", "ANOM",
-    "MPOL", "DIPO", "QUAD", "HXAP", "OCTU", "DISP", "MULT"};
+using Refinement_Model::Scattering_Object_Labels;
 
 // Position (1-15) of an atom type among the object labels, 0 when it is none of them.
 int Scattering_Object_Index(std::string_view typ);

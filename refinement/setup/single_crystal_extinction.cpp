@@ -58,6 +58,15 @@ void Warn_Fixed_Correction(Refinement_Job& job, const std::array<float, 3>& H) {
     job.Job.Warning_Flag = true;
 }
 
+// The value a negative Becker-Coppens term is held at, and the screen line that says so.
+constexpr float Smallest_Becker_Coppens_Term = 1.0e-5f;
+
+void Warn_Negative_Term(Refinement_Job& job, int term) {
+    job.Job.Warning_Line = " ----> WARNING!: negative Becker-Coppens extinction term Ext" + std::to_string(term) +
+                           " held at 1.0E-05";
+    job.Job.Warning_Flag = true;
+}
+
 // Models 1 and 4 (empirical, SHELX-like): y = (1 + q x)^(-1/2); returns y and dy/dq = -x y^3/2.
 struct Empirical_Factor {
     float y = 1.0f;
@@ -82,6 +91,14 @@ void Becker_Coppens(Refinement_Job& job, int model, int pattern, int r, float F,
     const float B = Refs(job, r, 3, pattern);
     const Extinction_Parameter e1 = Parameter(pp, 1);
     const Extinction_Parameter e2 = Parameter(pp, 2);
+    // As the Shelx-like model does, a negative domain or mosaic term is held at a small positive
+    // value: below 0 the angular factor has its pole at Ext1 = -Ext2 w, and a fit that crosses
+    // it ends in a factor with no physical meaning.
+    for (const Extinction_Parameter& e : {e1, e2})
+        if (*e.value < 0.0f) {
+            *e.value = Smallest_Becker_Coppens_Term;
+            Warn_Negative_Term(job, e.value == e1.value ? 1 : 2);
+        }
     const float ext1 = *e1.value;
     const float ext2 = *e2.value;
     const float w = jtyp == -1 ? (lambda / sin_t) * (lambda / sin_t) : lambda / sin_2t;
@@ -104,14 +121,15 @@ void Becker_Coppens(Refinement_Job& job, int model, int pattern, int r, float F,
     }
     a_corr = f * y;
     if (e1.number == 0 && e2.number == 0) return;
-    // The derivative factor the refinement has always used (not the exact dy/dx).
-    const float y_prime = -(1.0f + A * (1.0f - 0.5f * B * x * x / bx) / bx) * y * D;
+    // The derivatives are F d(ln y)/dExt, as the empirical models give them (the intensity
+    // routine multiplies them by the scale and the correction): with y = D^(1/2) and
+    // 1/D = 1 + 2x + A x^2/(1 + B x), d(ln y)/dx = -D (1 + A x (2 + B x) / (2 (1 + B x)^2)).
+    const float ln_y_prime = -D * (1.0f + A * x * (2.0f + B * x) / (2.0f * bx * bx));
     float phi_prime = 0.0f;
     if (ext2 != 0.0f)
         phi_prime = model == Extinction_Becker_Coppens_Gaussian ? a * phi / (2.0f * ext2 * ext2) : 1.0f / (1.5f * ext2);
-    const float Ff = F / f;
-    Set_Derivative(job, e1.number, Ff * (1.0f - a * phi * phi_prime) * x_per_ext1 * y_prime);
-    if (ext2 != 0.0f) Set_Derivative(job, e2.number, Ff * 1.5f * a * phi * x * phi_prime * y_prime / (1.5f * ext2));
+    Set_Derivative(job, e1.number, F * (1.0f - a * phi * phi_prime) * x_per_ext1 * ln_y_prime);
+    if (ext2 != 0.0f) Set_Derivative(job, e2.number, F * a * phi * x * phi_prime * ln_y_prime / ext2);
     else Set_Derivative(job, e2.number, 0.0f);
 }
 

@@ -405,6 +405,9 @@ void Read_Xy_Sigma_Pattern(Refinement_Model::Refinement_Job& job, int n) {
     float previous_x = 0.0f;
     std::array<float, 2> first_x{};  // the abscissae of the first two data lines, as read
     int data_lines = 0;
+    // Points whose line gives no sigma (a short line, or sigma 0) in a file whose other lines
+    // give one: they are weighted by counting statistics, as a file without sigma is.
+    int without_sigma = 0, first_without_sigma = 0;
     std::string line, record, layout;  // kept from line to line: no allocation per point
     for (;;) {
         float x = 0.0f, yi = 0.0f, s = 0.0f;
@@ -422,7 +425,10 @@ void Read_Xy_Sigma_Pattern(Refinement_Model::Refinement_Job& job, int n) {
         float v = sy * sy;
         variance_sum += v;
         txv[i] = x * o.X_Multiplier;
-        if (v < 1.0e-5f) v = 1.0f;
+        if (v < 1.0e-5f) {
+            if (without_sigma++ == 0) first_without_sigma = Observed_Reader(job).Line_Count;
+            v = std::max(yy, 1.0f);
+        }
         if (yy < 1.0e-5f) {
             y[i] = 1.0e-5f;
             var[i] = 1.0f;
@@ -452,6 +458,11 @@ void Read_Xy_Sigma_Pattern(Refinement_Model::Refinement_Job& job, int n) {
                               " of the XYDATA heading read as data points continuing the abscissae of the data;" +
                               " taken as heading (an XYDATA heading has six lines)");
     }
+
+    if (without_sigma > 0 && variance_sum >= 1.0e-5f)
+        Write_Reader_Line(" => WARNING: " + std::to_string(without_sigma) + " line" + (without_sigma > 1 ? "s" : "") +
+                          " of the X,Y,sigma file give no sigma (or sigma 0), the first at line " +
+                          std::to_string(first_without_sigma) + ": sigma = sqrt(max(y,1)) taken for them");
 
     p.NPTS = steps + 1;
     p.Thmin = txv[0];

@@ -271,7 +271,7 @@ void Start_Up(Refinement_Model::Refinement_Job& job, const std::vector<std::stri
 
 void Dispatch_Command_Line(Refinement_Model::Refinement_Job& job, const std::vector<std::string>& words) {
     if (words.empty()) return;
-    if (Refinement_Console::Starts_Sequential_Run(lower(words[0]).substr(0, 3))) {
+    if (Refinement_Console::Starts_Sequential_Run(lower(words[0]))) {
         std::string command;
         for (std::size_t k = 1; k < words.size(); ++k) command += (k > 1 ? " " : "") + words[k];
         Program.Shell.Sequential_Command = trim(command);
@@ -295,6 +295,7 @@ void Dispatch_Command_Line(Refinement_Model::Refinement_Job& job, const std::vec
     }
     Program.Shell.Job_Code = name;
     scan_job_flags();
+    Program.Shell.Data_File_Named = false;
     if (!Program.Shell.Multi_Pattern) {
         bool accepted = false;
         if (words.size() > 1) {
@@ -305,6 +306,7 @@ void Dispatch_Command_Line(Refinement_Model::Refinement_Job& job, const std::vec
             if (!data_name.empty() && (exists(data_name + extension) || exists(data_name + ".int"))) {
                 Program.Shell.Data_File_Name = data_name;
                 Program.Shell.Data_File_Extension = extension;
+                Program.Shell.Data_File_Named = true;
                 accepted = true;
             }
         }
@@ -318,6 +320,7 @@ void Dispatch_Command_Line(Refinement_Model::Refinement_Job& job, const std::vec
 
 void Load_Control_File(bool& cancelled) {
     Program.Shell.Data_File_Name.clear();
+    Program.Shell.Data_File_Named = false;
     cancelled = false;
     const std::optional<std::string> chosen =
         select_file("RCF files|*.rcf;*.new|", "Select input RCF file", Program.Shell.Working_Directory);
@@ -386,7 +389,10 @@ void Run_Loaded_Job(Refinement_Model::Refinement_Job& job) {
         job.Sequential_Mode = 0;
         Refinement_Console::Prepare_Console_Job(job, trim(Program.Shell.Job_Code), Program.Shell.Data_File_Name,
                                                 Program.Shell.Data_File_Extension);
-        job.Job.Command_Line_Data_File = !Program.Shell.Data_File_Name.empty();
+        // Only a data file named on the command line makes the run one of the sequential kind
+        // (its output switches reduced, Rcf 1); the job's own data file, found beside it, does
+        // not, as in the console build.
+        job.Job.Command_Line_Data_File = Program.Shell.Data_File_Named;
         job.Job.Multi_Pattern_Mode = false;
         Refinement_Cycle::Run_Refinement_Job(job, 0, 1);
     }

@@ -64,6 +64,7 @@ struct Window_Shell_State {
     std::string Job_Code;
     std::string Data_File_Name;        // of pattern 1, without extension
     std::string Data_File_Extension;   // of pattern 1, with its point
+    bool Data_File_Named = false;      // the data file was named on the command line, not found
 };
 
 // The directory part of path up to and including its last separator (blank without one) and

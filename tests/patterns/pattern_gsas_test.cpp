@@ -135,12 +135,18 @@ TEST_F(GSAS, EsdRecords) {
         records += pair;
         if (i % 5 == 4 || i == 6) records += "\n";
     }
-    const auto p = read(header + bank_line(1, 7, "CONST", 1000, 10, "ESD") + records);
-    ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
-    EXPECT_FLOAT_EQ(p.Y[6], 56.0f);
-    EXPECT_FLOAT_EQ(p.Variance[6], 7.5f * 7.5f);
-    EXPECT_FLOAT_EQ(p.X_Min, 10.0f);
-    EXPECT_TRUE(p.Constant_Step);
+    // "CONS" is GSAS's own spelling of the constant binning.
+    for (const char* bintyp : {"CONST", "CONS"}) {
+        const auto p = read(header + bank_line(1, 7, bintyp, 1000, 10, "ESD") + records);
+        ASSERT_FALSE(Pattern_Error_Flag) << bintyp << ": " << Pattern_Error_Message;
+        EXPECT_FLOAT_EQ(p.Y[6], 56.0f) << bintyp;
+        EXPECT_FLOAT_EQ(p.Variance[6], 7.5f * 7.5f) << bintyp;
+        EXPECT_FLOAT_EQ(p.X_Min, 10.0f) << bintyp;
+        EXPECT_TRUE(p.Constant_Step) << bintyp;
+    }
+    const auto std_bank = read(header + bank_line(1, 10, "CONS", 100, 1) + std_records(10));
+    EXPECT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
+    EXPECT_EQ(std_bank.Point_Count, 10);
 }
 
 // ALT records: four (abscissa x 32 in F8, intensity F7, sigma F5) triplets a line.
@@ -204,6 +210,8 @@ TEST_F(GSAS, MalformedFiles) {
          " => Only BINTYP=CONST is allowed for ESD data"},
         {"ALT with LOG6", header + bank_line(1, 10, "LOG6", 100, 1, "ALT"),
          " =>  Only BINTYP=RALF or CONST is allowed for ALT data"},
+        {"GSAS-II's FXYE type", header + bank_line(1, 10, "CONST", 100, 1, "FXYE"),
+         " => Only the GSAS data types STD, ESD and ALT can be read, not FXYE"},
     };
     for (const auto& row : rows) {
         Clear_Pattern_Error();
@@ -215,10 +223,10 @@ TEST_F(GSAS, MalformedFiles) {
     auto p = read(header + bank_line(1, 10, "LOG6", 100, 1, "ALT"));
     EXPECT_EQ(p.Y.size(), 10u);
     EXPECT_FLOAT_EQ(p.Y_Max, 0.0f);
-    // Another data type is no error: the points stay zero.
+    // Another data type is refused (its points would all be zero), the arrays allocated.
     Clear_Pattern_Error();
     p = read(header + bank_line(1, 10, "CONST", 100, 1, "FXYE") + std_records(10));
-    EXPECT_FALSE(Pattern_Error_Flag);
+    EXPECT_TRUE(Pattern_Error_Flag);
     EXPECT_EQ(p.Point_Count, 10);
     EXPECT_FLOAT_EQ(p.Y[5], 0.0f);
     // Oversized: data beyond the channels is not read.

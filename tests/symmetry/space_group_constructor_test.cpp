@@ -145,6 +145,30 @@ TEST_F(Constructor, AReusedRecordEqualsANewOne) {
     }());
 }
 
+// The current symbols of the groups with a double-glide plane (letter e) name the groups of
+// their older symbols: the same number and the same operators, origin choices kept.
+TEST_F(Constructor, DoubleGlideSymbolsNameTheGroupsOfTheirOlderSymbols) {
+    const struct {
+        const char *current, *older;
+        int it;
+    } rows[] = {
+        {"C m c e", "C m c a", 64}, {"C m m e", "C m m a", 67}, {"A e m 2", "A b m 2", 39},
+        {"A e a 2", "A b a 2", 41}, {"C c c e", "C c c a", 68}, {"c c c e:1", "C c c a:1", 68},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.current);
+        Symmetry_Group_Type current, older;
+        Clear_Space_Group_Error();
+        Set_SpaceGroup(row.current, current);
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        Set_SpaceGroup(row.older, older);
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        EXPECT_EQ(current.IT_Number, row.it);
+        EXPECT_EQ(current.Multiplicity, older.Multiplicity);
+        EXPECT_EQ(current.SYMOPSYMB, older.SYMOPSYMB);
+    }
+}
+
 TEST_F(Constructor, TableFieldsOfABuiltSetting) {
     Symmetry_Group_Type g;
     Set_SpaceGroup("P 21/c", g);

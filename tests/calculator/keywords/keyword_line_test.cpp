@@ -56,6 +56,11 @@ TEST_F(KeywordLineTest, SplitsTheKeywordAndItsArgumentsAsTyped) {
         {"file ./Data/My.hkl", "FILE", 1, {"./DATA/MY.HKL"}, {"./Data/My.hkl"}, false},
         {"FILE 'X.HKL'", "FILE", 1, {"X.HKL"}, {"X.HKL"}, false},
         {"FILE 'a b'", "FILE", 2, {"A", "B"}, {"a", "b"}, false},
+        // Primes of atom labels are part of the labels; quotes around a word are not (DIST and
+        // CONN are keywords of other readers: none of this one's).
+        {"DIST C13' C14'", "DIST", 2, {"C13'", "C14'"}, {"C13'", "C14'"}, true},
+        {"CONN O24'' 2.5", "CONN", 2, {"O24''", "2.5"}, {"O24''", "2.5"}, true},
+        {"DIST 'C13'' C14'", "DIST", 2, {"C13'", "C14"}, {"C13'", "C14"}, true},
         {"FILE=X.HKL", "FILE=X.HKL", 0, {}, {}, true},
         {"FILE X.HKL ! a comment", "FILE", 1, {"X.HKL"}, {"X.HKL"}, false},
         {"END", "END", 0, {}, {}, false},

@@ -40,7 +40,7 @@ TEST_F(RunControlKeywords, SystAndDirStoreTheCommandAsTyped) {
     const std::vector<Command_Case> cases = {
         {{"SYST ls -l ./My Data"}, "ls -l ./My Data", true, ""},
         {{"cmd  echo   \"a  b\"  "}, "echo   \"a  b\"", true, ""},
-        {{"COMMAND 'It''s'"}, "Its", true, ""},  // the reader drops every apostrophe
+        {{"COMMAND 'It''s'"}, "It's", true, ""},  // the quotes go, '' inside them is one apostrophe
         {{"DOS X"}, "X", true, ""},
         {{"DOS_COMMAND ./run.sh"}, "./run.sh", true, ""},
         {{"SYST = ./run.sh"}, "./run.sh", true, ""},

@@ -113,12 +113,20 @@ TEST_F(BeamSize, UnderANeutronBeamOnlyNumbersAreWavelengths) {
     Input("BEAM NEUT");
     const std::string screen = Input("WAVE X_CU");
     EXPECT_TRUE(Has(screen, "   >> Error reading file at line: WAVE !")) << screen;
-    Input("WAVE 2.4");
-    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 2.4f);
-    // The lock ran: the beam flags say X-rays although the beam text stays.
-    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.X_rays);
-    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.neutrons);
-    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE, "neutrons");
+    // Common neutron wavelengths, some within the lock window of an anode line: each stays as
+    // given, the beam stays neutrons and no anode is selected.
+    for (const char* line : {"WAVE 2.4", "WAVE 0.70", "WAVE 1.54", "WAVE 1.66", "WAVE 1.79", "WAVE 1.94", "WAVE 2.29"}) {
+        SetUp();
+        Input("BEAM NEUTRONS");
+        const std::string told = Input(line);
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, std::stof(std::string(line).substr(5))) << line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.neutrons) << line;
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.X_rays) << line;
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED) << line;
+        EXPECT_EQ(Selected(), "") << line;
+        EXPECT_EQ(told.find("locked"), std::string::npos) << told;
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE, "neutrons");
+    }
 }
 
 TEST_F(BeamSize, BeamWordsChooseTheBeam) {

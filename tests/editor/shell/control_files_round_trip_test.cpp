@@ -78,6 +78,9 @@ const Fixture Fixtures[] = {
     {"tests/refinement/console/data/single_crystal/nacl_sx.rcf", Kept::Text, "the writer's columns and DAT-file header"},
     {"tests/refinement/cycle/data/two_cycle/pbso4_two_cycles.rcf", Kept::Text, "the writer's columns"},
     {"tests/refinement/data/laue_single_crystal.rcf", Kept::Text, "the writer's columns"},
+    // Profile matching with generated reflections (Irf 0) in the multi-pattern layout: saved
+    // without a run, it keeps its Irf, Aut and count (no reflection list was written).
+    {"tests/editor/shell/data/le_bail_generated/al2o3_lb.rcf", Kept::Text, "the writer's columns", {"corundum.xye"}},
     {"tests/refinement/data/magnetic_basis_functions.rcf", Kept::Text, "the writer's columns"},
     {"tests/refinement/data/profile_matching.rcf", Kept::Text, "the writer's columns"},
     {"tests/refinement/data/rigid_body.rcf", Kept::Text, "the writer's columns"},

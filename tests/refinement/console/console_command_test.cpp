@@ -78,8 +78,13 @@ TEST(Console_Command_Line, SequentialForms) {
         EXPECT_EQ(c.Sequential_Text.substr(0, 9), "xx yy 1 3") << line;
         EXPECT_EQ(c.Multi_Pattern, std::string(line).find("multi_pattern") != std::string::npos);
     }
-    EXPECT_TRUE(Parse_Command_Line("sequence xx yy 1 2").Sequential);  // only the first three count
-    EXPECT_FALSE(Parse_Command_Line("xseq yy").Sequential);
+    // Only the word itself: codes that begin with its letters are jobs of their own.
+    for (const char* line : {"sequence xx yy 1 2", "seq_start", "seq_start data", "cycle2 yy", "xseq yy"}) {
+        const Console_Command c = Parse_Command_Line(line);
+        EXPECT_FALSE(c.Sequential) << line;
+        EXPECT_EQ(c.Code, std::string(line).substr(0, std::string(line).find(' '))) << line;
+    }
+    EXPECT_TRUE(Starts_Sequential_Run("seq"));
     EXPECT_FALSE(Starts_Sequential_Run("se"));
 }
 

@@ -228,6 +228,9 @@ TEST_F(AtomBlock, RefusedAndBrokenEntries) {
          100, "Too many SASH coefficients: 13, maximum 12"},
         {"SASH records", 0, 50, "S1 SASH 0 0 0 1 1 0 0 4 0\n 0 0 0 0 0\n" + Form_Factor_Lines + "klj 1\n 0\n", 1, 100,
          "Too many SASH atoms! Maximum number: 50"},
+        {"object type without a form factor", 0, 0, "R1 TORE 0 0 0 1 1 0 0 4 0\n 0 0 0 0 0\n" + Form_Factor_Lines, 1,
+         100, "The object type TORE of atom R1 has no form factor\n => Object types with a form factor: SPHS PARA "
+              "ELLI CYLI SASH SPHE ANOM\n => Please check your input file at line: "},
         {"label of 7 characters", 0, 0, "Oxygen1 O 0 0 0 1 1 0 0 0 1\n 0 0 0 0 0\n", 1, 10, "separator missing"},
         {"end of file in the codes", 0, 0, "O1 O 0 0 0 1 1 0 0 0 1\n", 1, -1, "End of file"},
         {"end of file before the second atom", 0, 0, "O1 O 0 0 0 1 1 0 0 0 1\n 0 0 0 0 0\n", 2, -1, "End of file"},

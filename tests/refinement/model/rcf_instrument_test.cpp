@@ -61,6 +61,7 @@ TEST_F(ControlFileInstrument, ResolutionFileValuesWin) {
     r.Lambda1 = 1.1f;
     r.Rpolarz = 0.2f;
     r.Thmax = 150.0f;
+    r.Resolution.Gave_Scan_Range = true;
     Snippet s("irf_values", " 1.54 1.54 0.5 40 8 0.8 0 0 0.7 0\n 3 0.1 1 1 1 1 10.0 0.02 120.0 0 0\n");
     ASSERT_TRUE(Read_Instrument_Lines(Refinement_Model::Process_Job));
     ASSERT_TRUE(Read_Control_And_Range_Lines(Refinement_Model::Process_Job));
@@ -69,6 +70,23 @@ TEST_F(ControlFileInstrument, ResolutionFileValuesWin) {
     EXPECT_FLOAT_EQ(r.Cthm, 0.8f);
     EXPECT_FLOAT_EQ(r.Thmax, 150.0f);
     EXPECT_FLOAT_EQ(r.Thmin, 10.0f);
+}
+
+// A resolution file that gives no range leaves the range line's own values: the defaults the
+// file did not replace (Thmax 150) are no values of the file.
+TEST_F(ControlFileInstrument, AResolutionFileWithoutARangeKeepsTheRangeLine) {
+    auto& r = Pattern(1);
+    r.Res = 1;
+    r.Thmin = 1.0f;
+    r.Step = 0.02f;
+    r.Thmax = 150.0f;
+    r.Resolution.Gave_Scan_Range = false;
+    Snippet s("irf_no_range", " 1.54 1.54 0.5 40 8 0.8 0 0 0.7 0\n 3 0.1 1 1 1 1 10.0 0.01 120.0 0 0\n");
+    ASSERT_TRUE(Read_Instrument_Lines(Refinement_Model::Process_Job));
+    ASSERT_TRUE(Read_Control_And_Range_Lines(Refinement_Model::Process_Job));
+    EXPECT_FLOAT_EQ(r.Thmin, 10.0f);
+    EXPECT_FLOAT_EQ(r.Step, 0.01f);
+    EXPECT_FLOAT_EQ(r.Thmax, 120.0f);
 }
 
 TEST_F(ControlFileInstrument, TimeOfFlightLine) {

@@ -191,6 +191,8 @@ TEST_F(MagneticAtoms, RefusedAndBrokenEntries) {
         {"label of 5 characters", 1, 0, "Mn1ab MN3 1 1 0 0 0 0 1\n", 10, "separator missing"},
         {"SASH type in the combined form", 10, 0, "S1 SASH 0 0 0 0 0 0 1 4 0\n 0 0 0 0 0\n" + Form_Pair + Form_Pair +
                                                       "abc 1\n", 100, "Error in the type of SASH!"},
+        {"object type without a form factor in the combined form", 10, 0,
+         "T1 TORE 0 0 0 0 0 0 1 4 0\n 0 0 0 0 0\n" + Form_Pair + Form_Pair, 100, "The object type TORE of atom T1"},
         {"end of file in the moment lines", 1, 0, "Mn1 MN3 1 1 0 0 0 0 1\n 0\n", -1, "End of file"},
     };
     for (const Case& c : cases) {

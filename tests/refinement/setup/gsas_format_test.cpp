@@ -95,6 +95,17 @@ TEST(GsasFormat, FilesWrittenFromTheDescriptionReadToTheirPoints) {
     Open_Fresh(bench, "data.gsa", text);
     EXPECT_FALSE(bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 1); }));
     Check_Bank(1, Expected("gsas_esd_cw.expected"), "gsas_esd_cw with CR LF");
+    // GSAS itself writes the constant binning "CONS": STD and ESD banks read as with "CONST".
+    for (const char* file : {"gsas_std_cw", "gsas_esd_cw"}) {
+        std::string cons = Fixture_Text(std::string(file) + ".gsa");
+        const std::size_t at = cons.find(" CONST ");
+        ASSERT_NE(at, std::string::npos) << file;
+        cons.replace(at, 7, " CONS ");
+        Observed_Bench b(1, 50, std::string("gsas_cons_") + file);
+        Open_Fresh(b, "data.gsa", cons);
+        EXPECT_FALSE(b.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 1); })) << file;
+        Check_Bank(1, Expected(std::string(file) + ".expected"), std::string(file) + " with CONS");
+    }
 }
 
 TEST(GsasFormat, TwoPatternsReadTheTwoBanksOfOneFile) {
@@ -236,7 +247,10 @@ TEST(GsasFormat, BrokenFilesStopWithAMessageOrKeepOnlyTheirPoints) {
         {"std bintyp", "t\nBANK 1 3 1 RALF 1000 2 0 0 STD\n", " => Only BINTYP=CONST is allowed for standard data", 0},
         {"esd bintyp", "t\nBANK 1 3 1 LOG6 1000 2 0 0 ESD\n", " => Only BINTYP=CONST is allowed for ESD data", 0},
         {"alt bintyp", "t\nBANK 1 3 1 LOG6 1000 2 0 0 ALT\n", " => Only BINTYP=RALF or CONST is allowed for ALT data", 0},
-        {"other type", "t\nBANK 1 3 1 CONST 1000 2 0 0 FXYE\n",
+        {"GSAS-II's FXYE type", "t\nBANK 1 3 1 CONST 1000 2 0 0 FXYE\n",
+         " => Error in the input GSAS-file: the data type FXYE is not read; write the bank as ESD, or the pattern "
+         "as x y sigma columns (Ins 10)", 0},
+        {"other type", "t\nBANK 1 3 1 CONST 1000 2 0 0 XYZ\n",
          " => Error in the input GSAS-file: only the data types STD, ESD and ALT can be read", 0},
         {"truncated", First_Lines(good, 3), nullptr, 10},
         {"junk record", First_Lines(good, 3) + " 1  junk\n", nullptr, 10},

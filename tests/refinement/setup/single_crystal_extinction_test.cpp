@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -191,41 +193,54 @@ TEST_F(Extinction_Test, BeckerCoppensModelsAgainstTheirFormula) {
     }
 }
 
-// With A = 0 the derivative factor of the models is dy/dx itself: the derivatives are then
-// (F/f) dy/dExt, checked against central differences; with A given, the factor the refinement
-// uses, -(1 + A (1 - B x^2/(2(1 + B x)))/(1 + B x)) y^3, times dx/dExt.
+// The derivatives of both models are F d(ln CORR)/dExt, as the empirical models give them (the
+// intensity routine multiplies them by the scale and CORR): DERIV CORR / F against central
+// differences of CORR, for weak and strong extinction and every angular coefficient A the
+// models give (the A term of dy/dx carries its factor x).
 TEST_F(Extinction_Test, BeckerCoppensDerivatives) {
-    const std::array<float, 3> h{2, 0, 0};
     const float s2 = 0.15f, lambda = 1.3f;
     Refine(1, 1);
     Refine(2, 2);
-    for (int model : {2, 3}) {
-        Phase_Of().Ext_Model = model;
-        REFS(1) = 0.003f;
-        REFS(2) = 0.0f;
-        REFS(3) = 0.02f;
-        Ext(1) = 0.9f;
-        Ext(2) = 0.35f;
-        Run(h, s2, lambda);
-        for (int i : {1, 2}) {
-            const double d = Difference(i, h, s2, lambda, 1e-3f);
-            EXPECT_NEAR(DERIV(i) / FF(), d, 3e-3 * std::fabs(d)) << model << " Ext" << i;
+    for (int model : {2, 3})
+        for (const auto& [h, q, A] : {std::tuple{std::array<float, 3>{2, 0, 0}, 0.003f, 0.0f},
+                                      std::tuple{std::array<float, 3>{2, 0, 0}, 0.003f, 0.6f},
+                                      std::tuple{std::array<float, 3>{1, 1, 0}, 0.0003f, 1.2f},
+                                      std::tuple{std::array<float, 3>{1, 1, 1}, 0.03f, 0.9f}}) {
+            Phase_Of().Ext_Model = model;
+            REFS(1) = q;
+            REFS(2) = A;
+            REFS(3) = 0.02f;
+            Ext(1) = 0.9f;
+            Ext(2) = 0.35f;
+            const float y = Run(h, s2, lambda);
+            ASSERT_TRUE(y > 0.0f && y < 1.0f);
+            for (int i : {1, 2}) {
+                const double d = Difference(i, h, s2, lambda, 1e-3f);
+                EXPECT_NEAR(DERIV(i) * CORR() / FF(), d, 3e-3 * std::fabs(d))
+                    << "model " << model << " Ext" << i << " A " << A << " y " << y;
+            }
         }
-        // A given: the factor against its expression, evaluated here.
-        REFS(2) = 0.6f;
-        Run(h, s2, lambda);
-        const double w = lambda / Sin_2Theta(s2, lambda);
-        const double a = 1.5 * Ext(1) / w, g = Ext(2);
-        const double phi = model == 2 ? 1.0 / std::sqrt(1.0 + a * a / (2 * g * g)) : 1.0 / (1.0 + a / (1.5 * g));
-        const double x = REFS(1) * FF() / 1.5 * a * phi;
-        const double A = REFS(2), B = REFS(3);
-        const double D = 1.0 / (1.0 + 2 * x + A * x * x / (1 + B * x));
-        const double yp = -(1 + A * (1 - 0.5 * B * x * x / (1 + B * x)) / (1 + B * x)) * std::sqrt(D) * D;
-        // dx/dr = x/r (1 - a phi phi'), dx/dg = x a phi phi'/g with phi' of the model.
-        const double phi_p = model == 2 ? a * phi / (2 * g * g) : 1.0 / (1.5 * g);
-        EXPECT_NEAR(DERIV(1), FF() * (1 - a * phi * phi_p) * x / Ext(1) * yp, 1e-4 * std::fabs(DERIV(1))) << model;
-        EXPECT_NEAR(DERIV(2), FF() * a * phi * x * phi_p * yp / g, 1e-4 * std::fabs(DERIV(2))) << model;
-    }
+}
+
+// A negative domain or mosaic term is held at 1e-5, as the Shelx-like model holds its Ext1, and
+// the warning line of the pattern says which.
+TEST_F(Extinction_Test, NegativeBeckerCoppensTermsAreHeldPositive) {
+    REFS(1) = 0.003f;
+    REFS(2) = 0.5f;
+    REFS(3) = 0.01f;
+    for (int model : {2, 3})
+        for (int term : {1, 2}) {
+            Phase_Of().Ext_Model = model;
+            Ext(1) = term == 1 ? -0.0102f : 0.5f;
+            Ext(2) = term == 2 ? -0.3f : 0.4f;
+            Job.Warning_Flag = false;
+            const float y = Run({1, 0, 0}, 0.1f, 1.0f);
+            EXPECT_FLOAT_EQ(Ext(term), 1.0e-5f) << model << " Ext" << term;
+            EXPECT_TRUE(std::isfinite(y) && y > 0.0f && y <= 1.0f);
+            EXPECT_TRUE(Job.Warning_Flag);
+            EXPECT_EQ(Job.Warning_Line, " ----> WARNING!: negative Becker-Coppens extinction term Ext" +
+                                            std::to_string(term) + " held at 1.0E-05");
+        }
 }
 
 // A vanishing mosaic term or domain term leaves a finite factor and finite derivatives.

@@ -249,6 +249,29 @@ TEST(Xy_Sigma_Format, Point_Rules) {
     EXPECT_TRUE(report_test::Has(listing, " -> Input Y & Sigma-values multiplied internally by       1.0000"));
 }
 
+// A file whose σ column is ragged (a few lines end after the intensity, one gives σ 0): those
+// points are weighted by counting statistics, σ² = max(y, 1), and the screen says how many lines
+// and which first; with σ 1 instead, four lines of counts near 1000 would outweigh the rest.
+TEST(Xy_Sigma_Format, Lines_Without_Sigma_Get_Counting_Statistics_And_Are_Reported) {
+    Observed_Bench bench(1, 50);
+    const std::string text = "# 2theta counts sigma\n"
+                             "10.00 100 10.0\n"
+                             "10.05 400\n"
+                             "10.10 225 15.0\n"
+                             "10.15 900\n"
+                             "10.20 0.5 0\n"
+                             "10.25 1600 40.0\n";
+    ASSERT_FALSE(Read_Text(bench, text));
+    ASSERT_EQ(bench.Pattern(1).NPTS, 6);
+    const float expected_var[] = {100, 400, 225, 900, 1, 1600};
+    for (int i = 1; i <= 6; ++i) EXPECT_FLOAT_EQ(bench.VAR(i), expected_var[i - 1]) << i;
+    EXPECT_NEAR(bench.Pattern(1).Variance_Ratio, (5.0 + 1.0 / 0.5) / 6.0, 1e-5);
+    const auto listing = Trimmed(bench.Listing());
+    EXPECT_TRUE(report_test::Has(listing, " => WARNING: 3 lines of the X,Y,sigma file give no sigma (or sigma 0), the "
+                                          "first at line 3: sigma = sqrt(max(y,1)) taken for them"))
+        << ::testing::PrintToString(listing);
+}
+
 TEST(Xy_Sigma_Format, Resolution_Range_Drops_Points_Outside_It) {
     struct Case {
         float min, max;

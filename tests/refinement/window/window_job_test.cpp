@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,48 @@ TEST(Window_Job, CommandLineJobDrawsTheLivePlotAfterEveryCycle) {
     // before any job the pane's messages do nothing
     Program.Shell.Job_Loaded = false;
     EXPECT_FALSE(Handle_Plot_Pane(Refinement_Model::Process_Job, Plot_Pane_Event::Right_Press).Redrawn);
+}
+
+// The job's own data file, found beside its control file, is no data file named on the command
+// line: the output switches stay as the user wrote them, for the run and in the rewrite (Rcf 1),
+// as refx keeps them.
+TEST(Window_Job, AJobWithItsOwnDataFileKeepsTheOutputSwitches) {
+    Recorder r;
+    test_support::Scratch_Directory dir("wrefx_switches", true);
+    Prepare_Example();
+    {
+        std::vector<std::string> lines = test_support::Split_Lines(test_support::Read_File("pbso4.rcf"));
+        // Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
+        lines[5] = "   0   0   1   0   1   0   0   0   0   0   0   0   1   1   0   0   0";
+        std::ofstream out("pbso4.rcf");
+        for (const std::string& line : lines) out << line << "\n";
+    }
+    Run_Command_Line({"pbso4.rcf"});
+    EXPECT_TRUE(Program.Shell.Job_Loaded);
+    EXPECT_FALSE(Refinement_Model::Process_Job.Job.Command_Line_Data_File);
+    EXPECT_TRUE(fs::exists("pbso4.sym"));  // Sym 1
+    EXPECT_TRUE(fs::exists("pbso4.hkl"));  // Hkl 1
+    // The switches of the rewrite, by the names of its heading lines.
+    const std::vector<std::string> rewritten = test_support::Split_Lines(test_support::Read_File("pbso4.rcf"));
+    const auto switches = [&](const std::string& heading) {
+        std::vector<std::string> names, values;
+        for (std::size_t k = 0; k + 1 < rewritten.size(); ++k) {
+            if (rewritten[k].rfind(heading, 0) != 0) continue;
+            std::istringstream n(rewritten[k].substr(1)), v(rewritten[k + 1]);
+            for (std::string w; n >> w;) names.push_back(w);
+            for (std::string w; v >> w;) values.push_back(w);
+        }
+        std::map<std::string, std::string> by_name;
+        for (std::size_t k = 0; k < std::min(names.size(), values.size()); ++k) by_name[names[k]] = values[k];
+        return by_name;
+    };
+    std::map<std::string, std::string> all = switches("!Ipr Ppl Ioc");
+    for (const auto& [name, value] : switches("!Mat Rcf")) all[name] = value;
+    EXPECT_EQ(all["Sym"], "1");
+    EXPECT_EQ(all["Hkl"], "1");
+    EXPECT_EQ(all["Sho"], "0");
+    EXPECT_EQ(all["Mat"], "0");
+    EXPECT_EQ(all["Ipr"], "0");
 }
 
 TEST(Window_Job, StopRequestFileBetweenCycles) {

@@ -237,8 +237,16 @@ void Convert_Map_File() {
     auto& map = Data_Part().Loaded_Density_Map;
     auto& view = Settings_Part().Map_View_State;
 
+    // The structure keywords stand after the title: lines 1 and 2 are left out of the keyword
+    // search, so that a title such as "PbSO4 in its unit cell" is not taken for a CELL line.
     namespace sf = LTMD_Structure_Files;
-    sf::Read_Crystal_Structure_File(in.ascii_map_file, in.cell, in.space_group, in.atoms, "LMK");
+    sf::File_Lines_List lines;
+    sf::Clear_Structure_File_Error();
+    sf::Read_File_Lines(in.ascii_map_file, lines);
+    if (sf::Structure_File_Error) return Fail(sf::Structure_File_Error_Message.substr(0, 150));
+    for (std::size_t k = 0; k < std::min<std::size_t>(2, lines.Line.size()); ++k) lines.Line[k].clear();
+    sf::Read_Crystal_Structure_File(in.ascii_map_file, in.cell, in.space_group, in.atoms, "LMK", std::nullopt, nullptr,
+                                    &lines);
     if (sf::Structure_File_Error) return Fail(sf::Structure_File_Error_Message.substr(0, 150));
 
     const int unit = runtime::Free_Unit();

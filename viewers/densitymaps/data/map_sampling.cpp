@@ -304,16 +304,17 @@ float Interpolate_Section_Value(float h, float v) {
     }
     if (count_h < 2 || count_v < 2 || sv.section_grid.size() < std::size_t(count_h) * std::size_t(count_v)) return 0.0f;
     // The cell of the point on one axis and the fraction inside it; a point outside the
-    // section is held at its edge (the section grid is not periodic).
+    // section is held at its edge (the section grid is not periodic). A point near a node keeps
+    // its own fraction: the bilinear value is continuous across the nodes, and moving the point
+    // onto the node would show that node's value instead of the point's.
     const auto locate = [](float x, float start, float step, int count, int& cell, float& t) {
         if (!(std::fabs(step) > 0.0f)) {
             cell = 0, t = 0.0f;
             return;
         }
         const float f = (x - start) / step;
-        const float shifted = std::fabs(f - std::round(f)) * std::fabs(step) <= Tol ? std::round(f) : f;
-        cell = std::clamp(static_cast<int>(std::floor(shifted)), 0, count - 2);
-        t = std::clamp(shifted - float(cell), 0.0f, 1.0f);
+        cell = std::clamp(static_cast<int>(std::floor(f)), 0, count - 2);
+        t = std::clamp(f - float(cell), 0.0f, 1.0f);
     };
     int i = 0, j = 0;
     float th = 0, tv = 0;

@@ -10,6 +10,7 @@
 // among the representatives whose directions fall in neighbouring boxes of a grid on the unit
 // sphere. Both give the same lists as comparing everything with everything.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +42,10 @@ constexpr float Duplicate_Volume_Percent = 5.0f;
 constexpr float Agreement_Limit = 0.2f;
 constexpr int Max_Candidate_Cells = 50;
 constexpr float Diad_Tolerance = 5.0f;
+// Smaller tolerances tried in turn when the diads found at Diad_Tolerance give no conventional
+// cell: with one long axis, lattice directions within 5 degrees of a twofold axis count as
+// twofold axes too, and the set they make is no lattice symmetry.
+constexpr std::array<float, 5> Smaller_Diad_Tolerances = {2.0f, 1.0f, 0.5f, 0.2f, 0.1f};
 constexpr float Conventional_Tolerance = 0.4f;
 constexpr double Degrees = 57.29577951308232;
 
@@ -364,6 +369,31 @@ std::vector<Candidate> Candidate_Cells(const std::vector<Vector3>& averaged) {
     return candidates;
 }
 
+// The conventional cell of a Niggli cell from its lattice diads: at the search's tolerance,
+// then at smaller ones while the diads found make no lattice symmetry. True with the cell, its
+// transformation and its type; false when the cell has no diad or no tolerance gives a
+// conventional cell: the Niggli cell is then the result, as a triclinic cell.
+bool Conventional_Cell(const LTMD_Unit_Cell::Cell_Type& niggli, LTMD_Unit_Cell::Cell_Type& conventional,
+                       LTMD::Mat3<int>& to_conventional, std::string& type) {
+    const auto try_tolerance = [&](float tolerance) {
+        LTMD_Unit_Cell::Lattice_Diad_Set_Type diads;
+        LTMD_Unit_Cell::Find_Lattice_Diads(niggli, tolerance, diads);
+        if (diads.Diad_Count == 0) return 0;
+        conventional = niggli;
+        bool usable = false;
+        LTMD_Unit_Cell::Lattice_Type_And_Conventional_Cell(diads, conventional, to_conventional, type, usable,
+                                                          Conventional_Tolerance);
+        return usable ? 1 : -1;
+    };
+    int found = try_tolerance(Diad_Tolerance);
+    for (std::size_t k = 0; found < 0 && k < Smaller_Diad_Tolerances.size(); ++k)
+        found = try_tolerance(Smaller_Diad_Tolerances[k]);
+    if (found > 0) return true;
+    conventional = niggli;
+    type = "Triclinic cell (Niggli Cell)";
+    return false;
+}
+
 // Step 5: each candidate reduced (Niggli cell, lattice diads, conventional cell) and checked
 // again; the Niggli cells the reduction took are listed in the result.
 std::vector<Accepted> Reduced_Cells(const std::vector<Candidate>& candidates, const std::vector<Vector3>& averaged,
@@ -380,17 +410,11 @@ std::vector<Accepted> Reduced_Cells(const std::vector<Candidate>& candidates, co
         if (LTMD_Unit_Cell::Cell_Error_Flag) continue;
         result.Niggli_Cells.push_back({niggli.Lengths[0], niggli.Lengths[1], niggli.Lengths[2], niggli.Angles[0],
                                        niggli.Angles[1], niggli.Angles[2]});
-        LTMD_Unit_Cell::Lattice_Diad_Set_Type diads;
-        LTMD_Unit_Cell::Find_Lattice_Diads(niggli, Diad_Tolerance, diads);
         LTMD_Unit_Cell::Cell_Type conventional = niggli;
         Matrix3 total = to_niggli;
-        std::string type = "Triclinic cell (Niggli Cell)";
-        if (diads.Diad_Count > 0) {
-            LTMD::Mat3<int> to_conventional{};
-            bool usable = false;
-            LTMD_Unit_Cell::Lattice_Type_And_Conventional_Cell(diads, conventional, to_conventional, type, usable,
-                                                              Conventional_Tolerance);
-            if (!usable) continue;
+        std::string type;
+        LTMD::Mat3<int> to_conventional{};
+        if (Conventional_Cell(niggli, conventional, to_conventional, type)) {
             for (std::size_t r = 0; r < 3; ++r)
                 for (std::size_t col = 0; col < 3; ++col)
                     total[r][col] = float(to_conventional[r][0]) * to_niggli[0][col] +

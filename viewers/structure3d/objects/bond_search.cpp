@@ -23,8 +23,8 @@ std::string_view Fixed_Name(std::string_view name, std::size_t n) {
     return LTMD_Text_Utilities::Trim_Right(name.substr(0, std::min(name.size(), n)));
 }
 
-// Partners closer than this (Cartesian) are the atom itself; atoms closer than this (fractional)
-// share a site and are searched as one atom.
+// Partners closer than this (Cartesian) are the atom itself; atoms of one label closer than this
+// (fractional) are one atom met in both arrays.
 constexpr float Same_Point_Distance = 0.01f;
 
 }  // namespace
@@ -83,8 +83,11 @@ void Find_Bond_Segments(const std::vector<Atom_Record>& first_atoms, const std::
             const Vec3f site_difference{atom_i.position[0] - atom_j.position[0],
                                         atom_i.position[1] - atom_j.position[1],
                                         atom_i.position[2] - atom_j.position[2]};
-            // One atom (or two sharing a site): each pair of positions is searched once (l <= k).
-            const bool same_atom = Vector_Length_Real(site_difference) <= Same_Point_Distance;
+            // One atom, met in both arrays: each pair of its positions is searched once (l <= k).
+            // Two atoms of a split or mixed site stand at nearly one place but are two atoms,
+            // told apart by their labels: every pair of their positions is searched.
+            const bool same_atom = Vector_Length_Real(site_difference) <= Same_Point_Distance &&
+                                   Fixed_Name(atom_i.label, 10) == Fixed_Name(atom_j.label, 10);
 
             Bond_Segment_Set set;
             set.first_colour = colour ? *colour : atom_i.colour;

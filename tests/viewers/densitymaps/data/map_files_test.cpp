@@ -173,6 +173,27 @@ TEST_F(Map_Files, ConvertedMapReadsBackWithItsValuesLimitsAndStatistics) {
     EXPECT_FLOAT_EQ(map.display_grid[Loaded_Density_Map_Type::Index(5, 4, 3, 5, 4)], Value_At(0, 0, 0));
 }
 
+// The title (line 2) and the heading line before it may hold any words, "cell" and "spgr"
+// among them: the structure keywords are looked for only after them.
+TEST_F(Map_Files, TitleWordsAreNotTakenForStructureKeywords) {
+    for (const std::string title : {"PbSO4 in its unit cell", "PbSO4 spgr test", "CELL SPGR ATOM"}) {
+        Reset_State();
+        std::string text = Map_Text(4, 3, 2);
+        text.replace(text.find("Test map title"), 14, title);
+        text.replace(0, text.find('\n'), "! map of the cell, spgr from the refinement");
+        Convert(text);
+        ASSERT_FALSE(Settings_Part().Fourier_Input_Data.input_error) << title << ": " << Last_Box();
+        Reset_State();
+        Load_Binary("conv.bin");
+        const auto& in = Settings_Part().Fourier_Input_Data;
+        ASSERT_FALSE(in.input_error) << title;
+        EXPECT_EQ(in.title, title);
+        EXPECT_NEAR(in.cell.Lengths[2], 12.0f, 1e-5f) << title;
+        EXPECT_EQ(in.space_group.Multiplicity, 4) << title;
+        EXPECT_EQ(in.atoms.N_Atoms, 1) << title;
+    }
+}
+
 TEST_F(Map_Files, MapValuesOnAnyNumberOfLinesAndExtraValuesIgnored) {
     std::string text = Map_Text(4, 3, 2, "", "DENSITY_MAP", 1);
     text += "99 98 97\n";

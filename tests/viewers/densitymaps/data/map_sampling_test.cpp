@@ -281,6 +281,11 @@ TEST_F(Map_Sampling, ValueUnderThePointerIsBilinearInTheSectionGrid) {
     };
     for (const auto& [h, v] : {std::pair{0.2f, -0.1f}, {0.25f, 0.0f}, {0.77f, 0.85f}, {0.8f, 0.9f}, {0.43f, 0.31f}})
         EXPECT_NEAR(Interpolate_Section_Value(h, v), bilinear(h, v), 1e-4) << h << " " << v;
+    // A point within the sampling tolerance of a node keeps its own fraction: on a steep
+    // section the value moved onto the node would differ by more than a unit.
+    for (float& value : data.Section_View.section_grid) value *= 1000.0f;
+    for (const auto& [h, v] : {std::pair{0.30005f, 0.29995f}, {0.49992f, 0.10008f}, {0.70004f, 0.69996f}})
+        EXPECT_NEAR(Interpolate_Section_Value(h, v), 1000.0 * bilinear(h, v), 0.05) << h << " " << v;
     // Plane mode: 50 x 50 points over the window.
     Settings_Part().Map_View_State.plane_mode = true;
     Settings_Part().Map_View_State.plane_window = {0.0f, 4.9f, 0.0f, 9.8f};

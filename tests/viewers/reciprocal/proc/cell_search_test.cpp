@@ -54,9 +54,10 @@ void Make_Spots(const Test_Cell& cell, double radius, double noise, unsigned see
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> jitter(-noise, noise);
     state.POINTS_3D.clear();
-    for (int h = -12; h <= 12; ++h)
-        for (int k = -12; k <= 12; ++k)
-            for (int l = -12; l <= 12; ++l) {
+    const int reach = int(std::ceil(radius * *std::max_element(cell.p.begin(), cell.p.begin() + 3))) + 1;
+    for (int h = -reach; h <= reach; ++h)
+        for (int k = -reach; k <= reach; ++k)
+            for (int l = -reach; l <= reach; ++l) {
                 if (!(h || k || l) || cell.Length(h, k, l) > radius) continue;
                 const D3 v = cell.Vector(h, k, l);
                 std::array<float, 5> p{};
@@ -139,6 +140,36 @@ TEST_F(HalbusCellSearch, SpotsOfAKnownCellAreIndexedBackToIt) {
             }
         }
         EXPECT_LT(worst, 2e-3) << p[0];
+    }
+}
+
+// Lattices with one long axis: at the search's 5-degree tolerance directions near a twofold
+// axis count as twofold axes, and their set is no lattice symmetry; the search still finds the
+// cell (every lattice point to 2 A, no noise) and its lattice: orthorhombic, tetragonal and
+// monoclinic as a lattice-symmetry analysis gives them at zero deviation.
+TEST_F(HalbusCellSearch, CellsWithOneLongAxisAreFoundWithTheirLattice) {
+    Halbus_State& state = Shared_State();
+    const struct {
+        std::array<double, 6> p;
+        const char* system;
+    } rows[] = {
+        {{4.0, 5.0, 25.0, 90.0, 90.0, 90.0}, "Orthorhombic"},
+        {{4.0, 5.0, 60.0, 90.0, 90.0, 90.0}, "Orthorhombic"},
+        {{3.9, 3.9, 30.0, 90.0, 90.0, 90.0}, "Tetragonal"},
+        {{5.4, 7.7, 32.0, 90.0, 97.0, 90.0}, "Monoclinic"},
+    };
+    for (const auto& row : rows) {
+        const Test_Cell cell(row.p);
+        state.DMIN = 2.0f;
+        Make_Spots(cell, 0.5, 0.0, 11);
+        bool ok = false;
+        SEARCH_SHORTEST_VECTORS(ok);
+        ASSERT_TRUE(ok) << row.p[2];
+        Expect_Same_Reduced_Cell(Parameters(state.CELLS[0]), {float(row.p[0]), float(row.p[1]), float(row.p[2]),
+                                                         float(row.p[3]), float(row.p[4]), float(row.p[5])});
+        const Cell_Search_Result result = Search_Cell();
+        ASSERT_FALSE(result.Cells.empty());
+        EXPECT_NE(result.Cells[0].Type.find(row.system), std::string::npos) << row.p[2] << ": " << result.Cells[0].Type;
     }
 }
 

@@ -133,6 +133,24 @@ TEST_F(Structure3dBondSearch, OneSelectionFindsEachBondOnce) {
     EXPECT_EQ(found, expected);
 }
 
+// A split or mixed site: C1 and N1 0.0005 apart in P -1 (positions x and -x), or two species of
+// one mixed site, are two atoms, so every pair of their positions is searched, as the direct
+// search does (searched as one atom, half of the bonds between them were lost).
+TEST_F(Structure3dBondSearch, TwoAtomsOfASplitSiteAreSearchedAsTwo) {
+    const Atom_Record c = Atom("C1", "C", {{0.2f, 0.3f, 0.4f}, {0.8f, 0.7f, 0.6f}});
+    const Atom_Record n = Atom("N1", "N", {{0.2005f, 0.3f, 0.4f}, {0.7995f, 0.7f, 0.6f}});
+    for (const auto& [low, high] : {std::pair{0.0f, 1.0f}, {0.7f, 0.8f}}) {
+        std::vector<Bond_Segment_Set> sets;
+        Scenexa::Find_Bond_Segments({c}, {n}, low, high, sets, false);
+        ASSERT_EQ(sets.size(), 1u);
+        std::multiset<Key> found;
+        for (const auto& segment : sets[0].segments) found.insert(Key_Of(segment.start, segment.end));
+        const std::multiset<Key> expected = Direct_Search(c, n, low, high);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(found, expected) << low << " " << high;
+    }
+}
+
 TEST_F(Structure3dBondSearch, OneAtomAndItsTranslates) {
     // One atom at the origin of a P 1 cell: its partners are its own translates only.
     const Atom_Record atom = Atom("C1", "C", {{0.0f, 0.0f, 0.0f}});
@@ -209,13 +227,13 @@ TEST_F(Structure3dBondSearch, RecordsPerPairInOrderWithTheirColours) {
     }
 }
 
-TEST_F(Structure3dBondSearch, AtomsSharingASiteAreSearchedAsOne) {
-    // Two species on (almost) one site, each with its P -1 image: a position pair is searched only
-    // from the higher position of the first atom (l <= k), as for one atom.
+TEST_F(Structure3dBondSearch, OneAtomMetInBothArraysIsSearchedAsOne) {
+    // One atom in both arrays (the same label, the same site), with its P -1 image: a position
+    // pair is searched only from the higher position (l <= k), as for the atom with itself.
     const Atom_Record a = Atom("A1", "Fe", {{0.25f, 0.25f, 0.25f}, {0.75f, 0.75f, 0.75f}});
-    const Atom_Record b = Atom("B1", "Co", {{0.255f, 0.25f, 0.25f}, {0.745f, 0.75f, 0.75f}});
+    const Atom_Record again = Atom("A1", "Fe", {{0.2505f, 0.25f, 0.25f}, {0.7495f, 0.75f, 0.75f}});
     std::vector<Bond_Segment_Set> sets;
-    Scenexa::Find_Bond_Segments({a}, {b}, 0.85f, 0.88f, sets, false);
+    Scenexa::Find_Bond_Segments({a}, {again}, 0.85f, 0.88f, sets, false);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0].segments.size(), 8u);
     for (const auto& segment : sets[0].segments) EXPECT_EQ(segment.start, a.cell_positions[1]);

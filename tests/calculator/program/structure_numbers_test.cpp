@@ -1,0 +1,99 @@
+// The built calculator on small structures whose numbers a user reads: distances of a cell
+// given with esds (as refined files give it), bond-valence sums of a half-occupied site, atom
+// labels with primes, and a neutron wavelength that stays a neutron wavelength.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/calculator/calculator_test_support.hpp"
+#include "tests/support/program_run.hpp"
+
+namespace {
+
+using Calculator_Test::Read_File;
+using Calculator_Test::Write_File;
+
+class StructureNumbers : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        unsetenv("VERNADIN");
+        unsetenv("CURVELLO");
+    }
+    std::string Run(const std::string& job) {
+        Write_File("job.lmk", job);
+        EXPECT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {"job.lmk"}, ""), 0);
+        return Read_File("stdout.txt");
+    }
+    Calculator_Test::Scratch_Folder folder_;
+};
+
+// The numbers after "text" on the lines that hold it.
+std::vector<double> Numbers_After(const std::string& screen, const std::string& text) {
+    std::vector<double> found;
+    for (std::size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1))
+        found.push_back(std::strtod(screen.c_str() + at + text.size(), nullptr));
+    return found;
+}
+
+// Rutile with the esds of a refinement: CONN lists the bonds of Ti1 (2 at d1, 4 at d2, computed
+// here from the cell), with no esd of the cell alone attached.
+TEST_F(StructureNumbers, DistancesOfACellWithEsdsAreListed) {
+    const std::string screen = Run("CELL 4.5937(5) 4.5937(5) 2.9587(3) 90 90 90\n"
+                                   "SPGR P 42/m n m\n"
+                                   "ATOM Ti1 TI4+ 0 0 0 0.3\n"
+                                   "ATOM O1 O2- 0.3048(2) 0.3048(2) 0 0.4\n"
+                                   "CONN Ti1 2.5\n"
+                                   "END\n");
+    const std::vector<double> d = Numbers_After(screen, "( Ti1 )-( O1  ):");
+    ASSERT_EQ(d.size(), 6u) << screen;
+    const double a = 4.5937, c = 2.9587, x = 0.3048;
+    const double d1 = x * a * std::sqrt(2.0);
+    const double d2 = std::sqrt(2.0 * std::pow((0.5 - x) * a, 2) + std::pow(0.5 * c, 2));
+    int short_bonds = 0, long_bonds = 0;
+    for (double v : d) {
+        if (std::fabs(v - d2) < 1e-4) ++short_bonds;
+        if (std::fabs(v - d1) < 1e-4) ++long_bonds;
+    }
+    EXPECT_EQ(short_bonds, 4) << screen;
+    EXPECT_EQ(long_bonds, 2) << screen;
+    EXPECT_EQ(screen.find("( Ti1 )-( O1  ): 1.98012("), std::string::npos);
+}
+
+// Corundum with Al at half occupancy: each Al-O bond counts half, so O's sum is half that of the
+// full structure (O has Al neighbours only).
+TEST_F(StructureNumbers, BondValencesAreWeightedByTheNeighboursOccupancy) {
+    const auto sum = [this](const char* occupancy) {
+        const std::string screen = Run(std::string("CELL 4.7602 4.7602 12.9933 90 90 120\nSPGR R -3 c\n") +
+                                       "ATOM Al1 AL3+ 0 0 0.35216 0.3 " + occupancy +
+                                       "\nATOM O1 O2- 0.30624 0 0.25 0.3 1.0\nCONN O1 2.5 BVS\nEND\n");
+        const std::vector<double> s = Numbers_After(screen, "Sums:");
+        EXPECT_EQ(s.size(), 1u) << screen;
+        return s.empty() ? 0.0 : s[0];
+    };
+    const double full = sum("1.0"), half = sum("0.5");
+    EXPECT_GT(full, 1.5);
+    EXPECT_NEAR(half, full / 2, 0.002);
+}
+
+// Labels with primes, as many published CIFs have them, are read whole in keyword lines.
+TEST_F(StructureNumbers, PrimedLabelsNameTheirOwnAtoms) {
+    const std::string screen = Run("CELL 10 11 12 90 90 90\nSPGR P 1\n"
+                                   "ATOM C13 C 0.1 0.1 0.1\nATOM C14 C 0.2 0.1 0.1\n"
+                                   "ATOM C13' C 0.5 0.5 0.5\nATOM C14'' C 0.5 0.6 0.5\n"
+                                   "DIST C13' C14''\nCONN C13' 1.5\nEND\n");
+    EXPECT_NE(screen.find(". d(C13'   - C14'' ) =    1.10000 A"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(". d(C13    - C14   )"), std::string::npos);
+    EXPECT_NE(screen.find("to atom: C13'"), std::string::npos);
+}
+
+// Under a neutron beam a wavelength near an anode line is kept: no lock, no X-ray beam.
+TEST_F(StructureNumbers, ANeutronWavelengthIsNotLockedToAnAnodeLine) {
+    const std::string screen = Run("BEAM NEUTRONS\nWAVE 1.54\nEND\n");
+    EXPECT_EQ(screen.find("locked to the K-alpha1"), std::string::npos) << screen;
+}
+
+}  // namespace
