@@ -329,11 +329,7 @@ struct Window_Point {
     float omega = 0, A = 1, g_P = 0, g_H = 0, e = 0, fa_a = 0, fb_a = 0;
 };
 
-// Room for the windows of one block: a reflection reaches at most a block of points, and a
-// block of a dense pattern meets some 150 reflections (the ~60 of a point's window and those
-// whose reach starts within the block).
 constexpr std::size_t Window_Arrays = 8;  // x - P and the kernel's seven outputs
-constexpr std::size_t Window_Capacity = Window_Arrays * std::size_t(Points_Per_Block) * 192;
 
 bool Same_Bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
@@ -342,17 +338,6 @@ bool Same_Inputs(const Pseudo_Voigt_Window_Inputs& a, const Pseudo_Voigt_Window_
            Same_Bits(a.Asy1, b.Asy1) && Same_Bits(a.Asy2, b.Asy2) && Same_Bits(a.Asy3, b.Asy3) &&
            Same_Bits(a.Asy4, b.Asy4) && Same_Bits(a.Inv_Tan_Theta, b.Inv_Tan_Theta) &&
            Same_Bits(a.Inv_Tan_2Theta, b.Inv_Tan_2Theta);
-}
-
-// Room for `room` values at the scratch's Window_Used: when they do not fit in what is left,
-// every window is dropped (the generation moves on) and filling starts again from the front.
-float* Window_Room(Reflection_Slot_Scratch& scratch, std::size_t room) {
-    if (scratch.Window_Values.empty()) scratch.Window_Values.resize(Window_Capacity);
-    if (scratch.Window_Used + room > scratch.Window_Values.size()) {
-        ++scratch.Generation;
-        scratch.Window_Used = 0;
-    }
-    return scratch.Window_Values.data() + scratch.Window_Used;
 }
 
 // The kernel over the points from i (1-based) to the end of i's block or to the first point
