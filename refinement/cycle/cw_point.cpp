@@ -342,7 +342,7 @@ bool Same_Inputs(const Pseudo_Voigt_Window_Inputs& a, const Pseudo_Voigt_Window_
 
 // The kernel over the points from i (1-based) to the end of i's block or to the first point
 // past the reflection's reach on the high side, whichever comes first, into the slot's entry.
-// False when the scratch cannot hold them or point i's x - P is not `delta`.
+// False when point i is past the reach or its x - P is not `delta`.
 bool Fill_Window(Refinement_Job& job, int i, int n, const Pattern_Record& pat, const Pseudo_Voigt_Window_Inputs& in,
                  float P, float delta, float wdt2, Reflection_Slot_Scratch& scratch, Pseudo_Voigt_Window_Entry& e) {
     const auto& txv = job.Pattern_Point_Arrays.TXV;
