@@ -11,7 +11,6 @@ The build and tests never run this script.
 import argparse
 import json
 import os
-import statistics
 import subprocess
 import tempfile
 import time
@@ -34,7 +33,10 @@ def write_file(path):
 
 
 def numpy_job(source, target, matrix):
-    data = np.genfromtxt(source, delimiter=(4, 4, 4, 8, 8, 4))
+    # Every field of this file is set apart by a blank (indices within -20..20 in I4, values
+    # below 10^4 in F8.2), so numpy's fast reader splitting on blanks gives the array the
+    # fixed-width reader gives, in a tenth of its time.
+    data = np.loadtxt(source, dtype=np.float64)
     hkl = data[:, :3].astype(np.float32) @ matrix.T
     rounded = np.floor(hkl + 0.5)
     keep = np.all(np.abs(hkl - rounded) < 0.001, axis=1)
@@ -62,10 +64,11 @@ def main():
             start = time.perf_counter()
             numpy_job(source, Path(folder) / "numpy_trans.hkl", INTEGRAL)
             theirs.append(time.perf_counter() - start)
-        a, b = statistics.median(ours), statistics.median(theirs)
-        print("re-index 200,000 reflections, integral matrix (median of %d)" % args.rounds)
+        # the fastest round of each side, as the other comparison scripts take
+        a, b = min(ours), min(theirs)
+        print("re-index 200,000 reflections, integral matrix (fastest of %d rounds)" % args.rounds)
         print("  calculator TRANSF_HKL_FILE  %8.1f ms" % (1000 * a))
-        print("  numpy genfromtxt/savetxt    %8.1f ms" % (1000 * b))
+        print("  numpy loadtxt/savetxt       %8.1f ms" % (1000 * b))
         print("  ratio numpy / calculator    %8.2f" % (b / a))
 
 

@@ -8,7 +8,8 @@ the times side by side with their ratios:
     a plain parsing baseline;
   - the same reflections as the loop of an import.cif: the calculator's CIF branch against
     gemmi (gemmi.cif.read and the five columns taken as numbers; this gemmi has no reader of
-    SHELX .hkl files).
+    SHELX .hkl files), and gemmi's parser alone (the values left as text): most of the first
+    row's time is Python turning the columns into numbers.
 
 The calculator's loads also check every reflection and compute d, sin(theta)/lambda and theta, and
 its CIF branch writes the SHELX-form copy: the others only parse.
@@ -86,6 +87,13 @@ def gemmi_read(path):
     assert len(columns[0]) == REFLECTIONS
 
 
+def gemmi_parse(path):
+    """gemmi's CIF parser alone: the document read and the loop found, its values left as text."""
+    block = gemmi.cif.read(str(path)).sole_block()
+    table = block.find("_refln_", ["index_h", "index_k", "index_l", "F_squared_meas", "F_squared_sigma"])
+    assert len(table) == REFLECTIONS
+
+
 def nan_time():
     return float("nan")
 
@@ -115,7 +123,7 @@ def main():
         folder = Path(name)
         shelx, cif = write_files(folder)
         ours, earlier = {}, {}
-        theirs = {"cctbx": [nan_time()] if hklf is None else [], "numpy": [], "gemmi": []}
+        theirs = {"cctbx": [nan_time()] if hklf is None else [], "numpy": [], "gemmi": [], "gemmi_parse": []}
         allocations = {}
         for _ in range(args.rounds):
             times, allocations = calculator_times(args.binary, folder, args.repetitions)
@@ -128,6 +136,7 @@ def main():
                 theirs["cctbx"].append(timed(cctbx_read, shelx))
             theirs["numpy"].append(timed(numpy_read, shelx))
             theirs["gemmi"].append(timed(gemmi_read, cif))
+            theirs["gemmi_parse"].append(timed(gemmi_parse, cif))
         med = {k: min(v) for k, v in ours.items()}
         other = {k: min(v) for k, v in theirs.items()}
         fixed, free, loop = (med.get("BM_Read_Shelx_Hkl_Fixed"), med.get("BM_Read_Shelx_Hkl_Free"),
@@ -149,7 +158,13 @@ def main():
         print("  calculator READ_DATA_FILE, CIF branch    %8.1f ms  (allocations per reflection: %.2f first load, %.2f reload)"
               % ((1000 * loop,) + allocations.get("BM_Read_Cif_Reflection_Loop", NONE)))
         print("  gemmi cif.read + columns as numbers      %8.1f ms" % (1000 * other["gemmi"]))
+        print("  gemmi cif.read alone (values left text)  %8.1f ms" % (1000 * other["gemmi_parse"]))
         print("  ratio gemmi / calculator CIF             %8.2f" % (other["gemmi"] / loop))
+        print("  ratio gemmi parser alone / calculator    %8.2f" % (other["gemmi_parse"] / loop))
+        print("  (the calculator parses the loop, turns each value into a number, checks each reflection,\n"
+              "   computes d, sin(theta)/lambda and theta and writes the SHELX copy; gemmi's first row\n"
+              "   parses and turns the five columns into numbers in Python, mostly the conversion, its\n"
+              "   second parses only)")
         if earlier:
             print("The same cases, earlier build (time, ratio earlier / this build)")
             for label, key, now in (("fixed format", "BM_Read_Shelx_Hkl_Fixed", fixed),

@@ -19,10 +19,12 @@ scipy/numpy evaluations:
     kernel computes in double and rounds its outputs to single), against the window kernel over
     the same points.
 The numpy closed form is checked to integrate to 1, so that the timed expression is the
-profile and not a slip of it. Every time on both sides is the smallest of its runs (the machine
-may be shared: the least disturbed run is the best estimate of the cost).
+profile and not a slip of it. The two sides run in turns, one run of each per round (--rounds,
+5 by default), and every time is the smallest of its rounds (the machine may be shared: the
+least disturbed run is the best estimate of the cost, and taking turns spreads a disturbed
+spell over both sides).
 
-    /usr/bin/python3 benchmarks/profile_compare.py [--binary build/benchmarks/profile_benchmark]
+    /usr/bin/python3 benchmarks/profile_compare.py [--binary build/benchmarks/profile_benchmark] [--rounds N]
 
 The build and the tests never run this script.
 """
@@ -118,24 +120,34 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", default=os.path.join(here, "..", "build", "benchmarks", "profile_benchmark"))
+    parser.add_argument("--rounds", type=int, default=5)
     args = parser.parse_args()
-
-    lib = run_library(args.binary)
 
     x = np.linspace(28.0, 32.0, POINTS)
     H, eta = 0.1, 0.4
-    # Voigt with the Gaussian sigma and Lorentzian half width of the pseudo-Voigt's FWHM
-    voigt = best_time(lambda: special.voigt_profile(x - 30.0, np.sqrt(C) * H, H / 2.0))
-    # the pseudo-Voigt in each precision: float32 arrays and float32 constants stay float32
-    pv = {}
-    for p, t in (("float", np.float32), ("double", np.float64)):
-        xt = x.astype(t)
-        assert pseudo_voigt_derivatives(xt, t(30.0), t(eta), t(H))[0].dtype == t
-        pv[p] = best_time(lambda: pseudo_voigt_derivatives(xt, t(30.0), t(eta), t(H)))
-
     delta = np.linspace(-300.0, 300.0, POINTS)
-    tof = best_time(lambda: tof_b2b_pv_derivatives(delta, 0.5, 0.05, 20.0, eta))
-    tof_gauss = best_time(lambda: tof_b2b_gauss_derivatives(delta, 0.5, 0.05, 20.0))
+    xs = {"float": x.astype(np.float32), "double": x}
+    for p, t in (("float", np.float32), ("double", np.float64)):
+        # float32 arrays and float32 constants stay float32
+        assert pseudo_voigt_derivatives(xs[p], t(30.0), t(eta), t(H))[0].dtype == t
+
+    # The two sides take turns, one run of each per round, so that a slower spell of the shared
+    # machine falls on both; each time is the smallest of its rounds.
+    lib, py = {}, {}
+    for _ in range(args.rounds):
+        for name, value in run_library(args.binary, repetitions=1).items():
+            lib[name] = min(lib.get(name, float("inf")), value)
+        # Voigt with the Gaussian sigma and Lorentzian half width of the pseudo-Voigt's FWHM
+        times = {"voigt": best_time(lambda: special.voigt_profile(x - 30.0, np.sqrt(C) * H, H / 2.0), 1)}
+        for p, t in (("float", np.float32), ("double", np.float64)):
+            xt = xs[p]
+            times[p] = best_time(lambda: pseudo_voigt_derivatives(xt, t(30.0), t(eta), t(H)), 1)
+        times["tof"] = best_time(lambda: tof_b2b_pv_derivatives(delta, 0.5, 0.05, 20.0, eta), 1)
+        times["tof_gauss"] = best_time(lambda: tof_b2b_gauss_derivatives(delta, 0.5, 0.05, 20.0), 1)
+        for name, value in times.items():
+            py[name] = min(py.get(name, float("inf")), value)
+    voigt, tof, tof_gauss = py["voigt"], py["tof"], py["tof_gauss"]
+    pv = {p: py[p] for p in ("float", "double")}
     # check: the closed form of the numpy version integrates to 1 like the library's
     area = np.trapz(tof_b2b_pv_derivatives(np.linspace(-1000, 1000, 200001), 0.5, 0.05, 20.0, 0.0)[0],
                     dx=0.01)
@@ -144,7 +156,8 @@ def main():
         ratio = theirs / mine if mine else float("nan")
         print(f"{name:<52s} {mine:9.1f} {theirs:9.1f} {ratio:7.1f}x  {what}")
 
-    print(f"{'ns per point (10^6 points, best of 5 on both sides)':<52s} {'library':>9s} {'scipy':>9s} {'ratio':>8s}")
+    title = f"ns per point (10^6 points, best of {args.rounds} interleaved rounds)"
+    print(f"{title:<52s} {'library':>9s} {'scipy':>9s} {'ratio':>8s}")
     for p in ("float", "double"):
         show(f"pseudo-Voigt + 3 derivatives <{p}>", lib[f"BM_Pseudo_Voigt_Derivatives<{p}>"], pv[p],
              f"numpy pseudo-Voigt + derivatives in {'float32' if p == 'float' else 'float64'} (same function)")

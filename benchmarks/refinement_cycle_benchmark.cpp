@@ -29,6 +29,12 @@
 // single-threaded pass. It also counts,
 // outside the clocks, the non-zero derivatives the point routine leaves for each point.
 // BM_Cycle_Loop_Only measures the loop with routines that do almost nothing.
+// Each cycle benchmark reports wall_ms and cpu_ms, the wall time and the CPU time of all the
+// process's threads per cycle: run with REFINORA_THREADS=1 and =8 they show what the threads
+// cost beside what they save.
+// BM_Cycle_Tof_Wdt/<Wdt> runs one cycle of a time-of-flight job (profile 9 with a Lorentzian
+// width, 3,001 points) with the peak window of the argument: its cost should grow in
+// proportion to the reflections of a point's window (window_reflections).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "benchmarks/allocation_counter.hpp"
@@ -301,10 +308,10 @@ std::string Control_Text(const Job_Spec& j) {
 
 const char* const Dimensions = "MaxPOINT = 40000 !\nMaxREFLX = 12000 !\nMaxPARAM = 120 !\nMaxOVERL = 600 !\n";
 
-void Write_Counts(const fs::path& file, const Job_Spec& j, const std::vector<int>& counts) {
+void Write_Counts(const fs::path& file, double thmin, double step, double thmax, const std::vector<int>& counts) {
     std::ofstream out(file, std::ios::binary);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%10.4f%10.6f%10.4f\n", j.thmin, j.step, j.thmax);
+    std::snprintf(buffer, sizeof buffer, "%10.4f %10.6f %10.4f\n", thmin, step, thmax);
     out << buffer;
     for (std::size_t i = 0; i < counts.size(); ++i) {
         std::snprintf(buffer, sizeof buffer, " %8d", counts[i]);
@@ -366,16 +373,14 @@ void Model_Pattern_Cycle(Refinement_Model::Refinement_Job& job, int& end_flag, i
                                   Refinement_Broadening::Point_Background(job, i, 1));
 }
 
-// The job's control file and its simulated observed pattern, made once per program run.
-void Prepare_Job(const Job_Spec& j) {
-    static std::map<std::string, bool> made;
-    const fs::path& dir = Job_Directory();
-    if (made[j.name]) return;
-    std::ofstream(dir / (j.name + ".rcf"), std::ios::binary) << Control_Text(j);
+// The counts of job `name` (its control file in the current directory, its data file
+// `points` placeholder counts written here): the model's pattern with Poisson noise of a
+// fixed seed.
+std::vector<int> Simulated_Counts(const std::string& name, double thmin, double step, double thmax, int points) {
     // A flat placeholder pattern above every background value: a refinement sets a background
     // above the largest observed count to 0.
-    Write_Counts(dir / (j.name + ".dat"), j, std::vector<int>(std::size_t(j.points()), 100000));
-    Run_Job(j.name, Model_Pattern_Cycle);
+    Write_Counts(name + ".dat", thmin, step, thmax, std::vector<int>(std::size_t(points), 100000));
+    Run_Job(name, Model_Pattern_Cycle);
     const std::array<int, 2> seeds{20261219, 7};
     LTMD_Random_Generators::Set_Random_Seeds(seeds);
     std::vector<int> counts;
@@ -385,8 +390,119 @@ void Prepare_Job(const Job_Spec& j) {
         counts.push_back(k);
     }
     Deallocate_Refinement_Arrays(Process_Job);
-    Write_Counts(dir / (j.name + ".dat"), j, counts);
+    return counts;
+}
+
+// The job's control file and its simulated observed pattern, made once per program run.
+void Prepare_Job(const Job_Spec& j) {
+    static std::map<std::string, bool> made;
+    const fs::path& dir = Job_Directory();
+    if (made[j.name]) return;
+    std::ofstream(dir / (j.name + ".rcf"), std::ios::binary) << Control_Text(j);
+    const std::vector<int> counts = Simulated_Counts(j.name, j.thmin, j.step, j.thmax, j.points());
+    Write_Counts(dir / (j.name + ".dat"), j.thmin, j.step, j.thmax, counts);
     made[j.name] = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A time-of-flight job by peak window: PbSO4 on a bank at 150 degrees (difC 10000, 3,001
+// points from 8,000 to 20,000 microseconds), back-to-back exponentials convoluted with a
+// pseudo-Voigt (profile 9 with a Lorentzian width), 11 refined parameters. Wdt sets the
+// reflections within a point's window and so the cost of the points, which should grow in
+// proportion to them (window_reflections). The observed pattern is simulated once, at Wdt 40,
+// and every Wdt refines against it.
+
+constexpr double Tof_Min = 8000.0, Tof_Step = 4.0, Tof_Max = 20000.0;
+constexpr int Tof_Points = 3001;
+
+std::string Tof_Control_Text(double wdt) {
+    char line[128];
+    std::string t = "PbSO4 anglesite: benchmark job, time-of-flight bank at 150 degrees, profile 9\n";
+    t += "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n";
+    t += "   1   9   1   0   0   0   0   0   0   0   0   0   0   0   0   1   0   0   0\n!\n";
+    t += "!Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana\n";
+    t += "   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0\n!\n";
+    t += "!  Bkpos     Wdt    Iabscor\n";
+    std::snprintf(line, sizeof line, " 8000.000 %8.4f   0\n", wdt);
+    t += line;
+    t += "!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0\n";
+    std::snprintf(line, sizeof line, "  1  0.05  1.00  1.00  1.00  1.00  %10.4f %10.4f %10.4f   0.000   0.000\n!\n!\n",
+                  Tof_Min, Tof_Step, Tof_Max);
+    t += line;
+    t += "   11    !Number of refined parameters\n!\n";
+    t += "!  Zero    Code    Dtt1    Code     Dtt2    Code  2ThetaBank Code  MORE\n";
+    t += "  -5.0000  21.00 10000.000  0.00   0.0000   0.00   150.000  0.00    0\n";
+    t += "!   Background coefficients/codes  for Pattern#  1  (Polynomial of 6th degree)\n";
+    t += "   100.000     0.000     0.000     0.000     0.000     0.000\n";
+    t += "     31.00     41.00      0.00      0.00      0.00      0.00\n";
+    t += "!-------------------------------------------------------------------------------\n";
+    t += "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00\n";
+    t += "!-------------------------------------------------------------------------------\n";
+    t += "PbSO4\n!\n";
+    t += "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n";
+    t += "   5   0   0 0.0 0.0 1.0   0   0   0   0   0    1213.036   0   9   0\n!\n";
+    t += "P n m a                   <--Space group symbol\n";
+    t += "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n";
+    t += "Pb     PB     0.18790  0.25000  0.16710  1.38000  0.50000   0   0   0    0\n";
+    t += "               101.00     0.00   111.00     0.00      0.00\n";
+    t += "S      S      0.06530  0.25000  0.68420  0.37000  0.50000   0   0   0    0\n";
+    t += "                 0.00     0.00     0.00     0.00      0.00\n";
+    t += "O1     O      0.90830  0.25000  0.59530  1.95000  0.50000   0   0   0    0\n";
+    t += "                 0.00     0.00     0.00     0.00      0.00\n";
+    t += "O2     O      0.19340  0.25000  0.54360  1.60000  0.50000   0   0   0    0\n";
+    t += "                 0.00     0.00     0.00     0.00      0.00\n";
+    t += "O3     O      0.08110  0.02730  0.80900  1.28000  1.00000   0   0   0    0\n";
+    t += "                 0.00     0.00     0.00     0.00      0.00\n";
+    t += "!-------> Profile Parameters for Pattern #  1\n";
+    t += "!  Scale      Extinc      Bov      Str1      Str2      Str3   Strain-Model\n";
+    t += "   2.00000     0.00000  0.00000  0.00000  0.00000  0.00000       0\n";
+    t += "    11.00000     0.00     0.00     0.00     0.00     0.00\n";
+    t += "!  Sigma-2    Sigma-1    Sigma-0    Xt        Yt        Z1       Zs0   Size-Model\n";
+    t += "   0.00000   40.00000   0.00000   0.00000   0.00000   0.00000   0.00000    0\n";
+    t += "      0.00     51.00      0.00      0.00      0.00      0.00      0.00\n";
+    t += "!  Gamma-2    Gamma-1    Gamma-0    LStr      LSiz\n";
+    t += "   0.00000   4.00000   0.00000   0.00000   0.00000\n";
+    t += "      0.00     61.00      0.00      0.00      0.00\n";
+    t += "!     a          b         c        alpha      beta       gamma      #Cell Info\n";
+    t += "   8.480000   5.397000   6.958000  90.000000  90.000000  90.000000\n";
+    t += "   71.00000   81.00000   91.00000    0.00000    0.00000    0.00000\n";
+    t += "!  Pref1    Pref2     alph0     beta0     alph1     beta1\n";
+    t += "   0.00000  0.00000  0.00000   0.03000   0.60000   0.00500\n";
+    t += "      0.00      0.00      0.00      0.00      0.00      0.00\n";
+    t += "!  Absorption / additional shape (value, code, value, code)\n";
+    t += "   0.00000    0.00    0.00000    0.00\n";
+    t += "!  2Th1/TOF1    2Th2/TOF2  Pattern to plot\n";
+    t += "   8000.000   20000.000       1\n";
+    return t;
+}
+
+// The folder of the time-of-flight jobs, entered: a wide window of this pattern holds more
+// reflections than the other jobs' overlap dimension.
+void Enter_Tof_Directory() {
+    const fs::path dir = Job_Directory() / "tof";
+    if (!fs::exists(dir)) {
+        fs::create_directories(dir);
+        std::ofstream(dir / "refinora.dim", std::ios::binary)
+            << "MaxPOINT = 40000 !\nMaxREFLX = 12000 !\nMaxPARAM = 120 !\nMaxOVERL = 4000 !\n";
+    }
+    fs::current_path(dir);
+}
+
+// The name of the job of Wdt `wdt`, its control file and the simulated pattern written once.
+std::string Prepare_Tof_Job(int wdt) {
+    static std::vector<int> counts;
+    static std::map<int, bool> made;
+    Enter_Tof_Directory();
+    const std::string name = "tofw" + std::to_string(wdt);
+    if (made[wdt]) return name;
+    if (counts.empty()) {
+        std::ofstream("tofsim.rcf", std::ios::binary) << Tof_Control_Text(40.0);
+        counts = Simulated_Counts("tofsim", Tof_Min, Tof_Step, Tof_Max, Tof_Points);
+    }
+    std::ofstream(name + ".rcf", std::ios::binary) << Tof_Control_Text(double(wdt));
+    Write_Counts(name + ".dat", Tof_Min, Tof_Step, Tof_Max, counts);
+    made[wdt] = true;
+    return name;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -497,6 +613,13 @@ void Remove_Timed_Routines() {
 benchmark::State* g_state = nullptr;
 bool g_split = false;
 
+// The CPU time of the process so far, every thread's.
+double Process_Cpu_Seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1.0e-9 * double(t.tv_nsec);
+}
+
 void Measured_Cycles(Refinement_Model::Refinement_Job& job, int& end_flag, int npar) {
     benchmark::State& state = *g_state;
     const Pattern_Record& p = Per_Pattern_Block[0];
@@ -514,12 +637,14 @@ void Measured_Cycles(Refinement_Model::Refinement_Job& job, int& end_flag, int n
     g_sections = {};
     g_nonzero_derivatives = 0;
     long long made = 0, runs = 0;
-    double total = 0.0, fastest = 1.0e30;
+    double total = 0.0, fastest = 1.0e30, cpu = 0.0;
     for (auto _ : state) {
         const long long before = Allocations.load();
+        const double cpu_before = Process_Cpu_Seconds();
         const Clock::time_point start = Clock::now();
         Refinement_Cycle::Run_Refinement_Cycles(job, end_flag, npar);
         const double s = std::chrono::duration<double>(Clock::now() - start).count();
+        cpu += Process_Cpu_Seconds() - cpu_before;
         made += Allocations.load() - before;
         ++runs;
         total += s;
@@ -553,6 +678,11 @@ void Measured_Cycles(Refinement_Model::Refinement_Job& job, int& end_flag, int n
     }
     state.counters["allocs_per_cycle"] = double(made) / n;
     state.counters["fastest_ms"] = 1.0e3 * fastest;
+    // The wall time and the CPU time of every thread of the process, per cycle: on several
+    // threads their ratio is the threads kept busy, and the CPU time beside that of one thread
+    // the cost of sharing the points out.
+    state.counters["wall_ms"] = 1.0e3 * total / n;
+    state.counters["cpu_ms"] = 1.0e3 * cpu / n;
     state.counters["chi2"] = Job.Current_Chi2;  // near 1: the cycles run at the minimum
     if (!g_split) return;
     double parts = 0.0;
@@ -598,6 +728,21 @@ void Run_Benchmark(benchmark::State& state, const Job_Spec& j, bool split) {
     }
     g_state = nullptr;
     Deallocate_Refinement_Arrays(Process_Job);
+}
+
+// One cycle of the time-of-flight job with the Wdt of the argument.
+void BM_Cycle_Tof_Wdt(benchmark::State& state) {
+    try {
+        const std::string name = Prepare_Tof_Job(int(state.range(0)));
+        g_state = &state;
+        g_split = false;
+        Run_Job(name, Measured_Cycles);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+    g_state = nullptr;
+    Deallocate_Refinement_Arrays(Process_Job);
+    Job_Directory();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -757,3 +902,4 @@ BENCHMARK(BM_Cycle_Medium)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cycle_Split_Medium)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cycle_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cycle_Split_Large)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cycle_Tof_Wdt)->Arg(8)->Arg(12)->Arg(16)->Arg(20)->Arg(24)->Arg(30)->Arg(40)->Arg(60)->Arg(80)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,11 @@ large jobs (BM_Cycle_<size>, the cycle as built) and the same cycles with the pa
 for each point. For every job this script prints the points P, the reflections in a point's
 window W (mean over the points with reflections), the (point, reflection) pairs of a cycle
 (P x W summed over the points), the non-zero derivatives per point D, the smallest cycle time
-of the repetitions, and the time of the point profiles with the normal matrix (points_nm).
+of the repetitions, and the time of the point profiles with the normal matrix of the timed run
+(unblocked_points). That run wraps each point call in a clock, so its points run one after the
+other on one thread outside the point blocks the cycle uses (BM_Cycle_Split's points_nm): the
+column is the unblocked single-threaded point path, not a part of the cycle column beside it,
+and may exceed it.
 
 The scaling: the cost per pair and per point-derivative (P x D) should stay about constant
 from one size to the next. A least-squares line through the three jobs, cycle = a PW + c (c the
@@ -81,12 +85,14 @@ def main():
 
     print("one cycle, smallest time of %d repetitions (milliseconds); PW = (point, reflection) pairs, "
           "PD = points x non-zero derivatives per point" % args.repetitions)
-    print("%-7s %7s %6s %10s %6s %5s %10s %10s %12s %12s" % ("job", "P", "W", "PW", "D", "npar", "cycle",
-                                                            "points_nm", "ns/pair", "ns/(P D)"))
+    print("%-7s %7s %6s %10s %6s %5s %10s %16s %12s %12s" % ("job", "P", "W", "PW", "D", "npar", "cycle",
+                                                            "unblocked_points", "ns/pair", "ns/(P D)"))
     for size, points, window, pairs, derivatives, npar, cycle, points_nm in rows:
-        print("%-7s %7d %6.1f %10.0f %6.1f %5d %10.2f %10.2f %12.1f %12.2f"
+        print("%-7s %7d %6.1f %10.0f %6.1f %5d %10.2f %16.2f %12.1f %12.2f"
               % (size, points, window, pairs, derivatives, npar, cycle, points_nm, 1e6 * cycle / pairs,
                  1e6 * cycle / (points * derivatives)))
+    print("unblocked_points: the point profiles with the normal matrix, one point after the other on one\n"
+          "thread outside the point blocks (the timed run); the cycle column runs the blocks on the threads")
 
     first = rows[0]
     print("\nratios to the small job: PW, PD, cycle time")

@@ -329,11 +329,7 @@ struct Window_Point {
     float omega = 0, A = 1, g_P = 0, g_H = 0, e = 0, fa_a = 0, fb_a = 0;
 };
 
-// Room for the windows of one block: a reflection reaches at most a block of points, and a
-// block of a dense pattern meets some 150 reflections (the ~60 of a point's window and those
-// whose reach starts within the block).
 constexpr std::size_t Window_Arrays = 8;  // x - P and the kernel's seven outputs
-constexpr std::size_t Window_Capacity = Window_Arrays * std::size_t(Points_Per_Block) * 192;
 
 bool Same_Bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
@@ -344,20 +340,9 @@ bool Same_Inputs(const Pseudo_Voigt_Window_Inputs& a, const Pseudo_Voigt_Window_
            Same_Bits(a.Inv_Tan_2Theta, b.Inv_Tan_2Theta);
 }
 
-// Room for `room` values at the scratch's Window_Used: when they do not fit in what is left,
-// every window is dropped (the generation moves on) and filling starts again from the front.
-float* Window_Room(Reflection_Slot_Scratch& scratch, std::size_t room) {
-    if (scratch.Window_Values.empty()) scratch.Window_Values.resize(Window_Capacity);
-    if (scratch.Window_Used + room > scratch.Window_Values.size()) {
-        ++scratch.Generation;
-        scratch.Window_Used = 0;
-    }
-    return scratch.Window_Values.data() + scratch.Window_Used;
-}
-
 // The kernel over the points from i (1-based) to the end of i's block or to the first point
 // past the reflection's reach on the high side, whichever comes first, into the slot's entry.
-// False when the scratch cannot hold them or point i's x - P is not `delta`.
+// False when point i is past the reach or its x - P is not `delta`.
 bool Fill_Window(Refinement_Job& job, int i, int n, const Pattern_Record& pat, const Pseudo_Voigt_Window_Inputs& in,
                  float P, float delta, float wdt2, Reflection_Slot_Scratch& scratch, Pseudo_Voigt_Window_Entry& e) {
     const auto& txv = job.Pattern_Point_Arrays.TXV;

@@ -2,6 +2,7 @@
 
 #include "refinement/cycle/reflection_slot_terms.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "refinement/broadening/broadening_terms.hpp"
@@ -37,6 +38,15 @@ void Start_Window_Point(Reflection_Slot_Scratch* scratch, const Refinement_Job& 
         scratch->Window_Used = 0;
     }
     scratch->Window_Point = i;
+}
+
+float* Window_Room(Reflection_Slot_Scratch& scratch, std::size_t room) {
+    // the first room: the windows of some 190 reflections over a block's points
+    constexpr std::size_t First_Room = 8 * std::size_t(Points_Per_Block) * 192;
+    const std::size_t need = scratch.Window_Used + room;
+    if (need > scratch.Window_Values.size())
+        scratch.Window_Values.resize(std::max({need, 2 * scratch.Window_Values.size(), First_Room}));
+    return scratch.Window_Values.data() + scratch.Window_Used;
 }
 
 void Position_Trigonometry_Values(float two_theta, bool ilo, float& sin_2theta, float& cos_displacement) {

@@ -117,10 +117,11 @@ struct Reflection_Slot_Terms {
 };
 
 // One block's kept terms, by slot (grown to the slot count when first used), and the values
-// of the slots' windows. Window_Values is allocated once at its full size and filled from the
-// front for each block pass (the job, pass, pattern, block (0-based) and last point it computed);
-// when a window does not fit in what is left, every window is dropped (the generation moves
-// on) and filling starts again from the front.
+// of the slots' windows. Window_Values is filled from the front for each block pass (the job,
+// pass, pattern, block (0-based) and last point it computed) and grows when a window does not
+// fit in what is left (Window_Room), keeping what it holds: a block pass never drops a window
+// it has formed, however many reflections the block meets, and the store, kept with the thread
+// from one block and cycle to the next, soon has the room of the largest block's windows.
 struct Reflection_Slot_Scratch {
     std::vector<Reflection_Slot_Terms> Slots;
     std::vector<float> Window_Values;
@@ -142,6 +143,11 @@ Reflection_Slot_Scratch* Bound_Slot_Scratch(const Refinement_Model::Refinement_J
 // window then never outlives the block pass that filled it (the pass starts from an empty
 // axial geometry cache, which the axial windows' values depend on). Nothing without a scratch.
 void Start_Window_Point(Reflection_Slot_Scratch* scratch, const Refinement_Model::Refinement_Job& job, int n, int i);
+
+// Room for `room` values at the scratch's Window_Used, where a window is then filled: the
+// store grows (to twice its size at least, keeping its values) when what is left is smaller.
+// A pointer into Window_Values is valid until the next call.
+float* Window_Room(Reflection_Slot_Scratch& scratch, std::size_t room);
 
 // The kept terms of slot s (1-based) in `scratch`, whose slot table is grown to `slots`
 // entries when first used; null without a scratch or for a slot below 1.

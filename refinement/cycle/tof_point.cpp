@@ -164,10 +164,8 @@ TOF_Peak Peak_Value(int npr, float x, float T, float d, float alpha, float beta,
 
 // The back-to-back windows of a block pass: per point x - T and the kernel's six outputs (the
 // value, the alpha, beta, Delta, H and eta derivatives), side by side in the block scratch's
-// Window_Values. A block of a dense pattern meets some 150 reflections (the point windows' and
-// those that enter within the block), each over at most the block's points.
+// Window_Values, each window over at most the block's points.
 constexpr std::size_t Tof_Window_Arrays = 7;
-constexpr std::size_t Tof_Window_Capacity = Tof_Window_Arrays * std::size_t(Points_Per_Block) * 192;
 
 bool Same_Tof_Inputs(const Tof_Window_Entry& e, float alpha, float beta, float H, float eta, float T, bool lorentzian) {
     return e.Lorentzian == lorentzian && Same_Input(e.Alpha, alpha) && Same_Input(e.Beta, beta) &&
@@ -185,13 +183,7 @@ bool Fill_Tof_Window(Refinement_Job& job, int i, int n, int k, float T, float al
     const int npts = int(std::min<std::int64_t>(pat.NPTS, std::min(pts.TXV.Rows, pts.KR.Rows)));
     if (i < 1 || i > npts || n > pts.TXV.Columns || n > pts.KR.Columns || maxreflx <= 0) return false;
     const int block_end = std::min(npts, ((i - 1) / Points_Per_Block + 1) * Points_Per_Block);
-    const std::size_t room = Tof_Window_Arrays * std::size_t(block_end - i + 1);
-    if (scratch.Window_Values.size() < Tof_Window_Capacity) scratch.Window_Values.resize(Tof_Window_Capacity);
-    if (scratch.Window_Used + room > scratch.Window_Values.size()) {
-        ++scratch.Generation;
-        scratch.Window_Used = 0;
-    }
-    float* d = scratch.Window_Values.data() + scratch.Window_Used;
+    float* d = Window_Room(scratch, Tof_Window_Arrays * std::size_t(block_end - i + 1));
     int m = 0;
     for (int j = i; j <= block_end; ++j) {
         const int first = pts.KR(j - 1, n - 1) % maxreflx;

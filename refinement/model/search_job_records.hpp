@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -103,10 +104,19 @@ struct Magnetic_Frame_Operators {
 
 // The annealing's output files while a run writes them: whether the frame file is open, whether
 // the orbit frames have carried the atom labels (the first frame of the job only), and the
-// magnetic operators of each phase's frames.
+// magnetic operators of each phase's frames. For the snapshot simann.scn of the searched phase:
+// when the last one was written, the lowest cost of a cycle so far (the last new best), whether
+// a cycle since has been left without one, the least time between two snapshots (a fifth of it
+// for a new best), and the snapshots the run has written.
 struct Annealing_Output_State {
     bool Frame_File_Open = false;
     bool Orbit_Labels_Written = false;
+    std::chrono::steady_clock::duration Snapshot_Interval = std::chrono::milliseconds(250);
+    long long Snapshots_Written = 0;
+    std::chrono::steady_clock::time_point Snapshot_Time{};
+    float Snapshot_Best_Cost = 0.0f;
+    bool Snapshot_Best_Set = false;
+    bool Snapshot_Pending = false;
     std::array<Magnetic_Frame_Operators, Refinement_Model::Max_Phases> Frame_Operators{};
 };
 

@@ -3,6 +3,7 @@
 #include "refinement/search/annealing_files.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -117,6 +118,10 @@ void Open_Annealing_Files(Refinement_Job& job, int pattern) {
     Open_Run_File(job, Temperature_Table_Unit, ".anl");
     Open_Run_File(job, Configuration_Trace_Unit, ".cfg");
     job.Annealing_Output.Frame_File_Open = false;
+    job.Annealing_Output.Snapshots_Written = 0;
+    job.Annealing_Output.Snapshot_Pending = false;
+    job.Annealing_Output.Snapshot_Best_Set = false;
+    job.Annealing_Output.Snapshot_Time = {};  // the run's first cycle has its snapshot
     if (Pattern_Of(job, pattern).Ls2 == 6) {
         Open_Run_File(job, Frame_File_Unit, ".snl");
         job.Annealing_Output.Frame_File_Open = true;
@@ -151,8 +156,30 @@ void Write_Annealing_Cycle_Output(Refinement_Job& job, int pattern, int phase, i
         default: break;
         }
     } else if (ls2 == 4 || ls2 == 5) {
-        Write_Snapshot(job, phase, offset);
+        Annealing_Output_State& o = job.Annealing_Output;
+        const bool best = !o.Snapshot_Best_Set || cost < o.Snapshot_Best_Cost;
+        if (best) {
+            o.Snapshot_Best_Cost = cost;
+            o.Snapshot_Best_Set = true;
+        }
+        o.Snapshot_Pending = true;
+        // a new best waits a fifth of the interval only: while the cost falls fast the bests
+        // follow each other cycle after cycle
+        const auto since = std::chrono::steady_clock::now() - o.Snapshot_Time;
+        if (since >= (best ? o.Snapshot_Interval / 5 : o.Snapshot_Interval))
+            Write_Pending_Annealing_Snapshot(job, phase, offset, false);
     }
+}
+
+void Write_Pending_Annealing_Snapshot(Refinement_Job& job, int phase, int offset, bool phase_done) {
+    Annealing_Output_State& o = job.Annealing_Output;
+    if (o.Snapshot_Pending) {
+        Write_Snapshot(job, phase, offset);
+        ++o.Snapshots_Written;
+        o.Snapshot_Time = std::chrono::steady_clock::now();
+        o.Snapshot_Pending = false;
+    }
+    if (phase_done) o.Snapshot_Best_Set = false;
 }
 
 void Write_Annealing_Temperature_Line(const Refinement_Job& job, int temperature_number, float temperature, float mean_cost, float accepted,

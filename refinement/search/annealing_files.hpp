@@ -23,8 +23,18 @@ void Open_Annealing_Files(Refinement_Model::Refinement_Job& job, int pattern);
 // The phase's header lines of code.anl, code.cfg and, when open, code.snl.
 void Write_Annealing_Phase_Header(const Refinement_Model::Refinement_Job& job, int pattern, int phase);
 // The cycle line of code.cfg, then a frame of code.snl (Ls2 6) or a new simann.scn (Ls2 4, 5).
+// simann.scn is for a viewer that follows the search, and rewriting it after every cycle made
+// the search wait on the file system: it is rewritten when the job's Snapshot_Interval (a
+// quarter of a second) has passed since the last one, or a fifth of it when the cycle's cost is
+// a new best of the phase; a cycle left without one is pending until
+// Write_Pending_Annealing_Snapshot.
 void Write_Annealing_Cycle_Output(Refinement_Model::Refinement_Job& job, int pattern, int phase, int offset, int temperature_number, float temperature,
                                   float cost, std::span<const float> configuration);
+// The snapshot of the last cycle when it was left pending, called while the model still holds
+// that cycle's configuration: before anything changes it after the phase's last cycle, so that
+// simann.scn ends as the snapshot of the last cycle. `phase_done` starts the next phase's bests
+// afresh.
+void Write_Pending_Annealing_Snapshot(Refinement_Model::Refinement_Job& job, int phase, int offset, bool phase_done);
 // The line of code.anl after a temperature.
 void Write_Annealing_Temperature_Line(const Refinement_Model::Refinement_Job& job, int temperature_number, float temperature, float mean_cost, float accepted,
                                       float mean_step, float cp, std::span<const float> mean_configuration);

@@ -389,8 +389,12 @@ void Anneal_Phase(Refinement_Job& job, Search_State& s, Search_Reference_Lists& 
                     w.sum[l] += w.x[l];
                     w.sum2[l] += w.x[l] * w.x[l];
                 }
-            if (nswitch > 0 && !s.switches_off)
+            if (nswitch > 0 && !s.switches_off) {
+                // the temperature's last cycle may be the phase's: its snapshot before the
+                // switches move the model on
+                if (cycle == ncycl) Write_Pending_Annealing_Snapshot(job, s.phase, s.offset, false);
                 Anneal_Real_Imag_Switches(job, s, nswitch, t, averaging, stats, last_abs_delta);
+            }
         }
 
         const Temperature_Summary summary = Summarise_Temperature(stats, navtot, s.current, last_abs_delta, t);
@@ -402,10 +406,16 @@ void Anneal_Phase(Refinement_Job& job, Search_State& s, Search_Reference_Lists& 
             mean_step += w.step[l];
         }
         mean_step /= float(nre);
+        // The phase's last temperature: the snapshot of its last cycle, before the report
+        // evaluates the configuration again.
+        const bool adapted = job.Job.NAlgor == 0 || job.Job.NAlgor == 1;
+        const bool last = nt == job.Job.NumTemps || summary.Accepted_Percent <= job.Job.Accept ||
+                          (adapted && mean_step < job.Job.Accept);
+        if (last) Write_Pending_Annealing_Snapshot(job, s.phase, s.offset, true);
         Report_Temperature(job, s, w, nt, t, summary, mean_step);
 
         if (summary.Accepted_Percent <= job.Job.Accept) break;
-        if (job.Job.NAlgor == 0 || job.Job.NAlgor == 1) {
+        if (adapted) {
             if (mean_step < job.Job.Accept) break;
             for (int l = 1; l <= nre; ++l) {
                 const auto il = std::size_t(l - 1);

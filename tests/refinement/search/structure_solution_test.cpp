@@ -29,6 +29,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/search/search_cost.hpp"
+#include "refinement/search/simulated_annealing.hpp"
 #include "tests/refinement/cycle/job_run_support.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
@@ -380,13 +381,12 @@ void Evaluate_Costs(Refinement_Model::Refinement_Job&, int pattern, int) {
     Costs.emplace_back("reflections", double(block.last - block.first + 1));
 }
 
-TEST_F(Structure_Solution, SearchCostOfTheTruthIsTheNoise) {
-    Write_Text(std::string(Code) + ".rcf", Annealing_Control(1));
-    Cost_Truth = &truth;
-    Costs.clear();
+// Runs the job of Code in this process with the integrated-intensity routines, `annealing` as
+// its search and no end-of-run output; true when it stopped.
+bool Run_In_Process(void (*annealing)(Refinement_Model::Refinement_Job&, int, int)) {
     const Refinement_Cycle::Job_Routine_Table saved = Refinement_Cycle::Job_Routines;
     Refinement_Intensities::Install_Intensity_Routines();
-    Refinement_Cycle::Job_Routines.Simulated_Annealing = Evaluate_Costs;
+    Refinement_Cycle::Job_Routines.Simulated_Annealing = annealing;
     Refinement_Cycle::Job_Routines.Final_Results = [](Refinement_Model::Refinement_Job&, int) {};
     bool stopped = false;
     {
@@ -396,7 +396,14 @@ TEST_F(Structure_Solution, SearchCostOfTheTruthIsTheNoise) {
     Refinement_Cycle::Job_Routines = saved;
     for (int u = 1; u <= 40; ++u)
         if (u != 5 && u != 6 && runtime::Is_Connected(u)) runtime::Close(u);
-    ASSERT_FALSE(stopped);
+    return stopped;
+}
+
+TEST_F(Structure_Solution, SearchCostOfTheTruthIsTheNoise) {
+    Write_Text(std::string(Code) + ".rcf", Annealing_Control(1));
+    Cost_Truth = &truth;
+    Costs.clear();
+    ASSERT_FALSE(Run_In_Process(Evaluate_Costs));
     ASSERT_EQ(Costs.size(), 5u);
     std::map<std::string, double> c(Costs.begin(), Costs.end());
     EXPECT_EQ(c["reflections"], truth.reflections);
@@ -406,6 +413,38 @@ TEST_F(Structure_Solution, SearchCostOfTheTruthIsTheNoise) {
     EXPECT_NEAR(c["equivalent"], c["truth"], 0.05);
     EXPECT_GT(c["moved"], 5.0 * truth.r_noise);
     EXPECT_GT(c["turned"], 5.0 * truth.r_noise);
+}
+
+// The snapshot simann.scn (Ls2 0 of the file reads as 4) of an in-process search: rewritten a
+// few times a second (more often while the cost reaches new bests), the run ends with the file
+// of a run that rewrites it after every cycle, in a small part of its writes.
+TEST_F(Structure_Solution, AnnealingSnapshotEndsAsTheSceneOfTheLastCycle) {
+    Write_Text(std::string(Code) + ".rcf", Annealing_Control(1000u));
+    Refinement_Search::Annealing_Output_State& output = Refinement_Model::Process_Job.Annealing_Output;
+    const auto saved_interval = output.Snapshot_Interval;
+    const auto run = [&](std::chrono::steady_clock::duration interval, long long& written) {
+        fs::remove("simann.scn");
+        output.Snapshot_Interval = interval;
+        EXPECT_FALSE(Run_In_Process(Refinement_Search::Simulated_Annealing_Search));
+        written = output.Snapshots_Written;
+        output.Snapshot_Interval = saved_interval;
+        return Read_Text("simann.scn");
+    };
+    long long every = 0, throttled = 0;
+    const std::string after_every_cycle = run(std::chrono::steady_clock::duration::zero(), every);
+    const std::string kept = run(std::chrono::hours(1), throttled);
+    ASSERT_FALSE(after_every_cycle.empty());
+    EXPECT_EQ(kept, after_every_cycle);
+    // a snapshot after each cycle (a line of code.cfg each), and with the interval out of reach
+    // only the first cycle's and the last one's
+    long long cycles = 0;
+    for (const std::string& line : test_support::Read_Lines(std::string(Code) + ".cfg"))
+        if (!line.empty() && line[0] != '!') ++cycles;
+    EXPECT_EQ(every, cycles);
+    EXPECT_EQ(throttled, 2);
+    const std::string with_default = run(saved_interval, throttled);
+    EXPECT_EQ(with_default, after_every_cycle);
+    EXPECT_LT(throttled, every / 10);
 }
 
 // The refinement alone: from the truth displaced by about 0.15 A and a few degrees, the
