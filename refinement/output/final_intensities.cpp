@@ -327,7 +327,11 @@ void Integrate_Final_Reflection(const Refinement_Job& job, int t, int p, Final_R
     if (ls != 0.0f) {
         r.Fo = std::sqrt(std::fabs(r.Iobs / ls));
         r.Fc = std::sqrt(std::fabs(r.Icalc / ls));
-        r.Sigma_Fo = std::sqrt(std::fabs(r.Fc * r.Fc + std::fabs(r.V) / ls)) - r.Fc;
+        // sigma(Fo) from sigma(Fo2) = F sqrt|V| / ls, the counting deviation of Iobs over the
+        // intensity factor: sigma(Fo2) / (2 Fo), the square root of sigma(Fo2) for Fo = 0. The
+        // relative deviation is then half that of Fo2, as in the files that scale Fo by the phase.
+        const float sigma_fo2 = F * std::sqrt(std::fabs(r.V)) / std::fabs(ls);
+        r.Sigma_Fo = r.Fo > 0.0f ? 0.5f * sigma_fo2 / r.Fo : std::sqrt(sigma_fo2);
     } else {
         r.Fo = r.Fc = r.Sigma_Fo = 0.0f;
     }
