@@ -400,7 +400,23 @@ int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view 
         job.Job.Command_Line_Data_File = true;
         job.Job.Multi_Pattern_Mode = multi;
         job.Sequential_Files_Processed = count;
+        const int abnormal_before = Process_Settings.Abnormal_Job_Ends;
         Refinement_Cycle::Run_Refinement_Job(job, 0);
+        if (Process_Settings.Abnormal_Job_Ends != abnormal_before) {
+            // A failed job wrote no control file: the next would start again from the last good
+            // one and its results would stand for a file that was not refined. The series ends.
+            const std::string cause = job.Cycle_Loop_State.End_Cause.empty() ? std::string("its cycles ended abnormally")
+                                                                              : job.Cycle_Loop_State.End_Cause;
+            const std::string what = multi ? "multi_pattern file number " + std::to_string(count + 1) : name + s.Extension;
+            const std::string line = " => The sequential run stops: the job on " + what + " failed (" + cause + ")";
+            Write_Console_Line("    ");
+            Write_Console_Line(line);
+            log_line(line);
+            Write_Console_Line(runtime::Format("(A,I5)", " => Number of processed files: ", count));
+            Write_Console_Line(" => Abnormal end...Details in " + s.Code + ".log file");
+            if (s.Final_Enter) (void)Read_Prompt_Line(" => Press <Enter> to close this session ....\n");
+            return 1;
+        }
         ++count;
         job.Sequential_Files_Processed = count;
         const float chi2 = job.Pattern_Agreement[0].All.Chi2;

@@ -397,6 +397,18 @@ void normal_end(Refinement_Job& job, int& end_flag) {
     end_flag = 0;
 }
 
+// The relaxation factors as the control file gives them, for the advice to lower them.
+std::string relaxation_factors(const Refinement_Job& job) {
+    return runtime::Format("(4F5.2)", job.Job.R_at, job.Job.R_an, job.Job.R_pr, job.Job.R_gl);
+}
+
+void relaxation_advice(const Refinement_Job& job) {
+    const std::string line = "  -> Lower the relaxation factors R_at R_an R_pr R_gl (now" + relaxation_factors(job) +
+                             "), e.g. to 0.5, and run again";
+    runtime::Write_Line(Listing_Unit, line);
+    Write_Screen_Message(line);
+}
+
 void divergence_end(Refinement_Job& job, int c, float chi2, int& end_flag) {
     runtime::Write(Listing_Unit, "(A,I3)", " ==> Strong DIVERGENCE!!, at cycle no.:", c);
     runtime::Write_Line(Listing_Unit, "  -> Please, fix some parameters in order to determine the origin of divergence");
@@ -406,8 +418,10 @@ void divergence_end(Refinement_Job& job, int c, float chi2, int& end_flag) {
     Write_Screen_Message_Values("==> Strong DIVERGENCE!!, at cycle no.:", c, 0.0f, 1);
     Write_Screen_Message("==> Please, fix some parameters in order to determine the origin of divergence");
     Write_Screen_Message("==> Check wrong box constraints, 0-initial values, etc");
+    relaxation_advice(job);
     Show_Stop_Warning(" Unrecoverable divergence!! ", 0);
     Write_Screen_Message(" WARNING: Abnormal end, final calculations and writing...");
+    job.Cycle_Loop_State.End_Cause = "strong divergence at cycle " + std::to_string(c);
     end_flag = 1;
 }
 
@@ -419,11 +433,41 @@ void threaded_agreement_sums(Refinement_Job& job, int n, int c, int flag) {
     Refinement_Setup::Pattern_Agreement_Sums(job, n, c, flag, run_point_ranges);
 }
 
-void singular_end(Refinement_Job& job, int a, int& end_flag) {
+// A Chi2 above the smallest of the earlier cycles by more than this factor: the shifts make the
+// fit worse, the cycles diverge.
+constexpr float Chi2_Growth = 1.01f;
+
+bool chi2_grew(const Cycle_Loop_Record& state, int c, float chi2) {
+    return c > 1 && state.Least_Chi2_Cycle >= 1 && chi2 > Chi2_Growth * state.Least_Chi2;
+}
+
+// A diagonal term that is not positive after Chi2 grew: the model has run away and the term is
+// its symptom, not a parameter without effect. Said as a divergence, with the relaxation
+// factors to lower.
+void growth_end(Refinement_Job& job, int c, float chi2, int& end_flag) {
+    Cycle_Loop_Record& state = job.Cycle_Loop_State;
+    const std::string line = " ==> DIVERGENCE!!, Chi2 grew from" + chi2_field(state.Least_Chi2) + " at cycle " +
+                             std::to_string(state.Least_Chi2_Cycle) + " to" + chi2_field(chi2) + " at cycle " +
+                             std::to_string(c);
+    runtime::Write_Line(Listing_Unit, line);
+    Write_Screen_Message(line);
+    relaxation_advice(job);
+    Show_Stop_Warning(" Divergence: Chi2 grew over the cycles!! ", 0);
+    state.End_Cause = "divergence, Chi2 grew from" + chi2_field(state.Least_Chi2) + " to" + chi2_field(chi2) +
+                      " by cycle " + std::to_string(c);
+    end_flag = 1;
+}
+
+void singular_end(Refinement_Job& job, int c, int a, float chi2, int& end_flag) {
+    if (chi2_grew(job.Cycle_Loop_State, c, chi2)) {
+        growth_end(job, c, chi2, end_flag);
+        return;
+    }
     runtime::Write(Listing_Unit, "(A,I5,A,A)", " ==> Singular matrix!!, problem with parameter no.:", a, " ->",
                    name(job, a));
     Write_Screen_Message_Values(" ==> Singular matrix!!, problem with " + name(job, a) + " no.:", a, 0.0f, 1);
     Show_Stop_Warning(" Singular Matrix!! ", 0);
+    job.Cycle_Loop_State.End_Cause = "singular matrix, problem with " + name(job, a);
     end_flag = 1;
 }
 
@@ -537,7 +581,7 @@ bool solve_cycle(Refinement_Job& job, int c, int npar, float chi2, Cycle_Loop_Re
         for (int k = j + 1; k <= npar; ++k) rjac(job, k, j) = rjac(job, j, k);
     for (int a = 1; a <= npar; ++a) {
         if (!(rjac(job, a, a) >= 1.0e-30f)) {  // zero, negative or not a number
-            singular_end(job, a, end_flag);
+            singular_end(job, c, a, chi2, end_flag);
             return false;
         }
     }
@@ -648,6 +692,10 @@ void Run_Refinement_Cycles(Refinement_Job& job, int& end_flag, int npar) {
         job.Job.Current_Chi2 = chi2;
         if (chi2_ends_run(job, c, chi2, state, end_flag)) return;
         if (!solve_cycle(job, c, npar, chi2, state, end_flag)) return;
+        if (chi2 < state.Least_Chi2) {
+            state.Least_Chi2 = chi2;
+            state.Least_Chi2_Cycle = c;
+        }
 
         Write_Screen_Message_Values(" Writing results for cycle", c, 0.0f, 1);
         Cycle_Routines.Cycle_Results(job, c, state.Call_Flag);

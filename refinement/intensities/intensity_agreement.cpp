@@ -692,8 +692,8 @@ void Write_Profile_Rows(Refinement_Job& job, const Agreement_Work& w) {
 // intensity file of a magnetic phase.
 void Close_Final_Files(Refinement_Job& job, const Agreement_Work& w) {
     if (w.pat.Fou == 5 && job.Job.Cry != 0 && w.ph == job.Job.Nph && runtime::Is_Connected(Fourier_Unit)) {
+        // The unit stays connected: the final output puts the file in place under its name.
         Refinement_Setup::Merge_Equivalent_Reflections(job, Fourier_Unit, 1);
-        runtime::Close(Fourier_Unit);
     }
     runtime::Close(Bad_Reflection_Unit);
     if (w.pat.Prf != 0) runtime::Close(Profile_Unit);

@@ -442,8 +442,8 @@ void Show_Live_Plot(Refinement_Job& job, Laue_Work& w) {
 // file of a magnetic phase.
 void Close_Final_Files(Refinement_Job& job, const Laue_Work& w) {
     if (w.p.Fou == 5 && job.Job.Cry != 0 && w.phase == job.Job.Nph) {
+        // The unit stays connected: the final output puts the file in place under its name.
         Refinement_Setup::Merge_Equivalent_Reflections(job, Export_Unit, 1);
-        runtime::Close(Export_Unit);
     }
     runtime::Close(Bad_Reflection_Unit);
     if (w.p.Prf != 0) runtime::Close(Profile_Unit);

@@ -57,6 +57,9 @@ struct Cycle_Loop_Record {
     std::vector<float> Previous_Shifts;  // the last shift used whole, per parameter
     float Reference_Chi2 = 1.0e38f;      // Chi2 of cycle 1
     float Previous_Chi2 = 1.0e38f;
+    float Least_Chi2 = 1.0e38f;          // the smallest Chi2 of the cycles solved so far
+    int Least_Chi2_Cycle = 0;            // and its cycle
+    std::string End_Cause;               // why the cycles ended abnormally (empty otherwise)
     bool Negative_Width = false;         // the last pattern computed had a negative width
     int Call_Flag = 0;                   // 0, or 123 for the listing after convergence
     // The conditioning of the last solution, with the inverse in double precision that the

@@ -86,13 +86,30 @@ float Total_Zero_Shift(const Refinement_Job& job, int pattern) {
     return pat.Pattern_Value[0] + pat.Resolution.Zero_i;
 }
 
+namespace {
+
+// The covariance of the scale factors of two phases from the scaled inverse of the last
+// solution (RJAC) and their codes' multipliers; 0 where either scale is not refined.
+double Scale_Covariance(const Refinement_Job& job, const Phase_Pattern_Record& a, const Phase_Pattern_Record& b) {
+    const auto& rjac = job.Parameter_Arrays.RJAC;
+    const int na = a.Profile_Param_Number[std::size_t(Scale - 1)], nb = b.Profile_Param_Number[std::size_t(Scale - 1)];
+    if (na < 1 || nb < 1 || na > rjac.Rows || nb > rjac.Rows || na > rjac.Columns || nb > rjac.Columns) return 0.0;
+    const double c = double(a.Profile_Code[std::size_t(Scale - 1)]) * double(b.Profile_Code[std::size_t(Scale - 1)]) *
+                     double(rjac(na - 1, nb - 1));
+    return std::isfinite(c) ? c : 0.0;
+}
+
+}  // namespace
+
 void Compute_Weight_Fractions(Refinement_Job& job, int pattern, std::span<float> fraction, std::span<float> sigma) {
     std::fill(fraction.begin(), fraction.end(), 0.0f);
     std::fill(sigma.begin(), sigma.end(), 0.0f);
     Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const int nph = std::min({std::clamp(job.Job.Nph, 0, Max_Phases), int(fraction.size()), int(sigma.size())});
-    std::array<float, Max_Phases> w{}, e{};
-    float W = 0.0f, E = 0.0f;
+    std::array<float, Max_Phases> w{};
+    std::array<int, Max_Phases> used{};  // the phases with a fraction, 0-based
+    int m = 0;
+    float W = 0.0f;
     for (int p = 1; p <= nph; ++p) {
         const Phase_Record& ph = job.Phase[std::size_t(p - 1)];
         const Phase_Kind kind = Phase_Kind_Of(ph);
@@ -103,20 +120,42 @@ void Compute_Weight_Fractions(Refinement_Job& job, int pattern, std::span<float>
                                 kind == Phase_Kind::Rigid_Body || kind == Phase_Kind::Symmetry_Modes ||
                                 kind == Phase_Kind::Nuclear_And_Magnetic;
         if (pp.Contribution == 0 || !structural) continue;
-        const float S = Slot_Value(pp, Scale);
-        const float V = pp.Cell_Volume;
         const std::size_t i = std::size_t(p - 1);
-        w[i] = S * V * ph.ATZ / pp.Brind;
-        // relative variances; a zero scale or volume has none to add
-        e[i] = (S != 0.0f ? pp.Scale_Variance / (S * S) : 0.0f) + (V != 0.0f ? pp.Volume_Variance / (V * V) : 0.0f);
+        w[i] = Slot_Value(pp, Scale) * pp.Cell_Volume * ph.ATZ / pp.Brind;
         W += w[i];
-        E += w[i] * w[i] * e[i];
+        used[std::size_t(m++)] = p - 1;
     }
     if (W < 1.0e-11f) W = 1.0f;
-    for (int p = 1; p <= nph; ++p) {
-        const std::size_t i = std::size_t(p - 1);
-        fraction[i] = 100.0f * w[i] / W;
-        sigma[i] = std::sqrt(std::fabs(e[i] + E / (W * W))) * fraction[i];
+    for (int p = 1; p <= nph; ++p) fraction[std::size_t(p - 1)] = 100.0f * w[std::size_t(p - 1)] / W;
+
+    // Hill & Howard (1987): W_p = S_p V_p (ZM)_p / B_p and f_p = W_p / sum W. With
+    // u_q = ln W_q, d f_p / d u_q = f_p (delta_pq - f_q); the covariance of the u is that of the
+    // scales over S_q S_r plus the relative variance of each volume. The fractions sum to 1,
+    // so the deviations of two phases come out equal.
+    std::array<double, Max_Phases * Max_Phases> C{};
+    for (int a = 0; a < m; ++a)
+        for (int b = 0; b < m; ++b) {
+            const std::size_t q = std::size_t(used[std::size_t(a)]), r = std::size_t(used[std::size_t(b)]);
+            const Phase_Pattern_Record &pq = pat.Phase[q], &pr = pat.Phase[r];
+            const double Sq = Slot_Value(pq, Scale), Sr = Slot_Value(pr, Scale);
+            double c = q == r ? double(pq.Scale_Variance) : Scale_Covariance(job, pq, pr);
+            c = Sq != 0.0 && Sr != 0.0 ? c / (Sq * Sr) : 0.0;
+            if (q == r && pq.Cell_Volume != 0.0f)
+                c += double(pq.Volume_Variance) / (double(pq.Cell_Volume) * double(pq.Cell_Volume));
+            C[std::size_t(a * Max_Phases + b)] = c;
+        }
+    for (int a = 0; a < m; ++a) {
+        const std::size_t p = std::size_t(used[std::size_t(a)]);
+        const double fp = double(w[p]) / W;
+        double variance = 0.0;
+        for (int b = 0; b < m; ++b) {
+            const double jb = fp * ((a == b ? 1.0 : 0.0) - double(w[std::size_t(used[std::size_t(b)])]) / W);
+            for (int c = 0; c < m; ++c) {
+                const double jc = fp * ((a == c ? 1.0 : 0.0) - double(w[std::size_t(used[std::size_t(c)])]) / W);
+                variance += jb * jc * C[std::size_t(b * Max_Phases + c)];
+            }
+        }
+        sigma[p] = float(100.0 * std::sqrt(std::max(variance, 0.0)));
     }
 }
 
@@ -327,7 +366,11 @@ void Integrate_Final_Reflection(const Refinement_Job& job, int t, int p, Final_R
     if (ls != 0.0f) {
         r.Fo = std::sqrt(std::fabs(r.Iobs / ls));
         r.Fc = std::sqrt(std::fabs(r.Icalc / ls));
-        r.Sigma_Fo = std::sqrt(std::fabs(r.Fc * r.Fc + std::fabs(r.V) / ls)) - r.Fc;
+        // sigma(Fo) from sigma(Fo2) = F sqrt|V| / ls, the counting deviation of Iobs over the
+        // intensity factor: sigma(Fo2) / (2 Fo), the square root of sigma(Fo2) for Fo = 0. The
+        // relative deviation is then half that of Fo2, as in the files that scale Fo by the phase.
+        const float sigma_fo2 = F * std::sqrt(std::fabs(r.V)) / std::fabs(ls);
+        r.Sigma_Fo = r.Fo > 0.0f ? 0.5f * sigma_fo2 / r.Fo : std::sqrt(sigma_fo2);
     } else {
         r.Fo = r.Fc = r.Sigma_Fo = 0.0f;
     }

@@ -17,7 +17,8 @@ void Clear_Final_Tables(Refinement_Model::Refinement_Job& job);
 
 // Weight fractions (per cent) and their sigmas of the phases of pattern t (index phase-1) from
 // S x V x ATZ / B. A Brindley coefficient below 1e-4 becomes 1 in the model. Phases that are
-// magnetic only, not in use, or do not contribute get 0.
+// magnetic only, not in use, or do not contribute get 0. The sigmas propagate the covariance
+// of the refined scales (RJAC with the codes' multipliers) and the volumes' variances.
 void Compute_Weight_Fractions(Refinement_Model::Refinement_Job& job, int pattern, std::span<float> fraction, std::span<float> sigma);
 
 // What the walk over one phase's reflections sums.

@@ -15,6 +15,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/output/later_services.hpp"
 #include "refinement/output/point_files.hpp"
+#include "refinement/setup/agreement_factors.hpp"
 
 namespace Refinement_Output {
 
@@ -76,6 +77,7 @@ const Set_Values Sets[] = {{"1", "0.25", "1", "65", "0", "1", "Cols 1:2", "Yobs"
                            {"0", "1.0", "4", "65", "1", "4", "Cols 1:4", "Yobs-Ycalc"},
                            {"11", "1.0", "15", "124", "0", "4", "Cols 1:2", "Bragg Pos."}};
 
+// A reflection mark in an excluded region (both limits included).
 bool excluded(const Pattern_Record& p, float x) {
     for (int k = 0; k < std::clamp(p.Nex, 0, Max_Excluded_Regions); ++k)
         if (p.LowT[std::size_t(k)] <= x && x <= p.HighT[std::size_t(k)]) return true;
@@ -135,8 +137,8 @@ Grace_Layout Lay_Out_Grace_Plot(const Refinement_Job& job, const Pattern_Record&
     const float quarter = l.quarter;
     float dmin = std::numeric_limits<float>::max();
     for (int j = 0; j < npts; ++j) {
-        const float x = a.TXV(j, n - 1);
-        const float d = excluded(p, x) ? -quarter : (a.Y(j, n - 1) - a.YC(j, n - 1)) - quarter;
+        const float d = Refinement_Setup::Point_In_Excluded_Region(job, n, j + 1) ? -quarter
+                                                                                 : (a.Y(j, n - 1) - a.YC(j, n - 1)) - quarter;
         dmin = std::min(dmin, d);
     }
     l.dmin = dmin;
@@ -261,7 +263,7 @@ void Write_Grace_Legend_And_Sets(Writer& w) {
 }
 
 // The three profile sets: every point outside the excluded regions.
-void Write_Grace_Profiles(const Refinement_Job& job, Writer& w, const Pattern_Record& p, int n, int npts, const Grace_Layout& l) {
+void Write_Grace_Profiles(const Refinement_Job& job, Writer& w, int n, int npts, const Grace_Layout& l) {
     const auto& a = job.Pattern_Point_Arrays;
     const float quarter = l.quarter;
     const std::string& point_format = l.point_format;
@@ -269,8 +271,8 @@ void Write_Grace_Profiles(const Refinement_Job& job, Writer& w, const Pattern_Re
         w("(A,I0)", "@target G0.S", s);
         w.Line("@type xy");
         for (int j = 0; j < npts && w.good; ++j) {
+            if (Refinement_Setup::Point_In_Excluded_Region(job, n, j + 1)) continue;
             const float x = a.TXV(j, n - 1);
-            if (excluded(p, x)) continue;
             const float y = a.Y(j, n - 1), yc = a.YC(j, n - 1);
             w(point_format, x, s == 0 ? y : s == 1 ? yc : (y - yc) - quarter);
         }
@@ -317,7 +319,7 @@ void Write_Grace_Project_File(Refinement_Job& job, int n, int nref, float ymax, 
     Write_Grace_World_And_Title(job, w, layout, ymax, npts);
     Write_Grace_Axes(w, p, layout);
     Write_Grace_Legend_And_Sets(w);
-    Write_Grace_Profiles(job, w, p, n, npts, layout);
+    Write_Grace_Profiles(job, w, n, npts, layout);
     Write_Grace_Marks(job, w, p, n, nref, layout);
     Commit_Whole_Job_File(file);
 }

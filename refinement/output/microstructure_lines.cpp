@@ -110,13 +110,18 @@ struct Reciprocal_Breadths {
     float beta_g = 0, beta_l = 0, beta = 0, beta_vo = 0, beta_pv = 0, beta_strain = 0, beta_size = 0;
 };
 
-Reciprocal_Breadths Breadths_In_Reciprocal_Units(const Pattern_Record& pat, const Reflection_Widths& w, float hl,
+// lambda: the wavelength of the reflection's own row (its position is that of lambda), which
+// the observed and the strain breadths take. size_lambda: the wavelength the size widths are
+// referred to; the profile gives the size widths (Y, GauSiz over cos theta) to both wavelengths
+// unscaled, so they stand for the size of the first one.
+Reciprocal_Breadths Breadths_In_Reciprocal_Units(float lambda, float size_lambda, const Reflection_Widths& w, float hl,
                                                  float beta_vo, float beta_pv, const Sample_Shares& sh) {
     const float theta = 0.5f * w.two_theta * Degree;
     const float c = std::cos(theta);
     const float hgo = w.hgo, hgi = w.hgi;
     Reciprocal_Breadths b;
-    const float f = pat.Lambda1 > 0.0f ? c / pat.Lambda1 : 0.0f;
+    const float f = lambda > 0.0f ? c / lambda : 0.0f;
+    const float f_size = size_lambda > 0.0f ? c / size_lambda : 0.0f;
     b.beta_g =
         std::sqrt(std::fabs((0.018578455f * hgo) * (0.018578455f * hgo) - (0.018578455f * hgi) * (0.018578455f * hgi))) * f;
     b.beta_l = 0.027415568f * hl * f;
@@ -128,7 +133,7 @@ Reciprocal_Breadths Breadths_In_Reciprocal_Units(const Pattern_Record& pat, cons
         b.beta = b.beta_g / ((-0.88622695f - 0.234f * std::exp(-2.176f * k)) * k + 0.5f * std::sqrt(Pi * k * k + 4.0f));
     }
     b.beta_strain = Integral_Breadth(sh.h_st, sh.eta_st) * Degree * f;
-    b.beta_size = Integral_Breadth(sh.h_sz, sh.eta_sz) * Degree * f;
+    b.beta_size = Integral_Breadth(sh.h_sz, sh.eta_sz) * Degree * f_size;
     return b;
 }
 
@@ -190,7 +195,9 @@ void List_Reflection_Microstructure(Refinement_Job& job, int pattern, int phase,
     // Step 7: only constant-wavelength patterns get the analysis.
     if (pat.Uni != 0) return;
     const Sample_Shares shares = Strain_And_Size_Shares(pp, w, dst2, f_sz);
-    const Reciprocal_Breadths b = Breadths_In_Reciprocal_Units(pat, w, hl, beta_vo, beta_pv, shares);
+    // A reflection of the second wavelength (code 2) lies where lambda2 puts it.
+    const float lambda = r.Code == 2 && pat.Lambda2 > 0.0f ? pat.Lambda2 : pat.Lambda1;
+    const Reciprocal_Breadths b = Breadths_In_Reciprocal_Units(lambda, pat.Lambda1, w, hl, beta_vo, beta_pv, shares);
 
     // Steps 10 and 11: apparent size and maximum strain.
     float size = 99999.0f;

@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <span>
 #include <string>
 
-#include "library/maths/numerics_norms.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
@@ -15,6 +13,7 @@
 #include "refinement/output/later_services.hpp"
 #include "refinement/output/plot_files.hpp"
 #include "refinement/output/point_files.hpp"
+#include "refinement/setup/agreement_factors.hpp"
 
 namespace Refinement_Output {
 
@@ -64,7 +63,7 @@ void Write_Formatted_Pair(Refinement_Job& job, int n, int nref, Point_Line point
     if (!files.Open(job, n)) return;
     const int npts = Plot_Point_Count(job, n);
     for (int i = 1; i <= npts; ++i)
-        if (!files.points.Check(point_line(files.points.Unit(), i, In_Excluded_Region(pat, Txv(job, n, i))))) break;
+        if (!files.points.Check(point_line(files.points.Unit(), i, Refinement_Setup::Point_In_Excluded_Region(job, n, i)))) break;
     nref = Plot_Reflection_Count(job, n, nref);
     for (int k = 1; k <= nref; ++k) {
         const Reflection_Code c = Decode_Reflection_Code(Irefs(job, n, k));
@@ -84,29 +83,9 @@ void Write_Pl_Files_Code4(Refinement_Job& job, int n, int nref, float bmin, floa
     const int npts = Plot_Point_Count(job, n);
     const int nex = Excluded_Count(pat);
 
-    // Points of each excluded region, held within the pattern; they are written with zero
-    // intensities (the model keeps its values for the output that follows).
-    std::array<int, Max_Excluded_Regions> first{}, last{};
-    const std::span<const float> txv(job.Pattern_Point_Arrays.TXV.data() + job.Pattern_Point_Arrays.TXV.Rows * (n - 1),
-                                     std::size_t(npts));
-    for (int e = 0; e < nex; ++e) {
-        const float low = pat.LowT[std::size_t(e)], high = pat.HighT[std::size_t(e)];
-        int a = 0, b = 0;
-        if (pat.Constant_Step == 1 && pat.Step != 0.0f) {
-            a = Truncated((low - pat.Thmin) / pat.Step + 1.5f);
-            b = Truncated((high - pat.Thmin) / pat.Step + 1.5f);
-        } else {
-            a = LTMD_Numerics::Table_Interval_Index_N(txv, npts, low);
-            b = LTMD_Numerics::Table_Interval_Index_N(txv, npts, high);
-        }
-        first[std::size_t(e)] = std::clamp(a, 1, std::max(npts, 1));
-        last[std::size_t(e)] = std::clamp(b, 1, std::max(npts, 1));
-    }
-    auto zeroed = [&](int i) {
-        for (int e = 0; e < nex; ++e)
-            if (i >= first[std::size_t(e)] && i <= last[std::size_t(e)]) return true;
-        return false;
-    };
+    // Points of the excluded regions are written with zero intensities (the model keeps its
+    // values for the output that follows).
+    auto zeroed = [&](int i) { return Refinement_Setup::Point_In_Excluded_Region(job, n, i); };
 
     const int u1 = files.points.Unit();
     for (int i = 1; i <= npts; ++i) {

@@ -23,9 +23,6 @@ int Intensity_Decimals(float y);
 // pattern and of phase `phase`, or the time-of-flight and energy corrections.
 float Profile_Reflection_Position(const Refinement_Model::Refinement_Job& job, int n, int k, int phase);
 
-// Whether abscissa x lies in an excluded region of the pattern (both limits included).
-bool In_Excluded_Region(const Refinement_Model::Pattern_Record& pat, float x);
-
 // Points of pattern n the point arrays hold (Point_Count bounded to the arrays).
 int Plot_Point_Count(const Refinement_Model::Refinement_Job& job, int n);
 // Reflections of pattern n the reflection arrays hold, at most `wanted`.

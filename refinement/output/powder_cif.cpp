@@ -146,6 +146,7 @@ struct Cif_Lines {
     void operator()(std::string_view text) { file.Check(runtime::Write_Line(file.Unit(), text)); }
 };
 
+// A reflection's position in an excluded region (both limits included).
 bool In_Excluded_Region(const Pattern_Record& pat, float x) {
     const int regions = std::clamp(pat.Nex, 0, Max_Excluded_Regions);
     for (int j = 0; j < regions; ++j)
@@ -289,11 +290,10 @@ void Point_Row(const Refinement_Job& job, const Pattern_Record& pat, int pattern
 }
 
 void Write_Point_Loop(const Refinement_Job& job, Cif_Lines& out, const Pattern_Record& pat, int pattern) {
-    const auto& ppa = job.Pattern_Point_Arrays;
     const int points = Stored_Points(job, pattern);
     int listed = 0;
     for (int i = 1; i <= points; ++i)
-        if (pat.Nex <= 0 || !In_Excluded_Region(pat, ppa.TXV(i - 1, pattern - 1))) ++listed;
+        if (!Refinement_Setup::Point_In_Excluded_Region(job, pattern, i)) ++listed;
     out(" ");
     // A loop must hold at least one row to be CIF: with every point excluded only the count
     // is written.
@@ -313,7 +313,7 @@ void Write_Point_Loop(const Refinement_Job& job, Cif_Lines& out, const Pattern_R
         std::string row, sigma_text;
         row.reserve(160);
         for (int i = 1; i <= points; ++i) {
-            if (pat.Nex > 0 && In_Excluded_Region(pat, ppa.TXV(i - 1, pattern - 1))) continue;
+            if (Refinement_Setup::Point_In_Excluded_Region(job, pattern, i)) continue;
             Point_Row(job, pat, pattern, i, row, sigma_text);
             out(row);
         }

@@ -14,6 +14,7 @@
 #include "refinement/output/final_intensities.hpp"
 #include "refinement/output/later_services.hpp"
 #include "refinement/output/plot_files.hpp"
+#include "refinement/setup/agreement_factors.hpp"
 
 namespace Refinement_Output {
 
@@ -102,13 +103,6 @@ float Profile_Reflection_Position(const Refinement_Job& job, int n, int k, int p
     return r + pat.Pattern_Value[0] + zero_ph + a * c + b * std::sin(two_theta);
 }
 
-bool In_Excluded_Region(const Pattern_Record& pat, float x) {
-    const int nex = std::clamp(pat.Nex, 0, Max_Excluded_Regions);
-    for (int e = 0; e < nex; ++e)
-        if (x >= pat.LowT[std::size_t(e)] && x <= pat.HighT[std::size_t(e)]) return true;
-    return false;
-}
-
 int Plot_Point_Count(const Refinement_Job& job, int n) {
     const auto& a = job.Pattern_Point_Arrays;
     if (a.TXV.Columns < n || a.Y.Columns < n || a.YC.Columns < n) return 0;
@@ -182,9 +176,10 @@ void Write_Prf_File(Refinement_Job& job, int n, int nref, int nkv, float bmin, f
     const std::string open_hkl = tab + "(";
     const std::string close_hkl = ")" + tab;
     const std::string empty = "        ";
+    // An excluded point, which the refinement never computed, shows no difference.
     auto difference = [&](int i) {
-        const float x = Txv(job, n, i);
-        return (In_Excluded_Region(pat, x) ? 0.0f : (Yobs(job, n, i) - Ycalc(job, n, i)) * f) - diff_offset;
+        return (Refinement_Setup::Point_In_Excluded_Region(job, n, i) ? 0.0f : (Yobs(job, n, i) - Ycalc(job, n, i)) * f) -
+               diff_offset;
     };
     auto background = [&](int i) { return Refinement_Broadening::Point_Background(job, i, n) * f - back_offset; };
     auto point_row = [&](int i) {

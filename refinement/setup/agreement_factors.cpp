@@ -246,23 +246,31 @@ int Excluded_Point_Ranges(const Refinement_Job& job, int n, std::array<std::arra
     const int regions = std::clamp(p.Nex, 0, Max_Excluded_Regions);
     const int npts = Stored_Points(job, n);
     const std::span<const float> txv =
-        npts > 0 ? std::span<const float>(job.Pattern_Point_Arrays.TXV.Column(n - 1)) : std::span<const float>();
+        npts > 0 ? job.Pattern_Point_Arrays.TXV.Column(n - 1).first(std::size_t(npts)) : std::span<const float>();
     for (int j = 0; j < regions; ++j) {
-        // A region that ends below the first point excludes none (an index search would give
-        // point 1 for it); one that ends at the first point's abscissa excludes that point.
-        if (!(p.HighT[j] >= p.Thmin)) {
-            range[j] = {1, 0};
-            continue;
-        }
+        const float low = p.LowT[j], high = p.HighT[j];
+        range[j] = {1, 0};  // no point
+        if (!(high >= low)) continue;
         if (p.Constant_Step == 1) {
-            range[j][0] = Truncated_Index((p.LowT[j] - p.Thmin) / p.Step + 1.5f);
-            range[j][1] = Truncated_Index((p.HighT[j] - p.Thmin) / p.Step + 1.5f);
+            // Point i lies at Thmin + (i-1) Step; a limit within a thousandth of a step of a
+            // point is on it, whatever rounding the division takes.
+            if (!(p.Step > 0.0f)) continue;
+            constexpr float On_Point = 1.0e-3f;
+            range[j][0] = Truncated_Index(std::ceil((low - p.Thmin) / p.Step - On_Point)) + 1;
+            range[j][1] = Truncated_Index(std::floor((high - p.Thmin) / p.Step + On_Point)) + 1;
         } else {
-            range[j][0] = LTMD_Numerics::Table_Interval_Index_N(txv, npts, p.LowT[j]);
-            range[j][1] = LTMD_Numerics::Table_Interval_Index_N(txv, npts, p.HighT[j]);
+            // The abscissae increase: the first point at or above LowT, the last at or below HighT.
+            range[j][0] = int(std::lower_bound(txv.begin(), txv.end(), low) - txv.begin()) + 1;
+            range[j][1] = int(std::upper_bound(txv.begin(), txv.end(), high) - txv.begin());
         }
     }
     return regions;
+}
+
+bool Point_In_Excluded_Region(const Refinement_Job& job, int n, int i) {
+    if (n < 1 || n > Max_Patterns) return false;
+    std::array<std::array<int, 2>, Max_Excluded_Regions> range{};
+    return Is_Excluded(i, Excluded_Point_Ranges(job, n, range), range);
 }
 
 void Pattern_Agreement_Sums(Refinement_Job& job, int n, int cycle, int final_pass) {

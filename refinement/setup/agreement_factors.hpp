@@ -73,11 +73,16 @@ void Pattern_Global_Statistics(Refinement_Model::Refinement_Job& job, int n);
 int Parameters_Per_Pattern(const Refinement_Model::Refinement_Job& job);
 
 // The excluded-region limits of pattern n as point indices (lo_j, hi_j), j = 1..Nex; a point
-// i with lo_j <= i <= hi_j for some j is excluded. Returns the number of regions. The limits
-// are the points LowT_j and HighT_j map to (the nearest point on a constant step, the
-// interval index in the abscissae otherwise); a region whose HighT lies below Thmin excludes
-// no point. The reflection ordering marks the same points, so the sums of the agreement
-// factors and the point counts N of the cycle run over the same points.
+// i with lo_j <= i <= hi_j for some j is excluded. Returns the number of regions. A region
+// excludes the points whose abscissa lies in [LowT_j, HighT_j], both limits included: on a
+// constant step the points Thmin + (i-1) Step in it (a limit within a thousandth of a step of
+// a point counts as on it), otherwise the abscissae of TXV in it. A region that holds no point
+// gives lo_j > hi_j. The reflection ordering marks the same points, so the sums of the
+// agreement factors and the point counts N of the cycle run over the same points.
 int Excluded_Point_Ranges(const Refinement_Model::Refinement_Job& job, int n, std::array<std::array<int, 2>, Refinement_Model::Max_Excluded_Regions>& range);
+
+// Whether point i (1-based) of pattern n is excluded by the ranges above: the one rule of the
+// refinement, the agreement factors and the files that mark or leave out excluded points.
+bool Point_In_Excluded_Region(const Refinement_Model::Refinement_Job& job, int n, int i);
 
 }  // namespace Refinement_Setup

@@ -415,27 +415,32 @@ void Write_Intensity_Final_List(const Phase_Record& ph, const std::vector<Merge_
 
 constexpr std::string_view Fourier_Line_Layout = "(3I4,5F14.6)";
 
+// The unit may be the final output's connection for writing only: what it holds is flushed
+// and read back through a connection of its own for reading.
 std::vector<Merge_Entry> Load_Fourier_Entries(int unit, const std::string& name) {
     if (!runtime::Is_Connected(unit) || unit == runtime::Output_Unit)
         Stop(" => The Fourier reflection file is not open on unit " + std::to_string(unit));
-    runtime::Rewind(unit);
+    runtime::Io_Result r = runtime::Flush(unit);
+    const int reader = runtime::Free_Unit();
+    if (r.ok()) {
+        r = reader < 0 ? runtime::Io_Result{runtime::Io_Result::Open_Failed, "no free unit to read " + name}
+                       : runtime::Open(reader, name, {runtime::Status::Old, runtime::Access::Read});
+    }
+    if (!r.ok()) Stop(" => Error reading the Fourier reflection file: " + name + "  " + r.message);
+    std::vector<std::string> lines;
     std::string line;
-    std::size_t n = 0;
-    runtime::Io_Result r;
-    while ((r = runtime::Read_Line(unit, line)).ok()) ++n;
+    while ((r = runtime::Read_Line(reader, line)).ok()) lines.push_back(line);
+    runtime::Close(reader);
     if (!r.end_of_file()) Stop(" => Error reading the Fourier reflection file: " + name + "  " + r.message);
-    runtime::Rewind(unit);
-    std::vector<Merge_Entry> entries(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    std::vector<Merge_Entry> entries(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         Merge_Entry& e = entries[i];
-        r = runtime::Read_Line(unit, line);
-        if (r.ok())
-            r = runtime::Read(line, Fourier_Line_Layout, e.h, e.k, e.l, e.Fcalc, e.Phase_Angle, e.Fobs, e.sigma, e.s);
+        r = runtime::Read(lines[i], Fourier_Line_Layout, e.h, e.k, e.l, e.Fcalc, e.Phase_Angle, e.Fobs, e.sigma, e.s);
         const bool finite = std::isfinite(e.Fcalc) && std::isfinite(e.Phase_Angle) && std::isfinite(e.Fobs) &&
                             std::isfinite(e.sigma) && std::isfinite(e.s);
         if (!r.ok() || !finite)
             Stop(" => Error reading the Fourier reflection file: " + name + " at line " + std::to_string(i + 1) + ": " +
-                 std::string(Trim_Right(line)));
+                 std::string(Trim_Right(lines[i])));
     }
     return entries;
 }

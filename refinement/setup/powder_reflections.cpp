@@ -67,7 +67,10 @@ void Limits_2Theta(const Pattern_Record& p, const Phase_Pattern_Record& pp, cons
     h *= p.Wdt * (ph.Nvk != 0 ? 6.0f : 2.0f);
     if (lambda1 < 0.5f) h *= 0.5f;
     if (lambda1 > 2.5f) h *= 3.0f;
-    const float e = Profile_Matching(ph.Jbt) ? 0.0f : h;
+    // Every phase, profile matching included, takes the reflections past Thmax whose peak
+    // window reaches into the data: left out, their counts would go to the last reflections
+    // the phase has.
+    const float e = h;
     g.smax = std::sin(std::min(theta_m + e * Pi / 360.0f, Max_Theta_Radians)) / lambda1;
     g.xmin = p.Thmin;
     g.xmax = std::min(p.Thmax + e, 179.0f);

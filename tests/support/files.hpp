@@ -41,6 +41,25 @@ inline std::vector<std::string> Split_Lines(const std::string& text) {
 // The lines of a file as Split_Lines gives them (none when it cannot be read).
 inline std::vector<std::string> Read_Lines(const std::filesystem::path& path) { return Split_Lines(Read_File(path)); }
 
+// The line with its blank-separated word `index` (0-based) replaced by `value`, right-aligned
+// in the columns the word and the blanks before it held, as the fixed columns of a control
+// file's rows are; a value too wide for them takes one blank before it. The line as it was
+// when it has no such word.
+inline std::string Replace_Word(const std::string& line, std::size_t index, const std::string& value) {
+    std::size_t start = 0, end = 0;  // the columns of the word and the blanks before it
+    for (std::size_t word = 0;; ++word) {
+        const std::size_t begin = line.find_first_not_of(' ', end);
+        if (begin == std::string::npos) return line;
+        start = end;
+        end = line.find(' ', begin);
+        if (end == std::string::npos) end = line.size();
+        if (word == index) break;
+    }
+    const std::size_t width = end - start;
+    const std::string field = value.size() < width ? std::string(width - value.size(), ' ') + value : " " + value;
+    return line.substr(0, start) + field + line.substr(end);
+}
+
 // A fresh directory "refinora_<name>" in the temporary directory, removed with all it holds when
 // the object goes. With enter, it is the current directory while the object lives (the files a
 // routine names without a directory land in it).

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -351,6 +352,50 @@ TEST(Profile_Matching_Squared_Moduli, IntensityFileStartsTheNextRunWhereTheFirst
     const std::vector<double> second = Cycle_Chi2(test_support::Read_File("stdout.txt"));
     ASSERT_FALSE(second.empty());
     EXPECT_NEAR(second.front(), first.back(), 0.03 * first.back());
+}
+
+// The pattern cut at 78.14 degrees, just before (5 2 3) at 78.20: its peak window reaches into
+// the data, so the phase generates it as any other phase does and its counts stay its own. Left
+// out, they went to (1 2 5) at 77.98, extracted 56 times too strong (205.9 against 3.7 from the
+// whole pattern, 1.5 times (6 2 1)), and the fit ended at Chi2 3.6; now it ends at the noise.
+TEST(Profile_Matching_At_The_End_Of_The_Pattern, AReflectionJustPastTheLastPointIsGenerated) {
+    test_support::Scratch_Directory dir("refx_profile_matching_cut", true);
+    std::vector<std::string> rcf =
+        test_support::Read_Lines(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pbso4_pm.rcf");
+    ASSERT_GT(rcf.size(), 10u);
+    rcf[10] = test_support::Replace_Word(rcf[10], 8, "78.1400");  // Thmax
+    std::string text;
+    for (const std::string& l : rcf) text += l + "\n";
+    test_support::Write_File("pm.rcf", text);
+    // The example's points from 10 to 78.14 degrees.
+    const std::vector<std::string> dat = test_support::Read_Lines(fs::path(REFX_EXAMPLES) / "pbso4.dat");
+    ASSERT_GT(dat.size(), 2u);
+    std::vector<std::string> counts;
+    for (std::size_t i = 1; i < dat.size(); ++i) {
+        std::istringstream row(dat[i]);
+        for (std::string c; row >> c;) counts.push_back(c);
+    }
+    const std::size_t points = 3408;  // 10 + 3407 x 0.02 = 78.14
+    ASSERT_GT(counts.size(), points);
+    std::string cut = "       10.000000        0.020000       78.140000  cut\n";
+    for (std::size_t i = 0; i < points; ++i) cut += "  " + counts[i] + ((i % 8 == 7 || i + 1 == points) ? "\n" : "");
+    test_support::Write_File("pm.dat", cut);
+    ASSERT_EQ(Run_Refx({"pm"}), 0) << test_support::Read_File("stdout.txt");
+
+    const std::string listing = test_support::Read_File("pm.out");
+    EXPECT_NE(listing.find("    5   2   3"), std::string::npos) << "(5 2 3) not generated";
+    std::map<std::string, double> intensity;
+    for (const std::string& line : test_support::Read_Lines("pm1.hkl")) {
+        std::istringstream row(line);
+        int h = 0, k = 0, l = 0, m = 0;
+        double value = 0.0;
+        if (row >> h >> k >> l >> m >> value) intensity[std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l)] = value;
+    }
+    ASSERT_TRUE(intensity.count("1 2 5") && intensity.count("6 2 1"));
+    EXPECT_LT(intensity["1 2 5"], 0.1 * intensity["6 2 1"]) << intensity["1 2 5"] << " " << intensity["6 2 1"];
+    const std::vector<double> chi2 = Cycle_Chi2(test_support::Read_File("stdout.txt"));
+    ASSERT_FALSE(chi2.empty());
+    EXPECT_LT(chi2.back(), 1.3);
 }
 
 // A profile-matching phase with atoms (the example's displaced structure, fixed scale) takes the

@@ -183,7 +183,7 @@ TEST(Refx_Sequential, AJobCountLeavesEveryFileAsTheSerialRunWritesIt) {
 // d1.dat to d4.dat (the one numbered `unreadable` a line of text instead), in folder `name`; refx run there on the series with the arguments in front
 // of the command ("-j 3"), Prf 1 and the count 0; the exit status.
 int Run_Single_Pattern_Series_In(const std::string& name, int rcf, const std::vector<std::string>& options,
-                                 int unreadable = 0) {
+                                 int unreadable = 0, int failing = 0) {
     fs::create_directory(name);
     const fs::path back = fs::current_path();
     fs::current_path(name);
@@ -199,6 +199,17 @@ int Run_Single_Pattern_Series_In(const std::string& name, int rcf, const std::ve
     std::ofstream("pbso4.rcf", std::ios::binary) << text;
     for (int k = 1; k <= 4; ++k) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "d" + std::to_string(k) + ".dat");
     if (unreadable > 0) std::ofstream("d" + std::to_string(unreadable) + ".dat", std::ios::binary) << "no counts here\n";
+    if (failing > 0) {
+        // Counts of 3e38 make every weight vanish: the job's normal matrix is singular.
+        const std::vector<std::string> lines = test_support::Read_Lines(fs::path(REFX_EXAMPLES) / "pbso4.dat");
+        std::string text = lines.empty() ? std::string() : lines[0] + "\n";
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            std::istringstream row(lines[i]);
+            for (std::string count; row >> count;) text += "     3.0E+38";
+            text += "\n";
+        }
+        std::ofstream("d" + std::to_string(failing) + ".dat", std::ios::binary) << text;
+    }
     std::vector<std::string> args{"seq"};
     args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), {"pbso4", "d", "1", "4", "ynnnn", "0"});
@@ -282,6 +293,26 @@ TEST(Refx_Sequential, AJobThatStopsEndsTheSeriesAtItsPlaceWithOrWithoutAJobCount
         }
     }
     EXPECT_EQ(one.size(), other.size());
+}
+
+// A job whose cycles end abnormally writes no control file: the series ends there with
+// status 1, naming the file and the cause, prints no Chi2 for it and no "Normal end", and
+// refines no file after it (the next ones restarted from the last good control file).
+TEST(Refx_Sequential, AFailedJobEndsTheSeriesNamingTheFileAndTheCause) {
+    test_support::Scratch_Directory dir("refx_seq_failed_job", true);
+    ASSERT_EQ(Run_Single_Pattern_Series_In("serial", 0, {}, 0, 2), 1);
+    std::map<std::string, std::string> files = Kept_Files("serial");
+    const std::string& out = files["stdout.txt"];
+    EXPECT_EQ(Lines_With(out, " ## Refinora processing ").size(), 1u) << out;
+    EXPECT_EQ(Lines_With(out, " ## Refinora processing d1.dat").size(), 1u) << out;
+    const std::string stop = " => The sequential run stops: the job on d2.dat failed (singular matrix, problem with ";
+    EXPECT_EQ(Lines_With(out, stop).size(), 1u) << out;
+    EXPECT_EQ(Lines_With(files["pbso4.log"], stop).size(), 1u) << files["pbso4.log"];
+    EXPECT_EQ(Lines_With(out, " => Number of processed files:     1").size(), 1u) << out;
+    EXPECT_EQ(Lines_With(out, "Normal end...").size(), 0u) << out;
+    EXPECT_EQ(Lines_With(out, " => Abnormal end...Details in pbso4.log file").size(), 1u) << out;
+    EXPECT_EQ(files.count("d1.prf"), 1u);
+    for (const char* none : {"d2.prf", "d3.prf", "d4.prf"}) EXPECT_EQ(files.count(none), 0u) << none;
 }
 
 // A job count that is not a whole number of at least 1 ends the program before the series,

@@ -5,11 +5,14 @@
 // F^2 by cctbx).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +54,70 @@ TEST(Refx_Single_Crystal, IntensitiesRefineFromTheConsole) {
     EXPECT_LT(std::abs(scale - 1.25), 3.0 * sigma) << scale << " +- " << sigma;
     // The agreement factors of the intensities are listed.
     EXPECT_NE(listing.find("RF2"), std::string::npos);
+}
+
+// Fou 5 on a single-crystal job: the final output merges the equivalents of the Fourier file it
+// is writing (a connection for writing only) and the job ends normally with the merged file in
+// place and the data-reduction report (the run stopped after "Normal end" with "unit 9 is open
+// for writing only", no .fou, no final parameter list). The intensity file holds every
+// reflection twice, once as (k h -l), so the merged file has each of them once.
+TEST(Refx_Single_Crystal, FourierFileOfEquivalentsIsMergedAtTheEnd) {
+    test_support::Scratch_Directory dir("refx_single_crystal_fou5", true);
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "single_crystal";
+    std::vector<std::string> rcf = test_support::Read_Lines(data / "nacl_sx.rcf");
+    ASSERT_GT(rcf.size(), 6u);
+    rcf[5] = test_support::Replace_Word(rcf[5], 14, "5");  // Ipr ... Fou: Fou the fifteenth value
+    std::string text;
+    for (const std::string& l : rcf) text += l + "\n";
+    test_support::Write_File("nacl_sx.rcf", text);
+    const std::vector<std::string> intensities = test_support::Read_Lines(data / "nacl_sx.int");
+    ASSERT_GT(intensities.size(), 4u);
+    std::string doubled;
+    std::set<std::array<int, 3>> unique;
+    for (std::size_t i = 0; i < intensities.size(); ++i) {
+        doubled += intensities[i] + "\n";
+        if (i < 4 || intensities[i].empty()) continue;
+        std::istringstream row(intensities[i]);
+        int h = 0, k = 0, l = 0;
+        std::string rest;
+        ASSERT_TRUE(bool(row >> h >> k >> l));
+        if (h == 0 && k == 0 && l == 0) continue;  // the end of the list
+        std::getline(row, rest);
+        char head[16];
+        std::snprintf(head, sizeof head, "%4d%4d%4d", k, h, -l);
+        doubled += std::string(head) + rest + "\n";
+        unique.insert({h, k, l});
+    }
+    test_support::Write_File("nacl_sx.int", doubled);
+
+    const int status = Run_Refx({"nacl_sx"});
+    const std::string out = test_support::Read_File("stdout.txt");
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(test_support::Split_Lines(out).back(), " =>  END");
+    EXPECT_EQ(out.find("Error reading"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists("nacl_sx.fou.tmp"));
+    ASSERT_TRUE(fs::exists("nacl_sx.fou"));
+    const std::vector<std::string> merged = test_support::Read_Lines("nacl_sx.fou");
+    std::set<std::array<int, 3>> written;
+    for (const std::string& l : merged) {
+        std::istringstream row(l);
+        int h = 0, k = 0, l3 = 0;
+        ASSERT_TRUE(bool(row >> h >> k >> l3)) << l;
+        std::array<int, 3> key{std::abs(h), std::abs(k), std::abs(l3)};
+        std::sort(key.begin(), key.end());
+        EXPECT_TRUE(written.insert(key).second) << "two rows of one orbit: " << l;
+    }
+    std::set<std::array<int, 3>> orbits;
+    for (std::array<int, 3> key : unique) {
+        for (int& x : key) x = std::abs(x);
+        std::sort(key.begin(), key.end());
+        orbits.insert(key);
+    }
+    EXPECT_EQ(written, orbits);
+    // The data-reduction report and the listing's final parameter list are written.
+    const std::string mrg = test_support::Read_File("nacl_sx.mrg");
+    EXPECT_NE(mrg.find("DETAILED TREATMENT OF REFLECTIONS"), std::string::npos);
+    EXPECT_NE(test_support::Read_File("nacl_sx.out").find("FINAL VALUES AND SIGMA OF REFINED PARAMETERS"), std::string::npos);
 }
 
 // f' and f'' by element (upper case) from the listing's table of X-ray scattering

@@ -463,6 +463,49 @@ TEST_F(Cycle_Loop, SingularDiagonal) {
     }
 }
 
+// A diagonal term that fails after Chi2 grew over the cycles is the symptom of a divergence:
+// the run says that Chi2 grew and which relaxation factors to lower, and names no parameter.
+// Where Chi2 went down the singular-matrix message stays.
+TEST_F(Cycle_Loop, GrowingChiSquareBeforeASingularDiagonalIsADivergence) {
+    struct Case {
+        std::vector<float> chi2;
+        bool divergence;
+    } cases[] = {{{2.0f, 3.0f, 5.0f}, true}, {{5.0f, 3.0f, 2.0f}, false}, {{2.0f, 2.01f, 2.015f}, false}};
+    Never_Converge();
+    Job.NCY = 3;
+    Job.R_pr = 0.8f;
+    for (const Case& c : cases) {
+        Use_Parameters({8.0, 0.0});
+        w.scripted_chi2 = c.chi2;
+        w.results.clear();
+        // Parameter 2 loses its diagonal in the third cycle.
+        Cycle_Routines.Distance_Angle_Restraints = [](Refinement_Model::Refinement_Job&, float) {
+            if (Job.Current_Cycle == 3) RJAC(2, 2) = 0.0f;
+        };
+        Job.Restraints_Present = true;
+        Screen_Message_Capture screen;
+        test_support::Report_File listing(Listing_Unit, "cycle_growth");
+        EXPECT_EQ(Run(), 1);
+        EXPECT_EQ(w.results.size(), 2u);
+        const std::string out = listing.Output();
+        const std::string advice =
+            "  -> Lower the relaxation factors R_at R_an R_pr R_gl (now 1.00 1.00 0.80 1.00), e.g. to 0.5, and run again";
+        if (c.divergence) {
+            EXPECT_NE(out.find(" ==> DIVERGENCE!!, Chi2 grew from         2.000 at cycle 1 to         5.000 at cycle 3\n" +
+                               advice + "\n"),
+                      std::string::npos)
+                << out;
+            EXPECT_EQ(out.find("Singular matrix"), std::string::npos) << out;
+            EXPECT_TRUE(Has(screen.Lines(), " =>  Divergence: Chi2 grew over the cycles!!"));
+            EXPECT_EQ(Refinement_Model::Process_Job.Cycle_Loop_State.End_Cause, "divergence, Chi2 grew from         2.000 to         5.000 by cycle 3");
+        } else {
+            EXPECT_NE(out.find(" ==> Singular matrix!!, problem with parameter no.:    2 ->P2"), std::string::npos) << out;
+            EXPECT_EQ(out.find("DIVERGENCE"), std::string::npos) << out;
+            EXPECT_EQ(Refinement_Model::Process_Job.Cycle_Loop_State.End_Cause, "singular matrix, problem with P2");
+        }
+    }
+}
+
 TEST(Cycle_Damping, ShiftRuleTable) {
     struct Case {
         float s, q, used, q_after;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -46,6 +47,22 @@ double Pseudo_Voigt(double d) {
 // The pseudo-Voigt's integral over |x - P| <= Wdt H.
 double Window_Integral() {
     return (1.0 - Eta) * std::erf(2.0 * std::sqrt(std::log(2.0)) * Wdt) + Eta * 2.0 / std::numbers::pi * std::atan(2.0 * Wdt);
+}
+
+// d f_j / d x_k by central differences of relative step 1e-6, in double precision.
+template <class F>
+std::vector<std::vector<double>> Numerical_Jacobian(F f, const std::vector<double>& x) {
+    const std::size_t m = f(x).size();
+    std::vector<std::vector<double>> J(m, std::vector<double>(x.size()));
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        std::vector<double> up = x, down = x;
+        const double h = 1.0e-6 * std::max(std::fabs(x[k]), 1.0e-12);
+        up[k] += h;
+        down[k] -= h;
+        const std::vector<double> a = f(up), b = f(down);
+        for (std::size_t j = 0; j < m; ++j) J[j][k] = (a[j] - b[j]) / (2.0 * h);
+    }
+    return J;
 }
 
 struct Final_Intensities : ::testing::Test {
@@ -223,8 +240,8 @@ TEST_F(Final_Intensities, WeightFractionsFollowScaleVolumeAndMass) {
         {0, 0, 1.0e-3f, 160.0f, 400.0f, 1.0f, 0.0f, 0.0f},
         {10, 1, 3.0e-4f, 500.0f, 2000.0f, 1.2f, 9.0e-12f, 0.0f},
     };
-    double W = 0.0, E = 0.0;
-    double w[5] = {}, e[5] = {};
+    double W = 0.0;
+    double w[5] = {};
     for (int p = 0; p < 5; ++p) {
         const Row& r = rows[p];
         Phase[std::size_t(p)].Jbt = r.jbt;
@@ -239,20 +256,91 @@ TEST_F(Final_Intensities, WeightFractionsFollowScaleVolumeAndMass) {
         if (r.jbt == 1 || r.contribution == 0) continue;
         const double B = r.B < 1.0e-4f ? 1.0 : r.B;
         w[p] = double(r.S) * r.V * r.atz / B;
-        e[p] = r.varS / (double(r.S) * r.S) + r.varV / (double(r.V) * r.V);
         W += w[p];
-        E += w[p] * w[p] * e[p];
     }
     std::vector<float> fraction(16), sigma(16);
     Compute_Weight_Fractions(Process_Job, 1, fraction, sigma);
+    // The deviations by a numerical Jacobian of the fractions in S and V, independent ones.
+    std::vector<double> x, variance;
+    std::vector<int> phase_of;
     for (int p = 0; p < 5; ++p) {
+        if (w[p] == 0.0) continue;
+        x.insert(x.end(), {double(rows[p].S), double(rows[p].V)});
+        variance.insert(variance.end(), {double(rows[p].varS), double(rows[p].varV)});
+        phase_of.push_back(p);
+    }
+    const auto fractions_of = [&](const std::vector<double>& v) {
+        std::vector<double> f(phase_of.size());
+        double total = 0.0;
+        for (std::size_t j = 0; j < f.size(); ++j) {
+            const Row& r = rows[phase_of[j]];
+            f[j] = v[2 * j] * v[2 * j + 1] * r.atz / (r.B < 1.0e-4f ? 1.0 : r.B);
+            total += f[j];
+        }
+        for (double& value : f) value *= 100.0 / total;
+        return f;
+    };
+    const std::vector<std::vector<double>> J = Numerical_Jacobian(fractions_of, x);
+    for (std::size_t j = 0; j < phase_of.size(); ++j) {
+        const int p = phase_of[j];
         const double f = 100.0 * w[p] / W;
+        double v = 0.0;
+        for (std::size_t k = 0; k < x.size(); ++k) v += J[j][k] * J[j][k] * variance[k];
         EXPECT_NEAR(fraction[std::size_t(p)], f, 1.0e-4 * std::max(1.0, f)) << p;
-        EXPECT_NEAR(sigma[std::size_t(p)], std::sqrt(std::fabs(e[p] + E / (W * W))) * f, 1.0e-4 * std::max(1.0, f)) << p;
+        EXPECT_NEAR(sigma[std::size_t(p)], std::sqrt(v), 1.0e-3 * std::sqrt(v) + 1.0e-6) << p;
     }
     EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Phase[0].Brind, 1.0f);
     EXPECT_FLOAT_EQ(fraction[1], 0.0f);
     EXPECT_FLOAT_EQ(fraction[3], 0.0f);
+}
+
+// Two phases whose scales are refined together (parameters 1 and 2, multipliers 1 and 2,
+// correlated -0.6) and whose volumes have their own variances: the deviations follow
+// J C J^T with the covariance of (S1, S2, V1, V2) built here and J by differences, and the two
+// fractions, which sum to 100, have the same deviation.
+TEST_F(Final_Intensities, WeightFractionDeviationsPropagateTheScaleCovariance) {
+    Job.Nph = 2;
+    const double S[2] = {2.0e-3, 5.0e-4}, V[2] = {320.0, 160.0}, Z[2] = {950.0, 400.0};
+    const double sS[2] = {2.0e-5, 1.0e-5}, varV[2] = {4.0e-4, 1.0e-4}, rho = -0.6;
+    const float multiplier[2] = {1.0f, 2.0f};
+    for (int p = 0; p < 2; ++p) {
+        Phase[std::size_t(p)].Jbt = 0;
+        Phase[std::size_t(p)].ATZ = float(Z[p]);
+        Phase_Pattern_Record& pp = Per_Pattern_Block[0].Phase[std::size_t(p)];
+        pp.Contribution = 1;
+        pp.Profile_Value[0] = float(S[p]);
+        pp.Cell_Volume = float(V[p]);
+        pp.Brind = 1.0f;
+        pp.Scale_Variance = float(sS[p] * sS[p]);
+        pp.Volume_Variance = float(varV[p]);
+        pp.Profile_Param_Number[0] = p + 1;
+        pp.Profile_Code[0] = multiplier[p];
+    }
+    // RJAC holds the covariance of the refined parameters; a scale is its multiplier times one.
+    auto& rjac = Parameter_Arrays.RJAC;
+    ASSERT_GE(rjac.Rows, 2);
+    const double cov = rho * sS[0] * sS[1];
+    rjac(0, 0) = float(sS[0] * sS[0]);
+    rjac(1, 1) = float(sS[1] * sS[1] / 4.0);
+    rjac(0, 1) = rjac(1, 0) = float(cov / (1.0 * 2.0));
+
+    std::vector<float> fraction(16), sigma(16);
+    Compute_Weight_Fractions(Process_Job, 1, fraction, sigma);
+    const auto fractions_of = [&](const std::vector<double>& x) {
+        const double w1 = x[0] * x[2] * Z[0], w2 = x[1] * x[3] * Z[1];
+        return std::vector<double>{100.0 * w1 / (w1 + w2), 100.0 * w2 / (w1 + w2)};
+    };
+    const std::vector<double> x{S[0], S[1], V[0], V[1]};
+    const double C[4][4] = {{sS[0] * sS[0], cov, 0, 0}, {cov, sS[1] * sS[1], 0, 0}, {0, 0, varV[0], 0}, {0, 0, 0, varV[1]}};
+    const std::vector<std::vector<double>> J = Numerical_Jacobian(fractions_of, x);
+    for (int p = 0; p < 2; ++p) {
+        double v = 0.0;
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b) v += J[std::size_t(p)][std::size_t(a)] * C[a][b] * J[std::size_t(p)][std::size_t(b)];
+        EXPECT_NEAR(fraction[std::size_t(p)], fractions_of(x)[std::size_t(p)], 1.0e-3) << p;
+        EXPECT_NEAR(sigma[std::size_t(p)], std::sqrt(v), 1.0e-3 * std::sqrt(v)) << p;
+    }
+    EXPECT_NEAR(sigma[0], sigma[1], 1.0e-4f * sigma[0]);
 }
 
 }  // namespace

@@ -117,10 +117,11 @@ TEST_F(Final_Results_Job, ListingAgreesWithItsOwnReflections) {
         if (line.rfind(" =>    Bragg R-factor:", 0) == 0) runtime::Read(line, "(23X,G10.3)", cycle_rb);
     EXPECT_NEAR(table_rb, cycle_rb, 0.051f);
 
-    // one phase: 100 %, sigma sqrt(2 e) 100 with e the relative variances of S and V
+    // one phase: 100 % whatever its scale and volume, so no deviation (it was sqrt(2 e) 100,
+    // e the relative variances of S and V)
+    EXPECT_GT(pp.Scale_Variance, 0.0f);
     EXPECT_FLOAT_EQ(fract, 100.0f);
-    const double e = pp.Scale_Variance / (double(S) * S) + pp.Volume_Variance / (double(pp.Cell_Volume) * pp.Cell_Volume);
-    EXPECT_NEAR(sfract, std::sqrt(2.0 * e) * 100.0, 0.006);
+    EXPECT_FLOAT_EQ(sfract, 0.0f);
     EXPECT_NEAR(vol, pp.Cell_Volume, 0.0006);
     EXPECT_NEAR(svol, std::sqrt(pp.Volume_Variance), 0.0006);
     EXPECT_FLOAT_EQ(atz, 1213.0f);  // the control file's ATZ, kept as given

@@ -60,6 +60,7 @@ struct Grace_File : ::testing::Test {
         p.Pattern_Value[1] = 0.02f;
         p.Pattern_Value[2] = -0.01f;
         p.Nex = 1;
+        p.Constant_Step = 0;  // the points are those of TXV
         p.LowT[0] = 11.9f;
         p.HighT[0] = 12.6f;
         for (int i = 0; i < 6; ++i) {

@@ -152,6 +152,36 @@ TEST_F(Microstructure_Lines, GaussianStrainIsAngleIndependent) {
     EXPECT_EQ(lines[3], "  Average apparent size cannot be calculated (no size broadening)! ");
 }
 
+// The K-alpha2 row of a reflection lies where lambda2 puts it: its strain breadth with its own
+// wavelength gives the strain of the K-alpha1 row (with lambda1 it came out lambda2/lambda1
+// larger and an isotropic model showed an anisotropy), and its size, whose widths the profile
+// gives both wavelengths alike, is that of the K-alpha1 row too. The observed breadths (betaL)
+// take the row's wavelength.
+TEST_F(Microstructure_Lines, SecondWavelengthRowsTakeTheirOwnWavelength) {
+    const double lambda2 = 1.54439;
+    Per_Pattern_Block[0].Lambda2 = float(lambda2);
+    Slot(3) = 0.01f;   // U
+    Slot(16) = 0.05f;  // Y
+    const double d = Lambda / (2.0 * std::sin(30.0 * Pi / 180.0));
+    const float two_theta2 = float(2.0 * std::asin(lambda2 / (2.0 * d)) * 180.0 / Pi);
+    Final_Reflection first = Reflection(1, 1, 60.0f, 0.12f, 0.1f, 0.08f, 0.03f);
+    Final_Reflection second = Reflection(2, 1, two_theta2, 0.12f, 0.1f, 0.08f, 0.03f);
+    Reflection_Arrays.REFS(1, 3, 0) = float(d);
+    first.Code = 1;
+    second.Code = 2;
+    Microstructure_Sums sums;
+    const std::vector<std::string> lines = Lines({first, second}, sums);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NEAR(Field(lines[1], 90, 10), Field(lines[0], 90, 10), 0.02) << lines[0] << "\n" << lines[1];
+    EXPECT_NEAR(Field(lines[1], 100, 10), Field(lines[0], 100, 10), 2e-4) << lines[0] << "\n" << lines[1];
+    const double strain = std::sqrt(Pi / std::log(2.0)) * std::sqrt(0.01) * Pi / 180.0 / 8.0 * 1.0e4;
+    EXPECT_NEAR(Field(lines[1], 100, 10), strain, 2e-3);
+    const double c2 = std::cos(double(two_theta2) * Pi / 360.0);
+    EXPECT_NEAR(Field(lines[1], 60, 10), Pi / 2 * 0.05 * Pi / 180 * c2 / lambda2 * 1000, 1e-4);  // betaL
+    EXPECT_EQ(sums.Strain_Count, 2);
+    EXPECT_NEAR(sums.Strain_Sum2 / 2 - std::pow(sums.Strain_Sum / 2, 2), 0.0, 1e-4);  // no anisotropy
+}
+
 TEST_F(Microstructure_Lines, ResolutionLimitedAndSatellite) {
     Slot(16) = 0.05f;
     Slot(3) = 0.01f;

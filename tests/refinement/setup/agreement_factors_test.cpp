@@ -221,29 +221,42 @@ TEST_F(AgreementFactors, ExcludedRegionsByStepOrByTheAbscissaTable) {
     EXPECT_EQ(range[0][0], 26);
     EXPECT_EQ(range[0][1], 51);
     // A region ending at Thmin excludes the first point; one ending below it, even within half
-    // a step, excludes none (the reflection ordering marks the same points).
+    // a step, excludes none (the reflection ordering marks the same points). Limits between
+    // points exclude only the points inside; limits on points exclude them.
     Pattern(n).LowT[0] = 0.0f, Pattern(n).HighT[0] = 10.0f;
     Excluded_Point_Ranges(Process_Job, n, range);
-    EXPECT_EQ(range[0][0], -498);
+    EXPECT_LE(range[0][0], 1);
     EXPECT_EQ(range[0][1], 1);
     Pattern(n).HighT[0] = 9.995f;
     Excluded_Point_Ranges(Process_Job, n, range);
-    EXPECT_GT(range[0][0], range[0][1]);
+    EXPECT_LT(range[0][1], 1);
+    Pattern(n).LowT[0] = 10.509f, Pattern(n).HighT[0] = 10.991f;  // 10.52 .. 10.98
+    Excluded_Point_Ranges(Process_Job, n, range);
+    EXPECT_EQ(range[0][0], 27);
+    EXPECT_EQ(range[0][1], 50);
+    Pattern(n).LowT[0] = 10.3f, Pattern(n).HighT[0] = 10.3f;  // one point, 10.30
+    Excluded_Point_Ranges(Process_Job, n, range);
+    EXPECT_EQ(range[0][0], 16);
+    EXPECT_EQ(range[0][1], 16);
 
-    // Without a constant step the limits are interval indices in TXV: 1 at or before the
-    // first abscissa, NPTS at or beyond the last.
+    // Without a constant step the regions take the abscissae of TXV in [LowT, HighT]: the
+    // point below LowT stays in, a point at HighT or at LowT is out.
     Pattern(n).Constant_Step = 0;
     for (int i = 1; i <= 100; ++i) TXV(i, n) = 10.0f + 0.001f * float(i * i);  // 10.001 .. 20.0
     struct Case {
         float low, high;
         int lo, hi;
-    } cases[] = {{10.0205f, 10.04f, 4, 6}, {5.0f, 10.0f, 1, 1}, {19.0f, 25.0f, 94, 100}, {12.0f, 11.0f, 44, 31},
-                 {0.0f, 9.0f, 1, 0}};  // wholly below the pattern: no point, not point 1
+    } cases[] = {{10.0205f, 10.04f, 5, 6},         {5.0f, 10.0f, 1, 0},      {19.0f, 25.0f, 95, 100},
+                 {12.0f, 11.0f, 1, 0},              {0.0f, 9.0f, 1, 0},       {TXV(4, n), TXV(9, n), 4, 9},
+                 {TXV(100, n), 30.0f, 100, 100}};  // wholly below the pattern: no point, not point 1
     for (const Case& c : cases) {
         Pattern(n).LowT[0] = c.low, Pattern(n).HighT[0] = c.high;
         Excluded_Point_Ranges(Process_Job, n, range);
         EXPECT_EQ(range[0][0], c.lo) << c.low;
         EXPECT_EQ(range[0][1], c.hi) << c.high;
+        for (int i = 1; i <= 100; ++i)
+            EXPECT_EQ(Point_In_Excluded_Region(Process_Job, n, i), TXV(i, n) >= c.low && TXV(i, n) <= c.high)
+                << c.low << " " << c.high << " point " << i;
     }
 
     // A zero step gives no excluded point rather than an undefined conversion.
@@ -251,8 +264,7 @@ TEST_F(AgreementFactors, ExcludedRegionsByStepOrByTheAbscissaTable) {
     Pattern(n).Step = 0.0f;
     Pattern(n).LowT[0] = 10.0f, Pattern(n).HighT[0] = 10.0f;  // 0/0
     Excluded_Point_Ranges(Process_Job, n, range);
-    EXPECT_EQ(range[0][0], 0);
-    EXPECT_EQ(range[0][1], 0);
+    EXPECT_GT(range[0][0], range[0][1]);
 }
 
 TEST_F(AgreementFactors, ExcludedPointsAddNothingAndDurbinWatsonSpansTheGap) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -468,6 +469,33 @@ TEST_F(PatternReport, InstrumentLinesOfTheMonochromatorAndAbsorption) {
     Write_Input_Output_Options(Process_Job);
     EXPECT_EQ(summary2.Output().substr(0, 45), "\n => Invalid instr parameter for pattern:  1\n");
     EXPECT_EQ(listing2.Output().find("Invalid"), std::string::npos);
+}
+
+// A positive muR above 1 selects the two-term cylinder formula, fit for small muR only: the
+// summary, the listing and the screen say so; at 1 and with the Lobanov formula they do not.
+TEST_F(PatternReport, TwoTermAbsorptionAboveOneIsWarned) {
+    const std::string warning = " => W A R N I N G: muR =  1.500 > 1: the two-term formula is for small muR; a negative"
+                                " muR selects the Lobanov and Alte da Veiga formula";
+    struct Case {
+        float mur;
+        int iabscor;
+        bool warned;
+    } cases[] = {{1.5f, 2, true}, {1.0f, 2, false}, {1.5f, 4, false}};
+    for (const Case& c : cases) {
+        Xray_Pattern_Setup(Pattern(1));
+        Pattern(1).muR = c.mur;
+        Pattern(1).Iabscor = c.iabscor;
+        Refinement_Model::Screen_Message_Capture screen;
+        test_support::Report_File listing(7, "prep_mur_out"), summary(8, "prep_mur_sum");
+        Write_Input_Output_Options(Process_Job);
+        const std::vector<std::string>& lines = screen.Lines();
+        const bool on_screen = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(warning.substr(4)) != std::string::npos;
+        });
+        EXPECT_EQ(summary.Output().find(warning + "\n") != std::string::npos, c.warned) << c.mur << summary.Output();
+        EXPECT_EQ(listing.Output().find(warning + "\n") != std::string::npos, c.warned) << c.mur;
+        EXPECT_EQ(on_screen, c.warned) << c.mur;
+    }
 }
 
 TEST_F(PatternReport, CyclesForcedToOneForCalculationsAndSearches) {

@@ -39,7 +39,8 @@ TEST_P(Bragg_Positions, AgreeWithTheMetricAndTheLibraryCount) {
     const float lambda = 1.5406f;
     bench.Pattern_2Theta(lambda, 10.0f, 0.05f, 110.0f);
     bench.Phase_From(1, c.symbol, c.lengths, c.angles);
-    Refinement_Model::Phase[0].Jbt = 2;  // profile matching: the window ends at Thmax
+    // profile matching, whose window reaches past Thmax by the peak window as any phase's
+    Refinement_Model::Phase[0].Jbt = 2;
     Refinement_Model::Phase[0].Nat = 0;
     ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
 
@@ -68,11 +69,12 @@ TEST_P(Bragg_Positions, AgreeWithTheMetricAndTheLibraryCount) {
     const float smin = std::sin(5.0 * Rad) / lambda, smax = std::sin(55.0 * Rad) / lambda;
     Generate_Reflection_List(Refinement_Model::Phase[0].Cell, Refinement_Model::Phase[0].Phase_Space_Group, true, smin,
                              smax, num, std::span<Hkl_Entry_Type>(list.data(), list.size()));
-    EXPECT_EQ(int(stored.size()), num);
     std::set<std::tuple<int, int, int, int>> library, ours;
     for (int i = 0; i < num; ++i) library.insert({list[std::size_t(i)].Hkl[0], list[std::size_t(i)].Hkl[1],
                                                   list[std::size_t(i)].Hkl[2], list[std::size_t(i)].Mult});
-    for (const auto& r : stored) ours.insert({r.h, r.k, r.l, r.mult});
+    // Up to Thmax the library's list; past it the reflections the peak window reaches.
+    for (const auto& r : stored)
+        if (r.position <= 110.0f) ours.insert({r.h, r.k, r.l, r.mult});
     EXPECT_EQ(ours, library);
 }
 

@@ -1,0 +1,178 @@
+// The built console program's exported files and its excluded regions, run as a process on the
+// example's simulated anglesite pattern (examples/pbso4): the sigma of the Fourier files of a
+// powder pattern, and one rule for the excluded regions of a pattern without a constant step
+// across the agreement factors, the profile file and the powder CIF.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.hpp"
+#include "tests/support/program_run.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Run_Refx(const std::vector<std::string>& args) { return test_support::Run_Program(REFX_PROGRAM, args); }
+
+// The example's control file with `edit` applied to its lines, written as pbso4.rcf.
+template <class Edit>
+void Write_Control_File(Edit edit) {
+    std::vector<std::string> lines = test_support::Read_Lines(fs::path(REFX_EXAMPLES) / "pbso4.rcf");
+    ASSERT_GT(lines.size(), 15u);
+    edit(lines);
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    test_support::Write_File("pbso4.rcf", text);
+}
+
+// Rows of the output-option line (Ipr ... Fou) and of the control line (NCY ... Thmax).
+constexpr std::size_t Output_Options = 5, Control_Line = 10;
+
+// h k l -> (F, sigma) of the Fourier file in the Fou 2 and -2 layout (3I4,2F8.2).
+std::map<std::string, std::pair<double, double>> Fourier_Rows(const fs::path& file) {
+    std::map<std::string, std::pair<double, double>> rows;
+    for (const std::string& line : test_support::Read_Lines(file)) {
+        if (line.size() < 28 || line.rfind(" Phase no.:", 0) == 0) continue;
+        rows[line.substr(0, 12)] = {std::stod(line.substr(12, 8)), std::stod(line.substr(20, 8))};
+    }
+    return rows;
+}
+
+// The example refined for three cycles with the given Fou; its Fourier file's rows.
+std::map<std::string, std::pair<double, double>> Run_With_Fou(const std::string& fou) {
+    test_support::Scratch_Directory dir("refx_exports_fou" + fou, true);
+    fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "pbso4.dat");
+    Write_Control_File([&](std::vector<std::string>& l) {
+        l[Output_Options] = test_support::Replace_Word(l[Output_Options], 14, fou);
+        l[Control_Line] = test_support::Replace_Word(l[Control_Line], 0, "3");
+    });
+    EXPECT_EQ(Run_Refx({"pbso4"}), 0) << test_support::Read_File("stdout.txt");
+    return Fourier_Rows("pbso4.fou");
+}
+
+// sigma(Fo) of the Fou 2 file (the HKLF 3 pair of the SHELX export) is sigma(Fo^2)/(2 Fo): its
+// relative value is that of the Fou -2 file, reflection by reflection, within the rounding of
+// the two decimals (it was 0.00 for most rows: the variance of a ratio added to Fc^2).
+TEST(Refx_Exports, FourierSigmaOfAPowderPatternFollowsTheCountingStatistics) {
+    const auto two = Run_With_Fou("2"), minus_two = Run_With_Fou("-2");
+    ASSERT_GT(two.size(), 50u);
+    ASSERT_EQ(two.size(), minus_two.size());
+    int compared = 0;
+    for (const auto& [hkl, row] : two) {
+        const auto it = minus_two.find(hkl);
+        ASSERT_NE(it, minus_two.end()) << hkl;
+        const auto [f, sigma] = row;
+        const auto [fm, sigma_m] = it->second;
+        if (f > 1.0) EXPECT_GT(sigma, 0.0) << hkl;
+        if (f < 5.0 || fm < 5.0) continue;
+        ++compared;
+        EXPECT_NEAR(sigma / f, sigma_m / fm, 0.006 / f + 0.006 / fm) << hkl << ": " << f << " " << sigma << " against " << fm
+                                                                      << " " << sigma_m;
+    }
+    EXPECT_GT(compared, 50);
+}
+
+// A pattern without a constant step (XYDATA, Ins 10) with excluded regions whose limits fall on
+// abscissas, 20.00-22.00 and 40.00-42.00: every path leaves out exactly the points in
+// [LowT, HighT]. The CIF lists every other point, its Rp recomputed from its own loop equals its
+// _pd_proc_ls_prof_R_factor (the refinement's), and the profile file shows the points at the
+// limits excluded (no difference) and the points next to them refined (the point below each
+// LowT was left out of the refinement and shown in the profile file, a spike at Ycalc =
+// background).
+TEST(Refx_Exports, ExcludedRegionsOnAbscissasAreOneRuleAcrossTheFiles) {
+    test_support::Scratch_Directory dir("refx_exports_excluded", true);
+    const std::vector<std::string> dat = test_support::Read_Lines(fs::path(REFX_EXAMPLES) / "pbso4.dat");
+    ASSERT_GT(dat.size(), 2u);
+    std::vector<double> counts;
+    for (std::size_t i = 1; i < dat.size(); ++i) {
+        std::istringstream row(dat[i]);
+        for (double c; row >> c;) counts.push_back(c);
+    }
+    std::string xy = "XYDATA\nINTER   1.0  1.0  0\nTEMP  300.0\n! anglesite\n! x y sigma\n! --\n";
+    std::vector<double> x;
+    for (std::size_t i = 0; i < counts.size() && 10.0 + 0.02 * double(i) < 60.0001; ++i) {
+        x.push_back(10.0 + 0.02 * double(i));
+        char line[64];
+        std::snprintf(line, sizeof line, "%10.4f %10.1f %10.3f\n", x.back(), counts[i], std::sqrt(std::max(counts[i], 1.0)));
+        xy += line;
+    }
+    test_support::Write_File("pbso4.xy", xy);
+    Write_Control_File([](std::vector<std::string>& l) {
+        l[Output_Options] = test_support::Replace_Word(l[Output_Options], 9, "1");     // Prf
+        l[Output_Options] = test_support::Replace_Word(l[Output_Options], 10, "10");   // Ins
+        l[Output_Options] = test_support::Replace_Word(l[Output_Options], 11, "-1");   // Rpa
+        l[Control_Line] = test_support::Replace_Word(l[Control_Line], 0, "3");         // NCY
+        l[Control_Line] = test_support::Replace_Word(l[Control_Line], 8, "60.0000");   // Thmax
+        l[13] = "   20.00    22.00";
+        l[14] = "   40.00    42.00";
+    });
+    ASSERT_EQ(Run_Refx({"pbso4", "pbso4.xy"}), 0) << test_support::Read_File("stdout.txt");
+    const auto excluded = [](double v) { return (v >= 19.99995 && v <= 22.00005) || (v >= 39.99995 && v <= 42.00005); };
+
+    // The CIF's point loop: the points outside the regions, by number, and its Rp.
+    const std::vector<std::string> cif = test_support::Read_Lines("pbso4_prof.cif");
+    std::vector<int> listed;
+    double sum_obs = 0.0, sum_diff = 0.0, r_factor = -1.0;
+    bool loop = false;
+    for (const std::string& line : cif) {
+        if (line.rfind("_pd_proc_ls_prof_R_factor", 0) == 0) r_factor = std::stod(line.substr(25));
+        if (line == "_pd_proc_intensity_bkg_calc") {
+            loop = true;
+            continue;
+        }
+        if (!loop) continue;
+        std::istringstream row(line);
+        int id = 0;
+        double position = 0.0, calc = 0.0;
+        std::string obs;
+        if (!(row >> id >> position >> obs >> calc)) {
+            if (!listed.empty()) break;
+            continue;
+        }
+        const double y = std::stod(obs.substr(0, obs.find('(')));
+        listed.push_back(id);
+        sum_obs += y;
+        sum_diff += std::fabs(y - calc);
+    }
+    std::vector<int> expected;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (!excluded(x[i])) expected.push_back(int(i) + 1);
+    EXPECT_EQ(listed, expected);
+    ASSERT_GT(r_factor, 0.0);
+    EXPECT_NEAR(100.0 * sum_diff / sum_obs, r_factor, 1.5e-4);
+
+    // The profile file: x, Yobs, Ycal, Yobs-Ycal (shifted down) and the background, tab-separated.
+    std::map<long, std::vector<double>> prf;  // by x in thousandths
+    for (const std::string& line : test_support::Read_Lines("pbso4.prf")) {
+        std::vector<double> v;
+        std::stringstream in(line);
+        for (std::string field; std::getline(in, field, '\t') && v.size() < 5;) {
+            try {
+                v.push_back(std::stod(field));
+            } catch (...) {
+                break;
+            }
+        }
+        if (v.size() == 5) prf[std::lround(v[0] * 1000.0)] = v;
+    }
+    ASSERT_EQ(prf.size(), x.size());
+    const double none = prf.at(21000)[3];  // the difference of an excluded point
+    for (const long at : {20000L, 22000L, 40000L, 42000L}) EXPECT_DOUBLE_EQ(prf.at(at)[3], none) << at;
+    // The points next to the limits were refined: Ycalc follows Yobs within the counting noise
+    // (left out, Ycalc stayed at the background, 170 counts below Yobs at 19.98).
+    for (const long at : {19980L, 22020L, 39980L, 42020L}) {
+        const std::vector<double>& row = prf.at(at);
+        EXPECT_NE(row[3], none) << at;
+        EXPECT_LT(std::fabs(row[1] - row[2]), 4.0 * std::sqrt(row[1])) << at << ": " << row[1] << " " << row[2];
+    }
+}
+
+}  // namespace
