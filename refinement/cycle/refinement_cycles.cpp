@@ -13,6 +13,7 @@
 #include "refinement/cycle/background.hpp"
 #include "refinement/cycle/cell_deviations.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/cycle/held_parameters.hpp"
 #include "refinement/cycle/normal_equations.hpp"
 #include "refinement/cycle/point_blocks.hpp"
 #include "refinement/cycle/stop_request.hpp"
@@ -336,6 +337,13 @@ void report_conditioning(Refinement_Job& job, int c, const Normal_Matrix_Diagnos
     both("");
 }
 
+// The parameters held in this cycle, named on the listing and the screen.
+void report_held(Refinement_Job& job, int c, const std::vector<Held_Parameter>& held) {
+    both("");
+    for (const std::string& line : Held_Parameter_Lines(job, c, held)) both(line);
+    both("");
+}
+
 // --- G. per-phase 3D viewer files -------------------------------------------------------------
 void write_viewer_files(Refinement_Job& job) {
     const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
@@ -536,17 +544,22 @@ bool solve_cycle(Refinement_Job& job, int c, int npar, float chi2, Cycle_Loop_Re
     for (int j = 1; j <= npar; ++j)
         for (int k = j + 1; k <= npar; ++k) rjac(job, k, j) = rjac(job, j, k);
     for (int a = 1; a <= npar; ++a) {
-        if (!(rjac(job, a, a) >= 1.0e-30f)) {  // zero, negative or not a number
+        // a zero diagonal (no derivative) is held in the solution; a negative one or not a
+        // number ends the run
+        if (!(rjac(job, a, a) >= 0.0f)) {
             singular_end(job, a, end_flag);
             return false;
         }
     }
+    state.Held.clear();
     if (npar > 0) {
-        Cycle_Routines.Solve(job, npar, job.Job.Condition_Value, &state.Conditioning);
         const float scale = std::max(1.0f, chi2);
+        Solve_Holding_Undetermined(job, Cycle_Routines.Solve, npar, double(scale), job.Job.Condition_Value,
+                                   state.Conditioning, state.Held);
         for (int b = 1; b <= npar; ++b)
             for (int a = 1; a <= npar; ++a) rjac(job, a, b) *= scale;
         state.Conditioning.Variance_Scale = double(scale);
+        if (!state.Held.empty()) report_held(job, c, state.Held);
         if (state.Conditioning.Near_Singular) report_conditioning(job, c, state.Conditioning);
     }
     for (int a = 1; a <= npar; ++a)
