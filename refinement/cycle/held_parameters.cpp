@@ -160,6 +160,32 @@ void Solve_Holding_Undetermined(Refinement_Job& job, Normal_Equation_Solver solv
     Mark_Held(job, npar, held, diagnosis);
 }
 
+std::vector<std::string> Parameter_Name_Lines(Refinement_Job& job, const std::string& lead,
+                                              const std::vector<int>& numbers) {
+    std::vector<std::string> lines;
+    std::string line = lead;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const std::string item = Name_Of(job, numbers[k]) + (k + 1 < numbers.size() ? "," : "");
+        if (line.size() + item.size() + 1 > 100 && line.size() > lead.size()) {
+            lines.push_back(line);
+            line = std::string(lead.size(), ' ');
+        }
+        line += " " + item;
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Summary_Deviation_Lines(Refinement_Job& job, int cycle, const Normal_Matrix_Diagnosis& diagnosis,
+                                                 const std::vector<Held_Parameter>& held) {
+    std::vector<std::string> lines;
+    if (!diagnosis.Undetermined.empty())
+        lines = Parameter_Name_Lines(job, " => no standard deviation can be computed (printed as NaN) for:",
+                                     diagnosis.Undetermined);
+    for (const std::string& line : Held_Parameter_Lines(job, cycle, held)) lines.push_back(line);
+    return lines;
+}
+
 std::vector<std::string> Held_Parameter_Lines(Refinement_Job& job, int cycle, const std::vector<Held_Parameter>& held) {
     std::vector<std::string> lines;
     if (held.empty()) return lines;

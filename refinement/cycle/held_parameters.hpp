@@ -46,6 +46,16 @@ void Solve_Holding_Undetermined(Refinement_Model::Refinement_Job& job, Normal_Eq
                                 float& condition, Normal_Matrix_Diagnosis& diagnosis,
                                 std::vector<Held_Parameter>& held);
 
+// The names of the parameters, as many to a line as fit in 100 columns after the lead text.
+std::vector<std::string> Parameter_Name_Lines(Refinement_Model::Refinement_Job& job, const std::string& lead,
+                                              const std::vector<int>& numbers);
+
+// The summary's lines on the standard deviations printed as NaN after the last solution: the
+// parameters the diagnosis found without a variance and those held (none: no line).
+std::vector<std::string> Summary_Deviation_Lines(Refinement_Model::Refinement_Job& job, int cycle,
+                                                 const Normal_Matrix_Diagnosis& diagnosis,
+                                                 const std::vector<Held_Parameter>& held);
+
 // The lines that name the held parameters, for the listing and the screen.
 std::vector<std::string> Held_Parameter_Lines(Refinement_Model::Refinement_Job& job, int cycle,
                                               const std::vector<Held_Parameter>& held);

@@ -300,18 +300,8 @@ void both(const std::string& line) {
     Write_Screen_Message(line);
 }
 
-// The names of the parameters, as many to a line as fit in 100 columns after the lead text.
 void list_names(Refinement_Job& job, const std::string& lead, const std::vector<int>& numbers) {
-    std::string line = lead;
-    for (std::size_t k = 0; k < numbers.size(); ++k) {
-        const std::string item = name(job, numbers[k]) + (k + 1 < numbers.size() ? "," : "");
-        if (line.size() + item.size() + 1 > 100 && line.size() > lead.size()) {
-            both(line);
-            line = std::string(lead.size(), ' ');
-        }
-        line += " " + item;
-    }
-    both(line);
+    for (const std::string& line : Parameter_Name_Lines(job, lead, numbers)) both(line);
 }
 
 void report_conditioning(Refinement_Job& job, int c, const Normal_Matrix_Diagnosis& d) {
