@@ -91,13 +91,15 @@ const Values Xray_Values = {{"ncy", "  1"}, {"zero", "-0.01230"}, {"pbx", " 0.18
                             {"scale", " 0.00180000"}, {"u", " 0.01410"}, {"v", "-0.01190"}, {"w", " 0.00360"},
                             {"y", " 0.08200"},    {"a", "  8.479000"}, {"b", "  5.397000"}, {"c", "  6.958000"}};
 
-// The X-ray job's text with S_L and D_L refined as parameters 21 and 22.
-std::string Xray_With_Axial_Lengths() {
+// The X-ray job's text with S_L and D_L refined as parameters 21 and 22 (at the template's
+// 0.02 and 0.03, or at the values given).
+std::string Xray_With_Axial_Lengths(const char* lengths = nullptr) {
     std::string text = Control_Text(Xray_Template, Xray_Values);
     const auto replace = [&text](const std::string& from, const std::string& to) {
         const std::size_t at = text.find(from);
         if (at != std::string::npos) text.replace(at, from.size(), to);
     };
+    if (lengths != nullptr) replace("  0.02000  0.03000\n", std::string(lengths) + "\n");
     replace("   20    !Number of refined parameters", "   22    !Number of refined parameters");
     replace("      0.00      0.00      0.00      0.00      0.00      0.00      0.00      0.00\n!  2Th1",
             "      0.00      0.00      0.00      0.00      0.00      0.00    211.00    221.00\n!  2Th1");
@@ -162,12 +164,14 @@ struct Run_Through : ::testing::Test {
     std::unique_ptr<test_support::Scratch_Directory> dir;
 };
 
-// One refined parameter of the table: its number, relative step and the step's floor.
+// One refined parameter of the table: its number, relative step and the step's floor, and the
+// part of the column's largest derivative that the analytic one may differ by.
 struct Parameter_Case {
     const char* name;
     int number;
     double step;
     double floor;
+    double tolerance = 5.0e-3;
 };
 
 using Reflection_Routine = void (*)(Refinement_Model::Refinement_Job&, int k, int n, int& neg_g, int& neg_l);
@@ -300,7 +304,7 @@ void Check_Point_Derivatives(Reflection_Routine reflection, Point_Routine point,
             const double numeric = (up[std::size_t(i - 1)] - down[std::size_t(i - 1)]) / (2.0 * step);
             // YC is a 4-byte real: a small part on a high point moves it by a few of its units.
             const double rounding = 4.0 * 6.0e-8 * std::fabs(y[std::size_t(i - 1)]) / (2.0 * step);
-            EXPECT_NEAR(deriv[a][std::size_t(c.number - 1)], numeric, 5.0e-3 * largest + rounding)
+            EXPECT_NEAR(deriv[a][std::size_t(c.number - 1)], numeric, c.tolerance * largest + rounding)
                 << c.name << " at point " << i << " (x = " << Pattern_Point_Arrays.TXV(i - 1, n - 1) << ")";
         }
     }
@@ -362,6 +366,21 @@ TEST_F(Run_Through, ConstantWavelengthXrayPointDerivativesAgreeWithCentralDiffer
     Set_Up_Job_Text(Xray_With_Axial_Lengths(), "   10.0000    0.0200  120.0000\n", 5501);
     ASSERT_EQ(Job.N_Refined_Parameters, 22);
     std::vector<Parameter_Case> table = Energy_And_Xray_Rows();
+    table.insert(table.end(), {{"S_L", 21, 1.0e-2, 1.0e-5}, {"D_L", 22, 1.0e-2, 1.0e-5}});
+    Check_Point_Derivatives(Refinement_Cycle::Calc_Reflection_CW, Refinement_Cycle::Calc_Point_Profile_CW, table);
+}
+
+// The position derivatives of the axial-divergence profile leave out the movement of its
+// quadrature angles with 2theta0. With S_L and D_L a tenth of the above (0.001, 0.002) that
+// part shows in the cell and zero columns at the lowest angles: measured just over 0.5 % of the
+// column's largest derivative (c at 29.7 degrees, 5.65e5 of 1.13e8), where every other term
+// stays within 0.5 %. Those four columns are held to 1 %, the others to the usual 0.5 %.
+TEST_F(Run_Through, ConstantWavelengthXrayWithSmallAxialLengthsKeepsTheLeftOutTermSmall) {
+    Set_Up_Job_Text(Xray_With_Axial_Lengths("  0.00100  0.00200"), "   10.0000    0.0200  120.0000\n", 5501);
+    ASSERT_EQ(Job.N_Refined_Parameters, 22);
+    std::vector<Parameter_Case> table = Energy_And_Xray_Rows();
+    for (Parameter_Case& c : table)
+        if (c.number == 1 || c.number >= 18) c.tolerance = 1.0e-2;
     table.insert(table.end(), {{"S_L", 21, 1.0e-2, 1.0e-5}, {"D_L", 22, 1.0e-2, 1.0e-5}});
     Check_Point_Derivatives(Refinement_Cycle::Calc_Reflection_CW, Refinement_Cycle::Calc_Point_Profile_CW, table);
 }
