@@ -138,5 +138,11 @@ void set_neutron_lengths(const Site_Atom_List_Type& atoms, std::optional<int> un
 
 // True when the work tables exist with the extents of these lists and group.
 bool tables_fit(int n_at, int n_ref, int n_op);
+// The key of the fixed tables for these arguments, and whether the tables hold it.
+Fcalc_Table_Key_Type table_key(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms,
+                               const Symmetry_Group_Type& group, std::optional<std::string_view> mode,
+                               std::optional<float> wavelength);
+bool tables_hold(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms, const Symmetry_Group_Type& group,
+                 std::optional<std::string_view> mode, std::optional<float> wavelength);
 
 }  // namespace LTMD_Fcalc::detail

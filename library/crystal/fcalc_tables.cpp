@@ -149,8 +149,50 @@ void Allocate_Fcalc_Work_Tables(const Hkl_Set_Type& reflections, const Site_Atom
     Bj_Written = false;
 
     Fill_Fcalc_Fixed_Tables(reflections, atoms, group, mode, wavelength, unit);
-    if (!Fcalc_Error) Fcalc_Tables_Ready = true;
+    if (!Fcalc_Error) {
+        Fcalc_Tables_Ready = true;
+        Fcalc_Table_Key = table_key(reflections, atoms, group, mode, wavelength);
+    }
 }
+
+namespace detail {
+
+Fcalc_Table_Key_Type table_key(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms,
+                               const Symmetry_Group_Type& group, std::optional<std::string_view> mode,
+                               std::optional<float> wavelength) {
+    Fcalc_Table_Key_Type k;
+    k.Radiation = radiation_code(mode);
+    k.Wavelength = wavelength;
+    for (int i = 0; i < atom_count(atoms); ++i)
+        k.Species.push_back(atoms.Atom[std::size_t(i)].Chem_Symbol + "/" + atoms.Atom[std::size_t(i)].Scatt_Symbol);
+    for (int r = 0; r < reflection_count(reflections); ++r) k.Hkl.push_back(hkl_of(reflections.Ref[std::size_t(r)]));
+    k.Operators = group.SYMOPSYMB;
+    k.Centric_Code = group.Centric_Code;
+    k.Lattice_Points = group.Num_Lattice_Points;
+    return k;
+}
+
+bool tables_hold(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms, const Symmetry_Group_Type& group,
+                 std::optional<std::string_view> mode, std::optional<float> wavelength) {
+    const Fcalc_Table_Key_Type& k = Fcalc_Table_Key;
+    const int n_at = atom_count(atoms), n_ref = reflection_count(reflections);
+    if (k.Radiation != radiation_code(mode) || k.Wavelength != wavelength || k.Operators != group.SYMOPSYMB ||
+        k.Centric_Code != group.Centric_Code || k.Lattice_Points != group.Num_Lattice_Points ||
+        k.Species.size() != std::size_t(n_at) || k.Hkl.size() != std::size_t(n_ref))
+        return false;
+    for (int i = 0; i < n_at; ++i) {
+        const Site_Atom_Type& a = atoms.Atom[std::size_t(i)];
+        const std::string& s = k.Species[std::size_t(i)];
+        if (s.size() != a.Chem_Symbol.size() + 1 + a.Scatt_Symbol.size() || s.compare(0, a.Chem_Symbol.size(), a.Chem_Symbol) != 0 ||
+            s.compare(a.Chem_Symbol.size() + 1, std::string::npos, a.Scatt_Symbol) != 0)
+            return false;
+    }
+    for (int r = 0; r < n_ref; ++r)
+        if (!(k.Hkl[std::size_t(r)] == hkl_of(reflections.Ref[std::size_t(r)]))) return false;
+    return true;
+}
+
+}  // namespace detail
 
 void Init_Fcalc_Work_Tables(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms,
                             const Symmetry_Group_Type& group, std::optional<std::string_view> mode,

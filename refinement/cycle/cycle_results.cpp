@@ -10,6 +10,7 @@
 
 #include "platform/runtime/format.hpp"
 #include "refinement/cycle/cycle_closing.hpp"
+#include "refinement/cycle/held_parameters.hpp"
 #include "refinement/cycle/cycle_results_internal.hpp"
 #include "refinement/cycle/phase_listing.hpp"
 #include "refinement/cycle/profile_results.hpp"
@@ -82,6 +83,10 @@ void Start_Cycle(Refinement_Job& job, int c, int code) {
         runtime::Write_Line(Summary_Unit, "");
         runtime::Write(Summary_Unit, "(A,I4)", " => No. of fitted parameters: ", job.Job.N_Refined_Parameters);
         runtime::Write_Line(Summary_Unit, "");
+        // what the screen and the listing say of the deviations printed as NaN below
+        const auto lines = Summary_Deviation_Lines(job, c, job.Cycle_Loop_State.Conditioning, job.Cycle_Loop_State.Held);
+        for (const std::string& line : lines) runtime::Write_Line(Summary_Unit, line);
+        if (!lines.empty()) runtime::Write_Line(Summary_Unit, "");
     }
     if (job.Job.Cry == 0 && Cycle_Results_Calls.Global_Statistics) {
         for (int p = 1; p <= Model_View_Pattern_Count(job); ++p) {

@@ -13,6 +13,7 @@
 #include "refinement/cycle/background.hpp"
 #include "refinement/cycle/cell_deviations.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/cycle/held_parameters.hpp"
 #include "refinement/cycle/normal_equations.hpp"
 #include "refinement/cycle/point_blocks.hpp"
 #include "refinement/cycle/stop_request.hpp"
@@ -299,18 +300,8 @@ void both(const std::string& line) {
     Write_Screen_Message(line);
 }
 
-// The names of the parameters, as many to a line as fit in 100 columns after the lead text.
 void list_names(Refinement_Job& job, const std::string& lead, const std::vector<int>& numbers) {
-    std::string line = lead;
-    for (std::size_t k = 0; k < numbers.size(); ++k) {
-        const std::string item = name(job, numbers[k]) + (k + 1 < numbers.size() ? "," : "");
-        if (line.size() + item.size() + 1 > 100 && line.size() > lead.size()) {
-            both(line);
-            line = std::string(lead.size(), ' ');
-        }
-        line += " " + item;
-    }
-    both(line);
+    for (const std::string& line : Parameter_Name_Lines(job, lead, numbers)) both(line);
 }
 
 void report_conditioning(Refinement_Job& job, int c, const Normal_Matrix_Diagnosis& d) {
@@ -333,6 +324,13 @@ void report_conditioning(Refinement_Job& job, int c, const Normal_Matrix_Diagnos
         both(runtime::Format("(A,F8.4,A)", "       correlation", p.Correlation, ": ") + name(job, p.First) + " & " +
              name(job, p.Second));
     both("    -> the data do not determine these parameters together: fix or constrain some of them");
+    both("");
+}
+
+// The parameters held in this cycle, named on the listing and the screen.
+void report_held(Refinement_Job& job, int c, const std::vector<Held_Parameter>& held) {
+    both("");
+    for (const std::string& line : Held_Parameter_Lines(job, c, held)) both(line);
     both("");
 }
 
@@ -580,17 +578,24 @@ bool solve_cycle(Refinement_Job& job, int c, int npar, float chi2, Cycle_Loop_Re
     for (int j = 1; j <= npar; ++j)
         for (int k = j + 1; k <= npar; ++k) rjac(job, k, j) = rjac(job, j, k);
     for (int a = 1; a <= npar; ++a) {
-        if (!(rjac(job, a, a) >= 1.0e-30f)) {  // zero, negative or not a number
+        // A zero diagonal (no derivative) is held in the solution, unless Chi2 has been
+        // growing: then the cycles diverge and the run ends saying so. A negative diagonal or
+        // one that is not a number ends the run.
+        const float d = rjac(job, a, a);
+        if (!(d >= 0.0f) || (d < 1.0e-30f && chi2_grew(job.Cycle_Loop_State, c, chi2))) {
             singular_end(job, c, a, chi2, end_flag);
             return false;
         }
     }
+    state.Held.clear();
     if (npar > 0) {
-        Cycle_Routines.Solve(job, npar, job.Job.Condition_Value, &state.Conditioning);
         const float scale = std::max(1.0f, chi2);
+        Solve_Holding_Undetermined(job, Cycle_Routines.Solve, npar, double(scale), job.Job.Condition_Value,
+                                   state.Conditioning, state.Held);
         for (int b = 1; b <= npar; ++b)
             for (int a = 1; a <= npar; ++a) rjac(job, a, b) *= scale;
         state.Conditioning.Variance_Scale = double(scale);
+        if (!state.Held.empty()) report_held(job, c, state.Held);
         if (state.Conditioning.Near_Singular) report_conditioning(job, c, state.Conditioning);
     }
     for (int a = 1; a <= npar; ++a)

@@ -52,6 +52,18 @@ struct Normal_Matrix_Diagnosis {
     double Covariance(int i, int j) const;
 };
 
+// A refined parameter that the data of a cycle do not determine, held at its value (no shift,
+// no standard deviation) while the others refine: its column of the normal matrix is zero, or
+// a combination of the columns of parameters kept before it, or its solution gave a standard
+// deviation beyond any meaningful range of its kind (a coordinate's beyond a cell edge).
+struct Held_Parameter {
+    enum class Reason { No_Derivative, Dependent, Deviation_Beyond_Range };
+    int Number = 0;  // 1-based parameter number
+    Reason Why = Reason::No_Derivative;
+    std::vector<int> Combination;  // Dependent: the kept parameters its column is made of
+    double Deviation = 0.0;        // Deviation_Beyond_Range: the deviation the solution gave
+};
+
 // What the loop keeps from one cycle to the next within a run (reset at its start).
 struct Cycle_Loop_Record {
     std::vector<float> Previous_Shifts;  // the last shift used whole, per parameter
@@ -65,6 +77,7 @@ struct Cycle_Loop_Record {
     // The conditioning of the last solution, with the inverse in double precision that the
     // standard deviations fall back on (Refined_Parameter_Sigma).
     Normal_Matrix_Diagnosis Conditioning;
+    std::vector<Held_Parameter> Held;  // the parameters the last solution held
 };
 
 // Year, month, day of the month, offset from UTC in minutes, hour, minute, second,

@@ -176,6 +176,40 @@ TEST_F(Fcalc_Fixture, LatticeForbiddenReflectionsVanish) {
 
 INSTANTIATE_TEST_SUITE_P(SmallStructures, Direct_Sum, ::testing::Range(0, 5));
 
+// The list routine builds its tables again when they were built for another radiation, another
+// species or another list of the same sizes: each call then agrees with the direct sum (the
+// neutron sum once took the X-ray form factors, and an O atom after an Fe atom Fe's table).
+TEST_F(Fcalc_Fixture, ListTablesFollowRadiationSpeciesAndReflections) {
+    const Structure_Case sc = structures()[2];
+    const Symmetry_Group_Type g = space_group(sc.group);
+    Hkl_Set_Type list = reflection_list(cell(sc.lengths, sc.angles), {{1, 2, 3}, {-1, -1, 2}, {2, 0, 1}});
+    Hkl_Set_Type other = reflection_list(cell(sc.lengths, sc.angles), {{0, 1, 1}, {3, 1, 0}, {1, 1, 1}});
+    const Site_Atom_List_Type fe = atom_list({atom("A1", "Fe", "Fe", {0.1234f, 0.3456f, 0.2109f}, 1.0f, 0.6f)});
+    const Site_Atom_List_Type o = atom_list({atom("A1", "O", "O", {0.1234f, 0.3456f, 0.2109f}, 1.0f, 0.6f)});
+    struct Step {
+        const char* what;
+        const Site_Atom_List_Type* atoms;
+        Hkl_Set_Type* reflections;
+        std::optional<std::string_view> mode;
+    };
+    const Step steps[] = {{"Fe, X-rays", &fe, &list, std::nullopt},
+                          {"Fe, neutrons", &fe, &list, "NUC"},
+                          {"O, neutrons", &o, &list, "NUC"},
+                          {"O, X-rays", &o, &list, "XRA"},
+                          {"O, X-rays, another list", &o, &other, "XRA"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        LTMD_Fcalc::Fcalc_Reflection_List(*step.atoms, g, *step.reflections, step.mode);
+        ASSERT_FALSE(LTMD_Fcalc::Fcalc_Error) << LTMD_Fcalc::Fcalc_Error_Message;
+        const Radiation radiation = step.mode == std::optional<std::string_view>("NUC") ? Radiation::Neutron : Radiation::Xray;
+        for (const auto& r : step.reflections->Ref) {
+            const Direct_Result d = direct_sum(r.Hkl, r.Stl, *step.atoms, g, radiation, std::nullopt);
+            EXPECT_NEAR(r.A, d.f.real(), 1e-4 * d.bound) << r.Hkl[0] << " " << r.Hkl[1] << " " << r.Hkl[2];
+            EXPECT_NEAR(r.B, d.f.imag(), 1e-4 * d.bound);
+        }
+    }
+}
+
 // Friedel's law broken by the anomalous terms: |F(h)| and |F(-h)| differ measurably in the
 // acentric structure, and agree when no wavelength is given.
 TEST_F(Fcalc_Fixture, AnomalousScatteringBreaksFriedelsLawOnlyWithAWavelength) {

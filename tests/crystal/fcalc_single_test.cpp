@@ -186,16 +186,21 @@ TEST(Fcalc_Single, KnownValuesAndLimits) {
     EXPECT_EQ(fc, Complex_sp(0.0f, 0.0f));
     EXPECT_EQ(d, std::vector<float>(3, 7.0f));
 
-    const Site_Atom_List_Type one = atom_list({atom("Ni1", "Ni", "Ni", {0.0f, 0.0f, 0.0f})});
-    LTMD_Fcalc::Prepare_Fcalc_Work(one, "NUC");
-    const float b = LTMD_Fcalc::Single_AFP[0];
-    EXPECT_NEAR(b, 1.03f, 1e-6f);
-    for (const Vec3<int>& h : std::vector<Vec3<int>>{{0, 0, 0}, {1, 0, 0}, {3, -2, 5}}) {
-        LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "N", h, 0.3f, one, p1, sf2, nullptr, &fc);
-        EXPECT_FLOAT_EQ(fc.real(), b);
-        EXPECT_EQ(fc.imag(), 0.0f);
-        EXPECT_FLOAT_EQ(sf2, b * b);
+    // One atom at the origin: F is its coherent length (Sears 1992: Ni 10.3 fm, Sm 0.80 fm).
+    for (const auto& [species, length] : std::vector<std::pair<const char*, float>>{{"Ni", 1.03f}, {"Sm", 0.08f}}) {
+        SCOPED_TRACE(species);
+        const Site_Atom_List_Type single = atom_list({atom("A1", species, species, {0.0f, 0.0f, 0.0f})});
+        LTMD_Fcalc::Prepare_Fcalc_Work(single, "NUC");
+        const float b = LTMD_Fcalc::Single_AFP[0];
+        EXPECT_NEAR(b, length, 1e-6f);
+        for (const Vec3<int>& h : std::vector<Vec3<int>>{{0, 0, 0}, {1, 0, 0}, {3, -2, 5}}) {
+            LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "N", h, 0.3f, single, p1, sf2, nullptr, &fc);
+            EXPECT_FLOAT_EQ(fc.real(), b);
+            EXPECT_EQ(fc.imag(), 0.0f);
+            EXPECT_FLOAT_EQ(sf2, b * b);
+        }
     }
+    const Site_Atom_List_Type one = atom_list({atom("Ni1", "Ni", "Ni", {0.0f, 0.0f, 0.0f})});
 
     // Electrons at s = 0: the forward limit 0.023934 sum a_i b_i of the Mott-Bethe formula, and
     // continuity with small s.

@@ -2,9 +2,13 @@
 // by atom label with their defaults, fill, refill and release.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <new>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +75,50 @@ TEST_F(ElementTable, EntriesListedWithAllFields) {
         EXPECT_EQ(e.Incoherent_Cross_Section, f.incoherent);
         EXPECT_EQ(e.Absorption_Cross_Section, f.absorption);
     }
+}
+
+// Half a unit in the last decimal the table's value needs (0.034 -> 0.0005), at most 6 decimals.
+double Half_Last_Decimal(float value) {
+    if (value == 0.0f) return 1e-6;  // a missing value is no rounding
+    double unit = 1.0;
+    for (int d = 0; d < 6; ++d, unit /= 10.0) {
+        const double scaled = double(value) / unit;
+        if (std::fabs(scaled - std::round(scaled)) < 1e-3) break;
+    }
+    return 0.5 * unit * (1.0 + 1e-6);
+}
+
+// Every element of the reference copy of Sears (1992) (data/neutron_sears1992.tsv, written
+// from cctbx by scripts/tables/neutron_reference.py) agrees with the table to the last decimal
+// the table lists. Hf's length is the one difference: cctbx holds 7.70 fm where another copy
+// of the same table (python3-periodictable) and this table hold 7.77 fm.
+TEST_F(ElementTable, NeutronColumnsAgreeWithThePublishedTable) {
+    Fill_Element_Table();
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/neutron_sears1992.tsv");
+    ASSERT_TRUE(in) << "reference missing";
+    std::string line;
+    int compared = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || line.rfind("z\t", 0) == 0) continue;
+        std::istringstream fields(line);
+        int z = 0;
+        std::string symbol;
+        double b = 0.0, absorption = 0.0;
+        fields >> z >> symbol >> b >> absorption;
+        ASSERT_FALSE(fields.fail()) << line;
+        const Element_Data_Type& e = entry(z);
+        SCOPED_TRACE(symbol);
+        // each value as the table rounds it (Bi's absorption 0.0338 is listed as 0.034)
+        if (symbol != "Hf") EXPECT_NEAR(e.Coherent_Length, b, Half_Last_Decimal(e.Coherent_Length));
+        EXPECT_NEAR(e.Absorption_Cross_Section, absorption, Half_Last_Decimal(e.Absorption_Cross_Section));
+        ++compared;
+    }
+    EXPECT_EQ(compared, 85);
+    // the entries that were wrong: Sm's length (0.80 fm), Ne's and Hf's absorption
+    EXPECT_FLOAT_EQ(entry(62).Coherent_Length, 0.08f);
+    EXPECT_FLOAT_EQ(entry(10).Absorption_Cross_Section, 0.039f);
+    EXPECT_FLOAT_EQ(entry(72).Absorption_Cross_Section, 104.1f);
+    EXPECT_FLOAT_EQ(entry(72).Coherent_Length, 0.777f);
 }
 
 TEST_F(ElementTable, OrderSymbolsAndSlotRules) {

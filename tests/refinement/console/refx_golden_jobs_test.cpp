@@ -313,6 +313,9 @@ TEST(Refx_Golden_Jobs, TimeOfFlightCellRefinedWithDtt1IsReportedNearSingular) {
         ASSERT_EQ(sigmas.count(name), 1u) << name;
         EXPECT_TRUE(std::isnan(sigmas.at(name)) || sigmas.at(name) > 0.0) << name << " " << sigmas.at(name);
     }
+    // The summary explains its NaN deviations as the listing does.
+    const std::string summary = test_support::Read_File("pbso4_tof.sum");
+    if (summary.find("NaN") != std::string::npos) EXPECT_NE(summary.find("printed as NaN"), std::string::npos) << summary;
 
     // Dtt1 fixed (parameter 2 goes to c): the ordinary job.
     std::string fixed = control;

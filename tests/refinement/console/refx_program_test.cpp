@@ -449,22 +449,29 @@ TEST(Refx_Program, AStructureOrDataFileGivenAsTheCodeSaysHowToMakeAControlFile) 
     EXPECT_TRUE(fs::exists("pbso4.sum"));
 }
 
-// A job whose cycles stop at a singular matrix writes no results: the program says so and
-// ends with a failure status, so that a script does not take it for a refinement.
-TEST(Refx_Program, SingularMatrixEndsWithNonZeroStatus) {
+// Refined parameters that change nothing (the coordinates of a sulphur with occupancy 0) are
+// held at their values and named on the screen, in the listing and in the summary, while the
+// others refine: the job ends normally, where it once stopped at a singular matrix.
+TEST(Refx_Program, ParametersWithoutEffectAreHeldAndNamed) {
     test_support::Scratch_Directory dir("refx_singular", true);
     Copy_Example("singular");
-    // Sulphur with occupancy 0: its refined coordinates change nothing.
     std::string rcf = test_support::Read_File("singular.rcf");
     const std::string sulphur = "S      S       0.06000  0.25000  0.68000  0.50000   0.50000";
     const std::size_t at = rcf.find(sulphur);
     ASSERT_NE(at, std::string::npos);
     rcf.replace(at + sulphur.size() - 7, 7, "0.00000");
     std::ofstream("singular.rcf", std::ios::binary) << rcf;
-    EXPECT_EQ(Run_Refx({"singular"}), 1);
+    EXPECT_EQ(Run_Refx({"singular"}), 0);
     const std::string out = test_support::Read_File("stdout.txt");
-    EXPECT_TRUE(Contains(out, "Singular matrix")) << out;
-    EXPECT_FALSE(fs::exists("singular.prf"));
+    EXPECT_FALSE(Contains(out, "Singular")) << out;
+    for (const std::string& text : {out, test_support::Read_File("singular.out"), test_support::Read_File("singular.sum")}) {
+        EXPECT_TRUE(Contains(text, "W A R N I N G: parameters the data do not determine at cycle:")) << text;
+        EXPECT_TRUE(Contains(text, "       X_S_ph1: no derivative")) << text;
+        EXPECT_TRUE(Contains(text, "       Z_S_ph1: no derivative")) << text;
+    }
+    // held at their values: x and z of S as given
+    const std::string written = test_support::Read_File("singular.rcf");
+    EXPECT_TRUE(Contains(written, "S      S       0.06000  0.25000  0.68000")) << written;
 }
 
 TEST(Refx_Program, PromptWithoutAJob) {

@@ -39,10 +39,13 @@ std::string Masked(const std::string& text) {
 
 std::string Expected(const std::string& name) { return Masked(test_support::Read_File(Stops / name)); }
 
-// The job of the singular fixture in the current directory: its control file and the example's data.
-void Copy_Singular_Job() {
-    fs::copy_file(Stops / "singular.rcf", "singular.rcf", fs::copy_options::overwrite_existing);
-    fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "singular.dat", fs::copy_options::overwrite_existing);
+// The job of the overlap fixture in the current directory: its control file, the example's data
+// and a refinora.dim that allows 3 reflections at a point, so that cycle 1 stops the job.
+void Copy_Overlap_Job() {
+    fs::copy_file(Stops / "overlap.rcf", "overlap.rcf", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "overlap.dat", fs::copy_options::overwrite_existing);
+    std::ofstream("refinora.dim", std::ios::binary)
+        << "MaxPOINT = 12000 !\nMaxREFLX = 4000 !\nMaxPARAM = 200 !\nMaxOVERL = 3 !\n";
 }
 
 bool Last_Line_Is(const std::string& text, const std::string& line) {
@@ -52,44 +55,44 @@ bool Last_Line_Is(const std::string& text, const std::string& line) {
 
 TEST(Refx_Stops, MidJobStopReachesTheCallerWithItsTextAndStatus) {
     test_support::Scratch_Directory dir("refx_stop_in_process", true);
-    Copy_Singular_Job();
+    Copy_Overlap_Job();
     Refinement_Model::Screen_Message_Capture screen;
-    const auto stop = test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>("singular");
+    const auto stop = test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>("overlap");
     ASSERT_TRUE(stop.has_value()) << "the job did not stop";
-    EXPECT_EQ(stop->Message, " Singular Matrix!!");
+    EXPECT_EQ(stop->Message, " Excessive peak overlap");
     EXPECT_EQ(stop->Status, 1);
     ASSERT_FALSE(screen.Lines().empty());
-    EXPECT_EQ(screen.Lines().back(), " =>  Singular Matrix!!");
+    EXPECT_EQ(screen.Lines().back(), " =>  Excessive peak overlap");
     // The thrower closes nothing: the listing is open until the main ends the program.
     EXPECT_TRUE(runtime::Is_Connected(7));
     EXPECT_EQ(Refinement_Model::End_Stopped_Program(*stop), 1);
     for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit)
         EXPECT_FALSE(runtime::Is_Connected(unit) && unit != runtime::Output_Unit) << unit;
-    EXPECT_TRUE(Last_Line_Is(test_support::Read_File("singular.out"), " ==> Singular matrix!!, fix some parameters!"));
+    EXPECT_TRUE(Last_Line_Is(test_support::Read_File("overlap.out"), "    to a single point is:      3"));
 }
 
 TEST(Refx_Stops, ConsoleMainEndsAStoppedJobWithStatusOne) {
     test_support::Scratch_Directory dir("refx_stop_main", true);
-    Copy_Singular_Job();
-    EXPECT_EQ(Refinement_Console::Console_Main_Program(Refinement_Model::Process_Job, {"singular"}), 1);
+    Copy_Overlap_Job();
+    EXPECT_EQ(Refinement_Console::Console_Main_Program(Refinement_Model::Process_Job, {"overlap"}), 1);
     for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit)
         EXPECT_FALSE(runtime::Is_Connected(unit) && unit != runtime::Output_Unit) << unit;
-    EXPECT_TRUE(Last_Line_Is(test_support::Read_File("singular.out"), " ==> Singular matrix!!, fix some parameters!"));
-    EXPECT_EQ(Masked(test_support::Read_File("singular.sum")), Expected("singular.sum"));
+    EXPECT_TRUE(Last_Line_Is(test_support::Read_File("overlap.out"), "    to a single point is:      3"));
+    EXPECT_EQ(Masked(test_support::Read_File("overlap.sum")), Expected("overlap.sum"));
 }
 
 // The built program on three stopping jobs: what it shows, writes and ends with.
 TEST(Refx_Stops, StoppedJobsShowWriteAndEndAsBefore) {
     test_support::Scratch_Directory dir("refx_stop_process", true);
-    Copy_Singular_Job();
+    Copy_Overlap_Job();
     fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.rcf", "nodata.rcf");
     std::ofstream("broken.rcf", std::ios::binary) << "a title\n!Job Npr\n   x y z\n";
 
-    EXPECT_EQ(test_support::Run_Program(REFX_PROGRAM, {"singular"}), 1);
-    EXPECT_EQ(Masked(test_support::Read_File("stdout.txt")), Expected("singular.screen"));
-    EXPECT_TRUE(Last_Line_Is(test_support::Read_File("singular.out"), " ==> Singular matrix!!, fix some parameters!"));
-    EXPECT_EQ(Masked(test_support::Read_File("singular.sum")), Expected("singular.sum"));
-    EXPECT_FALSE(fs::exists("singular.prf"));
+    EXPECT_EQ(test_support::Run_Program(REFX_PROGRAM, {"overlap"}), 1);
+    EXPECT_EQ(Masked(test_support::Read_File("stdout.txt")), Expected("overlap.screen"));
+    EXPECT_TRUE(Last_Line_Is(test_support::Read_File("overlap.out"), "    to a single point is:      3"));
+    EXPECT_EQ(Masked(test_support::Read_File("overlap.sum")), Expected("overlap.sum"));
+    EXPECT_FALSE(fs::exists("overlap.prf"));
 
     EXPECT_EQ(test_support::Run_Program(REFX_PROGRAM, {"nodata"}), 1);
     EXPECT_EQ(Masked(test_support::Read_File("stdout.txt")), Expected("nodata.screen"));

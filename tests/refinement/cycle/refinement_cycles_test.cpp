@@ -426,13 +426,19 @@ TEST_F(Cycle_Loop, ChiSquareNotANumberEndsTheRun) {
     }
 }
 
-// The singular test reads the completed diagonal: 1.0e-30 passes, below it, negative or not a
-// number ends the run with the parameter's number and name.
+// The singular test reads the completed diagonal: 1.0e-30 passes, a negative one or not a
+// number ends the run with the parameter's number and name; a zero one (below 1e-30) is held
+// at its value and named while the run goes on.
 TEST_F(Cycle_Loop, SingularDiagonal) {
     struct Case {
         float diagonal;
         bool singular;
-    } cases[] = {{1.0e-30f, false}, {9.9e-31f, true}, {0.0f, true}, {-1.0f, true}, {std::nanf(""), true}};
+        bool held;  // no derivative: held at its value while the run goes on
+    } cases[] = {{1.0e-30f, false, false},
+                 {9.9e-31f, false, true},
+                 {0.0f, false, true},
+                 {-1.0f, true, false},
+                 {std::nanf(""), true, false}};
     Job.NCY = 1;
     for (const Case& c : cases) {
         // Parameter 2 is set by a restraint stand-in only (the point routine does not see it).
@@ -459,6 +465,10 @@ TEST_F(Cycle_Loop, SingularDiagonal) {
             EXPECT_TRUE(w.results.empty());
         } else {
             EXPECT_EQ(w.results.size(), 1u);
+            EXPECT_EQ(out.find("Singular"), std::string::npos) << out;
+            EXPECT_EQ(Has(screen.Lines(), " =>        P2: no derivative"), c.held) << c.diagonal;
+            EXPECT_EQ(out.find("       P2: no derivative") != std::string::npos, c.held) << out;
+            if (c.held) EXPECT_EQ(VX(2), 0.0f);
         }
     }
 }

@@ -1,5 +1,6 @@
-// Time-of-flight and energy-dispersive jobs set up from their control files (PbSO4, refined
-// positions, B, betas, scale, widths, cell and zero), so that the reflections' F2 and the atom
+// Time-of-flight, energy-dispersive and constant-wavelength X-ray jobs (Cu K-alpha doublet with
+// the axial-divergence asymmetry, S_L and D_L refined) set up from their control files (PbSO4,
+// refined positions, B, betas, scale, widths, cell and zero), so that the reflections' F2 and the atom
 // rows come from the nuclear structure factors of the atoms: the derivative of the calculated
 // profile at the job's points, for every refined parameter, against central differences of the
 // calculated profile when the parameter's quantities move in the model and the reflection and
@@ -59,6 +60,12 @@ const char* const Tof_Template = "pbso4_tof.rcf";
 // background points are fixed.
 const char* const Energy_Template = "pbso4_energy.rcf";
 
+// The PbSO4 X-ray job (Cu K-alpha1,2 doublet, profile 7 with the axial-divergence asymmetry
+// below AsyLim = 30 degrees): 1 zero; 2-4 Pb x, z, B; 5-6 S x, z; 7-8 O1 x, z; 9-12 O1 beta11,
+// beta22, beta33, beta13; 13 scale; 14-16 U, V, W; 17 Y; 18-20 a, b, c; and, freed here, 21 S_L
+// and 22 D_L. The background points are fixed.
+const char* const Xray_Template = "pbso4_xray.rcf";
+
 // The placeholders {name} of a template, each with its number text.
 using Values = std::map<std::string, std::string>;
 
@@ -78,6 +85,27 @@ const Values Energy_Values = {{"ncy", "  1"}, {"zero", " 0.01230"}, {"pbx", " 0.
                               {"scale", " 0.00180000"}, {"u", " 0.00002000"}, {"v", " 0.00100"}, {"w", " 0.01000"},
                               {"y", " 0.03000"},    {"a", "  8.479000"}, {"b", "  5.397000"}, {"c", "  6.958000"}};
 
+const Values Xray_Values = {{"ncy", "  1"}, {"zero", "-0.01230"}, {"pbx", " 0.18790"}, {"pbz", " 0.16710"}, {"pbb", " 1.38000"},
+                            {"sx", " 0.06530"},   {"sz", " 0.68420"},  {"ox", " 0.90830"},  {"oz", " 0.59530"},
+                            {"b11", " 0.00500"},  {"b22", " 0.00600"}, {"b33", " 0.00700"}, {"b13", " 0.00100"},
+                            {"scale", " 0.00180000"}, {"u", " 0.01410"}, {"v", "-0.01190"}, {"w", " 0.00360"},
+                            {"y", " 0.08200"},    {"a", "  8.479000"}, {"b", "  5.397000"}, {"c", "  6.958000"}};
+
+// The X-ray job's text with S_L and D_L refined as parameters 21 and 22 (at the template's
+// 0.02 and 0.03, or at the values given).
+std::string Xray_With_Axial_Lengths(const char* lengths = nullptr) {
+    std::string text = Control_Text(Xray_Template, Xray_Values);
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    };
+    if (lengths != nullptr) replace("  0.02000  0.03000\n", std::string(lengths) + "\n");
+    replace("   20    !Number of refined parameters", "   22    !Number of refined parameters");
+    replace("      0.00      0.00      0.00      0.00      0.00      0.00      0.00      0.00\n!  2Th1",
+            "      0.00      0.00      0.00      0.00      0.00      0.00    211.00    221.00\n!  2Th1");
+    return text;
+}
+
 // A flat observed pattern over the control file's range: Thmin, Step, Thmax, then the counts.
 void Write_Flat_Counts(const fs::path& file, const std::string& header, int points) {
     std::ofstream out(file, std::ios::binary);
@@ -88,11 +116,14 @@ void Write_Flat_Counts(const fs::path& file, const std::string& header, int poin
 // The job "pbso4" written into a scratch directory, read and set up as a run does.
 struct Run_Through : ::testing::Test {
     void Set_Up_Job(const char* layout, const Values& values, const std::string& header, int points) {
+        Set_Up_Job_Text(Control_Text(layout, values), header, points);
+    }
+    void Set_Up_Job_Text(const std::string& control, const std::string& header, int points) {
         Reset_Model_Defaults(Process_Job);
         dir = std::make_unique<test_support::Scratch_Directory>("run_through_derivatives", true);
         std::ofstream(dir->path() / "refinora.dim", std::ios::binary)
-            << "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
-        std::ofstream(dir->path() / "pbso4.rcf", std::ios::binary) << Control_Text(layout, values);
+            << "MaxPOINT = 12000 !\nMaxREFLX = 4000 !\nMaxPARAM = 200 !\nMaxOVERL = 300 !\n";
+        std::ofstream(dir->path() / "pbso4.rcf", std::ios::binary) << control;
         Write_Flat_Counts(dir->path() / "pbso4.dat", header, points);
         Job.Control_File_Code = "pbso4";
         // The job start sets these and the data-file names below for each job; the reset keeps
@@ -133,12 +164,14 @@ struct Run_Through : ::testing::Test {
     std::unique_ptr<test_support::Scratch_Directory> dir;
 };
 
-// One refined parameter of the table: its number, relative step and the step's floor.
+// One refined parameter of the table: its number, relative step and the step's floor, and the
+// part of the column's largest derivative that the analytic one may differ by.
 struct Parameter_Case {
     const char* name;
     int number;
     double step;
     double floor;
+    double tolerance = 5.0e-3;
 };
 
 using Reflection_Routine = void (*)(Refinement_Model::Refinement_Job&, int k, int n, int& neg_g, int& neg_l);
@@ -271,7 +304,7 @@ void Check_Point_Derivatives(Reflection_Routine reflection, Point_Routine point,
             const double numeric = (up[std::size_t(i - 1)] - down[std::size_t(i - 1)]) / (2.0 * step);
             // YC is a 4-byte real: a small part on a high point moves it by a few of its units.
             const double rounding = 4.0 * 6.0e-8 * std::fabs(y[std::size_t(i - 1)]) / (2.0 * step);
-            EXPECT_NEAR(deriv[a][std::size_t(c.number - 1)], numeric, 5.0e-3 * largest + rounding)
+            EXPECT_NEAR(deriv[a][std::size_t(c.number - 1)], numeric, c.tolerance * largest + rounding)
                 << c.name << " at point " << i << " (x = " << Pattern_Point_Arrays.TXV(i - 1, n - 1) << ")";
         }
     }
@@ -308,11 +341,8 @@ TEST_F(Run_Through, TimeOfFlightPointDerivativesAgreeWithCentralDifferences) {
     Check_Point_Derivatives(Refinement_Cycle::Calc_Reflection_TOF, Refinement_Cycle::Calc_Point_Profile_TOF, table);
 }
 
-TEST_F(Run_Through, EnergyDispersivePointDerivativesAgreeWithCentralDifferences) {
-    Set_Up_Job(Energy_Template, Energy_Values, "   14.0000    0.0200   60.0000\n", 2301);
-    ASSERT_EQ(Per_Pattern_Block[0].Uni, 2);
-    ASSERT_EQ(Refinement_Cycle::Structure_Factor_Routines.Energy_Structure_Factor,
-              &Refinement_Calc::Phase_Structure_Factor);
+// Parameters 1-20 of the energy-dispersive and X-ray jobs, which share their layout.
+std::vector<Parameter_Case> Energy_And_Xray_Rows() {
     std::vector<Parameter_Case> table(std::begin(Atom_Rows), std::end(Atom_Rows));
     table.insert(table.end(), {
                                   {"Zero", 1, 0.0, 1.0e-3},
@@ -329,6 +359,38 @@ TEST_F(Run_Through, EnergyDispersivePointDerivativesAgreeWithCentralDifferences)
                                   {"B", 19, 1.0e-4, 1.0e-9},
                                   {"C", 20, 1.0e-4, 1.0e-9},
                               });
+    return table;
+}
+
+TEST_F(Run_Through, ConstantWavelengthXrayPointDerivativesAgreeWithCentralDifferences) {
+    Set_Up_Job_Text(Xray_With_Axial_Lengths(), "   10.0000    0.0200  120.0000\n", 5501);
+    ASSERT_EQ(Job.N_Refined_Parameters, 22);
+    std::vector<Parameter_Case> table = Energy_And_Xray_Rows();
+    table.insert(table.end(), {{"S_L", 21, 1.0e-2, 1.0e-5}, {"D_L", 22, 1.0e-2, 1.0e-5}});
+    Check_Point_Derivatives(Refinement_Cycle::Calc_Reflection_CW, Refinement_Cycle::Calc_Point_Profile_CW, table);
+}
+
+// The position derivatives of the axial-divergence profile leave out the movement of its
+// quadrature angles with 2theta0. With S_L and D_L a tenth of the above (0.001, 0.002) that
+// part shows in the cell and zero columns at the lowest angles: measured just over 0.5 % of the
+// column's largest derivative (c at 29.7 degrees, 5.65e5 of 1.13e8), where every other term
+// stays within 0.5 %. Those four columns are held to 1 %, the others to the usual 0.5 %.
+TEST_F(Run_Through, ConstantWavelengthXrayWithSmallAxialLengthsKeepsTheLeftOutTermSmall) {
+    Set_Up_Job_Text(Xray_With_Axial_Lengths("  0.00100  0.00200"), "   10.0000    0.0200  120.0000\n", 5501);
+    ASSERT_EQ(Job.N_Refined_Parameters, 22);
+    std::vector<Parameter_Case> table = Energy_And_Xray_Rows();
+    for (Parameter_Case& c : table)
+        if (c.number == 1 || c.number >= 18) c.tolerance = 1.0e-2;
+    table.insert(table.end(), {{"S_L", 21, 1.0e-2, 1.0e-5}, {"D_L", 22, 1.0e-2, 1.0e-5}});
+    Check_Point_Derivatives(Refinement_Cycle::Calc_Reflection_CW, Refinement_Cycle::Calc_Point_Profile_CW, table);
+}
+
+TEST_F(Run_Through, EnergyDispersivePointDerivativesAgreeWithCentralDifferences) {
+    Set_Up_Job(Energy_Template, Energy_Values, "   14.0000    0.0200   60.0000\n", 2301);
+    ASSERT_EQ(Per_Pattern_Block[0].Uni, 2);
+    ASSERT_EQ(Refinement_Cycle::Structure_Factor_Routines.Energy_Structure_Factor,
+              &Refinement_Calc::Phase_Structure_Factor);
+    const std::vector<Parameter_Case> table = Energy_And_Xray_Rows();
     Check_Point_Derivatives(Refinement_Cycle::Calc_Reflection_Energy, Refinement_Cycle::Calc_Point_Profile_Energy, table);
 }
 

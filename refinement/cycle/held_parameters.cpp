@@ -1,0 +1,212 @@
+#include "refinement/cycle/held_parameters.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <string_view>
+
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace Refinement_Cycle {
+
+using namespace Refinement_Model;
+using Reason = Held_Parameter::Reason;
+
+namespace {
+
+bool Is_Held(const std::vector<Held_Parameter>& held, int number) {
+    return std::any_of(held.begin(), held.end(), [number](const Held_Parameter& h) { return h.Number == number; });
+}
+
+float& At(Refinement_Job& job, int a, int b) {  // RJAC, 1-based
+    auto& m = job.Parameter_Arrays.RJAC;
+    return m[std::size_t(a - 1) + std::size_t(m.Rows) * std::size_t(b - 1)];
+}
+
+std::string Name_Of(Refinement_Job& job, int a) {
+    const auto& names = job.Parameter_Arrays.NAMPAR;
+    return a >= 1 && std::size_t(a) <= names.size()
+               ? std::string(LTMD_Text_Utilities::Trim_Right(names[std::size_t(a - 1)]))
+               : std::string();
+}
+
+// Takes the held parameters out of the system: row and column 0, diagonal 1, right-hand side
+// 0, so that the solution gives them no shift and leaves the others' equations as they are.
+void Take_Out(Refinement_Job& job, int npar, const std::vector<Held_Parameter>& held) {
+    for (const Held_Parameter& h : held) {
+        for (int b = 1; b <= npar; ++b) At(job, h.Number, b) = At(job, b, h.Number) = 0.0f;
+        At(job, h.Number, h.Number) = 1.0f;
+        job.Parameter_Arrays.VX[std::size_t(h.Number - 1)] = 0.0f;
+    }
+}
+
+// The held parameters' variances NaN and their covariances 0, in RJAC and in the diagnosis; they
+// leave the diagnosis's lists of weak and undetermined parameters (they are named as held).
+void Mark_Held(Refinement_Job& job, int npar, const std::vector<Held_Parameter>& held, Normal_Matrix_Diagnosis& d) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::size_t n = std::size_t(d.N);
+    for (const Held_Parameter& h : held) {
+        for (int b = 1; b <= npar; ++b) At(job, h.Number, b) = At(job, b, h.Number) = 0.0f;
+        At(job, h.Number, h.Number) = float(nan);
+        job.Parameter_Arrays.VX[std::size_t(h.Number - 1)] = 0.0f;
+        if (h.Number <= d.N && d.Inverse.size() >= n * n) {
+            const std::size_t i = std::size_t(h.Number - 1);
+            for (std::size_t j = 0; j < n; ++j) d.Inverse[i + n * j] = d.Inverse[j + n * i] = 0.0;
+            d.Inverse[i * (n + 1)] = nan;
+        }
+        for (std::vector<int>* list : {&d.Weak, &d.Undetermined})
+            list->erase(std::remove(list->begin(), list->end(), h.Number), list->end());
+    }
+    d.Pairs.erase(std::remove_if(d.Pairs.begin(), d.Pairs.end(),
+                                 [&held](const Correlated_Pair& p) {
+                                     return Is_Held(held, p.First) || Is_Held(held, p.Second);
+                                 }),
+                  d.Pairs.end());
+}
+
+}  // namespace
+
+double Meaningful_Range(const std::string& name) {
+    static constexpr std::string_view unit_range[] = {"X_", "Y_", "Z_", "Occ_", "Dom_x", "PO_Frac_", "Pop_"};
+    for (std::string_view prefix : unit_range)
+        if (name.compare(0, prefix.size(), prefix) == 0) return 1.0;
+    return 0.0;
+}
+
+std::vector<Held_Parameter> Find_Undetermined_Columns(const float* matrix, long long ld, int npar,
+                                                      std::vector<Held_Parameter> held) {
+    const auto a = [&](int i, int j) { return double(matrix[std::size_t(i - 1) + std::size_t(ld) * std::size_t(j - 1)]); };
+    // Cholesky factor of the kept columns scaled to a unit diagonal, in numbering order:
+    // row j of L over the kept parameters before j (kept[k] is the k-th kept number).
+    std::vector<int> kept;
+    std::vector<double> L;  // kept.size() x kept.size(), row-major, lower triangle
+    std::vector<double> row;
+    const std::size_t room = std::size_t(std::max(npar, 0));
+    L.reserve(room * room);
+    for (int j = 1; j <= npar; ++j) {
+        if (Is_Held(held, j)) continue;
+        const double djj = a(j, j);
+        if (!(djj >= double(No_Derivative_Diagonal))) {
+            held.push_back({j, Reason::No_Derivative, {}, 0.0});
+            continue;
+        }
+        const std::size_t m = kept.size();
+        row.assign(m, 0.0);
+        double pivot = 1.0;
+        for (std::size_t k = 0; k < m; ++k) {
+            const int i = kept[k];
+            double v = a(i, j) / std::sqrt(a(i, i) * djj);
+            for (std::size_t t = 0; t < k; ++t) v -= L[k * room + t] * row[t];
+            row[k] = v / L[k * room + k];
+            pivot -= row[k] * row[k];
+        }
+        if (pivot < Dependent_Pivot_Tolerance) {
+            // The combination c of the kept columns that makes column j: L^T c = row.
+            std::vector<double> c(row);
+            for (std::size_t k = m; k-- > 0;) {
+                for (std::size_t t = k + 1; t < m; ++t) c[k] -= L[t * room + k] * c[t];
+                c[k] /= L[k * room + k];
+            }
+            double largest = 0.0;
+            for (double v : c) largest = std::max(largest, std::fabs(v));
+            Held_Parameter h{j, Reason::Dependent, {}, 0.0};
+            for (std::size_t k = 0; k < m; ++k)
+                if (std::fabs(c[k]) > 1.0e-3 * largest) h.Combination.push_back(kept[k]);
+            held.push_back(std::move(h));
+            continue;
+        }
+        if (L.size() < (m + 1) * room) L.resize((m + 1) * room, 0.0);
+        for (std::size_t k = 0; k < m; ++k) L[m * room + k] = row[k];
+        L[m * room + m] = std::sqrt(pivot);
+        kept.push_back(j);
+    }
+    std::sort(held.begin(), held.end(), [](const Held_Parameter& x, const Held_Parameter& y) { return x.Number < y.Number; });
+    return held;
+}
+
+void Solve_Holding_Undetermined(Refinement_Job& job, Normal_Equation_Solver solve, int npar, double variance_scale,
+                                float& condition, Normal_Matrix_Diagnosis& diagnosis, std::vector<Held_Parameter>& held) {
+    held.clear();
+    auto& arrays = job.Parameter_Arrays;
+    const std::size_t ld = std::size_t(arrays.RJAC.Rows);
+    // the system as the cycle formed it, for a solution again with more parameters held
+    std::vector<float> matrix(std::size_t(npar) * std::size_t(npar)), vector(arrays.VX.begin(), arrays.VX.begin() + npar);
+    for (int b = 0; b < npar; ++b)
+        std::copy_n(arrays.RJAC.data() + ld * std::size_t(b), npar, matrix.data() + std::size_t(npar) * std::size_t(b));
+    held = Find_Undetermined_Columns(matrix.data(), npar, npar, {});
+    for (int pass = 0; pass <= npar; ++pass) {
+        if (pass > 0) {
+            for (int b = 0; b < npar; ++b)
+                std::copy_n(matrix.data() + std::size_t(npar) * std::size_t(b), npar, arrays.RJAC.data() + ld * std::size_t(b));
+            std::copy(vector.begin(), vector.end(), arrays.VX.begin());
+        }
+        Take_Out(job, npar, held);
+        solve(job, npar, condition, &diagnosis);
+        bool more = false;
+        for (int a = 1; a <= npar; ++a) {
+            if (Is_Held(held, a)) continue;
+            const double range = Meaningful_Range(Name_Of(job, a));
+            const double variance = variance_scale * double(At(job, a, a));
+            if (range > 0.0 && variance > range * range) {
+                held.push_back({a, Reason::Deviation_Beyond_Range, {}, std::sqrt(variance)});
+                more = true;
+            }
+        }
+        if (!more) break;
+        held = Find_Undetermined_Columns(matrix.data(), npar, npar, held);
+    }
+    Mark_Held(job, npar, held, diagnosis);
+}
+
+std::vector<std::string> Parameter_Name_Lines(Refinement_Job& job, const std::string& lead,
+                                              const std::vector<int>& numbers) {
+    std::vector<std::string> lines;
+    std::string line = lead;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const std::string item = Name_Of(job, numbers[k]) + (k + 1 < numbers.size() ? "," : "");
+        if (line.size() + item.size() + 1 > 100 && line.size() > lead.size()) {
+            lines.push_back(line);
+            line = std::string(lead.size(), ' ');
+        }
+        line += " " + item;
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Summary_Deviation_Lines(Refinement_Job& job, int cycle, const Normal_Matrix_Diagnosis& diagnosis,
+                                                 const std::vector<Held_Parameter>& held) {
+    std::vector<std::string> lines;
+    if (!diagnosis.Undetermined.empty())
+        lines = Parameter_Name_Lines(job, " => no standard deviation can be computed (printed as NaN) for:",
+                                     diagnosis.Undetermined);
+    for (const std::string& line : Held_Parameter_Lines(job, cycle, held)) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Held_Parameter_Lines(Refinement_Job& job, int cycle, const std::vector<Held_Parameter>& held) {
+    std::vector<std::string> lines;
+    if (held.empty()) return lines;
+    lines.push_back(runtime::Format("(A,I4)", " => W A R N I N G: parameters the data do not determine at cycle:", cycle));
+    lines.push_back("    -> held at their values (no shift, standard deviation printed as NaN):");
+    for (const Held_Parameter& h : held) {
+        std::string line = "       " + Name_Of(job, h.Number) + ": ";
+        switch (h.Why) {
+        case Reason::No_Derivative: line += "no derivative"; break;
+        case Reason::Deviation_Beyond_Range:
+            line += "standard deviation" + runtime::Format("(ES10.2)", h.Deviation) + " beyond any meaningful value";
+            break;
+        case Reason::Dependent:
+            line += "its column is a combination of";
+            for (std::size_t k = 0; k < h.Combination.size(); ++k)
+                line += (k == 0 ? " " : ", ") + Name_Of(job, h.Combination[k]);
+            break;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace Refinement_Cycle

@@ -1,0 +1,63 @@
+// Refined parameters that the data of a cycle do not determine: found on the normal matrix,
+// held at their values (no shift, no standard deviation) while the others refine, and named.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "refinement/model/cycle_job_records.hpp"
+#include "refinement/model/refinement_job.hpp"
+
+namespace Refinement_Cycle {
+
+// A relative pivot (the parameter's normal-matrix column scaled to a unit diagonal, after the
+// columns of the parameters kept before it are taken out) below this holds nothing of the
+// parameter's own: a matrix summed in single precision carries about seven digits.
+inline constexpr double Dependent_Pivot_Tolerance = 1.0e-6;
+
+// A diagonal term of the normal matrix below this: the parameter has no derivative.
+inline constexpr float No_Derivative_Diagonal = 1.0e-30f;
+
+// The range beyond which a standard deviation of a parameter of that kind means nothing, from
+// its symbolic name: 1 for fractional coordinates (a cell edge), occupancies and the domain,
+// population and preferred-orientation fractions; 0 for the kinds without such a range.
+double Meaningful_Range(const std::string& name);
+
+// The parameters among 1..npar whose column of the normal matrix (column-major, element (i, j)
+// at matrix[i + ld * j], 1-based numbers) is zero (diagonal below No_Derivative_Diagonal), or within Dependent_Pivot_Tolerance a
+// combination of the columns of the parameters kept before it in numbering order, with that
+// combination; those in `held` already are left out of the search and kept in the result.
+std::vector<Held_Parameter> Find_Undetermined_Columns(const float* matrix, long long ld,
+                                                                         int npar,
+                                                                         std::vector<Held_Parameter> held);
+
+// The solver of the normal equations in RJAC/VX (the cycle routine table's Solve).
+using Normal_Equation_Solver = void (*)(Refinement_Model::Refinement_Job& job, int npar, float& condition,
+                                        Normal_Matrix_Diagnosis* diagnosis);
+
+// Solves the cycle's normal equations (RJAC, VX; npar parameters) through `solve` with the undetermined parameters held: the zero and dependent columns first, then,
+// after each solution, the parameters whose standard deviation (scaled by `variance_scale`,
+// max(1, Chi2)) exceeds the meaningful range of their kind, until the solution holds no new
+// one. A held parameter's row and column are left out of the solution (its shift is 0), and
+// its variance in RJAC and in the diagnosis is NaN, a deviation that cannot be computed. The
+// list of the held parameters goes to `held`.
+void Solve_Holding_Undetermined(Refinement_Model::Refinement_Job& job, Normal_Equation_Solver solve, int npar,
+                                double variance_scale,
+                                float& condition, Normal_Matrix_Diagnosis& diagnosis,
+                                std::vector<Held_Parameter>& held);
+
+// The names of the parameters, as many to a line as fit in 100 columns after the lead text.
+std::vector<std::string> Parameter_Name_Lines(Refinement_Model::Refinement_Job& job, const std::string& lead,
+                                              const std::vector<int>& numbers);
+
+// The summary's lines on the standard deviations printed as NaN after the last solution: the
+// parameters the diagnosis found without a variance and those held (none: no line).
+std::vector<std::string> Summary_Deviation_Lines(Refinement_Model::Refinement_Job& job, int cycle,
+                                                 const Normal_Matrix_Diagnosis& diagnosis,
+                                                 const std::vector<Held_Parameter>& held);
+
+// The lines that name the held parameters, for the listing and the screen.
+std::vector<std::string> Held_Parameter_Lines(Refinement_Model::Refinement_Job& job, int cycle,
+                                              const std::vector<Held_Parameter>& held);
+
+}  // namespace Refinement_Cycle

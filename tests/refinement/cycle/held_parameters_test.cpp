@@ -1,0 +1,137 @@
+// Parameters the data do not determine: zero and dependent columns of the normal matrix found
+// with their combinations, deviations beyond the range of a kind, and the solution that holds
+// them (no shift, NaN variance) while the others get the solution of the system without them,
+// checked against that smaller system solved directly.
+#include "refinement/cycle/held_parameters.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "refinement/cycle/normal_equations.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "tests/refinement/process_job_names.hpp"
+
+namespace {
+
+using Refinement_Cycle::Find_Undetermined_Columns;
+using Refinement_Cycle::Held_Parameter;
+using Refinement_Cycle::Meaningful_Range;
+using Reason = Held_Parameter::Reason;
+
+// The normal matrix J^T J of the columns (each a list of derivatives at the same points).
+std::vector<float> Normal_Matrix(const std::vector<std::vector<double>>& columns) {
+    const std::size_t n = columns.size();
+    std::vector<float> m(n * n);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) {
+            double s = 0.0;
+            for (std::size_t p = 0; p < columns[i].size(); ++p) s += columns[i][p] * columns[j][p];
+            m[i + n * j] = float(s);
+        }
+    return m;
+}
+
+TEST(HeldParameters, ZeroAndDependentColumnsWithTheirCombinations) {
+    const std::vector<double> a = {1, 2, 3, 4, 5, 6}, b = {1, -1, 2, 0, 1, 3}, c = {0.5, 0, 1, 2, -1, 1};
+    std::vector<double> a_plus_b(a.size()), scaled(a.size()), zero(a.size(), 0.0);
+    for (std::size_t p = 0; p < a.size(); ++p) a_plus_b[p] = 2.0 * a[p] - 3.0 * b[p], scaled[p] = 1.0e3 * c[p];
+    struct Case {
+        const char* what;
+        std::vector<std::vector<double>> columns;
+        std::vector<int> held;
+        std::vector<Reason> why;
+        std::vector<std::vector<int>> combination;
+    };
+    const std::vector<Case> cases = {
+        {"independent", {a, b, c}, {}, {}, {}},
+        {"two equal columns (S_L and D_L from equal values)", {a, b, a}, {3}, {Reason::Dependent}, {{1}}},
+        {"a zero column", {a, zero, b}, {2}, {Reason::No_Derivative}, {{}}},
+        {"a combination of two earlier columns", {a, c, b, a_plus_b}, {4}, {Reason::Dependent}, {{1, 3}}},
+        {"a column of another scale", {c, a, scaled}, {3}, {Reason::Dependent}, {{1}}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        const int n = int(t.columns.size());
+        const std::vector<float> m = Normal_Matrix(t.columns);
+        const std::vector<Held_Parameter> held = Find_Undetermined_Columns(m.data(), n, n, {});
+        ASSERT_EQ(held.size(), t.held.size());
+        for (std::size_t k = 0; k < held.size(); ++k) {
+            EXPECT_EQ(held[k].Number, t.held[k]);
+            EXPECT_EQ(held[k].Why, t.why[k]);
+            EXPECT_EQ(held[k].Combination, t.combination[k]);
+        }
+    }
+}
+
+TEST(HeldParameters, RangesOfTheKindsOfParameter) {
+    for (const char* name : {"X_O1_ph1", "Y_Pb_ph1", "Z_S_ph2", "Occ_O3_ph1", "Dom_x2", "PO_Frac_1"})
+        EXPECT_EQ(Meaningful_Range(name), 1.0) << name;
+    for (const char* name : {"Scale_ph1_pat1", "Biso_Pb_ph1", "Cell_A_ph1_pat1", "SL_asym_ph1_pat1", ""})
+        EXPECT_EQ(Meaningful_Range(name), 0.0) << name;
+}
+
+// A job's RJAC, VX and names for n parameters.
+struct Held_Job : ::testing::Test {
+    void Set(const std::vector<float>& m, const std::vector<float>& v, const std::vector<std::string>& names) {
+        const int n = int(v.size());
+        auto& p = Refinement_Model::Process_Job.Parameter_Arrays;
+        p.RJAC.assign(std::size_t(n * n), 0.0f);
+        p.RJAC.Rows = p.RJAC.Columns = n;
+        for (int k = 0; k < n * n; ++k) p.RJAC[std::size_t(k)] = m[std::size_t(k)];
+        p.VX.assign(v.begin(), v.end());
+        p.NAMPAR.assign(names.begin(), names.end());
+    }
+    void TearDown() override {
+        auto& p = Refinement_Model::Process_Job.Parameter_Arrays;
+        p.RJAC.clear();
+        p.VX.clear();
+        p.NAMPAR.clear();
+    }
+};
+
+TEST_F(Held_Job, HeldParametersGetNoShiftAndTheOthersTheSmallerSystemsSolution) {
+    // 1 a scale, 2 a y on a mirror (a derivative of round-off size: its deviation is far beyond
+    // a cell edge), 3 an x, 4 equal to 1
+    const std::vector<double> s = {10, 20, 30, 25, 15, 5}, y = {1e-6, -2e-6, 1e-6, 3e-6, -1e-6, 2e-6},
+                              x = {3, -1, 4, -2, 5, 1};
+    const std::vector<float> m = Normal_Matrix({s, y, x, s});
+    const std::vector<float> v = {7.0f, 1.0e-5f, -2.0f, 7.0f};
+    Set(m, v, {"Scale_ph1_pat1", "Y_O1_ph1", "X_O1_ph1", "Scale_ph2_pat1"});
+    Refinement_Cycle::Normal_Matrix_Diagnosis d;
+    std::vector<Held_Parameter> held;
+    float condition = 0.0f;
+    Refinement_Cycle::Solve_Holding_Undetermined(Refinement_Model::Process_Job,
+                                                 static_cast<Refinement_Cycle::Normal_Equation_Solver>(
+                                                     &Refinement_Cycle::Solve_Normal_Equations),
+                                                 4, 1.0, condition, d, held);
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0].Number, 2);
+    EXPECT_EQ(held[0].Why, Reason::Deviation_Beyond_Range);
+    EXPECT_GT(held[0].Deviation, 1.0);
+    EXPECT_EQ(held[1].Number, 4);
+    EXPECT_EQ(held[1].Why, Reason::Dependent);
+    auto& p = Refinement_Model::Process_Job.Parameter_Arrays;
+    EXPECT_EQ(p.VX[1], 0.0f);
+    EXPECT_EQ(p.VX[3], 0.0f);
+    EXPECT_TRUE(std::isnan(p.RJAC[1 + 4 * 1]));
+    EXPECT_TRUE(std::isnan(p.RJAC[3 + 4 * 3]));
+    EXPECT_TRUE(std::isnan(d.Variance(2)));
+    // parameters 1 and 3 alone: the 2 x 2 system of s and x
+    const double a11 = m[0], a13 = m[0 + 4 * 2], a33 = m[2 + 4 * 2], det = a11 * a33 - a13 * a13;
+    EXPECT_NEAR(p.VX[0], (a33 * v[0] - a13 * v[2]) / det, 1e-5 * std::fabs((a33 * v[0] - a13 * v[2]) / det));
+    EXPECT_NEAR(p.VX[2], (a11 * v[2] - a13 * v[0]) / det, 1e-5 * std::fabs((a11 * v[2] - a13 * v[0]) / det));
+    EXPECT_NEAR(p.RJAC[0], a33 / det, 1e-5 * a33 / det);
+    EXPECT_EQ(p.RJAC[0 + 4 * 1], 0.0f);
+
+    const std::vector<std::string> lines = Refinement_Cycle::Held_Parameter_Lines(Refinement_Model::Process_Job, 3, held);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], " => W A R N I N G: parameters the data do not determine at cycle:   3");
+    EXPECT_EQ(lines[1], "    -> held at their values (no shift, standard deviation printed as NaN):");
+    EXPECT_EQ(lines[2].rfind("       Y_O1_ph1: standard deviation ", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "       Scale_ph2_pat1: its column is a combination of Scale_ph1_pat1");
+}
+
+}  // namespace
