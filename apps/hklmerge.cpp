@@ -11,11 +11,12 @@ namespace {
 constexpr runtime::Program_Usage Usage{
     "hklmerge",
     "single-crystal data reduction with twin laws (console)",
-    "hklmerge                      a console dialogue asks for the settings\n"
-    "hklmerge code                 reads the control file code.hkm",
+    "hklmerge                      a console dialogue asks for the settings (but no cell: reflections\n"
+    "                              given by their indices need code.hkm with CELL)\n"
+    "hklmerge code                 reads the control file code.hkm (its keywords: docs/single-crystal.md)",
     "reads:  code.hkm and the reflection file it names\n"
     "writes: the listing code.out, the reduced reflections .int and the rejected ones .rej",
-    "tools/hklmerge/README.md",
+    "docs/single-crystal.md",
 };
 
 }  // namespace

@@ -35,6 +35,18 @@ constexpr std::array<int, 6> Jtyp_Of_Option = {0, 1, -1, 2, 3, -3};
 // Peak-shape positions 1 to 13 and their Npr; position 14 has none.
 constexpr std::array<int, 13> Npr_Of_Option = {1, 0, 2, 3, 8, 6, 5, 12, 11, 7, 4, 9, 10};
 constexpr int Numerical_Profile_Option = 5;
+// A phase that becomes one of integrated intensities (Irf 4) reads its profile slots as the
+// scale factors Sc2 to Sc24, the extinction Ext1 to Ext7 and the lambda/2 fraction: the powder
+// values left there (U V W, X, Pref ...) would be taken for them. Those slots start at 0 and
+// unrefined; the scale (slot 1) and the cell (slots 6 to 11) keep their values.
+void Set_Single_Crystal_Defaults(Phase_Pattern_Record& s) {
+    for (int slot = 2; slot <= 38; ++slot) {
+        if (slot >= 6 && slot <= 11) continue;
+        s.Profile_Value[std::size_t(slot - 1)] = 0.0f;
+        s.Profile_Code[std::size_t(slot - 1)] = 0.0f;
+    }
+}
+
 // Reflection-list positions 1 to 6 and the Irf they store.
 constexpr std::array<int, 6> Irf_Of_Option = {0, -1, 1, 2, 3, 4};
 constexpr int Integrated_Option = 6;
@@ -201,7 +213,11 @@ struct Contribution_Dialog {
         const int shape = Gui::Get_Option(Dialog, Peak_Shape).value;
         if (shape != shown.shape && shape >= 1 && shape <= 13) s.Npr = Npr_Of_Option[std::size_t(shape - 1)];
         const int list = Gui::Get_Option(Dialog, Reflection_List).value;
-        if (list != shown.list && list >= 1 && list <= 6) s.Irf = Irf_Of_Option[std::size_t(list - 1)];
+        if (list != shown.list && list >= 1 && list <= 6) {
+            const int before = s.Irf;
+            s.Irf = Irf_Of_Option[std::size_t(list - 1)];
+            if (std::abs(s.Irf) == 4 && std::abs(before) != 4) Set_Single_Crystal_Defaults(s);
+        }
         Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
         const bool special = Gui::Get_Check(Dialog, Special).value;
         ph.More = special ? 1 : 0;

@@ -283,8 +283,14 @@ void Edit_Pattern_Data_File(Refinement_Job& job, int n) {
         }
         if (m.kind != Message_Kind::Button) return 0;
         if (m.value == Browse) {
-            std::string file = Open_File_Dialog("Refinora Input Files", "Name of Profile Data|*.dat;*.csv;*.xrdml|",
-                                                last_file);
+            // Integrated intensities (a single-crystal job, or a phase with Irf 4 in this
+            // pattern) are read from their own file, offered first.
+            bool integrated = job.Job.Cry != 0;
+            for (int q = 0; q < std::min(job.Job.Nph, int(r.Phase.size())); ++q)
+                integrated = integrated || std::abs(r.Phase[std::size_t(q)].Irf) == 4;
+            const std::string filter = integrated ? "Integrated Intensities|*.int;*.hkl|Name of Profile Data|*.dat;*.csv;*.xrdml|"
+                                                  : "Name of Profile Data|*.dat;*.csv;*.xrdml|";
+            std::string file = Open_File_Dialog("Refinora Input Files", filter, last_file);
             if (!file.empty()) {
                 if (std::filesystem::path(file).filename().string().find('.') == std::string::npos) file += extension;
                 Put_Text(Dialog, File_Field, file);

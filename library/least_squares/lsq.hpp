@@ -33,6 +33,7 @@ struct Fit_Conditions_Type {
     int print_interval = 0;          // LM drivers: print interval of the core
     float tolerance = 0.0f;          // LM drivers: ftol = xtol
     float max_change_percent = 0.0f; // box constraint of the Marquardt fit
+    bool scale_sigmas = false;       // Marquardt fit: final sigmas times sqrt(max(1, Chi2)), said in the report
 };
 
 // The model's parameters. Entries 0..param_count-1 are used: parameter l (1-based, as listings

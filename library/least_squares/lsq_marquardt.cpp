@@ -216,8 +216,13 @@ void Marquardt_Cycle(const Marquardt_Model_Routine& model, const Marquardt_Point
         chi2 = sum / divisor;
         if (t == ntmax || lambda > 1.0e20f) {
             ifail = 1;  // the last allowed trial is never taken, even when it was better
+            // A model that has no value at the trial (NaN: outside its domain) leaves the
+            // Chi2 of the values kept.
+            if (!std::isfinite(chi2)) chi2 = chi1;
             break;
         }
+        // A NaN Chi2 (a trial outside the model's domain) fails the test: the step is
+        // rejected as one that raises Chi2.
         if (chi2 <= chi1) {
             taken = true;
             break;
@@ -270,6 +275,7 @@ void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, const Marquardt_Poi
     };
     const std::span<float> a(fit_values.data(), std::size_t(n));
     const std::span<float> sa(fit_sigmas.data(), std::size_t(n));
+    bool sigmas_taken = false;  // the state's sigmas come from a cycle of this call
     for (int ic = 1; ic <= conditions.max_cycles; ++ic) {
         for (int j = 0; j < n; ++j) a[j] = state.values[free_index[j]];
         int ifail = 0, ntrials = 0;
@@ -297,6 +303,7 @@ void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, const Marquardt_Poi
             break;
         }
         take_cycle(state, free_index, a, sa);
+        sigmas_taken = true;
         previous = chi2;
         if (conditions.constrained) {
             // The divergence guard, keeping the sigmas of the cycle.
@@ -316,12 +323,22 @@ void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, const Marquardt_Poi
         int ifail = 0, ntrials = 0;
         Marquardt_Cycle(model, points, conditions, a, sa, lambda, chi2, ifail, ntrials);
         take_cycle(state, free_index, a, sa);
+        sigmas_taken = true;
         for (int j = 0; j < n; ++j) {
             const int l = free_index[j];
             LSQ_Free_Names[j] = cut_name(state.names[l]);
             state.values[l] = a[j];
         }
     }
+    // The sigmas of the inverse matrix hold for a fit whose weights are right (Chi2 = 1); a worse
+    // fit widens them by sqrt(Chi2), as the refinement programs do. A call that took no cycle
+    // keeps the sigmas of the call before, already scaled.
+    if (conditions.scale_sigmas && sigmas_taken && chi2 > 1.0f && std::isfinite(chi2)) {
+        const float factor = std::sqrt(chi2);
+        for (const int l : free_index) state.sigmas[l] *= factor;
+    }
+    if (conditions.scale_sigmas)
+        runtime::Write(unit, "(/,A)", " => Standard deviations multiplied by sqrt(Chi2) when Chi2 > 1");
     Write_Marquardt_Fit_Results(chi2, lambda, points, unit, conditions, state);
 }
 

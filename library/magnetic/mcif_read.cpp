@@ -17,6 +17,7 @@
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_uncertainty.hpp"
 #include "library/maths/text_words.hpp"
+#include "library/maths/vector_products.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "library/symmetry/space_group_record.hpp"
 #include "library/tables/element_scattering_data.hpp"
@@ -96,6 +97,7 @@ struct Line_Store {
     const char* name;  // for the overflow message
     int capacity;
     std::vector<std::string> lines;
+    bool moment_column = true;  // operator loops: the lines hold a moment part after the operator
 };
 
 // Everything one reading gathers in the scan.
@@ -115,9 +117,18 @@ struct Scan_State {
     int at_label = 1, at_type = 0, at_x = 0, at_y = 0, at_z = 0, at_u = 0, at_occ = 0, at_mult = 0, at_wyck = 0;
     std::array<float, 6> cell{}, cell_std{};
     bool quoted_triplet = false;
+    bool superspace = false;  // a superspace item was met: the file is not read
 };
 
 bool Contains(std::string_view line, std::string_view name) { return line.find(name) != std::string_view::npos; }
+
+// An item of a superspace (modulated) description: a superspace operator or centring, a
+// modulation wave vector or dimension, a Fourier term of a modulated site.
+bool Superspace_Item(std::string_view lower_word) {
+    return Contains(lower_word, "_ssg_") || lower_word.starts_with("_cell_wave_vector") ||
+           lower_word.starts_with("_cell_modulation_dimension") || lower_word.starts_with("_atom_site_fourier_wave_vector") ||
+           lower_word.starts_with("_atom_site_moment_fourier");
+}
 
 // The working form of a file line: leading blanks removed, 132 characters.
 std::string Working_Line(std::string_view line) { return Cut(Trim_Left(line), Mcif_Line_Length); }
@@ -153,6 +164,7 @@ int Scan_Loop(const std::vector<std::string>& lines, int at, Scan_State& st, Mag
     const int first = at + 1;
     if (first >= n) return first;
     const std::string first_item = std::string(First_Word(Lower_Case_Copy(Working_Line(lines[std::size_t(first)]))));
+    if (Superspace_Item(first_item)) st.superspace = true;
     auto item = [&](int i) { return i < n ? Working_Line(lines[std::size_t(i)]) : std::string(); };
 
     // Loops with a fixed number of item lines that must all hold `name`.
@@ -220,6 +232,28 @@ int Scan_Loop(const std::vector<std::string>& lines, int at, Scan_State& st, Mag
     if (first_item == "_space_group_symop.magn_centering_id")
         return fixed_items(2, "_space_group_symop.magn_centering",
                            " Error reading the _space_group_symop.magn_centering loop", st.centrings);
+    // The same loops under the dictionary's current names, of which the names above are
+    // aliases: the id, then the operator ("..._operation.xyz" with the time inversion after its
+    // last comma) and, when given, the moment part ("....mxmymz"); without it the moment part
+    // is derived from the operator.
+    auto current_items = [&](std::string_view name, Line_Store& store) -> int {
+        int i = first + 1;
+        bool moments = false;
+        for (; i < n && i <= first + 2 && Contains(item(i), name); ++i) moments = moments || Contains(item(i), "mxmymz");
+        if (i == first + 1) {
+            Set_Magnetic_Error(" Error reading the " + std::string(name) + "xyz loop");
+            return -1;
+        }
+        store.moment_column = moments;
+        return Copy_Data(lines, i, store);
+    };
+    if (first_item == "_space_group_symop_magn_operation.id")
+        return current_items("_space_group_symop_magn_operation.", st.operators);
+    if (first_item == "_space_group_symop_magn_centering.id")
+        return current_items("_space_group_symop_magn_centering.", st.centrings);
+    if (first_item == "_atom_site_moment.label")
+        return fixed_items(3, "_atom_site_moment.crystalaxis", " Error reading the magnetic_atom_site_moment loop",
+                           st.moments);
     if (first_item == "_magnetic_atom_site_label" || first_item == "_atom_site_label") {
         st.at_type = st.at_x = st.at_y = st.at_z = st.at_u = st.at_occ = st.at_mult = st.at_wyck = 0;
         int i = first + 1, column = 1;
@@ -254,6 +288,7 @@ bool Header_Item(const std::string& line, Scan_State& st, Magnetic_Space_Group_T
     const std::string lower = Lower_Case_Copy(line);
     const std::string_view word = First_Word(lower);
     const std::string value(After_First_Word(line));
+    if (Superspace_Item(word)) st.superspace = true;
 
     static constexpr std::array<std::array<std::string_view, 3>, 6> Cell_Items{{
         {"_magnetic_cell_length_a", "_cell_length_a", "a"},
@@ -348,13 +383,23 @@ void Allocate_Operators(Magnetic_Space_Group_Type& group, int n) {
 
 // Operator k of either form: spatial text, moment text, time inversion. False after an error.
 bool Set_Operator(Magnetic_Space_Group_Type& group, std::size_t k, std::string_view spatial, std::string_view moment,
-                  int theta, std::string_view line) {
+                  int theta, std::string_view line, bool moment_column = true) {
     group.Operator_Texts[k] = Cut(spatial, Operator_Text_Length);
     group.Moment_Operator_Texts[k] = Cut(moment, Operator_Text_Length);
     group.Magnetic_Operators[k].Inversion_Or_Phase = float(theta);
     if (!Spatial_Part(spatial, group.Operators[k])) {
         Operator_Error(" Error reading the symmetry operator in line: ", line);
         return false;
+    }
+    if (!moment_column) {
+        // No moment column: a moment is an axial vector, turned by det(R) R and reversed by
+        // the time inversion.
+        const Mat3<int>& r = group.Operators[k].Rotation;
+        const int sign = LTMD_Vector_Geometry::Determinant_3x3_Integer(r) * (theta < 0 ? -1 : 1);
+        for (std::size_t i = 0; i < 3; ++i)
+            for (std::size_t j = 0; j < 3; ++j) group.Magnetic_Operators[k].Moment_Matrix[i][j] = sign * r[i][j];
+        group.Moment_Operator_Texts[k] = Moment_Text(group.Magnetic_Operators[k].Moment_Matrix);
+        return true;
     }
     if (!Moment_Part(moment, group.Magnetic_Operators[k].Moment_Matrix)) {
         Operator_Error(" Error reading the moment part of the symmetry operator in line: ", line);
@@ -372,6 +417,11 @@ bool Split_Time_Inversion(std::string_view word, std::string& before, int& theta
 }
 
 bool Read_Operators(const Scan_State& st, Magnetic_Space_Group_Type& group, std::string_view file_name) {
+    if (st.superspace) {
+        Set_Magnetic_Error(" The MCIF file " + runtime::Quoted_Input(Trim_Right(file_name)) +
+                           " describes a modulated structure in superspace: superspace files are not read");
+        return false;
+    }
     if (!st.old_operators.lines.empty()) {
         Allocate_Operators(group, int(st.old_operators.lines.size()));
         for (std::size_t k = 0; k < st.old_operators.lines.size(); ++k) {
@@ -409,7 +459,7 @@ bool Read_Operators(const Scan_State& st, Magnetic_Space_Group_Type& group, std:
             Operator_Error(" Error reading the time inversion in line: ", line);
             return false;
         }
-        if (!Set_Operator(group, std::size_t(k), spatial, moment, theta, line)) return false;
+        if (!Set_Operator(group, std::size_t(k), spatial, moment, theta, line, st.operators.moment_column)) return false;
     }
     // The first centring line is the identity and is not read.
     int m = p;

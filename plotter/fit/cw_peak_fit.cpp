@@ -88,7 +88,9 @@ void Rebuild_Tables() {
         const float sine2 = s.Wavelength_Ratio * std::sin(theta);
         peak.Ka2.Defined = std::abs(sine2) < 1.0f;
         if (!peak.Ka2.Defined) {
-            // No Ka2 line at this angle: the doublet is its Ka1 component alone.
+            // No Ka2 line at this angle: the doublet is its Ka1 component alone, which carries
+            // the whole intensity.
+            peak.Ka1.Intensity = intensity;
             peak.Ka2 = Cw_Peak_Component{};
             peak.Ka2.Defined = false;
             peak.Dpos2_Dpos1 = 0.0f;
@@ -211,7 +213,7 @@ void Cw_Peak_Model(int point, float x, float& y_calc, std::span<const float> fre
 
     auto& d = s.Model_Derivatives;
     if (derivatives) std::fill_n(d.begin(), npar, 0.0f);
-    float peak_sum = 0.0f, ka2_sum = 0.0f;
+    float peak_sum = 0.0f, ratio_derivative = 0.0f;
     for (std::size_t k = 0; k < s.Peaks.size(); ++k) {
         const Cw_Peak_Tables& peak = s.Peaks[k];
         Profile_Value p1, p2;
@@ -220,6 +222,8 @@ void Cw_Peak_Model(int point, float x, float& y_calc, std::span<const float> fre
         if (c1.Fwhm != 0.0f && std::abs(2.0f * (x - c1.Position) / c1.Fwhm) < Window_Half_Widths) {
             s.Eta_Cell = std::max(c1.Eta, 1e-6f);
             p1 = Component_Profile(s.Eta_Cell, c1.Fwhm, sl, dl, x, c1.Position);
+            // Below the floor the profile does not change with eta: neither does its derivative.
+            if (!(c1.Eta > 1e-6f)) p1.d_eta = 0.0f;
         }
         if (c2.Defined && c2.Fwhm != 0.0f && std::abs(2.0f * (x - c2.Position) / c2.Fwhm) <= Window_Half_Widths) {
             s.Eta_Cell = c2.Eta;
@@ -231,9 +235,14 @@ void Cw_Peak_Model(int point, float x, float& y_calc, std::span<const float> fre
         const int first = s.First_Peak_Index - 1 + 4 * static_cast<int>(k);
         if (!derivatives) continue;
         const float intensity = p[static_cast<std::size_t>(first + 1)];
-        ka2_sum += intensity * p2.value;
         d[static_cast<std::size_t>(first)] = a1 * p1.d_x0 + a2 * p2.d_x0 * peak.Dpos2_Dpos1;
-        d[static_cast<std::size_t>(first + 1)] = (p1.value + ratio * p2.value) / (1.0f + ratio);
+        // The ratio splits the intensity of a doublet only: a lone Ka1 component keeps it whole.
+        if (c2.Defined) {
+            ratio_derivative += intensity * (p2.value - p1.value) / ((1.0f + ratio) * (1.0f + ratio));
+            d[static_cast<std::size_t>(first + 1)] = (p1.value + ratio * p2.value) / (1.0f + ratio);
+        } else {
+            d[static_cast<std::size_t>(first + 1)] = p1.value;
+        }
         const float dh1 = a1 * p1.d_h, dh2 = a2 * p2.d_h, de1 = a1 * p1.d_eta, de2 = a2 * p2.d_eta;
         d[static_cast<std::size_t>(first + 2)] = dh1 + dh2;
         d[static_cast<std::size_t>(first + 3)] = de1 + de2;
@@ -248,7 +257,7 @@ void Cw_Peak_Model(int point, float x, float& y_calc, std::span<const float> fre
     }
     y_calc = peak_sum + bg;
     if (!derivatives) return;
-    d[0] = (ka2_sum - peak_sum) / (1.0f + ratio);
+    d[0] = ratio_derivative;
     d[9] = 1.0f - fb;
     d[10] = fb;
     int next = 0;
@@ -601,6 +610,7 @@ void Fit_Peaks_Constant_Wavelength(Profile_File_Record& file, Diffraction_Patter
     Fit_Part().Cw_Fit_Conditions.correlation_limit = 50;
     Fit_Part().Cw_Fit_Conditions.constrained = false;
     Fit_Part().Cw_Fit_Conditions.weight_mode = 0;
+    Fit_Part().Cw_Fit_Conditions.scale_sigmas = true;
     Fit_Part().Cw_Fit_Chi2 = 0.0f;
     error = 0;
     const int np = Used_Row_Count();

@@ -146,6 +146,10 @@ struct Tof_Fit_State_Record {
     std::array<float, Max_Fit_Peaks> Sigma2{};
     std::array<float, Max_Fit_Peaks> Intensity{};
     std::array<std::array<float, 3>, Max_Fit_Peaks> Sigma2_Factors{};
+    // Set by a pass without derivatives (a trial step) whose refined width coefficients put a
+    // peak's sigma^2 at or below 1e-4, where the width has no derivatives: the model then
+    // gives NaN at every point, so the fit rejects the step as one that raises Chi2.
+    bool Width_Outside_Domain = false;
 };
 
 // How the time-of-flight tools read the peak-fit records: the d-to-TOF coefficient is kept in

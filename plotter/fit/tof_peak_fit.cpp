@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 namespace Plotter {
@@ -68,6 +69,8 @@ void Rebuild_Tables(std::span<const float> free_values, bool with_derivatives) {
     st.First_Peak_Index = nbg + 7;
     const auto P = [&](int i) { return st.Model_Values[std::size_t(i - 1)]; };
     const float dtt1 = Tof_Dtt1();
+    const bool width_refined = Code(3) != 0 || Code(4) != 0 || Code(5) != 0;
+    st.Width_Outside_Domain = false;
     for (int k = 1; k <= Peaks_In_List(npar, nbg); ++k) {
         const int f = st.First_Peak_Index + 6 * (k - 1);
         const auto K = std::size_t(k - 1);
@@ -82,6 +85,8 @@ void Rebuild_Tables(std::span<const float> free_values, bool with_derivatives) {
         if (with_derivatives)
             st.Sigma2_Factors[K] = st.Sigma2[K] > Sigma2_Threshold ? std::array<float, 3>{t * t, t, 1.0f}
                                                                    : std::array<float, 3>{};
+        else if (width_refined && !(st.Sigma2[K] > Sigma2_Threshold))
+            st.Width_Outside_Domain = true;
     }
 }
 
@@ -117,6 +122,10 @@ float Tof_Row_Shift(const Fit_Peak_Row& row, int k) { return Tof_Row_Shift(const
 void Tof_Peak_Model(int point, float x, float& y_calc, std::span<const float> free_values, float* derivatives) {
     Tof_Fit_State_Record& st = Fit_Part().Tof_Fit_State;
     if (point == 1) Rebuild_Tables(free_values, derivatives != nullptr);
+    if (!derivatives && st.Width_Outside_Domain) {
+        y_calc = std::numeric_limits<float>::quiet_NaN();
+        return;
+    }
     const int npar = Parameter_Count();
     const int nbg = std::max(2, st.Background_Count);
     const auto P = [&](int i) { return st.Model_Values[std::size_t(i - 1)]; };
@@ -341,6 +350,7 @@ void Fit_Peaks_Time_Of_Flight(Profile_File_Record& file, Diffraction_Pattern& da
 
     Fit_Part().Tof_Fit_Conditions.converged = false;
     Fit_Part().Tof_Fit_Conditions.correlation_limit = 50;
+    Fit_Part().Tof_Fit_Conditions.scale_sigmas = true;
     Fit_Part().Tof_Fit_Chi2 = 0.0f;
     st.Background_Positions.assign(std::size_t(nbg), 0.0f);
     st.Background_Positions[0] = low;

@@ -250,6 +250,9 @@ struct Reflection_State {
     int v = 1;
     int k = 0;
     float fk = 1.0f, sigma = 1.0f;
+    // At a k equivalent to -k only the real part of a Fourier coefficient is a moment (the
+    // one the listing and the CIF report): the imaginary part takes no part in F.
+    bool real_moments = false;
     Vec lengths{}, angles{};
     float ca = 0.0f, cb = 0.0f, cg = 0.0f;
     float x_user = 0.0f;
@@ -298,6 +301,7 @@ void options_and_signs(Refinement_Job& job, Reflection_State& st, const Vec& hin
     st.fk = (ph.Nvk == 0 || (ph.Hel != 1 && minus_k_equivalent(ph, st.k))) ? 1.0f : 0.5f;
     st.sigma = 1.0f;
     if (ph.Nvk / 2 >= st.k || minus_k_equivalent(ph, st.k)) st.sigma = -1.0f;
+    st.real_moments = ph.Nvk != 0 && ph.Hel != 1 && minus_k_equivalent(ph, st.k);
     pattern_cell(ph, st.pp, st.lengths, st.angles);
     st.ca = std::cos(st.angles[0] * Degrees);
     st.cb = std::cos(st.angles[1] * Degrees);
@@ -440,12 +444,16 @@ void operator_sums(const Reflection_State& st, int set, Atom_Terms& at) {
     }
 }
 
+// The imaginary part of the atom's coefficient that enters F.
+Vec imaginary_moment(const Reflection_State& st, const Atom_Moments& mo) { return st.real_moments ? Vec{} : mo.i; }
+
 // The atom's part of F from its sums and moments, added to the reflection's F.
 void add_atom_part(Reflection_State& st, Atom_Terms& at, const Atom_Moments& mo) {
     const float fk = st.fk;
     const int v = st.v;
     const float w = sine_weight(st);
-    const Vec cr = mat_vec(at.c, mo.r), sr = mat_vec(at.s, mo.r), ci = mat_vec(at.c, mo.i), si = mat_vec(at.s, mo.i);
+    const Vec mi = imaginary_moment(st, mo);
+    const Vec cr = mat_vec(at.c, mo.r), sr = mat_vec(at.s, mo.r), ci = mat_vec(at.c, mi), si = mat_vec(at.s, mi);
     for (std::size_t i = 0; i < 3; ++i) {
         at.fre[i] = at.pre * (fk * float(v) * cr[i] + w * si[i]);
         at.fim[i] = v == 1 ? at.pre * (fk * sr[i] - w * ci[i]) : 0.0f;
@@ -524,11 +532,12 @@ void position_derivatives(const Reflection_State& st, const Flat_Options& o, con
     for (int m = 0; m < 3; ++m) positions = positions || a.Param_Number[std::size_t(m)] != 0;
     if (!positions) return;
     const float fk = st.fk, w = sine_weight(st), vf = float(st.v);
+    const Vec mi = imaginary_moment(st, mo);
     std::array<Vec, 3> g_re{}, g_im{};
     for (int m = 0; m < 3; ++m) {
         const std::size_t um = std::size_t(m);
         const Vec smr = mat_vec(at.sm[um], mo.r), cmr = mat_vec(at.cm[um], mo.r);
-        const Vec cmi = mat_vec(at.cm[um], mo.i), smi = mat_vec(at.sm[um], mo.i);
+        const Vec cmi = mat_vec(at.cm[um], mi), smi = mat_vec(at.sm[um], mi);
         for (std::size_t i = 0; i < 3; ++i) {
             if (st.v == 1) {
                 g_re[um][i] = -Two_Pi * at.pre * (fk * smr[i] - w * cmi[i]);
@@ -575,8 +584,8 @@ void biso_occupancy_derivatives(const Reflection_State& st, const Atom_Terms& at
             g_im[i] = ratio * at.fim[i];
         }
     } else {
-        const Vec cr = mat_vec(at.c, mo.r), sr = mat_vec(at.s, mo.r), ci = mat_vec(at.c, mo.i),
-                  si = mat_vec(at.s, mo.i);
+        const Vec mi = imaginary_moment(st, mo);
+        const Vec cr = mat_vec(at.c, mo.r), sr = mat_vec(at.s, mo.r), ci = mat_vec(at.c, mi), si = mat_vec(at.s, mi);
         for (std::size_t i = 0; i < 3; ++i) {
             g_re[i] = at.pre_unit * (fk * vf * cr[i] + w * si[i]);
             g_im[i] = st.v == 1 ? at.pre_unit * (fk * sr[i] - w * ci[i]) : 0.0f;
@@ -604,7 +613,7 @@ void moment_derivatives(const Reflection_State& st, const Atom_Terms& at, const 
             }
             sink.add(5 + d, g_re, g_im);
         }
-        if (a.Param_Number[std::size_t(8 + d)] != 0) {
+        if (a.Param_Number[std::size_t(8 + d)] != 0 && !st.real_moments) {
             const Vec c = mat_vec(at.c, di), s = mat_vec(at.s, di);
             Vec g_re{}, g_im{};
             for (std::size_t i = 0; i < 3; ++i) {

@@ -28,6 +28,7 @@ inline constexpr int Max_Atoms = 830;                // atom slots of all phases
 inline constexpr int Atom_Parameter_Slots = 64;      // parameters per atom (NAT_P)
 inline constexpr int Profile_Slots = 1800;           // profile slots per phase and pattern (MPAR)
 inline constexpr int Pattern_Parameter_Slots = 300;  // global parameter places per pattern (NGL)
+inline constexpr int Background_First_Slot = 13;     // Pattern_Value/Code slot of background point 1 (0-based)
 
 inline constexpr int Max_Operators = 384;            // operators or propagation vectors (N_EQ)
 inline constexpr int Max_Magnetic_Matrices = 8;      // NMAGM

@@ -232,6 +232,11 @@ void Decode_All_Tables(Refinement_Job& job, int& highest) {
         for (int s = 0; s < Pattern_Parameter_Slots; ++s) {
             const Quantity x = Pattern_Quantity(r, s);
             if (excluded) x.Code = 0.0f;
+            // The automatic numbering numbers what is refined: a background point held by an
+            // excluded region loses its code before, so that it leaves no gap.
+            if (job.Job.Aut && s >= Background_First_Slot &&
+                Background_Point_Held_By_Excluded_Region(job, r, s - Background_First_Slot))
+                x.Code = 0.0f;
             if (!Decode_Quantity(job, x, highest)) return;
         }
     }
@@ -240,6 +245,17 @@ void Decode_All_Tables(Refinement_Job& job, int& highest) {
 bool Reading_Failed() { return LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code != 0; }
 
 }  // namespace
+
+bool Background_Point_Held_By_Excluded_Region(const Refinement_Job& job, const Pattern_Record& r, int i) {
+    if (job.Job.Cry != 0 || r.Int || !r.Background_Refined) return false;
+    // A background given by points (the same test as the report's).
+    if (!(r.Nba >= 2 && (r.Nba_Sign >= 0 || r.Nba >= 6))) return false;
+    if (i < 0 || i >= std::clamp(r.Nba, 0, Max_Background_Points)) return false;
+    const float position = r.Background_Position[std::size_t(i)];
+    for (int j = 0; j < std::clamp(r.Nex, 0, Max_Excluded_Regions); ++j)
+        if (r.LowT[std::size_t(j)] <= position && position <= r.HighT[std::size_t(j)]) return true;
+    return false;
+}
 
 Codeword_Parts Split_Codeword(float code) {
     const float a = std::fabs(code);

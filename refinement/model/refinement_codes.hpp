@@ -35,6 +35,10 @@ float Make_Codeword(int number, float multiplier);
 // a quantity without one its bare multiplier with Job.Aut on, 0 with it off.
 float Written_Codeword(const Refinement_Job& job, int number, float multiplier);
 
+// Whether background point i (0-based) of a pattern is held at its height because it lies in
+// one of the pattern's excluded regions: a refined background of points in a profile job.
+bool Background_Point_Held_By_Excluded_Region(const Refinement_Job& job, const Pattern_Record& r, int i);
+
 // Decodes all five tables, seeds VALX, sets the per-phase flags, and in the automatic mode
 // (Job.Aut, switched on when a pattern is excluded) numbers bare codes and closes the gaps.
 // Sets Job.Codes_Decoded and Maximum_Lcode. A code beyond MaxPARAM sets the reading error

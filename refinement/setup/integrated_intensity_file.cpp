@@ -18,6 +18,7 @@
 #include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -118,12 +119,26 @@ bool Is_Format_Line(std::string_view line) {
     return !t.empty() && t.front() == '(' && t.back() == ')';
 }
 
+// No format line: the stop names the file, the lines read and the layout the file must have
+// (an HKLF 4 file, h k l F2 sigma alone, is the usual cause).
+[[noreturn]] void Stop_Without_Format_Line(int lines_read) {
+    const std::string name = runtime::Connected_Name(Unit).value_or(std::string());
+    Stop_Reading("Error reading the format item in the integrated intensity file " + runtime::Quoted_Input(name) +
+                 ": no line (...) among its " + std::to_string(lines_read) +
+                 " lines. It needs a title line, a format line such as (3i4,2f10.2,i4), the line of Lambda"
+                 " Itypdata iPow polarp polarm UB_mat Iext Inuc, then h k l F2 sigma code per reflection; an HKLF 4"
+                 " file (h k l F2 sigma) is merged by hklmerge into that layout first");
+}
+
 void Read_Title_And_Format(Header& h) {
     std::string line;
-    if (!Read_File_Line(line)) Stop_Reading("Error reading the format item in the integrated intensity file");
+    int lines_read = 0;
+    if (!Read_File_Line(line)) Stop_Without_Format_Line(lines_read);
+    ++lines_read;
     h.title = std::string(Trim_Right(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), Title_Length))));
     for (;;) {
-        if (!Read_File_Line(line)) Stop_Reading("Error reading the format item in the integrated intensity file");
+        if (!Read_File_Line(line)) Stop_Without_Format_Line(lines_read);
+        ++lines_read;
         if (Is_Format_Line(line)) break;
     }
     const std::string_view t = Trim_Right(Trim_Left(line));
@@ -602,6 +617,13 @@ void Complete_Sums(Refinement_Job& job, const Block_State& b, const Header& h, c
     if (!Store_Intensity_Sums(pp, s, F, job.Per_Pattern_Block[std::size_t(b.pattern - 1)].Iwg, ph.Nvk != 0))
         Stop_Reading(" The sums of the integrated intensity file are beyond the range of the program: "
                      "check its F2 and Sig(F2) values");
+    // Reflections read but none observed: a refinement would meet a normal matrix of zeros and
+    // stop on a singular matrix that names the first parameter instead of the cause.
+    if (s.n == 0 && job.Job.N_Refined_Parameters > 0)
+        Stop_Reading(runtime::Format("(a,f8.3,a)",
+                                     " No reflection of the integrated intensity file is observed: each has the code 0"
+                                     " after its sigma, or F2 below Rmub x sigma(F2) (Rmub =",
+                                     pp.Rmub, "); there is nothing to refine against"));
 }
 
 

@@ -418,6 +418,27 @@ void Write_Data_File_Lines(Refinement_Job& job) {
 
 void Write_Run_Title_To_Summary(const Refinement_Job& job) { summary(" => Title:" + Report_Title(job.Job.Title)); }
 
+namespace {
+
+// A calculation job (Job 2 or 3) computes the pattern of the model and refines nothing: a data
+// file named on the command line and refinement codes are said to be unused, on the screen
+// and in the listing, rather than left to look like a refinement.
+void calculation_job_notes(const Refinement_Job& job, const Pattern_Record& r) {
+    const std::string head = " => Calculation job (Job " + std::to_string(r.Job) + "): ";
+    const auto note = [](const std::string& text) {
+        listing(text);
+        Write_Screen_Message(text);
+    };
+    if (job.Job.Command_Line_Data_File && !LTMD_Text_Utilities::Trim_Right(r.Data_File_Name).empty())
+        note(head + "the data file " + std::string(LTMD_Text_Utilities::Trim_Right(r.Data_File_Name)) +
+             std::string(LTMD_Text_Utilities::Trim_Right(r.Data_File_Extension)) +
+             " is not used; set Job 0 (X-rays) or 1 (neutrons) to refine against it");
+    if (job.Job.N_Refined_Parameters > 0)
+        note(head + "the refinement codes are not used; set Job 0 (X-rays) or 1 (neutrons) to refine");
+}
+
+}  // namespace
+
 void Write_Pattern_Conditions(Refinement_Job& job, int p) {
     if (p < 1 || p > Max_Patterns) return;
     Pattern_Record& r = pattern(job, p);
@@ -439,6 +460,7 @@ void Write_Pattern_Conditions(Refinement_Job& job, int p) {
         if (const char* text = geometry_line(r.Ilo)) both(text);
     if (const char* text = abscissa_line(r.Uni)) both(text);
     if (std::abs(r.Job) == 3) listing(" => Pattern calculation, Neutrons");
+    if (r.Job == 2 || std::abs(r.Job) == 3) calculation_job_notes(job, r);
     if (std::abs(r.Job) >= 5) Show_Stop_Warning(" Invalid JOBTYP ", 1);
     listing(" => Title:" + Report_Title(job.Job.Title));
     write(Listing_Unit, "(A,I4/A,I4/A,I4)", " => Number of phases: ", job.Job.Nph, " => Number of excluded regions: ", r.Nex,
@@ -530,9 +552,11 @@ void Write_Cycles_And_Background(Refinement_Job& job) {
                 for (int i = 0; i < points; ++i) {
                     const float position = r.Background_Position[std::size_t(i)];
                     if (r.LowT[std::size_t(j)] <= position && position <= r.HighT[std::size_t(j)]) {
-                        r.Pattern_Code[std::size_t(13 + i)] = 0.0f;
+                        // With Aut 1 the code went before the numbering; it goes here otherwise.
+                        r.Pattern_Code[std::size_t(Background_First_Slot + i)] = 0.0f;
                         write(Listing_Unit, "(2(A,F12.2))", " => Background height fixed to",
-                              r.Pattern_Value[std::size_t(13 + i)], " at point (in excluded region): ", position);
+                              r.Pattern_Value[std::size_t(Background_First_Slot + i)],
+                              " at point (in excluded region): ", position);
                     }
                 }
         }

@@ -7,9 +7,13 @@
 
 #include "library/propagation_vectors/kvector_group.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/job_files.hpp"
+#include "refinement/model/parameter_names_model.hpp"
+#include "refinement/model/phase_kind.hpp"
+#include "refinement/model/screen_messages.hpp"
 
 namespace Refinement_Setup {
 
@@ -54,6 +58,41 @@ void write_vectors(Refinement_Job& job, Phase_Record& ph) {
         const std::string unused = job.Job.K_Used[j] ? "" : " -> Not used (eq. to a previous k-vector)";
         runtime::Write(Listing_Unit, "(a,i3,3f8.4,a)", " => Vector [K]: ", k, ph.Propagation_Vectors[j], unused);
         runtime::Write(Listing_Unit, "(a,i3,3f8.2)", "          Code: ", k, ph.Propagation_Vector_Codes[j]);
+    }
+}
+
+// Whether the atom takes part in the reflections of propagation vector k (1-based).
+bool atom_at_vector(const Phase_Record& ph, const Atom_Record& a, int k) {
+    if (a.Vek == 0) return true;
+    if (a.Vek > 0) return k == a.Vek;
+    const int v = -a.Vek;
+    return k == v || k == (ph.Minus_K_Distinct == 'Y' ? v + ph.Nvk / 2 : v + 1);
+}
+
+// At a k equivalent to -k only the real part of a Fourier coefficient describes a moment, and
+// only that part is reported and enters the intensities: an imaginary part given there is
+// named.
+void warn_imaginary_parts(Refinement_Job& job, int phase, const Phase_Record& ph) {
+    const int n = std::clamp(ph.Nvk, 0, Max_Operators);
+    if (n < 1 || ph.Hel == 1) return;
+    const bool spherical = Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) ||
+                           Negative_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic);
+    const int first = Model_View::First_Atom_Of_Phase(job, phase);
+    for (int j = 0; j < Model_View::Phase_Nat(job, phase) && first + j <= Max_Atoms; ++j) {
+        const Atom_Record& a = job.Atom[std::size_t(first + j - 1)];
+        if (a.Mag < 1 || a.N_t == 0 || a.N_t == 2) continue;
+        const bool imaginary = spherical ? a.Param[8] != 0.0f
+                                         : a.Param[8] != 0.0f || a.Param[9] != 0.0f || a.Param[10] != 0.0f;
+        if (!imaginary) continue;
+        bool at_equivalent = false;
+        for (int k = 1; k <= n; ++k)
+            at_equivalent = at_equivalent || (ph.K_Is_Minus_K_Vector[std::size_t(k - 1)] == 1 && atom_at_vector(ph, a, k));
+        if (!at_equivalent) continue;
+        const std::string text = " => Warning: atom " + std::string(LTMD_Text_Utilities::Trim_Right(a.Atom)) +
+                                 " has an imaginary Fourier coefficient at a k equivalent to -k: only its real part is"
+                                 " a moment there, and the intensities use the real part alone";
+        list(text);
+        Write_Screen_Message(text);
     }
 }
 
@@ -123,6 +162,7 @@ void Write_Propagation_And_Restraint_Report(Refinement_Job& job, int phase) {
     if (phase < 1 || phase > Max_Phases) return;
     Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     write_vectors(job, ph);
+    if (Has_Moments(Phase_Kind_Of(ph))) warn_imaginary_parts(job, phase, ph);
     if (ph.Dis != 0) write_distances(phase, ph);
     if (ph.Ang != 0) write_angles(phase, ph);
     if (ph.Mom_Constraints != 0) write_moments(phase, ph);

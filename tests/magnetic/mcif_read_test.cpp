@@ -175,6 +175,77 @@ TEST_F(Mcif_Read, NewerFormWithAntiCentringLoop) {
     EXPECT_TRUE(group.Moment_Constraints_Given);
 }
 
+// The dictionary's current names (the older ones are their aliases) give the same group and
+// moments, with the moment column of the operators and without it (then derived from the
+// operator: det(R) R times the time inversion).
+TEST_F(Mcif_Read, CurrentDictionaryNamesReadAsTheirAliases) {
+    Read(Newer_Form);
+    ASSERT_FALSE(Magnetic_Error) << Magnetic_Error_Message;
+    const Magnetic_Space_Group_Type reference = group;
+    const auto reference_moments = atoms.Atom[0].Rk[0];
+    const auto replaced = [](std::string text, const std::vector<std::pair<std::string, std::string>>& names) {
+        for (const auto& [from, to] : names)
+            for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+                text.replace(at, from.size(), to);
+        return text;
+    };
+    const std::vector<std::pair<std::string, std::string>> current = {
+        {"_space_group_symop.magn_id", "_space_group_symop_magn_operation.id"},
+        {"_space_group_symop.magn_operation_xyz", "_space_group_symop_magn_operation.xyz"},
+        {"_space_group_symop.magn_operation_mxmymz", "_space_group_symop_magn_operation.mxmymz"},
+        {"_space_group_symop.magn_centering_id", "_space_group_symop_magn_centering.id"},
+        {"_space_group_symop.magn_centering_xyz", "_space_group_symop_magn_centering.xyz"},
+        {"_space_group_symop.magn_centering_mxmymz", "_space_group_symop_magn_centering.mxmymz"},
+        {"_atom_site_moment_label", "_atom_site_moment.label"},
+        {"_atom_site_moment_crystalaxis_", "_atom_site_moment.crystalaxis_"},
+    };
+    const std::string with_column = replaced(Newer_Form, current);
+    std::string without_column = with_column;
+    for (const std::string item : {"_space_group_symop_magn_operation.mxmymz\n", "_space_group_symop_magn_centering.mxmymz\n"})
+        without_column.erase(without_column.find(item), item.size());
+    for (const std::string moment : {" mx,my,mz\n", " -mx,-my,mz\n", " mx,-my,-mz\n", " -mx,my,-mz\n", " -mx,-my,-mz\n"})
+        for (std::size_t at = without_column.find(moment); at != std::string::npos; at = without_column.find(moment))
+            without_column.replace(at, moment.size(), "\n");
+    for (const std::string& text : {with_column, without_column}) {
+        SCOPED_TRACE(text);
+        Read(text);
+        ASSERT_FALSE(Magnetic_Error) << Magnetic_Error_Message;
+        ASSERT_EQ(group.Multiplicity, reference.Multiplicity);
+        EXPECT_EQ(group.Num_Anticentring, 1);
+        for (int k = 0; k < group.Multiplicity; ++k) {
+            const std::size_t i = std::size_t(k);
+            EXPECT_EQ(group.Operators[i].Rotation, reference.Operators[i].Rotation) << k;
+            EXPECT_EQ(group.Magnetic_Operators[i].Moment_Matrix, reference.Magnetic_Operators[i].Moment_Matrix) << k;
+            EXPECT_EQ(group.Magnetic_Operators[i].Inversion_Or_Phase, reference.Magnetic_Operators[i].Inversion_Or_Phase);
+            EXPECT_EQ(group.Moment_Operator_Texts[i], reference.Moment_Operator_Texts[i]);
+        }
+        ASSERT_EQ(atoms.N_Atoms, 2);
+        EXPECT_EQ(atoms.Atom[0].Rk[0], reference_moments);
+    }
+}
+
+// A superspace (modulated) file is named and refused, not read as a plain one.
+TEST_F(Mcif_Read, SuperspaceFileIsNotRead) {
+    Read(R"(_cell_length_a 5.0
+_cell_modulation_dimension 1
+loop_
+_cell_wave_vector_seq_id
+_cell_wave_vector_x
+_cell_wave_vector_y
+_cell_wave_vector_z
+1 0 0 0.3
+
+loop_
+_space_group_symop_magn_ssg_operation.id
+_space_group_symop_magn_ssg_operation.algebraic
+1 x1,x2,x3,x4,+1
+)", "modulated.mcif");
+    ASSERT_TRUE(Magnetic_Error);
+    EXPECT_NE(std::string(Magnetic_Error_Message).find("modulated.mcif"), std::string::npos) << Magnetic_Error_Message;
+    EXPECT_NE(std::string(Magnetic_Error_Message).find("superspace files are not read"), std::string::npos)
+        << Magnetic_Error_Message;
+}
+
 // Without a type column the symbols come from the label; an atom without moment is not magnetic.
 TEST_F(Mcif_Read, SymbolsFromTheLabel) {
     Read(R"(

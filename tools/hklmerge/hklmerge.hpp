@@ -44,6 +44,10 @@ void Set_Integer_Tolerance();
 // Reads the open reflection file (Input_Unit) with the reader of Hkl_Type into the table;
 // a code outside 0 to 9 reads nothing.
 void Read_Reflection_File();
+// Before any file is created: the formats that give reflections by their indices compute
+// two-theta from the cell, which the console dialogue does not ask for; without one the run
+// stops here, saying where a cell is given.
+void Require_Cell_Before_Reading();
 
 // The index rule variants of the formats.
 enum class Index_Rule { Integer_Read, Real_Read, Real_Read_Recheck, Real_Read_No_Kvec, Satellite_Sum };

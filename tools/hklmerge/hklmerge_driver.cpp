@@ -168,6 +168,7 @@ void Run_Phases(std::span<const std::string> arguments) {
         Read_Control_Keywords();
     } else {
         Run_Dialogue();
+        Require_Cell_Before_Reading();
     }
     Set_Integer_Tolerance();
     Open_Reflection_File();

@@ -96,6 +96,9 @@ Two_Theta_Rule Two_Theta_If_Known() {
 void Require_Cell() {
     if (!State().Settings.Cell_Given) {
         runtime::Write_List(Console_Unit, " => UNIT CELL not GIVEN! Modify your input file.");
+        if (!State().Settings.Control_File_Given)
+            runtime::Write_List(Console_Unit, " => The dialogue asks for no cell: reflections given by their indices need"
+                                              " a .hkm file with CELL (hklmerge code) or the window front end hklmergew");
         Stop_Run();
     }
 }
@@ -340,6 +343,13 @@ void Read_Format_7() {
 }
 
 }  // namespace
+
+void Require_Cell_Before_Reading() {
+    switch (State().Settings.Hkl_Type) {
+        case 0: case 1: case 2: case 7: case 8: Require_Cell(); break;
+        default: break;
+    }
+}
 
 void Read_Reflection_File() {
     State().Work.Line_Number = 0;

@@ -73,6 +73,10 @@ bool Convert_One_File(const Conversion_Names& names, Converter_State& state) {
         Say(line);
         return false;
     }
+    // The template calculates the pattern of the model as read: it refines nothing until the
+    // user gives it data, a refinement job and codes.
+    Say(" => Control file written: " + names.Rcf_Name);
+    Say(" => It is a calculation job (Job 3, every code 0): to refine, give it the data, the job and the codes");
     return true;
 }
 

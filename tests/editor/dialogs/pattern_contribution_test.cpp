@@ -76,6 +76,36 @@ TEST_F(Contribution_Test, Codes_Without_Their_Own_Position_Are_Kept) {
     EXPECT_EQ(In(1, 1).Jtyp, -1);
 }
 
+// Switching a powder phase to single-crystal integrated intensities (position 6, Irf 4) clears
+// the powder values in the slots that become Sc2..Sc24, Ext1..Ext7 and lambda/2 (the V of
+// -0.3 would be read as a negative Sc4); the scale and the cell stay. Back to a powder list,
+// nothing is cleared.
+TEST_F(Contribution_Test, Single_Crystal_Kind_Starts_From_Its_Own_Defaults) {
+    Load("xray_one_phase.rcf");
+    auto& p = In(1, 1);
+    p.Contribution = 1;
+    p.Irf = 0;
+    for (int slot = 1; slot <= 38; ++slot) {
+        p.Profile_Value[std::size_t(slot - 1)] = 0.1f * float(slot);
+        p.Profile_Code[std::size_t(slot - 1)] = 10.0f * float(slot) + 1.0f;
+    }
+    p.Profile_Value[3] = -0.3f;
+    Script({}, {Answer(1, {{1308, "6"}})});
+    Editor::Edit_Pattern_Contribution(Process_Job, 1);
+    ASSERT_EQ(std::abs(p.Irf), 4);
+    for (int slot = 1; slot <= 38; ++slot) {
+        SCOPED_TRACE(slot);
+        const bool kept = slot == 1 || (slot >= 6 && slot <= 11);
+        EXPECT_EQ(p.Profile_Value[std::size_t(slot - 1)], kept ? 0.1f * float(slot) : 0.0f);
+        EXPECT_EQ(p.Profile_Code[std::size_t(slot - 1)], kept ? 10.0f * float(slot) + 1.0f : 0.0f);
+    }
+    p.Profile_Value[2] = 0.7f;
+    Script({}, {Answer(1, {{1308, "1"}})});
+    Editor::Edit_Pattern_Contribution(Process_Job, 1);
+    EXPECT_EQ(p.Irf, 0);
+    EXPECT_EQ(p.Profile_Value[2], 0.7f);
+}
+
 TEST_F(Contribution_Test, Unchecking_Stores_Only_The_Zero_Contribution) {
     Load("xray_one_phase.rcf");
     In(1, 1).Contribution = 1;

@@ -171,4 +171,22 @@ TEST_F(Pattern_Data, SinglePatternLayoutShowsTheJobsOwnDataFile) {
     fs::remove_all(dir);
 }
 
+// The data file of a single-crystal job is its integrated-intensity file: the browser offers
+// it first; a powder job is offered the profile formats only.
+TEST_F(Pattern_Data, SingleCrystalJobBrowsesForTheIntegratedIntensityFile) {
+    for (const int cry : {1, 0}) {
+        SCOPED_TRACE(cry);
+        Set_Xray_Pattern();
+        Job.Cry = cry;
+        for (auto& phase : Pattern(1).Phase) phase.Irf = 0;  // no phase of integrated intensities
+        Gui::Install_Script({Button(300, 1)}, {Answer(1105), File_Answer("")});
+        Editor::Edit_Pattern_Data_File(Refinement_Model::Process_Job, 1);
+        ASSERT_EQ(Gui::Recorded().file_dialogs.size(), 1u);
+        const std::string& filter = Gui::Recorded().file_dialogs[0].second;
+        EXPECT_EQ(filter.rfind("Integrated Intensities|*.int;*.hkl|", 0) == 0, cry == 1) << filter;
+        EXPECT_NE(filter.find("*.dat;*.csv;*.xrdml"), std::string::npos);
+    }
+    Job.Cry = 0;
+}
+
 }  // namespace

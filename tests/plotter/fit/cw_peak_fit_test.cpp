@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -36,13 +37,20 @@ constexpr float Lambda1 = 1.54056f, Lambda2 = 1.54439f, Ratio = 0.5f, Eta = 0.4f
 
 // The doublet pattern: Ka1 at the position with area/(1+R), Ka2 at its Bragg angle with R times
 // that, both with the same FWHM (no angle dependence: U = V = W = 0), on a straight background.
+// Above the angle where Ka2 has no Bragg angle (171.9 degrees for Cu) the Ka1 line is the
+// whole peak.
 float Model(float x, const std::vector<True_Peak>& peaks, float b1, float b2, float x1, float x2) {
     float y = b1 + (b2 - b1) * (x - x1) / (x2 - x1);
     for (const True_Peak& p : peaks) {
         const double theta = p.position / 2.0 * M_PI / 180.0;
-        const double pos2 = 2.0 * std::asin(Lambda2 / Lambda1 * std::sin(theta)) * 180.0 / M_PI;
+        const double sine2 = Lambda2 / Lambda1 * std::sin(theta);
         float d0, dh, de, v1, v2;
         LTMD_Profile_Functions::Pseudo_Voigt_Profile_Derivs(x, p.position, Eta, p.fwhm, d0, dh, de, v1);
+        if (sine2 >= 1.0) {
+            y += p.area * v1;
+            continue;
+        }
+        const double pos2 = 2.0 * std::asin(sine2) * 180.0 / M_PI;
         LTMD_Profile_Functions::Pseudo_Voigt_Profile_Derivs(x, static_cast<float>(pos2), Eta, p.fwhm, d0, dh, de, v2);
         y += p.area / (1.0f + Ratio) * (v1 + Ratio * v2);
     }
@@ -70,7 +78,8 @@ protected:
 
     // Fills profile 1 with the noisy pattern and the records with starting values near (not at)
     // the true ones.
-    void Make_Pattern(const std::vector<True_Peak>& peaks, float x1, float x2, float step, unsigned seed) {
+    void Make_Pattern(const std::vector<True_Peak>& peaks, float x1, float x2, float step, unsigned seed,
+                      float noise_scale = 1.0f) {
         Diffraction_Pattern& d = Shared_State().Profile_Data[0];
         d = Diffraction_Pattern{};
         d.Title = "synthetic doublets";
@@ -80,7 +89,7 @@ protected:
         for (float x = x1 - 1.0f; x <= x2 + 1.0f; x += step) {
             const float truth = Model(x, peaks, 100.0f, 60.0f, x1, x2);
             d.X.push_back(x);
-            d.Y.push_back(truth + std::sqrt(truth) * normal(generator));
+            d.Y.push_back(truth + noise_scale * std::sqrt(truth) * normal(generator));
             d.Variance.push_back(truth);
         }
         d.Point_Count = static_cast<int>(d.X.size());
@@ -154,6 +163,46 @@ TEST_F(CwPeakFit, RecoversPositionsWidthsAndAreasWithinThreeUncertainties) {
     EXPECT_EQ(Shared_State().Profile_Files[0].Reflection_Count, 0);
     EXPECT_TRUE(Shared_State().Profile_Files[0].Reflection_Position.empty());
     EXPECT_FALSE(Shared_State().Prf_Loaded);
+}
+
+// Above 171.9 degrees Cu Ka2 has no Bragg angle: the Ka1 line carries the whole intensity
+// whatever the ratio, so a peak of area 600 is fitted as 600 (not 600 (1 + R)).
+TEST_F(CwPeakFit, PeakWithoutKa2LineCarriesTheWholeIntensity) {
+    const std::vector<True_Peak> peaks = {{173.0f, 600.0f, 0.25f}};
+    for (const float ratio : {0.5f, 0.0f}) {
+        SCOPED_TRACE(ratio);
+        Make_Pattern(peaks, 172.0f, 174.0f, 0.01f, 4242u);
+        Shared_State().Fit_Ka2_Ratio = ratio;
+        Fit();
+        ASSERT_EQ(error_, 0);
+        ASSERT_GT(Sigma(13), 0.0f);
+        EXPECT_NEAR(Value(13), 600.0f, 3.0f * Sigma(13));
+        EXPECT_NEAR(Value(12), 173.0f, 3.0f * Sigma(12));
+    }
+}
+
+// The standard deviations are widened by sqrt(Chi2) when Chi2 > 1: the same pattern with three
+// times the noise its variances say gives about three times the esds (the curvature, from the
+// model and the weights, hardly changes), and the report says so.
+TEST_F(CwPeakFit, StandardDeviationsAreScaledByTheGoodnessOfFit) {
+    const std::vector<True_Peak> peaks = {{30.0f, 400.0f, 0.12f}, {31.2f, 900.0f, 0.15f}};
+    std::vector<float> sigmas[2];
+    float chi2[2] = {};
+    const float scales[2] = {1.0f, 3.0f};
+    for (int c = 0; c < 2; ++c) {
+        Make_Pattern(peaks, 29.0f, 32.5f, 0.01f, 777u, scales[c]);
+        Fit();
+        ASSERT_EQ(error_, 0);
+        chi2[c] = Fit_Part().Cw_Fit_Chi2;
+        for (const int i : {12, 13, 14, 16, 17, 18}) sigmas[c].push_back(Sigma(i));
+    }
+    ASSERT_GT(chi2[1], 6.0f);
+    const float expected = std::sqrt(chi2[1]) / std::sqrt(std::max(1.0f, chi2[0]));
+    for (std::size_t k = 0; k < sigmas[0].size(); ++k)
+        EXPECT_NEAR(sigmas[1][k] / sigmas[0][k], expected, 0.1f * expected) << "esd " << k;
+    const std::vector<std::string> report = Lines(folder_ / "sample_pf.out");
+    EXPECT_NE(std::find(report.begin(), report.end(), " => Standard deviations multiplied by sqrt(Chi2) when Chi2 > 1"),
+              report.end());
 }
 
 TEST_F(CwPeakFit, WritesBackIntoTheRecordsAndFillsTheCalculatedCurve) {
@@ -313,36 +362,55 @@ TEST(CwFitWidths, SplitWidthsRecomposeTheFwhmAndEta) {
     EXPECT_FALSE(Split_Pseudo_Voigt_Width(0.2f, 0.0f, hg, hl));
 }
 
+// The derivatives against central differences, for a doublet, for a peak above the angle where
+// Ka2 has a Bragg angle (the ratio then changes nothing) and for an eta below its floor in the
+// Ka1 component (the value used is the floor: its derivative is zero).
 TEST(CwFitModel, AnalyticDerivativesMatchFiniteDifferences) {
-    Fit_Part().Cw_Fit_State = Cw_Fit_State_Record{};
-    Fit_Part().Cw_Fit_State.Background_Positions = {59.0f, 62.0f};
-    Fit_Part().Cw_Fit_State.Wavelength_Ratio = Lambda2 / Lambda1;
-    Fit_Part().Cw_Fit_State.Asymmetry_On = true;
-    auto& list = Fit_Part().Cw_Fit_Parameters;
-    list.param_count = 15;
-    const std::vector<float> start = {0.5f, 0.03f, 0.02f, 0.01f, -0.005f, 0.01f, 0.002f, 0.3f, 0.002f,
-                                      80.0f, 60.0f, 60.3f, 500.0f, 0.02f, 0.05f};
-    for (std::size_t i = 0; i < start.size(); ++i) {
-        list.values[i] = start[i];
-        list.codes[i] = 1;
-    }
-    std::vector<float> derivatives(start.size());
-    for (const float x : {60.2f, 60.3f, 60.45f, 60.7f}) {
-        float y = 0.0f;
-        Cw_Peak_Model(1, x, y, start, derivatives.data());
+    struct Case {
+        const char* what;
+        std::vector<float> start;
+        std::vector<float> xs;
+    };
+    const std::vector<Case> cases = {
+        {"doublet", {0.5f, 0.03f, 0.02f, 0.01f, -0.005f, 0.01f, 0.002f, 0.3f, 0.002f, 80.0f, 60.0f, 60.3f, 500.0f, 0.02f, 0.05f},
+         {60.2f, 60.3f, 60.45f, 60.7f}},
+        {"no Ka2", {0.5f, 0.03f, 0.02f, 0.01f, -0.005f, 0.01f, 0.002f, 0.3f, 0.002f, 80.0f, 60.0f, 173.0f, 500.0f, 0.2f, 0.05f},
+         {172.8f, 173.0f, 173.1f, 173.3f}},
+        {"negative eta", {0.5f, 0.03f, 0.02f, 0.01f, -0.005f, 0.01f, 0.002f, -0.3f, 0.0f, 80.0f, 60.0f, 60.3f, 500.0f, 0.02f, 0.05f},
+         {60.2f, 60.3f, 60.45f, 60.7f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fit_Part().Cw_Fit_State = Cw_Fit_State_Record{};
+        Fit_Part().Cw_Fit_State.Background_Positions = {c.xs.front() - 1.0f, c.xs.back() + 1.0f};
+        Fit_Part().Cw_Fit_State.Wavelength_Ratio = Lambda2 / Lambda1;
+        Fit_Part().Cw_Fit_State.Asymmetry_On = true;
+        auto& list = Fit_Part().Cw_Fit_Parameters;
+        list.param_count = 15;
+        const std::vector<float>& start = c.start;
         for (std::size_t i = 0; i < start.size(); ++i) {
-            if (i == 1 || i == 2) continue;  // the asymmetry derivatives are the library's own
-            // The position's derivative holds the widths and eta fixed, which depend on the angle.
-            if (i == 11) continue;
-            const float h = std::max(1e-3f * std::abs(start[i]), 1e-4f);
-            std::vector<float> plus(start), minus(start);
-            plus[i] += h;
-            minus[i] -= h;
-            float yp = 0.0f, ym = 0.0f;
-            Cw_Peak_Model(1, x, yp, plus, nullptr);
-            Cw_Peak_Model(1, x, ym, minus, nullptr);
-            const double numeric = (double(yp) - ym) / (double(plus[i]) - minus[i]);
-            EXPECT_NEAR(derivatives[i], numeric, 2e-2 * std::abs(numeric) + 2e-2) << "parameter " << i + 1 << " at " << x;
+            list.values[i] = start[i];
+            list.codes[i] = 1;
+        }
+        std::vector<float> derivatives(start.size());
+        for (const float x : c.xs) {
+            float y = 0.0f;
+            Cw_Peak_Model(1, x, y, start, derivatives.data());
+            for (std::size_t i = 0; i < start.size(); ++i) {
+                if (i == 1 || i == 2) continue;  // the asymmetry derivatives are the library's own
+                // The position's derivative holds the widths and eta fixed, which depend on the angle.
+                if (i == 11) continue;
+                const float h = std::max(1e-3f * std::abs(start[i]), 1e-4f);
+                std::vector<float> plus(start), minus(start);
+                plus[i] += h;
+                minus[i] -= h;
+                float yp = 0.0f, ym = 0.0f;
+                Cw_Peak_Model(1, x, yp, plus, nullptr);
+                Cw_Peak_Model(1, x, ym, minus, nullptr);
+                const double numeric = (double(yp) - ym) / (double(plus[i]) - minus[i]);
+                EXPECT_NEAR(derivatives[i], numeric, 2e-2 * std::abs(numeric) + 2e-2)
+                    << "parameter " << i + 1 << " at " << x;
+            }
         }
     }
 }

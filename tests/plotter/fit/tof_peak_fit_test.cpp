@@ -283,6 +283,70 @@ TEST_F(TofPeakFit, ReportLayout) {
     EXPECT_FALSE(fs::exists(dir / "run_pf.out.tmp"));
 }
 
+// A weak narrow peak (3000 counts on 500, sigma^2 = 0.66 us^2, rise and decay of 1 and 2 us)
+// started with Sig-1 from 12 to 360 times its value: the steps that carry sigma^2 below
+// the width's domain are rejected as steps that raise Chi2, so every start reaches the same
+// minimum instead of a singular matrix at Global-Sig-1.
+TEST_F(TofPeakFit, StepLeavingTheWidthDomainIsRejectedAndEveryStartConverges) {
+    constexpr float Weak_Sig1 = 0.165f, Position = 10000.0f, Counts = 3000.0f, Flat = 500.0f;
+    constexpr float Rise = 1.0f, Decay = 0.5f;
+    Diffraction_Pattern& p = Shared_State().Profile_Data[0];
+    std::mt19937 random(11);
+    const int n = 300;
+    p.Point_Count = n;
+    p.X.resize(n);
+    p.Y.resize(n);
+    p.Variance.resize(n);
+    p.Y_Calc.assign(n, 0.0f);
+    p.Title = "weak narrow TOF peak";
+    for (int i = 0; i < n; ++i) {
+        const double x = 9950.25 + 0.5 * i;
+        const double d = Position / Dtt1;
+        double omega = 0.0;
+        LTMD_Profile_Functions::Tof_Lorentzian_Active = false;
+        LTMD_Profile_Functions::Tof_BackToBack_Gauss(x - Position, double(Rise), double(Decay),
+                                                     2.35482 * std::sqrt(Weak_Sig1 * d * d), 0.0, omega);
+        const double y = Flat + Counts * omega;
+        std::normal_distribution<double> noise(0.0, std::sqrt(y));
+        p.X[i] = float(x);
+        p.Y[i] = float(y + noise(random));
+        p.Variance[i] = float(y);
+    }
+    Shared_State().nperfiles = 1;
+    Shared_State().Profile_Files[0].File_Name = "weak.dat";
+    Shared_State().Profile_Files[0].Directory = dir.string();
+    std::vector<float> chi2;
+    for (const float start : {2.0f, 10.0f, 25.0f, 30.0f, 60.0f}) {
+        SCOPED_TRACE(start);
+        Pick({{10000.5f, 2500.0f}}, {1});
+        Shared_State().Fit_Range_Low = {9950.0f, 480.0f, true, true};
+        Shared_State().Fit_Range_High = {10100.0f, 520.0f, true, true};
+        auto& pl = Fit_Part().Tof_Fit_Parameters;
+        pl.values[0] = Rise;
+        pl.values[1] = Decay;
+        pl.values[3] = start;
+        pl.values[6] = 480.0f;
+        pl.values[7] = 520.0f;
+        Fit_Part().Tof_Fit_Conditions.max_cycles = 30;
+        LTMD_Messages::Reset_Headless_Messages();
+        LTMD_Messages::Scripted_Answers = {LTMD_Messages::Exit_No};
+        int error = -1;
+        Fit_Peaks_Time_Of_Flight(Shared_State().Profile_Files[0], p, error, 250);
+        ASSERT_EQ(error, 0);
+        EXPECT_TRUE(Fit_Part().Tof_Fit_Conditions.converged);
+        EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
+        EXPECT_GT(pl.values[3] * 4.0f, 1.0e-4f);
+        EXPECT_NEAR(pl.values[3], Weak_Sig1, 3.0f * pl.sigmas[3]);
+        EXPECT_NEAR(pl.values[9], Counts, 3.0f * pl.sigmas[9]);
+        EXPECT_NEAR(pl.values[8], Position, 3.0f * pl.sigmas[8]);
+        chi2.push_back(Fit_Part().Tof_Fit_Chi2);
+    }
+    for (const float c : chi2) EXPECT_NEAR(c, chi2[0], 2e-3f * chi2[0]);
+    // Counting noise of the variance given: a reduced Chi2 near 1.
+    EXPECT_GT(chi2[0], 0.7f);
+    EXPECT_LT(chi2[0], 1.3f);
+}
+
 TEST(TofReportName, BaseIsCutInTheFileNameOnly) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"run.dat", "run_pf.out"},         {"run", "run_pf.out"},

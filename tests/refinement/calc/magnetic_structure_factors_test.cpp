@@ -263,6 +263,46 @@ TEST_F(Magnetic_Model, Antiferromagnet_Matches_Supercell_Sum) {
     }
 }
 
+// At a k equivalent to -k only the real part of a coefficient is a moment (the one listed and
+// exported): an imaginary part, even one standing alone, changes neither F2 nor anything
+// refined through it. A k not equivalent to -k keeps it.
+TEST_F(Magnetic_Model, Imaginary_Part_At_K_Equivalent_To_Minus_K_Takes_No_Part) {
+    const Cell cell;
+    const std::vector<Op> ops = {{E, {0, 0, 0}, 1}, {C2y, {0, 0.5, 0}, -1}};
+    for (const int equivalent : {1, 0}) {
+        SCOPED_TRACE(equivalent);
+        Set_Phase(1, ops, 1, cell, "MFE3", 1);
+        ph().Nvk = 1;
+        ph().Minus_K_Distinct = 'N';
+        ph().Propagation_Vectors[0] = {0.5f, 0.0f, 0.0f};
+        ph().K_Is_Minus_K_Vector[0] = equivalent;
+        const D3 h{0.5, 1, 0};
+        const float s2 = float(cell.S2(h));
+        Add_Atom(0, {0.13, 0.21, 0.37}, {1.2, -0.7, 2.1});
+        Atom[0].Vek = 1;
+        const float real_only = Call(h, s2, 1);
+        Add_Atom(0, {0.13, 0.21, 0.37}, {1.2, -0.7, 2.1}, {0.0, 0.0, 0.5});
+        Atom[0].Vek = 1;
+        Atom[0].Param_Number[10] = 1;
+        Atom[0].Code[10] = 1.0f;
+        Job.N_Refined_Parameters = 1;
+        ph().Phase_Without_Atom_Codes = false;
+        Parameter_Arrays.DERIV.assign(Parameter_Arrays.DERIV.size(), 0.0f);
+        const float with_imaginary = Call(h, s2, 1);
+        if (equivalent) {
+            EXPECT_FLOAT_EQ(with_imaginary, real_only);
+            EXPECT_EQ(Parameter_Arrays.DERIV[0], 0.0f);
+        } else {
+            EXPECT_GT(std::fabs(with_imaginary - real_only), 1e-3f * real_only);
+        }
+        // An all-imaginary coefficient at k equivalent to -k scatters nothing.
+        Add_Atom(0, {0.13, 0.21, 0.37}, {0, 0, 0}, {1.2, -0.7, 2.1});
+        Atom[0].Vek = 1;
+        Job.N_Refined_Parameters = 0;
+        if (equivalent) EXPECT_EQ(Call(h, s2, 1), 0.0f);
+    }
+}
+
 // k = 0 magnetic structure on a C-centred lattice, C 1 2/m 1 with the centre at the origin
 // (two reduced operators, Cen 2, Amplitude_Factor 2): the plain sum over the eight atoms of the
 // conventional cell with the moments rotated by the proper part of each operator.

@@ -280,6 +280,44 @@ TEST_F(RefinementCodes, ExcludedPatternClearsItsCodesAndTheNumbersCloseUp) {
     EXPECT_EQ(Job.N_Refined_Parameters, 0);
 }
 
+// With Aut 1 a refined background point at the edge of an excluded region is held before the
+// numbering: the numbers have no gap where it was (the hole that stopped the job was number 2).
+TEST_F(RefinementCodes, AutomaticNumberingLeavesNoGapForABackgroundPointHeldByAnExcludedRegion) {
+    Pattern_Record& r = Per_Pattern_Block[0];
+    for (const bool aut : {true, false}) {
+        SCOPED_TRACE(aut);
+        Clear_Code_Model();
+        Job.Aut = aut;
+        r.Nba = 6;
+        r.Nba_Sign = 1;
+        r.Background_Refined = true;
+        r.Nex = 1;
+        r.LowT[0] = 5.0f;
+        r.HighT[0] = 10.0f;
+        Pattern_Code(1, 1) = aut ? 1.0f : 11.0f;
+        for (int i = 0; i < 6; ++i) {
+            r.Background_Position[std::size_t(i)] = 10.0f * float(i + 1);
+            Pattern_Code(1, Background_First_Slot + 1 + i) = aut ? 1.0f : 10.0f * float(i + 2) + 1.0f;
+        }
+        EXPECT_TRUE(Background_Point_Held_By_Excluded_Region(Process_Job, r, 0));
+        EXPECT_FALSE(Background_Point_Held_By_Excluded_Region(Process_Job, r, 1));
+        Decode_Refinement_Codes(Process_Job);
+        if (aut) {
+            EXPECT_EQ(Pattern_Number(1, Background_First_Slot + 1), 0);
+            EXPECT_FLOAT_EQ(Pattern_Code(1, Background_First_Slot + 1), 0.0f);
+            for (int i = 1; i < 6; ++i) EXPECT_EQ(Pattern_Number(1, Background_First_Slot + 1 + i), i + 1) << i;
+            EXPECT_EQ(Job.N_Refined_Parameters, 6);
+        } else {
+            // Numbered by hand: the numbers stay as given; the report holds the point later.
+            EXPECT_EQ(Pattern_Number(1, Background_First_Slot + 1), 2);
+        }
+    }
+    r.Nba = r.Nba_Sign = r.Nex = 0;
+    r.Background_Refined = false;
+    r.LowT[0] = r.HighT[0] = 0.0f;
+    r.Background_Position = {};
+}
+
 TEST_F(RefinementCodes, PhaseOfExcludedPatternsOnlyLosesAtomAndVectorCodes) {
     Clear_Code_Model(1, 2);
     Per_Pattern_Block[1].Pattern_Flag = 0;

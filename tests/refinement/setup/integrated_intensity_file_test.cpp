@@ -519,6 +519,8 @@ TEST_F(Intensity_File_Test, BrokenFiles) {
         {"empty", "\x01", "Error reading the format item in the integrated intensity file"},
         {"title only", "title\n", "Error reading the format item in the integrated intensity file"},
         {"no format line", "title\n3i4,2f8.2\n1 0 0\n", "Error reading the format item in the integrated intensity file"},
+        {"HKLF 4 file", "   1   0   0  100.00    2.00\n   0   1   1   50.00    1.50\n   0   0   0    0.00    0.00\n",
+         "Error reading the format item in the integrated intensity file"},
         {"truncated after the format", "t\n(3i4,2f8.2,i3)\n", " Error reading the header values of the integrated intensity file"},
         {"junk header", "t\n(3i4,2f8.2,i3)\nlambda one\n", " Error reading the header values of the integrated intensity file"},
         {"no data", good_head, " Zero reflections!!"},
@@ -562,7 +564,14 @@ TEST_F(Intensity_File_Test, BrokenFiles) {
         if (!c.text.empty()) File(1, c.text == "\x01" ? std::string() : c.text);
         const auto stop = Read();
         ASSERT_TRUE(stop.has_value());
-        if (c.stop) EXPECT_EQ(*stop, c.stop);
+        if (c.stop && std::string_view(c.stop).starts_with("Error reading the format item")) {
+            // The file named, and the layout it needs.
+            EXPECT_EQ(stop->rfind(c.stop, 0), 0u) << *stop;
+            EXPECT_NE(stop->find("job1.hkl"), std::string::npos) << *stop;
+            EXPECT_NE(stop->find("an HKLF 4 file (h k l F2 sigma) is merged by hklmerge"), std::string::npos) << *stop;
+        } else if (c.stop) {
+            EXPECT_EQ(*stop, c.stop);
+        }
         else EXPECT_NE(stop->find("Error opening"), std::string::npos) << *stop;
         EXPECT_FALSE(runtime::Is_Connected(15));
         for (int r = 1; r <= Refinement_Limits.MaxREFLX; ++r) {
@@ -573,6 +582,27 @@ TEST_F(Intensity_File_Test, BrokenFiles) {
     // The listing and the screen name MaxREFLX when the pattern is full.
     EXPECT_TRUE(report_test::Has(bench.Screen(), " =>  Too many reflections, more than :       2"));
     EXPECT_TRUE(report_test::Has(bench.Listing(), " -> Too many reflections!!! More than :       2"));
+}
+
+// Reflections read of which none is observed (each with the code 0, or below Rmub sigma)
+// stop a refinement with the cause, rather than a singular matrix; a calculation reads them.
+TEST_F(Intensity_File_Test, NoObservedReflectionStopsARefinementWithTheCause) {
+    Phase_Setup(1, "P m m m", {3.0f, 4.0f, 5.0f}, {90.0f, 90.0f, 90.0f});
+    const std::string text = "t\n(3i4,2f8.2,i3)\n0.71 0 0 0 0 0 0 0\n   1   1   0   10.00    1.00  0\n"
+                             "   2   0   0   12.00    1.00  0\n";
+    for (const int refined : {3, 0}) {
+        SCOPED_TRACE(refined);
+        Job.N_Refined_Parameters = refined;
+        File(1, text);
+        const auto stop = Read();
+        if (refined) {
+            ASSERT_TRUE(stop.has_value());
+            EXPECT_EQ(stop->rfind(" No reflection of the integrated intensity file is observed", 0), 0u) << *stop;
+        } else {
+            EXPECT_FALSE(stop.has_value()) << *stop;
+        }
+    }
+    Job.N_Refined_Parameters = 0;
 }
 
 // The propagation-vector block: a wrong count and an unreadable vector line stop.

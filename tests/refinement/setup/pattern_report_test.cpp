@@ -91,6 +91,38 @@ TEST_F(PatternReport, TitleLosesALeadingCommOnly) {
     EXPECT_EQ(summary.Output(), " => Title: Sample 1\n");
 }
 
+// A calculation job given a data file on the command line, or refinement codes, says that
+// neither is used; a refinement job, or a calculation without them, says nothing.
+TEST_F(PatternReport, CalculationJobSaysDataAndCodesAreNotUsed) {
+    struct Case {
+        int job;
+        bool data;
+        int refined;
+        std::vector<std::string> notes;
+    };
+    const std::string data_note =
+        " => Calculation job (Job 3): the data file mnf2.xye is not used; set Job 0 (X-rays) or 1 (neutrons) to refine "
+        "against it\n";
+    const std::string codes_note =
+        " => Calculation job (Job 3): the refinement codes are not used; set Job 0 (X-rays) or 1 (neutrons) to refine\n";
+    const std::vector<Case> cases = {
+        {3, true, 2, {data_note, codes_note}}, {3, false, 0, {}}, {1, true, 2, {}}, {3, true, 0, {data_note}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.job) + (c.data ? " data " : " ") + std::to_string(c.refined));
+        Xray_Pattern_Setup(Pattern(1));
+        Pattern(1).Job = c.job;
+        Pattern(1).Data_File_Name = "mnf2";
+        Pattern(1).Data_File_Extension = ".xye";
+        Job.Command_Line_Data_File = c.data;
+        Job.N_Refined_Parameters = c.refined;
+        test_support::Report_File listing(7, "prep_calc_out"), summary(8, "prep_calc_sum");
+        Write_Pattern_Conditions(Process_Job, 1);
+        const std::string out = listing.Output();
+        EXPECT_EQ(out.find(" => Calculation job") != std::string::npos, !c.notes.empty()) << out;
+        for (const std::string& note : c.notes) EXPECT_NE(out.find(note), std::string::npos) << out;
+    }
+}
+
 TEST_F(PatternReport, XrayPatternSectionInFull) {
     Xray_Pattern_Setup(Pattern(1));
     Job.Title = "COMM  Test sample";

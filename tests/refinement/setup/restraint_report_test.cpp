@@ -58,6 +58,35 @@ TEST_F(RestraintReport, OperatorCodesNameTheirOwnFamily) {
     EXPECT_EQ(Constraint_Operation_Of(-36).symbol.size(), 14u);
 }
 
+// An imaginary Fourier coefficient at a k equivalent to -k takes no part in the intensities:
+// the atom is named in the listing; at a k not equivalent to -k, or with a real coefficient
+// alone, nothing is said.
+TEST_F(RestraintReport, ImaginaryCoefficientAtKEquivalentToMinusKIsNamed) {
+    const std::string warning = " => Warning: atom Mn1 has an imaginary Fourier coefficient at a k equivalent to -k";
+    for (const float kx : {0.5f, 0.3f}) {
+        SCOPED_TRACE(kx);
+        Phase_Record& ph = Phase[0];
+        ph.Jbt = 1;
+        ph.Nvk = 1;
+        ph.Nat = 2;
+        ph.Minus_K_Distinct = 'N';
+        ph.Propagation_Vectors[0] = {kx, 0.0f, 0.0f};
+        for (int j = 0; j < 2; ++j) {
+            Atom_Record& a = Process_Job.Atom[std::size_t(j)];
+            a = Atom_Record{};
+            a.Atom = j == 0 ? "Mn1" : "Mn2";
+            a.Mag = 1;
+            a.N_t = 1;
+            a.Vek = 1;
+            a.Param[5] = 3.0f;
+        }
+        Process_Job.Atom[0].Param[10] = 0.5f;
+        const Output out = Report(1);
+        EXPECT_EQ(out.listing.find(warning) != std::string::npos, kx == 0.5f) << out.listing;
+        EXPECT_EQ(out.listing.find("atom Mn2"), std::string::npos);
+    }
+}
+
 // k1 = (0.5,0,0) is equivalent to -k1 on a P lattice, k2 = (0.3,0,0) is not; the list holds
 // (k2, k1, -k2, -k1).
 TEST_F(RestraintReport, AppendedMinusKEquivalentToItsKIsNotUsed) {

@@ -297,10 +297,16 @@ TEST_F(Hklmerge_Program, DialogueRunAndItsEndOfInput) {
               std::string::npos);
     ASSERT_EQ(Run_Hklmerge({}, "twin.col\nfn\nn\nn\n4\nP 2 2 2\nN\n\n"), 0);
     EXPECT_GT(test_support::Read_Lines("fn.int").size(), test_support::Read_Lines("fy.int").size());
-    // Formats 1 and 2 need a cell, which the dialogue does not ask for.
+    // Formats 1 and 2 need a cell, which the dialogue does not ask for: the stop says where a
+    // cell is given, and comes before any output file is made.
     EXPECT_EQ(Run_Hklmerge({}, "twin.col\ndlg4\nn\nn\n1\n"), 1);
-    EXPECT_NE(test_support::Read_File("stdout.txt").find("\n  => UNIT CELL not GIVEN! Modify your input file.\n"),
-              std::string::npos);
+    EXPECT_NE(test_support::Read_File("stdout.txt")
+                  .find("\n  => UNIT CELL not GIVEN! Modify your input file.\n  => The dialogue asks for no cell: "
+                        "reflections given by their indices need a .hkm file with CELL (hklmerge code) or the window "
+                        "front end hklmergew\n"),
+              std::string::npos)
+        << test_support::Read_File("stdout.txt");
+    for (const char* file : {"dlg4.int", "dlg4.out", "dlg4.rej"}) EXPECT_FALSE(fs::exists(file)) << file;
 }
 
 TEST_F(Hklmerge_Program, StopsWithTheirMessages) {

@@ -256,6 +256,8 @@ TEST_F(Hklmerge_Readers, FormatsThatNeedACellOrAWavelength) {
     };
     for (const Need& n : needs) {
         Restart();
+        // A control file was given (the dialogue's own stop adds where a cell is given).
+        State().Settings.Control_File_Given = true;
         if (n.cell) Cell(5, 5, 5);
         if (n.wave) Wavelength(1);
         EXPECT_TRUE(Read_As(n.type, "   1   2   3  100.00    5.00\n")) << n.type;

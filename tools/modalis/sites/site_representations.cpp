@@ -95,6 +95,10 @@ void Find_Returning_Vector(int site, const Vec3<float>& y, int& atom, Vec3<float
         const Vec3<float>& p = x[std::size_t(b)];
         d = {p[0] - y[0], p[1] - y[1], p[2] - y[2]};
         if (Is_Lattice_Translation(d, Lattice_Text())) {
+            // A lattice vector: its components are multiples of 1/6 (integers, or the halves
+            // and thirds of a centring). Rounded, its phase k.d no longer depends on how many
+            // decimals the site was typed with.
+            for (float& c : d) c = std::round(6.0f * c) / 6.0f;
             atom = b + 1;
             return;
         }

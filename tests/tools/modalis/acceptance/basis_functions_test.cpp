@@ -34,6 +34,14 @@ const std::vector<Basis_Case> Cases = {
      "SPGR I 41/a m d\nKVEC 0 0 1 M\nBASIR AXI\nATOM Fe Fe 0 0 0\nATOM Co Co 0.1 0.2 0.3\n"},
     {"P63/mmc A: 2c, axial",
      "SPGR P 63/m m c\nKVEC 0 0 0.5 A\nBASIR AXI\nATOM Mn Mn 0.33333 0.66667 0.25\n"},
+    // The site typed to four and to six decimals: the returning vectors are lattice vectors
+    // whatever the precision, so the functions are n x d in number.
+    {"P63/mmc K: 2c typed 0.3333, axial",
+     "SPGR P 63/m m c\nKVEC 0.333333 0.333333 0 K\nBASIR AXI\nATOM Mn Mn 0.3333 0.6667 0.25\n"},
+    {"P63/mmc H: 2c typed 0.333333, axial",
+     "SPGR P 63/m m c\nKVEC 0.333333 0.333333 0.5 H\nBASIR AXI\nATOM Mn Mn 0.333333 0.666667 0.25\n"},
+    {"P63/mmc H: 2c typed 0.3333, axial",
+     "SPGR P 63/m m c\nKVEC 0.333333 0.333333 0.5 H\nBASIR AXI\nATOM Mn Mn 0.3333 0.6667 0.25\n"},
     {"P63/mmc Gamma: 6h, polar", "SPGR P 63/m m c\nKVEC 0 0 0 GM\nATOM Mn Mn 0.17 0.34 0.25\n"},
     {"R-3c T: 12c, axial", "SPGR R -3 c\nKVEC 0 0 1.5 T\nBASIR AXI\nATOM Fe Fe 0 0 0.3\n"},
     {"Fm-3m X: 8c, axial", "SPGR F m -3 m\nKVEC 1 0 0 X\nBASIR AXI\nATOM Ni Ni 0.25 0.25 0.25\n"},
