@@ -15,7 +15,6 @@ constexpr runtime::Program_Usage Usage{
     "hklmerge code                 reads the control file code.hkm",
     "reads:  code.hkm and the reflection file it names\n"
     "writes: the listing code.out, the reduced reflections .int and the rejected ones .rej",
-    "tools/hklmerge/README.md",
 };
 
 }  // namespace
