@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -310,18 +309,6 @@ void READ_INPUT_FILE() {
     if (!found || !std::filesystem::is_regular_file(*found)) {
         Fail("The file " + name + " does not exist");
         return;
-    }
-    // A file with nothing in it changes nothing: the cell and group shown stay those of the
-    // file before, and the box says why.
-    {
-        std::ifstream in(*found);
-        std::string line;
-        bool written = false;
-        while (!written && std::getline(in, line)) written = line.find_first_not_of(" \t\r") != std::string::npos;
-        if (!written) {
-            Fail("The file " + name + " is empty: nothing to show");
-            return;
-        }
     }
     LTMD_Structure_Files::File_Lines_List held;
     LTMD_Structure_Files::Read_Crystal_Structure_File(*found, state.CELLS[0], state.SPACE_GROUP, state.PROGRAM_ATOMS, std::nullopt,
