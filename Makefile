@@ -20,11 +20,11 @@ TSAN_TARGETS ?= test_threads
 GUI_PACKAGES := qt6-base-dev qt6-svg-dev libqt6opengl6-dev libglu1-mesa-dev libgl1-mesa-dri \
                 xvfb xauth libx11-dev libxtst-dev ghostscript
 # gfortran writes the expected listing of the two-cycle job test from the layouts at test time;
-# cmark renders the documents into the help pages at build time; python3-gemmi reads back every
-# CIF the tests write (scripts/formats/check_cif_read_back.py; its cctbx reading runs where
-# python3-cctbx is installed).
+# cmark-gfm and its table extension render the documents into the help pages at build time;
+# python3-gemmi reads back every CIF the tests write (scripts/formats/check_cif_read_back.py; its
+# cctbx reading runs where python3-cctbx is installed).
 PACKAGES  := g++ gfortran cmake make ccache libgtest-dev libbenchmark-dev libhwy-dev libfftw3-dev p7zip-full \
-             cmark libcmark-dev python3-gemmi $(GUI_PACKAGES)
+             cmark-gfm libcmark-gfm-dev libcmark-gfm-extensions-dev python3-gemmi $(GUI_PACKAGES)
 # `make install`: the programs into $(PREFIX)/bin, the examples into $(PREFIX)/share/refinora,
 # the help pages into $(PREFIX)/share/doc/refinora/html.
 PREFIX    ?= /usr/local

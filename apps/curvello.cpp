@@ -16,7 +16,6 @@ constexpr runtime::Program_Usage Usage{
     "curvello file [width height]  opens a .prf or pattern file (.dat, .xye, .xy, ...) in a window of that size",
     "reads:  the files it opens, ~/.vpf/curvo050.set (preferences; written with the defaults when missing)\n"
     "writes: ~/.vpf/curvello.dir (last folder), curvello.mlf (recent files) and what its menus save",
-    Plotter::Plotter_Document,
 };
 
 }  // namespace

@@ -12,10 +12,10 @@ constexpr runtime::Program_Usage Usage{
     "densmap",
     "the Fourier-map viewer (window)",
     "densmap                       no job: File > Open or New\n"
-    "densmap job | file.inp | file.bin   the job job.inp, or its map job.bin",
+    "densmap job | file.inp        the synthesis job.inp, or that one\n"
+    "densmap file.bin | file.map | file.asc   a binary map, or a map as text",
     "reads:  job.inp (the synthesis), job.bin (the map), MAP text files, ~/.vpf/densmap.set\n"
     "writes: job.inp, the maps it converts, PostScript and text exports, ~/.vpf/densmap.set",
-    Densmap::Densmap_Document,
 };
 
 }  // namespace

@@ -12,7 +12,6 @@ constexpr runtime::Program_Usage Usage{
     "extincto job                  reads the keyword file job.lmk (its folder becomes current)",
     "reads:  the keyword file and the reflection file it names\n"
     "writes: code.spg, the report of the candidate space groups",
-    Extincto::Extincto_Document,
 };
 
 }  // namespace

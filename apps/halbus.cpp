@@ -14,7 +14,6 @@ constexpr runtime::Program_Usage Usage{
     "halbus file                   reads that input file (its folder becomes the current one)",
     "reads:  the input file and the reflection, point and angle files it names, ~/.vpf/halb.set\n"
     "writes: ~/.vpf/halb.set and the files its menus save",
-    Halbus::Halbus_Document,
 };
 
 }  // namespace

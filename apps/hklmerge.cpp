@@ -16,7 +16,6 @@ constexpr runtime::Program_Usage Usage{
     "hklmerge code                 reads the control file code.hkm (its keywords: docs/single-crystal.md)",
     "reads:  code.hkm and the reflection file it names\n"
     "writes: the listing code.out, the reduced reflections .int and the rejected ones .rej",
-    "docs/single-crystal.md",
 };
 
 }  // namespace

@@ -12,7 +12,6 @@ constexpr runtime::Program_Usage Usage{
     "hklmergew file.hkm            edits that control file (its folder becomes current)",
     "reads:  code.hkm, the .out, .int and .rej files hklmerge writes\n"
     "writes: code.hkm; Run starts hklmerge on it",
-    Hklmergew::Hklmergew_Document,
 };
 
 }  // namespace

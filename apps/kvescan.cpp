@@ -16,7 +16,6 @@ constexpr runtime::Program_Usage Usage{
     "kvescan job                   reads job.sat",
     "reads:  job.sat (cell, lattice, k range and the satellite positions)\n"
     "writes: job.kup, the listing of the search",
-    "tools/kvescan/README.md",
 };
 
 }  // namespace

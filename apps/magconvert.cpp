@@ -14,7 +14,6 @@ constexpr runtime::Program_Usage Usage{
     "magconvert list.buf           converts every file named in the list",
     "reads:  file.mcif (or the files of list.buf)\n"
     "writes: file.rcf, a control file of the magnetic structure",
-    "README.md",
 };
 
 }  // namespace

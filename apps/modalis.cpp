@@ -16,7 +16,6 @@ constexpr runtime::Program_Usage Usage{
     "modalis job                   reads job.lmk, else job.smb",
     "reads:  job.lmk or job.smb (space group, propagation vector, atom sites)\n"
     "writes: job.mdl (the result) and job.rfb (the block for a phase of a control file)",
-    "tools/modalis/README.md",
 };
 
 }  // namespace

@@ -12,7 +12,6 @@ constexpr runtime::Program_Usage Usage{
     "nexalogui file.lmk            opens that job (its folder becomes current)",
     "reads:  code.lmk, CIF files it imports, the text files nexalo writes\n"
     "writes: code.lmk; Run starts nexalo on it",
-    Nexalogui::Nexalogui_Document,
 };
 
 }  // namespace

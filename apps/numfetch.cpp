@@ -17,7 +17,6 @@ constexpr runtime::Program_Usage Usage{
     "numfetch -fil file            takes the options from that file",
     "reads:  the numors (NNNNNN, NNNNNN.Z) of the data folder, calibration and UB files\n"
     "writes: pattern files named after -cod (or the instrument), info_data_inst.inf with -inf",
-    "tools/numfetch/README.md",
 };
 
 }  // namespace

@@ -24,7 +24,7 @@ constexpr runtime::Program_Usage Usage{
     "reads:  code.rcf (the control file), the data file, refinora.dim (current folder, else $REFINORA)\n"
     "writes: code.sum, code.out, code.prf and the other files the control file asks for;\n"
     "        code.rcf itself when the control file sets Rcf",
-    "refinement/README.md",
+    "--threads=",
 };
 
 }  // namespace

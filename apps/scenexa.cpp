@@ -15,7 +15,6 @@ constexpr runtime::Program_Usage Usage{
     "scenexa file.scn | file.lmk   shows that scene or keyword file",
     "reads:  .scn scene files, .lmk keyword files\n"
     "writes: the scenes it saves, PNG or BMP pictures of the view",
-    Scenexa::Scenexa_Document,
 };
 
 }  // namespace

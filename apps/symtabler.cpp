@@ -10,7 +10,6 @@ constexpr runtime::Program_Usage Usage{
     "the space-group operator tool (window)",
     "symtabler                     one window: symbol, setting, cell and atom typed in it",
     "reads and writes no file",
-    "tools/symtabler/README.md",
 };
 
 }  // namespace

@@ -9,11 +9,11 @@ namespace {
 constexpr runtime::Program_Usage Usage{
     "tabex",
     "the control-file editor (window)",
-    "tabex                         no job: File > Open, New, a template or an import\n"
+    "tabex                         no job: File > Open or New, a template (Templates) or an\n"
+    "                              import (Tools > Conversions)\n"
     "tabex file.rcf                edits that control file",
     "reads:  file.rcf, CIF, SHELX and LMK structure files it imports, ~/.vpf/tabex.set\n"
     "writes: file.rcf (Save), ~/.vpf/tabex.set; Run starts refx on the saved job",
-    Editor::Editor_Document,
 };
 
 }  // namespace

@@ -12,7 +12,6 @@ constexpr runtime::Program_Usage Usage{
     "tesseron folder/code.rcf      that folder becomes the working folder, code the current code",
     "reads:  ~/.vpf/tesseron.set, refinora.dim ($REFINORA, else the current folder)\n"
     "writes: ~/.vpf/tesseron.set, refinora.dim from its dialog",
-    Tesseron::Toolbar_Document,
 };
 
 }  // namespace

@@ -17,7 +17,6 @@ constexpr runtime::Program_Usage Usage{
     "vernadin KEYS                 writes the keyword list to vernadin_keys.txt",
     "reads:  vernadin.ini (current folder, $VERNADIN, $CURVELLO), job.lmk and the files its keywords name\n"
     "writes: vernadin.log in the current folder and the files its keywords ask for",
-    "calculator/README.md",
 };
 
 }  // namespace

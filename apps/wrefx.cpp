@@ -19,7 +19,6 @@ constexpr runtime::Program_Usage Usage{
     "wrefx seq code data first last   the sequential mode, as refx seq",
     "reads:  code.rcf, the data file, refinora.dim, ~/.refinora_dir (last folder)\n"
     "writes: the refinement's output files (as refx), ~/.refinora_dir",
-    "refinement/README.md",
 };
 
 }  // namespace

@@ -60,13 +60,10 @@ bool Clean_Keyword_Line(std::string_view line, std::string& upper, std::string& 
 void INTERACTIVE_MODE(std::string_view mode) {
     const bool keyboard = mode == "keyboard";
     if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "interactive_mode (" + std::string(mode) + ")");
-    if (keyboard) {
-        (void)runtime::Close(ECHO_FILE_UNIT);
-        runtime::Open_Options options;
-        options.status = runtime::Status::Replace;
-        options.access = runtime::Access::Write;
-        (void)runtime::Open(ECHO_FILE_UNIT, "vernadin.lmk", options);
-    }
+    if (keyboard) (void)runtime::Close(ECHO_FILE_UNIT);
+    // The keyword file of the typed lines, vernadin.lmk, is made at the first keyword typed: an
+    // input that ends (or quits) before any leaves no file, and an earlier one as it was.
+    bool echo_opened = false;
     for (;;) {
         std::string CURRENT_KEYWORD;
         std::string raw;
@@ -84,6 +81,13 @@ void INTERACTIVE_MODE(std::string_view mode) {
         const Ending ending = Ending_Word(READ_LINE);
         if (ending == Ending::Leave_Loop) break;
         if (ending == Ending::End_Program) END_OF_PROGRAM();
+        if (keyboard && !echo_opened) {
+            runtime::Open_Options options;
+            options.status = runtime::Status::Replace;
+            options.access = runtime::Access::Write;
+            (void)runtime::Open(ECHO_FILE_UNIT, "vernadin.lmk", options);
+            echo_opened = true;
+        }
 
         if (Shared_State().SETTINGS_DATA.SHORTCUT_count != 0) {
             const std::string word = First_Free_Format_Word(READ_LINE);

@@ -1,7 +1,9 @@
-// The suite's Markdown documents rendered to HTML with cmark.
+// The suite's Markdown documents rendered to HTML with cmark-gfm and its table extension.
 #include "docs/render/help_pages.hpp"
 
-#include <cmark.h>
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm-extension_api.h>
+#include <cmark-gfm.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -144,7 +146,13 @@ std::string Heading_Anchor(const std::string& text) {
 
 Rendered_Page Render_Page(const std::string& markdown, const std::string& document,
                           const std::set<std::string>& pages, const std::function<bool(const std::string&)>& exists) {
-    cmark_node* root = cmark_parse_document(markdown.data(), markdown.size(), CMARK_OPT_DEFAULT);
+    // The documents' tables ("| a | b |" with a "| --- |" line under the header) become tables.
+    cmark_gfm_core_extensions_ensure_registered();
+    cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+    if (cmark_syntax_extension* table = cmark_find_syntax_extension("table"))
+        cmark_parser_attach_syntax_extension(parser, table);
+    cmark_parser_feed(parser, markdown.data(), markdown.size());
+    cmark_node* root = cmark_parser_finish(parser);
     Page_Work work{fs::path(document).parent_path(), pages, exists, {}};
 
     std::vector<cmark_node*> links, unlinked, headings;
@@ -181,10 +189,11 @@ Rendered_Page Render_Page(const std::string& markdown, const std::string& docume
     // Unlinking after the headings' texts are taken: a heading's link text stays its text.
     for (cmark_node* link : unlinked) Replace_By_Children(link);
 
-    char* body = cmark_render_html(root, CMARK_OPT_DEFAULT);
+    char* body = cmark_render_html(root, CMARK_OPT_DEFAULT, cmark_parser_get_syntax_extensions(parser));
     const std::string content = With_Heading_Ids(body, ids);
     std::free(body);
     cmark_node_free(root);
+    cmark_parser_free(parser);
 
     if (title.empty()) title = fs::path(document).filename().string();
     std::string to_root;

@@ -222,9 +222,9 @@ void Show_Editor_Status() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    std::snprintf(text, sizeof text, "%2d/%2d/%4d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+    std::snprintf(text, sizeof text, "%02d/%02d/%4d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
     Gui::Set_Status_Text(3, text);
-    std::snprintf(text, sizeof text, "%2d:%2d:%2d", local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
     Gui::Set_Status_Text(4, text);
 }
 

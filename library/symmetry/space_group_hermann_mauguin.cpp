@@ -9,9 +9,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/symmetry/group_symbol_table.hpp"
 #include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
 #include "library/symmetry/space_group_operators.hpp"
@@ -597,6 +601,126 @@ void Group_From_HM_Symbol(int& system_number, int& centric_code, int& lattice_in
     }
     num_ops = n;
     Wrap_Working_Translations(n, s.centre_flag, translations, &centric_code);
+}
+
+namespace {
+
+using Directions = std::vector<std::string>;
+
+bool Spelling_Plane_Letter(char c) { return c != '\0' && std::string_view("ABCDEMN").find(c) != std::string_view::npos; }
+
+// Every way of cutting `rest` (upper case, no blanks) into one to three directions: a plane
+// letter, or an axis ("2", "-3", "21", "63"; a screw subscript below the order) with or
+// without "/" and a plane letter.
+void Cut_Directions(std::string_view rest, Directions& parts, std::vector<Directions>& cuts) {
+    if (rest.empty()) {
+        if (!parts.empty()) cuts.push_back(parts);
+        return;
+    }
+    if (parts.size() == 3) return;
+    const auto take = [&](std::size_t length) {
+        parts.emplace_back(rest.substr(0, length));
+        Cut_Directions(rest.substr(length), parts, cuts);
+        parts.pop_back();
+        if (length + 1 < rest.size() && rest[length] == '/' && Spelling_Plane_Letter(rest[length + 1])) {
+            parts.emplace_back(rest.substr(0, length + 2));
+            Cut_Directions(rest.substr(length + 2), parts, cuts);
+            parts.pop_back();
+        }
+    };
+    if (Spelling_Plane_Letter(rest[0])) {
+        parts.emplace_back(1, rest[0]);
+        Cut_Directions(rest.substr(1), parts, cuts);
+        parts.pop_back();
+        return;
+    }
+    const std::size_t at = rest[0] == '-' ? 1 : 0;
+    if (at >= rest.size() || std::string_view("12346").find(rest[at]) == std::string_view::npos) return;
+    const int order = rest[at] - '0';
+    take(at + 1);
+    if (at == 0 && rest.size() > 1 && rest[1] >= '1' && rest[1] - '0' < order) take(2);
+}
+
+// The short form of a full symbol's directions: "21/n" -> "n", "2/m" -> "m", and the first
+// direction of a cubic group ("4/m -3 2/m" -> "m -3 m").
+Directions Short_Directions(Directions parts) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const std::size_t slash = parts[k].find('/');
+        if (slash == std::string::npos) continue;
+        const std::string axis = parts[k].substr(0, slash);
+        if (axis == "2" || axis == "21" || (k == 0 && parts.size() == 3 && parts[1] == "-3"))
+            parts[k] = parts[k].substr(slash + 1);
+    }
+    return parts;
+}
+
+std::string Joined(char lattice, const Directions& parts) {
+    std::string text(1, lattice);
+    for (const std::string& part : parts) text += " " + part;
+    return text;
+}
+
+}  // namespace
+
+std::string Table_HM_Spelling(std::string_view symbol, bool* ambiguous) {
+    if (ambiguous) *ambiguous = false;
+    std::string text(LTMD_Text_Utilities::Trim_Blanks(symbol));
+    LTMD_Text_Utilities::Upper_Case_In_Place(text);
+    std::string suffix;
+    if (const std::size_t colon = text.find(':'); colon != std::string::npos) {
+        suffix = std::string(LTMD_Text_Utilities::Trim_Blanks(std::string_view(text).substr(colon)));
+        text.resize(colon);
+    }
+    std::string compact;
+    for (char c : text)
+        if (c != ' ' && c != '_' && c != '\t') compact += c;
+    if (compact.size() < 2 || std::string_view("PABCFIR").find(compact[0]) == std::string_view::npos) return {};
+
+    // The directions as written (blanks between them), then every cut of the compact text.
+    std::vector<Directions> cuts;
+    Directions written;
+    for (std::size_t at = text.find_first_not_of(' ', text.find(compact[0]) + 1); at != std::string::npos;) {
+        const std::size_t end = text.find(' ', at);
+        std::string part = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        part.erase(std::remove(part.begin(), part.end(), '_'), part.end());
+        written.push_back(part);
+        at = end == std::string::npos ? end : text.find_first_not_of(' ', end);
+    }
+    Directions parts;
+    std::vector<Directions> compact_cuts;
+    Cut_Directions(std::string_view(compact).substr(1), parts, compact_cuts);
+
+    LTMD_Group_Symbols_Data::Fill_Group_Settings_Table_When_Needed();
+    const auto in_table = [](const std::string& spaced) {
+        for (const auto& row : LTMD_Group_Symbols_Data::SPGR_INFO)
+            if (LTMD_Text_Utilities::Trim_Right(row.HM_Symbol) == spaced) return true;
+        return false;
+    };
+    // The first of these groups of readings in which a symbol of the table fits decides.
+    std::vector<std::vector<Directions>> readings;
+    if (!written.empty() && written.size() <= 3) {
+        readings.push_back({written});
+        readings.push_back({Short_Directions(written)});
+    }
+    readings.push_back(compact_cuts);
+    std::vector<Directions> shortened;
+    for (const Directions& cut : compact_cuts) shortened.push_back(Short_Directions(cut));
+    readings.push_back(shortened);
+    for (const std::vector<Directions>& reading : readings) {
+        std::set<std::string> found;
+        for (const Directions& cut : reading)
+            if (in_table(Joined(compact[0], cut))) found.insert(Joined(compact[0], cut));
+        if (found.empty()) continue;
+        if (found.size() > 1) {
+            if (ambiguous) *ambiguous = true;
+            return {};
+        }
+        std::string spelled = *found.begin();
+        for (std::size_t k = 1; k < spelled.size(); ++k)
+            spelled[k] = char(std::tolower(static_cast<unsigned char>(spelled[k])));
+        return spelled + suffix;
+    }
+    return {};
 }
 
 }  // namespace LTMD_Space_Group_Operations

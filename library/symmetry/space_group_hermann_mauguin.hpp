@@ -55,4 +55,13 @@ void Group_From_HM_Symbol(int& system_number, int& centric_code, int& lattice_in
 void Wrap_Working_Translations(int n, int centre_flag, std::span<Vec3<float>> translations,
                                int* centric_code = nullptr);
 
+// The table's spelling of a Hermann-Mauguin symbol written another usual way: compact
+// ("R-3c", "Pnma", "P4_2/mnm", "P21/c"), in full ("P 21/n 21/m 21/a", "F 4/m -3 2/m": the
+// "2/" and "21/" of a direction dropped, and the first direction's axis of a cubic group),
+// any letter case, a setting suffix (":2", ":H", ":R") kept. Gives the spaced short symbol
+// of the table, plane letters in lower case ("R -3 c", "P n m a", "P 42/m n m"), when
+// exactly one symbol of the table fits; empty when none fits, with `ambiguous` (when
+// given) set when more than one does.
+std::string Table_HM_Spelling(std::string_view symbol, bool* ambiguous = nullptr);
+
 }  // namespace LTMD_Space_Group_Operations

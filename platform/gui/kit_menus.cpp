@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include <QEvent>
+#include <QFontMetrics>
 
 #include <algorithm>
 #include <cmath>
@@ -137,6 +138,24 @@ QLabel* Part_Label(QStatusBar* bar, int part)
     if (parts == nullptr || part < 0 || part >= static_cast<int>(parts->labels.size()))
         return nullptr;
     return parts->labels[static_cast<size_t>(part)].data();
+}
+
+// Shows the text in the part; a part of a width in pixels widens to hold the whole text, so
+// that a caption set for one font is not clipped under another ("Space grou").
+void Show_Part_Text(QStatusBar* bar, int part, const std::string& text)
+{
+    QLabel* label = Part_Label(bar, part);
+    if (label == nullptr)
+        return;
+    label->setText(Internal::To_QString(text));
+    const Status_Parts* parts = Parts_Of(bar, false);
+    if (parts == nullptr || !parts->fractions.empty() || label->minimumWidth() != label->maximumWidth())
+        return;
+    const QMargins margins = label->contentsMargins();
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + margins.left() + margins.right() +
+                       2 * std::max(label->margin(), 0) + 4;
+    if (needed > label->maximumWidth())
+        label->setFixedWidth(needed);
 }
 
 std::vector<int> Part_Widths(QStatusBar* bar)
@@ -710,8 +729,7 @@ void Set_Status_Parts(const std::vector<int>& widths)
 
 void Set_Status_Text(int part, const std::string& text)
 {
-    if (QLabel* label = Part_Label(Root_Status_Bar(), part))
-        label->setText(Internal::To_QString(text));
+    Show_Part_Text(Root_Status_Bar(), part, text);
 }
 
 std::string Status_Text(int part)
@@ -742,8 +760,7 @@ void Set_Child_Status_Parts_Fractions(int window, const std::vector<double>& fra
 
 void Set_Child_Status_Text(int window, int part, const std::string& text)
 {
-    if (QLabel* label = Part_Label(Internal::Child_Status_Bar(window, false), part))
-        label->setText(Internal::To_QString(text));
+    Show_Part_Text(Internal::Child_Status_Bar(window, false), part, text);
 }
 
 std::string Child_Status_Text(int window, int part)

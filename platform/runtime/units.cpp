@@ -286,6 +286,7 @@ Io_Result Read_Line(int unit, std::string& line) {
     if (length > 0 && slot->line.data[length - 1] == '\n') --length;
     line.assign(slot->line.data, length);
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    ++slot->records;
     return {};
 }
 
@@ -324,6 +325,7 @@ Io_Result Rewind(int unit) {
     if (!slot) return {};  // rewinding standard output or an unconnected unit has no effect
     std::rewind(slot->file);
     slot->at_end = false;
+    slot->records = 0;
     return {};
 }
 
@@ -362,12 +364,18 @@ Io_Result Backspace(int unit) {
         --p;
     }
     std::fseek(f, p, SEEK_SET);
+    if (slot->records > 0) --slot->records;
     return {};
 }
 
 std::optional<std::string> Connected_Name(int unit) {
     if (detail::Unit_Slot* slot = detail::Connected_Slot(unit)) return slot->name;
     return std::nullopt;
+}
+
+long long Records_Read(int unit) {
+    if (detail::Unit_Slot* slot = detail::Connected_Slot(unit)) return slot->records;
+    return 0;
 }
 
 unsigned long long Connection_Number(int unit) {

@@ -69,6 +69,9 @@ Io_Result Rewind(int unit);
 Io_Result Backspace(int unit);
 // The name the unit was opened with, when connected.
 std::optional<std::string> Connected_Name(int unit);
+// The number of the last line read from a formatted unit (lines read since it was opened or
+// rewound, less those backspaced over); 0 when none was read or the unit is not connected.
+long long Records_Read(int unit);
 // A number that tells one connection of a file to a unit from every other of the run (a file
 // closed and opened again is a new connection); 0 when the unit is not connected.
 unsigned long long Connection_Number(int unit);

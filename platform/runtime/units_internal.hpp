@@ -39,6 +39,7 @@ struct Unit_Slot {
     bool at_end = false;    // a read has met the end of the file
     unsigned long long connection = 0;  // which Open made the connection (1, 2, ... over the run)
     Line_Buffer line;       // the last line read
+    long long records = 0;  // lines read since the open or the last rewind, less those backspaced over
 };
 
 // The slots of one unit table, indexed by unit number (slot 0 is never used).

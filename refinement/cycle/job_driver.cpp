@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -154,7 +155,12 @@ void Run_Refinement_Job(Refinement_Job& job, int mode, std::optional<int> plot_r
     Write_Screen_Message(" => Reading control file *.RCF ...");
     RCF_Reader::Read_RCF_Control_File(job, plot_request);
     Stop_On_Job_Error(job);
-    if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code != 0) Stop_With_Messages(" Error reading the RCF file:");
+    if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code != 0) {
+        // The message names the file read (the line is named by the messages that follow).
+        const std::string file = runtime::Connected_Name(RCF_Reader::Control_File_Unit)
+                                     .value_or(std::string(Trim_Right(job.Job.Control_File_Code)) + ".rcf");
+        Stop_With_Messages(" Error reading the RCF file " + runtime::Quoted_Input(std::filesystem::path(file).filename().string()) + ":");
+    }
 
     // The listing and the summary are created once the control file has named the data files,
     // so that neither replaces one (a data file named like the listing keeps its points).

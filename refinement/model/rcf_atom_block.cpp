@@ -2,9 +2,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
 #include "refinement/model/object_labels.hpp"
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
@@ -164,14 +168,60 @@ bool Kvec_Index_Accepted(int v, std::string_view what, std::string_view where) {
     return false;
 }
 
+namespace {
+
+// An item that reads as a number (the type of an atom never does).
+bool Numeric_Item(std::string_view item) {
+    float value = 0.0f;
+    return !item.empty() && runtime::Read_List_Value(item, value);
+}
+
+// The atom line of atom k (of nat) of phase n, read as label, type, x, y, z, Biso, Occ and
+// the four switches: a line whose items do not fit that (the type left out, a value left out,
+// a line of numbers where Nat announced one more atom) stops the reading here, naming the
+// line, rather than being read shifted and failing far from it.
+bool Atom_Line_Fits(std::string_view line, float occupancy, int k, int nat, int n) {
+    std::vector<std::string_view> items;
+    const std::string_view values = line.substr(0, line.find_first_of("!#"));
+    for (std::size_t at = values.find_first_not_of(" \t"); at != std::string_view::npos;) {
+        const std::size_t end = values.find_first_of(" \t", at);
+        items.push_back(values.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        at = end == std::string_view::npos ? end : values.find_first_not_of(" \t", end);
+    }
+    const std::string which = "atom " + std::to_string(k) + " of " + std::to_string(nat) + " of phase " + std::to_string(n);
+    const std::string label(items.empty() ? std::string_view() : items[0]);
+    std::string problem;
+    if (!items.empty() && Numeric_Item(items[0]))
+        problem = " A line of numbers where the line of " + which + " belongs: does Nat count more atoms than are given?";
+    else if (items.size() >= 2 && Numeric_Item(items[1]))
+        problem = " The atom line of " + label + " (" + which + ") has a number where its type belongs: label, type, x, y, z, Biso, Occ, ...";
+    else if (items.size() < 7)
+        problem = " The atom line of " + label + " (" + which + ") has " + std::to_string(items.size()) +
+                  " items; label, type, x, y, z, Biso and Occ are needed";
+    else if (items.size() < 11 && occupancy == 0.0f)
+        problem = " The atom line of " + label + " (" + which + ") has " + std::to_string(items.size()) +
+                  " of its 11 items and reads an occupancy of 0: is a value left out?";
+    if (problem.empty()) return true;
+    Set_RCF_Error(RCF_Reader_Error, {problem, " '" + std::string(LTMD_Text_Utilities::Trim_Right(line.substr(0, 120))) + "'",
+                                     Check_Line_Text(LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number)});
+    return false;
+}
+
+}  // namespace
+
 bool Read_Nuclear_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, int nat) {
     const auto& ph = job.Phase[std::size_t(n - 1)];
     for (int k = 1; k <= nat; ++k) {
         Atom_Record& a = Atom_Slot(job, e, k);
         auto& p = a.Param;
         auto& c = a.Code;
-        if (!Read_Numbers(job, "64fffffiiii", a.Atom, a.Typ, p[0], p[1], p[2], p[3], p[4], a.In, a.Fin, a.N_t, a.Spc))
+        if (!Read_Numbers(job, "64fffffiiii", a.Atom, a.Typ, p[0], p[1], p[2], p[3], p[4], a.In, a.Fin, a.N_t, a.Spc)) {
+            // A line the reader refused is told by what it lacks when that can be seen (a
+            // number for the type, a line of numbers for an atom); end of file stays as it is.
+            if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code > 0) (void)Atom_Line_Fits(job.Current_Line, 1.0f, k, nat, n);
             return false;
+        }
+        if (!Atom_Line_Fits(job.Current_Line, p[4], k, nat, n)) return false;
         if (!Object_Type_Accepted(a)) return false;
         Take_Atom_Remark(a, job.Current_Line);
         Check_Coordinates(a, ph.Layer_Axis, true);

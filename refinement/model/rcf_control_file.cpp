@@ -147,11 +147,12 @@ void Read_RCF_Control_File(Refinement_Job& job, std::optional<int> plot_request)
     LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
     LTMD_Text_Utilities::Reset_FindFMT_State(0);
     read_whole_file(job, plot_request);
-    // FindFMT's end-of-file message names only the unit: say where the file ended.
+    // FindFMT's end-of-file message names only the unit: a file cut short gets one message,
+    // where the file ended.
     auto& state = LTMD_Text_Utilities::FindFMT_State;
     if (state.FindFMT_Error_Code == -1)
-        Append_RCF_Error_Lines({" => The RCF file ends before line: " + runtime::Format("(i6)", state.FindFMT_Line_Number) +
-                                " !"});
+        Set_RCF_Error(-1, {" => The RCF file ends before line: " + runtime::Format("(i6)", state.FindFMT_Line_Number) +
+                               " ! (cut short, or a count read earlier asks for more lines than it holds)"});
     // The listing holds every line read up to here, also after an error.
     Close_Debug_Listing(job);
 }

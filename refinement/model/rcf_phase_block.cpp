@@ -12,6 +12,7 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
+#include "library/symmetry/space_group_hermann_mauguin.hpp"
 #include "library/symmetry/space_group_magnetic.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "library/tables/element_scattering_data.hpp"
@@ -23,6 +24,7 @@
 #include "refinement/model/rcf_magnetic_symmetry.hpp"
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
+#include "refinement/model/screen_messages.hpp"
 #include "refinement/model/phase_kind.hpp"
 
 namespace RCF_Reader {
@@ -578,6 +580,19 @@ bool interpret_symbol(Refinement_Model::Refinement_Job& job, int n) {
         } else {
             ph.Symbol_Kind = 0;
             sg::Set_SpaceGroup(ph.Space_Group_Symbol, ph.Phase_Space_Group);
+            // A symbol written compactly ("R-3c", "Pnma") or in full ("P 21/n 21/m 21/a") is
+            // read as the table's spelling of it when exactly one fits, and the screen says so.
+            if (ph.Phase_Space_Group.IT_Number == 0) {
+                const std::string spelled = sg::Table_HM_Spelling(ph.Space_Group_Symbol);
+                if (!spelled.empty()) {
+                    Refinement_Model::Write_Screen_Message(" => Space group symbol of phase " + std::to_string(n) + ": " +
+                                                           runtime::Quoted_Input(Trim_Blanks(ph.Space_Group_Symbol)) +
+                                                           " read as " + spelled);
+                    sg::Clear_Space_Group_Error();
+                    ph.Space_Group_Symbol = spelled;
+                    sg::Set_SpaceGroup(ph.Space_Group_Symbol, ph.Phase_Space_Group);
+                }
+            }
         }
         ph.Nsym = ph.Phase_Space_Group.Num_Ops;
         return true;

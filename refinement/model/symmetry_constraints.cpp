@@ -16,6 +16,7 @@
 #include "library/maths/text_words.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/cell_constraints.hpp"
 #include "refinement/model/model_records.hpp"
@@ -252,6 +253,52 @@ void Read_Same_Line(Refinement_Job& job, std::string& stored, std::string_view l
     Blank_Same_Value_Signs(stored);
 }
 
+// The words of a VARY or FIX line that match nothing (neither "xyz", "b", "cell", a number nor
+// a labelled item), and the labels of its labelled items that name no atom of the phase, are
+// said on the screen: a misspelled name would otherwise be ignored without a word.
+void Warn_Unmatched_Words(const Refinement_Job& job, std::string_view line, int phase) {
+    const std::string keyword(Trim_Right(line.substr(0, std::min<std::size_t>(4, line.size()))));
+    const auto warn = [&](const std::string& what) {
+        Write_Screen_Message(" => W A R N I N G: " + keyword + " " + runtime::Quoted_Input(what) + " of phase" +
+                             Phase_Number_Text(phase) + " matches nothing: ignored");
+    };
+    int first = 0;
+    for (int m = 1; m < phase; ++m) first += std::max(job.Phase[std::size_t(m - 1)].Nat, 0);
+    const int last = std::min(first + std::max(job.Phase[std::size_t(phase - 1)].Nat, 0), Max_Atoms);
+    const std::string_view words = line.substr(std::min<std::size_t>(4, line.size()));
+    for (std::size_t at = words.find_first_not_of(' '); at != std::string_view::npos;) {
+        const std::size_t end = words.find(' ', at);
+        const std::string word(words.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        at = end == std::string_view::npos ? end : words.find_first_not_of(' ', end);
+        float number = 0.0f;
+        if (word == "xyz" || word == "b" || word == "cell" || runtime::Read_List_Value(word, number)) continue;
+        std::size_t cut = std::string::npos;
+        for (std::string_view prefix : {"xyz_", "x_", "y_", "z_", "b_"})
+            if (word.rfind(prefix, 0) == 0) cut = prefix.size();
+        if (cut == std::string::npos || cut == word.size()) {
+            warn(word);
+            continue;
+        }
+        const std::string label = word.substr(cut, Label_Length);
+        bool found = false;
+        for (int i = first; i < last && !found; ++i) found = Same_Field(job.Atom[std::size_t(i)].Atom, label, Label_Length);
+        if (!found) warn(word);
+    }
+}
+
+// VARY and FIX act through the automatic codes: with Aut 0 they are not applied, and a phase
+// that has them is told so.
+void Warn_Keywords_Not_Applied(const Phase_Record& ph, int phase) {
+    bool given = false;
+    for (int i = 0; i < std::min(ph.N_Command_Lines, Max_Command_Lines); ++i) {
+        const std::string kind = Fitted(Trim_Left(ph.Command_Lines[std::size_t(i)]), 4);
+        given = given || kind == "VARY" || kind == "FIX " || kind == "FIX_";
+    }
+    if (given)
+        Write_Screen_Message(" => W A R N I N G: the VARY and FIX lines of phase" + Phase_Number_Text(phase) +
+                             " are not applied: they need Aut 1");
+}
+
 void Read_Command_Lines(Refinement_Job& job, int phase, Phase_Keywords& kw) {
     Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     std::array<bool, Label_Kinds> vary_warned{}, fix_warned{};
@@ -264,12 +311,14 @@ void Read_Command_Lines(Refinement_Job& job, int phase, Phase_Keywords& kw) {
             Read_D_Limits(job, line, phase);
         } else if (kind == "VARY") {
             Read_Vary_Fix_Line(line, true, phase, kw, vary_warned);
+            Warn_Unmatched_Words(job, line, phase);
         } else if (kind == "FIX_") {
             Read_Fixed_Species(line, phase, kw);
         } else if (kind == "SAME") {
             Read_Same_Line(job, stored, line, phase, kw);
         } else if (kind == "FIX ") {
             Read_Vary_Fix_Line(line, false, phase, kw, fix_warned);
+            Warn_Unmatched_Words(job, line, phase);
         }
     }
 }
@@ -483,6 +532,7 @@ void Apply_Symmetry_Constraints(Refinement_Job& job) {
         Phase_Record& ph = job.Phase[std::size_t(n - 1)];
         if (!Add_Opposite_Vectors(job, n)) return;
         Read_D_Limits(job, ph.Phase_Name, n);
+        if (!job.Job.Aut && job.Job.Cry != 3) Warn_Keywords_Not_Applied(ph, n);
         if (!job.Job.Aut || job.Job.Cry == 3) continue;
         Phase_Keywords kw;
         Read_Name_Line_Keywords(ph.Phase_Name, kw);

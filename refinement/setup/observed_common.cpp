@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -26,6 +28,11 @@ Observed_Reader_State& Observed_Reader(Refinement_Job& job) {
 void Reset_Observed_Reader(Refinement_Job& job) { Observed_Reader(job) = Observed_Reader_State{}; }
 
 [[noreturn]] void Stop_On_Intensity_File_Error() {
+    // The file and the line where its reading stopped, before the reason.
+    if (const std::optional<std::string> file = runtime::Connected_Name(Data_File_Unit))
+        Write_Screen_Message(" => Data file " + runtime::Quoted_Input(*file) + ": the reading stopped at line " +
+                             std::to_string(runtime::Records_Read(Data_File_Unit)) +
+                             " (does the data-format code Ins fit the file's layout?)");
     Stop_With_Warning(" Error on Intensity file, check your instr parameter! ");
 }
 

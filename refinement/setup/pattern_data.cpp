@@ -158,7 +158,16 @@ void read_measured_data(Refinement_Job& job, int n) {
     Pattern_Record& p = pattern(job, n);
     Write_Screen_Message(runtime::Format("(A,I2)", " => Reading intensity file of pattern ", n) + "  " +
                          data_file_text(p));
+    // The range of an observed pattern is the data file's; the control file's range line is
+    // not used, and a line that says otherwise is noted (excluded regions narrow the range).
+    const float line_min = p.Thmin, line_step = p.Step, line_max = p.Thmax;
     Read_Observed_Patterns(job, n);
+    const float tolerance = 0.5f * std::fabs(p.Step) + 1.0e-4f;
+    if (p.NPTS >= 1 && (line_min != 0.0f || line_max != 0.0f) &&
+        (std::fabs(line_min - p.Thmin) > tolerance || std::fabs(line_max - p.Thmax) > tolerance))
+        Write_Screen_Message(runtime::Format("(A,F0.4,1X,F0.4,1X,F0.4,A,F0.4,A,F0.4,A)", " => The range line ", line_min,
+                                             line_step, line_max, " is not used: the data file gives ", p.Thmin, " to ",
+                                             p.Thmax, " (narrow the range with excluded regions)"));
     if (p.Cor == 2 && p.Cor_Kind == 2 && p.NPTS >= 1) Normalise_By_Incident_Spectrum(job, n);
     if (!p.Constant_Step && p.Prf == 1) p.Prf = -3;
     const int npts = std::clamp(p.NPTS, 0, point_rows(job));

@@ -24,6 +24,7 @@ namespace {
 
 namespace Tables = LTMD_Element_Scattering_Data;
 using LTMD_Text_Utilities::Lower_Case_Copy;
+using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 using LTMD_Text_Utilities::Upper_Case_Copy;
 using Refinement_Model::Atom_Record;
@@ -128,8 +129,16 @@ void Stop_Run(const std::string& line, std::string_view stop) {
     Refinement_Model::Show_Stop_Warning(stop, 1);
 }
 
-void Stop_Coefficients_Not_Found(std::string_view key) {
-    Stop_Run(" => Scattering coefficients NOT FOUND for * " + Padded(key, Name_Length) + " *",
+// The atom whose type found nothing, for the message: " (atom Al1 of phase 1: its type on
+// the atom line)"; empty without an atom.
+std::string Atom_Named(const Atom_Record* a, int phase) {
+    if (a == nullptr) return {};
+    return " (atom " + std::string(Trim_Blanks(a->Atom)) + " of phase " + std::to_string(phase) +
+           ": the type " + std::string(Trim_Blanks(a->Typ)) + " of its atom line)";
+}
+
+void Stop_Coefficients_Not_Found(std::string_view key, const Atom_Record* a = nullptr, int phase = 0) {
+    Stop_Run(" => Scattering coefficients NOT FOUND for * " + Padded(key, Name_Length) + " *" + Atom_Named(a, phase),
              " Some scattering coefficients NOT FOUND");
 }
 
@@ -143,6 +152,7 @@ struct Species_Loader {
     bool electrons = false;
     bool crystal_and_magnetic = false;  // |Jbt| 10 or 15
     int count = 0;
+    int phase_number = 0;
 
     // Every atom's search covers the pattern's own entries.
     void Cover_Own_Entries() { count = std::max(count, nsc); }
@@ -190,7 +200,7 @@ bool Species_Loader::Xray(Atom_Record& a) {
     }
     const int object = Scattering_Object_Index(a.Typ);
     if (object < 1 || object > Last_Object_Label) {
-        Stop_Coefficients_Not_Found(key);
+        Stop_Coefficients_Not_Found(key, &a, phase_number);
         return false;
     }
     ++phase.Phase_Scattering_Count;
@@ -230,7 +240,7 @@ bool Species_Loader::Neutron(Atom_Record& a) {
     if (object == 0) {
         const auto* element = Find_Element(key);
         if (!element) {
-            Stop_Run(" => Scattering length NOT FOUND for *" + Padded(key, Name_Length) + " *",
+            Stop_Run(" => Scattering length NOT FOUND for *" + Padded(key, Name_Length) + " *" + Atom_Named(&a, phase_number),
                      " Some scattering length NOT FOUND");
             return false;
         }
@@ -287,7 +297,7 @@ bool Species_Loader::Magnetic(Atom_Record& a) {
     }
     const int object = Scattering_Object_Index(a.Typ);
     if (object <= Last_Object_Label) {
-        Stop_Coefficients_Not_Found(key);
+        Stop_Coefficients_Not_Found(key, &a, phase_number);
         return false;
     }
     ++phase.Phase_Scattering_Count;
@@ -348,7 +358,7 @@ void Load_Phase_Scattering_Data(Refinement_Job& job, int n, int p, int nat, int 
     Phase_Record& phase = job.Phase[std::size_t(p - 1)];
     const Phase_Kind kind = Phase_Kind_Of(phase);
     Species_Loader loader{job.Per_Pattern_Block[std::size_t(n - 1)], phase, n, nsc, anode, jtyp == 4,
-                          Magnetic_Part(kind), 0};
+                          Magnetic_Part(kind), 0, p};
     if (p > 1) loader.count = loader.pat.Species_Count;
 
     // The atoms of phase p follow those of phases 1 .. p-1 in the shared table.

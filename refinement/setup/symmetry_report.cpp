@@ -9,6 +9,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
+#include "library/symmetry/space_group_hermann_mauguin.hpp"
 #include "library/symmetry/space_group_laue.hpp"
 #include "library/symmetry/space_group_record.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
@@ -131,6 +132,11 @@ std::optional<bool> Write_Space_Group_Header(Phase_Record& ph, int unit) {
         const std::string text = " Space Group Symbol " +
                                  std::string(LTMD_Text_Utilities::Trim_Blanks(ph.Space_Group_Symbol)) +
                                  " is illegal: reflections cannot be generated!";
+        bool ambiguous = false;
+        (void)sg::Table_HM_Spelling(ph.Space_Group_Symbol, &ambiguous);
+        Write_Screen_Message(std::string(ambiguous ? " => The symbol may be read as more than one group. A" : " => A") +
+                             " space-group symbol is written with a blank between the lattice letter and each"
+                             " direction (R -3 c, P n m a, P 21/c, F d -3 m), or as HALL and its Hall symbol");
         Show_Stop_Warning(fit(text, 132), 1);
         return std::nullopt;
     }

@@ -12,6 +12,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/console/console_program.hpp"
 #include "refinement/console/console_screen.hpp"
@@ -112,33 +113,44 @@ bool find_data_file() {
     return true;
 }
 
+// A control file that cannot be read (missing, a folder, unreadable) is said in a box, and
+// the program then asks for nothing more about it: true when it can be read.
+bool control_file_readable(const std::string& file) {
+    const std::string problem = runtime::Input_File_Problem(file);
+    if (problem.empty()) return true;
+    Show_Error_Message("! Error opening the " + runtime::Quoted_Input(file) + " file: " + problem + " !");
+    return false;
+}
+
 // The job flags of the command line's control file: NPATT in the first ten lines, or a Job
-// of absolute value 2 or 3 behind "!Job".
-void scan_job_flags() {
+// of absolute value 2 or 3 behind "!Job". False when the file cannot be read.
+bool scan_job_flags() {
     Program.Shell.Multi_Pattern = false;
     const std::string file = trim(Program.Shell.Job_Code) + ".rcf";
+    if (!control_file_readable(file)) return false;
     std::ifstream in(file);
     if (!in) {
         Show_Error_Message("! Error opening the " + file + " file !");
-        return;
+        return false;
     }
     std::string line;
     for (int k = 0; k < 10 && std::getline(in, line); ++k) {
         if (line.find("NPATT") != std::string::npos) {
             Program.Shell.Multi_Pattern = true;
-            return;
+            return true;
         }
         if (line.find("!Job") != std::string::npos) {
-            if (!std::getline(in, line)) return;
+            if (!std::getline(in, line)) return true;
             ++k;
             int job_flag = 0;
             if (runtime::Read_List(line, job_flag).ok() && (std::abs(job_flag) == 2 || std::abs(job_flag) == 3)) {
                 Program.Shell.Data_File_Name = trim(Program.Shell.Job_Code);
                 Program.Shell.Multi_Pattern = true;
-                return;
+                return true;
             }
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -294,8 +306,8 @@ void Dispatch_Command_Line(Refinement_Model::Refinement_Job& job, const std::vec
         if (ext == "rcf" || ext == "RCF" || ext == "Rcf" || ext == "RCf") name.resize(dot);
     }
     Program.Shell.Job_Code = name;
-    scan_job_flags();
     Program.Shell.Data_File_Named = false;
+    if (!scan_job_flags()) return;
     if (!Program.Shell.Multi_Pattern) {
         bool accepted = false;
         if (words.size() > 1) {
@@ -345,27 +357,31 @@ void Load_Control_File(bool& cancelled) {
     Program.Shell.Job_Code = name;
     Program.Shell.Multi_Pattern = false;
     int job_flag = 0;
+    // A control file that cannot be opened or whose first lines are no control file's (a file
+    // of random bytes) is said in a box; the program stays, asking for no data file.
     {
+        if (!control_file_readable(name)) {
+            cancelled = true;
+            return;
+        }
         std::ifstream in(name);
-        if (!in) {
-            Show_Error_Message("! error opening the " + name + " file !");
-        } else {
-            std::string line;
-            if (!std::getline(in, line)) {
-                Show_Error_Message("! Error reading the " + name + " file !");
-            } else {
-                bool read = false;
-                while (std::getline(in, line)) {
-                    if (line.rfind("!", 0) == 0 || line.rfind("W_PAT", 0) == 0) continue;
-                    if (line.rfind("NPATT", 0) == 0) {
-                        Program.Shell.Multi_Pattern = true;
-                        continue;
-                    }
-                    read = runtime::Read_List(line, job_flag).ok();
-                    break;
+        std::string line;
+        bool read = false;
+        if (in && std::getline(in, line)) {
+            while (std::getline(in, line)) {
+                if (line.rfind("!", 0) == 0 || line.rfind("W_PAT", 0) == 0) continue;
+                if (line.rfind("NPATT", 0) == 0) {
+                    Program.Shell.Multi_Pattern = true;
+                    continue;
                 }
-                if (!read) Show_Error_Message("! Error reading the " + name + " file !");
+                read = runtime::Read_List(line, job_flag).ok();
+                break;
             }
+        }
+        if (!read) {
+            Show_Error_Message("! Error reading the " + name + " file: it is not a control file !");
+            cancelled = true;
+            return;
         }
     }
     if (dot != std::string::npos) Program.Shell.Job_Code = name.substr(0, dot);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -82,6 +83,16 @@ TEST(Help_Pages, RawHtmlAndUnsafeLinksAreLeftOut) {
     EXPECT_NE(html.find("&lt;h2&gt;in code&lt;/h2&gt;"), std::string::npos) << html;
 }
 
+TEST(Help_Pages, TablesBecomeTables) {
+    const std::string html = Body("| program | what |\n| --- | --- |\n| `refx` | [c](control-file.md) |\n");
+    EXPECT_NE(html.find("<table>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<th>program</th>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<td><code>refx</code></td>"), std::string::npos) << html;
+    // Links inside a cell are handled as anywhere else.
+    EXPECT_NE(html.find("<td><a href=\"control-file.html\">c</a></td>"), std::string::npos) << html;
+    EXPECT_EQ(html.find("| ---"), std::string::npos) << html;
+}
+
 TEST(Help_Pages, EveryPageLinksToTheSuitesFrontPage) {
     EXPECT_NE(Body("text", "tools/kvescan/README.md").find("<nav><a href=\"../../README.html\">Refinora</a>"), std::string::npos);
     EXPECT_EQ(Body("text", "README.md").find("<nav>"), std::string::npos);
@@ -106,6 +117,35 @@ TEST(Help_Pages, TheRenderedTreeHoldsEveryPageItLinksTo) {
                 << entry.path().string() << " links to " << target;
         }
     }
+}
+
+// Every rendered page whose Markdown source holds a table (a "|" line with a "| ---" line under
+// it, outside code blocks) shows a table, and no delimiter line is left as text.
+TEST(Help_Pages, TheRenderedPagesShowTheDocumentsTables) {
+    const std::string folder = runtime::Help_Pages_Folder();
+    ASSERT_FALSE(folder.empty());
+    const std::regex delimiter(R"(^\|? *:?-{3,}:? *(\| *:?-{3,}:? *)*\|? *$)");
+    int with_tables = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".html") continue;
+        const fs::path relative = fs::relative(entry.path(), folder);
+        const fs::path source = fs::path(REFINORA_SOURCE_DIR) / fs::path(relative).replace_extension(".md");
+        ASSERT_TRUE(fs::is_regular_file(source)) << source;
+        std::istringstream lines(test_support::Read_File(source));
+        bool fenced = false, table = false;
+        std::string previous;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("```", 0) == 0) fenced = !fenced;
+            if (!fenced && previous.rfind("|", 0) == 0 && std::regex_match(line, delimiter)) table = true;
+            previous = line;
+        }
+        if (!table) continue;
+        ++with_tables;
+        const std::string html = test_support::Read_File(entry.path());
+        EXPECT_NE(html.find("<table>"), std::string::npos) << relative.string();
+        EXPECT_EQ(html.find("| --- |"), std::string::npos) << relative.string();
+    }
+    EXPECT_GT(with_tables, 0);
 }
 
 }  // namespace

@@ -21,9 +21,11 @@ for page in README.html editor/README.html plotter/README.html tools/tesseron/RE
   [ -f "$pages/$page" ] || fail "the installation has no $page"
 done
 
-# The Help route: each program names the installed page of its document.
+# The Help route: each program names its section of the installed programs' page.
 for program in tabex curvello tesseron kvescan; do
   page=$("$prefix/bin/$program" --help | sed -n '/^Document:/{n;s/^  //;p;q}')
+  [ "${page##*#}" = "$program" ] || fail "$program names no section of its own: '$page'"
+  page=${page%#*}
   case "$page" in
     "$pages"/*) [ -f "$page" ] || fail "$program names $page, which is not installed" ;;
     *) fail "$program names its page outside the installation: '$page'" ;;

@@ -82,6 +82,29 @@ TEST_F(Units, BackspaceRereadsThePreviousRecord) {
     EXPECT_EQ(line, "three");
 }
 
+// The number of the last line read, as a message names it: reads count, a backspace takes one
+// back (not over the end-of-file mark), a rewind starts again.
+TEST_F(Units, RecordsReadNumberTheLastLineRead) {
+    const std::string path = Make("n.txt", "one\ntwo\nthree\n");
+    EXPECT_EQ(runtime::Records_Read(11), 0);
+    ASSERT_TRUE(runtime::Open(11, path).ok());
+    std::string line;
+    EXPECT_EQ(runtime::Records_Read(11), 0);
+    for (long long k = 1; k <= 3; ++k) {
+        ASSERT_TRUE(runtime::Read_Line(11, line).ok());
+        EXPECT_EQ(runtime::Records_Read(11), k);
+    }
+    ASSERT_TRUE(runtime::Backspace(11).ok());
+    EXPECT_EQ(runtime::Records_Read(11), 2);
+    ASSERT_TRUE(runtime::Read_Line(11, line).ok());
+    EXPECT_EQ(runtime::Read_Line(11, line).iostat, -1);
+    EXPECT_EQ(runtime::Records_Read(11), 3);
+    ASSERT_TRUE(runtime::Backspace(11).ok());
+    EXPECT_EQ(runtime::Records_Read(11), 3);
+    ASSERT_TRUE(runtime::Rewind(11).ok());
+    EXPECT_EQ(runtime::Records_Read(11), 0);
+}
+
 TEST_F(Units, ConnectionTableAndFreeUnit) {
     EXPECT_TRUE(runtime::Is_Connected(6));
     EXPECT_FALSE(runtime::Is_Connected(5));

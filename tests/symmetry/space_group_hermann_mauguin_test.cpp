@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,86 @@ TEST(HMInterpreter, WrapWorkingTranslations) {
     EXPECT_NEAR(t[1][1], 0.999f, 1e-5f);
     EXPECT_FLOAT_EQ(t[1][2], 0.0f);
     EXPECT_FLOAT_EQ(t[2][0], 5.0f);  // beyond n: untouched
+}
+
+}  // namespace
+
+// The other usual spellings of a symbol read as the table's.
+namespace {
+
+using namespace LTMD_Space_Group_Operations;
+
+int Group_Number(const std::string& symbol) {
+    Clear_Space_Group_Error();
+    Symmetry_Group_Type group;
+    Set_SpaceGroup(symbol, group);
+    return Space_Group_Error ? 0 : group.IT_Number;
+}
+
+TEST(HMSpellings, CompactAndFullSymbolsReadAsTheTablesSpelling) {
+    struct Case {
+        const char* written;
+        const char* spelled;  // empty: none of the table's symbols fits
+    };
+    const Case cases[] = {
+        {"R-3c", "R -3 c"},
+        {"r-3c", "R -3 c"},
+        {"Pnma", "P n m a"},
+        {"Pbnm", "P b n m"},
+        {"P21/c", "P 21/c"},
+        {"P 1 21/c 1", "P 1 21/c 1"},
+        {"P121/c1", "P 1 21/c 1"},
+        {"P4_2/mnm", "P 42/m n m"},
+        {"P 4_2/m n m", "P 42/m n m"},
+        {"P63/mmc", "P 63/m m c"},
+        {"Fm-3m", "F m -3 m"},
+        {"Fd-3m:1", "F d -3 m:1"},
+        {"Ia-3d", "I a -3 d"},
+        {"P4212", "P 4 21 2"},
+        {"P 21/n 21/m 21/a", "P n m a"},
+        {"P21/n21/m21/a", "P n m a"},
+        {"P 4/m 2/m 2/m", "P 4/m m m"},
+        {"F 4/m -3 2/m", "F m -3 m"},
+        {"I 41/a -3 2/d", "I a -3 d"},
+        {"R -3 2/c", "R -3 c"},
+        {"R-3c:R", "R -3 c:R"},
+        // Not a symbol of any group.
+        {"Pxyz", ""},
+        {"Q-3c", ""},
+        {"P", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(Table_HM_Spelling(c.written), c.spelled);
+        if (*c.spelled) {
+            EXPECT_GT(Group_Number(c.spelled), 0);
+        }
+    }
+}
+
+// gemmi's compact name of every space-group type (scripts/tables/compact_symbols_gemmi.py)
+// reads as a symbol of that type; gemmi writes the hexagonal setting of the rhombohedral groups
+// with the lattice letter H, the CIFs' R.
+TEST(HMSpellings, EveryCompactNameOfGemmiReadsAsItsGroup) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/compact_symbols_gemmi.tsv");
+    ASSERT_TRUE(in);
+    std::string line;
+    std::getline(in, line);
+    int rows = 0;
+    while (std::getline(in, line)) {
+        const std::size_t tab = line.find('\t');
+        std::string compact = line.substr(0, tab);
+        const int number = std::stoi(line.substr(tab + 1));
+        if (compact[0] == 'H') compact[0] = 'R';
+        SCOPED_TRACE(compact);
+        bool ambiguous = false;
+        const std::string spelled = Table_HM_Spelling(compact, &ambiguous);
+        EXPECT_FALSE(ambiguous);
+        EXPECT_EQ(Group_Number(spelled), number) << spelled;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 230);
 }
 
 }  // namespace

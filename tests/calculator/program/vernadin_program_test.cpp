@@ -41,7 +41,8 @@ TEST_F(VernadinProgram, StartsInTheKeyboardModeAndShowsTheMenuAfterQuit) {
     EXPECT_TRUE(Screen_Has(Menu_Title));
     EXPECT_TRUE(fs::exists("vernadin.log"));
     EXPECT_NE(Read_File("vernadin.log").find(Menu_Title), std::string::npos);
-    EXPECT_TRUE(fs::exists("vernadin.lmk"));
+    // No keyword was typed before quit: no keyword file of the typed lines is made.
+    EXPECT_FALSE(fs::exists("vernadin.lmk"));
 }
 
 TEST_F(VernadinProgram, EndOfInputEndsThePromptAndTheMenu) {

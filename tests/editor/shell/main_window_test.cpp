@@ -94,8 +94,9 @@ TEST_F(MainWindow, StatusBarShowsJobCountsDateAndTime) {
     std::tm local{};
     localtime_r(&now, &local);
     const std::string year = std::to_string(local.tm_year + 1900);
-    EXPECT_TRUE(std::regex_match(Gui::Status_Text(3), std::regex("[ 1-3][0-9]/[ 1][0-9]/" + year))) << Gui::Status_Text(3);
-    EXPECT_TRUE(std::regex_match(Gui::Status_Text(4), std::regex("[ 12][0-9]:[ 0-5][0-9]:[ 0-6][0-9]"))) << Gui::Status_Text(4);
+    // Day, month, hours, minutes and seconds on two digits ("14:06:28", not "14: 6:28").
+    EXPECT_TRUE(std::regex_match(Gui::Status_Text(3), std::regex("[0-3][0-9]/[01][0-9]/" + year))) << Gui::Status_Text(3);
+    EXPECT_TRUE(std::regex_match(Gui::Status_Text(4), std::regex("[0-2][0-9]:[0-5][0-9]:[0-6][0-9]"))) << Gui::Status_Text(4);
     const std::vector<int> widths = Gui::Status_Part_Widths();
     ASSERT_EQ(widths.size(), 5u);
     EXPECT_GT(widths[0], 6 * widths[1]);

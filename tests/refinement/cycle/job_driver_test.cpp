@@ -310,7 +310,8 @@ TEST_F(Job_Driver, FailuresStopTheJob) {
               Replace_Line(rcf, 5, "   0   7   1   4   2   0   1   0   0   0   0   x   0   2   0   0   0   0   1"));
     EXPECT_TRUE(run.stopped);
     EXPECT_TRUE(c.order.empty());
-    const std::size_t at = Index(run.screen, " =>  Error reading the RCF file:");
+    // The message names the file, then the reader's lines name the line.
+    const std::size_t at = Index(run.screen, " =>  Error reading the RCF file xray_one_phase.rcf:");
     ASSERT_LT(at, run.screen.size());
     EXPECT_GT(run.screen.size(), at + 2);  // the reader's lines follow
     EXPECT_EQ(run.screen.back(), " =>  Program interrupted");

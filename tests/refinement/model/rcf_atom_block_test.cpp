@@ -81,14 +81,43 @@ TEST_F(AtomBlock, ExtraLinesByAtomKind) {
     }
 }
 
-TEST_F(AtomBlock, ShortLineReadsMissingItemsAsZero) {
+// The switches after Occ may be left out (they read 0); a line without the values up to Occ,
+// with a number for its type, with a value left out (the occupancy read from a switch), or a
+// line of numbers where Nat announces one more atom is refused, naming the line.
+TEST_F(AtomBlock, ShortLineReadsMissingSwitchesAsZero) {
     Atom[0].Spc = 9;
-    Snippet s("atoms_short", "Mn Mn 0.1 0.2\n 0 0 0 0 0\n");
+    Snippet s("atoms_short", "Mn Mn 0.1 0.2 0.3 0.5 1.0\n 0 0 0 0 0\n");
     RCF_Reader::Read_Atom_Block(Process_Job, 1, 1);
     ASSERT_EQ(Error_Code(), 0) << Error_Text();
     EXPECT_FLOAT_EQ(Atom[0].Param[1], 0.2f);
-    EXPECT_FLOAT_EQ(Atom[0].Param[4], 0.0f);
+    EXPECT_FLOAT_EQ(Atom[0].Param[4], 1.0f);
     EXPECT_EQ(Atom[0].Spc, 0);
+}
+
+TEST_F(AtomBlock, AtomLinesThatDoNotFitAreRefusedWithTheirLine) {
+    struct Case {
+        const char* lines;
+        int nat;
+        const char* first;  // the message's first line
+    } cases[] = {
+        {"Mn Mn 0.1 0.2\n 0 0 0 0 0\n", 1,
+         " The atom line of Mn (atom 1 of 1 of phase 1) has 4 items; label, type, x, y, z, Biso and Occ are needed"},
+        {"Mn 0.1 0.2 0.3 0.5 1.0 0 0 0 0\n 0 0 0 0 0\n", 1,
+         " The atom line of Mn (atom 1 of 1 of phase 1) has a number where its type belongs: label, type, x, y, z, Biso, Occ, ..."},
+        {"Mn Mn 0.1 0.2 0.3 1.0 0 0 0 0\n 0 0 0 0 0\n", 1,
+         " The atom line of Mn (atom 1 of 1 of phase 1) has 10 of its 11 items and reads an occupancy of 0: is a value left out?"},
+        {"Mn Mn 0.1 0.2 0.3 0.5 1.0 0 0 0 0\n 0 0 0 0 0\n   1.0000  0.00000  0.00000\n", 2,
+         " A line of numbers where the line of atom 2 of 2 of phase 1 belongs: does Nat count more atoms than are given?"},
+    };
+    for (const Case& c : cases) {
+        rcf_test::Clear_Model();
+        Snippet s("atoms_unfit", c.lines);
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, c.nat);
+        EXPECT_NE(Error_Code(), 0) << c.lines;
+        const std::string text = Error_Text();
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.first) << text;
+        EXPECT_NE(text.find("check your input file at line:"), std::string::npos) << text;
+    }
 }
 
 TEST_F(AtomBlock, PlausibilityWarnings) {

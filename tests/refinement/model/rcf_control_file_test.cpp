@@ -205,8 +205,9 @@ TEST_F(ControlFileFlow, FileCutAtAnyLineIsAReadingError) {
         // Every message names the line where the reading stopped.
         EXPECT_NE(Messages().find("line"), std::string::npos) << n << "\n" << Messages();
         if (n == 6) {
-            EXPECT_EQ(Messages(), " => Non FATAL End of file !,  logical unit:    1\n"
-                                  " => The RCF file ends before line:      7 !\n");
+            // One message, where the file ended (not the unit's end-of-file line).
+            EXPECT_EQ(Messages(), " => The RCF file ends before line:      7 ! (cut short, or a count read earlier asks "
+                                  "for more lines than it holds)\n");
         }
     }
 }

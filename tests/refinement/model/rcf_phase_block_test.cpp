@@ -7,6 +7,7 @@
 #include <string>
 
 #include "library/symmetry/space_group_rotations.hpp"
+#include "refinement/model/screen_messages.hpp"
 #include "tests/refinement/model/rcf_phase_block_fixture.hpp"
 
 namespace {
@@ -51,6 +52,26 @@ TEST_F(Phase_Block_Test, OnePatternPhaseWithSymbolReadsToTheModel) {
     EXPECT_FLOAT_EQ(pp.PO_Axis_Direction[0][2], 1.0f);
     EXPECT_FLOAT_EQ(pp.Brind, 1.0f);
     EXPECT_FALSE(model::Job.Restraints_Present);
+}
+
+// A symbol written compactly or in full is read as the table's spelling, and the screen says
+// so; one that fits no symbol is left as written, for the group's report to refuse.
+TEST_F(Phase_Block_Test, CompactAndFullSymbolsAreReadAsTheTablesSpelling) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Pnma", "P n m a"}, {"P 21/n 21/m 21/a", "P n m a"}, {"R-3c", "R -3 c"}, {"Pxyz", "Pxyz"}};
+    for (const auto& [written, read] : cases) {
+        Open_Snippet(std::string("Phase\n") + Control_Comment + control_line(1, 0, 0, 0) + written +
+                     "                 <--Space group symbol\n");
+        model::Screen_Message_Capture screen;
+        int natoms = -1;
+        RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
+        ASSERT_EQ(Error_Code(), 0) << Messages();
+        EXPECT_EQ(Ph(1).Space_Group_Symbol, read);
+        const bool spelled = std::string(written) != read;
+        EXPECT_EQ(Ph(1).Phase_Space_Group.IT_Number > 0, spelled) << written;
+        const std::vector<std::string> note{" => Space group symbol of phase 1: " + std::string(written) + " read as " + read};
+        EXPECT_EQ(screen.Lines(), spelled ? note : std::vector<std::string>{}) << written;
+    }
 }
 
 TEST_F(Phase_Block_Test, MultiPatternPhaseReadsTheLinesOfTheContributedPatterns) {

@@ -171,6 +171,31 @@ TEST_F(SymmetryConstraints, LabelsAreSixCharactersCutAtABlank) {
     EXPECT_EQ(Text(Codes(3)), Text({0, 51, 0, 0}));
 }
 
+// A VARY or FIX word that matches nothing (a misspelled keyword, a label of no atom of the
+// phase) is said, and the words that match are applied as before; with Aut 0 the lines are not
+// applied, and that is said too.
+TEST_F(SymmetryConstraints, WordsThatMatchNothingAreSaid) {
+    Make_Phase(1, "P 1", "Phase", {"VARY xyz_O2 zyx b_O1 xyz_ 0.5", "FIX x_Fe9 cell"},
+               {{"O1", "O", {0.1f, 0.2f, 0.3f}}});
+    {
+        Screen_Message_Capture capture;
+        Apply_Symmetry_Constraints(Process_Job);
+        const std::vector<std::string> warnings = {" => W A R N I N G: VARY xyz_O2 of phase  1 matches nothing: ignored",
+                                                   " => W A R N I N G: VARY zyx of phase  1 matches nothing: ignored",
+                                                   " => W A R N I N G: VARY xyz_ of phase  1 matches nothing: ignored",
+                                                   " => W A R N I N G: FIX x_Fe9 of phase  1 matches nothing: ignored"};
+        EXPECT_EQ(capture.Lines(), warnings);
+        EXPECT_EQ(Codes(1)[3], 11.0f);  // b_O1 still numbered
+    }
+    Make_Phase(1, "P 1", "Phase", {"VARY b_O1"}, {{"O1", "O", {0.1f, 0.2f, 0.3f}}});
+    Job.Aut = false;
+    Screen_Message_Capture capture;
+    Apply_Symmetry_Constraints(Process_Job);
+    EXPECT_EQ(capture.Lines(), std::vector<std::string>{
+                                   " => W A R N I N G: the VARY and FIX lines of phase  1 are not applied: they need Aut 1"});
+    EXPECT_EQ(Codes(1)[3], 0.0f);
+}
+
 // SAME pairs: one new number per pair in pair order; a negative value is set as Biso once,
 // and the stored line loses the value's sign but keeps the other minus signs.
 TEST_F(SymmetryConstraints, SamePairsAndTheStoredLine) {

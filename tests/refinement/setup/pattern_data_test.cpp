@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/format.hpp"
 #include "refinement/setup/content_density.hpp"
 #include "refinement/setup/sample_temperature.hpp"
 #include "tests/refinement/setup/observed_test_support.hpp"
@@ -216,6 +217,35 @@ TEST(PatternData, MeasuredPatternIsReadReportedAndWeighted) {
     EXPECT_EQ(std::vector<std::string>(summary.end() - 2, summary.end()), range);
     const auto listing = bench.Listing();
     EXPECT_EQ(std::vector<std::string>(listing.end() - 2, listing.end()), range);
+}
+
+// The range of an observed pattern is the data file's: a range line that says otherwise is
+// noted on the screen (and nothing else changes); one that agrees, or is left 0, is not.
+TEST(PatternData, RangeLineThatDiffersFromTheDataIsNoted) {
+    struct Case {
+        float thmin, step, thmax;
+        bool noted;
+    } cases[] = {{40.0f, 0.02f, 100.0f, true}, {10.0f, 0.5f, 12.0f, false}, {10.1f, 0.5f, 11.9f, false},
+                 {0.0f, 0.0f, 0.0f, false}, {10.0f, 0.5f, 13.0f, true}};
+    for (const Case& c : cases) {
+        Observed_Bench bench(1, 50);
+        Pattern_Record& p = bench.Pattern(1);
+        p.Job = 0;
+        p.Ins = 0;
+        p.Thmin = c.thmin;
+        p.Step = c.step;
+        p.Thmax = c.thmax;
+        bench.Name_Data(1, "sample", ".dat");
+        bench.Write_File("sample.dat", "  10.0  0.5  12.0\n 4 9 16 25 36\n");
+        const auto stop = bench.Run([] { Set_Up_Pattern_Data(Refinement_Model::Process_Job, 1); });
+        ASSERT_FALSE(stop) << *stop;
+        EXPECT_EQ(p.NPTS, 5);
+        EXPECT_FLOAT_EQ(p.Thmin, 10.0f);
+        EXPECT_FLOAT_EQ(p.Thmax, 12.0f);
+        const std::string note = " => The range line " + runtime::Format("(F0.4,1X,F0.4,1X,F0.4)", c.thmin, c.step, c.thmax) +
+                                 " is not used: the data file gives 10.0000 to 12.0000 (narrow the range with excluded regions)";
+        EXPECT_EQ(Has(bench.Screen(), note), c.noted) << c.thmin << " " << c.thmax;
+    }
 }
 
 TEST(PatternData, RangeLinesOfTimeOfFlightAndEnergyPatterns) {

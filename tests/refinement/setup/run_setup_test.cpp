@@ -550,7 +550,7 @@ TEST(Run_Setup, SingleCrystalStructureFactors) {
     const Setup_Run as_is = Run_Setup("single_crystal.rcf", {});
     ASSERT_TRUE(as_is.stop);
     EXPECT_EQ(*as_is.stop, " =>  Some scattering coefficients NOT FOUND");
-    EXPECT_TRUE(Screen_Has(as_is, " => Scattering coefficients NOT FOUND for * na+  *"));
+    EXPECT_TRUE(Screen_Has(as_is, " => Scattering coefficients NOT FOUND for * na+  * (atom Na of phase 1: the type NA+ of its atom line)"));
 
     std::string text = test_support::Read_File(fs::path(REFINORA_RCF_DATA) / "single_crystal.rcf");
     for (const auto& [from, to] : {std::pair<std::string, std::string>{"NA+    0", "NA+1   0"}, {"CL-    0", "CL-1   0"}}) {

@@ -329,13 +329,13 @@ TEST_F(ScatteringData, FailuresStopTheRun) {
         const char* stop;
     } cases[] = {
         {"x-ray type in no table", 0, 0, 0, {{"X1", "Xx"}},
-         " => Scattering coefficients NOT FOUND for * xx   *", nullptr, " Some scattering coefficients NOT FOUND"},
+         " => Scattering coefficients NOT FOUND for * xx   * (atom X1 of phase 1: the type Xx of its atom line)", nullptr, " Some scattering coefficients NOT FOUND"},
         {"model label in an x-ray pattern", 0, 0, 0, {{"X1", "MPOL"}},
-         " => Scattering coefficients NOT FOUND for * mpol *", nullptr, " Some scattering coefficients NOT FOUND"},
+         " => Scattering coefficients NOT FOUND for * mpol * (atom X1 of phase 1: the type MPOL of its atom line)", nullptr, " Some scattering coefficients NOT FOUND"},
         {"neutron type O2-", 0, 1, 0, {{"O1", "O2-"}},
-         " => Scattering length NOT FOUND for *O2-  *", nullptr, " Some scattering length NOT FOUND"},
+         " => Scattering length NOT FOUND for *O2-  * (atom O1 of phase 1: the type O2- of its atom line)", nullptr, " Some scattering length NOT FOUND"},
         {"magnetic type in no table", 1, 1, 0, {{"M1", "MXYZ", 1}},
-         " => Scattering coefficients NOT FOUND for * MXYZ *", nullptr, " Some scattering coefficients NOT FOUND"},
+         " => Scattering coefficients NOT FOUND for * MXYZ * (atom M1 of phase 1: the type MXYZ of its atom line)", nullptr, " Some scattering coefficients NOT FOUND"},
         {"seventeenth species", 0, 0, 14, {{"A", "Fe"}, {"B", "Co"}, {"C", "Ni"}},
          nullptr, " => Maximum number of chemical species: 16", " Too many chemical species"},
     };

@@ -346,13 +346,29 @@ TEST(Main_Window, LoadFindsTheDataFileOrAsksForIt) {
     EXPECT_EQ(Program.Shell.Data_File_Extension, ".xrdml");
     EXPECT_EQ(Program.Shell.Working_Directory, "/elsewhere/");
 
-    // a control file that cannot be read is reported and Load goes on
+    // a control file that cannot be read is reported in a box, and Load ends there, asking for
+    // no data file: a file of one line, a file of random bytes, a folder, a file gone
+    std::string bytes;
+    for (int k = 0; k < 4096; ++k) bytes += char((k * 7919 + 13) % 256);
     Write("bad.rcf", "title only\n");
-    r.file_answers.push_back((dir.path() / "bad.rcf").string());
-    r.file_answers.push_back(std::nullopt);
-    Load_Control_File(cancelled);
-    ASSERT_FALSE(r.boxes.empty());
-    EXPECT_EQ(r.boxes[0].text, "! Error reading the bad.rcf file !");
+    Write("random.rcf", bytes);
+    fs::create_directory("folder.rcf");
+    const std::pair<const char*, const char*> unreadable[] = {
+        {"bad.rcf", "! Error reading the bad.rcf file: it is not a control file !"},
+        {"random.rcf", "! Error reading the random.rcf file: it is not a control file !"},
+        {"folder.rcf", "! Error opening the folder.rcf file: is a directory !"},
+        {"gone.rcf", "! Error opening the gone.rcf file: not found !"},
+    };
+    for (const auto& [name, box] : unreadable) {
+        Recorder q;
+        q.file_answers.push_back((dir.path() / name).string());
+        cancelled = false;
+        Load_Control_File(cancelled);
+        EXPECT_TRUE(cancelled) << name;
+        EXPECT_EQ(q.file_requests.size(), 1u) << name << ": asked for more after the control file";
+        ASSERT_EQ(q.boxes.size(), 1u) << name;
+        EXPECT_EQ(q.boxes[0].text, box);
+    }
 }
 
 // The command line's forms; the control files here are not jobs, so the job driver stops the
@@ -401,15 +417,20 @@ TEST(Main_Window, CommandLineForms) {
         EXPECT_TRUE(r.Pane_Has("** PROGRAM Refinora.2k")) << c.what;  // the job was started
     }
 
-    // a control file that cannot be opened is reported and the start goes on
-    {
+    // a control file that cannot be opened (missing, a folder) is reported in a box and nothing
+    // more happens: no data file asked for, no job started, the program stays
+    fs::create_directory("folder.rcf");
+    for (const auto& [word, box] : {std::pair<const char*, const char*>{"absent", "! Error opening the absent.rcf file: not found !"},
+                                    {"folder.rcf", "! Error opening the folder.rcf file: is a directory !"}}) {
         Recorder r;
         Program.Shell.Working_Directory = here;
-        EXPECT_THROW(Dispatch_Command_Line(Refinement_Model::Process_Job, {"absent"}), Refinement_Model::Refinement_Stop);
-        Refinement_Console::Close_All_Units();
-        ASSERT_FALSE(r.boxes.empty());
-        EXPECT_EQ(r.boxes[0].text, "! Error opening the absent.rcf file !");
+        EXPECT_NO_THROW(Dispatch_Command_Line(Refinement_Model::Process_Job, {word})) << word;
+        ASSERT_EQ(r.boxes.size(), 1u) << word;
+        EXPECT_EQ(r.boxes[0].text, box);
+        EXPECT_TRUE(r.file_requests.empty()) << word;
+        EXPECT_FALSE(r.Pane_Has("** PROGRAM Refinora.2k")) << word;
     }
+    fs::remove("folder.rcf");
 
     // "SEQ" and "Cycle" start the sequential mode with the words behind them
     for (const char* first : {"SEQ", "Cycle"}) {

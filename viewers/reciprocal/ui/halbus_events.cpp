@@ -2,9 +2,11 @@
 // modeless dialogs, expose and resize, and the two rebuild-and-redraw routines.
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "library/maths/text_trim.hpp"
 #include "library/messages/messages.hpp"
 #include "platform/graphics/export.hpp"
 #include "platform/gui/kit_application.hpp"
@@ -13,6 +15,7 @@
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/units.hpp"
 #include "viewers/reciprocal/ui/halbus_program.hpp"
 #include "viewers/reciprocal/ui/halbus_ui_internal.hpp"
 
@@ -160,9 +163,29 @@ void Export_Plot(bool postscript) {
     if (!result.ok) LTMD_Messages::Show_Error_Box(result.message);
 }
 
+// Whether the chosen input file holds nothing but blanks (it exists: its reading says
+// otherwise).
+bool Chosen_File_Is_Empty(const std::string& name) {
+    const std::optional<std::string> found = runtime::Resolve_File_Name(name);
+    if (!found) return false;
+    std::ifstream in(*found);
+    if (!in) return false;
+    for (std::string line; std::getline(in, line);)
+        if (line.find_first_not_of(" \t\r") != std::string::npos) return false;
+    return true;
+}
+
 void Command_Open() {
     Halbus_State& state = Shared_State();
     SELECT_FILE();
+    // A file with nothing in it changes nothing: the cell and group shown stay those of the
+    // file before, and the box says why.
+    const std::string chosen(LTMD_Text_Utilities::Trim_Blanks(state.INPUT_FILE_NAME));
+    if (!chosen.empty() && Chosen_File_Is_Empty(chosen)) {
+        LTMD_Messages::Show_Error_Box("The file " + chosen + " is empty: nothing to show");
+        state.ERR_HALB = true;
+        return;
+    }
     READ_INPUT_FILE();
     if (state.ERR_HALB) return;
     if (state.GEOMETRY == -1) {

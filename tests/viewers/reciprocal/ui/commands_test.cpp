@@ -1,5 +1,7 @@
 // halbus's event loop and menu commands: views, layers, mouse modes, the d-min command's
 // zoom, exports to the chosen name, Close, Help, the loop's close requests and the dialog buttons.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -210,6 +212,27 @@ TEST_F(HalbusCommands, FailedOpenChangesNothing) {
     EXPECT_EQ(state.INPUT_FILE_NAME, "");
     EXPECT_FALSE(state.MODE_2D || state.MODE_3D);
     EXPECT_FALSE(Gui::Menu_Enabled(Close));
+}
+
+// An empty input file leaves the cell and group of the file before (not that cell with the
+// group "Unknown") and says why.
+TEST_F(HalbusCommands, OpeningAnEmptyFileChangesNothingAndSaysSo) {
+    const fs::path folder = fs::temp_directory_path() / ("halbus_empty_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    { std::ofstream(folder / "empty.lmk") << "\n  \n"; }
+    Halbus_State& state = Shared_State();
+    state.CELLS[0].Lengths = {4.913f, 4.913f, 5.405f};
+    state.SPACE_GROUP.HM_Symbol = "P 32 2 1";
+    Gui::Scripted_Answer open;
+    open.file = (folder / "empty.lmk").string();
+    Script({open});
+    Command(Open);
+    EXPECT_TRUE(state.ERR_HALB);
+    EXPECT_EQ(state.SPACE_GROUP.HM_Symbol, "P 32 2 1");
+    EXPECT_FLOAT_EQ(state.CELLS[0].Lengths[2], 5.405f);
+    ASSERT_EQ(Error_Boxes().size(), 1u);
+    EXPECT_EQ(Error_Boxes().front(), "The file empty.lmk is empty: nothing to show");
+    fs::remove_all(folder);
 }
 
 TEST_F(HalbusCommands, LoopClosesTheSurfaceWindowAloneAndEndsOnExit) {

@@ -127,8 +127,12 @@ TEST(Halbus_Screen, TheOpenedQuartzFileShowsTheHexagonalNetOfItsHk0Plane) {
         const double step = k < 5 ? angles[k + 1] - angles[k] : angles[0] + 360.0 - angles[5];
         EXPECT_NEAR(step, 60.0, 4.0) << "between neighbours " << k << " and " << (k + 1) % 6;
     }
-    // The status bar writes the cell and the group.
-    EXPECT_GT(test_support::Count_Pixels(window, QRect(0, window.height() - 24, window.width(), 24), test_support::Text_Pixel), 400);
+    // The status bar writes the cell and the group, under captions shown whole (a part set
+    // 72 pixels wide once clipped "Space group:" to "Space grou").
+    const QRect status(0, window.height() - 24, window.width(), 24);
+    EXPECT_GT(test_support::Count_Pixels(window, status, test_support::Text_Pixel), 400);
+    for (const char* caption : {"Cell Parameters:", "Space group:", "HKL:"})
+        EXPECT_TRUE(test_support::Find_Text(window, caption, status)) << caption;
     test_support::Keep_Picture(window, "halbus_quartz_hk0.png");
 }
 
