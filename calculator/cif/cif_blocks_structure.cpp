@@ -169,12 +169,38 @@ std::string Column(std::string_view text, std::size_t width) { return Padded(Tri
 
 int Atom_Count() { return std::clamp(Shared_State().ATOM_LIST_DATA.atom_count, 0, Max_Atoms); }
 
+void Lines(std::initializer_list<std::string_view> lines);
+
+// An atom with a tensor (U11 U22 U33 U12 U13 U23): the readers leave the six values 0 for an
+// isotropic one.
+bool Anisotropic(std::size_t i) {
+    const auto& u = Shared_State().ATOM_LIST_DATA.ATOM_ADP_ANISO[i];
+    return std::any_of(u.begin(), u.end(), [](float v) { return v != 0.0f; });
+}
+
+// The atom-site rows (U_iso_or_equiv: Uiso, or Ueq of an anisotropic atom, "Uani"), then the
+// tensors of the anisotropic atoms in their own loop, so that the file reads back as it was.
 void Atom_Rows() {
     const auto& a = Shared_State().ATOM_LIST_DATA;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(Atom_Count()); ++i)
+    const std::size_t n = static_cast<std::size_t>(Atom_Count());
+    bool any_aniso = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool aniso = Anisotropic(i);
+        any_aniso = any_aniso || aniso;
         Put(Column(a.ATOM_LABEL[i], 4) + " " + Column(a.ATOM_TYP[i], 4) + " " + F(a.ATOM_COORD[i][0], 9, 5) +
-            F(a.ATOM_COORD[i][1], 9, 5) + F(a.ATOM_COORD[i][2], 9, 5) + F(a.ATOM_UEQ[i], 9, 5) + " Uiso " +
-            F(a.ATOM_OCC_PERC[i], 8, 5));
+            F(a.ATOM_COORD[i][1], 9, 5) + F(a.ATOM_COORD[i][2], 9, 5) + F(a.ATOM_UEQ[i], 9, 5) +
+            (aniso ? " Uani " : " Uiso ") + F(a.ATOM_OCC_PERC[i], 8, 5));
+    }
+    if (!any_aniso) return;
+    Lines({"", "loop_", "   _atom_site_aniso_label", "   _atom_site_aniso_U_11", "   _atom_site_aniso_U_22",
+           "   _atom_site_aniso_U_33", "   _atom_site_aniso_U_23", "   _atom_site_aniso_U_13",
+           "   _atom_site_aniso_U_12"});
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!Anisotropic(i)) continue;
+        const auto& u = a.ATOM_ADP_ANISO[i];
+        Put(Column(a.ATOM_LABEL[i], 4) + " " + F(u[0], 9, 5) + F(u[1], 9, 5) + F(u[2], 9, 5) + F(u[5], 9, 5) +
+            F(u[4], 9, 5) + F(u[3], 9, 5));
+    }
 }
 
 void Atoms_Pymol() {

@@ -25,7 +25,9 @@
 #include "library/crystal/unit_cell_conversions.hpp"
 #include "library/formats/cif_read_atoms.hpp"
 #include "library/formats/cif_read_items.hpp"
+#include "library/formats/cif_read_structure.hpp"
 #include "library/formats/cif_read_symmetry.hpp"
+#include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_orbits.hpp"
@@ -183,19 +185,23 @@ void Read_Cif_Space_Group_Into_State(std::span<const std::string> lines, int las
 
 namespace {
 
-void Read_Atoms(std::span<const std::string> lines, int last) {
+void Read_Atoms(std::span<const std::string> lines, int last, const std::string& file_name) {
     const bool screen = Shared_State().KEYWORD_FLAGS.ON_SCREEN;
     LTMD_Atom_Lists::Site_Atom_List_Type list;
     int n_atoms = 0;
     int first = 1;
+    Files::Clear_Structure_File_Error();
     Files::Extract_Cif_Atoms(lines, first, last, n_atoms, list);
     n_atoms = std::min(n_atoms, static_cast<int>(list.Atom.size()));
     if (n_atoms <= 0) {
         if (screen) {
             WRITE_INFO("");
             WRITE_INFO("  > No atoms founded in the CIF file !");
-            WRITE_INFO("");
         }
+        // The cause the reader recorded, else the table that was not there.
+        const std::string cause(Trim_Blanks(Files::Structure_File_Error_Message));
+        NOTE_FAILED_INPUT_FILE(file_name, cause.empty() ? "no atom in the _atom_site_ table" : cause);
+        Files::Clear_Structure_File_Error();
         Shared_State().ATOM_LIST_DATA.atom_count = 0;
         return;
     }
@@ -229,6 +235,7 @@ void Read_Atoms(std::span<const std::string> lines, int last) {
         A.ATOM_UEQ[k] = aniso ? LTMD_Unit_Cell::Equivalent_Isotropic_U(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL, atom.U)
                               : atom.Uequiv;
         if (aniso) A.ATOM_ADP_ANISO[k] = atom.U;
+        else A.ATOM_ADP_ANISO[k].fill(0.0f);
         A.ATOM_ADP_EQUIV[k] = Eight_Pi_Squared * A.ATOM_UEQ[k];
         A.ATOM_BISO[k] = A.ATOM_ADP_EQUIV[k];
         if (screen) {
@@ -245,36 +252,6 @@ void Read_Atoms(std::span<const std::string> lines, int last) {
         }
     }
     A.atom_count = n_atoms;
-}
-
-// Data names of the dotted form ("_cell.length_a", as mmCIF-style writers give them) written
-// in the underscore form the extraction routines search ("_cell_length_a"); in the core
-// dictionary both spell the same item. Only the name at the start of a line changes.
-void Underscore_Data_Names(std::vector<std::string>& lines) {
-    for (std::string& line : lines) {
-        const std::size_t start = line.find_first_not_of(' ');
-        if (start == std::string::npos || line[start] != '_') continue;
-        const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
-        const std::size_t dot = line.find('.', start);
-        if (dot < end) line[dot] = '_';
-    }
-}
-
-// The structure just read in the session's CIF output: cell, volume, space group and atoms with
-// their Ueq, whatever keywords follow (the archive jobs write their own). A second structure
-// gets a data block of its own, named after its file.
-void Write_Structure_To_Cif_Output(std::string_view file_name) {
-    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
-    if (!K.KEYWORD_CREATE_CIF || Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE || Shared_State().COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF) return;
-    Begin_Cif_Output_Structure(file_name);
-    WRITE_CIF_FILE("UNIT_CELL_INFO");
-    WRITE_CIF_FILE(K.CELL_ESD_KNOWN ? "CELL_PARAM_ESD" : "CELL_PARAM");
-    if (Shared_State().SYMMETRY_DATA.SPG.Multiplicity > 0) WRITE_CIF_FILE("SPACE_GROUP");
-    if (Shared_State().ATOM_LIST_DATA.atom_count > 0) {
-        WRITE_CIF_FILE("ATOMS_HEADER");
-        WRITE_CIF_FILE("ATOMS_HEADER_LOOP");
-        WRITE_CIF_FILE("ATOM");
-    }
 }
 
 }  // namespace
@@ -296,13 +273,19 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     int nb_lines = 0;
     LTMD_Text_Utilities::Count_File_Lines(name, nb_lines);
     if (nb_lines <= 0) {
-        WRITE_INFO(" > No lines could be read. Program will be stopped");
+        WRITE_INFO(" > No lines could be read from " + name + ". Program will be stopped");
         STOP_PROGRAM(1);
     }
     std::vector<std::string> file_cif(static_cast<std::size_t>(nb_lines));
     LTMD_Text_Utilities::Load_Lines_From_File(name, nb_lines, file_cif, Cif_Line_Length);
-    Underscore_Data_Names(file_cif);
+    // Dotted names ("_cell.length_a") read as their underscore forms, as in every CIF reader.
+    file_cif = LTMD_Structure_Files::Cif_Underscore_Names(file_cif);
     const std::span<const std::string> lines(file_cif);
+    // The first structure of the file is read; the others are told, not passed over in silence.
+    if (const std::vector<std::string> blocks = LTMD_Structure_Files::Cif_Structure_Block_Names(lines);
+        blocks.size() > 1)
+        WRITE_INFO_FRAMED("  > " + name + " holds " + std::to_string(blocks.size()) + " structures: the first (data_" +
+                          blocks[0] + ") is read, the others are not.");
 
     // Title
     std::string title;
@@ -317,8 +300,12 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     // Cell and its uncertainties
     Cell_And_Beam_Data& C = Shared_State().CELL_AND_BEAM_DATA;
     std::array<float, 6> cell{}, cell_std{};
-    first = 1;
-    LTMD_Structure_Files::Extract_Cif_Cell(lines, first, nb_lines, cell, &cell_std);
+    // A cell length missing or an item that is no number refuses the file: no made-up cell.
+    const std::string bad_cell = LTMD_Structure_Files::Read_Cif_Cell_Values(lines, 1, nb_lines, cell, cell_std);
+    if (!bad_cell.empty()) {
+        NOTE_FAILED_INPUT_FILE(name, "Bad cell parameter in this file: " + bad_cell);
+        return;
+    }
     C.PARAM = cell;
     C.PARAM_ESD = cell_std;
     // The cell blocks carry uncertainties only when the file gave some.
@@ -368,7 +355,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     n_elements = std::clamp(n_elements, 0, Max_Formula_Elements);
 
     // Atoms
-    Read_Atoms(lines, nb_lines);
+    Read_Atoms(lines, nb_lines, name);
 
     Shared_State().CONTENT_DATA.nb_types = n_elements;
     for (int k = 0; k < n_elements; ++k)

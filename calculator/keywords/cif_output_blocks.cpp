@@ -252,6 +252,23 @@ void Begin_Cif_Output_Structure(std::string_view file_name) {
     Write_Cif_Output_Line("data_" + (stem.empty() ? std::string("structure") : stem));
 }
 
+// The structure just read in the session's CIF output: cell, volume, space group and atoms with
+// their Ueq, whatever keywords follow (the archive jobs write their own). A second structure
+// gets a data block of its own, named after its file.
+void Write_Structure_To_Cif_Output(std::string_view file_name) {
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    if (!K.KEYWORD_CREATE_CIF || Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE || Shared_State().COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF) return;
+    Begin_Cif_Output_Structure(file_name);
+    WRITE_CIF_FILE("UNIT_CELL_INFO");
+    WRITE_CIF_FILE(K.CELL_ESD_KNOWN ? "CELL_PARAM_ESD" : "CELL_PARAM");
+    if (Shared_State().SYMMETRY_DATA.SPG.Multiplicity > 0) WRITE_CIF_FILE("SPACE_GROUP");
+    if (Shared_State().ATOM_LIST_DATA.atom_count > 0) {
+        WRITE_CIF_FILE("ATOMS_HEADER");
+        WRITE_CIF_FILE("ATOMS_HEADER_LOOP");
+        WRITE_CIF_FILE("ATOM");
+    }
+}
+
 Cif_Output_Block Held_Cif_Output_Block() {
     if (Shared_State().CIF_OUTPUT_BLOCK.connection != runtime::Connection_Number(CIF_OUTPUT_UNIT)) return {};
     return Shared_State().CIF_OUTPUT_BLOCK;

@@ -35,6 +35,10 @@ bool Cif_Output_Names(std::string_view item);
 // cell already (a second structure of the session): "data_" and the file's stem, its folder
 // and extension cut and blanks written "_".
 void Begin_Cif_Output_Structure(std::string_view file_name);
+// The structure just read from a CIF or SHELX file in the session's CIF output (with ACTA, not in
+// the archive jobs, which write their own): its block (Begin_Cif_Output_Structure), cell, volume,
+// space group and atoms with their Uiso or Ueq and the tensors of the anisotropic ones.
+void Write_Structure_To_Cif_Output(std::string_view file_name);
 
 // A routine that lends the unit to another file holds the block, and resumes it once the output
 // is connected again (appended to), so that the block goes on where it stood.

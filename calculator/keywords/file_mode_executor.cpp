@@ -48,7 +48,7 @@ void Content_Sequence() {
 void Read_Ins_Step() {
     const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     const std::string name(Trim_Blanks(K.INS_FILE_NAME));
-    if (!Open_For_Reading(INS_INPUT_UNIT, name)) return;
+    if (!Open_Structure_File(INS_INPUT_UNIT, name)) return;
     Run_Action(A().READ_INS_INPUT_FILE, "READ_INS_INPUT_FILE", name, "ALL");
     Run_Action(A().READ_INS_SHELX_LINES, "READ_INS_SHELX_LINES");
     (void)runtime::Close(INS_INPUT_UNIT);
@@ -59,7 +59,7 @@ void Read_Ins_Step() {
 void Read_Cif_Step() {
     const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     const std::string name(Trim_Blanks(K.CIF_FILE_NAME));
-    if (!Open_For_Reading(CIF_KEYWORD_UNIT, name)) return;
+    if (!Open_Structure_File(CIF_KEYWORD_UNIT, name)) return;
     CHECK_CIF_INPUT_FILE(name);
     Run_Action(A().READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", name, "?");
     Run_Action(A().READ_CIF_INPUT_FILE_TR, "READ_CIF_INPUT_FILE_TR", CIF_KEYWORD_UNIT, name);

@@ -152,7 +152,7 @@ void Read_Shelx_Input(const std::string& name) {
     Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     const Settings_Data& s = Shared_State().SETTINGS_DATA;
     K.INPUT_FILE_INS = true;
-    if (!Open_For_Reading(INS_INPUT_UNIT, name)) return;
+    if (!Open_Structure_File(INS_INPUT_UNIT, name)) return;
     Run_Action(A().READ_INS_INPUT_FILE, "READ_INS_INPUT_FILE", name, "ALL");
     (void)runtime::Close(INS_INPUT_UNIT);
     READ_INPUT_FILE_KEYWORDS(name);
@@ -168,7 +168,7 @@ void Read_Rcf_Input(const std::string& name) {
     Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     const Settings_Data& s = Shared_State().SETTINGS_DATA;
     K.INPUT_FILE_RCF = true;
-    if (!Open_For_Reading(RCF_INPUT_UNIT, name)) return;
+    if (!Open_Structure_File(RCF_INPUT_UNIT, name)) return;
     Run_Action(A().READ_RCF_INPUT_FILE, "READ_RCF_INPUT_FILE");
     (void)runtime::Close(RCF_INPUT_UNIT);
     if (s.create_LMK) Run_Action(A().CREATE_LMK_FILE, "CREATE_LMK_FILE", name, K.EXTENSION);
@@ -179,7 +179,7 @@ void Read_Rcf_Input(const std::string& name) {
 void Read_Cif_Input(const std::string& name) {
     Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     const Settings_Data& s = Shared_State().SETTINGS_DATA;
-    if (!Open_For_Reading(CIF_INPUT_UNIT, name)) return;
+    if (!Open_Structure_File(CIF_INPUT_UNIT, name)) return;
     K.INPUT_FILE_CIF = true;
     CHECK_CIF_INPUT_FILE(name);
     Run_Action(A().READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", name, "?");
@@ -338,6 +338,12 @@ bool Open_For_Reading(int unit, const std::string& name) {
     WRITE_INFO("");
     WRITE_INFO(" >>> " + name + " cannot be opened !");
     WRITE_INFO("");
+    return false;
+}
+
+bool Open_Structure_File(int unit, const std::string& name) {
+    if (Open_For_Reading(unit, name)) return true;
+    COUNT_FAILED_INPUT_FILE();
     return false;
 }
 

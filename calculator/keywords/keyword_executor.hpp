@@ -34,5 +34,9 @@ void GET_P4P_FILE_NAME(std::string& name);
 // Connects an existing file (found case-insensitively when the exact name is absent) to a unit
 // for reading, never creating it; a file that cannot be opened is reported (false).
 bool Open_For_Reading(int unit, const std::string& name);
+// The same for a structure file the job reads (READ_INS, READ_CIF, FILE, the file named on the
+// command line): a file that cannot be opened is reported and counted as one failed file of the
+// job.
+bool Open_Structure_File(int unit, const std::string& name);
 
 }  // namespace Calculator

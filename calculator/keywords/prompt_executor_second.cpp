@@ -205,11 +205,11 @@ void Write_Cell() {
 }
 
 // Opens the named structure file for reading on unit (never creating it), runs the reader and
-// closes the unit again. A file that cannot be opened is reported and nothing is read; the
-// follow-up steps then do not run either.
+// closes the unit again. A file that cannot be opened is reported with its cause and nothing is
+// read; the follow-up steps then do not run either.
 template <class Reader>
 bool Read_Structure_File(int unit, const std::string& file_name, Reader read) {
-    if (!Open_For_Reading(unit, file_name)) return false;
+    if (!Open_Structure_File(unit, file_name)) return false;
     read();
     (void)runtime::Close(unit);
     return true;

@@ -49,11 +49,15 @@ void Set_File_Kind(std::string_view extension) {
     else if (kind == "COL") F.HKL_FILE_COL = true;
 }
 
-// The existence test: a missing file is reported, the name blanked and false returned.
+// The existence test: a missing file is reported, counted against a job, the name blanked and
+// false returned.
 bool Reflection_File_Exists() {
     bool exists = false;
     TEST_FILE_EXIST(Shared_State().KEYWORD_FLAGS.HKL_FILE, exists, "out");
-    if (!exists) Shared_State().KEYWORD_FLAGS.HKL_FILE.clear();
+    if (!exists) {
+        COUNT_FAILED_INPUT_FILE();
+        Shared_State().KEYWORD_FLAGS.HKL_FILE.clear();
+    }
     return exists;
 }
 

@@ -9,6 +9,7 @@
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/console.hpp"
 #include "calculator/shared/file_utilities.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -49,11 +50,15 @@ std::string File_Name_Argument(std::string_view default_extension, Marker marker
     return complete ? name : name + std::string(default_extension);
 }
 
-// Whether the named file exists; a missing file is reported and its name variable blanked.
+// Whether the named file exists; a missing file is reported, counted against a job and its name
+// variable blanked.
 bool File_Found(std::string& FILE_NAME) {
     bool FILE_EXIST = false;
     TEST_FILE_EXIST(Trim_Right(FILE_NAME), FILE_EXIST, "out");
-    if (!FILE_EXIST) FILE_NAME.clear();
+    if (!FILE_EXIST) {
+        COUNT_FAILED_INPUT_FILE();
+        FILE_NAME.clear();
+    }
     return FILE_EXIST;
 }
 

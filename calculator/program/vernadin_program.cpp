@@ -463,14 +463,15 @@ int Run_Vernadin(const std::vector<std::string>& arguments) {
     } catch (const Calculator_Stop& stop) {
         // A job that ended normally after a failed file or keyword line still failed.
         const Command_Line_Flags& L = Shared_State().COMMAND_LINE_FLAGS;
-        const bool failed = stop.status == 0 && (L.JOB_FILE_FAILED || L.FAILED_JOB_LINES > 0);
-        if (failed && L.FAILED_JOB_LINES > 0) {
-            WRITE_INFO("");
-            WRITE_INFO(" >>> " + std::to_string(L.FAILED_JOB_LINES) +
-                       (L.FAILED_JOB_LINES == 1 ? " keyword line" : " keyword lines") +
-                       " of the job could not be read (see above): the job ends with status 1.");
-            WRITE_INFO("");
-        }
+        const bool failed =
+            stop.status == 0 && (L.JOB_FILE_FAILED || L.FAILED_JOB_LINES > 0 || L.FAILED_INPUT_FILES > 0);
+        auto tell = [failed](int count, const char* one, const char* many) {
+            if (!failed || count <= 0) return;
+            WRITE_INFO_FRAMED(" >>> " + std::to_string(count) + (count == 1 ? one : many) +
+                              " of the job could not be read (see above): the job ends with status 1.");
+        };
+        tell(L.FAILED_JOB_LINES, " keyword line", " keyword lines");
+        tell(L.FAILED_INPUT_FILES, " input file", " input files");
         Close_All_Units();
         return failed ? 1 : stop.status;
     }

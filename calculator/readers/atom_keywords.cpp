@@ -112,6 +112,7 @@ void LMK_ATOM(std::string_view) {
     for (std::size_t i = 0; i < echoed; ++i) line += " " + runtime::Format("(F9.6)", shown[i]);
     WRITE_INFO("");
     WRITE_INFO(line);
+    atoms.Set_Isotropic(n);
     Shared_State().KEYWORD_FLAGS.KEYWORD_ATOM = true;
 }
 

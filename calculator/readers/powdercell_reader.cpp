@@ -68,6 +68,7 @@ bool Read_Atom(std::string_view file_name, const std::string& line, std::size_t 
     A.ATOM_COORD[i] = xyz;
     A.ATOM_OCC_PERC[i] = occupancy;
     if (fields == 7) A.ATOM_BISO[i] = biso;
+    A.Set_Isotropic(static_cast<std::size_t>(i));
     std::string symbol = "?";
     GET_ATOM_TYP(atomic_number, symbol);
     A.ATOM_TYP[i] = symbol;

@@ -10,6 +10,7 @@
 
 #include "calculator/geometry/cell_volume.hpp"
 #include "calculator/geometry/densities.hpp"
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/geometry/species_weight.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_actions.hpp"
@@ -340,9 +341,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     if (K.READ_Q_PEAKS) LTMD_Text_Utilities::Count_File_Lines(name, nb_lines);
     else LTMD_Text_Utilities::Count_File_Lines(name, nb_lines, "END");
     if (nb_lines <= 0) {
-        WRITE_INFO("");
-        WRITE_INFO(" > No lines could be read from " + name + " !");
-        WRITE_INFO("");
+        NOTE_FAILED_INPUT_FILE(name, "No lines could be read");
         return;
     }
     std::vector<std::string> lines(static_cast<std::size_t>(nb_lines));
@@ -361,6 +360,10 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     if (SF::Structure_File_Error) {
         WRITE_INFO("");
         WRITE_INFO("   >>> CELL or ZERR refused: " + SF::Structure_File_Error_Message);
+    }
+    if (std::all_of(cell.PARAM.begin(), cell.PARAM.end(), [](float v) { return v == 0.0f; })) {
+        NOTE_FAILED_INPUT_FILE(name, "no CELL line with the wavelength and the six cell values");
+        return;
     }
     if (z == 0) z = 1;
     cell.ZERR_Z = static_cast<float>(z);
@@ -383,8 +386,13 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     Build_Space_Group(echo);
     Read_Species_And_Free_Variables(lines, npos, nb_lines, echo);
     Read_Atoms(lines, npos, nb_lines, echo);
+    // A file without atoms is a structure to solve when it names its species (SFAC); without
+    // SFAC either, it was cut short.
+    if (Shared_State().ATOM_LIST_DATA.atom_count == 0 && Shared_State().SHELX_MODULE.NB_ELEM_ATM == 0)
+        NOTE_FAILED_INPUT_FILE(name, "no SFAC line and no atom line: the file ends before its atoms");
     Set_Content();
     Scan_Crystal_Size(name);
+    Write_Structure_To_Cif_Output(name);
 }
 
 }  // namespace Calculator

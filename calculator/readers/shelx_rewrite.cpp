@@ -80,9 +80,14 @@ public:
         Shelx_Module& shx = Shared_State().SHELX_MODULE;
         const int n = std::clamp(shx.NB_FVAR, 0, Shelx_Fvar_Max);
         shx.FVAR_FORMAT = "(a," + std::to_string(n) + "F8.4)";
-        std::string fvar = "FVAR ";
-        for (int i = 0; i < n; ++i) fvar += runtime::Format("(F8.4)", shx.FVAR_VALUE[static_cast<std::size_t>(i)]);
-        Line(fvar);
+        // Eight values to a line, within SHELXL's 80 columns.
+        constexpr int Per_Line = 8;
+        for (int first = 0; first < std::max(n, 1); first += Per_Line) {
+            std::string fvar = "FVAR ";
+            for (int i = first; i < std::min(n, first + Per_Line); ++i)
+                fvar += runtime::Format("(F8.4)", shx.FVAR_VALUE[static_cast<std::size_t>(i)]);
+            Line(fvar);
+        }
     }
 
     // One line per atom at its new coordinates; the occupancy is written fixed (plus 10).

@@ -115,6 +115,7 @@ void Tidy_Atom(const std::string& line) {
     // The atom of an earlier structure leaves nothing behind.
     A.ATOM_COORD[i] = {0.0f, 0.0f, 0.0f};
     A.ATOM_BISO[i] = 0.0f;
+    A.Set_Isotropic(static_cast<std::size_t>(i));
     A.ATOM_OCC_PERC[i] = 1.0f;
     A.ATOM_MULT[i] = 0;
     A.ATOM_OCC[i] = 0.0f;

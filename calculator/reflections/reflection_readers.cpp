@@ -119,6 +119,9 @@ bool Read_Shelx_Data() {
 
     const std::string format(Trim_Right(S.hkl_format));
     int line_number = 0;
+    // HKLF 5: a line with a negative batch number is a twin component that overlaps the
+    // reflection of the next line, not a reflection of its own.
+    int twin_components = 0;
     // The buffers of the records, kept from line to line.
     std::string line, free_line, free_values;
     for (;;) {
@@ -153,6 +156,10 @@ bool Read_Shelx_Data() {
             }
         }
         if (H_ == 0 && K_ == 0 && L_ == 0) break;
+        if (NB_COL == 6 && CODE_ < 0) {
+            ++twin_components;
+            continue;
+        }
         CHECK_HKL(H_, K_, L_, F2_, SIG_F2_, CODE_, cos);
         if (Shared_State().HKL_ARRAYS.hkl_count == 1) {
             bool any = false;
@@ -160,6 +167,11 @@ bool Read_Shelx_Data() {
             F.with_dir_cos = any;
         }
     }
+    if (twin_components > 0)
+        Framed_Message("  > " + std::string(Trim_Right(F.HKL_FILE)) + " is an HKLF 5 file: its " +
+                       std::to_string(twin_components) +
+                       " twin-component lines (negative batch number) are left out; each reflection is read from "
+                       "the line of positive batch that ends its group.");
     F.HKL_DATA_LOADED = true;
     F.HKL_FILE_SHELX = F.HKL_FILE;
     return true;

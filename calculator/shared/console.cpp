@@ -136,6 +136,15 @@ void NOTE_FAILED_KEYWORD_LINE() {
     if (!Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE) ++Shared_State().COMMAND_LINE_FLAGS.FAILED_JOB_LINES;
 }
 
+void NOTE_FAILED_INPUT_FILE(std::string_view file_name, std::string_view cause) {
+    WRITE_INFO_FRAMED(" >>> " + std::string(Trim_Right(file_name)) + ": " + std::string(Trim_Right(cause)));
+    COUNT_FAILED_INPUT_FILE();
+}
+
+void COUNT_FAILED_INPUT_FILE() {
+    if (!Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE) ++Shared_State().COMMAND_LINE_FLAGS.FAILED_INPUT_FILES;
+}
+
 void WRITE_MESSAGE(std::string_view text) {
     const std::string_view trimmed = Trim_Right(text);
     Screen_Line(trimmed.empty() ? std::string_view("  ") : trimmed);

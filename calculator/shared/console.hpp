@@ -25,6 +25,11 @@ void ERROR_MESSAGE(std::string_view text);
 // A keyword line that could not be read: in file mode (not at the keyboard) it counts against
 // the job, which then ends with status 1.
 void NOTE_FAILED_KEYWORD_LINE();
+// An input file (structure or reflection file) that a job named and that could not be read:
+// " >>> <file>: <cause>" between blank lines, and, outside the prompt, one more failed file of
+// the job (status 1 at its end). COUNT_FAILED_INPUT_FILE counts one that was told already.
+void NOTE_FAILED_INPUT_FILE(std::string_view file_name, std::string_view cause);
+void COUNT_FAILED_INPUT_FILE();
 // The text without indentation on the screen and in the log.
 void WRITE_MESSAGE(std::string_view text);
 

@@ -66,6 +66,14 @@ struct Atom_List_Data {
     std::array<float, Max_Atoms> ATOM_ADP_EQUIV{};
     std::array<std::array<float, 6>, Max_Atoms> ATOM_ADP_ANISO{};
     std::array<std::array<float, 3>, Max_Atoms> NEW_ATOM_COORD{};
+
+    // Atom i made isotropic with its Biso as it stands: Uiso = Biso / 8 pi^2 and no tensor left
+    // from an earlier structure (the CIF written lists it with that Uiso).
+    void Set_Isotropic(std::size_t i) {
+        ATOM_UEQ[i] = ATOM_BISO[i] / 78.95683f;
+        ATOM_ADP_EQUIV[i] = ATOM_BISO[i];
+        ATOM_ADP_ANISO[i].fill(0.0f);
+    }
 };
 
 // The molecular features of the cell content.
@@ -169,7 +177,7 @@ struct Cell_Matrices {
 // variables, the run-time formats of the SFAC, UNIT and FVAR lines, and the instruction lines
 // kept before FVAR. The Z of ZERR is CELL_AND_BEAM_DATA.ZERR_Z.
 inline constexpr int Shelx_Species_Max = 15;
-inline constexpr int Shelx_Fvar_Max = 10;
+inline constexpr int Shelx_Fvar_Max = 99;  // the scale factor and free variables 2 to 99
 inline constexpr int Shelx_Kept_Lines_Max = 50;
 struct Shelx_Module {
     int SHELX_LATT = 1;

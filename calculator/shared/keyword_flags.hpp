@@ -439,9 +439,11 @@ struct Command_Line_Flags {
     bool ARG_ARCHIVE_CIF = false, ARG_CREATE_ARCHIVE = false, ARG_SOLVE_TO_INS = false, ARG_ANIS = false;
     // How the job went: a job file that could not be opened, and the keyword lines of a job
     // file that could not be read (unknown, without their arguments, or with arguments that
-    // do not read). Either makes the program end with status 1.
+    // do not read), and the input files a job named that could not be read (missing; a
+    // structure file without a readable cell or atom). Any of them makes the program end with status 1.
     bool JOB_FILE_FAILED = false;
     int FAILED_JOB_LINES = 0;
+    int FAILED_INPUT_FILES = 0;
 };
 
 }  // namespace Calculator

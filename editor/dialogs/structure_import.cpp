@@ -14,6 +14,7 @@
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/formats/cif_read_atoms.hpp"
 #include "library/formats/cif_read_items.hpp"
+#include "library/formats/cif_read_structure.hpp"
 #include "library/formats/cif_read_symmetry.hpp"
 #include "library/formats/shelx_files.hpp"
 #include "library/formats/structure_files_state.hpp"
@@ -137,7 +138,13 @@ bool Starts_With_Keyword(const std::string& line, const char* keyword) {
     return word == keyword;
 }
 
-int Atoms_Taken(int n) { return std::clamp(n, 0, Editor_Max_Atoms); }
+// The atoms a control file takes from a file that holds n; a file that holds more is told.
+int Atoms_Taken(int n, const std::string& file) {
+    if (n > Editor_Max_Atoms)
+        Editor_Info("The file " + file + " holds " + std::to_string(n) + " atoms: the first " +
+                    std::to_string(Editor_Max_Atoms) + " are kept, the most a control file holds.");
+    return std::clamp(n, 0, Editor_Max_Atoms);
+}
 
 void Finish() { Set_File_Menu_State(true); }
 
@@ -296,7 +303,7 @@ void Import_Shelx_Structure(Refinement_Job& job) {
     SF::Extract_Shelx_Atoms(all, atoms_from, n, n_fvar, fvar, sfac, cell_record, atoms);
     Show_Shelx_Atom_Reading(file);
 
-    const int nat = Atoms_Taken(std::min<int>(atoms.N_Atoms, static_cast<int>(atoms.Atom.size())));
+    const int nat = Atoms_Taken(std::min<int>(atoms.N_Atoms, static_cast<int>(atoms.Atom.size())), file);
     job.Phase[0].Nat = nat;
     for (int j = 0; j < nat; ++j) {
         const auto& a = atoms.Atom[std::size_t(j)];
@@ -319,35 +326,53 @@ void Import_Shelx_Structure(Refinement_Job& job) {
 }
 
 void Import_Cif_Structure(Refinement_Job& job) {
-    const std::vector<std::string> lines = Job_File_Lines(job, {".cif"}, 132);
+    // Dotted names ("_cell.length_a") read as their underscore forms, as in every CIF reader.
+    std::string file;
+    const std::vector<std::string> lines =
+        SF::Cif_Underscore_Names(Job_File_Lines(job, {".cif"}, 132, std::nullopt, &file));
     if (lines.empty()) return;
     const int n = static_cast<int>(lines.size());
     std::span<const std::string> all(lines);
 
-    // The group first: a file that gives no symmetry is not imported (it would not be P 1).
+    // The group, the cell and the atoms first: a file that gives no symmetry is not imported (it
+    // would not be P 1), nor one without a readable cell or atom; the model is then kept.
     SG::Symmetry_Group_Type group{};
     const SF::Cif_Group_Reading reading = SF::Read_Cif_Space_Group(all, 1, n, group);
     if (reading.source == SF::Cif_Group_Source::None) {
         Editor_Error("No space group could be built from the CIF file:" + reading.failure);
         return;
     }
+    std::array<float, 6> cell{}, cell_sigmas{};
+    const std::string bad_cell = SF::Read_Cif_Cell_Values(all, 1, n, cell, cell_sigmas);
+    if (!bad_cell.empty()) {
+        Editor_Error("The CIF file " + file + " is not imported: bad cell parameter " + bad_cell);
+        return;
+    }
+    LTMD_Atom_Lists::Site_Atom_List_Type atoms;
+    int n_atoms = 0;
+    int first = 1;
+    SF::Clear_Structure_File_Error();
+    SF::Extract_Cif_Atoms(all, first, n, n_atoms, atoms);
+    if (SF::Structure_File_Error || n_atoms <= 0) {
+        const std::string cause(LTMD_Text_Utilities::Trim_Blanks(SF::Structure_File_Error_Message));
+        Editor_Error("No atom could be read from the CIF file " + file + ": " +
+                     (cause.empty() ? std::string("no atom in the _atom_site_ table") : cause));
+        SF::Clear_Structure_File_Error();
+        return;
+    }
+    // The first structure of the file is imported; the others are told, not passed over in silence.
+    if (const std::vector<std::string> blocks = SF::Cif_Structure_Block_Names(all); blocks.size() > 1)
+        Editor_Info("The CIF file " + file + " holds " + std::to_string(blocks.size()) + " structures: the first (data_" +
+                    blocks[0] + ") is imported, the others are not.");
     Start_Import(job, all, [](std::span<const std::string> lines_, int& first_, int n_, std::string& title) {
         SF::Extract_Cif_Title(lines_, first_, n_, title);
     });
 
-    std::array<float, 6> cell{};
-    for (int i = 0; i < 6; ++i) cell[std::size_t(i)] = job.Per_Pattern_Block[0].Phase[0].Direct_Cell[std::size_t(i)];
-    int first = 1;
-    SF::Extract_Cif_Cell(all, first, n, cell);
     LTMD_Unit_Cell::Cell_Type cell_record{};
     Set_Cell(job, cell, cell_record);
     Set_Symbol(job, group);
 
-    LTMD_Atom_Lists::Site_Atom_List_Type atoms;
-    int n_atoms = 0;
-    first = 1;
-    SF::Extract_Cif_Atoms(all, first, n, n_atoms, atoms);
-    const int nat = Atoms_Taken(std::min<int>(n_atoms, static_cast<int>(atoms.Atom.size())));
+    const int nat = Atoms_Taken(std::min<int>(n_atoms, static_cast<int>(atoms.Atom.size())), file);
     job.Phase[0].Nat = nat;
     const int general = group.Multiplicity;
     for (int j = 0; j < nat; ++j) {

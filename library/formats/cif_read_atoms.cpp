@@ -29,9 +29,6 @@ using LTMD_Text_Utilities::Trim_Right;
 using namespace cif_detail;
 
 constexpr float Eight_Pi_Squared = 78.95683f;
-// Width of the text into which the lines of one row are gathered: a whole line of either
-// width the callers hold, and what a row joined from shorter lines needs.
-constexpr std::size_t Gathered_Length = File_Line_Length;
 const std::string Bad_Atoms = " Error reading atoms";
 
 // A table header: the column (1-based, 0 when absent) of each recognised name and the number of
@@ -44,7 +41,6 @@ struct Header {
     bool all_present() const {
         return std::all_of(column.begin(), column.end(), [](int c) { return c > 0; });
     }
-    int last_recognised() const { return *std::max_element(column.begin(), column.end()); }
 };
 
 // Atom-site columns in this order: label, type symbol, x, y, z, occupancy, isotropic U, and the
@@ -93,36 +89,61 @@ bool read_value(std::string_view word, float& value, float& sigma) {
     return word == "?" || word == "." || read_number_word(word, value, sigma);
 }
 
-// The words of a row (split_row_words), at most words.size() of them; returns how many.
-int split_row(std::string_view text, std::span<std::string> words) {
-    const std::vector<Row_Word> found = split_row_words(text, words.size(), Cif_Row_Word_Length);
-    for (std::size_t k = 0; k < found.size(); ++k) words[k] = found[k].text;
-    return static_cast<int>(found.size());
-}
-
-// Rows of a table from line `from` to `last`, gathered over as many lines as a row needs; calls
-// use(words, line) for each complete row and returns the line at which the table ended (last + 1
-// when it ran to the end), or 0 when use() refused a row.
+// The values of a table from line `from` to `last` as one stream, as CIF separates them by any
+// white space: blank lines, "#" comments and line breaks inside a row are white space, a text
+// field (";" in column 1 up to the next such line) is one value. Each run of `columns` values is a
+// row, handed to use(row, line of its last value). The table ends at a data name, "loop_",
+// "data_", "save_", "global_" or "stop_". Returns the line at which it ended (last + 1 when it ran
+// to the end), or 0 when use() refused a row or the values do not fill whole rows (failure set).
 template <typename Use>
-int read_rows(std::span<const std::string> lines, int from, int last, int required, Use use) {
-    std::string gathered;
-    std::array<std::string, Cif_Row_Words> words;
+int read_rows(std::span<const std::string> lines, int from, int last, int columns, Use use, std::string& failure,
+              std::string_view table) {
+    std::vector<std::string> row;
+    row.reserve(static_cast<std::size_t>(std::max(columns, 1)));
+    bool in_text_field = false;
+    std::string text_field;
+    auto take = [&](std::string value, int line) {
+        row.push_back(std::move(value));
+        if (static_cast<int>(row.size()) < columns) return true;
+        const bool ok = use(std::span<const std::string>(row), line);
+        row.clear();
+        return ok;
+    };
+    int end = last + 1;
     for (int i = from; i <= last; ++i) {
-        const std::string joined = std::string(Trim_Right(gathered)) + " " + lines[static_cast<std::size_t>(i - 1)];
-        gathered = cut_text(Trim_Left(joined), Gathered_Length);
-        if (!gathered.empty() && (gathered.front() == '#' || gathered.front() == '?')) {
-            gathered.clear();
+        const std::string_view line = lines[static_cast<std::size_t>(i - 1)];
+        if (in_text_field) {
+            if (!line.empty() && line.front() == ';') {
+                in_text_field = false;
+                if (!take(cut_text(Trim_Blanks(text_field), Cif_Row_Word_Length), i)) return 0;
+            } else {
+                text_field += std::string(line) + " ";
+            }
             continue;
         }
-        if (gathered.empty() || gathered.front() == '_' || starts_with_word(gathered, "loop_") ||
-            starts_with_word(gathered, "data_"))
-            return i;
-        const int count = split_row(gathered, words);
-        if (count < required) continue;
-        if (!use(std::span<const std::string>(words.data(), static_cast<std::size_t>(count)), i)) return 0;
-        gathered.clear();
+        if (!line.empty() && line.front() == ';') {
+            in_text_field = true;
+            text_field = std::string(line.substr(1)) + " ";
+            continue;
+        }
+        const std::string_view text = Trim_Left(line);
+        if (!text.empty() && (text.front() == '_' || starts_with_word(text, "loop_") ||
+                              starts_with_word(text, "data_") || starts_with_word(text, "save_") ||
+                              starts_with_word(text, "global_") || starts_with_word(text, "stop_"))) {
+            end = i;
+            break;
+        }
+        for (Row_Word& word : split_row_words(text, std::string::npos, Cif_Row_Word_Length)) {
+            if (!word.quoted && !word.text.empty() && word.text.front() == '#') break;  // a comment to the line's end
+            if (!take(std::move(word.text), i)) return 0;
+        }
     }
-    return last + 1;
+    if (!row.empty() || in_text_field) {
+        failure = Bad_Atoms + ": the " + std::string(table) + " table ends inside a row (" +
+                  std::to_string(row.size()) + " of its " + std::to_string(columns) + " values given)";
+        return 0;
+    }
+    return end;
 }
 
 std::string bad_value(std::string_view label, std::string_view word) {
@@ -185,10 +206,6 @@ bool read_site_table(std::span<const std::string> lines, int& first_line, int la
         Set_Structure_File_Error(Bad_Atoms);
         return false;
     }
-    if (site.last_recognised() > Cif_Row_Words) {
-        Set_Structure_File_Error(Bad_Atoms + ": a column of the atom-site table lies beyond the 15th");
-        return false;
-    }
     std::string failure;
     auto site_row = [&](std::span<const std::string> words, int) {
         Site_Atom_Type atom;
@@ -196,7 +213,7 @@ bool read_site_table(std::span<const std::string> lines, int& first_line, int la
         work.push_back(std::move(atom));
         return true;
     };
-    const int site_end = read_rows(lines, site.first_row_line, last, site.last_recognised(), site_row);
+    const int site_end = read_rows(lines, site.first_row_line, last, site.columns, site_row, failure, "atom-site");
     if (site_end == 0) {
         Set_Structure_File_Error(failure);
         return false;
@@ -218,10 +235,6 @@ bool read_aniso_table(std::span<const std::string> lines, int& first_line, int l
     // B_ij are read as U_ij = B_ij / 8 pi^2 where the table gives no U_ij.
     const bool b_ij = !aniso.all_present();
     if (b_ij) aniso = read_header(lines, aniso_first, last, Aniso_B_Names, {"_atom_site_aniso"});
-    if (aniso.all_present() && aniso.last_recognised() > Cif_Row_Words) {
-        Set_Structure_File_Error(Bad_Atoms + ": a column of the anisotropic table lies beyond the 15th");
-        return false;
-    }
     if (!aniso.all_present()) return true;
     int last_row = 0;
     std::string failure;
@@ -251,7 +264,7 @@ bool read_aniso_table(std::span<const std::string> lines, int& first_line, int l
         atom->Biso_Std = 0.0f;
         return true;
     };
-    if (read_rows(lines, aniso.first_row_line, last, aniso.last_recognised(), aniso_row) == 0) {
+    if (read_rows(lines, aniso.first_row_line, last, aniso.columns, aniso_row, failure, "anisotropic") == 0) {
         Set_Structure_File_Error(failure);
         return false;
     }

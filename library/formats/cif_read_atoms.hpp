@@ -8,8 +8,7 @@
 
 namespace LTMD_Structure_Files {
 
-// Words of one table row that are stored; a recognised column beyond them cannot be read.
-inline constexpr int Cif_Row_Words = 15;
+// Characters of a table value that are kept.
 inline constexpr std::size_t Cif_Row_Word_Length = 20;
 
 // Reads the atoms of lines first_line..last_line (1-based, last beyond the array counts as its
@@ -21,15 +20,17 @@ inline constexpr std::size_t Cif_Row_Word_Length = 20;
 // uncertainty (value(su)); U-type "u_ij". Rows of the "_atom_site_aniso_" table that has label
 // and all six U_ij columns (else all six B_ij, read as B_ij / 8 pi^2) give the atom of the same
 // label its six U_ij, thermal type "aniso" and Biso 0; its Uequiv stays as the atom-site table
-// gave it (the structure reader computes it from the tensor). The item names are recognised at the start of a line, case-sensitive; rows
-// may run over several lines, "#" lines are passed over, a table ends at a blank line, an item
-// name, "loop_" or "data_". A row word in single or double quotes ('fixed site') is one word
-// without its quotes. "?" and "." stand for an unknown value (0). A row must hold every column
-// up to the last recognised one.
+// gave it (the structure reader computes it from the tensor). The item names are recognised at
+// the start of a line, case-sensitive. A table's values are one stream, as CIF separates them by
+// any white space: a row may run over several lines or share a line with the next, blank lines
+// and "#" comments are white space, a text field (";" lines) is one value; each run of as many
+// values as the table has names is a row. A table ends at an item name, "loop_", "data_",
+// "save_", "global_" or "stop_". A row value in single or double quotes ('fixed site') is one
+// value without its quotes. "?" and "." stand for an unknown value (0).
 // Errors (the structure-file pair; the reader does not clear it), no atoms returned:
 //   " Error reading atoms"   no x, y or z column in the first "_atom_site_" table;
-//   " Error reading atoms: ..." a recognised column beyond the 15th word, or a value that is
-//                              not a number (atom and text quoted).
+//   " Error reading atoms: ..." a value that is not a number (atom and text quoted), or a table
+//                              whose values end inside a row (a file cut short).
 // On return n_atoms is the number of atoms and first_line the line of the last anisotropic row
 // used, or the line where the atom-site table ended.
 void Extract_Cif_Atoms(std::span<const std::string> lines, int& first_line, int last_line, int& n_atoms,

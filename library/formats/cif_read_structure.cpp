@@ -28,21 +28,6 @@ using namespace cif_detail;
 
 constexpr float Eight_Pi_Squared = 78.95683f;
 
-// The lines with every item name written with a full stop between category and attribute
-// ("_cell.length_a", "_space_group_symop.operation_xyz", as DDLm dictionaries and cctbx write
-// them) in the underscore form the readers know ("_cell_length_a").
-std::vector<std::string> with_underscore_names(std::span<const std::string> lines) {
-    std::vector<std::string> out(lines.begin(), lines.end());
-    for (std::string& line : out) {
-        const std::size_t start = line.find_first_not_of(' ');
-        if (start == std::string::npos || line[start] != '_') continue;
-        const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
-        const std::size_t dot = line.find('.', start);
-        if (dot < end) line[dot] = '_';
-    }
-    return out;
-}
-
 bool opens_block(std::string_view line) { return starts_with_word(Trim_Left(line), "data_"); }
 
 // Start lines of blocks 1..20 (entry k - 1 for block k) and one more entry; every entry not set
@@ -65,33 +50,6 @@ bool block_table(std::span<const std::string> lines, int n, std::array<int, Max_
         entry[static_cast<std::size_t>(k - 1)] = i;
     }
     return true;
-}
-
-// The six cell values of the block (defaults 1, 1, 1, 90, 90, 90) and, in `bad`, the first
-// problem to report: a cell length missing, or any cell item given but not one number.
-void read_cell_values(std::span<const std::string> lines, int first, int last, std::array<float, 6>& values,
-                      std::array<float, 6>& sigmas, std::string& bad) {
-    values = {1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f};
-    sigmas = {};
-    bad.clear();
-    for (std::size_t k = 0; k < Cif_Cell_Items.size(); ++k) {
-        int position = first;
-        switch (cell_value(lines, position, last, Cif_Cell_Items[k], values[k], sigmas[k])) {
-        case Cell_Value::Read:
-            break;
-        case Cell_Value::Absent:
-            if (k < 3 && bad.empty()) bad = std::string(Cif_Cell_Items[k]) + " missing";
-            break;
-        case Cell_Value::Unreadable: {
-            if (!bad.empty()) break;
-            std::string text;
-            position = first;
-            LTMD_Text_Utilities::Find_Keyword_Text(lines, position, last, Cif_Cell_Items[k], text);
-            bad = std::string(Cif_Cell_Items[k]) + " " + cut_text(text, 40);
-            break;
-        }
-        }
-    }
 }
 
 // The space group of the block; false (error set) when none builds.
@@ -125,12 +83,70 @@ void complete_atoms(const Cell_Type& cell, const Symmetry_Group_Type& group, Sit
 
 }  // namespace
 
+std::vector<std::string> Cif_Underscore_Names(std::span<const std::string> lines) {
+    std::vector<std::string> out(lines.begin(), lines.end());
+    for (std::string& line : out) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line[start] != '_') continue;
+        const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
+        const std::size_t dot = line.find('.', start);
+        if (dot < end) line[dot] = '_';
+    }
+    return out;
+}
+
+std::vector<std::string> Cif_Structure_Block_Names(std::span<const std::string> lines) {
+    std::vector<std::string> names;
+    std::string block;
+    bool counted = false;
+    for (const std::string& line : lines) {
+        const std::string_view text = Trim_Left(line);
+        if (opens_block(text)) {
+            const std::string_view rest = text.substr(5);
+            block = std::string(rest.substr(0, rest.find_first_of(" \t")));
+            // data_global holds what the blocks after it share, no structure of its own.
+            counted = starts_with_word(text, "data_global");
+        } else if (!counted && text.starts_with("_cell_length_a") &&
+                   (text.size() == 14 || text[14] == ' ' || text[14] == '\t')) {
+            names.push_back(block);
+            counted = true;
+        }
+    }
+    return names;
+}
+
+std::string Read_Cif_Cell_Values(std::span<const std::string> lines, int first, int last, std::array<float, 6>& values,
+                                 std::array<float, 6>& sigmas) {
+    values = {1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f};
+    sigmas = {};
+    std::string bad;
+    for (std::size_t k = 0; k < Cif_Cell_Items.size(); ++k) {
+        int position = first;
+        switch (cell_value(lines, position, last, Cif_Cell_Items[k], values[k], sigmas[k])) {
+        case Cell_Value::Read:
+            break;
+        case Cell_Value::Absent:
+            if (k < 3 && bad.empty()) bad = std::string(Cif_Cell_Items[k]) + " missing";
+            break;
+        case Cell_Value::Unreadable: {
+            if (!bad.empty()) break;
+            std::string text;
+            position = first;
+            LTMD_Text_Utilities::Find_Keyword_Text(lines, position, last, Cif_Cell_Items[k], text);
+            bad = std::string(Cif_Cell_Items[k]) + " " + cut_text(text, 40);
+            break;
+        }
+        }
+    }
+    return bad;
+}
+
 void Read_Cif_Structure(std::span<const std::string> lines, int n_lines, Cell_Type& cell, Symmetry_Group_Type& group,
                         Site_Atom_List_Type& atoms, std::optional<std::string_view> frame, std::optional<int> phase) {
     atoms = Site_Atom_List_Type{};
     group = Symmetry_Group_Type{};
     const int n = std::clamp(n_lines, 0, static_cast<int>(lines.size()));
-    const std::vector<std::string> named = with_underscore_names(lines.first(static_cast<std::size_t>(n)));
+    const std::vector<std::string> named = Cif_Underscore_Names(lines.first(static_cast<std::size_t>(n)));
     lines = named;
 
     std::array<int, Max_Cif_Blocks + 1> entry{};
@@ -149,8 +165,7 @@ void Read_Cif_Structure(std::span<const std::string> lines, int n_lines, Cell_Ty
     // The cell; a cell item that could not be read is reported once the atom table has been
     // found, so that a block without atoms is told as such.
     std::array<float, 6> values{}, sigmas{};
-    std::string bad_cell;
-    read_cell_values(lines, first, last, values, sigmas, bad_cell);
+    const std::string bad_cell = Read_Cif_Cell_Values(lines, first, last, values, sigmas);
     if (Structure_File_Error) return;  // set before the call: its message stands
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({values[0], values[1], values[2]}, {values[3], values[4], values[5]}, cell,
                                      frame.value_or("A"), LTMD::Vec3<float>{sigmas[0], sigmas[1], sigmas[2]},

@@ -1,10 +1,12 @@
 // CIF structure reader: cell, space group and atoms of one data block.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/crystal/atom_lists_records.hpp"
 #include "library/crystal/unit_cell_type.hpp"
@@ -43,6 +45,25 @@ inline constexpr std::size_t Cif_Structure_Operator_Length = 60;
 //   " => No Space Group/No Symmetry information in this file " no symbol and no operator;
 //   " => Space group not built: " + the group module's message the symbols and operators given
 //                                                             all refused.
+// The lines with every item name written with a full stop between category and attribute
+// ("_cell.length_a", "_space_group_symop.operation_xyz", as DDLm dictionaries and cctbx write
+// them) in the underscore form the readers search ("_cell_length_a"); in the core dictionary
+// both spell the same item. Only the name at the start of a line changes. Every reader of a CIF
+// structure reads its lines through this, so that both spellings read alike everywhere.
+std::vector<std::string> Cif_Underscore_Names(std::span<const std::string> lines);
+
+// The names (the text after "data_") of the data blocks of the lines that give a cell length a
+// ("_cell_length_a" at the start of a line), in file order: the structures the file holds. Lines
+// before the first "data_" line are a block without a name; "data_global" is no structure.
+std::vector<std::string> Cif_Structure_Block_Names(std::span<const std::string> lines);
+
+// The six cell values of lines first..last (1-based) as Read_Cif_Structure reads them, value(su),
+// with 1, 1, 1, 90, 90, 90 (uncertainty 0) for an item not read. Returns the first problem, empty
+// when there is none: "<item> missing" for a cell length the block does not give, "<item>
+// <value>" for any cell item given but not one number.
+std::string Read_Cif_Cell_Values(std::span<const std::string> lines, int first, int last, std::array<float, 6>& values,
+                                 std::array<float, 6>& sigmas);
+
 void Read_Cif_Structure(std::span<const std::string> lines, int n_lines, LTMD_Unit_Cell::Cell_Type& cell,
                         LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
                         LTMD_Atom_Lists::Site_Atom_List_Type& atoms,

@@ -51,21 +51,24 @@ bool is_hydrogen(const Site_Atom_Type& atom) {
     return s == "H" || s == "D";
 }
 
-// Occupancy in SHELX's coding; false when it refers to a free variable not defined.
-bool decode_occupancy(float& v, int n_fvar, std::span<const float> fvar) {
+// A parameter in SHELXL's coding 10m + p (|p| at most 5): m = 0 leaves the value free as it
+// stands; m = 1 fixes it at p; m > 1 ties it to free variable m, p fv(m) for a positive code
+// and -p (fv(m) - 1) for a negative code -(10m + p). The same rule holds for coordinates,
+// occupancies and displacement parameters. Returns the m of a free variable that the list does
+// not define (the value is then left as it was), else 0.
+int decode_parameter(float& v, int n_fvar, std::span<const float> fvar) {
     const double a = std::fabs(double(v));
-    if (a <= 10.0) return true;
-    const double m = std::floor(a / 10.0);
-    if (m >= 2.0) {
-        if (m > double(n_fvar) || m > double(fvar.size())) return false;
-        if (a > 10.0 * m) {
-            const float f = fvar[std::size_t(m) - 1];
-            v = v > 0.0f ? float(a - 10.0 * m) * f : float(a - 10.0 * m) * (1.0f - f);
-            return true;
-        }
+    if (a <= 5.0) return 0;
+    const double m = std::floor((a + 5.0) / 10.0);
+    const double p = a - 10.0 * m;
+    if (m < 2.0) {
+        v = float(v > 0.0f ? p : -p);
+        return 0;
     }
-    if (v > 10.0f) v -= 10.0f;
-    return true;
+    if (m > double(n_fvar) || m > double(fvar.size())) return int(std::min(m, 1.0e9));
+    const double f = fvar[std::size_t(m) - 1];
+    v = float(v > 0.0f ? p * f : p * (1.0 - f));
+    return 0;
 }
 
 void note(const shelx_detail::Joined_Line& line, std::string reason) {
@@ -76,7 +79,7 @@ void note(const shelx_detail::Joined_Line& line, std::string reason) {
 
 struct Read_Atom {
     Site_Atom_Type atom;
-    int line = 0;
+    shelx_detail::Joined_Line joined;  // for a note made when the atom is completed
 };
 
 }  // namespace
@@ -150,7 +153,7 @@ void Extract_Shelx_Atoms(std::span<const std::string> lines, int n_ini, int n_en
 
         Read_Atom read;
         Site_Atom_Type& atom = read.atom;
-        read.line = joined.first;
+        read.joined = joined;
         atom.Label = Cut(words[0], LTMD_Atom_Lists::Label_Length);
         if (sp < 0 || std::size_t(sp) > species.size()) {
             note(joined, "species number " + std::to_string(sp) +
@@ -173,35 +176,45 @@ void Extract_Shelx_Atoms(std::span<const std::string> lines, int n_ini, int n_en
         work.push_back(std::move(read));
     }
 
-    // Completion, in file order: a rider looks back at atoms already completed.
-    for (std::size_t k = 0; k < work.size(); ++k) {
-        Site_Atom_Type& atom = work[k].atom;
-        for (auto& x : atom.X)
-            if (x >= 10.0f) x -= 10.0f;
-        const float written = atom.Occ;
-        if (!decode_occupancy(atom.Occ, n_fvar, fvar)) {
-            Set_Structure_File_Error("Atom " + atom.Label + " (line " + std::to_string(work[k].line) +
-                                     "): the occupancy " + std::to_string(written) +
-                                     " refers to a free variable that the FVAR line does not define");
-            return;
+    // Completion, in file order: a rider looks back at atoms already completed. An atom whose
+    // parameter refers to a free variable that the FVAR lines do not define is left out with a
+    // note; the others are kept.
+    std::vector<Read_Atom> kept;
+    kept.reserve(work.size());
+    for (Read_Atom& read : work) {
+        Site_Atom_Type& atom = read.atom;
+        // Every parameter the line gives; those it does not give are 0 and stay 0.
+        int undefined = 0;
+        for (float* value : {&atom.X[0], &atom.X[1], &atom.X[2], &atom.Occ, &atom.Uequiv, &atom.U[0], &atom.U[1],
+                             &atom.U[2], &atom.U[3], &atom.U[4], &atom.U[5]}) {
+            const int m = decode_parameter(*value, n_fvar, fvar);
+            if (undefined == 0) undefined = m;
         }
-        if (atom.Thermal_Type == "aniso") {
+        if (undefined != 0) {
+            note(read.joined, "not read as an atom, a parameter refers to free variable " + std::to_string(undefined) +
+                                  ", which the FVAR lines do not define");
+            continue;
+        }
+        const bool aniso = atom.Thermal_Type == "aniso";
+        if (aniso) {
             atom.Uequiv = LTMD_Unit_Cell::Equivalent_Isotropic_U(cell, atom.U);
             atom.Biso = atom.Uequiv * Shelx_Eight_Pi_Squared;
         } else if (atom.Uequiv < 0.0f) {
             const float s = -atom.Uequiv;
             if (s >= 0.5f && s <= 5.0f) {
-                for (std::size_t j = k; j-- > 0;) {
-                    if (is_hydrogen(work[j].atom)) continue;
+                for (std::size_t j = kept.size(); j-- > 0;) {
+                    if (is_hydrogen(kept[j].atom)) continue;
                     // The parent's Uiso: its equivalent isotropic U when anisotropic (set
                     // above), its own Uiso when isotropic.
-                    atom.Uequiv = s * work[j].atom.Uequiv;
+                    atom.Uequiv = s * kept[j].atom.Uequiv;
                     atom.Biso = atom.Uequiv * Shelx_Eight_Pi_Squared;
                     break;
                 }
             }
         }
+        kept.push_back(std::move(read));
     }
+    work = std::move(kept);
 
     LTMD_Atom_Lists::Allocate_Atom_List(int(work.size()), atoms);
     for (std::size_t k = 0; k < work.size(); ++k) atoms.Atom[k] = std::move(work[k].atom);

@@ -24,7 +24,9 @@ inline constexpr int Shelx_Latt_Numbers = 2;   // LATT
 inline constexpr int Shelx_Max_Generators = 192;
 inline constexpr std::size_t Shelx_Generator_Length = 60;
 inline constexpr int Shelx_Max_Species = 15;
-inline constexpr int Shelx_Max_Free_Variables = 10;
+// The overall scale factor and free variables 2 to 99: codes 10m + p up to 995 (SHELXL refers
+// to free variables by two digits).
+inline constexpr int Shelx_Max_Free_Variables = 99;
 // 8 pi^2: Biso = 78.95683 Uiso.
 inline constexpr float Shelx_Eight_Pi_Squared = 78.95683f;
 
@@ -35,7 +37,8 @@ inline constexpr float Shelx_Eight_Pi_Squared = 78.95683f;
 // holds the keyword anywhere, in any case; n_ini then moves to that line (for a numeric
 // instruction only when its numbers were read without error). A keyword not found leaves
 // n_ini as it was and the results at their starting values. Only the first line holding a
-// keyword is read (SYMM excepted); continuation lines ending in "=" are not followed.
+// keyword is read (SYMM, SFAC and FVAR excepted); continuation lines ending in "=" are followed
+// by the SFAC and FVAR readers only.
 //
 // They report nothing of a malformed line (the results keep their starting values; number
 // conversion failures stay in the text utilities' error pair), except a line that carries
@@ -50,11 +53,14 @@ inline constexpr float Shelx_Eight_Pi_Squared = 78.95683f;
 void Extract_Shelx_Cell(std::span<const std::string> lines, int& n_ini, int n_end, std::array<float, 6>& cell,
                         std::array<float, 6>* std_cell = nullptr, float* wavelength = nullptr, int* z = nullptr);
 
-// SFAC: every word of the line after the keyword is a species symbol, stored in order and cut
-// to species_length; n_species is their number. More words than the list holds fill the list
-// (n_species = its size) and set both the text utilities' pair ("Dimension of DIRE exceeded")
-// and the structure-file pair. UNIT, searched from the SFAC line on and only when
-// unit_contents is given: the numbers in order (at most 15), 0 beyond them.
+// SFAC: every line whose first word is SFAC (in any case), with its continuation lines, in file
+// order, as SHELXL reads them: the short form (a list of symbols) and the long form (one symbol
+// followed by its scattering-factor numbers, which are not species) in any mix. Each symbol is
+// stored in order and cut to species_length; n_species is their number and n_ini moves to the
+// first SFAC line. More symbols than the list holds fill the list (n_species = its size) and set
+// both the text utilities' pair ("Dimension of DIRE exceeded") and the structure-file pair.
+// UNIT, searched from the first SFAC line on and only when unit_contents is given: the numbers
+// in order (at most 15), 0 beyond them.
 void Extract_Shelx_Sfac_Unit(std::span<const std::string> lines, int& n_ini, int n_end, int& n_species,
                              std::span<std::string> species,
                              std::optional<std::span<float>> unit_contents = std::nullopt,
@@ -106,14 +112,14 @@ void Extract_Shelx_Title(std::span<const std::string> lines, int& n_ini, int n_e
 //   species number lies outside the species list (kept without a chemical symbol).
 // Each atom: label (word 1, 20 characters), chemical symbol from entry (word 2) of the
 // species list (first letter upper, second lower; species 0 gives a blank symbol), x, y, z,
-// occupancy, Uiso or U11..U23 (stored 11 22 33 12 13 23), U-type "u_ij". Completed:
-// coordinates of 10 or more less 10; an occupancy beyond 10 decoded as fixed (v - 10) or
-// through free variable m (10m + p: p fv(m); -(10m + p): p (1 - fv(m))); an anisotropic
-// atom's Uiso is its equivalent isotropic U and Biso = 78.95683 Uiso; a rider (Uiso = -s, s in
-// [0.5, 5]) gets s times the Uiso of the nearest earlier atom that is not hydrogen or
-// deuterium (its equivalent U when anisotropic).
-// Refused, with the list left empty and the structure-file pair set: an occupancy that refers
-// to a free variable that the free-variable list does not define (m > n_fvar).
+// occupancy, Uiso or U11..U23 (stored 11 22 33 12 13 23), U-type "u_ij". Completed: every
+// parameter (coordinates, occupancy, Uiso, U_ij) decoded from SHELXL's code 10m + p (|p| <= 5):
+// m = 0 free as written, m = 1 fixed at p, m > 1 p fv(m), a negative code -(10m + p) giving
+// -p (fv(m) - 1); an anisotropic atom's Uiso is its equivalent isotropic U and Biso = 78.95683
+// Uiso; a rider (Uiso = -s, s in [0.5, 5]) gets s times the Uiso of the nearest earlier atom that
+// is not hydrogen or deuterium (its equivalent U when anisotropic).
+// An atom with a parameter that refers to a free variable the list does not define (m > n_fvar)
+// is left out and noted; the other atoms are read.
 void Extract_Shelx_Atoms(std::span<const std::string> lines, int n_ini, int n_end, int n_fvar,
                          std::span<const float> fvar, std::span<const std::string> species,
                          const LTMD_Unit_Cell::Cell_Type& cell, LTMD_Atom_Lists::Site_Atom_List_Type& atoms);

@@ -85,19 +85,39 @@ void Extract_Shelx_Sfac_Unit(std::span<const std::string> lines, int& n_ini, int
     for (auto& s : species) s.clear();
     if (unit_contents) std::fill(unit_contents->begin(), unit_contents->end(), 0.0f);
 
-    std::string rest;
-    LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, n_ini, n_end, "SFAC", rest);
-    if (!Trim_Blanks(rest).empty()) {
+    // Every SFAC instruction in order, each with its continuation lines: a word that is a
+    // number is a scattering-factor coefficient of the long form, every other word a symbol.
+    std::vector<std::string> symbols;
+    int first_line = 0;
+    for (const Joined_Line& joined : Join_Lines(lines, n_ini, n_end)) {
+        const std::vector<std::string> words = Words(joined.text);
+        if (words.empty() || LTMD_Text_Utilities::Upper_Case_Copy(words[0]) != "SFAC") continue;
+        if (first_line == 0) first_line = joined.first;
+        const std::string_view text(joined.text);
+        const std::size_t keyword = text.find_first_not_of(" \t");
+        const std::size_t after = text.find_first_of(" \t", keyword);
+        if (after == std::string_view::npos) continue;
+        std::vector<std::string> line_words(words.size());
         int n = 0;
-        LTMD_Text_Utilities::Split_Words_Quoted(rest, species, n, species_length);
-        if (n > int(species.size())) {
-            // The splitter counts one beyond the list it filled: the count stops at the list.
-            n = int(species.size());
-            Set_Structure_File_Error("The SFAC line holds more than " + std::to_string(species.size()) +
-                                     " species");
+        LTMD_Text_Utilities::Split_Words_Quoted(text.substr(after), line_words, n);
+        for (int k = 0; k < std::min(n, int(line_words.size())); ++k) {
+            std::array<float, 2> v{};
+            std::array<int, 2> iv{};
+            int count = 0;
+            LTMD_Text_Utilities::GETNUM(line_words[std::size_t(k)], v, iv, count);
+            const bool number = !LTMD_Text_Utilities::Text_Utilities_Error && count == 1;
+            if (!number) symbols.push_back(line_words[std::size_t(k)]);
         }
-        n_species = std::max(n, 0);
     }
+    LTMD_Text_Utilities::Clear_Text_Utilities_Error();
+    if (first_line != 0) n_ini = first_line;
+    const std::size_t kept = std::min(symbols.size(), species.size());
+    for (std::size_t k = 0; k < kept; ++k) species[k] = Cut(symbols[k], species_length);
+    if (symbols.size() > species.size()) {
+        LTMD_Text_Utilities::Set_Text_Utilities_Error("Dimension of DIRE exceeded");
+        Set_Structure_File_Error("The SFAC lines hold more than " + std::to_string(species.size()) + " species");
+    }
+    n_species = int(kept);
 
     if (!unit_contents) return;
     std::array<float, Shelx_Unit_Numbers> v{};

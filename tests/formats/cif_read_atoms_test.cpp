@@ -110,9 +110,15 @@ TEST_F(Cif_Atoms, rows_over_lines_comments_and_table_ends) {
     const std::vector<Row> rows = {
         // A row split over two lines, a comment line inside the table.
         {"C1 C 0.1\n 0.2 0.3\n# a comment\nC2 C 0.4 0.5 0.6\n", {"C1", "C2"}, 11},
-        // The table ends at "loop_", at a blank line and at an item name.
+        // The table ends at "loop_" and at an item name; a blank line is white space.
         {"C1 C 0.1 0.2 0.3\nloop_\nC2 C 0.4 0.5 0.6\n", {"C1"}, 8},
-        {"C1 C 0.1 0.2 0.3\n\nC2 C 0.4 0.5 0.6\n", {"C1"}, 8},
+        {"C1 C 0.1 0.2 0.3\n\nC2 C 0.4 0.5 0.6\n", {"C1", "C2"}, 10},
+        // Two rows on one line, a row that starts on the line of the one before, a comment after
+        // a value, a text field as a value.
+        {"C1 C 0.1 0.2 0.3 C2 C 0.4 0.5 0.6\n", {"C1", "C2"}, 8},
+        {"C1 C 0.1 0.2 0.3 C2\nC 0.4 0.5 0.6 # the second row\n", {"C1", "C2"}, 9},
+        {";\nC 9\n;\nC 0.1 0.2 0.3\n", {"C 9"}, 11},
+        {"C1 C 0.1 0.2 0.3\nsave_\nC2 C 0.4 0.5 0.6\n", {"C1"}, 8},
         {"C1 C 0.1 0.2 0.3\n_geom_bond_atom_site_label_1\nC2 C 0.4 0.5 0.6\n", {"C1"}, 8},
         {"C1 C 0.1 0.2 0.3\ndata_next\nC2 C 0.4 0.5 0.6\n", {"C1"}, 8},
         // Headers without rows.
@@ -128,6 +134,33 @@ TEST_F(Cif_Atoms, rows_over_lines_comments_and_table_ends) {
         ASSERT_EQ(r.n, static_cast<int>(row.labels.size()));
         for (std::size_t i = 0; i < row.labels.size(); ++i) EXPECT_EQ(r.atoms.Atom[i].Label, row.labels[i]);
         EXPECT_EQ(r.first, row.first_after);
+    }
+}
+
+// Rows of a table of 19 columns broken after their tenth value, as some database files write
+// them: the values are one stream, so each row takes the next 19 values whatever the line.
+TEST_F(Cif_Atoms, rows_wrapped_over_lines_in_a_wide_table) {
+    std::string text = "data_wide\nloop_\n";
+    for (int i = 0; i < 13; ++i) text += "_atom_site_extra_" + std::to_string(i) + "\n";
+    text += "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+            "_atom_site_U_iso_or_equiv\n";
+    for (int row = 1; row <= 3; ++row) {
+        std::vector<std::string> values(13, "?");
+        for (const char* v : {"C", "C", "0.1", "0.2", "0.3", "0.02"}) values.emplace_back(v);
+        values[13] += std::to_string(row);
+        values[15] = "0." + std::to_string(row);
+        for (std::size_t k = 0; k < values.size(); ++k) text += values[k] + (k == 9 || k + 1 == values.size() ? "\n" : " ");
+    }
+    const Read r = read(text + "loop_\n_geom_bond_atom_site_label_1\nC1\n");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(r.n, 3);
+    for (int k = 0; k < 3; ++k) {
+        const auto& a = r.atoms.Atom[std::size_t(k)];
+        EXPECT_EQ(a.Label, "C" + std::to_string(k + 1));
+        EXPECT_EQ(a.Chem_Symbol, "C");
+        EXPECT_FLOAT_EQ(a.X[0], 0.1f * float(k + 1));
+        EXPECT_FLOAT_EQ(a.X[2], 0.3f);
+        EXPECT_FLOAT_EQ(a.Uequiv, 0.02f);
     }
 }
 
@@ -223,13 +256,10 @@ TEST_F(Cif_Atoms, tables_that_give_no_atoms) {
              "_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n"
              "C1 0.1 0.1 inf 0 0 0\n",
          " Error reading atoms: the value inf of atom C1 is not a number"},
-        {"column beyond the stored words",
-         [&] {
-             std::string text = "loop_\n";
-             for (int i = 0; i < 13; ++i) text += "_atom_site_extra_" + std::to_string(i) + "\n";
-             return text + "_atom_site_label\n" + xyz;
-         }(),
-         " Error reading atoms: a column of the atom-site table lies beyond the 15th"},
+        {"table cut short inside a row", "loop_\n_atom_site_label\n" + xyz + "C1 0.1 0.2 0.3\nC2 0.1\n",
+         " Error reading atoms: the atom-site table ends inside a row (2 of its 4 values given)"},
+        {"text field not closed", "loop_\n_atom_site_label\n" + xyz + ";\nC1 0.1 0.2 0.3\n",
+         " Error reading atoms: the atom-site table ends inside a row (0 of its 4 values given)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

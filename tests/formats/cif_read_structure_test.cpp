@@ -115,12 +115,15 @@ TEST_F(Cif_Structure, data_blocks) {
     EXPECT_EQ(second.group.IT_Number, 2);
     ASSERT_EQ(second.atoms.N_Atoms, 2);
     EXPECT_EQ(second.atoms.Atom[1].Label, "O2");
+    // The structures the file holds, as the programs name them when they read the first alone.
+    EXPECT_EQ(Cif_Structure_Block_Names(lines_of(two)), (std::vector<std::string>{"first", "second"}));
 
     // No "data_" line: one block of every line.
     std::string bare = block("x", P21c, "C1 C 0.1 0.2 0.3 0.01 1");
     bare.erase(0, bare.find('\n') + 1);
     EXPECT_EQ(read(bare).atoms.N_Atoms, 1);
     EXPECT_FALSE(Structure_File_Error);
+    EXPECT_EQ(Cif_Structure_Block_Names(lines_of(bare)), std::vector<std::string>{""});
 
     // A phase beyond the blocks is the last line alone, which holds no atoms.
     read(two, 7);
@@ -214,7 +217,8 @@ TEST_F(Cif_Structure, bad_input) {
         // Cut in the middle of the atom rows: the rows read so far.
         std::vector<std::string> cut(good_lines.begin(), good_lines.end() - 1);
         cut.push_back("O1 O 0.2");
-        rows.push_back({"truncated in a row", cut, "", 1});
+        rows.push_back({"truncated in a row", cut,
+                        " Error reading atoms: the atom-site table ends inside a row (3 of its 7 values given)", 0});
         std::vector<std::string> header_only(good_lines.begin(), good_lines.begin() + 9);
         rows.push_back({"truncated in the header", header_only, " Error reading atoms", 0});
     }
@@ -222,17 +226,22 @@ TEST_F(Cif_Structure, bad_input) {
         std::vector<std::string> lines = good_lines;
         lines.insert(lines.begin() + 1, std::string(10000, 'x'));
         lines.insert(lines.begin() + 3, "_cell_length_q " + std::string(10000, '9'));
-        lines.back() += " " + std::string(10000, '7');
         rows.push_back({"lines of 10000 characters", lines, "", 2});
+        // A value too many in the last row is the start of a row the file does not finish.
+        lines.back() += " " + std::string(10000, '7');
+        rows.push_back({"a long value too many", lines,
+                        " Error reading atoms: the atom-site table ends inside a row (1 of its", 0});
     }
     {
         std::vector<std::string> lines = good_lines;
         std::string junk;
         for (int c = 0; c < 256; ++c) junk += static_cast<char>(c);
         lines.insert(lines.begin() + 2, junk);
+        rows.push_back({"binary junk", lines, "", 2});
+        // After a blank line, which is white space inside a table, junk is read as rows.
         lines.push_back("");
         lines.push_back(junk + junk);
-        rows.push_back({"binary junk", lines, "", 2});
+        rows.push_back({"binary junk after the table", lines, " Error reading atoms", 0});
         // Junk inside the atom table is read as rows, and its words are no numbers.
         std::vector<std::string> inside = good_lines;
         inside.insert(inside.end() - 1, "X1 \x01\x02 \x7f\xff 0.1 0.2 0.3 0.01 1");

@@ -185,7 +185,7 @@ TEST_F(Shelx, latt_fvar_symm_edge_cases) {
         EXPECT_EQ(n_species, 4);
         EXPECT_EQ(species[3], "D");
         EXPECT_EQ(LTMD_Text_Utilities::Text_Utilities_Error_Message, "Dimension of DIRE exceeded");
-        EXPECT_EQ(Structure_File_Error_Message, "The SFAC line holds more than 4 species");
+        EXPECT_EQ(Structure_File_Error_Message, "The SFAC lines hold more than 4 species");
         // UNIT with more numbers than the contents asked for is refused.
         Clear_Structure_File_Error();
         n = 1;
@@ -204,7 +204,7 @@ TEST_F(Shelx, atom_lines_decode_fixed_values_free_variables_and_shapes) {
     const std::vector<std::string> species = {"C", "CL", "H"};
     const auto lines = split(
         "A1 1 0.1 0.2 0.3 11.0 0.025\n"      // fixed occupancy
-        "A2 2 10.5 -10.5 0.3 21.0 0.02\n"    // fixed coordinate; free variable 2
+        "A2 2 10.5 -10.5 0.3 21.0 0.02\n"    // fixed coordinates 0.5 and -0.5; free variable 2
         "A3 1 0.1 0.2 0.3 -21.0 0.02\n"
         "A4 1 0.1 0.2 0.3 20.5 0.02\n"
         "A5 1 0.1 0.2 0.3 0.5 0.02\n"
@@ -241,7 +241,7 @@ TEST_F(Shelx, atom_lines_decode_fixed_values_free_variables_and_shapes) {
     EXPECT_FLOAT_EQ(atoms.Atom[0].Uequiv, 0.025f);
     EXPECT_EQ(atoms.Atom[0].Thermal_Type, "isotr");
     EXPECT_FLOAT_EQ(atoms.Atom[1].X[0], 0.5f);
-    EXPECT_FLOAT_EQ(atoms.Atom[1].X[1], -10.5f);
+    EXPECT_FLOAT_EQ(atoms.Atom[1].X[1], -0.5f);
     EXPECT_FLOAT_EQ(atoms.Atom[5].Uequiv, 0.0f);
     // U11 U22 from the line, then U33 U23 U13 U12 from the continuation (or all six on one
     // line), stored 11 22 33 12 13 23.
@@ -267,7 +267,7 @@ TEST_F(Shelx, riders_take_the_nearest_earlier_heavy_atom) {
         "H2 2 0.1 0.2 0.3 11 -1.5\n"                        // skips H1
         "C2 1 0.1 0.2 0.3 11 0.04\n"                        // isotropic parent
         "H3 2 0.1 0.2 0.3 11 -1.2\n"
-        "H4 2 0.1 0.2 0.3 11 -6.0\n");                      // outside 0.5..5: unchanged
+        "H4 2 0.1 0.2 0.3 11 -6.0\n");                      // no rider: the code -(10 - 4), fixed at 4
     Site_Atom_List_Type atoms;
     Extract_Shelx_Atoms(lines, 1, 99, 1, fvar, species, cell, atoms);
     ASSERT_EQ(atoms.N_Atoms, 7);
@@ -276,30 +276,37 @@ TEST_F(Shelx, riders_take_the_nearest_earlier_heavy_atom) {
     EXPECT_NEAR(find(atoms, "H2")->Uequiv, 1.5f * 0.06f, 1e-6);
     EXPECT_NEAR(find(atoms, "H3")->Uequiv, 1.2f * 0.04f, 1e-6);
     EXPECT_NEAR(find(atoms, "H3")->Biso, 1.2f * 0.04f * 78.95683f, 1e-5);
-    EXPECT_FLOAT_EQ(find(atoms, "H4")->Uequiv, -6.0f);
+    EXPECT_FLOAT_EQ(find(atoms, "H4")->Uequiv, 4.0f);
 }
 
-TEST_F(Shelx, atom_lines_refuse_undefined_free_variables_and_note_species_out_of_range) {
+TEST_F(Shelx, atom_lines_leave_out_undefined_free_variables_and_note_species_out_of_range) {
     Cell_Type cell;
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({5, 6, 7}, {90, 90, 90}, cell, "A");
     const std::vector<std::string> species = {"C", "H"};
     struct Case {
         std::string text;
         int n_fvar;
-        std::string message;  // the refusal; empty: read, with the note
+        std::vector<std::string> labels;  // the atoms read
         std::string note;
+        std::string symbol;  // of the last atom read
     };
     const std::vector<Case> cases = {
-        {"C1 1 0.1 0.2 0.3 21.0 0.02", 1,
-         "Atom C1 (line 1): the occupancy 21.000000 refers to a free variable that the FVAR line does not define", ""},
-        {"C1 1 0.1 0.2 0.3 11 0.02\nC2 1 0.1 0.2 0.3 -31.0 0.02", 2,
-         "Atom C2 (line 2): the occupancy -31.000000 refers to a free variable that the FVAR line does not define", ""},
-        {"C1 3 0.1 0.2 0.3 11 0.02", 1, "",
+        {"C1 1 0.1 0.2 0.3 21.0 0.02\nC2 1 0.1 0.2 0.3 11 0.02", 1, {"C2"},
+         "line 1: not read as an atom, a parameter refers to free variable 2, which the FVAR lines do not define: "
+         "C1 1 0.1 0.2 0.3 21.0 0.02",
+         "C"},
+        {"C1 1 0.1 0.2 0.3 11 0.02\nC2 1 0.1 0.2 0.3 11 -31.0", 2, {"C1"},
+         "line 2: not read as an atom, a parameter refers to free variable 3, which the FVAR lines do not define: "
+         "C2 1 0.1 0.2 0.3 11 -31.0",
+         "C"},
+        {"C1 3 0.1 0.2 0.3 11 0.02", 1, {"C1"},
          "line 1: species number 3 is outside the SFAC list: the atom is kept without a chemical symbol: "
-         "C1 3 0.1 0.2 0.3 11 0.02"},
-        {"REM x\nC1 -1 0.1 0.2 0.3 11 0.02", 1, "",
+         "C1 3 0.1 0.2 0.3 11 0.02",
+         ""},
+        {"REM x\nC1 -1 0.1 0.2 0.3 11 0.02", 1, {"C1"},
          "line 2: species number -1 is outside the SFAC list: the atom is kept without a chemical symbol: "
-         "C1 -1 0.1 0.2 0.3 11 0.02"},
+         "C1 -1 0.1 0.2 0.3 11 0.02",
+         ""},
     };
     const std::vector<float> fvar = {1.0f, 0.5f, 0.5f};
     for (const auto& c : cases) {
@@ -308,18 +315,141 @@ TEST_F(Shelx, atom_lines_refuse_undefined_free_variables_and_note_species_out_of
         const auto lines = split(c.text);
         Site_Atom_List_Type atoms;
         Extract_Shelx_Atoms(lines, 1, 99, c.n_fvar, fvar, species, cell, atoms);
-        EXPECT_EQ(Structure_File_Error, !c.message.empty());
-        EXPECT_EQ(Structure_File_Error_Message, c.message);
-        if (c.message.empty()) {
-            ASSERT_EQ(atoms.N_Atoms, 1);
-            EXPECT_EQ(atoms.Atom[0].Chem_Symbol, "");
-            ASSERT_EQ(Shelx_Atom_Notes().size(), 1u);
-            EXPECT_EQ(Shelx_Note_Text(Shelx_Atom_Notes()[0]), c.note);
-        } else {
-            EXPECT_EQ(atoms.N_Atoms, 0);
-            EXPECT_TRUE(atoms.Atom.empty());
-        }
+        EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        ASSERT_EQ(atoms.N_Atoms, int(c.labels.size()));
+        for (std::size_t k = 0; k < c.labels.size(); ++k) EXPECT_EQ(atoms.Atom[k].Label, c.labels[k]);
+        EXPECT_EQ(atoms.Atom.back().Chem_Symbol, c.symbol);
+        ASSERT_EQ(Shelx_Atom_Notes().size(), 1u);
+        EXPECT_EQ(Shelx_Note_Text(Shelx_Atom_Notes()[0]), c.note);
     }
+}
+
+// SHELXL's code 10m + p on every parameter: m = 1 fixed at p, m > 1 p fv(m), -(10m + p) giving
+// -p (fv(m) - 1). The expected values are the decoded codes, worked out by hand; the cell is
+// orthogonal, so an anisotropic atom's U_eq is a third of its trace.
+TEST_F(Shelx, codes_decode_on_coordinates_occupancies_and_displacements) {
+    const auto lines = split(
+        "CELL 0.71073 10 10 10 90 90 90\n"
+        "SFAC C H\n"
+        "FVAR 1.0 0.6 0.25 0.3 0.04\n"
+        "C1 1 0.1 0.2 0.3 11 10.05\n"                     // Uiso fixed at 0.05
+        "H1 2 0.1 0.2 0.3 11 -1.2\n"                      // rider on the decoded 0.05
+        "C2 1 0.1 0.2 0.3 11 51.0\n"                      // Uiso 1 x fv(5) = 0.04
+        "C3 1 0.1 31.0 -31.0 11 0.02\n"                   // y = fv(3), z = 1 - fv(3)
+        "C4 1 0.1 9.75 -10.5 11 0.02\n"                   // fixed at -0.25 and -0.5
+        "C5 1 10.0 0.2 0.3 -21 10.03 10.02 =\n"           // sof 1 - fv(2)
+        "   10.01 0 -10.0 20.05\n"                        // U12 0.05 fv(2)
+        "H5 2 0.1 0.2 0.3 11 -1.5\n"                      // 1.5 x U_eq(C5) = 1.5 x 0.02
+        "C6 1 0.1 0.2 0.3 -20.5 41.0\n"                   // sof 0.5 (1 - fv(2)); Uiso fv(4)
+        "C7 1 0.1 0.2 0.3 20.5 -1.2\n"                    // sof 0.5 fv(2); rider on C6
+        "HKLF 4\n");
+    Cell_Type cell;
+    Symmetry_Group_Type group;
+    Site_Atom_List_Type atoms;
+    Read_Shelx_Structure(lines, int(lines.size()), cell, group, atoms);
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_TRUE(Shelx_Atom_Notes().empty());
+    struct Row {
+        const char* label;
+        std::array<float, 3> x;
+        float occ, uiso;
+    };
+    const std::vector<Row> rows = {
+        {"C1", {0.1f, 0.2f, 0.3f}, 1.0f, 0.05f},    {"H1", {0.1f, 0.2f, 0.3f}, 1.0f, 0.06f},
+        {"C2", {0.1f, 0.2f, 0.3f}, 1.0f, 0.04f},    {"C3", {0.1f, 0.25f, 0.75f}, 1.0f, 0.02f},
+        {"C4", {0.1f, -0.25f, -0.5f}, 1.0f, 0.02f}, {"C5", {0.0f, 0.2f, 0.3f}, 0.4f, 0.02f},
+        {"H5", {0.1f, 0.2f, 0.3f}, 1.0f, 0.03f},    {"C6", {0.1f, 0.2f, 0.3f}, 0.2f, 0.3f},
+        {"C7", {0.1f, 0.2f, 0.3f}, 0.3f, 0.36f},
+    };
+    ASSERT_EQ(atoms.N_Atoms, int(rows.size()));
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const auto& a = atoms.Atom[k];
+        SCOPED_TRACE(rows[k].label);
+        EXPECT_EQ(a.Label, rows[k].label);
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(a.X[j], rows[k].x[j], 1e-6f);
+        EXPECT_NEAR(a.Occ, rows[k].occ, 1e-6f);
+        EXPECT_NEAR(a.Uequiv, rows[k].uiso, 1e-6f);
+        EXPECT_NEAR(a.Biso, rows[k].uiso * 78.95683f, 1e-4f);
+    }
+    // C5's tensor before the beta conversion: U11 0.03, U22 0.02, U33 0.01, U12 0.03, U13 0, U23 0.
+    Site_Atom_List_Type raw;
+    const std::vector<float> fvar = {1.0f, 0.6f, 0.25f, 0.3f, 0.04f};
+    const std::vector<std::string> species = {"C", "H"};
+    Extract_Shelx_Atoms(lines, 9, 10, 5, fvar, species, cell, raw);
+    ASSERT_EQ(raw.N_Atoms, 1);
+    const std::array<float, 6> u = {0.03f, 0.02f, 0.01f, 0.03f, 0.0f, 0.0f};
+    for (int j = 0; j < 6; ++j) EXPECT_NEAR(raw.Atom[0].U[j], u[j], 1e-6f) << j;
+}
+
+// Thirteen values on two FVAR lines: free variables 2 to 13 are read and every atom that uses
+// one is kept; an atom that names free variable 14, which no line defines, is the only one left
+// out, and it is noted.
+TEST_F(Shelx, free_variables_beyond_ten_keep_every_atom) {
+    const auto lines = split(
+        "CELL 0.71073 10 10 10 90 90 90\n"
+        "SFAC C\n"
+        "FVAR 1.0 0.11 0.12 0.13 0.14 0.15 0.16\n"
+        "FVAR 0.17 0.18 0.19 0.20 0.21 0.22\n"
+        "C1 1 0.1 0.2 0.3 21 0.02\n"
+        "C11 1 0.1 0.2 0.3 111 0.02\n"
+        "C13 1 0.1 0.2 0.3 -131 0.02\n"
+        "C14 1 0.1 0.2 0.3 141 0.02\n"
+        "C0 1 0.1 0.2 0.3 11 121.0\n");
+    Cell_Type cell;
+    Symmetry_Group_Type group;
+    Site_Atom_List_Type atoms;
+    Read_Shelx_Structure(lines, int(lines.size()), cell, group, atoms);
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(atoms.N_Atoms, 4);
+    EXPECT_NEAR(atoms.Atom[0].Occ, 0.11f, 1e-6f);
+    EXPECT_NEAR(atoms.Atom[1].Occ, 0.20f, 1e-6f);
+    EXPECT_NEAR(atoms.Atom[2].Occ, 1.0f - 0.22f, 1e-6f);
+    EXPECT_EQ(atoms.Atom[3].Label, "C0");
+    EXPECT_NEAR(atoms.Atom[3].Uequiv, 0.21f, 1e-6f);
+    ASSERT_EQ(Shelx_Atom_Notes().size(), 1u);
+    EXPECT_EQ(Shelx_Atom_Notes()[0].line, 8);
+}
+
+// Every SFAC line, short or long form, in order: species 1 to 5 are C, H, N, O and D, and a rider
+// after a hydrogen looks back past it to the carbon.
+TEST_F(Shelx, every_sfac_line_in_either_form) {
+    const auto lines = split(
+        "TITL sfac in the title\n"
+        "CELL 0.71073 10 10 10 90 90 90\n"
+        "SFAC C\n"
+        "SFAC H\n"
+        "SFAC N 12.2126 0.0057 3.1322 9.8933 2.0125 28.9975 1.1663 0.5826 =\n"
+        "   -11.529 0 0 0 0 14.007\n"
+        "sfac O D\n"
+        "UNIT 8 8 1 1 1\n"
+        "FVAR 1.0\n"
+        "C15 1 0.1 0.2 0.3 11 0.03\n"
+        "H15E 2 0.1 0.2 0.3 11 0.5\n"
+        "H15D 2 0.1 0.2 0.3 11 -1.2\n"
+        "N1 3 0.1 0.2 0.3 11 0.02\n"
+        "O1 4 0.1 0.2 0.3 11 0.02\n"
+        "D1 5 0.1 0.2 0.3 11 -1.5\n");
+    int n_ini = 1, n_species = 0;
+    std::vector<std::string> species(15);
+    std::vector<float> unit(15, -1.0f);
+    Extract_Shelx_Sfac_Unit(lines, n_ini, int(lines.size()), n_species, species, std::span<float>(unit), 2);
+    EXPECT_EQ(n_ini, 8);  // the UNIT line
+    ASSERT_EQ(n_species, 5);
+    const std::vector<std::string> want = {"C", "H", "N", "O", "D"};
+    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(species[k], want[k]);
+    EXPECT_FLOAT_EQ(unit[0], 8.0f);
+    EXPECT_FLOAT_EQ(unit[4], 1.0f);
+
+    Cell_Type cell;
+    Symmetry_Group_Type group;
+    Site_Atom_List_Type atoms;
+    Read_Shelx_Structure(lines, int(lines.size()), cell, group, atoms);
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(atoms.N_Atoms, 6);
+    const std::vector<std::string> symbols = {"C", "H", "H", "N", "O", "D"};
+    for (std::size_t k = 0; k < symbols.size(); ++k) EXPECT_EQ(atoms.Atom[k].Chem_Symbol, symbols[k]);
+    EXPECT_NEAR(find(atoms, "H15D")->Uequiv, 1.2f * 0.03f, 1e-6f);
+    EXPECT_NEAR(find(atoms, "D1")->Uequiv, 1.5f * 0.02f, 1e-6f);
 }
 
 TEST_F(Shelx, atom_lines_bad_input_is_passed_over_without_crash) {

@@ -205,7 +205,8 @@ TEST_F(Cif_Structure_Reader, Space_Group_Sources_In_Turn) {
 
 TEST_F(Cif_Structure_Reader, Operators_Of_No_Tabulated_Group) {
     // x,y,z and a quarter translation along c generate no group of the tables.
-    Calculator_Test::Write_File("u.cif", std::string("_cell_length_a 5\nloop_\n_symmetry_equiv_pos_as_xyz\n"
+    Calculator_Test::Write_File("u.cif", std::string("_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+                                                      "loop_\n_symmetry_equiv_pos_as_xyz\n"
                                                       "'x,y,z'\n'x,y,z+1/4'\n\n") +
                                              Atom_Rows);
     const std::string screen = Read("u.cif");
@@ -254,7 +255,8 @@ TEST_F(Cif_Structure_Reader, Quiet_Modes_Keep_The_Screen_Switch) {
 }
 
 TEST_F(Cif_Structure_Reader, A_Formula_Of_More_Than_15_Elements_Keeps_15_With_A_Message) {
-    Calculator_Test::Write_File("many.cif", "_chemical_formula_sum 'C1 H2 N1 O1 F1 P1 S1 Cl1 Br1 I1 Na1 K1 Ca1 Mg1 Fe1 Cu1'\n" +
+    Calculator_Test::Write_File("many.cif", "_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+                                            "_chemical_formula_sum 'C1 H2 N1 O1 F1 P1 S1 Cl1 Br1 I1 Na1 K1 Ca1 Mg1 Fe1 Cu1'\n" +
                                                 std::string(Atom_Rows));
     testing::internal::CaptureStdout();
     READ_CIF_INPUT_FILE("many.cif", "?");
@@ -271,14 +273,20 @@ TEST_F(Cif_Structure_Reader, Malformed_Files) {
         std::string text;
         bool stops;
         int atoms;
+        std::string told;  // the refusal that names the file and the cause
     };
+    const std::string cell = "_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n";
     const Case cases[] = {
-        {"missing", "", true, 0},
-        {"empty.cif", "", true, 0},
-        {"junk.cif", std::string("\x01\x02 garbage ;;; \xff\n") + "loop_\n_atom_site_label\n", false, 0},
-        {"truncated.cif", std::string("_cell_length_a 5\n") + std::string(Atom_Rows).substr(0, 60), false, 0},
-        {"oversized.cif", "_publ_section_title '" + std::string(5000, 'T') + "'\n" + std::string(Atom_Rows), false, 1},
-        {"bad_numbers.cif", "_cell_length_a 5.1.2\n_cell_angle_beta abc\n" + std::string(Atom_Rows), false, 1},
+        {"missing", "", true, 0, ""},
+        {"empty.cif", "", true, 0, ""},
+        {"junk.cif", std::string("\x01\x02 garbage ;;; \xff\n") + "loop_\n_atom_site_label\n", false, 0,
+         "   >>> junk.cif: Bad cell parameter in this file: _cell_length_a missing"},
+        {"truncated.cif", cell + std::string(Atom_Rows).substr(0, 60), false, 0,
+         "   >>> truncated.cif: Error reading atoms"},
+        {"oversized.cif", cell + "_publ_section_title '" + std::string(5000, 'T') + "'\n" + std::string(Atom_Rows),
+         false, 1, ""},
+        {"bad_numbers.cif", "_cell_length_a 5.1.2\n_cell_angle_beta abc\n" + std::string(Atom_Rows), false, 0,
+         "   >>> bad_numbers.cif: Bad cell parameter in this file: _cell_length_a 5.1.2"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -294,10 +302,12 @@ TEST_F(Cif_Structure_Reader, Malformed_Files) {
         const std::string screen = testing::internal::GetCapturedStdout();
         EXPECT_EQ(stopped, c.stops);
         if (c.stops) {
-            EXPECT_NE(screen.find(" > No lines could be read. Program will be stopped"), std::string::npos);
+            EXPECT_NE(screen.find(std::string(" > No lines could be read from ") + c.name + ". Program will be stopped"),
+                      std::string::npos);
             continue;
         }
         EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, c.atoms);
+        if (!c.told.empty()) EXPECT_NE(screen.find(c.told), std::string::npos) << screen;
         EXPECT_LE(Shared_State().KEYWORD_FLAGS.MAIN_TITLE.size(), 80u);
         EXPECT_TRUE(std::isfinite(Shared_State().CELL_AND_BEAM_DATA.PARAM[0]));
     }

@@ -107,7 +107,7 @@ TEST_F(AbsorptionSession, RepeatedReportsKeepOneDataBlockWithEachItemOnce) {
     EXPECT_EQ(Lines_Starting(cif, "_exptl_absorpt_coefficient_mu"), 0u);
     EXPECT_EQ(Lines_Starting(cif, "_vernadin_absorpt_coefficient_mu"), 1u);
     for (const char* label : {"Ag ", "Mo ", "Cu ", "Ni ", "Co ", "Fe ", "Cr "}) EXPECT_EQ(Lines_Starting(cif, label), 1u);
-    EXPECT_EQ(Lines_Starting(cif, "Ca1 "), 1u);
+    EXPECT_EQ(Lines_Starting(cif, "Ca1 "), 2u);  // its atom-site row and its anisotropic row, once each
     const auto read_back = test_support::Check_Cif_Read_Back(
         std::filesystem::absolute("vernadin.cif"), test_support::Fixture_Read_Back(Cif_Fixtures / "gemmi_equiv_pos.expected"));
     EXPECT_EQ(read_back.status, 0) << read_back.output;

@@ -108,8 +108,9 @@ TEST_F(VernadinProgram, DebugWordsOpenTheDebugFileAndAreRemoved) {
     ASSERT_TRUE(fs::exists("vernadin_debug.txt"));
     EXPECT_NE(Read_File("vernadin_debug.txt").find("           . debug level : 3"), std::string::npos);
 
+    // A CIF without a cell: the debug words are taken all the same, and the job ends with status 1.
     Write_File("mystruct.cif", "data_x\n");
-    ASSERT_EQ(Run({"mystruct.cif", "DEBUG"}, ""), 0);
+    ASSERT_EQ(Run({"mystruct.cif", "DEBUG"}, ""), 1);
     const std::string debug = Read_File("vernadin_debug.txt");
     EXPECT_NE(debug.find(" COMMAND LINE : mystruct.cif DEBUG\n"), std::string::npos) << debug;
     EXPECT_NE(debug.find("   . arg_2 : DEBUG\n"), std::string::npos) << debug;

@@ -393,9 +393,9 @@ TEST_F(Shelx_Reader, Malformed_Files_Are_Reported_And_Bounded) {
         std::string message;  // a log line that must be there ("" none)
     };
     const std::vector<Case> cases = {
-        {"missing", "", false, " > No lines could be read from s.ins !"},
-        {"empty", "", true, " > No lines could be read from s.ins !"},
-        {"only END", "END\nCELL 1 2 3 4 90 90 90\n", true, " > No lines could be read from s.ins !"},
+        {"missing", "", false, " >>> s.ins: No lines could be read"},
+        {"empty", "", true, " >>> s.ins: No lines could be read"},
+        {"only END", "END\nCELL 1 2 3 4 90 90 90\n", true, " >>> s.ins: No lines could be read"},
         {"truncated cell", "TITL t\nCELL 0.7 10.0 11.0\n", true, ""},
         {"junk", junk, true, ""},
         {"60 SYMM lines", many_symm, true, "   >>> Too many SYMM lines in the SHELX file: the first 44 are kept."},
@@ -435,8 +435,9 @@ TEST_F(Shelx_Reader, Malformed_Files_Are_Reported_And_Bounded) {
     EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.total_electrons, std::numeric_limits<int>::max());
     Read(many_symm);
     EXPECT_EQ(Shared_State().SHELX_MODULE.NB_CAR_SYMOP, Max_Car_Symop);
+    // Twelve FVAR values: all of them are kept (SHELXL's free variables go to 99).
     Read(many_species);
-    EXPECT_EQ(Shared_State().SHELX_MODULE.NB_FVAR, Shelx_Fvar_Max);
+    EXPECT_EQ(Shared_State().SHELX_MODULE.NB_FVAR, 12);
 }
 
 }  // namespace

@@ -234,9 +234,11 @@ TEST_F(Shelx_Rewrite, Written_Files_Read_Back_To_The_Same_Structure) {
 TEST_F(Shelx_Rewrite, Free_Variable_Line_Has_One_Field_Per_Variable) {
     Read_Structure("TITL t\nCELL 1 10 10 10 90 90 90\nSFAC C\nUNIT 1\nFVAR 1 2 3 4 5 6 7 8 9 10\nEND\n");
     const auto lines = Written(CREATE_TRANSF_INS, "VERNADIN_transf.ins");
+    // Eight values to a line, within 80 columns.
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "FVAR   1.0000  2.0000  3.0000  4.0000  5.0000  6.0000  7.0000  8.0000  9.0000 10.0000"),
+                        "FVAR   1.0000  2.0000  3.0000  4.0000  5.0000  6.0000  7.0000  8.0000"),
               lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "FVAR   9.0000 10.0000"), lines.end());
     EXPECT_EQ(Shared_State().SHELX_MODULE.FVAR_FORMAT, "(a,10F8.4)");
 }
 

@@ -56,6 +56,27 @@ TEST_F(ReflectionReaders, ShelxSixFieldsWithTheStartUpFormat) {
     EXPECT_EQ(Shared_State().SETTINGS_DATA.hkl_format, "(3I4,2F8.2,I4,6F8.5)");
 }
 
+// HKLF 5: a twin-component line (negative batch) overlaps the reflection of the next line and is
+// no reflection itself; the file is told as such with the count of the lines left out.
+TEST_F(ReflectionReaders, ShelxHklf5ComponentLinesAreLeftOutAndTold) {
+    ASSERT_TRUE(Load("twin.hkl",
+                     "   1   2   3  100.00    2.50  -2\n"
+                     "   1   2   3  100.00    2.50   1\n"
+                     "   2   0   0   40.00    1.00   1\n"
+                     "   0   1   1   30.00    1.00  -2\n"
+                     "   1   0   1   30.00    1.00   1\n"
+                     "   0   0   0    0.00    0.00   0\n",
+                     &Keyword_Flags::HKL_FILE_HKL));
+    ASSERT_EQ(N(), 3);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.h[2], 1);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.k[2], 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Shared_State().HKL_ARRAYS.code[std::size_t(i)], 1);
+    const std::string told =
+        "  > twin.hkl is an HKLF 5 file: its 2 twin-component lines (negative batch number) are left out; each "
+        "reflection is read from the line of positive batch that ends its group.";
+    EXPECT_TRUE(Has_Line(screen, told));
+}
+
 TEST_F(ReflectionReaders, ShortFormatIsAdjustedToTheColumnCount) {
     Shared_State().SETTINGS_DATA.hkl_format = "(3I4,2F8.2)";
     ASSERT_TRUE(Load("six.hkl", "   1   2   3  100.00    2.50   4\n", &Keyword_Flags::HKL_FILE_HKL));

@@ -3,6 +3,7 @@
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/dialogs/structure_import.hpp"
 #include "editor/shell/editor_state.hpp"
+#include "editor/model/editor_limits.hpp"
 
 #include "editor/shell/control_files.hpp"
 #include "library/crystal/atom_lists_records.hpp"
@@ -263,8 +264,8 @@ TEST_F(Import_Test, Shelxl_Result_Files_Import_Every_Atom_As_Cctbx_Reads_It) {
     }
 }
 
-// An atom-like line the reader cannot take is shown with its line number; a free variable the
-// FVAR line does not define leaves no atoms, and says so.
+// An atom-like line the reader cannot take is shown with its line number; an atom that names a
+// free variable the FVAR lines do not define is left out, and shown.
 TEST_F(Import_Test, Shelx_Atom_Lines_Not_Read_Are_Shown) {
     struct Case {
         const char* name;
@@ -278,7 +279,9 @@ TEST_F(Import_Test, Shelx_Atom_Lines_Not_Read_Are_Shown) {
         {"cut", "C1 1 0.1 0.2 0.3 11.0 0.02 0.03 =\n", 0,
          "line 5: not read as an atom, the line ends in \"=\" and no continuation line follows: C1 1 0.1 0.2 0.3 "
          "11.0 0.02 0.03"},
-        {"fvar", "C1 1 0.1 0.2 0.3 31.0 0.02\n", 0, "The atoms of "},
+        {"fvar", "C1 1 0.1 0.2 0.3 31.0 0.02\n", 0,
+         "line 5: not read as an atom, a parameter refers to free variable 3, which the FVAR lines do not define: "
+         "C1 1 0.1 0.2 0.3 31.0 0.02"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,6 +331,118 @@ TEST_F(Import_Test, Failures_Before_The_Reset_Keep_The_Model) {
     Editor::Import_Lmk_Structure(Process_Job, Code("absent.lmk"));
     EXPECT_EQ(Errors(), std::vector<std::string>{"The required input file wasn't found"});
     EXPECT_EQ(Job.Nph, 2);
+}
+
+// CIF files that give no cell or no atom are refused before the model is reset, naming the file
+// and the cause; dotted names read as the underscore ones; a file with more atoms than a control
+// file holds is told what was cut.
+TEST_F(Import_Test, Cif_Refusals_Dotted_Names_And_Atoms_Cut_Are_Told) {
+    const std::string cell = "_cell_length_a 4.0\n_cell_length_b 5.0\n_cell_length_c 6.0\n"
+                             "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+    const std::string group = "_symmetry_space_group_name_H-M 'P 1'\n";
+    const std::string table = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    struct Case {
+        const char* code;
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"nocell", "data_x\n" + group + table + "Cu1 0.1 0.2 0.3\n", " is not imported: bad cell parameter _cell_length_a missing"},
+        {"badcell", "data_x\n" + std::string(cell).replace(cell.find("5.0"), 3, "5.x") + group + table + "Cu1 0.1 0.2 0.3\n",
+         " is not imported: bad cell parameter _cell_length_b 5.x"},
+        {"noatoms", "data_x\n" + cell + group, ": Error reading atoms"},
+        {"cut", "data_x\n" + cell + group + table + "Cu1 0.1 0.2 0.3\nO1 0.4\n",
+         ": Error reading atoms: the atom-site table ends inside a row (2 of its 4 values given)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Job.Title = "COMM kept";
+        LTMD_Messages::Recorded_Boxes.clear();
+        Write(std::string(c.code) + ".cif", c.text);
+        Editor::Shell_Part().File_State.Job_Code = Code(c.code);
+        Editor::Import_Cif_Structure(Process_Job);
+        const std::string file = Code(c.code) + ".cif";
+        const std::string head = c.message.front() == ':' ? "No atom could be read from the CIF file " : "The CIF file ";
+        EXPECT_EQ(Errors(), std::vector<std::string>{head + file + c.message});
+        EXPECT_EQ(Job.Title, "COMM kept");
+    }
+
+    // Dotted names, as cctbx writes them.
+    Write("dotted.cif",
+          "data_d\n_cell.length_a 4.0\n_cell.length_b 5.0\n_cell.length_c 6.0\n_cell.angle_alpha 90\n"
+          "_cell.angle_beta 90\n_cell.angle_gamma 90\n_space_group.name_H-M_alt 'P -1'\n"
+          "loop_\n_atom_site.label\n_atom_site.type_symbol\n_atom_site.fract_x\n_atom_site.fract_y\n"
+          "_atom_site.fract_z\n_atom_site.U_iso_or_equiv\nCu1 Cu 0.1 0.2 0.3 0.01\n");
+    LTMD_Messages::Recorded_Boxes.clear();
+    Editor::Shell_Part().File_State.Job_Code = Code("dotted");
+    Editor::Import_Cif_Structure(Process_Job);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(Phase[0].Space_Group_Symbol, "P -1");
+    EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Phase[0].Direct_Cell[2], 6.0f);
+    ASSERT_EQ(Phase[0].Nat, 1);
+    EXPECT_EQ(Atom[0].Typ, "Cu");
+    EXPECT_FLOAT_EQ(Atom[0].Param[2], 0.3f);
+
+    // Two structures: the first is imported and the second is told.
+    Write("two.cif", "data_a\n" + cell + group + table + "Cu1 0.1 0.2 0.3\n" + "data_b\n" + cell + group + table +
+                         "O1 0.1 0.2 0.3\nO2 0.4 0.5 0.6\n");
+    LTMD_Messages::Recorded_Boxes.clear();
+    Editor::Shell_Part().File_State.Job_Code = Code("two");
+    Editor::Import_Cif_Structure(Process_Job);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"The CIF file " + Code("two") +
+                                                 ".cif holds 2 structures: the first (data_a) is imported, the "
+                                                 "others are not."});
+    ASSERT_EQ(Phase[0].Nat, 1);
+    EXPECT_EQ(Atom[0].Atom, "Cu1");
+
+    // More atoms than a control file holds: the first ones are kept and the cut is told.
+    std::string many = "data_m\n" + cell + group + table;
+    const int n = Editor::Editor_Max_Atoms + 5;
+    for (int i = 0; i < n; ++i) many += "C" + std::to_string(i) + " 0.1 0.2 0.3\n";
+    Write("many.cif", many);
+    LTMD_Messages::Recorded_Boxes.clear();
+    Editor::Shell_Part().File_State.Job_Code = Code("many");
+    Editor::Import_Cif_Structure(Process_Job);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"The file " + Code("many") + ".cif holds " + std::to_string(n) +
+                                                 " atoms: the first " + std::to_string(Editor::Editor_Max_Atoms) +
+                                                 " are kept, the most a control file holds."});
+    EXPECT_EQ(Phase[0].Nat, Editor::Editor_Max_Atoms);
+}
+
+// A SHELXL file with thirteen FVAR values on two lines and one SFAC line per element: every atom
+// is imported with its element and its decoded codes.
+TEST_F(Import_Test, Shelx_Free_Variables_Beyond_Ten_And_Sfac_Lines_Keep_Every_Atom) {
+    Write("fv.ins",
+          "TITL fv\nCELL 0.71073 5.0 6.0 7.0 90 90 90\nLATT -1\nSFAC C\nSFAC H\nSFAC O\nUNIT 1 1 1\n"
+          "FVAR 1.0 0.11 0.12 0.13 0.14 0.15 0.16\nFVAR 0.17 0.18 0.19 0.20 0.21 0.22\n"
+          "C1 1 0.1 0.2 0.3 131.0 10.05\n"
+          "H1 2 0.1 0.2 0.4 11.0 -1.2\n"
+          "H2 2 0.1 0.2 0.5 11.0 -1.5\n"
+          "O1 3 0.1 9.75 0.6 -21.0 31.0\n"
+          "HKLF 4\nEND\n");
+    Editor::Shell_Part().File_State.Job_Code = Code("fv");
+    Editor::Import_Shelx_Structure(Process_Job);
+    EXPECT_TRUE(Errors().empty());
+    ASSERT_EQ(Phase[0].Nat, 4);
+    const double b = 8.0 * M_PI * M_PI;
+    struct Row {
+        const char* label;
+        const char* type;
+        float y, occ;
+        double u;
+    };
+    const Row rows[] = {{"C1", "C", 0.2f, 0.22f, 0.05},
+                        {"H1", "H", 0.2f, 1.0f, 1.2 * 0.05},
+                        {"H2", "H", 0.2f, 1.0f, 1.5 * 0.05},  // past H1 to C1
+                        {"O1", "O", -0.25f, 0.89f, 0.12}};
+    for (int j = 0; j < 4; ++j) {
+        SCOPED_TRACE(rows[j].label);
+        EXPECT_EQ(Atom[j].Atom, rows[j].label);
+        EXPECT_EQ(Atom[j].Typ, rows[j].type);
+        EXPECT_NEAR(Atom[j].Param[1], rows[j].y, 1e-6);
+        EXPECT_NEAR(Atom[j].Param[4], rows[j].occ, 1e-6);
+        EXPECT_NEAR(Atom[j].Param[3], b * rows[j].u, 1e-4);
+    }
 }
 
 TEST_F(Import_Test, Cif_Occupancy_Follows_The_Site_And_Types_Lose_Charges) {
@@ -511,8 +626,9 @@ TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
         // A CIF that gives no symmetry is not imported.
         {"t1.cif", junk, false},
         {"t2.cif", "data_x\n_cell_length_a 5\nloop_\n_atom_site_label\n_atom_site_fract_x\nA 0.1", false},
+        // Nor one without its cell lengths b and c.
         {"t4.cif", "data_x\n_cell_length_a 5\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n"
-                   "_atom_site_fract_x\nA 0.1", true},
+                   "_atom_site_fract_x\nA 0.1", false},
         {"t3.cif", many_cif, true},
         {"t1.lmk", junk, true},
         {"t2.lmk", many_lmk, true},
