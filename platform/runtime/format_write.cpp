@@ -1,5 +1,6 @@
 // Formatted output: numeric, logical and character editing and the output statement driver.
 #include "platform/runtime/format_internal.hpp"
+#include "platform/runtime/format_keeping_digits.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -350,7 +351,69 @@ std::optional<std::string> Edit_Real(double v, const Real_Edit& edit) {
 
 namespace {
 
-Io_Result Format_Statement(std::vector<std::string>& records, std::string_view format, const std::vector<Out_Item>& items) {
+// The significant digits of a field's number: from its first digit that is not 0 to its last
+// one that is not 0, the exponent left out.
+int Significant_Digits(std::string_view text) {
+    const std::size_t exponent = text.find_first_of("EeDd+-", text.find_first_of("0123456789."));
+    const std::string_view mantissa = text.substr(0, exponent);
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos) return 0;
+    int digits = 0;
+    for (std::size_t i = first; i <= mantissa.find_last_of("123456789"); ++i)
+        if (mantissa[i] >= '0' && mantissa[i] <= '9') ++digits;
+    return digits;
+}
+
+// The text of a REAL field widened by decimals until it reads back to the single-precision
+// value of v, where a text of at most seven significant digits does: a float carries seven,
+// so every value read from a text of seven digits or fewer comes back, while a value that
+// arithmetic left between two such texts (30 degrees through radians, 1/3) keeps the field's
+// rounding. A field the value overflows (stars) takes the columns it needs in any case.
+std::string Field_Keeping_Digits(double v, const Real_Edit& edit, std::string text) {
+    // F editing with a scale factor writes another value than v
+    if (!std::isfinite(v) || (edit.edit == Edit::F && edit.scale != 0)) return text;
+    const float target = static_cast<float>(v);
+    if (!std::isfinite(target)) return text;
+    auto reads_back = [target](const std::string& t) {
+        const std::size_t first = t.find_first_not_of(' ');
+        if (first == std::string::npos) return false;
+        const std::size_t last = t.find_last_not_of(' ');
+        float value = 0.0f;
+        return Read_List_Value(std::string_view(t).substr(first, last - first + 1), value) && value == target;
+    };
+    if (reads_back(text)) return text;
+    // One blank stays before a widened field that had one, or that overflowed into stars.
+    const bool stars = text.find('*') != std::string::npos;
+    const bool blank_before = !text.empty() && (text[0] == ' ' || stars);
+    auto in_field = [&](const std::string& widened) {
+        if (edit.w == 0) return widened;
+        const std::string core = widened.substr(std::min(widened.find_first_not_of(' '), widened.size()));
+        const std::size_t width = std::max(static_cast<std::size_t>(edit.w), core.size() + (blank_before ? 1 : 0));
+        return std::string(width - core.size(), ' ') + core;
+    };
+    constexpr int Float_Digits = 7;
+    // Room enough for the digits; the field is then cut to what they need. Seven significant
+    // digits of the smallest float take 52 decimals in F editing.
+    constexpr int Room = 64;
+    for (int d = edit.d + 1; d <= edit.d + Room; ++d) {
+        Real_Edit wider = edit;
+        wider.d = d;
+        if (edit.w > 0) wider.w = edit.w + (d - edit.d) + Room;
+        const std::optional<std::string> widened = Edit_Real(v, wider);
+        if (!widened) break;
+        if (Significant_Digits(*widened) > Float_Digits) break;
+        if (reads_back(*widened)) return in_field(*widened);
+    }
+    if (stars) {
+        Real_Edit wide = edit;
+        wide.w = edit.w + Room;
+        if (const std::optional<std::string> widened = Edit_Real(v, wide)) return in_field(*widened);
+    }
+    return text;
+}
+
+Io_Result Format_Statement(std::vector<std::string>& records, std::string_view format, const std::vector<Out_Item>& items,
+                           bool keep_digits) {
     records.clear();
     Io_Result result;
     const std::shared_ptr<const Format_Program> program = Parse_Format(format, result);
@@ -414,8 +477,9 @@ Io_Result Format_Statement(std::vector<std::string>& records, std::string_view f
                 break;
         }
         if (real) {
-            const std::optional<std::string> text =
-                Edit_Real(item.real, {edit, node->w, node->d, node->e, scale, plus, item.kind == Item_Kind::Real4, 0});
+            const Real_Edit real_edit{edit, node->w, node->d, node->e, scale, plus, item.kind == Item_Kind::Real4, 0};
+            std::optional<std::string> text = Edit_Real(item.real, real_edit);
+            if (text && keep_digits) text = Field_Keeping_Digits(item.real, real_edit, std::move(*text));
             if (!text) {
                 result = {Io_Result::Bad_Format, "item " + std::to_string(next + 1) + ": scale factor " +
                                                      std::to_string(scale) + "P does not suit the E form of " +
@@ -439,7 +503,12 @@ Io_Result Format_Statement(std::vector<std::string>& records, std::string_view f
 }  // namespace
 
 Io_Result Format_Items(std::vector<std::string>& records, std::string_view format, const std::vector<Out_Item>& items) {
-    return Guarded([&] { return Format_Statement(records, format, items); });
+    return Guarded([&] { return Format_Statement(records, format, items, false); });
+}
+
+Io_Result Format_Items_Keeping_Digits(std::vector<std::string>& records, std::string_view format,
+                                      const std::vector<Out_Item>& items) {
+    return Guarded([&] { return Format_Statement(records, format, items, true); });
 }
 
 Io_Result Write_Records(int unit, const std::vector<std::string>& records) {

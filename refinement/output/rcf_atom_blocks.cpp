@@ -11,6 +11,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/format_keeping_digits.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
@@ -52,11 +53,11 @@ bool Phase_Has_Betas(const Refinement_Job& job, int first, int nat) {
 // The six betas and their codes: (4X,5F9.5,F10.5[,A],/,4X,5F9.2,F10.2).
 void Write_Nuclear_Betas(int unit, const Atom_Record& a, bool marked) {
     if (marked)
-        runtime::Write(unit, "(4X,5F9.5,F10.5,A,/,4X,5F9.2,F10.2)", P(a, 13), P(a, 14), P(a, 15), P(a, 16), P(a, 17),
+        runtime::Write_Keeping_Digits(unit, "(4X,5F9.5,F10.5,A,/,4X,5F9.2,F10.2)", P(a, 13), P(a, 14), P(a, 15), P(a, 16), P(a, 17),
                        P(a, 18), " <- Betas 11,22,33,12,13,21", C(a, 13), C(a, 14), C(a, 15), C(a, 16), C(a, 17),
                        C(a, 18));
     else
-        runtime::Write(unit, "(4X,5F9.5,F10.5,/,4X,5F9.2,F10.2)", P(a, 13), P(a, 14), P(a, 15), P(a, 16), P(a, 17),
+        runtime::Write_Keeping_Digits(unit, "(4X,5F9.5,F10.5,/,4X,5F9.2,F10.2)", P(a, 13), P(a, 14), P(a, 15), P(a, 16), P(a, 17),
                        P(a, 18), C(a, 13), C(a, 14), C(a, 15), C(a, 16), C(a, 17), C(a, 18));
 }
 
@@ -65,9 +66,9 @@ void Write_Seven(int unit, const Atom_Record& a, int from, std::string_view form
     const float* p = &a.Param[std::size_t(from - 1)];
     const float* c = &a.Code[std::size_t(from - 1)];
     if (mark.empty())
-        runtime::Write(unit, format, p[0], p[1], p[2], p[3], p[4], p[5], p[6], c[0], c[1], c[2], c[3], c[4], c[5], c[6]);
+        runtime::Write_Keeping_Digits(unit, format, p[0], p[1], p[2], p[3], p[4], p[5], p[6], c[0], c[1], c[2], c[3], c[4], c[5], c[6]);
     else
-        runtime::Write(unit, format, p[0], p[1], p[2], p[3], p[4], p[5], p[6], mark, c[0], c[1], c[2], c[3], c[4], c[5],
+        runtime::Write_Keeping_Digits(unit, format, p[0], p[1], p[2], p[3], p[4], p[5], p[6], mark, c[0], c[1], c[2], c[3], c[4], c[5],
                        c[6]);
 }
 
@@ -77,7 +78,7 @@ void Write_Short(int unit, const Atom_Record& a, int from, int count) {
     std::vector<float> items;
     for (int k = 0; k < count; ++k) items.push_back(P(a, from + k));
     for (int k = 0; k < count; ++k) items.push_back(C(a, from + k));
-    runtime::Write(unit, format, items);
+    runtime::Write_Keeping_Digits(unit, format, items);
 }
 
 // The next harmonic-shape record, for an atom of type SASH.
@@ -89,7 +90,7 @@ void Write_Sash_Record(Refinement_Job& job, int unit) {
     const int ncoef = std::clamp(s.Ncoef, 0, Max_Sash_Coefficients);
     // The nine reals go column by column, as they are read.
     const Real33& m = s.Sash_Matrix;
-    runtime::Write(unit, "(A,I3,9F8.4)", Fixed(s.Sash_Type, 4), s.Ncoef, m[0][0], m[1][0], m[2][0], m[0][1], m[1][1],
+    runtime::Write_Keeping_Digits(unit, "(A,I3,9F8.4)", Fixed(s.Sash_Type, 4), s.Ncoef, m[0][0], m[1][0], m[2][0], m[0][1], m[1][1],
                    m[2][1], m[0][2], m[1][2], m[2][2]);
     std::vector<int> entries;
     if (s.Sash_Type == "ylmp") {
@@ -128,7 +129,7 @@ void Write_Nuclear_Atoms(Refinement_Job& job, int unit, int n, int first, int na
     const auto f = RCF_Coordinate_Factors(job, n);
     for (int i = first; i < first + nat; ++i) {
         const Atom_Record& a = job.Atom[std::size_t(i)];
-        runtime::Write(unit, "(a,1x,a,2x,4f9.5,f10.5,3i4,i5,2x,a/13x,4f9.2,f10.2)", Label(a), Type(a), P(a, 1) * f[0],
+        runtime::Write_Keeping_Digits(unit, "(a,1x,a,2x,4f9.5,f10.5,3i4,i5,2x,a/13x,4f9.2,f10.2)", Label(a), Type(a), P(a, 1) * f[0],
                        P(a, 2) * f[1], P(a, 3) * f[2], P(a, 4) * f[3], P(a, 5) * f[4], a.In, a.Fin, a.N_t, a.Spc,
                        Comment(a), C(a, 1), C(a, 2), C(a, 3), C(a, 4), C(a, 5));
         Write_Nuclear_Kind_Lines(job, unit, a);
@@ -213,14 +214,14 @@ void Write_Orbital_Form_Factor(Refinement_Job& job, int unit, const Atom_Record&
             Line(unit, "! Angle and axis of rotation matrix to local orthogonal frame");
             const float angle = frame ? frame->Local_Frame_Angle : 0.0f;
             const Real3 axis = frame ? frame->Local_Frame_Axis : Real3{0.0f, 0.0f, 1.0f};
-            runtime::Write(unit, "(F8.4,2X,3F8.4)", angle, axis[0], axis[1], axis[2]);
+            runtime::Write_Keeping_Digits(unit, "(F8.4,2X,3F8.4)", angle, axis[0], axis[1], axis[2]);
         }
     }
     if (t == "SASH") Write_Sash_Record(job, unit);
     if (a.N_t == 5) {
         Line(unit, "! Anisotropic displacement parameters (bet11, bet22, bet33, bet12, bet13, bet23)");
-        runtime::Write(unit, "(6F10.5,A)", P(a, 13), P(a, 14), P(a, 15), P(a, 16), P(a, 17), P(a, 18), " <-Betas");
-        runtime::Write(unit, "(6F10.2)", C(a, 13), C(a, 14), C(a, 15), C(a, 16), C(a, 17), C(a, 18));
+        runtime::Write_Keeping_Digits(unit, "(6F10.5,A)", P(a, 13), P(a, 14), P(a, 15), P(a, 16), P(a, 17), P(a, 18), " <-Betas");
+        runtime::Write_Keeping_Digits(unit, "(6F10.2)", C(a, 13), C(a, 14), C(a, 15), C(a, 16), C(a, 17), C(a, 18));
     }
 }
 
@@ -248,18 +249,18 @@ void Write_Combined_Atoms(Refinement_Job& job, int unit, const Phase_Record& ph,
     Line(unit, std::string("!      beta11   beta22   beta33   beta12") + "   beta13   beta23  / Line below:Codes");
     for (int i = first; i < first + nat; ++i) {
         const Atom_Record& a = job.Atom[std::size_t(i)];
-        runtime::Write(unit, "(A,1X,A,3X,I4,1X,I2,1X,5F10.5,2I5,2X,A)", Label(a), Type(a), a.Mag, a.Vek, P(a, 1),
+        runtime::Write_Keeping_Digits(unit, "(A,1X,A,3X,I4,1X,I2,1X,5F10.5,2I5,2X,A)", Label(a), Type(a), a.Mag, a.Vek, P(a, 1),
                        P(a, 2), P(a, 3), P(a, 4), P(a, 5), a.N_t, a.Spc, Comment(a));
-        runtime::Write(unit, "(22X,5F10.2)", C(a, 1), C(a, 2), C(a, 3), C(a, 4), C(a, 5));
+        runtime::Write_Keeping_Digits(unit, "(22X,5F10.2)", C(a, 1), C(a, 2), C(a, 3), C(a, 4), C(a, 5));
         if (a.N_t == 1 || a.N_t == 3) {
-            runtime::Write(unit, "(2X,7F10.5,A)", P(a, 6), P(a, 7), P(a, 8), P(a, 9), P(a, 10), P(a, 11), P(a, 12),
+            runtime::Write_Keeping_Digits(unit, "(2X,7F10.5,A)", P(a, 6), P(a, 7), P(a, 8), P(a, 9), P(a, 10), P(a, 11), P(a, 12),
                            " <-MagPar");
-            runtime::Write(unit, "(2X,7F10.2)", C(a, 6), C(a, 7), C(a, 8), C(a, 9), C(a, 10), C(a, 11), C(a, 12));
+            runtime::Write_Keeping_Digits(unit, "(2X,7F10.2)", C(a, 6), C(a, 7), C(a, 8), C(a, 9), C(a, 10), C(a, 11), C(a, 12));
         }
         if (a.N_t == 2 || a.N_t == 3) {
-            runtime::Write(unit, "(2X,6F10.5,A)", P(a, 13), P(a, 14), P(a, 15), P(a, 16), P(a, 17), P(a, 18),
+            runtime::Write_Keeping_Digits(unit, "(2X,6F10.5,A)", P(a, 13), P(a, 14), P(a, 15), P(a, 16), P(a, 17), P(a, 18),
                            " <-Betas");
-            runtime::Write(unit, "(2X,6F10.2)", C(a, 13), C(a, 14), C(a, 15), C(a, 16), C(a, 17), C(a, 18));
+            runtime::Write_Keeping_Digits(unit, "(2X,6F10.2)", C(a, 13), C(a, 14), C(a, 15), C(a, 16), C(a, 17), C(a, 18));
         }
         // -5 is read as 5 without the betas.
         if (a.N_t == 4 || a.N_t == 5 || a.N_t == -5) Write_Orbital_Form_Factor(job, unit, a);
@@ -278,30 +279,30 @@ void Write_Modulated_Atoms(const Refinement_Job& job, int unit, const Phase_Reco
     Line(unit, std::string("!      beta11   beta22   beta33   beta12") + "   beta13   beta23  /Line below:Codes");
     for (int i = first; i < first + nat; ++i) {
         const Atom_Record& a = job.Atom[std::size_t(i)];
-        runtime::Write(unit, "(A,1X,A,3X,I4,1X,I2,1X,5F10.5,2I5,2X,A)", Label(a), Type(a), a.Mag, a.Vek, P(a, 1),
+        runtime::Write_Keeping_Digits(unit, "(A,1X,A,3X,I4,1X,I2,1X,5F10.5,2I5,2X,A)", Label(a), Type(a), a.Mag, a.Vek, P(a, 1),
                        P(a, 2), P(a, 3), P(a, 4), P(a, 5), a.N_t, a.Nki, Comment(a));
-        runtime::Write(unit, "(22X,5F10.2)", C(a, 1), C(a, 2), C(a, 3), C(a, 4), C(a, 5));
+        runtime::Write_Keeping_Digits(unit, "(22X,5F10.2)", C(a, 1), C(a, 2), C(a, 3), C(a, 4), C(a, 5));
         if (a.N_t == 4 || a.N_t == 5) {
             // The form-factor parameters the reader takes for these atoms, and the betas of 5.
             Write_Seven(unit, a, 19, "(7F10.5,/,7F10.2)");
             Write_Seven(unit, a, 26, "(7F10.5,/,7F10.2)");
         } else if (a.N_t != 0 && a.N_t != 2) {
-            runtime::Write(unit, "(7F10.5,A)", P(a, 6), P(a, 7), P(a, 8), P(a, 9), P(a, 10), P(a, 11), P(a, 12),
+            runtime::Write_Keeping_Digits(unit, "(7F10.5,A)", P(a, 6), P(a, 7), P(a, 8), P(a, 9), P(a, 10), P(a, 11), P(a, 12),
                            " <-MagPar");
-            runtime::Write(unit, "(7F10.2)", C(a, 6), C(a, 7), C(a, 8), C(a, 9), C(a, 10), C(a, 11), C(a, 12));
+            runtime::Write_Keeping_Digits(unit, "(7F10.2)", C(a, 6), C(a, 7), C(a, 8), C(a, 9), C(a, 10), C(a, 11), C(a, 12));
         }
         if (a.N_t == 2 || a.N_t == 5) {
-            runtime::Write(unit, "(6F10.5,A)", P(a, 13), P(a, 14), P(a, 15), P(a, 16), P(a, 17), P(a, 18), " <-Betas");
-            runtime::Write(unit, "(6F10.2)", C(a, 13), C(a, 14), C(a, 15), C(a, 16), C(a, 17), C(a, 18));
+            runtime::Write_Keeping_Digits(unit, "(6F10.5,A)", P(a, 13), P(a, 14), P(a, 15), P(a, 16), P(a, 17), P(a, 18), " <-Betas");
+            runtime::Write_Keeping_Digits(unit, "(6F10.2)", C(a, 13), C(a, 14), C(a, 15), C(a, 16), C(a, 17), C(a, 18));
         }
         const int waves = std::clamp(a.Nki, 0, Max_Displacement_Waves);
         for (int w = 1; w <= waves; ++w) {
             const int s = 19 + 7 * (w - 1);
             const float* p = &a.Param[std::size_t(s - 1)];
             const float* c = &a.Code[std::size_t(s - 1)];
-            runtime::Write(unit, "(7F10.5,2I5,A)", p[0], p[1], p[2], p[3], p[4], p[5], p[6],
+            runtime::Write_Keeping_Digits(unit, "(7F10.5,2I5,A)", p[0], p[1], p[2], p[3], p[4], p[5], p[6],
                            a.Dep[std::size_t(w - 1)], a.Dvek[std::size_t(w - 1)], " <-DepPar");
-            runtime::Write(unit, "(7F10.2)", c[0], c[1], c[2], c[3], c[4], c[5], c[6]);
+            runtime::Write_Keeping_Digits(unit, "(7F10.2)", c[0], c[1], c[2], c[3], c[4], c[5], c[6]);
         }
     }
 }
@@ -327,7 +328,7 @@ void Write_General_Magnetic_Atoms(const Refinement_Job& job, int unit, int n, co
     const auto f = RCF_Coordinate_Factors(job, n);
     for (int i = first; i < first + nat; ++i) {
         const Atom_Record& a = job.Atom[std::size_t(i)];
-        runtime::Write(unit,
+        runtime::Write_Keeping_Digits(unit,
                        "(a,1x,a,i3,1x,i2,1x,4f8.5,f9.5,3f8.3,2x,a/tr18,4f8.2,f9.2,3f8.2/tr2,6f8.3,f9.5/tr2,6f8.2,f9.2)",
                        Label(a), Type(a), a.Mag, a.Vek, P(a, 1) * f[0], P(a, 2) * f[1], P(a, 3) * f[2], P(a, 4) * f[3],
                        P(a, 5) * f[4], P(a, 6), P(a, 7), P(a, 8), Comment(a), C(a, 1), C(a, 2), C(a, 3), C(a, 4),
@@ -386,7 +387,7 @@ void Body_Angles_To_Degrees(Atom_Record& a, bool first_atom) { Scale_Body_Angles
 
 // The four lines of a body's first atom.
 void Write_First_Atom(int unit, const Atom_Record& a, const std::string& format, const std::array<float, 5>& f) {
-    runtime::Write(unit, format, Label(a), Type(a), P(a, 1), P(a, 2), P(a, 3), P(a, 4), P(a, 5), P(a, 6), P(a, 7),
+    runtime::Write_Keeping_Digits(unit, format, Label(a), Type(a), P(a, 1), P(a, 2), P(a, 3), P(a, 4), P(a, 5), P(a, 6), P(a, 7),
                    P(a, 8), a.Spc, Comment(a), C(a, 1), C(a, 2), C(a, 3), C(a, 4), C(a, 5), C(a, 6), C(a, 7), C(a, 8),
                    P(a, 9), P(a, 10), P(a, 11), P(a, 12) * f[0], P(a, 13) * f[1], P(a, 14) * f[2], P(a, 15) * f[3],
                    P(a, 16) * f[4], a.Vek, a.Mag, C(a, 9), C(a, 10), C(a, 11), C(a, 12), C(a, 13), C(a, 14),
@@ -425,17 +426,17 @@ void Write_Rigid_Body_Atoms(Refinement_Job& job, int unit, int n, int first, int
             continue;
         }
         if (RCF_Reader::No_Nonzero_Digit(a.Atom)) {
-            runtime::Write(unit, "(A,1X,A,2X,5F9.5,20X,4I3,2X,A,/,13X,5F9.2)", Label(a), Type(a), P(a, 1) * f[0],
+            runtime::Write_Keeping_Digits(unit, "(A,1X,A,2X,5F9.5,20X,4I3,2X,A,/,13X,5F9.2)", Label(a), Type(a), P(a, 1) * f[0],
                            P(a, 2) * f[1], P(a, 3) * f[2], P(a, 4) * f[3], P(a, 5) * f[4], a.N_t, 0, 0, a.Spc,
                            Comment(a), C(a, 1), C(a, 2), C(a, 3), C(a, 4), C(a, 5));
             if (a.N_t == 2)
-                runtime::Write(unit, "(4X,6F9.5,/,4X,6F9.2)", P(a, 13), P(a, 14), P(a, 15), P(a, 16), P(a, 17),
+                runtime::Write_Keeping_Digits(unit, "(4X,6F9.5,/,4X,6F9.2)", P(a, 13), P(a, 14), P(a, 15), P(a, 16), P(a, 17),
                                P(a, 18), C(a, 13), C(a, 14), C(a, 15), C(a, 16), C(a, 17), C(a, 18));
             else if (std::abs(a.N_t) == 4 || std::abs(a.N_t) == 5)
                 Write_Nuclear_Form_Factor(job, unit, a);
             continue;
         }
-        runtime::Write(unit, "(A,1X,A,2X,5F9.5,8X,3I4,7X,I3,2X,A)", Label(a), Type(a), P(a, 1), P(a, 2), P(a, 3),
+        runtime::Write_Keeping_Digits(unit, "(A,1X,A,2X,5F9.5,8X,3I4,7X,I3,2X,A)", Label(a), Type(a), P(a, 1), P(a, 2), P(a, 3),
                        P(a, 4), P(a, 5), Nearest(P(a, 6)), Nearest(P(a, 7)), Nearest(P(a, 8)), a.Spc, Comment(a));
         std::string format;
         if (deg < 1) format = "(13X,5F9.2,/,4X,3F9.5,/,4X,3F9.2)";
@@ -443,7 +444,7 @@ void Write_Rigid_Body_Atoms(Refinement_Job& job, int unit, int n, int first, int
         else if (kind == 1) format = "(13X,5F9.2,/,4X,3F9.5,/,4X,3F9.2)";
         else if (kind == 2) format = "(13X,5F9.2,/,4X,F9.5,F9.3,F9.5,/,4X,3F9.2)";
         if (format.empty()) continue;
-        runtime::Write(unit, format, C(a, 1), C(a, 2), C(a, 3), C(a, 4), C(a, 5), P(a, 9), P(a, 10), P(a, 11), C(a, 9),
+        runtime::Write_Keeping_Digits(unit, format, C(a, 1), C(a, 2), C(a, 3), C(a, 4), C(a, 5), P(a, 9), P(a, 10), P(a, 11), C(a, 9),
                        C(a, 10), C(a, 11));
     }
 }
@@ -459,7 +460,7 @@ void Write_Symmetry_Modes(Refinement_Job& job, int unit, int n) {
     const bool held = job.Mode_Vector_Table.Allocated() && n <= job.Mode_Vector_Table.Columns;
     for (int j = 1; held && j <= std::min(nv, job.Mode_Vector_Table.Rows); ++j) {
         const Mode_Vector_Record& v = job.Mode_Vector_Table.At(j, n);
-        runtime::Write(unit, "(I4,2(2X,A),2X,3F10.6,F12.6)", v.Nm, Fixed(v.Atm, 6), Fixed(v.Irrep, 12), v.Vx, v.Vy,
+        runtime::Write_Keeping_Digits(unit, "(I4,2(2X,A),2X,3F10.6,F12.6)", v.Nm, Fixed(v.Atm, 6), Fixed(v.Irrep, 12), v.Vx, v.Vy,
                        v.Vz, v.Coeff);
     }
     Line(unit, "! Amplitudes of Symmetry Modes  ");
@@ -504,11 +505,11 @@ void Write_Symmetry_Modes(Refinement_Job& job, int unit, int n) {
     } else {
         runtime::Write(unit, "(A,I4,4X,I2)", "A_MODES ", count, -3);
     }
-    if (ph.Max_Amplitude_Given) runtime::Write(unit, "(A,F9.4)", "Max_Amplitude ", ph.Max_Amplitude);
+    if (ph.Max_Amplitude_Given) runtime::Write_Keeping_Digits(unit, "(A,F9.4)", "Max_Amplitude ", ph.Max_Amplitude);
     const Phase_Pattern_Record& pp = job.Per_Pattern_Block[0].Phase[std::size_t(n - 1)];
     for (int m = 1; m <= count; ++m) {
         const std::size_t slot = std::size_t(Standard_Profile_Slots + m - 1);
-        runtime::Write(unit, "(A,A,2F14.6)", "      ", Fixed(ph.Further_Parameter_Name[slot], 14), pp.Profile_Value[slot],
+        runtime::Write_Keeping_Digits(unit, "(A,A,2F14.6)", "      ", Fixed(ph.Further_Parameter_Name[slot], 14), pp.Profile_Value[slot],
                        pp.Profile_Code[slot]);
     }
 }
@@ -519,7 +520,7 @@ void Write_Cell_Transformation(int unit, const Phase_Record& ph) {
                            : "! Transpose of IT convention : (a',b',c')t = M . (a, b, c)t  ");
     const Cell_Transform_Record& t = ph.Cell_Transform;
     for (int k = 0; k < 3; ++k)
-        runtime::Write(unit, "(3F6.1,F9.4)", t.M[std::size_t(k)][0], t.M[std::size_t(k)][1], t.M[std::size_t(k)][2],
+        runtime::Write_Keeping_Digits(unit, "(3F6.1,F9.4)", t.M[std::size_t(k)][0], t.M[std::size_t(k)][1], t.M[std::size_t(k)][2],
                        t.T[std::size_t(k)]);
 }
 

@@ -16,6 +16,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/refinement_codes.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/format_keeping_digits.hpp"
 #include "refinement/output/rcf_writer.hpp"
 
 namespace Refinement_Output {
@@ -70,7 +71,7 @@ void Write_Limits(Refinement_Job& job, int unit) {
         }
         const bool held = Parameter_Held(job, number);
         const auto ip = std::size_t(std::max(number - 1, 0));
-        runtime::Write(unit, "(i4,3f12.4,i4,2x,a)", number, held ? a.VLIM1[ip] : 0.0f, held ? a.VLIM2[ip] : 0.0f,
+        runtime::Write_Keeping_Digits(unit, "(i4,3f12.4,i4,2x,a)", number, held ? a.VLIM1[ip] : 0.0f, held ? a.VLIM2[ip] : 0.0f,
                        step, bound, Fixed_Length(held ? a.NAMPAR[ip] : std::string(), 20));
     }
 }
@@ -89,12 +90,12 @@ void Write_Search_Parameters(Refinement_Job& job, int unit) {
     if (seed != 0) {
         Line(unit, editor ? "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf  Seed_Random"
                           : "!  T_ini    Anneal   Accept  NumTemps NumThCyc InitConf  Seed_Random");
-        runtime::Write(unit, editor ? "(3f8.3,3i9,i13)" : "(f9.5,f9.4,f9.5,3i9,i13)", job.Job.T_ini, job.Job.Anneal,
+        runtime::Write_Keeping_Digits(unit, editor ? "(3f8.3,3i9,i13)" : "(f9.5,f9.4,f9.5,3i9,i13)", job.Job.T_ini, job.Job.Anneal,
                        job.Job.Accept, job.Job.NumTemps, job.Job.NumThCyc, job.Job.InitConf, seed);
     } else {
         Line(unit, editor ? "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf"
                           : "!  T_ini    Anneal   Accept  NumTemps NumThCyc InitConf");
-        runtime::Write(unit, editor ? "(3f8.3,3i9)" : "(f9.5,f9.4,f9.5,3i9)", job.Job.T_ini, job.Job.Anneal, job.Job.Accept,
+        runtime::Write_Keeping_Digits(unit, editor ? "(3f8.3,3i9)" : "(f9.5,f9.4,f9.5,3i9)", job.Job.T_ini, job.Job.Anneal, job.Job.Accept,
                        job.Job.NumTemps, job.Job.NumThCyc, job.Job.InitConf);
     }
     Line(unit, "! NCyclM   Nsolu Num_Ref Nscalef  NAlgor");
@@ -113,11 +114,11 @@ void Write_Single_Crystal_Parameters(const Refinement_Job& job, int unit) {
     if (job.Job.Cry != 4) return;
     Line(unit, "! Parameters for Single X-tal calculations");
     Line(unit, "! Lambda   itypd    ipow    Polarp    Polarm  UB_mat");
-    runtime::Write(unit, "(f8.4,2i8,2f10.5,i5)", job.Job.Lambda, job.Job.itypd, job.Job.ipow, job.Job.Polarp, job.Job.Polarm,
+    runtime::Write_Keeping_Digits(unit, "(f8.4,2i8,2f10.5,i5)", job.Job.Lambda, job.Job.itypd, job.Job.ipow, job.Job.Polarp, job.Job.Polarm,
                    job.Job.UB_Given ? 1 : 0);
     if (!job.Job.UB_Given) return;
     Line(unit, "! UB_matrix");
-    for (const auto& row : job.Job.UB_matrix) runtime::Write(unit, "(3f12.6)", row);
+    for (const auto& row : job.Job.UB_matrix) runtime::Write_Keeping_Digits(unit, "(3f12.6)", row);
 }
 
 void Write_Linear_Restraints(const Refinement_Job& job, int unit) {
@@ -126,13 +127,13 @@ void Write_Linear_Restraints(const Refinement_Job& job, int unit) {
     Line(unit, "!  Identifier, number of coeff., value, sigma / List of coeff & Parameters ");
     for (int i = 1; i <= std::min(job.Job.NLI, Max_Linear_Restraints); ++i) {
         const Linear_Restraint_Record& r = job.Job.Linear_Restraint[std::size_t(i - 1)];
-        runtime::Write(unit, "(a,i3,2f16.6,a,f16.6)", Fixed_Length(r.Identifier, 8), r.N_Coeff, r.Restraint_Value,
+        runtime::Write_Keeping_Digits(unit, "(a,i3,2f16.6,a,f16.6)", Fixed_Length(r.Identifier, 8), r.N_Coeff, r.Restraint_Value,
                        r.Restraint_Sigma, "          -> Current calculated value: ", r.Restraint_Calc);
         const int n = std::clamp(r.N_Coeff, 0, Max_Restraint_Terms);
         if (n == 0) {
             // The reader takes the next line that is not blank or a comment as the list of
             // pairs: one pair of zeros stands for the empty list.
-            runtime::Write(unit, "(10(f8.4,i3,1x))", 0.0f, 0);
+            runtime::Write_Keeping_Digits(unit, "(10(f8.4,i3,1x))", 0.0f, 0);
             continue;
         }
         // Coefficient and parameter number alternate: one statement, ten pairs a line.
@@ -158,7 +159,7 @@ void Write_Plot_Range(const Refinement_Job& job, int unit) {
     if (!pattern_held) return;  // no pattern whose range could be written
     const Pattern_Record& r = job.Per_Pattern_Block[std::size_t(which - 1)];
     Line(unit, "!  2Th1/TOF1    2Th2/TOF2  Pattern to plot");
-    runtime::Write(unit, "(2f12.3,i8)", r.Plot_Range_Low, r.Plot_Range_High, which);
+    runtime::Write_Keeping_Digits(unit, "(2f12.3,i8)", r.Plot_Range_Low, r.Plot_Range_High, which);
 }
 
 }  // namespace

@@ -5,17 +5,25 @@
 #include <string_view>
 
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/format_keeping_digits.hpp"
 #include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Output {
 
 // Writes formatted lines on one unit and keeps whether every write succeeded, so that the
-// file is only put in place when it was written whole.
+// file is only put in place when it was written whole. A value is written with the digits
+// that read back to it (runtime::Write_Keeping_Digits), so that a file saved unchanged keeps
+// the values it was read with; comment lines (`note`) keep their fixed fields. The blocks
+// that write on a bare unit call runtime::Write_Keeping_Digits for the same reason.
 struct RCF_Lines {
     int unit = -1;
     bool ok = true;
     template <class... A>
     void operator()(std::string_view format, const A&... items) {
+        if (!runtime::Write_Keeping_Digits(unit, format, items...).ok()) ok = false;
+    }
+    template <class... A>
+    void note(std::string_view format, const A&... items) {
         if (!runtime::Write(unit, format, items...).ok()) ok = false;
     }
 };

@@ -13,6 +13,7 @@
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/format_keeping_digits.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/phase_kind.hpp"
@@ -61,7 +62,7 @@ Int33 Code_Matrix(int code) {
 
 void Write_Code_Matrix(int unit, int code, float phase) {
     const Int33 m = Code_Matrix(code);
-    runtime::Write(unit, "(9I4,F12.6)", m[0], m[1], m[2], phase);
+    runtime::Write_Keeping_Digits(unit, "(9I4,F12.6)", m[0], m[1], m[2], phase);
 }
 
 // Steps 1 to 3: separators around the R_Bragg of every refined pattern the phase contributes to.
@@ -92,9 +93,9 @@ std::string Domain_Values(const Refinement_Job& job, const Magnetic_Domain_Set_R
     const Magnetic_Domain_Record& d = set.Domain[std::size_t(j - 1)];
     const char* tag = set.Twin ? "TWIN" : "    ";
     if (set.Chirality)
-        return runtime::Format("(2F10.5,2F8.2,4X,A)", d.Population[0], d.Population[1],
+        return runtime::Format_Keeping_Digits("(2F10.5,2F8.2,4X,A)", d.Population[0], d.Population[1],
                                Population_Code_Word(job, set, j, 0, domains), Population_Code_Word(job, set, j, 1, domains), tag);
-    return runtime::Format("(F10.5,F8.2,4X,A)", d.Population[0], Population_Code_Word(job, set, j, 0, domains), tag);
+    return runtime::Format_Keeping_Digits("(F10.5,F8.2,4X,A)", d.Population[0], Population_Code_Word(job, set, j, 0, domains), tag);
 }
 
 // Step 6: the COMMANDS block; MAGDOM lines get the current populations of their domains.
@@ -136,7 +137,7 @@ void Write_Control_Lines(Refinement_Job& job, int unit, int n, std::optional<int
     const char* third_name = moment ? "Mom" : "Ang";
     if (!Classic_Layout(job)) {
         Line(unit, std::string("!Nat Dis ") + third_name + " Jbt Isy Str Furth        ATZ     Nvk More");
-        runtime::Write(unit, "(7I4,F16.4,2I4)", ph.Nat, ph.Dis, third, ph.Jbt, ph.Isy, ph.Str, ph.Furth, ph.ATZ, nvk,
+        runtime::Write_Keeping_Digits(unit, "(7I4,F16.4,2I4)", ph.Nat, ph.Dis, third, ph.Jbt, ph.Isy, ph.Str, ph.Furth, ph.ATZ, nvk,
                        ph.More);
         if (ph.More != 0) {
             Line(unit, "!Jvi Jdi Hel Sol Mom Ter  N_Domains");
@@ -165,7 +166,7 @@ void Write_Control_Lines(Refinement_Job& job, int unit, int n, std::optional<int
                            pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift);
             runtime::Write(unit, "(A,I3)", "! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#", l);
             const Real3& axis = pp.PO_Axis_Direction[0];
-            runtime::Write(unit, "(7F7.3)", axis[0], axis[1], axis[2], pp.Brind, pp.Rmua, pp.Rmub, pp.Rmuc);
+            runtime::Write_Keeping_Digits(unit, "(7F7.3)", axis[0], axis[1], axis[2], pp.Brind, pp.Rmua, pp.Rmub, pp.Rmuc);
         }
         Line(unit, "!");
         return;
@@ -174,14 +175,14 @@ void Write_Control_Lines(Refinement_Job& job, int unit, int n, std::optional<int
     const Real3& axis = pp.PO_Axis_Direction[0];
     Line(unit, std::string("!Nat Dis ") + third_name + " Pr1 Pr2 Pr3 Jbt" +
                    " Irf Isy Str Furth       ATZ    Nvk Npr More");
-    runtime::Write(unit, "(3I4,3F4.1,5I4,F15.3,3I4)", ph.Nat, ph.Dis, third, axis[0], axis[1], axis[2], ph.Jbt,
+    runtime::Write_Keeping_Digits(unit, "(3I4,3F4.1,5I4,F15.3,3I4)", ph.Nat, ph.Dis, third, axis[0], axis[1], axis[2], ph.Jbt,
                    irf_written.value_or(Written_Switch(pp.Irf, pp.Irf_As_Read)), ph.Isy, ph.Str, ph.Furth, ph.ATZ, nvk,
                    pp.Npr, ph.More);
     Line(unit, "!");
     if (ph.More != 0) {
         Line(unit, std::string("!Jvi Jdi Hel Sol Mom Ter  Brind") +
                        "   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains");
-        runtime::Write(unit, "(6I4,4F8.4,I5,3I7)", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, pp.Brind, pp.Rmua,
+        runtime::Write_Keeping_Digits(unit, "(6I4,4F8.4,I5,3I7)", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, pp.Brind, pp.Rmua,
                        pp.Rmub, pp.Rmuc, pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift, ph.N_Domains);
         Line(unit, "!");
     }
@@ -191,10 +192,10 @@ void Write_Control_Lines(Refinement_Job& job, int unit, int n, std::optional<int
 void Write_Bond_Valence(int unit, const Phase_Record& ph) {
     if (ph.Jdi != 3 && ph.Jdi != 4) return;
     Line(unit, "! Max_dst(dist) (angles)  Bond-Valence Calc.");
-    runtime::Write(unit, "(2F12.4,8X,A3)", ph.Max_dst, ph.Max_dst_angles, ph.BVS_Word);
+    runtime::Write_Keeping_Digits(unit, "(2F12.4,8X,A3)", ph.Max_dst, ph.Max_dst_angles, ph.BVS_Word);
     if (ph.BVS_Word != "BVS") return;
     Line(unit, "!  N_cations   N_anions     Tolerance(%) / Name or cations/ and Anions");
-    runtime::Write(unit, "(2(I8,4X),8X,F8.2)", ph.N_cations, ph.N_anions, ph.Tolerance);
+    runtime::Write_Keeping_Digits(unit, "(2(I8,4X),8X,F8.2)", ph.N_cations, ph.N_anions, ph.Tolerance);
     std::string names;
     // (16(A,1X)): each name in its four columns and a blank.
     auto padded = [](const std::string& name) {
@@ -226,7 +227,7 @@ void Write_Space_Group_Line(int unit, const Phase_Record& ph) {
         Line(unit, "! List of lattice centring translations or anti-translations");
         for (int i = 2; i <= std::min(ph.N_Centring, Max_Centrings); ++i) {
             const auto& t = ph.Centring_Translations[std::size_t(i - 1)];
-            runtime::Write(unit, "(3F10.5,I4)", t[0], t[1], t[2], int(std::lround(t[3])));
+            runtime::Write_Keeping_Digits(unit, "(3F10.5,I4)", t[0], t[1], t[2], int(std::lround(t[3])));
         }
         Line(unit, "!");
     } else if (Magnetic_Only(kind)) {
@@ -267,7 +268,7 @@ void Write_Symmetry(int unit, const Phase_Record& ph) {
         for (int j = 0; j < nsym; ++j) {
             const Int33 r = Code_Matrix(ph.Operator_Rotation[std::size_t(j)]);
             const Real3& t = ph.Operator_Translation[std::size_t(j)];
-            runtime::Write(unit, "(3(3I4,F12.6))", r[0], t[0], r[1], t[1], r[2], t[2]);
+            runtime::Write_Keeping_Digits(unit, "(3(3I4,F12.6))", r[0], t[0], r[1], t[1], r[2], t[2]);
             if (kind == Phase_Kind::Modulated)
                 for (int w = 0; w < depmat; ++w)
                     Write_Code_Matrix(unit, ph.Shift_Matrix[std::size_t(w)][std::size_t(j)],

@@ -12,6 +12,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/format_keeping_digits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/phase_kind.hpp"
 #include "refinement/output/rcf_writer.hpp"
@@ -74,7 +75,7 @@ Slot_Line Slot_Run(const Group& g, int first, int count) {
 
 // Values line and codes line written by one statement.
 void Pair(const Group& g, std::string_view format, const Slot_Line& line) {
-    runtime::Write(g.unit, format, line.Values(), line.Codes());
+    runtime::Write_Keeping_Digits(g.unit, format, line.Values(), line.Codes());
 }
 
 // The profile slot of scale factor k (Sc1 .. Sc24) of an integrated-intensity phase.
@@ -139,22 +140,22 @@ void Write_Domain_Lines(const Group& g, int n) {
     const std::string_view opening = "!    Scale   ";
     if (n <= 6) {
         Domain_Comment(g, opening, 1, n, true);
-        runtime::Write(g.unit, "(1x,g12.4,6f12.6)", g.V(1), values(1, n));
-        runtime::Write(g.unit, "(1x,6f12.2)", g.C(1), codes(1, n - 1));
+        runtime::Write_Keeping_Digits(g.unit, "(1x,g12.4,6f12.6)", g.V(1), values(1, n));
+        runtime::Write_Keeping_Digits(g.unit, "(1x,6f12.2)", g.C(1), codes(1, n - 1));
         return;
     }
     Domain_Comment(g, opening, 1, 5, true);
-    runtime::Write(g.unit, "(1x,g12.4,5f12.6,/,1x,6f12.2)", g.V(1), values(1, 5), g.C(1), codes(1, 5));
+    runtime::Write_Keeping_Digits(g.unit, "(1x,g12.4,5f12.6,/,1x,6f12.2)", g.V(1), values(1, 5), g.C(1), codes(1, 5));
     // Full groups of six domains with their six codes (none up to 12 domains, one up to 18,
     // two up to 24), then the last group with the derived fraction.
     int first = 6;
     for (int group = 0; group < (n - 7) / 6; ++group, first += 6) {
         Domain_Comment(g, "!", first, first + 5, false);
-        runtime::Write(g.unit, "(1x,6f12.6,/,1x,6f12.2)", values(first, first + 5), codes(first, first + 5));
+        runtime::Write_Keeping_Digits(g.unit, "(1x,6f12.6,/,1x,6f12.2)", values(first, first + 5), codes(first, first + 5));
     }
     Domain_Comment(g, "!", first, n, false);
-    runtime::Write(g.unit, "(1x,7f12.6)", values(first, n));
-    runtime::Write(g.unit, "(1x,6f12.2)", codes(first, n - 1));
+    runtime::Write_Keeping_Digits(g.unit, "(1x,7f12.6)", values(first, n));
+    runtime::Write_Keeping_Digits(g.unit, "(1x,6f12.2)", codes(first, n - 1));
 }
 
 void Write_Integrated_Block(const Group& g) {
@@ -169,10 +170,10 @@ void Write_Integrated_Block(const Group& g) {
         const Slot_Line first = Scale_Factors(g, 1);
         if (factors == 0) {
             Line(g.unit, "!   Sc1        Sc2         Sc3         Sc4         Sc5         Sc6");
-            runtime::Write(g.unit, "(6g12.4,/,6f12.2)", first.Values(), first.Codes());
+            runtime::Write_Keeping_Digits(g.unit, "(6g12.4,/,6f12.2)", first.Values(), first.Codes());
         } else {
             Line(g.unit, "!   Sc1        Sc2         Sc3         Sc4         Sc5         Sc6   Num_ScaleFact");
-            runtime::Write(g.unit, "(6g12.4,i6,/,6f12.2)", first.Values(), factors, first.Codes());
+            runtime::Write_Keeping_Digits(g.unit, "(6g12.4,i6,/,6f12.2)", first.Values(), factors, first.Codes());
         }
     }
     static constexpr std::array<std::string_view, 3> further = {
@@ -188,7 +189,7 @@ void Write_Integrated_Block(const Group& g) {
     runtime::Write(g.unit, "(a,a)", "! Ext1       Ext2       Ext3       Ext4",
                    "       Ext5       Ext6       Ext7   Ext-Model");
     const Slot_Line ext = Slot_Run(g, 13, 7);
-    runtime::Write(g.unit, "(7g11.4,i4,/,7f11.2)", ext.Values(), g.phase.Ext_Model, ext.Codes());
+    runtime::Write_Keeping_Digits(g.unit, "(7g11.4,i4,/,7f11.2)", ext.Values(), g.phase.Ext_Model, ext.Codes());
 }
 
 // The first profile line's Str1-3 and the second's LorSiz as written (step 2).
@@ -209,7 +210,7 @@ void Write_Tof_Profile(const Group& g, const Prepared_Profile& pp) {
     const Instrument_Resolution_Record& res = g.pattern.Resolution;
     const bool resolution = g.pattern.Res != 0;
     runtime::Write(g.unit, "(a,a)", "!  Scale       Extinc      Bov     Str1", "     Str2     Str3    Strain-Model");
-    runtime::Write(g.unit, "(g12.5,5f9.4,i8,/,f12.5,5f9.2)", pp.first.Values(), g.phase.Strain_Model,
+    runtime::Write_Keeping_Digits(g.unit, "(g12.5,5f9.4,i8,/,f12.5,5f9.2)", pp.first.Values(), g.phase.Strain_Model,
                    pp.first.Codes());
     runtime::Write(g.unit, "(a,a)", "!     Sig-2      Sig-1      Sig-0        Xt  ",
                    "       Yt         Z1      Z0      Size-Model");
@@ -218,7 +219,7 @@ void Write_Tof_Profile(const Group& g, const Prepared_Profile& pp) {
     else if (resolution)
         runtime::Write(g.unit, "(a,f10.3,2f11.3,a)", "!", res.Sig2_i + g.V(3), res.Sig1_i + g.V(4),
                        res.Sig0_i + g.V(5), " <- Instr. par. + shifts. Only shifts are refined");
-    runtime::Write(g.unit, "(7f11.3,i4,/,7f11.2)", pp.second.Values(), g.phase.Size_Model, pp.second.Codes());
+    runtime::Write_Keeping_Digits(g.unit, "(7f11.3,i4,/,7f11.2)", pp.second.Values(), g.phase.Size_Model, pp.second.Codes());
     runtime::Write(g.unit, "(a,a)", "!    Gam-2     Gam-1     Gam-0     LStr", "       LSiz  ");
     if (resolution && res.Sigma_Gamma_List)
         Line(g.unit, "!  Instrumental Gamma interpolated from list in IRF file (Only sample contribution is refined)");
@@ -230,7 +231,7 @@ void Write_Tof_Profile(const Group& g, const Prepared_Profile& pp) {
 
 void Write_Constant_Wavelength_Profile(const Group& g, const Prepared_Profile& pp) {
     runtime::Write(g.unit, "(a,a)", "!  Scale        Shape1      Bov      Str1", "      Str2      Str3   Strain-Model");
-    runtime::Write(g.unit, "(g12.5,5f10.5,i8,/,f12.5,5f10.3)", pp.first.Values(), g.phase.Strain_Model,
+    runtime::Write_Keeping_Digits(g.unit, "(g12.5,5f10.5,i8,/,f12.5,5f10.3)", pp.first.Values(), g.phase.Strain_Model,
                    pp.first.Codes());
     if (g.npr == 11)
         runtime::Write(g.unit, "(a,a)", "!       Ul        Vl         Wl          Xl  ",
@@ -238,7 +239,7 @@ void Write_Constant_Wavelength_Profile(const Group& g, const Prepared_Profile& p
     else
         runtime::Write(g.unit, "(a,a)", "!       U         V          W           X   ",
                        "       Y        GauSiz   LorSiz Size-Model");
-    runtime::Write(g.unit, "(7f11.6,i5,/,7f11.3)", pp.second.Values(), g.phase.Size_Model, pp.second.Codes());
+    runtime::Write_Keeping_Digits(g.unit, "(7f11.6,i5,/,7f11.3)", pp.second.Values(), g.phase.Size_Model, pp.second.Codes());
     if (g.npr == 11) {
         Line(g.unit, "!       Ur        Vr         Wr        Etar0       Xr   ");
         Pair(g, "(5f11.6,/,5f11.2)", Slot_Run(g, 46, 5));
@@ -253,7 +254,7 @@ void Write_Cell_Line(const Group& g, bool integrated) {
     // are written back while the model's are still 0.
     if (integrated && std::all_of(codes.code.begin(), codes.code.begin() + 6, [](float c) { return c == 0.0f; }))
         std::copy(g.slots.Integrated_Cell_Codes.begin(), g.slots.Integrated_Cell_Codes.end(), codes.code.begin());
-    runtime::Write(g.unit, "(6f11.6,3x,a,/,6f11.5)", std::span<const float>(cell.data(), 6),
+    runtime::Write_Keeping_Digits(g.unit, "(6f11.6,3x,a,/,6f11.5)", std::span<const float>(cell.data(), 6),
                    LTMD_Text_Utilities::Trim_Right(g.phase.Cell_Info), codes.Codes());
 }
 
@@ -294,8 +295,8 @@ void Write_Constant_Wavelength_Asymmetry(const Refinement_Job& job, const Group&
 void Write_Phase_Zero_Shift(const Refinement_Job& job, const Group& g) {
     Line(g.unit, "!      Zero_ph      SyCos_ph      SySin_ph ");
     const Slot_Line z = Slots_Of(job, g, {95, 96, 97});
-    runtime::Write(g.unit, "(3f14.6)", z.Values());
-    runtime::Write(g.unit, "(3f14.6)", z.Codes());
+    runtime::Write_Keeping_Digits(g.unit, "(3f14.6)", z.Values());
+    runtime::Write_Keeping_Digits(g.unit, "(3f14.6)", z.Codes());
 }
 
 void Write_Preferred_Orientation_Axes(const Group& g) {
@@ -311,14 +312,14 @@ void Write_Preferred_Orientation_Axes(const Group& g) {
     // The model holds five axes.
     const int axes = std::min(g.slots.naxes, Preferred_Orientation_Axes);
     for (int a = 1; a <= axes; ++a)
-        runtime::Write(g.unit, "(3f6.2,2(f12.4,f9.3))", g.slots.PO_Axis_Direction[std::size_t(a - 1)],
+        runtime::Write_Keeping_Digits(g.unit, "(3f6.2,2(f12.4,f9.3))", g.slots.PO_Axis_Direction[std::size_t(a - 1)],
                        g.V(83 + 2 * a), g.C(83 + 2 * a), g.V(84 + 2 * a), g.C(84 + 2 * a));
 }
 
 void Write_Lambda2_Widths(const Refinement_Job& job, const Group& g) {
     Line(g.unit, "!Additional U,V,W parameters for Lambda2");
     const Slot_Line uvw = Slots_Of(job, g, {43, 44, 45});
-    runtime::Write(g.unit, "(3f11.6,a,/,3f11.6)", uvw.Values(), "   <--  U2,V2,W2 for lambda(2) ", uvw.Codes());
+    runtime::Write_Keeping_Digits(g.unit, "(3f11.6,a,/,3f11.6)", uvw.Values(), "   <--  U2,V2,W2 for lambda(2) ", uvw.Codes());
 }
 
 void Write_Additional_Shape(const Group& g) {
@@ -331,7 +332,7 @@ void Write_Additional_Shape(const Group& g) {
         Line(g.unit, "!Additional shape parameters");
     const std::string_view format = absorption ? "(2(F10.5,F8.2),'            ABS: ABSCOR1  ABSCOR2')"
                                                : "(2(F10.5,F8.2),'            Shape: Shp1 CShp1 & Shp2 CShp2')";
-    runtime::Write(g.unit, format, g.V(41), g.C(41), g.V(42), g.C(42));
+    runtime::Write_Keeping_Digits(g.unit, format, g.V(41), g.C(41), g.V(42), g.C(42));
 }
 
 // The quadratic (D2, from slot 64) and quartic (D4, from slot 70) shift forms of a Laue class:
@@ -398,8 +399,8 @@ void Write_Shift_Table(const Group& g, const Shift_Table& table) {
         const Coefficient_Line& line = table.lines[std::size_t(i)];
         const Slot_Line values = Slot_Run(g, slot, line.count);
         Line(g.unit, line.comment);
-        runtime::Write(g.unit, "(6f12.5)", values.Values());
-        runtime::Write(g.unit, "(6f12.2)", values.Codes());
+        runtime::Write_Keeping_Digits(g.unit, "(6f12.5)", values.Values());
+        runtime::Write_Keeping_Digits(g.unit, "(6f12.2)", values.Codes());
         slot += line.count;
     }
 }
@@ -408,16 +409,16 @@ void Write_Shift_Block(const Refinement_Job& job, const Group& g) {
     const int mods = g.phase.ModS;
     Line(g.unit, "!   Shift1    Shift2    Shift3    ModS");
     const Slot_Line shift = Slots_Of(job, g, {38, 39, 40});
-    runtime::Write(g.unit, "(3F10.5,i8/3F10.2)", shift.Values(), mods, shift.Codes());
+    runtime::Write_Keeping_Digits(g.unit, "(3F10.5,i8/3F10.2)", shift.Values(), mods, shift.Codes());
     if (std::abs(mods) == 1) {
-        runtime::Write(g.unit, "(3f8.4,12x,a)", std::span<const float>(g.phase.Shift_Axis.data(), 3),
+        runtime::Write_Keeping_Digits(g.unit, "(3f8.4,12x,a)", std::span<const float>(g.phase.Shift_Axis.data(), 3),
                        " Shift-cos(1) or Shift-sin(-1) axis");
     } else if (mods < -1 && mods != -102) {
         Line(g.unit, "! Shift integers (n1.h + n2.k + n3.l = n4.n + n5)   Shift-par    Code ");
         // The model holds ten rules.
         const int rules = std::min(-mods, Max_Shift_Conditions);
         for (int i = 1; i <= rules; ++i)
-            runtime::Write(g.unit, "((13x,5i7,f12.5,f10.3))", g.phase.Shift_Conditions[std::size_t(i - 1)],
+            runtime::Write_Keeping_Digits(g.unit, "((13x,5i7,f12.5,f10.3))", g.phase.Shift_Conditions[std::size_t(i - 1)],
                            g.V(63 + i), g.C(63 + i));
     }
     if (mods == -102 || (mods >= 101 && mods <= 114)) Write_Shift_Table(g, Shift_Table_Of(mods));
@@ -461,7 +462,7 @@ void Write_Size_Lines(const Group& g) {
     if (s > 1 && s != 4) return;
     const int z = g.phase.Size_Model;
     if (std::abs(z) == 1)
-        runtime::Write(g.unit, "(3f8.4,12x,a)", std::span<const float>(g.phase.Size_Axis.data(), 3),
+        runtime::Write_Keeping_Digits(g.unit, "(3f8.4,12x,a)", std::span<const float>(g.phase.Size_Axis.data(), 3),
                        " Platelet-Needle vector (Size)");
     if (z >= -9 && z <= -2) {
         Line(g.unit, "! Selective Size-Broadening:");
@@ -469,7 +470,7 @@ void Write_Size_Lines(const Group& g) {
         const int rules = std::min(-z, Max_Size_Conditions);
         for (int i = 1; i <= rules; ++i) {
             const Size_Condition_Record& c = g.phase.Size_Conditions[std::size_t(i - 1)];
-            runtime::Write(g.unit, "((3i3,4x,5f7.2,f12.5,f10.3))", c.hkl_cond, c.n, g.V(50 + i), g.C(50 + i));
+            runtime::Write_Keeping_Digits(g.unit, "((3i3,4x,5f7.2,f12.5,f10.3))", c.hkl_cond, c.n, g.V(50 + i), g.C(50 + i));
         }
     }
     if (std::abs(z) >= 15 && std::abs(z) <= 22) Write_Size_Harmonics(g, std::abs(z));
@@ -591,7 +592,7 @@ void Write_Strain_Lines(const Group& g) {
     const int s = g.phase.Str;
     const int m = g.phase.Strain_Model;
     if (m == 7 && s == 0)
-        runtime::Write(g.unit, "(3f8.4,12x,a)", std::span<const float>(g.phase.Strain_Axis.data(), 3),
+        runtime::Write_Keeping_Digits(g.unit, "(3f8.4,12x,a)", std::span<const float>(g.phase.Strain_Axis.data(), 3),
                        " Axial vector for microstrains");
     if (m > 8 && s == 0) {
         Line(g.unit, "! 5 additional strain parameters (IstrainModel>8)");
@@ -623,7 +624,7 @@ void Write_Strain_Lines(const Group& g) {
     }
     if (g.npr >= 7 && (m != 0 || s == 1 || s == 3)) {
         Line(g.unit, "!  Lorentzian strain coeff.+ code ");
-        runtime::Write(g.unit, "(2f14.5)", g.V(33), g.C(33));
+        runtime::Write_Keeping_Digits(g.unit, "(2f14.5)", g.V(33), g.C(33));
     }
 }
 
@@ -636,7 +637,7 @@ void Write_TLS_Parameters(const Group& g) {
     const int count = std::min(furth, Profile_Slots - Standard_Profile_Slots);
     for (int i = 1; i <= count; ++i) {
         const int slot = Standard_Profile_Slots + i;
-        runtime::Write(g.unit, "(a,f14.6,f14.6)", Fixed_Length(g.phase.Further_Parameter_Name[std::size_t(slot - 1)], 14),
+        runtime::Write_Keeping_Digits(g.unit, "(a,f14.6,f14.6)", Fixed_Length(g.phase.Further_Parameter_Name[std::size_t(slot - 1)], 14),
                        g.V(slot), g.C(slot));
     }
 }
@@ -664,7 +665,7 @@ void Write_Special_Reflections(Refinement_Job& job, const Group& g) {
             v[std::size_t(2 * i)] = g.V(s + 1 + i);
             v[std::size_t(2 * i + 1)] = g.C(s + 1 + i);
         }
-        runtime::Write(g.unit, format, hkl, v);
+        runtime::Write_Keeping_Digits(g.unit, format, hkl, v);
     }
 }
 
@@ -712,8 +713,8 @@ void Write_Propagation_Vectors(int unit, const Phase_Record& ph) {
     const int written = ph.Minus_K_Distinct == 'Y' ? ph.Nvk / 2 : ph.Nvk;
     const int count = std::min(std::abs(written), Max_Operators);
     for (int i = 1; i <= count; ++i) {
-        runtime::Write(unit, "(3f12.7,10x,a,i2)", ph.Propagation_Vectors[std::size_t(i - 1)], "Propagation Vector ", i);
-        runtime::Write(unit, "(3f12.6)", ph.Propagation_Vector_Codes[std::size_t(i - 1)]);
+        runtime::Write_Keeping_Digits(unit, "(3f12.7,10x,a,i2)", ph.Propagation_Vectors[std::size_t(i - 1)], "Propagation Vector ", i);
+        runtime::Write_Keeping_Digits(unit, "(3f12.6)", ph.Propagation_Vector_Codes[std::size_t(i - 1)]);
     }
 }
 
@@ -721,7 +722,7 @@ void Write_Chiral_Fractions(const Refinement_Job& job, int unit, int n) {
     for (int p = 1; p <= std::min(job.Job.NPATT, Max_Patterns); ++p) {
         const Phase_Pattern_Record& slots = job.Per_Pattern_Block[std::size_t(p - 1)].Phase[std::size_t(n - 1)];
         Line(unit, "! Chiral fraction + code");
-        runtime::Write(unit, "(2f14.5)", slots.Profile_Value[38], slots.Profile_Code[38]);
+        runtime::Write_Keeping_Digits(unit, "(2f14.5)", slots.Profile_Value[38], slots.Profile_Code[38]);
     }
 }
 
@@ -730,7 +731,7 @@ void Write_Soft_Constraints(int unit, const Phase_Record& ph) {
         Line(unit, "! Soft distance constraints:");
         for (int k = 1; k <= std::min(ph.Dis, Max_Soft_Constraints); ++k) {
             const Distance_Constraint_Record& d = ph.Distance_Constraint[std::size_t(k - 1)];
-            runtime::Write(unit, "(2(a,1x),i3,5(1x,f10.5))", Fixed_Length(d.Dist_Labels[0], 4), Fixed_Length(d.Dist_Labels[1], 4),
+            runtime::Write_Keeping_Digits(unit, "(2(a,1x),i3,5(1x,f10.5))", Fixed_Length(d.Dist_Labels[0], 4), Fixed_Length(d.Dist_Labels[1], 4),
                            d.Dist_Operator, d.Dist_Translation, d.Dist_Value, d.Dist_Sigma);
         }
     }
@@ -738,7 +739,7 @@ void Write_Soft_Constraints(int unit, const Phase_Record& ph) {
         Line(unit, "! Soft angle constraints:");
         for (int k = 1; k <= std::min(ph.Ang, Max_Soft_Constraints); ++k) {
             const Angle_Constraint_Record& a = ph.Angle_Constraint[std::size_t(k - 1)];
-            runtime::Write(unit, "(3(a,1x),i3,i4,2(1x,3f7.4),f7.2,f5.2)", Fixed_Length(a.Angle_Labels[0], 4),
+            runtime::Write_Keeping_Digits(unit, "(3(a,1x),i3,i4,2(1x,3f7.4),f7.2,f5.2)", Fixed_Length(a.Angle_Labels[0], 4),
                            Fixed_Length(a.Angle_Labels[1], 4), Fixed_Length(a.Angle_Labels[2], 4), a.Angle_Operators,
                            a.Angle_Translations, a.Angle_Value, a.Angle_Sigma);
         }
@@ -747,7 +748,7 @@ void Write_Soft_Constraints(int unit, const Phase_Record& ph) {
         Line(unit, "! Soft moment constraints:");
         for (int k = 1; k <= std::min(ph.Mom_Constraints, Max_Soft_Constraints); ++k) {
             const Moment_Constraint_Record& m = ph.Moment_Constraint[std::size_t(k - 1)];
-            runtime::Write(unit, "(a2,f8.3,f8.5)", Fixed_Length(m.Moment_Name, 2), m.Moment_Value, m.Moment_Sigma);
+            runtime::Write_Keeping_Digits(unit, "(a2,f8.3,f8.5)", Fixed_Length(m.Moment_Name, 2), m.Moment_Value, m.Moment_Sigma);
         }
     }
 }

@@ -202,7 +202,7 @@ void Write_RCF_Control_File(Refinement_Job& job) {
 
     // 3-5. header lines
     out("(a)", trimmed(job.Job.Title));
-    if (job.Job.Current_Chi2 > 0.0f) out("(A,G14.4)", "! Current global Chi2 (Bragg contrib.) = ", job.Job.Current_Chi2);
+    if (job.Job.Current_Chi2 > 0.0f) out.note("(A,G14.4)", "! Current global Chi2 (Bragg contrib.) = ", job.Job.Current_Chi2);
     if (classic) out("(a,a,a,a)", "! Files => DAT-file: ", data_file_text(pattern(job, 1)), ",  RCF-file: ", code);
 
     // 6. the model as the file holds it

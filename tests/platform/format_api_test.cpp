@@ -1,9 +1,12 @@
 // The public formatted I/O calls: item lists, arrays, units, internal texts and failures.
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/format_keeping_digits.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +29,50 @@ TEST(FormatApi, ItemListsAndArraysFeedTheFormatInOrder) {
     EXPECT_EQ(runtime::Format("(F8.3)", 0.1f), "   0.100");
     EXPECT_EQ(runtime::Format("(F12.9)", 0.1f), " 0.100000001");  // the float's own value
     EXPECT_EQ(runtime::Format_List(1, 2.5f, "x", true), "           1   2.50000000     x T");
+}
+
+// Fields of data files that are read back: a value of up to seven significant digits (what a
+// float holds) keeps the digits its fixed field would drop; a value the field already holds,
+// or one that arithmetic left between two such texts, is written as Format writes it.
+TEST(FormatApi, KeepingDigitsWidensOnlyTheFieldsThatLoseTheValue) {
+    struct Case {
+        const char* format;
+        float value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"(F10.3)", 124.8333f, "  124.8333"},       // decimals taken within the leading blanks
+        {"(F10.3)", 124.833f, "   124.833"},        // already exact: unchanged
+        {"(F8.4)", 0.71073f, " 0.71073"},
+        {"(F8.5)", -0.1234567f, "-0.1234567"},      // a full field widens
+        {"(F9.5)", -0.1234567f, " -0.1234567"},     // one blank kept
+        {"(G12.5)", 3.00201e-4f, " 0.300201E-03"},  // the E form of G
+        {"(G12.5)", 3.0020e-4f, " 0.30020E-03"},
+        {"(E12.5)", 1.234567e10f, " 0.1234567E+11"},
+        {"(F10.5)", 1.5e-7f, " 0.00000015"},        // a value the field wrote as zero
+        {"(F10.5)", 1.0f / 3.0f, "   0.33333"},     // 0.33333334: more digits than a float holds
+        {"(F6.2)", 1234.567f, " 1234.567"},         // stars before
+        {"(F6.2)", 12345.678f, " 12345.68"},        // stars before, eight digits: the decimals kept
+        {"(F8.2)", 0.0f, "    0.00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runtime::Format_Keeping_Digits(c.format, c.value), c.expected) << c.format << " " << c.value;
+    EXPECT_EQ(runtime::Format_Keeping_Digits("(2F9.2,A)", 31.333f, 31.333f, " x"), "   31.333   31.333 x");
+    // Integers, texts and the scale factor of F are left to Format.
+    EXPECT_EQ(runtime::Format_Keeping_Digits("(I4,A,1P,F8.2)", 7, "|", 0.123456f), "   7|    1.23");
+    // Values read from texts of seven significant digits, over magnitudes, read back (with
+    // strtof, another reader) from the fields of the control files' formats.
+    const char* formats[] = {"(F9.5)", "(F10.2)", "(G12.5)", "(E14.6)", "(F12.6)", "(G11.4)"};
+    double x = 1.234567e-6;
+    for (int i = 0; i < 400; ++i, x *= -1.0731) {
+        char read[32];
+        std::snprintf(read, sizeof read, "%.6e", x);
+        const float v = std::strtof(read, nullptr);
+        for (const char* f : formats) {
+            const std::string text = runtime::Format_Keeping_Digits(f, v);
+            EXPECT_EQ(std::strtof(text.c_str(), nullptr), v) << f << " " << read << " " << text;
+        }
+    }
 }
 
 TEST(FormatApi, FaultsComeBackInTheResult) {

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/shell/control_files.hpp"
@@ -522,5 +523,111 @@ TEST_P(refx_control_file_write_back, WrittenBackTheFileKeepsItsValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, refx_control_file_write_back, ::testing::ValuesIn(Fixtures), Fixture_Name);
+
+
+// Values the writer's fixed fields hold fewer digits of than the files give: the scale
+// 3.00201E-04, a Chebyshev coefficient 124.8333, the single-crystal wavelength 0.71073 and a
+// fixed beta of seven significant digits. Saved in the editor and written back by refx, each
+// file reads back to the very single-precision values read from it, and saved again it gives
+// the same bytes.
+struct Digits_Fixture {
+    const char* file;
+    std::vector<std::pair<const char*, const char*>> edits;  // text of the fixture, text put there
+    std::vector<float> values;                               // the values the edits give
+    std::vector<const char*> written;                        // the fields that hold them
+};
+
+const Digits_Fixture Digits_Fixtures[] = {
+    {"tests/refinement/data/profile_matching.rcf",
+     {{"   120.000   -15.000", "   124.8333  -15.000"}, {"  1.00000      0.45000", "  3.00201E-04  0.45000"}},
+     {124.8333f, 3.00201e-4f},
+     {"  124.8333 ", " 0.300201E-03 "}},
+    {"tests/refinement/data/single_crystal.rcf",
+     {{"  0.00450  0.00450  0.00450", "  0.004501234  0.00450  0.00450"}, {"  1.25000     0.00000", "  3.00201E-04  0.00000"}},
+     {0.004501234f, 3.00201e-4f, 0.71073f},
+     {" 0.004501234 ", " 0.300201E-03 ", " 0.71073 "}},
+};
+
+// The model's values as read in the build, the single-crystal wavelength with them.
+std::vector<Model_Value> Values_And_Wavelength(const fs::path& file, Refinement_Model::Model_Build build) {
+    std::vector<Model_Value> v = Model_Values(file, build);
+    if (!v.empty()) v.push_back({"single-crystal Lambda", Refinement_Model::Job.Lambda});
+    return v;
+}
+
+// The same values and codes, to the last bit (the switches the write-back means to change,
+// which the write-back test covers, left aside).
+void Expect_Same_Floats(const std::vector<Model_Value>& before, const std::vector<Model_Value>& after, const std::string& what) {
+    ASSERT_EQ(after.size(), before.size()) << what;
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        ASSERT_EQ(after[k].name, before[k].name) << what;
+        const std::string& name = before[k].name;
+        const bool real = name.find(" value ") != std::string::npos || name.find(" code ") != std::string::npos ||
+                          name.find("Lambda") != std::string::npos;
+        if (real) {
+            EXPECT_EQ(after[k].value, before[k].value) << what << ": " << name;
+        }
+    }
+}
+
+// The fixture's folder in <dir> with the edits made in its control file.
+fs::path Edited_Fixture(const Digits_Fixture& f, const fs::path& dir) {
+    const fs::path file = Copied_Fixture(Fixture{f.file, Kept::Text, ""}, dir);
+    std::string text = Read(file);
+    for (const auto& [from, to] : f.edits) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, std::string_view(from).size(), to);
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    return file;
+}
+
+void Expect_Fields(const std::string& text, const Digits_Fixture& f, const std::string& what) {
+    for (const char* field : f.written) EXPECT_NE(text.find(field), std::string::npos) << what << ": " << field << "\n" << text;
+}
+
+class editor_control_file_digits : public editor_control_file_round_trip {};
+
+TEST_F(editor_control_file_digits, SavedTheValuesKeepTheirDigits) {
+    for (const Digits_Fixture& f : Digits_Fixtures) {
+        SCOPED_TRACE(f.file);
+        fs::current_path(fs::temp_directory_path());
+        test_support::Scratch_Directory dir(std::string("editor_digits_") + fs::path(f.file).stem().string());
+        const fs::path file = Edited_Fixture(f, dir.path());
+        const std::vector<Model_Value> read = Values_And_Wavelength(file, Refinement_Model::Model_Build::Editor);
+        ASSERT_FALSE(read.empty());
+        for (float x : f.values)
+            EXPECT_TRUE(std::any_of(read.begin(), read.end(), [x](const Model_Value& v) { return v.value == x; })) << x;
+
+        const auto boxes = Open_And_Save(file);
+        for (const auto& b : boxes) ADD_FAILURE() << b.title << ": " << b.text;
+        const std::string saved = Read(file);
+        Expect_Fields(saved, f, "saved in the editor");
+        Expect_Same_Floats(read, Values_And_Wavelength(file, Refinement_Model::Model_Build::Editor), "saved in the editor");
+        ASSERT_TRUE(Open_And_Save(file).empty());
+        EXPECT_EQ(Read(file), saved);
+    }
+}
+
+TEST(refx_control_file_digits, WrittenBackTheValuesKeepTheirDigits) {
+    fs::current_path(fs::temp_directory_path());
+    constexpr auto refinement = Refinement_Model::Model_Build::Refinement;
+    for (const Digits_Fixture& f : Digits_Fixtures) {
+        SCOPED_TRACE(f.file);
+        test_support::Scratch_Directory dir(std::string("refx_digits_") + fs::path(f.file).stem().string());
+        const fs::path file = Edited_Fixture(f, dir.path());
+        const std::vector<Model_Value> read = Values_And_Wavelength(file, refinement);
+        ASSERT_FALSE(read.empty());
+        const std::string written = Model_Code_Rewrite(file, true, refinement);
+        Expect_Fields(written, f, "written back by refx");
+        Expect_Same_Floats(read, Values_And_Wavelength(file, refinement), "written back by refx");
+        // Written back again (in its layout now, the data file named with its extension) and
+        // once more: the same bytes.
+        const std::string again = Model_Code_Rewrite(file, true, refinement);
+        Expect_Fields(again, f, "written back twice");
+        EXPECT_EQ(Model_Code_Rewrite(file, true, refinement), again);
+    }
+}
 
 }  // namespace
