@@ -2,14 +2,10 @@
 #include "platform/runtime/whole_file.hpp"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -40,21 +36,6 @@ std::optional<std::string> Held_Temporary(int unit, const std::string& written) 
     const detail::Unit_Slot* slot = detail::Connected_Slot(unit);
     if (!slot || slot->replaces.empty() || slot->replaces != written) return std::nullopt;
     return slot->name;
-}
-
-// The random part of a temporary file's name: 8 hexadecimal digits.
-constexpr std::size_t Random_Part_Length = 8;
-
-std::string Random_Part() {
-    std::uint32_t bits = 0;
-    if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
-        static std::atomic<std::uint32_t> counter{0};
-        bits = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-               (static_cast<std::uint32_t>(::getpid()) << 16) ^ counter.fetch_add(0x9e3779b9u);
-    }
-    char text[Random_Part_Length + 1];
-    std::snprintf(text, sizeof text, "%08x", bits);
-    return text;
 }
 
 void Remove(const std::string& path) {
@@ -93,14 +74,13 @@ void Keep_Mode(const std::string& temporary, const std::string& written) {
 std::vector<std::string> Temporary_Files_Of(std::string_view target) {
     namespace fs = std::filesystem;
     const fs::path written = Written_Path(target);
-    const std::string stem = written.filename().string() + ".";
+    const std::string stem = written.filename().string() + std::string(Temporary_File_Ending);
     const fs::path folder = written.has_parent_path() ? written.parent_path() : fs::path(".");
     std::vector<std::string> found;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() == stem.size() + Random_Part_Length + Temporary_File_Ending.size() && name.starts_with(stem) &&
-            name.ends_with(Temporary_File_Ending))
+        if (name == stem)
             found.push_back((written.has_parent_path() ? (folder / name) : fs::path(name)).string());
     }
     std::sort(found.begin(), found.end());
@@ -110,14 +90,10 @@ std::vector<std::string> Temporary_Files_Of(std::string_view target) {
 int Create_Temporary_File(std::string_view target, std::string& temporary) {
     const std::string written = Written_Path(target);
     detail::Report_File_Size_Limit_As_Write_Failure();
-    // A name taken by a file or a link of someone else's is passed over, never opened.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = written + "." + Random_Part() + std::string(Temporary_File_Ending);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
+    // Created new: a file, link or folder of that name that the run did not create is never
+    // opened, followed, written or removed; the open fails instead (EEXIST).
+    temporary = written + std::string(Temporary_File_Ending);
+    return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 std::string Copy_File_Whole(std::string_view source, std::string_view target) {
@@ -131,7 +107,7 @@ std::string Copy_File_Whole(std::string_view source, std::string_view target) {
     if (out < 0) {
         const int error = errno;
         ::close(in);
-        return "cannot create a temporary file beside " + Quoted_Input(target) + ": " + std::strerror(error);
+        return "cannot create the temporary file " + Quoted_Input(temporary) + ": " + std::strerror(error);
     }
     std::string failure;
     char buffer[1 << 16];
@@ -181,8 +157,8 @@ Io_Result Open_Temporary(std::string_view target, Form form, int& unit, std::opt
     std::string temporary;
     const int fd = Create_Temporary_File(target, temporary);
     if (fd < 0)
-        return Io_Result{Io_Result::Open_Failed,
-                         "cannot create a temporary file beside " + Quoted_Input(target) + ": " + std::strerror(errno)};
+        return Io_Result{Io_Result::Open_Failed, "cannot create the temporary file " + Quoted_Input(temporary) + ": " +
+                                                     std::strerror(errno)};
     std::FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         const int error = errno;

@@ -157,7 +157,7 @@ TEST_F(Whole_Files, AbandoningBeforeTheCommitKeepsTheEarlierFile) {
         ASSERT_TRUE(f.Open(Path("out.txt")));
         unit = f.Unit();
         f.Check(runtime::Write_Line(unit, "half a file"));
-        EXPECT_EQ(runtime::Temporary_Files_Of(Path("out.txt")).size(), 1u);
+        EXPECT_EQ(Listing(), "out.txt;out.txt.tmp;");
     }
     EXPECT_EQ(Read_File(Path("out.txt")), "earlier\n");
     EXPECT_EQ(Listing(), "out.txt;");
@@ -223,7 +223,7 @@ TEST_F(Whole_Files, LinksStayLinksAndModesAreKept) {
     runtime::Whole_File file;
     ASSERT_TRUE(file.Open(Path("out.txt")));
     EXPECT_EQ(runtime::Temporary_Files_Of(Path("out.txt")), std::vector<std::string>{*runtime::Connected_Name(file.Unit())});
-    EXPECT_EQ(runtime::Connected_Name(file.Unit())->rfind((dir / "store/real.txt.").string(), 0), 0u);
+    EXPECT_EQ(runtime::Connected_Name(file.Unit()), (dir / "store/real.txt.tmp").string());
     file.Check(runtime::Write_Line(file.Unit(), "new"));
     ASSERT_TRUE(file.Commit());
     EXPECT_TRUE(fs::is_symlink(dir / "out.txt"));
@@ -286,44 +286,48 @@ TEST_F(Whole_Files, StepsLeaveOtherUnitsAlone) {
     EXPECT_EQ(Listing(), "out.txt;");
 }
 
-// The files a user may have left where the run-time writes: a link or a file under the name
-// a temporary file of the target once had, a symbolic or hard link from an output to an input.
-// None is followed, written or removed; an output that is an input (by device and inode) is
-// refused before a byte is written, naming both files.
+// The files a user may have left where the run-time writes: a link, a file or a folder under
+// the temporary file's name, a symbolic or hard link from an output to an input. None is
+// followed, written or removed: the whole write fails naming it; an output that is an input (by
+// device and inode) is refused before a byte is written, naming both files.
 TEST_F(Whole_Files, FilesTheRunDidNotCreateAreLeftAlone) {
     struct Case {
         const char* name;
         std::function<void(const Whole_Files&)> prepare;
-        bool opens;           // a whole write of out.txt
+        std::string refusal;  // in the whole write's failure; empty: it succeeds
         bool streams;         // a write into out.txt through Open
         std::string listing;  // the folder after both
     };
     const auto input = [](const Whole_Files& t) { t.Put("in.dat", "input\n"); };
+    const std::string taken = "cannot create the temporary file " + Path("out.txt.tmp") + ": " + std::strerror(EEXIST);
+    const std::string is_input =
+        "the output " + Path("out.txt") + " is the input file " + Path("in.dat") + ": it is not written over";
     const Case cases[] = {
         {"symbolic link named like the temporary file", [&](const Whole_Files& t) {
              input(t);
              fs::create_symlink("in.dat", t.dir / "out.txt.tmp");
-         }, true, true, "in.dat;out.txt;out.txt.tmp;"},
+         }, taken, true, "in.dat;out.txt;out.txt.tmp;"},
         {"hard link named like the temporary file", [&](const Whole_Files& t) {
              input(t);
              fs::create_hard_link(t.dir / "in.dat", t.dir / "out.txt.tmp");
-         }, true, true, "in.dat;out.txt;out.txt.tmp;"},
+         }, taken, true, "in.dat;out.txt;out.txt.tmp;"},
         {"user file named like the temporary file", [&](const Whole_Files& t) {
              input(t);
              t.Put("out.txt.tmp", "input\n");
-         }, true, true, "in.dat;out.txt;out.txt.tmp;"},
+         }, taken, true, "in.dat;out.txt;out.txt.tmp;"},
         {"directory named like the temporary file", [&](const Whole_Files& t) {
              input(t);
              fs::create_directory(t.dir / "out.txt.tmp");
-         }, true, true, "in.dat;out.txt;out.txt.tmp;"},
+         }, taken, true, "in.dat;out.txt;out.txt.tmp;"},
+        {"nothing in the way", input, "", true, "in.dat;out.txt;"},
         {"output a symbolic link to the input", [&](const Whole_Files& t) {
              input(t);
              fs::create_symlink("in.dat", t.dir / "out.txt");
-         }, false, false, "in.dat;out.txt;"},
+         }, is_input, false, "in.dat;out.txt;"},
         {"output a hard link to the input", [&](const Whole_Files& t) {
              input(t);
              fs::create_hard_link(t.dir / "in.dat", t.dir / "out.txt");
-         }, false, false, "in.dat;out.txt;"},
+         }, is_input, false, "in.dat;out.txt;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,14 +337,13 @@ TEST_F(Whole_Files, FilesTheRunDidNotCreateAreLeftAlone) {
         runtime::Run_Inputs inputs;
         inputs.Add(Path("in.dat"));
         Whole_File whole;
-        EXPECT_EQ(whole.Open(Path("out.txt")), c.opens) << whole.Failure().message;
-        if (c.opens) {
+        EXPECT_EQ(whole.Open(Path("out.txt")), c.refusal.empty()) << whole.Failure().message;
+        if (c.refusal.empty()) {
             whole.Check(runtime::Write_Line(whole.Unit(), "whole"));
             EXPECT_TRUE(whole.Commit()) << whole.Failure().message;
             EXPECT_EQ(Read_File(dir / "out.txt"), "whole\n");
         } else {
-            EXPECT_EQ(whole.Failure().message,
-                      "the output " + Path("out.txt") + " is the input file " + Path("in.dat") + ": it is not written over");
+            EXPECT_EQ(whole.Failure().message, c.refusal);
         }
         runtime::Open_Options write;
         write.status = runtime::Status::Replace;
@@ -355,7 +358,6 @@ TEST_F(Whole_Files, FilesTheRunDidNotCreateAreLeftAlone) {
         }
         EXPECT_EQ(Read_File(dir / "in.dat"), "input\n");
         EXPECT_EQ(Listing(), c.listing);
-        EXPECT_TRUE(runtime::Temporary_Files_Of(Path("out.txt")).empty());
         if (fs::is_regular_file(fs::symlink_status(dir / "out.txt.tmp")))
             EXPECT_EQ(Read_File(dir / "out.txt.tmp"), "input\n");
     }
