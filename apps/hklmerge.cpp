@@ -25,5 +25,5 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     const auto state = std::make_unique<Hklmerge::Hklmerge_State>();
-    return Hklmerge::Run_Hklmerge(arguments, *state);
+    return runtime::Closing_Status(Hklmerge::Run_Hklmerge(arguments, *state));
 }

@@ -25,5 +25,5 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     const auto state = std::make_unique<Kvescan::Kvescan_State>();
-    return Kvescan::Kvescan_Main(arguments, std::cin, *state);
+    return runtime::Closing_Status(Kvescan::Kvescan_Main(arguments, std::cin, *state));
 }

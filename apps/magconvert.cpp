@@ -22,5 +22,5 @@ int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    return Magconvert::Run_Magconvert(arguments);
+    return runtime::Closing_Status(Magconvert::Run_Magconvert(arguments));
 }

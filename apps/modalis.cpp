@@ -26,5 +26,5 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     // The run's record, on the heap: its irrep tables alone are some 20 MB.
     const auto state = std::make_unique<Modalis::Modalis_State>();
-    return Modalis::Run_Modalis(arguments, *state);
+    return runtime::Closing_Status(Modalis::Run_Modalis(arguments, *state));
 }

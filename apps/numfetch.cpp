@@ -26,5 +26,5 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i]);
     const auto state = std::make_unique<Numfetch::Numfetch_State>();
-    return Numfetch::Numfetch_Main(arguments, *state);
+    return runtime::Closing_Status(Numfetch::Numfetch_Main(arguments, *state));
 }

@@ -35,5 +35,5 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     // The program's job; the model is large, so it lives on storage of its own.
     const Refinement_Model::Job_Pointer job = Refinement_Model::Make_Refinement_Job();
-    return Refinement_Console::Console_Main_Program(*job, arguments);
+    return runtime::Closing_Status(Refinement_Console::Console_Main_Program(*job, arguments));
 }

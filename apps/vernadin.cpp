@@ -26,5 +26,5 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     // The program's state: one record for the run, on the heap (its tables are large).
     auto state = std::make_unique<Calculator::Calculator_State>();
-    return Calculator::Run_Vernadin(arguments, *state);
+    return runtime::Closing_Status(Calculator::Run_Vernadin(arguments, *state));
 }

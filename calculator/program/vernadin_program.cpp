@@ -33,6 +33,7 @@
 #include "calculator/shell/settings_file.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "calculator/symmetry/symmetry_actions.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/process.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -86,6 +87,15 @@ std::string Without_Extension(const std::string& path) {
     return point == std::string::npos || point < start ? path : path.substr(0, point);
 }
 
+// The job file the main argument names: as typed (unquoted when it has an extension), or with
+// ".lmk" added.
+std::string Job_File_Name(const std::string& argument) {
+    std::string name = argument;
+    if (name.find('.') != std::string::npos) name = Unquoted(name);
+    if (name.find('.', File_Name_Start(name)) == std::string::npos) name += ".lmk";
+    return name;
+}
+
 runtime::Open_Options Write_Options(bool append) {
     runtime::Open_Options options;
     options.status = append ? runtime::Status::Unknown : runtime::Status::Replace;
@@ -96,9 +106,10 @@ runtime::Open_Options Write_Options(bool append) {
 
 void Open_Log_Or_Stop() {
     (void)runtime::Close(LOG_UNIT);
-    if (!runtime::Open(LOG_UNIT, "vernadin.log", Write_Options(false)).ok()) {
+    if (const runtime::Io_Result opened = runtime::Open(LOG_UNIT, "vernadin.log", Write_Options(false)); !opened.ok()) {
         WRITE_INFO("");
         WRITE_INFO("  !! Problem opening vernadin.log file !!");
+        WRITE_INFO("  !! " + opened.message + " !!");
         WRITE_INFO("  !! Program will be stopped. !!");
         WRITE_INFO("");
         STOP_PROGRAM(1);
@@ -399,6 +410,11 @@ void Run_One_Shot_Jobs(Command_Line& C) {
         C.INPUT_ARG = U_CASE(C.CMD_ARG.front());
         Apply_Main_Argument(C);
     }
+    // The job file is an input of the run: the log (or any other output) never replaces it,
+    // whatever its name or a link makes of it.
+    if (C.LEN_CMD_LINE != 0 && !C.ARG_KEYWORD)
+        if (const std::optional<std::string> job = runtime::Resolve_File_Name(Job_File_Name(C.CMD_ARG.front())))
+            runtime::Add_Run_Input(*job);
     // 11. The log, unless a help-file job connects it to its own file.
     const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     const Command_Line_Flags& L = Shared_State().COMMAND_LINE_FLAGS;
@@ -407,9 +423,7 @@ void Run_One_Shot_Jobs(Command_Line& C) {
     // 12. The input file, by its name as typed.
     std::string missing_job;
     if (C.LEN_CMD_LINE != 0 && !C.ARG_KEYWORD) {
-        std::string name = C.CMD_ARG.front();
-        if (name.find('.') != std::string::npos) name = Unquoted(name);
-        if (name.find('.', File_Name_Start(name)) == std::string::npos) name += ".lmk";
+        std::string name = Job_File_Name(C.CMD_ARG.front());
         bool exists = false;
         TEST_FILE_EXIST(name, exists, "out");
         if (!exists) {
@@ -458,6 +472,8 @@ void Close_All_Units() {
 }  // namespace
 
 int Run_Vernadin(const std::vector<std::string>& arguments) {
+    // The files the run reads, which none of its outputs replaces.
+    const runtime::Run_Inputs inputs;
     try {
         Run_Command_Line(arguments);
     } catch (const Calculator_Stop& stop) {

@@ -25,6 +25,13 @@ void Screen_Line(std::string_view line) { std::cout << line << '\n' << std::flus
 thread_local int Open_Log_Batches = 0;
 // Set by the stop for an unwritable log, so that the batches it leaves do not tell it again.
 thread_local bool Log_Stop_Told = false;
+// The last failed write to the log, in the run-time's words (the file and the system's reason).
+thread_local std::string Log_Failure;
+
+bool Logged(const runtime::Io_Result& result) {
+    if (!result.ok()) Log_Failure = result.message;
+    return result.ok();
+}
 
 // Copies one line to the file connected to the log unit and, outside a batch, hands it to the
 // system at once, so that a full or unwritable log shows at this line. Before the log is
@@ -32,17 +39,18 @@ thread_local bool Log_Stop_Told = false;
 // the screen only.
 bool Log_Line(std::string_view line) {
     if (!runtime::Is_Connected(LOG_UNIT)) return true;
-    if (!runtime::Write_Line(LOG_UNIT, line).ok()) return false;
-    return Open_Log_Batches > 0 || runtime::Flush(LOG_UNIT).ok();
+    if (!Logged(runtime::Write_Line(LOG_UNIT, line))) return false;
+    return Open_Log_Batches > 0 || Logged(runtime::Flush(LOG_UNIT));
 }
 
-// Why the log no longer receives what the screen shows, here and on standard error.
+// Why the log no longer receives what the screen shows, with the system's reason, here and on
+// standard error.
 void Tell_Unwritable_Log() {
-    static constexpr std::string_view reason[] = {
-        "  Unable to write in vernadin.log file. Please check permissions in the current folder !",
-        "  Program will be stopped !"};
-    for (std::string_view message : reason) Screen_Line(message);
-    for (std::string_view message : reason) std::cerr << message << '\n';
+    const std::string reason[] = {"  Unable to write in vernadin.log file: " +
+                                      (Log_Failure.empty() ? std::string("the write failed") : Log_Failure) + " !",
+                                  "  Program will be stopped !"};
+    for (const std::string& message : reason) Screen_Line(message);
+    for (const std::string& message : reason) std::cerr << message << '\n';
     std::cerr << std::flush;
 }
 
@@ -106,7 +114,7 @@ Log_Batch::~Log_Batch() {
     // is told, and a normal end becomes a failed one.
     open_ = false;
     if (--Open_Log_Batches != 0 || !runtime::Is_Connected(LOG_UNIT)) return;
-    if (!runtime::Flush(LOG_UNIT).ok() && !Log_Stop_Told) {
+    if (!Logged(runtime::Flush(LOG_UNIT)) && !Log_Stop_Told) {
         Tell_Unwritable_Log();
         Shared_State().COMMAND_LINE_FLAGS.JOB_FILE_FAILED = true;
     }
@@ -115,7 +123,7 @@ Log_Batch::~Log_Batch() {
 void Log_Batch::End() {
     if (!open_) return;
     open_ = false;
-    if (--Open_Log_Batches == 0 && runtime::Is_Connected(LOG_UNIT) && !runtime::Flush(LOG_UNIT).ok())
+    if (--Open_Log_Batches == 0 && runtime::Is_Connected(LOG_UNIT) && !Logged(runtime::Flush(LOG_UNIT)))
         Stop_For_Unwritable_Log();
 }
 

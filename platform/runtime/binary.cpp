@@ -3,6 +3,7 @@
 #include "platform/runtime/format_internal.hpp"
 #include "platform/runtime/units_internal.hpp"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -121,8 +122,7 @@ Io_Result Write_Binary_Statement(int unit, const std::vector<Out_Item>& items) {
     } else {
         bytes = payload;
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), slot->file) != bytes.size())
-        return Error_Result(Io_Result::Io_Failure, "write failed on unit " + std::to_string(unit));
+    if (std::fwrite(bytes.data(), 1, bytes.size(), slot->file) != bytes.size()) return Write_Failure(unit, errno);
     return {};
 }
 

@@ -169,9 +169,28 @@ void Run_Inputs::Add(std::string_view path) {
     if (std::find(files_.begin(), files_.end(), name) == files_.end()) files_.push_back(name);
 }
 
+void Run_Inputs::Allow_Rewrite(std::string_view path) {
+    if (path.empty()) return;
+    Add(path);
+    const std::string name = Forward_Slashes(path);
+    if (std::find(rewritten_.begin(), rewritten_.end(), name) == rewritten_.end()) rewritten_.push_back(name);
+}
+
 std::optional<std::string> Run_Inputs::Input_Written_By(std::string_view output) const {
     for (const std::string& input : files_)
         if (Same_File(output, input)) return input;
+    return std::nullopt;
+}
+
+std::optional<std::string> Run_Inputs::Input_Replaced_By(std::string_view output) const {
+    std::error_code ec;
+    const fs::path place = fs::absolute(Forward_Slashes(output), ec).lexically_normal();
+    for (const std::string& input : files_) {
+        if (!Same_File(output, input)) continue;
+        const bool rewritten = std::find(rewritten_.begin(), rewritten_.end(), input) != rewritten_.end();
+        if (rewritten && !ec && fs::absolute(input, ec).lexically_normal() == place) continue;
+        return input;
+    }
     return std::nullopt;
 }
 
@@ -180,8 +199,17 @@ std::optional<std::string> Input_Written_By(std::string_view output) {
     return installed->Input_Written_By(output);
 }
 
+std::optional<std::string> Input_Replaced_By(std::string_view output) {
+    if (!installed) return std::nullopt;
+    return installed->Input_Replaced_By(output);
+}
+
 void Add_Run_Input(std::string_view path) {
     if (installed) installed->Add(path);
+}
+
+void Add_Rewritten_Run_Input(std::string_view path) {
+    if (installed) installed->Allow_Rewrite(path);
 }
 
 }  // namespace runtime

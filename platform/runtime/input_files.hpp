@@ -55,19 +55,31 @@ public:
     Run_Inputs& operator=(const Run_Inputs&) = delete;
 
     void Add(std::string_view path);
-    // The input that writing `output` would destroy, when there is one.
+    // The input (added too) is one the run rewrites when it is done with it (a control file the
+    // run refines): it may be replaced whole under its own name, never under another name (a
+    // link to it) nor by a write into it.
+    void Allow_Rewrite(std::string_view path);
+    // The input that writing `output` would destroy, when there is one. The inputs are compared
+    // with the output by device and inode, so a symbolic or hard link to an input is that input.
     std::optional<std::string> Input_Written_By(std::string_view output) const;
+    // The same for a whole write of `output`, which may replace an input allowed a rewrite.
+    std::optional<std::string> Input_Replaced_By(std::string_view output) const;
     const std::vector<std::string>& Files() const { return files_; }
 
 private:
     std::vector<std::string> files_;
+    std::vector<std::string> rewritten_;
     Run_Inputs* outer_ = nullptr;
 };
 
 // The installed set's answer for `output` (none without a set).
 std::optional<std::string> Input_Written_By(std::string_view output);
+// The installed set's answer for a whole write of `output` (none without a set).
+std::optional<std::string> Input_Replaced_By(std::string_view output);
 // Adds a file to the installed set; without a set nothing happens.
 void Add_Run_Input(std::string_view path);
+// Adds a file the run rewrites whole when done with it (Run_Inputs::Allow_Rewrite).
+void Add_Rewritten_Run_Input(std::string_view path);
 
 // The refusal text of an output that is an input.
 std::string Output_Is_Input_Text(std::string_view output, std::string_view input);

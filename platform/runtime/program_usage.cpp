@@ -1,5 +1,6 @@
 // The answer of every program to -h, --help and --version, and its refusal of unknown options.
 #include "platform/runtime/program_usage.hpp"
+#include "platform/runtime/units.hpp"
 
 #include <cstdio>
 
@@ -90,6 +91,16 @@ std::optional<int> Answer_Usage_Request(int argc, const char* const* argv, const
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
     return 0;
+}
+
+int Closing_Status(int status) {
+    const int failed = Failed_Write_Count();
+    if (failed == 0) return status;
+    std::string text = " => " + First_Failed_Write();
+    if (failed > 1) text += " (" + std::to_string(failed - 1) + " more failed write" + (failed > 2 ? "s" : "") + ")";
+    Write_Line(Output_Unit, text);
+    Flush(Output_Unit);
+    return status != 0 ? status : 1;
 }
 
 }  // namespace runtime

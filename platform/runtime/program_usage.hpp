@@ -44,4 +44,10 @@ std::string Unknown_Option(int argc, const char* const* argv, const Program_Usag
 // in main, so that nothing else happens: no window, no file.
 std::optional<int> Answer_Usage_Request(int argc, const char* const* argv, const Program_Usage& usage);
 
+// The program's exit status given the one it ends with: when a write failed during the run
+// (Failed_Write_Count, units.hpp), the first failure is written on standard output as
+// " => cannot write x.out: No space left on device" and the status is non-zero (status, or 1
+// when the program ended with 0), so that a failed write never ends as a success.
+int Closing_Status(int status);
+
 }  // namespace runtime

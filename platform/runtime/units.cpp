@@ -6,6 +6,10 @@
 
 #include <dirent.h>
 
+#include <csignal>
+#include <cstring>
+#include <mutex>
+
 #include <array>
 #include <atomic>
 #include <cctype>
@@ -140,6 +144,59 @@ std::string Forward_Slashes(std::string_view path) {
 
 }  // namespace
 
+namespace {
+
+// The failed writes of the process, for the program's closing status.
+struct Failed_Writes {
+    std::mutex lock;
+    int count = 0;
+    std::string first;
+};
+
+Failed_Writes& Process_Failed_Writes() {
+    static Failed_Writes* const writes = new Failed_Writes;
+    return *writes;
+}
+
+}  // namespace
+
+void Record_Failed_Write(std::string_view message) {
+    Failed_Writes& writes = Process_Failed_Writes();
+    const std::lock_guard<std::mutex> hold(writes.lock);
+    if (writes.count++ == 0) writes.first.assign(message);
+}
+
+int Failed_Write_Count() {
+    Failed_Writes& writes = Process_Failed_Writes();
+    const std::lock_guard<std::mutex> hold(writes.lock);
+    return writes.count;
+}
+
+std::string First_Failed_Write() {
+    Failed_Writes& writes = Process_Failed_Writes();
+    const std::lock_guard<std::mutex> hold(writes.lock);
+    return writes.first;
+}
+
+void Clear_Failed_Writes() {
+    Failed_Writes& writes = Process_Failed_Writes();
+    const std::lock_guard<std::mutex> hold(writes.lock);
+    writes.count = 0;
+    writes.first.clear();
+}
+
+std::string Write_Failure_Text(std::string_view file, int error) {
+    return "cannot write " + Quoted_Input(file) + ": " + std::strerror(error);
+}
+
+Io_Result Write_Failure(int unit, int error) {
+    const detail::Unit_Slot* slot = detail::Connected_Slot(unit);
+    const std::string file = slot ? detail::Written_File_Name(*slot) : std::string("standard output");
+    Io_Result result = detail::Error_Result(Io_Result::Io_Failure, Write_Failure_Text(file, error));
+    if (slot) Record_Failed_Write(result.message);
+    return result;
+}
+
 Unit_Table::Unit_Table() : slot_table(new detail::Unit_Slots) {}
 
 Unit_Table::~Unit_Table() {
@@ -163,6 +220,25 @@ Unit_Slot* Connected_Slot(int unit) {
 }
 
 Io_Result Error_Result(int iostat, std::string message) { return Io_Result{iostat, std::move(message)}; }
+
+void Connect_Stream(int unit, std::FILE* file, std::string name, const Open_Options& options, std::string replaces) {
+    // A file opened for writing may be new in its folder.
+    if (options.access != Access::Read) Drop_Kept_Listings();
+    Unit_Slot& slot = unit_table()[static_cast<std::size_t>(unit)];
+    slot.file = file;
+    slot.name = std::move(name);
+    slot.options = options;
+    slot.at_end = false;
+    slot.connection = Connections.fetch_add(1, std::memory_order_relaxed) + 1;
+    slot.replaces = std::move(replaces);
+}
+
+void Report_File_Size_Limit_As_Write_Failure() {
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
+}
+
+std::string Written_File_Name(const Unit_Slot& slot) { return slot.replaces.empty() ? slot.name : slot.replaces; }
 
 }  // namespace detail
 
@@ -204,6 +280,7 @@ Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
         if (options.access != Access::Read)
             if (const std::optional<std::string> input = Input_Written_By(path))
                 return Error_Result(Io_Result::Open_Failed, Output_Is_Input_Text(name, *input));
+        if (options.access != Access::Read) detail::Report_File_Size_Limit_As_Write_Failure();
         const char* mode = "rb";
         switch (options.access) {
             case Access::Read:
@@ -232,15 +309,8 @@ Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
     // A file opened for reading only is read in 64 KiB blocks (the stream's default is a page):
     // a reader of a large file then spends its time on the lines, not on the reads below them.
     if (options.access == Access::Read) std::setvbuf(file, nullptr, _IOFBF, std::size_t(1) << 16);
-    // A file opened for writing may be new in its folder.
-    if (options.access != Access::Read) Drop_Kept_Listings();
     if (options.append) std::fseek(file, 0, SEEK_END);
-    detail::Unit_Slot& slot = unit_table()[static_cast<std::size_t>(unit)];
-    slot.file = file;
-    slot.name = name;
-    slot.options = options;
-    slot.at_end = false;
-    slot.connection = Connections.fetch_add(1, std::memory_order_relaxed) + 1;
+    detail::Connect_Stream(unit, file, name, options, {});
     return {};
 }
 
@@ -262,9 +332,17 @@ Io_Result Close(int unit) {
         if (unit == Output_Unit) std::fflush(stdout);
         return {};
     }
+    const bool writing = slot->options.access != Access::Read;
+    const std::string name = detail::Written_File_Name(*slot);
     const int rc = std::fclose(slot->file);
+    const int error = errno;
     *slot = detail::Unit_Slot{};
-    if (rc != 0) return detail::Error_Result(Io_Result::Io_Failure, "error closing unit " + std::to_string(unit));
+    if (rc != 0 && writing) {
+        Record_Failed_Write(Write_Failure_Text(name, error));
+        return detail::Error_Result(Io_Result::Io_Failure, Write_Failure_Text(name, error));
+    }
+    if (rc != 0)
+        return detail::Error_Result(Io_Result::Io_Failure, "error closing " + Quoted_Input(name) + ": " + std::strerror(error));
     return {};
 }
 
@@ -305,8 +383,7 @@ Io_Result Write_Line(int unit, std::string_view line) {
     }
     // An empty view may carry a null pointer, which fwrite must not be given.
     const bool body_ok = line.empty() || std::fwrite(line.data(), 1, line.size(), out) == line.size();
-    if (!body_ok || std::fputc('\n', out) == EOF)
-        return detail::Error_Result(Io_Result::Io_Failure, "write failed on unit " + std::to_string(unit));
+    if (!body_ok || std::fputc('\n', out) == EOF) return Write_Failure(unit, errno);
     return {};
 }
 
@@ -315,8 +392,7 @@ Io_Result Flush(int unit) {
     if (detail::Unit_Slot* slot = detail::Connected_Slot(unit)) out = slot->file;
     else if (unit == Output_Unit) out = stdout;
     else return detail::Error_Result(Io_Result::Not_Connected, "unit " + std::to_string(unit) + " is not connected");
-    if (std::fflush(out) != 0)
-        return detail::Error_Result(Io_Result::Io_Failure, "write failed on unit " + std::to_string(unit));
+    if (std::fflush(out) != 0) return Write_Failure(unit, errno);
     return {};
 }
 

@@ -67,6 +67,18 @@ Io_Result Flush(int unit);
 Io_Result Rewind(int unit);
 // Moves back one record (formatted units).
 Io_Result Backspace(int unit);
+// A failed write in words, naming the file and the system's reason: "cannot write x.out: No
+// space left on device". Write_Failure is the result of a failed write to the unit (the file a
+// temporary file written whole stands for is named, not the temporary file).
+std::string Write_Failure_Text(std::string_view file, int error);
+Io_Result Write_Failure(int unit, int error);
+// The failed writes of the process (a write, flush or close of a file, a file written whole
+// that could not replace its target): a program that had one ends with a non-zero status and
+// says which, whatever it printed on the way. First_Failed_Write is the first failure's text.
+void Record_Failed_Write(std::string_view message);
+int Failed_Write_Count();
+std::string First_Failed_Write();
+void Clear_Failed_Writes();
 // The name the unit was opened with, when connected.
 std::optional<std::string> Connected_Name(int unit);
 // The number of the last line read from a formatted unit (lines read since it was opened or

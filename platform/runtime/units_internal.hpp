@@ -40,6 +40,7 @@ struct Unit_Slot {
     unsigned long long connection = 0;  // which Open made the connection (1, 2, ... over the run)
     Line_Buffer line;       // the last line read
     long long records = 0;  // lines read since the open or the last rewind, less those backspaced over
+    std::string replaces;   // a temporary file written whole: the file its commit replaces
 };
 
 // The slots of one unit table, indexed by unit number (slot 0 is never used).
@@ -51,5 +52,18 @@ struct Unit_Slots {
 Unit_Slot* Connected_Slot(int unit);
 
 Io_Result Error_Result(int iostat, std::string message);
+
+// Connects an open stream to a free unit (the unit must not be connected); `replaces` names the
+// file a whole write of this temporary file replaces (empty for any other file).
+void Connect_Stream(int unit, std::FILE* file, std::string name, const Open_Options& options, std::string replaces);
+
+// The run-time's answer to a write that would pass the file-size limit: the system's signal,
+// which ends the process without a word, is ignored, so that the write fails with EFBIG and
+// is reported as every other failed write is. Called before any file is opened for writing.
+void Report_File_Size_Limit_As_Write_Failure();
+
+// The file a message about a unit's writes names: the target of a temporary file written
+// whole, otherwise the unit's own file.
+std::string Written_File_Name(const Unit_Slot& slot);
 
 }  // namespace runtime::detail

@@ -1,11 +1,18 @@
 // Files written whole through a temporary file and a rename.
 #include "platform/runtime/whole_file.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/runtime/input_files.hpp"
+#include "platform/runtime/units_internal.hpp"
 
 namespace runtime {
 
@@ -17,14 +24,19 @@ std::string Forward_Slashes(std::string_view path) {
     return out;
 }
 
-// The unit connected to the named file, or -1.
-int Unit_Writing(const std::string& name) {
+// The unit writing a temporary file that replaces `written`, or -1.
+int Unit_Writing(const std::string& written) {
     for (int unit = Min_Unit; unit <= Max_Unit; ++unit)
-        if (Connected_Name(unit) == name) return unit;
+        if (const detail::Unit_Slot* slot = detail::Connected_Slot(unit); slot && slot->replaces == written) return unit;
     return -1;
 }
 
-bool Holds(int unit, const std::string& temporary) { return Connected_Name(unit) == temporary; }
+// The temporary file the unit writes for `written`, when it writes one.
+std::optional<std::string> Held_Temporary(int unit, const std::string& written) {
+    const detail::Unit_Slot* slot = detail::Connected_Slot(unit);
+    if (!slot || slot->replaces.empty() || slot->replaces != written) return std::nullopt;
+    return slot->name;
+}
 
 void Remove(const std::string& path) {
     std::error_code ec;
@@ -59,54 +71,138 @@ void Keep_Mode(const std::string& temporary, const std::string& written) {
 
 }  // namespace
 
-std::string Temporary_File_Name(std::string_view target) { return Forward_Slashes(target) + ".tmp"; }
+std::vector<std::string> Temporary_Files_Of(std::string_view target) {
+    namespace fs = std::filesystem;
+    const fs::path written = Written_Path(target);
+    const std::string stem = written.filename().string() + std::string(Temporary_File_Ending);
+    const fs::path folder = written.has_parent_path() ? written.parent_path() : fs::path(".");
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name == stem)
+            found.push_back((written.has_parent_path() ? (folder / name) : fs::path(name)).string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+int Create_Temporary_File(std::string_view target, std::string& temporary) {
+    const std::string written = Written_Path(target);
+    detail::Report_File_Size_Limit_As_Write_Failure();
+    // Created new: a file, link or folder of that name that the run did not create is never
+    // opened, followed, written or removed; the open fails instead (EEXIST).
+    temporary = written + std::string(Temporary_File_Ending);
+    return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+std::string Copy_File_Whole(std::string_view source, std::string_view target) {
+    if (source.empty() || target.empty()) return "no file name given";
+    if (const std::optional<std::string> input = Input_Replaced_By(target)) return Output_Is_Input_Text(target, *input);
+    const std::string from = Forward_Slashes(source);
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return Input_Open_Failure(from);
+    std::string temporary;
+    const int out = Create_Temporary_File(target, temporary);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return "cannot create the temporary file " + Quoted_Input(temporary) + ": " + std::strerror(error);
+    }
+    std::string failure;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            failure = "cannot read " + Quoted_Input(from) + ": " + std::strerror(errno);
+            break;
+        }
+        if (got == 0) break;
+        for (ssize_t done = 0; done < got && failure.empty();) {
+            const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) failure = Write_Failure_Text(target, errno);
+            else done += put;
+        }
+        if (!failure.empty()) break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && failure.empty()) failure = Write_Failure_Text(target, errno);
+    const std::string written = Written_Path(target);
+    if (failure.empty()) {
+        Keep_Mode(temporary, written);
+        if (std::rename(temporary.c_str(), written.c_str()) == 0) return {};
+        failure = "cannot replace " + Quoted_Input(target) + ": " + std::strerror(errno);
+    }
+    Remove(temporary);
+    Record_Failed_Write(failure);
+    return failure;
+}
 
 Io_Result Open_Temporary(std::string_view target, Form form, int& unit, std::optional<int> given_unit) {
     unit = -1;
     if (target.empty()) return Io_Result{Io_Result::Open_Failed, "no file name given"};
-    if (const std::optional<std::string> input = Input_Written_By(target))
+    if (const std::optional<std::string> input = Input_Replaced_By(target))
         return Io_Result{Io_Result::Open_Failed, Output_Is_Input_Text(target, *input)};
-    const std::string temporary = Temporary_File_Name(Written_Path(target));
-    if (const int other = Unit_Writing(temporary); other >= 0)
-        return Io_Result{Io_Result::Already_Connected, temporary + " is being written on unit " + std::to_string(other)};
+    const std::string written = Written_Path(target);
+    if (const int other = Unit_Writing(written); other >= 0)
+        return Io_Result{Io_Result::Already_Connected, written + " is being written on unit " + std::to_string(other)};
     const int u = given_unit ? *given_unit : Free_Unit();
-    if (u < 0) return Io_Result{Io_Result::Open_Failed, "no free unit for " + temporary};
+    if (u < 0) return Io_Result{Io_Result::Open_Failed, "no free unit for " + written};
+    if (u < Min_Unit || u > Max_Unit)
+        return Io_Result{Io_Result::Bad_Unit, "unit " + std::to_string(u) + " outside " + std::to_string(Min_Unit) + " to " +
+                                                  std::to_string(Max_Unit)};
+    if (detail::Connected_Slot(u)) return Io_Result{Io_Result::Already_Connected, "unit " + std::to_string(u) + " is already connected"};
+    std::string temporary;
+    const int fd = Create_Temporary_File(target, temporary);
+    if (fd < 0)
+        return Io_Result{Io_Result::Open_Failed, "cannot create the temporary file " + Quoted_Input(temporary) + ": " +
+                                                     std::strerror(errno)};
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        Remove(temporary);
+        return Io_Result{Io_Result::Open_Failed, "cannot open " + Quoted_Input(temporary) + ": " + std::strerror(error)};
+    }
     Open_Options options;
-    options.status = Status::Replace;
+    options.status = Status::New;
     options.access = Access::Write;
     options.form = form;
-    Io_Result result = Open(u, temporary, options);
-    if (result.ok()) unit = u;
-    return result;
+    detail::Connect_Stream(u, file, temporary, options, written);
+    unit = u;
+    return {};
 }
 
 Io_Result Commit_Temporary(int unit, std::string_view target, bool writes_ok) {
     const std::string written = Written_Path(target);
-    const std::string temporary = Temporary_File_Name(written);
-    if (!Holds(unit, temporary))
-        return Io_Result{Io_Result::Not_Connected, "unit " + std::to_string(unit) + " does not hold " + temporary};
+    const std::optional<std::string> temporary = Held_Temporary(unit, written);
+    if (!temporary)
+        return Io_Result{Io_Result::Not_Connected, "unit " + std::to_string(unit) + " does not hold a temporary file of " + written};
     const Io_Result closed = Close(unit);
     Io_Result result;
     if (!writes_ok) {
-        result = Io_Result{Io_Result::Io_Failure, "a write to " + temporary + " failed"};
+        result = Io_Result{Io_Result::Io_Failure, "a write to " + Quoted_Input(target) + " failed"};
     } else if (!closed.ok()) {
         result = closed;
     } else {
-        Keep_Mode(temporary, written);
+        Keep_Mode(*temporary, written);
         std::error_code ec;
-        std::filesystem::rename(temporary, written, ec);
+        std::filesystem::rename(*temporary, written, ec);
         if (!ec) return result;
-        result = Io_Result{Io_Result::Rename_Failed, "cannot rename " + temporary + ": " + ec.message()};
+        result = Io_Result{Io_Result::Rename_Failed, "cannot replace " + Quoted_Input(target) + ": " + ec.message()};
+        Record_Failed_Write(result.message);
     }
-    Remove(temporary);
+    Remove(*temporary);
     return result;
 }
 
 void Abandon_Temporary(int unit, std::string_view target) {
-    const std::string temporary = Temporary_File_Name(Written_Path(target));
-    if (!Holds(unit, temporary)) return;
+    const std::optional<std::string> temporary = Held_Temporary(unit, Written_Path(target));
+    if (!temporary) return;
     Close(unit);
-    Remove(temporary);
+    Remove(*temporary);
 }
 
 bool Whole_File::Open(std::string_view target, Form form, std::optional<int> unit) {

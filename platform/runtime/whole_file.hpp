@@ -2,26 +2,43 @@
 // A target that is a symbolic link is written through it: the temporary file stands beside
 // the file the link names and replaces that file, so the link stays. The file replaced keeps
 // its mode. A file the run reads (Run_Inputs, input_files.hpp) is never the target.
+// The temporary file (the target's name with ".tmp" appended) is created new, never through a
+// link: when a file, link or folder of that name stands there, the write fails and says so, and
+// the run removes only temporary files it created itself, so what a user left under that name
+// is never followed, written or removed.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/units.hpp"
 
 namespace runtime {
 
-// The temporary file that stands for a target while it is written: the target's name with
-// ".tmp" appended, so in the same directory ("\" read as a directory separator, as Open does).
-std::string Temporary_File_Name(std::string_view target);
+// The ending of every temporary file that stands for a target while it is written.
+inline constexpr std::string_view Temporary_File_Ending = ".tmp";
+// The temporary files of the target that exist now (the names the run-time gives them, in its
+// folder; "\" read as a directory separator, as Open does): none after every write is done.
+std::vector<std::string> Temporary_Files_Of(std::string_view target);
+
+// Creates the temporary file for target: new, beside the file a whole write of target replaces,
+// opened for writing without following a link. The descriptor (-1 on failure, with errno set:
+// EEXIST when something already has the name, which is left alone) and the name.
+int Create_Temporary_File(std::string_view target, std::string& temporary);
+// Replaces target by a copy of source, whole, through a temporary file; the target keeps its
+// mode. An empty text on success, otherwise why the copy failed; the target is then as it was.
+// A source that is an input of the run may be copied; a target that is one is refused.
+std::string Copy_File_Whole(std::string_view source, std::string_view target);
 
 // The three steps of a whole-file write, for holders that keep their own unit and state.
-// Open_Temporary connects the temporary file of target for writing in the given form on
+// Open_Temporary connects a new temporary file of target for writing in the given form on
 // given_unit, or on the lowest free unit; unit receives it (-1 on failure). The open fails when
-// the name is empty, the target is an input of the run, no unit is free, the unit is taken, the
-// temporary file is already being written on another unit (a second writer of the same
-// target) or the file cannot be created.
+// the name is empty, the target is an input of the run (one that Run_Inputs::Allow_Rewrite
+// names under its own name excepted), no unit is free, the unit is taken, the target is already
+// being written whole on another unit (a second writer of the same target) or the temporary
+// file cannot be created new.
 Io_Result Open_Temporary(std::string_view target, Form form, int& unit, std::optional<int> given_unit = std::nullopt);
 // Closes the temporary file and renames it over target when writes_ok and the close succeeded;
 // otherwise removes it. The result names the step that failed (a write, the close, the rename);

@@ -98,13 +98,9 @@ std::string Existing(const std::string& path) {
 // renamed over it, so a failed copy leaves the old control file as it was. False, after a box
 // that says why, when the copy could not be made.
 bool Copy_Over_Control_File(const std::string& source, const std::string& target) {
-    const std::string temporary = runtime::Temporary_File_Name(target);
-    std::error_code error;
-    if (fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error)) fs::rename(temporary, target, error);
-    if (!error) return true;
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    Show_Error_Box("The file " + source + " cannot be copied to " + target + ":\r" + error.message());
+    const std::string failure = runtime::Copy_File_Whole(source, target);
+    if (failure.empty()) return true;
+    Show_Error_Box("The file " + source + " cannot be copied to " + target + ":\r" + failure);
     return false;
 }
 

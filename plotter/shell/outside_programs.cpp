@@ -157,16 +157,11 @@ std::optional<Chosen_File> Choose_File(std::string_view filter, std::string_view
 // the program never runs on an older input.
 bool Copy_To_Ito_Input(const std::string& source, const std::string& folder) {
     const fs::path target = fs::path(folder.empty() ? std::string(".") : folder) / Ito_Input_Name;
-    const std::string temporary = runtime::Temporary_File_Name(target.string());
-    std::error_code error;
-    if (Trim_Blanks_And_Tabs(source).empty())
-        error = std::make_error_code(std::errc::no_such_file_or_directory);
-    else if (fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error))
-        fs::rename(temporary, target, error);
-    if (!error) return true;
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    Show_Error_Box("The file " + source + " cannot be copied to " + target.string() + ": " + error.message());
+    const std::string failure = Trim_Blanks_And_Tabs(source).empty()
+                                    ? std::make_error_code(std::errc::no_such_file_or_directory).message()
+                                    : runtime::Copy_File_Whole(source, target.string());
+    if (failure.empty()) return true;
+    Show_Error_Box("The file " + source + " cannot be copied to " + target.string() + ": " + failure);
     return false;
 }
 

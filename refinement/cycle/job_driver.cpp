@@ -165,6 +165,7 @@ void Run_Refinement_Job(Refinement_Job& job, int mode, std::optional<int> plot_r
     // The listing and the summary are created once the control file has named the data files,
     // so that neither replaces one (a data file named like the listing keeps its points).
     Add_Observed_Data_Inputs(job);
+    Stop_On_Job_Error(job);
     Open_Job_Files(job, Listing_And_Summary_Option, 1, 1);
     Stop_On_Job_Error(job);
     Write_Header();

@@ -170,11 +170,22 @@ void Add_Observed_Data_Inputs(Refinement_Job& job) {
         std::vector<std::string> names{data + (given.empty() ? std::string(".dat") : given)};
         for (std::string_view ext : Fallback) names.push_back(data + std::string(ext));
         // the first that exists is the one option 5 will open
+        bool found = false;
         for (const std::string& name : names)
             if (const std::optional<std::string> existing = runtime::Resolve_File_Name(name)) {
                 runtime::Add_Run_Input(*existing);
+                found = true;
                 break;
             }
+        // A pattern of measured points whose data file is missing stops the job before any
+        // output is opened (an output of the data file's name would otherwise be read as it).
+        const bool measured = std::abs(p.Job) <= 1 || p.Job == 4;
+        if (!found && measured && job.Job.Cry == 0 && job.Sequential_Mode == 0 && !job.Job_Error) {
+            std::string others;
+            for (std::size_t k = 1; k < names.size(); ++k) others += (others.empty() ? "" : ", ") + names[k].substr(data.size());
+            Set_Job_Error(job, " ==> Error opening the data file of pattern " + std::to_string(n + 1) + ": " +
+                                   runtime::Input_Open_Failure(names.front(), data + given) + " (also looked for " + others + ")");
+        }
     }
 }
 
@@ -211,7 +222,11 @@ void Open_Job_Files(Refinement_Job& job, int option, int pattern, int phase) {
             Set_Job_Error(job, " => Error opening a BAC-file: " + data + ".bac (" + job.Job_File_State.Current_Failure + ")");
         return;
     case -1: Open_Or_Report(job, 1, code + ".new", Mode::Control_File); return;
-    case 1: Open_Or_Report(job, 1, code + ".rcf", Mode::Control_File); return;
+    case 1:
+        Open_Or_Report(job, 1, code + ".rcf", Mode::Control_File);
+        // The control file is an input that only its own rewrite (Rcf) may replace.
+        if (runtime::Is_Connected(1)) runtime::Add_Rewritten_Run_Input(runtime::Connected_Name(1).value_or(code + ".rcf"));
+        return;
     case 2:
         // Without its listing the job cannot go on: the failure is reported as any other,
         // and the caller stops with it.

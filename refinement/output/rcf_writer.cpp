@@ -2,8 +2,10 @@
 // cycle, so that the refined values, their codes and every setting start the next run.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "library/maths/text_trim.hpp"
@@ -167,10 +169,32 @@ std::string Next_Series_File_Name(const std::string& name) {
     return name.substr(0, k + 1) + std::to_string(next);
 }
 
+namespace {
+
+// Whether the existing file has no write permission for anyone (a mode such as 0444).
+bool Write_Protected(const std::string& name) {
+    namespace fs = std::filesystem;
+    const std::optional<std::string> existing = runtime::Resolve_File_Name(name);
+    if (!existing) return false;
+    std::error_code ec;
+    const fs::perms mode = fs::status(*existing, ec).permissions();
+    constexpr fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return !ec && (mode & writable) == fs::perms::none;
+}
+
+}  // namespace
+
 void Write_RCF_Control_File(Refinement_Job& job) {
     const std::string code = trimmed(job.Job.Control_File_Code);
     // The editor saves into the control file it edits, whatever its Rcf.
-    const bool back_into_control_file = job.Job.Rcf == 1 || !Values_Made_Ready_For_The_Run();
+    bool back_into_control_file = job.Job.Rcf == 1 || !Values_Made_Ready_For_The_Run();
+    // A write-protected control file is the user's wish that it stay: the run's refined file
+    // goes to code.new instead, and the screen says why.
+    if (back_into_control_file && Values_Made_Ready_For_The_Run() && Write_Protected(code + ".rcf")) {
+        back_into_control_file = false;
+        Write_Screen_Message(" => The control file " + code + ".rcf is write-protected: the refined parameters are saved in " +
+                             code + ".new");
+    }
     const std::string target = code + (back_into_control_file ? ".rcf" : ".new");
 
     runtime::Whole_File file;

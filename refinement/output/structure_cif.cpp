@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,8 @@ namespace {
 constexpr int CIF_Unit = 61;
 
 const std::string Banner(78, '#');
+// The start of the second line of every CIF file the program writes.
+constexpr std::string_view Heading_Line = "###      Refinora-generated CIF output file";
 
 }  // namespace
 
@@ -105,7 +109,7 @@ using namespace Structure_CIF_Lines;
 
 void Write_Heading(Refinement_Job& job) {
     Line(job, Banner);
-    Line(job, "###      Refinora-generated CIF output file  (version: May 2011)           ###");
+    Line(job, std::string(Heading_Line) + "  (version: May 2011)           ###");
     Line(job, "###      Template of CIF submission form for structure report              ###");
     Line(job, Banner);
     Blank(job);
@@ -273,6 +277,33 @@ void Release_Units(const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// A file under the CIF's name that the program did not write (it lacks the program's heading) is
+// the user's: it is copied to a backup name (name.bak, else name.bak2, ...) before the new file
+// replaces it, and the screen says so. False when it cannot be kept: the CIF is then not written.
+bool Keep_Foreign_CIF(const std::string& file_name) {
+    const std::optional<std::string> existing = runtime::Resolve_File_Name(file_name);
+    if (!existing) return true;
+    std::ifstream in(*existing, std::ios::binary);
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    if (first == Banner && second.starts_with(Heading_Line)) return true;
+    std::string backup = *existing + ".bak";
+    for (int k = 2; runtime::File_Exists(backup) && k < 100; ++k) backup = *existing + ".bak" + std::to_string(k);
+    if (const std::string failure = runtime::Copy_File_Whole(*existing, backup); !failure.empty()) {
+        Write_Screen_Message(" => The file " + *existing + " was not written by Refinora and cannot be kept (" + failure +
+                             "): the CIF file is not written");
+        return false;
+    }
+    Write_Screen_Message(" => The file " + *existing + " was not written by Refinora: it is kept as " + backup);
+    return true;
+}
+
+}  // namespace
+
 void Write_Structure_CIF(Refinement_Job& job, const std::string& file_name, int number_of_phases, int pattern) {
     Structure_CIF_State& s = Structure_CIF(job);
     s = Structure_CIF_State{};
@@ -282,6 +313,7 @@ void Write_Structure_CIF(Refinement_Job& job, const std::string& file_name, int 
     s.Block_Names.push_back("global");
 
     Release_Units(file_name);
+    if (!Keep_Foreign_CIF(file_name)) return;
     // Written whole: a failure leaves any earlier file of that name as it was.
     runtime::Whole_File file;
     if (!file.Open(file_name, runtime::Form::Formatted, CIF_Unit)) {

@@ -502,31 +502,7 @@ bool Handle_Menu_Command(Refinement_Model::Refinement_Job& job, int command) {
 }
 
 bool Copy_File_Whole(const std::string& source, const std::string& target) {
-    std::ifstream in(source, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return false;
-    const std::string temporary = runtime::Temporary_File_Name(target);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        const std::string bytes = content.str();
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temporary, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return runtime::Copy_File_Whole(source, target).empty();
 }
 
 }  // namespace Refinement_Window

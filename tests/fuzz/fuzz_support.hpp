@@ -141,11 +141,11 @@ inline std::vector<std::string> Files_Added(const Folder_Files& before) {
 }
 
 // The files the run added whose names have the ending of the temporary file a file written
-// whole stands in until it replaces its target (runtime::Temporary_File_Name), other than those
+// whole stands in until it replaces its target (runtime::Temporary_File_Ending), other than those
 // the input itself names (an answer or a keyword may name an output "x.tmp"; its own temporary
 // file is then "x.tmp.tmp").
 inline std::vector<std::string> Temporary_Files_Left(const Folder_Files& before, std::string_view input) {
-    const std::string ending = runtime::Temporary_File_Name("");
+    const std::string_view ending = runtime::Temporary_File_Ending;
     std::vector<std::string> left;
     for (std::string& name : Files_Added(before))
         if (name.ends_with(ending) && input.find(name) == std::string_view::npos) left.push_back(std::move(name));

@@ -204,9 +204,23 @@ TEST_F(Restraints, FullDiskKeepsAnEarlierFile) {
         std::ofstream old("r.trcf");
         old << "earlier file\n";
     }
-    // The temporary file lands on a device that refuses every byte.
+    // A link under the temporary file's name is not the run's: it is neither followed nor
+    // removed, and the file cannot be written.
     fs::create_symlink("/dev/full", "r.trcf.tmp");
     Write_Restraints_File(1.6f, 1.6f, m.cell, m.group, m.atoms, std::nullopt, 82, std::nullopt, "r.trcf");
+    EXPECT_TRUE(Distance_Geometry_Error);
+    EXPECT_EQ(Distance_Geometry_Error_Message, " => Error opening the restraints file: r.trcf");
+    EXPECT_EQ(test_support::Read_File("r.trcf"), "earlier file\n");
+    EXPECT_TRUE(fs::is_symlink("r.trcf.tmp"));
+    EXPECT_FALSE(runtime::Is_Connected(82));
+    fs::remove("r.trcf.tmp");
+    // Every write refused (a full disk): the earlier file stays, no temporary file is left.
+    {
+        test_support::Failing_Writes full;
+        ASSERT_TRUE(full.active());
+        Clear_Distance_Geometry_Error();
+        Write_Restraints_File(1.6f, 1.6f, m.cell, m.group, m.atoms, std::nullopt, 82, std::nullopt, "r.trcf");
+    }
     EXPECT_TRUE(Distance_Geometry_Error);
     EXPECT_EQ(Distance_Geometry_Error_Message, " => Error writing the restraints file: r.trcf");
     EXPECT_EQ(test_support::Read_File("r.trcf"), "earlier file\n");

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -56,7 +62,7 @@ TEST_F(Whole_Files, CommitReplacesTheTargetWithTheWholeFile) {
     ASSERT_TRUE(f.Open(target));
     const int unit = f.Unit();
     EXPECT_GE(unit, runtime::Min_Unit);
-    EXPECT_EQ(runtime::Connected_Name(unit), target + ".tmp");
+    EXPECT_EQ(runtime::Temporary_Files_Of(target), std::vector<std::string>{*runtime::Connected_Name(unit)});
     EXPECT_TRUE(f.Check(runtime::Write_Line(unit, "first")));
     EXPECT_TRUE(f.Check(runtime::Write(unit, "(A,I3)", "n=", 42)));
     // Until the commit the target is the earlier file.
@@ -109,19 +115,9 @@ TEST_F(Whole_Files, EveryFailureKeepsTheEarlierFileAndLeavesNoTemporary) {
     const std::string big(100000, 'x');  // beyond any stream buffer
     const auto earlier = [](const Whole_Files& t) { t.Put("out.txt", "earlier\n"); };
     const auto line = [&big](Whole_File& f) { f.Check(runtime::Write_Line(f.Unit(), big)); };
-    const auto full_disk = [](const Whole_Files& t) {
-        t.Put("out.txt", "earlier\n");
-        fs::create_symlink("/dev/full", t.dir / "out.txt.tmp");
-    };
     const Case cases[] = {
         {"no such directory", Path("missing/out.txt"), earlier, line, false, Io_Result::Open_Failed, "out.txt;"},
         {"empty name", "", earlier, line, false, Io_Result::Open_Failed, "out.txt;"},
-        {"temporary name taken by a directory", Path("out.txt"),
-         [](const Whole_Files& t) {
-             t.Put("out.txt", "earlier\n");
-             fs::create_directory(t.dir / "out.txt.tmp");
-         },
-         line, false, Io_Result::Open_Failed, "out.txt;out.txt.tmp;"},
         {"write in the wrong form", Path("out.txt"), earlier,
          [](Whole_File& f) {
              f.Check(runtime::Write_Line(f.Unit(), "fine"));
@@ -129,10 +125,6 @@ TEST_F(Whole_Files, EveryFailureKeepsTheEarlierFileAndLeavesNoTemporary) {
              f.Check(runtime::Write_Line(f.Unit(), "after the failure"));
          },
          true, Io_Result::Wrong_Form, "out.txt;"},
-        {"disk full", Path("out.txt"), full_disk, line, true, Io_Result::Io_Failure, "out.txt;"},
-        {"disk full at the close", Path("out.txt"), full_disk,
-         [](Whole_File& f) { f.Check(runtime::Write_Line(f.Unit(), "short")); }, true, Io_Result::Io_Failure,
-         "out.txt;"},
         {"target is a directory", Path("out.txt"), [](const Whole_Files& t) { fs::create_directory(t.dir / "out.txt"); },
          line, true, Io_Result::Rename_Failed, "out.txt;"},
     };
@@ -230,6 +222,7 @@ TEST_F(Whole_Files, LinksStayLinksAndModesAreKept) {
     fs::create_symlink(dir / "middle.txt", dir / "out.txt");
     runtime::Whole_File file;
     ASSERT_TRUE(file.Open(Path("out.txt")));
+    EXPECT_EQ(runtime::Temporary_Files_Of(Path("out.txt")), std::vector<std::string>{*runtime::Connected_Name(file.Unit())});
     EXPECT_EQ(runtime::Connected_Name(file.Unit()), (dir / "store/real.txt.tmp").string());
     file.Check(runtime::Write_Line(file.Unit(), "new"));
     ASSERT_TRUE(file.Commit());
@@ -237,7 +230,7 @@ TEST_F(Whole_Files, LinksStayLinksAndModesAreKept) {
     EXPECT_TRUE(fs::is_symlink(dir / "middle.txt"));
     EXPECT_EQ(Read_File(dir / "store/real.txt"), "new\n");
     EXPECT_EQ(fs::status(dir / "store/real.txt").permissions(), mode);
-    EXPECT_FALSE(fs::exists(dir / "store/real.txt.tmp"));
+    EXPECT_TRUE(runtime::Temporary_Files_Of(Path("out.txt")).empty());
 
     // a write-protected file rewritten whole stays write-protected
     Put("protected.txt", "earlier\n");
@@ -269,7 +262,7 @@ TEST_F(Whole_Files, InputsOfTheRunAreNotWrittenOver) {
                   "the output " + Path(name) + " is the input file " + Path("data.xy") + ": it is not written over");
     }
     EXPECT_EQ(Read_File(dir / "data.xy"), "points\n");
-    EXPECT_FALSE(fs::exists(dir / "data.xy.tmp"));
+    EXPECT_EQ(Listing(), "data.out;data.xy;");
 }
 
 TEST_F(Whole_Files, StepsLeaveOtherUnitsAlone) {
@@ -291,7 +284,149 @@ TEST_F(Whole_Files, StepsLeaveOtherUnitsAlone) {
     EXPECT_TRUE(runtime::Commit_Temporary(unit, Path("out.txt"), true).ok());
     EXPECT_EQ(Read_File(Path("out.txt")), "new\n");
     EXPECT_EQ(Listing(), "out.txt;");
-    EXPECT_EQ(runtime::Temporary_File_Name("d\\e.txt"), "d/e.txt.tmp");
+}
+
+// The files a user may have left where the run-time writes: a link, a file or a folder under
+// the temporary file's name, a symbolic or hard link from an output to an input. None is
+// followed, written or removed: the whole write fails naming it; an output that is an input (by
+// device and inode) is refused before a byte is written, naming both files.
+TEST_F(Whole_Files, FilesTheRunDidNotCreateAreLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const Whole_Files&)> prepare;
+        std::string refusal;  // in the whole write's failure; empty: it succeeds
+        bool streams;         // a write into out.txt through Open
+        std::string listing;  // the folder after both
+    };
+    const auto input = [](const Whole_Files& t) { t.Put("in.dat", "input\n"); };
+    const std::string taken = "cannot create the temporary file " + Path("out.txt.tmp") + ": " + std::strerror(EEXIST);
+    const std::string is_input =
+        "the output " + Path("out.txt") + " is the input file " + Path("in.dat") + ": it is not written over";
+    const Case cases[] = {
+        {"symbolic link named like the temporary file", [&](const Whole_Files& t) {
+             input(t);
+             fs::create_symlink("in.dat", t.dir / "out.txt.tmp");
+         }, taken, true, "in.dat;out.txt;out.txt.tmp;"},
+        {"hard link named like the temporary file", [&](const Whole_Files& t) {
+             input(t);
+             fs::create_hard_link(t.dir / "in.dat", t.dir / "out.txt.tmp");
+         }, taken, true, "in.dat;out.txt;out.txt.tmp;"},
+        {"user file named like the temporary file", [&](const Whole_Files& t) {
+             input(t);
+             t.Put("out.txt.tmp", "input\n");
+         }, taken, true, "in.dat;out.txt;out.txt.tmp;"},
+        {"directory named like the temporary file", [&](const Whole_Files& t) {
+             input(t);
+             fs::create_directory(t.dir / "out.txt.tmp");
+         }, taken, true, "in.dat;out.txt;out.txt.tmp;"},
+        {"nothing in the way", input, "", true, "in.dat;out.txt;"},
+        {"output a symbolic link to the input", [&](const Whole_Files& t) {
+             input(t);
+             fs::create_symlink("in.dat", t.dir / "out.txt");
+         }, is_input, false, "in.dat;out.txt;"},
+        {"output a hard link to the input", [&](const Whole_Files& t) {
+             input(t);
+             fs::create_hard_link(t.dir / "in.dat", t.dir / "out.txt");
+         }, is_input, false, "in.dat;out.txt;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.prepare(*this);
+        runtime::Run_Inputs inputs;
+        inputs.Add(Path("in.dat"));
+        Whole_File whole;
+        EXPECT_EQ(whole.Open(Path("out.txt")), c.refusal.empty()) << whole.Failure().message;
+        if (c.refusal.empty()) {
+            whole.Check(runtime::Write_Line(whole.Unit(), "whole"));
+            EXPECT_TRUE(whole.Commit()) << whole.Failure().message;
+            EXPECT_EQ(Read_File(dir / "out.txt"), "whole\n");
+        } else {
+            EXPECT_EQ(whole.Failure().message, c.refusal);
+        }
+        runtime::Open_Options write;
+        write.status = runtime::Status::Replace;
+        write.access = runtime::Access::Write;
+        const Io_Result streamed = runtime::Open(341, Path("out.txt"), write);
+        EXPECT_EQ(streamed.ok(), c.streams) << streamed.message;
+        if (streamed.ok()) {
+            runtime::Write_Line(341, "streamed");
+            runtime::Close(341);
+        } else {
+            EXPECT_NE(streamed.message.find(Path("in.dat")), std::string::npos) << streamed.message;
+        }
+        EXPECT_EQ(Read_File(dir / "in.dat"), "input\n");
+        EXPECT_EQ(Listing(), c.listing);
+        if (fs::is_regular_file(fs::symlink_status(dir / "out.txt.tmp")))
+            EXPECT_EQ(Read_File(dir / "out.txt.tmp"), "input\n");
+    }
+}
+
+// An input allowed a rewrite is replaced whole under its own name only.
+TEST_F(Whole_Files, AnInputRewrittenWholeOnlyUnderItsOwnName) {
+    Put("job.rcf", "control\n");
+    fs::create_symlink("job.rcf", dir / "job.sum");
+    runtime::Run_Inputs inputs;
+    inputs.Allow_Rewrite(Path("job.rcf"));
+    Whole_File file;
+    EXPECT_FALSE(file.Open(Path("job.sum")));
+    runtime::Open_Options write;
+    write.status = runtime::Status::Replace;
+    write.access = runtime::Access::Write;
+    EXPECT_FALSE(runtime::Open(342, Path("job.rcf"), write).ok());
+    EXPECT_EQ(Read_File(dir / "job.rcf"), "control\n");
+    ASSERT_TRUE(file.Open(Path("job.rcf"))) << file.Failure().message;
+    file.Check(runtime::Write_Line(file.Unit(), "refined"));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(Read_File(dir / "job.rcf"), "refined\n");
+}
+
+// A write beyond the file-size limit or the room of the file system fails with the system's
+// reason and the target's name; the earlier file stays and no temporary file is left.
+TEST_F(Whole_Files, AFullFileSystemOrFileSizeLimitIsAFailedWrite) {
+    struct Limit {
+        rlimit before{};
+        bool set = false;
+        explicit Limit(rlim_t bytes) {
+            if (::getrlimit(RLIMIT_FSIZE, &before) != 0) return;
+            rlimit low = before;
+            low.rlim_cur = bytes;
+            set = ::setrlimit(RLIMIT_FSIZE, &low) == 0;
+        }
+        ~Limit() {
+            if (set) ::setrlimit(RLIMIT_FSIZE, &before);
+        }
+    };
+    const std::string big(200000, 'x');
+    const auto write_big = [&](const std::string& target, const std::string& cause) {
+        Whole_File f;
+        ASSERT_TRUE(f.Open(target)) << f.Failure().message;
+        for (int i = 0; i < 4 && f.Failure().ok(); ++i) f.Check(runtime::Write_Line(f.Unit(), big));
+        EXPECT_FALSE(f.Commit());
+        EXPECT_EQ(f.Failure().iostat, Io_Result::Io_Failure);
+        EXPECT_EQ(f.Failure().message, "cannot write " + target + ": " + cause);
+        EXPECT_EQ(Read_File(target), "earlier\n");
+        EXPECT_TRUE(runtime::Temporary_Files_Of(target).empty());
+    };
+    Put("out.txt", "earlier\n");
+    {
+        SCOPED_TRACE("file-size limit");
+        Limit limit(65536);
+        ASSERT_TRUE(limit.set);
+        write_big(Path("out.txt"), std::strerror(EFBIG));
+    }
+    // A small file system of its own: only where the test may mount one.
+    fs::create_directory(dir / "small");
+    if (::mount("refinora_test", (dir / "small").c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=128k") != 0)
+        GTEST_SKIP() << "a file system of 128 KiB cannot be mounted here (" << std::strerror(errno)
+                     << "): the full file system is shown by the file-size limit only";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount(at.c_str()); }
+    } unmount{(dir / "small").string()};
+    Put("small/out.txt", "earlier\n");
+    write_big(Path("small/out.txt"), std::strerror(ENOSPC));
 }
 
 }  // namespace

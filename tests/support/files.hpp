@@ -4,7 +4,10 @@
 
 #include <filesystem>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -120,6 +123,30 @@ private:
     int unit_;
     std::filesystem::path path_;
     bool opened_ = false;
+};
+
+// While it lives, every write into a regular file fails as on a full disk: the process's file-size
+// limit is 0 (files can still be created, renamed and removed), and the signal that limit sends
+// is ignored, so that the write reports the failure (EFBIG) to the code under test.
+class Failing_Writes {
+public:
+    Failing_Writes() {
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (::getrlimit(RLIMIT_FSIZE, &before_) != 0) return;
+        rlimit none = before_;
+        none.rlim_cur = 0;
+        set_ = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+    ~Failing_Writes() {
+        if (set_) ::setrlimit(RLIMIT_FSIZE, &before_);
+    }
+    Failing_Writes(const Failing_Writes&) = delete;
+    Failing_Writes& operator=(const Failing_Writes&) = delete;
+    bool active() const { return set_; }
+
+private:
+    rlimit before_{};
+    bool set_ = false;
 };
 
 }  // namespace test_support

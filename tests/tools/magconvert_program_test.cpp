@@ -29,6 +29,19 @@ TEST(Magconvert_Program, ConvertsTheExample) {
               "the data, the job and the codes\n");
 }
 
+// A link under the name of the control file's temporary file (to the input mCIF) is neither
+// followed nor removed: the input stays as it was and the run fails.
+TEST(Magconvert_Program, AFileNamedLikeTheTemporaryFileIsLeftAlone) {
+    test_support::Scratch_Directory dir("magconvert_program_tmp", true);
+    fs::copy_file(fs::path(MAGCONVERT_EXAMPLES) / "MnF2.mcif", "MnF2.mcif");
+    const std::string mcif = test_support::Read_File("MnF2.mcif");
+    fs::create_symlink("MnF2.mcif", "MnF2.rcf.tmp");
+    EXPECT_NE(Run_Program({"MnF2.mcif"}), 0);
+    EXPECT_EQ(test_support::Read_File("MnF2.mcif"), mcif);
+    EXPECT_TRUE(fs::is_symlink("MnF2.rcf.tmp"));
+    EXPECT_FALSE(fs::exists("MnF2.rcf"));
+}
+
 TEST(Magconvert_Program, ExitStatusOfFailures) {
     test_support::Scratch_Directory dir("magconvert_program_fail", true);
     EXPECT_EQ(Run_Program({}), 2);

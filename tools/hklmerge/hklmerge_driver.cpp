@@ -1,5 +1,6 @@
 // hklmerge: the run in its fixed order, the control file, the console dialogue and the files.
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "tools/hklmerge/hklmerge.hpp"
 
 namespace Hklmerge {
@@ -133,17 +135,29 @@ void Refuse_Output_Over_Input() {
     }
 }
 
-void Create_Output_Files() {
-    runtime::Open_Options options;
-    options.status = runtime::Status::Replace;
-    options.access = runtime::Access::Write;
+// The listing, the reflection file and the rejected reflections of the run: written whole,
+// each on its unit as a temporary file, and put in place together once the run is done, so that
+// a run stopped on its input (or by a failed write) leaves the results of the last good run.
+using Result_Files = std::array<runtime::Whole_File, 3>;
+
+void Create_Output_Files(Result_Files& files) {
     const int units[3] = {Listing_Unit, Int_Unit, Rej_Unit};
     const char* extensions[3] = {".out", ".int", ".rej"};
     for (int k = 0; k < 3; ++k) {
         const std::string name = State().Settings.Output_Code + extensions[k];
-        if (!runtime::Open(units[k], name, options).ok())
-            Stop_With_Message(" => The file " + name + " cannot be created");
+        if (!files[std::size_t(k)].Open(name, runtime::Form::Formatted, units[k]))
+            Stop_With_Message(" => The file " + name + " cannot be created: " + files[std::size_t(k)].Failure().message);
     }
+}
+
+// Every write of the three files is checked (the buffered rest handed to the system first)
+// before any of them replaces its earlier file.
+void Commit_Output_Files(Result_Files& files) {
+    for (runtime::Whole_File& file : files) file.Check(runtime::Flush(file.Unit()));
+    for (runtime::Whole_File& file : files)
+        if (!file.Failure().ok()) Stop_With_Message(" => " + file.Failure().message + ": the earlier results are kept");
+    for (runtime::Whole_File& file : files)
+        if (!file.Commit()) Stop_With_Message(" => " + file.Failure().message);
 }
 
 void Check_Reflection_Count() {
@@ -173,7 +187,8 @@ void Run_Phases(std::span<const std::string> arguments) {
     Set_Integer_Tolerance();
     Open_Reflection_File();
     Refuse_Output_Over_Input();
-    Create_Output_Files();
+    Result_Files results;
+    Create_Output_Files(results);
     state.Reflections.Number_Of_Reflections = 0;
     Read_Reflection_File();
     Check_Reflection_Count();
@@ -184,6 +199,7 @@ void Run_Phases(std::span<const std::string> arguments) {
     Average_Equivalents();
     Write_Reflection_Files();
     Write_Final_Statistics();
+    Commit_Output_Files(results);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "library/messages/messages.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
@@ -60,8 +61,10 @@ void Open_Log_File() {
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
     const int unit = runtime::Free_Unit();
-    if (unit < 0 || !runtime::Open(unit, Log_File_Name, options).ok()) {
-        LTMD_Messages::Show_Error_Box(std::string("The log file ") + Log_File_Name + " cannot be created");
+    const runtime::Io_Result opened = unit < 0 ? runtime::Io_Result{runtime::Io_Result::Open_Failed, "no free unit"}
+                                               : runtime::Open(unit, Log_File_Name, options);
+    if (!opened.ok()) {
+        LTMD_Messages::Show_Error_Box(std::string("The log file ") + Log_File_Name + " cannot be created: " + opened.message);
         Wait_For_Enter_And_Stop(Exit_Fatal);
     }
     State().Log_Unit = unit;
@@ -184,6 +187,8 @@ void Run_Numfetch_Job() {
 
 int Numfetch_Main(const std::vector<std::string>& arguments, Numfetch_State& state) {
     const runtime::Record_Scope<Numfetch_State> installed(state);
+    // The files the run reads (the instructions, the numors): no output replaces one of them.
+    runtime::Run_Inputs inputs;
     Install_Numfetch_Messages();
     state.Instruction_File_Mode = false;
     state.Instruction_File_Name.clear();
@@ -200,8 +205,13 @@ int Numfetch_Main(const std::vector<std::string>& arguments, Numfetch_State& sta
             Wait_For_Enter_And_Stop(Exit_Usage);
         }
         state.Startup_Time = Processor_Time();
-        // A redirection written into the command line is no option.
-        if (const std::size_t gt = state.Command_Text.find('>'); gt != std::string::npos) state.Command_Text.resize(gt);
+        // A redirection written into the command line (a word that begins with ">") is no
+        // option; a ">" inside a word (a code "a>b") is part of it and taken as given.
+        for (std::size_t gt = state.Command_Text.find('>'); gt != std::string::npos; gt = state.Command_Text.find('>', gt + 1))
+            if (gt == 0 || state.Command_Text[gt - 1] == ' ') {
+                state.Command_Text.resize(gt);
+                break;
+            }
 
         if (state.Command_Text.find("-fil") != std::string::npos) {
             state.Instruction_File_Mode = true;
@@ -220,6 +230,7 @@ int Numfetch_Main(const std::vector<std::string>& arguments, Numfetch_State& sta
                 Wait_For_Enter_And_Stop(Exit_Fatal);
             }
             state.Instruction_Unit = unit;
+            inputs.Add(runtime::Connected_Name(unit).value_or(state.Instruction_File_Name));
         }
 
         Open_Log_File();

@@ -15,6 +15,7 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/messages/messages.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/process.hpp"
 #include "platform/runtime/units.hpp"
@@ -210,6 +211,8 @@ void Retrieve_Numors() {
             state.Numor_File_Path = state.Numor_Text;
         }
 
+        // No output of the run replaces the numor, under any name.
+        runtime::Add_Run_Input(state.Numor_File_Path);
         if (state.Powder_Instrument)
             Read_Powder_Numor(state.Numor_File_Path, instrument, state.Powder_Numors[std::size_t(p - 1)], state.Info_Only);
         else

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,33 @@ TEST_F(VernadinProgram, InputFileNamesKeepTheirCaseAndFolders) {
     // The extension is looked for in the file name only: "My.Data/Job" gets ".lmk".
     ASSERT_EQ(Run({"My.Data/Job"}, ""), 1);
     EXPECT_TRUE(Screen_Has(" >>> My.Data/Job.lmk does not exist !")) << screen_;
+}
+
+// The job file is an input: a log of its name, or a log that is a link to it, is refused
+// before a byte is written, and the job file stays as it was.
+TEST_F(VernadinProgram, TheLogNeverReplacesTheJobFile) {
+    const std::string job = "CELL 5 5 5 90 90 90\nSPGR P 1\n";
+    struct Case {
+        const char* what;
+        std::string argument;
+        std::function<void()> link;  // makes vernadin.log a link to job.lmk
+    };
+    const std::vector<Case> cases = {
+        {"job file named like the log", "vernadin.log", [] {}},
+        {"log a symbolic link to the job file", "job", [] { fs::create_symlink("job.lmk", "vernadin.log"); }},
+        {"log a hard link to the job file", "job", [] { fs::create_hard_link("job.lmk", "vernadin.log"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("vernadin.log");
+        fs::remove("job.lmk");
+        const std::string file = c.argument == "job" ? "job.lmk" : c.argument;
+        Write_File(file, job);
+        c.link();
+        EXPECT_NE(Run({c.argument}, ""), 0);
+        EXPECT_EQ(Read_File(file), job);
+        EXPECT_TRUE(Screen_Has("is the input file")) << screen_;
+    }
 }
 
 TEST_F(VernadinProgram, KeywordListFile) {

@@ -112,7 +112,7 @@ TEST_F(Console, UnwritableLogStopsTheProgramAfterSayingWhy) {
     const std::string errors = testing::internal::GetCapturedStderr();
     (void)runtime::Close(LOG_UNIT);
     const std::string why =
-        "  Unable to write in vernadin.log file. Please check permissions in the current folder !\n"
+        "  Unable to write in vernadin.log file: cannot write /dev/full: No space left on device !\n"
         "  Program will be stopped !\n";
     EXPECT_NE(status, 0);
     EXPECT_EQ(screen, "  first line\n" + why);
@@ -170,7 +170,7 @@ TEST_F(Console, ABatchLeftByAStopStillHandsItsLinesToTheLog) {
 
 TEST_F(Console, AnUnwritableLogInABatchFailsTheJobAndIsToldOnce) {
     const std::string why =
-        "  Unable to write in vernadin.log file. Please check permissions in the current folder !\n"
+        "  Unable to write in vernadin.log file: cannot write /dev/full: No space left on device !\n"
         "  Program will be stopped !\n";
     // How the batch ends: by its End(), by a normal stop inside it, or by a stop of WRITE_INFO
     // when the lines overflow the file's buffer.

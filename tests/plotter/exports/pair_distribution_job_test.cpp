@@ -263,7 +263,7 @@ TEST_F(PairDistributionJob, JobFileHoldsTheTitleTheStructureAndTheParameterLines
         EXPECT_NEAR(back.cell.Lengths[0], 8.478f, 1e-5);
         ASSERT_EQ(back.atoms.N_Atoms, 3);
         EXPECT_NEAR(back.atoms.Atom[1].X[2], 0.68410f, 1e-5);
-        EXPECT_FALSE(fs::exists(runtime::Temporary_File_Name(file.string())));
+        EXPECT_TRUE(runtime::Temporary_Files_Of(file.string()).empty());
     }
 }
 

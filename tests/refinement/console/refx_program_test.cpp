@@ -16,6 +16,7 @@
 #include <csignal>
 #include <thread>
 
+#include "platform/runtime/whole_file.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
 
@@ -279,13 +280,13 @@ TEST(Refx_Program, OpenFailuresSayWhichFileAndWhy) {
         std::vector<std::string> args;
         std::function<void()> prepare;
         std::string message;
-        bool in_listing;
+        bool in_listing;  // a data file that is not there stops the job before its listing is made
     };
     const std::vector<Case> cases = {
         {"data file missing", {"job", "scan.xye"}, [] {},
-         " ==> Error opening the data file of pattern 1: scan.xye: not found", true},
+         " ==> Error opening the data file of pattern 1: scan.xye: not found", false},
         {"data file a folder", {"job", "scan.xye"}, [] { fs::create_directory("scan.xye"); },
-         " ==> Error opening the data file of pattern 1: scan.xye: is a directory", true},
+         " ==> Error opening the data file of pattern 1: scan.xye: is a directory", false},
         {"data file empty", {"job", "blank.dat"}, [] { std::ofstream("blank.dat"); },
          " ==> Error opening the data file of pattern 1: blank.dat: empty", true},
         {"data file unreadable", {"job", "locked.dat"},
@@ -305,6 +306,8 @@ TEST(Refx_Program, OpenFailuresSayWhichFileAndWhy) {
         EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"), c.message)) << test_support::Read_File("stdout.txt");
         if (c.in_listing) {
             EXPECT_TRUE(Contains(test_support::Read_File("job.out"), c.message));
+        } else {
+            EXPECT_FALSE(fs::exists("job.out"));
         }
     }
 }
@@ -335,8 +338,9 @@ TEST(Refx_Program, OutputsNeverReplaceTheDataFile) {
     }
 }
 
-// Without write permission on the control file a job still refines; the file written back
-// (Rcf 1) keeps its mode. The program runs without root's privileges.
+// Without write permission on the control file a job still refines; the file is the user's wish
+// that it stay: the refined model (Rcf 1) goes to pbso4.new and the screen says why. The program
+// runs without root's privileges.
 TEST(Refx_Program, WriteProtectedControlFileRefines) {
     test_support::Scratch_Directory dir("refx_write_protected", true);
     test_support::Open_To_All(dir.path().string());
@@ -356,8 +360,43 @@ TEST(Refx_Program, WriteProtectedControlFileRefines) {
     std::ofstream("pbso4.rcf", std::ios::binary) << rcf;
     fs::permissions("pbso4.rcf", read_only);
     EXPECT_EQ(test_support::Run_Program_Unprivileged(REFX_PROGRAM, {"pbso4"}), 0);
-    EXPECT_NE(test_support::Read_File("pbso4.rcf"), rcf);
+    EXPECT_EQ(test_support::Read_File("pbso4.rcf"), rcf);
     EXPECT_EQ(fs::status("pbso4.rcf").permissions(), read_only);
+    EXPECT_TRUE(Contains(test_support::Read_File("pbso4.new"), "! Current global Chi2"));
+    EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"),
+                         " => The control file pbso4.rcf is write-protected: the refined parameters are saved in pbso4.new"));
+}
+
+// The control file is an input: a listing or summary that is a link to it (symbolic or hard)
+// is refused before a byte is written, naming both files, and the control file stays as it was.
+// A data file that does not exist stops the job before any output is created, so that an output
+// of its name is never made and then read as the data.
+TEST(Refx_Program, OutputsNeverReplaceTheControlFileAndAMissingDataFileStopsFirst) {
+    test_support::Scratch_Directory dir("refx_control_is_input", true);
+    Copy_Example("pbso4");
+    const std::string rcf = test_support::Read_File("pbso4.rcf");
+    struct Case {
+        const char* output;
+        bool hard;
+    };
+    for (const Case c : {Case{"pbso4.sum", false}, Case{"pbso4.out", false}, Case{"pbso4.sum", true}}) {
+        SCOPED_TRACE(std::string(c.output) + (c.hard ? " hard link" : " symbolic link"));
+        for (const char* made : {"pbso4.out", "pbso4.sum"}) fs::remove(made);
+        if (c.hard) fs::create_hard_link("pbso4.rcf", c.output);
+        else fs::create_symlink("pbso4.rcf", c.output);
+        EXPECT_EQ(Run_Refx({"pbso4"}), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_TRUE(Contains(out, std::string("the output ") + c.output + " is the input file pbso4.rcf: it is not written over"))
+            << out;
+        EXPECT_EQ(test_support::Read_File("pbso4.rcf"), rcf);
+        fs::remove(c.output);
+    }
+    fs::remove("pbso4.out");
+    EXPECT_EQ(Run_Refx({"pbso4", "pbso4.out"}), 1);
+    const std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(out, "pbso4.out: not found")) << out;
+    EXPECT_FALSE(fs::exists("pbso4.out"));
+    EXPECT_FALSE(Contains(out, "empty")) << out;
 }
 
 // A control file that is a symbolic link stays one: the refined model is written into the file
@@ -381,8 +420,8 @@ TEST(Refx_Program, LinkedControlFileIsWrittenThroughTheLink) {
     EXPECT_NE(written, rcf);
     EXPECT_TRUE(Contains(written, "! Current global Chi2")) << written.substr(0, 300);
     EXPECT_EQ(fs::status("kept/real.rcf").permissions(), mode);
-    EXPECT_FALSE(fs::exists("kept/real.rcf.tmp"));
-    EXPECT_FALSE(fs::exists("store.rcf.tmp"));
+    EXPECT_TRUE(runtime::Temporary_Files_Of("kept/real.rcf").empty());
+    EXPECT_TRUE(runtime::Temporary_Files_Of("store.rcf").empty());
 }
 
 // A control-file line of megabytes is refused at once, naming its line.

@@ -96,8 +96,9 @@ TEST(Refx_Stops, StoppedJobsShowWriteAndEndAsBefore) {
 
     EXPECT_EQ(test_support::Run_Program(REFX_PROGRAM, {"nodata"}), 1);
     EXPECT_EQ(Masked(test_support::Read_File("stdout.txt")), Expected("nodata.screen"));
-    EXPECT_EQ(Masked(test_support::Read_File("nodata.out")), Expected("nodata.out"));
-    EXPECT_EQ(Masked(test_support::Read_File("nodata.sum")), Expected("nodata.sum"));
+    // a missing data file stops the job before its listing and summary are created
+    EXPECT_FALSE(fs::exists("nodata.out"));
+    EXPECT_FALSE(fs::exists("nodata.sum"));
 
     EXPECT_EQ(test_support::Run_Program(REFX_PROGRAM, {"broken"}), 1);
     EXPECT_EQ(Masked(test_support::Read_File("stdout.txt")), Expected("broken.screen"));

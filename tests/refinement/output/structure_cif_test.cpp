@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -591,6 +592,25 @@ TEST_F(Structure_Cif, RewritingReplacesTheFile) {
     // A file that cannot be created leaves nothing behind and stops nothing.
     Refinement_Output::Write_Structure_CIF(Process_Job, (dir.path() / "missing" / "x.cif").string(), 2, 1);
     EXPECT_FALSE(fs::exists(dir.path() / "missing"));
+}
+
+// A CIF of the user's under the job's CIF name is kept under a backup name, and the screen says
+// so; a CIF the program wrote is replaced as it is.
+TEST_F(Structure_Cif, AForeignCifIsKeptUnderABackupName) {
+    const std::string theirs = "data_mine\n_cell_length_a 5.0\n";
+    std::ofstream(Path("pbso4.cif"), std::ios::binary) << theirs;
+    std::ofstream(Path("pbso4.cif.bak"), std::ios::binary) << "older backup\n";
+    testing::internal::CaptureStdout();
+    const Lines lines = Written("pbso4.cif");
+    const std::string screen = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Has(lines, "###      Refinora-generated CIF output file  (version: May 2011)           ###"));
+    EXPECT_EQ(test_support::Read_File(Path("pbso4.cif.bak2")), theirs);
+    EXPECT_EQ(test_support::Read_File(Path("pbso4.cif.bak")), "older backup\n");
+    EXPECT_NE(screen.find("was not written by Refinora: it is kept as " + Path("pbso4.cif.bak2").string()), std::string::npos)
+        << screen;
+    // the program's own file is replaced without a backup
+    Written("pbso4.cif");
+    EXPECT_FALSE(fs::exists(Path("pbso4.cif.bak3")));
 }
 
 }  // namespace

@@ -204,9 +204,8 @@ TEST_F(Kit_Binding, AStoppedJobShowsTheStopBoxAndEndsTheProgramWithStatusOne) {
     EXPECT_NE(box.text.find("Error opening the data file of pattern 1: nodata"), std::string::npos) << box.text;
     for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit)
         EXPECT_FALSE(runtime::Is_Connected(unit) && unit != runtime::Output_Unit) << unit;
-    const std::vector<std::string> listing = test_support::Read_Lines(Dir() / "nodata.out");
-    ASSERT_FALSE(listing.empty());
-    EXPECT_NE(listing.back().find("Error opening the data file of pattern 1: nodata"), std::string::npos);
+    // the job stops before its listing is created
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "nodata.out"));
 }
 
 TEST_F(Kit_Binding, ExitWithoutAJobRemembersABlankDirectory) {

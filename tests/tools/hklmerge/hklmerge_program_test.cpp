@@ -17,6 +17,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
 
@@ -453,6 +458,47 @@ TEST_F(Hklmerge_Program, AnOutputFileThatIsTheInputIsRefused) {
     EXPECT_NE(test_support::Read_File("stdout.txt").find(" => The output file x.int is the input file"),
               std::string::npos);
     EXPECT_EQ(test_support::Read_File("x.int"), before);
+}
+
+// A run stopped on its input, or on a write that fails, leaves the three result files of the
+// last good run as they were, and no temporary file; the failed write ends with status 1 and a
+// line naming the file and the system's reason.
+TEST_F(Hklmerge_Program, AFailedRunKeepsTheLastGoodResults) {
+    Copy_Fixture("plain.hkm");
+    Copy_Fixture("plain.hkl");
+    ASSERT_EQ(Run_Hklmerge({"plain"}), 0);
+    std::map<std::string, std::string> good;
+    for (const char* name : {"plain.out", "plain.int", "plain.rej"}) good[name] = test_support::Read_File(name);
+    const std::vector<std::string> files_before = [] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }();
+    // an unreadable reflection line, then too few reflections
+    Write("plain.hkl", "   1   0   0   10.00    1.00\n   x   y   z\n");
+    EXPECT_EQ(Run_Hklmerge({"plain"}), 1);
+    for (const auto& [name, bytes] : good) EXPECT_EQ(test_support::Read_File(name), bytes) << name;
+    // a file-size limit that the listing passes: the write fails (not the signal that would end
+    // the program without a word)
+    Copy_Fixture("plain.hkl");
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit low = before;
+    low.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    const int status = test_support::Run_Program(HKLMERGE_PROGRAM, {"plain"}, "\n", "limited.txt");
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(status, 1);
+    const std::string said = test_support::Read_File("limited.txt");
+    EXPECT_NE(said.find("cannot write plain."), std::string::npos) << said;
+    EXPECT_NE(said.find(std::strerror(EFBIG)), std::string::npos) << said;
+    for (const auto& [name, bytes] : good) EXPECT_EQ(test_support::Read_File(name), bytes) << name;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    names.erase(std::remove(names.begin(), names.end(), "limited.txt"), names.end());
+    EXPECT_EQ(names, files_before);
 }
 
 }  // namespace

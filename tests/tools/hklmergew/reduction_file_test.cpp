@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/whole_file.hpp"
 #include "tests/tools/hklmergew/hklmergew_test_support.hpp"
 #include "tools/hklmerge/hklmerge.hpp"
 #include "tools/hklmergew/reduction_setup.hpp"
@@ -344,7 +345,7 @@ TEST_F(HklmergewFile, AFailedWriteLeavesTheFileAndGoesOn) {
     EXPECT_EQ(Reduction_Part().Command_Status, 1);
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Save procedure was impossible for the Input Hklmerge File!"});
     EXPECT_TRUE(std::filesystem::is_directory("taken.hkm"));
-    EXPECT_FALSE(std::filesystem::exists(runtime::Temporary_File_Name("taken.hkm")));
+    EXPECT_TRUE(runtime::Temporary_Files_Of("taken.hkm").empty());
 }
 
 TEST_F(HklmergewFile, TheOutputCodeIsTheOneHklmergeTakes) {

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
+
+#include "platform/runtime/whole_file.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
 #include "tools/kvescan/kvescan.hpp"
@@ -78,6 +82,36 @@ TEST(Kvescan_Program, RunsAJobNamedByItsArgument) {
     Write("scan.old.sat", Job);
     EXPECT_EQ(Run_Kvescan({"scan.old.sat"}), 0);
     EXPECT_TRUE(fs::exists("scan.old.kup"));
+}
+
+// A link under the name of the listing's temporary file is the user's: it is neither followed
+// nor removed, and the run fails saying so. A failed write (the file-size limit) keeps the
+// earlier listing and ends with a failure status.
+TEST(Kvescan_Program, TheListingIsWrittenWholeWithoutTouchingOtherFiles) {
+    test_support::Scratch_Directory dir("kvescan_whole_listing", true);
+    Write("job.sat", Job);
+    fs::create_symlink("job.sat", "job.kup.tmp");
+    EXPECT_NE(Run_Kvescan({"job"}), 0);
+    EXPECT_EQ(test_support::Read_File("job.sat"), Job);
+    EXPECT_TRUE(fs::is_symlink("job.kup.tmp"));
+    EXPECT_FALSE(fs::exists("job.kup"));
+    fs::remove("job.kup.tmp");
+    EXPECT_EQ(Run_Kvescan({"job"}), 0);
+    const std::string listing = test_support::Read_File("job.kup");
+    EXPECT_NE(listing.find(" => Title: SMALL JOB"), std::string::npos);
+
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit low = before;
+    low.rlim_cur = 1024;
+    ASSERT_LT(low.rlim_cur, listing.size());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    const int status = test_support::Run_Program(KVESCAN_PROGRAM, {"job"}, "", "limited.txt");
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_NE(status, 0);
+    // (the screen, a file under the same limit here, is cut short too: the message is not looked for)
+    EXPECT_EQ(test_support::Read_File("job.kup"), listing);
+    EXPECT_TRUE(runtime::Temporary_Files_Of("job.kup").empty());
 }
 
 TEST(Kvescan_Program, PromptsWhenNoArgumentNamesTheJob) {

@@ -73,6 +73,27 @@ TEST_F(Numfetch_Driver, Redirection_Text_Is_Not_An_Option) {
     EXPECT_NE(Log_Text().find(" => Final command line: \n   -ins P02 -num 101 -dir " + data + "\n"), std::string::npos);
 }
 
+// A ">" inside an argument is part of it; only a word that begins with ">" is a redirection.
+TEST_F(Numfetch_Driver, A_Greater_Sign_Inside_A_Code_Is_Taken_As_Given) {
+    EXPECT_EQ(Run_Numfetch({"-ins", "P02", "-num", "101", "-dir", data, "-cod", "a>b"}), Exit_Normal);
+    EXPECT_TRUE(fs::exists("a>b_000101.xys"));
+    EXPECT_FALSE(fs::exists("a_000101.xys"));
+}
+
+// The instructions and the numor are inputs: neither the log nor an output replaces one,
+// under its own name or through a link.
+TEST_F(Numfetch_Driver, No_Output_Replaces_An_Input) {
+    const std::string instructions = "-ins P02 -num 101 -dir " + data + "\n";
+    std::ofstream("numfetch.log") << instructions;
+    EXPECT_EQ(Run_Numfetch({"-fil", "numfetch.log"}), Exit_Fatal);
+    EXPECT_EQ(test_support::Read_File("numfetch.log"), instructions);
+    fs::remove("numfetch.log");
+    std::ofstream("run.txt") << instructions;
+    fs::create_symlink("run.txt", "P02_000101.xys");
+    Run_Numfetch({"-fil", "run.txt"});
+    EXPECT_EQ(test_support::Read_File("run.txt"), instructions);
+}
+
 TEST_F(Numfetch_Driver, Instruction_File_Problems) {
     struct Case {
         const char* what;

@@ -170,13 +170,24 @@ void Run_Job(std::span<const std::string> arguments, Output_Files& files) {
     Analyse_Sites();
 }
 
-// Puts an output file in place; false (with the reason on the console) when it cannot be.
-bool Keep_Output(runtime::Whole_File& file) {
-    if (file.Unit() < 0) return true;
-    file.Check(runtime::Flush(file.Unit()));
-    if (file.Commit()) return true;
-    Console_Line(" => Error writing the file " + file.Target() + ": " + file.Failure().message);
-    return false;
+// Puts both output files in place together once every write to each succeeded; false (with
+// the reason on the console) when they cannot be, and then neither replaces its earlier file.
+bool Keep_Outputs(Output_Files& files) {
+    for (runtime::Whole_File* file : {&files.result, &files.block})
+        if (file->Unit() >= 0) file->Check(runtime::Flush(file->Unit()));
+    for (runtime::Whole_File* file : {&files.result, &files.block}) {
+        if (file->Failure().ok()) continue;
+        Console_Line(" => Error writing the file " + file->Target() + ": " + file->Failure().message);
+        files.result.Abandon();
+        files.block.Abandon();
+        return false;
+    }
+    for (runtime::Whole_File* file : {&files.result, &files.block})
+        if (file->Unit() >= 0 && !file->Commit()) {
+            Console_Line(" => Error writing the file " + file->Target() + ": " + file->Failure().message);
+            return false;
+        }
+    return true;
 }
 
 }  // namespace
@@ -195,10 +206,15 @@ int Run_Modalis(std::span<const std::string> arguments, Modalis_State& state) {
         status = Exit_Fatal;
     }
     runtime::Close(Input_Unit);
-    // After a fatal end the result file keeps what was written up to it, the reason included.
-    const bool result_kept = Keep_Output(files.result);
-    const bool block_kept = Keep_Output(files.block);
-    if (!result_kept || !block_kept) return Exit_Fatal;
+    // A run that ended on its input (the reason is on the console) leaves the result files of
+    // the last good run as they were.
+    if (status != Exit_Success) {
+        files.result.Abandon();
+        files.block.Abandon();
+        runtime::Flush(Console);
+        return status;
+    }
+    if (!Keep_Outputs(files)) return Exit_Fatal;
     if (status == Exit_Success)
         runtime::Write(Console, "(a,a)", " => Normal End ... Results in file: ", State().Result_File_Name);
     runtime::Flush(Console);

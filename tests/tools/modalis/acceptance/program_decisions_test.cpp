@@ -116,8 +116,7 @@ TEST_F(Program_Decisions, KvecBeforeTheGroupIsFatal) {
         EXPECT_EQ(run.status, Modalis::Exit_Fatal);
         EXPECT_TRUE(Contains(run.console, "\n" + message + "\n")) << run.console;
         EXPECT_FALSE(Contains(run.console, "Normal End")) << run.console;
-        const std::vector<std::string> result = Read_Lines("job.mdl");
-        EXPECT_NE(std::find(result.begin(), result.end(), message), result.end());
+        EXPECT_FALSE(std::filesystem::exists("job.mdl"));
         EXPECT_FALSE(Modalis::State().Kvec_Given);
     }
 }
@@ -174,8 +173,9 @@ TEST_F(Program_Decisions, EndsOfTheBuiltProgram) {
         const bool normal = std::any_of(console.begin(), console.end(),
                                         [](const std::string& l) { return Contains(l, "Normal End"); });
         EXPECT_EQ(normal, c.status == 0);
-        // The result file is complete up to the end, fatal or not; without an input none is written.
-        EXPECT_EQ(fs::exists(c.code + ".mdl"), !c.input.empty());
+        // The result files are written at a normal end only; a refused input writes neither.
+        EXPECT_EQ(fs::exists(c.code + ".mdl"), c.status == 0);
+        EXPECT_EQ(fs::exists(c.code + ".rfb"), c.status == 0);
     }
 }
 

@@ -204,12 +204,11 @@ TEST_F(Reader, MalformedInputEndsTheRunWithItsReason) {
         std::string what;
         std::string input;
         std::string reason;  // the console line (a prefix of it when it ends in ':')
-        bool in_result = false;
     };
     const std::vector<Case> cases = {
-        {"empty file", "", " => Calculation of IRreps omitted ... no KVEC keyword given! ", true},
+        {"empty file", "", " => Calculation of IRreps omitted ... no KVEC keyword given! "},
         {"junk bytes", std::string("\x01\x02\xff\xfe KVEC\n\0\0\n", 13),
-         " => Calculation of IRreps omitted ... no KVEC keyword given! ", true},
+         " => Calculation of IRreps omitted ... no KVEC keyword given! "},
         {"truncated block", group + "LITTLE_GROUP 2 2 1 1\n" + op1 + "OP2      -x,-y,-z\nAg       1\n",
          " => The input file ends inside the representation block: LITTLE_GROUP 2 2 1 1"},
         {"junk element", group + "LITTLE_GROUP 2 2 1 1\n" + op1 + "OP2      -x,-y,-z\nAg       1\nAu       one\n",
@@ -246,7 +245,7 @@ TEST_F(Reader, MalformedInputEndsTheRunWithItsReason) {
         {"fraction in k", group + "KVEC 1/2 0 0 X\n", " => Error reading the propagation vector: KVEC 1/2 0 0 X"},
         {"short k", group + "KVEC 0.5\n", " => Error reading the propagation vector: KVEC 0.5"},
         {"k before the group", "KVEC 0 0 0 GM\n" + group,
-         " => No information on space group is given, please provide SPGR/GEN before KVEC !", true},
+         " => No information on space group is given, please provide SPGR/GEN before KVEC !"},
         {"ATOM before KVEC", group + "ATOM Fe Fe 0.1 0.2 0.3\nKVEC 0 0 0 GM\n",
          " => The keyword ATOM must follow KVEC"},
         {"SUBL before KVEC", group + "SUBL Mn 1\nMn1 0 0 0\nKVEC 0 0 0 GM\n",
@@ -259,21 +258,24 @@ TEST_F(Reader, MalformedInputEndsTheRunWithItsReason) {
         {"49 sublattices", ready + "SUBL Mn 49\n", " => The number of positions of SUBL must be 1 to 48: 49"},
         {"no sublattice", ready + "SUBL Mn 0\n", " => The number of positions of SUBL must be 1 to 48: 0"},
         {"truncated SUBL", ready + "SUBL Mn 2\nMn1 0.1 0.2 0.3\n",
-         "  ERROR! -> exception occurred when reading sublattice positions ", true},
+         "  ERROR! -> exception occurred when reading sublattice positions "},
         {"SUBL position cut by the label columns", ready + "SUBL Mn 1\n0.1250 0.2 0.3\n",
-         "  ERROR! -> exception occurred when reading sublattice positions ", true},
+         "  ERROR! -> exception occurred when reading sublattice positions "},
         {"junk SUBL position", ready + "SUBL Mn 1\nMn1 0.1 zero 0.3\n",
-         "  ERROR! -> exception occurred when reading sublattice positions ", true},
+         "  ERROR! -> exception occurred when reading sublattice positions "},
     };
+    // The results of the last good run stay as they were: a refused input writes neither file.
+    Write_File("job.smb", ready);
+    ASSERT_EQ(Run({"job"}).status, Modalis::Exit_Success);
+    const std::string good_mdl = Read_File("job.mdl"), good_rfb = Read_File("job.rfb");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto run = Run_Text(c.input);
         EXPECT_EQ(run.status, Modalis::Exit_Fatal);
         const bool prefix = c.reason.back() == ':';
         EXPECT_TRUE(Contains(run.console, "\n" + c.reason + (prefix ? "" : "\n"))) << run.console;
-        if (c.in_result) {
-            EXPECT_EQ(Read_Lines("job.mdl").back(), c.reason);
-        }
+        EXPECT_EQ(Read_File("job.mdl"), good_mdl);
+        EXPECT_EQ(Read_File("job.rfb"), good_rfb);
         EXPECT_EQ(LTMD_Numerics::Numerics_Tolerance, LTMD_Numerics::Default_Tolerance);
     }
 }

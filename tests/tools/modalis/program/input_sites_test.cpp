@@ -91,7 +91,8 @@ TEST_F(Sites, TwoHundredAndFiftySitesAtMost) {
                   std::string::npos)
             << run.console;
         EXPECT_EQ(Modalis::State().Num_Sites, 250);
-        EXPECT_EQ(Read_Lines("job.mdl").back(), " => The number of sites is limited to: 250");
+        // a refused input writes no result file
+        EXPECT_FALSE(std::filesystem::exists("job.mdl"));
     }
 }
 

@@ -2,6 +2,7 @@
 // prompt, the exit statuses and the reasons of fatal ends on the console.
 #include <utility>
 
+#include "platform/runtime/whole_file.hpp"
 #include "program_test_support.hpp"
 
 namespace {
@@ -123,11 +124,9 @@ TEST_F(Driver, FatalEndsGiveTheirReasonAndExitOne) {
         EXPECT_EQ(run.status, Modalis::Exit_Fatal);
         EXPECT_TRUE(Contains(run.console, "\n" + c.reason + "\n")) << run.console;
         EXPECT_FALSE(Contains(run.console, "Normal End"));
-        // The result file is kept whole, with the reason as its last line.
-        const auto result = Read_Lines("job.mdl");
-        ASSERT_FALSE(result.empty());
-        EXPECT_EQ(result.back(), c.reason);
-        EXPECT_FALSE(fs::exists("job.mdl.tmp"));
+        // A refused input writes no result file and leaves no temporary file.
+        EXPECT_FALSE(fs::exists("job.mdl"));
+        EXPECT_TRUE(runtime::Temporary_Files_Of("job.mdl").empty());
         EXPECT_FALSE(fs::exists("job.rfb.tmp"));
     }
 }
