@@ -5,6 +5,7 @@
 #include "platform/runtime/units_internal.hpp"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
@@ -402,6 +403,17 @@ Io_Result Rewind(int unit) {
     std::rewind(slot->file);
     slot->at_end = false;
     slot->records = 0;
+    return {};
+}
+
+Io_Result End_File(int unit) {
+    detail::Unit_Slot* slot = detail::Connected_Slot(unit);
+    if (!slot) return {};  // standard output and an unconnected unit have no file to end
+    std::FILE* f = slot->file;
+    if (std::fflush(f) != 0) return Write_Failure(unit, errno);
+    const long at = std::ftell(f);
+    if (at < 0 || ::ftruncate(::fileno(f), at) != 0) return Write_Failure(unit, errno);
+    slot->at_end = true;
     return {};
 }
 

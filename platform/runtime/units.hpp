@@ -65,6 +65,10 @@ Io_Result Write_Line(int unit, std::string_view line);
 // is reported here rather than at a later write or at the close.
 Io_Result Flush(int unit);
 Io_Result Rewind(int unit);
+// Ends the file of a unit at the current position (the records after it are removed), as
+// Fortran's ENDFILE does: a unit rewound and written again holds what was written, nothing of
+// its earlier, longer contents. The unit stays connected, at the new end.
+Io_Result End_File(int unit);
 // Moves back one record (formatted units).
 Io_Result Backspace(int unit);
 // A failed write in words, naming the file and the system's reason: "cannot write x.out: No

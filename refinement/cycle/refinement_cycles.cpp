@@ -577,6 +577,7 @@ bool solve_cycle(Refinement_Job& job, int c, int npar, float chi2, Cycle_Loop_Re
 
     for (int j = 1; j <= npar; ++j)
         for (int k = j + 1; k <= npar; ++k) rjac(job, k, j) = rjac(job, j, k);
+    bool none_determined = npar > 0;
     for (int a = 1; a <= npar; ++a) {
         // A zero diagonal (no derivative) is held in the solution, unless Chi2 has been
         // growing: then the cycles diverge and the run ends saying so. A negative diagonal or
@@ -586,6 +587,13 @@ bool solve_cycle(Refinement_Job& job, int c, int npar, float chi2, Cycle_Loop_Re
             singular_end(job, c, a, chi2, end_flag);
             return false;
         }
+        none_determined = none_determined && d < 1.0e-30f;
+    }
+    // No parameter with a derivative at all (weights that vanish, data that hold nothing):
+    // nothing is left to refine beside the held ones, and the matrix is singular.
+    if (none_determined) {
+        singular_end(job, c, 1, chi2, end_flag);
+        return false;
     }
     state.Held.clear();
     if (npar > 0) {

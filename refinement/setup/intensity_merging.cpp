@@ -445,20 +445,13 @@ std::vector<Merge_Entry> Load_Fourier_Entries(int unit, const std::string& name)
     return entries;
 }
 
-// The file rewritten with the unique reflections: written whole beside it, put in its place,
-// and connected again on the unit after its last line, where the writes left it.
+// The file rewritten with the unique reflections on its own unit: rewound, written again and
+// ended after the last line, where the writes leave the unit. The unit stays the connection it
+// was (the final output's file written whole, which its commit puts in place).
 void Rewrite_Fourier_File(int unit, const std::string& name, const std::vector<std::string>& lines) {
-    runtime::Whole_File file;
-    if (!file.Open(name)) Stop_Open(name, unit);
-    for (const std::string& l : lines) file.Check(runtime::Write_Line(file.Unit(), l));
-    runtime::Close(unit);
-    const bool committed = file.Commit();
-    const runtime::Io_Result reopened = runtime::Open(unit, name, {runtime::Status::Old, runtime::Access::Read_Write});
-    if (!committed) Stop_Write(name);
-    if (!reopened.ok()) Stop_Open(name, unit);
-    std::string line;
-    while (runtime::Read_Line(unit, line).ok()) {
-    }
+    bool ok = runtime::Rewind(unit).ok();
+    for (const std::string& l : lines) ok = ok && runtime::Write_Line(unit, l).ok();
+    if (!ok || !runtime::End_File(unit).ok()) Stop_Write(name);
 }
 
 }  // namespace

@@ -59,6 +59,24 @@ TEST_F(Units, ReadsLinesWithEitherEndingThenEndOfFile) {
     EXPECT_EQ(line, "first");
 }
 
+// A unit rewound and written again holds only what was written once its file is ended there,
+// on a unit for writing only as on one for reading and writing; it stays connected at the end.
+TEST_F(Units, EndFileRemovesTheRecordsAfterThePosition) {
+    for (const auto access : {runtime::Access::Write, runtime::Access::Read_Write}) {
+        const std::string path = Make("ended.txt", "");
+        ASSERT_TRUE(runtime::Open(12, path, {runtime::Status::Replace, access}).ok());
+        for (const char* line : {"first", "second", "third"}) ASSERT_TRUE(runtime::Write_Line(12, line).ok());
+        ASSERT_TRUE(runtime::Rewind(12).ok());
+        ASSERT_TRUE(runtime::Write_Line(12, "only").ok());
+        ASSERT_TRUE(runtime::End_File(12).ok());
+        ASSERT_TRUE(runtime::Write_Line(12, "after").ok());
+        ASSERT_TRUE(runtime::Close(12).ok());
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "only\nafter\n");
+    }
+    EXPECT_TRUE(runtime::End_File(13).ok());  // an unconnected unit: nothing to end
+}
+
 TEST_F(Units, BackspaceRereadsThePreviousRecord) {
     const std::string path = Make("b.txt", "one\n\nthree\n");
     ASSERT_TRUE(runtime::Open(11, path).ok());

@@ -475,32 +475,40 @@ TEST_F(Cycle_Loop, SingularDiagonal) {
 
 // A diagonal term that fails after Chi2 grew over the cycles is the symptom of a divergence:
 // the run says that Chi2 grew and which relaxation factors to lower, and names no parameter.
-// Where Chi2 went down the singular-matrix message stays.
+// Where Chi2 did not grow, a zero diagonal (no derivative) is held and the cycles go on, and a
+// negative one keeps the singular-matrix message.
 TEST_F(Cycle_Loop, GrowingChiSquareBeforeASingularDiagonalIsADivergence) {
+    enum class End { Divergence, Held, Singular };
     struct Case {
         std::vector<float> chi2;
-        bool divergence;
-    } cases[] = {{{2.0f, 3.0f, 5.0f}, true}, {{5.0f, 3.0f, 2.0f}, false}, {{2.0f, 2.01f, 2.015f}, false}};
+        float diagonal;  // of parameter 2 in the third cycle
+        End end;
+    } cases[] = {{{2.0f, 3.0f, 5.0f}, 0.0f, End::Divergence},
+                 {{5.0f, 3.0f, 2.0f}, 0.0f, End::Held},
+                 {{5.0f, 3.0f, 2.0f}, -1.0f, End::Singular},
+                 {{2.0f, 2.01f, 2.015f}, -1.0f, End::Singular}};
     Never_Converge();
     Job.NCY = 3;
     Job.R_pr = 0.8f;
+    static float diagonal = 0.0f;
     for (const Case& c : cases) {
         Use_Parameters({8.0, 0.0});
         w.scripted_chi2 = c.chi2;
         w.results.clear();
-        // Parameter 2 loses its diagonal in the third cycle.
+        diagonal = c.diagonal;
         Cycle_Routines.Distance_Angle_Restraints = [](Refinement_Model::Refinement_Job&, float) {
-            if (Job.Current_Cycle == 3) RJAC(2, 2) = 0.0f;
+            if (Job.Current_Cycle == 3) RJAC(2, 2) = diagonal;
         };
         Job.Restraints_Present = true;
         Screen_Message_Capture screen;
         test_support::Report_File listing(Listing_Unit, "cycle_growth");
-        EXPECT_EQ(Run(), 1);
-        EXPECT_EQ(w.results.size(), 2u);
+        const int status = Run();
         const std::string out = listing.Output();
         const std::string advice =
             "  -> Lower the relaxation factors R_at R_an R_pr R_gl (now 1.00 1.00 0.80 1.00), e.g. to 0.5, and run again";
-        if (c.divergence) {
+        if (c.end == End::Divergence) {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(w.results.size(), 2u);
             EXPECT_NE(out.find(" ==> DIVERGENCE!!, Chi2 grew from         2.000 at cycle 1 to         5.000 at cycle 3\n" +
                                advice + "\n"),
                       std::string::npos)
@@ -508,7 +516,14 @@ TEST_F(Cycle_Loop, GrowingChiSquareBeforeASingularDiagonalIsADivergence) {
             EXPECT_EQ(out.find("Singular matrix"), std::string::npos) << out;
             EXPECT_TRUE(Has(screen.Lines(), " =>  Divergence: Chi2 grew over the cycles!!"));
             EXPECT_EQ(Refinement_Model::Process_Job.Cycle_Loop_State.End_Cause, "divergence, Chi2 grew from         2.000 to         5.000 by cycle 3");
+        } else if (c.end == End::Held) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(w.results.size(), 3u);
+            EXPECT_NE(out.find("       P2: no derivative"), std::string::npos) << out;
+            EXPECT_EQ(out.find("DIVERGENCE"), std::string::npos) << out;
         } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(w.results.size(), 2u);
             EXPECT_NE(out.find(" ==> Singular matrix!!, problem with parameter no.:    2 ->P2"), std::string::npos) << out;
             EXPECT_EQ(out.find("DIVERGENCE"), std::string::npos) << out;
             EXPECT_EQ(Refinement_Model::Process_Job.Cycle_Loop_State.End_Cause, "singular matrix, problem with P2");

@@ -134,13 +134,20 @@ TEST_F(Rcf_Phase_Head, MagneticPhaseItems) {
     EXPECT_TRUE(Has(w, "P 1                      <--Space group symbol for hkl generation"));
 }
 
-// Profile matching in the multi-pattern layout: Irf 0 of a contributing pattern becomes 2.
-TEST_F(Rcf_Phase_Head, ProfileMatchingIrfBecomesTwo) {
+// Profile matching in the multi-pattern layout: Irf 0 of a contributing pattern becomes 2 when
+// the run wrote the phase's reflection list, which the next run then reads; without that list
+// (a file saved by the editor, a run that wrote none) the Irf stays as read.
+TEST_F(Rcf_Phase_Head, ProfileMatchingIrfBecomesTwoAfterTheListIsWritten) {
     Phase[0].Jbt = 2;
     Per_Pattern_Block[0].Phase[0].Contribution = 1;
     Per_Pattern_Block[0].Phase[0].Irf = 0;
     Per_Pattern_Block[0].Phase[0].Jtyp = 0;
-    const Lines w = Head();
+    Lines w = Head();
+    ASSERT_GE(w.size(), 11u);
+    EXPECT_EQ(w[10], "   0   0    0      0      0");
+    EXPECT_EQ(Per_Pattern_Block[0].Phase[0].Irf, 0);
+    Per_Pattern_Block[0].Phase[0].Intensity_List_Written = true;
+    w = Head();
     ASSERT_GE(w.size(), 11u);
     EXPECT_EQ(w[10], "   2   0    0      0      0");
     EXPECT_EQ(Per_Pattern_Block[0].Phase[0].Irf, 2);

@@ -381,11 +381,28 @@ TEST_F(Rcf_Writer_Job, AutomaticCodesWithNonContributingProfilePhase) {
     Phase[0].Jbt = 2;
     Per_Pattern_Block[1].Phase[1].Irf = 0;
     Per_Pattern_Block[0].Phase[1].Irf = 2;
+    // The run wrote the profile-matching phase's list (its Irf 0 is written 2): Aut 0, count 0.
+    Per_Pattern_Block[1].Phase[0].Intensity_List_Written = true;
+    Per_Pattern_Block[1].Phase[1].Intensity_List_Written = true;
     Write_RCF_Control_File(Process_Job);
     const auto lines = Written("xray_neutron_two_phases.rcf");
     Expect_In_Order(lines, {"!Nph Dum Ias Nre Cry Opt Aut", "   2   0   0   0   0   0   0",
                             "       0    !Number of refined parameters"});
     EXPECT_EQ(Job.N_Refined_Parameters, 0);
+}
+
+// Without a list written by the run (an editor's save) the file keeps Aut 1 and its count.
+TEST_F(Rcf_Writer_Job, AutomaticCodesKeptWithoutAWrittenProfileMatchingList) {
+    Read("xray_neutron_two_phases", {"xray_neutron_x.dat", "xray_neutron_n.dat"});
+    Job.Aut = true;
+    Job.Rcf = 1;
+    Phase[0].Jbt = 2;
+    Per_Pattern_Block[1].Phase[1].Irf = 0;
+    const int count = Job.N_Refined_Parameters;
+    Write_RCF_Control_File(Process_Job);
+    const auto lines = Written("xray_neutron_two_phases.rcf");
+    Expect_In_Order(lines, {"!Nph Dum Ias Nre Cry Opt Aut", "   2   0   0   0   0   0   1"});
+    EXPECT_EQ(Job.N_Refined_Parameters, count);
 }
 
 // Rcf other than 1 writes <code>.new (an existing one replaced) and leaves the control file;

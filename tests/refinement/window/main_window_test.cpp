@@ -432,8 +432,9 @@ TEST(Main_Window, CommandLineForms) {
     }
     fs::remove("folder.rcf");
 
-    // "SEQ" and "Cycle" start the sequential mode with the words behind them
-    for (const char* first : {"SEQ", "Cycle"}) {
+    // "SEQ" and "cyc" start the sequential mode with the words behind them (only the word
+    // itself: "Cycle" or "seq_start" is the code of a job)
+    for (const char* first : {"SEQ", "cyc"}) {
         Recorder r;
         EXPECT_THROW(Dispatch_Command_Line(Refinement_Model::Process_Job, {first, "x"}), Refinement_Model::Refinement_Stop) << first;
         EXPECT_EQ(Program.Shell.Sequential_Flag, 1);
