@@ -477,10 +477,12 @@ int Run_Vernadin(const std::vector<std::string>& arguments) {
     try {
         Run_Command_Line(arguments);
     } catch (const Calculator_Stop& stop) {
-        // A job that ended normally after a failed file or keyword line still failed.
+        // A job that ended normally after a failed file or keyword line still failed. The archive
+        // job decides its own status: it writes its archive whole from the files' text (an input
+        // file whose structure cannot be read is told and copied as it stands) or none at all.
         const Command_Line_Flags& L = Shared_State().COMMAND_LINE_FLAGS;
-        const bool failed =
-            stop.status == 0 && (L.JOB_FILE_FAILED || L.FAILED_JOB_LINES > 0 || L.FAILED_INPUT_FILES > 0);
+        const bool failed = stop.status == 0 && !L.ARG_CREATE_ARCHIVE &&
+                            (L.JOB_FILE_FAILED || L.FAILED_JOB_LINES > 0 || L.FAILED_INPUT_FILES > 0);
         auto tell = [failed](int count, const char* one, const char* many) {
             if (!failed || count <= 0) return;
             WRITE_INFO_FRAMED(" >>> " + std::to_string(count) + (count == 1 ? one : many) +
