@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "library/maths/numerics_trig.hpp"
+#include "library/maths/text_trim.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_limits.hpp"
@@ -88,13 +89,20 @@ void Consume_Line(Refinement_Model::Refinement_Job& job, const std::string& line
     if (job.Debug_Listing_Unit >= 1) runtime::Write_Line(job.Debug_Listing_Unit, line);
 }
 
-// The optional coefficient groups of the Fourier and Chebychev backgrounds end at a line
-// with "!" in column 1, which is consumed; any other line is given back (FindFMT then skips
-// blank and "#" lines as usual) and the group is read.
+// The coefficient groups of the Fourier and Chebychev backgrounds after the first end at the
+// first line with "!" in column 1, which is consumed: a group is present while the next line
+// that is neither blank nor a "#" line (both passed over, as FindFMT passes over them) does
+// not begin with "!". Once the series has ended, no later group is looked for: the comment of
+// the next pattern or phase ends a series of six or twelve coefficients as a group of its own
+// would, and the line after it is not taken for coefficients.
 bool Optional_Group_Present(Refinement_Model::Refinement_Job& job, int pattern, bool& present) {
     std::string line;
-    if (!Look_At_Next_Line(job, line, pattern, "background coefficients")) return false;
-    present = line.empty() || line.front() != '!';
+    for (;;) {
+        if (!Look_At_Next_Line(job, line, pattern, "background coefficients")) return false;
+        if (!LTMD_Text_Utilities::Trim_Right(line).empty() && line.front() != '#') break;
+        Consume_Line(job, line);
+    }
+    present = line.front() != '!';
     if (present)
         Give_Back_Line(false);
     else
@@ -102,10 +110,19 @@ bool Optional_Group_Present(Refinement_Model::Refinement_Job& job, int pattern, 
     return true;
 }
 
-bool Read_Optional_Group(Refinement_Model::Refinement_Job& job, Pattern_Record& pat, int pattern, int first) {
-    bool present = false;
-    if (!Optional_Group_Present(job, pattern, present)) return false;
-    return !present || Read_Values_And_Codes(job, pat, first, 6);
+// The groups of six values and six codes of a series background from place `first` on, the
+// first `required` of them always, the others up to `groups` while the series goes on.
+bool Read_Coefficient_Groups(Refinement_Model::Refinement_Job& job, Pattern_Record& pat, int pattern, int first,
+                             int required, int groups) {
+    for (int g = 0; g < groups; ++g) {
+        if (g >= required) {
+            bool present = false;
+            if (!Optional_Group_Present(job, pattern, present)) return false;
+            if (!present) return true;
+        }
+        if (!Read_Values_And_Codes(job, pat, first + 6 * g, 6)) return false;
+    }
+    return true;
 }
 
 // "back_" followed by a positive integer n frees (VARY) or fixes (FIX) the codes of the
@@ -154,10 +171,9 @@ bool Read_Background_Coefficients(Refinement_Model::Refinement_Job& job, Pattern
     }
     if (negative && (n == 3 || n == 4 || n == 5)) {
         series = true;
-        if (!Read_Values_And_Codes(job, pat, 14, 6) || !Read_Values_And_Codes(job, pat, 20, 6)) return false;
-        if (n >= 4 && !Read_Optional_Group(job, pat, pattern, 26)) return false;
-        if (n == 5 && !Read_Optional_Group(job, pat, pattern, 32)) return false;
-        return true;
+        // -3: twelve coefficients; -4 and -5: up to 18 and 24, six at least
+        return n == 3 ? Read_Coefficient_Groups(job, pat, pattern, 14, 2, 2)
+                      : Read_Coefficient_Groups(job, pat, pattern, 14, 1, n == 4 ? 3 : 4);
     }
     if (!negative && n == 1) {  // background file scaled by four coefficients
         if (!Read_Values_And_Codes(job, pat, 14, 4)) return false;

@@ -471,4 +471,72 @@ TEST(ControlFileFixturesMore, BadNumberOnABasisFunctionLine) {
     }
 }
 
+// The X-ray and neutron job with a Chebychev background (Nba -5) on both patterns, written as
+// users write it: each pattern's line under its one comment line, the coefficients under the
+// background comment, six or more per pattern. The series of pattern 1 ends at the comment of
+// pattern 2 (a second comment line, the writer's "!", or a blank line before it change
+// nothing), so pattern 2's line is its own and not the next coefficients.
+TEST(ControlFileFixturesMore, ChebychevBackgroundsOfTwoPatterns) {
+    std::string base = Fixture_Text("xray_neutron_two_phases.rcf");
+    const auto replace = [](std::string& text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace(base, "   0   5   3   1   0   1", "   0   5  -5   1   0   1");
+    replace(base, "   1   5   0   0   1   1", "   1   5  -5   0   1   1");
+    replace(base,
+            "!\n!    2Theta/TOF/E(Kev)   Background  for Pattern#  1\n   10.0000   200.0000    0.00\n"
+            "   50.0000   150.0000   11.00\n   90.0000   120.0000    0.00\n",
+            "");
+    // the coefficients of pattern k: 100 k + i at place 13 + i, codes 0 but the first two of
+    // pattern 2 (parameters 4 and 5)
+    const auto series = [](int k, int count) {
+        std::string text = "!   Background coefficients/codes  for Pattern#  " + std::to_string(k) +
+                           "  (Chebychev polynomials, up to 24 coefficients)\n";
+        for (int first = 1; first <= count; first += 6) {
+            for (int i = first; i < first + 6; ++i) text += " " + std::to_string(100 * k + i) + ".0";
+            text += "\n";
+            for (int i = first; i < first + 6; ++i) text += k == 2 && i <= 2 ? (i == 1 ? " 41.0" : " 51.0") : " 0.0";
+            text += "\n";
+        }
+        return text;
+    };
+    const std::string zero1 = "  0.01000  21.00  0.00000   0.00  0.00000   0.00 0.000000    0.00   0\n";
+    const std::string comment2 = "!  Zero    Code    SyCos    Code   SySin    Code  Lambda     Code MORE ->Patt# 2\n";
+    const std::string zero2 = " -0.02000  31.00  0.00000   0.00  0.00000   0.00 0.000000    0.00   0\n";
+    const std::string polynomial2 =
+        "!   Background coefficients/codes  for Pattern#  2  (Polynomial of 6th degree)\n"
+        "   150.000   -10.000     2.000     0.000     0.000     0.000\n"
+        "     41.00     51.00      0.00      0.00      0.00      0.00\n";
+    struct Case {
+        int first, second;          // coefficients of patterns 1 and 2
+        const char* before_second;  // what stands between pattern 1's series and pattern 2's comment
+    } cases[] = {
+        {12, 12, ""}, {12, 12, "!\n"}, {12, 12, "\n"}, {6, 6, ""},   {18, 12, ""},
+        {24, 24, ""}, {24, 6, ""},     {6, 24, ""},    {18, 18, "!\n"},
+    };
+    for (const Case& c : cases) {
+        std::string text = base;
+        replace(text, zero1 + comment2 + zero2 + polynomial2,
+                zero1 + series(1, c.first) + c.before_second + comment2 + zero2 + series(2, c.second));
+        const Reading r = Read_Fixture("xray_neutron_two_phases.rcf", &text);
+        const std::string what = std::to_string(c.first) + "/" + std::to_string(c.second) + " '" + c.before_second + "'";
+        ASSERT_EQ(r.code, 0) << what << "\n" << r.Message_Text();
+        for (int k = 1; k <= 2; ++k) {
+            EXPECT_EQ(Pattern(k).Nba, 5) << what;
+            EXPECT_EQ(Pattern(k).Nba_Sign, -1) << what;
+            const int count = k == 1 ? c.first : c.second;
+            for (int i = 1; i <= 24; ++i)
+                EXPECT_FLOAT_EQ(Place(k, 13 + i), i <= count ? float(100 * k + i) : 0.0f)
+                    << what << " pattern " << k << " coefficient " << i;
+        }
+        EXPECT_FLOAT_EQ(Place(2, 1), -0.02f) << what;  // its code goes by the file's FIX zero
+        EXPECT_FLOAT_EQ(Place_Code(2, 14), 41.0f) << what;
+        EXPECT_FLOAT_EQ(Place_Code(2, 15), 51.0f) << what;
+        EXPECT_EQ(Ph(1).Nat, 1) << what;
+        EXPECT_FLOAT_EQ(Slot(1, 1, 1), 0.5f) << what;  // the phases follow in their places
+    }
+}
+
 }  // namespace

@@ -214,18 +214,27 @@ TEST_F(Globals_Test, BackgroundModels) {
          {{26, 13}, {31, 18}},
          8},
         {4, -1, "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n! end of the series\n", {{25, 12}, {26, 0}}, 7},
-        // Chebychev with twelve coefficients: both comment lines belong to the series
+        // Chebychev with twelve coefficients: the comment line ends the series, and no second
+        // line is looked at
         {5,
          -1,
-         "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n! none\n! none\n",
+         "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n! none\n",
+         {{25, 12}, {26, 0}, {32, 0}},
+         7},
+        // six or eighteen coefficients, then the comment that ends the series
+        {5, -1, "1 2 3 4 5 6\n0 0 0 0 0 0\n! next\n", {{19, 6}, {20, 0}, {26, 0}}, 5},
+        {5,
+         -1,
+         "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n13 14 15 16 17 18\n0 0 0 0 0 0\n! next\n",
+         {{26, 13}, {31, 18}, {32, 0}},
+         9},
+        // a blank line before the comment does not end it: the comment does
+        {5,
+         -1,
+         "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n\n! next\n",
          {{25, 12}, {26, 0}, {32, 0}},
          8},
-        // one comment, then numbers: the second optional group
-        {5,
-         -1,
-         "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n! none\n19 20 21 22 23 24\n0 0 0 0 0 0\n",
-         {{26, 0}, {32, 19}, {37, 24}},
-         9},
+        {4, -1, "1 2 3 4 5 6\n0 0 0 0 0 0\n! next\n", {{19, 6}, {20, 0}}, 5},
         // a "#" line is no end of the series: it is skipped and the group read
         {4,
          -1,
@@ -291,7 +300,7 @@ TEST_F(Globals_Test, DebugListingHoldsEachLineOnce) {
         std::string lines;
     } cases[] = {
         {4, "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n# group\n13 14 15 16 17 18\n0 0 0 0 0 0\n"},
-        {5, "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n! none\n19 20 21 22 23 24\n0 0 0 0 0 0\n"},
+        {5, "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n\n# group\n19 20 21 22 23 24\n0 0 0 0 0 0\n! end\n"},
     };
     for (const Case& c : cases) {
         SetUp();
