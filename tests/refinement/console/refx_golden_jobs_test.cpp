@@ -1,8 +1,9 @@
 // The golden jobs: complete refinements run from their control files by the built console
 // program as a process, each in a test of its own. This file holds the neutron job with two
-// phases and a background file, and the time-of-flight job whose cell is refined with Dtt1;
-// the data are simulated by the suite's own engine (scripts/tests/make_neutron_two_phase_job.py,
-// scripts/tests/make_tof_cell_dtt1_job.py).
+// phases and a background file, the time-of-flight job whose cell is refined with Dtt1, and
+// the bundled X-ray example with an axial length freed; the data are simulated by the suite's
+// own engine (scripts/tests/make_neutron_two_phase_job.py, scripts/tests/make_tof_cell_dtt1_job.py,
+// scripts/examples/make_example_pattern.py).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -335,6 +336,79 @@ TEST(Refx_Golden_Jobs, TimeOfFlightCellRefinedWithDtt1IsReportedNearSingular) {
     const std::map<std::string, double> fixed_sigmas = Final_Sigmas(ordinary);
     EXPECT_EQ(fixed_sigmas.size(), 6u);
     for (const auto& [name, s] : fixed_sigmas) EXPECT_TRUE(std::isfinite(s) && s > 0.0) << name << " " << s;
+}
+
+// The final value of parameter `name` in the listing's closing list ("Parameter number  23 :
+// SL_asym_ph1_pat1  0.36438E-01( +/- ...)"), NaN when it is not there.
+double Final_Value(const std::string& listing, const std::string& name) {
+    const std::string key = "      ->  Parameter number";
+    double value = NAN;
+    for (const std::string& line : test_support::Split_Lines(listing)) {
+        if (line.rfind(key, 0) != 0) continue;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        std::istringstream in(line.substr(colon + 1));
+        std::string n;
+        in >> n;
+        if (n == name) in >> value;
+    }
+    return value;
+}
+
+// The X-ray job of the bundled example refined to convergence with S_L = D_L = 0.001 fixed
+// (Rwp 10.1 %), then one axial length freed. The derivative the cycle uses agrees with the
+// slope of Chi2 over S_L (at 0.001: -23.5 from the normal equations, -24 +- 1 from Chi2 at
+// 0.0005 and 0.0015; at 0.01: -177.6 and -177), but with D_L small a peak changes nearly with
+// the square of S_L (its S_L derivative is about 6100 S_L times its height at 20 degrees, from
+// 0.0002 to 0.01), so the Gauss-Newton shift from s0 towards s is about (s^2 - s0^2) / 2 s0:
+// with everything else fixed Chi2 is least near 0.02 and the normal equations ask for +0.19
+// from 0.001 (+0.015 from 0.01). The whole job took S_L to 0.64 in its first cycle and
+// settled at Rwp 55 %. With a limits line (0 to 0.05) the first cycle stops at the limit and
+// the cycles come down to S_L = 0.0364 (Rwp 3.8 %); started from 0.01 the shifts are near
+// enough to the surface without limits. D_L alone behaves as S_L does.
+TEST(Refx_Golden_Jobs, AxialLengthFreedFromTheConvergedModelConverges) {
+    const std::string control =
+        test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "axial_lengths" / "pbso4_axial.rcf");
+    struct Case {
+        const char* what;
+        const char* name;  // the freed parameter's name in the listing
+        bool limits;
+        const char* start;  // S_L D_L
+    } cases[] = {
+        {"S_L from 0.001 within 0 to 0.05", "SL_asym_ph1_pat1", true, "0.00100  0.00100"},
+        {"D_L from 0.001 within 0 to 0.05", "DL_asym_ph1_pat1", true, "0.00100  0.00100"},
+        {"S_L from 0.01 without limits", "SL_asym_ph1_pat1", false, "0.01000  0.00100"},
+    };
+    for (const Case& c : cases) {
+        std::string text = control;
+        const auto replace = [&text, &c](const std::string& from, const std::string& to) {
+            const std::size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << c.what << ": " << from;
+            text.replace(at, from.size(), to);
+        };
+        replace("0.00100  0.00100\n", std::string(c.start) + "\n");
+        if (std::string(c.name) == "DL_asym_ph1_pat1") {
+            replace("     231.00     0.00\n", "     0.00     231.00\n");
+            replace("0  S_L\n", "0  D_L\n");
+        }
+        if (!c.limits) {
+            replace("\n   1   0   0   1   0   0   0\n", "\n   1   0   0   0   0   0   0\n");
+            replace("!  Limits for selected parameters :\n   23     0.00000     0.05000      0.0010   0  S_L\n", "");
+        }
+        test_support::Scratch_Directory dir("refx_golden_axial", true);
+        fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "pbso4.dat");
+        std::ofstream("pbso4.rcf", std::ios::binary) << text;
+        ASSERT_EQ(Run_Refx({"pbso4"}, "run.txt"), 0) << c.what;
+        const std::string screen = test_support::Read_File("run.txt");
+        EXPECT_NE(screen.find("Convergence reached at this CYCLE"), std::string::npos) << c.what << "\n" << screen;
+        const std::size_t last = screen.rfind(" Rwp:");
+        ASSERT_NE(last, std::string::npos) << c.what;
+        EXPECT_LE(First_Number(screen.substr(last + 5, 20)), 10.0) << c.what;
+        const double value = Final_Value(test_support::Read_File("pbso4.out"), c.name);
+        EXPECT_GT(value, 0.0) << c.what;
+        EXPECT_LT(value, 0.045) << c.what << ": below the limit, not held at it";
+        EXPECT_NEAR(value, 0.0364, 0.001) << c.what;
+    }
 }
 
 }  // namespace
