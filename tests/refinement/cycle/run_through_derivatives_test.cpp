@@ -385,6 +385,30 @@ TEST_F(Run_Through, ConstantWavelengthXrayWithSmallAxialLengthsKeepsTheLeftOutTe
     Check_Point_Derivatives(Refinement_Cycle::Calc_Reflection_CW, Refinement_Cycle::Calc_Point_Profile_CW, table);
 }
 
+// At the axial lengths from which a freed S_L ran away in the cycles of the bundled example
+// (equal, 0.001, where the profile takes its equal-length branch; and S_L = 0.01 with D_L =
+// 0.001) the S_L and D_L columns agree with the central differences as everywhere else: the
+// run-away came from the square-law dependence on S_L, not from the derivative.
+void Check_Xray_At_Axial_Lengths() {
+    std::vector<Parameter_Case> table = Energy_And_Xray_Rows();
+    for (Parameter_Case& c : table)
+        if (c.number == 1 || c.number >= 18) c.tolerance = 1.0e-2;
+    table.insert(table.end(), {{"S_L", 21, 1.0e-2, 1.0e-5}, {"D_L", 22, 1.0e-2, 1.0e-5}});
+    Check_Point_Derivatives(Refinement_Cycle::Calc_Reflection_CW, Refinement_Cycle::Calc_Point_Profile_CW, table);
+}
+
+TEST_F(Run_Through, ConstantWavelengthXrayAtEqualSmallAxialLengths) {
+    Set_Up_Job_Text(Xray_With_Axial_Lengths("  0.00100  0.00100"), "   10.0000    0.0200  120.0000\n", 5501);
+    ASSERT_EQ(Job.N_Refined_Parameters, 22);
+    Check_Xray_At_Axial_Lengths();
+}
+
+TEST_F(Run_Through, ConstantWavelengthXrayAtUnequalSmallAxialLengths) {
+    Set_Up_Job_Text(Xray_With_Axial_Lengths("  0.01000  0.00100"), "   10.0000    0.0200  120.0000\n", 5501);
+    ASSERT_EQ(Job.N_Refined_Parameters, 22);
+    Check_Xray_At_Axial_Lengths();
+}
+
 TEST_F(Run_Through, EnergyDispersivePointDerivativesAgreeWithCentralDifferences) {
     Set_Up_Job(Energy_Template, Energy_Values, "   14.0000    0.0200   60.0000\n", 2301);
     ASSERT_EQ(Per_Pattern_Block[0].Uni, 2);
