@@ -36,8 +36,7 @@ std::string Scene_Rule_Text(const Scene_Connection_Rule& rule) {
 
 std::vector<std::string> Scene_Connectivity_Lines(const Scene_Species_Presence& presence, bool no_hydrogen, bool poly,
                                                   std::string_view bond_radius, std::string_view hydrogen_bond_radius,
-                                                  std::string_view connectivity_label,
-                                                  std::string_view connectivity_species) {
+                                                  const std::vector<std::string>& centres) {
     using LTMD_Text_Utilities::Trim_Right;
     std::vector<std::string> lines;
     for (const Scene_Connection_Rule& rule : Scene_Connection_Rules()) {
@@ -49,10 +48,10 @@ std::vector<std::string> Scene_Connectivity_Lines(const Scene_Species_Presence& 
     const std::string_view polyhedron = " COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0";
     if (!poly)
         lines.push_back("!POLY Ni1 COLOR 1 1 0 0.5 EDGES RADIUS 1. EDGECOL 1 1 0");
-    else if (connectivity_species.starts_with('?'))
+    else if (centres.empty())
         lines.push_back("POLY ???" + std::string(polyhedron));
     else
-        lines.push_back("POLY " + U_CASE(Trim_Right(connectivity_label)) + std::string(polyhedron));
+        for (const std::string& centre : centres) lines.push_back("POLY " + centre + std::string(polyhedron));
     return lines;
 }
 

@@ -42,11 +42,11 @@ const std::vector<Scene_Connection_Rule>& Scene_Connection_Rules();
 std::string Scene_Rule_Text(const Scene_Connection_Rule& rule);
 
 // The last lines of a scene file: the rule lines of the pairs present (the hydrogen rules left
-// out under no_hydrogen), then the polyhedron line: a comment without poly, otherwise a request
-// around the connectivity atom (label upper-cased; "???" while no connectivity run found it).
+// out under no_hydrogen), then the polyhedron lines: one comment without poly, otherwise one
+// request per centre label (as the atom lines write it; the viewer reads one label per line),
+// or the one line "POLY ???" when no centre was named.
 std::vector<std::string> Scene_Connectivity_Lines(const Scene_Species_Presence& presence, bool no_hydrogen, bool poly,
                                                   std::string_view bond_radius, std::string_view hydrogen_bond_radius,
-                                                  std::string_view connectivity_label,
-                                                  std::string_view connectivity_species);
+                                                  const std::vector<std::string>& centres);
 
 }  // namespace Calculator

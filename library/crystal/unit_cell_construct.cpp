@@ -1,7 +1,6 @@
 // Construction of the unit-cell record: reciprocal cell, metric tensors, Cartesian frames.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "library/crystal/unit_cell.hpp"
@@ -44,15 +43,13 @@ float volume_factor(float ca, float cb, float cg) { return 1.0f - ca * ca - cb *
 
 }  // namespace
 
-std::string detail::cell_parameter_fault(const Vec3<float>& lengths, const Vec3<float>& angles,
-                                         bool zero_is_right_angle) {
+std::string detail::cell_parameter_fault(const Vec3<float>& lengths, const Vec3<float>& angles) {
     using detail::shown;
     for (int i = 0; i < 3; ++i)
         if (!(std::isfinite(lengths[i]) && lengths[i] > 0.0f))
             return bad(std::string(Length_Names[i]) + " = " + shown(lengths[i]) + " is not a positive length");
-    const float lowest = zero_is_right_angle ? 0.0f : std::numeric_limits<float>::denorm_min();
     for (int i = 0; i < 3; ++i)
-        if (!(std::isfinite(angles[i]) && angles[i] >= lowest && angles[i] < 180.0f))
+        if (!(std::isfinite(angles[i]) && angles[i] >= 0.0f && angles[i] < 180.0f))
             return bad(std::string(Angle_Names[i]) + " = " + shown(angles[i]) + " is outside 0 to 180 degrees");
     Vec3<float> stored = angles;
     for (float& x : stored)

@@ -25,10 +25,8 @@ inline std::string shown(double x) {
 }
 
 // What SET_CRYSTAL_CELL would refuse in these parameters (its full error message), or an
-// empty text for parameters that build a cell. The constructor reads an angle of 0 as 90;
-// with zero_is_right_angle false an angle must lie strictly between 0 and 180.
-std::string cell_parameter_fault(const Vec3<float>& lengths, const Vec3<float>& angles,
-                                 bool zero_is_right_angle = true);
+// empty text for parameters that build a cell (an angle below Right_Angle_Below read as 90).
+std::string cell_parameter_fault(const Vec3<float>& lengths, const Vec3<float>& angles);
 
 template <class T>
 Vec3<T> mat_vec(const Mat3<T>& m, const Vec3<T>& v) {

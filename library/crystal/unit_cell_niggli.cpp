@@ -274,12 +274,17 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
 
 namespace {
 
-// The one rule of the three parameter entries: angles strictly between 0 and 180 degrees (0
-// is no right angle here) whose sums close a cell, each below the sum of the other two and
-// all three below 360 (" The provided angles cannot set a unit cell!"), and whatever else the
-// cell constructor refuses. The angle sums are checked without a margin: a valid cell within
-// a degree of flat, as oblique settings are, is reduced. Sets the error pair and says false.
-bool niggli_cell_accepted(const Vec3<float>& lengths, const Vec3<float>& angles) {
+// The one rule of the three parameter entries, applied to the angles as SET_CRYSTAL_CELL
+// stores them (one below Right_Angle_Below stands for 90, so the parameters and the record the
+// constructor builds of them get one verdict): angles strictly between 0 and 180 degrees whose
+// sums close a cell, each below the sum of the other two and all three below 360 (" The
+// provided angles cannot set a unit cell!"), and whatever else the cell constructor refuses.
+// The angle sums are checked without a margin: a valid cell within a degree of flat, as
+// oblique settings are, is reduced. Sets the error pair and says false.
+bool niggli_cell_accepted(const Vec3<float>& lengths, const Vec3<float>& given_angles) {
+    Vec3<float> angles = given_angles;
+    for (float& x : angles)
+        if (x >= 0.0f && x < Right_Angle_Below) x = 90.0f;
     const float alpha = angles[0], beta = angles[1], gamma = angles[2];
     bool in_range = true;
     for (float x : angles) in_range = in_range && std::isfinite(x) && x > 0.0f && x < 180.0f;
@@ -288,7 +293,7 @@ bool niggli_cell_accepted(const Vec3<float>& lengths, const Vec3<float>& angles)
         Set_Cell_Metrics_Error(" The provided angles cannot set a unit cell!");
         return false;
     }
-    if (const std::string fault = detail::cell_parameter_fault(lengths, angles, false); !fault.empty()) {
+    if (const std::string fault = detail::cell_parameter_fault(lengths, given_angles); !fault.empty()) {
         Set_Cell_Metrics_Error(fault);
         return false;
     }

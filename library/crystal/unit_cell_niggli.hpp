@@ -27,7 +27,9 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& niggli_matrix, Niggli_Point* niggli_po
 
 // Entry routines; each clears the error pair first and refuses, writing none of its outputs,
 // vectors that are not finite or not independent, and parameters by one rule for the three
-// parameter entries: angles outside (0, 180) (0 is no right angle here), angles of which one
+// parameter entries, applied to the angles as SET_CRYSTAL_CELL stores them (one below
+// Right_Angle_Below is 90, so (5, 5, 5, 0, 90, 90) is the cell (5, 5, 5, 90, 90, 90) given to
+// any of them, the record built of it included): angles outside (0, 180), angles of which one
 // is not below the sum of the other two or whose sum is not below 360 (" The provided angles
 // cannot set a unit cell!"), and whatever else SET_CRYSTAL_CELL refuses (values that are not
 // finite, lengths <= 0, angles that span no cell in single precision). The three start from

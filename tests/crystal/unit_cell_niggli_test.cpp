@@ -607,12 +607,16 @@ Entry_Result by_scalars(const Cell_Parameters& p) {
     return {Cell_Error_Flag, Cell_Error_Message, Cell_Error_Flag ? Cell_Parameters{} : Cell_Parameters{a, b, c, al, be, ga}};
 }
 
-// The record the constructor builds of the parameters, holding them as given.
+// The record exactly as the constructor builds it of the parameters (an angle of 0 stored as
+// 90). A record the constructor refused is no cell: the entry is given it holding the
+// parameters as they were given, as a record damaged after it was built would.
 Entry_Result by_record(const Cell_Parameters& p) {
     Cell_Type record;
     SET_CRYSTAL_CELL({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, record);
-    record.Lengths = {p[0], p[1], p[2]};
-    record.Angles = {p[3], p[4], p[5]};
+    if (Cell_Error_Flag) {
+        record.Lengths = {p[0], p[1], p[2]};
+        record.Angles = {p[3], p[4], p[5]};
+    }
     Reduce_Cell_Niggli_Record(record);
     const Cell_Parameters reduced = {record.Lengths[0], record.Lengths[1], record.Lengths[2],
                                      record.Angles[0],  record.Angles[1],  record.Angles[2]};
@@ -622,19 +626,24 @@ Entry_Result by_record(const Cell_Parameters& p) {
 }  // namespace
 
 // The three parameter entries apply one rule and start from one metric: a cell is refused by
-// all three with one message, or reduced by all three to the same parameters.
+// all three with one message, or reduced by all three to the same parameters. An angle of 0
+// is the right angle the constructor stores for it, for the record built of it and for the
+// parameters alike.
 TEST_F(Niggli, ParameterEntriesGiveOneAnswerPerCell) {
     struct Case {
         Cell_Parameters p;
         const char* says;  // the refusal, or nullptr for a cell that is reduced
     };
     const Case cases[] = {
-        {{5, 5, 5, 0, 90, 90}, "alpha = 0 is outside 0 to 180 degrees"},
-        {{5, 5, 5, 90, 0, 0}, "beta = 0 is outside 0 to 180 degrees"},
+        {{5, 5, 5, 0, 90, 90}, nullptr},
+        {{5, 5, 5, 90, 0, 0}, nullptr},
+        {{5, 5, 5, 1e-6f, 90, 90}, nullptr},
+        {{4, 5, 6, 0, 30, 30}, "The provided angles cannot set a unit cell!"},
         {{4, 5, 6, 30, 30, 90}, "The provided angles cannot set a unit cell!"},
         {{4, 5, 6, 100, 120, 140}, "The provided angles cannot set a unit cell!"},
         {{4, 5, 6, 30, 60, 90}, "The provided angles cannot set a unit cell!"},
-        {{5, 5, 5, 1e-6f, 90, 90}, "The provided angles cannot set a unit cell!"},
+        {{5, 5, 5, 1e-5f, 90, 90}, "span no cell"},
+        {{4, 5, 6, -0.5f, 90, 90}, "alpha = -0.5 is outside 0 to 180 degrees"},
         {{5, 5, 5, 90, 90, 0.01f}, "span no cell"},
         {{5, 5, 5, 90, 90.03f, 0.06f}, "span no cell"},
         {{4, 5, 6, 90, 90, -Inf}, "gamma = -inf"},
@@ -662,6 +671,15 @@ TEST_F(Niggli, ParameterEntriesGiveOneAnswerPerCell) {
             EXPECT_FALSE(six.refused) << six.message;
         }
     }
+    // The three give the cube for the cube with an angle given as 0.
+    for (const Cell_Parameters& zero : {Cell_Parameters{5, 5, 5, 0, 90, 90}, Cell_Parameters{5, 5, 5, 90, 0, 0}})
+        for (const Entry_Result& r : {by_six(zero), by_scalars(zero), by_record(zero)}) {
+            ASSERT_FALSE(r.refused) << r.message;
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(r.cell[i], 5.0f, 1e-5f);
+                EXPECT_NEAR(r.cell[3 + i], 90.0f, 1e-3f);
+            }
+        }
     // The cells reduced by gemmi: the three entries agree on each of them too.
     std::ifstream in(std::string(REFINORA_TEST_DATA) + "/niggli_reference.txt");
     std::string line;

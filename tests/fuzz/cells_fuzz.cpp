@@ -8,7 +8,8 @@
 // Checks: a cell built without error has a finite positive volume that agrees with the formula
 // from the parameters and metric tensors that are each other's inverse; Niggli reduction keeps
 // the volume (that of the given metric to single precision), gives a unimodular integer
-// transformation and ordered lengths, and another basis
+// transformation and ordered lengths, its three parameter entries (six parameters, six scalars,
+// the record built of them) give one verdict and one reduced cell, and another basis
 // of the same lattice reduces to the same lengths; reflection lists
 // hold what they say (within the limits, sin(theta)/lambda of the indices, no repeats, sorted
 // when asked) and, on the cell's metric averaged over the group, the multiplicities of the
@@ -85,6 +86,53 @@ void check_cell(const uc::Cell_Type& c) {
             for (int k = 0; k < 3; ++k) p += double(c.GD[i][k]) * c.GR[k][j];
             FUZZ_CHECK(fuzz_support::Near(p, i == j ? 1.0 : 0.0, 1e-2), what + ": GD GR is not the identity");
         }
+}
+
+// One rule for the parameter entries: the six parameters, the six scalars and the record the
+// constructor builds of them (in its default frame, the one the entries start from) are
+// refused with one message or reduced to one cell; parameters the constructor refuses are
+// refused by the two parameter entries too.
+void check_entries_agree(const LTMD::Vec3<float>& lengths, const LTMD::Vec3<float>& angles) {
+    struct Verdict {
+        bool refused;
+        std::string message;
+        uc::Cell_Parameters cell;
+    };
+    const auto verdict = [](const uc::Cell_Parameters& p) {
+        return Verdict{uc::Cell_Error_Flag, uc::Cell_Error_Flag ? uc::Cell_Error_Message : std::string(),
+                       uc::Cell_Error_Flag ? uc::Cell_Parameters{} : p};
+    };
+    uc::Cell_Parameters six = {lengths[0], lengths[1], lengths[2], angles[0], angles[1], angles[2]};
+    uc::Reduce_Cell_Niggli(six);
+    const Verdict by_six = verdict(six);
+    float a = lengths[0], b = lengths[1], c = lengths[2], al = angles[0], be = angles[1], ga = angles[2];
+    uc::Reduce_Cell_Niggli_Params(a, b, c, al, be, ga);
+    const Verdict by_scalars = verdict({a, b, c, al, be, ga});
+    const std::string what = "parameters " + std::to_string(lengths[0]) + " " + std::to_string(lengths[1]) + " " +
+                             std::to_string(lengths[2]) + " " + std::to_string(angles[0]) + " " +
+                             std::to_string(angles[1]) + " " + std::to_string(angles[2]);
+    const auto same = [&](const Verdict& x, const Verdict& y, const char* entries) {
+        FUZZ_CHECK(x.refused == y.refused && x.message == y.message,
+                   what + ": " + entries + " disagree: '" + x.message + "' / '" + y.message + "'");
+        if (x.refused || y.refused) return;
+        for (int i = 0; i < 6; ++i)
+            FUZZ_CHECK(x.cell[i] == y.cell[i] || (std::isnan(x.cell[i]) && std::isnan(y.cell[i])),
+                       what + ": " + entries + " reduce to different cells");
+    };
+    same(by_six, by_scalars, "six parameters and scalars");
+    uc::Cell_Type record;
+    uc::SET_CRYSTAL_CELL(lengths, angles, record);
+    if (uc::Cell_Error_Flag) {
+        FUZZ_CHECK(by_six.refused, what + ": refused by the constructor, reduced by the entries");
+        uc::Clear_Cell_Metrics_Error();
+        return;
+    }
+    uc::Reduce_Cell_Niggli_Record(record);
+    same(by_six,
+         verdict({record.Lengths[0], record.Lengths[1], record.Lengths[2], record.Angles[0], record.Angles[1],
+                  record.Angles[2]}),
+         "six parameters and record");
+    uc::Clear_Cell_Metrics_Error();
 }
 
 void check_niggli(const uc::Cell_Type& cell) {
@@ -290,10 +338,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     uc::Cell_Type cell;
     uc::SET_CRYSTAL_CELL(lengths, angles, cell, frame, lstd, astd);
-    if (uc::Cell_Error_Flag) {
-        // Reduction of parameters the constructor refused must fail cleanly too.
-        uc::Cell_Parameters six = {lengths[0], lengths[1], lengths[2], angles[0], angles[1], angles[2]};
-        uc::Reduce_Cell_Niggli(six);
+    const bool built = !uc::Cell_Error_Flag;
+    check_entries_agree(lengths, angles);
+    if (!built) {
         uc::Clear_Cell_Metrics_Error();
         return 0;
     }

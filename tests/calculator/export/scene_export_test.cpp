@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "calculator/export/scene_connectivity.hpp"
+#include "calculator/shared/atomic_data.hpp"
+#include "calculator/shared/atomic_features.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -69,6 +73,14 @@ class SceneExport : public ::testing::Test {
         return tail;
     }
 };
+
+// The radius text of element z in the calculator's element table, two decimals.
+std::string Table_Radius(int z) {
+    Fill_Atomic_Labels_And_Features();
+    char text[32];
+    std::snprintf(text, sizeof text, "RADIUS %.2f", double(Atom_Entry(z).RADIUS));
+    return text;
+}
 
 const std::string No_Poly = "!POLY Ni1 COLOR 1 1 0 0.5 EDGES RADIUS 1. EDGECOL 1 1 0";
 
@@ -133,9 +145,11 @@ TEST_F(SceneExport, AtomLinesChooseTheirRadiusBySpecies) {
           "ATOM H2    H   " + xyz + "RADIUS 0.3", "ATOM D1    D   " + xyz + "RADIUS 1.",
           "ATOM X1        " + xyz + "RADIUS 1.", "ATOM C2    C   " + xyz + "RADIUS 0.8",
           "ATOM N1    N   " + xyz + "RADIUS 0.8"}},
+        // Inside polyhedra: iron at the element table's atomic radius; D and a blank species,
+        // which the table gives none, at the usual 1.
         {true, true,
-         {"ATOM C1A_B1FE  " + xyz + "RADIUS 0.", "ATOM D1    D   " + xyz + "RADIUS 0.",
-          "ATOM X1        " + xyz + "RADIUS 0.", "ATOM C2    C   " + xyz + "RADIUS 0.8",
+         {"ATOM C1A_B1FE  " + xyz + Table_Radius(26), "ATOM D1    D   " + xyz + "RADIUS 1.",
+          "ATOM X1        " + xyz + "RADIUS 1.", "ATOM C2    C   " + xyz + "RADIUS 0.8",
           "ATOM N1    N   " + xyz + "RADIUS 0.8"}},
     };
     for (const Case& c : cases) {
@@ -263,6 +277,49 @@ TEST_F(SceneExport, ConnectionLinesForThePairsPresent) {
     Shared_State().KEYWORD_FLAGS.CONN_ATOM = "Ni1";
     Shared_State().KEYWORD_FLAGS.CONN_CENTRAL_SPECIES = "Ni";
     EXPECT_EQ(Connectivity(), (Lines{"POLY NI1 COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0"}));
+}
+
+// Under POLY, one polyhedron line per centre the last connectivity request named, by the label
+// its atom line gives it; "POLY ???" and a note on the screen when it named none.
+TEST_F(SceneExport, PolyhedronLinesNameTheCentresOfTheConnectivityRequest) {
+    const std::string tail = " COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0";
+    Set_Atoms({{"Al1", "Al", 0, 0, 0.35f},
+               {"F1", "F", 0.4f, 0, 0.25f},
+               {"Al2_long", "Al3+", 0.5f, 0.5f, 0.5f},
+               {"Q1", "Al", 0.1f, 0.1f, 0.1f}});
+    struct Case {
+        const char* name;
+        bool all, all_species;
+        std::array<bool, 4> marked;  // atoms the request marked (CONN ALL_<species>)
+        const char* atom;            // the atom of CONN <atom>
+        Lines poly;
+    } cases[] = {
+        {"ALL_Al", false, true, {true, false, true, true}, "Q1", {"POLY AL1" + tail, "POLY AL2_LO" + tail}},
+        {"one atom", false, false, {}, "al2_long", {"POLY AL2_LO" + tail}},
+        {"ALL", true, false, {true, true, true, true}, "Al1", {"POLY ???" + tail}},
+        {"an atom of no structure here", false, false, {}, "Ni1", {"POLY ???" + tail}},
+        {"no request", false, false, {}, "?", {"POLY ???" + tail}},
+    };
+    for (const Case& c : cases) {
+        Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+        K.CONN_ALL = c.all, K.CONN_ALL_SPECIES = c.all_species, K.CONN_ATOM = c.atom;
+        K.CONN_OUT.fill(false);
+        for (std::size_t i = 0; i < c.marked.size(); ++i) K.CONN_OUT[i] = c.marked[i];
+        Options(true, false, false);
+        Lines poly;
+        for (const std::string& line : Scene_File_Lines())
+            if (line.starts_with("POLY")) poly.push_back(line);
+        EXPECT_EQ(poly, c.poly) << c.name;
+        const std::string screen = Export("alf3.cif", "CIF");
+        EXPECT_EQ(screen.find("No polyhedron centre named (POLY ??? written)") != std::string::npos,
+                  c.poly[0].starts_with("POLY ???"))
+            << c.name << screen;
+    }
+    // The atoms inside the polyhedra: Al and F at the element table's radii.
+    Lines atoms;
+    for (const std::string& line : Scene_File_Lines())
+        if (line.starts_with("ATOM")) atoms.push_back(line.substr(line.find("RADIUS")));
+    EXPECT_EQ(atoms, (Lines{Table_Radius(13), Table_Radius(9), Table_Radius(13)}));
 }
 
 TEST_F(SceneExport, RunStartsTheViewerWithTheFileAsItsArgument) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "calculator/shared/atomic_data.hpp"
+#include "calculator/shared/atomic_features.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -55,7 +58,11 @@ TEST_F(ExportSession, SceneFileUnderTheOptionsOfItsKeyword) {
     const std::vector<std::string> lines = Calculator_Test::Read_Lines("rutile_CIF.SCN");
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines[3], "!SPACEG  P 42/m n m");
-    EXPECT_EQ(lines[6], "ATOM TI1   TI    0.00000  0.00000  0.00000  RADIUS 0.");
+    // Inside polyhedra titanium is drawn at its atomic radius in the element table.
+    char titanium[32];
+    Calculator::Fill_Atomic_Labels_And_Features();
+    std::snprintf(titanium, sizeof titanium, "RADIUS %.2f", double(Calculator::Atom_Entry(22).RADIUS));
+    EXPECT_EQ(lines[6], std::string("ATOM TI1   TI    0.00000  0.00000  0.00000  ") + titanium);
     EXPECT_EQ(lines[7], "ATOM O1    O     0.30480  0.30480  0.00000  RADIUS 0.8");
     EXPECT_EQ(lines[8], "CONN TI  O   0.   2.6 RADIUS 0.");
     EXPECT_EQ(lines[9], "POLY ??? COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0");

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "calculator/export/scene_export.hpp"
+#include "calculator/shared/atomic_data.hpp"
+#include "calculator/shared/atomic_features.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -19,6 +22,7 @@
 #include "refinement/output/final_output.hpp"
 #include "refinement/output/scene_file.hpp"
 #include "tests/refinement/process_job_names.hpp"
+#include "tests/support/program_run.hpp"
 #include "tests/viewers/structure3d/io/reader_test_support.hpp"
 #include "viewers/structure3d/render/primitives.hpp"
 #include "viewers/structure3d/scene/element_table.hpp"
@@ -76,7 +80,7 @@ TEST_F(SceneFilesOfTheSuite, CalculatorSceneExport) {
     EXPECT_EQ(objects.Atom_List[0].label, "NA1");
     EXPECT_EQ(objects.Atom_List[0].symbol, "NA");
     EXPECT_EQ(objects.Atom_List[0].multiplicity, 4);
-    EXPECT_FLOAT_EQ(objects.Atom_List[0].radius, 0.0f);  // "RADIUS 0." under the polyhedra option
+    EXPECT_FLOAT_EQ(objects.Atom_List[0].radius, Atom_Entry(11).RADIUS);  // the element's, inside polyhedra
     ASSERT_EQ(objects.Bond_Definition_List.size(), 1u) << text;
     EXPECT_TRUE(objects.Bond_Definition_List[0].by_symbol);
     EXPECT_FLOAT_EQ(objects.Bond_Definition_List[0].max_distance, 2.6f);
@@ -87,6 +91,45 @@ TEST_F(SceneFilesOfTheSuite, CalculatorSceneExport) {
     EXPECT_EQ(p.sets[0].edge_colour, (Colour3{1.0f, 1.0f, 0.0f}));
     EXPECT_FLOAT_EQ(p.sets[0].edge_width, 2.0f);  // RADIUS 2.
     EXPECT_EQ(p.sets[0].vertex_count, 6);
+    EXPECT_TRUE(Io_Part().Scene_Read_Messages.empty());
+}
+
+// The built calculator given the bundled corundum CIF, the Al atoms as connectivity centres and
+// CREATE_SCN POLY: the file names the centre on its POLY line and draws Al at the element
+// table's radius (O keeps its own 0.8), and the viewer builds an AlO6 octahedron around each
+// of the twelve Al positions of the cell from it.
+TEST_F(SceneFilesOfTheSuite, CalculatorProgramCorundumPolyhedra) {
+    test_support::Scratch_Directory run_dir("corundum_scene", true);
+    std::filesystem::copy_file(std::filesystem::path(REFINORA_EXAMPLES_FOLDER) / "corundum" / "corundum.cif",
+                               "corundum.cif");
+    ASSERT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {}, "READ_CIF corundum.cif\nCONN ALL_Al\nCREATE_SCN POLY\nEND\n0\n"), 0)
+        << test_support::Read_File("stdout.txt");
+    const std::string text = test_support::Read_File("corundum_CIF.SCN");
+    const std::vector<std::string> lines = test_support::Split_Lines(text);
+
+    Calculator::Fill_Atomic_Labels_And_Features();
+    char aluminium[32];
+    std::snprintf(aluminium, sizeof aluminium, "RADIUS %.2f", double(Calculator::Atom_Entry(13).RADIUS));
+    const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has(std::string("ATOM AL1   AL    0.00000  0.00000  0.35216  ") + aluminium)) << text;
+    EXPECT_TRUE(has("ATOM O1    O     0.30624  0.00000  0.25000  RADIUS 0.8")) << text;
+    EXPECT_TRUE(has("CONN AL  O   0.   2.6 RADIUS 0.")) << text;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("POLY"); }), 1)
+        << text;
+    EXPECT_TRUE(has("POLY AL1 COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0")) << text;
+
+    Read(text);
+    Objects_State& objects = Objects_Part();
+    ASSERT_EQ(objects.Atom_List.size(), 2u) << text;
+    EXPECT_EQ(objects.Atom_List[0].label, "AL1");
+    EXPECT_FLOAT_EQ(objects.Atom_List[0].radius, Calculator::Atom_Entry(13).RADIUS);
+    EXPECT_FLOAT_EQ(objects.Atom_List[1].radius, 0.8f);
+    ASSERT_EQ(objects.Polyhedra_List.size(), 1u) << text;
+    const Polyhedra_Definition& octahedra = objects.Polyhedra_List[0];
+    EXPECT_EQ(octahedra.label, "AL1");
+    ASSERT_EQ(octahedra.sets.size(), 1u);
+    ASSERT_EQ(octahedra.sets[0].centres.size(), 12u);  // R -3 c, hexagonal cell: 12 Al
+    for (const std::vector<Vec3f>& vertices : octahedra.sets[0].vertices) EXPECT_EQ(vertices.size(), 6u);
     EXPECT_TRUE(Io_Part().Scene_Read_Messages.empty());
 }
 

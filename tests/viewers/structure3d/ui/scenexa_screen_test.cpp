@@ -2,7 +2,9 @@
 // alpha-quartz on a private X display of 1280 x 1024 pixels (Mesa's OpenGL on the X server).
 // After its splash, the main window fits the screen and its 3D view draws the structure: the
 // oxygen atoms red, the silicon atoms olive, inside the cell's edges, with its buttons whole.
+// And the corundum scene the built calculator writes with polyhedra: its octahedra drawn.
 #include "tests/support/files.hpp"
+#include "tests/support/program_run.hpp"
 #include "tests/support/screen_program.hpp"
 #include "viewers/structure3d/ui/viewer_main.hpp"
 
@@ -55,6 +57,50 @@ TEST(Scenexa_Screen, TheMainWindowDrawsTheQuartzStructureInItsView) {
     const QRect middle(view.left() + view.width() / 8, view.top() + view.height() / 8, view.width() * 3 / 4, view.height() * 3 / 4);
     EXPECT_GT(Count_Pixels(window, middle, Oxygen_Red), Count_Pixels(window, view, Oxygen_Red) * 8 / 10);
     test_support::Keep_Picture(window, "scenexa_quartz.png");
+}
+
+// The calculator's corundum scene with polyhedra around its Al atoms (written by the built
+// calculator from the bundled CIF, CONN ALL_Al and CREATE_SCN POLY): scenexa draws the yellow
+// octahedra, which the same file without a named centre ("POLY ???") does not.
+bool Polyhedron_Yellow(QRgb c) { return qRed(c) > 140 && qGreen(c) > 140 && qBlue(c) < 110 && std::abs(qRed(c) - qGreen(c)) < 50; }
+bool Aluminium_Blue(QRgb c) { return qRed(c) < 90 && qBlue(c) > 170 && qGreen(c) > 40 && qGreen(c) < 170; }
+
+TEST(Scenexa_Screen, TheCalculatorsCorundumSceneShowsItsOctahedra) {
+    test_support::Example_Folder dir("corundum_scene");
+    fs::copy_file(fs::path(REFINORA_EXAMPLES_FOLDER) / "corundum" / "corundum.cif", "corundum.cif");
+    ASSERT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {}, "READ_CIF corundum.cif\nCONN ALL_Al\nCREATE_SCN POLY\nEND\n0\n"), 0);
+    const std::string scene = test_support::Read_File("corundum_CIF.SCN");
+    const std::size_t poly = scene.find("POLY AL1 ");
+    ASSERT_NE(poly, std::string::npos) << scene;
+    std::string unnamed = scene;
+    unnamed.replace(poly, 8, "POLY ???");
+    test_support::Write_File("unnamed.scn", unnamed);
+
+    const auto yellow_in_view = [&](const std::string& file) -> long {
+        test_support::Screen_Program run(REFINORA_PROGRAM, {file}, dir.path());
+        if (!run.Problem().empty()) return -1;
+        // Drawn once the buttons are there and the Al atoms show, bare or inside the octahedra.
+        const auto drawn = [](const test_support::Screen_Program::Look& seen) {
+            const QRect all = seen.picture.rect();
+            return test_support::Find_Push_Buttons(seen.picture).size() == 2u &&
+                   (Count_Pixels(seen.picture, all, Aluminium_Blue) > 500 ||
+                    Count_Pixels(seen.picture, all, Polyhedron_Yellow) > 2000);
+        };
+        const std::optional<test_support::Screen_Program::Look> look =
+            run.Look_At(Scenexa::Root_Title_Text, drawn, test_support::Screen_Wait, QSize(400, 300));
+        if (!look) return -2;
+        const std::vector<QRect> buttons = test_support::Find_Push_Buttons(look->picture);
+        const QRect view(0, buttons.front().bottom() + 30, look->picture.width(),
+                         look->picture.height() - buttons.front().bottom() - 30);
+        return Count_Pixels(look->picture, view, Polyhedron_Yellow);
+    };
+    const long named = yellow_in_view("corundum_CIF.SCN");
+    if (named == -1) GTEST_SKIP() << "no display";
+    ASSERT_GE(named, 0) << test_support::Read_File("stderr.txt");
+    const long without = yellow_in_view("unnamed.scn");
+    ASSERT_GE(without, 0) << test_support::Read_File("stderr.txt");
+    EXPECT_GT(named, 3000) << without;
+    EXPECT_LT(without * 20, named);
 }
 
 }  // namespace
