@@ -25,10 +25,11 @@ float& At(Refinement_Job& job, int a, int b) {  // RJAC, 1-based
     return m[std::size_t(a - 1) + std::size_t(m.Rows) * std::size_t(b - 1)];
 }
 
+// The symbolic name without its padding (a one-pattern single-crystal job pads it on the left).
 std::string Name_Of(Refinement_Job& job, int a) {
     const auto& names = job.Parameter_Arrays.NAMPAR;
     return a >= 1 && std::size_t(a) <= names.size()
-               ? std::string(LTMD_Text_Utilities::Trim_Right(names[std::size_t(a - 1)]))
+               ? std::string(LTMD_Text_Utilities::Trim_Blanks(names[std::size_t(a - 1)]))
                : std::string();
 }
 
@@ -66,6 +67,70 @@ void Mark_Held(Refinement_Job& job, int npar, const std::vector<Held_Parameter>&
                   d.Pairs.end());
 }
 
+// A dependent parameter tied to the parameters its column is made of: its shift is the sum of
+// theirs times the weights. The direction the data do not determine is taken in the
+// parameters scaled by the square roots of the diagonal of the normal matrix, where the
+// column search found it (scaled shift 1 on j, -c_k on the k), so that the result does not
+// depend on the units of the parameters: no shift along it is the scaled tie
+// y_j = sum c_k y_k, which in the parameters themselves has the weights c_k sqrt(d_k / d_j).
+struct Tie {
+    int Number = 0;
+    std::vector<std::pair<int, double>> Weights;  // (kept parameter, weight)
+};
+
+std::vector<Tie> Ties_Of(const std::vector<float>& matrix, int npar, const std::vector<Held_Parameter>& held) {
+    std::vector<Tie> ties;
+    const std::size_t n = std::size_t(npar);
+    for (const Held_Parameter& h : held) {
+        if (h.Why != Reason::Dependent) continue;
+        Tie t{h.Number, {}};
+        const double dj = double(matrix[std::size_t(h.Number - 1) * (n + 1)]);
+        for (const auto& [k, coefficient] : h.Null_Direction) {
+            if (Is_Held(held, k)) continue;  // held since the search: no shift of its own to share
+            const double dk = double(matrix[std::size_t(k - 1) * (n + 1)]);
+            if (dj > 0.0 && dk > 0.0) t.Weights.emplace_back(k, -coefficient * std::sqrt(dk / dj));
+        }
+        ties.push_back(std::move(t));
+    }
+    return ties;
+}
+
+// The normal equations of the tied parameters in RJAC and VX: with T the map from the kept
+// parameters to all (1 on each kept one, the weights on the row of a tied one), T^T A T and
+// T^T b from the system as the cycle formed it. Two codes for one quantity (a and b of a cell
+// that is metrically tetragonal) become that quantity refined by one code.
+void Tie_System(Refinement_Job& job, int npar, const std::vector<float>& matrix, const std::vector<float>& vector,
+                const std::vector<Tie>& ties) {
+    const std::size_t n = std::size_t(npar);
+    const auto a = [&](std::size_t i, std::size_t j) { return double(matrix[i + n * j]); };
+    std::vector<double> at(n * n);  // A T, column-major
+    for (std::size_t l = 0; l < n; ++l)
+        for (std::size_t i = 0; i < n; ++i) at[i + n * l] = a(i, l);
+    for (const Tie& t : ties)
+        for (const auto& [k, g] : t.Weights)
+            for (std::size_t i = 0; i < n; ++i) at[i + n * std::size_t(k - 1)] += g * a(i, std::size_t(t.Number - 1));
+    std::vector<double> tat(at), b(vector.begin(), vector.end());
+    for (const Tie& t : ties)
+        for (const auto& [k, g] : t.Weights) {
+            const std::size_t row = std::size_t(k - 1), j = std::size_t(t.Number - 1);
+            for (std::size_t l = 0; l < n; ++l) tat[row + n * l] += g * at[j + n * l];
+            b[row] += g * double(vector[j]);
+        }
+    for (std::size_t l = 0; l < n; ++l)
+        for (std::size_t i = 0; i < n; ++i) At(job, int(i + 1), int(l + 1)) = float(tat[i + n * l]);
+    for (std::size_t i = 0; i < n; ++i) job.Parameter_Arrays.VX[i] = float(b[i]);
+}
+
+// The shifts of the tied parameters from the solution of the others.
+void Apply_Ties(Refinement_Job& job, const std::vector<Tie>& ties) {
+    auto& vx = job.Parameter_Arrays.VX;
+    for (const Tie& t : ties) {
+        double shift = 0.0;
+        for (const auto& [k, g] : t.Weights) shift += g * double(vx[std::size_t(k - 1)]);
+        vx[std::size_t(t.Number - 1)] = float(shift);
+    }
+}
+
 }  // namespace
 
 double Meaningful_Range(const std::string& name) {
@@ -89,7 +154,7 @@ std::vector<Held_Parameter> Find_Undetermined_Columns(const float* matrix, long 
         if (Is_Held(held, j)) continue;
         const double djj = a(j, j);
         if (!(djj >= double(No_Derivative_Diagonal))) {
-            held.push_back({j, Reason::No_Derivative, {}, 0.0});
+            held.push_back({j, Reason::No_Derivative, {}, {}, 0.0});
             continue;
         }
         const std::size_t m = kept.size();
@@ -111,9 +176,12 @@ std::vector<Held_Parameter> Find_Undetermined_Columns(const float* matrix, long 
             }
             double largest = 0.0;
             for (double v : c) largest = std::max(largest, std::fabs(v));
-            Held_Parameter h{j, Reason::Dependent, {}, 0.0};
-            for (std::size_t k = 0; k < m; ++k)
+            Held_Parameter h{j, Reason::Dependent, {}, {}, 0.0};
+            for (std::size_t k = 0; k < m; ++k) {
                 if (std::fabs(c[k]) > 1.0e-3 * largest) h.Combination.push_back(kept[k]);
+                // J_j / sqrt(d_j) = sum c_k J_k / sqrt(d_k): the scaled shifts (1, -c) change nothing
+                if (c[k] != 0.0) h.Null_Direction.emplace_back(kept[k], -c[k]);
+            }
             held.push_back(std::move(h));
             continue;
         }
@@ -142,6 +210,8 @@ void Solve_Holding_Undetermined(Refinement_Job& job, Normal_Equation_Solver solv
                 std::copy_n(matrix.data() + std::size_t(npar) * std::size_t(b), npar, arrays.RJAC.data() + ld * std::size_t(b));
             std::copy(vector.begin(), vector.end(), arrays.VX.begin());
         }
+        const std::vector<Tie> ties = Ties_Of(matrix, npar, held);
+        if (!ties.empty()) Tie_System(job, npar, matrix, vector, ties);
         Take_Out(job, npar, held);
         solve(job, npar, condition, &diagnosis);
         bool more = false;
@@ -150,7 +220,7 @@ void Solve_Holding_Undetermined(Refinement_Job& job, Normal_Equation_Solver solv
             const double range = Meaningful_Range(Name_Of(job, a));
             const double variance = variance_scale * double(At(job, a, a));
             if (range > 0.0 && variance > range * range) {
-                held.push_back({a, Reason::Deviation_Beyond_Range, {}, std::sqrt(variance)});
+                held.push_back({a, Reason::Deviation_Beyond_Range, {}, {}, std::sqrt(variance)});
                 more = true;
             }
         }
@@ -158,6 +228,7 @@ void Solve_Holding_Undetermined(Refinement_Job& job, Normal_Equation_Solver solv
         held = Find_Undetermined_Columns(matrix.data(), npar, npar, held);
     }
     Mark_Held(job, npar, held, diagnosis);
+    Apply_Ties(job, Ties_Of(matrix, npar, held));
 }
 
 std::vector<std::string> Parameter_Name_Lines(Refinement_Job& job, const std::string& lead,
@@ -190,23 +261,39 @@ std::vector<std::string> Held_Parameter_Lines(Refinement_Job& job, int cycle, co
     std::vector<std::string> lines;
     if (held.empty()) return lines;
     lines.push_back(runtime::Format("(A,I4)", " => W A R N I N G: parameters the data do not determine at cycle:", cycle));
-    lines.push_back("    -> held at their values (no shift, standard deviation printed as NaN):");
-    for (const Held_Parameter& h : held) {
-        std::string line = "       " + Name_Of(job, h.Number) + ": ";
-        switch (h.Why) {
-        case Reason::No_Derivative: line += "no derivative"; break;
-        case Reason::Deviation_Beyond_Range:
-            line += "standard deviation" + runtime::Format("(ES10.2)", h.Deviation) + " beyond any meaningful value";
-            break;
-        case Reason::Dependent:
-            line += "its column is a combination of";
+    const auto dependent = [](const Held_Parameter& h) { return h.Why == Reason::Dependent; };
+    if (!std::all_of(held.begin(), held.end(), dependent)) {
+        lines.push_back("    -> held at their values (no shift, standard deviation printed as NaN):");
+        for (const Held_Parameter& h : held) {
+            if (dependent(h)) continue;
+            std::string line = "       " + Name_Of(job, h.Number) + ": ";
+            if (h.Why == Reason::No_Derivative) line += "no derivative";
+            else line += "standard deviation" + runtime::Format("(ES10.2)", h.Deviation) + " beyond any meaningful value";
+            lines.push_back(line);
+        }
+    }
+    if (std::any_of(held.begin(), held.end(), dependent)) {
+        lines.push_back("    -> no shift along the combination they leave undetermined (standard deviation printed as NaN):");
+        for (const Held_Parameter& h : held) {
+            if (!dependent(h)) continue;
+            std::string line = "       " + Name_Of(job, h.Number) + ": its column is a combination of";
             for (std::size_t k = 0; k < h.Combination.size(); ++k)
                 line += (k == 0 ? " " : ", ") + Name_Of(job, h.Combination[k]);
-            break;
+            lines.push_back(line);
         }
-        lines.push_back(line);
     }
     return lines;
+}
+
+std::vector<int> Undetermined_Numbers(const std::vector<Held_Parameter>& held) {
+    std::vector<int> numbers;
+    for (const Held_Parameter& h : held) {
+        numbers.push_back(h.Number);
+        numbers.insert(numbers.end(), h.Combination.begin(), h.Combination.end());
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
 }
 
 }  // namespace Refinement_Cycle

@@ -38,9 +38,13 @@ using Normal_Equation_Solver = void (*)(Refinement_Model::Refinement_Job& job, i
 // Solves the cycle's normal equations (RJAC, VX; npar parameters) through `solve` with the undetermined parameters held: the zero and dependent columns first, then,
 // after each solution, the parameters whose standard deviation (scaled by `variance_scale`,
 // max(1, Chi2)) exceeds the meaningful range of their kind, until the solution holds no new
-// one. A held parameter's row and column are left out of the solution (its shift is 0), and
-// its variance in RJAC and in the diagnosis is NaN, a deviation that cannot be computed. The
-// list of the held parameters goes to `held`.
+// one. A held parameter's row and column are left out of the solution, and its variance in
+// RJAC and in the diagnosis is NaN, a deviation that cannot be computed. A held zero column
+// or deviation keeps a shift of 0. A dependent parameter is tied to the parameters its column
+// is made of, so that no shift goes along the direction they leave undetermined (taken in the
+// parameters scaled to a unit diagonal): the others are solved with its column added to theirs
+// by the weights of the tie, and it gets their shifts by those weights. The list of the held
+// parameters goes to `held`.
 void Solve_Holding_Undetermined(Refinement_Model::Refinement_Job& job, Normal_Equation_Solver solve, int npar,
                                 double variance_scale,
                                 float& condition, Normal_Matrix_Diagnosis& diagnosis,
@@ -56,8 +60,13 @@ std::vector<std::string> Summary_Deviation_Lines(Refinement_Model::Refinement_Jo
                                                  const Normal_Matrix_Diagnosis& diagnosis,
                                                  const std::vector<Held_Parameter>& held);
 
-// The lines that name the held parameters, for the listing and the screen.
+// The lines that name the parameters the data do not determine, held or dependent, for the
+// listing and the screen.
 std::vector<std::string> Held_Parameter_Lines(Refinement_Model::Refinement_Job& job, int cycle,
                                               const std::vector<Held_Parameter>& held);
+
+// The numbers of the held parameters and of those their dependent columns are made of, in
+// increasing order, each once: the parameters the data do not determine, for the end of the run.
+std::vector<int> Undetermined_Numbers(const std::vector<Held_Parameter>& held);
 
 }  // namespace Refinement_Cycle

@@ -392,6 +392,13 @@ void normal_end(Refinement_Job& job, int& end_flag) {
         Write_Screen_Message(" Restart, eventually, with new values of half-width parameters ...");
     }
     Write_Screen_Message(" Normal end, final calculations and writing...");
+    // The results stand, but some parameters were not determined by the data of the last
+    // cycle: the run's end names them, not only that cycle's warning.
+    const std::vector<Held_Parameter>& held = job.Cycle_Loop_State.Held;
+    if (!held.empty()) {
+        list_names(job, " => The data do not determine:", Undetermined_Numbers(held));
+        both("    -> shifts along what they leave undetermined were not applied: fix them or tie them by one code");
+    }
     end_flag = 0;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/large_pages.hpp"
@@ -52,16 +53,21 @@ struct Normal_Matrix_Diagnosis {
     double Covariance(int i, int j) const;
 };
 
-// A refined parameter that the data of a cycle do not determine, held at its value (no shift,
-// no standard deviation) while the others refine: its column of the normal matrix is zero, or
-// a combination of the columns of parameters kept before it, or its solution gave a standard
-// deviation beyond any meaningful range of its kind (a coordinate's beyond a cell edge).
+// A refined parameter that the data of a cycle do not determine: its column of the normal
+// matrix is zero, or its solution gave a standard deviation beyond any meaningful range of its
+// kind (a coordinate's beyond a cell edge): held at its value (no shift, no standard deviation)
+// while the others refine; or its column is a combination of the columns of parameters kept
+// before it: the shifts then have no component along that combination (no standard deviation
+// of its own).
 struct Held_Parameter {
     enum class Reason { No_Derivative, Dependent, Deviation_Beyond_Range };
     int Number = 0;  // 1-based parameter number
     Reason Why = Reason::No_Derivative;
     std::vector<int> Combination;  // Dependent: the kept parameters its column is made of
-    double Deviation = 0.0;        // Deviation_Beyond_Range: the deviation the solution gave
+    // Dependent: the direction the data do not determine, in the parameters scaled to a unit
+    // diagonal of the normal matrix: 1 for this parameter and these (number, coefficient) pairs
+    std::vector<std::pair<int, double>> Null_Direction;
+    double Deviation = 0.0;  // Deviation_Beyond_Range: the deviation the solution gave
 };
 
 // What the loop keeps from one cycle to the next within a run (reset at its start).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -511,6 +512,65 @@ TEST(Refx_Program, ParametersWithoutEffectAreHeldAndNamed) {
     // held at their values: x and z of S as given
     const std::string written = test_support::Read_File("singular.rcf");
     EXPECT_TRUE(Contains(written, "S      S       0.06000  0.25000  0.68000")) << written;
+}
+
+// A value of the written control file: the n-th number (0-based) of the line after the first
+// line that starts with `head`, counted from the `skip`-th such line (0-based).
+double Written_Value(const std::string& rcf, const std::string& head, std::size_t skip, std::size_t n, bool same_line) {
+    std::size_t at = 0;
+    for (std::size_t k = 0; k <= skip; ++k) {
+        at = rcf.find("\n" + head, k == 0 ? 0 : at + 1);
+        if (at == std::string::npos) return std::nan("");
+    }
+    at += 1;
+    if (!same_line) at = rcf.find('\n', at) + 1;
+    std::istringstream in(rcf.substr(at, rcf.find('\n', at) - at));
+    std::string word;
+    for (std::size_t k = 0; k < n; ++k) in >> word;
+    double value = std::nan("");
+    in >> value;
+    return value;
+}
+
+// magconvert's two-phase "P -1" file refined with codes of their own for a and b and for the
+// scales of the nuclear and magnetic phases: the data determine only a + b (the group does not
+// tie them, the cell is tetragonal) and the product of the magnetic scale and the moment's
+// square. No shift goes along what they leave undetermined: a = b stays where the data put it
+// (it once ran to 0.017 A, or apart once b was held), the moment stays sane (it once ran to
+// 9.9 muB), and the parameters are named at every cycle and at the end; the status is 0.
+TEST(Refx_Program, UndeterminedCombinationsOfAMagneticP1FileGetNoShift) {
+    test_support::Scratch_Directory dir("refx_magnetic_p1", true);
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "magnetic_p1";
+    for (const char* name : {"mnf2.rcf", "mnf2.dat"}) fs::copy_file(data / name, name);
+    EXPECT_EQ(Run_Refx({"mnf2"}), 0);
+    const std::string out = test_support::Read_File("stdout.txt");
+    for (const std::string& text : {out, test_support::Read_File("mnf2.out"), test_support::Read_File("mnf2.sum")}) {
+        EXPECT_TRUE(Contains(text, "       Cell_B_ph1_pat1: its column is a combination of Cell_A_ph1_pat1")) << text;
+        EXPECT_TRUE(Contains(text, "       Rz_Mn1_ph2: its column is a combination of Scale_ph2_pat1")) << text;
+    }
+    EXPECT_TRUE(Contains(out, " Normal end, final calculations and writing...\n"
+                              " => The data do not determine: Cell_A_ph1_pat1, Cell_B_ph1_pat1, Scale_ph2_pat1, Rz_Mn1_ph2\n"
+                              " =>     -> shifts along what they leave undetermined were not applied: fix them or tie them by one code\n"))
+        << out;
+    EXPECT_TRUE(Contains(out, "Convergence reached")) << out;
+    const std::string rcf = test_support::Read_File("mnf2.rcf");
+    for (std::size_t phase = 0; phase < 2; ++phase) {
+        SCOPED_TRACE(phase);
+        const double a = Written_Value(rcf, "!     a          b", phase, 0, false);
+        const double b = Written_Value(rcf, "!     a          b", phase, 1, false);
+        const double c = Written_Value(rcf, "!     a          b", phase, 2, false);
+        EXPECT_NEAR(a, 4.8734, 0.002);
+        EXPECT_NEAR(b, a, 1.0e-5);
+        EXPECT_NEAR(c, 3.3099, 0.002);
+    }
+    // the data's moment is 4.8 muB with both scales 1: the magnetic scale and the moment share
+    // the change of s M^2, which the data fix
+    const double nuclear = Written_Value(rcf, "!  Scale        Shape1", 0, 0, false);
+    const double magnetic = Written_Value(rcf, "!  Scale        Shape1", 1, 0, false);
+    const double moment = Written_Value(rcf, "Mn1    MMN2", 0, 11, true);
+    EXPECT_GT(moment, 4.5);
+    EXPECT_LT(moment, 5.1);
+    EXPECT_NEAR(magnetic * moment * moment / nuclear, 4.8 * 4.8, 0.05 * 4.8 * 4.8);
 }
 
 TEST(Refx_Program, PromptWithoutAJob) {

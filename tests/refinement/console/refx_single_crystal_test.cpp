@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/files.hpp"
@@ -54,6 +55,66 @@ TEST(Refx_Single_Crystal, IntensitiesRefineFromTheConsole) {
     EXPECT_LT(std::abs(scale - 1.25), 3.0 * sigma) << scale << " +- " << sigma;
     // The agreement factors of the intensities are listed.
     EXPECT_NE(listing.find("RF2"), std::string::npos);
+}
+
+// A crystal of anglesite twinned by (-h, k, l), an operation of its Laue group mmm: the
+// observations do not depend on the domain fraction, nor on y of Pb and O1 on the mirror at
+// y = 1/4, refined with the scale and B of Pb, each kind alone and all three together. They are
+// named and held at their values (the fraction once came back as 0.197 with an esd of 1323, O1
+// 0.14 A off the mirror, with no word), while the scale and B of Pb refine to the data's values.
+TEST(Refx_Single_Crystal, DomainFractionAndMirrorCoordinatesOfATwinAreHeld) {
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "single_crystal";
+    const std::string given = test_support::Read_File(data / "pbso4_twin.rcf");
+    const std::string count = "       5    !Number of refined parameters", pb = "0.00    31.00     0.00    51.00",
+                      o1 = "0.00    41.00     0.00     0.00", scales = "   11.00000    21.000";
+    struct Case {
+        const char* what;
+        const char *count, *pb, *o1, *scales;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"the domain fraction", "       3    !Number of refined parameters", "0.00     0.00     0.00    31.00",
+         "0.00     0.00     0.00     0.00", "   11.00000    21.000", {"Dom_x1"}},
+        {"y on the mirror", "       4    !Number of refined parameters", "0.00    21.00     0.00    41.00",
+         "0.00    31.00     0.00     0.00", "   11.00000     0.000", {"Y_Pb", "Y_O1"}},
+        {"all three", count.c_str(), pb.c_str(), o1.c_str(), scales.c_str(), {"Dom_x1", "Y_Pb", "Y_O1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::Scratch_Directory dir("refx_single_crystal_twin", true);
+        fs::copy_file(data / "pbso4_twin.int", "pbso4_twin.int");
+        std::string rcf = given;
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{count, c.count}, {pb, c.pb}, {o1, c.o1},
+                                       {scales, c.scales}}) {
+            const std::size_t at = rcf.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            rcf.replace(at, from.size(), to);
+        }
+        std::ofstream("pbso4_twin.rcf", std::ios::binary) << rcf;
+        const int status = Run_Refx({"pbso4_twin"});
+        const std::string out = test_support::Read_File("stdout.txt");
+        ASSERT_EQ(status, 0) << out;
+        std::string listed;
+        for (const std::string& name : c.names) listed += (listed.empty() ? " " : ", ") + name;
+        EXPECT_NE(out.find(" => The data do not determine:" + listed + "\n"), std::string::npos) << out;
+        for (const std::string& text :
+             {out, test_support::Read_File("pbso4_twin.out"), test_support::Read_File("pbso4_twin.sum")}) {
+            EXPECT_NE(text.find("W A R N I N G: parameters the data do not determine at cycle:"), std::string::npos) << text;
+            for (const std::string& name : c.names)
+                EXPECT_NE(text.find("       " + name + ": standard deviation "), std::string::npos) << name;
+        }
+        const std::string written = test_support::Read_File("pbso4_twin.rcf");
+        EXPECT_NE(written.find("\nPb     PB      0.18790  0.25000  0.16720"), std::string::npos) << written;
+        EXPECT_NE(written.find("\nO1     O       0.90800  0.25000  0.59570"), std::string::npos) << written;
+        // the scale and the domain fractions as given: 0.7 and 0.3
+        std::istringstream fractions(written.substr(written.find("\n", written.find("!    Scale           Dom1")) + 1));
+        double scale = 0.0, first = 0.0, second = 0.0;
+        ASSERT_TRUE(bool(fractions >> scale >> first >> second)) << written;
+        EXPECT_NEAR(scale, 2.0, 0.02);
+        EXPECT_DOUBLE_EQ(first, 0.7);
+        EXPECT_DOUBLE_EQ(second, 0.3);
+        EXPECT_NE(test_support::Read_File("pbso4_twin.out").find("Convergence reached at this CYCLE"), std::string::npos);
+    }
 }
 
 // Fou 5 on a single-crystal job: the final output merges the equivalents of the Fourier file it

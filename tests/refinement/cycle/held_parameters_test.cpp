@@ -1,7 +1,8 @@
 // Parameters the data do not determine: zero and dependent columns of the normal matrix found
 // with their combinations, deviations beyond the range of a kind, and the solution that holds
-// them (no shift, NaN variance) while the others get the solution of the system without them,
-// checked against that smaller system solved directly.
+// the zero columns and deviations (no shift, NaN variance) and gives the shifts no component
+// along what dependent columns leave undetermined, checked against the systems with the held
+// parameters left out and the dependent ones tied by one code, solved directly.
 #include "refinement/cycle/held_parameters.hpp"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,14 @@ struct Held_Job : ::testing::Test {
         p.VX.assign(v.begin(), v.end());
         p.NAMPAR.assign(names.begin(), names.end());
     }
+    // The job's system solved with the undetermined parameters held or tied, variance scale 1.
+    static void Solve(int n, Refinement_Cycle::Normal_Matrix_Diagnosis& d, std::vector<Held_Parameter>& held) {
+        float condition = 0.0f;
+        Refinement_Cycle::Solve_Holding_Undetermined(
+            Refinement_Model::Process_Job,
+            static_cast<Refinement_Cycle::Normal_Equation_Solver>(&Refinement_Cycle::Solve_Normal_Equations), n, 1.0,
+            condition, d, held);
+    }
     void TearDown() override {
         auto& p = Refinement_Model::Process_Job.Parameter_Arrays;
         p.RJAC.clear();
@@ -92,9 +101,9 @@ struct Held_Job : ::testing::Test {
     }
 };
 
-TEST_F(Held_Job, HeldParametersGetNoShiftAndTheOthersTheSmallerSystemsSolution) {
+TEST_F(Held_Job, HeldParametersGetNoShiftAndADependentOneTheShiftOfItsCombination) {
     // 1 a scale, 2 a y on a mirror (a derivative of round-off size: its deviation is far beyond
-    // a cell edge), 3 an x, 4 equal to 1
+    // a cell edge), 3 an x, 4 equal to 1 (two codes for one quantity)
     const std::vector<double> s = {10, 20, 30, 25, 15, 5}, y = {1e-6, -2e-6, 1e-6, 3e-6, -1e-6, 2e-6},
                               x = {3, -1, 4, -2, 5, 1};
     const std::vector<float> m = Normal_Matrix({s, y, x, s});
@@ -102,11 +111,7 @@ TEST_F(Held_Job, HeldParametersGetNoShiftAndTheOthersTheSmallerSystemsSolution) 
     Set(m, v, {"Scale_ph1_pat1", "Y_O1_ph1", "X_O1_ph1", "Scale_ph2_pat1"});
     Refinement_Cycle::Normal_Matrix_Diagnosis d;
     std::vector<Held_Parameter> held;
-    float condition = 0.0f;
-    Refinement_Cycle::Solve_Holding_Undetermined(Refinement_Model::Process_Job,
-                                                 static_cast<Refinement_Cycle::Normal_Equation_Solver>(
-                                                     &Refinement_Cycle::Solve_Normal_Equations),
-                                                 4, 1.0, condition, d, held);
+    Solve(4, d, held);
     ASSERT_EQ(held.size(), 2u);
     EXPECT_EQ(held[0].Number, 2);
     EXPECT_EQ(held[0].Why, Reason::Deviation_Beyond_Range);
@@ -115,23 +120,53 @@ TEST_F(Held_Job, HeldParametersGetNoShiftAndTheOthersTheSmallerSystemsSolution) 
     EXPECT_EQ(held[1].Why, Reason::Dependent);
     auto& p = Refinement_Model::Process_Job.Parameter_Arrays;
     EXPECT_EQ(p.VX[1], 0.0f);
-    EXPECT_EQ(p.VX[3], 0.0f);
     EXPECT_TRUE(std::isnan(p.RJAC[1 + 4 * 1]));
     EXPECT_TRUE(std::isnan(p.RJAC[3 + 4 * 3]));
     EXPECT_TRUE(std::isnan(d.Variance(2)));
-    // parameters 1 and 3 alone: the 2 x 2 system of s and x
-    const double a11 = m[0], a13 = m[0 + 4 * 2], a33 = m[2 + 4 * 2], det = a11 * a33 - a13 * a13;
-    EXPECT_NEAR(p.VX[0], (a33 * v[0] - a13 * v[2]) / det, 1e-5 * std::fabs((a33 * v[0] - a13 * v[2]) / det));
-    EXPECT_NEAR(p.VX[2], (a11 * v[2] - a13 * v[0]) / det, 1e-5 * std::fabs((a11 * v[2] - a13 * v[0]) / det));
+    // The shifts are those of the system with 1 and 4 tied by one code (the column 2 s) and x:
+    // each of the two gets the tied shift, nothing moves along the difference of the two.
+    const double a11 = 4.0 * m[0], a13 = 2.0 * m[0 + 4 * 2], a33 = m[2 + 4 * 2], det = a11 * a33 - a13 * a13;
+    const double v1 = 2.0 * v[0], tied = (a33 * v1 - a13 * v[2]) / det, shift_x = (a11 * v[2] - a13 * v1) / det;
+    EXPECT_NEAR(p.VX[0], tied, 1e-5 * std::fabs(tied));
+    EXPECT_NEAR(p.VX[3], tied, 1e-5 * std::fabs(tied));
+    EXPECT_NEAR(p.VX[2], shift_x, 1e-5 * std::fabs(shift_x));
+    // the variance of 1 is that of the tied quantity; 4 has none of its own
     EXPECT_NEAR(p.RJAC[0], a33 / det, 1e-5 * a33 / det);
     EXPECT_EQ(p.RJAC[0 + 4 * 1], 0.0f);
 
     const std::vector<std::string> lines = Refinement_Cycle::Held_Parameter_Lines(Refinement_Model::Process_Job, 3, held);
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], " => W A R N I N G: parameters the data do not determine at cycle:   3");
     EXPECT_EQ(lines[1], "    -> held at their values (no shift, standard deviation printed as NaN):");
     EXPECT_EQ(lines[2].rfind("       Y_O1_ph1: standard deviation ", 0), 0u) << lines[2];
-    EXPECT_EQ(lines[3], "       Scale_ph2_pat1: its column is a combination of Scale_ph1_pat1");
+    EXPECT_EQ(lines[3],
+              "    -> no shift along the combination they leave undetermined (standard deviation printed as NaN):");
+    EXPECT_EQ(lines[4], "       Scale_ph2_pat1: its column is a combination of Scale_ph1_pat1");
+    EXPECT_EQ(Refinement_Cycle::Undetermined_Numbers(held), (std::vector<int>{1, 2, 4}));
+}
+
+// A dependent column in other units (the same quantity, three times the derivative): the
+// shifts leave the calculated values as the solution without it does, and none goes along
+// the undetermined direction measured in the parameters scaled to a unit diagonal.
+TEST_F(Held_Job, TheUndeterminedDirectionIsTakenInTheScaledParameters) {
+    const std::vector<double> a = {1, 2, 3, 4, 5, 6}, b = {1, -1, 2, 0, 1, 3};
+    std::vector<double> three_a(a.size());
+    for (std::size_t k = 0; k < a.size(); ++k) three_a[k] = 3.0 * a[k];
+    const std::vector<float> m = Normal_Matrix({a, b, three_a});
+    const std::vector<float> v = {4.0f, -1.0f, 12.0f};
+    Set(m, v, {"Cell_A_ph1_pat1", "Zero_pat1", "Cell_B_ph1_pat1"});
+    Refinement_Cycle::Normal_Matrix_Diagnosis d;
+    std::vector<Held_Parameter> held;
+    Solve(3, d, held);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].Number, 3);
+    auto& p = Refinement_Model::Process_Job.Parameter_Arrays;
+    // the system of a and b alone
+    const double a11 = m[0], a12 = m[0 + 3 * 1], a22 = m[1 + 3 * 1], det = a11 * a22 - a12 * a12;
+    const double x1 = (a22 * v[0] - a12 * v[1]) / det, x2 = (a11 * v[1] - a12 * v[0]) / det;
+    EXPECT_NEAR(p.VX[0] + 3.0 * p.VX[2], x1, 1e-5 * std::fabs(x1));  // the same calculated values
+    EXPECT_NEAR(p.VX[0], 3.0 * p.VX[2], 1e-5 * std::fabs(x1));      // sqrt(d) shift equal on both
+    EXPECT_NEAR(p.VX[1], x2, 1e-5 * std::fabs(x2));
 }
 
 }  // namespace
