@@ -9,6 +9,7 @@
 #include "calculator/cif/cif_block_lines.hpp"
 #include "calculator/cif/cif_blocks_frame.hpp"
 #include "calculator/cif/cif_output.hpp"
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -51,7 +52,9 @@ int Group_Operators() {
     return std::clamp(g.Multiplicity, 0, static_cast<int>(g.SYMOPSYMB.size()));
 }
 
-void Space_Group() {
+// The group's names and its operator loop: the operators of the group itself in an archive job
+// and for a structure just read (group_operators), else the operator list of the session.
+void Space_Group(bool group_operators) {
     const auto& g = Shared_State().SYMMETRY_DATA.SPG;
     Empty();
     if (g.IT_Number != 0) {
@@ -67,7 +70,7 @@ void Space_Group() {
             Unknown(name, 42);
     }
     std::vector<std::string> rows;
-    if (Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE) {
+    if (group_operators || Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE) {
         for (int i = 0; i < Group_Operators(); ++i)
             rows.push_back(Quoted(Trim_Blanks(g.SYMOPSYMB[static_cast<std::size_t>(i)])));
     } else {
@@ -139,6 +142,13 @@ void Cell_Param() {
     Item("_cell_measurement_temperature", 40, Temperature());
 }
 
+// The cell of a structure just read, from its values and esds alone (the item texts another CIF
+// left are not this structure's).
+void Cell_Of_Structure() {
+    Empty();
+    for (int n = 1; n <= 7; ++n) Put_Raw(Cif_Cell_Parameter_Line(n));
+}
+
 void Cell_Param_Esd() {
     const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     const std::array<const std::string*, 7> held = {&p.cell_length_a,    &p.cell_length_b,   &p.cell_length_c,
@@ -176,6 +186,12 @@ void Lines(std::initializer_list<std::string_view> lines);
 bool Anisotropic(std::size_t i) {
     const auto& u = Shared_State().ATOM_LIST_DATA.ATOM_ADP_ANISO[i];
     return std::any_of(u.begin(), u.end(), [](float v) { return v != 0.0f; });
+}
+
+void Atom_Loop_Names() {
+    Lines({"loop_", "   _atom_site_label", "   _atom_site_type_symbol", "   _atom_site_fract_x",
+           "   _atom_site_fract_y", "   _atom_site_fract_z", "   _atom_site_U_iso_or_equiv",
+           "   _atom_site_adp_type", "   _atom_site_occupancy"});
 }
 
 // The atom-site rows (U_iso_or_equiv: Uiso, or Ueq of an anisotropic atom, "Uani"), then the
@@ -315,24 +331,39 @@ void Molecular_Geometry() {
            " treatment of cell esds is used for estimating esds involving l.s. planes.", ";"});
 }
 
+// The structure of the session when the current data block has no atom loop yet (atoms given by
+// ATOM keywords and never listed): its cell, group and atoms, what the block names already left
+// out by the output's rule.
+void Structure_If_No_Atoms() {
+    if (Atom_Count() == 0 || Cif_Output_Names("_atom_site_label")) return;
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_CELL) Cell_Of_Structure();
+    if (Shared_State().SYMMETRY_DATA.SPG.Multiplicity > 0) Space_Group(true);
+    Empty();
+    Banner("ATOMIC TYPES, COORDINATES AND THERMAL PARAMETERS");
+    Empty();
+    Atom_Loop_Names();
+    Atom_Rows();
+}
+
 }  // namespace
 
 bool Write_Structure_Block(std::string_view key) {
-    if (key == "SPACE_GROUP") Space_Group();
+    if (key == "SPACE_GROUP") Space_Group(false);
+    else if (key == "SPACE_GROUP_OF_STRUCTURE") Space_Group(true);
     else if (key == "SPACE_GROUP_PYMOL") Space_Group_Pymol();
     else if (key == "CRYSTAL_SYSTEM") Crystal_System();
     else if (key == "CELL_PARAM") Cell_Param();
     else if (key == "CELL_PARAM_ESD") Cell_Param_Esd();
+    else if (key == "CELL_OF_STRUCTURE") Cell_Of_Structure();
     else if (key == "CIF_THMIN,THMAX") Theta_Range();
     else if (key == "ATOMS_HEADER") {
         Empty();
         Banner("ATOMIC TYPES, COORDINATES AND THERMAL PARAMETERS");
         Empty();
     } else if (key == "ATOMS_HEADER_LOOP")
-        Lines({"loop_", "   _atom_site_label", "   _atom_site_type_symbol", "   _atom_site_fract_x",
-               "   _atom_site_fract_y", "   _atom_site_fract_z", "   _atom_site_U_iso_or_equiv",
-               "   _atom_site_adp_type", "   _atom_site_occupancy"});
+        Atom_Loop_Names();
     else if (key == "ATOM") Atom_Rows();
+    else if (key == "STRUCTURE_IF_NO_ATOMS") Structure_If_No_Atoms();
     else if (key == "ATOMS_PYMOL") Atoms_Pymol();
     else if (key == "P4P") P4P_Header();
     else if (key == "IMPORT") Import_Header();

@@ -145,6 +145,10 @@ void Read_Cif_Space_Group_Into_State(std::span<const std::string> lines, int las
         WRITE_INFO("");
         WRITE_INFO("     >> Not understood in the CIF file: " + reading.refused);
     }
+    if (!reading.disagreement.empty()) {
+        WRITE_INFO("");
+        WRITE_INFO("     >> Warning: " + reading.disagreement + ".");
+    }
     switch (reading.source) {
         case Files::Cif_Group_Source::Hermann_Mauguin:
             if (screen) {

@@ -174,6 +174,7 @@ void Take_Line(Cif_Output_Block& b, std::string_view line) {
         Put_Data(b, line);
         Cif_Output_Block next;
         next.connection = b.connection;
+        next.header_written = b.header_written;
         next.whole_file_kept = b.whole_file_kept;
         next.lines = std::move(b.lines);
         b = std::move(next);
@@ -243,6 +244,14 @@ bool Cif_Output_Names(std::string_view item) {
     return Block_Of_The_Unit().names.contains(Lower(item));
 }
 
+bool Cif_Output_Header_Written() {
+    return runtime::Is_Connected(CIF_OUTPUT_UNIT) && Block_Of_The_Unit().header_written;
+}
+
+void Note_Cif_Output_Header_Written() {
+    if (runtime::Is_Connected(CIF_OUTPUT_UNIT)) Block_Of_The_Unit().header_written = true;
+}
+
 void Begin_Cif_Output_Structure(std::string_view file_name) {
     if (!Cif_Output_Names("_cell_length_a")) return;
     std::string stem(File_Stem(file_name));
@@ -254,14 +263,16 @@ void Begin_Cif_Output_Structure(std::string_view file_name) {
 
 // The structure just read in the session's CIF output: cell, volume, space group and atoms with
 // their Ueq, whatever keywords follow (the archive jobs write their own). A second structure
-// gets a data block of its own, named after its file.
+// gets a data block of its own, named after its file. Everything comes from this structure:
+// the cell from its values and esds (not the item texts an earlier CIF left), the operators
+// from its group (not the list an earlier structure left).
 void Write_Structure_To_Cif_Output(std::string_view file_name) {
     const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (!K.KEYWORD_CREATE_CIF || Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE || Shared_State().COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF) return;
     Begin_Cif_Output_Structure(file_name);
     WRITE_CIF_FILE("UNIT_CELL_INFO");
-    WRITE_CIF_FILE(K.CELL_ESD_KNOWN ? "CELL_PARAM_ESD" : "CELL_PARAM");
-    if (Shared_State().SYMMETRY_DATA.SPG.Multiplicity > 0) WRITE_CIF_FILE("SPACE_GROUP");
+    WRITE_CIF_FILE("CELL_OF_STRUCTURE");
+    if (Shared_State().SYMMETRY_DATA.SPG.Multiplicity > 0) WRITE_CIF_FILE("SPACE_GROUP_OF_STRUCTURE");
     if (Shared_State().ATOM_LIST_DATA.atom_count > 0) {
         WRITE_CIF_FILE("ATOMS_HEADER");
         WRITE_CIF_FILE("ATOMS_HEADER_LOOP");

@@ -31,13 +31,18 @@ void Write_Cif_Output_Piece(std::span<const std::string> lines);
 void Write_Cif_Output_Line(std::string_view line);
 // True when the current data block of the CIF output names the item (any case).
 bool Cif_Output_Names(std::string_view item);
+// True when the session's CIF output, as now connected, holds its header (the title and author
+// sections a structure input writes first); noted once it is written.
+bool Cif_Output_Header_Written();
+void Note_Cif_Output_Header_Written();
 // A structure read from the file gets a data block of its own when the current one holds a
 // cell already (a second structure of the session): "data_" and the file's stem, its folder
 // and extension cut and blanks written "_".
 void Begin_Cif_Output_Structure(std::string_view file_name);
 // The structure just read from a CIF or SHELX file in the session's CIF output (with ACTA, not in
-// the archive jobs, which write their own): its block (Begin_Cif_Output_Structure), cell, volume,
-// space group and atoms with their Uiso or Ueq and the tensors of the anisotropic ones.
+// the archive jobs, which write their own): its block (Begin_Cif_Output_Structure), cell and volume
+// from its values, space group with the group's operators and atoms with their Uiso or Ueq and
+// the tensors of the anisotropic ones.
 void Write_Structure_To_Cif_Output(std::string_view file_name);
 
 // A routine that lends the unit to another file holds the block, and resumes it once the output

@@ -10,6 +10,7 @@
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_executor.hpp"
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/shared/console.hpp"
@@ -291,6 +292,10 @@ void CHECK_CIF_INPUT_FILE(std::string_view name) {
     else if (device.starts_with("KCCD"))
         K.KEYWORD_REF_KCCD = true;
 
+    // A structure read after another one goes on in the session's CIF output, whose header is
+    // written: reopening it would lose the structures written before.
+    const Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
+    if (!c.ARG_CREATE_ARCHIVE && !c.ARG_ARCHIVE_CIF && Cif_Output_Header_Written()) return;
     // Only the CIF output is opened here: the archive files are written whole by the archive
     // writer, so no handle of this step truncates them.
     if (!Open_Cif_Output()) {
@@ -314,6 +319,7 @@ void CHECK_CIF_INPUT_FILE(std::string_view name) {
         Report_Not_Available("WRITE_CIF");
     }
     Run_Action(A().WRITE_CIF_AUTHOR, "WRITE_CIF_AUTHOR", CIF_OUTPUT_UNIT);
+    Note_Cif_Output_Header_Written();
 }
 
 void GET_P4P_FILE_NAME(std::string& name) {

@@ -44,18 +44,21 @@ void Framed_Message(std::string_view text) {
 bool Is_Blank(std::string_view line) { return Trim_Right(line).empty(); }
 
 // The free-format values of the .hkl branch: h, k, l, F2 and sigma separated by blanks or
-// commas, taken from as many lines as needed (blank lines skipped); what follows the fifth value
-// on its line is ignored. Returns -1 at the end of the file, 0 with the five values, 1 for a
-// record that cannot be converted (reported and skipped by the caller). A record of one line
-// whose five values are plain numbers is converted value by value; any other goes through the
-// list-directed read of its values. `line`, `values` and `record` are the caller's buffers, kept
-// from record to record so that reading makes no allocation.
+// commas, taken from as many lines as needed (blank lines skipped); the word after the fifth value
+// on its line, when it is an integer, is the batch number (an HKLF 5 file gives the twin
+// components a negative one), 0 without it; what follows is ignored. Returns -1 at the end of the
+// file, 0 with the five values, 1 for a record that cannot be converted (reported and skipped by
+// the caller). A record of one line whose five values are plain numbers is converted value by
+// value; any other goes through the list-directed read of its values. `line`, `values` and
+// `record` are the caller's buffers, kept from record to record so that reading makes no
+// allocation.
 int Read_Free_Record(int& line_number, std::string& line, std::string& values, std::string& record, int& h, int& k,
-                     int& l, float& F2, float& sig) {
+                     int& l, float& F2, float& sig, int& batch) {
     auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
     int count = 0;
     values.clear();
     record.clear();
+    batch = 0;
     while (count < 5) {
         if (!runtime::Read_Line(HKL_DATA_UNIT, line).ok()) return -1;
         ++line_number;
@@ -70,6 +73,14 @@ int Read_Free_Record(int& line_number, std::string& line, std::string& values, s
             const char* const start = at;
             while (at < end && !separator(*at)) ++at;
             tokens[std::size_t(n++)] = std::string_view(start, std::size_t(at - start));
+        }
+        if (count + n == 5) {
+            while (at < end && separator(*at)) ++at;
+            const char* const start = at;
+            while (at < end && !separator(*at)) ++at;
+            int code = 0;
+            if (at > start && runtime::Read_List_Value(std::string_view(start, std::size_t(at - start)), code))
+                batch = code;
         }
         if (count == 0 && n == 5 && runtime::Read_List_Value(tokens[0], h) && runtime::Read_List_Value(tokens[1], k) &&
             runtime::Read_List_Value(tokens[2], l) && runtime::Read_List_Value(tokens[3], F2) &&
@@ -129,7 +140,8 @@ bool Read_Shelx_Data() {
         float F2_ = 0.0f, SIG_F2_ = 0.0f;
         std::array<float, 6>& cos = F.cos_dir_read;
         if (S.hkl_free_format) {
-            const int status = Read_Free_Record(line_number, free_line, free_values, line, H_, K_, L_, F2_, SIG_F2_);
+            const int status =
+                Read_Free_Record(line_number, free_line, free_values, line, H_, K_, L_, F2_, SIG_F2_, CODE_);
             if (status < 0) break;
             if (status > 0) {
                 Report_Unreadable_Record(line_number, line);
@@ -156,7 +168,7 @@ bool Read_Shelx_Data() {
             }
         }
         if (H_ == 0 && K_ == 0 && L_ == 0) break;
-        if (NB_COL == 6 && CODE_ < 0) {
+        if ((NB_COL == 6 || S.hkl_free_format) && CODE_ < 0) {
             ++twin_components;
             continue;
         }

@@ -127,6 +127,9 @@ struct Cif_Output_Block {
     bool value_expected = false;        // an item name came without its value on its line
     bool leaving_out = false;           // the current item or loop is one the block names already
     unsigned long long connection = 0;  // the connection of the unit the block belongs to
+    // The file of this connection holds the session's header (title and author sections): a
+    // structure read next goes on in it, in a data block of its own, instead of beginning it anew.
+    bool header_written = false;
     // The session's output file: its lines as written, and where each geometry table ends.
     bool whole_file_kept = false;
     std::vector<std::string> lines;

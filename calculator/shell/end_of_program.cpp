@@ -4,6 +4,7 @@
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
+#include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
 
 namespace Calculator {
@@ -17,6 +18,9 @@ void END_OF_PROGRAM() {
     WRITE_INFO("");
     WRITE_INFO("");
     if (Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF) {
+        // Atoms that no keyword wrote (ATOM lines without LIST_ATOMS) still reach the CIF output.
+        const Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
+        if (!c.ARG_ARCHIVE_CIF && !c.ARG_CREATE_ARCHIVE) WRITE_CIF_FILE("STRUCTURE_IF_NO_ATOMS");
         WRITE_INFO("");
         WRITE_INFO("");
         // The name of the file written, as it stands in the folder.

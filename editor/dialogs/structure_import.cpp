@@ -342,6 +342,7 @@ void Import_Cif_Structure(Refinement_Job& job) {
         Editor_Error("No space group could be built from the CIF file:" + reading.failure);
         return;
     }
+    if (!reading.disagreement.empty()) Editor_Info("The CIF file " + file + ": " + reading.disagreement + ".");
     std::array<float, 6> cell{}, cell_sigmas{};
     const std::string bad_cell = SF::Read_Cif_Cell_Values(all, 1, n, cell, cell_sigmas);
     if (!bad_cell.empty()) {

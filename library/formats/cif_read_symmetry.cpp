@@ -68,6 +68,65 @@ std::string_view change_of_basis(std::string_view hall) {
     return letters ? inner : std::string_view{};
 }
 
+// True when the two groups hold the same operators (translations compared modulo 1).
+bool same_operators(const SG::Symmetry_Group_Type& a, const SG::Symmetry_Group_Type& b) {
+    if (a.Multiplicity != b.Multiplicity) return false;
+    const auto n = static_cast<std::size_t>(std::max(a.Multiplicity, 0));
+    if (a.SYMOP.size() < n || b.SYMOP.size() < n) return false;
+    auto same = [](const SG::Symmetry_Operator_Type& p, const SG::Symmetry_Operator_Type& q) {
+        if (p.Rotation != q.Rotation) return false;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const float d = p.Translation[i] - q.Translation[i];
+            if (std::abs(d - std::round(d)) > 1.0e-3f) return false;
+        }
+        return true;
+    };
+    return std::all_of(a.SYMOP.begin(), a.SYMOP.begin() + static_cast<std::ptrdiff_t>(n), [&](const auto& p) {
+        return std::any_of(b.SYMOP.begin(), b.SYMOP.begin() + static_cast<std::ptrdiff_t>(n),
+                           [&](const auto& q) { return same(p, q); });
+    });
+}
+
+// The block's operator texts (at most max_operators).
+std::vector<std::string> operator_texts(std::span<const std::string> lines, int first_line, int last_line,
+                                        int max_operators) {
+    std::vector<std::string> operators(static_cast<std::size_t>(std::max(max_operators, 0)));
+    int n = 0;
+    int position = first_line;
+    Extract_Cif_Symmetry_Operators(lines, position, last_line, n, operators, Hall_Room + 20);
+    operators.resize(static_cast<std::size_t>(std::clamp(n, 0, max_operators)));
+    return operators;
+}
+
+// The symbol's group set against the group of the block's operator loop, when the block has one:
+// `disagreement` tells when they are not the same group (the symbol's group stands). The group
+// module's error pair is left as the symbol's build left it.
+void compare_with_operators(std::span<const std::string> lines, int first_line, int last_line, int max_operators,
+                            std::string_view item, const SG::Symmetry_Group_Type& group, Cif_Group_Reading& reading) {
+    reading.operators = operator_texts(lines, first_line, last_line, max_operators);
+    if (reading.operators.empty()) return;
+    const bool error = SG::Space_Group_Error;
+    const std::string message = SG::Space_Group_Error_Message;
+    SG::Symmetry_Group_Type from_operators;
+    SG::Set_SpaceGroup("", from_operators, std::span<const std::string>(reading.operators),
+                       static_cast<int>(reading.operators.size()), std::string_view("GEN"));
+    if (!built(from_operators)) {
+        reading.disagreement = "the " + std::to_string(reading.operators.size()) +
+                               " symmetry operators of the file build no group:" + group_message() + "; the " +
+                               std::string(item) + " '" + reading.symbol + "' is used";
+    } else if (!same_operators(group, from_operators)) {
+        const std::string other(Trim_Blanks(from_operators.HM_Symbol));
+        const std::string order = std::to_string(from_operators.Multiplicity) + " operators";
+        reading.disagreement = "the " + std::string(item) + " '" + reading.symbol + "' (" +
+                               std::to_string(group.Multiplicity) + " operators) and the " +
+                               std::to_string(reading.operators.size()) + " symmetry operators of the file (" +
+                               (other.empty() ? "a group of " + order : "'" + other + "', " + order) +
+                               ") are not the same group: the symbol is used";
+    }
+    SG::Space_Group_Error = error;
+    SG::Space_Group_Error_Message = message;
+}
+
 }  // namespace
 
 bool Hall_Group_With_Change_Of_Basis(std::string_view hall, SG::Symmetry_Group_Type& group) {
@@ -121,6 +180,8 @@ Cif_Group_Reading Read_Cif_Space_Group(std::span<const std::string> lines, int f
             if (build_from_symbol(form, group)) {
                 reading.source = Cif_Group_Source::Hermann_Mauguin;
                 reading.symbol = form;
+                compare_with_operators(lines, first_line, last_line, max_operators, "Hermann-Mauguin symbol", group,
+                                       reading);
                 return reading;
             }
         }
@@ -138,16 +199,13 @@ Cif_Group_Reading Read_Cif_Space_Group(std::span<const std::string> lines, int f
         if (ok) {
             reading.source = Cif_Group_Source::Hall;
             reading.symbol = hall;
+            compare_with_operators(lines, first_line, last_line, max_operators, "Hall symbol", group, reading);
             return reading;
         }
         refuse("Hall symbol", hall);
     }
 
-    std::vector<std::string> operators(static_cast<std::size_t>(std::max(max_operators, 0)));
-    int n = 0;
-    position = first_line;
-    Extract_Cif_Symmetry_Operators(lines, position, last_line, n, operators, Hall_Room + 20);
-    operators.resize(static_cast<std::size_t>(std::clamp(n, 0, max_operators)));
+    const std::vector<std::string> operators = operator_texts(lines, first_line, last_line, max_operators);
     reading.operators = operators;
     if (!operators.empty()) {
         SG::Set_SpaceGroup("", group, std::span<const std::string>(operators), static_cast<int>(operators.size()),

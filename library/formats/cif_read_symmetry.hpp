@@ -21,6 +21,9 @@ struct Cif_Group_Reading {
     std::vector<std::string> operators;   // the operator texts of the block's loop, when they were read
     std::string refused;                  // items tried before the one used that did not build, in words
     std::string failure;                  // with source None: why no group was built
+    // With a symbol used and an operator loop beside it: empty when the operators build the
+    // symbol's group, else what differs, in words ending with the one used (the symbol).
+    std::string disagreement;
 };
 
 // The group of the CIF lines first_line..last_line (1-based): the Hermann-Mauguin symbol
@@ -33,7 +36,10 @@ struct Cif_Group_Reading {
 // build, and the operators are used. No group is ever built from nothing: without a symbol and
 // without an operator the source is None and `failure` says so (" => No Space Group/No Symmetry
 // information in this file "); when every item given was refused, `failure` holds the group
-// module's message. The group module's error pair is left as the last attempt set it.
+// module's message. A symbol that builds is set against the group of the operator loop, when the
+// block has one, and `disagreement` says when they are not the same group (the symbol's group is
+// kept); `operators` then holds the loop's texts too. The group module's error pair is left as the
+// last attempt of a source set it.
 Cif_Group_Reading Read_Cif_Space_Group(std::span<const std::string> lines, int first_line, int last_line,
                                        LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
                                        int max_operators = 192);

@@ -77,6 +77,13 @@ std::string Value_Text(float value, float su) {
 
 std::string Adjusted(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Blanks(text)); }
 
+std::string Usual_Case_Symbol(std::string_view symbol) {
+    std::string text = LTMD_Text_Utilities::Lower_Case_Copy(LTMD_Text_Utilities::Trim_Right(symbol));
+    const auto letter = std::find_if(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (letter != text.end()) *letter = static_cast<char>(*letter - 'a' + 'A');
+    return text;
+}
+
 }  // namespace Structure_CIF_Lines
 
 std::string Structure_CIF_Block_Line(Refinement_Job& job, int phase) {

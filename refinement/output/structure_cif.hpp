@@ -33,6 +33,9 @@ void Unfilled_Text(Refinement_Model::Refinement_Job& job, std::string_view item)
 std::string Value_Text(float value, float su);
 // The text without leading and trailing blanks.
 std::string Adjusted(std::string_view text);
+// An element or scattering-type symbol in its usual case: the first letter a capital, the other
+// letters small ("PB" is "Pb", "FE+3" is "Fe+3"), trailing blanks cut.
+std::string Usual_Case_Symbol(std::string_view symbol);
 
 }  // namespace Structure_CIF_Lines
 
@@ -48,7 +51,10 @@ void Write_Structure_CIF_Sites(Refinement_Model::Refinement_Job& job);          
 std::string Structure_CIF_Block_Line(Refinement_Model::Refinement_Job& job, int phase);
 
 // The exported occupancy of an atom of phase p and its uncertainty: occupancy / (m / M) / s
-// with s the scale of the first site (Refinement_Setup::First_Site_Occupation_Scale).
+// with s the scale of the first site (Refinement_Setup::First_Site_Occupation_Scale). A value
+// without uncertainty is rounded at the decimal of the uncertainty its sources carry (the atom's
+// and the first site's occupancy, five decimals or the more they hold): 0.5 on a site of half the
+// general multiplicity beside a first site of 0.33333 on a third is 1, not 1.00001.
 struct Exported_Occupancy {
     float Value = 0.0f;
     float Sigma = 0.0f;

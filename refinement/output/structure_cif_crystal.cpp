@@ -68,11 +68,11 @@ void Write_Atom_Types(Refinement_Job& job) {
         const Scattering_Factor_Entry& e = pr.Scattering_Factor[std::size_t(species - 1)];
         if (x_ray) {
             const auto& c = e.Coefficients;
-            rows.push_back(Fixed_Four(e.Name) + runtime::Format("(6F10.5)", c[0], c[1], c[2], c[3], c[4], c[5]));
+            rows.push_back(Fixed_Four(Usual_Case_Symbol(e.Name)) + runtime::Format("(6F10.5)", c[0], c[1], c[2], c[3], c[4], c[5]));
             rows.push_back("    " + runtime::Format("(5F10.5)", c[6], c[7], c[8], e.Dfp, e.Dfpp));
             rows.push_back(" International_Tables_for_Crystallography_Vol.C(1991)_Tables_6.1.1.4_and_6.1.1.5");
         } else {
-            rows.push_back(Fixed_Four(e.Name) + runtime::Format("(F10.5)", e.Dfp) +
+            rows.push_back(Fixed_Four(Usual_Case_Symbol(e.Name)) + runtime::Format("(F10.5)", e.Dfp) +
                            " V.F._Sears_Neutron_News_3_26_(1992)");
         }
     }

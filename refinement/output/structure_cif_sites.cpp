@@ -3,6 +3,7 @@
 // (unfilled) geometry loops and the end of the block.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -61,9 +62,36 @@ std::string Type_Symbol(const Atom_Record& a) {
         std::string s = a.Atom.substr(0, 2);
         s.resize(2, ' ');
         if (s[1] >= '0' && s[1] <= '9') s[1] = ' ';
-        return Six(s);
+        return Six(Usual_Case_Symbol(s));
     }
-    return Six(a.Typ);
+    return Six(Usual_Case_Symbol(a.Typ));
+}
+
+// The control file gives an occupancy with five decimals, or with the more its value holds: half
+// a unit of its last decimal is what the number says no more precisely.
+float Occupancy_Source_Error(float occupancy) {
+    std::array<char, 32> text{};
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), occupancy, std::chars_format::fixed);
+    int decimals = 0;
+    if (error == std::errc{}) {
+        const std::string_view digits(text.data(), std::size_t(end - text.data()));
+        if (const std::size_t point = digits.find('.'); point != std::string_view::npos)
+            decimals = int(digits.size() - point - 1);
+    }
+    return 0.5f * std::pow(10.0f, -float(std::max(decimals, 5)));
+}
+
+// The exported value rounded at the decimal of the uncertainty its sources carry: the relative
+// errors of the atom's occupancy and of the first site's (the scale) add up.
+float Rounded_To_Sources(float value, float occupancy, float first_site_occupancy) {
+    if (!(value != 0.0f) || !std::isfinite(value) || !(occupancy != 0.0f) || !(first_site_occupancy != 0.0f))
+        return value;
+    const double relative = double(Occupancy_Source_Error(occupancy)) / std::abs(double(occupancy)) +
+                            double(Occupancy_Source_Error(first_site_occupancy)) / std::abs(double(first_site_occupancy));
+    const double error = std::abs(double(value)) * relative;
+    if (!(error > 0.0) || !std::isfinite(error)) return value;
+    const double unit = std::pow(10.0, std::round(std::log10(2.0 * error)));
+    return float(std::round(double(value) / unit) * unit);
 }
 
 // Coordinate uncertainty of a structure refined by symmetry-mode amplitudes: the amplitudes'
@@ -294,6 +322,14 @@ Exported_Occupancy Structure_CIF_Occupancy(const Refinement_Job& job, int phase,
     o.Value = Refinement_Setup::Normalised_Occupation(a.Param[Slot_Occ], m, general, scale);
     const int k = a.Param_Number[Slot_Occ];
     o.Sigma = k != 0 ? Refinement_Setup::Normalised_Occupation(Sigma_Of(job, k), m, general, scale) : 0.0f;
+    // A value without uncertainty is written to the precision of its sources (with one, its
+    // uncertainty sets the digits).
+    if (!(o.Sigma > 0.0f)) {
+        int first = 0;
+        for (int n = 1; n < phase; ++n) first += std::max(job.Phase[std::size_t(n - 1)].Nat, 0);
+        if (first < Max_Atoms)
+            o.Value = Rounded_To_Sources(o.Value, a.Param[Slot_Occ], job.Atom[std::size_t(first)].Param[Slot_Occ]);
+    }
     return o;
 }
 

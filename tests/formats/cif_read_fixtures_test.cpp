@@ -266,8 +266,11 @@ TEST(Cif_Fixtures_Hall, change_of_basis_gives_the_operators_of_cctbx) {
 namespace {
 
 // The space group of malformed symmetry items: no group is ever made up, and the failure says
-// why; a refused item gives way to the next one.
-TEST(Cif_Space_Group, malformed_symmetry_items) {
+// why; a refused item gives way to the next one. A symbol beside an operator loop: the symbol's
+// group is built and kept, and the reading says when the loop makes another group (as a reader
+// that builds the group from the operators would); the operators are compared as a set, in any
+// order and with translations in any range.
+TEST(Cif_Space_Group, malformed_and_contradicting_symmetry_items) {
     namespace SG = LTMD_Space_Group_Operations;
     struct Row {
         const char* what;
@@ -275,7 +278,11 @@ TEST(Cif_Space_Group, malformed_symmetry_items) {
         Cif_Group_Source source;
         int order;  // of the group built
         const char* failure;
+        const char* disagreement = "";  // the start of the text, empty when symbol and loop agree
     };
+    const std::string p21c = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,y+1/2,-z+1/2'\n'-x,-y,-z'\n'x,-y-1/2,z+3/2'\n";
+    const std::string p21n = "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x+1/2,y+1/2,-z+1/2\n-x,-y,-z\nx+1/2,-y+1/2,z+1/2\n";
+    const std::string p21c_symbol = "_symmetry_space_group_name_H-M 'P 1 21/c 1'\n";
     std::string many = "loop_\n_space_group_symop_operation_xyz\n";
     for (int i = 0; i < 500; ++i) many += i % 2 ? "-x,-y,-z\n" : "x,y,z\n";
     const std::vector<Row> rows = {
@@ -294,6 +301,17 @@ TEST(Cif_Space_Group, malformed_symmetry_items) {
          Cif_Group_Source::None, 0, " => Space group not built: "},
         {"symbol of no group, Hall symbol", "_symmetry_space_group_name_H-M 'X 99'\n_space_group_name_Hall '-P 2ybc'\n",
          Cif_Group_Source::Hall, 4, ""},
+        {"symbol and the same group, other order and range", p21c_symbol + p21c, Cif_Group_Source::Hermann_Mauguin, 4, ""},
+        {"symbol alone", p21c_symbol, Cif_Group_Source::Hermann_Mauguin, 4, ""},
+        {"symbol and another setting", p21c_symbol + p21n, Cif_Group_Source::Hermann_Mauguin, 4, "",
+         "the Hermann-Mauguin symbol 'P 1 21/c 1' (4 operators) and the 4 symmetry operators of the file ('P 1 21/n 1', "
+         "4 operators) are not the same group: the symbol is used"},
+        {"symbol and a subgroup", p21c_symbol + "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,-y,-z\n",
+         Cif_Group_Source::Hermann_Mauguin, 4, "", "the Hermann-Mauguin symbol 'P 1 21/c 1' (4 operators) and the 2 symmetry operators of the file"},
+        {"Hall symbol against the loop", "_space_group_name_Hall '-P 2ybc'\n" + p21n, Cif_Group_Source::Hall, 4, "",
+         "the Hall symbol '-P 2ybc' (4 operators) and the 4 symmetry operators"},
+        {"symbol and operators of no group", p21c_symbol + "loop_\n_symmetry_equiv_pos_as_xyz\n'-x,-y,'\n",
+         Cif_Group_Source::Hermann_Mauguin, 4, "", "the 1 symmetry operators of the file build no group:"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -305,6 +323,12 @@ TEST(Cif_Space_Group, malformed_symmetry_items) {
         EXPECT_EQ(r.failure.substr(0, std::string(row.failure).size()), row.failure);
         if (row.source == Cif_Group_Source::None) {
             EXPECT_EQ(group.IT_Number, 0);
+        }
+        const std::string disagreement(row.disagreement);
+        EXPECT_EQ(r.disagreement.substr(0, disagreement.size()), disagreement) << r.disagreement;
+        EXPECT_EQ(r.disagreement.empty(), disagreement.empty()) << r.disagreement;
+        if (!r.disagreement.empty()) {
+            EXPECT_TRUE(r.disagreement.ends_with("is used")) << r.disagreement;
         }
     }
 }

@@ -1,5 +1,6 @@
 // The built program on the readers' inputs: a refinement control file given as the input
-// file, and the SOLVE_TO_INS job on a solution and struct.cif in the current folder.
+// file, the SOLVE_TO_INS job on a solution and struct.cif in the current folder, and two CIF
+// structures of one session written to its CIF output.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "tests/calculator/calculator_test_support.hpp"
+#include "tests/support/cif_read_back.hpp"
 #include "tests/support/program_run.hpp"
 
 namespace {
@@ -88,6 +90,57 @@ TEST_F(Readers_Session, Solve_To_Ins_Job) {
     EXPECT_NE(std::find(job.begin(), job.end(), "TEMP       20.    ! temperature in celcius"), job.end());
     EXPECT_EQ(job[job.size() - 2], "HKLF    4");
     EXPECT_EQ(job.back(), "END");
+}
+
+// Two structures read in one ACTA session: each gets a data block of its own, whole (its cell,
+// its group with its operators, its atoms), and the first is still in the file after the second
+// was read. The first file gives its group by a symbol and an operator loop of another setting
+// (told; the symbol's group is used and written with its own operators), the second by its
+// symbol alone, in another cell: gemmi reads each block back as the structure read.
+TEST_F(Readers_Session, Two_Cif_Structures_Of_One_Acta_Session_Each_Get_Their_Own_Whole_Block) {
+    Write_File("mono.cif",
+               "data_mono\n"
+               "_cell_length_a 5.1(1)\n_cell_length_b 6.2\n_cell_length_c 7.3\n"
+               "_cell_angle_alpha 90\n_cell_angle_beta 101.5\n_cell_angle_gamma 90\n"
+               "_symmetry_space_group_name_H-M 'P 1 21/c 1'\n"
+               "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x+1/2,y+1/2,-z+1/2'\n'-x,-y,-z'\n"
+               "'x+1/2,-y+1/2,z+1/2'\n"
+               "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+               "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+               "S1 S 0.1 0.2 0.3 0.02\nN1 N 0.4 0.15 0.6 0.03\n");
+    Write_File("ortho.cif",
+               "data_ortho\n"
+               "_cell_length_a 8.0\n_cell_length_b 9.0\n_cell_length_c 10.0\n"
+               "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+               "_symmetry_space_group_name_H-M 'P 21 21 21'\n"
+               "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+               "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+               "Cu1 Cu 0.11 0.22 0.33 0.015\nO1 O 0.21 0.32 0.43 0.025\nO2 O 0.31 0.42 0.53 0.035\n");
+    Write_File("job.lmk", "ACTA\nREAD_CIF mono.cif\nREAD_CIF ortho.cif\nEND\n");
+    ASSERT_EQ(Run({"job.lmk"}, ""), 0) << screen_;
+    ASSERT_FALSE(Read_Lines("vernadin.cif").empty());
+    EXPECT_TRUE(Screen_Has("     >> Warning: the Hermann-Mauguin symbol 'P 1 21/c 1' (4 operators) and the 4 symmetry "
+                           "operators of the file ('P 1 21/n 1', 4 operators) are not the same group: the symbol is used.\n"))
+        << screen_;
+
+    test_support::Cif_Read_Back mono;
+    mono.block = "vernadin";
+    mono.cell = {5.1, 6.2, 7.3, 90.0, 101.5, 90.0};
+    mono.operators = {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"};
+    mono.atoms = {{"S1", 0.1, 0.2, 0.3, 0.02}, {"N1", 0.4, 0.15, 0.6, 0.03}};
+    test_support::Cif_Read_Back ortho;
+    ortho.block = "ortho";
+    ortho.cell = {8.0, 9.0, 10.0, 90.0, 90.0, 90.0};
+    ortho.operators = {"x,y,z", "-x+1/2,-y,z+1/2", "-x,y+1/2,-z+1/2", "x+1/2,-y+1/2,-z"};
+    ortho.atoms = {{"Cu1", 0.11, 0.22, 0.33, 0.015}, {"O1", 0.21, 0.32, 0.43, 0.025}, {"O2", 0.31, 0.42, 0.53, 0.035}};
+    for (const auto& [file, expected] : {std::pair{"mono", mono}, std::pair{"ortho", ortho}}) {
+        SCOPED_TRACE(file);
+        std::filesystem::copy_file("vernadin.cif", std::string(file) + ".written.cif",
+                                   std::filesystem::copy_options::overwrite_existing);
+        const auto read_back =
+            test_support::Check_Cif_Read_Back(std::filesystem::absolute(std::string(file) + ".written.cif"), expected);
+        EXPECT_EQ(read_back.status, 0) << read_back.output;
+    }
 }
 
 }  // namespace

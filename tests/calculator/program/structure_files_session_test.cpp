@@ -103,9 +103,10 @@ TEST_F(StructureFilesSession, AJobWhoseStructureFileCannotBeReadEndsWithStatusOn
     EXPECT_TRUE(Screen_Has("   >>> gone.cif does not exist !\n")) << screen_;
 }
 
-// A SHELX structure with its tensors (READ_INS alone) and a structure of keyword atoms (LIST_ATOMS
-// writes them), each written with ACTA and read back: the library's reader gives the tensors and
-// Uiso, gemmi the cell, group, positions and Ueq.
+// A SHELX structure with its tensors (READ_INS alone, or listed again by LIST_ATOMS) and a
+// structure of keyword atoms (LIST_ATOMS writes them, or the end of the job when no keyword did),
+// each written with ACTA and read back: the library's reader gives the tensors and Uiso, gemmi the
+// cell, group, positions and Ueq.
 TEST_F(StructureFilesSession, AnisotropicAndKeywordAtomsWrittenToCifReadBackEqual) {
     Calculator_Test::Write_File("aniso.ins", Aniso_Ins);
     struct Want {
@@ -119,16 +120,18 @@ TEST_F(StructureFilesSession, AnisotropicAndKeywordAtomsWrittenToCifReadBackEqua
         std::array<double, 6> cell;
         std::vector<Want> atoms;
     };
+    const std::vector<Want> shelx = {{"O1", {0.1f, 0.2f, 0.3f}, 0.02f, true},
+                                     {"C1", {0.4f, 0.5f, 0.6f}, 0.025f, false},
+                                     {"H1", {0.45f, 0.55f, 0.65f}, 0.03f, false}};
+    const std::vector<Want> keyword = {{"Al1", {0.1f, 0.2f, 0.3f}, 0.42f / 78.95683f, false},
+                                       {"O1", {0.4f, 0.5f, 0.6f}, 0.60f / 78.95683f, false}};
+    const std::string atoms = "ACTA\nCELL 4.0 4.5 5.0 90 90 90\nSPGR P 1\nATOM Al1 Al 0.1 0.2 0.3 0.42\nATOM O1 O 0.4 0.5 0.6 0.60\n";
+    // READ_INS alone, then listed once more; keyword atoms listed, and never listed.
     const std::vector<Case> cases = {
-        {"ACTA\nREAD_INS aniso.ins\nEND\n",
-         {5.0, 6.0, 7.0, 90.0, 90.0, 90.0},
-         {{"O1", {0.1f, 0.2f, 0.3f}, 0.02f, true},
-          {"C1", {0.4f, 0.5f, 0.6f}, 0.025f, false},
-          {"H1", {0.45f, 0.55f, 0.65f}, 0.03f, false}}},
-        {"ACTA\nCELL 4.0 4.5 5.0 90 90 90\nSPGR P 1\nATOM Al1 Al 0.1 0.2 0.3 0.42\nATOM O1 O 0.4 0.5 0.6 0.60\n"
-         "LIST_ATOMS\nEND\n",
-         {4.0, 4.5, 5.0, 90.0, 90.0, 90.0},
-         {{"Al1", {0.1f, 0.2f, 0.3f}, 0.42f / 78.95683f, false}, {"O1", {0.4f, 0.5f, 0.6f}, 0.60f / 78.95683f, false}}},
+        {"ACTA\nREAD_INS aniso.ins\nEND\n", {5.0, 6.0, 7.0, 90.0, 90.0, 90.0}, shelx},
+        {"ACTA\nREAD_INS aniso.ins\nLIST_ATOMS\nEND\n", {5.0, 6.0, 7.0, 90.0, 90.0, 90.0}, shelx},
+        {atoms + "LIST_ATOMS\nEND\n", {4.0, 4.5, 5.0, 90.0, 90.0, 90.0}, keyword},
+        {atoms + "END\n", {4.0, 4.5, 5.0, 90.0, 90.0, 90.0}, keyword},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.job);

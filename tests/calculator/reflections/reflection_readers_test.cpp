@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "calculator/shared/calculator_state.hpp"
 #include "platform/runtime/format.hpp"
@@ -57,24 +58,47 @@ TEST_F(ReflectionReaders, ShelxSixFieldsWithTheStartUpFormat) {
 }
 
 // HKLF 5: a twin-component line (negative batch) overlaps the reflection of the next line and is
-// no reflection itself; the file is told as such with the count of the lines left out.
+// no reflection itself; the file is told as such with the count of the lines left out, in the
+// fixed columns and in free format (values separated by blanks of any width, a tab or a comma).
 TEST_F(ReflectionReaders, ShelxHklf5ComponentLinesAreLeftOutAndTold) {
-    ASSERT_TRUE(Load("twin.hkl",
-                     "   1   2   3  100.00    2.50  -2\n"
-                     "   1   2   3  100.00    2.50   1\n"
-                     "   2   0   0   40.00    1.00   1\n"
-                     "   0   1   1   30.00    1.00  -2\n"
-                     "   1   0   1   30.00    1.00   1\n"
-                     "   0   0   0    0.00    0.00   0\n",
-                     &Keyword_Flags::HKL_FILE_HKL));
-    ASSERT_EQ(N(), 3);
-    EXPECT_EQ(Shared_State().HKL_ARRAYS.h[2], 1);
-    EXPECT_EQ(Shared_State().HKL_ARRAYS.k[2], 0);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Shared_State().HKL_ARRAYS.code[std::size_t(i)], 1);
-    const std::string told =
-        "  > twin.hkl is an HKLF 5 file: its 2 twin-component lines (negative batch number) are left out; each "
-        "reflection is read from the line of positive batch that ends its group.";
-    EXPECT_TRUE(Has_Line(screen, told));
+    struct Layout {
+        const char* what;
+        bool free;
+        std::string text;
+    };
+    const std::vector<Layout> layouts = {
+        {"fixed columns", false,
+         "   1   2   3  100.00    2.50  -2\n"
+         "   1   2   3  100.00    2.50   1\n"
+         "   2   0   0   40.00    1.00   1\n"
+         "   0   1   1   30.00    1.00  -2\n"
+         "   1   0   1   30.00    1.00   1\n"
+         "   0   0   0    0.00    0.00   0\n"},
+        {"free format", true,
+         "1 2 3 100.0 2.5 -2\n"
+         "1 2 3 100.0 2.5 1\n"
+         "2\t0 0 40.0 1.0 1\n"
+         "0,1,1,30.0,1.0,-2\n"
+         "   1    0  1    30.0   1.0    1\n"
+         "0 0 0 0 0 0\n"},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        SetUp();
+        Shared_State().SETTINGS_DATA.hkl_free_format = layout.free;
+        ASSERT_TRUE(Load("twin.hkl", layout.text, &Keyword_Flags::HKL_FILE_HKL));
+        ASSERT_EQ(N(), 3);
+        EXPECT_EQ(Shared_State().HKL_ARRAYS.h[1], 2);
+        EXPECT_EQ(Shared_State().HKL_ARRAYS.h[2], 1);
+        EXPECT_EQ(Shared_State().HKL_ARRAYS.k[2], 0);
+        EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.F2[2], 30.0f);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Shared_State().HKL_ARRAYS.code[std::size_t(i)], 1);
+        const std::string told =
+            "  > twin.hkl is an HKLF 5 file: its 2 twin-component lines (negative batch number) are left out; each "
+            "reflection is read from the line of positive batch that ends its group.";
+        EXPECT_TRUE(Has_Line(screen, told));
+    }
+    Shared_State().SETTINGS_DATA.hkl_free_format = false;
 }
 
 TEST_F(ReflectionReaders, ShortFormatIsAdjustedToTheColumnCount) {

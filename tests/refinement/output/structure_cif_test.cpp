@@ -277,7 +277,7 @@ TEST_F(Structure_Cif, ComputedLinesMatchTheFortranFormats) {
     const Lines b1 = Block(lines, "PbSO4");
     const Lines b2 = Block(lines, "Hexagonal");
     // Species 1 to 3 in the first block, in the order of their first atoms, each once; the
-    // second block lists only the species no earlier block listed (FE), not PB again.
+    // second block lists only the species no earlier block listed (Fe), not Pb again.
     const std::size_t pb = Find(b1, expected[0]);
     ASSERT_LT(pb, b1.size());
     for (std::size_t s = 0; s < 3; ++s) {
@@ -332,7 +332,7 @@ TEST_F(Structure_Cif, AtomRowsAndTypeSymbols) {
     std::string listing;
     const Lines lines = Written("job.cif", &listing);
     const Lines b1 = Block(lines, "PbSO4");
-    EXPECT_TRUE(Has(b1, " Pb  0.18790(10)  0.25000  0.16730  0.0152(6)  1.00000 Uiso PB    "));
+    EXPECT_TRUE(Has(b1, " Pb  0.18790(10)  0.25000  0.16730  0.0152(6)  1.00000 Uiso Pb    "));
     // Biso 0.7896835 unrefined is U 0.01000 without uncertainty.
     EXPECT_TRUE(Has(b1, " S  0.06540  0.25000  0.68410  0.01000  1.00000 Uiso S     "));
     // Form-factor model type: the element from the label, a digit dropped.
@@ -358,11 +358,39 @@ TEST_F(Structure_Cif, AtomRowsAndTypeSymbols) {
     const Lines b2 = Block(lines, "Hexagonal");
     EXPECT_NE(row_of(b2, "Fe1").find(" 0.50000 Uiso Fe    "), std::string::npos) << row_of(b2, "Fe1");
     // The first site refined to 90 %: normalised to full, and the listing warns.
-    EXPECT_NE(row_of(b2, "Pb2").find(" 1.00(4) Uiso PB    "), std::string::npos) << row_of(b2, "Pb2");
+    EXPECT_NE(row_of(b2, "Pb2").find(" 1.00(4) Uiso Pb    "), std::string::npos) << row_of(b2, "Pb2");
     EXPECT_EQ(Find(b2, "    _atom_site_aniso_type_symbol"), b2.size());
     EXPECT_NE(listing.find("first site of phase  2"), std::string::npos) << listing;
     EXPECT_EQ(listing.find("phase  1"), std::string::npos) << listing;
     EXPECT_TRUE(Has(b2, "# The occupancies are the site occupations, normalised so that the first site"));
+}
+
+// Occupancies on special sites of R -3 c, as a control file gives them (occupancy times m / M,
+// five decimals): Al on 12c (0.33333, the first site, 1/3 to five digits) and O on 18e (0.5).
+// Each is a full site: O1 is 1 rounded to the five digits of its source, not 0.5 / (0.99999 x 0.5)
+// = 1.00001; the type symbols are written in their usual case (Al, not AL).
+TEST_F(Structure_Cif, SpecialSiteOccupanciesKeepTheDigitsOfTheirSource) {
+    Set_Phase(2, "Corundum", "R -3 c", 12, {4.7602f, 4.7602f, 12.9933f, 90.0f, 90.0f, 120.0f}, 2);
+    Set_Atom(5, {"Al1", "AL", {0.0f, 0.0f, 0.35216f}, 0.3f, 0.33333f, 0, 1}).Param_Number[4] = 0;  // fixed
+    Set_Atom(6, {"O1", "O", {0.30624f, 0.0f, 0.25f}, 0.4f, 0.5f, 0, 3});
+    const Lines b = Block(Written("corundum.cif"), "Corundum");
+    ASSERT_FALSE(b.empty());
+    const auto row_of = [&](const std::string& label) {
+        for (const std::string& l : b)
+            if (l.rfind(" " + label + " ", 0) == 0) return l;
+        return std::string();
+    };
+    EXPECT_NE(row_of("Al1").find(" 1.00000 Uiso Al    "), std::string::npos) << row_of("Al1");
+    EXPECT_NE(row_of("O1").find(" 1.00000 Uiso O     "), std::string::npos) << row_of("O1");
+    // A site 90 % full: 0.9 / 0.99999 = 0.900009 is 0.90000 to the precision of its sources.
+    Set_Atom(6, {"O1", "O", {0.30624f, 0.0f, 0.25f}, 0.4f, 0.45f, 0, 3});
+    const Lines partial = Block(Written("partial.cif"), "Corundum");
+    const std::string o1 = [&] {
+        for (const std::string& l : partial)
+            if (l.rfind(" O1 ", 0) == 0) return l;
+        return std::string();
+    }();
+    EXPECT_NE(o1.find(" 0.90000 Uiso O     "), std::string::npos) << o1;
 }
 
 TEST_F(Structure_Cif, ReadsBackToTheRefinedStructure) {
@@ -512,7 +540,7 @@ TEST_F(Structure_Cif, RadiationByKindAndGeometry) {
     Per_Pattern_Block[0].Scattering_Factor[0].Dfp = 0.9405f;
     const Lines b = Block(Written("neutron.cif"), "PbSO4");
     EXPECT_TRUE(Has(b, "    _atom_type_scat_length_neutron      "));
-    EXPECT_TRUE(Has(b, "PB     0.94050 V.F._Sears_Neutron_News_3_26_(1992)"));
+    EXPECT_TRUE(Has(b, "Pb     0.94050 V.F._Sears_Neutron_News_3_26_(1992)"));
 }
 
 TEST_F(Structure_Cif, SingleCrystalFormLeavesRefinementItemsUnfilled) {
@@ -571,7 +599,7 @@ TEST_F(Structure_Cif, ModeAmplitudeUncertainties) {
     const Lines b = Block(Written("modes.cif"), "PbSO4");
     // x: 0.3 * 0.001; z: sqrt((0.4 * 0.001)^2 + (1 * 0.5 * 0.002)^2) = 0.00108
     EXPECT_TRUE(Has(b, " S  0.0654(3)  0.25000  0.6841(11)  0.01000  1.00000 Uiso S     "));
-    EXPECT_TRUE(Has(b, " Pb  0.18790  0.25000  0.16730  0.0152(6)  1.00000 Uiso PB    "));
+    EXPECT_TRUE(Has(b, " Pb  0.18790  0.25000  0.16730  0.0152(6)  1.00000 Uiso Pb    "));
     Mode_Vector_Table = Mode_Vector_Store{};
 }
 
