@@ -2,12 +2,13 @@
 // axial-divergence asymmetry, S_L and D_L refined) and neutron jobs set up from their control
 // files (PbSO4, refined positions, B, betas, scale, widths, cell and zero), so that the
 // reflections' F2 and the atom rows come from the nuclear structure factors of the atoms, and a
-// magnetic phase (moments from basis-function coefficients): the derivative of the calculated
-// profile at the job's points, for every refined parameter, against central differences of the
-// calculated profile when the parameter's quantities move in the model and the reflection and
-// point routines run again. Single-crystal intensities of two twin domains with each extinction
-// model: the derivative of every observation's calculated intensity that the intensity routine
-// puts into the normal equations, against the central difference of that intensity.
+// magnetic phase (moments from basis-function coefficients or from Fourier components): the
+// derivative of the calculated profile at the job's points, for every refined parameter,
+// against central differences of the calculated profile when the parameter's quantities move
+// in the model and the reflection and point routines run again. Single-crystal intensities of
+// two twin domains with each extinction model: the derivative of every observation's calculated
+// intensity that the intensity routine puts into the normal equations, against the central
+// difference of that intensity.
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
@@ -287,6 +288,9 @@ void Check_Point_Derivatives(Reflection_Routine reflection, Point_Routine point,
     const int maxreflx = Refinement_Limits.MaxREFLX;
     const auto pass = [&](std::vector<double>& y, std::vector<std::vector<float>>* deriv, const std::vector<int>& at) {
         int next = 1, g = 0, l = 0;
+        // As every cycle does: the magnetic and mode routines form their per-phase terms anew.
+        Job.Phase_Setup_Done.fill(false);
+        Job.Mode_Setup_Done.fill(false);
         Refinement_Cycle::Compute_Cycle_Background(Refinement_Model::Process_Job, n);
         y.assign(std::size_t(npts), 0.0);
         for (int i = 1; i <= npts; ++i) {
@@ -459,12 +463,13 @@ TEST_F(Run_Through, ConstantWavelengthNeutronPointDerivativesAgreeWithCentralDif
                             Energy_And_Xray_Rows());
 }
 
-// The antiferromagnet of the control-file fixtures (Mn in P 1 21/m 1, k = (1/2 0 0), moment the
-// combination C1, C2, C3 of the basis functions of one representation, neutrons at 2.42 A):
-// 1 zero; 2-4 Mn x, z, B; 5-7 C1, C2, C3; 8 scale; 9-11 U, V, W; 12-15 a, b, c, beta. The
-// background points are fixed.
-std::string Magnetic_Text() {
-    return With_Replacements(
+// The antiferromagnet of the control-file fixtures (Mn in P 1 21/m 1, k = (1/2 0 0), neutrons at
+// 2.42 A), its moment the combination C1, C2, C3 of the basis functions of one representation
+// or, with `fourier`, given by its Fourier components Rx, Ry, Rz and the moment matrices of the
+// operators: 1 zero; 2-4 Mn x, z, B; 5-7 C1, C2, C3 or Rx, Ry, Rz; 8 scale; 9-11 U, V, W; 12-15
+// a, b, c, beta. The background points are fixed.
+std::string Magnetic_Text(bool fourier) {
+    std::string text = With_Replacements(
         test_support::Read_File(fs::path(REFINORA_RCF_DATA) / "magnetic_basis_functions.rcf"),
         {{"       6    !Number of refined parameters", "      15    !Number of refined parameters"},
          {"      60.0000     280.0000     21.00", "      60.0000     280.0000      0.00"},
@@ -475,28 +480,43 @@ std::string Magnetic_Text() {
          {"     61.000     0.000     71.000     0.000", "     91.000   101.000    111.000     0.000"},
          {"    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n",
           "  121.00000  131.00000  141.00000    0.00000  151.00000    0.00000\n"}});
+    if (!fourier) return text;
+    return With_Replacements(
+        text, {{"   1   0  -2   0   0         0.000   1   5   0", "   1   0   3   0   0         0.000   1   5   0"},
+               {"! Nsym   Cen  Laue Ireps N_Bas\n  2  1  2 -1  3\n! Real(0)-Imaginary(1) indicator for Ci\n  0  0  1\n!\n"
+                "SYMM x,y,z\nBASR  1 0 0  0 1 0  0 0 1\nBASI  0 0 0  0 0 0  0 0 0\n"
+                "SYMM -x,y+1/2,-z\nBASR  1 0 0  0 -1 0  0 0 1\nBASI  0 0 0  0 0 0  0 0 0\n",
+                "!Nsym Cen Laue MagMat\n  2  1  2  1\nSYMM x,y,z\nMSYM u,v,w,0.0\nSYMM -x,y+1/2,-z\nMSYM u,-v,w,0.0\n"}});
 }
 
 // The cell derivatives are those of the peak positions alone: the change of the intensity with
 // the cell is left out. For a nuclear phase that part (form factors, Debye-Waller and Lorentz
-// factors) stays within the 0.5 % of the jobs above; for the magnetic phase the component of the
-// moment perpendicular to the scattering vector moves with the metric as well, and the moment
-// here lies nearly along the first satellite's vector: at that satellite's top (14.05 degrees)
-// the A column differs by 18.7 % of its largest derivative, beta by 0.73 %. Those two columns
-// are held to 20 % and 1 %, the others to 0.5 %.
-TEST_F(Run_Through, MagneticPhasePointDerivativesAgreeWithCentralDifferences) {
-    Set_Up_Job_Text(Magnetic_Text(), "    5.0000    0.0500  120.0000\n", 2301);
+// factors) stays within the 0.5 % of the jobs above; for a magnetic phase the component of the
+// moment perpendicular to the scattering vector moves with the metric as well. With the basis
+// functions the moment lies nearly along the first satellite's vector: at that satellite's top
+// (14.05 degrees) the A column differs by 18.7 % of its largest derivative, beta by 0.73 %; with
+// the Fourier components A by 1.4 % (49.3 degrees), beta by 0.83 %. A is held to 20 % and 2 %,
+// beta to 1 %, the other columns to 0.5 %.
+class Magnetic_Run_Through : public Run_Through, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Magnetic_Run_Through, PointDerivativesAgreeWithCentralDifferences) {
+    Set_Up_Job_Text(Magnetic_Text(GetParam()), "    5.0000    0.0500  120.0000\n", 2301);
     ASSERT_EQ(Job.N_Refined_Parameters, 15);
     ASSERT_EQ(Phase[0].Jbt, 1);
+    ASSERT_EQ(Phase[0].Isy, GetParam() ? 3 : -2);
     const std::vector<Parameter_Case> table = {
         {"Zero", 1, 0.0, 1.0e-3},         {"x of Mn", 2, 2.0e-3, 1.0e-4},   {"z of Mn", 3, 2.0e-3, 1.0e-4},
-        {"B of Mn", 4, 2.0e-2, 1.0e-4},   {"C1 of Mn", 5, 2.0e-3, 1.0e-4},  {"C2 of Mn", 6, 2.0e-3, 1.0e-4},
-        {"C3 of Mn", 7, 2.0e-3, 1.0e-4},  {"Scale", 8, 2.0e-3, 1.0e-4},     {"U", 9, 1.0e-2, 1.0e-6},
-        {"V", 10, 1.0e-2, 1.0e-6},        {"W", 11, 1.0e-2, 1.0e-6},        {"A", 12, 1.0e-4, 1.0e-9, 0.2},
+        {"B of Mn", 4, 2.0e-2, 1.0e-4},   {"C1/Rx of Mn", 5, 2.0e-3, 1.0e-4},  {"C2/Ry of Mn", 6, 2.0e-3, 1.0e-4},
+        {"C3/Rz of Mn", 7, 2.0e-3, 1.0e-4},  {"Scale", 8, 2.0e-3, 1.0e-4},     {"U", 9, 1.0e-2, 1.0e-6},
+        {"V", 10, 1.0e-2, 1.0e-6},        {"W", 11, 1.0e-2, 1.0e-6},        {"A", 12, 1.0e-4, 1.0e-9, GetParam() ? 2.0e-2 : 0.2},
         {"B", 13, 1.0e-4, 1.0e-9},        {"C", 14, 1.0e-4, 1.0e-9},        {"beta", 15, 1.0e-4, 1.0e-9, 1.0e-2},
     };
     Check_Point_Derivatives(Refinement_Cycle::Calc_Reflection_CW, Refinement_Cycle::Calc_Point_Profile_CW, table);
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, Magnetic_Run_Through, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "FourierComponents" : "BasisFunctions");
+});
 
 // The anglesite job as single-crystal X-ray intensities of two twin domains (Sc1 0.5, Dom1 0.7):
 // 1 Sc1; 2-4 Pb x, z, B; 5-6 S x, z; 7-9 O1 x, z, B; 10-12 O3 x, y, z; 13 Dom1; from 14 the
@@ -568,6 +588,8 @@ void Intensity_Pass(const std::vector<int>& rows, std::vector<double>& yc, std::
         std::fill(pa.VX.begin(), pa.VX.begin() + npar, 0.0f);
         for (std::size_t l = 0; l < std::size_t(npar); ++l)
             std::fill(pa.RJAC.begin() + std::ptrdiff_t(m * l), pa.RJAC.begin() + std::ptrdiff_t(m * l + std::size_t(npar)), 0.0f);
+        Job.Phase_Setup_Done.fill(false);
+        Job.Mode_Setup_Done.fill(false);
         Refinement_Intensities::Single_Crystal_Intensities_Domains(Process_Job, 1, npar);
         yc[j] = -double(pa.VX[scale]) / std::sqrt(double(pa.RJAC[scale * (m + 1)]));
         if (deriv) {
