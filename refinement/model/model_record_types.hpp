@@ -739,6 +739,7 @@ struct Job_Control_Record {
     int Sym = 0;
     int Sho = 0;
     Output_Switches_As_Read Output_Switches_Read;
+    int Read_Significant_Digits = 0;  // the most a real value of the file was read with
     int NCY = 0;
     float Eps = 0.0f;
     float R_at = 0.0f;

@@ -11,6 +11,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/format_keeping_digits.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -233,6 +234,8 @@ void Write_RCF_Control_File(Refinement_Job& job) {
         RCF_Reader::Set_RCF_Error(RCF_Reader::RCF_Reader_Error, {"Error opening file: " + target});
         return;
     }
+    // A file whose values were read with eight or nine significant digits gets them back.
+    runtime::Set_Kept_Digits(file.Unit(), job.Job.Read_Significant_Digits);
     RCF_Lines out{file.Unit(), true};
 
     // 2. the layout. A one-pattern job takes the multi-pattern layout unless its title begins
