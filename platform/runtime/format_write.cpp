@@ -1,6 +1,7 @@
 // Formatted output: numeric, logical and character editing and the output statement driver.
 #include "platform/runtime/format_internal.hpp"
 #include "platform/runtime/format_keeping_digits.hpp"
+#include "platform/runtime/units_internal.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -365,11 +366,12 @@ int Significant_Digits(std::string_view text) {
 }
 
 // The text of a REAL field widened by decimals until it reads back to the single-precision
-// value of v, where a text of at most seven significant digits does: a float carries seven,
-// so every value read from a text of seven digits or fewer comes back, while a value that
-// arithmetic left between two such texts (30 degrees through radians, 1/3) keeps the field's
-// rounding. A field the value overflows (stars) takes the columns it needs in any case.
-std::string Field_Keeping_Digits(double v, const Real_Edit& edit, std::string text) {
+// value of v, where a text of at most `digits` significant digits does: with seven (a float
+// carries seven) every value read from a text of seven digits or fewer comes back, while a
+// value that arithmetic left between two such texts (30 degrees through radians, 1/3) keeps
+// the field's rounding; a file read with eight or nine digits asks for as many. A field the
+// value overflows (stars) takes the columns it needs in any case.
+std::string Field_Keeping_Digits(double v, const Real_Edit& edit, std::string text, int digits) {
     // F editing with a scale factor writes another value than v
     if (!std::isfinite(v) || (edit.edit == Edit::F && edit.scale != 0)) return text;
     const float target = static_cast<float>(v);
@@ -391,9 +393,8 @@ std::string Field_Keeping_Digits(double v, const Real_Edit& edit, std::string te
         const std::size_t width = std::max(static_cast<std::size_t>(edit.w), core.size() + (blank_before ? 1 : 0));
         return std::string(width - core.size(), ' ') + core;
     };
-    constexpr int Float_Digits = 7;
-    // Room enough for the digits; the field is then cut to what they need. Seven significant
-    // digits of the smallest float take 52 decimals in F editing.
+    // Room enough for the digits; the field is then cut to what they need. Nine significant
+    // digits of the smallest float take 54 decimals in F editing.
     constexpr int Room = 64;
     for (int d = edit.d + 1; d <= edit.d + Room; ++d) {
         Real_Edit wider = edit;
@@ -401,7 +402,7 @@ std::string Field_Keeping_Digits(double v, const Real_Edit& edit, std::string te
         if (edit.w > 0) wider.w = edit.w + (d - edit.d) + Room;
         const std::optional<std::string> widened = Edit_Real(v, wider);
         if (!widened) break;
-        if (Significant_Digits(*widened) > Float_Digits) break;
+        if (Significant_Digits(*widened) > digits) break;
         if (reads_back(*widened)) return in_field(*widened);
     }
     if (stars) {
@@ -412,8 +413,10 @@ std::string Field_Keeping_Digits(double v, const Real_Edit& edit, std::string te
     return text;
 }
 
+// kept_digits 0 writes every field as the format has it; above 0 REAL fields keep the digits
+// (Field_Keeping_Digits).
 Io_Result Format_Statement(std::vector<std::string>& records, std::string_view format, const std::vector<Out_Item>& items,
-                           bool keep_digits) {
+                           int kept_digits) {
     records.clear();
     Io_Result result;
     const std::shared_ptr<const Format_Program> program = Parse_Format(format, result);
@@ -479,7 +482,7 @@ Io_Result Format_Statement(std::vector<std::string>& records, std::string_view f
         if (real) {
             const Real_Edit real_edit{edit, node->w, node->d, node->e, scale, plus, item.kind == Item_Kind::Real4, 0};
             std::optional<std::string> text = Edit_Real(item.real, real_edit);
-            if (text && keep_digits) text = Field_Keeping_Digits(item.real, real_edit, std::move(*text));
+            if (text && kept_digits > 0) text = Field_Keeping_Digits(item.real, real_edit, std::move(*text), kept_digits);
             if (!text) {
                 result = {Io_Result::Bad_Format, "item " + std::to_string(next + 1) + ": scale factor " +
                                                      std::to_string(scale) + "P does not suit the E form of " +
@@ -503,12 +506,13 @@ Io_Result Format_Statement(std::vector<std::string>& records, std::string_view f
 }  // namespace
 
 Io_Result Format_Items(std::vector<std::string>& records, std::string_view format, const std::vector<Out_Item>& items) {
-    return Guarded([&] { return Format_Statement(records, format, items, false); });
+    return Guarded([&] { return Format_Statement(records, format, items, 0); });
 }
 
 Io_Result Format_Items_Keeping_Digits(std::vector<std::string>& records, std::string_view format,
-                                      const std::vector<Out_Item>& items) {
-    return Guarded([&] { return Format_Statement(records, format, items, true); });
+                                      const std::vector<Out_Item>& items, int digits) {
+    const int kept = std::clamp(digits, Default_Kept_Digits, Most_Kept_Digits);
+    return Guarded([&] { return Format_Statement(records, format, items, kept); });
 }
 
 Io_Result Write_Records(int unit, const std::vector<std::string>& records) {
@@ -522,6 +526,16 @@ Io_Result Write_Records(int unit, const std::vector<std::string>& records) {
 }  // namespace runtime::detail
 
 namespace runtime {
+
+void Set_Kept_Digits(int unit, int digits) {
+    if (detail::Unit_Slot* slot = detail::Connected_Slot(unit))
+        slot->kept_digits = std::clamp(digits, Default_Kept_Digits, Most_Kept_Digits);
+}
+
+int Kept_Digits(int unit) {
+    const detail::Unit_Slot* slot = detail::Connected_Slot(unit);
+    return slot ? slot->kept_digits : Default_Kept_Digits;
+}
 
 namespace {
 

@@ -1,6 +1,7 @@
 // File units: the table of connected files, opening, closing and line records.
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/folder_listing.hpp"
+#include "platform/runtime/format_keeping_digits.hpp"
 #include "platform/runtime/unit_table.hpp"
 #include "platform/runtime/units_internal.hpp"
 
@@ -232,6 +233,7 @@ void Connect_Stream(int unit, std::FILE* file, std::string name, const Open_Opti
     slot.at_end = false;
     slot.connection = Connections.fetch_add(1, std::memory_order_relaxed) + 1;
     slot.replaces = std::move(replaces);
+    slot.kept_digits = Default_Kept_Digits;
 }
 
 void Report_File_Size_Limit_As_Write_Failure() {

@@ -41,6 +41,7 @@ struct Unit_Slot {
     Line_Buffer line;       // the last line read
     long long records = 0;  // lines read since the open or the last rewind, less those backspaced over
     std::string replaces;   // a temporary file written whole: the file its commit replaces
+    int kept_digits = 7;    // the significant digits of Write_Keeping_Digits on the unit
 };
 
 // The slots of one unit table, indexed by unit number (slot 0 is never used).

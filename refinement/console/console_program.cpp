@@ -203,6 +203,11 @@ bool Starts_Sequential_Run(std::string_view text) {
     return (head == "seq" || head == "cyc") && (text.size() == 3 || text[3] == ' ' || text[3] == '\t');
 }
 
+bool Names_Data_File(std::string_view code, std::string_view word) {
+    const std::string data = trim(word);
+    return !data.empty() && data != trim(code);
+}
+
 Console_Command Parse_Command_Line(std::string_view text) {
     Console_Command c;
     std::string line = trim_left(text);
@@ -225,6 +230,7 @@ Console_Command Parse_Command_Line(std::string_view text) {
     }
     c.Code = trim(c.Code);
     c.Data_File_Name = trim(c.Data_File_Name);
+    c.Data_File_Named = Names_Data_File(c.Code, c.Data_File_Name);
     if (c.Data_File_Name.empty()) c.Data_File_Name = c.Code;
     const std::size_t data_dot = c.Data_File_Name.rfind('.');
     if (data_dot != std::string::npos) {
@@ -323,7 +329,9 @@ int run_console_program(Refinement_Model::Refinement_Job& job, std::vector<std::
         }
         job.Sequential_Mode = 0;
         job.Sequential_Files_Processed = 0;
-        job.Job.Command_Line_Data_File = false;
+        // Only a data file named on the command line, not one found by the code (nor a code typed
+        // at the prompt), reduces the run's outputs.
+        job.Job.Command_Line_Data_File = with_arguments && c.Data_File_Named;
         job.Job.Multi_Pattern_Mode = false;
 
         char answer = 's';

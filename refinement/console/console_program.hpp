@@ -21,6 +21,7 @@ struct Console_Command {
     std::string Code_Extension;    // the extension given with the code (".rcf", ".cif"); blank when none
     std::string Data_File_Name;    // without its extension
     std::string Data_File_Extension;  // from the last dot, at most 6 characters; blank when none
+    bool Data_File_Named = false;  // a data file was named (Names_Data_File)
     bool Final_Prompt = false;     // "lprompt"
     std::string Log_Name;          // with ".log"; blank when the screen stays the console
 };
@@ -48,6 +49,13 @@ std::string Take_Sequential_Jobs_Option(std::vector<std::string>& arguments, int
 
 // True when the first word, in any case, is "seq" or "cyc" (a code such as seq_start is not).
 bool Starts_Sequential_Run(std::string_view text);
+
+// Whether the command line's second word names a data file: a blank word names none, nor does
+// the code itself, which the programs' launchers put there to hold the place of the data file
+// (the program takes the code for its name without one). A named data file makes the run one
+// of the sequential kind: fewer outputs for the run, its control file written back (Rcf 1)
+// with the user's own output switches.
+bool Names_Data_File(std::string_view code, std::string_view word);
 
 // Reads a non-blank command line. The first argument is the code and the second the data file,
 // quoted or not, in their order (a quoted second argument never becomes the code).

@@ -4,6 +4,7 @@
 #include "refinement/cycle/profile_results.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -19,6 +20,7 @@
 #include "refinement/cycle/shift_limits.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
+#include "refinement/model/parameter_names.hpp"
 #include "refinement/model/screen_messages.hpp"
 
 namespace Refinement_Cycle {
@@ -96,10 +98,22 @@ void Unbounded_Clamps(Call& c, int s) {
         Restore_Slot(c, 4, " WARNING, Gaussian sigma-1 < 0, fixed to previous value: Multiplier divided by 2");
 }
 
+// The scale factors and domain fractions of integrated intensities, in the order of their clamps.
+constexpr int Intensity_Scale_Slots[] = {1, 2, 3, 4, 5, 12, 20, 21, 22, 23, 24, 25, 26, 27,
+                                         28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
+
+bool Integrated_Intensities(const Call& c) { return c.pair.Irf == 4 || c.pair.Irf == -4; }
+
+bool Intensity_Scale_Slot(int s) { return std::find(std::begin(Intensity_Scale_Slots), std::end(Intensity_Scale_Slots), s) != std::end(Intensity_Scale_Slots); }
+
 void Shift_Slots(Refinement_Job& job, Call& c, int& out_of_limits, std::span<Logical_Flag> stored) {
     for (int s = 1; s <= Profile_Slots; ++s) {
         const int n = c.number(s);
-        const Refined_Shift r = Shift_Refined_Quantity(job, c.value(s), n, c.mult(s), job.Job.R_pr, out_of_limits);
+        Refined_Shift r = Shift_Refined_Quantity(job, c.value(s), n, c.mult(s), job.Job.R_pr, out_of_limits);
+        // A scale factor or domain fraction of integrated intensities has its derivative for the
+        // value itself: its standard deviation is the fit's, whatever multiplier (halved by the
+        // clamp of a negative value) damps its shift.
+        if (Integrated_Intensities(c) && Intensity_Scale_Slot(s) && c.mult(s) != 0.0f) r.Sigma /= std::fabs(c.mult(s));
         c.shift(s) = r.Shift;
         c.sigma(s) = r.Sigma;
         if (n == 0) continue;
@@ -128,16 +142,20 @@ void Halve(Call& c, int s, float floor) {
     c.mult(s) *= 0.5f;
 }
 
-void Positivity_Clamps(Call& c) {
-    if (c.pair.Irf == 4 || c.pair.Irf == -4) {
-        static constexpr int scale_slots[] = {1, 2, 3, 4, 5, 12, 20, 21, 22, 23, 24, 25, 26, 27,
-                                              28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
-        for (const int s : scale_slots) {
+void Positivity_Clamps(Refinement_Job& job, Call& c) {
+    if (Integrated_Intensities(c)) {
+        // The parameter is named (Dom_x1_ph1_pat1, Scale2_ph1_pat1): with twin domains the slots
+        // after the first hold domain fractions, not scale factors.
+        std::string name;
+        for (const int s : Intensity_Scale_Slots) {
             if (!(c.value(s) < 0.0f)) continue;
             Halve(c, s, Tiny_Scale);
-            Screen_Message_Integer(" WARNING, Negative Scale factor number:", s == 12 ? 6 : s);
-            Write_Screen_Message(" Program is fixing SCALE to 1.E-10 and dividing by 2 the multiplier of shifts");
-            runtime::Write(Listing_Unit, "(A)", " WARNING, Scale factor <0, fixed to 1.E-10: Multiplier divided by 2");
+            Phase_Profile_Parameter_Name(job, c.q, s, c.p, name);
+            const bool fraction = c.phase.N_Domains != 0 && s != 1;
+            Write_Screen_Message(std::string(fraction ? " WARNING, Negative domain fraction: " : " WARNING, Negative Scale factor: ") +
+                                 name);
+            Write_Screen_Message(" Program is fixing it to 1.E-10 and dividing by 2 the multiplier of shifts (its esd stays the fit's)");
+            runtime::Write(Listing_Unit, "(A)", " WARNING, " + name + " <0, fixed to 1.E-10: Multiplier divided by 2");
         }
         return;
     }
@@ -291,7 +309,7 @@ void Write_Profile_Results(Refinement_Job& job, int pattern, int phase, int& out
     Shift_Slots(job, c, out_of_limits, stored_this_cycle);
     Further_Parameters(job, c, listing, final);
     Write_Profile_Heading(job, pattern, phase, listing, final);
-    Positivity_Clamps(c);
+    Positivity_Clamps(job, c);
     Propagation_Vectors(job, c, out_of_limits, stored_this_cycle);
     Cell_Step(job, c);
     Write_Profile_Blocks(job, pattern, phase, listing, final);

@@ -700,6 +700,19 @@ struct Numerical_Profile_Record {
     std::vector<float> Second_Value;
 };
 
+// The output switches as the file gave them, kept where a data file named on the command line
+// set them for the run (fewer outputs): the control file written after that run gives the
+// user's own values back. Its Rcf 1 and Rpa -2 are written as the run has them, so that a
+// series chains its jobs. Pattern holds patterns 1 to NPATT.
+struct Pattern_Output_Switches {
+    int Ipr = 0, Ppl = 0, Ioc = 0, Ls1 = 0, Ls3 = 0, Hkl = 0, Fou = 0, Ana = 0;
+};
+struct Output_Switches_As_Read {
+    bool Kept = false;
+    int Mat = 0, Sym = 0, Sho = 0;
+    std::vector<Pattern_Output_Switches> Pattern;
+};
+
 struct Job_Control_Record {
     std::string Title;                 // 150
     std::string Control_File_Code;     // 512, the control file's name without extension
@@ -725,6 +738,8 @@ struct Job_Control_Record {
     int Rpa = 0;
     int Sym = 0;
     int Sho = 0;
+    Output_Switches_As_Read Output_Switches_Read;
+    int Read_Significant_Digits = 0;  // the most a real value of the file was read with
     int NCY = 0;
     float Eps = 0.0f;
     float R_at = 0.0f;

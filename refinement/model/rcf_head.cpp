@@ -427,7 +427,18 @@ void Apply_Output_Overrides(Refinement_Job& job, std::optional<int> plot_request
             else if (pattern_job == 4) pattern_job = -4;
         }
     }
+    job.Job.Output_Switches_Read = Output_Switches_As_Read{};
     if (job.Job.Command_Line_Data_File) {
+        // The user's own output switches, which the control file written after the run gives back.
+        Output_Switches_As_Read& kept = job.Job.Output_Switches_Read;
+        kept.Kept = true;
+        kept.Mat = job.Job.Mat;
+        kept.Sym = job.Job.Sym;
+        kept.Sho = job.Job.Sho;
+        for (int p = 1; p <= std::clamp(job.Job.NPATT, 0, Max_Patterns); ++p) {
+            const Pattern_Record& r = pattern(job, p);
+            kept.Pattern.push_back({r.Ipr, r.Ppl, r.Ioc, r.Ls1, r.Ls3, r.Hkl, r.Fou, r.Ana});
+        }
         if (job.Job.Rpa == -1 || job.Job.Rpa == 0) job.Job.Rpa = -2;
         job.Job.Sym = 0;
         using P = Pattern_Record;

@@ -60,6 +60,27 @@ void Report_Formatted_Read_Failure(std::string_view line, const runtime::Io_Resu
     Set_RCF_Error(RCF_Reader_Error, {what, quoted, where});
 }
 
+void Note_Read_Digits(Refinement_Model::Refinement_Job& job, std::string_view line) {
+    const std::string_view values = line.substr(0, line.find('!'));
+    int& most = job.Job.Read_Significant_Digits;
+    std::size_t at = 0;
+    while (at < values.size()) {
+        const std::size_t first = values.find_first_not_of(" \t,", at);
+        if (first == std::string_view::npos) break;
+        const std::size_t end = std::min(values.find_first_of(" \t,", first), values.size());
+        const std::string_view word = values.substr(first, end - first);
+        at = end;
+        if (word.find_first_not_of("0123456789+-.eEdD") != std::string_view::npos) continue;
+        const std::string_view mantissa = word.substr(0, word.find_first_of("eEdD"));
+        if (mantissa.find('.') == std::string_view::npos && mantissa.size() == word.size()) continue;  // an integer
+        const std::size_t lead = mantissa.find_first_of("123456789");
+        if (lead == std::string_view::npos) continue;
+        int digits = 0;
+        for (std::size_t i = lead; i <= mantissa.find_last_of("123456789"); ++i) digits += mantissa[i] != '.' ? 1 : 0;
+        most = std::max(most, digits);
+    }
+}
+
 runtime::Io_Result Read_Own_Line(Refinement_Model::Refinement_Job& job, std::string& line, bool count) {
     runtime::Io_Result r = runtime::Read_Line(Control_File_Unit, line);
     if (!r.ok()) {

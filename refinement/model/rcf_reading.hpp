@@ -60,6 +60,11 @@ void Refuse_Missing_Line(std::string_view message);
 // large for its kind): code 100, the line and its number.
 void Report_Formatted_Read_Failure(std::string_view line, const runtime::Io_Result& result);
 
+// Raises Read_Significant_Digits of the job to the significant digits of the real numbers of a
+// line of values (those with a point or an exponent, up to a "!"), so that the control file
+// written from the job gives each of them back with the digits it was read with.
+void Note_Read_Digits(Refinement_Model::Refinement_Job& job, std::string_view line);
+
 // Reads the next line of numbers from the control file with FindFMT (comment and blank
 // lines skipped) and then its items into the targets by the format FindFMT built.
 // Returns false, with the error state set, when either fails.
@@ -74,6 +79,7 @@ bool Read_Numbers(Refinement_Model::Refinement_Job& job, std::string_view descri
         Report_Formatted_Read_Failure(job.Current_Line, r);
         return false;
     }
+    Note_Read_Digits(job, job.Current_Line);
     return true;
 }
 

@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/format_keeping_digits.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -54,6 +56,31 @@ struct Written_Signs {
     float muR = 0.0f;
     float Bank = 0.0f;
 };
+
+// Where a data file named on the command line set the output switches for the run, the
+// user's own values and the run's change places: called before the file is written and again
+// after it, the file holds the user's switches and the model the run's. Rcf 1 and Rpa -2 stay
+// the run's: a series chains its jobs through them.
+void swap_output_switches(Refinement_Job& job) {
+    Output_Switches_As_Read& kept = job.Job.Output_Switches_Read;
+    if (!kept.Kept) return;
+    std::swap(kept.Mat, job.Job.Mat);
+    std::swap(kept.Sym, job.Job.Sym);
+    std::swap(kept.Sho, job.Job.Sho);
+    const std::size_t patterns = std::min(kept.Pattern.size(), job.Per_Pattern_Block.size());
+    for (std::size_t p = 0; p < patterns; ++p) {
+        Pattern_Output_Switches& k = kept.Pattern[p];
+        Pattern_Record& r = job.Per_Pattern_Block[p];
+        std::swap(k.Ipr, r.Ipr);
+        std::swap(k.Ppl, r.Ppl);
+        std::swap(k.Ioc, r.Ioc);
+        std::swap(k.Ls1, r.Ls1);
+        std::swap(k.Ls3, r.Ls3);
+        std::swap(k.Hkl, r.Hkl);
+        std::swap(k.Fou, r.Fou);
+        std::swap(k.Ana, r.Ana);
+    }
+}
 
 void write_multi_pattern_globals(Refinement_Job& job, RCF_Lines& out, int aut, int opt);
 void write_classic_globals(Refinement_Job& job, RCF_Lines& out, int aut, int opt);
@@ -207,6 +234,8 @@ void Write_RCF_Control_File(Refinement_Job& job) {
         RCF_Reader::Set_RCF_Error(RCF_Reader::RCF_Reader_Error, {"Error opening file: " + target});
         return;
     }
+    // A file whose values were read with eight or nine significant digits gets them back.
+    runtime::Set_Kept_Digits(file.Unit(), job.Job.Read_Significant_Digits);
     RCF_Lines out{file.Unit(), true};
 
     // 2. the layout. A one-pattern job takes the multi-pattern layout unless its title begins
@@ -258,6 +287,7 @@ void Write_RCF_Control_File(Refinement_Job& job) {
     }
 
     // 7. global blocks, pattern blocks, phases, closing blocks
+    swap_output_switches(job);
     if (classic) write_classic_globals(job, out, aut, opt);
     else write_multi_pattern_globals(job, out, aut, opt);
     Write_RCF_Pattern_Blocks(job, out, classic);
@@ -268,6 +298,7 @@ void Write_RCF_Control_File(Refinement_Job& job) {
         Write_RCF_Phase_Pattern_Groups(job, out.unit, n);
     }
     Write_RCF_Closing_Blocks(job, out.unit);
+    swap_output_switches(job);
 
     for (int i = 1; i <= npatt; ++i) {
         Pattern_Record& r = pattern(job, i);

@@ -318,7 +318,7 @@ void Dispatch_Command_Line(Refinement_Model::Refinement_Job& job, const std::vec
             if (!data_name.empty() && (exists(data_name + extension) || exists(data_name + ".int"))) {
                 Program.Shell.Data_File_Name = data_name;
                 Program.Shell.Data_File_Extension = extension;
-                Program.Shell.Data_File_Named = true;
+                Program.Shell.Data_File_Named = Refinement_Console::Names_Data_File(name, word);
                 accepted = true;
             }
         }

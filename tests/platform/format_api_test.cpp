@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -73,6 +76,37 @@ TEST(FormatApi, KeepingDigitsWidensOnlyTheFieldsThatLoseTheValue) {
             EXPECT_EQ(std::strtof(text.c_str(), nullptr), v) << f << " " << read << " " << text;
         }
     }
+}
+
+// A unit set to keep eight or nine significant digits writes the values that need them (a
+// value read from a text of eight or nine digits) so that they read back; the default, seven,
+// keeps the column's rounding for them. The count lasts as long as the connection.
+TEST(FormatApi, KeptDigitsOfAUnit) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / ("refinora_kept_digits_" + std::to_string(::getpid()) + ".txt");
+    const auto written = [&](int digits) {
+        EXPECT_TRUE(runtime::Open(81, file.string(), {runtime::Status::Replace, runtime::Access::Write}).ok());
+        EXPECT_EQ(runtime::Kept_Digits(81), runtime::Default_Kept_Digits);
+        if (digits) runtime::Set_Kept_Digits(81, digits);
+        EXPECT_TRUE(runtime::Write_Keeping_Digits(81, "(F10.3,F8.4,G12.5)", 124.833336f, 0.71073013f, 3.0020123e-4f).ok());
+        EXPECT_TRUE(runtime::Close(81).ok());
+        std::ifstream in(file);
+        std::string line;
+        std::getline(in, line);
+        return line;
+    };
+    EXPECT_EQ(written(0), "   124.833  0.7107 0.30020E-03");
+    EXPECT_EQ(written(8), "   124.833 0.71073014 0.30020124E-03");
+    const std::string nine = written(12);  // at most nine
+    EXPECT_EQ(nine, " 124.833336 0.71073014 0.30020124E-03");
+    std::istringstream back(nine);
+    float a = 0, b = 0, c = 0;
+    back >> a >> b >> c;
+    EXPECT_EQ(a, 124.833336f);
+    EXPECT_EQ(b, 0.71073013f);
+    EXPECT_EQ(c, 3.0020123e-4f);
+    EXPECT_EQ(runtime::Kept_Digits(81), runtime::Default_Kept_Digits);  // closed
+    fs::remove(file);
 }
 
 TEST(FormatApi, FaultsComeBackInTheResult) {

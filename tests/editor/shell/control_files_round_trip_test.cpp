@@ -527,7 +527,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, refx_control_file_write_back, ::testing::Valu
 
 // Values the writer's fixed fields hold fewer digits of than the files give: the scale
 // 3.00201E-04, a Chebyshev coefficient 124.8333, the single-crystal wavelength 0.71073 and a
-// fixed beta of seven significant digits. Saved in the editor and written back by refx, each
+// fixed beta of seven significant digits; then the same with eight and nine digits, which a
+// float needs to come back from some of them (124.833336, 0.71073013). Saved in the editor and written back by refx, each
 // file reads back to the very single-precision values read from it, and saved again it gives
 // the same bytes.
 struct Digits_Fixture {
@@ -546,6 +547,17 @@ const Digits_Fixture Digits_Fixtures[] = {
      {{"  0.00450  0.00450  0.00450", "  0.004501234  0.00450  0.00450"}, {"  1.25000     0.00000", "  3.00201E-04  0.00000"}},
      {0.004501234f, 3.00201e-4f, 0.71073f},
      {" 0.004501234 ", " 0.300201E-03 ", " 0.71073 "}},
+    // eight and nine significant digits (a file that gives them is written with as many)
+    {"tests/refinement/data/profile_matching.rcf",
+     {{"   120.000   -15.000", "   124.833336  -15.0000012"}, {"  1.00000      0.45000", "  3.0020123E-04  0.45000"}},
+     {124.833336f, -15.0000012f, 3.0020123e-4f},
+     {" 124.833336 ", " -15.000001 ", " 0.30020124E-03 "}},
+    {"tests/refinement/data/single_crystal.rcf",
+     {{"  0.00450  0.00450  0.00450", "  0.00450123456  0.00450  0.00450"},
+      {"  1.25000     0.00000", "  3.00201234E-04  0.00000"},
+      {"  0.71073    1", "  0.71073013    1"}},
+     {0.00450123456f, 3.00201234e-4f, 0.71073013f},
+     {" 0.0045012347 ", " 0.30020124E-03 ", " 0.71073014 "}},
 };
 
 // The model's values as read in the build, the single-crystal wavelength with them.

@@ -28,19 +28,23 @@ TEST(Console_Command_Line, CodeDataFileAndRest) {
         std::vector<std::string> args;
         std::string code, data, extension, log;
         bool prompt;
+        bool named;  // a data file named: the code repeated (as the launchers put it) names none
     };
     const Case cases[] = {
-        {{"xx"}, "xx", "xx", "", "", false},
-        {{"xx.rcf", "yy.dat"}, "xx", "yy", ".dat", "", false},
-        {{"xx", "yy.xrdml", "lprompt"}, "xx", "yy", ".xrdml", "", true},
-        {{"xx", "yy", "run1"}, "xx", "yy", "", "run1.log", false},
-        {{"xx", "yy.abcdefgh"}, "xx", "yy", ".abcde", "", false},
-        {{"my job.rcf", "my data.v2.dat"}, "my job", "my data.v2", ".dat", "", false},
+        {{"xx"}, "xx", "xx", "", "", false, false},
+        {{"xx.rcf", "yy.dat"}, "xx", "yy", ".dat", "", false, true},
+        {{"xx", "yy.xrdml", "lprompt"}, "xx", "yy", ".xrdml", "", true, true},
+        {{"xx", "yy", "run1"}, "xx", "yy", "", "run1.log", false, true},
+        {{"xx", "yy.abcdefgh"}, "xx", "yy", ".abcde", "", false, true},
+        {{"my job.rcf", "my data.v2.dat"}, "my job", "my data.v2", ".dat", "", false, true},
         // a quoted data file after a plain code stays the data file
-        {{"xx", "my data.dat"}, "xx", "my data", ".dat", "", false},
-        {{"xx", "my data.dat", "lprompt"}, "xx", "my data", ".dat", "", true},
-        {{"my job", "my data.uxd", "my log"}, "my job", "my data", ".uxd", "my log.log", false},
-        {{"a.b.rcf"}, "a.b", "a", ".b", "", false},
+        {{"xx", "my data.dat"}, "xx", "my data", ".dat", "", false, true},
+        {{"xx", "my data.dat", "lprompt"}, "xx", "my data", ".dat", "", true, true},
+        {{"my job", "my data.uxd", "my log"}, "my job", "my data", ".uxd", "my log.log", false, true},
+        {{"a.b.rcf"}, "a.b", "a", ".b", "", false, false},
+        {{"xx", "xx", "lprompt"}, "xx", "xx", "", "", true, false},
+        {{"my job.rcf", "my job", "lprompt"}, "my job", "my job", "", "", true, false},
+        {{"xx", "xx.dat"}, "xx", "xx", ".dat", "", false, true},
     };
     for (const Case& c : cases) {
         const std::string line = Assemble_Command_Line(c.args);
@@ -52,6 +56,7 @@ TEST(Console_Command_Line, CodeDataFileAndRest) {
         EXPECT_EQ(got.Data_File_Extension, c.extension);
         EXPECT_EQ(got.Log_Name, c.log);
         EXPECT_EQ(got.Final_Prompt, c.prompt);
+        EXPECT_EQ(got.Data_File_Named, c.named);
     }
 }
 

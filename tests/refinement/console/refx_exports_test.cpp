@@ -104,7 +104,6 @@ TEST(Refx_Exports, ExcludedRegionsOnAbscissasAreOneRuleAcrossTheFiles) {
         std::snprintf(line, sizeof line, "%10.4f %10.1f %10.3f\n", x.back(), counts[i], std::sqrt(std::max(counts[i], 1.0)));
         xy += line;
     }
-    test_support::Write_File("pbso4.xy", xy);
     Write_Control_File([](std::vector<std::string>& l) {
         l[Output_Options] = test_support::Replace_Word(l[Output_Options], 9, "1");     // Prf
         l[Output_Options] = test_support::Replace_Word(l[Output_Options], 10, "10");   // Ins
@@ -114,7 +113,10 @@ TEST(Refx_Exports, ExcludedRegionsOnAbscissasAreOneRuleAcrossTheFiles) {
         l[13] = "   20.00    22.00";
         l[14] = "   40.00    42.00";
     });
-    ASSERT_EQ(Run_Refx({"pbso4", "pbso4.xy"}), 0) << test_support::Read_File("stdout.txt");
+    // The job's own data file (Ins 10 reads it as XYDATA): a data file named on the command line
+    // would make the run one of fewer outputs, without the CIF of the profile.
+    test_support::Write_File("pbso4.dat", xy);
+    ASSERT_EQ(Run_Refx({"pbso4"}), 0) << test_support::Read_File("stdout.txt");
     const auto excluded = [](double v) { return (v >= 19.99995 && v <= 22.00005) || (v >= 39.99995 && v <= 42.00005); };
 
     // The CIF's point loop: the points outside the regions, by number, and its Rp.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/runtime/whole_file.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
+#include "tests/support/rcf_switches.hpp"
 
 namespace {
 
@@ -176,6 +178,49 @@ TEST(Refx_Program, RefinedControlFileStartsTheNextRunAtItsEnd) {
 // variance) is the listing's Residual, their number less the 22 refined parameters its N-P+C,
 // and the Residual over N-P+C its Chi2. The last cycle's factors are those of the profile
 // written at the end.
+// The output switches through refx's rewrite, as wrefx keeps them: without a data file, and with
+// the code repeated where the data file would stand (as the launchers start refx), the job
+// writes the files its switches ask for and its rewrite (Rcf 1) holds the switches; a data file
+// named on the command line makes the run one of fewer outputs (no .sym, no .hkl, the rewrite
+// made even with Rcf 0), and the rewrite still holds the user's own output switches; its Rcf 1
+// and Rpa -2 are the run's, as a series writes them.
+TEST(Refx_Program, TheRewriteKeepsTheUsersOutputSwitches) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* rcf;
+        bool named;
+    };
+    const Case cases[] = {
+        {{"pbso4"}, "1", false},
+        {{"pbso4", "pbso4", "lprompt"}, "1", false},
+        {{"pbso4", "pbso4.dat"}, "0", true},
+        {{"pbso4.rcf", "pbso4.dat", "lprompt"}, "1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        test_support::Scratch_Directory dir("refx_switches", true);
+        Copy_Example("pbso4");
+        // Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
+        ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", std::string("   0   0   1   1   ") + c.rcf +
+                                                      "   0   0   0   0   0   0   0   1   1   1   0   1"));
+        const std::string original = test_support::Read_File("pbso4.rcf");
+        ASSERT_EQ(Run_Refx(c.args, "\n"), 0) << test_support::Read_File("stdout.txt");
+        EXPECT_EQ(fs::exists("pbso4.sym"), !c.named);  // Sym 1
+        EXPECT_EQ(fs::exists("pbso4.hkl"), !c.named);  // Hkl 1
+        const std::string rewritten = test_support::Read_File("pbso4.rcf");
+        EXPECT_NE(rewritten, original);  // written back
+        const std::map<std::string, std::string> written = test_support::Control_File_Switches(original);
+        std::map<std::string, std::string> got = test_support::Control_File_Switches(rewritten);
+        ASSERT_EQ(written.size(), 17u);
+        // Ls2 aside: the example's "Pattern to plot" line makes it 4 in any run. A named data file
+        // writes Rcf 1 and Rpa -2 back, so that a series chains its jobs.
+        for (const auto& [name, value] : written)
+            if (name != "Ls2" && (!c.named || (name != "Rcf" && name != "Rpa"))) EXPECT_EQ(got[name], value) << name;
+        EXPECT_EQ(got["Rcf"], c.named ? "1" : c.rcf);
+        EXPECT_EQ(got["Rpa"], c.named ? "-2" : "0");
+    }
+}
+
 TEST(Refx_Program, ChiSquareRecomputedFromTheProfileFile) {
     test_support::Scratch_Directory dir("refx_prf_chi2", true);
     Copy_Example("pbso4", true, 10);

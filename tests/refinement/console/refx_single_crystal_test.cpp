@@ -117,6 +117,51 @@ TEST(Refx_Single_Crystal, DomainFractionAndMirrorCoordinatesOfATwinAreHeld) {
     }
 }
 
+// A twin whose second domain holds the intensity while the scale is held low: every cycle
+// pushes the fraction of the first domain below 0, and every cycle holds it at 1.E-10 with a
+// warning that names it (not "scale factor number 2") and halves its shifts. Its standard
+// deviation stays the fit's: the same in every cycle, and in the final list, while the shift
+// halves from cycle to cycle.
+TEST(Refx_Single_Crystal, ANegativeDomainFractionIsNamedAndKeepsTheDeviationOfTheFit) {
+    test_support::Scratch_Directory dir("refx_twin_fraction", true);
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "single_crystal";
+    for (const char* name : {"twin_sx.rcf", "twin_sx.int"}) fs::copy_file(data / name, name);
+    ASSERT_EQ(Run_Refx({"twin_sx"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string out = test_support::Read_File("stdout.txt");
+    const std::string listing = test_support::Read_File("twin_sx.out");
+    const auto count = [](const std::string& text, const std::string& part) {
+        int n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(out, " =>  WARNING, Negative domain fraction: Dom_x1_ph1_pat1\n"), 8) << out;
+    EXPECT_EQ(count(listing, " WARNING, Dom_x1_ph1_pat1 <0, fixed to 1.E-10: Multiplier divided by 2\n"), 8);
+    EXPECT_EQ(out.find("Negative Scale factor"), std::string::npos);
+    // value, shift and deviation of Dom_x1 in each cycle
+    std::vector<std::array<double, 3>> cycles;
+    const std::string key = " => Domain Fractions ( 1: 5): \n";
+    for (std::size_t at = listing.find(key); at != std::string::npos; at = listing.find(key, at + 1)) {
+        std::istringstream row(listing.substr(at + key.size(), 80));
+        std::array<double, 3> v{};
+        if (row >> v[0] >> v[1] >> v[2]) cycles.push_back(v);
+    }
+    ASSERT_EQ(cycles.size(), 8u) << listing;
+    // once the other parameters have settled (cycle 4 on)
+    for (std::size_t k = 4; k < cycles.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(cycles[k][0], 0.0);  // held at 1.E-10
+        EXPECT_LT(cycles[k][1], 0.0);
+        EXPECT_NEAR(cycles[k][1] / cycles[k - 1][1], 0.5, 0.02);  // the shift halves
+        EXPECT_NEAR(cycles[k][2], cycles[3][2], 0.005 * cycles[3][2]);  // the deviation does not
+    }
+    EXPECT_GT(cycles.back()[2], 0.005);
+    const std::size_t final_line = listing.find("Dom_x1 ", listing.find("FINAL VALUES AND SIGMA OF REFINED PARAMETERS"));
+    ASSERT_NE(final_line, std::string::npos);
+    const std::size_t plus = listing.find("+/-", final_line);
+    ASSERT_NE(plus, std::string::npos);
+    EXPECT_NEAR(std::stod(listing.substr(plus + 3, 20)), cycles.back()[2], 1e-6);
+}
+
 // Fou 5 on a single-crystal job: the final output merges the equivalents of the Fourier file it
 // is writing (a connection for writing only) and the job ends normally with the merged file in
 // place and the data-reduction report (the run stopped after "Normal end" with "unit 9 is open

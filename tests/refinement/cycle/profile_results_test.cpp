@@ -232,6 +232,7 @@ struct Positivity_Case {
     float expected;
     const char* listing;
     const char* screen;
+    int domains = 0;
 };
 
 TEST_F(Profile_Results, PositivityClampsHalveTheMultiplier) {
@@ -246,16 +247,24 @@ TEST_F(Profile_Results, PositivityClampsHalveTheMultiplier) {
          "WARNING, M-D Pref. Or."},
         {17, -0.3f, 0, 0, 1, 0.0001f, " WARNING, Extinction <0, fixed to 0.0001: Multiplier divided by 2",
          "WARNING, Negative Extinction for phase:       1"},
-        {12, -0.3f, 4, 0, 0, 1.0e-10f, " WARNING, Scale factor <0, fixed to 1.E-10: Multiplier divided by 2",
-         "WARNING, Negative Scale factor number:       6"},
-        {20, -0.3f, 4, 0, 0, 1.0e-10f, " WARNING, Scale factor <0, fixed to 1.E-10: Multiplier divided by 2",
-         "WARNING, Negative Scale factor number:      20"},
+        // integrated intensities: the parameter named, a domain fraction as such
+        {12, -0.3f, 4, 0, 0, 1.0e-10f, " WARNING, Scale6_ph1_pat1 <0, fixed to 1.E-10: Multiplier divided by 2",
+         "WARNING, Negative Scale factor: Scale6_ph1_pat1"},
+        {20, -0.3f, 4, 0, 0, 1.0e-10f, " WARNING, Scale7_ph1_pat1 <0, fixed to 1.E-10: Multiplier divided by 2",
+         "WARNING, Negative Scale factor: Scale7_ph1_pat1"},
+        {2, -0.3f, 4, 0, 0, 1.0e-10f, " WARNING, Dom_x1_ph1_pat1 <0, fixed to 1.E-10: Multiplier divided by 2",
+         "WARNING, Negative domain fraction: Dom_x1_ph1_pat1", 2},
+        {20, -0.3f, 4, 0, 0, 1.0e-10f, " WARNING, Dom_x6_ph1_pat1 <0, fixed to 1.E-10: Multiplier divided by 2",
+         "WARNING, Negative domain fraction: Dom_x6_ph1_pat1", 8},
+        {1, -0.3f, 4, 0, 0, 1.0e-10f, " WARNING, Scale_ph1_pat1 <0, fixed to 1.E-10: Multiplier divided by 2",
+         "WARNING, Negative Scale factor: Scale_ph1_pat1", 2},
     };
     for (const Positivity_Case& c : cases) {
         SetUp();
         Pair().Irf = c.irf;
         Per_Pattern_Block[0].Nor = c.nor;
         Per_Pattern_Block[0].Uni = c.uni;
+        Phase[0].N_Domains = c.domains;
         for (const int s : {1, 2, 3, 4, 5, 12, 13, 20}) Value(s) = 0.5f;
         Value(c.slot) = 0.1f;
         Refine(c.slot, 1, 1.0f, c.after_shift - 0.1f, 0.01f);
@@ -272,6 +281,34 @@ TEST_F(Profile_Results, PositivityClampsHalveTheMultiplier) {
         EXPECT_EQ(shown, 1);
         TearDown();
     }
+}
+
+// A domain fraction that keeps running below 0 is held at 1.E-10 and its multiplier halved in
+// every cycle, which damps its shift; its standard deviation stays the fit's, sqrt(RJAC(n, n)),
+// in the listing and in SVALX, where the halved multiplier would halve it each time. A
+// multiplier the user gave (0.5) does not scale it either: the derivative is for the value.
+TEST_F(Profile_Results, ClampedDomainFractionKeepsTheDeviationOfTheFit) {
+    Pair().Irf = 4;
+    Phase[0].N_Domains = 2;
+    Value(2) = 0.1f;
+    Refine(2, 1, 1.0f, -0.3f, 0.0004f);
+    for (int cycle = 1; cycle <= 4; ++cycle) {
+        SCOPED_TRACE(cycle);
+        stored.assign(stored.size(), 0);
+        Parameter_Arrays.VX[0] = -0.3f;
+        Run(false, false);
+        EXPECT_NEAR(Value(2), 1.0e-10f, 1e-12f);
+        EXPECT_FLOAT_EQ(Mult(2), std::ldexp(1.0f, -cycle));
+        EXPECT_FLOAT_EQ(work().Profile_Slot_Sigmas[1], 0.02f);
+        EXPECT_FLOAT_EQ(Parameter_Arrays.SVALX[1], 0.02f);
+    }
+    Mult(2) = 0.5f;
+    Value(2) = 0.2f;
+    Parameter_Arrays.VX[0] = 0.1f;
+    stored.assign(stored.size(), 0);
+    Run(false, false);
+    EXPECT_FLOAT_EQ(Value(2), 0.25f);
+    EXPECT_FLOAT_EQ(work().Profile_Slot_Sigmas[1], 0.02f);
 }
 
 TEST_F(Profile_Results, CellFromTheRefinedMetric) {

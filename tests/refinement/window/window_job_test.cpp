@@ -20,6 +20,7 @@
 #include "refinement/window/window_program_record.hpp"
 #include "tests/refinement/window/window_recorder.hpp"
 #include "tests/support/files.hpp"
+#include "tests/support/rcf_switches.hpp"
 
 namespace {
 
@@ -141,44 +142,47 @@ TEST(Window_Job, CommandLineJobDrawsTheLivePlotAfterEveryCycle) {
 
 // The job's own data file, found beside its control file, is no data file named on the command
 // line: the output switches stay as the user wrote them, for the run and in the rewrite (Rcf 1),
-// as refx keeps them.
-TEST(Window_Job, AJobWithItsOwnDataFileKeepsTheOutputSwitches) {
-    Recorder r;
-    test_support::Scratch_Directory dir("wrefx_switches", true);
-    Prepare_Example();
-    {
+// as refx keeps them. A data file named on the command line makes the run one of fewer outputs
+// (no .sym, no .hkl) written back into the control file even with Rcf 0, and the rewrite still
+// holds the user's own output switches (its Rcf 1 and Rpa -2 are the run's).
+TEST(Window_Job, TheRewriteKeepsTheUsersOutputSwitches) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* rcf;
+        bool named;
+    };
+    const Case cases[] = {
+        {{"pbso4.rcf"}, "1", false},
+        {{"pbso4.rcf", "pbso4.dat"}, "0", true},
+        {{"\"pbso4\"", "\"pbso4.dat\""}, "1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.back());
+        Recorder r;
+        test_support::Scratch_Directory dir("wrefx_switches", true);
+        Prepare_Example();
         std::vector<std::string> lines = test_support::Split_Lines(test_support::Read_File("pbso4.rcf"));
         // Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
-        lines[5] = "   0   0   1   0   1   0   0   0   0   0   0   0   1   1   0   0   0";
-        std::ofstream out("pbso4.rcf");
-        for (const std::string& line : lines) out << line << "\n";
+        lines[5] = std::string("   0   0   1   1   ") + c.rcf + "   0   0   0   0   0   0   0   1   1   1   0   1";
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        test_support::Write_File("pbso4.rcf", text);
+        const std::map<std::string, std::string> written = test_support::Control_File_Switches(text);
+        Run_Command_Line(c.words);
+        EXPECT_TRUE(Program.Shell.Job_Loaded);
+        EXPECT_EQ(Refinement_Model::Process_Job.Job.Command_Line_Data_File, c.named);
+        EXPECT_EQ(fs::exists("pbso4.sym"), !c.named);  // Sym 1
+        EXPECT_EQ(fs::exists("pbso4.hkl"), !c.named);  // Hkl 1
+        const std::string rewritten = test_support::Read_File("pbso4.rcf");
+        EXPECT_NE(rewritten, text);  // written back
+        std::map<std::string, std::string> got = test_support::Control_File_Switches(rewritten);
+        // Ls2 aside: the example's "Pattern to plot" line makes it 4 in any run. A named data file
+        // writes Rcf 1 and Rpa -2 back, so that a series chains its jobs.
+        for (const auto& [name, value] : written)
+            if (name != "Ls2" && (!c.named || (name != "Rcf" && name != "Rpa"))) EXPECT_EQ(got[name], value) << name;
+        EXPECT_EQ(got["Rcf"], c.named ? "1" : c.rcf);
+        EXPECT_EQ(got["Rpa"], c.named ? "-2" : "0");
     }
-    Run_Command_Line({"pbso4.rcf"});
-    EXPECT_TRUE(Program.Shell.Job_Loaded);
-    EXPECT_FALSE(Refinement_Model::Process_Job.Job.Command_Line_Data_File);
-    EXPECT_TRUE(fs::exists("pbso4.sym"));  // Sym 1
-    EXPECT_TRUE(fs::exists("pbso4.hkl"));  // Hkl 1
-    // The switches of the rewrite, by the names of its heading lines.
-    const std::vector<std::string> rewritten = test_support::Split_Lines(test_support::Read_File("pbso4.rcf"));
-    const auto switches = [&](const std::string& heading) {
-        std::vector<std::string> names, values;
-        for (std::size_t k = 0; k + 1 < rewritten.size(); ++k) {
-            if (rewritten[k].rfind(heading, 0) != 0) continue;
-            std::istringstream n(rewritten[k].substr(1)), v(rewritten[k + 1]);
-            for (std::string w; n >> w;) names.push_back(w);
-            for (std::string w; v >> w;) values.push_back(w);
-        }
-        std::map<std::string, std::string> by_name;
-        for (std::size_t k = 0; k < std::min(names.size(), values.size()); ++k) by_name[names[k]] = values[k];
-        return by_name;
-    };
-    std::map<std::string, std::string> all = switches("!Ipr Ppl Ioc");
-    for (const auto& [name, value] : switches("!Mat Rcf")) all[name] = value;
-    EXPECT_EQ(all["Sym"], "1");
-    EXPECT_EQ(all["Hkl"], "1");
-    EXPECT_EQ(all["Sho"], "0");
-    EXPECT_EQ(all["Mat"], "0");
-    EXPECT_EQ(all["Ipr"], "0");
 }
 
 TEST(Window_Job, StopRequestFileBetweenCycles) {
