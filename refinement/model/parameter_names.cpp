@@ -92,7 +92,7 @@ std::string_view Atom_Prefix(int slot, int isy, int hel, int jbt) {
 // --- phase profile names ----------------------------------------------------------------
 
 struct Profile_Context {
-    bool integrated = false;  // Irf 4: the slots hold scale factors and extinction
+    bool integrated = false;  // Irf 4 or -4: the slots hold scale factors and extinction
     bool domains = false;     // N_Domains not 0: domain fractions instead of scale factors
     int uni = 0;              // 0 constant wavelength, 1 time of flight
     int npr = 0;
@@ -246,7 +246,9 @@ void Phase_Profile_Parameter_Name(Refinement_Job& job, int phase, int slot, int 
         return;
     }
     Profile_Context c;
-    c.integrated = Model_View::Irf(job, phase, pattern) == 4;
+    // Irf -4 is the same integrated-intensity file with structure-factor parts added: its
+    // profile slots hold the same scale factors, domain fractions and extinction terms.
+    c.integrated = std::abs(Model_View::Irf(job, phase, pattern)) == 4;
     c.domains = Model_View::Phase_N_Domains(job, phase) != 0;
     c.uni = Model_View::Pattern_Uni(job, pattern);
     c.npr = Model_View::Phase_Pattern_Npr(job, phase, pattern);

@@ -63,6 +63,9 @@ TEST_F(ParameterNames, ProfileNamesFollowTheSlotPatternAndPhase) {
         {0, 0, 0, 5, 7, 0, 1, "Scale_ph1_pat1"},   {4, 2, 0, 0, 7, 0, 1, "Scale_ph1_pat1"},
         {4, 0, 0, 0, 7, 0, 1, "Scale1_ph1_pat1"},  {4, 2, 0, 0, 7, 0, 2, "Dom_x1_ph1_pat1"},
         {4, 0, 0, 0, 7, 0, 2, "Scale2_ph1_pat1"},  {0, 0, 0, 0, 7, 0, 2, "Bover_ph1_pat1"},
+        // Irf -4 (structure-factor parts given with the intensities) names its slots as Irf 4
+        {-4, 2, 0, 0, 7, 0, 2, "Dom_x1_ph1_pat1"}, {-4, 0, 0, 0, 7, 0, 20, "Scale7_ph1_pat1"},
+        {-4, 0, 0, 0, 7, 0, 13, "Ext1_ph1_pat1"},
         {0, 0, 1, 0, 7, 0, 3, "Sig-2_ph1_pat1"},   {0, 0, 2, 0, 7, 0, 3, ""},
         {0, 0, 0, 11, 7, 0, 3, "U-left_ph1_pat1"}, {0, 0, 0, 0, 11, 0, 4, "V-left_ph1_pat1"},
         {0, 0, 0, 0, 7, 0, 5, "W-Cagl_ph1_pat1"},  {4, 2, 0, 0, 7, 0, 5, "Dom_x4_ph1_pat1"},
