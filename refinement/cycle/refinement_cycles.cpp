@@ -407,9 +407,13 @@ std::string relaxation_factors(const Refinement_Job& job) {
     return runtime::Format("(4F5.2)", job.Job.R_at, job.Job.R_an, job.Job.R_pr, job.Job.R_gl);
 }
 
+std::string relaxation_advice_line(const Refinement_Job& job) {
+    return "  -> Lower the relaxation factors R_at R_an R_pr R_gl (now" + relaxation_factors(job) +
+           "), e.g. to 0.5, and run again";
+}
+
 void relaxation_advice(const Refinement_Job& job) {
-    const std::string line = "  -> Lower the relaxation factors R_at R_an R_pr R_gl (now" + relaxation_factors(job) +
-                             "), e.g. to 0.5, and run again";
+    const std::string line = relaxation_advice_line(job);
     runtime::Write_Line(Listing_Unit, line);
     Write_Screen_Message(line);
 }
@@ -446,17 +450,39 @@ bool chi2_grew(const Cycle_Loop_Record& state, int c, float chi2) {
     return c > 1 && state.Least_Chi2_Cycle >= 1 && chi2 > Chi2_Growth * state.Least_Chi2;
 }
 
+// A run that comes to rest with a Chi2 above the least of its cycles by more than this factor
+// has run away from the fit it had; ordinary runs end within a few per cent of their least.
+constexpr float Settled_Chi2_Growth = 1.5f;
+
+bool settled_above_least(const Cycle_Loop_Record& state, int c, float chi2) {
+    return c > 1 && state.Least_Chi2_Cycle >= 1 && chi2 > Settled_Chi2_Growth * state.Least_Chi2;
+}
+
+// A line of a divergence end on the screen, in the listing and in the summary (which gets no
+// results after an abnormal end).
+void divergence_line(const std::string& line) {
+    runtime::Write_Line(Listing_Unit, line);
+    if (runtime::Is_Connected(Summary_Unit)) runtime::Write_Line(Summary_Unit, line);
+    Write_Screen_Message(line);
+}
+
 // A diagonal term that is not positive after Chi2 grew: the model has run away and the term is
 // its symptom, not a parameter without effect. Said as a divergence, with the relaxation
-// factors to lower.
-void growth_end(Refinement_Job& job, int c, float chi2, int& end_flag) {
+// factors to lower. With settled, the cycles came to rest (converged, or ran out) far above the
+// least Chi2 of the run: a shift overshot into another, worse minimum, which a limits line or
+// a start nearer the value also avoid.
+void growth_end(Refinement_Job& job, int c, float chi2, int& end_flag, bool settled = false) {
     Cycle_Loop_Record& state = job.Cycle_Loop_State;
-    const std::string line = " ==> DIVERGENCE!!, Chi2 grew from" + chi2_field(state.Least_Chi2) + " at cycle " +
-                             std::to_string(state.Least_Chi2_Cycle) + " to" + chi2_field(chi2) + " at cycle " +
-                             std::to_string(c);
-    runtime::Write_Line(Listing_Unit, line);
-    Write_Screen_Message(line);
-    relaxation_advice(job);
+    divergence_line(" ==> DIVERGENCE!!, Chi2 grew from" + chi2_field(state.Least_Chi2) + " at cycle " +
+                    std::to_string(state.Least_Chi2_Cycle) + " to" + chi2_field(chi2) + " at cycle " +
+                    std::to_string(c));
+    if (settled)
+        divergence_line("  -> The cycles settled far above the least Chi2 of the run: a shift overshot, the result is "
+                        "not the fit");
+    divergence_line(relaxation_advice_line(job));
+    if (settled)
+        divergence_line("  -> or give the parameters freed a limits line (Nre), or start them nearer their expected "
+                        "values");
     Show_Stop_Warning(" Divergence: Chi2 grew over the cycles!! ", 0);
     state.End_Cause = "divergence, Chi2 grew from" + chi2_field(state.Least_Chi2) + " to" + chi2_field(chi2) +
                       " by cycle " + std::to_string(c);
@@ -728,6 +754,11 @@ void Run_Refinement_Cycles(Refinement_Job& job, int& end_flag, int npar) {
 
         const Cycle_Next next = test_convergence(job, c, npar, chi2, state);
         if (next == Cycle_Next::Stop) return;
+        // Converged, or the last cycle, far above the least Chi2 of the run: not a result.
+        if ((next == Cycle_Next::Converged || c == job.Job.NCY) && settled_above_least(state, c, chi2)) {
+            growth_end(job, c, chi2, end_flag, true);
+            return;
+        }
         if (next == Cycle_Next::Converged) {
             finish_converged(job, c, npar, state);
             break;

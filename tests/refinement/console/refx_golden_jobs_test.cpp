@@ -355,6 +355,29 @@ double Final_Value(const std::string& listing, const std::string& name) {
     return value;
 }
 
+// The bundled example's job converged with S_L = D_L = 0.001, with one axial length freed
+// from `start` (S_L D_L), with or without the limits line of S_L (0 to 0.05), written as
+// pbso4.rcf beside the example's pattern in the current directory.
+void Write_Axial_Job(const std::string& freed, bool limits, const std::string& start) {
+    std::string text = test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "axial_lengths" / "pbso4_axial.rcf");
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("0.00100  0.00100\n", start + "\n");
+    if (freed == "DL_asym_ph1_pat1") {
+        replace("     231.00     0.00\n", "     0.00     231.00\n");
+        replace("0  S_L\n", "0  D_L\n");
+    }
+    if (!limits) {
+        replace("\n   1   0   0   1   0   0   0\n", "\n   1   0   0   0   0   0   0\n");
+        replace("!  Limits for selected parameters :\n   23     0.00000     0.05000      0.0010   0  S_L\n", "");
+    }
+    fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "pbso4.dat");
+    std::ofstream("pbso4.rcf", std::ios::binary) << text;
+}
+
 // The X-ray job of the bundled example refined to convergence with S_L = D_L = 0.001 fixed
 // (Rwp 10.1 %), then one axial length freed. The derivative the cycle uses agrees with the
 // slope of Chi2 over S_L (at 0.001: -23.5 from the normal equations, -24 +- 1 from Chi2 at
@@ -367,8 +390,6 @@ double Final_Value(const std::string& listing, const std::string& name) {
 // the cycles come down to S_L = 0.0364 (Rwp 3.8 %); started from 0.01 the shifts are near
 // enough to the surface without limits. D_L alone behaves as S_L does.
 TEST(Refx_Golden_Jobs, AxialLengthFreedFromTheConvergedModelConverges) {
-    const std::string control =
-        test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "axial_lengths" / "pbso4_axial.rcf");
     struct Case {
         const char* what;
         const char* name;  // the freed parameter's name in the listing
@@ -380,24 +401,8 @@ TEST(Refx_Golden_Jobs, AxialLengthFreedFromTheConvergedModelConverges) {
         {"S_L from 0.01 without limits", "SL_asym_ph1_pat1", false, "0.01000  0.00100"},
     };
     for (const Case& c : cases) {
-        std::string text = control;
-        const auto replace = [&text, &c](const std::string& from, const std::string& to) {
-            const std::size_t at = text.find(from);
-            ASSERT_NE(at, std::string::npos) << c.what << ": " << from;
-            text.replace(at, from.size(), to);
-        };
-        replace("0.00100  0.00100\n", std::string(c.start) + "\n");
-        if (std::string(c.name) == "DL_asym_ph1_pat1") {
-            replace("     231.00     0.00\n", "     0.00     231.00\n");
-            replace("0  S_L\n", "0  D_L\n");
-        }
-        if (!c.limits) {
-            replace("\n   1   0   0   1   0   0   0\n", "\n   1   0   0   0   0   0   0\n");
-            replace("!  Limits for selected parameters :\n   23     0.00000     0.05000      0.0010   0  S_L\n", "");
-        }
         test_support::Scratch_Directory dir("refx_golden_axial", true);
-        fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "pbso4.dat");
-        std::ofstream("pbso4.rcf", std::ios::binary) << text;
+        Write_Axial_Job(c.name, c.limits, c.start);
         ASSERT_EQ(Run_Refx({"pbso4"}, "run.txt"), 0) << c.what;
         const std::string screen = test_support::Read_File("run.txt");
         EXPECT_NE(screen.find("Convergence reached at this CYCLE"), std::string::npos) << c.what << "\n" << screen;
@@ -408,6 +413,34 @@ TEST(Refx_Golden_Jobs, AxialLengthFreedFromTheConvergedModelConverges) {
         EXPECT_GT(value, 0.0) << c.what;
         EXPECT_LT(value, 0.045) << c.what << ": below the limit, not held at it";
         EXPECT_NEAR(value, 0.0364, 0.001) << c.what;
+    }
+}
+
+// Freed from 0.001 without limits, the first shift of S_L overshoots and the cycles settle in a
+// fit far worse than the one they started from: the run ends as a divergence with status 1 and
+// the way out, not as converged.
+TEST(Refx_Golden_Jobs, AxialLengthFreedFromASmallValueWithoutLimitsEndsAsDivergence) {
+    test_support::Scratch_Directory dir("refx_golden_axial_divergence", true);
+    Write_Axial_Job("SL_asym_ph1_pat1", false, "0.00100  0.00100");
+    EXPECT_EQ(Run_Refx({"pbso4"}, "run.txt"), 1);
+    const std::string screen = test_support::Read_File("run.txt");
+    EXPECT_EQ(screen.find("Convergence reached"), std::string::npos) << screen;
+    const std::string listing = test_support::Read_File("pbso4.out");
+    const std::string summary = test_support::Read_File("pbso4.sum");
+    const std::string growth = " ==> DIVERGENCE!!, Chi2 grew from";
+    for (const std::string* text : {&screen, &listing, &summary}) {
+        const std::size_t at = text->find(growth);
+        ASSERT_NE(at, std::string::npos) << *text;
+        // From the converged model's Chi2 in cycle 1 to many times that.
+        const double least = First_Number(text->substr(at + growth.size(), 14));
+        const std::string cycle = " at cycle ";
+        EXPECT_EQ(text->substr(at + growth.size() + 14, cycle.size() + 2), cycle + "1 ") << *text;
+        const double final_chi2 = Number_After(*text, " to", at + growth.size() + 14);
+        EXPECT_GT(final_chi2, 10.0 * least) << *text;
+        EXPECT_NE(text->find("Lower the relaxation factors R_at R_an R_pr R_gl", at), std::string::npos) << *text;
+        EXPECT_NE(text->find("give the parameters freed a limits line (Nre), or start them nearer their expected values", at),
+                  std::string::npos)
+            << *text;
     }
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
 #include "refinement/model/job_files.hpp"
@@ -527,6 +528,63 @@ TEST_F(Cycle_Loop, GrowingChiSquareBeforeASingularDiagonalIsADivergence) {
             EXPECT_NE(out.find(" ==> Singular matrix!!, problem with parameter no.:    2 ->P2"), std::string::npos) << out;
             EXPECT_EQ(out.find("DIVERGENCE"), std::string::npos) << out;
             EXPECT_EQ(Refinement_Model::Process_Job.Cycle_Loop_State.End_Cause, "singular matrix, problem with P2");
+        }
+    }
+}
+
+// A run that comes to rest (converged, or at its last cycle) with a Chi2 far above the least of
+// its cycles ends as a divergence with status 1, in the listing, the summary and on the screen;
+// a Chi2 that wobbles a little above its least ends normally.
+TEST_F(Cycle_Loop, SettlingFarAboveTheLeastChiSquareIsADivergence) {
+    struct Case {
+        const char* what;
+        std::vector<float> chi2;
+        bool converges;  // zero shifts in cycle 3, else shifts of many esds in every cycle
+        int status;
+    } cases[] = {
+        {"converged 20 times above", {2.0f, 40.0f, 40.0f}, true, 1},
+        {"last cycle 2.5 times above", {2.0f, 5.0f, 5.0f}, false, 1},
+        {"converged a little above", {2.0f, 2.5f, 2.5f}, true, 0},
+        {"last cycle a little above", {2.0f, 1.5f, 2.2f}, false, 0},
+        {"converged at the least", {40.0f, 5.0f, 2.0f}, true, 0},
+    };
+    Use_Parameters({0.0, 0.0, 0.0});
+    Cycle_Routines.Solve = Scripted_Solve;
+    w.scripted_diagonal = 4.0f;
+    Job.Eps = 0.1f;
+    Job.NCY = 3;
+    for (const Case& c : cases) {
+        w.results.clear();
+        w.scripted_chi2 = c.chi2;
+        w.scripted_shifts = {{1000.0f, 0.0f, 0.0f}, {1000.0f, 0.0f, 0.0f}};
+        w.scripted_shifts.push_back(c.converges ? std::vector<float>{0.0f, 0.0f, 0.0f}
+                                                : std::vector<float>{1000.0f, 0.0f, 0.0f});
+        Screen_Message_Capture screen;
+        test_support::Report_File listing(Listing_Unit, "cycle_settled");
+        test_support::Report_File summary(Summary_Unit, "cycle_settled_sum");
+        EXPECT_EQ(Run(), c.status) << c.what;
+        const std::string out = listing.Output();
+        const std::string sum = summary.Output();
+        if (c.status == 1) {
+            const float least = *std::min_element(c.chi2.begin(), c.chi2.end());
+            const std::string lines =
+                " ==> DIVERGENCE!!, Chi2 grew from" + runtime::Format("(F14.3)", least) + " at cycle 1 to" +
+                runtime::Format("(F14.3)", c.chi2[2]) +
+                " at cycle 3\n"
+                "  -> The cycles settled far above the least Chi2 of the run: a shift overshot, the result is not the fit\n"
+                "  -> Lower the relaxation factors R_at R_an R_pr R_gl (now 1.00 1.00 1.00 1.00), e.g. to 0.5, and run again\n"
+                "  -> or give the parameters freed a limits line (Nre), or start them nearer their expected values\n";
+            EXPECT_NE(out.find(lines), std::string::npos) << c.what << "\n" << out;
+            EXPECT_NE(sum.find(lines), std::string::npos) << c.what << "\n" << sum;
+            EXPECT_TRUE(Has(screen.Lines(), " =>  Divergence: Chi2 grew over the cycles!!")) << c.what;
+            EXPECT_FALSE(Has(screen.Lines(), " =>  Normal end, final calculations and writing...")) << c.what;
+            // No convergence listing: the run is not reported as converged.
+            EXPECT_EQ(w.results.size(), 3u) << c.what;
+            EXPECT_EQ(w.results.back().second, 0) << c.what;
+        } else {
+            EXPECT_EQ(out.find("DIVERGENCE"), std::string::npos) << c.what << "\n" << out;
+            EXPECT_TRUE(Has(screen.Lines(), " =>  Normal end, final calculations and writing...")) << c.what;
+            EXPECT_EQ(w.results.back().second, c.converges ? 123 : 0) << c.what;
         }
     }
 }
