@@ -141,7 +141,8 @@ double Meaningful_Range(const std::string& name) {
 }
 
 std::vector<Held_Parameter> Find_Undetermined_Columns(const float* matrix, long long ld, int npar,
-                                                      std::vector<Held_Parameter> held) {
+                                                      std::vector<Held_Parameter> held,
+                                                      const std::vector<int>& dependent_earlier) {
     const auto a = [&](int i, int j) { return double(matrix[std::size_t(i - 1) + std::size_t(ld) * std::size_t(j - 1)]); };
     // Cholesky factor of the kept columns scaled to a unit diagonal, in numbering order:
     // row j of L over the kept parameters before j (kept[k] is the k-th kept number).
@@ -167,7 +168,8 @@ std::vector<Held_Parameter> Find_Undetermined_Columns(const float* matrix, long 
             row[k] = v / L[k * room + k];
             pivot -= row[k] * row[k];
         }
-        if (pivot < Dependent_Pivot_Tolerance) {
+        const bool earlier = std::find(dependent_earlier.begin(), dependent_earlier.end(), j) != dependent_earlier.end();
+        if (pivot < (earlier ? Normal_Matrix_Diagnosis::Pivot_Tolerance : Dependent_Pivot_Tolerance)) {
             // The combination c of the kept columns that makes column j: L^T c = row.
             std::vector<double> c(row);
             for (std::size_t k = m; k-- > 0;) {
@@ -203,7 +205,8 @@ void Solve_Holding_Undetermined(Refinement_Job& job, Normal_Equation_Solver solv
     std::vector<float> matrix(std::size_t(npar) * std::size_t(npar)), vector(arrays.VX.begin(), arrays.VX.begin() + npar);
     for (int b = 0; b < npar; ++b)
         std::copy_n(arrays.RJAC.data() + ld * std::size_t(b), npar, matrix.data() + std::size_t(npar) * std::size_t(b));
-    held = Find_Undetermined_Columns(matrix.data(), npar, npar, {});
+    std::vector<int>& earlier = job.Cycle_Loop_State.Dependent_Earlier;
+    held = Find_Undetermined_Columns(matrix.data(), npar, npar, {}, earlier);
     for (int pass = 0; pass <= npar; ++pass) {
         if (pass > 0) {
             for (int b = 0; b < npar; ++b)
@@ -225,8 +228,11 @@ void Solve_Holding_Undetermined(Refinement_Job& job, Normal_Equation_Solver solv
             }
         }
         if (!more) break;
-        held = Find_Undetermined_Columns(matrix.data(), npar, npar, held);
+        held = Find_Undetermined_Columns(matrix.data(), npar, npar, held, earlier);
     }
+    for (const Held_Parameter& h : held)
+        if (h.Why == Reason::Dependent && std::find(earlier.begin(), earlier.end(), h.Number) == earlier.end())
+            earlier.push_back(h.Number);
     Mark_Held(job, npar, held, diagnosis);
     Apply_Ties(job, Ties_Of(matrix, npar, held));
 }

@@ -27,9 +27,11 @@ double Meaningful_Range(const std::string& name);
 // at matrix[i + ld * j], 1-based numbers) is zero (diagonal below No_Derivative_Diagonal), or within Dependent_Pivot_Tolerance a
 // combination of the columns of the parameters kept before it in numbering order, with that
 // combination; those in `held` already are left out of the search and kept in the result.
-std::vector<Held_Parameter> Find_Undetermined_Columns(const float* matrix, long long ld,
-                                                                         int npar,
-                                                                         std::vector<Held_Parameter> held);
+// A parameter in `dependent_earlier` (found dependent in an earlier cycle) is taken as
+// dependent again while its pivot stays below Normal_Matrix_Diagnosis::Pivot_Tolerance.
+std::vector<Held_Parameter> Find_Undetermined_Columns(const float* matrix, long long ld, int npar,
+                                                      std::vector<Held_Parameter> held,
+                                                      const std::vector<int>& dependent_earlier = {});
 
 // The solver of the normal equations in RJAC/VX (the cycle routine table's Solve).
 using Normal_Equation_Solver = void (*)(Refinement_Model::Refinement_Job& job, int npar, float& condition,
@@ -44,7 +46,7 @@ using Normal_Equation_Solver = void (*)(Refinement_Model::Refinement_Job& job, i
 // is made of, so that no shift goes along the direction they leave undetermined (taken in the
 // parameters scaled to a unit diagonal): the others are solved with its column added to theirs
 // by the weights of the tie, and it gets their shifts by those weights. The list of the held
-// parameters goes to `held`.
+// parameters goes to `held`; the dependent ones join the run's Dependent_Earlier.
 void Solve_Holding_Undetermined(Refinement_Model::Refinement_Job& job, Normal_Equation_Solver solve, int npar,
                                 double variance_scale,
                                 float& condition, Normal_Matrix_Diagnosis& diagnosis,

@@ -84,6 +84,10 @@ struct Cycle_Loop_Record {
     // standard deviations fall back on (Refined_Parameter_Sigma).
     Normal_Matrix_Diagnosis Conditioning;
     std::vector<Held_Parameter> Held;  // the parameters the last solution held
+    // The parameters found dependent in an earlier cycle of the run: they stay tied while their
+    // pivot stays below the level at which a variance means nothing, so that a combination near
+    // the limit of single precision is not tied in one cycle and shifted freely in the next.
+    std::vector<int> Dependent_Earlier;
 };
 
 // Year, month, day of the month, offset from UTC in minutes, hour, minute, second,

@@ -269,10 +269,14 @@ std::map<std::string, double> Final_Sigmas(const std::string& listing) {
 
 // Positions Zero + Dtt1 d make the three cell lengths and Dtt1 nearly one parameter: the
 // normal matrix is near-singular, and its inverse, summed in single precision, is not even
-// positive definite. Every cycle says so in the listing and on the screen, naming the pairs;
-// a deviation that cannot be computed is printed NaN, never 0 (a, b and c had 0.0000000 in
-// every cycle, Dtt1 and Sig-1 the root of a negative variance's modulus). With Dtt1 fixed the
-// same job is an ordinary one: no warning, every deviation finite and positive.
+// positive definite. Every cycle says so in the listing and on the screen, naming c as the
+// combination of Dtt1, a and b that the data leave undetermined, and the run names them at its
+// end; a deviation that cannot be computed is printed NaN, never 0 (a, b and c had 0.0000000
+// in every cycle, Dtt1 and Sig-1 the root of a negative variance's modulus). The pivot of c
+// lies near the limit of single precision: found dependent in cycle 1, it stays so in every
+// cycle (it was tied in some cycles and shifted freely in others, and the run diverged in the
+// sanitizer build). With Dtt1 fixed the same job is an ordinary one: no warning, every
+// deviation finite and positive.
 TEST(Refx_Golden_Jobs, TimeOfFlightCellRefinedWithDtt1IsReportedNearSingular) {
     test_support::Scratch_Directory dir("refx_golden_tof_dtt1", true);
     const fs::path data = fs::path(REFINORA_TEST_DATA) / "tof_cell_dtt1";
@@ -281,17 +285,20 @@ TEST(Refx_Golden_Jobs, TimeOfFlightCellRefinedWithDtt1IsReportedNearSingular) {
     ASSERT_EQ(Run_Refx({"pbso4_tof"}, "run.txt"), 0);
     const std::string screen = test_support::Read_File("run.txt");
     const std::string listing = test_support::Read_File("pbso4_tof.out");
-    const std::string warning = " => W A R N I N G: near-singular normal matrix at cycle:";
-    int warnings = 0;
+    const std::string warning = " => W A R N I N G: parameters the data do not determine at cycle:";
+    const std::string tied = "Cell_C_ph1_pat1: its column is a combination of Dtt1_pat1, Cell_A_ph1_pat1";
+    int warnings = 0, ties = 0;
     for (std::size_t at = listing.find(warning); at != std::string::npos; at = listing.find(warning, at + 1)) ++warnings;
+    for (std::size_t at = listing.find(tied); at != std::string::npos; at = listing.find(tied, at + 1)) ++ties;
+    const std::string cycle_key = "===================>>> CYCLE:";
+    int cycles = 0;
+    for (std::size_t at = screen.find(cycle_key); at != std::string::npos; at = screen.find(cycle_key, at + 1)) ++cycles;
     EXPECT_GE(warnings, 2);
+    EXPECT_EQ(ties, warnings);
+    EXPECT_EQ(warnings, cycles) << screen;  // every cycle, not some
     EXPECT_NE(screen.find(warning), std::string::npos);
-    bool pair_named = false;
-    for (const std::string& line : test_support::Split_Lines(listing))
-        if (line.find("       correlation") == 0 && line.find("Dtt1_pat1") != std::string::npos &&
-            line.find("Cell_") != std::string::npos)
-            pair_named = true;
-    EXPECT_TRUE(pair_named);
+    EXPECT_NE(screen.find(" => The data do not determine: Dtt1_pat1, Cell_A_ph1_pat1"), std::string::npos) << screen;
+    EXPECT_NE(listing.find("Convergence reached"), std::string::npos);
     // The cycle listing: a, b and c (value, shift, deviation) never with a deviation of 0.
     int blocks = 0;
     for (std::size_t at = listing.find(" => Cell parameters:"); at != std::string::npos;
@@ -316,7 +323,9 @@ TEST(Refx_Golden_Jobs, TimeOfFlightCellRefinedWithDtt1IsReportedNearSingular) {
     }
     // The summary explains its NaN deviations as the listing does.
     const std::string summary = test_support::Read_File("pbso4_tof.sum");
-    if (summary.find("NaN") != std::string::npos) EXPECT_NE(summary.find("printed as NaN"), std::string::npos) << summary;
+    if (summary.find("NaN") != std::string::npos) {
+        EXPECT_NE(summary.find("printed as NaN"), std::string::npos) << summary;
+    }
 
     // Dtt1 fixed (parameter 2 goes to c): the ordinary job.
     std::string fixed = control;

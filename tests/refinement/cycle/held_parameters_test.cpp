@@ -67,6 +67,36 @@ TEST(HeldParameters, ZeroAndDependentColumnsWithTheirCombinations) {
     }
 }
 
+// A column whose pivot lies between the two levels (b nearly a, pivot about 1e-5): a new one
+// is kept, one found dependent in an earlier cycle of the run stays dependent, so that a
+// combination at the limit of single precision does not change its treatment from cycle to
+// cycle; a column well determined is kept either way.
+TEST(HeldParameters, AColumnFoundDependentBeforeStaysSoNearTheLimit) {
+    const std::vector<double> a = {1, 2, 3, 4, 5, 6}, c = {0.5, 0, 1, 2, -1, 1};
+    const std::vector<double> w = {1, -1, 1, -1, 1, -1};
+    std::vector<double> near(a.size());
+    // the part of w orthogonal to a, of relative weight e: the pivot of `near` is about e^2
+    double wa = 0.0, aa = 0.0;
+    for (std::size_t p = 0; p < a.size(); ++p) wa += w[p] * a[p], aa += a[p] * a[p];
+    const double e = 3.0e-3;
+    for (std::size_t p = 0; p < a.size(); ++p) near[p] = a[p] + e * std::sqrt(aa) * (w[p] - wa / aa * a[p]) / 2.0;
+    const std::vector<float> m = Normal_Matrix({a, c, near});
+    struct Case {
+        const char* what;
+        std::vector<int> earlier;
+        std::vector<int> held;
+    };
+    for (const Case& t : std::vector<Case>{{"first found", {}, {}},
+                                           {"dependent in an earlier cycle", {3}, {3}},
+                                           {"another one earlier", {2}, {}}}) {
+        SCOPED_TRACE(t.what);
+        const std::vector<Held_Parameter> held = Find_Undetermined_Columns(m.data(), 3, 3, {}, t.earlier);
+        std::vector<int> numbers;
+        for (const Held_Parameter& h : held) numbers.push_back(h.Number);
+        EXPECT_EQ(numbers, t.held);
+    }
+}
+
 TEST(HeldParameters, RangesOfTheKindsOfParameter) {
     for (const char* name : {"X_O1_ph1", "Y_Pb_ph1", "Z_S_ph2", "Occ_O3_ph1", "Dom_x2", "PO_Frac_1"})
         EXPECT_EQ(Meaningful_Range(name), 1.0) << name;
