@@ -89,38 +89,92 @@ void Consume_Line(Refinement_Model::Refinement_Job& job, const std::string& line
     if (job.Debug_Listing_Unit >= 1) runtime::Write_Line(job.Debug_Listing_Unit, line);
 }
 
+// How many numbers a line opens with, counted up to `limit`, each scanned as FindFMT scans a
+// real field; the count ends at the first item that is not a number. FindFMT's error code is
+// left as it was.
+int Leading_Number_Count(std::string line, int limit) {
+    constexpr int Real_Field_Code = -2;
+    auto& state = LTMD_Text_Utilities::FindFMT_State;
+    const int code = state.FindFMT_Error_Code;
+    const int length = int(LTMD_Text_Utilities::Trim_Right(line).size());
+    int position = 0;
+    int count = 0;
+    while (count < limit && position < length) {
+        int columns = 0;
+        LTMD_Text_Utilities::Scan_Numeric_Field(Real_Field_Code, line, length, position, columns);
+        if (state.FindFMT_Error_Code != 0 || columns == 0) break;
+        ++count;
+    }
+    state.FindFMT_Error_Code = code;
+    return count;
+}
+
 // The coefficient groups of the Fourier and Chebychev backgrounds after the first end at the
 // first line with "!" in column 1, which is consumed: a group is present while the next line
 // that is neither blank nor a "#" line (both passed over, as FindFMT passes over them) does
 // not begin with "!". Once the series has ended, no later group is looked for: the comment of
 // the next pattern or phase ends a series of six or twelve coefficients as a group of its own
 // would, and the line after it is not taken for coefficients.
+// A line of seven numbers or more ends the series too and is given back: a group opens with a
+// line of six coefficients, and the next pattern's first line holds seven (time of flight,
+// energy) or nine, so a file without a comment line between a series and the next pattern
+// is read as it is laid out.
 bool Optional_Group_Present(Refinement_Model::Refinement_Job& job, int pattern, bool& present) {
+    constexpr int Coefficients_Per_Line = 6;
     std::string line;
     for (;;) {
         if (!Look_At_Next_Line(job, line, pattern, "background coefficients")) return false;
         if (!LTMD_Text_Utilities::Trim_Right(line).empty() && line.front() != '#') break;
         Consume_Line(job, line);
     }
-    present = line.front() != '!';
-    if (present)
+    present = line.front() != '!' && Leading_Number_Count(line, Coefficients_Per_Line + 1) <= Coefficients_Per_Line;
+    if (present || line.front() != '!')
         Give_Back_Line(false);
     else
         Consume_Line(job, line);
     return true;
 }
 
+// Adds the line that names the background series to the messages of a line that could not
+// be read, before their last line, which names the line read; an end of the file gets its
+// own one message later, and a full list is left as it is.
+void Name_Series_In_Error(const std::string& text) {
+    auto& state = LTMD_Text_Utilities::FindFMT_State;
+    const int n = state.FindFMT_Message_Count;
+    if (state.FindFMT_Error_Code == -1 || n >= LTMD_Text_Utilities::FindFMT_Max_Messages) return;
+    if (n >= 1 && state.FindFMT_Message_Lines[std::size_t(n - 1)].starts_with(" => Please check")) {
+        const std::string check = state.FindFMT_Message_Lines[std::size_t(n - 1)];
+        state.FindFMT_Message_Count = n - 1;
+        Append_RCF_Error_Lines({text, check});
+    } else {
+        Append_RCF_Error_Lines({text});
+    }
+}
+
 // The groups of six values and six codes of a series background from place `first` on, the
-// first `required` of them always, the others up to `groups` while the series goes on.
+// first `required` of them always, the others up to `groups` while the series goes on. A line
+// of a later group that cannot be read is named as part of the pattern's background series,
+// with the line the series begins at: where no comment line ends a short series, the line
+// after it (the phase's name after the last pattern) is read as coefficients and is the cause.
 bool Read_Coefficient_Groups(Refinement_Model::Refinement_Job& job, Pattern_Record& pat, int pattern, int first,
                              int required, int groups) {
+    int series_line = 0;
     for (int g = 0; g < groups; ++g) {
         if (g >= required) {
             bool present = false;
             if (!Optional_Group_Present(job, pattern, present)) return false;
             if (!present) return true;
         }
-        if (!Read_Values_And_Codes(job, pat, first + 6 * g, 6)) return false;
+        const int place = first + 6 * g;
+        const bool values_read = Read_Numbers(job, "ffffff", Places(pat.Pattern_Value, place, 6));
+        if (values_read && g == 0) series_line = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
+        if (!values_read || !Read_Numbers(job, "ffffff", Places(pat.Pattern_Code, place, 6))) {
+            if (g >= required)
+                Name_Series_In_Error(" => Read as background coefficients " + std::to_string(6 * g + 1) + "-" +
+                                     std::to_string(6 * g + 6) + " of pattern# " + Right_Aligned(pattern, 2) +
+                                     ", whose series begins at line " + Right_Aligned(series_line, 6));
+            return false;
+        }
     }
     return true;
 }

@@ -5,6 +5,7 @@
 // of control_file_fixture_list.hpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -475,7 +476,9 @@ TEST(ControlFileFixturesMore, BadNumberOnABasisFunctionLine) {
 // users write it: each pattern's line under its one comment line, the coefficients under the
 // background comment, six or more per pattern. The series of pattern 1 ends at the comment of
 // pattern 2 (a second comment line, the writer's "!", or a blank line before it change
-// nothing), so pattern 2's line is its own and not the next coefficients.
+// nothing), so pattern 2's line is its own and not the next coefficients. Without any
+// comment line there, pattern 2's first line (nine numbers) ends the series as well; and a
+// phase name right after the last series is reported as read for that pattern's background.
 TEST(ControlFileFixturesMore, ChebychevBackgroundsOfTwoPatterns) {
     std::string base = Fixture_Text("xray_neutron_two_phases.rcf");
     const auto replace = [](std::string& text, const std::string& from, const std::string& to) {
@@ -491,9 +494,9 @@ TEST(ControlFileFixturesMore, ChebychevBackgroundsOfTwoPatterns) {
             "");
     // the coefficients of pattern k: 100 k + i at place 13 + i, codes 0 but the first two of
     // pattern 2 (parameters 4 and 5)
-    const auto series = [](int k, int count) {
-        std::string text = "!   Background coefficients/codes  for Pattern#  " + std::to_string(k) +
-                           "  (Chebychev polynomials, up to 24 coefficients)\n";
+    const auto series = [](int k, int count, bool bare) {
+        std::string text = bare ? "" : "!   Background coefficients/codes  for Pattern#  " + std::to_string(k) +
+                                           "  (Chebychev polynomials, up to 24 coefficients)\n";
         for (int first = 1; first <= count; first += 6) {
             for (int i = first; i < first + 6; ++i) text += " " + std::to_string(100 * k + i) + ".0";
             text += "\n";
@@ -512,16 +515,22 @@ TEST(ControlFileFixturesMore, ChebychevBackgroundsOfTwoPatterns) {
     struct Case {
         int first, second;          // coefficients of patterns 1 and 2
         const char* before_second;  // what stands between pattern 1's series and pattern 2's comment
+        bool bare = false;          // no comment line from pattern 1's series to pattern 2's background
     } cases[] = {
-        {12, 12, ""}, {12, 12, "!\n"}, {12, 12, "\n"}, {6, 6, ""},   {18, 12, ""},
-        {24, 24, ""}, {24, 6, ""},     {6, 24, ""},    {18, 18, "!\n"},
+        {12, 12, ""},       {12, 12, "!\n"},    {12, 12, "\n"},      {6, 6, ""},  {18, 12, ""},
+        {24, 24, ""},       {24, 6, ""},        {6, 24, ""},         {18, 18, "!\n"},
+        {6, 12, "", true}, {12, 6, "", true}, {12, 12, "", true}, {6, 6, "", true}, {18, 24, "", true},
+    };
+    const auto two_series = [&](const Case& c) {
+        return zero1 + series(1, c.first, c.bare) + c.before_second + (c.bare ? "" : comment2) + zero2 +
+               series(2, c.second, c.bare);
     };
     for (const Case& c : cases) {
         std::string text = base;
-        replace(text, zero1 + comment2 + zero2 + polynomial2,
-                zero1 + series(1, c.first) + c.before_second + comment2 + zero2 + series(2, c.second));
+        replace(text, zero1 + comment2 + zero2 + polynomial2, two_series(c));
         const Reading r = Read_Fixture("xray_neutron_two_phases.rcf", &text);
-        const std::string what = std::to_string(c.first) + "/" + std::to_string(c.second) + " '" + c.before_second + "'";
+        const std::string what = std::to_string(c.first) + "/" + std::to_string(c.second) + " '" + c.before_second +
+                                 "'" + (c.bare ? " bare" : "");
         ASSERT_EQ(r.code, 0) << what << "\n" << r.Message_Text();
         for (int k = 1; k <= 2; ++k) {
             EXPECT_EQ(Pattern(k).Nba, 5) << what;
@@ -537,6 +546,27 @@ TEST(ControlFileFixturesMore, ChebychevBackgroundsOfTwoPatterns) {
         EXPECT_EQ(Ph(1).Nat, 1) << what;
         EXPECT_FLOAT_EQ(Slot(1, 1, 1), 0.5f) << what;  // the phases follow in their places
     }
+
+    // Twelve coefficients of pattern 2 and the phase's name right under them: the name is read
+    // as coefficients 13-18, and the message says so with the line of pattern 2's series.
+    std::string text = base;
+    const Case short_series{12, 12, "", true};
+    replace(text, zero1 + comment2 + zero2 + polynomial2, two_series(short_series));
+    replace(text, "!-------------------------------------------------------------------------------\n"
+                  "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     2.10\n"
+                  "!-------------------------------------------------------------------------------\n",
+            "");
+    const std::size_t first_line = text.find("\n 201.0 ");
+    ASSERT_NE(first_line, std::string::npos);
+    const auto series_line = std::count(text.begin(), text.begin() + std::ptrdiff_t(first_line) + 1, '\n') + 1;
+    const Reading r = Read_Fixture("xray_neutron_two_phases.rcf", &text);
+    EXPECT_EQ(r.code, 7) << r.Message_Text();
+    const std::string message = r.Message_Text();
+    EXPECT_NE(message.find("'Silicon standard'"), std::string::npos) << message;
+    EXPECT_NE(message.find(" => Read as background coefficients 13-18 of pattern#  2, whose series begins at line " +
+                           runtime::Format("(i6)", int(series_line))),
+              std::string::npos)
+        << message;
 }
 
 }  // namespace

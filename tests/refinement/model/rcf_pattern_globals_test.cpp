@@ -235,6 +235,12 @@ TEST_F(Globals_Test, BackgroundModels) {
          {{25, 12}, {26, 0}, {32, 0}},
          8},
         {4, -1, "1 2 3 4 5 6\n0 0 0 0 0 0\n! next\n", {{19, 6}, {20, 0}}, 5},
+        // six numbers and words after them still open a group, as FindFMT reads such a line
+        {5,
+         -1,
+         "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12 more terms\n0 0 0 0 0 0\n! next\n",
+         {{20, 7}, {25, 12}, {26, 0}},
+         7},
         // a "#" line is no end of the series: it is skipped and the group read
         {4,
          -1,
@@ -338,6 +344,44 @@ TEST_F(Globals_Test, PatternsInTurnSkippingIntegratedIntensities) {
     EXPECT_FLOAT_EQ(third.Pattern_Value[13], 1.0f);  // scale of the background file, 0 read
 }
 
+// Two patterns without a comment line between them: the first line of pattern 2 holds nine
+// numbers (seven for time of flight), more than a line of coefficients, so it ends pattern 1's
+// series and is read as pattern 2's first line.
+TEST_F(Globals_Test, SeriesEndsAtTheNextPatternsFirstLine) {
+    struct Case {
+        int nba;           // Nba of pattern 1, negative
+        int coefficients;  // of pattern 1
+        int uni;           // of pattern 2
+        const char* first_line;
+    } cases[] = {
+        {5, 6, 0, "0.3 0 0 0 0 0 1.2 0 0\n"},
+        {5, 12, 0, "0.3 0 0 0 0 0 1.2 0 0\n"},
+        {4, 12, 0, "0.3 0 0 0 0 0 1.2 0 0\n"},
+        {5, 18, 1, "0.3 0 6000.0 0 -1.0 0 150.0\n"},
+        {4, 6, 1, "0.3 0 6000.0 0 -1.0 0 150.0\n"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Job.NPATT = 2;
+        Per_Pattern_Block[0].Nba = c.nba;
+        Per_Pattern_Block[0].Nba_Sign = -1;
+        Per_Pattern_Block[1].Uni = c.uni;
+        std::string text = "0\n0.1 0 0 0 0 0 1.54 0 0\n";
+        for (int first = 1; first <= c.coefficients; first += 6) {
+            for (int i = first; i < first + 6; ++i) text += std::to_string(i) + " ";
+            text += "\n0 0 0 0 0 0\n";
+        }
+        Read("next pattern", text + c.first_line + "200 0 0 0 0 0\n0 0 0 0 0 0\n");
+        const std::string what = std::to_string(-c.nba) + "/" + std::to_string(c.coefficients);
+        for (int i = 1; i <= 24; ++i)
+            EXPECT_FLOAT_EQ(Value(13 + i), i <= c.coefficients ? float(i) : 0.0f) << what << " coefficient " << i;
+        const auto& second = Per_Pattern_Block[1];
+        EXPECT_FLOAT_EQ(second.Pattern_Value[0], 0.3f) << what;
+        EXPECT_FLOAT_EQ(second.Pattern_Value[13], 200.0f) << what;
+        EXPECT_EQ(lines_counted, 2 + 2 * (c.coefficients / 6) + 3) << what;
+    }
+}
+
 TEST_F(Globals_Test, BrokenLinesAreErrorsWithTheirLine) {
     struct Case {
         const char* name;
@@ -357,6 +401,10 @@ TEST_F(Globals_Test, BrokenLinesAreErrorsWithTheirLine) {
          "Unexpected end of file before the codes of the background profiles of pattern# 1"},
         {"eleven profiles", 2, 0, 1, "0\n0 0 0 0 0 0 1.54 0 2\n11 1 2 3 4 5 6 7 8 9 10 11\n", 100,
          " Too many profiles contributing to background of pattern#   1"},
+        // a name under a short series, no comment line between: read as the next group
+        {"name under the series", 0, 5, -1, "0\n0 0 0 0 0 0 1.54 0\n1 2 3 4 5 6\n0 0 0 0 0 0\nSilicon\n", 7,
+         " => Read as background coefficients 7-12 of pattern#  1, whose series begins at line      3| => Please "
+         "check your input file at line:      5 !"},
         {"back_288", 0, 0, 1, "0\n0 0 0 0 0 0 1.54 0\n" + Polynomial, 100,
          "back_288 names more than 287 background places| => Please check the VARY line of pattern# 1 !"},
     };
