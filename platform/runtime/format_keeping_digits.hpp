@@ -45,17 +45,24 @@ Io_Result Write_Keeping_Digits(int unit, std::string_view format, const A&... it
     return detail::Write_Records(unit, records);
 }
 
-// Format with the fields of Write_Keeping_Digits.
+// Format with the fields of Write_Keeping_Digits on a unit that keeps `digits` (a text that
+// goes on such a unit later, as the MAGDOM lines of the control file do).
 template <class... A>
-std::string Format_Keeping_Digits(std::string_view format, const A&... items) {
+std::string Format_Keeping_Digits_Of(int digits, std::string_view format, const A&... items) {
     std::vector<std::string> records;
-    detail::Format_Items_Keeping_Digits(records, format, detail::Out_List(items...), Default_Kept_Digits);
+    detail::Format_Items_Keeping_Digits(records, format, detail::Out_List(items...), digits);
     std::string text;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (i) text.push_back('\n');
         text += records[i];
     }
     return text;
+}
+
+// Format with the fields of Write_Keeping_Digits.
+template <class... A>
+std::string Format_Keeping_Digits(std::string_view format, const A&... items) {
+    return Format_Keeping_Digits_Of(Default_Kept_Digits, format, items...);
 }
 
 }  // namespace runtime

@@ -33,6 +33,7 @@ struct Head_Values {
     std::vector<float> Weights;
     std::string Data_File_Name, Data_File_Extension, Control_File_Code;
     bool Command_Line_Data_File = false, Multi_Pattern_Mode = false;
+    int Read_Significant_Digits = 0;  // those of the W_PAT line
 };
 
 Head_Values save_head(Refinement_Job& job) {
@@ -50,6 +51,7 @@ Head_Values save_head(Refinement_Job& job) {
     h.Control_File_Code = job.Job.Control_File_Code;
     h.Command_Line_Data_File = job.Job.Command_Line_Data_File;
     h.Multi_Pattern_Mode = job.Job.Multi_Pattern_Mode;
+    h.Read_Significant_Digits = job.Job.Read_Significant_Digits;
     return h;
 }
 
@@ -68,6 +70,7 @@ void restore_head(Refinement_Job& job, const Head_Values& h, bool opt, bool aut)
     job.Job.Control_File_Code = h.Control_File_Code;
     job.Job.Command_Line_Data_File = h.Command_Line_Data_File;
     job.Job.Multi_Pattern_Mode = h.Multi_Pattern_Mode;
+    job.Job.Read_Significant_Digits = h.Read_Significant_Digits;
     job.Job.Opt = opt;
     job.Job.Aut = aut;
 }
@@ -80,6 +83,7 @@ bool read_head_and_reset_model(Refinement_Job& job) {
     pattern(job, 1).W_PAT = 1.0f;
     Set_In_Every_Slot(job.Per_Pattern_Block, 1, &Pattern_Record::Pattern_Flag);
     job.Job.Reference_Chi2 = 1.0e8f;
+    job.Job.Read_Significant_Digits = 0;
     if (!Read_Title_And_Pattern_Lines(job)) return false;
 
     const int lines_read = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;

@@ -164,6 +164,7 @@ bool Read_Title_And_Pattern_Lines(Refinement_Job& job) {
                                   nulls.size() == weights.size() &&
                                   std::find(nulls.begin(), nulls.end(), true) == nulls.end();
         for (int p = 1; p <= npatt; ++p) pattern(job, p).W_PAT = weights_read ? weights[std::size_t(p - 1)] : 1.0f;
+        if (weights_read) Note_Read_Digits(job, wrest);
         job.Job.Single_Pattern_Layout = false;
         return true;
     }
@@ -261,6 +262,7 @@ bool Read_Weighting_Lines(Refinement_Job& job) {
                 continue;
             }
             for (int i = 0; i < 6; ++i) w.Coefficient[i] = c[i];
+            Note_Read_Digits(job, rest);
             if (Trim_Blanks(word) == "refine") w.Refine = true;
         }
     }
@@ -473,6 +475,7 @@ void Read_Plot_Request(Refinement_Job& job) {
                           " pattern(s)");
         return;
     }
+    Note_Read_Digits(job, line);
     pattern(job, which).Plot_Range_Low = low;
     pattern(job, which).Plot_Range_High = high;
     job.Job.Plot_Pattern = which;

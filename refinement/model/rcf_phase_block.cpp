@@ -202,6 +202,7 @@ bool apply_magdom_line(Refinement_Model::Refinement_Job& job, int n, int slot, c
         Set_RCF_Error(RCF_Reader_Error, {" Error reading population of magnetic domains. Phase: " + field(n, 3)});
         return false;
     }
+    Note_Read_Digits(job, after);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <initializer_list>
 #include <span>
@@ -42,6 +43,13 @@ bool next_line(Refinement_Job& job, std::string& line) {
 bool is_comment(std::string_view line) { return !line.empty() && (line[0] == '!' || line[0] == '#'); }
 bool starts(std::string_view line, std::string_view keyword) { return line.substr(0, keyword.size()) == keyword; }
 std::string_view after(std::string_view line, std::size_t column) { return line.substr(std::min(column, line.size())); }
+
+// The values of a keyword line (WAVE, THRG, CTHM, ...) go to the pattern and come back in the
+// control file written from the job, so their significant digits count with those the control
+// file was read with. The parameter lines and the tables stay in the resolution file.
+void note_keyword_values(Refinement_Job& job, std::string_view line) {
+    if (!line.empty() && std::isalpha(static_cast<unsigned char>(line[0]))) RCF_Reader::Note_Read_Digits(job, line);
+}
 
 // Free-format values of a keyword line; nothing is stored unless all of them are read.
 template <class... T>
@@ -221,6 +229,7 @@ bool read_analytic_section(Refinement_Job& job, int p) {
     while (next_line(job, raw)) {
         const std::string_view line = Trim_Left(raw);
         if (Trim_Right(line).empty() || is_comment(line)) continue;
+        note_keyword_values(job, line);
         float a = 0, b = 0, c = 0;
         if (starts(line, "JOBT")) {
             set_job_from_word(r, after(line, 4));
@@ -292,6 +301,7 @@ bool read_table_section(Refinement_Job& job, int p) {
     while (next_line(job, raw)) {
         const std::string_view line = Trim_Left(raw);
         if (Trim_Right(line).empty() || is_comment(line)) continue;
+        note_keyword_values(job, line);
         if (starts(line, "WAVE")) {
             set_wavelengths(r, after(line, 4));
             continue;
@@ -431,6 +441,7 @@ bool read_time_of_flight_section(Refinement_Job& job, int p) {
         const std::string_view line = Trim_Left(raw);
         if (starts(line, "END")) return true;
         if (Trim_Right(line).empty() || is_comment(line)) continue;
+        note_keyword_values(job, line);
         std::array<float, 5> v{};
         int n = 0;
         if (starts(line, "JOBT")) {

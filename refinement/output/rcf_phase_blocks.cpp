@@ -88,14 +88,17 @@ float Population_Code_Word(const Refinement_Job& job, const Magnetic_Domain_Set_
     return Written_Codeword(job, int(d.Population_Param_Number[std::size_t(c)]), d.Population_Code[std::size_t(c)]);
 }
 
-// The values behind the colon of a MAGDOM line: the populations of domain j and their codes.
-std::string Domain_Values(const Refinement_Job& job, const Magnetic_Domain_Set_Record& set, int j, int domains) {
+// The values behind the colon of a MAGDOM line: the populations of domain j and their codes,
+// with the significant digits the control file's unit keeps.
+std::string Domain_Values(const Refinement_Job& job, const Magnetic_Domain_Set_Record& set, int j, int domains,
+                          int digits) {
     const Magnetic_Domain_Record& d = set.Domain[std::size_t(j - 1)];
     const char* tag = set.Twin ? "TWIN" : "    ";
     if (set.Chirality)
-        return runtime::Format_Keeping_Digits("(2F10.5,2F8.2,4X,A)", d.Population[0], d.Population[1],
+        return runtime::Format_Keeping_Digits_Of(digits, "(2F10.5,2F8.2,4X,A)", d.Population[0], d.Population[1],
                                Population_Code_Word(job, set, j, 0, domains), Population_Code_Word(job, set, j, 1, domains), tag);
-    return runtime::Format_Keeping_Digits("(F10.5,F8.2,4X,A)", d.Population[0], Population_Code_Word(job, set, j, 0, domains), tag);
+    return runtime::Format_Keeping_Digits_Of(digits, "(F10.5,F8.2,4X,A)", d.Population[0],
+                                             Population_Code_Word(job, set, j, 0, domains), tag);
 }
 
 // Step 6: the COMMANDS block; MAGDOM lines get the current populations of their domains.
@@ -118,7 +121,8 @@ void Write_Commands(Refinement_Job& job, int unit, int n) {
                 const bool magdom = LTMD_Text_Utilities::Upper_Case_Copy(text).find("MAGDOM") != std::string::npos;
                 if (!magdom || colon == std::string::npos) continue;
                 if (++j > domains) break;
-                text = std::string(Trim_Right(text.substr(0, colon + 1) + Domain_Values(job, set, j, domains)));
+                const std::string values = Domain_Values(job, set, j, domains, runtime::Kept_Digits(unit));
+                text = std::string(Trim_Right(text.substr(0, colon + 1) + values));
             }
         }
     }

@@ -528,14 +528,16 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, refx_control_file_write_back, ::testing::Valu
 // Values the writer's fixed fields hold fewer digits of than the files give: the scale
 // 3.00201E-04, a Chebyshev coefficient 124.8333, the single-crystal wavelength 0.71073 and a
 // fixed beta of seven significant digits; then the same with eight and nine digits, which a
-// float needs to come back from some of them (124.833336, 0.71073013). Saved in the editor and written back by refx, each
-// file reads back to the very single-precision values read from it, and saved again it gives
-// the same bytes.
+// float needs to come back from some of them (124.833336, 0.71073013), also on the lines the
+// reader parses itself (W_PAT, WGHT, the plot range, MAGDOM populations, a resolution file's
+// values). Saved in the editor and written back by refx, each file reads back to the very
+// single-precision values read from it, and saved again it gives the same bytes.
 struct Digits_Fixture {
     const char* file;
     std::vector<std::pair<const char*, const char*>> edits;  // text of the fixture, text put there
     std::vector<float> values;                               // the values the edits give
     std::vector<const char*> written;                        // the fields that hold them
+    std::vector<std::pair<const char*, const char*>> files = {};  // further files of the folder: name, text
 };
 
 const Digits_Fixture Digits_Fixtures[] = {
@@ -558,12 +560,63 @@ const Digits_Fixture Digits_Fixtures[] = {
       {"  0.71073    1", "  0.71073013    1"}},
      {0.00450123456f, 3.00201234e-4f, 0.71073013f},
      {" 0.0045012347 ", " 0.30020124E-03 ", " 0.71073014 "}},
+    // values on the lines the reader parses itself: pattern weights (their sum stays 1, so a
+    // run's normalising keeps them) and the plot range
+    {"tests/refinement/data/xray_neutron_two_phases.rcf",
+     {{"W_PAT   1.0   3.0", "W_PAT   0.25000006   0.74999994"},
+      {"     20.000     140.000       2", "     20.000002     140.00002       2"}},
+     {0.25000006f, 0.74999994f, 20.000002f, 140.00002f},
+     {" 0.25000006 0.74999994", "   20.000002   140.00002"}},
+    // a resolution file's wavelength and range (the range line's values are the larger ones)
+    {"tests/refinement/data/xray_one_phase.rcf",
+     {{"   0   7   1   4   2   0   1   0   0   0   0   0   0   2   0   0   0   0   1",
+       "   0   7   1   4   2   0   1   0   0   0   0   1   0   2   0   0   0   0   1\nresolution.irf"}},
+     {1.5405601f, 10.000001f, 120.00001f},
+     {" 1.5405601 ", " 10.000001 ", " 120.00001 "},
+     {{"resolution.irf", "Laboratory diffractometer\nWAVE  1.5405601 1.544390 0.5\nTHRG  10.000001 0.02 120.00001\n"
+                         "! U V W X Y Z\n  0.0040  -0.0030  0.0020  0.0  0.0  0.0\n"}}},
+    // the WGHT line of a pattern with Iwg 3
+    {"tests/refinement/data/xray_neutron_two_phases.rcf",
+     {{"   1   5   0   0   1   1   0   0   0   0   0   0   0   0  !-> Patt# 2",
+       "   1   5   0   0   1   1   3   0   0   0   0   0   0   0  !-> Patt# 2\n"
+       "WGHT   0.10000001   0.0   0.0   0.0   0.0   1.0  fixed"}},
+     {0.10000001f},
+     {"WGHT  0.10000001 "}},
+    // the populations of magnetic domains (the last one, which follows from the others, too)
+    {"tests/refinement/data/magnetic_basis_functions.rcf",
+     {{"Mn magnetic phase\n", "Mn magnetic phase\nCOMMANDS\nMAGDOM x,y,z : 0.60000008 0.0\n"
+                              "MAGDOM -x,y,-z : 0.39999992 0.0\nEND COMMANDS\n"}},
+     {0.60000008f, 0.39999992f},
+     {": 0.6000001 ", ": 0.39999992 "}},
 };
 
-// The model's values as read in the build, the single-crystal wavelength with them.
+// The model's values as read in the build, with those of the lines the reader parses itself
+// (pattern weights, WGHT coefficients, the plot range, magnetic-domain populations) and the
+// single-crystal wavelength.
 std::vector<Model_Value> Values_And_Wavelength(const fs::path& file, Refinement_Model::Model_Build build) {
+    using namespace Refinement_Model;
     std::vector<Model_Value> v = Model_Values(file, build);
-    if (!v.empty()) v.push_back({"single-crystal Lambda", Refinement_Model::Job.Lambda});
+    if (v.empty()) return v;
+    v.push_back({"single-crystal Lambda", Job.Lambda});
+    for (int p = 0; p < Job.NPATT; ++p) {
+        const Pattern_Record& r = Per_Pattern_Block[std::size_t(p)];
+        const std::string pattern = "pattern " + std::to_string(p + 1);
+        v.push_back({pattern + " W_PAT value ", r.W_PAT});
+        v.push_back({pattern + " plot range value low", r.Plot_Range_Low});
+        v.push_back({pattern + " plot range value high", r.Plot_Range_High});
+        if (r.Iwg == 3 && Process_Job.Reflection_Arrays.WGHT.size() > std::size_t(p))
+            for (int k = 0; k < 6; ++k)
+                v.push_back({pattern + " WGHT value " + std::to_string(k + 1),
+                             Process_Job.Reflection_Arrays.WGHT[std::size_t(p)].Coefficient[std::size_t(k)]});
+    }
+    for (std::size_t s = 0; s < Job.Magnetic_Domain_Set.size(); ++s) {
+        const Magnetic_Domain_Set_Record& set = Job.Magnetic_Domain_Set[s];
+        for (int d = 0; d < std::min(set.N_Domains, Max_Domains); ++d)
+            for (int k = 0; k < 2; ++k)
+                v.push_back({"domain set " + std::to_string(s + 1) + " population value " + std::to_string(d + 1) + " " +
+                                 std::to_string(k + 1),
+                             set.Domain[std::size_t(d)].Population[std::size_t(k)]});
+    }
     return v;
 }
 
@@ -582,7 +635,7 @@ void Expect_Same_Floats(const std::vector<Model_Value>& before, const std::vecto
     }
 }
 
-// The fixture's folder in <dir> with the edits made in its control file.
+// The fixture's folder in <dir> with the edits made in its control file and its further files.
 fs::path Edited_Fixture(const Digits_Fixture& f, const fs::path& dir) {
     const fs::path file = Copied_Fixture(Fixture{f.file, Kept::Text, ""}, dir);
     std::string text = Read(file);
@@ -592,6 +645,7 @@ fs::path Edited_Fixture(const Digits_Fixture& f, const fs::path& dir) {
         if (at != std::string::npos) text.replace(at, std::string_view(from).size(), to);
     }
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    for (const auto& [name, contents] : f.files) std::ofstream(dir / name, std::ios::binary | std::ios::trunc) << contents;
     return file;
 }
 
