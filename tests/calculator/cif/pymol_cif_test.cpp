@@ -23,6 +23,7 @@
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 #include "tests/support/cif_read_back.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -140,9 +141,12 @@ TEST_F(PymolCif, TheCifOutputOfTheRunIsKept) {
 
 TEST_F(PymolCif, AFileThatCannotBeWrittenIsReported) {
     std::filesystem::create_directory("sub");
-    std::filesystem::create_directory("sub/x_cif_pml.CIF.tmp");  // the temporary file cannot be made
     testing::internal::CaptureStdout();
-    CREATE_CIF_PYMOL_FILE("sub/x.cif", "cif");
+    {
+        test_support::Failing_Opens no_file;  // the temporary file cannot be made
+        ASSERT_TRUE(no_file.active());
+        CREATE_CIF_PYMOL_FILE("sub/x.cif", "cif");
+    }
     const std::string screen = testing::internal::GetCapturedStdout();
     EXPECT_NE(screen.find("sub/x_cif_pml.CIF CIF file for Pymol could not be written."), std::string::npos) << screen;
     EXPECT_FALSE(std::filesystem::exists("sub/x_cif_pml.CIF"));

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "job_test_folder.hpp"
+#include "platform/runtime/whole_file.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -119,16 +121,31 @@ TEST_F(NexaloInputWrite, WritingTwiceGivesTheSameFile) {
     ASSERT_EQ(Write_Text_File("wustite.lmk", Input_File_Lines(in)), "");
     EXPECT_EQ(test_support::Read_File(root_ / "wustite.lmk"), first);
     EXPECT_EQ(test_support::Read_Lines(root_ / "wustite.lmk"), Input_File_Lines(in));
-    EXPECT_FALSE(fs::exists(root_ / "wustite.lmk.tmp"));
+    EXPECT_TRUE(runtime::Temporary_Files_Of((root_ / "wustite.lmk").string()).empty());
 }
 
 TEST_F(NexaloInputWrite, AFailedWriteSaysWhyAndLeavesTheOldFile) {
     test_support::Write_File(root_ / "wustite.lmk", "old contents\n");
-    // The temporary file cannot be made where a folder of its name stands.
-    fs::create_directory(root_ / "wustite.lmk.tmp");
-    const std::string failure = Write_Text_File("wustite.lmk", Input_File_Lines(Wustite()));
-    EXPECT_EQ(failure.rfind("The file wustite.lmk could not be written: ", 0), 0u) << failure;
-    EXPECT_EQ(test_support::Read_File(root_ / "wustite.lmk"), "old contents\n");
+    struct Case {
+        const char* name;
+        bool opens;  // the temporary file can be created, its writes fail (a full disk)
+    };
+    for (const Case c : {Case{"no file can be created", false}, Case{"a full disk", true}}) {
+        SCOPED_TRACE(c.name);
+        std::string failure;
+        if (c.opens) {
+            test_support::Failing_Writes full;
+            ASSERT_TRUE(full.active());
+            failure = Write_Text_File("wustite.lmk", Input_File_Lines(Wustite()));
+        } else {
+            test_support::Failing_Opens no_file;
+            ASSERT_TRUE(no_file.active());
+            failure = Write_Text_File("wustite.lmk", Input_File_Lines(Wustite()));
+        }
+        EXPECT_EQ(failure.rfind("The file wustite.lmk could not be written: ", 0), 0u) << failure;
+        EXPECT_EQ(test_support::Read_File(root_ / "wustite.lmk"), "old contents\n");
+        EXPECT_TRUE(runtime::Temporary_Files_Of((root_ / "wustite.lmk").string()).empty());
+    }
 }
 
 }  // namespace
