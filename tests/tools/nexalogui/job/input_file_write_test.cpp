@@ -149,3 +149,45 @@ TEST_F(NexaloInputWrite, AFailedWriteSaysWhyAndLeavesTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of the file replaced that the form does not hold stay, in their order: before the
+// form's first line what stood before it, the form's lines, then the rest; the form's own lines
+// and comments are not doubled; a switch line of another spelling stays only while the switch is
+// on; a file without any line of the form's gets the form's lines before its END.
+TEST_F(NexaloInputWrite, TheLinesTheFormDoesNotHoldAreKept) {
+    Nexalo_Input_Type on = Wustite(), off = Wustite();
+    on.distances_flag = 1;
+    off.distances_flag = 0;
+    const auto with = [](const Nexalo_Input_Type& in, std::vector<std::string> before, std::vector<std::string> after) {
+        const std::vector<std::string> form = Input_File_Lines(in);
+        before.insert(before.end(), form.begin(), form.end());
+        before.insert(before.end(), after.begin(), after.end());
+        return before;
+    };
+    struct Case {
+        const char* name;
+        const Nexalo_Input_Type& in;
+        std::vector<std::string> old_lines, expected;
+    };
+    const Case cases[] = {
+        {"a calculator job", on,
+         {"! a comment first", "TITL old", "CELL 4 4 4 90 90 90", "WAVE 1.5406", "ATOM Fe1 Fe 0 0 0", "ZUNIT 4",
+          "DIST Fe1 O1", "! a comment later", "", "GEN_HKL 2THETA_MIN=20", "END"},
+         with(on, {"! a comment first"},
+              {"WAVE 1.5406", "ZUNIT 4", "DIST Fe1 O1", "! a comment later", "", "GEN_HKL 2THETA_MIN=20", "END"})},
+        {"the calculator's switch line with the switch off", off, {"TITL old", "DIST Fe1 O1", "MU"}, with(off, {}, {"MU"})},
+        {"a file the form wrote", on, Input_File_Lines(on), Input_File_Lines(on)},
+        {"no line of the form's", on, {"! only", "WAVE 1.5406", " end", "after"}, with(on, {"! only", "WAVE 1.5406"}, {" end", "after"})},
+        {"no file", on, {}, Input_File_Lines(on)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Lines_Keeping_Others(c.in, c.old_lines), c.expected);
+        // What was written once is written again the same.
+        EXPECT_EQ(Lines_Keeping_Others(c.in, c.expected), c.expected);
+    }
+}
+
+}  // namespace
