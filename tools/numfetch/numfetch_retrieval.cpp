@@ -160,7 +160,12 @@ std::vector<std::string> Numor_Files_Of_Job() {
     std::vector<std::string> files;
     for (const int v : Numor_Numbers_To_Fetch()) {
         std::string path = dir + runtime::Format("(I6.6)", v);
-        if (runtime::File_Exists(path)) files.push_back(std::move(path));
+        // The name of digits alone has no case to match: a look at the exact name, "\" read as
+        // a separator, is enough (and costs no listing of the folder for each number missing).
+        std::string exact = path;
+        std::replace(exact.begin(), exact.end(), '\\', '/');
+        std::error_code ec;
+        if (fs::exists(exact, ec)) files.push_back(std::move(path));
     }
     return files;
 }
