@@ -423,19 +423,6 @@ TEST_F(Whole_Files, AnInputRewrittenWholeOnlyUnderItsOwnName) {
 // A write beyond the file-size limit or the room of the file system fails with the system's
 // reason and the target's name; the earlier file stays and no temporary file is left.
 TEST_F(Whole_Files, AFullFileSystemOrFileSizeLimitIsAFailedWrite) {
-    struct Limit {
-        rlimit before{};
-        bool set = false;
-        explicit Limit(rlim_t bytes) {
-            if (::getrlimit(RLIMIT_FSIZE, &before) != 0) return;
-            rlimit low = before;
-            low.rlim_cur = bytes;
-            set = ::setrlimit(RLIMIT_FSIZE, &low) == 0;
-        }
-        ~Limit() {
-            if (set) ::setrlimit(RLIMIT_FSIZE, &before);
-        }
-    };
     const std::string big(200000, 'x');
     const auto write_big = [&](const std::string& target, const std::string& cause) {
         Whole_File f;
@@ -450,8 +437,10 @@ TEST_F(Whole_Files, AFullFileSystemOrFileSizeLimitIsAFailedWrite) {
     Put("out.txt", "earlier\n");
     {
         SCOPED_TRACE("file-size limit");
-        Limit limit(65536);
-        ASSERT_TRUE(limit.set);
+        // The limit alone, not Failing_Writes: the run-time itself keeps the signal of the limit
+        // from ending the process.
+        test_support::Lowered_Limit limit(RLIMIT_FSIZE, 65536);
+        ASSERT_TRUE(limit.active());
         write_big(Path("out.txt"), std::strerror(EFBIG));
     }
     // A small file system of its own: only where the test may mount one.
