@@ -169,7 +169,9 @@ public:
 
 // While it lives, no file can be opened or created: the process's limit on open descriptors is
 // the lowest one free, so every new open fails (EMFILE) as when a file cannot be created, while the
-// files already open stay usable. Keep its scope to the call under test.
+// files already open stay usable. Keep its scope to the call under test, and to calls that write
+// files rather than the screen: the undefined-behaviour checker of a sanitizer build needs a
+// descriptor of its own to check a virtual call it has not seen yet, and reports one it cannot.
 class Failing_Opens : public Lowered_Limit {
 public:
     Failing_Opens() : Lowered_Limit(RLIMIT_NOFILE, Lowest_Free_Descriptor()) {}

@@ -140,16 +140,13 @@ TEST_F(PymolCif, TheCifOutputOfTheRunIsKept) {
 }
 
 TEST_F(PymolCif, AFileThatCannotBeWrittenIsReported) {
-    std::filesystem::create_directory("sub");
+    // "sub" is a file, not a folder: the temporary file cannot be made in it.
+    Calculator_Test::Write_File("sub", "a file\n");
     testing::internal::CaptureStdout();
-    {
-        test_support::Failing_Opens no_file;  // the temporary file cannot be made
-        ASSERT_TRUE(no_file.active());
-        CREATE_CIF_PYMOL_FILE("sub/x.cif", "cif");
-    }
+    CREATE_CIF_PYMOL_FILE("sub/x.cif", "cif");
     const std::string screen = testing::internal::GetCapturedStdout();
     EXPECT_NE(screen.find("sub/x_cif_pml.CIF CIF file for Pymol could not be written."), std::string::npos) << screen;
-    EXPECT_FALSE(std::filesystem::exists("sub/x_cif_pml.CIF"));
+    EXPECT_EQ(Calculator_Test::Read_File("sub"), "a file\n");
 }
 
 }  // namespace

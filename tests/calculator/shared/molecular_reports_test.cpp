@@ -146,15 +146,14 @@ TEST_F(Molecular_Reports, ShapeFileThatCannotBeWrittenIsReported) {
     Shared_State().CELL_AND_BEAM_DATA.PARAM = {10.0f, 10.0f, 10.0f, 90.0f, 90.0f, 90.0f};
     Shared_State().KEYWORD_FLAGS.CONN_SHAPE = true;
     Set_Atoms({{"Co1", {0, 0, 0}}});
-    {
-        test_support::Failing_Opens no_file;  // the temporary file cannot be created
-        ASSERT_TRUE(no_file.active());
-        WRITE_ATOM_LIST_CART();
-    }
+    // A folder (not empty) holds the name: the file written cannot take its place.
+    fs::create_directories(Folder() / Shape_File_Name / "kept");
+    WRITE_ATOM_LIST_CART();
     const std::vector<std::string> log = Log();
     ASSERT_EQ(log.size(), 7u);
     EXPECT_EQ(log[5].rfind("     !! vernadin_shape.dat for SHAPE could not be written", 0), 0u) << log[5];
-    EXPECT_FALSE(fs::exists(Folder() / Shape_File_Name));
+    EXPECT_TRUE(fs::is_directory(Folder() / Shape_File_Name / "kept"));
+    EXPECT_TRUE(test_support::No_Temporary_Files(Folder() / Shape_File_Name));
 }
 
 TEST_F(Molecular_Reports, MolecularFeatures) {
