@@ -41,10 +41,12 @@ constexpr float Pi = 3.1415927f;
 
 bool Begins(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
-void Framed(std::string_view text) {
+// A refused list: said between blank lines, and counted against the job (status 1 at its end).
+void Refuse(std::string_view text) {
     WRITE_INFO("");
     WRITE_INFO(text);
     WRITE_INFO("");
+    NOTE_REFUSED_CALCULATION();
 }
 
 // The structure-factor branch: table, intensities, fragment lines and pattern of the range
@@ -227,11 +229,11 @@ void GENERATE_HKL() {
     } else {
         WRITE_INFO("     ... generation of hkl reflexions ...");
     }
-    if (!K.KEYWORD_SG) return Framed(" SPGR parameter (space group) is a mandatory parameter for this calculation !");
-    if (!K.KEYWORD_CELL) return Framed(" CELL parameters (in A) are mandatory parameters for this calculation !");
+    if (!K.KEYWORD_SG) return Refuse(" SPGR parameter (space group) is a mandatory parameter for this calculation !");
+    if (!K.KEYWORD_CELL) return Refuse(" CELL parameters (in A) are mandatory parameters for this calculation !");
     const bool angular = K.GEN_HKL_2THETA || K.GEN_HKL_THETA;
     if (angular && !K.KEYWORD_WAVE)
-        return Framed(" WAVE parameter (wavelength in A) is a mandatory parameter for this calculation !");
+        return Refuse(" WAVE parameter (wavelength in A) is a mandatory parameter for this calculation !");
 
     const float L = K.GEN_HKL_MIN, U = K.GEN_HKL_MAX;
     float s1 = 0.0f, s2 = 0.0f;
@@ -252,19 +254,19 @@ void GENERATE_HKL() {
         s1 = std::sin(L * Pi / 180.0f) / wavelength, s2 = std::sin(U * Pi / 180.0f) / wavelength;
         limits = runtime::Format("(F7.2,' - ',F7.2,' Theta (deg.) range: ')", L, U);
     } else {
-        return Framed(" The range of the list (2THETA, THETA, STL, D or Q) is not given !");
+        return Refuse(" The range of the list (2THETA, THETA, STL, D or Q) is not given !");
     }
     // The limits in order, so that a reversed range gives the same list as the ordered one.
     const float smin = std::min(s1, s2), smax = std::max(s1, s2);
     if (!std::isfinite(smin) || !std::isfinite(smax))
-        return Framed(" The limits of the range give no sin(theta)/lambda range !");
+        return Refuse(" The limits of the range give no sin(theta)/lambda range !");
 
     CREATE_CELL_OBJECT();
     if (Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME < 0.1f) VOLUME_CALCULATION("no_out");
     const double estimate = (8.0 * double(smax) * smax * smax * 1.05 - 8.0 * double(smin) * smin * smin) * 4.0 *
                             double(Pi) * double(Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME) / 3.0;
     if (!(estimate < double(Max_Generated_Reflections)))
-        return Framed(runtime::Format("(' The range holds too many reflections for the list (more than ',I8,') !')",
+        return Refuse(runtime::Format("(' The range holds too many reflections for the list (more than ',I8,') !')",
                                       Max_Generated_Reflections));
     const int capacity = std::max(0, LTMD_REFLECTIONS_UTILITIES::Reflections_In_Shell_Estimate(
                                          smax, Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME, smin));

@@ -32,18 +32,19 @@ using LTMD_Text_Utilities::Trim_Right;
 constexpr std::string_view Guide_File = "vernadin.html";
 constexpr std::string_view Download_Folder = "https://refinora.example.org/vernadin/";
 
-// The guide's writer: the first failed record is reported and ends the run.
-[[noreturn]] void Guide_Failed(std::string_view what) {
+// The guide's writer: the first failed record is reported with the system's reason (a full
+// disk, a folder that cannot be written) and ends the run.
+[[noreturn]] void Guide_Failed(std::string_view what, const runtime::Io_Result& failure) {
     (void)runtime::Close(HTML_UNIT);
+    const std::string reason = failure.message.empty() ? std::string("the system gave no reason") : failure.message;
     WRITE_INFO("");
-    WRITE_INFO(" >>> Unable to " + std::string(what) + " the " + std::string(Guide_File) +
-               " file. Please check permissions in the current folder !");
+    WRITE_INFO(" >>> Unable to " + std::string(what) + " the " + std::string(Guide_File) + " file: " + reason + " !");
     WRITE_INFO(" Program will be stopped !");
     STOP_PROGRAM(1);
 }
 
 void Out(std::string_view record) {
-    if (!runtime::Write_Line(HTML_UNIT, record).ok()) Guide_Failed("write");
+    if (const runtime::Io_Result written = runtime::Write_Line(HTML_UNIT, record); !written.ok()) Guide_Failed("write", written);
 }
 
 // A table line: without its trailing blanks, "&", "<" and ">" escaped.
@@ -240,7 +241,7 @@ void Guide_Head(const Settings_Data& s) {
     // The head and the title.
     Out("<HTML>");
     Out("<HEAD>");
-    if (!WRITE_HTML_CSS(HTML_UNIT, "vernadin")) Guide_Failed("write");
+    if (!WRITE_HTML_CSS(HTML_UNIT, "vernadin")) Guide_Failed("write", runtime::Flush(HTML_UNIT));
     Out("<A NAME=\"vernadin_main\"></A>");
     Out("<TITLE>VERNADIn user's guide</TITLE>");
     Out("</HEAD>");
@@ -420,8 +421,9 @@ void CREATE_VERNADIN_HTML_GUIDE() {
     if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_VERNADIN_HTML");
     const Settings_Data& s = Shared_State().SETTINGS_DATA;
     (void)runtime::Close(HTML_UNIT);
-    if (!runtime::Open(HTML_UNIT, Guide_File, {runtime::Status::Replace, runtime::Access::Write}).ok())
-        Guide_Failed("create");
+    if (const runtime::Io_Result opened = runtime::Open(HTML_UNIT, Guide_File, {runtime::Status::Replace, runtime::Access::Write});
+        !opened.ok())
+        Guide_Failed("create", opened);
     Guide_Head(s);
     Guide_Banner_And_Contents();
     Guide_Introduction_And_Keywords();
@@ -436,7 +438,7 @@ void CREATE_VERNADIN_HTML_GUIDE() {
     Out("</HTML>");
 
     // Close the file and report it.
-    if (!runtime::Flush(HTML_UNIT).ok()) Guide_Failed("write");
+    if (const runtime::Io_Result flushed = runtime::Flush(HTML_UNIT); !flushed.ok()) Guide_Failed("write", flushed);
     (void)runtime::Close(HTML_UNIT);
     WRITE_INFO("");
     WRITE_INFO("   The VERNADIn user's guide (" + std::string(Guide_File) + ") in HTML format has been created.");

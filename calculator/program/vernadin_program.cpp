@@ -482,14 +482,16 @@ int Run_Vernadin(const std::vector<std::string>& arguments) {
         // file whose structure cannot be read is told and copied as it stands) or none at all.
         const Command_Line_Flags& L = Shared_State().COMMAND_LINE_FLAGS;
         const bool failed = stop.status == 0 && !L.ARG_CREATE_ARCHIVE &&
-                            (L.JOB_FILE_FAILED || L.FAILED_JOB_LINES > 0 || L.FAILED_INPUT_FILES > 0);
-        auto tell = [failed](int count, const char* one, const char* many) {
+                            (L.JOB_FILE_FAILED || L.FAILED_JOB_LINES > 0 || L.FAILED_INPUT_FILES > 0 ||
+                             L.REFUSED_CALCULATIONS > 0);
+        auto tell = [failed](int count, const char* one, const char* many, const char* what) {
             if (!failed || count <= 0) return;
-            WRITE_INFO_FRAMED(" >>> " + std::to_string(count) + (count == 1 ? one : many) +
-                              " of the job could not be read (see above): the job ends with status 1.");
+            WRITE_INFO_FRAMED(" >>> " + std::to_string(count) + (count == 1 ? one : many) + " of the job " + what +
+                              " (see above): the job ends with status 1.");
         };
-        tell(L.FAILED_JOB_LINES, " keyword line", " keyword lines");
-        tell(L.FAILED_INPUT_FILES, " input file", " input files");
+        tell(L.FAILED_JOB_LINES, " keyword line", " keyword lines", "could not be read");
+        tell(L.FAILED_INPUT_FILES, " input file", " input files", "could not be read");
+        tell(L.REFUSED_CALCULATIONS, " calculation", " calculations", "could not be made");
         Close_All_Units();
         return failed ? 1 : stop.status;
     }

@@ -149,6 +149,10 @@ void NOTE_FAILED_INPUT_FILE(std::string_view file_name, std::string_view cause) 
     COUNT_FAILED_INPUT_FILE();
 }
 
+void NOTE_REFUSED_CALCULATION() {
+    if (!Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE) ++Shared_State().COMMAND_LINE_FLAGS.REFUSED_CALCULATIONS;
+}
+
 void COUNT_FAILED_INPUT_FILE() {
     if (!Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE) ++Shared_State().COMMAND_LINE_FLAGS.FAILED_INPUT_FILES;
 }

@@ -30,6 +30,9 @@ void NOTE_FAILED_KEYWORD_LINE();
 // the job (status 1 at its end). COUNT_FAILED_INPUT_FILE counts one that was told already.
 void NOTE_FAILED_INPUT_FILE(std::string_view file_name, std::string_view cause);
 void COUNT_FAILED_INPUT_FILE();
+// A calculation of the job refused with a message (its refusal told already): in file mode it
+// counts against the job, which then ends with status 1.
+void NOTE_REFUSED_CALCULATION();
 // The text without indentation on the screen and in the log.
 void WRITE_MESSAGE(std::string_view text);
 

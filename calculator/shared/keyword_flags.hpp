@@ -440,10 +440,13 @@ struct Command_Line_Flags {
     // How the job went: a job file that could not be opened, and the keyword lines of a job
     // file that could not be read (unknown, without their arguments, or with arguments that
     // do not read), and the input files a job named that could not be read (missing; a
-    // structure file without a readable cell or atom). Any of them makes the program end with status 1.
+    // structure file without a readable cell or atom), and the calculations of a job file that
+    // were refused (a reflection list asked without its cell, or of too many reflections). Any
+    // of them makes the program end with status 1.
     bool JOB_FILE_FAILED = false;
     int FAILED_JOB_LINES = 0;
     int FAILED_INPUT_FILES = 0;
+    int REFUSED_CALCULATIONS = 0;
 };
 
 }  // namespace Calculator

@@ -224,6 +224,19 @@ std::string Launch(const std::vector<std::string>& given, const Launch_Options& 
     return {};
 }
 
+std::string Launch_Problem(const std::string& given)
+{
+    if (given.empty())
+        return "No program to start";
+    const std::string name = Mapped_Program_Name(given);
+    // Under a script whose launches are only recorded, nothing is started: nothing can be missing.
+    if (Script_Installed() && !Settings().run_while_scripted)
+        return {};
+    if (Program_Path(name).isEmpty())
+        return "Program not installed: " + name;
+    return {};
+}
+
 void Set_Run_Launches_While_Scripted(bool on) { Settings().run_while_scripted = on; }
 
 void Map_Program_Name(const std::string& from, const std::string& to)

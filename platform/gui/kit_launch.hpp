@@ -37,6 +37,11 @@ Launch_Result Launch_And_Wait(const std::vector<std::string>& arguments, const L
 Launch_Result Launch_And_Wait_Busy(const std::vector<std::string>& arguments, const std::string& status,
                                    int running_dialog);
 
+// Whether a launch of the program would find it, so that a caller can say so before it prepares
+// anything for the run: an empty text, or the launch's own message ("Program not installed:
+// <name>", the name as mapped). While a script only records launches, every program is found.
+std::string Launch_Problem(const std::string& program);
+
 // Starts the program and returns at once: an empty text, or what went wrong.
 std::string Launch(const std::vector<std::string>& arguments, const Launch_Options& options = {});
 

@@ -2,10 +2,14 @@
 #include "platform/runtime/whole_file.hpp"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +41,25 @@ std::optional<std::string> Held_Temporary(int unit, const std::string& written) 
     if (!slot || slot->replaces.empty() || slot->replaces != written) return std::nullopt;
     return slot->name;
 }
+
+// The random part of a temporary file's name: 8 hexadecimal digits.
+constexpr std::size_t Random_Part_Length = 8;
+
+std::string Random_Part() {
+    std::uint32_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+        // No random bytes to be had (an early boot): the clock, the process and a counter still
+        // give each attempt another name; O_EXCL keeps any name that is taken safe.
+        static std::atomic<std::uint32_t> counter{0};
+        bits = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               (static_cast<std::uint32_t>(::getpid()) << 16) ^ counter.fetch_add(0x9e3779b9u);
+    }
+    char text[Random_Part_Length + 1];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(bits));
+    return text;
+}
+
+bool Is_Hexadecimal_Digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 void Remove(const std::string& path) {
     std::error_code ec;
@@ -74,13 +97,17 @@ void Keep_Mode(const std::string& temporary, const std::string& written) {
 std::vector<std::string> Temporary_Files_Of(std::string_view target) {
     namespace fs = std::filesystem;
     const fs::path written = Written_Path(target);
-    const std::string stem = written.filename().string() + std::string(Temporary_File_Ending);
+    const std::string stem = written.filename().string() + ".";
     const fs::path folder = written.has_parent_path() ? written.parent_path() : fs::path(".");
     std::vector<std::string> found;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name == stem)
+        if (name.size() != stem.size() + Random_Part_Length + Temporary_File_Ending.size() || !name.starts_with(stem) ||
+            !name.ends_with(Temporary_File_Ending))
+            continue;
+        const std::string_view part = std::string_view(name).substr(stem.size(), Random_Part_Length);
+        if (std::all_of(part.begin(), part.end(), Is_Hexadecimal_Digit))
             found.push_back((written.has_parent_path() ? (folder / name) : fs::path(name)).string());
     }
     std::sort(found.begin(), found.end());
@@ -90,10 +117,17 @@ std::vector<std::string> Temporary_Files_Of(std::string_view target) {
 int Create_Temporary_File(std::string_view target, std::string& temporary) {
     const std::string written = Written_Path(target);
     detail::Report_File_Size_Limit_As_Write_Failure();
-    // Created new: a file, link or folder of that name that the run did not create is never
-    // opened, followed, written or removed; the open fails instead (EEXIST).
-    temporary = written + std::string(Temporary_File_Ending);
-    return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Created new under a fresh name: a file, link or folder that already has the name, which
+    // the run did not create, is never opened, followed, written or removed; another name is
+    // taken instead.
+    constexpr int Attempts = 100;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        temporary = written + "." + Random_Part() + std::string(Temporary_File_Ending);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 std::string Copy_File_Whole(std::string_view source, std::string_view target) {
@@ -107,7 +141,7 @@ std::string Copy_File_Whole(std::string_view source, std::string_view target) {
     if (out < 0) {
         const int error = errno;
         ::close(in);
-        return "cannot create the temporary file " + Quoted_Input(temporary) + ": " + std::strerror(error);
+        return "cannot create a temporary file beside " + Quoted_Input(target) + ": " + std::strerror(error);
     }
     std::string failure;
     char buffer[1 << 16];
@@ -157,8 +191,8 @@ Io_Result Open_Temporary(std::string_view target, Form form, int& unit, std::opt
     std::string temporary;
     const int fd = Create_Temporary_File(target, temporary);
     if (fd < 0)
-        return Io_Result{Io_Result::Open_Failed, "cannot create the temporary file " + Quoted_Input(temporary) + ": " +
-                                                     std::strerror(errno)};
+        return Io_Result{Io_Result::Open_Failed,
+                         "cannot create a temporary file beside " + Quoted_Input(target) + ": " + std::strerror(errno)};
     std::FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         const int error = errno;

@@ -2,10 +2,10 @@
 // A target that is a symbolic link is written through it: the temporary file stands beside
 // the file the link names and replaces that file, so the link stays. The file replaced keeps
 // its mode. A file the run reads (Run_Inputs, input_files.hpp) is never the target.
-// The temporary file (the target's name with ".tmp" appended) is created new, never through a
-// link: when a file, link or folder of that name stands there, the write fails and says so, and
-// the run removes only temporary files it created itself, so what a user left under that name
-// is never followed, written or removed.
+// The temporary file is created new in the folder of the file it replaces, under a name no other
+// file has (that file's name, a dot, 8 random hexadecimal digits and ".tmp"), never through a
+// link; the run removes only temporary files it created itself, so a file, link or folder a user
+// left under any name (<target>.tmp among them) is never followed, written or removed.
 #pragma once
 
 #include <optional>
@@ -23,9 +23,10 @@ inline constexpr std::string_view Temporary_File_Ending = ".tmp";
 // folder; "\" read as a directory separator, as Open does): none after every write is done.
 std::vector<std::string> Temporary_Files_Of(std::string_view target);
 
-// Creates the temporary file for target: new, beside the file a whole write of target replaces,
-// opened for writing without following a link. The descriptor (-1 on failure, with errno set:
-// EEXIST when something already has the name, which is left alone) and the name.
+// Creates a temporary file for target: new, beside the file a whole write of target replaces,
+// under a fresh name, opened for writing without following a link. The descriptor (-1 on
+// failure, with errno set) and the name. A name something already has is left alone and another
+// is taken.
 int Create_Temporary_File(std::string_view target, std::string& temporary);
 // Replaces target by a copy of source, whole, through a temporary file; the target keeps its
 // mode. An empty text on success, otherwise why the copy failed; the target is then as it was.

@@ -260,7 +260,7 @@ TEST_F(EditorResolutionFile, WrittenFileReadsBackUnchanged) {
         const fs::path file = dir_.path() / "back.irf";
         std::string error;
         ASSERT_TRUE(Write_Resolution_File_Pages(file.string(), p, error)) << error;
-        EXPECT_FALSE(fs::exists(file.string() + ".tmp"));  // written whole, then renamed
+        EXPECT_TRUE(test_support::No_Temporary_Files(file.string()));  // written whole, then renamed
         const auto back = Read_Resolution_File_Pages(file.string(), p.Ireso, error);
         ASSERT_TRUE(back) << error;
         // written again from what was read, the file is the same text

@@ -553,7 +553,7 @@ TEST_F(Cif_Write, failures_are_reported_and_leave_earlier_files_as_they_were) {
         EXPECT_EQ(test_support::Read_File(existing), "earlier\n");
         EXPECT_TRUE(std::filesystem::is_directory(directory));
         EXPECT_FALSE(std::filesystem::exists(missing));
-        EXPECT_FALSE(std::filesystem::exists(directory.string() + ".tmp"));
+        EXPECT_TRUE(test_support::No_Temporary_Files(directory.string()));
     }
     // A successful call leaves an earlier message standing.
     Write_Cif_Profile_Block(existing.string(), 2);

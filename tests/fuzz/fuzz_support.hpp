@@ -142,8 +142,8 @@ inline std::vector<std::string> Files_Added(const Folder_Files& before) {
 
 // The files the run added whose names have the ending of the temporary file a file written
 // whole stands in until it replaces its target (runtime::Temporary_File_Ending), other than those
-// the input itself names (an answer or a keyword may name an output "x.tmp"; its own temporary
-// file is then "x.tmp.tmp").
+// the input itself names (an answer or a keyword may name an output "x.tmp", which is then no
+// temporary file; its own temporary file, "x.tmp.<random part>.tmp", is one while it stands).
 inline std::vector<std::string> Temporary_Files_Left(const Folder_Files& before, std::string_view input) {
     const std::string_view ending = runtime::Temporary_File_Ending;
     std::vector<std::string> left;

@@ -481,7 +481,7 @@ TEST_F(BondValenceMaps, EnergyMapFileLayout) {
     EXPECT_EQ(density_values(lines, widest).size(), 1680u);
     EXPECT_EQ(lines.size(), expanded + 9 + 168);
     EXPECT_TRUE(std::filesystem::exists("lay_bvel.pgrid"));
-    EXPECT_FALSE(std::filesystem::exists("lay.map.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("lay.map"));
 }
 
 }  // namespace

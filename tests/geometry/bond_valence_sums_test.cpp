@@ -282,7 +282,7 @@ TEST_F(BondValenceSums, ListingAndSummaryMatchTheirLayouts) {
     EXPECT_EQ(listing.Output(), test_support::Read_File(std::string(REFINORA_TEST_DATA) + "/bond_valence_listing.lis"));
     EXPECT_EQ(test_support::Read_File("abc_sum.bvs"),
               test_support::Read_File(std::string(REFINORA_TEST_DATA) + "/bond_valence_summary.bvs"));
-    EXPECT_FALSE(std::filesystem::exists("abc_sum.bvs.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("abc_sum.bvs"));
 
     // Without a file code: summary.bvs and the short title.
     // The lines changed the pair tables; a new set-up restores the table's parameters.

@@ -94,7 +94,7 @@ TEST_F(Restraints, ListingRestraintsFileAndCifMatchTheirLayouts) {
     expect_same_lines(cif.Output(), test_support::Read_File(Data / "distance_restraints_p-1.cif"), false);
     // The file is named without the trailing blanks and written with its own trailing blanks.
     EXPECT_EQ(test_support::Read_File("si_o.trcf"), test_support::Read_File(Data / "distance_restraints_p-1.trcf"));
-    EXPECT_FALSE(fs::exists("si_o.trcf.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("si_o.trcf"));
     EXPECT_FALSE(runtime::Is_Connected(74));
     // The table keeps all four neighbours of Si1, each with its operator and translation.
     const Coordination_Table_Type& t = Coordination_Table;
@@ -181,7 +181,7 @@ TEST_F(Restraints, TooManyNeighboursKeepsAnEarlierFileAndWritesNoLoops) {
     EXPECT_EQ(Coordination_Table.MAX_NEIGHB, 1000);
     EXPECT_EQ(Coordination_Table.COORD_NUM[0], 0);
     EXPECT_EQ(test_support::Read_File("kept.trcf"), "earlier file\n");
-    EXPECT_FALSE(fs::exists("kept.trcf.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("kept.trcf"));
     EXPECT_FALSE(runtime::Is_Connected(78));
     const std::string out = cif.Output();
     EXPECT_NE(out.find("MOLECULAR GEOMETRY"), std::string::npos);
@@ -204,16 +204,16 @@ TEST_F(Restraints, FullDiskKeepsAnEarlierFile) {
         std::ofstream old("r.trcf");
         old << "earlier file\n";
     }
-    // A link under the temporary file's name is not the run's: it is neither followed nor
-    // removed, and the file cannot be written.
-    fs::create_symlink("/dev/full", "r.trcf.tmp");
-    Write_Restraints_File(1.6f, 1.6f, m.cell, m.group, m.atoms, std::nullopt, 82, std::nullopt, "r.trcf");
+    // No file can be created: the temporary file is never made.
+    {
+        test_support::Failing_Opens no_file;
+        ASSERT_TRUE(no_file.active());
+        Write_Restraints_File(1.6f, 1.6f, m.cell, m.group, m.atoms, std::nullopt, 82, std::nullopt, "r.trcf");
+    }
     EXPECT_TRUE(Distance_Geometry_Error);
     EXPECT_EQ(Distance_Geometry_Error_Message, " => Error opening the restraints file: r.trcf");
     EXPECT_EQ(test_support::Read_File("r.trcf"), "earlier file\n");
-    EXPECT_TRUE(fs::is_symlink("r.trcf.tmp"));
     EXPECT_FALSE(runtime::Is_Connected(82));
-    fs::remove("r.trcf.tmp");
     // Every write refused (a full disk): the earlier file stays, no temporary file is left.
     {
         test_support::Failing_Writes full;
@@ -224,7 +224,7 @@ TEST_F(Restraints, FullDiskKeepsAnEarlierFile) {
     EXPECT_TRUE(Distance_Geometry_Error);
     EXPECT_EQ(Distance_Geometry_Error_Message, " => Error writing the restraints file: r.trcf");
     EXPECT_EQ(test_support::Read_File("r.trcf"), "earlier file\n");
-    EXPECT_FALSE(fs::exists(fs::symlink_status("r.trcf.tmp")));
+    EXPECT_TRUE(runtime::Temporary_Files_Of("r.trcf").empty());
     EXPECT_FALSE(runtime::Is_Connected(82));
 }
 

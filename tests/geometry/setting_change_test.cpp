@@ -13,6 +13,7 @@
 #include "library/geometry/distance_geometry_state.hpp"
 #include "library/geometry/setting_change.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "tests/support/files.hpp"
 
 using namespace LTMD_Distance_Geometry;
@@ -366,11 +367,12 @@ TEST_F(SettingChange, Failures) {
     // atoms are still carried over.
     Clear_Distance_Geometry_Error();
     fs::create_directory(Setting_Debug_File);
-    fs::create_directory(std::string(Setting_Debug_File) + ".tmp");
     Change_Setting_SG(g, cell_atoms, Unit, {0, 0, 0}, atoms, std::nullopt, true);
     EXPECT_TRUE(Distance_Geometry_Error);
     EXPECT_NE(Distance_Geometry_Error_Message.find("similar_debug.lis"), std::string::npos);
     EXPECT_EQ(atoms.N_Atoms, 1);
+    EXPECT_TRUE(fs::is_directory(Setting_Debug_File));
+    EXPECT_TRUE(runtime::Temporary_Files_Of(Setting_Debug_File).empty());
 }
 
 TEST_F(SettingChange, PointsIntoNewCell) {

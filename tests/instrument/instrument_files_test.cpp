@@ -9,6 +9,7 @@
 #include "library/instrument/instrument_current.hpp"
 #include "library/instrument/instrument_files.hpp"
 #include "library/instrument/numor_records.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "tests/support/files.hpp"
 
 using namespace LTMD_Instrument_Data;
@@ -157,7 +158,7 @@ TEST_F(InstrumentFiles, UpdateRewritesWaveAndUbLines) {
                   "   0.0000000   0.2000000   0.0100000\n"
                   "  -0.0500000   0.0000000   0.1250000\n"
                   "SETTING 0 1 0  -1 0 0  0 0 1\n");
-    EXPECT_FALSE(fs::exists(file + ".tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files(file));
     // The orientation is the new matrix after the instrument's setting.
     EXPECT_TRUE(Current_Orientation.orient_set);
     EXPECT_FLOAT_EQ(Current_Orientation.wave, 2.4f);
@@ -207,14 +208,18 @@ TEST_F(InstrumentFiles, FailedRewriteKeepsTheOldFile) {
     const LTMD::Mat3<float> ub = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     Current_Instrm_Set = true;
     std::ofstream(file) << Instrument_File;
-    // A directory where the temporary file would go: the rewrite cannot start.
-    fs::create_directory(file + ".tmp");
-    Update_Current_Instrm_File(file, ub, 2.0f);
+    // The disk fills up after the backup: room for a file of the old size, and the updated file
+    // (its values written out in full) is longer.
+    {
+        test_support::Failing_Writes full(Instrument_File.size());
+        ASSERT_TRUE(full.active());
+        Update_Current_Instrm_File(file, ub, 2.0f);
+    }
     EXPECT_TRUE(Instrument_Data_Error);
     EXPECT_EQ(Instrument_Data_Error_Message, "Error updating the file: " + file);
     EXPECT_EQ(test_support::Read_File(file), Instrument_File);
     EXPECT_EQ(test_support::Read_File(file + ".bak"), Instrument_File);
-    fs::remove(file + ".tmp");
+    EXPECT_TRUE(runtime::Temporary_Files_Of(file).empty());
 
     // A backup that cannot be written stops the update before the file is touched.
     fs::remove(file + ".bak");

@@ -157,7 +157,9 @@ TEST_F(Whole_Files, AbandoningBeforeTheCommitKeepsTheEarlierFile) {
         ASSERT_TRUE(f.Open(Path("out.txt")));
         unit = f.Unit();
         f.Check(runtime::Write_Line(unit, "half a file"));
-        EXPECT_EQ(Listing(), "out.txt;out.txt.tmp;");
+        const std::vector<std::string> temporary = runtime::Temporary_Files_Of(Path("out.txt"));
+        ASSERT_EQ(temporary.size(), 1u);
+        EXPECT_EQ(Listing(), "out.txt;" + fs::path(temporary[0]).filename().string() + ";");
     }
     EXPECT_EQ(Read_File(Path("out.txt")), "earlier\n");
     EXPECT_EQ(Listing(), "out.txt;");
@@ -223,7 +225,7 @@ TEST_F(Whole_Files, LinksStayLinksAndModesAreKept) {
     runtime::Whole_File file;
     ASSERT_TRUE(file.Open(Path("out.txt")));
     EXPECT_EQ(runtime::Temporary_Files_Of(Path("out.txt")), std::vector<std::string>{*runtime::Connected_Name(file.Unit())});
-    EXPECT_EQ(runtime::Connected_Name(file.Unit()), (dir / "store/real.txt.tmp").string());
+    EXPECT_EQ(fs::path(*runtime::Connected_Name(file.Unit())).parent_path(), dir / "store");
     file.Check(runtime::Write_Line(file.Unit(), "new"));
     ASSERT_TRUE(file.Commit());
     EXPECT_TRUE(fs::is_symlink(dir / "out.txt"));
@@ -287,38 +289,43 @@ TEST_F(Whole_Files, StepsLeaveOtherUnitsAlone) {
 }
 
 // The files a user may have left where the run-time writes: a link, a file or a folder under
-// the temporary file's name, a symbolic or hard link from an output to an input. None is
-// followed, written or removed: the whole write fails naming it; an output that is an input (by
-// device and inode) is refused before a byte is written, naming both files.
+// the name <target>.tmp, a symbolic or hard link from an output to an input. None is followed,
+// written or removed: the temporary file is created new under a name of its own, so the whole
+// write succeeds beside them; an output that is an input (by device and inode) is refused before
+// a byte is written, naming both files.
 TEST_F(Whole_Files, FilesTheRunDidNotCreateAreLeftAlone) {
     struct Case {
         const char* name;
         std::function<void(const Whole_Files&)> prepare;
-        std::string refusal;  // in the whole write's failure; empty: it succeeds
+        std::string refusal;  // the whole write's failure; empty: it succeeds
         bool streams;         // a write into out.txt through Open
         std::string listing;  // the folder after both
     };
     const auto input = [](const Whole_Files& t) { t.Put("in.dat", "input\n"); };
-    const std::string taken = "cannot create the temporary file " + Path("out.txt.tmp") + ": " + std::strerror(EEXIST);
     const std::string is_input =
         "the output " + Path("out.txt") + " is the input file " + Path("in.dat") + ": it is not written over";
     const Case cases[] = {
-        {"symbolic link named like the temporary file", [&](const Whole_Files& t) {
+        {"symbolic link named <target>.tmp", [&](const Whole_Files& t) {
              input(t);
              fs::create_symlink("in.dat", t.dir / "out.txt.tmp");
-         }, taken, true, "in.dat;out.txt;out.txt.tmp;"},
-        {"hard link named like the temporary file", [&](const Whole_Files& t) {
+         }, "", true, "in.dat;out.txt;out.txt.tmp;"},
+        {"symbolic link to /dev/full named <target>.tmp", [&](const Whole_Files& t) {
+             input(t);
+             fs::create_symlink("/dev/full", t.dir / "out.txt.tmp");
+         }, "", true, "in.dat;out.txt;out.txt.tmp;"},
+        {"hard link named <target>.tmp", [&](const Whole_Files& t) {
              input(t);
              fs::create_hard_link(t.dir / "in.dat", t.dir / "out.txt.tmp");
-         }, taken, true, "in.dat;out.txt;out.txt.tmp;"},
-        {"user file named like the temporary file", [&](const Whole_Files& t) {
+         }, "", true, "in.dat;out.txt;out.txt.tmp;"},
+        {"user file named <target>.tmp", [&](const Whole_Files& t) {
              input(t);
              t.Put("out.txt.tmp", "input\n");
-         }, taken, true, "in.dat;out.txt;out.txt.tmp;"},
-        {"directory named like the temporary file", [&](const Whole_Files& t) {
+         }, "", true, "in.dat;out.txt;out.txt.tmp;"},
+        {"directory named <target>.tmp", [&](const Whole_Files& t) {
              input(t);
              fs::create_directory(t.dir / "out.txt.tmp");
-         }, taken, true, "in.dat;out.txt;out.txt.tmp;"},
+             t.Put("out.txt.tmp/inside", "input\n");
+         }, "", true, "in.dat;out.txt;out.txt.tmp;"},
         {"nothing in the way", input, "", true, "in.dat;out.txt;"},
         {"output a symbolic link to the input", [&](const Whole_Files& t) {
              input(t);
@@ -334,11 +341,13 @@ TEST_F(Whole_Files, FilesTheRunDidNotCreateAreLeftAlone) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         c.prepare(*this);
+        const fs::file_status before = fs::symlink_status(dir / "out.txt.tmp");
         runtime::Run_Inputs inputs;
         inputs.Add(Path("in.dat"));
         Whole_File whole;
         EXPECT_EQ(whole.Open(Path("out.txt")), c.refusal.empty()) << whole.Failure().message;
         if (c.refusal.empty()) {
+            EXPECT_NE(*runtime::Connected_Name(whole.Unit()), Path("out.txt.tmp"));
             whole.Check(runtime::Write_Line(whole.Unit(), "whole"));
             EXPECT_TRUE(whole.Commit()) << whole.Failure().message;
             EXPECT_EQ(Read_File(dir / "out.txt"), "whole\n");
@@ -358,9 +367,38 @@ TEST_F(Whole_Files, FilesTheRunDidNotCreateAreLeftAlone) {
         }
         EXPECT_EQ(Read_File(dir / "in.dat"), "input\n");
         EXPECT_EQ(Listing(), c.listing);
-        if (fs::is_regular_file(fs::symlink_status(dir / "out.txt.tmp")))
-            EXPECT_EQ(Read_File(dir / "out.txt.tmp"), "input\n");
+        EXPECT_TRUE(runtime::Temporary_Files_Of(Path("out.txt")).empty());
+        // What stood under <target>.tmp is there as it was: the same kind, the same bytes.
+        const fs::file_status after = fs::symlink_status(dir / "out.txt.tmp");
+        EXPECT_EQ(after.type(), before.type());
+        if (fs::is_symlink(after)) EXPECT_TRUE(fs::read_symlink(dir / "out.txt.tmp") == "in.dat" ||
+                                               fs::read_symlink(dir / "out.txt.tmp") == "/dev/full");
+        if (fs::is_regular_file(after)) EXPECT_EQ(Read_File(dir / "out.txt.tmp"), "input\n");
+        if (fs::is_directory(after)) EXPECT_EQ(Read_File(dir / "out.txt.tmp/inside"), "input\n");
     }
+}
+
+// Every temporary file gets a name of its own, and only names of that form count as the
+// run-time's: a user's out.txt.tmp or out.txt.backup.tmp is not one of them.
+TEST_F(Whole_Files, TemporaryNamesAreFreshAndRecognised) {
+    Put("out.txt.tmp", "user\n");
+    Put("out.txt.backup.tmp", "user\n");
+    Put("out.txt.0123456g.tmp", "user\n");
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i) {
+        std::string temporary;
+        const int fd = runtime::Create_Temporary_File(Path("out.txt"), temporary);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        ::close(fd);
+        EXPECT_EQ(fs::path(temporary).parent_path(), dir);
+        EXPECT_TRUE(temporary.starts_with(Path("out.txt.")) && temporary.ends_with(".tmp")) << temporary;
+        names.push_back(temporary);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+    EXPECT_EQ(runtime::Temporary_Files_Of(Path("out.txt")), names);
+    for (const std::string& name : names) fs::remove(name);
+    EXPECT_EQ(Listing(), "out.txt.0123456g.tmp;out.txt.backup.tmp;out.txt.tmp;");
 }
 
 // An input allowed a rewrite is replaced whole under its own name only.
@@ -385,19 +423,6 @@ TEST_F(Whole_Files, AnInputRewrittenWholeOnlyUnderItsOwnName) {
 // A write beyond the file-size limit or the room of the file system fails with the system's
 // reason and the target's name; the earlier file stays and no temporary file is left.
 TEST_F(Whole_Files, AFullFileSystemOrFileSizeLimitIsAFailedWrite) {
-    struct Limit {
-        rlimit before{};
-        bool set = false;
-        explicit Limit(rlim_t bytes) {
-            if (::getrlimit(RLIMIT_FSIZE, &before) != 0) return;
-            rlimit low = before;
-            low.rlim_cur = bytes;
-            set = ::setrlimit(RLIMIT_FSIZE, &low) == 0;
-        }
-        ~Limit() {
-            if (set) ::setrlimit(RLIMIT_FSIZE, &before);
-        }
-    };
     const std::string big(200000, 'x');
     const auto write_big = [&](const std::string& target, const std::string& cause) {
         Whole_File f;
@@ -412,8 +437,10 @@ TEST_F(Whole_Files, AFullFileSystemOrFileSizeLimitIsAFailedWrite) {
     Put("out.txt", "earlier\n");
     {
         SCOPED_TRACE("file-size limit");
-        Limit limit(65536);
-        ASSERT_TRUE(limit.set);
+        // The limit alone, not Failing_Writes: the run-time itself keeps the signal of the limit
+        // from ending the process.
+        test_support::Lowered_Limit limit(RLIMIT_FSIZE, 65536);
+        ASSERT_TRUE(limit.active());
         write_big(Path("out.txt"), std::strerror(EFBIG));
     }
     // A small file system of its own: only where the test may mount one.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
 
 namespace test_support {
 
@@ -24,6 +26,12 @@ inline std::string Read_File(const std::filesystem::path& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// True when no temporary file of a whole write of target is left beside it (the names the
+// run-time gives them; a user's file that only looks like one does not count).
+inline bool No_Temporary_Files(const std::filesystem::path& target) {
+    return runtime::Temporary_Files_Of(target.string()).empty();
 }
 
 // Writes the text as the whole file, making its folder first when the path names one.
@@ -125,28 +133,56 @@ private:
     bool opened_ = false;
 };
 
-// While it lives, every write into a regular file fails as on a full disk: the process's file-size
-// limit is 0 (files can still be created, renamed and removed), and the signal that limit sends
-// is ignored, so that the write reports the failure (EFBIG) to the code under test.
-class Failing_Writes {
+// While it lives, the process's soft limit of the resource is the value given (the limit before
+// comes back at its end). active() is false when the limit could not be set.
+class Lowered_Limit {
 public:
-    Failing_Writes() {
-        std::signal(SIGXFSZ, SIG_IGN);
-        if (::getrlimit(RLIMIT_FSIZE, &before_) != 0) return;
-        rlimit none = before_;
-        none.rlim_cur = 0;
-        set_ = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+    Lowered_Limit(int resource, rlim_t value) : resource_(resource) {
+        if (::getrlimit(resource_, &before_) != 0) return;
+        rlimit lowered = before_;
+        lowered.rlim_cur = value;
+        set_ = ::setrlimit(resource_, &lowered) == 0;
     }
-    ~Failing_Writes() {
-        if (set_) ::setrlimit(RLIMIT_FSIZE, &before_);
+    ~Lowered_Limit() {
+        if (set_) ::setrlimit(resource_, &before_);
     }
-    Failing_Writes(const Failing_Writes&) = delete;
-    Failing_Writes& operator=(const Failing_Writes&) = delete;
+    Lowered_Limit(const Lowered_Limit&) = delete;
+    Lowered_Limit& operator=(const Lowered_Limit&) = delete;
     bool active() const { return set_; }
 
 private:
+    int resource_;
     rlimit before_{};
     bool set_ = false;
+};
+
+// While it lives, every write into a regular file fails as on a full disk: the process's file-size
+// limit is 0 (files can still be created, renamed and removed), and the signal that limit sends
+// is ignored, so that the write reports the failure (EFBIG) to the code under test. With room,
+// a file may grow to that many bytes and a write past them fails (a disk that fills up).
+class Failing_Writes : public Lowered_Limit {
+public:
+    explicit Failing_Writes(std::size_t room = 0) : Lowered_Limit(RLIMIT_FSIZE, static_cast<rlim_t>(room)) {
+        std::signal(SIGXFSZ, SIG_IGN);
+    }
+};
+
+// While it lives, no file can be opened or created: the process's limit on open descriptors is
+// the lowest one free, so every new open fails (EMFILE) as when a file cannot be created, while the
+// files already open stay usable. Keep its scope to the call under test, and to calls that write
+// files rather than the screen: the undefined-behaviour checker of a sanitizer build needs a
+// descriptor of its own to check a virtual call it has not seen yet, and reports one it cannot.
+class Failing_Opens : public Lowered_Limit {
+public:
+    Failing_Opens() : Lowered_Limit(RLIMIT_NOFILE, Lowest_Free_Descriptor()) {}
+
+private:
+    static rlim_t Lowest_Free_Descriptor() {
+        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (lowest < 0) return RLIM_INFINITY;
+        ::close(lowest);
+        return static_cast<rlim_t>(lowest);
+    }
 };
 
 }  // namespace test_support

@@ -223,6 +223,11 @@ std::string Extract_Numor_Archive(const std::string& archive, const std::string&
 // The first phase of a job: fills the numor list; ends the program in the information mode.
 void Retrieve_Numors();
 
+// The numor files of the job the options describe, where Retrieve_Numors looks for them (the
+// data directory and the six-digit number), those that stand there now. Sets First_Numor,
+// Last_Numor and Numor_Candidates as Retrieve_Numors does.
+std::vector<std::string> Numor_Files_Of_Job();
+
 // ---- Grouping ------------------------------------------------------------------------------
 
 // The numor number and the sample temperature of list position p (1-based), from the list in use.

@@ -122,40 +122,76 @@ std::string Command_Line_Text(const std::vector<std::string>& arguments) {
     return text;
 }
 
-bool Read_Instruction_Command() {
-    Numfetch_State& state = State();
+namespace {
+
+// The next command of the instructions on the unit into `command` (empty at first): lines
+// joined where a "&" continues them, up to a line without one (only its first 1024 characters
+// count). False at a comment line, which ends the instructions and drops a command begun, and
+// at the end of the file or a failed read (`read` then says which). `processed` counts the
+// lines that end a command.
+bool Next_Command_Text(int unit, std::string& command, int& processed, runtime::Io_Result& read) {
     for (;;) {
         std::string line;
-        const runtime::Io_Result r = runtime::Read_Line(state.Instruction_Unit, line);
-        ++state.Processed_Lines;
-        if (!r.ok()) {
-            --state.Processed_Lines;
-            if (state.First_Job) {
-                LTMD_Messages::Show_Error_Box(" Problems reading the instructions to run the program!");
-                runtime::Close(state.Instruction_Unit);
-                state.Instruction_Unit = -1;
-                Wait_For_Enter_And_Stop(Exit_Fatal);
-            }
-            state.Command_Text.clear();
-            break;
+        read = runtime::Read_Line(unit, line);
+        if (!read.ok()) {
+            command.clear();
+            return false;
         }
-        // Only the first 1024 characters of a line count.
         const std::string adjusted(LTMD_Text_Utilities::Trim_Left(Cut(line, Command_Text_Length)));
         if (!adjusted.empty() && (adjusted.front() == '!' || adjusted.front() == '#')) {
-            // A comment ends the instructions; a command begun on earlier lines is dropped.
-            --state.Processed_Lines;
-            state.Command_Text.clear();
-            break;
+            command.clear();
+            return false;
         }
         const std::size_t amp = adjusted.find('&');
         if (amp != std::string::npos) {
-            --state.Processed_Lines;
-            state.Command_Text = Adjusted(std::string(Trim_Blanks(state.Command_Text)) + " " +
-                                   std::string(Trim_Blanks(std::string_view(adjusted).substr(0, amp))));
+            command = Adjusted(std::string(Trim_Blanks(command)) + " " +
+                               std::string(Trim_Blanks(std::string_view(adjusted).substr(0, amp))));
             continue;
         }
-        state.Command_Text = Adjusted(std::string(Trim_Blanks(state.Command_Text)) + " " + std::string(Trim_Blanks(adjusted)));
-        break;
+        ++processed;
+        command = Adjusted(std::string(Trim_Blanks(command)) + " " + std::string(Trim_Blanks(adjusted)));
+        return true;
+    }
+}
+
+// The numors a job's command names become inputs of the run before anything is written, so
+// that neither the log nor an output replaces one, through a link or under its own name. The
+// options are read quietly here: their messages come when the job itself reads them.
+void Add_Numor_Inputs(const std::string& command) {
+    const LTMD_Messages::Console_Message_Routines kept = LTMD_Messages::Console_Flavour;
+    LTMD_Messages::Console_Flavour.Info = [](std::string_view, std::optional<int>) {};
+    LTMD_Messages::Console_Flavour.Error = [](std::string_view, std::optional<int>, std::optional<std::string_view>,
+                                              std::optional<bool>) {};
+    int error = 0;
+    Parse_Numfetch_Options(Adjusted(command), error);
+    LTMD_Messages::Console_Flavour = kept;
+    if (error != 0) return;
+    for (const std::string& numor : Numor_Files_Of_Job()) runtime::Add_Run_Input(numor);
+}
+
+// The numors of every command of the instructions on the unit, which is then rewound.
+void Add_Numor_Inputs_Of_Instructions(int unit) {
+    std::string command;
+    int processed = 0;
+    runtime::Io_Result read;
+    while (Next_Command_Text(unit, command, processed, read) && !Trim_Blanks(command).empty()) {
+        Add_Numor_Inputs(command);
+        command.clear();
+    }
+    runtime::Rewind(unit);
+}
+
+}  // namespace
+
+bool Read_Instruction_Command() {
+    Numfetch_State& state = State();
+    runtime::Io_Result read;
+    if (!Next_Command_Text(state.Instruction_Unit, state.Command_Text, state.Processed_Lines, read) && !read.ok() &&
+        state.First_Job) {
+        LTMD_Messages::Show_Error_Box(" Problems reading the instructions to run the program!");
+        runtime::Close(state.Instruction_Unit);
+        state.Instruction_Unit = -1;
+        Wait_For_Enter_And_Stop(Exit_Fatal);
     }
     if (Trim_Blanks(state.Command_Text).empty()) {
         Write_Screen(runtime::Format("(A,I2)", " => Number of processed lines: ", state.Processed_Lines));
@@ -231,6 +267,9 @@ int Numfetch_Main(const std::vector<std::string>& arguments, Numfetch_State& sta
             }
             state.Instruction_Unit = unit;
             inputs.Add(runtime::Connected_Name(unit).value_or(state.Instruction_File_Name));
+            Add_Numor_Inputs_Of_Instructions(unit);
+        } else {
+            Add_Numor_Inputs(state.Command_Text);
         }
 
         Open_Log_File();

@@ -18,6 +18,8 @@
 #include "library/messages/messages.hpp"
 #include "platform/runtime/binary.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
+#include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "tools/numfetch/numfetch.hpp"
 
@@ -52,9 +54,18 @@ std::unique_ptr<bool[]> Excluded_Points(int n) {
     return flags;
 }
 
+// Writes the pattern file of the output. An output that cannot be written (it is an input of
+// the run, through a link or by its name; a folder stands there) is said with its cause before
+// anything is written, and every failure counts as a failed write: the run ends non-zero.
 void Write_Pattern_File(const std::string& name) {
     Numfetch_State& state = State();
     using namespace Patterns;
+    if (const std::string problem = runtime::Output_File_Problem(name); !problem.empty()) {
+        const std::string message = "The file " + name + " cannot be written: " + problem;
+        LTMD_Messages::Show_Error_Box(message);
+        runtime::Record_Failed_Write(message);
+        return;
+    }
     switch (state.Output_Format) {
     case 0:
         Write_Pattern_Integer_Counts(name, state.Output_Pattern);
@@ -71,7 +82,10 @@ void Write_Pattern_File(const std::string& name) {
     default:
         return;
     }
-    if (Pattern_Error_Flag) LTMD_Messages::Show_Error_Box(Pattern_Error_Message);
+    if (Pattern_Error_Flag) {
+        LTMD_Messages::Show_Error_Box(Pattern_Error_Message);
+        runtime::Record_Failed_Write(Pattern_Error_Message);
+    }
 }
 
 // The orientation, the detector and the map of the single-crystal instruments with an area

@@ -137,10 +137,11 @@ std::string Extract_Numor_Archive(const std::string& archive, const std::string&
     return {};
 }
 
-void Retrieve_Numors() {
+namespace {
+
+// The bounds of the ranges: First_Numor, Last_Numor and the number of candidates between them.
+void Set_Numor_Bounds() {
     Numfetch_State& state = State();
-    const std::string dir(Trim_Blanks(state.Data_Directory));
-    state.Directory_Is_Current = dir == ".\\" || dir == "./";
     state.First_Numor = state.Numor_Range[0][0];
     state.Last_Numor = state.Numor_Range[0][1];
     for (int k = 0; k < state.Numor_Blocks; ++k)
@@ -149,6 +150,31 @@ void Retrieve_Numors() {
             state.Last_Numor = std::max(state.Last_Numor, b);
         }
     state.Numor_Candidates = state.Numor_Step > 0 ? (long long)(state.Last_Numor - state.First_Numor) / state.Numor_Step + 1 : 0;
+}
+
+}  // namespace
+
+std::vector<std::string> Numor_Files_Of_Job() {
+    Set_Numor_Bounds();
+    const std::string dir(Trim_Blanks(State().Data_Directory));
+    std::vector<std::string> files;
+    for (const int v : Numor_Numbers_To_Fetch()) {
+        std::string path = dir + runtime::Format("(I6.6)", v);
+        // The name of digits alone has no case to match: a look at the exact name, "\" read as
+        // a separator, is enough (and costs no listing of the folder for each number missing).
+        std::string exact = path;
+        std::replace(exact.begin(), exact.end(), '\\', '/');
+        std::error_code ec;
+        if (fs::exists(exact, ec)) files.push_back(std::move(path));
+    }
+    return files;
+}
+
+void Retrieve_Numors() {
+    Numfetch_State& state = State();
+    const std::string dir(Trim_Blanks(state.Data_Directory));
+    state.Directory_Is_Current = dir == ".\\" || dir == "./";
+    Set_Numor_Bounds();
     const std::vector<int> numbers = Numor_Numbers_To_Fetch();
 
     int info_unit = -1;

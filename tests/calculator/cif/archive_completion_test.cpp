@@ -19,8 +19,10 @@
 #include "calculator/shell/vernadin_init.hpp"
 #include "calculator/shell/end_of_program.hpp"
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 #include "tests/support/cif_read_back.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -466,17 +468,19 @@ TEST_F(ArchiveCompletion, TheArchiveIsFoundInAnyCaseAndTheOutputWrittenWhole) {
     Shared_State().KEYWORD_FLAGS.ARCHIVE_CIF = "ARCHIVE.CIF";
     READ_AND_MODIF_ARCHIVE(11);
     EXPECT_TRUE(Has(Calculator_Test::Read_Lines("archive_vernadin.cif"), "data_ABC12"));
-    EXPECT_FALSE(std::filesystem::exists("archive_vernadin.cif.tmp"));
-    // An output that cannot be created ends the job with a failure status.
-    std::filesystem::create_directory("archive_vernadin.cif.tmp");
+    EXPECT_TRUE(runtime::Temporary_Files_Of("archive_vernadin.cif").empty());
+    // An output that cannot be written (a full disk) ends the job with a failure status.
     std::filesystem::remove("archive_vernadin.cif");
     try {
+        test_support::Failing_Writes full;
+        ASSERT_TRUE(full.active());
         READ_AND_MODIF_ARCHIVE(11);
         ADD_FAILURE() << "no stop";
     } catch (const Calculator_Stop& stop) {
         EXPECT_EQ(stop.status, 1);
     }
     EXPECT_FALSE(std::filesystem::exists("archive_vernadin.cif"));
+    EXPECT_TRUE(runtime::Temporary_Files_Of("archive_vernadin.cif").empty());
 }
 
 }  // namespace

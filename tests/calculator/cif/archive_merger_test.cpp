@@ -30,6 +30,7 @@
 #include "library/symmetry/space_group_record.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 #include "tests/support/cif_read_back.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_F(Archive_Merger, MatchesTheSampleCheckedByGemmi) {
     Standard_Inputs();
     ASSERT_EQ(Run(), 0);
     ASSERT_TRUE(fs::exists("vernadin_archive.cif"));
-    EXPECT_FALSE(fs::exists("vernadin_archive.cif.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("vernadin_archive.cif"));
     EXPECT_NE(screen.find("   >>> vernadin_archive.cif file has been created."), std::string::npos);
     const fs::path sample = Data / "archive_merger_sample.cif";
     if (const char* update = std::getenv("REFINORA_WRITE_CIF_SAMPLE"); update && std::string(update) == "1") {
@@ -478,7 +479,7 @@ TEST_F(Archive_Merger, MalformedFirstFilesGiveAWholeArchiveOrNone) {
         const int status = Run();
         EXPECT_EQ(status, c.written ? 0 : 1) << c.name;
         const std::vector<std::string> lines = Read_Lines("vernadin_archive.cif");
-        EXPECT_FALSE(fs::exists("vernadin_archive.cif.tmp")) << c.name;
+        EXPECT_TRUE(test_support::No_Temporary_Files("vernadin_archive.cif")) << c.name;
         if (!c.written) {
             EXPECT_EQ(lines, std::vector<std::string>{"old"}) << c.name;
             EXPECT_NE(screen.find("No lines could be read"), std::string::npos) << c.name;

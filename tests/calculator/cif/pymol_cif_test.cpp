@@ -23,6 +23,7 @@
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 #include "tests/support/cif_read_back.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -139,13 +140,13 @@ TEST_F(PymolCif, TheCifOutputOfTheRunIsKept) {
 }
 
 TEST_F(PymolCif, AFileThatCannotBeWrittenIsReported) {
-    std::filesystem::create_directory("sub");
-    std::filesystem::create_directory("sub/x_cif_pml.CIF.tmp");  // the temporary file cannot be made
+    // "sub" is a file, not a folder: the temporary file cannot be made in it.
+    Calculator_Test::Write_File("sub", "a file\n");
     testing::internal::CaptureStdout();
     CREATE_CIF_PYMOL_FILE("sub/x.cif", "cif");
     const std::string screen = testing::internal::GetCapturedStdout();
     EXPECT_NE(screen.find("sub/x_cif_pml.CIF CIF file for Pymol could not be written."), std::string::npos) << screen;
-    EXPECT_FALSE(std::filesystem::exists("sub/x_cif_pml.CIF"));
+    EXPECT_EQ(Calculator_Test::Read_File("sub"), "a file\n");
 }
 
 }  // namespace

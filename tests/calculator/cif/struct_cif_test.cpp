@@ -22,6 +22,7 @@
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 #include "tests/support/cif_read_back.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -235,7 +236,7 @@ TEST_F(Struct_Cif, TheFileIsWrittenBesideTheCifOutput) {
     EXPECT_EQ(lines[0], "data_cu_complex");
     EXPECT_TRUE(std::regex_match(lines[2], std::regex("_audit_creation_date  '\\d\\d-\\d\\d-\\d{4}  at \\d\\d:\\d\\d:\\d\\d'")))
         << lines[2];
-    EXPECT_FALSE(std::filesystem::exists("struct.cif.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("struct.cif"));
 }
 
 TEST_F(Struct_Cif, AFileThatCannotBeWrittenIsReported) {

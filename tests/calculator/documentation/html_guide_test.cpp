@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -134,7 +137,26 @@ TEST_F(Html_Guide_Test, a_guide_that_cannot_be_created_stops_the_run_with_a_mess
         EXPECT_EQ(stop.status, 1);
     }
     const std::string screen = testing::internal::GetCapturedStdout();
-    EXPECT_NE(screen.find("Unable to create the vernadin.html file"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Unable to create the vernadin.html file: "), std::string::npos) << screen;
+}
+
+// A disk that fills up while the guide is written is said with the system's reason, not as a
+// matter of permissions (room for the screen's few lines, not for the guide).
+TEST_F(Html_Guide_Test, a_guide_that_cannot_be_written_gives_the_systems_reason) {
+    testing::internal::CaptureStdout();
+    try {
+        test_support::Failing_Writes full(16384);
+        ASSERT_TRUE(full.active());
+        CREATE_VERNADIN_HTML_GUIDE();
+        ADD_FAILURE() << "no stop";
+    } catch (const Calculator_Stop& stop) {
+        EXPECT_EQ(stop.status, 1);
+    }
+    const std::string screen = testing::internal::GetCapturedStdout();
+    EXPECT_NE(screen.find("Unable to write the vernadin.html file: cannot write vernadin.html: " + std::string(std::strerror(EFBIG))),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find("permission"), std::string::npos) << screen;
 }
 
 // The parser's check runs where python3 has html5lib; the script is in the test data folder.

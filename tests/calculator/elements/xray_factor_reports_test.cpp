@@ -21,6 +21,7 @@
 #include "calculator/shell/vernadin_init.hpp"
 #include "library/tables/element_scattering_data.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -257,7 +258,7 @@ TEST_F(Xray_Factor_Reports, SecondRunOverwritesAndAFailureIsReported) {
     const std::vector<std::string> report = Report();
     EXPECT_TRUE(Contains(report, "  !! FE_X_scat_fact_versus_stl.cgf cannot be created."));
     EXPECT_FALSE(Contains(report, "  >>> FE_X_scat_fact_versus_stl.cgf plot file has been created (meant for an outside plotter)."));
-    EXPECT_FALSE(fs::exists("FE_X_scat_fact_versus_stl.cgf.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("FE_X_scat_fact_versus_stl.cgf"));
 }
 
 TEST_F(Xray_Factor_Reports, FormFactorAtZeroIsTheSumOfTheCoefficients) {

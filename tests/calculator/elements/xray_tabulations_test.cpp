@@ -18,6 +18,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -243,8 +244,8 @@ TEST_F(Xray_Tabulations, PlotFileThatCannotBeWrittenIsReportedAndTheTableGoesOn)
     EXPECT_NE(std::find(lines.begin(), lines.end(), Announcement("X_rays_mac.cgf")), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "  !! atomic_weight.cgf cannot be created."), lines.end());
     EXPECT_TRUE(fs::is_directory("X_rays_tics.cgf"));
-    EXPECT_FALSE(fs::exists("X_rays_tics.cgf.tmp"));
-    EXPECT_FALSE(fs::exists("atomic_weight.cgf.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("X_rays_tics.cgf"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("atomic_weight.cgf"));
 }
 
 }  // namespace

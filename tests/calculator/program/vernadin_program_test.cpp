@@ -154,6 +154,39 @@ TEST_F(VernadinProgram, TheLogNeverReplacesTheJobFile) {
     }
 }
 
+// The shipped quartz job ends with status 0; the same job whose list cannot be made (a cell
+// that holds too many reflections) or whose CELL values cannot be read ends with status 1 and
+// says why.
+TEST_F(VernadinProgram, ARefusedCalculationEndsTheJobWithStatusOne) {
+    const std::string quartz = Read_File(fs::path(REFINORA_SOURCE_DIR) / "examples" / "vernadin" / "quartz.lmk");
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string job = quartz;
+        const std::size_t at = job.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? job : job.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        std::string job;
+        int status;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"the shipped job", quartz, 0, "Nb of reflections in the   20.00 -   60.00 2Theta (deg.) range:     19"},
+        {"too many reflections", replaced("CELL 4.9134 4.9134 5.4052 90 90 120", "CELL 200 200 200 90 90 120"), 1,
+         "The range holds too many reflections for the list (more than  2000000) !"},
+        {"every CELL value unreadable", replaced("CELL 4.9134 4.9134 5.4052 90 90 120", "CELL a b c d e f"), 1,
+         "Error reading file at line: CELL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write_File("job.lmk", c.job);
+        EXPECT_EQ(Run({"job.lmk"}, ""), c.status);
+        EXPECT_TRUE(Screen_Has(c.said)) << screen_;
+        EXPECT_EQ(Screen_Has("the job ends with status 1."), c.status == 1) << screen_;
+    }
+}
+
 TEST_F(VernadinProgram, KeywordListFile) {
     ASSERT_EQ(Run({"KEYS"}, ""), 0);
     const std::string keys = Read_File("vernadin_keys.txt");

@@ -14,6 +14,7 @@
 #include "calculator/shared/calculator_state.hpp"
 #include "library/crystal/unit_cell_record.hpp"
 #include "tests/calculator/shared/reports_test_support.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_F(Molecular_Reports, ShapeInputFile) {
     ASSERT_EQ(log.size(), 13u);
     EXPECT_EQ(log[11], "     > vernadin_shape.dat for SHAPE has been created.");
     EXPECT_EQ(Calculator_Test::Read_Lines(Folder() / Shape_File_Name), Expected_Lines("shape_input.txt"));
-    EXPECT_FALSE(fs::exists(Folder() / "vernadin_shape.dat.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files(Folder() / "vernadin_shape.dat"));
 
     // One atom: no ligand, the atom itself the centre; a short title is the label whole.
     Shared_State().KEYWORD_FLAGS.MAIN_TITLE = "Co";
@@ -145,12 +146,14 @@ TEST_F(Molecular_Reports, ShapeFileThatCannotBeWrittenIsReported) {
     Shared_State().CELL_AND_BEAM_DATA.PARAM = {10.0f, 10.0f, 10.0f, 90.0f, 90.0f, 90.0f};
     Shared_State().KEYWORD_FLAGS.CONN_SHAPE = true;
     Set_Atoms({{"Co1", {0, 0, 0}}});
-    fs::create_directory(Folder() / "vernadin_shape.dat.tmp");
+    // A folder (not empty) holds the name: the file written cannot take its place.
+    fs::create_directories(Folder() / Shape_File_Name / "kept");
     WRITE_ATOM_LIST_CART();
     const std::vector<std::string> log = Log();
     ASSERT_EQ(log.size(), 7u);
     EXPECT_EQ(log[5].rfind("     !! vernadin_shape.dat for SHAPE could not be written", 0), 0u) << log[5];
-    EXPECT_FALSE(fs::exists(Folder() / Shape_File_Name));
+    EXPECT_TRUE(fs::is_directory(Folder() / Shape_File_Name / "kept"));
+    EXPECT_TRUE(test_support::No_Temporary_Files(Folder() / Shape_File_Name));
 }
 
 TEST_F(Molecular_Reports, MolecularFeatures) {

@@ -7,6 +7,7 @@
 #include "platform/gui/kit_menus.hpp"
 
 #include "editor_test_folder.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -170,7 +171,7 @@ TEST_F(EditorSettings, TheWrittenFileReadsBackAsItWasWritten) {
     EXPECT_EQ(Shell_Part().Settings.Tools[0].Command_Line, "C:\\bin\\viewer.exe");
     EXPECT_EQ(Shell_Part().Settings.Tools[1].Command_Line, long_command);
     EXPECT_EQ(Shell_Part().Settings.Tools[1].Menu_Text, "Long one");
-    EXPECT_FALSE(fs::exists(Settings_Path().string() + ".tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files(Settings_Path().string()));
 }
 
 TEST_F(EditorSettings, TheFolderIsMadeWhenMissingAndAFailedWriteIsShownAndKeepsNothingHalfWritten) {

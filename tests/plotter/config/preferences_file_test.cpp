@@ -6,6 +6,7 @@
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/config/configuration.hpp"
 #include "tests/plotter/config/config_test_support.hpp"
+#include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ TEST_F(Config_Environment, WriteThenReadGivesBackEveryValue) {
     const fs::path file = home / ".vpf" / "curvo050.set";
     ASSERT_TRUE(fs::is_regular_file(file));
     EXPECT_EQ(Read_File(file), written);
-    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files(file.string()));
 
     Shared_State().Plot_Preferences = Plot_Preferences_Record{};
     Shared_State().Main_Window_Preferences = Main_Window_Preferences_Record{};
@@ -211,7 +212,7 @@ TEST_F(Config_Environment, AWriteThatCannotStandSaysSo) {
     EXPECT_TRUE(failed);
     EXPECT_EQ(message, "Unable to write setting file");
     EXPECT_TRUE(fs::is_directory(work / "curvo050.set" / "inside"));
-    EXPECT_FALSE(fs::exists(work / "curvo050.set.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files(work / "curvo050.set"));
 
     unsetenv("HOME");
     failed = false;

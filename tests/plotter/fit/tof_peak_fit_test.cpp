@@ -12,6 +12,7 @@
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/fit/fit_part.hpp"
+#include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -280,7 +281,7 @@ TEST_F(TofPeakFit, ReportLayout) {
     for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lines[i], head[i]) << "line " << i + 1;
     // The fit's own record follows; the file was written whole.
     EXPECT_GT(lines.size(), head.size() + 5);
-    EXPECT_FALSE(fs::exists(dir / "run_pf.out.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files(dir / "run_pf.out"));
 }
 
 // A weak narrow peak (3000 counts on 500, sigma^2 = 0.66 us^2, rise and decay of 1 and 2 us)

@@ -339,7 +339,7 @@ TEST_F(BufferFiles, SavedDataProfilesReadBackIntoTheSameProfiles) {
     Gui::Remove_Script();
     EXPECT_TRUE(Error_Texts().empty());
     EXPECT_EQ(Read(saved), Folder() + "/s1.xy\n/s2.xy\n");
-    EXPECT_FALSE(fs::exists(saved.string() + ".tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files(saved.string()));
 
     // Read back: the same names and directories, in the same order.
     Reset_Plotter_State();

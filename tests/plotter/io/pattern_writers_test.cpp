@@ -204,7 +204,7 @@ TEST_F(PatternWriters, OverwriteQuestionNoKeepsTheFileYesReplacesIt) {
     Gui::Install_Script({}, {File_Answer(File("old.dat")), Button_Answer(1)});
     Save_Dat_File();
     EXPECT_EQ(Read_Lines(File("old.dat")).size(), 2u);
-    EXPECT_FALSE(fs::exists(File("old.dat.tmp")));
+    EXPECT_TRUE(test_support::No_Temporary_Files(File("old.dat")));
 }
 
 TEST_F(PatternWriters, XysBoundsBackgroundAndSigmaReadBack) {

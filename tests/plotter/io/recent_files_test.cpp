@@ -72,7 +72,7 @@ TEST(PlotterRecentFiles, ListFileInTheStartFolder) {
     Shared_State().Recent_Files = {"/data/a.prf", "b.dat", "-", "-", "-"};
     Write_Recent_Files_List();
     EXPECT_EQ(File_Text(list), "/data/a.prf\nb.dat\n-\n-\n-\n");
-    EXPECT_FALSE(fs::exists(fs::path(list.string() + ".tmp")));
+    EXPECT_TRUE(test_support::No_Temporary_Files(list.string()));
     EXPECT_FALSE(fs::exists(other.path() / "curvello.mlf"));
     Shared_State().Recent_Files.fill("x");
     Read_Recent_Files_List();
@@ -91,7 +91,7 @@ TEST(PlotterRecentFiles, ListFileInTheStartFolder) {
     fs::create_directory(list);
     Write_Recent_Files_List();
     EXPECT_TRUE(fs::is_directory(list));
-    EXPECT_FALSE(fs::exists(fs::path(list.string() + ".tmp")));
+    EXPECT_TRUE(test_support::No_Temporary_Files(list.string()));
     Reset_Plotter_State();
 }
 

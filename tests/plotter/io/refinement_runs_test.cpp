@@ -226,7 +226,7 @@ TEST_F(RefinementRuns, ANewControlFileIsCopiedWholeOverTheRcfBeforeTheRun) {
     bool status = false;
     Run_Refinement_On_Rcf(status);
     EXPECT_EQ(Read(run_ / "pbso4.rcf"), Single_Pattern);
-    EXPECT_FALSE(fs::exists(run_ / "pbso4.rcf.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files(run_ / "pbso4.rcf"));
     ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
     EXPECT_EQ(Gui::Recorded().launches[0], (Arguments{"wrefx", "pbso4", "pbso4"}));
     EXPECT_EQ(Shared_State().Current_Control_File, (run_ / "pbso4.rcf").string());

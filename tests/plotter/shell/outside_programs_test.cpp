@@ -21,6 +21,7 @@
 #include "platform/runtime/installed_tree.hpp"
 
 #include "../../platform/gui/gui_test_support.hpp"
+#include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -213,7 +214,7 @@ TEST_F(OutsidePrograms, RunItoHandsTheProgramAFreshCopyOfTheChosenFile) {
     Gui::Install_Script({}, {File_Answer((run / "cell.ito").string())});
     ASSERT_TRUE(Run_Program_Command(40192));
     EXPECT_EQ(Read(run / "ito_inp.dat"), "the chosen input");
-    EXPECT_FALSE(fs::exists(run / "ito_inp.dat.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files(run / "ito_inp.dat"));
     ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
     EXPECT_EQ(Gui::Recorded().launches[0].back(), "ito_inp.dat");
 }

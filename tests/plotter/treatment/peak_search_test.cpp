@@ -9,7 +9,9 @@
 
 #include "library/maths/text_trim.hpp"
 
+#include "platform/runtime/whole_file.hpp"
 #include "search_test_support.hpp"
+#include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +71,7 @@ TEST_F(Search, FindsTheKnownPeaksOfASlopingPatternWithTheBackgroundUnderThem) {
         EXPECT_NEAR(std::stod(row.substr(15, 15)), r.Intensity[i], 1e-3);
         EXPECT_NEAR(std::stod(row.substr(30, 15)), r.Background[i], 1e-3);
     }
-    EXPECT_FALSE(fs::exists("peak.aps.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("peak.aps"));
     EXPECT_FALSE(fs::exists("background.xy"));
 }
 
@@ -316,13 +318,16 @@ TEST_F(Search, TheModeIsComparedExactlyAndAPeakTooLowForTheFilterLeavesNoFile) {
 TEST_F(Search, FilesThatCannotBeWrittenAreReportedAndTheOldOnesKept) {
     const Diffraction_Pattern p = Pattern(10.0, 60.0, 0.02, {{30.0, 1000.0, 0.2}}, Sloping);
     // The temporary file cannot be created: an open failure.
-    fs::create_directory("peak.aps.tmp");
     Auto_Search_Result r;
-    Search_Background_And_Peaks(p, 10.0f, 60.0f, " ", r);
+    {
+        test_support::Failing_Opens no_file;
+        ASSERT_TRUE(no_file.active());
+        Search_Background_And_Peaks(p, 10.0f, 60.0f, " ", r);
+    }
     EXPECT_TRUE(Search_Part().Search_Error);
     EXPECT_EQ(Search_Part().Search_Message, " Problem opening the 'peak.aps' file: please check the file properties.");
     EXPECT_EQ(r.Count, 0);
-    fs::remove("peak.aps.tmp");
+    EXPECT_FALSE(fs::exists("peak.aps"));
     // The finished file cannot replace the name (a folder stands there): a write failure.
     fs::create_directories("peak.aps/keep");
     Search_Background_And_Peaks(p, 10.0f, 60.0f, " ", r);
@@ -330,12 +335,14 @@ TEST_F(Search, FilesThatCannotBeWrittenAreReportedAndTheOldOnesKept) {
     EXPECT_EQ(Search_Part().Search_Message, " Problem writing in the 'peak.xy' file. Please check the file properties !");
     EXPECT_EQ(r.Count, 0);
     EXPECT_TRUE(fs::is_directory("peak.aps/keep"));
-    EXPECT_FALSE(fs::exists("peak.aps.tmp"));
+    EXPECT_TRUE(runtime::Temporary_Files_Of("peak.aps").empty());
 
-    fs::create_directory("background.xy.tmp");
-    Search_Background_And_Peaks(p, 10.0f, 60.0f, "background", r);
+    {
+        test_support::Failing_Opens no_file;
+        ASSERT_TRUE(no_file.active());
+        Search_Background_And_Peaks(p, 10.0f, 60.0f, "background", r);
+    }
     EXPECT_EQ(Search_Part().Search_Message, " Problem opening the 'background.xy' file");
-    fs::remove("background.xy.tmp");
     fs::create_directories("background.xy/keep");
     Search_Background_And_Peaks(p, 10.0f, 60.0f, "background", r);
     EXPECT_EQ(Search_Part().Search_Message, " Problem writing in the 'background.xy' file: please check file properties !");

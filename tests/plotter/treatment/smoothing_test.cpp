@@ -2,6 +2,7 @@
 // written out, naive discrete Fourier transforms, and a direct low-pass of the padded series;
 // the efficiency file written and read back.
 #include "plotter/treatment/smoothing.hpp"
+#include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -237,7 +238,7 @@ TEST_F(PlotterEfficiencyFile, RecordsAreWrittenInTheirColumnsAndReplaceTheFormer
     ASSERT_TRUE(Write_Efficiency_File(file.string(), {{1, 0.0f, 1.0f}, {12, -0.25f, 2.5f}}, message)) << message;
     EXPECT_EQ(Text_Of(file), "    1       0.00000       1.00000\n"
                              "   12      -0.25000       2.50000\n");
-    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files(file.string()));
     // A folder that does not exist: refused with a message, nothing created.
     const fs::path nowhere = folder / "missing" / Efficiency_File_Name;
     EXPECT_FALSE(Write_Efficiency_File(nowhere.string(), {{1, 0.0f, 1.0f}}, message));

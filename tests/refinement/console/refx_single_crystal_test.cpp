@@ -201,7 +201,7 @@ TEST(Refx_Single_Crystal, FourierFileOfEquivalentsIsMergedAtTheEnd) {
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(test_support::Split_Lines(out).back(), " =>  END");
     EXPECT_EQ(out.find("Error reading"), std::string::npos) << out;
-    EXPECT_FALSE(fs::exists("nacl_sx.fou.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("nacl_sx.fou"));
     ASSERT_TRUE(fs::exists("nacl_sx.fou"));
     const std::vector<std::string> merged = test_support::Read_Lines("nacl_sx.fou");
     std::set<std::array<int, 3>> written;

@@ -150,7 +150,7 @@ TEST_F(Final_Results_Job, WritesEveryFileItsFlagsAskFor) {
     for (const std::string& name : {code + ".fou", code + ".hkl", code + ".bac", code + ".spr", code + ".cif",
                                     code + "_prof.cif", code + ".vesta", code + "1.scn"}) {
         EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
-        EXPECT_FALSE(fs::exists(dir.path() / (name + ".tmp"))) << name;
+        EXPECT_TRUE(test_support::No_Temporary_Files(dir.path() / name)) << name;
     }
     // REFINORA_KEEP_CIF=<directory> keeps the CIF files for the strict parser's check
     // (scripts/refinement/check_cif_with_gemmi.py).

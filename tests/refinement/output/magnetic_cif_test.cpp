@@ -128,7 +128,7 @@ struct Magnetic_Cif : ::testing::Test {
         const fs::path file = dir.path() / "job2.mcif";
         EXPECT_TRUE(fs::exists(file));
         if (!fs::exists(file)) return r;
-        EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+        EXPECT_TRUE(test_support::No_Temporary_Files(file.string()));
         if (const char* keep = std::getenv("REFINORA_KEEP_CIF")) {
             std::error_code ec;
             fs::copy_file(file,

@@ -94,7 +94,7 @@ TEST_F(Point_Files, LayoutsOfPpl234ForEqualAndUnequalSteps) {
         P(1).Constant_Step = c.constant_step;
         Write_Pattern_Point_File(Process_Job, 1);
         EXPECT_EQ(test_support::Read_Lines("pts.bac"), Fixture(c.fixture));
-        EXPECT_FALSE(fs::exists("pts.bac.tmp"));
+        EXPECT_TRUE(test_support::No_Temporary_Files("pts.bac"));
     }
 }
 

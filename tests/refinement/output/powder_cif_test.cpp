@@ -155,7 +155,7 @@ struct Powder_Cif : ::testing::Test {
     std::vector<std::string> Written(const std::string& name = "pbso4_prof.cif") {
         const fs::path file = dir.path() / name;
         Write_Powder_Pattern_CIF(Process_Job, file.string(), 1);
-        EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+        EXPECT_TRUE(test_support::No_Temporary_Files(file.string()));
         // The written files are kept for the gemmi check of scripts/refinement when asked.
         if (const char* keep = std::getenv("REFINORA_KEEP_CIF")) {
             std::error_code ec;

@@ -14,6 +14,7 @@
 
 #include "library/maths/text_findfmt.hpp"
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reader.hpp"
@@ -145,7 +146,7 @@ TEST_P(Rcf_Round_Trip, GlobalAndPatternBlocksReadBackUnchanged) {
 
     std::vector<std::string> written = Lines(dir.path() / (code + ".rcf"));
     ASSERT_FALSE(written.empty());
-    EXPECT_FALSE(fs::exists(dir.path() / (code + ".rcf.tmp")));
+    EXPECT_TRUE(test_support::No_Temporary_Files(dir.path() / (code + ".rcf")));
     for (const auto& l : Phase_Part(original)) written.push_back(l);
     Write_Lines(dir.path() / (code + ".rcf"), written);
     std::string text;
@@ -420,21 +421,34 @@ TEST_F(Rcf_Writer_Job, NewFileDestination) {
     Expect_In_Order(lines, {"!Mat Rcf NLI Rpa Sym Sho", "   0   2   1   0   0   0"});
 
     fs::remove(dir_->path() / "xray_neutron_two_phases.new");
-    fs::create_directory(dir_->path() / "xray_neutron_two_phases.new.tmp");
-    Write_RCF_Control_File(Process_Job);
+    {
+        test_support::Failing_Opens no_file;
+        ASSERT_TRUE(no_file.active());
+        Write_RCF_Control_File(Process_Job);
+    }
     EXPECT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 100);
     EXPECT_FALSE(fs::exists(dir_->path() / "xray_neutron_two_phases.new"));
 }
 
 // The control file is replaced only by a file written whole: when its temporary file cannot
-// be made, the old control file stands as it was.
+// be made, or every write fails (a full disk), the old control file stands as it was.
 TEST_F(Rcf_Writer_Job, FailedRewriteLeavesControlFileIntact) {
     Read("xray_one_phase", {"xray_one_phase.dat"});
     const auto original = Written("xray_one_phase.rcf");
-    fs::create_directory(dir_->path() / "xray_one_phase.rcf.tmp");
     Job.Rcf = 1;
-    Write_RCF_Control_File(Process_Job);
+    {
+        test_support::Failing_Opens no_file;
+        ASSERT_TRUE(no_file.active());
+        Write_RCF_Control_File(Process_Job);
+    }
     EXPECT_EQ(Written("xray_one_phase.rcf"), original);
+    {
+        test_support::Failing_Writes full;
+        ASSERT_TRUE(full.active());
+        Write_RCF_Control_File(Process_Job);
+    }
+    EXPECT_EQ(Written("xray_one_phase.rcf"), original);
+    EXPECT_TRUE(runtime::Temporary_Files_Of((dir_->path() / "xray_one_phase.rcf").string()).empty());
 }
 
 // Sequential multi-pattern series: each data file name moves to the next number of its

@@ -208,7 +208,7 @@ TEST_F(Reflection_Exports, SavFileAppendsHeadingLinesAndEndMark) {
     End_Reflection_Exports(Process_Job, 1, 1);
     Close_Sav_File(Process_Job, 1);
     EXPECT_EQ(test_support::Read_Lines("rex.sav"), Fixture("sav_appended.txt"));
-    EXPECT_FALSE(fs::exists("rex.sav.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("rex.sav"));
 }
 
 }  // namespace

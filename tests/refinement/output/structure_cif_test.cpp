@@ -266,7 +266,7 @@ TEST_F(Structure_Cif, GlobalBlockAndClosingLinesAreTheFixedTexts) {
         ASSERT_GE(note, 1u);
         EXPECT_TRUE(std::equal(end.begin(), end.end(), block.begin() + std::ptrdiff_t(note - 1))) << name;
     }
-    EXPECT_FALSE(fs::exists(Path("job.cif.tmp")));
+    EXPECT_TRUE(test_support::No_Temporary_Files(Path("job.cif")));
     Expect_Balanced_Quotes(lines);
 }
 

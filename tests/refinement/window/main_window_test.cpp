@@ -209,7 +209,7 @@ TEST(Main_Window, RememberedDirectory) {
     Program.Shell.Job_Code = "pbso4";
     Handle_Menu_Command(Refinement_Model::Process_Job, Command_Exit);
     EXPECT_EQ(test_support::Read_Lines(memory), (std::vector<std::string>{work.path().string() + "/", "pbso4"}));
-    EXPECT_FALSE(fs::exists(memory.string() + ".tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files(memory.string()));
 
     // with command-line words the current directory is the working directory and the file
     // starts empty
@@ -274,7 +274,7 @@ TEST(Main_Window, LoadCopiesANewFileOverTheControlFile) {
     EXPECT_EQ(r.file_requests[0].title, "Select input RCF file");
     EXPECT_EQ(test_support::Read_File("x.rcf"), content);
     EXPECT_EQ(test_support::Read_File("x.new"), content);
-    EXPECT_FALSE(fs::exists("x.rcf.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("x.rcf"));
     EXPECT_EQ(Program.Shell.Job_Code, "x");
     EXPECT_EQ(Program.Shell.Working_Directory, dir.path().string() + "/");
     EXPECT_EQ(Program.Shell.Data_File_Name, "x");

@@ -76,7 +76,7 @@ TEST(Kvescan_Program, RunsAJobNamedByItsArgument) {
     const std::string screen = test_support::Read_File("stdout.txt");
     EXPECT_NE(screen.find(cpu), std::string::npos);
     EXPECT_TRUE(screen.ends_with("\n\n => Press <enter> to finish \n")) << screen;
-    EXPECT_FALSE(fs::exists("run1.kup.tmp"));
+    EXPECT_TRUE(runtime::Temporary_Files_Of("run1.kup").empty());
 
     // An extension is kept; the listing takes the name up to the last dot.
     Write("scan.old.sat", Job);
@@ -84,21 +84,20 @@ TEST(Kvescan_Program, RunsAJobNamedByItsArgument) {
     EXPECT_TRUE(fs::exists("scan.old.kup"));
 }
 
-// A link under the name of the listing's temporary file is the user's: it is neither followed
-// nor removed, and the run fails saying so. A failed write (the file-size limit) keeps the
-// earlier listing and ends with a failure status.
+// A link named job.kup.tmp (to the job file) is the user's: the listing's temporary file has a
+// name of its own, so the link is neither followed nor removed and the job file stays as it was.
+// A failed write (the file-size limit) keeps the earlier listing and ends with a failure status.
 TEST(Kvescan_Program, TheListingIsWrittenWholeWithoutTouchingOtherFiles) {
     test_support::Scratch_Directory dir("kvescan_whole_listing", true);
     Write("job.sat", Job);
     fs::create_symlink("job.sat", "job.kup.tmp");
-    EXPECT_NE(Run_Kvescan({"job"}), 0);
+    EXPECT_EQ(Run_Kvescan({"job"}), 0);
     EXPECT_EQ(test_support::Read_File("job.sat"), Job);
     EXPECT_TRUE(fs::is_symlink("job.kup.tmp"));
-    EXPECT_FALSE(fs::exists("job.kup"));
-    fs::remove("job.kup.tmp");
-    EXPECT_EQ(Run_Kvescan({"job"}), 0);
+    EXPECT_EQ(fs::read_symlink("job.kup.tmp"), "job.sat");
     const std::string listing = test_support::Read_File("job.kup");
     EXPECT_NE(listing.find(" => Title: SMALL JOB"), std::string::npos);
+    EXPECT_TRUE(runtime::Temporary_Files_Of("job.kup").empty());
 
     rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
@@ -191,7 +190,7 @@ TEST(Kvescan_Program, FailedRunsEndThroughTheFinalPrompt) {
     EXPECT_EQ(test_support::Read_File("x.kup"), Job);
     EXPECT_EQ(test_support::Read_File("same.sat"), Job);
     EXPECT_EQ(test_support::Read_File("linked.sat"), Job);
-    EXPECT_FALSE(fs::exists("absent.kup.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("absent.kup"));
     EXPECT_FALSE(fs::exists("good.kup"));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,18 +81,63 @@ TEST_F(Numfetch_Driver, A_Greater_Sign_Inside_A_Code_Is_Taken_As_Given) {
     EXPECT_FALSE(fs::exists("a_000101.xys"));
 }
 
-// The instructions and the numor are inputs: neither the log nor an output replaces one,
-// under its own name or through a link.
+// The instructions and the numors are inputs: neither the log nor an output replaces one,
+// under its own name or through a symbolic or hard link. The numors of every command are known
+// before the log is opened: the run ends with a failure status, nothing written.
 TEST_F(Numfetch_Driver, No_Output_Replaces_An_Input) {
     const std::string instructions = "-ins P02 -num 101 -dir " + data + "\n";
-    std::ofstream("numfetch.log") << instructions;
-    EXPECT_EQ(Run_Numfetch({"-fil", "numfetch.log"}), Exit_Fatal);
-    EXPECT_EQ(test_support::Read_File("numfetch.log"), instructions);
-    fs::remove("numfetch.log");
-    std::ofstream("run.txt") << instructions;
-    fs::create_symlink("run.txt", "P02_000101.xys");
-    Run_Numfetch({"-fil", "run.txt"});
-    EXPECT_EQ(test_support::Read_File("run.txt"), instructions);
+    const std::string two_jobs = "-ins P02 -num 103 -dir " + data + " -cod first\n" + instructions;
+    const std::string numor = data + "/000101";
+    const std::string numor_bytes = test_support::Read_File(numor);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::function<void()> prepare;
+        std::string kept;  // the file that stays as it was
+        std::string bytes;
+        std::string refusal;  // on the screen: the output and the input named
+    };
+    // (the folder of the numors as typed, then its separator and the numor's name)
+    const std::string is_numor = " is the input file " + data;
+    const Case cases[] = {
+        {"instructions named like the log", {"-fil", "numfetch.log"},
+         [&] { std::ofstream("numfetch.log") << instructions; }, "numfetch.log", instructions,
+         "the output numfetch.log is the input file numfetch.log"},
+        {"instructions named like the output", {"-fil", "P02_000101.xys"},
+         [&] { std::ofstream("P02_000101.xys") << instructions; }, "P02_000101.xys", instructions,
+         "the output P02_000101.xys is the input file P02_000101.xys"},
+        {"output a symbolic link to the instructions", {"-fil", "run.txt"},
+         [&] {
+             std::ofstream("run.txt") << instructions;
+             fs::create_symlink("run.txt", "P02_000101.xys");
+         },
+         "run.txt", instructions, "the output P02_000101.xys is the input file run.txt"},
+        {"log a symbolic link to the numor", {"-ins", "P02", "-num", "101", "-dir", data},
+         [&] { fs::create_symlink(numor, "numfetch.log"); }, numor, numor_bytes, "the output numfetch.log" + is_numor},
+        {"log a hard link to the numor", {"-ins", "P02", "-num", "101", "-dir", data},
+         [&] { fs::create_hard_link(numor, "numfetch.log"); }, numor, numor_bytes, "the output numfetch.log" + is_numor},
+        {"log a link to the numor of the second instruction", {"-fil", "run.txt"},
+         [&] {
+             std::ofstream("run.txt") << two_jobs;
+             fs::create_symlink(numor, "numfetch.log");
+         },
+         numor, numor_bytes, "the output numfetch.log" + is_numor},
+        {"output a symbolic link to the numor", {"-ins", "P02", "-num", "101", "-dir", data},
+         [&] { fs::create_symlink(numor, "P02_000101.xys"); }, numor, numor_bytes, "the output P02_000101.xys" + is_numor},
+        {"output a hard link to the numor", {"-ins", "P02", "-num", "101", "-dir", data},
+         [&] { fs::create_hard_link(numor, "P02_000101.xys"); }, numor, numor_bytes, "the output P02_000101.xys" + is_numor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"numfetch.log", "P02_000101.xys", "first_000103.xys", "run.txt"}) fs::remove(name);
+        c.prepare();
+        EXPECT_NE(Run_Numfetch(c.args), Exit_Normal);
+        EXPECT_EQ(test_support::Read_File(c.kept), c.bytes);
+        EXPECT_EQ(test_support::Read_File(numor), numor_bytes);
+        const std::string screen = Screen_Text();
+        EXPECT_NE(screen.find(c.refusal), std::string::npos) << screen;
+        EXPECT_FALSE(fs::exists("first_000103.xys"));
+    }
 }
 
 TEST_F(Numfetch_Driver, Instruction_File_Problems) {

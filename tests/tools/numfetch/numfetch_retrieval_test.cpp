@@ -11,6 +11,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/process.hpp"
 #include "tests/tools/numfetch/numfetch_fixture.hpp"
+#include "tests/support/files.hpp"
 
 using namespace Numfetch;
 using namespace numfetch_test;
@@ -188,7 +189,7 @@ TEST_F(Numfetch_Retrieval, Information_Mode) {
     EXPECT_EQ(info[5], runtime::Format("(I8,2(2X,A))", 0, runtime::Fixed("", 32), runtime::Fixed("", 32)));
     EXPECT_NE(shown.find(info[4] + "\n"), std::string::npos);
     EXPECT_NE(shown.find(" => The information about read Numors are in file: info_data_p02.inf\n"), std::string::npos);
-    EXPECT_FALSE(fs::exists("info_data_p02.inf.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("info_data_p02.inf"));
 
     // With year and cycle the long heading; a single-crystal instrument has its own columns.
     Job("-ins P07 -num 101 102 -inf -yc 2011 3", data);

@@ -12,6 +12,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/window/main_window.hpp"
 #include "tests/refinement/process_job_names.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "tests/support/files.hpp"
 #include "tools/tesseron/dimension_file.hpp"
 
@@ -200,9 +201,19 @@ TEST_F(DimensionFiles, TheRefinementReadsTheValuesWritten) {
 
 TEST_F(DimensionFiles, AFileThatCannotBeWrittenIsLeftAsItWas) {
     const fs::path file = File("refinora.dim", "MaxPOINT = 1 !\n");
-    fs::create_directories(folder_.path() / "refinora.dim.tmp");  // where the new file would go
-    EXPECT_NE(Write_Dimension_File(file.string(), Template), "");
+    {
+        test_support::Failing_Opens no_file;  // the new file cannot be created
+        ASSERT_TRUE(no_file.active());
+        EXPECT_NE(Write_Dimension_File(file.string(), Template), "");
+    }
     EXPECT_EQ(test_support::Read_File(file), "MaxPOINT = 1 !\n");
+    {
+        test_support::Failing_Writes full;  // nor written (a full disk)
+        ASSERT_TRUE(full.active());
+        EXPECT_NE(Write_Dimension_File(file.string(), Template), "");
+    }
+    EXPECT_EQ(test_support::Read_File(file), "MaxPOINT = 1 !\n");
+    EXPECT_TRUE(runtime::Temporary_Files_Of(file.string()).empty());
 }
 
 }  // namespace

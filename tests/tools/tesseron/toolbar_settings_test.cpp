@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/messages/messages.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "tests/support/files.hpp"
 #include "tools/tesseron/current_file.hpp"
 #include "tools/tesseron/toolbar_settings.hpp"
@@ -244,11 +245,16 @@ TEST_F(ToolbarSettingsFile, AFileThatCannotBeWrittenIsSaidAndTheOldOneKept) {
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text.rfind("The settings file ", 0), 0u);
     EXPECT_EQ(test_support::Read_File(folder_.path() / ".vpf"), "not a folder\n");
 
-    // The new file cannot be put beside the old one: the old file stays whole.
+    // The new file cannot be written beside the old one (a full disk): the old file stays whole.
     fs::remove(folder_.path() / ".vpf");
-    fs::create_directories(folder_.path() / ".vpf" / "tesseron.set.tmp");
+    fs::create_directories(folder_.path() / ".vpf");
     std::ofstream(folder_.path() / ".vpf" / "tesseron.set") << "  Editor = old\n";
-    EXPECT_FALSE(Write_Toolbar_Settings(""));
+    {
+        test_support::Failing_Writes full;
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(Write_Toolbar_Settings(""));
+    }
+    EXPECT_TRUE(runtime::Temporary_Files_Of((folder_.path() / ".vpf" / "tesseron.set").string()).empty());
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes.size(), 2u);
     EXPECT_EQ(test_support::Read_File(folder_.path() / ".vpf" / "tesseron.set"), "  Editor = old\n");
 }

@@ -35,6 +35,23 @@ std::vector<std::string> Input_File_Lines(const Nexalo_Input_Type& input);
 // An empty text, or what went wrong (the file is then as it was).
 std::string Write_Text_File(const std::string& path, const std::vector<std::string>& lines);
 
+// Whether a line of an input file is the form's: a line of a keyword the form reads (those of
+// Apply_Input_Line) or one of the comment lines the form writes. Every other line (keywords of
+// other programs, such as the calculator's WAVE, ZUNIT, CHEM or END, other comments, blank
+// lines) is not.
+bool Is_Form_Line(std::string_view line);
+// The job's lines (Input_File_Lines) with the old file's lines that are not the form's: the old
+// lines before its first line of the form's, the job's lines, then the other old lines in their
+// order. A switch line of another spelling than the form's (the calculator's "DIST Si1 O1"
+// beside the form's "DISTANCE") stays while the job's switch is on, since it then says nothing
+// else to the form. An old file without a line of the form's has the job's lines before its
+// first END line (at its end when it has none).
+std::vector<std::string> Lines_Keeping_Others(const Nexalo_Input_Type& input, const std::vector<std::string>& old_lines);
+// Writes the job as the input file of that name (Write_Text_File), keeping the lines of the
+// file it replaces that are not the form's (Lines_Keeping_Others). A file there that cannot be
+// read is not replaced: what went wrong comes back.
+std::string Write_Input_Lines(const std::string& path, const Nexalo_Input_Type& input);
+
 // ---- reading ----------------------------------------------------------------------------------
 
 // The keyword of an input line: the first four characters of the upper-case copy of the

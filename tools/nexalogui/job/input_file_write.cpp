@@ -1,6 +1,11 @@
-// Writing the bond-valence input file: its lines in order, and the file written whole.
+// Writing the bond-valence input file: its lines in order, the lines of the file replaced that
+// the form does not hold, and the file written whole.
 #include <algorithm>
+#include <array>
+#include <filesystem>
+#include <system_error>
 
+#include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
@@ -11,7 +16,27 @@ namespace Nexalogui {
 namespace {
 
 using LTMD_Text_Utilities::Fixed_Length;
+using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
+
+// The comment lines the form writes (Input_File_Lines), each its own: a file read back holds
+// them again, and they are the form's, not lines to keep beside it.
+constexpr std::string_view Cell_Comment = "!   Unit cell parameters:  a, b, c, Alpha, Beta, Gamma";
+constexpr std::string_view Space_Group_Comment = "!     Space Group";
+constexpr std::string_view Atom_Comment =
+    "!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ [,2*Spin, charge]";
+constexpr std::string_view Instructions_Comment = "!   Nexalo instructions ";
+constexpr std::string_view Map_Comment =
+    "!   Nx, Ny, Nz, Species, Dmax, Delta(v.u.): Nominal+/-Delta values are output in the map and used for "
+    "fractional volume estimation";
+constexpr std::string_view Landscape_Comment =
+    "!   Nx, Ny, Nz, Species, Dmax, Delta(eV): Values within Emin+delta are counted for fractional volume "
+    "estimation";
+constexpr std::array<std::string_view, 6> Form_Comments = {Cell_Comment,         Space_Group_Comment, Atom_Comment,
+                                                           Instructions_Comment, Map_Comment,         Landscape_Comment};
+// The keywords the form reads (Apply_Input_Line): a line of one of them is the form's.
+constexpr std::array<std::string_view, 14> Form_Keywords = {"TITL", "CELL", "SPGR", "ATOM", "BVPA", "SCN_", "DMAX",
+                                                            "TOL ", "DIST", "REST", "SOFT", "MAP ", "OUTM", "BVEL"};
 
 std::string Joined(std::string_view keyword, std::string_view field) {
     std::string line(keyword);
@@ -26,19 +51,25 @@ void For_Counted(const std::vector<std::string>& list, int count, F&& write) {
     for (std::size_t i = 0; i < n; ++i) write(list[i]);
 }
 
+// The first blank-separated word of a line.
+std::string_view First_Word(std::string_view line) {
+    const std::string_view text = Trim_Left(line);
+    return text.substr(0, std::min(text.find(' '), text.size()));
+}
+
 }  // namespace
 
 std::vector<std::string> Input_File_Lines(const Nexalo_Input_Type& input) {
     std::vector<std::string> lines;
     lines.push_back(Joined("Title ", input.title));
-    lines.emplace_back("!   Unit cell parameters:  a, b, c, Alpha, Beta, Gamma");
+    lines.emplace_back(Cell_Comment);
     lines.push_back(Joined("Cell  ", input.cell));
-    lines.emplace_back("!     Space Group");
+    lines.emplace_back(Space_Group_Comment);
     lines.push_back(Joined("Spgr  ", input.space_group));
     if (input.number_of_atoms >= 1 && !input.atom_strings.empty())
-        lines.emplace_back("!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ [,2*Spin, charge]");
+        lines.emplace_back(Atom_Comment);
     For_Counted(input.atom_strings, input.number_of_atoms, [&](const std::string& atom) { lines.push_back(Joined("Atom ", atom)); });
-    lines.emplace_back("!   Nexalo instructions ");
+    lines.emplace_back(Instructions_Comment);
 
     const int kind = input.map_kind;
     if (kind == Map_None && input.distances_flag == 1) lines.emplace_back("DISTANCE ");
@@ -46,16 +77,12 @@ std::vector<std::string> Input_File_Lines(const Nexalo_Input_Type& input) {
     if (kind == Map_Bond_Valence) {
         // A bond-valence map is always computed with the soft parameters.
         lines.emplace_back("SOFTBVS");
-        lines.emplace_back(
-            "!   Nx, Ny, Nz, Species, Dmax, Delta(v.u.): Nominal+/-Delta values are output in the map and used for "
-            "fractional volume estimation");
+        lines.emplace_back(Map_Comment);
         lines.push_back(Joined("MAP ", input.map_parameters));
     }
     if (kind == Map_Energy_Landscape) {
         if (input.soft_flag == 1) lines.emplace_back("SOFTBVS");
-        lines.emplace_back(
-            "!   Nx, Ny, Nz, Species, Dmax, Delta(eV): Values within Emin+delta are counted for fractional volume "
-            "estimation");
+        lines.emplace_back(Landscape_Comment);
         lines.push_back(Joined("BVEL ", input.map_parameters));
     }
     if (input.map_output == Output_Xyz_Energy) lines.emplace_back("OUTMAP");
@@ -72,6 +99,53 @@ std::vector<std::string> Input_File_Lines(const Nexalo_Input_Type& input) {
     return lines;
 }
 
+bool Is_Form_Line(std::string_view line) {
+    const std::string_view text = Trim_Left(line);
+    if (!text.empty() && text.front() == '!')
+        return std::any_of(Form_Comments.begin(), Form_Comments.end(),
+                           [&](std::string_view comment) { return Trim_Right(line) == Trim_Right(comment); });
+    const std::string keyword = Input_Keyword(line);
+    return std::find(Form_Keywords.begin(), Form_Keywords.end(), keyword) != Form_Keywords.end();
+}
+
+namespace {
+
+// Whether a line of the file replaced stays beside the job's lines.
+bool Kept_Beside_The_Form(std::string_view line, const Nexalo_Input_Type& input) {
+    if (!Is_Form_Line(line)) return true;
+    // A switch line of another program's spelling (the calculator's "DIST Si1 O1") says no more
+    // to the form than its own switch line while that switch is on: it stays then.
+    const std::string word = LTMD_Text_Utilities::Upper_Case_Copy(First_Word(line));
+    const std::string keyword = Input_Keyword(line);
+    if (keyword == "DIST") return word != "DISTANCE" && input.distances_flag == 1;
+    if (keyword == "REST") return word != "RESTRAINTS" && input.restraints_flag == 1;
+    if (keyword == "SOFT") return word != "SOFTBVS" && input.soft_flag == 1;
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> Lines_Keeping_Others(const Nexalo_Input_Type& input, const std::vector<std::string>& old_lines) {
+    const std::vector<std::string> form_lines = Input_File_Lines(input);
+    const auto first_owned = std::find_if(old_lines.begin(), old_lines.end(), Is_Form_Line);
+    if (first_owned == old_lines.end() && !old_lines.empty()) {
+        // Nothing of the form's in the old file: its lines follow the form's, up to an END that
+        // closes the keywords, so that the form's lines stay inside them.
+        const auto end = std::find_if(old_lines.begin(), old_lines.end(), [](const std::string& line) {
+            return LTMD_Text_Utilities::Upper_Case_Copy(Trim_Right(Trim_Left(line))) == "END";
+        });
+        std::vector<std::string> lines(old_lines.begin(), end);
+        lines.insert(lines.end(), form_lines.begin(), form_lines.end());
+        lines.insert(lines.end(), end, old_lines.end());
+        return lines;
+    }
+    std::vector<std::string> lines(old_lines.begin(), first_owned);
+    lines.insert(lines.end(), form_lines.begin(), form_lines.end());
+    for (auto it = first_owned; it != old_lines.end(); ++it)
+        if (Kept_Beside_The_Form(*it, input)) lines.push_back(*it);
+    return lines;
+}
+
 std::string Write_Text_File(const std::string& path, const std::vector<std::string>& lines) {
     runtime::Whole_File file;
     if (file.Open(path)) {
@@ -80,6 +154,28 @@ std::string Write_Text_File(const std::string& path, const std::vector<std::stri
         if (file.Commit()) return {};
     }
     return "The file " + path + " could not be written: " + file.Failure().message;
+}
+
+std::string Write_Input_Lines(const std::string& path, const Nexalo_Input_Type& input) {
+    std::vector<std::string> old_lines;
+    std::error_code error;
+    if (std::filesystem::exists(path, error) || error) {
+        const int unit = runtime::Free_Unit();
+        runtime::Io_Result read = unit < 0 ? runtime::Io_Result{runtime::Io_Result::Open_Failed, "no free unit"}
+                                           : runtime::Open(unit, path, {runtime::Status::Old, runtime::Access::Read});
+        if (read.ok()) {
+            for (std::string line;;) {
+                read = runtime::Read_Line(unit, line);
+                if (!read.ok()) break;
+                old_lines.push_back(line);
+            }
+            runtime::Close(unit);
+            if (read.iostat == runtime::Io_Result::End_Of_File) read = {};
+        }
+        // Its lines the form does not hold would be lost: nothing is written.
+        if (!read.ok()) return "The file " + path + " could not be read, so it is not rewritten: " + read.message;
+    }
+    return Write_Text_File(path, Lines_Keeping_Others(input, old_lines));
 }
 
 }  // namespace Nexalogui

@@ -84,7 +84,7 @@ bool Write_Input_File() {
         LTMD_Messages::Show_Error_Box("Codefil is not defined");
         return false;
     }
-    const std::string failure = Write_Text_File(code + ".lmk", Input_File_Lines(Job_Part().Nexalo_Input));
+    const std::string failure = Write_Input_Lines(code + ".lmk", Job_Part().Nexalo_Input);
     if (!failure.empty()) {
         LTMD_Messages::Show_Error_Box(failure);
         return false;

@@ -25,6 +25,8 @@ namespace {
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 
+constexpr std::string_view Nexalo_Program = "nexalo";
+
 std::string Trimmed_Code() { return std::string(Trim_Right(Job_Part().Nexalo_Input.code)); }
 
 }  // namespace
@@ -33,10 +35,15 @@ void Run_Command_Sequence() {
     Read_Dialog_Input();
     // The form keeps what the person typed: nothing is written, run or read back.
     if (Job_Part().Nexalo_Input.error_flag) return;
+    // A program that cannot be run is said before the job's file is written: nothing changes.
+    if (const std::string problem = Gui::Launch_Problem(std::string(Nexalo_Program)); !problem.empty()) {
+        LTMD_Messages::Show_Error_Box("The program " + std::string(Nexalo_Program) + " could not be run: " + problem);
+        return;
+    }
     if (!Write_Input_File()) return;
     const std::string results = Trimmed_Code() + ".bvs";
     const auto before = runtime::Last_Write_Time(results);
-    if (Run_Nexalo("nexalo")) {
+    if (Run_Nexalo(std::string(Nexalo_Program))) {
         const auto after = runtime::Last_Write_Time(results);
         // Results older than the run are not shown as its results.
         if (before && after && *after == *before)

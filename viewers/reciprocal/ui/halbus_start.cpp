@@ -17,6 +17,7 @@
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/runtime/folders.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "viewers/reciprocal/ui/halbus_program.hpp"
 #include "viewers/reciprocal/ui/halbus_ui_internal.hpp"
 #include "library/maths/text_trim.hpp"
@@ -149,21 +150,15 @@ void SAVE_SETTINGS_HALB() {
     if (!path.empty()) {
         std::error_code error;
         if (state.OS_TAG != "WIND") fs::create_directories(fs::path(path).parent_path(), error);
-        // Written whole beside the old file and renamed over it.
-        const std::string temporary = path + ".tmp";
-        bool written = false;
-        {
-            std::ofstream file(temporary, std::ios::trunc);
-            if (file) {
-                file << "! Last Working Directory \n"
-                     << "  LastDirectory = " << std::string(Trim_Blanks(state.LAST_DIRECTORY)) << "\n"
-                     << "   \n";
-                file.flush();
-                written = bool(file);
-            }
+        // Written whole through the run-time: a new temporary file beside the old one, renamed
+        // over it; nothing a user left beside it is followed or removed.
+        runtime::Whole_File file;
+        if (file.Open(path)) {
+            file.Check(runtime::Write_Line(file.Unit(), "! Last Working Directory "));
+            file.Check(runtime::Write_Line(file.Unit(), "  LastDirectory = " + std::string(Trim_Blanks(state.LAST_DIRECTORY))));
+            file.Check(runtime::Write_Line(file.Unit(), "   "));
+            file.Commit();
         }
-        if (written) fs::rename(temporary, path, error);
-        if (!written || error) fs::remove(temporary, error);
     }
     if (!Trim_Blanks(state.START_DIRECTORY).empty()) Change_Directory(state.START_DIRECTORY);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/whole_file.hpp"
 #include "program_test_support.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST_F(Driver, FatalEndsGiveTheirReasonAndExitOne) {
         // A refused input writes no result file and leaves no temporary file.
         EXPECT_FALSE(fs::exists("job.mdl"));
         EXPECT_TRUE(runtime::Temporary_Files_Of("job.mdl").empty());
-        EXPECT_FALSE(fs::exists("job.rfb.tmp"));
+        EXPECT_TRUE(test_support::No_Temporary_Files("job.rfb"));
     }
 }
 
@@ -166,7 +167,7 @@ TEST_F(Driver, NeverReplacesTheInputByAnOutput) {
         EXPECT_TRUE(Contains(run.console, " => The input file " + name + " would be replaced by the output file " + name + "\n"))
             << run.console;
         EXPECT_EQ(Read_File(name), Job_Text("kept"));
-        EXPECT_FALSE(fs::exists(name + ".tmp"));
+        EXPECT_TRUE(test_support::No_Temporary_Files(name));
     }
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "job_test_folder.hpp"
+#include "platform/runtime/whole_file.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -119,16 +121,73 @@ TEST_F(NexaloInputWrite, WritingTwiceGivesTheSameFile) {
     ASSERT_EQ(Write_Text_File("wustite.lmk", Input_File_Lines(in)), "");
     EXPECT_EQ(test_support::Read_File(root_ / "wustite.lmk"), first);
     EXPECT_EQ(test_support::Read_Lines(root_ / "wustite.lmk"), Input_File_Lines(in));
-    EXPECT_FALSE(fs::exists(root_ / "wustite.lmk.tmp"));
+    EXPECT_TRUE(runtime::Temporary_Files_Of((root_ / "wustite.lmk").string()).empty());
 }
 
 TEST_F(NexaloInputWrite, AFailedWriteSaysWhyAndLeavesTheOldFile) {
     test_support::Write_File(root_ / "wustite.lmk", "old contents\n");
-    // The temporary file cannot be made where a folder of its name stands.
-    fs::create_directory(root_ / "wustite.lmk.tmp");
-    const std::string failure = Write_Text_File("wustite.lmk", Input_File_Lines(Wustite()));
-    EXPECT_EQ(failure.rfind("The file wustite.lmk could not be written: ", 0), 0u) << failure;
-    EXPECT_EQ(test_support::Read_File(root_ / "wustite.lmk"), "old contents\n");
+    struct Case {
+        const char* name;
+        bool opens;  // the temporary file can be created, its writes fail (a full disk)
+    };
+    for (const Case c : {Case{"no file can be created", false}, Case{"a full disk", true}}) {
+        SCOPED_TRACE(c.name);
+        std::string failure;
+        if (c.opens) {
+            test_support::Failing_Writes full;
+            ASSERT_TRUE(full.active());
+            failure = Write_Text_File("wustite.lmk", Input_File_Lines(Wustite()));
+        } else {
+            test_support::Failing_Opens no_file;
+            ASSERT_TRUE(no_file.active());
+            failure = Write_Text_File("wustite.lmk", Input_File_Lines(Wustite()));
+        }
+        EXPECT_EQ(failure.rfind("The file wustite.lmk could not be written: ", 0), 0u) << failure;
+        EXPECT_EQ(test_support::Read_File(root_ / "wustite.lmk"), "old contents\n");
+        EXPECT_TRUE(runtime::Temporary_Files_Of((root_ / "wustite.lmk").string()).empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of the file replaced that the form does not hold stay, in their order: before the
+// form's first line what stood before it, the form's lines, then the rest; the form's own lines
+// and comments are not doubled; a switch line of another spelling stays only while the switch is
+// on; a file without any line of the form's gets the form's lines before its END.
+TEST_F(NexaloInputWrite, TheLinesTheFormDoesNotHoldAreKept) {
+    Nexalo_Input_Type on = Wustite(), off = Wustite();
+    on.distances_flag = 1;
+    off.distances_flag = 0;
+    const auto with = [](const Nexalo_Input_Type& in, std::vector<std::string> before, std::vector<std::string> after) {
+        const std::vector<std::string> form = Input_File_Lines(in);
+        before.insert(before.end(), form.begin(), form.end());
+        before.insert(before.end(), after.begin(), after.end());
+        return before;
+    };
+    struct Case {
+        const char* name;
+        const Nexalo_Input_Type& in;
+        std::vector<std::string> old_lines, expected;
+    };
+    const Case cases[] = {
+        {"a calculator job", on,
+         {"! a comment first", "TITL old", "CELL 4 4 4 90 90 90", "WAVE 1.5406", "ATOM Fe1 Fe 0 0 0", "ZUNIT 4",
+          "DIST Fe1 O1", "! a comment later", "", "GEN_HKL 2THETA_MIN=20", "END"},
+         with(on, {"! a comment first"},
+              {"WAVE 1.5406", "ZUNIT 4", "DIST Fe1 O1", "! a comment later", "", "GEN_HKL 2THETA_MIN=20", "END"})},
+        {"the calculator's switch line with the switch off", off, {"TITL old", "DIST Fe1 O1", "MU"}, with(off, {}, {"MU"})},
+        {"a file the form wrote", on, Input_File_Lines(on), Input_File_Lines(on)},
+        {"no line of the form's", on, {"! only", "WAVE 1.5406", " end", "after"}, with(on, {"! only", "WAVE 1.5406"}, {" end", "after"})},
+        {"no file", on, {}, Input_File_Lines(on)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Lines_Keeping_Others(c.in, c.old_lines), c.expected);
+        // What was written once is written again the same.
+        EXPECT_EQ(Lines_Keeping_Others(c.in, c.expected), c.expected);
+    }
 }
 
 }  // namespace

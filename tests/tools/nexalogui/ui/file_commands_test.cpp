@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "nexalogui_test_folder.hpp"
+#include "tests/support/files.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
 namespace {
@@ -135,8 +136,11 @@ TEST_F(NexaloFiles, SaveRefusesABlankCodeAndKeepsTheEditsWhenTheWriteFails) {
     Script();
     Type(Form::Code, "job");
     test_support::Write_File(root_ / "job.lmk", "the file before\n");
-    fs::create_directory(root_ / "job.lmk.tmp");
-    EXPECT_FALSE(Save_Command());
+    {
+        test_support::Failing_Writes full;
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(Save_Command());
+    }
     const std::vector<std::string> errors = Gui_Test::Box_Texts("Error Message");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("The file job.lmk could not be written: ", 0), 0u) << errors[0];

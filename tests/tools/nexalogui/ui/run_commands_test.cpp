@@ -11,6 +11,7 @@
 #include "platform/gui/kit_mouse_keys.hpp"
 #include "platform/gui/kit_windows.hpp"
 #include "platform/gui/kit_menus.hpp"
+#include "tools/nexalogui/job/input_file.hpp"
 
 namespace {
 
@@ -98,6 +99,8 @@ TEST_F(NexaloRun, NoProgramAFailedRunOrNoNewResultsShowNoOldResults) {
         bool stand_in;
         const char* message;
     };
+    // A program that cannot be run is said before anything is written: the job's file stays as
+    // it was and the form keeps the edits.
     const Case cases[] = {
         {"not installed", "x", false, "The program nexalo could not be run: Program not installed: nexalo"},
         {"failure status", "#fake exit 3", true, "The program nexalo ended with status 3"},
@@ -116,6 +119,13 @@ TEST_F(NexaloRun, NoProgramAFailedRunOrNoNewResultsShowNoOldResults) {
         EXPECT_EQ(Gui_Test::Box_Texts("Error Message"), std::vector<std::string>{c.message}) << c.name;
         EXPECT_TRUE(shown_texts_.empty()) << c.name;
         EXPECT_EQ(test_support::Read_File(root_ / "lfp.bvs"), "results of an older run\n") << c.name;
+        if (!c.stand_in) {
+            EXPECT_TRUE(Gui::Recorded().launches.empty());
+            EXPECT_EQ(test_support::Read_File(root_ / "lfp.lmk"), Lithium_Iron_Phosphate);
+            EXPECT_EQ(Field(Form::Title), "x");
+        } else {
+            EXPECT_EQ(test_support::Read_Lines(root_ / "lfp.lmk").front(), std::string("Title ") + c.title) << c.name;
+        }
         setenv("PATH", kept_path.c_str(), 1);
     }
     // A run that leaves no results at all gets the missing-file message.
@@ -125,6 +135,53 @@ TEST_F(NexaloRun, NoProgramAFailedRunOrNoNewResultsShowNoOldResults) {
     Type(Form::Title, "#fake no-output");
     Run_Command(Commands::Run);
     EXPECT_EQ(Gui_Test::Box_Texts("Information Message"), std::vector<std::string>{"The file lfp.bvs does not exist!"});
+}
+
+// The shipped calculator job of alpha-quartz opened, edited and run: the rewrite of quartz.lmk
+// keeps every line the form does not hold (the calculator's keywords and the comments) in its
+// order, and a second run writes the same file again.
+TEST_F(NexaloRun, TheShippedQuartzJobKeepsTheCalculatorsLines) {
+    Use_Stand_In();
+    const fs::path shipped = fs::path(REFINORA_SOURCE_DIR) / "examples" / "vernadin" / "quartz.lmk";
+    const std::vector<std::string> before = test_support::Read_Lines(shipped);
+    fs::copy_file(shipped, root_ / "quartz.lmk");
+    Script({}, {Gui_Test::File_Answer((root_ / "quartz.lmk").string())});
+    Run_Command(Commands::Open);
+    Script();
+    EXPECT_EQ(Field(Form::Title), "alpha-quartz");
+    Type(Form::Title, "alpha-quartz, edited");
+    Run_Command(Commands::Run);
+    EXPECT_TRUE(Gui::Recorded().boxes.empty()) << Gui_Test::Box_Texts("Error Message").size();
+    ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().launches[0], (std::vector<std::string>{"nexalo", "quartz"}));
+
+    const std::vector<std::string> after = test_support::Read_Lines(root_ / "quartz.lmk");
+    // The two comment lines stay first, the form's lines follow with the new title.
+    ASSERT_GE(after.size(), 3u);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_EQ(after[2], "Title alpha-quartz, edited");
+    // Every line the form does not hold, in its order, after the form's.
+    const auto others = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> kept;
+        for (const std::string& line : lines)
+            if (!Is_Form_Line(line) || line == "DIST Si1 O1") kept.push_back(line);
+        return kept;
+    };
+    const std::vector<std::string> kept = {before[0], before[1], "WAVE 1.5406", "ZUNIT 3", "CHEM Si O2", "DIST Si1 O1",
+                                           "MU", "GEN_HKL 2THETA_MIN=20 2THETA_MAX=60 OUT", "END"};
+    EXPECT_EQ(others(after), kept);
+    EXPECT_EQ(after.back(), "END");
+    EXPECT_NE(std::find(after.begin(), after.end(), "Atom Si1 Si 0.4697 0.0000 0.0000 0.45"), after.end());
+    // Read back after the run: the form shows the job; another run keeps the same lines again,
+    // once each.
+    EXPECT_EQ(Field(Form::Title), "alpha-quartz, edited");
+    Script();
+    Run_Command(Commands::Run);
+    const std::vector<std::string> again = test_support::Read_Lines(root_ / "quartz.lmk");
+    EXPECT_EQ(others(again), kept);
+    EXPECT_EQ(again.size(), after.size());
+    EXPECT_EQ(again[2], "Title alpha-quartz, edited");
 }
 
 TEST_F(NexaloRun, TheArgumentIsTheStemWithoutCodeAndNeverAnOption) {

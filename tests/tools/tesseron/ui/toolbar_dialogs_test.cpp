@@ -7,6 +7,7 @@
 #include "platform/gui/kit_menus.hpp"
 #include "tools/tesseron/dimension_file.hpp"
 #include "tools/tesseron/ui/toolbar_numbers.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -114,11 +115,16 @@ TEST_F(ToolbarDialogs, ALocalCopyIsWarnedOfAndAFailedWriteSaid) {
     EXPECT_TRUE(fs::exists(install_ + "refinora.dim"));
     EXPECT_EQ(test_support::Read_File(work_ + "refinora.dim"), "MaxPOINT = 1 !\n");
 
-    // The installed file cannot be replaced: said, the dialog stays open until Cancel.
+    // The installed file cannot be replaced (a full disk): said, the dialog stays open until Cancel.
     fs::remove(work_ + "refinora.dim");
-    fs::create_directories(install_ + "refinora.dim.tmp");
+    const std::string installed = test_support::Read_File(install_ + "refinora.dim");
     Script({Button_Answer(1), Button_Answer(1), Button_Answer(2)});
-    Dispatch_Toolbar_Command(Command::Dimensions);
+    {
+        test_support::Failing_Writes full;
+        ASSERT_TRUE(full.active());
+        Dispatch_Toolbar_Command(Command::Dimensions);
+    }
+    EXPECT_EQ(test_support::Read_File(install_ + "refinora.dim"), installed);
     const std::vector<std::string> errors = Box_Texts("Error Message");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("The dimension file " + install_ + "refinora.dim cannot be written: ", 0), 0u);

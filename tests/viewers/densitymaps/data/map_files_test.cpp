@@ -120,7 +120,7 @@ TEST_F(Map_Files, ConvertedMapReadsBackWithItsValuesLimitsAndStatistics) {
     ASSERT_FALSE(settings.Fourier_Input_Data.input_error) << Last_Box();
     // The input and reflections names in memory are not changed by the conversion.
     EXPECT_EQ(settings.Fourier_Input_Data.input_file, "kept.inp");
-    EXPECT_FALSE(fs::exists("conv.bin.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("conv.bin"));
 
     Reset_State();
     Load_Binary("conv.bin");
@@ -248,7 +248,7 @@ TEST_F(Map_Files, DamagedMapFilesAreRefusedWithTheirMessageAndWriteNoMap) {
             EXPECT_EQ(Last_Box(), row.message);
         }
         EXPECT_FALSE(fs::exists("conv.bin"));
-        EXPECT_FALSE(fs::exists("conv.bin.tmp"));
+        EXPECT_TRUE(test_support::No_Temporary_Files("conv.bin"));
     }
 }
 
@@ -473,7 +473,7 @@ TEST_F(Map_Files, LayerExportWritesTheSectionAxesOfTheView) {
     // Point (z 2, x 3): h = 0.1 + 0.25, v = 0.2 + 2 * 0.5, value at (x 3, y 2, z 2).
     EXPECT_EQ(lines[2 + 1 * 3 + 2], "    0.3500    1.2000           223.000");
     EXPECT_EQ(lines[2], "    0.1000    0.2000           121.000");
-    EXPECT_FALSE(fs::exists("layer.txt.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("layer.txt"));
 
     // A view axis or a layer outside the grid: the header lines only.
     for (const auto& [axis, layer] : {std::pair{4, 1}, std::pair{1, 6}, std::pair{1, 0}}) {

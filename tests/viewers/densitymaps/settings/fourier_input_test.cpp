@@ -18,6 +18,7 @@
 #include "platform/gui/kit_messages.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST_F(DensmapFourierInput, WrittenRecordReadsBackForEveryKind) {
         SCOPED_TRACE(kind);
         const Fourier_Input_Data_Type d = Rich_Record(kind);
         ASSERT_TRUE(Densmap::Write_Fourier_Input_File("round.inp", d));
-        EXPECT_FALSE(fs::exists(fs::path("round.inp.tmp")));
+        EXPECT_TRUE(test_support::No_Temporary_Files("round.inp"));
         Settings_Part().Fourier_Input_Data = Fourier_Input_Data_Type{};
         Read("round.inp");
         const Fourier_Input_Data_Type& r = Settings_Part().Fourier_Input_Data;
@@ -372,7 +373,7 @@ TEST_F(DensmapFourierInput, SaveGoesThroughTheDialogAndAWholeFile) {
     EXPECT_TRUE(settings.Fourier_Input_Data.input_error);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Cannot open the input file"});
     EXPECT_TRUE(fs::is_regular_file("occupied.inp/keep"));
-    EXPECT_FALSE(fs::exists("occupied.inp.tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("occupied.inp"));
 }
 
 TEST_F(DensmapFourierInput, CommandLineNames) {

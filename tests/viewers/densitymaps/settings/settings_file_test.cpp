@@ -2,6 +2,8 @@
 // the remembered working directory (.densmap_dir, the LastDirectory line of tesseron.set).
 #include "viewers/densitymaps/settings/settings_file.hpp"
 #include "viewers/densitymaps/settings/densmap_state.hpp"
+#include "platform/runtime/whole_file.hpp"
+#include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -83,7 +85,7 @@ TEST_F(SettingsFile, WrittenAndReadBackInTheSameFolder) {
         const auto written = settings.Densmap_Settings;
         Write_Settings_File("REFINORA");
         ASSERT_TRUE(fs::exists(Settings_Path()));
-        EXPECT_FALSE(fs::exists(Settings_Path().string() + ".tmp"));
+        EXPECT_TRUE(test_support::No_Temporary_Files(Settings_Path().string()));
 
         settings.Densmap_Settings = {};
         settings.Map_View_State.background_colour = settings.Map_View_State.foreground_colour = 7;
@@ -225,11 +227,22 @@ TEST_F(SettingsFile, MissingFileLeavesEverything) {
 
 TEST_F(SettingsFile, FailedWriteLeavesTheOldFile) {
     Write_All(Settings_Path(), "!\n  1  2\n");
-    // The temporary file cannot be made where a folder of its name stands.
-    fs::create_directories(Settings_Path().string() + ".tmp");
     Settings_Part().Densmap_Settings.level_colour_set = 2;
-    Write_Settings_File("REFINORA");
+    // The temporary file cannot be made.
+    {
+        test_support::Failing_Opens no_file;
+        ASSERT_TRUE(no_file.active());
+        Write_Settings_File("REFINORA");
+    }
     EXPECT_EQ(Read_All(Settings_Path()), "!\n  1  2\n");
+    // Every write fails (a full disk).
+    {
+        test_support::Failing_Writes full;
+        ASSERT_TRUE(full.active());
+        Write_Settings_File("REFINORA");
+    }
+    EXPECT_EQ(Read_All(Settings_Path()), "!\n  1  2\n");
+    EXPECT_TRUE(runtime::Temporary_Files_Of(Settings_Path().string()).empty());
 }
 
 TEST_F(SettingsFile, LastDirectoryRemembersAndRestores) {

@@ -13,6 +13,7 @@
 
 #include "library/messages/messages.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST_F(DensmapExport, PostScriptGoesToTheChosenName) {
     Export_View_PostScript();
     const fs::path written = folder_ / "run.1" / "map.ps";
     ASSERT_TRUE(fs::exists(written));
-    EXPECT_FALSE(fs::exists(written.string() + ".tmp"));
+    EXPECT_TRUE(test_support::No_Temporary_Files(written.string()));
     std::ifstream in(written);
     std::string first;
     std::getline(in, first);

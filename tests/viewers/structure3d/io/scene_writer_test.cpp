@@ -209,7 +209,7 @@ TEST_F(Structure3dSceneWriter, SmallSceneWritesEveryLineInItsLayout) {
         "POLY Na1        COLOR 0.200 0.200 0.800 0.500 EDGE EDGECOL 0.000 0.000 0.000 RADIUS 1.500          ",
     };
     EXPECT_EQ(test_support::Read_Lines(File("scene.scn")), expected);
-    EXPECT_FALSE(fs::exists(File("scene.scn.tmp")));
+    EXPECT_TRUE(test_support::No_Temporary_Files(File("scene.scn")));
 }
 
 TEST_F(Structure3dSceneWriter, EmptySceneAndTheFlagsTheReaderLowers) {
@@ -416,7 +416,7 @@ TEST_F(Structure3dSceneWriter, FailedWritesKeepTheOldFileAndSayWhy) {
     EXPECT_TRUE(io.Scene_Write_Failed);
     EXPECT_EQ(io.Scene_Write_Message, (" Error writing the file " + directory.string()).substr(0, 80));
     EXPECT_TRUE(fs::is_directory(directory / "inside"));
-    EXPECT_FALSE(fs::exists(File("folder.scn.tmp")));
+    EXPECT_TRUE(test_support::No_Temporary_Files(File("folder.scn")));
 }
 
 }  // namespace
