@@ -73,17 +73,9 @@ bool same_operators(const SG::Symmetry_Group_Type& a, const SG::Symmetry_Group_T
     if (a.Multiplicity != b.Multiplicity) return false;
     const auto n = static_cast<std::size_t>(std::max(a.Multiplicity, 0));
     if (a.SYMOP.size() < n || b.SYMOP.size() < n) return false;
-    auto same = [](const SG::Symmetry_Operator_Type& p, const SG::Symmetry_Operator_Type& q) {
-        if (p.Rotation != q.Rotation) return false;
-        for (std::size_t i = 0; i < 3; ++i) {
-            const float d = p.Translation[i] - q.Translation[i];
-            if (std::abs(d - std::round(d)) > 1.0e-3f) return false;
-        }
-        return true;
-    };
     return std::all_of(a.SYMOP.begin(), a.SYMOP.begin() + static_cast<std::ptrdiff_t>(n), [&](const auto& p) {
         return std::any_of(b.SYMOP.begin(), b.SYMOP.begin() + static_cast<std::ptrdiff_t>(n),
-                           [&](const auto& q) { return same(p, q); });
+                           [&](const auto& q) { return SG::Operators_Equal_Modulo_Lattice(p, q, "P"); });
     });
 }
 
