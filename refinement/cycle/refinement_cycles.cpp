@@ -446,17 +446,18 @@ void threaded_agreement_sums(Refinement_Job& job, int n, int c, int flag) {
 // fit worse, the cycles diverge.
 constexpr float Chi2_Growth = 1.01f;
 
+// Chi2 of cycle c above `factor` times the least Chi2 of the earlier cycles.
+bool chi2_above_least(const Cycle_Loop_Record& state, int c, float chi2, float factor) {
+    return c > 1 && state.Least_Chi2_Cycle >= 1 && chi2 > factor * state.Least_Chi2;
+}
+
 bool chi2_grew(const Cycle_Loop_Record& state, int c, float chi2) {
-    return c > 1 && state.Least_Chi2_Cycle >= 1 && chi2 > Chi2_Growth * state.Least_Chi2;
+    return chi2_above_least(state, c, chi2, Chi2_Growth);
 }
 
 // A run that comes to rest with a Chi2 above the least of its cycles by more than this factor
 // has run away from the fit it had; ordinary runs end within a few per cent of their least.
 constexpr float Settled_Chi2_Growth = 1.5f;
-
-bool settled_above_least(const Cycle_Loop_Record& state, int c, float chi2) {
-    return c > 1 && state.Least_Chi2_Cycle >= 1 && chi2 > Settled_Chi2_Growth * state.Least_Chi2;
-}
 
 // A line of a divergence end on the screen, in the listing and in the summary (which gets no
 // results after an abnormal end).
@@ -755,7 +756,7 @@ void Run_Refinement_Cycles(Refinement_Job& job, int& end_flag, int npar) {
         const Cycle_Next next = test_convergence(job, c, npar, chi2, state);
         if (next == Cycle_Next::Stop) return;
         // Converged, or the last cycle, far above the least Chi2 of the run: not a result.
-        if ((next == Cycle_Next::Converged || c == job.Job.NCY) && settled_above_least(state, c, chi2)) {
+        if ((next == Cycle_Next::Converged || c == job.Job.NCY) && chi2_above_least(state, c, chi2, Settled_Chi2_Growth)) {
             growth_end(job, c, chi2, end_flag, true);
             return;
         }
