@@ -128,8 +128,10 @@ void Apply_Variance_Correction_File(Refinement_Model::Refinement_Job& job, int n
     int ivar = 0;
     float fact = 0.0f;
     std::vector<bool> nulls;
+    // A factor beyond single precision (a long digit string read as infinity) would make
+    // fact * corr not a number where the correction is 0: not a usable line.
     if (!runtime::Read_Line(Table_Unit, second).ok() || !runtime::Read_List_Nulls(second, nulls, ivar, fact).ok() ||
-        nulls[0] || nulls[1]) {
+        nulls[0] || nulls[1] || !std::isfinite(fact)) {
         runtime::Close(Table_Unit);
         Not_Used(" => WARNING: error reading file => " + file);
         return;

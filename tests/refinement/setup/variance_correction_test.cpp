@@ -188,6 +188,8 @@ TEST_F(VarianceCorrection, UnusableFilesLeaveTheVariancesAlone) {
          " => WARNING: too small number of points in file => sample.wgt"},
         {"value missing in a row", "sample.wgt", "header\n0 1.0\n5 1\n10 1\n20\n30 1\n40 1\n60 1\n",
          " => WARNING: too small number of points in file => sample.wgt"},
+        {"factor beyond single precision", "sample.wgt", "header\n0 1" + std::string(50, '5') + "\n" + table,
+         " => WARNING: error reading file => sample.wgt"},
         {"value whose square overflows", "sample.wgt", "header\n0 40.0\n5 1\n10 1\n20 1e30\n30 1\n40 1\n60 1\n",
          " => WARNING: too small number of points in file => sample.wgt"},
     };
