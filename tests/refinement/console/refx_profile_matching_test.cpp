@@ -422,8 +422,8 @@ TEST(Profile_Matching_With_Atoms, FirstIntensitiesComeFromTheStructure) {
 
 // The same job asking for the intensity list of a structure-solution program (Jvi 12): the
 // list job.pow holds one line for every reflection that the phase's intensity file pm1.hkl
-// holds, the last ones at the end of the pattern included ((6 2 1) and (1 2 5) near 78 degrees
-// were left out before).
+// holds, the last ones at the end of the pattern included (the list stopped two short of it:
+// 255 lines for 257 reflections, (4 0 7) and (6 4 3) near 117.7 degrees missing).
 TEST(Profile_Matching_Intensity_List, ListsEveryReflectionOfTheIntensityFile) {
     test_support::Scratch_Directory dir("refx_profile_matching_pow", true);
     std::string rcf = test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pbso4_pm.rcf");
@@ -457,7 +457,7 @@ TEST(Profile_Matching_Intensity_List, ListsEveryReflectionOfTheIntensityFile) {
     ASSERT_FALSE(pow.empty());
     const std::vector<std::string> last = Fields(test_support::Read_Lines("pm.pow").back());
     ASSERT_EQ(last.size(), 9u);
-    EXPECT_GT(std::stod(last[7]), 77.0);  // the last position of the list, near the end of the pattern
+    EXPECT_GT(std::stod(last[7]), 117.5);  // the last reflection, at the end of the pattern (118)
 }
 
 }  // namespace
