@@ -19,6 +19,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
+#include "calculator/symmetry/shelx_cards.hpp"
 #include "calculator/symmetry/transf_indices.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
@@ -55,12 +56,11 @@ void Report_Created(const std::string& line) {
 
 int Species_Count() { return std::clamp(Shared_State().CONTENT_DATA.nb_types, 0, Max_Atoms); }
 
-// The SYMM lines of the reduced set after the identity, each operator in its 50-character field.
+// The SYMM lines of the operators SHELX does not add by itself, each operator in its
+// 50-character field.
 void Symm_Lines(std::vector<std::string>& lines) {
-    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
-    const int last = std::min<int>(group.Num_Ops, int(group.SYMOPSYMB.size()));
-    for (int i = 1; i < last; ++i)
-        lines.push_back(runtime::Format("(2A)", "SYMM ", runtime::Fixed(group.SYMOPSYMB[std::size_t(i)], 50)));
+    for (const std::string& op : SHELX_SYMM_OPERATORS(Shared_State().SYMMETRY_DATA.SPG))
+        lines.push_back(runtime::Format("(2A)", "SYMM ", runtime::Fixed(op, 50)));
 }
 
 struct Shelx_Species {
@@ -178,11 +178,9 @@ bool Solve_Inputs_Known(std::string_view program) {
 void GET_SHELX_NLATT() {
     if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "get_SHELX_nlatt");
     const auto& group = Shared_State().SYMMETRY_DATA.SPG;
-    int number = group.Centric_Code == 1 ? -1 : 1;
-    static constexpr std::string_view Letters = "PIRFABC";
-    const std::size_t found = group.Lattice_Type.empty() ? std::string_view::npos : Letters.find(group.Lattice_Type[0]);
-    if (found != std::string_view::npos) number *= int(found) + 1;
-    Shared_State().SHELX_MODULE.SHELX_LATT = number;
+    const int number = SHELX_LATTICE_NUMBER(group.Lattice_Type, group.Centric_Code);
+    // A lattice letter SHELX does not know is taken as primitive.
+    Shared_State().SHELX_MODULE.SHELX_LATT = number != 0 ? number : (group.Centric_Code == 2 ? 1 : -1);
 }
 
 std::string Shelxl_Ins_File_Name(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {

@@ -9,9 +9,10 @@
 
 namespace Calculator {
 
-// The SHELX lattice number of the current space group into SHELX_MODULE.SHELX_LATT: +1, or -1
-// for an acentric group (centric code 1), times 1 P, 2 I, 3 R, 4 F, 5 A, 6 B, 7 C (any other
-// lattice letter counts as P).
+// The SHELX lattice number of the current space group into SHELX_MODULE.SHELX_LATT: +1 for a
+// group whose inversion centre lies at the origin (centric code 2), else -1 (acentric, or a
+// centre off the origin, whose inverted operators go to the SYMM cards), times 1 P, 2 I, 3 R,
+// 4 F, 5 A, 6 B, 7 C (any other lattice letter counts as P).
 void GET_SHELX_NLATT();
 
 // The names the exports take from the structure file INPUT_FILE and its kind tag: its name

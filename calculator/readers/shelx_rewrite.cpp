@@ -195,9 +195,8 @@ void CREATE_TRANSF_INS() {
     w.Cell();
     shx.SHELX_LATT = SHELX_LATTICE_NUMBER(sym.SPG.Lattice_Type, sym.SPG.Centric_Code);
     w.Latt();
-    const int ops = std::min(sym.SPG.Num_Ops, static_cast<int>(sym.SPG.SYMOPSYMB.size()));
-    for (int i = 1; i < ops; ++i)
-        w.Line(runtime::Format("(2A)", "SYMM ", runtime::Fixed(U_CASE(sym.SPG.SYMOPSYMB[static_cast<std::size_t>(i)]), 50)));
+    for (const std::string& op : SHELX_SYMM_OPERATORS(sym.SPG))
+        w.Line(runtime::Format("(2A)", "SYMM ", runtime::Fixed(U_CASE(op), 50)));
     w.Species_And_Content();
     // Every kept instruction but the ZERR line, which the cell lines above replace.
     for (int i = 0; i < std::clamp(shx.NB_SHELX_LINE, 0, Shelx_Kept_Lines_Max); ++i) {

@@ -51,10 +51,12 @@ bool equivalent(const Vec3<T>& h1, const Vec3<T>& h2, const Symmetry_Group_Type&
     return false;
 }
 
-// The images of h under the reduced operators, h and -h counted once, h first; at most
-// Num_Ops entries are written to `work`.
+// The images of h under the reduced operators, h first; at most Num_Ops entries are written to
+// `work`. With `fold` an image whose negative is stored is not new (h and -h stand for one
+// pair, which the caller doubles); without it only an image equal to a stored one is old, so
+// that -h, when a rotation carries h onto it, counts as the member of the orbit it is.
 template <class T>
-int distinct_images(const Vec3<T>& h, const Symmetry_Group_Type& group, std::span<Vec3<T>> work) {
+int distinct_images(const Vec3<T>& h, const Symmetry_Group_Type& group, bool fold, std::span<Vec3<T>> work) {
     if (work.empty()) return 0;
     work[0] = h;
     int n = 1;
@@ -63,7 +65,8 @@ int distinct_images(const Vec3<T>& h, const Symmetry_Group_Type& group, std::spa
         const Vec3<T> k = times_rotation(h, group.SYMOP[std::size_t(i)].Rotation);
         const Vec3<T> minus_k = negated(k);
         bool old = false;
-        for (int j = 0; j < n && !old; ++j) old = same(k, work[std::size_t(j)]) || same(minus_k, work[std::size_t(j)]);
+        for (int j = 0; j < n && !old; ++j)
+            old = same(k, work[std::size_t(j)]) || (fold && same(minus_k, work[std::size_t(j)]));
         if (!old && std::size_t(n) < work.size()) work[std::size_t(n++)] = k;
     }
     return n;
@@ -71,12 +74,15 @@ int distinct_images(const Vec3<T>& h, const Symmetry_Group_Type& group, std::spa
 
 bool doubled(const Symmetry_Group_Type& group, bool friedel) { return friedel || Centrosymmetric_Indices(group); }
 
+// The size of the orbit of h under the point group, with -1 added when friedel is true: the
+// pairs (h, -h) counted twice when -h belongs to it, else the images one by one.
 template <class T>
 int multiplicity(const Vec3<T>& h, const Symmetry_Group_Type& group, bool friedel) {
     // A space group has at most 48 point operators; the store is on the stack.
     std::array<Vec3<T>, LTMD_Space_Group_Operations::Max_Operators> work;
-    const int n = distinct_images(h, group, std::span<Vec3<T>>(work));
-    return doubled(group, friedel) ? 2 * n : n;
+    const bool pairs = doubled(group, friedel);
+    const int n = distinct_images(h, group, pairs, std::span<Vec3<T>>(work));
+    return pairs ? 2 * n : n;
 }
 
 template <class T>
@@ -85,8 +91,9 @@ void equivalents_list(const Vec3<T>& h, const Symmetry_Group_Type& group, bool f
     const std::size_t clear = std::min(list.size(), std::size_t(2 * reduced_operator_count(group)));
     std::fill(list.begin(), list.begin() + std::ptrdiff_t(clear), Vec3<T>{});
     std::array<Vec3<T>, LTMD_Space_Group_Operations::Max_Operators> work;
-    const int count = distinct_images(h, group, std::span<Vec3<T>>(work));
-    const int wanted = doubled(group, friedel) ? 2 * count : count;
+    const bool pairs = doubled(group, friedel);
+    const int count = distinct_images(h, group, pairs, std::span<Vec3<T>>(work));
+    const int wanted = pairs ? 2 * count : count;
     n = std::min(wanted, int(list.size()));
     for (int i = 0; i < n; ++i)
         list[std::size_t(i)] = i < count ? work[std::size_t(i)] : negated(work[std::size_t(i - count)]);

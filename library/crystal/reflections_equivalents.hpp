@@ -20,13 +20,16 @@ bool HKL_EQUIVI(const Vec3<int>& h1, const Vec3<int>& h2, const Symmetry_Group_T
 bool HKL_Equivalent_Real(const Vec3<float>& h1, const Vec3<float>& h2, const Symmetry_Group_Type& group,
                          std::optional<bool> friedel = std::nullopt);
 
-// Number of distinct reflections equivalent to h: n images under the reduced operators,
-// h and -h counted once, doubled when friedel is true or the group is centrosymmetric.
+// Number of distinct reflections equivalent to h, the size of its orbit under the point group
+// (with -1 added when friedel is true): in a centrosymmetric group or with friedel, n images
+// under the reduced operators with h and -h counted once, doubled; otherwise the distinct
+// images under the reduced operators, -h among them when a rotation carries h onto it.
 int Reflection_Multiplicity(const Vec3<int>& h, const Symmetry_Group_Type& group, bool friedel);
 int Reflection_Multiplicity_Real(const Vec3<float>& h, const Symmetry_Group_Type& group, bool friedel);
 
-// The equivalents of h (h first, then new images in operator order, then their negatives
-// when friedel is true or the group is centrosymmetric); n is their number. The list should
+// The equivalents of h, as many as its multiplicity (h first, then new images in operator
+// order, then their negatives when friedel is true or the group is centrosymmetric); n is
+// their number. The list should
 // hold 2 x Num_Ops entries; a shorter list receives what fits, n counts what was stored and
 // the error pair is set.
 void Equivalent_Reflections_List(const Vec3<int>& h, const Symmetry_Group_Type& group, bool friedel, int& n,

@@ -67,7 +67,11 @@ void Write_Shelx_Ins_File(Refinement_Job& job, int pattern) {
     LTMD_Space_Group_Operations::Lattice_From_Symbol(ph.Space_Group_Symbol);
     const char letter = LTMD_Space_Group_Operations::Working_Lattice.Letter;
     f.Write("(A,I3)", "LATT ", ph.Cen == 1 ? -Latt_Number(letter) : Latt_Number(letter));
-    const int nsym = std::min<int>(ph.Nsym, int(group.SYMOPSYMB.size()));
+    // A group whose inversion centre lies off the origin is written with a negative LATT (SHELX
+    // would put a centre at the origin), so its inverted operators, which the record holds after
+    // the reduced ones, go to the SYMM cards too.
+    const bool off_origin = group.Centric_Code == 0 && ph.Cen == 1 && ph.Nsym == group.Num_Ops;
+    const int nsym = std::min<int>(off_origin ? 2 * ph.Nsym : ph.Nsym, int(group.SYMOPSYMB.size()));
     for (int k = 2; k <= nsym; ++k) f.Write("(2A)", "SYMM ", runtime::Fixed(group.SYMOPSYMB[std::size_t(k - 1)], 50));
 
     // Cell contents from the occupation factors the atom lines carry, so that the two agree.

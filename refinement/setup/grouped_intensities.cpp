@@ -311,9 +311,9 @@ float List_Fourth_Column(const Export& e, int i, int w) {
 }
 
 // The intensity lists, forms A (Jvi 12: member count and group number) and B (Jvi -12:
-// member count, first-entry flag and width). The last two entries are not written.
+// member count, first-entry flag and width), one line for every entry of the list.
 void Write_Intensity_List(const Refinement_Job& job, const Export& e) {
-    for (int i = 1; i <= e.count - 2; ++i) {
+    for (int i = 1; i <= e.count; ++i) {
         const int r = e.Row(i);
         const Unpacked_Code hkl = Unpack(job.Reflection_Arrays.IREFS(r, e.column));
         const int mult = job.Reflection_Arrays.MLT(r, e.column);

@@ -85,6 +85,13 @@ std::set<Hkl> Laue_Orbit(const Hkl& h, const std::vector<Mat3<int>>& rotations) 
     return orbit;
 }
 
+// The orbit of h under the rotations alone: -h belongs to it only where a rotation gives it.
+std::set<Hkl> Point_Orbit(const Hkl& h, const std::vector<Mat3<int>>& rotations) {
+    std::set<Hkl> orbit;
+    for (const Mat3<int>& r : rotations) orbit.insert(Times(h, r));
+    return orbit;
+}
+
 bool Centrosymmetric(const std::vector<Mat3<int>>& rotations) {
     const Mat3<int> minus = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
     return std::find(rotations.begin(), rotations.end(), minus) != rotations.end();
@@ -217,7 +224,9 @@ TEST_P(GeneratedLists, OneRepresentativePerOrbitWithItsMultiplicity) {
             ASSERT_TRUE(orbits.count(key)) << c.symbol << ": " << e.Hkl[0] << "," << e.Hkl[1] << "," << e.Hkl[2]
                                            << " is not an allowed reflection in range";
             ++seen[key];
-            const int expected = (friedel || centric) ? int(orbit.size()) : int(orbit.size()) / 2;
+            // Without Friedel's law in an acentric group: the orbit under the rotations, which
+            // holds -h where a rotation carries h onto it.
+            const int expected = (friedel || centric) ? int(orbit.size()) : int(Point_Orbit(e.Hkl, rotations).size());
             EXPECT_EQ(e.Mult, expected) << c.symbol << " friedel " << friedel << ": " << e.Hkl[0] << "," << e.Hkl[1]
                                         << "," << e.Hkl[2];
         }
@@ -380,7 +389,7 @@ TEST_F(ListGenerators, AllReflectionsOrdersLimitsAndMultiplicities) {
     EXPECT_EQ(num, expected);
     const std::vector<Mat3<int>> rotations = Rotations(g);
     for (int i = 0; i < num; ++i)
-        EXPECT_EQ(reflex[std::size_t(i)].Mult, int(Laue_Orbit(reflex[std::size_t(i)].Hkl, rotations).size()) / 2);
+        EXPECT_EQ(reflex[std::size_t(i)].Mult, int(Point_Orbit(reflex[std::size_t(i)].Hkl, rotations).size()));
     // Default order: h slowest, l fastest; order 1,2,3: h fastest, l slowest. Either way the
     // triples come out strictly increasing in the key (slowest, middle, fastest).
     std::vector<Hkl_Entry_Type> fast_h(5000);

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -211,7 +214,8 @@ TEST_F(Reflections, EquivalenceOfReflections) {
 }
 
 // Multiplicities and equivalent lists in mmm (222 with the centre): 8 for hkl, 4 for hk0,
-// 2 for h00; 0,0,0 counts 1 or 2.
+// 2 for h00; 0,0,0 counts 1 or 2. In 222 without Friedel's law the twofold axes carry h00 onto
+// -h00 and hk0 onto -h-k0, so those orbits are as large as in mmm.
 TEST_F(Reflections, MultiplicitiesAndEquivalentLists) {
     const std::vector<Op> mmm = {{I3, {0, 0, 0}}, {Two_Z, {0, 0, 0}}, {Two_Y, {0, 0, 0}}, {Two_X, {0, 0, 0}}};
     const Symmetry_Group_Type centric = Hand_Group(47, "mmm", "", 2, mmm);
@@ -221,7 +225,7 @@ TEST_F(Reflections, MultiplicitiesAndEquivalentLists) {
         Hkl h;
         int centric, acentric;
     };
-    for (const Row& r : {Row{{1, 2, 3}, 8, 4}, Row{{1, 0, 0}, 2, 1}, Row{{1, 2, 0}, 4, 2}, Row{{0, 0, 0}, 2, 1}}) {
+    for (const Row& r : {Row{{1, 2, 3}, 8, 4}, Row{{1, 0, 0}, 2, 2}, Row{{1, 2, 0}, 4, 4}, Row{{0, 0, 0}, 2, 1}}) {
         EXPECT_EQ(Reflection_Multiplicity(r.h, centric, false), r.centric);
         EXPECT_EQ(Reflection_Multiplicity(r.h, off_origin, false), r.centric);
         EXPECT_EQ(Reflection_Multiplicity(r.h, acentric, false), r.acentric);
@@ -241,6 +245,9 @@ TEST_F(Reflections, MultiplicitiesAndEquivalentLists) {
     ASSERT_EQ(n, 4);
     EXPECT_EQ(list[1], (Hkl{-1, -2, 3}));
     EXPECT_EQ(list[4], (Hkl{0, 0, 0}));
+    Equivalent_Reflections_List({1, 2, 0}, acentric, false, n, list);
+    ASSERT_EQ(n, 4);
+    EXPECT_EQ(list, (std::vector<Hkl>{{1, 2, 0}, {-1, -2, 0}, {-1, 2, 0}, {1, -2, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
     std::vector<Vec3<float>> real(8);
     Equivalent_Reflections_List_Real({1, 2, 3}, centric, false, n, real);
     ASSERT_EQ(n, 8);
@@ -253,6 +260,68 @@ TEST_F(Reflections, MultiplicitiesAndEquivalentLists) {
     EXPECT_EQ(n, 3);
     EXPECT_EQ(short_list[2], (Hkl{-1, 2, -3}));
     EXPECT_TRUE(Reflection_Utilities_Error);
+}
+
+// Every setting of the settings table built from its Hall symbol, against cctbx's miller-set
+// multiplicities (reflection_multiplicities.tsv, scripts/tables/reflection_multiplicities.py):
+// with Friedel's law the orbit under the point group and -1, without it the orbit under the
+// point group alone, where -h counts when a rotation carries h onto it ((1 0 0) in P 2: 2). The
+// list of equivalents holds as many distinct reflections as the multiplicity says.
+TEST_F(Reflections, MultiplicitiesOfEverySettingAgreeWithCctbx) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/reflection_multiplicities.tsv");
+    ASSERT_TRUE(in.good());
+    const auto numbers = [](const std::string& text, char separator) {
+        std::vector<int> v;
+        std::istringstream row(text);
+        for (std::string f; std::getline(row, f, separator);)
+            if (!f.empty()) v.push_back(std::stoi(f));
+        return v;
+    };
+    std::vector<Hkl> reflections;
+    int settings = 0;
+    std::vector<std::string> failures;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string x; std::getline(fields, x, '\t');) f.push_back(x);
+        if (f[0] == "reflections") {
+            std::istringstream words(f[1]);
+            for (std::string w; words >> w;) {
+                const std::vector<int> h = numbers(w, ',');
+                reflections.push_back({h[0], h[1], h[2]});
+            }
+            continue;
+        }
+        ASSERT_EQ(f.size(), 4u) << line;
+        const std::vector<int> with = numbers(f[2], ','), without = numbers(f[3], ',');
+        ASSERT_EQ(with.size(), reflections.size()) << line;
+        ASSERT_EQ(without.size(), reflections.size()) << line;
+        Symmetry_Group_Type g;
+        LTMD_Space_Group_Operations::Set_SpaceGroup(f[1], g, std::nullopt, std::nullopt, "HAL");
+        ASSERT_FALSE(LTMD_Space_Group_Operations::Space_Group_Error) << f[1];
+        ++settings;
+        std::vector<Hkl> list(std::size_t(2 * g.Num_Ops));
+        for (std::size_t i = 0; i < reflections.size(); ++i) {
+            for (const bool friedel : {true, false}) {
+                const int expected = friedel ? with[i] : without[i];
+                const int m = Reflection_Multiplicity(reflections[i], g, friedel);
+                int n = 0;
+                Equivalent_Reflections_List(reflections[i], g, friedel, n, list);
+                std::vector<Hkl> members(list.begin(), list.begin() + n);
+                std::sort(members.begin(), members.end());
+                const bool distinct = std::adjacent_find(members.begin(), members.end()) == members.end();
+                if (m != expected || n != expected || !distinct)
+                    failures.push_back(f[1] + " (" + std::to_string(reflections[i][0]) + " " +
+                                       std::to_string(reflections[i][1]) + " " + std::to_string(reflections[i][2]) +
+                                       ") friedel " + std::to_string(friedel) + ": " + std::to_string(m) + ", list " +
+                                       std::to_string(n) + (distinct ? "" : " (repeats)") + ", cctbx " +
+                                       std::to_string(expected));
+            }
+        }
+    }
+    EXPECT_GT(settings, 600);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " disagreements, the first: " << failures.front();
 }
 
 // Phase under one operator, products, sin(theta)/lambda and Cartesian directions.

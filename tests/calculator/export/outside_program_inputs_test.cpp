@@ -8,12 +8,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "calculator/shared/calculator_state.hpp"
+#include "calculator/symmetry/shelx_cards.hpp"
 #include "calculator/shared/keyword_actions.hpp"
 #include "calculator/readers/shelx_reader.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -21,6 +24,8 @@
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
+#include "library/symmetry/space_group_operators.hpp"
+#include "platform/runtime/format.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 #include "tests/support/cctbx_shelx_check.hpp"
 
@@ -156,8 +161,9 @@ TEST_F(Outside_Inputs, Lattice_Number_From_Letter_And_Centric_Code) {
         std::string letter;
         int centric, latt;
     };
-    const std::vector<Case> cases = {{"F", 2, 4}, {"P", 1, -1}, {"C", 1, -7}, {"I", 0, 2}, {"R", 2, 3},
-                                     {"A", 1, -5}, {"B", 0, 6},  {"Z", 1, -1}, {"Z", 2, 1}, {"", 0, 1}};
+    // A centre off the origin (centric code 0) gives a negative number, as an acentric group.
+    const std::vector<Case> cases = {{"F", 2, 4}, {"P", 1, -1}, {"C", 1, -7}, {"I", 0, -2}, {"R", 2, 3},
+                                     {"A", 1, -5}, {"B", 0, -6}, {"Z", 1, -1}, {"Z", 2, 1}, {"", 0, -1}};
     for (const Case& c : cases) {
         Shared_State().SYMMETRY_DATA.SPG.Lattice_Type = c.letter;
         Shared_State().SYMMETRY_DATA.SPG.Centric_Code = c.centric;
@@ -218,6 +224,98 @@ TEST_F(Outside_Inputs, Shelxl_File_Read_Back_By_The_Shelx_Reader) {
         EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_COORD[0][2], 0.375f, 1e-5);
         EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_OCC[1], 0.5f, 1e-5);
     }
+}
+
+// The SHELX cards of 22 groups (acentric, centre at the origin, and the eight whose centre lies
+// off the origin in origin choice 1), as vernadin prints them (WRITE_SYM_OP SHELX) and writes
+// them (CREATE_INS), against cctbx's reading of the same cards (data/shelx_cards_cctbx.txt,
+// scripts/formats/shelx_cards_cctbx.py): cctbx reads each as the group of its symbol, and the
+// calculator's SHELX reader takes the file back to the same operators modulo the lattice. A
+// positive LATT with the reduced operators put the centre at the origin: P 4/n origin 1 read
+// back as P 4/m.
+TEST_F(Outside_Inputs, Shelx_Cards_Read_Back_As_Their_Group) {
+    namespace SG = LTMD_Space_Group_Operations;
+    struct Row {
+        std::string symbol;
+        int latt = 0;
+        std::vector<std::string> symm;
+        std::string cctbx_group;
+        int cctbx_number = 0;
+        bool cctbx_same = false;
+    };
+    std::vector<Row> rows;
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/shelx_cards_cctbx.txt");
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string x; std::getline(fields, x, '|');) f.push_back(x);
+        ASSERT_EQ(f.size(), 6u) << line;
+        Row r{f[0], std::stoi(f[1]), {}, f[3], std::stoi(f[4]), f[5] == "1"};
+        std::istringstream ops(f[2]);
+        for (std::string op; std::getline(ops, op, ';');) r.symm.push_back(op);
+        rows.push_back(r);
+    }
+    ASSERT_EQ(rows.size(), 22u);
+    const auto squeezed = [](std::string_view text) {
+        std::string out;
+        for (char c : text)
+            if (c != ' ') out += char(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    };
+    int off_origin = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.symbol);
+        EXPECT_TRUE(r.cctbx_same) << "cctbx reads the cards as " << r.cctbx_group;
+        VERNADIN_INIT();
+        Shared_State().SHELX_MODULE = Shelx_Module{};
+        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        Cell(9.0f, 9.0f, 9.0f, 90, 90, 90);
+        Group(r.symbol);
+        ASSERT_FALSE(SG::Space_Group_Error);
+        const SG::Symmetry_Group_Type group = Shared_State().SYMMETRY_DATA.SPG;
+        off_origin += group.Centric_Code == 0;
+        EXPECT_EQ(group.IT_Number, r.cctbx_number);
+
+        // The cards on the screen and in the instruction file are those cctbx read.
+        (void)Log();
+        WRITE_SHELX_SYMM_CARD();
+        std::vector<std::string> printed;
+        for (const std::string& l : Log()) {
+            const std::size_t at = l.find("SYMM ");
+            if (at != std::string::npos) printed.push_back(squeezed(l.substr(at + 5)));
+            if (l.find("LATT ") != std::string::npos) EXPECT_NE(l.find(runtime::Format("(I6)", r.latt)), std::string::npos) << l;
+        }
+        EXPECT_EQ(printed, r.symm);
+        Species({{"C", 8}});
+        Atom("C1", "C", {0.11f, 0.23f, 0.37f}, 1.0f, 1.0f);
+        CREATE_INS_FILE("vernadin.ins", "");
+        std::vector<std::string> written;
+        int latt = 0;
+        for (const std::string& l : File("vernadin.ins")) {
+            if (l.rfind("SYMM ", 0) == 0) written.push_back(squeezed(l.substr(5)));
+            if (l.rfind("LATT ", 0) == 0) latt = std::stoi(l.substr(5));
+        }
+        EXPECT_EQ(latt, r.latt);
+        EXPECT_EQ(written, r.symm);
+
+        // Read back: the same operators, each modulo the lattice translations.
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        testing::internal::CaptureStdout();
+        READ_INS_INPUT_FILE("vernadin.ins", "NO_OUT");
+        (void)testing::internal::GetCapturedStdout();
+        const SG::Symmetry_Group_Type& read = Shared_State().SYMMETRY_DATA.SPG;
+        EXPECT_EQ(read.IT_Number, group.IT_Number);
+        ASSERT_EQ(read.Multiplicity, group.Multiplicity);
+        const std::string letter = group.Lattice_Type.substr(0, 1);
+        for (const auto& op : group.SYMOP) {
+            const bool found = std::any_of(read.SYMOP.begin(), read.SYMOP.end(), [&](const auto& q) {
+                return SG::Operators_Equal_Modulo_Lattice(op, q, letter);
+            });
+            EXPECT_TRUE(found) << "an operator of the group is not read back";
+        }
+    }
+    EXPECT_EQ(off_origin, 8);
 }
 
 // cctbx reads the written file with the atoms, SFAC and UNIT meant: with a cell content (and an

@@ -28,7 +28,7 @@ TEST_F(Shelx_Cards, Lattice_Numbers) {
     struct Case {
         const char* letter;
         int centric, number;
-    } cases[] = {{"P", 2, 1}, {"I", 0, 2}, {"R", 2, 3}, {"F", 0, 4}, {"F", 1, -4},
+    } cases[] = {{"P", 2, 1}, {"I", 0, -2}, {"R", 2, 3}, {"F", 0, -4}, {"F", 1, -4},
                  {"A", 1, -5}, {"B", 2, 6}, {"C", 1, -7}, {"Z", 1, 0}, {"", 2, 0}};
     for (const Case& c : cases) EXPECT_EQ(SHELX_LATTICE_NUMBER(c.letter, c.centric), c.number) << c.letter;
 }

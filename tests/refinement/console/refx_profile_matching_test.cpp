@@ -420,4 +420,44 @@ TEST(Profile_Matching_With_Atoms, FirstIntensitiesComeFromTheStructure) {
     EXPECT_TRUE(fs::exists("pm1.hkl"));
 }
 
+// The same job asking for the intensity list of a structure-solution program (Jvi 12): the
+// list job.pow holds one line for every reflection that the phase's intensity file pm1.hkl
+// holds, the last ones at the end of the pattern included (the list stopped two short of it:
+// 255 lines for 257 reflections, (4 0 7) and (6 4 3) near 117.7 degrees missing).
+TEST(Profile_Matching_Intensity_List, ListsEveryReflectionOfTheIntensityFile) {
+    test_support::Scratch_Directory dir("refx_profile_matching_pow", true);
+    std::string rcf = test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pbso4_pm.rcf");
+    const std::string phase = "   0   0   0 0.0 0.0 1.0   2   0   0   0   0       0.000   0   7   0\n";
+    const std::size_t at = rcf.find(phase);
+    ASSERT_NE(at, std::string::npos);
+    rcf.replace(at, phase.size(),
+                "   0   0   0 0.0 0.0 1.0   2   0   0   0   0       0.000   0   7   1\n"
+                "!Jvi Jdi Hel Sol Mom Ter  Brind   RMua   RMub   RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains\n"
+                "  12   0   0   0   0   0  1.0000  0.0000  0.000  0.0000    0      0       0       0\n");
+    const std::size_t cycles = rcf.find("\n  80  0.01");
+    ASSERT_NE(cycles, std::string::npos);
+    rcf.replace(cycles + 1, 4, "  10");
+    test_support::Write_File("pm.rcf", rcf);
+    fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "pm.dat");
+    ASSERT_EQ(Run_Refx({"pm"}), 0) << test_support::Read_File("stdout.txt");
+
+    // h k l of the rows of each file: pm1.hkl after its two header lines, every line of pm.pow
+    const auto indices = [](const std::vector<std::string>& lines, std::size_t first) {
+        std::vector<std::string> hkl;
+        for (std::size_t i = first; i < lines.size(); ++i) {
+            const std::vector<std::string> f = Fields(lines[i]);
+            if (f.size() >= 3) hkl.push_back(f[0] + " " + f[1] + " " + f[2]);
+        }
+        return hkl;
+    };
+    const std::vector<std::string> hkl = indices(test_support::Read_Lines("pm1.hkl"), 2);
+    const std::vector<std::string> pow = indices(test_support::Read_Lines("pm.pow"), 0);
+    ASSERT_GT(hkl.size(), 100u);
+    EXPECT_EQ(pow, hkl);
+    ASSERT_FALSE(pow.empty());
+    const std::vector<std::string> last = Fields(test_support::Read_Lines("pm.pow").back());
+    ASSERT_EQ(last.size(), 9u);
+    EXPECT_GT(std::stod(last[7]), 117.5);  // the last reflection, at the end of the pattern (118)
+}
+
 }  // namespace

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "library/symmetry/space_group_constructor.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/output/final_output.hpp"
 #include "tests/refinement/output/outside_inputs_support.hpp"
@@ -106,6 +109,42 @@ TEST_F(Shelx_Ins, LattByLatticeAndCentrosymmetry) {
         Set_Phase(1, c.symbol, {5.0f, 6.0f, 7.0f, 90.0f, 90.0f, 90.0f}, {});
         Write_Shelx_Ins_File(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(Line_Starting(File("abc.ins"), "LATT"), c.latt) << c.symbol;
+    }
+}
+
+// A centre off the origin (origin choice 1): a negative LATT with every operator of the
+// primitive part but the identity, which builds back the group itself (with the reduced
+// operators alone P 4/n origin 1 read back as P 4).
+TEST_F(Shelx_Ins, CentreOffTheOriginWritesTheInvertedOperators) {
+    namespace SG = LTMD_Space_Group_Operations;
+    struct Case {
+        const char* symbol;
+        const char* latt;
+        char letter;
+        int symm;
+    } cases[] = {{"P 4/n:1", "LATT  -1", 'P', 7}, {"C c c a:1", "LATT  -7", 'C', 7}, {"F d -3 m:1", "LATT  -4", 'F', 47}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        Set_Phase(1, c.symbol, {8.0f, 9.0f, 10.0f, 90.0f, 90.0f, 90.0f}, {});
+        const SG::Symmetry_Group_Type group = Refinement_Model::Process_Job.Phase[0].Phase_Space_Group;
+        ASSERT_EQ(group.Centric_Code, 0);
+        Write_Shelx_Ins_File(Refinement_Model::Process_Job, 1);
+        const std::vector<std::string> lines = File("abc.ins");
+        EXPECT_EQ(Line_Starting(lines, "LATT"), c.latt);
+        std::vector<std::string> operators{"x,y,z"};
+        for (const std::string& l : lines)
+            if (l.rfind("SYMM ", 0) == 0) operators.push_back(l.substr(5));
+        EXPECT_EQ(int(operators.size()) - 1, c.symm);
+        // The operators and the centring a negative LATT adds: the group of the symbol.
+        const std::map<char, std::vector<std::string>> centring = {
+            {'P', {}}, {'C', {"x+1/2,y+1/2,z"}}, {'F', {"x,y+1/2,z+1/2", "x+1/2,y,z+1/2", "x+1/2,y+1/2,z"}}};
+        for (const std::string& t : centring.at(c.letter)) operators.push_back(t);
+        SG::Symmetry_Group_Type read;
+        SG::Set_SpaceGroup(" ", read, std::span<const std::string>(operators), int(operators.size()), "GEN");
+        ASSERT_FALSE(SG::Space_Group_Error) << SG::Space_Group_Error_Message;
+        EXPECT_EQ(read.IT_Number, group.IT_Number);
+        EXPECT_EQ(read.Multiplicity, group.Multiplicity);
+        EXPECT_EQ(read.Centric_Code, 0);
     }
 }
 

@@ -283,7 +283,7 @@ TEST_F(Grouped_Test, IntensityListWritesSinSquaredThetaFromD) {
     Store(list);
     Refinement_Setup::Write_Grouped_Intensities(Process_Job, 6, 1, 1);
     auto lines = File("job.pow");
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 6u);
     for (const auto& line : lines) {
         const auto v = Numbers(line);
         ASSERT_EQ(v.size(), 9u) << line;
@@ -295,9 +295,9 @@ TEST_F(Grouped_Test, IntensityListWritesSinSquaredThetaFromD) {
     Store(Intensity_List());
     Refinement_Setup::Write_Grouped_Intensities(Process_Job, 6, 1, 1);
     lines = File("job.pow");
-    ASSERT_EQ(lines.size(), 4u);
-    const double d[4] = {4.2, 4.19, 1.878, 1.266};
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(Numbers(lines[i])[8], d[i], 1e-5) << lines[i];
+    ASSERT_EQ(lines.size(), 6u);
+    const double d[6] = {4.2, 4.19, 1.878, 1.266, 1.265, 1.05};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(Numbers(lines[i])[8], d[i], 1e-5) << lines[i];
 }
 
 // Jvi -12 with eight entries and a group of entries 4 to 6: first-entry flags 1, 0, 0 and
@@ -310,11 +310,11 @@ TEST_F(Grouped_Test, FirstEntryFlagsOfAGroupOfThree) {
     Store(list);
     Refinement_Setup::Write_Grouped_Intensities(Process_Job, 8, 1, 1);
     const auto lines = File("job.pow");
-    ASSERT_EQ(lines.size(), 6u);  // entries 1 to c - 2
-    const int flags[6] = {1, 1, 1, 1, 0, 0};
-    const int members[6] = {1, 1, 1, 3, 3, 3};
-    const double sums[6] = {10, 20, 30, 150, 150, 150};
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(lines.size(), 8u);  // every entry
+    const int flags[8] = {1, 1, 1, 1, 0, 0, 1, 1};
+    const int members[8] = {1, 1, 1, 3, 3, 3, 1, 1};
+    const double sums[8] = {10, 20, 30, 150, 150, 150, 70, 80};
+    for (int i = 0; i < 8; ++i) {
         const auto v = Numbers(lines[std::size_t(i)]);
         ASSERT_EQ(v.size(), 10u) << lines[std::size_t(i)];
         EXPECT_NEAR(v[3], sums[i], 1e-3) << i + 1;
@@ -323,9 +323,9 @@ TEST_F(Grouped_Test, FirstEntryFlagsOfAGroupOfThree) {
     }
 }
 
-// Short lists: one entry gives one line in a grouped file and none in an intensity list;
-// three entries give one line in an intensity list; an empty list writes the header only,
-// also backwards (time of flight).
+// Short lists: one entry gives one line in a grouped file and in an intensity list; three
+// entries give three lines in an intensity list; an empty list writes the header only, also
+// backwards (time of flight).
 TEST_F(Grouped_Test, ShortAndEmptyLists) {
     Xray_Phase(1, 11);
     Store({{1, 1, 1, 28.4f, 0.06f, 0.0005f, 0.0002f}});
@@ -348,11 +348,13 @@ TEST_F(Grouped_Test, ShortAndEmptyLists) {
     Ph(1).Jvi = 12;
     Store({{1, 1, 1, 28.4f, 0.06f, 5.0f, 1.0f}});
     Refinement_Setup::Write_Grouped_Intensities(Process_Job, 1, 1, 1);
-    EXPECT_TRUE(Exists("job.pow"));
-    EXPECT_TRUE(File("job.pow").empty());
+    ASSERT_EQ(File("job.pow").size(), 1u);
+    EXPECT_EQ(Numbers(File("job.pow")[0])[3], 5.0);
     Store({{1, 0, 0, 10, 0.06f, 5, 1}, {1, 1, 0, 20, 0.06f, 6, 1}, {1, 1, 1, 30, 0.06f, 7, 1}});
     Refinement_Setup::Write_Grouped_Intensities(Process_Job, 3, 1, 1);
-    EXPECT_EQ(File("job.pow").size(), 1u);
+    const auto three = File("job.pow");
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_EQ(Numbers(three[2])[2], 1.0);  // (1 1 1), the last entry, is written
 }
 
 TEST_F(Grouped_Test, HeaderValuesByDataKind) {
@@ -504,7 +506,7 @@ TEST_F(Grouped_Test, NegativeGroupSumStillSpreads) {
     EXPECT_FLOAT_EQ(Fobs(2), -6.0f);
     EXPECT_FLOAT_EQ(Fobs(3), 4.0f);
     const auto lines = File("job.pow");
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(int(Numbers(lines[0])[6]), 1);  // group number
     EXPECT_EQ(int(Numbers(lines[1])[6]), 1);
     EXPECT_EQ(int(Numbers(lines[1])[5]), 2);  // member count

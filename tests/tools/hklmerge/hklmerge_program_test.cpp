@@ -449,6 +449,36 @@ TEST_F(Hklmerge_Program, TooFewReflectionsShowTheLastLine) {
     EXPECT_NE(out.find(" => Last read line:    0   0   0    0.00    0.00\n"), std::string::npos);
 }
 
+// Powder records of P 4: the multiplicity is the orbit of the reflection under the point
+// group, and -h counts where the fourfold axis carries h onto it: (0 1 0) has four members with
+// the Friedel law dropped (NFRDL) as with it, (1 2 3) four without and eight with.
+TEST_F(Hklmerge_Program, PowderMultiplicitiesWithAndWithoutTheFriedelLaw) {
+    Write("p4.hkl", "   0   1   0  400.00    8.00\n   1   2   3  100.00    2.00\n   2   1   0   25.00    1.00\n"
+                    "   0   0   0    0.00    0.00\n");
+    struct Case {
+        const char* code;
+        const char* friedel;
+        int hk0, general;  // (0 1 0) and (2 1 0); (1 2 3)
+    };
+    for (const Case& c : {Case{"nf", "NFRDL\n", 4, 4}, Case{"fr", "", 4, 8}}) {
+        SCOPED_TRACE(c.code);
+        Write(std::string(c.code) + ".hkm", "TITLE t\nINPFIL p4.hkl\nOUTFIL " + std::string(c.code) +
+                                               "\nCELL 5 5 7 90 90 90\nSPGR P 4\nWAVE 1.54\nHKL_T 0\nPOWDE\n" +
+                                               c.friedel);
+        ASSERT_EQ(Run_Hklmerge({c.code}), 0) << test_support::Read_File("stdout.txt");
+        const std::vector<std::string> lines = test_support::Read_Lines(std::string(c.code) + ".int");
+        int records = 0;
+        for (std::size_t k = 2; k < lines.size(); ++k) {
+            std::istringstream row(lines[k]);
+            int h = 0, kk = 0, l = 0, m = 0;
+            if (!(row >> h >> kk >> l >> m)) continue;
+            ++records;
+            EXPECT_EQ(m, l == 0 ? c.hk0 : c.general) << lines[k];
+        }
+        EXPECT_EQ(records, 3);
+    }
+}
+
 TEST_F(Hklmerge_Program, AnOutputFileThatIsTheInputIsRefused) {
     // A .int file of the refinement program merged under its own code would be emptied first.
     Write("x.int", "title\n(3i4,2F14.4,i5,4f8.2)\n 1.2 0 0\n   1   0   0       10.0000        1.0000    1\n");

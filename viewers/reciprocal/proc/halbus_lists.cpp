@@ -105,13 +105,32 @@ bool Size_Plane_Lists(std::int64_t estimate) {
     return true;
 }
 
-// nint(smax / length) + 1 as a real, so that a zero length gives infinity rather than a wrapped
-// integer.
+// The half range nint(smax / length) + 1 of an index, as a real so that a zero length gives
+// infinity rather than a wrapped integer. `length` is the inverse of the length of the
+// direct-basis vector dual to the index: a point x = sum of x_i b_i with |x| <= smax has
+// |x_i| = |x . a_i| <= smax |a_i|, so every point within smax lies inside the range. For
+// orthogonal basis vectors it is the basis vector's own length.
 double Half_Range(float smax, float length) {
     if (!(length > 0.0f) || !std::isfinite(length) || !std::isfinite(smax)) return HUGE_VAL;
     const double ratio = double(smax) / double(length);
     if (ratio > double(Max_Estimated_Points)) return HUGE_VAL;
     return double(std::lround(float(ratio))) + 1.0;
+}
+
+// The inverse lengths of the two dual vectors of a plane basis of lengths l1 and l2 at the
+// angle whose sine is `sine`: l1 sine and l2 sine.
+std::array<float, 2> Plane_Dual_Inverse_Lengths(float l1, float l2, float sine) {
+    const float s = std::fabs(sine);
+    return {l1 * s, l2 * s};
+}
+
+// The inverse lengths of the direct-basis vectors a, b, c dual to a*, b*, c*, from the
+// reciprocal metric: 1 / sqrt((GR^-1)_ii).
+std::array<float, 3> Dual_Inverse_Lengths(const Matrix3& gr) {
+    const Matrix3 gd = LTMD_Vector_Geometry::Inverse_Matrix_3x3_Real(gr);
+    std::array<float, 3> inverse{};
+    for (std::size_t i = 0; i < 3; ++i) inverse[i] = gd[i][i] > 0.0f ? 1.0f / std::sqrt(gd[i][i]) : 0.0f;
+    return inverse;
 }
 
 // A plane basis spans a plane when both vectors have a finite, positive length and they are
@@ -218,8 +237,11 @@ void LIST_REFLEC_PLANE(const Vector3& h1, const Vector3& h2, float dmin) {
     Matrix3 r{};
     GET_RECIP_TO_CART(h1, h2, dmin, cell, r);
     const float smax = 1.0f / dmin;
-    const double n1 = Half_Range(smax, LTMD_Numerics::Metric_Length_Real(h1, g));
-    const double n2 = Half_Range(smax, LTMD_Numerics::Metric_Length_Real(h2, g));
+    const float l1 = LTMD_Numerics::Metric_Length_Real(h1, g), l2 = LTMD_Numerics::Metric_Length_Real(h2, g);
+    const float c12 = LTMD_Numerics::Metric_Dot_Real(h1, h2, g) / (l1 * l2);
+    const std::array<float, 2> inverse = Plane_Dual_Inverse_Lengths(l1, l2, std::sqrt(std::max(0.0f, 1.0f - c12 * c12)));
+    const double n1 = Half_Range(smax, inverse[0]);
+    const double n2 = Half_Range(smax, inverse[1]);
     const std::int64_t estimate = Box_Estimate({n2, n1});
     if (!Size_Plane_Lists(estimate)) return;
 
@@ -254,9 +276,10 @@ void LIST_REFLEC_3D(const std::optional<Matrix3>& rotation) {
     Matrix3 r{};
     GET_RECIP_TO_CART({1, 0, 0}, {0, 1, 0}, state.DMIN, cell, r);
     const float smax = 1.0f / state.DMIN;
-    const double n1 = Half_Range(smax, std::sqrt(cell.GR[0][0]));
-    const double n2 = Half_Range(smax, std::sqrt(cell.GR[1][1]));
-    const double n3 = Half_Range(smax, std::sqrt(cell.GR[2][2]));
+    const std::array<float, 3> inverse = Dual_Inverse_Lengths(cell.GR);
+    const double n1 = Half_Range(smax, inverse[0]);
+    const double n2 = Half_Range(smax, inverse[1]);
+    const double n3 = Half_Range(smax, inverse[2]);
     const std::int64_t estimate = Box_Estimate({n2, n1, n3});
     if (!Size_Plane_Lists(estimate)) return;
 
@@ -335,8 +358,10 @@ void GEN_CARTESIAN_ED(std::array<Ed_Plane_Type, Max_Ed_Planes>& planes, int plan
     for (int k = 0; k < count; ++k) {
         const Ed_Plane_Type& plane = planes[std::size_t(k)];
         if (!plane.Selected || !(dmin > 0.0f)) continue;
-        const double c1 = Half_Range(smax, plane.U1_Module);
-        const double c2 = Half_Range(smax, plane.U2_Module);
+        const std::array<float, 2> inverse = Plane_Dual_Inverse_Lengths(
+            plane.U1_Module, plane.U2_Module, LTMD_Numerics::Sine_Deg_Single(plane.U1_U2_Angle));
+        const double c1 = Half_Range(smax, inverse[0]);
+        const double c2 = Half_Range(smax, inverse[1]);
         const std::int64_t cells = Box_Estimate({c1, c2});
         if (cells < 0 || capacity + cells > Max_Estimated_Points) continue;
         ranges[std::size_t(k)] = {int(c1), int(c2)};

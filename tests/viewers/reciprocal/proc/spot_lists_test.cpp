@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <set>
+#include <sstream>
+#include <string>
 #include <tuple>
 
 #include "library/messages/messages.hpp"
@@ -142,6 +145,73 @@ TEST_F(HalbusSpotLists, PlaneListHoldsTheCombinationsDownToDmin) {
     Use_Cell(Test_Cell({4, 4, 4, 90, 90, 90}));
     LIST_REFLEC_PLANE({1, 0, 0}, {0, 1, 0}, 1.0f);
     EXPECT_EQ(state.HKL_PLANE.NRef, 48);
+}
+
+// Oblique bases: the plane lists, the volume list and the electron-diffraction spots against a
+// numpy enumeration (data/halbus_lattice_points.txt, scripts/tests/halbus_lattice_points.py)
+// in a box far beyond any bound. Each list holds distinct points, all within the resolution
+// limit, as many as the enumeration counts (points at d = dmin within single precision may go
+// either way). A bound from the basis lengths alone listed 268 of the 304 points of the cubic
+// plane (100)/(110), 168 for (100)/(210), 862 of the 900 of the monoclinic a*c* plane (missing
+// e.g. (-8 0 19) at d 0.632) and 8828 of the 9858 of the cell with beta 135.
+TEST_F(HalbusSpotLists, ListsOfObliqueBasesHoldEveryPointWithinDmin) {
+    Halbus_State& state = Shared_State();
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/halbus_lattice_points.txt");
+    ASSERT_TRUE(in.good());
+    int cases = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream row(line);
+        std::string kind, name;
+        row >> kind >> name;
+        SCOPED_TRACE(name);
+        ++cases;
+        std::array<double, 6> p{};
+        int inside = 0, boundary = 0;
+        double dmin = 0.0;
+        if (kind == "spots") {
+            double u1 = 0, u2 = 0, angle = 0;
+            row >> u1 >> u2 >> angle >> dmin >> inside >> boundary;
+            std::array<Ed_Plane_Type, Max_Ed_Planes> planes{};
+            planes[0] = {float(u1), float(u2), float(angle), 0.0f, {}, {}, 'P', true, 0, 0};
+            GEN_CARTESIAN_ED(planes, 1, float(dmin));
+            ASSERT_GE(state.N_REFL_3D, inside);
+            EXPECT_LE(state.N_REFL_3D, inside + boundary);
+            std::set<std::tuple<long, long>> seen;
+            for (int n = 0; n < state.N_REFL_3D; ++n) {
+                const auto& g = state.POINTS_3D[std::size_t(n)];
+                EXPECT_LE(std::hypot(double(g[0]), double(g[1])) * dmin, 1.0 + 1e-6) << n;
+                seen.insert({std::lround(g[0] * 1e5), std::lround(g[1] * 1e5)});
+            }
+            EXPECT_EQ(seen.size(), std::size_t(state.N_REFL_3D)) << "a spot made twice";
+            continue;
+        }
+        for (double& x : p) row >> x;
+        Use_Cell(Test_Cell(p));
+        const Test_Cell cell(p);
+        if (kind == "plane") {
+            Vector3 h1{}, h2{};
+            row >> h1[0] >> h1[1] >> h1[2] >> h2[0] >> h2[1] >> h2[2] >> dmin >> inside >> boundary;
+            LIST_REFLEC_PLANE(h1, h2, float(dmin));
+        } else {
+            ASSERT_EQ(kind, "volume");
+            row >> dmin >> inside >> boundary;
+            state.DMIN = float(dmin);
+            LIST_REFLEC_3D();
+        }
+        ASSERT_FALSE(state.ERR_HALB);
+        const int n = state.HKL_PLANE.NRef;
+        ASSERT_GE(n, inside);
+        EXPECT_LE(n, inside + boundary);
+        std::set<std::tuple<int, int, int>> listed;
+        for (int i = 0; i < n; ++i) {
+            const auto& h = state.HKL_PLANE.Ref[std::size_t(i)].Hkl;
+            listed.insert({h[0], h[1], h[2]});
+            EXPECT_GE(1.0 / cell.Length(h[0], h[1], h[2]), dmin * (1 - 1e-6)) << h[0] << " " << h[1] << " " << h[2];
+        }
+        EXPECT_EQ(listed.size(), std::size_t(n)) << "a point listed twice";
+    }
+    EXPECT_EQ(cases, 8);
 }
 
 // A degenerate basis (zero or parallel vectors, dmin not positive) is refused with the message;

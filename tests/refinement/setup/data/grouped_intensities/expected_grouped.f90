@@ -26,7 +26,7 @@ program expected_grouped
   real :: tpos(3) = [20000.5, 25000.25, 30000.0], tf(3) = [40.0, 75.5, 0.0], ts(3) = [2.0, 3.0, 0.0]
   real :: ta(3) = [1.0, 2.0, 3.0], tb(3) = [0.0, 0.0, 0.0]
   ! Intensity lists (Jvi 12 and -12): six entries, groups {1,2}, {3}, {4,5}, {6}; entries
-  ! 1 to 4 are written. lambda 1.5406, d of each entry, 2theta from Bragg's law.
+  ! 1 to 6 are written. lambda 1.5406, d of each entry, 2theta from Bragg's law.
   integer :: lh(6) = [1, 2, 2, 3, 2, 4], lk(6) = [0, 0, 1, 1, 2, 0], ll(6) = [0, 0, 0, 0, 0, 0]
   integer :: lm(6) = [6, 12, 24, 8, 12, 6]
   real :: lf(6) = [500.0, 20.0, 300.0, 80.0, 10.0, 40.0], ld(6) = [4.2, 4.19, 1.878, 1.266, 1.265, 1.05]
@@ -98,13 +98,13 @@ program expected_grouped
   first = [1, 0, 1, 1, 0, 1]
   s = 500.0 + 20.0
   open(newunit=u, file='list_a.pow', status='replace')
-  do i = 1, 4
+  do i = 1, 6
     write(u, '(3i4,f16.4,2i3,i5,f12.3,f11.5)') lh(i), lk(i), ll(i), group_sum(i), lm(i), members(i), group(i), &
          lpos(i), sq(i)
   end do
   close(u)
   open(newunit=u, file='list_b.pow', status='replace')
-  do i = 1, 4
+  do i = 1, 6
     write(u, '(3i4,f16.4,2i3,i5,f12.3,f11.5,f12.5)') lh(i), lk(i), ll(i), group_sum(i), lm(i), members(i), &
          first(i), lpos(i), sq(i), lw(i)
   end do
