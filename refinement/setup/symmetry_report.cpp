@@ -1,5 +1,6 @@
 #include "refinement/setup/symmetry_report.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <cstdlib>
@@ -116,7 +117,11 @@ bool Write_Operators_From_File_Header(const Phase_Record& ph, int unit) {
     line(unit, " -> The structure is treated as" + fit(t, 20));
     line(unit, "");
     line(unit, Operator_Table_Heading);
-    return ph.Laue >= 8 && ph.Laue <= 12;
+    // The reader identified the rotations on the axes the operators are written on, whatever
+    // the Laue class of the header: an index of the hexagonal half says which.
+    const int n = std::clamp(ph.Nsym, 0, Max_Operators);
+    return std::any_of(ph.Operator_Rotation.begin(), ph.Operator_Rotation.begin() + n,
+                       [](int r) { return valid_index(r) && hexagonal_index(r); });
 }
 
 // Header of a space group given by its symbol; sets the phase's Laue class and centric code.
