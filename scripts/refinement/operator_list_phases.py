@@ -14,11 +14,22 @@ cr2o3.mcif is a magnetic CIF of Cr2O3 (R-3'c', k = 0, hexagonal axes) with the o
 R -3 c from cctbx, its time reversal +1 for proper and -1 for improper rotations; cr2o3.f2
 holds cctbx's nuclear values for it.
 
-Run from the top of the tree:  /usr/bin/python3 scripts/refinement/operator_list_phases.py
+Given the directory of the built programs (build/apps), the script also writes
+cr2o3_pattern.dat, the pattern a refinement of magconvert's file is tested on: magconvert's
+job for cr2o3.mcif with the nuclear phase given by its symbol "R -3 c" instead of the
+operator list, calculated by refx with counting noise (Dum 1; seeds from the clock).
+
+Run from the top of the tree:
+  /usr/bin/python3 scripts/refinement/operator_list_phases.py [build/apps]
 It writes tests/refinement/console/data/operator_lists/; the tests read only those files.
 """
 
 import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
 
 from cctbx import crystal, miller, sgtbx, xray
 from cctbx.array_family import flex
@@ -265,7 +276,31 @@ def write_cr2o3():
     write_f2(os.path.join(OUT, "cr2o3.f2"), f2_table(xs, D_MIN_CR2O3), "Cr2O3 nuclear, R -3 c :H", D_MIN_CR2O3)
 
 
+def write_cr2o3_pattern(apps):
+    """The pattern of magconvert's Cr2O3 job with its nuclear phase given by symbol."""
+    with tempfile.TemporaryDirectory() as work:
+        shutil.copy(os.path.join(OUT, "cr2o3.mcif"), work)
+        subprocess.run([os.path.join(apps, "magconvert"), "cr2o3.mcif"], cwd=work, check=True)
+        with open(os.path.join(work, "cr2o3.rcf")) as f:
+            rcf = f.read()
+        # the calculation writes its pattern with counting noise (Dum 1)
+        rcf = rcf.replace("Aut\n   3   7   2   6   2   0   1   0", "Aut\n   3   7   2   6   2   0   1   1", 1)
+        # the nuclear phase (the first) by its symbol: Isy 0, no operator lines
+        nuclear = rcf.index("Nuclear structure of")
+        magnetic = rcf.index("Magnetic structure of")
+        phase = rcf[nuclear:magnetic]
+        phase = re.sub(r"(\n   2   0   0 0\.0 0\.0 1\.0   0   0)   2", r"\1   0", phase, count=1)
+        phase = re.sub(r"P -1 +<--Space group symbol\n.*?(?=!Atom)", "R -3 c                   <--Space group symbol\n",
+                       phase, count=1, flags=re.S)
+        with open(os.path.join(work, "cr2o3_sim.rcf"), "w") as f:
+            f.write(rcf[:nuclear] + phase + rcf[magnetic:])
+        subprocess.run([os.path.join(apps, "refx"), "cr2o3_sim"], cwd=work, check=True, stdout=subprocess.DEVNULL)
+        shutil.copy(os.path.join(work, "cr2o3_sim.sim"), os.path.join(OUT, "cr2o3_pattern.dat"))
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     write_cases()
     write_cr2o3()
+    if len(sys.argv) > 1:
+        write_cr2o3_pattern(os.path.abspath(sys.argv[1]))

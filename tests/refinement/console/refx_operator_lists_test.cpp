@@ -215,3 +215,76 @@ TEST(Refx_Operator_Lists, MagconvertPhaseOfATrigonalMagneticCif) {
 }
 
 }  // namespace
+
+namespace {
+
+// The value after `label` on its line of a listing or control file, read as a number.
+double Number_After(const std::string& text, const std::string& label, std::size_t from = 0) {
+    const std::size_t at = text.find(label, from);
+    if (at == std::string::npos) return std::nan("");
+    double v = std::nan("");
+    std::istringstream(text.substr(at + label.size())) >> v;
+    return v;
+}
+
+// The i-th number (0-based) of the line after the line holding `heading`, from `from` on.
+double Value_Under(const std::string& text, const std::string& heading, int i, std::size_t from = 0) {
+    const std::size_t at = text.find(heading, from);
+    if (at == std::string::npos) return std::nan("");
+    std::istringstream row(text.substr(text.find('\n', at) + 1));
+    double v = std::nan("");
+    for (int k = 0; k <= i; ++k) row >> v;
+    return v;
+}
+
+// magconvert's Cr2O3 file made a refinement as docs/magnetic.md says (Job 1, one code for the
+// two scales, one for a and b, the moment last) refines the pattern its nuclear phase gives by
+// symbol: the cell, and the moment of 2.5 muB from a start of 2.0.
+TEST(Refx_Operator_Lists, MagconvertTrigonalFileRefinesToTheMoment) {
+    test_support::Scratch_Directory dir("refx_operator_lists_cr2o3_refined", true);
+    fs::copy_file(Data / "cr2o3.mcif", "cr2o3.mcif");
+    fs::copy_file(Data / "cr2o3_pattern.dat", "cr2o3.dat");
+    ASSERT_EQ(test_support::Run_Program(MAGCONVERT_PROGRAM, {"cr2o3.mcif"}), 0);
+    std::string rcf = test_support::Read_File("cr2o3.rcf");
+    const auto replace = [&rcf](const std::string& from, const std::string& to, int times) {
+        std::size_t at = 0;
+        for (int k = 0; k < times; ++k) {
+            at = rcf.find(from, at);
+            ASSERT_NE(at, std::string::npos) << from;
+            rcf.replace(at, from.size(), to);
+            at += to.size();
+        }
+    };
+    replace("Aut\n   3", "Aut\n   1", 1);
+    replace("\n  1  0.02", "\n 10  0.02", 1);
+    replace("  1.0000       0.00000   0.00000   0.00000   0.00000   0.00000       0\n     0.00000",
+            "  1.0000       0.00000   0.00000   0.00000   0.00000   0.00000       0\n    11.00000", 2);
+    replace("   4.959000   4.959000  13.594200  90.000000  90.000000 120.000000         #\n"
+            "    0.00000    0.00000    0.00000",
+            "   4.955000   4.955000  13.590000  90.000000  90.000000 120.000000         #\n"
+            "   21.00000   21.00000   31.00000",
+            2);
+    replace("0.000   0.000   2.500      #\n                      0.00    0.00    0.00    0.00     0.00    0.00    0.00    0.00",
+            "0.000   0.000   2.000      #\n                      0.00    0.00    0.00    0.00     0.00    0.00    0.00    1.00",
+            1);
+    std::ofstream("cr2o3.rcf", std::ios::binary) << rcf;
+
+    ASSERT_EQ(test_support::Run_Program(REFX_PROGRAM, {"cr2o3", "cr2o3.dat"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_FALSE(Contains(out, "Singular")) << out;
+    EXPECT_TRUE(Contains(out, "Convergence reached")) << out;
+    EXPECT_LT(Number_After(out, "Chi2:", out.rfind(" => R-Factors:")), 1.5) << out;
+    const std::string refined = test_support::Read_File("cr2o3.rcf");
+    EXPECT_NEAR(Value_Under(refined, "#Cell Info", 0), 4.959, 0.003);
+    EXPECT_NEAR(Value_Under(refined, "#Cell Info", 2), 13.5942, 0.005);
+    const std::size_t moment = refined.find("\nCr1    MCR3");
+    ASSERT_NE(moment, std::string::npos) << refined;
+    std::istringstream row(refined.substr(moment + 1));
+    std::string word;
+    double rz = 0.0;
+    for (int k = 0; k < 4; ++k) row >> word;
+    for (int k = 0; k < 8; ++k) row >> rz;
+    EXPECT_NEAR(rz, 2.5, 0.05) << refined.substr(moment, 120);
+}
+
+}  // namespace
