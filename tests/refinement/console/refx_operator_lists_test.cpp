@@ -17,6 +17,7 @@
 
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
+#include "tests/support/rcf_switches.hpp"
 
 namespace {
 
@@ -164,6 +165,32 @@ TEST(Refx_Operator_Lists, EveryFamilyGivesCctbxStructureFactorsWhateverTheLaueCl
     }
 }
 
+// Generator lines of a centred group and of a trigonal group on hexagonal axes (with its centre
+// at the origin given by Cen 2, and the rhombohedral centring among the generators) give the
+// group's structure factors, as its symbol does.
+TEST(Refx_Operator_Lists, GeneratorLinesOfCentredAndHexagonalGroups) {
+    struct Case {
+        const char* name;
+        const char* header;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"orthorhombic", "   4   1   1   0", {"GEN  x+1/2,y+1/2,z", "GEN  -x,-y,z+1/2", "GEN  -x,y,-z+1/2", "GEN  -x,-y,-z"}},
+        {"rhombohedral", "   3   2   1   0", {"GEN  x+2/3,y+1/3,z+1/3", "GEN  -y,x-y,z", "GEN  y,x,-z+1/2"}},
+        {"hexagonal", "   3   1   1   0", {"GEN  -y,x-y,z", "GEN  -x,-y,z+1/2", "GEN  y,x,z+1/2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::Scratch_Directory dir(std::string("refx_operator_lists_gen_") + c.name, true);
+        std::string rcf = test_support::Read_File((Data / (std::string(c.name) + "_sym.rcf")).string());
+        ASSERT_TRUE(test_support::Phase_By_Generators(rcf, "   2   0   0 0.0 0.0 1.0   0   0   0", c.header, c.lines));
+        std::ofstream("gen.rcf", std::ios::binary) << rcf;
+        ASSERT_EQ(test_support::Run_Program(REFX_PROGRAM, {"gen"}), 0) << test_support::Read_File("stdout.txt");
+        Check_Against_Cctbx(Read_Reflection_List("gen.hkl", 1), Read_Expected(Data / (std::string(c.name) + ".f2")),
+                            false);
+    }
+}
+
 // A rotation that is none of the crystallographic ones on the axes of the list cannot be
 // summed: the run stops naming the operator instead of summing a zero matrix.
 TEST(Refx_Operator_Lists, ARotationOffTheAxesOfTheListIsRefused) {
@@ -213,10 +240,6 @@ TEST(Refx_Operator_Lists, MagconvertPhaseOfATrigonalMagneticCif) {
     EXPECT_FALSE(Contains(listing, "-1 not at origin")) << listing;
     EXPECT_FALSE(Contains(listing, ": ( 0)")) << listing;
 }
-
-}  // namespace
-
-namespace {
 
 // The value after `label` on its line of a listing or control file, read as a number.
 double Number_After(const std::string& text, const std::string& label, std::size_t from = 0) {

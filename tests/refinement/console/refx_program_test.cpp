@@ -669,14 +669,7 @@ TEST(Refx_Program, GeneratorLinesGiveTheWholeGroup) {
         SCOPED_TRACE(c.code);
         Copy_Example(c.code, true, 5);
         std::string rcf = test_support::Read_File(std::string(c.code) + ".rcf");
-        const std::string control = "   5   0   0 0.0 0.0 1.0   0   0   0   0   0";
-        const std::size_t at = rcf.find(control);
-        ASSERT_NE(at, std::string::npos);
-        rcf.replace(at, control.size(), "   5   0   0 0.0 0.0 1.0   0   0  -1   0   0");
-        std::string block = "!Nsym Cen Laue MagMat\n" + std::string(c.header) + "\n!\n";
-        for (const std::string& l : c.lines) block += l + "\n";
-        const std::string symbol = "<--Space group symbol\n";
-        rcf.insert(rcf.find(symbol) + symbol.size(), block);
+        ASSERT_TRUE(test_support::Phase_By_Generators(rcf, "   5   0   0 0.0 0.0 1.0   0   0   0", c.header, c.lines));
         std::ofstream(std::string(c.code) + ".rcf", std::ios::binary) << rcf;
 
         ASSERT_EQ(Run_Refx({c.code}), 0) << test_support::Read_File("stdout.txt");
