@@ -603,6 +603,13 @@ bool read_time_reversal(Refinement_Model::Refinement_Job& job, Block_State& b) {
 
 }  // namespace
 
+bool Operators_On_Hexagonal_Axes(const Refinement_Model::Phase_Record& ph) {
+    const int n = std::clamp(ph.Nsym, 0, Max_Operators);
+    return std::any_of(ph.Operator_Rotation.begin(), ph.Operator_Rotation.begin() + n, [](int r) {
+        return std::abs(r) >= sg::First_Hexagonal_Rotation && std::abs(r) <= sg::Last_Hexagonal_Rotation;
+    });
+}
+
 void Read_Magnetic_Symmetry_Block(Refinement_Model::Refinement_Job& job, int n, std::string_view symbol, int matrix_slots) {
     auto& ph = phase(job, n);
     Block_State b;

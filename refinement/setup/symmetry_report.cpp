@@ -18,6 +18,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/phase_kind.hpp"
+#include "refinement/model/rcf_magnetic_symmetry.hpp"
 
 namespace Refinement_Setup {
 
@@ -118,10 +119,8 @@ bool Write_Operators_From_File_Header(const Phase_Record& ph, int unit) {
     line(unit, "");
     line(unit, Operator_Table_Heading);
     // The reader identified the rotations on the axes the operators are written on, whatever
-    // the Laue class of the header: an index of the hexagonal half says which.
-    const int n = std::clamp(ph.Nsym, 0, Max_Operators);
-    return std::any_of(ph.Operator_Rotation.begin(), ph.Operator_Rotation.begin() + n,
-                       [](int r) { return valid_index(r) && hexagonal_index(r); });
+    // the Laue class of the header.
+    return RCF_Reader::Operators_On_Hexagonal_Axes(ph);
 }
 
 // Header of a space group given by its symbol; sets the phase's Laue class and centric code.

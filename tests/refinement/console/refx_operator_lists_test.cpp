@@ -262,7 +262,7 @@ double Value_Under(const std::string& text, const std::string& heading, int i, s
 
 // magconvert's Cr2O3 file made a refinement as docs/magnetic.md says (Job 1, one code for the
 // two scales, one for a and b, the moment last) refines the pattern its nuclear phase gives by
-// symbol: the cell, and the moment of 2.5 muB from a start of 2.0.
+// symbol: the cell (gamma held at 120), and the moment of 2.5 muB from a start of 2.0.
 TEST(Refx_Operator_Lists, MagconvertTrigonalFileRefinesToTheMoment) {
     test_support::Scratch_Directory dir("refx_operator_lists_cr2o3_refined", true);
     fs::copy_file(Data / "cr2o3.mcif", "cr2o3.mcif");
@@ -298,8 +298,15 @@ TEST(Refx_Operator_Lists, MagconvertTrigonalFileRefinesToTheMoment) {
     EXPECT_TRUE(Contains(out, "Convergence reached")) << out;
     EXPECT_LT(Number_After(out, "Chi2:", out.rfind(" => R-Factors:")), 1.5) << out;
     const std::string refined = test_support::Read_File("cr2o3.rcf");
-    EXPECT_NEAR(Value_Under(refined, "#Cell Info", 0), 4.959, 0.003);
-    EXPECT_NEAR(Value_Under(refined, "#Cell Info", 2), 13.5942, 0.005);
+    // a = b by one code on hexagonal axes keeps gamma at 120 (it drifted, with a, when the
+    // metric term of gamma stayed fixed under Laue class 1)
+    for (std::size_t phase = 0, at = 0; phase < 2; ++phase, ++at) {
+        at = refined.find("#Cell Info", at);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_NEAR(Value_Under(refined, "#Cell Info", 0, at), 4.959, 0.0005) << phase;
+        EXPECT_NEAR(Value_Under(refined, "#Cell Info", 2, at), 13.5942, 0.002) << phase;
+        EXPECT_NEAR(Value_Under(refined, "#Cell Info", 5, at), 120.0, 1.0e-4) << phase;
+    }
     const std::size_t moment = refined.find("\nCr1    MCR3");
     ASSERT_NE(moment, std::string::npos) << refined;
     std::istringstream row(refined.substr(moment + 1));
