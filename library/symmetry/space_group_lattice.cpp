@@ -235,15 +235,18 @@ void Lattice_From_Operators(int& crystal_system, int& centric_code, int& lattice
                         std::span<const Vec3<float>>(kept));
     lattice_index = Lattice_Index_Of_Letter(upper_letter(lattice_letter));
 
+    // The centre is at the origin when any inversion of the list has a lattice translation: a
+    // list that holds the centring copies holds -x,-y,-z and, say, -x+2/3,-y+1/3,-z+1/3 alike.
+    const std::string lattice_name(1, lattice_letter == 'Z' ? 'Z' : upper_letter(lattice_letter));
     for (std::size_t k = 0; k < count; ++k) {
         if (rotations[k] != Inversion_Rotation) continue;
-        if (To_Twelfths(translations[k]) == Twelfths{}) {
+        if (To_Twelfths(translations[k]) == Twelfths{} || Is_Lattice_Translation(translations[k], lattice_name)) {
             centric_code = 2;
             centre = Vec3<float>{};
-        } else {
-            centric_code = 0;
-            centre = {0.5f * translations[k][0], 0.5f * translations[k][1], 0.5f * translations[k][2]};
+            break;
         }
+        centric_code = 0;
+        centre = {0.5f * translations[k][0], 0.5f * translations[k][1], 0.5f * translations[k][2]};
     }
 
     char family = ' ';

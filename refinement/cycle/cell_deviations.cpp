@@ -7,6 +7,7 @@
 
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_magnetic_symmetry.hpp"
 #include "refinement/model/refinement_codes.hpp"
 
 namespace Refinement_Cycle {
@@ -175,11 +176,19 @@ void Tie_Hexagonal_Metric(Refinement_Model::Refinement_Job& job) {
     const int patterns = std::clamp(job.Job.NPATT, 0, Max_Patterns);
     const int phases = std::clamp(job.Job.Nph, 0, Max_Phases);
     for (int q = 1; q <= phases; ++q) {
-        const int laue = job.Phase[std::size_t(q - 1)].Laue;
-        if (laue < 8 || laue > 12) continue;
+        const Phase_Record& ph = job.Phase[std::size_t(q - 1)];
+        const bool hexagonal_class = ph.Laue >= 8 && ph.Laue <= 12;
+        // A list of operators on hexagonal axes under another Laue class ("P -1" with Laue 1,
+        // as magconvert writes a trigonal group) is on those axes all the same once a and b
+        // are refined as one.
+        const bool listed_hexagonal = ph.Isy != 0 && RCF_Reader::Operators_On_Hexagonal_Axes(ph);
+        if (!hexagonal_class && !listed_hexagonal) continue;
         for (int n = 1; n <= patterns; ++n) {
             Phase_Pattern_Record& pair = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(q - 1)];
             if (pair.Profile_Param_Number[A] == 0 || pair.Profile_Param_Number[F] != 0) continue;
+            if (!hexagonal_class && (pair.Profile_Param_Number[A + 1] != pair.Profile_Param_Number[A] ||
+                                     pair.Profile_Code[A + 1] != pair.Profile_Code[A]))
+                continue;
             pair.Profile_Param_Number[F] = pair.Profile_Param_Number[A];
             pair.Profile_Code[F] = pair.Profile_Code[A];
         }

@@ -73,9 +73,12 @@ struct Block_State {
     int first_rep = 0;      // representations of earlier phases
     bool generators = false;
     bool reversal_words = false;  // Isy 2: third words read as time-reversal integers
+    bool from_group = false;      // the kept operators are those of the phase's built group
     int kept = 0;
     std::vector<std::string> operator_text;
-    std::vector<int> kept_index;  // reference-rotation index of each kept operator
+    std::vector<Mat3<int>> kept_rotation;
+    std::vector<int> kept_number;  // operator number S of each kept operator
+    std::vector<int> kept_index;   // reference-rotation index of each kept operator
     std::vector<Vec3<float>> kept_translation;
     int header_line = 0;          // file line of the header (Nsym, Cen, Laue ...)
 };
@@ -213,19 +216,27 @@ void set_up_listed(Refinement_Model::Refinement_Job& job, Block_State& b, std::s
         ph.Intensity_Multiplier = (points * ph.Cen) * (points * ph.Cen);
         sg::Working_Lattice.Num_Points = 1;
     }
-    sg::Current_Hexagonal_Axes = ph.Laue >= 8 && ph.Laue <= 12;
     b.operator_text.assign(std::size_t(Max_Operators), std::string());
 }
 
-// Laue class, centre, lattice and multipliers of a group built from its symbol.
+// Laue class, centre, lattice and multipliers of a group built from its symbol, or (for
+// generator lines) from the operators of the file.
 void set_up_from_group(Refinement_Model::Refinement_Job& job, Block_State& b, std::string_view symbol) {
     auto& ph = phase(job, b.n);
     const auto& g = ph.Phase_Space_Group;
     ph.Laue = sg::Laue_Class_Number(g.Laue_Class);
     ph.Cen = g.Centric_Code > 0 ? g.Centric_Code : 1;
-    // The lattice letter comes from the group's own symbol when it was built, so a group
-    // given by its number or Hall symbol has its true lattice.
-    sg::Lattice_From_Symbol(g.Multiplicity > 0 && !g.HM_Symbol.empty() ? std::string_view(g.HM_Symbol) : symbol);
+    if (b.generators) {
+        // A generated group need not be in the table: its lattice is the centring it closed to.
+        std::vector<Vec3<float>> vectors;
+        for (int i = 1; i < g.Num_Lattice_Points && i < int(g.Centring_Vectors.size()); ++i)
+            vectors.push_back(g.Centring_Vectors[std::size_t(i)]);
+        sg::Lattice_From_Symbol("Z", int(vectors.size()), std::span<const Vec3<float>>(vectors));
+    } else {
+        // The lattice letter comes from the group's own symbol when it was built, so a group
+        // given by its number or Hall symbol has its true lattice.
+        sg::Lattice_From_Symbol(g.Multiplicity > 0 && !g.HM_Symbol.empty() ? std::string_view(g.HM_Symbol) : symbol);
+    }
     sg::Clear_Space_Group_Error();
     const int points = sg::Working_Lattice.Num_Points;
     ph.Intensity_Multiplier = (points * ph.Cen) * (points * ph.Cen);
@@ -415,10 +426,10 @@ int rotation_index(const Mat3<int>& r, int first, int last) {
 
 // A centring copy: an operator already kept with the same rotation whose translation plus
 // a centring vector (components reduced by 1 when they reach 1) gives the new translation.
-bool is_centring_copy(const Block_State& b, int index, const Vec3<float>& t) {
+bool is_centring_copy(const Block_State& b, const Mat3<int>& r, const Vec3<float>& t) {
     const auto& lattice = sg::Working_Lattice;
     for (int j = b.kept - 1; j >= 0; --j) {
-        if (b.kept_index[std::size_t(j)] != index) continue;
+        if (b.kept_rotation[std::size_t(j)] != r) continue;
         for (int c = 1; c < lattice.Num_Points; ++c) {
             float sum = 0.0f;
             for (int i = 0; i < 3; ++i) {
@@ -443,13 +454,12 @@ int matrix_index(const Mat3<int>& m) {
     return index;
 }
 
+// The rotation's reference index is found once the whole list is kept (complete), on the
+// axes the list is written on.
 void keep_operator(Refinement_Model::Refinement_Job& job, Block_State& b, int s, const Operator_Work& op) {
     auto& ph = phase(job, b.n);
-    const bool hexagonal = sg::Current_Hexagonal_Axes;
-    const int index = hexagonal ? rotation_index(op.rotation, sg::First_Hexagonal_Rotation, sg::Last_Hexagonal_Rotation)
-                                : rotation_index(op.rotation, sg::First_Cubic_Rotation, sg::Last_Cubic_Rotation);
-    sg::Clear_Space_Group_Error();
-    if (s > 1 && sg::Working_Lattice.Num_Points > 1 && is_centring_copy(b, index, op.translation) && ph.Isy != 2)
+    if (s > 1 && sg::Working_Lattice.Num_Points > 1 && is_centring_copy(b, op.rotation, op.translation) &&
+        (ph.Isy != 2 || b.from_group))
         return;
     if (b.kept >= Max_Operators) {
         Refinement_Model::Write_Screen_Message(" Warning!!, symmetry op. are possibly wrong!");
@@ -457,7 +467,8 @@ void keep_operator(Refinement_Model::Refinement_Job& job, Block_State& b, int s,
         return;
     }
     const std::size_t i = std::size_t(b.kept);
-    b.kept_index[i] = index;
+    b.kept_rotation[i] = op.rotation;
+    b.kept_number[i] = s;
     b.kept_translation[i] = op.translation;
     ++b.kept;
     if (b.modulated) {
@@ -476,23 +487,87 @@ void keep_operator(Refinement_Model::Refinement_Job& job, Block_State& b, int s,
 
 // ---- Completion ----
 
-void complete(Refinement_Model::Refinement_Job& job, Block_State& b, std::string_view symbol) {
+// The phase's space group built again from the operator texts of the file. Generators with
+// Cen 2 leave out the centre at the origin, as a list with Cen 2 does: it is one of them.
+void build_listed_group(Refinement_Model::Refinement_Job& job, Block_State& b, std::string_view symbol) {
     auto& ph = phase(job, b.n);
-    if (ph.Isy != 0) {
-        const std::span<const std::string> texts(b.operator_text.data(), std::size_t(b.operators));
-        sg::Set_SpaceGroup(symbol, ph.Phase_Space_Group, texts, b.operators, b.generators ? "GEN" : "FIX");
-        sg::Clear_Space_Group_Error();
-        if (!b.generators) ph.Operators_Fixed = true;
+    std::vector<std::string> texts(b.operator_text.begin(), b.operator_text.begin() + b.operators);
+    if (b.generators && ph.Cen == 2) texts.emplace_back("-x,-y,-z");
+    sg::Set_SpaceGroup(symbol, ph.Phase_Space_Group, std::span<const std::string>(texts), int(texts.size()),
+                       b.generators ? "GEN" : "FIX");
+    sg::Clear_Space_Group_Error();
+    if (!b.generators) ph.Operators_Fixed = true;
+}
+
+// Generator lines name a group, not its operators: the operators kept are all those of the
+// group they generate (built by build_listed_group), as for a group given by its symbol.
+// Moment and displacement lines belong to the generators only, so a magnetic or modulated
+// phase keeps what it read.
+void keep_generated_group(Refinement_Model::Refinement_Job& job, Block_State& b, std::string_view symbol) {
+    auto& ph = phase(job, b.n);
+    if (!b.generators || b.magnetic || b.modulated || ph.Phase_Space_Group.Multiplicity < 1) return;
+    set_up_from_group(job, b, symbol);
+    b.from_group = true;
+    b.kept = 0;
+    const auto& group = ph.Phase_Space_Group;
+    for (int s = 1; s <= b.operators; ++s) {
+        Operator_Work op;
+        op.rotation = group.SYMOP[std::size_t(s - 1)].Rotation;
+        op.translation = group.SYMOP[std::size_t(s - 1)].Translation;
+        keep_operator(job, b, s, op);
     }
+}
+
+// The axes of the kept operators. A group built from its symbol or from generators says which;
+// a listed set is on hexagonal axes when one of its rotations has a form only those axes give
+// (a column with more than one non-zero entry, as in -y,x-y,z), whatever Laue class the
+// header names.
+bool kept_on_hexagonal_axes(const Refinement_Model::Phase_Record& ph, const Block_State& b) {
+    if (ph.Isy == 0 || b.from_group) return ph.Phase_Space_Group.Hexagonal_Axes;
+    return sg::Hexagonal_Axes_Test(b.kept, std::span<const Mat3<int>>(b.kept_rotation));
+}
+
+// The text of kept operator j, for a message.
+std::string kept_operator_text(const Refinement_Model::Phase_Record& ph, const Block_State& b, int j) {
+    const int s = b.kept_number[std::size_t(j)];
+    if (ph.Isy != 0 && !b.from_group) return std::string(Trim_Blanks(b.operator_text[std::size_t(s - 1)]));
+    std::string text;
+    sg::Operator_Text_From_Matrix(b.kept_rotation[std::size_t(j)], b.kept_translation[std::size_t(j)], text,
+                                  Operator_Text_Length);
+    return std::string(Trim_Blanks(text));
+}
+
+bool complete(Refinement_Model::Refinement_Job& job, Block_State& b) {
+    auto& ph = phase(job, b.n);
+    const bool hexagonal = kept_on_hexagonal_axes(ph, b);
+    sg::Current_Hexagonal_Axes = hexagonal;
+    for (int j = 0; j < b.kept; ++j) {
+        const Mat3<int>& r = b.kept_rotation[std::size_t(j)];
+        const int index = hexagonal ? rotation_index(r, sg::First_Hexagonal_Rotation, sg::Last_Hexagonal_Rotation)
+                                    : rotation_index(r, sg::First_Cubic_Rotation, sg::Last_Cubic_Rotation);
+        sg::Clear_Space_Group_Error();
+        if (index == 0) {
+            // No index stands for this rotation: the structure factors would sum a zero matrix.
+            Set_RCF_Error(RCF_Reader_Error,
+                          {" The rotation of symmetry operator " + Right_Aligned(b.kept_number[std::size_t(j)], 1) +
+                           " of phase " + Right_Aligned(b.n, 2) + " (" + kept_operator_text(ph, b, j) +
+                           ") is not crystallographic on the " + (hexagonal ? "hexagonal" : "orthogonal") +
+                           " axes of the list"});
+            return false;
+        }
+        b.kept_index[std::size_t(j)] = index;
+    }
+    const bool reduced = (ph.Isy == 0 || b.from_group) && ph.Cen == 2;
     int taken = 0;
     for (int j = 0; j < b.kept; ++j) {
         const int index = b.kept_index[std::size_t(j)];
-        if (ph.Isy == 0 && ph.Cen == 2 && index < 0) continue;
+        if (reduced && index < 0) continue;
         ph.Operator_Rotation[std::size_t(taken)] = index;
         ph.Operator_Translation[std::size_t(taken)] = b.kept_translation[std::size_t(j)];
         ++taken;
     }
     ph.Nsym = taken;
+    return true;
 }
 
 // Time-reversal signs of the operators of a symbol-given group (and of its centre).
@@ -528,6 +603,13 @@ bool read_time_reversal(Refinement_Model::Refinement_Job& job, Block_State& b) {
 
 }  // namespace
 
+bool Operators_On_Hexagonal_Axes(const Refinement_Model::Phase_Record& ph) {
+    const int n = std::clamp(ph.Nsym, 0, Max_Operators);
+    return std::any_of(ph.Operator_Rotation.begin(), ph.Operator_Rotation.begin() + n, [](int r) {
+        return std::abs(r) >= sg::First_Hexagonal_Rotation && std::abs(r) <= sg::Last_Hexagonal_Rotation;
+    });
+}
+
 void Read_Magnetic_Symmetry_Block(Refinement_Model::Refinement_Job& job, int n, std::string_view symbol, int matrix_slots) {
     auto& ph = phase(job, n);
     Block_State b;
@@ -542,6 +624,8 @@ void Read_Magnetic_Symmetry_Block(Refinement_Model::Refinement_Job& job, int n, 
         if (!read_header(job, b) || !check_limits(job, b, matrix_slots)) return;
         set_up_listed(job, b, symbol);
     }
+    b.kept_rotation.assign(std::size_t(Max_Operators), Mat3<int>{});
+    b.kept_number.assign(std::size_t(Max_Operators), 0);
     b.kept_index.assign(std::size_t(Max_Operators), 0);
     b.kept_translation.assign(std::size_t(Max_Operators), Vec3<float>{});
     const auto& group = ph.Phase_Space_Group;
@@ -557,7 +641,11 @@ void Read_Magnetic_Symmetry_Block(Refinement_Model::Refinement_Job& job, int n, 
         }
         keep_operator(job, b, s, op);
     }
-    complete(job, b, symbol);
+    if (ph.Isy != 0) {
+        build_listed_group(job, b, symbol);
+        keep_generated_group(job, b, symbol);
+    }
+    if (!complete(job, b)) return;
     if (b.magnetic && Magnetic_Part(kind) && ph.Isy == 0 && ph.Magnetic_Symmetry_Given == 1)
         read_time_reversal(job, b);
 }

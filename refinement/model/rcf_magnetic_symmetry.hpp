@@ -20,4 +20,9 @@ inline constexpr int Max_Time_Reversal_Signs = 25;
 void Read_Magnetic_Symmetry_Block(Refinement_Model::Refinement_Job& job, int n, std::string_view symbol,
                                   int matrix_slots = Refinement_Model::Max_Magnetic_Matrices);
 
+// Whether the operators kept for a phase are rotations of hexagonal axes (indices of the
+// hexagonal half of the reference table), as the reader identified them from their matrices
+// whatever Laue class the file named.
+bool Operators_On_Hexagonal_Axes(const Refinement_Model::Phase_Record& ph);
+
 }  // namespace RCF_Reader

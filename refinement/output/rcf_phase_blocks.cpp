@@ -241,6 +241,18 @@ void Write_Space_Group_Line(int unit, const Phase_Record& ph) {
     }
 }
 
+// The number of operator lines that follow the header. Generator lines stand for the whole
+// group the reader built from them, so Nsym then counts the group's operators and the file
+// its GEN lines (one stored line each on a phase without moments).
+int Listed_Operator_Count(const Phase_Record& ph) {
+    if (ph.Isy == 1 || ph.N_Symmetry_Lines < 1) return ph.Nsym;
+    const std::string_view first = LTMD_Text_Utilities::Trim_Left(ph.Symmetry_Lines[0]);
+    const bool generators = first.starts_with("GEN") || first.starts_with("gen");
+    return generators && !Has_Moments(Phase_Kind_Of(ph)) && Phase_Kind_Of(ph) != Phase_Kind::Modulated
+               ? ph.N_Symmetry_Lines
+               : ph.Nsym;
+}
+
 // Step 11: the counts, and the operators as matrices or as the stored text lines.
 void Write_Symmetry(int unit, const Phase_Record& ph) {
     if (ph.Isy == 0) return;
@@ -258,7 +270,7 @@ void Write_Symmetry(int unit, const Phase_Record& ph) {
         Line(unit, kinds);
     } else {
         Line(unit, "!Nsym Cen Laue MagMat");
-        runtime::Write(unit, "(4I4)", ph.Nsym, ph.Cen, ph.Laue, ph.MagMat);
+        runtime::Write(unit, "(4I4)", Listed_Operator_Count(ph), ph.Cen, ph.Laue, ph.MagMat);
     }
     if (ph.Isy == 1) {
         const int nsym = std::clamp(ph.Nsym, 0, Max_Operators);

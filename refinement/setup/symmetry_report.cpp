@@ -1,5 +1,6 @@
 #include "refinement/setup/symmetry_report.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/phase_kind.hpp"
+#include "refinement/model/rcf_magnetic_symmetry.hpp"
 
 namespace Refinement_Setup {
 
@@ -116,7 +118,9 @@ bool Write_Operators_From_File_Header(const Phase_Record& ph, int unit) {
     line(unit, " -> The structure is treated as" + fit(t, 20));
     line(unit, "");
     line(unit, Operator_Table_Heading);
-    return ph.Laue >= 8 && ph.Laue <= 12;
+    // The reader identified the rotations on the axes the operators are written on, whatever
+    // the Laue class of the header.
+    return RCF_Reader::Operators_On_Hexagonal_Axes(ph);
 }
 
 // Header of a space group given by its symbol; sets the phase's Laue class and centric code.

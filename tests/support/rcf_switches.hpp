@@ -28,4 +28,23 @@ inline std::map<std::string, std::string> Control_File_Switches(const std::strin
     return by_name;
 }
 
+// The phase of a control file given by generator lines instead of by its symbol alone: its
+// control line, `control` written up to its Isy of 0, takes Isy -1, and the header line
+// (Nsym Cen Laue MagMat) and the GEN lines follow the space-group line. False when the file
+// has no such control line or no space-group line.
+inline bool Phase_By_Generators(std::string& rcf, const std::string& control, const std::string& header,
+                                const std::vector<std::string>& lines) {
+    const std::size_t at = rcf.find(control);
+    const std::string symbol = "<--Space group symbol\n";
+    const std::size_t after = rcf.find(symbol);
+    if (at == std::string::npos || after == std::string::npos || control.size() < 4 ||
+        control.substr(control.size() - 4) != "   0")
+        return false;
+    rcf.replace(at + control.size() - 4, 4, "  -1");
+    std::string block = "!Nsym Cen Laue MagMat\n" + header + "\n!\n";
+    for (const std::string& l : lines) block += l + "\n";
+    rcf.insert(after + symbol.size(), block);
+    return true;
+}
+
 }  // namespace test_support

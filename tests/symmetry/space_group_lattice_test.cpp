@@ -139,8 +139,15 @@ TEST_F(LatticeTest, LatticeFromOperators) {
     };
     const Case cases[] = {
         {ops({"x,y,z", "-x,-y,-z", "x+1/2,y+1/2,z"}), std::nullopt, 1, 2, 4, "aC", 'C', {0, 0, 0}, 2},
-        {ops({"x,y,z", "-x,-y,-z", "x+1/2,y+1/2,z", "-x+1/2,-y+1/2,-z"}), std::nullopt, 1, 0, 4, "aC", 'C',
-         {0.25f, 0.25f, 0}, 2},
+        // -x+1/2,-y+1/2,-z is the centring copy of -x,-y,-z: the centre is at the origin
+        {ops({"x,y,z", "-x,-y,-z", "x+1/2,y+1/2,z", "-x+1/2,-y+1/2,-z"}), std::nullopt, 1, 2, 4, "aC", 'C',
+         {0, 0, 0}, 2},
+        {ops({"x,y,z", "-x+1/2,-y+1/2,-z", "x+1/2,y+1/2,z", "-x,-y,-z"}), std::nullopt, 1, 2, 4, "aC", 'C',
+         {0, 0, 0}, 2},
+        {ops({"x,y,z", "-x+1/2,-y,-z", "x+1/2,y+1/2,z", "-x,-y+1/2,-z"}), std::nullopt, 1, 0, 4, "aC", 'C',
+         {0, 0.25f, 0}, 2},
+        {ops({"x,y,z", "-x+2/3,-y+1/3,-z+1/3", "x+2/3,y+1/3,z+1/3", "x+1/3,y+2/3,z+2/3"}), std::nullopt, 1, 2, 6,
+         "aR", 'R', {0, 0, 0}, 3},
         {ops({"x,y,z", "-x,y+1/2,-z", "x+1/2,y+1/2,z+1/2"}), 'p', 2, 1, 5, "mI", 'I', {0, 0, 0}, 2},
         {ops({"x,y,z", "-x,-y,z", "x,y+1/2,z+1/2", "x+1/2,y,z+1/2"}), std::nullopt, 2, 1, 7, "mF", 'F', {0, 0, 0}, 4},
         {ops({"x,y,z", "x+1/4,y+1/4,z"}), std::nullopt, 1, 1, 8, "aZ", 'Z', {0, 0, 0}, 2},

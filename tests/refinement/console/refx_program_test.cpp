@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -616,6 +617,72 @@ TEST(Refx_Program, UndeterminedCombinationsOfAMagneticP1FileGetNoShift) {
     EXPECT_GT(moment, 4.5);
     EXPECT_LT(moment, 5.1);
     EXPECT_NEAR(magnetic * moment * moment / nuclear, 4.8 * 4.8, 0.05 * 4.8 * 4.8);
+}
+
+// The agreement factors of the end of a run: the last Bragg R and Rp, Rwp on the screen.
+std::array<double, 3> Final_R_Factors(const std::string& out) {
+    std::array<double, 3> r{-1.0, -1.0, -1.0};
+    const std::size_t bragg = out.rfind("=>    Bragg R-factor:");
+    if (bragg != std::string::npos) std::istringstream(out.substr(bragg + 21)) >> r[0];
+    const std::size_t rp = out.rfind(" => Rp:");
+    if (rp != std::string::npos) {
+        std::string word;
+        std::istringstream(out.substr(rp + 7)) >> r[1] >> word >> r[2];
+    }
+    return r;
+}
+
+// The operator lines of a phase's symmetry table in the listing, without their numbers.
+std::set<std::string> Operator_Table(const std::string& listing) {
+    std::set<std::string> rows;
+    const std::size_t head = listing.find("  No.  IT   Symmetry symbol");
+    if (head == std::string::npos) return rows;
+    std::istringstream in(listing.substr(listing.find('\n', head) + 1));
+    std::string line;
+    while (std::getline(in, line) && line.find(':') != std::string::npos) rows.insert(line.substr(line.find(':')));
+    return rows;
+}
+
+// Generator lines name the group they generate. PbSO4 by the three GEN lines of P n m a, or by
+// two of them with the centre at the origin given by Cen 2, has the operators of the symbol and
+// refines to its agreement factors; the rewritten control file keeps its GEN lines under their
+// own count, and runs again on the same operators.
+TEST(Refx_Program, GeneratorLinesGiveTheWholeGroup) {
+    test_support::Scratch_Directory dir("refx_generators", true);
+    Copy_Example("pbso4", true, 5);
+    ASSERT_EQ(Run_Refx({"pbso4"}), 0);
+    const std::array<double, 3> want = Final_R_Factors(test_support::Read_File("stdout.txt"));
+    const std::set<std::string> operators = Operator_Table(test_support::Read_File("pbso4.out"));
+    ASSERT_EQ(operators.size(), 4u);
+    ASSERT_GT(want[0], 0.0);
+
+    struct Case {
+        const char* code;
+        const char* header;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"gen3", "   3   1   1   0", {"GEN  -x+1/2,-y,z+1/2", "GEN  -x,y+1/2,-z", "GEN  -x,-y,-z"}},
+        {"gen2", "   2   2   1   0", {"GEN  -x+1/2,-y,z+1/2", "GEN  -x,y+1/2,-z"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Copy_Example(c.code, true, 5);
+        std::string rcf = test_support::Read_File(std::string(c.code) + ".rcf");
+        ASSERT_TRUE(test_support::Phase_By_Generators(rcf, "   5   0   0 0.0 0.0 1.0   0   0   0", c.header, c.lines));
+        std::ofstream(std::string(c.code) + ".rcf", std::ios::binary) << rcf;
+
+        ASSERT_EQ(Run_Refx({c.code}), 0) << test_support::Read_File("stdout.txt");
+        const std::array<double, 3> got = Final_R_Factors(test_support::Read_File("stdout.txt"));
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[std::size_t(i)], want[std::size_t(i)], 0.01) << i;
+        EXPECT_EQ(Operator_Table(test_support::Read_File(std::string(c.code) + ".out")), operators);
+
+        const std::string rewritten = test_support::Read_File(std::string(c.code) + ".rcf");
+        EXPECT_TRUE(Contains(rewritten, "!Nsym Cen Laue MagMat\n   " + std::to_string(c.lines.size()))) << rewritten;
+        for (const std::string& l : c.lines) EXPECT_TRUE(Contains(rewritten, l)) << rewritten;
+        ASSERT_EQ(Run_Refx({c.code}), 0) << test_support::Read_File("stdout.txt");
+        EXPECT_EQ(Operator_Table(test_support::Read_File(std::string(c.code) + ".out")), operators);
+    }
 }
 
 TEST(Refx_Program, PromptWithoutAJob) {

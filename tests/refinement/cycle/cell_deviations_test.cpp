@@ -306,6 +306,34 @@ TEST(CellDeviations, HexagonalMetricRefinesFWithA) {
         EXPECT_EQ(pair.Profile_Param_Number[10], c.expect_f_number) << c.laue;
         EXPECT_EQ(pair.Profile_Code[10], c.expect_f_multiplier) << c.laue;
     }
+    // Operators listed under Laue class 1 ("P -1", as magconvert writes a phase): on hexagonal
+    // axes (index 26 is a rotation of those) F follows A once a and b are one parameter; with
+    // a and b apart, or on orthogonal axes (indices 1 and 2), the metric is left as coded.
+    struct Listed {
+        std::array<int, 2> rotations;
+        int b_number;
+        float b_code;
+        int expect_f_number;
+    } listed[] = {
+        {{1, 26}, 3, -0.5f, 3}, {{1, 26}, 4, -0.5f, 0}, {{1, 26}, 3, 0.5f, 0}, {{1, 2}, 3, -0.5f, 0},
+    };
+    for (const Listed& c : listed) {
+        auto& pair = Per_Pattern_Block[0].Phase[1];
+        pair = Phase_Pattern_Record{};
+        Phase[1] = Phase_Record{};
+        Phase[1].Laue = 1;
+        Phase[1].Isy = 3;
+        Phase[1].Nsym = 2;
+        Phase[1].Operator_Rotation[0] = c.rotations[0];
+        Phase[1].Operator_Rotation[1] = c.rotations[1];
+        pair.Profile_Param_Number[5] = 3;
+        pair.Profile_Code[5] = -0.5f;
+        pair.Profile_Param_Number[6] = c.b_number;
+        pair.Profile_Code[6] = c.b_code;
+        Refinement_Cycle::Tie_Hexagonal_Metric(Refinement_Model::Process_Job);
+        EXPECT_EQ(pair.Profile_Param_Number[10], c.expect_f_number) << c.rotations[1] << " " << c.b_number;
+        EXPECT_EQ(pair.Profile_Code[10], c.expect_f_number ? -0.5f : 0.0f) << c.rotations[1] << " " << c.b_number;
+    }
     Per_Pattern_Block[0].Phase[1] = Phase_Pattern_Record{};
     Phase[1] = Phase_Record{};
     Job.NPATT = npatt;

@@ -1,0 +1,320 @@
+// Phases whose symmetry is handed over as a list of operators, run through the built programs:
+// the jobs of scripts/refinement/operator_list_phases.py give one group of every crystal family
+// as "P -1" with all its operators listed and Laue class 1 in the header (as magconvert writes
+// a phase), and again by its symbol; cctbx's F^2 of every reflection and family come with
+// them. Whatever the header's Laue class, the operators act as they are written.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.hpp"
+#include "tests/support/program_run.hpp"
+#include "tests/support/rcf_switches.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path Data = fs::path(REFINORA_TEST_DATA) / "operator_lists";
+
+using Index = std::array<int, 3>;
+
+struct Listed {
+    Index h{};
+    int mult = 0;
+    double f2 = 0.0;
+};
+
+struct Expected {
+    double f2 = 0.0;
+    int family = 0;
+    double mf2 = 0.0;  // m F^2 of the whole family
+};
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The reflections of one phase of a reflection list written with Hkl 2 (h k l, multiplicity,
+// sin(theta)/lambda, 2theta, width, F^2, ...).
+std::vector<Listed> Read_Reflection_List(const std::string& file, int phase) {
+    std::vector<Listed> rows;
+    std::istringstream in(test_support::Read_File(file));
+    std::string line;
+    int current = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind(">Phase no.:", 0) == 0) {
+            current = std::stoi(line.substr(11, 4));
+            continue;
+        }
+        if (current != phase || line.empty() || line[0] == '!' || Contains(line, "Mult")) continue;
+        std::istringstream row(line);
+        Listed r;
+        double s = 0.0, two_theta = 0.0, width = 0.0;
+        if (row >> r.h[0] >> r.h[1] >> r.h[2] >> r.mult >> s >> two_theta >> width >> r.f2) rows.push_back(r);
+    }
+    return rows;
+}
+
+std::map<Index, Expected> Read_Expected(const fs::path& file) {
+    std::map<Index, Expected> table;
+    std::istringstream in(test_support::Read_File(file.string()));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream row(line);
+        Index h{};
+        Expected e;
+        if (row >> h[0] >> h[1] >> h[2] >> e.f2 >> e.family >> e.mf2) table[h] = e;
+    }
+    return table;
+}
+
+// The table's entry of h or of -h (the table holds one of each Friedel pair).
+const Expected* Find(const std::map<Index, Expected>& table, const Index& h) {
+    auto at = table.find(h);
+    if (at == table.end()) at = table.find({-h[0], -h[1], -h[2]});
+    return at == table.end() ? nullptr : &at->second;
+}
+
+double Largest(const std::map<Index, Expected>& table) {
+    double top = 0.0;
+    for (const auto& [h, e] : table) top = std::max(top, e.mf2);
+    return top;
+}
+
+std::string Text(const Index& h) {
+    return std::to_string(h[0]) + " " + std::to_string(h[1]) + " " + std::to_string(h[2]);
+}
+
+// The sum of m F^2 over the listed members of each family with intensity.
+std::map<int, double> Family_Sums(const std::vector<Listed>& rows, const std::map<Index, Expected>& table) {
+    std::map<int, double> sums;
+    for (const Listed& r : rows) {
+        if (const Expected* e = Find(table, r.h)) sums[e->family] += r.mult * r.f2;
+    }
+    return sums;
+}
+
+// Every listed reflection against cctbx: its own F^2 (for the operator list, where each
+// reflection of a family is listed apart) and the m F^2 of each family summed over its members.
+void Check_Against_Cctbx(const std::vector<Listed>& rows, const std::map<Index, Expected>& table, bool per_reflection) {
+    ASSERT_FALSE(rows.empty());
+    // the list gives F^2 to three decimals
+    const double floor = 6.0e-4 + 1.0e-4 * Largest(table);
+    for (const Listed& r : rows) {
+        const Expected* e = Find(table, r.h);
+        ASSERT_NE(e, nullptr) << Text(r.h) << " is not in the range of the table";
+        if (per_reflection) EXPECT_NEAR(r.f2, e->f2, 0.003 * e->f2 + floor) << Text(r.h);
+    }
+    std::map<int, double> want;
+    for (const auto& [h, e] : table) want[e.family] = e.mf2;
+    for (const auto& [family, sum] : Family_Sums(rows, table))
+        EXPECT_NEAR(sum, want[family], 0.003 * want[family] + floor) << "family " << family;
+}
+
+// The families with intensity (above a small fraction of the strongest) in a run.
+std::set<int> Strong_Families(const std::vector<Listed>& rows, const std::map<Index, Expected>& table) {
+    std::set<int> out;
+    const double top = Largest(table);
+    for (const auto& [family, sum] : Family_Sums(rows, table))
+        if (sum > 1.0e-3 * top) out.insert(family);
+    return out;
+}
+
+struct Family_Case {
+    const char* name;
+    const char* symbol;
+};
+
+// One group of each crystal family (the trigonal and hexagonal ones on hexagonal axes, with and
+// without a centre, primitive and rhombohedral), as matrix lines or SYMM lines.
+constexpr Family_Case Cases[] = {
+    {"monoclinic", "P 21/c"},      {"orthorhombic", "C m c m"},     {"tetragonal", "I -4 2 d"},
+    {"trigonal_p", "P 31 2 1"},    {"rhombohedral", "R -3 c"},      {"rhombohedral_acentric", "R 3 m"},
+    {"hexagonal", "P 63 m c"},     {"hexagonal_centric", "P 63/m m c"}, {"cubic", "P a -3"},
+};
+
+TEST(Refx_Operator_Lists, EveryFamilyGivesCctbxStructureFactorsWhateverTheLaueClass) {
+    for (const Family_Case& c : Cases) {
+        SCOPED_TRACE(c.name);
+        test_support::Scratch_Directory dir(std::string("refx_operator_lists_") + c.name, true);
+        const std::string name(c.name);
+        const auto table = Read_Expected(Data / (name + ".f2"));
+        for (const std::string& job : {name + "_ops", name + "_sym"}) {
+            fs::copy_file(Data / (job + ".rcf"), job + ".rcf");
+            ASSERT_EQ(test_support::Run_Program(REFX_PROGRAM, {job}), 0) << test_support::Read_File("stdout.txt");
+        }
+        const auto listed = Read_Reflection_List(name + "_ops.hkl", 1);
+        const auto by_symbol = Read_Reflection_List(name + "_sym.hkl", 1);
+        Check_Against_Cctbx(listed, table, true);
+        Check_Against_Cctbx(by_symbol, table, false);
+        // the same families carry intensity: none the operators allow is lost, none absent appears
+        EXPECT_EQ(Strong_Families(listed, table), Strong_Families(by_symbol, table));
+
+        // the listing names the rotation of every operator on the axes the list is written on
+        const std::string listing = test_support::Read_File(name + "_ops.out");
+        EXPECT_TRUE(Contains(listing, " => Symmetry operators read from file")) << listing;
+        EXPECT_FALSE(Contains(listing, ": ( 0)")) << listing;
+    }
+}
+
+// Generator lines of a centred group and of a trigonal group on hexagonal axes (with its centre
+// at the origin given by Cen 2, and the rhombohedral centring among the generators) give the
+// group's structure factors, as its symbol does.
+TEST(Refx_Operator_Lists, GeneratorLinesOfCentredAndHexagonalGroups) {
+    struct Case {
+        const char* name;
+        const char* header;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"orthorhombic", "   4   1   1   0", {"GEN  x+1/2,y+1/2,z", "GEN  -x,-y,z+1/2", "GEN  -x,y,-z+1/2", "GEN  -x,-y,-z"}},
+        {"rhombohedral", "   3   2   1   0", {"GEN  x+2/3,y+1/3,z+1/3", "GEN  -y,x-y,z", "GEN  y,x,-z+1/2"}},
+        {"hexagonal", "   3   1   1   0", {"GEN  -y,x-y,z", "GEN  -x,-y,z+1/2", "GEN  y,x,z+1/2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::Scratch_Directory dir(std::string("refx_operator_lists_gen_") + c.name, true);
+        std::string rcf = test_support::Read_File((Data / (std::string(c.name) + "_sym.rcf")).string());
+        ASSERT_TRUE(test_support::Phase_By_Generators(rcf, "   2   0   0 0.0 0.0 1.0   0   0   0", c.header, c.lines));
+        std::ofstream("gen.rcf", std::ios::binary) << rcf;
+        ASSERT_EQ(test_support::Run_Program(REFX_PROGRAM, {"gen"}), 0) << test_support::Read_File("stdout.txt");
+        Check_Against_Cctbx(Read_Reflection_List("gen.hkl", 1), Read_Expected(Data / (std::string(c.name) + ".f2")),
+                            false);
+    }
+}
+
+// A rotation that is none of the crystallographic ones on the axes of the list cannot be
+// summed: the run stops naming the operator instead of summing a zero matrix.
+TEST(Refx_Operator_Lists, ARotationOffTheAxesOfTheListIsRefused) {
+    test_support::Scratch_Directory dir("refx_operator_lists_refused", true);
+    std::string rcf = test_support::Read_File((Data / "hexagonal_ops.rcf").string());
+    const std::string op = "SYMM -x,-y,z+1/2";
+    const std::size_t at = rcf.find(op);
+    ASSERT_NE(at, std::string::npos);
+    rcf.replace(at, op.size(), "SYMM -x,-y+z,z+1/2");
+    std::ofstream("bad.rcf", std::ios::binary) << rcf;
+    EXPECT_NE(test_support::Run_Program(REFX_PROGRAM, {"bad"}), 0);
+    const std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(out, " The rotation of symmetry operator 6 of phase  1 (-x,-y+z,z+1/2) is not crystallographic"
+                              " on the hexagonal axes of the list"))
+        << out;
+}
+
+// Cr2O3 (R-3'c', hexagonal axes) from a magnetic CIF through magconvert: its nuclear phase in
+// "P -1" with the 36 operators and Laue class 1 gives cctbx's F^2, the c-glide absences
+// included, and the listing finds the centre at the origin.
+TEST(Refx_Operator_Lists, MagconvertPhaseOfATrigonalMagneticCif) {
+    test_support::Scratch_Directory dir("refx_operator_lists_cr2o3", true);
+    fs::copy_file(Data / "cr2o3.mcif", "cr2o3.mcif");
+    ASSERT_EQ(test_support::Run_Program(MAGCONVERT_PROGRAM, {"cr2o3.mcif"}), 0) << test_support::Read_File("stdout.txt");
+    std::string rcf = test_support::Read_File("cr2o3.rcf");
+    // the reflection list with F^2 (Hkl 2)
+    const std::string flags = "   3   0   1   0   1   0   0   0   0  -3   0   0   0   0";
+    const std::size_t at = rcf.find(flags);
+    ASSERT_NE(at, std::string::npos) << rcf;
+    rcf.replace(at, flags.size(), "   3   0   1   0   1   0   0   0   0  -3   0   0   0   2");
+    std::ofstream("cr2o3.rcf", std::ios::binary) << rcf;
+    ASSERT_EQ(test_support::Run_Program(REFX_PROGRAM, {"cr2o3"}), 0) << test_support::Read_File("stdout.txt");
+
+    const auto table = Read_Expected(Data / "cr2o3.f2");
+    const auto nuclear = Read_Reflection_List("cr2o3.hkl", 1);
+    Check_Against_Cctbx(nuclear, table, true);
+    for (const Index& absent : {Index{0, -1, 1}, Index{1, 0, 1}}) {
+        bool seen = false;
+        for (const Listed& r : nuclear)
+            if (r.h == absent) {
+                seen = true;
+                EXPECT_LT(r.f2, 1.0e-3) << Text(absent);
+            }
+        EXPECT_TRUE(seen) << Text(absent);
+    }
+    const std::string listing = test_support::Read_File("cr2o3.out");
+    EXPECT_FALSE(Contains(listing, "-1 not at origin")) << listing;
+    EXPECT_FALSE(Contains(listing, ": ( 0)")) << listing;
+}
+
+// The value after `label` on its line of a listing or control file, read as a number.
+double Number_After(const std::string& text, const std::string& label, std::size_t from = 0) {
+    const std::size_t at = text.find(label, from);
+    if (at == std::string::npos) return std::nan("");
+    double v = std::nan("");
+    std::istringstream(text.substr(at + label.size())) >> v;
+    return v;
+}
+
+// The i-th number (0-based) of the line after the line holding `heading`, from `from` on.
+double Value_Under(const std::string& text, const std::string& heading, int i, std::size_t from = 0) {
+    const std::size_t at = text.find(heading, from);
+    if (at == std::string::npos) return std::nan("");
+    std::istringstream row(text.substr(text.find('\n', at) + 1));
+    double v = std::nan("");
+    for (int k = 0; k <= i; ++k) row >> v;
+    return v;
+}
+
+// magconvert's Cr2O3 file made a refinement as docs/magnetic.md says (Job 1, one code for the
+// two scales, one for a and b, the moment last) refines the pattern its nuclear phase gives by
+// symbol: the cell (gamma held at 120), and the moment of 2.5 muB from a start of 2.0.
+TEST(Refx_Operator_Lists, MagconvertTrigonalFileRefinesToTheMoment) {
+    test_support::Scratch_Directory dir("refx_operator_lists_cr2o3_refined", true);
+    fs::copy_file(Data / "cr2o3.mcif", "cr2o3.mcif");
+    fs::copy_file(Data / "cr2o3_pattern.dat", "cr2o3.dat");
+    ASSERT_EQ(test_support::Run_Program(MAGCONVERT_PROGRAM, {"cr2o3.mcif"}), 0);
+    std::string rcf = test_support::Read_File("cr2o3.rcf");
+    const auto replace = [&rcf](const std::string& from, const std::string& to, int times) {
+        std::size_t at = 0;
+        for (int k = 0; k < times; ++k) {
+            at = rcf.find(from, at);
+            ASSERT_NE(at, std::string::npos) << from;
+            rcf.replace(at, from.size(), to);
+            at += to.size();
+        }
+    };
+    replace("Aut\n   3", "Aut\n   1", 1);
+    replace("\n  1  0.02", "\n 10  0.02", 1);
+    replace("  1.0000       0.00000   0.00000   0.00000   0.00000   0.00000       0\n     0.00000",
+            "  1.0000       0.00000   0.00000   0.00000   0.00000   0.00000       0\n    11.00000", 2);
+    replace("   4.959000   4.959000  13.594200  90.000000  90.000000 120.000000         #\n"
+            "    0.00000    0.00000    0.00000",
+            "   4.955000   4.955000  13.590000  90.000000  90.000000 120.000000         #\n"
+            "   21.00000   21.00000   31.00000",
+            2);
+    replace("0.000   0.000   2.500      #\n                      0.00    0.00    0.00    0.00     0.00    0.00    0.00    0.00",
+            "0.000   0.000   2.000      #\n                      0.00    0.00    0.00    0.00     0.00    0.00    0.00    1.00",
+            1);
+    std::ofstream("cr2o3.rcf", std::ios::binary) << rcf;
+
+    ASSERT_EQ(test_support::Run_Program(REFX_PROGRAM, {"cr2o3", "cr2o3.dat"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_FALSE(Contains(out, "Singular")) << out;
+    EXPECT_TRUE(Contains(out, "Convergence reached")) << out;
+    EXPECT_LT(Number_After(out, "Chi2:", out.rfind(" => R-Factors:")), 1.5) << out;
+    const std::string refined = test_support::Read_File("cr2o3.rcf");
+    // a = b by one code on hexagonal axes keeps gamma at 120 (it drifted, with a, when the
+    // metric term of gamma stayed fixed under Laue class 1)
+    for (std::size_t phase = 0, at = 0; phase < 2; ++phase, ++at) {
+        at = refined.find("#Cell Info", at);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_NEAR(Value_Under(refined, "#Cell Info", 0, at), 4.959, 0.0005) << phase;
+        EXPECT_NEAR(Value_Under(refined, "#Cell Info", 2, at), 13.5942, 0.002) << phase;
+        EXPECT_NEAR(Value_Under(refined, "#Cell Info", 5, at), 120.0, 1.0e-4) << phase;
+    }
+    const std::size_t moment = refined.find("\nCr1    MCR3");
+    ASSERT_NE(moment, std::string::npos) << refined;
+    std::istringstream row(refined.substr(moment + 1));
+    std::string word;
+    double rz = 0.0;
+    for (int k = 0; k < 4; ++k) row >> word;
+    for (int k = 0; k < 8; ++k) row >> rz;
+    EXPECT_NEAR(rz, 2.5, 0.05) << refined.substr(moment, 120);
+}
+
+}  // namespace
