@@ -1,6 +1,7 @@
 #include "calculator/cif/cif_experiment_reader.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <type_traits>
@@ -156,6 +157,70 @@ void Number_If_Negative(int unit, std::string_view name, T& target) {
         target = value;
 }
 
+// The element of an atom type or a formula species: its leading letters ("Zn2+" is Zn).
+std::string Element_Of(std::string_view type) {
+    std::string element;
+    for (const char c : Trim_Blanks(type)) {
+        if (!std::isalpha(static_cast<unsigned char>(c))) break;
+        element += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return element;
+}
+
+// The formula units in the cell from the atom list: for each species of the formula that has
+// atoms, the atoms it has in the cell (site multiplicity x occupancy, summed over its sites)
+// over its count in the formula. The species must agree on one whole number; 0 when they do not,
+// when no species has an atom, or without a space group to give the multiplicities.
+float Z_From_Atom_Sites() {
+    const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
+    const Content_Data& content = Shared_State().CONTENT_DATA;
+    if (Shared_State().SYMMETRY_DATA.SPG.Multiplicity <= 0 || A.atom_count <= 0) return 0.0f;
+    long z = 0;
+    for (int s = 0; s < content.nb_types; ++s) {
+        const float per_unit = Shared_State().STO[std::size_t(s)];
+        const std::string element = Element_Of(content.TYPE[std::size_t(s)]);
+        if (!(per_unit > 0.0f) || element.empty()) return 0.0f;
+        float in_cell = 0.0f;
+        bool placed = false;
+        for (int k = 0; k < A.atom_count; ++k) {
+            if (Element_Of(A.ATOM_TYP[std::size_t(k)]) != element) continue;
+            in_cell += static_cast<float>(A.ATOM_MULT[std::size_t(k)]) * A.ATOM_OCC_PERC[std::size_t(k)];
+            placed = true;
+        }
+        // A species the list does not place (hydrogen atoms left out) says nothing of Z.
+        if (!placed) continue;
+        const float ratio = in_cell / per_unit;
+        const long whole = std::lround(ratio);
+        if (whole < 1 || std::fabs(ratio - static_cast<float>(whole)) > 0.05f * static_cast<float>(whole)) return 0.0f;
+        if (z != 0 && whole != z) return 0.0f;
+        z = whole;
+    }
+    return static_cast<float>(z);
+}
+
+// A CIF without _cell_formula_units_Z: the formula counts for the units its atom list holds,
+// and the screen says which Z the content and the density use.
+void Z_Without_Formula_Units() {
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    if (!K.KEYWORD_CHEM || !K.Z_ASSUMED) return;
+    const float z = Z_From_Atom_Sites();
+    WRITE_INFO("");
+    if (z > 0.0f) {
+        Cell_And_Beam_Data& C = Shared_State().CELL_AND_BEAM_DATA;
+        C.Z_unit = z;
+        Content_Data& content = Shared_State().CONTENT_DATA;
+        for (int s = 0; s < content.nb_types; ++s)
+            content.NUMBER[std::size_t(s)] = Shared_State().STO[std::size_t(s)] * z;
+        K.Z_ASSUMED = false;
+        GET_CONTENT();
+        WRITE_INFO("     >> No _cell_formula_units_Z in the CIF file: Z = " + std::to_string(std::lround(z)) +
+                   ", from the atom sites (multiplicities x occupancies) and the formula");
+    } else {
+        WRITE_INFO("     >> No _cell_formula_units_Z in the CIF file, and the atom sites do not give the formula's"
+                   " content: Z = 1 is assumed");
+    }
+}
+
 void Read_Frame_Items(int unit) {
     Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     Cell_And_Beam_Data& C = Shared_State().CELL_AND_BEAM_DATA;
@@ -202,7 +267,7 @@ void Read_Frame_Items(int unit) {
         }
     }
 
-    // 8: chemical formula
+    // 8: chemical formula, and the units of it in the cell when the file gives no Z
     if (Item item = Look_Up(unit, "_chemical_formula_sum"); item.found) {
         std::string formula(Trim_Blanks(REMOVE_CAR(item.value, "'")));
         if (!formula.empty() && formula.front() != '?') {
@@ -210,6 +275,7 @@ void Read_Frame_Items(int unit) {
             NOMBRE_DE_COLONNES(formula, words);
             Shared_State().CONTENT_DATA.MOLECULE.formula = Cut(formula, Formula_Length);
             DECODE_CHEM_STRING(formula, words);
+            Z_Without_Formula_Units();
         }
     }
 

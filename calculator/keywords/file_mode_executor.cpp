@@ -119,9 +119,7 @@ void Reflection_Block() {
     if (K.KEYWORD_SG) Run_Action(A().GET_NUMREF_SPG, "GET_NUMREF_SPG");
 }
 
-// The twin laws and cell transformations. The listing switches (TRICLINIC, MONOCLINIC, PERMUT,
-// TWIN_HEXA, TWIN_PSEUDO_HEXA) are lowered after their listing: while one of them is up, a
-// later transformation would not update the cell (update_parameters).
+// The twin laws and cell transformations; the listing switches are lowered after their listing.
 void Transformation_Steps() {
     Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (K.KEYWORD_TRICLINIC) Run_Action(A().TRANSF_TRICLINIC, "TRANSF_TRICLINIC");
@@ -131,8 +129,7 @@ void Transformation_Steps() {
     if (K.KEYWORD_PERMUT) Run_Action(A().PERMUTATION_ABC, "PERMUTATION_ABC");
     if (K.KEYWORD_TWIN_HEXA) Run_Action(A().TWIN_HEXA, "TWIN_HEXA");
     if (K.KEYWORD_TWIN_PSEUDO_HEXA) Run_Action(A().TWIN_PSEUDO_HEXA, "TWIN_PSEUDO_HEXA");
-    K.KEYWORD_TRICLINIC = K.KEYWORD_MONOCLINIC = K.KEYWORD_PERMUT = false;
-    K.KEYWORD_TWIN_HEXA = K.KEYWORD_TWIN_PSEUDO_HEXA = false;
+    End_Transformation_Listings();
 }
 
 // The shell command of SYST or DIR, started from its words (no command interpreter).

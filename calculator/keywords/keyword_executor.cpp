@@ -23,6 +23,12 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view CURRENT_KEYWORD) {
     (void)Run_Keyword_Second_Table(keyword);
 }
 
+void End_Transformation_Listings() {
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    K.KEYWORD_TRICLINIC = K.KEYWORD_MONOCLINIC = K.KEYWORD_PERMUT = false;
+    K.KEYWORD_TWIN_HEXA = K.KEYWORD_TWIN_PSEUDO_HEXA = false;
+}
+
 void WARN_GROUP_KEPT_FOR_NEW_CELL() {
     const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (!K.KEYWORD_SG || std::abs(std::abs(K.MATRIX_DETERMINANT) - 1.0f) < 0.001f) return;

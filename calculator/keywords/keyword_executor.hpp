@@ -16,6 +16,11 @@ bool Run_Keyword_Second_Table(std::string_view CURRENT_KEYWORD);
 // warning that the group was kept, unchanged, for the new cell, and how to give it another.
 void WARN_GROUP_KEPT_FOR_NEW_CELL();
 
+// Lowers the switches of the transformation listings (TRICLINIC, MONOCLINIC, PERMUT, TWIN_HEXA,
+// TWIN_PSEUDO_HEXA) once a listing ran: while one is up, a later transformation would leave the
+// current cell as it was (update_parameters). Both executors call it after the listings.
+void End_Transformation_Listings();
+
 // The file-mode executor: the keywords collected from a keyword file, in its fixed order.
 void RUN_KEYWORDS();
 

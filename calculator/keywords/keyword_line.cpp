@@ -94,6 +94,15 @@ std::string First_Free_Format_Word(std::string_view line) {
     return std::string(Trim_Blanks(word));
 }
 
+std::string Keyword_Word(std::string_view line) {
+    std::string word = First_Free_Format_Word(line);
+    if (!word.empty() && word.back() == '=') {
+        word.pop_back();
+        word = std::string(Trim_Blanks(word));
+    }
+    return word;
+}
+
 void IDENTIFICATION_KEYWORDS(std::string_view READ_LINE, std::string_view typed_line) {
     Keyword_Line& K = Shared_State().KEYWORD_LINE;
     const std::string_view line = READ_LINE.substr(0, std::min<std::size_t>(READ_LINE.size(), 256));
@@ -108,13 +117,8 @@ void IDENTIFICATION_KEYWORDS(std::string_view READ_LINE, std::string_view typed_
     K.NB_ARG = 0;
 
     // Keyword word, and a trailing "=" of "KEYWORD= value".
-    K.INPUT_KEYWORD = First_Free_Format_Word(line);
-    std::size_t LONG_KW = K.INPUT_KEYWORD.size();
-    if (LONG_KW > 0 && K.INPUT_KEYWORD.back() == '=') {
-        K.INPUT_KEYWORD.pop_back();
-        K.INPUT_KEYWORD = std::string(Trim_Blanks(K.INPUT_KEYWORD));
-        LONG_KW = K.INPUT_KEYWORD.size();
-    }
+    K.INPUT_KEYWORD = Keyword_Word(line);
+    const std::size_t LONG_KW = K.INPUT_KEYWORD.size();
 
     // The argument line: the columns after the keyword word's length, counted on the line.
     auto argument_line = [&](std::string_view source) {

@@ -44,4 +44,8 @@ std::string First_Typed_Argument();
 // (a word that ends at a blank, comma or slash, or a quoted text), at most 32 characters.
 std::string First_Free_Format_Word(std::string_view line);
 
+// The keyword word of a line: its first free-format value without the "=" of "KEYWORD= value",
+// the word both readers match and the executor runs.
+std::string Keyword_Word(std::string_view line);
+
 }  // namespace Calculator

@@ -99,7 +99,8 @@ void INTERACTIVE_MODE(std::string_view mode) {
                 }
             }
         }
-        CURRENT_KEYWORD = First_Free_Format_Word(READ_LINE);
+        // The word the readers matched: "FILE= x.hkl" runs FILE, as "FILE x.hkl" does.
+        CURRENT_KEYWORD = Keyword_Word(READ_LINE);
 
         Shared_State().KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = false;
         Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;

@@ -172,6 +172,12 @@ void List_Folder() {
 // RESET and its aliases: everything back to its start-up value and the settings file read
 // again, the prompt mode kept. The last shell command stays stored (it runs again only when a
 // SYST line gives it).
+// A transformation listing, its switches lowered after it.
+void Run_Listing(void (*action)(), std::string_view name) {
+    Run_Action(action, name);
+    End_Transformation_Listings();
+}
+
 void Reset() {
     if (!F().KEYWORD_RESET) return;
     const bool keyboard_mode = F().KEYBOARD_MODE;
@@ -371,13 +377,14 @@ const Row Rows[] = {
     {"OBV_REV OBVERSE_REVERSE TWIN_OBVERSE_REVERSE TWIN_OBV_REV TWINNING_OBVERSE_REVERSE TWINNING_OBV_REV",
      [] { Run_Action(Shared_State().ACTIONS.TWIN_OBVERSE_REVERSE, "TWIN_OBVERSE_REVERSE"); }},
     // Cell transformations and twin laws.
-    {"TRICLINIC TRICL", [] { Run_Action(Shared_State().ACTIONS.TRANSF_TRICLINIC, "TRANSF_TRICLINIC"); }},
-    {"MONOCLINIC MONOC MONOCL", [] { Run_Action(Shared_State().ACTIONS.TRANSF_MONOCLINIC, "TRANSF_MONOCLINIC"); }},
+    // The listings lower their switches when done, as in file mode: a later MATRIX updates the cell.
+    {"TRICLINIC TRICL", [] { Run_Listing(Shared_State().ACTIONS.TRANSF_TRICLINIC, "TRANSF_TRICLINIC"); }},
+    {"MONOCLINIC MONOC MONOCL", [] { Run_Listing(Shared_State().ACTIONS.TRANSF_MONOCLINIC, "TRANSF_MONOCLINIC"); }},
     {"HEXA_TWIN HEXA_TWINNING HEXAGONAL_TWIN HEXAGONAL_TWINNING TWIN_HEXA TWIN_HEXAGONAL TWINNING_HEXA "
      "TWINNING_HEXAGONAL",
-     [] { Run_Action(Shared_State().ACTIONS.TWIN_HEXA, "TWIN_HEXA"); }},
-    {"TWIN_PSEUDO_HEXA", [] { Run_Action(Shared_State().ACTIONS.TWIN_PSEUDO_HEXA, "TWIN_PSEUDO_HEXA"); }},
-    {"PERMUT PERMUTATION PERMUT_ABC PERMUTATION_ABC", [] { Run_Action(Shared_State().ACTIONS.PERMUTATION_ABC, "PERMUTATION_ABC"); }},
+     [] { Run_Listing(Shared_State().ACTIONS.TWIN_HEXA, "TWIN_HEXA"); }},
+    {"TWIN_PSEUDO_HEXA", [] { Run_Listing(Shared_State().ACTIONS.TWIN_PSEUDO_HEXA, "TWIN_PSEUDO_HEXA"); }},
+    {"PERMUT PERMUTATION PERMUT_ABC PERMUTATION_ABC", [] { Run_Listing(Shared_State().ACTIONS.PERMUTATION_ABC, "PERMUTATION_ABC"); }},
     {"RHOMB_HEX RHOMB_HEXA RHOMB_TO_HEX RHOMB_TO_HEXA",
      [] { Run_Action(Shared_State().ACTIONS.TRANSF_RHOMB_TO_HEX, "TRANSF_RHOMB_TO_HEX"); }},
     {"HEX_RHOMB HEXA_RHOMB HEX_TO_RHOMB HEXA_TO_RHOMB",

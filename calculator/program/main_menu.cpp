@@ -10,6 +10,7 @@
 #include "calculator/shared/program_stop.hpp"
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "calculator/shell/end_of_program.hpp"
 #include "platform/runtime/units.hpp"
 #include "library/maths/text_trim.hpp"
 
@@ -45,11 +46,18 @@ void Write_Menu() {
     WRITE_INFO("    Enter your choice [def=1] : ");
 }
 
+// The stop answers end the program at once, without closing lines; the CIF output is completed
+// first, as at any end of the program (the atoms typed at the prompt belong in it).
+[[noreturn]] void Stop_From_Menu() {
+    Complete_Cif_Output();
+    STOP_PROGRAM(0);
+}
+
 // The answer to the menu: its first four characters, left-adjusted; 1 for a blank answer.
 // The end of the keyboard input stops the program as the answer 0 does.
 std::string Read_Choice() {
     std::string line;
-    if (!Read_Keyboard_Record(line)) STOP_PROGRAM(0);
+    if (!Read_Keyboard_Record(line)) Stop_From_Menu();
     std::string choice = std::string(Trim_Blanks(line.substr(0, 4)));
     return choice.empty() ? "1" : choice;
 }
@@ -68,7 +76,7 @@ void MAIN_MENU() {
         }
         if (MENU_CHOICE == "0" || MENU_CHOICE == "x" || MENU_CHOICE == "X" || MENU_CHOICE == "xx" ||
             MENU_CHOICE == "XX" || MENU_CHOICE == "xX" || MENU_CHOICE == "Xx")
-            STOP_PROGRAM(0);
+            Stop_From_Menu();
         if (MENU_CHOICE == "1") {
             Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = true;
             INTERACTIVE_MODE("keyboard");

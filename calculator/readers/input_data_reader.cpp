@@ -133,12 +133,8 @@ void IDENTIFICATION_LMK_KEYWORDS_READER(std::string_view READ_LINE, std::string_
     }
 
     // The keyword word, and the "=" of "KEYWORD= value".
-    K.INPUT_KEYWORD = First_Free_Format_Word(line);
-    std::size_t LONG_KW = K.INPUT_KEYWORD.size();
-    if (LONG_KW > 0 && K.INPUT_KEYWORD.back() == '=') {
-        K.INPUT_KEYWORD.pop_back();
-        LONG_KW = K.INPUT_KEYWORD.size();
-    }
+    K.INPUT_KEYWORD = Keyword_Word(line);
+    const std::size_t LONG_KW = K.INPUT_KEYWORD.size();
     // The arguments start after the keyword's columns of the left-adjusted line.
     const std::size_t start = line.find_first_not_of(' ');
     K.ARG_LINE = Argument_Line(line, start + LONG_KW);

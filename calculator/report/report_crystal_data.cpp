@@ -4,7 +4,6 @@
 #include "calculator/report/report_typesetting.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
-#include "calculator/shared/formula_markup.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/text_trim.hpp"
 
@@ -35,9 +34,7 @@ std::string Escaped(Form form, std::string_view text) {
 }
 
 std::string Typeset_Formula(Form form, std::string_view formula) {
-    std::string out;
-    TRANSF_MOIETY_STRING(form == Form::Html ? "HTML" : "LATEX_alltt", std::string(Trim_Right(formula)), out);
-    out = std::string(Trim_Blanks(out));
+    const std::string out(Trim_Blanks(Typeset_Report_Formula(form == Form::Html ? "HTML" : "LATEX_alltt", formula)));
     return form == Form::Latex ? "\\(" + out + "\\)" : out;
 }
 

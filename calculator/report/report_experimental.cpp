@@ -5,7 +5,6 @@
 #include "calculator/report/report_typesetting.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
-#include "calculator/shared/formula_markup.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -182,35 +181,6 @@ void Latex_Paragraph() {
 }
 
 }  // namespace
-
-std::string Typeset_Report_Formula(std::string_view form, std::string_view formula) {
-    // The characters that are markup in the form stand as control bytes while the formula is
-    // typeset, and are written escaped afterwards.
-    const bool html = form == "HTML";
-    const std::string_view specials = html ? std::string_view("&<>") : std::string_view("\\_#{}$&%^~");
-    std::string input(Trim_Right(formula));
-    for (char& c : input) {
-        const std::size_t at = specials.find(c);
-        if (at != std::string_view::npos) c = static_cast<char>(1 + at);
-    }
-    std::string typeset;
-    TRANSF_MOIETY_STRING(form, input, typeset);
-    std::string out;
-    for (const char c : typeset) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code >= 1 && code <= specials.size()) {
-            const std::string one(1, specials[code - 1]);
-            if (html) out += Html_Escaped(one);
-            else if (one == "\\") out += "\\backslash ";
-            else if (one == "~") out += "\\sim ";
-            else if (one == "^") out += "\\wedge ";
-            else out += Latex_Escaped(one);
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 void REPORT_TITLE_AND_EXPERIMENTAL() {
     const Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;

@@ -9,8 +9,5 @@
 namespace Calculator {
 
 void REPORT_TITLE_AND_EXPERIMENTAL();
-// A formula of the archive typeset for a form of TRANSF_MOIETY_STRING, with the characters
-// that the form would take as markup escaped.
-std::string Typeset_Report_Formula(std::string_view form, std::string_view formula);
 
 }  // namespace Calculator

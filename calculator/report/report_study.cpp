@@ -8,7 +8,6 @@
 #include "calculator/report/report_typesetting.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
-#include "calculator/shared/formula_markup.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "library/maths/text_trim.hpp"
@@ -187,8 +186,7 @@ std::vector<std::string> Crystal_Study_Lines(std::string_view DIFFRACTO, std::st
     } else {
         std::string symbol = Latex_Text(t.space_group);
         CHECK_INDICE_STRING(symbol);
-        std::string formula;
-        TRANSF_MOIETY_STRING("LATEX", std::string(Trim_Right(t.formula_moiety)), formula);
+        const std::string formula = Typeset_Report_Formula("LATEX", t.formula_moiety);
         L.push_back("XPREP [4] determined the space goup to be $" + std::string(Trim_Right(symbol)) + "$ with $Z = ");
         L.push_back(v(t.Z) + "$ for the fomula unit $" + std::string(Trim_Right(formula)) + "$.\\\\");
     }

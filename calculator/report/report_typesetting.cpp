@@ -4,6 +4,7 @@
 
 #include "calculator/report/report_output.hpp"
 #include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/formula_markup.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "library/maths/text_trim.hpp"
@@ -77,6 +78,35 @@ void CHECK_LETTER_STRING(std::string& STRING, bool alltt, std::string_view form)
         }
     }
     STRING = out;
+}
+
+std::string Typeset_Report_Formula(std::string_view form, std::string_view formula) {
+    // The characters that are markup in the form stand as control bytes while the formula is
+    // typeset, and are written escaped afterwards.
+    const bool html = form == "HTML";
+    const std::string_view specials = html ? std::string_view("&<>") : std::string_view("\\_#{}$&%^~");
+    std::string input(LTMD_Text_Utilities::Trim_Right(formula));
+    for (char& c : input) {
+        const std::size_t at = specials.find(c);
+        if (at != std::string_view::npos) c = static_cast<char>(1 + at);
+    }
+    std::string typeset;
+    TRANSF_MOIETY_STRING(form, input, typeset);
+    std::string out;
+    for (const char c : typeset) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= 1 && code <= specials.size()) {
+            const std::string one(1, specials[code - 1]);
+            if (html) out += Html_Escaped(one);
+            else if (one == "\\") out += "\\backslash ";
+            else if (one == "~") out += "\\sim ";
+            else if (one == "^") out += "\\wedge ";
+            else out += Latex_Escaped(one);
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace Calculator

@@ -15,5 +15,9 @@ void CHECK_INDICE_STRING(std::string& text, std::string_view form = {});
 // text), each blank as a non-breaking blank; in an alltt text a character that is no letter in
 // second place gets a blank before it.
 void CHECK_LETTER_STRING(std::string& STRING, bool alltt, std::string_view form = {});
+// A formula of the archive typeset for a form of TRANSF_MOIETY_STRING ("HTML", "LATEX",
+// "LATEX_alltt"), with the characters that the form would take as markup escaped: every
+// paragraph and table of the report that shows a formula writes it through here.
+std::string Typeset_Report_Formula(std::string_view form, std::string_view formula);
 
 }  // namespace Calculator

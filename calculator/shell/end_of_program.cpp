@@ -13,14 +13,18 @@ std::string Completed_Archive_Name() {
     return Shared_State().SETTINGS_DATA.Include_HKL_file ? "archive_vernadin_hkl.cif" : "archive_vernadin.cif";
 }
 
+void Complete_Cif_Output() {
+    if (!Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF) return;
+    const Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
+    if (!c.ARG_ARCHIVE_CIF && !c.ARG_CREATE_ARCHIVE) WRITE_CIF_FILE("STRUCTURE_IF_NO_ATOMS");
+}
+
 void END_OF_PROGRAM() {
     WRITE_INFO("");
     WRITE_INFO("");
     WRITE_INFO("");
+    Complete_Cif_Output();
     if (Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF) {
-        // Atoms that no keyword wrote (ATOM lines without LIST_ATOMS) still reach the CIF output.
-        const Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
-        if (!c.ARG_ARCHIVE_CIF && !c.ARG_CREATE_ARCHIVE) WRITE_CIF_FILE("STRUCTURE_IF_NO_ATOMS");
         WRITE_INFO("");
         WRITE_INFO("");
         // The name of the file written, as it stands in the folder.

@@ -14,7 +14,12 @@ inline constexpr std::string_view Cif_Output_File_Name = "vernadin.cif";
 // the .hkl file is embedded, else archive_vernadin.cif.
 std::string Completed_Archive_Name();
 
-// With the CIF output on, names the file that holds it: the completed archive in the ARCHIVE.CIF
+// With the CIF output on (keyword runs, not the archive jobs), writes the structure's cell,
+// group and atoms to it when no keyword wrote its atoms (ATOM lines without LIST_ATOMS): every
+// end of the program calls it, the stop answers of the main menu included.
+void Complete_Cif_Output();
+
+// Completes the CIF output; with the CIF output on, names the file that holds it: the completed archive in the ARCHIVE.CIF
 // job, the CIF output otherwise.
 [[noreturn]] void END_OF_PROGRAM();
 

@@ -166,7 +166,7 @@ void Check_Reflection_Count() {
     Console_Line(runtime::Format("(a,i6)", " => Total number of reflections read: ", n));
     if (n >= 3) return;
     Console_Line(" => The number of reflections is TOO LOW! ... there is a problem!");
-    Stop_With_Message(" => Last read line: " + std::string(Trim_Right(state.Work.Line_Buffer)));
+    Stop_With_Message(" => Last read line: " + std::string(Trim_Right(state.Work.Last_Line)));
 }
 
 void Close_Files() {

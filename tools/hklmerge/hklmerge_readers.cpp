@@ -31,6 +31,8 @@ bool Next_Line() {
                           runtime::Quoted_Input(State().Settings.Input_File_Name) + " has " + std::to_string(work.Line_Buffer.size()) +
                           " characters, more than the limit of " + std::to_string(Max_Reflection_Line_Length) +
                           ": the file cannot be read");
+    // Kept apart: the read that meets the end of the file clears Line_Buffer.
+    work.Last_Line = work.Line_Buffer;
     return true;
 }
 
@@ -353,6 +355,7 @@ void Require_Cell_Before_Reading() {
 
 void Read_Reflection_File() {
     State().Work.Line_Number = 0;
+    State().Work.Last_Line.clear();
     switch (State().Settings.Hkl_Type) {
         case 0: Read_Format_0(); break;
         case 1: Read_Format_1(); break;

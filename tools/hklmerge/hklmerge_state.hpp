@@ -177,7 +177,6 @@ struct Reader_Work {
     std::string Line_Buffer;    // the line being read (132 characters)
     std::string Reader_Format;  // run-time format of formats 5 and 7 (50 characters)
     std::string Last_Line;      // the last line taken from the reflection file
-    bool Any_Line_Read = false;
     int Line_Number = 0;        // of the reflection file's line in Line_Buffer
     Vec3<int> Ihkl_Read{};
     Vec3<float> Hkl_Read{};

@@ -2,6 +2,7 @@
 // on the loaded list.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -55,6 +56,41 @@ TEST_F(ReflectionFileSession, RintMergeAndFriedelOnTheLoadedFile) {
     EXPECT_EQ(merged.substr(0, 28), "   2   0   0   50.00    5.00");
     EXPECT_NE(merged.find("  120.00"), std::string::npos);
     EXPECT_EQ(merged.substr(merged.size() - 29), "   0   0   0    0.00    0.00\n");
+}
+
+// "KEYWORD= value" is "KEYWORD value": in a keyword file and at the prompt, FILE= loads the file
+// and SHELL= writes the shell file as FILE and SHELL do.
+TEST_F(ReflectionFileSession, KeywordWithEqualsRunsAsTheKeyword) {
+    std::string data;
+    for (int h = 1; h <= 6; ++h)
+        for (int l = 0; l <= 3; ++l) {
+            char line[40];
+            std::snprintf(line, sizeof line, "%4d%4d%4d%8.2f%8.2f\n", h, 0, l, 10.0 * h + l, 1.0);
+            data += line;
+        }
+    Write_File("data.hkl", data + "   0   0   0    0.00    0.00\n");
+    std::string expected;
+    for (const bool equals : {false, true}) {
+        const std::string file = equals ? "FILE= data.hkl\n" : "FILE data.hkl\n";
+        const std::string shell = equals ? "SHELL= D 1 2\n" : "SHELL D 1 2\n";
+        for (const bool prompt : {false, true}) {
+            SCOPED_TRACE(std::string(equals ? "with =" : "without =") + (prompt ? " at the prompt" : " in a keyword file"));
+            fs::remove("data_shell_d.hkl");
+            const std::string lines = "CELL 6 5 7 85 90 90\n" + file + shell;
+            if (prompt) {
+                ASSERT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {}, lines + "quit\n0\n"), 0);
+                screen_ = Read_File("stdout.txt");
+            } else {
+                ASSERT_EQ(Run(lines + "END\n"), 0);
+            }
+            EXPECT_TRUE(Screen_Has("   >> HKL file name: data.hkl"));
+            ASSERT_TRUE(fs::exists("data_shell_d.hkl"));
+            const std::string written = Read_File("data_shell_d.hkl");
+            if (expected.empty()) expected = written;
+            EXPECT_EQ(written, expected);
+        }
+    }
+    EXPECT_NE(expected.find("   4   0   2"), std::string::npos);  // d = 1.38 A
 }
 
 }  // namespace

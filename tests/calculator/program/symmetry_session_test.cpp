@@ -337,7 +337,9 @@ TEST_F(SymmetrySession, TranslationInsideAndARejectedLine) {
 // ---- tabulated transformations and the matrix list ----
 
 TEST_F(SymmetrySession, TabulatedTransformationsShowTheirCells) {
-    ASSERT_EQ(Run_File("CELL 5 6 7 90 100 90\nPERMUT\nMONOCLINIC\nCELL 4 4 10 90 90 120\nHEX_RHOMB\nTWIN_HEXA\nEND\n"),
+    // Each listing leaves the cell to the next line: the twin laws come before HEX_RHOMB, which
+    // makes the current cell rhombohedral.
+    ASSERT_EQ(Run_File("CELL 5 6 7 90 100 90\nPERMUT\nMONOCLINIC\nCELL 4 4 10 90 90 120\nTWIN_HEXA\nHEX_RHOMB\nEND\n"),
               0);
     // Axis permutations: lengths and angles follow the axes (a -c b: gamma' = 180 - beta).
     Expect_In_Order({"   #3: a b c  ==>  a -c  b", "  New cell parameters:",
@@ -356,6 +358,23 @@ TEST_F(SymmetrySession, TabulatedTransformationsShowTheirCells) {
     EXPECT_TRUE(Screen_Has("  New cell volume :" + F(16 * std::sqrt(3.0) / 2 * 10 / 3, 13, 2) + " A3\n"));
     // The hexagonal twin laws keep the cell.
     EXPECT_EQ(Count(F(4, 9, 4) + F(4, 9, 4) + F(10, 9, 4) + F(90, 9, 4) + F(90, 9, 4) + F(120, 9, 4)), 5u);
+}
+
+// A listing of tabulated transformations leaves the cell free to change: a later MATRIX gives the
+// current cell its new axes, at the prompt and in a keyword file run line by line.
+TEST_F(SymmetrySession, ListingsLeaveTheCellToALaterMatrix) {
+    for (const char* listing : {"TRICLINIC", "MONOCLINIC", "PERMUT", "TWIN_HEXA", "TWIN_PSEUDO_HEXA"}) {
+        const std::string lines = "CELL 5 6 7 90 90 85\n" + std::string(listing) + "\nMATRIX 0 1 0 1 0 0 0 0 1\nWRITE_CELL\n";
+        for (const bool prompt : {true, false}) {
+            SCOPED_TRACE(std::string(listing) + (prompt ? " at the prompt" : " line by line"));
+            ASSERT_EQ(prompt ? Run_Prompt(lines) : Run_File(lines + "END\n"), 0);
+            const auto& cell = Shared_State().CELL_AND_BEAM_DATA.PARAM;
+            EXPECT_NEAR(cell[0], 6.0f, 1e-4f);
+            EXPECT_NEAR(cell[1], 5.0f, 1e-4f);
+            EXPECT_NEAR(cell[5], 85.0f, 1e-3f);
+            EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_TRICLINIC || Shared_State().KEYWORD_FLAGS.KEYWORD_PERMUT);
+        }
+    }
 }
 
 TEST_F(SymmetrySession, MatrixListWithInversesAndDeterminants) {

@@ -54,6 +54,7 @@ TEST_F(Sort_Shells, Sorts_Ask_Their_Own_Range_And_Write_It) {
         const char* request;
         const char* answer;
         std::vector<int> written;
+        bool zero_sigma = false;  // reflection 2 with sigma 0
     };
     const Case cases[] = {
         {"sort_stl", "0 0\n", {2, 3, 1, 4}},
@@ -65,9 +66,16 @@ TEST_F(Sort_Shells, Sorts_Ask_Their_Own_Range_And_Write_It) {
         {"sort_int", "15 35\n", {3, 4}},
         {"sort_isig", "0 0\n", {4, 1, 2, 3}},
         {"sort_isig", "3 20\n", {1, 2, 3}},
+        // A zero sigma counts as I/sigma 0, as the list holds it: the whole range keeps the
+        // reflection (sorted last), a range that leaves 0 out does not.
+        {"sort_isig", "0 0\n", {4, 1, 3, 2}, true},
+        {"sort_isig", "3 20\n", {1, 3}, true},
+        {"shell_isig", "0 0\n", {1, 2, 3, 4}, true},
+        {"shell_isig", "0 1\n", {2}, true},
     };
     for (const Case& c : cases) {
         SetUp();
+        if (c.zero_sigma) Shared_State().HKL_ARRAYS.sig_F2[1] = Shared_State().HKL_ARRAYS.I_sigma[1] = 0.0f;
         EXPECT_EQ(First_Index(Run(1, c.request, c.answer)), c.written) << c.request << " " << c.answer;
     }
 }
@@ -128,13 +136,13 @@ TEST_F(Sort_Shells, No_Cell_Keeps_The_Whole_Range_And_No_Sort_Writes_Nothing) {
     EXPECT_TRUE(Run(0, "no_sort", "").empty());
 }
 
-TEST_F(Sort_Shells, Zero_Sigma_Is_Never_Selected_By_Ratio_And_M95_Header_Heads_The_File) {
-    Shared_State().HKL_ARRAYS.sig_F2[1] = 0.0f;
+TEST_F(Sort_Shells, M95_Header_Heads_The_File) {
+    Shared_State().HKL_ARRAYS.sig_F2[1] = Shared_State().HKL_ARRAYS.I_sigma[1] = 0.0f;
     Shared_State().KEYWORD_FLAGS.M95_comment_count = 9;
     for (std::size_t j = 0; j < 8; ++j) Shared_State().KEYWORD_FLAGS.M95_COMMENT_LINE[j] = "c" + std::to_string(j) + "   ";
     Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = false;
     const std::vector<std::string> lines = Run(1, "shell_isig", "");
-    ASSERT_EQ(lines.size(), 12u);
+    ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[0], "import_report_begin");
     EXPECT_EQ(lines[8], "c7");
 }

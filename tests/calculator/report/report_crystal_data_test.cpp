@@ -105,4 +105,17 @@ TEST_F(Report_Crystal_Data, OptionalRowsByForm) {
     EXPECT_TRUE(Has(Crystal_Data_Lines("LATEX", t, true), Label("Crystal color") + "red \\& blue"));
 }
 
+// The formulas of the table are written in math mode, \\( ... \\): TeX's specials in them are
+// escaped, and markup characters in the HTML form.
+TEST_F(Report_Crystal_Data, FormulaSpecialsAreEscaped) {
+    t.formula_sum = "C6 H6 Na#";
+    t.formula_moiety = "C6 H6 % x, Na#";
+    const Lines latex = Crystal_Data_Lines("LATEX", t, false);
+    EXPECT_TRUE(Has(latex, Label("Empirical formula") + "\\(C\\sb{6}H\\sb{6}Na\\#\\)"));
+    EXPECT_TRUE(Has(latex, Label("Extended  formula") + "\\(C\\sb{6}H\\sb{6}\\%x,Na\\#\\)"));
+    t.formula_moiety = "C6 H6 <x> & y";
+    EXPECT_TRUE(Has(Crystal_Data_Lines("HTML", t, true),
+                    Label("Extended  formula") + "C<sub>6</sub>&nbsp;H<sub>6</sub>&nbsp;&lt;x&gt;&nbsp;&amp;&nbsp;y"));
+}
+
 }  // namespace

@@ -127,4 +127,22 @@ TEST_F(Report_Study, StudyParagraphOfTheBenchtopDevice) {
         EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 128; })) << line;
 }
 
+// The formula of the device paragraph is written in math mode: TeX's specials in it are escaped
+// (a "%" would comment out the closing "$", a "#" is illegal there).
+TEST_F(Report_Study, FormulaSpecialsAreEscapedInTheDeviceParagraph) {
+    const struct {
+        const char* moiety;
+        const char* line;
+    } cases[] = {
+        {"C6 H6 % x, Na#", "4$ for the fomula unit $C_{6}~H_{6}~\\%~x,~Na\\#$.\\\\"},
+        {"Cu2 & {L} $ ^ ~ \\ _", "4$ for the fomula unit $Cu_{2}~\\&~\\{L\\}~\\$~\\wedge ~\\sim ~\\backslash ~\\_$.\\\\"},
+    };
+    for (const auto& c : cases) {
+        Archive_Values v;
+        v.formula_moiety = c.moiety;
+        const Lines latex = Crystal_Study_Lines("X2S", "LATEX", Report_Study_Texts_Of(v, "abc"));
+        EXPECT_NE(std::find(latex.begin(), latex.end(), c.line), latex.end()) << c.moiety;
+    }
+}
+
 }  // namespace

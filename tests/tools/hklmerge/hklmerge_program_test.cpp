@@ -447,6 +447,14 @@ TEST_F(Hklmerge_Program, TooFewReflectionsShowTheLastLine) {
     const std::string out = test_support::Read_File("stdout.txt");
     EXPECT_NE(out.find(" => Total number of reflections read:      1\n"), std::string::npos);
     EXPECT_NE(out.find(" => Last read line:    0   0   0    0.00    0.00\n"), std::string::npos);
+    // A file that just ends after two reflections: the read that met the end leaves the last
+    // line read on show.
+    Write("few.hkl", "   1   0   0   10.00    1.00\n   -4   2   3     713.8700    27.1722\n");
+    Write("few.hkm", "TITLE t\nINPFIL few.hkl\nOUTFIL few\nCELL 5 5 5 90 90 90\nWAVE 1\nHKL_T 1\n");
+    EXPECT_EQ(Run_Hklmerge({"few"}), 1);
+    const std::string ended = test_support::Read_File("stdout.txt");
+    EXPECT_NE(ended.find(" => Total number of reflections read:      2\n"), std::string::npos) << ended;
+    EXPECT_NE(ended.find(" => Last read line:    -4   2   3     713.8700    27.1722\n"), std::string::npos) << ended;
 }
 
 // Powder records of P 4: the multiplicity is the orbit of the reflection under the point

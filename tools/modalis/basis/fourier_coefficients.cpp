@@ -70,22 +70,31 @@ void Blank(std::string& text, long first, long last) {
     for (long p = std::max(first, 1L); p <= std::min(last, long(text.size())); ++p) text[std::size_t(p - 1)] = ' ';
 }
 
-// The vector text with the sign of each of its three comma-separated parts reversed: the part
-// after the last comma, then the one after the first comma, then the first one; a leading "-"
-// is dropped, otherwise one is put in front unless the part begins with "0".
-std::string Negated_Vector(std::string b) {
-    const auto flip = [&b](std::size_t start) {
-        if (start < b.size() && b[start] == '-')
-            b[start] = ' ';
-        else if (start >= b.size() || b[start] != '0')
-            b.insert(start, "-");
-    };
-    const std::size_t last = b.rfind(',');
-    flip(last == std::string::npos ? 0 : last + 1);
-    const std::size_t first = b.find(',');
-    flip(first == std::string::npos ? 0 : first + 1);
-    flip(0);
-    return Remove_Blanks(b);
+// The vector text negated: in each of its comma-separated parts every term changes sign (a
+// part "u-p" becomes "-u+p", not "-u-p"), and a part "0" stays "0". The terms of a part begin
+// at its signs, a first term without one counting as "+".
+std::string Negated_Vector(std::string_view b) {
+    const std::string text = Remove_Blanks(b);
+    std::string out;
+    out.reserve(text.size() + 4);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string_view part = std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (part.empty() || part == "0") {
+            out += part;
+        } else {
+            std::string negated;
+            if (part.front() != '+' && part.front() != '-') negated += '-';
+            for (const char c : part) negated += c == '+' ? '-' : c == '-' ? '+' : c;
+            if (negated.front() == '+') negated.erase(0, 1);
+            out += negated;
+        }
+        if (comma == std::string::npos) break;
+        out += ',';
+        start = comma + 1;
+    }
+    return out;
 }
 
 // Whether every term of the component (split at its signs) holds the factor name.

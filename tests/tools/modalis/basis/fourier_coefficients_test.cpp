@@ -107,6 +107,9 @@ TEST(ModalisBasisCoefficients, MergeOfRealAndImaginaryTexts) {
     } cases[] = {
         {"Sk(1):r0.(u,v,w)", "+ir1.(u,v,w)", "Sk(1): (r0+i.r1).(u,v,w)"},
         {"Sk(1):r0.(u,-v,0)", "+ir1.(-u,v,0)", "Sk(1): (r0-i.r1).(u,-v,0)"},
+        // Every term of a component changes sign in the negative, not only the first.
+        {"Sk(1):r0.(u-p,0,-v+2w)", "+ir1.(-u+p,0,v-2w)", "Sk(1): (r0-i.r1).(u-p,0,-v+2w)"},
+        {"Sk(3):r0.(0,0,-u-p)", "+ir1.(0,0,u-p)", "Sk(3):r0.(0,0,-u-p)+ir1.(0,0,u-p)"},
         {"r0.(u,v,w)", "+ir1.(u,v,w)", " (r0+i.r1).(u,v,w)"},
         {"Sk(1):r0.(u,v,w)", "+ir1.(u,w,v)", "Sk(1):r0.(u,v,w)+ir1.(u,w,v)"},
         {"Sk(1):(u,v,w)", "+i(u,v,w)", "Sk(1):(u,v,w)+i(u,v,w)"},
