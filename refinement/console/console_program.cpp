@@ -95,12 +95,19 @@ void install_answer_source() {
     };
 }
 
-// The normal end; status 1 when a job's cycles ended abnormally and it wrote no results.
+// Status 1 when a job's cycles ended abnormally and it wrote no results, or its results stand at
+// bounds that its last cycle still pushed against.
+int failure_status() {
+    const auto& s = Refinement_Model::Process_Settings;
+    return s.Abnormal_Job_Ends > 0 || s.Bound_Held_Job_Ends > 0 ? 1 : 0;
+}
+
+// The normal end, with the failure status of the jobs run.
 int end_program(bool final_prompt) {
     if (final_prompt) (void)Read_Prompt_Line("  ==> Please press <Enter> to finish ...  ");
     Write_Screen_Message(" END ");
     Close_All_Units();
-    return Refinement_Model::Process_Settings.Abnormal_Job_Ends > 0 ? 1 : 0;
+    return failure_status();
 }
 
 // A dialogue that reaches the end of its input before a job was given ends with status 1.
@@ -118,7 +125,7 @@ int run_sequential(Refinement_Model::Refinement_Job& job, const std::string& lin
     const int status = Run_Sequential_Mode(job, text, multi, jobs);
     Write_Screen_Message(" END ");
     Close_All_Units();
-    return status != 0 ? status : Refinement_Model::Process_Settings.Abnormal_Job_Ends > 0 ? 1 : 0;
+    return status != 0 ? status : failure_status();
 }
 
 // The count typed after an option: a whole number of at least 1 and nothing else.
@@ -280,6 +287,7 @@ int run_console_program(Refinement_Model::Refinement_Job& job, std::vector<std::
     Install_Console_Screen(job);
     LTMD_Messages::Install_Console_Messages();
     Refinement_Model::Process_Settings.Abnormal_Job_Ends = 0;
+    Refinement_Model::Process_Settings.Bound_Held_Job_Ends = 0;
     install_answer_source();
     Refinement_Output::Install_Final_Output_Routines();
     Refinement_Search::Install_Search_Routines();

@@ -13,6 +13,7 @@
 #include "refinement/cycle/held_parameters.hpp"
 #include "refinement/cycle/cycle_results_internal.hpp"
 #include "refinement/cycle/phase_listing.hpp"
+#include "refinement/cycle/parameter_bounds.hpp"
 #include "refinement/cycle/profile_results.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
 #include "refinement/cycle/shift_limits.hpp"
@@ -84,7 +85,8 @@ void Start_Cycle(Refinement_Job& job, int c, int code) {
         runtime::Write(Summary_Unit, "(A,I4)", " => No. of fitted parameters: ", job.Job.N_Refined_Parameters);
         runtime::Write_Line(Summary_Unit, "");
         // what the screen and the listing say of the deviations printed as NaN below
-        const auto lines = Summary_Deviation_Lines(job, c, job.Cycle_Loop_State.Conditioning, job.Cycle_Loop_State.Held);
+        auto lines = Summary_Deviation_Lines(job, c, job.Cycle_Loop_State.Conditioning, job.Cycle_Loop_State.Held);
+        for (const std::string& line : Bound_End_Lines(job)) lines.push_back(line);
         for (const std::string& line : lines) runtime::Write_Line(Summary_Unit, line);
         if (!lines.empty()) runtime::Write_Line(Summary_Unit, "");
     }

@@ -44,18 +44,21 @@ void Take_Out(Refinement_Job& job, int npar, const std::vector<Held_Parameter>& 
 }
 
 // The held parameters' variances NaN and their covariances 0, in RJAC and in the diagnosis; they
-// leave the diagnosis's lists of weak and undetermined parameters (they are named as held).
+// leave the diagnosis's lists of weak and undetermined parameters (they are named as held). A
+// parameter held at its bound keeps the variance of the solution that had it free: the data
+// determine it, and its deviation says how far the bound is from what they want.
 void Mark_Held(Refinement_Job& job, int npar, const std::vector<Held_Parameter>& held, Normal_Matrix_Diagnosis& d) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::size_t n = std::size_t(d.N);
     for (const Held_Parameter& h : held) {
+        const double variance = h.Why == Reason::At_Bound ? h.Deviation * h.Deviation : nan;
         for (int b = 1; b <= npar; ++b) At(job, h.Number, b) = At(job, b, h.Number) = 0.0f;
-        At(job, h.Number, h.Number) = float(nan);
+        At(job, h.Number, h.Number) = float(variance);
         job.Parameter_Arrays.VX[std::size_t(h.Number - 1)] = 0.0f;
         if (h.Number <= d.N && d.Inverse.size() >= n * n) {
             const std::size_t i = std::size_t(h.Number - 1);
             for (std::size_t j = 0; j < n; ++j) d.Inverse[i + n * j] = d.Inverse[j + n * i] = 0.0;
-            d.Inverse[i * (n + 1)] = nan;
+            d.Inverse[i * (n + 1)] = variance;
         }
         for (std::vector<int>* list : {&d.Weak, &d.Undetermined})
             list->erase(std::remove(list->begin(), list->end(), h.Number), list->end());
@@ -197,7 +200,8 @@ std::vector<Held_Parameter> Find_Undetermined_Columns(const float* matrix, long 
 }
 
 void Solve_Holding_Undetermined(Refinement_Job& job, Normal_Equation_Solver solve, int npar, double variance_scale,
-                                float& condition, Normal_Matrix_Diagnosis& diagnosis, std::vector<Held_Parameter>& held) {
+                                float& condition, Normal_Matrix_Diagnosis& diagnosis, std::vector<Held_Parameter>& held,
+                                const std::vector<Held_Parameter>& at_bounds) {
     held.clear();
     auto& arrays = job.Parameter_Arrays;
     const std::size_t ld = std::size_t(arrays.RJAC.Rows);
@@ -206,7 +210,7 @@ void Solve_Holding_Undetermined(Refinement_Job& job, Normal_Equation_Solver solv
     for (int b = 0; b < npar; ++b)
         std::copy_n(arrays.RJAC.data() + ld * std::size_t(b), npar, matrix.data() + std::size_t(npar) * std::size_t(b));
     std::vector<int>& earlier = job.Cycle_Loop_State.Dependent_Earlier;
-    held = Find_Undetermined_Columns(matrix.data(), npar, npar, {}, earlier);
+    held = Find_Undetermined_Columns(matrix.data(), npar, npar, at_bounds, earlier);
     for (int pass = 0; pass <= npar; ++pass) {
         if (pass > 0) {
             for (int b = 0; b < npar; ++b)
@@ -260,18 +264,20 @@ std::vector<std::string> Summary_Deviation_Lines(Refinement_Job& job, int cycle,
         lines = Parameter_Name_Lines(job, " => no standard deviation can be computed (printed as NaN) for:",
                                      diagnosis.Undetermined);
     for (const std::string& line : Held_Parameter_Lines(job, cycle, held)) lines.push_back(line);
+    for (const std::string& line : Bound_Hold_Lines(job, cycle, held)) lines.push_back(line);
     return lines;
 }
 
 std::vector<std::string> Held_Parameter_Lines(Refinement_Job& job, int cycle, const std::vector<Held_Parameter>& held) {
     std::vector<std::string> lines;
-    if (held.empty()) return lines;
+    const auto at_bound = [](const Held_Parameter& h) { return h.Why == Reason::At_Bound; };
+    if (std::all_of(held.begin(), held.end(), at_bound)) return lines;
     lines.push_back(runtime::Format("(A,I4)", " => W A R N I N G: parameters the data do not determine at cycle:", cycle));
     const auto dependent = [](const Held_Parameter& h) { return h.Why == Reason::Dependent; };
-    if (!std::all_of(held.begin(), held.end(), dependent)) {
+    if (!std::all_of(held.begin(), held.end(), [&](const Held_Parameter& h) { return dependent(h) || at_bound(h); })) {
         lines.push_back("    -> held at their values (no shift, standard deviation printed as NaN):");
         for (const Held_Parameter& h : held) {
-            if (dependent(h)) continue;
+            if (dependent(h) || at_bound(h)) continue;
             std::string line = "       " + Name_Of(job, h.Number) + ": ";
             if (h.Why == Reason::No_Derivative) line += "no derivative";
             else line += "standard deviation" + runtime::Format("(ES10.2)", h.Deviation) + " beyond any meaningful value";
@@ -291,9 +297,26 @@ std::vector<std::string> Held_Parameter_Lines(Refinement_Job& job, int cycle, co
     return lines;
 }
 
+std::vector<std::string> Bound_Hold_Lines(Refinement_Job& job, int cycle, const std::vector<Held_Parameter>& held) {
+    std::vector<std::string> lines;
+    for (const Held_Parameter& h : held) {
+        if (h.Why != Reason::At_Bound) continue;
+        if (lines.empty()) {
+            lines.push_back(runtime::Format("(A,I4)", " => W A R N I N G: parameters held at their bounds at cycle:", cycle));
+            lines.push_back("    -> the step would take them beyond (no shift; the standard deviation is the fit's with them free):");
+        }
+        std::string line = "       " + Name_Of(job, h.Number) + ": held at its bound," + runtime::Format("(ES11.3)", h.Held_At);
+        if (h.Deviation > 0.0) line += ", the data want" + runtime::Format("(ES11.3)", h.Wanted);
+        else line += ", where the data give it no derivative";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 std::vector<int> Undetermined_Numbers(const std::vector<Held_Parameter>& held) {
     std::vector<int> numbers;
     for (const Held_Parameter& h : held) {
+        if (h.Why == Reason::At_Bound) continue;
         numbers.push_back(h.Number);
         numbers.insert(numbers.end(), h.Combination.begin(), h.Combination.end());
     }

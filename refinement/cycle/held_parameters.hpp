@@ -46,11 +46,14 @@ using Normal_Equation_Solver = void (*)(Refinement_Model::Refinement_Job& job, i
 // is made of, so that no shift goes along the direction they leave undetermined (taken in the
 // parameters scaled to a unit diagonal): the others are solved with its column added to theirs
 // by the weights of the tie, and it gets their shifts by those weights. The list of the held
-// parameters goes to `held`; the dependent ones join the run's Dependent_Earlier.
+// parameters goes to `held`; the dependent ones join the run's Dependent_Earlier. The
+// parameters in `at_bounds` (reason At_Bound) are held from the start, outside the search, and
+// keep the variance their entry gives.
 void Solve_Holding_Undetermined(Refinement_Model::Refinement_Job& job, Normal_Equation_Solver solve, int npar,
                                 double variance_scale,
                                 float& condition, Normal_Matrix_Diagnosis& diagnosis,
-                                std::vector<Held_Parameter>& held);
+                                std::vector<Held_Parameter>& held,
+                                const std::vector<Held_Parameter>& at_bounds = {});
 
 // The names of the parameters, as many to a line as fit in 100 columns after the lead text.
 std::vector<std::string> Parameter_Name_Lines(Refinement_Model::Refinement_Job& job, const std::string& lead,
@@ -63,12 +66,18 @@ std::vector<std::string> Summary_Deviation_Lines(Refinement_Model::Refinement_Jo
                                                  const std::vector<Held_Parameter>& held);
 
 // The lines that name the parameters the data do not determine, held or dependent, for the
-// listing and the screen.
+// listing and the screen (those held at their bounds are not among them).
 std::vector<std::string> Held_Parameter_Lines(Refinement_Model::Refinement_Job& job, int cycle,
                                               const std::vector<Held_Parameter>& held);
 
+// The lines that name the parameters held at their bounds, with the bound and the value the
+// solution with them free gives (none held: no line).
+std::vector<std::string> Bound_Hold_Lines(Refinement_Model::Refinement_Job& job, int cycle,
+                                          const std::vector<Held_Parameter>& held);
+
 // The numbers of the held parameters and of those their dependent columns are made of, in
-// increasing order, each once: the parameters the data do not determine, for the end of the run.
+// increasing order, each once: the parameters the data do not determine, for the end of the run
+// (those held at their bounds are not among them).
 std::vector<int> Undetermined_Numbers(const std::vector<Held_Parameter>& held);
 
 }  // namespace Refinement_Cycle

@@ -185,9 +185,10 @@ void Run_Refinement_Job(Refinement_Job& job, int mode, std::optional<int> plot_r
         Stop_With_Messages(" Error during treating the content of the RCF file:");
 
     Run_Job_Main_Step(job, end_flag);
-    if (end_flag == 0)
+    if (end_flag == 0) {
         Job_Routines.Final_Results(job, Max_Phases);
-    else
+        if (!job.Cycle_Loop_State.Pushing_At_Bounds.empty()) ++Refinement_Model::Process_Settings.Bound_Held_Job_Ends;
+    } else
         ++Refinement_Model::Process_Settings.Abnormal_Job_Ends;
     if (job.Job.Warning_Flag) Write_Screen_Message(runtime::Format("(A)", runtime::Fixed(job.Job.Warning_Line, 120)));
 

@@ -15,6 +15,7 @@
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/held_parameters.hpp"
 #include "refinement/cycle/normal_equations.hpp"
+#include "refinement/cycle/parameter_bounds.hpp"
 #include "refinement/cycle/point_blocks.hpp"
 #include "refinement/cycle/stop_request.hpp"
 #include "refinement/model/job_files.hpp"
@@ -331,7 +332,16 @@ void report_conditioning(Refinement_Job& job, int c, const Normal_Matrix_Diagnos
 void report_held(Refinement_Job& job, int c, const std::vector<Held_Parameter>& held) {
     both("");
     for (const std::string& line : Held_Parameter_Lines(job, c, held)) both(line);
+    for (const std::string& line : Bound_Hold_Lines(job, c, held)) both(line);
     both("");
+}
+
+// Shifts shortened on the way to their parameters' bounds, named on the listing and the screen.
+void report_step_limit(Refinement_Job& job, int c, const std::vector<int>& limited) {
+    list_names(job,
+               runtime::Format("(A,I4,A)", " => Shift shortened at cycle", c,
+                               " (a term falls at most to half its value, and not below its bound):"),
+               limited);
 }
 
 // --- G. per-phase 3D viewer files -------------------------------------------------------------
@@ -392,11 +402,14 @@ void normal_end(Refinement_Job& job, int& end_flag) {
         Write_Screen_Message(" Restart, eventually, with new values of half-width parameters ...");
     }
     Write_Screen_Message(" Normal end, final calculations and writing...");
+    // The results stand at the bounds that the last cycle still pushed against: the data want
+    // values the model cannot take, which the run's status says (1) with these lines.
+    for (const std::string& line : Bound_End_Lines(job)) both(line);
     // The results stand, but some parameters were not determined by the data of the last
     // cycle: the run's end names them, not only that cycle's warning.
-    const std::vector<Held_Parameter>& held = job.Cycle_Loop_State.Held;
-    if (!held.empty()) {
-        list_names(job, " => The data do not determine:", Undetermined_Numbers(held));
+    const std::vector<int> undetermined = Undetermined_Numbers(job.Cycle_Loop_State.Held);
+    if (!undetermined.empty()) {
+        list_names(job, " => The data do not determine:", undetermined);
         both("    -> shifts along what they leave undetermined were not applied: fix them or tie them by one code");
     }
     end_flag = 0;
@@ -630,10 +643,12 @@ bool solve_cycle(Refinement_Job& job, int c, int npar, float chi2, Cycle_Loop_Re
         return false;
     }
     state.Held.clear();
+    state.Pushing_At_Bounds.clear();
+    const std::vector<Bounded_Parameter> bounded = Bounded_Parameters(job, npar);
     if (npar > 0) {
         const float scale = std::max(1.0f, chi2);
-        Solve_Holding_Undetermined(job, Cycle_Routines.Solve, npar, double(scale), job.Job.Condition_Value,
-                                   state.Conditioning, state.Held);
+        Solve_Within_Bounds(job, Cycle_Routines.Solve, npar, double(scale), job.Job.Condition_Value, state.Conditioning,
+                            state.Held, bounded);
         for (int b = 1; b <= npar; ++b)
             for (int a = 1; a <= npar; ++a) rjac(job, a, b) *= scale;
         state.Conditioning.Variance_Scale = double(scale);
@@ -642,6 +657,13 @@ bool solve_cycle(Refinement_Job& job, int c, int npar, float chi2, Cycle_Loop_Re
     }
     for (int a = 1; a <= npar; ++a)
         vx(job, a) = Damped_Shift(vx(job, a), state.Previous_Shifts[std::size_t(a - 1)]);
+    std::vector<int> limited;
+    Limit_Step_At_Bounds(job, bounded, state.Held, limited);
+    if (!limited.empty()) report_step_limit(job, c, limited);
+    for (const Held_Parameter& h : state.Held)
+        if (h.Why == Held_Parameter::Reason::At_Bound) state.Pushing_At_Bounds.push_back(h.Number);
+    for (const int n : limited) state.Pushing_At_Bounds.push_back(n);
+    std::sort(state.Pushing_At_Bounds.begin(), state.Pushing_At_Bounds.end());
     return true;
 }
 

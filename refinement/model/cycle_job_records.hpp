@@ -58,16 +58,21 @@ struct Normal_Matrix_Diagnosis {
 // kind (a coordinate's beyond a cell edge): held at its value (no shift, no standard deviation)
 // while the others refine; or its column is a combination of the columns of parameters kept
 // before it: the shifts then have no component along that combination (no standard deviation
-// of its own).
+// of its own). A parameter with a physical bound (an extinction term that cannot go below a
+// small positive value) that sits at its bound while the cycle's step would take it beyond is
+// held there too (At_Bound): the data do determine it, they want a value the model cannot take.
 struct Held_Parameter {
-    enum class Reason { No_Derivative, Dependent, Deviation_Beyond_Range };
+    enum class Reason { No_Derivative, Dependent, Deviation_Beyond_Range, At_Bound };
     int Number = 0;  // 1-based parameter number
     Reason Why = Reason::No_Derivative;
     std::vector<int> Combination;  // Dependent: the kept parameters its column is made of
     // Dependent: the direction the data do not determine, in the parameters scaled to a unit
     // diagonal of the normal matrix: 1 for this parameter and these (number, coefficient) pairs
     std::vector<std::pair<int, double>> Null_Direction;
-    double Deviation = 0.0;  // Deviation_Beyond_Range: the deviation the solution gave
+    double Deviation = 0.0;  // Deviation_Beyond_Range: the deviation the solution gave;
+                             // At_Bound: that of the solution with the parameter free (unscaled)
+    double Held_At = 0.0;    // At_Bound: the value it is held at (its bound, or 0 given below it),
+    double Wanted = 0.0;     // and the value the solution with it free gives
 };
 
 // What the loop keeps from one cycle to the next within a run (reset at its start).
@@ -84,6 +89,9 @@ struct Cycle_Loop_Record {
     // standard deviations fall back on (Refined_Parameter_Sigma).
     Normal_Matrix_Diagnosis Conditioning;
     std::vector<Held_Parameter> Held;  // the parameters the last solution held
+    // The parameters the last cycle's step pushed against their bounds: held there, or the
+    // step shortened so that they reach them. A run that ends with any says so (status 1).
+    std::vector<int> Pushing_At_Bounds;
     // The parameters found dependent in an earlier cycle of the run: they stay tied while their
     // pivot stays below the level at which a variance means nothing, so that a combination near
     // the limit of single precision is not tied in one cycle and shifted freely in the next.

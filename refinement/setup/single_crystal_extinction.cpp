@@ -58,12 +58,13 @@ void Warn_Fixed_Correction(Refinement_Job& job, const std::array<float, 3>& H) {
     job.Job.Warning_Flag = true;
 }
 
-// The value a negative Becker-Coppens term is held at, and the screen line that says so.
-constexpr float Smallest_Becker_Coppens_Term = 1.0e-5f;
-
-void Warn_Negative_Term(Refinement_Job& job, int term) {
-    job.Job.Warning_Line = " ----> WARNING!: negative Becker-Coppens extinction term Ext" + std::to_string(term) +
-                           " held at 1.0E-05";
+// A negative extinction term (the cycles keep the terms at or above their bound, so only a
+// control file gives one) is set to the bound, in the parameter itself, and the screen says so.
+void Raise_Negative_Term(Refinement_Job& job, const Extinction_Parameter& e, int term, const char* model) {
+    if (!(*e.value < 0.0f)) return;
+    *e.value = Smallest_Extinction_Term;
+    job.Job.Warning_Line = std::string(" ----> WARNING!: negative ") + model + " extinction term Ext" + std::to_string(term) +
+                           " set to its bound 1.0E-05";
     job.Job.Warning_Flag = true;
 }
 
@@ -91,14 +92,11 @@ void Becker_Coppens(Refinement_Job& job, int model, int pattern, int r, float F,
     const float B = Refs(job, r, 3, pattern);
     const Extinction_Parameter e1 = Parameter(pp, 1);
     const Extinction_Parameter e2 = Parameter(pp, 2);
-    // As the Shelx-like model does, a negative domain or mosaic term is held at a small positive
-    // value: below 0 the angular factor has its pole at Ext1 = -Ext2 w, and a fit that crosses
-    // it ends in a factor with no physical meaning.
-    for (const Extinction_Parameter& e : {e1, e2})
-        if (*e.value < 0.0f) {
-            *e.value = Smallest_Becker_Coppens_Term;
-            Warn_Negative_Term(job, e.value == e1.value ? 1 : 2);
-        }
+    // As in the Shelx-like model, the domain and mosaic terms are positive: below 0 the angular
+    // factor has its pole at Ext1 = -Ext2 w, and a fit that crosses it ends in a factor with no
+    // physical meaning.
+    Raise_Negative_Term(job, e1, 1, "Becker-Coppens");
+    Raise_Negative_Term(job, e2, 2, "Becker-Coppens");
     const float ext1 = *e1.value;
     const float ext2 = *e2.value;
     const float w = jtyp == -1 ? (lambda / sin_t) * (lambda / sin_t) : lambda / sin_2t;
@@ -186,7 +184,7 @@ void Single_Crystal_Extinction(Refinement_Job& job, int pattern, int r, int phas
     const float l3 = lambda * lambda * lambda;
     if (model == Extinction_Shelx_Isotropic) {
         const Extinction_Parameter e1 = Parameter(pp, 1);
-        if (*e1.value < 0.0f) *e1.value = 1.0e-5f;
+        Raise_Negative_Term(job, e1, 1, "Shelx-like");
         const float x = 0.001f * l3 * F / sin_2t;
         const Empirical_Factor e = Empirical(*e1.value, x);
         corr = f * e.y;

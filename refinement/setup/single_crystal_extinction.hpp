@@ -17,6 +17,11 @@ inline constexpr int Extinction_Becker_Coppens_Gaussian = 2;
 inline constexpr int Extinction_Becker_Coppens_Lorentzian = 3;
 inline constexpr int Extinction_Shelx_Anisotropic = 4;
 
+// The least value of the extinction terms that the models take as positive (Ext1 of the
+// Shelx-like isotropic model, Ext1 and Ext2 of the Becker-Coppens models): a negative value
+// (given in the control file) is set to it, and the cycles keep the terms at or above it.
+inline constexpr float Smallest_Extinction_Term = 1.0e-5f;
+
 // The model's name as the listing prints it (at most 25 characters; "" for an unknown model).
 std::string_view Extinction_Model_Name(int model);
 

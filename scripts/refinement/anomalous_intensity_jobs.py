@@ -39,13 +39,14 @@ WAVELENGTHS = [("mo", 0.7107), ("cu", 1.5406), ("ag", 0.5594)]
 S_MAX = 0.6  # sin(theta)/lambda of the shortest d
 
 
-def structure(wavelength):
-    symmetry = crystal.symmetry(unit_cell=CELL, space_group_symbol=SYMBOL)
+def structure(wavelength, cell=CELL, symbol=SYMBOL, atoms=ATOMS):
+    symmetry = crystal.symmetry(unit_cell=cell, space_group_symbol=symbol)
     scatterers = flex.xray_scatterer()
-    for label, element, site, b, _ in ATOMS:
+    for label, element, site, b, _ in atoms:
         s = xray.scatterer(label=label, site=site, u=adptbx.b_as_u(b), scattering_type=element)
-        t = sasaki.table(element).at_angstrom(wavelength)
-        s.fp, s.fdp = t.fp(), t.fdp()
+        if element != "H":  # the Sasaki tables begin at lithium; hydrogen's f', f'' are nil
+            t = sasaki.table(element).at_angstrom(wavelength)
+            s.fp, s.fdp = t.fp(), t.fdp()
         scatterers.append(s)
     xs = xray.structure(crystal_symmetry=symmetry, scatterers=scatterers)
     xs.scattering_type_registry(table="it1992")
@@ -74,45 +75,56 @@ def intensity_file(anode, wavelength):
 
 
 HEAD = """!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
-   0   0   1   0   0   0   0   0   0   0   0   0   0 %3d %3d   0   0   0   0
+   0   0   1   0   0   0   0   0   0   0   0   0   0 %(nre)3d %(cry)3d   0   0   0   0
 !
 !Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
    0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0
 !
 !NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0
-%3d  0.01  1.00  1.00  1.00  1.00     0.0000   0.000000     0.0000   0.000   0.000
+%(ncy)3d  0.01  1.00  1.00  1.00  1.00     0.0000   0.000000     0.0000   0.000   0.000
 !
 !
-%8d    !Number of refined parameters
+%(npar)8d    !Number of refined parameters
 !-------------------------------------------------------------------------------
 !  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00
 !-------------------------------------------------------------------------------
-PbSO4 anglesite
+%(name)s
 !
 !Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
-   5   0   0 0.0 0.0 0.0   0   4   0   0   0      1213.036   0   0   1
+%(nat)4d   0   0 0.0 0.0 0.0   0   4   0   0   0%(atz)14.3f   0   0   1
 !Jvi Jdi Hel Sol Mom Ter  Brind   RMua   RMub   RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains
    0   0   0   0   0   0  1.0000  1.0000  0.0000  0.0000    0      0       0       0
 !
-P n m a                   <--Space group symbol
+%(symbol)-26s<--Space group symbol
 !Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
 """
 
 TAIL = """!-------> Scale, Extinction and  Cell Parameters for Pattern #  1
 !   Sc1        Sc2         Sc3         Sc4         Sc5         Sc6   Num_ScaleFact
-%9.5f     0.00000     0.00000     0.00000     0.00000     0.00000     1
-%11.5f     0.000    0.000    0.000    0.000    0.000
+%(scale)9.5f     0.00000     0.00000     0.00000     0.00000     0.00000     1
+%(scale_code)11.5f     0.000    0.000    0.000    0.000    0.000
 !  Extinction Parameters
 ! Ext1       Ext2       Ext3       Ext4       Ext5       Ext6       Ext7   Ext-Model
-  0.00000    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000    1
-    0.000     0.000     0.000     0.000     0.000     0.000     0.000
+%(ext1)9.5f  %(ext2)9.5f    0.00000    0.00000    0.00000    0.00000    0.00000    %(model)d
+%(ext1_code)9.3f %(ext2_code)9.3f     0.000     0.000     0.000     0.000     0.000
 !     a          b         c        alpha      beta       gamma      #Cell Info
-   8.480000   5.400000   6.960000  90.000000  90.000000  90.000000
+%(a)11.6f%(b)11.6f%(c)11.6f  90.000000  90.000000  90.000000
     0.00000    0.00000    0.00000    0.00000    0.00000    0.00000
 ! x-Lambda/2  +          Not yet used parameters
   0.00000    0.00000    0.00000    0.00000    0.00000
      0.00       0.00       0.00       0.00       0.00
 """
+
+
+def control_head(nre, cry, ncy, npar, name="PbSO4 anglesite", nat=5, atz=1213.036, symbol=SYMBOL):
+    """The control file of a one-phase integrated-intensity job up to its atom lines."""
+    return HEAD % dict(nre=nre, cry=cry, ncy=ncy, npar=npar, name=name, nat=nat, atz=atz, symbol=symbol)
+
+
+def control_tail(scale, scale_code, ext=(0.0, 0.0), model=1, ext_codes=(0.0, 0.0), cell=CELL[:3]):
+    """The scale, extinction, cell and lambda/2 lines that end it."""
+    return TAIL % dict(scale=scale, scale_code=scale_code, ext1=ext[0], ext2=ext[1], model=model, ext1_code=ext_codes[0],
+                       ext2_code=ext_codes[1], a=cell[0], b=cell[1], c=cell[2])
 
 
 def atom_lines(codes):
@@ -126,10 +138,10 @@ def atom_lines(codes):
 
 def control_files():
     sx = "Anglesite PbSO4, single-crystal X-ray intensities: the scale refined from the true model\n"
-    sx += HEAD % (0, 1, 3, 1) + atom_lines({}) + TAIL % (0.5, 11.0)
+    sx += control_head(0, 1, 3, 1) + atom_lines({}) + control_tail(0.5, 11.0)
     (OUT / "anglesite_sx.rcf").write_text(sx)
     sa = "Anglesite PbSO4, simulated-annealing search of the general oxygen\n"
-    sa += HEAD % (3, 3, 1, 3) + atom_lines({"O3": (11.0, 21.0, 31.0)}) + TAIL % (1.0, 0.0)
+    sa += control_head(3, 3, 1, 3) + atom_lines({"O3": (11.0, 21.0, 31.0)}) + control_tail(1.0, 0.0)
     sa += """! Limits for selected parameters (+ steps & BoundCond for SA):
    1      0.0000      0.2000      0.0200   0  X_O3
    2      0.0000      0.2500      0.0200   0  Y_O3

@@ -121,7 +121,8 @@ TEST(Refx_Single_Crystal, DomainFractionAndMirrorCoordinatesOfATwinAreHeld) {
 // pushes the fraction of the first domain below 0, and every cycle holds it at 1.E-10 with a
 // warning that names it (not "scale factor number 2") and halves its shifts. Its standard
 // deviation stays the fit's: the same in every cycle, and in the final list, while the shift
-// halves from cycle to cycle.
+// halves from cycle to cycle. (The job refines no extinction: the data carry none, and an Ext1
+// refined with them is taken down by halves cycle after cycle, which moves the fit.)
 TEST(Refx_Single_Crystal, ANegativeDomainFractionIsNamedAndKeepsTheDeviationOfTheFit) {
     test_support::Scratch_Directory dir("refx_twin_fraction", true);
     const fs::path data = fs::path(REFINORA_TEST_DATA) / "single_crystal";
@@ -338,6 +339,150 @@ TEST(Refx_Single_Crystal, AnnealingScoresWithTheAnomalousScatteringOfTheIntensit
         double d2 = 0.0;
         for (std::size_t k = 0; k < 3; ++k) d2 += std::pow((x[k] - truth[k]) * cell[k], 2);
         EXPECT_LT(std::sqrt(d2), 0.02) << anode << ": " << x[0] << " " << x[1] << " " << x[2];
+    }
+}
+
+// --- extinction refinements on the jobs of scripts/refinement/extinction_intensity_jobs.py ---
+
+// The job `rcf` (tests/refinement/data) run as job.rcf on the intensities `data`, its
+// extinction value line (Ext1 to Ext7 and the model) replaced by one with Ext1 and Ext2.
+struct Extinction_Run {
+    int Status = -1;
+    std::string Screen, Listing, Summary;
+};
+
+Extinction_Run Run_Extinction_Job(const std::string& rcf, const std::string& data, double ext1, double ext2) {
+    const fs::path dir = fs::path(REFINORA_RCF_DATA);
+    std::vector<std::string> lines = test_support::Split_Lines(test_support::Read_File((dir / rcf).string()));
+    const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("! Ext1", 0) == 0; });
+    EXPECT_NE(at, lines.end());
+    if (at == lines.end()) return {};
+    const std::string model = (at + 1)->substr((at + 1)->size() - 1);
+    char values[120];
+    std::snprintf(values, sizeof values, "%9.5f  %9.5f    0.00000    0.00000    0.00000    0.00000    0.00000    %s", ext1, ext2,
+                  model.c_str());
+    *(at + 1) = values;
+    std::ofstream out("job.rcf");
+    for (const std::string& l : lines) out << l << "\n";
+    out.close();
+    fs::copy_file(dir / data, "job.int", fs::copy_options::overwrite_existing);
+    Extinction_Run r;
+    r.Status = Run_Refx({"job"});
+    r.Screen = test_support::Read_File("stdout.txt");
+    r.Listing = test_support::Read_File("job.out");
+    r.Summary = test_support::Read_File("job.sum");
+    return r;
+}
+
+// The final value and deviation of the parameter `name` in the listing's list of them.
+bool Final_Value(const std::string& listing, const std::string& name, double& value, double& sigma) {
+    const std::size_t list = listing.find("SYMBOLIC NAMES AND FINAL VALUES AND SIGMA OF REFINED PARAMETERS");
+    if (list == std::string::npos) return false;
+    const std::size_t at = listing.find(" " + name + " ", list);
+    if (at == std::string::npos) return false;
+    const std::string line = listing.substr(at, listing.find('\n', at) - at);
+    const std::size_t plus = line.find("+/-");
+    if (plus == std::string::npos) return false;
+    value = std::stod(line.substr(name.size() + 1, line.find('(') - name.size() - 1));
+    sigma = std::stod(line.substr(plus + 3));
+    return true;
+}
+
+// Urea with Becker-Coppens Gaussian extinction (Ext1 0.013, Ext2 0.0023, the strongest F^2 26 %
+// down), the scale, Ext1 and Ext2 refined from the start of the report (Ext1 half, Ext2 0.004),
+// from half and from double the true values and from mixed starts. The first cycle's step took
+// Ext2 ten times too low, the next took Ext1 below 0, and with the terms put back each cycle
+// the run swung between two fits for 60 cycles and ended as a divergence. The terms now fall at
+// most to half their value in a cycle: every run converges to the simulated values, with status
+// 0 and no term held: on the data without noise to within the small differences between the
+// scattering tables, on the noisy data to the fit scipy finds on them (a fifth of a deviation),
+// which is within two deviations of the simulated values.
+TEST(Refx_Single_Crystal, BeckerCoppensExtinctionConvergesFromEveryStart) {
+    struct Start {
+        double ext1, ext2;
+    };
+    std::array<double, 3> fit{}, fit_sigma{};
+    {
+        std::ifstream in(fs::path(REFINORA_RCF_DATA) / "urea_bc_noisy_fit.txt");
+        std::string comment;
+        std::getline(in, comment);
+        ASSERT_TRUE(bool(in >> fit[0] >> fit[1] >> fit[2] >> fit_sigma[0] >> fit_sigma[1] >> fit_sigma[2]));
+    }
+    const Start starts[] = {{0.0065, 0.004}, {0.0065, 0.00115}, {0.026, 0.0046}, {0.0065, 0.0046}, {0.026, 0.00115}};
+    for (const char* data : {"urea_bc_exact.int", "urea_bc_noisy.int"})
+        for (const Start& start : starts) {
+            SCOPED_TRACE(std::string(data) + " from " + std::to_string(start.ext1) + " " + std::to_string(start.ext2));
+            test_support::Scratch_Directory dir("refx_becker_coppens", true);
+            const Extinction_Run r = Run_Extinction_Job("urea_bc.rcf", data, start.ext1, start.ext2);
+            EXPECT_EQ(r.Status, 0) << r.Screen;
+            EXPECT_NE(r.Listing.find("Convergence reached at this CYCLE"), std::string::npos);
+            for (const char* absent : {"pushed against", "held at its bound", "The data do not determine",
+                                       "parameters the data do not determine", "DIVERGENCE", "WARNING!"})
+                EXPECT_EQ(r.Screen.find(absent), std::string::npos) << absent;
+            const bool exact = std::string(data) == "urea_bc_exact.int";
+            const std::array<const char*, 3> names{"Scale1", "Ext1", "Ext2"};
+            const std::array<double, 3> truth{0.1, 0.013, 0.0023};
+            for (std::size_t k = 0; k < 3; ++k) {
+                double value = 0.0, sigma = 0.0;
+                ASSERT_TRUE(Final_Value(r.Listing, names[k], value, sigma)) << names[k];
+                EXPECT_TRUE(std::isfinite(sigma) && sigma > 0.0) << names[k];
+                if (exact) {
+                    EXPECT_NEAR(value, truth[k], 0.006 * truth[k]) << names[k];
+                } else {
+                    EXPECT_NEAR(value, fit[k], 0.2 * fit_sigma[k]) << names[k];
+                    EXPECT_NEAR(sigma, fit_sigma[k], 0.25 * fit_sigma[k]) << names[k];
+                    EXPECT_NEAR(value, truth[k], 2.0 * sigma) << names[k];
+                }
+            }
+        }
+}
+
+// Forsterite without extinction, the structure and the Shelx-like Ext1 refined from 0.01, 0 and
+// -0.005: the data want Ext1 a little below 0. Each cycle put it back near 1e-5 in silence while
+// the listing and the summary gave the value after the shift (-0.00064), which no cycle used,
+// and the run ended as normal. Now the shifts take Ext1 down to its bound 1e-5 (0 given as the
+// start stays 0), where it is held and named as held at its bound; every value listed is one a
+// cycle computed with, the final list gives it with the deviation of the fit, the summary the
+// same, and the run, whose last cycle still pushes against the bound, ends with status 1 and
+// says so. The data do determine it: it is never called undetermined.
+TEST(Refx_Single_Crystal, AShelxLikeExtinctionPushedBelowZeroIsHeldAtItsBound) {
+    for (const double start : {0.01, 0.0, -0.005}) {
+        SCOPED_TRACE(start);
+        test_support::Scratch_Directory dir("refx_shelx_extinction", true);
+        const Extinction_Run r = Run_Extinction_Job("forsterite_ext1.rcf", "forsterite_noext.int", start, 0.0);
+        EXPECT_EQ(r.Status, 1) << r.Screen;
+        EXPECT_NE(r.Listing.find("Convergence reached at this CYCLE"), std::string::npos);
+        const std::string end = " => The last cycle pushed against their bounds: Ext1\n";
+        EXPECT_NE(r.Screen.find(end.substr(3)), std::string::npos) << r.Screen;
+        EXPECT_NE(r.Listing.find(end), std::string::npos);
+        EXPECT_NE(r.Summary.find(end), std::string::npos);
+        // from 0.01 the shifts halve it down to its bound, where the run converges; from the
+        // bound (0 or -0.005 set to 1e-5) it is held there
+        EXPECT_EQ(start <= 0.0, r.Screen.find("Ext1: held at its bound,") != std::string::npos);
+        EXPECT_EQ(r.Screen.find("do not determine"), std::string::npos);
+        EXPECT_EQ(start < 0.0, r.Screen.find("negative Shelx-like extinction term Ext1 set to its bound 1.0E-05") !=
+                                   std::string::npos);
+        const double held = start == 0.0 ? 0.0 : 1.0e-5;
+        // every cycle's value, and the summary's, is one the cycles computed with
+        const std::string key = " => Extinction Parameters: \n";
+        int cycles = 0;
+        double last = -1.0;
+        for (std::size_t at = r.Listing.find(key); at != std::string::npos; at = r.Listing.find(key, at + 1), ++cycles) {
+            last = std::stod(r.Listing.substr(at + key.size(), 30));
+            EXPECT_GE(last, 0.0);
+        }
+        EXPECT_GT(cycles, 2);
+        EXPECT_NEAR(last, held, 1e-6);
+        double value = 0.0, sigma = 0.0;
+        ASSERT_TRUE(Final_Value(r.Listing, "Ext1", value, sigma));
+        EXPECT_NEAR(value, held, 1e-9);
+        EXPECT_NEAR(sigma, 0.00106, 0.0001);
+        const std::size_t sum = r.Summary.find(" => Extinction parameters: \n");
+        ASSERT_NE(sum, std::string::npos);
+        EXPECT_NEAR(std::stod(r.Summary.substr(sum + 28, 30)), held, 1e-6);
+        // the structure is refined as with Ext1 fixed: y of Si at its true value
+        ASSERT_TRUE(Final_Value(r.Listing, "Y_Si", value, sigma));
+        EXPECT_NEAR(value, 0.0940, 3.0 * sigma);
     }
 }
 

@@ -2,7 +2,10 @@
 // with their combinations, deviations beyond the range of a kind, and the solution that holds
 // the zero columns and deviations (no shift, NaN variance) and gives the shifts no component
 // along what dependent columns leave undetermined, checked against the systems with the held
-// parameters left out and the dependent ones tied by one code, solved directly.
+// parameters left out and the dependent ones tied by one code, solved directly. Parameters with
+// a lower bound: held there when the step would take them beyond (named as such, never as
+// undetermined, with the deviation of the solution that has them free), and their shifts
+// shortened on the way down.
 #include "refinement/cycle/held_parameters.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "refinement/cycle/normal_equations.hpp"
+#include "refinement/cycle/parameter_bounds.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "tests/refinement/process_job_names.hpp"
 
@@ -197,6 +201,76 @@ TEST_F(Held_Job, TheUndeterminedDirectionIsTakenInTheScaledParameters) {
     EXPECT_NEAR(p.VX[0] + 3.0 * p.VX[2], x1, 1e-5 * std::fabs(x1));  // the same calculated values
     EXPECT_NEAR(p.VX[0], 3.0 * p.VX[2], 1e-5 * std::fabs(x1));      // sqrt(d) shift equal on both
     EXPECT_NEAR(p.VX[1], x2, 1e-5 * std::fabs(x2));
+}
+
+// 1 a scale, 2 an extinction term at its bound 1e-5 whose solution wants it below, 3 another
+// bounded term at its bound with no derivative, 4 a bounded term at its bound that the data
+// pull up. 2 and 3 are held at their bounds: no shift; 2 with the variance of the solution with
+// it free, 3 with none (0); neither counts as undetermined. The shifts of 1 and 4 are those of
+// the system without 2 and 3, solved directly.
+TEST_F(Held_Job, AParameterAtItsBoundThatTheStepWouldTakeBeyondIsHeldThere) {
+    const std::vector<double> scale = {4, 3, 5, 2, 6, 1}, ext1 = {-2, -1, -3, 0, -2, -1}, none(6, 0.0),
+                              ext2 = {-1, 0.5, -2, -1, 0.3, -0.2};
+    const std::vector<float> m = Normal_Matrix({scale, ext1, none, ext2});
+    const std::vector<float> v = {2.0f, -3.0f, 0.0f, 1.0f};
+    Set(m, v, {"Scale", "Ext1", "Ext2_ph2", "Ext1_ph2"});
+    // the solution with every column free but 3, for the variance and the wanted value of 2
+    const double b11 = m[0], b12 = m[0 + 4 * 1], b14 = m[0 + 4 * 3], b22 = m[1 + 4 * 1], b24 = m[1 + 4 * 3],
+                 b44 = m[3 + 4 * 3];
+    const double det3 = b11 * (b22 * b44 - b24 * b24) - b12 * (b12 * b44 - b24 * b14) + b14 * (b12 * b24 - b22 * b14);
+    const double var2 = (b11 * b44 - b14 * b14) / det3;
+    const double free2 = (b11 * (v[1] * b44 - b24 * v[3]) - v[0] * (b12 * b44 - b24 * b14) + b14 * (b12 * v[3] - v[1] * b14)) / det3;
+    ASSERT_LT(free2, 0.0);  // the free solution takes 2 below its bound
+    const std::vector<Refinement_Cycle::Bounded_Parameter> bounded = {
+        {2, 1.0e-5f, 1.0f, 1.0e-5f}, {3, 1.0e-5f, 1.0f, 1.0e-5f}, {4, 1.0e-5f, 1.0f, 1.0e-5f}};
+    Refinement_Cycle::Normal_Matrix_Diagnosis d;
+    std::vector<Held_Parameter> held;
+    float condition = 0.0f;
+    Refinement_Cycle::Solve_Within_Bounds(Refinement_Model::Process_Job,
+                                          static_cast<Refinement_Cycle::Normal_Equation_Solver>(&Refinement_Cycle::Solve_Normal_Equations),
+                                          4, 1.0, condition, d, held, bounded);
+    ASSERT_EQ(held.size(), 2u);
+    for (const Held_Parameter& h : held) EXPECT_EQ(h.Why, Reason::At_Bound) << h.Number;
+    EXPECT_EQ(held[0].Number, 2);
+    EXPECT_EQ(held[1].Number, 3);
+    auto& p = Refinement_Model::Process_Job.Parameter_Arrays;
+    EXPECT_EQ(p.VX[1], 0.0f);
+    EXPECT_EQ(p.VX[2], 0.0f);
+    EXPECT_NEAR(p.RJAC[1 + 4 * 1], var2, 1e-4 * var2);
+    EXPECT_NEAR(held[0].Wanted, 1.0e-5 + free2, 1e-4 * std::fabs(free2));
+    EXPECT_EQ(p.RJAC[2 + 4 * 2], 0.0f);
+    const double det = b11 * b44 - b14 * b14, x1 = (b44 * v[0] - b14 * v[3]) / det, x4 = (b11 * v[3] - b14 * v[0]) / det;
+    EXPECT_NEAR(p.VX[0], x1, 1e-4 * std::fabs(x1));
+    EXPECT_NEAR(p.VX[3], x4, 1e-4 * std::fabs(x4));
+    ASSERT_GT(p.VX[3], 0.0f);  // 4 is pulled up from its bound: free
+
+    EXPECT_TRUE(Refinement_Cycle::Undetermined_Numbers(held).empty());
+    EXPECT_TRUE(Refinement_Cycle::Held_Parameter_Lines(Refinement_Model::Process_Job, 2, held).empty());
+    const std::vector<std::string> lines = Refinement_Cycle::Bound_Hold_Lines(Refinement_Model::Process_Job, 2, held);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], " => W A R N I N G: parameters held at their bounds at cycle:   2");
+    EXPECT_EQ(lines[2].rfind("       Ext1: held at its bound,  1.000E-05, the data want", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "       Ext2_ph2: held at its bound,  1.000E-05, where the data give it no derivative");
+}
+
+// Shifts of bounded parameters: one that would take the value below half of it stops at half,
+// one that would cross the bound from near it stops at the bound, and others (a smaller step
+// down, a step up, a held parameter) keep their shift; the parameters shortened are named.
+TEST_F(Held_Job, ShiftsTowardsABoundAreShortened) {
+    Set(std::vector<float>(25, 0.0f), {-0.03f, -0.01f, -0.004f, -0.02f, -0.5f}, {"Ext1", "Ext2", "Ext3", "Ext4", "Ext5"});
+    const std::vector<Refinement_Cycle::Bounded_Parameter> bounded = {
+        {1, 0.01f, 1.0f, 1.0e-5f},  {2, 1.5e-5f, 0.5f, 1.0e-5f}, {3, 0.01f, 1.0f, 1.0e-5f},
+        {4, 0.01f, -1.0f, 1.0e-5f}, {5, 0.01f, 1.0f, 1.0e-5f}};
+    std::vector<Held_Parameter> held = {{5, Reason::At_Bound, {}, {}, 0.0}};
+    std::vector<int> limited;
+    Refinement_Cycle::Limit_Step_At_Bounds(Refinement_Model::Process_Job, bounded, held, limited);
+    const auto& vx = Refinement_Model::Process_Job.Parameter_Arrays.VX;
+    EXPECT_NEAR(0.01f + vx[0], 0.005f, 1e-8f);             // half its value
+    EXPECT_NEAR(1.5e-5f + 0.5f * vx[1], 1.0e-5f, 1e-11f);  // its bound
+    EXPECT_EQ(vx[2], -0.004f);
+    EXPECT_EQ(vx[3], -0.02f);  // a negative multiplier: the value goes up
+    EXPECT_EQ(vx[4], -0.5f);
+    EXPECT_EQ(limited, (std::vector<int>{1, 2}));
 }
 
 }  // namespace

@@ -120,8 +120,11 @@ TEST_F(Extinction_Test, IsotropicModelAgainstItsFormulaAndDifferences) {
     Ext(1) = 0.0f;
     EXPECT_FLOAT_EQ(Run(h, s2, lambda), 1.0f);
     Ext(1) = -3.0f;
+    Job.Warning_Flag = false;
     Run(h, s2, lambda);
     EXPECT_FLOAT_EQ(Ext(1), 1.0e-5f);
+    EXPECT_TRUE(Job.Warning_Flag);
+    EXPECT_EQ(Job.Warning_Line, " ----> WARNING!: negative Shelx-like extinction term Ext1 set to its bound 1.0E-05");
     for (float e : {0.05f, 0.8f, 4.0f}) {
         Ext(1) = e;
         Refine(1, 3);
@@ -222,8 +225,43 @@ TEST_F(Extinction_Test, BeckerCoppensDerivatives) {
         }
 }
 
-// A negative domain or mosaic term is held at 1e-5, as the Shelx-like model holds its Ext1, and
-// the warning line of the pattern says which.
+// The derivatives where a Gaussian refinement of both terms goes (urea, Mo K-alpha, the 110
+// reflection with an F^2 of the strongest, 4 times it and a tenth of it): the start (half the
+// domain term, the mosaic term too large), the values the first cycles reach (the mosaic term
+// 10 times too small, the domain term near its bound or twice the true), the true values and
+// each term at its bound 1e-5. DERIV CORR / F against central differences of CORR at each.
+TEST_F(Extinction_Test, BeckerCoppensDerivativesWhereARefinementGoes) {
+    Phase_Of().Ext_Model = 2;
+    Pair().Jtyp = 0;
+    Refine(1, 1);
+    Refine(2, 2);
+    const double lambda = 0.71073, volume = 5.565 * 5.565 * 4.684, d = 5.565 / std::sqrt(2.0);
+    const float s2 = float(0.25 / (d * d));
+    const double sin_2t = Sin_2Theta(s2, lambda), c = std::cos(2.0 * std::asin(std::sqrt(double(s2)) * lambda));
+    REFS(1) = float(2000.0 * std::pow(lambda, 3.0) / (volume * volume * sin_2t));
+    REFS(2) = Refinement_Setup::Becker_Coppens_A_Gaussian(float(c));
+    REFS(3) = Refinement_Setup::Becker_Coppens_B_Gaussian(float(c));
+    const std::array<float, 3> h{1, 1, 0};
+    for (float f2 : {1013.0f, 4052.0f, 101.3f})
+        for (auto [r, g] : {std::pair{0.0065f, 0.004f}, std::pair{0.00925f, 0.000334f}, std::pair{0.026f, 0.0046f},
+                            std::pair{0.013f, 0.0023f}, std::pair{0.0058f, 1.0e-5f}, std::pair{1.0e-5f, 0.0024f},
+                            std::pair{0.026f, 0.00115f}}) {
+            FF() = f2;
+            Ext(1) = r;
+            Ext(2) = g;
+            const float y = Run(h, s2, float(lambda));
+            EXPECT_NEAR(y, Becker_Coppens_y(2, REFS(1), REFS(2), REFS(3), f2, r, g, lambda / sin_2t), 2e-6);
+            for (int i : {1, 2}) {
+                const double diff = Difference(i, h, s2, float(lambda), (Ext(i) < 1.0e-4f ? 0.5f : 0.01f) * Ext(i));
+                EXPECT_NEAR(DERIV(i) * CORR() / FF(), diff, 2e-3 * std::fabs(diff) + 1e-3)
+                    << "F2 " << f2 << " Ext1 " << r << " Ext2 " << g << " y " << y << " Ext" << i;
+            }
+        }
+}
+
+// A negative domain or mosaic term (the cycles keep them above their bound: a control file gives
+// it) is set to its bound 1e-5, as the Shelx-like model sets its Ext1, and the warning line of
+// the pattern says which.
 TEST_F(Extinction_Test, NegativeBeckerCoppensTermsAreHeldPositive) {
     REFS(1) = 0.003f;
     REFS(2) = 0.5f;
@@ -239,7 +277,7 @@ TEST_F(Extinction_Test, NegativeBeckerCoppensTermsAreHeldPositive) {
             EXPECT_TRUE(std::isfinite(y) && y > 0.0f && y <= 1.0f);
             EXPECT_TRUE(Job.Warning_Flag);
             EXPECT_EQ(Job.Warning_Line, " ----> WARNING!: negative Becker-Coppens extinction term Ext" +
-                                            std::to_string(term) + " held at 1.0E-05");
+                                            std::to_string(term) + " set to its bound 1.0E-05");
         }
 }
 
