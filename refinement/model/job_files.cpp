@@ -88,8 +88,11 @@ bool Try_Open(Refinement_Job& job, int unit, const std::string& name, Mode mode)
     const runtime::Open_Options options = Options_For(job, mode, name);
     const runtime::Io_Result r = mode == Mode::Whole_Write ? runtime::Open_Whole_Unit(unit, name) : runtime::Open(unit, name, options);
     if (r.ok()) return true;
-    const std::string problem = options.access == runtime::Access::Read ? runtime::Input_File_Problem(name)
-                                                                         : runtime::Output_File_Problem(name);
+    // A file written whole says itself why it cannot be (a FIFO that no process reads, a
+    // temporary file that cannot be created).
+    const std::string problem = mode == Mode::Whole_Write                  ? std::string()
+                                : options.access == runtime::Access::Read ? runtime::Input_File_Problem(name)
+                                                                           : runtime::Output_File_Problem(name);
     job.Job_File_State.Current_Failure = problem.empty() ? r.message : problem;
     return false;
 }

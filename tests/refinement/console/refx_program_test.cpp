@@ -16,6 +16,8 @@
 #include <vector>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 
 #include "platform/runtime/whole_file.hpp"
@@ -898,6 +900,48 @@ TEST(Refx_Program, AProgramOutOfTheUnprivilegedUsersReachIsSaidSo) {
     EXPECT_TRUE(Contains(why, "Permission denied")) << why;
     EXPECT_EQ(test_support::Unprivileged_Run_Problem(REFX_PROGRAM).empty(),
               test_support::Run_Program_Unprivileged(REFX_PROGRAM, {"--version"}) == 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A summary or profile file that is a device or a FIFO (a link to a node made in the folder) is
+// written into in place: the node stays; a FIFO that no process reads and the full device are
+// failed writes with their cause and status 1.
+TEST(Refx_Program, ResultsThatAreDevicesOrFifosAreWrittenInPlace) {
+    test_support::Scratch_Directory dir("refx_node_results", true);
+    Copy_Example("pbso4");
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   0   0   0   0   0   3   0   0   0   0   0   0   0"));  // Prf 3
+    ASSERT_EQ(::mkfifo("fifo", 0666), 0);
+    struct Case {
+        const char* output;
+        const char* node;
+        int status;
+        std::string said;
+    };
+    std::vector<Case> cases = {
+        {"pbso4.sum", "fifo", 1, "Error opening file: pbso4.sum Unit: 8 (cannot write pbso4.sum: it is a FIFO that no process reads)"},
+    };
+    // device nodes of the folder (as root), where its file system lets a device be opened
+    if (::mknod("mynull", S_IFCHR | 0666, makedev(1, 3)) == 0 && std::ofstream("mynull").good() &&
+        ::mknod("myfull", S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        cases.push_back({"pbso4.sum", "mynull", 0, ""});
+        cases.push_back({"pbso4.prf", "mynull", 0, ""});
+        cases.push_back({"pbso4.prf", "myfull", 1, "No space left on device"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.output) + " -> " + c.node);
+        for (const char* made : {"pbso4.sum", "pbso4.prf"}) fs::remove(made);
+        fs::create_symlink(c.node, c.output);
+        const auto kind = fs::status(c.node).type();
+        EXPECT_EQ(Run_Refx({"pbso4"}), c.status);
+        const std::string out = test_support::Read_File("stdout.txt");
+        if (!c.said.empty()) EXPECT_TRUE(Contains(out, c.said)) << out;
+        EXPECT_TRUE(fs::is_symlink(c.output));
+        EXPECT_EQ(fs::status(c.node).type(), kind);
+        EXPECT_TRUE(test_support::No_Temporary_Files(c.output));
+    }
 }
 
 }  // namespace
