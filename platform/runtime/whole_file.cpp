@@ -186,16 +186,17 @@ void Keep_Owner_And_Mode(int fd, const std::string& written) {
     (void)::fchmod(fd, old.st_mode & 07777);
 }
 
-// A target that is neither a regular file nor a folder, itself or at the end of its links (a
-// device such as /dev/null or /dev/full, a FIFO), is written into in place: a node is never
-// removed nor replaced by a file. Nothing when the target is a regular file, a folder or is not
-// there (the write goes through a temporary file); otherwise the descriptor opened for writing,
-// or -1 with errno set. A FIFO that no process reads is not waited for: the open fails (ENXIO).
+// Whether the path, or the file its links lead to, is neither a regular file nor a folder.
 bool Is_Node(const std::string& path) {
     struct stat node {};
     return ::stat(path.c_str(), &node) == 0 && !S_ISREG(node.st_mode) && !S_ISDIR(node.st_mode);
 }
 
+// A target that is neither a regular file nor a folder, itself or at the end of its links (a
+// device such as /dev/null or /dev/full, a FIFO), is written into in place: a node is never
+// removed nor replaced by a file. Nothing when the target is a regular file, a folder or is not
+// there (the write goes through a temporary file); otherwise the descriptor opened for writing,
+// or -1 with errno set. A FIFO that no process reads is not waited for: the open fails (ENXIO).
 std::optional<int> Open_Node_In_Place(const std::string& path) {
     if (!Is_Node(path)) return std::nullopt;
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
