@@ -192,10 +192,13 @@ std::string Write_Failure_Text(std::string_view file, int error) {
 }
 
 Io_Result Write_Failure(int unit, int error) {
-    const detail::Unit_Slot* slot = detail::Connected_Slot(unit);
+    detail::Unit_Slot* slot = detail::Connected_Slot(unit);
     const std::string file = slot ? detail::Written_File_Name(*slot) : std::string("standard output");
     Io_Result result = detail::Error_Result(Io_Result::Io_Failure, Write_Failure_Text(file, error));
-    if (slot) Record_Failed_Write(result.message);
+    if (slot) {
+        slot->write_failed = true;  // a whole write of the unit does not replace its target
+        Record_Failed_Write(result.message);
+    }
     return result;
 }
 
@@ -335,6 +338,7 @@ Io_Result Close(int unit) {
         if (unit == Output_Unit) std::fflush(stdout);
         return {};
     }
+    if (slot->commit_on_close) return detail::Commit_Whole_Unit(unit);
     const bool writing = slot->options.access != Access::Read;
     const std::string name = detail::Written_File_Name(*slot);
     const int rc = std::fclose(slot->file);

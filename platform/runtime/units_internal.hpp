@@ -41,6 +41,9 @@ struct Unit_Slot {
     Line_Buffer line;       // the last line read
     long long records = 0;  // lines read since the open or the last rewind, less those backspaced over
     std::string replaces;   // a temporary file written whole: the file its commit replaces
+    bool in_place = false;  // a whole write into a node (a device, a FIFO) that is not replaced
+    bool commit_on_close = false;  // a whole write that Close commits (Open_Whole_Unit)
+    bool write_failed = false;     // a write on the unit has failed
     int kept_digits = 7;    // the significant digits of Write_Keeping_Digits on the unit
 };
 
@@ -62,6 +65,9 @@ void Connect_Stream(int unit, std::FILE* file, std::string name, const Open_Opti
 // which ends the process without a word, is ignored, so that the write fails with EFBIG and
 // is reported as every other failed write is. Called before any file is opened for writing.
 void Report_File_Size_Limit_As_Write_Failure();
+
+// Commits the whole write of a unit opened by Open_Whole_Unit (Close calls it).
+Io_Result Commit_Whole_Unit(int unit);
 
 // The file a message about a unit's writes names: the target of a temporary file written
 // whole, otherwise the unit's own file.

@@ -5,7 +5,16 @@
 // The temporary file is created new in the folder of the file it replaces, under a name no other
 // file has (that file's name, a dot, 8 random hexadecimal digits and ".tmp"), never through a
 // link; the run removes only temporary files it created itself, so a file, link or folder a user
-// left under any name (<target>.tmp among them) is never followed, written or removed.
+// left under any name (<target>.tmp among them) is never followed, written or removed. The name
+// of a file whose temporary name would pass NAME_MAX is cut to fit in it (its first 242 bytes). The
+// temporary files that exist are removed when SIGTERM, SIGINT or SIGHUP ends the process (where
+// the program leaves the signal its default action). The file replaced keeps its owner and group
+// too, where the process may give them.
+// A target that is not a regular file nor a folder, itself or at the end of its links (a device
+// such as /dev/null, a FIFO), is written into in place: a node is never removed nor replaced. A
+// FIFO that no process reads is not waited for: the write fails.
+// Every output that cannot be opened (an input of the run, a temporary file that cannot be
+// created) counts as a failed write (Record_Failed_Write), as a failed write, close or rename does.
 #pragma once
 
 #include <optional>
@@ -48,6 +57,21 @@ Io_Result Open_Temporary(std::string_view target, Form form, int& unit, std::opt
 Io_Result Commit_Temporary(int unit, std::string_view target, bool writes_ok);
 // Closes and removes the temporary file, leaving the target as it was.
 void Abandon_Temporary(int unit, std::string_view target);
+
+// A file that grows over a run and is complete when its unit is closed (a summary, a profile
+// file): Open_Temporary on `unit`, and Close(unit) commits it, renaming it over target when no
+// write on the unit failed. A run that ends before (killed) leaves the target as it was.
+Io_Result Open_Whole_Unit(int unit, std::string_view target, Form form = Form::Formatted);
+
+// A lock on a job's control file for the time of a run, so that a second run of the same job
+// is refused instead of writing the same outputs at the same time: flock(2) on the file itself,
+// no lock file made. A whole write that replaces the locked file hands the lock to the new file
+// before the rename, so that the name stays locked. Empty when the lock is held, or when none
+// can be taken (the file cannot be opened, which the job's reading will say, or the file system
+// has no locks); otherwise the refusal ("the control file <name> is in use by another run of
+// the job"). A lock held before is let go first.
+std::string Lock_Job_File(std::string_view control_file);
+void Unlock_Job_File();
 
 // A file written whole: Open connects the temporary file, every write's outcome goes through
 // Check, Commit renames the file over the target only when every write, the close and the rename

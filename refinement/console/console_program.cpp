@@ -9,6 +9,7 @@
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "library/messages/messages_console.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/console/sequential_mode.hpp"
@@ -342,6 +343,15 @@ int run_console_program(Refinement_Model::Refinement_Job& job, std::vector<std::
         job.Job.Command_Line_Data_File = with_arguments && c.Data_File_Named;
         job.Job.Multi_Pattern_Mode = false;
 
+        // A second run of this job in this folder while the first goes on is refused before it
+        // writes anything: both would write the same listing, summary and control file.
+        if (std::string busy = runtime::Lock_Job_File(runtime::Resolve_File_Name(c.Code + ".rcf").value_or(c.Code + ".rcf"));
+            !busy.empty()) {
+            busy[0] = char(std::toupper(static_cast<unsigned char>(busy[0])));
+            Write_Screen_Message(" => " + busy + ": this run is refused, nothing is written");
+            Close_All_Units();
+            return 1;
+        }
         char answer = 's';
         while (answer == 's' || answer == 'S') {
             Prepare_Console_Job(job, c.Code, c.Data_File_Name, c.Data_File_Extension);

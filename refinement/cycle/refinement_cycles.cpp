@@ -9,6 +9,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/cycle/background.hpp"
 #include "refinement/cycle/cell_deviations.hpp"
@@ -374,10 +375,16 @@ void write_viewer_files(Refinement_Job& job) {
             o.access = runtime::Access::Write;
             const int unit = Viewer_Unit_Base + ph;
             if (runtime::Is_Connected(unit)) runtime::Close(unit);
-            if (runtime::Open(unit, code + std::to_string(ph) + ".scn", o).ok())
+            const std::string name = code + std::to_string(ph) + ".scn";
+            if (const runtime::Io_Result opened = runtime::Open(unit, name, o); opened.ok()) {
                 Cycle_Routines.Structure_Viewer_File(job, ph, offset, unit, mode);
-            else
-                Write_Screen_Message(" => Error opening file: " + code + std::to_string(ph) + ".scn");
+            } else {
+                // a scene that cannot be written is a failed write of the run, said with its cause
+                const std::string problem = runtime::Output_File_Problem(name);
+                const std::string why = problem.empty() ? opened.message : problem;
+                Write_Screen_Message(" => Error opening file: " + name + " (" + why + ")");
+                runtime::Record_Failed_Write("cannot write " + runtime::Quoted_Input(name) + ": " + why);
+            }
         }
         offset += phase.Nat;
     }

@@ -13,6 +13,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
@@ -36,13 +37,15 @@ enum class Mode {
     Unknown_Read_Write,
     Append_Write,  // "old" at the end when the file exists, else "replace"; write
     Control_File,  // "old" (or "replace" for a "starting" job in the window build); read and write
+    Whole_Write,   // written whole: a temporary file renamed over the name when the unit is closed
 };
 
 runtime::Open_Options Options_For(Refinement_Job& job, Mode mode, std::string_view name) {
     runtime::Open_Options o;
     switch (mode) {
     case Mode::Old_Read: o.status = runtime::Status::Old; o.access = runtime::Access::Read; break;
-    case Mode::Replace_Write: o.status = runtime::Status::Replace; o.access = runtime::Access::Write; break;
+    case Mode::Replace_Write:
+    case Mode::Whole_Write: o.status = runtime::Status::Replace; o.access = runtime::Access::Write; break;
     case Mode::Replace_Read_Write: o.status = runtime::Status::Replace; o.access = runtime::Access::Read_Write; break;
     case Mode::Unknown_Read_Write: o.status = runtime::Status::Unknown; o.access = runtime::Access::Read_Write; break;
     case Mode::Append_Write:
@@ -83,10 +86,13 @@ bool Try_Open(Refinement_Job& job, int unit, const std::string& name, Mode mode)
     }
     if (runtime::Is_Connected(unit)) runtime::Close(unit);
     const runtime::Open_Options options = Options_For(job, mode, name);
-    const runtime::Io_Result r = runtime::Open(unit, name, options);
+    const runtime::Io_Result r = mode == Mode::Whole_Write ? runtime::Open_Whole_Unit(unit, name) : runtime::Open(unit, name, options);
     if (r.ok()) return true;
-    const std::string problem = options.access == runtime::Access::Read ? runtime::Input_File_Problem(name)
-                                                                         : runtime::Output_File_Problem(name);
+    // A file written whole says itself why it cannot be (a FIFO that no process reads, a
+    // temporary file that cannot be created).
+    const std::string problem = mode == Mode::Whole_Write                  ? std::string()
+                                : options.access == runtime::Access::Read ? runtime::Input_File_Problem(name)
+                                                                           : runtime::Output_File_Problem(name);
     job.Job_File_State.Current_Failure = problem.empty() ? r.message : problem;
     return false;
 }
@@ -109,6 +115,12 @@ bool Try_Names(Refinement_Job& job, int unit, std::initializer_list<std::string>
 void Open_Or_Report(Refinement_Job& job, int unit, const std::string& name, Mode mode) {
     if (!Try_Open(job, unit, name, mode)) Report_Open_Error(job, unit);
 }
+
+// The summary and the profile file are results: written whole, they stand complete under
+// their names only once the run closes them, and a run killed before leaves the previous
+// run's files as they were. A sequential run keeps them as files it writes in place, as it
+// removes or copies them after each job.
+Mode Results_Mode(const Refinement_Job& job) { return job.Sequential_Mode == 0 ? Mode::Whole_Write : Mode::Replace_Write; }
 
 std::string Build_Suffix(Refinement_Job& job, int pattern) {
     if (!job.Job_File_State.Pattern_File_Numbering) return {};
@@ -234,7 +246,7 @@ void Open_Job_Files(Refinement_Job& job, int option, int pattern, int phase) {
             Report_Open_Error(job, 7);
             return;
         }
-        Open_Or_Report(job, 8, code + ".sum", Mode::Replace_Write);
+        Open_Or_Report(job, 8, code + ".sum", Results_Mode(job));
         return;
     case 3: Open_Or_Report(job, 3, code + ".sym", Mode::Replace_Write); return;
     case 4: Open_Or_Report(job, 2, code + ".rpa", Mode::Append_Write); return;
@@ -263,7 +275,7 @@ void Open_Job_Files(Refinement_Job& job, int option, int pattern, int phase) {
         return;
     case 11:
         Open_Or_Report(job, 17, phase >= -1 ? code + sfx + ".prf" : code + sfx + Phase_File_Label(-phase) + ".prf",
-                       Mode::Replace_Write);
+                       Results_Mode(job));
         return;
     case 12: {
         // Only names that exist are opened.

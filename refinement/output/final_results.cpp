@@ -129,8 +129,8 @@ struct Scene_Files {
         const int unit = Scene_Unit_Base + p;
         if (runtime::Is_Connected(unit)) runtime::Close(unit);
         int got = -1;
-        if (!runtime::Open_Temporary(target, runtime::Form::Formatted, got, unit).ok()) {
-            Write_Screen_Message(" => Error opening file: " + target);
+        if (const runtime::Io_Result opened = runtime::Open_Temporary(target, runtime::Form::Formatted, got, unit); !opened.ok()) {
+            Write_Screen_Message(" => Error opening file: " + target + " (" + opened.message + ")");
             return false;
         }
         open.emplace_back(unit, target);

@@ -216,13 +216,14 @@ void Write_RCF_Control_File(Refinement_Job& job) {
     // The editor saves into the control file it edits, whatever its Rcf.
     bool back_into_control_file = job.Job.Rcf == 1 || !Values_Made_Ready_For_The_Run();
     // A write-protected control file is the user's wish that it stay: the run's refined file
-    // goes to code.new instead, and the screen says why.
+    // goes to code.new instead, and the screen says why once it is saved.
+    bool protected_control_file = false;
     if (back_into_control_file && Values_Made_Ready_For_The_Run() && Write_Protected(code + ".rcf")) {
         back_into_control_file = false;
-        Write_Screen_Message(" => The control file " + code + ".rcf is write-protected: the refined parameters are saved in " +
-                             code + ".new");
+        protected_control_file = true;
     }
     const std::string target = code + (back_into_control_file ? ".rcf" : ".new");
+    const std::string protected_text = " => The control file " + code + ".rcf is write-protected: the refined parameters ";
 
     runtime::Whole_File file;
     std::optional<int> unit;
@@ -230,8 +231,13 @@ void Write_RCF_Control_File(Refinement_Job& job) {
         if (runtime::Is_Connected(New_Control_File_Unit)) runtime::Close(New_Control_File_Unit);
         unit = New_Control_File_Unit;
     }
+    // A file that cannot be opened is a failed save, said with its cause (the run-time counts it
+    // as a failed write: the program ends with status 1).
     if (!file.Open(target, runtime::Form::Formatted, unit)) {
+        const std::string why = file.Failure().message;
         RCF_Reader::Set_RCF_Error(RCF_Reader::RCF_Reader_Error, {"Error opening file: " + target});
+        Write_Screen_Message(protected_control_file ? protected_text + "cannot be saved in " + target + " (" + why + ")"
+                                                    : " => Error opening file: " + target + " (" + why + ")");
         return;
     }
     // A file whose values were read with eight or nine significant digits gets them back.
@@ -313,6 +319,8 @@ void Write_RCF_Control_File(Refinement_Job& job) {
     if (!out.ok) file.Check(runtime::Io_Result{runtime::Io_Result::Io_Failure, "a line of the control file was not written"});
     if (!file.Commit())
         Write_Screen_Message(" => Error writing file: " + target + ", the former file is left as it was");
+    else if (protected_control_file)
+        Write_Screen_Message(protected_text + "are saved in " + target);
 }
 
 }  // namespace Refinement_Output

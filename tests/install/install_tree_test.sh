@@ -16,6 +16,10 @@ for program in curvello densmap extincto halbus hklmerge hklmergew kvescan magco
                numfetch refx scenexa symtabler tabex tesseron vernadin wrefx; do
   [ -x "$prefix/bin/$program" ] || fail "$program is not in $prefix/bin"
 done
+# The installed programs (and libraries of a shared-library build) take no library from the
+# folder they are started in.
+bash "$(dirname "$0")/run_paths_test.sh" "$prefix/bin" curvello densmap extincto halbus hklmerge hklmergew kvescan \
+  magconvert modalis nexalogui numfetch refx scenexa symtabler tabex tesseron vernadin wrefx || fail "the installed run paths"
 pages=$prefix/share/doc/refinora/html
 for page in README.html editor/README.html plotter/README.html tools/tesseron/README.html docs/pictures/tabex_main_window.png; do
   [ -f "$pages/$page" ] || fail "the installation has no $page"

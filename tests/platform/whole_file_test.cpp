@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -454,6 +459,286 @@ TEST_F(Whole_Files, AFullFileSystemOrFileSizeLimitIsAFailedWrite) {
     } unmount{(dir / "small").string()};
     Put("small/out.txt", "earlier\n");
     write_big(Path("small/out.txt"), std::strerror(ENOSPC));
+}
+
+// A target that is a device or a FIFO, itself or at the end of its links, is written into in
+// place: the node stays a node, no file takes its place and no temporary file is left. A device
+// that refuses the bytes (/dev/full) and a FIFO that no process reads are failed writes, said
+// with their cause and counted. Each case goes through a Whole_File, Copy_File_Whole and a unit
+// that Close commits (Open_Whole_Unit).
+TEST_F(Whole_Files, DevicesAndFifosAreWrittenInPlaceNeverReplaced) {
+    Put("source.txt", "copied line\n");
+    // Device nodes of the scratch folder (as root), where its file system lets a device be
+    // opened: the null and the full device under other names. (The system's own /dev/null is
+    // never a target here: a writer that replaced its target would replace it.)
+    const auto make_device = [&](const char* name, unsigned minor) {
+        if (::mknod(Path(name).c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) return false;
+        const int fd = ::open(Path(name).c_str(), O_WRONLY);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0;
+    };
+    const bool own_devices = make_device("mynull", 3) && make_device("myfull", 7);
+    fs::create_symlink("mynull", dir / "to_null");
+    fs::create_symlink("myfull", dir / "to_full");
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0666), 0);
+    fs::create_symlink("fifo", dir / "to_fifo");
+    struct Case {
+        const char* name;
+        bool fifo_read;      // a process reads the FIFO meanwhile
+        std::string cause;   // the end of the failed write's message; empty when the bytes went in
+    };
+    std::vector<Case> cases = {
+        {"to_fifo", true, ""},
+        {"fifo", false, ": it is a FIFO that no process reads"},
+    };
+    if (own_devices) {
+        cases.push_back({"mynull", false, ""});
+        cases.push_back({"to_null", false, ""});
+        cases.push_back({"myfull", false, std::string(": ") + std::strerror(ENOSPC)});
+        cases.push_back({"to_full", false, std::string(": ") + std::strerror(ENOSPC)});
+    }
+    const auto kind_at_end = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0u;
+    };
+    for (const Case& c : cases) {
+        for (const char* how : {"whole file", "copy", "committed by Close"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + how);
+            const std::string target = Path(c.name);
+            const unsigned kind = kind_at_end(target);
+            // the reading end, open before the write (the line fits in the FIFO's buffer)
+            const int reader = c.fifo_read ? ::open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK) : -1;
+            if (c.fifo_read) {
+                ASSERT_GE(reader, 0);
+            }
+            runtime::Clear_Failed_Writes();
+            std::string failure;
+            if (std::string(how) == "whole file") {
+                Whole_File f;
+                if (f.Open(target)) {
+                    f.Check(runtime::Write_Line(f.Unit(), "copied line"));
+                    f.Commit();
+                }
+                failure = f.Failure().message;
+            } else if (std::string(how) == "copy") {
+                failure = runtime::Copy_File_Whole(Path("source.txt"), target);
+            } else {
+                const int unit = 40;
+                const Io_Result opened = runtime::Open_Whole_Unit(unit, target);
+                if (opened.ok()) {
+                    runtime::Write_Line(unit, "copied line");
+                    failure = runtime::Close(unit).message;
+                } else {
+                    failure = opened.message;
+                }
+                EXPECT_FALSE(runtime::Is_Connected(unit));
+            }
+            if (c.cause.empty()) {
+                EXPECT_EQ(failure, "");
+            } else {
+                EXPECT_TRUE(failure.starts_with("cannot write ") && failure.ends_with(c.cause)) << failure;
+            }
+            EXPECT_EQ(runtime::Failed_Write_Count() > 0, !c.cause.empty());
+            if (c.fifo_read) {
+                char bytes[64] = {};
+                const ssize_t got = ::read(reader, bytes, sizeof bytes);
+                ::close(reader);
+                EXPECT_EQ(std::string(bytes, std::size_t(std::max<ssize_t>(got, 0))), "copied line\n");
+            }
+            EXPECT_EQ(kind_at_end(target), kind) << "the node is replaced";
+            EXPECT_TRUE(test_support::No_Temporary_Files(target));
+        }
+    }
+    runtime::Clear_Failed_Writes();
+    if (!own_devices) GTEST_SKIP() << "no device node can be made and opened here: only FIFOs were written";
+}
+
+// Every output that cannot be opened is a failed write with its cause: an input of the run, a
+// temporary file that cannot be created. A name so long that a temporary name beside it would
+// pass NAME_MAX is written whole under a shorter temporary name, which is recognised as its own.
+TEST_F(Whole_Files, OpenFailuresAreFailedWritesAndLongNamesAreWritten) {
+    Put("data.xy", "points\n");
+    {
+        runtime::Run_Inputs inputs;
+        inputs.Add(Path("data.xy"));
+        runtime::Clear_Failed_Writes();
+        Whole_File f;
+        EXPECT_FALSE(f.Open(Path("data.xy")));
+        EXPECT_EQ(runtime::Failed_Write_Count(), 1);
+        EXPECT_EQ(runtime::First_Failed_Write(), f.Failure().message);
+    }
+    {
+        runtime::Clear_Failed_Writes();
+        Whole_File f;
+        bool opened = true;
+        {
+            test_support::Failing_Opens no_opens;
+            opened = f.Open(Path("out.txt"));
+        }
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(f.Failure().message,
+                  "cannot create a temporary file beside " + Path("out.txt") + ": " + std::strerror(EMFILE));
+        EXPECT_EQ(runtime::Failed_Write_Count(), 1);
+    }
+    runtime::Clear_Failed_Writes();
+    for (const std::size_t length : {std::size_t(242), std::size_t(243), std::size_t(NAME_MAX)}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'c');
+        Put(name, "earlier\n");
+        Whole_File f;
+        ASSERT_TRUE(f.Open(Path(name))) << f.Failure().message;
+        const std::vector<std::string> temporary = runtime::Temporary_Files_Of(Path(name));
+        ASSERT_EQ(temporary.size(), 1u);
+        EXPECT_LE(fs::path(temporary[0]).filename().string().size(), std::size_t(NAME_MAX));
+        f.Check(runtime::Write_Line(f.Unit(), "rewritten"));
+        ASSERT_TRUE(f.Commit()) << f.Failure().message;
+        EXPECT_EQ(Read_File(dir / name), "rewritten\n");
+        EXPECT_TRUE(runtime::Temporary_Files_Of(Path(name)).empty());
+        fs::remove(dir / name);
+    }
+    EXPECT_EQ(runtime::Failed_Write_Count(), 0);
+}
+
+// A file opened by Open_Whole_Unit stands under its name only once Close commits it; a write
+// that failed on the unit keeps the earlier file.
+TEST_F(Whole_Files, AUnitWrittenWholeIsCommittedByClose) {
+    Put("run.sum", "earlier summary\n");
+    const int unit = 41;
+    ASSERT_TRUE(runtime::Open_Whole_Unit(unit, Path("run.sum")).ok());
+    runtime::Write_Line(unit, "new summary");
+    EXPECT_EQ(Read_File(dir / "run.sum"), "earlier summary\n");
+    EXPECT_TRUE(runtime::Close(unit).ok());
+    EXPECT_EQ(Read_File(dir / "run.sum"), "new summary\n");
+    EXPECT_EQ(Listing(), "run.sum;");
+
+    runtime::Clear_Failed_Writes();
+    ASSERT_TRUE(runtime::Open_Whole_Unit(unit, Path("run.sum")).ok());
+    {
+        test_support::Lowered_Limit limit(RLIMIT_FSIZE, 0);
+        ASSERT_TRUE(limit.active());
+        runtime::Write_Line(unit, std::string(100000, 'x'));
+    }
+    EXPECT_FALSE(runtime::Close(unit).ok());
+    EXPECT_EQ(Read_File(dir / "run.sum"), "new summary\n");
+    EXPECT_EQ(Listing(), "run.sum;");
+    EXPECT_GE(runtime::Failed_Write_Count(), 1);
+
+    // A short file whose bytes are still in the stream's buffer when it is committed: the
+    // failure of their write is the commit's failure.
+    for (const bool by_close : {false, true}) {
+        SCOPED_TRACE(by_close ? "committed by Close" : "Whole_File");
+        test_support::Lowered_Limit limit(RLIMIT_FSIZE, 0);
+        ASSERT_TRUE(limit.active());
+        std::string failure;
+        if (by_close) {
+            ASSERT_TRUE(runtime::Open_Whole_Unit(unit, Path("run.sum")).ok());
+            EXPECT_TRUE(runtime::Write_Line(unit, "short").ok());
+            failure = runtime::Close(unit).message;
+        } else {
+            Whole_File f;
+            ASSERT_TRUE(f.Open(Path("run.sum")));
+            EXPECT_TRUE(f.Check(runtime::Write_Line(f.Unit(), "short")));
+            EXPECT_FALSE(f.Commit());
+            failure = f.Failure().message;
+        }
+        EXPECT_EQ(failure, "cannot write " + Path("run.sum") + ": " + std::strerror(EFBIG));
+        EXPECT_EQ(Read_File(dir / "run.sum"), "new summary\n");
+        EXPECT_EQ(Listing(), "run.sum;");
+    }
+    runtime::Clear_Failed_Writes();
+}
+
+// A file rewritten by root keeps its owner and group as well as its mode.
+TEST_F(Whole_Files, OwnerAndGroupAreKeptWhereTheProcessMay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    Put("theirs.txt", "earlier\n");
+    ASSERT_EQ(::chown(Path("theirs.txt").c_str(), 65534, 65534), 0);
+    fs::permissions(dir / "theirs.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    Whole_File f;
+    ASSERT_TRUE(f.Open(Path("theirs.txt")));
+    f.Check(runtime::Write_Line(f.Unit(), "rewritten"));
+    ASSERT_TRUE(f.Commit());
+    struct stat st {};
+    ASSERT_EQ(::stat(Path("theirs.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Read_File(dir / "theirs.txt"), "rewritten\n");
+}
+
+// SIGTERM, SIGINT and SIGHUP during a whole write remove the temporary file and end the process
+// by the signal; the earlier file stays. A signal the program ignores stays ignored.
+TEST_F(Whole_Files, TerminatingSignalsRemoveTheTemporaryFiles) {
+    const std::string target = Path("out.txt");
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        Put("out.txt", "earlier\n");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Whole_File f;
+            Whole_File second;
+            if (!f.Open(target) || !second.Open(Path("other.txt"))) ::_exit(3);
+            f.Check(runtime::Write_Line(f.Unit(), "half a file"));
+            ::raise(signal_number);
+            ::_exit(4);  // not reached: the signal ends the process
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+        EXPECT_EQ(Read_File(target), "earlier\n");
+        EXPECT_EQ(Listing(), "out.txt;");
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGHUP, SIG_IGN);  // as under nohup
+        Whole_File f;
+        if (!f.Open(target)) ::_exit(3);
+        f.Check(runtime::Write_Line(f.Unit(), "whole"));
+        ::raise(SIGHUP);
+        ::_exit(f.Commit() ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Read_File(target), "whole\n");
+}
+
+// The lock of a job's control file refuses a second holder (another process) while the first
+// runs, also after the first has rewritten the file whole; it is free once let go.
+TEST_F(Whole_Files, TheJobLockRefusesASecondRunAndStaysThroughTheRewrite) {
+    const std::string control = Path("job.rcf");
+    Put("job.rcf", "title\n");
+    const auto other_process_locks = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(runtime::Lock_Job_File(control).empty() ? 0 : 1);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    ASSERT_EQ(runtime::Lock_Job_File(control), "");
+    EXPECT_FALSE(other_process_locks());
+    {
+        Whole_File f;
+        ASSERT_TRUE(f.Open(control));
+        f.Check(runtime::Write_Line(f.Unit(), "refined"));
+        ASSERT_TRUE(f.Commit());
+    }
+    EXPECT_EQ(Read_File(dir / "job.rcf"), "refined\n");
+    EXPECT_FALSE(other_process_locks()) << "the rewritten file is not locked";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::string refused = runtime::Lock_Job_File(control);
+        ::_exit(refused == "the control file " + control + " is in use by another run of the job" ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    runtime::Unlock_Job_File();
+    EXPECT_TRUE(other_process_locks());
+    EXPECT_EQ(runtime::Lock_Job_File(Path("missing.rcf")), "");  // the job's reading says why
+    EXPECT_EQ(Listing(), "job.rcf;");
 }
 
 }  // namespace

@@ -25,10 +25,12 @@ extern char** environ;
 namespace test_support {
 
 // Starts `program` with the arguments in the current directory, standard input read from the
-// file `in` and standard output written to the file `out`, without waiting for it. Returns its
-// process number, or -1 when it could not start.
+// file `in` and standard output written to the file `out` (standard error too with
+// `with_errors`), without waiting for it. Returns its process number, or -1 when it could not
+// start.
 inline pid_t Start_Program(const std::string& program, const std::vector<std::string>& args,
-                           const std::string& in = "/dev/null", const std::string& out = "stdout.txt") {
+                           const std::string& in = "/dev/null", const std::string& out = "stdout.txt",
+                           bool with_errors = false) {
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -38,6 +40,7 @@ inline pid_t Start_Program(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (with_errors) posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -57,6 +60,13 @@ inline int Run_Program(const std::string& program, const std::vector<std::string
     return WEXITSTATUS(status);
 }
 
+// setpriv's arguments that run the program with the arguments as the user nobody.
+inline std::vector<std::string> Unprivileged_Arguments(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> all{"--reuid=65534", "--regid=65534", "--clear-groups", "--", program};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
 // Runs the program as Run_Program does, but so that file permissions count: the user root (as
 // which the tests run in CI) reads and writes any file, so as root the program runs as the
 // user nobody, through setpriv. The current folder must then let every user read and write
@@ -64,9 +74,30 @@ inline int Run_Program(const std::string& program, const std::vector<std::string
 inline int Run_Program_Unprivileged(const std::string& program, const std::vector<std::string>& args,
                                     const std::string& input = "", const std::string& out = "stdout.txt") {
     if (::geteuid() != 0) return Run_Program(program, args, input, out);
-    std::vector<std::string> all{"--reuid=65534", "--regid=65534", "--clear-groups", "--", program};
-    all.insert(all.end(), args.begin(), args.end());
-    return Run_Program("/usr/bin/setpriv", all, input, out);
+    return Run_Program("/usr/bin/setpriv", Unprivileged_Arguments(program, args), input, out);
+}
+
+// Why Run_Program_Unprivileged cannot run the program here, or an empty text when it can: as
+// root, the user nobody must reach the program and the shared libraries it loads, which a
+// build tree inside a folder closed to other users (a clone in a folder of mode 0700) does not
+// let them. The program is asked for --version as nobody; its loader's or setpriv's words say
+// why it did not start. A test that needs the unprivileged run skips with that text.
+inline std::string Unprivileged_Run_Problem(const std::string& program) {
+    if (::geteuid() != 0) return {};
+    const std::string out = (std::filesystem::temp_directory_path() /
+                             ("refinora_unprivileged_probe_" + std::to_string(::getpid()) + ".txt")).string();
+    const pid_t pid = Start_Program("/usr/bin/setpriv", Unprivileged_Arguments(program, {"--version"}), "/dev/null", out, true);
+    int status = 0;
+    const bool ran = pid > 0 && ::waitpid(pid, &status, 0) == pid;
+    std::string said;
+    {
+        std::ifstream in(out, std::ios::binary);
+        std::getline(in, said);
+    }
+    std::filesystem::remove(out);
+    if (ran && WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+    return "the user nobody cannot run " + program + " here (" + (said.empty() ? std::string("it did not start") : said) +
+           "): the build tree or its libraries are in a folder closed to other users";
 }
 
 // Lets every user read, write and search the folder (and read the files a test makes in it).

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 
 #include "platform/runtime/whole_file.hpp"
@@ -319,6 +321,7 @@ TEST(Refx_Program, BadInputEndsWithAClearLineAndNonZeroStatus) {
 // exists, in the listing; the program runs without root's privileges, so that a file without
 // read permission is one.
 TEST(Refx_Program, OpenFailuresSayWhichFileAndWhy) {
+    if (const std::string why = test_support::Unprivileged_Run_Problem(REFX_PROGRAM); !why.empty()) GTEST_SKIP() << why;
     test_support::Scratch_Directory dir("refx_open_failures", true);
     test_support::Open_To_All(dir.path().string());
     Copy_Example("job");
@@ -389,6 +392,7 @@ TEST(Refx_Program, OutputsNeverReplaceTheDataFile) {
 // that it stay: the refined model (Rcf 1) goes to pbso4.new and the screen says why. The program
 // runs without root's privileges.
 TEST(Refx_Program, WriteProtectedControlFileRefines) {
+    if (const std::string why = test_support::Unprivileged_Run_Problem(REFX_PROGRAM); !why.empty()) GTEST_SKIP() << why;
     test_support::Scratch_Directory dir("refx_write_protected", true);
     test_support::Open_To_All(dir.path().string());
     Copy_Example("pbso4");
@@ -799,6 +803,212 @@ TEST(Refx_Program, SequentialCommandErrors) {
     EXPECT_NE(Run_Refx({"seq", "xx", "yy", "10"}), 0);
     EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"), "  ==> Error in command line! cmd_line="));
     EXPECT_FALSE(fs::exists("xx.log"));
+}
+
+}  // namespace
+
+namespace {
+
+// Each save that cannot be made is a failed write: the screen names the file and the cause and
+// the run ends with status 1; the file linked to stays byte for byte. A code so long that the
+// control file's temporary name would pass NAME_MAX is rewritten all the same.
+TEST(Refx_Program, FailedSavesEndWithStatusOneAndTheirCause) {
+    test_support::Scratch_Directory dir("refx_failed_saves", true);
+    const std::string data = test_support::Read_File(fs::path(REFX_EXAMPLES) / "pbso4.dat");
+    const std::string rcf_flags = "   0   0   1   0   1   0   0   0   0   0   0   0   0   0   0   0   0";  // Rcf 1
+    const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    struct Case {
+        const char* what;
+        std::string code;
+        std::function<void(const std::string&)> prepare;
+        int status;
+        std::vector<std::string> said;
+        std::vector<std::string> not_said;
+    };
+    const std::string long_code(243, 'q');
+    const std::vector<Case> cases = {
+        {"write-protected control file, its .new a link to the data file", "pbso4",
+         [&](const std::string& code) {
+             fs::permissions(code + ".rcf", read_only);
+             fs::create_symlink(code + ".dat", code + ".new");
+         },
+         1,
+         {" => The control file pbso4.rcf is write-protected: the refined parameters cannot be saved in pbso4.new (the "
+          "output pbso4.new is the input file pbso4.dat: it is not written over)"},
+         {"are saved in"}},
+        {"the scene file a link to the data file", "pbso4",
+         [&](const std::string& code) { fs::create_symlink(code + ".dat", code + "1.scn"); }, 1,
+         {"Error opening file: pbso41.scn (the output pbso41.scn is the input file pbso4.dat: it is not written over)"},
+         {}},
+        {"a code of 243 characters", long_code, [](const std::string&) {}, 0, {}, {"Error", "cannot"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        Copy_Example(c.code);
+        ASSERT_TRUE(Set_Output_Flags(c.code + ".rcf", rcf_flags));
+        const std::string rcf = test_support::Read_File(c.code + ".rcf");
+        c.prepare(c.code);
+        EXPECT_EQ(Run_Refx({c.code}), c.status);
+        const std::string out = test_support::Read_File("stdout.txt");
+        for (const std::string& text : c.said) EXPECT_TRUE(Contains(out, text)) << out;
+        for (const std::string& text : c.not_said) EXPECT_FALSE(Contains(out, text)) << out;
+        EXPECT_EQ(test_support::Read_File(c.code + ".dat"), data);
+        if (c.status == 0) {
+            EXPECT_TRUE(Contains(test_support::Read_File(c.code + ".rcf"), "! Current global Chi2"));
+        } else if (fs::status(c.code + ".rcf").permissions() != read_only) {
+            EXPECT_NE(test_support::Read_File(c.code + ".rcf"), rcf);  // the control file is still refined
+        }
+        for (const char* ending : {".rcf", ".sum", ".prf", ".out"})
+            EXPECT_TRUE(test_support::No_Temporary_Files(c.code + ending)) << ending;
+        fs::permissions(c.code + ".rcf", fs::perms::owner_all);
+    }
+}
+
+// Polls until the summary of the running job is being written (its temporary file exists),
+// then stops the program there (SIGSTOP): the job has started and holds its lock, and stays so
+// until SIGCONT. False when the program ended first.
+bool Stop_While_The_Summary_Is_Written(pid_t pid, const std::string& summary) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+        if (!runtime::Temporary_Files_Of(summary).empty()) {
+            ::kill(pid, SIGSTOP);
+            int status = 0;
+            if (::waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) return false;
+            if (!runtime::Temporary_Files_Of(summary).empty()) return true;
+            ::kill(pid, SIGCONT);  // stopped just after the summary was put in place
+            return false;
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+}
+
+// The summary and the profile file are written whole: a run killed while it goes on (SIGKILL)
+// leaves the previous run's files whole; SIGTERM, SIGINT and SIGHUP also remove the run's
+// temporary files. A second run of the job started while the first goes on is refused before
+// it writes anything, and the first ends normally with one listing of its own.
+TEST(Refx_Program, KilledAndConcurrentRunsKeepTheResultsWhole) {
+    test_support::Scratch_Directory dir("refx_killed_runs", true);
+    Copy_Example("pbso4", true, 20);
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   0   0   0   0   0   3   0   0   0   0   0   0   0"));  // Prf 3
+    ASSERT_EQ(Run_Refx({"pbso4"}), 0);
+    const std::string summary = test_support::Read_File("pbso4.sum"), profile = test_support::Read_File("pbso4.prf");
+    ASSERT_TRUE(Contains(summary, "Bragg R-factor")) << summary;
+    ASSERT_FALSE(profile.empty());
+    for (const int signal_number : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        const pid_t pid = test_support::Start_Program(REFX_PROGRAM, {"pbso4"});
+        ASSERT_GT(pid, 0);
+        if (!Stop_While_The_Summary_Is_Written(pid, "pbso4.sum")) {
+            ADD_FAILURE() << "the run ended before its summary was seen being written";
+            continue;
+        }
+        ::kill(pid, signal_number);
+        ::kill(pid, SIGCONT);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+        EXPECT_EQ(test_support::Read_File("pbso4.sum"), summary);
+        EXPECT_EQ(test_support::Read_File("pbso4.prf"), profile);
+        if (signal_number != SIGKILL) {
+            EXPECT_TRUE(test_support::No_Temporary_Files("pbso4.sum"));
+            EXPECT_TRUE(test_support::No_Temporary_Files("pbso4.prf"));
+        }
+        for (const std::string& left : runtime::Temporary_Files_Of("pbso4.sum")) fs::remove(left);
+    }
+
+    const pid_t first = test_support::Start_Program(REFX_PROGRAM, {"pbso4"}, "/dev/null", "first.txt");
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(Stop_While_The_Summary_Is_Written(first, "pbso4.sum"));
+    EXPECT_EQ(Run_Refx({"pbso4"}), 1);
+    ::kill(first, SIGCONT);
+    const std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(out, " => The control file pbso4.rcf is in use by another run of the job: this run is refused, "
+                              "nothing is written"))
+        << out;
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test_support::Read_File("first.txt");
+    const std::string listing = test_support::Read_File("pbso4.out");
+    EXPECT_EQ(listing.find('\0'), std::string::npos);
+    std::size_t finished = 0;
+    for (std::size_t at = listing.find(" => Run finished at: "); at != std::string::npos;
+         at = listing.find(" => Run finished at: ", at + 1))
+        ++finished;
+    EXPECT_EQ(finished, 1u);
+    EXPECT_TRUE(Contains(test_support::Read_File("pbso4.sum"), "Bragg R-factor"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("pbso4.sum"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("pbso4.rcf"));
+}
+
+}  // namespace
+
+namespace {
+
+// A program that the user nobody cannot run is said so, with the words of the failure, so that
+// the tests that run programs as that user skip with them instead of failing. setpriv starts a
+// program in a folder of mode 0700 while it still holds root's rights, but what the program then
+// opens as nobody (the libraries of a sanitizer build in such a clone, here the script that the
+// shell reads) is out of reach.
+TEST(Refx_Program, AProgramOutOfTheUnprivilegedUsersReachIsSaidSo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root runs programs as another user";
+    test_support::Scratch_Directory dir("refx_out_of_reach", true);
+    fs::create_directory("closed");
+    fs::permissions("closed", fs::perms::owner_all);
+    const fs::path script = fs::current_path() / "closed" / "program";
+    std::ofstream(script) << "#!/bin/sh\necho reached\n";
+    fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const std::string why = test_support::Unprivileged_Run_Problem(script.string());
+    EXPECT_TRUE(Contains(why, "the user nobody cannot run " + script.string() + " here (")) << why;
+    EXPECT_TRUE(Contains(why, "Permission denied")) << why;
+    EXPECT_EQ(test_support::Unprivileged_Run_Problem(REFX_PROGRAM).empty(),
+              test_support::Run_Program_Unprivileged(REFX_PROGRAM, {"--version"}) == 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A summary or profile file that is a device or a FIFO (a link to a node made in the folder) is
+// written into in place: the node stays; a FIFO that no process reads and the full device are
+// failed writes with their cause and status 1.
+TEST(Refx_Program, ResultsThatAreDevicesOrFifosAreWrittenInPlace) {
+    test_support::Scratch_Directory dir("refx_node_results", true);
+    Copy_Example("pbso4");
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   0   0   0   0   0   3   0   0   0   0   0   0   0"));  // Prf 3
+    ASSERT_EQ(::mkfifo("fifo", 0666), 0);
+    struct Case {
+        const char* output;
+        const char* node;
+        int status;
+        std::string said;
+    };
+    std::vector<Case> cases = {
+        {"pbso4.sum", "fifo", 1, "Error opening file: pbso4.sum Unit: 8 (cannot write pbso4.sum: it is a FIFO that no process reads)"},
+    };
+    // device nodes of the folder (as root), where its file system lets a device be opened
+    if (::mknod("mynull", S_IFCHR | 0666, makedev(1, 3)) == 0 && std::ofstream("mynull").good() &&
+        ::mknod("myfull", S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        cases.push_back({"pbso4.sum", "mynull", 0, ""});
+        cases.push_back({"pbso4.prf", "mynull", 0, ""});
+        cases.push_back({"pbso4.prf", "myfull", 1, "No space left on device"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.output) + " -> " + c.node);
+        for (const char* made : {"pbso4.sum", "pbso4.prf"}) fs::remove(made);
+        fs::create_symlink(c.node, c.output);
+        const auto kind = fs::status(c.node).type();
+        EXPECT_EQ(Run_Refx({"pbso4"}), c.status);
+        const std::string out = test_support::Read_File("stdout.txt");
+        if (!c.said.empty()) EXPECT_TRUE(Contains(out, c.said)) << out;
+        EXPECT_TRUE(fs::is_symlink(c.output));
+        EXPECT_EQ(fs::status(c.node).type(), kind);
+        EXPECT_TRUE(test_support::No_Temporary_Files(c.output));
+    }
 }
 
 }  // namespace

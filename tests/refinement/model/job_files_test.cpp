@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,15 @@ protected:
         std::ofstream(dir_.path() / name, std::ios::binary) << text;
     }
     // The file name the unit is connected to, without the directory.
+    // The name of the file on the unit; for the summary and the profile file, written whole, the
+    // name of the file their temporary file (<name>.<8 hex digits>.tmp) replaces when closed.
     static std::string Name_On(int unit) {
         const auto name = runtime::Connected_Name(unit);
-        return name ? fs::path(*name).filename().string() : std::string("<not connected>");
+        if (!name) return "<not connected>";
+        static const std::regex temporary(R"(^(.*)\.[0-9a-f]{8}\.tmp$)");
+        const std::string file = fs::path(*name).filename().string();
+        std::smatch whole;
+        return std::regex_match(file, whole, temporary) ? whole[1].str() : file;
     }
     // Opens and tells what came of it: the name on the unit, or the error message.
     static std::string Open(int option, int pattern, int phase, int unit) {

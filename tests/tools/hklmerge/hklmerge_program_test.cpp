@@ -350,6 +350,7 @@ TEST_F(Hklmerge_Program, StopsWithTheirMessages) {
 // message says why. The program runs without root's privileges, so that a file without read
 // permission is one.
 TEST_F(Hklmerge_Program, UnreadableFilesSayWhy) {
+    if (const std::string why = test_support::Unprivileged_Run_Problem(HKLMERGE_PROGRAM); !why.empty()) GTEST_SKIP() << why;
     test_support::Open_To_All(dir.path().string());
     Copy_Fixture("plain.hkl");
     const std::string control = "TITLE t\nINPFIL plain.hkl\nOUTFIL out\n";

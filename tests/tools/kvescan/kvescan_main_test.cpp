@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 
 #include "platform/runtime/whole_file.hpp"
@@ -151,6 +153,7 @@ TEST(Kvescan_Program, FailedRunsEndThroughTheFinalPrompt) {
         std::vector<std::string> args;
         std::string input;
         std::string message;
+        std::string closing = "";  // after the prompt: the failed write the run ends with
     };
     // An input that is wrong, missing, a folder or empty leaves the earlier listing as it was.
     Write("bad.sat", "CELL 1 2 3\n");
@@ -176,14 +179,15 @@ TEST(Kvescan_Program, FailedRunsEndThroughTheFinalPrompt) {
         {"typed names alike", {}, "same.sat\nsame.sat\n", " => The listing file same.sat would replace the input file"},
         {"listing links to the input", {"linked"}, "", " => The listing file linked.kup would replace the input file"},
         {"listing folder missing", {}, "good.sat\nnowhere/job.kup\n",
-         " => The listing file nowhere/job.kup cannot be created"},
+         " => The listing file nowhere/job.kup cannot be created",
+         " => cannot create a temporary file beside nowhere/job.kup: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Run_Kvescan(c.args, c.input), 1);
         const std::string screen = test_support::Read_File("stdout.txt");
         EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
-        EXPECT_TRUE(screen.ends_with("\n\n => Press <enter> to finish \n")) << screen;
+        EXPECT_TRUE(screen.ends_with("\n\n => Press <enter> to finish \n" + c.closing)) << screen;
     }
     for (const char* kept : {"bad.kup", "absent.kup", "folder.kup", "empty.kup"})
         EXPECT_EQ(test_support::Read_File(kept), "old listing\n") << kept;
@@ -225,6 +229,45 @@ TEST(Kvescan_Program, AbsurdSizesAreRefusedInTime) {
         EXPECT_LT(test_support::Largest_File(dir.path()), 10'000u);
         const std::string screen = test_support::Read_File("stdout.txt");
         EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A listing that is a device or a FIFO (the node itself or a link to it) is written into in
+// place: the node stays, no file takes its place and no temporary file is left; a device that
+// takes no bytes and a FIFO that no process reads end with status 1 and their cause.
+TEST(Kvescan_Program, AListingThatIsADeviceOrFifoIsWrittenInPlace) {
+    test_support::Scratch_Directory dir("kvescan_node_listing", true);
+    Write("job.sat", Job);
+    ASSERT_EQ(::mkfifo("fifo", 0666), 0);
+    struct Case {
+        const char* what;
+        std::string links_to;
+        int status;
+        std::string said;
+    };
+    std::vector<Case> cases = {{"a FIFO no process reads", "fifo", 1, "it is a FIFO that no process reads"}};
+    // device nodes of the folder (as root), where its file system lets a device be opened: the
+    // null and the full device under other names
+    if (::mknod("mynull", S_IFCHR | 0666, makedev(1, 3)) == 0 && std::ofstream("mynull").good() &&
+        ::mknod("myfull", S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        cases.push_back({"the null device", "mynull", 0, ""});
+        cases.push_back({"the full device", "myfull", 1, "No space left on device"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("job.kup");
+        fs::create_symlink(c.links_to, "job.kup");
+        const auto kind = fs::status(c.links_to).type();
+        EXPECT_EQ(Run_Kvescan({"job"}), c.status);
+        if (!c.said.empty()) EXPECT_NE(test_support::Read_File("stdout.txt").find(c.said), std::string::npos);
+        EXPECT_TRUE(fs::is_symlink("job.kup"));
+        EXPECT_EQ(fs::status(c.links_to).type(), kind);
+        EXPECT_TRUE(runtime::Temporary_Files_Of("job.kup").empty());
+        EXPECT_EQ(test_support::Read_File("job.sat"), Job);
     }
 }
 
