@@ -10,6 +10,7 @@
 #include "library/magnetic/magnetic_records.hpp"
 #include "library/magnetic/mcif_read.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
@@ -96,6 +97,11 @@ bool Convert_One_File(const Conversion_Names& names, Converter_State& state) {
 
 namespace {
 
+// The end of the run at a line over its limit in the list or a magnetic CIF file.
+struct Long_Line_End {
+    std::string text;
+};
+
 int Run_Conversions(std::span<const std::string> arguments) {
     const std::string& input = arguments.front();
     Converter_State state;
@@ -133,7 +139,13 @@ int Run_Magconvert(std::span<const std::string> arguments) {
         Say(Usage_Message);
         return Exit_Usage;
     }
-    return Run_Conversions(arguments);
+    try {
+        const runtime::Long_Line_Stop_Scope long_lines([](const std::string& text) { throw Long_Line_End{text}; });
+        return Run_Conversions(arguments);
+    } catch (const Long_Line_End& end) {
+        Say(" => " + end.text);
+        return Exit_Failed;
+    }
 }
 
 }  // namespace Magconvert
