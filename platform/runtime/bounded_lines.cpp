@@ -2,10 +2,12 @@
 // so that no line of any length is held whole.
 #include "platform/runtime/bounded_lines.hpp"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <istream>
 #include <streambuf>
+#include <vector>
 
 #include "platform/runtime/input_files.hpp"
 
@@ -47,22 +49,38 @@ private:
 }  // namespace
 
 Line_Read Read_Bounded_Line(std::FILE* file, std::string& line, std::size_t limit) {
-    Line_Pieces pieces(line);
-    bool any = false, ended = false;
+    // The characters go to a buffer of the thread's, grown as a line needs (never past the
+    // limit and two characters) and kept from line to line, then into the line at once.
+    thread_local std::vector<char> held(4096);
+    std::size_t n = 0;
+    bool any = false, ended = false, over = false;
     ::flockfile(file);
-    // A CR that ends a line of limit characters comes before its LF: the line is too long once
-    // limit + 2 characters are taken, or limit + 1 that end without a CR LF.
-    for (int c; pieces.Size() <= limit + 1 && (c = getc_unlocked(file)) != EOF;) {
+    for (int c; (c = getc_unlocked(file)) != EOF;) {
         any = true;
         if (c == '\n') {
             ended = true;
             break;
         }
-        pieces.Add(char(c));
+        // A CR that ends a line of limit characters comes before its LF: limit + 1 characters
+        // are held, and one more that is no line end makes the line too long.
+        if (n > limit) {
+            over = true;
+            break;
+        }
+        if (n == held.size()) held.resize(std::min(held.size() * 2, limit + 2));
+        held[n++] = char(c);
     }
     ::funlockfile(file);
     if (!any) return Line_Read::End;
-    return pieces.Finish(ended, limit);
+    if (ended && n > 0 && held[n - 1] == '\r') --n;
+    const Line_Read read = over || n > limit ? Line_Read::Too_Long : Line_Read::Line;
+    line.assign(held.data(), std::min(n, limit));
+    // a buffer grown for a line of megabytes is not kept for the lines after it
+    if (held.size() > (std::size_t(1) << 20)) {
+        held.assign(4096, '\0');
+        held.shrink_to_fit();
+    }
+    return read;
 }
 
 Line_Read Read_Bounded_Line(std::istream& in, std::string& line, std::size_t limit) {

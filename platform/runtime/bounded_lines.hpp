@@ -25,8 +25,8 @@ enum class Line_Read {
 };
 
 // Reads the next line into `line`, without its LF and without a CR before the LF (a CR LF
-// line end), whatever bytes it holds (NUL included). A line of more than `limit` characters is
-// read no further than its limit and one character.
+// line end), whatever bytes it holds (NUL included). Of a line of more than `limit` characters
+// no more than two characters past the limit are read.
 Line_Read Read_Bounded_Line(std::FILE* file, std::string& line, std::size_t limit);
 // The same from a stream (standard input, a file stream): at the end of the input before any
 // character the stream's eofbit and failbit are set, as std::getline sets them.
