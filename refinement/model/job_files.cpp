@@ -196,6 +196,8 @@ void Add_Pattern_Inputs(Refinement_Job& job, int n) {
         for (int k = 1; k <= std::clamp(p.N_Background_Profiles, 0, Max_Background_Profiles); ++k)
             Add_Named_Input(Additional_Profile_File_Name(job, n, k));
     if (p.Iwg == 3 && !data.empty()) Add_First_Existing({data + ".wgt", "corr_var.wgt"});
+    if (p.Npr == 8) Add_First_Existing({code + ".shp", "global.shp"});
+    if (p.Cor != 0) Add_First_Existing({code + sfx + ".cor", "cor" + sfx + ".cor"});
     if (p.Uni == 10 && job.Laue_File_Names.Allocated())
         for (int f = 1; f <= std::min(p.Laue_Sets, job.Laue_File_Names.Rows); ++f) Add_Named_Input(job.Laue_File_Names.At(f, n));
     for (int ph = 1; ph <= std::clamp(job.Job.Nph, 0, Max_Phases); ++ph) {

@@ -61,9 +61,10 @@ void Report_Open_Error(Refinement_Job& job, int unit);
 // and the summary are created before the set-up reads most of them): each pattern's
 // observed-data file (the first name option 5 would open it by that exists), its background
 // file (.bac) and additional background profiles, its resolution, histogram, profile-intensity
-// and variance-correction files, the Laue intensity files, each phase's reflection or
-// intensity file (by the names option 6 tries; the reflection list of the job's code, read and
-// written back by design, excepted) and the temperature file of a sequential run. No output of
+// and variance-correction files, its numerical peak shape (.shp) and intensity corrections
+// (.cor), the Laue intensity files, each phase's reflection or intensity file (by the names
+// option 6 tries; the reflection list of the job's code, read and written back by design,
+// excepted) and the temperature file of a sequential run. No output of
 // the run may then replace one, through a symbolic or a hard link either. A pattern of measured
 // points whose data file is missing sets the job error.
 void Add_Job_Inputs(Refinement_Job& job);

@@ -334,6 +334,8 @@ TEST_F(JobFiles, EveryFileTheRunReadsIsAnInputFromTheStart) {
         {"histogram file", [](Pattern_Record& p) { p.Histogram_File_Name = "spectrum.his"; }, "spectrum.his"},
         {"profile intensities", [](Pattern_Record& p) { p.Profile_Intensity_File_Name = "prof"; }, "prof.spr"},
         {"variance correction", [](Pattern_Record& p) { p.Iwg = 3; }, "obs.wgt"},
+        {"numerical peak shape", [](Pattern_Record& p) { p.Npr = 8; }, "global.shp"},
+        {"intensity corrections", [](Pattern_Record& p) { p.Cor = 1; }, "job.cor"},
         {"integrated intensities",
          [](Pattern_Record& p) {
              p.Phase[0].Irf = 4;
