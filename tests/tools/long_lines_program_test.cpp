@@ -22,7 +22,12 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t Address_Space = std::uint64_t(2560) << 20;
 constexpr double Most_Seconds = 5.0;
+// the sanitizer build's programs hold their shadow memory besides
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double Most_Megabytes = 1000.0;
+#else
 constexpr double Most_Megabytes = 200.0;
+#endif
 
 // The input whose first line never ends, of one of the two kinds.
 void Make_Endless(const std::string& name, bool sparse) {
