@@ -33,6 +33,7 @@
 #include "calculator/shell/settings_file.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "calculator/symmetry/symmetry_actions.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/process.hpp"
 #include "platform/runtime/units.hpp"
@@ -474,6 +475,12 @@ void Close_All_Units() {
 int Run_Vernadin(const std::vector<std::string>& arguments) {
     // The files the run reads, which none of its outputs replaces.
     const runtime::Run_Inputs inputs;
+    // A line over its limit in a file the job reads ends the program with status 1, naming the
+    // file and the line.
+    const runtime::Long_Line_Stop_Scope long_lines([](const std::string& text) {
+        WRITE_INFO_FRAMED(" >>> " + text);
+        STOP_PROGRAM(1);
+    });
     try {
         Run_Command_Line(arguments);
     } catch (const Calculator_Stop& stop) {

@@ -4,6 +4,7 @@
 
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/file_utilities.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -15,10 +16,14 @@ std::optional<std::vector<std::string>> Read_Reader_Lines(std::string_view file_
     std::ifstream in(*resolved, std::ios::binary);
     if (!in) return std::nullopt;
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string line;
+    for (runtime::Line_Read read; (read = runtime::Read_Bounded_Line(in, line, runtime::Longest_Line)) != runtime::Line_Read::End;) {
+        if (read == runtime::Line_Read::Too_Long) {
+            runtime::Stop_On_Long_Line(runtime::Long_Line_Text(file_name, static_cast<long long>(lines.size()) + 1, runtime::Longest_Line));
+            return std::nullopt;
+        }
         if (line.size() > length) line.resize(length);
-        lines.push_back(std::move(line));
+        lines.push_back(line);
     }
     return lines;
 }

@@ -14,6 +14,7 @@
 #include "calculator/shared/metric_utilities.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
@@ -81,8 +82,16 @@ void TRANSF_HKL_FILE() {
     std::string line_a, line_b;
     line_a.reserve(64);
     line_b.reserve(64);
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    long long line_number = 0;
+    // Lines in bounded pieces: a line over the run-time's limit ends the job (the program's
+    // long-line stop), or else the reading, and counts as unreadable.
+    for (runtime::Line_Read read; (read = runtime::Read_Bounded_Line(in, line, runtime::Longest_Line)) != runtime::Line_Read::End;) {
+        ++line_number;
+        if (read == runtime::Line_Read::Too_Long) {
+            runtime::Stop_On_Long_Line(runtime::Long_Line_Text(input, line_number, runtime::Longest_Line));
+            ++unreadable;
+            break;
+        }
         int h = 0, k = 0, l = 0, code = 0;
         float f2 = 0.0f, sigma = 0.0f;
         if (!runtime::Read(line, Int_Line, h, k, l, f2, sigma, code).ok()) {

@@ -18,6 +18,7 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_words.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 
 namespace LTMD_Instrument_Data {
 
@@ -291,8 +292,12 @@ void Read_Calibration_P14(std::string_view file_name, Detector_Calibration_Recor
     }
     const std::string points_message =
         " Problem reading the number of points of the P14 detector in calibration file: " + name;
+    // The header is read in bounded pieces: a line over the run-time's limit is named and the
+    // file refused.
     std::string header;
-    if (!std::getline(in, header)) return Fail(points_message);
+    const runtime::Line_Read read = runtime::Read_Bounded_Line(in, header, runtime::Longest_Line);
+    if (read == runtime::Line_Read::Too_Long) runtime::Stop_On_Long_Line(runtime::Long_Line_Text(name, 1, runtime::Longest_Line));
+    if (read != runtime::Line_Read::Line) return Fail(points_message);
     if (header.size() > 160) header.resize(160);
     const std::size_t open = header.find('('), close = header.find(')');
     if (open == std::string::npos || close == std::string::npos || close < open) return Fail(points_message);

@@ -8,6 +8,7 @@
 #include "library/instrument/numor_read_common.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 
 namespace LTMD_Instrument_Data {
 
@@ -142,6 +143,13 @@ struct Frame_File {
     std::string name;
     std::ifstream in;
     std::vector<std::streamoff> frame_starts;  // frame_starts[f - 1]: offset of frame f's marker
+    long long lines_read = 0;                  // the number of the line read last
+    // Puts the file at the offset, the line after `line`.
+    void Seek(std::streamoff offset, long long line) {
+        in.clear();
+        in.seekg(offset);
+        lines_read = line;
+    }
 };
 
 Frame_File& Open_Frame_File() {
@@ -151,9 +159,16 @@ Frame_File& Open_Frame_File() {
 
 bool Is_S_Marker(const std::string& line) { return Is_Block_Marker(line, Block_S); }
 
-bool Get_Line(std::istream& in, std::string& line) {
-    if (!std::getline(in, line)) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+// The next line, cut to Numor_Line_Length; read in bounded pieces, so that a line over the
+// run-time's limit is named (the program's long-line stop) and ends the reading.
+bool Get_Line(Frame_File& file, std::string& line) {
+    const runtime::Line_Read read = runtime::Read_Bounded_Line(file.in, line, runtime::Longest_Line);
+    if (read == runtime::Line_Read::End) return false;
+    ++file.lines_read;
+    if (read == runtime::Line_Read::Too_Long) {
+        runtime::Stop_On_Long_Line(runtime::Long_Line_Text(file.name, file.lines_read, runtime::Longest_Line));
+        return false;
+    }
     if (line.size() > Numor_Line_Length) line.resize(Numor_Line_Length);
     return true;
 }
@@ -163,11 +178,10 @@ bool Get_Line(std::istream& in, std::string& line) {
 bool Measure_Frame_File(Frame_File& file, const std::string& name, int& header_lines, int& frame_lines) {
     header_lines = 0;
     frame_lines = 1;
-    file.in.clear();
-    file.in.seekg(0);
+    file.Seek(0, 0);
     std::string line;
     bool marker = false;
-    while (Get_Line(file.in, line)) {
+    while (Get_Line(file, line)) {
         if (Is_S_Marker(line)) {
             marker = true;
             break;
@@ -179,46 +193,44 @@ bool Measure_Frame_File(Frame_File& file, const std::string& name, int& header_l
         return false;
     }
     if (marker)
-        while (Get_Line(file.in, line) && !Is_S_Marker(line)) ++frame_lines;
+        while (Get_Line(file, line) && !Is_S_Marker(line)) ++frame_lines;
     if (frame_lines == 1) {
         Set_Instrument_Data_Error(" " + name + " has no frame.");
         return false;
     }
-    file.in.clear();
-    file.in.seekg(0);
+    file.Seek(0, 0);
     return true;
 }
 
 // Reads n lines from the file's current position (fewer at its end).
-std::vector<std::string> Read_Lines(std::istream& in, int n) {
+std::vector<std::string> Read_Lines(Frame_File& file, int n) {
     std::vector<std::string> lines;
     std::string line;
-    for (int i = 0; i < n && Get_Line(in, line); ++i) lines.push_back(line);
+    for (int i = 0; i < n && Get_Line(file, line); ++i) lines.push_back(line);
     return lines;
 }
 
 // Puts the file at the marker line of frame t (1-based); false when the file ends first.
 bool Seek_Frame(Frame_File& file, int t, int header_lines, int frame_lines) {
     auto& starts = file.frame_starts;
+    // the line before frame f's marker
+    const auto line_before = [&](std::size_t f) { return header_lines + (long long)(f - 1) * frame_lines; };
     if (starts.empty()) {
-        file.in.clear();
-        file.in.seekg(0);
+        file.Seek(0, 0);
         std::string line;
         for (int i = 0; i < header_lines; ++i)
-            if (!Get_Line(file.in, line)) return false;
+            if (!Get_Line(file, line)) return false;
         starts.push_back(file.in.tellg());
     }
     if (std::size_t(t) <= starts.size()) {
-        file.in.clear();
-        file.in.seekg(starts[std::size_t(t) - 1]);
+        file.Seek(starts[std::size_t(t) - 1], line_before(std::size_t(t)));
         return true;
     }
-    file.in.clear();
-    file.in.seekg(starts.back());
+    file.Seek(starts.back(), line_before(starts.size()));
     std::string line;
     while (starts.size() < std::size_t(t)) {
         for (int i = 0; i < frame_lines; ++i)
-            if (!Get_Line(file.in, line)) return false;
+            if (!Get_Line(file, line)) return false;
         starts.push_back(file.in.tellg());
     }
     return true;
@@ -287,7 +299,7 @@ void Read_Numor_P13(std::string_view file_name, Sxtal_Numor_Record& record, std:
         file.frame_starts.clear();
         int header_lines = 0, frame_lines = 0;
         if (!Measure_Frame_File(file, name, header_lines, frame_lines)) return;
-        const std::vector<std::string> lines = Read_Lines(file.in, header_lines);
+        const std::vector<std::string> lines = Read_Lines(file, header_lines);
         Count_Numor_Blocks(lines, int(lines.size()));
         Locate_Numor_Blocks(lines, int(lines.size()));
         if (!A1_Names(lines, "P13")) {
@@ -327,7 +339,7 @@ void Read_Numor_P13(std::string_view file_name, Sxtal_Numor_Record& record, std:
     for (int j = 0; j < nsel; ++j) {
         const int t = record.Selected_Frames[std::size_t(j)];
         std::vector<std::string> lines;
-        if (Seek_Frame(file, t, record.Header_Line_Count, frame_lines)) lines = Read_Lines(file.in, frame_lines);
+        if (Seek_Frame(file, t, record.Header_Line_Count, frame_lines)) lines = Read_Lines(file, frame_lines);
         Count_Numor_Blocks(lines, int(lines.size()));
         Locate_Numor_Blocks(lines, int(lines.size()));
         Read_Block(lines, Block_F, 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/maths/error_pair.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -34,9 +35,14 @@ runtime::Io_Result Every_Seed_Given(runtime::Io_Result r, const std::vector<bool
 
 // Reads n integers in free format from standard input, across as many lines as they take.
 runtime::Io_Result Read_Standard_Input(std::array<int, Random_Seed_Size>& seeds) {
-    std::string text;
-    for (std::string line; std::getline(std::cin, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string text, line;
+    long long number = 0;
+    // Each line in bounded pieces: a line over the run-time's limit is refused, not held.
+    for (runtime::Line_Read read; (read = runtime::Read_Bounded_Line(std::cin, line, runtime::Longest_Line)) != runtime::Line_Read::End;) {
+        ++number;
+        if (read == runtime::Line_Read::Too_Long)
+            return runtime::Io_Result{runtime::Io_Result::Line_Too_Long,
+                                      runtime::Long_Line_Text("the standard input", number, runtime::Longest_Line)};
         text += line;
         text += '\n';
         std::vector<bool> nulls;

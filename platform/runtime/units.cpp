@@ -1,5 +1,6 @@
 // File units: the table of connected files, opening, closing and line records.
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/folder_listing.hpp"
 #include "platform/runtime/format_keeping_digits.hpp"
 #include "platform/runtime/unit_table.hpp"
@@ -237,6 +238,8 @@ void Connect_Stream(int unit, std::FILE* file, std::string name, const Open_Opti
     slot.connection = Connections.fetch_add(1, std::memory_order_relaxed) + 1;
     slot.replaces = std::move(replaces);
     slot.kept_digits = Default_Kept_Digits;
+    slot.line_limit = Longest_Line;
+    slot.line_too_long = false;
 }
 
 void Report_File_Size_Limit_As_Write_Failure() {
@@ -361,18 +364,28 @@ Io_Result Read_Line(int unit, std::string& line) {
         return detail::Error_Result(Io_Result::Wrong_Form, "unit " + std::to_string(unit) + " is not a formatted unit");
     if (slot->options.access == Access::Write)
         return detail::Error_Result(Io_Result::Io_Failure, "unit " + std::to_string(unit) + " is open for writing only");
-    // getdelim finds the end of the line in the stream's own buffer, whatever bytes the line holds.
-    const ssize_t n = getdelim(&slot->line.data, &slot->line.capacity, '\n', slot->file);
-    if (n < 0) {
+    // The line is read in bounded pieces: a line over the unit's limit is never held whole, and
+    // the unit reads nothing more after it (the rest of a line of gigabytes is not gone through).
+    if (slot->line_too_long)
+        return detail::Error_Result(Io_Result::Line_Too_Long, Long_Line_Text(slot->name, slot->records + 1, slot->line_limit));
+    const Line_Read read = Read_Bounded_Line(slot->file, line, slot->line_limit);
+    if (read == Line_Read::End) {
         slot->at_end = true;
         return detail::Error_Result(Io_Result::End_Of_File, "end of file on unit " + std::to_string(unit));
     }
-    std::size_t length = static_cast<std::size_t>(n);
-    if (length > 0 && slot->line.data[length - 1] == '\n') --length;
-    line.assign(slot->line.data, length);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (read == Line_Read::Too_Long) {
+        const std::string text = Long_Line_Text(slot->name, slot->records + 1, slot->line_limit);
+        line.clear();
+        slot->line_too_long = true;
+        Stop_On_Long_Line(text);
+        return detail::Error_Result(Io_Result::Line_Too_Long, text);
+    }
     ++slot->records;
     return {};
+}
+
+void Set_Line_Limit(int unit, std::size_t limit) {
+    if (detail::Unit_Slot* slot = detail::Connected_Slot(unit)) slot->line_limit = limit;
 }
 
 Io_Result Write_Line(int unit, std::string_view line) {
@@ -408,6 +421,7 @@ Io_Result Rewind(int unit) {
     if (!slot) return {};  // rewinding standard output or an unconnected unit has no effect
     std::rewind(slot->file);
     slot->at_end = false;
+    slot->line_too_long = false;
     slot->records = 0;
     return {};
 }

@@ -1,6 +1,7 @@
 // File units of the run-time: numbers 1 to 499 naming open files, unit 6 on standard output.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +37,7 @@ struct Io_Result {
     static constexpr int Io_Failure = 5006;        // the operating system refused a read or write
     static constexpr int No_Memory = 5007;         // a statement needs more memory than there is
     static constexpr int Rename_Failed = 5008;     // a file written whole cannot replace its target
+    static constexpr int Line_Too_Long = 5009;     // a line over the unit's limit (bounded_lines.hpp)
     static constexpr int Bad_Format = 5010;        // an edit-descriptor text that cannot be parsed
     static constexpr int Bad_Value = 5011;         // input that does not fit its descriptor
     static constexpr int Type_Mismatch = 5012;     // descriptor and list item of different kinds
@@ -57,8 +59,15 @@ bool File_Exists(std::string_view path);
 Io_Result Open(int unit, std::string_view path, const Open_Options& options = {});
 // Disconnects the unit; closing an unconnected unit is not an error.
 Io_Result Close(int unit);
-// Reads the next record (line) of a formatted unit, without its LF or CR LF.
+// Reads the next record (line) of a formatted unit, without its LF or CR LF, in bounded pieces:
+// a line longer than the unit's limit (Longest_Line, or Set_Line_Limit's) is not read further.
+// The run then ends through the program's long-line stop (Set_Long_Line_Stop,
+// bounded_lines.hpp), or the read fails with Io_Result::Line_Too_Long and the text "Line <n>
+// of <file> is longer than <limit> characters: the file is not read".
 Io_Result Read_Line(int unit, std::string& line);
+// The longest line Read_Line takes from the unit, until it is closed (a reader whose records
+// are short refuses a long line as soon as it passes its records' length).
+void Set_Line_Limit(int unit, std::size_t limit);
 // Writes one record (line) to a formatted unit; unit 6 writes to standard output.
 Io_Result Write_Line(int unit, std::string_view line);
 // Hands what was written to a unit to the operating system, so that a full or unwritable file

@@ -1,6 +1,7 @@
 // The unit table shared by the run-time's text and binary routines (not for use outside platform/).
 #pragma once
 
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/unit_table.hpp"
 
@@ -12,25 +13,6 @@
 
 namespace runtime::detail {
 
-// The buffer getdelim reads a unit's lines into: allocated with malloc and grown by getdelim
-// itself, kept from line to line, freed when the unit is closed.
-struct Line_Buffer {
-    char* data = nullptr;
-    std::size_t capacity = 0;
-    Line_Buffer() = default;
-    Line_Buffer(Line_Buffer&& other) noexcept
-        : data(std::exchange(other.data, nullptr)), capacity(std::exchange(other.capacity, 0)) {}
-    Line_Buffer& operator=(Line_Buffer&& other) noexcept {
-        if (this != &other) {
-            std::free(data);
-            data = std::exchange(other.data, nullptr);
-            capacity = std::exchange(other.capacity, 0);
-        }
-        return *this;
-    }
-    ~Line_Buffer() { std::free(data); }
-};
-
 // One connected unit: the open C stream and how it was opened.
 struct Unit_Slot {
     std::FILE* file = nullptr;
@@ -38,7 +20,8 @@ struct Unit_Slot {
     Open_Options options;
     bool at_end = false;    // a read has met the end of the file
     unsigned long long connection = 0;  // which Open made the connection (1, 2, ... over the run)
-    Line_Buffer line;       // the last line read
+    std::size_t line_limit = Longest_Line;  // the longest line Read_Line takes (bounded_lines.hpp)
+    bool line_too_long = false;             // a line over the limit was met: nothing more is read
     long long records = 0;  // lines read since the open or the last rewind, less those backspaced over
     std::string replaces;   // a temporary file written whole: the file its commit replaces
     bool in_place = false;  // a whole write into a node (a device, a FIFO) that is not replaced

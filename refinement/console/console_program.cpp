@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
@@ -376,6 +377,9 @@ int run_console_program(Refinement_Model::Refinement_Job& job, std::vector<std::
 }  // namespace
 
 int Console_Main_Program(Refinement_Model::Refinement_Job& job, const std::vector<std::string>& arguments) {
+    // A line over its limit in any file the run reads stops the job, as a file that cannot be
+    // read does.
+    const runtime::Long_Line_Stop_Scope long_lines([](const std::string& text) { Refinement_Model::Stop_With_Warning(" => " + text); });
     try {
         return run_console_program(job, arguments);
     } catch (const Refinement_Model::Refinement_Stop& stop) {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
@@ -162,8 +163,10 @@ std::optional<Sequential_Settings> ask_settings(bool& ended) {
 std::optional<int> control_file_rcf(const std::string& code) {
     std::ifstream in(code + ".rcf");
     std::string line, heading;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Lines in bounded pieces; at a line over the limit the search ends (the control-file reader
+    // refuses the file with its line).
+    for (runtime::Line_Read read; (read = runtime::Read_Bounded_Line(in, line, runtime::Longest_Line)) != runtime::Line_Read::End;) {
+        if (read == runtime::Line_Read::Too_Long) return std::nullopt;
         if (!line.empty() && line[0] == '!') {
             heading = line.substr(1);
             continue;

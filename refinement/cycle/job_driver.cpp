@@ -162,9 +162,10 @@ void Run_Refinement_Job(Refinement_Job& job, int mode, std::optional<int> plot_r
         Stop_With_Messages(" Error reading the RCF file " + runtime::Quoted_Input(std::filesystem::path(file).filename().string()) + ":");
     }
 
-    // The listing and the summary are created once the control file has named the data files,
-    // so that neither replaces one (a data file named like the listing keeps its points).
-    Add_Observed_Data_Inputs(job);
+    // The listing and the summary are created once the control file has named the files the run
+    // reads, so that neither replaces one (a data or background file named like the listing, or
+    // linked to it, keeps its contents).
+    Add_Job_Inputs(job);
     Stop_On_Job_Error(job);
     Open_Job_Files(job, Listing_And_Summary_Option, 1, 1);
     Stop_On_Job_Error(job);

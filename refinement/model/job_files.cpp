@@ -23,6 +23,7 @@ namespace Refinement_Model {
 namespace {
 
 using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Blanks;
 
 // Failure texts keep all their words however long the names are: nothing is cut.
 constexpr std::size_t Message_Length = std::string::npos;
@@ -172,7 +173,64 @@ void Open_Observed_Data(Refinement_Job& job, int pattern, const std::string& dat
 
 }  // namespace
 
-void Add_Observed_Data_Inputs(Refinement_Job& job) {
+namespace {
+
+// Adds the first of the names that exists to the run's inputs; `skipped` (the reflection list of
+// the job's code, which the run reads and writes back by design) is never added.
+void Add_First_Existing(std::initializer_list<std::string> names, const std::string& skipped = {}) {
+    for (const std::string& name : names)
+        if (const std::optional<std::string> existing = runtime::Resolve_File_Name(name)) {
+            if (name != skipped) runtime::Add_Run_Input(*existing);
+            return;
+        }
+}
+
+// Adds a file the control file names, when it is named and exists.
+void Add_Named_Input(std::string_view given) {
+    const std::string name(LTMD_Text_Utilities::Trim_Blanks(given));
+    if (!name.empty()) Add_First_Existing({name});
+}
+
+// The inputs of pattern n other than its observed data, by the names the readers open them by.
+void Add_Pattern_Inputs(Refinement_Job& job, int n) {
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const std::string code(Trim_Right(job.Job.Control_File_Code));
+    const std::string data(Trim_Right(p.Data_File_Name));
+    const std::string ext(LTMD_Text_Utilities::Trim_Blanks(p.Data_File_Extension));
+    // the per-pattern numbering a job of several patterns turns on once its listing is open
+    const std::string sfx = job.Job.NPATT > 1 ? "_" + std::to_string(n) : std::string();
+    Add_Named_Input(p.Resolution_File_Name);
+    Add_Named_Input(p.Histogram_File_Name);
+    if (const std::string spr(LTMD_Text_Utilities::Trim_Blanks(p.Profile_Intensity_File_Name)); !spr.empty())
+        Add_Named_Input(spr.find('.') == std::string::npos ? spr + ".spr" : spr);
+    if (Background_Read_From_File(p) && !data.empty()) Add_First_Existing({code + sfx + ".bac", data + ".bac"});
+    if (!p.Int && (p.MORE == 2 || p.MORE == 3))
+        for (int k = 1; k <= std::clamp(p.N_Background_Profiles, 0, Max_Background_Profiles); ++k)
+            Add_Named_Input(Additional_Profile_File_Name(job, n, k));
+    if (p.Iwg == 3 && !data.empty()) Add_First_Existing({data + ".wgt", "corr_var.wgt"});
+    if (p.Npr == 8) Add_First_Existing({code + ".shp", "global.shp"});
+    if (p.Cor != 0) Add_First_Existing({code + sfx + ".cor", "cor" + sfx + ".cor"});
+    if (p.Uni == 10 && job.Laue_File_Names.Allocated())
+        for (int f = 1; f <= std::min(p.Laue_Sets, job.Laue_File_Names.Rows); ++f) Add_Named_Input(job.Laue_File_Names.At(f, n));
+    for (int ph = 1; ph <= std::clamp(job.Job.Nph, 0, Max_Phases); ++ph) {
+        const Phase_Pattern_Record& pp = p.Phase[std::size_t(ph - 1)];
+        const std::string label = Phase_File_Label(ph);
+        const std::string own_list = code + label + sfx + ".hkl";
+        const bool integrated = std::abs(pp.Irf) == 4;
+        if (!Trim_Blanks(pp.Reflection_File).empty() && !integrated) {
+            Add_Named_Input(pp.Reflection_File);
+        } else if (integrated && p.Uni != 10) {
+            // the names option 6 tries for the intensities, in its order
+            Add_First_Existing({data + ext, data + sfx + ".int", "hkl" + label + sfx + ".hkl", code + label + sfx + ".int"});
+        } else if (pp.Irf >= 1 || pp.Irf <= -2) {
+            Add_First_Existing({own_list, data + sfx + ".int", "hkl" + label + sfx + ".hkl", code + label + sfx + ".int"}, own_list);
+        }
+    }
+}
+
+}  // namespace
+
+void Add_Job_Inputs(Refinement_Job& job) {
     const int npatt = std::clamp(job.Job.NPATT, 1, Max_Patterns);
     for (int n = 0; n < npatt; ++n) {
         const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n)];
@@ -199,6 +257,15 @@ void Add_Observed_Data_Inputs(Refinement_Job& job) {
                                    runtime::Input_Open_Failure(names.front(), data + given) + " (also looked for " + others + ")");
         }
     }
+    for (int n = 1; n <= std::clamp(job.Job.NPATT, 0, Max_Patterns); ++n) Add_Pattern_Inputs(job, n);
+    if (job.Temperature_File_Given) Add_Named_Input(job.Temperature_File_Name);
+}
+
+std::string Additional_Profile_File_Name(Refinement_Job& job, int n, int k) {
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const std::string& given = p.Background_Profile_Codes[std::size_t(k - 1)];
+    if (!Trim_Blanks(given).empty()) return std::string(Trim_Blanks(given)) + ".bac";
+    return std::string(Trim_Right(p.Data_File_Name)) + "_" + std::to_string(k) + ".bac";
 }
 
 std::string Phase_File_Label(int phase) { return phase >= 1 ? std::to_string(phase) : std::string(); }

@@ -57,10 +57,27 @@ void Open_Job_Files(Refinement_Job& job, int option, int pattern, int phase);
 // fails and its message names the output and the input.
 void Report_Open_Error(Refinement_Job& job, int unit);
 
-// Every pattern's observed-data file, the first name option 5 would open it by that exists,
-// joins the run's inputs, so that no output created before the data are read (the listing,
-// the summary) replaces one.
-void Add_Observed_Data_Inputs(Refinement_Job& job);
+// Every file the run will read joins the run's inputs before any output is created (the listing
+// and the summary are created before the set-up reads most of them): each pattern's
+// observed-data file (the first name option 5 would open it by that exists), its background
+// file (.bac) and additional background profiles, its resolution, histogram, profile-intensity
+// and variance-correction files, its numerical peak shape (.shp) and intensity corrections
+// (.cor), the Laue intensity files, each phase's reflection or intensity file (by the names
+// option 6 tries; the reflection list of the job's code, read and written back by design,
+// excepted) and the temperature file of a sequential run. No output of
+// the run may then replace one, through a symbolic or a hard link either. A pattern of measured
+// points whose data file is missing sets the job error.
+void Add_Job_Inputs(Refinement_Job& job);
+
+// Whether the pattern's background is read from its background file (.bac): Nba 1, or -2 / -3.
+inline bool Background_Read_From_File(const Pattern_Record& p) {
+    const bool negative = p.Nba_Sign < 0;
+    return (p.Nba == 1 && !negative) || (negative && (p.Nba == 2 || p.Nba == 3));
+}
+
+// The file of additional background profile k (1-based) of pattern n: the code the control file
+// gives it plus ".bac", else the data file's name, "_k" and ".bac".
+std::string Additional_Profile_File_Name(Refinement_Job& job, int n, int k);
 
 // The phase label of the file names ("1" .. "16"; a phase number as many digits as it has).
 std::string Phase_File_Label(int phase);

@@ -13,6 +13,7 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_uncertainty.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/model/model_records.hpp"
@@ -293,9 +294,10 @@ bool Keep_Foreign_CIF(const std::string& file_name) {
     const std::optional<std::string> existing = runtime::Resolve_File_Name(file_name);
     if (!existing) return true;
     std::ifstream in(*existing, std::ios::binary);
+    // Two lines in bounded pieces: a line longer than any heading is no heading of ours.
     std::string first, second;
-    std::getline(in, first);
-    std::getline(in, second);
+    runtime::Read_Bounded_Line(in, first, runtime::Longest_Line);
+    runtime::Read_Bounded_Line(in, second, runtime::Longest_Line);
     if (!first.empty() && first.back() == '\r') first.pop_back();
     if (first == Banner && second.starts_with(Heading_Line)) return true;
     std::string backup = *existing + ".bak";

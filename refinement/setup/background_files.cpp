@@ -282,13 +282,6 @@ void Make_Background_Profile_Store(Refinement_Job& job) {
     job.Array_Memory_Total += 4 * static_cast<std::int64_t>(s.Value.size());
 }
 
-std::string Additional_Profile_File_Name(Refinement_Job& job, int n, int k) {
-    const Pattern_Record& p = pattern(job, n);
-    const std::string& given = p.Background_Profile_Codes[std::size_t(k - 1)];
-    if (!Trim_Blanks(given).empty()) return std::string(Trim_Blanks(given)) + ".bac";
-    return std::string(Trim_Right(p.Data_File_Name)) + "_" + std::to_string(k) + ".bac";
-}
-
 void Read_Additional_Background_Profiles(Refinement_Job& job) {
     // A new set-up is a new run: no profile of an earlier job may stay in the store. Its bytes
     // left the model's count when the job's arrays were allocated anew.

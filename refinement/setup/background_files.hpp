@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "refinement/model/job_files.hpp"
 #include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Setup {
@@ -15,9 +16,9 @@ namespace Refinement_Setup {
 // its size, 4 bytes per value, to the model's array byte count.
 void Make_Background_Profile_Store(Refinement_Model::Refinement_Job& job);
 
-// Name of additional profile k (1-based) of pattern n: the code followed by ".bac", or the
-// data-file name, "_", k and ".bac" when the code is blank.
-std::string Additional_Profile_File_Name(Refinement_Model::Refinement_Job& job, int n, int k);
+// The name of additional profile k of pattern n is Refinement_Model::Additional_Profile_File_Name
+// (job_files.hpp), which the run's inputs are listed by too.
+using Refinement_Model::Additional_Profile_File_Name;
 
 // Pass 1: the additional profiles of every pattern with MORE 2 or 3 (Int off), read into a
 // new store, with the listing lines. A missing or short file stops the program.

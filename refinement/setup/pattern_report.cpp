@@ -442,8 +442,7 @@ void calculation_job_notes(const Refinement_Job& job, const Pattern_Record& r) {
 void Write_Pattern_Conditions(Refinement_Job& job, int p) {
     if (p < 1 || p > Max_Patterns) return;
     Pattern_Record& r = pattern(job, p);
-    const bool negative = r.Nba_Sign < 0;
-    r.Background_From_File = (r.Nba == 1 && !negative) || (negative && (r.Nba == 2 || r.Nba == 3));
+    r.Background_From_File = Background_Read_From_File(r);
     r.Xray_Pattern = 0;
 
     write_both("(/,A,I3,/)", " ==> CONDITIONS OF THIS RUN FOR PATTERN No.:", p);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/instrument/numor_records.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "tests/instrument/numor_read_fixture.hpp"
 
 using namespace LTMD_Instrument_Data;
@@ -235,4 +236,37 @@ TEST_F(Sxtal_Numors, P13_Reads_Selected_Frames_From_The_Open_File) {
         return w;
     }(), "p13_other"), "P13", c);
     EXPECT_EQ(Instrument_Data_Error_Message, "This numor does not match with P13 Format");
+}
+
+namespace {
+
+std::string Stopped_With;
+void Note_Stop(const std::string& text) { Stopped_With = text; }
+
+}  // namespace
+
+// A frame line over the run-time's limit (a file that is no numor) is read in bounded pieces:
+// the long-line stop names the file and the line, whether the frame is reached reading on or
+// through the offsets of the frames before it, and the frame is refused.
+TEST_F(Sxtal_Numors, P13_A_Line_Over_The_Limit_Is_Named_With_Its_Number) {
+    Numor_Writer w = Make_P13(4, 1, 16);
+    // header 26 lines, frames of 9: line 46 is the second line of frame 3
+    w.lines[45] = std::string(runtime::Longest_Line + 1, '7');
+    const std::string file = Save(w, "p13_long");
+    const runtime::Long_Line_Stop_Scope scope(&Note_Stop);
+    const std::string text =
+        "Line 46 of " + file + " is longer than " + std::to_string(runtime::Longest_Line) + " characters: the file is not read";
+    Sxtal_Numor_Record r;
+    Stopped_With.clear();
+    Read_Sxtal_Numor(file, "P13", r);
+    EXPECT_EQ(Stopped_With, text);
+    EXPECT_EQ(Instrument_Data_Error_Message,
+              "Problem reading Time, Monitor, Counts, Angles parameters in the Frame: 3, Numor:   777");
+    for (const int frame : {1, 3}) {
+        SCOPED_TRACE(frame);
+        Stopped_With.clear();
+        const std::vector<int> one = {frame};
+        Read_Numor_P13(file, r, std::span<const int>(one));
+        EXPECT_EQ(Stopped_With, frame == 3 ? text : std::string());
+    }
 }

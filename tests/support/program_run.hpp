@@ -201,13 +201,48 @@ struct Bounded_Run {
     double peak_megabytes = 0.0;
 };
 
+// Starts the program as Start_Program does, its address space limited to `bytes` (setrlimit
+// RLIMIT_AS in the child before the program is loaded), so that a program that would take
+// more memory fails its allocation instead of holding the machine's. Under AddressSanitizer,
+// whose shadow memory alone passes any such limit, the program starts without one.
+inline pid_t Start_Program_Within(const std::string& program, const std::vector<std::string>& args, const std::string& in,
+                                  const std::string& out, std::uint64_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    (void)bytes;
+    return Start_Program(program, args, in, out);
+#else
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int in_fd = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    pid_t pid = -1;
+    if (in_fd >= 0 && out_fd >= 0) pid = ::fork();
+    if (pid == 0) {
+        // only calls safe after a fork: descriptors, the limit, then the program
+        const rlimit limit{bytes, bytes};
+        if (::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
+        ::execve(argv[0], argv.data(), environ);
+        ::_exit(127);
+    }
+    if (in_fd >= 0) ::close(in_fd);
+    if (out_fd >= 0) ::close(out_fd);
+    return pid;
+#endif
+}
+
 // Runs the program as Start_Program does (standard input from the file `in`), stopped when it
-// has not ended after `limit`; what wait4 says of its end and its memory.
+// has not ended after `limit`; what wait4 says of its end and its memory. With `address_space`
+// the program runs within that many bytes (Start_Program_Within).
 inline Bounded_Run Run_Bounded(const std::string& program, const std::vector<std::string>& args, const std::string& in,
-                               std::chrono::seconds limit, const std::string& out = "stdout.txt") {
+                               std::chrono::seconds limit, const std::string& out = "stdout.txt",
+                               std::uint64_t address_space = 0) {
     Bounded_Run run;
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = Start_Program(program, args, in, out);
+    const pid_t pid = address_space > 0 ? Start_Program_Within(program, args, in, out, address_space)
+                                        : Start_Program(program, args, in, out);
     if (pid < 0) return run;
     int status = 0;
     rusage usage{};

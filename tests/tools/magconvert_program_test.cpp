@@ -54,4 +54,45 @@ TEST(Magconvert_Program, ExitStatusOfFailures) {
     EXPECT_FALSE(fs::exists("missing.rcf"));
 }
 
+// The list file and every file it names are inputs: a control file that is the list (by its
+// name, or a symbolic or hard link to it) or a link to a magnetic CIF file of the list is refused
+// before any control file is written, naming both files, and the run ends with status 1 with
+// every input as it was (the list once became the control file, or b.mcif was replaced before
+// it was read).
+TEST(Magconvert_Program, ControlFilesNeverReplaceTheListOrItsFiles) {
+    struct Case {
+        const char* what;
+        const char* list;     // the list file
+        const char* entries;  // its lines
+        const char* link;     // the control file made a link, or none
+        const char* target;   // the input it is (a link to)
+        bool hard;
+    };
+    const Case cases[] = {
+        {"a symbolic link to the list", "list.buf", "a.mcif\n", "a.rcf", "list.buf", false},
+        {"a hard link to the list", "list.buf", "a.mcif\n", "a.rcf", "list.buf", true},
+        {"a symbolic link to a later file of the list", "list.buf", "a.mcif\nb.mcif\n", "a.rcf", "b.mcif", false},
+        {"a hard link to an earlier file of the list", "list.buf", "a.mcif\nb.mcif\n", "b.rcf", "a.mcif", true},
+        // the entry l.buf reads l.buf.mcif and writes l.buf.rcf, the list itself
+        {"the list by its name", "l.buf.rcf", "a.mcif\nl.buf\n", "", "l.buf.rcf", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::Scratch_Directory dir("magconvert_program_list", true);
+        for (const char* name : {"a.mcif", "b.mcif", "l.buf.mcif"})
+            fs::copy_file(fs::path(MAGCONVERT_EXAMPLES) / "MnF2.mcif", name);
+        std::ofstream(c.list, std::ios::binary) << c.entries;
+        if (c.link[0] && c.hard) fs::create_hard_link(c.target, c.link);
+        else if (c.link[0]) fs::create_symlink(c.target, c.link);
+        std::vector<std::pair<std::string, std::string>> kept;
+        for (const char* name : {c.list, "a.mcif", "b.mcif", "l.buf.mcif"}) kept.emplace_back(name, test_support::Read_File(name));
+        EXPECT_EQ(Run_Program({c.list}), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        const std::string rcf = c.link[0] ? c.link : c.list;
+        EXPECT_EQ(out, " => The control file " + rcf + " would replace the input file " + c.target + "\n");
+        for (const auto& [name, text] : kept) EXPECT_EQ(test_support::Read_File(name), text) << name;
+        EXPECT_FALSE(fs::exists("a.rcf") && !c.link[0]);
+    }
+}
+
 }  // namespace

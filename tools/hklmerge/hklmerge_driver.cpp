@@ -13,6 +13,7 @@
 #include "library/messages/messages_console.hpp"
 #include "platform/console/console.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
@@ -313,6 +314,7 @@ int Run_Hklmerge(std::span<const std::string> arguments, Hklmerge_State& state) 
     Reset_Run_State();
     LTMD_Messages::Install_Console_Messages();
     int status = Exit_Success;
+    const runtime::Long_Line_Stop_Scope long_lines([](const std::string& text) { Stop_With_Message(" => " + text); });
     try {
         Run_Phases(arguments);
     } catch (const Run_Stopped&) {

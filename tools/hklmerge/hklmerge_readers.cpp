@@ -20,17 +20,15 @@ using LTMD_Text_Utilities::Trim_Right;
 
 namespace {
 
-// The next line of the reflection file into Line_Buffer. A line longer than any record is not
-// read: the run stops with its number, rather than losing it or the record it runs into.
+// The next line of the reflection file into Line_Buffer. A line longer than any record (the
+// unit's limit, Max_Reflection_Line_Length) is read no further: the run stops with its number,
+// rather than losing it or the record it runs into.
 bool Next_Line() {
     Reader_Work& work = State().Work;
-    if (!runtime::Read_Line(Input_Unit, work.Line_Buffer).ok()) return false;
+    const runtime::Io_Result read = runtime::Read_Line(Input_Unit, work.Line_Buffer);
+    if (read.iostat == runtime::Io_Result::Line_Too_Long) Stop_With_Message(" => " + read.message);
+    if (!read.ok()) return false;
     ++work.Line_Number;
-    if (work.Line_Buffer.size() > Max_Reflection_Line_Length)
-        Stop_With_Message(" => Line " + std::to_string(work.Line_Number) + " of the reflection file " +
-                          runtime::Quoted_Input(State().Settings.Input_File_Name) + " has " + std::to_string(work.Line_Buffer.size()) +
-                          " characters, more than the limit of " + std::to_string(Max_Reflection_Line_Length) +
-                          ": the file cannot be read");
     // Kept apart: the read that meets the end of the file clears Line_Buffer.
     work.Last_Line = work.Line_Buffer;
     return true;
@@ -356,6 +354,9 @@ void Require_Cell_Before_Reading() {
 void Read_Reflection_File() {
     State().Work.Line_Number = 0;
     State().Work.Last_Line.clear();
+    // No record of any format is longer: a longer line stops the run as soon as it passes the
+    // limit, before more of it is read.
+    runtime::Set_Line_Limit(Input_Unit, Max_Reflection_Line_Length);
     switch (State().Settings.Hkl_Type) {
         case 0: Read_Format_0(); break;
         case 1: Read_Format_1(); break;

@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "library/maths/text_trim.hpp"
+#include "platform/console/console.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/whole_file.hpp"
@@ -22,13 +24,10 @@ using LTMD_Text_Utilities::Trim_Right;
 
 // Writes the prompt without ending the line and reads one answer line (nullopt at the end of
 // the input).
+// The answer is read in bounded pieces (Console::Read_Prompt_Line): a line of any length costs
+// no more than the longest answer kept.
 std::optional<std::string> Prompt_Line(std::string_view prompt, std::istream& input) {
-    std::fwrite(prompt.data(), 1, prompt.size(), stdout);
-    std::fflush(stdout);
-    std::string line;
-    if (!std::getline(input, line)) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
+    return Console::Read_Prompt_Line(prompt, input);
 }
 
 // A typed name as typed (trailing blanks dropped); a blank answer or none gives the default.
@@ -37,6 +36,11 @@ std::string Typed_Name(std::string_view prompt, std::string_view default_name, s
     if (!answer || Trim_Blanks(*answer).empty()) return std::string(default_name);
     return std::string(Trim_Right(*answer));
 }
+
+// The end of the reading at a line over its limit, with the words that say it.
+struct Long_Line_End {
+    std::string text;
+};
 
 float Cpu_Seconds() { return float(std::clock()) / float(CLOCKS_PER_SEC); }
 
@@ -59,8 +63,7 @@ void Write_Cpu_Time(float seconds) {
 int Finish(int status, std::istream& input) {
     Write_Screen_Line("");
     Write_Screen_Line(" => Press <enter> to finish ");
-    std::string line;
-    std::getline(input, line);
+    runtime::Skip_Rest_Of_Line(input);
     return status;
 }
 
@@ -113,7 +116,14 @@ int Kvescan_Main(const std::vector<std::string>& arguments, std::istream& input,
         return Finish(Exit_Failed, input);
     }
     int error_flag = 0;
-    Read_Satellite_Input(error_flag);
+    try {
+        // A line of the input over its limit ends the reading with its number.
+        const runtime::Long_Line_Stop_Scope long_lines([](const std::string& text) { throw Long_Line_End{text}; });
+        Read_Satellite_Input(error_flag);
+    } catch (const Long_Line_End& end) {
+        Write_Screen_Line(" => " + end.text);
+        return Finish(Exit_Failed, input);
+    }
     if (error_flag != 0) {
         Write_Screen_Line(" => Some errors have been found ");
         return Finish(Exit_Failed, input);

@@ -1,6 +1,7 @@
 // magconvert: the run over one magnetic CIF file or over the entries of a list file.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "library/magnetic/magnetic_records.hpp"
 #include "library/magnetic/mcif_read.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
@@ -37,14 +39,27 @@ std::string Cell_Problem(const Converter_State& state, const std::string& file) 
     return {};
 }
 
+// The input a control file of the run would replace: the list file or any magnetic CIF file of
+// the run (Run_Inputs, by device and inode, so through a symbolic or hard link too), or the file
+// it is made from; none when it replaces nothing the run reads.
+std::optional<std::string> Input_Replaced_By_Control_File(const Conversion_Names& names) {
+    if (runtime::Same_File(names.Rcf_Name, names.Mcif_Name)) return names.Mcif_Name;
+    return runtime::Input_Written_By(names.Rcf_Name);
+}
+
+// Refuses a control file that would replace an input, naming both; true when it replaces none.
+bool Control_File_Spares_The_Inputs(const Conversion_Names& names) {
+    const std::optional<std::string> input = Input_Replaced_By_Control_File(names);
+    if (!input) return true;
+    Say(" => The control file " + runtime::Quoted_Input(names.Rcf_Name) + " would replace the input file " +
+        runtime::Quoted_Input(*input));
+    return false;
+}
+
 }  // namespace
 
 bool Convert_One_File(const Conversion_Names& names, Converter_State& state) {
-    if (runtime::Same_File(names.Rcf_Name, names.Mcif_Name)) {
-        Say(" => The control file " + runtime::Quoted_Input(names.Rcf_Name) + " would replace the input file " +
-            runtime::Quoted_Input(names.Mcif_Name));
-        return false;
-    }
+    if (!Control_File_Spares_The_Inputs(names)) return false;
     // Each file starts from empty records: the reader leaves the cell alone when a file gives
     // none, and a list's file must not take the cell of the file before it.
     state = Converter_State{};
@@ -80,19 +95,31 @@ bool Convert_One_File(const Conversion_Names& names, Converter_State& state) {
     return true;
 }
 
-int Run_Magconvert(std::span<const std::string> arguments) {
-    if (arguments.empty()) {
-        Say(Usage_Message);
-        return Exit_Usage;
-    }
+namespace {
+
+// The end of the run at a line over its limit in the list or a magnetic CIF file.
+struct Long_Line_End {
+    std::string text;
+};
+
+int Run_Conversions(std::span<const std::string> arguments) {
     const std::string& input = arguments.front();
     Converter_State state;
+    // The files the run reads: the list file and every file it names, or the one magnetic CIF
+    // file. No control file written may replace one of them.
+    runtime::Run_Inputs inputs;
     if (Is_List_File_Name(input)) {
         std::vector<std::string> entries;
         if (!Read_Name_List(input, entries)) {
             Say(" => Error opening the list file: " + runtime::Input_Open_Failure(Trim_Right(input)));
             return Exit_Failed;
         }
+        inputs.Add(runtime::Resolve_File_Name(Trim_Right(input)).value_or(std::string(Trim_Right(input))));
+        for (const std::string& entry : entries) inputs.Add(Derive_Conversion_Names(entry).Mcif_Name);
+        // Every control file is checked before the first is written, so that none replaces a
+        // file of the list that is still to be read.
+        for (const std::string& entry : entries)
+            if (!Control_File_Spares_The_Inputs(Derive_Conversion_Names(entry))) return Exit_Failed;
         for (const std::string& entry : entries) {
             const Conversion_Names names = Derive_Conversion_Names(entry);
             Say(" => Treating file: " + names.Mcif_Name);
@@ -100,7 +127,25 @@ int Run_Magconvert(std::span<const std::string> arguments) {
         }
         return Exit_Success;
     }
-    return Convert_One_File(Derive_Conversion_Names(input), state) ? Exit_Success : Exit_Failed;
+    const Conversion_Names names = Derive_Conversion_Names(input);
+    inputs.Add(names.Mcif_Name);
+    return Convert_One_File(names, state) ? Exit_Success : Exit_Failed;
+}
+
+}  // namespace
+
+int Run_Magconvert(std::span<const std::string> arguments) {
+    if (arguments.empty()) {
+        Say(Usage_Message);
+        return Exit_Usage;
+    }
+    try {
+        const runtime::Long_Line_Stop_Scope long_lines([](const std::string& text) { throw Long_Line_End{text}; });
+        return Run_Conversions(arguments);
+    } catch (const Long_Line_End& end) {
+        Say(" => " + end.text);
+        return Exit_Failed;
+    }
 }
 
 }  // namespace Magconvert

@@ -8,6 +8,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "library/messages/messages.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
@@ -102,9 +103,8 @@ void Wait_For_Enter_And_Stop(int status) {
     Write_Screen("");
     Write_Screen(" => Press <enter> to finish ");
     runtime::Close(runtime::Output_Unit);  // flushes what was written before the wait
-    std::string answer;
     std::istream& in = state.Console_Input ? *state.Console_Input : std::cin;
-    std::getline(in, answer);  // the end of the input ends the wait as well
+    runtime::Skip_Rest_Of_Line(in);  // the end of the input ends the wait as well
     throw Numfetch_Stop{status};
 }
 
@@ -225,6 +225,11 @@ int Numfetch_Main(const std::vector<std::string>& arguments, Numfetch_State& sta
     const runtime::Record_Scope<Numfetch_State> installed(state);
     // The files the run reads (the instructions, the numors): no output replaces one of them.
     runtime::Run_Inputs inputs;
+    // A line over its limit in the instructions or a numor ends the run with its number.
+    const runtime::Long_Line_Stop_Scope long_lines([](const std::string& text) {
+        Write_Screen(" => " + text);
+        Wait_For_Enter_And_Stop(Exit_Fatal);
+    });
     Install_Numfetch_Messages();
     state.Instruction_File_Mode = false;
     state.Instruction_File_Name.clear();

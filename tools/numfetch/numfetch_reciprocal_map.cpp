@@ -12,7 +12,9 @@
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/instrument_current.hpp"
 #include "library/messages/messages.hpp"
+#include "platform/console/console.hpp"
 #include "platform/runtime/binary.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "tools/numfetch/numfetch.hpp"
@@ -44,8 +46,10 @@ bool Ask(std::string_view prompt, T&... values) {
     std::istream& in = state.Console_Input ? *state.Console_Input : std::cin;
     std::string text, line;
     for (;;) {
-        if (!std::getline(in, line)) return false;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // an answer line is read in bounded pieces; what passes the longest answer is dropped
+        const runtime::Line_Read read = runtime::Read_Bounded_Line(in, line, Console::Max_Answer_Length);
+        if (read == runtime::Line_Read::End) return false;
+        if (read == runtime::Line_Read::Too_Long) runtime::Skip_Rest_Of_Line(in);
         text += line;
         text += '\n';
         std::vector<bool> nulls;

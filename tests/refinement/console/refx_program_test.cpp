@@ -450,6 +450,45 @@ TEST(Refx_Program, OutputsNeverReplaceTheControlFileAndAMissingDataFileStopsFirs
     EXPECT_FALSE(Contains(out, "empty")) << out;
 }
 
+// Every file the run reads is an input from the start: a listing, summary or profile file that
+// is a symbolic or hard link to the background file of a neutron job, or to the intensities of
+// a single-crystal job, is refused naming both files, the run ends with status 1 and the input
+// is left byte for byte (the listing and the summary are created before the set-up reads these
+// files; the background once became the listing's head, or the profile file with status 0).
+TEST(Refx_Program, OutputsNeverReplaceTheBackgroundOrTheIntensities) {
+    const fs::path data = fs::path(REFINORA_TEST_DATA);
+    struct Case {
+        const char* job;      // the folder of data/ and the code
+        const char* input;    // the file the run reads
+        const char* output;   // the output made a link to it
+        bool hard;
+    };
+    const Case cases[] = {
+        {"neutron_two_phases", "al2o3_mgo.bac", "al2o3_mgo.out", false},
+        {"neutron_two_phases", "al2o3_mgo.bac", "al2o3_mgo.sum", true},
+        {"neutron_two_phases", "al2o3_mgo.bac", "al2o3_mgo.prf", false},
+        {"neutron_two_phases", "al2o3_mgo.bac", "al2o3_mgo.prf", true},
+        {"single_crystal", "nacl_sx.int", "nacl_sx.out", true},
+        {"single_crystal", "nacl_sx.int", "nacl_sx.sum", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.output) + (c.hard ? " hard link to " : " symbolic link to ") + c.input);
+        test_support::Scratch_Directory dir("refx_job_inputs", true);
+        const std::string code = fs::path(c.input).stem().string();
+        for (const fs::directory_entry& f : fs::directory_iterator(data / c.job))
+            if (f.path().stem() == code) fs::copy_file(f.path(), f.path().filename());
+        const std::string input = test_support::Read_File(c.input);
+        if (c.hard) fs::create_hard_link(c.input, c.output);
+        else fs::create_symlink(c.input, c.output);
+        EXPECT_EQ(Run_Refx({code}), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_TRUE(Contains(out, std::string("the output ") + c.output + " is the input file " + c.input +
+                                      ": it is not written over"))
+            << out;
+        EXPECT_EQ(test_support::Read_File(c.input), input);
+    }
+}
+
 // A control file that is a symbolic link stays one: the refined model is written into the file
 // it names, whose mode is kept, and no temporary file is left beside either.
 TEST(Refx_Program, LinkedControlFileIsWrittenThroughTheLink) {

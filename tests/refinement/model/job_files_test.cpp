@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -297,7 +299,7 @@ TEST_F(JobFiles, OutputsNeverReplaceTheJobsInputs) {
     Touch("job.out", "points\n");
     Touch("obs.dat", "points\n");
     fs::create_symlink("obs.dat", dir_.path() / "job.fou");
-    Add_Observed_Data_Inputs(Process_Job);
+    Add_Job_Inputs(Process_Job);
     EXPECT_EQ(Open(2, 0, 0, 7),
               "error:  => Error opening file: job.out Unit: 7 (the output job.out is the input file job.out: it is not "
               "written over)");
@@ -311,6 +313,84 @@ TEST_F(JobFiles, OutputsNeverReplaceTheJobsInputs) {
     for (const char* name : {"job.out", "obs.dat"}) EXPECT_EQ(test_support::Read_File(dir_.path() / name), "points\n");
     // other outputs open as before
     EXPECT_EQ(Open(11, 1, 0, 17), "job.prf");
+}
+
+// Every file the set-up will read joins the run's inputs before the listing is created, by the
+// name its reader opens it by: an output that is a link to one is refused naming both.
+TEST_F(JobFiles, EveryFileTheRunReadsIsAnInputFromTheStart) {
+    struct Kind {
+        const char* what;
+        std::function<void(Pattern_Record&)> set;
+        const char* file;
+    };
+    const Kind kinds[] = {
+        {"background file (the data file's name)",
+         [](Pattern_Record& p) {
+             p.Nba = 2;
+             p.Nba_Sign = -1;
+         },
+         "obs.bac"},
+        {"additional background profile",
+         [](Pattern_Record& p) {
+             p.MORE = 2;
+             p.N_Background_Profiles = 1;
+             p.Background_Profile_Codes[0] = "extra";
+         },
+         "extra.bac"},
+        {"resolution file", [](Pattern_Record& p) { p.Resolution_File_Name = "inst.irf"; }, "inst.irf"},
+        {"histogram file", [](Pattern_Record& p) { p.Histogram_File_Name = "spectrum.his"; }, "spectrum.his"},
+        {"profile intensities", [](Pattern_Record& p) { p.Profile_Intensity_File_Name = "prof"; }, "prof.spr"},
+        {"variance correction", [](Pattern_Record& p) { p.Iwg = 3; }, "obs.wgt"},
+        {"numerical peak shape", [](Pattern_Record& p) { p.Npr = 8; }, "global.shp"},
+        {"intensity corrections", [](Pattern_Record& p) { p.Cor = 1; }, "job.cor"},
+        {"integrated intensities",
+         [](Pattern_Record& p) {
+             p.Phase[0].Irf = 4;
+             p.Data_File_Extension = ".int";
+         },
+         "obs.int"},
+        {"intensities under a fallback name", [](Pattern_Record& p) { p.Phase[1].Irf = -4; }, "hkl2.hkl"},
+        {"reflection file of a phase",
+         [](Pattern_Record& p) {
+             p.Phase[1].Irf = 2;
+             p.Phase[1].Reflection_File = "refl.hkl";
+         },
+         "refl.hkl"},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        SetUp();
+        Job.NPATT = 1;
+        Job.Nph = 2;
+        Pattern_Record& p = Per_Pattern_Block[0];
+        p.Data_File_Name = "obs";
+        Touch("obs.dat");
+        k.set(p);
+        Touch(k.file, "kept\n");
+        fs::create_symlink(k.file, dir_.path() / "job.sym");
+        {
+            runtime::Run_Inputs inputs;
+            Add_Job_Inputs(Process_Job);
+            EXPECT_EQ(Open(3, 0, 0, 3), std::string("error:  => Error opening file: job.sym Unit: 3 (the output job.sym is the "
+                                                    "input file ") +
+                                            k.file + ": it is not written over)");
+        }
+        EXPECT_EQ(test_support::Read_File(dir_.path() / k.file), "kept\n");
+        fs::remove(dir_.path() / "job.sym");
+        fs::remove(dir_.path() / k.file);
+    }
+    // the job's own reflection list, read and written back by design, is no such input
+    SetUp();
+    Job.NPATT = 1;
+    Job.Nph = 1;
+    Per_Pattern_Block[0].Data_File_Name = "obs";
+    Per_Pattern_Block[0].Phase[0].Irf = 2;
+    Touch("obs.dat");
+    Touch("job1.hkl");
+    runtime::Run_Inputs inputs;
+    Add_Job_Inputs(Process_Job);
+    EXPECT_EQ(Open(8, 1, 1, 10), "job.hkl");
+    EXPECT_EQ(runtime::Input_Written_By("job1.hkl"), std::nullopt);
 }
 
 TEST_F(JobFiles, StartingJobsCreateTheControlFileInTheWindowBuild) {

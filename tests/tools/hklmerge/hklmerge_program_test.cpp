@@ -427,8 +427,7 @@ TEST_F(Hklmerge_Program, OverlongLinesStopTheRunWithTheirNumber) {
         EXPECT_LT(run.peak_megabytes, 200.0);
         EXPECT_LT(test_support::Largest_File(dir.path(), {"big.hkl"}), 100'000u);
         const std::string out = test_support::Read_File("stdout.txt");
-        EXPECT_NE(out.find(" => Line 11 of the reflection file big.hkl has " + std::to_string(c.line.size()) +
-                           " characters, more than the limit of 1024: the file cannot be read\n"),
+        EXPECT_NE(out.find(" => Line 11 of big.hkl is longer than 1024 characters: the file is not read\n"),
                   std::string::npos)
             << out;
     }

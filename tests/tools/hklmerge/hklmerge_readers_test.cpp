@@ -315,8 +315,10 @@ TEST_F(Hklmerge_Readers, MalformedFiles) {
             Wavelength(1);
             EXPECT_EQ(Read_As(f.type, c.text), c.stops) << f.type << " " << c.name << console;
             if (std::string(c.name) == "oversized line")
-                EXPECT_NE(console.find(" has " + std::to_string(f.record.size() + 100001) +
-                                       " characters, more than the limit of 1024: the file cannot be read"),
+                // the line after the header and one record
+                EXPECT_NE(console.find(" => Line " + std::to_string(std::count(f.header.begin(), f.header.end(), '\n') +
+                                                                    std::count(rec.begin(), rec.end(), '\n') + 1) +
+                                       " of in.txt is longer than 1024 characters: the file is not read"),
                           std::string::npos)
                     << f.type << console;
             EXPECT_EQ(State().Reflections.Number_Of_Reflections, c.count) << f.type << " " << c.name;

@@ -6,6 +6,8 @@
 
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/console/console.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/whole_file.hpp"
@@ -52,8 +54,8 @@ std::string Read_Job_Code(std::span<const std::string> arguments) {
     } else {
         Console_Line(" => Code of the Input file (XX for XX.lmk or XX.smb): ");
         runtime::Flush(Console);
-        if (!std::getline(std::cin, code)) code.clear();
-        if (!code.empty() && code.back() == '\r') code.pop_back();
+        // read in bounded pieces: an answer of any length costs no more than the longest kept
+        code = Console::Read_Prompt_Line("").value_or(std::string());
     }
     if (const std::size_t bang = code.find('!'); bang != std::string::npos) code.erase(bang);
     code = std::string(Trim_Blanks(code));
@@ -197,6 +199,7 @@ int Run_Modalis(std::span<const std::string> arguments, Modalis_State& state) {
     Reset_Run_State();
     Output_Files files;
     int status = Exit_Success;
+    const runtime::Long_Line_Stop_Scope long_lines([](const std::string& text) { Stop_Fatal(" => " + text); });
     try {
         Run_Job(arguments, files);
     } catch (const Fatal_End&) {
