@@ -22,6 +22,7 @@
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "tests/refinement/job_reading_state.hpp"
+#include "tests/support/cif_read_back.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
 
@@ -593,6 +594,15 @@ TEST(Refx_Golden_Jobs, PolarOriginLeftFreeShowsNoDeviationInEveryOutput) {
         EXPECT_NE(rows[0].find(" # s.u. of z not determined by the data"), std::string::npos) << rows[0];
     }
     EXPECT_EQ(Lines_With(cif, "_cell_length_a")[0].find('#'), std::string::npos);
+    // The marked file reads back in gemmi and cctbx with the values the listing gives.
+    test_support::Cif_Read_Back expected;
+    const double a = Final_Value(listing, "Cell_A_ph1_pat1"), c = Final_Value(listing, "Cell_C_ph1_pat1");
+    expected.cell = {a, a, c, 90.0, 90.0, 120.0};
+    expected.operators = {"x,y,z",     "x-y,x,z+1/2", "-y,x-y,z",     "-x,-y,z+1/2", "-x+y,-x,z",     "y,-x+y,z+1/2",
+                          "y,x,z+1/2", "x,x-y,z",     "x-y,-y,z+1/2", "-y,-x,z",     "-x,-x+y,z+1/2", "-x+y,y,z"};
+    expected.atoms = {{"Zn", 1.0 / 3.0, 2.0 / 3.0, z_zn, {}}, {"O", 1.0 / 3.0, 2.0 / 3.0, z_o, {}}};
+    const test_support::Cif_Read_Back_Result read_back = test_support::Check_Cif_Read_Back("zno.cif", expected);
+    EXPECT_EQ(read_back.status, 0) << read_back.output;
 }
 
 }  // namespace
