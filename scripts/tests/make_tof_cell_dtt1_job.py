@@ -9,8 +9,9 @@ The files live in tests/refinement/console/data/tof_cell_dtt1/:
   pbso4_tof.rcf      the refinement job (written by hand): scale, background, Sig-1, the three
                      cell lengths and Dtt1, from a displaced start;
   pbso4_tof_widths_sim.rcf, pbso4_tof_widths.dat, pbso4_tof_widths.rcf
-                     the same for Dtt1 10000, 5000 to 30000 microseconds, Sig-2 0.46, Sig-1 60
-                     and Gam-1 2: the refinement job refines these widths too, with the scale,
+                     the same for Dtt1 10000, 5000 to 30000 microseconds in steps of 2.5, peaks
+                     near 30000 counts, Sig-2 0.46, Sig-1 60 and Gam-1 2: the refinement job
+                     refines these widths too, with the scale,
                      the background, the three cell lengths and Dtt1, from the simulation's
                      values.
 

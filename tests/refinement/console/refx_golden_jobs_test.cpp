@@ -472,13 +472,13 @@ int Count_Of(const std::string& text, const std::string& key) {
 
 // The time-of-flight job with the peak widths refined beside the cell and Dtt1, from the
 // simulation's values (scripts/tests/make_tof_cell_dtt1_job.py). The relative pivot of c after
-// Dtt1, a and b is near 3e-6 (a profile of the weighted sum of squares with Dtt1 fixed at seven
-// values gives sigma(Dtt1) 45 on these data, and the single-precision solution 85 to 141 from
-// one cycle to the next): from cycle 1 on, c is tied to Dtt1, a and b, the four are named, and
-// no output gives them a deviation (the tied solution's was 1000 times too small), while the
-// widths, which change little along the valley, keep the deviations they have with Dtt1 fixed
-// and are never called a combination. No cycle moves along the valley: the cell and Dtt1 stay
-// at their start.
+// Dtt1, a and b lies between 1e-6 and 1e-4 (a profile of the weighted sum of squares with Dtt1
+// fixed at five values gives sigma(Dtt1) about 6 on these data): from cycle 1 on, c is tied to
+// Dtt1, a and b, the four are named, and no output gives them a deviation. Tied only from a
+// later cycle, the first ones had moved Dtt1 to 10001.02 along the valley, and the tied
+// solution gave it a deviation of 0.002. The widths, which change little along the valley,
+// keep the deviations they have with Dtt1 fixed and are never called a combination. No cycle
+// moves along the valley: the cell and Dtt1 stay at their start.
 TEST(Refx_Golden_Jobs, TimeOfFlightCellAndDtt1AreNamedUndeterminedInEveryOutput) {
     test_support::Scratch_Directory dir("refx_golden_tof_widths", true);
     const fs::path data = fs::path(REFINORA_TEST_DATA) / "tof_cell_dtt1";
