@@ -22,12 +22,20 @@ constexpr double Degrees_Per_Radian = 180.0 / 3.1415927;
 // Profile slots (0-based) of the six reciprocal-metric coefficients of a phase.
 constexpr int First_Metric_Slot = 5;
 
-// g' V g over the upper triangle, in double precision.
+// g' V g over the upper triangle, in double precision. A component of g that is a rounding
+// residue (below 1e-12 of the largest: c of a metric whose D, E, F are 0 does not depend on A
+// and B, but its gradient formula leaves a residue there) takes no part: a coefficient whose
+// variance is NaN (a parameter the data do not determine, a and b coded apart in a "P -1"
+// cell) does not make the deviation of a length that does not depend on it NaN.
 double Quadratic_Form(const Covariance_Double& V, const Gradient& g) {
+    double largest = 0.0;
+    for (double x : g) largest = std::max(largest, std::fabs(x));
+    const auto part = [&](int i) { return std::fabs(g[std::size_t(i)]) > 1.0e-12 * largest; };
     double sum = 0.0;
     for (int k = 0; k < 6; ++k)
         for (int j = 0; j <= k; ++j)
-            sum += (j == k ? 1.0 : 2.0) * V[std::size_t(j + 6 * k)] * g[std::size_t(j)] * g[std::size_t(k)];
+            if (part(j) && part(k))
+                sum += (j == k ? 1.0 : 2.0) * V[std::size_t(j + 6 * k)] * g[std::size_t(j)] * g[std::size_t(k)];
     return sum;
 }
 

@@ -43,31 +43,56 @@ void Take_Out(Refinement_Job& job, int npar, const std::vector<Held_Parameter>& 
     }
 }
 
-// The held parameters' variances NaN and their covariances 0, in RJAC and in the diagnosis; they
-// leave the diagnosis's lists of weak and undetermined parameters (they are named as held). A
-// parameter held at its bound keeps the variance of the solution that had it free: the data
-// determine it, and its deviation says how far the bound is from what they want.
-void Mark_Held(Refinement_Job& job, int npar, const std::vector<Held_Parameter>& held, Normal_Matrix_Diagnosis& d) {
+// The variances of the parameters the data do not determine (the held ones and those the
+// dependent columns are made of, Undetermined_Numbers) NaN and their covariances 0, in RJAC and
+// in the diagnosis, so that no output gives them a deviation; they leave the diagnosis's lists
+// of weak and undetermined parameters and of correlated pairs (they are named as not
+// determined). The held ones also get no shift; the others keep theirs. A parameter held at its
+// bound keeps the variance of the solution that had it free: the data determine it, and its
+// deviation says how far the bound is from what they want.
+void Mark_Undetermined(Refinement_Job& job, int npar, const std::vector<Held_Parameter>& held,
+                       Normal_Matrix_Diagnosis& d) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::size_t n = std::size_t(d.N);
-    for (const Held_Parameter& h : held) {
-        const double variance = h.Why == Reason::At_Bound ? h.Deviation * h.Deviation : nan;
-        for (int b = 1; b <= npar; ++b) At(job, h.Number, b) = At(job, b, h.Number) = 0.0f;
-        At(job, h.Number, h.Number) = float(variance);
-        job.Parameter_Arrays.VX[std::size_t(h.Number - 1)] = 0.0f;
-        if (h.Number <= d.N && d.Inverse.size() >= n * n) {
-            const std::size_t i = std::size_t(h.Number - 1);
+    std::vector<int> numbers = Undetermined_Numbers(held);
+    for (const Held_Parameter& h : held)
+        if (h.Why == Reason::At_Bound) numbers.push_back(h.Number);
+    for (const int number : numbers) {
+        const auto bound = std::find_if(held.begin(), held.end(), [number](const Held_Parameter& h) {
+            return h.Number == number && h.Why == Reason::At_Bound;
+        });
+        const double variance = bound != held.end() ? bound->Deviation * bound->Deviation : nan;
+        for (int b = 1; b <= npar; ++b) At(job, number, b) = At(job, b, number) = 0.0f;
+        At(job, number, number) = float(variance);
+        if (Is_Held(held, number)) job.Parameter_Arrays.VX[std::size_t(number - 1)] = 0.0f;
+        if (number <= d.N && d.Inverse.size() >= n * n) {
+            const std::size_t i = std::size_t(number - 1);
             for (std::size_t j = 0; j < n; ++j) d.Inverse[i + n * j] = d.Inverse[j + n * i] = 0.0;
             d.Inverse[i * (n + 1)] = variance;
         }
         for (std::vector<int>* list : {&d.Weak, &d.Undetermined})
-            list->erase(std::remove(list->begin(), list->end(), h.Number), list->end());
+            list->erase(std::remove(list->begin(), list->end(), number), list->end());
     }
+    const auto named = [&numbers](int k) { return std::find(numbers.begin(), numbers.end(), k) != numbers.end(); };
     d.Pairs.erase(std::remove_if(d.Pairs.begin(), d.Pairs.end(),
-                                 [&held](const Correlated_Pair& p) {
-                                     return Is_Held(held, p.First) || Is_Held(held, p.Second);
-                                 }),
+                                 [&named](const Correlated_Pair& p) { return named(p.First) || named(p.Second); }),
                   d.Pairs.end());
+}
+
+// The diagonal of the inverse of the kept block of the unit-diagonal matrix, from its Cholesky
+// factor (the first m rows of L, row-major with `room` columns): (L L^T)^-1 = L^-T L^-1, whose
+// (k, k) term is the sum over i of (L^-1)_ik^2.
+std::vector<double> Kept_Inverse_Diagonal(const std::vector<double>& L, std::size_t room, std::size_t m) {
+    std::vector<double> diagonal(m, 0.0), x(m);
+    for (std::size_t k = 0; k < m; ++k) {  // column k of L^-1: L x = e_k, x_i = 0 for i < k
+        for (std::size_t i = k; i < m; ++i) {
+            double v = i == k ? 1.0 : 0.0;
+            for (std::size_t t = k; t < i; ++t) v -= L[i * room + t] * x[t];
+            x[i] = v / L[i * room + i];
+            diagonal[k] += x[i] * x[i];
+        }
+    }
+    return diagonal;
 }
 
 // A dependent parameter tied to the parameters its column is made of: its shift is the sum of
@@ -144,8 +169,7 @@ double Meaningful_Range(const std::string& name) {
 }
 
 std::vector<Held_Parameter> Find_Undetermined_Columns(const float* matrix, long long ld, int npar,
-                                                      std::vector<Held_Parameter> held,
-                                                      const std::vector<int>& dependent_earlier) {
+                                                      std::vector<Held_Parameter> held) {
     const auto a = [&](int i, int j) { return double(matrix[std::size_t(i - 1) + std::size_t(ld) * std::size_t(j - 1)]); };
     // Cholesky factor of the kept columns scaled to a unit diagonal, in numbering order:
     // row j of L over the kept parameters before j (kept[k] is the k-th kept number).
@@ -171,21 +195,28 @@ std::vector<Held_Parameter> Find_Undetermined_Columns(const float* matrix, long 
             row[k] = v / L[k * room + k];
             pivot -= row[k] * row[k];
         }
-        const bool earlier = std::find(dependent_earlier.begin(), dependent_earlier.end(), j) != dependent_earlier.end();
-        if (pivot < (earlier ? Normal_Matrix_Diagnosis::Pivot_Tolerance : Dependent_Pivot_Tolerance)) {
+        if (pivot < Dependent_Pivot_Tolerance) {
             // The combination c of the kept columns that makes column j: L^T c = row.
             std::vector<double> c(row);
             for (std::size_t k = m; k-- > 0;) {
                 for (std::size_t t = k + 1; t < m; ++t) c[k] -= L[t * room + k] * c[t];
                 c[k] /= L[k * room + k];
             }
-            double largest = 0.0;
-            for (double v : c) largest = std::max(largest, std::fabs(v));
             Held_Parameter h{j, Reason::Dependent, {}, {}, 0.0};
+            const std::vector<double> spread = Kept_Inverse_Diagonal(L, room, m);
             for (std::size_t k = 0; k < m; ++k) {
-                if (std::fabs(c[k]) > 1.0e-3 * largest) h.Combination.push_back(kept[k]);
+                // Fixing parameter k takes c_k^2 / (inverse of the kept block)_kk off the fit of
+                // column j, which then rises by as much: k belongs to the combination when
+                // column j, without it, no longer lies in the span of the others.
+                if (pivot + c[k] * c[k] / spread[k] >= Dependent_Pivot_Tolerance) h.Combination.push_back(kept[k]);
                 // J_j / sqrt(d_j) = sum c_k J_k / sqrt(d_k): the scaled shifts (1, -c) change nothing
                 if (c[k] != 0.0) h.Null_Direction.emplace_back(kept[k], -c[k]);
+            }
+            if (h.Combination.empty()) {  // no single one is needed: the largest terms
+                double largest = 0.0;
+                for (double v : c) largest = std::max(largest, std::fabs(v));
+                for (std::size_t k = 0; k < m; ++k)
+                    if (std::fabs(c[k]) > 1.0e-3 * largest) h.Combination.push_back(kept[k]);
             }
             held.push_back(std::move(h));
             continue;
@@ -209,8 +240,7 @@ void Solve_Holding_Undetermined(Refinement_Job& job, Normal_Equation_Solver solv
     std::vector<float> matrix(std::size_t(npar) * std::size_t(npar)), vector(arrays.VX.begin(), arrays.VX.begin() + npar);
     for (int b = 0; b < npar; ++b)
         std::copy_n(arrays.RJAC.data() + ld * std::size_t(b), npar, matrix.data() + std::size_t(npar) * std::size_t(b));
-    std::vector<int>& earlier = job.Cycle_Loop_State.Dependent_Earlier;
-    held = Find_Undetermined_Columns(matrix.data(), npar, npar, at_bounds, earlier);
+    held = Find_Undetermined_Columns(matrix.data(), npar, npar, at_bounds);
     for (int pass = 0; pass <= npar; ++pass) {
         if (pass > 0) {
             for (int b = 0; b < npar; ++b)
@@ -232,12 +262,9 @@ void Solve_Holding_Undetermined(Refinement_Job& job, Normal_Equation_Solver solv
             }
         }
         if (!more) break;
-        held = Find_Undetermined_Columns(matrix.data(), npar, npar, held, earlier);
+        held = Find_Undetermined_Columns(matrix.data(), npar, npar, held);
     }
-    for (const Held_Parameter& h : held)
-        if (h.Why == Reason::Dependent && std::find(earlier.begin(), earlier.end(), h.Number) == earlier.end())
-            earlier.push_back(h.Number);
-    Mark_Held(job, npar, held, diagnosis);
+    Mark_Undetermined(job, npar, held, diagnosis);
     Apply_Ties(job, Ties_Of(matrix, npar, held));
 }
 

@@ -12,8 +12,10 @@ namespace Refinement_Cycle {
 
 // A relative pivot (the parameter's normal-matrix column scaled to a unit diagonal, after the
 // columns of the parameters kept before it are taken out) below this holds nothing of the
-// parameter's own: a matrix summed in single precision carries about seven digits.
-inline constexpr double Dependent_Pivot_Tolerance = 1.0e-6;
+// parameter's own that a standard deviation could measure: the level at which the diagnosis
+// calls a deviation unreliable (a matrix summed in single precision carries about seven
+// digits, and the deviation grows as one over the root of the pivot). The same in every cycle.
+inline constexpr double Dependent_Pivot_Tolerance = Normal_Matrix_Diagnosis::Pivot_Tolerance;
 
 // A diagonal term of the normal matrix below this: the parameter has no derivative.
 inline constexpr float No_Derivative_Diagonal = 1.0e-30f;
@@ -24,14 +26,15 @@ inline constexpr float No_Derivative_Diagonal = 1.0e-30f;
 double Meaningful_Range(const std::string& name);
 
 // The parameters among 1..npar whose column of the normal matrix (column-major, element (i, j)
-// at matrix[i + ld * j], 1-based numbers) is zero (diagonal below No_Derivative_Diagonal), or within Dependent_Pivot_Tolerance a
-// combination of the columns of the parameters kept before it in numbering order, with that
-// combination; those in `held` already are left out of the search and kept in the result.
-// A parameter in `dependent_earlier` (found dependent in an earlier cycle) is taken as
-// dependent again while its pivot stays below Normal_Matrix_Diagnosis::Pivot_Tolerance.
+// at matrix[i + ld * j], 1-based numbers) is zero (diagonal below No_Derivative_Diagonal), or within
+// Dependent_Pivot_Tolerance a combination of the columns of the parameters kept before it in
+// numbering order, with that combination: the direction in Null_Direction, and in Combination
+// the kept parameters it needs, those without which the column would no longer lie within the
+// tolerance of the span of the others (a parameter the fit determines when the others of the
+// combination are fixed is not part of it). Those in `held` already are left out of the search
+// and kept in the result.
 std::vector<Held_Parameter> Find_Undetermined_Columns(const float* matrix, long long ld, int npar,
-                                                      std::vector<Held_Parameter> held,
-                                                      const std::vector<int>& dependent_earlier = {});
+                                                      std::vector<Held_Parameter> held);
 
 // The solver of the normal equations in RJAC/VX (the cycle routine table's Solve).
 using Normal_Equation_Solver = void (*)(Refinement_Model::Refinement_Job& job, int npar, float& condition,
@@ -45,8 +48,9 @@ using Normal_Equation_Solver = void (*)(Refinement_Model::Refinement_Job& job, i
 // or deviation keeps a shift of 0. A dependent parameter is tied to the parameters its column
 // is made of, so that no shift goes along the direction they leave undetermined (taken in the
 // parameters scaled to a unit diagonal): the others are solved with its column added to theirs
-// by the weights of the tie, and it gets their shifts by those weights. The list of the held
-// parameters goes to `held`; the dependent ones join the run's Dependent_Earlier. The
+// by the weights of the tie, and it gets their shifts by those weights. Every parameter the data
+// do not determine (Undetermined_Numbers: the held ones and those their dependent columns are
+// made of) gets a NaN variance. The list of the held parameters goes to `held`. The
 // parameters in `at_bounds` (reason At_Bound) are held from the start, outside the search, and
 // keep the variance their entry gives.
 void Solve_Holding_Undetermined(Refinement_Model::Refinement_Job& job, Normal_Equation_Solver solve, int npar,

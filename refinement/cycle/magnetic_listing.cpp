@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,16 @@ std::string Real_Field(float s, int w, int d) {
 std::string Integer_Field(long long value, int w) {
     return "I" + std::to_string(std::max(w, int(std::to_string(value).size())));
 }
+
+// The summary's digits of a deviation (`scaled`: in units of the value's last decimal) in the
+// field `field` ("I3", or one widened by Integer_Field); a deviation that could not be computed
+// (a parameter the data do not determine) reads "NaN" at the right of the field, never 0.
+std::string Digits_Text(float scaled, const std::string& field) {
+    if (!std::isnan(scaled)) return runtime::Format("(" + field + ")", Truncated(scaled));
+    const int w = std::max(3, std::atoi(field.c_str() + 1));
+    return std::string(std::size_t(w - 3), ' ') + "NaN";
+}
+std::string Digits_Text(float scaled, int w) { return Digits_Text(scaled, "I" + std::to_string(w)); }
 
 // Value, shift and deviation of kind k of the atom.
 void Add_Triple(Refinement_Job& job, std::vector<float>& out, int atom, int k, const Magnetic_Atom_Results& r) {
@@ -132,11 +143,10 @@ void Cartesian_Block(Refinement_Job& job, int atom, const Magnetic_Atom_Results&
     auto v = [&](int k) { return V(job, atom, k); };
     const long long sm_digits = Truncated(r.sM * 10000.0f);
     if (final)
-        runtime::Write(
-            Summary_Unit,
-            "(1X,A,1X,3(F7.3,'(',I3,')',1X),2X,F7.4,'('," + Integer_Field(sm_digits, 4) + ",')',3X,F7.4,'(',I4,')',3X)",
-            Label(job, atom), v(6), Truncated(s(6) * 1000.0f), v(7), Truncated(s(7) * 1000.0f), v(8),
-            Truncated(s(8) * 1000.0f), r.M, sm_digits, v(12), Truncated(s(12) * 10000.0f));
+        runtime::Write(Summary_Unit, "(1X,A,1X,3(F7.3,'(',A,')',1X),2X,F7.4,'(',A,')',3X,F7.4,'(',A,')',3X)",
+                       Label(job, atom), v(6), Digits_Text(s(6) * 1000.0f, 3), v(7), Digits_Text(s(7) * 1000.0f, 3), v(8),
+                       Digits_Text(s(8) * 1000.0f, 3), r.M, Digits_Text(r.sM * 10000.0f, Integer_Field(sm_digits, 4)),
+                       v(12), Digits_Text(s(12) * 10000.0f, 4));
     if (rpa) {
         runtime::Write(Parameter_File_Unit, "(A,A,5F10.5)", "MOMR ", Label(job, atom), v(6), v(7), v(8), r.M, v(12));
         runtime::Write(Parameter_File_Unit, "(A,3F10.5," + Real_Field(r.sM, 10, 5) + ",F10.5)", "SIGM     ", s(6), s(7),
@@ -149,10 +159,9 @@ void Cartesian_Block(Refinement_Job& job, int atom, const Magnetic_Atom_Results&
     if (!r.Imaginary) return;
     const long long smi_digits = Truncated(r.sMi * 10000.0f);
     if (final)
-        runtime::Write(Summary_Unit,
-                       "(6X,3(F7.3,'(',I3,')',1X),2X,F7.4,'('," + Integer_Field(smi_digits, 4) + ",')',A)", v(9),
-                       Truncated(s(9) * 1000.0f), v(10), Truncated(s(10) * 1000.0f), v(11), Truncated(s(11) * 1000.0f),
-                       r.Mi, smi_digits, "-> Imag. components");
+        runtime::Write(Summary_Unit, "(6X,3(F7.3,'(',A,')',1X),2X,F7.4,'(',A,')',A)", v(9), Digits_Text(s(9) * 1000.0f, 3),
+                       v(10), Digits_Text(s(10) * 1000.0f, 3), v(11), Digits_Text(s(11) * 1000.0f, 3), r.Mi,
+                       Digits_Text(r.sMi * 10000.0f, Integer_Field(smi_digits, 4)), "-> Imag. components");
     if (rpa) {
         runtime::Write(Parameter_File_Unit, "(A,A,4F10.5)", "MOMI ", Label(job, atom), v(9), v(10), v(11), r.Mi);
         runtime::Write(Parameter_File_Unit, "(A,3F10.5," + Real_Field(r.sMi, 10, 5) + ")", "SIGM     ", s(9), s(10),

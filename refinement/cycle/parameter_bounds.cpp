@@ -77,9 +77,6 @@ void Solve_Within_Bounds(Refinement_Job& job, Normal_Equation_Solver solve, int 
     std::vector<float> matrix(n * n), vector(arrays.VX.begin(), arrays.VX.begin() + npar);
     for (std::size_t b = 0; b < n; ++b) std::copy_n(arrays.RJAC.data() + ld * b, n, matrix.data() + n * b);
     std::vector<Held_Parameter> at_bounds;
-    // the columns found dependent before this cycle: a solution again starts from them, not from
-    // those the solution with the bounded parameters free found
-    const std::vector<int> dependent_earlier = job.Cycle_Loop_State.Dependent_Earlier;
     Solve_Holding_Undetermined(job, solve, npar, variance_scale, condition, diagnosis, held);
     // Each solution with more held may turn the step of another onto its bound: again, until
     // none (each pass holds one more at least).
@@ -106,7 +103,6 @@ void Solve_Within_Bounds(Refinement_Job& job, Normal_Equation_Solver solve, int 
         if (!more) break;
         for (std::size_t b = 0; b < n; ++b) std::copy_n(matrix.data() + n * b, n, arrays.RJAC.data() + ld * b);
         std::copy(vector.begin(), vector.end(), arrays.VX.begin());
-        job.Cycle_Loop_State.Dependent_Earlier = dependent_earlier;
         Solve_Holding_Undetermined(job, solve, npar, variance_scale, condition, diagnosis, held, at_bounds);
     }
 }

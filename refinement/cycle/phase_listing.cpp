@@ -103,11 +103,15 @@ void Write_Triples(int unit, const std::string& lead_format, std::string_view le
         runtime::Write(unit, format, lead_text, numbers, tail);
 }
 
-// Summary groups "value(digits) " with widened digit fields: Fw.d, "(", I, ") ".
+// Summary groups "value(digits) " with widened digit fields: Fw.d, "(", I, ") ". A deviation
+// that could not be computed (NaN: a parameter the data do not determine) is written "NaN" in
+// the digits' field, never as 0 digits.
 struct Value_Digits {
     float v;
     long long digits;
+    bool undetermined = false;
 };
+Value_Digits Digits_Of(float v, float scaled_sigma) { return {v, Truncated(scaled_sigma), std::isnan(scaled_sigma)}; }
 void Write_Value_Digits(int unit, const std::string& lead_format, std::string_view lead_text,
                         const std::vector<Value_Digits>& groups, int w, int d, int iw, std::string_view tail = {},
                         const std::vector<Value_Digits>* second = nullptr, int w2 = 0, int d2 = 0, int iw2 = 0,
@@ -117,10 +121,16 @@ void Write_Value_Digits(int unit, const std::string& lead_format, std::string_vi
     runtime::detail::Add_Out(items, lead_text);
     auto add = [&](const std::vector<Value_Digits>& list, int fw, int fd, int fiw) {
         for (const Value_Digits& g : list) {
-            format += ",F" + std::to_string(fw) + "." + std::to_string(fd) + ",A," + Sigma_Digits_Field(g.digits, fiw) + ",A";
+            format += ",F" + std::to_string(fw) + "." + std::to_string(fd) + ",A,";
             runtime::detail::Add_Out(items, g.v);
             runtime::detail::Add_Out(items, "(");
-            runtime::detail::Add_Out(items, g.digits);
+            if (g.undetermined) {  // Aw writes the text at the right of its w columns
+                format += "A" + std::to_string(std::max(fiw, 3)) + ",A";
+                runtime::detail::Add_Out(items, "NaN");
+            } else {
+                format += Sigma_Digits_Field(g.digits, fiw) + ",A";
+                runtime::detail::Add_Out(items, g.digits);
+            }
             runtime::detail::Add_Out(items, ") ");
         }
     };
@@ -141,7 +151,7 @@ void Write_Value_Digits(int unit, const std::string& lead_format, std::string_vi
 }
 
 Value_Digits Five_Digits(Refinement_Job& job, int atom, int k, float f = 1.0f) {
-    return {V(job, atom, k) * f, Truncated(S(job, k) * 100000.0f * f)};
+    return Digits_Of(V(job, atom, k) * f, S(job, k) * 100000.0f * f);
 }
 
 bool Structural_Phase(int jbt) { return !Stored_Intensities(Phase_Kind_Of(jbt)); }
@@ -264,14 +274,14 @@ void List_Atom_Line(Refinement_Job& job, int phase, int atom, const Phase_Listin
     if (Final(job) && kind.Structural) {
         const std::vector<Value_Digits> xyz{Five_Digits(job, atom, 1, f[0]), Five_Digits(job, atom, 2, f[1]),
                                             Five_Digits(job, atom, 3, f[2])};
-        const std::vector<Value_Digits> bo{{V(job, atom, 4), Truncated(S(job, 4) * 1000.0f)},
-                                           {V(job, atom, 5), Truncated(S(job, 5) * 1000.0f)}};
+        const std::vector<Value_Digits> bo{Digits_Of(V(job, atom, 4), S(job, 4) * 1000.0f),
+                                           Digits_Of(V(job, atom, 5), S(job, 5) * 1000.0f)};
         Write_Value_Digits(Summary_Unit, "1X,A,1X", Label(job, atom), xyz, 8, 5, 4, {}, &bo, 6, 3, 3, int(a.Mult));
         if (rigid) {
             if (a.Vek >= 1)
                 Write_Value_Digits(Summary_Unit, "A", "        ",
-                                   {{V(job, atom, 7) * Degrees_Per_Radian, Truncated(S(job, 7) * Milli_Degrees_Per_Radian)},
-                                    {V(job, atom, 8) * Degrees_Per_Radian, Truncated(S(job, 8) * Milli_Degrees_Per_Radian)}},
+                                   {Digits_Of(V(job, atom, 7) * Degrees_Per_Radian, S(job, 7) * Milli_Degrees_Per_Radian),
+                                    Digits_Of(V(job, atom, 8) * Degrees_Per_Radian, S(job, 8) * Milli_Degrees_Per_Radian)},
                                    8, 3, 4);
             else
                 Write_Value_Digits(Summary_Unit, "A", "        ",

@@ -65,7 +65,7 @@ struct Held_Parameter {
     enum class Reason { No_Derivative, Dependent, Deviation_Beyond_Range, At_Bound };
     int Number = 0;  // 1-based parameter number
     Reason Why = Reason::No_Derivative;
-    std::vector<int> Combination;  // Dependent: the kept parameters its column is made of
+    std::vector<int> Combination;  // Dependent: the kept parameters its column needs to be made of
     // Dependent: the direction the data do not determine, in the parameters scaled to a unit
     // diagonal of the normal matrix: 1 for this parameter and these (number, coefficient) pairs
     std::vector<std::pair<int, double>> Null_Direction;
@@ -92,10 +92,6 @@ struct Cycle_Loop_Record {
     // The parameters the last cycle's step pushed against their bounds: held there, or the
     // step shortened so that they reach them. A run that ends with any says so (status 1).
     std::vector<int> Pushing_At_Bounds;
-    // The parameters found dependent in an earlier cycle of the run: they stay tied while their
-    // pivot stays below the level at which a variance means nothing, so that a combination near
-    // the limit of single precision is not tied in one cycle and shifted freely in the next.
-    std::vector<int> Dependent_Earlier;
 };
 
 // Year, month, day of the month, offset from UTC in minutes, hour, minute, second,

@@ -4,6 +4,7 @@
 #include "refinement/output/structure_cif.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <fstream>
 #include <optional>
@@ -74,6 +75,15 @@ std::string Value_Text(float value, float su) {
     std::string text;
     LTMD_Text_Utilities::Format_Value_With_Sigma(value, su, text, 30);
     return text;
+}
+
+std::string Undetermined_Mark(float su) { return std::isnan(su) ? "  # s.u. not determined by the data" : ""; }
+
+std::string Undetermined_Mark(const std::vector<std::pair<std::string_view, float>>& columns) {
+    std::string names;
+    for (const auto& [name, su] : columns)
+        if (std::isnan(su)) names += (names.empty() ? "" : ", ") + std::string(name);
+    return names.empty() ? names : "  # s.u. of " + names + " not determined by the data";
 }
 
 std::string Adjusted(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Blanks(text)); }

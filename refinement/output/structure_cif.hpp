@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "refinement/model/model_records.hpp"
@@ -31,6 +32,12 @@ void Unfilled_Text(Refinement_Model::Refinement_Job& job, std::string_view item)
 // The value text of a number with its uncertainty (30 columns, a non-negative value starting
 // with a blank, the value alone when the uncertainty is below 1e-7).
 std::string Value_Text(float value, float su);
+// CIF has no number for an uncertainty that could not be computed (NaN: a parameter the data
+// do not determine), so Value_Text writes the value alone, as for a fixed one; the comment
+// " # s.u. not determined by the data" after the item, or after a loop row naming its columns,
+// tells the two apart. Empty when every uncertainty given is a number.
+std::string Undetermined_Mark(float su);
+std::string Undetermined_Mark(const std::vector<std::pair<std::string_view, float>>& columns);
 // The text without leading and trailing blanks.
 std::string Adjusted(std::string_view text);
 // An element or scattering-type symbol in its usual case: the first letter a capital, the other

@@ -137,6 +137,8 @@ void Write_Symmetry(Refinement_Job& job) {
 void Write_Cell(Refinement_Job& job) {
     const Structure_CIF_State& s = Structure_CIF(job);
     std::array<std::string, 6> text;
+    std::array<float, 6> su{};  // of the refined values, for the mark of those not determined
+    float volume_su = 0.0f;
     std::string volume = Value_Text(0.0f, 0.0f);
     if (s.Phase >= 1 && Pair(job, s).Contribution == 0) {
         // A phase that takes no part in the file's pattern has no cell there: its own cell
@@ -152,8 +154,10 @@ void Write_Cell(Refinement_Job& job) {
         const auto& a = job.Parameter_Arrays;
         const auto refined = [&](int i) {
             const int k = pp.Profile_Param_Number[std::size_t(6 + i - 1)];
-            if (k >= 1 && std::size_t(k) < a.VALX.size() && std::size_t(k) < a.SVALX.size())
+            if (k >= 1 && std::size_t(k) < a.VALX.size() && std::size_t(k) < a.SVALX.size()) {
+                su[std::size_t(i)] = a.SVALX[std::size_t(k)];
                 return Value_Text(a.VALX[std::size_t(k)], a.SVALX[std::size_t(k)]);
+            }
             return Value_Text(pp.Direct_Cell[std::size_t(i)], 0.0f);
         };
         const int laue = job.Phase[std::size_t(s.Phase - 1)].Laue;
@@ -161,9 +165,14 @@ void Write_Cell(Refinement_Job& job) {
         for (int i = 0; i < 6; ++i) text[std::size_t(i)] = refined(i);
         if (hexagonal) {
             text[1] = text[0];
-            for (int i = 3; i < 6; ++i) text[std::size_t(i)] = Value_Text(pp.Direct_Cell[std::size_t(i)], 0.0f);
+            su[1] = su[0];
+            for (int i = 3; i < 6; ++i) {
+                text[std::size_t(i)] = Value_Text(pp.Direct_Cell[std::size_t(i)], 0.0f);
+                su[std::size_t(i)] = 0.0f;
+            }
         }
-        volume = Value_Text(pp.Cell_Volume, std::sqrt(std::max(pp.Volume_Variance, 0.0f)));
+        volume_su = std::isnan(pp.Volume_Variance) ? pp.Volume_Variance : std::sqrt(std::max(pp.Volume_Variance, 0.0f));
+        volume = Value_Text(pp.Cell_Volume, volume_su);
     } else {
         for (auto& t : text) t = "?";
         volume = "?";
@@ -171,8 +180,9 @@ void Write_Cell(Refinement_Job& job) {
     static const char* const Items[6] = {"_cell_length_a                       ", "_cell_length_b                       ",
                                          "_cell_length_c                       ", "_cell_angle_alpha                    ",
                                          "_cell_angle_beta                     ", "_cell_angle_gamma                    "};
-    for (int i = 0; i < 6; ++i) Line(job, std::string(Items[i]) + Adjusted(text[std::size_t(i)]));
-    Line(job, "_cell_volume                         " + Adjusted(volume));
+    for (int i = 0; i < 6; ++i)
+        Line(job, std::string(Items[i]) + Adjusted(text[std::size_t(i)]) + Undetermined_Mark(su[std::size_t(i)]));
+    Line(job, "_cell_volume                         " + Adjusted(volume) + Undetermined_Mark(volume_su));
     Unfilled_Long(job, "_cell_formula_units_Z");
     Unfilled_Long(job, "_cell_measurement_temperature");
     Unfilled_Text(job, "_cell_special_details");

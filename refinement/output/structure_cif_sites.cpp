@@ -206,10 +206,11 @@ void Write_Atom_Sites(Refinement_Job& job) {
         const int atom = s.Atom_Offset + k;
         const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
         std::string row = " " + Six(a.Atom);
+        std::array<float, 3> xyz_sigma{};
         for (int axis = 0; axis < 3; ++axis) {
             const std::size_t slot = Slot_X + std::size_t(axis);
-            const float sigma = modes ? Mode_Sigma(job, phase, a, axis) : Sigma_Of(job, a.Param_Number[slot]);
-            Append_Value(row, Value_Text(a.Param[slot], sigma));
+            xyz_sigma[std::size_t(axis)] = modes ? Mode_Sigma(job, phase, a, axis) : Sigma_Of(job, a.Param_Number[slot]);
+            Append_Value(row, Value_Text(a.Param[slot], xyz_sigma[std::size_t(axis)]));
         }
         const Displacement d = Displacement_Of(job, phase, a);
         // An atom without a displacement kind keeps its column as the unknown value.
@@ -218,7 +219,9 @@ void Write_Atom_Sites(Refinement_Job& job) {
         Append_Value(row, Value_Text(occ.Value, occ.Sigma));
         if (row.size() > 132) row.resize(132);
         row = std::string(Trim_Right(row)) + " " + d.Type + " " + Type_Symbol(a);
-        Line(job, row);
+        const std::string mark = Undetermined_Mark(
+            {{"x", xyz_sigma[0]}, {"y", xyz_sigma[1]}, {"z", xyz_sigma[2]}, {"U", d.Has_U ? d.Sigma : 0.0f}, {"occupancy", occ.Sigma}});
+        Line(job, mark.empty() ? row : std::string(Trim_Right(row)) + mark);
     }
 }
 
@@ -234,7 +237,10 @@ void Write_Anisotropic_Sites(Refinement_Job& job) {
         const Displacement d = Displacement_Of(job, phase, a);
         std::string row = " " + Six(a.Atom);
         for (std::size_t i = 0; i < 6; ++i) Append_Value(row, Value_Text(d.Uij[i], d.Uij_Sigma[i]));
-        rows.push_back(std::string(Trim_Right(row)) + "  " + Type_Symbol(a));
+        const std::string mark = Undetermined_Mark({{"U11", d.Uij_Sigma[0]}, {"U22", d.Uij_Sigma[1]}, {"U33", d.Uij_Sigma[2]},
+                                                    {"U12", d.Uij_Sigma[3]}, {"U13", d.Uij_Sigma[4]}, {"U23", d.Uij_Sigma[5]}});
+        row = std::string(Trim_Right(row)) + "  " + Type_Symbol(a);
+        rows.push_back(mark.empty() ? row : std::string(Trim_Right(row)) + mark);
     }
     // CIF has no empty loop: a phase whose anisotropic atoms are all of kind 5 writes none.
     if (rows.empty()) return;

@@ -24,3 +24,19 @@ def simulate(refx: pathlib.Path, data: pathlib.Path, code: str, target: pathlib.
             return False
         shutil.copy(simulated, target)
     return True
+
+
+def simulate_folder(argv, doc: str, folder: str, codes) -> int:
+    """The main of a script that makes the data of golden jobs in
+    tests/refinement/console/data/<folder>: for each code, <code>.dat from the calculation job
+    <code>_sim.rcf, with the refx program named by argv[1]; prints doc when it is not given."""
+    if len(argv) != 2:
+        print(doc)
+        return 2
+    refx = pathlib.Path(argv[1]).resolve()
+    data = pathlib.Path(__file__).resolve().parents[2] / "tests" / "refinement" / "console" / "data" / folder
+    for code in codes:
+        if not simulate(refx, data, code + "_sim", data / (code + ".dat")):
+            return 1
+        print(f"wrote {data / (code + '.dat')}")
+    return 0

@@ -1,11 +1,13 @@
 // The golden jobs: complete refinements run from their control files by the built console
 // program as a process, each in a test of its own. This file holds the neutron job with two
-// phases and a background file, the time-of-flight job whose cell is refined with Dtt1, and
-// the bundled X-ray example with an axial length freed; the data are simulated by the suite's
-// own engine (scripts/tests/make_neutron_two_phase_job.py, scripts/tests/make_tof_cell_dtt1_job.py,
-// scripts/examples/make_example_pattern.py).
+// phases and a background file, the time-of-flight jobs whose cell is refined with Dtt1, the
+// bundled X-ray example with an axial length freed, and a polar group whose origin is left
+// free; the data are simulated by the suite's own engine (scripts/tests/make_neutron_two_phase_job.py,
+// scripts/tests/make_tof_cell_dtt1_job.py, scripts/examples/make_example_pattern.py,
+// scripts/tests/make_polar_origin_job.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "tests/refinement/job_reading_state.hpp"
+#include "tests/support/cif_read_back.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
 
@@ -451,6 +454,155 @@ TEST(Refx_Golden_Jobs, AxialLengthFreedFromASmallValueWithoutLimitsEndsAsDiverge
                   std::string::npos)
             << *text;
     }
+}
+
+// The lines of `text` that contain `key`.
+std::vector<std::string> Lines_With(const std::string& text, const std::string& key) {
+    std::vector<std::string> lines;
+    for (const std::string& line : test_support::Split_Lines(text))
+        if (line.find(key) != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+int Count_Of(const std::string& text, const std::string& key) {
+    int n = 0;
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) ++n;
+    return n;
+}
+
+// The time-of-flight job with the peak widths refined beside the cell and Dtt1, from the
+// simulation's values (scripts/tests/make_tof_cell_dtt1_job.py). The relative pivot of c after
+// Dtt1, a and b lies between 1e-6 and 1e-4 (a profile of the weighted sum of squares with Dtt1
+// fixed at five values gives sigma(Dtt1) about 6 on these data): from cycle 1 on, c is tied to
+// Dtt1, a and b, the four are named, and no output gives them a deviation. Tied only from a
+// later cycle, the first ones had moved Dtt1 to 10001.02 along the valley, and the tied
+// solution gave it a deviation of 0.002. The widths, which change little along the valley,
+// keep the deviations they have with Dtt1 fixed and are never called a combination. No cycle
+// moves along the valley: the cell and Dtt1 stay at their start.
+TEST(Refx_Golden_Jobs, TimeOfFlightCellAndDtt1AreNamedUndeterminedInEveryOutput) {
+    test_support::Scratch_Directory dir("refx_golden_tof_widths", true);
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "tof_cell_dtt1";
+    for (const char* f : {"pbso4_tof_widths.rcf", "pbso4_tof_widths.dat"}) fs::copy_file(data / f, f);
+    const std::string control = test_support::Read_File("pbso4_tof_widths.rcf");
+    ASSERT_EQ(Run_Refx({"pbso4_tof_widths"}, "run.txt"), 0);
+    const std::string screen = test_support::Read_File("run.txt");
+    const std::string listing = test_support::Read_File("pbso4_tof_widths.out");
+    const std::string summary = test_support::Read_File("pbso4_tof_widths.sum");
+    const std::string cif = test_support::Read_File("pbso4_tof_widths.cif");
+
+    EXPECT_NE(screen.find(" => The data do not determine: Dtt1_pat1, Cell_A_ph1_pat1, Cell_B_ph1_pat1, Cell_C_ph1_pat1\n"),
+              std::string::npos)
+        << screen;
+    const std::vector<std::string> ties = Lines_With(screen, "its column is a combination of");
+    const int cycles = Count_Of(screen, "===================>>> CYCLE:");
+    EXPECT_GE(cycles, 2);
+    EXPECT_EQ(int(ties.size()), cycles) << screen;  // from the first cycle, in each
+    for (const std::string& line : ties)
+        EXPECT_EQ(line, " =>        Cell_C_ph1_pat1: its column is a combination of Dtt1_pat1, Cell_A_ph1_pat1, Cell_B_ph1_pat1");
+
+    // The listing: NaN for the four, the deviations of the others finite.
+    const std::map<std::string, double> sigmas = Final_Sigmas(listing);
+    const std::vector<std::string> named = {"Dtt1_pat1", "Cell_A_ph1_pat1", "Cell_B_ph1_pat1", "Cell_C_ph1_pat1"};
+    ASSERT_EQ(sigmas.size(), 9u);
+    for (const auto& [name, sigma] : sigmas) {
+        const bool undetermined = std::find(named.begin(), named.end(), name) != named.end();
+        EXPECT_EQ(std::isnan(sigma), undetermined) << name << " " << sigma;
+        if (!undetermined) EXPECT_GT(sigma, 0.0) << name;
+    }
+    // No move along the valley: the start was the simulation's.
+    const std::map<std::string, double> start = {
+        {"Dtt1_pat1", 10000.0}, {"Cell_A_ph1_pat1", 8.482}, {"Cell_B_ph1_pat1", 5.398}, {"Cell_C_ph1_pat1", 6.959}};
+    for (const auto& [name, value] : start) EXPECT_NEAR(Final_Value(listing, name), value, 2.0e-5 * value) << name;
+
+    // The summary: the cell lengths and Dtt1 with NaN.
+    const std::size_t cell = summary.find(" => Cell parameters      :");
+    ASSERT_NE(cell, std::string::npos) << summary;
+    const std::vector<std::string> rows = test_support::Split_Lines(summary.substr(cell));
+    ASSERT_GE(rows.size(), 7u);
+    for (int k = 1; k <= 3; ++k) EXPECT_NE(rows[std::size_t(k)].find("NaN"), std::string::npos) << rows[std::size_t(k)];
+    for (int k = 4; k <= 6; ++k) EXPECT_EQ(rows[std::size_t(k)].find("NaN"), std::string::npos) << rows[std::size_t(k)];
+    const std::vector<std::string> dtt1 = Lines_With(summary, " => T.O.F.- dtt1");
+    ASSERT_EQ(dtt1.size(), 1u);
+    EXPECT_NE(dtt1[0].find("NaN"), std::string::npos) << dtt1[0];
+    EXPECT_EQ(Lines_With(summary, "FWHM sig-2,1,0")[0].find("NaN"), std::string::npos);
+
+    // The CIF: each length written alone with its mark.
+    for (const char* item : {"_cell_length_a", "_cell_length_b", "_cell_length_c"}) {
+        const std::vector<std::string> lines = Lines_With(cif, item);
+        ASSERT_EQ(lines.size(), 1u) << item;
+        EXPECT_EQ(lines[0].find('('), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("  # s.u. not determined by the data"), std::string::npos) << lines[0];
+    }
+    EXPECT_EQ(Lines_With(cif, "_cell_angle_alpha")[0].find('#'), std::string::npos);
+
+    // Dtt1 fixed (its code to 0, Gam-1 renumbered 2): the widths as in the full run.
+    std::string fixed = control;
+    const auto replace = [&fixed](const std::string& from, const std::string& to) {
+        const std::size_t at = fixed.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        fixed.replace(at, from.size(), to);
+    };
+    replace(" 10000.000 21.00", " 10000.000  0.00");
+    replace("      0.00     91.00      0.00", "      0.00     21.00      0.00");
+    replace("    9    !Number", "    8    !Number");
+    test_support::Write_File("pbso4_tof_widths.rcf", fixed);
+    ASSERT_EQ(Run_Refx({"pbso4_tof_widths"}, "fixed.txt"), 0);
+    EXPECT_EQ(test_support::Read_File("fixed.txt").find("do not determine"), std::string::npos);
+    const std::string ordinary = test_support::Read_File("pbso4_tof_widths.out");
+    const std::map<std::string, double> fixed_sigmas = Final_Sigmas(ordinary);
+    for (const char* name : {"Sig-2_ph1_pat1", "Sig-1_ph1_pat1", "Gam-1_ph1_pat1", "Scale_ph1_pat1"}) {
+        ASSERT_EQ(fixed_sigmas.count(name), 1u) << name;
+        EXPECT_NEAR(sigmas.at(name), fixed_sigmas.at(name), 0.02 * fixed_sigmas.at(name)) << name;
+        EXPECT_NEAR(Final_Value(listing, name), Final_Value(ordinary, name), 0.1 * fixed_sigmas.at(name)) << name;
+    }
+}
+
+// ZnO in P 63 m c with both z refined: the group is polar, and nothing fixes the origin along
+// c (scripts/tests/make_polar_origin_job.py). z of O is tied to z of Zn from cycle 1, both are
+// named, and each shows no deviation in the listing, "( NaN)" in the summary's atom table (it
+// read "(   0)") and the mark in the CIF (where the value stood alone, as a fixed one does).
+// The ties shift the two z in opposite ways: their sum, the origin, stays where it started.
+TEST(Refx_Golden_Jobs, PolarOriginLeftFreeShowsNoDeviationInEveryOutput) {
+    test_support::Scratch_Directory dir("refx_golden_polar_origin", true);
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "polar_origin";
+    for (const char* f : {"zno.rcf", "zno.dat"}) fs::copy_file(data / f, f);
+    ASSERT_EQ(Run_Refx({"zno"}, "run.txt"), 0);
+    const std::string screen = test_support::Read_File("run.txt");
+    const std::string listing = test_support::Read_File("zno.out");
+    const std::string summary = test_support::Read_File("zno.sum");
+    const std::string cif = test_support::Read_File("zno.cif");
+    EXPECT_NE(screen.find(" => The data do not determine: Z_Zn_ph1, Z_O_ph1\n"), std::string::npos) << screen;
+    const std::map<std::string, double> sigmas = Final_Sigmas(listing);
+    ASSERT_EQ(sigmas.size(), 14u);
+    for (const auto& [name, sigma] : sigmas)
+        EXPECT_EQ(std::isnan(sigma), name == "Z_Zn_ph1" || name == "Z_O_ph1") << name << " " << sigma;
+    const double z_zn = Final_Value(listing, "Z_Zn_ph1"), z_o = Final_Value(listing, "Z_O_ph1");
+    EXPECT_NEAR(z_zn + z_o, 0.38, 1.0e-5);
+    EXPECT_NEAR(z_o - z_zn, 0.3819, 0.002);  // the simulated value
+
+    for (const char* label : {" Zn ", " O  "}) {
+        const std::vector<std::string> rows = Lines_With(summary, label);
+        ASSERT_FALSE(rows.empty()) << label;
+        const std::string& row = rows.front();  // x(0) y(0) z(NaN) B(digits) occ(0)
+        EXPECT_EQ(Count_Of(row, "( NaN)"), 1) << row;
+        EXPECT_EQ(Count_Of(row, "(   0)"), 2) << row;
+    }
+    for (const char* label : {" Zn ", " O "}) {
+        const std::vector<std::string> rows = Lines_With(cif, label);
+        ASSERT_EQ(rows.size(), 1u) << label;
+        EXPECT_NE(rows[0].find("Uiso"), std::string::npos) << rows[0];
+        EXPECT_NE(rows[0].find(" # s.u. of z not determined by the data"), std::string::npos) << rows[0];
+    }
+    EXPECT_EQ(Lines_With(cif, "_cell_length_a")[0].find('#'), std::string::npos);
+    // The marked file reads back in gemmi and cctbx with the values the listing gives.
+    test_support::Cif_Read_Back expected;
+    const double a = Final_Value(listing, "Cell_A_ph1_pat1"), c = Final_Value(listing, "Cell_C_ph1_pat1");
+    expected.cell = {a, a, c, 90.0, 90.0, 120.0};
+    expected.operators = {"x,y,z",     "x-y,x,z+1/2", "-y,x-y,z",     "-x,-y,z+1/2", "-x+y,-x,z",     "y,-x+y,z+1/2",
+                          "y,x,z+1/2", "x,x-y,z",     "x-y,-y,z+1/2", "-y,-x,z",     "-x,-x+y,z+1/2", "-x+y,y,z"};
+    expected.atoms = {{"Zn", 1.0 / 3.0, 2.0 / 3.0, z_zn, {}}, {"O", 1.0 / 3.0, 2.0 / 3.0, z_o, {}}};
+    const test_support::Cif_Read_Back_Result read_back = test_support::Check_Cif_Read_Back("zno.cif", expected);
+    EXPECT_EQ(read_back.status, 0) << read_back.output;
 }
 
 }  // namespace

@@ -642,6 +642,21 @@ TEST(Refx_Program, UndeterminedCombinationsOfAMagneticP1FileGetNoShift) {
                               " =>     -> shifts along what they leave undetermined were not applied: fix them or tie them by one code\n"))
         << out;
     EXPECT_TRUE(Contains(out, "Convergence reached")) << out;
+    // Each parameter named has no deviation in the listing's closing list and in the summary;
+    // c, which the data determine, keeps its own (it read NaN once a and b had none).
+    const std::string listing = test_support::Read_File("mnf2.out"), summary = test_support::Read_File("mnf2.sum");
+    for (const char* name : {"Cell_A_ph1_pat1", "Cell_B_ph1_pat1", "Scale_ph2_pat1", "Rz_Mn1_ph2", "Cell_C_ph1_pat1"}) {
+        const std::size_t at = listing.find(std::string(name) + " ", listing.rfind("      ->  Parameter number    1 :"));
+        ASSERT_NE(at, std::string::npos) << name;
+        const std::string line = listing.substr(at, listing.find('\n', at) - at);
+        EXPECT_EQ(Contains(line, "NaN"), std::string(name) != "Cell_C_ph1_pat1") << line;
+    }
+    const std::size_t moments = summary.find("\n Mn1 ", summary.find("==> MAGNETIC MOMENT PARAMETERS:"));
+    ASSERT_NE(moments, std::string::npos) << summary;
+    const std::string moment_line = summary.substr(moments + 1, summary.find('\n', moments + 1) - moments - 1);
+    EXPECT_TRUE(Contains(moment_line, "(NaN)    ")) << moment_line;  // Mz, then M with "( NaN)"
+    EXPECT_TRUE(Contains(moment_line, "( NaN)")) << moment_line;
+    EXPECT_TRUE(Contains(moment_line, "0.000(  0)")) << moment_line;  // Mx and My, not refined
     const std::string rcf = test_support::Read_File("mnf2.rcf");
     for (std::size_t phase = 0; phase < 2; ++phase) {
         SCOPED_TRACE(phase);

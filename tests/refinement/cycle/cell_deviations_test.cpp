@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "refinement/model/model_arrays.hpp"
@@ -155,6 +156,27 @@ TEST(CellDeviations, GammaOfATiedHexagonalMetricHasNoDeviation) {
         EXPECT_EQ(V[5 * 7], 0.0f) << a;
         EXPECT_GT(V[0], 0.0f) << a;
         EXPECT_GT(V[2 * 7], 0.0f) << a;
+    }
+}
+
+// a and b coded apart in a cell that is metrically tetragonal: the data do not determine them,
+// and their coefficients' variances are NaN. c, which does not depend on A and B (the gradient
+// formula leaves a rounding residue there, D, E and F being 0 or nearly so for right angles),
+// keeps the deviation C gives it, dc = C^-3/2 dC / 2; a and b have none.
+TEST(CellDeviations, LengthsNotDependingOnAnUndeterminedCoefficientKeepTheirDeviation) {
+    for (const double c : {3.3097, 6.959, 12.9933}) {
+        const Six x = Coefficients_Of({4.8734, 4.8734, c, 90.0, 90.0, 90.0});
+        Cell_Covariance V{};
+        V[0] = V[1 * 7] = V[0 + 6 * 1] = std::numeric_limits<float>::quiet_NaN();
+        const double var_c = 1.0e-8 * x[2] * x[2];
+        V[2 * 7] = float(var_c);
+        Cell_Six cell{};
+        for (std::size_t k = 0; k < 6; ++k) cell[k] = float(x[k]);
+        Refinement_Cycle::Cell_From_Metric_With_Sigmas(V, cell, 1.0f);
+        EXPECT_TRUE(std::isnan(V[0])) << c;
+        EXPECT_TRUE(std::isnan(V[1 * 7])) << c;
+        const double expected = 0.5 * std::pow(x[2], -1.5) * std::sqrt(var_c);
+        EXPECT_NEAR(V[2 * 7], expected, 1e-4 * expected) << c;
     }
 }
 

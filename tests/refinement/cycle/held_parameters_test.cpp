@@ -71,33 +71,68 @@ TEST(HeldParameters, ZeroAndDependentColumnsWithTheirCombinations) {
     }
 }
 
-// A column whose pivot lies between the two levels (b nearly a, pivot about 1e-5): a new one
-// is kept, one found dependent in an earlier cycle of the run stays dependent, so that a
-// combination at the limit of single precision does not change its treatment from cycle to
-// cycle; a column well determined is kept either way.
-TEST(HeldParameters, AColumnFoundDependentBeforeStaysSoNearTheLimit) {
-    const std::vector<double> a = {1, 2, 3, 4, 5, 6}, c = {0.5, 0, 1, 2, -1, 1};
-    const std::vector<double> w = {1, -1, 1, -1, 1, -1};
-    std::vector<double> near(a.size());
-    // the part of w orthogonal to a, of relative weight e: the pivot of `near` is about e^2
-    double wa = 0.0, aa = 0.0;
-    for (std::size_t p = 0; p < a.size(); ++p) wa += w[p] * a[p], aa += a[p] * a[p];
-    const double e = 3.0e-3;
-    for (std::size_t p = 0; p < a.size(); ++p) near[p] = a[p] + e * std::sqrt(aa) * (w[p] - wa / aa * a[p]) / 2.0;
-    const std::vector<float> m = Normal_Matrix({a, c, near});
+// The part of v orthogonal to the columns of `basis`, to unit length (Gram-Schmidt).
+std::vector<double> Orthogonal_Part(std::vector<double> v, const std::vector<std::vector<double>>& basis) {
+    std::vector<std::vector<double>> q;
+    const auto dot = [](const std::vector<double>& x, const std::vector<double>& y) {
+        double t = 0.0;
+        for (std::size_t p = 0; p < x.size(); ++p) t += x[p] * y[p];
+        return t;
+    };
+    for (std::vector<double> u : basis) {
+        for (const auto& e : q) {
+            const double t = dot(u, e);
+            for (std::size_t p = 0; p < u.size(); ++p) u[p] -= t * e[p];
+        }
+        const double norm = std::sqrt(dot(u, u));
+        for (double& x : u) x /= norm;
+        q.push_back(u);
+    }
+    for (const auto& e : q) {
+        const double t = dot(v, e);
+        for (std::size_t p = 0; p < v.size(); ++p) v[p] -= t * e[p];
+    }
+    const double norm = std::sqrt(dot(v, v));
+    for (double& x : v) x /= norm;
+    return v;
+}
+
+// A fifth column made of three others, plus k times a scale-like first one, plus a part of its
+// own of relative size e (its pivot about e^2 / 4): the dependence is found from the first call
+// on below 1e-4, not only below 1e-6 (the cell edges and Dtt1 of a time-of-flight job have
+// pivots near 1e-5, and were shifted along their valley until a later cycle tied them), and the
+// combination names only the columns it needs: a column whose share the others can take over
+// within the tolerance (the scale at k = 0.01) leaves the valley when those are fixed, and is
+// not named, though the tie direction keeps its small share.
+TEST(HeldParameters, ACombinationNamesTheColumnsItNeeds) {
+    const std::vector<double> s = {2, 1, 1, 1, 1, 2}, a = {1, 2, 3, 4, 5, 6}, b = {1, -1, 2, 0, 1, 3},
+                              c = {0.5, 0, 1, 2, -1, 1};
+    const std::vector<double> own = Orthogonal_Part({1, -1, 1, -1, 1, -1}, {s, a, b, c});
+    double size_a = 0.0;
+    for (double x : a) size_a += x * x;
+    size_a = std::sqrt(size_a);
     struct Case {
         const char* what;
-        std::vector<int> earlier;
-        std::vector<int> held;
+        double e, k;
+        std::vector<int> held, combination;
     };
-    for (const Case& t : std::vector<Case>{{"first found", {}, {}},
-                                           {"dependent in an earlier cycle", {3}, {3}},
-                                           {"another one earlier", {2}, {}}}) {
+    for (const Case& t : std::vector<Case>{{"pivot 6e-6, a small share of the scale", 3.0e-3, 0.01, {5}, {2, 3, 4}},
+                                           {"pivot 5e-6, the scale needed", 3.0e-3, 0.2, {5}, {1, 2, 3, 4}},
+                                           {"pivot 5e-4: determined", 3.0e-2, 0.01, {}, {}}}) {
         SCOPED_TRACE(t.what);
-        const std::vector<Held_Parameter> held = Find_Undetermined_Columns(m.data(), 3, 3, {}, t.earlier);
+        std::vector<double> made(a.size());
+        for (std::size_t p = 0; p < a.size(); ++p) made[p] = a[p] + b[p] - c[p] + t.k * s[p] + t.e * size_a * own[p];
+        const std::vector<float> m = Normal_Matrix({s, a, b, c, made});
+        const std::vector<Held_Parameter> held = Find_Undetermined_Columns(m.data(), 5, 5, {});
         std::vector<int> numbers;
         for (const Held_Parameter& h : held) numbers.push_back(h.Number);
-        EXPECT_EQ(numbers, t.held);
+        ASSERT_EQ(numbers, t.held);
+        if (held.empty()) continue;
+        EXPECT_EQ(held[0].Why, Reason::Dependent);
+        EXPECT_EQ(held[0].Combination, t.combination);
+        ASSERT_EQ(held[0].Null_Direction.size(), 4u);  // the tie keeps every share
+        EXPECT_EQ(held[0].Null_Direction[0].first, 1);
+        EXPECT_LT(held[0].Null_Direction[0].second, 0.0);
     }
 }
 
@@ -164,8 +199,12 @@ TEST_F(Held_Job, HeldParametersGetNoShiftAndADependentOneTheShiftOfItsCombinatio
     EXPECT_NEAR(p.VX[0], tied, 1e-5 * std::fabs(tied));
     EXPECT_NEAR(p.VX[3], tied, 1e-5 * std::fabs(tied));
     EXPECT_NEAR(p.VX[2], shift_x, 1e-5 * std::fabs(shift_x));
-    // the variance of 1 is that of the tied quantity; 4 has none of its own
-    EXPECT_NEAR(p.RJAC[0], a33 / det, 1e-5 * a33 / det);
+    // 1 is named with 4 as not determined: neither has a variance (the tied quantity's, a33 /
+    // det, is not that of 1 alone, whose difference from 4 the data leave open); x keeps its own
+    EXPECT_TRUE(std::isnan(p.RJAC[0]));
+    EXPECT_TRUE(std::isnan(d.Variance(1)));
+    EXPECT_EQ(p.RJAC[0 + 4 * 2], 0.0f);
+    EXPECT_NEAR(p.RJAC[2 + 4 * 2], a11 / det, 1e-5 * a11 / det);
     EXPECT_EQ(p.RJAC[0 + 4 * 1], 0.0f);
 
     const std::vector<std::string> lines = Refinement_Cycle::Held_Parameter_Lines(Refinement_Model::Process_Job, 3, held);
