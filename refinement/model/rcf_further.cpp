@@ -125,7 +125,8 @@ bool Read_Chiral_Fractions(Refinement_Job& job, int n) {
 }
 
 // A line of the propagation vectors that could not be read: what the phase's Nvk asks for is
-// named, with the end of the file or after the reader's own message on the line found.
+// named, with the end of the file, or among the reader's own messages on the line found (before
+// the last, which names that line).
 bool Refuse_Vector_Lines(int n, int nvk) {
     const std::string wanted = " => Nvk = " + std::to_string(nvk) + " of phase " + std::to_string(n) + " asks for " +
                                std::to_string(nvk) + " propagation vector" + (nvk > 1 ? "s" : "") +
@@ -137,7 +138,7 @@ bool Refuse_Vector_Lines(int n, int nvk) {
                                              std::to_string(state.FindFMT_Line_Number) + ")",
                                          wanted});
     else
-        Append_RCF_Error_Lines({wanted});
+        Insert_RCF_Error_Line_Before_Last(wanted);
     return false;
 }
 
