@@ -5,7 +5,8 @@
 // pre = q Occ f exp(-Biso s^2). For a centric phase only Re F enters F2; F is the plain sum
 // over the listed operators, and every derivative is that of this same F (the position
 // derivatives carry no extra centric factor), so that F2 and its derivatives agree.
-// Basis functions 10 to 12 of an entry have no coefficient slot and take no part.
+// Basis functions 10 to 12 of an entry have no coefficient slot and take no part. At a k
+// equivalent to -k the moment of a site is Re S_j, as for moments given directly.
 #include "refinement/calc/basis_function_magnetic.hpp"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "refinement/calc/magnetic_frame_internal.hpp"
+#include "refinement/model/parameter_names_model.hpp"
 #include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Calc {
@@ -25,7 +27,7 @@ using namespace Magnetic_Frame;
 
 constexpr int Coefficient_Count = 9;
 // Slots (1-based) of C1..C9.
-constexpr std::array<int, Coefficient_Count> Coefficient_Slot = {6, 7, 8, 9, 10, 11, 13, 14, 15};
+constexpr const std::array<int, Coefficient_Count>& Coefficient_Slot = Model_View::Basis_Coefficient_Slots;
 
 // Sums of one contributing atom kept for the derivatives.
 struct Atom_Sums {
@@ -50,16 +52,6 @@ Real3 rotate(const Int33* d, const Real3& x) {
     return out;
 }
 
-// Representation entry (1-based, counted over all phases) of an atom, 0 when out of range.
-int representation_entry(Refinement_Job& job, int phase, const Atom_Record& a) {
-    const int ireps = std::abs(job.Phase[std::size_t(phase - 1)].MagMat);
-    if (a.Mag < 1 || a.Mag > ireps) return 0;
-    int before = 0;
-    for (int p = 1; p < phase; ++p) before += std::abs(job.Phase[std::size_t(p - 1)].MagMat);
-    const int entry = before + a.Mag;
-    return entry <= Max_Irreducible_Representations ? entry : 0;
-}
-
 // The reflection as the atom sums read it: the basis functions taken part, the kind of each
 // coefficient (1 for a real coefficient, -i sigma for an imaginary one) and the sign of BASI.
 struct Basis_Reflection {
@@ -69,6 +61,10 @@ struct Basis_Reflection {
     bool derivatives = false;
     float imaginary_sign = 0.0f;  // BASR - i eps sigma BASI
     std::array<Complex, Coefficient_Count> kind{};
+    // At a k equivalent to -k only the real part of a site's coefficient is a moment (the one
+    // the listing and the CIF report): its imaginary part, from an imaginary coefficient or
+    // from BASI, takes no part in F.
+    bool real_moments = false;
 };
 
 // Form factor of atom j (0-based within the phase): the search's table or the atom's magnetic
@@ -94,9 +90,6 @@ void Sum_Atom_Over_Operators(Refinement_Job& job, const Basis_Reflection& refl, 
     const bool derivatives = refl.derivatives;
     const auto& kind = refl.kind;
     const auto& v = a.Param;
-    std::array<Complex, Coefficient_Count> gamma{};
-    for (int b = 0; b < functions; ++b)
-        gamma[std::size_t(b)] = r.f_k * v[std::size_t(Coefficient_Slot[std::size_t(b)] - 1)] * kind[std::size_t(b)];
 
     const auto& basis_real = job.Job.Basis_Real[std::size_t(entry - 1)];
     const auto& basis_imag = job.Job.Basis_Imag[std::size_t(entry - 1)];
@@ -118,10 +111,13 @@ void Sum_Atom_Over_Operators(Refinement_Job& job, const Basis_Reflection& refl, 
                 const Real3 re = rotate(r.rotation, Real_Part(basis)), im = rotate(r.rotation, Imag_Part(basis));
                 for (int c = 0; c < 3; ++c) basis[std::size_t(c)] = Complex(re[std::size_t(c)], im[std::size_t(c)]);
             }
+            const float coefficient = v[std::size_t(Coefficient_Slot[std::size_t(b)] - 1)];
             for (int c = 0; c < 3; ++c) {
-                site[std::size_t(c)] += gamma[std::size_t(b)] * basis[std::size_t(c)];
-                if (derivatives)
-                    w.coefficient[std::size_t(b)][std::size_t(c)] += r.f_k * kind[std::size_t(b)] * e * basis[std::size_t(c)];
+                // f_k B_jb times the coefficient's kind: the site's moment per unit of C_b.
+                Complex unit = r.f_k * kind[std::size_t(b)] * basis[std::size_t(c)];
+                if (refl.real_moments) unit = Complex(unit.real(), 0.0f);
+                site[std::size_t(c)] += coefficient * unit;
+                if (derivatives) w.coefficient[std::size_t(b)][std::size_t(c)] += e * unit;
             }
         }
         for (int c = 0; c < 3; ++c) {
@@ -185,6 +181,7 @@ float structure_factor(Refinement_Job& job, int pattern, int position, int refle
     const Phase_Kind phase_kind = Phase_Kind_Of(ph);
     const double q = Magnetic_Part(phase_kind) && r.v == 2 ? Half_Magnetic_Constant : Magnetic_Constant;
     Basis_Reflection b{ph, r, nsym, std::clamp(ph.N_Bas, 0, Coefficient_Count), derivatives, -r.epsilon * r.sigma};
+    b.real_moments = ph.Nvk != 0 && ph.Hel != 1 && Minus_K_Equivalent(ph, r.k);
     for (int k = 0; k < b.functions; ++k)
         b.kind[std::size_t(k)] = ph.Coefficient_Kind[std::size_t(k)] != 0 ? Complex(0.0f, -r.sigma) : Complex(1.0f, 0.0f);
 
@@ -196,7 +193,7 @@ float structure_factor(Refinement_Job& job, int pattern, int position, int refle
         const int global = offset + j;
         const Atom_Record& a = job.Atom[std::size_t(global)];
         if (!Atom_Contributes(ph, a, r.k)) continue;
-        const int entry = representation_entry(job, phase, a);
+        const int entry = Model_View::Representation_Entry(job, phase, a.Mag);
         if (entry == 0) continue;
         const auto& v = a.Param;
         const float ff = Atom_Magnetic_Form_Factor(job, pattern, position, reflection, nat, j, a, s2, search);

@@ -1,6 +1,6 @@
 // Radial integrals of hydrogen-like, Slater-type and tabulated radial functions. The transforms
 // of r^N exp(-z r) j_L(k r) come from the library's closed form (Slater_Bessel_Transform, which
-// includes the r^2 volume factor).
+// includes the r^2 volume factor) where it exists, L <= N + 1, and by quadrature above.
 #include "refinement/calc/radial_integrals.hpp"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "library/harmonics/harmonics.hpp"
+#include "library/random/random_generators.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 
@@ -34,6 +35,37 @@ std::size_t order_count(int lmax, std::span<float> fj, std::span<float> dfj) {
 void clear(std::span<float> fj, std::span<float> dfj) {
     std::fill(fj.begin(), fj.end(), 0.0f);
     std::fill(dfj.begin(), dfj.end(), 0.0f);
+}
+
+// The integral over r of r^(N+2) exp(-z r) j_L(k r) for L > N + 1, where the closed form's
+// recurrence does not reach (the integrand starts as r^(N+2+L) and has no finite sum of
+// rational terms): the 6-point Gauss-Legendre rule on panels over [0, R], R = (N + 47)/z
+// (beyond which r^(N+2) exp(-z r) is below 1e-13 of its peak), each panel at most a third of
+// a half period of j_L, in double precision (about 1e-10 of the normalised value).
+double Slater_Bessel_Quadrature(int N, int L, double z, double k) {
+    if (k <= 0.0) return 0.0;  // j_L(0) = 0 for L > 0
+    using LTMD_Random_Generators::Gauss_Legendre_6_Nodes;
+    using LTMD_Random_Generators::Gauss_Legendre_6_Weights;
+    constexpr double Pi = 3.14159265358979323846;
+    const double R = (double(N) + 47.0) / z;
+    const int panels = 16 + int(std::ceil(1.5 * k * R / Pi));
+    const double h = R / panels;
+    const auto f = [&](double r) { return std::pow(r, N + 2) * std::exp(-z * r) * std::sph_bessel(unsigned(L), k * r); };
+    double sum = 0.0;
+    for (int p = 0; p < panels; ++p) {
+        const double centre = (double(p) + 0.5) * h;
+        for (std::size_t i = 0; i < Gauss_Legendre_6_Nodes.size(); ++i) {
+            const double x = 0.5 * h * Gauss_Legendre_6_Nodes[i];
+            sum += Gauss_Legendre_6_Weights[i] * (f(centre - x) + f(centre + x));
+        }
+    }
+    return 0.5 * h * sum;
+}
+
+// The transform of r^N exp(-z r) j_L(k r) with r^2, closed or by quadrature.
+double Slater_Transform(int N, int L, float z, float k) {
+    if (L > N + 1 && N >= -1) return Slater_Bessel_Quadrature(N, L, double(z), double(k));
+    return Slater_Bessel_Transform(N, L, z, k);
 }
 
 }  // namespace
@@ -87,10 +119,10 @@ void Slater_Radial_Integrals(int n, int lmax, float zeta, float k, std::span<flo
     const double p = std::pow(2.0 * double(zeta), 2 * n + 3) / factorial(2 * n + 2);
     for (std::size_t i = 0; i < orders; ++i) {
         const int L = 2 * int(i);
-        const double f = p * Slater_Bessel_Transform(2 * n, L, 2.0f * zeta, k);
+        const double f = p * Slater_Transform(2 * n, L, 2.0f * zeta, k);
         fj[i] = float(f);
         const double d1 = f * (2 * n + 3) / double(zeta);
-        dfj[i] = float(d1 - 2.0 * p * Slater_Bessel_Transform(2 * n + 1, L, 2.0f * zeta, k));
+        dfj[i] = float(d1 - 2.0 * p * Slater_Transform(2 * n + 1, L, 2.0f * zeta, k));
     }
 }
 

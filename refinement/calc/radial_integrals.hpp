@@ -20,7 +20,9 @@ void Hydrogen_Like_Radial_Integrals(int n, int l, int lmax, float zeff, float k,
                                     std::span<float> dfj);
 
 // Slater-type function r^n exp(-zeta r) (zeta in inverse angstroms); dfj holds the derivatives
-// with respect to zeta. A negative n or a zeta that is not positive gives zeros.
+// with respect to zeta. Every order is computed, also those of a power below the order's half
+// (<j4>, <j6> of power 1), which have no closed form. A negative n or a zeta that is not
+// positive gives zeros.
 void Slater_Radial_Integrals(int n, int lmax, float zeta, float k, std::span<float> fj, std::span<float> dfj);
 
 // <j0>, s2 <j2>, s2 <j4>, s2 <j6> of species `species` (1-based) of pattern `pattern` from the

@@ -14,6 +14,7 @@
 #include "refinement/cycle/magnetic_results_internal.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/parameter_names_model.hpp"
 #include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Cycle {
@@ -101,7 +102,7 @@ void Helical_Block(Refinement_Job& job, int atom, const Magnetic_Atom_Results& r
 }
 
 void Basis_Function_Block(Refinement_Job& job, int atom, const Magnetic_Atom_Results& r, bool listing, bool final) {
-    static constexpr int kinds[] = {6, 7, 8, 9, 10, 11, 13, 14, 15};
+    const auto& kinds = Model_View::Basis_Coefficient_Slots;
     if (listing) {
         std::vector<float> items;
         for (const int k : kinds) Add_Triple(job, items, atom, k, r);

@@ -13,7 +13,6 @@
 #include "library/maths/numerics_trig.hpp"
 #include "library/random/random_generators.hpp"
 #include "platform/runtime/format.hpp"
-#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/job_clock.hpp"
 #include "refinement/cycle/reflection_order.hpp"
 #include "refinement/model/job_files.hpp"
@@ -189,8 +188,9 @@ void Simulated_Noise(Refinement_Job& job, const Pattern_View& v, Refinement_Anal
         int c = 0;
         LTMD_Random_Generators::Poisson_Random_Count(y * ratio, c);
         D += std::fabs(y - float(c) / ratio);
-        // YC holds the Bragg part; the calculated count adds the background.
-        const float residual = y - pa.YC(i - 1, v.column) - Refinement_Broadening::Point_Background(job, i, v.n);
+        // The final output has completed YC with the background before it asks for the
+        // analysis: YC is the whole calculated count.
+        const float residual = y - pa.YC(i - 1, v.column);
         const int region = i <= q ? 0 : i <= 2 * q ? 1 : i <= 3 * q ? 2 : 3;
         a.Region_Sums[std::size_t(region)] += residual;
     }

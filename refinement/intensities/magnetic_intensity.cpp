@@ -43,13 +43,6 @@ float Magnetic_Call(Refinement_Job& job, int n, int i, int ph, int nsym, int nat
     return Refinement_Calc::Magnetic_Structure_Factors(job, n, i, ph, nsym, nat, offset, cen, H, s2, o);
 }
 
-// The domain contribution rows are written in the first cycle of a pattern whose Hkl is 10,
-// while the file the set-up made for them is open.
-bool Tracing(const Refinement_Job& job, int n) {
-    return job.Job.Current_Cycle == 1 && job.Per_Pattern_Block[std::size_t(n - 1)].Hkl == 10 &&
-           runtime::Is_Connected(Refinement_Setup::Domain_Contribution_Unit);
-}
-
 }  // namespace
 
 void Store_Magnetic_Intensity(Refinement_Job& job, int n, int i, float value) {
@@ -129,8 +122,8 @@ float Magnetic_Intensity(Refinement_Job& job, int n, int i, int ph, int nsym, in
             Add_Derivative(job, number(m, 1), I[std::size_t(nd + m)] - ref);
         }
     }
-    if (trace && Tracing(job, n))
-        Refinement_Setup::Write_Domain_Contribution_Row(H[0], H[1], H[2], result,
+    if (trace && Refinement_Setup::Domain_Contribution_Rows_Wanted(job, n))
+        Refinement_Setup::Write_Domain_Contribution_Row(job, ph, H[0], H[1], H[2], result,
                                                         std::span<const float>(I.data(), std::size_t(second ? 2 * nd : nd)));
     return result;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -84,6 +85,21 @@ inline int First_Atom_Of_Phase(const Refinement_Job& job, int n) {
     int first = 1;
     for (int p = 1; p < n && p <= Max_Phases; ++p) first += Phase_Nat(job, p);
     return first;
+}
+
+// The atom slots (1-based) of the coefficients C1 .. C9 of a phase with basis functions.
+inline constexpr std::array<int, 9> Basis_Coefficient_Slots = {6, 7, 8, 9, 10, 11, 13, 14, 15};
+
+// The irreducible-representation entry (1-based, numbered across the phases) of representation
+// `mag` of phase n, as the basis functions of a phase with Isy -2 are kept; 0 when mag is not
+// one of the phase's MagMat representations or the entry lies beyond the table.
+inline int Representation_Entry(const Refinement_Job& job, int n, int mag) {
+    if (!Phase_Slot(n)) return 0;
+    if (mag < 1 || mag > std::abs(job.Phase[n - 1].MagMat)) return 0;
+    int before = 0;
+    for (int p = 1; p < n; ++p) before += std::abs(job.Phase[p - 1].MagMat);
+    const int entry = before + mag;
+    return entry <= Max_Irreducible_Representations ? entry : 0;
 }
 
 // Parameter number of a quantity: the decoded number once the codes are decoded, else the

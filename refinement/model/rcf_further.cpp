@@ -124,6 +124,24 @@ bool Read_Chiral_Fractions(Refinement_Job& job, int n) {
     return true;
 }
 
+// A line of the propagation vectors that could not be read: what the phase's Nvk asks for is
+// named, with the end of the file, or among the reader's own messages on the line found (before
+// the last, which names that line).
+bool Refuse_Vector_Lines(int n, int nvk) {
+    const std::string wanted = " => Nvk = " + std::to_string(nvk) + " of phase " + std::to_string(n) + " asks for " +
+                               std::to_string(nvk) + " propagation vector" + (nvk > 1 ? "s" : "") +
+                               ", each a line kx ky kz followed by a line of its three codes";
+    auto& state = LTMD_Text_Utilities::FindFMT_State;
+    if (state.FindFMT_Error_Code == -1)
+        Set_RCF_Error(RCF_Reader_Error, {" => The RCF file ends before the propagation vectors of phase " +
+                                             std::to_string(n) + " are read (line " +
+                                             std::to_string(state.FindFMT_Line_Number) + ")",
+                                         wanted});
+    else
+        Insert_RCF_Error_Line_Before_Last(wanted);
+    return false;
+}
+
 }  // namespace
 
 bool Read_Propagation_Vectors(Refinement_Job& job, int n) {
@@ -136,8 +154,9 @@ bool Read_Propagation_Vectors(Refinement_Job& job, int n) {
         return false;
     }
     for (int v = 0; v < nvk; ++v) {
-        if (!Read_Numbers(job, "fff", phase.Propagation_Vectors[std::size_t(v)])) return false;
-        if (!Read_Numbers(job, "fff", phase.Propagation_Vector_Codes[std::size_t(v)])) return false;
+        if (!Read_Numbers(job, "fff", phase.Propagation_Vectors[std::size_t(v)]) ||
+            !Read_Numbers(job, "fff", phase.Propagation_Vector_Codes[std::size_t(v)]))
+            return Refuse_Vector_Lines(n, nvk);
     }
     if (Phase_Kind_Of(phase) != Phase_Kind::Magnetic) return true;
 

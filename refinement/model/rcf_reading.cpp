@@ -34,6 +34,19 @@ void Append_RCF_Error_Lines(std::initializer_list<std::string_view> lines) {
     for (std::string_view l : lines) append_line(l);
 }
 
+void Insert_RCF_Error_Line_Before_Last(std::string_view line) {
+    auto& s = FindFMT_State;
+    if (s.FindFMT_Message_Count < 1 || s.FindFMT_Message_Count >= FindFMT_Max_Messages) {
+        append_line(line);
+        return;
+    }
+    std::string last = std::move(s.FindFMT_Message_Lines[std::size_t(s.FindFMT_Message_Count - 1)]);
+    --s.FindFMT_Message_Count;
+    append_line(line);
+    s.FindFMT_Message_Lines[std::size_t(s.FindFMT_Message_Count)] = std::move(last);
+    ++s.FindFMT_Message_Count;
+}
+
 std::string Check_Line_Text(int line_number) {
     return " => Please check your input file at line: " + std::to_string(line_number) + " !";
 }

@@ -37,6 +37,9 @@ inline bool RCF_Failed() { return LTMD_Text_Utilities::FindFMT_State.FindFMT_Err
 void Set_RCF_Error(int code, std::initializer_list<std::string_view> lines);
 // Appends lines to the message list (up to five in all); the code is left alone.
 void Append_RCF_Error_Lines(std::initializer_list<std::string_view> lines);
+// Puts a line before the last one of the message list, which names the line of the file (a full
+// list gets nothing); the code is left alone.
+void Insert_RCF_Error_Line_Before_Last(std::string_view line);
 // A count or index taken from the file that the model cannot hold: code 100 with the
 // message and " => Please check your input file at line: " with the line counter.
 void Refuse_File_Value(std::string_view message);

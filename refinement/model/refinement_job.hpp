@@ -125,6 +125,7 @@ struct Refinement_Job {
     // The set-up's work lists: the generated reflections, the sort by position and the
     // azimuth table of the preferred orientation (setup_job_records.hpp).
     Refinement_Setup::Setup_Work_Record Setup_Work;
+    Refinement_Setup::Domain_Contribution_Record Domain_Contributions;
 
     // The structure factors (refinement/calc): the molecules of the molecule groups with their
     // error pair, the rigid-body gradient inputs, the commensurate cell of the last modulated

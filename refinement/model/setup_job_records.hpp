@@ -157,4 +157,13 @@ struct Setup_Work_Record {
     int Azimuth_Steps = -1;
 };
 
+// The file of domain contributions (<code>_mdom.hkl) of the phases with magnetic domains in the
+// pattern whose Hkl is 10: each phase's block, its header and then the rows of the first
+// cycle, kept apart so that the file is written whole with one block after the other whatever
+// the order in which the reflections of the phases are met.
+struct Domain_Contribution_Record {
+    int Pattern = 0;  // the pattern whose blocks the file holds, 0 for none
+    std::array<std::string, Refinement_Model::Max_Phases> Block{};
+};
+
 }  // namespace Refinement_Setup

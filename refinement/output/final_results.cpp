@@ -37,6 +37,7 @@
 #include "refinement/output/magnetisation_density_map.hpp"
 #include "refinement/output/save_decision.hpp"
 #include "refinement/setup/content_density.hpp"
+#include "refinement/setup/domain_report.hpp"
 
 namespace Refinement_Output {
 
@@ -437,6 +438,9 @@ void Close_Shared_Files_And_Analyse(Refinement_Job& job, bool any_template) {
     }
     if (any_fou) Fourier_File(job).Commit();
     if (any_hkl) Reflection_List_File(job).Commit();
+    // the domain contributions with the rows of the first cycle
+    if (const std::string error = Refinement_Setup::Write_Domain_Contribution_File(job); !error.empty())
+        Write_Screen_Message(error);
     if (job.Job.Cry == 0) {
         for (int t = 1; t <= npatt; ++t) {
             const Pattern_Record& pat = Pattern(job, t);

@@ -7,6 +7,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/model/job_files.hpp"
@@ -28,51 +29,46 @@ std::size_t domain_count(const Magnetic_Domain_Set_Record& set) {
     return std::size_t(std::clamp(set.N_Domains, 0, Max_Domains));
 }
 
-// The domain line and the three matrix rows of each domain; with translations, each row
-// carries the translation component of that row.
-void write_domains(int unit, const Magnetic_Domain_Set_Record& set, bool translations) {
+// The domain line and the three matrix rows of each domain, each passed to line(text); with
+// translations, each row carries the translation component of that row.
+template <class Line>
+void domain_lines(const Magnetic_Domain_Set_Record& set, bool translations, Line line) {
     for (std::size_t k = 0; k < domain_count(set); ++k) {
         const Magnetic_Domain_Record& d = set.Domain[k];
         const int number = int(k) + 1;
         if (set.Chirality)
-            runtime::Write(unit, "(A,I2,2(A,2F12.4))", "      Matrix of Magnetic Domain #:", number,
-                           " -> Populations: ", d.Population, "  Codes:", d.Population_Code);
+            line(runtime::Format("(A,I2,2(A,2F12.4))", "      Matrix of Magnetic Domain #:", number, " -> Populations: ",
+                                 d.Population, "  Codes:", d.Population_Code));
         else
-            runtime::Write(unit, "(A,I2,2(A,F12.4))", "      Matrix of Magnetic Domain #:", number,
-                           " -> Population: ", d.Population[0], "  Code:", d.Population_Code[0]);
+            line(runtime::Format("(A,I2,2(A,F12.4))", "      Matrix of Magnetic Domain #:", number, " -> Population: ",
+                                 d.Population[0], "  Code:", d.Population_Code[0]));
         for (std::size_t i = 0; i < 3; ++i) {
             if (translations)
-                runtime::Write(unit, "(A,3I4,F8.4)", std::string(20, ' '), d.Matrix[i], d.Translation[i]);
+                line(runtime::Format("(A,3I4,F8.4)", std::string(20, ' '), d.Matrix[i], d.Translation[i]));
             else
-                runtime::Write(unit, "(A,3I4)", std::string(20, ' '), d.Matrix[i]);
+                line(runtime::Format("(A,3I4)", std::string(20, ' '), d.Matrix[i]));
         }
     }
 }
 
-// The contribution file's header for phase p.
-void write_file_header(Refinement_Job& job, int p, const Magnetic_Domain_Set_Record& set) {
-    const std::string name = std::string(LTMD_Text_Utilities::Trim_Right(job.Job.Control_File_Code)) + "_mdom.hkl";
-    runtime::Close(File_Unit);  // a later pattern with Hkl = 10 replaces the file
-    runtime::Open_Options options;
-    options.status = runtime::Status::Replace;
-    options.access = runtime::Access::Read_Write;
-    if (!runtime::Open(File_Unit, name, options).ok()) {
-        job.Job_Error = true;
-        job.Job_Error_Message = runtime::Format("(A,A,A,I2)", " => Error opening file: ", name, " Unit:", File_Unit);
-        return;
-    }
-    runtime::Write(File_Unit, "(A,I2)",
-                   " => Contributions to the square of Magnetic interaction vector of Magnetic Domains for phase:", p);
-    runtime::Write_Line(File_Unit, " => Calculations displayed only for the first cycle");
-    if (set.Chirality) runtime::Write_Line(File_Unit, "  => Chirality domains are included for this phase");
+// The header of phase p's block in the contribution file, one line after the other.
+std::string file_header(int p, const Magnetic_Domain_Set_Record& set) {
+    std::string text;
+    const auto line = [&text](std::string_view l) {
+        text += l;
+        text += '\n';
+    };
+    line(runtime::Format("(A,I2)", " => Contributions to the square of Magnetic interaction vector of Magnetic Domains for phase:", p));
+    line(" => Calculations displayed only for the first cycle");
+    if (set.Chirality) line("  => Chirality domains are included for this phase");
     const std::string_view title = set.Chirality ? Title_Chirality : Title_Plain;
-    write_domains(File_Unit, set, set.Translations);
+    domain_lines(set, set.Translations, line);
 
     const std::string rule = "  " + std::string(85, '=');
-    runtime::Write_Line(File_Unit, "   ");
-    runtime::Write_Line(File_Unit, rule);
-    runtime::Write_Line(File_Unit, LTMD_Text_Utilities::Trim_Right(title));
-    runtime::Write_Line(File_Unit, rule);
+    line("   ");
+    line(rule);
+    line(LTMD_Text_Utilities::Trim_Right(title));
+    line(rule);
 
     // Column heads over the rows: 31 blanks, then "D:k" per domain and "Ch:k" per chirality
     // partner. The text is as long as the rows are wide, whatever the number of domains.
@@ -81,10 +77,34 @@ void write_file_header(Refinement_Job& job, int p, const Magnetic_Domain_Set_Rec
     for (std::size_t k = 1; k <= nd; ++k) heading += runtime::Format("(A,I2)", "      D:", int(k));
     if (set.Chirality)
         for (std::size_t k = 1; k <= nd; ++k) heading += runtime::Format("(A,I2)", "     Ch:", int(k));
-    runtime::Write_Line(File_Unit, LTMD_Text_Utilities::Trim_Right(heading));
+    line(LTMD_Text_Utilities::Trim_Right(heading));
+    return text;
 }
 
 }  // namespace
+
+std::string Domain_Contribution_File_Name(const Refinement_Job& job) {
+    return std::string(LTMD_Text_Utilities::Trim_Right(job.Job.Control_File_Code)) + "_mdom.hkl";
+}
+
+std::string Write_Domain_Contribution_File(Refinement_Job& job) {
+    const Domain_Contribution_Record& d = job.Domain_Contributions;
+    if (d.Pattern == 0) return {};
+    const std::string name = Domain_Contribution_File_Name(job);
+    runtime::Whole_File file;
+    if (!file.Open(name, runtime::Form::Formatted, File_Unit))
+        return runtime::Format("(A,A,A,I2)", " => Error opening file: ", name, " Unit:", File_Unit);
+    for (const std::string& block : d.Block) {
+        std::size_t at = 0;
+        while (at < block.size()) {
+            const std::size_t end = block.find('\n', at);
+            file.Check(runtime::Write_Line(File_Unit, std::string_view(block).substr(at, end - at)));
+            at = end + 1;
+        }
+    }
+    if (file.Commit()) return {};
+    return " => Error writing file: " + name + " (" + file.Failure().message + "), file not written";
+}
 
 void Write_Magnetic_Domain_Report(Refinement_Job& job, int p, int n) {
     if (p < 1 || p > Max_Phases || n < 1 || n > Max_Patterns) return;
@@ -95,15 +115,38 @@ void Write_Magnetic_Domain_Report(Refinement_Job& job, int p, int n) {
     for (int unit : {Listing_Unit, Summary_Unit}) runtime::Write(unit, "(A,I2)", " => Magnetic Domains read for phase:", p);
     if (set.Chirality) runtime::Write_Line(Listing_Unit, "    Chirality domains are included for this phase");
     // The translations of a set read with them go to the file only.
-    write_domains(Listing_Unit, set, false);
+    domain_lines(set, false, [](std::string_view l) { runtime::Write_Line(Listing_Unit, l); });
 
-    if (job.Per_Pattern_Block[std::size_t(n - 1)].Hkl == 10) write_file_header(job, p, set);
+    if (job.Per_Pattern_Block[std::size_t(n - 1)].Hkl != 10) return;
+    // A later pattern with Hkl 10 replaces the blocks of the earlier one; the phases of one
+    // pattern each keep their own.
+    Domain_Contribution_Record& d = job.Domain_Contributions;
+    if (d.Pattern != n) {
+        d = {};
+        d.Pattern = n;
+    }
+    d.Block[std::size_t(p - 1)] = file_header(p, set);
+    const std::string error = Write_Domain_Contribution_File(job);
+    if (!error.empty()) {
+        job.Job_Error = true;
+        job.Job_Error_Message = error;
+        d = {};
+    }
 }
 
-void Write_Domain_Contribution_Row(float h, float k, float l, float f2mag, std::span<const float> shares) {
-    std::string row = runtime::Format("(3F7.2,F10.4)", h, k, l, f2mag);
-    for (float v : shares) row += runtime::Format("(F10.4)", v);
-    runtime::Write_Line(File_Unit, row);
+bool Domain_Contribution_Rows_Wanted(const Refinement_Job& job, int n) {
+    return job.Job.Current_Cycle == 1 && n >= 1 && n == job.Domain_Contributions.Pattern &&
+           job.Per_Pattern_Block[std::size_t(n - 1)].Hkl == 10;
+}
+
+void Write_Domain_Contribution_Row(Refinement_Job& job, int p, float h, float k, float l, float f2mag,
+                                   std::span<const float> shares) {
+    if (p < 1 || p > Max_Phases) return;
+    std::string& block = job.Domain_Contributions.Block[std::size_t(p - 1)];
+    if (block.empty()) return;
+    block += runtime::Format("(3F7.2,F10.4)", h, k, l, f2mag);
+    for (float v : shares) block += runtime::Format("(F10.4)", v);
+    block += '\n';
 }
 
 }  // namespace Refinement_Setup

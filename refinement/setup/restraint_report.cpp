@@ -69,9 +69,32 @@ bool atom_at_vector(const Phase_Record& ph, const Atom_Record& a, int k) {
     return k == v || k == (ph.Minus_K_Distinct == 'Y' ? v + ph.Nvk / 2 : v + 1);
 }
 
+// Whether a site generated from the atom's basis functions (a phase with Isy -2) has a
+// moment with an imaginary part at a k equivalent to -k, where sigma is -1: S_j is the sum of
+// C_b (BASR_jb + i BASI_jb) over the real coefficients and of i C_b (BASR_jb + i BASI_jb) over
+// the imaginary ones.
+bool basis_moment_has_imaginary_part(const Refinement_Job& job, int phase, const Phase_Record& ph, const Atom_Record& a) {
+    const int entry = Model_View::Representation_Entry(job, phase, a.Mag);
+    if (entry == 0) return false;
+    const int functions = std::clamp(ph.N_Bas, 0, int(Model_View::Basis_Coefficient_Slots.size()));
+    const auto& basis_real = job.Job.Basis_Real[std::size_t(entry - 1)];
+    const auto& basis_imag = job.Job.Basis_Imag[std::size_t(entry - 1)];
+    for (int op = 0; op < std::clamp(ph.Nsym, 0, Max_Operators); ++op)
+        for (std::size_t c = 0; c < 3; ++c) {
+            float imaginary = 0.0f;
+            for (int b = 0; b < functions; ++b) {
+                const float coefficient = a.Param[std::size_t(Model_View::Basis_Coefficient_Slots[std::size_t(b)] - 1)];
+                const auto& part = ph.Coefficient_Kind[std::size_t(b)] != 0 ? basis_real : basis_imag;
+                imaginary += coefficient * part[std::size_t(op)][std::size_t(b)][c];
+            }
+            if (imaginary != 0.0f) return true;
+        }
+    return false;
+}
+
 // At a k equivalent to -k only the real part of a Fourier coefficient describes a moment, and
 // only that part is reported and enters the intensities: an imaginary part given there is
-// named.
+// named, for moments given directly and for those made of basis functions.
 void warn_imaginary_parts(Refinement_Job& job, int phase, const Phase_Record& ph) {
     const int n = std::clamp(ph.Nvk, 0, Max_Operators);
     if (n < 1 || ph.Hel == 1) return;
@@ -81,8 +104,9 @@ void warn_imaginary_parts(Refinement_Job& job, int phase, const Phase_Record& ph
     for (int j = 0; j < Model_View::Phase_Nat(job, phase) && first + j <= Max_Atoms; ++j) {
         const Atom_Record& a = job.Atom[std::size_t(first + j - 1)];
         if (a.Mag < 1 || a.N_t == 0 || a.N_t == 2) continue;
-        const bool imaginary = spherical ? a.Param[8] != 0.0f
-                                         : a.Param[8] != 0.0f || a.Param[9] != 0.0f || a.Param[10] != 0.0f;
+        const bool imaginary = ph.Isy == -2 ? basis_moment_has_imaginary_part(job, phase, ph, a)
+                               : spherical  ? a.Param[8] != 0.0f
+                                            : a.Param[8] != 0.0f || a.Param[9] != 0.0f || a.Param[10] != 0.0f;
         if (!imaginary) continue;
         bool at_equivalent = false;
         for (int k = 1; k <= n; ++k)

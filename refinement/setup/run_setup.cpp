@@ -109,6 +109,7 @@ Run_Setup_End Set_Up_Run_And_Report(Refinement_Job& job) {
     if (!Phase_Domain_Report) Phase_Domain_Report = Write_Magnetic_Domain_Report;
     if (!Atom_Density_Block_Report) Atom_Density_Block_Report = Write_Atom_Density_Blocks;
 
+    job.Domain_Contributions = {};
     Prepare_Tables_And_Codes(job);
     Write_Pattern_Side_Report(job);
     Load_Pattern_Data(job);

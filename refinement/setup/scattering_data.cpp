@@ -283,6 +283,15 @@ bool Species_Loader::Magnetic(Atom_Record& a) {
     const std::string key = Field(a.Typ);
     int& index = a.Pattern_Species[std::size_t(n - 1)][1];
     if (const int k = Find_Species(pat, count, key)) {
+        // An entry of the pattern's own list, or one taken from the <j0> table, is a magnetic
+        // form factor; any other is the nuclear entry of an element of the same name (an atom
+        // "O" of a magnetic phase beside the oxygen of a crystal phase), and a moment on that
+        // atom would scatter nothing.
+        const bool magnetic = k <= nsc || Find_Row(Tables::FORMFAC_J0, pat.Scattering_Factor[std::size_t(k - 1)].Name);
+        if (!magnetic && a.N_t != 0 && a.N_t != 2) {
+            Stop_Coefficients_Not_Found(key, &a, phase_number);
+            return false;
+        }
         index = k;
         return true;
     }

@@ -47,6 +47,7 @@ struct Reference {
     Vec t{};             // domain translation
     bool translate = false;
     double epsilon = 1.0;
+    bool real_moments = false;  // only the real part of each site's moment (k equivalent to -k)
 };
 
 CVec Reference_F(const Reference& ref, const std::array<float, 3>& h, double sigma, double f_k) {
@@ -81,6 +82,8 @@ CVec Reference_F(const Reference& ref, const std::array<float, 3>& h, double sig
                 for (int c = 0; c < 3; ++c)
                     s[std::size_t(c)] += gamma * cplx(br[std::size_t(c)], -ref.epsilon * sigma * bi[std::size_t(c)]);
             }
+            if (ref.real_moments)
+                for (auto& c : s) c = c.real();
             CVec rotated{};
             for (int i = 0; i < 3; ++i)
                 for (int k = 0; k < 3; ++k) rotated[std::size_t(i)] += double(ref.d[std::size_t(i)][std::size_t(k)]) * s[std::size_t(k)];
@@ -235,6 +238,57 @@ TEST_F(Basis_Model, Agrees_With_The_Fourier_Coefficient_Form) {
         const float f2 = F2(h, o);
         EXPECT_NEAR(f2, Reference_F2(dom, h, -1.0, 1.0), 1.0e-5 * std::max(1.0, double(f2)));
     }
+}
+
+// At k = (1/2, 0, 0), equivalent to -k, the moment of a site is the real part of its
+// combination of basis functions, as for moments given directly: an imaginary coefficient on
+// a real basis vector (indicator 1, C3 = 0.5) scatters nothing and has no derivative (it once
+// scattered, F2 0.050 against 0.035 without it). The same vector taken as not equivalent to -k
+// keeps the whole combination.
+TEST_F(Basis_Model, Only_The_Real_Moment_Scatters_At_K_Equivalent_To_Minus_K) {
+    Two_Atom_Model();
+    Phase_Record& ph = Phase[0];
+    ph.Nvk = 1;
+    ph.Minus_K_Distinct = 'N';
+    ph.Propagation_Vectors[0] = {0.5f, 0.0f, 0.0f};
+    for (int j = 0; j < 2; ++j) Atom[std::size_t(j)].Vek = 1;
+    Reflection_Arrays.IHKL(0, 0) = 1;
+    Reference ref;
+    ref.ops = P21;
+    ref.real_moments = true;
+    for (const std::array<float, 3>& h : std::vector<std::array<float, 3>>{{0.5f, 0, 0}, {1.5f, 2, 1}, {-0.5f, 1, 3}}) {
+        ph.K_Is_Minus_K_Vector[0] = 1;
+        const float f2 = F2(h);
+        EXPECT_NEAR(f2, Reference_F2(ref, h, -1.0, 1.0), 1.0e-5 * std::max(1.0, double(f2))) << h[0] << h[1] << h[2];
+        ph.K_Is_Minus_K_Vector[0] = 0;
+        Reference whole = ref;
+        whole.real_moments = false;
+        const float f2_whole = F2(h);
+        EXPECT_NEAR(f2_whole, Reference_F2(whole, h, 1.0, 0.5), 1.0e-5 * std::max(1.0, double(f2_whole)));
+    }
+    ph.K_Is_Minus_K_Vector[0] = 1;
+    // One coefficient, C3 imaginary on a real basis vector, beside a real C1.
+    ph.N_Bas = 3;
+    ph.Coefficient_Kind = {0, 0, 1};
+    for (int j = 0; j < 2; ++j)
+        for (int b = 0; b < 3; ++b) Job.Basis_Imag[0][std::size_t(j)][std::size_t(b)] = {0, 0, 0};
+    for (int j = 0; j < 2; ++j) {
+        Atom[std::size_t(j)].Param[6] = 0.0f;  // C2
+        Atom[std::size_t(j)].Param[7] = 0.0f;  // C3
+    }
+    const std::array<float, 3> h = {0.5f, 1, 2};
+    const float without = F2(h);
+    ASSERT_GT(without, 0.0f);
+    Atom[0].Param[7] = 0.5f;
+    Code_Slots({{1, 8, 1.0f}});
+    const float with = F2(h);
+    EXPECT_FLOAT_EQ(with, without);
+    EXPECT_EQ(Parameter_Arrays.DERIV[0], 0.0f);
+    ph.K_Is_Minus_K_Vector[0] = 0;
+    Atom[0].Param[7] = 0.0f;
+    const float without_not_equivalent = F2(h);
+    Atom[0].Param[7] = 0.5f;
+    EXPECT_GT(std::fabs(F2(h) - without_not_equivalent), 1e-3f * without_not_equivalent);
 }
 
 TEST_F(Basis_Model, Representation_Entries_Are_Counted_Over_The_Phases) {

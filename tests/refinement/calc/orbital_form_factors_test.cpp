@@ -163,6 +163,10 @@ const std::vector<Orbital_Atom> Atoms = {
     {2, 1.0f, {1.0f, 0.0f, 0.4f, 0.0f, -0.2f}, {0.0f, 45.0f, 0.0f, 10.0f}, 5.0f, -2},
     {3, 0.9f, {0.2f, 0.5f, -0.3f, 0.6f, 0.1f, -0.4f, 0.3f}, {20.0f, -50.0f, 80.0f, 120.0f, -160.0f, 300.0f}, 14.0f, 4},
     {3, 1.0f, {0.0f, 1.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.2f}, {60.0f, 0.0f, 0.0f, 33.0f, 0.0f, 90.0f}, 6.0f, -3},
+    // Slater powers below l: <j4> and <j6> have no closed form (they were taken as 0)
+    {2, 1.0f, {0.4f, 0.3f, -0.5f, 0.6f, 0.2f}, {10.0f, 80.0f, -40.0f, 150.0f}, 5.0f, -1},
+    {3, 1.0f, {0.3f, -0.2f, 0.5f, 0.4f, -0.1f, 0.6f, 0.2f}, {30.0f, -20.0f, 70.0f, 110.0f, -150.0f, 250.0f}, 6.0f, -1},
+    {3, 0.9f, {0.1f, 0.5f, 0.2f, -0.6f, 0.3f, 0.0f, 0.4f}, {0.0f, 35.0f, -60.0f, 90.0f, 0.0f, 200.0f}, 7.0f, -2},
 };
 
 TEST(Orbital_Form_Factors, Against_Transform_Of_The_Density) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 #include <span>
+#include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "tests/refinement/process_job_names.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -122,6 +125,41 @@ TEST(Radial_Integrals, Slater_Against_Quadrature) {
         for (int i = 0; i <= row.lmax / 2; ++i)
             EXPECT_NEAR(dfj[std::size_t(i)], (fp[std::size_t(i)] - fm[std::size_t(i)]) / (2 * h), 2e-4)
                 << "n " << row.n << " L " << 2 * i;
+    }
+}
+
+// Every order of a Slater function, also those of a power below the order's half (<j2>..<j6>
+// of power 0, <j4>, <j6> of power 1, <j6> of power 2), which have no closed form and were 0:
+// against scipy's adaptive quadrature (scripts/refinement/slater_radial_reference.py), at
+// k/(2 zeta) from 0.02 to 5; the derivatives against central differences.
+TEST(Radial_Integrals, Slater_Orders_Beyond_The_Closed_Form_Against_Scipy) {
+    int rows = 0;
+    for (const std::string& line : test_support::Read_Lines(std::string(REFINORA_TEST_DATA) + "/slater_radial_integrals.txt")) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        int n = 0, L = 0;
+        float zeta = 0.0f, k = 0.0f;
+        double expected = 0.0;
+        ASSERT_TRUE(fields >> n >> L >> zeta >> k >> expected) << line;
+        ++rows;
+        const std::size_t i = std::size_t(L / 2);
+        std::array<float, 4> fj{}, dfj{};
+        Slater_Radial_Integrals(n, 6, zeta, k, fj, dfj);
+        EXPECT_NEAR(fj[i], expected, 2e-7 + 2e-5 * std::fabs(expected)) << line;
+        const float h = 2e-3f * zeta;
+        std::array<float, 4> fp{}, fm{}, d{};
+        Slater_Radial_Integrals(n, 6, zeta + h, k, fp, d);
+        Slater_Radial_Integrals(n, 6, zeta - h, k, fm, d);
+        const double difference = (double(fp[i]) - double(fm[i])) / (2.0 * h);
+        EXPECT_NEAR(dfj[i], difference, 2e-4 + 2e-3 * std::fabs(difference)) << line;
+    }
+    EXPECT_GT(rows, 0);
+    // At k = 0 only <j0> is not zero, for every power.
+    for (int n = 0; n <= 2; ++n) {
+        std::array<float, 4> fj{}, dfj{};
+        Slater_Radial_Integrals(n, 6, 3.0f, 0.0f, fj, dfj);
+        EXPECT_NEAR(fj[0], 1.0f, 1e-6f);
+        for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(fj[i], 0.0f) << n << " " << i;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -175,6 +176,60 @@ TEST(Refx_Exports, ExcludedRegionsOnAbscissasAreOneRuleAcrossTheFiles) {
         EXPECT_NE(row[3], none) << at;
         EXPECT_LT(std::fabs(row[1] - row[2]), 4.0 * std::sqrt(row[1])) << at << ": " << row[1] << " " << row[2];
     }
+}
+
+// The analysis of the refinement (Ana 1): the sums of Yobs - Ycal over the four quarters of the
+// points against the same sums taken from the profile file's points, whose Ycal holds the
+// background (the analysis once took the background off a second time: -220516 ... on this
+// fit instead of about 1800). The excluded region below 15 degrees covers the points below the
+// first reflection, which the analysis leaves out as well; the profile file's one decimal
+// allows a few counts per quarter.
+TEST(Refx_Exports, AnalysisResidualSumsAreThoseOfTheProfileFile) {
+    test_support::Scratch_Directory dir("refx_exports_analysis", true);
+    fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "pbso4.dat");
+    Write_Control_File([](std::vector<std::string>& l) {
+        l[Output_Options] = test_support::Replace_Word(l[Output_Options], 9, "3");    // Prf
+        l[Output_Options] = test_support::Replace_Word(l[Output_Options], 16, "1");   // Ana
+        l[Control_Line] = test_support::Replace_Word(l[Control_Line], 0, "4");        // NCY
+        l[13] = "    0.00    15.00";
+    });
+    ASSERT_EQ(Run_Refx({"pbso4"}), 0) << test_support::Read_File("stdout.txt");
+
+    std::vector<std::array<double, 3>> points;  // x, Yobs, Ycal
+    for (const std::string& line : test_support::Read_Lines("pbso4.prf")) {
+        std::stringstream in(line);
+        std::vector<double> v;
+        for (std::string field; std::getline(in, field, '\t') && v.size() < 5;) {
+            try {
+                v.push_back(std::stod(field));
+            } catch (...) {
+                break;
+            }
+        }
+        if (v.size() == 5) points.push_back({v[0], v[1], v[2]});
+    }
+    ASSERT_EQ(points.size(), 5501u);
+    const std::size_t q = points.size() / 4;
+    std::array<double, 4> expected{};
+    for (std::size_t i = 1; i <= points.size(); ++i) {
+        const auto& [x, yobs, ycal] = points[i - 1];
+        if (x <= 15.00005 || x >= 117.99995) continue;
+        expected[i <= q ? 0 : i <= 2 * q ? 1 : i <= 3 * q ? 2 : 3] += yobs - ycal;
+    }
+
+    const std::string sum = test_support::Read_File("pbso4.sum");
+    const std::size_t at = sum.find(" => Sum(Yiobs-Yical): ");
+    ASSERT_NE(at, std::string::npos) << sum;
+    std::istringstream in(sum.substr(at + 22));
+    std::array<double, 4> region{};
+    std::string word;
+    double total = 0.0;
+    ASSERT_TRUE(in >> region[0] >> region[1] >> region[2] >> region[3] >> word >> word >> word >> word >> word >> total);
+    for (std::size_t r = 0; r < 4; ++r) {
+        EXPECT_NEAR(region[r], expected[r], 5.0) << r;
+        EXPECT_LT(std::fabs(region[r]), 5000.0) << r;
+    }
+    EXPECT_NEAR(total, expected[0] + expected[1] + expected[2] + expected[3], 10.0);
 }
 
 }  // namespace

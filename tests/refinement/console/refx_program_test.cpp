@@ -514,6 +514,52 @@ TEST(Refx_Program, LinkedControlFileIsWrittenThroughTheLink) {
     EXPECT_TRUE(runtime::Temporary_Files_Of("store.rcf").empty());
 }
 
+// The MnF2 file with one edit that the reading must refuse, naming what is wrong: an atom F1
+// typed F in the magnetic phase, with a moment (its type names the nuclear phase's fluorine, no
+// magnetic form factor: it was accepted and its moment scattered nothing), and Nvk 1 for the
+// magnetic phase without its vector lines (the message named only a line number).
+TEST(Refx_Program, MagneticPhaseEditsThatTheReadingRefusesAreNamed) {
+    const std::string phase2 = "   1   0   0 0.0 0.0 1.0   1   0   2   0   0          0.000   0   7   0";
+    const std::string after_mn1 = "      0.00    0.00    0.00    0.00    0.00    0.00     0.00\n!  Scale";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> edits;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"moment on an atom without a magnetic form factor",
+         {{phase2, "   2   0   0 0.0 0.0 1.0   1   0   2   0   0          0.000   0   7   0"},
+          {after_mn1,
+           "      0.00    0.00    0.00    0.00    0.00    0.00     0.00\n"
+           "F1     F     1  0  0.30500 0.30500 0.00000 0.00000  0.25000   0.000   0.000   1.000\n"
+           "                      0.00    0.00    0.00    0.00     0.00    0.00    0.00    0.00\n"
+           "     0.000   0.000   0.000   0.000   0.000   0.000  0.00000\n"
+           "      0.00    0.00    0.00    0.00    0.00    0.00     0.00\n!  Scale"}},
+         {" => Scattering coefficients NOT FOUND for * F    * (atom F1 of phase 2: the type F of its atom line)",
+          " =>  Some scattering coefficients NOT FOUND"}},
+        {"Nvk 1 without its vector",
+         {{phase2, "   1   0   0 0.0 0.0 1.0   1   0   2   0   0          0.000   1   7   0"}},
+         {" => The RCF file ends before the propagation vectors of phase 2 are read (line 131)",
+          " => Nvk = 1 of phase 2 asks for 1 propagation vector, each a line kx ky kz followed by a line of its three codes"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::Scratch_Directory dir("refx_magnetic_refused", true);
+        const fs::path data = fs::path(REFINORA_TEST_DATA) / "magnetic_p1";
+        fs::copy_file(data / "mnf2.dat", "mnf2.dat");
+        std::string rcf = test_support::Read_File(data / "mnf2.rcf");
+        for (const auto& [from, to] : c.edits) {
+            const std::size_t at = rcf.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            rcf.replace(at, from.size(), to);
+        }
+        test_support::Write_File("mnf2.rcf", rcf);
+        EXPECT_EQ(Run_Refx({"mnf2"}), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        for (const std::string& line : c.lines) EXPECT_TRUE(Has_Line(out, line)) << line << "\n" << out;
+        EXPECT_FALSE(fs::exists("mnf2.sum") && Contains(test_support::Read_File("mnf2.sum"), "RESULTS OF REFINEMENT"));
+    }
+}
+
 // A control-file line of megabytes is refused at once, naming its line.
 TEST(Refx_Program, OverLongControlFileLineIsRefusedAtOnce) {
     test_support::Scratch_Directory dir("refx_long_line", true);

@@ -102,7 +102,8 @@ struct Refinement_Analysis : ::testing::Test {
             Pattern_Point_Arrays.TXV(i - 1, 0) = Thmin + float(i - 1) * Step;
             Pattern_Point_Arrays.Y(i - 1, 0) = 0.0f;
             Pattern_Point_Arrays.VAR(i - 1, 0) = 1.0f;
-            Pattern_Point_Arrays.YC(i - 1, 0) = 1.0f + float(i % 7);
+            // YC as the final output leaves it: the Bragg part with the background (10) added.
+            Pattern_Point_Arrays.YC(i - 1, 0) = 11.0f + float(i % 7);
             Pattern_Point_Arrays.BK(i - 1, 0) = 10.0f;
         }
         Set_Windows();

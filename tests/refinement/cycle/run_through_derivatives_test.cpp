@@ -504,7 +504,11 @@ std::string Magnetic_Text(bool fourier) {
          {"     61.000     0.000     71.000     0.000", "     91.000   101.000    111.000     0.000"},
          {"    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n",
           "  121.00000  131.00000  141.00000    0.00000  151.00000    0.00000\n"}});
-    if (!fourier) return text;
+    // C3 is made real: the fixture marks it imaginary, and at k = (1/2 0 0), equivalent to -k,
+    // an imaginary coefficient on a real basis vector gives no moment and has no derivative.
+    if (!fourier)
+        return With_Replacements(text, {{"! Real(0)-Imaginary(1) indicator for Ci\n  0  0  1\n",
+                                         "! Real(0)-Imaginary(1) indicator for Ci\n  0  0  0\n"}});
     return With_Replacements(
         text, {{"   1   0  -2   0   0         0.000   1   5   0", "   1   0   3   0   0         0.000   1   5   0"},
                {"! Nsym   Cen  Laue Ireps N_Bas\n  2  1  2 -1  3\n! Real(0)-Imaginary(1) indicator for Ci\n  0  0  1\n!\n"

@@ -670,13 +670,14 @@ TEST_F(Single_Crystal_Magnetic, FirstCycleWritesTheDomainContributions) {
     Phase[0].Domain_Slot = 1;
     Job.Control_File_Code = "sxmag";
     Per_Pattern_Block[0].Hkl = 10;
+    Process_Job.Domain_Contributions = {};
     Refinement_Setup::Write_Magnetic_Domain_Report(Process_Job, 1, 1);
-    ASSERT_TRUE(runtime::Is_Connected(Refinement_Setup::Domain_Contribution_Unit));
     for (int cycle : {1, 2}) {
         Job.Current_Cycle = cycle;
         Run();
     }
-    runtime::Close(Refinement_Setup::Domain_Contribution_Unit);
+    ASSERT_EQ(Refinement_Setup::Write_Domain_Contribution_File(Process_Job), "");
+    Process_Job.Domain_Contributions = {};
     std::vector<std::array<double, 6>> rows;
     for (const std::string& line : test_support::Read_Lines("sxmag_mdom.hkl")) {
         std::istringstream in(line);

@@ -37,6 +37,9 @@ bool Replace_Line(std::vector<std::string>& lines, const std::string& old_line, 
 
 // The fixture's control file made into a simulation (`job` 3, Dum 1: the counts with Poisson
 // noise go to the .sim file) or a refinement (`job` 1) of the coefficients C1, C2, C3 only.
+// C3 is made real: the fixture marks it imaginary, and at its k = (1/2, 0, 0), equivalent to
+// -k, an imaginary coefficient on a real basis vector gives no moment, so the data could not
+// hold it.
 std::string Control_File(int job, const std::array<float, 3>& c, bool refined) {
     std::vector<std::string> lines =
         test_support::Read_Lines(fs::path(REFINORA_RCF_DATA) / "magnetic_basis_functions.rcf");
@@ -45,6 +48,7 @@ std::string Control_File(int job, const std::array<float, 3>& c, bool refined) {
     std::snprintf(text, sizeof text, "   %d   5   1   3   0   0   0   %d   0   0   0   0   0   0   0   0   0   0   0",
                   job, job == 3 ? 1 : 0);
     ok &= Replace_Line(lines, "   1   5   1   3   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0", text);
+    ok &= Replace_Line(lines, "  0  0  1", "  0  0  0");
     ok &= Replace_Line(lines, " 10  0.10  1.00  1.00  1.00  1.00     5.0000   0.050000   120.0000   0.000   0.000",
                        " 15  0.01  1.00  1.00  1.00  1.00     5.0000   0.050000   120.0000   0.000   0.000");
     std::snprintf(text, sizeof text, "       %d    !Number of refined parameters", refined ? 3 : 0);

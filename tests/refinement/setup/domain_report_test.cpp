@@ -64,8 +64,9 @@ protected:
         Job.Control_File_Code = "job";
         Job_Error = false;
         Job_Error_Message.clear();
+        Process_Job.Domain_Contributions = {};
     }
-    void TearDown() override { runtime::Close(Domain_Contribution_Unit); }
+    void TearDown() override { Process_Job.Domain_Contributions = {}; }
     static std::string File() { return test_support::Read_File("job_mdom.hkl"); }
 };
 
@@ -75,10 +76,11 @@ TEST_F(DomainReport, ChiralDomainsWithTranslationsInListingAndFile) {
     test_support::Report_File listing(7, Scratch("out"));
     test_support::Report_File summary(8, Scratch("sum"));
     Write_Magnetic_Domain_Report(Process_Job, 2, 1);
-    EXPECT_TRUE(runtime::Is_Connected(Domain_Contribution_Unit));  // left open for the rows
+    EXPECT_EQ(File(), Expected("domains_chiral_header_mdom.hkl"));  // the header at once
+    EXPECT_FALSE(runtime::Is_Connected(Domain_Contribution_Unit));
     const std::array<float, 4> shares{3.25f, 4.0f, 2.5f, 2.75f};
-    Write_Domain_Contribution_Row(1, 0, -1, 12.5f, shares);
-    runtime::Close(Domain_Contribution_Unit);
+    Write_Domain_Contribution_Row(Process_Job, 2, 1, 0, -1, 12.5f, shares);
+    EXPECT_EQ(Write_Domain_Contribution_File(Process_Job), "");
     EXPECT_EQ(listing.Output(), Expected("domains_chiral.out"));
     EXPECT_EQ(summary.Output(), " => Magnetic Domains read for phase: 2\n");
     EXPECT_EQ(File(), Expected("domains_chiral_mdom.hkl"));
@@ -97,10 +99,40 @@ TEST_F(DomainReport, PlainDomainsAndALaterPatternReplacingTheFile) {
     test_support::Report_File listing(7, Scratch("out"));
     test_support::Report_File summary(8, Scratch("sum"));
     Write_Magnetic_Domain_Report(Process_Job, 1, 2);
-    runtime::Close(Domain_Contribution_Unit);
+    // a row of the earlier pattern's phase has no block to go to
+    Write_Domain_Contribution_Row(Process_Job, 2, 1, 0, -1, 12.5f, std::array<float, 4>{});
+    EXPECT_FALSE(Domain_Contribution_Rows_Wanted(Process_Job, 1));
+    EXPECT_EQ(Write_Domain_Contribution_File(Process_Job), "");
     EXPECT_EQ(listing.Output(), Expected("domains_plain.out"));
     EXPECT_EQ(summary.Output(), Expected("domains_summary.sum"));
     EXPECT_EQ(File(), Expected("domains_plain_mdom.hkl"));  // the second header only
+}
+
+// Two phases with domains on one pattern: the file holds the block of each, its header and
+// then its own rows, whatever the order in which the rows come (the second phase's header
+// once replaced the file, leaving the first phase's rows under the second's columns).
+TEST_F(DomainReport, TwoPhasesOfOnePatternEachKeepTheirBlock) {
+    Make_Plain_Set();
+    Make_Chiral_Set();
+    Per_Pattern_Block[0].Hkl = 10;
+    Job.Current_Cycle = 1;
+    test_support::Report_File listing(7, Scratch("out"));
+    test_support::Report_File summary(8, Scratch("sum"));
+    Write_Magnetic_Domain_Report(Process_Job, 1, 1);
+    Write_Magnetic_Domain_Report(Process_Job, 2, 1);
+    EXPECT_EQ(File(), Expected("domains_plain_mdom.hkl") + Expected("domains_chiral_header_mdom.hkl"));
+    EXPECT_TRUE(Domain_Contribution_Rows_Wanted(Process_Job, 1));
+    Write_Domain_Contribution_Row(Process_Job, 1, 0, 0, 2, 1.0f, std::array<float, 3>{0.5f, 0.25f, 0.25f});
+    Write_Domain_Contribution_Row(Process_Job, 2, 1, 0, -1, 12.5f, std::array<float, 4>{3.25f, 4.0f, 2.5f, 2.75f});
+    Write_Domain_Contribution_Row(Process_Job, 1, 1, 1, 0, 2.0f, std::array<float, 3>{1.0f, 0.5f, 0.5f});
+    EXPECT_EQ(Write_Domain_Contribution_File(Process_Job), "");
+    EXPECT_EQ(File(), Expected("domains_plain_mdom.hkl") +
+                          "   0.00   0.00   2.00    1.0000    0.5000    0.2500    0.2500\n"
+                          "   1.00   1.00   0.00    2.0000    1.0000    0.5000    0.5000\n" +
+                          Expected("domains_chiral_mdom.hkl"));
+    Job.Current_Cycle = 2;
+    EXPECT_FALSE(Domain_Contribution_Rows_Wanted(Process_Job, 1));
+    Job.Current_Cycle = 0;
 }
 
 TEST_F(DomainReport, NothingWithoutDomainsAndNoFileUnlessAsked) {
@@ -118,7 +150,6 @@ TEST_F(DomainReport, NothingWithoutDomainsAndNoFileUnlessAsked) {
         Per_Pattern_Block[0].Hkl = c.hkl;
         test_support::Report_File listing(7, Scratch("out"));
         Write_Magnetic_Domain_Report(Process_Job, c.phase, 1);
-        runtime::Close(Domain_Contribution_Unit);
         EXPECT_EQ(!listing.Output().empty(), c.listed) << c.phase << " " << c.slot << " " << c.hkl;
         EXPECT_EQ(std::filesystem::exists("job_mdom.hkl"), c.file) << c.phase << " " << c.slot << " " << c.hkl;
     }
@@ -146,8 +177,8 @@ TEST_F(DomainReport, ColumnHeadsOfAFullSetAreWhole) {
     test_support::Report_File listing(7, Scratch("out"));
     Write_Magnetic_Domain_Report(Process_Job, 1, 1);
     std::array<float, 48> shares{};
-    Write_Domain_Contribution_Row(0, 0, 2, 1.0f, shares);
-    runtime::Close(Domain_Contribution_Unit);
+    Write_Domain_Contribution_Row(Process_Job, 1, 0, 0, 2, 1.0f, shares);
+    EXPECT_EQ(Write_Domain_Contribution_File(Process_Job), "");
     const std::string text = File();
     const std::size_t row = text.rfind('\n', text.size() - 2) + 1;
     const std::size_t heads = text.rfind('\n', row - 2) + 1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <unistd.h>
 
@@ -84,6 +85,55 @@ TEST_F(RestraintReport, ImaginaryCoefficientAtKEquivalentToMinusKIsNamed) {
         const Output out = Report(1);
         EXPECT_EQ(out.listing.find(warning) != std::string::npos, kx == 0.5f) << out.listing;
         EXPECT_EQ(out.listing.find("atom Mn2"), std::string::npos);
+    }
+}
+
+// The same warning for a phase of basis functions (Isy -2) at k = (1/2, 0, 0): an imaginary
+// coefficient (indicator 1) on a real basis vector, or a real one on an imaginary basis
+// vector, gives the site an imaginary moment; real coefficients on real vectors give none,
+// whatever slots they take (C4, C5, C6 are not the imaginary moments of the direct form).
+TEST_F(RestraintReport, ImaginaryMomentOfBasisFunctionsAtKEquivalentToMinusKIsNamed) {
+    const std::string warning = " => Warning: atom Mn1 has an imaginary Fourier coefficient at a k equivalent to -k";
+    struct Case {
+        const char* name;
+        std::array<int, 4> kind;
+        bool basis_imaginary;
+        bool named;
+    } cases[] = {{"real coefficients on real vectors", {0, 0, 0, 0}, false, false},
+                 {"C3 imaginary on a real vector", {0, 0, 1, 0}, false, true},
+                 {"real coefficients on imaginary vectors", {0, 0, 0, 0}, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Phase_Record& ph = Phase[0];
+        ph = Phase_Record{};
+        ph.Phase_Space_Group.Lattice_Type = "P";
+        ph.Jbt = 1;
+        ph.Isy = -2;
+        ph.MagMat = 1;
+        ph.Nsym = 2;
+        ph.N_Bas = 4;
+        for (std::size_t b = 0; b < 4; ++b) ph.Coefficient_Kind[b] = c.kind[b];
+        ph.Nvk = 1;
+        ph.Nat = 1;
+        ph.Minus_K_Distinct = 'N';
+        ph.Propagation_Vectors[0] = {0.5f, 0.0f, 0.0f};
+        Job.Basis_Real = {};
+        Job.Basis_Imag = {};
+        for (std::size_t op = 0; op < 2; ++op)
+            for (std::size_t b = 0; b < 4; ++b) {
+                Job.Basis_Real[0][op][b] = {1.0f, 0.0f, float(op)};
+                if (c.basis_imaginary) Job.Basis_Imag[0][op][b] = {0.0f, 0.5f, 0.0f};
+            }
+        Atom_Record& a = Process_Job.Atom[0];
+        a = Atom_Record{};
+        a.Atom = "Mn1";
+        a.Mag = 1;
+        a.N_t = 1;
+        a.Vek = 1;
+        a.Param[7] = 0.5f;                 // C3
+        a.Param[8] = a.Param[9] = 1.0f;    // C4, C5
+        const Output out = Report(1);
+        EXPECT_EQ(out.listing.find(warning) != std::string::npos, c.named) << out.listing;
     }
 }
 

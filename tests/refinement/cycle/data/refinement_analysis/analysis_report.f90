@@ -22,8 +22,9 @@ program analysis_report
   s2 = 2.0 * real(sin(dble(t2 / 2.0) * 3.141592653589793d0 / 180d0)) / lambda
   d1 = 1.0 / s1; d2 = 1.0 / s2
   q1 = 0.5 / d1; q2 = 0.5 / d2
-  ! points 1..2001, region i <= 500, 1000, 1500, else; residual -(YC + BK), YC = 1 + mod(i, 7),
-  ! BK = 10; points 1726..1776 lie in the excluded region 44.5 .. 45.5
+  ! points 1..2001, region i <= 500, 1000, 1500, else; residual Y - YC with Y = 0 and YC the
+  ! calculated count with its background (BK = 10): YC = 11 + mod(i, 7); points 1726..1776 lie
+  ! in the excluded region 44.5 .. 45.5
   g = 0.0
   do i = 1, 2001
     if (i >= 1726 .and. i <= 1776) cycle
@@ -31,7 +32,7 @@ program analysis_report
     if (i <= 1500) l = 3
     if (i <= 1000) l = 2
     if (i <= 500) l = 1
-    g(l) = g(l) - (10.0 + (1.0 + real(mod(i, 7))))
+    g(l) = g(l) - (11.0 + real(mod(i, 7)))
   end do
   fw = (0.1 + 0.1 + 0.1 + 0.08 + 0.08 + 0.12) / 6.0
   x(1) = 300.0 / 400.0; x(2) = 100.0 / 400.0

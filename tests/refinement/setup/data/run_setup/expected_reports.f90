@@ -1255,6 +1255,10 @@ contains
     write(o,'(a,i3)') ' => Number of propagation vectors [K] = ', 1
     write(o,'(a,i3,3f8.4)') ' => Vector [K]: ', 1, 0.5, 0.0, 0.0
     write(o,'(a,i3,3f8.2)') '          Code: ', 1, 0.0, 0.0, 0.0
+    ! k = (1/2, 0, 0) is equivalent to -k, where only the real part of a site's moment is one:
+    ! C3 = 0.5, marked imaginary (indicator 0 0 1), on a real basis vector is named.
+    call line(' => Warning: atom Mn has an imaginary Fourier coefficient at a k equivalent to -k: only its real '// &
+              'part is a moment there, and the intensities use the real part alone')
     ! Irf 0 of a phase with a propagation vector is read as -1 (satellites only).
     call line('')
     call line(' => Laue symmetry 2/m   will be used to generate HKL for pattern#   1')
