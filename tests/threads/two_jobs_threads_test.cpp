@@ -49,13 +49,13 @@ struct Job_Input {
 // Constant-wavelength X-ray (one phase), constant-wavelength neutron (two phases and a
 // background file), time of flight, energy-dispersive X-rays, and two magnetic jobs: the
 // flipping ratios of a single crystal, and a powder phase whose moments come from basis
-// functions (its cycles stop at a near-singular matrix and the job ends abnormally, its files
-// written all the same).
+// functions (its moment coefficient and its scale are one product for a phase that scatters
+// only magnetically: the run names them as undetermined, holds them and ends normally).
 constexpr Job_Input Xray{"xray", "examples/pbso4", "pbso4"};
 constexpr Job_Input Neutron{"neutron", "tests/refinement/console/data/neutron_two_phases", "al2o3_mgo"};
 constexpr Job_Input Tof{"tof", "tests/refinement/console/data/tof_cell_dtt1", "pbso4_tof"};
 constexpr Job_Input Energy{"energy", "tests/refinement/console/data/energy_dispersive", "pbso4_energy"};
-constexpr Job_Input Magnetic_Powder{"magnetic", "tests/refinement/data", "magnetic_basis_functions", 1};
+constexpr Job_Input Magnetic_Powder{"magnetic", "tests/refinement/data", "magnetic_basis_functions"};
 constexpr Job_Input Flipping{"flipping", "tests/refinement/console/data/flipping_ratios", "fe_fr"};
 
 struct Job_Pair {
