@@ -408,11 +408,59 @@ void build_without_stray_translations(std::vector<std::string>& generators, Symm
 // Translations of the tabulated setting changes are multiples of 1/24 (1/8 and 1/3 occur).
 constexpr int Setting_Denominator = 24;
 
+// Whole cells of the setting `to` along each of its axes that make a lattice translation of
+// the group's standard setting: 1 when the unit step along the axis is one (every change of
+// determinant 1, and the changes to primitive cells), more when the setting's cell is not a
+// cell of the lattice. The change to a rhombohedral group's "ZA" setting (y,-x+y,3z) has a
+// third of c as its third axis, so only three steps along it are a lattice translation;
+// reducing such a translation into [0, 1) would give an operator that is not in the group.
+std::array<int, 3> lattice_periods(const Symmetry_Group_Type& group, const Exact_Operator& to) {
+    const Mat3<int>& m = to.Rotation;
+    const int det = Rotation_Determinant(m);
+    std::array<int, 3> periods{1, 1, 1};
+    if (det == 1 || det == -1 || det == 0) return periods;
+    // Column i of M^-1 is the standard-setting step of axis i: adj(M) column i over det.
+    auto cofactor = [&](int r, int c) {
+        const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+        return m[std::size_t(r1)][std::size_t(c1)] * m[std::size_t(r2)][std::size_t(c2)] -
+               m[std::size_t(r1)][std::size_t(c2)] * m[std::size_t(r2)][std::size_t(c1)];
+    };
+    std::vector<Exact_Translation> centring;  // in 24ths
+    const int points = std::clamp(group.Num_Lattice_Points, 1, int(group.Centring_Vectors.size()));
+    for (int c = 0; c < points && c < int(group.Centring_Vectors.size()); ++c) {
+        Exact_Translation v{};
+        for (std::size_t r = 0; r < 3; ++r)
+            v[r] = int(Nearest_Numerator(group.Centring_Vectors[std::size_t(c)][r], Setting_Denominator));
+        centring.push_back(v);
+    }
+    if (centring.empty()) centring.push_back(Exact_Translation{0, 0, 0});
+    const int limit = det < 0 ? -det : det;
+    for (int axis = 0; axis < 3; ++axis) {
+        // Step n along the axis: n adj(M)[., axis] / det, in 24ths when it is a lattice vector.
+        for (int n = 1; n <= limit; ++n) {
+            bool lattice = false;
+            for (const Exact_Translation& c : centring) {
+                bool whole = true;
+                for (int r = 0; r < 3 && whole; ++r) {
+                    // adj(M)[r][axis] is the cofactor of element (axis, r).
+                    const long num = long(n) * cofactor(axis, r) * Setting_Denominator - long(c[std::size_t(r)]) * det;
+                    whole = num % (long(det) * Setting_Denominator) == 0;
+                }
+                if (whole) { lattice = true; break; }
+            }
+            if (lattice) { periods[std::size_t(axis)] = n; break; }
+        }
+    }
+    return periods;
+}
+
 // Each operator S of the group in the basis `to` when it is given in the basis `from` (both as
 // changes from the standard setting), rotation integral and translation rounded to 1/24 and
-// reduced into the cell; false (error pair set) when a rotation does not come out integral.
+// reduced by whole lattice translations of the new setting (into [0, 1) where a cell step is
+// one); false (error pair set) when a rotation does not come out integral.
 bool changed_operators(const Symmetry_Group_Type& group, const Exact_Operator& from, const Exact_Operator& to,
                        std::vector<Symmetry_Operator_Type>& changed) {
+    const std::array<int, 3> periods = lattice_periods(group, to);
     const int m = std::min(group.Multiplicity, int(group.SYMOP.size()));
     changed.assign(std::size_t(std::max(m, 0)), Symmetry_Operator_Type{});
     for (int i = 0; i < m; ++i) {
@@ -426,7 +474,8 @@ bool changed_operators(const Symmetry_Group_Type& group, const Exact_Operator& f
         out.Rotation = e.Rotation;
         for (std::size_t r = 0; r < 3; ++r) {
             const long twentyfourths = Nearest_Integer(long(Setting_Denominator) * e.Translation[r], e.Denominator);
-            out.Translation[r] = float(((twentyfourths % 24) + 24) % 24) / 24.0f;
+            const long period = 24L * periods[r];
+            out.Translation[r] = float(((twentyfourths % period) + period) % period) / 24.0f;
         }
     }
     return true;

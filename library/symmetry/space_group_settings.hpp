@@ -80,7 +80,9 @@ void Invert_Symmetry_Operator(const Mat3<int>& rotation, const Vec3<float>& tran
                               Vec3<float>& inverse_translation);
 
 // Re-expresses the operators of a group, in place, from one tabulated setting to another
-// ("IT", "ML", "KO", "BC", "ZA", either case), translations on multiples of 1/24. text1
+// ("IT", "ML", "KO", "BC", "ZA", either case), translations on multiples of 1/24, reduced into
+// [0, 1) where a cell step of the new setting is a lattice translation and by whole lattice
+// translations otherwise (the rhombohedral cells of KO and ZA: up to 3 along x and y, or z). text1
 // receives the table transformation read last (35 characters); text2 is left blank. Blank
 // codes, an unknown code and a group with IT_Number outside 1-230 are errors that leave the
 // group unchanged; so is a change that would give a non-integral rotation.

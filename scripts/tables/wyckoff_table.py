@@ -25,9 +25,11 @@ Rules for the representatives:
     by the setting's origin shift or axis change; letters as spglib assigns them in
     that setting;
   * cell choices 2 and 3 of the monoclinic groups: the cell-choice-1 row carried over
-    by ITA's cell transformation, letters kept, constants reduced into [0, 1);
+    by a cell transformation of the choice, constants reduced into [0, 1); letters as
+    spglib assigns them in that setting (a transformation that keeps the letters of one
+    group swaps two positions of another: P 21/N, A 2/M, I 2/M, A 2/N);
   * a row listed in full replaces the generated row, after a check that it holds the
-    same positions in the same places.
+    same positions in the same places (the script stops when it does not).
 Every stored triplet is checked to give the orbit and the multiplicity of its letter.
 """
 import itertools
@@ -493,8 +495,11 @@ def main():
                     good = False
                     break
                 if given[nc][1]:
+                    # The positions, whatever their letters: the letters of a cell choice
+                    # are spglib's (below), as no one transformation keeps ITA's letters
+                    # of all six groups.
                     moved = [write_triplet(*transform(mt, *r[2])) for r in rows[n1]]
-                    if moved != given[nc][2]:
+                    if sorted(moved) != sorted(given[nc][2]):
                         good = False
                         break
             if good:
@@ -508,10 +513,9 @@ def main():
         for choice in (2, 3):
             nc = nums[choice - 1]
             mt = chosen[choice]
-            rows[nc] = [(r[0], r[1], transform(mt, *r[2]), write_triplet(*transform(mt, *r[2])))
-                        for r in rows[nums[0]]]
-            report.append('row %d %s: row %d by cell choice %d, letters kept'
-                          % (nc, given[nc][0], nums[0], choice))
+            same, _, rows[nc] = fix_rows(nums[0], nc, [mt], False, 1)
+            report.append('row %d %s: row %d by cell choice %d; letters by spglib%s'
+                          % (nc, given[nc][0], nums[0], choice, '' if same else ' (NOT the cell-choice-1 letters)'))
 
     # Rows given in full.
     for num in range(1, 274):
@@ -531,9 +535,9 @@ def main():
                      or same_position(ops, r[2], mt)]
             assert match, (key, text)
             j = match[0]
-            if j != i:
-                report.append('%s: given %s "%s" is generated letter %s; given row kept'
-                              % (key, LETTERS[i], text, rows[num][j][0]))
+            # The packages' letters decide: a listed row may choose another point of a
+            # position, never another letter.
+            assert j == i, '%s: given %s "%s" is generated letter %s' % (key, LETTERS[i], text, rows[num][j][0])
             new.append((LETTERS[i], rows[num][j][1], mt, text))
             if rows[num][j][3] != text:
                 report.append('%s %s: generated "%s" (letter %s), given row "%s"; given row kept'

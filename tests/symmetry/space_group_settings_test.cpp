@@ -1,6 +1,7 @@
 // Setting changes: arbitrary cells, rebuilt groups, tabulated settings and real-rotation copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -29,16 +30,22 @@ std::set<std::string> texts_of(const std::vector<std::string>& texts, int n) {
     return {texts.begin(), texts.begin() + std::min<std::size_t>(std::size_t(n), texts.size())};
 }
 
-// Same rotations and translations differing by a vector that the change T makes integral:
-// a translation of the lattice of the intermediate setting.
-bool same_modulo(const sg::Symmetry_Operator_Type& a, const sg::Symmetry_Operator_Type& b, const sg::Mat3<int>& t) {
+// Same rotations and translations differing by a lattice translation of the group: a whole
+// cell plus one of its centring vectors. A difference that is only integral in the coordinates
+// of an intermediate setting (a third of c for the rhombohedral cells of two tables) is not one.
+bool same_modulo(const sg::Symmetry_Operator_Type& a, const sg::Symmetry_Operator_Type& b,
+                 const sg::Symmetry_Group_Type& g) {
     if (a.Rotation != b.Rotation) return false;
-    for (int i = 0; i < 3; ++i) {
-        float d = 0.0f;
-        for (int k = 0; k < 3; ++k) d += float(t[i][k]) * (a.Translation[k] - b.Translation[k]);
-        if (std::fabs(d - std::round(d)) > 1e-4f) return false;
+    for (int c = 0; c < std::max(g.Num_Lattice_Points, 1); ++c) {
+        bool whole = true;
+        for (int i = 0; i < 3 && whole; ++i) {
+            const float v = c < int(g.Centring_Vectors.size()) ? g.Centring_Vectors[std::size_t(c)][i] : 0.0f;
+            const float d = a.Translation[i] - b.Translation[i] - v;
+            whole = std::fabs(d - std::round(d)) < 1e-4f;
+        }
+        if (whole) return true;
     }
-    return true;
+    return false;
 }
 
 class Settings : public ::testing::Test {
@@ -383,8 +390,9 @@ TEST_F(Settings, InvertOperator) {
 // +-1 give back exactly the operators they started from. The changes of determinant 2 to 4
 // (primitive cells of centred groups, and the R-group cells of two tables) give integral
 // operators with determinant +-1, which an inverse rounded element by element would not, and
-// come back equal modulo the translations that are integral in the intermediate setting (for
-// the primitive cells: the centring translations).
+// come back equal modulo the lattice translations of the group (for the primitive cells: the
+// centring translations); the translations of the R-group cells, whose cell steps are not all
+// lattice translations, are reduced only by whole lattice translations on the way.
 TEST_F(Settings, TabulatedSettingsRoundTripForAllGroups) {
     LTMD_Group_Symbols_Data::Fill_Setting_Transformations_Table();
     for (int it = 1; it <= 230; ++it) {
@@ -410,7 +418,7 @@ TEST_F(Settings, TabulatedSettingsRoundTripForAllGroups) {
                 continue;
             }
             for (std::size_t i = 0; i < g.SYMOP.size(); ++i)
-                EXPECT_TRUE(same_modulo(h.SYMOP[i], g.SYMOP[i], t))
+                EXPECT_TRUE(same_modulo(h.SYMOP[i], g.SYMOP[i], g))
                     << it << " " << code << " operator " << i + 1 << ": " << h.SYMOPSYMB[i] << " for " << g.SYMOPSYMB[i];
         }
     }

@@ -182,10 +182,12 @@ TEST_F(WyckoffTable, TellingPositions) {
     struct Case { const char* key; int letter; const char* text; };
     const Case cases[] = {
         {"P N N N", 5, "1/2,1/2,1/2"}, {"P N N N", 6, "0,0,0"},
-        {"C C C A", 2, "0,1/4,3/4"},   {"A 2/N", 3, "0,1/4,1/4"}, {"A 2/N", 5, "3/4,y,3/4"},
+        {"C C C A", 2, "0,1/4,3/4"},   {"A 2/N", 3, "1/2,1/4,3/4"}, {"A 2/N", 4, "0,1/4,1/4"},
+        {"A 2/N", 5, "3/4,y,3/4"},     {"P 21/N", 2, "1/2,0,0"}, {"P 21/N", 4, "0,0,1/2"},
+        {"I 2/M", 3, "1/2,1/2,0"},     {"I 2/M", 4, "1/2,0,0"},
         {"P 4/N N C", 4, "1/4,3/4,0"}, {"P 4/N", 4, "0,0,0"}, {"I 41/A", 3, "0,0,0"},
-        {"P 64 2 2", 4, "1/2,0,1/2"},  {"F 4 3 2", 7, "x,1/4,1/4"}, {"F 4 3 2", 8, "0,y,y"},
-        {"F 4 3 2", 9, "1/2,y,y"},     {"P 6 2 2", 12, "x,-x,0"}, {"P 6 2 2", 13, "x,-x,1/2"},
+        {"P 64 2 2", 4, "1/2,0,1/2"},  {"F 4 3 2", 7, "0,y,y"}, {"F 4 3 2", 8, "1/2,y,y"},
+        {"F 4 3 2", 9, "x,1/4,1/4"},     {"P 6 2 2", 12, "x,-x,0"}, {"P 6 2 2", 13, "x,-x,1/2"},
         {"I 41 2 2", 5, "-x,x,0"},     {"R 3:R", 1, "x,x,x"}, {"R -3:R", 3, "x,x,x"},
         {"P N -3 N", 2, "3/4,1/4,1/4"}, {"F D -3 C", 4, "7/8,1/8,1/8"},
     };
@@ -327,6 +329,32 @@ TEST_F(WyckoffTable, EveryRepresentativeGivesTheMultiplicityOfItsLetter) {
     }
     EXPECT_EQ(rows, 273);
     EXPECT_EQ(checked, 1783);
+}
+
+// Every representative in the slot of the letter that spglib gives it in the row's setting
+// (a second reading of ITA's letters, apart from the listing the table is generated from).
+TEST_F(WyckoffTable, EveryRepresentativeStandsAtItsSpglibLetter) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/wyckoff_spglib_letters.txt");
+    ASSERT_TRUE(in);
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const auto f = Split(line, '|');
+        const int k = Row_Of(f[0]);
+        ASSERT_NE(k, 0) << f[0];
+        ++rows;
+        EXPECT_EQ(Row(k).Num_Orbits, static_cast<int>(f.size()) - 1) << f[0];
+        for (std::size_t i = 1; i < f.size(); ++i) {
+            const auto item = Split(f[i], ' ');
+            ASSERT_EQ(item.size(), 2u) << f[i];
+            const int slot = item[1][0] - 'a';
+            ASSERT_LT(slot, Row(k).Num_Orbits) << f[0] << " " << f[i];
+            EXPECT_EQ(Row(k).Orbit_Representatives[static_cast<std::size_t>(slot)], item[0])
+                << f[0] << ": spglib gives " << item[0] << " the letter " << item[1];
+        }
+    }
+    EXPECT_EQ(rows, Num_Wyckoff_Rows);
 }
 
 TEST_F(WyckoffTable, LookUpByTheFirstTwelveCharacters) {
