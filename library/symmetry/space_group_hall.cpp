@@ -886,6 +886,28 @@ void resolve_generator_pairs(Generator_List& g) {
     }
 }
 
+// Inversions through different points hide the lattice translation between them (g_j g_k^-1
+// is the translation t_j - t_k): one inversion is kept, through the origin when one is, and
+// each other one through another point becomes that translation, so that the centring it
+// implies is not dropped with it (-x,-y,-z with -x,-y+1/2,-z+1/2 generate A -1, not P -1).
+void resolve_inversion_pairs(Generator_List& g) {
+    const Twelfths origin{};
+    int keep = -1;
+    for (int k = 0; k < g.n; ++k) {
+        if (g.R[k] != Inversion_Rotation) continue;
+        if (keep < 0 || (Reduced_Twelfths(g.t[k]) == origin && Reduced_Twelfths(g.t[keep]) != origin)) keep = k;
+    }
+    if (keep < 0) return;
+    const Twelfths tk = Reduced_Twelfths(g.t[keep]);
+    for (int k = 0; k < g.n; ++k) {
+        if (k == keep || g.R[k] != Inversion_Rotation) continue;
+        const Twelfths tj = Reduced_Twelfths(g.t[k]);
+        if (tj == tk) continue;
+        g.R[k] = Identity_Rotation;
+        g.t[k] = From_Twelfths({Modulo_12(tj[0] - tk[0]), Modulo_12(tj[1] - tk[1]), Modulo_12(tj[2] - tk[2])});
+    }
+}
+
 // Below this sum of absolute components a pure translation is the identity (the tolerance of
 // the lattice completion).
 constexpr float Zero_Translation = 0.0006f;
@@ -1021,6 +1043,7 @@ void Complete_Group_From_Generators(int& crystal_system, int& centric_code, int&
     Generator_List g{rotations, translations,
                      std::clamp(count, 0, static_cast<int>(std::min(rotations.size(), translations.size())))};
     resolve_generator_pairs(g);
+    resolve_inversion_pairs(g);
 
     std::array<Vec3<float>, Max_Centring_Vectors> list{};
     int nlist = 0;
