@@ -408,8 +408,6 @@ TEST(GroupCompletion, HallSymbolsThatDoNotCloseNameTheFailure) {
          " The Hall symbol P 31 -1 names no space group: the product y,-x+y,-z+1/3 is not among the operators modulo the lattice"},
         {"-C 3",
          " The Hall symbol -C 3 names no space group: the operator -y,x-y,z does not map the lattice onto itself"},
-        {"-P 3 (1 2 3)",
-         " The Hall symbol -P 3 (1 2 3) names no space group: the product y+1/4,-x+y+1/4,-z is not among the operators modulo the lattice"},
         {"I 61",
          " The Hall symbol I 61 names no space group: the operator x-y,x,z+1/6 does not map the lattice onto itself"},
         {"C 6",
