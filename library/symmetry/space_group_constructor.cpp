@@ -138,8 +138,9 @@ bool read_integer(std::string_view text, int& value) {
     return true;
 }
 
-// Settings built from their Hall symbol when the mode is absent (their Hermann-Mauguin
-// symbol names another origin than the interpreter's rules give).
+// Settings built from their Hall symbol, with or without the mode "HMS": the interpreter's
+// rules read their Hermann-Mauguin symbols as another origin (P n m 21) or as another group
+// (B a m b as B m m b, C 4 2 21 as P 4 2 2 on a C cell, C -4 b 2, F -4 d 2).
 bool special_setting(int index) {
     static constexpr std::array<int, 7> Special = {211, 213, 215, 375, 429, 457, 463};
     return std::find(Special.begin(), Special.end(), index) != Special.end();
@@ -673,14 +674,15 @@ bool build_from_hall(Build& b) {
     return true;
 }
 
-// C4. "HMS": a tabulated setting with a ":" suffix through its Hall symbol, otherwise the
-// Hermann-Mauguin interpreter on the symbol as passed (suffix dropped).
+// C4. "HMS": a tabulated setting with a ":" suffix, or one of the special settings, through
+// its Hall symbol, otherwise the Hermann-Mauguin interpreter on the symbol as passed (suffix
+// dropped).
 bool build_from_hm(Build& b) {
     Interpreter_Result& r = b.result;
     Symmetry_Group_Type& group = b.group;
     const bool suffix = b.passed.find(':') != std::string::npos;
     Working_Centre = {0.0f, 0.0f, 0.0f};
-    if (suffix && b.index >= 1) {
+    if ((suffix || special_setting(b.index)) && b.index >= 1) {
         Working_Symbol = std::string(Trim_Right(entry_at(b.index).Hall_Symbol));
         Group_From_Hall_Symbol(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, b.rotations(),
                                b.translations(), r.lattice_symbol, Working_Centre, r.num_gen, Working_Symbol);

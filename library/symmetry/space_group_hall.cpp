@@ -64,10 +64,12 @@ void reduce_product(int lattice, Twelfths& t, std::span<const int> z_steps) {
             if (t[0] >= 6 && t[1] >= 6 && t[2] >= 6) t[0] %= 6, t[1] %= 6, t[2] %= 6;
             break;
         case 6:
+            // The centring vectors themselves are taken off: a remainder by 4 of 8-11 would
+            // take off 8, and (8,8,4) is no lattice vector.
             if (t[0] >= 8 && t[1] >= 4 && t[2] >= 4)
-                t[0] %= 8, t[1] %= 4, t[2] %= 4;
+                t[0] -= 8, t[1] -= 4, t[2] -= 4;
             else if (t[0] >= 4 && t[1] >= 8 && t[2] >= 8)
-                t[0] %= 4, t[1] %= 8, t[2] %= 8;
+                t[0] -= 4, t[1] -= 8, t[2] -= 8;
             break;
         case 7:
             if (t[1] >= 6 && t[2] >= 6)
@@ -596,8 +598,9 @@ int read_hall_centre(Hall_Text& h, int& centric_code, Vec3<float>& centre) {
     const std::size_t found = head.rfind("-1");
     if (found == std::string_view::npos) return 1;
     const int q = static_cast<int>(found) + 1;
+    const int head_end = static_cast<int>(head.size());
     Twelfths sum{};
-    for (int p = q + 2; p <= h.n; ++p) {
+    for (int p = q + 2; p <= head_end; ++p) {
         const Twelfths v = letter_vector(h.at(p));
         for (int i = 0; i < 3; ++i) sum[i] += v[i];
     }
@@ -608,7 +611,14 @@ int read_hall_centre(Hall_Text& h, int& centric_code, Vec3<float>& centre) {
         return 1;
     }
     centric_code = 0;
-    h.n = q - 2;
+    // The "-1" token leaves the text; an origin shift after it stays and is read in its turn
+    // ("P 4n -1n (0 0 1)" moves the centre with the origin).
+    if (paren == std::string::npos) {
+        h.n = q - 2;
+    } else {
+        h.buf = h.buf.substr(0, std::size_t(q - 1)) + h.buf.substr(paren);
+        h.n = static_cast<int>(h.buf.size());
+    }
     if (Is_Centring_Twelfths(h.at(1), inversion_twelfths(centre))) {
         centric_code = 2;
         centre = {0.0f, 0.0f, 0.0f};
@@ -633,8 +643,12 @@ void refuse_hall(const Hall_Text& h, std::string_view what) {
 }
 
 // Origin shift (a b c) in twelfths starting at `start` (the "("; the last character is taken to
-// be ")"): every generator G read so far becomes V G V^-1, translation t + v - R v.
-bool apply_origin_shift(const Hall_Text& h, int start, Hall_Generators& g) {
+// be ")"): every generator G read so far becomes V G V^-1, translation t + v - R v, and a
+// centre of symmetry moves with the origin (the inversion's translation 2c becomes 2c + 2v).
+// Each component is a whole number of twelfths with its sign, of one digit or more ("6" is
+// 1/2, "-10" is -5/6).
+bool apply_origin_shift(const Hall_Text& h, int start, Hall_Generators& g, int& centric_code, Vec3<float>& centre,
+                        char letter) {
     Twelfths v{};
     int component = 0;
     int sign = 1;
@@ -649,7 +663,12 @@ bool apply_origin_shift(const Hall_Text& h, int start, Hall_Generators& g) {
             Set_Space_Group_Error(" The origin shift of a Hall symbol has three components");
             return false;
         }
-        v[component++] = (c >= '1' && c <= '5') ? sign * (c - '0') : 0;
+        int value = 0;
+        if (c >= '0' && c <= '9') {
+            for (; p <= h.n - 1 && h.at(p) >= '0' && h.at(p) <= '9'; ++p) value = 10 * value + (h.at(p) - '0');
+            --p;
+        }
+        v[component++] = sign * (value % 12);
         sign = 1;
     }
     for (int k = 0; k < g.count; ++k) {
@@ -658,6 +677,17 @@ bool apply_origin_shift(const Hall_Text& h, int start, Hall_Generators& g) {
             int rv = 0;
             for (int j = 0; j < 3; ++j) rv += s.Rotation[i][j] * v[j];
             s.Translation[i] += v[i] - rv;
+        }
+    }
+    if (centric_code == 0 || centric_code == 2) {
+        Twelfths twice = centric_code == 0 ? inversion_twelfths(centre) : Twelfths{0, 0, 0};
+        for (int i = 0; i < 3; ++i) twice[i] = Modulo_12(twice[i] + 2 * v[i]);
+        if (twice == Twelfths{0, 0, 0} || Is_Centring_Twelfths(letter, twice)) {
+            centric_code = 2;
+            centre = {0.0f, 0.0f, 0.0f};
+        } else {
+            centric_code = 0;
+            for (int i = 0; i < 3; ++i) centre[i] = float(twice[i]) / 12.0f * 0.5f;
         }
     }
     return true;
@@ -753,10 +783,11 @@ bool read_rotation_token(const Hall_Text& h, int& start, Hall_Generators& g) {
 }
 
 // Rotation tokens from two characters after the lattice letter, up to an origin shift.
-bool read_rotation_tokens(const Hall_Text& h, int lattice_pos, Hall_Generators& g) {
+bool read_rotation_tokens(const Hall_Text& h, int lattice_pos, Hall_Generators& g, int& centric_code,
+                          Vec3<float>& centre) {
     int start = lattice_pos + 2;
     while (start <= h.n) {
-        if (h.at(start) == '(') return apply_origin_shift(h, start, g);
+        if (h.at(start) == '(') return apply_origin_shift(h, start, g, centric_code, centre, h.at(lattice_pos));
         if (!read_rotation_token(h, start, g)) return false;
     }
     return true;
@@ -822,7 +853,7 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
     }
 
     Hall_Generators g;
-    if (!read_rotation_tokens(h, lattice_pos, g)) return;
+    if (!read_rotation_tokens(h, lattice_pos, g, centric_code, centre)) return;
     Table table = hall_generator_table(g, centric_code, centre);
     const Table generators = table;
     if (!close_table(table, lattice_number, {})) {
@@ -883,6 +914,28 @@ void resolve_generator_pairs(Generator_List& g) {
                                                    Modulo_12(ti[2] + tj[2])});
             }
         }
+    }
+}
+
+// Inversions through different points hide the lattice translation between them (g_j g_k^-1
+// is the translation t_j - t_k): one inversion is kept, through the origin when one is, and
+// each other one through another point becomes that translation, so that the centring it
+// implies is not dropped with it (-x,-y,-z with -x,-y+1/2,-z+1/2 generate A -1, not P -1).
+void resolve_inversion_pairs(Generator_List& g) {
+    const Twelfths origin{};
+    int keep = -1;
+    for (int k = 0; k < g.n; ++k) {
+        if (g.R[k] != Inversion_Rotation) continue;
+        if (keep < 0 || (Reduced_Twelfths(g.t[k]) == origin && Reduced_Twelfths(g.t[keep]) != origin)) keep = k;
+    }
+    if (keep < 0) return;
+    const Twelfths tk = Reduced_Twelfths(g.t[keep]);
+    for (int k = 0; k < g.n; ++k) {
+        if (k == keep || g.R[k] != Inversion_Rotation) continue;
+        const Twelfths tj = Reduced_Twelfths(g.t[k]);
+        if (tj == tk) continue;
+        g.R[k] = Identity_Rotation;
+        g.t[k] = From_Twelfths({Modulo_12(tj[0] - tk[0]), Modulo_12(tj[1] - tk[1]), Modulo_12(tj[2] - tk[2])});
     }
 }
 
@@ -1021,6 +1074,7 @@ void Complete_Group_From_Generators(int& crystal_system, int& centric_code, int&
     Generator_List g{rotations, translations,
                      std::clamp(count, 0, static_cast<int>(std::min(rotations.size(), translations.size())))};
     resolve_generator_pairs(g);
+    resolve_inversion_pairs(g);
 
     std::array<Vec3<float>, Max_Centring_Vectors> list{};
     int nlist = 0;

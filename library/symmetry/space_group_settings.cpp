@@ -201,9 +201,18 @@ int crystal_system_code(std::string_view text) {
     return 0;
 }
 
+// Whether a rotation maps the body diagonal [111] onto itself or its opposite: the
+// rotations of a trigonal group on rhombohedral axes (z,x,y; -y,-x,-z; y,x,z ...).
+bool keeps_body_diagonal(const Mat3<int>& r) {
+    const int s = r[0][0] + r[0][1] + r[0][2];
+    return (s == 1 || s == -1) && r[1][0] + r[1][1] + r[1][2] == s && r[2][0] + r[2][1] + r[2][2] == s;
+}
+
 // Whether a generator text keeps the axes its crystal system fixes: diagonal rotations for
-// codes 1-3, c as the unique axis for codes 4-6.
-bool keeps_axes(const std::string& text, int code) {
+// codes 1-3, c as the unique axis for codes 4-6. A trigonal group on rhombohedral axes has
+// its three-fold axis along [111], so for code 5 a rotation that keeps that diagonal passes.
+bool keeps_axes(const std::string& text, const Mat3<int>& rotation, int code) {
+    if (code == 5 && keeps_body_diagonal(rotation)) return true;
     const std::size_t i1 = text.find(','), i2 = text.rfind(',');
     if (i1 == std::string::npos) return true;
     const std::string_view s(text);
@@ -364,7 +373,7 @@ Translation_Window filter_generators_by_system(std::vector<std::string>& generat
         Mat3<int> r{};
         Vec3<float> v{};
         Read_Operator_Text(text, 1, r, &v);
-        return !second.accepts(v) || !keeps_axes(text, code);
+        return !second.accepts(v) || !keeps_axes(text, r, code);
     });
     return second;
 }

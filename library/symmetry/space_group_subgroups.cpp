@@ -84,20 +84,19 @@ void Translationengleiche_Subgroups(const Symmetry_Group_Type& parent, std::span
     count = d;
     if (full || !membership) return;
 
-    // Operators are looked for in the order the subgroup lists them, each search starting
-    // after the last match.
+    // Each operator of the parent is looked for among all the texts of the subgroup: a
+    // subgroup built from its generators need not list its operators in the parent's order
+    // (P -4 in P -4 3 m lists -x,-y,z after -y,x,-z, where the parent has it first).
     for (auto& row : *membership) std::fill(row.begin(), row.end(), false);
     for (int k = 0; k < count; ++k) {
         const Symmetry_Group_Type& g = subgroups[std::size_t(k)];
         const int mk = std::min(g.Multiplicity, int(g.SYMOPSYMB.size()));
-        int s = 0;
         for (int j = 0; j < std::min(parent.Multiplicity, int(parent.SYMOPSYMB.size())); ++j) {
             const std::string_view text = Trim_Right(parent.SYMOPSYMB[std::size_t(j)]);
-            for (int q = s; q < mk; ++q) {
+            for (int q = 0; q < mk; ++q) {
                 if (Trim_Right(g.SYMOPSYMB[std::size_t(q)]) != text) continue;
                 if (std::size_t(j) < membership->size() && std::size_t(k) < (*membership)[std::size_t(j)].size())
                     (*membership)[std::size_t(j)][std::size_t(k)] = true;
-                s = q + 1;
                 break;
             }
         }

@@ -213,13 +213,17 @@ TEST_F(AllSettings, EveryNumberBuildsAndTheTabulatedGeneratorsGiveTheInterpreted
     EXPECT_TRUE(failures.empty()) << failures.size() << " failures:\n" << all;
 }
 
-// The fixture lists, for each Hall symbol, its centring vectors and one operator per rotation,
-// translations in 24ths, as computed by spglib/cctbx.
-TEST_F(AllSettings, HallSettingsMatchTheIndependentOperatorFixture) {
-    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/hall_operators.txt");
-    ASSERT_TRUE(in) << "fixture hall_operators.txt missing";
+// A fixture of Hall symbols with their operators: the symbols in file order, and for each its
+// centring vectors and one operator per rotation.
+struct Hall_Fixture {
     std::map<std::string, Group_Set> expected;
     std::vector<std::string> order;
+};
+
+Hall_Fixture read_hall_fixture(const std::string& name) {
+    Hall_Fixture f;
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/" + name);
+    EXPECT_TRUE(in) << "fixture " << name << " missing";
     std::string line, current;
     std::vector<std::array<int, 3>> centring;
     std::vector<std::pair<Mat3<int>, std::array<int, 3>>> pending;
@@ -228,8 +232,8 @@ TEST_F(AllSettings, HallSettingsMatchTheIndependentOperatorFixture) {
         Group_Set s;
         for (const auto& c : centring) s.lattice.insert({(c[0] % 24 + 24) % 24, (c[1] % 24 + 24) % 24, (c[2] % 24 + 24) % 24});
         for (const auto& [r, t] : pending) s.ops.insert({r, reduced(t, centring)});
-        expected[current] = s;
-        order.push_back(current);
+        f.expected[current] = s;
+        f.order.push_back(current);
         centring.clear();
         pending.clear();
     };
@@ -254,24 +258,45 @@ TEST_F(AllSettings, HallSettingsMatchTheIndependentOperatorFixture) {
         }
     }
     flush();
-    // Every Hall symbol of the table: the 530 Hall settings and those of the added rows.
-    ASSERT_GE(order.size(), 530u);
-    for (const auto& e : Data::SPGR_INFO) EXPECT_TRUE(expected.count(e.Hall_Symbol)) << e.Hall_Symbol;
+    return f;
+}
 
-    std::vector<std::string> failures;
-    for (const std::string& hall : order) {
+// Every symbol of the fixture built in mode "HAL" against its operators; the failures listed.
+std::string hall_fixture_failures(const Hall_Fixture& f) {
+    std::string all;
+    int count = 0;
+    for (const std::string& hall : f.order) {
         Symmetry_Group_Type g;
         Set_SpaceGroup(hall, g, std::nullopt, std::nullopt, "HAL");
         const Group_Set got = set_of(g);
-        const Group_Set& want = expected[hall];
+        const Group_Set& want = f.expected.at(hall);
         if (Space_Group_Error || got.lattice != want.lattice || got.ops != want.ops ||
-            int(want.ops.size()) * (int(want.lattice.size()) + 1) != g.Multiplicity)
-            failures.push_back(hall + ": " + Space_Group_Error_Message + "\n   built:  " + describe(got) +
-                               "\n   wanted: " + describe(want));
+            int(want.ops.size()) * (int(want.lattice.size()) + 1) != g.Multiplicity) {
+            ++count;
+            all += hall + ": " + Space_Group_Error_Message + "\n   built:  " + describe(got) +
+                   "\n   wanted: " + describe(want) + "\n";
+        }
     }
-    std::string all;
-    for (const auto& f : failures) all += f + "\n";
-    EXPECT_TRUE(failures.empty()) << failures.size() << " failures:\n" << all;
+    return count == 0 ? std::string() : std::to_string(count) + " failures:\n" + all;
+}
+
+// The fixture lists, for each Hall symbol, its centring vectors and one operator per rotation,
+// translations in 24ths, as computed by spglib/cctbx.
+TEST_F(AllSettings, HallSettingsMatchTheIndependentOperatorFixture) {
+    const Hall_Fixture f = read_hall_fixture("hall_operators.txt");
+    // Every Hall symbol of the table: the 530 Hall settings and those of the added rows.
+    ASSERT_GE(f.order.size(), 530u);
+    for (const auto& e : Data::SPGR_INFO) EXPECT_TRUE(f.expected.count(e.Hall_Symbol)) << e.Hall_Symbol;
+    EXPECT_EQ(hall_fixture_failures(f), "");
+}
+
+// Hall symbols of the table with an origin shift in twelfths: shifts of 6 to 11 twelfths and
+// of two digits were read as 0, the centre of a centrosymmetric group stayed at the old origin
+// (-P 2y (0 0 1) named no space group) and the shift after a "-1n" token was cut away with it.
+TEST_F(AllSettings, HallSymbolsWithAnOriginShiftMatchTheIndependentOperatorFixture) {
+    const Hall_Fixture f = read_hall_fixture("hall_origin_shifts.txt");
+    ASSERT_GE(f.order.size(), 500u);
+    EXPECT_EQ(hall_fixture_failures(f), "");
 }
 
 }  // namespace

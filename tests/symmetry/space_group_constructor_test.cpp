@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ TEST_F(Constructor, ModesAndRecordFields) {
         {"P 21/c", std::nullopt, "IT (Generated from Hermann-Mauguin symbol)", "P 21/c", 14, 2, 4, 2, 1},
         {"14", std::nullopt, "Generated from Hall symbol", "P 1 21/c 1", 14, 2, 4, 2, 1},
         {"P N M 21", std::nullopt, "Generated from Hall symbol", "P n m 21", 31, 4, 4, 1, 2},
-        {"P N M 21", "HMS", "IT (Generated from Hermann-Mauguin symbol)", "P n m 21", 31, 4, 4, 1, 2},
+        {"P N M 21", "HMS", "Generated from Hall symbol", "P n m 21", 31, 4, 4, 1, 2},
         {"P N N N:1", std::nullopt, "Generated from Hall symbol", "P n n n:1", 48, 4, 8, 0, 2},
         {"-p 2ybc", "hal", "Generated from Hall symbol", "P 1 21/c 1", 14, 2, 4, 2, 1},
         {"F d -3 m", std::nullopt, "IT (Generated from Hermann-Mauguin symbol)", "F d -3 m", 227, 24, 192, 2, 3},
@@ -66,6 +67,28 @@ TEST_F(Constructor, ModesAndRecordFields) {
         EXPECT_EQ(int(g.SYMOP.size()), g.Multiplicity);
         EXPECT_EQ(int(g.SYMOPSYMB.size()), g.Multiplicity);
         EXPECT_EQ(g.SYMOPSYMB[0], "x,y,z");
+    }
+}
+
+// The settings whose Hermann-Mauguin symbols the interpreter's rules misread (P n m 21 on
+// another origin; B a m b as B m m b, C 4 2 21 as P 4 2 2 on a C cell, C -4 b 2 and F -4 d 2
+// as other groups) are built from their Hall symbols also when the mode "HMS" is given: the
+// record carries the table's number and Hall symbol, so its operators must be those.
+TEST_F(Constructor, SpecialSettingsInModeHmsAreTheirHallGroups) {
+    const char* const symbols[][2] = {{"P N M 21", "P 2bc -2bc"}, {"P 21 N M", "P -2 2ac"},
+                                      {"P M 21 N", "P -2ab -2"},  {"B A M B", "-B 2b 2b"},
+                                      {"C 4 2 21", "C 4b 2"},     {"C -4 B 2", "C -4 2b"},
+                                      {"F -4 D 2", "F -4 -2cd"}};
+    for (const auto& [hm, hall] : symbols) {
+        Symmetry_Group_Type by_hm, by_hall;
+        Set_SpaceGroup(hm, by_hm, std::nullopt, std::nullopt, "HMS");
+        ASSERT_FALSE(Space_Group_Error) << hm << ": " << Space_Group_Error_Message;
+        Set_SpaceGroup(hall, by_hall, std::nullopt, std::nullopt, "HAL");
+        ASSERT_FALSE(Space_Group_Error) << hall << ": " << Space_Group_Error_Message;
+        EXPECT_EQ(by_hm.IT_Number, by_hall.IT_Number) << hm;
+        EXPECT_EQ(std::set<std::string>(by_hm.SYMOPSYMB.begin(), by_hm.SYMOPSYMB.end()),
+                  std::set<std::string>(by_hall.SYMOPSYMB.begin(), by_hall.SYMOPSYMB.end()))
+            << hm;
     }
 }
 

@@ -222,6 +222,36 @@ TEST(GroupCompletion, LatticesFromPureTranslations) {
     EXPECT_FLOAT_EQ(z.vectors[0][2], 0.5f);
 }
 
+// Two inversions through different points generate the translation between them; it was
+// dropped with the second inversion, and the group built lacked generators it was given
+// (-x,-y,-z with -x,-y+1/2,-z+1/2 gave P -1). The last case hides its second inversion in the
+// pair of the glide and the two-fold.
+TEST(GroupCompletion, InversionsThroughDifferentPointsKeepTheirTranslation) {
+    struct Case {
+        std::vector<std::string> generators;
+        const char* lattice;
+        int centric, multiplicity;
+    };
+    const std::vector<Case> cases = {
+        {{"-x,-y,-z", "-x,-y+1/2,-z+1/2"}, "A", 2, 4},
+        {{"-x+1/2,-y+1/2,-z+1/2", "-x,-y,-z"}, "I", 2, 4},
+        {{"-x+1/3,-y+2/3,-z+2/3", "-x,-y,-z"}, "R", 2, 6},
+        {{"-x,-y,z", "-x+1/2,-y,-z+1/2", "-x,-y,-z"}, "B", 2, 8},
+        {{"x+1/2,-y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z"}, "I", 2, 8},
+    };
+    for (const Case& c : cases) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup("", g, c.generators, int(c.generators.size()), "GEN");
+        SCOPED_TRACE(c.generators[0] + " " + c.generators[1]);
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        EXPECT_EQ(g.Lattice_Type, c.lattice);
+        EXPECT_EQ(g.Centric_Code, c.centric);
+        EXPECT_EQ(g.Multiplicity, c.multiplicity);
+        const std::set<std::string> built(g.SYMOPSYMB.begin(), g.SYMOPSYMB.end());
+        for (const std::string& generator : c.generators) EXPECT_TRUE(built.count(generator)) << generator;
+    }
+}
+
 TEST(GroupCompletion, OverflowLeavesThePreparedGenerators) {
     // m-3m without the inversion: 48 rotations modulo the lattice do not fit the table.
     std::array<Mat3<int>, Max_Working_Operators> rot{};
@@ -378,8 +408,6 @@ TEST(GroupCompletion, HallSymbolsThatDoNotCloseNameTheFailure) {
          " The Hall symbol P 31 -1 names no space group: the product y,-x+y,-z+1/3 is not among the operators modulo the lattice"},
         {"-C 3",
          " The Hall symbol -C 3 names no space group: the operator -y,x-y,z does not map the lattice onto itself"},
-        {"-P 3 (1 2 3)",
-         " The Hall symbol -P 3 (1 2 3) names no space group: the product y+1/4,-x+y+1/4,-z is not among the operators modulo the lattice"},
         {"I 61",
          " The Hall symbol I 61 names no space group: the operator x-y,x,z+1/6 does not map the lattice onto itself"},
         {"C 6",

@@ -331,7 +331,10 @@ TEST_F(Settings, NewCellWithTooManyLatticePoints) {
 }
 
 TEST_F(Settings, RebuiltGroupInTheSameCell) {
-    for (const char* symbol : {"P 21/c", "C 2/c", "P n m a", "F m -3 m", "R -3 c", "P 63/m m c"}) {
+    // On rhombohedral axes the three-fold runs along [111] (z,x,y): it is kept, where a rule
+    // for c as the unique axis left R 3:R as P 1 and R -3 c:R as P -1.
+    for (const char* symbol : {"P 21/c", "C 2/c", "P n m a", "F m -3 m", "R -3 c", "P 63/m m c", "R 3:R", "R -3:R",
+                               "R 3 2:R", "R 3 m:R", "R -3 c:R"}) {
         const sg::Symmetry_Group_Type g = built(symbol);
         sg::Symmetry_Group_Type r;
         sg::similar_SG(Unit, {0, 0, 0}, g, r);

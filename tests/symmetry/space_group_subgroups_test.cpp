@@ -114,6 +114,27 @@ TEST(Subgroups, FullResultArrayStopsTheSearch) {
     EXPECT_EQ(operator_set(subgroups[2]), (std::set<std::string>{"x,y,z", "-x,y,-z"}));
 }
 
+// A subgroup built from its generators lists its operators in its own order: P -4 of P -4 3 m
+// holds -y,x,-z before -x,-y,z, the parent the other way round. The membership column of every
+// subgroup must still name exactly the parent operators the subgroup holds.
+TEST(Subgroups, MembershipOfSubgroupsListedInAnotherOrder) {
+    for (const char* symbol : {"P -4 3 m", "I a -3"}) {
+        const sg::Symmetry_Group_Type parent = built(symbol);
+        std::vector<sg::Symmetry_Group_Type> subgroups(128);
+        int count = 0;
+        std::vector<std::vector<bool>> member(std::size_t(parent.Multiplicity), std::vector<bool>(128));
+        sg::Translationengleiche_Subgroups(parent, subgroups, count, &member);
+        ASSERT_GT(count, 10) << symbol;
+        for (int k = 0; k < count; ++k) {
+            std::set<std::string> marked;
+            for (int j = 0; j < parent.Multiplicity; ++j)
+                if (member[std::size_t(j)][std::size_t(k)]) marked.insert(parent.SYMOPSYMB[std::size_t(j)]);
+            EXPECT_EQ(marked, operator_set(subgroups[std::size_t(k)])) << symbol << " subgroup " << k + 1 << " "
+                                                                       << subgroups[std::size_t(k)].HM_Symbol;
+        }
+    }
+}
+
 bool latin_square(const LTMD::Matrix<int>& t, int n) {
     for (int i = 0; i < n; ++i) {
         std::set<int> row, column;
