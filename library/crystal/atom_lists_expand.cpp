@@ -32,7 +32,9 @@ std::size_t atoms_held(const Site_Atom_List_Type& list) {
 }
 
 int operators_used(const Symmetry_Group_Type& group, bool full_set) {
-    const int n = full_set ? group.Multiplicity : group.Num_Ops * (group.Centric_Code == 2 ? 2 : 1);
+    // The primitive part holds the inverted copies of the reduced set for every centrosymmetric
+    // group, the centre at the origin (code 2) or away from it (code 0).
+    const int n = full_set ? group.Multiplicity : group.Num_Ops * (group.Centric_Code != 1 ? 2 : 1);
     return std::clamp(n, 0, static_cast<int>(group.SYMOP.size()));
 }
 

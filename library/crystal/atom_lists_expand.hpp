@@ -12,8 +12,8 @@ namespace LTMD_Atom_Lists {
 // itself first (its label and multiplicity kept), then its images labelled "<label>_2", ...
 // with multiplicity 1. An image reached by several operators is listed once with the
 // occupancy summed over them. full_set chooses the operators: the full set (the group's
-// multiplicity), or the primitive part (the reduced set, twice that when the inversion centre
-// is at the origin).
+// multiplicity), or the primitive part (the reduced set, twice that for a centrosymmetric
+// group, wherever its centre lies).
 void Expand_Atoms_To_Unit_Cell(const LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
                                const Site_Atom_List_Type& a, Site_Atom_List_Type& c, bool full_set);
 

@@ -31,7 +31,7 @@ struct Equivalent_Positions_List_Type {
 // Writes the positions of every atom of the list, atom after atom, into entries 0.. of
 // cell_atoms (labels, coordinates, charges, moments) for the conventional cell (the full
 // operator set, positions equal modulo integer translations) or a primitive cell (the reduced
-// set, doubled when the inversion centre is at the origin; positions equal modulo the group's
+// set, doubled for a centrosymmetric group; positions equal modulo the group's
 // lattice), sets each atom's Multiplicity to its number of positions and N_Atoms to the
 // entries written. The first position is the atom's X as stored, the others lie in [0, 1).
 // With listing the positions are listed on unit. Entries beyond the arrays of cell_atoms are

@@ -165,7 +165,11 @@ void Crystal_Family_From_Cell(const Cell_Parameters& p, std::string& family, std
     };
     bool ok = true;
     if (na == 1) {
-        if (nl == 1)
+        // beta = gamma = 90 with alpha apart: monoclinic with a unique (the lengths are not
+        // examined, as for the other monoclinic settings).
+        if (eq(be, 90.0f) && eq(ga, 90.0f))
+            set("Monoclinic", "m", "Monoclinic");
+        else if (nl == 1)
             set("Triclinic", "a", "Triclinic");
         else
             ok = false;

@@ -144,23 +144,41 @@ void Site_Stabilizer_With_Translations(const Vec3<float>& point, const Symmetry_
     operator_indices[0] = 1;
     count = 1;
     const int n = operator_count(group);
+    // The lattice translation each operator needs is the nearest integer vector to x - (R x + t),
+    // whatever cell the point lies in (a point at 1.0 or outside the cell needs components
+    // beyond -1..1). The entries keep the order by translation, first component slowest, for
+    // the translations -1..1, and those with larger ones follow in operator order.
+    auto needed = [&](int m, Vec3<float>& t) {
+        const Vec3<float> image = APPLY_SYMMETRY_OPERATOR(group.SYMOP[std::size_t(m)], point);
+        float sum = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            t[i] = std::round(point[i] - image[i]);
+            sum += std::fabs(image[i] + t[i] - point[i]);
+        }
+        return sum <= 0.0004f;
+    };
+    auto append = [&](int m, const Vec3<float>& t) {
+        if (count >= static_cast<int>(room)) {
+            Set_Space_Group_Error(" Site_Stabilizer_With_Translations: the stabiliser has more entries than the arrays hold");
+            return false;
+        }
+        operator_indices[std::size_t(count)] = m + 1;
+        translations[std::size_t(count)] = t;
+        ++count;
+        return true;
+    };
+    const auto small = [](const Vec3<float>& t) {
+        return std::fabs(t[0]) <= 1.0f && std::fabs(t[1]) <= 1.0f && std::fabs(t[2]) <= 1.0f;
+    };
+    Vec3<float> t{};
     for (int t1 = -1; t1 <= 1; ++t1)
         for (int t2 = -1; t2 <= 1; ++t2)
             for (int t3 = -1; t3 <= 1; ++t3)
-                for (int m = 1; m < n; ++m) {
-                    const Vec3<float> image = APPLY_SYMMETRY_OPERATOR(group.SYMOP[std::size_t(m)], point);
-                    const Vec3<float> d = {image[0] + float(t1) - point[0], image[1] + float(t2) - point[1],
-                                           image[2] + float(t3) - point[2]};
-                    if (std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]) > 0.0004f) continue;
-                    if (count >= static_cast<int>(room)) {
-                        Set_Space_Group_Error(
-                            " Site_Stabilizer_With_Translations: the stabiliser has more entries than the arrays hold");
+                for (int m = 1; m < n; ++m)
+                    if (needed(m, t) && t[0] == float(t1) && t[1] == float(t2) && t[2] == float(t3) && !append(m, t))
                         return;
-                    }
-                    operator_indices[std::size_t(count)] = m + 1;
-                    translations[std::size_t(count)] = {float(t1), float(t2), float(t3)};
-                    ++count;
-                }
+    for (int m = 1; m < n; ++m)
+        if (needed(m, t) && !small(t) && !append(m, t)) return;
 }
 
 }  // namespace LTMD_Space_Group_Operations

@@ -35,8 +35,10 @@ void Orbit_With_Operator_Map(const Vec3<float>& point, const Symmetry_Group_Type
                              std::span<int> sub_orbit, std::optional<bool> all_points = std::nullopt);
 
 // The operators that leave the point in place, identity first, each with the lattice
-// translation T (components -1, 0, 1) it needs: R x + t + T = x within 0.0004. Ordered by T
-// (first component slowest), then by operator number.
+// translation T it needs: R x + t + T = x within 0.0004 (T the nearest integer vector, so a
+// point outside the cell or at 1.0 finds its whole stabiliser). Ordered by T (first component
+// slowest), then by operator number, for T of components -1, 0, 1; entries with larger
+// components follow in operator order.
 void Site_Stabilizer_With_Translations(const Vec3<float>& point, const Symmetry_Group_Type& group, int& count,
                                        std::span<int> operator_indices, std::span<Vec3<float>> translations);
 

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -137,6 +142,51 @@ TEST_F(SiteConstraints, Listing) {
               "                          120.0000      0.0000      0.0000\n"
               "                            0.0000    120.0000      0.0000\n"
               "                            0.0000      0.0000     88.0000\n");
+}
+
+// Wyckoff sites of fourteen groups (hexagonal, rhombohedral, cubic, origin choice 1), moved to
+// exactly 1.0 or into other cells, from data/site_tensor_reference.py: the constrained tensor
+// is invariant under cctbx's site-symmetry operators and has as many free codes as cctbx
+// counts independent components. A site outside the cell or at 1.0 once lost its stabiliser
+// (the operators needing a lattice translation of 2 were not found) and stayed unconstrained.
+TEST_F(SiteConstraints, SitesInAnyCellAgreeWithCctbx) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/site_tensor_reference.txt");
+    ASSERT_TRUE(in.good());
+    std::map<std::string, Symmetry_Group_Type> groups;
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string symbol, word;
+        while (fields >> word && word != "|") symbol += (symbol.empty() ? "" : " ") + word;
+        Vec3<float> x;
+        int independent = 0;
+        fields >> x[0] >> x[1] >> x[2] >> word >> independent >> word;
+        std::vector<int> r;
+        for (int v; fields >> v;) r.push_back(v);
+        ASSERT_TRUE(!r.empty() && r.size() % 9 == 0) << line;
+        ++rows;
+        if (!groups.count(symbol)) groups[symbol] = Group(symbol.c_str());
+        Six tensor = {0.0131f, 0.0217f, 0.0093f, 0.0021f, -0.0017f, 0.0034f};
+        Codes codes{};
+        Six multipliers = {1, 1, 1, 1, 1, 1};
+        int counter = 0;
+        const std::string pattern = Tensor_Site_Constraints(x, tensor, groups[symbol], counter, codes, multipliers);
+        const std::set<int> free(codes.begin(), codes.end());
+        EXPECT_EQ(int(free.size()) - int(free.count(0)), independent) << line << " pattern " << pattern;
+        const double b[3][3] = {{tensor[0], tensor[3], tensor[4]}, {tensor[3], tensor[1], tensor[5]},
+                                {tensor[4], tensor[5], tensor[2]}};
+        for (std::size_t o = 0; o < r.size(); o += 9)
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    double image = 0.0;
+                    for (int k = 0; k < 3; ++k)
+                        for (int l = 0; l < 3; ++l) image += r[o + 3 * i + k] * b[k][l] * r[o + 3 * j + l];
+                    EXPECT_NEAR(image, b[i][j], 1e-7) << line << " pattern " << pattern;
+                }
+    }
+    EXPECT_GT(rows, 100);  // the fixture was found and read
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST_F(Expansion, PrimitiveOperatorSets) {
         {"I 4/m m m", 32, 16},  // centre at the origin: the reduced set doubled
         {"F m -3 m", 192, 48},
         {"C 2", 4, 2},          // acentric: the reduced set
-        {"P n n n:1", 8, 4},    // centre away from the origin: the reduced set alone
+        {"P n n n:1", 8, 8},    // centre away from the origin: the reduced set doubled too
     };
     for (const auto& c : cases) {
         const Symmetry_Group_Type& g = Group(c.group);

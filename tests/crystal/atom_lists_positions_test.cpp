@@ -139,7 +139,9 @@ TEST_F(Positions, ConventionalAndPrimitiveCounts) {
         {"I 4/m m m", {0.0f, 0.0f, 0.3f}, 4, 2},
         {"F m -3 m", {0.25f, 0.25f, 0.25f}, 8, 2},
         {"R -3 m", {0.0f, 0.0f, 0.3f}, 6, 2},
-        {"P n n n:1", {0.11f, 0.23f, 0.37f}, 8, 4},  // centre off the origin: the reduced set alone
+        {"P n n n:1", {0.11f, 0.23f, 0.37f}, 8, 8},  // centre off the origin: its inverted copies count too
+        {"F d -3 m:1", {0.11f, 0.23f, 0.37f}, 192, 48},
+        {"F d -3 m:1", {0.0f, 0.0f, 0.0f}, 8, 2},
     };
     for (const auto& c : cases) {
         const Symmetry_Group_Type g = Group(c.group);

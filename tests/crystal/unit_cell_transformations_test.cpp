@@ -190,6 +190,8 @@ TEST_F(CellTransformations, CrystalFamilyOfParameters) {
         {{5, 6, 7, 90, 90, 90}, "Orthorhombic", "o", "Orthorhombic"},
         {{5, 6, 7, 90, 104, 90}, "Monoclinic", "m", "Monoclinic"},
         {{5, 6, 7, 90, 90, 104}, "Monoclinic", "m", "Monoclinic"},
+        // a unique: was named triclinic (cctbx finds the one twofold axis of the lattice, along a)
+        {{5, 6, 7, 104, 90, 90}, "Monoclinic", "m", "Monoclinic"},
         {{5, 6, 7, 81, 92, 103}, "Triclinic", "a", "Triclinic"},
         {{5, 6, 5, 90, 90, 90}, "", "", ""},     // c = a but b differs
         {{5, 5, 7, 81, 92, 103}, "", "", ""},    // equal lengths, no equal angles

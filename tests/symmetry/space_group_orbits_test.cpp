@@ -125,8 +125,11 @@ TEST_F(Orbits, SiteStabiliser) {
     EXPECT_EQ(idx[0], 1);
     EXPECT_EQ(idx[1], 2);
     EXPECT_EQ(tr[1], (Vec3<float>{1.0f, 0.0f, 1.0f}));
+    // On the twofold axis at x = 1: the image needs the translation (2,0,0).
     Site_Stabilizer_With_Translations({1.0f, 0.3f, 0.0f}, p2, n, idx, tr);
-    EXPECT_EQ(n, 1);  // the twofold image needs (2,0,0)
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(idx[1], 2);
+    EXPECT_EQ(tr[1], (Vec3<float>{2.0f, 0.0f, 0.0f}));
     Site_Stabilizer_With_Translations({0.1f, 0.3f, 0.2f}, p2, n, idx, tr);
     EXPECT_EQ(n, 1);
 
