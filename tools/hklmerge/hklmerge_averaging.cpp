@@ -534,7 +534,12 @@ void Average_Equivalents() {
     r.R_Weighted = 100.0f * std::sqrt(sums.SWD / std::max(1.0f, sums.SWI));
     // With every reflection rejected as absent there is no group to average over.
     r.Average_Sigma = r.Number_Of_Groups > 0 ? r.Sum_Sigma / float(r.Number_Of_Groups) : 0.0f;
-    r.Average_Intensity = r.Number_Of_Groups > 0 ? sums.SI / float(r.Number_Of_Groups) : 0.0f;
+    // The average intensity of the reflections is that of the unique ones, beside the average
+    // of their sigmas: SI over the number of groups would count only the groups of two or more
+    // members (0 when there are none).
+    float sum_means = 0.0f;
+    for (int k = 0; k < r.Number_Of_Groups; ++k) sum_means += state.Groups.Mean_Intensity[std::size_t(k)];
+    r.Average_Intensity = r.Number_Of_Groups > 0 ? sum_means / float(r.Number_Of_Groups) : 0.0f;
 }
 
 }  // namespace Hklmerge

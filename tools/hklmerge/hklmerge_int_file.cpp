@@ -7,6 +7,7 @@
 
 #include "library/crystal/reflections_equivalents.hpp"
 #include "library/crystal/reflections_laue.hpp"
+#include "library/maths/numerics_state.hpp"
 #include "library/maths/numerics_trig.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
@@ -29,6 +30,40 @@ void Write_Wavelength_Line(std::string_view codes) {
 }
 
 std::string_view Dubious_Marker(std::size_t g) { return Dubious_Text[std::size_t(State().Groups.Dubious[g])]; }
+
+// A group of a propagation-vector run whose reference is neither integral nor a satellite of
+// the star (its vector number is 0 and its indices are not integers within the tolerance):
+// its rounded indices would name a nuclear reflection it is not, so it goes to the .rej file.
+bool Fits_No_Vector(std::size_t g) {
+    const Hklmerge_State& state = State();
+    return state.Groups.Kvec_Index[g] == 0 &&
+           !LTMD_Numerics::Is_Integer_Vector(state.Reflections.Hkl[std::size_t(state.Groups.Group_First[g] - 1)]);
+}
+
+// The groups that fit no vector, listed in the .rej file and counted on the console.
+void Reject_Groups_Fitting_No_Vector() {
+    Hklmerge_State& state = State();
+    const Group_Table& g = state.Groups;
+    int rejected = 0;
+    Line_Writer w;
+    for (int k = 0; k < state.Results.Number_Of_Groups; ++k) {
+        const std::size_t gk = std::size_t(k);
+        if (!Fits_No_Vector(gk)) continue;
+        if (rejected++ == 0) {
+            runtime::Write_Line(Rej_Unit, "");
+            runtime::Write_Line(Rej_Unit, " => LIST OF REFLECTIONS FITTING NO PROPAGATION VECTOR (not in the .int file):");
+            runtime::Write_Line(Rej_Unit, "");
+        }
+        w.Start();
+        w.A(" => Reflection:");
+        for (float c : state.Reflections.Hkl[std::size_t(g.Group_First[gk] - 1)]) w.F(c, 8, 4);
+        w.F(g.Mean_Intensity[gk], 10, 2);
+        w.F(g.Mean_Sigma[gk], 10, 2);
+        w.Write(Rej_Unit);
+    }
+    if (rejected > 0)
+        Console_Line(runtime::Format("(a,i6)", " => Reflections fitting no propagation vector: ", rejected));
+}
 
 // The record format of an SXD run: the input's format with a text item added at its end.
 std::string Sxd_Output_Format() {
@@ -127,14 +162,15 @@ void Write_Domain_Averaged(const std::string& sxd_format) {
     Line_Writer w;
     for (int f = 0; f < n_groups; ++f) {
         const std::size_t fg = std::size_t(f);
-        if (g.Used_Group[fg] != 0) continue;
+        if (g.Used_Group[fg] != 0 || Fits_No_Vector(fg)) continue;
         float s = g.Mean_Intensity[fg], sig = g.Mean_Sigma[fg], dev = 0.0f;
         int n = 1;
         const float key = t.Two_Theta[std::size_t(g.Group_First[fg] - 1)];
         for (int j = f + 1; j < n_groups; ++j) {
             const std::size_t jg = std::size_t(j);
             if (std::fabs(key - t.Two_Theta[std::size_t(g.Group_First[jg] - 1)]) > Domain_Average_Window) break;
-            if (g.Group_Int_Hkl[jg] != g.Group_Int_Hkl[fg] || g.Kvec_Index[jg] != g.Kvec_Index[fg]) continue;
+            if (g.Group_Int_Hkl[jg] != g.Group_Int_Hkl[fg] || g.Kvec_Index[jg] != g.Kvec_Index[fg] || Fits_No_Vector(jg))
+                continue;
             ++n;
             s += g.Mean_Intensity[jg];
             sig += g.Mean_Sigma[jg];
@@ -189,6 +225,7 @@ void Write_Propagation_Vectors(const std::string& sxd_format) {
         Write_Vector_Line(1, k1);
         Write_Vector_Line(2, {-k1[0], -k1[1], -k1[2]});
     }
+    Reject_Groups_Fitting_No_Vector();
     if (state.Settings.Domain_Mode) {
         Write_Domain_Averaged(sxd_format);
         return;
@@ -197,6 +234,7 @@ void Write_Propagation_Vectors(const std::string& sxd_format) {
     Line_Writer w;
     for (int k = 0; k < state.Results.Number_Of_Groups; ++k) {
         const std::size_t gk = std::size_t(k);
+        if (Fits_No_Vector(gk)) continue;
         const std::size_t r = std::size_t(g.Group_First[gk] - 1);
         if (sxd) {
             Sxd_Group_Record(sxd_format, g.Group_Int_Hkl[gk], g.Kvec_Index[gk], g.Mean_Intensity[gk],

@@ -252,6 +252,13 @@ void Write_Output_Files() {
             continue;
         }
 
+        // -fmt takes any number, but only 0, 1 and 2 name a layout: no file is said to be
+        // written when none is.
+        if (state.Output_Format < 0 || state.Output_Format > 2) {
+            LTMD_Messages::Show_Error_Box("The output format " + std::to_string(state.Output_Format) +
+                                          " is not 0, 1 or 2: the file " + state.Output_Name + " is not written");
+            continue;
+        }
         Write_Screen(" => Writing file: " + state.Output_Name);
         Write_Log(" => Writing file: " + state.Output_Name);
         if (state.Buffer_List_Unit >= 0) runtime::Write_Line(state.Buffer_List_Unit, state.Output_Name);

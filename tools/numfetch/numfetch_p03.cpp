@@ -182,6 +182,10 @@ void Accumulate_Image(P03_Frames& w, std::span<const Powder_Numor_Record> numors
         for (int d = 0; d < P03_Tubes; ++d) {
             if (excluded_detector[std::size_t(d)]) continue;
             for (int f = 0; f < nf; ++f) {
+                // The interval search puts every angle below the grid into its first column: a
+                // tube standing below 0.05 degrees (the lowest tubes of a bank whose tube 128 is
+                // below 158.8 degrees) lies outside the grid and is left out.
+                if (!(w.T[w.t_at(f, d, k)] >= w.x[0])) continue;
                 const int i = LTMD_Numerics::Table_Interval_Index(w.x, w.T[w.t_at(f, d, k)]);
                 if (i < 1 || i > w.N) continue;
                 const int g = std::max(f - 1, 0);

@@ -56,8 +56,10 @@ void Write_Information_Heading(int unit) {
     Write_Screen(titles);
 }
 
-// The information line of list position p, to the information file and the screen.
-void Write_Information_Line(int unit, int p, bool read_ok) {
+// The information line of list position p, to the information file and the screen. A numor
+// that failed to be read is named by the number looked for: the reader may have left its
+// record without one.
+void Write_Information_Line(int unit, int p, bool read_ok, int number) {
     Numfetch_State& state = State();
     std::string line;
     if (state.Powder_Instrument) {
@@ -67,10 +69,10 @@ void Write_Information_Line(int unit, int p, bool read_ok) {
                                    runtime::Fixed(r.Header, 32), r.Count_Time, r.Monitor, r.Temperatures,
                                    r.Wavelength);
         else
-            line = runtime::Format("(I8,2(2X,A))", r.Numor, runtime::Fixed(r.Title, 32), runtime::Fixed(r.Header, 32));
+            line = runtime::Format("(I8,2(2X,A))", number, runtime::Fixed(r.Title, 32), runtime::Fixed(r.Header, 32));
     } else {
         const Sxtal_Numor_Record& r = state.Sxtal_Numors[std::size_t(p - 1)];
-        line = runtime::Format("(I8,2(2X,A),3(3F8.2,2X),F12.5)", r.Numor, runtime::Fixed(r.Title, 32),
+        line = runtime::Format("(I8,2(2X,A),3(3F8.2,2X),F12.5)", read_ok ? r.Numor : number, runtime::Fixed(r.Title, 32),
                                runtime::Fixed(r.Header, 32), r.Hkl_Min, r.Hkl_Max, r.Temperatures, r.Wavelength);
     }
     runtime::Write_Line(unit, line);
@@ -244,7 +246,7 @@ void Retrieve_Numors() {
         else
             Read_Sxtal_Numor(state.Numor_File_Path, instrument, state.Sxtal_Numors[std::size_t(p - 1)], state.Info_Only);
         const bool read_ok = !Instrument_Data_Error;
-        if (info_unit >= 0) Write_Information_Line(info_unit, p, read_ok);
+        if (info_unit >= 0) Write_Information_Line(info_unit, p, read_ok, v);
         if (!read_ok) {
             LTMD_Messages::Show_Error_Box(std::string(Trim_Blanks(Instrument_Data_Error_Message)));
             --state.Numors_Read;

@@ -92,7 +92,9 @@ TEST_F(Hklmerge_Averaging, ListingLinesAndAgreementFactors) {
     const double swd = 2 * (25.0 / 2) * 400 / 25, swi = (25.0 / 2) * (100.0 * 100 / 25 + 140.0 * 140 / 25);
     EXPECT_NEAR(State().Results.R_Weighted, 100 * std::sqrt(swd / swi), 1e-4);
     EXPECT_NEAR(State().Results.Average_Sigma, (20.0f + 2.0f) / 2, 1e-5);
-    EXPECT_NEAR(State().Results.Average_Intensity, 240.0f / 2, 1e-4);
+    // The mean of the two unique reflections, 120 and 30 (SI / 2 gave 120, the group of one
+    // left out).
+    EXPECT_NEAR(State().Results.Average_Intensity, (120.0f + 30.0f) / 2, 1e-4);
 }
 
 TEST_F(Hklmerge_Averaging, TheTwoThetaWindowEndsTheCandidates) {

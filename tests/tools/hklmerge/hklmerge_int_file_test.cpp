@@ -125,6 +125,33 @@ TEST_F(Hklmerge_Int_File, PropagationVectorsAndDomainAveraging) {
     EXPECT_EQ(console, " => Number of domain-averaged reflections    :      1\n");
 }
 
+// A reflection of a propagation-vector run that is neither integral nor a satellite of the
+// star (a satellite measured at l = 0.515, beyond the tolerance of 0.01 from 0.5) keeps vector
+// number 0; written with its rounded indices it would be a second nuclear (0 0 1). It goes to
+// the .rej file instead, and the domain averaging takes it with no group.
+TEST_F(Hklmerge_Int_File, ReflectionsFittingNoVectorAreRejected) {
+    for (const bool domains : {false, true}) {
+        SCOPED_TRACE(domains ? "domain averaging" : "records of the groups");
+        Restart();
+        State().Settings.Title = "T";
+        State().Settings.Wavelength = 1.5f;
+        State().Settings.Kvec_Given = true;
+        State().Settings.Domain_Mode = domains;
+        Group("P -1");
+        LTMD_Propagation_Vectors::Build_Propagation_Vector_Group({0, 0, 0.5f}, State().Space_Group, State().Kvec_Group);
+        Add_Group({0, 0, 1}, 40, 2, 10.0f);       // nuclear (0 0 1)
+        Add_Group({0, 0, 0.515f}, 90, 3, 10.1f);  // fits no vector, rounds to (0 0 1)
+        const std::vector<std::string> lines = Int_Lines();
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_EQ(lines[5].substr(0, 45), "   0   0   1    0       40.0000        2.0000");
+        EXPECT_NE(console.find(" => Reflections fitting no propagation vector:      1\n"), std::string::npos) << console;
+        const std::vector<std::string> rejected = test_support::Split_Lines(Closed_File(Rej_Unit, "run.rej"));
+        ASSERT_EQ(rejected.size(), 4u);
+        EXPECT_EQ(rejected[1], " => LIST OF REFLECTIONS FITTING NO PROPAGATION VECTOR (not in the .int file):");
+        EXPECT_EQ(rejected[3], " => Reflection:  0.0000  0.0000  0.5150     90.00      3.00");
+    }
+}
+
 TEST_F(Hklmerge_Int_File, DomainAveragingWithKNotEquivalentToMinusK) {
     // In P 3, k = (0, 0, 1/3) is its own star and -k is not equivalent: the factor stays 1.
     State().Settings.Title = "T";

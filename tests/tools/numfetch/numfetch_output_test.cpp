@@ -226,6 +226,17 @@ TEST_F(Numfetch_Output, Program_List_File_And_Failed_Conversions) {
     EXPECT_EQ(test_support::Read_File("six.buf"),
               "six_000301.xys\nsix_000302.xys\nsix_000303.xys\nsix_000304.xys\nsix_000305.xys\nsix_000306.xys\n");
 
+    // A format number without a layout writes nothing and says so: no file is said to be
+    // written, and the list holds no name.
+    ASSERT_EQ(Run_Numfetch(Args("-ins P02 -dir D -num 301 306 -fmt 7 -cod seven")), Exit_Normal);
+    const std::string shown = test_support::Read_File("stdout.txt");
+    EXPECT_EQ(shown.find(" => Writing file:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" => Message Error: The output format 7 is not 0, 1 or 2: the file seven_000306 is not written\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_FALSE(fs::exists("seven_000301"));
+    EXPECT_EQ(test_support::Read_File("seven.buf"), "");
+
     // Numors of different wavelengths cannot be added: the message, and no file at all.
     P02_Numors(401, 402, 2.4);
     ASSERT_EQ(Run_Numfetch(Args("-ins P02 -dir D -num 401 402 -add -cod mixed")), Exit_Normal);

@@ -126,6 +126,28 @@ TEST_F(Numfetch_P03, Readout_Order_And_Image_File) {
     EXPECT_EQ(p.Scattering_Variable, "2theta");
 }
 
+// Tube 128 at 155 degrees puts tubes 1 to 4 at -3.75, -2.5, -1.25 and 0 degrees, below the grid's
+// first angle: they are left out, so the first column (0.05 to 1.27 degrees) holds tube 5 alone,
+// at 1.25 degrees, and the pattern's lowest points nothing from below the grid.
+TEST_F(Numfetch_P03, Tubes_Below_The_Grid_Are_Left_Out) {
+    const auto list = std::vector<Powder_Numor_Record>{
+        Numor(1, {155.0f}, {500.0f}, [](int d, int c, int) { return float(d * 1000 + c); })};
+    Diffraction_Pattern p;
+    Build(list, {true}, p);
+    ASSERT_FALSE(LTMD_Instrument_Data::Instrument_Data_Error) << LTMD_Instrument_Data::Instrument_Data_Error_Message;
+    const std::vector<std::int32_t> image = Image_File();
+    ASSERT_EQ(image.size(), 2u + 128u * 128u);
+    EXPECT_FLOAT_EQ(p.Step, 1.22f);  // NINT(1000 x 155 / 127) millidegrees
+    for (int c : {1, 2, 64, 128}) EXPECT_EQ(image[2 + std::size_t(c - 1)], 128 * (5 * 1000 + c)) << "cell " << c;
+    // Every other tube in a column of its own, as with the bank at 160 degrees.
+    std::vector<int> tubes_in_column(129, 0);
+    for (int d = 5; d <= 128; ++d) ++tubes_in_column[std::size_t(Column_Of(155.0 - 1.25 * (128 - d), 1.22, 128))];
+    for (int i = 1; i <= 128; ++i) {
+        const std::int32_t cell_64 = image[2 + std::size_t(128 * (i - 1) + 63)];
+        EXPECT_EQ(cell_64 != 0, tubes_in_column[std::size_t(i)] == 1) << "column " << i;
+    }
+}
+
 // Counts proportional to the monitor, frame by frame and numor by numor, give the same image and
 // pattern: every used column of a uniform detector is 16384 / 128 times the normalised count.
 TEST_F(Numfetch_P03, Normalisation_Adding_And_Calibration) {

@@ -186,7 +186,8 @@ TEST_F(Numfetch_Retrieval, Information_Mode) {
     EXPECT_FLOAT_EQ(r.Temperatures[2], 10.0f);
     EXPECT_EQ(info[4], runtime::Format("(I8,2(2X,A),F8.2,F12.1,3F8.2,F12.5)", 101, runtime::Fixed(r.Title, 32),
                                        runtime::Fixed(r.Header, 32), 60.0f, 1000.0f, 10.5f, 10.25f, 10.0f, 1.594f));
-    EXPECT_EQ(info[5], runtime::Format("(I8,2(2X,A))", 0, runtime::Fixed("", 32), runtime::Fixed("", 32)));
+    // The numor that cannot be read is named by its own number, which its reader never reached.
+    EXPECT_EQ(info[5], runtime::Format("(I8,2(2X,A))", 102, runtime::Fixed("", 32), runtime::Fixed("", 32)));
     EXPECT_NE(shown.find(info[4] + "\n"), std::string::npos);
     EXPECT_NE(shown.find(" => The information about read Numors are in file: info_data_p02.inf\n"), std::string::npos);
     EXPECT_TRUE(test_support::No_Temporary_Files("info_data_p02.inf"));
@@ -199,4 +200,7 @@ TEST_F(Numfetch_Retrieval, Information_Mode) {
     EXPECT_EQ(sxtal[0], "  INFORMATION ABOUT NUMORS 000101 TO 000102 OF CYCLE000003 AND YEAR 002011 FROM P07");
     EXPECT_EQ(sxtal[1], "  " + std::string(67, '='));
     EXPECT_EQ(sxtal[3].size(), 166u);
+    ASSERT_EQ(sxtal.size(), 6u);  // neither file is a single-crystal numor
+    EXPECT_EQ(sxtal[4].substr(0, 8), "     101");
+    EXPECT_EQ(sxtal[5].substr(0, 8), "     102");
 }
