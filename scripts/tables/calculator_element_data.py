@@ -13,8 +13,9 @@ Sources:
 - radii: the values under RADIUS_GIVEN, otherwise the library's covalent radius, otherwise
   periodictable's covalent radius;
 - neutron b, incoherent and absorption cross sections: the library's element table (Sears,
-  Neutron News 3(3), 1992) with the rows under NEUTRON_GIVEN; periodictable and cctbx are only
-  printed as a cross-check;
+  Neutron News 3(3), 1992) with the rows under NEUTRON_GIVEN and the 1992 table's incoherent
+  cross-sections under NEUTRON_SEARS_INCOHERENT; periodictable and cctbx are only printed as a
+  cross-check;
 - rare-earth b(E): periodictable.nsf_tables (Atomic Data and Nuclear Data Tables 44, 191-207,
   1990);
 - X-ray mu/rho: xraylib CS_Total at the Ka1 energy of each anticathode, three significant
@@ -118,6 +119,8 @@ NEUTRON_GIVEN = {1: (-0.3739, 80.26, 0.3326), 3: (-0.19, 0.92, 70.5), 5: (0.53, 
                  62: (0.08, 39, 5922), 64: (None, 151, 49700), 66: (1.69, 54.4, 994),
                  88: (1.0, 0, 12.8), 92: (0.8417, 0.005, 7.57), 94: (1.41, 0, 558),
                  96: (0.95, 0, 16.2)}
+# Incoherent cross-sections where the library's list departs from the 1992 table.
+NEUTRON_SEARS_INCOHERENT = {24: 1.83, 32: 0.18}
 NEUTRON_DEUTERIUM = (0.6671, 2.05, 0.00052)
 NEUTRON_ZERO_INCOHERENT = (2, 8, 51, 54, 58, 77, 88, 90, 94, 96)
 NEUTRON_COVERED = set(range(1, 84)) | {88} | set(range(90, 97))
@@ -247,7 +250,7 @@ def write_neutrons():
         b, inc, ab = (float(lib[z][k]) for k in ('b', 'incoherent', 'absorption'))
         g = NEUTRON_GIVEN.get(z, (None, None, None))
         b = b if g[0] is None else g[0]
-        inc = inc if g[1] is None else g[1]
+        inc = NEUTRON_SEARS_INCOHERENT.get(z, inc) if g[1] is None else g[1]
         ab = ab if g[2] is None else g[2]
         if z in NEUTRON_ZERO_INCOHERENT:
             inc = 0.0

@@ -89,16 +89,16 @@ TEST_F(Neutron_Tables_Test, AgreesWithAnIndependentCopyOfTheTable) {
     ASSERT_TRUE(in) << "fixture missing";
     std::string line;
     std::getline(in, line);
-    // Differences known between the copies: Ne absorption, the Sm length, Hf length and
-    // absorption.
-    const std::set<std::string> known = {"Ne abs", "Sm b", "Hf b", "Hf abs"};
+    // The one known difference: cctbx's copy holds 7.7 fm for the Hf length, the 1992 table
+    // 7.77 fm.
+    const std::set<std::string> known = {"Hf b"};
     int compared = 0;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         int z = 0;
         std::string symbol;
-        double b = 0.0, absorption = 0.0;
-        fields >> z >> symbol >> b >> absorption;
+        double b = 0.0, absorption = 0.0, incoherent = 0.0;
+        fields >> z >> symbol >> b >> absorption >> incoherent;
         ASSERT_FALSE(fields.fail()) << line;
         const auto& e = Atom_Entry(z);
         if (!known.count(symbol + " b")) {
@@ -107,6 +107,7 @@ TEST_F(Neutron_Tables_Test, AgreesWithAnIndependentCopyOfTheTable) {
         if (!known.count(symbol + " abs")) {
             EXPECT_NEAR(e.SIG_ABS, absorption, 1e-3 * std::max(1.0, absorption)) << symbol;
         }
+        EXPECT_NEAR(e.SIG_INC, incoherent, 1e-3 * std::max(1.0, incoherent)) << symbol;
         ++compared;
     }
     EXPECT_GE(compared, 80);
