@@ -131,7 +131,11 @@ std::vector<std::string> Scene_File_Lines() {
             radius = hydrogen_radius;
         else if (element == "C" || element == "N" || element == "O")
             radius = light_radius;
-        lines.push_back("ATOM " + Left_Field(U_CASE(A.ATOM_LABEL[i]), 6) + Left_Field(U_CASE(species), 4) +
+        // A label that fills its six columns keeps a blank before the species: the viewer reads
+        // the line word by word.
+        std::string label = Left_Field(U_CASE(A.ATOM_LABEL[i]), 6);
+        if (label.back() != ' ') label += ' ';
+        lines.push_back("ATOM " + label + Left_Field(U_CASE(species), 4) +
                         runtime::Format("(3(1X,F8.5))", A.ATOM_COORD[i]) + "  " + radius);
     }
 

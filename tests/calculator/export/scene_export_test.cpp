@@ -141,14 +141,14 @@ TEST_F(SceneExport, AtomLinesChooseTheirRadiusBySpecies) {
         Lines atoms;
     } cases[] = {
         {false, false,
-         {"ATOM C1A_B1FE  " + xyz + "RADIUS 1.", "ATOM H1    H   " + xyz + "RADIUS 0.3",
+         {"ATOM C1A_B1 FE  " + xyz + "RADIUS 1.", "ATOM H1    H   " + xyz + "RADIUS 0.3",
           "ATOM H2    H   " + xyz + "RADIUS 0.3", "ATOM D1    D   " + xyz + "RADIUS 1.",
           "ATOM X1        " + xyz + "RADIUS 1.", "ATOM C2    C   " + xyz + "RADIUS 0.8",
           "ATOM N1    N   " + xyz + "RADIUS 0.8"}},
         // Inside polyhedra: iron at the element table's atomic radius; D and a blank species,
         // which the table gives none, at the usual 1.
         {true, true,
-         {"ATOM C1A_B1FE  " + xyz + Table_Radius(26), "ATOM D1    D   " + xyz + "RADIUS 1.",
+         {"ATOM C1A_B1 FE  " + xyz + Table_Radius(26), "ATOM D1    D   " + xyz + "RADIUS 1.",
           "ATOM X1        " + xyz + "RADIUS 1.", "ATOM C2    C   " + xyz + "RADIUS 0.8",
           "ATOM N1    N   " + xyz + "RADIUS 0.8"}},
     };

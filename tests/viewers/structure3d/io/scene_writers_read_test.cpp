@@ -94,6 +94,41 @@ TEST_F(SceneFilesOfTheSuite, CalculatorSceneExport) {
     EXPECT_TRUE(Io_Part().Scene_Read_Messages.empty());
 }
 
+// Labels of six characters or more (cut to six) keep a blank before their species, so that
+// the viewer still reads label, species and the three coordinates.
+TEST_F(SceneFilesOfTheSuite, CalculatorSceneExportLongLabels) {
+    Objects_State& objects = Objects_Part();
+    using namespace Calculator;
+    VERNADIN_INIT();
+    Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
+    Shared_State().SYMMETRY_DATA.SPG_symbol = "P 1";
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {5.0f, 6.0f, 7.0f, 80.0f, 95.0f, 110.0f};
+    auto& A = Shared_State().ATOM_LIST_DATA;
+    A.atom_count = 3;
+    A.ATOM_LABEL[0] = "Fe1", A.ATOM_TYP[0] = "Fe3+", A.ATOM_COORD[0] = {0.1f, 0.2f, 0.3f};
+    A.ATOM_LABEL[1] = "Oxyg12", A.ATOM_TYP[1] = "O", A.ATOM_COORD[1] = {0.25f, 0.5f, 0.75f};
+    A.ATOM_LABEL[2] = "LongLab9", A.ATOM_TYP[2] = "Cl", A.ATOM_COORD[2] = {0.5f, 0.125f, 0.875f};
+    const std::vector<std::string> lines = Scene_File_Lines();
+    const std::string text = Joined(lines);
+    EXPECT_NE(text.find("\nATOM FE1   FE    0.10000  0.20000  0.30000  RADIUS 1.\n"), std::string::npos) << text;
+
+    Read(text);
+    ASSERT_EQ(objects.Atom_List.size(), 3u) << text;
+    const struct {
+        const char* label;
+        const char* symbol;
+        float x, z;
+    } expected[] = {{"FE1", "FE", 0.1f, 0.3f}, {"OXYG12", "O", 0.25f, 0.75f}, {"LONGLA", "CL", 0.5f, 0.875f}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(objects.Atom_List[i].label, expected[i].label) << text;
+        EXPECT_EQ(objects.Atom_List[i].symbol, expected[i].symbol) << text;
+        EXPECT_NEAR(objects.Atom_List[i].position[0], expected[i].x, 1e-5) << text;
+        EXPECT_NEAR(objects.Atom_List[i].position[2], expected[i].z, 1e-5) << text;
+    }
+    EXPECT_TRUE(Io_Part().Scene_Read_Messages.empty()) << text;
+}
+
 // The built calculator given the bundled corundum CIF, the Al atoms as connectivity centres and
 // CREATE_SCN POLY: the file names the centre on its POLY line and draws Al at the element
 // table's radius (O keeps its own 0.8), and the viewer builds an AlO6 octahedron around each
