@@ -272,7 +272,9 @@ void GENERATE_HKL() {
                                          smax, Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME, smin));
     std::vector<Hkl_Entry_Type> REFLEX_HKL(static_cast<std::size_t>(capacity));
     int NUM_REF = 0;
-    const bool friedel = Shared_State().SYMMETRY_DATA.SPG.Centric_Code == 2;
+    // The list keeps one reflection of each set with its Friedel mate, so its multiplicities
+    // count the mates too (as the structure-factor table does), also in an acentric group.
+    const bool friedel = true;
     if (capacity > 0)
         LTMD_REFLECTIONS_UTILITIES::Generate_Reflection_List(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL, Shared_State().SYMMETRY_DATA.SPG, friedel,
                                                              smin, smax, NUM_REF, REFLEX_HKL);

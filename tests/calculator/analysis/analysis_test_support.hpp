@@ -3,7 +3,12 @@
 // the reflection arrays directly.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "calculator/shared/calculator_state.hpp"
@@ -17,6 +22,64 @@ struct Reflection {
     int h, k, l;
     float F2, sig;
 };
+
+// cctbx's systematic absences on the cube -4..4 without its origin (h outermost, l innermost),
+// from data/extinction_settings.txt (scripts/make_extinction_settings.py): one flag list per
+// row of the settings table and one per group of a single reflection condition.
+struct Cctbx_Absences {
+    struct Setting {
+        int row, it;
+        std::string hall;
+        std::vector<bool> absent;
+    };
+    std::vector<Setting> settings;
+    std::map<std::string, std::vector<bool>> conditions;
+    static std::vector<std::array<int, 3>> Indices() {
+        std::vector<std::array<int, 3>> out;
+        for (int h = -4; h <= 4; ++h)
+            for (int k = -4; k <= 4; ++k)
+                for (int l = -4; l <= 4; ++l)
+                    if (h != 0 || k != 0 || l != 0) out.push_back({h, k, l});
+        return out;
+    }
+};
+
+inline std::vector<bool> Absence_Flags(const std::string& hex) {
+    std::vector<bool> bits;
+    for (const char c : hex) {
+        const int v = std::stoi(std::string(1, c), nullptr, 16);
+        for (int b = 3; b >= 0; --b) bits.push_back(((v >> b) & 1) != 0);
+    }
+    bits.resize(Cctbx_Absences::Indices().size());
+    return bits;
+}
+
+inline Cctbx_Absences Read_Cctbx_Absences() {
+    Cctbx_Absences out;
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/extinction_settings.txt");
+    std::string line;
+    bool conditions = false;
+    while (std::getline(in, line)) {
+        if (line == "CONDITIONS") {
+            conditions = true;
+            continue;
+        }
+        std::istringstream fields(line);
+        if (conditions) {
+            std::string name, hex;
+            fields >> name >> hex;
+            out.conditions[name] = Absence_Flags(hex);
+            continue;
+        }
+        Cctbx_Absences::Setting s;
+        std::string hex;
+        fields >> s.row >> s.it >> hex;
+        std::getline(fields >> std::ws, s.hall);
+        s.absent = Absence_Flags(hex);
+        out.settings.push_back(std::move(s));
+    }
+    return out;
+}
 
 class Analysis_Test : public Report_Test {
   protected:

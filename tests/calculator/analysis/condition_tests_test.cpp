@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <utility>
+
+#include "tests/calculator/analysis/analysis_test_support.hpp"
+
 namespace {
 
 using Calculator::Condition_Class;
@@ -79,6 +84,43 @@ TEST(ReflectionConditions, ExtremeIndicesAndRulesDoNotOverflow) {
     EXPECT_EQ(Reflection_Condition_Class(26, big, 1, 0), Obey);    // 2^31 is a multiple of 4
     EXPECT_EQ(Reflection_Condition_Class(27, -big - 1, 0, 1), Viol);
     EXPECT_EQ(Reflection_Condition_Class(-2147483647 - 1, 1, 0, 0), Out);
+}
+
+// Each rule against cctbx's absences in a group that produces its condition: on every
+// reflection of the cube -4..4 inside the rule's zone, violating means systematically absent.
+// The pair rules are taken with the negative sign, whose obeying class is the present one of a
+// cell halved along both axes. The d-glide rules test the sum alone: a reflection whose two
+// free indices are both odd with a sum of 4n obeys them, although the F centring of Fddd takes
+// it away, so those reflections are left out of that comparison.
+TEST(ReflectionConditions, ZonesAgreeWithCctbxAbsences) {
+    const Calculator_Test::Cctbx_Absences oracle = Calculator_Test::Read_Cctbx_Absences();
+    const std::pair<int, const char*> rules[] = {
+        {1, "P21_a"},     {2, "P21_b"},     {3, "P21_c"},     {4, "b_perp_a"},  {5, "c_perp_a"},  {6, "n_perp_a"},
+        {7, "a_perp_b"},  {8, "c_perp_b"},  {9, "n_perp_b"},  {10, "a_perp_c"}, {11, "b_perp_c"}, {12, "n_perp_c"},
+        {13, "F"},        {14, "F"},        {15, "F"},        {16, "A"},        {17, "B"},        {18, "C"},
+        {19, "F"},        {20, "I"},        {21, "P4132"},    {22, "P4132"},    {23, "P4132"},    {24, "Fddd"},
+        {25, "Fddd"},     {26, "Fddd"},     {27, "P3c1"},     {28, "half_a"},   {29, "half_b"},   {30, "half_c"},
+        {-31, "half_ab"}, {-32, "half_ac"}, {-33, "half_bc"},
+    };
+    const auto indices = Calculator_Test::Cctbx_Absences::Indices();
+    for (const auto& [rule, group] : rules) {
+        const auto found = oracle.conditions.find(group);
+        ASSERT_NE(found, oracle.conditions.end()) << group;
+        int in_zone = 0, absent = 0;
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            const auto [h, k, l] = indices[i];
+            const Condition_Class c = Reflection_Condition_Class(rule, h, k, l);
+            if (c == Out) continue;
+            const bool odd_pair = (rule == 24 && k % 2 != 0 && l % 2 != 0) || (rule == 25 && h % 2 != 0 && l % 2 != 0) ||
+                                  (rule == 26 && h % 2 != 0 && k % 2 != 0);
+            if (odd_pair) continue;
+            ++in_zone;
+            absent += found->second[i] ? 1 : 0;
+            EXPECT_EQ(c == Viol, found->second[i]) << "rule " << rule << " hkl " << h << ' ' << k << ' ' << l;
+        }
+        EXPECT_GT(absent, 0) << rule;
+        EXPECT_LT(absent, in_zone) << rule;
+    }
 }
 
 }  // namespace

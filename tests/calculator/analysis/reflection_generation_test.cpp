@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -203,6 +204,48 @@ TEST_F(Generate_Hkl, QuietStructureFileRouteRestoresTheScreenSwitch) {
     EXPECT_TRUE(Has(lines, "     ... generation of hkl reflexions ..."));
     EXPECT_FALSE(Has(lines, "Nb of reflections"));
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.ON_SCREEN);
+}
+
+// The multiplicities of the plain listing against cctbx's powder multiplicities (Friedel mates
+// counted) of data/powder_multiplicities.txt (scripts/make_powder_multiplicities.py): the same
+// values reflection for reflection, so that they add up to every allowed reflection of the
+// range, in acentric groups as in centric ones.
+TEST_F(Generate_Hkl, PlainListingMultiplicitiesCountFriedelMatesAsCctbx) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/powder_multiplicities.txt");
+    ASSERT_TRUE(in);
+    std::string line;
+    int groups = 0;
+    while (std::getline(in, line)) {
+        std::vector<std::string> part;
+        std::istringstream fields(line);
+        for (std::string f; std::getline(fields, f, ';');) part.push_back(f);
+        ASSERT_EQ(part.size(), 4u) << line;
+        const std::string symbol = part[0];
+        SCOPED_TRACE(symbol);
+        std::istringstream cell(part[1]);
+        auto& P = Shared_State().CELL_AND_BEAM_DATA.PARAM;
+        for (float& v : P) cell >> v;
+        Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = 0.0f;
+        Shared_State().SYMMETRY_DATA.SPG_symbol = symbol;
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Shared_State().SYMMETRY_DATA.SPG);
+        auto& K = Shared_State().KEYWORD_FLAGS;
+        K.KEYWORD_CELL = K.KEYWORD_SG = true;
+        K.GEN_HKL_STL = true, K.GEN_HKL_MIN = 0.05f, K.GEN_HKL_MAX = 0.45f, K.GEN_HKL_OUT = true;
+        std::vector<int> expected;
+        std::istringstream values(part[3]);
+        for (int m = 0; values >> m;) expected.push_back(m);
+        std::vector<int> listed;
+        for (const auto& l : Run()) {
+            std::istringstream f(l);
+            int i = 0, h = 0, k = 0, q = 0, m = 0;
+            float s = 0;
+            if (l.size() > 40 && (f >> i >> h >> k >> q >> m >> s)) listed.push_back(m);
+        }
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, expected);
+        ++groups;
+    }
+    EXPECT_GT(groups, 0);
 }
 
 }  // namespace

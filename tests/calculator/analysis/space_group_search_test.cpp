@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "calculator/shared/calculator_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/symmetry/group_symbol_table.hpp"
 #include "tests/calculator/analysis/analysis_test_support.hpp"
 
 namespace {
@@ -280,6 +282,66 @@ TEST_F(SpaceGroupSearch, CandidatesOfTenGroupsAgreeWithCctbx) {
         ++groups;
     }
     EXPECT_EQ(groups, 10);
+}
+
+// Every setting from the monoclinic to the cubic rows, its reflections taken from cctbx: the
+// cube -4..4 with the group's absent reflections weak and unobserved, the others strong. The
+// list holds exactly the first setting of each IT number whose cctbx absences all fall on
+// absent reflections, with cctbx's count of its absences; the first row has the group's own
+// count. When the lattice letter of the setting is known, the setting itself (or the first of
+// its IT number with the same absences) is at the top.
+TEST_F(SpaceGroupSearch, EverySettingAgreesWithCctbx) {
+    const Calculator_Test::Cctbx_Absences oracle = Calculator_Test::Read_Cctbx_Absences();
+    ASSERT_EQ(oracle.settings.size(), 598u);
+    const auto indices = Calculator_Test::Cctbx_Absences::Indices();
+    const struct {
+        const char* code;
+        int first, last;
+    } systems[] = {{"MONO", 15, 162}, {"ORTHO", 163, 409}, {"TETRA", 410, 494},
+                   {"TRIG", 495, 526}, {"HEXA", 527, 553}, {"CUB", 554, 612}};
+    const auto setting = [&](int row) -> const Calculator_Test::Cctbx_Absences::Setting& {
+        return oracle.settings[static_cast<std::size_t>(row - 15)];
+    };
+    const auto count = [](const std::vector<bool>& flags) { return static_cast<int>(std::count(flags.begin(), flags.end(), true)); };
+    const auto within = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] && !b[i]) return false;
+        return true;
+    };
+    for (const auto& sys : systems) {
+        for (int row = sys.first; row <= sys.last; ++row) {
+            const auto& truth = setting(row);
+            ASSERT_EQ(truth.row, row);
+            std::vector<Reflection> list;
+            for (std::size_t i = 0; i < indices.size(); ++i)
+                list.push_back({indices[i][0], indices[i][1], indices[i][2], truth.absent[i] ? 0.0f : 100.0f, 1.0f});
+            Load(list);
+            Shared_State().KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT = "?";
+            std::vector<Row> rows = Rows(Run(sys.code));
+            std::vector<std::pair<int, std::string>> expected, listed;
+            std::vector<int> closed;
+            for (int t = sys.first; t <= sys.last; ++t) {
+                const auto& other = setting(t);
+                if (std::find(closed.begin(), closed.end(), other.it) != closed.end()) continue;
+                if (!within(other.absent, truth.absent)) continue;
+                closed.push_back(other.it);
+                expected.push_back({other.it, other.hall + " " + std::to_string(count(other.absent))});
+            }
+            for (const Row& r : rows) listed.push_back({r.it, r.hall + " " + std::to_string(r.absences)});
+            std::sort(listed.begin(), listed.end());
+            EXPECT_EQ(listed, expected) << "row " << row << " " << truth.hall;
+
+            // With its lattice letter the group (or an extinction-equivalent one) comes first.
+            const auto& entry = LTMD_Group_Symbols_Data::SPGR_INFO[static_cast<std::size_t>(row - 1)];
+            Shared_State().KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT = std::string(LTMD_Text_Utilities::Trim_Blanks(entry.HM_Symbol)).substr(0, 1);
+            rows = Rows(Run(sys.code));
+            ASSERT_FALSE(rows.empty()) << row;
+            EXPECT_EQ(rows.front().absences, count(truth.absent)) << "row " << row << " " << truth.hall;
+            bool own = false;
+            for (const Row& r : rows) own = own || (r.it == truth.it && r.absences == count(truth.absent));
+            EXPECT_TRUE(own) << "row " << row << " " << truth.hall;
+        }
+    }
 }
 
 }  // namespace
