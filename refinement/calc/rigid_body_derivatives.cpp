@@ -381,14 +381,16 @@ void Centre_Of_Mass_And_Satellite_Gradients(const Group_Pass& p) {
         const int main = Main_Of(p.job, g);
         const int counted = main != 0 ? main : g;
         const Rigid_Body_Group& owner = Group(p.job, counted);
-        // The centre follows the satellite atom's offset from its own origin, not the
-        // reference atom it hangs on: that part is not carried.
-        const Real3 carried = Work.G[ii];
+        // The TLS vectors are measured from the centre (r = p - c), so moving an atom moves every
+        // TLS vector of the group back by its mass share. A satellite atom counts in the centre at
+        // its offset from the main origin, so that share moves with the reference atom it hangs
+        // on and is carried with the rest.
         if (owner.TLS_Group_Flag == 1 && owner.IPG == 1 && owner.Group_Mass > 0.0f) {
             const float share = Atom_Mass(p.job, i) / owner.Group_Mass;
             const Real3& centre = Work.TLS_Centre[std::size_t(counted)];
-            for (std::size_t c = 0; c < 3; ++c) Work.G[ii][c] += share * centre[c];
+            for (std::size_t c = 0; c < 3; ++c) Work.G[ii][c] -= share * centre[c];
         }
+        const Real3 carried = Work.G[ii];
         if (main != 0) Carry_Satellite_Gradient(p.job, g, i, carried, p.offset, p.nat, p.A, p.sink);
     }
 }

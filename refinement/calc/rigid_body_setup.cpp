@@ -266,11 +266,17 @@ void Place_Grouped_Atom(Refinement_Model::Refinement_Job& job, Phase_Setup& s, i
     Place_Group_Atom(job, i, group, *s.A, *s.N, option == Three_Point_Group ? &s.frame : nullptr);
     if (!s.full) return;
 
-    // A satellite's atoms count in the centre of its main group.
+    // A satellite's atoms count in the centre of its main group, at their offsets from the main
+    // group's origin: their own offset plus that of the reference atom they hang on.
     const int centre_group = option == Satellite_Group ? group.Reference_Group : g;
     if (centre_group < 1 || centre_group > Max_Rigid_Body_Groups) return;
     Rigid_Body_Group& cg = Group_Of(job, centre_group);
-    if (cg.IPG == 1) Add_To_Centre_Of_Mass(job, cg, m.Cartesian_Offset[k], i);
+    if (cg.IPG != 1) return;
+    Real3 offset = m.Cartesian_Offset[k];
+    const int reference = group.Reference_Atom[0];
+    if (option == Satellite_Group && reference >= 1 && reference <= int(m.Cartesian_Offset.size()))
+        for (std::size_t c = 0; c < 3; ++c) offset[c] += m.Cartesian_Offset[std::size_t(reference - 1)][c];
+    Add_To_Centre_Of_Mass(job, cg, offset, i);
 }
 
 // Step 9: listing lines of free atoms (with their conversion) and of the groups.

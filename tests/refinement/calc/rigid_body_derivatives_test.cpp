@@ -236,7 +236,7 @@ Placement Place() {
         }
     }
     // The centre of mass of group 2 (which asks for it), its satellite's atoms counted with
-    // their offsets from the satellite origin; its TLS vectors start there.
+    // their offsets from the main origin; its TLS vectors are measured from it.
     double mass = 0.0;
     D3 centre{};
     for (int i = 1; i <= Nat; ++i) {
@@ -244,12 +244,14 @@ Placement Place() {
         if (g == 0) continue;  // a free atom
         if (g != Centre_Group && Layout[std::size_t(g - 1)].main != Centre_Group) continue;
         mass += Mass_Of(i);
-        centre = Add(centre, Scale(Mass_Of(i), pl.offset[i]));
+        const D3 from_main = g == Centre_Group ? pl.offset[i]
+                                               : Add(pl.offset[i], pl.offset[Layout[std::size_t(g - 1)].ref_atom]);
+        centre = Add(centre, Scale(Mass_Of(i), from_main));
     }
     pl.centre = Scale(1.0 / mass, centre);
     pl.mass = mass;
     for (int i = 1; i <= Nat; ++i)
-        if (pl.tls[i] == Centre_Group) pl.tls_r[i] = Add(pl.tls_r[i], pl.centre);
+        if (pl.tls[i] == Centre_Group) pl.tls_r[i] = Sub(pl.tls_r[i], pl.centre);
     return pl;
 }
 

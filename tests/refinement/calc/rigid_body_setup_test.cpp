@@ -227,14 +227,13 @@ TEST_F(Rigid_Body_Setup, SatellitesOfASecondPhase) {
     Expect_Near(Xyz(8), Expected(q1, p2, t2, 0.6, v8), 1e-5, "D2");
     Expect_Near(Xyz(7), Expected(q1, p2, t2, 0.6, {0, 0, 0}), 1e-6, "D1 on its reference atom");
 
-    // Centre of mass of the main group: its own atoms from its origin, the satellites' from
-    // their origins (atom 3), masses from the types.
+    // Centre of mass of the main group: every atom, the satellites' included, measured from the
+    // main group's origin; masses from the types.
     D3 sum{};
     double mass = 0;
     for (int i = 2; i <= 8; ++i) {
         const double w = i <= 4 ? 12.01 : 1.0;
-        const D3 o = i <= 4 ? D3{0.2, 0.3, 0.1} : q1;
-        const D3 c = Mul(cell.A, Minus(Xyz(i), o));
+        const D3 c = Mul(cell.A, Minus(Xyz(i), D3{0.2, 0.3, 0.1}));
         for (int k = 0; k < 3; ++k) sum[k] += w * c[k];
         mass += w;
     }
