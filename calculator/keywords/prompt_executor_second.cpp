@@ -71,6 +71,14 @@ void Load_Reflection_File() {
 }
 
 // PAUSE: waits for the Enter key; the end of the input does not hold it up.
+// A SORT or SHELL keyword serves the request it has just stored, once: the requests stored by
+// earlier keywords were served by theirs (and a range they asked for is not asked again).
+void Run_New_Request(int position, std::string_view kind) {
+    F().NEW_REQUEST = position;
+    Run_Action(Shared_State().ACTIONS.READ_AND_SORT_HKL, "READ_AND_SORT_HKL", kind);
+    F().NEW_REQUEST = 0;
+}
+
 void Pause() {
     WRITE_INFO("");
     WRITE_INFO(" > Press <Enter> to continue ...");
@@ -368,11 +376,11 @@ const Row Rows[] = {
     {"FRIEDEL FRIEDEL_PAIRS", [] { Run_Action(Shared_State().ACTIONS.GET_FRIEDEL_PAIRS_NUMBER, "GET_FRIEDEL_PAIRS_NUMBER"); }},
     {"SHELL SD7 &SD7 ST25 &ST25",
      [] {
-         if (F().NB_SHELL != 0) Run_Action(Shared_State().ACTIONS.READ_AND_SORT_HKL, "READ_AND_SORT_HKL", "shell");
+         if (F().NB_SHELL != 0) Run_New_Request(F().NB_SHELL, "shell");
      }},
     {"SORT",
      [] {
-         if (F().NB_SORT != 0) Run_Action(Shared_State().ACTIONS.READ_AND_SORT_HKL, "READ_AND_SORT_HKL", "sort");
+         if (F().NB_SORT != 0) Run_New_Request(F().NB_SORT, "sort");
      }},
     {"OBV_REV OBVERSE_REVERSE TWIN_OBVERSE_REVERSE TWIN_OBV_REV TWINNING_OBVERSE_REVERSE TWINNING_OBV_REV",
      [] { Run_Action(Shared_State().ACTIONS.TWIN_OBVERSE_REVERSE, "TWIN_OBVERSE_REVERSE"); }},

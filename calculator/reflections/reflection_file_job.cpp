@@ -161,7 +161,16 @@ void READ_AND_SORT_HKL(std::string_view INPUT_STRING) {
     // SHELL requests first, then the SORT requests: pending SHELL requests do not drop the SORT
     // ones. Each list gets the output names of its own kind.
     const bool names = INPUT_SORT || INPUT_SHELL;
-    if (F.NB_SHELL > 0 || F.NB_SORT > 0) {
+    const int only = F.NEW_REQUEST;
+    if (only > 0 && (INPUT_SORT || INPUT_SHELL)) {
+        // The request a SORT or SHELL keyword has just stored, alone.
+        const int count = INPUT_SHELL ? F.NB_SHELL : F.NB_SORT;
+        if (only <= std::min(count, 100)) {
+            Build_Output_Names(INPUT_SORT);
+            const auto& types = INPUT_SHELL ? F.SHELL_TYPE : F.SORT_TYPE;
+            (void)Run_Request(only, types[static_cast<std::size_t>(only - 1)], INPUT_SORT);
+        }
+    } else if (F.NB_SHELL > 0 || F.NB_SORT > 0) {
         bool abandoned = false;
         if (F.NB_SHELL > 0) {
             if (names) Build_Output_Names(false);

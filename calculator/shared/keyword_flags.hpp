@@ -117,6 +117,10 @@ struct Keyword_Flags {
     int OBV_REV_LAW = 1;                          // twinning law of OBV_REV: 1 or 2
     // Plot and output selectors of SORT and SHELL, with their item counts.
     int NB_SORT = 0, NB_SHELL = 0;
+    // Set by a SORT or SHELL keyword run on its own (at the prompt or from a keyword file run
+    // keyword by keyword): the position of the request it has just stored, the only one the
+    // reflection-file job then serves; 0 serves every pending request.
+    int NEW_REQUEST = 0;
     std::array<int, 100> SORT_PLOT{}, SHELL_PLOT{}, SORT_OUT{};
     std::array<int, 100> SORT_OUT_N = Filled<int, 100>(1);
     bool HKL_OUT = false;                         // list every HKL_OUT_STEP-th reflection read

@@ -2,10 +2,14 @@
 // on the loaded list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/calculator/calculator_test_support.hpp"
 #include "tests/support/program_run.hpp"
@@ -91,6 +95,69 @@ TEST_F(ReflectionFileSession, KeywordWithEqualsRunsAsTheKeyword) {
         }
     }
     EXPECT_NE(expected.find("   4   0   2"), std::string::npos);  // d = 1.38 A
+}
+
+// Each SORT or SHELL keyword serves its own request once: the range typed for it is not taken by
+// an earlier request served again. Hexagonal cell: 1/d^2 = 4/3 (h^2 + hk + k^2) / a^2 + l^2 / c^2.
+TEST_F(ReflectionFileSession, EachSortKeywordTakesItsOwnRange) {
+    const double a = 4.913, c = 5.405;
+    const int rows[5][3] = {{1, 0, 0}, {0, 0, 1}, {1, 1, 0}, {0, 0, 2}, {2, 0, 0}};
+    std::string data;
+    for (const auto& r : rows) {
+        char line[40];
+        std::snprintf(line, sizeof line, "%4d%4d%4d%8.2f%8.2f\n", r[0], r[1], r[2], 100.0, 2.0);
+        data += line;
+    }
+    Write_File("data.hkl", data + "   0   0   0    0.00    0.00\n");
+    // The records expected in a file, in increasing or decreasing d, for d within [low, high].
+    auto expected = [&](double low, double high, bool increasing_d) {
+        std::vector<std::pair<double, std::string>> kept;
+        for (const auto& r : rows) {
+            const int h = r[0], k = r[1], l = r[2];
+            const double d = 1.0 / std::sqrt(4.0 / 3.0 * (h * h + h * k + k * k) / (a * a) + l * l / (c * c));
+            char line[40];
+            std::snprintf(line, sizeof line, "%4d%4d%4d%8.2f%8.2f%4d\n", h, k, l, 100.0, 2.0, 0);
+            if (d >= low && d <= high) kept.emplace_back(increasing_d ? d : -d, line);
+        }
+        std::sort(kept.begin(), kept.end());
+        std::string text;
+        for (const auto& [key, line] : kept) text += line;
+        return text;
+    };
+    const std::string cell = "CELL 4.913 4.913 5.405 90 90 120\nWAVE 1.5406\nFILE data.hkl\n";
+    // sin(theta)/lambda 0.15 to 0.21 is d 2.381 to 3.333; then d 2.2 to 2.8.
+    const std::string stl_file = expected(1.0 / (2 * 0.21), 1.0 / (2 * 0.15), false);
+    const std::string d_file = expected(2.2, 2.8, true);
+    ASSERT_EQ(stl_file, "   0   0   2  100.00    2.00   0\n   1   1   0  100.00    2.00   0\n");
+    for (const bool prompt : {false, true}) {
+        SCOPED_TRACE(prompt ? "at the prompt" : "in a keyword file");
+        fs::remove("data_sort_stl.hkl");
+        fs::remove("data_sort_d.hkl");
+        if (prompt) {
+            ASSERT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {},
+                                                cell + "SORT stl\n0.15 0.21\nSORT d\n2.2 2.8\nquit\n0\n"),
+                      0);
+        } else {
+            Write_File("job.lmk", cell + "SORT stl\nSORT d\nEND\n");
+            ASSERT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {"job.lmk"}, "0.15 0.21\n2.2 2.8\n"), 0);
+        }
+        EXPECT_EQ(Read_File("data_sort_stl.hkl"), stl_file);
+        EXPECT_EQ(Read_File("data_sort_d.hkl"), d_file);
+    }
+}
+
+// A SHELL keyword at the prompt cuts the loaded list without serving the earlier SORT again.
+TEST_F(ReflectionFileSession, ShellAtThePromptLeavesTheEarlierSort) {
+    Write_File("data.hkl", "   1   0   0  100.00    5.00\n   2   0   0   50.00    2.00\n   3   0   0   20.00    1.00\n");
+    ASSERT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {},
+                                        "CELL 4 4 4 90 90 90\nWAVE 1.5406\nFILE data.hkl\nSORT stl\n0.1 0.3\nSHELL d 1 1.5\nquit\n0\n"),
+              0);
+    screen_ = Read_File("stdout.txt");
+    EXPECT_EQ(Read_File("data_sort_stl.hkl"), "   1   0   0  100.00    5.00   0\n   2   0   0   50.00    2.00   0\n");
+    EXPECT_EQ(Read_File("data_shell_d.hkl"), "   3   0   0   20.00    1.00   0\n");
+    const std::string sort = "  >>> SORT HKL file in increasing SinTheta/lambda and create data_sort_stl.hkl file ...";
+    ASSERT_NE(screen_.find(sort), std::string::npos);
+    EXPECT_EQ(screen_.find(sort, screen_.find(sort) + 1), std::string::npos);  // served once
 }
 
 }  // namespace
