@@ -15,6 +15,7 @@
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/text_utilities.hpp"
+#include "calculator/symmetry/site_multiplicity.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 
@@ -105,6 +106,16 @@ void LMK_ATOM(std::string_view) {
         ERROR_MESSAGE("ATOM");
         return;
     }
+
+    // The SHELX occupancy holds the site symmetry when the group is known; without a group the
+    // atom counts as on a general position.
+    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_SG && group.Multiplicity > 0) {
+        int site = 0;
+        GET_SITE_MULTIPLICITY(atoms.ATOM_COORD[n], site);
+        atoms.Set_Site_Occupancy(n, site, group.Multiplicity);
+    } else
+        atoms.ATOM_OCC[n] = atoms.ATOM_OCC_PERC[n];
 
     const float shown[5] = {atoms.ATOM_COORD[n][0], atoms.ATOM_COORD[n][1], atoms.ATOM_COORD[n][2],
                             atoms.ATOM_BISO[n], atoms.ATOM_OCC_PERC[n]};

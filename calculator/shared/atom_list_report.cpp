@@ -106,7 +106,7 @@ void WRITE_ATOM_LIST() {
                 else
                     occupancy_defined = false;
             } else {
-                atoms.ATOM_OCC[a] = float(m) / float(M);
+                atoms.Set_Site_Occupancy(a, m, M);
             }
             if (occupancy_defined)
                 line = runtime::Format("(3X,I3,3X,A4,5X,A4,2X,6F10.5,3X,I4)", i + 1, label, species, x[0], x[1], x[2],

@@ -67,6 +67,14 @@ struct Atom_List_Data {
     std::array<std::array<float, 6>, Max_Atoms> ATOM_ADP_ANISO{};
     std::array<std::array<float, 3>, Max_Atoms> NEW_ATOM_COORD{};
 
+    // Atom i on a site of multiplicity site in a group of general multiplicity general: its
+    // occupancy as SHELX writes it, the site occupancy times site / general (an atom of site
+    // occupancy 0.5 on an inversion centre of P-1 gets 0.25).
+    void Set_Site_Occupancy(std::size_t i, int site, int general) {
+        ATOM_MULT[i] = site;
+        ATOM_OCC[i] = ATOM_OCC_PERC[i] * float(site) / float(general);
+    }
+
     // Atom i made isotropic with its Biso as it stands: Uiso = Biso / 8 pi^2 and no tensor left
     // from an earlier structure (the CIF written lists it with that Uiso).
     void Set_Isotropic(std::size_t i) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,48 @@ TEST_F(OutsideInputsSession, SolveInputsNeedAReflectionFile) {
     EXPECT_EQ(Count("FILE keyword is mandatory"), 1) << screen_;
     EXPECT_FALSE(std::filesystem::exists(folder_.path() / "vernadin_SIR97.in"));
     EXPECT_FALSE(std::filesystem::exists(folder_.path() / "vernadin_SHELXS.ins"));
+}
+
+// ATOM lines with an occupancy, some on special positions: the instruction file carries
+// 10 + occupancy x site multiplicity / general multiplicity, and the atom list shows the same
+// SHELX occupancy beside the site occupancy and multiplicity. The multiplicities are those that
+// cctbx's site symmetry gives (P 1 21/c 1: 4 in general, 2 on the inversion centres; R -3 in
+// hexagonal axes: 18 in general, 3 at the origin, 6 on the threefold axis).
+TEST_F(OutsideInputsSession, KeywordAtomsCarryTheirOccupancyAndSiteIntoTheInstructionFile) {
+    struct Case {
+        std::string cell, group, atom, label;
+        int site;
+        std::string sof, occ, occ_perc;
+    };
+    const std::vector<Case> cases = {
+        {"5 6 7 90 100 90", "P 1 21/c 1", "Fe1 Fe 0 0 0 0.8 0.5", "Fe1", 2, "10.25000", "0.25000", "0.50000"},
+        {"5 6 7 90 100 90", "P 1 21/c 1", "O1 O 0.1 0.2 0.3 1.0 0.5", "O1", 4, "10.50000", "0.50000", "0.50000"},
+        {"5 6 7 90 100 90", "P 1 21/c 1", "Mn1 Mn 1/2 0 1/2 0.8 1.0", "Mn1", 2, "10.50000", "0.50000", "1.00000"},
+        {"5 6 7 90 100 90", "P 1 21/c 1", "C1 C 0.2 0.3 0.4", "C1", 4, "11.00000", "1.00000", "1.00000"},
+        {"8 8 9 90 90 120", "R -3", "Zn1 Zn 0 0 0 1.0 1.0", "Zn1", 3, "10.16667", "0.16667", "1.00000"},
+        {"8 8 9 90 90 120", "R -3", "S1 S 0 0 0.25 1.0 0.6", "S1", 6, "10.20000", "0.20000", "0.60000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.atom);
+        std::filesystem::remove(folder_.path() / "vernadin.ins");
+        ASSERT_EQ(Run_File("CELL " + c.cell + "\nSPGR " + c.group + "\nATOM " + c.atom + "\nCREATE_INS\nATOM_LIST\n"), 0);
+        std::string written;
+        for (const std::string& line : Read_Lines(folder_.path() / "vernadin.ins"))
+            if (line.rfind(c.label + " ", 0) == 0) written = line;
+        const std::vector<std::string> ins = Session_Test::Fields(written);
+        ASSERT_EQ(ins.size(), 7u) << written;
+        EXPECT_EQ(ins[5], c.sof) << written;
+        bool listed = false;
+        for (std::istringstream lines(screen_); std::getline(lines, written);) {
+            const std::vector<std::string> f = Session_Test::Fields(written);
+            if (f.size() != 10 || f[1] != c.label) continue;
+            listed = true;
+            EXPECT_EQ(f[7], c.occ) << written;
+            EXPECT_EQ(f[8], c.occ_perc) << written;
+            EXPECT_EQ(f[9], std::to_string(c.site)) << written;
+        }
+        EXPECT_TRUE(listed) << screen_;
+    }
 }
 
 }  // namespace

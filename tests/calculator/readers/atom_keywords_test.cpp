@@ -55,7 +55,8 @@ TEST_F(AtomKeywords, AtomLinesAppendAtomsAndEchoWhatTheyGave) {
         for (std::size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(a.ATOM_COORD[1][i], c.xyz[i]) << c.line;
         EXPECT_FLOAT_EQ(a.ATOM_BISO[1], c.biso) << c.line;
         EXPECT_FLOAT_EQ(a.ATOM_OCC_PERC[1], c.occupancy) << c.line;
-        EXPECT_FLOAT_EQ(a.ATOM_OCC[1], 1.0f) << c.line;
+        // Without a space group the SHELX occupancy is the one the line gave.
+        EXPECT_FLOAT_EQ(a.ATOM_OCC[1], c.occupancy) << c.line;
         EXPECT_NE(screen.find("   \n" + c.echo + "\n"), std::string::npos) << c.line << "\n" << screen;
         EXPECT_EQ(a.ATOM_LABEL[0], "X0");
         EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_ATOM);

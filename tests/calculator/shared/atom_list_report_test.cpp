@@ -69,7 +69,8 @@ class Atom_List_Report : public Calculator_Test::Report_Test {
     }
 };
 
-// Rule B: the occupancy becomes m/M, the chemical occupancy is shown unchanged.
+// Rule B: the occupancy becomes the chemical occupancy times m/M, the chemical occupancy is
+// shown unchanged.
 TEST_F(Atom_List_Report, SiteOccupancyFromTheMultiplicity) {
     Set_Group("12");  // C 1 2/m 1, M = 8
     Set_Cell();
@@ -80,7 +81,7 @@ TEST_F(Atom_List_Report, SiteOccupancyFromTheMultiplicity) {
     const Atom_List_Data& a = Shared_State().ATOM_LIST_DATA;
     EXPECT_EQ((std::array<int, 3>{a.ATOM_MULT[0], a.ATOM_MULT[1], a.ATOM_MULT[2]}), (std::array<int, 3>{8, 4, 2}));
     EXPECT_EQ((std::array<float, 3>{a.ATOM_OCC[0], a.ATOM_OCC[1], a.ATOM_OCC[2]}),
-              (std::array<float, 3>{1.0f, 0.5f, 0.25f}));
+              (std::array<float, 3>{0.9f, 0.5f, 0.1875f}));
     EXPECT_EQ((std::array<float, 3>{a.ATOM_OCC_PERC[0], a.ATOM_OCC_PERC[1], a.ATOM_OCC_PERC[2]}),
               (std::array<float, 3>{0.9f, 1.0f, 0.75f}));
     EXPECT_TRUE(cif_keys.empty());
@@ -238,6 +239,7 @@ TEST_F(Atom_List_Report, StoredMultiplicitiesAreOrbitSizes) {
             a.ATOM_LABEL[i] = "X" + std::to_string(i + 1);
             a.ATOM_TYP[i] = "X";
             a.ATOM_COORD[i] = c.points[i];
+            a.ATOM_OCC_PERC[i] = 1.0f;
         }
         WRITE_ATOM_LIST();
         for (std::size_t i = 0; i < c.points.size(); ++i) {

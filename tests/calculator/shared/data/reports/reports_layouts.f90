@@ -21,14 +21,15 @@ program reports_layouts
   b = (/ 0.5, 1.25, 2.0 /)
   a_len = 10.0; b_len = 12.0; c_len = 8.0
 
-  ! Occupancies from the site multiplicities in C 2/m (M = 8): m/M, chemical ones unchanged.
+  ! Occupancies from the site multiplicities in C 2/m (M = 8): the chemical occupancy times m/M,
+  ! the chemical ones shown unchanged.
   open(10, file='atoms_site_occupancy.txt', status='replace')
   call head(10, '         NAME     LABEL    x         y         z         Biso      Occ       Occ(%)    Mult' // &
             '         x(A)      y(A)      z(A)')
   mult = (/ 8, 4, 2 /)
   perc = (/ 0.9, 1.0, 0.75 /)
   do i = 1, 3
-    occ(i) = real(mult(i)) / 8.0
+    occ(i) = perc(i) * real(mult(i)) / 8.0
     write(line, '(3X,I3,3X,A4,5X,A4,2X,6F10.5,3X,I4,3X,3F10.5)') i, label(i), species(i), x(:,i), b(i), occ(i), &
          perc(i), mult(i), x(1,i)*a_len, x(2,i)*b_len, x(3,i)*c_len
     call out(10, line)
