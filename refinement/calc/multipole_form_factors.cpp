@@ -40,7 +40,8 @@ const Orbital_Frame_Record* model_record(Refinement_Job& job, const Atom_Record&
 }
 
 // <j_l> of the Slater density zeta^(n+3)/(n+2)! r^n exp(-zeta r) and its derivative with
-// respect to zeta (formed only when asked for).
+// respect to zeta (formed only when asked for); also for powers below l - 1, whose transform is
+// not zero although the closed form does not reach it.
 struct Radial {
     float j = 0.0f, dj = 0.0f;
 };
@@ -48,8 +49,8 @@ Radial multipole_radial(int n, int l, float zeta, float k, bool derivative) {
     Radial r;
     if (n < -2) return r;  // the transform is 0 below power -1
     const double norm = std::pow(double(zeta), n + 3) / factorial(n + 2);
-    r.j = float(norm * sh::Slater_Bessel_Transform(n, l, zeta, k));
-    if (derivative) r.dj = float(r.j * (n + 3) / zeta - norm * sh::Slater_Bessel_Transform(n + 1, l, zeta, k));
+    r.j = float(norm * Slater_Transform(n, l, zeta, k));
+    if (derivative) r.dj = float(r.j * (n + 3) / zeta - norm * Slater_Transform(n + 1, l, zeta, k));
     return r;
 }
 

@@ -62,13 +62,12 @@ double Slater_Bessel_Quadrature(int N, int L, double z, double k) {
     return 0.5 * h * sum;
 }
 
-// The transform of r^N exp(-z r) j_L(k r) with r^2, closed or by quadrature.
+}  // namespace
+
 double Slater_Transform(int N, int L, float z, float k) {
     if (L > N + 1 && N >= -1) return Slater_Bessel_Quadrature(N, L, double(z), double(k));
     return Slater_Bessel_Transform(N, L, z, k);
 }
-
-}  // namespace
 
 void Hydrogen_Like_Radial_Integrals(int n, int l, int lmax, float zeff, float k, std::span<float> fj,
                                     std::span<float> dfj) {

@@ -19,6 +19,10 @@ inline constexpr float Bohr_Radius = 0.52917725f;  // angstrom
 void Hydrogen_Like_Radial_Integrals(int n, int l, int lmax, float zeff, float k, std::span<float> fj,
                                     std::span<float> dfj);
 
+// The integral over r of r^(N+2) exp(-z r) j_L(k r): the library's closed form where it exists
+// (L <= N + 1), by quadrature above, where the closed form's recurrence does not reach.
+double Slater_Transform(int N, int L, float z, float k);
+
 // Slater-type function r^n exp(-zeta r) (zeta in inverse angstroms); dfj holds the derivatives
 // with respect to zeta. Every order is computed, also those of a power below the order's half
 // (<j4>, <j6> of power 1), which have no closed form. A negative n or a zeta that is not

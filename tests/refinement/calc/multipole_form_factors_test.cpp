@@ -126,8 +126,8 @@ Multipole_Atom sample_multipole() {
     return m;
 }
 
-cplx multipole_transform(const Multipole_Atom& m, const std::array<float, 3>& u, double q) {
-    const Radial_Rule rule = radial_rule(30.0);
+cplx multipole_transform(const Multipole_Atom& m, const std::array<float, 3>& u, double q, int nodes = 500) {
+    const Radial_Rule rule = radial_rule(30.0, nodes);
     std::vector<Channel> channels;
     const auto slater = [&](int n, double zed) {
         const double z = zed / A0;
@@ -169,6 +169,25 @@ TEST(Multipole_Form_Factor, Against_Transform_Of_The_Density) {
             EXPECT_NEAR(fr, expected.real(), 2e-4) << "s " << s;
             EXPECT_NEAR(fi, expected.imag(), 2e-4) << "s " << s;
         }
+}
+
+// Slater powers below l - 1 (n = 0 for orders 2, 3 and 4, n = 1 for order 4): the density
+// r^n exp(-zeta r) still has a transform of every order, which the recurrence from l - 1 up does
+// not reach. Power 0 peaks at r = 0, so the reference needs a finer radial rule.
+TEST(Multipole_Form_Factor, Low_Slater_Powers_Against_Transform_Of_The_Density) {
+    for (const std::array<int, 6>& powers : {std::array<int, 6>{0, 0, 0, 0, 0, 0}, {0, 0, 1, 0, 1, 1}}) {
+        Multipole_Atom m = sample_multipole();
+        m.powers = powers;
+        for (float s : {0.15f, 0.4f}) {
+            const std::array<float, 3> u = {0.3f, -0.8f, 0.5f};
+            install(m);
+            float fr = 0, fi = 0;
+            Multipole_Form_Factor(Refinement_Model::Process_Job, 1, s * s, u, fr, fi);
+            const cplx expected = multipole_transform(m, u, 4.0 * Pi * s, 3000);
+            EXPECT_NEAR(fr, expected.real(), 2e-4) << "s " << s << " n4 " << powers[5];
+            EXPECT_NEAR(fi, expected.imag(), 2e-4) << "s " << s << " n4 " << powers[5];
+        }
+    }
 }
 
 TEST(Multipole_Form_Factor, Derivatives_Against_Central_Differences) {
