@@ -10,6 +10,7 @@
 #include "calculator/keywords/argument_routines.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/keywords/keyword_values.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
@@ -54,7 +55,8 @@ void Read_Ang() {
 }
 
 // DIR_ANG and REC_ANG: six components, stored even when some are missing or unreadable (those
-// stay 0.0) after the warnings. The prompt keeps one pair; a keyword file collects them.
+// stay 0.0) after the warnings. A line run at once keeps its own pair; a keyword file read whole
+// collects them.
 void Read_Vector_Pair(std::string_view name, int& count, std::array<std::array<float, 3>, Keyword_Flags::Max_Vector_Pairs>& U1,
                       std::array<std::array<float, 3>, Keyword_Flags::Max_Vector_Pairs>& U2, bool& flag) {
     Keyword_Line& K = Shared_State().KEYWORD_LINE;
@@ -76,7 +78,7 @@ void Read_Vector_Pair(std::string_view name, int& count, std::array<std::array<f
     }
     if (!read) CHECK_ARG("uncorrect", name);
     int n = 1;
-    if (!f.KEYBOARD_MODE) {
+    if (!Keyword_Line_Runs_At_Once()) {
         if (count >= Keyword_Flags::Max_Vector_Pairs) {
             WRITE_INFO_FRAMED("  Warning: " + std::to_string(Keyword_Flags::Max_Vector_Pairs) + " vector pairs at most for " +
                     std::string(name) + " keyword: the line is ignored ...");

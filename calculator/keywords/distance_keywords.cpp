@@ -11,6 +11,7 @@
 #include "calculator/keywords/matrix_arguments.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/keywords/keyword_values.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
@@ -57,7 +58,7 @@ void Read_Dist() {
     if (!Distance_Line_Accepted(2, "2", "DIST")) return;
     Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     int n = 1;
-    if (!f.KEYBOARD_MODE) {
+    if (!Keyword_Line_Runs_At_Once()) {
         if (f.NB_DIST >= Keyword_Flags::Max_Dist_Pairs) {
             WRITE_INFO_FRAMED("  Warning: " + std::to_string(Keyword_Flags::Max_Dist_Pairs) +
                     " atom pairs at most for DIST keyword: the line is ignored ...");

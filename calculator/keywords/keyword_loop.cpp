@@ -29,6 +29,15 @@ using LTMD_Text_Utilities::Trim_Blanks;
 
 enum class Ending { None, Leave_Loop, End_Program };
 
+// Loops running now (a keyword may start the loop on another file).
+int Running_Loops = 0;
+struct Running_Loop {
+    Running_Loop() { ++Running_Loops; }
+    ~Running_Loop() { --Running_Loops; }
+    Running_Loop(const Running_Loop&) = delete;
+    Running_Loop& operator=(const Running_Loop&) = delete;
+};
+
 Ending Ending_Word(const std::string& line) {
     if (line.size() >= 4 && (line.starts_with("QUIT") || line.starts_with("EXIT") || line.starts_with("STOP")))
         return Ending::Leave_Loop;
@@ -57,7 +66,10 @@ bool Clean_Keyword_Line(std::string_view line, std::string& upper, std::string& 
     return true;
 }
 
+bool Keyword_Line_Runs_At_Once() { return Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE || Running_Loops > 0; }
+
 void INTERACTIVE_MODE(std::string_view mode) {
+    const Running_Loop running;
     const bool keyboard = mode == "keyboard";
     if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "interactive_mode (" + std::string(mode) + ")");
     if (keyboard) (void)runtime::Close(ECHO_FILE_UNIT);

@@ -18,6 +18,12 @@ bool Open_Cif_Output();
 // mode "keyboard" or "file".
 void INTERACTIVE_MODE(std::string_view mode);
 
+// True in keyboard mode and while the loop runs a keyword file: each line then runs as soon as
+// it is read, so the readers of the list keywords (HKL, SF_HKL, DIST, ANG ...) keep the line's
+// own entries and the action lists them once. A keyword file read whole first appends them, to
+// be run together at its end.
+bool Keyword_Line_Runs_At_Once();
+
 // The reader of the input-data keywords (cell, atoms, wavelength ...) sees every line before the
 // command reader; its group installs it. Until then every line is unknown to it.
 inline void (*IDENTIFICATION_LMK_KEYWORDS_ROUTINE)(std::string_view READ_LINE, std::string_view typed_line) = nullptr;

@@ -8,6 +8,7 @@
 
 #include "calculator/keywords/argument_routines.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/readers/coordinate_texts.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
@@ -61,8 +62,9 @@ bool Read_Reflection_List(std::array<Triple, Max_Hkl>& list, int& count, std::st
         ERROR_MESSAGE(name);
         return false;
     }
-    // Typed at the prompt, the line runs at once: its reflections replace the earlier ones.
-    if (Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE) count = 0;
+    // A line that runs at once (typed, or from a keyword file run line by line): its
+    // reflections replace the earlier ones, which their own line has listed.
+    if (Keyword_Line_Runs_At_Once()) count = 0;
     for (const Triple& h : triples) {
         if (count >= Max_Hkl) {
             WRITE_INFO_FRAMED("  ! 500 reflections at the most: the last ones of the line are not stored !");

@@ -174,8 +174,10 @@ TEST_F(DistanceKeywords, AKeywordFileThroughTheLineLoop) {
     Calculator::IDENTIFICATION_LMK_KEYWORDS_ROUTINE = nullptr;
     (void)runtime::Close(Calculator::KEYWORD_FILE_UNIT);
 
-    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_DIST, 2);
-    EXPECT_EQ(Pair(1) + " " + Pair(2), "C1-O1 C1-O2");
+    // Each line runs at once, so each DIST line holds its own pair only (the earlier pair was
+    // listed by its own line).
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_DIST, 1);
+    EXPECT_EQ(Pair(1), "C1-O2");
     EXPECT_NE(screen.find("      >> Input command: DIST C1 O1\n   \n" +
                           Framed("  CELL keyword is mandatory for interatomic distance calculations")),
               std::string::npos)

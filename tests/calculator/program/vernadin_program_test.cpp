@@ -187,6 +187,30 @@ TEST_F(VernadinProgram, ARefusedCalculationEndsTheJobWithStatusOne) {
     }
 }
 
+// Named on the command line, a keyword file runs line by line: each HKL, SF_HKL or DIST line
+// lists its own request once (the list no longer grows and reruns). Chosen at menu choice 2,
+// the same file is read whole and its requests form one listing each.
+TEST_F(VernadinProgram, EachListKeywordLineOfAKeywordFileIsListedOnce) {
+    Write_File("nacl.lmk",
+               "SPGR F m -3 m\nCELL 5.64 5.64 5.64 90 90 90\nATOM Na1 NA 0 0 0 1.0\nATOM Cl1 CL 0.5 0.5 0.5 1.0\n"
+               "WAVE 1.5406\nSF_HKL 1 1 1\nSF_HKL 2 0 0\nHKL 1 1 1\nHKL 2 0 0\nDIST Na1 Cl1\nDIST Na1 Na1\nEND\n");
+    const auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = screen_.find(text); at != std::string::npos; at = screen_.find(text, at + 1)) ++n;
+        return n;
+    };
+    const std::string sf_111 = "1   1   1    8      27.36720", sf_200 = "2   0   0    6      31.70431";
+    const std::string d_111 = "1.00   1.00   1.00              3.2563", d_200 = "2.00   0.00   0.00              2.8200";
+    const std::string pair_1 = ". d(NA1    - CL1   ) =", pair_2 = ". d(NA1    - NA1   ) =";
+    ASSERT_EQ(Run({"nacl.lmk"}, ""), 0) << screen_;
+    for (const std::string& row : {sf_111, sf_200, d_111, d_200, pair_1, pair_2}) EXPECT_EQ(count(row), 1u) << row;
+    EXPECT_EQ(count("      1      2   0   0"), 1u);  // the second line's table starts at row 1
+
+    ASSERT_EQ(Run({}, "quit\n2\nnacl\n0\n"), 0) << screen_;
+    for (const std::string& row : {sf_111, sf_200, d_111, d_200, pair_1, pair_2}) EXPECT_EQ(count(row), 1u) << row;
+    EXPECT_EQ(count("      2      2   0   0"), 1u);  // one table: the second reflection is row 2
+}
+
 TEST_F(VernadinProgram, KeywordListFile) {
     ASSERT_EQ(Run({"KEYS"}, ""), 0);
     const std::string keys = Read_File("vernadin_keys.txt");
