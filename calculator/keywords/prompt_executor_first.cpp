@@ -221,6 +221,10 @@ void Diag_Matrix() {
 void Content() {
     if (!(K().KEYWORD_SFAC || K().KEYWORD_CONT || K().KEYWORD_CHEM)) return;
     Run_Action(Shared_State().ACTIONS.ATOMIC_IDENTIFICATION, "ATOMIC_IDENTIFICATION");
+    // A formula given before any Z counts one formula unit per cell: say so, since the
+    // densities, the weight per cell and the absorption below depend on it.
+    if (K().KEYWORD_CHEM && K().Z_ASSUMED && K().KEYWORD_CELL)
+        WRITE_INFO_FRAMED("  >> No ZUNIT given before the formula: Z = 1 is assumed below (give ZUNIT first)");
     if (K().KEYWORD_CELL) Run_Action(Shared_State().ACTIONS.ATOMIC_DENSITY_CALCULATION, "ATOMIC_DENSITY_CALCULATION");
     if (K().KEYWORD_ZUNIT) Run_Action(Shared_State().ACTIONS.MOLECULAR_WEIGHT, "MOLECULAR_WEIGHT");
     if (K().KEYWORD_CELL && K().KEYWORD_ZUNIT) Run_Action(Shared_State().ACTIONS.DENSITY_CALCULATION, "DENSITY_CALCULATION");

@@ -2,6 +2,8 @@
 // end of its input.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -209,6 +211,23 @@ TEST_F(VernadinProgram, EachListKeywordLineOfAKeywordFileIsListedOnce) {
     ASSERT_EQ(Run({}, "quit\n2\nnacl\n0\n"), 0) << screen_;
     for (const std::string& row : {sf_111, sf_200, d_111, d_200, pair_1, pair_2}) EXPECT_EQ(count(row), 1u) << row;
     EXPECT_EQ(count("      2      2   0   0"), 1u);  // one table: the second reflection is row 2
+}
+
+// A formula run before any ZUNIT counts one formula unit per cell, and the screen says so; with
+// ZUNIT first the density of quartz (Z = 3) is Z M / (0.6022 V).
+TEST_F(VernadinProgram, AFormulaBeforeZunitSaysTheZItAssumes) {
+    const std::string cell = "CELL 4.9134 4.9134 5.4052 90 90 120\n";
+    const std::string notice = "No ZUNIT given before the formula: Z = 1 is assumed below";
+    Write_File("late.lmk", cell + "CHEM Si O2\nZUNIT 3\nEND\n");
+    ASSERT_EQ(Run({"late.lmk"}, ""), 0) << screen_;
+    EXPECT_TRUE(Screen_Has(notice)) << screen_;
+    Write_File("early.lmk", cell + "ZUNIT 3\nCHEM Si O2\nEND\n");
+    ASSERT_EQ(Run({"early.lmk"}, ""), 0) << screen_;
+    EXPECT_FALSE(Screen_Has(notice));
+    const double volume = 4.9134 * 4.9134 * 5.4052 * std::sqrt(3.0) / 2, weight = 28.086 + 2 * 15.9994;
+    char density[32];
+    std::snprintf(density, sizeof density, "%9.3f", 3 * weight / (0.6022 * volume));
+    EXPECT_TRUE(Screen_Has(std::string(">> Density (g/cm3)    = ") + density)) << density;
 }
 
 TEST_F(VernadinProgram, KeywordListFile) {
