@@ -309,7 +309,9 @@ void Bond_Distributions(const std::vector<std::string>& lines) {
         if (flags.CONN_SELF && Columns(line, 13, 14) != Columns(line, 18, 19)) continue;
         Print(line);
         if (i < lines.size()) Print(lines[i++]);
-        // The summary sums run in the order the rows are read.
+        // The summary sums run in the order the rows are read. Each row is one distance with
+        // its number of bonds: the count, the mean and r_eff are over the bonds (rutile's TiO6
+        // gives 6 and the mean of its 4 + 2 bonds, not 2 and the mean of the two lengths).
         int N_EFF = 0;
         float inverse_cubes = 0.0f, sum = 0.0f;
         while (i < lines.size()) {
@@ -323,9 +325,10 @@ void Bond_Distributions(const std::vector<std::string>& lines) {
             const auto result = runtime::Read_List_Nulls(row, nulls, count, DIST_AB);
             if (!result.ok() || nulls.size() < 2 || nulls[0] || nulls[1] || !std::isfinite(DIST_AB)) continue;
             if (DIST_AB > dmin) {
-                ++N_EFF;
-                inverse_cubes += 1.0f / (DIST_AB * DIST_AB * DIST_AB);
-                sum += DIST_AB;
+                const int bonds = std::isfinite(count) && count > 0.0f && count < 1.0e6f ? static_cast<int>(std::lround(count)) : 0;
+                N_EFF += bonds;
+                inverse_cubes += static_cast<float>(bonds) / (DIST_AB * DIST_AB * DIST_AB);
+                sum += static_cast<float>(bonds) * DIST_AB;
                 Print(row);
             }
         }

@@ -561,10 +561,11 @@ TEST_F(Cctbx_Geometry, ConnWithBondValenceAndCifRowsAgreesWithCctbx) {
                     in >> listed_count >> listed;
                     EXPECT_EQ(listed_count, count) << pair_line;
                     EXPECT_NEAR(listed, d, 0.5e-4 + 3e-6) << pair_line;
-                    inverse_cubes += 1.0 / (listed * listed * listed);
-                    sum += listed;
+                    // The summary is over the bonds: each listed length as often as its count.
+                    inverse_cubes += listed_count / (listed * listed * listed);
+                    sum += listed_count * listed;
                 }
-                const double n = double(rows.size());
+                const double n = double(distances.size());
                 while (line != lines.end() && line->find(">> n_eff") == std::string::npos) ++line;
                 ASSERT_GE(std::distance(line, lines.end()), 3);
                 EXPECT_NEAR(Number_After(*line++, ">> n_eff ="), n, 0.0) << pair_line;

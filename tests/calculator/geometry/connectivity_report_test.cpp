@@ -148,10 +148,11 @@ TEST_F(Connectivity_Report, WindowExclusionAndEffectiveCoordination) {
     // NA - NA: its one row equals the window's lower end, so it is not counted.
     EXPECT_TRUE(Has(lines, " >> No atomic distance between   0.50 and   3.00 A !"));
     EXPECT_FALSE(Has(lines, " Bond type: NA - H       Num:    2"));
-    // NA - CL ends at the end of the file: n_eff 2, r_eff (2 / (2.82^-3 + 2.9^-3))^(1/3).
-    EXPECT_TRUE(Has(lines, " >> n_eff =    2"));
-    EXPECT_TRUE(Has(lines, " >> r_eff =         2.85888"));
-    EXPECT_TRUE(Has(lines, " >> <r>   =         2.86000"));
+    // NA - CL ends at the end of the file: 6 bonds of 2.82 and 2 of 2.90, so n_eff 8, r_eff
+    // (8 / (6 2.82^-3 + 2 2.9^-3))^(1/3) and <r> (6 2.82 + 2 2.9) / 8.
+    EXPECT_TRUE(Has(lines, " >> n_eff =    8"));
+    EXPECT_TRUE(Has(lines, " >> r_eff =         2.83917"));
+    EXPECT_TRUE(Has(lines, " >> <r>   =         2.84000"));
 }
 
 TEST_F(Connectivity_Report, SelfKeepsOneLabelAndOneSpecies) {

@@ -84,7 +84,8 @@ TEST_F(Connectivity, LabelInOtherCaseFindsTheAtomAndListsItsBonds) {
     EXPECT_NE(out.find(">> Atomic connectivity calculation ("), std::string::npos) << out;
     EXPECT_NE(out.find("Bond type: NA - CL"), std::string::npos) << out;
     EXPECT_EQ(out.find("Bond type: CL - NA"), std::string::npos) << out;
-    EXPECT_NE(out.find(">> n_eff =    1"), std::string::npos) << out;
+    // The six Cl neighbours of the octahedron, all at a / 2.
+    EXPECT_NE(out.find(">> n_eff =    6"), std::string::npos) << out;
     EXPECT_NE(out.find(">> r_eff =         2.82000"), std::string::npos) << out;
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CONN_CENTRAL_SPECIES.substr(0, 2), "Na");
     // The special positions of Fm-3m (4a, 4b) got their multiplicity from the group.

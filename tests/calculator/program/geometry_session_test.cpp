@@ -317,11 +317,12 @@ TEST_F(GeometrySession, ConnForOneAtomAllAtomsAndOneSpecies) {
     EXPECT_NE(conn_one.find("( Ti1 )-( O1  ): " + F(equatorial, 7, 5)), std::string::npos);
     EXPECT_EQ(conn_one.find("to atom:  O1"), std::string::npos);
     EXPECT_NE(conn_one.find("   Bond type: TI - O       Num:    6"), std::string::npos);
-    // The distribution summary over the distinct lengths as listed (4 decimals).
+    // The distribution summary over the six bonds of the octahedron, the lengths as listed (4
+    // decimals): four equatorial, two apical.
     const double r1 = std::stod(F(equatorial, 0, 4)), r2 = std::stod(F(apical, 0, 4));
-    const double r_eff = std::cbrt(2 / (1 / (r1 * r1 * r1) + 1 / (r2 * r2 * r2)));
-    EXPECT_NE(conn_one.find("  >> n_eff =    2\n    >> r_eff =    " + F(r_eff, 12, 5) + "\n    >> <r>   =    " +
-                            F((r1 + r2) / 2, 12, 5) + "\n"),
+    const double r_eff = std::cbrt(6 / (4 / (r1 * r1 * r1) + 2 / (r2 * r2 * r2)));
+    EXPECT_NE(conn_one.find("  >> n_eff =    6\n    >> r_eff =    " + F(r_eff, 12, 5) + "\n    >> <r>   =    " +
+                            F((4 * r1 + 2 * r2) / 6, 12, 5) + "\n"),
               std::string::npos)
         << conn_one;
     // ALL: a block for every atom, then the bond valences with the parameters the listing names.
