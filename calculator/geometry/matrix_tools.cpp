@@ -1,6 +1,8 @@
 #include "calculator/geometry/matrix_tools.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -66,6 +68,14 @@ void MULTI_MATRIX() {
 void DIAG_MATRICE() {
     if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "diag_matrice");
     const LTMD::Mat3<float> work = Shared_State().KEYWORD_FLAGS.MAT;
+    // The Jacobi rotations diagonalise a symmetric matrix: on any other (a transformation
+    // matrix such as a, b rotated by 45 degrees) they would give the eigenvalues of another one.
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = i + 1; j < 3; ++j)
+            if (std::fabs(work[i][j] - work[j][i]) > 1.0e-5f * std::max({1.0f, std::fabs(work[i][j]), std::fabs(work[j][i])})) {
+                WRITE_INFO_FRAMED("  ! The matrix is not symmetric: DIAG gives the eigenvalues of symmetric matrices only !");
+                return;
+            }
     LTMD::Vec3<float> rms{};
     LTMD::Mat3<float> eigen{};
     LTMD_Vector_Geometry::Eigen_Symmetric_3x3_Jacobi(work, rms, eigen);

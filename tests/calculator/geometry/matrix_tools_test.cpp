@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -72,13 +73,9 @@ TEST_F(MatrixTools, DiagonalMatrixKeepsTheOrderOfItsDiagonal) {
 
 TEST_F(MatrixTools, EigenpairsOfTheUpperTriangle) {
     const LTMD::Mat3<float> upper = {{{4, 1, 0.5f}, {1, 3, -0.75f}, {0.5f, -0.75f, 2}}};
-    const LTMD::Mat3<float> lower_differs = {{{4, 1, 0.5f}, {-9, 3, -0.75f}, {7, 2, 2}}};
-    std::vector<float> values, values_2;
-    std::vector<std::vector<float>> vectors, vectors_2;
+    std::vector<float> values;
+    std::vector<std::vector<float>> vectors;
     Diag(upper, values, vectors);
-    Diag(lower_differs, values_2, vectors_2);
-    EXPECT_EQ(values, values_2);
-    EXPECT_EQ(vectors, vectors_2);
     // Each printed pair satisfies A v = lambda v and the vectors are unit vectors.
     float trace = 0;
     for (std::size_t k = 0; k < 3; ++k) {
@@ -93,8 +90,20 @@ TEST_F(MatrixTools, EigenpairsOfTheUpperTriangle) {
         trace += values[k];
     }
     EXPECT_NEAR(trace, 9.0f, 1e-4f);
-    // DIAG leaves the current matrix as it was.
-    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAT, lower_differs);
+}
+
+// A matrix that is not symmetric (here a, b turned by 45 degrees and scaled, eigenvalues 1 +- i
+// and 1) has no real eigen table: it is refused, not taken for the matrix of its upper triangle
+// (which gave 2, 0, 1). DIAG leaves the current matrix as it was.
+TEST_F(MatrixTools, AMatrixThatIsNotSymmetricIsRefused) {
+    const LTMD::Mat3<float> turned = {{{1, 1, 0}, {-1, 1, 0}, {0, 0, 1}}};
+    Shared_State().KEYWORD_FLAGS.MAT = turned;
+    const auto lines = Screen([] { DIAG_MATRICE(); });
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "    ! The matrix is not symmetric: DIAG gives the eigenvalues of symmetric matrices only !"),
+              lines.end());
+    for (const auto& line : lines) EXPECT_EQ(line.find("Eigen Value"), std::string::npos) << line;
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAT, turned);
 }
 
 }  // namespace
