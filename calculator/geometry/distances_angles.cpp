@@ -113,9 +113,13 @@ void CALCUL_DISTANCES() {
                 Coincident_Atoms();
                 continue;
             }
+            // DIST_PLUS: the point lies the length beyond the second atom. DIST_DHA (donor, then
+            // acceptor): the hydrogen lies the donor-hydrogen length from the donor, towards the
+            // acceptor.
             const float added = flags.KEYWORD_DIST_PLUS ? flags.DIST_PLUS_VALUE : flags.DHA_DISTANCE;
-            flags.DIST_COEF = flags.KEYWORD_DIST_PLUS ? (DISTANCE + added) / DISTANCE : (DISTANCE - added) / DISTANCE;
-            Write_Line(runtime::Format("(10X,A,A,A,F10.5)", "      > Distance from ", Fixed(LABEL_2, 6), ": ", added));
+            flags.DIST_COEF = flags.KEYWORD_DIST_PLUS ? (DISTANCE + added) / DISTANCE : added / DISTANCE;
+            Write_Line(runtime::Format("(10X,A,A,A,F10.5)", "      > Distance from ",
+                                       Fixed(flags.KEYWORD_DIST_PLUS ? LABEL_2 : LABEL_1, 6), ": ", added));
         }
         const float ratio = flags.DIST_COEF;
         Write_Line(runtime::Format("(10X,A,3F10.5)", "      > Coordinates of the new atom:",

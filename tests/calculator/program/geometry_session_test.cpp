@@ -243,7 +243,8 @@ TEST_F(GeometrySession, DistancesAnglesAndNewPositionsWithSymmetryCodes) {
                 m.Angle(c1, o1_2, c1, n1), 0.006);
     EXPECT_NEAR(Value_After(". C1               - O1               ^ C1               - N1               = "),
                 m.Angle(c1, o1, c1, n1), 0.006);
-    // DIST_X 0.5: the midpoint; DIST_PLUS 0.2: 0.2 A beyond O1; DIST_DHA 0.9: 0.9 A before O1.
+    // DIST_X 0.5: the midpoint; DIST_PLUS 0.2: 0.2 A beyond O1; DIST_DHA 0.9: the hydrogen
+    // 0.9 A from the donor C1, towards the acceptor O1.
     const auto point = [&](double ratio) {
         std::string text;
         for (int i = 0; i < 3; ++i) text += F(c1[i] + ratio * (o1[i] - c1[i]), 10, 5);
@@ -252,8 +253,8 @@ TEST_F(GeometrySession, DistancesAnglesAndNewPositionsWithSymmetryCodes) {
     Expect_Line(point(0.5));
     Expect_Line("                > Distance from O1    :    0.20000");
     Expect_Line(point((d + 0.2) / d));
-    Expect_Line("                > Distance from O1    :    0.90000");
-    Expect_Line(point((d - 0.9) / d));
+    Expect_Line("                > Distance from C1    :    0.90000");
+    Expect_Line(point(0.9 / d));
     // An operator the group does not have, and an unknown label, give their messages and no line.
     Expect_Line("  Warning: 2 arguments are mandatory for DIST keyword ...");
     Expect_Line("   ... Symmetry operator not available ...");
