@@ -140,6 +140,9 @@ bool read_integer(std::string_view word, int& n) {
     return ec == std::errc{} && ptr == end;
 }
 
+// A molecule header line: its first four characters, in upper case, are MOLE.
+bool starts_molecule(std::string_view line) { return Upper_Case_Copy(line.substr(0, 4)) == "MOLE"; }
+
 std::string with_text(std::string_view message, std::string_view text) {
     return std::string(message) + std::string(Trim_Right(text));
 }
@@ -281,7 +284,9 @@ template <class Source>
 bool read_atom(Source& source, Molecule_Record& m, int i) {
     const auto a = static_cast<std::size_t>(i - 1);
     std::string rest;
-    if (!next_data_line(source, rest)) {
+    // The next molecule's header ends this block short of its count: taken as an atom it would
+    // hide the block's truncation and swallow the next molecule.
+    if (!next_data_line(source, rest) || starts_molecule(rest)) {
         Set_Molecule_Error(Lines_Ran_Out);
         return false;
     }
@@ -372,7 +377,7 @@ void read_block(Source& source, Molecule_Record& m, const Reader_Messages& messa
             return;
         }
         header = working_line(raw);
-        if (Upper_Case_Copy(std::string_view(header).substr(0, 4)) == "MOLE") break;
+        if (starts_molecule(header)) break;
     }
     const bool extended = Upper_Case_Copy(std::string_view(header).substr(0, 5)) == "MOLEX";
     header = without_comment(header);

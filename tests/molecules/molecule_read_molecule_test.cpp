@@ -430,6 +430,21 @@ TEST_F(Read_Molecule_Test, truncated_block_keeps_the_atoms_read) {
     EXPECT_TRUE(b.from_lines.Atom_Label[2].empty());
 }
 
+// A block short of its count followed by the next molecule: the next header is no atom of the
+// first block, which fails there as one that ran out of lines.
+TEST_F(Read_Molecule_Test, truncated_block_stops_at_the_next_header) {
+    const Lines lines = {"MOLE 3 m C", "A1 C 0 0 0", "A2 O 1 0 0", "molecule 2 n C", "B1 N 0 0 0", "B2 N 1.1 0 0"};
+    const Both b = read_both(lines);
+    ASSERT_TRUE(b.lines_error);
+    ASSERT_TRUE(b.unit_error);
+    EXPECT_EQ(b.lines_message, "Error reading Molecule information!");
+    EXPECT_EQ(b.unit_message, b.lines_message);
+    EXPECT_EQ(b.current, 4);
+    EXPECT_EQ(b.from_lines.Atom_Label[1], "A2");
+    EXPECT_TRUE(b.from_lines.Atom_Label[2].empty());
+    EXPECT_EQ(b.from_lines, b.from_unit);
+}
+
 TEST_F(Read_Molecule_Test, a_huge_count_never_claims_memory_beyond_the_lines_read) {
     const Both b = read_both({"MOLE 2000000000 big C", "A1 C 0 0 0", "A2 O 1 0 0"});
     ASSERT_TRUE(b.lines_error);
