@@ -22,7 +22,8 @@ inline constexpr int Max_Presized_Atoms = 100000;
 // "x y z a1 a2 a3 angle-type thermal-type", its code line and the T, L, S tensor lines and
 // code lines the thermal type names), then one line per atom "label species [x y z [N1 [N2
 // [N3 [Biso [occ]]]]]] [VARY]", each VARY atom followed by a line of 3 or 5 codes. "!" starts
-// a comment; lines that begin with one are skipped where a continuation line is expected.
+// a comment; lines that begin with one are skipped where a continuation line is expected. A
+// line that begins with MOLE where an atom line is expected ends the block short of its count.
 // A Z-matrix torsion above 180 degrees is stored less 360 (190 as -170), one below -180 plus
 // 360; a reference atom that is not an earlier atom of the block fails for a Z-matrix and
 // leaves Connectivity_Set false otherwise. The molecule is emptied and the error pair
