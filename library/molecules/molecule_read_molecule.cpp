@@ -85,9 +85,12 @@ private:
     int unit_;
 };
 
-// The working line: left-adjusted, cut at the working length.
+// The working line: tabs read as blanks (a tab-separated atom line would otherwise become one
+// label with zero coordinates), left-adjusted, cut at the working length.
 std::string working_line(std::string_view raw) {
-    std::string_view s = Trim_Left(raw);
+    std::string text(raw);
+    std::replace(text.begin(), text.end(), '\t', ' ');
+    std::string_view s = Trim_Left(text);
     if (s.size() > Molecule_Line_Length) s = s.substr(0, Molecule_Line_Length);
     return std::string(Trim_Right(s));
 }
