@@ -175,12 +175,20 @@ std::string orient_in_crystal(Molecule_Record& work, const std::vector<Vec3<floa
     }
     work.Orientation_Matrix = r;
     work.Orientation_Matrix_Set = true;
-    // The angles are a record of R for reports; R itself is what later conversions use.
+    // The angles of R in the molecule's own convention, so that the angles and their type, as a
+    // report shows them and a keyword file stores them, give R back: polar Rz(phi) Ry(theta)
+    // Rz(chi), or Euler Rz(alpha + 90) Ry(beta) Rz(gamma - 90) with alpha = phi - 90 and
+    // gamma = chi + 90.
     LTMD_Error_Pairs::Saved_Error_Pair keep(LTMD_Distance_Geometry::Distance_Geometry_Error,
                                            LTMD_Distance_Geometry::Distance_Geometry_Error_Message);
     float phi = 0.0f, theta = 0.0f, chi = 0.0f;
     LTMD_Distance_Geometry::Get_PhiTheChi(r, phi, theta, chi, "D");
-    if (!LTMD_Distance_Geometry::Distance_Geometry_Error) work.Orientation = {phi, theta, chi};
+    if (!LTMD_Distance_Geometry::Distance_Geometry_Error) {
+        if (work.Angle_Type.starts_with('E'))
+            work.Orientation = {phi - 90.0f, theta, chi + 90.0f};
+        else
+            work.Orientation = {phi, theta, chi};
+    }
     return {};
 }
 

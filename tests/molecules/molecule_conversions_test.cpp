@@ -375,9 +375,10 @@ TEST_F(Conversions, cartesian_to_zmatrix_places_the_new_frame_in_a_monoclinic_cr
                 EXPECT_NEAR(z.Centre[std::size_t(k)] + got[std::size_t(k)], input.Centre[std::size_t(k)] + want[std::size_t(k)], 2e-5)
                     << angle_type << " " << z.Atom_Label[i];
         }
-        // The stored angles are the polar angles of the new matrix.
+        // The stored angles, read in the molecule's own convention, give the new matrix back
+        // (Euler angles labelled E, not polar ones).
         Mat3<float> from_angles{};
-        Orientation_Matrix_From_Angles("P", z.Orientation[0], z.Orientation[1], z.Orientation[2], from_angles);
+        Orientation_Matrix_From_Angles(z.Angle_Type, z.Orientation[0], z.Orientation[1], z.Orientation[2], from_angles);
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) EXPECT_NEAR(from_angles[std::size_t(i)][std::size_t(j)], z.Orientation_Matrix[std::size_t(i)][std::size_t(j)], 2e-5);
     }
