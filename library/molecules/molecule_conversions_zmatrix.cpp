@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "library/geometry/distance_geometry_state.hpp"
-#include "library/geometry/point_geometry.hpp"
 #include "library/geometry/rotations.hpp"
 #include "library/maths/error_pair.hpp"
 #include "library/maths/numerics_trig.hpp"
@@ -22,8 +21,22 @@ namespace {
 
 enum class Entry_Geometry { Sound, Zero_Bond, Coincident_References, Collinear_References };
 
+// The angle between u and w, 0 to 180 degrees. Taken from the sine and the cosine together: an
+// arc cosine alone loses about 0.03 degrees near 0 and 180 in single precision.
 float angle_deg(const Vec3<float>& u, const Vec3<float>& w) {
-    return LTMD_Numerics::Arccos_Deg_Single(Dot(u, w) / Length(u) / Length(w));
+    return LTMD_Numerics::Arctan2_Deg_Single(Length(Vector_Cross_Product_Real(u, w)), Dot(u, w));
+}
+
+// Torsion pi-pj-pk-pl with the sign of Dihedral_Angle_Four_Points (the opposite of the IUPAC
+// sign, -90 for (1,0,0), (0,0,0), (0,0,1), (0,1,1)) and 0 where that routine gives 0, but from
+// the sine and the cosine together, so that a trans chain stays at 180 to single precision
+// instead of an arc cosine's 0.03 degrees off.
+float torsion_deg(const Vec3<float>& pi, const Vec3<float>& pj, const Vec3<float>& pk, const Vec3<float>& pl) {
+    const Vec3<float> b1 = Difference(pj, pi), b2 = Difference(pk, pj), b3 = Difference(pl, pk);
+    const Vec3<float> n1 = Vector_Cross_Product_Real(b1, b2), n2 = Vector_Cross_Product_Real(b2, b3);
+    if (Length(n1) < 1.0e-5f || Length(n2) < 1.0e-5f) return 0.0f;
+    const float y = Dot(Vector_Cross_Product_Real(n1, n2), b2) / Length(b2);
+    return -LTMD_Numerics::Arctan2_Deg_Single(y, Dot(n1, n2));
 }
 
 // Position from (d, angle, torsion) and the references p1 (bond), p2 (angle), p3 (torsion).
@@ -57,7 +70,7 @@ Entry_Geometry position_to_entry(Vec3<float>& entry, const Vec3<float>& pi, cons
     if (Coincident(pk, pj) || Coincident(pl, pk)) return Entry_Geometry::Coincident_References;
     if (Parallel(Difference(pk, pj), Difference(pl, pk))) return Entry_Geometry::Collinear_References;
     const Vec3<float> u = Difference(pi, pj), w = Difference(pk, pj);
-    float torsion = LTMD_Distance_Geometry::Dihedral_Angle_Four_Points(pi, pj, pk, pl);
+    float torsion = torsion_deg(pi, pj, pk, pl);
     if (std::fabs(torsion + 180.0f) <= 0.001f) torsion = 180.0f;
     entry = {Length(u), angle_deg(u, w), torsion};
     return Entry_Geometry::Sound;
@@ -162,12 +175,20 @@ std::string orient_in_crystal(Molecule_Record& work, const std::vector<Vec3<floa
     }
     work.Orientation_Matrix = r;
     work.Orientation_Matrix_Set = true;
-    // The angles are a record of R for reports; R itself is what later conversions use.
+    // The angles of R in the molecule's own convention, so that the angles and their type, as a
+    // report shows them and a keyword file stores them, give R back: polar Rz(phi) Ry(theta)
+    // Rz(chi), or Euler Rz(alpha + 90) Ry(beta) Rz(gamma - 90) with alpha = phi - 90 and
+    // gamma = chi + 90.
     LTMD_Error_Pairs::Saved_Error_Pair keep(LTMD_Distance_Geometry::Distance_Geometry_Error,
                                            LTMD_Distance_Geometry::Distance_Geometry_Error_Message);
     float phi = 0.0f, theta = 0.0f, chi = 0.0f;
     LTMD_Distance_Geometry::Get_PhiTheChi(r, phi, theta, chi, "D");
-    if (!LTMD_Distance_Geometry::Distance_Geometry_Error) work.Orientation = {phi, theta, chi};
+    if (!LTMD_Distance_Geometry::Distance_Geometry_Error) {
+        if (work.Angle_Type.starts_with('E'))
+            work.Orientation = {phi - 90.0f, theta, chi + 90.0f};
+        else
+            work.Orientation = {phi, theta, chi};
+    }
     return {};
 }
 

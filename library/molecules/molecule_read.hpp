@@ -22,7 +22,9 @@ inline constexpr int Max_Presized_Atoms = 100000;
 // "x y z a1 a2 a3 angle-type thermal-type", its code line and the T, L, S tensor lines and
 // code lines the thermal type names), then one line per atom "label species [x y z [N1 [N2
 // [N3 [Biso [occ]]]]]] [VARY]", each VARY atom followed by a line of 3 or 5 codes. "!" starts
-// a comment; lines that begin with one are skipped where a continuation line is expected.
+// a comment; lines that begin with one are skipped where a continuation line is expected. A
+// line that begins with MOLE where an atom line is expected ends the block short of its count.
+// Tabs separate words as blanks do.
 // A Z-matrix torsion above 180 degrees is stored less 360 (190 as -170), one below -180 plus
 // 360; a reference atom that is not an earlier atom of the block fails for a Z-matrix and
 // leaves Connectivity_Set false otherwise. The molecule is emptied and the error pair
@@ -43,7 +45,7 @@ void Read_Molecule_From_Unit(int unit, Molecule_Record& molecule);
 // (label cut to 6 characters, chemical symbol the first two of the species; fewer than three
 // numbers leave the coordinates 0; further numbers beyond five are ignored), a line with VARY
 // after the species followed by a line of 3 or 5 codes (X_Mul, then Biso_Mul and Occ_Mul),
-// "!" lines skipped before it. Only those fields of atoms[0 .. n-1] are written. n_free_atoms
+// "!" lines skipped before it; tabs separate words as blanks do. Only those fields of atoms[0 .. n-1] are written. n_free_atoms
 // is 0 on entry and n once the header is read; a count larger than atoms holds, or negative,
 // is refused with n_free_atoms 0 and nothing read beyond the header. Clears the error pair on
 // entry; a failure sets it (the atoms read before it are kept, to be discarded).

@@ -31,6 +31,7 @@ struct Numbers {
 // failed read.
 bool next_line(int unit, std::string& line) {
     if (!runtime::Read_Line(unit, line).ok()) return false;
+    std::replace(line.begin(), line.end(), '\t', ' ');  // tabs separate words as blanks do
     if (line.size() > Free_Atom_Line_Length) line.resize(Free_Atom_Line_Length);
     return true;
 }

@@ -85,9 +85,12 @@ private:
     int unit_;
 };
 
-// The working line: left-adjusted, cut at the working length.
+// The working line: tabs read as blanks (a tab-separated atom line would otherwise become one
+// label with zero coordinates), left-adjusted, cut at the working length.
 std::string working_line(std::string_view raw) {
-    std::string_view s = Trim_Left(raw);
+    std::string text(raw);
+    std::replace(text.begin(), text.end(), '\t', ' ');
+    std::string_view s = Trim_Left(text);
     if (s.size() > Molecule_Line_Length) s = s.substr(0, Molecule_Line_Length);
     return std::string(Trim_Right(s));
 }
@@ -139,6 +142,9 @@ bool read_integer(std::string_view word, int& n) {
     const auto [ptr, ec] = std::from_chars(word.data(), end, n);
     return ec == std::errc{} && ptr == end;
 }
+
+// A molecule header line: its first four characters, in upper case, are MOLE.
+bool starts_molecule(std::string_view line) { return Upper_Case_Copy(line.substr(0, 4)) == "MOLE"; }
 
 std::string with_text(std::string_view message, std::string_view text) {
     return std::string(message) + std::string(Trim_Right(text));
@@ -281,7 +287,9 @@ template <class Source>
 bool read_atom(Source& source, Molecule_Record& m, int i) {
     const auto a = static_cast<std::size_t>(i - 1);
     std::string rest;
-    if (!next_data_line(source, rest)) {
+    // The next molecule's header ends this block short of its count: taken as an atom it would
+    // hide the block's truncation and swallow the next molecule.
+    if (!next_data_line(source, rest) || starts_molecule(rest)) {
         Set_Molecule_Error(Lines_Ran_Out);
         return false;
     }
@@ -372,7 +380,7 @@ void read_block(Source& source, Molecule_Record& m, const Reader_Messages& messa
             return;
         }
         header = working_line(raw);
-        if (Upper_Case_Copy(std::string_view(header).substr(0, 4)) == "MOLE") break;
+        if (starts_molecule(header)) break;
     }
     const bool extended = Upper_Case_Copy(std::string_view(header).substr(0, 5)) == "MOLEX";
     header = without_comment(header);

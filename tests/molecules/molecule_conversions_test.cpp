@@ -7,6 +7,7 @@
 #include <string>
 
 #include "library/crystal/unit_cell_type.hpp"
+#include "library/molecules/molecule_chained.hpp"
 #include "library/molecules/molecule_conversions.hpp"
 #include "library/molecules/molecule_orientation.hpp"
 #include "tests/molecules/molecule_conversions_support.hpp"
@@ -276,6 +277,42 @@ TEST_F(Conversions, cartesian_to_zmatrix_keeps_the_shape_of_each_molecule) {
     }
 }
 
+// Ethanol turned by an arbitrary rotation and moved off the origin; H1-C1-C2-O1 is exactly
+// trans as built. Its Z-matrix torsions match the double-precision ones (opposite to the IUPAC
+// sign) to single precision, 180 included, and the way back to Cartesian coordinates keeps
+// every interatomic distance, bonded or not.
+TEST_F(Conversions, cartesian_to_zmatrix_keeps_trans_torsions_and_every_distance) {
+    const std::vector<Atom> atoms = {
+        {"C1", "C", {1.300000, -2.100000, 0.700000}}, {"C2", "C", {1.748231, -1.044035, 1.697210}},
+        {"O1", "O", {0.619512, -0.522729, 2.429899}}, {"H1", "H", {2.169755, -2.477513, 0.160084}},
+        {"H2", "H", {0.820718, -2.917634, 1.232507}}, {"H3", "H", {0.600522, -1.656381, -0.004083}},
+        {"H4", "H", {2.450657, -1.480707, 2.407854}}, {"H5", "H", {2.230462, -0.219454, 1.171263}},
+        {"H6", "H", {0.921555, 0.141722, 3.053818}}};
+    Molecule_Record m = make_molecule(atoms), z;
+    Cartesian_to_Zmatrix(m, &z);
+    ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+    std::vector<D3> x;  // the input positions in the Z-matrix's atom order
+    for (const auto& label : z.Atom_Label)
+        for (const auto& a : atoms)
+            if (label == a.label) x.push_back(a.x);
+    ASSERT_EQ(x.size(), atoms.size());
+    for (std::size_t i = 3; i < x.size(); ++i) {
+        const Vec3<int> r = z.Atom_Connectivity[i];
+        const D3 &b = x[std::size_t(r[0] - 1)], &c = x[std::size_t(r[1] - 1)], &d = x[std::size_t(r[2] - 1)];
+        EXPECT_NEAR(z.Atom_Coordinates[i][1], bond_angle(x[i], b, c), 1e-3) << z.Atom_Label[i];
+        EXPECT_NEAR(angle_gap(z.Atom_Coordinates[i][2], -iupac_torsion(x[i], b, c, d)), 0.0, 1e-3) << z.Atom_Label[i];
+    }
+    EXPECT_EQ(z.Atom_Label[3], "H1");
+    EXPECT_EQ(z.Atom_Coordinates[3][2], 180.0f);
+
+    Zmatrix_to_Cartesian(z);
+    ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        for (std::size_t j = i + 1; j < x.size(); ++j)
+            EXPECT_NEAR(distance(widen(z.Atom_Coordinates[i]), widen(z.Atom_Coordinates[j])), distance(x[i], x[j]), 1e-5)
+                << z.Atom_Label[i] << "-" << z.Atom_Label[j];
+}
+
 TEST_F(Conversions, cartesian_to_zmatrix_first_three_rows) {
     struct Case {
         int n1_of_3;
@@ -338,9 +375,10 @@ TEST_F(Conversions, cartesian_to_zmatrix_places_the_new_frame_in_a_monoclinic_cr
                 EXPECT_NEAR(z.Centre[std::size_t(k)] + got[std::size_t(k)], input.Centre[std::size_t(k)] + want[std::size_t(k)], 2e-5)
                     << angle_type << " " << z.Atom_Label[i];
         }
-        // The stored angles are the polar angles of the new matrix.
+        // The stored angles, read in the molecule's own convention, give the new matrix back
+        // (Euler angles labelled E, not polar ones).
         Mat3<float> from_angles{};
-        Orientation_Matrix_From_Angles("P", z.Orientation[0], z.Orientation[1], z.Orientation[2], from_angles);
+        Orientation_Matrix_From_Angles(z.Angle_Type, z.Orientation[0], z.Orientation[1], z.Orientation[2], from_angles);
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) EXPECT_NEAR(from_angles[std::size_t(i)][std::size_t(j)], z.Orientation_Matrix[std::size_t(i)][std::size_t(j)], 2e-5);
     }

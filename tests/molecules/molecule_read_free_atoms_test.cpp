@@ -115,6 +115,20 @@ TEST_F(Read_Free_Atoms_Test, a_count_of_zero_reads_no_atom_line) {
     EXPECT_EQ(next, "O1 O 0 0 0");
 }
 
+TEST_F(Read_Free_Atoms_Test, tabs_separate_words_as_blanks_do) {
+    const int unit = open({"ATOM\t1", "Cl1\tCl\t0.1\t0.2\t0.3\t1.2 vary", "\t1\t1\t0"});
+    std::vector<Site_Atom_Type> atoms = defaults(1);
+    int n = 0;
+    Read_Free_Atom_Block(unit, atoms, n);
+    ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(atoms[0].Label, "Cl1");
+    EXPECT_EQ(atoms[0].Chem_Symbol, "Cl");
+    EXPECT_EQ(atoms[0].X, (Vec3<float>{0.1f, 0.2f, 0.3f}));
+    EXPECT_FLOAT_EQ(atoms[0].Biso, 1.2f);
+    EXPECT_EQ(atoms[0].X_Mul, (Vec3<float>{1.0f, 1.0f, 0.0f}));
+}
+
 TEST_F(Read_Free_Atoms_Test, malformed_blocks) {
     struct Case {
         const char* what;

@@ -2,6 +2,7 @@
 // lines in memory and from a unit, and a table of malformed blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -428,6 +429,41 @@ TEST_F(Read_Molecule_Test, truncated_block_keeps_the_atoms_read) {
     EXPECT_EQ(b.from_lines.Name, "m");
     EXPECT_EQ(b.from_lines.Atom_Label[1], "A2");
     EXPECT_TRUE(b.from_lines.Atom_Label[2].empty());
+}
+
+// A block short of its count followed by the next molecule: the next header is no atom of the
+// first block, which fails there as one that ran out of lines.
+TEST_F(Read_Molecule_Test, truncated_block_stops_at_the_next_header) {
+    const Lines lines = {"MOLE 3 m C", "A1 C 0 0 0", "A2 O 1 0 0", "molecule 2 n C", "B1 N 0 0 0", "B2 N 1.1 0 0"};
+    const Both b = read_both(lines);
+    ASSERT_TRUE(b.lines_error);
+    ASSERT_TRUE(b.unit_error);
+    EXPECT_EQ(b.lines_message, "Error reading Molecule information!");
+    EXPECT_EQ(b.unit_message, b.lines_message);
+    EXPECT_EQ(b.current, 4);
+    EXPECT_EQ(b.from_lines.Atom_Label[1], "A2");
+    EXPECT_TRUE(b.from_lines.Atom_Label[2].empty());
+    EXPECT_EQ(b.from_lines, b.from_unit);
+}
+
+// Tabs separate words as blanks do: a tab-separated block reads as the same block with blanks,
+// not as atoms whose label is the whole line and whose coordinates are zero.
+TEST_F(Read_Molecule_Test, tabs_separate_words_as_blanks_do) {
+    const Lines blanks = {"MOLEX 2 w C", "0.1 0.2 0.3 10 20 30 E NO", "1 0 0 0 0 0",
+                          "O1 O 0 0 0.5 0 0 0 1.5 vary", "0 0 1", "H1 H 0.96 0.2 0.3 1 0 0"};
+    Lines tabs;
+    for (std::string line : blanks) {
+        std::replace(line.begin(), line.end(), ' ', '\t');
+        tabs.push_back("\t" + line);
+    }
+    const Both a = read_both(blanks), b = read_both(tabs);
+    ASSERT_FALSE(a.lines_error) << a.lines_message;
+    ASSERT_FALSE(b.lines_error) << b.lines_message;
+    ASSERT_FALSE(b.unit_error) << b.unit_message;
+    EXPECT_EQ(b.from_lines, a.from_lines);
+    EXPECT_EQ(b.from_unit, a.from_unit);
+    EXPECT_EQ(b.from_lines.Atom_Label[1], "H1");
+    expect_vec(b.from_lines.Atom_Coordinates[1], 0.96f, 0.2f, 0.3f);
 }
 
 TEST_F(Read_Molecule_Test, a_huge_count_never_claims_memory_beyond_the_lines_read) {

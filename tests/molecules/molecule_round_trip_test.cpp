@@ -18,14 +18,13 @@ using namespace round_trip;
 using LTMD_Molecules::Molecule_Record;
 using LTMD_Unit_Cell::Cell_Type;
 
-constexpr double Distance_Tolerance = 1.0e-4;  // angstrom
-constexpr double Angle_Tolerance = 0.05;       // degrees
+constexpr double Distance_Tolerance = 1.0e-5;  // angstrom
+constexpr double Angle_Tolerance = 0.002;      // degrees
 // Angstrom, of a fractional position in the cell: placed straight from the angles, and after
-// Z-matrices derived from Cartesian coordinates, whose torsions come through a single-precision
-// arc-cosine near -1 (good to about 0.02 degrees, which moves an atom 1 to 2 angstrom off its
-// axis by a few 1e-4 angstrom without changing any distance beyond 1e-4).
+// Z-matrices derived from Cartesian coordinates, whose angles and torsions are good to single
+// precision near 0 and 180 degrees too.
 constexpr double Place_Tolerance = 1.0e-4;
-constexpr double Derived_Place_Tolerance = 1.0e-3;
+constexpr double Derived_Place_Tolerance = 1.0e-4;
 
 const Monoclinic Cell_Parameters{9.8, 7.3, 11.6, 107.3};
 
