@@ -8,6 +8,7 @@ coordinates every other form must give, computed independently of the library:
   - spherical coordinates (r, theta, phi in degrees) of those positions;
   - fractional coordinates: centre + fractionalize(E r) with cctbx's unit cell (x along a,
     y in the ab-plane), E = Rz(phi) Ry(theta) Rz(chi) of the polar orientation angles;
+  - the fractional coordinates when the same angles are read as Euler angles;
   - every interatomic distance, recomputed from the fractional coordinates with cctbx.
 
     python3 scripts/tests/make_triclinic_molecule.py tests/molecules/data/triclinic_molecule.txt
@@ -85,6 +86,9 @@ def main():
     cell = uctbx.unit_cell(CELL)
     e = orientation(*ANGLES)
     frac = [tuple(np.array(CENTRE) + np.array(cell.fractionalize(tuple(e @ r)))) for r in x]
+    # The same angles read as Euler angles (letter "E"): the first turned by +90, the third by -90.
+    e_euler = orientation(ANGLES[0] + 90.0, ANGLES[1], ANGLES[2] - 90.0)
+    frac_euler = [tuple(np.array(CENTRE) + np.array(cell.fractionalize(tuple(e_euler @ r)))) for r in x]
     cart_cctbx = [np.array(cell.orthogonalize(tuple(np.array(f) - np.array(CENTRE)))) for f in frac]
     distances = []
     for i in range(len(x)):
@@ -105,6 +109,8 @@ def main():
             ph = np.degrees(np.arctan2(x[i][1], x[i][0])) if r > 0 else 0.0
             values = [d, theta, tau, n1, n2, n3, *x[i], r, th, ph, *frac[i]]
             f.write("atom %s %s\n" % (label, " ".join(repr(float(v)) for v in values)))
+        for i in range(len(x)):
+            f.write("euler %d %s\n" % (i + 1, " ".join(repr(float(v)) for v in frac_euler[i])))
         for i, j, dij in distances:
             f.write("distance %d %d %r\n" % (i, j, dij))
 

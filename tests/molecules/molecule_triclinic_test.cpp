@@ -23,7 +23,7 @@ struct Atom {
     std::string label;
     double z[3];
     int refs[3];
-    double cart[3], sph[3], frac[3];
+    double cart[3], sph[3], frac[3], euler[3];
 };
 
 struct Fixture_Data {
@@ -56,6 +56,10 @@ Fixture_Data Load() {
             for (double& v : a.sph) w >> v;
             for (double& v : a.frac) w >> v;
             f.atoms.push_back(a);
+        } else if (key == "euler") {
+            int i = 0;
+            w >> i;
+            for (double& v : f.atoms.at(std::size_t(i - 1)).euler) w >> v;
         } else if (key == "distance") {
             Fixture_Data::Pair p{};
             w >> p.i >> p.j >> p.d;
@@ -165,4 +169,14 @@ TEST_F(Triclinic_Molecule, EveryRouteToFractionalMatchesTheCellOfCctbxAndKeepsTh
     ASSERT_FALSE(LTMD_Molecules::Molecule_Error) << LTMD_Molecules::Molecule_Error_Message;
     Expect_Distances(derived, "F->Z->F");
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(derived.Atom_Coordinates[0][k], data.atoms[0].frac[k], 1e-5);
+}
+
+TEST_F(Triclinic_Molecule, EulerAnglesTurnTheMoleculeAsCctbxPlacesIt) {
+    Molecule_Record m = Zmatrix();
+    m.Angle_Type = "E";
+    LTMD_Molecules::Zmatrix_to_Fractional(m, cell);
+    ASSERT_FALSE(LTMD_Molecules::Molecule_Error) << LTMD_Molecules::Molecule_Error_Message;
+    for (std::size_t i = 0; i < data.atoms.size(); ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(m.Atom_Coordinates[i][k], data.atoms[i].euler[k], 2e-5) << i + 1;
+    Expect_Distances(m, "Euler Z->F");
 }
