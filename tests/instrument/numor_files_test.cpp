@@ -85,7 +85,9 @@ TEST_F(Numor_Files, PowderLayoutsGiveTheScriptsNumbers) {
             const int last = r.Num_Frames - 1;
             EXPECT_NEAR(r.Per_Frame_Values(2, last), e.at("frame_angle")[0], 1e-4) << name;
         }
-        if (instrument == "p05") EXPECT_FLOAT_EQ(r.Per_Frame_Values(2, 0), float(e.at("frame_angle")[0]));
+        if (instrument == "p05") {
+            EXPECT_FLOAT_EQ(r.Per_Frame_Values(2, 0), float(e.at("frame_angle")[0]));
+        }
     }
 }
 
@@ -155,9 +157,19 @@ TEST_F(Numor_Files, RangeWithOneMissingAndACompressedOneSumsToTheScriptsPattern)
     fs::copy_file(Data / "p02_102581.Z", cycle / "102580.Z");
     fs::copy_file(Data / "p02_102581.Z", cycle / "102581.Z");
     fs::copy_file(Data / "p02_102583", cycle / "102583");
-    const auto saved_root = Data_Directory, saved_temp = Temp_Directory;
-    const bool saved_root_set = Data_Directory_Exists, saved_temp_set = Temp_Directory_Exists;
-    const auto saved_command = Uncompress_Command;
+    // The module's directories and archiver, put back however the test ends.
+    struct Saved {
+        std::string root = Data_Directory, temp = Temp_Directory;
+        bool root_set = Data_Directory_Exists, temp_set = Temp_Directory_Exists;
+        std::vector<std::string> command = Uncompress_Command;
+        ~Saved() {
+            Data_Directory = root;
+            Temp_Directory = temp;
+            Data_Directory_Exists = root_set;
+            Temp_Directory_Exists = temp_set;
+            Uncompress_Command = command;
+        }
+    } saved;
     Data_Directory = (dir.path() / "raw $(touch X); 'q'").string() + "/";
     Temp_Directory = temp.string() + "/";
     Data_Directory_Exists = Temp_Directory_Exists = true;
@@ -198,11 +210,6 @@ TEST_F(Numor_Files, RangeWithOneMissingAndACompressedOneSumsToTheScriptsPattern)
     EXPECT_FLOAT_EQ(pattern.Monitor, float(expected.at("p02_sum").at("monitor")[0]));
     EXPECT_NE(pattern.Title.find(" Numors added from  102580 to  102583"), std::string::npos) << pattern.Title;
 
-    Data_Directory = saved_root;
-    Temp_Directory = saved_temp;
-    Data_Directory_Exists = saved_root_set;
-    Temp_Directory_Exists = saved_temp_set;
-    Uncompress_Command = saved_command;
 }
 
 // Two P01 numors 0.03 degrees apart merged onto the grid of the first: at the grid points inside
