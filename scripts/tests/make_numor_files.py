@@ -1,15 +1,16 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes small numor files of every block layout the readers take, a compressed copy of one,
 damaged copies, and the numbers each reader must give (expected.txt), computed here from the
 values written.
 
-    python3 scripts/tests/make_numor_files.py tests/instrument/data/numors
+    /usr/bin/python3 scripts/tests/make_numor_files.py tests/instrument/data/numors
 
 Every file is a list of 80-column lines of lettered blocks: a marker line (one capital written
 ten times), a count line of ten I8 fields, descriptive lines, then the data lines (F: five
 reals of 16 columns, I: ten integers of 8 columns, J: eight integers of 10 columns, A: text
 lines of 80 characters). The compressed copy is made with the system's gzip (-n, so that it is
-the same on every run) and read back with "gzip -dc".
+the same on every run) and read back with "gzip -dc". The merge of two P01 numors is computed
+with numpy and scipy, so the script runs under the system Python that has them.
 
 expected.txt: one line per value, "<file> <key> <value>"; counts_sum is the sum of every count
 of every frame, last_count the last cell of the last frame, frame_angle the detector angle of

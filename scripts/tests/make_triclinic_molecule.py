@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes a molecule given as a Z-matrix, placed in an oblique triclinic cell, with the
 coordinates every other form must give, computed independently of the library:
 
@@ -11,7 +11,7 @@ coordinates every other form must give, computed independently of the library:
   - the fractional coordinates when the same angles are read as Euler angles;
   - every interatomic distance, recomputed from the fractional coordinates with cctbx.
 
-    python3 scripts/tests/make_triclinic_molecule.py tests/molecules/data/triclinic_molecule.txt
+    /usr/bin/python3 scripts/tests/make_triclinic_molecule.py tests/molecules/data/triclinic_molecule.txt
 """
 import sys
 
