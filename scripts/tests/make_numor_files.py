@@ -333,7 +333,8 @@ def main():
     p14(directory)
     p07 = sxtal(directory, "P07", 7007, 4, 16, 2)
     sxtal(directory, "P13", 13013, 5, 16, 1)
-    # The compressed copy of numor 102581 (gzip, read by "gzip -dc"), next to no plain file.
+    # A compressed copy of numor 102581 (gzip, read by "gzip -dc"); the test puts it in a tree
+    # where the plain file is missing.
     with open(os.path.join(directory, "p02_102581"), "rb") as f:
         plain = f.read()
     packed = subprocess.run(["gzip", "-n", "-9", "-c"], input=plain, capture_output=True, check=True).stdout
