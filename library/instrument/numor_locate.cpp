@@ -53,7 +53,9 @@ void Step_Back_One_Cycle() {
 // output. Returns an empty text on success, else what went wrong.
 std::string Run_To_File(const std::vector<std::string>& command, const std::string& file, const std::string& output) {
     std::vector<std::string> arguments = command;
-    arguments.push_back(file);
+    // A root given as a relative path may begin with "-": the archiver must not take it for
+    // one of its options.
+    arguments.push_back(runtime::File_Argument(file));
     return runtime::Run_Program_To_File(arguments, output);
 }
 

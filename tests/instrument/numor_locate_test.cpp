@@ -150,6 +150,24 @@ TEST_F(NumorLocate, CompressedFileDecompressedThroughArgumentList) {
     EXPECT_FALSE(fs::exists(temp_ / "012345.part"));
 }
 
+// A relative root whose name begins with "-" reaches the archiver as a file, not as an option.
+TEST_F(NumorLocate, CompressedFileUnderARootThatLooksLikeAnOption) {
+    const fs::path old = fs::current_path();
+    fs::current_path(dir_.path());
+    fs::create_directories("-so raw/153/p03");
+    std::ofstream("-so raw/153/p03/000321.Z") << "counts of 321\n";
+    Data_Directory = "-so raw\\";
+    std::string path, compressed;
+    Locate_Numor_File(321, "P03", path, 2015, 3, &compressed);
+    const std::string log = test_support::Read_File(log_);
+    const std::string error = Instrument_Data_Error_Message;
+    fs::current_path(old);
+    ASSERT_FALSE(Instrument_Data_Error) << error;
+    EXPECT_EQ(compressed, "-so raw\\153\\p03\\000321.Z");
+    EXPECT_EQ(test_support::Read_File(temp_ / "000321"), "counts of 321\n");
+    EXPECT_EQ(log, "e\n-so\n./-so raw/153/p03/000321.Z\n");
+}
+
 TEST_F(NumorLocate, CompressedFileOnlyInDataIsNotTaken) {
     Make("data/p02/p02_1/012345.Z");
     std::string path = "x", compressed = "x";
