@@ -2,6 +2,8 @@
 #include "library/instrument/data_directories.hpp"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <string_view>
 
 #include "platform/runtime/directory_date_time.hpp"
@@ -35,6 +37,13 @@ void Set_Temporary_Directory() {
     Temp_Directory = Environment("TEMP");
     if (Temp_Directory.empty()) Temp_Directory = Environment("TMP");
     if (Temp_Directory.empty()) Temp_Directory = Environment("USERPROFILE");
+    // None of the three is set on most systems of this platform: its own scratch folder
+    // ($TMPDIR or /tmp) serves, rather than no scratch folder and no numor found.
+    if (Temp_Directory.empty()) {
+        std::error_code ec;
+        const std::filesystem::path system = std::filesystem::temp_directory_path(ec);
+        if (!ec) Temp_Directory = system.string();
+    }
     End_With_Separator(Temp_Directory);
     Temp_Directory_Exists = LTMD_Directory_Date_Time::Directory_Exists(Temp_Directory);
 }

@@ -78,10 +78,12 @@ TEST_F(Data_Directories, Scratch_Directory_From_TEMP_TMP_USERPROFILE) {
     ::unsetenv("TMP");
     Set_Temporary_Directory();
     EXPECT_EQ(Temp_Directory, "/no/such/profile\\");
+    // With none of the three set (the usual case on this platform) the system's own scratch
+    // folder serves: a numor search then still finds its files.
     ::unsetenv("USERPROFILE");
     Set_Temporary_Directory();
-    EXPECT_EQ(Temp_Directory, "");
-    EXPECT_FALSE(Temp_Directory_Exists);
+    EXPECT_EQ(Temp_Directory, std::filesystem::temp_directory_path().string() + "\\");
+    EXPECT_TRUE(Temp_Directory_Exists);
 }
 
 TEST_F(Data_Directories, Default_Instruments) {
