@@ -176,7 +176,7 @@ std::vector<std::string> Crystal_Study_Lines(std::string_view DIFFRACTO, std::st
     L.insert(L.end(), cell.begin(), cell.end());
     L.push_back(open + "They are based upon the refinement of the XYZ-centroid of " + v(t.cell_reflns));
     L.push_back((html ? " reflections above 20.0 I/&sigma;(I) with " : " reflections above 20.0 $I/\\sigma(I)$ with ") +
-                v(t.cell_theta_min) + (html ? " <= " : " $\\le$ ") + v(t.cell_theta_max) + (html ? "." : ".\\\\"));
+                v(t.cell_theta_min) + (html ? " &lt;= " : " $\\le$ ") + v(t.cell_theta_max) + (html ? "." : ".\\\\"));
     L.push_back(std::string("Data were corrected for absorption effects with SADABS [3] using the multiscan technique. ") +
                 "The ratio of minimum apparent transmission is " + Transmission_Ratio(t.T_min, t.T_max) +
                 " :100. The average " +
