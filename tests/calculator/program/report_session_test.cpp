@@ -239,16 +239,25 @@ TEST_F(ReportSession, LatexReportCompilesWithMarkupCharactersInNamesAndValues) {
     replace("'C4 H2 Cu N2 O2'", "'C4 H2 Cu_% N2 O2, 2(H2 O)&#~^\\'");
     replace("O1 ", "O1_%&#\\~^{} ");
     const fs::path folder = "odd#dir%1&x_y~";
-    fs::create_directory(folder);
+    fs::create_directories(folder / "settings");
     Calculator_Test::Write_File((folder / "s#1&50%.cif").string(), cif);
-    const fs::path kept = fs::current_path();
-    fs::current_path(folder);
-    const int status = Run_File("REPORT LATEX s#1&50%.cif\n");
-    fs::copy_file("s#1&50%_structural_report.LTX", "report.tex");
-    const int tex = std::system("pdflatex -interaction=nonstopmode -halt-on-error -no-shell-escape report.tex > tex.txt 2>&1");
-    const std::string log = Read_File("tex.txt");
-    fs::current_path(kept);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(tex, 0) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
-    EXPECT_TRUE(fs::exists(folder / "report.pdf"));
+    // The general experimental text, then the device paragraph of the benchtop diffractometer.
+    Calculator_Test::Write_File((folder / "settings" / "vernadin.ini").string(), "[DEVICE]\n diffracto = X2S\n");
+    for (const bool benchtop : {false, true}) {
+        if (benchtop) setenv("VERNADIN", fs::absolute(folder / "settings").c_str(), 1);
+        const fs::path kept = fs::current_path();
+        fs::current_path(folder);
+        fs::remove("report.pdf");
+        const int status = Run_File("REPORT LATEX s#1&50%.cif\n");
+        fs::copy_file("s#1&50%_structural_report.LTX", "report.tex", fs::copy_options::overwrite_existing);
+        const bool device = Read_File("report.tex").find("SMART X2S benchtop crystallographic system") != std::string::npos;
+        const int tex = std::system("pdflatex -interaction=nonstopmode -halt-on-error -no-shell-escape report.tex > tex.txt 2>&1");
+        const std::string log = Read_File("tex.txt");
+        fs::current_path(kept);
+        unsetenv("VERNADIN");
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(device, benchtop);
+        EXPECT_EQ(tex, 0) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+        EXPECT_TRUE(fs::exists(folder / "report.pdf")) << benchtop;
+    }
 }
