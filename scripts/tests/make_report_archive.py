@@ -18,7 +18,7 @@ import sys
 
 from cctbx import crystal, geometry_restraints, sgtbx, xray
 from cctbx.array_family import flex
-from cctbx.eltbx import sasaki, tiny_pse
+from cctbx.eltbx import henke, tiny_pse
 
 CELL = (12.345, 6.789, 9.876, 90.0, 103.45, 90.0)
 CELL_ESD = (0.002, 0.001, 0.002, 0.0, 0.01, 0.0)
@@ -33,7 +33,7 @@ ATOMS = [  # label, type, fractional site, Uiso
 OPERATORS = ["x, y, z", "-x, y, -z", "x+1/2, y+1/2, z", "-x+1/2, y+1/2, -z"]
 CUTOFF = {frozenset(p): 2.15 for p in [("Cu", "O"), ("Cu", "N"), ("O", "C"), ("C", "C"), ("C", "H"), ("N", "C")]}
 WAVELENGTH = 0.71073
-Z = 4  # formula units in the cell: the metal (multiplicity 2) counted as half a formula unit
+Z = 2  # formula units in the cell: one per metal atom (the metal lies on the twofold axis)
 
 
 def esd(value, sigma, digits):
@@ -150,19 +150,19 @@ def main(folder):
     occupancy = [xs.site_symmetry_table().get(i).multiplicity() / xs.space_group().order_z() for i in range(len(ATOMS))]
     formula = {}
     for t, o in zip(types, occupancy):
-        formula[t] = formula.get(t, 0.0) + o * 2  # Z = 4: two asymmetric units per formula unit
+        # Atoms per formula unit: the cell holds order_z / Z asymmetric units per formula unit.
+        formula[t] = formula.get(t, 0.0) + o * xs.space_group().order_z() / Z
     weight = sum(weights[t] * c for t, c in formula.items())
     cell_content = {t: c * Z for t, c in formula.items()}
     density = weight * Z / (volume * 0.6022140857)
     f000 = sum(tiny_pse.table(t).atomic_number() * c for t, c in cell_content.items())
-    from cctbx.eltbx import henke
+    # Linear absorption from the Henke f'' of each atom: sigma_a = 2 r_e lambda f'' (A^2), summed
+    # over the cell and divided by its volume (1/A), then in 1/mm.
     mu = 0.0
     for t, c in cell_content.items():
-        # absorption cross section from the Henke f'' at the wavelength: sigma_a = 2 r_e lambda f''
         fdp = henke.table(t).at_angstrom(WAVELENGTH).fdp()
-        mu += c * 2 * 2.8179403262e-5 * WAVELENGTH * fdp  # A^2 per atom
-    mu = mu / volume * 1e1  # 1/A -> 1/mm: (A^2/A^3) = 1/A = 1e7/mm ... scaled below
-    mu = mu * 1e6
+        mu += c * 2 * 2.8179403262e-5 * WAVELENGTH * fdp
+    mu = mu / volume * 1e7
 
     def sum_formula():
         order = ["C", "H"] + sorted(t for t in formula if t not in ("C", "H"))
