@@ -20,6 +20,8 @@ using LTMD_Text_Utilities::Trim_Right;
 
 std::string H(std::string_view value) { return Html_Escaped(Trim_Right(value)); }
 std::string L(std::string_view value) { return Latex_Escaped(Trim_Right(value)); }
+// A value that stands between "$" signs.
+std::string M(std::string_view value) { return Latex_Math_Escaped(Trim_Right(value)); }
 
 // Fixed references of the WinGX program, the BYPASS algorithm and PLATON.
 constexpr std::string_view Reference_WinGX = "L. J. Farrugia, J. Appl. Cryst., 2012, 45, 849-854";
@@ -126,19 +128,19 @@ void Latex_Paragraph() {
     const Settings_Data& s = Shared_State().SETTINGS_DATA;
     Write_Report_Line(u, "");
     Write_Report_Line(u, "{\\setlength{\\baselineskip}{1.2\\baselineskip}");
-    Write_Report_Text(u, "($" + Typeset_Report_Formula("LATEX", v.formula_moiety) + "$); $M = " + L(v.formula_weight) + "$. ");
+    Write_Report_Text(u, "($" + Typeset_Report_Formula("LATEX", v.formula_moiety) + "$); $M = " + M(v.formula_weight) + "$. ");
     Write_Report_Line(u, L(Diffractometer()) + " diffractometer,");
     const std::string radiation(Trim_Right(p.REPORT_radiation_type));
     if (radiation.starts_with("MoK\\a")) Write_Report_Text(u, "$Mo-K_{\\alpha}$ radiation ");
     else if (radiation.starts_with("CuK\\a")) Write_Report_Text(u, "$Cu-K_{\\alpha}$ radiation ");
     else Write_Report_Text(u, L(radiation) + " radiation");
     Write_Report_Line(u, "($\\lambda$ = " + L(p.REPORT_radiation_wavelength) + " \\AA),");
-    Write_Report_Text(u, "$T = " + L(p.REPORT_ambient_temperature) + " K$; ");
+    Write_Report_Text(u, "$T = " + M(p.REPORT_ambient_temperature) + " K$; ");
     Write_Report_Line(u, L(v.crystal_system) + " $" + Space_Group_Symbol("LATEX") + "$ (I.T.\\#" + L(v.space_group_IT_number) + "), ");
     REPORT_CELL_PARAMETERS("LATEX");
-    Write_Report_Text(u, "$Z = " + L(v.formula_units_Z) + "$, ");
-    Write_Report_Line(u, "$d = " + L(v.exptl_density_diffrn) + "~g.cm^{-3}$, ");
-    Write_Report_Line(u, "$\\mu = " + L(v.exptl_absorpt_coefficient_mu) + "~mm^{-1}$. ");
+    Write_Report_Text(u, "$Z = " + M(v.formula_units_Z) + "$, ");
+    Write_Report_Line(u, "$d = " + M(v.exptl_density_diffrn) + "~g.cm^{-3}$, ");
+    Write_Report_Line(u, "$\\mu = " + M(v.exptl_absorpt_coefficient_mu) + "~mm^{-1}$. ");
 
     Write_Report_Line(u, "The structure was solved by direct methods using the " + L(U_CASE(Trim_Right(s.Structure_solution_name))) +
                              " program [1], ");
@@ -162,7 +164,7 @@ void Latex_Paragraph() {
     Write_Report_Line(u, "H atoms were finally included in their calculated positions. A final refinement on "
                          "$F^2$ with " + L(v.reflns_number_total) + " unique intensities and ");
     Write_Report_Line(u, L(v.refine_ls_number_parameters) + " parameters converged at $\\omega R(F^2) =~");
-    Write_Report_Line(u, L(v.refine_ls_wR_factor_gt) + "~(RF =~" + L(v.refine_ls_R_factor_gt));
+    Write_Report_Line(u, M(v.refine_ls_wR_factor_gt) + "~(RF =~" + M(v.refine_ls_R_factor_gt));
     Write_Report_Line(u, ")~$for " + L(v.reflns_number_gt) + " observed reflections with ($I > 2\\sigma $).");
     Write_Report_Line(u, "");
     Write_Report_Line(u, "\\par}");

@@ -1,5 +1,8 @@
 #include "calculator/report/report_figure.hpp"
 
+#include <algorithm>
+#include <string_view>
+
 #include "calculator/report/report_output.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
@@ -30,6 +33,20 @@ std::string Html_Text(std::string_view text) {
 
 void Write_Unit(int unit, std::string_view line) { Write_Report_Line(unit, line); }
 
+// A file name as the address of an image: "%", "#", "?" and blanks, which an address reads as
+// an escape, a fragment, a query or its end, are percent-encoded.
+std::string Image_Address(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        if (c == '%') out += "%25";
+        else if (c == '#') out += "%23";
+        else if (c == '?') out += "%3F";
+        else if (c == ' ') out += "%20";
+        else out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string Find_Structure_Image(std::string_view data_block_name, std::string_view temperature) {
@@ -57,12 +74,15 @@ void REPORT_STRUCTURE_FIGURE(const Report_Table_Source& s, std::string_view temp
     if (s.HTML) {
         for (const std::string& line : {std::string(), std::string("<br>"),
                                         std::string("<p class='title_2'>&nbsp;&nbsp;Structure visualisation</p>"),
-                                        "<center><img width=600 src=\"" + Html_Text(image) + "\"></center>"})
+                                        "<center><img width=600 src=\"" + Html_Text(Image_Address(image)) + "\"></center>"})
             Write_Unit(Report_Html_Unit, line);
     }
     if (!s.LATEX) return;
     const auto dot = image.rfind('.');
-    const std::string png = image.substr(0, dot + 1) + "png";
+    std::string png = image.substr(0, dot + 1) + "png";
+    // The copy is named in \includegraphics: a character that LaTeX reads as a command, a
+    // parameter or a comment (the name comes from the archive's data-block name) is written "_".
+    std::replace_if(png.begin(), png.end(), [](char c) { return std::string_view("#$%&~^\\{} ").find(c) != std::string_view::npos; }, '_');
     // "./" keeps a name that begins with "-" from reading as an option of the converter.
     const std::string failure = runtime::Run_Program(
         {"convert", "-bordercolor", "rgb(255,255,255)", "-border", "1", "./" + image, "./" + png});

@@ -139,14 +139,10 @@ std::string Report_Stem(std::string_view archive) {
 }
 
 void CHECK_LATEX_FILE_NAME(std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        if (c == '\\') out += "\\bs ";
-        else if (c == '_') out += "\\_";
-        else out += c;
-    }
-    text = out;
+    // Backslashes as "\bs ", underscores as "\_"; the other characters that LaTeX reads as
+    // commands, groups or comments ("%" of a folder name would hide the rest of the line) are
+    // written so that they print too.
+    text = Latex_Escaped(text);
 }
 
 bool CREATE_REPORT_HEADER() {

@@ -12,8 +12,8 @@ namespace Calculator {
 // lines and the header block. False when a report file cannot be created (said; the report
 // files already opened are closed again).
 bool CREATE_REPORT_HEADER();
-// Makes a file or folder name printable in LaTeX: each backslash becomes "\bs ", then each
-// "_" becomes "\_".
+// Makes a file or folder name printable in LaTeX: each backslash becomes "\bs ", each "_"
+// becomes "\_", and "#", "$", "%", "&", braces, "~" and "^" are written so that they print.
 void CHECK_LATEX_FILE_NAME(std::string& text);
 // The stem of a file name: the text before its last "." (empty without one).
 std::string Report_Stem(std::string_view archive);

@@ -73,12 +73,14 @@ std::string Html_Escaped(std::string_view text) {
     return out;
 }
 
-std::string Latex_Escaped(std::string_view text) {
+namespace {
+
+std::string Latex_Escaped_For(std::string_view text, bool math) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-            case '\\': out += "\\bs "; break;
+            case '\\': out += math ? "\\backslash " : "\\bs "; break;
             case '_': out += "\\_"; break;
             case '&': out += "\\&"; break;
             case '%': out += "\\%"; break;
@@ -86,12 +88,18 @@ std::string Latex_Escaped(std::string_view text) {
             case '#': out += "\\#"; break;
             case '{': out += "\\{"; break;
             case '}': out += "\\}"; break;
-            case '~': out += "\\textasciitilde{}"; break;
-            case '^': out += "\\textasciicircum{}"; break;
+            case '~': out += math ? "\\sim " : "\\textasciitilde{}"; break;
+            case '^': out += math ? "\\wedge " : "\\textasciicircum{}"; break;
             default: out += c;
         }
     }
     return out;
 }
+
+}  // namespace
+
+std::string Latex_Escaped(std::string_view text) { return Latex_Escaped_For(text, false); }
+
+std::string Latex_Math_Escaped(std::string_view text) { return Latex_Escaped_For(text, true); }
 
 }  // namespace Calculator

@@ -36,5 +36,8 @@ std::string Html_Escaped(std::string_view text);
 // A value for LaTeX running text: the characters LaTeX treats as commands or groups written so
 // that they print ("_" as "\_", a backslash as "\bs ", "~" and "^" as their text commands).
 std::string Latex_Escaped(std::string_view text);
+// A value set between "$" signs: as above, but a backslash, "~" and "^" as the math symbols
+// that look like them, since the text commands of the form above break math mode.
+std::string Latex_Math_Escaped(std::string_view text);
 
 }  // namespace Calculator

@@ -27,6 +27,8 @@ std::string Html_Text(std::string_view text) { return Html_Escaped(std::string(T
 
 // A value in LaTeX text: the characters LaTeX reads as commands print as themselves.
 std::string Latex_Text(std::string_view text) { return Latex_Escaped(std::string(Trim_Right(text))); }
+// The same for a value that stands between "$" signs.
+std::string Latex_Math(std::string_view text) { return Latex_Math_Escaped(std::string(Trim_Right(text))); }
 
 enum class Cell_Case { None, Triclinic, Monoclinic, Orthorhombic, Tetragonal, Hexagonal, Rhombohedral, Cubic };
 
@@ -58,7 +60,8 @@ std::vector<std::string> Cell_Parameter_Lines(std::string_view DOC_TYPE, const R
     const std::string form = std::string(Trim_Right(DOC_TYPE));
     const bool html = form == "HTML";
     if (!html && form != "LATEX") return {};
-    const auto v = [html](const std::string& text) { return html ? Html_Text(text) : Latex_Text(text); };
+    // Every LaTeX value of the sentence stands between "$" signs.
+    const auto v = [html](const std::string& text) { return html ? Html_Text(text) : Latex_Math(text); };
     const std::string a = v(t.a), b = v(t.b), c = v(t.c), al = v(t.alpha), be = v(t.beta), ga = v(t.gamma);
     Lines lines;
     const auto abc = [&] {
@@ -173,7 +176,7 @@ std::vector<std::string> Crystal_Study_Lines(std::string_view DIFFRACTO, std::st
     L.insert(L.end(), cell.begin(), cell.end());
     L.push_back(open + "They are based upon the refinement of the XYZ-centroid of " + v(t.cell_reflns));
     L.push_back((html ? " reflections above 20.0 I/&sigma;(I) with " : " reflections above 20.0 $I/\\sigma(I)$ with ") +
-                v(t.cell_theta_min) + (html ? " <= " : " $\\le$ ") + v(t.cell_theta_max) + (html ? "." : ".\\\\"));
+                v(t.cell_theta_min) + (html ? " &lt;= " : " $\\le$ ") + v(t.cell_theta_max) + (html ? "." : ".\\\\"));
     L.push_back(std::string("Data were corrected for absorption effects with SADABS [3] using the multiscan technique. ") +
                 "The ratio of minimum apparent transmission is " + Transmission_Ratio(t.T_min, t.T_max) +
                 " :100. The average " +
@@ -184,11 +187,11 @@ std::vector<std::string> Crystal_Study_Lines(std::string_view DIFFRACTO, std::st
         L.push_back("XPREP [4] determined the space goup to be " + v(t.space_group) + " with Z = " + v(t.Z) +
                     " for the fomula unit " + v(t.formula_moiety) + ".");
     } else {
-        std::string symbol = Latex_Text(t.space_group);
+        std::string symbol = Latex_Math(t.space_group);
         CHECK_INDICE_STRING(symbol);
         const std::string formula = Typeset_Report_Formula("LATEX", t.formula_moiety);
         L.push_back("XPREP [4] determined the space goup to be $" + std::string(Trim_Right(symbol)) + "$ with $Z = ");
-        L.push_back(v(t.Z) + "$ for the fomula unit $" + std::string(Trim_Right(formula)) + "$.\\\\");
+        L.push_back(Latex_Math(t.Z) + "$ for the fomula unit $" + std::string(Trim_Right(formula)) + "$.\\\\");
     }
     const std::string density_unit = html ? " e<sup>-</sup>." + Angstrom + "<sup>-3</sup>" : " $e^-.\\AA^{-3}$";
     L.push_back(std::string("The structure was solved with XS [5] and subsequent structure refinements were performed with ") +

@@ -97,11 +97,7 @@ std::string Typeset_Report_Formula(std::string_view form, std::string_view formu
         const auto code = static_cast<unsigned char>(c);
         if (code >= 1 && code <= specials.size()) {
             const std::string one(1, specials[code - 1]);
-            if (html) out += Html_Escaped(one);
-            else if (one == "\\") out += "\\backslash ";
-            else if (one == "~") out += "\\sim ";
-            else if (one == "^") out += "\\wedge ";
-            else out += Latex_Escaped(one);
+            out += html ? Html_Escaped(one) : Latex_Math_Escaped(one);
         } else {
             out += c;
         }

@@ -106,6 +106,19 @@ TEST_F(Report_Figure, LatexFigureOnlyWhenTheCopyIsMade) {
         const Lines log = Calculator_Test::Take_Log(folder.path());
         EXPECT_EQ(Has(log, "       the LaTeX report has no structure figure."), !works);
     }
+    // A data-block name with characters that LaTeX reads as commands or comments gives a copy
+    // whose name LaTeX reads as it stands, and an image address that names the file.
+    Fake_Converter(true);
+    source.data_block_name = "a#1%b&c";
+    Calculator_Test::Write_File("a#1%b&c_150K_ortep.gif", "GIF89a");
+    Open(Report_Html_Unit, "r.HTML");
+    Open(Report_Latex_Unit, "r.LTX");
+    REPORT_STRUCTURE_FIGURE(source, "150(2)");
+    EXPECT_TRUE(Has(Take(Report_Html_Unit, "r.HTML"), "<center><img width=600 src=\"a%231%25b&amp;c_150K_ortep.gif\"></center>"));
+    EXPECT_TRUE(Has(Take(Report_Latex_Unit, "r.LTX"), " \\includegraphics[width=350.pt]{a_1_b_c_150K_ortep.png}"));
+    EXPECT_TRUE(std::filesystem::exists("a_1_b_c_150K_ortep.png"));
+    source.data_block_name = "abc";
+
     // With the text form on there is no figure and no image is looked for.
     source.TXT = true;
     Open(Report_Html_Unit, "r.HTML");

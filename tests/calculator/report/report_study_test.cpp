@@ -118,6 +118,8 @@ TEST_F(Report_Study, StudyParagraphOfTheBenchtopDevice) {
         return std::any_of(l.begin(), l.end(), [&](const std::string& x) { return x.find(s) != std::string::npos; });
     };
     EXPECT_TRUE(contains(html, "The ratio of minimum apparent transmission is  80.0 :100."));
+    // The HTML form writes its "<=" as markup that an HTML parser reads as text.
+    EXPECT_TRUE(contains(html, " reflections above 20.0 I/&sigma;(I) with 2.5 &lt;= 25.0."));
     EXPECT_TRUE(has(html, "[6] XL version 2008/4 (G. M. Sheldrick, <i>Acta Cryst.</i> (2008), A<b>64</b>,112-122)<br>"));
     EXPECT_TRUE(has(latex, "\\item XL version 2008/4 (G. M. Sheldrick, Acta Cryst. (2008), A64,112-122)"));
     EXPECT_EQ(latex.back(), "\\end{enumerate}");

@@ -199,6 +199,10 @@ TEST_F(StructuralReport, LatexNamesAndSymbolsAreTypeset) {
     std::string name = "C:\\data\\my_file.cif";
     CHECK_LATEX_FILE_NAME(name);
     EXPECT_EQ(name, "C:\\bs data\\bs my\\_file.cif");
+    // The other characters that LaTeX reads as commands or comments print as well.
+    name = "/data/run#1&50%~^{x}$.cif";
+    CHECK_LATEX_FILE_NAME(name);
+    EXPECT_EQ(name, "/data/run\\#1\\&50\\%\\textasciitilde{}\\textasciicircum{}\\{x\\}\\$.cif");
 
     struct Case {
         const char* form;
