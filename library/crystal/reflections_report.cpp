@@ -61,7 +61,10 @@ void Write_Reciprocal_Asymmetric_Unit(const Symmetry_Group_Type& group, int unit
 
 void Write_Structure_Factor_List(const Hkl_Set_Type& list, int unit, std::optional<std::string_view> mode) {
     std::vector<std::string> out;
-    const bool neutrons = mode && (*mode == "NUC" || *mode == "nuc");
+    // The mode is a three-character code: a longer text counts by its first three characters
+    // ("nuclear" is "nuc"), as the structure-factor list report reads it.
+    const std::string_view code = mode ? mode->substr(0, 3) : std::string_view();
+    const bool neutrons = code == "NUC" || code == "nuc";
     if (mode) {
         out.emplace_back();
         out.emplace_back();

@@ -14,9 +14,9 @@ namespace LTMD_REFLECTIONS_UTILITIES {
 void Write_Reciprocal_Asymmetric_Unit(const Symmetry_Group_Type& group, int unit = 6);
 
 // Title, one row per reflection (h, k, l, Mult, Stl, F_Obs, Sigma_F_Obs, F_Calc, F_Obs - F_Calc)
-// and a summary with the index extremes. Mode "NUC" or "nuc" gives the neutron title; a given
-// mode is preceded by two empty lines. Rows beyond the records of the list are not written
-// (the error pair says so).
+// and a summary with the index extremes. A mode whose first three characters are "NUC" or
+// "nuc" gives the neutron title; a given mode is preceded by two empty lines. Rows beyond the
+// records of the list are not written (the error pair says so).
 void Write_Structure_Factor_List(const Hkl_Set_Type& list, int unit = 6,
                                  std::optional<std::string_view> mode = std::nullopt);
 

@@ -187,4 +187,19 @@ TEST_F(Reports, StructureFactorListModesAndCounts) {
     EXPECT_TRUE(Reflection_Utilities_Error);
 }
 
+// The mode counts by its first three characters, case as given: "nuclear" is a neutron list.
+TEST_F(Reports, StructureFactorListModeByItsFirstThreeCharacters) {
+    const struct {
+        const char* mode;
+        const char* title;
+    } cases[] = {{"nuclear", "NEUTRONS"}, {"NUC", "NEUTRONS"}, {"Nuc", "X-RAYS"}, {"nu", "X-RAYS"}, {"xrays", "X-RAYS"}};
+    for (const auto& c : cases) {
+        report.emplace(Unit, std::string("reflections_sf_mode_") + c.mode);
+        ASSERT_TRUE(report->opened());
+        Write_Structure_Factor_List(Hkl_Set_Type{}, Unit, c.mode);
+        EXPECT_EQ(Output().rfind(std::string("\n\n    LIST OF REFLECTIONS AND STRUCTURE FACTORS(") + c.title + ")\n", 0), 0u)
+            << c.mode;
+    }
+}
+
 }  // namespace
