@@ -195,7 +195,7 @@ constexpr std::array<Short_Entry, 132> Short_Entries = {{
     {"SEARCH_SPGR", "SEARCH_SPACE_GROUP", "CALCULATION", "search the space group from the reflection file"},
     {"SET", "SET", "INPUT", "set a program path"},
     {"SETTING", "SETTING", "OUTPUT", "write the settings of VERNADIn"},
-    {"SFAC", "SFAC", "INPUT", "scattering factors"},
+    {"SFAC", "SFAC", "INPUT", "chemical species of the cell content; the UNIT line that follows gives their numbers of atoms in the unit cell"},
     {"SF_HKL", "SF_HKL", "CALCULATION", "structure factors of the reflections"},
     {"SG", "SG", "INPUT", "space group"},
     {"SG_ALL", "SG_ALL", "OUTPUT", "space group information with its extinctions"},
@@ -223,7 +223,7 @@ constexpr std::array<Short_Entry, 132> Short_Entries = {{
     {"TWIN_PSEUDO_HEXA", "TWIN_PSEUDO_HEXA", "CALCULATION", "pseudo-hexagonal twinning laws"},
     {"TWO_THETA", "TWO_THETA", "CALCULATION", "2theta(deg) values"},
     {"UB_MATRIX", "UB_MAT", "-", "UB matrix"},
-    {"UNIT", "UNIT", "INPUT", "unit of the displacement parameters"},
+    {"UNIT", "UNIT", "INPUT", "numbers of atoms in the unit cell of the species of the SFAC line, in the same order; it follows the SFAC line at once (SFAC C H O then UNIT 8 16 4)"},
     {"USER_MAT", "USER_MAT", "-", "user transformation matrix of the settings"},
     {"WEB", "WEB", "EXTERNAL", "open a web site in the browser"},
     {"WRITE_ADP", "WRITE_ADP", "OUTPUT", "write the atomic displacement parameters"},
@@ -315,7 +315,7 @@ void Short_Form(const Short_Entry& e) {
         entry.Line(Field("type:", std::string(e.type) + " keyword"));
     }
     Wrapped_Field(entry, "meaning:", e.meaning);
-    Wrapped_Field(entry, "identical keywords:", HELP_WORD_LIST(e.keyword));
+    Wrapped_Field(entry, "identical keywords:", HELP_KEYWORD_SYNONYMS(e.keyword));
     entry.Line("");
 }
 

@@ -1,5 +1,6 @@
 #include "calculator/documentation/online_help.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -284,18 +285,36 @@ constexpr std::array<std::string_view, 23> Expert_List = {
 
 }  // namespace
 
-std::string HELP_WORD_LIST(std::string_view keyword) {
+namespace {
+
+// Words of the help's own table that lead to an entry but that the keyword reader does not take
+// as keywords: an entry's "identical keywords:" line leaves them out, so that it names only what
+// a keyword line may hold.
+constexpr std::array<std::string_view, 9> Help_Only_Words = {
+    "ATOMIC_RADIUS_DATA", "FINDHKL",      "INITIALIZATION", "SG_INFO_EXTI", "SP_INFO_EXTI",
+    "SG_EXTI_INFO",       "SP_EXTI_INFO", "WRITE_UIJ",      "OUTPUT_BEAM"};
+
+// The words of a keyword's entry joined by ", ", with or without the help-only words.
+std::string Joined_Words(std::string_view keyword, bool keywords_only) {
     std::string list;
     for (const Help_Words& entry : Word_Table) {
         if (entry.keyword != keyword) continue;
         for (std::string_view w : entry.words) {
             if (w.empty()) continue;
+            if (keywords_only && std::find(Help_Only_Words.begin(), Help_Only_Words.end(), w) != Help_Only_Words.end())
+                continue;
             if (!list.empty()) list += ", ";
             list += w;
         }
     }
     return list;
 }
+
+}  // namespace
+
+std::string HELP_WORD_LIST(std::string_view keyword) { return Joined_Words(keyword, false); }
+
+std::string HELP_KEYWORD_SYNONYMS(std::string_view keyword) { return Joined_Words(keyword, true); }
 
 int HELP_ENTRY_OF_WORD(std::string_view word) { return Entry_Of_Word(Trim_Right(word)); }
 

@@ -27,6 +27,9 @@ void HELP_ON_LINE_ENTRIES();
 int HELP_ENTRY_OF_WORD(std::string_view word);
 // The help words of a keyword's entry (its canonical name), joined by ", ".
 std::string HELP_WORD_LIST(std::string_view keyword);
+// The same words less those the keyword reader does not accept (help words only): the
+// synonyms an entry's "identical keywords:" line names.
+std::string HELP_KEYWORD_SYNONYMS(std::string_view keyword);
 // The list of expert keywords and settings (installed as ACTIONS.EXPERT_HELP).
 void EXPERT_HELP();
 

@@ -47,9 +47,16 @@ bool Start_Copy(std::string_view suffix_with_dot, std::string_view suffix_withou
     return false;
 }
 
-// The copy (3I4,2F8.2) of every stored reflection, intensities divided by the factor.
-void Write_Copy(float divisor) {
+// The copy (3I4,2F8.2) of every stored reflection, intensities and sigmas divided by
+// 10**base_power, and by further powers of ten when the largest or smallest of them would not
+// fit its F8.2 column; the whole power then goes to COPY_DIV_10 for the summary.
+void Write_Copy(int base_power) {
     const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
+    float low = 0.0f, high = 0.0f;
+    Copy_Extremes(low, high);
+    int power = 0;
+    const float divisor = Copy_Divisor(low, high, std::pow(10.0f, static_cast<float>(base_power)), power);
+    Shared_State().KEYWORD_FLAGS.COPY_DIV_10 = power == 0 ? 0 : power + base_power;
     std::string record;  // kept from line to line
     for (int i = 0; i < A.hkl_count; ++i) {
         const std::size_t n = static_cast<std::size_t>(i);
@@ -91,7 +98,7 @@ bool READ_M91_DATA() {
         CHECK_HKL(H_, K_, L_, F2_, SIG_F2_, 0, Shared_State().KEYWORD_FLAGS.cos_dir_read);
         Shared_State().HKL_ARRAYS.HKL_line[static_cast<std::size_t>(Shared_State().HKL_ARRAYS.hkl_count - 1)] = line.size() > 30 ? line.substr(30) : "";
     }
-    Write_Copy(10.0f);
+    Write_Copy(1);
     return true;
 }
 
@@ -139,7 +146,7 @@ bool READ_M95_DATA() {
         Shared_State().HKL_ARRAYS.cos_dir[n][5] = 0.0f;
         Shared_State().HKL_ARRAYS.HKL_flag[n] = {flag1, flag2, flag3};
     }
-    Write_Copy(10.0f);
+    Write_Copy(1);
     return true;
 }
 
@@ -181,7 +188,7 @@ bool READ_INT_DATA() {
         }
         CHECK_HKL(H_, K_, L_, F2_, SIG_F2_, CODE_, Shared_State().KEYWORD_FLAGS.cos_dir_read);
     }
-    Write_Copy(1.0f);
+    Write_Copy(0);
     return true;
 }
 
@@ -202,7 +209,7 @@ bool READ_COL_DATA() {
         }
         CHECK_HKL(H_, K_, L_, F2_, SIG_F2_, 0, Shared_State().KEYWORD_FLAGS.cos_dir_read);
     }
-    Write_Copy(1.0f);
+    Write_Copy(0);
     return true;
 }
 

@@ -101,6 +101,50 @@ int Read_Free_Record(int& line_number, std::string& line, std::string& values, s
     return 0;
 }
 
+// The words of a line separated by blanks or tabs.
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i == line.size()) break;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+// A reflection row of a CIF loop: h, k, l, F2, sigma and code. A row of six words is read word
+// by word, as a CIF value list is, so that a value wider than its column (or a loop written by
+// another program) is read whole; any other row by the columns (i4,2i5,2F9.2,I5).
+bool Read_Cif_Row(std::string_view line, int& h, int& k, int& l, float& F2, float& sig, int& code) {
+    const std::vector<std::string_view> w = Words(line);
+    bool ok = false;
+    if (w.size() == 6)
+        ok = runtime::Read_List_Value(w[0], h) && runtime::Read_List_Value(w[1], k) &&
+             runtime::Read_List_Value(w[2], l) && runtime::Read_List_Value(w[3], F2) &&
+             runtime::Read_List_Value(w[4], sig) && runtime::Read_List_Value(w[5], code);
+    else
+        ok = runtime::Read(line, "(i4,2i5,2F9.2,I5)", h, k, l, F2, sig, code).ok();
+    return ok && std::isfinite(F2) && std::isfinite(sig);
+}
+
+// The six direction cosines of the line after a CIF reflection row: six words, or else the
+// columns (F8.5,5F9.5).
+bool Read_Cif_Cosines(std::string_view line, std::array<float, 6>& cos) {
+    const std::vector<std::string_view> w = Words(line);
+    std::array<float, 6> read{};
+    bool ok = true;
+    if (w.size() == 6)
+        for (std::size_t j = 0; j < 6; ++j) ok = ok && runtime::Read_List_Value(w[j], read[j]);
+    else
+        ok = runtime::Read(line, "(F8.5,5F9.5)", read[0], read[1], read[2], read[3], read[4], read[5]).ok();
+    for (float c : read) ok = ok && std::isfinite(c);
+    if (ok) cos = read;
+    return ok;
+}
+
 // The SHELX .hkl branch; returns true when the data were read to their end.
 bool Read_Shelx_Data() {
     Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
@@ -223,38 +267,53 @@ bool Read_Cif_Data() {
     Trace(F.with_dir_cos ? "READ (with dir. cos.) and CHECK HKL" : "READ (without dir. cos.) and CHECK HKL");
 
     int line_number = 0;
-    // The buffers of the records and of the copy's line, kept from reflection to reflection.
-    std::string line, second, record;
+    // The rows as read: the copy is written after the loop, with one divisor that keeps every
+    // value in its F8.2 column.
+    struct Row {
+        int h, k, l, code;
+        float F2, sig;
+        std::array<float, 6> cos;
+    };
+    std::vector<Row> rows;
+    std::string line, second;
     for (;;) {
         int H_ = 0, K_ = 0, L_ = 0, CODE_ = 0;
         float F2_ = 0.0f, SIG_F2_ = 0.0f;
         if (!runtime::Read_Line(unit, line).ok()) break;
         ++line_number;
-        const runtime::Io_Result r = runtime::Read(line, "(i4,2i5,2F9.2,I5)", H_, K_, L_, F2_, SIG_F2_, CODE_);
-        if (!r.ok() || !std::isfinite(F2_) || !std::isfinite(SIG_F2_)) {
+        if (!Read_Cif_Row(line, H_, K_, L_, F2_, SIG_F2_, CODE_)) {
             if (F.with_dir_cos) break;
             Report_Unreadable_Record(line_number, line);
             continue;
         }
         if (H_ == 0 && K_ == 0 && L_ == 0) break;
         std::array<float, 6>& cos = F.cos_dir_read;
-        record.clear();
-        for (int index : {H_, K_, L_}) Append_I4(record, index);
-        record += Copy_Real(F2_, 8, 2);
-        record += Copy_Real(SIG_F2_, 8, 2);
-        Append_I4(record, CODE_);
         if (F.with_dir_cos) {
             if (!runtime::Read_Line(unit, second).ok()) break;
             ++line_number;
             std::array<float, 6> read{};
-            bool finite = runtime::Read(second, "(F8.5,5F9.5)", read[0], read[1], read[2], read[3], read[4], read[5]).ok();
-            for (float c : read) finite = finite && std::isfinite(c);
-            if (!finite) break;
+            if (!Read_Cif_Cosines(second, read)) break;
             cos = read;
-            for (float c : cos) record += Copy_Real(c, 8, 5);
         }
-        (void)runtime::Write_Line(HKL_COPY_UNIT, record);
+        rows.push_back({H_, K_, L_, CODE_, F2_, SIG_F2_, cos});
         CHECK_HKL(H_, K_, L_, F2_, SIG_F2_, CODE_, cos);
+    }
+    float low = 0.0f, high = 0.0f;
+    for (const Row& r : rows)
+        for (float v : {r.F2, r.sig}) low = std::min(low, v), high = std::max(high, v);
+    int power = 0;
+    const float divisor = Copy_Divisor(low, high, 1.0f, power);
+    F.COPY_DIV_10 = power;
+    std::string record;  // kept from row to row
+    for (const Row& r : rows) {
+        record.clear();
+        for (int index : {r.h, r.k, r.l}) Append_I4(record, index);
+        record += Copy_Real(r.F2 / divisor, 8, 2);
+        record += Copy_Real(r.sig / divisor, 8, 2);
+        Append_I4(record, r.code);
+        if (F.with_dir_cos)
+            for (float c : r.cos) record += Copy_Real(c, 8, 5);
+        (void)runtime::Write_Line(HKL_COPY_UNIT, record);
     }
     F.HKL_DATA_LOADED = true;
     return true;
@@ -290,6 +349,35 @@ std::string Copy_Real(float value, int width, int decimals) {
     return " " + text;
 }
 
+float Copy_Divisor(float low, float high, float base, int& power) {
+    power = 0;
+    float divisor = base;
+    // A non-finite value is never stored; 38 divisions bring any single-precision value in.
+    auto fits = [&](float v) { return !std::isfinite(v) || Copy_Real(v / divisor, 8, 2).size() == 8; };
+    while (power < 38 && !(fits(low) && fits(high))) {
+        divisor *= 10.0f;
+        ++power;
+    }
+    return divisor;
+}
+
+std::string Copy_Scaling_Message(int power) {
+    return " >> F2 and sigmas of the SHELX-format copy have been divided by 10**" + runtime::Format("(I2)", power) +
+           " to fit its F8.2 columns";
+}
+
+void Copy_Extremes(float& low, float& high) {
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
+    low = high = 0.0f;
+    const std::size_t n = std::min({static_cast<std::size_t>(std::max(A.hkl_count, 0)), A.F2.size(), A.sig_F2.size()});
+    for (std::size_t i = 0; i < n; ++i)
+        for (float v : {A.F2[i], A.sig_F2[i]}) {
+            if (!std::isfinite(v)) continue;
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+}
+
 void Append_I4(std::string& text, int value) {
     runtime::Append_Integer(text, value, 4);
 }
@@ -320,6 +408,7 @@ void READ_DATA_FILE(bool& data_ok) {
     F.HKL_FILE_SHELX.clear();
     F.with_dir_cos = false;
     F.M95_comment_count = 0;
+    F.COPY_DIV_10 = 0;
 
     bool read = false;
     if (F.HKL_FILE_HKL) read = Read_Shelx_Data();

@@ -30,6 +30,16 @@ bool Open_Copy_File(const std::string& name);
 // A real in a field of width w with d decimals; a value too wide for it gets the smallest wider
 // field that holds it, after one blank, so that no copy holds asterisks.
 std::string Copy_Real(float value, int width, int decimals);
+// The divisor of a SHELX-format copy whose intensities and sigmas lie between low and high:
+// `base` (the format's own division) times the power of ten that brings both extremes into
+// (F8.2), -9999.99 to 99999.99, so that every reflection stays in its fixed columns. `power` is
+// that power of ten; 0 when the values fit as they are.
+float Copy_Divisor(float low, float high, float base, int& power);
+// The line that reports a copy's further division: " >> F2 and sigmas of the SHELX-format copy
+// have been divided by 10**" with the power (I2), and why.
+std::string Copy_Scaling_Message(int power);
+// The extremes of the intensities and sigmas of reflections 1 to hkl_count of the list.
+void Copy_Extremes(float& low, float& high);
 // Appends an integer as (I4) writes it: four columns, asterisks when it does not fit.
 void Append_I4(std::string& text, int value);
 // The report of a record that cannot be converted: its line number and text; it is skipped.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calculator/cif/cif_block_lines.hpp"
+#include "calculator/reflections/reflection_readers.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -120,6 +121,7 @@ void END_READ_DATA_FILE(bool& data_ok) {
         WRITE_INFO("");
         Line("   ==> " + std::string(Trim_Right(K.HKL_FILE_SHELX)) + " FILE has been created (SHELX format)");
         if (K.HKL_FILE_RAW && K.DIV_10 != 0) Line(" >> F2 and sigmas have been divided by 10**" + I(K.DIV_10, 2));
+        if (K.COPY_DIV_10 != 0) Line(Copy_Scaling_Message(K.COPY_DIV_10));
         WRITE_INFO("");
     }
 

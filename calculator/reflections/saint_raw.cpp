@@ -7,6 +7,7 @@
 
 #include "calculator/cif/cif_block_lines.hpp"
 #include "calculator/reflections/reflection_checks.hpp"
+#include "calculator/reflections/reflection_readers.hpp"
 #include "calculator/reflections/reflection_summary.hpp"
 #include "calculator/reflections/shelx_hkl_import.hpp"
 #include "calculator/reflections/sorted_records.hpp"
@@ -90,11 +91,22 @@ void Read_Raw_Records(int unit, Store store) {
     }
 }
 
-std::string Shelx_Cosine_Record(int i) {
+// The scaling keeps the largest intensity in its F8.2 column; a sigma or a negative intensity that
+// still does not fit makes the copy divide every value by a further power of ten (COPY_DIV_10).
+float Raw_Copy_Divisor() {
+    float low = 0.0f, high = 0.0f;
+    Copy_Extremes(low, high);
+    int power = 0;
+    const float divisor = Copy_Divisor(low, high, 1.0f, power);
+    Shared_State().KEYWORD_FLAGS.COPY_DIV_10 = power;
+    return divisor;
+}
+
+std::string Shelx_Cosine_Record(int i, float divisor) {
     const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     const auto u = static_cast<std::size_t>(i);
-    std::string line = I(A.h[u], 4) + I(A.k[u], 4) + I(A.l[u], 4) + Widening_F(A.F2[u], 8, 2) +
-                       Widening_F(A.sig_F2[u], 8, 2) + I(A.code[u], 4);
+    std::string line = I(A.h[u], 4) + I(A.k[u], 4) + I(A.l[u], 4) + Copy_Real(A.F2[u] / divisor, 8, 2) +
+                       Copy_Real(A.sig_F2[u] / divisor, 8, 2) + I(A.code[u], 4);
     for (float c : A.cos_dir[u]) line += F(c, 8, 5);
     return line;
 }
@@ -177,7 +189,9 @@ void READ_RAW_FILE(std::string_view INPUT_STRING) {
             WRITE_INFO_FRAMED("  >> The file " + output + " cannot be written.");
             return;
         }
-        for (int i = 0; i < A.hkl_count; ++i) file.Check(runtime::Write_Line(file.Unit(), Shelx_Cosine_Record(i)));
+        const float divisor = Raw_Copy_Divisor();
+        for (int i = 0; i < A.hkl_count; ++i)
+            file.Check(runtime::Write_Line(file.Unit(), Shelx_Cosine_Record(i, divisor)));
         if (!file.Commit()) {
             WRITE_INFO_FRAMED("  >> The file " + output + " cannot be written.");
             return;
@@ -185,6 +199,7 @@ void READ_RAW_FILE(std::string_view INPUT_STRING) {
         WRITE_INFO("");
         WRITE_INFO(" >> " + output + " file (SHELX format) has been created.");
         if (K.DIV_10 != 0) WRITE_INFO(" >> F2 and sigmas have been divided by 10**" + I(K.DIV_10, 2));
+        if (K.COPY_DIV_10 != 0) WRITE_INFO(Copy_Scaling_Message(K.COPY_DIV_10));
         WRITE_INFO("");
         return;
     }
@@ -214,7 +229,8 @@ bool READ_RAW_DATA() {
     Read_Raw_Records(RAW_DATA_UNIT,
                      [](Raw_Record r) { CHECK_HKL(r.h, r.k, r.l, r.F2, r.sig, r.code, r.cos); });
     K.DIV_10 = Scale_Raw_Intensities();
-    for (int i = 0; i < A.hkl_count; ++i) (void)runtime::Write_Line(HKL_COPY_UNIT, Shelx_Cosine_Record(i));
+    const float divisor = Raw_Copy_Divisor();
+    for (int i = 0; i < A.hkl_count; ++i) (void)runtime::Write_Line(HKL_COPY_UNIT, Shelx_Cosine_Record(i, divisor));
     return true;
 }
 

@@ -89,8 +89,20 @@ std::vector<std::string> Cif_Reflection_Loop_Head(bool with_cos) {
     return lines;
 }
 
+namespace {
+
+// A value of a CIF row is a word of its own: a field that its value fills to the first column
+// gets a blank before it (the row is then one column wider).
+std::string Separated(std::string field) {
+    if (!field.empty() && field.front() != ' ') field.insert(field.begin(), ' ');
+    return field;
+}
+
+}  // namespace
+
 std::string Cif_Reflection_Row(int h, int k, int l, float F2, float sig, int code) {
-    return I(h, 4) + I(k, 5) + I(l, 5) + Widening_F(F2, 9, 2) + Widening_F(sig, 9, 2) + I(code, 5);
+    return I(h, 4) + Separated(I(k, 5)) + Separated(I(l, 5)) + Separated(Widening_F(F2, 9, 2)) +
+           Separated(Widening_F(sig, 9, 2)) + Separated(I(code, 5));
 }
 
 std::string Cif_Cosine_Row(const std::array<float, 6>& cos) {

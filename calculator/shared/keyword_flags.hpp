@@ -397,6 +397,9 @@ struct Keyword_Flags {
     // (reflections: summary, sorts, shell outputs, SHELX copies)
     // Divisions by ten of the .RAW intensities on reading (reported after the load).
     int DIV_10 = 0;
+    // Divisions by ten that the SHELX-format copy of the last load holds beyond the reflection
+    // list, so that its largest and smallest values fit the F8.2 columns (reported after the load).
+    int COPY_DIV_10 = 0;
     // The reflections written by the last sort or shell request of a geometric key, and the
     // last plot file written by the sort and shell requests.
     int n_selected = 0;

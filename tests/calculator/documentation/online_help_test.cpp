@@ -245,3 +245,45 @@ TEST_F(Online_Help_Test, the_expert_list_has_23_lines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The "identical keywords:" lines name only keywords that a keyword line may hold: the help words
+// that the keyword reader refuses (typed in a job they end it with "Unknown ... keyword !") still
+// lead to their entries but are not offered as synonyms.
+TEST_F(Online_Help_Test, identical_keywords_lines_name_accepted_keywords_only) {
+    DEF_KEYWORDS_LINES();
+    auto synonyms = [](int entry) {
+        const auto& t = Shared_State().TEXT_MODULE;
+        std::string words;
+        bool in = false;
+        for (int i = 0; i < t.HELP_LINES_NB[static_cast<std::size_t>(entry - 1)]; ++i) {
+            const std::string& line = t.HELP_LINE[static_cast<std::size_t>(entry - 1)][static_cast<std::size_t>(i)];
+            if (line.find("identical keywords:") != std::string::npos) in = true;
+            else if (in && (line.size() < 28 || line.compare(0, 27, std::string(27, ' ')) != 0)) break;
+            if (in) words += line.substr(27) + " ";
+        }
+        return words;
+    };
+    const struct {
+        const char* refused;
+        const char* keyword;
+        const char* line;
+    } cases[] = {
+        {"INITIALIZATION", "RESET", "RESET, RAZ, INIT"},
+        {"FINDHKL", "FIND_HKL", "FIND_HKL, SEARCH_HKL"},
+        {"OUTPUT_BEAM", "WRITE_BEAM", "WRITE_BEAM, WRITE_INCIDENT_BEAM"},
+        {"WRITE_UIJ", "WRITE_ADP", "WRITE_ADP"},
+        {"SG_INFO_EXTI", "SG_ALL", "SG_ALL, SP_ALL"},
+        {"ATOMIC_RADIUS_DATA", "DATA_ATOMIC_RADIUS", "DATA_RADIUS, RADIUS_DATA, DATA_ATOMIC_RADIUS, ATOMIC_RADIUS"},
+    };
+    for (const auto& c : cases) {
+        const int entry = Help_Index_Of(c.keyword);
+        EXPECT_EQ(HELP_ENTRY_OF_WORD(c.refused), entry) << c.refused;  // the help still finds it
+        const std::string line = synonyms(entry);
+        EXPECT_EQ(line.find(c.refused), std::string::npos) << line;
+        EXPECT_EQ(line.rfind(c.line, 0), 0u) << line;
+    }
+}
+
+}  // namespace

@@ -221,10 +221,9 @@ TEST_F(ReflectionReaders, CifLoopWithoutCosines) {
     EXPECT_NEAR(Shared_State().HKL_ARRAYS.Theta_hkl[0], std::asin(0.0355365) * 180.0 / M_PI, 1e-4);
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.HKL_FILE_SHELX, "import.HKL");
     const auto copy = Read_Lines("import.HKL");
-    ASSERT_EQ(copy.size(), 2u);
-    EXPECT_EQ(copy[0], "   1   0   0  123.45    3.21   1");
-    EXPECT_EQ(copy[1].find('*'), std::string::npos);
-    EXPECT_NE(copy[1].find(" 1234567.50"), std::string::npos);
+    ASSERT_EQ(copy.size(), 2u);  // divided by 10**2 for the second intensity's column
+    EXPECT_EQ(copy[0], "   1   0   0    1.23    0.03   1");
+    EXPECT_EQ(copy[1], "   0   2   012345.67    0.03   2");
 }
 
 TEST_F(ReflectionReaders, CifLoopWithCosinesAndNoWavelength) {
@@ -238,6 +237,45 @@ TEST_F(ReflectionReaders, CifLoopWithCosinesAndNoWavelength) {
     const auto copy = Read_Lines("import_cos.HKL");
     ASSERT_EQ(copy.size(), 1u);
     EXPECT_EQ(copy[0], "   1   0   0  123.45    3.21   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000");
+}
+
+// Reflection loops written by gemmi and by cctbx (cif_reflections.py): their rows are value lists
+// in columns of their own, read value by value, and the copy keeps every reflection in its fixed
+// columns. d is cctbx's.
+TEST_F(ReflectionReaders, CifLoopsOfOtherWritersAreReadWhole) {
+    const std::filesystem::path data(REFINORA_TEST_DATA);
+    const auto expected = Read_Lines(data / "cif_refln_expected.txt");
+    ASSERT_EQ(expected.size(), 5u);
+    for (const char* name : {"gemmi_refln.cif", "cctbx_refln.cif"}) {
+        SetUp();
+        ASSERT_TRUE(Load("outside.cif", Calculator_Test::Read_File(data / name), &Keyword_Flags::HKL_FILE_CIF)) << name;
+        ASSERT_EQ(std::size_t(N()), expected.size()) << name;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.COPY_DIV_10, 2) << name;
+        const auto copy = Read_Lines("import.HKL");
+        ASSERT_EQ(copy.size(), expected.size()) << name;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            std::istringstream row(expected[i]);
+            int h = 0, k = 0, l = 0, code = 0;
+            float F2 = 0.0f, sig = 0.0f;
+            double d = 0.0;
+            row >> h >> k >> l >> F2 >> sig >> code >> d;
+            const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
+            EXPECT_EQ(A.h[i], h) << name;
+            EXPECT_EQ(A.k[i], k) << name;
+            EXPECT_EQ(A.l[i], l) << name;
+            EXPECT_EQ(A.code[i], code) << name;
+            EXPECT_FLOAT_EQ(A.sig_F2[i], sig) << name;
+            EXPECT_NEAR(A.d_hkl[i], d, 1e-5 * d) << name;
+            // The copy, read by its columns (3I4,2F8.2,I4), holds the values divided by 100.
+            int ch = 0, ck = 0, cl = 0, ccode = 0;
+            float cF2 = 0.0f, csig = 0.0f;
+            ASSERT_TRUE(runtime::Read(copy[i], "(3I4,2F8.2,I4)", ch, ck, cl, cF2, csig, ccode).ok()) << copy[i];
+            EXPECT_EQ(copy[i].size(), 32u) << copy[i];
+            EXPECT_EQ((std::array<int, 4>{ch, ck, cl, ccode}), (std::array<int, 4>{h, k, l, code})) << copy[i];
+            EXPECT_NEAR(cF2 * 100.0f, F2, 0.5f + 1e-6f * std::fabs(F2)) << copy[i];
+            EXPECT_NEAR(csig * 100.0f, sig, 0.5f + 1e-6f * sig) << copy[i];
+        }
+    }
 }
 
 // Malformed reflection loops: a row is stored only whole and readable; a file with no
@@ -338,15 +376,55 @@ TEST_F(ReflectionReaders, IntFileSetsTheWavelengthAndUsesItsFormat) {
     EXPECT_EQ(Read_Lines("data_int.hkl")[0], "   1   2   3  345.60    4.50");
 }
 
-TEST_F(ReflectionReaders, ColCopyWidensLargeIntensities) {
-    ASSERT_TRUE(Load("run.col",
-                     "     1   1   2   3    345.60      4.50    0.00    0.00    0.00    0.00\n"
-                     "     2   2   0   0 123456.00     40.50    0.00    0.00    0.00    0.00\n",
-                     &Keyword_Flags::HKL_FILE_COL));
-    ASSERT_EQ(N(), 2);
-    const auto copy = Read_Lines("run_col.hkl");
-    EXPECT_EQ(copy[0], "   1   2   3  345.60    4.50");
-    EXPECT_EQ(copy[1], "   2   0   0 123456.00   40.50");
+// A SHELX-format copy is read by its fixed columns: when an intensity or a sigma of the load does
+// not fit (F8.2), -9999.99 to 99999.99, every value of the copy is divided by one power of ten, the
+// smallest that brings the largest and the smallest into their columns, and the summary says so.
+TEST_F(ReflectionReaders, CopyScalesValuesTooWideForItsColumns) {
+    const std::string col_tail = "    0.00    0.00    0.00    0.00\n";
+    struct Case {
+        const char* what;
+        const char* name;
+        bool Keyword_Flags::*kind;
+        std::string text;
+        const char* copy;
+        std::vector<std::string> lines;  // the copy, h k l F2 sigma (and code)
+        int power;                       // 0: no scaling message
+    };
+    const std::vector<Case> cases = {
+        {"col, one large intensity", "run.col", &Keyword_Flags::HKL_FILE_COL,
+         "     1   1   2   3    345.60      4.50" + col_tail + "     2   2   0   0 123456.00     40.50" + col_tail,
+         "run_col.hkl", {"   1   2   3   34.56    0.45", "   2   0   012345.60    4.05"}, 1},
+        {"col, the largest fits exactly", "fit.col", &Keyword_Flags::HKL_FILE_COL,
+         "     1   1   2   3  99999.99  -9999.99" + col_tail, "fit_col.hkl", {"   1   2   399999.99-9999.99"}, 0},
+        // A sigma decides as well as the largest intensity (the CIF loops below have a deep
+        // negative intensity, which the other copies hold as the check stored it).
+        {"col, a large sigma", "sig.col", &Keyword_Flags::HKL_FILE_COL,
+         "     1   1   2   3    500.00 150000.00" + col_tail + "     2   2   0   0    500.00      5.00" + col_tail,
+         "sig_col.hkl", {"   1   2   3   50.0015000.00", "   2   0   0   50.00    0.50"}, 1},
+        // Two powers: 1234567.5 / 10 is still too wide.
+        {"int, a large sigma", "big.int", &Keyword_Flags::HKL_FILE_INT,
+         "title\n(3i4,2F14.4,i5,4f8.2)\n1.5406\n"
+         "   1   2   3      345.6000  1234567.5000    3    1.00    2.00    3.00    4.00\n",
+         "big_int.hkl", {"   1   2   3    3.4612345.67"}, 2},
+        // .M91 copies are divided by ten anyway; the message gives the whole division.
+        {"m91 beyond its own tenth", "run.m91", &Keyword_Flags::HKL_FILE_M91,
+         "   1   2   31234567.0     10.0\n   2   0   0    345.6      4.5\n", "run_91.hkl",
+         {"   1   2   312345.67    0.10", "   2   0   0    3.46    0.05"}, 2},
+        {"cif loop", "import.cif", &Keyword_Flags::HKL_FILE_CIF,
+         Import_Cif(true, false, "   1    0    0   123.45     3.21    1\n   0    2    01234567.5     3.21    2\n"),
+         "import.HKL", {"   1   0   0    1.23    0.03   1", "   0   2   012345.67    0.03   2"}, 2},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        ASSERT_TRUE(Load(c.name, c.text, c.kind)) << c.what;
+        EXPECT_EQ(Read_Lines(c.copy), c.lines) << c.what;
+        const std::string message = " >> F2 and sigmas of the SHELX-format copy have been divided by 10**" +
+                                    runtime::Format("(I2)", c.power) + " to fit its F8.2 columns";
+        EXPECT_EQ(Has_Line(screen, message), c.power != 0) << c.what;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.COPY_DIV_10, c.power) << c.what;
+    }
+    // The reflection list keeps the values as read.
+    EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.F2[1], 1234567.5f);
 }
 
 TEST_F(ReflectionReaders, DiffractometerMalformedInput) {

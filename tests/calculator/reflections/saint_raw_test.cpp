@@ -1,6 +1,8 @@
 // SAINT .RAW files: the record layout, the scaling by powers of ten and both outputs.
 #include "calculator/reflections/saint_raw.hpp"
 
+#include <sstream>
+
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/file_utilities.hpp"
 #include "tests/calculator/reflections/reflection_list_fixture.hpp"
@@ -122,6 +124,38 @@ TEST_F(Saint_Raw, Cif_Loop_Appended_And_Capacity_Kept) {
     EXPECT_EQ(lines[19], "   1    0    0    10.00     1.00    3");
     EXPECT_EQ(lines[20], "-0.10000  0.20000  0.30000  0.40000  0.50000  0.60000");
     EXPECT_TRUE(Has_Line(Log(), "  >> Too many reflections: only the first 2 are kept."));
+}
+
+// The scaling looks at the largest intensity only: a deep negative one that still does not fit
+// (F8.2) makes the SHELX-format copy divide by a further ten, and the CIF row keeps it a value of
+// its own, one blank before it, so that a CIF reader reads it whole.
+TEST_F(Saint_Raw, Values_The_Scaling_Leaves_Too_Wide) {
+    Allocate(10);
+    const std::string text = Raw_Line(1, 2, 3, "50000.0", "10.0") + "\n" + Raw_Line(2, 0, 0, "-20000.0", "900.0") + "\n";
+    Calculator_Test::Write_File("w.raw", text);
+    Shared_State().KEYWORD_FLAGS.RAW_FILE_NAME = "w.raw";
+    (void)Log();
+    READ_RAW_FILE("1");
+    const std::vector<std::string> lines = Calculator_Test::Read_Lines(folder_.path() / "w_raw.HKL");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 32), "   1   2   3 5000.00    1.00   3");
+    EXPECT_EQ(lines[1].substr(0, 32), "   2   0   0-2000.00   90.00   3");
+    EXPECT_EQ(lines[1].size(), 80u);
+    EXPECT_TRUE(Has_Line(Log(), " >> F2 and sigmas of the SHELX-format copy have been divided by 10** 1 to fit its F8.2 columns"));
+
+    Calculator_Test::Write_File("import.cif", "data_head\n");
+    READ_RAW_FILE("2");
+    const std::vector<std::string> cif = Calculator_Test::Read_Lines(folder_.path() / "import.cif");
+    ASSERT_EQ(cif.size(), 1u + 18u + 4u);
+    EXPECT_EQ(cif[21], "   2    0    0 -20000.00   900.00    3");
+    std::istringstream row(cif[21]);
+    int h = 0, k = 0, l = 0, code = 0;
+    float F2 = 0.0f, sig = 0.0f;
+    row >> h >> k >> l >> F2 >> sig >> code;
+    EXPECT_EQ(l, 0);
+    EXPECT_FLOAT_EQ(F2, -20000.0f);
+    EXPECT_FLOAT_EQ(sig, 900.0f);
+    EXPECT_EQ(code, 3);
 }
 
 TEST_F(Saint_Raw, A_Missing_Raw_File_Writes_Nothing) {
