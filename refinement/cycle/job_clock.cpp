@@ -76,12 +76,16 @@ void Cpu_Time_Report(Refinement_Model::Refinement_Job& job, int mode) {
         // counted from the day the count belongs to.
         const Date_Time_Values now = Current_Date_Time();
         job.Job_Clock_State.Job_Date_Time_Values = now;
+        job.Job_Clock_State.Start_Date_Time_Values = now;
         job.Job_Clock_State.Start_Count = Clock_Count(now);
         job.Job_Clock_State.Rate = 1000;
         return;
     }
     if (mode != 2) return;
-    const Date_Time_Values start_date = job.Job_Clock_State.Job_Date_Time_Values;
+    // The days are counted from the date of the start mark itself: the date texts written
+    // during the job (file headers of the end-of-run output) refresh the shared date, and a job
+    // that ran past midnight would otherwise lose a day.
+    const Date_Time_Values start_date = job.Job_Clock_State.Start_Date_Time_Values;
     const Date_Time_Values now = Current_Date_Time();
     job.Job_Clock_State.Job_Date_Time_Values = now;
     job.Job_Clock_State.End_Count = Clock_Count(now);

@@ -19,7 +19,8 @@ namespace Refinement_Cycle {
 // The current date and time from the clock source.
 Date_Time_Values Current_Date_Time();
 
-// Mode 1 starts the clock; mode 2 writes the elapsed time: two lines "  " and
+// Mode 1 starts the clock (the count and the date of the start); mode 2 writes the elapsed time
+// from that start, whatever date texts were taken meanwhile: two lines "  " and
 // " =>               CPU Time:" F10.3 " seconds" on the screen, an empty line, a line of one
 // blank and "              CPU Time:" F10.3 " seconds" to the listing (unit 7) and the
 // summary (unit 8), then 23 blanks, the minutes in F10.3 and " minutes" to all three. Any

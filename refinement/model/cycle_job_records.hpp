@@ -109,6 +109,7 @@ struct Job_Clock_Record {
     std::int32_t Rate = 0;
     std::int32_t End_Count = 0;
     Date_Time_Values Job_Date_Time_Values{};  // of the last date taken (0: none yet)
+    Date_Time_Values Start_Date_Time_Values{};  // of the start mark (0: none yet)
 };
 
 

@@ -125,6 +125,22 @@ TEST_F(Clock_Fixture, ReportOfNinetySeconds) {
     EXPECT_EQ(Lines_Of(summary.Output()), file);
 }
 
+// A date text taken during the job (a file header of the end-of-run output written after
+// midnight) does not move the day the elapsed time is counted from.
+TEST_F(Clock_Fixture, DateTextsDuringTheJobKeepTheStartDay) {
+    times = {{2026, 12, 31, 60, 23, 59, 30, 0}, {2027, 1, 1, 60, 0, 0, 40, 0}, {2027, 1, 1, 60, 0, 1, 0, 0}};
+    test_support::Report_File listing(Refinement_Model::Listing_Unit, "clock_listing_header");
+    test_support::Report_File summary(Refinement_Model::Summary_Unit, "clock_summary_header");
+    Refinement_Model::Screen_Message_Capture screen;
+    Cpu_Time_Report(Refinement_Model::Process_Job, 1);
+    std::string date, time;
+    Write_Date_Time(Refinement_Model::Process_Job, date, time);
+    EXPECT_EQ(date, "01/01/2027");
+    Cpu_Time_Report(Refinement_Model::Process_Job, 2);
+    ASSERT_EQ(screen.Lines().size(), 4u);
+    EXPECT_EQ(screen.Lines()[2], " =>               CPU Time:    90.000 seconds");
+}
+
 TEST_F(Clock_Fixture, DateTimeTexts) {
     times = {{2026, 12, 19, 60, 9, 5, 3, 42}};
     std::string date, time;

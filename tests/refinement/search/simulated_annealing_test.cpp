@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "library/random/random_generators.hpp"
 #include "platform/runtime/format.hpp"
+#include "refinement/cycle/job_clock.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
@@ -400,6 +402,73 @@ TEST_F(SearchAnnealing, FixedStepsAreKept) {
     EXPECT_EQ(Column(out.anl, 3), (std::vector<float>{0.03f, 0.03f, 0.03f}));
     EXPECT_FLOAT_EQ(Parameter_Arrays.DVX[0], 0.03f);
     EXPECT_FLOAT_EQ(Parameter_Arrays.DVX[1], 0.03f);
+}
+
+TEST_F(SearchAnnealing, MovesFollowTheMetropolisRuleOnTheSeededDraws) {
+    // The run replayed by hand from the same seeds: one draw per move for its trial value and,
+    // for a worse move only, one more against exp(-dR/T); the temperatures T_ini, then times
+    // Anneal. Fixed steps (NAlgor 2) keep every move of the schedule the same size.
+    Job.NAlgor = 2;
+    Job.T_ini = 5.0f;
+    Job.Anneal = 0.2f;
+    Job.NumTemps = 3;
+    Job.Nconfg = 4;
+    Job.NumThCyc = 1;
+    Parameters({0.9f, 0.1f}, 0.0f, 1.0f, 0.3f);
+    Problem.Target = {0.3f, 0.6f};
+    const Run_Output out = Run();
+
+    Refinement_Cycle::Init_Random_Seed(Job.Random_Seeds);
+    std::vector<float> x = {0.9f, 0.1f};
+    const auto cost = [&] {
+        float c = 0.0f;
+        for (std::size_t l = 0; l < 2; ++l) c += 100.0f * (x[l] - Problem.Target[l]) * (x[l] - Problem.Target[l]);
+        return c;
+    };
+    float current = cost(), t = 0.0f;
+    std::vector<float> temperatures, costs, x1, x2, accepted_percent;
+    int accepted_both_ways = 0, rejected = 0;
+    for (int nt = 1; nt <= 3; ++nt) {
+        t = nt == 1 ? 5.0f : t * 0.2f;
+        int accepted = 0;
+        for (int cycle = 1; cycle <= 4; ++cycle) {
+            for (std::size_t l = 0; l < 2; ++l) {
+                const float kept = x[l];
+                const float u = LTMD_Random_Generators::Uniform_Random_Draw();
+                x[l] = std::clamp(kept + (2.0f * u - 1.0f) * 0.3f, 0.0f, 1.0f);
+                const float c_new = cost(), delta = c_new - current;
+                bool accept = delta <= 0.0f;
+                if (!accept) {
+                    accept = LTMD_Random_Generators::Uniform_Random_Draw() < std::exp(-delta / t);
+                    accepted_both_ways += accept;
+                }
+                if (accept) {
+                    current = c_new;
+                    if (cycle > 1) ++accepted;
+                } else {
+                    x[l] = kept;
+                    ++rejected;
+                }
+            }
+            temperatures.push_back(t);
+            costs.push_back(current);
+            x1.push_back(x[0]);
+            x2.push_back(x[1]);
+        }
+        accepted_percent.push_back(100.0f * float(accepted) / 6.0f);
+    }
+    // The replay meets worse moves taken and worse moves refused.
+    EXPECT_GT(accepted_both_ways, 0);
+    EXPECT_GT(rejected, 0);
+    const auto expect_column = [](const std::vector<float>& got, const std::vector<float>& want, const char* what) {
+        ASSERT_EQ(got.size(), want.size()) << what;
+        for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-4f * (1.0f + std::fabs(want[i]))) << what << " " << i;
+    };
+    expect_column(Column(out.cfg, 0), temperatures, "cycle temperature");
+    expect_column(Column(out.cfg, 1), costs, "cycle cost");
+    expect_column(Column(out.cfg, 2), x1, "cycle x1");
+    expect_column(Column(out.cfg, 3), x2, "cycle x2");
+    expect_column(Column(out.anl, 2), accepted_percent, "%Acc");
 }
 
 TEST_F(SearchAnnealing, CoefficientSwitchesStopWhenRarelyAccepted) {

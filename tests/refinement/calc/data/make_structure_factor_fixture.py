@@ -73,6 +73,25 @@ def build(symbol_kind, symbol, cell, atoms):
     return structure, symmetry
 
 
+def powder_f2_lines(structure, symmetry, d_min):
+    """The lines "refl h k l s2 F2" of the reflections not absent to d_min, F2 the mean of
+    |F(h)|^2 and |F(-h)|^2 by direct summation."""
+    full = miller.build_set(symmetry, anomalous_flag=False, d_min=d_min)
+    full = full.select(~full.sys_absent_flags().data())
+    indices = list(full.indices())
+    both = flex.miller_index(indices + [tuple(-i for i in h) for h in indices])
+    pairs = miller.set(symmetry, both, anomalous_flag=True)
+    f = pairs.structure_factors_from_scatterers(structure, algorithm="direct").f_calc()
+    values = dict(zip(f.indices(), f.data()))
+    lines = []
+    for h in indices:
+        minus = tuple(-i for i in h)
+        f2 = 0.5 * (abs(values[h]) ** 2 + abs(values[minus]) ** 2)
+        d = symmetry.unit_cell().d(h)
+        lines.append(f"refl {h[0]} {h[1]} {h[2]} {1.0 / (4.0 * d * d):.9e} {f2:.9e}")
+    return lines
+
+
 def main():
     lines = ["# Squared structure factors from cctbx (direct summation): written by",
              "# make_structure_factor_fixture.py. Per structure: its header, cell, group, one line per",
@@ -80,13 +99,6 @@ def main():
              "# then h k l s2 F2 per reflection (F2 the mean of |F(h)|^2 and |F(-h)|^2)."]
     for name, radiation, symbol_kind, symbol, cell, atoms, d_min in STRUCTURES:
         structure, symmetry = build(symbol_kind, symbol, cell, atoms)
-        full = miller.build_set(symmetry, anomalous_flag=False, d_min=d_min)
-        full = full.select(~full.sys_absent_flags().data())
-        indices = list(full.indices())
-        both = flex.miller_index(indices + [tuple(-i for i in h) for h in indices])
-        pairs = miller.set(symmetry, both, anomalous_flag=True)
-        f = pairs.structure_factors_from_scatterers(structure, algorithm="direct").f_calc()
-        values = dict(zip(f.indices(), f.data()))
         lines.append(f"structure {name} {radiation}")
         lines.append("cell " + " ".join(f"{v:.6f}" for v in cell))
         lines.append(f"group {symbol_kind} {symbol}")
@@ -95,11 +107,7 @@ def main():
             beta = beta or (0, 0, 0, 0, 0, 0)
             lines.append("atom " + label + " " + " ".join(f"{v:.6g}" for v in coeff + list(site) + [biso, occ] +
                                                           list(beta)))
-        for h in indices:
-            minus = tuple(-i for i in h)
-            f2 = 0.5 * (abs(values[h]) ** 2 + abs(values[minus]) ** 2)
-            d = symmetry.unit_cell().d(h)
-            lines.append(f"refl {h[0]} {h[1]} {h[2]} {1.0 / (4.0 * d * d):.9e} {f2:.9e}")
+        lines.extend(powder_f2_lines(structure, symmetry, d_min))
         lines.append("end")
     with open(OUT, "w") as out:
         out.write("\n".join(lines) + "\n")
