@@ -91,14 +91,17 @@ void Get_PhiTheChi(const Mat3<float>& m, float& phi, float& theta, float& chi, s
         return;
     }
     float p, t, c;
+    // With theta 0 or 180 only phi + chi (or chi - phi) is defined: phi is 0 and chi the signed
+    // turn about z, so that the angles rebuild the matrix (Rz(chi) has m21 = sin chi; Ry(180)
+    // Rz(chi) has m11 = -cos chi and m12 = sin chi). An arc-cosine would lose the sense of the turn.
     if (std::fabs(m[2][2] - 1.0f) < 1.0e-5f) {
         t = 0.0f;
         p = 0.0f;
-        c = clamped_acos(m[0][0]);
+        c = std::atan2(m[1][0], m[0][0]);
     } else if (std::fabs(m[2][2] + 1.0f) < 1.0e-5f) {
         t = pi_single;
         p = 0.0f;
-        c = clamped_acos(-m[0][0]);
+        c = std::atan2(m[0][1], -m[0][0]);
     } else {
         t = clamped_acos(m[2][2]);
         p = std::atan2(m[1][2], m[0][2]);

@@ -609,7 +609,7 @@ void check_rotations(fuzz_support::Byte_Reader& in, const Structure& s) {
 
     // Away from theta 0 and 180 the angles rebuild the matrix. Within 1e-5 of m33 = +-1 the
     // routines take the matrix for a turn about z alone (its tilt of up to 0.26 degree is left
-    // out), and for theta 0 the sense of that turn is not read back.
+    // out).
     const bool general = std::fabs(m[2][2] - 1.0f) >= 1e-4f && std::fabs(m[2][2] + 1.0f) >= 1e-4f;
     float p = 0, t = 0, c = 0;
     dg::Clear_Distance_Geometry_Error();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <numbers>
 #include <random>
 #include <string>
@@ -114,14 +116,15 @@ TEST_F(Rotations, PhiThetaChiRoundTripOverAGrid) {
                 Get_PhiTheChi(narrow(m), ph, th, ch, "D");
                 ASSERT_FALSE(Distance_Geometry_Error) << Distance_Geometry_Error_Message;
                 if (t == 0) {
-                    // Gimbal lock: one rotation about z by phi + chi, returned as an arc-cosine.
+                    // Gimbal lock: one signed rotation about z by phi + chi.
                     EXPECT_EQ(ph, 0.0f);
                     EXPECT_EQ(th, 0.0f);
-                    EXPECT_NEAR(ch, std::fabs(std::remainder(double(p + c), 360.0)), 0.05) << p << " " << c;
+                    EXPECT_NEAR(angle_diff(ch, p + c), 0, 2e-3) << p << " " << c;
                 } else if (t == 180) {
+                    // Rz(phi) Ry(180) Rz(chi) = Ry(180) Rz(chi - phi).
                     EXPECT_EQ(ph, 0.0f);
                     EXPECT_NEAR(th, 180.0f, 1e-4);
-                    EXPECT_NEAR(ch, std::fabs(std::remainder(double(p - c), 360.0)), 0.05) << p << " " << c;
+                    EXPECT_NEAR(angle_diff(ch, c - p), 0, 2e-3) << p << " " << c;
                 } else {
                     EXPECT_NEAR(angle_diff(ph, p), 0, 2e-3) << p << " " << t << " " << c;
                     EXPECT_NEAR(th, t, 2e-3) << p << " " << t << " " << c;
@@ -135,11 +138,63 @@ TEST_F(Rotations, PhiThetaChiRoundTripOverAGrid) {
                 Get_PhiTheChi(narrow(m), pr, tr, cr);
                 EXPECT_NEAR(tr, th * deg, 1e-5);
             }
-    // A pure rotation about z by -30 degrees gives chi = +30.
+    // A pure rotation about z by -30 degrees gives chi = -30, not its arc-cosine +30.
     Get_PhiTheChi(Rotation_Matrix_Z(-30, "D"), phi, theta, chi, "D");
     EXPECT_EQ(phi, 0.0f);
     EXPECT_EQ(theta, 0.0f);
-    EXPECT_NEAR(chi, 30.0f, 1e-4f);
+    EXPECT_NEAR(chi, -30.0f, 1e-4f);
+}
+
+// Matrices of scipy.spatial.transform.Rotation (scripts/tests/euler_scipy_fixture.py), gimbal-lock angles
+// included: the Euler and diffractometer matrices equal scipy's, and the angles read back from
+// scipy's matrix rebuild it.
+TEST_F(Rotations, AnglesOfScipyMatricesRebuildThem) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/euler_scipy.txt");
+    ASSERT_TRUE(in.good());
+    std::string text;
+    int rows = 0;
+    while (std::getline(in, text)) {
+        if (text.empty() || text[0] == '#') continue;
+        std::istringstream words(text);
+        char kind = 0;
+        float a1 = 0, a2 = 0, a3 = 0;
+        M3 want{};
+        words >> kind >> a1 >> a2 >> a3;
+        for (auto& row : want)
+            for (double& e : row) words >> e;
+        const Mat3<float> scipy = narrow(want);
+        float r1 = -999, r2 = -999, r3 = -999;
+        Mat3<float> built{}, back{};
+        if (kind == 'E') {
+            built = Euler_Matrix_From_Angles(a1, a2, a3, "D");
+            Get_PhiTheChi(scipy, r1, r2, r3, "D");
+            back = Euler_Matrix_From_Angles(r1, r2, r3, "D");
+        } else {
+            const auto diffractometer = [](float o, float c, float p) {
+                const Mat3<float> a = Rotation_Matrix_Z(-o, "D"), b = Rotation_Matrix_Y(c, "D"), d = Rotation_Matrix_Z(-p, "D");
+                Mat3<float> ab{}, r{};
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j)
+                        for (int k = 0; k < 3; ++k) ab[i][j] += a[i][k] * b[k][j];
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j)
+                        for (int k = 0; k < 3; ++k) r[i][j] += ab[i][k] * d[k][j];
+                return r;
+            };
+            built = diffractometer(a1, a2, a3);
+            Get_OmegaChiPhi(scipy, r1, r2, r3, "D");
+            back = diffractometer(r1, r2, r3);
+        }
+        ASSERT_FALSE(Distance_Geometry_Error) << text;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_NEAR(built[i][j], want[i][j], 1e-6) << text;
+                // Within 1e-5 of m33 = +-1 the tilt is left out: up to sqrt(2e-5) in m13, m23.
+                EXPECT_NEAR(back[i][j], want[i][j], 2e-5) << text << " gives " << r1 << " " << r2 << " " << r3;
+            }
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
 }
 
 TEST_F(Rotations, OmegaChiPhiRebuildTheirMatrixOverAGrid) {
