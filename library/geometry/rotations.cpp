@@ -192,9 +192,20 @@ void Rotation_Matrix_Between_Vectors(const Vec3<float>& u, const Vec3<float>& v,
     const Mat3<float> unit = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     if (parallel) {
         r = unit;
-        if (u[iu] * v[iv] < 0.0f)
-            for (auto& row : r)
-                for (float& e : row) e = -e;
+        if (u[iu] * v[iv] < 0.0f) {
+            // Opposite senses: a half turn about an axis normal to u (u x the axis of its smallest
+            // component). The negative unit matrix would turn u onto v too, but it is no rotation:
+            // angles read from it (Get_OmegaChiPhi) rebuild another matrix.
+            int k = 0;
+            for (int i = 1; i < 3; ++i)
+                if (std::fabs(u[i]) < std::fabs(u[k])) k = i;
+            Vec3<float> e{0.0f, 0.0f, 0.0f};
+            e[std::size_t(k)] = 1.0f;
+            const Vec3<float> n = LTMD_Vector_Geometry::Vector_Cross_Product_Real(u, e);
+            r = LTMD_Unit_Cell::Rotation_Matrix_About_Axis(n, 180.0f);
+            if (axis) *axis = n;
+            if (angle) *angle = 180.0f;
+        }
         return;
     }
     // A zero vector has no direction to turn from or to.

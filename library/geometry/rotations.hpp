@@ -51,8 +51,9 @@ void Orientation_Angles_From_Three_Points(const Vec3<float>& p1, const Vec3<floa
                                           std::optional<std::string_view> code = std::nullopt);
 
 // The rotation r that turns the direction of u onto that of v, about the axis u x v (not
-// normalised) by the angle between them in degrees. Parallel vectors give the unit matrix, or its
-// negative when they point in opposite senses, with axis and angle 0; so does a zero vector.
+// normalised) by the angle between them in degrees. Parallel vectors give the unit matrix with
+// axis and angle 0, and so does a zero vector; vectors of opposite senses give the half turn
+// about u x e (not normalised), e the axis of the smallest component of u, with angle 180.
 void Rotation_Matrix_Between_Vectors(const Vec3<float>& u, const Vec3<float>& v, Mat3<float>& r,
                                      Vec3<float>* axis = nullptr, float* angle = nullptr);
 

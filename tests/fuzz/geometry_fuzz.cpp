@@ -691,8 +691,9 @@ void check_rotations(fuzz_support::Byte_Reader& in, const Structure& s) {
         const double sine = lu > 0 && lv > 0 ? norm(cross(u, v)) / (lu * lv) : 0.0;
         // The routine calls vectors parallel by an absolute test on their components (1e-5), so a
         // short vector can count as parallel at an angle of a tenth of a degree; it then returns
-        // the unit matrix or, for opposite senses, its negative, with axis and angle 0.
-        const bool reported_parallel = an == 0.0f && ax[0] == 0.0f && ax[1] == 0.0f && ax[2] == 0.0f;
+        // the unit matrix with axis and angle 0 or, for opposite senses, a half turn (angle 180)
+        // about an axis normal to u.
+        const bool reported_parallel = (an == 0.0f && ax[0] == 0.0f && ax[1] == 0.0f && ax[2] == 0.0f) || an == 180.0f;
         if (sine > 1e-3 && !reported_parallel) {
             const std::string rw = s.what + ": rotation between " + vec_text(to_float(u)) + " and " + vec_text(to_float(v));
             check_rotation(r, rw);

@@ -305,11 +305,12 @@ TEST_F(Rotations, OrientationFromThreePoints) {
 
 TEST_F(Rotations, RotationBetweenVectors) {
     struct Case { Vec3<float> u, v; M3 r; Vec3<float> axis; float angle; };
-    const M3 unit{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, minus{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+    const M3 unit{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     const Case cases[] = {
         {{1, 0, 0}, {0, 1, 0}, {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, {0, 0, 1}, 90},
         {{1, 0, 0}, {2, 0, 0}, unit, {0, 0, 0}, 0},
-        {{1, 0, 0}, {-3, 0, 0}, minus, {0, 0, 0}, 0},
+        // Opposite senses: the half turn about z = (1,0,0) x (0,1,0), not the inversion -I.
+        {{1, 0, 0}, {-3, 0, 0}, {{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}, {0, 0, 1}, 180},
         {{1, 0, 0}, {0, 0, 0}, unit, {0, 0, 0}, 0},
         {{0, 0, 0}, {0, 2, 0}, unit, {0, 0, 0}, 0},
     };
@@ -323,6 +324,21 @@ TEST_F(Rotations, RotationBetweenVectors) {
         EXPECT_NEAR(angle, c.angle, 1e-5);
         Rotation_Matrix_Between_Vectors(c.u, c.v, r);
         expect_matrix(r, c.r, 1e-6, "between, no axis");
+    }
+    // Vectors of opposite senses along and off the axes get a proper rotation (determinant +1)
+    // that turns u onto v.
+    for (const auto& [u, v] : {std::pair<Vec3<float>, Vec3<float>>{{0, 0, 2}, {0, 0, -1}},
+                               {{0, -1, 0}, {0, 5, 0}}, {{1, 2, 3}, {-2, -4, -6}}, {{0.3f, -0.2f, 0.0f}, {-0.6f, 0.4f, 0.0f}}}) {
+        Mat3<float> r;
+        Rotation_Matrix_Between_Vectors(u, v, r);
+        M3 d{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) d[i][j] = r[i][j];
+        const double det = d[0][0] * (d[1][1] * d[2][2] - d[1][2] * d[2][1]) - d[0][1] * (d[1][0] * d[2][2] - d[1][2] * d[2][0]) +
+                           d[0][2] * (d[1][0] * d[2][1] - d[1][1] * d[2][0]);
+        EXPECT_NEAR(det, 1.0, 1e-5);
+        const double lu = std::hypot(u[0], u[1], u[2]), lv = std::hypot(v[0], v[1], v[2]);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR((r[i][0] * u[0] + r[i][1] * u[1] + r[i][2] * u[2]) / lu, v[i] / lv, 1e-6);
     }
     // Random pairs: the rotation turns the direction of u onto that of v.
     std::mt19937 rng(31);
