@@ -46,10 +46,19 @@ void Deallocate_Bond_Valence_Atom_List(Bond_Valence_Atom_List_Type& list) {
 }
 
 void Ion_Effective_Radius(std::string_view symbol, float& radius) {
+    // Any row of the key counts: a row without its other values may still hold its element's
+    // radius (or the anion's own), and a row without one holds 0.
     radius = 0.0f;
-    const int row = BV_Data::Ion_Data_Row(symbol);
-    if (row > 0) radius = BV_Data::Ion_Data_Table[std::size_t(row - 1)].Effective_Radius;
-    if (row == 0 || radius < 0.01f) radius = 1.0f;
+    if (BV_Data::Ion_Data_Table.empty()) BV_Data::Fill_Ion_Data_Table();
+    const std::string_view key = Trim_Right(symbol);
+    bool found = false;
+    for (const BV_Data::Ion_Data_Type& r : BV_Data::Ion_Data_Table)
+        if (Trim_Right(r.Ion_Symbol) == key) {
+            radius = r.Effective_Radius;
+            found = true;
+            break;
+        }
+    if (!found || radius < 0.01f) radius = 1.0f;
 }
 
 namespace {

@@ -46,9 +46,20 @@ int Start_Search(const Site_Atom_List_Type& atoms, const Symmetry_Group_Type& gr
 
 }  // namespace detail
 
-void Fractional_Points_Distance_Sigma(const Cell_Type& cell, const Cell_Matrix_Derivative_Set& derivatives,
-                                      const Vec3<float>& x0, const Vec3<float>& x1, const Vec3<float>& sx0,
-                                      const Vec3<float>& sx1, float& d, float& sd) {
+namespace {
+
+const LTMD::Mat3<int> Unit_Rotation = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
+// |x1 - x0| and its uncertainty, x0 and x1 being the images under the rotations r0 and r1 of
+// atoms whose coordinate uncertainties are sx0 and sx1: the sensitivity of the distance to the
+// coordinate c of the atom behind x1 is (r1^T M^T X)_c / d, so that an operator that exchanges
+// or combines axes carries the uncertainties with it (-y,x,z gives the image's x the
+// uncertainty of the atom's y). When both points are images of one atom (same_atom, sx0 = sx1)
+// its coordinates move both ends: the sensitivity is ((r1 - r0)^T M^T X)_c / d, so that an atom
+// and its lattice translate are as far apart as the cell says whatever its coordinates.
+void Image_Distance_Sigma(const Cell_Type& cell, const Cell_Matrix_Derivative_Set& derivatives, const Vec3<float>& x0,
+                          const Vec3<float>& x1, const Vec3<float>& sx0, const Vec3<float>& sx1,
+                          const LTMD::Mat3<int>& r0, const LTMD::Mat3<int>& r1, bool same_atom, float& d, float& sd) {
     constexpr double to_radians = 0.017453292519943295;
     const LTMD::Mat3<float>& m = cell.Cr_Orth_cel;
     const Vec3<float> delta = {x1[0] - x0[0], x1[1] - x0[1], x1[2] - x0[2]};
@@ -65,15 +76,39 @@ void Fractional_Points_Distance_Sigma(const Cell_Type& cell, const Cell_Matrix_D
     }
     Vec3<float> h{};
     for (int c = 0; c < 3; ++c) h[c] = m[0][c] * X[0] + m[1][c] * X[1] + m[2][c] * X[2];
+    const auto through = [&h](const LTMD::Mat3<int>& r, int c) {
+        return float(r[0][c]) * h[0] + float(r[1][c]) * h[1] + float(r[2][c]) * h[2];
+    };
     float S = 0.0f;
-    for (int c = 0; c < 3; ++c) S += (h[c] * sx1[c]) * (h[c] * sx1[c]);
-    for (int c = 0; c < 3; ++c) S += (h[c] * sx0[c]) * (h[c] * sx0[c]);
+    if (same_atom) {
+        for (int c = 0; c < 3; ++c) {
+            const float e = (through(r1, c) - through(r0, c)) * sx1[c];
+            S += e * e;
+        }
+    } else {
+        for (int c = 0; c < 3; ++c) {
+            const float e = through(r1, c) * sx1[c];
+            S += e * e;
+        }
+        for (int c = 0; c < 3; ++c) {
+            const float e = through(r0, c) * sx0[c];
+            S += e * e;
+        }
+    }
     for (int c = 0; c < 3; ++c) S += (g[std::size_t(c)] * cell.Lengths_Std[c]) * (g[std::size_t(c)] * cell.Lengths_Std[c]);
     for (int c = 0; c < 3; ++c) {
         const double t = double(g[std::size_t(3 + c)] * cell.Angles_Std[c]) * to_radians;
         S = float(double(S) + t * t);
     }
     sd = std::sqrt(S) / d;
+}
+
+}  // namespace
+
+void Fractional_Points_Distance_Sigma(const Cell_Type& cell, const Cell_Matrix_Derivative_Set& derivatives,
+                                      const Vec3<float>& x0, const Vec3<float>& x1, const Vec3<float>& sx0,
+                                      const Vec3<float>& sx1, float& d, float& sd) {
+    Image_Distance_Sigma(cell, derivatives, x0, x1, sx0, sx1, Unit_Rotation, Unit_Rotation, false, d, sd);
 }
 
 namespace {
@@ -139,6 +174,7 @@ struct Outputs {
 // The atom being searched and its accepted neighbours, in slot order.
 struct Centre_Work {
     std::vector<Vec3<float>> position, sigma, translation;
+    std::vector<LTMD::Mat3<int>> rotation;  // of the operator that gave each neighbour
     std::vector<Vec3<float>> taken;
     std::vector<std::string> distance_text;  // per slot, the listing's value(su) text of its distance
 };
@@ -382,12 +418,14 @@ bool distances_around(Search& s, int i) {
         // uncertainty is propagated only for accepted neighbours.
         const float d = detail::Cartesian_Distance(s.cell.Cr_Orth_cel, x, xi);
         if (d > s.dmax || d < 0.001f) return true;
-        Fractional_Points_Distance_Sigma(s.cell, s.derivatives, xi, x, centre.X_Std, sigma_j, n.d, n.sd);
+        const int op = index % s.grid.per_partner;
+        const LTMD::Mat3<int>& r = s.group.SYMOP[std::size_t(op)].Rotation;
+        Image_Distance_Sigma(s.cell, s.derivatives, xi, x, centre.X_Std, sigma_j, Unit_Rotation, r, j == i, n.d, n.sd);
         if (count >= s.max_neighb) {
             overflow = true;
             return false;
         }
-        n.op = index % s.grid.per_partner;
+        n.op = op;
         n.x = x;
         n.t = t;
         table.DIST(i, count) = n.d;
@@ -398,6 +436,7 @@ bool distances_around(Search& s, int i) {
         s.work.taken.push_back(x);
         s.work.position[std::size_t(count)] = x;
         s.work.sigma[std::size_t(count)] = sigma_j;
+        s.work.rotation[std::size_t(count)] = r;
         s.work.translation[std::size_t(count)] = t;
         ++count;
         if (s.any_text) distance_outputs(s, i, n);
@@ -506,8 +545,9 @@ void angles_around(Search& s, int i) {
             a.dik = table.DIST(i, a.m2);
             if (a.dik < 0.001f || a.dik > s.dangl) continue;
             const std::size_t p1 = std::size_t(a.m1), p2 = std::size_t(a.m2);
-            Fractional_Points_Distance_Sigma(s.cell, s.derivatives, s.work.position[p2], s.work.position[p1],
-                                             s.work.sigma[p2], s.work.sigma[p1], a.djk, a.sjk);
+            Image_Distance_Sigma(s.cell, s.derivatives, s.work.position[p2], s.work.position[p1], s.work.sigma[p2],
+                                 s.work.sigma[p1], s.work.rotation[p2], s.work.rotation[p1],
+                                 table.N_COOATM(i, a.m1) == table.N_COOATM(i, a.m2), a.djk, a.sjk);
             if (a.djk < 1.0e-4f) continue;  // two neighbours on one place span no triangle
             a.sij = table.DIST_SIG(i, a.m1);
             a.sik = table.DIST_SIG(i, a.m2);
@@ -575,6 +615,7 @@ void Write_Restraints_File(float dmax, float dangl, const Cell_Type& cell, const
     const std::size_t slots = std::size_t(std::max(s.max_neighb, 0));
     s.work.position.resize(slots);
     s.work.sigma.resize(slots);
+    s.work.rotation.resize(slots);
     s.work.translation.resize(slots);
 
     for (int i = 0; i < n; ++i) {

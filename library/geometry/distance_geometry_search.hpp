@@ -39,7 +39,9 @@ void Fractional_Points_Distance_Sigma(const Cell_Type& cell, const Cell_Matrix_D
 
 // Every distance up to dmax around every atom (all operators of the group's list and every
 // lattice translation) with its standard uncertainty, and every angle between two bonds of at
-// most dangl (when dangl > 0.001), with theirs. Fills Coordination_Table (all fields; whole
+// most dangl (when dangl > 0.001), with theirs. The uncertainties of an image's coordinates are
+// its atom's carried through the operator's rotation, and an atom's coordinates count at both
+// ends of a distance between two of its images (the central atom included). Fills Coordination_Table (all fields; whole
 // lattice translations), slots ordered by partner atom, operator and translation. Writes, each
 // when asked:
 //  - the listing on listing_unit (when given and > 0);

@@ -91,14 +91,17 @@ void Get_PhiTheChi(const Mat3<float>& m, float& phi, float& theta, float& chi, s
         return;
     }
     float p, t, c;
+    // With theta 0 or 180 only phi + chi (or chi - phi) is defined: phi is 0 and chi the signed
+    // turn about z, so that the angles rebuild the matrix (Rz(chi) has m21 = sin chi; Ry(180)
+    // Rz(chi) has m11 = -cos chi and m12 = sin chi). An arc-cosine would lose the sense of the turn.
     if (std::fabs(m[2][2] - 1.0f) < 1.0e-5f) {
         t = 0.0f;
         p = 0.0f;
-        c = clamped_acos(m[0][0]);
+        c = std::atan2(m[1][0], m[0][0]);
     } else if (std::fabs(m[2][2] + 1.0f) < 1.0e-5f) {
         t = pi_single;
         p = 0.0f;
-        c = clamped_acos(-m[0][0]);
+        c = std::atan2(m[0][1], -m[0][0]);
     } else {
         t = clamped_acos(m[2][2]);
         p = std::atan2(m[1][2], m[0][2]);
@@ -189,9 +192,20 @@ void Rotation_Matrix_Between_Vectors(const Vec3<float>& u, const Vec3<float>& v,
     const Mat3<float> unit = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     if (parallel) {
         r = unit;
-        if (u[iu] * v[iv] < 0.0f)
-            for (auto& row : r)
-                for (float& e : row) e = -e;
+        if (u[iu] * v[iv] < 0.0f) {
+            // Opposite senses: a half turn about an axis normal to u (u x the axis of its smallest
+            // component). The negative unit matrix would turn u onto v too, but it is no rotation:
+            // angles read from it (Get_OmegaChiPhi) rebuild another matrix.
+            int k = 0;
+            for (int i = 1; i < 3; ++i)
+                if (std::fabs(u[i]) < std::fabs(u[k])) k = i;
+            Vec3<float> e{0.0f, 0.0f, 0.0f};
+            e[std::size_t(k)] = 1.0f;
+            const Vec3<float> n = LTMD_Vector_Geometry::Vector_Cross_Product_Real(u, e);
+            r = LTMD_Unit_Cell::Rotation_Matrix_About_Axis(n, 180.0f);
+            if (axis) *axis = n;
+            if (angle) *angle = 180.0f;
+        }
         return;
     }
     // A zero vector has no direction to turn from or to.

@@ -28,8 +28,8 @@ Mat3<float> Euler_Matrix_From_Angles(float phi, float theta, float chi,
 void Rotation_Matrix_XYZ(const Vec3<float>& angles, Mat3<float>& m);
 
 // The Euler angles of an orthogonal matrix, m = Rz(phi) Ry(theta) Rz(chi) for theta strictly
-// between 0 and 180 degrees. For theta 0 or 180 (|m33 -+ 1| < 1e-5) phi is 0 and chi is the
-// arc-cosine of m11 (of -m11 for 180), between 0 and 180 degrees. Both extraction routines
+// between 0 and 180 degrees. For theta 0 or 180 (|m33 -+ 1| < 1e-5) phi is 0 and chi, in
+// (-180, 180], is the signed turn about z that rebuilds m with it. Both extraction routines
 // clear the error pair on entry; a matrix with sum |m^T m - I| above 5e-5 sets it and leaves
 // the angles as they were.
 void Get_PhiTheChi(const Mat3<float>& m, float& phi, float& theta, float& chi,
@@ -51,8 +51,9 @@ void Orientation_Angles_From_Three_Points(const Vec3<float>& p1, const Vec3<floa
                                           std::optional<std::string_view> code = std::nullopt);
 
 // The rotation r that turns the direction of u onto that of v, about the axis u x v (not
-// normalised) by the angle between them in degrees. Parallel vectors give the unit matrix, or its
-// negative when they point in opposite senses, with axis and angle 0; so does a zero vector.
+// normalised) by the angle between them in degrees. Parallel vectors give the unit matrix with
+// axis and angle 0, and so does a zero vector; vectors of opposite senses give the half turn
+// about u x e (not normalised), e the axis of the smallest component of u, with angle 180.
 void Rotation_Matrix_Between_Vectors(const Vec3<float>& u, const Vec3<float>& v, Mat3<float>& r,
                                      Vec3<float>* axis = nullptr, float* angle = nullptr);
 

@@ -145,6 +145,31 @@ std::vector<Vec3<float>> lattice_steps(const Mat3<float>& M, float D) {
             for (long j = 0; j <= n[1]; ++j)
                 for (long k = 0; k <= n[2]; ++k)
                     if (i || j || k) candidates.push_back({float(i), float(j), float(k)});
+        // Steps of up to n_c along old axis c reach every copy only when the new cell is not too
+        // oblique to the old axes: with a' = 3a + b, b' = -a + 2b one of the seven copies needs a
+        // step back along a, or two along b. Every copy has a step inside the new cell, so the
+        // steps of the box around its corners (in old coordinates) follow, after those above;
+        // they add nothing where those above reach every copy.
+        std::array<long, 3> lo{}, hi{};
+        for (int r = 0; r < 3; ++r) {
+            double low = 0.0, high = 0.0;
+            for (int corner = 1; corner < 8; ++corner) {
+                double v = 0.0;
+                for (int c = 0; c < 3; ++c)
+                    if (corner & (1 << c)) v += double(M[r][c]);
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+            lo[r] = long(std::floor(low));
+            hi[r] = long(std::ceil(high));
+        }
+        const auto listed = [&n](long i, long j, long k) {
+            return i >= 0 && j >= 0 && k >= 0 && i <= n[0] && j <= n[1] && k <= n[2];
+        };
+        for (long i = lo[0]; i <= hi[0]; ++i)
+            for (long j = lo[1]; j <= hi[1]; ++j)
+                for (long k = lo[2]; k <= hi[2]; ++k)
+                    if (!listed(i, j, k)) candidates.push_back({float(i), float(j), float(k)});
     }
     return candidates;
 }

@@ -609,7 +609,7 @@ void check_rotations(fuzz_support::Byte_Reader& in, const Structure& s) {
 
     // Away from theta 0 and 180 the angles rebuild the matrix. Within 1e-5 of m33 = +-1 the
     // routines take the matrix for a turn about z alone (its tilt of up to 0.26 degree is left
-    // out), and for theta 0 the sense of that turn is not read back.
+    // out).
     const bool general = std::fabs(m[2][2] - 1.0f) >= 1e-4f && std::fabs(m[2][2] + 1.0f) >= 1e-4f;
     float p = 0, t = 0, c = 0;
     dg::Clear_Distance_Geometry_Error();
@@ -691,8 +691,9 @@ void check_rotations(fuzz_support::Byte_Reader& in, const Structure& s) {
         const double sine = lu > 0 && lv > 0 ? norm(cross(u, v)) / (lu * lv) : 0.0;
         // The routine calls vectors parallel by an absolute test on their components (1e-5), so a
         // short vector can count as parallel at an angle of a tenth of a degree; it then returns
-        // the unit matrix or, for opposite senses, its negative, with axis and angle 0.
-        const bool reported_parallel = an == 0.0f && ax[0] == 0.0f && ax[1] == 0.0f && ax[2] == 0.0f;
+        // the unit matrix with axis and angle 0 or, for opposite senses, a half turn (angle 180)
+        // about an axis normal to u.
+        const bool reported_parallel = (an == 0.0f && ax[0] == 0.0f && ax[1] == 0.0f && ax[2] == 0.0f) || an == 180.0f;
         if (sine > 1e-3 && !reported_parallel) {
             const std::string rw = s.what + ": rotation between " + vec_text(to_float(u)) + " and " + vec_text(to_float(v));
             check_rotation(r, rw);

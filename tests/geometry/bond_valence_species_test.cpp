@@ -173,9 +173,11 @@ TEST_F(BondValenceSpecies, EffectiveRadiusLookUp) {
         const char* symbol;
         float radius;
     };
-    // LI+1 is tabulated; DU-1 has radius 0; I-1 keeps its row without values; XX+1 is absent.
-    for (const Case& c : {Case{"LI+1", 1.31f}, Case{"LI+1   ", 1.31f}, Case{"DU-1", 1.0f}, Case{"I-1", 1.0f}, Case{"XX+1", 1.0f},
-                          Case{"li+1", 1.0f}}) {
+    // LI+1 is tabulated; DU-1 has radius 0; I-1 and CS+1 hold their radii in rows without the
+    // other values; NA+1 holds none; XX+1 is absent.
+    for (const Case& c : {Case{"LI+1", 1.31f}, Case{"LI+1   ", 1.31f}, Case{"DU-1", 1.0f}, Case{"I-1", 2.13f},
+                          Case{"CS+1", 2.46f}, Case{"NA+1", 1.0f}, Case{"XX+1", 1.0f}, Case{"li+1", 1.0f},
+                          Case{" LI+1", 1.0f}}) {
         float r = -5;
         Ion_Effective_Radius(c.symbol, r);
         EXPECT_FLOAT_EQ(r, c.radius) << c.symbol;

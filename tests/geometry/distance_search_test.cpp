@@ -69,26 +69,54 @@ Vec3<double> image(const LTMD_Space_Group_Operations::Symmetry_Operator_Type& op
 
 Vec3<double> to_double(const Vec3<float>& v) { return {double(v[0]), double(v[1]), double(v[2])}; }
 
-// First-order uncertainty of |x1 - x0| from central differences over both points' coordinates
-// and the six cell parameters.
-double sigma_by_differences(const Params& p, const Params& sp, const Vec3<double>& x0, const Vec3<double>& x1,
-                            const Vec3<float>& s0, const Vec3<float>& s1) {
+// One end of a distance: the image R u + t of atom `atom` (coordinates u, uncertainties s).
+struct End {
+    LTMD::Mat3<int> r{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    Vec3<double> u{}, t{};
+    int atom = 0;
+    Vec3<float> s{};
+    Vec3<double> point() const {
+        Vec3<double> y{};
+        for (int i = 0; i < 3; ++i) y[i] = r[i][0] * u[0] + r[i][1] * u[1] + r[i][2] * u[2] + t[i];
+        return y;
+    }
+};
+
+// The end of the image of atom j under operator op plus the translation t.
+End image_end(const LTMD_Space_Group_Operations::Symmetry_Operator_Type& op, int j, const Vec3<float>& u,
+              const Vec3<double>& t, const Vec3<float>& s) {
+    End e;
+    e.r = op.Rotation;
+    e.u = to_double(u);
+    for (int c = 0; c < 3; ++c) e.t[c] = double(op.Translation[c]) + t[c];
+    e.atom = j;
+    e.s = s;
+    return e;
+}
+
+// First-order uncertainty of the distance between two ends from central differences over the
+// coordinates of their atoms (one atom moving both ends when both are its images) and the six
+// cell parameters.
+double sigma_by_differences(const Params& p, const Params& sp, const End& e0, const End& e1) {
     double s2 = 0;
     const double h = 1e-6;
-    for (int c = 0; c < 3; ++c) {
-        Vec3<double> a = x0, b = x0;
-        a[c] += h, b[c] -= h;
-        const double g0 = (distance(p, a, x1) - distance(p, b, x1)) / (2 * h);
-        a = x1, b = x1;
-        a[c] += h, b[c] -= h;
-        const double g1 = (distance(p, x0, a) - distance(p, x0, b)) / (2 * h);
-        s2 += g0 * g0 * s0[c] * s0[c] + g1 * g1 * s1[c] * s1[c];
+    const auto d = [&](const Params& q, const End& a, const End& b) { return distance(q, a.point(), b.point()); };
+    for (int which = 0; which < 2; ++which) {
+        if (which == 1 && e0.atom == e1.atom) break;
+        const End& mover = which == 0 ? e0 : e1;
+        for (int c = 0; c < 3; ++c) {
+            End a0 = e0, a1 = e1, b0 = e0, b1 = e1;
+            for (auto [a, b] : {std::pair<End*, End*>{&a0, &b0}, std::pair<End*, End*>{&a1, &b1}})
+                if (a->atom == mover.atom) a->u[c] += h, b->u[c] -= h;
+            const double g = (d(p, a0, a1) - d(p, b0, b1)) / (2 * h);
+            s2 += g * g * double(mover.s[c]) * double(mover.s[c]);
+        }
     }
     for (int q = 0; q < 6; ++q) {
         Params a = p, b = p;
         const double step = q < 3 ? 1e-6 : 1e-5;
         a[q] += step, b[q] -= step;
-        const double g = (distance(a, x0, x1) - distance(b, x0, x1)) / (2 * step);
+        const double g = (d(a, e0, e1) - d(b, e0, e1)) / (2 * step);
         s2 += g * g * sp[q] * sp[q];
     }
     return std::sqrt(s2);
@@ -211,8 +239,11 @@ TEST_P(DistanceSearch, DistancesAndUncertaintiesMatchMinimumImageSearch) {
                                          to_double(t.NEIGHB_TRANSL(i, n)));
             const double d = distance(b.p, x0, x);
             EXPECT_NEAR(t.DIST(i, n), d, 2e-4) << s.name << " atom " << i + 1 << " slot " << n + 1;
-            const double sd = sigma_by_differences(b.p, b.sp, x0, x, b.atoms.Atom[std::size_t(i)].X_Std,
-                                                   b.atoms.Atom[std::size_t(j - 1)].X_Std);
+            const auto& centre = b.atoms.Atom[std::size_t(i)];
+            const double sd = sigma_by_differences(
+                b.p, b.sp, image_end(b.group.SYMOP[0], i + 1, centre.X, {0, 0, 0}, centre.X_Std),
+                image_end(b.group.SYMOP[std::size_t(k - 1)], j, b.atoms.Atom[std::size_t(j - 1)].X,
+                          to_double(t.NEIGHB_TRANSL(i, n)), b.atoms.Atom[std::size_t(j - 1)].X_Std));
             EXPECT_NEAR(t.DIST_SIG(i, n), sd, 2e-3 * sd + 2e-6) << s.name << " atom " << i + 1 << " slot " << n + 1;
         }
         std::sort(got.begin(), got.end());
@@ -293,9 +324,12 @@ TEST_P(DistanceSearch, CifAnglesMatchVectorAngles) {
         const double djk = distance(b.p, xj, xk);
         const auto si = b.atoms.Atom[std::size_t(i)].X_Std, sj_ = b.atoms.Atom[std::size_t(j)].X_Std,
                    sk_ = b.atoms.Atom[std::size_t(k)].X_Std;
-        const double sij = sigma_by_differences(b.p, b.sp, x0, xj, si, sj_);
-        const double sik = sigma_by_differences(b.p, b.sp, x0, xk, si, sk_);
-        const double sjk = sigma_by_differences(b.p, b.sp, xk, xj, sk_, sj_);
+        const End ei = image_end(b.group.SYMOP[0], i, b.atoms.Atom[std::size_t(i)].X, {0, 0, 0}, si);
+        const End ej = image_end(b.group.SYMOP[std::size_t(opj - 1)], j, b.atoms.Atom[std::size_t(j)].X, tj, sj_);
+        const End ek = image_end(b.group.SYMOP[std::size_t(opk - 1)], k, b.atoms.Atom[std::size_t(k)].X, tk, sk_);
+        const double sij = sigma_by_differences(b.p, b.sp, ei, ej);
+        const double sik = sigma_by_differences(b.p, b.sp, ei, ek);
+        const double sjk = sigma_by_differences(b.p, b.sp, ek, ej);
         const double expected_su =
             std::sqrt(std::pow(djk * sjk / (dij * dik), 2) + std::pow(sij / dij, 2) + std::pow(sik / dik, 2)) * 180 / Pi;
         if (expected_su >= 1e-5) {
@@ -345,5 +379,129 @@ TEST(DistanceSearchAgainstGemmi, EveryAtomOfALargeMonoclinicStructure) {
     }
     EXPECT_EQ(atoms, 300);
 }
+
+// Three structures where a search is easy to get wrong (an oblique triclinic cell with a short and
+// a long axis and atoms outside the cell, a C-centred cell with atoms on two-fold axes and
+// inversion centres, a rhombohedral group on hexagonal axes) against cctbx's pair_asu_table
+// (scripts/tests/distance_cctbx_fixture.py): the full sorted neighbour list of every atom, with each
+// neighbour's position, distance and uncertainty (numerical Jacobian over the coordinates and the
+// cell, the image's coordinates being the operator's image of its atom's).
+struct Cctbx_Neighbour {
+    int j = 0;
+    double d = 0, sd = 0;
+    Vec3<double> x{};
+    bool operator<(const Cctbx_Neighbour& o) const {
+        if (j != o.j) return j < o.j;
+        if (std::abs(d - o.d) > 1e-4) return d < o.d;
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(x[c] - o.x[c]) > 1e-4) return x[c] < o.x[c];
+        return false;
+    }
+};
+
+std::vector<Structure> cctbx_structures() {
+    return {
+        {"oblique", "P -1", {3.05f, 12.4f, 5.6f}, {61.3f, 118.7f, 73.2f}, {0.001f, 0.004f, 0.002f}, {0.02f, 0.03f, 0.01f},
+         'A',
+         {{"Fe", {0, 0, 0}, {0, 0, 0}},
+          {"O1", {0.5f, 0.5f, 0}, {0, 0, 0}},
+          {"O2", {0.998f, 0.25f, 0.13f}, {0.0004f, 0.0002f, 0.0003f}},
+          {"O3", {-0.03f, 0.97f, 1.02f}, {0.0006f, 0.0001f, 0.0005f}},
+          {"C1", {0.31f, 0.77f, 0.49f}, {0.0009f, 0.0003f, 0.0007f}}},
+         4.0f, 0.0f},
+        {"centred", "C 1 2/c 1", {9.71f, 8.86f, 5.25f}, {90, 105.8f, 90}, {0.002f, 0.002f, 0.001f}, {0, 0.02f, 0}, 'A',
+         {{"Si", {0, 0.3071f, 0.25f}, {0, 0.0002f, 0}},
+          {"Mg", {0.25f, 0.25f, 0}, {0, 0, 0}},
+          {"O1", {0.1152f, 0.0871f, 0.1425f}, {0.0003f, 0.0004f, 0.0006f}},
+          {"O2", {0.3599f, 0.9921f, 0.9958f}, {0.0002f, 0.0003f, 0.0005f}}},
+         3.3f, 0.0f},
+        {"rhombohedral", "R -3 m", {4.98f, 4.98f, 17.06f}, {90, 90, 120}, {0.001f, 0.001f, 0.003f}, {0, 0, 0}, 'A',
+         {{"Ca", {0, 0, 0}, {0, 0, 0}}, {"C", {0, 0, 0.25f}, {0, 0, 0}}, {"O", {0.2578f, 0, 0.25f}, {0.0004f, 0, 0}}},
+         3.6f, 0.0f},
+    };
+}
+
+std::map<std::pair<std::string, int>, std::vector<Cctbx_Neighbour>> cctbx_pairs() {
+    std::map<std::pair<std::string, int>, std::vector<Cctbx_Neighbour>> pairs;
+    std::istringstream in(test_support::Read_File(std::string(REFINORA_TEST_DATA) + "/distance_cctbx_pairs.txt"));
+    std::string text;
+    while (std::getline(in, text)) {
+        if (text.empty() || text[0] == '#') continue;
+        std::istringstream words(text);
+        std::string name;
+        int i = 0;
+        Cctbx_Neighbour n;
+        words >> name >> i >> n.j >> n.d >> n.sd >> n.x[0] >> n.x[1] >> n.x[2];
+        pairs[{name, i}].push_back(n);
+    }
+    for (auto& [key, list] : pairs) std::sort(list.begin(), list.end());
+    return pairs;
+}
+
+class CctbxSearch : public ::testing::TestWithParam<Structure> {
+protected:
+    void SetUp() override { Clear_Distance_Geometry_Error(); }
+};
+
+TEST_P(CctbxSearch, EverySearchFindsEveryNeighbourOfCctbx) {
+    const Structure& s = GetParam();
+    Built b = build(s);
+    ASSERT_FALSE(LTMD_Space_Group_Operations::Space_Group_Error) << LTMD_Space_Group_Operations::Space_Group_Error_Message;
+    const auto expected = cctbx_pairs();
+    // The search with uncertainties, the plain search and the fill of the table.
+    for (const int search : {0, 1, 2}) {
+        const bool with_sigma = search == 0, with_operator = search != 1;
+        if (search == 0) {
+            Write_Restraints_File(s.dmax, 0.0f, b.cell, b.group, b.atoms);
+        } else if (search == 1) {
+            Search_Distances_And_Angles(s.dmax, 0.0f, b.cell, b.group, b.atoms);
+        } else {
+            int slots = 0;
+            Allocate_Coordination_Table(b.atoms.N_Atoms, b.group.Multiplicity, s.dmax, slots);
+            Fill_Coordination_Table(slots + 1, s.dmax, b.cell, b.group, b.atoms);
+        }
+        ASSERT_FALSE(Distance_Geometry_Error) << Distance_Geometry_Error_Message;
+        const Coordination_Table_Type& t = Coordination_Table;
+        for (int i = 0; i < b.atoms.N_Atoms; ++i) {
+            const Vec3<double> x0 = to_double(b.atoms.Atom[std::size_t(i)].X);
+            std::vector<Cctbx_Neighbour> got;
+            for (int n = 0; n < t.COORD_NUM[std::size_t(i)]; ++n) {
+                const int j = t.N_COOATM(i, n);
+                Cctbx_Neighbour g{j, t.DIST(i, n), t.DIST_SIG(i, n), {}};
+                if (with_operator) {
+                    g.x = image(b.group.SYMOP[std::size_t(t.N_SYMOP(i, n) - 1)], b.atoms.Atom[std::size_t(j - 1)].X,
+                                to_double(t.NEIGHB_TRANSL(i, n)));
+                } else {
+                    // The plain search records no operator: find the one whose image, with the
+                    // recorded translation (centring included), lies at the recorded distance.
+                    double best = 1e9;
+                    for (int k = 0; k < b.group.Multiplicity; ++k) {
+                        const Vec3<double> x = image(b.group.SYMOP[std::size_t(k)], b.atoms.Atom[std::size_t(j - 1)].X,
+                                                     to_double(t.NEIGHB_TRANSL(i, n)));
+                        const double e = std::abs(distance(b.p, x0, x) - t.DIST(i, n));
+                        if (e < best) best = e, g.x = x;
+                    }
+                }
+                got.push_back(g);
+            }
+            std::sort(got.begin(), got.end());
+            const auto& want = expected.at({s.name, i + 1});
+            ASSERT_EQ(got.size(), want.size()) << s.name << " atom " << i + 1 << " search " << search;
+            for (std::size_t n = 0; n < got.size(); ++n) {
+                EXPECT_EQ(got[n].j, want[n].j) << s.name << " atom " << i + 1;
+                EXPECT_NEAR(got[n].d, want[n].d, 2e-4) << s.name << " atom " << i + 1 << " neighbour " << n + 1;
+                if (!with_operator) continue;
+                for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[n].x[c], want[n].x[c], 1e-5) << s.name << " atom " << i + 1;
+                if (with_sigma) {
+                    EXPECT_NEAR(got[n].sd, want[n].sd, 2e-3 * want[n].sd + 2e-6)
+                        << s.name << " atom " << i + 1 << " to " << got[n].j << " at " << got[n].d;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Structures, CctbxSearch, ::testing::ValuesIn(cctbx_structures()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

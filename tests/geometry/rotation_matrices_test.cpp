@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <numbers>
 #include <random>
 #include <string>
@@ -114,14 +116,15 @@ TEST_F(Rotations, PhiThetaChiRoundTripOverAGrid) {
                 Get_PhiTheChi(narrow(m), ph, th, ch, "D");
                 ASSERT_FALSE(Distance_Geometry_Error) << Distance_Geometry_Error_Message;
                 if (t == 0) {
-                    // Gimbal lock: one rotation about z by phi + chi, returned as an arc-cosine.
+                    // Gimbal lock: one signed rotation about z by phi + chi.
                     EXPECT_EQ(ph, 0.0f);
                     EXPECT_EQ(th, 0.0f);
-                    EXPECT_NEAR(ch, std::fabs(std::remainder(double(p + c), 360.0)), 0.05) << p << " " << c;
+                    EXPECT_NEAR(angle_diff(ch, p + c), 0, 2e-3) << p << " " << c;
                 } else if (t == 180) {
+                    // Rz(phi) Ry(180) Rz(chi) = Ry(180) Rz(chi - phi).
                     EXPECT_EQ(ph, 0.0f);
                     EXPECT_NEAR(th, 180.0f, 1e-4);
-                    EXPECT_NEAR(ch, std::fabs(std::remainder(double(p - c), 360.0)), 0.05) << p << " " << c;
+                    EXPECT_NEAR(angle_diff(ch, c - p), 0, 2e-3) << p << " " << c;
                 } else {
                     EXPECT_NEAR(angle_diff(ph, p), 0, 2e-3) << p << " " << t << " " << c;
                     EXPECT_NEAR(th, t, 2e-3) << p << " " << t << " " << c;
@@ -135,11 +138,63 @@ TEST_F(Rotations, PhiThetaChiRoundTripOverAGrid) {
                 Get_PhiTheChi(narrow(m), pr, tr, cr);
                 EXPECT_NEAR(tr, th * deg, 1e-5);
             }
-    // A pure rotation about z by -30 degrees gives chi = +30.
+    // A pure rotation about z by -30 degrees gives chi = -30, not its arc-cosine +30.
     Get_PhiTheChi(Rotation_Matrix_Z(-30, "D"), phi, theta, chi, "D");
     EXPECT_EQ(phi, 0.0f);
     EXPECT_EQ(theta, 0.0f);
-    EXPECT_NEAR(chi, 30.0f, 1e-4f);
+    EXPECT_NEAR(chi, -30.0f, 1e-4f);
+}
+
+// Matrices of scipy.spatial.transform.Rotation (scripts/tests/euler_scipy_fixture.py), gimbal-lock angles
+// included: the Euler and diffractometer matrices equal scipy's, and the angles read back from
+// scipy's matrix rebuild it.
+TEST_F(Rotations, AnglesOfScipyMatricesRebuildThem) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/euler_scipy.txt");
+    ASSERT_TRUE(in.good());
+    std::string text;
+    int rows = 0;
+    while (std::getline(in, text)) {
+        if (text.empty() || text[0] == '#') continue;
+        std::istringstream words(text);
+        char kind = 0;
+        float a1 = 0, a2 = 0, a3 = 0;
+        M3 want{};
+        words >> kind >> a1 >> a2 >> a3;
+        for (auto& row : want)
+            for (double& e : row) words >> e;
+        const Mat3<float> scipy = narrow(want);
+        float r1 = -999, r2 = -999, r3 = -999;
+        Mat3<float> built{}, back{};
+        if (kind == 'E') {
+            built = Euler_Matrix_From_Angles(a1, a2, a3, "D");
+            Get_PhiTheChi(scipy, r1, r2, r3, "D");
+            back = Euler_Matrix_From_Angles(r1, r2, r3, "D");
+        } else {
+            const auto diffractometer = [](float o, float c, float p) {
+                const Mat3<float> a = Rotation_Matrix_Z(-o, "D"), b = Rotation_Matrix_Y(c, "D"), d = Rotation_Matrix_Z(-p, "D");
+                Mat3<float> ab{}, r{};
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j)
+                        for (int k = 0; k < 3; ++k) ab[i][j] += a[i][k] * b[k][j];
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j)
+                        for (int k = 0; k < 3; ++k) r[i][j] += ab[i][k] * d[k][j];
+                return r;
+            };
+            built = diffractometer(a1, a2, a3);
+            Get_OmegaChiPhi(scipy, r1, r2, r3, "D");
+            back = diffractometer(r1, r2, r3);
+        }
+        ASSERT_FALSE(Distance_Geometry_Error) << text;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_NEAR(built[i][j], want[i][j], 1e-6) << text;
+                // Within 1e-5 of m33 = +-1 the tilt is left out: up to sqrt(2e-5) in m13, m23.
+                EXPECT_NEAR(back[i][j], want[i][j], 2e-5) << text << " gives " << r1 << " " << r2 << " " << r3;
+            }
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
 }
 
 TEST_F(Rotations, OmegaChiPhiRebuildTheirMatrixOverAGrid) {
@@ -250,11 +305,12 @@ TEST_F(Rotations, OrientationFromThreePoints) {
 
 TEST_F(Rotations, RotationBetweenVectors) {
     struct Case { Vec3<float> u, v; M3 r; Vec3<float> axis; float angle; };
-    const M3 unit{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, minus{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+    const M3 unit{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     const Case cases[] = {
         {{1, 0, 0}, {0, 1, 0}, {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, {0, 0, 1}, 90},
         {{1, 0, 0}, {2, 0, 0}, unit, {0, 0, 0}, 0},
-        {{1, 0, 0}, {-3, 0, 0}, minus, {0, 0, 0}, 0},
+        // Opposite senses: the half turn about z = (1,0,0) x (0,1,0), not the inversion -I.
+        {{1, 0, 0}, {-3, 0, 0}, {{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}, {0, 0, 1}, 180},
         {{1, 0, 0}, {0, 0, 0}, unit, {0, 0, 0}, 0},
         {{0, 0, 0}, {0, 2, 0}, unit, {0, 0, 0}, 0},
     };
@@ -268,6 +324,21 @@ TEST_F(Rotations, RotationBetweenVectors) {
         EXPECT_NEAR(angle, c.angle, 1e-5);
         Rotation_Matrix_Between_Vectors(c.u, c.v, r);
         expect_matrix(r, c.r, 1e-6, "between, no axis");
+    }
+    // Vectors of opposite senses along and off the axes get a proper rotation (determinant +1)
+    // that turns u onto v.
+    for (const auto& [u, v] : {std::pair<Vec3<float>, Vec3<float>>{{0, 0, 2}, {0, 0, -1}},
+                               {{0, -1, 0}, {0, 5, 0}}, {{1, 2, 3}, {-2, -4, -6}}, {{0.3f, -0.2f, 0.0f}, {-0.6f, 0.4f, 0.0f}}}) {
+        Mat3<float> r;
+        Rotation_Matrix_Between_Vectors(u, v, r);
+        M3 d{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) d[i][j] = r[i][j];
+        const double det = d[0][0] * (d[1][1] * d[2][2] - d[1][2] * d[2][1]) - d[0][1] * (d[1][0] * d[2][2] - d[1][2] * d[2][0]) +
+                           d[0][2] * (d[1][0] * d[2][1] - d[1][1] * d[2][0]);
+        EXPECT_NEAR(det, 1.0, 1e-5);
+        const double lu = std::hypot(u[0], u[1], u[2]), lv = std::hypot(v[0], v[1], v[2]);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR((r[i][0] * u[0] + r[i][1] * u[1] + r[i][2] * u[2]) / lu, v[i] / lv, 1e-6);
     }
     // Random pairs: the rotation turns the direction of u onto that of v.
     std::mt19937 rng(31);

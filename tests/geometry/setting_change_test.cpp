@@ -215,6 +215,8 @@ TEST_F(SettingChange, LargerAndRotatedCells) {
         {"P 6/m m m", "P 6/m m m", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 3}}}, {0, 0, 0}},
         // 2 x 2 x 2 supercell.
         {"P m -3 m", "P m -3 m", {{{2, 0, 0}, {0, 2, 0}, {0, 0, 2}}}, {0, 0, 0}},
+        // a' = 3a + b, b' = -a + 2b: seven cells, one copy a step back along a (or two along b).
+        {"P 1", "P 1", {{{3, -1, 0}, {1, 2, 0}, {0, 0, 1}}}, {0, 0, 0}},
     };
     const std::vector<std::pair<std::string, V3>> atoms_in = {
         {"A1", {0.1, 0.2, 0.3}}, {"B2", {0, 0, 0}}, {"C3", {0.5, 0.5, 0.5}}, {"D4", {0.25, 0.1, 0}}};

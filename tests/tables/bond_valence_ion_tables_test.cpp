@@ -183,7 +183,6 @@ TEST_F(IonTables, RowsWithoutValuesAreAbsentToTheLookUps) {
             // softness 0 would otherwise reach the energy formulas.
             EXPECT_EQ(r.Principal_Quantum_Number, 0) << r.Ion_Symbol;
             EXPECT_EQ(r.Charge, 0) << r.Ion_Symbol;
-            EXPECT_EQ(r.Effective_Radius, 0.0f) << r.Ion_Symbol;
             EXPECT_EQ(r.Softness, 0.0f) << r.Ion_Symbol;
         }
     }
@@ -261,6 +260,25 @@ TEST_F(IonTables, IonRowsKeepTheColumnRules) {
     EXPECT_EQ(ion(Ion_Data_Row("O-2")).Principal_Quantum_Number, 2);
     EXPECT_EQ(ion(Ion_Data_Row("FE+3")).Effective_Radius, ion(Ion_Data_Row("FE+2")).Effective_Radius);
     EXPECT_EQ(ion(Ion_Data_Row("FE+3")).Element_Oxidation_State, ion(Ion_Data_Row("FE+2")).Element_Oxidation_State);
+}
+
+TEST_F(IonTables, RadiiThatTheTableStatesAreHeldAlsoInRowsWithoutOtherValues) {
+    struct Case {
+        const char* symbol;
+        float radius;
+    };
+    // The anions' own radii, one radius for all charges of a cation's element, and the rows of
+    // radius 0.
+    for (const Case& c : {Case{"N-3", 1.32f}, Case{"O-2", 1.33f}, Case{"OX-2", 1.33f}, Case{"F-1", 1.26f},
+                          Case{"S-2", 1.77f}, Case{"CL-1", 1.74f}, Case{"SE-2", 1.91f}, Case{"BR-1", 1.89f},
+                          Case{"TE-2", 2.14f}, Case{"I-1", 2.13f}, Case{"CS+1", 2.46f}, Case{"FE+2", 1.26f},
+                          Case{"FE+3", 1.26f}, Case{"FE+4", 1.26f}, Case{"CL+7", 0.99f}, Case{"CL+5", 0.99f},
+                          Case{"CL+3", 0.99f}, Case{"TB+3", 1.61f}, Case{"TB+4", 1.61f}, Case{"NH+1", 2.1f},
+                          Case{"AR-0", 0.0f}, Case{"KR-0", 0.0f}, Case{"DU-1", 0.0f}}) {
+        const int k = Ion_Key_Row(c.symbol);
+        ASSERT_GT(k, 0) << c.symbol;
+        EXPECT_EQ(ion(k).Effective_Radius, c.radius) << c.symbol;
+    }
 }
 
 TEST_F(IonTables, EveryCationOfTheSoftTableHasAnIonKey) {
