@@ -28,7 +28,10 @@ char letter_from_vectors(int count, std::span<const Vec3<float>> vectors, bool u
     if (count <= 0) return 'P';
     Centring_Marks marks;
     for (std::size_t k = 0; k < bounded(count, vectors.size()); ++k) {
-        const int position = Standard_Centring_Position(To_Twelfths(vectors[k]));
+        // Modulo whole cells: (-1/2,-1/2,0) is the C vector; a whole-cell vector is no centring.
+        const Twelfths t = Reduced_Twelfths(vectors[k]);
+        if (t == Twelfths{}) continue;
+        const int position = Standard_Centring_Position(t);
         if (position == 0) {
             if (unknown_is_z) return 'Z';
             continue;
@@ -96,9 +99,35 @@ std::size_t compact_centring_vectors(std::span<Vec3<float>> vectors, std::size_t
     return kept;
 }
 
-// Appends the combinations p u + q w of the first `given` vectors, brought into the cell, that
-// are new; the appended vectors are not combined further. Appending stops silently where the
+// The vector brought into the cell, component by component (x + 10 minus its integer part);
+// a component already in [0, 1) is kept as it is, without the rounding of that sum.
+Vec3<float> into_cell(const Vec3<float>& u) {
+    Vec3<float> v = u;
+    for (float& x : v) {
+        if (x >= 0.0f && x < 1.0f) continue;
+        const float y = x + 10.0f;
+        x = y - std::trunc(y);
+    }
+    return v;
+}
+
+// Appends v to the first n vectors when it is a new lattice point of the cell (not zero, no
+// component at 0.9994 or above, equal to none listed). Appending stops silently where the
 // caller's array ends; false when the lattice would exceed the lattice points of a record.
+bool append_when_new(std::span<Vec3<float>> vectors, const Vec3<float>& v, std::size_t& n) {
+    if (near_zero_vector(v)) return true;
+    if (v[0] > 0.9994f || v[1] > 0.9994f || v[2] > 0.9994f) return true;
+    for (std::size_t k = 0; k < n; ++k)
+        if (near_equal_vectors(v, vectors[k])) return true;
+    if (n >= std::size_t(Max_Lattice_Vectors)) return false;
+    if (n < vectors.size()) vectors[n++] = v;
+    return true;
+}
+
+// Appends the combinations p u + q w of the first `given` vectors, brought into the cell, that
+// are new, and then the sums of any two listed vectors until the list is closed: the pairs
+// alone miss points such as (1/2,1/2,1/2) of the lattice of (1/2,0,0), (0,1/2,0) and
+// (0,0,1/2). False when the lattice would exceed the lattice points of a record.
 bool append_combinations(std::span<Vec3<float>> vectors, std::size_t given, std::size_t& n) {
     std::vector<int> multiplicity(given);
     for (std::size_t i = 0; i < given; ++i) multiplicity[i] = vector_multiplicity(vectors[i]);
@@ -107,22 +136,19 @@ bool append_combinations(std::span<Vec3<float>> vectors, std::size_t given, std:
             for (int p = 0; p <= multiplicity[i]; ++p) {
                 for (int q = 0; q <= multiplicity[j]; ++q) {
                     Vec3<float> v;
-                    for (std::size_t c = 0; c < 3; ++c) {
-                        const float y = float(p) * vectors[i][c] + float(q) * vectors[j][c] + 10.0f;
-                        v[c] = y - std::trunc(y);
-                    }
-                    if (near_zero_vector(v)) continue;
-                    if (v[0] > 0.9994f || v[1] > 0.9994f || v[2] > 0.9994f) continue;
-                    bool listed = false;
-                    for (std::size_t k = 0; k < n && !listed; ++k) listed = near_equal_vectors(v, vectors[k]);
-                    if (listed) continue;
-                    if (n >= std::size_t(Max_Lattice_Vectors)) return false;
-                    if (n >= vectors.size()) continue;
-                    vectors[n++] = v;
+                    for (std::size_t c = 0; c < 3; ++c) v[c] = float(p) * vectors[i][c] + float(q) * vectors[j][c];
+                    if (!append_when_new(vectors, into_cell(v), n)) return false;
                 }
             }
         }
     }
+    // Every vector listed is in the cell now; the sums of pairs close the list.
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j <= i; ++j) {
+            Vec3<float> v;
+            for (std::size_t c = 0; c < 3; ++c) v[c] = vectors[i][c] + vectors[j][c];
+            if (!append_when_new(vectors, into_cell(v), n)) return false;
+        }
     return true;
 }
 
@@ -222,11 +248,15 @@ void Lattice_From_Operators(int& crystal_system, int& centric_code, int& lattice
         Centring_Marks marks;
         for (std::size_t k = 0; k < count; ++k) {
             if (rotations[k] != Identity_Rotation) continue;
-            const Twelfths t = To_Twelfths(translations[k]);
+            // Modulo whole cells: x-1/2,y-1/2,z is the C centring and x+1,y,z the identity.
+            const Twelfths t = Reduced_Twelfths(translations[k]);
             if (t == Twelfths{}) continue;
             marks.Mark(t);
             // Further pure translations still name the lattice but are not kept.
-            if (kept.size() < Max_Kept_Translations) kept.push_back(translations[k]);
+            const Vec3<float> v = into_cell(translations[k]);
+            const bool listed =
+                std::any_of(kept.begin(), kept.end(), [&](const Vec3<float>& u) { return near_equal_vectors(u, v); });
+            if (!listed && kept.size() < Max_Kept_Translations) kept.push_back(v);
         }
         lattice_letter = marks.Unknown ? 'Z' : marks.Letter();
     }
@@ -282,6 +312,9 @@ void Lattice_From_Centring_Vectors(int& count, std::span<Vec3<float>> vectors, c
         if (count > 0) count = 0;
         return;
     }
+    // A vector outside the cell (0,-1/2,1/2) is the lattice point of its image in the cell:
+    // kept as given it would be counted next to that image as a second point.
+    for (std::size_t i = 0; i < n; ++i) vectors[i] = into_cell(vectors[i]);
     n = compact_centring_vectors(vectors, n);
     count = int(n);
 

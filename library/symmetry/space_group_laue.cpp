@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
@@ -212,12 +213,17 @@ void Laue_And_Point_Group(const Symmetry_Group_Type& group, std::string& laue, s
         return;
     }
 
+    // The operators as a reduced list holds them: a list given in full (mode "FIX": centring
+    // and inversion copies included) counts each rotation once and without its inverted copy.
+    std::vector<Mat3<int>> listed(num_ops);
+    for (std::size_t k = 0; k < num_ops; ++k) listed[k] = group.SYMOP[k].Rotation;
+    const std::vector<Mat3<int>> reduced = Reduced_Rotations(listed);
+
     Rotation_Census c;
-    c.total = int(num_ops);
+    c.total = int(reduced.size());
     c.acentric = group.Centric_Code == 1;
     c.hexagonal_axes = group.Hexagonal_Axes;
-    for (std::size_t k = 0; k < num_ops; ++k) {
-        const Mat3<int>& r = group.SYMOP[k].Rotation;
+    for (const Mat3<int>& r : reduced) {
         const int type = Rotation_Type_From_Matrix(r);
         if (type == 0) {
             Set_Space_Group_Error(" Rotation Not Determined");

@@ -1,6 +1,7 @@
 // Reference rotations of the cubic and hexagonal holohedries, rotation classes and crystal system.
 #include "library/symmetry/space_group_rotations.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -8,6 +9,7 @@
 #include "library/maths/text_trim.hpp"
 #include "library/maths/vector_geometry.hpp"
 #include "library/symmetry/space_group_centring.hpp"
+#include "library/symmetry/space_group_exact_operator.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "platform/runtime/format.hpp"
 
@@ -280,12 +282,25 @@ void Write_Reference_Operator_Line(int unit, int number, const Mat3<int>& r, con
     }
 }
 
+std::vector<Mat3<int>> Reduced_Rotations(std::span<const Mat3<int>> rotations) {
+    const bool centric = std::find(rotations.begin(), rotations.end(), Inversion_Rotation) != rotations.end();
+    std::vector<Mat3<int>> reduced;
+    for (const Mat3<int>& r : rotations) {
+        if (std::find(reduced.begin(), reduced.end(), r) != reduced.end()) continue;
+        if (centric && std::find(reduced.begin(), reduced.end(), Negated_Rotation(r)) != reduced.end()) continue;
+        reduced.push_back(r);
+    }
+    return reduced;
+}
+
 void Crystal_System_From_Rotations(int n, std::span<const Mat3<int>> rotations, int& code, char& letter) {
     static constexpr char Family_Letters[7] = {'a', 'm', 'o', 't', 'h', 'h', 'c'};
     int n6 = 0, n4 = 0, n3 = 0, n2 = 0;  // proper and improper counted together
     const std::size_t count = std::min<std::size_t>(n > 0 ? std::size_t(n) : 0, rotations.size());
-    for (std::size_t k = 0; k < count; ++k) {
-        switch (Rotation_Type_From_Matrix(rotations[k])) {
+    // A full list counts as its reduced list: twice the rotations of 6/mmm are no crystal system.
+    const std::vector<Mat3<int>> reduced = Reduced_Rotations(rotations.first(count));
+    for (const Mat3<int>& r : reduced) {
+        switch (Rotation_Type_From_Matrix(r)) {
             case 6: case -6: ++n6; break;
             case 4: case -4: ++n4; break;
             case 3: case -3: ++n3; break;

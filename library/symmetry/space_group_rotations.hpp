@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/maths/arrays.hpp"
 #include "library/symmetry/space_group_record.hpp"
@@ -76,10 +77,18 @@ void Write_Reference_Operator_Line(int unit, int number, const Mat3<int>& r, con
 
 // ---- Crystal system ----
 
-// Crystal system of a reduced operator list (or generator list) by counting rotation types:
-// code 1-7 (triclinic ... cubic) and the crystal-family letter a, m, o, t, h, h, c. A matrix of
-// no crystallographic type sets " Axes rotation wrong" and leaves code and letter unchanged.
-// The error pair is not cleared. Only the matrices the list holds are examined.
+// The rotations of a list as a reduced operator list holds them: each distinct rotation once
+// (centring copies repeat them) and, when the list holds the inversion, without the inverted
+// copies (a rotation whose negative came earlier in the list). A reduced or generator list
+// without the inversion comes back as it is.
+std::vector<Mat3<int>> Reduced_Rotations(std::span<const Mat3<int>> rotations);
+
+// Crystal system of an operator list by counting the rotation types of its reduced rotations
+// (Reduced_Rotations: a full list, with the centring and inversion copies, counts as its
+// reduced list): code 1-7 (triclinic ... cubic) and the crystal-family letter a, m, o, t, h,
+// h, c. A matrix of no crystallographic type sets " Axes rotation wrong" and leaves code and
+// letter unchanged. The error pair is not cleared. Only the matrices the list holds are
+// examined.
 void Crystal_System_From_Rotations(int n, std::span<const Mat3<int>> rotations, int& code, char& letter);
 
 // The same from operator texts read with Read_Operator_Text.

@@ -463,6 +463,53 @@ std::array<int, 3> lattice_periods(const Symmetry_Group_Type& group, const Exact
     return periods;
 }
 
+// A setting on a primitive cell of a centred group (the "BC" cells) makes the centring copies
+// of an operator one operator: each is listed as many times as the lattice has points. Changed
+// from there to a cell on which the centring is not whole, the copies are made again: copy k of
+// each operator gets the centring vector k (the record's, on the standard axes) turned to the
+// new axes, in the order the constructor lists them (centring vector by centring vector). A
+// list of any other make is left as it is.
+void restore_centring_copies(const Symmetry_Group_Type& group, const Exact_Operator& to,
+                             const std::array<int, 3>& periods, std::vector<Symmetry_Operator_Type>& changed) {
+    const std::size_t points = std::size_t(std::max(group.Num_Lattice_Points, 0));
+    if (points < 2 || group.Centring_Vectors.size() < points || changed.size() % points != 0) return;
+    const std::size_t block = changed.size() / points;
+    const auto same = [](const Symmetry_Operator_Type& a, const Symmetry_Operator_Type& b) {
+        return a.Rotation == b.Rotation && std::fabs(a.Translation[0] - b.Translation[0]) < 1e-4f &&
+               std::fabs(a.Translation[1] - b.Translation[1]) < 1e-4f &&
+               std::fabs(a.Translation[2] - b.Translation[2]) < 1e-4f;
+    };
+    // Collapsed: copy k of operator j equals operator j, and the first block holds no repeats.
+    for (std::size_t k = 1; k < points; ++k)
+        for (std::size_t j = 0; j < block; ++j)
+            if (!same(changed[k * block + j], changed[j])) return;
+    for (std::size_t j = 0; j < block; ++j)
+        for (std::size_t i = 0; i < j; ++i)
+            if (same(changed[i], changed[j])) return;
+    // The centring vectors on the new axes, in 24ths; a cell on which they are whole keeps the
+    // operators as one.
+    std::vector<std::array<long, 3>> shifts(points);
+    bool whole = true;
+    for (std::size_t k = 0; k < points; ++k)
+        for (std::size_t r = 0; r < 3; ++r) {
+            double v = 0.0;
+            for (std::size_t c = 0; c < 3; ++c)
+                v += double(to.Rotation[r][c]) * double(group.Centring_Vectors[k][c]);
+            shifts[k][r] = std::lround(24.0 * v);
+            whole = whole && shifts[k][r] % (24L * periods[r]) == 0;
+        }
+    if (whole) return;
+    for (std::size_t k = 1; k < points; ++k)
+        for (std::size_t j = 0; j < block; ++j) {
+            Symmetry_Operator_Type& copy = changed[k * block + j];
+            for (std::size_t r = 0; r < 3; ++r) {
+                const long period = 24L * periods[r];
+                const long t = std::lround(24.0 * double(changed[j].Translation[r])) + shifts[k][r];
+                copy.Translation[r] = float(((t % period) + period) % period) / 24.0f;
+            }
+        }
+}
+
 // Each operator S of the group in the basis `to` when it is given in the basis `from` (both as
 // changes from the standard setting), rotation integral and translation rounded to 1/24 and
 // reduced by whole lattice translations of the new setting (into [0, 1) where a cell step is
@@ -487,6 +534,7 @@ bool changed_operators(const Symmetry_Group_Type& group, const Exact_Operator& f
             out.Translation[r] = float(((twentyfourths % period) + period) % period) / 24.0f;
         }
     }
+    restore_centring_copies(group, to, periods, changed);
     return true;
 }
 

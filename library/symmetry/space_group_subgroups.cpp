@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "library/maths/numerics.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_utilities.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
@@ -115,12 +116,24 @@ void Group_Multiplication_Table(const Symmetry_Group_Type& group, LTMD::Matrix<i
                               std::string(Trim_Right(group.HM_Symbol)));
         return;
     }
+    // A Z lattice is the group's own centring: the working lattice that the letter names
+    // elsewhere is that of the last group built, which need not be this one.
+    const auto equal_modulo_lattice = [&](const Symmetry_Operator_Type& a, const Symmetry_Operator_Type& b) {
+        if (lattice != "Z") return Operators_Equal_Modulo_Lattice(a, b, lattice);
+        if (a.Rotation != b.Rotation) return false;
+        const Vec3<float> d = {a.Translation[0] - b.Translation[0], a.Translation[1] - b.Translation[1],
+                               a.Translation[2] - b.Translation[2]};
+        if (LTMD_Numerics::Is_Integer_Vector(d)) return true;
+        return std::any_of(group.Centring_Vectors.begin(), group.Centring_Vectors.end(), [&](const Vec3<float>& c) {
+            return LTMD_Numerics::Is_Integer_Vector(Vec3<float>{d[0] - c[0], d[1] - c[1], d[2] - c[2]});
+        });
+    };
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
             const Symmetry_Operator_Type p = Operator_Product(group.SYMOP[std::size_t(i)], group.SYMOP[std::size_t(j)]);
             int found = 0;
             for (int k = 0; k < n && found == 0; ++k)
-                if (Operators_Equal_Modulo_Lattice(p, group.SYMOP[std::size_t(k)], lattice)) found = k + 1;
+                if (equal_modulo_lattice(p, group.SYMOP[std::size_t(k)])) found = k + 1;
             if (found == 0) {
                 Set_Space_Group_Error(" Problems constructing the multiplication Table of the space group: " +
                                       std::string(Trim_Right(group.HM_Symbol)));

@@ -345,11 +345,6 @@ TEST(GroupCompletion, GeneratorsThatDoNotCloseAreRefused) {
         const char* message;  // the start of the message
     };
     const std::vector<Case> cases = {
-        // 49 lattice points from the pairwise combinations; the lattice needs 120.
-        {"GEN", "", {"x+1/24,y+1/20,z"},
-         " The generators do not close into a space group: the centring translations do not close into a lattice"},
-        {"GEN", "", {"x+1/2,y,z", "x,y+1/2,z", "x,y,z+1/2"},
-         " The generators do not close into a space group: the centring translations do not close into a lattice"},
         // 3060 lattice points.
         {"GEN", "", {"x+4/612,y+1/20,z"}, " The centring vectors generate more than 192 lattice points"},
         // A 31 screw axis through an inversion centre implies the translation c/3.

@@ -152,6 +152,13 @@ TEST_F(LatticeTest, LatticeFromOperators) {
         {ops({"x,y,z", "-x,-y,z", "x,y+1/2,z+1/2", "x+1/2,y,z+1/2"}), std::nullopt, 2, 1, 7, "mF", 'F', {0, 0, 0}, 4},
         {ops({"x,y,z", "x+1/4,y+1/4,z"}), std::nullopt, 1, 1, 8, "aZ", 'Z', {0, 0, 0}, 2},
         {ops({"x,y,z", "-y,x-y,z", "-x+y,-x,z"}), 'R', 5, 1, 6, "hR", 'R', {0, 0, 0}, 3},
+        // Pure translations count modulo whole cells: x-1/2,y-1/2,z and x+1/2,y+3/2,z are the C
+        // centring, x+1,y,z is the identity again (all three named the lattice Z).
+        {ops({"x,y,z", "-x,-y,-z", "x-1/2,y-1/2,z", "-x-1/2,-y-1/2,-z"}), std::nullopt, 1, 2, 4, "aC", 'C',
+         {0, 0, 0}, 2},
+        {ops({"x,y,z", "x+1/2,y+3/2,z", "x+1,y,z"}), std::nullopt, 1, 1, 4, "aC", 'C', {0, 0, 0}, 2},
+        {ops({"x,y,z", "x-1/4,y-1/4,z", "x+3/4,y+3/4,z", "x+1/2,y+1/2,z", "x+1/4,y+1/4,z"}), std::nullopt, 1, 1, 8,
+         "aZ", 'Z', {0, 0, 0}, 4},
     };
     for (const Case& c : cases) {
         int system = -1, centric = -1, index = -1;
@@ -214,8 +221,16 @@ TEST_F(LatticeTest, CompletionOfCentringVectors) {
         {{{0.25f, 0.25f, 0.25f}}, 'Z', {{0.25f, 0.25f, 0.25f}, {0.5f, 0.5f, 0.5f}, {0.75f, 0.75f, 0.75f}}},
         {{{0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, 0.5f}},
          'Z',
-         {{0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, 0.5f}, {0.5f, 0.5f, 0}, {0.5f, 0, 0.5f}, {0, 0.5f, 0.5f}}},
-        {{{0, -0.5f, 0.5f}}, 'Z', {{0, -0.5f, 0.5f}, {0, 0.5f, 0.5f}}},
+         {{0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, 0.5f}, {0.5f, 0.5f, 0}, {0.5f, 0, 0.5f}, {0, 0.5f, 0.5f},
+          {0.5f, 0.5f, 0.5f}}},
+        // A vector outside the cell is the lattice point of its image in the cell.
+        {{{0, -0.5f, 0.5f}}, 'A', {{0, 0.5f, 0.5f}}},
+        {{{0, 0.5f, 0.5f}, {0, -0.5f, 0.5f}}, 'A', {{0, 0.5f, 0.5f}}},
+        // Sums of appended vectors: the lattice of (1/4,0,0) and (0,1/2,1/2) has 8 points.
+        {{{0.25f, 0, 0}, {0, 0.5f, 0.5f}},
+         'Z',
+         {{0.25f, 0, 0}, {0, 0.5f, 0.5f}, {0.5f, 0, 0}, {0.75f, 0, 0}, {0.25f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f},
+          {0.75f, 0.5f, 0.5f}}},
     };
     for (const Case& c : cases) {
         std::vector<Vec3<float>> list = c.given;
@@ -292,6 +307,29 @@ TEST_F(LatticeTest, SmallTranslationStepsAsGeneratorsAreRefusedNotDropped) {
     EXPECT_EQ(g.Lattice_Type, "Z");
     EXPECT_EQ(g.Num_Lattice_Points, 30);
     EXPECT_EQ(g.Multiplicity, 30);
+}
+
+// Centring generators whose lattice holds sums of more than two of them: the halves of a, b and
+// c give the eight points of a 2 x 2 x 2 cell (with the inversion, 16 operators); the pairs
+// alone left (1/2,1/2,1/2) out and the build failed as "do not close into a lattice".
+TEST_F(LatticeTest, CentringGeneratorsCloseIntoTheWholeLattice) {
+    const std::vector<std::string> halves = {"x+1/2,y,z", "x,y+1/2,z", "x,y,z+1/2", "-x,-y,-z"};
+    Symmetry_Group_Type g;
+    Set_SpaceGroup("", g, halves, int(halves.size()), "GEN");
+    ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+    EXPECT_EQ(g.Lattice_Type, "Z");
+    EXPECT_EQ(g.Num_Lattice_Points, 8);
+    EXPECT_EQ(g.Multiplicity, 16);
+    bool body_centre = false;
+    for (const auto& v : g.Centring_Vectors)
+        body_centre = body_centre || (std::fabs(v[0] - 0.5f) + std::fabs(v[1] - 0.5f) + std::fabs(v[2] - 0.5f) < 1e-4f);
+    EXPECT_TRUE(body_centre);
+    // One step of (1/24, 1/20, 0): its multiples are 120 lattice points, not 49.
+    const std::vector<std::string> step = {"x+1/24,y+1/20,z"};
+    Set_SpaceGroup("", g, step, 1, "GEN");
+    ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+    EXPECT_EQ(g.Num_Lattice_Points, 120);
+    EXPECT_EQ(g.Multiplicity, 120);
 }
 
 }  // namespace

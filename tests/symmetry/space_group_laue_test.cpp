@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/symmetry/group_symbols_data.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_laue.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 
@@ -208,6 +209,32 @@ TEST_F(LaueTest, AgreesWithTheSettingsTableForEveryHallSetting) {
         ++compared;
     }
     EXPECT_GT(compared, 500);
+}
+
+// A complete operator list taken as it stands (mode "FIX", as control files list their
+// operators) is classified as its reduced list: its centring copies repeat rotations and its
+// inverted copies double the counts, which left the Laue class and point group of every
+// centrosymmetric list blank and named the crystal family of centred and centrosymmetric lists
+// triclinic ("aP" for P 21/c).
+TEST_F(LaueTest, CompleteOperatorListsCountAsTheirReducedLists) {
+    for (const char* symbol : {"P 21/c", "C 2", "P 4/n b m", "I 41/a", "F d d d", "P -3 1 m", "R -3 c", "P -6 2 m",
+                               "P 6/m m m", "F m -3 m"}) {
+        SCOPED_TRACE(symbol);
+        Symmetry_Group_Type reduced;
+        Set_SpaceGroup(symbol, reduced);
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        std::string laue, point;
+        Laue_And_Point_Group(reduced, laue, point);
+        ASSERT_FALSE(point.empty());
+        const std::vector<std::string> texts(reduced.SYMOPSYMB.begin(), reduced.SYMOPSYMB.end());
+        Symmetry_Group_Type full;
+        Set_SpaceGroup("P", full, texts, int(texts.size()), "FIX");
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        EXPECT_EQ(full.Multiplicity, reduced.Multiplicity);
+        EXPECT_EQ(full.Laue_Class, laue);
+        EXPECT_EQ(full.Point_Group, point);
+        EXPECT_EQ(full.Lattice_Symbol, reduced.Lattice_Symbol);
+    }
 }
 
 }  // namespace

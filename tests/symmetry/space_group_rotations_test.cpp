@@ -230,7 +230,7 @@ TEST_F(RotationTest, CrystalSystems) {
         {rotations_of({"x,y,z", "x,-y,z"}), 2, 'm'},
         {rotations_of({"x,y,z", "-x,-y,z", "-x,y,-z", "x,-y,-z"}), 3, 'o'},
         {rotations_of({"x,y,z", "-y,x,z", "-x,-y,z", "y,-x,z"}), 4, 't'},
-        {full_hexagonal, 1, 'a'},  // a full centrosymmetric list falls through
+        {full_hexagonal, 6, 'h'},  // a full centrosymmetric list counts as its reduced list
         {{}, 1, 'a'},
     };
     for (const Case& c : cases) {

@@ -423,8 +423,30 @@ TEST_F(Settings, TabulatedSettingsRoundTripForAllGroups) {
             for (std::size_t i = 0; i < g.SYMOP.size(); ++i)
                 EXPECT_TRUE(same_modulo(h.SYMOP[i], g.SYMOP[i], g))
                     << it << " " << code << " operator " << i + 1 << ": " << h.SYMOPSYMB[i] << " for " << g.SYMOPSYMB[i];
+            // The whole group comes back, centring copies included: on a primitive cell the copies
+            // are one operator, and the way back made them again (they came back as repeats of
+            // the first block, equal only modulo the centring).
+            std::set<std::string> back(h.SYMOPSYMB.begin(), h.SYMOPSYMB.end());
+            EXPECT_EQ(back, std::set<std::string>(g.SYMOPSYMB.begin(), g.SYMOPSYMB.end())) << it << " " << code;
         }
     }
+}
+
+// From a primitive cell to another tabulated cell: the centring copies are made again.
+TEST_F(Settings, FromAPrimitiveCellToACentredOne) {
+    LTMD_Group_Symbols_Data::Fill_Setting_Transformations_Table();
+    const sg::Symmetry_Group_Type g = built("F m -3 m");
+    sg::Symmetry_Group_Type h = g;
+    std::string text1, text2;
+    sg::Change_Setting_By_Code("IT", "BC", h, text1, text2);
+    ASSERT_FALSE(sg::Space_Group_Error) << sg::Space_Group_Error_Message;
+    EXPECT_EQ(texts_of(h.SYMOPSYMB, h.Multiplicity).size(), 48u);  // the primitive cell: each operator four times
+    sg::Change_Setting_By_Code("BC", "ML", h, text1, text2);
+    ASSERT_FALSE(sg::Space_Group_Error) << sg::Space_Group_Error_Message;
+    sg::Symmetry_Group_Type direct = g;
+    sg::Change_Setting_By_Code("IT", "ML", direct, text1, text2);
+    EXPECT_EQ(texts_of(h.SYMOPSYMB, h.Multiplicity), texts_of(direct.SYMOPSYMB, direct.Multiplicity));
+    EXPECT_EQ(texts_of(h.SYMOPSYMB, h.Multiplicity).size(), 192u);
 }
 
 TEST_F(Settings, BetweenTwoTabulatedSettings) {

@@ -197,4 +197,21 @@ TEST(MultiplicationTable, UnbuiltGroupNonClosedListAndSmallTable) {
     for (int v : small.data) EXPECT_EQ(v, 0);
 }
 
+// The Z centring of the table is that of the group itself, also when another group was built
+// since: a 4-fold screw of c/4 in the lattice of (0,0,1/2) squares to a centring translation.
+TEST(MultiplicationTable, ZCentringOfTheGroupAfterAnotherBuild) {
+    const std::vector<std::string> generators = {"-x,-y,z+1/4", "x,y,z+1/2"};
+    sg::Symmetry_Group_Type z;
+    sg::Set_SpaceGroup("", z, generators, int(generators.size()), "GEN");
+    ASSERT_FALSE(sg::Space_Group_Error) << sg::Space_Group_Error_Message;
+    ASSERT_EQ(z.Lattice_Type, "Z");
+    ASSERT_EQ(z.Num_Ops, 2);
+    (void)built("P 1");
+    LTMD::Matrix<int> t(2, 2);
+    sg::Clear_Space_Group_Error();
+    sg::Group_Multiplication_Table(z, t);
+    EXPECT_FALSE(sg::Space_Group_Error) << sg::Space_Group_Error_Message;
+    EXPECT_EQ(t.data, (std::vector<int>{1, 2, 2, 1}));
+}
+
 }  // namespace
