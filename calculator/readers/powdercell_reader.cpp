@@ -109,7 +109,7 @@ void READ_CEL_INPUT_FILE(std::string_view file_name) {
         Read_Error(file_name, " at line 1 (CELL).");
         return;
     }
-    Shared_State().CELL_AND_BEAM_DATA.PARAM = cell;
+    Take_Cell_Without_Uncertainties(cell);
     K.KEYWORD_CELL = true;
 
     // The atom count: a line of its own, else one atom.

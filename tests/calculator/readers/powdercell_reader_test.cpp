@@ -25,6 +25,9 @@ class PowderCell : public Calculator_Test::Cell_Reader_Test {
 
 TEST_F(PowderCell, ReadsCellAtomsAndSpaceGroup) {
     Shared_State().ATOM_LIST_DATA.ATOM_BISO[1] = 0.77f;
+    // The uncertainties of an earlier cell do not go with the file's cell.
+    Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD = {0.001f, 0.001f, 0.002f, 0.0f, 0.01f, 0.0f};
+    Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN = true;
     Read("cell 4.5937 4.5937 2.9587 90 90 90\n"
          "natom 3\n"
          "Ti1 22 0.0 0.0 0.0 1.0 0.45\n"
@@ -34,6 +37,8 @@ TEST_F(PowderCell, ReadsCellAtomsAndSpaceGroup) {
     const auto& A = Shared_State().ATOM_LIST_DATA;
     EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, (std::array<float, 6>{4.5937f, 4.5937f, 2.9587f, 90, 90, 90}));
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD, (std::array<float, 6>{}));
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN);
     ASSERT_EQ(A.atom_count, 3);
     EXPECT_EQ(A.ATOM_LABEL[0], "Ti1");
     EXPECT_EQ(A.ATOM_TYP[0], "TI");
