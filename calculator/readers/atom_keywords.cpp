@@ -44,6 +44,19 @@ std::string Cut(std::string_view text, std::size_t length) { return std::string(
 
 }  // namespace
 
+void Place_Atoms_In_Group() {
+    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
+    const Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
+    if (group.Multiplicity <= 0 || flags.KEYWORD_READ_RCF || flags.INPUT_FILE_RCF) return;
+    Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
+    for (int i = 0; i < atoms.atom_count; ++i) {
+        const std::size_t a = std::size_t(i);
+        int site = 0;
+        GET_SITE_MULTIPLICITY(atoms.ATOM_COORD[a], site);
+        if (site > 0) atoms.Set_Site_Occupancy(a, site, group.Multiplicity);
+    }
+}
+
 void LMK_ATOM(std::string_view) {
     const Keyword_Line& L = Shared_State().KEYWORD_LINE;
     Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
@@ -107,15 +120,17 @@ void LMK_ATOM(std::string_view) {
         return;
     }
 
-    // The SHELX occupancy holds the site symmetry when the group is known; without a group the
-    // atom counts as on a general position.
+    // The SHELX occupancy holds the site symmetry when the group is known.
     const auto& group = Shared_State().SYMMETRY_DATA.SPG;
     if (Shared_State().KEYWORD_FLAGS.KEYWORD_SG && group.Multiplicity > 0) {
         int site = 0;
         GET_SITE_MULTIPLICITY(atoms.ATOM_COORD[n], site);
         atoms.Set_Site_Occupancy(n, site, group.Multiplicity);
-    } else
+    } else {
+        // No site yet: SPGR places the atom when it builds the group.
+        atoms.ATOM_MULT[n] = 0;
         atoms.ATOM_OCC[n] = atoms.ATOM_OCC_PERC[n];
+    }
 
     const float shown[5] = {atoms.ATOM_COORD[n][0], atoms.ATOM_COORD[n][1], atoms.ATOM_COORD[n][2],
                             atoms.ATOM_BISO[n], atoms.ATOM_OCC_PERC[n]};

@@ -12,4 +12,11 @@ namespace Calculator {
 // adds nothing.
 void LMK_ATOM(std::string_view READ_LINE);
 
+// The atoms of the list, read before the current space group was built or under another one,
+// take their site multiplicity in it and the SHELX occupancy that goes with their site
+// occupancy (site occupancy x site multiplicity / general multiplicity), as an atom typed after
+// the group does. Nothing changes without a built group, or for a control file's atoms, whose
+// occupancies are the file's own.
+void Place_Atoms_In_Group();
+
 }  // namespace Calculator

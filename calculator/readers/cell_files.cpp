@@ -46,7 +46,8 @@ void Read_Cell_File(std::string_view routine, std::string_view file_name, bool& 
 bool Read_Cell(std::string_view values, bool& read_ok) {
     std::array<float, 6> cell{};
     if (!runtime::Read_List(values, cell).ok()) return false;
-    Shared_State().CELL_AND_BEAM_DATA.PARAM = cell;
+    // The .M50 uncertainties follow the cell (the reading stops at them).
+    Take_Cell_Without_Uncertainties(cell);
     read_ok = true;
     return true;
 }

@@ -8,6 +8,7 @@
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
+#include "calculator/readers/atom_keywords.hpp"
 #include "calculator/readers/chemical_formula.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
@@ -65,6 +66,7 @@ void LMK_SPGR(std::string_view) {
     if (const std::string origin = Origin_Choice_Text(Shared_State().SYMMETRY_DATA.SPG); !origin.empty())
         WRITE_INFO("    " + origin);
     Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
+    Place_Atoms_In_Group();
 }
 
 void LMK_ZUNIT(std::string_view) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/readers/atom_keywords.hpp"
 #include "calculator/readers/reader_lines.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
@@ -67,6 +68,10 @@ bool Read_Atom(std::string_view file_name, const std::string& line, std::size_t 
     A.ATOM_LABEL[i] = label;
     A.ATOM_COORD[i] = xyz;
     A.ATOM_OCC_PERC[i] = occupancy;
+    // No site yet: the space group of the file places the atom; what an earlier structure left
+    // in these entries does not stay.
+    A.ATOM_MULT[i] = 0;
+    A.ATOM_OCC[i] = occupancy;
     if (fields == 7) A.ATOM_BISO[i] = biso;
     A.Set_Isotropic(static_cast<std::size_t>(i));
     std::string symbol = "?";
@@ -104,7 +109,7 @@ void READ_CEL_INPUT_FILE(std::string_view file_name) {
         Read_Error(file_name, " at line 1 (CELL).");
         return;
     }
-    Shared_State().CELL_AND_BEAM_DATA.PARAM = cell;
+    Take_Cell_Without_Uncertainties(cell);
     K.KEYWORD_CELL = true;
 
     // The atom count: a line of its own, else one atom.
@@ -145,7 +150,10 @@ void READ_CEL_INPUT_FILE(std::string_view file_name) {
     std::string symbol(Text_From(line, 5).substr(0, 20));
     Shared_State().SYMMETRY_DATA.SPG_symbol = std::string(Trim_Right(symbol));
     SPACE_GROUP_INFO();
-    if (Shared_State().SYMMETRY_DATA.SPG.IT_Number != 0) K.KEYWORD_SG = true;
+    if (Shared_State().SYMMETRY_DATA.SPG.IT_Number != 0) {
+        K.KEYWORD_SG = true;
+        Place_Atoms_In_Group();
+    }
 }
 
 }  // namespace Calculator

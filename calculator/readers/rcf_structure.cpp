@@ -1,10 +1,12 @@
 #include "calculator/readers/rcf_structure.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "calculator/readers/reader_lines.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -177,7 +179,11 @@ void Site_Occupancies() {
 void Read_Cell() {
     if (!Find_Marker(Cell_Marker, true)) return;
     std::string line;
-    if (Next_Line(line)) (void)runtime::Read_List(line, Shared_State().CELL_AND_BEAM_DATA.PARAM);
+    if (Next_Line(line)) {
+        std::array<float, 6> cell = Shared_State().CELL_AND_BEAM_DATA.PARAM;
+        (void)runtime::Read_List(line, cell);
+        Take_Cell_Without_Uncertainties(cell);
+    }
     std::string echo = "  > CELL PARAMETERS: ";
     for (float value : Shared_State().CELL_AND_BEAM_DATA.PARAM) echo += runtime::Format("(F10.4)", value);
     WRITE_INFO(echo);

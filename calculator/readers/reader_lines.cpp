@@ -2,8 +2,11 @@
 
 #include <fstream>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/file_utilities.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
 #include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
@@ -35,6 +38,12 @@ std::optional<std::vector<std::string>> Read_Existing_Reader_Lines(const std::st
     auto lines = Read_Reader_Lines(name);
     if (!lines) WRITE_INFO_FRAMED(" >>> " + name + " cannot be opened !");
     return lines;
+}
+
+void Take_Cell_Without_Uncertainties(const std::array<float, 6>& cell) {
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = cell;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD.fill(0.0f);
+    Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN = false;
 }
 
 std::string_view Text_From(std::string_view text, std::size_t position) {

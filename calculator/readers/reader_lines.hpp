@@ -2,6 +2,7 @@
 // pieces of one line (words, numbers after a record name).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ std::optional<std::vector<std::string>> Read_Reader_Lines(std::string_view file_
 // The lines of a structure file named on a keyword: nullopt when the file does not exist (as
 // TEST_FILE_EXIST reports it) or cannot be opened (then said in a framed line).
 std::optional<std::vector<std::string>> Read_Existing_Reader_Lines(const std::string& name);
+
+// The cell of a file that gives no uncertainties: it replaces those of the last cell, as a CELL
+// line without them does, so that an earlier structure's uncertainties do not go with it.
+void Take_Cell_Without_Uncertainties(const std::array<float, 6>& cell);
 
 // The text from the 0-based position on ("" past its end).
 std::string_view Text_From(std::string_view text, std::size_t position);

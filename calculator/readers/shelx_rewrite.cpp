@@ -148,10 +148,24 @@ void READ_INS_SHELX_LINES() {
     if (!runtime::Rewind(SHELX_UNIT).ok()) return;
     std::string line;
     bool full = false;
+    // An instruction ends with "=" when it goes on on the next line: the continuation of one the
+    // writers write themselves (an SFAC line with its scattering factors) is left out with it.
+    const auto continued = [](std::string_view text) {
+        text = Trim_Right(text.substr(0, text.find('!')));
+        return !text.empty() && text.back() == '=';
+    };
+    bool skipping = false;
     while (runtime::Read_Line(SHELX_UNIT, line).ok()) {
         const std::string text = U_CASE(Trim_Left(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 256))));
+        if (skipping) {
+            skipping = continued(text);
+            continue;
+        }
         const std::string key = text.substr(0, 4);
-        if (key == "TITL" || key == "CELL" || key == "LATT" || key == "SYMM" || key == "SFAC" || key == "UNIT") continue;
+        if (key == "TITL" || key == "CELL" || key == "LATT" || key == "SYMM" || key == "SFAC" || key == "UNIT") {
+            skipping = continued(text);
+            continue;
+        }
         if (key == "FVAR") return;
         if (shx.NB_SHELX_LINE == Shelx_Kept_Lines_Max) {
             if (!full) {

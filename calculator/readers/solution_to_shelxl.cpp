@@ -188,9 +188,18 @@ enum class Copy_End { Atoms, End_Line };
 // Copies the solution's lines up to its FVAR, MOLE or END line, with its cell, esd and
 // refinement lines replaced. The end of the file ends the copy as a FVAR line would.
 Copy_End Copy_Solution(int unit, std::vector<std::string>& job, float temperature) {
-    bool solve_file = false, blank_line_met = false;
+    bool solve_file = false, blank_line_met = false, continued = false;
     for (std::string read; Read_Cut_Line(unit, read).ok();) {
         const std::string line(Trim_Right(Trim_Left(read)));
+        // The line after one that ends with "=" continues it: SHELXL takes it as a continuation
+        // only when it begins with a blank, and it is no instruction of its own.
+        const bool continuation = continued;
+        const std::string_view before_comment = Trim_Right(std::string_view(line).substr(0, line.find('!')));
+        continued = !before_comment.empty() && before_comment.back() == '=';
+        if (continuation) {
+            job.push_back(" " + line);
+            continue;
+        }
         if (line.empty()) blank_line_met = true;
         if (Begins_With(line, "TITL")) {
             job.push_back(line);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculator/readers/coordinate_texts.hpp"
+#include "calculator/readers/reader_lines.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -84,6 +85,8 @@ void Tidy_Cell(const std::string& line) {
         (void)runtime::Read_List(text, P[0]);
         P[1] = P[2] = P[0];
     }
+    // The standardised cell carries no uncertainties; those of an earlier cell do not fit it.
+    Take_Cell_Without_Uncertainties(std::array<float, 6>(P));
     Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
 }
 

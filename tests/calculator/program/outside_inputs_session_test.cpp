@@ -71,7 +71,8 @@ TEST_F(OutsideInputsSession, SolveInputsNeedAReflectionFile) {
 // 10 + occupancy x site multiplicity / general multiplicity, and the atom list shows the same
 // SHELX occupancy beside the site occupancy and multiplicity. The multiplicities are those that
 // cctbx's site symmetry gives (P 1 21/c 1: 4 in general, 2 on the inversion centres; R -3 in
-// hexagonal axes: 18 in general, 3 at the origin, 6 on the threefold axis).
+// hexagonal axes: 18 in general, 3 at the origin, 6 on the threefold axis; F m -3 m: 192 in
+// general, 4 at the origin, 8 at 1/4 1/4 1/4).
 TEST_F(OutsideInputsSession, KeywordAtomsCarryTheirOccupancyAndSiteIntoTheInstructionFile) {
     struct Case {
         std::string cell, group, atom, label;
@@ -85,28 +86,38 @@ TEST_F(OutsideInputsSession, KeywordAtomsCarryTheirOccupancyAndSiteIntoTheInstru
         {"5 6 7 90 100 90", "P 1 21/c 1", "C1 C 0.2 0.3 0.4", "C1", 4, "11.00000", "1.00000", "1.00000"},
         {"8 8 9 90 90 120", "R -3", "Zn1 Zn 0 0 0 1.0 1.0", "Zn1", 3, "10.16667", "0.16667", "1.00000"},
         {"8 8 9 90 90 120", "R -3", "S1 S 0 0 0.25 1.0 0.6", "S1", 6, "10.20000", "0.20000", "0.60000"},
+        {"5.64 5.64 5.64 90 90 90", "F m -3 m", "Na1 Na 0 0 0 1.0 1.0", "Na1", 4, "10.02083", "0.02083", "1.00000"},
+        {"5.64 5.64 5.64 90 90 90", "F m -3 m", "Cl1 Cl 1/4 1/4 1/4 1.0 0.5", "Cl1", 8, "10.02083", "0.02083", "0.50000"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.atom);
-        std::filesystem::remove(folder_.path() / "vernadin.ins");
-        ASSERT_EQ(Run_File("CELL " + c.cell + "\nSPGR " + c.group + "\nATOM " + c.atom + "\nCREATE_INS\nATOM_LIST\n"), 0);
-        std::string written;
-        for (const std::string& line : Read_Lines(folder_.path() / "vernadin.ins"))
-            if (line.rfind(c.label + " ", 0) == 0) written = line;
-        const std::vector<std::string> ins = Session_Test::Fields(written);
-        ASSERT_EQ(ins.size(), 7u) << written;
-        EXPECT_EQ(ins[5], c.sof) << written;
-        bool listed = false;
-        for (std::istringstream lines(screen_); std::getline(lines, written);) {
-            const std::vector<std::string> f = Session_Test::Fields(written);
-            if (f.size() != 10 || f[1] != c.label) continue;
-            listed = true;
-            EXPECT_EQ(f[7], c.occ) << written;
-            EXPECT_EQ(f[8], c.occ_perc) << written;
-            EXPECT_EQ(f[9], std::to_string(c.site)) << written;
+    // An atom typed before the group, or under another group, is placed when SPGR builds it: the
+    // lines in any of these orders give the same instruction file and atom list.
+    const std::vector<std::string> orders = {"group first", "atom first", "atom under P 1"};
+    for (const Case& c : cases)
+        for (const std::string& order : orders) {
+            SCOPED_TRACE(c.atom + ", " + order);
+            std::filesystem::remove(folder_.path() / "vernadin.ins");
+            const std::string group = "SPGR " + c.group + "\n", atom = "ATOM " + c.atom + "\n";
+            const std::string lines = order == "group first"  ? group + atom
+                                      : order == "atom first" ? atom + group
+                                                              : "SPGR P 1\n" + atom + group;
+            ASSERT_EQ(Run_File("CELL " + c.cell + "\n" + lines + "CREATE_INS\nATOM_LIST\n"), 0);
+            std::string written;
+            for (const std::string& line : Read_Lines(folder_.path() / "vernadin.ins"))
+                if (line.rfind(c.label + " ", 0) == 0) written = line;
+            const std::vector<std::string> ins = Session_Test::Fields(written);
+            ASSERT_EQ(ins.size(), 7u) << written;
+            EXPECT_EQ(ins[5], c.sof) << written;
+            bool listed = false;
+            for (std::istringstream lines(screen_); std::getline(lines, written);) {
+                const std::vector<std::string> f = Session_Test::Fields(written);
+                if (f.size() != 10 || f[1] != c.label) continue;
+                listed = true;
+                EXPECT_EQ(f[7], c.occ) << written;
+                EXPECT_EQ(f[8], c.occ_perc) << written;
+                EXPECT_EQ(f[9], std::to_string(c.site)) << written;
+            }
+            EXPECT_TRUE(listed) << screen_;
         }
-        EXPECT_TRUE(listed) << screen_;
-    }
 }
 
 }  // namespace

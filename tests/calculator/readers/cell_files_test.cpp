@@ -48,8 +48,13 @@ TEST_F(CellFiles, EachReaderTakesItsKeywords) {
          0.0f, false},
         {"rmat lower case", READ_RMAT_INPUT_FILE, "cell 9 9 9 90 90 90\n", false, {}, 0.0f, false},
     };
+    // The uncertainties of an earlier cell go when a file gives a cell without its own, and stay
+    // when the file gives no cell.
+    const Cell earlier = {0.001f, 0.002f, 0.003f, 0.0f, 0.01f, 0.0f};
     for (const Case& c : cases) {
         VERNADIN_INIT();
+        Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD = earlier;
+        Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN = true;
         Write_File("cell.file", c.text);
         bool read_ok = !c.read_ok;
         c.read("cell.file ", read_ok);
@@ -57,9 +62,14 @@ TEST_F(CellFiles, EachReaderTakesItsKeywords) {
         EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, c.cell) << c.what;
         EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, c.wavelength) << c.what;
         EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE, c.wavelength != 0.0f) << c.what;
-        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN, c.esd) << c.what;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN, c.esd || !c.read_ok) << c.what;
+        if (!c.read_ok)
+            EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD, earlier) << c.what;
+        else if (!c.esd)
+            EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD, Cell{}) << c.what;
+        else
+            EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD, c.what == "m50" ? (Cell{0.0003f, 0.0003f, 0.0003f, 0, 0, 0}) : (Cell{1, 1, 1, 0, 0, 0})) << c.what;
     }
-    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD, Cell{});
 }
 
 TEST_F(CellFiles, HkmSpaceGroupKeepsItsBlanksAndSlash) {

@@ -25,6 +25,9 @@ class PowderCell : public Calculator_Test::Cell_Reader_Test {
 
 TEST_F(PowderCell, ReadsCellAtomsAndSpaceGroup) {
     Shared_State().ATOM_LIST_DATA.ATOM_BISO[1] = 0.77f;
+    // The uncertainties of an earlier cell do not go with the file's cell.
+    Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD = {0.001f, 0.001f, 0.002f, 0.0f, 0.01f, 0.0f};
+    Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN = true;
     Read("cell 4.5937 4.5937 2.9587 90 90 90\n"
          "natom 3\n"
          "Ti1 22 0.0 0.0 0.0 1.0 0.45\n"
@@ -34,6 +37,8 @@ TEST_F(PowderCell, ReadsCellAtomsAndSpaceGroup) {
     const auto& A = Shared_State().ATOM_LIST_DATA;
     EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, (std::array<float, 6>{4.5937f, 4.5937f, 2.9587f, 90, 90, 90}));
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD, (std::array<float, 6>{}));
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN);
     ASSERT_EQ(A.atom_count, 3);
     EXPECT_EQ(A.ATOM_LABEL[0], "Ti1");
     EXPECT_EQ(A.ATOM_TYP[0], "TI");
@@ -45,6 +50,32 @@ TEST_F(PowderCell, ReadsCellAtomsAndSpaceGroup) {
     EXPECT_EQ(A.ATOM_COORD[1], (std::array<float, 3>{0.3048f, 0.3048f, 0.0f}));
     EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 136);
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG);
+}
+
+// The atoms take their site in the file's group and the SHELX occupancy that goes with it, not
+// what an earlier structure left in the list (multiplicities of P 42/m n m from cctbx's site
+// symmetry: 16 in general, 2 at the origin, 4 on x x 0).
+TEST_F(PowderCell, AtomsArePlacedInTheGroupOfTheFile) {
+    auto& A = Shared_State().ATOM_LIST_DATA;
+    for (std::size_t i = 0; i < 4; ++i) {
+        A.ATOM_OCC[i] = 0.123f;
+        A.ATOM_MULT[i] = 7;
+    }
+    const std::string atoms = "cell 4.5937 4.5937 2.9587 90 90 90\nnatom 3\nTi1 22 0.0 0.0 0.0 1.0 0.45\n"
+                              "O1   8 0.3048 0.3048 0.0 0.5\nO2   8 0.1 0.2 0.3\n";
+    Read(atoms + "RGNR 136\n");
+    const std::array<int, 3> site = {2, 4, 16};
+    const std::array<float, 3> occupancy = {2.0f / 16.0f, 0.5f * 4.0f / 16.0f, 1.0f};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(A.ATOM_MULT[i], site[i]) << i;
+        EXPECT_FLOAT_EQ(A.ATOM_OCC[i], occupancy[i]) << i;
+    }
+    // A file without a group leaves the atoms unplaced, at their site occupancy.
+    Read(atoms + "\n");
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(A.ATOM_MULT[i], 0) << i;
+        EXPECT_FLOAT_EQ(A.ATOM_OCC[i], A.ATOM_OCC_PERC[i]) << i;
+    }
 }
 
 TEST_F(PowderCell, WithoutAnAtomCountTheFileHasOneAtom) {

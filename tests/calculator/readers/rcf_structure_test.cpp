@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,9 @@ class Rcf_Reader : public Report_Test {
 };
 
 TEST_F(Rcf_Reader, Takes_The_First_Phase_Of_A_Whole_File) {
+    // The uncertainties of an earlier cell do not go with the file's cell.
+    Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD = {0.001f, 0.001f, 0.002f, 0.0f, 0.01f, 0.0f};
+    Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN = true;
     const std::vector<std::string> log = Read(Two_Phase_File);
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAIN_TITLE, " SODIUM CHLORIDE, TEST");
     EXPECT_TRUE(Has(log, "  . TITL:  SODIUM CHLORIDE, TEST"));
@@ -102,6 +106,8 @@ TEST_F(Rcf_Reader, Takes_The_First_Phase_Of_A_Whole_File) {
     EXPECT_TRUE(Has(log, "  > CELL PARAMETERS:     5.6402    5.6402    5.6402   90.0000   90.0000   90.0000"));
     EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[0], 5.6402f);
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD, (std::array<float, 6>{}));
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN);
 }
 
 // Occupancy times the general multiplicity (192) over the site multiplicity; atom 1 on a

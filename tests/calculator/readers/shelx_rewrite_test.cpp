@@ -100,6 +100,23 @@ TEST_F(Shelx_Rewrite, Kept_Lines_Are_Those_Before_Fvar_The_Writers_Do_Not_Write)
     EXPECT_EQ(Shared_State().SHELX_MODULE.SHELX_LINE[49], "REM 49");
 }
 
+// An instruction the writers write themselves takes its continuation lines ("=" at the end)
+// with it, so that the rewritten file holds no stray numbers of a scattering-factor SFAC line;
+// the continuation of a kept instruction is kept.
+TEST_F(Shelx_Rewrite, Continuation_Lines_Go_With_Their_Instruction) {
+    Read_Structure("TITL t\nCELL 0.71073 10 11 12 90 100 90\nZERR 4 0.001 0.002 0.003 0 0.01 0\nLATT 7\n"
+                   "SFAC C H\nSFAC O 3.0485 13.2771 2.2868 5.7011 1.5463 0.3239 0.8670 32.9089 0.2508 =\n"
+                   "  0.0106 0.0192 47.80 1.20 =   ! still O\n   15.9994\nUNIT 40 48 8\nDFIX 1.54 C1 C2 =\n"
+                   "  C3 C4\nL.S. 4\nFVAR 1.0\nC1 1 0.1 0.2 0.3 11.0 0.02\nEND\n");
+    const Shelx_Module& shx = Shared_State().SHELX_MODULE;
+    ASSERT_EQ(shx.NB_SHELX_LINE, 4);
+    EXPECT_EQ(shx.SHELX_LINE[1], "DFIX 1.54 C1 C2 =");
+    EXPECT_EQ(shx.SHELX_LINE[2], "C3 C4");
+    EXPECT_EQ(shx.SHELX_LINE[3], "L.S. 4");
+    for (const std::string& line : Written(CREATE_TRANSF_INS, "VERNADIN_transf.ins"))
+        EXPECT_TRUE(line.find("0.0106") == std::string::npos && line.find("15.9994") == std::string::npos) << line;
+}
+
 TEST_F(Shelx_Rewrite, Atom_Order_Matches_Sfac_Species_Or_Content_Types) {
     Shared_State().SHELX_MODULE.ELEM_ATM[0] = "O";
     Shared_State().SHELX_MODULE.ELEM_ATM[1] = "C";

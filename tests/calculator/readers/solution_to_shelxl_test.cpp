@@ -248,6 +248,24 @@ TEST_F(Solution_Job, Lines_Kept_Replaced_And_Ended) {
     EXPECT_TRUE(Has(log, "  >> No skipped atoms due to large Uiso."));
 }
 
+// A continuation line (after a line ending in "=") stays a continuation: it begins with a blank
+// and is copied, never read as an instruction of its own (a line that begins with PLAN or END).
+TEST_F(Solution_Job, Continuation_Lines_Begin_With_A_Blank) {
+    Write_File(Folder() / "import.res",
+               "TITL cont\nCELL 0.71073 5 6 7 90 90 90\n"
+               "SFAC O 3.0485 13.2771 2.2868 5.7011 1.5463 0.3239 0.8670 32.9089 0.2508 =\n"
+               "0.0106 0.0192 47.80 1.20 = ! more\n     15.9994\nDFIX 1.5 C1 C2 =\nEND C3 C4\nUNIT 8\nFVAR 1\n");
+    Shared_State().SETTINGS_DATA.INS_temperature = 25.0f;
+    Shared_State().SETTINGS_DATA.U_threshold = 1.0f;
+    (void)Run("");
+    const std::vector<std::string> job = Job();
+    const std::vector<std::string> expected = {" 0.0106 0.0192 47.80 1.20 = ! more", " 15.9994", "DFIX 1.5 C1 C2 =",
+                                               " END C3 C4", "UNIT 8", "FVAR 1"};
+    const auto first = std::find(job.begin(), job.end(), expected.front());
+    ASSERT_NE(first, job.end());
+    EXPECT_EQ(std::vector<std::string>(first, std::min(first + 6, job.end())), expected);
+}
+
 // The wavelength of the solution's CELL line is the one written with struct.cif's cell.
 TEST_F(Solution_Job, The_Wavelength_Written_Is_The_One_Read) {
     Write_File(Folder() / "import.res", "TITL cu data\nCELL 1.54178 5 6 7 90 90 90\nFVAR 1\n");

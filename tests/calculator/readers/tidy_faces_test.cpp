@@ -77,8 +77,13 @@ TEST_F(Tidy_Reader, Cell_By_Crystal_System) {
     for (const Case& c : cases) {
         TearDown();  // a fresh folder and state for each case
         SetUp();
+        // The uncertainties of an earlier cell do not go with the standardised one.
+        Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD = {0.001f, 0.001f, 0.002f, 0.0f, 0.01f, 0.0f};
+        Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN = true;
         (void)Read(std::string(c.group_line) + "\n" + c.cell_line + "\nEND OF STIDY\n");
         EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, c.cell) << c.group_line << " / " << Shared_State().SYMMETRY_DATA.SPG.Crystal_System;
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD, (std::array<float, 6>{})) << c.group_line;
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN) << c.group_line;
     }
 }
 
