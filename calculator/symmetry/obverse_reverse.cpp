@@ -119,12 +119,17 @@ void TWIN_OBVERSE_REVERSE() {
         }
         if (!is_obverse && !is_reverse) neither.Add(F2, sigma);
         ++N;
+        // Each line carries the indices of its own component, as HKLF 5 reads them: the reverse
+        // domain's are the twin law's image of (h, k, l), which meet the obverse condition, so a
+        // reflection of the reverse domain alone is written with those and not with (h, k, l).
+        const int h2 = law_2 ? -k : -h, k2 = law_2 ? -h : -k, l2 = law_2 ? -l : l;
         if (CODE == -2) {
-            const int h2 = law_2 ? -k : -h, k2 = law_2 ? -h : -k, l2 = law_2 ? -l : l;
             written = runtime::Write(HKLF5_Unit, HKLF5_Format, h2, k2, l2, F2, sigma, -2, cos_dir).ok() && written;
             written = runtime::Write(HKLF5_Unit, HKLF5_Format, h, k, l, F2, sigma, 1, cos_dir).ok() && written;
-        } else if (CODE != 0) {
-            written = runtime::Write(HKLF5_Unit, HKLF5_Format, h, k, l, F2, sigma, CODE, cos_dir).ok() && written;
+        } else if (CODE == 2) {
+            written = runtime::Write(HKLF5_Unit, HKLF5_Format, h2, k2, l2, F2, sigma, 2, cos_dir).ok() && written;
+        } else if (CODE == 1) {
+            written = runtime::Write(HKLF5_Unit, HKLF5_Format, h, k, l, F2, sigma, 1, cos_dir).ok() && written;
         }
     }
     written = runtime::Close(HKLF5_Unit).ok() && written;

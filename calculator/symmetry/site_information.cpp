@@ -64,6 +64,12 @@ void GET_SITE_INFO(std::string_view form) {
     if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "GET_SITE_INFO (" + std::string(kind) + ")");
 
     SG::Symmetry_Group_Type& group = Shared_State().SYMMETRY_DATA.SPG;
+    // A space-group line whose symbol names no group leaves the group without operators: there
+    // is no site to report on.
+    if (group.Multiplicity <= 0 || group.SYMOP.empty()) {
+        WRITE_INFO_FRAMED("  ! No input space group !");
+        return;
+    }
     Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
     const int atom_count = std::clamp(atoms.atom_count, 0, static_cast<int>(atoms.ATOM_LABEL.size()));
 

@@ -174,8 +174,9 @@ void Split_Operator_Text(std::string_view text, Text_Row<3>& rows) {
         r.resize(Operator_Row_Length, ' ');
         return r;
     };
-    if (i1 == std::string::npos || i2 == i1) {
-        // Fewer than three rows: what there is goes to the first rows, the others are blank.
+    if (i1 == std::string::npos || i2 == i1 || i2 == std::string::npos) {
+        // Fewer than three rows (empty ones at the end, as in "x,,"): what there is goes to the
+        // first rows, the others are blank.
         rows[0] = row(0, i1 == std::string::npos ? INPUT_LINE.size() : i1);
         rows[1] = row(i1 == std::string::npos ? INPUT_LINE.size() : i1 + 1, INPUT_LINE.size());
         rows[2] = row(0, 0);

@@ -30,6 +30,13 @@ std::string Padded(const std::string& text) {
     return out;
 }
 
+bool Is_Identity(const Mat3<float>& A) {
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j)
+            if (std::fabs(A[i][j] - (i == j ? 1.0f : 0.0f)) >= Unit_Tolerance) return false;
+    return true;
+}
+
 }  // namespace
 
 void MATRICE_IDENTITY(const Mat3<float>& ROT, bool& IDENTITY, bool& INVERSION) {
@@ -60,25 +67,48 @@ void GET_OPERATION(std::string& OPERATION_STRING, const Mat3<float>& ROT, const 
         OPERATION_STRING = "No valid symmetry operation";
         return;
     }
-    const float SG_TRANSLATION = TRANS[0] + TRANS[1] + TRANS[2];
     bool IDENTITY = false, INVERSION = false;
     MATRICE_IDENTITY(ROT, IDENTITY, INVERSION);
-    bool T_OK = false;
-    for (std::size_t i = 0; i < 3; ++i)
-        if (ROT[i][i] > 0.0f && TRANS[i] > 0.0f) T_OK = true;
-    if (T_OK) {
-        if (IDENTITY)
-            OPERATION_STRING = "Pure translation";
-        else
-            OPERATION_STRING = det_plus ? "Screw axis" : "Glide plane";
+    // The identity and the inversion: a translation makes the first a pure translation, and
+    // only moves the centre of the second (to half the translation).
+    if (IDENTITY) {
+        const bool moved = std::fabs(TRANS[0]) >= Unit_Tolerance || std::fabs(TRANS[1]) >= Unit_Tolerance ||
+                           std::fabs(TRANS[2]) >= Unit_Tolerance;
+        OPERATION_STRING = moved ? "Pure translation" : "Identity";
         return;
     }
-    if (IDENTITY)
-        OPERATION_STRING = "Identity";
-    else if (INVERSION && SG_TRANSLATION < Unit_Tolerance)
+    if (INVERSION) {
         OPERATION_STRING = "Inversion";
+        return;
+    }
+    // A rotation is a screw axis, and a reflection a glide plane, when its intrinsic translation
+    // w = (1/n) (t + R t + ... + R^(n-1) t) is not zero, n being the order of R (2 for a
+    // reflection). The location part of the translation (an axis or a plane off the origin)
+    // adds nothing to w. An improper rotation other than a reflection has no such part.
+    if (det_minus && !Is_Identity(MATMUL_33(ROT, ROT))) {
+        OPERATION_STRING = "Rotoinversion";  // -3, -4, -6
+        return;
+    }
+    // (R, t)^n = (I, t + R t + ... + R^(n-1) t); a rotation of no finite order stops at 12.
+    Vec3<float> sum = TRANS;
+    Mat3<float> power = ROT;
+    int order = 1;
+    while (!Is_Identity(power) && order < 12) {
+        const Vec3<float> term = MV_PRODUCT(TRANS, power);
+        for (std::size_t i = 0; i < 3; ++i) sum[i] += term[i];
+        power = MATMUL_33(power, ROT);
+        ++order;
+    }
+    // An intrinsic part of whole numbers is a lattice translation: no screw or glide.
+    bool intrinsic = false;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const float w = sum[i] / float(order);
+        intrinsic = intrinsic || std::fabs(w - std::floor(w + 0.5f)) >= Unit_Tolerance;
+    }
+    if (det_plus)
+        OPERATION_STRING = intrinsic ? "Screw axis" : "Pure rotation";
     else
-        OPERATION_STRING = det_plus ? "Pure rotation" : "Rotoinversion";
+        OPERATION_STRING = intrinsic ? "Glide plane" : "Rotoinversion";
 }
 
 void WRITE_SYMM_OP_MAT() {

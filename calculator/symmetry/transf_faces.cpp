@@ -1,6 +1,7 @@
 #include "calculator/symmetry/transf_faces.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -25,12 +26,28 @@ using LTMD_Text_Utilities::Trim_Right;
 
 void Write_Line(const std::string& line) { WRITE_INFO(Trim_Right(line)); }
 
+bool Near_Integer(float x) { return std::abs(x - std::floor(x + 0.5f)) < 0.001f; }
+
 // The integer part of a new index; a value within 0.001 of an integer is that integer, so
 // that rounding of fractional matrix elements does not lose an index.
 int Index_Part(float x) {
     const float nearest = std::floor(x + 0.5f);
     if (std::abs(x - nearest) < 0.001f) return int(nearest);
     return int(x);
+}
+
+// The integral indices of a face whose new indices are fractional (a matrix with halves or
+// thirds): the same face, its normal scaled by the smallest factor that makes all three
+// integral, so that 0.67 -0.33 -0.33 becomes 2 -1 -1 and not 0 0 0. The distance belongs to
+// the face and stays. Indices no small factor makes integral keep their integer parts.
+std::array<int, 3> Face_Indices(const Vec3<float>& n) {
+    constexpr int Largest_Factor = 24;
+    for (int factor = 1; factor <= Largest_Factor; ++factor) {
+        const Vec3<float> scaled = {n[0] * float(factor), n[1] * float(factor), n[2] * float(factor)};
+        if (Near_Integer(scaled[0]) && Near_Integer(scaled[1]) && Near_Integer(scaled[2]))
+            return {Index_Part(scaled[0]), Index_Part(scaled[1]), Index_Part(scaled[2])};
+    }
+    return {Index_Part(n[0]), Index_Part(n[1]), Index_Part(n[2])};
 }
 
 }  // namespace
@@ -65,8 +82,9 @@ void TRANSF_FACES() {
         const Vec3<float> n = MV_PRODUCT(old_index, K.MAT);
         Write_Line(runtime::Format("('  h1 k1 l1 : ',3F6.2,10X,'  h2 k2 l2 : ',3F6.2)", old_index[0], old_index[1],
                                    old_index[2], n[0], n[1], n[2]));
-        file.Check(runtime::Write(file.Unit(), "('FACE ',3(1X,I5),1X,F9.4)", Index_Part(n[0]), Index_Part(n[1]),
-                                  Index_Part(n[2]), K.FACE_DIM[std::size_t(j)]));
+        const std::array<int, 3> face = Face_Indices(n);
+        file.Check(runtime::Write(file.Unit(), "('FACE ',3(1X,I5),1X,F9.4)", face[0], face[1], face[2],
+                                  K.FACE_DIM[std::size_t(j)]));
     }
     if (!file.Commit()) {
         WRITE_INFO("");

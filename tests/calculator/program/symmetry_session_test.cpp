@@ -503,4 +503,18 @@ TEST_F(SymmetrySession, StarOfTheModulationVectorAndNiggliCell) {
                      "    >> Original cell WAS NOT the Niggli one !"});
 }
 
+// A symbol that names no group leaves the group without operators: the site report says so (it
+// read the operators of an empty group before), in a keyword file run line by line and in one
+// read whole at the menu, and the commands after it still run.
+TEST_F(SymmetrySession, SiteReportWithoutABuiltGroup) {
+    const std::string job = "CELL 5 5 5 90 90 90\nSPGR Q 9 9\nATOM A C 0.1 0.2 0.3\nSITE_INFO\n"
+                            "MATR 0 1 0 1 0 0 0 0 -1\nEND\n";
+    ASSERT_EQ(Run_File(job), 0);
+    Expect_In_Order({"  ! No input space group !", "  > New Space group: can not be deduced from symmetry operators list"});
+    EXPECT_FALSE(Screen_Has("site multiplicity")) << screen_;
+    ASSERT_EQ(Run_Menu_File(job), 0);
+    EXPECT_FALSE(Screen_Has("site multiplicity")) << screen_;
+    EXPECT_TRUE(Screen_Has("New atomic coordinates")) << screen_;
+}
+
 }  // namespace

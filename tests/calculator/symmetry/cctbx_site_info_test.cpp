@@ -1,4 +1,4 @@
-// Every Wyckoff position of thirteen groups against cctbx.sgtbx (data/cctbx_wyckoff_sites.py):
+// Every Wyckoff position of thirty-seven groups against cctbx.sgtbx (data/cctbx_wyckoff_sites.py):
 // the group the calculator builds from the symbol has cctbx's operators, and for a
 // representative point of each position SITE_INFO and GET_SITE_MULTIPLICITY give cctbx's
 // multiplicity, the SITE_INFO report lists cctbx's site-symmetry operators (the number of them,
@@ -186,8 +186,8 @@ class Cctbx_Site_Info : public Calculator_Test::Report_Test {
     std::vector<Group_Rows> groups_;
 };
 
-TEST_F(Cctbx_Site_Info, Fixture_Covers_Thirteen_Groups_And_All_Their_Positions) {
-    ASSERT_EQ(groups_.size(), std::size_t(13));
+TEST_F(Cctbx_Site_Info, Fixture_Covers_Its_Groups_And_All_Their_Positions) {
+    ASSERT_EQ(groups_.size(), std::size_t(37));
     int sites = 0;
     for (const Group_Rows& g : groups_) {
         EXPECT_EQ(static_cast<int>(g.operators.size()), g.order) << g.cctbx_symbol;
@@ -196,7 +196,7 @@ TEST_F(Cctbx_Site_Info, Fixture_Covers_Thirteen_Groups_And_All_Their_Positions) 
         EXPECT_EQ(g.sites.front().multiplicity, g.order) << g.cctbx_symbol;
         sites += static_cast<int>(g.sites.size());
     }
-    EXPECT_EQ(sites, 116);
+    EXPECT_EQ(sites, 373);
 }
 
 TEST_F(Cctbx_Site_Info, Groups_Have_The_Operators_Of_Cctbx) {

@@ -75,9 +75,36 @@ TEST_F(Obverse_Reverse, ClassesOfNegativeIndices) {
     const std::vector<std::string> lines = Read_Lines(Folder() / "crystal.old_hklf5.hkl");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].substr(0, 32), "   0  -1  -2    1.00    1.00   1");
-    EXPECT_EQ(lines[1].substr(0, 32), "  -1   0  -2    1.00    1.00   2");
+    EXPECT_EQ(lines[1].substr(0, 32), "   1   0  -2    1.00    1.00   2");
     EXPECT_EQ(lines[2].substr(0, 32), "   3   0   3    1.00    1.00  -2");
     EXPECT_EQ(lines[3].substr(0, 32), "  -3   0   3    1.00    1.00   1");
+}
+
+// HKLF 5 gives every component its own indices, and each domain is an obverse crystal in its own
+// axes: under either law every written line meets -h+k+l = 3n, and every reflection of either
+// class is written, a reverse-only one once under component 2.
+TEST_F(Obverse_Reverse, EveryComponentLineHasObverseIndices) {
+    std::vector<Reflection> grid;
+    for (int h = -3; h <= 3; ++h)
+        for (int k = -3; k <= 3; ++k)
+            for (int l = -4; l <= 4; ++l) grid.push_back({h, k, l, 10.0f, 1.0f});
+    for (const int law : {1, 2}) {
+        Shared_State().KEYWORD_FLAGS.OBV_REV_LAW = law;
+        Load(grid);
+        TWIN_OBVERSE_REVERSE();
+        (void)Log();
+        int expected = 0;
+        for (const Reflection& r : grid) {
+            const bool obverse = (-r.h + r.k + r.l) % 3 == 0, reverse = (r.h - r.k + r.l) % 3 == 0;
+            expected += obverse && reverse ? 2 : (obverse || reverse ? 1 : 0);
+        }
+        const std::vector<std::string> lines = Read_Lines(Folder() / "crystal.old_hklf5.hkl");
+        EXPECT_EQ(int(lines.size()), expected) << "law " << law;
+        for (const std::string& line : lines) {
+            const int h = std::stoi(line.substr(0, 4)), k = std::stoi(line.substr(4, 4)), l = std::stoi(line.substr(8, 4));
+            EXPECT_EQ((-h + k + l) % 3, 0) << "law " << law << ": " << line;
+        }
+    }
 }
 
 TEST_F(Obverse_Reverse, OutputNames) {

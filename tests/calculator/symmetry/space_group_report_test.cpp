@@ -132,6 +132,8 @@ TEST_F(Space_Group_Report, SplitOperatorTexts) {
         {"x,y,z", "x", "y", "z"},
         {"-x+y+1/3,-x+2/3,z+1/6", "-x+y+1/3", "-x+2/3", "z+1/6"},
         {"x,y,z   ", "x", "y", "z"},
+        {"x,,", "x", "", ""},  // empty rows stay empty: the first row is not taken again
+        {"x,,z", "x", "", "z"},
     };
     for (const Case& c : cases) {
         Text_Row<3> rows;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,7 @@ TEST_F(Symm_Listing, Kinds_Of_Operators) {
     } cases[] = {
         {"x", "y", "z", "Identity"},
         {"-x", "-y", "-z", "Inversion"},
-        {"-x+1/2", "-y+1/2", "-z+1/2", "Rotoinversion"},
+        {"-x+1/2", "-y+1/2", "-z+1/2", "Inversion"},  // the centre at 1/4, 1/4, 1/4
         {"-x+1/2", "-y-1/2", "-z", "Inversion"},
         {"-x", "y+1/2", "-z", "Screw axis"},
         {"x", "-y", "z+1/2", "Glide plane"},
@@ -56,12 +58,35 @@ TEST_F(Symm_Listing, Kinds_Of_Operators) {
         {"-x", "y", "z", "Rotoinversion"},
         {"y", "x", "z", "Rotoinversion"},
         {"-x+1/2", "y", "-z", "Pure rotation"},
-        {"x-1/2", "y", "z", "Identity"},
+        {"x-1/2", "y", "z", "Pure translation"},
+        {"x", "-y", "z-1/2", "Glide plane"},           // a glide whatever the sign of its part
+        {"y+1/2", "x+1/2", "z", "Glide plane"},        // diagonal glide: no diagonal element kept
+        {"-x", "-y", "z+1", "Pure rotation"},          // a whole lattice vector along the axis
+        {"x-y", "x", "z+1/6", "Screw axis"},
+        {"z+1/4", "-x+3/4", "y+1/4", "Rotoinversion"},  // -3 has no screw part
         {"-y", "x-y", "z", "Pure rotation"},
     };
     for (const Case& c : cases) EXPECT_EQ(Kind(c.a, c.b, c.c), c.kind) << c.a << "," << c.b << "," << c.c;
     EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.SYMM_OP_DET, 1.0f);
     EXPECT_TRUE(Log().empty());
+}
+
+// The kind of every operator of sixteen groups (and of each with a lattice translation taken
+// off) against cctbx.sgtbx's rotation type and intrinsic translation (data/cctbx_operator_kinds.py).
+TEST_F(Symm_Listing, Kinds_Agree_With_Cctbx) {
+    std::ifstream in(std::filesystem::path(REFINORA_TEST_DATA) / "cctbx_operator_kinds.txt");
+    int rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t bar1 = line.find('|'), bar2 = line.rfind('|');
+        ASSERT_NE(bar1, bar2) << line;
+        const std::string op = line.substr(bar1 + 1, bar2 - bar1 - 1), expected = line.substr(bar2 + 1);
+        const std::size_t c1 = op.find(','), c2 = op.rfind(',');
+        EXPECT_EQ(Kind(op.substr(0, c1).c_str(), op.substr(c1 + 1, c2 - c1 - 1).c_str(), op.substr(c2 + 1).c_str()),
+                  expected)
+            << line;
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
 }
 
 TEST_F(Symm_Listing, Identity_And_Inversion_Within_Tolerance) {

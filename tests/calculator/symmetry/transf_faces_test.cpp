@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+
 #include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/symmetry/transf_test_support.hpp"
 
@@ -49,19 +52,56 @@ TEST_F(Transf_Faces, PermutationWithCell) {
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.FACE_INDEX[0], (std::array<int, 3>{1, 2, 3}));
 }
 
-TEST_F(Transf_Faces, FractionalIndicesAreCutWithoutCell) {
+// A matrix with fractional elements: the new indices of a face are scaled to the smallest
+// integral indices of the same normal (face 1 0 0 under R to P is 2 -1 -1, not 0 0 0), the
+// distance kept. Each written face is checked against M h: parallel, same sense, integral.
+TEST_F(Transf_Faces, FractionalIndicesGiveTheSameFaceWithoutCell) {
     Shared_State().KEYWORD_FLAGS.FACES_FILE_NAME = "faces";
     One_Face({1, 0, 0}, 0.2f);
     Shared_State().KEYWORD_FLAGS.MAT = Shared_State().TRANSF_MAT[8];  // R to P: thirds
     const auto lines = Logged(TRANSF_FACES);
     EXPECT_EQ(lines[0], "    h1 k1 l1 :   1.00  0.00  0.00            h2 k2 l2 :   0.67 -0.33 -0.33");
     EXPECT_EQ(Calculator_Test::Read_Lines("absorb_new.ins"),
-              (std::vector<std::string>{"FACE      0     0     0    0.2000"}));
-    // Thirds that add up to an integer give that integer, not the one below it.
-    One_Face({3, 0, 0}, 0.2f);
-    (void)Logged(TRANSF_FACES);
-    EXPECT_EQ(Calculator_Test::Read_Lines("absorb_new.ins"),
               (std::vector<std::string>{"FACE      2    -1    -1    0.2000"}));
+
+    struct Case {
+        int entry;  // table entry, 1-based
+        std::array<int, 3> face, written;
+    };
+    const Case cases[] = {
+        {9, {3, 0, 0}, {2, -1, -1}},   // thirds that add up to integers: no scaling
+        {9, {0, 0, 1}, {1, 1, 1}},     // 1/3 1/3 1/3
+        {9, {0, 1, 0}, {1, 1, -2}},    // 1/3 1/3 -2/3
+        {13, {0, 1, 0}, {0, -1, 1}},   // A to P: -1/2 1/2
+        {17, {1, 0, 0}, {1, 1, 0}},    // C to P: 1/2 1/2 0
+        {21, {1, 1, 1}, {1, 1, 1}},    // I to P: 1/2 1/2 1/2
+        {19, {1, -1, 0}, {-1, 1, 0}},  // F to P: -1/2 1/2 0
+    };
+    for (const Case& c : cases) {
+        One_Face(c.face, 0.35f);
+        const auto& M = Shared_State().TRANSF_MAT[std::size_t(c.entry - 1)];
+        Shared_State().KEYWORD_FLAGS.MAT = M;
+        (void)Logged(TRANSF_FACES);
+        const auto file = Calculator_Test::Read_Lines("absorb_new.ins");
+        ASSERT_EQ(file.size(), 1u);
+        int h = 0, k = 0, l = 0;
+        float d = 0;
+        ASSERT_EQ(std::sscanf(file[0].c_str(), "FACE %d %d %d %f", &h, &k, &l, &d), 4) << file[0];
+        EXPECT_EQ((std::array<int, 3>{h, k, l}), c.written) << "entry " << c.entry << ": " << file[0];
+        EXPECT_FLOAT_EQ(d, 0.35f);
+        // The written indices are a positive multiple of M h.
+        double n[3];
+        for (int i = 0; i < 3; ++i)
+            n[i] = M[i][0] * c.face[0] + M[i][1] * c.face[1] + M[i][2] * c.face[2];
+        const int w[3] = {h, k, l};
+        double dot = 0;
+        for (int i = 0; i < 3; ++i) {
+            dot += n[i] * w[i];
+            EXPECT_NEAR(n[(i + 1) % 3] * w[(i + 2) % 3] - n[(i + 2) % 3] * w[(i + 1) % 3], 0.0, 1e-5)
+                << "entry " << c.entry;
+        }
+        EXPECT_GT(dot, 0.0) << "entry " << c.entry;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes cctbx_wyckoff_sites.txt from cctbx.sgtbx, for every Wyckoff position of thirteen space
+"""Writes cctbx_wyckoff_sites.txt from cctbx.sgtbx, for every Wyckoff position of thirty-seven space
 groups (all crystal systems, hexagonal and rhombohedral axes, centred lattices, origin choice 2).
 
 Run in this folder: /usr/bin/python3 cctbx_wyckoff_sites.py
@@ -33,6 +33,33 @@ GROUPS = [
     ("P 63/m m c", "P 63/m m c"),
     ("F d -3 m", "F d -3 m :2"),
     ("I a -3 d", "I a -3 d"),
+    # Further settings and site symmetries: unique axes a and c, two-fold axes along the
+    # hexagonal [1 1 0] and [1 -1 0] directions, -4 axes with mirrors on and between the axes,
+    # rhombohedral axes, cubic three-fold axes, origin choice 2 of P 4/n m m and P n -3 n.
+    ("P 1 1 2/m", "P 1 1 2/m"),
+    ("P 2/m 1 1", "P 2/m 1 1"),
+    ("A m a 2", "A m a 2"),
+    ("F m m m", "F m m m"),
+    ("P 4/n m m", "P 4/n m m :2"),
+    ("P 42/m n m", "P 42/m n m"),
+    ("P -4 2 m", "P -4 2 m"),
+    ("P -4 m 2", "P -4 m 2"),
+    ("I -4 2 d", "I -4 2 d"),
+    ("I 41/a", "I 41/a :2"),
+    ("P 3 1 2", "P 3 1 2"),
+    ("P 31 2 1", "P 31 2 1"),
+    ("P -3 1 m", "P -3 1 m"),
+    ("R -3 m:R", "R -3 m :R"),
+    ("R 3 2:R", "R 3 2 :R"),
+    ("P -6 m 2", "P -6 m 2"),
+    ("P -6 2 m", "P -6 2 m"),
+    ("P 62 2 2", "P 62 2 2"),
+    ("P 6/m m m", "P 6/m m m"),
+    ("P 4 3 2", "P 4 3 2"),
+    ("P a -3", "P a -3"),
+    ("P m -3 m", "P m -3 m"),
+    ("P n -3 n", "P n -3 n :2"),
+    ("I m -3 m", "I m -3 m"),
 ]
 
 # Generic values of the free parameters: no two of them, nor simple sums, fall on a special value.
