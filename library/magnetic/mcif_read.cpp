@@ -130,8 +130,9 @@ bool Superspace_Item(std::string_view lower_word) {
            lower_word.starts_with("_atom_site_moment_fourier");
 }
 
-// The working form of a file line: leading blanks removed, 132 characters.
-std::string Working_Line(std::string_view line) { return Cut(Trim_Left(line), Mcif_Line_Length); }
+// The working form of a file line: leading blanks and trailing blanks removed, the line kept
+// whole (cutting it would drop the values at its end without a word).
+std::string Working_Line(std::string_view line) { return std::string(Trim_Right(Trim_Left(line))); }
 
 // A data line ends the loop when it is blank or plainly begins the next item or loop.
 bool Ends_Loop(const std::string& line) {

@@ -592,4 +592,21 @@ TEST_F(Mcif_Read, TrailingCommentsLeaveTheValues) {
     EXPECT_NEAR(atoms.Atom[0].Rk[0][2], 3.25f, 1e-6f);
 }
 
+// Values past the 132nd character of a line are read, not dropped.
+TEST_F(Mcif_Read, LongLinesKeepTheirLastValues) {
+    const std::string pad(140, ' ');
+    Read("_cell_length_a" + pad + "4.5\n" + Many_Operators(2) +
+         "\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+         "_atom_site_occupancy\nFe1 0.1" + pad + "0.2 0.3 0.5\n\n"
+         "loop_\n_atom_site_moment_label\n_atom_site_moment_crystalaxis_x\n_atom_site_moment_crystalaxis_y\n"
+         "_atom_site_moment_crystalaxis_z\nFe1" + pad + "1.5 -2.0 3.25\n");
+    ASSERT_FALSE(Magnetic_Error) << Magnetic_Error_Message;
+    EXPECT_NEAR(cell.Lengths[0], 4.5f, 1e-6f);
+    ASSERT_EQ(atoms.N_Atoms, 1);
+    EXPECT_NEAR(atoms.Atom[0].X[1], 0.2f, 1e-6f);
+    EXPECT_NEAR(atoms.Atom[0].X[2], 0.3f, 1e-6f);
+    EXPECT_NEAR(atoms.Atom[0].Occ, 0.25f, 1e-6f);  // orbit 1, multiplicity 2: 1 x 0.5 / 2
+    EXPECT_NEAR(atoms.Atom[0].Rk[0][2], 3.25f, 1e-6f);
+}
+
 }  // namespace
