@@ -130,8 +130,9 @@ bool Superspace_Item(std::string_view lower_word) {
            lower_word.starts_with("_atom_site_moment_fourier");
 }
 
-// The working form of a file line: leading blanks removed, 132 characters.
-std::string Working_Line(std::string_view line) { return Cut(Trim_Left(line), Mcif_Line_Length); }
+// The working form of a file line: leading blanks and trailing blanks removed, the line kept
+// whole (cutting it would drop the values at its end without a word).
+std::string Working_Line(std::string_view line) { return std::string(Trim_Right(Trim_Left(line))); }
 
 // A data line ends the loop when it is blank or plainly begins the next item or loop.
 bool Ends_Loop(const std::string& line) {
@@ -737,6 +738,25 @@ void Set_Form_Factors(LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms) {
     }
 }
 
+// The line without its trailing comment: a "#" outside quotes, at the start of the line or after
+// a blank, begins a comment that runs to the end of the line. A quote opens a quoted value after a
+// blank and closes it before a blank or at the end.
+std::string_view Without_Comment(std::string_view line) {
+    char quote = 0;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        const char c = line[k];
+        const bool after_blank = k == 0 || line[k - 1] == ' ';
+        if (quote != 0) {
+            if (c == quote && (k + 1 == line.size() || line[k + 1] == ' ')) quote = 0;
+        } else if ((c == '\'' || c == '"') && after_blank) {
+            quote = c;
+        } else if (c == '#' && after_blank) {
+            return line.substr(0, k);
+        }
+    }
+    return line;
+}
+
 }  // namespace
 
 void Read_Magnetic_CIF_File(std::string_view file_name, LTMD_Unit_Cell::Cell_Type& cell,
@@ -758,14 +778,19 @@ void Read_Magnetic_CIF_File(std::string_view file_name, LTMD_Unit_Cell::Cell_Typ
         return;
     }
     std::vector<std::string> lines = std::move(file.Line);
-    for (auto& line : lines) std::replace(line.begin(), line.end(), '\t', ' ');
+    for (auto& line : lines) {
+        std::replace(line.begin(), line.end(), '\t', ' ');
+        // a value followed by a comment keeps its value; a line that is all comment stays as it is
+        const std::string_view kept = Without_Comment(line);
+        if (kept.size() < line.size() && !Trim_Right(kept).empty()) line = std::string(Trim_Right(kept));
+    }
     Scan_State st;
     Reset_Magnetic_Space_Group(group);
 
     // 2-3. Line scan.
     for (int i = 0; i < int(lines.size());) {
         const std::string& raw = lines[std::size_t(i)];
-        if (Contains(raw, "!") || Contains(raw, "#") || Trim_Right(raw).empty()) {
+        if (Contains(raw, "!") || Trim_Right(Without_Comment(raw)).empty()) {
             ++i;
             continue;
         }

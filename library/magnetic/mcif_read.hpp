@@ -15,8 +15,7 @@ namespace LTMD_Magnetic_Symmetry {
 // constraint loops 48 each. A loop with more data lines is refused with a message naming it.
 inline constexpr int Max_Mcif_Loop_Lines = 384;
 inline constexpr int Max_Mcif_Small_Loop_Lines = 48;
-// Data lines are kept at 132 characters, as the scan sees them.
-inline constexpr std::size_t Mcif_Line_Length = 132;
+// Lines are kept whole: a value past the 132nd character is read like any other.
 
 // Reads the magnetic CIF file into the cell, the group and the atom list. The atom list and
 // the group are emptied first (the group to its zero image, then Reset_Magnetic_Space_Group),

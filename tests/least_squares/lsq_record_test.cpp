@@ -257,3 +257,76 @@ TEST_F(RecordFit, NoMoreObservationsThanParametersKeepsChi2Finite) {
 }
 
 }  // namespace
+
+namespace {
+
+// The damped exponential of lsq_core_test.cpp with weights and a fixed fourth term d x, against
+// scipy's curve_fit with absolute sigmas (tests/least_squares/lsq_scipy_oracle.py): values, sigmas
+// and chi2; the fixed term keeps its value and gets no sigma. Two cycles from the same start do
+// not reach the minimum and say so.
+struct Exponential_Case {
+    LSQ_Data_Record data;
+    LSQ_Parameter_Record params;
+    Exponential_Case() {
+        data.Num_Obs = 20;
+        for (int i = 0; i < 20; ++i) {
+            const double x = 0.5 * i;
+            data.X_Obs.push_back(float(x));
+            data.Y_Obs.push_back(float(3.0 * std::exp(-0.4 * x) + 0.5 + 0.05 * std::sin(1.7 * i + 0.3)));
+            data.Weight.push_back(float(1.0 + 0.1 * (i % 3)));
+            data.Y_Calc.push_back(0.0f);
+        }
+        params.Num_Params = 4;
+        const float start[] = {1.0f, 0.1f, 0.0f, 0.02f};
+        const char* names[] = {"a", "b", "c", "d"};
+        for (int l = 0; l < 4; ++l) {
+            params.Value[l] = start[l];
+            params.Code[l] = l < 3 ? 1 : 0;
+            params.Name[l] = names[l];
+        }
+    }
+};
+
+const LSQ_Record_Model_Routine Exponential = [](int, float x, float& yc, LSQ_Parameter_Record& p,
+                                                 std::optional<bool> derivatives) {
+    const float e = std::exp(-p.Value[1] * x);
+    yc = p.Value[0] * e + p.Value[2] + p.Value[3] * x;
+    if (derivatives && *derivatives) {
+        p.Derivative[0] = e;
+        p.Derivative[1] = -p.Value[0] * x * e;
+        p.Derivative[2] = 1.0f;
+        p.Derivative[3] = x;
+    }
+};
+
+TEST_F(RecordFit, WeightedFitWithAFixedParameterMatchesScipy) {
+    Exponential_Case c;
+    LSQ_Conditions_Record cond;
+    cond.Num_Cycles = 40;
+    Listing out("scipy");
+    std::vector<std::string> lines(45);
+    float chi2 = 0.0f;
+    Marquardt_LSQ_Fit_Record(Exponential, c.data, cond, c.params, out.unit, chi2, &lines);
+    ASSERT_TRUE(cond.Converged);
+    EXPECT_EQ(cond.Num_Free, 3);
+    const double value[] = {3.199183671500209, 0.3757451575280636, 0.3073652184799575};
+    const double sigma[] = {0.7722759152062437, 0.2484340888969669, 0.5865143735513124};
+    for (int l = 0; l < 3; ++l) {
+        EXPECT_NEAR(c.params.Value[l], value[l], 2e-3 * std::fabs(value[l])) << l;
+        EXPECT_NEAR(c.params.Sigma[l], sigma[l], 5e-3 * sigma[l]) << l;
+    }
+    EXPECT_EQ(c.params.Value[3], 0.02f);
+    EXPECT_EQ(c.params.Sigma[3], 0.0f);
+    EXPECT_NEAR(chi2, 0.0016410051359522573, 1e-3 * 0.0016410051359522573);
+
+    Exponential_Case early;
+    cond = LSQ_Conditions_Record{};
+    cond.Num_Cycles = 2;
+    Listing out2("early");
+    Marquardt_LSQ_Fit_Record(Exponential, early.data, cond, early.params, out2.unit, chi2, &lines);
+    EXPECT_FALSE(cond.Converged);
+    EXPECT_GT(chi2, 2.0 * 0.0016410051359522573);
+    EXPECT_EQ(out2.Text().find("Convergence reached"), std::string::npos);
+}
+
+}  // namespace

@@ -23,3 +23,17 @@ cov = np.linalg.inv(J.T @ J)
 print("solution", repr(r.x.tolist()))
 print("sigmas", repr(np.sqrt(np.diag(cov)).tolist()))
 print("chi2 (sum of squares / (m - n))", float(np.sum(r.fun**2) / (20 - 3)))
+
+# The fit on records of lsq_record_test.cpp: the same points with the weights 1 + 0.1 (i mod 3)
+# and a fourth term d x held fixed at d = 0.02; curve_fit with absolute sigmas gives the
+# covariance (J^T W J)^-1, the fit's own sigmas.
+from scipy.optimize import curve_fit
+
+w = 1.0 + 0.1 * (i % 3)
+d = 0.02
+f = lambda x, a, b, c: a * np.exp(-b * x) + c + d * x
+p, pcov = curve_fit(f, x, y, p0=[1.0, 0.1, 0.0], sigma=1 / np.sqrt(w), absolute_sigma=True, method="lm",
+                    xtol=1e-14, ftol=1e-14)
+print("weighted solution with d fixed", repr(p.tolist()))
+print("weighted sigmas", repr(np.sqrt(np.diag(pcov)).tolist()))
+print("weighted chi2", float(np.sum(w * (y - f(x, *p)) ** 2) / (20 - 3)))

@@ -41,7 +41,7 @@ const std::string Newer_Form = R"(# magnetic structure
 _parent_space_group.name_H-M  "P 2 2 2"
 _parent_space_group.IT_number  16
 _magnetic_space_group_standard_setting  'yes'
-_space_group.magn_number_BNS  16.6 # a trailing comment skips the line
+_space_group.magn_number_BNS  16.6 # a trailing comment is no part of the value
 _space_group.magn_name_BNS  "P_c222"
 _magnetic_space_group.transform_from_parent_Pp_abc  'a,b,2c;0,0,0'
 _cell_length_a 4.012(3)
@@ -111,7 +111,7 @@ TEST_F(Mcif_Read, NewerFormWithAntiCentringLoop) {
     EXPECT_EQ(group.Parent_Symbol, "P 2 2 2");
     EXPECT_EQ(group.Parent_Number, 16);
     EXPECT_TRUE(group.Standard_Setting);
-    EXPECT_EQ(group.BNS_Number, "");  // its line holds a comment and is skipped whole
+    EXPECT_EQ(group.BNS_Number, "16.6");
     EXPECT_EQ(group.BNS_Symbol, "P_c222");
     EXPECT_EQ(group.Transform_From_Parent, "a,b,2c;0,0,0");
     EXPECT_TRUE(group.Magnetic_Cell_Given);
@@ -562,6 +562,51 @@ TEST_F(Mcif_Read, SecondReadingStartsAfresh) {
     EXPECT_EQ(group.Num_Anticentring, 0);
     EXPECT_EQ(group.BNS_Symbol, "");
     EXPECT_TRUE(group.Mxmymz_Notation);
+}
+
+}  // namespace
+
+namespace {
+
+// A "#" that begins a word starts a comment to the end of the line: the value before it is read,
+// on header lines and on loop data lines alike; a "#" inside a quoted value or inside a word is no
+// comment.
+TEST_F(Mcif_Read, TrailingCommentsLeaveTheValues) {
+    Read("_cell_length_a 5.4321(12) # at 4 K\n_cell_length_b 6.0 #\n_cell_length_c 7.0\n"
+         "_cell_angle_alpha 90 # fixed\n_cell_angle_beta 90\n_cell_angle_gamma 120\n"
+         "_space_group.magn_name_BNS \"P 1 #1\" # the symbol holds a hash\n" +
+         Many_Operators(2) +
+         "\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+         "Fe1 0.25 0 0 # the iron\n\n"
+         "loop_\n_atom_site_moment_label\n_atom_site_moment_crystalaxis_x\n_atom_site_moment_crystalaxis_y\n"
+         "_atom_site_moment_crystalaxis_z\nFe1 1.5 -2.0 3.25 # along no axis\n");
+    ASSERT_FALSE(Magnetic_Error) << Magnetic_Error_Message;
+    ASSERT_TRUE(group.Magnetic_Cell_Given);
+    EXPECT_NEAR(cell.Lengths[0], 5.4321f, 1e-5f);
+    EXPECT_NEAR(cell.Lengths_Std[0], 0.0012f, 1e-6f);
+    EXPECT_NEAR(cell.Lengths[1], 6.0f, 1e-6f);
+    EXPECT_NEAR(cell.Angles[2], 120.0f, 1e-5f);
+    EXPECT_EQ(group.BNS_Symbol, "P 1 #1");
+    ASSERT_EQ(atoms.N_Atoms, 1);
+    EXPECT_NEAR(atoms.Atom[0].X[0], 0.25f, 1e-6f);
+    EXPECT_NEAR(atoms.Atom[0].Rk[0][2], 3.25f, 1e-6f);
+}
+
+// Values past the 132nd character of a line are read, not dropped.
+TEST_F(Mcif_Read, LongLinesKeepTheirLastValues) {
+    const std::string pad(140, ' ');
+    Read("_cell_length_a" + pad + "4.5\n" + Many_Operators(2) +
+         "\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+         "_atom_site_occupancy\nFe1 0.1" + pad + "0.2 0.3 0.5\n\n"
+         "loop_\n_atom_site_moment_label\n_atom_site_moment_crystalaxis_x\n_atom_site_moment_crystalaxis_y\n"
+         "_atom_site_moment_crystalaxis_z\nFe1" + pad + "1.5 -2.0 3.25\n");
+    ASSERT_FALSE(Magnetic_Error) << Magnetic_Error_Message;
+    EXPECT_NEAR(cell.Lengths[0], 4.5f, 1e-6f);
+    ASSERT_EQ(atoms.N_Atoms, 1);
+    EXPECT_NEAR(atoms.Atom[0].X[1], 0.2f, 1e-6f);
+    EXPECT_NEAR(atoms.Atom[0].X[2], 0.3f, 1e-6f);
+    EXPECT_NEAR(atoms.Atom[0].Occ, 0.25f, 1e-6f);  // orbit 1, multiplicity 2: 1 x 0.5 / 2
+    EXPECT_NEAR(atoms.Atom[0].Rk[0][2], 3.25f, 1e-6f);
 }
 
 }  // namespace
