@@ -382,6 +382,12 @@ void Read_Pattern_Global_Parameters(Refinement_Model::Refinement_Job& job) {
                           ", at most MaxPARAM = " + std::to_string(limit));
         return;
     }
+    // A negative count would silently leave every code of the file unrefined.
+    if (job.Job.N_Refined_Parameters < 0) {
+        Refuse_File_Value(" Number of refined parameters: " + std::to_string(job.Job.N_Refined_Parameters) +
+                          " is negative");
+        return;
+    }
     const int npatt = job.Job.NPATT;
     for (int k = 0; k < npatt; ++k) {
         const int pattern_job = std::abs(job.Per_Pattern_Block[std::size_t(k)].Job);
