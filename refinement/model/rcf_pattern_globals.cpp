@@ -72,10 +72,10 @@ bool Read_Values_And_Codes(Refinement_Model::Refinement_Job& job, Pattern_Record
 // back afterwards must be neither counted nor listed, so both happen only in Consume_Line.
 // The end of the file is a reading error here: the block it cuts short is incomplete.
 bool Look_At_Next_Line(Refinement_Model::Refinement_Job& job, std::string& line, int pattern, std::string_view what) {
-    const int listing = job.Debug_Listing_Unit;
-    job.Debug_Listing_Unit = 0;
-    const runtime::Io_Result r = Read_Own_Line(job, line, false);
-    job.Debug_Listing_Unit = listing;
+    const runtime::Io_Result r = [&] {
+        const Listing_Held held(job);
+        return Read_Own_Line(job, line, false);
+    }();
     if (r.ok()) return true;
     const int next = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number + 1;
     Set_RCF_Error(RCF_Reader_Error, {std::string(r.end_of_file() ? " Unexpected end of file" : " Read error") +
@@ -86,7 +86,7 @@ bool Look_At_Next_Line(Refinement_Model::Refinement_Job& job, std::string& line,
 
 void Consume_Line(Refinement_Model::Refinement_Job& job, const std::string& line) {
     LTMD_Text_Utilities::Advance_FindFMT_Line_Count(1);
-    if (job.Debug_Listing_Unit >= 1) runtime::Write_Line(job.Debug_Listing_Unit, line);
+    List_Own_Line(job, line);
 }
 
 // How many numbers a line opens with, counted up to `limit`, each scanned as FindFMT scans a
