@@ -90,13 +90,15 @@ void Scan_Numeric_Field(int code, std::string& line, int line_length, int& posit
         ++columns;
         c = at(line, position);
         if (c == '\t') {
-            if (columns == 1 && position > 1) {
+            // A tab before the number separates like a blank, also in column 1 and after
+            // blanks: left as it was it would end the field there and read it as zero.
+            if (!sign) {
                 line[std::size_t(position - 1)] = ' ';
                 continue;
             }
             --position;
             --columns;
-            if (sign) set_code(12);
+            set_code(12);
             return;
         }
         if (is_sign(c)) {
@@ -172,7 +174,7 @@ void Scan_Text_Field(int& code, std::string_view line, int line_length, int& pos
         if (c != ' ' && c != '\t') return set_code(10);
         blanks = 1;
     }
-    while (position < line_length && at(line, position + 1) == ' ') {
+    while (position < line_length && (at(line, position + 1) == ' ' || at(line, position + 1) == '\t')) {
         ++position;
         ++blanks;
     }

@@ -65,11 +65,12 @@ void Report_Unexpected_End(std::string_view what) {
     Report_Missing_Line(" Unexpected end of the RCF file while reading " + std::string(what));
 }
 
-bool Read_Shifted_Line(Refinement_Job& job, std::string& line, std::string_view what) {
+bool Read_Shifted_Line(Refinement_Job& job, std::string& line, std::string_view what, std::string* as_read) {
     if (!Read_Own_Line(job, line).ok()) {
         Report_Unexpected_End(what);
         return false;
     }
+    if (as_read) *as_read = line;
     line = std::string(Trim_Blanks(line));
     return true;
 }
@@ -121,16 +122,23 @@ bool Read_Title_And_Pattern_Lines(Refinement_Job& job) {
 
     // Header comments, among them the reference Chi2 of the last run.
     static constexpr std::string_view chi2_key = "! Current global Chi2 (Bragg contrib.) = ";
+    // The line after the comments goes to the debug listing only when it is not given back.
+    std::string as_read;
     for (;;) {
-        if (!Read_Shifted_Line(job, line, "the header")) return false;
+        {
+            const Listing_Held held(job);
+            if (!Read_Shifted_Line(job, line, "the header", &as_read)) return false;
+        }
         if (line.find(chi2_key) != std::string::npos && line.size() > 41) {
             float chi2 = 0.0f;
             if (runtime::Read_List(std::string_view(line).substr(41), chi2).ok()) job.Job.Reference_Chi2 = chi2;
         }
         if (!starts_with(line, "!")) break;
+        List_Own_Line(job, as_read);
     }
 
     if (starts_with(line, "NPATT") || starts_with(line, "npatt")) {
+        List_Own_Line(job, as_read);
         int npatt = 0;
         std::vector<bool> nulls;
         const std::string_view field = std::string_view(line).substr(5, 10);
@@ -241,12 +249,17 @@ bool Read_Weighting_Lines(Refinement_Job& job) {
         if (job.Reflection_Arrays.WGHT.size() < std::size_t(p)) break;  // arrays not made
         Weighting_Scheme& w = job.Reflection_Arrays.WGHT[std::size_t(p - 1)];
         for (;;) {
-            if (!Read_Own_Line(job, line).ok()) break;  // the next line of numbers reports the end
-            if (starts_with(line, "!")) continue;
-            if (!(starts_with(line, "WGHT") || starts_with(line, "Wght") || starts_with(line, "wght"))) {
+            {
+                const Listing_Held held(job);  // the line given back is not listed
+                if (!Read_Own_Line(job, line).ok()) break;  // the next line of numbers reports the end
+            }
+            if (!(starts_with(line, "!") || starts_with(line, "WGHT") || starts_with(line, "Wght") ||
+                  starts_with(line, "wght"))) {
                 Give_Back_Line();
                 break;
             }
+            List_Own_Line(job, line);
+            if (starts_with(line, "!")) continue;
             float c[6] = {};
             std::string word;
             std::vector<bool> nulls;

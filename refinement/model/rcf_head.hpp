@@ -19,7 +19,8 @@ inline constexpr const char* Debug_Listing_File = "debug_RCF.lst";
 
 // The next line read by the reader itself, shifted left; false (with a reading error naming
 // what was being read) at the end of the file or on a read error.
-bool Read_Shifted_Line(Refinement_Model::Refinement_Job& job, std::string& line, std::string_view what);
+bool Read_Shifted_Line(Refinement_Model::Refinement_Job& job, std::string& line, std::string_view what,
+                       std::string* as_read = nullptr);
 // The next line that does not begin with "!" (nor "#" when hash_comments), shifted left.
 bool Read_Name_Line(Refinement_Model::Refinement_Job& job, std::string& line, bool hash_comments = false);
 

@@ -104,11 +104,9 @@ void set_range(Pattern_Record& r, const float v[5]) {
 void Read_Vary_Fix_Lines(Refinement_Job& job, int p) {
     Pattern_Record& r = pattern(job, p);
     // These lines are not copied to the debug listing.
-    const int listing = job.Debug_Listing_Unit;
-    job.Debug_Listing_Unit = 0;
+    const Listing_Held held(job);
     read_keyword_line(job, "VARY", r.Vary_Line, r.Vary_Flag);
     read_keyword_line(job, "FIX", r.Fix_Line, r.Fix_Flag);
-    job.Debug_Listing_Unit = listing;
 }
 
 bool Read_Instrument_Lines(Refinement_Job& job) {

@@ -72,10 +72,10 @@ bool Read_Values_And_Codes(Refinement_Model::Refinement_Job& job, Pattern_Record
 // back afterwards must be neither counted nor listed, so both happen only in Consume_Line.
 // The end of the file is a reading error here: the block it cuts short is incomplete.
 bool Look_At_Next_Line(Refinement_Model::Refinement_Job& job, std::string& line, int pattern, std::string_view what) {
-    const int listing = job.Debug_Listing_Unit;
-    job.Debug_Listing_Unit = 0;
-    const runtime::Io_Result r = Read_Own_Line(job, line, false);
-    job.Debug_Listing_Unit = listing;
+    const runtime::Io_Result r = [&] {
+        const Listing_Held held(job);
+        return Read_Own_Line(job, line, false);
+    }();
     if (r.ok()) return true;
     const int next = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number + 1;
     Set_RCF_Error(RCF_Reader_Error, {std::string(r.end_of_file() ? " Unexpected end of file" : " Read error") +
@@ -86,7 +86,7 @@ bool Look_At_Next_Line(Refinement_Model::Refinement_Job& job, std::string& line,
 
 void Consume_Line(Refinement_Model::Refinement_Job& job, const std::string& line) {
     LTMD_Text_Utilities::Advance_FindFMT_Line_Count(1);
-    if (job.Debug_Listing_Unit >= 1) runtime::Write_Line(job.Debug_Listing_Unit, line);
+    List_Own_Line(job, line);
 }
 
 // How many numbers a line opens with, counted up to `limit`, each scanned as FindFMT scans a
@@ -380,6 +380,12 @@ void Read_Pattern_Global_Parameters(Refinement_Model::Refinement_Job& job) {
     if (const int limit = Parameter_Limit(job); job.Job.N_Refined_Parameters > limit) {
         Refuse_File_Value(" Too many refined parameters: " + std::to_string(job.Job.N_Refined_Parameters) +
                           ", at most MaxPARAM = " + std::to_string(limit));
+        return;
+    }
+    // A negative count would silently leave every code of the file unrefined.
+    if (job.Job.N_Refined_Parameters < 0) {
+        Refuse_File_Value(" Number of refined parameters: " + std::to_string(job.Job.N_Refined_Parameters) +
+                          " is negative");
         return;
     }
     const int npatt = job.Job.NPATT;

@@ -82,11 +82,8 @@ bool own_line(Refinement_Model::Refinement_Job& job, std::string& line, std::siz
 // The same without the copy to the debug listing (lines that may be given back, and the
 // space-group lines, which the listing does not show).
 bool own_line_unlisted(Refinement_Model::Refinement_Job& job, std::string& line, std::size_t length) {
-    const int unit = job.Debug_Listing_Unit;
-    job.Debug_Listing_Unit = 0;
-    const bool ok = own_line(job, line, length);
-    job.Debug_Listing_Unit = unit;
-    return ok;
+    const Listing_Held held(job);
+    return own_line(job, line, length);
 }
 
 void list_line(Refinement_Model::Refinement_Job& job, std::string_view line) {

@@ -102,8 +102,12 @@ runtime::Io_Result Read_Own_Line(Refinement_Model::Refinement_Job& job, std::str
     }
     if (line.size() > RCF_Line_Length) line.resize(RCF_Line_Length);
     if (count) LTMD_Text_Utilities::Advance_FindFMT_Line_Count(1);
-    if (job.Debug_Listing_Unit >= 1) runtime::Write_Line(job.Debug_Listing_Unit, line);
+    List_Own_Line(job, line);
     return r;
+}
+
+void List_Own_Line(Refinement_Model::Refinement_Job& job, std::string_view line) {
+    if (job.Debug_Listing_Unit >= 1) runtime::Write_Line(job.Debug_Listing_Unit, line);
 }
 
 void Give_Back_Line(bool counted) {

@@ -108,6 +108,18 @@ bool Parse_Numbers(std::string& line, std::string_view descriptor, T&&... target
 // read is copied to the debug listing when it is open. End of file and read errors come
 // back in the result; the error state is not touched.
 runtime::Io_Result Read_Own_Line(Refinement_Model::Refinement_Job& job, std::string& line, bool count = true);
+// Copies a line read with Read_Own_Line to the debug listing when it is open: for a line read
+// with the listing held back (Listing_Held) until it is known not to be given back.
+void List_Own_Line(Refinement_Model::Refinement_Job& job, std::string_view line);
+// Holds the copies to the debug listing back while it lives.
+struct Listing_Held {
+    explicit Listing_Held(Refinement_Model::Refinement_Job& j) : job(j), unit(j.Debug_Listing_Unit) { j.Debug_Listing_Unit = 0; }
+    ~Listing_Held() { job.Debug_Listing_Unit = unit; }
+    Listing_Held(const Listing_Held&) = delete;
+    Listing_Held& operator=(const Listing_Held&) = delete;
+    Refinement_Model::Refinement_Job& job;
+    int unit;
+};
 
 // Moves the file back one line, so that the next read sees the line again; with counted
 // true the line is taken off FindFMT's counter again.

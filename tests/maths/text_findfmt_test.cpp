@@ -111,8 +111,6 @@ TEST_F(FindFmt, BlankDescriptorAndEmptyFields) {
     format_of("I", "");
     EXPECT_EQ(St.FindFMT_Error_Code, 8);
     EXPECT_EQ(St.FindFMT_Message_Count, 0);
-    format_of("I", "\t5");
-    EXPECT_EQ(St.FindFMT_Error_Code, 8);
 
     // A blank line given for a text field: the field keeps its maximum width.
     EXPECT_EQ(format_of("3", ""), "(a3)");
@@ -125,6 +123,31 @@ TEST_F(FindFmt, TabsBetweenFields) {
     EXPECT_EQ(St.FindFMT_Error_Code, 0);
     EXPECT_EQ(format, "(i1,i2)");
     EXPECT_EQ(line, "1 2");  // the tab opening the field became a blank
+
+    // A tab in column 1 or after blanks separates like a blank: no empty field read as zero,
+    // no later value shifted into the wrong item.
+    struct Case {
+        const char* line;
+        const char* descriptor;
+        const char* format;
+    } cases[] = {
+        {"\t5", "I", "(i2)"},
+        {"\t 0\t 7", "II", "(i3,i3)"},
+        {"1.5 \t1.54 0.5", "FFF", "(f3.0,f6.0,f4.0)"},
+        {"1 \t\t2", "II", "(i1,i4)"},
+        {"PB \tS 0.5", "44F", "(a2,tr2,a1,f4.0)"},
+    };
+    for (const Case& c : cases) {
+        std::string l = c.line;
+        std::string f;
+        FindFMT(0, l, c.descriptor, f, 256);
+        EXPECT_EQ(St.FindFMT_Error_Code, 0) << c.line;
+        EXPECT_EQ(f, c.format) << c.line;
+    }
+    // After a sign a tab is still an incomplete number.
+    line = "-\t5";
+    FindFMT(0, line, "I", format, 256);
+    EXPECT_EQ(St.FindFMT_Error_Code, 12);
 }
 
 TEST_F(FindFmt, FormatTextTooShort) {

@@ -1,5 +1,5 @@
 // The built console program given sizes far beyond what a run can hold: a declared count of
-// refined parameters, dimension limits, an answer at the prompt and the last number of a
+// refined parameters (or one below zero), dimension limits, an answer at the prompt and the last number of a
 // sequential series. Each is refused within seconds with a message naming the input, the limit
 // and the size, exit status 1, a few hundred megabytes of memory at most and no large file.
 #include <gtest/gtest.h>
@@ -47,6 +47,8 @@ TEST(Refx_Absurd_Sizes, AreRefusedInTimeWithTheLimitAndTheSize) {
           " => Please check your input file at line: 18 !"}},
         {"declared parameters above the limit", [] { Write_Control_File("100000"); }, {"pbso4"}, 0,
          {"Too many refined parameters: 100000, at most MaxPARAM = 500", "at line: 18 !"}},
+        {"declared parameters below zero", [] { Write_Control_File("   -5"); }, {"pbso4"}, 0,
+         {" =>  Number of refined parameters: -5 is negative", "at line: 18 !"}},
         {"dimension limits of 3e7", [] { Write_Control_File("22"); Write_Dimension_File("30000000"); }, {"pbso4"}, 0,
          {" => The limits of refinora.dim need ", " bytes for the model's arrays,", "more than the budget of ",
           "(MaxPARAM = 30000000 takes the most)"}},

@@ -324,4 +324,34 @@ TEST_F(ControlFileFlow, PrintRcfInTheTitleWritesTheDebugListing) {
     EXPECT_EQ(listing.find("VARY ratio"), std::string::npos);  // VARY and FIX lines are not listed
 }
 
+// A line the reader looks at and gives back to the file is listed once, where it is read for
+// good: the global flags line after the header of a one-pattern file, the data-file name
+// after the WGHT lines of a two-pattern file.
+TEST_F(ControlFileFlow, DebugListingHoldsEachLineGivenBackOnce) {
+    auto count = [](const std::string& text, const std::string& line) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(line + "\n"); at != std::string::npos; at = text.find(line + "\n", at + 1))
+            if (at == 0 || text[at - 1] == '\n') ++n;
+        return n;
+    };
+    struct Case {
+        const char* head;
+        const char* given_back;
+    } cases[] = {
+        {One_Pattern_Head, "   0   5   1   3   1   0   0   0   0   0   0   0   0   0   0   0   0   1   0"},
+        {Two_Pattern_Head, "xray.dat"},
+    };
+    for (const Case& c : cases) {
+        Clear_Model();
+        Snippet s("listing", std::string("print_rcf\n") + (c.head + std::string(c.head).find('\n') + 1));
+        s.Write("xray.dat", "");
+        s.Write("neutron.int", "");
+        Refinement_Model::Screen_Message_Capture screen;
+        RCF_Reader::Read_RCF_Control_File(Refinement_Model::Process_Job, 1);
+        const std::string listing = test_support::Read_File(s.path() / "debug_RCF.lst");
+        EXPECT_EQ(count(listing, c.given_back), 1u) << c.given_back << "\n" << listing;
+        EXPECT_EQ(count(listing, "WGHT 0.3 0.1 0.0 0.0 0.0 0.5 refine"), c.head == Two_Pattern_Head ? 1u : 0u);
+    }
+}
+
 }  // namespace
