@@ -32,7 +32,8 @@ struct Cif_Group_Reading {
 // (Extract_Cif_Symmetry_Operators, at most max_operators of them) taken as generators; each is
 // tried when the one before is absent or does not build. A Hall symbol with a change of basis
 // ("-P 2yn (x,y,-x+z)") is the group of its reference symbol with every operator S put in the new
-// basis C as C S C^-1; one whose change of basis is not an integral unimodular operator does not
+// basis C as C S C^-1 (operators that fall together in the new cell kept once); one whose new
+// cell edges are not translations of the group (the new cell would add translations) does not
 // build, and the operators are used. No group is ever built from nothing: without a symbol and
 // without an operator the source is None and `failure` says so (" => No Space Group/No Symmetry
 // information in this file "); when every item given was refused, `failure` holds the group

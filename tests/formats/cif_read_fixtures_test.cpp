@@ -252,13 +252,16 @@ TEST(Cif_Fixtures_Hall, change_of_basis_gives_the_operators_of_cctbx) {
             EXPECT_TRUE(found) << op.Rotation[0][0] << " " << op.Translation[0];
         }
     }
-    EXPECT_EQ(rows, 8);
-    // Without a change of basis, or with one that changes the cell volume, nothing is built.
+    EXPECT_EQ(rows, 13);
+    // Without a change of basis, or with a new cell whose edges are not translations of the
+    // group (it would add translations), nothing is built.
     SG::Symmetry_Group_Type group;
     EXPECT_FALSE(Hall_Group_With_Change_Of_Basis("-P 2ybc", group));
     EXPECT_FALSE(Hall_Group_With_Change_Of_Basis("P 61 2 (0 0 -1)", group));
-    EXPECT_FALSE(Hall_Group_With_Change_Of_Basis("P 4 (x+y,-x+y,z)", group));
-    EXPECT_TRUE(SG::Space_Group_Error);
+    for (const char* symbol : {"P 4 (x+y,-x+y,z)", "-I 4 2 (x-y,x+y,z)"}) {
+        EXPECT_FALSE(Hall_Group_With_Change_Of_Basis(symbol, group)) << symbol;
+        EXPECT_TRUE(SG::Space_Group_Error) << symbol;
+    }
 }
 
 }  // namespace
