@@ -119,6 +119,53 @@ void compare_with_operators(std::span<const std::string> lines, int first_line, 
     SG::Space_Group_Error_Message = message;
 }
 
+// The symbol of a group without its setting suffix (":1", ":2", ":R", ":H", any case), blanks cut.
+std::string without_setting(std::string_view hm) {
+    std::string s(Trim_Blanks(hm));
+    if (const std::size_t colon = s.rfind(':'); colon != std::string::npos) s.erase(colon);
+    return std::string(Trim_Blanks(s));
+}
+
+// A Hermann-Mauguin symbol written without its setting ("F d -3 m", or "F d -3 m S" as some
+// databases write it) does not say which origin choice or axes the file uses: when the block's
+// Hall symbol, else its operator loop, builds the same space-group type in another of its
+// settings, that group is the file's and replaces the symbol's. True when it did.
+bool setting_from_other_items(std::span<const std::string> lines, int first_line, int last_line, int max_operators,
+                              SG::Symmetry_Group_Type& group, Cif_Group_Reading& reading) {
+    if (reading.symbol.find(':') != std::string::npos) return false;
+    const bool error = SG::Space_Group_Error;
+    const std::string message = SG::Space_Group_Error_Message;
+    SG::Symmetry_Group_Type other;
+    std::string hall;
+    int position = first_line;
+    Extract_Cif_Hall_Symbol(lines, position, last_line, hall, Hall_Room);
+    Cif_Group_Source source = Cif_Group_Source::None;
+    if (!hall.empty() && hall.find('(') == std::string::npos && build_from_symbol(hall, other)) {
+        source = Cif_Group_Source::Hall;
+    } else {
+        reading.operators = operator_texts(lines, first_line, last_line, max_operators);
+        if (!reading.operators.empty()) {
+            SG::Set_SpaceGroup("", other, std::span<const std::string>(reading.operators),
+                               static_cast<int>(reading.operators.size()), std::string_view("GEN"));
+            if (built(other)) source = Cif_Group_Source::Operators;
+        }
+    }
+    const bool replace = source != Cif_Group_Source::None && other.IT_Number == group.IT_Number &&
+                         without_setting(other.HM_Symbol) == without_setting(group.HM_Symbol) &&
+                         !same_operators(group, other);
+    SG::Space_Group_Error = error;
+    SG::Space_Group_Error_Message = message;
+    if (!replace) return false;
+    reading.disagreement = "the Hermann-Mauguin symbol '" + reading.symbol + "' names no setting; the " +
+                           (source == Cif_Group_Source::Hall ? "Hall symbol '" + hall + "' gives"
+                                                             : std::string("symmetry operators of the file give")) +
+                           " '" + std::string(Trim_Blanks(other.HM_Symbol)) + "': that setting is used";
+    reading.source = source;
+    reading.symbol = source == Cif_Group_Source::Hall ? hall : std::string{};
+    group = std::move(other);
+    return true;
+}
+
 }  // namespace
 
 bool Hall_Group_With_Change_Of_Basis(std::string_view hall, SG::Symmetry_Group_Type& group) {
@@ -214,8 +261,9 @@ Cif_Group_Reading Read_Cif_Space_Group(std::span<const std::string> lines, int f
             if (build_from_symbol(form, group)) {
                 reading.source = Cif_Group_Source::Hermann_Mauguin;
                 reading.symbol = form;
-                compare_with_operators(lines, first_line, last_line, max_operators, "Hermann-Mauguin symbol", group,
-                                       reading);
+                if (!setting_from_other_items(lines, first_line, last_line, max_operators, group, reading))
+                    compare_with_operators(lines, first_line, last_line, max_operators, "Hermann-Mauguin symbol",
+                                           group, reading);
                 return reading;
             }
         }
