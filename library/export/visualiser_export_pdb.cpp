@@ -1,6 +1,7 @@
 // Crystal structures as PDB coordinate files: every atom of the cell as one ATOM record.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 #include "library/export/visualiser_export.hpp"
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/maths/numerics_state.hpp"
 #include "library/symmetry/space_group_operators.hpp"
+#include "library/symmetry/space_group_orbits.hpp"
 #include "platform/runtime/format.hpp"
 
 namespace LTMD_Visualiser_Export {
@@ -24,9 +27,11 @@ Vec3<float> in_cell(const Vec3<float>& x) {
     return {w[0], w[1], w[2]};
 }
 
-// Images closer than this in summed coordinates are one image; no reduction modulo 1, so images
-// at 0 and 1 of a coordinate count as different.
-constexpr float Same_Image = 1.0e-6f;
+// Images that coincide within this (modulo whole cell translations) are one image: the tolerance
+// of the site multiplicity, so that an atom given with five decimals (1/3 as 0.33333) on a special
+// site, or with an image that wraps to 0.99999 against 0, gives as many records as its
+// multiplicity.
+constexpr float Same_Image = 0.001f;
 
 }  // namespace
 
@@ -54,21 +59,15 @@ void Write_PDB_File(const LTMD_Unit_Cell::Cell_Type& cell, const LTMD_Space_Grou
     const int n_ops = std::clamp(group.Multiplicity, 1, std::max(1, static_cast<int>(group.SYMOP.size())));
     const std::size_t n_atoms = std::min(static_cast<std::size_t>(std::max(atoms.N_Atoms, 0)), atoms.Atom.size());
     const Mat3<float>& m = cell.Cr_Orth_cel;
-    std::vector<Vec3<float>> images;
-    images.reserve(static_cast<std::size_t>(n_ops));
+    std::vector<Vec3<float>> images(static_cast<std::size_t>(n_ops));
     int serial = 0;
     for (std::size_t a = 0; a < n_atoms; ++a) {
         const LTMD_Atom_Lists::Site_Atom_Type& atom = atoms.Atom[a];
-        images.assign(1, in_cell(atom.X));
-        for (int k = 1; k < n_ops && k < static_cast<int>(group.SYMOP.size()); ++k) {
-            const Vec3<float> q =
-                in_cell(LTMD_Space_Group_Operations::APPLY_SYMMETRY_OPERATOR(group.SYMOP[std::size_t(k)], images[0]));
-            const bool known = std::any_of(images.begin(), images.end(), [&q](const Vec3<float>& p) {
-                return std::fabs(q[0] - p[0]) + std::fabs(q[1] - p[1]) + std::fabs(q[2] - p[2]) < Same_Image;
-            });
-            if (!known) images.push_back(q);
-        }
-        for (const Vec3<float>& x : images) {
+        int count = 0;
+        LTMD_Numerics::Set_Comparison_Tolerance(Same_Image);
+        LTMD_Space_Group_Operations::Orbit_Positions(in_cell(atom.X), group, count, images);
+        LTMD_Numerics::Reset_Comparison_Tolerance();
+        for (const Vec3<float>& x : std::span(images).first(static_cast<std::size_t>(count))) {
             Vec3<float> c;
             for (int i = 0; i < 3; ++i) c[i] = m[i][0] * x[0] + m[i][1] * x[1] + m[i][2] * x[2];
             out.Check(runtime::Write(unit, "(A6,I5,A5,14X,3F8.3,2F6.2,10X,A2)", "ATOM  ", ++serial,

@@ -23,6 +23,7 @@ namespace {
 
 using LTMD_Atom_Lists::Site_Atom_List_Type;
 using LTMD_Atom_Lists::Site_Atom_Type;
+using LTMD_Text_Utilities::Lower_Case_Copy;
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
@@ -197,7 +198,18 @@ bool site_atom(const Header<8>& site, bool b_iso, std::span<const std::string> w
 bool read_site_table(std::span<const std::string> lines, int& first_line, int last_line, int last,
                      std::vector<Site_Atom_Type>& work) {
     std::string text;
-    LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, first_line, last_line, "_atom_site_", text);
+    // The first "_atom_site_" line that does not belong to an anisotropic table: CIF loops may
+    // stand in any order, so an anisotropic table before the atom sites is passed over.
+    for (int position = first_line;;) {
+        int at = position;
+        LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, at, last_line, "_atom_site_", text);
+        if (!item_line_holds(lines, at, last_line, "_atom_site_")) break;
+        if (!Lower_Case_Copy(Trim_Blanks(lines[static_cast<std::size_t>(at - 1)])).starts_with("_atom_site_aniso")) {
+            first_line = at;
+            break;
+        }
+        position = at + 1;
+    }
     Header<8> site = read_header(lines, first_line, last, Site_Names, {"_atom_site_", "_oxford_atom_site_"});
     // B is read only where the table gives no U.
     const bool b_iso = site.column[Uiso] == 0 && site.column[Biso] > 0;
@@ -222,15 +234,19 @@ bool read_site_table(std::span<const std::string> lines, int& first_line, int la
     return true;
 }
 
-// The anisotropic table, searched from first_line (where the atom-site table ended): the U_ij
-// (or B_ij / 8 pi^2) of the atoms it names. first_line moves to its last row. False (error
-// raised) when it is unusable.
+// The anisotropic table, searched from first_line (where the atom-site table ended), else from
+// block_first (a table that stands before the atom sites): the U_ij (or B_ij / 8 pi^2) of the
+// atoms it names. first_line moves to its last row. False (error raised) when it is unusable.
 bool read_aniso_table(std::span<const std::string> lines, int& first_line, int last_line, int last,
-                      std::vector<Site_Atom_Type>& work) {
+                      std::vector<Site_Atom_Type>& work, int block_first) {
     std::string text;
     int aniso_first = first_line;
     LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, aniso_first, last_line, "_atom_site_aniso_", text);
-    if (!item_line_holds(lines, aniso_first, last_line, "_atom_site_aniso_")) return true;
+    if (!item_line_holds(lines, aniso_first, last_line, "_atom_site_aniso_")) {
+        aniso_first = block_first;
+        LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, aniso_first, last_line, "_atom_site_aniso_", text);
+        if (!item_line_holds(lines, aniso_first, last_line, "_atom_site_aniso_")) return true;
+    }
     Header<7> aniso = read_header(lines, aniso_first, last, Aniso_Names, {"_atom_site_aniso"});
     // B_ij are read as U_ij = B_ij / 8 pi^2 where the table gives no U_ij.
     const bool b_ij = !aniso.all_present();
@@ -280,8 +296,9 @@ void Extract_Cif_Atoms(std::span<const std::string> lines, int& first_line, int 
     n_atoms = 0;
     const int last = std::min(last_line, static_cast<int>(lines.size()));
     std::vector<Site_Atom_Type> work;
+    const int block_first = first_line;
     if (!read_site_table(lines, first_line, last_line, last, work)) return;
-    if (!read_aniso_table(lines, first_line, last_line, last, work)) return;
+    if (!read_aniso_table(lines, first_line, last_line, last, work, block_first)) return;
     n_atoms = static_cast<int>(work.size());
     atoms.N_Atoms = n_atoms;
     atoms.Atom = std::move(work);

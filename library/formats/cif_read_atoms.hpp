@@ -26,9 +26,12 @@ inline constexpr std::size_t Cif_Row_Word_Length = 20;
 // and "#" comments are white space, a text field (";" lines) is one value; each run of as many
 // values as the table has names is a row. A table ends at an item name, "loop_", "data_",
 // "save_", "global_" or "stop_". A row value in single or double quotes ('fixed site') is one
-// value without its quotes. "?" and "." stand for an unknown value (0).
+// value without its quotes. "?" and "." stand for an unknown value (0). The two tables may stand
+// in either order: an anisotropic table before the atom sites is passed over in the search for
+// them and read after them.
 // Errors (the structure-file pair; the reader does not clear it), no atoms returned:
-//   " Error reading atoms"   no x, y or z column in the first "_atom_site_" table;
+//   " Error reading atoms"   no x, y or z column in the first "_atom_site_" table that is not an
+//                            anisotropic one;
 //   " Error reading atoms: ..." a value that is not a number (atom and text quoted), or a table
 //                              whose values end inside a row (a file cut short).
 // On return n_atoms is the number of atoms and first_line the line of the last anisotropic row

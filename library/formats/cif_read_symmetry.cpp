@@ -119,6 +119,53 @@ void compare_with_operators(std::span<const std::string> lines, int first_line, 
     SG::Space_Group_Error_Message = message;
 }
 
+// The symbol of a group without its setting suffix (":1", ":2", ":R", ":H", any case), blanks cut.
+std::string without_setting(std::string_view hm) {
+    std::string s(Trim_Blanks(hm));
+    if (const std::size_t colon = s.rfind(':'); colon != std::string::npos) s.erase(colon);
+    return std::string(Trim_Blanks(s));
+}
+
+// A Hermann-Mauguin symbol written without its setting ("F d -3 m", or "F d -3 m S" as some
+// databases write it) does not say which origin choice or axes the file uses: when the block's
+// Hall symbol, else its operator loop, builds the same space-group type in another of its
+// settings, that group is the file's and replaces the symbol's. True when it did.
+bool setting_from_other_items(std::span<const std::string> lines, int first_line, int last_line, int max_operators,
+                              SG::Symmetry_Group_Type& group, Cif_Group_Reading& reading) {
+    if (reading.symbol.find(':') != std::string::npos) return false;
+    const bool error = SG::Space_Group_Error;
+    const std::string message = SG::Space_Group_Error_Message;
+    SG::Symmetry_Group_Type other;
+    std::string hall;
+    int position = first_line;
+    Extract_Cif_Hall_Symbol(lines, position, last_line, hall, Hall_Room);
+    Cif_Group_Source source = Cif_Group_Source::None;
+    if (!hall.empty() && hall.find('(') == std::string::npos && build_from_symbol(hall, other)) {
+        source = Cif_Group_Source::Hall;
+    } else {
+        reading.operators = operator_texts(lines, first_line, last_line, max_operators);
+        if (!reading.operators.empty()) {
+            SG::Set_SpaceGroup("", other, std::span<const std::string>(reading.operators),
+                               static_cast<int>(reading.operators.size()), std::string_view("GEN"));
+            if (built(other)) source = Cif_Group_Source::Operators;
+        }
+    }
+    const bool replace = source != Cif_Group_Source::None && other.IT_Number == group.IT_Number &&
+                         without_setting(other.HM_Symbol) == without_setting(group.HM_Symbol) &&
+                         !same_operators(group, other);
+    SG::Space_Group_Error = error;
+    SG::Space_Group_Error_Message = message;
+    if (!replace) return false;
+    reading.disagreement = "the Hermann-Mauguin symbol '" + reading.symbol + "' names no setting; the " +
+                           (source == Cif_Group_Source::Hall ? "Hall symbol '" + hall + "' gives"
+                                                             : std::string("symmetry operators of the file give")) +
+                           " '" + std::string(Trim_Blanks(other.HM_Symbol)) + "': that setting is used";
+    reading.source = source;
+    reading.symbol = source == Cif_Group_Source::Hall ? hall : std::string{};
+    group = std::move(other);
+    return true;
+}
+
 }  // namespace
 
 bool Hall_Group_With_Change_Of_Basis(std::string_view hall, SG::Symmetry_Group_Type& group) {
@@ -129,30 +176,72 @@ bool Hall_Group_With_Change_Of_Basis(std::string_view hall, SG::Symmetry_Group_T
         return false;
     }
     const std::size_t open = hall.find('(');
-    SG::Symmetry_Operator_Type cob, inverse;
+    SG::Symmetry_Operator_Type cob;
     SG::Read_Operator_Text(inner, 1, cob.Rotation, &cob.Translation);
     if (SG::Space_Group_Error) return false;
-    if (std::abs(LTMD_Vector_Geometry::Determinant_3x3_Integer(cob.Rotation)) != 1) {
-        SG::Set_Space_Group_Error(" The change of basis (" + std::string(inner) +
-                                  ") of the Hall symbol is not unimodular");
+    const int det = LTMD_Vector_Geometry::Determinant_3x3_Integer(cob.Rotation);
+    if (det == 0) {
+        SG::Set_Space_Group_Error(" The change of basis (" + std::string(inner) + ") of the Hall symbol is singular");
         return false;
     }
-    SG::Invert_Symmetry_Operator(cob.Rotation, cob.Translation, inverse.Rotation, inverse.Translation);
-    if (SG::Space_Group_Error) return false;
+    const LTMD::Mat3<int> adjugate = LTMD_Vector_Geometry::Adjugate_3x3_Integer(cob.Rotation);
 
     SG::Symmetry_Group_Type reference;
     if (!build_from_symbol(Trim_Blanks(hall.substr(0, open)), reference)) return false;
-    // International Tables B, A1.4.2.4: the change of basis C takes the coordinates of the
-    // reference setting to those of the symbol's, so its operators S become C S C^-1 (as cctbx
-    // and gemmi build them).
-    const int n = std::min<int>(reference.Multiplicity, static_cast<int>(reference.SYMOP.size()));
-    std::vector<std::string> texts(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) {
-        const SG::Symmetry_Operator_Type op = in_cell(
-            SG::Operator_Product(cob, SG::Operator_Product(reference.SYMOP[static_cast<std::size_t>(k)], inverse)));
-        SG::Operator_Text_From_Matrix(op.Rotation, op.Translation, texts[static_cast<std::size_t>(k)]);
+    const auto refuse = [&] {
+        SG::Set_Space_Group_Error(" The change of basis (" + std::string(inner) +
+                                  ") of the Hall symbol does not give a cell of the group's lattice");
+        return false;
+    };
+    // The new cell's edges, C^-1 e_i in the reference coordinates, must be translations of the
+    // reference group (they are for every unimodular change, and for the rhombohedral cell of an
+    // R lattice, "(-y+z,x+z,-x+y+z)"); otherwise the new cell would add translations the group
+    // does not have.
+    for (int i = 0; i < 3; ++i) {
+        const LTMD::Vec3<float> edge{float(adjugate[0][i]) / float(det), float(adjugate[1][i]) / float(det),
+                               float(adjugate[2][i]) / float(det)};
+        const bool lattice = std::any_of(reference.Centring_Vectors.begin(), reference.Centring_Vectors.end(),
+                                         [&](const LTMD::Vec3<float>& v) {
+                                             for (int k = 0; k < 3; ++k) {
+                                                 const float d = edge[k] - v[k];
+                                                 if (std::abs(d - std::round(d)) > 1e-4f) return false;
+                                             }
+                                             return true;
+                                         });
+        if (!lattice) return refuse();
     }
-    SG::Set_SpaceGroup("", group, std::span<const std::string>(texts), n, std::string_view("GEN"));
+    // International Tables B, A1.4.2.4: the change of basis (C, c) takes the coordinates of the
+    // reference setting to those of the symbol's, so its operators S = (R, t) become
+    // C S C^-1 = (C R C^-1, C t + c - C R C^-1 c) (as cctbx and gemmi build them); C R C^-1 is
+    // C R adj(C) / det(C), exact in integers. Operators that fall together in the new cell (the
+    // centring translations of R on rhombohedral axes) are kept once.
+    const int n = std::min<int>(reference.Multiplicity, static_cast<int>(reference.SYMOP.size()));
+    std::vector<SG::Symmetry_Operator_Type> conjugates;
+    for (int k = 0; k < n; ++k) {
+        const SG::Symmetry_Operator_Type& s = reference.SYMOP[static_cast<std::size_t>(k)];
+        // (C R adj(C), C t + c): the rotation still to be divided by det(C).
+        const SG::Symmetry_Operator_Type scaled =
+            SG::Operator_Product(SG::Operator_Product(cob, s), SG::Symmetry_Operator_Type{adjugate, {}});
+        SG::Symmetry_Operator_Type op;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                if (scaled.Rotation[i][j] % det != 0) return refuse();
+                op.Rotation[i][j] = scaled.Rotation[i][j] / det;
+            }
+        for (int i = 0; i < 3; ++i) {
+            op.Translation[i] = scaled.Translation[i];
+            for (int j = 0; j < 3; ++j) op.Translation[i] -= float(op.Rotation[i][j]) * cob.Translation[j];
+        }
+        op = in_cell(op);
+        if (std::none_of(conjugates.begin(), conjugates.end(),
+                         [&](const auto& q) { return SG::Operators_Equal_Modulo_Lattice(op, q, "P"); }))
+            conjugates.push_back(op);
+    }
+    std::vector<std::string> texts(conjugates.size());
+    for (std::size_t k = 0; k < conjugates.size(); ++k)
+        SG::Operator_Text_From_Matrix(conjugates[k].Rotation, conjugates[k].Translation, texts[k]);
+    SG::Set_SpaceGroup("", group, std::span<const std::string>(texts), static_cast<int>(texts.size()),
+                       std::string_view("GEN"));
     return built(group);
 }
 
@@ -172,8 +261,9 @@ Cif_Group_Reading Read_Cif_Space_Group(std::span<const std::string> lines, int f
             if (build_from_symbol(form, group)) {
                 reading.source = Cif_Group_Source::Hermann_Mauguin;
                 reading.symbol = form;
-                compare_with_operators(lines, first_line, last_line, max_operators, "Hermann-Mauguin symbol", group,
-                                       reading);
+                if (!setting_from_other_items(lines, first_line, last_line, max_operators, group, reading))
+                    compare_with_operators(lines, first_line, last_line, max_operators, "Hermann-Mauguin symbol",
+                                           group, reading);
                 return reading;
             }
         }

@@ -22,7 +22,9 @@ struct Cif_Group_Reading {
     std::string refused;                  // items tried before the one used that did not build, in words
     std::string failure;                  // with source None: why no group was built
     // With a symbol used and an operator loop beside it: empty when the operators build the
-    // symbol's group, else what differs, in words ending with the one used (the symbol).
+    // symbol's group, else what differs, in words ending with the one used (the symbol). A
+    // Hermann-Mauguin symbol without its setting replaced by the Hall symbol's or the loop's
+    // setting of the same group type: what was done, in words (source Hall or Operators).
     std::string disagreement;
 };
 
@@ -32,11 +34,15 @@ struct Cif_Group_Reading {
 // (Extract_Cif_Symmetry_Operators, at most max_operators of them) taken as generators; each is
 // tried when the one before is absent or does not build. A Hall symbol with a change of basis
 // ("-P 2yn (x,y,-x+z)") is the group of its reference symbol with every operator S put in the new
-// basis C as C S C^-1; one whose change of basis is not an integral unimodular operator does not
+// basis C as C S C^-1 (operators that fall together in the new cell kept once); one whose new
+// cell edges are not translations of the group (the new cell would add translations) does not
 // build, and the operators are used. No group is ever built from nothing: without a symbol and
 // without an operator the source is None and `failure` says so (" => No Space Group/No Symmetry
 // information in this file "); when every item given was refused, `failure` holds the group
-// module's message. A symbol that builds is set against the group of the operator loop, when the
+// module's message. A Hermann-Mauguin symbol written without its setting (no ":", so "F d -3 m"
+// and "F d -3 m S" alike) gives way to the Hall symbol, else the operator loop, when that builds
+// the same group type in another setting (origin choice, axes). Any other symbol that builds is
+// set against the group of the operator loop, when the
 // block has one, and `disagreement` says when they are not the same group (the symbol's group is
 // kept); `operators` then holds the loop's texts too. The group module's error pair is left as the
 // last attempt of a source set it.

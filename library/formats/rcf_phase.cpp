@@ -182,7 +182,8 @@ int read_atom_count(Lines lines, int first, int last) {
 }
 
 // The atom of line i (label, type, then x y z Biso Occ ...); false when the line holds fewer
-// than five finite numbers. An anisotropic atom takes its betas from two lines below.
+// than five finite numbers. An anisotropic atom takes its betas from the data line after its
+// codes line.
 bool read_atom_line(Lines lines, int i, const LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
                     LTMD_Atom_Lists::Site_Atom_Type& atom) {
     std::string rest = without_comment(lines[std::size_t(i - 1)]);
@@ -207,12 +208,15 @@ bool read_atom_line(Lines lines, int i, const LTMD_Space_Group_Operations::Symme
     atom.Thermal_Type = "isotr";
     if (count >= 8 && iv[7] == 2) {
         atom.Thermal_Type = "aniso";
-        // The betas stand two lines below the atom line, whatever that line begins with.
-        if (i + 2 <= int(lines.size())) {
+        // The betas stand on the data line after the atom's codes line: two lines below the atom
+        // line, or further down when comment lines come between (the "!    beta11 ..." heading).
+        const int codes = find_line(lines, i + 1, int(lines.size()), Is_Data_Line);
+        const int betas = codes ? find_line(lines, codes + 1, int(lines.size()), Is_Data_Line) : 0;
+        if (betas) {
             std::array<float, 30> u{};
             std::array<int, 30> iu{};
             int nu = 0;
-            LTMD_Text_Utilities::GETNUM(lines[std::size_t(i + 1)], u, iu, nu);
+            LTMD_Text_Utilities::GETNUM(lines[std::size_t(betas - 1)], u, iu, nu);
             for (int k = 0; k < 6; ++k) atom.U[std::size_t(k)] = std::isfinite(u[std::size_t(k)]) ? u[std::size_t(k)] : 0.0f;
         }
     }

@@ -31,8 +31,14 @@ Reader reader_of(std::optional<std::string_view> mode) {
     return Reader::Lmk;
 }
 
+// A tab separates words as a blank does (CIF and SHELX files may hold tabs between their values;
+// the readers split at blanks).
+void tabs_to_blanks(std::string& line) { std::replace(line.begin(), line.end(), '\t', ' '); }
+
 std::string working_line(std::string_view line) {
-    return std::string(LTMD_Text_Utilities::Trim_Right(line.substr(0, std::min(line.size(), Working_Line_Length))));
+    std::string l(LTMD_Text_Utilities::Trim_Right(line.substr(0, std::min(line.size(), Working_Line_Length))));
+    tabs_to_blanks(l);
+    return std::string(LTMD_Text_Utilities::Trim_Right(l));
 }
 
 // The lines the readers walk over: the caller's list when it holds lines, else the file's
@@ -56,6 +62,10 @@ bool working_lines(std::string_view file_name, File_Lines_List* given, std::vect
     if (given != nullptr) {
         given->Line = work;
         given->N_Lines = n;
+    }
+    for (std::string& l : work) {
+        tabs_to_blanks(l);
+        l = std::string(LTMD_Text_Utilities::Trim_Right(l));
     }
     return true;
 }

@@ -304,9 +304,13 @@ def expected_records(path, with_fcalc):
     return records
 
 
-# Hall symbols with a change of basis, and the operators cctbx builds from each.
+# Hall symbols with a change of basis, and the operators cctbx builds from each; the last five
+# change the cell volume: cctbx's own Hall symbols of the rhombohedral settings (determinant 3)
+# and the primitive cells of F and I lattices.
 HALL_WITH_BASIS = ["P 2yb (x,y,-x+z)", "-P 2yn (x,y,-x+z)", "-P 2ybc (x-1/4,y,z)", "C 2y (x,y,-x+z)",
-                   "-P 2ybc (z,y,-x)", "-P 4 2 (x-y,x,z)", "P 31 2c (x,y,z+1/3)", "-I 4bd 2 (x-1/4,y+1/4,z)"]
+                   "-P 2ybc (z,y,-x)", "-P 4 2 (x-y,x,z)", "P 31 2c (x,y,z+1/3)", "-I 4bd 2 (x-1/4,y+1/4,z)",
+                   "R 3 (-y+z,x+z,-x+y+z)", '-R 3 2" (-y+z,x+z,-x+y+z)', '-R 3 2"c (-y+z,x+z,-x+y+z)',
+                   "F 2 2 (-x+y+z,x-y+z,x+y-z)", "-I 4 2 (y+z,x+z,x+y)"]
 
 
 def write_hall_table(directory):

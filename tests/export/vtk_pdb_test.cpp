@@ -267,6 +267,33 @@ TEST_F(Export, PdbScaleRecordsUndoTheAtomCoordinates) {
     }
 }
 
+// Atoms on special sites as files give them (1/3 written 0.33333 or 0.3333, a coordinate a hair off
+// a centre, whose image wraps to 0.99999): one record per position of the site, as many as its
+// multiplicity in International Tables A.
+TEST_F(Export, PdbSpecialSitesGivenToFewDecimals) {
+    struct Case { const char* group; float cell[6]; Vec3<float> x; std::size_t records; };
+    const Case cases[] = {
+        {"P 63/m m c", {3.2f, 3.2f, 5.2f, 90, 90, 120}, {0.33333f, 0.66667f, 0.25f}, 2},  // 2c
+        {"P 63/m m c", {3.2f, 3.2f, 5.2f, 90, 90, 120}, {0.3333f, 0.6667f, 0.75f}, 2},    // 2d
+        {"P -3 m 1", {4.0f, 4.0f, 6.0f, 90, 90, 120}, {0.33333f, 0.66667f, 0.2f}, 2},     // 2d
+        {"F d -3 m", {8.4f, 8.4f, 8.4f, 90, 90, 90}, {0.125f, 0.125f, 0.125f}, 8},       // 8a
+        {"P -1", {5, 6, 7, 80, 85, 95}, {0.5f, 0.5f, 1.0e-6f}, 1},                        // 1e
+    };
+    for (const Case& c : cases) {
+        LTMD_Space_Group_Operations::Symmetry_Group_Type group;
+        LTMD_Space_Group_Operations::Set_SpaceGroup(c.group, group);
+        ASSERT_GT(group.Multiplicity, 0) << c.group;
+        LTMD_Atom_Lists::Site_Atom_List_Type atoms;
+        LTMD_Atom_Lists::Allocate_Atom_List(1, atoms);
+        atoms.Atom[0].Chem_Symbol = "Mg";
+        atoms.Atom[0].X = c.x;
+        Write_PDB_File(make_cell(c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]), group, atoms,
+                       base("w"));
+        const std::vector<std::string> lines = lines_of(test_support::Read_File(base("w.pdb")));
+        EXPECT_EQ(lines.size(), 8 + c.records) << c.group << " " << c.x[0] << " " << c.x[2];
+    }
+}
+
 TEST_F(Export, PdbSerialNumbersRunAcrossAtomsAndSymbolsSitInTheirColumns) {
     LTMD_Space_Group_Operations::Symmetry_Group_Type group;
     LTMD_Space_Group_Operations::Set_SpaceGroup("P -1", group);

@@ -207,6 +207,15 @@ TEST_F(Cif_Atoms, anisotropic_rows_match_whole_labels) {
     EXPECT_FLOAT_EQ(r.atoms.Atom[2].Biso, 0.04f * 78.95683f);
     EXPECT_EQ(r.first, 22);  // the last anisotropic row
 
+    // CIF loops stand in any order: the anisotropic table before the atom sites gives the same atoms.
+    const Read reversed = read(aniso_header +
+                               "C10 0.011(1) 0.022(2) 0.033(3) 0.0023 0.0013 0.0012 C\n"
+                               "C1011 0.5 0.5 0.5 0 0 0 C\n"
+                               "C1 0.1 0.2 0.3 0.04 0.05 0.06 C\n\n" +
+                               sites + "\n_refine_ls_R_factor_all 0.05\n");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_EQ(reversed.atoms.Atom, r.atoms.Atom);
+
     // A table of B_ij gives U_ij = B_ij / 8 pi^2.
     std::string b_header = aniso_header;
     for (std::size_t at; (at = b_header.find("_aniso_U_")) != std::string::npos;) b_header.replace(at, 9, "_aniso_B_");
@@ -236,9 +245,8 @@ TEST_F(Cif_Atoms, tables_that_give_no_atoms) {
         {"no atom-site line", "data_x\n_cell_length_a 5\n", " Error reading atoms"},
         {"no z column", "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\nC1 0 0\n",
          " Error reading atoms"},
-        {"anisotropic table first",
-         "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\nC1 0.1\nloop_\n_atom_site_label\n" + xyz +
-             "C1 0 0 0\n",
+        {"only an anisotropic table",
+         "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\nC1 0.1\n\n_atom_sites_solution_primary direct\n",
          " Error reading atoms"},
         {"names in capitals", "loop_\n_ATOM_SITE_LABEL\n_ATOM_SITE_FRACT_X\n_ATOM_SITE_FRACT_Y\n_ATOM_SITE_FRACT_Z\n",
          " Error reading atoms"},

@@ -18,6 +18,7 @@
 #include "library/crystal/unit_cell_conversions.hpp"
 #include "library/formats/cif_read_structure.hpp"
 #include "library/formats/cif_read_symmetry.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "tests/formats/formats_fixture.hpp"
@@ -252,13 +253,16 @@ TEST(Cif_Fixtures_Hall, change_of_basis_gives_the_operators_of_cctbx) {
             EXPECT_TRUE(found) << op.Rotation[0][0] << " " << op.Translation[0];
         }
     }
-    EXPECT_EQ(rows, 8);
-    // Without a change of basis, or with one that changes the cell volume, nothing is built.
+    EXPECT_EQ(rows, 13);
+    // Without a change of basis, or with a new cell whose edges are not translations of the
+    // group (it would add translations), nothing is built.
     SG::Symmetry_Group_Type group;
     EXPECT_FALSE(Hall_Group_With_Change_Of_Basis("-P 2ybc", group));
     EXPECT_FALSE(Hall_Group_With_Change_Of_Basis("P 61 2 (0 0 -1)", group));
-    EXPECT_FALSE(Hall_Group_With_Change_Of_Basis("P 4 (x+y,-x+y,z)", group));
-    EXPECT_TRUE(SG::Space_Group_Error);
+    for (const char* symbol : {"P 4 (x+y,-x+y,z)", "-I 4 2 (x-y,x+y,z)"}) {
+        EXPECT_FALSE(Hall_Group_With_Change_Of_Basis(symbol, group)) << symbol;
+        EXPECT_TRUE(SG::Space_Group_Error) << symbol;
+    }
 }
 
 }  // namespace
@@ -283,6 +287,11 @@ TEST(Cif_Space_Group, malformed_and_contradicting_symmetry_items) {
     const std::string p21c = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,y+1/2,-z+1/2'\n'-x,-y,-z'\n'x,-y-1/2,z+3/2'\n";
     const std::string p21n = "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x+1/2,y+1/2,-z+1/2\n-x,-y,-z\nx+1/2,-y+1/2,z+1/2\n";
     const std::string p21c_symbol = "_symmetry_space_group_name_H-M 'P 1 21/c 1'\n";
+    // Origin choice 1 of P n n n and the rhombohedral axes of R -3 m, as cctbx lists them.
+    const std::string pnnn_1 = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z' \n'x,-y,-z'\n'-x,y,-z'\n'-x,-y,z'\n"
+                               "'-x+1/2,-y+1/2,-z+1/2'\n'-x+1/2,y+1/2,z+1/2'\n'x+1/2,-y+1/2,z+1/2'\n'x+1/2,y+1/2,-z+1/2'\n";
+    const std::string r3m_r = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'z,x,y'\n'y,z,x'\n'-y,-x,-z'\n'-z,-y,-x'\n"
+                              "'-x,-z,-y'\n'-x,-y,-z'\n'-z,-x,-y'\n'-y,-z,-x'\n'y,x,z'\n'z,y,x'\n'x,z,y'\n";
     std::string many = "loop_\n_space_group_symop_operation_xyz\n";
     for (int i = 0; i < 500; ++i) many += i % 2 ? "-x,-y,-z\n" : "x,y,z\n";
     const std::vector<Row> rows = {
@@ -310,6 +319,16 @@ TEST(Cif_Space_Group, malformed_and_contradicting_symmetry_items) {
          Cif_Group_Source::Hermann_Mauguin, 4, "", "the Hermann-Mauguin symbol 'P 1 21/c 1' (4 operators) and the 2 symmetry operators of the file"},
         {"Hall symbol against the loop", "_space_group_name_Hall '-P 2ybc'\n" + p21n, Cif_Group_Source::Hall, 4, "",
          "the Hall symbol '-P 2ybc' (4 operators) and the 4 symmetry operators"},
+        // A symbol without its setting takes the setting that the Hall symbol or the loop gives.
+        {"symbol without origin choice, loop of choice 1", "_symmetry_space_group_name_H-M 'P n n n S'\n" + pnnn_1,
+         Cif_Group_Source::Operators, 8, "", "the Hermann-Mauguin symbol 'P n n n' names no setting; the symmetry"},
+        {"symbol without origin choice, Hall symbol of choice 1",
+         "_symmetry_space_group_name_H-M 'F d -3 m'\n_symmetry_space_group_name_Hall 'F 4d 2 3 -1d'\n",
+         Cif_Group_Source::Hall, 192, "", "the Hermann-Mauguin symbol 'F d -3 m' names no setting; the Hall symbol"},
+        {"symbol without axes, loop on rhombohedral axes", "_symmetry_space_group_name_H-M 'R -3 m'\n" + r3m_r,
+         Cif_Group_Source::Operators, 12, "", "the Hermann-Mauguin symbol 'R -3 m' names no setting"},
+        {"symbol with its origin choice, loop of the other", "_symmetry_space_group_name_H-M 'P n n n :2'\n" + pnnn_1,
+         Cif_Group_Source::Hermann_Mauguin, 8, "", "the Hermann-Mauguin symbol 'P n n n:2' (8 operators) and the 8"},
         {"symbol and operators of no group", p21c_symbol + "loop_\n_symmetry_equiv_pos_as_xyz\n'-x,-y,'\n",
          Cif_Group_Source::Hermann_Mauguin, 4, "", "the 1 symmetry operators of the file build no group:"},
     };
@@ -329,6 +348,17 @@ TEST(Cif_Space_Group, malformed_and_contradicting_symmetry_items) {
         EXPECT_EQ(r.disagreement.empty(), disagreement.empty()) << r.disagreement;
         if (!r.disagreement.empty()) {
             EXPECT_TRUE(r.disagreement.ends_with("is used")) << r.disagreement;
+        }
+        // The group of a setting taken from the Hall symbol or the loop is that item's group.
+        if (row.source == Cif_Group_Source::Hall || row.source == Cif_Group_Source::Operators) {
+            SG::Symmetry_Group_Type expected;
+            if (row.source == Cif_Group_Source::Hall) {
+                SG::Set_SpaceGroup(r.symbol, expected);
+            } else {
+                SG::Set_SpaceGroup("", expected, std::span<const std::string>(r.operators),
+                                   static_cast<int>(r.operators.size()), std::string_view("GEN"));
+            }
+            EXPECT_EQ(group.SYMOP, expected.SYMOP);
         }
     }
 }

@@ -191,69 +191,73 @@ TEST_F(Lmk_Writer, fixtures_read_back_to_the_same_structure) {
         Read_LMK_Phase(source, int(source.size()), cell, group, atoms, std::nullopt, c.phase);
         ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
 
-        const Lines lines = written([&](int unit) { Write_LMK(unit, cell, group, atoms, "round trip"); });
-        Cell_Type cell2;
-        Symmetry_Group_Type group2;
-        Site_Atom_List_Type atoms2;
-        read_back(lines, cell2, group2, atoms2);
-        ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        // A title that names structure keywords ("cell", "spgr", "atom") is no keyword line.
+        for (const char* title : {"round trip", "unit cell, spgr and atom sites of the round trip"}) {
+            SCOPED_TRACE(title);
+            const Lines lines = written([&](int unit) { Write_LMK(unit, cell, group, atoms, title); });
+            Cell_Type cell2;
+            Symmetry_Group_Type group2;
+            Site_Atom_List_Type atoms2;
+            read_back(lines, cell2, group2, atoms2);
+            ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
 
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(cell2.Lengths[k], cell.Lengths[k], 5e-6 * cell.Lengths[k]);
-            EXPECT_NEAR(cell2.Angles[k], cell.Angles[k], 5e-6 * cell.Angles[k]);
-            EXPECT_NEAR(cell2.Lengths_Std[k], cell.Lengths_Std[k], 1e-9);
-        }
-        EXPECT_EQ(group2.IT_Number, group.IT_Number);
-        EXPECT_EQ(group2.HM_Symbol, group.HM_Symbol);
-        EXPECT_EQ(group2.Multiplicity, group.Multiplicity);
-        // The same operators (a symbol may build them in another order).
-        auto ops = group.SYMOPSYMB, ops2 = group2.SYMOPSYMB;
-        std::sort(ops.begin(), ops.end());
-        std::sort(ops2.begin(), ops2.end());
-        EXPECT_EQ(ops2, ops);
-        ASSERT_EQ(atoms2.N_Atoms, atoms.N_Atoms);
-        for (int i = 0; i < atoms.N_Atoms; ++i) {
-            const auto& a = atoms.Atom[std::size_t(i)];
-            const auto& b = atoms2.Atom[std::size_t(i)];
-            SCOPED_TRACE(a.Label);
-            EXPECT_EQ(b.Label, a.Label);
-            EXPECT_EQ(b.Chem_Symbol, a.Chem_Symbol);
-            EXPECT_EQ(b.Scatt_Symbol, a.Scatt_Symbol);
-            EXPECT_EQ(b.Multiplicity, a.Multiplicity);
             for (int k = 0; k < 3; ++k) {
-                EXPECT_NEAR(b.X[k], a.X[k], 5e-6);
-                EXPECT_NEAR(b.X_Std[k], a.X_Std[k], 1e-9);
+                EXPECT_NEAR(cell2.Lengths[k], cell.Lengths[k], 5e-6 * cell.Lengths[k]);
+                EXPECT_NEAR(cell2.Angles[k], cell.Angles[k], 5e-6 * cell.Angles[k]);
+                EXPECT_NEAR(cell2.Lengths_Std[k], cell.Lengths_Std[k], 1e-9);
             }
-            EXPECT_NEAR(b.Biso, a.Biso, 5e-6);
-            EXPECT_NEAR(b.Biso_Std, a.Biso_Std, 1e-9);
-            EXPECT_NEAR(b.Occ, a.Occ, 5e-6);
-            EXPECT_FLOAT_EQ(b.Charge, a.Charge);
-            EXPECT_FLOAT_EQ(b.Vaviru, a.Vaviru);
-            EXPECT_EQ(b.Thermal_Type, a.Thermal_Type);
-            EXPECT_EQ(b.U_Type, a.U_Type);
-            for (std::size_t k = 0; k < 6; ++k) {
-                // Five decimals without an uncertainty, the digits of the uncertainty with one.
-                const float tol = a.U_Std[k] > 0 ? a.U_Std[k] : 5e-6f;
-                EXPECT_NEAR(b.U[k], a.U[k], tol);
-                EXPECT_NEAR(b.U_Std[k], a.U_Std[k], 0.05f * a.U_Std[k] + 1e-9f);
+            EXPECT_EQ(group2.IT_Number, group.IT_Number);
+            EXPECT_EQ(group2.HM_Symbol, group.HM_Symbol);
+            EXPECT_EQ(group2.Multiplicity, group.Multiplicity);
+            // The same operators (a symbol may build them in another order).
+            auto ops = group.SYMOPSYMB, ops2 = group2.SYMOPSYMB;
+            std::sort(ops.begin(), ops.end());
+            std::sort(ops2.begin(), ops2.end());
+            EXPECT_EQ(ops2, ops);
+            ASSERT_EQ(atoms2.N_Atoms, atoms.N_Atoms);
+            for (int i = 0; i < atoms.N_Atoms; ++i) {
+                const auto& a = atoms.Atom[std::size_t(i)];
+                const auto& b = atoms2.Atom[std::size_t(i)];
+                SCOPED_TRACE(a.Label);
+                EXPECT_EQ(b.Label, a.Label);
+                EXPECT_EQ(b.Chem_Symbol, a.Chem_Symbol);
+                EXPECT_EQ(b.Scatt_Symbol, a.Scatt_Symbol);
+                EXPECT_EQ(b.Multiplicity, a.Multiplicity);
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_NEAR(b.X[k], a.X[k], 5e-6);
+                    EXPECT_NEAR(b.X_Std[k], a.X_Std[k], 1e-9);
+                }
+                EXPECT_NEAR(b.Biso, a.Biso, 5e-6);
+                EXPECT_NEAR(b.Biso_Std, a.Biso_Std, 1e-9);
+                EXPECT_NEAR(b.Occ, a.Occ, 5e-6);
+                EXPECT_FLOAT_EQ(b.Charge, a.Charge);
+                EXPECT_FLOAT_EQ(b.Vaviru, a.Vaviru);
+                EXPECT_EQ(b.Thermal_Type, a.Thermal_Type);
+                EXPECT_EQ(b.U_Type, a.U_Type);
+                for (std::size_t k = 0; k < 6; ++k) {
+                    // Five decimals without an uncertainty, the digits of the uncertainty with one.
+                    const float tol = a.U_Std[k] > 0 ? a.U_Std[k] : 5e-6f;
+                    EXPECT_NEAR(b.U[k], a.U[k], tol);
+                    EXPECT_NEAR(b.U_Std[k], a.U_Std[k], 0.05f * a.U_Std[k] + 1e-9f);
+                }
+                // The info text comes back after the blank that follows "#".
+                EXPECT_EQ(b.Info, " " + a.Info);
             }
-            // The info text comes back after the blank that follows "#".
-            EXPECT_EQ(b.Info, " " + a.Info);
-        }
 
-        // The atom block alone reads back through the atom-range reader.
-        const Lines block = written([&](int unit) { Write_LMK_Atom_List(atoms, unit, &cell); });
-        Site_Atom_List_Type list;
-        LTMD_Atom_Lists::Allocate_Atom_List(atoms.N_Atoms, list);
-        Read_LMK_Atoms(block, 1, int(block.size()), list);
-        ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
-        ASSERT_EQ(list.N_Atoms, atoms.N_Atoms);
-        for (int i = 0; i < atoms.N_Atoms; ++i) {
-            const auto& a = atoms.Atom[std::size_t(i)];
-            const auto& b = list.Atom[std::size_t(i)];
-            EXPECT_EQ(b.Label, a.Label);
-            EXPECT_EQ(b.U_Type, a.Thermal_Type == "aniso" ? "beta" : "none");
-            for (int k = 0; k < 3; ++k) EXPECT_NEAR(b.X[k], a.X[k], 5e-6);
+            // The atom block alone reads back through the atom-range reader.
+            const Lines block = written([&](int unit) { Write_LMK_Atom_List(atoms, unit, &cell); });
+            Site_Atom_List_Type list;
+            LTMD_Atom_Lists::Allocate_Atom_List(atoms.N_Atoms, list);
+            Read_LMK_Atoms(block, 1, int(block.size()), list);
+            ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+            ASSERT_EQ(list.N_Atoms, atoms.N_Atoms);
+            for (int i = 0; i < atoms.N_Atoms; ++i) {
+                const auto& a = atoms.Atom[std::size_t(i)];
+                const auto& b = list.Atom[std::size_t(i)];
+                EXPECT_EQ(b.Label, a.Label);
+                EXPECT_EQ(b.U_Type, a.Thermal_Type == "aniso" ? "beta" : "none");
+                for (int k = 0; k < 3; ++k) EXPECT_NEAR(b.X[k], a.X[k], 5e-6);
+            }
         }
     }
 }

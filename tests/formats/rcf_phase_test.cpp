@@ -1,6 +1,7 @@
 // Phase structure of an RCF control file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -74,6 +75,19 @@ TEST(Rcf_Phase, two_phase_file_gives_each_phase) {
     // The betas line is not taken as an atom; the next atom line is.
     EXPECT_EQ(p2.atoms.Atom[1].Label, "Cl");
     EXPECT_FLOAT_EQ(p2.atoms.Atom[1].X[0], 0.5f);
+
+    // The betas under the heading the refinement program writes above them ("!    beta11 ..."):
+    // the same betas, and still no atom made of the betas line.
+    std::vector<std::string> headed = lines;
+    const auto betas = std::find_if(headed.begin(), headed.end(),
+                                    [](const std::string& l) { return l.starts_with("   0.00400   0.00400"); });
+    ASSERT_NE(betas, headed.end());
+    headed.insert(betas, "!    beta11   beta22   beta33   beta12   beta13   beta23  /Codes");
+    const Read h2 = read(headed, 2);
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(h2.atoms.N_Atoms, 2);
+    EXPECT_EQ(h2.atoms.Atom[0].U, na.U);
+    EXPECT_EQ(h2.atoms.Atom[1].Label, "Cl");
 
     // Phase numbers beyond the file are refused.
     for (int p : {0, 3, -1}) {

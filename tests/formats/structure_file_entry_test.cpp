@@ -90,6 +90,43 @@ TEST(Structure_File_Entry, mode_counts_by_its_first_three_letters_in_any_case) {
     }
 }
 
+// Tabs between the words of a CIF (CIF white space) or a SHELX file: the structure read is the
+// one of the same file with blanks, from the file and from lines the caller holds.
+TEST(Structure_File_Entry, tabs_separate_words_as_blanks_do) {
+    test_support::Scratch_Directory dir("structure_entry_tabs");
+    const std::string cif =
+        "data_t\n_cell_length_a 7.1000(3)\n_cell_length_b 8.2\n_cell_length_c 9.3\n_cell_angle_alpha 90\n"
+        "_cell_angle_beta 101.5(2)\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1 21/n 1'\nloop_\n"
+        "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+        "_atom_site_U_iso_or_equiv\nFe1 Fe 0.1234(5) 0.2345 0.3456 0.0123(4)\nCl3 Cl 0 0 0 0.02\n";
+    const std::string ins =
+        "TITL t\nCELL 0.71073 7.1 8.2 9.3 90 101.5 90\nLATT 1\nSYMM -X, 1/2+Y, 1/2-Z\nSFAC C FE\nFVAR 1.0\n"
+        "FE1 2 0.1 0.2 0.3 11.0 0.02\nC1 1 0.25 0.35 0.45 11.0 0.012 0.015 =\n 0.018 0.001 0.002 -0.0015\nHKLF 4\n";
+    const auto tabbed = [](std::string text) {
+        std::string out;
+        for (char c : text) out += c == ' ' ? std::string("\t") : std::string(1, c);
+        return out;
+    };
+    for (const auto& [text, mode] : {std::pair{cif, "CIF"}, std::pair{ins, "SHX"}}) {
+        SCOPED_TRACE(mode);
+        write(dir.path() / "blank.txt", text);
+        write(dir.path() / "tab.txt", tabbed(text));
+        const Structure blanks = read((dir.path() / "blank.txt").string(), mode);
+        ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        const Structure tabs = read((dir.path() / "tab.txt").string(), mode);
+        ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        EXPECT_EQ(tabs.cell.Lengths, blanks.cell.Lengths);
+        EXPECT_EQ(tabs.cell.Angles_Std, blanks.cell.Angles_Std);
+        EXPECT_EQ(tabs.group.SYMOP, blanks.group.SYMOP);
+        EXPECT_EQ(tabs.atoms.Atom, blanks.atoms.Atom);
+        EXPECT_EQ(tabs.atoms.N_Atoms, 2);
+        File_Lines_List held;
+        Read_File_Lines((dir.path() / "tab.txt").string(), held);
+        const Structure from_lines = read("", mode, {}, &held);
+        EXPECT_EQ(from_lines.atoms.Atom, blanks.atoms.Atom);
+    }
+}
+
 TEST(Structure_File_Entry, lines_are_handed_back_or_read_instead_of_the_file) {
     test_support::Scratch_Directory dir("structure_entry_lines");
     const auto path = dir.path() / "long.lmk";
