@@ -165,6 +165,66 @@ TEST_F(CwPeakFit, RecoversPositionsWidthsAndAreasWithinThreeUncertainties) {
     EXPECT_FALSE(Shared_State().Prf_Loaded);
 }
 
+// The same least-squares problem solved by scipy's curve_fit (scripts/make_cw_peak_fit_cases.py):
+// the refined background, positions, areas and widths agree to 2% of their esds and
+// the esds to 1%, for peaks inside the window and for one cut by the window's end.
+TEST_F(CwPeakFit, AgreesWithAnIndependentLeastSquaresSolution) {
+    std::ifstream in(fs::path(REFINORA_TEST_DATA) / "cw_fit_cases.txt");
+    ASSERT_TRUE(in.good());
+    std::string word;
+    while (in >> word) {
+        ASSERT_EQ(word, "case");
+        std::string name;
+        float x1 = 0.0f, x2 = 0.0f;
+        int np = 0, points = 0;
+        in >> name >> x1 >> x2 >> np >> points;
+        SCOPED_TRACE(name);
+        const std::size_t free = 2 + 3 * static_cast<std::size_t>(np);
+        std::vector<double> start(free), fit(free), esd(free);
+        double chi2 = 0.0;
+        in >> word;
+        for (double& v : start) in >> v;
+        in >> word;
+        for (double& v : fit) in >> v;
+        in >> word;
+        for (double& v : esd) in >> v;
+        in >> word >> chi2;
+        ASSERT_TRUE(in.good());
+
+        Make_Pattern({}, x1, x2, 1.0f, 1u);
+        Diffraction_Pattern& d = Shared_State().Profile_Data[0];
+        d.X.assign(static_cast<std::size_t>(points), 0.0f);
+        d.Y = d.Variance = d.X;
+        for (int i = 0; i < points; ++i) in >> d.X[i] >> d.Y[i] >> d.Variance[i];
+        d.Point_Count = points;
+        Shared_State().Fit_Range_Low.Y = static_cast<float>(start[0]);
+        Shared_State().Fit_Range_High.Y = static_cast<float>(start[1]);
+        Shared_State().Fit_Peak_Count = np;
+        for (int k = 0; k < np; ++k) {
+            Fit_Peak_Row& row = Shared_State().Fit_Peaks[static_cast<std::size_t>(k)];
+            row.Refine_Flags = {1, 1, 1, 1};
+            row.Further_Values = {0.0f, 0.0f, 0.0f};
+            row.Position = static_cast<float>(start[2 + 3 * k]);
+            row.Full_Width = static_cast<float>(start[4 + 3 * k]);
+            row.Intensity = static_cast<float>(start[3 + 3 * k]) / Cw_Intensity_Scale(row.Full_Width);
+            row.Shape_Value = 0.0f;
+        }
+        Fit();
+        ASSERT_EQ(error_, 0);
+        ASSERT_TRUE(Fit_Part().Cw_Fit_Conditions.converged);
+        EXPECT_NEAR(Fit_Part().Cw_Fit_Chi2, chi2, 0.01 * chi2);
+        // Parameter list: backgrounds at 10 and 11, then position, area, FWHM shift per peak.
+        std::vector<int> index = {10, 11};
+        for (int k = 0; k < np; ++k)
+            for (int i = 0; i < 3; ++i) index.push_back(12 + 4 * k + i);
+        for (std::size_t j = 0; j < free; ++j) {
+            SCOPED_TRACE("parameter " + std::to_string(index[j]));
+            EXPECT_NEAR(Value(index[j]), fit[j], 0.02 * esd[j]);
+            EXPECT_NEAR(Sigma(index[j]), esd[j], 0.01 * esd[j]);
+        }
+    }
+}
+
 // Above 171.9 degrees Cu Ka2 has no Bragg angle: the Ka1 line carries the whole intensity
 // whatever the ratio, so a peak of area 600 is fitted as 600 (not 600 (1 + R)).
 TEST_F(CwPeakFit, PeakWithoutKa2LineCarriesTheWholeIntensity) {
