@@ -148,7 +148,8 @@ Generation_Limits Limits_Of(const Refinement_Job& job, int pattern, int phase, i
     return g;
 }
 
-// The centrosymmetric symbol part of a Laue class, for lattice-only generation.
+// The centrosymmetric symbol part of a Laue class, for lattice-only generation. The cubic
+// class is written "m -3 m": the group constructor reads no "- 3".
 std::string Laue_Symbol_Part(const std::string& laue) {
     static constexpr std::array<std::array<std::string_view, 2>, 11> table{{{"-1", " -1"},
                                                                            {"2/m", " 2/m"},
@@ -160,7 +161,7 @@ std::string Laue_Symbol_Part(const std::string& laue) {
                                                                            {"6/m", " 6/m"},
                                                                            {"6/mmm", " 6/m m m"},
                                                                            {"m-3", " m -3"},
-                                                                           {"m-3m", " m - 3 m"}}};
+                                                                           {"m-3m", " m -3 m"}}};
     const std::string_view key = LTMD_Text_Utilities::Trim_Right(laue);
     for (const auto& row : table)
         if (row[0] == key) return std::string(row[1]);
