@@ -187,8 +187,11 @@ bool Generation_Group(Refinement_Job& job, int phase, Symmetry_Group_Type& group
         return false;
     }
     const std::string& lattice = ph.Phase_Space_Group.Lattice_Type;
-    const std::string symbol = (lattice.empty() ? std::string("P") : lattice.substr(0, 1)) +
-                               Laue_Symbol_Part(ph.Phase_Space_Group.Laue_Class);
+    const std::string letter = lattice.empty() ? std::string("P") : lattice.substr(0, 1);
+    std::string part = Laue_Symbol_Part(ph.Phase_Space_Group.Laue_Class);
+    // Off the rhombohedral lattice the class -3m needs its full symbol: "P -3 m" names no group.
+    if (part == " -3 m" && letter != "R") part = " -3 m 1";
+    const std::string symbol = letter + part;
     LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, group);
     return true;
 }

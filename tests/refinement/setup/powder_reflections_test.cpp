@@ -349,6 +349,24 @@ TEST(PowderReflections, SymmetryChoices) {
                 h00 = r.mult;
         EXPECT_EQ(h00, 6);
     }
+    {
+        // The trigonal class -3m on a primitive lattice: "P -3 m" names no group, the lattice
+        // conditions are those of P -3 m 1 (1 0 0 with multiplicity 6, 0 0 1 with 2).
+        Reflection_Bench bench;
+        bench.Pattern_2Theta(1.5406f, 10.0f, 0.05f, 60.0f);
+        bench.Phase_From(1, "P -3 m 1", {4.0f, 4.0f, 6.0f}, {90.0f, 90.0f, 120.0f});
+        Refinement_Model::Phase[0].Phase_Space_Group.Laue_Class = "-3m";
+        Refinement_Model::Phase[0].Jbt = 10;
+        Refinement_Model::Phase[0].Magnetic_Symmetry_Given = 1;
+        ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
+        int m100 = 0, m001 = 0;
+        for (const auto& r : bench.Stored()) {
+            if (r.l == 0 && std::abs(r.h) + std::abs(r.k) == 1) m100 = r.mult;
+            if (r.h == 0 && r.k == 0 && std::abs(r.l) == 1) m001 = r.mult;
+        }
+        EXPECT_EQ(m100, 6);
+        EXPECT_EQ(m001, 2);
+    }
 }
 
 float Stub_Structure_Factor(Refinement_Model::Refinement_Job&, int, int n, int phase, int, int nat, int, int, const std::array<float, 3>&, float s2) {
