@@ -148,7 +148,8 @@ Generation_Limits Limits_Of(const Refinement_Job& job, int pattern, int phase, i
     return g;
 }
 
-// The centrosymmetric symbol part of a Laue class, for lattice-only generation.
+// The centrosymmetric symbol part of a Laue class, for lattice-only generation. The cubic
+// class is written "m -3 m": the group constructor reads no "- 3".
 std::string Laue_Symbol_Part(const std::string& laue) {
     static constexpr std::array<std::array<std::string_view, 2>, 11> table{{{"-1", " -1"},
                                                                            {"2/m", " 2/m"},
@@ -160,7 +161,7 @@ std::string Laue_Symbol_Part(const std::string& laue) {
                                                                            {"6/m", " 6/m"},
                                                                            {"6/mmm", " 6/m m m"},
                                                                            {"m-3", " m -3"},
-                                                                           {"m-3m", " m - 3 m"}}};
+                                                                           {"m-3m", " m -3 m"}}};
     const std::string_view key = LTMD_Text_Utilities::Trim_Right(laue);
     for (const auto& row : table)
         if (row[0] == key) return std::string(row[1]);
@@ -186,8 +187,11 @@ bool Generation_Group(Refinement_Job& job, int phase, Symmetry_Group_Type& group
         return false;
     }
     const std::string& lattice = ph.Phase_Space_Group.Lattice_Type;
-    const std::string symbol = (lattice.empty() ? std::string("P") : lattice.substr(0, 1)) +
-                               Laue_Symbol_Part(ph.Phase_Space_Group.Laue_Class);
+    const std::string letter = lattice.empty() ? std::string("P") : lattice.substr(0, 1);
+    std::string part = Laue_Symbol_Part(ph.Phase_Space_Group.Laue_Class);
+    // Off the rhombohedral lattice the class -3m needs its full symbol: "P -3 m" names no group.
+    if (part == " -3 m" && letter != "R") part = " -3 m 1";
+    const std::string symbol = letter + part;
     LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, group);
     return true;
 }

@@ -6,6 +6,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 #include <set>
 #include <span>
 #include <tuple>
@@ -136,6 +141,61 @@ INSTANTIATE_TEST_SUITE_P(Phases, Bragg_Positions,
                          ::testing::Values(Bragg_Case{"F d -3 m", {5.4309f, 5.4309f, 5.4309f}, {90.0f, 90.0f, 90.0f}},
                                            Bragg_Case{"P 1 21/c 1", {5.12f, 7.31f, 9.24f}, {90.0f, 103.4f, 90.0f}},
                                            Bragg_Case{"P -1", {4.1f, 5.3f, 6.2f}, {82.0f, 97.0f, 104.0f}}));
+
+// The stored list up to Thmax against cctbx's unique reflections and powder multiplicities
+// (scripts/refinement/powder_generation_reference.py) in hexagonal, trigonal (both settings),
+// acentric and centred monoclinic groups; Thmax lies just past the last reference reflection,
+// which must be kept.
+TEST(PowderReflections, ListAndMultiplicitiesAgreeWithCctbx) {
+    std::ifstream in(std::filesystem::path(REFINORA_TEST_DATA) / "reflections" / "powder_generation_reference.txt");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int cases = 0;
+    while (std::getline(in, line)) {
+        ASSERT_EQ(line.rfind("case;", 0), 0u) << line;
+        std::stringstream fields(line.substr(5));
+        std::string symbol, cell_text, thmax_text, count_text;
+        std::getline(fields, symbol, ';');
+        std::getline(fields, cell_text, ';');
+        std::getline(fields, thmax_text, ';');
+        std::getline(fields, count_text, ';');
+        std::array<float, 3> lengths{}, angles{};
+        std::stringstream cell(cell_text);
+        cell >> lengths[0] >> lengths[1] >> lengths[2] >> angles[0] >> angles[1] >> angles[2];
+        const float thmax = std::stof(thmax_text);
+        std::vector<std::pair<double, int>> reference(std::size_t(std::stoi(count_text)));
+        for (auto& r : reference) {
+            ASSERT_TRUE(std::getline(in, line));
+            std::stringstream(line) >> r.first >> r.second;
+        }
+        ++cases;
+
+        Reflection_Bench bench;
+        bench.Pattern_2Theta(1.5406f, 5.0f, 0.05f, thmax);
+        bench.Phase_From(1, symbol, lengths, angles);
+        ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
+        std::vector<std::pair<double, int>> ours;
+        for (const auto& r : bench.Stored())
+            if (r.position <= thmax) ours.push_back({r.position, r.mult});
+        ASSERT_EQ(ours.size(), reference.size()) << symbol;
+        // Reflections of equal 2theta may come in either order: compare multiplicities in
+        // groups of coinciding positions.
+        std::size_t i = 0;
+        while (i < ours.size()) {
+            std::size_t j = i;
+            std::multiset<int> a, b;
+            while (j < ours.size() && std::fabs(reference[j].first - reference[i].first) < 1e-3) {
+                EXPECT_NEAR(ours[j].first, reference[j].first, 2e-3) << symbol << " reflection " << j;
+                a.insert(ours[j].second);
+                b.insert(reference[j].second);
+                ++j;
+            }
+            EXPECT_EQ(a, b) << symbol << " at 2theta " << reference[i].first;
+            i = j;
+        }
+    }
+    EXPECT_EQ(cases, 5);
+}
 
 TEST(PowderReflections, TwoWavelengthsStoreEveryReflectionTwice) {
     Reflection_Bench bench;
@@ -272,6 +332,40 @@ TEST(PowderReflections, SymmetryChoices) {
         bool h00 = false;
         for (const auto& r : bench.Stored()) h00 = h00 || (r.h == 2 && r.k == 0 && r.l == 0) || (r.h == 0 && r.k == 2 && r.l == 0);
         EXPECT_TRUE(h00);
+    }
+    {
+        // The cubic class m-3m: I a -3 d read with magnetic symmetry is generated in I m -3 m,
+        // which keeps 2 0 0 (multiplicity 6) that the d glide removes.
+        Reflection_Bench bench;
+        bench.Pattern_2Theta(1.5406f, 10.0f, 0.05f, 60.0f);
+        bench.Phase_From(1, "I a -3 d", {6.0f, 6.0f, 6.0f}, {90.0f, 90.0f, 90.0f});
+        Refinement_Model::Phase[0].Jbt = 10;
+        Refinement_Model::Phase[0].Magnetic_Symmetry_Given = 1;
+        ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
+        EXPECT_TRUE(report_test::Has(bench.Listing(), " => Laue symmetry m-3m  will be used to generate HKL for pattern#   1"));
+        int h00 = 0;
+        for (const auto& r : bench.Stored())
+            if (std::abs(r.h) + std::abs(r.k) + std::abs(r.l) == 2 && r.h * r.k * r.l == 0 && (r.h == 0) + (r.k == 0) + (r.l == 0) == 2)
+                h00 = r.mult;
+        EXPECT_EQ(h00, 6);
+    }
+    {
+        // The trigonal class -3m on a primitive lattice: "P -3 m" names no group, the lattice
+        // conditions are those of P -3 m 1 (1 0 0 with multiplicity 6, 0 0 1 with 2).
+        Reflection_Bench bench;
+        bench.Pattern_2Theta(1.5406f, 10.0f, 0.05f, 60.0f);
+        bench.Phase_From(1, "P -3 m 1", {4.0f, 4.0f, 6.0f}, {90.0f, 90.0f, 120.0f});
+        Refinement_Model::Phase[0].Phase_Space_Group.Laue_Class = "-3m";
+        Refinement_Model::Phase[0].Jbt = 10;
+        Refinement_Model::Phase[0].Magnetic_Symmetry_Given = 1;
+        ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
+        int m100 = 0, m001 = 0;
+        for (const auto& r : bench.Stored()) {
+            if (r.l == 0 && std::abs(r.h) + std::abs(r.k) == 1) m100 = r.mult;
+            if (r.h == 0 && r.k == 0 && std::abs(r.l) == 1) m001 = r.mult;
+        }
+        EXPECT_EQ(m100, 6);
+        EXPECT_EQ(m001, 2);
     }
 }
 
