@@ -272,7 +272,7 @@ int Matching_Representative(const std::vector<Listed_Vector>& vectors, const Dir
 }
 
 // Step 2: a vector joins the earliest representative within the limits; a vector that joins
-// none opens a group, except the last (longest) one.
+// none opens a group, the last (longest) one as well, so no direction is lost.
 Parallel_Groups Group_Parallel_Vectors(const std::vector<Listed_Vector>& vectors) {
     const int n_vectors = int(vectors.size());
     Parallel_Groups groups;
@@ -287,7 +287,7 @@ Parallel_Groups Group_Parallel_Vectors(const std::vector<Listed_Vector>& vectors
         const int best = Matching_Representative(vectors, directions, vj, u, best_sign);
         if (best >= 0) {
             groups.mark[std::size_t(j)] = best_sign * (best + 1);
-        } else if (j < n_vectors - 1) {
+        } else {
             groups.mark[std::size_t(j)] = j + 1;
             groups.group_of[std::size_t(j)] = int(groups.representatives.size());
             groups.representatives.push_back(j);

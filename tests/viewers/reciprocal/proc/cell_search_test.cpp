@@ -295,7 +295,7 @@ TEST_F(HalbusCellSearch, BucketedPairSearchMatchesTheFullComparison) {
     const int count = int(list.size());
     std::vector<int> mark(list.size(), 0);
     std::vector<int> reps;
-    for (int i = 0; i < count - 1; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (mark[std::size_t(i)] == 0) mark[std::size_t(i)] = i + 1;
         if (std::abs(mark[std::size_t(i)]) != i + 1) continue;
         reps.push_back(i);
@@ -352,6 +352,22 @@ TEST_F(HalbusCellSearch, BucketedPairSearchMatchesTheFullComparison) {
         EXPECT_NEAR(z, groups[g][4], 2e-4) << g;
     }
     EXPECT_TRUE(ok);
+}
+
+// Three spots along orthogonal axes: the spots and their three differences point six ways, and
+// the longest difference, parallel to no shorter vector, is a direction of its own too.
+TEST_F(HalbusCellSearch, TheLongestVectorOpensAGroupOfItsOwn) {
+    Halbus_State& state = Shared_State();
+    state.DMIN = 1.0f;
+    state.POINTS_3D = {{0.10f, 0, 0, 0, 0}, {0, 0.12f, 0, 0, 0}, {0, 0, 0.15f, 0, 0}};
+    state.N_REFL_3D = 3;
+    state.POINT_VISIBLE.assign(3, true);
+    state.POINT_INDICES.assign(3, {});
+    const Cell_Search_Result result = Search_Cell();
+    EXPECT_EQ(result.Vector_Count, 6);
+    ASSERT_EQ(result.Groups.size(), 6u);
+    const auto& last = result.Groups.back();
+    EXPECT_NEAR(last.Length, std::sqrt(0.12f * 0.12f + 0.15f * 0.15f), 1e-5f);
 }
 
 // The search prints nothing and returns what its report lists: the report printed from the
