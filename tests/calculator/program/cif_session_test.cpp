@@ -6,9 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -110,38 +108,6 @@ TEST_F(CifSession, AtomsTypedAtThePromptReachTheCifHoweverTheRunEnds) {
         EXPECT_TRUE(has("  _space_group_symop_operation_xyz"));
         Session_Test::Expect_Each_Item_Once_Per_Block(cif);
     }
-}
-
-// A reflection CIF with the names cctbx writes by default ("_cell.length_a", "_refln.index_h")
-// and rows of five values (no scale group code): FILE loads every row with its own values.
-TEST_F(CifSession, FileLoadsTheDottedReflectionLoopOfCctbx) {
-    fs::copy_file(Data / "cctbx_import_ddlm.cif", "r.cif");
-    // The rows of the file, as cctbx wrote them: h k l F2 sigma.
-    std::vector<std::vector<double>> rows;
-    {
-        std::istringstream in(Calculator_Test::Read_File("r.cif"));
-        bool in_rows = false;
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream words(line);
-            std::vector<double> v;
-            for (double x; words >> x;) v.push_back(x);
-            if (line.find("_refln.F_squared_sigma") != std::string::npos) in_rows = true;
-            else if (in_rows && v.size() == 5) rows.push_back(v);
-        }
-    }
-    ASSERT_GT(rows.size(), 20u);
-    ASSERT_EQ(Run_File("WAVE 0.71073\nFILE r.cif\nEND\n"), 0);
-    EXPECT_FALSE(Screen_Has("Unreadable reflection record"));
-    std::istringstream copy(Calculator_Test::Read_File("import.HKL"));
-    std::size_t n = 0;
-    for (std::string line; std::getline(copy, line) && n < rows.size(); ++n) {
-        // The copy's columns (3I4,2F8.2,I4); no division here, the values fit.
-        ASSERT_GE(line.size(), 28u) << line;
-        for (std::size_t j = 0; j < 3; ++j) EXPECT_EQ(std::stoi(line.substr(4 * j, 4)), rows[n][j]) << line;
-        EXPECT_NEAR(std::stod(line.substr(12, 8)), rows[n][3], 0.006) << line;
-        EXPECT_NEAR(std::stod(line.substr(20, 8)), rows[n][4], 0.006) << line;
-    }
-    EXPECT_EQ(n, rows.size());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -158,6 +159,39 @@ TEST_F(ReflectionFileSession, ShellAtThePromptLeavesTheEarlierSort) {
     const std::string sort = "  >>> SORT HKL file in increasing SinTheta/lambda and create data_sort_stl.hkl file ...";
     ASSERT_NE(screen_.find(sort), std::string::npos);
     EXPECT_EQ(screen_.find(sort, screen_.find(sort) + 1), std::string::npos);  // served once
+}
+
+// A reflection CIF with the names cctbx writes by default ("_cell.length_a", "_refln.index_h")
+// and rows of five values (no scale group code): FILE loads every row with its own values.
+TEST_F(ReflectionFileSession, FileLoadsTheDottedReflectionLoopOfCctbx) {
+    fs::copy_file(fs::path(REFINORA_TEST_DATA).parent_path().parent_path() / "cif" / "data" / "cctbx_import_ddlm.cif",
+                  "r.cif");
+    // The rows of the file, as cctbx wrote them: h k l F2 sigma.
+    std::vector<std::vector<double>> rows;
+    {
+        std::istringstream in(Read_File("r.cif"));
+        bool in_rows = false;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::vector<double> v;
+            for (double x; words >> x;) v.push_back(x);
+            if (line.find("_refln.F_squared_sigma") != std::string::npos) in_rows = true;
+            else if (in_rows && v.size() == 5) rows.push_back(v);
+        }
+    }
+    ASSERT_GT(rows.size(), 20u);
+    ASSERT_EQ(Run("WAVE 0.71073\nFILE r.cif\nEND\n"), 0);
+    EXPECT_FALSE(Screen_Has("Unreadable reflection record"));
+    std::istringstream copy(Read_File("import.HKL"));
+    std::size_t n = 0;
+    for (std::string line; std::getline(copy, line) && n < rows.size(); ++n) {
+        // The copy's columns (3I4,2F8.2,I4); no division here, the values fit.
+        ASSERT_GE(line.size(), 28u) << line;
+        for (std::size_t j = 0; j < 3; ++j) EXPECT_EQ(std::stoi(line.substr(4 * j, 4)), rows[n][j]) << line;
+        EXPECT_NEAR(std::stod(line.substr(12, 8)), rows[n][3], 0.006) << line;
+        EXPECT_NEAR(std::stod(line.substr(20, 8)), rows[n][4], 0.006) << line;
+    }
+    EXPECT_EQ(n, rows.size());
 }
 
 }  // namespace
