@@ -110,6 +110,26 @@ long Loop_Line_Above(const std::vector<std::string>& lines, long from) {
 
 namespace {
 
+// The value of a text field that opens on the line `first` (";" in column 1) and ends at the
+// next line that begins with ";": its lines joined by single blanks, held as one CIF value as the
+// files' quoted values are held (between apostrophes, or quotes when it holds an apostrophe);
+// "?" for an empty field. The held texts are one line each.
+template <class Next_Line>
+std::string Text_Field_Value(std::string_view first, Next_Line& next_line) {
+    std::string text(Trim_Blanks(first.substr(1)));
+    std::string_view line;
+    while (next_line(line) && !line.starts_with(";")) {
+        const std::string_view part = Trim_Blanks(line);
+        if (part.empty()) continue;
+        if (!text.empty()) text += ' ';
+        text += part;
+    }
+    if (text.empty() || text == "?") return "?";
+    if (text.find_first_of(" \t'\"") == std::string::npos && text.front() != '_' && text.front() != '?') return text;
+    const char quote = text.find('\'') == std::string::npos ? '\'' : '"';
+    return quote + text + quote;
+}
+
 // The value of the item in the lines that next_line gives (false at their end), as
 // GET_CHAMP_VALUE describes. next_line sets a view that stays valid until its next call, so that
 // lines held in memory are looked at without a copy each.
@@ -124,6 +144,12 @@ void Find_Item_Value(std::string_view wanted, Next_Line next_line, std::string& 
         std::string_view value;
         if (adjusted.size() == wanted.size()) {
             if (!next_line(value)) return;
+            if (value.starts_with(";")) {
+                // A text field: its value is on the lines up to the next ";" line, not the ";".
+                STRING_VALUE = Text_Field_Value(value, next_line);
+                found = !STRING_VALUE.empty() && STRING_VALUE.front() != '?';
+                return;
+            }
         } else {
             value = adjusted.substr(wanted.size());
         }
