@@ -194,4 +194,42 @@ TEST_F(ReflectionFileSession, FileLoadsTheDottedReflectionLoopOfCctbx) {
     EXPECT_EQ(n, rows.size());
 }
 
+// Malformed CIF files named by READ_CIF (a structure) or FILE (reflections): the program ends
+// with a message and the status it gives, never a crash or a hang.
+TEST_F(ReflectionFileSession, MalformedCifFilesEndWithAMessage) {
+    std::string junk;
+    for (int i = 0; i < 4096; ++i) junk.push_back(static_cast<char>((i * 37 + 11) % 256));
+    const std::string cell = "_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n_cell_angle_alpha 90\n"
+                             "_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+    struct Case {
+        std::string name, text;
+        bool write;
+        int read_cif_status, file_status;
+        std::string read_cif_told, file_told;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", true, 1, 0, "No lines could be read from empty.cif", "Total number of reflections:                 0"},
+        {"truncated", "data_x\n_cell_length_a 5.1\n_cell_length_b 6\n_cell_len", true, 1, 0,
+         "Bad cell parameter in this file: _cell_length_c missing", "No cell parameters in the import.cif file"},
+        {"junk", junk, true, 1, 0, "Bad cell parameter in this file", "Total number of reflections:                 0"},
+        {"oversized", "data_x\n_cell_length_a " + std::string(100000, '9') + "\n" + cell.substr(cell.find("_cell_length_b")),
+         true, 1, 0, "Bad cell parameter in this file: _cell_length_a", "Bad cell parameters"},
+        {"no_atoms", "data_x\n" + cell + "_symmetry_space_group_name_H-M 'P 1'\n", true, 1, 0, "Error reading atoms",
+         "Total number of reflections:                 0"},
+        // A reflection row cut short at the end of the file.
+        {"cut_row", "data_x\n" + cell + "loop_\n_refln.index_h\n_refln.index_k\n_refln.index_l\n"
+                    "_refln.F_squared_meas\n_refln.F_squared_sigma\n1 0 0 10.5 1.2\n0 1 0 3",
+         true, 1, 0, "No atoms founded in the CIF file", "Total number of reflections:"},
+        {"missing", "", false, 1, 1, "missing.cif does not exist", "missing.cif does not exist"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = c.name + ".cif";
+        if (c.write) Write_File(file, c.text);
+        EXPECT_EQ(Run("READ_CIF " + file + "\nEND\n"), c.read_cif_status) << c.name;
+        EXPECT_TRUE(Screen_Has(c.read_cif_told)) << c.name << "\n" << screen_;
+        EXPECT_EQ(Run("WAVE 0.71073\nFILE " + file + "\nEND\n"), c.file_status) << c.name;
+        EXPECT_TRUE(Screen_Has(c.file_told)) << c.name << "\n" << screen_;
+    }
+}
+
 }  // namespace
