@@ -325,7 +325,10 @@ void GET_H_M_FROM_CIF_FILE(int unit, std::string& symbol) {
             return;
         }
         const std::string_view adjusted = Trim_Left(line);
-        if (!Begins_With_Item(adjusted, "_symmetry_space_group_name_H-M")) continue;
+        // The older name, or the one of the current dictionary (which gemmi and cctbx write).
+        if (!Begins_With_Item(adjusted, "_symmetry_space_group_name_H-M") &&
+            !Begins_With_Item(adjusted, "_space_group_name_H-M_alt"))
+            continue;
         std::string value;
         if (!Second_Text(adjusted, value)) {
             Framed(" ... Problem reading Hermann Mauguin space group !!");

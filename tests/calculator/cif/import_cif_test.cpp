@@ -455,6 +455,9 @@ TEST_F(Import_Cif, TheCrystalSystemAndSymbolReaders) {
         {"_symmetry_space_group_name_H-M 'P 1 2 1 with a text longer than thirty-two'", "P 1 2 1 with a text longer than"},
         {"_symmetry_space_group_name_H-M", "held"},
         {"_symmetry_space_group_name_Hall '-P 2ybc'", "held"},
+        // The current dictionary's name, in either spelling.
+        {"_space_group_name_H-M_alt 'P 32 2 1'", "P 32 2 1"},
+        {"_space_group.name_H-M_alt 'F d -3 m :2'", "F d -3 m :2"},
     };
     for (const auto& [line, expected] : symbols) {
         Open_Text(line + "\n");
