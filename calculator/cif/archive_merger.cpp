@@ -529,8 +529,8 @@ std::string Read_Input_Files(Cif_Group_Memo& memo) {
             std::string value;
             bool found = false;
             GET_CHAMP_VALUE(Input_Unit, "_chemical_formula_moiety", value, found);
-            // A text field (";" lines) is not taken: its value is on the lines that follow.
-            if (found && !value.starts_with(";")) moiety = Unquoted(value);
+            // A text field comes as its lines joined into one quoted value.
+            if (found) moiety = Unquoted(value);
         }
         (void)runtime::Close(Input_Unit);
     }

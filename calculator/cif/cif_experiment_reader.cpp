@@ -269,7 +269,8 @@ void Read_Frame_Items(int unit) {
 
     // 8: chemical formula, and the units of it in the cell when the file gives no Z
     if (Item item = Look_Up(unit, "_chemical_formula_sum"); item.found) {
-        std::string formula(Trim_Blanks(REMOVE_CAR(item.value, "'")));
+        // Without the quotes that delimit it, apostrophes or (as CIF allows too) double quotes.
+        std::string formula(Trim_Blanks(REMOVE_CAR(REMOVE_CAR(item.value, "'"), "\"")));
         if (!formula.empty() && formula.front() != '?') {
             int words = 0;
             NOMBRE_DE_COLONNES(formula, words);

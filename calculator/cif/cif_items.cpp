@@ -53,20 +53,29 @@ void Position_After(int unit, std::size_t count) {
 
 bool Is_Word_End(char c) { return c == ' ' || c == '\t'; }
 
-// Whether the first word of the left-adjusted line is the item: case kept, or case ignored.
+// A character of a data name as the names are compared: the full stop that DDLm dictionaries
+// (and cctbx) write between category and attribute ("_cell.length_a") is the underscore of the
+// same item's other spelling ("_cell_length_a").
+char Name_Char(char c) { return c == '.' ? '_' : c; }
+
+// Whether the first word of the left-adjusted line is the item: case kept, or case ignored;
+// either spelling of the name.
 bool First_Word_Is(std::string_view line, std::string_view item, bool ignore_case = false) {
     if (item.empty() || line.size() < item.size()) return false;
-    const std::string_view head = line.substr(0, item.size());
-    if (ignore_case ? !LTMD_Text_Utilities::Equal_Ignoring_Case(head, item) : head != item) return false;
+    for (std::size_t i = 0; i < item.size(); ++i) {
+        const char a = Name_Char(line[i]), b = Name_Char(item[i]);
+        if (ignore_case ? LTMD_Text_Utilities::Lower_Case_Char(a) != LTMD_Text_Utilities::Lower_Case_Char(b) : a != b)
+            return false;
+    }
     return line.size() == item.size() || Is_Word_End(line[item.size()]);
 }
 
-// The key of a word with its case ignored (FNV-1a over its lower-case characters): words that
-// Equal_Ignoring_Case finds equal have the same key.
+// The key of a word with its case ignored (FNV-1a over its lower-case characters, a full stop
+// taken as an underscore): words that First_Word_Is finds equal have the same key.
 std::uint64_t Word_Key(std::string_view word) {
     std::uint64_t key = 14695981039346656037ull;
     for (const char c : word) {
-        key ^= static_cast<unsigned char>(LTMD_Text_Utilities::Lower_Case_Char(c));
+        key ^= static_cast<unsigned char>(LTMD_Text_Utilities::Lower_Case_Char(Name_Char(c)));
         key *= 1099511628211ull;
     }
     return key;
@@ -101,6 +110,26 @@ long Loop_Line_Above(const std::vector<std::string>& lines, long from) {
 
 namespace {
 
+// The value of a text field that opens on the line `first` (";" in column 1) and ends at the
+// next line that begins with ";": its lines joined by single blanks, held as one CIF value as the
+// files' quoted values are held (between apostrophes, or quotes when it holds an apostrophe);
+// "?" for an empty field. The held texts are one line each.
+template <class Next_Line>
+std::string Text_Field_Value(std::string_view first, Next_Line& next_line) {
+    std::string text(Trim_Blanks(first.substr(1)));
+    std::string_view line;
+    while (next_line(line) && !line.starts_with(";")) {
+        const std::string_view part = Trim_Blanks(line);
+        if (part.empty()) continue;
+        if (!text.empty()) text += ' ';
+        text += part;
+    }
+    if (text.empty() || text == "?") return "?";
+    if (text.find_first_of(" \t'\"") == std::string::npos && text.front() != '_' && text.front() != '?') return text;
+    const char quote = text.find('\'') == std::string::npos ? '\'' : '"';
+    return quote + text + quote;
+}
+
 // The value of the item in the lines that next_line gives (false at their end), as
 // GET_CHAMP_VALUE describes. next_line sets a view that stays valid until its next call, so that
 // lines held in memory are looked at without a copy each.
@@ -115,6 +144,12 @@ void Find_Item_Value(std::string_view wanted, Next_Line next_line, std::string& 
         std::string_view value;
         if (adjusted.size() == wanted.size()) {
             if (!next_line(value)) return;
+            if (value.starts_with(";")) {
+                // A text field: its value is on the lines up to the next ";" line, not the ";".
+                STRING_VALUE = Text_Field_Value(value, next_line);
+                found = !STRING_VALUE.empty() && STRING_VALUE.front() != '?';
+                return;
+            }
         } else {
             value = adjusted.substr(wanted.size());
         }

@@ -222,8 +222,11 @@ void Read_Atoms(std::span<const std::string> lines, int last, const std::string&
     Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
     const auto& group = Shared_State().SYMMETRY_DATA.SPG;
     for (int i = 0; i < n_atoms; ++i) {
-        const auto& atom = list.Atom[static_cast<std::size_t>(i)];
+        auto& atom = list.Atom[static_cast<std::size_t>(i)];
         const std::size_t k = static_cast<std::size_t>(i);
+        // An occupancy of "?" or "." (which the table reads as 0) is a full site, as in the
+        // library's structure reading: no atom of the file counts for nothing.
+        if (atom.Occ < 1.0e-5f) atom.Occ = 1.0f;
         A.ATOM_LABEL[k] = atom.Label;
         A.ATOM_TYP[k] = atom.Chem_Symbol;
         A.ATOM_COORD[k] = {atom.X[0], atom.X[1], atom.X[2]};

@@ -20,6 +20,7 @@
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
+#include "library/formats/cif_read_structure.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
@@ -44,6 +45,15 @@ void Trace(std::string_view name) {
 bool Begins_With_Item(std::string_view text, std::string_view item) {
     if (text.size() < item.size() || text.substr(0, item.size()) != item) return false;
     return text.size() == item.size() || text[item.size()] == ' ' || text[item.size()] == '\t';
+}
+
+// The next line of the unit, an item name at its start written with a full stop between
+// category and attribute ("_cell.length_a", "_refln.F_squared_sigma", as DDLm dictionaries and
+// cctbx write them) turned into its underscore form: both spell the same item.
+runtime::Io_Result Read_Item_Line(int unit, std::string& line, std::size_t length = Text_Line_Length) {
+    const runtime::Io_Result r = Read_Cut_Line(unit, line, length);
+    if (r.ok()) LTMD_Structure_Files::Cif_Underscore_Name(line);
+    return r;
 }
 
 // The part of the line that starts at a column (1-based), cut to length characters.
@@ -179,7 +189,7 @@ void GET_CELL_PARAMETERS_FROM_CIF_FILE(int unit, std::array<float, 6>& cell, std
     (void)runtime::Rewind(unit);
     std::string line;
     while (true) {
-        const runtime::Io_Result r = Read_Cut_Line(unit, line);
+        const runtime::Io_Result r = Read_Item_Line(unit, line);
         if (r.end_of_file()) {
             Framed(" ... No cell parameters in the import.cif file !!");
             return;
@@ -212,7 +222,7 @@ void GET_UB_MATRIX_FROM_CIF_FILE(int unit, std::array<std::array<float, 3>, 3>& 
     Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN = false;
     (void)runtime::Rewind(unit);
     std::string line;
-    while (Read_Cut_Line(unit, line).ok()) {
+    while (Read_Item_Line(unit, line).ok()) {
         for (std::string_view name : Names) {
             if (!Begins_With_Item(line, name)) continue;
             const auto i = static_cast<std::size_t>(name[25] - '1'), j = static_cast<std::size_t>(name[26] - '1');
@@ -233,7 +243,7 @@ void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength) {
     constexpr std::string_view Item = "_diffrn_radiation_wavelength";
     std::string line;
     while (true) {
-        const runtime::Io_Result r = Read_Cut_Line(unit, line);
+        const runtime::Io_Result r = Read_Item_Line(unit, line);
         if (r.end_of_file()) {
             Framed(" ... No wavelength in the import.cif file !!");
             return;
@@ -254,8 +264,8 @@ void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength) {
             continue;
         }
         // The item heads a loop: the wavelength is the first value of its first row.
-        if (!Read_Cut_Line(unit, line).ok()) Fatal_Framed(" ... Problem reading wavelength !!");
-        if (Begins_With_Item(line, "_diffrn_radiation_wavelength_id") && !Read_Cut_Line(unit, line).ok())
+        if (!Read_Item_Line(unit, line).ok()) Fatal_Framed(" ... Problem reading wavelength !!");
+        if (Begins_With_Item(line, "_diffrn_radiation_wavelength_id") && !Read_Item_Line(unit, line).ok())
             Fatal_Framed(" ... Problem reading import.cif file !!");
         if (!First_Number(line, wavelength)) Framed(" ... Problem reading wavelength !!");
         return;
@@ -270,7 +280,7 @@ void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(int unit, std::string& CRYSTAL_SYSTEM) {
     (void)runtime::Rewind(unit);
     std::string line;
     while (true) {
-        const runtime::Io_Result r = Read_Cut_Line(unit, line);
+        const runtime::Io_Result r = Read_Item_Line(unit, line);
         if (r.end_of_file()) {
             Framed(" ... No crystal system in the import.cif file !!");
             return;
@@ -305,7 +315,7 @@ void GET_H_M_FROM_CIF_FILE(int unit, std::string& symbol) {
     (void)runtime::Rewind(unit);
     std::string line;
     while (true) {
-        const runtime::Io_Result r = Read_Cut_Line(unit, line);
+        const runtime::Io_Result r = Read_Item_Line(unit, line);
         if (r.end_of_file()) {
             Framed(" ... No Hermann Mauguin space group in the import.cif file !!");
             return;
@@ -315,7 +325,10 @@ void GET_H_M_FROM_CIF_FILE(int unit, std::string& symbol) {
             return;
         }
         const std::string_view adjusted = Trim_Left(line);
-        if (!Begins_With_Item(adjusted, "_symmetry_space_group_name_H-M")) continue;
+        // The older name, or the one of the current dictionary (which gemmi and cctbx write).
+        if (!Begins_With_Item(adjusted, "_symmetry_space_group_name_H-M") &&
+            !Begins_With_Item(adjusted, "_space_group_name_H-M_alt"))
+            continue;
         std::string value;
         if (!Second_Text(adjusted, value)) {
             Framed(" ... Problem reading Hermann Mauguin space group !!");
@@ -375,7 +388,7 @@ void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(int unit) {
     (void)runtime::Rewind(unit);
     std::string line;
     while (true) {
-        const runtime::Io_Result r = Read_Cut_Line(unit, line);
+        const runtime::Io_Result r = Read_Item_Line(unit, line);
         if (r.end_of_file()) break;
         if (!r.ok()) Fatal_Framed(" ... Problem reading import.cif file !!");
         const auto item = std::find_if(Items.begin(), Items.end(),
@@ -434,7 +447,7 @@ void READ_LINES_BEFORE_HKL(int unit, bool& cosines) {
     (void)runtime::Rewind(unit);
     std::string line;
     bool in_loop = false;
-    while (Read_Cut_Line(unit, line, Short_Line_Length).ok()) {
+    while (Read_Item_Line(unit, line, Short_Line_Length).ok()) {
         ++count;
         // Item names may stand indented, as some writers indent the items of a loop.
         if (Begins_With_Item(Trim_Right(Trim_Left(line)), "_refln_F_squared_sigma")) {
@@ -443,7 +456,7 @@ void READ_LINES_BEFORE_HKL(int unit, bool& cosines) {
         }
     }
     if (in_loop) {
-        while (Read_Cut_Line(unit, line, Short_Line_Length).ok()) {
+        while (Read_Item_Line(unit, line, Short_Line_Length).ok()) {
             const std::string_view whole = Trim_Right(Trim_Left(line));
             if (!whole.starts_with("_")) break;
             ++count;

@@ -115,18 +115,22 @@ std::vector<std::string_view> Words(std::string_view line) {
     return words;
 }
 
-// A reflection row of a CIF loop: h, k, l, F2, sigma and code. A row of six words is read word
-// by word, as a CIF value list is, so that a value wider than its column (or a loop written by
-// another program) is read whole; any other row by the columns (i4,2i5,2F9.2,I5).
+// A reflection row of a CIF loop: h, k, l, F2, sigma and code. A row of six words, or of five
+// (a loop without the scale group code, as cctbx writes it: the code is 0 then, as the blank
+// column gives), is read word by word, as a CIF value list is, so that a value wider than its
+// column (or a loop written by another program) is read whole; any other row, and a row of
+// five words that are not five numbers (two full columns run together), by the columns
+// (i4,2i5,2F9.2,I5).
 bool Read_Cif_Row(std::string_view line, int& h, int& k, int& l, float& F2, float& sig, int& code) {
     const std::vector<std::string_view> w = Words(line);
     bool ok = false;
-    if (w.size() == 6)
+    if (w.size() == 5 || w.size() == 6) {
+        code = 0;
         ok = runtime::Read_List_Value(w[0], h) && runtime::Read_List_Value(w[1], k) &&
              runtime::Read_List_Value(w[2], l) && runtime::Read_List_Value(w[3], F2) &&
-             runtime::Read_List_Value(w[4], sig) && runtime::Read_List_Value(w[5], code);
-    else
-        ok = runtime::Read(line, "(i4,2i5,2F9.2,I5)", h, k, l, F2, sig, code).ok();
+             runtime::Read_List_Value(w[4], sig) && (w.size() == 5 || runtime::Read_List_Value(w[5], code));
+    }
+    if (!ok && w.size() != 6) ok = runtime::Read(line, "(i4,2i5,2F9.2,I5)", h, k, l, F2, sig, code).ok();
     return ok && std::isfinite(F2) && std::isfinite(sig);
 }
 

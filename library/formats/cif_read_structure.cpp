@@ -83,15 +83,17 @@ void complete_atoms(const Cell_Type& cell, const Symmetry_Group_Type& group, Sit
 
 }  // namespace
 
+void Cif_Underscore_Name(std::string& line) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos || line[start] != '_') return;
+    const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
+    const std::size_t dot = line.find('.', start);
+    if (dot < end) line[dot] = '_';
+}
+
 std::vector<std::string> Cif_Underscore_Names(std::span<const std::string> lines) {
     std::vector<std::string> out(lines.begin(), lines.end());
-    for (std::string& line : out) {
-        const std::size_t start = line.find_first_not_of(' ');
-        if (start == std::string::npos || line[start] != '_') continue;
-        const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
-        const std::size_t dot = line.find('.', start);
-        if (dot < end) line[dot] = '_';
-    }
+    for (std::string& line : out) Cif_Underscore_Name(line);
     return out;
 }
 

@@ -51,6 +51,8 @@ inline constexpr std::size_t Cif_Structure_Operator_Length = 60;
 // both spell the same item. Only the name at the start of a line changes. Every reader of a CIF
 // structure reads its lines through this, so that both spellings read alike everywhere.
 std::vector<std::string> Cif_Underscore_Names(std::span<const std::string> lines);
+// The same for one line, in place.
+void Cif_Underscore_Name(std::string& line);
 
 // The names (the text after "data_") of the data blocks of the lines that give a cell length a
 // ("_cell_length_a" at the start of a line), in file order: the structures the file holds. Lines

@@ -273,6 +273,16 @@ TEST_F(Archive_Merger, TheSumFormulaIsRebuiltAndAnUnknownOneIsNoText) {
     lines = Read_Lines("vernadin_archive.cif");
     EXPECT_TRUE(Has(lines, "_chemical_formula_sum            ?"));
     EXPECT_TRUE(Has(lines, "_chemical_formula_moiety         ?"));
+
+    // A moiety given as a text field: its lines, not its ";".
+    job.replace(job.find("_chemical_formula_moiety          ?"), 35, "_chemical_formula_moiety\n;\nC6 H12 O,\n 2(Cl)\n;");
+    Write_File("job.cif", job);
+    VERNADIN_INIT();
+    Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+    Inputs({"job.cif"});
+    ASSERT_EQ(Run(), 0);
+    lines = Read_Lines("vernadin_archive.cif");
+    EXPECT_TRUE(Has(lines, "_chemical_formula_moiety         'C6 H12 O, 2(Cl)'"));
 }
 
 TEST_F(Archive_Merger, LoopRowsAreReLaidInFixedColumns) {

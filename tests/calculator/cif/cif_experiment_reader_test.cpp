@@ -12,6 +12,7 @@
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 
@@ -115,6 +116,32 @@ TEST_F(Cif_Experiment_Reader, Frame_Items_Of_Every_Cif_Job) {
     EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME_ESD, 0.6f, 1e-6f);
     // Outside the archive job the refinement items are not read.
     EXPECT_EQ(Shared_State().CIF_PARAMETER.refine_ls_R_factor_gt, "?");
+}
+
+// The formula in either kind of quotes, and the items in either spelling of their names (the
+// DDLm "_chemical_formula.sum" of gemmi and cctbx): the same content each time.
+TEST_F(Cif_Experiment_Reader, Formula_In_Double_Quotes_And_Dotted_Names) {
+    struct Case {
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"data_x\n_chemical_formula_sum 'O2 Si'\n_cell_formula_units_Z 3\n_exptl_crystal_colour blue\n"},
+        {"data_x\n_chemical_formula_sum \"O2 Si\"\n_cell_formula_units_Z 3\n_exptl_crystal_colour blue\n"},
+        {"data_x\n_chemical_formula.sum \"O2 Si\"\n_cell.formula_units_Z 3\n_exptl_crystal.colour blue\n"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Read(c.text);
+        const Content_Data& D = Shared_State().CONTENT_DATA;
+        ASSERT_EQ(D.nb_types, 2) << c.text;
+        EXPECT_EQ(L_CASE(D.TYPE[0]), "o") << c.text;
+        EXPECT_EQ(L_CASE(D.TYPE[1]), "si") << c.text;
+        EXPECT_FLOAT_EQ(Shared_State().STO[0], 2.0f) << c.text;
+        EXPECT_FLOAT_EQ(Shared_State().STO[1], 1.0f) << c.text;
+        EXPECT_EQ(D.MOLECULE.formula.find_first_of("'\""), std::string::npos) << D.MOLECULE.formula;
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 3.0f) << c.text;
+        EXPECT_EQ(Shared_State().CRYSTAL.colour, "blue") << c.text;
+    }
 }
 
 TEST_F(Cif_Experiment_Reader, Partial_Sizes_And_Plain_Volume) {

@@ -39,6 +39,19 @@ const char* const Small_Cif =
     "'Title In Its Case'\n"
     "_exptl_crystal_colour ?\n"
     "_exptl_crystal_description .\n"
+    "_exptl_crystal.size_max 0.30\n"
+    "_chemical_name_systematic\n"
+    ";\n"
+    "copper(II) nitrate\n"
+    "  dihydrate\n"
+    ";\n"
+    "_chemical_name_common\n"
+    ";\n"
+    "Alice's salt\n"
+    ";\n"
+    "_exptl_crystal_recrystallization_method\n"
+    ";\n"
+    ";\n"
     "_chemical_formula_sum\n"
     "\n";
 
@@ -58,6 +71,11 @@ TEST_F(Cif_Items, Values_Match_The_Whole_Name_And_Keep_Their_Case) {
         {"_exptl_crystal_colour", false, "?"},
         {"_exptl_crystal_description", true, "."},
         {"_chemical_formula_sum", false, ""},                // blank next line
+        {"_exptl_crystal_size_max", true, "0.30"},           // the dotted spelling of the name
+        // A text field gives its lines as one quoted value, not its ";".
+        {"_chemical_name_systematic", true, "'copper(II) nitrate dihydrate'"},
+        {"_chemical_name_common", true, "\"Alice's salt\""},
+        {"_exptl_crystal_recrystallization_method", false, "?"},  // an empty field
         {"_cell_length", false, "untouched"},                // a prefix is no match
         {"_refine_ls_R_factor_gt", false, "untouched"},
     };

@@ -231,6 +231,32 @@ TEST_F(Cif_Structure_Reader, Occupancy_Scales_By_Site_And_Iso_U_Gives_B) {
     EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN);
 }
 
+// An occupancy "." (or "?") is no empty site: gemmi reads 1 from the same file, and so must the
+// atom list, or the site drops out of the content, density and structure factors.
+TEST_F(Cif_Structure_Reader, Unknown_Occupancy_Is_A_Full_Site_As_Gemmi_Reads_It) {
+    const fs::path data = fs::path(REFINORA_TEST_DATA);
+    fs::copy_file(data / "gemmi_quartz_unknowns.cif", "q.cif");
+    Read("q.cif");
+    const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
+    const std::vector<std::string> expected = Calculator_Test::Read_Lines(data / "quartz_unknowns_expected.txt");
+    ASSERT_EQ(A.atom_count, static_cast<int>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        std::istringstream in(expected[i]);
+        std::string label;
+        float x = 0, y = 0, z = 0, occ = 0;
+        in >> label >> x >> y >> z >> occ;
+        EXPECT_EQ(A.ATOM_LABEL[i], label);
+        EXPECT_NEAR(A.ATOM_COORD[i][0], x, 1e-4f) << label;
+        EXPECT_NEAR(A.ATOM_COORD[i][1], y, 1e-4f) << label;
+        EXPECT_NEAR(A.ATOM_COORD[i][2], z, 1e-4f) << label;
+        EXPECT_FLOAT_EQ(A.ATOM_OCC_PERC[i], occ) << label;
+    }
+    // Both sites are general positions of these operators (6 of 6, as cctbx counts them).
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 154);
+    EXPECT_FLOAT_EQ(A.ATOM_OCC[0], 1.0f);
+    EXPECT_FLOAT_EQ(A.ATOM_OCC[1], 1.0f);
+}
+
 TEST_F(Cif_Structure_Reader, Quiet_Modes_Keep_The_Screen_Switch) {
     const std::string file = (fs::path(REFINORA_TEST_DATA) / "gemmi_rutile.cif").string();
     Shared_State().ATOM_LIST_DATA.atom_count = 7;

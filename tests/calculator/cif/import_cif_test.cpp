@@ -455,6 +455,9 @@ TEST_F(Import_Cif, TheCrystalSystemAndSymbolReaders) {
         {"_symmetry_space_group_name_H-M 'P 1 2 1 with a text longer than thirty-two'", "P 1 2 1 with a text longer than"},
         {"_symmetry_space_group_name_H-M", "held"},
         {"_symmetry_space_group_name_Hall '-P 2ybc'", "held"},
+        // The current dictionary's name, in either spelling.
+        {"_space_group_name_H-M_alt 'P 32 2 1'", "P 32 2 1"},
+        {"_space_group.name_H-M_alt 'F d -3 m :2'", "F d -3 m :2"},
     };
     for (const auto& [line, expected] : symbols) {
         Open_Text(line + "\n");
@@ -687,18 +690,38 @@ TEST_F(Import_Cif, ReadsTheCifCctbxWrote) {
         READ_LINES_BEFORE_HKL(Unit, cosines);
     });
     EXPECT_FLOAT_EQ(wave, e.wavelength);
-    // The core names with underscores are read, the mmCIF names with dots are other items.
+    // The file holds each item in both spellings, the dotted one first: they agree.
     EXPECT_TRUE(all);
     for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(cell[i], e.cell[i], 1e-3) << i;
     EXPECT_EQ(esd[0], 0.5f);  // no uncertainty written, none claimed
     EXPECT_EQ(Shared_State().CIF_PARAMETER.cell_length_a, "7.512");
-    // cctbx writes the crystal system under _space_group_crystal_system only.
+    // cctbx writes the crystal system under _space_group.crystal_system only.
     EXPECT_EQ(system, "MONO");
     EXPECT_EQ(hm, "P 1 21/c 1");
     EXPECT_EQ(Shared_State().CONTENT_DATA.nb_types, 4);
     // Its loop items are indented: the reading stands at the first reflection.
     EXPECT_FALSE(cosines);
     EXPECT_EQ(Next_Line(), "  -2  0  2   1269.15   63.9574");
+}
+
+// cctbx's default names are the DDLm spellings ("_cell.length_a", "_refln.F_squared_sigma") of
+// the same items: they are read as the underscore forms, and the reading stands at the first
+// reflection row, not at the end of the file (which loaded no reflection at all).
+TEST_F(Import_Cif, ReadsTheDottedNamesCctbxWritesByDefault) {
+    const Expected_Import e = Read_Expected();
+    Open_File(Data / "cctbx_import_ddlm.cif");
+    Import_Items items = Read_Import_Items();
+    EXPECT_TRUE(items.all);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(items.cell[i], e.cell[i], 1e-3) << i;
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.cell_length_a, "7.512");
+    EXPECT_EQ(items.system, "MONO");              // _space_group.crystal_system
+    EXPECT_EQ(items.hm, "P 1 21/c 1");            // _symmetry.space_group_name_H-M
+    EXPECT_FALSE(items.cosines);
+    EXPECT_EQ(Next_Line(), "  -2  0  2   1269.15   63.9574");
+    int rows = 1;
+    for (std::string line = Next_Line(); line != "<end>"; line = Next_Line())
+        if (line.find_first_not_of(" \t") != std::string::npos) ++rows;
+    EXPECT_EQ(rows, e.reflections);
 }
 
 // ---- malformed files ----

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -158,6 +159,77 @@ TEST_F(ReflectionFileSession, ShellAtThePromptLeavesTheEarlierSort) {
     const std::string sort = "  >>> SORT HKL file in increasing SinTheta/lambda and create data_sort_stl.hkl file ...";
     ASSERT_NE(screen_.find(sort), std::string::npos);
     EXPECT_EQ(screen_.find(sort, screen_.find(sort) + 1), std::string::npos);  // served once
+}
+
+// A reflection CIF with the names cctbx writes by default ("_cell.length_a", "_refln.index_h")
+// and rows of five values (no scale group code): FILE loads every row with its own values.
+TEST_F(ReflectionFileSession, FileLoadsTheDottedReflectionLoopOfCctbx) {
+    fs::copy_file(fs::path(REFINORA_TEST_DATA).parent_path().parent_path() / "cif" / "data" / "cctbx_import_ddlm.cif",
+                  "r.cif");
+    // The rows of the file, as cctbx wrote them: h k l F2 sigma.
+    std::vector<std::vector<double>> rows;
+    {
+        std::istringstream in(Read_File("r.cif"));
+        bool in_rows = false;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::vector<double> v;
+            for (double x; words >> x;) v.push_back(x);
+            if (line.find("_refln.F_squared_sigma") != std::string::npos) in_rows = true;
+            else if (in_rows && v.size() == 5) rows.push_back(v);
+        }
+    }
+    ASSERT_GT(rows.size(), 20u);
+    ASSERT_EQ(Run("WAVE 0.71073\nFILE r.cif\nEND\n"), 0);
+    EXPECT_FALSE(Screen_Has("Unreadable reflection record"));
+    std::istringstream copy(Read_File("import.HKL"));
+    std::size_t n = 0;
+    for (std::string line; std::getline(copy, line) && n < rows.size(); ++n) {
+        // The copy's columns (3I4,2F8.2,I4); no division here, the values fit.
+        ASSERT_GE(line.size(), 28u) << line;
+        for (std::size_t j = 0; j < 3; ++j) EXPECT_EQ(std::stoi(line.substr(4 * j, 4)), rows[n][j]) << line;
+        EXPECT_NEAR(std::stod(line.substr(12, 8)), rows[n][3], 0.006) << line;
+        EXPECT_NEAR(std::stod(line.substr(20, 8)), rows[n][4], 0.006) << line;
+    }
+    EXPECT_EQ(n, rows.size());
+}
+
+// Malformed CIF files named by READ_CIF (a structure) or FILE (reflections): the program ends
+// with a message and the status it gives, never a crash or a hang.
+TEST_F(ReflectionFileSession, MalformedCifFilesEndWithAMessage) {
+    std::string junk;
+    for (int i = 0; i < 4096; ++i) junk.push_back(static_cast<char>((i * 37 + 11) % 256));
+    const std::string cell = "_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n_cell_angle_alpha 90\n"
+                             "_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+    struct Case {
+        std::string name, text;
+        bool write;
+        int read_cif_status, file_status;
+        std::string read_cif_told, file_told;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", true, 1, 0, "No lines could be read from empty.cif", "Total number of reflections:                 0"},
+        {"truncated", "data_x\n_cell_length_a 5.1\n_cell_length_b 6\n_cell_len", true, 1, 0,
+         "Bad cell parameter in this file: _cell_length_c missing", "No cell parameters in the import.cif file"},
+        {"junk", junk, true, 1, 0, "Bad cell parameter in this file", "Total number of reflections:                 0"},
+        {"oversized", "data_x\n_cell_length_a " + std::string(100000, '9') + "\n" + cell.substr(cell.find("_cell_length_b")),
+         true, 1, 0, "Bad cell parameter in this file: _cell_length_a", "Bad cell parameters"},
+        {"no_atoms", "data_x\n" + cell + "_symmetry_space_group_name_H-M 'P 1'\n", true, 1, 0, "Error reading atoms",
+         "Total number of reflections:                 0"},
+        // A reflection row cut short at the end of the file.
+        {"cut_row", "data_x\n" + cell + "loop_\n_refln.index_h\n_refln.index_k\n_refln.index_l\n"
+                    "_refln.F_squared_meas\n_refln.F_squared_sigma\n1 0 0 10.5 1.2\n0 1 0 3",
+         true, 1, 0, "No atoms founded in the CIF file", "Total number of reflections:"},
+        {"missing", "", false, 1, 1, "missing.cif does not exist", "missing.cif does not exist"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = c.name + ".cif";
+        if (c.write) Write_File(file, c.text);
+        EXPECT_EQ(Run("READ_CIF " + file + "\nEND\n"), c.read_cif_status) << c.name;
+        EXPECT_TRUE(Screen_Has(c.read_cif_told)) << c.name << "\n" << screen_;
+        EXPECT_EQ(Run("WAVE 0.71073\nFILE " + file + "\nEND\n"), c.file_status) << c.name;
+        EXPECT_TRUE(Screen_Has(c.file_told)) << c.name << "\n" << screen_;
+    }
 }
 
 }  // namespace

@@ -80,6 +80,18 @@ def cctbx_import(s, f2):
     return out.getvalue()
 
 
+def cctbx_import_ddlm(s, f2):
+    """The names as cctbx writes them by default: "_cell.length_a", "_refln.index_h" (the DDLm
+    spelling of the same items)."""
+    block = s.as_cif_block()
+    block.update(iotbx.cif.miller_arrays_as_cif_block(f2, array_type="meas").cif_block)
+    model = iotbx.cif.model.cif()
+    model["cctbx_import_ddlm"] = block
+    out = io.StringIO()
+    model.show(out=out)
+    return out.getvalue()
+
+
 def expected(s, f2):
     uc = s.unit_cell()
     first = f2.indices()[0]
@@ -100,6 +112,8 @@ def main():
         f.write(gemmi_import(s, f2, looped_wavelength=True))
     with open("cctbx_import.cif", "w") as f:
         f.write(cctbx_import(s, f2))
+    with open("cctbx_import_ddlm.cif", "w") as f:
+        f.write(cctbx_import_ddlm(s, f2))
     with open("import_expected.txt", "w") as f:
         f.write("\n".join(expected(s, f2)) + "\n")
 
