@@ -152,7 +152,10 @@ Displacement Displacement_Of(const Refinement_Job& job, int phase, const Atom_Re
         const auto& cell = job.Phase[std::size_t(phase - 1)].Cell;
         d.Uij = LTMD_Unit_Cell::U_From_Beta(beta, cell);
         d.Uij_Sigma = LTMD_Unit_Cell::U_From_Beta(sigma, cell);
-        d.U = (d.Uij[0] + d.Uij[1] + d.Uij[2]) / 3.0f;
+        // U_iso_or_equiv is a third of the trace of U in Cartesian axes; the mean of U11, U22
+        // and U33 equals it only in a cell with right angles. The uncertainty stays the mean of
+        // the diagonal ones.
+        d.U = LTMD_Unit_Cell::Equivalent_Isotropic_U(cell, d.Uij);
         d.Sigma = (d.Uij_Sigma[0] + d.Uij_Sigma[1] + d.Uij_Sigma[2]) / 3.0f;
         break;
     }

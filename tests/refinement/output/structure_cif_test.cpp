@@ -369,6 +369,20 @@ TEST_F(Structure_Cif, AtomRowsAndTypeSymbols) {
 // five decimals): Al on 12c (0.33333, the first site, 1/3 to five digits) and O on 18e (0.5).
 // Each is a full site: O1 is 1 rounded to the five digits of its source, not 0.5 / (0.99999 x 0.5)
 // = 1.00001; the type symbols are written in their usual case (Al, not AL).
+// U_iso_or_equiv of an anisotropic atom is a third of the Cartesian trace: in the hexagonal
+// cell the mean of U11, U22 and U33 (0.00154) is not it. Value from cctbx adptbx.u_star_as_u_iso.
+TEST_F(Structure_Cif, EquivalentUOfAnObliqueCellIsTheCartesianTrace) {
+    Atom_Record& fe = Atom[5];
+    fe.N_t = 2;
+    const std::array<float, 6> beta{0.006f, 0.005f, 0.0007f, 0.0025f, 0.0003f, 0.0006f};
+    for (std::size_t i = 0; i < 6; ++i) fe.Param[12 + i] = beta[i];
+    const Lines b2 = Block(Written("job.cif"), "Hexagonal");
+    const auto row = std::find_if(b2.begin(), b2.end(), [](const std::string& l) { return l.rfind(" Fe1 ", 0) == 0; });
+    ASSERT_NE(row, b2.end());
+    EXPECT_NE(row->find("  0.00158 "), std::string::npos) << *row;
+    EXPECT_NE(row->find(" Uani Fe    "), std::string::npos) << *row;
+}
+
 TEST_F(Structure_Cif, SpecialSiteOccupanciesKeepTheDigitsOfTheirSource) {
     Set_Phase(2, "Corundum", "R -3 c", 12, {4.7602f, 4.7602f, 12.9933f, 90.0f, 90.0f, 120.0f}, 2);
     Set_Atom(5, {"Al1", "AL", {0.0f, 0.0f, 0.35216f}, 0.3f, 0.33333f, 0, 1}).Param_Number[4] = 0;  // fixed
