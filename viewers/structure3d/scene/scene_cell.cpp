@@ -225,8 +225,12 @@ Vec3f Lattice_Vector_To_Cart(const std::array<int, 3>& t) {
 bool Inside_Box(const Vec3f& p) {
     if (!Scene_Part().Scene_Box) Set_Default_Box();
     const Scene_Box_Type& box = *Scene_Part().Scene_Box;
-    return box.xmin <= p[0] && p[0] <= box.xmax && box.ymin <= p[1] && p[1] <= box.ymax &&
-           box.zmin <= p[2] && p[2] <= box.zmax;
+    // Cell positions are stored with coordinates of 0 raised to 0.0001, so their images on the
+    // far face lie at 1.0001; the faces are widened by this slack so that a box ending on a
+    // lattice plane still shows the atoms lying on it.
+    constexpr float slack = 0.0002f;
+    return box.xmin - slack <= p[0] && p[0] <= box.xmax + slack && box.ymin - slack <= p[1] &&
+           p[1] <= box.ymax + slack && box.zmin - slack <= p[2] && p[2] <= box.zmax + slack;
 }
 
 std::array<Vec3f, 6> Box_Axis_Segments(const Vec3f& p, const Vec3f& select) {

@@ -1,9 +1,12 @@
 // Cell positions of an atom under a space group, against orbits computed by hand and by the
-// library's orbit routine, and the points at which an atom is drawn in the box.
+// library's orbit routine, and the points at which an atom is drawn in the box, against a
+// cctbx brute force (data/scenexa_box_points.txt, scripts/tests/scenexa_box_points.py).
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -208,3 +211,51 @@ TEST_F(Atom_Positions_Test, Molecule_Mode_Draws_One_Point_Without_The_Box) {
 }
 
 }  // namespace
+
+namespace {
+
+// Number of distinct points among those drawn.
+std::size_t Distinct(const std::vector<Scenexa::Vec3f>& points) {
+    std::vector<Scenexa::Vec3f> kept;
+    for (const Scenexa::Vec3f& p : points) {
+        bool seen = false;
+        for (const Scenexa::Vec3f& q : kept)
+            seen = seen || std::fabs(p[0] - q[0]) + std::fabs(p[1] - q[1]) + std::fabs(p[2] - q[2]) < 5e-4f;
+        if (!seen) kept.push_back(p);
+    }
+    return kept.size();
+}
+
+}  // namespace
+
+// Every image under every operator and lattice translation that lies in the box is drawn once,
+// atoms on faces, edges and corners on each of them, also when the box ends on a lattice plane
+// (a coordinate of 0 is stored as 0.0001, its image on the far face at 1.0001).
+TEST_F(Atom_Positions_Test, Drawn_Points_Match_A_Brute_Force_Over_Operators_And_Translations) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/scenexa_box_points.txt");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int cases = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, '|');) fields.push_back(field);
+        ASSERT_EQ(fields.size(), 5u) << line;
+        const std::string group = fields[0].substr(0, fields[0].find_last_not_of(' ') + 1);
+        std::istringstream numbers(fields[1] + " " + fields[2] + " " + fields[3] + " " + fields[4]);
+        Vec3f x{};
+        Scene_Box_Type box{};
+        std::size_t cell = 0, drawn = 0;
+        numbers >> x[0] >> x[1] >> x[2] >> box.xmin >> box.xmax >> box.ymin >> box.ymax >> box.zmin >> box.zmax >> cell >> drawn;
+        ASSERT_FALSE(numbers.fail()) << line;
+        Scene_Part().Scene_Box = box;
+        const Atom_Record atom = Atom_At(x, Group(group));
+        EXPECT_EQ(static_cast<std::size_t>(atom.multiplicity), cell) << line;
+        const std::vector<Vec3f> points = Atom_Drawn_Positions(atom);
+        EXPECT_EQ(points.size(), drawn) << line;
+        EXPECT_EQ(Distinct(points), points.size()) << line;
+        ++cases;
+    }
+    EXPECT_GT(cases, 0);
+}
