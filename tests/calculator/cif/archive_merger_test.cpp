@@ -256,32 +256,30 @@ TEST_F(Archive_Merger, TheSumFormulaIsRebuiltAndAnUnknownOneIsNoText) {
     job.replace(job.find("'C6 H12 Cl2 O'\n_chemical_formula_weight"), 14, "'c6 h12 cl2 o'");
     job.replace(job.find("_chemical_formula_moiety          'C6 H12 Cl2 O'"), 48,
                 "_chemical_formula_moiety          'C6 H12 O, 2(Cl)'");
-    Write_File("job.cif", job);
-    Inputs({"job.cif"});
-    ASSERT_EQ(Run(), 0);
-    std::vector<std::string> lines = Read_Lines("vernadin_archive.cif");
+    // Merges the job as it stands and returns the archive's lines.
+    const auto merged = [&](bool again) {
+        Write_File("job.cif", job);
+        if (again) {
+            VERNADIN_INIT();
+            Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+        }
+        Inputs({"job.cif"});
+        EXPECT_EQ(Run(), 0);
+        return Read_Lines("vernadin_archive.cif");
+    };
+    std::vector<std::string> lines = merged(false);
     EXPECT_TRUE(Has(lines, "_chemical_formula_sum            'C6 H12 Cl2 O'"));
     EXPECT_TRUE(Has(lines, "_chemical_formula_moiety         'C6 H12 O, 2(Cl)'"));
 
     job.replace(job.find("'c6 h12 cl2 o'"), 14, "?");
     job.replace(job.find("'C6 H12 O, 2(Cl)'"), 17, "?");
-    Write_File("job.cif", job);
-    VERNADIN_INIT();
-    Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
-    Inputs({"job.cif"});
-    ASSERT_EQ(Run(), 0);
-    lines = Read_Lines("vernadin_archive.cif");
+    lines = merged(true);
     EXPECT_TRUE(Has(lines, "_chemical_formula_sum            ?"));
     EXPECT_TRUE(Has(lines, "_chemical_formula_moiety         ?"));
 
     // A moiety given as a text field: its lines, not its ";".
     job.replace(job.find("_chemical_formula_moiety          ?"), 35, "_chemical_formula_moiety\n;\nC6 H12 O,\n 2(Cl)\n;");
-    Write_File("job.cif", job);
-    VERNADIN_INIT();
-    Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
-    Inputs({"job.cif"});
-    ASSERT_EQ(Run(), 0);
-    lines = Read_Lines("vernadin_archive.cif");
+    lines = merged(true);
     EXPECT_TRUE(Has(lines, "_chemical_formula_moiety         'C6 H12 O, 2(Cl)'"));
 }
 
