@@ -4,7 +4,8 @@
 //   T_J exp(i Phi),  Phi = 2 pi (h'.r + h.t_J + h.L) + sum_e Delta_e,
 //   Delta_e = 2 pi sum_i g_i (Uc_i cos theta_e + Us_i sin theta_e) / a_i,
 //   theta_e = 2 pi (k_e.L + phi_e + psi_{J,s}),  g = D_{J,s}^T h,
-// divided by Ncells Cen; with Cen = 2 the partner at -r with the negated wave is added. The
+// divided by Ncells Cen; with Cen = 2 the inverse of every term is added: the term of cell -L
+// inverted lies at -(R r + t) + L with the wave negated and taken at theta = 2 pi (-k.L + phi + psi). The
 // atom's weights Occ Tiso f and Occ Tiso f'' turn the cosine and sine sums cA, cB into
 // P = sum S cA, Q = sum S cB, O = sum N cA, u = sum N cB; A = P - u, B = O + Q.
 #include "refinement/calc/modulated_structure_factors.hpp"
@@ -45,7 +46,6 @@ struct Operator_Terms {
 struct Entry {
     int set = 0;                   // 0-based set, -1: outside the tables (no displacement)
     double k[3] = {0, 0, 0};
-    double k_sum = 0.0;            // kx + ky + kz
     float uc[3] = {0, 0, 0}, us[3] = {0, 0, 0};  // amplitudes divided by the cell lengths
     float phi = 0.0f;
     int slot = 0;                  // first slot (0-based) of the entry
@@ -143,7 +143,6 @@ int atom_entries(const Phase_Record& ph, const Atom_Record& a, const std::array<
         en.set = set >= 1 && set <= Sets ? set - 1 : -1;
         const Real3& k = ph.Propagation_Vectors[std::size_t(Entry_Vector_Number(ph, a.Dvek[std::size_t(e)]) - 1)];
         for (std::size_t c = 0; c < 3; ++c) en.k[c] = k[c];
-        en.k_sum = double(k[0]) + double(k[1]) + double(k[2]);
         en.slot = 18 + 7 * e;
         for (std::size_t c = 0; c < 3; ++c) {
             const bool ok = length[c] > 0.0f;
@@ -244,8 +243,9 @@ void add_cell_term(const Call_Values& cv, const Operator_Terms& o, Atom_Sums& as
     for (int e = 0; e < as.entries; ++e) {
         const Entry& en = as.entry[std::size_t(e)];
         if (en.set < 0) continue;
-        double th = en.k[0] * l1 + en.k[1] * l2 + en.k[2] * l3 + en.phi + o.psi[en.set];
-        if (pass == 1) th -= en.k_sum;
+        // The partner in cell L is the inverse of the term of cell -L: its wave is taken at -k.L.
+        const double kl = en.k[0] * l1 + en.k[1] * l2 + en.k[2] * l3;
+        double th = (pass == 1 ? -kl : kl) + en.phi + o.psi[en.set];
         th *= Two_Pi;
         cth[e] = std::cos(th);
         sth[e] = std::sin(th);

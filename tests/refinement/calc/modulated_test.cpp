@@ -118,9 +118,8 @@ void Set_Atoms() {
 
 // The explicit sum: every operator image of every atom in every cell L of the supercell, at
 // R r + t + L + D u(L), u = sum over waves of (Uc cos theta + Us sin theta) / a,
-// theta = 2 pi (k.L + phi + psi); for a centric phase also the partner of each term as the
-// modulated description defines it (at -(R r + t) + L with the wave negated, theta shifted by
-// -2 pi (kx + ky + kz)), each divided by Ncells Cen.
+// theta = 2 pi (k.L + phi + psi); for a centric phase also the inverse of each displaced atom,
+// at -(R r + t + L + D u(L)), so that the crystal is centrosymmetric; each divided by Ncells Cen.
 struct Sums {
     cplx plus, minus;
 };
@@ -156,7 +155,6 @@ Sums Reference(const std::array<double, 3>& h, const std::array<int, 3>& cells) 
                             std::array<double, 3> u{};
                             if (a.Nki > 0) {
                                 double th = k[0] * L[0] + k[1] * L[1] + k[2] * L[2] + p[24] + o.psi;
-                                if (pass == 1) th -= double(k[0]) + k[1] + k[2];
                                 th *= Two_Pi;
                                 for (int c = 0; c < 3; ++c)
                                     for (int i = 0; i < 3; ++i)
@@ -166,7 +164,7 @@ Sums Reference(const std::array<double, 3>& h, const std::array<int, 3>& cells) 
                             }
                             double turns = 0.0;
                             for (int c = 0; c < 3; ++c)
-                                turns += h[std::size_t(c)] * (sign * (rr[std::size_t(c)] + u[std::size_t(c)]) + L[std::size_t(c)]);
+                                turns += sign * h[std::size_t(c)] * (rr[std::size_t(c)] + u[std::size_t(c)] + L[std::size_t(c)]);
                             out.plus += g * t * std::exp(cplx(0.0, Two_Pi * turns)) / ncells;
                             out.minus += g * t * std::exp(cplx(0.0, -Two_Pi * turns)) / ncells;
                         }
