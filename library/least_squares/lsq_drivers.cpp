@@ -2,6 +2,7 @@
 // fit, Chi2, curvature, correlations and standard deviations from the core's triangular factor.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ enum class Driver { State_Analytic, Values_Analytic, State_Numeric };
 
 float driver_chi2(int m, int n, const std::vector<float>& fvec) {
     const float e = LTMD_Numerics::Vector_Norm_Overflow_Safe(m, fvec);
-    return e < 100000.0f ? e * e / float(std::max(1, m - n)) : e;  // a huge norm is reported unsquared
+    // Squared in double: a norm beyond the float square root of the range gives the largest float.
+    const double chi2 = double(e) * double(e) / double(std::max(1, m - n));
+    return chi2 < double(std::numeric_limits<float>::max()) ? float(chi2) : std::numeric_limits<float>::max();
 }
 
 // Checks the codes against n and fills the free vector and names; false when the codes do not

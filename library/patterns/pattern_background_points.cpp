@@ -44,6 +44,13 @@ void Interpolate_Points(Diffraction_Pattern& pattern, std::vector<float> bx, std
     std::size_t start = 1;  // 0-based: the search begins at the second point
     for (int i = first; i <= n; ++i) {
         const float x = X[std::size_t(i - 1)];
+        // Flat at the end values outside the table: the point found by the index search just
+        // before the first abscissa, and the last pattern point at the closing point X_Max,
+        // which has no table abscissa above it.
+        if (x <= bx.front() || x >= bx.back()) {
+            B[std::size_t(i - 1)] = x <= bx.front() ? by.front() : by.back();
+            continue;
+        }
         for (std::size_t j = start; j < table; ++j) {
             if (bx[j] > x) {
                 const float dx = bx[j] - bx[j - 1];

@@ -140,6 +140,7 @@ void Merge_Patterns(std::span<const Diffraction_Pattern> patterns, int count, st
         return;
     }
     const float T = normalisation.value_or(ymax);
+    const float end_tolerance = 1.0e-3f * std::fabs(step);
 
     for (int j = 1; j <= n; ++j) {
         const float x = xmin + static_cast<float>(j - 1) * step;
@@ -149,14 +150,18 @@ void Merge_Patterns(std::span<const Diffraction_Pattern> patterns, int count, st
         for (std::size_t c = 0; c < chosen.size(); ++c) {
             const Diffraction_Pattern& p = patterns[std::size_t(chosen[c])];
             const int m = p.Point_Count;
-            if (m < 1 || p.X[0] > x || p.X[at(m)] < x) continue;
+            // The grid abscissa is a float sum and may miss a pattern's end point by a rounding
+            // error; within a thousandth of a step it is taken at that end.
+            if (m < 1 || p.X[0] > x + end_tolerance || p.X[at(m)] < x - end_tolerance) continue;
+            const float xp = std::clamp(x, p.X[0], p.X[at(m)]);
             ++c_count;
             float value = p.Y[0];
-            if (m >= 2) LTMD_Numerics::Evaluate_Cubic_Spline(p.X, p.Y, second[c], m, x, value);
+            if (m >= 2) LTMD_Numerics::Evaluate_Cubic_Spline(p.X, p.Y, second[c], m, xp, value);
             // A pattern without a maximum has no scale to T: it is taken as it stands.
             const float scale = p.Y_Max != 0.0f ? T / p.Y_Max : 1.0f;
             y += scale * value;
-            variance += p.Variance[at(LTMD_Numerics::Table_Interval_Index_N(p.X, m, x))];
+            // the variance of the scaled intensity
+            variance += scale * scale * p.Variance[at(LTMD_Numerics::Table_Interval_Index_N(p.X, m, xp))];
         }
         if (c_count == 0) {
             result.Y[at(j)] = 0.0f;

@@ -210,7 +210,9 @@ TEST_F(LsqDrivers, TiedParametersMoveByTheirMultipliers) {
     EXPECT_EQ(LSQ_Free_Names[0], "Lead");
 }
 
-TEST_F(LsqDrivers, HugeResidualNormIsReportedUnsquared) {
+TEST_F(LsqDrivers, HugeResidualNormIsStillSquared) {
+    // A norm of 3e5 over m - n = 1 degree of freedom: Chi2 = 9e10, continuous with smaller norms
+    // (it was once reported as the norm itself above 1e5).
     LM_Model_Analytic model = [](int m, int, std::span<const float> p, std::span<float> f, LSQ_Matrix& j, int& iflag) {
         for (int i = 0; i < m; ++i) {
             if (iflag == 1) f[i] = i == 0 ? 3.0e5f : p[0] - 1.0f;
@@ -224,7 +226,7 @@ TEST_F(LsqDrivers, HugeResidualNormIsReportedUnsquared) {
     float chi2 = 0.0f;
     std::string text;
     LM_Der_Values(model, 2, c, x, sx, chi2, text);
-    EXPECT_FLOAT_EQ(chi2, 3.0e5f);
+    EXPECT_FLOAT_EQ(chi2, 9.0e10f);
 }
 
 TEST_F(LsqDrivers, NumericDiagnosticListing) {

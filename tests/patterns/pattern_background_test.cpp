@@ -127,8 +127,7 @@ TEST_F(Pattern_Background, InterpolationFiles) {
     for (int i = 0; i < 51; ++i) {
         const float x = p.X[std::size_t(i)];
         const float expected = x <= 20.0f ? 100.0f : x <= 40.0f ? 100.0f - 2.5f * (x - 20.0f) : 50.0f;
-        if (i == 50) EXPECT_FLOAT_EQ(p.Background[std::size_t(i)], -7.0f);  // X_Max keeps its value
-        else EXPECT_FLOAT_EQ(p.Background[std::size_t(i)], expected) << x;
+        EXPECT_FLOAT_EQ(p.Background[std::size_t(i)], expected) << x;  // X_Max included
     }
 
     // A comment line and ten data lines: ten points, here on a straight line.
@@ -194,11 +193,9 @@ TEST_F(Pattern_Background, PointsOnConstantAndIrregularSteps) {
         for (int i = 0; i < 21; ++i) {
             const float x = p.X[std::size_t(i)];
             const float expected = x <= 10.0f ? 100.0f : x <= 20.0f ? 100.0f + 10.0f * (x - 10.0f) : 200.0f;
-            if (x == 25.0f) EXPECT_FLOAT_EQ(p.Background[std::size_t(i)], -1.0f);
-            // Without a constant step the first point is found by the interval search, one point
-            // before the first background abscissa, where the first segment's line is taken.
-            else if (!constant && x == 9.0f) EXPECT_FLOAT_EQ(p.Background[std::size_t(i)], 90.0f);
-            else EXPECT_FLOAT_EQ(p.Background[std::size_t(i)], expected) << x << " constant " << constant;
+            // Without a constant step the interval search starts one point before the first
+            // background abscissa; that point, like the last one (X_Max), stays flat.
+            EXPECT_FLOAT_EQ(p.Background[std::size_t(i)], expected) << x << " constant " << constant;
         }
     }
     // Two points closer than 1e-4: a flat segment at the first value, no division by zero.

@@ -119,11 +119,11 @@ TEST_F(Pattern_Operations, MergeOfTwoRangesAveragesScaledSplines) {
         if (x < 15.0f) {
             EXPECT_EQ(c, 1);
             EXPECT_NEAR(m.Y[std::size_t(i)], ya, 2e-3);
-            EXPECT_FLOAT_EQ(m.Variance[std::size_t(i)], 4.0f);
+            EXPECT_FLOAT_EQ(m.Variance[std::size_t(i)], 16.0f);  // a scaled by 2: 2^2 * 4
         } else if (x < 20.0f) {
             EXPECT_EQ(c, 2);
             EXPECT_NEAR(m.Y[std::size_t(i)], 0.5 * (ya + yb), 2e-3);
-            EXPECT_FLOAT_EQ(m.Variance[std::size_t(i)], 3.0f);  // (4 + 8) / 2^2
+            EXPECT_FLOAT_EQ(m.Variance[std::size_t(i)], 6.0f);  // (16 + 8) / 2^2
         } else {
             EXPECT_EQ(c, 1);
             EXPECT_NEAR(m.Y[std::size_t(i)], yb, 2e-3);
@@ -139,6 +139,29 @@ TEST_F(Pattern_Operations, MergeOfTwoRangesAveragesScaledSplines) {
     for (int i = 0; i < m.Point_Count; ++i)
         EXPECT_NEAR(m.Y[std::size_t(i)], 0.1 * b.Y[std::size_t(i)], 1e-3);
     EXPECT_FLOAT_EQ(m.Monitor, 9.0f);
+    for (int i = 0; i < m.Point_Count; ++i)
+        EXPECT_NEAR(m.Variance[std::size_t(i)], 0.01 * 8.0, 1e-6);  // scaled by 0.1
+}
+
+TEST_F(Pattern_Operations, MergeKeepsTheLastPointWhenTheGridSumRoundsPastIt) {
+    // 3.7 + 499 * 0.05f is 28.650002 in single precision, above the pattern's last abscissa
+    // 28.65 as a reader stores it; the merged pattern still ends on that point.
+    Diffraction_Pattern a = Make(500, 3.7f, 0.05f, [](float x) { return x; }, [](float) { return 1.0f; });
+    for (int i = 0; i < 500; ++i) a.X[std::size_t(i)] = static_cast<float>(3.7 + 0.05 * i);
+    a.X_Min = a.X.front();
+    a.X_Max = a.X.back();
+    ASSERT_GT(a.X_Min + 499.0f * a.Step, a.X_Max);
+    for (int i = 0; i < 500; ++i) a.Y[std::size_t(i)] = a.X[std::size_t(i)];
+    a.Y_Max = a.Y.back();
+    const std::vector<Diffraction_Pattern> patterns = {a};
+    const bool selected[] = {true};
+    Diffraction_Pattern m;
+    Merge_Patterns(patterns, 1, selected, m);
+    ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
+    ASSERT_EQ(m.Point_Count, 500);
+    EXPECT_EQ(m.Contribution_Count[499], 1);
+    EXPECT_NEAR(m.Y[499], 28.65f, 1e-3);
+    EXPECT_FLOAT_EQ(m.Variance[499], 1.0f);
 }
 
 TEST_F(Pattern_Operations, MergeGuardsAndFailures) {
