@@ -19,6 +19,11 @@ namespace {
 constexpr float Eigen_Eps = 1.0e-12f;
 constexpr int Max_Sweeps = 40;
 
+// The threshold for a matrix whose largest element is `largest`: Eigen_Eps itself from 1 up,
+// Eigen_Eps times the element below 1, so that a matrix of small elements (1e-12 and less)
+// is reduced and iterated as the same matrix at unit scale, not taken for zero.
+float smallness(float largest) { return largest < 1.0f ? Eigen_Eps * largest : Eigen_Eps; }
+
 void lengthen(std::vector<float>& v, int n) {
     if (int(v.size()) < n) v.resize(std::size_t(n), 0.0f);
 }
@@ -43,13 +48,18 @@ void householder(LTMD::Matrix<float>& am, int n, std::vector<float>& dv, std::ve
     auto d = [&dv](int i) -> float& { return dv[std::size_t(i - 1)]; };
     auto e = [&ev](int i) -> float& { return ev[std::size_t(i - 1)]; };
 
+    float largest = 0.0f;
+    for (int i = 1; i <= n; ++i)
+        for (int k = 1; k <= i; ++k) largest = std::fmax(largest, std::fabs(a(i, k)));
+    const float row_small = smallness(largest);
+
     for (int i = n; i >= 2; --i) {
         const int l = i - 1;
         float h = 0.0f;
         if (l > 1) {
             float scale = 0.0f;
             for (int k = 1; k <= l; ++k) scale += std::fabs(a(i, k));
-            if (scale <= Eigen_Eps) {
+            if (scale <= row_small) {
                 e(i) = a(i, l);
             } else {
                 for (int k = 1; k <= l; ++k) {
@@ -115,6 +125,10 @@ void ql_implicit(std::vector<float>& dv, std::vector<float>& ev, int n, LTMD::Ma
     for (int i = 1; i <= n - 1; ++i) e(i) = e(i + 1);
     e(n) = 0.0f;
 
+    float largest = 0.0f;
+    for (int i = 1; i <= n; ++i) largest = std::fmax(largest, std::fmax(std::fabs(d(i)), std::fabs(e(i))));
+    const float small = smallness(largest);
+
     for (int l = 1; l <= n; ++l) {
         int sweeps = 0;
         for (;;) {
@@ -122,7 +136,7 @@ void ql_implicit(std::vector<float>& dv, std::vector<float>& ev, int n, LTMD::Ma
             for (; m <= n - 1; ++m) {
                 const float dd = std::fabs(d(m)) + std::fabs(d(m + 1));
                 const float sum = std::fabs(e(m)) + dd;  // rounded to single precision here
-                if (std::fabs(sum - dd) <= Eigen_Eps) break;
+                if (std::fabs(sum - dd) <= small) break;
             }
             if (m == l) break;
             if (sweeps == Max_Sweeps) {
@@ -140,7 +154,7 @@ void ql_implicit(std::vector<float>& dv, std::vector<float>& ev, int n, LTMD::Ma
                 const float b = c * e(i);
                 r = std::sqrt(f * f + g * g);
                 e(i + 1) = r;
-                if (std::fabs(r) <= Eigen_Eps) {
+                if (std::fabs(r) <= small) {
                     d(i + 1) -= p;
                     e(m) = 0.0f;
                     underflow = true;

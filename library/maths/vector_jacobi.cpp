@@ -34,6 +34,15 @@ void Eigen_Symmetric_3x3_Jacobi(const Mat3<float>& a, Vec3<float>& eigenvalues, 
     Mat3<float> v{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     float s_old = diagonal_square_sum(w);
 
+    // The tests for equal diagonal elements and for a vanishing off-diagonal element use
+    // 1e-7 for matrices whose largest element is 1 or more, and 1e-7 times that element for
+    // smaller ones: a fixed 1e-7 would take every element of a matrix of order 1e-7 (or less)
+    // for zero and leave it undiagonalised without any report.
+    float largest = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        for (int j = i; j < 3; ++j) largest = std::fmax(largest, std::abs(w.m[i][j]));
+    const float tiny = largest < 1.0f ? small * largest : small;
+
     const int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
     bool converged = false;
     for (int sweep = 0; sweep < max_sweeps && !converged; ++sweep) {
@@ -41,10 +50,10 @@ void Eigen_Symmetric_3x3_Jacobi(const Mat3<float>& a, Vec3<float>& eigenvalues, 
             const int p = pq[0], q = pq[1];
             const float d = w(p, p) - w(q, q);
             float c, s;
-            if (std::abs(d) <= small) {
+            if (std::abs(d) <= tiny) {
                 // Equal diagonal elements: a 45-degree step, taken even when w(p,q) is zero.
                 c = s = 0.70710677f;
-            } else if (std::abs(w(p, q)) <= small) {
+            } else if (std::abs(w(p, q)) <= tiny) {
                 w(p, q) = 0.0f;
                 continue;
             } else {

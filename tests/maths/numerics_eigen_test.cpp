@@ -400,3 +400,28 @@ TEST_F(Eigen, HermitianEigenvectorsAreOrthonormalWithRepeatedEigenvalues) {
         }
     }
 }
+
+// A matrix of small elements has the eigenvalues of the same matrix at unit scale, scaled,
+// with and without eigenvectors (its elements are not taken for zero).
+TEST_F(Eigen, SmallMatricesGiveScaledEigenvalues) {
+    const int n = 6;
+    const Matrix<float> unit = random_symmetric(n, 11u);
+    std::vector<float> reference(n);
+    Diagonalize_SYMM(unit, n, reference);
+    for (float scale : {1e-10f, 1e-12f, 1e-14f, 1e-16f}) {
+        Matrix<float> a = unit;
+        for (float& x : a.data) x *= scale;
+        std::vector<float> lambda(n), only(n);
+        Matrix<float> v(n, n);
+        Diagonalize_SYMM(a, n, lambda, &v);
+        EXPECT_FALSE(Numerics_Error) << scale;
+        Diagonalize_SYMM(a, n, only);
+        EXPECT_FALSE(Numerics_Error) << scale;
+        for (int k = 0; k < n; ++k) {
+            EXPECT_NEAR(lambda[k] / scale, reference[k], 1e-5f) << scale << " k=" << k;
+            EXPECT_NEAR(only[k] / scale, reference[k], 1e-5f) << scale << " k=" << k;
+        }
+        for (float& x : lambda) x /= scale;
+        expect_eigensystem(unit, n, lambda, v, 1e-4);  // v against the unit-scale matrix
+    }
+}

@@ -97,3 +97,29 @@ TEST_F(Jacobi, EigenPairsOfRandomSymmetricMatrices) {
         EXPECT_NEAR(w[0] + w[1] + w[2], a[0][0] + a[1][1] + a[2][2], 1e-5f);
     }
 }
+
+// A matrix of small elements (displacement tensors in other units, say) is diagonalised as
+// well as the same matrix at unit scale: its eigenvalues are the scaled ones.
+TEST_F(Jacobi, SmallMatricesAreDiagonalisedLikeScaledOnes) {
+    const Mat3<float> unit{{{0.9f, -0.4f, 0.3f}, {-0.4f, 0.5f, 0.2f}, {0.3f, 0.2f, 0.7f}}};
+    Vec3<float> w1;
+    Mat3<float> v1;
+    Eigen_Symmetric_3x3_Jacobi(unit, w1, v1);
+    ASSERT_FALSE(Vector_Geometry_Error);
+    for (float scale : {1e-4f, 1e-6f, 1e-7f, 1e-9f, 1e-12f}) {
+        Mat3<float> a;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) a[i][j] = unit[i][j] * scale;
+        Vec3<float> w;
+        Mat3<float> v;
+        Eigen_Symmetric_3x3_Jacobi(a, w, v);
+        EXPECT_FALSE(Vector_Geometry_Error) << scale;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(w[k] / scale, w1[k], 1e-5f) << scale << " value " << k;
+            for (int i = 0; i < 3; ++i) {
+                const float av = a[i][0] * v[0][k] + a[i][1] * v[1][k] + a[i][2] * v[2][k];
+                EXPECT_NEAR(av / scale, w[k] / scale * v[i][k], 1e-5f) << scale << " pair " << k;
+            }
+        }
+    }
+}
