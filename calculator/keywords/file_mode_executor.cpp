@@ -1,6 +1,7 @@
 // The file-mode executor: after a keyword file has been read whole, its stored keywords run in
 // one fixed order of steps, each guarded by the flags and counts that the readings left. The
 // executor keeps nothing of its own and lowers no flag but the cell-listing switches.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -132,9 +133,15 @@ void Transformation_Steps() {
     End_Transformation_Listings();
 }
 
-// The shell command of SYST or DIR, started from its words (no command interpreter).
+// The command of SYST, started from its words (no command interpreter); a DIR request is listed
+// as at the prompt, its patterns matched here (no shell expands them).
 void Syst_Step() {
-    const std::string command(Trim_Blanks(Shared_State().KEYWORD_FLAGS.SYST_COMMAND));
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const std::string command(Trim_Blanks(K.SYST_COMMAND));
+    if (K.SYST_IS_DIR) {
+        LIST_FOLDER(std::string_view(command).substr(std::min<std::size_t>(command.size(), 3)));
+        return;
+    }
     if (!command.empty()) Run_Application("SYST", command, {});
 }
 

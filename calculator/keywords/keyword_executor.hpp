@@ -21,6 +21,10 @@ void WARN_GROUP_KEPT_FOR_NEW_CELL();
 // current cell as it was (update_parameters). Both executors call it after the listings.
 void End_Transformation_Listings();
 
+// DIR: lists a folder, or the files of a folder that match a pattern ("*.cif", "data/x?.hkl"),
+// read by the program itself, the argument taken as typed. Both executors list with it.
+void LIST_FOLDER(std::string_view argument);
+
 // The file-mode executor: the keywords collected from a keyword file, in its fixed order.
 void RUN_KEYWORDS();
 

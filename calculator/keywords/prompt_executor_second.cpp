@@ -131,11 +131,11 @@ bool Wildcard_Match(std::string_view pattern, std::string_view name, bool ignore
     return p == pattern.size();
 }
 
-// DIR: lists a folder, or the files of a folder that match a pattern ("*.cif", "data/x?.hkl"),
-// with the operating system's own folder reading. The argument is taken as typed; a pattern
-// that matches no name exactly is tried again with case ignored.
-void List_Folder() {
-    std::string argument = std::string(Trim_Blanks(Shared_State().KEYWORD_LINE.ARG_LINE_TYPED));
+}  // namespace
+
+// A pattern that matches no name exactly is tried again with case ignored.
+void LIST_FOLDER(std::string_view typed) {
+    std::string argument = std::string(Trim_Blanks(typed));
     if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
         argument = std::string(Trim_Blanks(std::string_view(argument).substr(1, argument.size() - 2)));
     namespace fs = std::filesystem;
@@ -177,15 +177,17 @@ void List_Folder() {
     WRITE_INFO("");
 }
 
-// RESET and its aliases: everything back to its start-up value and the settings file read
-// again, the prompt mode kept. The last shell command stays stored (it runs again only when a
-// SYST line gives it).
+namespace {
+
 // A transformation listing, its switches lowered after it.
 void Run_Listing(void (*action)(), std::string_view name) {
     Run_Action(action, name);
     End_Transformation_Listings();
 }
 
+// RESET and its aliases: everything back to its start-up value and the settings file read
+// again, the prompt mode kept. The last shell command stays stored (it runs again only when a
+// SYST line gives it).
 void Reset() {
     if (!F().KEYWORD_RESET) return;
     const bool keyboard_mode = F().KEYBOARD_MODE;
@@ -400,7 +402,7 @@ const Row Rows[] = {
     // Run control.
     {"PAUSE", Pause},
     {"SYST CMD COMMAND DOS DOS_COMMAND", Run_Shell_Command},
-    {"DIR", List_Folder},
+    {"DIR", [] { LIST_FOLDER(Shared_State().KEYWORD_LINE.ARG_LINE_TYPED); }},
     {"RESET RAZ INITIALIZE INIT", Reset},
     // Element data.
     {"MENDEL",

@@ -22,6 +22,7 @@ void Pause() { Shared_State().KEYWORD_FLAGS.KEYWORD_PAUSE = true; }
 void Forget_Command() {
     Shared_State().KEYWORD_FLAGS.KEYWORD_SYST = false;
     Shared_State().KEYWORD_FLAGS.SYST_COMMAND.clear();
+    Shared_State().KEYWORD_FLAGS.SYST_IS_DIR = false;
 }
 
 void Syst() {
@@ -42,6 +43,7 @@ void Dir() {
     command = K.NB_ARG != 0 ? "dir " + K.ARG_LINE_TYPED : std::string("dir");
     if (command.size() > 256) command.resize(256);
     Shared_State().KEYWORD_FLAGS.KEYWORD_SYST = true;
+    Shared_State().KEYWORD_FLAGS.SYST_IS_DIR = true;
 }
 
 constexpr std::array Forms = {

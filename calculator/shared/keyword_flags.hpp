@@ -163,6 +163,7 @@ struct Keyword_Flags {
     bool CREATE_SCN_POLY = false, CREATE_SCN_MOLE = false, CREATE_SCN_NO_H = false, CREATE_SCN_RUN = false;
     bool ATOM_LIST_CART = false;  // the atom list in Cartesian coordinates (CART option)
     std::string SYST_COMMAND;     // 256 characters: the command of SYST or DIR, as typed
+    bool SYST_IS_DIR = false;     // the stored command is a DIR listing: "dir" and its argument
 
     // (keyword group readings: reflection files, extinction and space-group search, reflection
     // search and selection, cell transformations)

@@ -324,6 +324,19 @@ TEST_F(FileModeExecutor, SystRunsTheStoredCommandWithoutAShell) {
     EXPECT_FALSE(std::filesystem::exists("made"));
 }
 
+// A DIR line of a keyword file lists what it names as it does at the prompt: its pattern is
+// matched here, since no command interpreter would expand it. A later SYST line replaces it.
+TEST_F(FileModeExecutor, DirListsTheMatchingFilesAndSystReplacesIt) {
+    for (const char* name : {"b.hkl", "a.hkl", "c.cif"}) Calculator_Test::Write_File(name, "");
+    IDENTIFICATION_KEYWORDS("DIR *.HKL", "DIR *.hkl");
+    EXPECT_EQ(Calculator_Test::Screen_Lines(Run()),
+              (std::vector<std::string>{"   ", "  " + std::string(68, '%'), "   ", "    a.hkl", "    b.hkl", "   "}));
+    IDENTIFICATION_KEYWORDS("SYST TOUCH AFTER_DIR", "SYST touch after_dir");
+    const std::string screen = Run();
+    EXPECT_TRUE(std::filesystem::exists("after_dir"));
+    EXPECT_EQ(screen.find("a.hkl"), std::string::npos);
+}
+
 TEST_F(FileModeExecutor, PauseEndsAtTheEndOfInput) {
     std::istringstream empty;
     std::streambuf* previous = std::cin.rdbuf(empty.rdbuf());
