@@ -29,11 +29,10 @@ using LTMD_Text_Utilities::Trim_Blanks;
 
 enum class Ending { None, Leave_Loop, End_Program };
 
-// Loops running now (a keyword may start the loop on another file).
-int Running_Loops = 0;
+// Counts the loop as running for its lifetime, also when a keyword leaves it by an exception.
 struct Running_Loop {
-    Running_Loop() { ++Running_Loops; }
-    ~Running_Loop() { --Running_Loops; }
+    Running_Loop() { ++Shared_State().COMMAND_LINE_FLAGS.RUNNING_KEYWORD_LOOPS; }
+    ~Running_Loop() { --Shared_State().COMMAND_LINE_FLAGS.RUNNING_KEYWORD_LOOPS; }
     Running_Loop(const Running_Loop&) = delete;
     Running_Loop& operator=(const Running_Loop&) = delete;
 };
@@ -66,7 +65,9 @@ bool Clean_Keyword_Line(std::string_view line, std::string& upper, std::string& 
     return true;
 }
 
-bool Keyword_Line_Runs_At_Once() { return Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE || Running_Loops > 0; }
+bool Keyword_Line_Runs_At_Once() {
+    return Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE || Shared_State().COMMAND_LINE_FLAGS.RUNNING_KEYWORD_LOOPS > 0;
+}
 
 void INTERACTIVE_MODE(std::string_view mode) {
     const Running_Loop running;

@@ -455,6 +455,9 @@ struct Command_Line_Flags {
     int FAILED_JOB_LINES = 0;
     int FAILED_INPUT_FILES = 0;
     int REFUSED_CALCULATIONS = 0;
+    // Keyword loops running now (a keyword may start the loop on another file): while one runs,
+    // each line runs as soon as it is read.
+    int RUNNING_KEYWORD_LOOPS = 0;
 };
 
 }  // namespace Calculator
