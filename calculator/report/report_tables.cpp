@@ -46,16 +46,14 @@ bool Same_Name(std::string_view a, std::string_view b) { return LTMD_Text_Utilit
 // "&", "<" and ">" of archive values as HTML entities.
 std::string Html_Text(std::string_view text) { return Html_Escaped(text); }
 
-void Write_Unit(int unit, std::string_view line) { Write_Report_Line(unit, line); }
-
 void Html(const Report_Table_Source& s, std::string_view line) {
-    if (s.HTML) Write_Unit(Report_Html_Unit, line);
+    if (s.HTML) Write_Report_Line(Report_Html_Unit, line);
 }
 void Txt(const Report_Table_Source& s, std::string_view line) {
-    if (s.TXT) Write_Unit(Report_Txt_Unit, line);
+    if (s.TXT) Write_Report_Line(Report_Txt_Unit, line);
 }
 void Latex(const Report_Table_Source& s, std::string_view line) {
-    if (s.LATEX) Write_Unit(Report_Latex_Unit, line);
+    if (s.LATEX) Write_Report_Line(Report_Latex_Unit, line);
 }
 void Html(const Report_Table_Source& s, const Lines& lines) {
     for (const auto& l : lines) Html(s, l);
