@@ -31,8 +31,6 @@ std::string Html_Text(std::string_view text) {
     return out;
 }
 
-void Write_Unit(int unit, std::string_view line) { Write_Report_Line(unit, line); }
-
 // A file name as the address of an image: "%", "#", "?" and blanks, which an address reads as
 // an escape, a fragment, a query or its end, are percent-encoded.
 std::string Image_Address(std::string_view name) {
@@ -75,7 +73,7 @@ void REPORT_STRUCTURE_FIGURE(const Report_Table_Source& s, std::string_view temp
         for (const std::string& line : {std::string(), std::string("<br>"),
                                         std::string("<p class='title_2'>&nbsp;&nbsp;Structure visualisation</p>"),
                                         "<center><img width=600 src=\"" + Html_Text(Image_Address(image)) + "\"></center>"})
-            Write_Unit(Report_Html_Unit, line);
+            Write_Report_Line(Report_Html_Unit, line);
     }
     if (!s.LATEX) return;
     const auto dot = image.rfind('.');
@@ -99,7 +97,7 @@ void REPORT_STRUCTURE_FIGURE(const Report_Table_Source& s, std::string_view temp
     for (const std::string& line : {std::string(), std::string("\\newpage"), std::string("\\SousTitre{Structure visualisation}"),
                                     std::string(), std::string("\\begin{figure}[h]"), std::string(" \\centering"),
                                     " \\includegraphics[width=350.pt]{" + png + "}", std::string("\\end{figure}")})
-        Write_Unit(Report_Latex_Unit, line);
+        Write_Report_Line(Report_Latex_Unit, line);
 }
 
 std::vector<std::string> Html_Footer_Lines() {
@@ -107,10 +105,10 @@ std::vector<std::string> Html_Footer_Lines() {
     return {"<HR>",
             "</div class='cadre'>",
             "<p class='retrait_1'>",
-            "<i>This HTML report has been created through <A HREF='http://" + Html_Text(std::string(Trim_Right(set.VERNADIN_url))) +
-                "'>VERNADIN</A> (" + Html_Text(std::string(Trim_Right(set.VERNADIN_version))) + ").",
-            "Please report bugs and problems to <A HREF='mailto:" + Html_Text(std::string(Trim_Right(set.VERNADIN_mail))) + "'>" +
-                Html_Text(std::string(Trim_Right(set.VERNADIN_mail))) + "</A></i></p>",
+            "<i>This HTML report has been created through <A HREF='http://" + Html_Text(Trim_Right(set.VERNADIN_url)) +
+                "'>VERNADIN</A> (" + Html_Text(Trim_Right(set.VERNADIN_version)) + ").",
+            "Please report bugs and problems to <A HREF='mailto:" + Html_Text(Trim_Right(set.VERNADIN_mail)) + "'>" +
+                Html_Text(Trim_Right(set.VERNADIN_mail)) + "</A></i></p>",
             "</BODY>",
             "</HTML>"};
 }

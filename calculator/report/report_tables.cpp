@@ -43,19 +43,14 @@ std::string Padded(std::string_view text, std::size_t width) {
 
 bool Same_Name(std::string_view a, std::string_view b) { return LTMD_Text_Utilities::Equal_Ignoring_Case(a, b); }
 
-// "&", "<" and ">" of archive values as HTML entities.
-std::string Html_Text(std::string_view text) { return Html_Escaped(text); }
-
-void Write_Unit(int unit, std::string_view line) { Write_Report_Line(unit, line); }
-
 void Html(const Report_Table_Source& s, std::string_view line) {
-    if (s.HTML) Write_Unit(Report_Html_Unit, line);
+    if (s.HTML) Write_Report_Line(Report_Html_Unit, line);
 }
 void Txt(const Report_Table_Source& s, std::string_view line) {
-    if (s.TXT) Write_Unit(Report_Txt_Unit, line);
+    if (s.TXT) Write_Report_Line(Report_Txt_Unit, line);
 }
 void Latex(const Report_Table_Source& s, std::string_view line) {
-    if (s.LATEX) Write_Unit(Report_Latex_Unit, line);
+    if (s.LATEX) Write_Report_Line(Report_Latex_Unit, line);
 }
 void Html(const Report_Table_Source& s, const Lines& lines) {
     for (const auto& l : lines) Html(s, l);
@@ -119,7 +114,7 @@ std::string Sym_Transf_Line(const Report_Table_Source& s, int i, const Symmetry_
 // between the span tags of the alternating classes.
 std::string Html_Span_Row(int n, std::string_view row, std::size_t width) {
     return std::string(MULTIPLE(n, 2) ? "<span class=\"ligne_1\">" : "<span class=\"ligne_2\">") +
-           Html_Text(Padded(row, width)) + "</span>";
+           Html_Escaped(Padded(row, width)) + "</span>";
 }
 
 // A value of a row as a number: the text in front of a standard uncertainty, or the whole text.
@@ -245,7 +240,7 @@ void WRITE_SYM_TRANSF(const Report_Table_Source& s, const Symmetry_Codes& codes)
     if (tags.empty()) return;
     for (std::size_t i = 0; i < tags.size(); ++i) {
         const std::string line = Sym_Transf_Line(s, static_cast<int>(i) + 1, tags[i], 10);
-        Html(s, Html_Text(line));
+        Html(s, Html_Escaped(line));
         Txt(s, line);
     }
     Latex(s, "\\begin{verbatim}");
@@ -433,7 +428,7 @@ bool REPORT_ATOMIC_COORDINATES(const Report_Table_Source& s) {
             for (const char* item : {"_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
                                      "_atom_site_fract_z", "_atom_site_occupancy", "_atom_site_U_iso_or_equiv"})
                 fields += Padded(row.Value(item), 12) + "   ";
-            Html(s, Html_Text(std::string(10, ' ') + fields));
+            Html(s, Html_Escaped(std::string(10, ' ') + fields));
             Txt(s, std::string(10, ' ') + fields);
             Latex(s, std::string(5, ' ') + fields);
         });
@@ -478,7 +473,7 @@ bool REPORT_ANISOTROPIC_TABLE(const Report_Table_Source& s) {
                                      "_atom_site_aniso_U_33", "_atom_site_aniso_U_23", "_atom_site_aniso_U_13",
                                      "_atom_site_aniso_U_12"})
                 fields += Padded(row.Value(item), 12) + "   ";
-            Html(s, Html_Text(std::string(10, ' ') + fields));
+            Html(s, Html_Escaped(std::string(10, ' ') + fields));
             Txt(s, std::string(10, ' ') + fields);
             Latex(s, std::string(5, ' ') + fields);
         });
