@@ -14,11 +14,11 @@ namespace Refinement_Cycle {
 using namespace Refinement_Model;
 using Reason = Held_Parameter::Reason;
 
-namespace {
-
 bool Is_Held(const std::vector<Held_Parameter>& held, int number) {
     return std::any_of(held.begin(), held.end(), [number](const Held_Parameter& h) { return h.Number == number; });
 }
+
+namespace {
 
 float& At(Refinement_Job& job, int a, int b) {  // RJAC, 1-based
     auto& m = job.Parameter_Arrays.RJAC;

@@ -84,4 +84,7 @@ std::vector<std::string> Bound_Hold_Lines(Refinement_Model::Refinement_Job& job,
 // (those held at their bounds are not among them).
 std::vector<int> Undetermined_Numbers(const std::vector<Held_Parameter>& held);
 
+// Whether the parameter of this number is among the held ones (for any reason).
+bool Is_Held(const std::vector<Held_Parameter>& held, int number);
+
 }  // namespace Refinement_Cycle

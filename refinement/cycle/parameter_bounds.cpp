@@ -20,10 +20,6 @@ using Reason = Held_Parameter::Reason;
 constexpr int Slot_Ext1 = 13;
 constexpr int Slot_Ext2 = 14;
 
-bool Held(const std::vector<Held_Parameter>& held, int number) {
-    return std::any_of(held.begin(), held.end(), [number](const Held_Parameter& h) { return h.Number == number; });
-}
-
 float& Vx(Refinement_Job& job, int n) { return job.Parameter_Arrays.VX[std::size_t(n - 1)]; }
 
 double Unscaled_Variance(Refinement_Job& job, int n) {
@@ -83,11 +79,11 @@ void Solve_Within_Bounds(Refinement_Job& job, Normal_Equation_Solver solve, int 
     for (std::size_t pass = 0; pass <= bounded.size(); ++pass) {
         bool more = false;
         for (const Bounded_Parameter& b : bounded) {
-            if (!At_Its_Bound(b) || Held(at_bounds, b.Number)) continue;
+            if (!At_Its_Bound(b) || Is_Held(at_bounds, b.Number)) continue;
             const float shift = b.Step_Factor * Vx(job, b.Number);
             // held for no derivative, or as beyond any meaningful range: at its bound, nothing
             // in the data moves it away from there
-            const bool undetermined = Held(held, b.Number);
+            const bool undetermined = Is_Held(held, b.Number);
             if (!undetermined && !(b.Value + shift < b.Bound)) continue;
             Held_Parameter h{b.Number, Reason::At_Bound, {}, {}, 0.0};
             h.Held_At = b.Value;
@@ -120,7 +116,7 @@ void Limit_Step_At_Bounds(Refinement_Job& job, const std::vector<Bounded_Paramet
                           const std::vector<Held_Parameter>& held, std::vector<int>& limited) {
     limited.clear();
     for (const Bounded_Parameter& b : bounded) {
-        if (Held(held, b.Number)) continue;
+        if (Is_Held(held, b.Number)) continue;
         const float shift = b.Step_Factor * Vx(job, b.Number);
         const float low = std::max(b.Bound, Smallest_Fraction_Kept * b.Value);
         if (!(b.Value + shift < low)) continue;
