@@ -220,6 +220,13 @@ std::string Node_Open_Failure(std::string_view target, int error) {
     return Write_Failure_Text(target, error);
 }
 
+// Why the output of a whole write could not be opened: the node written in place, or the
+// temporary file created beside the target.
+std::string Output_Open_Failure(std::string_view target, bool in_place, int error) {
+    if (in_place) return Node_Open_Failure(target, error);
+    return "cannot create a temporary file beside " + Quoted_Input(target) + ": " + std::strerror(error);
+}
+
 // The lock of the job's control file goes to the file that replaces it (the temporary file,
 // before the rename), so that the control file's name stays locked while the run goes on. The
 // descriptor of the new lock, or -1 when the lock stays as it is.
@@ -317,8 +324,7 @@ std::string Copy_File_Whole(std::string_view source, std::string_view target) {
     if (out < 0) {
         const int error = errno;
         ::close(in);
-        return refused(node ? Node_Open_Failure(target, error)
-                            : "cannot create a temporary file beside " + Quoted_Input(target) + ": " + std::strerror(error));
+        return refused(Output_Open_Failure(target, node.has_value(), error));
     }
     std::string failure;
     char buffer[1 << 16];
@@ -387,8 +393,7 @@ Io_Result Open_Temporary(std::string_view target, Form form, int& unit, std::opt
     const int fd = in_place ? *in_place : Create_Temporary_File(target, temporary);
     if (fd < 0) {
         const int error = errno;
-        return refused(in_place ? Node_Open_Failure(target, error)
-                                : "cannot create a temporary file beside " + Quoted_Input(target) + ": " + std::strerror(error));
+        return refused(Output_Open_Failure(target, in_place.has_value(), error));
     }
     std::FILE* file = ::fdopen(fd, "wb");
     if (!file) {
