@@ -159,6 +159,16 @@ void Apply_Range_Limits(Refinement_Job& job, Pattern_Record& p, int c) {
     p.Thmax = a.TXV(kept - 1, c);
 }
 
+// The variance of a point from its sigma. A sigma whose square single precision cannot hold
+// stops the read: an infinite variance would give the point a weight of zero without a word.
+float Variance_Of(float sigma, int point) {
+    const float v = sigma * sigma;
+    if (!std::isfinite(v))
+        Stop(" => Error in the input GSAS-file: the sigma of point " + std::to_string(point) + " of " + File_Name() +
+             " is too large");
+    return v;
+}
+
 void Read_Standard_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan, float scale) {
     Gsas_Bank_State& Bank_State = Observed_Reader(job).Bank_State;
     auto& a = job.Pattern_Point_Arrays;
@@ -215,7 +225,7 @@ void Read_Esd_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan, flo
     p.Thmax = p.Thmin + p.Step * float(p.NPTS - 1);
     double sum = 0.0;
     for (int i = 0; i < p.NPTS; ++i) {
-        a.VAR(i, c) = a.VAR(i, c) * a.VAR(i, c);
+        a.VAR(i, c) = Variance_Of(a.VAR(i, c), i + 1);
         sum += a.VAR(i, c) / std::max(a.Y(i, c), 0.001f);
         a.TXV(i, c) = p.Thmin + float(i) * p.Step;
     }
@@ -262,8 +272,10 @@ void Read_Alt_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan) {
                 Stop(" => Error in the input GSAS-file: the times of flight do not increase at point " +
                      std::to_string(i + 2) + " of " + File_Name());
             a.Y(i, c) = 1000.0f * a.Y(i, c) / d;
-            const float s = 1000.0f * a.VAR(i, c) / d;
-            a.VAR(i, c) = s * s;
+            if (!std::isfinite(a.Y(i, c)))
+                Stop(" => Error in the input GSAS-file: the intensity per unit time of flight of point " +
+                     std::to_string(i + 1) + " of " + File_Name() + " is too large");
+            a.VAR(i, c) = Variance_Of(1000.0f * a.VAR(i, c) / d, i + 1);
             sum += a.VAR(i, c) / std::max(a.Y(i, c), 0.001f);
         }
         // The ratio keeps the count of the bank's channels, the last point having no bin width.
@@ -273,7 +285,7 @@ void Read_Alt_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan) {
         p.Step = Bank_State.Bcoef[1] / 32.0f;
     } else {
         for (int i = 0; i < points; ++i) {
-            a.VAR(i, c) = a.VAR(i, c) * a.VAR(i, c);
+            a.VAR(i, c) = Variance_Of(a.VAR(i, c), i + 1);
             sum += a.VAR(i, c) / std::max(a.Y(i, c), 0.001f);
         }
         p.NPTS = points;

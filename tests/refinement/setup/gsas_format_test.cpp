@@ -256,6 +256,13 @@ TEST(GsasFormat, BrokenFilesStopWithAMessageOrKeepOnlyTheirPoints) {
         {"junk record", First_Lines(good, 3) + " 1  junk\n", nullptr, 10},
         {"no data", First_Lines(good, 2),
          " => Error in the input GSAS-file: no data points could be read in the bank of", 0},
+        // "1+21" in an F8.0 field is 1e21, whose square single precision cannot hold.
+        {"esd sigma too large", "t\nBANK 1 2 1 CONST 1000 2 0 0 ESD\n   145.0   13.25   121.0   1+2 1\n",
+         " => Error in the input GSAS-file: the sigma of point 2 of", 0},
+        {"alt sigma too large", "t\nBANK 1 1 1 CONST 320 32 0 0 ALT\n     320 1.0000 1E30\n",
+         " => Error in the input GSAS-file: the sigma of point 1 of", 0},
+        {"ralf intensity too large", "t\nBANK 1 2 1 RALF 320 32 0 0 ALT\n     320 1.0E38.1000     352 2.0000.2000\n",
+         " => Error in the input GSAS-file: the intensity per unit time of flight of point 1 of", 0},
         {"ralf tof not increasing", "t\nBANK 1 3 1 RALF 320 32 0 0 ALT\n     320 1.0000.1000     320 2.0000.2000     384 3.0000.3000\n",
          " => Error in the input GSAS-file: the times of flight do not increase at point 2", 0},
     };
