@@ -26,6 +26,9 @@ void Lower_Case_In_Place(std::string& text);
 // Single-byte text (Latin-1, as files and the plotter's titles hold it) as UTF-8: bytes from
 // 128 on become two bytes.
 std::string Latin1_To_Utf8(std::string_view text);
+// True when the text is well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF);
+// plain ASCII is.
+bool Is_Valid_Utf8(std::string_view text);
 
 // Every character of the text but the blank (code 32), in order; tabs are kept.
 std::string Remove_Blanks(std::string_view text);

@@ -69,3 +69,23 @@ TEST(TextState, Latin1BytesBecomeTheirUtf8Pairs) {
     EXPECT_EQ(Latin1_To_Utf8("\xFF"), "\xC3\xBF");
     EXPECT_EQ(Latin1_To_Utf8(""), "");
 }
+
+TEST(TextState, Utf8CheckAgreesWithAStrictDecoder) {
+    // Each verdict is that of Python's bytes.decode("utf-8") in its strict mode.
+    struct Case {
+        std::string text;
+        bool valid;
+    } cases[] = {
+        {"", true}, {"Durand", true}, {"\xC3\xA9t\xC3\xA9", true},
+        {"2\xE2\x80\x93" "3", true},          // an en dash
+        {"\xE5\xBC\xA0\xE4\xBC\x9F", true},  // two CJK letters
+        {"\xF0\x9F\x98\x80", true},            // a four-byte letter
+        {"\xE9l\xE8ve", false},                 // Latin-1 bytes
+        {"\xC0\xAF", false},                    // an overlong slash
+        {"\xED\xA0\x80", false},               // a surrogate
+        {"\xE2\x80", false},                    // cut short
+        {"\xF4\x90\x80\x80", false},          // past U+10FFFF
+        {"\x80", false},                         // a lone continuation byte
+    };
+    for (const Case& c : cases) EXPECT_EQ(LTMD_Text_Utilities::Is_Valid_Utf8(c.text), c.valid) << c.text;
+}

@@ -49,7 +49,13 @@ TEST_F(CifOutput, AccentedLettersBecomeTheirEscapes) {
         {"Fran\xE7ois Mu\xF1oz No\xEBl \xE0 \xEE\xFC", "Fran\\,cois Mu\\~noz No\\\"el \\`a \\^i\\\"u"},
         {"Durand, 12 rue des Lilas", "Durand, 12 rue des Lilas"},
         {"\xC9mile", "\xC9mile"},          // capital E acute: not in the table
-        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},  // UTF-8 e acute: two other bytes
+        // UTF-8 text: the table's letters become their escapes, other letters stay whole (an
+        // en dash E2 80 93 and a Chinese name E5 BC A0, E8 89 BA once lost their lead bytes,
+        // taken for the Latin-1 a circumflex and e grave).
+        {"\xC3\xA9t\xC3\xA9", "\\'et\\'e"},
+        {"Universit\xC3\xA9 \xE2\x80\x93 Paris", "Universit\\'e \xE2\x80\x93 Paris"},
+        {"\xE5\xBC\xA0\xE8\x89\xBA", "\xE5\xBC\xA0\xE8\x89\xBA"},
+        {"\xC3\x89mile", "\xC3\x89mile"},  // capital E acute: not in the table
         {"", ""},
     };
     for (const Case& c : cases) {
