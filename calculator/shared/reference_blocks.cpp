@@ -104,9 +104,15 @@ const std::array<Reference_Block, 11>& Blocks() {
 }
 
 // The item name padded to the block's width, then the stored text as it stands (CIF quotes
-// included); a blank text leaves the padded name alone.
+// included). The lines are CIF to be copied as they are: a blank text shows CIF's unknown
+// value "?", and a text of several words that the record holds without quotes is quoted.
 void Item_Line(std::string_view name, std::size_t width, const std::string& value) {
-    WRITE_INFO(Fixed_Length(name, width) + std::string(Trim_Right(value)));
+    std::string text(Trim_Right(value));
+    if (text.empty())
+        text = "?";
+    else if (text.find(' ') != std::string::npos && text.front() != '\'' && text.front() != '"')
+        text = "'" + text + "'";
+    WRITE_INFO(Fixed_Length(name, width) + text);
 }
 
 void Header(std::string_view title, bool leading_blank_line) {

@@ -291,7 +291,7 @@ void Init_Device_Records() {
                                         "graphite", "'95mm CCD camera on \\k-goniostat'", "'KappaCCD, Nonius'",
                                         "'CCD rotation images, thin slices'", "9"},
                                        l.DENZO, false);
-    Shared_State().CIF_PARAMETER_SUPERNOVA = Device_Record({nullptr, "", nullptr, "X-ray microsource", "multiplayer optics", nullptr,
+    Shared_State().CIF_PARAMETER_SUPERNOVA = Device_Record({nullptr, "", nullptr, "X-ray microsource", "multilayer optics", nullptr,
                                              "'SuperNova, Dual, Cu at zero, Atlas'", "'omega scans'", "5.2474"},
                                             l.SUPERNOVA, true);
     Shared_State().CIF_PARAMETER_X2S = Device_Record({"?", "0.71073", "MoK\\a", "'XOS X-beam microfocus source'",

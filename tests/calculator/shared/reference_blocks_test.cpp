@@ -146,19 +146,27 @@ TEST_F(Reference_Blocks, AreaDetectorBlocksFromTheirOwnDeviceCopy) {
     }
 }
 
-// As the start-up leaves them, the XCALIBUR and SUPERNOVA radiation type and the SUPERNOVA
-// wavelength are empty or blank: the padded item name stands alone.
-TEST_F(Reference_Blocks, EmptyFieldLeavesThePaddedItemName) {
+// The lines are CIF to copy: as the start-up leaves them, the XCALIBUR and SUPERNOVA radiation
+// type and the SUPERNOVA wavelength are empty or blank, and their radiation sources are words
+// without quotes. A blank field once left the padded item name alone and a text of several
+// words stood unquoted, neither of which a CIF parser reads; they show "?" and quotes now.
+TEST_F(Reference_Blocks, BlankFieldsShowTheUnknownValueAndWordsAreQuoted) {
     Shared_State().CIF_PARAMETER_XCALIBUR.RADIATION_type = "";
+    Shared_State().CIF_PARAMETER_XCALIBUR.RADIATION_source = "sealed X-ray tube";
+    Shared_State().CIF_PARAMETER_XCALIBUR.RADIATION_monochromator = "graphite";
     Shared_State().CIF_PARAMETER_SUPERNOVA.RADIATION_type = "    ";
     Shared_State().CIF_PARAMETER_SUPERNOVA.RADIATION_wavelength = "";
+    Shared_State().CIF_PARAMETER_SUPERNOVA.RADIATION_source = "'X-ray microsource'";
     const Lines xcalibur = Logged("XCALIBUR");
     ASSERT_EQ(xcalibur.size(), 14u);
-    EXPECT_EQ(xcalibur[8], "  _diffrn_radiation_type            ");
+    EXPECT_EQ(xcalibur[8], "  _diffrn_radiation_type            ?");
+    EXPECT_EQ(xcalibur[9], "  _diffrn_radiation_source          'sealed X-ray tube'");
+    EXPECT_EQ(xcalibur[10], "  _diffrn_radiation_monochromator   graphite");
     const Lines supernova = Logged("SUPERNOVA");
     ASSERT_EQ(supernova.size(), 14u);
-    EXPECT_EQ(supernova[7], "  _diffrn_radiation_wavelength      ");
-    EXPECT_EQ(supernova[8], "  _diffrn_radiation_type            ");
+    EXPECT_EQ(supernova[7], "  _diffrn_radiation_wavelength      ?");
+    EXPECT_EQ(supernova[8], "  _diffrn_radiation_type            ?");
+    EXPECT_EQ(supernova[9], "  _diffrn_radiation_source          'X-ray microsource'");
 }
 
 TEST_F(Reference_Blocks, ProgramBlocks) {

@@ -380,7 +380,7 @@ TEST_F(CalculatorStartUp, DeviceRecords) {
             << r.name;
         EXPECT_EQ(d.refine_ls_hydrogen_treatment, "") << r.name;
     }
-    EXPECT_EQ(Shared_State().CIF_PARAMETER_SUPERNOVA.RADIATION_monochromator, "multiplayer optics");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER_SUPERNOVA.RADIATION_monochromator, "multilayer optics");
     EXPECT_EQ(Shared_State().CIF_PARAMETER_X2S.RADIATION_source, "'XOS X-beam microfocus source'");
     EXPECT_EQ(Shared_State().CIF_PARAMETER_D8_VENTURE_MO.MEASUREMENT_method, "'rotation images'");
     EXPECT_EQ(Shared_State().CIF_PARAMETER_XCALIBUR.MEASUREMENT_method, "'omega scan'");
