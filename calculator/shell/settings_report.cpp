@@ -92,7 +92,8 @@ void Numbers(const Settings_Data& s) {
     Number_Line("   > d_max_A        = ", "(F5.2)", s.CONNECTIVITY_dmax);
     Heading(" [CREATE INS]");
     Number_Line("   > Temperature    = ", "(F8.2)", s.INS_temperature);
-    Number_Line("   > U_threshold    =", "(F4.1)", s.U_threshold);
+    // Eight columns, as the temperature: the start-up -999 and thresholds such as 0.05 show.
+    Number_Line("   > U_threshold    = ", "(F8.2)", s.U_threshold);
 }
 
 void Command_Line_Arguments(const Settings_Data& s) {

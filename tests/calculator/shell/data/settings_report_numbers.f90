@@ -25,7 +25,7 @@ contains
     write(u, '(2a,f5.2)') '  ', '   > threshold      =', thr
     write(u, '(2a,f5.2)') '  ', '   > d_max_A        = ', dmax
     write(u, '(2a,f8.2)') '  ', '   > Temperature    = ', temp
-    write(u, '(2a,f4.1)') '  ', '   > U_threshold    =', uthr
+    write(u, '(2a,f8.2)') '  ', '   > U_threshold    = ', uthr
     write(u, '(2a,f5.2,a)') '  ', '   > LOCK_wave_value            = ', lock, '       ! lock wavelength to anticathode value'
     write(u, '(2a,f6.2,a)') '  ', '   > CIF_torsion_limit          = ', tors, '      ! exclude torsion angle if greater'
     write(u, '(2a,f10.5,a)') '  ', '   > pdp_wave                   = ', wave, &
