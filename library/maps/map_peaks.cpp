@@ -44,7 +44,9 @@ Vec3<float> Asymmetric_Unit_Image(const Vec3<float>& x, const Symmetry_Group_Typ
     return image;
 }
 
-// True when x lies within 0.25 angstrom of an image of a listed peak.
+// True when x lies within 0.25 angstrom of an image of a listed peak. Both points lie in [0, 1):
+// an image just across a face of the cell (x near 0, the image near 1) is as near as the
+// neighbouring cell's copy of it, so the copies one cell step away count too.
 bool Is_Duplicate(const Vec3<float>& x, const Symmetry_Group_Type& group, const Cell_Type& cell, int count,
                   std::span<const Map_Peak> peaks) {
     const int m = Operator_Count(group);
@@ -53,7 +55,12 @@ bool Is_Duplicate(const Vec3<float>& x, const Symmetry_Group_Type& group, const 
         for (int o = 0; o < m; ++o) {
             const Vec3<float> image =
                 Reduced(LTMD_Space_Group_Operations::APPLY_SYMMETRY_OPERATOR(group.SYMOP[std::size_t(o)], p));
-            if (LTMD_Distance_Geometry::Fractional_Points_Distance(x, image, cell) <= 0.25f) return true;
+            for (int t1 = -1; t1 <= 1; ++t1)
+                for (int t2 = -1; t2 <= 1; ++t2)
+                    for (int t3 = -1; t3 <= 1; ++t3) {
+                        const Vec3<float> copy = {image[0] + float(t1), image[1] + float(t2), image[2] + float(t3)};
+                        if (LTMD_Distance_Geometry::Fractional_Points_Distance(x, copy, cell) <= 0.25f) return true;
+                    }
         }
     }
     return false;
