@@ -188,7 +188,13 @@ void Poisson_Random_Count(float mean, int& count) {
     count = std::max(value, 0);
 }
 
-void Poisson_Random_Small_Mean(float mean, int& count) { count = Product_Count(std::exp(-mean)); }
+void Poisson_Random_Small_Mean(float mean, int& count) {
+    const float limit = std::exp(-mean);
+    // From a mean of about 104 on exp(-m) is 0 in single precision: the product of draws never
+    // falls below it and the loop would not end. Such a mean takes the normal approximation.
+    if (limit == 0.0f) return Poisson_Random_Count(mean, count);
+    count = Product_Count(limit);
+}
 
 void Poisson_Normal_Approximation(float mean, int method, int kind, int& count) {
     float n = 0.0f;

@@ -124,6 +124,37 @@ TEST_F(Random, PoissonCountsBeyondTheIntegerRangeSaturate) {
     EXPECT_NEAR(double(c), 2.0e9, 5.0e5);
 }
 
+// The product method ends only while exp(-m) is above 0 in single precision; a larger mean
+// (the loop once ran for ever) takes the normal approximation of Poisson_Random_Count.
+TEST_F(Random, SmallMeanMethodEndsForLargeMeans) {
+    for (float mean : {104.0f, 200.0f, 1.0e4f}) {
+        const int seeds[] = {17, 4};
+        int a = -1, b = -2;
+        Set_Random_Seeds(seeds);
+        Poisson_Random_Small_Mean(mean, a);
+        Set_Random_Seeds(seeds);
+        Poisson_Random_Count(mean, b);
+        EXPECT_EQ(a, b) << mean;
+    }
+    double sum = 0.0;
+    Fixed_Seed();
+    for (int i = 0; i < 4000; ++i) {
+        int c = 0;
+        Poisson_Random_Small_Mean(200.0f, c);
+        sum += c;
+    }
+    EXPECT_NEAR(sum / 4000.0, 200.0, 1.0);  // 4.5 standard errors
+    // below the limit it stays the product method
+    Fixed_Seed();
+    int c = 0;
+    Poisson_Random_Small_Mean(10.0f, c);
+    Fixed_Seed();
+    float p = Uniform_Random_Draw();
+    int expected = 0;
+    while (p >= std::exp(-10.0f)) p *= Uniform_Random_Draw(), ++expected;
+    EXPECT_EQ(c, expected);
+}
+
 TEST_F(Random, PoissonBranchesFollowTheMean) {
     int n = 99;
     Poisson_Random_Count(0.0f, n);
