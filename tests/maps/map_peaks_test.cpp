@@ -194,6 +194,14 @@ TEST_F(MapPeaksTest, DuplicatesAcrossTheFacesOfTheCell) {
         Add_Unique_Peak(r.candidate, g, cell, count, peaks);
         EXPECT_EQ(count, r.kept ? 2 : 1) << r.group << " " << r.candidate[0] << " " << r.candidate[1] << " " << r.candidate[2];
     }
+    // a hexagonal cell: 0.18 angstrom across the corner of the a-b face
+    Cell_Type hexagonal;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({10.0f, 10.0f, 12.0f}, {90.0f, 90.0f, 120.0f}, hexagonal);
+    std::vector<Map_Peak> peaks(3);
+    int count = 0;
+    Add_Unique_Peak({0.99f, 0.99f, 0.5f, 2}, Group("P 1"), hexagonal, count, peaks);
+    Add_Unique_Peak({0.01f, 0.005f, 0.5f, 1}, Group("P 1"), hexagonal, count, peaks);
+    EXPECT_EQ(count, 1);
 }
 
 }  // namespace
