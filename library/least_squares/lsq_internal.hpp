@@ -1,6 +1,8 @@
 // Pieces shared by the least-squares fits and reports of the module (not for callers).
 #pragma once
 
+#include <cmath>
+
 #include <span>
 #include <string>
 #include <string_view>
@@ -100,6 +102,14 @@ std::string Cycle_Line(int cycle, float chi2, float lambda, int ntrials);
 // The reduced Chi2 divisor nobs - n, guarded to 1 when there are no more observations than
 // free parameters.
 inline float Chi2_Divisor(int nobs, int n) { return float(nobs - n > 0 ? nobs - n : 1); }
+
+// The change of Chi2 from one cycle to the next in percent of the new value, the convergence
+// measure of the Marquardt fits. An unchanged Chi2 is no change, also when it is 0 (a model
+// that fits its points exactly), where the quotient would have no value and the fit could
+// never converge.
+inline float Chi2_Change_Percent(float chi2, float previous) {
+    return chi2 == previous ? 0.0f : 100.0f * std::fabs(chi2 - previous) / chi2;
+}
 
 // Writes a line to standard output without its trailing blanks.
 void To_Screen(std::string_view text);

@@ -280,7 +280,7 @@ void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, const Marquardt_Poi
         for (int j = 0; j < n; ++j) a[j] = state.values[free_index[j]];
         int ifail = 0, ntrials = 0;
         Marquardt_Cycle(model, points, conditions, a, sa, lambda, chi2, ifail, ntrials);
-        const float change = 100.0f * std::fabs(chi2 - previous) / chi2;
+        const float change = detail::Chi2_Change_Percent(chi2, previous);
         if (ifail != 0) {
             detail::Show_Cycle_Failure(screen, ifail);
             if (change > 0.001f || ifail != 1) {

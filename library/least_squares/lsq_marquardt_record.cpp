@@ -184,7 +184,7 @@ void Marquardt_LSQ_Fit_Record(const LSQ_Record_Model_Routine& model, LSQ_Data_Re
         Marquardt_Cycle_Record(model, data, conditions, params, lambda, chi2, ifail, ntrials);
         if (ifail != 0) {
             detail::Show_Cycle_Failure(screen, ifail);
-            if (100.0f * std::fabs(chi2 - previous) / chi2 > 0.001f || ifail != 1) {
+            if (detail::Chi2_Change_Percent(chi2, previous) > 0.001f || ifail != 1) {
                 for (int i = 0; i < data.Num_Obs; ++i) model(i + 1, data.X_Obs[i], data.Y_Calc[i], params, std::nullopt);
                 chi2 = weighted_sum(data) / detail::Chi2_Divisor(data.Num_Obs, n);
                 const std::string failed =
@@ -202,7 +202,7 @@ void Marquardt_LSQ_Fit_Record(const LSQ_Record_Model_Routine& model, LSQ_Data_Re
             }
             break;
         }
-        if (100.0f * std::fabs(chi2 - previous) / chi2 < 0.0001f) {
+        if (detail::Chi2_Change_Percent(chi2, previous) < 0.0001f) {
             const std::string done = " => Convergence reached! : Chi2(old)-Chi2(new) < 0.000001 * Chi2(old)";
             after_line(done);
             runtime::Write(unit, "(/,A,/)", done);

@@ -44,15 +44,21 @@ Vec3<float> Asymmetric_Unit_Image(const Vec3<float>& x, const Symmetry_Group_Typ
     return image;
 }
 
-// True when x lies within 0.25 angstrom of an image of a listed peak.
+// True when x lies within 0.25 angstrom of an image of a listed peak. Both points lie in [0, 1):
+// an image just across a face of the cell (x near 0, the image near 1) is as near as the
+// neighbouring cell's copy of it, so the image is taken at the lattice translation that brings
+// it nearest on each axis. A point within 0.25 angstrom has fractional offsets below 0.5 on every
+// axis whenever the cell's lattice planes lie more than 0.5 angstrom apart, so that copy is the
+// one tested.
 bool Is_Duplicate(const Vec3<float>& x, const Symmetry_Group_Type& group, const Cell_Type& cell, int count,
                   std::span<const Map_Peak> peaks) {
     const int m = Operator_Count(group);
     for (int c = 0; c < count; ++c) {
         const Vec3<float> p = {peaks[std::size_t(c)][0], peaks[std::size_t(c)][1], peaks[std::size_t(c)][2]};
         for (int o = 0; o < m; ++o) {
-            const Vec3<float> image =
+            Vec3<float> image =
                 Reduced(LTMD_Space_Group_Operations::APPLY_SYMMETRY_OPERATOR(group.SYMOP[std::size_t(o)], p));
+            for (int a = 0; a < 3; ++a) image[a] += std::round(x[a] - image[a]);
             if (LTMD_Distance_Geometry::Fractional_Points_Distance(x, image, cell) <= 0.25f) return true;
         }
     }

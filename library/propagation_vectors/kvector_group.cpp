@@ -135,7 +135,16 @@ bool Vector_In_Star_Of_K(const Vec3<float>& k, const Vec3<float>& h, const Kvect
 void Propagation_Vector_Space_Group(const Kvector_Group_Record& record, Symmetry_Group_Type& result) {
     result = Symmetry_Group_Type{};
     const Symmetry_Group_Type& G = record.G;
-    const int above = G.Centric_Code == 1 ? G.Num_Ops : G.Num_Ops + 1;
+    // The operators of Gk above the inversion (operator N+1) are its products with those up to N:
+    // with the inversion in Gk they follow from the generators taken before them. Without it
+    // they are operators of their own (the mirror of 2/m that keeps a k lying in the mirror
+    // plane) and are taken as generators too.
+    const int inversion = G.Num_Ops + 1;
+    const bool inversion_in_gk =
+        G.Centric_Code != 1 &&
+        std::find(record.P.begin(), record.P.begin() + std::clamp(record.Ngk, 0, Max_Group_Operators), inversion) !=
+            record.P.begin() + std::clamp(record.Ngk, 0, Max_Group_Operators);
+    const int above = G.Centric_Code == 1 ? G.Num_Ops : inversion_in_gk ? inversion : 2 * G.Num_Ops;
     std::vector<std::string> generators;
     for (int i = 2; i <= record.Ngk; ++i) {
         const int op = record.P[std::size_t(i - 1)];

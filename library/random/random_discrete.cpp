@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace LTMD_Random_Generators {
 
@@ -15,8 +16,14 @@ namespace {
 
 float Draw() { return Uniform_Random_Draw(); }
 
-int Nearest(float x) { return static_cast<int>(std::lround(x)); }
-int Nearest(double x) { return static_cast<int>(std::lround(x)); }
+// x to the nearest integer, halves away from zero. A count is a 4-byte integer: beyond its range
+// the count stops at the largest (or lowest) one instead of wrapping round; no value gives 0.
+int Nearest(double x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 2147483647.5) return std::numeric_limits<int>::max();
+    if (x <= -2147483648.5) return std::numeric_limits<int>::min();
+    return static_cast<int>(std::lround(x));
+}
 
 // Product of draws until it falls below exp(-m).
 int Product_Count(float limit) {
@@ -162,7 +169,7 @@ int Small_Mean_Draw(int n) {
 void Poisson_Random_Count(float mean, int& count) {
     const float m = mean;
     if (m < 0.0f) {
-        count = static_cast<int>(m);
+        count = Nearest(std::trunc(double(m)));
         return;
     }
     int value;
@@ -181,7 +188,13 @@ void Poisson_Random_Count(float mean, int& count) {
     count = std::max(value, 0);
 }
 
-void Poisson_Random_Small_Mean(float mean, int& count) { count = Product_Count(std::exp(-mean)); }
+void Poisson_Random_Small_Mean(float mean, int& count) {
+    const float limit = std::exp(-mean);
+    // From a mean of about 104 on exp(-m) is 0 in single precision: the product of draws never
+    // falls below it and the loop would not end. Such a mean takes the normal approximation.
+    if (limit == 0.0f) return Poisson_Random_Count(mean, count);
+    count = Product_Count(limit);
+}
 
 void Poisson_Normal_Approximation(float mean, int method, int kind, int& count) {
     float n = 0.0f;

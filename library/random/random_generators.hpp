@@ -41,7 +41,8 @@ float Uniform_Random_Draw();
 // Poisson counts: exact product method below a mean of 30, normal approximations above;
 // a negative mean gives the mean truncated toward zero without a draw.
 void Poisson_Random_Count(float mean, int& count);
-// The product method for any mean.
+// The product method for any mean whose exp(-m) single precision holds (below about 104);
+// a larger mean gives the count of Poisson_Random_Count.
 void Poisson_Random_Small_Mean(float mean, int& count);
 // Method 2 Box-Muller, 3 ratio of uniforms; another method leaves the deviate unchanged.
 void Normal_Random_By_Method(int method, float& deviate);

@@ -248,6 +248,40 @@ TEST_F(MarquardtFit, NoMoreObservationsThanParametersKeepsChi2Finite) {
     EXPECT_NEAR(state.values[1], 2.0f, 1e-3f);
 }
 
+// Points that the model meets exactly: Chi2 falls to 0 and stays there, which is convergence
+// (the relative change 0/0 once kept the fit running through every cycle, never converged).
+TEST_F(MarquardtFit, ExactFitConverges) {
+    std::vector<float> x, y, w, yc(10, 0.0f);
+    for (int i = 0; i < 10; ++i) {
+        x.push_back(float(i));
+        y.push_back(2.0f * float(i) + 1.0f);
+        w.push_back(1.0f);
+    }
+    Fit_State_Type state;
+    state.param_count = 2;
+    state.values[0] = 1.5f;
+    state.values[1] = 0.5f;
+    state.codes[0] = state.codes[1] = 1;
+    state.names[0] = "slope";
+    state.names[1] = "intercept";
+    Fit_Conditions_Type cond;
+    cond.max_cycles = 30;
+    Listing out("exact");
+    std::vector<std::string> lines(40);
+    float chi2 = -1.0f;
+    Marquardt_LSQ_Fit([](int, float xi, float& yci, std::span<const float> a, float* d) {
+        yci = a[0] * xi + a[1];
+        if (d) d[0] = xi, d[1] = 1.0f;
+    }, {x, y, w, yc, 10}, cond, state, out.unit, chi2, &lines);
+    EXPECT_TRUE(cond.converged);
+    EXPECT_EQ(chi2, 0.0f);
+    EXPECT_FLOAT_EQ(state.values[0], 2.0f);
+    EXPECT_FLOAT_EQ(state.values[1], 1.0f);
+    const auto cycles = std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Cycle No.") != std::string::npos; });
+    EXPECT_LT(cycles, 30);
+    EXPECT_NE(out.Text().find("Convergence reached!"), std::string::npos);
+}
+
 TEST_F(MarquardtFit, ConstrainedFitRestoresDivergingParametersAndMarksThem) {
     // A straight line whose slope starts far off: the first cycle's shift of the slope is
     // far above 1 percent, so it is restored; the negative intercept is guarded alike.

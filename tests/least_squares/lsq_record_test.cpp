@@ -254,6 +254,9 @@ TEST_F(RecordFit, NoMoreObservationsThanParametersKeepsChi2Finite) {
     EXPECT_TRUE(std::isfinite(chi2));
     EXPECT_NEAR(params.Value[0], 1.0f, 1e-2f);
     EXPECT_NEAR(params.Value[1], 2.0f, 1e-2f);
+    // the line through both points is met exactly: Chi2 0, and converged
+    EXPECT_EQ(chi2, 0.0f);
+    EXPECT_TRUE(cond.Converged);
 }
 
 }  // namespace

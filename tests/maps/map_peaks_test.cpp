@@ -174,4 +174,34 @@ TEST_F(MapPeaksTest, DuplicatesWithinAQuarterAngstrom) {
     EXPECT_EQ(count, 1);
 }
 
+// The nearest image of a listed peak may lie across a face of the cell: 0.99 and 0.01 are
+// 0.2 angstrom apart in a 10 angstrom cell. Each row: listed peak, candidate, group, whether the
+// candidate is kept.
+TEST_F(MapPeaksTest, DuplicatesAcrossTheFacesOfTheCell) {
+    struct Row { Map_Peak listed, candidate; const char* group; bool kept; } rows[] = {
+        {{0.99f, 0.5f, 0.5f, 2}, {0.01f, 0.5f, 0.5f, 1}, "P 1", false},
+        {{0.5f, 0.005f, 0.5f, 2}, {0.5f, 0.985f, 0.5f, 1}, "P 1", false},
+        {{0.995f, 0.995f, 0.995f, 2}, {0.005f, 0.005f, 0.005f, 1}, "P 1", false},  // across a corner
+        {{0.99f, 0.5f, 0.5f, 2}, {0.03f, 0.5f, 0.5f, 1}, "P 1", true},          // 0.4 angstrom
+        {{0.01f, 0.3f, 0.4f, 2}, {0.005f, 0.7f, 0.61f, 1}, "P -1", false},       // inverse image at 0.99, 0.7, 0.6
+    };
+    for (const auto& r : rows) {
+        const auto g = Group(r.group);
+        std::vector<Map_Peak> peaks(3);
+        int count = 0;
+        Add_Unique_Peak(r.listed, g, cell, count, peaks);
+        ASSERT_EQ(count, 1);
+        Add_Unique_Peak(r.candidate, g, cell, count, peaks);
+        EXPECT_EQ(count, r.kept ? 2 : 1) << r.group << " " << r.candidate[0] << " " << r.candidate[1] << " " << r.candidate[2];
+    }
+    // a hexagonal cell: 0.18 angstrom across the corner of the a-b face
+    Cell_Type hexagonal;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({10.0f, 10.0f, 12.0f}, {90.0f, 90.0f, 120.0f}, hexagonal);
+    std::vector<Map_Peak> peaks(3);
+    int count = 0;
+    Add_Unique_Peak({0.99f, 0.99f, 0.5f, 2}, Group("P 1"), hexagonal, count, peaks);
+    Add_Unique_Peak({0.01f, 0.005f, 0.5f, 1}, Group("P 1"), hexagonal, count, peaks);
+    EXPECT_EQ(count, 1);
+}
+
 }  // namespace

@@ -195,6 +195,11 @@ TEST_F(Kvector_Group, SpaceGroupOfLittleGroupHasGkTimesCentring) {
         {"P n m a", {0.0f, 0.0f, 0.0f}, 8},    {"F m -3 m", {1.0f, 0.0f, 0.0f}, 64},
         {"F m -3 m", {0.5f, 0.5f, 0.5f}, 48},  {"P m m 2", {0.1f, 0.2f, 0.3f}, 1},
         {"I 4/m m m", {0.0f, 0.0f, 1.0f}, 32}, {"P m -3 m", {0.5f, 0.0f, 0.0f}, 16},
+        // Gk without the inversion but with operators above it: the mirror of 2/m keeps a k in
+        // its plane; the group of Gk once lost them (P 1 for P 1 2/m 1, P 1 21 1 for P n m a)
+        {"P 1 2/m 1", {0.1f, 0.0f, 0.2f}, 2},  {"C 1 2/m 1", {0.1f, 0.0f, 0.2f}, 4},
+        {"P n m a", {0.0f, 0.1f, 0.0f}, 4},    {"P 4/m m m", {0.1f, 0.0f, 0.0f}, 4},
+        {"P 63/m m c", {0.1f, 0.2f, 0.0f}, 2}, {"P n n n:1", {0.1f, 0.2f, 0.0f}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <numeric>
 #include <string>
@@ -98,6 +99,60 @@ TEST_F(Random, PoissonCountsMatchTheirMomentsInEveryRange) {
                        return double(n);
                    },
                    400.0, 400.0, 0.0});
+}
+
+// A count beyond the 4-byte integer range stops at its end: means of 3e9 and more once gave 0,
+// and the normal approximation of 5e9 a count of about 7e8.
+TEST_F(Random, PoissonCountsBeyondTheIntegerRangeSaturate) {
+    constexpr int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+    Fixed_Seed();
+    for (float mean : {3.0e9f, 1.0e12f, 3.0e38f}) {
+        int c = 0;
+        Poisson_Random_Count(mean, c);
+        EXPECT_EQ(c, top) << mean;
+    }
+    for (int kind : {0, 1}) {
+        int c = 0;
+        Poisson_Normal_Approximation(5.0e9f, 2, kind, c);
+        EXPECT_EQ(c, top) << kind;
+    }
+    int c = 0;
+    Poisson_Random_Count(-3.0e9f, c);
+    EXPECT_EQ(c, bottom);
+    // within the range the count stays near its mean (sd 4.5e4)
+    Poisson_Random_Count(2.0e9f, c);
+    EXPECT_NEAR(double(c), 2.0e9, 5.0e5);
+}
+
+// The product method ends only while exp(-m) is above 0 in single precision; a larger mean
+// (the loop once ran for ever) takes the normal approximation of Poisson_Random_Count.
+TEST_F(Random, SmallMeanMethodEndsForLargeMeans) {
+    for (float mean : {104.0f, 200.0f, 1.0e4f}) {
+        const int seeds[] = {17, 4};
+        int a = -1, b = -2;
+        Set_Random_Seeds(seeds);
+        Poisson_Random_Small_Mean(mean, a);
+        Set_Random_Seeds(seeds);
+        Poisson_Random_Count(mean, b);
+        EXPECT_EQ(a, b) << mean;
+    }
+    double sum = 0.0;
+    Fixed_Seed();
+    for (int i = 0; i < 4000; ++i) {
+        int c = 0;
+        Poisson_Random_Small_Mean(200.0f, c);
+        sum += c;
+    }
+    EXPECT_NEAR(sum / 4000.0, 200.0, 1.0);  // 4.5 standard errors
+    // below the limit it stays the product method
+    Fixed_Seed();
+    int c = 0;
+    Poisson_Random_Small_Mean(10.0f, c);
+    Fixed_Seed();
+    float p = Uniform_Random_Draw();
+    int expected = 0;
+    while (p >= std::exp(-10.0f)) p *= Uniform_Random_Draw(), ++expected;
+    EXPECT_EQ(c, expected);
 }
 
 TEST_F(Random, PoissonBranchesFollowTheMean) {
