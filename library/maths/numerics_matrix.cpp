@@ -112,20 +112,13 @@ void Points_Along_Segment_2D(const std::array<float, 2>& p1, const std::array<fl
             store(k + 1, x1, y);
         }
     } else {
-        // Intersection of the line y = u + t x with the circle of radius D about P1.
-        const float t = dy / dx;
-        const float u = y1 - x1 * t;
-        const float w = t * t + 1.0f;
-        const float v = 2.0f * ((u - y1) * t - x1);
+        // The point at the fraction k / (n - 1) of the way from P1 to P2. Solving for it as the
+        // meeting of the line with a circle about P1 cancels in single precision once the
+        // coordinates are large beside the segment (points of a short segment near (2000, 100)
+        // fell back onto its ends); the interpolation has no such loss.
         for (int k = 1; k <= n - 2; ++k) {
             const float f = float(k) / intervals;
-            const float c = x1 * x1 + (y1 - u) * (y1 - u) - length * length * (f * f);
-            // The discriminant is positive in exact arithmetic; rounding must not turn it into a NaN.
-            const float root = std::sqrt(std::max(v * v - 4.0f * w * c, 0.0f));
-            const float r_plus = (root - v) / (2.0f * w);
-            const float r_minus = -(root + v) / (2.0f * w);
-            const float x = (x1 <= r_plus && r_plus <= x2) ? r_plus : r_minus;
-            store(k + 1, x, u + t * x);
+            store(k + 1, x1 + f * dx, y1 + f * dy);
         }
     }
     store(n, x2, y2);
