@@ -146,9 +146,10 @@ TEST(SegmentPoints, DegenerateInputsLeaveZeros) {
     EXPECT_EQ(small.data, (std::vector<float>{0, 1, 2, 0, 0, 0}));
 }
 
-// Oblique segments far from the origin beside their length: the interior points lie on the
-// segment, evenly spaced, to the rounding of the coordinates themselves (once the points fell
-// back onto the ends, or came out as NaN for a short segment near (-1000, -744)).
+// Segments far from the origin beside their length: the interior points lie on the segment,
+// evenly spaced, to the rounding of the coordinates themselves. Oblique points once fell back
+// onto the ends (or came out as NaN for a short segment near (-1000, -744)); horizontal and
+// vertical ones drifted by the rounding of every step added.
 TEST(SegmentPoints, ObliqueSegmentsFarFromTheOrigin) {
     struct Case {
         std::array<float, 2> p1, p2;
@@ -161,9 +162,11 @@ TEST(SegmentPoints, ObliqueSegmentsFarFromTheOrigin) {
         {{512.0f, 512.0f}, {600.0f, 700.0f}, 50},
         {{-999.77124f, -743.751099f}, {-999.779175f, -743.73114f}, 3},
         {{3000.0f, -2000.0f}, {2999.0f, -1998.5f}, 7},
+        {{2000.0f, 5.0f}, {2003.0f, 5.0f}, 1000},
+        {{-7.0f, 2010.0f}, {-7.0f, 2000.0f}, 300},
     };
     for (const Case& c : cases) {
-        LTMD::Matrix<float> p(2, 50);
+        LTMD::Matrix<float> p(2, c.n);
         Points_Along_Segment_2D(c.p1, c.p2, c.n, p);
         for (int k = 0; k < c.n; ++k) {
             const double f = double(k) / double(c.n - 1);
