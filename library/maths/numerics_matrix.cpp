@@ -96,37 +96,18 @@ void Points_Along_Segment_2D(const std::array<float, 2>& p1, const std::array<fl
         if (points.rows > 1) points(1, column - 1) = y;
     };
     store(1, x1, y1);
+    // Interior point k + 1 lies at the fraction k / (n - 1) of the way from P1 to P2; a nearly
+    // horizontal segment keeps y1 and a nearly vertical one x1. Each point is interpolated on
+    // its own: steps added one after the other drift by their rounding (points of a short
+    // segment near x = 2000 came out 16 steps short), and solving for the point as the meeting
+    // of the line with a circle about P1 cancels in single precision once the coordinates are
+    // large beside the segment (points of a short segment near (2000, 100) fell onto its ends).
+    const bool horizontal = std::abs(dy) <= min_length;
+    const bool vertical = !horizontal && std::abs(dx) <= min_length;
     const float intervals = float(n - 1);
-    if (std::abs(dy) <= min_length) {
-        const float step = std::abs(dx) / intervals;
-        float x = x1;
-        for (int k = 1; k <= n - 2; ++k) {
-            x = (x2 > x1) ? x + step : x - step;
-            store(k + 1, x, y1);
-        }
-    } else if (std::abs(dx) <= min_length) {
-        const float step = std::abs(dy) / intervals;
-        float y = y1;
-        for (int k = 1; k <= n - 2; ++k) {
-            y = (y2 > y1) ? y + step : y - step;
-            store(k + 1, x1, y);
-        }
-    } else {
-        // Intersection of the line y = u + t x with the circle of radius D about P1.
-        const float t = dy / dx;
-        const float u = y1 - x1 * t;
-        const float w = t * t + 1.0f;
-        const float v = 2.0f * ((u - y1) * t - x1);
-        for (int k = 1; k <= n - 2; ++k) {
-            const float f = float(k) / intervals;
-            const float c = x1 * x1 + (y1 - u) * (y1 - u) - length * length * (f * f);
-            // The discriminant is positive in exact arithmetic; rounding must not turn it into a NaN.
-            const float root = std::sqrt(std::max(v * v - 4.0f * w * c, 0.0f));
-            const float r_plus = (root - v) / (2.0f * w);
-            const float r_minus = -(root + v) / (2.0f * w);
-            const float x = (x1 <= r_plus && r_plus <= x2) ? r_plus : r_minus;
-            store(k + 1, x, u + t * x);
-        }
+    for (int k = 1; k <= n - 2; ++k) {
+        const float f = float(k) / intervals;
+        store(k + 1, vertical ? x1 : x1 + f * dx, horizontal ? y1 : y1 + f * dy);
     }
     store(n, x2, y2);
 }

@@ -146,15 +146,37 @@ TEST(SegmentPoints, DegenerateInputsLeaveZeros) {
     EXPECT_EQ(small.data, (std::vector<float>{0, 1, 2, 0, 0, 0}));
 }
 
-TEST(SegmentPoints, RoundingInTheQuadraticGivesNoNaN) {
-    // A short oblique segment away from the origin: in single precision the discriminant of the
-    // quadratic comes out slightly negative for its midpoint.
-    const std::array<float, 2> p1{-999.77124f, -743.751099f}, p2{-999.779175f, -743.73114f};
-    LTMD::Matrix<float> p(2, 3);
-    Points_Along_Segment_2D(p1, p2, 3, p);
-    for (float v : p.data) EXPECT_TRUE(std::isfinite(v));
-    EXPECT_NEAR(p(0, 1), 0.5f * (p1[0] + p2[0]), 0.01f);
-    EXPECT_NEAR(p(1, 1), 0.5f * (p1[1] + p2[1]), 0.02f);
+// Segments far from the origin beside their length: the interior points lie on the segment,
+// evenly spaced, to the rounding of the coordinates themselves. Oblique points once fell back
+// onto the ends (or came out as NaN for a short segment near (-1000, -744)); horizontal and
+// vertical ones drifted by the rounding of every step added.
+TEST(SegmentPoints, ObliqueSegmentsFarFromTheOrigin) {
+    struct Case {
+        std::array<float, 2> p1, p2;
+        int n;
+    };
+    const Case cases[] = {
+        {{2000.0f, 100.0f}, {2000.5f, 100.5f}, 5},
+        {{1000.0f, 1000.0f}, {1001.0f, 1001.0f}, 11},
+        {{1000.0f, 1000.0f}, {1010.0f, 1003.0f}, 11},
+        {{512.0f, 512.0f}, {600.0f, 700.0f}, 50},
+        {{-999.77124f, -743.751099f}, {-999.779175f, -743.73114f}, 3},
+        {{3000.0f, -2000.0f}, {2999.0f, -1998.5f}, 7},
+        {{2000.0f, 5.0f}, {2003.0f, 5.0f}, 1000},
+        {{-7.0f, 2010.0f}, {-7.0f, 2000.0f}, 300},
+    };
+    for (const Case& c : cases) {
+        LTMD::Matrix<float> p(2, c.n);
+        Points_Along_Segment_2D(c.p1, c.p2, c.n, p);
+        for (int k = 0; k < c.n; ++k) {
+            const double f = double(k) / double(c.n - 1);
+            const double x = c.p1[0] + f * (double(c.p2[0]) - c.p1[0]);
+            const double y = c.p1[1] + f * (double(c.p2[1]) - c.p1[1]);
+            const double ulps = 4.0 * std::max(std::abs(x), std::abs(y)) * 0x1p-23;
+            EXPECT_NEAR(p(0, k), x, ulps) << c.p1[0] << " point " << k + 1;
+            EXPECT_NEAR(p(1, k), y, ulps) << c.p1[0] << " point " << k + 1;
+        }
+    }
 }
 
 // Element access checks its indices in Debug builds: a row or column outside the matrix
