@@ -40,6 +40,7 @@ int rotation_index(const Matrix& r) {
         for (int j = 0; j < 3; ++j) m[i][j] = r[std::size_t(i)][std::size_t(j)];
     int index = 0;
     sg::Reference_Rotation_Index(m, sg::First_Cubic_Rotation, sg::Last_Cubic_Rotation, index);
+    if (index == 0) sg::Reference_Rotation_Index(m, sg::First_Hexagonal_Rotation, sg::Last_Hexagonal_Rotation, index);
     return index;
 }
 
@@ -257,45 +258,64 @@ TEST_F(Flipping, Orbital_Atom_Through_Its_Local_Frame) {
 
 // Symmetry-equivalent reflections h and h R scatter alike: the atom at R x + t carries the
 // density of the reference atom rotated by R, whose form factor at Q is the reference one at
-// R^-1 Q, the Cartesian vector of h R (the same h R that its phase uses). In P 4 2 2 (4-fold
-// rotations, non-commuting operators) with a p orbital in a tilted local frame, every
-// equivalent of h has the same |FM|^2 and the same flipping ratio.
+// R^-1 Q, the Cartesian vector of h R (the same h R that its phase uses). In P 4 2 2 and in
+// P 6 2 2 on hexagonal axes (4- and 6-fold rotations, operators that do not commute) with a
+// p orbital in a tilted local frame, every equivalent of h has the same |FM|^2 and the same
+// flipping ratio.
 TEST_F(Flipping, Equivalent_Reflections_Of_An_Orbital_Atom_Agree) {
-    const std::vector<Matrix> ops = {E,
-                                     C2z,
-                                     {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}},
-                                     {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}},
-                                     {{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}},
-                                     {{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}},
-                                     {{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}},
-                                     {{{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}}}};
-    Phase_Record& ph = Phase[0];
-    LTMD_Unit_Cell::SET_CRYSTAL_CELL({4.1f, 4.1f, 5.3f}, {90, 90, 90}, ph.Cell);
-    ph.Nsym = int(ops.size());
-    for (std::size_t i = 0; i < ops.size(); ++i) ph.Operator_Rotation[i] = rotation_index(ops[i]);
-    dipo_atom({0.11f, 0.23f, 0.31f});
+    struct Case {
+        std::array<float, 3> lengths, angles;
+        std::vector<Matrix> ops;
+    };
+    const Case cases[] = {
+        {{4.1f, 4.1f, 5.3f},
+         {90, 90, 90},
+         {E, C2z, {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}},
+          {{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}}, {{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}},
+          {{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}}, {{{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}}}}},
+        {{5.2f, 5.2f, 6.1f},
+         {90, 90, 120},
+         {E, C2z, {{{1, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, {{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}},
+          {{{-1, 1, 0}, {-1, 0, 0}, {0, 0, 1}}}, {{{0, 1, 0}, {-1, 1, 0}, {0, 0, 1}}},
+          {{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}}, {{{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}}},
+          {{{1, -1, 0}, {0, -1, 0}, {0, 0, -1}}}, {{{-1, 0, 0}, {-1, 1, 0}, {0, 0, -1}}},
+          {{{1, 0, 0}, {1, -1, 0}, {0, 0, -1}}}, {{{-1, 1, 0}, {0, 1, 0}, {0, 0, -1}}}}},
+    };
     // A frame turned about x and then about z.
     const float c1 = std::cos(0.4f), s1 = std::sin(0.4f), c2 = std::cos(0.7f), s2r = std::sin(0.7f);
-    Job.Orbital_Frame[0].Local_Frame_Matrix = {{{c2, s2r * c1, s2r * s1}, {-s2r, c2 * c1, c2 * s1}, {0, -s1, c1}}};
-    Job.Polarp = 0.9f;
-    Job.Polarm = 0.9f;
     const std::array<int, 3> h = {1, 2, 3};
-    const float s2 = (float(h[0] * h[0] + h[1] * h[1]) / (4.1f * 4.1f) + float(h[2] * h[2]) / (5.3f * 5.3f)) / 4.0f;
     const auto fm2 = [] {
         const double re = Reflection_Arrays.ASFA(1, 0), im = Reflection_Arrays.BSFA(1, 0);
         return re * re + im * im;
     };
-    const float R0 = call({float(h[0]), float(h[1]), float(h[2])}, s2, 1);
-    const double f0 = fm2();
-    ASSERT_GT(f0, 1e-6);
-    ASSERT_GT(std::fabs(R0 - 1.0f), 1e-3f);
-    for (const Matrix& m : ops) {
-        std::array<float, 3> hr{};
-        for (int c = 0; c < 3; ++c)
-            hr[std::size_t(c)] = float(h[0] * m[0][std::size_t(c)] + h[1] * m[1][std::size_t(c)] + h[2] * m[2][std::size_t(c)]);
-        const float R = call(hr, s2, 1);
-        EXPECT_NEAR(fm2(), f0, 2e-5 * f0) << hr[0] << " " << hr[1] << " " << hr[2];
-        EXPECT_NEAR(R, R0, 2e-5f * R0) << hr[0] << " " << hr[1] << " " << hr[2];
+    for (const Case& c : cases) {
+        Phase_Record& ph = Phase[0];
+        LTMD_Unit_Cell::SET_CRYSTAL_CELL(c.lengths, c.angles, ph.Cell);
+        ph.Nsym = int(c.ops.size());
+        for (std::size_t i = 0; i < c.ops.size(); ++i) {
+            ph.Operator_Rotation[i] = rotation_index(c.ops[i]);
+            ASSERT_NE(ph.Operator_Rotation[i], 0) << i;
+        }
+        dipo_atom({0.11f, 0.23f, 0.31f});
+        Job.Orbital_Frame[0].Local_Frame_Matrix = {{{c2, s2r * c1, s2r * s1}, {-s2r, c2 * c1, c2 * s1}, {0, -s1, c1}}};
+        Job.Polarp = 0.9f;
+        Job.Polarm = 0.9f;
+        float s2 = 0.0f;  // h G* h / 4
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) s2 += 0.25f * float(h[std::size_t(i)] * h[std::size_t(j)]) * ph.Cell.GR[i][j];
+        const float R0 = call({float(h[0]), float(h[1]), float(h[2])}, s2, 1);
+        const double f0 = fm2();
+        ASSERT_GT(f0, 1e-6);
+        ASSERT_GT(std::fabs(R0 - 1.0f), 1e-3f);
+        for (const Matrix& m : c.ops) {
+            std::array<float, 3> hr{};
+            for (int k = 0; k < 3; ++k)
+                hr[std::size_t(k)] =
+                    float(h[0] * m[0][std::size_t(k)] + h[1] * m[1][std::size_t(k)] + h[2] * m[2][std::size_t(k)]);
+            const float R = call(hr, s2, 1);
+            EXPECT_NEAR(fm2(), f0, 2e-5 * f0) << c.angles[2] << ": " << hr[0] << " " << hr[1] << " " << hr[2];
+            EXPECT_NEAR(R, R0, 2e-5f * R0) << c.angles[2] << ": " << hr[0] << " " << hr[1] << " " << hr[2];
+        }
     }
 }
 
