@@ -99,7 +99,6 @@ struct Orbital_Reflection {
     int pattern = 0, phase = 0, nsym = 0;
     const std::array<float, 3>& h;
     float s2 = 0.0f;
-    Real3 u{};  // Cartesian unit vector along h
     bool acentric = false, derivatives = false, fn_given = false;
     float K = 0.0f;
     Atom_Derivatives dfr{}, dfi{};
@@ -149,8 +148,8 @@ struct Orbital_Operator_Sums {
     std::array<float, Model_Entries> drc{}, dic{}, drs{}, dis{};
 };
 
-void Sum_Atom_Over_Operators(Orbital_Reflection& r, const Orbital_Atom& o, Magnetic_Amplitude& m, const Real3& blu,
-                             bool with_derivatives, Orbital_Operator_Sums& s) {
+void Sum_Atom_Over_Operators(Orbital_Reflection& r, const Orbital_Atom& o, Magnetic_Amplitude& m,
+                             const LTMD::Mat3<float>* frame, bool with_derivatives, Orbital_Operator_Sums& s) {
     const Phase_Record& ph = r.ph;
     const std::array<float, 3>& h = r.h;
     const auto& v = o.v;
@@ -172,11 +171,11 @@ void Sum_Atom_Over_Operators(Orbital_Reflection& r, const Orbital_Atom& o, Magne
             Object_Routines.Object_Form_Factor(r.job, r.pattern, r.phase, o.entry, o.atom, r.s2, hr, gr, gi, od, odi);
         }
         if (o.orbital && o.entry < 0) {
-            // Direction of the scattering vector in the atom's local frame for this operator.
-            Real3 rb{};
-            for (int row3 = 0; row3 < 3; ++row3)
-                rb[std::size_t(row3)] = float(rot[row3][0]) * blu[0] + float(rot[row3][1]) * blu[1] + float(rot[row3][2]) * blu[2];
-            const Real3 d = times(ph.Cell.Cr_Orth_cel, rb);
+            // Direction of the scattering vector in the atom's local frame for this operator. The
+            // atom at R x + t carries the reference density turned by R, whose form factor at Q is
+            // the reference one at R^-1 Q: the Cartesian vector of h R, the indices its phase uses.
+            const Real3 q = LTMD_REFLECTIONS_UTILITIES::Cartesian_Unit_Vector_Of_Hkl(hr, ph.Cell);
+            const Real3 d = frame ? times(*frame, q) : q;
             m.fr = 0.0f;
             m.fi = 0.0f;
             Orbital_Form_Factor_Options(r.job, r.pattern, o.atom, r.s2, d, m.fr, m.fi, r.derivatives ? &r.dfr : nullptr,
@@ -226,12 +225,10 @@ void Add_Atom_Orbital_Sums(Orbital_Reflection& r, int i, int offset, cplx& fn, c
     const LTMD::Mat3<float>* frame = nullptr;
     if (o.orbital && a.Spc >= 1 && a.Spc <= Max_Orbital_Frames)
         frame = &r.job.Job.Orbital_Frame[std::size_t(a.Spc - 1)].Local_Frame_Matrix;
-    const Real3 lu = frame ? times(*frame, r.u) : r.u;
-    const Real3 blu = times(r.ph.Cell.Orth_Cr_cel, lu);
 
     cplx* dsum = r.derivatives ? Work.dfm.data() + std::size_t(i) * Model_Entries : nullptr;
     Orbital_Operator_Sums s;
-    Sum_Atom_Over_Operators(r, o, m, blu, dsum && m.model_derivatives, s);
+    Sum_Atom_Over_Operators(r, o, m, frame, dsum && m.model_derivatives, s);
     const float w = v[4] * tiso;
     fn += b * w * cplx(s.ar - s.si, s.sr + s.ai);
     fm += m.f_m * w * cplx(s.mrc - s.mis, s.mrs + s.mic);
@@ -385,9 +382,7 @@ float Orbital_Model_Structure_Factors(Refinement_Job& job, int pattern, int refl
     const int scale_slot = Reflection_Scale_Slot(std::abs(arrays.ICOD(row, col)));
     const float K = scale_slot ? pp.Profile_Value[std::size_t(scale_slot - 1)] : 0.0f;
 
-    Orbital_Reflection r{job, ph, pat, pattern, phase, nsym, h, s2,
-                         LTMD_REFLECTIONS_UTILITIES::Cartesian_Unit_Vector_Of_Hkl(h, ph.Cell), cen == 1, derivatives,
-                         fn_given, K};
+    Orbital_Reflection r{job, ph, pat, pattern, phase, nsym, h, s2, cen == 1, derivatives, fn_given, K};
     cplx fn = 0.0f, fm = 0.0f;
     for (int i = 0; i < natoms; ++i) Add_Atom_Orbital_Sums(r, i, offset, fn, fm);
     if (fn_given) fn = {arrays.REFS(row, 4, col), arrays.REFS(row, 5, col)};

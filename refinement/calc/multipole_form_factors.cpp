@@ -115,9 +115,9 @@ void Multipole_Form_Factor(Refinement_Job& job, int atom, float s2, const Real3&
 
 namespace {
 
-// Sums of the hydrogen-like cross term: coefficient of r^(L+1), L = 0 .. 2n - 3, of
-// R_n0(r) R_n1(r) exp((zs + zp) r), with R_n0 = Ns L^(1)_(n-1)(2 zs r) exp(-zs r) and
-// R_n1 = Np (2 zp r) L^(3)_(n-2)(2 zp r) exp(-zp r), and its derivatives with respect to zs
+// Sums of the hydrogen-like cross term: coefficient of r^(L+1), L = 0 .. ns + np - 3, of
+// R_ns0(r) R_np1(r) exp((zs + zp) r), with R_ns0 = Ns L^(1)_(ns-1)(2 zs r) exp(-zs r) and
+// R_np1 = Np (2 zp r) L^(3)_(np-2)(2 zp r) exp(-zp r), and its derivatives with respect to zs
 // and zp of everything but the exponential.
 struct Cross_Integral {
     float j1 = 0.0f, dzs = 0.0f, dzp = 0.0f;
@@ -128,17 +128,17 @@ double laguerre_coefficient(int n, int l, int j) {
     return j % 2 == 0 ? c : -c;
 }
 
-Cross_Integral hydrogen_cross_integral(int n, double zs, double zp, float k) {
+Cross_Integral hydrogen_cross_integral(int n_s, int n_p, double zs, double zp, float k) {
     Cross_Integral out;
-    const double ns = std::sqrt(std::pow(2.0 * zs, 3) * factorial(n - 1) / (2.0 * n * factorial(n)));
-    const double np = std::sqrt(std::pow(2.0 * zp, 3) * factorial(n - 2) / (2.0 * n * factorial(n + 1)));
+    const double ns = std::sqrt(std::pow(2.0 * zs, 3) * factorial(n_s - 1) / (2.0 * n_s * factorial(n_s)));
+    const double np = std::sqrt(std::pow(2.0 * zp, 3) * factorial(n_p - 2) / (2.0 * n_p * factorial(n_p + 1)));
     const float z = float(zs + zp);
     double j1 = 0.0, dzs = 0.0, dzp = 0.0;
-    for (int i = 0; i <= n - 1; ++i)
-        for (int j = 0; j <= n - 2; ++j) {
+    for (int i = 0; i <= n_s - 1; ++i)
+        for (int j = 0; j <= n_p - 2; ++j) {
             const int L = i + j;
-            const double c = ns * np * 2.0 * zp * laguerre_coefficient(n, 0, i) * std::pow(2.0 * zs, i) *
-                             laguerre_coefficient(n, 1, j) * std::pow(2.0 * zp, j);
+            const double c = ns * np * 2.0 * zp * laguerre_coefficient(n_s, 0, i) * std::pow(2.0 * zs, i) *
+                             laguerre_coefficient(n_p, 1, j) * std::pow(2.0 * zp, j);
             const double b = sh::Slater_Bessel_Transform(L + 1, 1, z, k);
             const double b_next = sh::Slater_Bessel_Transform(L + 2, 1, z, k);
             j1 += c * b;
@@ -186,21 +186,23 @@ bool Sp_Radial_Integrals(Refinement_Job& job, const Atom_Record& a, float zp, fl
     }
     Hydrogen_Like_Radial_Integrals(np, 1, 2, zp, k, r.jp, r.djp);
     Hydrogen_Like_Radial_Integrals(ns, 0, 0, zs, k, r.js, r.djs);
-    // The cross term takes the principal number of the s function for both functions.
-    const int n = ns;
-    if (n < 2) {
+    // The cross term is that of the same two functions as the s and p densities: each with
+    // its own principal number (the s function's taken for the p function too would describe
+    // another p orbital whenever np and ns differ).
+    if (ns < 2 || np < 2) {
         Show_Stop_Warning(" Invalid n in hydrogen-like radial function ", 1);
         return false;
     }
-    const double to_z = 1.0 / (double(n) * double(Bohr_Radius));
-    const double zsn = zs * to_z, zpn = zp * to_z;
+    const double to_zs = 1.0 / (double(ns) * double(Bohr_Radius));
+    const double to_zp = 1.0 / (double(np) * double(Bohr_Radius));
+    const double zsn = zs * to_zs, zpn = zp * to_zp;
     if (zsn <= 0.0 || zpn <= 0.0) {
         Show_Stop_Warning("Zeff smaller or equal zero in hydrogen-like radial function", 1);
         return false;
     }
-    cross = hydrogen_cross_integral(n, zsn, zpn, k);
-    cross.dzs = float(cross.dzs * to_z);
-    cross.dzp = float(cross.dzp * to_z);
+    cross = hydrogen_cross_integral(ns, np, zsn, zpn, k);
+    cross.dzs = float(cross.dzs * to_zs);
+    cross.dzp = float(cross.dzp * to_zp);
     return true;
 }
 

@@ -95,8 +95,10 @@ void Hydrogen_Like_Radial_Integrals(int n, int l, int lmax, float zeff, float k,
         const double zp = std::pow(z, p);
         for (std::size_t i = 0; i < orders; ++i) {
             const int L = 2 * int(i);
-            const double b0 = Slater_Bessel_Transform(m + 2 * l, L, zf, k);
-            const double b1 = Slater_Bessel_Transform(m + 2 * l + 1, L, zf, k);
+            // Orders above 2l + 1 (<j2> of an s function, <j4> of a p function) lie beyond
+            // the closed form for the lowest powers of the expansion: the quadrature takes them.
+            const double b0 = Slater_Transform(m + 2 * l, L, zf, k);
+            const double b1 = Slater_Transform(m + 2 * l + 1, L, zf, k);
             fj[i] = float(fj[i] + c * zp * b0);
             dfj[i] = float(dfj[i] + c * (p * zp / z * b0 - zp * b1));
         }

@@ -188,7 +188,9 @@ void Single_Crystal_Extinction(Refinement_Job& job, int pattern, int r, int phas
         const float x = 0.001f * l3 * F / sin_2t;
         const Empirical_Factor e = Empirical(*e1.value, x);
         corr = f * e.y;
-        if (e1.number != 0) Set_Derivative(job, e1.number, F * e.g / corr);
+        // F d(ln y)/dExt1, as for the Becker-Coppens models: the intensity routine multiplies
+        // it by the scale and CORR, base factor included.
+        if (e1.number != 0) Set_Derivative(job, e1.number, F * e.g / e.y);
         return;
     }
     if (model == Extinction_Shelx_Anisotropic) {
@@ -200,7 +202,7 @@ void Single_Crystal_Extinction(Refinement_Job& job, int pattern, int r, int phas
         corr = f * e.y;
         for (int i = 0; i < 6; ++i) {
             const Extinction_Parameter p = Parameter(pp, i + 1);
-            if (p.number != 0) Set_Derivative(job, p.number, F / corr * e.g * m[i]);
+            if (p.number != 0) Set_Derivative(job, p.number, F / e.y * e.g * m[i]);
         }
         return;
     }

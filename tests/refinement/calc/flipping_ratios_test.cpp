@@ -40,6 +40,7 @@ int rotation_index(const Matrix& r) {
         for (int j = 0; j < 3; ++j) m[i][j] = r[std::size_t(i)][std::size_t(j)];
     int index = 0;
     sg::Reference_Rotation_Index(m, sg::First_Cubic_Rotation, sg::Last_Cubic_Rotation, index);
+    if (index == 0) sg::Reference_Rotation_Index(m, sg::First_Hexagonal_Rotation, sg::Last_Hexagonal_Rotation, index);
     return index;
 }
 
@@ -100,6 +101,21 @@ struct Flipping : ::testing::Test {
         a.Param[18] = mu;
         a.N_t = 4;
         a.Pattern_Species[0] = {-1, -2};
+    }
+    // A "DIPO" atom at x (a p orbital of three phased components, tabulated radial model) in
+    // the frame of model record 1, nuclear entry 1, magnetic species 2.
+    static void dipo_atom(std::array<float, 3> x) {
+        Atom_Record& a = Atom[0];
+        a.Typ = "DIPO";
+        for (int c = 0; c < 3; ++c) a.Param[std::size_t(c)] = x[std::size_t(c)];
+        a.Param[4] = 1.0f;
+        const std::array<float, 7> model = {1.0f, 0.4f, -0.3f, 30.0f, 0.8f, 70.0f, 4.0f};
+        std::copy(model.begin(), model.end(), a.Param.begin() + 18);
+        a.N_t = 4;
+        a.Spc = 1;
+        a.Pattern_Species[0] = {-1, -2};
+        Job.Orbital_Frame_Count = 1;
+        Job.Orbital_Frame[0].Radial_Exponents = {0, 2, 0, 0, 0, 0};
     }
     static float call(const std::array<float, 3>& h, float s2, int nat = 2, int cen = 1) {
         return Orbital_Model_Structure_Factors(Refinement_Model::Process_Job, 1, 2, 1, Phase[0].Nsym, nat, 0, cen, h,
@@ -220,22 +236,7 @@ TEST_F(Flipping, Scale_Selection) {
 
 // An orbital atom: in P1 the direction handed to the model is L u of the atom's frame.
 TEST_F(Flipping, Orbital_Atom_Through_Its_Local_Frame) {
-    Atom_Record& a = Atom[0];
-    a.Typ = "DIPO";
-    a.Param[4] = 1.0f;
-    a.Param[0] = 0.1f;
-    a.Param[18] = 1.0f;
-    a.Param[19] = 0.4f;
-    a.Param[20] = -0.3f;
-    a.Param[21] = 30.0f;
-    a.Param[22] = 0.8f;
-    a.Param[23] = 70.0f;
-    a.Param[24] = 4.0f;
-    a.N_t = 4;
-    a.Spc = 1;
-    a.Pattern_Species[0] = {-1, -2};
-    Job.Orbital_Frame_Count = 1;
-    Job.Orbital_Frame[0].Radial_Exponents = {0, 2, 0, 0, 0, 0};
+    dipo_atom({0.1f, 0.0f, 0.0f});
     const float c = std::cos(0.5f), s = std::sin(0.5f);
     Job.Orbital_Frame[0].Local_Frame_Matrix = {{{c, s, 0}, {-s, c, 0}, {0, 0, 1}}};
     Job.Polarp = 0.9f;
@@ -253,6 +254,69 @@ TEST_F(Flipping, Orbital_Atom_Through_Its_Local_Frame) {
     const double x = fn.real() * fm.real() + fn.imag() * fm.imag();
     const double ip = std::norm(fn) + std::norm(fm) + 1.8 * x, im = std::norm(fn) + std::norm(fm) - 1.8 * x;
     EXPECT_NEAR(R, ip / im, 2e-5 * ip / im);
+}
+
+// Symmetry-equivalent reflections h and h R scatter alike: the atom at R x + t carries the
+// density of the reference atom rotated by R, whose form factor at Q is the reference one at
+// R^-1 Q, the Cartesian vector of h R (the same h R that its phase uses). In P 4 2 2 and in
+// P 6 2 2 on hexagonal axes (4- and 6-fold rotations, operators that do not commute) with a
+// p orbital in a tilted local frame, every equivalent of h has the same |FM|^2 and the same
+// flipping ratio.
+TEST_F(Flipping, Equivalent_Reflections_Of_An_Orbital_Atom_Agree) {
+    struct Case {
+        std::array<float, 3> lengths, angles;
+        std::vector<Matrix> ops;
+    };
+    const Case cases[] = {
+        {{4.1f, 4.1f, 5.3f},
+         {90, 90, 90},
+         {E, C2z, {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}},
+          {{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}}, {{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}},
+          {{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}}, {{{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}}}}},
+        {{5.2f, 5.2f, 6.1f},
+         {90, 90, 120},
+         {E, C2z, {{{1, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, {{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}},
+          {{{-1, 1, 0}, {-1, 0, 0}, {0, 0, 1}}}, {{{0, 1, 0}, {-1, 1, 0}, {0, 0, 1}}},
+          {{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}}, {{{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}}},
+          {{{1, -1, 0}, {0, -1, 0}, {0, 0, -1}}}, {{{-1, 0, 0}, {-1, 1, 0}, {0, 0, -1}}},
+          {{{1, 0, 0}, {1, -1, 0}, {0, 0, -1}}}, {{{-1, 1, 0}, {0, 1, 0}, {0, 0, -1}}}}},
+    };
+    // A frame turned about x and then about z.
+    const float c1 = std::cos(0.4f), s1 = std::sin(0.4f), c2 = std::cos(0.7f), s2r = std::sin(0.7f);
+    const std::array<int, 3> h = {1, 2, 3};
+    const auto fm2 = [] {
+        const double re = Reflection_Arrays.ASFA(1, 0), im = Reflection_Arrays.BSFA(1, 0);
+        return re * re + im * im;
+    };
+    for (const Case& c : cases) {
+        Phase_Record& ph = Phase[0];
+        LTMD_Unit_Cell::SET_CRYSTAL_CELL(c.lengths, c.angles, ph.Cell);
+        ph.Nsym = int(c.ops.size());
+        for (std::size_t i = 0; i < c.ops.size(); ++i) {
+            ph.Operator_Rotation[i] = rotation_index(c.ops[i]);
+            ASSERT_NE(ph.Operator_Rotation[i], 0) << i;
+        }
+        dipo_atom({0.11f, 0.23f, 0.31f});
+        Job.Orbital_Frame[0].Local_Frame_Matrix = {{{c2, s2r * c1, s2r * s1}, {-s2r, c2 * c1, c2 * s1}, {0, -s1, c1}}};
+        Job.Polarp = 0.9f;
+        Job.Polarm = 0.9f;
+        float s2 = 0.0f;  // h G* h / 4
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) s2 += 0.25f * float(h[std::size_t(i)] * h[std::size_t(j)]) * ph.Cell.GR[i][j];
+        const float R0 = call({float(h[0]), float(h[1]), float(h[2])}, s2, 1);
+        const double f0 = fm2();
+        ASSERT_GT(f0, 1e-6);
+        ASSERT_GT(std::fabs(R0 - 1.0f), 1e-3f);
+        for (const Matrix& m : c.ops) {
+            std::array<float, 3> hr{};
+            for (int k = 0; k < 3; ++k)
+                hr[std::size_t(k)] =
+                    float(h[0] * m[0][std::size_t(k)] + h[1] * m[1][std::size_t(k)] + h[2] * m[2][std::size_t(k)]);
+            const float R = call(hr, s2, 1);
+            EXPECT_NEAR(fm2(), f0, 2e-5 * f0) << c.angles[2] << ": " << hr[0] << " " << hr[1] << " " << hr[2];
+            EXPECT_NEAR(R, R0, 2e-5f * R0) << c.angles[2] << ": " << hr[0] << " " << hr[1] << " " << hr[2];
+        }
+    }
 }
 
 // dR/dp of the scale, the extinction parameters and the form-factor parameters against central

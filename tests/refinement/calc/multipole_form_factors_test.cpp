@@ -327,6 +327,10 @@ const std::vector<Sp_Atom> Sp_Atoms = {
     {{1.0f, 0.6f, 0.3f, 40.0f, -0.5f, 100.0f, 0.55f, 30.0f, 3.0f, 2.5f}, {2, 2, 0}},
     {{0.8f, 0.2f, -0.7f, 250.0f, 0.4f, -60.0f, 0.5f, 200.0f, 4.0f, 3.0f}, {3, 3, 1}},
     {{1.2f, 0.5f, 0.1f, 10.0f, 0.7f, 80.0f, -0.4f, 45.0f, 3.5f, 2.0f}, {1, 2, -1}},
+    // Hydrogen-like s and p functions of different principal numbers: the cross term takes
+    // each function with its own.
+    {{1.0f, 0.4f, 0.5f, 70.0f, 0.3f, 20.0f, 0.6f, -40.0f, 4.5f, 3.0f}, {3, 2, 0}},
+    {{0.9f, 0.3f, -0.4f, 120.0f, 0.6f, 35.0f, 0.5f, 60.0f, 3.0f, 5.0f}, {2, 4, 1}},
 };
 
 TEST(Sp_Hybrid_Form_Factor, Against_Transform_Of_The_Density) {

@@ -49,9 +49,10 @@ TEST(Radial_Integrals, Hydrogen_Like_Against_Quadrature) {
         int n, l, lmax;
         float zeff, k;
     };
-    // Order 2 of a 2s function lies outside the closed form of the transform (which
-    // gives 0 there); the orbital models never ask for them.
-    const Row rows[] = {{1, 0, 0, 1.0f, 0.0f}, {2, 0, 0, 2.5f, 3.0f}, {3, 1, 2, 4.0f, 5.0f},
+    // Orders above 2l + 1 (<j2>, <j4> of 1s and 2s, <j4> of 2p) lie beyond the closed form
+    // of the transform for the lowest powers of the expansion; they were 0.
+    const Row rows[] = {{1, 0, 0, 1.0f, 0.0f}, {1, 0, 4, 1.0f, 3.0f}, {2, 0, 4, 2.5f, 3.0f},
+                        {2, 1, 4, 3.0f, 4.0f}, {3, 0, 4, 5.0f, 6.0f}, {3, 1, 2, 4.0f, 5.0f},
                         {3, 2, 4, 8.0f, 6.0f}, {4, 3, 6, 12.0f, 4.5f}, {5, 2, 4, 10.0f, 7.0f},
                         {7, 3, 6, 20.0f, 6.0f}};
     for (const Row& row : rows) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -509,6 +510,65 @@ TEST_F(Merging_Test, FourierMergeAgreesWithOrbitsOfTheOperators) {
             const auto& e = expected[canonical];
             EXPECT_NEAR(mean, e[0] / e[1], 2e-4 * std::fabs(e[0] / e[1])) << c.group << ": " << line;
         }
+    }
+}
+
+// The merge of a Fourier file against cctbx's merge_equivalents
+// (scripts/refinement/merging_cctbx_reference.py): the weighted mean of every unique reflection
+// and the internal R, in an acentric trigonal group with Friedel pairs merged (neutrons) and
+// kept apart (X-rays), and in a centric hexagonal group.
+TEST_F(Merging_Test, FourierMergeAgreesWithCctbx) {
+    struct Case {
+        const char* name;
+        const char* group;
+        std::array<float, 3> lengths;
+        int job;
+    };
+    const Case cases[] = {{"p312_friedel", "P 3 1 2", {6.0f, 6.0f, 8.0f}, 1},
+                          {"p312_anomalous", "P 3 1 2", {6.0f, 6.0f, 8.0f}, 0},
+                          {"p63m", "P 63/m", {5.5f, 5.5f, 7.0f}, 0}};
+    for (const Case& c : cases) {
+        Reflection_Bench::Phase_From(1, c.group, c.lengths, {90.0f, 90.0f, 120.0f});
+        Per_Pattern_Block[0].Job = c.job;
+        const auto expect = Lines(Data(std::string("cctbx_") + c.name + ".expect"));
+        ASSERT_GT(expect.size(), 2u);
+        const double r_int = std::stod(expect[0].substr(6));
+        std::map<std::array<int, 3>, std::size_t> unique_of;
+        std::vector<double> means;
+        for (std::size_t i = 1; i < expect.size(); ++i) {
+            std::istringstream row(expect[i]);
+            double mean = 0.0;
+            int count = 0;
+            row >> mean >> count;
+            for (int h, k, l; row >> h >> k >> l;) unique_of[{h, k, l}] = means.size();
+            means.push_back(mean);
+        }
+        std::filesystem::copy_file(Data(std::string("cctbx_") + c.name + ".fou"), "cctbx.fou",
+                                   std::filesystem::copy_options::overwrite_existing);
+        runtime::Close(9);
+        ASSERT_TRUE(runtime::Open(9, "cctbx.fou", {runtime::Status::Old, runtime::Access::Read_Write}).ok());
+        ASSERT_FALSE(bench.Run([] { Refinement_Setup::Merge_Equivalent_Reflections(Process_Job, 9, 1); }));
+        runtime::Close(9);
+        const auto merged = Lines("cctbx.fou");
+        ASSERT_EQ(merged.size(), means.size()) << c.name;
+        std::set<std::size_t> found;
+        for (const std::string& line : merged) {
+            int h = 0, k = 0, l = 0;
+            float mean = 0.0f, fcalc = 0.0f, phase = 0.0f;
+            ASSERT_TRUE(runtime::Read(line, "(3I4,2F14.8,F12.4)", h, k, l, mean, fcalc, phase).ok()) << line;
+            const auto u = unique_of.find({h, k, l});
+            ASSERT_NE(u, unique_of.end()) << c.name << ": " << line;
+            EXPECT_TRUE(found.insert(u->second).second) << c.name << ": two groups for " << line;
+            EXPECT_NEAR(mean, means[u->second], 2e-6 * means[u->second]) << c.name << ": " << line;
+        }
+        const std::string label = " => R-internal for equivalent reflections (%): ";
+        bool reported = false;
+        for (const std::string& line : Lines("abc.mrg"))
+            if (line.rfind(label, 0) == 0) {
+                reported = true;
+                EXPECT_NEAR(std::stod(line.substr(label.size())), 100.0 * r_int, 0.0051) << c.name;
+            }
+        EXPECT_TRUE(reported) << c.name;
     }
 }
 

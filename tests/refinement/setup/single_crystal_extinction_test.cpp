@@ -163,6 +163,34 @@ TEST_F(Extinction_Test, AnisotropicModelAgainstItsFormulaAndDifferences) {
     }
 }
 
+// With a base factor other than 1 (a time-of-flight reflection's own scale) the intensity
+// routine still forms the derivative as DERIV times the scale and CORR, base factor included:
+// DERIV CORR / F must be dCORR/dExt for every model, not that divided by the base factor.
+TEST_F(Extinction_Test, DerivativesWithABaseFactorOtherThanOne) {
+    const std::array<float, 3> h{1, -2, 1};
+    const float s2 = 0.11f, lambda = 1.05f;
+    Pair().Jtyp = -1;
+    REFS(6) = 0.5f;
+    REFS(1) = 0.004f;
+    REFS(2) = 0.7f;
+    REFS(3) = 0.02f;
+    for (int model : {1, 2, 3, 4}) {
+        Phase_Of().Ext_Model = model;
+        const int terms = model == 4 ? 6 : (model == 1 ? 1 : 2);
+        const std::array<float, 6> e{0.3f, 0.2f, 0.1f, 0.05f, -0.04f, 0.02f};
+        for (int i = 1; i <= 6; ++i) {
+            Ext(i) = e[std::size_t(i - 1)];
+            Refine(i, i <= terms ? i : 0);
+        }
+        const float corr = Run(h, s2, lambda);
+        ASSERT_TRUE(corr > 0.0f && corr < 0.5f) << model;
+        for (int i = 1; i <= terms; ++i) {
+            const double d = Difference(i, h, s2, lambda, 1e-2f * std::fabs(Ext(i)));
+            EXPECT_NEAR(DERIV(i) * CORR() / FF(), d, 3e-3 * std::fabs(d) + 1e-7) << "model " << model << " Ext" << i;
+        }
+    }
+}
+
 // Becker & Coppens (1974): y = (1 + 2x + A x^2/(1 + B x))^(-1/2), x = (Q F/1.5) a phi,
 // a = 1.5 r / w, phi = (1 + a^2/(2 g^2))^(-1/2) (Gaussian) or (1 + a/(1.5 g))^(-1) (Lorentzian).
 double Becker_Coppens_y(int model, double Q, double A, double B, double F, double r, double g, double w) {

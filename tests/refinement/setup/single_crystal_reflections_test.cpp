@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <optional>
 #include <set>
 #include <span>
@@ -441,6 +443,58 @@ TEST(SingleCrystalReflections, Wavelength) {
         ASSERT_FALSE(stop);
         EXPECT_TRUE(report_test::Has(bench.Listing(), c.used));
     }
+}
+
+// The unique reflections of oblique, hexagonal, rhombohedral (hexagonal axes), centred and
+// acentric groups against cctbx (scripts/refinement/single_crystal_generation_reference.py):
+// each orbit of the Laue class within the 2theta window is hit by exactly one stored
+// reflection, with cctbx's multiplicity and sin(theta)/lambda, and nothing else is stored.
+TEST(SingleCrystalReflections, UniqueSetsAgainstCctbx) {
+    const auto lines = test_support::Read_Lines(std::filesystem::path(REFINORA_TEST_DATA) / "single_crystal" /
+                                                "cctbx_unique_sets.txt");
+    std::size_t at = 0;
+    int cases = 0;
+    while (at < lines.size()) {
+        ASSERT_EQ(lines[at].rfind("case ", 0), 0u) << lines[at];
+        std::vector<std::string> f;
+        std::istringstream head(lines[at].substr(5));
+        for (std::string item; std::getline(head, item, '|');) f.push_back(item);
+        ASSERT_EQ(f.size(), 6u) << lines[at];
+        std::istringstream cell(f[1]);
+        std::array<float, 3> lengths{}, angles{};
+        cell >> lengths[0] >> lengths[1] >> lengths[2] >> angles[0] >> angles[1] >> angles[2];
+        const float lambda = std::stof(f[2]);
+        const int orbits = std::stoi(f[5]);
+        ++at;
+        // Orbit of every member index; its multiplicity and s.
+        std::map<std::tuple<int, int, int>, int> orbit_of;
+        std::vector<std::pair<float, int>> orbit_values;
+        for (int o = 0; o < orbits; ++o, ++at) {
+            std::istringstream row(lines[at]);
+            float s = 0.0f;
+            int mult = 0;
+            row >> s >> mult;
+            for (int h, k, l; row >> h >> k >> l;) orbit_of[{h, k, l}] = o;
+            orbit_values.push_back({s, mult});
+        }
+        ++cases;
+        SX_Bench bench;
+        bench.Range(std::stof(f[3]), std::stof(f[4]));
+        bench.Phase_SX(1, f[0], lengths, angles, lambda);
+        ASSERT_FALSE(bench.Generate(1)) << f[0];
+        std::vector<int> hits(std::size_t(orbits), 0);
+        for (const auto& x : bench.Top(1)) {
+            const auto found = orbit_of.find({x.r.h, x.r.k, x.r.l});
+            ASSERT_NE(found, orbit_of.end()) << f[0] << ": " << x.r.h << " " << x.r.k << " " << x.r.l;
+            const int o = found->second;
+            ++hits[std::size_t(o)];
+            EXPECT_EQ(x.r.mult, orbit_values[std::size_t(o)].second) << f[0] << ": " << x.r.h << " " << x.r.k << " " << x.r.l;
+            EXPECT_NEAR(x.r.d, orbit_values[std::size_t(o)].first, 2e-6f) << f[0];
+        }
+        for (int o = 0; o < orbits; ++o) EXPECT_EQ(hits[std::size_t(o)], 1) << f[0] << " orbit at s " << orbit_values[std::size_t(o)].first;
+        EXPECT_EQ(bench.Pair(1).NrefInt, orbits) << f[0];
+    }
+    EXPECT_GT(cases, 0);
 }
 
 }  // namespace
