@@ -203,7 +203,8 @@ void Read_Pattern_GSAS(int unit, Diffraction_Pattern& pattern, std::optional<std
         pattern.Constant_Step = true;
         constant_abscissae();
         read_block<2>(unit, n, 5, {Column{8, "F8.0"}, Column{8, "F8.0"}}, {&pattern.Y, &sigma});
-        for (std::size_t i = 0; i < size; ++i) pattern.Variance[i] = sigma[i] * sigma[i];
+        for (std::size_t i = 0; i < size; ++i)
+            if (!Reading::Variance_From_Sigma(sigma[i], int(i) + 1, pattern.Variance[i])) return Set_Intensity_Range(pattern);
     } else if (b.type == "ALT") {
         const bool ralf = b.bintyp == "RALF";
         if (!ralf && !constant_bintyp(b.bintyp)) {
@@ -220,16 +221,18 @@ void Read_Pattern_GSAS(int unit, Diffraction_Pattern& pattern, std::optional<std
             // width and is dropped.
             for (std::size_t i = 0; i + 1 < size; ++i) {
                 const float d = pattern.X[i + 1] - pattern.X[i];
-                pattern.Y[i] = pattern.Y[i] * 1000.0f / d;
-                sigma[i] = sigma[i] * 1000.0f / d;
-                pattern.Variance[i] = sigma[i] * sigma[i];
+                if (!Reading::Per_Unit_Width(pattern.Y[i], sigma[i], d, 1000.0f, int(i) + 1) ||
+                    !Reading::Variance_From_Sigma(sigma[i], int(i) + 1, pattern.Variance[i]))
+                    return Set_Intensity_Range(pattern);
             }
             pattern.Point_Count = n - 1;
             pattern.X_Min = b.bcoef[0] / 32.0f;
             pattern.Step = b.bcoef[1] / 32.0f;
             pattern.X_Max = pattern.Point_Count > 0 ? pattern.X[size - 2] : pattern.X_Min;
         } else {
-            for (std::size_t i = 0; i < size; ++i) pattern.Variance[i] = sigma[i] * sigma[i];
+            for (std::size_t i = 0; i < size; ++i)
+                if (!Reading::Variance_From_Sigma(sigma[i], int(i) + 1, pattern.Variance[i]))
+                    return Set_Intensity_Range(pattern);
             pattern.X_Min = b.bcoef[0];
             pattern.Step = b.bcoef[1];
             pattern.X_Max = pattern.X[size - 1];

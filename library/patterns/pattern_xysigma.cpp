@@ -9,6 +9,7 @@
 #include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/patterns/pattern_instrument_reading.hpp"
 #include "library/patterns/pattern_record_lines.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
@@ -201,8 +202,11 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern) {
         pattern.X[i] *= inter.x_multiplier;
         pattern.Y[i] *= inter.y_multiplier;
         pattern.Y_Calc[i] *= inter.y_multiplier;
-        const float s = inter.y_multiplier * pattern.Variance[i];
-        const float v = s * s;
+        float v = 0.0f;
+        if (!Reading::Variance_From_Sigma(inter.y_multiplier * pattern.Variance[i], k + 1, v)) {
+            pattern.Point_Count = n;
+            return;
+        }
         sum_of_variances += v;
         pattern.Variance[i] = v < 1e-6f ? 1.0f : v;
         if (k > 0) step_sum += pattern.X[i] - pattern.X[i - 1];

@@ -1,0 +1,157 @@
+// Pattern readers against files written by an independent script from each layout's
+// description (scripts/tests/make_pattern_reader_files.py): every reader, through the reader
+// by mode or the multi-bank reader, must give the points, ranges and variances the script
+// computed with numpy from the values it wrote.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/patterns/pattern_banks.hpp"
+#include "library/patterns/pattern_by_mode.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+using namespace LTMD_Diffraction_Patterns;
+namespace fs = std::filesystem;
+
+const fs::path Reader_Files = fs::path(REFINORA_TEST_DATA) / "readers";
+
+struct Expected {
+    std::string mode;
+    int bank = 0;
+    int points = 0;
+    double x_min = 0, x_max = 0, step = 0;
+    std::vector<std::array<double, 3>> xyv;
+};
+
+Expected Read_Expected(const fs::path& path) {
+    std::istringstream in(test_support::Read_File(path));
+    Expected e;
+    in >> e.mode >> e.bank >> e.points >> e.x_min >> e.x_max >> e.step;
+    std::array<double, 3> t{};
+    while (in >> t[0] >> t[1] >> t[2]) e.xyv.push_back(t);
+    return e;
+}
+
+// The data file of an expected file: its name without ".expected", and without the bank
+// suffix (".2") when several expectations share one file.
+fs::path Data_File(const fs::path& expected) {
+    fs::path data = expected.parent_path() / expected.stem();
+    if (!fs::exists(data)) data = data.parent_path() / data.stem();
+    return data;
+}
+
+bool Near(double got, double want) { return std::fabs(got - want) <= 2e-6 * std::max(1.0, std::fabs(want)); }
+
+TEST(Reader_Files, EveryLayoutGivesThePointsComputedFromItsDescription) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(Reader_Files))
+        if (entry.path().extension() == ".expected") files.push_back(entry.path());
+    ASSERT_FALSE(files.empty()) << Reader_Files;
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const Expected e = Read_Expected(file);
+        ASSERT_EQ(int(e.xyv.size()), e.points);
+        const std::string data = Data_File(file).string();
+        Clear_Pattern_Error();
+        Diffraction_Pattern p;
+        if (e.bank > 0) {
+            std::array<Diffraction_Pattern, 7> banks;
+            int count = int(banks.size());
+            Read_Multiple_Patterns(data, banks, count, e.mode);
+            ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
+            ASSERT_GE(count, e.bank);
+            p = banks[std::size_t(e.bank - 1)];
+        } else if (e.mode == "-") {
+            Read_Pattern_By_Mode(data, p);
+        } else {
+            Read_Pattern_By_Mode(data, p, e.mode);
+        }
+        ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
+        ASSERT_EQ(p.Point_Count, e.points);
+        EXPECT_TRUE(Near(p.X_Min, e.x_min)) << p.X_Min << " " << e.x_min;
+        EXPECT_TRUE(Near(p.X_Max, e.x_max)) << p.X_Max << " " << e.x_max;
+        EXPECT_TRUE(Near(p.Step, e.step)) << p.Step << " " << e.step;
+        double y_min = e.xyv[0][1], y_max = e.xyv[0][1];
+        for (int i = 0; i < e.points; ++i) {
+            const auto k = std::size_t(i);
+            EXPECT_TRUE(Near(p.X[k], e.xyv[k][0])) << "x of point " << i + 1 << ": " << p.X[k] << " " << e.xyv[k][0];
+            EXPECT_TRUE(Near(p.Y[k], e.xyv[k][1])) << "y of point " << i + 1 << ": " << p.Y[k] << " " << e.xyv[k][1];
+            EXPECT_TRUE(Near(p.Variance[k], e.xyv[k][2]))
+                << "variance of point " << i + 1 << ": " << p.Variance[k] << " " << e.xyv[k][2];
+            y_min = std::min(y_min, e.xyv[k][1]);
+            y_max = std::max(y_max, e.xyv[k][1]);
+        }
+        EXPECT_TRUE(Near(p.Y_Min, y_min) && Near(p.Y_Max, y_max)) << p.Y_Min << " " << p.Y_Max;
+    }
+}
+
+// A standard deviation whose square single precision cannot hold, and a bin of no width in
+// the layouts that divide by it, stop the read with a message instead of leaving an infinite
+// variance (a point of zero weight) or intensity in the pattern.
+TEST(Reader_Files, OverflowingVariancesAndEmptyBinsAreRefused) {
+    auto ten = [](const char* format, int n, double first, double rest) {
+        std::string line;
+        char field[32];
+        for (int i = 0; i < n; ++i) {
+            std::snprintf(field, sizeof field, format, i == 0 ? first : rest);
+            line += field;
+        }
+        return line + "\n";
+    };
+    const std::string too_large = " Error in Intensity file, the standard deviation of point ";
+    const std::string not_increasing = " Error in Intensity file, the abscissae do not increase at point ";
+    struct Case {
+        const char* name;
+        const char* mode;
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"xysigma", "XYSIGMA", "title\n1.0 10 2\n2.0 20 1e20\n3.0 30 2\n", too_large + "2 is too large for its variance"},
+        {"gsas esd", "GSAS", "t\nBANK 1 2 1 CONST 1000 2 0 0 ESD\n   145.0   13.25   121.0  1.0E21\n",
+         too_large + "2 is too large for its variance"},
+        {"gsas alt const", "GSAS", "t\nBANK 1 1 1 CONST 320 32 0 0 ALT\n     320 1.0000 1E30\n",
+         too_large + "1 is too large for its variance"},
+        {"gsas ralf sigma", "GSASTOF", "t\nBANK 1 2 1 RALF 320 32 0 0 ALT\n     320 1.0000 1E30     352 2.0000.2000\n",
+         too_large + "1 is too large for its variance"},
+        {"gsas ralf empty bin", "GSASTOF",
+         "t\nBANK 1 3 1 RALF 320 32 0 0 ALT\n     320 1.0000.1000     320 2.0000.2000     384 3.0000.3000\n",
+         not_increasing + "2"},
+        {"format 4", "NLS", "! t\n10.0 1.0 20.0\n" + ten("%8.0f", 10, 5, 5) + ten("%8.0e", 10, 1e20, 2) +
+                               ten("%8.0f", 1, 5, 5) + ten("%8.0f", 1, 2, 2),
+         too_large + "1 is too large for its variance"},
+        {"format 5", "Q02", "t\nl2\nl3\n3 0 0 1 0 0\n1 1 3\n1 2 3\n1 1E20 1\n", too_large + "2 is too large for its variance"},
+        {"format 8", "DMC", "t\nl2\n10 1 29\n" + ten("%8.0f", 10, 5, 5) + ten("%8.0f", 10, 5, 5) +
+                               ten("%8.0f", 10, 2, 2) + ten("%8.0e", 10, 1e20, 2),
+         too_large + "11 is too large for its variance"},
+        {"isis", "ISIS", "t\nBANK 1\n 1000 1 1\n 1010 2 1e17\n 1020 3 1\n", too_large + "2 is too large for its variance"},
+        {"isis empty bin", "ISIS", "t\nBANK 1 RALF\n 1000 1 0.1\n 1000 2 0.1\n 1010 3 0.1\n", not_increasing + "2"},
+    };
+    test_support::Scratch_Directory dir("pattern_overflow");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir.path() / "pattern.dat";
+        test_support::Write_File(path, c.text);
+        Clear_Pattern_Error();
+        if (std::string_view(c.mode) == "ISIS") {
+            std::array<Diffraction_Pattern, 2> banks;
+            int count = 2;
+            Read_Multiple_Patterns(path.string(), banks, count, c.mode);
+        } else {
+            Diffraction_Pattern p;
+            Read_Pattern_By_Mode(path.string(), p, c.mode);
+        }
+        EXPECT_TRUE(Pattern_Error_Flag);
+        EXPECT_EQ(Pattern_Error_Message, c.message);
+    }
+}
+
+}  // namespace
