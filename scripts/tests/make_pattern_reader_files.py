@@ -17,6 +17,7 @@ import os
 import sys
 
 import numpy as np
+from scipy.interpolate import CubicSpline
 
 rng = np.random.default_rng(20270101)
 out_dir = sys.argv[1] if len(sys.argv) > 1 else "tests/patterns/data/readers"
@@ -95,6 +96,27 @@ write("xysigma_fixed.xy", text)
 xm, ym = f32(2.0), f32(1.5)
 expected("xysigma_fixed.xy", "XYSIGMA", 0, f32(x) * xm, f32(y) * ym, (ym * f32(s)) ** 2, x[0] * 2, x[-1] * 2,
          np.mean(np.diff(f32(x) * xm)))
+
+# Interpolation code 1: irregular abscissae re-sampled onto the step of the "INTER" line by
+# natural cubic splines through the intensities and through the variances (scipy's).
+n = 31
+spline_rng = np.random.default_rng(31)  # apart from the other files' draws
+x = np.round(np.sort(np.concatenate([[20.0, 35.0], spline_rng.uniform(20.0, 35.0, n - 2)])), 3)
+y = np.round(1000 + 400 * np.sin(x / 2.0) + 30 * x, 3)
+s = np.round(5 + 0.2 * x + np.cos(x), 4)
+step_in = 0.35
+text = ("XYDATA\nTITLE spline\nCOND: x\nFILE: y\nTEMP   10.000\n"
+        "INTER   1.0000  1.0000  1%8.5f <- internal multipliers for X, Y-Sigma, Interpol, StepIn\n" % step_in)
+text += "".join("%14.5f%14.5f%14.5f\n" % t for t in zip(x, y, s))
+text += "! room for the re-sampled points\n" * 20
+write("xysigma_spline.xy", text)
+xf, yf, vf = f32(x), f32(y), f32(s) ** 2
+m = int(np.float32(np.float32(xf[-1] - xf[0]) / np.float32(step_in)) + np.float32(1.05))
+assert m <= 6 + n + 20
+xs = grid(xf[0], step_in, m)
+ys = CubicSpline(xf.astype(np.float64), yf.astype(np.float64), bc_type="natural")(xs.astype(np.float64))
+vs = np.abs(CubicSpline(xf.astype(np.float64), vf.astype(np.float64), bc_type="natural")(xs.astype(np.float64)))
+expected("xysigma_spline.xy", "XYSIGMA", 0, xs, ys, vs, xf[0], xs[-1], step_in)
 
 # ----------------------------------------------------------------- GSAS
 gsas_head = "GSAS oracle title\nInstrument parameter file: oracle.prm\n"
