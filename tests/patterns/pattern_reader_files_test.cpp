@@ -93,6 +93,53 @@ TEST(Reader_Files, EveryLayoutGivesThePointsComputedFromItsDescription) {
     }
 }
 
+// Each file cut at the end and in the middle of every line: the reader either reads what is
+// left, with no more points than its arrays and no value that is not finite, or says why not.
+TEST(Reader_Files, EveryLayoutCutAnywhereReadsOrReports) {
+    test_support::Scratch_Directory dir("pattern_cut");
+    for (const auto& entry : fs::directory_iterator(Reader_Files)) {
+        if (entry.path().extension() != ".expected") continue;
+        const Expected e = Read_Expected(entry.path());
+        const fs::path source = Data_File(entry.path());
+        const std::string text = test_support::Read_File(source);
+        std::vector<std::size_t> cuts = {0};
+        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            cuts.push_back(start + (end - start) / 2);
+            cuts.push_back(end + 1);
+        }
+        const fs::path path = dir.path() / source.filename();
+        for (std::size_t cut : cuts) {
+            SCOPED_TRACE(source.filename().string() + " cut at " + std::to_string(cut));
+            test_support::Write_File(path, text.substr(0, cut));
+            Clear_Pattern_Error();
+            std::array<Diffraction_Pattern, 7> banks;
+            Diffraction_Pattern& p = banks[0];
+            if (e.bank > 0) {
+                int count = int(banks.size());
+                Read_Multiple_Patterns(path.string(), banks, count, e.mode);
+            } else if (e.mode == "-") {
+                Read_Pattern_By_Mode(path.string(), p);
+            } else {
+                Read_Pattern_By_Mode(path.string(), p, e.mode);
+            }
+            if (Pattern_Error_Flag) {
+                EXPECT_FALSE(Pattern_Error_Message.empty());
+                continue;
+            }
+            for (const Diffraction_Pattern& b : banks) {
+                const auto n = std::size_t(std::max(b.Point_Count, 0));
+                if (n == 0) continue;
+                ASSERT_GE(b.X.size(), n);
+                ASSERT_GE(b.Y.size(), n);
+                ASSERT_GE(b.Variance.size(), n);
+                for (std::size_t i = 0; i < n; ++i)
+                    ASSERT_TRUE(std::isfinite(b.X[i]) && std::isfinite(b.Y[i]) && std::isfinite(b.Variance[i]))
+                        << "point " << i + 1 << ": " << b.X[i] << " " << b.Y[i] << " " << b.Variance[i];
+            }
+        }
+    }
+}
+
 // A standard deviation whose square single precision cannot hold, and a bin of no width in
 // the layouts that divide by it, stop the read with a message instead of leaving an infinite
 // variance (a point of zero weight) or intensity in the pattern.
