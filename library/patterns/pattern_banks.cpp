@@ -136,7 +136,7 @@ void Read_Isis_Profile_Banks(int unit, int& count, std::span<Diffraction_Pattern
     for (int d = 0; d < banks; ++d) {
         Diffraction_Pattern& p = patterns[static_cast<std::size_t>(d)];
         p.Title = patterns[0].Title;
-        if (!Read_Bank(unit, p, scale, normalise)) return;
+        if (!Read_Bank(unit, p, scale, normalise) || !Finite_Points(p)) return;
     }
 }
 

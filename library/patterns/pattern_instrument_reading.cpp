@@ -125,6 +125,18 @@ bool Variance_From_Sigma(float sigma, int point, float& variance) {
     return true;
 }
 
+bool Finite_Points(const Diffraction_Pattern& pattern) {
+    const std::size_t n = std::min({static_cast<std::size_t>(std::max(pattern.Point_Count, 0)), pattern.X.size(),
+                                    pattern.Y.size(), pattern.Variance.size()});
+    for (std::size_t i = 0; i < n; ++i)
+        if (!std::isfinite(pattern.X[i]) || !std::isfinite(pattern.Y[i]) || !std::isfinite(pattern.Variance[i])) {
+            Set_Pattern_Error(" Error in Intensity file, point " + std::to_string(i + 1) +
+                              " holds a value that single precision cannot hold");
+            return false;
+        }
+    return true;
+}
+
 bool Per_Unit_Width(float& y, float& sigma, float width, float per, int point) {
     if (!(width > 0.0f)) {
         Set_Pattern_Error(" Error in Intensity file, the abscissae do not increase at point " + std::to_string(point + 1));

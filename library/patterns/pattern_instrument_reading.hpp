@@ -62,6 +62,11 @@ void Fill_Abscissae(Diffraction_Pattern& pattern, int n);
 // variance would give the point a weight of zero without a word.
 bool Variance_From_Sigma(float sigma, int point, float& variance);
 
+// False, with the error pair set, when an abscissa, intensity or variance of the first
+// Point_Count points is not finite: a number in the file beyond single precision (1e39)
+// reads as an infinity, which no plot or fit can use.
+bool Finite_Points(const Diffraction_Pattern& pattern);
+
 // Intensity and standard deviation of point `point` as values per `per` units of the width
 // of its bin (y per / width), for the readers that give counts per unit of abscissa. False,
 // with the error pair set, when the bin has no positive width (abscissae that do not

@@ -140,9 +140,10 @@ TEST(Reader_Files, EveryLayoutCutAnywhereReadsOrReports) {
     }
 }
 
-// A standard deviation whose square single precision cannot hold, and a bin of no width in
-// the layouts that divide by it, stop the read with a message instead of leaving an infinite
-// variance (a point of zero weight) or intensity in the pattern.
+// A standard deviation whose square single precision cannot hold, a bin of no width in the
+// layouts that divide by it, and a number beyond single precision in the file, stop the read
+// with a message instead of leaving an infinite variance (a point of zero weight), abscissa or
+// intensity in the pattern.
 TEST(Reader_Files, OverflowingVariancesAndEmptyBinsAreRefused) {
     auto ten = [](const char* format, int n, double first, double rest) {
         std::string line;
@@ -155,6 +156,7 @@ TEST(Reader_Files, OverflowingVariancesAndEmptyBinsAreRefused) {
     };
     const std::string too_large = " Error in Intensity file, the standard deviation of point ";
     const std::string not_increasing = " Error in Intensity file, the abscissae do not increase at point ";
+    const std::string beyond = " Error in Intensity file, point ", cannot_hold = " holds a value that single precision cannot hold";
     struct Case {
         const char* name;
         const char* mode;
@@ -181,6 +183,13 @@ TEST(Reader_Files, OverflowingVariancesAndEmptyBinsAreRefused) {
          too_large + "11 is too large for its variance"},
         {"isis", "ISIS", "t\nBANK 1\n 1000 1 1\n 1010 2 1e17\n 1020 3 1\n", too_large + "2 is too large for its variance"},
         {"isis empty bin", "ISIS", "t\nBANK 1 RALF\n 1000 1 0.1\n 1000 2 0.1\n 1010 3 0.1\n", not_increasing + "2"},
+        // A number beyond single precision in the file reads as an infinity.
+        {"free format value", "", "10 1 20\n5 5 5 1e39 5 5 5 5 5 5 5\n", beyond + "4" + cannot_hold},
+        {"xysigma abscissa", "XYSIGMA", "t\n1e39 1 1\n2 3 1\n", beyond + "1" + cannot_hold},
+        {"format 5 value", "Q02", "t\nl2\nl3\n3 0 0 0 0 0\n1 1 3\n1 1e39 3\n", beyond + "2" + cannot_hold},
+        {"time variable value", "TIMEVARIABLE", "t\n2\n3\n4\n1 1 3\n   1.0       5.0   2.0    1.0E39   1.0       5.0\n",
+         beyond + "2" + cannot_hold},
+        {"isis scaled value", "ISIS", "t\nBANK 1\n 1000 1e36 1\n 1010 2 1\n", beyond + "1" + cannot_hold},
     };
     test_support::Scratch_Directory dir("pattern_overflow");
     for (const Case& c : cases) {
