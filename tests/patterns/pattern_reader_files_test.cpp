@@ -48,48 +48,60 @@ fs::path Data_File(const fs::path& expected) {
     return data;
 }
 
+using Records = std::array<Diffraction_Pattern, 7>;
+
+// Reads the file as its expectation says: a bank of a multi-bank file into its record of
+// `banks`, any other layout through the reader by mode into the first record. Returns the
+// record of the expected pattern.
+const Diffraction_Pattern& Read_As(const Expected& e, const std::string& path, Records& banks) {
+    Clear_Pattern_Error();
+    if (e.bank > 0) {
+        int count = int(banks.size());
+        Read_Multiple_Patterns(path, banks, count, e.mode);
+        return banks[std::size_t(e.bank - 1)];
+    }
+    if (e.mode == "-") Read_Pattern_By_Mode(path, banks[0]);
+    else Read_Pattern_By_Mode(path, banks[0], e.mode);
+    return banks[0];
+}
+
 bool Near(double got, double want) { return std::fabs(got - want) <= 2e-6 * std::max(1.0, std::fabs(want)); }
 
+// Each file as written, and again without the line end of its last line.
 TEST(Reader_Files, EveryLayoutGivesThePointsComputedFromItsDescription) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(Reader_Files))
         if (entry.path().extension() == ".expected") files.push_back(entry.path());
     ASSERT_FALSE(files.empty()) << Reader_Files;
+    test_support::Scratch_Directory dir("pattern_last_line");
     for (const fs::path& file : files) {
-        SCOPED_TRACE(file.filename().string());
         const Expected e = Read_Expected(file);
-        ASSERT_EQ(int(e.xyv.size()), e.points);
-        const std::string data = Data_File(file).string();
-        Clear_Pattern_Error();
-        Diffraction_Pattern p;
-        if (e.bank > 0) {
-            std::array<Diffraction_Pattern, 7> banks;
-            int count = int(banks.size());
-            Read_Multiple_Patterns(data, banks, count, e.mode);
+        ASSERT_EQ(int(e.xyv.size()), e.points) << file;
+        const std::string text = test_support::Read_File(Data_File(file));
+        ASSERT_EQ(text.back(), '\n') << file;
+        const std::string unended = (dir.path() / Data_File(file).filename()).string();
+        test_support::Write_File(unended, text.substr(0, text.size() - 1));
+        for (const std::string& data : {Data_File(file).string(), unended}) {
+            SCOPED_TRACE(file.filename().string() + (data == unended ? " without its last line end" : ""));
+            Records banks;
+            const Diffraction_Pattern& p = Read_As(e, data, banks);
             ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
-            ASSERT_GE(count, e.bank);
-            p = banks[std::size_t(e.bank - 1)];
-        } else if (e.mode == "-") {
-            Read_Pattern_By_Mode(data, p);
-        } else {
-            Read_Pattern_By_Mode(data, p, e.mode);
+            ASSERT_EQ(p.Point_Count, e.points);
+            EXPECT_TRUE(Near(p.X_Min, e.x_min)) << p.X_Min << " " << e.x_min;
+            EXPECT_TRUE(Near(p.X_Max, e.x_max)) << p.X_Max << " " << e.x_max;
+            EXPECT_TRUE(Near(p.Step, e.step)) << p.Step << " " << e.step;
+            double y_min = e.xyv[0][1], y_max = e.xyv[0][1];
+            for (int i = 0; i < e.points; ++i) {
+                const auto k = std::size_t(i);
+                EXPECT_TRUE(Near(p.X[k], e.xyv[k][0])) << "x of point " << i + 1 << ": " << p.X[k] << " " << e.xyv[k][0];
+                EXPECT_TRUE(Near(p.Y[k], e.xyv[k][1])) << "y of point " << i + 1 << ": " << p.Y[k] << " " << e.xyv[k][1];
+                EXPECT_TRUE(Near(p.Variance[k], e.xyv[k][2]))
+                    << "variance of point " << i + 1 << ": " << p.Variance[k] << " " << e.xyv[k][2];
+                y_min = std::min(y_min, e.xyv[k][1]);
+                y_max = std::max(y_max, e.xyv[k][1]);
+            }
+            EXPECT_TRUE(Near(p.Y_Min, y_min) && Near(p.Y_Max, y_max)) << p.Y_Min << " " << p.Y_Max;
         }
-        ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
-        ASSERT_EQ(p.Point_Count, e.points);
-        EXPECT_TRUE(Near(p.X_Min, e.x_min)) << p.X_Min << " " << e.x_min;
-        EXPECT_TRUE(Near(p.X_Max, e.x_max)) << p.X_Max << " " << e.x_max;
-        EXPECT_TRUE(Near(p.Step, e.step)) << p.Step << " " << e.step;
-        double y_min = e.xyv[0][1], y_max = e.xyv[0][1];
-        for (int i = 0; i < e.points; ++i) {
-            const auto k = std::size_t(i);
-            EXPECT_TRUE(Near(p.X[k], e.xyv[k][0])) << "x of point " << i + 1 << ": " << p.X[k] << " " << e.xyv[k][0];
-            EXPECT_TRUE(Near(p.Y[k], e.xyv[k][1])) << "y of point " << i + 1 << ": " << p.Y[k] << " " << e.xyv[k][1];
-            EXPECT_TRUE(Near(p.Variance[k], e.xyv[k][2]))
-                << "variance of point " << i + 1 << ": " << p.Variance[k] << " " << e.xyv[k][2];
-            y_min = std::min(y_min, e.xyv[k][1]);
-            y_max = std::max(y_max, e.xyv[k][1]);
-        }
-        EXPECT_TRUE(Near(p.Y_Min, y_min) && Near(p.Y_Max, y_max)) << p.Y_Min << " " << p.Y_Max;
     }
 }
 
@@ -111,17 +123,8 @@ TEST(Reader_Files, EveryLayoutCutAnywhereReadsOrReports) {
         for (std::size_t cut : cuts) {
             SCOPED_TRACE(source.filename().string() + " cut at " + std::to_string(cut));
             test_support::Write_File(path, text.substr(0, cut));
-            Clear_Pattern_Error();
-            std::array<Diffraction_Pattern, 7> banks;
-            Diffraction_Pattern& p = banks[0];
-            if (e.bank > 0) {
-                int count = int(banks.size());
-                Read_Multiple_Patterns(path.string(), banks, count, e.mode);
-            } else if (e.mode == "-") {
-                Read_Pattern_By_Mode(path.string(), p);
-            } else {
-                Read_Pattern_By_Mode(path.string(), p, e.mode);
-            }
+            Records banks;
+            Read_As(e, path.string(), banks);
             if (Pattern_Error_Flag) {
                 EXPECT_FALSE(Pattern_Error_Message.empty());
                 continue;
@@ -196,15 +199,11 @@ TEST(Reader_Files, OverflowingVariancesAndEmptyBinsAreRefused) {
         SCOPED_TRACE(c.name);
         const fs::path path = dir.path() / "pattern.dat";
         test_support::Write_File(path, c.text);
-        Clear_Pattern_Error();
-        if (std::string_view(c.mode) == "ISIS") {
-            std::array<Diffraction_Pattern, 2> banks;
-            int count = 2;
-            Read_Multiple_Patterns(path.string(), banks, count, c.mode);
-        } else {
-            Diffraction_Pattern p;
-            Read_Pattern_By_Mode(path.string(), p, c.mode);
-        }
+        Expected as;
+        as.mode = *c.mode ? c.mode : "-";
+        as.bank = as.mode == "ISIS" ? 1 : 0;
+        Records banks;
+        Read_As(as, path.string(), banks);
         EXPECT_TRUE(Pattern_Error_Flag);
         EXPECT_EQ(Pattern_Error_Message, c.message);
     }
