@@ -353,3 +353,18 @@ for b, (x, y, s) in bank_data.items():
     v = np.where(v >= 0.1, v, scale)
     expected("isis_banks.dat.%d" % b, "ISIS", b, x, f32(y) * f32(scale), v, x[0], x[-1],
              (f32(x[-1]) - f32(x[0])) / (len(x) - 1))
+
+# Bin-width normalisation, switched on by "RALF" on the first BANK line: intensities and
+# standard deviations per unit of the following abscissa interval, the last point dropped;
+# the step still reaches to the dropped point. No "fac_y": the scale is 1000.
+ralf_rng = np.random.default_rng(47)  # apart from the other files' draws
+n = 12
+x = np.round(np.cumsum(ralf_rng.uniform(8, 12, n)) + 20000, 3)
+y = np.round(ralf_rng.uniform(0.5, 50, n), 4)
+s = np.round(ralf_rng.uniform(0.05, 2, n), 4)
+text = "ISIS RALF oracle\nBANK 1 %d RALF\n" % n + "".join("%12.3f %10.4f %8.4f\n" % p for p in zip(x, y, s))
+write("isis_ralf.dat", text)
+xf = f32(x)
+w = xf[1:] - xf[:-1]
+expected("isis_ralf.dat.1", "ISIS", 1, xf[:-1], f32(y[:-1]) * f32(1000.0) / w,
+         (f32(1000.0) * f32(s[:-1])) ** 2 / (w * w), xf[0], xf[-2], (xf[-1] - xf[0]) / np.float32(n - 2))
