@@ -5,7 +5,8 @@ reader must give, computed here with numpy from the values written.
 
     /usr/bin/python3 scripts/tests/make_pattern_reader_files.py tests/patterns/data/readers
 
-For every file <name> the script writes <name>.expected:
+For every file <name> the script writes <name>.expected (<name>.<k>.expected when several
+patterns of one file are checked, k a bank number or a second mode word's bank):
     line 1: "<mode> <bank> <points> <x_min> <x_max> <step>"  (mode "-" for none, bank 0 for a
             single-pattern reader, else the bank of a multi-bank file, counted from 1)
     then one line per point: "<x> <y> <variance>"
