@@ -263,8 +263,9 @@ void Write_Pattern_XYSigma(std::string_view file_name, const Diffraction_Pattern
     put(runtime::Format("(A,2F10.3)", "TEMP", pattern.Sample_Temperature, pattern.Set_Temperature));
     const int code = pattern.Constant_Step ? 2 : 0;
     const float step = pattern.Constant_Step ? pattern.Step : 0.0f;
-    put(runtime::Format("(A,2F8.4,I3,F8.5,A)", "INTER ", 1.0f, 1.0f, code, step,
-                        " <- internal multipliers for X, Y-Sigma, Interpol, StepIn"));
+    const std::string inter = runtime::Format("(A,2F8.4,I3,F8.5)", "INTER ", 1.0f, 1.0f, code, step);
+    put(inter + " <- internal multipliers for X, Y-Sigma, Interpol, StepIn");
+    Check_Written_Fields(std::string_view(inter).substr(6), name, "the step");
     put(runtime::Format("(A,F12.2,I8)", "! MONITOR & N POINTS ", pattern.Monitor, pattern.Point_Count));
     put("! Scatt. Var., Profile Intensity, Standard Deviation ");
     put("!     " + runtime::Format("(A)", runtime::Fixed(pattern.Scattering_Variable, 10)) + "        Y          Sigma ");
@@ -275,8 +276,11 @@ void Write_Pattern_XYSigma(std::string_view file_name, const Diffraction_Pattern
         } else if (x_min && pattern.X[i] < *x_min) {
             continue;
         }
-        put(runtime::Format("(3F14.5)", pattern.X[i], pattern.Y[i], std::sqrt(pattern.Variance[i])));
+        const std::string line = runtime::Format("(3F14.5)", pattern.X[i], pattern.Y[i], std::sqrt(pattern.Variance[i]));
+        put(line);
+        Check_Written_Fields(line, name, "point " + std::to_string(i + 1));
     }
+    // A failed write replaces a field that did not fit: the file is not there.
     if (!file.Commit()) Set_Pattern_Error(" Error writing the file: " + name);
 }
 
