@@ -143,8 +143,9 @@ TEST(Reader_Files, EveryLayoutCutAnywhereReadsOrReports) {
     }
 }
 
-// A standard deviation whose square single precision cannot hold, a bin of no width in the
-// layouts that divide by it, and a number beyond single precision in the file, stop the read
+// A standard deviation whose square single precision cannot hold, a bin of no width (or
+// channels missing) in the layouts that divide by it, and a number beyond single precision in
+// the file, stop the read
 // with a message instead of leaving an infinite variance (a point of zero weight), abscissa or
 // intensity in the pattern.
 TEST(Reader_Files, OverflowingVariancesAndEmptyBinsAreRefused) {
@@ -177,6 +178,9 @@ TEST(Reader_Files, OverflowingVariancesAndEmptyBinsAreRefused) {
         {"gsas ralf empty bin", "GSASTOF",
          "t\nBANK 1 3 1 RALF 320 32 0 0 ALT\n     320 1.0000.1000     320 2.0000.2000     384 3.0000.3000\n",
          not_increasing + "2"},
+        {"gsas ralf short block", "GSASTOF",
+         "t\nBANK 1 6 2 RALF 320 32 0 0 ALT\n     320 1.0000.1000     352 2.0000.2000     384 3.0000.3000     416 4.0000.4000\n",
+         " Error in Intensity file, the RALF bank ends after 4 of its 6 channels"},
         {"format 4", "NLS", "! t\n10.0 1.0 20.0\n" + ten("%8.0f", 10, 5, 5) + ten("%8.0e", 10, 1e20, 2) +
                                ten("%8.0f", 1, 5, 5) + ten("%8.0f", 1, 2, 2),
          too_large + "1 is too large for its variance"},
