@@ -68,7 +68,8 @@ bool Read_Bank(int unit, Diffraction_Pattern& p, float scale, bool normalise) {
         const auto i = static_cast<std::size_t>(n++);
         p.X[i] = x;
         p.Y[i] = y * scale;
-        const float v = (scale * s) * (scale * s);
+        float v = 0.0f;
+        if (!Variance_From_Sigma(scale * s, n, v)) return false;
         p.Variance[i] = v >= 0.1f ? v : scale;
         variance_sum += v;
     }
@@ -76,8 +77,11 @@ bool Read_Bank(int unit, Diffraction_Pattern& p, float scale, bool normalise) {
     if (normalise && n > 0) {
         for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(n); ++i) {
             const float w = p.X[i + 1] - p.X[i];
-            p.Y[i] /= w;
-            p.Variance[i] /= w * w;
+            // Intensity and standard deviation per unit width of the bin.
+            float sigma = std::sqrt(p.Variance[i]);
+            const int point = static_cast<int>(i) + 1;
+            if (!Per_Unit_Width(p.Y[i], sigma, w, 1.0f, point) || !Variance_From_Sigma(sigma, point, p.Variance[i]))
+                return false;
         }
         kept = n - 1;
     }
@@ -132,7 +136,7 @@ void Read_Isis_Profile_Banks(int unit, int& count, std::span<Diffraction_Pattern
     for (int d = 0; d < banks; ++d) {
         Diffraction_Pattern& p = patterns[static_cast<std::size_t>(d)];
         p.Title = patterns[0].Title;
-        if (!Read_Bank(unit, p, scale, normalise)) return;
+        if (!Read_Bank(unit, p, scale, normalise) || !Finite_Points(p)) return;
     }
 }
 

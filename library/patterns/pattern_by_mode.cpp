@@ -8,6 +8,7 @@
 #include "library/patterns/pattern_free.hpp"
 #include "library/patterns/pattern_gsas.hpp"
 #include "library/patterns/pattern_instrument.hpp"
+#include "library/patterns/pattern_instrument_reading.hpp"
 #include "library/patterns/pattern_time.hpp"
 #include "library/patterns/pattern_xray.hpp"
 #include "library/patterns/pattern_xysigma.hpp"
@@ -99,7 +100,7 @@ void read_panalytical(int unit, std::string_view file_name, Diffraction_Pattern&
     else if (extension == ".XRDML") Read_Pattern_XRDML(unit, p);
 }
 
-void run_reader(Reader reader, int unit, std::string_view file_name, const std::string& bank, Diffraction_Pattern& p) {
+void call_reader(Reader reader, int unit, std::string_view file_name, const std::string& bank, Diffraction_Pattern& p) {
     switch (reader) {
         case Reader::Format1: return Read_Pattern_Format1(unit, p);
         case Reader::Format3: return Read_Pattern_Format3(unit, p);
@@ -115,6 +116,12 @@ void run_reader(Reader reader, int unit, std::string_view file_name, const std::
         case Reader::Time_Variable: return Read_Pattern_Time_Variable(unit, p);
         case Reader::Free_Format: return Read_Pattern_Free_Format(unit, p);
     }
+}
+
+// The reader of the row, then the check that every point it kept holds finite numbers.
+void run_reader(Reader reader, int unit, std::string_view file_name, const std::string& bank, Diffraction_Pattern& p) {
+    call_reader(reader, unit, file_name, bank, p);
+    if (!Pattern_Error_Flag) Reading::Finite_Points(p);
 }
 
 }  // namespace

@@ -68,27 +68,28 @@ struct Column {
 // Reads the data block: `groups` repetitions per line of the given columns, one group per
 // point, until `n` points. A record that cannot be read, or the end of the file, ends the
 // block; the values read so far stay and the rest stay 0. The unit is stepped back over
-// the record that could not be read.
+// the record that could not be read. Returns the number of points read whole.
 template <std::size_t K>
-void read_block(int unit, int n, int groups, const std::array<Column, K>& columns,
-                const std::array<std::vector<float>*, K>& targets) {
+int read_block(int unit, int n, int groups, const std::array<Column, K>& columns,
+               const std::array<std::vector<float>*, K>& targets) {
     int point = 0;
     std::string line;
     while (point < n) {
-        if (!Read_Pattern_Line(unit, line, std::string::npos).ok()) return;
+        if (!Read_Pattern_Line(unit, line, std::string::npos).ok()) return point;
         std::size_t at = 0;
         for (int g = 0; g < groups && point < n; ++g, ++point) {
             for (std::size_t k = 0; k < K; ++k) {
                 float v = 0.0f;
                 if (!read_field(line, at, columns[k].width, columns[k].descriptor, v)) {
                     runtime::Backspace(unit);
-                    return;
+                    return point;
                 }
                 (*targets[k])[std::size_t(point)] = v;
                 at += columns[k].width;
             }
         }
     }
+    return point;
 }
 
 // Counts are integers in their I2 fields: read them as such, then keep them as reals.
@@ -203,7 +204,8 @@ void Read_Pattern_GSAS(int unit, Diffraction_Pattern& pattern, std::optional<std
         pattern.Constant_Step = true;
         constant_abscissae();
         read_block<2>(unit, n, 5, {Column{8, "F8.0"}, Column{8, "F8.0"}}, {&pattern.Y, &sigma});
-        for (std::size_t i = 0; i < size; ++i) pattern.Variance[i] = sigma[i] * sigma[i];
+        for (std::size_t i = 0; i < size; ++i)
+            if (!Reading::Variance_From_Sigma(sigma[i], int(i) + 1, pattern.Variance[i])) return Set_Intensity_Range(pattern);
     } else if (b.type == "ALT") {
         const bool ralf = b.bintyp == "RALF";
         if (!ralf && !constant_bintyp(b.bintyp)) {
@@ -211,8 +213,14 @@ void Read_Pattern_GSAS(int unit, Diffraction_Pattern& pattern, std::optional<std
             return Set_Pattern_Error(" =>  Only BINTYP=RALF or CONST is allowed for ALT data");
         }
         pattern.Constant_Step = !ralf;
-        read_block<3>(unit, n, 4, {Column{8, "F8.0"}, Column{7, "F7.0"}, Column{5, "F5.0"}},
-                      {&pattern.X, &pattern.Y, &sigma});
+        const int read = read_block<3>(unit, n, 4, {Column{8, "F8.0"}, Column{7, "F7.0"}, Column{5, "F5.0"}},
+                                       {&pattern.X, &pattern.Y, &sigma});
+        // Channels left unread have no abscissa: their neighbours' widths cannot be formed.
+        if (ralf && read < n) {
+            Set_Intensity_Range(pattern);
+            return Set_Pattern_Error(" Error in Intensity file, the RALF bank ends after " + std::to_string(read) + " of its " +
+                                     std::to_string(n) + " channels");
+        }
         // Abscissae are stored in 1/32 of the unit.
         for (std::size_t i = 0; i < size; ++i) pattern.X[i] /= 32.0f;
         if (ralf) {
@@ -220,16 +228,18 @@ void Read_Pattern_GSAS(int unit, Diffraction_Pattern& pattern, std::optional<std
             // width and is dropped.
             for (std::size_t i = 0; i + 1 < size; ++i) {
                 const float d = pattern.X[i + 1] - pattern.X[i];
-                pattern.Y[i] = pattern.Y[i] * 1000.0f / d;
-                sigma[i] = sigma[i] * 1000.0f / d;
-                pattern.Variance[i] = sigma[i] * sigma[i];
+                if (!Reading::Per_Unit_Width(pattern.Y[i], sigma[i], d, 1000.0f, int(i) + 1) ||
+                    !Reading::Variance_From_Sigma(sigma[i], int(i) + 1, pattern.Variance[i]))
+                    return Set_Intensity_Range(pattern);
             }
             pattern.Point_Count = n - 1;
             pattern.X_Min = b.bcoef[0] / 32.0f;
             pattern.Step = b.bcoef[1] / 32.0f;
             pattern.X_Max = pattern.Point_Count > 0 ? pattern.X[size - 2] : pattern.X_Min;
         } else {
-            for (std::size_t i = 0; i < size; ++i) pattern.Variance[i] = sigma[i] * sigma[i];
+            for (std::size_t i = 0; i < size; ++i)
+                if (!Reading::Variance_From_Sigma(sigma[i], int(i) + 1, pattern.Variance[i]))
+                    return Set_Intensity_Range(pattern);
             pattern.X_Min = b.bcoef[0];
             pattern.Step = b.bcoef[1];
             pattern.X_Max = pattern.X[size - 1];

@@ -180,11 +180,9 @@ void Read_Pattern_Format4(int unit, Diffraction_Pattern& p) {
         if (Read_Value_Line(unit, Format4_Line_Length, count, &sigma[static_cast<std::size_t>(i)]) != Line_Read::Ok)
             return Set_Pattern_Error(" Error in (NLS) Intensity file, check your instr parameter!2");
     }
-    p.Variance[0] = sigma[0] * sigma[0];
-    for (std::size_t k = 1; k < static_cast<std::size_t>(n); ++k) {
-        const float s = sigma[k] < 1.0e-5f ? 1.0f : sigma[k];
-        p.Variance[k] = s * s;
-    }
+    if (!Variance_From_Sigma(sigma[0], 1, p.Variance[0])) return;
+    for (std::size_t k = 1; k < static_cast<std::size_t>(n); ++k)
+        if (!Variance_From_Sigma(sigma[k] < 1.0e-5f ? 1.0f : sigma[k], int(k) + 1, p.Variance[k])) return;
     Fill_Abscissae(p, n);
     Set_Intensity_Range(p);
 }
@@ -223,8 +221,9 @@ void Read_Pattern_Format5(int unit, Diffraction_Pattern& p) {
     if (with_sigma != 0) {
         if (!Free_Reals(unit, std::span<float>(p.Variance.data(), static_cast<std::size_t>(n))))
             return Set_Pattern_Error(message);
-        for (float& v : p.Variance) {
-            v = v * v;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
+            float& v = p.Variance[k];
+            if (!Variance_From_Sigma(v, int(k) + 1, v)) return;
             if (v < 1.0e-6f) v = 1.0f;
         }
     } else {
@@ -338,7 +337,8 @@ void Read_Pattern_Format8(int unit, Diffraction_Pattern& p) {
                 Line_Read::Ok)
                 return Set_Pattern_Error(" Error in Intensity file (sigmas), check your instr parameter!");
         }
-        for (float& v : p.Variance) v = v * v;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
+            if (!Variance_From_Sigma(p.Variance[k], int(k) + 1, p.Variance[k])) return;
     } else {
         // Counting statistics; the square of sqrt(Y) for a negative count is taken as |Y|.
         for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) p.Variance[k] = std::fabs(p.Y[k]);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
@@ -111,6 +112,45 @@ bool Allocate_Points(Diffraction_Pattern& pattern, int n) {
 
 void Fill_Abscissae(Diffraction_Pattern& pattern, int n) {
     for (int i = 0; i < n; ++i) pattern.X[static_cast<std::size_t>(i)] = pattern.X_Min + static_cast<float>(i) * pattern.Step;
+}
+
+bool Variance_From_Sigma(float sigma, int point, float& variance) {
+    const float v = sigma * sigma;
+    if (!std::isfinite(v)) {
+        Set_Pattern_Error(" Error in Intensity file, the standard deviation of point " + std::to_string(point) +
+                          " is too large for its variance");
+        return false;
+    }
+    variance = v;
+    return true;
+}
+
+bool Finite_Points(const Diffraction_Pattern& pattern) {
+    const std::size_t n = std::min({static_cast<std::size_t>(std::max(pattern.Point_Count, 0)), pattern.X.size(),
+                                    pattern.Y.size(), pattern.Variance.size()});
+    for (std::size_t i = 0; i < n; ++i)
+        if (!std::isfinite(pattern.X[i]) || !std::isfinite(pattern.Y[i]) || !std::isfinite(pattern.Variance[i])) {
+            Set_Pattern_Error(" Error in Intensity file, point " + std::to_string(i + 1) +
+                              " holds a value that single precision cannot hold");
+            return false;
+        }
+    return true;
+}
+
+bool Per_Unit_Width(float& y, float& sigma, float width, float per, int point) {
+    if (!(width > 0.0f)) {
+        Set_Pattern_Error(" Error in Intensity file, the abscissae do not increase at point " + std::to_string(point + 1));
+        return false;
+    }
+    const float scaled_y = y * per / width, scaled_sigma = sigma * per / width;
+    if (!std::isfinite(scaled_y) || !std::isfinite(scaled_sigma)) {
+        Set_Pattern_Error(" Error in Intensity file, the intensity per unit width of point " + std::to_string(point) +
+                          " is too large");
+        return false;
+    }
+    y = scaled_y;
+    sigma = scaled_sigma;
+    return true;
 }
 
 }  // namespace LTMD_Diffraction_Patterns::Reading

@@ -57,6 +57,22 @@ bool Allocate_Points(Diffraction_Pattern& pattern, int n);
 // X(i) = X_Min + (i - 1) Step for the first n points.
 void Fill_Abscissae(Diffraction_Pattern& pattern, int n);
 
+// The variance of point `point` (counted from 1) from its standard deviation: sigma squared.
+// False, with the error pair set, when single precision cannot hold the square: an infinite
+// variance would give the point a weight of zero without a word.
+bool Variance_From_Sigma(float sigma, int point, float& variance);
+
+// False, with the error pair set, when an abscissa, intensity or variance of the first
+// Point_Count points is not finite: a number in the file beyond single precision (1e39)
+// reads as an infinity, which no plot or fit can use.
+bool Finite_Points(const Diffraction_Pattern& pattern);
+
+// Intensity and standard deviation of point `point` as values per `per` units of the width
+// of its bin (y per / width), for the readers that give counts per unit of abscissa. False,
+// with the error pair set, when the bin has no positive width (abscissae that do not
+// increase) or the quotient overflows.
+bool Per_Unit_Width(float& y, float& sigma, float width, float per, int point);
+
 // Texts of the messages several readers share.
 inline constexpr std::string_view No_Points_Message = " Error in Intensity file, Number of points negative or zero!";
 inline constexpr std::string_view Too_Many_Points_Message =

@@ -33,4 +33,13 @@ void Set_Intensity_Range(Diffraction_Pattern& pattern, int count) {
     pattern.Y_Max = y_max;
 }
 
+bool Check_Written_Fields(std::string_view line, std::string_view file_name, std::string_view what) {
+    // Fields of the layouts are numbers: letters there are a "NaN" or an "Infinity".
+    const bool fits = line.find_first_of("*NaIif") == std::string_view::npos;
+    if (!fits && !Pattern_Error_Flag)
+        Set_Pattern_Error(" Error writing the file: " + std::string(file_name) + ", " + std::string(what) +
+                          " does not fit its columns");
+    return fits;
+}
+
 }  // namespace LTMD_Diffraction_Patterns

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/maths/text_trim.hpp"
+#include "library/patterns/pattern_record_lines.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
 
@@ -44,13 +45,17 @@ void Write_Pattern_Integer_Counts(std::string_view file_name, const Diffraction_
     if (!Writable_Points(p, name, false, n)) return;
     runtime::Whole_File file;
     if (!file.Open(name)) return Set_Pattern_Error(" Error opening the file: " + name + " for writing!");
-    file.Check(runtime::Write(file.Unit(), "(1X,F14.6,1X,F14.6,1X,F14.6,2X,A)", p.X_Min, p.Step, p.X_Max,
-                              std::string(Trim_Right(p.Title))));
+    const std::string range = runtime::Format("(1X,F14.6,1X,F14.6,1X,F14.6)", p.X_Min, p.Step, p.X_Max);
+    file.Check(runtime::Write_Line(file.Unit(), range + "  " + std::string(Trim_Right(p.Title))));
+    Check_Written_Fields(range, name, "the range");
     std::vector<long long> counts(std::min<std::size_t>(n, 10));
     for (std::size_t first = 0; first < n; first += 10) {
         counts.resize(std::min<std::size_t>(10, n - first));
         for (std::size_t j = 0; j < counts.size(); ++j) counts[j] = Nearest_Count(p.Y[first + j]);
-        file.Check(runtime::Write(file.Unit(), "(10I8)", counts));
+        const std::string line = runtime::Format("(10I8)", counts);
+        file.Check(runtime::Write_Line(file.Unit(), line));
+        for (std::size_t j = 0; j < counts.size(); ++j)
+            if (!Check_Written_Fields(line.substr(8 * j, 8), name, "point " + std::to_string(first + j + 1))) break;
     }
     if (!file.Commit()) Set_Pattern_Error(" Error writing the file: " + name);
 }
@@ -72,15 +77,21 @@ void Write_Pattern_Instrument_Format(std::string_view file_name, const Diffracti
         file.Check(runtime::Write(unit, "(A,F16.1)", "!  Warning! Maximum number of counts above the allowed format ", p.Y_Max));
         Set_Pattern_Error(" Too high counts ... format error in the file: " + name + " at writing!");
     }
-    file.Check(runtime::Write(unit, "(I6,1X,2F10.3,I5,2F18.1)", p.Point_Count, p.Sample_Temperature, p.Set_Temperature,
-                              sigma ? 1 : 0, p.Norm_Monitor, p.Monitor));
-    file.Check(runtime::Write(unit, "(3F12.5)", p.X_Min, p.Step, p.X_Max));
+    // Each numeric record is checked as written: a field of asterisks cannot be read back.
+    auto put = [&](const std::string& text, std::string_view what) {
+        file.Check(runtime::Write_Line(unit, text));
+        Check_Written_Fields(text, name, what);
+    };
+    put(runtime::Format("(I6,1X,2F10.3,I5,2F18.1)", p.Point_Count, p.Sample_Temperature, p.Set_Temperature, sigma ? 1 : 0,
+                        p.Norm_Monitor, p.Monitor),
+        "a header value");
+    put(runtime::Format("(3F12.5)", p.X_Min, p.Step, p.X_Max), "the range");
     if (n > 0) {
-        file.Check(runtime::Write(unit, "(8F14.2)", std::span<const float>(p.Y.data(), n)));
+        put(runtime::Format("(8F14.2)", std::span<const float>(p.Y.data(), n)), "an intensity");
         if (sigma) {
             std::vector<float> s(n);
             for (std::size_t i = 0; i < n; ++i) s[i] = std::sqrt(std::fabs(p.Variance[i]));
-            file.Check(runtime::Write(unit, "(8F14.2)", s));
+            put(runtime::Format("(8F14.2)", s), "a standard deviation");
         }
     }
     // A failed write replaces any warning: the file is not there.

@@ -9,6 +9,7 @@
 #include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/patterns/pattern_instrument_reading.hpp"
 #include "library/patterns/pattern_record_lines.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
@@ -201,8 +202,11 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern) {
         pattern.X[i] *= inter.x_multiplier;
         pattern.Y[i] *= inter.y_multiplier;
         pattern.Y_Calc[i] *= inter.y_multiplier;
-        const float s = inter.y_multiplier * pattern.Variance[i];
-        const float v = s * s;
+        float v = 0.0f;
+        if (!Reading::Variance_From_Sigma(inter.y_multiplier * pattern.Variance[i], k + 1, v)) {
+            pattern.Point_Count = n;
+            return;
+        }
         sum_of_variances += v;
         pattern.Variance[i] = v < 1e-6f ? 1.0f : v;
         if (k > 0) step_sum += pattern.X[i] - pattern.X[i - 1];
@@ -259,8 +263,9 @@ void Write_Pattern_XYSigma(std::string_view file_name, const Diffraction_Pattern
     put(runtime::Format("(A,2F10.3)", "TEMP", pattern.Sample_Temperature, pattern.Set_Temperature));
     const int code = pattern.Constant_Step ? 2 : 0;
     const float step = pattern.Constant_Step ? pattern.Step : 0.0f;
-    put(runtime::Format("(A,2F8.4,I3,F8.5,A)", "INTER ", 1.0f, 1.0f, code, step,
-                        " <- internal multipliers for X, Y-Sigma, Interpol, StepIn"));
+    const std::string inter = runtime::Format("(A,2F8.4,I3,F8.5)", "INTER ", 1.0f, 1.0f, code, step);
+    put(inter + " <- internal multipliers for X, Y-Sigma, Interpol, StepIn");
+    Check_Written_Fields(std::string_view(inter).substr(6), name, "the step");
     put(runtime::Format("(A,F12.2,I8)", "! MONITOR & N POINTS ", pattern.Monitor, pattern.Point_Count));
     put("! Scatt. Var., Profile Intensity, Standard Deviation ");
     put("!     " + runtime::Format("(A)", runtime::Fixed(pattern.Scattering_Variable, 10)) + "        Y          Sigma ");
@@ -271,8 +276,11 @@ void Write_Pattern_XYSigma(std::string_view file_name, const Diffraction_Pattern
         } else if (x_min && pattern.X[i] < *x_min) {
             continue;
         }
-        put(runtime::Format("(3F14.5)", pattern.X[i], pattern.Y[i], std::sqrt(pattern.Variance[i])));
+        const std::string line = runtime::Format("(3F14.5)", pattern.X[i], pattern.Y[i], std::sqrt(pattern.Variance[i]));
+        put(line);
+        Check_Written_Fields(line, name, "point " + std::to_string(i + 1));
     }
+    // A failed write replaces a field that did not fit: the file is not there.
     if (!file.Commit()) Set_Pattern_Error(" Error writing the file: " + name);
 }
 

@@ -6,10 +6,12 @@
 //
 // Checks: every reader returns whatever the bytes (no crash, hang, runaway allocation or
 // undefined behaviour); when no error is reported the point count is not negative and no
-// larger than any of the seven per-point arrays.
+// larger than any of the seven per-point arrays, and every point's abscissa, intensity and
+// variance is finite.
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +44,9 @@ void check(const dp::Diffraction_Pattern& p) {
     FUZZ_CHECK(p.X.size() >= n && p.Y.size() >= n && p.Variance.size() >= n && p.Point_Status.size() >= n &&
                    p.Y_Calc.size() >= n && p.Background.size() >= n && p.Contribution_Count.size() >= n,
                "point count beyond the arrays: " + std::to_string(p.Point_Count));
+    for (std::size_t i = 0; i < n; ++i)
+        FUZZ_CHECK(std::isfinite(p.X[i]) && std::isfinite(p.Y[i]) && std::isfinite(p.Variance[i]),
+                   "a point that is not finite: " + std::to_string(i + 1));
 }
 
 }  // namespace

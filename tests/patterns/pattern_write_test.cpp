@@ -10,6 +10,8 @@
 #include "library/patterns/pattern_free.hpp"
 #include "library/patterns/pattern_instrument.hpp"
 #include "library/patterns/pattern_write.hpp"
+#include "library/patterns/pattern_xysigma.hpp"
+#include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/patterns/pattern_instrument_support.hpp"
 
@@ -73,7 +75,10 @@ TEST_F(Pattern_Writers, Integer_counts_layout_to_the_column) {
     p.Y[1] = -2.5f;
     p.Y[2] = 123456789.0f;  // wider than I8
     Write_Pattern_Integer_Counts(Path("counts.dat") + "  ", p);
-    ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
+    // The file is written whole, the field of asterisks said: no reader takes it back.
+    EXPECT_TRUE(Pattern_Error_Flag);
+    EXPECT_EQ(Pattern_Error_Message, " Error writing the file: " + Path("counts.dat") +
+                                         ", point 3 does not fit its columns");
     const std::string text = test_support::Read_File(Path("counts.dat"));
     // Written by gfortran with the layout's edit descriptors (data/pattern_write_layouts.f90).
     EXPECT_EQ(text, test_support::Read_File(std::string(REFINORA_TEST_DATA) + "/pattern_write_counts.expected"));
@@ -181,6 +186,51 @@ TEST_F(Pattern_Writers, Instrument_layout_warns_above_a_billion_counts) {
     const Diffraction_Pattern q = Read_Back(Read_Pattern_Format5, Path("high.dat"));
     ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
     EXPECT_EQ(q.Y[4], 1.1e9f);
+}
+
+// A value too wide for its columns is written as asterisks, which no reader takes back: the
+// writer still writes the whole file, and says which value did not fit.
+TEST_F(Pattern_Writers, values_too_wide_for_their_columns_are_said) {
+    enum Layout { Counts, Instrument, XYSigma };
+    struct Row {
+        const char* name;
+        Layout layout;
+        void (*change)(Diffraction_Pattern&);
+        std::string what;
+    };
+    const std::vector<Row> rows = {
+        {"count beyond I8", Counts, [](Diffraction_Pattern& p) { p.Y[11] = 2.0e8f; }, "point 12"},
+        {"negative count beyond I8", Counts, [](Diffraction_Pattern& p) { p.Y[3] = -1.5e7f; }, "point 4"},
+        {"range beyond F14.6", Counts, [](Diffraction_Pattern& p) { p.X_Max = 2.0e7f; }, "the range"},
+        {"monitor beyond F18.1", Instrument, [](Diffraction_Pattern& p) { p.Monitor = 1.0e18f; }, "a header value"},
+        {"step beyond F12.5", Instrument, [](Diffraction_Pattern& p) { p.Step = 2.0e6f; }, "the range"},
+        // Y_Max not kept up to date: the intensity line itself shows the overflow.
+        {"intensity beyond F14.2", Instrument, [](Diffraction_Pattern& p) { p.Y[6] = 2.0e11f; }, "an intensity"},
+        {"constant step beyond F8.5", XYSigma, [](Diffraction_Pattern& p) { p.Step = 150.0f; }, "the step"},
+        {"intensity beyond F14.5", XYSigma, [](Diffraction_Pattern& p) { p.Y[8] = 2.0e8f; }, "point 9"},
+        {"negative variance", XYSigma, [](Diffraction_Pattern& p) { p.Variance[2] = -4.0f; }, "point 3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Diffraction_Pattern p = Sample_Pattern(25);
+        p.Constant_Step = true;
+        row.change(p);
+        const std::string path = Path("wide.dat");
+        Clear_Pattern_Error();
+        if (row.layout == Counts) Write_Pattern_Integer_Counts(path, p);
+        else if (row.layout == Instrument) Write_Pattern_Instrument_Format(path, p);
+        else Write_Pattern_XYSigma(path, p);
+        EXPECT_TRUE(Pattern_Error_Flag);
+        EXPECT_EQ(Pattern_Error_Message,
+                  " Error writing the file: " + path + ", " + row.what + " does not fit its columns");
+        const std::vector<std::string> lines = test_support::Split_Lines(test_support::Read_File(path));
+        ASSERT_FALSE(lines.empty());
+        // The last point is written all the same.
+        const std::string last = row.layout == XYSigma ? runtime::Format("(F14.5)", p.X[24]) : runtime::Format("(F14.2)", p.Y[24]);
+        EXPECT_NE(lines.back().find(row.layout == Counts ? runtime::Format("(I8)", std::lround(p.Y[24])) : last),
+                  std::string::npos)
+            << lines.back();
+    }
 }
 
 TEST_F(Pattern_Writers, failures_leave_no_file_and_say_why) {
