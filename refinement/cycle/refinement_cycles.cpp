@@ -18,7 +18,6 @@
 #include "refinement/cycle/normal_equations.hpp"
 #include "refinement/cycle/parameter_bounds.hpp"
 #include "refinement/cycle/point_blocks.hpp"
-#include "refinement/cycle/stop_request.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -51,6 +50,8 @@ void No_Flipping_Ratio_Simulation(Refinement_Job&, int) { Not_Available("Simulat
 void No_Laue_Agreement(Refinement_Job&, int, int, int, int) { Not_Available("Write_Laue_Agreement_Factors"); }
 void No_Intensity_Agreement(Refinement_Job&, int, int, int, int) { Not_Available("Write_Intensity_Agreement_Factors"); }
 void No_Structure_Viewer_File(Refinement_Job&, int, int, int, int) { Not_Available("Write_Structure_Viewer_File"); }
+// The stop-request file is the window build's: the console build reads none, whatever Ls2 says.
+void No_Stop_Request(Refinement_Job&, int&) {}
 
 Pattern_Record& pattern(Refinement_Job& job, int p) { return job.Per_Pattern_Block[std::size_t(p - 1)]; }
 int patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
@@ -553,7 +554,7 @@ Cycle_Routine_Table Default_Cycle_Routines() {
     t.Solve = Solve_Normal_Equations;
     t.Cycle_Results = Write_Cycle_Results;
     t.Live_Plot = Update_Live_Plot;
-    t.Stop_Request = Read_Stop_Request;
+    t.Stop_Request = No_Stop_Request;
     t.Structure_Viewer_File = No_Structure_Viewer_File;
     return t;
 }

@@ -297,7 +297,10 @@ void Dispatch_Command_Line(Refinement_Model::Refinement_Job& job, const std::vec
         return;
     }
     std::string name, directory;
-    Split_File_Path(Program.Shell.Working_Directory + unquote(words[0]), name, directory, Program.Shell.Path_Separator);
+    // A name relative to the current folder is joined to it; a full path stands as it is.
+    const std::string given = unquote(words[0]);
+    const std::string path = fs::path(given).is_absolute() ? given : Program.Shell.Working_Directory + given;
+    Split_File_Path(path, name, directory, Program.Shell.Path_Separator);
     Program.Shell.Working_Directory = directory;
     change_directory(directory);
     const std::size_t dot = name.rfind('.');

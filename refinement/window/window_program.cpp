@@ -3,6 +3,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
+#include "refinement/cycle/stop_request.hpp"
 #include "refinement/model/refinement_stop.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/output/final_output.hpp"
@@ -22,6 +23,7 @@ void Install_Window_Build(Refinement_Model::Refinement_Job& job) {
     Refinement_Output::Install_Final_Output_Routines();
     Refinement_Search::Install_Search_Routines();
     Refinement_Cycle::Cycle_Routines.Live_Plot = Update_Live_Plot;
+    Refinement_Cycle::Cycle_Routines.Stop_Request = Refinement_Cycle::Read_Stop_Request;
 }
 
 int Window_Program_Main(Refinement_Model::Refinement_Job& job, const std::vector<std::string>& words) {

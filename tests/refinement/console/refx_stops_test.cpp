@@ -4,6 +4,7 @@
 // program before its stops were thrown to the main), dates and times aside.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -102,6 +103,30 @@ TEST(Refx_Stops, StoppedJobsShowWriteAndEndAsBefore) {
 
     EXPECT_EQ(test_support::Run_Program(REFX_PROGRAM, {"broken"}), 1);
     EXPECT_EQ(Masked(test_support::Read_File("stdout.txt")), Expected("broken.screen"));
+}
+
+// The stop-request file is the window build's: a console job whose control file asks for it
+// (Ls2 = -4) runs to its end beside a file that asks to stop.
+TEST(Refx_Stops, TheConsoleReadsNoStopRequestFile) {
+    test_support::Scratch_Directory dir("refx_stop_request", true);
+    fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "pbso4.dat");
+    std::string rcf = test_support::Read_File(fs::path(REFX_EXAMPLES) / "pbso4.rcf");
+    const std::string switches = "\n   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0\n";
+    const std::size_t at = rcf.find(switches);
+    ASSERT_NE(at, std::string::npos);
+    rcf.replace(at, switches.size(), "\n   0   0   1   0   0   0  -4   0   0   0   0   0   0   0   0   0   0\n");
+    std::ofstream("pbso4.rcf", std::ios::binary) << rcf;
+    std::ofstream("refinora.tmp", std::ios::binary) << "REFINORA STOP REQUIRED\n";
+    // The file in the job's folder is the one a window job would read ($REFINORA unset).
+    const char* installed = std::getenv("REFINORA");
+    const std::string kept = installed != nullptr ? installed : "";
+    ::unsetenv("REFINORA");
+    const int status = test_support::Run_Program(REFX_PROGRAM, {"pbso4"});
+    if (installed != nullptr) ::setenv("REFINORA", kept.c_str(), 1);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(test_support::Read_File("stdout.txt").find("REFINORA INTERRUPTED"), std::string::npos);
+    EXPECT_NE(test_support::Read_File("pbso4.sum").find("Run finished at:"), std::string::npos);
+    EXPECT_TRUE(fs::exists("refinora.tmp"));
 }
 
 }  // namespace

@@ -417,6 +417,28 @@ TEST(Main_Window, CommandLineForms) {
         EXPECT_TRUE(r.Pane_Has("** PROGRAM Refinora.2k")) << c.what;  // the job was started
     }
 
+    // a control file named by its full path is that file, whatever folder the window was in:
+    // the job runs in the control file's folder
+    {
+        Recorder r;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
+        Write("full.rcf", Control_File(0));
+        Write("full.dat", "d");
+        const fs::path elsewhere = dir.path().parent_path();
+        Program.Shell.Working_Directory = elsewhere.string() + "/";
+        fs::current_path(elsewhere);
+        EXPECT_THROW(Dispatch_Command_Line(Refinement_Model::Process_Job, {here + "full.rcf"}),
+                     Refinement_Model::Refinement_Stop);
+        Refinement_Console::Close_All_Units();
+        for (const auto& box : r.boxes) EXPECT_EQ(box.text.find("Error opening"), std::string::npos) << box.text;
+        EXPECT_EQ(Program.Shell.Job_Code, "full");
+        EXPECT_EQ(Program.Shell.Working_Directory, here);
+        EXPECT_EQ(fs::current_path(), fs::path(dir.path()));
+        EXPECT_EQ(Program.Shell.Data_File_Name, "full");
+        EXPECT_EQ(Program.Shell.Data_File_Extension, ".dat");
+        EXPECT_TRUE(r.Pane_Has("** PROGRAM Refinora.2k"));
+    }
+
     // a control file that cannot be opened (missing, a folder) is reported in a box and nothing
     // more happens: no data file asked for, no job started, the program stays
     fs::create_directory("folder.rcf");
