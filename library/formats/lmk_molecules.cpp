@@ -1,6 +1,7 @@
 // LMK files: the molecule blocks of a phase and their orientation frames.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "library/formats/lmk_internal.hpp"
 #include "library/formats/structure_files_state.hpp"
@@ -8,9 +9,9 @@
 #include "library/geometry/rotations.hpp"
 #include "library/maths/error_pair.hpp"
 #include "library/maths/text_state.hpp"
-#include "library/maths/text_words.hpp"
 #include "library/molecules/molecule_orientation.hpp"
 #include "library/molecules/molecule_read.hpp"
+#include "platform/runtime/format.hpp"
 
 namespace LTMD_Structure_Files {
 
@@ -26,22 +27,17 @@ std::string upper_line(const std::string& line) {
 // contain the letters, such as a title, are no molecule.
 bool molecule_line(const std::string& line) { return upper_line(line).starts_with("MOLE"); }
 
-// The three points of an XYZ_FRAME line, from its tenth character on (blanks or commas
-// between the numbers); false without nine finite, well-formed numbers.
+// The three points of an XYZ_FRAME line, read list-directed from its tenth character on
+// (blanks or commas between the numbers; signs, D exponents and repeat counts as such a read
+// takes them); false without nine finite numbers.
 bool frame_points(const std::string& line, std::array<Vec3<float>, 3>& p) {
     const std::string left = lmk_detail::Working_Line(line);
-    std::string text = left.size() > 9 ? left.substr(9) : std::string{};
-    std::replace(text.begin(), text.end(), ',', ' ');
-    std::array<float, 10> v{};
-    std::array<int, 10> iv{};
-    int count = 0;
-    {
-        const LTMD_Error_Pairs::Saved_Error_Pair keep(LTMD_Text_Utilities::Text_Utilities_Error,
-                                                      LTMD_Text_Utilities::Text_Utilities_Error_Message);
-        LTMD_Text_Utilities::GETNUM(text, v, iv, count);
-    }
-    if (std::min(count, lmk_detail::Well_Formed_Numbers(text, false)) < 9) return false;
-    if (!std::all_of(v.begin(), v.begin() + 9, [](float x) { return std::isfinite(x); })) return false;
+    const std::string_view text = left.size() > 9 ? std::string_view(left).substr(9) : std::string_view{};
+    std::array<float, 9> v{};
+    std::vector<bool> nulls;
+    if (!runtime::Read_List_Nulls(text, nulls, v).ok()) return false;
+    if (std::find(nulls.begin(), nulls.end(), true) != nulls.end()) return false;
+    if (!std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); })) return false;
     for (int k = 0; k < 3; ++k) p[std::size_t(k)] = {v[std::size_t(3 * k)], v[std::size_t(3 * k + 1)], v[std::size_t(3 * k + 2)]};
     return true;
 }

@@ -1,6 +1,7 @@
 // Substring search, replacement and file-name pieces.
 #include "library/maths/text_filenames.hpp"
 
+#include <string>
 #include <vector>
 
 #include "library/maths/text_trim.hpp"
@@ -10,6 +11,11 @@ namespace LTMD_Text_Utilities {
 namespace {
 
 constexpr std::size_t Piece_Length = 1024;
+
+// Replacements made one at a time, each search starting again from the beginning, on a text
+// without a declared length: a replacement that keeps forming new occurrences across the
+// border of the inserted text ("ba" by "aabb" in "babbaa") would go on for ever.
+constexpr int Max_Unbounded_Replacements = 10000;
 
 std::string cut(std::string text, std::optional<std::size_t> length) {
     if (length && text.size() > *length) text.resize(*length);
@@ -68,9 +74,16 @@ void Replace_Substring(std::string& string, std::string_view s, std::string_view
     if (r.find(s) == std::string_view::npos) {
         // Search from the start after every replacement, so that an occurrence formed
         // across the border of an inserted r is replaced as well.
+        int replaced = 0;
         for (std::size_t at = string.find(s); at != std::string::npos; at = string.find(s)) {
+            if (!length && replaced == Max_Unbounded_Replacements) {
+                warning = " => Warning! ... replacements without end, stopped after " +
+                          std::to_string(Max_Unbounded_Replacements);
+                return;
+            }
             std::string rest(Trim_Right(std::string_view(string).substr(at + s.size())));
             string = cut(string.substr(0, at) + std::string(r) + rest, length);
+            ++replaced;
         }
         return;
     }

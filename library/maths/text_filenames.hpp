@@ -34,7 +34,8 @@ void File_Extension(std::string_view name, std::string& result, bool with_dot = 
 // contains s the string is cut once at the occurrences of s and rebuilt, each piece held
 // in 1024 characters; two occurrences more than 1024 columns apart set the warning text.
 // `length` is the string's declared length: the text is cut to it after every replacement
-// (no cut when absent). The warning is blank otherwise.
+// (no cut when absent). Without a length, replacements that keep forming new occurrences
+// stop after 10000 with a warning. The warning is blank otherwise.
 void Replace_Substring(std::string& string, std::string_view s, std::string_view r, std::string& warning,
                        std::optional<std::size_t> length = std::nullopt);
 

@@ -100,6 +100,27 @@ TEST_F(Lmk_Molecules, blocks_are_read_and_an_xyz_frame_places_its_molecule) {
     EXPECT_EQ(dimer.Angle_Type, "E");
 }
 
+// The nine numbers are read in free format: signs, D exponents, repeat counts and commas
+// place the molecule as the plain numbers of the fixture do.
+TEST_F(Lmk_Molecules, xyz_frame_numbers_in_every_free_format_form) {
+    const Lines base = fixture("molecules.lmk");
+    Molecular_Crystal_Record plain;
+    read_crystal(base, plain);
+    ASSERT_NE(plain.Molecules[0].Orientation, (Vec3<float>{0, 0, 0}));
+    for (const std::string frame : {"XYZ_FRAME +0.5 0.25 0.25 0.25 +0.5 0.25 0.25 0.25 0.25",
+                                    "XYZ_FRAME 0.5D0 2*0.25 0.25 0.5d0 3*0.25 0.25",
+                                    "xyz_frame 5E-1,.25,.25,.25,.5,.25,.25,.25,.25 ! the frame"}) {
+        Lines lines = base;
+        lines[11] = frame;
+        Molecular_Crystal_Record c;
+        read_crystal(lines, c);
+        ASSERT_EQ(c.N_Molecules, 2) << frame;
+        EXPECT_EQ(c.Molecules[0].Centre, plain.Molecules[0].Centre) << frame;
+        EXPECT_EQ(c.Molecules[0].Orientation, plain.Molecules[0].Orientation) << frame;
+        EXPECT_EQ(c.Molecules[0].Orientation_Matrix, plain.Molecules[0].Orientation_Matrix) << frame;
+    }
+}
+
 TEST_F(Lmk_Molecules, lines_that_change_nothing_and_blocks_that_fail) {
     const Lines base = fixture("molecules.lmk");
     Molecular_Crystal_Record crystal;
@@ -123,6 +144,17 @@ TEST_F(Lmk_Molecules, lines_that_change_nothing_and_blocks_that_fail) {
         EXPECT_EQ(c.Molecules[0].Centre, (Vec3<float>{0.25f, 0.25f, 0.25f})) << frame;
         EXPECT_EQ(c.Molecules[0].Orientation, (Vec3<float>{0, 0, 0})) << frame;
         EXPECT_FALSE(Structure_File_Error) << frame;
+    }
+
+    // An empty value between two commas is no number: the frame changes nothing.
+    {
+        Lines lines = base;
+        lines[11] = "XYZ_FRAME 0.5 0.25 0.25 0.25 0.5 0.25 0.25 0.25,, 0.25";
+        Molecular_Crystal_Record c;
+        read_crystal(lines, c);
+        ASSERT_EQ(c.N_Molecules, 2);
+        EXPECT_EQ(c.Molecules[0].Centre, (Vec3<float>{0.25f, 0.25f, 0.25f}));
+        EXPECT_EQ(c.Molecules[0].Orientation, (Vec3<float>{0, 0, 0}));
     }
 
     // A title, comment or phase line mentioning MOLE adds no molecule.

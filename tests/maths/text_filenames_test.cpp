@@ -95,6 +95,27 @@ TEST(TextFilenames, ReplaceSubstringCutsToTheDeclaredLength) {
     EXPECT_EQ(text, "abbb");
 }
 
+// Replacing "ba" by "aabb" keeps forming a new "ba" where the inserted text meets the rest:
+// a declared length ends the growth, and without one the replacements stop with a warning
+// instead of running for ever. Cascades that end by themselves are followed to their end.
+TEST(TextFilenames, ReplaceSubstringCascadesEnd) {
+    std::string warning = "stale";
+    std::string text = "babbaa";
+    Replace_Substring(text, "ba", "aabb", warning, 20);
+    EXPECT_EQ(text, std::string(18, 'a') + "bb");
+    EXPECT_TRUE(warning.empty());
+
+    text = "babbaa";
+    Replace_Substring(text, "ba", "aabb", warning);
+    EXPECT_EQ(warning, " => Warning! ... replacements without end, stopped after 10000");
+    EXPECT_GT(text.size(), 10000u);
+
+    text = "bbbba";
+    Replace_Substring(text, "ba", "aab", warning);
+    EXPECT_EQ(text, std::string(16, 'a') + "bbbb");
+    EXPECT_TRUE(warning.empty());
+}
+
 TEST(TextFilenames, ReplaceSubstringWarnsForDistantOccurrences) {
     // Two occurrences 1026 columns apart: the piece between them is cut to 1024.
     std::string text = "x" + std::string(1025, 'y') + "x";
