@@ -665,7 +665,9 @@ bool apply_origin_shift(const Hall_Text& h, int start, Hall_Generators& g, int& 
         }
         int value = 0;
         if (c >= '0' && c <= '9') {
-            for (; p <= h.n - 1 && h.at(p) >= '0' && h.at(p) <= '9'; ++p) value = 10 * value + (h.at(p) - '0');
+            // Only the value modulo 12 counts: reduce as the digits come, so that a long run of
+            // digits cannot overflow.
+            for (; p <= h.n - 1 && h.at(p) >= '0' && h.at(p) <= '9'; ++p) value = (10 * value + (h.at(p) - '0')) % 12;
             --p;
         }
         v[component++] = sign * (value % 12);

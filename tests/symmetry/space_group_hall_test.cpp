@@ -94,6 +94,13 @@ TEST(HallSymbol, CentreOffTheOriginAndOriginShift) {
     }
     EXPECT_NE(shifted.ops, plain.ops);
     EXPECT_EQ(hall("P 61 2 (0 0 -1)").lattice_symbol, "hP");
+
+    // A shift component of many digits counts modulo 12 like a short one (10^30 is 4 modulo
+    // 12); reading it once overflowed an int.
+    const Hall_Result long_shift = hall("-P 2 (1000000000000000000000000000000 0 1)");
+    const Hall_Result short_shift = hall("-P 2 (4 0 1)");
+    EXPECT_EQ(long_shift.ops, short_shift.ops);
+    EXPECT_EQ(long_shift.centric, short_shift.centric);
 }
 
 TEST(HallSymbol, Failures) {
