@@ -81,9 +81,11 @@ void Variances_From_Intensities(Refinement_Job& job, int c, int npts) {
 }
 
 // JCP data lines (F9.3,1X,5F11.3): the abscissa of the line's first point and five
-// intensities; the line's other abscissae follow at Step. The data stop after the first line
-// k with 5k + 1 beyond NPTS, which keeps 5(k-1) + 1 points. A field that does not read gives
-// 0 (an intensity) or the grid's value (the abscissa), never a value of an earlier pattern.
+// intensities; the line's other abscissae follow at Step. The data end with the line that
+// holds point NPTS, and every announced point is kept: a count that is not a whole number of
+// lines plus one (1000 in 200 lines, say) loses none of the last line's points. A field that
+// does not read gives 0 (an intensity) or the grid's value (the abscissa), never a value of an
+// earlier pattern.
 void Read_Jcp_Data(Refinement_Job& job, Pattern_Record& p, int c) {
     auto& a = job.Pattern_Point_Arrays;
     if (p.NPTS < 2) Stop(" Error reading a profile JCP-DATA file: no number of points (## NPOINTS=) before the data");
@@ -101,10 +103,7 @@ void Read_Jcp_Data(Refinement_Job& job, Pattern_Record& p, int c) {
             a.Y(first + j, c) = ok ? y : 0.0f;
             a.TXV(first + j, c) = x + float(j) * p.Step;
         }
-        if (5 * k + 1 > p.NPTS) {
-            p.NPTS = first + 1;
-            return;
-        }
+        if (5 * k >= p.NPTS) return;
     }
 }
 

@@ -82,14 +82,15 @@ TEST(JcpFormat, LabelsAndDataLinesGiveThePoints) {
         EXPECT_TRUE(Has(listing, line)) << line;
 }
 
-// The data stop after the first line k with 5k + 1 beyond the announced count and keep
-// 5(k-1) + 1 points; a count given after the data changes nothing.
+// The data end with the line that holds the announced last point, and every announced point
+// is kept (a count of 15 in four lines keeps 15, not 11); a count given after the data changes
+// nothing.
 TEST(JcpFormat, AnnouncedCountSetsTheLinesRead) {
     struct Case {
         int announced, lines;
         bool npoints_first;
         int npts;
-    } cases[] = {{16, 4, true, 16}, {15, 4, true, 11}, {11, 4, true, 11}, {21, 5, false, 0}};
+    } cases[] = {{16, 4, true, 16}, {15, 3, true, 15}, {13, 3, true, 13}, {11, 3, true, 11}, {21, 5, false, 0}};
     for (const Case& c : cases) {
         Observed_Bench bench(1, 50, "jcp_count_" + std::to_string(&c - cases));
         auto& p = Observed_Bench::Pattern(1);
