@@ -4,6 +4,7 @@
 // is corrected for the counter's dead time, the background rate is subtracted and the
 // intensity is normalised to the reference monitor.
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 
@@ -107,17 +108,20 @@ void Read_Dated_Multiblock_Pattern(Refinement_Model::Refinement_Job& job, int n)
             const float dead = 1.0f - Dead_Time * rate;
             const float net_monitor = monitor - m0;
             const float f = dead * t * net_monitor / reference_monitor;
-            const float variance = t * rate / (f * f);
+            // In double: the square of a large normalisation overflows single precision, and
+            // its infinity would turn the variance into 0.
+            const double variance = double(t) * rate / (double(f) * f);
             float intensity = reference_monitor * (rate / dead - b) / net_monitor;
-            if (!std::isfinite(variance) || !std::isfinite(intensity)) Refuse_Point(j, k - npts + 1);
+            if (!(std::fabs(variance) <= double(std::numeric_limits<float>::max())) || !std::isfinite(intensity))
+                Refuse_Point(j, k - npts + 1);
             if (std::fabs(intensity) < 0.01f) {
                 y[i] = 1.0f;
                 intensity = 1.0f;
             } else {
                 y[i] = intensity;
             }
-            var[i] = variance;
-            r += variance / intensity;
+            var[i] = float(variance);
+            r += var[i] / intensity;
         }
         npts += count;
     }

@@ -239,7 +239,8 @@ void Read_Monitor_Marker_Pattern(Refinement_Model::Refinement_Job& job, int n) {
     for (std::size_t i = 0; i < std::size_t(p.NPTS); ++i) {
         if (y[i] <= 1.0e-5f) y[i] = 1.0f;
         if (iww[i] == 0) iww[i] = 1;
-        var[i] = y[i] * p.Variance_Ratio / float(iww[i]);
+        var[i] = Finite_Point_Value(double(y[i]) * p.Variance_Ratio / iww[i], int(i) + 1,
+                                    "variance (intensity times the monitor ratio)");
     }
     Fill_Regular_Abscissae(job, n);
     Write_Datt_Record(job, n);
@@ -293,7 +294,7 @@ void Read_Triplet_Pattern(Refinement_Model::Refinement_Job& job, int n) {
     p.Thmax = txv[m - 1];
     float r = 0.0f;
     for (std::size_t i = 0; i < m; ++i) {
-        var[i] = 0.5f * var[i] * var[i];
+        var[i] = Finite_Point_Value(0.5 * var[i] * var[i], int(i) + 1, Sigma_Squared);
         r += var[i] / std::max(y[i], 0.001f);
     }
     p.Variance_Ratio = r / float(npts);

@@ -32,9 +32,9 @@ constexpr std::size_t Line_Length = 132;
 
 enum class Data_Kind { Counts, Cps, Theta_Counts, Theta_Cps };
 
-[[noreturn]] void Uxd_Error() {
-    Stop_With_Warning(" Error on Socabim UXD Intensity file, check your instr parameter! ");
-}
+constexpr std::string_view Uxd_Stop = " Error on Socabim UXD Intensity file, check your instr parameter! ";
+
+[[noreturn]] void Uxd_Error() { Stop_With_Warning(Uxd_Stop); }
 
 bool Read_Data_Line(std::string& line) {
     if (!runtime::Read_Line(Data_File_Unit, line).ok()) return false;
@@ -194,7 +194,9 @@ void Read_Uxd_Pattern(Refinement_Job& job, int n) {
         const float t = step_time.value_or(1.0f);
         if (!step_time)
             runtime::Write_Line(Listing_Unit, " => Warning: no _STEPTIME in the UXD file, counts per second are used as counts");
-        for (int i = 0; i < m; ++i) a.Y(i, c) *= t;
+        for (int i = 0; i < m; ++i)
+            a.Y(i, c) = Finite_Point_Value(double(a.Y(i, c)) * t, i + 1, "count (counts per second times the step time)",
+                                           Uxd_Stop);
     }
     for (int i = 0; i < m; ++i) a.VAR(i, c) = a.Y(i, c);
     for (float& v : a.VAR.Column(c))
