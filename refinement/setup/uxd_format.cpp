@@ -76,6 +76,11 @@ struct Point_Store {
     }
 };
 
+// The data end at a line that does not read as data. It stays for the next pattern reading
+// the same file: in a file of several ranges it is the next range's first header line (its
+// start angle, say).
+void End_Of_Data() { runtime::Backspace(Data_File_Unit); }
+
 void Read_Separated(Point_Store& store, char sep, int separators, bool theta) {
     std::string line;
     while (Read_Data_Line(line)) {
@@ -83,7 +88,7 @@ void Read_Separated(Point_Store& store, char sep, int separators, bool theta) {
         if (theta) {
             const std::size_t at = rest.find(sep);
             float two_theta = 0.0f;  // read for the check only: the caller lays the grid
-            if (at == std::string_view::npos || !Read_Number(rest.substr(0, at), two_theta)) return;
+            if (at == std::string_view::npos || !Read_Number(rest.substr(0, at), two_theta)) return End_Of_Data();
             rest.remove_prefix(at + 1);
         }
         for (int t = 0; t < separators; ++t) {
@@ -98,7 +103,7 @@ void Read_Separated(Point_Store& store, char sep, int separators, bool theta) {
         // other text that does not read ends the data (and fills no point).
         if (Trim_Blanks(rest).empty()) continue;
         float v = 0.0f;
-        if (!Read_Number(rest, v)) return;
+        if (!Read_Number(rest, v)) return End_Of_Data();
         store.Add(v);
     }
 }
@@ -110,9 +115,9 @@ void Read_Blank_Separated(Point_Store& store, bool theta) {
         const int items = std::max(1, Count_Line_Items(line, std::nullopt, Line_Length));
         values.assign(std::size_t(items), 0.0f);
         // A line that does not read ends the data; the points before it stay.
-        if (!runtime::Read_List(line, values).ok()) return;
+        if (!runtime::Read_List(line, values).ok()) return End_Of_Data();
         for (std::size_t k = theta ? 1 : 0; k < values.size(); ++k) {
-            if (!std::isfinite(values[k])) return;
+            if (!std::isfinite(values[k])) return End_Of_Data();
         }
         for (std::size_t k = theta ? 1 : 0; k < values.size(); ++k) store.Add(values[k]);
     }
