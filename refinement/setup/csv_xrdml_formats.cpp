@@ -235,6 +235,11 @@ void Read_Xrdml_Pattern(Refinement_Job& job, int n) {
     constexpr std::string_view Intensities = "<intensities unit=\"counts\">";
     Find_Tag_Line(line, Intensities,
                   " Error reading a profile XRDML-DATA file: <intensities unit=\"counts\"> string not found!");
+    // A list broken over several lines would be counted from its first line only, giving too few
+    // points and too large a step.
+    if (line.find("</intensities>", Find(line, Intensities)) == std::string::npos)
+        Stop_Reading(" Error reading a profile XRDML-DATA file: </intensities> not on the line of "
+                     "<intensities unit=\"counts\">!");
     std::string_view list = Tag_Text(line, Intensities, "</intensities>");
     while (!list.empty() && (list.front() == ' ' || list.front() == '\t')) list.remove_prefix(1);
 

@@ -312,6 +312,10 @@ TEST(XrdmlPattern, BrokenCopiesStopWithTheirMessages) {
         {"not-a-number intensity", Xrdml_Points("10 nan 30"), " Program interrupted",
          prefix + "error reading the intensities"},
         {"oversized", Xrdml_Points(many), " Too many points", ""},
+        {"intensities broken over two lines", Xrdml_Points("10 20 30\n40 50"), " Program interrupted",
+         prefix + "</intensities> not on the line of <intensities unit=\"counts\">!"},
+        {"truncated inside the intensities", good.substr(0, good.find("</intensities>")), " Program interrupted",
+         prefix + "</intensities> not on the line of <intensities unit=\"counts\">!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
