@@ -42,6 +42,10 @@ bool Read_Data_Line(std::string& line) {
     return true;
 }
 
+// A line of the data, whole: the values beyond column 132 of a long line are points too, and
+// cutting them off would shift every point after them.
+bool Read_Whole_Line(std::string& line) { return runtime::Read_Line(Data_File_Unit, line).ok(); }
+
 bool Starts(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
 
 // A free-format number; values the single-precision model cannot hold do not read.
@@ -83,7 +87,7 @@ void End_Of_Data() { runtime::Backspace(Data_File_Unit); }
 
 void Read_Separated(Point_Store& store, char sep, int separators, bool theta) {
     std::string line;
-    while (Read_Data_Line(line)) {
+    while (Read_Whole_Line(line)) {
         std::string_view rest = line;
         if (theta) {
             const std::size_t at = rest.find(sep);
@@ -111,8 +115,8 @@ void Read_Separated(Point_Store& store, char sep, int separators, bool theta) {
 void Read_Blank_Separated(Point_Store& store, bool theta) {
     std::vector<float> values;
     std::string line;
-    while (Read_Data_Line(line)) {
-        const int items = std::max(1, Count_Line_Items(line, std::nullopt, Line_Length));
+    while (Read_Whole_Line(line)) {
+        const int items = std::max(1, Count_Line_Items(line));
         values.assign(std::size_t(items), 0.0f);
         // A line that does not read ends the data; the points before it stay.
         if (!runtime::Read_List(line, values).ok()) return End_Of_Data();
@@ -171,7 +175,7 @@ void Read_Uxd_Pattern(Refinement_Job& job, int n) {
     const bool theta = kind == Data_Kind::Theta_Counts || kind == Data_Kind::Theta_Cps;
 
     // Layout of the data lines, from the first of them (read again by the data loop).
-    if (!Read_Data_Line(line)) Uxd_Error();
+    if (!Read_Whole_Line(line)) Uxd_Error();
     char sep = 0;
     for (const char candidate : {'\t', ';', ','})
         if (line.find(candidate) != std::string::npos) {

@@ -172,3 +172,29 @@ TEST(UxdFormat, TheLineThatEndsTheDataIsTheNextRangesFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// Data lines longer than 132 columns keep every value: the values beyond the column are
+// points too, and dropping them would shift every point after them.
+TEST(UxdFormat, LongDataLinesKeepEveryValue) {
+    std::string blanks, tabs = "10.00";
+    for (int i = 1; i <= 30; ++i) {
+        blanks += "  " + std::to_string(1000 + i);
+        tabs += "\t" + std::to_string(1000 + i);
+    }
+    for (const auto& [keyword, line] : {std::pair<std::string, std::string>{"_COUNTS", blanks},
+                                        std::pair<std::string, std::string>{"_2THETACOUNTS", tabs}}) {
+        SCOPED_TRACE(keyword);
+        ASSERT_GT(line.size(), 132u);
+        Observed_Bench bench(1, 100);
+        bench.Open_Data("long.uxd", "_START=10.0\n_STEPSIZE=0.01\n" + keyword + "\n" + line + "\n" + line + "\n");
+        ASSERT_FALSE(bench.Run([] { Read_Uxd_Pattern(Refinement_Model::Process_Job, 1); }));
+        EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, 60);
+        EXPECT_FLOAT_EQ(Observed_Bench::Y(30), 1030.0f);
+        EXPECT_FLOAT_EQ(Observed_Bench::Y(31), 1001.0f);
+        EXPECT_FLOAT_EQ(Observed_Bench::Y(60), 1030.0f);
+    }
+}
+
+}  // namespace
