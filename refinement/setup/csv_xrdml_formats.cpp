@@ -131,6 +131,26 @@ void Find_Tag_Line(std::string& line, std::string_view tag, std::string_view mis
     }
 }
 
+// Reads lines of the 2Theta positions element until one holds tag (left in `line`). Positions
+// of the scan's other axes follow that element: a tag met only after the element has closed
+// (its 2Theta positions given as a list, say) would be another axis's, so the run stops with
+// `outside`; the end of the file stops it with `missing`. `closed` says whether the element has
+// closed on the line read before.
+void Find_Position_Line(std::string& line, bool& closed, std::string_view tag, std::string_view missing,
+                        std::string_view outside) {
+    constexpr std::string_view Close = "</positions>";
+    while (true) {
+        if (closed) Stop_Reading(outside);
+        if (!Next_Line(line)) Stop_Reading(missing);
+        const std::size_t at = Find(line, tag), end = Find(line, Close);
+        if (at != std::string::npos && (end == std::string::npos || at < end)) {
+            closed = end != std::string::npos;
+            return;
+        }
+        closed = end != std::string::npos;
+    }
+}
+
 // The text between the opening tag and the closing tag on the same line (to the end of the
 // line when the closing tag is missing).
 std::string_view Tag_Text(std::string_view line, std::string_view open, std::string_view close) {
@@ -195,21 +215,31 @@ void Read_Csv_Pattern(Refinement_Job& job, int n) {
 void Read_Xrdml_Pattern(Refinement_Job& job, int n) {
     Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     std::string line;
-    Find_Tag_Line(line, "<positions axis=\"2Theta\" unit=\"deg\">",
-                  " Error reading a profile XRDML-DATA file: end of file!");
+    constexpr std::string_view Two_Theta = "<positions axis=\"2Theta\" unit=\"deg\">";
+    Find_Tag_Line(line, Two_Theta, " Error reading a profile XRDML-DATA file: end of file!");
+    bool closed = Find(line, "</positions>") != std::string::npos &&
+                  Find(line, "</positions>") > Find(line, Two_Theta);
 
-    Find_Tag_Line(line, "<startPosition>",
-                  " Error reading a profile XRDML-DATA file: <startPosition> string not found!");
+    Find_Position_Line(line, closed, "<startPosition>",
+                       " Error reading a profile XRDML-DATA file: <startPosition> string not found!",
+                       " Error reading a profile XRDML-DATA file: no <startPosition> in the 2Theta positions!");
     if (!Read_Real(Tag_Text(line, "<startPosition>", "</startPosition>"), p.Thmin))
         Stop_Reading(" Error reading a profile XRDML-DATA file: <startPosition> value not read!");
 
-    Find_Tag_Line(line, "<endPosition>", " Error reading a profile XRDML-DATA file: <endPosition> string not found!");
+    Find_Position_Line(line, closed, "<endPosition>",
+                       " Error reading a profile XRDML-DATA file: <endPosition> string not found!",
+                       " Error reading a profile XRDML-DATA file: no <endPosition> in the 2Theta positions!");
     if (!Read_Real(Tag_Text(line, "<endPosition>", "</endPosition>"), p.Thmax))
         Stop_Reading(" Error reading a profile XRDML-DATA file: <endPosition> value not read!");
 
     constexpr std::string_view Intensities = "<intensities unit=\"counts\">";
     Find_Tag_Line(line, Intensities,
                   " Error reading a profile XRDML-DATA file: <intensities unit=\"counts\"> string not found!");
+    // A list broken over several lines would be counted from its first line only, giving too few
+    // points and too large a step.
+    if (line.find("</intensities>", Find(line, Intensities)) == std::string::npos)
+        Stop_Reading(" Error reading a profile XRDML-DATA file: </intensities> not on the line of "
+                     "<intensities unit=\"counts\">!");
     std::string_view list = Tag_Text(line, Intensities, "</intensities>");
     while (!list.empty() && (list.front() == ' ' || list.front() == '\t')) list.remove_prefix(1);
 

@@ -4,9 +4,11 @@
 // is corrected for the counter's dead time, the background rate is subtracted and the
 // intensity is normalised to the reference monitor.
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -49,6 +51,26 @@ void Refuse_Point(int block, int point) {
     Stop_On_Intensity_File_Error();
 }
 
+// The pattern holds one constant step from Thmin: a later block must go on with the step of the
+// first and start where the block before it ended (its first point is that block's last, which
+// it does not add again). Otherwise its abscissae, Thmin + (k-1) Step, would be wrong without
+// a word.
+std::string Shown(float v) { return std::string(LTMD_Text_Utilities::Trim_Blanks(runtime::Format("(G12.5)", v))); }
+
+void Check_Block_Continues(int block, float x1, float step, float first_step, float previous_end) {
+    const float tolerance = 1.0e-3f * std::fabs(first_step);
+    if (std::fabs(step - first_step) > tolerance) {
+        Write_Reader_Line(" => Block " + std::to_string(block) + " of the data file has the step " + Shown(step) +
+                          ", the blocks before it " + Shown(first_step) + ": the pattern holds one constant step");
+        Stop_On_Intensity_File_Error();
+    }
+    if (std::fabs(x1 - previous_end) > tolerance) {
+        Write_Reader_Line(" => Block " + std::to_string(block) + " of the data file starts at " + Shown(x1) +
+                          ", not where the block before it ends (" + Shown(previous_end) + ")");
+        Stop_On_Intensity_File_Error();
+    }
+}
+
 }  // namespace
 
 void Read_Dated_Multiblock_Pattern(Refinement_Model::Refinement_Job& job, int n) {
@@ -78,6 +100,7 @@ void Read_Dated_Multiblock_Pattern(Refinement_Model::Refinement_Job& job, int n)
             !std::isfinite(q) || q + 1.5 < 1.0 || q > 2.0e9)
             Stop_On_Intensity_File_Error();
         int count = int((x2 - x1) / step + 1.5f);
+        if (j >= 2) Check_Block_Continues(j, x1, step, p.Step, p.Thmin + float(npts - 1) * p.Step);
         p.Step = step;
         if (j == 1) p.Thmin = x1;
         if (j == blocks) p.Thmax = x2;
@@ -107,17 +130,20 @@ void Read_Dated_Multiblock_Pattern(Refinement_Model::Refinement_Job& job, int n)
             const float dead = 1.0f - Dead_Time * rate;
             const float net_monitor = monitor - m0;
             const float f = dead * t * net_monitor / reference_monitor;
-            const float variance = t * rate / (f * f);
+            // In double: the square of a large normalisation overflows single precision, and
+            // its infinity would turn the variance into 0.
+            const double variance = double(t) * rate / (double(f) * f);
             float intensity = reference_monitor * (rate / dead - b) / net_monitor;
-            if (!std::isfinite(variance) || !std::isfinite(intensity)) Refuse_Point(j, k - npts + 1);
+            if (!(std::fabs(variance) <= double(std::numeric_limits<float>::max())) || !std::isfinite(intensity))
+                Refuse_Point(j, k - npts + 1);
             if (std::fabs(intensity) < 0.01f) {
                 y[i] = 1.0f;
                 intensity = 1.0f;
             } else {
                 y[i] = intensity;
             }
-            var[i] = variance;
-            r += variance / intensity;
+            var[i] = float(variance);
+            r += var[i] / intensity;
         }
         npts += count;
     }

@@ -158,17 +158,28 @@ void Read_Scan_Header_Pattern(Refinement_Model::Refinement_Job& job, int n) {
         Check_Finite_All(v);
         Store_Counter_Pairs(c, v, 10LL * k, npts, iww, y);
     }
-    // NPTS not a whole number of lines and rounded down: the points no line gave are empty
-    // (intensity 1, one counter), never what an earlier pattern left in their rows.
-    for (std::size_t i = std::size_t(10 * lines); i < m; ++i) {
-        y[i] = 0.0f;
-        iww[i] = 0;
+    // NPTS not a whole number of lines and rounded down (91 to 94 in nine lines): the file holds
+    // no value for the last points. The pattern keeps the points the lines gave; the others
+    // would be made-up intensities weighing on the fit. Their rows are left empty.
+    std::size_t kept = m;
+    if (10 * std::size_t(lines) < m) {
+        kept = 10 * std::size_t(lines);
+        for (std::size_t i = kept; i < m; ++i) {
+            y[i] = 0.0f;
+            var[i] = 0.0f;
+            iww[i] = 1;
+        }
+        Refinement_Model::Write_Screen_Message(" => INSTR 3 file: its " + std::to_string(lines) + " data lines hold " +
+                                               std::to_string(kept) + " of the " + std::to_string(npts) +
+                                               " points announced; the pattern keeps " + std::to_string(kept));
+        p.NPTS = int(kept);
+        p.Thmax = float(p.NPTS - 1) * p.Step + p.Thmin;
     }
     int bank = 0;
     Check(runtime::Read(Data_File_Unit, "(I10)", bank));
     Observed_Reader(job).Bank_Number = bank;
 
-    for (std::size_t i = 0; i < m; ++i) {
+    for (std::size_t i = 0; i < kept; ++i) {
         if (y[i] <= 1.0e-5f) y[i] = 1.0f;
         if (iww[i] < 1) iww[i] = 1;
         var[i] = y[i] / float(iww[i]);
@@ -239,7 +250,8 @@ void Read_Monitor_Marker_Pattern(Refinement_Model::Refinement_Job& job, int n) {
     for (std::size_t i = 0; i < std::size_t(p.NPTS); ++i) {
         if (y[i] <= 1.0e-5f) y[i] = 1.0f;
         if (iww[i] == 0) iww[i] = 1;
-        var[i] = y[i] * p.Variance_Ratio / float(iww[i]);
+        var[i] = Finite_Point_Value(double(y[i]) * p.Variance_Ratio / iww[i], int(i) + 1,
+                                    "variance (intensity times the monitor ratio)");
     }
     Fill_Regular_Abscissae(job, n);
     Write_Datt_Record(job, n);
@@ -293,7 +305,7 @@ void Read_Triplet_Pattern(Refinement_Model::Refinement_Job& job, int n) {
     p.Thmax = txv[m - 1];
     float r = 0.0f;
     for (std::size_t i = 0; i < m; ++i) {
-        var[i] = 0.5f * var[i] * var[i];
+        var[i] = Finite_Point_Value(0.5 * var[i] * var[i], int(i) + 1, Sigma_Squared);
         r += var[i] / std::max(y[i], 0.001f);
     }
     p.Variance_Ratio = r / float(npts);

@@ -74,6 +74,23 @@ int Bounded_Count(const Refinement_Job& job, double count) {
     return npts;
 }
 
+// Values of the data lines that did not read: the reading goes on with 0 in their place, and
+// the screen and the listing say how many there were and where the first stood (a file whose
+// values do not stand in the format's columns would otherwise give a pattern of zeros without
+// a word).
+struct Unread_Values {
+    int count = 0, first_line = 0;
+    void Add(int line) {
+        if (count++ == 0) first_line = line;
+    }
+    void Report(std::string_view format) const {
+        if (count == 0) return;
+        Write_Reader_Line(" => WARNING: " + std::to_string(count) + " value" + (count > 1 ? "s" : "") + " of the " +
+                          std::string(format) + " data do not read (the first on data line " +
+                          std::to_string(first_line) + "): taken as 0");
+    }
+};
+
 void Variances_From_Intensities(Refinement_Job& job, int c, int npts) {
     auto& a = job.Pattern_Point_Arrays;
     npts = std::min(npts, job.Refinement_Limits.MaxPOINT);
@@ -81,30 +98,31 @@ void Variances_From_Intensities(Refinement_Job& job, int c, int npts) {
 }
 
 // JCP data lines (F9.3,1X,5F11.3): the abscissa of the line's first point and five
-// intensities; the line's other abscissae follow at Step. The data stop after the first line
-// k with 5k + 1 beyond NPTS, which keeps 5(k-1) + 1 points. A field that does not read gives
-// 0 (an intensity) or the grid's value (the abscissa), never a value of an earlier pattern.
+// intensities; the line's other abscissae follow at Step. The data end with the line that
+// holds point NPTS, and every announced point is kept: a count that is not a whole number of
+// lines plus one (1000 in 200 lines, say) loses none of the last line's points. A field that
+// does not read gives 0 (an intensity) or the grid's value (the abscissa), never a value of an
+// earlier pattern.
 void Read_Jcp_Data(Refinement_Job& job, Pattern_Record& p, int c) {
     auto& a = job.Pattern_Point_Arrays;
     if (p.NPTS < 2) Stop(" Error reading a profile JCP-DATA file: no number of points (## NPOINTS=) before the data");
     p.NPTS = Bounded_Count(job, p.NPTS);
     const int rows = job.Refinement_Limits.MaxPOINT;
     std::string line;
+    Unread_Values unread;
     for (int k = 1;; ++k) {
         if (!Read_Data_Line(line)) Stop(Jcp_End_Of_File);
         const int first = 5 * (k - 1);  // 0-based index of the line's first point
         float x = first == 0 ? p.Thmin : a.TXV(first - 1, c) + p.Step;
         bool ok = Read_Field(line, 0, 9, "(F9.3)", x);
-        for (int j = 0; j < 5 && first + j < rows; ++j) {
+        for (int j = 0; j < 5 && first + j < rows && first + j < p.NPTS; ++j) {
             float y = 0.0f;
             if (ok) ok = Read_Field(line, std::size_t(10 + 11 * j), 11, "(F11.3)", y);
+            if (!ok) unread.Add(k);
             a.Y(first + j, c) = ok ? y : 0.0f;
             a.TXV(first + j, c) = x + float(j) * p.Step;
         }
-        if (5 * k + 1 > p.NPTS) {
-            p.NPTS = first + 1;
-            return;
-        }
+        if (5 * k >= p.NPTS) return unread.Report("JCP");
     }
 }
 
@@ -112,6 +130,7 @@ void Read_Jcp_Data(Refinement_Job& job, Pattern_Record& p, int c) {
 void Read_Udf_Data(Refinement_Job& job, Pattern_Record& p, int c) {
     auto& a = job.Pattern_Point_Arrays;
     std::string line;
+    Unread_Values unread;
     for (int first = 0; first < p.NPTS; first += 8) {
         if (!Read_Data_Line(line)) Stop(Udf_End_Of_File);
         const int on_line = std::min(8, p.NPTS - first);
@@ -119,9 +138,11 @@ void Read_Udf_Data(Refinement_Job& job, Pattern_Record& p, int c) {
         for (int j = 0; j < on_line; ++j) {
             float y = 0.0f;
             if (ok) ok = Read_Field(line, std::size_t(9 * j), 8, "(F8.0)", y);
+            if (!ok) unread.Add(first / 8 + 1);
             a.Y(first + j, c) = ok ? y : 0.0f;
         }
     }
+    unread.Report("UDF");
 }
 
 }  // namespace

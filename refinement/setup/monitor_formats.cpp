@@ -103,7 +103,7 @@ void Read_Monitor_Standard_Deviations(Refinement_Model::Refinement_Job& job, int
         float r = 0.0f;
         for (std::size_t i = 0; i < m; ++i) {
             if (y[i] < 1.0e-4f) y[i] = 1.0e-4f;
-            const float v = var[i] * var[i];
+            const float v = Finite_Point_Value(double(var[i]) * var[i], int(i) + 1, Sigma_Squared);
             var[i] = v < 1.0e-6f ? 1.0f : v;
             r += var[i] / y[i];
         }
@@ -117,7 +117,8 @@ void Read_Monitor_Standard_Deviations(Refinement_Model::Refinement_Job& job, int
             Listing("(A,/)", "   -> Standard deviations of Yi assumed SQRT(Yi) ");
         }
         p.Variance_Ratio = c;
-        for (std::size_t i = 0; i < m; ++i) var[i] = c * y[i];
+        for (std::size_t i = 0; i < m; ++i)
+            var[i] = Finite_Point_Value(double(c) * y[i], int(i) + 1, "variance (intensity times Cnorm/Monitor)");
     }
     Fill_Regular_Abscissae(job, n);
     Write_Datt_Record(job, n);
@@ -159,15 +160,18 @@ void Read_Counting_Time_Pattern(Refinement_Model::Refinement_Job& job, int n) {
         }
     }
 
-    float total = 0.0f;
+    // The sum and the products in double: times and counts near the largest single-precision
+    // value would overflow on the way although the normalised counts fit.
+    double total = 0.0;
     for (std::size_t i = 0; i < std::size_t(npts); ++i) {
         if (time[i] < 1.0e-6f) Show_Stop_Warning(" Zero time in *.DAT ", 1);
         total += time[i];
     }
     Fill_Regular_Abscissae(job, n);
-    const float mean_time = total / float(npts);
+    const double mean = total / double(npts);
+    const float mean_time = float(mean);
     for (std::size_t i = 0; i < std::size_t(npts); ++i) {
-        y[i] = mean_time * y[i] / time[i];
+        y[i] = Finite_Point_Value(mean * y[i] / time[i], int(i) + 1, "count normalised to the mean counting time");
         var[i] = y[i];
         time[i] = 0.0f;
     }

@@ -228,8 +228,10 @@ void Read_Multibank_Pattern(Refinement_Job& job, int n) {
             if (!(d > 0.0f))
                 Stop(" => RALF bank with times of flight that do not increase at point " + std::to_string(k + 2) +
                      " of " + File_Name());
-            a.Y(k, c) /= d;
-            a.VAR(k, c) /= d * d;
+            // In double: the square of a narrow bin underflows single precision to 0.
+            a.Y(k, c) = Finite_Point_Value(double(a.Y(k, c)) / d, k + 1, "intensity per unit time of flight");
+            a.VAR(k, c) = Finite_Point_Value(double(a.VAR(k, c)) / (double(d) * d), k + 1,
+                                             "variance per unit time of flight squared");
             a.IWW(k, c) = Counter_Count(a.Y(k, c), a.VAR(k, c));
         }
         steps -= 1;

@@ -94,6 +94,14 @@ void Read_Temperature_Keyword(Refinement_Job& job, std::string_view heading, int
     job.Per_Pattern_Block[std::size_t(n - 1)].Sample_Temperature = r.ok() && std::isfinite(t) ? t : 0.0f;
 }
 
+float Finite_Point_Value(double value, int point, std::string_view quantity, std::string_view stop) {
+    if (std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max())) return float(value);
+    Write_Reader_Line(" => Point " + std::to_string(point) + " of the data file: its " + std::string(quantity) +
+                      " is too large for single precision");
+    if (stop.empty()) Stop_On_Intensity_File_Error();
+    Stop_With_Warning(stop);
+}
+
 void Write_Reader_Line(std::string_view text) {
     Refinement_Model::Write_Screen_Message(text);
     runtime::Write_Line(Listing_Unit, text);

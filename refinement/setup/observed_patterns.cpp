@@ -146,6 +146,12 @@ void Warn_On_Odd_Pattern(Refinement_Job& job, int n) {
     const std::string file = runtime::Quoted_Input(std::string(Trim_Right(p.Data_File_Name)) +
                                                    std::string(Trim_Blanks(p.Data_File_Extension)));
     const std::string code = " (data-format code INSTR = " + std::to_string(p.Ins) + "): check the data-format code";
+    // A pattern without a point is nothing to refine, and the refinement would run on it as if
+    // it were read.
+    if (p.NPTS < 1) {
+        Write_Reader_Line(" => The data file " + file + " of pattern " + std::to_string(n) + " gives no points" + code);
+        Stop_On_Intensity_File_Error();
+    }
     if (p.NPTS == 1)
         Write_Reader_Line(" => WARNING: the data file " + file + " of pattern " + std::to_string(n) +
                              " gives one point" + code);

@@ -56,6 +56,15 @@ void Fill_Regular_Abscissae(Refinement_Model::Refinement_Job& job, int n);
 // value); otherwise nothing changes.
 void Read_Temperature_Keyword(Refinement_Model::Refinement_Job& job, std::string_view heading, int n);
 
+// A value of point `point` (1-based) that the reader computed from the file's numbers (a
+// variance from a sigma, an intensity scaled or normalised). When single precision cannot hold
+// it, the screen and the listing name the point and the quantity and the program stops, with
+// the error stop or with `stop` when the reader has a stop text of its own: stored as an
+// infinity it would take the point out of the refinement without a word. Otherwise the value.
+float Finite_Point_Value(double value, int point, std::string_view quantity, std::string_view stop = {});
+// The quantity of a variance formed from a standard deviation of the file.
+inline constexpr std::string_view Sigma_Squared = "variance (the square of its standard deviation)";
+
 // A line of a reader for the screen and the listing both (a count, a warning); the reading
 // goes on.
 void Write_Reader_Line(std::string_view text);

@@ -202,11 +202,11 @@ void Read_Intensity_Sigma_Lines(Refinement_Job& job, int n) {
         if (intensity < 1.0e-5f) intensity = previous;
     };
     bounded(var[0], y[0], 1.0f);
-    var[0] = var[0] * var[0];
+    var[0] = Finite_Point_Value(double(var[0]) * var[0], 1, Sigma_Squared);
     float r = var[0] / y[0];
     for (std::size_t i = 1; i < y.size(); ++i) {
         bounded(var[i], y[i], y[i - 1]);
-        var[i] = var[i] * var[i];
+        var[i] = Finite_Point_Value(double(var[i]) * var[i], int(i) + 1, Sigma_Squared);
         r += var[i] / y[i];
     }
     p.Variance_Ratio = r / static_cast<float>(p.NPTS);
@@ -249,7 +249,7 @@ void Read_Two_Blocks(Refinement_Job& job, int n) {
     const auto iww = Column(job.Pattern_Point_Arrays.IWW, n, p.NPTS);
     for (std::size_t i = 0; i < y.size(); ++i) {
         if (i < with_sigma)
-            var[i] = var[i] * var[i];
+            var[i] = Finite_Point_Value(double(var[i]) * var[i], int(i) + 1, Sigma_Squared);
         else
             var[i] = y[i] > 1.0f ? y[i] : 1.0f;
         iww[i] = 1;

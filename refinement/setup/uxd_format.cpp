@@ -32,15 +32,19 @@ constexpr std::size_t Line_Length = 132;
 
 enum class Data_Kind { Counts, Cps, Theta_Counts, Theta_Cps };
 
-[[noreturn]] void Uxd_Error() {
-    Stop_With_Warning(" Error on Socabim UXD Intensity file, check your instr parameter! ");
-}
+constexpr std::string_view Uxd_Stop = " Error on Socabim UXD Intensity file, check your instr parameter! ";
+
+[[noreturn]] void Uxd_Error() { Stop_With_Warning(Uxd_Stop); }
 
 bool Read_Data_Line(std::string& line) {
     if (!runtime::Read_Line(Data_File_Unit, line).ok()) return false;
     if (line.size() > Line_Length) line.resize(Line_Length);
     return true;
 }
+
+// A line of the data, whole: the values beyond column 132 of a long line are points too, and
+// cutting them off would shift every point after them.
+bool Read_Whole_Line(std::string& line) { return runtime::Read_Line(Data_File_Unit, line).ok(); }
 
 bool Starts(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
 
@@ -76,14 +80,19 @@ struct Point_Store {
     }
 };
 
+// The data end at a line that does not read as data. It stays for the next pattern reading
+// the same file: in a file of several ranges it is the next range's first header line (its
+// start angle, say).
+void End_Of_Data() { runtime::Backspace(Data_File_Unit); }
+
 void Read_Separated(Point_Store& store, char sep, int separators, bool theta) {
     std::string line;
-    while (Read_Data_Line(line)) {
+    while (Read_Whole_Line(line)) {
         std::string_view rest = line;
         if (theta) {
             const std::size_t at = rest.find(sep);
             float two_theta = 0.0f;  // read for the check only: the caller lays the grid
-            if (at == std::string_view::npos || !Read_Number(rest.substr(0, at), two_theta)) return;
+            if (at == std::string_view::npos || !Read_Number(rest.substr(0, at), two_theta)) return End_Of_Data();
             rest.remove_prefix(at + 1);
         }
         for (int t = 0; t < separators; ++t) {
@@ -98,7 +107,7 @@ void Read_Separated(Point_Store& store, char sep, int separators, bool theta) {
         // other text that does not read ends the data (and fills no point).
         if (Trim_Blanks(rest).empty()) continue;
         float v = 0.0f;
-        if (!Read_Number(rest, v)) return;
+        if (!Read_Number(rest, v)) return End_Of_Data();
         store.Add(v);
     }
 }
@@ -106,13 +115,13 @@ void Read_Separated(Point_Store& store, char sep, int separators, bool theta) {
 void Read_Blank_Separated(Point_Store& store, bool theta) {
     std::vector<float> values;
     std::string line;
-    while (Read_Data_Line(line)) {
-        const int items = std::max(1, Count_Line_Items(line, std::nullopt, Line_Length));
+    while (Read_Whole_Line(line)) {
+        const int items = std::max(1, Count_Line_Items(line));
         values.assign(std::size_t(items), 0.0f);
         // A line that does not read ends the data; the points before it stay.
-        if (!runtime::Read_List(line, values).ok()) return;
+        if (!runtime::Read_List(line, values).ok()) return End_Of_Data();
         for (std::size_t k = theta ? 1 : 0; k < values.size(); ++k) {
-            if (!std::isfinite(values[k])) return;
+            if (!std::isfinite(values[k])) return End_Of_Data();
         }
         for (std::size_t k = theta ? 1 : 0; k < values.size(); ++k) store.Add(values[k]);
     }
@@ -166,7 +175,7 @@ void Read_Uxd_Pattern(Refinement_Job& job, int n) {
     const bool theta = kind == Data_Kind::Theta_Counts || kind == Data_Kind::Theta_Cps;
 
     // Layout of the data lines, from the first of them (read again by the data loop).
-    if (!Read_Data_Line(line)) Uxd_Error();
+    if (!Read_Whole_Line(line)) Uxd_Error();
     char sep = 0;
     for (const char candidate : {'\t', ';', ','})
         if (line.find(candidate) != std::string::npos) {
@@ -194,7 +203,9 @@ void Read_Uxd_Pattern(Refinement_Job& job, int n) {
         const float t = step_time.value_or(1.0f);
         if (!step_time)
             runtime::Write_Line(Listing_Unit, " => Warning: no _STEPTIME in the UXD file, counts per second are used as counts");
-        for (int i = 0; i < m; ++i) a.Y(i, c) *= t;
+        for (int i = 0; i < m; ++i)
+            a.Y(i, c) = Finite_Point_Value(double(a.Y(i, c)) * t, i + 1, "count (counts per second times the step time)",
+                                           Uxd_Stop);
     }
     for (int i = 0; i < m; ++i) a.VAR(i, c) = a.Y(i, c);
     for (float& v : a.VAR.Column(c))

@@ -420,11 +420,11 @@ void Read_Xy_Sigma_Pattern(Refinement_Model::Refinement_Job& job, int n) {
         ++points;
         if (points > capacity) continue;
         const std::size_t i = std::size_t(points - 1);
-        const float yy = yi * o.Y_Multiplier;
-        const float sy = s * o.Y_Multiplier;
-        float v = sy * sy;
+        const float yy = Finite_Point_Value(double(yi) * o.Y_Multiplier, points, "intensity times the Y multiplier");
+        const double sy = double(s) * o.Y_Multiplier;
+        float v = Finite_Point_Value(sy * sy, points, Sigma_Squared);
         variance_sum += v;
-        txv[i] = x * o.X_Multiplier;
+        txv[i] = Finite_Point_Value(double(x) * o.X_Multiplier, points, "abscissa times the X multiplier");
         if (v < 1.0e-5f) {
             if (without_sigma++ == 0) first_without_sigma = Observed_Reader(job).Line_Count;
             v = std::max(yy, 1.0f);

@@ -299,9 +299,11 @@ TEST(XrdmlPattern, BrokenCopiesStopWithTheirMessages) {
         {"no 2theta positions", without("<positions axis=\"2Theta\" unit=\"deg\">"), " Program interrupted",
          prefix + "end of file!"},
         {"no start position", without("<startPosition>"), " Program interrupted",
-         prefix + "<startPosition> string not found!"},
+         prefix + "no <startPosition> in the 2Theta positions!"},
         {"no end position", without("<endPosition>"), " Program interrupted",
-         prefix + "<endPosition> string not found!"},
+         prefix + "no <endPosition> in the 2Theta positions!"},
+        {"no end position, file ends", Xrdml("<positions axis=\"2Theta\" unit=\"deg\">\n<startPosition>1</startPosition>\n"),
+         " Program interrupted", prefix + "<endPosition> string not found!"},
         {"junk start position", Xrdml("<positions axis=\"2Theta\" unit=\"deg\">\n<startPosition>ten</startPosition>\n"),
          " Program interrupted", prefix + "<startPosition> value not read!"},
         {"junk intensities", Xrdml_Points("10 twenty 30"), " Program interrupted",
@@ -310,6 +312,10 @@ TEST(XrdmlPattern, BrokenCopiesStopWithTheirMessages) {
         {"not-a-number intensity", Xrdml_Points("10 nan 30"), " Program interrupted",
          prefix + "error reading the intensities"},
         {"oversized", Xrdml_Points(many), " Too many points", ""},
+        {"intensities broken over two lines", Xrdml_Points("10 20 30\n40 50"), " Program interrupted",
+         prefix + "</intensities> not on the line of <intensities unit=\"counts\">!"},
+        {"truncated inside the intensities", good.substr(0, good.find("</intensities>")), " Program interrupted",
+         prefix + "</intensities> not on the line of <intensities unit=\"counts\">!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -320,6 +326,77 @@ TEST(XrdmlPattern, BrokenCopiesStopWithTheirMessages) {
             EXPECT_EQ(Message_Before_Stop(bench), c.message);
         }
         EXPECT_TRUE(bench.All_Finite());
+    }
+}
+
+// Files built element by element with xml.etree (scripts/refinement/xrdml_etree_files.py): two
+// scans of one measurement, read by two patterns naming the file, each scan from its own 2Theta
+// start and end, never from the Omega positions that follow them.
+TEST(XrdmlPattern, AnEtreeFileOfTwoScansReadsOneScanAPattern) {
+    std::vector<std::vector<Point>> scans(2);
+    {
+        std::ifstream in(std::filesystem::path(REFINORA_TEST_DATA) / "observed" / "xrdml_etree_two_scans.expect");
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream s(line);
+            int scan = 0;
+            Point p{};
+            s >> scan >> p.angle >> p.intensity;
+            scans.at(std::size_t(scan - 1)).push_back(p);
+        }
+    }
+    Observed_Bench bench(2, 50);
+    bench.Copy_Fixture("observed/xrdml_etree_two_scans.xrdml");
+    for (int n = 1; n <= 2; ++n) {
+        bench.Name_Data(n, "xrdml_etree_two_scans", ".xrdml");
+        bench.Pattern(n).Ins = 13;
+    }
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_FALSE(bench.Run([n] { Refinement_Setup::Read_Observed_Patterns(Refinement_Model::Process_Job, n); }));
+        const auto& scan = scans[std::size_t(n - 1)];
+        const auto& p = bench.Pattern(n);
+        ASSERT_EQ(p.NPTS, int(scan.size()));
+        EXPECT_FLOAT_EQ(p.Thmin, scan.front().angle);
+        EXPECT_FLOAT_EQ(p.Thmax, scan.back().angle);
+        for (int i = 1; i <= p.NPTS; ++i) {
+            EXPECT_NEAR(bench.TXV(i, n), scan[std::size_t(i - 1)].angle, 2e-5f) << i;
+            EXPECT_FLOAT_EQ(bench.Y(i, n), scan[std::size_t(i - 1)].intensity) << i;
+            EXPECT_FLOAT_EQ(bench.VAR(i, n), scan[std::size_t(i - 1)].intensity) << i;
+        }
+    }
+}
+
+// A 2Theta axis without its own start and end (a list of positions, an element closed on its
+// opening line) stops the run: the positions of the Omega axis after it are not the scan's.
+TEST(XrdmlPattern, NoPositionOfAnotherAxisIsTaken) {
+    const std::string prefix = " Error reading a profile XRDML-DATA file: ";
+    const std::string omega = "<positions axis=\"Omega\" unit=\"deg\">\n<startPosition>5.0</startPosition>\n"
+                              "<endPosition>6.0</endPosition>\n</positions>\n"
+                              "<intensities unit=\"counts\">1 2 3</intensities>\n";
+    struct Case {
+        const char* what;
+        std::string text, message;
+    } cases[] = {
+        {"2Theta as a list (xml.etree)", Fixture_Text("xrdml_etree_list_positions.xrdml"),
+         prefix + "no <startPosition> in the 2Theta positions!"},
+        {"2Theta element on one line",
+         Xrdml("<positions axis=\"2Theta\" unit=\"deg\"><startPosition>10</startPosition>"
+               "<endPosition>12</endPosition></positions>\n" + omega),
+         prefix + "no <startPosition> in the 2Theta positions!"},
+        {"end on the start's line, then the element closes",
+         Xrdml("<positions axis=\"2Theta\" unit=\"deg\">\n<startPosition>10</startPosition>"
+               "<endPosition>12</endPosition></positions>\n" + omega),
+         prefix + "no <endPosition> in the 2Theta positions!"},
+        {"counts in a <counts> element (xml.etree)", Fixture_Text("xrdml_etree_counts.xrdml"),
+         prefix + "<intensities unit=\"counts\"> string not found!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Observed_Bench bench(1, 50);
+        bench.Open_Data("axis.xrdml", c.text);
+        EXPECT_EQ(bench.Run([] { Read_Xrdml_Pattern(Refinement_Model::Process_Job, 1); }), " Program interrupted");
+        EXPECT_EQ(Message_Before_Stop(bench), c.message);
     }
 }
 

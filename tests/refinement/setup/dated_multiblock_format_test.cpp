@@ -97,6 +97,7 @@ TEST(Dated_Multiblock_Format, Broken_Files) {
         std::string text;
         int max_point;
         const char* stop;
+        std::string screen = {};  // a line the screen must show, when given
     };
     const std::string oct = Fixture_Text("instr_m4_oct85.dat");
     const std::vector<Case> cases = {
@@ -114,12 +115,20 @@ TEST(Dated_Multiblock_Format, Broken_Files) {
         {"monitor equal to its background", Replace_Line(oct, 3, std::string(24, ' ') + "  1050.    100."), 40,
          Error_Stop},
         {"more than MaxPOINT", oct, 10, " Too many points"},
+        // The pattern holds one step from Thmin: a later block of another step, or one that does
+        // not start where the block before it ends, would get wrong abscissae.
+        {"second block of another step", Replace_Line(oct, 9, "   10.50    0.20   11.10   10.00  100.00    2.00"), 40,
+         Error_Stop, " => Block 2 of the data file has the step 0.20000, the blocks before it 0.10000: the pattern "
+                     "holds one constant step"},
+        {"second block after a gap", Replace_Line(oct, 9, "   10.70    0.10   11.20   10.00  100.00    2.00"), 40,
+         Error_Stop, " => Block 2 of the data file starts at 10.700, not where the block before it ends (10.500)"},
     };
     for (const auto& c : cases) {
         Observed_Bench bench(1, c.max_point, "broken_dated");
         const auto stop = Read_Text(bench, c.text);
         ASSERT_TRUE(stop) << c.name;
         EXPECT_EQ(*stop, c.stop) << c.name;
+        if (!c.screen.empty()) EXPECT_TRUE(report_test::Has(bench.Screen(), c.screen)) << c.name;
         EXPECT_TRUE(bench.All_Finite()) << c.name;
     }
 }

@@ -51,16 +51,21 @@ TEST(Fixed_Layout_Formats, Instr2_Reads_400_Points_From_40_Lines) {
     EXPECT_EQ(bench.Parameter_File(), std::vector<std::string>{"DATT     5678   1     5678.00"});
 }
 
-TEST(Fixed_Layout_Formats, Instr3_Rounds_The_Line_Count_And_Clears_The_Points_No_Line_Gives) {
+// 94 points announced in nine lines: the pattern keeps the 90 points the lines give (the four
+// others were intensity 1 with one counter, made-up points weighing on the fit), and the rows
+// beyond them are left empty.
+TEST(Fixed_Layout_Formats, Instr3_Rounds_The_Line_Count_And_Keeps_The_Points_The_Lines_Give) {
     Observed_Bench bench(1, 120);
     Refinement_Model::Job.Rpa = 1;
     for (int i = 91; i <= 100; ++i) bench.Y(i) = 777.0f, bench.IWW(i) = 9, bench.VAR(i) = 5.0f;  // stale rows
     ASSERT_FALSE(Read_Text(bench, 3, Fixture_Text("instr3.dat")));
     const auto& p = bench.Pattern(1);
-    EXPECT_EQ(p.NPTS, 94);
+    EXPECT_EQ(p.NPTS, 90);
     EXPECT_FLOAT_EQ(p.Thmin, 10.0f);
     EXPECT_FLOAT_EQ(p.Step, 0.1f);
-    EXPECT_NEAR(p.Thmax, 10.0f + 93 * 0.1f, 1e-4);
+    EXPECT_NEAR(p.Thmax, 10.0f + 89 * 0.1f, 1e-4);
+    EXPECT_TRUE(report_test::Has(bench.Screen(), " => INSTR 3 file: its 9 data lines hold 90 of the 94 points announced; "
+                                                 "the pattern keeps 90"));
     EXPECT_FLOAT_EQ(p.Sample_Temperature, 4.2f);
     EXPECT_EQ(p.Numor, 4711);
     EXPECT_EQ(Refinement_Setup::Observed_Reader(Refinement_Model::Process_Job).Bank_Number, 3);
@@ -71,8 +76,8 @@ TEST(Fixed_Layout_Formats, Instr3_Rounds_The_Line_Count_And_Clears_The_Points_No
         ASSERT_FLOAT_EQ(bench.VAR(i), float(50 + i) / float(counters)) << i;
     }
     for (int i = 91; i <= 94; ++i) {
-        EXPECT_FLOAT_EQ(bench.Y(i), 1.0f) << i;
-        EXPECT_FLOAT_EQ(bench.VAR(i), 1.0f) << i;
+        EXPECT_FLOAT_EQ(bench.Y(i), 0.0f) << i;
+        EXPECT_FLOAT_EQ(bench.VAR(i), 0.0f) << i;
         EXPECT_EQ(bench.IWW(i), 1) << i;
     }
     EXPECT_EQ(Trimmed(bench.Listing()), Fixture_Lines("instr3.out"));

@@ -82,14 +82,15 @@ TEST(JcpFormat, LabelsAndDataLinesGiveThePoints) {
         EXPECT_TRUE(Has(listing, line)) << line;
 }
 
-// The data stop after the first line k with 5k + 1 beyond the announced count and keep
-// 5(k-1) + 1 points; a count given after the data changes nothing.
+// The data end with the line that holds the announced last point, and every announced point
+// is kept (a count of 15 in four lines keeps 15, not 11); a count given after the data changes
+// nothing.
 TEST(JcpFormat, AnnouncedCountSetsTheLinesRead) {
     struct Case {
         int announced, lines;
         bool npoints_first;
         int npts;
-    } cases[] = {{16, 4, true, 16}, {15, 4, true, 11}, {11, 4, true, 11}, {21, 5, false, 0}};
+    } cases[] = {{16, 4, true, 16}, {15, 3, true, 15}, {13, 3, true, 13}, {11, 3, true, 11}, {21, 5, false, 0}};
     for (const Case& c : cases) {
         Observed_Bench bench(1, 50, "jcp_count_" + std::to_string(&c - cases));
         auto& p = Observed_Bench::Pattern(1);
@@ -120,7 +121,8 @@ TEST(JcpFormat, BrokenFilesStopOrKeepFiniteValues) {
                              << c.name;
                      }
                  });
-    // A data line that does not read: its intensities 0, its abscissae on the grid.
+    // A data line that does not read: its intensities 0, its abscissae on the grid, and a
+    // warning that says so.
     Observed_Bench bench(1, 50, "jcp_junk_line");
     std::string text = Jcp_File(11, 3);
     const std::string second = Jcp_Line(5);
@@ -134,6 +136,7 @@ TEST(JcpFormat, BrokenFilesStopOrKeepFiniteValues) {
     EXPECT_NEAR(Observed_Bench::TXV(7), 10.12f, 2e-5f);
     EXPECT_FLOAT_EQ(Observed_Bench::Y(11), 110.0f);
     EXPECT_TRUE(Observed_Bench::All_Finite());
+    EXPECT_TRUE(Has(bench.Screen(), " => WARNING: 5 values of the JCP data do not read (the first on data line 2): taken as 0"));
 }
 
 // UDF: label lines "Label,value,/", then eight intensities a line, (7(F8.0,1X),F8.0).
@@ -196,7 +199,8 @@ TEST(UdfFormat, BrokenFilesStopOrKeepFiniteValues) {
         {"oversized", Udf_File(10.0f, 11.0f, 0.02f, 51), " Too many points"},
     };
     Expect_Stops(cases, "scan.udf", "udf_broken_", Read_Udf_Pattern);
-    // A field that does not read: it and the rest of its line 0, the next line read on.
+    // A field that does not read: it and the rest of its line 0, the next line read on, and a
+    // warning that says so.
     Observed_Bench bench(1, 50, "udf_junk_field");
     std::string text = good;
     text.replace(text.find("    203.,"), 9, "    junk,");
@@ -209,6 +213,14 @@ TEST(UdfFormat, BrokenFilesStopOrKeepFiniteValues) {
     EXPECT_FLOAT_EQ(Observed_Bench::VAR(5), 1.0f);
     EXPECT_FLOAT_EQ(Observed_Bench::Y(9), 208.0f);
     EXPECT_TRUE(Observed_Bench::All_Finite());
+    EXPECT_TRUE(Has(bench.Screen(), " => WARNING: 5 values of the UDF data do not read (the first on data line 1): taken as 0"));
+    // Values not in the format's columns (written "100,200,..."): every one is 0, and said.
+    Observed_Bench compact(1, 50, "udf_compact");
+    compact.Open_Data("scan.udf", "DataAngleRange,  10.0000,  10.1400,/\nScanStepSize,    0.020,/\nRawScan\n"
+                                  "100,200,300,400,500,600,700,800/\n");
+    ASSERT_FALSE(compact.Run([] { Read_Udf_Pattern(Refinement_Model::Process_Job, 1); }));
+    EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, 8);
+    EXPECT_TRUE(Has(compact.Screen(), " => WARNING: 8 values of the UDF data do not read (the first on data line 1): taken as 0"));
 }
 
 }  // namespace

@@ -105,6 +105,34 @@ TEST(ObservedDriver, OnePointOrNoStepIsWarned) {
     }
 }
 
+// A file that gives no point (a heading range that holds none, a CSV whose first data line does
+// not read) stops the run: the refinement would otherwise go on with an empty pattern.
+TEST(ObservedDriver, APatternWithoutPointsStops) {
+    struct Case {
+        const char* what;
+        int instr;
+        const char* extension;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"a range that holds no point", 1, ".dat", "10.0 0.1 5.0\n"},
+        {"intensity lines for a range that holds none", 4, ".dat", "10.0 0.1 5.0\n"},
+        {"a CSV whose first point does not read", 13, ".csv",
+         "No. of points,5\n[Scan points]\nAngle,Intensity\n[End of data]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Observed_Bench bench(1, 50, "no_points");
+        bench.Write_File(std::string("scan") + c.extension, c.text);
+        bench.Name_Data(1, "scan", c.extension);
+        Observed_Bench::Pattern(1).Ins = c.instr;
+        EXPECT_EQ(Read_Pattern(bench, 1), observed_test::Error_Stop);
+        EXPECT_TRUE(report_test::Has(bench.Screen(), " => The data file scan" + std::string(c.extension) +
+                                                         " of pattern 1 gives no points (data-format code INSTR = " +
+                                                         std::to_string(c.instr) + "): check the data-format code"));
+    }
+}
+
 TEST(ObservedDriver, AnErrorLeftByAnotherCallerIsNotThisOpening) {
     Observed_Bench bench(1, 50);
     bench.Write_File("scan.dat", "10 1 12\n1 2 3\n");

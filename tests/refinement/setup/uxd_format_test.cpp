@@ -142,3 +142,59 @@ TEST(UxdFormat, BrokenFilesStopWithTheReadersMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of two ranges read by two patterns naming it: the line that ends the first range's
+// data (blank-separated or tab-separated) is the second range's first header line, and the
+// second pattern reads it, here its start angle.
+TEST(UxdFormat, TheLineThatEndsTheDataIsTheNextRangesFirst) {
+    for (const char* sep : {" ", "\t"}) {
+        SCOPED_TRACE(sep == std::string(" ") ? "blanks" : "tabs");
+        Observed_Bench bench(2, 50);
+        const std::string s = sep;
+        bench.Write_File("ranges.uxd", "_START=10.0\n_STEPSIZE=0.02\n_COUNTS\n100" + s + "200" + s + "300\n"
+                                       "_2THETA=50.0\n_STEPSIZE=0.05\n_COUNTS\n400" + s + "500\n");
+        for (int n = 1; n <= 2; ++n) {
+            bench.Name_Data(n, "ranges", ".uxd");
+            bench.Pattern(n).Ins = 9;
+        }
+        for (int n = 1; n <= 2; ++n)
+            ASSERT_FALSE(bench.Run([n] { Refinement_Setup::Read_Observed_Patterns(Refinement_Model::Process_Job, n); }));
+        const auto& p2 = Observed_Bench::Pattern(2);
+        EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, 3);
+        EXPECT_EQ(p2.NPTS, 2);
+        EXPECT_FLOAT_EQ(p2.Thmin, 50.0f);
+        EXPECT_FLOAT_EQ(p2.Step, 0.05f);
+        EXPECT_FLOAT_EQ(bench.TXV(2, 2), 50.05f);
+        EXPECT_FLOAT_EQ(bench.Y(2, 2), 500.0f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Data lines longer than 132 columns keep every value: the values beyond the column are
+// points too, and dropping them would shift every point after them.
+TEST(UxdFormat, LongDataLinesKeepEveryValue) {
+    std::string blanks, tabs = "10.00";
+    for (int i = 1; i <= 30; ++i) {
+        blanks += "  " + std::to_string(1000 + i);
+        tabs += "\t" + std::to_string(1000 + i);
+    }
+    for (const auto& [keyword, line] : {std::pair<std::string, std::string>{"_COUNTS", blanks},
+                                        std::pair<std::string, std::string>{"_2THETACOUNTS", tabs}}) {
+        SCOPED_TRACE(keyword);
+        ASSERT_GT(line.size(), 132u);
+        Observed_Bench bench(1, 100);
+        bench.Open_Data("long.uxd", "_START=10.0\n_STEPSIZE=0.01\n" + keyword + "\n" + line + "\n" + line + "\n");
+        ASSERT_FALSE(bench.Run([] { Read_Uxd_Pattern(Refinement_Model::Process_Job, 1); }));
+        EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, 60);
+        EXPECT_FLOAT_EQ(Observed_Bench::Y(30), 1030.0f);
+        EXPECT_FLOAT_EQ(Observed_Bench::Y(31), 1001.0f);
+        EXPECT_FLOAT_EQ(Observed_Bench::Y(60), 1030.0f);
+    }
+}
+
+}  // namespace
