@@ -204,15 +204,7 @@ void Shift_Atom_Quantity(Refinement_Job& job, int atom, int k, float relaxation,
 }
 
 void Record_Parameter(Refinement_Job& job, int n, float multiplier, float value, float sigma, float shift) {
-    Cycle_Results_Work& work = job.Cycle_Results_State;
-    auto& par = job.Parameter_Arrays;
-    if (multiplier <= 0.0f || n < 1) return;
-    const auto i = std::size_t(n - 1);
-    if (i >= work.Stored_This_Cycle.size() || work.Stored_This_Cycle[i]) return;
-    work.Stored_This_Cycle[i] = 1;
-    if (std::size_t(n) < par.VALX.size()) par.VALX[std::size_t(n)] = value;
-    if (std::size_t(n) < par.SVALX.size()) par.SVALX[std::size_t(n)] = sigma;
-    if (i < par.DVX.size()) par.DVX[i] = shift;
+    Store_Refined_Values(job, job.Cycle_Results_State.Stored_This_Cycle, n, multiplier, value, Refined_Shift{shift, sigma});
 }
 
 void Write_Cycle_Results(Refinement_Job& job, int c, int code) {

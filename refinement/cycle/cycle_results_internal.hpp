@@ -17,8 +17,8 @@ int Model_View_Pattern_Count(Refinement_Model::Refinement_Job& job);
 void Shift_Atom_Quantity(Refinement_Model::Refinement_Job& job, int atom, int k, float relaxation,
                          bool form_factor_clamp);
 
-// VALX(n) = value, SVALX(n) = sigma, DVX(n) = shift and the stored flag of n, when the
-// multiplier is positive and n is not yet stored in this cycle.
+// VALX(n) = value, SVALX(n) = sigma, DVX(n) = shift and the stored flag of n, by the rule of
+// Store_Refined_Values.
 void Record_Parameter(Refinement_Model::Refinement_Job& job, int n, float multiplier, float value, float sigma,
                       float shift);
 

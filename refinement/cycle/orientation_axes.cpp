@@ -1,8 +1,9 @@
 // The multi-axial March-Dollase model of a phase in a pattern (orientation functions 2 and 3):
 // after the cycle's shifts, an r outside [0, 3] or a fraction outside [0, 1] goes back by its
 // shift with its multiplier halved, and the last axis's fraction closes the sum of the others.
-// The listing shows the values as the shift left them (the ones that triggered a warning),
-// while the model keeps the corrected values the next cycle starts from. The corrections run
+// The listing shows the values as the shift left them (the ones that triggered a warning), and
+// the last fraction as it closes the sum, while the model keeps the corrected values the next
+// cycle starts from. The corrections run
 // on every cycle, listed or not.
 #include <array>
 #include <cstddef>
@@ -85,9 +86,11 @@ void Correct_And_Write_Orientation_Axes(Refinement_Job& job, int pattern, int ph
         }
     }
     if (rows > 0) {
-        // The last fraction is never free: it closes the sum, even just after a pull-back.
+        // The last fraction is never free: it closes the sum of the others as the model now
+        // holds them, a pulled-back fraction with the value it went back to, so that the
+        // fractions the next cycle starts from add up to 1.
         float sum = 0.0f;
-        for (int a = 1; a < rows; ++a) sum += table[std::size_t(a - 1)].fraction;
+        for (int a = 1; a < rows; ++a) sum += value(Fraction_Slot(a));
         const float last = 1.0f - sum;
         table[std::size_t(rows - 1)].fraction = last;
         value(Fraction_Slot(rows)) = last;

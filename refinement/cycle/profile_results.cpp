@@ -223,7 +223,9 @@ void Propagation_Vectors(Refinement_Job& job, Call& c, int& out_of_limits, std::
             shift = 0.0f;
             sigma = 0.0f;
             if (n < 1 || std::size_t(n) > a.VX.size() || n > a.RJAC.Rows || n > a.RJAC.Columns) continue;
-            sigma = Refined_Parameter_Sigma(job, n, &job.Cycle_Loop_State.Conditioning);
+            // The component moves by m times the parameter's shift: its deviation is m times
+            // the parameter's, as for every other refined quantity.
+            sigma = std::fabs(Refined_Parameter_Sigma(job, n, &job.Cycle_Loop_State.Conditioning) * m);
             shift = job.Job.R_pr * m * a.VX[std::size_t(n - 1)];
             if (!move) continue;
             float& value = c.phase.Propagation_Vectors[std::size_t(i)][std::size_t(k)];

@@ -126,13 +126,15 @@ void Not_Applied(const char* kind, int k) {
     Write_Screen_Message(runtime::Format("(A,A,A,I3,A)", " => Warning ", kind, " constraint: ", k, " not applied!"));
 }
 
-// Sums of one kind of restraint in one phase.
+// Sums of one kind of restraint in one phase. The weighted sum takes each restraint with the
+// weight 1/sigma^2 of its own standard deviation: the listing multiplies it by Chi2 once, as
+// the normal equations do, to set the restraints against the powder data.
 struct Kind_Sums {
     int count = 0;
     double weighted = 0.0, squared = 0.0;
-    void Add(double w, double delta) {
+    void Add(double sigma, double delta) {
         ++count;
-        weighted += w * delta * delta;
+        weighted += (delta / sigma) * (delta / sigma);
         squared += delta * delta;
     }
 };
@@ -166,7 +168,7 @@ void Distance_Restraints(Refinement_Job& job, Phase_Record& ph, double chi2, int
         r.Dist_Calc = d.d;
         const double w = chi2 / (double(r.Dist_Sigma) * r.Dist_Sigma);
         const double delta = double(r.Dist_Value) - d.d;
-        sums.Add(w, delta);
+        sums.Add(r.Dist_Sigma, delta);
         Parameter_Terms t;
         t.Add_Atom(job, i, 1, {d.di[0], d.di[1], d.di[2]}, npar);
         t.Add_Atom(job, j, 1, {d.dj[0], d.dj[1], d.dj[2]}, npar);
@@ -193,7 +195,7 @@ void Angle_Restraints(Refinement_Job& job, Phase_Record& ph, double chi2, int np
         r.Angle_Calc = a.phi;
         const double w = chi2 / (double(r.Angle_Sigma) * r.Angle_Sigma);
         const double delta = double(r.Angle_Value) - a.phi;
-        sums.Add(w, delta);
+        sums.Add(r.Angle_Sigma, delta);
         if (!a.derivable) continue;  // a straight or folded angle: counted, no terms
         Parameter_Terms t;
         t.Add_Atom(job, i, 1, {a.di[0], a.di[1], a.di[2]}, npar);
@@ -240,7 +242,7 @@ void Moment_Restraints(Refinement_Job& job, int n, Phase_Record& ph, double chi2
                     delta = double(r.Moment_Value) - a.Param[5];
                     t.Add(a.Param_Number[5], double(a.Code[5]), npar);
                 }
-                sums.Add(w, delta);
+                sums.Add(r.Moment_Sigma, delta);
                 Add_Normal_Terms(job, t, w, delta);
             }
         }

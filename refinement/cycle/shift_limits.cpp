@@ -114,12 +114,23 @@ Refined_Shift Shift_Refined_Quantity(Refinement_Model::Refinement_Job& job, floa
 void Store_Refined_Values(Refinement_Model::Refinement_Job& job, std::span<Refinement_Model::Logical_Flag> stored,
                           int n, float m, float value, const Refined_Shift& r) {
     using namespace Refinement_Model;
-    if (!(m > 0.0f) || n < 1 || std::size_t(n) > stored.size() || stored[std::size_t(n - 1)] != 0) return;
+    // 1: stored by a quantity with a positive multiplier; 2: held for now from one with a
+    // negative multiplier, which a positive one met later in the cycle replaces.
+    constexpr Logical_Flag From_Positive = 1, From_Negative = 2;
+    if (n < 1 || std::size_t(n) > stored.size()) return;
+    Logical_Flag& flag = stored[std::size_t(n - 1)];
+    if (m > 0.0f) {
+        if (flag == From_Positive) return;
+    } else if (m < 0.0f) {
+        if (flag != 0) return;
+    } else {
+        return;
+    }
     Parameter_Arrays_Record& a = job.Parameter_Arrays;
     if (std::size_t(n) >= a.VALX.size() || std::size_t(n) >= a.SVALX.size() || std::size_t(n) > a.DVX.size()) return;
-    stored[std::size_t(n - 1)] = 1;
+    flag = m > 0.0f ? From_Positive : From_Negative;
     a.VALX[std::size_t(n)] = value;
-    a.SVALX[std::size_t(n)] = r.Sigma;
+    a.SVALX[std::size_t(n)] = std::fabs(r.Sigma);
     a.DVX[std::size_t(n - 1)] = r.Shift;
 }
 

@@ -37,7 +37,9 @@ Refined_Shift Shift_Refined_Quantity(Refinement_Model::Refinement_Job& job, floa
                                      int& out_of_limits);
 
 // The first quantity of parameter n met in the cycle with m > 0 stores VALX(n) = value,
-// SVALX(n) = sigma and DVX(n) = shift and sets its flag.
+// SVALX(n) = |sigma| and DVX(n) = shift and sets its flag. A parameter refined only through
+// negative multipliers takes the values of the first of them, so that its final value and
+// deviation are never left at what an earlier cycle, or nothing, stored.
 void Store_Refined_Values(Refinement_Model::Refinement_Job& job, std::span<Refinement_Model::Logical_Flag> stored,
                           int n, float m, float value, const Refined_Shift& r);
 

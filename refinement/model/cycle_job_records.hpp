@@ -207,7 +207,8 @@ struct Cycle_Results_Work {
     std::array<float, Refinement_Model::Profile_Slots> Cycle_Shifts{};
     std::array<float, Refinement_Model::Profile_Slots> Cycle_Sigmas{};
     // One flag per parameter number (n at index n-1), MaxPARAM of them: VALX, SVALX and DVX
-    // of n are stored by the first quantity with a positive multiplier met in the cycle.
+    // of n are stored by the first quantity with a positive multiplier met in the cycle (1),
+    // or, until one comes, by the first with a negative multiplier (2).
     std::vector<Refinement_Model::Logical_Flag> Stored_This_Cycle;
     // "L.S." or "M.L." (maximum-likelihood weighting), pattern n at index n-1.
     std::array<std::string, Refinement_Model::Max_Patterns> Fit_Method_Label{};

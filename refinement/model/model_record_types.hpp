@@ -592,7 +592,7 @@ struct Phase_Record {
     Real33 UB_Matrix{};
     bool Has_UB_Matrix = false;
     // Restraints of the last cycle by kind (0 distances, 1 angles, 2 moments): the number
-    // applied, the mean of w Delta^2 over them and the root-mean-square Delta
+    // applied, the mean of (Delta/sigma)^2 over them and the root-mean-square Delta
     std::array<int, 3> Restraint_Count{};
     std::array<float, 3> Restraint_Mean_Weighted{};
     std::array<float, 3> Restraint_Rms{};

@@ -80,9 +80,9 @@ TEST_F(Orientation_Axes, DivergingValuesAndAnInconsistentSum) {
     EXPECT_EQ(Count(w.summary, "WARNING"), 0);
 }
 
-// Two axes under function 2: the first fraction at -0.02 goes back to 0.03 in the model, but the
-// sum is closed with the -0.02 of the table; the second, at 1.2, is pulled back and then closes
-// the sum at 1.02.
+// Two axes under function 2: the first fraction at -0.02 goes back to 0.03 in the model, and the
+// second, at 1.2, is pulled back and then closes the sum with the 0.03 the model holds, at 0.97
+// (closing it with the -0.02 that diverged left 1.02, fractions adding up to 1.05).
 TEST_F(Orientation_Axes, LastFractionClosesTheSumEvenAfterAPullBack) {
     Axes(2, 2);
     Direction(1, 1, 1, 0);
@@ -97,7 +97,8 @@ TEST_F(Orientation_Axes, LastFractionClosesTheSumEvenAfterAPullBack) {
     const Written w = Run(true, false);
 
     EXPECT_FLOAT_EQ(Value(F(1)), (0.03f - 0.05f) + 0.05f);
-    EXPECT_FLOAT_EQ(Value(F(2)), 1.0f - (0.03f - 0.05f));
+    EXPECT_FLOAT_EQ(Value(F(2)), 1.0f - Value(F(1)));
+    EXPECT_NEAR(Value(F(1)) + Value(F(2)), 1.0f, 1e-6f);
     EXPECT_FLOAT_EQ(Mult(F(1)), 0.5f);
     EXPECT_FLOAT_EQ(Mult(F(2)), 0.5f);
     EXPECT_EQ(Count(w.listing, Fraction_Warning), 2);

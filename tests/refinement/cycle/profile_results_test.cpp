@@ -433,6 +433,27 @@ TEST_F(Profile_Results, PropagationVectorsMoveOncePerCycle) {
     EXPECT_EQ(Count(summary_text, "    2   0.00000   0.00000   0.00000 -> K equivalent to -K"), 2) << summary_text;
 }
 
+// A component tied to another with a factor (ky = -0.5 kx through one parameter) moves by the
+// factor times the parameter's shift and has the factor times its deviation (it had the
+// parameter's deviation itself, twice its own).
+TEST_F(Profile_Results, PropagationVectorComponentsSharingAParameterScaleTheirDeviation) {
+    Phase[0].Nvk = 1;
+    Phase[0].Propagation_Vectors[0] = {0.2f, -0.1f, 0.0f};
+    Phase[0].Propagation_Vector_Param_Numbers[0] = {3.0f, 3.0f, 0.0f};
+    Phase[0].Propagation_Vector_Codes[0] = {1.0f, -0.5f, 0.0f};
+    Parameter_Arrays.VX[2] = 0.01f;
+    Parameter_Arrays.RJAC(2, 2) = 4.0e-6f;
+    Call(false, false, 1);
+    Finish();
+    EXPECT_FLOAT_EQ(Phase[0].Propagation_Vectors[0][0], 0.21f);
+    EXPECT_FLOAT_EQ(Phase[0].Propagation_Vectors[0][1], -0.105f);
+    EXPECT_FLOAT_EQ(work().Kvector_Shifts[0][1], -0.005f);
+    EXPECT_FLOAT_EQ(work().Kvector_Sigmas[0][0], 0.002f);
+    EXPECT_FLOAT_EQ(work().Kvector_Sigmas[0][1], 0.001f);
+    EXPECT_FLOAT_EQ(Parameter_Arrays.VALX[3], 0.21f);
+    EXPECT_FLOAT_EQ(Parameter_Arrays.SVALX[3], 0.002f);
+}
+
 TEST_F(Profile_Results, FurtherParametersAreLimitedInPatternOneOnly) {
     Job.NPATT = 2;
     Per_Pattern_Block[1] = Per_Pattern_Block[0];

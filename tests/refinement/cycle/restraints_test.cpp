@@ -275,7 +275,9 @@ TEST_F(Restraint_Model, DistanceTermsAndStatistics) {
             const double w = chi2 / (c.Dist_Sigma * c.Dist_Sigma);
             Expect_Terms(Jacobian(distance(c)), w, c.Dist_Value - d, 2e-3);
             EXPECT_EQ(Phase[0].Restraint_Count[0], 1);
-            EXPECT_NEAR(Phase[0].Restraint_Mean_Weighted[0], w * (c.Dist_Value - d) * (c.Dist_Value - d), 1e-3 * w);
+            // The mean of ((Dobs - Dcalc)/sigma)^2, whatever Chi2: the listing takes Chi2 in once.
+            const double z = (c.Dist_Value - d) / c.Dist_Sigma;
+            EXPECT_NEAR(Phase[0].Restraint_Mean_Weighted[0], z * z, 1e-3 * (1.0 + z * z));
             EXPECT_NEAR(Phase[0].Restraint_Rms[0], std::fabs(c.Dist_Value - d), 1e-5);
         }
     }

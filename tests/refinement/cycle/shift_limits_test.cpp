@@ -185,3 +185,42 @@ TEST_F(Box_Limits, ReportListsFixedParametersInTheListingAndOnTheLastCycleInTheS
 }
 
 }  // namespace
+
+// The value, deviation and shift recorded for a parameter from the quantities that share it,
+// met in order within one cycle: the first with a positive multiplier wins; a parameter
+// refined only through negative multipliers takes the first of those (it was left at zero, and
+// the final table of refined parameters printed 0.0 +/- 0.0 for it).
+TEST_F(Box_Limits, RecordedValuesComeFromThePositiveMultiplierOrElseTheFirstNegativeOne) {
+    struct Use {
+        float m, value, sigma, shift;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Use> uses;
+        Use expected;  // multiplier unused
+    };
+    const Case cases[] = {
+        {"negative only", {{-1.0f, 1.5f, -0.02f, -0.1f}}, {0, 1.5f, 0.02f, -0.1f}},
+        {"two negatives", {{-1.0f, 1.5f, 0.02f, -0.1f}, {-0.5f, 0.7f, 0.01f, -0.05f}}, {0, 1.5f, 0.02f, -0.1f}},
+        {"negative then positive", {{-1.0f, 1.5f, 0.02f, -0.1f}, {2.0f, 3.0f, 0.04f, 0.2f}}, {0, 3.0f, 0.04f, 0.2f}},
+        {"positive then negative", {{2.0f, 3.0f, 0.04f, 0.2f}, {-1.0f, 1.5f, 0.02f, -0.1f}}, {0, 3.0f, 0.04f, 0.2f}},
+        {"two positives", {{1.0f, 3.0f, 0.04f, 0.2f}, {0.5f, 1.5f, 0.02f, 0.1f}}, {0, 3.0f, 0.04f, 0.2f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Logical_Flag> stored(20, 0);
+        Parameter_Arrays.VALX[7] = Parameter_Arrays.SVALX[7] = Parameter_Arrays.DVX[6] = -9.0f;
+        for (const Use& u : c.uses)
+            Refinement_Cycle::Store_Refined_Values(Process_Job, stored, 7, u.m, u.value,
+                                                   Refinement_Cycle::Refined_Shift{u.shift, u.sigma});
+        EXPECT_FLOAT_EQ(Parameter_Arrays.VALX[7], c.expected.value);
+        EXPECT_FLOAT_EQ(Parameter_Arrays.SVALX[7], c.expected.sigma);
+        EXPECT_FLOAT_EQ(Parameter_Arrays.DVX[6], c.expected.shift);
+    }
+    // A zero multiplier records nothing.
+    std::vector<Logical_Flag> stored(20, 0);
+    Parameter_Arrays.VALX[7] = -9.0f;
+    Refinement_Cycle::Store_Refined_Values(Process_Job, stored, 7, 0.0f, 1.0f, {});
+    EXPECT_EQ(Parameter_Arrays.VALX[7], -9.0f);
+    EXPECT_EQ(stored[6], 0);
+}

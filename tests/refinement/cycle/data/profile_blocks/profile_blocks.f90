@@ -4,7 +4,7 @@
 !                       after the shift (1.15, 0.8), (3.2, 0.6), (-0.05, 0.1 not refined); the
 !                       last fraction listed as 1 - (0.8 + 0.6);
 !   axes2_listing.txt   orientation function 2, two axes: fractions -0.02 and 1.2 after the
-!                       shift, the second listed as 1 - (-0.02);
+!                       shift, the first pulled back to 0.03 and the second listed as 1 - 0.03;
 !   special_cw.txt      special reflections of phase 2 (after phase 1's two) in a
 !                       constant-wavelength pattern;
 !   special_tof.txt     one special reflection in a time-of-flight pattern.
@@ -51,7 +51,7 @@ program profile_blocks
   r(1) = 1.0;  sr(1) = 0.0
   r(2) = 0.9;  sr(2) = 0.0
   f(1) = 0.03 + (-0.05); sf(1) = sqrt(abs(1.0e-4))
-  f(2) = 1.0 - f(1);     sf(2) = sqrt(abs(4.0e-4))
+  f(2) = 1.0 - (f(1) + 0.05); sf(2) = sqrt(abs(4.0e-4))
   open(7, file='axes2_listing.txt', status='replace')
   write(7, '(/,/,A,/,A,I5)') title, ndir, 2
   write(7, '(A)') cols
