@@ -248,6 +248,14 @@ void Cell_Step(Refinement_Job& job, Call& c) {
     Cell_Covariance V{};
     Cell_Six cell{};
     Cell_Parameter_Covariances(job, c.p, V, cell, c.q, &job.Cycle_Loop_State.Conditioning);
+    // A cell none of whose metric coefficients is refined keeps its constants: they come back
+    // from the single-precision metric, and taking that round trip each cycle made a fixed
+    // cell creep (c of corundum by 1e-6 A a run). A refined coefficient may move every
+    // constant of an oblique cell, so then all come from the metric.
+    bool metric_refined = false;
+    for (int s = 6; s <= 11; ++s) metric_refined = metric_refined || c.number(s) >= 1;
+    if (!metric_refined)
+        for (int i = 0; i < 6; ++i) cell[std::size_t(i)] = c.pair.Direct_Cell[std::size_t(i)];
     for (int i = 3; i < 6; ++i) cell[std::size_t(i)] = Snap_Angle(cell[std::size_t(i)]);
     for (int i = 0; i < 6; ++i) {
         c.work.Cell_Constants[std::size_t(i)] = cell[std::size_t(i)];

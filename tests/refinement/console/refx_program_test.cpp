@@ -187,6 +187,35 @@ TEST(Refx_Program, RefinedControlFileStartsTheNextRunAtItsEnd) {
 // named on the command line makes the run one of fewer outputs (no .sym, no .hkl, the rewrite
 // made even with Rcf 0), and the rewrite still holds the user's own output switches; its Rcf 1
 // and Rpa -2 are the run's, as a series writes them.
+// A cell that is not refined stays as the control file gives it, run after run: its constants
+// once came back from the single-precision metric every cycle, and the hexagonal c of
+// corundum crept by 1e-6 A a run (12.993300, 12.993302, 12.993303, ...).
+TEST(Refx_Program, AFixedCellKeepsItsDigitsRunAfterRun) {
+    test_support::Scratch_Directory dir("refx_fixed_cell", true);
+    const fs::path corundum = fs::path(REFX_EXAMPLES).parent_path() / "corundum";
+    std::string rcf = test_support::Read_File(corundum / "al2o3.rcf");
+    // The cell codes 101, 101, 111 taken out and the later codes numbered down by two.
+    const std::pair<std::string, std::string> edits[] = {
+        {"    101.00000  101.00000  111.00000", "      0.00000    0.00000    0.00000"},
+        {"   0.00     0.00   121.00   141.00      0.00", "   0.00     0.00   101.00   121.00      0.00"},
+        {" 131.00     0.00     0.00   151.00      0.00", " 111.00     0.00     0.00   131.00      0.00"},
+        {"   15    !Number of refined parameters", "   13    !Number of refined parameters"},
+    };
+    for (const auto& [from, to] : edits) {
+        const std::size_t at = rcf.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        rcf.replace(at, from.size(), to);
+    }
+    std::ofstream("al2o3.rcf", std::ios::binary) << rcf;
+    fs::copy_file(corundum / "corundum.xye", "corundum.xye");
+    const std::string cell = "   4.760200   4.760200  12.993300  90.000000  90.000000 120.000000";
+    ASSERT_TRUE(Contains(rcf, cell + "\n"));
+    for (int run = 1; run <= 3; ++run) {
+        ASSERT_EQ(Run_Refx({"al2o3"}), 0) << test_support::Read_File("stdout.txt");
+        EXPECT_TRUE(Contains(test_support::Read_File("al2o3.rcf"), cell)) << "run " << run;
+    }
+}
+
 TEST(Refx_Program, TheRewriteKeepsTheUsersOutputSwitches) {
     struct Case {
         std::vector<std::string> args;
