@@ -193,7 +193,9 @@ void Check_Sizes_And_Rescale(Refinement_Job& job, const Flipping_Ratio_Source& r
         for (int q = 0; q < Phases(job); ++q) {
             Phase_Pattern_Record& pp = p.Phase[std::size_t(q)];
             const float ratio = r[std::size_t(q)];
-            if (pp.Irf != Integrated_Irf || !(100.0f * std::abs(ratio - 1.0f) > 50.0f)) continue;
+            // A ratio of 0 means that no significant reflection could be compared: it says
+            // nothing about the scale, which it would otherwise set to 0.
+            if (pp.Irf != Integrated_Irf || !(ratio > 0.0f) || !(100.0f * std::abs(ratio - 1.0f) > 50.0f)) continue;
             const Phase_Record& ph = job.Phase[std::size_t(q)];
             if (pp.Profile_Param_Number[0] != 0 || job.Job.N_Refined_Parameters == 0) {
                 if (Phase_Kind_Of(ph) == Phase_Kind::Magnetic) continue;

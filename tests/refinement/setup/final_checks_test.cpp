@@ -237,6 +237,9 @@ TEST_F(FinalChecks, IntegratedIntensityPhasesAreRescaledFromTheFirstComparison) 
         {"magnetic phase, scale fixed: moments", 1.6f, 1, false, 1.0f, root, root},
         {"spherical moments: the moduli only", 1.6f, -1, false, 1.0f, root, 1.0f},
         {"nuclear phase, scale fixed: kept", 1.6f, 0, false, 1.0f, 1.0f, 1.0f},
+        // No significant reflection to compare (the ratio is then 0): nothing is rescaled.
+        {"no comparison, scale refined: kept", 0.0f, 0, true, 1.0f, 1.0f, 1.0f},
+        {"no comparison, magnetic phase: moments kept", 0.0f, 1, false, 1.0f, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
