@@ -122,13 +122,21 @@ void Check_Normal_Matrix(Refinement_Job& job) {
         for (int i = first[std::size_t(q)]; i < first[std::size_t(q) + 1]; ++i)
             for (int h : job.Atom[std::size_t(i)].Param_Number)
                 if (h >= 1 && h <= N && atom_phase[std::size_t(h)] == 0) atom_phase[std::size_t(h)] = q + 1;
+    // Numbers held as reals: propagation-vector components and magnetic-domain populations
+    // (a job may refine a population that nothing else uses).
+    const auto mark_real = [&](float h) {
+        const float r = std::round(h);
+        if (r == h && r >= 1.0f && r <= float(N)) mark(in_vector, int(r));
+    };
     for (int q = 0; q < Phases(job); ++q) {
         const Phase_Record& ph = job.Phase[std::size_t(q)];
         for (int v = 0; v < std::min(ph.Nvk, Max_Operators); ++v)
-            for (float h : ph.Propagation_Vector_Param_Numbers[std::size_t(v)]) {
-                const float r = std::round(h);
-                if (r == h && r >= 1.0f && r <= float(N)) mark(in_vector, int(r));
-            }
+            for (float h : ph.Propagation_Vector_Param_Numbers[std::size_t(v)]) mark_real(h);
+        if (ph.Domain_Slot >= 1 && ph.Domain_Slot <= Max_Domain_Sets) {
+            const Magnetic_Domain_Set_Record& set = job.Job.Magnetic_Domain_Set[std::size_t(ph.Domain_Slot - 1)];
+            for (int d = 0; d < std::clamp(set.N_Domains, 0, Max_Domains); ++d)
+                for (float h : set.Domain[std::size_t(d)].Population_Param_Number) mark_real(h);
+        }
     }
     bool hole = false;
     for (int h = 1; h <= N; ++h) {
@@ -185,7 +193,9 @@ void Check_Sizes_And_Rescale(Refinement_Job& job, const Flipping_Ratio_Source& r
         for (int q = 0; q < Phases(job); ++q) {
             Phase_Pattern_Record& pp = p.Phase[std::size_t(q)];
             const float ratio = r[std::size_t(q)];
-            if (pp.Irf != Integrated_Irf || !(100.0f * std::abs(ratio - 1.0f) > 50.0f)) continue;
+            // A ratio of 0 means that no significant reflection could be compared: it says
+            // nothing about the scale, which it would otherwise set to 0.
+            if (pp.Irf != Integrated_Irf || !(ratio > 0.0f) || !(100.0f * std::abs(ratio - 1.0f) > 50.0f)) continue;
             const Phase_Record& ph = job.Phase[std::size_t(q)];
             if (pp.Profile_Param_Number[0] != 0 || job.Job.N_Refined_Parameters == 0) {
                 if (Phase_Kind_Of(ph) == Phase_Kind::Magnetic) continue;

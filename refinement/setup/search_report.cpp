@@ -220,8 +220,54 @@ void Convert_Cell_Limits_To_Metric(Refinement_Job& job, bool& found) {
             }
             if (!any) continue;
             found = true;
-            LTMD_Unit_Cell::Cell_Type low_cell, high_cell;
-            if (!build_cell(lower, low_cell) || !build_cell(upper, high_cell)) {
+            // The metric terms do not follow the direct limits one way only: 2G*13 grows with
+            // beta and G*11 of a monoclinic cell has its least value at beta = 90. Every
+            // corner of the box of limits (one value per limited parameter, tied slots alike,
+            // and a right angle where an angle's range passes it) is built, and each term
+            // takes the least and the largest value it has over them.
+            std::vector<int> numbers;
+            for (int j = 0; j < 6; ++j) {
+                const int k = cell_parameter(r, First_Cell_Slot + j);
+                if (limited[std::size_t(j)] && std::find(numbers.begin(), numbers.end(), k) == numbers.end())
+                    numbers.push_back(k);
+            }
+            std::vector<std::vector<float>> choices;
+            for (int k : numbers) {
+                std::vector<float> values{limits_of(k)[0], limits_of(k)[1]};
+                for (int j = 3; j < 6; ++j)
+                    if (limited[std::size_t(j)] && cell_parameter(r, First_Cell_Slot + j) == k &&
+                        std::min(values[0], values[1]) < 90.0f && 90.0f < std::max(values[0], values[1])) {
+                        values.push_back(90.0f);
+                        break;
+                    }
+                choices.push_back(values);
+            }
+            std::array<float, 6> least{}, largest{};
+            std::vector<std::size_t> pick(numbers.size(), 0);
+            bool built = true, first = true;
+            for (bool more = true; more && built;) {
+                std::array<float, 6> corner = r.Direct_Cell;
+                for (int j = 0; j < 6; ++j) {
+                    if (!limited[std::size_t(j)]) continue;
+                    const auto at = std::size_t(std::find(numbers.begin(), numbers.end(),
+                                                          cell_parameter(r, First_Cell_Slot + j)) - numbers.begin());
+                    corner[std::size_t(j)] = choices[at][pick[at]];
+                }
+                LTMD_Unit_Cell::Cell_Type cell;
+                built = build_cell(corner, cell);
+                for (int j = 0; j < 6 && built; ++j) {
+                    const float t = metric_term(cell, First_Cell_Slot + j);
+                    least[std::size_t(j)] = first ? t : std::min(least[std::size_t(j)], t);
+                    largest[std::size_t(j)] = first ? t : std::max(largest[std::size_t(j)], t);
+                }
+                first = false;
+                more = false;
+                for (std::size_t i = 0; i < pick.size() && !more; ++i) {
+                    if (++pick[i] < choices[i].size()) more = true;
+                    else pick[i] = 0;
+                }
+            }
+            if (!built) {
                 Write_Screen_Message(" => The cell limits of phase " + std::to_string(p) + " in pattern " +
                                      std::to_string(n) + " make no cell: they are kept as read");
                 continue;
@@ -231,8 +277,8 @@ void Convert_Cell_Limits_To_Metric(Refinement_Job& job, bool& found) {
                 r.Direct_Cell_Limits[std::size_t(2 * j + 1)] = upper[std::size_t(j)];
                 if (!limited[std::size_t(j)]) continue;
                 const auto k = std::size_t(cell_parameter(r, First_Cell_Slot + j) - 1);
-                job.Parameter_Arrays.VLIM1[k] = metric_term(high_cell, First_Cell_Slot + j);
-                job.Parameter_Arrays.VLIM2[k] = metric_term(low_cell, First_Cell_Slot + j);
+                job.Parameter_Arrays.VLIM1[k] = least[std::size_t(j)];
+                job.Parameter_Arrays.VLIM2[k] = largest[std::size_t(j)];
             }
         }
     }

@@ -8,8 +8,9 @@ namespace Refinement_Setup {
 
 // Turns the limits of refined cell slots (a, b, c, alpha, beta, gamma of a phase in a pattern)
 // into limits of the reciprocal-metric terms the refinement moves: slot 6 G*11, 7 G*22, 8 G*33,
-// 9 2G*12, 10 2G*13, 11 2G*23, the lower limit from the cell of the upper direct limits and the
-// upper one from the cell of the lower direct limits. Every (pattern, phase) pair with a limited
+// 9 2G*12, 10 2G*13, 11 2G*23: each term's least and largest value over the cells at the corners
+// of the box of direct limits (with a right angle inside an angle's range as one more value; tied
+// slots move together). Every (pattern, phase) pair with a limited
 // cell slot is converted from its own direct limits, read before anything is converted (a
 // parameter shared by two pairs is converted once, from the limits the file gave); a cell slot
 // that is refined without limits stands at the pair's own cell value in both cells. The pair's

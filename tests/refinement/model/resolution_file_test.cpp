@@ -372,6 +372,31 @@ TEST_F(ResolutionFile, TimeOfFlightSectionsEndAtEnd) {
     EXPECT_FALSE(Resolution_File_Held_Open);
 }
 
+// The conversion keywords by time-of-flight type: ZD2TOF and D2TOF act for types 5 and 6 only,
+// each in its own way; type 7 keeps what the control file gave.
+TEST_F(ResolutionFile, TimeOfFlightConversionByType) {
+    Scratch_File f("tof_types", "bank\nZD2TOF 1.5 7000.0 -2.0\nD2TOF 7100.0 -3.0\nEND\n");
+    struct Case {
+        int res;
+        float zero, dtt1, dtt2;
+        int npr;
+    } cases[] = {{5, 1.5f, 7100.0f, -3.0f, 9}, {6, 1.5f, 7100.0f, 0.0f, 10}, {7, 9.0f, 8.0f, 7.0f, 9}};
+    for (const Case& c : cases) {
+        SetUp();
+        Pattern(1).Resolution.Zero_i = 9.0f;
+        Pattern(1).Dtt1_i = 8.0f;
+        Pattern(1).Dtt2_i = 7.0f;
+        Pattern(1).Npr = 9;
+        Read(1, c.res, 1, f.name(), -1);
+        ASSERT_FALSE(Job_Error) << c.res << ": " << Job_Error_Message;
+        SCOPED_TRACE(c.res);
+        EXPECT_FLOAT_EQ(Pattern(1).Resolution.Zero_i, c.zero);
+        EXPECT_FLOAT_EQ(Pattern(1).Dtt1_i, c.dtt1);
+        EXPECT_FLOAT_EQ(Pattern(1).Dtt2_i, c.dtt2);
+        EXPECT_EQ(Pattern(1).Npr, c.npr);
+    }
+}
+
 // With the control file's debug listing open, the line-per-entry lists are copied to it.
 TEST_F(ResolutionFile, LineListsGoToTheDebugListing) {
     test_support::Report_File debug(112, "irf_debug_listing");

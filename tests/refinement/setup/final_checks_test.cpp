@@ -61,11 +61,13 @@ TEST_F(FinalChecks, EveryRefinedNumberMustBeUsedSomewhere) {
     struct Case {
         const char* what;
         int kvec_number;           // propagation-vector component of phase 2 (0 none)
+        int domain_number;         // population of phase 2's first magnetic domain (0 none)
         std::vector<int> holes;
     };
     const Case cases[] = {
-        {"3 used by a propagation vector only", 3, {}},
-        {"3 used nowhere", 0, {3}},
+        {"3 used by a propagation vector only", 3, 0, {}},
+        {"3 used by a domain population only", 0, 3, {}},
+        {"3 used nowhere", 0, 0, {3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,6 +83,10 @@ TEST_F(FinalChecks, EveryRefinedNumberMustBeUsedSomewhere) {
         Atom[2].Param_Number[2] = 6;   // phase 2's first atom: counted once for phase 2
         Phase[1].Nvk = 1;
         Phase[1].Propagation_Vector_Param_Numbers[0] = {0.0f, float(c.kvec_number), 0.0f};
+        Phase[1].Domain_Slot = 1;
+        Job.Magnetic_Domain_Set[0] = Magnetic_Domain_Set_Record{};
+        Job.Magnetic_Domain_Set[0].N_Domains = 2;
+        Job.Magnetic_Domain_Set[0].Domain[0].Population_Param_Number = {float(c.domain_number), 0.0f};
         Screen_Message_Capture screen;
         if (c.holes.empty()) {
             Check_Normal_Matrix(Process_Job);
@@ -231,6 +237,9 @@ TEST_F(FinalChecks, IntegratedIntensityPhasesAreRescaledFromTheFirstComparison) 
         {"magnetic phase, scale fixed: moments", 1.6f, 1, false, 1.0f, root, root},
         {"spherical moments: the moduli only", 1.6f, -1, false, 1.0f, root, 1.0f},
         {"nuclear phase, scale fixed: kept", 1.6f, 0, false, 1.0f, 1.0f, 1.0f},
+        // No significant reflection to compare (the ratio is then 0): nothing is rescaled.
+        {"no comparison, scale refined: kept", 0.0f, 0, true, 1.0f, 1.0f, 1.0f},
+        {"no comparison, magnetic phase: moments kept", 0.0f, 1, false, 1.0f, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -157,25 +157,43 @@ TEST_F(SearchReport, EveryPairUsesItsOwnLimits) {
 }
 
 // Monoclinic beta limited: G*11 = 1/(a sin(beta))^2 and 2G*13 = -2 cos(beta)/(a c sin^2(beta)),
-// computed here from the direct cell.
+// computed here from the direct cell. The limits of a term are its least and largest values over
+// the whole box of direct limits, found here by a dense scan: 2G*13 grows with beta, so the cell
+// of the upper direct limits does not give its lower limit, and G*11 has its least value at a
+// right angle inside a range of beta.
 TEST_F(SearchReport, MonoclinicAngleLimitsMatchTheReciprocalMetric) {
-    Job.Nre = 2;
-    Limit(1, 1, 100.0f, 110.0f);
-    Limit(2, 2, 5.0f, 5.2f);
-    Cell(1, 1, {5.1f, 6.0f, 7.0f, 90, 105, 90}, {2, 0, 0, 0, 1, 0});
-    bool found = false;
-    Convert_Cell_Limits_To_Metric(Process_Job, found);
-    ASSERT_TRUE(found);
     auto g11 = [](double a, double beta) { return 1.0 / std::pow(a * std::sin(beta * M_PI / 180.0), 2); };
     auto g13 = [](double a, double c, double beta) {
         const double b = beta * M_PI / 180.0;
         return -2.0 * std::cos(b) / (a * c * std::sin(b) * std::sin(b));
     };
-    // lower from the cell of the upper limits (a 5.2, beta 110), upper from the lower (5, 100)
-    EXPECT_NEAR(Low(2), g11(5.2, 110.0), 1e-6);
-    EXPECT_NEAR(High(2), g11(5.0, 100.0), 1e-6);
-    EXPECT_NEAR(Low(1), g13(5.2, 7.0, 110.0), 1e-6);
-    EXPECT_NEAR(High(1), g13(5.0, 7.0, 100.0), 1e-6);
+    struct Case {
+        float beta_low, beta_high, a_low, a_high;
+    } cases[] = {{100.0f, 110.0f, 5.0f, 5.2f}, {80.0f, 85.0f, 5.0f, 5.2f}, {85.0f, 95.0f, 5.0f, 5.2f}};
+    for (const Case& k : cases) {
+        SetUp();
+        Job.Nre = 2;
+        Limit(1, 1, k.beta_low, k.beta_high);
+        Limit(2, 2, k.a_low, k.a_high);
+        Cell(1, 1, {5.1f, 6.0f, 7.0f, 90, 0.5f * (k.beta_low + k.beta_high), 90}, {2, 0, 0, 0, 1, 0});
+        bool found = false;
+        Convert_Cell_Limits_To_Metric(Process_Job, found);
+        ASSERT_TRUE(found);
+        double lo11 = 1e9, hi11 = -1e9, lo13 = 1e9, hi13 = -1e9;
+        for (int i = 0; i <= 200; ++i)
+            for (int j = 0; j <= 20; ++j) {
+                const double beta = k.beta_low + (k.beta_high - k.beta_low) * i / 200.0;
+                const double a = k.a_low + (k.a_high - k.a_low) * j / 20.0;
+                lo11 = std::min(lo11, g11(a, beta)), hi11 = std::max(hi11, g11(a, beta));
+                lo13 = std::min(lo13, g13(a, 7.0, beta)), hi13 = std::max(hi13, g13(a, 7.0, beta));
+            }
+        SCOPED_TRACE(k.beta_low);
+        EXPECT_NEAR(Low(2), lo11, 1e-6);
+        EXPECT_NEAR(High(2), hi11, 1e-6);
+        EXPECT_NEAR(Low(1), lo13, 1e-6);
+        EXPECT_NEAR(High(1), hi13, 1e-6);
+        EXPECT_LT(Low(1), High(1));
+    }
 }
 
 TEST_F(SearchReport, NoLimitsNoSearchPlainNames) {
