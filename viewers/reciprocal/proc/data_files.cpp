@@ -44,7 +44,19 @@ struct Line_Numbers {
     std::array<int, Max_Line_Numbers> whole{};
     int count = 0;
     void read(std::string_view line) { LTMD_Text_Utilities::GETNUM(line, value, whole, count); }
+    // False when a number overflows single precision (1e39 reads as infinity).
+    bool finite() const {
+        for (int i = 0; i < count && i < Max_Line_Numbers; ++i)
+            if (!std::isfinite(value[std::size_t(i)])) return false;
+        return true;
+    }
 };
+
+// The refusal of a data file whose used line holds a number that single precision cannot hold.
+bool Fail_Overflow(const std::string& name, std::size_t line) {
+    return Fail("Line " + std::to_string(line + 1) + " of " + name +
+                " holds a number too large for single precision");
+}
 
 // Angle-file layout of each geometry: the count of numbers on a line, the 1-based positions
 // of the record that receive them, and the geometry's name in messages.
@@ -93,6 +105,7 @@ bool Read_Hkl_File(const std::string& name, int& last_count) {
         numbers.read(lines[std::size_t(i)]);
         auto& record = state.HKL_OBS.Ref[std::size_t(i)];
         const std::array<int, 3> first{numbers.whole[0], numbers.whole[1], numbers.whole[2]};
+        if ((numbers.count == 5 || numbers.count == 6) && !numbers.finite()) return Fail_Overflow(name, std::size_t(i));
         if (numbers.count == 5 || numbers.count == 6) {
             record.Hkl = first;
             record.F_Obs = numbers.value[3];
@@ -168,9 +181,14 @@ bool Read_Observed_Point_File(const std::string& name) {
     Gui::Set_Cursor(0, Gui::Cursor_Shape::Wait);
     Line_Numbers numbers;
     int count = 0;
-    for (const std::string& line : lines) {
-        numbers.read(line);
-        if (numbers.count == 4) ++count;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        numbers.read(lines[i]);
+        if (numbers.count != 4) continue;
+        if (!numbers.finite()) {
+            Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
+            return Fail_Overflow(name, i);
+        }
+        ++count;
     }
     state.N_ANGLE_REFL = count;
     if (count == 0) {
@@ -206,6 +224,7 @@ bool Read_Angle_File(const std::string& name) {
             numbers.read(lines[i]);
             if (numbers.count != layout.count)
                 return Fail(std::string("Error reading the angles for (") + layout.name + ")");
+            if (!numbers.finite()) return Fail_Overflow(name, i);
             for (int j = 0; j < layout.count; ++j)
                 state.ANGLE_RECORDS[i][std::size_t(layout.position[std::size_t(j)] - 1)] = numbers.value[std::size_t(j)];
         }

@@ -74,16 +74,19 @@ bool Read_Plane_Line(std::string_view line, float& previous_ref, Ed_Plane_Type& 
     switch (letter) {
         case 'C':
         case 'c':
-            // Half edges of the centred rectangular net; the stored pair is its primitive basis.
+            // Half edges of the centred rectangular net; the stored pair is its primitive basis,
+            // so the plane is listed as primitive (as is a doubled net, L).
             plane.U1_Module = 2.0f * u1;
             plane.U2_Module = std::sqrt(u1 * u1 + u2 * u2);
             plane.U1_U2_Angle = float(std::atan2(double(u2), double(u1)) * Degrees);
+            plane.Cent_Type = 'P';
             break;
         case 'L':
         case 'l':
             plane.U1_Module = 2.0f * u1;
             plane.U2_Module = u2;
             plane.U1_U2_Angle = angle;
+            plane.Cent_Type = 'P';
             break;
         default:
             // P, and any other letter: the numbers are the primitive basis as given.

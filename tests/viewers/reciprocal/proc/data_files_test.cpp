@@ -139,6 +139,12 @@ TEST_F(DataFiles, MalformedFiles) {
         {"angle file of junk, geometry 1", "DIFGEOM 1\nANGFIL a.ang\n", "a.ang", std::string("\xde\xad\xbe\xef\n", 5),
          "Error reading the angles for (4C+0D)"},
         {"angle file, geometry 4", "DIFGEOM 4\nANGFIL a.ang\n", "a.ang", "1 2\n", "Error reading the angles for (NB+2D)"},
+        {"reflection beyond single precision", "HKLFIL obs.hkl\n", "obs.hkl", "1 2 3 4.5 0.1\n2 2 2 1e39 0.1\n",
+         "Line 2 of obs.hkl holds a number too large for single precision"},
+        {"point beyond single precision", "REFFIL p.ref\n", "p.ref", "0.5 0 0 10\n1 2 3 -4e38\n",
+         "Line 2 of p.ref holds a number too large for single precision", [&state] { EXPECT_FALSE(state.ANGLE_DATA); }},
+        {"angle beyond single precision", "DIFGEOM 0\nANGFIL a.ang\n", "a.ang", "1 2 3\n1 2 1e40\n",
+         "Line 2 of a.ang holds a number too large for single precision", [&state] { EXPECT_FALSE(state.ANGLE_DATA); }},
         {"plane file missing", "ELDFIL none.eld\n", "x", absent, "Electron diffraction file not found. Please check it!",
          [&state] { EXPECT_FALSE(state.ED_DATA); }},
         {"plane file empty", "ELDFIL e.eld\n", "e.eld", "", "", [&state] {
