@@ -124,7 +124,14 @@ void Read_Raw_Multidetector_File(std::string_view file_name, int detectors, int&
         if (k == 2 && line.find("lambda :") != std::string::npos) {
             // The number after the line's first colon, whatever text stands before "lambda :".
             float value = 0.0f;
-            if (runtime::Read_List(std::string_view(line).substr(line.find(':') + 1), value).ok()) wavelength = value;
+            if (runtime::Read_List(std::string_view(line).substr(line.find(':') + 1), value).ok()) {
+                // A wavelength beyond single precision would be kept as an infinity.
+                if (!std::isfinite(value)) {
+                    Set_Message(message, Header_Line_Message(2));
+                    return;
+                }
+                wavelength = value;
+            }
         } else if (k == 4) {
             if (!Read_Numbers(line, efficiencies)) std::fill(efficiencies.begin(), efficiencies.end(), 1.0f);
             for (float& e : efficiencies)

@@ -199,6 +199,15 @@ TEST_F(RawMultidetector, WavelengthAfterTheFirstColon) {
     Open(Write("colon.q01o", f.Text()), 2);
     ASSERT_EQ(Shared_State().nperfiles, 20);
     EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].Wavelengths[0], 2.5f);
+
+    // A wavelength beyond single precision is a line 2 that cannot be read: nothing is loaded.
+    Reset_Plotter_State();
+    LTMD_Messages::Recorded_Boxes.clear();
+    f.line2 = "Q01 run; lambda : 1e39";
+    Open(Write("huge.q01o", f.Text()), 2);
+    EXPECT_EQ(Shared_State().nperfiles, 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "ERROR: Reading line #2: wavelength");
 }
 
 TEST_F(RawMultidetector, FileEndingAfterTheHeaderGivesEmptyProfiles) {
