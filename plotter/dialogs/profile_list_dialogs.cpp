@@ -439,6 +439,13 @@ struct Linear_Map {
 Linear_Map Scaling_Map(double a, double b, double c) {
     return {static_cast<float>((c - a) / (b - a)), static_cast<float>(a * (b - c) / (b - a))};
 }
+// A lower and an upper value carried through the map: a negative factor turns the interval
+// round, so the two images are put back in order (lower below upper).
+void Map_Interval(const Linear_Map& f, float& lower, float& upper) {
+    const float a = f(lower), b = f(upper);
+    lower = std::min(a, b);
+    upper = std::max(a, b);
+}
 }  // namespace
 
 bool Scaling_Defined(double reference, double present) {
@@ -468,13 +475,10 @@ bool Scale_Profile_X(double reference, double present, double wanted, Diffractio
     const Linear_Map f = Scaling_Map(reference, present, wanted);
     const std::size_t n = Points_In_Use(pattern);
     for (std::size_t i = 0; i < n; ++i) pattern.X[i] = f(pattern.X[i]);
-    pattern.X_Min = f(pattern.X_Min);
-    pattern.X_Max = f(pattern.X_Max);
+    Map_Interval(f, pattern.X_Min, pattern.X_Max);
     const int regions = std::clamp(record.Excluded_Count, 0, Max_Excluded_Regions);
-    for (std::size_t k = 0; k < static_cast<std::size_t>(regions); ++k) {
-        record.Excluded_Low[k] = f(record.Excluded_Low[k]);
-        record.Excluded_High[k] = f(record.Excluded_High[k]);
-    }
+    for (std::size_t k = 0; k < static_cast<std::size_t>(regions); ++k)
+        Map_Interval(f, record.Excluded_Low[k], record.Excluded_High[k]);
     return true;
 }
 
@@ -483,8 +487,7 @@ bool Scale_Profile_Y(double reference, double present, double wanted, Diffractio
     const Linear_Map f = Scaling_Map(reference, present, wanted);
     const std::size_t n = Points_In_Use(pattern);
     for (std::size_t i = 0; i < n; ++i) pattern.Y[i] = f(pattern.Y[i]);
-    pattern.Y_Min = f(pattern.Y_Min);
-    pattern.Y_Max = f(pattern.Y_Max);
+    Map_Interval(f, pattern.Y_Min, pattern.Y_Max);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 
 namespace Plotter {
 namespace {
@@ -28,15 +29,24 @@ std::string_view From_Column(std::string_view line, int column) {
     return start >= line.size() ? std::string_view() : line.substr(start);
 }
 
-// Free-format values from the column on; true when every target got a value.
+// A value read is kept as read; one too large for single precision comes in as an infinity,
+// which no fit can start from, so its row counts as not given.
+bool Finite(int) { return true; }
+bool Finite(float value) { return std::isfinite(value); }
+template <std::size_t N>
+bool Finite(const std::array<float, N>& row) {
+    return std::all_of(row.begin(), row.end(), [](float v) { return std::isfinite(v); });
+}
+
+// Free-format values from the column on; true when every target got a finite value.
 template <class... T>
 bool Read_Values(std::string_view line, int column, T&... targets) {
-    return runtime::Read_List(From_Column(line, column), targets...).ok();
+    return runtime::Read_List(From_Column(line, column), targets...).ok() && (Finite(targets) && ...);
 }
 
 template <std::size_t N>
 bool Read_Row(std::string_view line, int column, std::array<float, N>& row) {
-    return runtime::Read_List(From_Column(line, column), row).ok();
+    return runtime::Read_List(From_Column(line, column), row).ok() && Finite(row);
 }
 
 // The first blank-delimited word of the text, cut to `width` characters and upper-cased.

@@ -333,6 +333,17 @@ void Assign_Phases(const Prf_Frame& frame, const Diffraction_Pattern& pattern, P
     }
 }
 
+// The first point (1-based) of which a position, an intensity or a variance is not finite: a
+// number too large for single precision is read as an infinity (and a pair-distribution
+// value grows past it when scaled). 0 when every point is finite.
+int First_Infinite_Point(const Diffraction_Pattern& pattern) {
+    const std::size_t n = static_cast<std::size_t>(std::max(pattern.Point_Count, 0));
+    for (const std::vector<float>* values : {&pattern.X, &pattern.Y, &pattern.Y_Calc, &pattern.Background, &pattern.Variance})
+        for (std::size_t i = 0; i < std::min(n, values->size()); ++i)
+            if (!std::isfinite((*values)[i])) return static_cast<int>(i) + 1;
+    return 0;
+}
+
 void Set_Extents(const Prf_Frame& frame, Diffraction_Pattern& pattern, const Profile_File_Record& record) {
     pattern.X_Min = pattern.X.front();
     pattern.X_Max = pattern.X.back();
@@ -461,6 +472,8 @@ void Read_Prf_File(std::string_view file_name, Diffraction_Pattern& pattern, Pro
         else
             Read_Current_Layout(input, line, file_size, pattern, record);
         if (failure) Fail(*failure);
+        if (const int point = First_Infinite_Point(pattern); point > 0)
+            Fail("Error: point " + std::to_string(point) + " holds a value that single precision cannot hold");
     } catch (const Prf_Failure& failure) {
         fail(failure.Text());
         return;

@@ -124,7 +124,14 @@ void Read_Raw_Multidetector_File(std::string_view file_name, int detectors, int&
         if (k == 2 && line.find("lambda :") != std::string::npos) {
             // The number after the line's first colon, whatever text stands before "lambda :".
             float value = 0.0f;
-            if (runtime::Read_List(std::string_view(line).substr(line.find(':') + 1), value).ok()) wavelength = value;
+            if (runtime::Read_List(std::string_view(line).substr(line.find(':') + 1), value).ok()) {
+                // A wavelength beyond single precision would be kept as an infinity.
+                if (!std::isfinite(value)) {
+                    Set_Message(message, Header_Line_Message(2));
+                    return;
+                }
+                wavelength = value;
+            }
         } else if (k == 4) {
             if (!Read_Numbers(line, efficiencies)) std::fill(efficiencies.begin(), efficiencies.end(), 1.0f);
             for (float& e : efficiencies)
@@ -181,6 +188,17 @@ void Read_Raw_Multidetector_File(std::string_view file_name, int detectors, int&
             p.Y[k] = count / e;
             // Counting statistics: the variance of count / e is |count| / e squared.
             p.Variance[k] = std::fabs(count) / (e * e);
+            // A number too large for single precision (or a corrected count that grows past it)
+            // would be kept as an infinity and spoil every range of the plot: the file is refused.
+            if (!std::isfinite(p.X[k]) || !std::isfinite(p.Y[k]) || !std::isfinite(p.Variance[k])) {
+                for (std::size_t c = 0; c < n; ++c) {
+                    Clear_Profile_Data(Shared_State().Profile_Data[static_cast<std::size_t>(profile_count) + c]);
+                    Clear_Profile_File_Record(Shared_State().Profile_Files[static_cast<std::size_t>(profile_count) + c]);
+                }
+                Set_Message(message, "ERROR: point " + std::to_string(k + 1) + " of detector " + std::to_string(d + 1) +
+                                         " holds a value that single precision cannot hold");
+                return;
+            }
         }
     }
 

@@ -144,6 +144,35 @@ TEST_F(ProfileListDialogs, ScalingKeepsTheReferenceAndMovesThePresentValueToTheN
     EXPECT_FLOAT_EQ(Shared_State().Profile_Files[0].Excluded_Low[0], 30.5f);
 }
 
+// A new value on the other side of the reference turns the axis round: the stored ranges and
+// the excluded regions must still run from their lower to their upper value, or the plot's
+// y range comes out negative and an inverted region excludes no point.
+TEST_F(ProfileListDialogs, ANegativeScalingKeepsRangesAndRegionsInOrder) {
+    Put_Profile(1, "a", "DATA", {10.0f, 20.0f, 40.0f});
+    Diffraction_Pattern& p = Shared_State().Profile_Data[0];
+    Profile_File_Record& f = Shared_State().Profile_Files[0];
+    p.X_Min = 10.0f;
+    p.X_Max = 40.0f;
+    p.Y = {100.0f, 200.0f, 400.0f};
+    p.Y_Min = 100.0f;
+    p.Y_Max = 400.0f;
+    f.Excluded_Count = 1;
+    f.Excluded_Low[0] = 20.0f;
+    f.Excluded_High[0] = 40.0f;
+    // About 0, 10 taken to -10: s = -1, t = 0.
+    ASSERT_TRUE(Scale_Profile_X(0, 10, -10, p, f));
+    EXPECT_EQ(p.X, (std::vector<float>{-10.0f, -20.0f, -40.0f}));
+    EXPECT_FLOAT_EQ(p.X_Min, -40.0f);
+    EXPECT_FLOAT_EQ(p.X_Max, -10.0f);
+    EXPECT_FLOAT_EQ(f.Excluded_Low[0], -40.0f);
+    EXPECT_FLOAT_EQ(f.Excluded_High[0], -20.0f);
+    // About 100, 200 taken to 0: s = -1, t = 200.
+    ASSERT_TRUE(Scale_Profile_Y(100, 200, 0, p));
+    EXPECT_EQ(p.Y, (std::vector<float>{100.0f, 0.0f, -200.0f}));
+    EXPECT_FLOAT_EQ(p.Y_Min, -200.0f);
+    EXPECT_FLOAT_EQ(p.Y_Max, 100.0f);
+}
+
 TEST_F(ProfileListDialogs, AScalingWithThePresentValueAtTheReferenceChangesNothing) {
     Put_Profile(1, "a", "DATA", {10.0f, 20.0f});
     const Diffraction_Pattern before = Shared_State().Profile_Data[0];

@@ -166,6 +166,14 @@ TEST_F(IrfReader, KeywordAndNumberLines) {
              EXPECT_EQ(r.Sigma_Given, 0);
              EXPECT_FLOAT_EQ(r.Sigma[0], 1.0f);
          }},
+        // A number beyond single precision is no value a dialog may take: the row is not given.
+        {"values beyond single precision", "t\nWAVE 1.5 1e39 0.5\nCTHM 1e39\nD2TOF -1e40\nSIGMA 1 2 3\n",
+         [](const Resolution_File_Record& r) {
+             EXPECT_EQ(r.Wave_Given, 0);
+             EXPECT_EQ(r.Cthm_Given, 0);
+             EXPECT_EQ(r.D2tof_Given, 0);
+             EXPECT_EQ(r.Sigma_Given, 1);
+         }},
         {"CR LF line ends", "t\r\nWAVE 1.5 1.5 0.0\r\n",
          [](const Resolution_File_Record& r) { EXPECT_EQ(r.Wave_Given, 1); }},
     };

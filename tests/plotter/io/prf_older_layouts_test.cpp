@@ -271,6 +271,9 @@ TEST_F(PrfOlderLayouts, RefusesMalformedOlderFiles) {
         {"junk region count", with(9, "       x"), "ERROR: reading number of excluded regions"},
         {"too many regions", with(9, "     101"), "Error: more than 100 excluded regions"},
         {"region missing", with(9, "       1"), "ERROR: reading excluded regions"},
+        // "1.0E+39" fills a 7-column intensity field and is beyond single precision.
+        {"observed value beyond single precision", with(5, "  100.0 1.0E+39   120.0   130.0"),
+         "Error: point 2 holds a value that single precision cannot hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -412,6 +415,13 @@ TEST_F(PrfOlderLayouts, PairDistributionFiles) {
         {"oversized count", "T\n# R  G(R)\n# Number of points: 999999999\n", "ERROR: the number of points is not valid"},
         {"no point read", Pair_Main({}, 20, 0), "ERROR: no point read in the pair-distribution file"},
         {"seventeen pair files", Pair_Main(seventeen, 20, 20), "ERROR: more than 16 files of pairs"},
+        // Times 1000, 1e36 is beyond single precision; so is the square of 1000 times 2e16.
+        {"value beyond single precision once scaled",
+         "T\n# R  G(R)\n# Number of points: 2\n#\n#\n0.5 0.1 0.01 0.1\n0.6 1e36 0.01 0.1\n",
+         "Error: point 2 holds a value that single precision cannot hold"},
+        {"standard deviation whose square is beyond single precision",
+         "T\n# R  G(R)\n# Number of points: 2\n#\n#\n0.5 0.1 2e16 0.1\n0.6 0.1 0.01 0.1\n",
+         "Error: point 1 holds a value that single precision cannot hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -199,6 +199,15 @@ TEST_F(RawMultidetector, WavelengthAfterTheFirstColon) {
     Open(Write("colon.q01o", f.Text()), 2);
     ASSERT_EQ(Shared_State().nperfiles, 20);
     EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].Wavelengths[0], 2.5f);
+
+    // A wavelength beyond single precision is a line 2 that cannot be read: nothing is loaded.
+    Reset_Plotter_State();
+    LTMD_Messages::Recorded_Boxes.clear();
+    f.line2 = "Q01 run; lambda : 1e39";
+    Open(Write("huge.q01o", f.Text()), 2);
+    EXPECT_EQ(Shared_State().nperfiles, 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "ERROR: Reading line #2: wavelength");
 }
 
 TEST_F(RawMultidetector, FileEndingAfterTheHeaderGivesEmptyProfiles) {
@@ -267,6 +276,49 @@ TEST_F(RawMultidetector, MalformedFilesAreRefusedWithTheirMessage) {
         EXPECT_EQ(Shared_State().nperfiles, c.loaded) << c.path;
         ASSERT_EQ(Boxes().size(), 1u) << c.path;
         EXPECT_EQ(Boxes()[0], c.message);
+    }
+
+    // A number too large for single precision, in a count, in the angle or in a detector's
+    // shift, is refused before it becomes an infinite intensity or angle; nothing is loaded.
+    const struct {
+        const char* what;
+        std::string text;
+        const char* message;
+    } oversized[] = {
+        {"count", "12.5, 7, 1e39\n", "ERROR: point 2 of detector 2 holds a value that single precision cannot hold"},
+        {"angle", "-1e39, 7, 8\n", "ERROR: point 2 of detector 1 holds a value that single precision cannot hold"},
+    };
+    for (const auto& c : oversized) {
+        SCOPED_TRACE(c.what);
+        Reset_Plotter_State();
+        LTMD_Messages::Recorded_Boxes.clear();
+        Raw_File f;
+        f.detectors = 20;
+        f.points = 1;
+        Open(Write("oversized.q01o", f.Text() + c.text), 2);
+        EXPECT_EQ(Shared_State().nperfiles, 0);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0], c.message);
+        EXPECT_TRUE(Shared_State().Profile_Data[0].X.empty());
+    }
+    {
+        Reset_Plotter_State();
+        LTMD_Messages::Recorded_Boxes.clear();
+        Raw_File f;
+        f.detectors = 20;
+        f.points = 1;
+        std::string text = f.Text();
+        // Line 5, the shifts: detector 3 shifted by more than single precision holds.
+        const std::size_t line5 = [&] {
+            std::size_t at = 0;
+            for (int i = 0; i < 4; ++i) at = text.find('\n', at) + 1;
+            return at;
+        }();
+        text.replace(line5, text.find('\r', line5) - line5, "0 0 1e39");
+        Open(Write("shift.q01o", text), 2);
+        EXPECT_EQ(Shared_State().nperfiles, 0);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0], "ERROR: point 1 of detector 3 holds a value that single precision cannot hold");
     }
 
     // Junk data lines still count as points; what they do not give stays 0.
