@@ -197,6 +197,33 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Rcf_Round_Trip,
                                            Fixture_Case{"single_crystal", {}}),
                          [](const auto& info) { return std::string(info.param.code); });
 
+// Values that fill their fields after a number: a cold-neutron wavelength of 10.5 in both
+// wavelength fields of pattern 2 (F9.6 each). Written and read again, the model is the one
+// read (two numbers run together would not read back).
+TEST(Rcf_Writer_Round_Trip, FullFieldsAfterANumberReadBack) {
+    test_support::Scratch_Directory dir("rcfw_full_fields", true);
+    const std::string code = "xray_neutron_two_phases";
+    for (const char* f : {"xray_neutron_x.dat", "xray_neutron_n.dat"}) fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir.path() / f);
+    std::vector<std::string> lines = Lines(fs::path(REFINORA_RCF_DATA) / (code + ".rcf"));
+    bool wavelength = false;
+    for (std::string& l : lines)
+        if (l.rfind(" 1.594000 1.594000", 0) == 0) l.replace(0, 18, " 10.50000 10.50000"), wavelength = true;
+    ASSERT_TRUE(wavelength);
+    Write_Lines(dir.path() / (code + ".rcf"), lines);
+    ASSERT_TRUE(Read_Control_File(code));
+    ASSERT_FLOAT_EQ(Per_Pattern_Block[1].Lambda2, 10.5f);
+    const Pattern_Snapshot model = Snapshot(Job.NPATT);
+    Job.Rcf = 1;
+    Refinement_Setup::Sequential_Mode = 0;
+    Write_RCF_Control_File(Process_Job);
+    std::string text;
+    for (const auto& l : Lines(dir.path() / (code + ".rcf"))) text += l + "\n";
+    ASSERT_TRUE(Read_Control_File(code)) << "read back:\n" << text;
+    Expect_Same(model, Snapshot(Job.NPATT), "read back:\n" + text);
+    EXPECT_FLOAT_EQ(Per_Pattern_Block[1].Lambda1, 10.5f) << text;
+    EXPECT_FLOAT_EQ(Per_Pattern_Block[1].Lambda2, 10.5f) << text;
+}
+
 // The items of a phase's groups that an integrated-intensity job depends on: Irf, the scale
 // factors, extinction and the further line of each contributing pattern.
 struct Phase_Group_Snapshot {
