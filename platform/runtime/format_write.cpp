@@ -3,6 +3,7 @@
 #include "platform/runtime/format_keeping_digits.hpp"
 #include "platform/runtime/units_internal.hpp"
 
+#include <cctype>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -447,6 +448,17 @@ Io_Result Format_Statement(std::vector<std::string>& records, std::string_view f
         if (!out.End_Record()) return Too_Many_Records();
         return {};
     };
+    // A number that fills its field with a digit or a point first, right after a digit or a
+    // point of the field before it, would read back as one number with it: in a file read
+    // back as data it is set off by a blank (the record grows by one column). A sign first
+    // is left as written: the readers take a sign as the start of the next number.
+    const auto numeric = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; };
+    auto put_number = [&](const std::string& text) {
+        const bool glued = kept_digits > 0 && !text.empty() && numeric(text[0]) && out.pos > 0 && out.pos <= out.text.size() &&
+                           numeric(out.text[out.pos - 1]);
+        if (glued) out.Put(" ");
+        out.Put(text);
+    };
     Format_Cursor cursor;
     cursor.program = program.get();
     std::size_t next = 0;
@@ -461,7 +473,7 @@ Io_Result Format_Statement(std::vector<std::string>& records, std::string_view f
         bool real = false;
         switch (edit) {
             case Edit::I:
-                if ((fits = Is_Integer_Kind(item.kind))) out.Put(Edit_Integer(item.integer, node->w, node->d, plus));
+                if ((fits = Is_Integer_Kind(item.kind))) put_number(Edit_Integer(item.integer, node->w, node->d, plus));
                 break;
             case Edit::A:
                 if ((fits = item.kind == Item_Kind::Character)) out.Put(Edit_Character(item, node->w));
@@ -489,7 +501,7 @@ Io_Result Format_Statement(std::vector<std::string>& records, std::string_view f
                                                      std::string(format)};
                 break;
             }
-            out.Put(*text);
+            put_number(*text);
         }
         if (!fits) {
             result = {Io_Result::Type_Mismatch, "item " + std::to_string(next + 1) + " is " + Kind_Name(item.kind) +

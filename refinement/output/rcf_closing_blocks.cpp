@@ -136,15 +136,24 @@ void Write_Linear_Restraints(const Refinement_Job& job, int unit) {
             runtime::Write_Keeping_Digits(unit, "(10(f8.4,i3,1x))", 0.0f, 0);
             continue;
         }
-        // Coefficient and parameter number alternate: one statement, ten pairs a line.
-        std::vector<runtime::detail::Out_Item> items;
+        // Coefficient and parameter number alternate, ten pairs a line, each pair (f8.4,i3,1x).
+        // A coefficient keeps the digits it was read with (a third written 0.3333 would move
+        // the restrained sum), and a number that fills its field (100 and above) is set off
+        // from the coefficient by a blank: the reader splits the line at blanks. A number too
+        // wide for three columns takes the columns it needs.
+        const int digits = runtime::Kept_Digits(unit);
+        std::string line;
         for (int k = 0; k < n; ++k) {
-            runtime::detail::Add_Out(items, r.Restraint_Coeff[std::size_t(k)]);
-            runtime::detail::Add_Out(items, r.Param_Number[std::size_t(k)]);
+            const int p = r.Param_Number[std::size_t(k)];
+            std::string number = runtime::Format(p >= -99 && p <= 999 ? "(i3)" : "(i0)", p);
+            if (number.front() != ' ') number.insert(0, 1, ' ');
+            if (!line.empty()) line += ' ';
+            line += runtime::Format_Keeping_Digits_Of(digits, "(f8.4)", r.Restraint_Coeff[std::size_t(k)]) + number;
+            if ((k + 1) % 10 == 0 || k + 1 == n) {
+                runtime::Write(unit, "(a)", line);
+                line.clear();
+            }
         }
-        std::vector<std::string> records;
-        runtime::detail::Format_Items(records, "(10(f8.4,i3,1x))", items);
-        runtime::detail::Write_Records(unit, records);
     }
 }
 

@@ -204,8 +204,12 @@ void write_instrument_block(Refinement_Job& job, RCF_Lines& out, int i) {
     const auto v = [&](int k) { return value(r, k); };
     const auto c = [&](int k) { return code(r, k); };
     out("(a)", "!");
+    // The bank angle goes back as an angle, not as the 2 sin(theta) the run holds in its place:
+    // the resolution file's TwoThetaBank where the reader takes it from there (Res 1, 5, 6),
+    // else the angle the reader took from this file (TwoThetaBank is zero without one).
+    const float bank = r.Res == 1 || r.Res == 5 || r.Res == 6 ? r.TwoThetaBank : r.Detector_2Theta;
     if (r.Uni == 1) {
-        r.Pattern_Value[8] = r.TwoThetaBank;
+        r.Pattern_Value[8] = bank;
         if (r.Res == 5) {
             out("(a)", "!    Zero_i+SHF    Dtt1_i+SHF    Dtt2_i+SHF    TwoThetaBank (Only shifts are refined)");
             out("(A,4F14.5)", "!", r.Resolution.Zero_i + v(1), r.Dtt1_i + v(2), r.Dtt2_i + v(3), r.TwoThetaBank);
@@ -225,7 +229,7 @@ void write_instrument_block(Refinement_Job& job, RCF_Lines& out, int i) {
             out("(5F14.4,/,5F14.2)", v(4), v(5), v(6), v(7), v(8), c(4), c(5), c(6), c(7), c(8));
         }
     } else if (r.Uni == 2) {
-        r.Pattern_Value[8] = r.TwoThetaBank;
+        r.Pattern_Value[8] = bank;
         if (r.Res != 0) {
             out("(a)", "!    Zero_i+SHF    StE1_i+SHF    StE2_i+SHF    TwoThetaBank (Only shifts are refined)");
             out("(A,4F14.5)", "!", r.Resolution.Zero_i + v(1), r.Dtt1_i + v(2), r.Dtt2_i + v(3), r.TwoThetaBank);

@@ -63,6 +63,15 @@ TEST(FormatApi, KeepingDigitsWidensOnlyTheFieldsThatLoseTheValue) {
     EXPECT_EQ(runtime::Format_Keeping_Digits("(2F9.2,A)", 31.333f, 31.333f, " x"), "   31.333   31.333 x");
     // Integers, texts and the scale factor of F are left to Format.
     EXPECT_EQ(runtime::Format_Keeping_Digits("(I4,A,1P,F8.2)", 7, "|", 0.123456f), "   7|    1.23");
+    // A number that fills its field with a digit first, right after a digit of the field
+    // before it, is set off by a blank, which Format leaves out: the two would read back as
+    // one number. A sign first, or a text before, leaves the line as Format writes it.
+    EXPECT_EQ(runtime::Format("(2F9.6)", 1.5f, 10.5f), " 1.50000010.500000");
+    EXPECT_EQ(runtime::Format_Keeping_Digits("(2F9.6)", 1.5f, 10.5f), " 1.500000 10.500000");
+    EXPECT_EQ(runtime::Format_Keeping_Digits("(F8.4,I3,1X,F8.4,I3)", 1.0f, 123, -0.5f, 7), "  1.0000 123  -0.5000  7");
+    EXPECT_EQ(runtime::Format_Keeping_Digits("(2I4)", 1, 1000), "   1 1000");
+    EXPECT_EQ(runtime::Format_Keeping_Digits("(2F7.4)", 0.0f, -1.0f), " 0.0000-1.0000");
+    EXPECT_EQ(runtime::Format_Keeping_Digits("(A,F6.3)", "W_PAT", 10.0f), "W_PAT10.000");
     // Values read from texts of seven significant digits, over magnitudes, read back (with
     // strtof, another reader) from the fields of the control files' formats.
     const char* formats[] = {"(F9.5)", "(F10.2)", "(G12.5)", "(E14.6)", "(F12.6)", "(G11.4)"};

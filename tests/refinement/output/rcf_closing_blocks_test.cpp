@@ -253,6 +253,29 @@ TEST_F(Closing_Blocks, WrittenBlocksReadBackUnchanged) {
     }
 }
 
+// A restraint on a large job: parameter numbers of three digits fill their field, and
+// coefficients read with five decimals. Read back, every coefficient and parameter number is
+// the one written (a number glued to the coefficient before it would be read as its digits).
+TEST_F(Closing_Blocks, RestraintTermsReadBackWithLargeNumbersAndFineCoefficients) {
+    Job.NLI = 1;
+    auto& r = Job.Linear_Restraint[0];
+    r.Identifier = "OCCSUM", r.N_Coeff = 4, r.Restraint_Value = 1.0f, r.Restraint_Sigma = 0.001f;
+    r.Restraint_Coeff = {0.33333f, -0.66667f, 1.0f, 0.00025f};
+    r.Param_Number = {100, 123, 7, 456};
+    const Linear_Restraint_Record kept = r;
+    const std::string text = Write_Closing("restraint.rcf");
+    r = Linear_Restraint_Record{};
+    rcf_test::Snippet snippet("closing_restraint_terms", text + "NEXT\n");
+    ASSERT_TRUE(snippet.Opened());
+    RCF_Reader::Read_Closing_Blocks(Process_Job);
+    ASSERT_EQ(rcf_test::Error_Code(), 0) << rcf_test::Messages() << "\n" << text;
+    ASSERT_EQ(r.N_Coeff, 4) << text;
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(r.Param_Number[k], kept.Param_Number[k]) << text;
+        EXPECT_EQ(r.Restraint_Coeff[k], kept.Restraint_Coeff[k]) << text;
+    }
+}
+
 TEST_F(Closing_Blocks, NoLimitsLeaveTheLimitsAlone) {
     Limit_Rows();
     Job.Nre = 0;

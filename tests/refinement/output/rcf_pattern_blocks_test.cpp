@@ -145,7 +145,8 @@ TEST(Rcf_Pattern_Blocks, PowderPatterns) {
     for (int k = 0; k < 6; ++k) Set(energy, 14 + k, back[k], back_codes[k]);
     Set(energy, 1, 0.01f);
     Set(energy, 2, 1.2f, 11.0f);
-    energy.TwoThetaBank = 90.0f;
+    // without a resolution file the reader holds the file's bank angle as Detector_2Theta
+    energy.Detector_2Theta = 90.0f;
     energy.Nsc = -1;
     energy.Scattering_Factor[0] = window.Scattering_Factor[0];
 

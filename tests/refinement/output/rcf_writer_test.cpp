@@ -197,6 +197,69 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Rcf_Round_Trip,
                                            Fixture_Case{"single_crystal", {}}),
                          [](const auto& info) { return std::string(info.param.code); });
 
+// Values that fill their fields after a number: a cold-neutron wavelength of 10.5 in both
+// wavelength fields of pattern 2 (F9.6 each). Written and read again, the model is the one
+// read (two numbers run together would not read back).
+TEST(Rcf_Writer_Round_Trip, FullFieldsAfterANumberReadBack) {
+    test_support::Scratch_Directory dir("rcfw_full_fields", true);
+    const std::string code = "xray_neutron_two_phases";
+    for (const char* f : {"xray_neutron_x.dat", "xray_neutron_n.dat"}) fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir.path() / f);
+    std::vector<std::string> lines = Lines(fs::path(REFINORA_RCF_DATA) / (code + ".rcf"));
+    bool wavelength = false;
+    for (std::string& l : lines)
+        if (l.rfind(" 1.594000 1.594000", 0) == 0) l.replace(0, 18, " 10.50000 10.50000"), wavelength = true;
+    ASSERT_TRUE(wavelength);
+    Write_Lines(dir.path() / (code + ".rcf"), lines);
+    ASSERT_TRUE(Read_Control_File(code));
+    ASSERT_FLOAT_EQ(Per_Pattern_Block[1].Lambda2, 10.5f);
+    const Pattern_Snapshot model = Snapshot(Job.NPATT);
+    Job.Rcf = 1;
+    Refinement_Setup::Sequential_Mode = 0;
+    Write_RCF_Control_File(Process_Job);
+    std::string text;
+    for (const auto& l : Lines(dir.path() / (code + ".rcf"))) text += l + "\n";
+    ASSERT_TRUE(Read_Control_File(code)) << "read back:\n" << text;
+    Expect_Same(model, Snapshot(Job.NPATT), "read back:\n" + text);
+    EXPECT_FLOAT_EQ(Per_Pattern_Block[1].Lambda1, 10.5f) << text;
+    EXPECT_FLOAT_EQ(Per_Pattern_Block[1].Lambda2, 10.5f) << text;
+}
+
+// A time-of-flight job whose bank angle (150 degrees) is given in the control file, with no
+// resolution file: the written file keeps the angle, and reads back to the same model (the
+// angle was written as 0).
+TEST(Rcf_Writer_Round_Trip, BankAngleOfTimeOfFlightPatternKept) {
+    test_support::Scratch_Directory dir("rcfw_tof_bank", true);
+    const fs::path data = fs::path(REFINORA_RCF_DATA).parent_path() / "console" / "data" / "tof_cell_dtt1";
+    const std::string code = "pbso4_tof";
+    for (const char* f : {"pbso4_tof.rcf", "pbso4_tof.dat"}) fs::copy_file(data / f, dir.path() / f);
+    ASSERT_TRUE(Read_Control_File(code));
+    ASSERT_EQ(Per_Pattern_Block[0].Uni, 1);
+    ASSERT_EQ(Per_Pattern_Block[0].Res, 0);
+    ASSERT_FLOAT_EQ(Per_Pattern_Block[0].Detector_2Theta, 150.0f);
+    const auto write = [] {
+        Job.Rcf = 1;
+        Refinement_Setup::Sequential_Mode = 0;
+        Write_RCF_Control_File(Process_Job);
+    };
+    // the file in the layout and with the data-file name the writer gives it, read
+    write();
+    ASSERT_TRUE(Read_Control_File(code));
+    const Pattern_Snapshot model = Snapshot(Job.NPATT);
+    write();
+    std::string text, bank_line;
+    const std::vector<std::string> lines = Lines(dir.path() / (code + ".rcf"));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        text += lines[k] + "\n";
+        if (lines[k].rfind("!    Zero    Code      Dtt1", 0) == 0 && k + 1 < lines.size()) bank_line = lines[k + 1];
+    }
+    EXPECT_NE(bank_line.find("   150.000"), std::string::npos) << text;
+    // the run's model keeps 2 sin(theta) in the place of the angle
+    EXPECT_NEAR(Per_Pattern_Block[0].Pattern_Value[8], 2.0f * std::sin(75.0f * 3.14159265f / 180.0f), 1e-5f);
+    ASSERT_TRUE(Read_Control_File(code)) << "read back:\n" << text;
+    EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Detector_2Theta, 150.0f) << text;
+    Expect_Same(model, Snapshot(Job.NPATT), "read back:\n" + text);
+}
+
 // The items of a phase's groups that an integrated-intensity job depends on: Irf, the scale
 // factors, extinction and the further line of each contributing pattern.
 struct Phase_Group_Snapshot {
