@@ -355,6 +355,9 @@ struct Pattern_Record {
     float Dtt1t_i = 0.0f;
     float Dtt2t_i = 0.0f;
     float TwoThetaBank = 0.0f;  // keyword TWOTH: the bank's 2theta
+    // The bank's 2theta in degrees: the resolution file's where the reader takes it from there
+    // (Res 1, 5, 6), else the angle the control file gave (TwoThetaBank is 0 without a file).
+    float Bank_Two_Theta() const { return Res == 1 || Res == 5 || Res == 6 ? TwoThetaBank : Detector_2Theta; }
 
     // instrument block: what the pattern's resolution file gave (its values win over the file's)
     bool Resolution_Gave_Wavelength = false;

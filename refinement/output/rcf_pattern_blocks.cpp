@@ -204,10 +204,8 @@ void write_instrument_block(Refinement_Job& job, RCF_Lines& out, int i) {
     const auto v = [&](int k) { return value(r, k); };
     const auto c = [&](int k) { return code(r, k); };
     out("(a)", "!");
-    // The bank angle goes back as an angle, not as the 2 sin(theta) the run holds in its place:
-    // the resolution file's TwoThetaBank where the reader takes it from there (Res 1, 5, 6),
-    // else the angle the reader took from this file (TwoThetaBank is zero without one).
-    const float bank = r.Res == 1 || r.Res == 5 || r.Res == 6 ? r.TwoThetaBank : r.Detector_2Theta;
+    // The bank angle goes back as an angle, not as the 2 sin(theta) the run holds in its place.
+    const float bank = r.Bank_Two_Theta();
     if (r.Uni == 1) {
         r.Pattern_Value[8] = bank;
         if (r.Res == 5) {

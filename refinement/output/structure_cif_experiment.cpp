@@ -82,7 +82,7 @@ void Write_Powder_Measurement(Refinement_Job& job, const Pattern_Record& pr) {
         Blank(job);
         Line(job, "_pd_instr_dist_src/spec           ?");
         Line(job, "_pd_instr_dist_spec/detc          ?");
-        Line(job, "_pd_meas_2theta_fixed             " + Adjusted(runtime::Format("(F10.4)", pr.TwoThetaBank)));
+        Line(job, "_pd_meas_2theta_fixed             " + Adjusted(runtime::Format("(F10.4)", pr.Bank_Two_Theta())));
     }
 }
 

@@ -536,7 +536,11 @@ TEST_F(Structure_Cif, RadiationByKindAndGeometry) {
         {1, 0, 2, {"_diffrn_source           'nuclear reactor' ",
                    "_diffrn_radiation_type   'Constant Wavelength Neutron Diffraction' "}, true, false, false},
     };
-    Per_Pattern_Block[0].TwoThetaBank = 145.0f;
+    // Without a resolution file the bank's angle is the control file's (TwoThetaBank, which a
+    // resolution file sets, stays 0): the item once gave 0.0000 for such a job.
+    Per_Pattern_Block[0].Res = 0;
+    Per_Pattern_Block[0].Detector_2Theta = 145.0f;
+    Per_Pattern_Block[0].TwoThetaBank = 0.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.jtyp * 100 + c.ilo * 10 + c.uni);
         Per_Pattern_Block[0].Phase[0].Jtyp = c.jtyp;
@@ -549,6 +553,12 @@ TEST_F(Structure_Cif, RadiationByKindAndGeometry) {
         EXPECT_EQ(Has(b, "_pd_proc_wavelength                    1.540560"), c.proc_range);
         Expect_Balanced_Quotes(b);
     }
+    // With a resolution file that gives the bank (Res 1) its angle is the one written.
+    Per_Pattern_Block[0].Res = 1;
+    Per_Pattern_Block[0].TwoThetaBank = 150.0f;
+    Per_Pattern_Block[0].Uni = 1;
+    EXPECT_TRUE(Has(Block(Written("bank.cif"), "PbSO4"), "_pd_meas_2theta_fixed             150.0000"));
+    Per_Pattern_Block[0].Res = 0;
     // A neutron phase lists scattering lengths, one line per species.
     Per_Pattern_Block[0].Phase[0].Jtyp = 1;
     Per_Pattern_Block[0].Scattering_Factor[0].Dfp = 0.9405f;
