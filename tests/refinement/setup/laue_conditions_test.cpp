@@ -129,6 +129,18 @@ TEST_F(LaueConditions, JunkLineIsLeftOutWithAWarning) {
     EXPECT_NE(screen.Lines()[0].find("not a point"), std::string::npos);
 }
 
+// A wavelength or flux that single precision cannot hold, or not a number, is no point either.
+TEST_F(LaueConditions, NonFiniteLinesAreLeftOutWithAWarning) {
+    Write_File("h.his", "1.0 10\n2.0 1.0E60\nNaN 20\n3.0 30\n");
+    Per_Pattern_Block[0].Histogram_File_Name = "h.his";
+    Screen_Message_Capture screen;
+    Read_Incident_Spectrum_Histogram(Process_Job, 1);
+    EXPECT_EQ(Incident_Spectrum_Histogram.Points[0], 2);
+    EXPECT_FLOAT_EQ(Incident_Spectrum_Histogram.Flux_At(2, 1), 30.0f);
+    EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Lambda_norm, 2.0f);
+    EXPECT_EQ(screen.Lines().size(), 2u);
+}
+
 TEST_F(LaueConditions, ControlFileHistogramSetsTheWavelengthRange) {
     Pattern_Record& p = Per_Pattern_Block[0];
     p.Inc_Spect = 3;
