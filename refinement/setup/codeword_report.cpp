@@ -134,7 +134,7 @@ Strain_Rows strain_rows(int model) {
         case 1:
             return {" -1  ",
                     {"    S_400         S_040         S_004         S_220         S_202",
-                     "    S_022         S_211         S_121         S_112         S_301",
+                     "    S_022         S_211         S_121         S_112         S_310",
                      "    S_301         S_130         S_103         S_013         S_031"}};
         case 2:
             return {" 2/m ",

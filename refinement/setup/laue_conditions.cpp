@@ -7,6 +7,7 @@
 #include "refinement/setup/laue_conditions.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "library/maths/text_state.hpp"
@@ -186,7 +187,9 @@ void Read_Incident_Spectrum_Histogram(Refinement_Job& job, int n) {
         if (Skipped_Line(left)) continue;
         float wavelength = 0.0f, flux = 0.0f;
         std::vector<bool> nulls;
-        if (!runtime::Read_List_Nulls(left, nulls, wavelength, flux).ok() || nulls[0] || nulls[1]) {
+        // A number single precision cannot hold (read as infinity), or not a number, is no point.
+        if (!runtime::Read_List_Nulls(left, nulls, wavelength, flux).ok() || nulls[0] || nulls[1] ||
+            !std::isfinite(wavelength) || !std::isfinite(flux)) {
             Write_Screen_Message(" => Line of the histogram file " + name + " without wavelength and flux left out: " +
                                  std::string(left));
             continue;

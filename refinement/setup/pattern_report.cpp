@@ -536,7 +536,9 @@ void Write_Cycles_And_Background(Refinement_Job& job) {
         Pattern_Record& r = pattern(job, p);
         if (r.Int) continue;
         const int points = background_by_points(r) ? background_points(r) : 0;
-        if (r.Nba >= 6 && !r.Background_From_File) {
+        // Every background given by points is listed, the linear interpolation between two to
+        // five points as well: no other section of the report shows them.
+        if (points > 0 && !r.Background_From_File) {
             listing(" => Background ==> ");
             listing("    Position   Intensity");
             for (int i = 0; i < points; ++i)

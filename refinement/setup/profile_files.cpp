@@ -9,6 +9,7 @@
 #include "refinement/setup/profile_files.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,10 @@ void Skip_Line(int unit) {
     if (!runtime::Read_Line(unit, line).ok()) Input_Error(unit);
 }
 
+bool Finite(int) { return true; }
+bool Finite(float v) { return std::isfinite(v); }
+bool Finite(const std::vector<float>& v) { return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); }); }
+
 // One free-format read statement: it starts on a new line and takes further lines until every
 // item has a value. Input that is not a number, or the end of the file first, stops the program.
 class Statement {
@@ -65,7 +70,12 @@ public:
             std::vector<bool> nulls;
             const runtime::Io_Result r = runtime::Read_List_Nulls(text_, nulls, targets...);
             if (!r.ok() && !r.end_of_file()) Input_Error(unit_);
-            if (r.ok() && std::none_of(nulls.begin(), nulls.end(), [](bool b) { return b; })) return;
+            if (r.ok() && std::none_of(nulls.begin(), nulls.end(), [](bool b) { return b; })) {
+                // A number single precision cannot hold (read as infinity), or not a number, is
+                // an input error like any other malformed number.
+                if (!(Finite(targets) && ...)) Input_Error(unit_);
+                return;
+            }
             std::string line;
             if (!runtime::Read_Line(unit_, line).ok()) Input_Error(unit_);
             text_ += line;
@@ -144,7 +154,8 @@ void Read_Intensity_Corrections(Refinement_Job& job, int n) {
             if (LTMD_Text_Utilities::Trim_Blanks(line).empty()) continue;
             float x = 0.0f, v = 0.0f;
             std::vector<bool> nulls;
-            if (!runtime::Read_List_Nulls(line, nulls, x, v).ok() || nulls[0] || nulls[1]) Input_Error(unit);
+            if (!runtime::Read_List_Nulls(line, nulls, x, v).ok() || nulls[0] || nulls[1] || !Finite(x) || !Finite(v))
+                Input_Error(unit);
             p.Cor_Abscissa[std::size_t(p.Cor_Points)] = x;
             p.Cor_Value[std::size_t(p.Cor_Points)] = v;
             ++p.Cor_Points;

@@ -1,6 +1,7 @@
 // Sample temperature from the temperature file of a sequential run.
 #include "refinement/setup/sample_temperature.hpp"
 
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +30,9 @@ bool Find_Temperature(std::string_view data_file, float& temperature) {
         float value = 0.0f;
         std::vector<bool> nulls;
         const std::string_view rest = std::string_view(line).substr(key + 5);
-        if (!runtime::Read_List_Nulls(rest, nulls, value).ok() || nulls[0]) return false;
+        // A number single precision cannot hold (read as infinity) or not a number is no
+        // temperature: the pattern keeps the one it had, as for any other unreadable value.
+        if (!runtime::Read_List_Nulls(rest, nulls, value).ok() || nulls[0] || !std::isfinite(value)) return false;
         temperature = value;
         return true;
     }

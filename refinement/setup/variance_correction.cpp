@@ -70,7 +70,8 @@ bool Table_Variable(const Refinement_Model::Pattern_Record& p, int ivar, float x
     if (p.Uni == 0) {
         if (b != 0.0f) reciprocal_d = 2.0f * std::sin((x - p.Pattern_Value[0]) / 114.59156f) / p.Lambda1;
     } else if (p.Uni == 1) {
-        if (b != 0.0f) reciprocal_d = p.Pattern_Value[1] / x;  // d = TOF / Dtt1
+        // d = TOF / Dtt1, with the whole of the pattern's Dtt1 (a resolution file gives part of it)
+        if (b != 0.0f) reciprocal_d = p.Dtt1_Effective / x;
     } else {
         return false;
     }

@@ -138,6 +138,18 @@ TEST_F(CodewordReport, GeneralisedStrainRowsByLaueClass) {
          "        S_022         S_112         S_310         S_130\n"
          "      0.500000      0.500000      0.500000      0.500000\n"
          "    231.000000    241.000000    251.000000    261.000000\n"},
+        // Triclinic: fifteen terms, each named once (the names the control file is written with).
+        {1,
+         " => Generalized S_HKL Strain parameters and codes for Laue Class  -1  \n"
+         "    S_400         S_040         S_004         S_220         S_202\n"
+         "      0.500000      0.500000      0.500000      0.500000      0.500000\n"
+         "    181.000000    191.000000    201.000000    211.000000    221.000000\n"
+         "    S_022         S_211         S_121         S_112         S_310\n"
+         "      0.500000      0.500000      0.500000      0.500000      0.500000\n"
+         "    231.000000    241.000000    251.000000    261.000000    271.000000\n"
+         "    S_301         S_130         S_103         S_013         S_031\n"
+         "      0.500000      0.500000      0.500000      0.500000      0.500000\n"
+         "    281.000000    291.000000    301.000000    311.000000    321.000000\n"},
         {3,
          " => Generalized S_HKL Strain parameters and codes for Laue Class  mmm \n"
          "       S_400        S_040        S_004        S_220        S_202        S_022\n"

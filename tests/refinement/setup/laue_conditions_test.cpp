@@ -118,15 +118,29 @@ TEST_F(LaueConditions, UnusableHistogramFilesStopTheRun) {
     }
 }
 
-TEST_F(LaueConditions, JunkLineIsLeftOutWithAWarning) {
-    Write_File("h.his", "1.0 10\nnot a point\n3.0 30\n");
-    Per_Pattern_Block[0].Histogram_File_Name = "h.his";
-    Screen_Message_Capture screen;
-    Read_Incident_Spectrum_Histogram(Process_Job, 1);
-    EXPECT_EQ(Incident_Spectrum_Histogram.Points[0], 2);
-    EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Lambda_norm, 2.0f);
-    ASSERT_EQ(screen.Lines().size(), 1u);
-    EXPECT_NE(screen.Lines()[0].find("not a point"), std::string::npos);
+// A line without a wavelength and a flux, or whose numbers single precision cannot hold (or
+// are not numbers), is left out with a warning naming it.
+TEST_F(LaueConditions, UnusableLinesAreLeftOutWithAWarning) {
+    struct Case {
+        const char* content;
+        std::vector<std::string> left_out;
+    } cases[] = {
+        {"1.0 10\nnot a point\n3.0 30\n", {"not a point"}},
+        {"1.0 10\n2.0 1.0E60\nNaN 20\n3.0 30\n", {"2.0 1.0E60", "NaN 20"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        Write_File("h.his", c.content);
+        Per_Pattern_Block[0].Histogram_File_Name = "h.his";
+        Screen_Message_Capture screen;
+        Read_Incident_Spectrum_Histogram(Process_Job, 1);
+        EXPECT_EQ(Incident_Spectrum_Histogram.Points[0], 2);
+        EXPECT_FLOAT_EQ(Incident_Spectrum_Histogram.Flux_At(2, 1), 30.0f);
+        EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Lambda_norm, 2.0f);
+        ASSERT_EQ(screen.Lines().size(), c.left_out.size());
+        for (std::size_t k = 0; k < c.left_out.size(); ++k)
+            EXPECT_NE(screen.Lines()[k].find(c.left_out[k]), std::string::npos) << screen.Lines()[k];
+    }
 }
 
 TEST_F(LaueConditions, ControlFileHistogramSetsTheWavelengthRange) {

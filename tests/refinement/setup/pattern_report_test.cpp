@@ -628,6 +628,40 @@ TEST_F(PatternReport, RefinedPointsInsideExcludedRegionsAreFixed) {
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 }
 
+// Every background of points is listed, whatever its number of points; the kinds whose places
+// hold coefficients (or a file) list no points.
+TEST_F(PatternReport, BackgroundPointsAreListedForEveryPointKind) {
+    struct Case {
+        int nba, sign;
+        bool listed;
+    };
+    const Case cases[] = {{2, 1, true}, {3, 1, true}, {5, 1, true}, {6, 1, true}, {6, -1, true},
+                          {2, -1, false}, {3, -1, false}, {5, -1, false}, {1, 1, false}};
+    Pattern_Record& r = Pattern(1);
+    for (int i = 0; i < 6; ++i) {
+        r.Background_Position[std::size_t(i)] = 10.0f * float(i + 1);
+        r.Pattern_Value[std::size_t(13 + i)] = 100.0f + float(i);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Nba " << c.nba * c.sign);
+        r.Nba = c.nba;
+        r.Nba_Sign = c.sign;
+        r.Background_From_File = (c.nba == 1 && c.sign > 0) || (c.sign < 0 && (c.nba == 2 || c.nba == 3));
+        test_support::Report_File listing(7, "prep_points_out");
+        Write_Cycles_And_Background(Process_Job);
+        const std::string out = listing.Output();
+        std::string block = " => Background ==> \n    Position   Intensity\n";
+        for (int i = 0; i < c.nba; ++i)
+            block += runtime::Format("(3F12.2)", 10.0f * float(i + 1), 100.0f + float(i), 0.0f) + "\n";
+        if (c.listed) {
+            EXPECT_NE(out.find(block + "\n"), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(out.find(" => Background ==> "), std::string::npos) << out;
+        }
+    }
+    r.Background_From_File = false;
+}
+
 TEST_F(PatternReport, CoefficientBackgroundsKeepTheirCodesInExcludedRegions) {
     // A polynomial background's places hold coefficients, not points at position 0.
     Pattern_Record& r = Pattern(1);

@@ -159,6 +159,13 @@ TEST_F(ProfileFiles, MalformedFilesStopTheProgram) {
         {"profile without points", "global.shp", "t\n0 1 0\n", 8, 0, " => Input error reading file: global.shp"},
         {"profile truncated", "global.shp", "t\n3 1 0\n0 1 0\n1 1\n", 8, 0, " => Input error reading file: global.shp"},
         {"profile junk", "global.shp", "t\n2 1 0\n0 one 0\n1 1 0\n", 8, 0, " => Input error reading file: global.shp"},
+        // Numbers single precision cannot hold, and not-a-number, are malformed numbers too.
+        {"profile value overflows", "global.shp", "t\n2 1 0\n0 1.0E60 0\n1 1 0\n", 8, 0,
+         " => Input error reading file: global.shp"},
+        {"profile position not a number", "global.shp", "t\n2 2 0 NaN\n0 1 0 1 0\n1 1 0 1 0\n", 8, 0,
+         " => Input error reading file: global.shp"},
+        {"correction value overflows", "job.cor", "t\n1 1\n2 -1.0E60\n", 0, 1, " => Input error reading file: job.cor"},
+        {"coefficient overflows", "job.cor", "t\n1 1 2\n1 1.0E60\n", 0, 2, " => Input error reading file: job.cor"},
         {"correction empty", "job.cor", "", 0, 1, " => Input error reading file: job.cor"},
         {"correction junk", "job.cor", "t\n1 1\n2 two\n", 0, 1, " => Input error reading file: job.cor"},
         {"correction value missing", "job.cor", "t\n1 1\n2\n", 0, 1, " => Input error reading file: job.cor"},

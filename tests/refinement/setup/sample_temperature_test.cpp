@@ -33,6 +33,11 @@ TEST(SampleTemperature, FirstLineNamingTheFileWithTsampDecides) {
          " => Unable to read the temperature of pattern   2:  temps.txt"},
         {"extension must follow the name", "sample.xye TSAMP 150\nsample TSAMP 151\n", 77.0f,
          " => Unable to read the temperature of pattern   2:  temps.txt"},
+        // A value single precision cannot hold, or not a number, is no temperature.
+        {"overflow", "sample.dat  TSAMP 1.0E60\nsample.dat TSAMP 150\n", 77.0f,
+         " => Unable to read the temperature of pattern   2:  temps.txt"},
+        {"not a number", "sample.dat  TSAMP NaN\n", 77.0f,
+         " => Unable to read the temperature of pattern   2:  temps.txt"},
         {"empty file", "", 77.0f, " => Unable to read the temperature of pattern   2:  temps.txt"},
         {"missing file", nullptr, 77.0f, " => Unable to read the temperature of pattern   2:  temps.txt"},
     };

@@ -80,6 +80,7 @@ TEST_F(VarianceCorrection, VariancesFollowTheStatedRuleInEachScatteringVariable)
         int ivar;
         double dtt1;
         std::vector<double> x;  // covers the middle of the pattern only
+        double dtt1_slot = -1.0;  // the refinable part of Dtt1 when a resolution file gives the rest
     } cases[] = {
         {0, 0, 0.0, {14.0, 18.0, 22.0, 27.0, 33.0, 40.0, 45.0}},
         {0, 2, 0.0, {0.12, 0.15, 0.18, 0.22, 0.26, 0.30, 0.36}},
@@ -87,13 +88,18 @@ TEST_F(VarianceCorrection, VariancesFollowTheStatedRuleInEachScatteringVariable)
         {1, 1, 0.0, {12.0, 20.0, 25.0, 30.0, 38.0, 44.0, 60.0}},
         // 1/d falls along a time-of-flight pattern: every point inside the table is corrected.
         {1, 2, 1000.0, {20.0, 25.0, 30.0, 40.0, 55.0, 70.0, 90.0}},
+        // The pattern's Dtt1 is the resolution file's value plus the refinable one: 1/d = Dtt1/TOF
+        // takes the whole of it.
+        {1, 3, 1000.0, {126.0, 157.0, 188.0, 251.0, 345.0, 440.0, 565.0}, 10.0},
     };
     const std::vector<double> v = {1.0, 2.0, 1.5, 3.0, 2.5, 2.0, 1.0};
     for (const Case& c : cases) {
         TearDown();
         SetUp();
         Per_Pattern_Block[0].Uni = c.uni;
-        Per_Pattern_Block[0].Pattern_Value[1] = float(c.dtt1);
+        Per_Pattern_Block[0].Pattern_Value[1] = float(c.dtt1_slot < 0.0 ? c.dtt1 : c.dtt1_slot);
+        Per_Pattern_Block[0].Dtt1_i = float(c.dtt1_slot < 0.0 ? 0.0 : c.dtt1 - c.dtt1_slot);
+        Per_Pattern_Block[0].Dtt1_Effective = float(c.dtt1);
         std::ostringstream file;
         file << "Variance table\n" << c.ivar << " 2.5\n";
         for (std::size_t j = 0; j < c.x.size(); ++j) file << c.x[j] << ' ' << v[j] << '\n';

@@ -92,6 +92,18 @@ contains
     write(o,'(a,f6.1)') ' => EPS-value for convergence: ', eps
   end subroutine
 
+  ! The background points of a background given by points: position, height and codeword.
+  subroutine background_points(pos, height, code)
+    real, intent(in) :: pos(:), height(:), code(:)
+    integer :: i
+    call line(' => Background ==> ')
+    call line('    Position   Intensity')
+    do i = 1, size(pos)
+      write(o,'(3f12.2)') pos(i), height(i), code(i)
+    end do
+    call line('')
+  end subroutine
+
   subroutine fixed_background(height, pos)
     real, intent(in) :: height, pos
     write(o,'(2(a,f12.2))') ' => Background height fixed to', height, ' at point (in excluded region): ', pos
@@ -557,7 +569,9 @@ contains
     call wavelength_lines(1.540560, 1.544390, 0.5, 0.7998, 30.0, 0.0, 0.0)
     call peak_base(8.0)
     call cycles_block(15, 1.0, 1.0, 1.0, 1.0, 0.1)
-    ! VARY backgd refines the points; the one at 10.0 lies in the region 0 .. 10.
+    ! VARY backgd refines the points but the one at 10.0, which lies in the region 0 .. 10; the
+    ! codes are those the automatic numbering gave.
+    call background_points([10.0, 40.0, 70.0, 110.0], [210.0, 180.0, 150.0, 140.0], [0.0, 211.0, 21.0, 221.0])
     call fixed_background(210.0, 10.0)
     call excluded_regions(1, [0.0, 118.0], [10.0, 180.0])
     call parameters_varied(22)
@@ -763,6 +777,7 @@ contains
     call peak_base(10.0)
     call cycles_block(20, 1.0, 1.0, 1.0, 1.0, 0.2)
     ! The point at 50 is refined; the one at 10.0 lies in the region 0 .. 10.
+    call background_points([10.0, 50.0, 90.0], [200.0, 150.0, 120.0], [0.0, 11.0, 0.0])
     call fixed_background(200.0, 10.0)
     call excluded_regions(1, [0.0], [10.0])
     ! The additional scattering length of pattern 2 (deuterium, 6.671 fm).
@@ -1136,6 +1151,8 @@ contains
     call wavelength_lines(2.42, 2.42, 0.0, 0.0, 20.0, 0.0, 0.0)
     call peak_base(8.0)
     call cycles_block(10, 1.0, 1.0, 1.0, 1.0, 0.1)
+    ! Three points interpolated linearly, the one at 60 refined; no excluded region.
+    call background_points([5.0, 60.0, 120.0], [310.0, 280.0, 300.0], [0.0, 21.0, 0.0])
     call parameters_varied(6)
 
     call pattern_banner(1)
