@@ -716,7 +716,7 @@ Intensity_Agreement_Values Store_Factors(Refinement_Job& job, Agreement_Work& w)
     f.RF2 = Ratio(all.B, pp.SumF2);
     f.RF = Ratio(all.A, pp.SumF);
     f.RF2w = Root_Ratio(all.C, pp.SumF2w);
-    const int dof = pp.Nobserv - w.phase.Refined_Atom_Parameter_Count;
+    const int dof = pp.Nobserv - Phase_Parameter_Count(job, pp, w.ph);
     f.Chi2 = dof > 0 ? float(all.C / dof) : 0.0f;
     if (w.flipping) {
         f.RFlip = float(100.0 * all.B / std::max(1.0, double(pp.SumR)));
@@ -741,6 +741,23 @@ Intensity_Agreement_Values Store_Factors(Refinement_Job& job, Agreement_Work& w)
 }
 
 }  // namespace
+
+int Phase_Parameter_Count(const Refinement_Job& job, const Phase_Pattern_Record& pp, int phase) {
+    std::vector<char> seen(std::size_t(std::max(job.Refinement_Limits.MaxPARAM, 1)) + 1, 0);
+    int count = 0;
+    auto add = [&](int k) {
+        if (k < 1 || std::size_t(k) >= seen.size() || seen[std::size_t(k)]) return;
+        seen[std::size_t(k)] = 1;
+        ++count;
+    };
+    for (int k : pp.Profile_Param_Number) add(k);
+    int offset = 0;
+    for (int i = 1; i < phase; ++i) offset += job.Phase[std::size_t(i - 1)].Nat;
+    const int nat = job.Phase[std::size_t(phase - 1)].Nat;
+    for (int j = offset; j < offset + nat && j < Max_Atoms; ++j)
+        for (int k : job.Atom[std::size_t(j)].Param_Number) add(k);
+    return count;
+}
 
 void Write_Intensity_Agreement_Factors(Refinement_Job& job, int n, int ph, int mode, int plot_argument) {
     const int npatt = std::clamp(job.Job.NPATT, 0, Max_Patterns);

@@ -195,7 +195,7 @@ TEST_F(Intensity_Agreement, FactorsFollowTheirDefinitionsUnderEveryWeightingSche
         PP().Chi2_Int = c.previous_chi2;
         PP().MeanVariance = float(mean);
         PP().Profile_Value[0] = sc1;
-        Phase[0].Refined_Atom_Parameter_Count = 1;
+        PP().Profile_Param_Number[0] = 1;  // the scale refined: Chi2 over Nobserv - 1
         Store(1, list);
         Reader_Sums(1, list);
         Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Silent, 0);
@@ -328,7 +328,9 @@ TEST_F(Intensity_Agreement, ListingPassSetsTheBadReflectionThreshold) {
 TEST_F(Intensity_Agreement, ZeroDenominatorsGiveZeroFactors) {
     PP().Rmub = 3.0f;
     PP().Profile_Value[0] = 1.0f;
-    Phase[0].Refined_Atom_Parameter_Count = 2;
+    PP().Profile_Param_Number[0] = 1;  // the scale and an atom parameter refined
+    Phase[0].Nat = 1;
+    Atom[0].Param_Number[0] = 2;
     struct Case {
         const char* what;
         std::vector<Reflection> list;
