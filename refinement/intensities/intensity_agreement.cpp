@@ -629,10 +629,7 @@ int Fill_Map_Rows(const Agreement_Work& w, const Agreement_Reflection& x) {
         }
         row.Fcalc = std::sqrt(std::max(a.FF(rj, col), 0.0f));
         row.Fobs = row.Fcalc * ratio;
-        const float sj = w.unscaled ? 1.0f : w.scale(a.ICOD(rj, col));
-        const float den = 2.0f * fo * sj * a.CORR(rj, col);
-        const float from_sigma = den != 0.0f ? sigma * ratio / den : 0.0f;
-        row.Sigma_F = std::max(0.001f * std::fabs(row.Fobs), from_sigma);
+        row.Sigma_F = Map_Row_Sigma_F(row.Fobs, fo, sigma);
     }
     return count;
 }
@@ -741,6 +738,12 @@ Intensity_Agreement_Values Store_Factors(Refinement_Job& job, Agreement_Work& w)
 }
 
 }  // namespace
+
+float Map_Row_Sigma_F(float f_obs, float fo, float sigma) {
+    const float floor = 0.001f * std::fabs(f_obs);
+    if (!(fo > 0.0f)) return floor;
+    return std::max(floor, std::fabs(f_obs) * sigma / (2.0f * fo));
+}
 
 int Phase_Parameter_Count(const Refinement_Job& job, const Phase_Pattern_Record& pp, int phase) {
     std::vector<char> seen(std::size_t(std::max(job.Refinement_Limits.MaxPARAM, 1)) + 1, 0);

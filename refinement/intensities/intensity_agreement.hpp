@@ -28,6 +28,11 @@ void Write_Intensity_Agreement_Factors(Refinement_Model::Refinement_Job& job, in
 int Phase_Parameter_Count(const Refinement_Model::Refinement_Job& job, const Refinement_Model::Phase_Pattern_Record& pp,
                           int phase);
 
+// sigma(F) of a density-map row: the observed modulus f_obs of a reflection (of an observation
+// group) whose observed intensity fo has the deviation sigma carries the relative deviation
+// sigma / (2 fo) of that intensity, and at least a thousandth of itself.
+float Map_Row_Sigma_F(float f_obs, float fo, float sigma);
+
 // The simulated intensity file of phase ph in pattern n, left open on unit 15: <code>.int for
 // phase 1 and <code>_<ph>.int for the others, so that every phase keeps its rows.
 void Write_Simulated_Intensity_File(const Refinement_Model::Refinement_Job& job, int n, int ph);

@@ -334,9 +334,7 @@ void Write_Export_Rows(const Laue_Work& w, double G, int multiplet_top, const La
         const float fc = std::sqrt(std::max(a.FF(j - 1, col), 0.0f));
         const float fo = fc * ratio;
         const float phase_deg = a.FHASEN(j - 1, col) * 57.29578f;
-        const float sc = w.Scale_Of(std::abs(cj)), corr = a.CORR(j - 1, col);
-        const float term = (Fo > 0.0f && sc != 0.0f && corr != 0.0f) ? sigma / (2.0f * Fo) * ratio / sc / corr : 0.0f;
-        const float sf = std::max(0.001f * fo, term);
+        const float sf = Map_Row_Sigma_F(fo, Fo, sigma);
         const float x = a.REFS(j - 1, 3, col);
         switch (w.fou) {
         case 1: runtime::Write(Export_Unit, "(3i5,4f10.4)", hj, kj, lj, fc, phase_deg, fo, sf); break;

@@ -461,6 +461,42 @@ TEST_F(Intensity_Agreement, MapRowsOfAGroupKeepEveryMember) {
     EXPECT_EQ(rows[2], "   0   0   1      6.0000      3.0000      0.0000");
 }
 
+// sigma(F) of the density-map rows against the propagation of sigma(F2) on the absolute
+// scale: F2 = Fo / (S CORR) with the deviation sigma / (S CORR), sigma(F) = sigma(F2) / (2 F).
+// Members of a group share the group's relative deviation sigma / (2 Fo). The scale, the
+// correction and |Fcalc| are not 1, so that a formula missing a factor of |F| shows.
+TEST_F(Intensity_Agreement, MapRowSigmaIsTheDeviationOfTheObservedModulus) {
+    Per_Pattern_Block[0].Fou = 1;
+    PP().iPow = 1;
+    PP().Rmub = 0.0f;
+    PP().Profile_Value[0] = 2.0f;  // Sc1
+    const float S = 2.0f, corr = 0.8f, sigma = 4.0f;
+    const std::vector<Reflection> list = {
+        {1, 0, 0, 1, 50.0f, sigma, 25.0f, corr, 0.1f},  // alone: G = 40
+        {0, 1, 0, 1, -1.0f, 1.0f, 16.0f, corr, 0.1f},   // a group of two: G = 25.6 + 14.4 = 40
+        {0, 0, 1, 1, 60.0f, sigma, 9.0f, corr, 0.1f},
+    };
+    Store(1, list);
+    Reader_Sums(1, list);
+    test_support::Report_File fourier(9, "intensity_agreement_sigma_fou");
+    {
+        test_support::Report_File listing(7, "intensity_agreement_sigma");
+        test_support::Report_File summary(8, "intensity_agreement_sigmas");
+        Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Final, 1);
+    }
+    auto rows = test_support::Split_Lines(fourier.Output());
+    ASSERT_EQ(rows.size(), 4u);  // the phase line, then the rows
+    rows.erase(rows.begin());
+    auto sigma_f = [](const std::string& row) { return std::stod(row.substr(45, 10)); };
+    // The lone reflection.
+    const double f2 = 50.0 / (S * corr), s2 = sigma / (S * corr);
+    EXPECT_NEAR(sigma_f(rows[0]), s2 / (2.0 * std::sqrt(f2)), 1e-4);
+    // The group: each member's modulus carries the relative deviation of the group's Fo.
+    const double r = std::sqrt(60.0 / 40.0);
+    EXPECT_NEAR(sigma_f(rows[1]), 4.0 * r * sigma / (2.0 * 60.0), 1e-4);
+    EXPECT_NEAR(sigma_f(rows[2]), 3.0 * r * sigma / (2.0 * 60.0), 1e-4);
+}
+
 // The simulated intensity file: rows in the layout its second line declares, each phase its
 // own rows (the second phase's block lies below the first's), GAM outside (0, 1) skipped
 // without vectors; the orientation matrix row by row.
