@@ -91,6 +91,18 @@ struct Intensity_Agreement : ::testing::Test {
             Pattern_Point_Arrays.IWW(i, 0) = r.iww;
         }
     }
+    // The density-map file of a final pass over the block `list` of phase 1.
+    static std::vector<std::string> Final_Pass_Map_Rows(const std::vector<Reflection>& list, const std::string& tag) {
+        Store(1, list);
+        Reader_Sums(1, list);
+        test_support::Report_File fourier(9, "intensity_agreement_" + tag + "_fou");
+        {
+            test_support::Report_File listing(7, "intensity_agreement_" + tag);
+            test_support::Report_File summary(8, "intensity_agreement_" + tag + "_sum");
+            Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Final, 1);
+        }
+        return test_support::Split_Lines(fourier.Output());
+    }
     // The sums the intensity-file reader leaves for the block: observations with a non-zero
     // code and Fo >= Rmub sigma.
     static void Reader_Sums(int ph, const std::vector<Reflection>& list) {
@@ -446,15 +458,7 @@ TEST_F(Intensity_Agreement, MapRowsOfAGroupKeepEveryMember) {
         {0, 1, 0, 0, -1.0f, 1.0f, 0.0f, 1.0f, 0.1f},
         {0, 0, 1, 1, 100.0f, 5.0f, 9.0f, 1.0f, 0.1f},  // G = 25: r = 2
     };
-    Store(1, list);
-    Reader_Sums(1, list);
-    test_support::Report_File fourier(9, "intensity_agreement_fou");
-    {
-        test_support::Report_File listing(7, "intensity_agreement_map");
-        test_support::Report_File summary(8, "intensity_agreement_maps");
-        Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Final, 1);
-    }
-    const auto rows = test_support::Split_Lines(fourier.Output());
+    const auto rows = Final_Pass_Map_Rows(list, "map");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], "   1   0   0      8.0000      4.0000      0.0000");
     EXPECT_EQ(rows[1], "   0   1   0      0.0000      0.0000      0.0000");
@@ -476,15 +480,7 @@ TEST_F(Intensity_Agreement, MapRowSigmaIsTheDeviationOfTheObservedModulus) {
         {0, 1, 0, 1, -1.0f, 1.0f, 16.0f, corr, 0.1f},   // a group of two: G = 25.6 + 14.4 = 40
         {0, 0, 1, 1, 60.0f, sigma, 9.0f, corr, 0.1f},
     };
-    Store(1, list);
-    Reader_Sums(1, list);
-    test_support::Report_File fourier(9, "intensity_agreement_sigma_fou");
-    {
-        test_support::Report_File listing(7, "intensity_agreement_sigma");
-        test_support::Report_File summary(8, "intensity_agreement_sigmas");
-        Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Final, 1);
-    }
-    auto rows = test_support::Split_Lines(fourier.Output());
+    auto rows = Final_Pass_Map_Rows(list, "sigma");
     ASSERT_EQ(rows.size(), 4u);  // the phase line, then the rows
     rows.erase(rows.begin());
     auto sigma_f = [](const std::string& row) { return std::stod(row.substr(45, 10)); };
