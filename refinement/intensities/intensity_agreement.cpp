@@ -815,7 +815,10 @@ void Write_Simulated_Intensity_File(const Refinement_Job& job, int n, int ph) {
     } else {
         runtime::Write(u, "(A)", "!  h   k   l      Gcalc   pseudo-sig  Cod Extinction(y) q(=sin^2(gam)");
     }
-    // The rows of this phase's own block, from its top down.
+    // The rows of this phase's own block, from its top down. A flipping ratio whose magnetic
+    // interaction factor q is 0 or 1 carries no magnetic information and is left out; intensities
+    // keep every row (their q is 0 unless a magnetic calculation set it).
+    const bool flipping = pp.Itypdata == 2;
     const Block b = Block_Of(job, n, ph);
     const auto& a = job.Reflection_Arrays;
     for (int i = b.last; i >= b.first; --i) {
@@ -826,7 +829,7 @@ void Write_Simulated_Intensity_File(const Refinement_Job& job, int n, int ph) {
         if (vectors)
             runtime::Write(u, "(4I4,2F13.4,I3,2F8.4)", h, k, l, a.IHKL(r, b.col), a.FOBS(r, b.col), Pseudo_Sigma, 1,
                            a.CORR(r, b.col), gam);
-        else if (gam > 0.0f && gam < 1.0f)
+        else if (!flipping || (gam > 0.0f && gam < 1.0f))
             runtime::Write(u, "(3I4,2F13.4,I3,2F8.4)", h, k, l, a.FOBS(r, b.col), Pseudo_Sigma, 1, a.CORR(r, b.col), gam);
     }
 }

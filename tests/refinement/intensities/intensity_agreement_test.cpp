@@ -525,6 +525,14 @@ TEST_F(Intensity_Agreement, SimulatedIntensityFileOfEachPhase) {
     EXPECT_EQ(test_support::Read_Lines("job_2.int"), Fixture("simulated_second_phase.txt"));
     // The second phase's file leaves the first phase's rows in place.
     EXPECT_EQ(test_support::Read_Lines("job.int"), Fixture("simulated_vectors.txt"));
+    // Intensities keep the row whose q is 0 (above); flipping ratios leave it out.
+    PP(2).Itypdata = 2;
+    Write_Simulated_Intensity_File(Process_Job, 1, 2);
+    runtime::Close(15);
+    const auto flipping = test_support::Read_Lines("job_2.int");
+    ASSERT_GE(flipping.size(), 2u);
+    EXPECT_EQ(flipping.back().substr(0, 12), "   2   2   0");
+    EXPECT_EQ(flipping.size(), Fixture("simulated_second_phase.txt").size() - 1);
 }
 
 // A phase with a propagation vector: fundamentals and satellites each against their own sums;
