@@ -629,10 +629,7 @@ int Fill_Map_Rows(const Agreement_Work& w, const Agreement_Reflection& x) {
         }
         row.Fcalc = std::sqrt(std::max(a.FF(rj, col), 0.0f));
         row.Fobs = row.Fcalc * ratio;
-        const float sj = w.unscaled ? 1.0f : w.scale(a.ICOD(rj, col));
-        const float den = 2.0f * fo * sj * a.CORR(rj, col);
-        const float from_sigma = den != 0.0f ? sigma * ratio / den : 0.0f;
-        row.Sigma_F = std::max(0.001f * std::fabs(row.Fobs), from_sigma);
+        row.Sigma_F = Map_Row_Sigma_F(row.Fobs, fo, sigma);
     }
     return count;
 }
@@ -716,7 +713,7 @@ Intensity_Agreement_Values Store_Factors(Refinement_Job& job, Agreement_Work& w)
     f.RF2 = Ratio(all.B, pp.SumF2);
     f.RF = Ratio(all.A, pp.SumF);
     f.RF2w = Root_Ratio(all.C, pp.SumF2w);
-    const int dof = pp.Nobserv - w.phase.Refined_Atom_Parameter_Count;
+    const int dof = pp.Nobserv - Phase_Parameter_Count(job, pp, w.ph);
     f.Chi2 = dof > 0 ? float(all.C / dof) : 0.0f;
     if (w.flipping) {
         f.RFlip = float(100.0 * all.B / std::max(1.0, double(pp.SumR)));
@@ -741,6 +738,29 @@ Intensity_Agreement_Values Store_Factors(Refinement_Job& job, Agreement_Work& w)
 }
 
 }  // namespace
+
+float Map_Row_Sigma_F(float f_obs, float fo, float sigma) {
+    const float floor = 0.001f * std::fabs(f_obs);
+    if (!(fo > 0.0f)) return floor;
+    return std::max(floor, std::fabs(f_obs) * sigma / (2.0f * fo));
+}
+
+int Phase_Parameter_Count(const Refinement_Job& job, const Phase_Pattern_Record& pp, int phase) {
+    std::vector<char> seen(std::size_t(std::max(job.Refinement_Limits.MaxPARAM, 1)) + 1, 0);
+    int count = 0;
+    auto add = [&](int k) {
+        if (k < 1 || std::size_t(k) >= seen.size() || seen[std::size_t(k)]) return;
+        seen[std::size_t(k)] = 1;
+        ++count;
+    };
+    for (int k : pp.Profile_Param_Number) add(k);
+    int offset = 0;
+    for (int i = 1; i < phase; ++i) offset += job.Phase[std::size_t(i - 1)].Nat;
+    const int nat = job.Phase[std::size_t(phase - 1)].Nat;
+    for (int j = offset; j < offset + nat && j < Max_Atoms; ++j)
+        for (int k : job.Atom[std::size_t(j)].Param_Number) add(k);
+    return count;
+}
 
 void Write_Intensity_Agreement_Factors(Refinement_Job& job, int n, int ph, int mode, int plot_argument) {
     const int npatt = std::clamp(job.Job.NPATT, 0, Max_Patterns);
@@ -795,7 +815,10 @@ void Write_Simulated_Intensity_File(const Refinement_Job& job, int n, int ph) {
     } else {
         runtime::Write(u, "(A)", "!  h   k   l      Gcalc   pseudo-sig  Cod Extinction(y) q(=sin^2(gam)");
     }
-    // The rows of this phase's own block, from its top down.
+    // The rows of this phase's own block, from its top down. A flipping ratio whose magnetic
+    // interaction factor q is 0 or 1 carries no magnetic information and is left out; intensities
+    // keep every row (their q is 0 unless a magnetic calculation set it).
+    const bool flipping = pp.Itypdata == 2;
     const Block b = Block_Of(job, n, ph);
     const auto& a = job.Reflection_Arrays;
     for (int i = b.last; i >= b.first; --i) {
@@ -806,7 +829,7 @@ void Write_Simulated_Intensity_File(const Refinement_Job& job, int n, int ph) {
         if (vectors)
             runtime::Write(u, "(4I4,2F13.4,I3,2F8.4)", h, k, l, a.IHKL(r, b.col), a.FOBS(r, b.col), Pseudo_Sigma, 1,
                            a.CORR(r, b.col), gam);
-        else if (gam > 0.0f && gam < 1.0f)
+        else if (!flipping || (gam > 0.0f && gam < 1.0f))
             runtime::Write(u, "(3I4,2F13.4,I3,2F8.4)", h, k, l, a.FOBS(r, b.col), Pseudo_Sigma, 1, a.CORR(r, b.col), gam);
     }
 }

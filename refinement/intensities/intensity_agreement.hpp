@@ -22,6 +22,17 @@ enum Agreement_Mode : int {
 // run (Cry 4) FOBS takes the calculated values and the phase's simulated intensity file is written.
 void Write_Intensity_Agreement_Factors(Refinement_Model::Refinement_Job& job, int n, int ph, int mode, int plot_argument);
 
+// Refined parameters attributed to phase `phase` in the pattern whose phase record is pp: the
+// distinct parameter numbers of its profile slots (scales, extinction, cell...) and of its atoms.
+// The Chi2 of integrated intensities divides by the observations less these.
+int Phase_Parameter_Count(const Refinement_Model::Refinement_Job& job, const Refinement_Model::Phase_Pattern_Record& pp,
+                          int phase);
+
+// sigma(F) of a density-map row: the observed modulus f_obs of a reflection (of an observation
+// group) whose observed intensity fo has the deviation sigma carries the relative deviation
+// sigma / (2 fo) of that intensity, and at least a thousandth of itself.
+float Map_Row_Sigma_F(float f_obs, float fo, float sigma);
+
 // The simulated intensity file of phase ph in pattern n, left open on unit 15: <code>.int for
 // phase 1 and <code>_<ph>.int for the others, so that every phase keeps its rows.
 void Write_Simulated_Intensity_File(const Refinement_Model::Refinement_Job& job, int n, int ph);

@@ -14,6 +14,7 @@
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
+#include "refinement/intensities/intensity_agreement.hpp"
 #include "refinement/intensities/laue_lists.hpp"
 #include "refinement/intensities/single_crystal_intensities.hpp"
 #include "refinement/model/job_files.hpp"
@@ -36,25 +37,6 @@ constexpr int Export_Unit = 9;
 constexpr int Profile_Unit = 17;
 constexpr int Bad_Reflection_Unit = 77;
 constexpr int Profile_File_Option = 11;
-
-// Refined parameters attributed to the phase in the pattern: the distinct parameter numbers
-// of its profile slots and of its atoms.
-int Phase_Parameter_Count(const Refinement_Job& job, const Phase_Pattern_Record& pp, int phase) {
-    std::vector<char> seen(std::size_t(std::max(job.Refinement_Limits.MaxPARAM, 1)) + 1, 0);
-    int count = 0;
-    auto add = [&](int k) {
-        if (k < 1 || std::size_t(k) >= seen.size() || seen[std::size_t(k)]) return;
-        seen[std::size_t(k)] = 1;
-        ++count;
-    };
-    for (int k : pp.Profile_Param_Number) add(k);
-    int offset = 0;
-    for (int i = 1; i < phase; ++i) offset += job.Phase[std::size_t(i - 1)].Nat;
-    const int nat = job.Phase[std::size_t(phase - 1)].Nat;
-    for (int j = offset; j < offset + nat && j < Max_Atoms; ++j)
-        for (int k : job.Atom[std::size_t(j)].Param_Number) add(k);
-    return count;
-}
 
 struct Profile_Record {
     float stl = 0.0f, Fo = 0.0f, G = 0.0f, sigma = 0.0f, dif = 0.0f;
@@ -352,9 +334,7 @@ void Write_Export_Rows(const Laue_Work& w, double G, int multiplet_top, const La
         const float fc = std::sqrt(std::max(a.FF(j - 1, col), 0.0f));
         const float fo = fc * ratio;
         const float phase_deg = a.FHASEN(j - 1, col) * 57.29578f;
-        const float sc = w.Scale_Of(std::abs(cj)), corr = a.CORR(j - 1, col);
-        const float term = (Fo > 0.0f && sc != 0.0f && corr != 0.0f) ? sigma / (2.0f * Fo) * ratio / sc / corr : 0.0f;
-        const float sf = std::max(0.001f * fo, term);
+        const float sf = Map_Row_Sigma_F(fo, Fo, sigma);
         const float x = a.REFS(j - 1, 3, col);
         switch (w.fou) {
         case 1: runtime::Write(Export_Unit, "(3i5,4f10.4)", hj, kj, lj, fc, phase_deg, fo, sf); break;

@@ -145,7 +145,11 @@ void Write_Wavelength_Histogram(Refinement_Job& job, int pattern) {
         const std::span<const float> stl(g.Sin_Theta_Lambda.data() + g.Index(1, slot), std::size_t(c));
         const auto& group = job.Phase[std::size_t(i - 1)].Phase_Space_Group;
         const bool multiphase = p.Multiphase_Flag;
-        int unassigned = 0, assigned = 0, correction = 0;
+        int unassigned = 0, assigned = 0;
+        // The generated reflections this block measures, each once however many of its
+        // equivalents were observed.
+        std::vector<char> linked(std::size_t(c) + 1, 0);
+        int measured = 0;
         for (int r = last; r >= first; --r) {
             if (a.IHKL(r - 1, col) != 0) continue;
             if (multiphase && int(a.Code_ph(r - 1, col)) != i) continue;
@@ -171,12 +175,15 @@ void Write_Wavelength_Histogram(Refinement_Job& job, int pattern) {
             if (link != 0) {
                 g.Measured[g.Index(link, slot)] = 1;
                 ++assigned;
-                --correction;
+                if (!linked[std::size_t(link)]) {
+                    linked[std::size_t(link)] = 1;
+                    ++measured;
+                }
             } else {
                 ++unassigned;
             }
         }
-        const int non_measured = c + correction;
+        const int non_measured = c - measured;
         runtime::Write(runtime::Output_Unit, "(a,i5)", " => Unasigned    reflections: ", unassigned);
         runtime::Write(runtime::Output_Unit, "(a,i5)", " => Asigned      reflections: ", assigned);
         runtime::Write(runtime::Output_Unit, "(a,i5)", " => Non measured reflections: ", non_measured);

@@ -63,13 +63,16 @@ void Write_Calculated_Pattern_File(Refinement_Job& job, int n, float ymax) {
 
     const std::string format = ymax >= 100000.0f ? std::string("(8(F9.0,1X))")
                                                  : "(8(F7." + std::to_string(Intensity_Decimals(ymax)) + ",1X))";
+    // The plot range is held to the points the pattern has, and the first line then gives the
+    // abscissae of the end points written, so that a reader places every value where it belongs.
+    const int j1 = Step_Index(pat, pat.Plot_Range_Low), j2 = Step_Index(pat, pat.Plot_Range_High);
+    const int i1 = std::max(j1, 1);
+    const int i2 = std::min(j2, npts);
+    const float first = j1 < 1 ? pat.Thmin : pat.Plot_Range_Low;
+    const float last = j2 > npts ? pat.Thmin + float(npts - 1) * pat.Step : pat.Plot_Range_High;
     file.Check(runtime::Write_Line(u, "! Calculated Pattern for " + data));
     file.Check(runtime::Write_Line(u, "! TITLE: " + std::string(title)));
-    file.Check(runtime::Write(u, "(3F15.6,A,F10.3)", pat.Plot_Range_Low, pat.Step, pat.Plot_Range_High, "   TSAMP ",
-                              pat.Sample_Temperature));
-    // The plot range is held to the points the pattern has.
-    const int i1 = std::max(Step_Index(pat, pat.Plot_Range_Low), 1);
-    const int i2 = std::min(Step_Index(pat, pat.Plot_Range_High), npts);
+    file.Check(runtime::Write(u, "(3F15.6,A,F10.3)", first, pat.Step, last, "   TSAMP ", pat.Sample_Temperature));
     file.Check(runtime::Write(u, format, i2 >= i1 ? yc.subspan(std::size_t(i1 - 1), std::size_t(i2 - i1 + 1))
                                                   : std::span<const float>()));
     Commit_Whole_Job_File(file);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
@@ -87,6 +88,34 @@ void Write_Pl_Files_Code4(Refinement_Job& job, int n, int nref, float bmin, floa
     // values for the output that follows).
     auto zeroed = [&](int i) { return Refinement_Setup::Point_In_Excluded_Region(job, n, i); };
 
+    // The point after which each bracket goes. A point meets a bracket when it lies in the same
+    // tenth of the abscissa (low - Step for the one below the region, high for the one above).
+    // With steps below a tenth several points meet it; a bracket after each of them would send
+    // the curve back and forth, so each is written once: the one below after the last point
+    // before the region, the one above after the region's last point (failing those, after the
+    // last and the first point that meets them).
+    struct Bracket_Points {
+        int below = 0, above = 0;
+    };
+    std::vector<Bracket_Points> brackets(static_cast<std::size_t>(nex));
+    for (int e = 0; e < nex; ++e) {
+        const float low = pat.LowT[std::size_t(e)], high = pat.HighT[std::size_t(e)];
+        const int below = Truncated((low - pat.Step) * 10.0f), above = Truncated(high * 10.0f);
+        int last_below = 0, before_region = 0, first_above = 0, region_end = 0;
+        for (int i = 1; i <= npts; ++i) {
+            const float x = Txv(job, n, i);
+            const int x10 = Truncated(x * 10.0f);
+            if (x10 == below) {
+                last_below = i;
+                if (x < low) before_region = i;
+            } else if (x10 == above) {
+                if (first_above == 0) first_above = i;
+                if (x <= high) region_end = i;
+            }
+        }
+        brackets[std::size_t(e)] = {before_region != 0 ? before_region : last_below, region_end != 0 ? region_end : first_above};
+    }
+
     const int u1 = files.points.Unit();
     for (int i = 1; i <= npts; ++i) {
         const float x = Txv(job, n, i);
@@ -94,13 +123,11 @@ void Write_Pl_Files_Code4(Refinement_Job& job, int n, int nref, float bmin, floa
         const float y = zero ? 0.0f : Yobs(job, n, i), yc = zero ? 0.0f : Ycalc(job, n, i);
         if (!files.points.Check(runtime::Write_List(u1, x, y, yc, y - yc))) break;
         // Zero points bracket each region in the plotted curve.
-        const int x10 = Truncated(x * 10.0f);
         for (int e = 0; e < nex; ++e) {
-            const float low = pat.LowT[std::size_t(e)], high = pat.HighT[std::size_t(e)];
-            if (Truncated((low - pat.Step) * 10.0f) == x10)
-                files.points.Check(runtime::Write_List(u1, low - pat.Step, 0.0f, 0.0f, 0.0f));
-            else if (Truncated(high * 10.0f) == x10)
-                files.points.Check(runtime::Write_List(u1, high + pat.Step, 0.0f, 0.0f, 0.0f));
+            if (i == brackets[std::size_t(e)].below)
+                files.points.Check(runtime::Write_List(u1, pat.LowT[std::size_t(e)] - pat.Step, 0.0f, 0.0f, 0.0f));
+            else if (i == brackets[std::size_t(e)].above)
+                files.points.Check(runtime::Write_List(u1, pat.HighT[std::size_t(e)] + pat.Step, 0.0f, 0.0f, 0.0f));
         }
     }
 

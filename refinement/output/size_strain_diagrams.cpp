@@ -52,7 +52,10 @@ void Write_Microstructure_Diagram(const Refinement_Job& job, int phase, const Di
     }
     const std::string title = kind == "size" ? "Average-Size Diagram" : " Micro-Strain Diagram";
 
-    // Step 2: the map. Points below the plane z = 0 mirror those above it.
+    // Step 2: the map. A point below the plane z = 0 takes the value of the opposite direction,
+    // which the table holds: sizes and strains are the same along u and -u, while the mirror
+    // through z = 0 differs from them wherever the model couples z with x or y (a monoclinic
+    // or triclinic cell, cross terms of the anisotropic coefficients).
     LTMD_Visualiser_Export::Grid_3D<float> grid(Grid_Points, Grid_Points, Grid_Points, 0.0f);
     const float step = 2.0f / float(Grid_Points - 1);
     for (int ix = 0; ix < Grid_Points; ++ix)
@@ -61,8 +64,11 @@ void Write_Microstructure_Diagram(const Refinement_Job& job, int phase, const Di
                 const LTMD::Vec3<float> xyz{float(ix) * step - 1.0f, float(iy) * step - 1.0f, float(iz) * step - 1.0f};
                 float r = 0.0f, theta = 0.0f, phi = 0.0f;
                 LTMD_Vector_Geometry::Spherical_From_Cartesian(xyz, r, theta, phi, "D");
-                if (theta > 90.0f) theta = 180.0f - theta;
                 if (phi < 0.0f) phi += 360.0f;
+                if (theta > 90.0f) {
+                    theta = 180.0f - theta;
+                    phi = phi >= 180.0f ? phi - 180.0f : phi + 180.0f;
+                }
                 const int t = Table_Index(theta, Direction_Table::Thetas - 1);
                 const int p = Table_Index(phi, Direction_Table::Phis - 1);
                 grid(ix, iy, iz) = r > table(t, p) ? 0.0f : Inside_Value;

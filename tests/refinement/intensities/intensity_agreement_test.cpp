@@ -91,6 +91,18 @@ struct Intensity_Agreement : ::testing::Test {
             Pattern_Point_Arrays.IWW(i, 0) = r.iww;
         }
     }
+    // The density-map file of a final pass over the block `list` of phase 1.
+    static std::vector<std::string> Final_Pass_Map_Rows(const std::vector<Reflection>& list, const std::string& tag) {
+        Store(1, list);
+        Reader_Sums(1, list);
+        test_support::Report_File fourier(9, "intensity_agreement_" + tag + "_fou");
+        {
+            test_support::Report_File listing(7, "intensity_agreement_" + tag);
+            test_support::Report_File summary(8, "intensity_agreement_" + tag + "_sum");
+            Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Final, 1);
+        }
+        return test_support::Split_Lines(fourier.Output());
+    }
     // The sums the intensity-file reader leaves for the block: observations with a non-zero
     // code and Fo >= Rmub sigma.
     static void Reader_Sums(int ph, const std::vector<Reflection>& list) {
@@ -195,7 +207,7 @@ TEST_F(Intensity_Agreement, FactorsFollowTheirDefinitionsUnderEveryWeightingSche
         PP().Chi2_Int = c.previous_chi2;
         PP().MeanVariance = float(mean);
         PP().Profile_Value[0] = sc1;
-        Phase[0].Refined_Atom_Parameter_Count = 1;
+        PP().Profile_Param_Number[0] = 1;  // the scale refined: Chi2 over Nobserv - 1
         Store(1, list);
         Reader_Sums(1, list);
         Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Silent, 0);
@@ -328,7 +340,9 @@ TEST_F(Intensity_Agreement, ListingPassSetsTheBadReflectionThreshold) {
 TEST_F(Intensity_Agreement, ZeroDenominatorsGiveZeroFactors) {
     PP().Rmub = 3.0f;
     PP().Profile_Value[0] = 1.0f;
-    Phase[0].Refined_Atom_Parameter_Count = 2;
+    PP().Profile_Param_Number[0] = 1;  // the scale and an atom parameter refined
+    Phase[0].Nat = 1;
+    Atom[0].Param_Number[0] = 2;
     struct Case {
         const char* what;
         std::vector<Reflection> list;
@@ -444,19 +458,39 @@ TEST_F(Intensity_Agreement, MapRowsOfAGroupKeepEveryMember) {
         {0, 1, 0, 0, -1.0f, 1.0f, 0.0f, 1.0f, 0.1f},
         {0, 0, 1, 1, 100.0f, 5.0f, 9.0f, 1.0f, 0.1f},  // G = 25: r = 2
     };
-    Store(1, list);
-    Reader_Sums(1, list);
-    test_support::Report_File fourier(9, "intensity_agreement_fou");
-    {
-        test_support::Report_File listing(7, "intensity_agreement_map");
-        test_support::Report_File summary(8, "intensity_agreement_maps");
-        Write_Intensity_Agreement_Factors(Process_Job, 1, 1, Agreement_Final, 1);
-    }
-    const auto rows = test_support::Split_Lines(fourier.Output());
+    const auto rows = Final_Pass_Map_Rows(list, "map");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], "   1   0   0      8.0000      4.0000      0.0000");
     EXPECT_EQ(rows[1], "   0   1   0      0.0000      0.0000      0.0000");
     EXPECT_EQ(rows[2], "   0   0   1      6.0000      3.0000      0.0000");
+}
+
+// sigma(F) of the density-map rows against the propagation of sigma(F2) on the absolute
+// scale: F2 = Fo / (S CORR) with the deviation sigma / (S CORR), sigma(F) = sigma(F2) / (2 F).
+// Members of a group share the group's relative deviation sigma / (2 Fo). The scale, the
+// correction and |Fcalc| are not 1, so that a formula missing a factor of |F| shows.
+TEST_F(Intensity_Agreement, MapRowSigmaIsTheDeviationOfTheObservedModulus) {
+    Per_Pattern_Block[0].Fou = 1;
+    PP().iPow = 1;
+    PP().Rmub = 0.0f;
+    PP().Profile_Value[0] = 2.0f;  // Sc1
+    const float S = 2.0f, corr = 0.8f, sigma = 4.0f;
+    const std::vector<Reflection> list = {
+        {1, 0, 0, 1, 50.0f, sigma, 25.0f, corr, 0.1f},  // alone: G = 40
+        {0, 1, 0, 1, -1.0f, 1.0f, 16.0f, corr, 0.1f},   // a group of two: G = 25.6 + 14.4 = 40
+        {0, 0, 1, 1, 60.0f, sigma, 9.0f, corr, 0.1f},
+    };
+    auto rows = Final_Pass_Map_Rows(list, "sigma");
+    ASSERT_EQ(rows.size(), 4u);  // the phase line, then the rows
+    rows.erase(rows.begin());
+    auto sigma_f = [](const std::string& row) { return std::stod(row.substr(45, 10)); };
+    // The lone reflection.
+    const double f2 = 50.0 / (S * corr), s2 = sigma / (S * corr);
+    EXPECT_NEAR(sigma_f(rows[0]), s2 / (2.0 * std::sqrt(f2)), 1e-4);
+    // The group: each member's modulus carries the relative deviation of the group's Fo.
+    const double r = std::sqrt(60.0 / 40.0);
+    EXPECT_NEAR(sigma_f(rows[1]), 4.0 * r * sigma / (2.0 * 60.0), 1e-4);
+    EXPECT_NEAR(sigma_f(rows[2]), 3.0 * r * sigma / (2.0 * 60.0), 1e-4);
 }
 
 // The simulated intensity file: rows in the layout its second line declares, each phase its
@@ -491,6 +525,14 @@ TEST_F(Intensity_Agreement, SimulatedIntensityFileOfEachPhase) {
     EXPECT_EQ(test_support::Read_Lines("job_2.int"), Fixture("simulated_second_phase.txt"));
     // The second phase's file leaves the first phase's rows in place.
     EXPECT_EQ(test_support::Read_Lines("job.int"), Fixture("simulated_vectors.txt"));
+    // Intensities keep the row whose q is 0 (above); flipping ratios leave it out.
+    PP(2).Itypdata = 2;
+    Write_Simulated_Intensity_File(Process_Job, 1, 2);
+    runtime::Close(15);
+    const auto flipping = test_support::Read_Lines("job_2.int");
+    ASSERT_GE(flipping.size(), 2u);
+    EXPECT_EQ(flipping.back().substr(0, 12), "   2   2   0");
+    EXPECT_EQ(flipping.size(), Fixture("simulated_second_phase.txt").size() - 1);
 }
 
 // A phase with a propagation vector: fundamentals and satellites each against their own sums;

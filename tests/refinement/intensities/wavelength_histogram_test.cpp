@@ -155,11 +155,17 @@ TEST_F(Histogram_Test, GeneratedListLinksCountsAndFile) {
     EXPECT_TRUE(g.Measured[g.Index(row_110, 1)]);
     EXPECT_TRUE(g.Measured[g.Index(row_213, 1)]);
 
-    // Of the five fundamentals four are linked (two on one generated reflection): the
-    // non-measured count drops once for each.
+    // Of the five fundamentals four are linked, two of them on one generated reflection: three
+    // generated reflections are measured, and the non-measured count drops by three, not four.
     int assigned = 0;
-    for (int n = 1; n <= 5; ++n) assigned += KR(n) != 0;
-    const int non_measured = c - assigned;
+    std::set<int> rows;
+    for (int n = 1; n <= 5; ++n) {
+        assigned += KR(n) != 0;
+        if (KR(n) != 0) rows.insert(KR(n));
+    }
+    EXPECT_EQ(assigned, 4);
+    EXPECT_EQ(rows.size(), 3u);
+    const int non_measured = c - int(rows.size());
     char buffer[200];
     std::snprintf(buffer, sizeof buffer, " => Unasigned    reflections: %5d\n => Asigned      reflections: %5d\n"
                   " => Non measured reflections: %5d\n => Non measured reflections%% %8.3f\n",

@@ -39,12 +39,15 @@ TEST_F(Calculated_Pattern, SteppedFormHoldsThePlotRangeToThePoints) {
         float low, high, ymax;
         int first, last;
         const char* format;
+        float start, end;  // the abscissae the first line gives
     };
+    // Beyond the points, the first line gives the abscissae of the end points written: the
+    // plot range itself put the values of points 1 to 10 (10 to 14.5) at 9 to 13.5.
     const Case cases[] = {
-        {10.0f, 12.0f, 250.0f, 1, 5, "(8(F7.3,1X))"},
-        {9.0f, 30.0f, 250.0f, 1, Points, "(8(F7.3,1X))"},  // beyond both ends
-        {11.0f, 14.5f, 250000.0f, 3, Points, "(8(F9.0,1X))"},
-        {13.0f, 11.0f, 50.0f, 7, 5, "(8(F7.4,1X))"},         // reversed: one empty line
+        {10.0f, 12.0f, 250.0f, 1, 5, "(8(F7.3,1X))", 10.0f, 12.0f},
+        {9.0f, 30.0f, 250.0f, 1, Points, "(8(F7.3,1X))", 10.0f, 14.5f},  // beyond both ends
+        {11.0f, 14.5f, 250000.0f, 3, Points, "(8(F9.0,1X))", 11.0f, 14.5f},
+        {13.0f, 11.0f, 50.0f, 7, 5, "(8(F7.4,1X))", 13.0f, 11.0f},         // reversed: one empty line
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.low);
@@ -55,7 +58,7 @@ TEST_F(Calculated_Pattern, SteppedFormHoldsThePlotRangeToThePoints) {
         ASSERT_GE(lines.size(), 4u);
         EXPECT_EQ(lines[0], "! Calculated Pattern for run 7");
         EXPECT_EQ(lines[1], "! TITLE: COMM sample");
-        EXPECT_EQ(lines[2], runtime::Format("(3F15.6,A,F10.3)", c.low, 0.5f, c.high, "   TSAMP ", 295.5f));
+        EXPECT_EQ(lines[2], runtime::Format("(3F15.6,A,F10.3)", c.start, 0.5f, c.end, "   TSAMP ", 295.5f));
         std::string body;
         for (std::size_t i = 3; i < lines.size(); ++i) body += lines[i] + "\n";
         EXPECT_EQ(body, c.last >= c.first ? Calculated_Values(c.first, c.last, c.format) : "\n");

@@ -118,4 +118,32 @@ TEST_F(Plot_Files, Code4KeepsTheModelAndBracketsExcludedRegions) {
     EXPECT_NEAR(last[0], 12.05 + 0.05 + 0.01 * std::cos(12.05 / 57.2958 / 2) - 0.02 * std::sin(12.05 / 57.2958), 2e-4);
 }
 
+// With a step below a tenth of the abscissa several points lie in the tenth that places a
+// bracket; each bracket is still written once, where the curve runs on from it without turning
+// back: the one below after the last point before the region, the one above after its last.
+TEST_F(Plot_Files, Code4BracketsOnceWithFineSteps) {
+    constexpr int points = 12;
+    constexpr float step = 1.0f / 32.0f;  // exact in binary: the limits below lie on points
+    Set_Up_Pattern(points);
+    Job.Control_File_Code = "job";
+    Pattern_Record& p = Per_Pattern_Block[0];
+    p.Step = step;
+    p.Thmin = 10.0f;
+    p.Thmax = 10.0f + float(points - 1) * step;
+    p.LowT[0] = 10.0f + 5 * step;   // 10.15625
+    p.HighT[0] = 10.0f + 8 * step;  // 10.25
+    for (int i = 1; i <= points; ++i) Pattern_Point_Arrays.TXV[std::size_t(i - 1)] = 10.0f + float(i - 1) * step;
+    Refinement_Output::Write_Pl_Files_Code4(Process_Job, 1, Refl, 20.5f, 250.0f);
+
+    std::vector<std::vector<double>> rows;
+    for (const auto& line : test_support::Read_Lines("job.pl1")) rows.push_back(Numbers(line));
+    ASSERT_EQ(rows.size(), std::size_t(points + 2));
+    // Point 5 (10.125) is the last before the region, point 9 (10.25) its last.
+    EXPECT_EQ(rows[5], (std::vector<double>{10.125, 0, 0, 0}));
+    EXPECT_EQ(rows[10], (std::vector<double>{10.28125, 0, 0, 0}));
+    for (std::size_t r = 1; r < rows.size(); ++r) EXPECT_GE(rows[r][0], rows[r - 1][0]) << r;
+    for (std::size_t r : {6u, 7u, 8u, 9u}) EXPECT_EQ(rows[r][1], 0.0) << r;  // the region's points
+    EXPECT_GT(rows[11][1], 0.0);
+}
+
 }  // namespace

@@ -205,4 +205,38 @@ TEST_F(Size_Strain_Files, TwoDigitPhaseNames) {
     EXPECT_FALSE(fs::exists("ssf_size_1.siz"));
 }
 
+// The lower half of the diagram: a point below z = 0 takes the value of the opposite direction.
+// The table holds f(u) = 0.5 + 0.6 ux uz, the same along u and -u but not under the mirror through
+// z = 0, as a cross term of a monoclinic model gives it.
+TEST_F(Size_Strain_Files, LowerHalfOfTheDiagramIsTheOppositeDirection) {
+    Direction_Table table;
+    for (int t = 0; t < Direction_Table::Thetas; ++t)
+        for (int p = 0; p < Direction_Table::Phis; ++p) {
+            const double th = t * Pi / 180, ph = p * Pi / 180;
+            table(t, p) = float(0.5 + 0.6 * std::sin(th) * std::cos(ph) * std::cos(th));
+        }
+    Write_Microstructure_Diagram(Process_Job, 1, table, "diagram", "size");
+    std::ifstream bin("diagram.bin", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(bin)), {});
+    const std::size_t n = 61 * 61 * 61;
+    ASSERT_GT(bytes.size(), 4 * n);
+    auto value = [&](int ix, int iy, int iz) {  // z fastest; coordinate (index - 30) / 30
+        float v = 0.0f;
+        std::memcpy(&v, bytes.data() + bytes.size() - 4 * n + 4 * std::size_t((ix * 61 + iy) * 61 + iz), 4);
+        return v;
+    };
+    // Along (1, 0, -1)/sqrt 2 and (-1, 0, 1)/sqrt 2 f is 0.2, along (1, 0, 1)/sqrt 2 0.8: the
+    // points at distance 0.71 are outside in the first two directions, inside in the third.
+    EXPECT_EQ(value(45, 30, 15), 0.0f);
+    EXPECT_EQ(value(15, 30, 45), 0.0f);
+    EXPECT_EQ(value(45, 30, 45), 20.0f);
+    EXPECT_EQ(value(15, 30, 15), 20.0f);  // (-1, 0, -1), opposite of (1, 0, 1)
+    // Every point below the plane agrees with its opposite above it.
+    int disagree = 0;
+    for (int ix = 0; ix < 61; ++ix)
+        for (int iy = 0; iy < 61; ++iy)
+            for (int iz = 0; iz < 30; ++iz) disagree += value(ix, iy, iz) != value(60 - ix, 60 - iy, 60 - iz);
+    EXPECT_LE(disagree, 61 * 61);  // rounding to whole degrees on the surface only
+}
+
 }  // namespace
