@@ -363,6 +363,22 @@ std::string Cut(std::string_view text, std::size_t n) {
     return std::string(LTMD_Text_Utilities::Trim_Right_Blanks_And_Tabs(text.substr(0, n)));
 }
 
+// The orientation that shows the scene seen along the unit direction u: u is turned onto the
+// line of sight (-z on the screen) about the axis z x u. The turn is 180 degrees less the angle
+// between z and u, so that u ends pointing away from the viewer whatever its tilt; along -z the
+// orientation stays, along +z the scene is turned half round about y.
+void Look_Along(const Vec3f& u, Quaternion& q) {
+    const Vec3f w{-u[1], u[0], 0.0f};
+    const float m = Vector_Length_Real(w);
+    if (m > 1.0e-5f) {
+        const float turn = 3.14159265358979323846f - std::acos(std::clamp(u[2], -1.0f, 1.0f));
+        const float h = std::sin(turn / 2.0f);
+        q = {std::cos(turn / 2.0f), h * w[0] / m, h * w[1] / m, 0.0f};
+    } else if (u[2] > 0.0f) {
+        q = {0.0f, 0.0f, 1.0f, 0.0f};
+    }
+}
+
 void Read_View_Keywords(Read_State& s, std::string_view line, const Line_Keys& keys) {
     Quaternion& q = *s.view;
     constexpr float Deg = 3.14159265358979323846f / 180.0f;
@@ -370,16 +386,7 @@ void Read_View_Keywords(Read_State& s, std::string_view line, const Line_Keys& k
         float v[3];
         if (Items(Tail(line, keys.arg(Key::View))).Reals(v, 3) == 3) {
             const float n = Vector_Length_Real({v[0], v[1], v[2]});
-            if (n > 1.0e-5f) {
-                const Vec3f u{v[0] / n, v[1] / n, v[2] / n};
-                const float theta = std::acos(std::clamp(u[2], -1.0f, 1.0f));
-                const Vec3f w{-u[1], u[0], 0.0f};
-                const float m = Vector_Length_Real(w);
-                if (m > 1.0e-5f) {
-                    const float h = std::sin(theta / 2.0f);
-                    q = {std::cos(theta / 2.0f), h * w[0] / m, h * w[1] / m, 0.0f};
-                }
-            }
+            if (n > 1.0e-5f) Look_Along({v[0] / n, v[1] / n, v[2] / n}, q);
         }
     }
     if (keys.has(Key::Rotxyz)) {
@@ -400,12 +407,7 @@ void Read_View_Keywords(Read_State& s, std::string_view line, const Line_Keys& k
         float r[2];
         if (Items(Tail(line, keys.arg(Key::Spher))).Reals(r, 2) == 2) {
             const float st = std::sin(r[0] * Deg);
-            const Vec3f w{-st * std::sin(r[1] * Deg), st * std::cos(r[1] * Deg), 0.0f};
-            const float m = Vector_Length_Real(w);
-            if (m > 1.0e-5f) {
-                const float h = std::sin(r[0] * Deg / 2.0f);
-                q = {std::cos(r[0] * Deg / 2.0f), h * w[0] / m, h * w[1] / m, 0.0f};
-            }
+            Look_Along({st * std::cos(r[1] * Deg), st * std::sin(r[1] * Deg), std::cos(r[0] * Deg)}, q);
         }
     }
 }

@@ -101,9 +101,11 @@ void Add_Bond_By_Symbols(std::string_view symbol_1, std::string_view symbol_2, f
 void Delete_Bond_Definition(int n) {
     Objects_State& objects = Objects_Part();
     if (n < 1 || n > static_cast<int>(objects.Bond_Definition_List.size())) return;
-    // The master list keeps calling the released name, which draws nothing, until its next rebuild.
     Release_Definition_List(objects.Bond_Definition_List[static_cast<std::size_t>(n - 1)]);
     objects.Bond_Definition_List.erase(objects.Bond_Definition_List.begin() + (n - 1));
+    // The released name may be handed out again to another object's list, so the master list
+    // must not keep calling it.
+    Rebuild_Bond_Master_List();
 }
 
 void Delete_All_Bond_Definitions() {
@@ -121,7 +123,8 @@ void Set_All_Bonds_Hidden(bool flag) {
 
 void Rebuild_Bond_Master_List() {
     Objects_State& objects = Objects_Part();
-    if (objects.Bond_Definition_List.empty()) return;
+    // With no definitions there is no master list to make; one that exists is emptied.
+    if (objects.Bond_Definition_List.empty() && objects.Bond_Master_List == 0) return;
     if (objects.Bond_Master_List == 0) objects.Bond_Master_List = glGenLists(1);
     glNewList(objects.Bond_Master_List, GL_COMPILE);
     for (const Bond_Definition& definition : objects.Bond_Definition_List)

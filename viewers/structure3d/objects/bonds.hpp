@@ -32,13 +32,14 @@ void Add_Bond_By_Labels(std::string_view label_1, std::string_view label_2, floa
 // The same by chemical symbols (first two characters of each).
 void Add_Bond_By_Symbols(std::string_view symbol_1, std::string_view symbol_2, float min_distance,
                          float max_distance, float radius, bool hidden, std::optional<Colour4> colour = std::nullopt);
-// Removes the n-th definition and its display list.
+// Removes the n-th definition and its display list; the master list is rebuilt without it.
 void Delete_Bond_Definition(int n);
 // Removes every definition and releases the master list.
 void Delete_All_Bond_Definitions();
 // Hides or shows every definition; rebuilds the master list.
 void Set_All_Bonds_Hidden(bool flag);
-// Recompiles the master list over the shown definitions (nothing for an empty list).
+// Recompiles the master list over the shown definitions (empty when none is left; nothing when
+// no master list was ever made).
 void Rebuild_Bond_Master_List();
 // Recompiles one definition's cylinders at every lattice translation that keeps them in the box.
 void Compile_Bond_List(Bond_Definition& definition);

@@ -4,6 +4,7 @@
 #include "viewers/structure3d/io/scene_reader.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "tests/viewers/structure3d/io/reader_test_support.hpp"
 #include "viewers/structure3d/render/primitives.hpp"
 #include "viewers/structure3d/scene/element_table.hpp"
+#include "viewers/structure3d/scene/scene_model.hpp"
 #include "viewers/structure3d/io/io_state.hpp"
 #include "viewers/structure3d/objects/objects_state.hpp"
 #include "viewers/structure3d/render/render_state.hpp"
@@ -194,7 +196,7 @@ TEST_F(SceneReaderKeywords, ViewKeywords) {
         const char* text;
         Quaternion expected;
     } cases[] = {
-        {"VIEW 0 0 1\n", No_Rotation},
+        {"VIEW 0 0 1\n", {0.0f, 0.0f, 1.0f, 0.0f}},  // half a turn: the scene is seen along +z
         {"VIEW 0 0 -1\n", No_Rotation},
         {"VIEW 1 0 0\n", {h, 0.0f, h, 0.0f}},
         {"SVIEW 1 0 0\n", {h, 0.0f, h, 0.0f}},
@@ -216,6 +218,54 @@ TEST_F(SceneReaderKeywords, ViewKeywords) {
     Scene_Part().View_Orientation = kept;
     Read("VIEW 1 0 0\n");
     EXPECT_EQ(Scene_Part().View_Orientation, kept);
+}
+
+// VIEW and SPHER turn the scene so that the direction given points along the line of sight
+// (-z on the screen): the rotation matrix applied to the frame takes the unit direction to
+// (0, 0, -1). Directions along the cell axes and oblique ones of a hexagonal and a monoclinic
+// cell, taken in Cartesian components from the cell itself, and directions at and near the poles.
+TEST_F(SceneReaderKeywords, ViewLooksAlongTheDirection) {
+    constexpr float Deg = 3.14159265358979323846f / 180.0f;
+    struct Case {
+        const char* cell;
+        Vec3f direction;  // fractional when a cell is given, Cartesian otherwise
+    };
+    const Case cases[] = {
+        {"CELL 3.6 3.6 5.0 90 90 120\n", {0, 0, 1}},     // hexagonal c
+        {"CELL 3.6 3.6 5.0 90 90 120\n", {1, 0, 0}},     // hexagonal a
+        {"CELL 3.6 3.6 5.0 90 90 120\n", {1, 1, 1}},     // hexagonal [111]
+        {"CELL 5.1 6.2 7.3 90 104 90\n", {0, 1, 0}},     // monoclinic b
+        {"CELL 5.1 6.2 7.3 90 104 90\n", {0, 0, 1}},     // monoclinic c, tilted off z
+        {"CELL 5.1 6.2 7.3 90 104 90\n", {1, 0, -1}},    // monoclinic [10-1]
+        {"", {1, 0, 1}},
+        {"", {-1, 2, -3}},
+        {"", {0, 0, -1}},
+        {"", {0, 0, 1}},
+        {"", {0.001f, 0, 1}},
+        {"", {0.001f, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        Read(std::string(c.cell) + "ATOM A1 O 0 0 0\n");
+        Vec3f u = *c.cell ? Frac_To_Cart(c.direction) : c.direction;
+        const float n = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+        for (float& x : u) x /= n;
+        char line[128];
+        std::snprintf(line, sizeof line, "VIEW %.7f %.7f %.7f\n", u[0], u[1], u[2]);
+        const float theta = std::acos(u[2]) / Deg, phi = std::atan2(u[1], u[0]) / Deg;
+        char spher[128];
+        std::snprintf(spher, sizeof spher, "SPHER %.7f %.7f\n", theta, phi);
+        for (const std::string& text : {std::string(line), std::string(spher)}) {
+            SCOPED_TRACE(std::string(c.cell) + text);
+            Quaternion view = No_Rotation;
+            Read(std::string(c.cell) + text, &view);
+            const Matrix4f m = Quaternion_To_Matrix(view);
+            for (int i = 0; i < 3; ++i) {
+                const float seen = m[static_cast<std::size_t>(i)] * u[0] + m[static_cast<std::size_t>(4 + i)] * u[1] +
+                                   m[static_cast<std::size_t>(8 + i)] * u[2];
+                EXPECT_NEAR(seen, i == 2 ? -1.0f : 0.0f, 1e-4f) << "component " << i;
+            }
+        }
+    }
 }
 
 // A file without CELL keeps the cell of the last read.

@@ -301,4 +301,33 @@ TEST_F(Structure3dBondDrawing, AddHideShowAndDeleteAll) {
     EXPECT_EQ(objects.Bond_Master_List, 0u);
 }
 
+// A deleted definition's list name is free for the next list made (here an atom's): the master
+// list must stop calling it, or the bonds' master would draw that atom, hidden bonds or not.
+TEST_F(Structure3dBondDrawing, DeletedDefinitionIsNotCalledUnderItsReusedName) {
+    Scenexa::Objects_State& objects = Scenexa::Objects_Part();
+    Scenexa::Scene_Part().Scene_Box = Scenexa::Scene_Box_Type{-0.15f, 1.15f, -0.15f, 1.15f, -0.15f, 1.15f};
+    Scenexa::Scene_Atom a;
+    a.label = "A1";
+    a.symbol = "Na";
+    a.cell_positions = {{0.25f, 0.25f, 0.25f}, {0.5f, 0.25f, 0.25f}};
+    objects.Atom_List = {a};
+    Scenexa::Add_Bond_By_Labels("A1", "A1", 0.1f, 0.3f, 1.0f, false);
+    ASSERT_EQ(objects.Bond_Definition_List.size(), 1u);
+    ASSERT_GT(Structure3d_Test::Count_Drawn(objects.Bond_Master_List, 20.0).triangles, 0);
+    const GLuint freed = objects.Bond_Definition_List[0].display_list;
+
+    Scenexa::Delete_Bond_Definition(1);
+    // Whatever takes the freed name next (OpenGL may hand it out again) draws something of its own.
+    const GLuint reused = freed;
+    glNewList(reused, GL_COMPILE);
+    glBegin(GL_TRIANGLES);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(1.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 1.0f, 0.0f);
+    glEnd();
+    glEndList();
+    EXPECT_EQ(Structure3d_Test::Count_Drawn(objects.Bond_Master_List, 20.0).triangles, 0);
+    glDeleteLists(reused, 1);
+}
+
 }  // namespace

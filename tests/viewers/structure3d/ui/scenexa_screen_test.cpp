@@ -103,4 +103,36 @@ TEST(Scenexa_Screen, TheCalculatorsCorundumSceneShowsItsOctahedra) {
     EXPECT_LT(without * 20, named);
 }
 
+// A scene file's VIEW shows the structure seen along the direction it gives: two oxygen atoms on
+// a line along [101] of a cubic cell cover each other when seen along 1 0 1, and stand apart
+// when seen along 0 1 0, across that line (two small hydrogen atoms at the cell corners widen the
+// molecule's box, so that both spheres stay whole in the view).
+TEST(Scenexa_Screen, TheFilesViewLooksAlongItsDirection) {
+    test_support::Example_Folder dir("scene_view");
+    const std::string atoms = "MOLECULE\nCELL 5 5 5 90 90 90\nATOM O1 O 0.3 0.5 0.3\nATOM O2 O 0.7 0.5 0.7\n"
+                              "ATOM H1 H 0 0 0\nATOM H2 H 1 1 1\n";
+    test_support::Write_File("along.scn", atoms + "VIEW 1 0 1\n");
+    test_support::Write_File("across.scn", atoms + "VIEW 0 1 0\n");
+    const auto red_in_view = [&](const std::string& file) -> long {
+        test_support::Screen_Program run(REFINORA_PROGRAM, {file}, dir.path());
+        if (!run.Problem().empty()) return -1;
+        const auto drawn = [](const test_support::Screen_Program::Look& seen) {
+            return test_support::Find_Push_Buttons(seen.picture).size() == 2u &&
+                   Count_Pixels(seen.picture, seen.picture.rect(), Oxygen_Red) > 500;
+        };
+        const std::optional<test_support::Screen_Program::Look> look =
+            run.Look_At(Scenexa::Root_Title_Text, drawn, test_support::Screen_Wait, QSize(400, 300));
+        if (!look) return -2;
+        return Count_Pixels(look->picture, look->picture.rect(), Oxygen_Red);
+    };
+    const long along = red_in_view("along.scn");
+    if (along == -1) GTEST_SKIP() << "no display";
+    ASSERT_GE(along, 0) << test_support::Read_File("stderr.txt");
+    const long across = red_in_view("across.scn");
+    ASSERT_GE(across, 0) << test_support::Read_File("stderr.txt");
+    // One sphere's worth of red against two.
+    EXPECT_LT(along * 10, across * 7) << along << " " << across;
+    EXPECT_GT(along * 10, across * 3) << along << " " << across;
+}
+
 }  // namespace
