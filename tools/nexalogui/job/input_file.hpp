@@ -44,7 +44,8 @@ bool Is_Form_Line(std::string_view line);
 // lines before its first line of the form's, the job's lines, then the other old lines in their
 // order. A switch line of another spelling than the form's (the calculator's "DIST Si1 O1"
 // beside the form's "DISTANCE") stays while the job's switch is on, since it then says nothing
-// else to the form. An old file without a line of the form's has the job's lines before its
+// else to the form. An atom's anisotropic line (with the comment repeating it) follows the job's
+// line of the atom of that label, and goes with an atom the job no longer holds. An old file without a line of the form's has the job's lines before its
 // first END line (at its end when it has none).
 std::vector<std::string> Lines_Keeping_Others(const Nexalo_Input_Type& input, const std::vector<std::string>& old_lines);
 // Writes the job as the input file of that name (Write_Text_File), keeping the lines of the

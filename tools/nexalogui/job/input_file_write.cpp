@@ -123,10 +123,69 @@ bool Kept_Beside_The_Form(std::string_view line, const Nexalo_Input_Type& input)
     return false;
 }
 
+// The first four characters of a line in upper case, as the structure reader takes the line
+// after an atom's (it reads them from the first column).
+std::string Leading_Key(std::string_view line) {
+    return LTMD_Text_Utilities::Upper_Case_Copy(line.substr(0, std::min<std::size_t>(line.size(), 4)));
+}
+
+// The label of an atom line ("Atom C1 C ...") or of an atom string ("C1 C ...").
+std::string Atom_Label(std::string_view text) { return std::string(First_Word(text)); }
+
+// The lines that belong to one atom of the old file: its anisotropic line (which the structure
+// reader takes only from the line right after the atom's) and a comment that repeats it in the
+// other form, as the library's writer puts it.
+struct Atom_Followers {
+    std::string label;
+    std::vector<std::string> lines;
+};
+
+std::vector<Atom_Followers> Anisotropic_Lines(const std::vector<std::string>& old_lines, std::vector<bool>& travelling) {
+    std::vector<Atom_Followers> found;
+    travelling.assign(old_lines.size(), false);
+    for (std::size_t i = 0; i + 1 < old_lines.size(); ++i) {
+        if (Input_Keyword(old_lines[i]) != "ATOM") continue;
+        const std::string key = Leading_Key(old_lines[i + 1]);
+        if (key != "U_IJ" && key != "B_IJ" && key != "BETA") continue;
+        Atom_Followers atom{Atom_Label(Trim_Left(old_lines[i]).substr(4)), {old_lines[i + 1]}};
+        travelling[i + 1] = true;
+        if (i + 2 < old_lines.size()) {
+            const std::string_view text = Trim_Left(old_lines[i + 2]);
+            const std::string comment = text.starts_with('!') ? Leading_Key(text.substr(1)) : std::string();
+            if (comment == "U_IJ" || comment == "B_IJ" || comment == "BETA") {
+                atom.lines.push_back(old_lines[i + 2]);
+                travelling[i + 2] = true;
+            }
+        }
+        found.push_back(std::move(atom));
+    }
+    return found;
+}
+
+// The job's lines with each atom's anisotropic lines of the old file right after its line, found
+// by the label, each taken once; those of an atom the job no longer holds are left out, so that
+// they cannot pass to another atom.
+std::vector<std::string> Form_Lines_With_Atom_Followers(const Nexalo_Input_Type& input, std::vector<Atom_Followers> followers) {
+    std::vector<std::string> lines;
+    for (const std::string& line : Input_File_Lines(input)) {
+        lines.push_back(line);
+        if (followers.empty() || Input_Keyword(line) != "ATOM") continue;
+        const std::string label = Atom_Label(Trim_Left(line).substr(4));
+        const auto match = std::find_if(followers.begin(), followers.end(),
+                                        [&](const Atom_Followers& atom) { return atom.label == label; });
+        if (match == followers.end()) continue;
+        lines.insert(lines.end(), match->lines.begin(), match->lines.end());
+        followers.erase(match);
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::vector<std::string> Lines_Keeping_Others(const Nexalo_Input_Type& input, const std::vector<std::string>& old_lines) {
-    const std::vector<std::string> form_lines = Input_File_Lines(input);
+    std::vector<bool> travelling;
+    const std::vector<std::string> form_lines =
+        Form_Lines_With_Atom_Followers(input, Anisotropic_Lines(old_lines, travelling));
     const auto first_owned = std::find_if(old_lines.begin(), old_lines.end(), Is_Form_Line);
     if (first_owned == old_lines.end() && !old_lines.empty()) {
         // Nothing of the form's in the old file: its lines follow the form's, up to an END that
@@ -142,7 +201,7 @@ std::vector<std::string> Lines_Keeping_Others(const Nexalo_Input_Type& input, co
     std::vector<std::string> lines(old_lines.begin(), first_owned);
     lines.insert(lines.end(), form_lines.begin(), form_lines.end());
     for (auto it = first_owned; it != old_lines.end(); ++it)
-        if (Kept_Beside_The_Form(*it, input)) lines.push_back(*it);
+        if (!travelling[std::size_t(it - old_lines.begin())] && Kept_Beside_The_Form(*it, input)) lines.push_back(*it);
     return lines;
 }
 
