@@ -257,8 +257,10 @@ void Sample_Plane_Section() {
     if (slice_step <= Tol) slice_step = 1.0f;
     const Plane_Frame frame = Frame_Of_Plane();
     for (int s = 1; s <= Plane_Slab_Slices; ++s) {
+        // The last slice of a slab lands on w_high only up to rounding: half a step of slack
+        // keeps it, while a lone slice (step 1.0 over no width) still stops after the first.
         const float w = float(s - 1) * slice_step + w_low;
-        if (w > w_high) break;
+        if (w > w_high + 0.5f * slice_step) break;
         for (int k = 1; k <= Plane_Section_Points; ++k) {
             const float v = float(k - 1) * v_step + win[2];
             for (int j = 1; j <= Plane_Section_Points; ++j) {

@@ -315,7 +315,9 @@ void LIST_REFLEC_3D(const std::optional<Matrix3>& rotation) {
             case 2: value = record.Extra_2; break;
             default: break;
         }
-        state.POINTS_3D[i] = {c[0], c[1], c[2], value, record.Stl != 0.0f ? 1.0f / record.Stl : 0.0f};
+        // The records carry sin(theta)/lambda, half the length of the reciprocal vector: the
+        // d-spacing is 1 / (2 sin(theta)/lambda).
+        state.POINTS_3D[i] = {c[0], c[1], c[2], value, record.Stl > 0.0f ? 0.5f / record.Stl : 0.0f};
         state.POINT_VISIBLE[i] = true;
         state.POINT_INDICES[i] = {record.Hkl[0], record.Hkl[1], record.Hkl[2]};
     }

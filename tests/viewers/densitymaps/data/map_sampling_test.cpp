@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "library/crystal/unit_cell_type.hpp"
+#include "tests/viewers/densitymaps/data/plane_section_cases.hpp"
 #include "viewers/densitymaps/data/map_sampling.hpp"
 #include "viewers/densitymaps/data/data_state.hpp"
 #include "viewers/densitymaps/settings/densmap_state.hpp"
@@ -306,3 +307,34 @@ TEST_F(Map_Sampling, DepthColours) {
 }
 
 }  // namespace
+
+// A plane through a triclinic cell, its window crossing several cells and their edges, against
+// periodic trilinear interpolation by scipy (scripts/tests/densmap_plane_section_scipy.py).
+TEST(Map_Sampling_Triclinic, PlaneSectionAndSlabAgainstScipy) {
+    namespace C = Plane_Section_Cases;
+    Settings_Part().Fourier_Input_Data = {};
+    Settings_Part().Map_View_State = {};
+    Data_Part().Loaded_Density_Map = {};
+    Data_Part().Section_View = {};
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({C::Lengths[0], C::Lengths[1], C::Lengths[2]},
+                                     {C::Angles[0], C::Angles[1], C::Angles[2]}, Settings_Part().Fourier_Input_Data.cell);
+    Settings_Part().Fourier_Input_Data.grid = C::Grid;
+    Data_Part().Loaded_Density_Map.density.assign(C::Density.begin(), C::Density.end());
+    auto& view = Settings_Part().Map_View_State;
+    view.plane_angles = C::Plane_Angles;
+    view.plane_window = C::Window;
+    view.plane_offset = C::Offset;
+    const auto at = [](int j, int k) { return Data_Part().Section_View.section_grid[std::size_t(j - 1 + 50 * (k - 1))]; };
+    Data_Part().Section_View.section_grid.assign(2500, 0.0f);
+    Sample_Plane_Section();
+    for (const auto& p : C::Points) EXPECT_NEAR(at(p.j, p.k), p.slice, 1e-3) << p.j << " " << p.k;
+    view.layer_sum_on = true;
+    view.sum_entered = C::Slab;
+    Data_Part().Section_View.section_grid.assign(2500, 0.0f);
+    Sample_Plane_Section();
+    for (const auto& p : C::Points) EXPECT_NEAR(at(p.j, p.k), p.slab, 1e-2) << p.j << " " << p.k;
+    Settings_Part().Fourier_Input_Data = {};
+    Settings_Part().Map_View_State = {};
+    Data_Part().Loaded_Density_Map = {};
+    Data_Part().Section_View = {};
+}

@@ -268,7 +268,7 @@ TEST_F(HalbusSpotLists, VolumeListAndReflectionSpots) {
         r.F_Obs = 10.0f + float(i);
         r.F_Calc = 20.0f + float(i);
         r.Extra_2 = 30.0f + float(i);
-        r.Stl = 0.1f * float(i + 1);
+        r.Stl = float(0.5 * cell.Length(hkl[i][0], hkl[i][1], hkl[i][2]));  // sin(theta)/lambda, as read
     }
     state.HKL_CALC.NRef = 7;  // a generated list beside the read one: the read one gives the spots
     state.HKL_CALC.Ref.resize(7);
@@ -283,7 +283,7 @@ TEST_F(HalbusSpotLists, VolumeListAndReflectionSpots) {
         for (std::size_t i = 0; i < 3; ++i) {
             const auto& p = state.POINTS_3D[i];
             EXPECT_FLOAT_EQ(p[3], kind == 3 ? 0.0f : first + float(i));
-            EXPECT_NEAR(p[4], 1.0 / (0.1 * double(i + 1)), 1e-4);
+            EXPECT_NEAR(p[4], 1.0 / cell.Length(hkl[i][0], hkl[i][1], hkl[i][2]), 1e-4);  // the d-spacing
             EXPECT_NEAR(p[0], hkl[i][0] / 4.0, 1e-6);
             EXPECT_NEAR(p[1], hkl[i][1] / 5.0, 1e-6);
             EXPECT_NEAR(p[2], hkl[i][2] / 10.0, 1e-6);
