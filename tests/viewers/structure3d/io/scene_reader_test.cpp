@@ -89,6 +89,15 @@ TEST_F(SceneReaderKeywords, LinesAndWhatTheyDo) {
              EXPECT_FLOAT_EQ(scene.Scene_Box->ymax, 1.5f);
              EXPECT_FLOAT_EQ(scene.Scene_Box->zmax, 3.0f);
          }},
+        // Beyond the box dialog's -50 to 50: a box of 2e8 cells along x once filled memory
+        // with atoms and bonds (found by the fuzz target).
+        {"box beyond the dialog's limits: the default box", "BOX -222222222.1 1.1 -0.1 1.1 -0.1 1.1\n", [&scene] {
+             ASSERT_TRUE(scene.Scene_Box);
+             EXPECT_FLOAT_EQ(scene.Scene_Box->xmin, -0.15f);
+             EXPECT_FLOAT_EQ(scene.Scene_Box->xmax, 1.15f);
+             ASSERT_FALSE(Io_Part().Scene_Read_Messages.empty());
+             EXPECT_EQ(Io_Part().Scene_Read_Messages.back(), " => BOX limits beyond -50 to 50 are refused: the default box is used");
+         }},
         {"box of five: the default box", "BOX -1 2 -0.5 1.5 0\n", [&scene] {
              ASSERT_TRUE(scene.Scene_Box);
              EXPECT_FLOAT_EQ(scene.Scene_Box->xmin, -0.15f);
