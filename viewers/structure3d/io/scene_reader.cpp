@@ -574,9 +574,8 @@ void Process_Line(Read_State& s, std::string line) {
     }
     if (keys.has(Key::Bkg)) Items(Tail(line, keys.arg(Key::Bkg))).Reals(Render_Part().Background_Colour.data(), 4);
     if (keys.has(Key::Box)) {
-        // The limits the box dialog allows (-50 to 50 cells) hold for a file too: a box of
-        // millions of cells would be filled with atoms and bonds until memory runs out.
-        constexpr float Box_Limit = 50.0f;
+        // The limits the box dialog allows hold for a file too: a box of millions of cells
+        // would be filled with atoms and bonds until memory runs out.
         float b[6];
         if (Items(Tail(line, keys.arg(Key::Box))).Reals(b, 6) == 6) {
             if (std::all_of(b, b + 6, [](float v) { return std::fabs(v) <= Box_Limit; })) {

@@ -53,6 +53,9 @@ struct Scene_Box_Type {
     float xmin = 0.0f, xmax = 0.0f, ymin = 0.0f, ymax = 0.0f, zmin = 0.0f, zmax = 0.0f;
 };
 
+// The largest box limit, in cells, that the box dialog and a scene file may give.
+inline constexpr float Box_Limit = 50.0f;
+
 // Sets the cell from lengths and angles (degrees), creating the cell and axes records and their
 // lists on the first valid call, compiling both lists, raising Cell_Changed and recomputing the
 // box centre and size. Makes the default box first when there is none. A length or angle of 0

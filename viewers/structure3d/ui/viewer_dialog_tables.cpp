@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gui/kit_dialogs.hpp"
+#include "viewers/structure3d/scene/scene_cell.hpp"
 #include "viewers/structure3d/ui/viewer_dialog_controls.hpp"
 
 namespace Scenexa {
@@ -76,7 +77,7 @@ Dialog_Table Box_Table() {
     Dialog_Table t{Box, "Box limits...", {}, {}, 1};
     Builder b{t};
     const char* names[6] = {"x min", "x max", "y min", "y max", "z min", "z max"};
-    for (int i = 0; i < 6; ++i) b.Ranged_Real(Box_Fields[i], names[i], 1 + i / 2, 1 + i % 2, -50.0, 50.0);
+    for (int i = 0; i < 6; ++i) b.Ranged_Real(Box_Fields[i], names[i], 1 + i / 2, 1 + i % 2, -double(Box_Limit), double(Box_Limit));
     b.Button(1, "OK", 4, 1);
     b.Button(2, "Close", 4, 2);
     return t;
