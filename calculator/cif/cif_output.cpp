@@ -46,6 +46,19 @@ void WRITE_CIF(int unit, std::string_view text) {
         (void)runtime::Write_Line(unit, Trim_Right(text));
 }
 
+namespace {
+
+// The TeX escape of an accented letter of the table (its Latin-1 byte), or an empty text.
+std::string Accent_Escape(char letter) {
+    for (int row = 0; row < Shared_State().accent_count; ++row) {
+        const std::string& table = Shared_State().ACCENTS[static_cast<std::size_t>(row)][0];
+        if (!table.empty() && table[0] == letter) return std::string(Trim_Right(Shared_State().ACCENTS[static_cast<std::size_t>(row)][1]));
+    }
+    return {};
+}
+
+}  // namespace
+
 void VERIF_CIF_CHARACTER(std::string& INPUT_STRING) {
     if (Shared_State().DEBUG.Debug_mod_level_3)
         WRITE_DEBUG_PROC_LEVEL(3, "verif_CIF_character (" + std::string(Trim_Right(INPUT_STRING)) + ")");
@@ -53,19 +66,12 @@ void VERIF_CIF_CHARACTER(std::string& INPUT_STRING) {
     // A text in UTF-8 (as settings files written on this system are) holds the table's letters
     // as two bytes, 0xC3 and the letter's byte less 0x40; its other bytes from 0x80 on belong
     // to letters outside the table (an en dash, a Chinese name) and are left whole.
-    const bool utf8 = LTMD_Text_Utilities::Is_Valid_Utf8(INPUT_STRING);
-    if (utf8) {
+    if (LTMD_Text_Utilities::Is_Valid_Utf8(INPUT_STRING)) {
         std::string out;
         for (std::size_t i = 0; i < INPUT_STRING.size(); ++i) {
             std::string escape;
-            if (static_cast<unsigned char>(INPUT_STRING[i]) == 0xC3 && i + 1 < INPUT_STRING.size()) {
-                const char letter = static_cast<char>(static_cast<unsigned char>(INPUT_STRING[i + 1]) + 0x40);
-                for (int row = 0; row < Shared_State().accent_count && escape.empty(); ++row) {
-                    const std::string& table = Shared_State().ACCENTS[static_cast<std::size_t>(row)][0];
-                    if (!table.empty() && table[0] == letter)
-                        escape = Trim_Right(Shared_State().ACCENTS[static_cast<std::size_t>(row)][1]);
-                }
-            }
+            if (static_cast<unsigned char>(INPUT_STRING[i]) == 0xC3 && i + 1 < INPUT_STRING.size())
+                escape = Accent_Escape(static_cast<char>(static_cast<unsigned char>(INPUT_STRING[i + 1]) + 0x40));
             if (escape.empty()) {
                 out += INPUT_STRING[i];
             } else {
@@ -80,14 +86,10 @@ void VERIF_CIF_CHARACTER(std::string& INPUT_STRING) {
     // Single-byte (Latin-1) text: each letter of the table is replaced everywhere at its first
     // occurrence; an escape holds no table letter, so the scan may go on from the next position.
     for (std::size_t i = 0; i < Trim_Right(INPUT_STRING).size(); ++i) {
-        for (int row = 0; row < Shared_State().accent_count; ++row) {
-            const std::string& letter = Shared_State().ACCENTS[static_cast<std::size_t>(row)][0];
-            if (letter.empty() || INPUT_STRING[i] != letter[0]) continue;
-            const std::string escape(Trim_Right(Shared_State().ACCENTS[static_cast<std::size_t>(row)][1]));
-            INPUT_STRING = std::string(Trim_Right(REPLACE_CAR(INPUT_STRING, letter.substr(0, 1), escape)));
-            if (INPUT_STRING.size() > Text_Length) INPUT_STRING.resize(Text_Length);
-            break;
-        }
+        const std::string escape = Accent_Escape(INPUT_STRING[i]);
+        if (escape.empty()) continue;
+        INPUT_STRING = std::string(Trim_Right(REPLACE_CAR(INPUT_STRING, std::string(1, INPUT_STRING[i]), escape)));
+        if (INPUT_STRING.size() > Text_Length) INPUT_STRING.resize(Text_Length);
     }
 }
 
