@@ -2,6 +2,8 @@
 #include "tools/extincto/keyword_file.hpp"
 
 #include <array>
+#include <cmath>
+#include <type_traits>
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -25,13 +27,17 @@ char First_Letter(std::string_view value) {
     return text.empty() ? ' ' : text.front();
 }
 
-// A value read in free format, stored only when the read gave it.
+// A value read in free format, stored only when the read gave it. A real beyond single precision
+// (1e39) reads as infinite and is refused like a text that is no number.
 template <class T>
 bool Read_Free(std::string_view text, T& target) {
     T value = target;
     std::vector<bool> nulls;
     const runtime::Io_Result r = runtime::Read_List_Nulls(text, nulls, value);
     if (!r.ok() || nulls.empty() || nulls[0]) return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) return false;
+    }
     target = value;
     return true;
 }
@@ -64,6 +70,8 @@ bool Take_Keyword_Line(std::string_view whole_line) {
         const runtime::Io_Result r = runtime::Read_List_Nulls(Columns_From(line, 5), nulls, cell);
         for (bool null : nulls)
             if (null) return false;
+        for (float v : cell)
+            if (!std::isfinite(v)) return false;
         if (!r.ok() || nulls.size() != cell.size()) return false;
         c.cell_lengths = {cell[0], cell[1], cell[2]};
         c.cell_angles = {cell[3], cell[4], cell[5]};

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 #include "library/crystal/atom_lists_records.hpp"
 #include "library/crystal/unit_cell_type.hpp"
@@ -52,7 +53,8 @@ void Inspect_Cif(int unit, const std::string& path, Reflection_File_Offer& offer
         // wavelength as it was.
         float wavelength = 0.0f;
         std::vector<bool> nulls;
-        if (runtime::Read_List_Nulls(value, nulls, wavelength).ok() && !nulls.empty() && !nulls[0])
+        if (runtime::Read_List_Nulls(value, nulls, wavelength).ok() && !nulls.empty() && !nulls[0] &&
+            std::isfinite(wavelength))
             c.wavelength = wavelength;
     }
     offer.show_wavelength = true;
@@ -108,6 +110,9 @@ std::optional<float> Take_First_Real(std::string& text) {
         if (!starts) continue;
         float value = 0.0f;
         const auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), value);
+        // A number single precision cannot hold (1e39, 1e-50) is no number here; scanning on would
+        // take its exponent's digits for the value.
+        if (error == std::errc::result_out_of_range) return std::nullopt;
         if (error != std::errc()) continue;
         if (ch == '-') value = -value;
         const std::size_t stop = std::size_t(end - text.data());

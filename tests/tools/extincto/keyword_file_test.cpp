@@ -121,7 +121,9 @@ TEST_F(ExtinctoKeywordFile, AValueThatIsNoNumberKeepsTheOldOneAndIsTold) {
          "CELL 5.4 5.4 5.4 90 90\n"
          "NSIG\n"
          "HKL_ 2.5x\n"
-         "LAMB 1.54\n");
+         "LAMB 1.54\n"
+         "WAVE 1e39\n"   // beyond single precision: would be infinite
+         "CELL 5.4 5.4 5.4 90 90 1e39\n");
     EXPECT_FALSE(Extincto::State().input_error);
     EXPECT_FLOAT_EQ(Conditions().threshold, 2.5f);
     EXPECT_EQ(Conditions().cell_lengths, (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
@@ -129,9 +131,11 @@ TEST_F(ExtinctoKeywordFile, AValueThatIsNoNumberKeepsTheOldOneAndIsTold) {
     EXPECT_EQ(Conditions().hkl_kind, 0);
     EXPECT_FLOAT_EQ(Conditions().wavelength, 1.54f);
     const std::vector<std::string> warnings = Boxes(LTMD_Messages::Box_Kind::Warning);
-    ASSERT_EQ(warnings.size(), 4u);
+    ASSERT_EQ(warnings.size(), 6u);
     EXPECT_EQ(warnings[0], "Unreadable value in the keyword file, line ignored: THRE abc");
     EXPECT_EQ(warnings[1], "Unreadable value in the keyword file, line ignored: CELL 5.4 5.4 5.4 90 90");
+    EXPECT_EQ(warnings[4], "Unreadable value in the keyword file, line ignored: WAVE 1e39");
+    EXPECT_EQ(warnings[5], "Unreadable value in the keyword file, line ignored: CELL 5.4 5.4 5.4 90 90 1e39");
 }
 
 TEST_F(ExtinctoKeywordFile, LongLinesAreCutAt132Characters) {

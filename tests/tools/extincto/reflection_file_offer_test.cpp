@@ -106,6 +106,10 @@ TEST_F(ExtinctoFileOffer, ACifFile) {
         EXPECT_FLOAT_EQ(Conditions().wavelength, 1.0f);
         EXPECT_TRUE(offer.show_wavelength);
     }
+    // Nor is a wavelength beyond single precision taken as an infinite one.
+    Conditions().wavelength = 1.0f;
+    Offer("refl.cif", "data_r\n_diffrn_radiation_wavelength 1e39\n", true);
+    EXPECT_FLOAT_EQ(Conditions().wavelength, 1.0f);
 }
 
 TEST_F(ExtinctoFileOffer, TheFirstNumberOfAText) {
@@ -121,6 +125,7 @@ TEST_F(ExtinctoFileOffer, TheFirstNumberOfAText) {
         {"+.25", true, 0.25f, "    "},
         {"none - . here", false, 0.0f, "none - . here"},
         {"", false, 0.0f, ""},
+        {" 1e39 CELL: 5", false, 0.0f, " 1e39 CELL: 5"},  // not 39 from its exponent
     };
     for (const Case& c : cases) {
         std::string text = c.text;
