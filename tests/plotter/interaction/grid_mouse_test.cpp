@@ -109,9 +109,10 @@ protected:
     }
 
     // The graphics units of a data point of the contour map: the frame is 0.15..0.85 of the
-    // 1200 x 800 units, x over 10..20 and y over the grid's rows.
+    // 1200 x 800 units, x over 10..20 and y upwards over the range of the grid's rows.
     static void Graphics_Of(float x, float y, double& gx, double& gy) {
-        const double y_low = Shared_State().Grid_Y.front(), y_high = Shared_State().Grid_Y.back();
+        const auto [low, high] = std::minmax_element(Shared_State().Grid_Y.begin(), Shared_State().Grid_Y.end());
+        const double y_low = *low, y_high = *high;
         gx = 180.0 + (x - 10.0) / 10.0 * 840.0;
         gy = 120.0 + (y - y_low) / (y_high - y_low) * 560.0;
     }
@@ -315,24 +316,40 @@ TEST_F(GridMouse, ANarrowBoxOrARefusedGridBringsThePreviousViewBack) {
 }
 
 TEST_F(GridMouse, OnATemperatureAxisTheBoxTakesThePatternsOfItsTemperatures) {
+    struct Case {
+        std::vector<float> temperatures;
+        int first, last;
+    };
+    const std::vector<Case> cases{
+        // 15 lies in (10, 20]: pattern 1; 35 in (30, 40]: pattern 3.
+        {{10.0f, 20.0f, 30.0f, 40.0f}, 1, 3},
+        // A cooling series: the box takes the same temperatures 30, 20 and 10, patterns 2 to 4
+        // (the grid check accepts a decreasing series as a temperature axis).
+        {{40.0f, 30.0f, 20.0f, 10.0f}, 2, 4},
+    };
     Shared_State().nperfiles = 4;
-    const std::vector<float> temperatures{10.0f, 20.0f, 30.0f, 40.0f};
-    for (int p = 0; p < 4; ++p) Shared_State().Profile_Data[p].Sample_Temperature = temperatures[p];
-    Shared_State().Grid_Y = temperatures;
     Shared_State().Grid_Y_Title = "Temperature";
-    Shared_State().Drawn_Last_Profile = Shared_State().Last_Plotted_Profile = 4;
     Interaction_Part().Grid_View_Calls.Check_Patterns_For_Grid_Plot = [this](float a, float b, int first, int last, bool& failed,
                                                          std::string&) {
         checks.push_back({a, b, first, last});
         failed = false;
     };
-    // 15 lies in (10, 20]: pattern 1; 35 in (30, 40]: pattern 3.
-    Drag_Box(12.0f, 15.0f, 16.0f, 35.0f);
-    ASSERT_EQ(checks.size(), 1u);
-    EXPECT_EQ(checks[0].first, 1);
-    EXPECT_EQ(checks[0].last, 3);
-    EXPECT_EQ(Shared_State().First_Plotted_Profile, 1);
-    EXPECT_EQ(Shared_State().Last_Plotted_Profile, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.temperatures.front());
+        checks.clear();
+        for (int p = 0; p < 4; ++p) Shared_State().Profile_Data[p].Sample_Temperature = c.temperatures[p];
+        Shared_State().Grid_Y = c.temperatures;
+        Shared_State().Drawn_Xmin = 10.0f;
+        Shared_State().Drawn_Xmax = 20.0f;
+        Shared_State().Drawn_First_Profile = 1;
+        Shared_State().Drawn_Last_Profile = Shared_State().Last_Plotted_Profile = 4;
+        Drag_Box(12.0f, 15.0f, 16.0f, 35.0f);
+        ASSERT_EQ(checks.size(), 1u);
+        EXPECT_EQ(checks[0].first, c.first);
+        EXPECT_EQ(checks[0].last, c.last);
+        EXPECT_EQ(Shared_State().First_Plotted_Profile, c.first);
+        EXPECT_EQ(Shared_State().Last_Plotted_Profile, c.last);
+    }
 }
 
 TEST_F(GridMouse, TheRightButtonReturnsToTheWholeSeries) {
