@@ -314,7 +314,9 @@ void MouseMovement_Graph3d() {
 
     const std::string_view mode = Trim_Right(Shared_State().Plot_Mode);
     if (mode == "graph3d") {
-        Interaction_Part().Grid_View_Calls.Plot_Graph3d(Shared_State().nperfiles, Shared_State().Data_Xmin, Shared_State().Data_Xmax, Shared_State().Data_Ymin, Shared_State().Data_Ymax, Shared_State().Rotation_3D, Shared_State().Elevation_3D);
+        // Over the x window the "Graph 3D" command drew (the one a redraw, print or export
+        // uses too): turning the view does not widen it to the whole data range.
+        Interaction_Part().Grid_View_Calls.Plot_Graph3d(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Data_Ymin, Shared_State().Data_Ymax, Shared_State().Rotation_3D, Shared_State().Elevation_3D);
     } else if (mode == "graph3dsurf") {
         Interaction_Part().Grid_View_Calls.Plot_Graph3dSurf(Shared_State().Rotation_3D, Shared_State().Elevation_3D);
     }

@@ -431,6 +431,9 @@ TEST_F(GridMouse, DraggingInA3DViewTurnsItOneDegreePerMessageWithinItsLimits) {
             Shared_State().Elevation_3D = c.elevation;
             Shared_State().Data_Ymin = 5.0f;
             Shared_State().Data_Ymax = 500.0f;
+            // The x window of a zoom made before the view was chosen.
+            Shared_State().Plot_Xmin = 12.0f;
+            Shared_State().Plot_Xmax = 18.0f;
             views.clear();
             Send_Graphics(Kind::Mouse_Down, Kit_Left, 600, 400, MouseMovement_Graph3d);
             EXPECT_TRUE(Gui::Message_Kind_Enabled(Kind::Mouse_Up));
@@ -441,15 +444,16 @@ TEST_F(GridMouse, DraggingInA3DViewTurnsItOneDegreePerMessageWithinItsLimits) {
             EXPECT_FLOAT_EQ(Shared_State().Elevation_3D, c.expected_elevation);
             EXPECT_EQ(Gui::Status_Text(2), " Rotation : " + Fixed("%8.2f", c.expected_rotation));
             EXPECT_EQ(Gui::Status_Text(3), " Elevation : " + Fixed("%8.2f", c.expected_elevation));
-            // One redraw per move, with the angles reached; the line view over the data ranges.
+            // One redraw per move, with the angles reached; the line view over the x window the
+            // view was drawn with and the data's intensity range.
             ASSERT_EQ(views.size(), c.moves.size());
             EXPECT_EQ(views.back().surface, std::string(mode) == "graph3dsurf");
             EXPECT_FLOAT_EQ(views.back().rotation, c.expected_rotation);
             EXPECT_FLOAT_EQ(views.back().elevation, c.expected_elevation);
             if (!views.back().surface) {
                 EXPECT_EQ(views.back().count, 6);
-                EXPECT_FLOAT_EQ(views.back().x_min, Shared_State().Data_Xmin);
-                EXPECT_FLOAT_EQ(views.back().x_max, Shared_State().Data_Xmax);
+                EXPECT_FLOAT_EQ(views.back().x_min, 12.0f);
+                EXPECT_FLOAT_EQ(views.back().x_max, 18.0f);
                 EXPECT_FLOAT_EQ(views.back().y_min, 5.0f);
                 EXPECT_FLOAT_EQ(views.back().y_max, 500.0f);
             }
