@@ -203,6 +203,10 @@ void Clear_Window_Marks() {
 
 int Window_Mark_Count() { return static_cast<int>(Window_Marks().size()); }
 
+void Draw_Window_Marks(Graphics::Canvas& canvas) {
+    for (const Graphics::Drawing& mark : Window_Marks()) mark(canvas);
+}
+
 void Draw_Calculation_Overlay() {
     switch (Shared_State().Calculation_Submode) {
         case 1: Draw_Fit_Selection(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax); break;

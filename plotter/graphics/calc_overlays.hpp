@@ -19,6 +19,9 @@ namespace Plotter {
 void Add_Window_Mark(Graphics::Drawing mark);
 void Clear_Window_Marks();
 int Window_Mark_Count();
+// Draws the marks the window shows now on another canvas (a printed or exported page), scaled
+// to its size as they are to the window's picture.
+void Draw_Window_Marks(Graphics::Canvas& canvas);
 // The overlay of the present calculation tool (Calculation_Submode 1 to 4) with the present
 // plot limits, Plot_Ymin as the bottom; other sub-modes draw nothing.
 void Draw_Calculation_Overlay();

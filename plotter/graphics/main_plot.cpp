@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,14 @@ constexpr float Row_Height_Steps = 7.0f;
 constexpr float Range_Margin = 0.05f;
 constexpr float Band_Fraction = 0.14f;
 constexpr float Difference_Room = 0.2f;
+
+// A limit worked out in double precision, held within single precision: intensities near the
+// largest single-precision value would otherwise give an infinite range and margins, and a
+// plot without a usable scale.
+float Single_Limit(double value) {
+    constexpr double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -largest, largest));
+}
 
 void Set_Command(int command, bool enabled) {
     if (Gui::Application_Started()) Gui::Set_Menu_Enabled(command, enabled);
@@ -135,14 +144,14 @@ void Compute_Y_Range(int count) {
         Shared_State().Data_Ymin = std::min(Shared_State().Data_Ymin, Shared_State().Profile_Data[p].Y_Min);
         Shared_State().Data_Ymax = std::max(Shared_State().Data_Ymax, Shared_State().Profile_Data[p].Y_Max);
     }
-    const float range = Shared_State().Data_Ymax - Shared_State().Data_Ymin;
-    Shared_State().Plot_Ymax = Shared_State().Data_Ymax + Range_Margin * range;
-    Shared_State().Plot_Ymin = Shared_State().Data_Ymin - Range_Margin * range;
+    const double low = Shared_State().Data_Ymin, range = double(Shared_State().Data_Ymax) - low;
+    Shared_State().Plot_Ymax = Single_Limit(Shared_State().Data_Ymax + Range_Margin * range);
+    Shared_State().Plot_Ymin = Single_Limit(low - Range_Margin * range);
     Shared_State().First_Plotted_Profile = 1;
     Shared_State().Last_Plotted_Profile = count;
-    Shared_State().Marker_Band_Height = Band_Fraction * range;
-    Shared_State().Marker_Band_Top = Shared_State().Data_Ymin - Band_Fraction * range;
-    Shared_State().Ymin_Below_Markers = Shared_State().Data_Ymin - Difference_Room * range;
+    Shared_State().Marker_Band_Height = Single_Limit(Band_Fraction * range);
+    Shared_State().Marker_Band_Top = Single_Limit(low - Band_Fraction * range);
+    Shared_State().Ymin_Below_Markers = Single_Limit(low - Difference_Room * range);
 }
 
 void Find_Prf_Profile(int count) {
@@ -281,7 +290,10 @@ void Draw_Current_Plot() {
         Clear_Window_Marks();
         Draw_Calculation_Overlay();
     } else if (mode == "graph3d") {
-        Plot_Graph3d(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax, Shared_State().Rotation_3D, Shared_State().Elevation_3D);
+        // The intensity box of the "Graph 3D" command: the data's range, not the 2-D plot's
+        // limits (a zoom or the room for reflection markers), so that a redraw, a print or an
+        // export shows the picture the command drew.
+        Plot_Graph3d(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Data_Ymin, Shared_State().Data_Ymax, Shared_State().Rotation_3D, Shared_State().Elevation_3D);
     } else if (mode == "graph3dsurf") {
         Plot_Graph3dSurf(Shared_State().Rotation_3D, Shared_State().Elevation_3D);
     }
@@ -314,17 +326,17 @@ void Autoscale_Y_Limits() {
         }
     }
     if (lo >= hi) return;
-    const float margin = Range_Margin * (hi - lo);
-    Shared_State().Plot_Ymax = hi + margin;
-    const float low = lo - margin;
+    const double margin = Range_Margin * (double(hi) - lo);
+    Shared_State().Plot_Ymax = Single_Limit(hi + margin);
+    const float low = Single_Limit(lo - margin);
     if (!Shared_State().Prf_Loaded) {
         Shared_State().Plot_Ymin = low;
         return;
     }
-    const float range = Shared_State().Plot_Ymax - low;
-    Shared_State().Marker_Band_Height = Band_Fraction * range;
-    Shared_State().Marker_Band_Top = low - Band_Fraction * range;
-    Shared_State().Ymin_Below_Markers = low - Difference_Room * range;
+    const double range = double(Shared_State().Plot_Ymax) - low;
+    Shared_State().Marker_Band_Height = Single_Limit(Band_Fraction * range);
+    Shared_State().Marker_Band_Top = Single_Limit(low - Band_Fraction * range);
+    Shared_State().Ymin_Below_Markers = Single_Limit(low - Difference_Room * range);
     Compute_Marker_Rows();
     if (Shared_State().Show_Ydiff) {
         Shared_State().Plot_Ymin = Shared_State().Ymin_Below_Markers;

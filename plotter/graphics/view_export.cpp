@@ -4,6 +4,7 @@
 // Drivers without a writer here (DXF, CGM, Windows metafile, Windows printing) say so.
 #include "plotter/graphics/view_export.hpp"
 
+#include "plotter/graphics/calc_overlays.hpp"
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/graphics/plot_graph2d.hpp"
 #include "plotter/shared/plotter_state.hpp"
@@ -175,12 +176,16 @@ bool Write_View_Hardcopy(int driver, const std::string& path, std::string& messa
     // drawn with; the other views (and every PNG) as the main window's picture.
     const std::string_view mode = Trim_Right(Shared_State().Plot_Mode);
     const bool vector_plot = driver != Driver_Bitmap && (mode == "single" || mode == "multi" || mode == "calculation");
+    // The tool's overlay of the calculation mode is drawn over the window's picture, never into
+    // it: the page gets it from the marks the redraw left on the window.
+    const bool overlay = mode == "calculation";
     const Graphics::Image& picture = Shared_State().Plot_Bitmap;
-    const Graphics::Drawing drawing = [&picture, vector_plot](Graphics::Canvas& canvas) {
+    const Graphics::Drawing drawing = [&picture, vector_plot, overlay](Graphics::Canvas& canvas) {
         if (vector_plot)
             Draw_Graph2d_On(canvas, Shared_State().nperfiles, Shared_State().Drawn_Xmin, Shared_State().Drawn_Xmax, Shared_State().Drawn_Ymin, Shared_State().Drawn_Ymax);
         else
             canvas.Draw_Image(0, 0, canvas.Width(), canvas.Height(), picture);
+        if (overlay) Draw_Window_Marks(canvas);
         Draw_Program_Label(canvas);
     };
     int width = 0, height = 0;

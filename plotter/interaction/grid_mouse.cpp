@@ -26,6 +26,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Plotter {
@@ -124,9 +125,16 @@ void Zoom_Pattern_Range(float y1, float y2, int& first, int& last) {
     const int n = Profile_Count();
     std::vector<float> temperatures(static_cast<std::size_t>(n));
     for (int p = 0; p < n; ++p) temperatures[p] = Shared_State().Profile_Data[p].Sample_Temperature;
-    first = LTMD_Numerics::Table_Interval_Index_N(temperatures, n, low);
+    // The interval search reads an increasing table. A series measured while cooling runs the
+    // other way: its intervals are those of the reversed table, counted back to the patterns,
+    // so that the box takes the same temperatures as on a heating series.
+    const bool cooling = n >= 2 && temperatures.front() > temperatures.back();
+    if (cooling) std::reverse(temperatures.begin(), temperatures.end());
+    const auto pattern_of = [n, cooling](int index) { return cooling && index >= 1 ? n + 1 - index : index; };
+    first = pattern_of(LTMD_Numerics::Table_Interval_Index_N(temperatures, n, low));
+    last = pattern_of(LTMD_Numerics::Table_Interval_Index_N(temperatures, n, high));
+    if (cooling) std::swap(first, last);
     if (first < 1) first = 1;
-    last = LTMD_Numerics::Table_Interval_Index_N(temperatures, n, high);
     if (last < 1) last = n;
 }
 
@@ -306,7 +314,9 @@ void MouseMovement_Graph3d() {
 
     const std::string_view mode = Trim_Right(Shared_State().Plot_Mode);
     if (mode == "graph3d") {
-        Interaction_Part().Grid_View_Calls.Plot_Graph3d(Shared_State().nperfiles, Shared_State().Data_Xmin, Shared_State().Data_Xmax, Shared_State().Data_Ymin, Shared_State().Data_Ymax, Shared_State().Rotation_3D, Shared_State().Elevation_3D);
+        // Over the x window the "Graph 3D" command drew (the one a redraw, print or export
+        // uses too): turning the view does not widen it to the whole data range.
+        Interaction_Part().Grid_View_Calls.Plot_Graph3d(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Data_Ymin, Shared_State().Data_Ymax, Shared_State().Rotation_3D, Shared_State().Elevation_3D);
     } else if (mode == "graph3dsurf") {
         Interaction_Part().Grid_View_Calls.Plot_Graph3dSurf(Shared_State().Rotation_3D, Shared_State().Elevation_3D);
     }

@@ -4,6 +4,7 @@
 #include "plotter/graphics/main_plot.hpp"
 
 #include "plotter/graphics/calc_overlays.hpp"
+#include "plotter/graphics/grid_views.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <utility>
@@ -341,6 +343,25 @@ TEST_F(MainPlot, DrawCurrentPlotDrawsTheViewOfItsMode) {
     EXPECT_GT(Shared_State().Plot_Bitmap.width, 0);
 }
 
+TEST_F(MainPlot, RedrawingThe3DLineViewKeepsTheIntensityBoxOfItsCommand) {
+    for (int p = 1; p <= 4; ++p) Load(p, Profile_Spec{"2theta", "DATA", 10.0f, 100.0f, 0.0f, 1000.0f * p});
+    Plot_ReMake();
+    // A zoom of the 2-D plot before the view was chosen.
+    Shared_State().Plot_Ymin = 200.0f;
+    Shared_State().Plot_Ymax = 300.0f;
+    Shared_State().Plot_Mode = "graph3d";
+    Shared_State().Rotation_3D = 0.0f;
+    Shared_State().Elevation_3D = 22.0f;
+    // What the "Graph 3D" command draws.
+    Plot_Graph3d(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Data_Ymin,
+                 Shared_State().Data_Ymax, 0.0f, 22.0f);
+    const std::vector<std::uint32_t> command_picture = Shared_State().Plot_Bitmap.pixels;
+    ASSERT_FALSE(command_picture.empty());
+    // A redraw (a change of style, a print, an export) shows the same picture.
+    Draw_Current_Plot();
+    EXPECT_TRUE(Shared_State().Plot_Bitmap.pixels == command_picture);
+}
+
 TEST_F(MainPlot, CalculationModeDrawsTheOverlayOfItsToolAfterThePlot) {
     struct Case {
         int submode;
@@ -418,6 +439,29 @@ TEST_F(MainPlot, AutoscaleFitsTheVisibleIntensitiesAndMakesRoomForTheMarkers) {
         }
         EXPECT_NEAR(Shared_State().Plot_Ymin, expected, 0.01f);
     }
+}
+
+TEST_F(MainPlot, IntensitiesNearTheSinglePrecisionLimitKeepFiniteLimits) {
+    // A refinement profile whose intensities reach 3.3e38 and whose lowest is taken as -3e38:
+    // the range and its margins exceed single precision, the limits stop at its largest value.
+    Load(1, Profile_Spec{"2theta", "PRF", 10.0f, 100.0f, 0.0f, 3.3e38f, 2});
+    Shared_State().Profile_Data[0].Y_Min = -3.0e38f;
+    const float largest = std::numeric_limits<float>::max();
+    auto expect_finite = [&] {
+        for (const float limit : {Shared_State().Plot_Ymin, Shared_State().Plot_Ymax, Shared_State().Marker_Band_Top,
+                                  Shared_State().Marker_Band_Height, Shared_State().Ymin_Below_Markers,
+                                  Shared_State().Marker_Row_Upper[1], Shared_State().Marker_Row_Lower[1]})
+            EXPECT_TRUE(std::isfinite(limit)) << limit;
+    };
+    Plot_ReMake();
+    expect_finite();
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Ymax, largest);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Ymin, -largest);
+    EXPECT_FLOAT_EQ(Shared_State().Drawn_Ymax, largest);
+    // Focus on the whole pattern: the same.
+    Autoscale_Y_Limits();
+    expect_finite();
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Ymax, largest);
 }
 
 TEST_F(MainPlot, AutoscaleWithNothingBetweenTheLimitsOrAFlatSignalChangesNothing) {

@@ -5,7 +5,9 @@
 #include "plotter/graphics/view_export.hpp"
 
 #include "plotter/graphics/main_plot.hpp"
+#include "plotter/graphics/plot_modes.hpp"
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
@@ -251,6 +253,37 @@ TEST_F(ViewExport, EachFormatIsWrittenAsAValidFileWithTheLabel) {
         ASSERT_TRUE(fs::exists(path));
         c.check(Read_File(path));
     }
+}
+
+// In the calculation mode the tool's overlay lies over the window's picture: the page has it
+// too, as a picture (PNG) and as lines (SVG).
+TEST_F(ViewExport, TheCalculationToolsOverlayIsOnThePage) {
+    Set_Mode_Calculation(3);
+    Shared_State().Background_Point_Count = 3;
+    Shared_State().Background_Points[0] = {12.0f, 150.0f};
+    Shared_State().Background_Points[1] = {20.0f, 300.0f};
+    Shared_State().Background_Points[2] = {28.0f, 150.0f};
+    // The inner colour of the point markers, (0, 0, 200), appears nowhere else in the view.
+    auto marker_pixels = [](const QImage& image) {
+        int count = 0;
+        for (int r = 0; r < image.height(); ++r)
+            for (int c = 0; c < image.width(); ++c) {
+                const QRgb p = image.pixel(c, r);
+                if (qRed(p) < 30 && qGreen(p) < 30 && qBlue(p) > 170 && qBlue(p) < 230) ++count;
+            }
+        return count;
+    };
+    const fs::path png = folder_ / "tool.png";
+    Run(Export_Plot_Graphics, {Format_Answer(3), File_Answer(png.string())});
+    EXPECT_TRUE(Error_Texts().empty());
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(png.string()), "PNG"));
+    EXPECT_GT(marker_pixels(image), 30);
+
+    const fs::path svg = folder_ / "tool.svg";
+    Run(Export_Plot_Graphics, {Format_Answer(2), File_Answer(svg.string())});
+    EXPECT_TRUE(Error_Texts().empty());
+    EXPECT_NE(Read_File(svg).find("#0000c8"), std::string::npos);
 }
 
 // A view that is not the 2-D plot (here the title screen) goes to a vector file as its picture.

@@ -109,9 +109,10 @@ protected:
     }
 
     // The graphics units of a data point of the contour map: the frame is 0.15..0.85 of the
-    // 1200 x 800 units, x over 10..20 and y over the grid's rows.
+    // 1200 x 800 units, x over 10..20 and y upwards over the range of the grid's rows.
     static void Graphics_Of(float x, float y, double& gx, double& gy) {
-        const double y_low = Shared_State().Grid_Y.front(), y_high = Shared_State().Grid_Y.back();
+        const auto [low, high] = std::minmax_element(Shared_State().Grid_Y.begin(), Shared_State().Grid_Y.end());
+        const double y_low = *low, y_high = *high;
         gx = 180.0 + (x - 10.0) / 10.0 * 840.0;
         gy = 120.0 + (y - y_low) / (y_high - y_low) * 560.0;
     }
@@ -315,24 +316,40 @@ TEST_F(GridMouse, ANarrowBoxOrARefusedGridBringsThePreviousViewBack) {
 }
 
 TEST_F(GridMouse, OnATemperatureAxisTheBoxTakesThePatternsOfItsTemperatures) {
+    struct Case {
+        std::vector<float> temperatures;
+        int first, last;
+    };
+    const std::vector<Case> cases{
+        // 15 lies in (10, 20]: pattern 1; 35 in (30, 40]: pattern 3.
+        {{10.0f, 20.0f, 30.0f, 40.0f}, 1, 3},
+        // A cooling series: the box takes the same temperatures 30, 20 and 10, patterns 2 to 4
+        // (the grid check accepts a decreasing series as a temperature axis).
+        {{40.0f, 30.0f, 20.0f, 10.0f}, 2, 4},
+    };
     Shared_State().nperfiles = 4;
-    const std::vector<float> temperatures{10.0f, 20.0f, 30.0f, 40.0f};
-    for (int p = 0; p < 4; ++p) Shared_State().Profile_Data[p].Sample_Temperature = temperatures[p];
-    Shared_State().Grid_Y = temperatures;
     Shared_State().Grid_Y_Title = "Temperature";
-    Shared_State().Drawn_Last_Profile = Shared_State().Last_Plotted_Profile = 4;
     Interaction_Part().Grid_View_Calls.Check_Patterns_For_Grid_Plot = [this](float a, float b, int first, int last, bool& failed,
                                                          std::string&) {
         checks.push_back({a, b, first, last});
         failed = false;
     };
-    // 15 lies in (10, 20]: pattern 1; 35 in (30, 40]: pattern 3.
-    Drag_Box(12.0f, 15.0f, 16.0f, 35.0f);
-    ASSERT_EQ(checks.size(), 1u);
-    EXPECT_EQ(checks[0].first, 1);
-    EXPECT_EQ(checks[0].last, 3);
-    EXPECT_EQ(Shared_State().First_Plotted_Profile, 1);
-    EXPECT_EQ(Shared_State().Last_Plotted_Profile, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.temperatures.front());
+        checks.clear();
+        for (int p = 0; p < 4; ++p) Shared_State().Profile_Data[p].Sample_Temperature = c.temperatures[p];
+        Shared_State().Grid_Y = c.temperatures;
+        Shared_State().Drawn_Xmin = 10.0f;
+        Shared_State().Drawn_Xmax = 20.0f;
+        Shared_State().Drawn_First_Profile = 1;
+        Shared_State().Drawn_Last_Profile = Shared_State().Last_Plotted_Profile = 4;
+        Drag_Box(12.0f, 15.0f, 16.0f, 35.0f);
+        ASSERT_EQ(checks.size(), 1u);
+        EXPECT_EQ(checks[0].first, c.first);
+        EXPECT_EQ(checks[0].last, c.last);
+        EXPECT_EQ(Shared_State().First_Plotted_Profile, c.first);
+        EXPECT_EQ(Shared_State().Last_Plotted_Profile, c.last);
+    }
 }
 
 TEST_F(GridMouse, TheRightButtonReturnsToTheWholeSeries) {
@@ -414,6 +431,9 @@ TEST_F(GridMouse, DraggingInA3DViewTurnsItOneDegreePerMessageWithinItsLimits) {
             Shared_State().Elevation_3D = c.elevation;
             Shared_State().Data_Ymin = 5.0f;
             Shared_State().Data_Ymax = 500.0f;
+            // The x window of a zoom made before the view was chosen.
+            Shared_State().Plot_Xmin = 12.0f;
+            Shared_State().Plot_Xmax = 18.0f;
             views.clear();
             Send_Graphics(Kind::Mouse_Down, Kit_Left, 600, 400, MouseMovement_Graph3d);
             EXPECT_TRUE(Gui::Message_Kind_Enabled(Kind::Mouse_Up));
@@ -424,15 +444,16 @@ TEST_F(GridMouse, DraggingInA3DViewTurnsItOneDegreePerMessageWithinItsLimits) {
             EXPECT_FLOAT_EQ(Shared_State().Elevation_3D, c.expected_elevation);
             EXPECT_EQ(Gui::Status_Text(2), " Rotation : " + Fixed("%8.2f", c.expected_rotation));
             EXPECT_EQ(Gui::Status_Text(3), " Elevation : " + Fixed("%8.2f", c.expected_elevation));
-            // One redraw per move, with the angles reached; the line view over the data ranges.
+            // One redraw per move, with the angles reached; the line view over the x window the
+            // view was drawn with and the data's intensity range.
             ASSERT_EQ(views.size(), c.moves.size());
             EXPECT_EQ(views.back().surface, std::string(mode) == "graph3dsurf");
             EXPECT_FLOAT_EQ(views.back().rotation, c.expected_rotation);
             EXPECT_FLOAT_EQ(views.back().elevation, c.expected_elevation);
             if (!views.back().surface) {
                 EXPECT_EQ(views.back().count, 6);
-                EXPECT_FLOAT_EQ(views.back().x_min, Shared_State().Data_Xmin);
-                EXPECT_FLOAT_EQ(views.back().x_max, Shared_State().Data_Xmax);
+                EXPECT_FLOAT_EQ(views.back().x_min, 12.0f);
+                EXPECT_FLOAT_EQ(views.back().x_max, 18.0f);
                 EXPECT_FLOAT_EQ(views.back().y_min, 5.0f);
                 EXPECT_FLOAT_EQ(views.back().y_max, 500.0f);
             }
