@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <iomanip>
+#include <limits>
 #include <sstream>
 #include <string_view>
 
@@ -124,6 +125,12 @@ Gui::Dialog_Table Tool_Table() {
     t.controls.push_back(Gui::Make_Control(Hkl_Gen_Close_Button, Control_Kind::Push_Button, "Close", 9, 6));
     t.default_button = Hkl_Gen_Start_Button;
     return t;
+}
+
+// A constant the dialog hands back is kept in single precision: a value beyond it (1e39)
+// would be stored as infinity.
+bool Fits_Single(const Gui::Field_Read<double>& read) {
+    return read.ok() && std::fabs(read.value) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
 void Fail(bool& status, std::string& message, int width, std::string_view text) {
@@ -302,23 +309,26 @@ void Hkl_Gen_Setup_Dialog(bool& status, std::string& message, int message_width)
     std::string symbol = Gui::Get_Text(S, Hkl_Gen_Symbol_Field).value;
     if (symbol.size() > static_cast<std::size_t>(Hkl_Gen_Text_Width)) symbol.resize(Hkl_Gen_Text_Width);
 
-    // A field that holds no number counts as a refused constant.
+    // A field that holds no number, or one beyond single precision, counts as a refused
+    // constant; the rules are those of the values as they are kept (a wavelength of 1e-50 is 0).
     if (two_theta) {
         const Gui::Field_Read<double> lambda = Gui::Get_Real(S, Hkl_Gen_Wavelength_Field);
-        if (!lambda.ok() || !(lambda.value > 0.0)) {
+        const float value = Fits_Single(lambda) ? static_cast<float>(lambda.value) : 0.0f;
+        if (!(value > 0.0f)) {
             Gui::Unload_Dialog(S);
             return Fail(status, message, message_width, Bad_Wavelength_Text);
         }
-        first.Wavelengths[0] = static_cast<float>(lambda.value);
+        first.Wavelengths[0] = value;
     } else if (tof) {
         const Gui::Field_Read<double> dtt1 = Gui::Get_Real(S, Hkl_Gen_Dtt1_Field);
         const Gui::Field_Read<double> dtt2 = Gui::Get_Real(S, Hkl_Gen_Dtt2_Field);
-        if (!dtt1.ok() || !dtt2.ok() || (std::fabs(dtt2.value) <= 1.0e-20 && dtt1.value <= 0.0)) {
+        const float one = static_cast<float>(dtt1.value), two = static_cast<float>(dtt2.value);
+        if (!Fits_Single(dtt1) || !Fits_Single(dtt2) || (std::fabs(two) <= 1.0e-20f && one <= 0.0f)) {
             Gui::Unload_Dialog(S);
             return Fail(status, message, message_width, Bad_Dtt_Text);
         }
-        first.Wavelengths[0] = static_cast<float>(dtt1.value);
-        first.Wavelengths[1] = static_cast<float>(dtt2.value);
+        first.Wavelengths[0] = one;
+        first.Wavelengths[1] = two;
     }
     Gui::Unload_Dialog(S);
 

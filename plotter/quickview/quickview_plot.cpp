@@ -140,7 +140,7 @@ void Draw_Plot_On(Graphics::Canvas& canvas, const QuickView_Limits& view) {
         work.z.assign(points, 0.0);
 
     const float ylo = profile.Y_Min, yhi = profile.Y_Max;
-    const double base = ylo - 0.14 * (yhi - ylo);
+    const double base = ylo - 0.14 * (static_cast<double>(yhi) - ylo);
     const bool mono = Is_Mono();
     const double marker_size = Marker_Text_Height / area_height;
 
@@ -237,14 +237,15 @@ void Make_Bitmap() {
 bool QuickView_Tick(float position, int phase, float ylo, float yhi, const QuickView_Limits& view, float& y1,
                     float& y2) {
     if (!(view.X_Min < position && position < view.X_Max)) return false;
-    float range = yhi - ylo;
-    if (!(range > 0.0f)) range = view.Y_Max - view.Y_Min;
-    const float depth = 0.14f * range;  // from the lowest intensity down to the base line
-    const float level = 0.3f + 0.1f * static_cast<float>(std::max(phase, 1) - 1);
-    y1 = ylo - level * depth;
-    y2 = ylo - (level + 0.085f) * depth;
-    if (!(y1 > view.Y_Min)) return false;
-    if (y2 <= view.Y_Min) y2 = view.Y_Min;
+    // In double precision: the intensity range of a file may be beyond single precision.
+    double range = static_cast<double>(yhi) - ylo;
+    if (!(range > 0.0)) range = static_cast<double>(view.Y_Max) - view.Y_Min;
+    const double depth = 0.14 * range;  // from the lowest intensity down to the base line
+    const double level = 0.3 + 0.1 * static_cast<double>(std::max(phase, 1) - 1);
+    const double top = ylo - level * depth, bottom = ylo - (level + 0.085) * depth;
+    if (!(top > view.Y_Min)) return false;
+    y1 = static_cast<float>(top);
+    y2 = bottom <= view.Y_Min ? view.Y_Min : static_cast<float>(bottom);
     return true;
 }
 

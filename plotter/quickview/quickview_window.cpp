@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -137,7 +138,11 @@ void Read_And_Show(const std::string& counter) {
                                    std::string(Trim_Right(Shared_State().QuickView_Profile_File.File_Name)));
     const float xlo = Shared_State().QuickView_Profile.X_Min, xhi = Shared_State().QuickView_Profile.X_Max;
     const float ylo = Shared_State().QuickView_Profile.Y_Min, yhi = Shared_State().QuickView_Profile.Y_Max;
-    Shared_State().QuickView_Full_View = {xlo, xhi, ylo - 0.2f * (yhi - ylo), yhi};
+    // The intensity range is taken in double precision: that of a file holding -2e38 and 2e38
+    // is beyond single precision, and the view's lower limit is held to the single range.
+    const double lowest = static_cast<double>(ylo) - 0.2 * (static_cast<double>(yhi) - ylo);
+    const double single = static_cast<double>(std::numeric_limits<float>::max());
+    Shared_State().QuickView_Full_View = {xlo, xhi, static_cast<float>(std::max(lowest, -single)), yhi};
     Shared_State().QuickView_View = Shared_State().QuickView_Full_View;
     Draw_QuickView_Plot(Shared_State().QuickView_Full_View.X_Min, Shared_State().QuickView_Full_View.X_Max, Shared_State().QuickView_Full_View.Y_Min,
                         Shared_State().QuickView_Full_View.Y_Max);

@@ -34,11 +34,13 @@
 #include "platform/gui/kit_windows.hpp"
 #include "library/maths/text_trim.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace Plotter {
 
@@ -103,8 +105,12 @@ std::string Command_Line_File_Name(std::string_view argument) {
 
 void Window_Size_From_Arguments(const std::vector<std::string>& arguments, int& width, int& height) {
     if (arguments.size() < 3) return;
-    Read_Free_Integer(arguments[1], width);
-    Read_Free_Integer(arguments[2], height);
+    // A size is brought into the bounds a preferences file is held to: a window of a hundred
+    // thousand pixels a side cannot have its off-screen picture made.
+    for (auto [field, size] : {std::pair{&arguments[1], &width}, std::pair{&arguments[2], &height}}) {
+        int read = 0;
+        if (Read_Free_Integer(*field, read)) *size = std::clamp(read, Window_Size_Min, Window_Size_Max);
+    }
 }
 
 File_Extension Command_Line_Extension(std::string_view file_name) {

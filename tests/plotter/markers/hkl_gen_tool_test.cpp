@@ -135,6 +135,11 @@ TEST_F(HklGenTool, SetupRefusalsAndCancelKeepWhatTheyShould) {
         {"wavelength below 0", "2theta", "2theta", 1.5406f, 0, 1, {{1421, "-1.2"}}, Bad_Wavelength_Text, 1.5406f, 0, "P b m n", false},
         {"wavelength unreadable", "2theta", "2theta", 1.5406f, 0, 1, {{1421, "abc"}}, Bad_Wavelength_Text, 1.5406f, 0, "P b m n", false},
         {"dtt1 0 with dtt2 0", "TOF", "TOF", 6000, 1, 1, {{1422, "0"}, {1435, "0"}}, Bad_Dtt_Text, 6000, 1, "P b m n", false},
+        // Constants beyond single precision would be kept as infinity.
+        {"wavelength 1e39", "2theta", "2theta", 1.5406f, 0, 1, {{1424, "F m -3 m"}, {1421, "1e39"}}, Bad_Wavelength_Text, 1.5406f, 0, "P b m n", false},
+        {"dtt1 1e39", "TOF", "TOF", 6000, 1, 1, {{1424, "F m -3 m"}, {1422, "1e39"}, {1435, "0"}}, Bad_Dtt_Text, 6000, 1, "P b m n", false},
+        {"wavelength 1e-50", "2theta", "2theta", 1.5406f, 0, 1, {{1424, "F m -3 m"}, {1421, "1e-50"}}, Bad_Wavelength_Text, 1.5406f, 0, "P b m n", false},
+        {"dtt2 -1e39", "TOF", "TOF", 6000, 1, 1, {{1424, "F m -3 m"}, {1422, "5000"}, {1435, "-1e39"}}, Bad_Dtt_Text, 6000, 1, "P b m n", false},
         {"blank group", "2theta", "2theta", 1.5406f, 0, 1, {{1424, "   "}, {1421, "2.0"}}, Empty_Group_Text, 2.0f, 0, "P b m n", false},
         {"unknown group", "2theta", "2theta", 1.5406f, 0, 1, {{1424, "Q 9 9"}, {1421, "2.0"}}, Unknown_System_Text, 2.0f, 0, "P b m n", false},
         {"TOF accepted", "TOF", "TOF", 6000, 0, 1, {{1424, "P 63/m m c"}, {1422, "5000"}, {1435, "-1.5"}}, "", 5000, -1.5f, "P 63/m m c", true},

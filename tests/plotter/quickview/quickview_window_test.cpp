@@ -211,6 +211,45 @@ TEST_F(QuickViewWindow, FoldersWithNothingToShowSayWhyAndChangeNothingElse) {
     }
 }
 
+// Intensities from -2e38 to 2e38: their range is beyond single precision. The whole file is
+// still shown, over its own x range, with its observed curve and its tick.
+TEST_F(QuickViewWindow, AFileWhoseIntensityRangeSinglePrecisionCannotHoldIsShownWhole) {
+    Prf_Test::Prf_Text p = Prf_Test::Pattern(40);
+    p.reflection_counts = {1};
+    p.reflections = {Prf_Test::Reflection{20.0f, 1, 1, 1, 1, 0}};
+    std::string text = Prf_Test::Text(p);
+    // The intensities of the first and the last point in the eight columns of the layout.
+    for (const auto& [i, values] : {std::pair{0, "-2.0E+38\t-2.0E+38\t0.000000\t  10.000"},
+                                    std::pair{39, "2.00E+38\t1.80E+38\t2.00E+37\t  10.000"}}) {
+        const std::string line = Prf_Test::Point_Line(p, static_cast<std::size_t>(i));
+        const std::size_t at = text.find(line);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, line.size(), line.substr(0, 13) + values);
+    }
+    Prf_Test::Write(folder / "huge.prf", text);
+    Read_Folder(folder);
+    ASSERT_EQ(Shared_State().QuickView_File_Count, 1);
+    EXPECT_TRUE(Error_Boxes().empty());
+    const QuickView_Limits& full = Shared_State().QuickView_Full_View;
+    const QuickView_Limits& drawn = Shared_State().QuickView_Drawn_View;
+    EXPECT_FLOAT_EQ(drawn.X_Min, 10.0f);
+    EXPECT_FLOAT_EQ(drawn.X_Max, 29.5f);
+    EXPECT_TRUE(std::isfinite(full.Y_Min));
+    EXPECT_FLOAT_EQ(drawn.Y_Min, full.Y_Min);
+    EXPECT_FLOAT_EQ(drawn.Y_Max, full.Y_Max);
+    EXPECT_LT(drawn.Y_Min, -2.0e38f);
+    const auto& pixels = Shared_State().QuickView_Bitmap.pixels;
+    const auto count = [&pixels](Packed_Colour colour) {
+        return std::count(pixels.begin(), pixels.end(), Graphics::To_Argb(To_Graphics_Colour(colour)));
+    };
+    EXPECT_GT(count(Shared_State().Plot_Preferences.Profile_Style[0].Line_Colour), 0);
+    // The tick of phase 1 hangs below the lowest intensity, inside the view.
+    float y1 = 0.0f, y2 = 0.0f;
+    ASSERT_TRUE(QuickView_Tick(20.0f, 1, Shared_State().QuickView_Profile.Y_Min, Shared_State().QuickView_Profile.Y_Max, drawn, y1, y2));
+    EXPECT_LT(y1, -2.0e38f);
+    EXPECT_GT(count(Pack_Colour(0, 128, 0)), 0);
+}
+
 TEST_F(QuickViewWindow, OnlyTheFirstFiftyNamesInCaseBlindOrderAreRead) {
     std::vector<std::string> names;
     for (int i = 0; i < 60; ++i) {

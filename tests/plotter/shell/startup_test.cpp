@@ -2,6 +2,7 @@
 // line's file by its extension, the root window as opened, the hand-over of each message to
 // its window's handler, and the editor's and clipboard's small handlers.
 #include "plotter/shell/startup.hpp"
+#include "plotter/config/preferences_file.hpp"
 
 #include "plotter/graphics/plot_modes.hpp"
 #include "plotter/markers/reflection_markers.hpp"
@@ -68,6 +69,11 @@ TEST(StartupArguments, WindowSizeIsReadOnlyFromThreeArguments) {
         {{"a.prf", " 1024 ", "+700", "extra"}, 1024, 700},
         {{"a.prf", "12.5", "600x"}, 800, 500},
         {{"a.prf", "99999999999", "-"}, 800, 500},
+        // Sizes are held to the bounds of a preferences file's (a side of 100000 pixels ended
+        // the program when its off-screen picture was made).
+        {{"a.prf", "100000", "100000"}, Window_Size_Max, Window_Size_Max},
+        {{"a.prf", "-5", "0"}, Window_Size_Min, Window_Size_Min},
+        {{"a.prf", "10000", "100"}, 10000, 100},
     };
     for (const Case& c : cases) {
         int width = 800, height = 500;
