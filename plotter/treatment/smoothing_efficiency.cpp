@@ -51,8 +51,10 @@ struct Efficiency_Reader {
         float s = 0.0f, e = 0.0f;
         const runtime::Io_Result r = runtime::Read_List_Nulls(line, nulls, index, s, e);
         // A record must give all three values: a null or missing value is as unreadable as a
-        // bad one.
-        if (!r.ok() || nulls.size() != 3 || nulls[0] || nulls[1] || nulls[2]) {
+        // bad one, and so is a shift or efficiency that is infinite or not a number, which
+        // would otherwise be added to x or divide the intensity.
+        if (!r.ok() || nulls.size() != 3 || nulls[0] || nulls[1] || nulls[2] || !std::isfinite(s) ||
+            !std::isfinite(e)) {
             result.stopped = true;
             return false;
         }

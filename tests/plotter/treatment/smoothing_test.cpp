@@ -265,6 +265,10 @@ TEST_F(PlotterEfficiencyFile, ReaderTakesWhatItCanAndStopsAtTheFirstBadRecord) {
         {"empty", "", 0, 0, false, {0, 0, 0}, {1, 1, 1}},
         {"more records than points", "1 1 1\n2 2 2\n3 3 3\n1 9 9\n", 3, 0, false, {1, 2, 3}, {1, 2, 3}},
         {"binary bytes", std::string("\x01\x02\xff\0 7", 6), 0, 0, true, {0, 0, 0}, {1, 1, 1}},
+        // values that would make x or y infinite or not a number end the reading
+        {"infinite shift", "1 0.5 2\n2 Inf 2\n3 1 1\n", 1, 0, true, {0.5f, 0, 0}, {2, 1, 1}},
+        {"efficiency not a number", "1 0.5 NaN\n2 1 2\n", 0, 0, true, {0, 0, 0}, {1, 1, 1}},
+        {"beyond single precision", "1 0.5 2\n2 1E39 2\n", 1, 0, true, {0.5f, 0, 0}, {2, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
