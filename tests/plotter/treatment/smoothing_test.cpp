@@ -239,6 +239,28 @@ TEST_F(PlotterEfficiencyFile, RecordsAreWrittenInTheirColumnsAndReplaceTheFormer
     EXPECT_EQ(Text_Of(file), "    1       0.00000       1.00000\n"
                              "   12      -0.25000       2.50000\n");
     EXPECT_TRUE(test_support::No_Temporary_Files(file.string()));
+    // A value too wide for its field would be written as asterisks, and one that fills it would
+    // run into the field before, neither to be read back: refused, the former file kept whole.
+    for (const Efficiency_Record wide : {Efficiency_Record{2, 0.0f, 1.0e9f}, Efficiency_Record{2, -1.0e8f, 1.0f},
+                                         Efficiency_Record{2, -9999999.0f, 1.0f}, Efficiency_Record{2, 0.0f, 99999992.0f},
+                                         Efficiency_Record{2, 0.0f, std::nanf("")}}) {
+        EXPECT_FALSE(Write_Efficiency_File(file.string(), {{1, 0.0f, 1.0f}, wide, {3, 0.0f, 1.0f}}, message));
+        EXPECT_NE(message.find("point 2 does not fit its field"), std::string::npos) << message;
+        EXPECT_EQ(Text_Of(file), "    1       0.00000       1.00000\n"
+                                 "   12      -0.25000       2.50000\n");
+        EXPECT_TRUE(test_support::No_Temporary_Files(file.string()));
+    }
+    // The widest values that leave a blank before them are written and read back.
+    ASSERT_TRUE(Write_Efficiency_File(file.string(), {{99999, -999999.0f, 9999999.0f}}, message)) << message;
+    EXPECT_EQ(Text_Of(file), "99999 -999999.00000 9999999.00000\n");
+    std::vector<float> shift(99999, 0.0f), efficiency(99999, 1.0f);
+    Efficiency_Read read;
+    ASSERT_TRUE(Read_Efficiency_File(file.string(), shift, efficiency, read));
+    EXPECT_EQ(read.records, 1);
+    EXPECT_EQ(shift.back(), -999999.0f);
+    EXPECT_EQ(efficiency.back(), 9999999.0f);
+    // A point number beyond the five columns of its field is refused as well.
+    EXPECT_FALSE(Write_Efficiency_File(file.string(), {{100000, 0.0f, 1.0f}}, message));
     // A folder that does not exist: refused with a message, nothing created.
     const fs::path nowhere = folder / "missing" / Efficiency_File_Name;
     EXPECT_FALSE(Write_Efficiency_File(nowhere.string(), {{1, 0.0f, 1.0f}}, message));
