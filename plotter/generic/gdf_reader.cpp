@@ -2,6 +2,7 @@
 // one block of points per curve, opened by a "{/ name" line and closed by a "/}" line.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "library/maths/text_state.hpp"
@@ -79,6 +80,9 @@ const char* Read_Points(Generic_Graphics_Record& g, int k, int n_points_line, in
             int count = 0;
             Text::GETNUM(text, values, integers, count);
             if (count < 1) return Data_Error;
+            // A value beyond single precision would be drawn from an infinite coordinate.
+            for (int i = 0; i < std::min(count, 3); ++i)
+                if (!std::isfinite(values[std::size_t(i)])) return Data_Error;
             g.Generic_X(p, k) = values[0];
             if (count >= 2) g.Generic_Y(p, k) = values[1];
             if (count >= 3) g.Generic_Error(p, k) = values[2];

@@ -2,6 +2,7 @@
 #include "plotter/generic/generic_file_lines.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_keywords.hpp"
@@ -45,7 +46,7 @@ bool Word_Value(std::string_view word, float& value) {
     std::array<int, 2> integers{};
     int count = 0;
     Text::GETNUM(word, values, integers, count);
-    if (Text::Text_Utilities_Error || count != 1) return false;
+    if (Text::Text_Utilities_Error || count != 1 || !std::isfinite(values[0])) return false;
     value = values[0];
     return true;
 }

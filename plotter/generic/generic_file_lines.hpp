@@ -27,7 +27,8 @@ struct Keyword_Line {
 };
 Keyword_Line Find_Keyword(std::span<const std::string> lines, int first, int last, std::string_view keyword);
 
-// The word as a real: true when it is one number and nothing else.
+// The word as a real: true when it is one number and nothing else, within single precision
+// (a value beyond it, which would be stored as infinite, is no value).
 bool Word_Value(std::string_view word, float& value);
 
 // The text cut at width characters, without trailing blanks.

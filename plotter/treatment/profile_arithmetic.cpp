@@ -192,11 +192,24 @@ void Put_Normalizing_Multipliers(int rows) {
     if (!refused.empty()) Show_Error_Box("ERROR: A profile whose maximum is 0 cannot be normalized: " + refused);
 }
 
+// Whether the shift and the multiplier keep every x, intensity and variance of the profile
+// within single precision (a multiplier of 1e20 squares beyond it for the variances).
+bool Stays_Finite(const Diffraction_Pattern& p, float d, float e) {
+    const auto fits = [](double v) { return std::fabs(v) <= double(std::numeric_limits<float>::max()); };
+    for (const float x : p.X)
+        if (std::isfinite(x) && !fits(double(x) + d)) return false;
+    for (const float y : p.Y)
+        if (std::isfinite(y) && !fits(double(y) * e)) return false;
+    for (const float v : p.Variance)
+        if (std::isfinite(v) && !fits(double(v) * e * e)) return false;
+    return true;
+}
+
 void Multiply_Profile(int c, float d, float e) {
     Diffraction_Pattern& p = Data(c);
     for (float& x : p.X) x += d;
     for (float& y : p.Y) y *= e;
-    for (float& v : p.Variance) v *= e * e;
+    for (float& v : p.Variance) v = static_cast<float>(double(v) * e * e);
     const float low = p.Y_Min * e, high = p.Y_Max * e;
     p.Y_Min = std::min(low, high);
     p.Y_Max = std::max(low, high);
@@ -219,16 +232,24 @@ bool Apply_Multipliers(Multiply_Session& s) {
         const Gui::Field_Read<double> d = Gui::Get_Cell_Real(Multiply_Dialog, Multiply_Grid, c, Shift_Column);
         const Gui::Field_Read<double> e = Gui::Get_Cell_Real(Multiply_Dialog, Multiply_Grid, c, Multiplier_Column);
         const std::string name = std::string(Trim_Blanks(File(c).File_Name));
-        if (!d.ok() || !e.ok() || !std::isfinite(d.value) || !std::isfinite(e.value)) {
+        // A value beyond single precision reads as a number but would be applied as infinite.
+        const float shift = d.ok() ? static_cast<float>(d.value) : 0.0f;
+        const float multiplier = e.ok() ? static_cast<float>(e.value) : 0.0f;
+        if (!d.ok() || !e.ok() || !std::isfinite(shift) || !std::isfinite(multiplier)) {
             Show_Error_Box("ERROR: The shift or multiplier of profile " + name + " cannot be read: not applied");
             continue;
         }
         // A multiplier of 0 would wipe the profile out and leave no efficiency to save.
-        if (static_cast<float>(e.value) == 0.0f) {
+        if (multiplier == 0.0f) {
             Show_Error_Box("ERROR: A Y multiplier of 0 is not permitted: profile " + name + " not changed");
             continue;
         }
-        Multiply_Profile(c, static_cast<float>(d.value), static_cast<float>(e.value));
+        if (!Stays_Finite(Data(c), shift, multiplier)) {
+            Show_Error_Box("ERROR: The shift or multiplier would take the values of profile " + name +
+                           " beyond single precision: not applied");
+            continue;
+        }
+        Multiply_Profile(c, shift, multiplier);
     }
     Draw_Current_Plot();
     return true;

@@ -49,7 +49,7 @@ Gui::Control Real_Field(int number, const char* label, int row) {
 }
 
 Gui::Control Iterations_Spin(int row) {
-    Gui::Control c = Gui::Make_Control(Iterations_Field, Control_Kind::Spin, ": Search_Part().Iterations", row);
+    Gui::Control c = Gui::Make_Control(Iterations_Field, Control_Kind::Spin, ": Iterations", row);
     c.minimum = 0;
     c.maximum = Max_Iterations;
     return c;
@@ -62,9 +62,9 @@ Gui::Dialog_Table Peaks_Table() {
     Gui::Control type = Gui::Make_Control(Peak_Type_Group, Control_Kind::Radio, "Peak type", 5, 1, 2);
     type.items = {"Single peaks", "doublets: (Cu-Ka)", "doublets: (Mo-Ka)", "doublets: (Co-Ka)"};
     type.default_value = "1";
-    t.controls = {Real_Field(Peak_Threshold_Field, ": Search_Part().peak_threshold", 1),
-                  Real_Field(Shoulder_Threshold_Field, ": Search_Part().shoulder_threshold", 2),
-                  Real_Field(Bkg_Threshold_Field, ": Search_Part().bkg_threshold", 3),
+    t.controls = {Real_Field(Peak_Threshold_Field, ": peak_threshold", 1),
+                  Real_Field(Shoulder_Threshold_Field, ": shoulder_threshold", 2),
+                  Real_Field(Bkg_Threshold_Field, ": bkg_threshold", 3),
                   Iterations_Spin(4),
                   type,
                   Gui::Make_Control(Ok_Button, Control_Kind::Push_Button, "OK", 6, 1),
@@ -77,7 +77,7 @@ Gui::Dialog_Table Background_Table() {
     Gui::Dialog_Table t;
     t.number = Background_Dialog;
     t.title = "Background detect condition";
-    t.controls = {Real_Field(Bkg_Threshold_Field, ": Search_Part().bkg_threshold", 1), Iterations_Spin(2),
+    t.controls = {Real_Field(Bkg_Threshold_Field, ": bkg_threshold", 1), Iterations_Spin(2),
                   Gui::Make_Control(Ok_Button, Control_Kind::Push_Button, "OK", 3, 1),
                   Gui::Make_Control(2, Control_Kind::Push_Button, "Cancel", 3, 2)};
     t.default_button = Ok_Button;
@@ -87,7 +87,8 @@ Gui::Dialog_Table Background_Table() {
 // A setting read back: false (and the setting kept) when the field holds no usable number.
 bool Read_Real(int dialog, int field, const char* name, float& setting, std::string& message) {
     const Gui::Field_Read<double> read = Gui::Get_Real(dialog, field);
-    if (!read.ok() || !std::isfinite(read.value)) {
+    // A value beyond single precision would be stored as infinite.
+    if (!read.ok() || !std::isfinite(static_cast<float>(read.value))) {
         message = std::string("The value of ") + name + " is not a number!";
         return false;
     }
@@ -98,7 +99,7 @@ bool Read_Real(int dialog, int field, const char* name, float& setting, std::str
 bool Read_Iterations(int dialog, int& setting, std::string& message) {
     const Gui::Field_Read<long long> read = Gui::Get_Integer(dialog, Iterations_Field);
     if (!read.ok()) {
-        message = "The number of Search_Part().Iterations must be an integer from 0 to " + std::to_string(Max_Iterations) + "!";
+        message = "The number of Iterations must be an integer from 0 to " + std::to_string(Max_Iterations) + "!";
         return false;
     }
     setting = static_cast<int>(read.value);
@@ -122,9 +123,9 @@ bool Run_Peaks_Dialog(std::string& message) {
     }
     float peak = Search_Part().peak_threshold, shoulder = Search_Part().shoulder_threshold, bkg = Search_Part().bkg_threshold;
     int passes = Search_Part().Iterations;
-    const bool read = Read_Real(Peaks_Dialog, Peak_Threshold_Field, "Search_Part().peak_threshold", peak, message) &&
-                      Read_Real(Peaks_Dialog, Shoulder_Threshold_Field, "Search_Part().shoulder_threshold", shoulder, message) &&
-                      Read_Real(Peaks_Dialog, Bkg_Threshold_Field, "Search_Part().bkg_threshold", bkg, message) &&
+    const bool read = Read_Real(Peaks_Dialog, Peak_Threshold_Field, "peak_threshold", peak, message) &&
+                      Read_Real(Peaks_Dialog, Shoulder_Threshold_Field, "shoulder_threshold", shoulder, message) &&
+                      Read_Real(Peaks_Dialog, Bkg_Threshold_Field, "bkg_threshold", bkg, message) &&
                       Read_Iterations(Peaks_Dialog, passes, message);
     const Gui::Field_Read<int> type = Gui::Get_Option(Peaks_Dialog, Peak_Type_Group);
     Gui::Unload_Dialog(Peaks_Dialog);
@@ -209,7 +210,7 @@ void Auto_Background_Dialog(int& status, std::string& message) {
     }
     float bkg = Search_Part().bkg_threshold;
     int passes = Search_Part().Iterations;
-    const bool read = Read_Real(Background_Dialog, Bkg_Threshold_Field, "Search_Part().bkg_threshold", bkg, message) &&
+    const bool read = Read_Real(Background_Dialog, Bkg_Threshold_Field, "bkg_threshold", bkg, message) &&
                       Read_Iterations(Background_Dialog, passes, message);
     Gui::Unload_Dialog(Background_Dialog);
     if (!read) return;

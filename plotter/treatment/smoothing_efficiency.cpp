@@ -14,6 +14,7 @@ bool Write_Efficiency_File(std::string_view path, const std::vector<Efficiency_R
                            std::string& message) {
     runtime::Whole_File file;
     bool written = file.Open(path);
+    std::string overflow;
     if (written) {
         std::string line;
         for (const Efficiency_Record& r : records) {
@@ -21,12 +22,21 @@ bool Write_Efficiency_File(std::string_view path, const std::vector<Efficiency_R
             runtime::Append_Integer(line, r.index, 5);
             runtime::Append_Fixed(line, r.shift, 14, 5);
             runtime::Append_Fixed(line, r.efficiency, 14, 5);
+            // A value too wide for its field is written as asterisks, and one that fills it
+            // runs into the field before: the reader could take neither, and the record and
+            // every one after it would be lost to the correction.
+            if (line.find('*') != std::string::npos || line[5] != ' ' || line[19] != ' ' || !std::isfinite(r.shift) ||
+                !std::isfinite(r.efficiency)) {
+                overflow = "the shift or efficiency of point " + std::to_string(r.index) + " does not fit its field";
+                break;
+            }
             if (!file.Check(runtime::Write_Line(file.Unit(), line))) break;
         }
         file.Check(runtime::Flush(file.Unit()));
-        written = file.Commit();
+        written = overflow.empty() && file.Commit();
     }
-    if (!written) message = "ERROR writing the file " + std::string(path) + ": " + file.Failure().message;
+    if (!written)
+        message = "ERROR writing the file " + std::string(path) + ": " + (overflow.empty() ? file.Failure().message : overflow);
     return written;
 }
 
@@ -51,8 +61,10 @@ struct Efficiency_Reader {
         float s = 0.0f, e = 0.0f;
         const runtime::Io_Result r = runtime::Read_List_Nulls(line, nulls, index, s, e);
         // A record must give all three values: a null or missing value is as unreadable as a
-        // bad one.
-        if (!r.ok() || nulls.size() != 3 || nulls[0] || nulls[1] || nulls[2]) {
+        // bad one, and so is a shift or efficiency that is infinite or not a number, which
+        // would otherwise be added to x or divide the intensity.
+        if (!r.ok() || nulls.size() != 3 || nulls[0] || nulls[1] || nulls[2] || !std::isfinite(s) ||
+            !std::isfinite(e)) {
             result.stopped = true;
             return false;
         }

@@ -222,6 +222,11 @@ TEST_F(PlotterGdfReader, MalformedFilesAreRefusedWithTheirMessage) {
         {"a data line that begins with a word", One_Curve("N_PLOTS 1\n", "N_POINTS 2\n1 1\nx 2\n"), "Error reading data!"},
         {"a comment among the data lines", One_Curve("N_PLOTS 1\n", "N_POINTS 2\n1 1\n! note\n2 2\n"), "Error reading data!"},
         {"a pie line with one number", One_Curve("N_PLOTS 1\nPLOT_TYPE piech\n", "N_POINTS 1\n1 Fe\n"), "Error reading data!"},
+        // a value beyond single precision would be stored as infinite
+        {"an error beyond single precision", One_Curve("N_PLOTS 1\nPLOT_TYPE polyl\n", "N_POINTS 2\n1 1\n2 2 1E39\n"), "Error reading data!"},
+        {"an x beyond single precision", One_Curve("N_PLOTS 1\nPLOT_TYPE polyl\n", "N_POINTS 1\n-1E39\n"), "Error reading data!"},
+        {"a pie value beyond single precision", One_Curve("N_PLOTS 1\nPLOT_TYPE piech\n", "N_POINTS 1\n1 4E38 Fe\n"),
+         "Error reading data!"},
         {"more points promised than the block holds", "N_PLOTS 1\n{/ c\nN_POINTS 5\n1 1\n2 2\n/}\n", "Error reading data!"},
         {"truncated in a block", "N_PLOTS 1\n{/ c\nN_POINTS 5\n1 1\n2 2\n", "Plot information incompatible with the number of curves!"},
         {"an oversized point count", "N_PLOTS 1\n{/ c\nN_POINTS 2000000000\n1 1\n/}\n", "Error reading data!"},

@@ -262,6 +262,8 @@ TEST_F(PlotterSeqReader, MalformedFilesAreRefusedWithTheirMessage) {
         {"truncated in the parameters", good.substr(0, good.size() - 40), "Error reading the Plot Parameters!"},
         {"a value that is no number", replaced("1.25000", "NaN"),
          "No Sequential Blocks was found!"},
+        {"a value beyond single precision", replaced("1.25000", "1.25E39"),
+         "No Sequential Blocks was found!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

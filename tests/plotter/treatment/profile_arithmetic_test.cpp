@@ -284,6 +284,45 @@ TEST_F(PlotterProfileArithmetic, MultiplyNormalisesMaximaAndRefusesAZeroTopOrAZe
     EXPECT_NE(boxes[1].find("multiplier of 0"), std::string::npos);
 }
 
+TEST_F(PlotterProfileArithmetic, MultipliersThatWouldLeaveSinglePrecisionAreRefused) {
+    struct Case {
+        const char* what;
+        const char* shift;
+        const char* multiplier;
+        const char* box;  // part of the error box
+    };
+    const Case cases[] = {
+        {"a multiplier beyond single precision", "0", "1E39", "cannot be read"},
+        {"a shift beyond single precision", "-1E39", "1", "cannot be read"},
+        {"a multiplier whose square the variances cannot hold", "0", "1E20", "beyond single precision"},
+        {"intensities beyond single precision", "0", "1E36", "beyond single precision"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LTMD_Messages::Recorded_Boxes.clear();
+        Treatment_Part().Accumulated_Y_Multiplier.fill(1.0f);
+        Put(1, "a.dat", "DATA", {10, 20}, {300, 400}, {1, 1});
+        const Outcome o = Multiply_With(Answer(1532, {Tick(Multiply_Grid, 1, 2), Cell(1, 3, c.shift), Cell(1, 4, c.multiplier)}),
+                                        {Button(Multiply, 1533)});
+        EXPECT_EQ(o.message, "Cancelled");
+        EXPECT_EQ(Data(1).X, (std::vector<float>{10, 20}));
+        EXPECT_EQ(Data(1).Y, (std::vector<float>{300, 400}));
+        EXPECT_EQ(Data(1).Variance, (std::vector<float>{1, 1}));
+        EXPECT_FLOAT_EQ(Treatment_Part().Accumulated_Y_Multiplier[0], 1.0f);
+        const std::vector<std::string> boxes = Error_Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+    }
+    // A large multiplier that the values can take is applied, the variances by its square,
+    // though that square alone lies beyond single precision.
+    LTMD_Messages::Recorded_Boxes.clear();
+    Put(1, "a.dat", "DATA", {10, 20}, {3, 4}, {1e-20f, 4e-20f});
+    Multiply_With(Answer(1532, {Tick(Multiply_Grid, 1, 2), Cell(1, 4, "1E20")}), {Button(Multiply, 1533)});
+    EXPECT_TRUE(Error_Boxes().empty());
+    EXPECT_FLOAT_EQ(Data(1).Y[1], 4e20f);
+    EXPECT_FLOAT_EQ(Data(1).Variance[1], 4e20f);
+}
+
 TEST_F(PlotterProfileArithmetic, ApplyWithNothingTickedEndsTheDialogWithItsMessage) {
     Put(1, "a.dat", "DATA", {1, 2}, {1, 2});
     const Outcome o = Multiply_With(Answer(1532), {});

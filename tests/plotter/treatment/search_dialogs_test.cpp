@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <deque>
 #include <string>
 #include <utility>
@@ -181,7 +183,9 @@ TEST_F(SearchDialogs, FailuresReturnTheirMessageAndLeaveTheLists) {
     const std::vector<Case> cases{
         {"no points in the window", Pattern(10.0, 10.5, 0.25, {}, Sloping), {}, std::string(Too_Few_Background_Message)},
         {"unreadable threshold", Evenly_Peaked(3), {{Peak_Field, "abc"}, {Iterations_Field, "5"}},
-         "The value of Search_Part().peak_threshold is not a number!"},
+         "The value of peak_threshold is not a number!"},
+        {"threshold beyond single precision", Evenly_Peaked(3), {{Shoulder_Field, "1E39"}, {Iterations_Field, "5"}},
+         "The value of shoulder_threshold is not a number!"},
         {"more than 200 peaks", Evenly_Peaked(205, 0.8), {}, "Maximum number of peaks reached!"},
     };
     for (const Case& c : cases) {
@@ -195,6 +199,34 @@ TEST_F(SearchDialogs, FailuresReturnTheirMessageAndLeaveTheLists) {
         EXPECT_EQ(Shared_State().Peak_Count, 2);
         EXPECT_EQ(Shared_State().Peak_List[0].Position, 1.0f);
         EXPECT_EQ(Search_Part().Iterations, 3);
+    }
+}
+
+TEST_F(SearchDialogs, TheDialogsShowTheSettingsUnderTheirOwnNames) {
+    Run(Auto_Peaks_Search_Dialog, Answer(Cancel));
+    Run(Auto_Background_Dialog, Answer(Cancel));
+    struct Case {
+        int dialog;
+        const char* title;
+        std::vector<std::pair<int, std::string>> labels;
+    };
+    const Case cases[] = {
+        {148, "Peaks detection condition",
+         {{Peak_Field, ": peak_threshold"}, {Shoulder_Field, ": shoulder_threshold"}, {Bkg_Field, ": bkg_threshold"},
+          {Iterations_Field, ": Iterations"}, {Type_Group, "Peak type"}}},
+        {149, "Background detect condition", {{Bkg_Field, ": bkg_threshold"}, {Iterations_Field, ": Iterations"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        const std::optional<Gui::Dialog_Table> table = Gui::Registered_Table(c.dialog);
+        ASSERT_TRUE(table.has_value());
+        EXPECT_EQ(table->title, c.title);
+        for (const auto& [number, label] : c.labels) {
+            const auto control = std::find_if(table->controls.begin(), table->controls.end(),
+                                              [number](const Gui::Control& k) { return k.number == number; });
+            ASSERT_NE(control, table->controls.end()) << number;
+            EXPECT_EQ(control->label, label) << number;
+        }
     }
 }
 

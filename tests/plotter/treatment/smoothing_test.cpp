@@ -239,6 +239,28 @@ TEST_F(PlotterEfficiencyFile, RecordsAreWrittenInTheirColumnsAndReplaceTheFormer
     EXPECT_EQ(Text_Of(file), "    1       0.00000       1.00000\n"
                              "   12      -0.25000       2.50000\n");
     EXPECT_TRUE(test_support::No_Temporary_Files(file.string()));
+    // A value too wide for its field would be written as asterisks, and one that fills it would
+    // run into the field before, neither to be read back: refused, the former file kept whole.
+    for (const Efficiency_Record wide : {Efficiency_Record{2, 0.0f, 1.0e9f}, Efficiency_Record{2, -1.0e8f, 1.0f},
+                                         Efficiency_Record{2, -9999999.0f, 1.0f}, Efficiency_Record{2, 0.0f, 99999992.0f},
+                                         Efficiency_Record{2, 0.0f, std::nanf("")}}) {
+        EXPECT_FALSE(Write_Efficiency_File(file.string(), {{1, 0.0f, 1.0f}, wide, {3, 0.0f, 1.0f}}, message));
+        EXPECT_NE(message.find("point 2 does not fit its field"), std::string::npos) << message;
+        EXPECT_EQ(Text_Of(file), "    1       0.00000       1.00000\n"
+                                 "   12      -0.25000       2.50000\n");
+        EXPECT_TRUE(test_support::No_Temporary_Files(file.string()));
+    }
+    // The widest values that leave a blank before them are written and read back.
+    ASSERT_TRUE(Write_Efficiency_File(file.string(), {{99999, -999999.0f, 9999999.0f}}, message)) << message;
+    EXPECT_EQ(Text_Of(file), "99999 -999999.00000 9999999.00000\n");
+    std::vector<float> shift(99999, 0.0f), efficiency(99999, 1.0f);
+    Efficiency_Read read;
+    ASSERT_TRUE(Read_Efficiency_File(file.string(), shift, efficiency, read));
+    EXPECT_EQ(read.records, 1);
+    EXPECT_EQ(shift.back(), -999999.0f);
+    EXPECT_EQ(efficiency.back(), 9999999.0f);
+    // A point number beyond the five columns of its field is refused as well.
+    EXPECT_FALSE(Write_Efficiency_File(file.string(), {{100000, 0.0f, 1.0f}}, message));
     // A folder that does not exist: refused with a message, nothing created.
     const fs::path nowhere = folder / "missing" / Efficiency_File_Name;
     EXPECT_FALSE(Write_Efficiency_File(nowhere.string(), {{1, 0.0f, 1.0f}}, message));
@@ -265,6 +287,10 @@ TEST_F(PlotterEfficiencyFile, ReaderTakesWhatItCanAndStopsAtTheFirstBadRecord) {
         {"empty", "", 0, 0, false, {0, 0, 0}, {1, 1, 1}},
         {"more records than points", "1 1 1\n2 2 2\n3 3 3\n1 9 9\n", 3, 0, false, {1, 2, 3}, {1, 2, 3}},
         {"binary bytes", std::string("\x01\x02\xff\0 7", 6), 0, 0, true, {0, 0, 0}, {1, 1, 1}},
+        // values that would make x or y infinite or not a number end the reading
+        {"infinite shift", "1 0.5 2\n2 Inf 2\n3 1 1\n", 1, 0, true, {0.5f, 0, 0}, {2, 1, 1}},
+        {"efficiency not a number", "1 0.5 NaN\n2 1 2\n", 0, 0, true, {0, 0, 0}, {1, 1, 1}},
+        {"beyond single precision", "1 0.5 2\n2 1E39 2\n", 1, 0, true, {0.5f, 0, 0}, {2, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
