@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace Plotter {
@@ -53,8 +54,9 @@ constexpr std::array<Menu_Row, 5> Scattering_Menu_Rows{{
 }};
 
 // Asks for one profile's missing conversion constants in dialog 124 (wavelength) or 134
-// (dtt1, dtt2). The values typed are stored also on Cancel; a field that cannot be read
-// leaves its constant as it was. Returns false on Cancel.
+// (dtt1, dtt2). The values typed are stored also on Cancel; a field that cannot be read, or
+// holds a value beyond single precision (1e39 would be stored as infinity), leaves its
+// constant as it was. Returns false on Cancel.
 bool Ask_Constants(Diffraction_Pattern& pattern, const Profile_File_Record& file, bool time_of_flight) {
     Register_Xspace_Dialogs();
     const int dialog = time_of_flight ? Dialog_Set_Dtt : Dialog_Set_Lambda;
@@ -69,7 +71,7 @@ bool Ask_Constants(Diffraction_Pattern& pattern, const Profile_File_Record& file
     const int button = Gui::Show_Modal(dialog);
     const auto take = [dialog](int control, float& constant) {
         const Gui::Field_Read<double> read = Gui::Get_Real(dialog, control);
-        if (read.ok()) constant = static_cast<float>(read.value);
+        if (read.ok() && std::isfinite(static_cast<float>(read.value))) constant = static_cast<float>(read.value);
     };
     if (time_of_flight) {
         take(Field_Profile_Dtt1, pattern.Wavelengths[0]);

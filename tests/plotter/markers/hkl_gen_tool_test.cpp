@@ -49,6 +49,9 @@ protected:
     }
     void TearDown() override {
         Gui::Remove_Script();
+        // An open tool would hand its cell fields to the marker tests that follow in the process.
+        Gui::Unload_Dialog(D);
+        Gui::Unload_Dialog(Hkl_Gen_Setup_Dialog_Number);
         LTMD_Messages::Headless_Screen_Unit = 6;
     }
 
