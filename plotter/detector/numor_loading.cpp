@@ -357,6 +357,14 @@ bool Read_Numor_Range() {
         int index = 0;
         Find_Loaded_Numor(set.Displayed_Numor, index);
         view.Current_Numor = index;
+        // The first numor already failed: nothing is held to show, so the controls that work
+        // on the numor shown go back to their state before a read, and the displayed numor
+        // stays in the range.
+        if (index == 0) {
+            set.Displayed_Numor = first;
+            for (const int control : {C::Space_Box, C::Projection, C::Read_UB})
+                Gui::Set_Enabled(Detector_Dialog, control, false);
+        }
         return false;
     }
 

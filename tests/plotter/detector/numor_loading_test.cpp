@@ -4,6 +4,7 @@
 #include "numor_test_files.hpp"
 
 #include "plotter/detector/detector_data.hpp"
+#include "plotter/detector/detector_toolbar.hpp"
 #include "plotter/detector/numor_loading.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/detector/detector_part.hpp"
@@ -51,6 +52,15 @@ protected:
     static void Press(int control) {
         Shared_State().Message_Record = Message(Message_Kind::Button, 0, Detector_Dialog, control);
         Handle_Detector_Button();
+    }
+    // The folder listed, the range typed and read.
+    static void Read_Range(int first, int last, bool keep_range = false) {
+        List_Numor_Directory(keep_range);
+        Put(C::Read_From, first);
+        Put(C::Read_To, last);
+        Change_Read_Range();
+        LTMD_Messages::Recorded_Boxes.clear();
+        Press(C::Read_Button);
     }
 };
 
@@ -208,12 +218,7 @@ TEST_F(PlotterNumorLoading, AReadFailingOnItsThirdNumorKeepsTheFirstTwo) {
     Write("000002", 2, 3);
     Write_Text("000003", "RRRRRRRRRR\n   garbage\n");
     Write("000004", 4, 2);
-    List_Numor_Directory(false);
-    Put(C::Read_From, 1);
-    Put(C::Read_To, 4);
-    Change_Read_Range();
-    LTMD_Messages::Recorded_Boxes.clear();
-    Press(C::Read_Button);
+    Read_Range(1, 4);
     const auto& set = Detector_Part().Detector_Data_Set;
     ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].title, "Information Message");
@@ -229,6 +234,42 @@ TEST_F(PlotterNumorLoading, AReadFailingOnItsThirdNumorKeepsTheFirstTwo) {
     EXPECT_EQ(Detector_Part().Detector_View_State.Current_Numor, 1);
     EXPECT_EQ(Light(), Red);
     EXPECT_FALSE(Enabled(C::Display_Numor));
+}
+
+// A read that fails on its first numor, after an earlier read that worked, holds no numor: the
+// view shows none (the blank record of the failed numor is not one), the displayed numor keeps
+// to the range, the controls that work on the numor shown are disabled again, and the tool bar's
+// commands draw an empty map without a fault report.
+TEST_F(PlotterNumorLoading, AReadFailingOnItsFirstNumorShowsNoNumor) {
+    Write("000001", 1, 2);
+    Write("000002", 2, 3);
+    Read_Range(1, 2);
+    ASSERT_TRUE(Detector_Part().Detector_Data_Set.Data_Loaded);
+    ASSERT_TRUE(Enabled(C::Space_Box));
+
+    Write_Text("000003", "RRRRRRRRRR\n   garbage\n");
+    Write("000004", 4, 2);
+    Shared_State().Fault_Log.clear();
+    Read_Range(3, 4, true);
+    const auto& set = Detector_Part().Detector_Data_Set;
+    ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
+    EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].title, "Information Message");
+    EXPECT_EQ(set.Numor_Count, 1);
+    EXPECT_EQ(set.Numors[0].Numor, 0);
+    EXPECT_EQ(set.Displayed_Numor, 3);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Current_Numor, 0);
+    int index = -1;
+    Find_Loaded_Numor(0, index);
+    EXPECT_EQ(index, 0);
+    for (const int control : {C::Space_Box, C::Projection, C::Read_UB}) EXPECT_FALSE(Enabled(control)) << control;
+
+    LTMD_Messages::Recorded_Boxes.clear();
+    Handle_Detector_Toolbar(Detector_Command::Log_Scale);
+    Press(C::Preferences);
+    EXPECT_TRUE(Shared_State().Fault_Log.empty()) << Shared_State().Fault_Log.front();
+    EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
+    const auto& values = Detector_Part().Intensity_Map_2D.Values;
+    EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](float v) { return v == 0.0f; }));
 }
 
 TEST_F(PlotterNumorLoading, RefusedReadsLeaveTheDataSetUnchanged) {
