@@ -6,6 +6,7 @@
 #include "plotter/detector/detector_data.hpp"
 #include "plotter/detector/detector_toolbar.hpp"
 #include "plotter/detector/numor_loading.hpp"
+#include "plotter/detector/reciprocal_map.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/detector/detector_part.hpp"
 
@@ -270,6 +271,43 @@ TEST_F(PlotterNumorLoading, AReadFailingOnItsFirstNumorShowsNoNumor) {
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
     const auto& values = Detector_Part().Intensity_Map_2D.Values;
     EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](float v) { return v == 0.0f; }));
+}
+
+// A read, and a move to the next numor, while reciprocal space is shown: the grid stays the one
+// built when that space was chosen, and the view's frames stay its cuts, whatever frame of the
+// new numor is the strongest (frames 5 and 6 here, of a grid of 2 cuts).
+TEST_F(PlotterNumorLoading, InReciprocalSpaceTheFramesStayTheGridsCuts) {
+    Write("000001", 1, 6, [](int p, int k) { return k == 5 && p == 3 ? 900 : p; });
+    Write("000002", 2, 6, [](int p, int k) { return k == 6 && p == 3 ? 900 : p; });
+    auto& grid = Detector_Part().Reciprocal_Map_Grid;
+    grid.Divisions = {2, 3, 2};
+    grid.H_Values = {0.0f, 1.0f};
+    grid.K_Values = {0.0f, 1.0f, 2.0f};
+    grid.L_Values = {0.0f, 1.0f};
+    grid.Intensity.assign(12, 1.0f);
+    auto& view = Detector_Part().Detector_View_State;
+    view.Space = true;
+    view.Current_Frame = 1;
+    view.Number_Of_Frames = 2;
+    Shared_State().Fault_Log.clear();
+    Read_Range(1, 2);
+    EXPECT_EQ(view.Number_Of_Frames, 2);
+    EXPECT_EQ(view.Current_Frame, 2);
+    EXPECT_EQ(Field(C::Frame_Count), 2);
+    Put(C::Display_Frame, 3);
+    EXPECT_EQ(Gui::Get_Integer(Detector_Dialog, C::Display_Frame).state, Gui::Field_State::Out_Of_Range);
+    Press(C::Next_Numor);
+    EXPECT_EQ(Detector_Part().Detector_Data_Set.Displayed_Numor, 2);
+    EXPECT_EQ(view.Current_Frame, 2);
+    // Along K the grid has 3 cuts; a projection has one.
+    view.View_Axis = View_Axis_Kind::K;
+    Press(C::Previous_Numor);
+    EXPECT_EQ(view.Number_Of_Frames, 3);
+    view.Projection = true;
+    Press(C::Next_Numor);
+    EXPECT_EQ(view.Number_Of_Frames, 1);
+    EXPECT_EQ(view.Current_Frame, 1);
+    EXPECT_TRUE(Shared_State().Fault_Log.empty()) << Shared_State().Fault_Log.front();
 }
 
 TEST_F(PlotterNumorLoading, RefusedReadsLeaveTheDataSetUnchanged) {
