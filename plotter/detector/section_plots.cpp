@@ -4,6 +4,7 @@
 
 #include "plotter/detector/detector_mode.hpp"
 #include "plotter/detector/detector_state.hpp"
+#include "plotter/detector/numor_navigation.hpp"
 #include "plotter/detector/reciprocal_map.hpp"
 #include "plotter/detector/detector_part.hpp"
 
@@ -60,15 +61,17 @@ void Prepare_Section() {
     }
 }
 
+// One value per frame of the current numor: its frames, not the view's, which a projection
+// makes one and reciprocal space makes the grid's cuts. No numor shown gives no values.
 void Prepare_Scan() {
     auto& state = Detector_Part().Detector_View_State;
     std::vector<float>().swap(state.Scan_Series);
-    const int frames = state.Number_Of_Frames;
+    const LTMD_Instrument_Data::Sxtal_Numor_Record* numor = Current_Numor_Record();
+    if (numor == nullptr) return;
+    const int frames = numor->Num_Frames;
     if (frames <= 0) return;
     state.Scan_Series.assign(std::size_t(frames), 0.0f);
-    const auto& numors = Detector_Part().Detector_Data_Set.Numors;
-    if (state.Current_Numor < 1 || state.Current_Numor > static_cast<int>(numors.size())) return;
-    const auto& values = numors[std::size_t(state.Current_Numor - 1)].Per_Frame_Values;
+    const auto& values = numor->Per_Frame_Values;
     for (int f = 0; f < frames; ++f) {
         // A frame the numor does not hold counts 0.
         const float c = values.Contains(Counts_Row, f) ? values(Counts_Row, f) : 0.0f;

@@ -140,7 +140,9 @@ TEST_F(PlotterDetectorSection, TheOmegaScanIsEachFramesTotalCountOnTheIntensityS
     auto& view = Detector_Part().Detector_View_State;
     view.Main_Plot_Kind = 1;
     view.Current_Numor = 1;
-    view.Number_Of_Frames = frames;
+    // A projection leaves the view one frame: the scan still has each frame of the numor.
+    view.Projection = true;
+    view.Number_Of_Frames = 1;
     // The fixture's frame k has total counts 300 + k.
     for (const int scale : {0, 1, 2}) {
         SCOPED_TRACE(scale);
@@ -168,25 +170,25 @@ TEST_F(PlotterDetectorSection, CountsOfZeroAndBelowOneOnTheLogarithmicScale) {
     numor.Per_Frame_Values(2, 0) = 0.0f;
     numor.Per_Frame_Values(2, 1) = 0.5f;
     numor.Per_Frame_Values(2, 2) = -4.0f;
+    numor.Num_Frames = 4;  // one frame more than its values hold: it counts 0
     Hold({numor});
     auto& view = Detector_Part().Detector_View_State;
     view.Main_Plot_Kind = 1;
     view.Current_Numor = 1;
-    view.Number_Of_Frames = 4;  // one frame more than the numor holds: it counts 0
     view.Intensity_Scale = 1;
     Prepare_Section_And_Scan();
     EXPECT_EQ(view.Scan_Series, (std::vector<float>{0.0f, std::log(0.5f), 0.0f, 0.0f}));
     view.Intensity_Scale = 2;
     Prepare_Section_And_Scan();
     EXPECT_EQ(view.Scan_Series, (std::vector<float>{0.0f, std::sqrt(0.5f), 0.0f, 0.0f}));
-    // No frames, or no numor shown: an empty series or zeros, drawn without fault.
-    view.Number_Of_Frames = 0;
+    // A numor without frames, or no numor shown: an empty series, drawn without fault.
+    Detector_Part().Detector_Data_Set.Numors[0].Num_Frames = 0;
     Redraw_Section_Or_Scan();
     EXPECT_TRUE(view.Scan_Series.empty());
-    view.Number_Of_Frames = 2;
+    Detector_Part().Detector_Data_Set.Numors[0].Num_Frames = 4;
     view.Current_Numor = 5;
     Redraw_Section_Or_Scan();
-    EXPECT_EQ(view.Scan_Series, (std::vector<float>{0.0f, 0.0f}));
+    EXPECT_TRUE(view.Scan_Series.empty());
 }
 
 // Values below zero (the logarithm of a count below 1, a map of negative counts) lie inside the
@@ -208,10 +210,10 @@ TEST_F(PlotterDetectorSection, NegativeValuesLieInsideTheIntensityAxis) {
         const int frames = int(c.totals.size());
         numor.Per_Frame_Values.Allocate(3, frames);
         for (int f = 0; f < frames; ++f) numor.Per_Frame_Values(2, f) = c.totals[std::size_t(f)];
+        numor.Num_Frames = frames;
         Hold({numor});
         view.Main_Plot_Kind = 1;
         view.Current_Numor = 1;
-        view.Number_Of_Frames = frames;
         view.Intensity_Scale = 1;
         Redraw_Section_Or_Scan();
         EXPECT_NEAR(view.Data_Window[2], c.from, 1e-5);
