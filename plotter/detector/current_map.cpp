@@ -115,10 +115,10 @@ void Sum_Detector_Frames() {
     }
     std::fill(map.Values.begin(), map.Values.end(), 0.0f);
 
+    // No numor shown (a read that failed on its first numor holds none): an all-zero map, which
+    // the tool bar's commands may still draw.
     const Sxtal_Numor_Record* numor = Shown_Numor();
     if (numor == nullptr) {
-        Plotter_Fault(Module, "Sum_Detector_Frames", 1,
-                      "numor " + std::to_string(view.Current_Numor) + " is not among the numors read");
         Apply_Intensity_Scale();
         return;
     }

@@ -121,6 +121,9 @@ void Set_Numor_Fields_State(bool enabled) {
 
 void Find_Loaded_Numor(int numor, int& index) {
     index = 0;
+    // Numors are numbered from 1; a record whose read failed is left blank, numbered 0, and is
+    // no numor to show.
+    if (numor < 1) return;
     const auto& set = Detector_Part().Detector_Data_Set;
     const int read = std::min(set.Numor_Count, static_cast<int>(set.Numors.size()));
     for (int i = 1; i <= read; ++i) {

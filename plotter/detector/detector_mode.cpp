@@ -112,9 +112,19 @@ void Set_Up_Control_Dialog() {
     for (const int control : Controls_Waiting_For_Instrument) Gui::Set_Enabled(Detector_Dialog, control, false);
     Set_Numor_Fields_State(false);
     Show_Numor_Read_Light(false);
+    // What a visit keeps for the next (the space, the view axis, whether the instrument's
+    // definition gives its settings, and that definition's file) is shown as kept, so that the
+    // fresh dialog does not show another choice than the one the mode works with.
+    const auto& view = Detector_Part().Detector_View_State;
+    const auto& set = Detector_Part().Detector_Data_Set;
+    Gui::Put_Option(Detector_Dialog, Detector_Control::Space_Box, view.Space ? 2 : 1);
+    Gui::Put_Option(Detector_Dialog, Detector_Control::View_Buttons,
+                    view.View_Axis == View_Axis_Kind::H ? 1 : view.View_Axis == View_Axis_Kind::K ? 2 : 3);
+    Gui::Put_Check(Detector_Dialog, Detector_Control::Load_Settings, set.Load_Instrument_Settings);
+    Gui::Put_Text(Detector_Dialog, Detector_Control::Instrument_File, set.Instrument_File);
     // The instrument file waits for "Load instrument settings".
-    Gui::Set_Enabled(Detector_Dialog, Detector_Control::Instrument_File, false);
-    Gui::Set_Enabled(Detector_Dialog, Detector_Control::Instrument_File_Button, false);
+    Gui::Set_Enabled(Detector_Dialog, Detector_Control::Instrument_File, set.Load_Instrument_Settings);
+    Gui::Set_Enabled(Detector_Dialog, Detector_Control::Instrument_File_Button, set.Load_Instrument_Settings);
 }
 
 bool Window_Open(int handle) { return handle > 0; }

@@ -40,17 +40,6 @@ void Enable(std::initializer_list<int> controls, bool enabled) {
     for (const int control : controls) Gui::Set_Enabled(Detector_Dialog, control, enabled);
 }
 
-// The divisions of the reciprocal grid along the view axis: the number of its cuts.
-int Divisions_Along_View_Axis() {
-    const auto& d = Detector_Part().Reciprocal_Map_Grid.Divisions;
-    switch (Detector_Part().Detector_View_State.View_Axis) {
-        case View_Axis_Kind::H: return d[0];
-        case View_Axis_Kind::K: return d[1];
-        case View_Axis_Kind::L: break;
-    }
-    return d[2];
-}
-
 // The frames of the view's numor; 0 when the view's numor is not among those read.
 int Current_Numor_Frames() {
     const auto& set = Detector_Part().Detector_Data_Set;
@@ -86,6 +75,24 @@ bool Is_Folder_Name(std::string_view name) {
 }
 
 }  // namespace
+
+int Divisions_Along_View_Axis() {
+    const auto& d = Detector_Part().Reciprocal_Map_Grid.Divisions;
+    switch (Detector_Part().Detector_View_State.View_Axis) {
+        case View_Axis_Kind::H: return d[0];
+        case View_Axis_Kind::K: return d[1];
+        case View_Axis_Kind::L: break;
+    }
+    return d[2];
+}
+
+void Keep_Frames_To_Cuts() {
+    auto& view = Detector_Part().Detector_View_State;
+    if (!view.Space) return;
+    view.Number_Of_Frames = view.Projection ? 1 : std::max(Divisions_Along_View_Axis(), 0);
+    view.Current_Frame = std::clamp(view.Current_Frame, 1, std::max(view.Number_Of_Frames, 1));
+    Gui::Set_Range(Detector_Dialog, C::Display_Frame, 1, std::max(view.Number_Of_Frames, 1));
+}
 
 Detector_Geometry_Row Detector_Geometry_For(std::string_view instrument, int columns, int rows) {
     constexpr Detector_Geometry_Row Small_Arc{488.0f, 2.0f, 2.0f, 32, 32, 2};

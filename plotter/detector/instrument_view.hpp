@@ -22,6 +22,13 @@ void Switch_Projection();
 void Open_Detector_Preferences();
 // Prepares the two-dimensional map for detector space from the detector's size.
 void Set_Detector_Space_Map();
+// The divisions of the reciprocal grid along the view axis: the number of its cuts.
+int Divisions_Along_View_Axis();
+// In reciprocal space the view's frames are the grid's cuts along the view axis (one for a
+// projection), whatever numor is shown: the grid is built when that space is chosen, not when
+// the numor changes. Keeps the frame count, the frame field's range and the frame to them after
+// a numor became the current one; in detector space nothing changes.
+void Keep_Frames_To_Cuts();
 
 // One item of the instrument box 1577: its text, the instrument name it gives, the detector's
 // pixels horizontally (columns) and vertically (rows), and whether its geometry is known.

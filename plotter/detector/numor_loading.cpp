@@ -7,6 +7,7 @@
 #include "plotter/detector/detector_mode.hpp"
 #include "plotter/detector/detector_state.hpp"
 #include "plotter/detector/detector_toolbar.hpp"
+#include "plotter/detector/instrument_view.hpp"
 #include "plotter/detector/numor_navigation.hpp"
 #include "plotter/detector/reciprocal_map.hpp"
 
@@ -357,6 +358,14 @@ bool Read_Numor_Range() {
         int index = 0;
         Find_Loaded_Numor(set.Displayed_Numor, index);
         view.Current_Numor = index;
+        // The first numor already failed: nothing is held to show, so the controls that work
+        // on the numor shown go back to their state before a read, and the displayed numor
+        // stays in the range.
+        if (index == 0) {
+            set.Displayed_Numor = first;
+            for (const int control : {C::Space_Box, C::Projection, C::Read_UB})
+                Gui::Set_Enabled(Detector_Dialog, control, false);
+        }
         return false;
     }
 
@@ -365,6 +374,7 @@ bool Read_Numor_Range() {
     Find_Loaded_Numor(set.Displayed_Numor, view.Current_Numor);
     if (view.Current_Numor == 0) return false;
     view.Current_Frame = Strongest_Numor_Frame(set.Numors[static_cast<std::size_t>(view.Current_Numor - 1)]);
+    Keep_Frames_To_Cuts();
 
     Gui::Put_Integer(Detector_Dialog, C::Display_Numor, set.Displayed_Numor);
     Set_Numor_Buttons_State();

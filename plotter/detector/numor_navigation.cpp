@@ -6,6 +6,7 @@
 #include "plotter/detector/detector_mode.hpp"
 #include "plotter/detector/detector_state.hpp"
 #include "plotter/detector/detector_view3d.hpp"
+#include "plotter/detector/instrument_view.hpp"
 #include "plotter/detector/numor_loading.hpp"
 #include "plotter/detector/reciprocal_map.hpp"
 #include "plotter/detector/section_plots.hpp"
@@ -78,6 +79,7 @@ void End_Numor_Move() {
     Set_Numor_Buttons_State();
     if (view.Current_Numor >= 1 && view.Current_Numor <= Numors_Read())
         view.Current_Frame = Strongest_Numor_Frame(set.Numors[static_cast<std::size_t>(view.Current_Numor - 1)]);
+    Keep_Frames_To_Cuts();
     Show_Current_Frame();
     Show_Numor_Information();
     Close_Detector_Secondary_Windows();

@@ -4,6 +4,7 @@
 
 #include "plotter/detector/detector_mode.hpp"
 #include "plotter/detector/detector_state.hpp"
+#include "plotter/detector/numor_navigation.hpp"
 #include "plotter/detector/reciprocal_map.hpp"
 #include "plotter/detector/detector_part.hpp"
 
@@ -60,15 +61,17 @@ void Prepare_Section() {
     }
 }
 
+// One value per frame of the current numor: its frames, not the view's, which a projection
+// makes one and reciprocal space makes the grid's cuts. No numor shown gives no values.
 void Prepare_Scan() {
     auto& state = Detector_Part().Detector_View_State;
     std::vector<float>().swap(state.Scan_Series);
-    const int frames = state.Number_Of_Frames;
+    const LTMD_Instrument_Data::Sxtal_Numor_Record* numor = Current_Numor_Record();
+    if (numor == nullptr) return;
+    const int frames = numor->Num_Frames;
     if (frames <= 0) return;
     state.Scan_Series.assign(std::size_t(frames), 0.0f);
-    const auto& numors = Detector_Part().Detector_Data_Set.Numors;
-    if (state.Current_Numor < 1 || state.Current_Numor > static_cast<int>(numors.size())) return;
-    const auto& values = numors[std::size_t(state.Current_Numor - 1)].Per_Frame_Values;
+    const auto& values = numor->Per_Frame_Values;
     for (int f = 0; f < frames; ++f) {
         // A frame the numor does not hold counts 0.
         const float c = values.Contains(Counts_Row, f) ? values(Counts_Row, f) : 0.0f;
@@ -85,6 +88,12 @@ void Min_Max(const float* v, std::size_t n, double& lo, double& hi) {
         if (std::isfinite(v[k])) lo = std::min(lo, double(v[k])), hi = std::max(hi, double(v[k]));
     if (lo > hi) lo = hi = 0;
 }
+
+// The ends of a curve's intensity axis: a tenth beyond its lowest and highest value, away from
+// zero on either side of it, so that a negative value (the logarithm of a count below 1) still
+// lies inside the axis.
+double Axis_Below(double lowest) { return lowest >= 0.0 ? 0.9 * lowest : 1.1 * lowest; }
+double Axis_Above(double highest) { return highest >= 0.0 ? 1.1 * highest : 0.9 * highest; }
 
 // The section window's size as the kit draws it, or the default before it is open.
 void Section_Size(int& width, int& height) {
@@ -167,7 +176,7 @@ void Plot_Section() {
     }
     double lo = 0, hi = 0;
     Min_Max(state.Section_Values.data(), state.Section_Values.size(), lo, hi);
-    const double y0 = 0.9 * std::min(0.0, lo), y1 = 1.1 * std::max(0.0, hi);
+    const double y0 = Axis_Below(std::min(0.0, lo)), y1 = Axis_Above(std::max(0.0, hi));
     Store_Slot(Viewport_Cross_Section, x0, x1, y0, y1);
     int width = 0, height = 0;
     Section_Size(width, height);
@@ -184,7 +193,7 @@ void Plot_Scan() {
     for (std::size_t f = 0; f < n; ++f) b.x[f] = double(f + 1), b.y[f] = state.Scan_Series[f];
     double lo = 0, hi = 0;
     Min_Max(state.Scan_Series.data(), n, lo, hi);
-    const double x0 = 1, x1 = double(n), y0 = 0.9 * lo, y1 = 1.1 * hi;
+    const double x0 = 1, x1 = double(n), y0 = Axis_Below(lo), y1 = Axis_Above(hi);
     Store_Slot(Viewport_Omega_Scan, x0, x1, y0, y1);
     state.Data_Window = {float(x0), float(x1), float(y0), float(y1)};
     Create_Detector_Bitmap();

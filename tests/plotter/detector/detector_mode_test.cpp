@@ -100,10 +100,16 @@ TEST_F(PlotterDetectorMode, ClosingTheChildWindowLeavesTooAndTheNumorsStayLoaded
     Detector_Part().Detector_Data_Set.User_UB = {{{1, 0, 0}, {0, 2, 0}, {0, 0, 3}}};
     Detector_Part().Detector_Data_Set.User_UB_Given = true;
     Detector_Part().Detector_Data_Set.Instrument_Name = "P07";
+    Detector_Part().Detector_Data_Set.Load_Instrument_Settings = true;
+    Detector_Part().Detector_Data_Set.Instrument_File = "/data/p07.def";
     for (int visit = 1; visit <= 2; ++visit) {
         SCOPED_TRACE(visit);
         LTMD_Messages::Recorded_Boxes.clear();
         const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
+        // The instrument settings still come from the definition: the dialog says so.
+        EXPECT_TRUE(Gui::Get_Check(Detector_Dialog, C::Load_Settings).value);
+        EXPECT_EQ(Gui::Get_Text(Detector_Dialog, C::Instrument_File).value, "/data/p07.def");
+        EXPECT_TRUE(Gui::Is_Enabled(Detector_Dialog, C::Instrument_File_Button));
         Gui::Install_Script({Message(Message_Kind::Close_Request, Detector_Part().Detector_View_State.Child_Window, 0, 0)});
         Run_2D_Detector_Loop();
         Leave_2D_Detector_Mode(saved);
@@ -174,6 +180,9 @@ TEST_F(PlotterDetectorMode, EveryEntryResetsTheDisplaySelectionsButNotTheView) {
     EXPECT_TRUE(view.Space);
     EXPECT_TRUE(view.Projection);
     EXPECT_EQ(view.View_Axis, View_Axis_Kind::K);
+    // The fresh dialog shows the space and view axis kept, not its table's first choices.
+    EXPECT_EQ(Gui::Get_Option(Detector_Dialog, C::Space_Box).value, 2);
+    EXPECT_EQ(Gui::Get_Option(Detector_Dialog, C::View_Buttons).value, 2);
     // Slot 1 back at its defaults, with the plotter's units.
     EXPECT_FLOAT_EQ(view.Viewports[0].Range_X.From, 0.0f);
     EXPECT_FLOAT_EQ(view.Viewports[0].Range_X.To, 1.0f);

@@ -60,7 +60,10 @@ protected:
         Detector_Fixture::SetUp();
         Detector_Part().Detector_Surface3D_Model = Gui::Mesh{};
         Detector_Part().Detector_Surface3D_View = Detector_Surface3D_View_Record{};
-        Gui::Set_Message_Kind_Enabled(Message_Kind::Mouse_Up, true);
+        // The mouse messages as the detector mode asks for them, whatever a test before this one
+        // left (leaving the mode stops the moves).
+        for (const Message_Kind kind : {Message_Kind::Mouse_Down, Message_Kind::Mouse_Move, Message_Kind::Mouse_Up})
+            Gui::Set_Message_Kind_Enabled(kind, true);
     }
     void TearDown() override {
         if (Detector_Part().Detector_View_State.Window_3D > 0) Close_Detector_3D_Window();

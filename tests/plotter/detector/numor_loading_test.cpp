@@ -4,7 +4,9 @@
 #include "numor_test_files.hpp"
 
 #include "plotter/detector/detector_data.hpp"
+#include "plotter/detector/detector_toolbar.hpp"
 #include "plotter/detector/numor_loading.hpp"
+#include "plotter/detector/reciprocal_map.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/detector/detector_part.hpp"
 
@@ -51,6 +53,15 @@ protected:
     static void Press(int control) {
         Shared_State().Message_Record = Message(Message_Kind::Button, 0, Detector_Dialog, control);
         Handle_Detector_Button();
+    }
+    // The folder listed, the range typed and read.
+    static void Read_Range(int first, int last, bool keep_range = false) {
+        List_Numor_Directory(keep_range);
+        Put(C::Read_From, first);
+        Put(C::Read_To, last);
+        Change_Read_Range();
+        LTMD_Messages::Recorded_Boxes.clear();
+        Press(C::Read_Button);
     }
 };
 
@@ -208,12 +219,7 @@ TEST_F(PlotterNumorLoading, AReadFailingOnItsThirdNumorKeepsTheFirstTwo) {
     Write("000002", 2, 3);
     Write_Text("000003", "RRRRRRRRRR\n   garbage\n");
     Write("000004", 4, 2);
-    List_Numor_Directory(false);
-    Put(C::Read_From, 1);
-    Put(C::Read_To, 4);
-    Change_Read_Range();
-    LTMD_Messages::Recorded_Boxes.clear();
-    Press(C::Read_Button);
+    Read_Range(1, 4);
     const auto& set = Detector_Part().Detector_Data_Set;
     ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].title, "Information Message");
@@ -229,6 +235,79 @@ TEST_F(PlotterNumorLoading, AReadFailingOnItsThirdNumorKeepsTheFirstTwo) {
     EXPECT_EQ(Detector_Part().Detector_View_State.Current_Numor, 1);
     EXPECT_EQ(Light(), Red);
     EXPECT_FALSE(Enabled(C::Display_Numor));
+}
+
+// A read that fails on its first numor, after an earlier read that worked, holds no numor: the
+// view shows none (the blank record of the failed numor is not one), the displayed numor keeps
+// to the range, the controls that work on the numor shown are disabled again, and the tool bar's
+// commands draw an empty map without a fault report.
+TEST_F(PlotterNumorLoading, AReadFailingOnItsFirstNumorShowsNoNumor) {
+    Write("000001", 1, 2);
+    Write("000002", 2, 3);
+    Read_Range(1, 2);
+    ASSERT_TRUE(Detector_Part().Detector_Data_Set.Data_Loaded);
+    ASSERT_TRUE(Enabled(C::Space_Box));
+
+    Write_Text("000003", "RRRRRRRRRR\n   garbage\n");
+    Write("000004", 4, 2);
+    Shared_State().Fault_Log.clear();
+    Read_Range(3, 4, true);
+    const auto& set = Detector_Part().Detector_Data_Set;
+    ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
+    EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].title, "Information Message");
+    EXPECT_EQ(set.Numor_Count, 1);
+    EXPECT_EQ(set.Numors[0].Numor, 0);
+    EXPECT_EQ(set.Displayed_Numor, 3);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Current_Numor, 0);
+    int index = -1;
+    Find_Loaded_Numor(0, index);
+    EXPECT_EQ(index, 0);
+    for (const int control : {C::Space_Box, C::Projection, C::Read_UB}) EXPECT_FALSE(Enabled(control)) << control;
+
+    LTMD_Messages::Recorded_Boxes.clear();
+    Handle_Detector_Toolbar(Detector_Command::Log_Scale);
+    Press(C::Preferences);
+    EXPECT_TRUE(Shared_State().Fault_Log.empty()) << Shared_State().Fault_Log.front();
+    EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
+    const auto& values = Detector_Part().Intensity_Map_2D.Values;
+    EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](float v) { return v == 0.0f; }));
+}
+
+// A read, and a move to the next numor, while reciprocal space is shown: the grid stays the one
+// built when that space was chosen, and the view's frames stay its cuts, whatever frame of the
+// new numor is the strongest (frames 5 and 6 here, of a grid of 2 cuts).
+TEST_F(PlotterNumorLoading, InReciprocalSpaceTheFramesStayTheGridsCuts) {
+    Write("000001", 1, 6, [](int p, int k) { return k == 5 && p == 3 ? 900 : p; });
+    Write("000002", 2, 6, [](int p, int k) { return k == 6 && p == 3 ? 900 : p; });
+    auto& grid = Detector_Part().Reciprocal_Map_Grid;
+    grid.Divisions = {2, 3, 2};
+    grid.H_Values = {0.0f, 1.0f};
+    grid.K_Values = {0.0f, 1.0f, 2.0f};
+    grid.L_Values = {0.0f, 1.0f};
+    grid.Intensity.assign(12, 1.0f);
+    auto& view = Detector_Part().Detector_View_State;
+    view.Space = true;
+    view.Current_Frame = 1;
+    view.Number_Of_Frames = 2;
+    Shared_State().Fault_Log.clear();
+    Read_Range(1, 2);
+    EXPECT_EQ(view.Number_Of_Frames, 2);
+    EXPECT_EQ(view.Current_Frame, 2);
+    EXPECT_EQ(Field(C::Frame_Count), 2);
+    Put(C::Display_Frame, 3);
+    EXPECT_EQ(Gui::Get_Integer(Detector_Dialog, C::Display_Frame).state, Gui::Field_State::Out_Of_Range);
+    Press(C::Next_Numor);
+    EXPECT_EQ(Detector_Part().Detector_Data_Set.Displayed_Numor, 2);
+    EXPECT_EQ(view.Current_Frame, 2);
+    // Along K the grid has 3 cuts; a projection has one.
+    view.View_Axis = View_Axis_Kind::K;
+    Press(C::Previous_Numor);
+    EXPECT_EQ(view.Number_Of_Frames, 3);
+    view.Projection = true;
+    Press(C::Next_Numor);
+    EXPECT_EQ(view.Number_Of_Frames, 1);
+    EXPECT_EQ(view.Current_Frame, 1);
+    EXPECT_TRUE(Shared_State().Fault_Log.empty()) << Shared_State().Fault_Log.front();
 }
 
 TEST_F(PlotterNumorLoading, RefusedReadsLeaveTheDataSetUnchanged) {

@@ -140,7 +140,9 @@ TEST_F(PlotterDetectorSection, TheOmegaScanIsEachFramesTotalCountOnTheIntensityS
     auto& view = Detector_Part().Detector_View_State;
     view.Main_Plot_Kind = 1;
     view.Current_Numor = 1;
-    view.Number_Of_Frames = frames;
+    // A projection leaves the view one frame: the scan still has each frame of the numor.
+    view.Projection = true;
+    view.Number_Of_Frames = 1;
     // The fixture's frame k has total counts 300 + k.
     for (const int scale : {0, 1, 2}) {
         SCOPED_TRACE(scale);
@@ -168,25 +170,64 @@ TEST_F(PlotterDetectorSection, CountsOfZeroAndBelowOneOnTheLogarithmicScale) {
     numor.Per_Frame_Values(2, 0) = 0.0f;
     numor.Per_Frame_Values(2, 1) = 0.5f;
     numor.Per_Frame_Values(2, 2) = -4.0f;
+    numor.Num_Frames = 4;  // one frame more than its values hold: it counts 0
     Hold({numor});
     auto& view = Detector_Part().Detector_View_State;
     view.Main_Plot_Kind = 1;
     view.Current_Numor = 1;
-    view.Number_Of_Frames = 4;  // one frame more than the numor holds: it counts 0
     view.Intensity_Scale = 1;
     Prepare_Section_And_Scan();
     EXPECT_EQ(view.Scan_Series, (std::vector<float>{0.0f, std::log(0.5f), 0.0f, 0.0f}));
     view.Intensity_Scale = 2;
     Prepare_Section_And_Scan();
     EXPECT_EQ(view.Scan_Series, (std::vector<float>{0.0f, std::sqrt(0.5f), 0.0f, 0.0f}));
-    // No frames, or no numor shown: an empty series or zeros, drawn without fault.
-    view.Number_Of_Frames = 0;
+    // A numor without frames, or no numor shown: an empty series, drawn without fault.
+    Detector_Part().Detector_Data_Set.Numors[0].Num_Frames = 0;
     Redraw_Section_Or_Scan();
     EXPECT_TRUE(view.Scan_Series.empty());
-    view.Number_Of_Frames = 2;
+    Detector_Part().Detector_Data_Set.Numors[0].Num_Frames = 4;
     view.Current_Numor = 5;
     Redraw_Section_Or_Scan();
-    EXPECT_EQ(view.Scan_Series, (std::vector<float>{0.0f, 0.0f}));
+    EXPECT_TRUE(view.Scan_Series.empty());
+}
+
+// Values below zero (the logarithm of a count below 1, a map of negative counts) lie inside the
+// intensity axis of both curves: its ends are a tenth beyond the lowest and highest value, away
+// from zero on each side.
+TEST_F(PlotterDetectorSection, NegativeValuesLieInsideTheIntensityAxis) {
+    auto& view = Detector_Part().Detector_View_State;
+    struct Case {
+        const char* name;
+        std::vector<float> totals;  // the frames' total counts, on the logarithmic scale
+        float from, to;
+    };
+    const float ln_half = std::log(0.5f), ln_quarter = std::log(0.25f), ln_five = std::log(5.0f);
+    for (const Case& c : {Case{"one below 1", {0.5f, 1.0f, 5.0f}, 1.1f * ln_half, 1.1f * ln_five},
+                          Case{"all below 1", {0.25f, 0.5f}, 1.1f * ln_quarter, 0.9f * ln_half},
+                          Case{"all above 1", {2.0f, 5.0f}, 0.9f * std::log(2.0f), 1.1f * ln_five}}) {
+        SCOPED_TRACE(c.name);
+        Sxtal_Numor_Record numor;
+        const int frames = int(c.totals.size());
+        numor.Per_Frame_Values.Allocate(3, frames);
+        for (int f = 0; f < frames; ++f) numor.Per_Frame_Values(2, f) = c.totals[std::size_t(f)];
+        numor.Num_Frames = frames;
+        Hold({numor});
+        view.Main_Plot_Kind = 1;
+        view.Current_Numor = 1;
+        view.Intensity_Scale = 1;
+        Redraw_Section_Or_Scan();
+        EXPECT_NEAR(view.Data_Window[2], c.from, 1e-5);
+        EXPECT_NEAR(view.Data_Window[3], c.to, 1e-5);
+        for (const float v : view.Scan_Series) EXPECT_TRUE(v >= view.Data_Window[2] && v <= view.Data_Window[3]) << v;
+    }
+    // A section through counts from -20 to 10: the axis runs from -22 to 11.
+    Fill_Map(Axis(1, 1, 31), Axis(1, 1, 3), [](double x, double) { return x - 21.0; });
+    Line(1.0f, 2.0f, 31.0f, 2.0f);
+    view.Main_Plot_Kind = 0;
+    Redraw_Section_Or_Scan();
+    const Plot_Viewport& slot = view.Viewports[Viewport_Cross_Section - 1];
+    EXPECT_FLOAT_EQ(slot.Range_Y.From, -22.0f);
+    EXPECT_FLOAT_EQ(slot.Range_Y.To, 11.0f);
 }
 
 TEST_F(PlotterDetectorSection, OtherInstrumentsChangeNothing) {
