@@ -111,10 +111,15 @@ std::optional<std::vector<std::string>> Resolution_File_Lines(const Resolution_T
     std::vector<std::string> out;
     std::string title = std::string(Trim_Left(Trim_Line_End(p.Title)));
     if (title.size() > std::size_t(Irf_Line_Length)) title.resize(std::size_t(Irf_Line_Length));
-    if (title.find("ireso") != std::string::npos)
+    if (title.find("ireso") != std::string::npos) {
         out.push_back(title);
-    else
-        out.push_back(title + " ireso " + runtime::Format("(I4)", p.Ireso));
+    } else {
+        // The kind goes at the end of the title: the title gives way so that the line stays
+        // within the 150 characters the readers take of it, or the kind would be lost.
+        const std::string kind = " ireso " + runtime::Format("(I4)", p.Ireso);
+        title.resize(std::min(title.size(), std::size_t(Irf_Line_Length) - kind.size()));
+        out.push_back(std::string(Trim_Line_End(title)) + kind);
+    }
     if (page == 0) return out;
 
     if (page != 3 && p.Jobt) {

@@ -1,6 +1,7 @@
 // The editor's resolution files: the lines it writes, what the refinement's reader makes of
 // them, the editor's own reading back, and malformed files.
 #include "editor/resolution_file.hpp"
+#include "editor/editor_program.hpp"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,33 @@ TEST_F(EditorResolutionFile, LinesOfTheFile) {
         }
         for (const std::string& no : c.absent)
             for (const std::string& line : *lines) EXPECT_NE(line, no);
+    }
+}
+
+// A title filling the tool's 150-character field: the kind appended after it must stay inside
+// the 150 characters that the template and the tool read of the first line.
+TEST_F(EditorResolutionFile, FullLengthTitleKeepsItsKind) {
+    for (int ireso : {-1, 4, 6}) {
+        SCOPED_TRACE(ireso);
+        Resolution_Tool_Pages p = ireso == 4 ? Table_Pages() : ireso == 6 ? Time_Of_Flight_Pages(6) : Constant_Wavelength_Pages();
+        p.Ireso = ireso;
+        p.Title = std::string(145, 'T') + " end";
+        const fs::path file = dir_.path() / "long.irf";
+        std::string error;
+        ASSERT_TRUE(Write_Resolution_File_Pages(file.string(), p, error)) << error;
+        std::ifstream in(file);
+        std::string first;
+        std::getline(in, first);
+        EXPECT_LE(first.size(), 150u);
+        EXPECT_EQ(Read_IRF_Resolution_Kind(file.string()), ireso);
+        const auto back = Read_Resolution_File_Pages(file.string(), ireso, error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(Resolution_Kind_Of_Title(back->Title), ireso);
+        // Saved again from what was read, the title line does not change.
+        Resolution_Tool_Pages again = *back;
+        const auto lines = Resolution_File_Lines(again);
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(lines->front(), first);
     }
 }
 
