@@ -181,6 +181,14 @@ struct Template_Dialog {
             p.Res = Read_IRF_Resolution_Kind(name);
             if (p.Res != 0) {
                 Read_Resolution_File(job, 1);
+                // A file the refinement cannot read is said now, not at the first run; the
+                // profile values it would replace stay as they are.
+                if (job.Job_Error) {
+                    Editor_Error(std::string(LTMD_Text_Utilities::Trim_Right(job.Job_Error_Message)));
+                    job.Job_Error = false;
+                    job.Job_Error_Message.clear();
+                    return 0;
+                }
                 auto& values = p.Phase[0].Profile_Value;
                 for (const int e : Instrumental_Elements) values[std::size_t(e - 1)] = 0.0f;
                 if (p.Res == 5) p.Phase[0].Npr = 9;
