@@ -1,6 +1,7 @@
 // The shared routines of the atoms dialogs: the phase's atoms in the shared list, and the
 // value/code cells over atom parameter slots.
 #include "editor/refinement/atoms_common.hpp"
+#include "editor/refinement/small_parameter_cells.hpp"
 
 #include "editor/model/editor_job.hpp"
 #include "editor/model/editor_limits.hpp"
@@ -146,9 +147,9 @@ bool Get_Atom_Value(int dialog, int grid, int row, int column, float& value, flo
     if (found != Shown_Cells().end() && found->second.text == std::string(Trim_Blanks_And_Tabs(text.value))) {
         value = found->second.value;
     } else {
-        const Gui::Field_Read<double> read = Gui::Get_Cell_Real(dialog, grid, row, column);
+        const Gui::Field_Read<float> read = Single_Real(Gui::Get_Cell_Real(dialog, grid, row, column));
         if (!read.ok()) return false;
-        value = static_cast<float>(read.value);
+        value = read.value;
     }
     const Gui::Field_Read<bool> ticked = Gui::Get_Cell_Check(dialog, grid, row, column + 1);
     if (!ticked.ok()) return false;

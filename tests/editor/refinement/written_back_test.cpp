@@ -134,4 +134,30 @@ TEST_F(Written_Back, RigidBodyNamesTheFileCannotCarryAreRefused) {
     }
 }
 
+// A number beyond single precision typed into a field or a cell was stored as infinity and
+// saved into the control file; the dialogs now refuse it as they refuse junk.
+TEST_F(Written_Back, ValuesBeyondSinglePrecisionAreRefused) {
+    ASSERT_TRUE(Load("xray_one_phase"));
+    const float eps = Job.Eps, r_at = Job.R_at, height = Per_Pattern_Block[0].Pattern_Value[13];
+    const float x = Atoms_Test::Phase_Atom(1, 1).Param[0];
+    Gui::Install_Script({}, {Answer(1, {{1049, "1e39"}}), Answer(2)});
+    Editor::Refinement_Information_Dialog();
+    Gui::Install_Script({}, {Answer(1, {{1052, "-5e38"}}), Answer(2)});
+    Editor::Refinement_Information_Dialog();
+    Gui::Install_Script({}, {Answer(1, {Cell(1201, 1, 2, "1e39")}), Answer(2)});
+    Editor::Background_Points_Dialog(Process_Job, 1);
+    EXPECT_TRUE(Atoms_Test::Box_Shown("Some fields are undefined"));
+    Gui::Install_Script({}, {Answer(1, {Cell(1353, 1, 3, "3.5e38")}), Answer(2)});
+    Editor::Standard_Atoms_Dialog(Process_Job, 1);
+    EXPECT_TRUE(Atoms_Test::Box_Shown("Some cells are undefined (II)"));
+    EXPECT_EQ(Job.Eps, eps);
+    EXPECT_EQ(Job.R_at, r_at);
+    EXPECT_EQ(Per_Pattern_Block[0].Pattern_Value[13], height);
+    EXPECT_EQ(Atoms_Test::Phase_Atom(1, 1).Param[0], x);
+    // The largest single-precision values are taken.
+    Gui::Install_Script({}, {Answer(1, {{1049, "3.4e38"}})});
+    Editor::Refinement_Information_Dialog();
+    EXPECT_FLOAT_EQ(Job.Eps, 3.4e38f);
+}
+
 }  // namespace
