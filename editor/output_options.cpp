@@ -10,6 +10,7 @@
 
 #include "editor/editor_program.hpp"
 #include "editor/editor_record.hpp"
+#include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -164,8 +165,9 @@ void Label_Rows(int grid, const std::vector<std::string>& rows) {
     for (std::size_t r = 0; r < rows.size(); ++r) Gui::Set_Grid_Row_Label(D, grid, static_cast<int>(r) + 1, rows[r]);
 }
 
+// A cell that does not read as a single-precision number (junk, or 1e39) keeps the model's value.
 double Cell_Real_Or(int grid, int row, int column, double fallback) {
-    const Gui::Field_Read<double> v = Gui::Get_Cell_Real(D, grid, row, column);
+    const Gui::Field_Read<float> v = Single_Real(Gui::Get_Cell_Real(D, grid, row, column));
     return v.ok() ? v.value : fallback;
 }
 

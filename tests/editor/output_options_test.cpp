@@ -200,6 +200,10 @@ TEST_F(editor_output_options, GeometricCalculationsAndBondValenceOfAPhase) {
     EXPECT_EQ(Phase[0].Cation_Names[1], "S4+");
     EXPECT_EQ(Phase[0].Anion_Names[0], "O2-");
     EXPECT_FLOAT_EQ(Phase[0].Tolerance, 0.0f);  // a negative tolerance is stored as 0
+    // A distance beyond single precision was stored as infinity; it keeps the model's value.
+    Run(1, {{1524, "1,2,1e39"}, {1524, "1,3,4e38"}});
+    EXPECT_FLOAT_EQ(Phase[0].Max_dst, 2.5f);
+    EXPECT_FLOAT_EQ(Phase[0].Max_dst_angles, 2.75f);
 }
 
 }  // namespace
