@@ -48,6 +48,23 @@ TEST_F(Written_Back, BackgroundPointsUpToTheModelsLimit) {
     EXPECT_FLOAT_EQ(p.Pattern_Value[std::size_t(12 + Max_Background_Points)], 100.0f + Max_Background_Points);
 }
 
+// A points file with codes gives cubic splines: saved as Nba -n, read back with every point.
+TEST_F(Written_Back, CubicSplinePointsWithTheirLastPoint) {
+    ASSERT_TRUE(Load("xray_one_phase"));
+    const std::string file = (folder / "spline.bgr").string();
+    std::ofstream(file) << "! spline\n10 200 0\n30 180 0\n50 160 0\n70 150 0\n90 140 0\n110 135.5 0\n";
+    Gui::Scripted_Answer chosen;
+    chosen.file = file;
+    Gui::Install_Script({{Gui::Message_Kind::Button, 0, 127, 1}}, {Answer(1506), chosen});
+    Editor::Background_Points_Dialog(Process_Job, 1);
+    Save_And_Read();
+    const Pattern_Record& p = Per_Pattern_Block[0];
+    EXPECT_EQ(p.Nba, 6);
+    EXPECT_EQ(p.Nba_Sign, -1);
+    EXPECT_FLOAT_EQ(p.Background_Position[5], 110.0f);
+    EXPECT_FLOAT_EQ(p.Pattern_Value[18], 135.5f);
+}
+
 TEST_F(Written_Back, FurtherParametersLastAndNone) {
     ASSERT_TRUE(Load("rigid_body"));
     ASSERT_EQ(Phase[0].Furth, 2);
