@@ -289,7 +289,9 @@ std::optional<Resolution_Tool_Pages> Parse_Resolution_File_Lines(const std::vect
         std::string line = lines[n];
         if (line.size() > std::size_t(Irf_Line_Length)) line.resize(std::size_t(Irf_Line_Length));
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (Trim_Left(Trim_Line_End(line)).empty() || line[0] == '!' || line[0] == '#') continue;
+        // A keyword may stand after blanks, as the refinement's reader takes it.
+        line = std::string(Trim_Left(line));
+        if (Trim_Line_End(line).empty() || line[0] == '!' || line[0] == '#') continue;
         std::string key = Upper(line.substr(0, 5));
         key = key.substr(0, key.find(' '));
         const std::string v4 = From(line, 5), v6 = From(line, 6);

@@ -335,6 +335,41 @@ TEST_F(EditorResolutionFile, ReadsKeywordsAsTheFileGivesThem) {
     EXPECT_EQ(Resolution_Kind_Of_Title("title ireso   -1"), -1);
 }
 
+// Keywords after blanks, which the refinement's reader takes: the tool read them as numbers
+// and dropped them, so that a Save after a Load lost the lines.
+TEST_F(EditorResolutionFile, IndentedKeywordsAreReadAsTheRefinementReadsThem) {
+    const fs::path file = dir_.path() / "indented.irf";
+    std::ofstream(file) << "Indented ireso 2\n   ! comment\n   WAVE  1.54056  1.54439  0.5\n  THRG 5 0.02 120\n"
+                        << "  CTHM 0.7998\n    0.004133 -0.0031 0.0025 0 0.035 0\n";
+    std::string error;
+    const auto pages = Read_Resolution_File_Pages(file.string(), 2, error);
+    ASSERT_TRUE(pages) << error;
+    EXPECT_TRUE(pages->Wave);
+    EXPECT_TRUE(pages->Thrg);
+    EXPECT_TRUE(pages->Cthm);
+    EXPECT_EQ(pages->Uvw_Lines, 1);
+    // What the refinement reads of the file, and of the file the tool saves from it.
+    auto& r = rcf_test::Pattern(1);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        if (pass == 1) {
+            ASSERT_TRUE(Write_Resolution_File_Pages(file.string(), *pages, error)) << error;
+        }
+        Refinement_Model::Close_Resolution_File(Refinement_Model::Process_Job);
+        r.Res = 2, r.Uni = 0, r.Job = 0;
+        r.Resolution_File_Name = file.string();
+        Refinement_Model::Read_Resolution_File(Refinement_Model::Process_Job, 1);
+        ASSERT_FALSE(Refinement_Model::Job_Error) << Refinement_Model::Job_Error_Message;
+        EXPECT_EQ(r.Lambda2, 1.54439f);
+        EXPECT_EQ(r.Thmax, 120.0f);
+        EXPECT_EQ(r.Cthm, 0.7998f);
+        EXPECT_EQ(r.Resolution.U_inst[0], 0.004133f);
+        EXPECT_EQ(pages->Wave_Values[1], r.Lambda2);
+        EXPECT_EQ(pages->Thrg_Values[2], r.Thmax);
+        EXPECT_EQ(pages->Cthm_Value, r.Cthm);
+    }
+}
+
 TEST_F(EditorResolutionFile, MalformedFiles) {
     struct Case {
         const char* what;
