@@ -305,7 +305,7 @@ std::optional<Resolution_Tool_Pages> Parse_Resolution_File_Lines(const std::vect
         } else if (key == "PROF") {
             int code = 0;
             float a = 0, b = 0, c = 0;
-            if (runtime::Read_List(v4, code, a, b, c).ok()) {
+            if (runtime::Read_List(v4, code, a, b, c).ok() && std::isfinite(a) && std::isfinite(b) && std::isfinite(c)) {
                 p.Prof = true;
                 p.Profile_Item = Irf_Profile_Item(code);
                 p.Shape = {a, b, c};

@@ -389,6 +389,8 @@ TEST_F(EditorResolutionFile, MalformedFiles) {
         {"junk", std::string("\x01\xff\xfe garbage\nPROF zz\nSIGMA a b c\n1e999 2 3\n"), 1, true, "", 0},
         {"a point beyond the reals", std::string("t ireso 4\n   2\n 1 2 3\n 4 5 0.1e0150\n"), 4, true, "", 1},
         {"very long line", std::string(5000, '7'), 5, true, "", 0},
+        // shown as "inf", the shape could be saved by no one: the line is not read
+        {"profile shape beyond the reals", std::string("t ireso 1\nPROF 5 1e39 2 3\n"), 1, true, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -404,6 +406,7 @@ TEST_F(EditorResolutionFile, MalformedFiles) {
             EXPECT_EQ(int(p->Table.size()), p->Points);
             EXPECT_LE(p->Title.size(), 150u);
             EXPECT_FALSE(p->Sigma);
+            EXPECT_FALSE(p->Prof);
         }
     }
 }
