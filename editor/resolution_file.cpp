@@ -409,9 +409,11 @@ std::optional<Resolution_Tool_Pages> Read_Resolution_File_Pages(const std::strin
 }
 
 int Resolution_Kind_Of_Title(const std::string& title) {
-    const std::size_t at = title.find("ireso");
+    // A file written with CR LF line ends gives its first line with the CR.
+    const std::string line(Trim_Line_End(title));
+    const std::size_t at = line.find("ireso");
     if (at == std::string::npos) return 0;
-    std::string rest = title.substr(at);
+    std::string rest = line.substr(at);
     LTMD_Text_Utilities::Cut_First_Word(rest);
     std::array<float, 8> values{};
     std::array<int, 8> integers{};

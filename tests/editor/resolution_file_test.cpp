@@ -333,6 +333,8 @@ TEST_F(EditorResolutionFile, ReadsKeywordsAsTheFileGivesThem) {
     EXPECT_EQ(Resolution_Kind_Of_Title("no kind"), 0);
     EXPECT_EQ(Resolution_Kind_Of_Title("IRESO 4"), 0);
     EXPECT_EQ(Resolution_Kind_Of_Title("title ireso   -1"), -1);
+    // A first line with the CR of a CR LF file: the tool found no kind while the template did.
+    EXPECT_EQ(Resolution_Kind_Of_Title("title ireso   5\r"), 5);
 }
 
 // Keywords after blanks, which the refinement's reader takes: the tool read them as numbers
