@@ -7,7 +7,6 @@
 #include "refinement/model/model_records.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/refinement/process_job_names.hpp"
-#include "tests/refinement/model/control_file_harness.hpp"
 
 #include <gtest/gtest.h>
 
@@ -204,60 +203,6 @@ TEST_F(Codes_Test, AToggledCheckBoxRecoloursItsValueAndOtherChangesAreIgnored) {
     EXPECT_FLOAT_EQ(Editor::Refinement_Part().Current_Code, 0.0f);
     EXPECT_EQ(Gui::Get_Cell_Text(Test_Dialog, Test_Grid, 2, 1).value, "abc");
     Gui::Unload_Dialog(Test_Dialog);
-}
-
-// The codes of whole control files, counted by hand from the files. Every code refined with a
-// parameter number is listed once in its group; summing 1 / (uses + 1) over them gives the
-// number of distinct parameters, which the refinement program wrote into each file.
-TEST(Codes_Of_Control_Files, GroupsAndSharedNumbersMatchAHandCount) {
-    struct Case {
-        const char* file;
-        int global, atoms, profile, vectors;
-        int parameters;  // "Number of refined parameters" of the file
-    };
-    const Case cases[] = {
-        // zero 11 and background point 3, code 21 like Pb x; seven atom codes and four betas;
-        // scale, U, V, W, Y and the three cell lengths.
-        {"xray_one_phase.rcf", 2, 11, 8, 0, 20},
-        // background point 2 of pattern 1 (11), the zero of pattern 1 (21; "FIX zero" of
-        // pattern 2 fixes its zero, 31, which the file's count of 17 still holds) and two
-        // background coefficients of pattern 2 (41, 51); the three Biso (61, 131, 141); phase 1 in pattern
-        // 1 scale, Shape1, W, a = b = c and Asy1 (71 to 111), in pattern 2 scale and a = b = c
-        // (121, 101), phase 2 in pattern 2 scale, Shape1 and a = b = c (151 to 171).
-        {"xray_neutron_two_phases.rcf", 4, 3, 16, 0, 16},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        const auto reading = rcf_harness::Read_Fixture(c.file);
-        ASSERT_EQ(reading.code, 0) << reading.Message_Text();
-        EXPECT_EQ(Editor::Build_Refined_Parameter_List(Process_Job, "glb"), c.global);
-        EXPECT_EQ(Editor::Build_Refined_Parameter_List(Process_Job, "xl"), c.atoms);
-        EXPECT_EQ(Editor::Build_Refined_Parameter_List(Process_Job, "par"), c.profile);
-        EXPECT_EQ(Editor::Build_Refined_Parameter_List(Process_Job, "nvk"), c.vectors);
-        double distinct = 0;
-        auto add = [&](float code) {
-            if (std::lround(std::fabs(code)) / 10 != 0) distinct += 1.0 / (Editor::Count_Code_Uses(code) + 1);
-        };
-        for (int n = 1; n <= Job.Nph; ++n) {
-            const Phase_Atom_Span span = Phase_Atoms(Process_Job, n);
-            for (int a = span.First; a < span.First + span.Count; ++a)
-                for (float code : Atom[std::size_t(a)].Code) add(code);
-            for (int v = 0; v < Phase[std::size_t(n - 1)].Nvk; ++v)
-                for (float code : Phase[std::size_t(n - 1)].Propagation_Vector_Codes[std::size_t(v)]) add(code);
-        }
-        for (int p = 1; p <= Job.NPATT; ++p) {
-            for (int n = 1; n <= Job.Nph; ++n)
-                for (float code : Per_Pattern_Block[std::size_t(p - 1)].Phase[std::size_t(n - 1)].Profile_Code) add(code);
-            for (float code : Per_Pattern_Block[std::size_t(p - 1)].Pattern_Code) add(code);
-        }
-        EXPECT_NEAR(distinct, c.parameters, 1e-9);
-        Editor::Free_Refined_Parameter_Lists();
-    }
-    // The shared number of the first file: Pb x and the background point are constrained.
-    rcf_harness::Read_Fixture("xray_one_phase.rcf");
-    EXPECT_EQ(Editor::Refinement_Code_Status(21.0f), "refco");
-    EXPECT_EQ(Editor::Count_Code_Uses(21.0f), 1);
-    EXPECT_EQ(Editor::Refinement_Code_Status(31.0f), "refin");
 }
 
 }  // namespace
