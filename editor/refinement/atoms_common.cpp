@@ -294,8 +294,18 @@ void Put_Nuclear_Atom_Row(int dialog, int grid, int row, const Atom_Record& atom
     if (bond_valence) Gui::Put_Cell_Integer(dialog, grid, row, Nuclear_Species_Column, atom.Spc);
 }
 
+// A label or a type: the control-file reader takes each as one word, so an empty cell or one
+// with a blank inside would make the saved file unreadable.
+bool Get_Atom_Word(int dialog, int grid, int row, int column, std::size_t length, std::string& text) {
+    std::string word;
+    if (!Get_Atom_Text(dialog, grid, row, column, length, word)) return false;
+    if (word.empty() || word.find_first_of(" \t") != std::string::npos) return false;
+    text = word;
+    return true;
+}
+
 bool Get_Nuclear_Atom_Row(int dialog, int grid, int row, Atom_Record& atom, bool bond_valence) {
-    bool ok = Get_Atom_Text(dialog, grid, row, 1, 6, atom.Atom) && Get_Atom_Text(dialog, grid, row, 2, 4, atom.Typ);
+    bool ok = Get_Atom_Word(dialog, grid, row, 1, 6, atom.Atom) && Get_Atom_Word(dialog, grid, row, 2, 4, atom.Typ);
     ok = Get_Atom_Cells(dialog, grid, row, atom, Nuclear_Position_Cells) && ok;
     if (bond_valence) ok = Get_Atom_Integer(dialog, grid, row, Nuclear_Species_Column, atom.Spc) && ok;
     return ok;

@@ -80,4 +80,29 @@ TEST_F(Written_Back, ValuesBeyondSinglePrecisionAreRefused) {
     EXPECT_FLOAT_EQ(Job.Eps, 3.4e38f);
 }
 
+// Labels and types are single words in the control file: a blank inside one, or an empty
+// label, was saved and made the whole file unreadable. The atoms dialog refuses them.
+TEST_F(Written_Back, AtomLabelsAndTypesAreSingleWords) {
+    ASSERT_TRUE(Load("xray_one_phase"));
+    const struct {
+        int column;
+        const char* text;
+        bool taken;
+    } cases[] = {{1, "O 1", false}, {1, "", false}, {2, "S  X", false}, {2, "", false}, {1, "Ox1", true}, {2, " O ", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + " [" + c.text + "]");
+        const std::vector<std::string> labels = Atoms_Test::Labels(1);
+        Gui::Install_Script({}, {Answer(1, {Cell(1353, 3, c.column, c.text)}), Answer(2)});
+        Editor::Standard_Atoms_Dialog(Process_Job, 1);
+        if (!c.taken) {
+            EXPECT_TRUE(Atoms_Test::Box_Shown("Some cells are undefined (II)"));
+            EXPECT_EQ(Atoms_Test::Labels(1), labels);
+            continue;
+        }
+        Save_And_Read();
+        const Atom_Record& a = Atoms_Test::Phase_Atom(1, 3);
+        EXPECT_EQ(c.column == 1 ? a.Atom : a.Typ, c.column == 1 ? "Ox1" : "O");
+    }
+}
+
 }  // namespace
