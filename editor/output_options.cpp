@@ -10,6 +10,7 @@
 
 #include "editor/editor_program.hpp"
 #include "editor/editor_record.hpp"
+#include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -164,8 +165,9 @@ void Label_Rows(int grid, const std::vector<std::string>& rows) {
     for (std::size_t r = 0; r < rows.size(); ++r) Gui::Set_Grid_Row_Label(D, grid, static_cast<int>(r) + 1, rows[r]);
 }
 
+// A cell that does not read as a single-precision number (junk, or 1e39) keeps the model's value.
 double Cell_Real_Or(int grid, int row, int column, double fallback) {
-    const Gui::Field_Read<double> v = Gui::Get_Cell_Real(D, grid, row, column);
+    const Gui::Field_Read<float> v = Single_Real(Gui::Get_Cell_Real(D, grid, row, column));
     return v.ok() ? v.value : fallback;
 }
 
@@ -336,6 +338,32 @@ void Fill_Distance_Grid(Refinement_Job& job) {
         }
         Open_Bvs_Cells(n);
     }
+}
+
+// The bond-valence names are read back from the control file as words: a name with a blank
+// inside, or an empty one before others, would give the later ions the wrong names (empty
+// names at the end are read back empty). The first
+// phase whose names cannot be written, 0 when all can.
+int Phase_With_Unwritable_Ion_Names(const Refinement_Job& job) {
+    for (int n = 1; n <= Nph(job); ++n) {
+        if (!Row_Changed(1524, n, 1, First_Anion_Column + Max_Bond_Valence_Ions - 1) || !Tick(1524, n, 4)) continue;
+        for (const auto& [count_column, first] : {std::pair{5, First_Cation_Column}, std::pair{6, First_Anion_Column}}) {
+            const Gui::Field_Read<long long> count = Gui::Get_Cell_Integer(D, 1524, n, count_column);
+            const int names = count.ok() ? static_cast<int>(std::clamp<long long>(count.value, 0, Max_Bond_Valence_Ions)) : 0;
+            bool gap = false;
+            for (int i = 1; i <= names; ++i) {
+                const auto t = Gui::Get_Cell_Text(D, 1524, n, first + i - 1);
+                const std::string name(LTMD_Text_Utilities::Trim_Blanks(
+                    t.ok() && Cell_Available(1524, n, first + i - 1) ? t.value.substr(0, 4) : std::string()));
+                if (name.empty()) {
+                    gap = true;
+                } else if (gap || name.find_first_of(" \t") != std::string::npos) {
+                    return n;
+                }
+            }
+        }
+    }
+    return 0;
 }
 
 void Store_Distance_Grid(Refinement_Job& job) {
@@ -704,6 +732,11 @@ void Output_Options_Dialog() {
         if (msg.kind != Gui::Message_Kind::Button) return 0;
         if (msg.value == 2) return 2;
         if (msg.value != 1) return 0;
+        if (const int n = Phase_With_Unwritable_Ion_Names(job)) {
+            Editor_Error("The cation and anion names of phase " + std::to_string(n) +
+                         " must be single words of at most 4 characters");
+            return 0;
+        }
         const bool rpa_changed = Control_Changed(1019) || Control_Changed(1020);
         int sav_changed = 0;
         for (int p = 1; p <= Npatt(job); ++p) sav_changed += Cell_Changed(1525, p, 1) ? 1 : 0;

@@ -111,10 +111,15 @@ std::optional<std::vector<std::string>> Resolution_File_Lines(const Resolution_T
     std::vector<std::string> out;
     std::string title = std::string(Trim_Left(Trim_Line_End(p.Title)));
     if (title.size() > std::size_t(Irf_Line_Length)) title.resize(std::size_t(Irf_Line_Length));
-    if (title.find("ireso") != std::string::npos)
+    if (title.find("ireso") != std::string::npos) {
         out.push_back(title);
-    else
-        out.push_back(title + " ireso " + runtime::Format("(I4)", p.Ireso));
+    } else {
+        // The kind goes at the end of the title: the title gives way so that the line stays
+        // within the 150 characters the readers take of it, or the kind would be lost.
+        const std::string kind = " ireso " + runtime::Format("(I4)", p.Ireso);
+        title.resize(std::min(title.size(), std::size_t(Irf_Line_Length) - kind.size()));
+        out.push_back(std::string(Trim_Line_End(title)) + kind);
+    }
     if (page == 0) return out;
 
     if (page != 3 && p.Jobt) {
@@ -284,7 +289,9 @@ std::optional<Resolution_Tool_Pages> Parse_Resolution_File_Lines(const std::vect
         std::string line = lines[n];
         if (line.size() > std::size_t(Irf_Line_Length)) line.resize(std::size_t(Irf_Line_Length));
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (Trim_Left(Trim_Line_End(line)).empty() || line[0] == '!' || line[0] == '#') continue;
+        // A keyword may stand after blanks, as the refinement's reader takes it.
+        line = std::string(Trim_Left(line));
+        if (Trim_Line_End(line).empty() || line[0] == '!' || line[0] == '#') continue;
         std::string key = Upper(line.substr(0, 5));
         key = key.substr(0, key.find(' '));
         const std::string v4 = From(line, 5), v6 = From(line, 6);
@@ -298,7 +305,7 @@ std::optional<Resolution_Tool_Pages> Parse_Resolution_File_Lines(const std::vect
         } else if (key == "PROF") {
             int code = 0;
             float a = 0, b = 0, c = 0;
-            if (runtime::Read_List(v4, code, a, b, c).ok()) {
+            if (runtime::Read_List(v4, code, a, b, c).ok() && std::isfinite(a) && std::isfinite(b) && std::isfinite(c)) {
                 p.Prof = true;
                 p.Profile_Item = Irf_Profile_Item(code);
                 p.Shape = {a, b, c};
@@ -402,9 +409,11 @@ std::optional<Resolution_Tool_Pages> Read_Resolution_File_Pages(const std::strin
 }
 
 int Resolution_Kind_Of_Title(const std::string& title) {
-    const std::size_t at = title.find("ireso");
+    // A file written with CR LF line ends gives its first line with the CR.
+    const std::string line(Trim_Line_End(title));
+    const std::size_t at = line.find("ireso");
     if (at == std::string::npos) return 0;
-    std::string rest = title.substr(at);
+    std::string rest = line.substr(at);
     LTMD_Text_Utilities::Cut_First_Word(rest);
     std::array<float, 8> values{};
     std::array<int, 8> integers{};

@@ -8,6 +8,7 @@
 
 #include "editor/editor_program.hpp"
 #include "editor/resolution_file.hpp"
+#include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -156,8 +157,8 @@ void Register_Tool() {
 struct Page_Reader {
     bool unreadable = false;
     float cell(int grid, int row, int column) {
-        const auto r = Gui::Get_Cell_Real(Tool, grid, row, column);
-        if (r.ok()) return float(r.value);
+        const auto r = Single_Real(Gui::Get_Cell_Real(Tool, grid, row, column));
+        if (r.ok()) return r.value;
         if (r.state == Gui::Field_State::Unreadable || r.state == Gui::Field_State::Out_Of_Range) unreadable = true;
         return 0.0f;
     }
@@ -166,8 +167,8 @@ struct Page_Reader {
         for (std::size_t i = 0; i < N; ++i) v[i] = cell(grid, row, int(i) + 1);
     }
     float field(int control) {
-        const auto r = Gui::Get_Real(Tool, control);
-        if (r.ok()) return float(r.value);
+        const auto r = Single_Real(Gui::Get_Real(Tool, control));
+        if (r.ok()) return r.value;
         if (r.state == Gui::Field_State::Unreadable || r.state == Gui::Field_State::Out_Of_Range) unreadable = true;
         return 0.0f;
     }

@@ -2,6 +2,7 @@
 // model for a pattern calculation from a radiation kind, an optional resolution file and an
 // optional imported structure.
 #include "editor/editor_program.hpp"
+#include "editor/resolution_file.hpp"
 
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/model/editor_reset.hpp"
@@ -9,7 +10,6 @@
 #include "editor/shell/dialog_conventions.hpp"
 #include "editor/shell/editor_state.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/maths/text_words.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -181,6 +181,14 @@ struct Template_Dialog {
             p.Res = Read_IRF_Resolution_Kind(name);
             if (p.Res != 0) {
                 Read_Resolution_File(job, 1);
+                // A file the refinement cannot read is said now, not at the first run; the
+                // profile values it would replace stay as they are.
+                if (job.Job_Error) {
+                    Editor_Error(std::string(LTMD_Text_Utilities::Trim_Right(job.Job_Error_Message)));
+                    job.Job_Error = false;
+                    job.Job_Error_Message.clear();
+                    return 0;
+                }
                 auto& values = p.Phase[0].Profile_Value;
                 for (const int e : Instrumental_Elements) values[std::size_t(e - 1)] = 0.0f;
                 if (p.Res == 5) p.Phase[0].Npr = 9;
@@ -257,17 +265,8 @@ int Read_IRF_Resolution_Kind(const std::string& file) {
     std::ifstream in(std::string(LTMD_Text_Utilities::Trim_Right(file)));
     std::string line;
     if (!in || !std::getline(in, line)) return 0;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > 150) line.resize(150);
-    const std::size_t at = line.find("ireso");
-    if (at == std::string::npos) return 0;
-    std::string rest = line.substr(at);
-    LTMD_Text_Utilities::Cut_First_Word(rest);
-    std::array<float, 20> values{};
-    std::array<int, 20> integers{};
-    int count = 0;
-    LTMD_Text_Utilities::GETNUM(rest, values, integers, count);
-    return count == 1 ? integers[0] : 0;
+    return Resolution_Kind_Of_Title(line);
 }
 
 void Show_Template_Structure(const Refinement_Job& job) {

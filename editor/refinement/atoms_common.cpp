@@ -1,6 +1,7 @@
 // The shared routines of the atoms dialogs: the phase's atoms in the shared list, and the
 // value/code cells over atom parameter slots.
 #include "editor/refinement/atoms_common.hpp"
+#include "editor/refinement/small_parameter_cells.hpp"
 
 #include "editor/model/editor_job.hpp"
 #include "editor/model/editor_limits.hpp"
@@ -146,9 +147,9 @@ bool Get_Atom_Value(int dialog, int grid, int row, int column, float& value, flo
     if (found != Shown_Cells().end() && found->second.text == std::string(Trim_Blanks_And_Tabs(text.value))) {
         value = found->second.value;
     } else {
-        const Gui::Field_Read<double> read = Gui::Get_Cell_Real(dialog, grid, row, column);
+        const Gui::Field_Read<float> read = Single_Real(Gui::Get_Cell_Real(dialog, grid, row, column));
         if (!read.ok()) return false;
-        value = static_cast<float>(read.value);
+        value = read.value;
     }
     const Gui::Field_Read<bool> ticked = Gui::Get_Cell_Check(dialog, grid, row, column + 1);
     if (!ticked.ok()) return false;
@@ -293,8 +294,18 @@ void Put_Nuclear_Atom_Row(int dialog, int grid, int row, const Atom_Record& atom
     if (bond_valence) Gui::Put_Cell_Integer(dialog, grid, row, Nuclear_Species_Column, atom.Spc);
 }
 
+// A label or a type: the control-file reader takes each as one word, so an empty cell or one
+// with a blank inside would make the saved file unreadable.
+bool Get_Atom_Word(int dialog, int grid, int row, int column, std::size_t length, std::string& text) {
+    std::string word;
+    if (!Get_Atom_Text(dialog, grid, row, column, length, word)) return false;
+    if (word.empty() || word.find_first_of(" \t") != std::string::npos) return false;
+    text = word;
+    return true;
+}
+
 bool Get_Nuclear_Atom_Row(int dialog, int grid, int row, Atom_Record& atom, bool bond_valence) {
-    bool ok = Get_Atom_Text(dialog, grid, row, 1, 6, atom.Atom) && Get_Atom_Text(dialog, grid, row, 2, 4, atom.Typ);
+    bool ok = Get_Atom_Word(dialog, grid, row, 1, 6, atom.Atom) && Get_Atom_Word(dialog, grid, row, 2, 4, atom.Typ);
     ok = Get_Atom_Cells(dialog, grid, row, atom, Nuclear_Position_Cells) && ok;
     if (bond_valence) ok = Get_Atom_Integer(dialog, grid, row, Nuclear_Species_Column, atom.Spc) && ok;
     return ok;

@@ -72,6 +72,9 @@ bool Get_Atom_Cells(int dialog, int grid, int row, Refinement_Model::Atom_Record
 
 // Text cells: the trimmed text cut to `length` characters; false when the cell cannot be read.
 bool Get_Atom_Text(int dialog, int grid, int row, int column, std::size_t length, std::string& text);
+// The same for a text the control file holds as one word (an atom's label or type): false for
+// an empty cell or a blank inside.
+bool Get_Atom_Word(int dialog, int grid, int row, int column, std::size_t length, std::string& text);
 bool Get_Atom_Integer(int dialog, int grid, int row, int column, int& value);
 
 // The refine and fix buttons: every value cell of the columns in rows 1..rows that holds a

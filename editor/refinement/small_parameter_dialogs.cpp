@@ -9,6 +9,8 @@
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -27,6 +29,7 @@ using Gui::Make_Control;
 constexpr int Refine_All = Refine_All_Button, Fix_All = Fix_All_Button;
 constexpr const char* Undefined = "Some fields are undefined";
 constexpr int Max_Vectors_Shown = 50, Max_Further = 100;
+constexpr std::size_t Rigid_Body_Name_Length = 9;  // a TLS name as the control-file reader takes it
 
 Gui::Control Value_Code_Grid(int number, int row, const std::vector<std::string>& titles, const std::string& format,
                              int rows, bool codes = true) {
@@ -310,6 +313,20 @@ void Further_Parameters_Dialog(Refinement_Job& job, int f, int p) {
             }
             names[static_cast<std::size_t>(i - 1)] = name.value.substr(0, 14);
         }
+        // A rigid-body phase writes its parameters as TLS lines of a name and two numbers, and
+        // the control-file reader takes the name as one word of at most nine characters: an
+        // empty name, a blank inside it or a longer one would make the saved file unreadable
+        // or shift the values into the wrong fields.
+        if (Phase_Kind_Of(ph) == Phase_Kind::Rigid_Body)
+            for (int i = 1; i <= count; ++i) {
+                const std::string name(LTMD_Text_Utilities::Trim_Blanks(names[static_cast<std::size_t>(i - 1)]));
+                if (name.empty() || name.size() > Rigid_Body_Name_Length || name.find_first_of(" \t") != std::string::npos) {
+                    Editor_Error("The name of further parameter " + std::to_string(i) + " must be one word of at most " +
+                                 std::to_string(Rigid_Body_Name_Length) + " characters");
+                    return 0;
+                }
+                names[static_cast<std::size_t>(i - 1)] = name;
+            }
         if (!Read_Value_Code_Cells(D, Grid, cells_of(count))) {
             Editor_Error(Undefined);
             return 0;

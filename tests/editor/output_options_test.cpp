@@ -200,6 +200,21 @@ TEST_F(editor_output_options, GeometricCalculationsAndBondValenceOfAPhase) {
     EXPECT_EQ(Phase[0].Cation_Names[1], "S4+");
     EXPECT_EQ(Phase[0].Anion_Names[0], "O2-");
     EXPECT_FLOAT_EQ(Phase[0].Tolerance, 0.0f);  // a negative tolerance is stored as 0
+    // Names are words in the control file: a blank inside one, or a gap before another name,
+    // gave the later ions the wrong names when the file was read again. Refused, nothing stored.
+    for (const auto& fields : std::vector<std::vector<std::pair<int, std::string>>>{
+             {{1524, "1,9,S 4"}}, {{1524, "1,8,"}, {1524, "1,9,S4+"}}}) {
+        Gui::Install_Script({}, {Editor_Test::Answer(1, fields), Editor_Test::Answer(2)});
+        Editor::Output_Options_Dialog();
+        ASSERT_FALSE(Gui::Recorded().boxes.empty());
+        EXPECT_EQ(Gui::Recorded().boxes.back().text, "The cation and anion names of phase 1 must be single words of at most 4 characters");
+        EXPECT_EQ(Phase[0].Cation_Names[1], "S4+");
+        EXPECT_EQ(Phase[0].Cation_Names[0], "PB2+");
+    }
+    // A distance beyond single precision was stored as infinity; it keeps the model's value.
+    Run(1, {{1524, "1,2,1e39"}, {1524, "1,3,4e38"}});
+    EXPECT_FLOAT_EQ(Phase[0].Max_dst, 2.5f);
+    EXPECT_FLOAT_EQ(Phase[0].Max_dst_angles, 2.75f);
 }
 
 }  // namespace

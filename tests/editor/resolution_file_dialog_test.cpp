@@ -120,11 +120,16 @@ TEST_F(ResolutionFileTool, EditChangesExactlyThatValue) {
 TEST_F(ResolutionFileTool, UnreadableCellWritesNothing) {
     const std::string name = Write("cw", Cw_File);
     Open_With(name, 2);
-    ASSERT_TRUE(Gui::Put_Cell_Text(Tool, 1503, 1, 2, "0.02x"));
-    Save_Resolution_File(name);
-    EXPECT_EQ(Read_All(name + ".irf"), Cw_File);
-    ASSERT_FALSE(Box_Texts().empty());
-    EXPECT_EQ(Box_Texts().back(), "Some fields are not numbers: nothing was written");
+    // junk, and a number single precision cannot hold (it was written as infinity, a field
+    // no reader takes back)
+    for (const char* typed : {"0.02x", "1e39"}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(Gui::Put_Cell_Text(Tool, 1503, 1, 2, typed));
+        Save_Resolution_File(name);
+        EXPECT_EQ(Read_All(name + ".irf"), Cw_File);
+        ASSERT_FALSE(Box_Texts().empty());
+        EXPECT_EQ(Box_Texts().back(), "Some fields are not numbers: nothing was written");
+    }
     // an emptied cell is written as 0, as the tool always did
     ASSERT_TRUE(Gui::Put_Cell_Text(Tool, 1503, 1, 2, ""));
     Save_Resolution_File(name);

@@ -1,6 +1,7 @@
 // The editor's resolution files: the lines it writes, what the refinement's reader makes of
 // them, the editor's own reading back, and malformed files.
 #include "editor/resolution_file.hpp"
+#include "editor/editor_program.hpp"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,33 @@ TEST_F(EditorResolutionFile, LinesOfTheFile) {
     }
 }
 
+// A title filling the tool's 150-character field: the kind appended after it must stay inside
+// the 150 characters that the template and the tool read of the first line.
+TEST_F(EditorResolutionFile, FullLengthTitleKeepsItsKind) {
+    for (int ireso : {-1, 4, 6}) {
+        SCOPED_TRACE(ireso);
+        Resolution_Tool_Pages p = ireso == 4 ? Table_Pages() : ireso == 6 ? Time_Of_Flight_Pages(6) : Constant_Wavelength_Pages();
+        p.Ireso = ireso;
+        p.Title = std::string(145, 'T') + " end";
+        const fs::path file = dir_.path() / "long.irf";
+        std::string error;
+        ASSERT_TRUE(Write_Resolution_File_Pages(file.string(), p, error)) << error;
+        std::ifstream in(file);
+        std::string first;
+        std::getline(in, first);
+        EXPECT_LE(first.size(), 150u);
+        EXPECT_EQ(Read_IRF_Resolution_Kind(file.string()), ireso);
+        const auto back = Read_Resolution_File_Pages(file.string(), ireso, error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(Resolution_Kind_Of_Title(back->Title), ireso);
+        // Saved again from what was read, the title line does not change.
+        Resolution_Tool_Pages again = *back;
+        const auto lines = Resolution_File_Lines(again);
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(lines->front(), first);
+    }
+}
+
 TEST_F(EditorResolutionFile, JobOfAnotherFamilyWritesNothing) {
     for (auto [ireso, job] : {std::pair{2, 5}, {-1, 6}, {5, 1}, {6, 4}}) {
         Resolution_Tool_Pages p = ireso >= 5 ? Time_Of_Flight_Pages(ireso) : Constant_Wavelength_Pages();
@@ -305,6 +333,43 @@ TEST_F(EditorResolutionFile, ReadsKeywordsAsTheFileGivesThem) {
     EXPECT_EQ(Resolution_Kind_Of_Title("no kind"), 0);
     EXPECT_EQ(Resolution_Kind_Of_Title("IRESO 4"), 0);
     EXPECT_EQ(Resolution_Kind_Of_Title("title ireso   -1"), -1);
+    // A first line with the CR of a CR LF file: the tool found no kind while the template did.
+    EXPECT_EQ(Resolution_Kind_Of_Title("title ireso   5\r"), 5);
+}
+
+// Keywords after blanks, which the refinement's reader takes: the tool read them as numbers
+// and dropped them, so that a Save after a Load lost the lines.
+TEST_F(EditorResolutionFile, IndentedKeywordsAreReadAsTheRefinementReadsThem) {
+    const fs::path file = dir_.path() / "indented.irf";
+    std::ofstream(file) << "Indented ireso 2\n   ! comment\n   WAVE  1.54056  1.54439  0.5\n  THRG 5 0.02 120\n"
+                        << "  CTHM 0.7998\n    0.004133 -0.0031 0.0025 0 0.035 0\n";
+    std::string error;
+    const auto pages = Read_Resolution_File_Pages(file.string(), 2, error);
+    ASSERT_TRUE(pages) << error;
+    EXPECT_TRUE(pages->Wave);
+    EXPECT_TRUE(pages->Thrg);
+    EXPECT_TRUE(pages->Cthm);
+    EXPECT_EQ(pages->Uvw_Lines, 1);
+    // What the refinement reads of the file, and of the file the tool saves from it.
+    auto& r = rcf_test::Pattern(1);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        if (pass == 1) {
+            ASSERT_TRUE(Write_Resolution_File_Pages(file.string(), *pages, error)) << error;
+        }
+        Refinement_Model::Close_Resolution_File(Refinement_Model::Process_Job);
+        r.Res = 2, r.Uni = 0, r.Job = 0;
+        r.Resolution_File_Name = file.string();
+        Refinement_Model::Read_Resolution_File(Refinement_Model::Process_Job, 1);
+        ASSERT_FALSE(Refinement_Model::Job_Error) << Refinement_Model::Job_Error_Message;
+        EXPECT_EQ(r.Lambda2, 1.54439f);
+        EXPECT_EQ(r.Thmax, 120.0f);
+        EXPECT_EQ(r.Cthm, 0.7998f);
+        EXPECT_EQ(r.Resolution.U_inst[0], 0.004133f);
+        EXPECT_EQ(pages->Wave_Values[1], r.Lambda2);
+        EXPECT_EQ(pages->Thrg_Values[2], r.Thmax);
+        EXPECT_EQ(pages->Cthm_Value, r.Cthm);
+    }
 }
 
 TEST_F(EditorResolutionFile, MalformedFiles) {
@@ -326,6 +391,8 @@ TEST_F(EditorResolutionFile, MalformedFiles) {
         {"junk", std::string("\x01\xff\xfe garbage\nPROF zz\nSIGMA a b c\n1e999 2 3\n"), 1, true, "", 0},
         {"a point beyond the reals", std::string("t ireso 4\n   2\n 1 2 3\n 4 5 0.1e0150\n"), 4, true, "", 1},
         {"very long line", std::string(5000, '7'), 5, true, "", 0},
+        // shown as "inf", the shape could be saved by no one: the line is not read
+        {"profile shape beyond the reals", std::string("t ireso 1\nPROF 5 1e39 2 3\n"), 1, true, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -341,6 +408,7 @@ TEST_F(EditorResolutionFile, MalformedFiles) {
             EXPECT_EQ(int(p->Table.size()), p->Points);
             EXPECT_LE(p->Title.size(), 150u);
             EXPECT_FALSE(p->Sigma);
+            EXPECT_FALSE(p->Prof);
         }
     }
 }

@@ -128,6 +128,20 @@ TEST_F(Template_Test, An_Irf_Of_Kind_Five_Sets_The_Peak_Shape_And_Clears_The_Ins
     for (int e : {3, 4, 5, 14, 15, 16, 33, 37, 43, 49, 60, 63}) EXPECT_FLOAT_EQ(p.Phase[0].Profile_Value[std::size_t(e - 1)], 0.0f) << e;
 }
 
+// A resolution file of a constant-wavelength kind without its line of U, V, W: the
+// refinement's reader refuses it, and the template says so and stays open instead of
+// closing with the instrumental terms cleared.
+TEST_F(Template_Test, An_Irf_The_Refinement_Cannot_Read_Is_Reported) {
+    const std::string irf = (dir.path() / "short.irf").string();
+    std::ofstream(irf) << "No widths ireso 2\n!         Lambda_1    Lambda_2    Ratio\nWAVE 1.5406 1.5444 0.5\n";
+    Gui::Install_Script({Button(1), Button(2)}, {Answer(1105, {{1245, "2"}}), Answer(1, {}, irf)});
+    Editor::Simple_Calculation_Template(Process_Job);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("ends before the resolution parameters"), std::string::npos) << Boxes()[0];
+    EXPECT_FALSE(Job_Error);
+    EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Phase[0].Profile_Value[2], 0.004133f);  // U kept
+}
+
 TEST_F(Template_Test, Resolution_Kind_From_The_First_Line) {
     struct Case {
         const char* first_line;
