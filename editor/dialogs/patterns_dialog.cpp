@@ -375,7 +375,7 @@ void Edit_Excluded_Regions(Refinement_Job& job, int n) {
                 float v = k <= nex ? limits[std::size_t(k - 1)] : 0.0f;
                 // A row added by the count has no shown text: it must be typed.
                 const bool ok = k <= nex ? f.Get_Cell_Real(Region_Grid, k, column, v) : [&] {
-                    const Field_Read<double> read = Get_Cell_Real(Excluded_Dialog, Region_Grid, k, column);
+                    const Field_Read<double> read = Single_Precision(Get_Cell_Real(Excluded_Dialog, Region_Grid, k, column));
                     v = static_cast<float>(read.value);
                     return read.ok();
                 }();

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <functional>
 #include <cctype>
+#include <cmath>
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -420,7 +421,8 @@ void Import_Lmk_Structure(Refinement_Job& job, const std::string& file_name) {
     int count = 0;
     first = 1;
     LTMD_Text_Utilities::Find_Keyword_Numbers(all, first, n, "cell", values, integers, count);
-    if (count != 6) {
+    // A number beyond single precision (1e39) reads as infinite: no cell.
+    if (count != 6 || !std::all_of(values.begin(), values.begin() + 6, [](float x) { return std::isfinite(x); })) {
         Editor_Error("Cannot read Cell parameters!");
         return;
     }
@@ -435,8 +437,11 @@ void Import_Lmk_Structure(Refinement_Job& job, const std::string& file_name) {
     SG::Set_SpaceGroup(job.Phase[0].Space_Group_Symbol, group);
 
     // Every line holding the keyword "atom", in order: label, type and at least three numbers.
+    // Lines beyond the most a control file holds are counted, so that the drop is told.
     int nat = 0;
-    for (int line = 1; line <= n && nat < Editor_Max_Atoms; ++line) {
+    int atom_lines = 0;
+    std::string not_read;  // labels of atom lines with a number single precision cannot hold
+    for (int line = 1; line <= n; ++line) {
         int found = line;
         std::string text;
         LTMD_Text_Utilities::Find_Keyword_Text(all, found, line, "atom", text);
@@ -450,6 +455,11 @@ void Import_Lmk_Structure(Refinement_Job& job, const std::string& file_name) {
         int k = 0;
         LTMD_Text_Utilities::GETNUM(rest, v, iv, k);
         if (k < 3) continue;
+        if (!std::all_of(v.begin(), v.begin() + std::min(k, 5), [](float x) { return std::isfinite(x); })) {
+            not_read += (not_read.empty() ? "" : ", ") + label;
+            continue;
+        }
+        if (++atom_lines > Editor_Max_Atoms) continue;
         Atom_Record& m = job.Atom[std::size_t(nat)];
         m.Atom = Cut(label, 6);
         m.Typ = Cut(type, 2);
@@ -461,7 +471,9 @@ void Import_Lmk_Structure(Refinement_Job& job, const std::string& file_name) {
         m.Param[4] = k >= 5 ? v[4] : 1.0f;
         ++nat;
     }
-    job.Phase[0].Nat = nat;
+    if (!not_read.empty())
+        Editor_Info("Atom lines of " + name + " with a number single precision cannot hold were not read: " + not_read);
+    job.Phase[0].Nat = Atoms_Taken(atom_lines, name);
     Finish();
 }
 

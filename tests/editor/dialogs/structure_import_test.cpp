@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -509,10 +511,14 @@ TEST_F(Import_Test, Lmk_Atom_Lines_By_Their_Numbers) {
           "Atom A1 Fe 0.1 0.2 0.3\n"
           "Atom A2 O 0 0 0 0.5 0.25\n"
           "Atom A3 N 0.1 0.2\n"
-          "Atom A4 C 0.5 0.5 0.5 2.5\n");
+          "Atom A4 C 0.5 0.5 0.5 2.5\n"
+          "Atom A5 Cu 0.1 1e39 0.3\n"
+          "Atom A6 Cu 0.1 0.2 0.3 -1e39\n");
     Phase[0].Phase_Name = "name of the reset";
     Editor::Import_Lmk_Structure(Process_Job, Code("keys.lmk"));
-    EXPECT_TRUE(Errors().empty());
+    // A number single precision cannot hold (read as infinite) leaves its line out, told.
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Atom lines of " + Code("keys.lmk") +
+                                                 " with a number single precision cannot hold were not read: A5, A6"});
     EXPECT_EQ(Job.Title, "COMM Keyword structure");
     EXPECT_EQ(Phase[0].Space_Group_Symbol, "P 63/m m c");
     EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Phase[0].Direct_Cell[5], 120.0f);
@@ -531,7 +537,7 @@ TEST_F(Import_Test, Lmk_Atom_Lines_By_Their_Numbers) {
 }
 
 TEST_F(Import_Test, Lmk_Cell_Needs_Six_Numbers) {
-    for (const char* cell : {"Cell 5 5 5 90 90 90 1\n", "Cell 5 5 5\n", "Nothing here\n"}) {
+    for (const char* cell : {"Cell 5 5 5 90 90 90 1\n", "Cell 5 5 5\n", "Nothing here\n", "Cell 5 5 1e39 90 90 90\n"}) {
         LTMD_Messages::Recorded_Boxes.clear();
         Write("bad.lmk", std::string("Title bad cell\n") + cell + "Atom A1 Fe 0 0 0\n");
         Editor::Import_Lmk_Structure(Process_Job, Code("bad.lmk"));
@@ -649,9 +655,10 @@ TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
         EXPECT_GE(Phase[0].Nat, 0) << name;
         EXPECT_LE(Phase[0].Nat, 830) << name;
     }
-    // The oversized files fill the atom table and stop there.
+    // The oversized files fill the atom table and stop there, and say so.
     for (const char* name : {"t6.ins", "t3.cif", "t2.lmk"}) {
         Reset_Model_Defaults(Process_Job);
+        LTMD_Messages::Recorded_Boxes.clear();
         const std::string n = name;
         Editor::Shell_Part().File_State.Job_Code = Code(n.substr(0, n.find('.')));
         if (n.ends_with(".ins")) Editor::Import_Shelx_Structure(Process_Job);
@@ -659,6 +666,10 @@ TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
         if (n.ends_with(".lmk")) Editor::Import_Lmk_Structure(Process_Job, Code(n));
         EXPECT_EQ(Phase[0].Nat, 830) << name;
         EXPECT_EQ(Atom[829].Atom, "C829") << name;
+        const std::vector<std::string> boxes = Errors();
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const std::string& t) {
+            return t.find(" holds 900 atoms: the first 830 are kept") != std::string::npos;
+        })) << name;
     }
 }
 
