@@ -137,6 +137,13 @@ struct Patterns_Page {
             }
         }
         job.Job.NPATT = std::max(job.Job.NPATT - 1, 0);
+        // The plot request names its pattern by number: it follows that pattern down one
+        // place, and names the pattern now in the deleted one's place (the new last when the
+        // last went) when the deleted one was plotted. A number beyond the patterns would make
+        // the saved file unreadable.
+        int& plot = job.Job.Plot_Pattern;
+        if (plot > current) --plot;
+        plot = std::min(plot, job.Job.NPATT);
         Shell_Part().File_State.Modified = true;
         current = std::min(current, job.Job.NPATT);
         if (job.Job.NPATT == 0) Set_Pattern_Buttons(false);

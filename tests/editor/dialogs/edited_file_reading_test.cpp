@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -106,6 +107,51 @@ TEST_F(editor_edited_file_reading, PhasesAddedToAOnePatternFileReadBackUpToTheLa
     EXPECT_EQ(Phase[15].Phase_Name, "added 16");
     EXPECT_EQ(Phase[0].Nat, 3);
     for (int n = 1; n <= 16; ++n) EXPECT_EQ(Per_Pattern_Block[0].Phase[std::size_t(n - 1)].Contribution, 1) << n;
+}
+
+// The plot request ("Pattern to plot") names a pattern by its number. Deleting a pattern left
+// it naming pattern 2 of a job of one pattern, which refx refuses ("Plot request for pattern
+// 2: the job has 1 pattern(s)"). It follows its pattern, or names the one in the deleted
+// pattern's place.
+TEST_F(editor_edited_file_reading, DeletingAPatternKeepsThePlotRequestWithinThePatterns) {
+    struct Case {
+        const char* what;
+        std::deque<Gui::Message> presses;
+        Gui::Scripted_Answer first;
+        int kept;  // the pattern of the file that stays
+    };
+    const std::vector<Case> cases = {
+        {"the first deleted", {Button(107, 1)}, Editor_Test::Answer(1139), 2},
+        {"the last (plotted) deleted", {Button(107, 1139), Button(107, 1)}, Editor_Test::Answer(1141), 1},
+    };
+    for (const Case& c : cases) {
+        test_support::Scratch_Directory dir("editor_deleted_pattern_read", true);
+        for (const char* f : {"xray_neutron_two_phases.rcf", "xray_neutron_x.dat", "xray_neutron_n.dat"})
+            fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir.path() / f);
+        Gui::Scripted_Answer choice;
+        choice.file = (dir.path() / "xray_neutron_two_phases.rcf").string();
+        Gui::Install_Script({}, {choice});
+        Editor::Shell_Part().File_State = Editor::Editor_File_State{};
+        Editor::Open_Control_File();
+        ASSERT_TRUE(Editor_Test::Box_Texts().empty());
+        ASSERT_EQ(Job.NPATT, 2);
+        ASSERT_EQ(Job.Plot_Pattern, 2);
+        const Pattern_Record kept = Per_Pattern_Block[std::size_t(c.kept - 1)];
+
+        Gui::Install_Script(c.presses, {c.first});
+        Editor::Edit_Patterns_Information();
+        ASSERT_EQ(Job.NPATT, 1) << c.what;
+        Gui::Install_Script({}, {});
+        Editor::Save_Control_File();
+        EXPECT_TRUE(Editor_Test::Box_Texts().empty()) << c.what;
+
+        EXPECT_EQ(Read_As_The_Refinement(dir.path(), "xray_neutron_two_phases"), "") << c.what;
+        EXPECT_EQ(Job.NPATT, 1) << c.what;
+        EXPECT_EQ(Job.Plot_Pattern, 1) << c.what;
+        EXPECT_EQ(Per_Pattern_Block[0].Data_File_Name, kept.Data_File_Name) << c.what;
+        EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Plot_Range_Low, kept.Plot_Range_Low) << c.what;
+        EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Plot_Range_High, kept.Plot_Range_High) << c.what;
+    }
 }
 
 }  // namespace
