@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <vector>
 
@@ -53,6 +54,17 @@ std::string Read_As_The_Refinement(const fs::path& dir, const std::string& code)
     return error;
 }
 
+// The fixture and its data files copied into `dir` and opened in the editor as the person
+// does (the file dialog answered).
+void Open_In_The_Editor(const test_support::Scratch_Directory& dir, std::initializer_list<const char*> files) {
+    for (const char* f : files) fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir.path() / f);
+    Gui::Scripted_Answer choice;
+    choice.file = (dir.path() / *files.begin()).string();
+    Gui::Install_Script({}, {choice});
+    Editor::Shell_Part().File_State = Editor::Editor_File_State{};
+    Editor::Open_Control_File();
+}
+
 struct editor_edited_file_reading : ::testing::Test {
     void SetUp() override {
         Editor_Test::Start_Dialog_Tests();
@@ -71,13 +83,7 @@ struct editor_edited_file_reading : ::testing::Test {
 // no longer read ("invalid character in a numeric field" at the next phase's name).
 TEST_F(editor_edited_file_reading, PhasesAddedToAOnePatternFileReadBackUpToTheLast) {
     test_support::Scratch_Directory dir("editor_added_phases_read", true);
-    for (const char* f : {"xray_one_phase.rcf", "xray_one_phase.dat"})
-        fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir.path() / f);
-    Gui::Scripted_Answer choice;
-    choice.file = (dir.path() / "xray_one_phase.rcf").string();
-    Gui::Install_Script({}, {choice});
-    Editor::Shell_Part().File_State = Editor::Editor_File_State{};
-    Editor::Open_Control_File();
+    Open_In_The_Editor(dir, {"xray_one_phase.rcf", "xray_one_phase.dat"});
     ASSERT_TRUE(Editor_Test::Box_Texts().empty());
     ASSERT_TRUE(Job.Single_Pattern_Layout);
 
@@ -126,13 +132,7 @@ TEST_F(editor_edited_file_reading, DeletingAPatternKeepsThePlotRequestWithinTheP
     };
     for (const Case& c : cases) {
         test_support::Scratch_Directory dir("editor_deleted_pattern_read", true);
-        for (const char* f : {"xray_neutron_two_phases.rcf", "xray_neutron_x.dat", "xray_neutron_n.dat"})
-            fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir.path() / f);
-        Gui::Scripted_Answer choice;
-        choice.file = (dir.path() / "xray_neutron_two_phases.rcf").string();
-        Gui::Install_Script({}, {choice});
-        Editor::Shell_Part().File_State = Editor::Editor_File_State{};
-        Editor::Open_Control_File();
+        Open_In_The_Editor(dir, {"xray_neutron_two_phases.rcf", "xray_neutron_x.dat", "xray_neutron_n.dat"});
         ASSERT_TRUE(Editor_Test::Box_Texts().empty());
         ASSERT_EQ(Job.NPATT, 2);
         ASSERT_EQ(Job.Plot_Pattern, 2);
