@@ -304,15 +304,20 @@ TEST_F(Import_Test, Failures_Before_The_Reset_Keep_The_Model) {
     Job.Title = "COMM kept";
     Job.Nph = 2;
     Write("empty.cif", "");
+    // A SHELX file whose CELL line does not read (a cell of zeros): not imported.
+    Write("nocell.ins", "TITL no cell\nCELL 1.0 5 5 1e39 90 90 90\nSFAC C\nC1 1 0.1 0.1 0.1 11.0 0.02\nEND\n");
+    const std::string no_cell = "The SHELX file " + Code("nocell") +
+                                ".ins is not imported: it has no CELL line with the wavelength and six cell parameters";
     struct Case {
         const char* code;
         void (*import)(Refinement_Job&);
-        const char* message;
+        std::string message;
         bool code_blanked;
     } cases[] = {
         {"absent", Editor::Import_Shelx_Structure, "The required input file wasn't found", true},
         {"absent", Editor::Import_Cif_Structure, "The required input file wasn't found", true},
         {"empty", Editor::Import_Cif_Structure, "No lines could be read", false},
+        {"nocell", Editor::Import_Shelx_Structure, no_cell, false},
     };
     for (const auto& c : cases) {
         LTMD_Messages::Recorded_Boxes.clear();
@@ -624,8 +629,10 @@ TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
         bool imported;
     } cases[] = {
         {"t1.ins", "", false},
-        {"t2.ins", junk, true},
-        {"t3.ins", "TITL cut\nCELL 1.0 5 5", true},
+        // Without a CELL line of seven numbers there is no cell: the file is not imported.
+        {"t2.ins", junk, false},
+        {"t3.ins", "TITL cut\nCELL 1.0 5 5", false},
+        {"t7.ins", "TITL huge\nCELL 1.0 5 5 1e39 90 90 90\nSFAC C\nC1 1 0.1 0.1 0.1 11.0 0.02\n", false},
         {"t4.ins", "TITL u\nCELL 1.0 5 5 5 90 90 90\nSFAC C\nFVAR 1.0\nC1 9 0.1 0.1 0.1 11.0 0.02\n", true},
         {"t5.ins", "TITL o\nCELL 1.0 5 5 5 90 90 90\nSFAC C\nFVAR 1.0 0.5\nC1 1 0.1 0.1 0.1 31.0 0.02\n", true},
         {"t6.ins", many_shelx, true},
