@@ -153,7 +153,7 @@ void For_Each_Group_Quantity(const Refinement_Job& job, int group, const std::fu
         break;
     case Group_Atoms:
         for (int j = 1; j <= Phase_Count(job); ++j) {
-            const Phase_Atom_Span span = Phase_Atoms(Editor_Job(), j);
+            const Phase_Atom_Span span = Phase_Atoms(job, j);
             for (int a = span.First; a < span.First + span.Count; ++a)
                 for (float c : job.Atom[static_cast<std::size_t>(a)].Code) visit(c);
         }
@@ -235,6 +235,12 @@ bool Run_Chooser(Refinement_Job& job, const Group_Page& g, std::string& name, fl
         const Gui::Field_Read<double> f = Gui::Get_Real(Dialog_Chooser, Chooser_Factor);
         if (!f.ok()) {
             Editor_Error("The factor is not a number");
+            return 0;
+        }
+        // A code holds its factor below its tens, sign(f) (10 p + |f|): a factor of 10 or more
+        // would tie the quantity to another parameter number.
+        if (!(std::fabs(f.value) < 10.0)) {
+            Editor_Error("The factor must lie between -10 and 10");
             return 0;
         }
         const Gui::Field_Read<int> entry = Gui::Get_Option(Dialog_Chooser, Chooser_List);

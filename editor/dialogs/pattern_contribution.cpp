@@ -196,7 +196,7 @@ struct Contribution_Dialog {
     bool Read(int control, int index, float& target) {
         const std::string text = Gui::Get_Text(Dialog, control).value;
         if (text == shown.texts[std::size_t(index)]) return true;
-        const auto v = Gui::Get_Real(Dialog, control);
+        const auto v = Single_Precision(Gui::Get_Real(Dialog, control));
         if (!v.ok()) return false;
         target = float(v.value);
         return true;

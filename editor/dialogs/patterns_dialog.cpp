@@ -137,6 +137,13 @@ struct Patterns_Page {
             }
         }
         job.Job.NPATT = std::max(job.Job.NPATT - 1, 0);
+        // The plot request names its pattern by number: it follows that pattern down one
+        // place, and names the pattern now in the deleted one's place (the new last when the
+        // last went) when the deleted one was plotted. A number beyond the patterns would make
+        // the saved file unreadable.
+        int& plot = job.Job.Plot_Pattern;
+        if (plot > current) --plot;
+        plot = std::min(plot, job.Job.NPATT);
         Shell_Part().File_State.Modified = true;
         current = std::min(current, job.Job.NPATT);
         if (job.Job.NPATT == 0) Set_Pattern_Buttons(false);
@@ -375,7 +382,7 @@ void Edit_Excluded_Regions(Refinement_Job& job, int n) {
                 float v = k <= nex ? limits[std::size_t(k - 1)] : 0.0f;
                 // A row added by the count has no shown text: it must be typed.
                 const bool ok = k <= nex ? f.Get_Cell_Real(Region_Grid, k, column, v) : [&] {
-                    const Field_Read<double> read = Get_Cell_Real(Excluded_Dialog, Region_Grid, k, column);
+                    const Field_Read<double> read = Single_Precision(Get_Cell_Real(Excluded_Dialog, Region_Grid, k, column));
                     v = static_cast<float>(read.value);
                     return read.ok();
                 }();

@@ -1,6 +1,7 @@
 // Fields that keep an unedited value as the model holds it.
 #include "editor/dialogs/patterns_field_values.hpp"
 
+#include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ void Shown_Fields::Put_Cell_Real(int control, int row, int column, float value, 
 bool Shown_Fields::Get_Real(int control, float& value) const {
     const auto kept = shown_.find({control, 0, 0});
     if (kept != shown_.end() && Gui::Get_Text(dialog_, control).value == kept->second) return true;
-    const Gui::Field_Read<double> read = Gui::Get_Real(dialog_, control);
+    const Gui::Field_Read<double> read = Single_Precision(Gui::Get_Real(dialog_, control));
     if (!read.ok()) return false;
     value = static_cast<float>(read.value);
     return true;
@@ -29,7 +30,7 @@ bool Shown_Fields::Get_Real(int control, float& value) const {
 bool Shown_Fields::Get_Cell_Real(int control, int row, int column, float& value) const {
     const auto kept = shown_.find({control, row, column});
     if (kept != shown_.end() && Gui::Get_Cell_Text(dialog_, control, row, column).value == kept->second) return true;
-    const Gui::Field_Read<double> read = Gui::Get_Cell_Real(dialog_, control, row, column);
+    const Gui::Field_Read<double> read = Single_Precision(Gui::Get_Cell_Real(dialog_, control, row, column));
     if (!read.ok()) return false;
     value = static_cast<float>(read.value);
     return true;

@@ -403,7 +403,7 @@ struct Symmetry_Dialog {
                 for (int k = 0; k < count; ++k) {
                     ++*row;
                     if (!Cell_Text(grid, *row, 2, text)) return false;
-                    const auto value = Gui::Get_Cell_Real(Dialog, grid, *row, 3);
+                    const auto value = Single_Precision(Gui::Get_Cell_Real(Dialog, grid, *row, 3));
                     if (!value.ok()) return false;
                     lines.push_back(key + text + "," + Phase_Value_Text(value.value));
                 }

@@ -162,8 +162,14 @@ struct Phases_Dialog {
     }
 
     void Add() {
+        // At the most phases there is no phase to add: showing the last one as an added phase
+        // (its kind list on position 1) would let OK store that kind over the phase's own.
+        if (job.Job.Nph >= Editor_Max_Phases) {
+            Editor_Error("=> Error increasing the number of Phases. You have the maximum possible! ");
+            return;
+        }
         Shell_Part().File_State.Modified = true;
-        if (job.Job.Nph < Editor_Max_Phases) ++job.Job.Nph;
+        ++job.Job.Nph;
         current = job.Job.Nph;
         Show(true);
         Buttons();

@@ -225,7 +225,7 @@ bool Unchanged(int grid, int row, int column) {
 // A real cell: the model's value when the text is still the one shown, else the number typed.
 bool Read_Real(int grid, int row, int column, float& value) {
     if (Unchanged(grid, row, column)) return true;
-    const Gui::Field_Read<double> v = Gui::Get_Cell_Real(D, grid, row, column);
+    const Gui::Field_Read<double> v = Single_Precision(Gui::Get_Cell_Real(D, grid, row, column));
     if (!v.ok()) return false;
     value = static_cast<float>(v.value);
     return true;

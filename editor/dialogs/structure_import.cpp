@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <functional>
 #include <cctype>
+#include <cmath>
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -205,14 +206,6 @@ void Start_Import(Refinement_Job& job, std::span<const std::string> lines, const
     Set_Titles(job, title, true);
 }
 
-std::vector<std::string> Begin_Import(Refinement_Job& job, std::initializer_list<const char*> extensions, std::size_t width,
-                                      std::optional<std::string_view> stop, std::string& file,
-                                      const Title_Reader& read_title) {
-    std::vector<std::string> lines = Job_File_Lines(job, extensions, width, stop, &file);
-    if (!lines.empty()) Start_Import(job, lines, read_title);
-    return lines;
-}
-
 // What the SHELX reader could not take from the file, in one box: an atom-like line it could
 // not read (the atom is left out) or read with a fault, each with its line number, and a
 // reading error that left no atoms.
@@ -244,23 +237,29 @@ void Import_Shelx_Structure(Refinement_Job& job) {
     // Whole lines (SHELXL writes an atom with its six U on one line past column 80), up to END:
     // the Q peaks that a result file lists after it are no atoms.
     std::string file;
-    const std::vector<std::string> lines = Begin_Import(job, 
-        {".ins", ".res"}, std::string::npos, "END", file,
-        [](std::span<const std::string> all, int& first, int n, std::string& title) {
-            SF::Extract_Shelx_Title(all, first, n, title);
-        });
+    const std::vector<std::string> lines = Job_File_Lines(job, {".ins", ".res"}, std::string::npos, "END", &file);
     if (lines.empty()) return;
     const int n = static_cast<int>(lines.size());
     std::span<const std::string> all(lines);
     int first = 1;
 
-    // The cell: the model's current cell goes in and is replaced by what CELL gives.
-    Pattern_Record& pattern = job.Per_Pattern_Block[0];
+    // The cell first: CELL gives the wavelength and the six parameters. A file without a CELL
+    // line that reads (seven numbers, each one single precision holds) would give a cell of
+    // zeros; it is not imported, and the model is kept.
     std::array<float, 6> cell{};
-    for (int i = 0; i < 6; ++i) cell[std::size_t(i)] = pattern.Phase[0].Direct_Cell[std::size_t(i)];
-    float wavelength = pattern.Lambda1;
-    first = 1;
+    float wavelength = 0.0f;
     SF::Extract_Shelx_Cell(all, first, n, cell, nullptr, &wavelength);
+    const bool lengths = cell[0] > 0.0f && cell[1] > 0.0f && cell[2] > 0.0f;
+    const bool angles = std::all_of(cell.begin() + 3, cell.end(), [](float a) { return a > 0.0f && a < 180.0f; });
+    if (!lengths || !angles || !std::all_of(cell.begin(), cell.end(), [](float x) { return std::isfinite(x); })) {
+        Editor_Error("The SHELX file " + file + " is not imported: it has no CELL line with the wavelength and six cell parameters");
+        return;
+    }
+    Start_Import(job, all, [](std::span<const std::string> lines_, int& first_, int n_, std::string& title) {
+        SF::Extract_Shelx_Title(lines_, first_, n_, title);
+    });
+
+    Pattern_Record& pattern = job.Per_Pattern_Block[0];
     LTMD_Unit_Cell::Cell_Type cell_record{};
     Set_Cell(job, cell, cell_record);
     pattern.Lambda1 = wavelength;
@@ -420,7 +419,8 @@ void Import_Lmk_Structure(Refinement_Job& job, const std::string& file_name) {
     int count = 0;
     first = 1;
     LTMD_Text_Utilities::Find_Keyword_Numbers(all, first, n, "cell", values, integers, count);
-    if (count != 6) {
+    // A number beyond single precision (1e39) reads as infinite: no cell.
+    if (count != 6 || !std::all_of(values.begin(), values.begin() + 6, [](float x) { return std::isfinite(x); })) {
         Editor_Error("Cannot read Cell parameters!");
         return;
     }
@@ -435,8 +435,11 @@ void Import_Lmk_Structure(Refinement_Job& job, const std::string& file_name) {
     SG::Set_SpaceGroup(job.Phase[0].Space_Group_Symbol, group);
 
     // Every line holding the keyword "atom", in order: label, type and at least three numbers.
+    // Lines beyond the most a control file holds are counted, so that the drop is told.
     int nat = 0;
-    for (int line = 1; line <= n && nat < Editor_Max_Atoms; ++line) {
+    int atom_lines = 0;
+    std::string not_read;  // labels of atom lines with a number single precision cannot hold
+    for (int line = 1; line <= n; ++line) {
         int found = line;
         std::string text;
         LTMD_Text_Utilities::Find_Keyword_Text(all, found, line, "atom", text);
@@ -450,6 +453,11 @@ void Import_Lmk_Structure(Refinement_Job& job, const std::string& file_name) {
         int k = 0;
         LTMD_Text_Utilities::GETNUM(rest, v, iv, k);
         if (k < 3) continue;
+        if (!std::all_of(v.begin(), v.begin() + std::min(k, 5), [](float x) { return std::isfinite(x); })) {
+            not_read += (not_read.empty() ? "" : ", ") + label;
+            continue;
+        }
+        if (++atom_lines > Editor_Max_Atoms) continue;
         Atom_Record& m = job.Atom[std::size_t(nat)];
         m.Atom = Cut(label, 6);
         m.Typ = Cut(type, 2);
@@ -461,7 +469,9 @@ void Import_Lmk_Structure(Refinement_Job& job, const std::string& file_name) {
         m.Param[4] = k >= 5 ? v[4] : 1.0f;
         ++nat;
     }
-    job.Phase[0].Nat = nat;
+    if (!not_read.empty())
+        Editor_Info("Atom lines of " + name + " with a number single precision cannot hold were not read: " + not_read);
+    job.Phase[0].Nat = Atoms_Taken(atom_lines, name);
     Finish();
 }
 

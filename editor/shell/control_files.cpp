@@ -254,6 +254,11 @@ std::string Write_Model_To_Control_File(Refinement_Job& job, const std::string& 
     runtime::Close(RCF_Reader::Control_File_Unit);
     job.Job.Control_File_Code = code;
     // Rcf stays as the file or the dialogs gave it (a new file has 1).
+    // The single-pattern layout has no contribution flags: its reader gives every phase to the
+    // pattern and reads each phase's profile block, which the writer writes only for a phase
+    // that contributes. A phase added in the editor contributes, so that the file reads back.
+    if (job.Job.Single_Pattern_Layout && job.Job.NPATT == 1)
+        for (int n = 0; n < std::clamp(job.Job.Nph, 0, Max_Phases); ++n) job.Per_Pattern_Block[0].Phase[std::size_t(n)].Contribution = 1;
     Apply_Model_Signs(job);
     LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
     LTMD_Text_Utilities::FindFMT_State.FindFMT_Message_Count = 0;

@@ -9,6 +9,7 @@
 // stored so far; on Cancel (2) it returns 2; other buttons are the dialog's own actions.
 #pragma once
 
+#include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_messages.hpp"
 
 #include <functional>
@@ -46,6 +47,11 @@ bool Editor_Question(const std::string& text, const std::string& title);
 // The library's message boxes shown with the window kit (called once at start-up; tests that
 // drive dialogs call it too, so that boxes are recorded by the scripted source).
 void Install_Editor_Message_Boxes();
+
+// A real read from a field or grid cell for the model, whose reals are single precision: a
+// number the kit reads but single precision cannot hold (1e39, which would be stored as
+// infinity and written so into the control file) reads as out of range.
+Gui::Field_Read<double> Single_Precision(Gui::Field_Read<double> read);
 
 // "Pattern " with the number in one digit; "Phase " with the number right-aligned in two.
 std::string Pattern_Label(int pattern);

@@ -112,6 +112,25 @@ TEST_F(editor_constraints_dialog, ModifyComposesTheNewFactorIntoTheNamedQuantity
     EXPECT_TRUE(Editor::Shell_Part().File_State.Modified);  // kept by the Cancel, so the job counts as edited
 }
 
+// A code keeps its factor below its tens: a factor of 10 or more (or one single precision
+// cannot hold) would give the quantity another parameter number, 15 on parameter 2 giving
+// 35, parameter 3. The chooser refuses it and the code stays.
+TEST_F(editor_constraints_dialog, AFactorTheCodeCannotHoldIsRefused) {
+    for (const char* factor : {"15", "-10", "1e39"}) {
+        Load("xray_one_phase.rcf");
+        Gui::Install_Script({}, {Answer(1453, {{1446, "1"}}), Answer(1, {{1444, factor}})});  // then Cancel
+        Editor::Edit_Constraints_Definitions();
+        EXPECT_FLOAT_EQ(Atom[0].Code[0], 21.0f) << factor;
+        ASSERT_EQ(Gui::Recorded().boxes.size(), 1u) << factor;
+        EXPECT_EQ(Gui::Recorded().boxes[0].text, "The factor must lie between -10 and 10") << factor;
+        EXPECT_FALSE(Editor::Constraints_Changed()) << factor;
+    }
+    Load("xray_one_phase.rcf");
+    Gui::Install_Script({}, {Answer(1453, {{1446, "1"}}), Answer(1, {{1444, "9.5"}})});
+    Editor::Edit_Constraints_Definitions();
+    EXPECT_FLOAT_EQ(Atom[0].Code[0], 29.5f);
+}
+
 // The tree is read while the dialog runs: an error box of a later operation (Add on a page
 // with nothing selected) hands the look to the test.
 TEST_F(editor_constraints_dialog, ModifiedLineShowsTheFactorFromColumnThirty) {

@@ -133,10 +133,13 @@ TEST_F(Contribution_Test, An_Unreadable_Coefficient_Keeps_The_Dialog_Open) {
     In(1, 1).Contribution = 1;
     Ph(1).More = 1;
     In(1, 1).Brind = 0.7f;
-    Script({Button(D, 2)}, {Answer(1, {{1309, "x.y"}})});
-    Editor::Edit_Pattern_Contribution(Process_Job, 1);
-    EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Some fields are undefined"});
-    EXPECT_FLOAT_EQ(In(1, 1).Brind, 0.7f);
+    // Not a number, and a number single precision cannot hold (it would be stored as infinity).
+    for (const char* typed : {"x.y", "1e39"}) {
+        Script({Button(D, 2)}, {Answer(1, {{1309, typed}})});
+        Editor::Edit_Pattern_Contribution(Process_Job, 1);
+        EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Some fields are undefined"}) << typed;
+        EXPECT_FLOAT_EQ(In(1, 1).Brind, 0.7f) << typed;
+    }
 }
 
 TEST_F(Contribution_Test, Pages_Beyond_The_Patterns_Are_Not_Entered) {

@@ -4,6 +4,8 @@
 
 #include "patterns_dialog_support.hpp"
 
+#include <functional>
+
 namespace {
 
 using namespace Pattern_Dialog_Test;
@@ -213,6 +215,33 @@ TEST_F(Patterns, ExcludedRegions) {
     Gui::Install_Script({}, {Answer(1, {{1181, "0"}})});
     Editor::Edit_Excluded_Regions(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(Pattern(1).Nex, 0);
+}
+
+// The model's reals are single precision: a number beyond it (1e39) typed in a field or a
+// cell is refused as a bad entry, not stored as infinity (and written so into the file).
+TEST_F(Patterns, ANumberSinglePrecisionCannotHoldIsRefused) {
+    Read("xray_one_phase.rcf");
+    const float origin = Pattern(1).Bkpos;
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        Fields typed;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"background origin", [] { Editor::Edit_Pattern_Background(Refinement_Model::Process_Job, 1); },
+         {{1180, "1e39"}}, "There are some fields undefined"},
+        {"excluded region", [] { Editor::Edit_Excluded_Regions(Refinement_Model::Process_Job, 1); },
+         {Cell(1182, 1, 1, "-1e39")}, "Cells are undefined. Please check it!"},
+    };
+    for (const Case& c : cases) {
+        const float low = Pattern(1).LowT[0];
+        Gui::Install_Script({}, {Answer(1, c.typed), Answer(1)});
+        c.run();
+        EXPECT_EQ(Box_Texts(), std::vector<std::string>{c.message}) << c.what;
+        EXPECT_FLOAT_EQ(Pattern(1).Bkpos, origin) << c.what;
+        EXPECT_FLOAT_EQ(Pattern(1).LowT[0], low) << c.what;
+    }
 }
 
 }  // namespace

@@ -101,12 +101,21 @@ TEST_F(Phases_Test, Without_Phases_Only_Add_Works_And_Makes_Phase_One) {
     EXPECT_EQ(Per_Pattern_Block[0].Phase[0].Contribution, 1);
 }
 
+// At sixteen phases Add is refused: it showed phase 16 as a phase just added, its kind list on
+// position 1, and OK then stored that kind over phase 16's own (a magnetic phase became a
+// structural one).
 TEST_F(Phases_Test, Add_Stops_At_Sixteen_Phases) {
     Load("xray_one_phase.rcf");
     Job.Nph = 16;
-    Script({Button(D, 1138), Button(D, 2)}, {Answer(1138)});
+    Ph(16).Phase_Name = "Sixteenth";
+    Ph(16).Jbt = 1;
+    // Last, Add, then OK.
+    Script({Button(D, 1138), Button(D, 1)}, {Answer(1141)});
     Editor::Edit_Phases_Information();
     EXPECT_EQ(Job.Nph, 16);
+    EXPECT_EQ(Ph(16).Phase_Name, "Sixteenth");
+    EXPECT_EQ(Ph(16).Jbt, 1);
+    EXPECT_EQ(Box_Texts(), std::vector<std::string>{"=> Error increasing the number of Phases. You have the maximum possible! "});
 }
 
 TEST_F(Phases_Test, Deleting_A_Middle_Phase_Moves_The_Later_Ones_Down) {

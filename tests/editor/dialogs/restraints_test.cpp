@@ -159,6 +159,7 @@ TEST_F(editor_restraints_dialog, BadEntriesShowTheirMessageAndKeepTheDialogOpen)
         {"a frame heading as operator", {{1320, "1,3,27"}}, "Option no valid"},
         {"two numbers as translation", {{1320, "1,5,0.5 0.5"}}, "Three reals are expected"},
         {"an unreadable limit", {{1215, "1,2,abc"}}, "There are some fields undefined"},
+        {"a limit single precision cannot hold", {{1215, "1,2,1e39"}}, "There are some fields undefined"},
         {"a count beyond its range", {{1371, "31"}}, "There are some fields undefined"},
         {"a new limit row naming no parameter", {{1214, "3"}}, "Range limit relation 3 names no refined parameter"},
     };

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -302,15 +304,20 @@ TEST_F(Import_Test, Failures_Before_The_Reset_Keep_The_Model) {
     Job.Title = "COMM kept";
     Job.Nph = 2;
     Write("empty.cif", "");
+    // A SHELX file whose CELL line does not read (a cell of zeros): not imported.
+    Write("nocell.ins", "TITL no cell\nCELL 1.0 5 5 1e39 90 90 90\nSFAC C\nC1 1 0.1 0.1 0.1 11.0 0.02\nEND\n");
+    const std::string no_cell = "The SHELX file " + Code("nocell") +
+                                ".ins is not imported: it has no CELL line with the wavelength and six cell parameters";
     struct Case {
         const char* code;
         void (*import)(Refinement_Job&);
-        const char* message;
+        std::string message;
         bool code_blanked;
     } cases[] = {
         {"absent", Editor::Import_Shelx_Structure, "The required input file wasn't found", true},
         {"absent", Editor::Import_Cif_Structure, "The required input file wasn't found", true},
         {"empty", Editor::Import_Cif_Structure, "No lines could be read", false},
+        {"nocell", Editor::Import_Shelx_Structure, no_cell, false},
     };
     for (const auto& c : cases) {
         LTMD_Messages::Recorded_Boxes.clear();
@@ -509,10 +516,14 @@ TEST_F(Import_Test, Lmk_Atom_Lines_By_Their_Numbers) {
           "Atom A1 Fe 0.1 0.2 0.3\n"
           "Atom A2 O 0 0 0 0.5 0.25\n"
           "Atom A3 N 0.1 0.2\n"
-          "Atom A4 C 0.5 0.5 0.5 2.5\n");
+          "Atom A4 C 0.5 0.5 0.5 2.5\n"
+          "Atom A5 Cu 0.1 1e39 0.3\n"
+          "Atom A6 Cu 0.1 0.2 0.3 -1e39\n");
     Phase[0].Phase_Name = "name of the reset";
     Editor::Import_Lmk_Structure(Process_Job, Code("keys.lmk"));
-    EXPECT_TRUE(Errors().empty());
+    // A number single precision cannot hold (read as infinite) leaves its line out, told.
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Atom lines of " + Code("keys.lmk") +
+                                                 " with a number single precision cannot hold were not read: A5, A6"});
     EXPECT_EQ(Job.Title, "COMM Keyword structure");
     EXPECT_EQ(Phase[0].Space_Group_Symbol, "P 63/m m c");
     EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Phase[0].Direct_Cell[5], 120.0f);
@@ -531,7 +542,7 @@ TEST_F(Import_Test, Lmk_Atom_Lines_By_Their_Numbers) {
 }
 
 TEST_F(Import_Test, Lmk_Cell_Needs_Six_Numbers) {
-    for (const char* cell : {"Cell 5 5 5 90 90 90 1\n", "Cell 5 5 5\n", "Nothing here\n"}) {
+    for (const char* cell : {"Cell 5 5 5 90 90 90 1\n", "Cell 5 5 5\n", "Nothing here\n", "Cell 5 5 1e39 90 90 90\n"}) {
         LTMD_Messages::Recorded_Boxes.clear();
         Write("bad.lmk", std::string("Title bad cell\n") + cell + "Atom A1 Fe 0 0 0\n");
         Editor::Import_Lmk_Structure(Process_Job, Code("bad.lmk"));
@@ -618,8 +629,10 @@ TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
         bool imported;
     } cases[] = {
         {"t1.ins", "", false},
-        {"t2.ins", junk, true},
-        {"t3.ins", "TITL cut\nCELL 1.0 5 5", true},
+        // Without a CELL line of seven numbers there is no cell: the file is not imported.
+        {"t2.ins", junk, false},
+        {"t3.ins", "TITL cut\nCELL 1.0 5 5", false},
+        {"t7.ins", "TITL huge\nCELL 1.0 5 5 1e39 90 90 90\nSFAC C\nC1 1 0.1 0.1 0.1 11.0 0.02\n", false},
         {"t4.ins", "TITL u\nCELL 1.0 5 5 5 90 90 90\nSFAC C\nFVAR 1.0\nC1 9 0.1 0.1 0.1 11.0 0.02\n", true},
         {"t5.ins", "TITL o\nCELL 1.0 5 5 5 90 90 90\nSFAC C\nFVAR 1.0 0.5\nC1 1 0.1 0.1 0.1 31.0 0.02\n", true},
         {"t6.ins", many_shelx, true},
@@ -649,9 +662,10 @@ TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
         EXPECT_GE(Phase[0].Nat, 0) << name;
         EXPECT_LE(Phase[0].Nat, 830) << name;
     }
-    // The oversized files fill the atom table and stop there.
+    // The oversized files fill the atom table and stop there, and say so.
     for (const char* name : {"t6.ins", "t3.cif", "t2.lmk"}) {
         Reset_Model_Defaults(Process_Job);
+        LTMD_Messages::Recorded_Boxes.clear();
         const std::string n = name;
         Editor::Shell_Part().File_State.Job_Code = Code(n.substr(0, n.find('.')));
         if (n.ends_with(".ins")) Editor::Import_Shelx_Structure(Process_Job);
@@ -659,6 +673,10 @@ TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
         if (n.ends_with(".lmk")) Editor::Import_Lmk_Structure(Process_Job, Code(n));
         EXPECT_EQ(Phase[0].Nat, 830) << name;
         EXPECT_EQ(Atom[829].Atom, "C829") << name;
+        const std::vector<std::string> boxes = Errors();
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const std::string& t) {
+            return t.find(" holds 900 atoms: the first 830 are kept") != std::string::npos;
+        })) << name;
     }
 }
 
