@@ -53,7 +53,8 @@ const std::vector<Laue_Class_Layout> Strain_Classes = {
 };
 
 const std::vector<Laue_Class_Layout> Size_Classes = {
-    {15, 2, 9, 18, {"Y00", "Y22+", "Y22-", "Y20", "Y44+", "Y44-", "Y42+", "Y42-", "Y40"}},
+    // Elements 51 to 59 in the order the refinement computes and writes them (Y20 second).
+    {15, 2, 9, 18, {"Y00", "Y20", "Y22+", "Y22-", "Y40", "Y42+", "Y42-", "Y44+", "Y44-"}},
     {16, 3, 7, 14, {"Y00", "Y20", "Y40", "Y43-", "Y60", "Y63", "Y66+"}},
     {17, 4, 5, 10, {"K00", "K41", "K61", "K62", "K81"}},
     {18, 6, 6, 12, {"Y00", "Y20", "Y22+", "Y40", "Y42+", "Y44+"}},
