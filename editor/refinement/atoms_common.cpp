@@ -146,7 +146,7 @@ bool Get_Atom_Value(int dialog, int grid, int row, int column, float& value, flo
     if (found != Shown_Cells().end() && found->second.text == std::string(Trim_Blanks_And_Tabs(text.value))) {
         value = found->second.value;
     } else {
-        const Gui::Field_Read<double> read = Gui::Get_Cell_Real(dialog, grid, row, column);
+        const Gui::Field_Read<double> read = Get_Cell_Single(dialog, grid, row, column);
         if (!read.ok()) return false;
         value = static_cast<float>(read.value);
     }
@@ -191,7 +191,7 @@ void Set_Cells_Status(int dialog, int grid, int rows, const std::vector<int>& co
     for (int r = 1; r <= rows; ++r)
         for (int column : columns) {
             if (Gui::Get_Cell_State(dialog, grid, r, column) != Gui::Cell_State::Editable) continue;
-            const Gui::Field_Read<double> value = Gui::Get_Cell_Real(dialog, grid, r, column);
+            const Gui::Field_Read<double> value = Get_Cell_Single(dialog, grid, r, column);
             if (!value.ok()) continue;
             // The text shown stays the same, so an unedited value keeps the model's digits.
             Put_Value_And_Code_Cells(dialog, grid, column, r, static_cast<float>(value.value), status, format);

@@ -36,7 +36,7 @@ void Shown_Cells::Put_Plain(int dialog, int grid, int column, int row, float val
 }
 
 bool Shown_Cells::Read(int dialog, int grid, int column, int row, float& value) const {
-    const auto typed = Gui::Get_Cell_Real(dialog, grid, row, column);
+    const auto typed = Get_Cell_Single(dialog, grid, row, column);
     if (!typed.ok()) return false;
     const auto it = cells_.find({dialog, grid, column, row});
     const auto text = Gui::Get_Cell_Text(dialog, grid, row, column);

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace Editor {
 
@@ -208,6 +209,13 @@ void Free_Refined_Parameter_Lists() {
         list.Names.shrink_to_fit();
         list.Allocated = false;
     }
+}
+
+Gui::Field_Read<double> Get_Cell_Single(int dialog, int grid, int row, int column) {
+    Gui::Field_Read<double> read = Gui::Get_Cell_Real(dialog, grid, row, column);
+    if (read.ok() && std::fabs(read.value) > static_cast<double>(std::numeric_limits<float>::max()))
+        read = {0.0, Gui::Field_State::Unreadable};
+    return read;
 }
 
 }  // namespace Editor

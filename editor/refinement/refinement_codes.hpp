@@ -7,6 +7,7 @@
 // check box that says whether it is refined.
 #pragma once
 
+#include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "refinement/model/refinement_job.hpp"
 
@@ -37,6 +38,10 @@ void Put_Value_And_Code_Cells_Plain(int dialog, int grid, int column, int row, f
                                     const std::string& format);
 void Put_Status_Coloured_Cell(int dialog, int grid, int column, int row, float value, const std::string& status,
                               const std::string& format);
+// A value cell read as the model holds it, in single precision: a number beyond its range
+// (1e39) reads as a cell that holds no number, as an empty cell does, so that it never reaches
+// the model or the control file as infinity.
+Gui::Field_Read<double> Get_Cell_Single(int dialog, int grid, int row, int column);
 // Not ticked: 0; ticked with |code| < 0.001: 1; ticked otherwise: the code as it was.
 void Get_Code_Check_Box(int dialog, int grid, int column, int row, float& code);
 // The reaction to a field-changed message of a value/code grid with n columns per quantity:

@@ -33,7 +33,7 @@ double Shown_Text_Resolution(const std::string& text) {
 }
 
 bool Read_Real_Cell_Keeping(int dialog, int grid, int row, int column, float& model) {
-    const Gui::Field_Read<double> typed = Gui::Get_Cell_Real(dialog, grid, row, column);
+    const Gui::Field_Read<double> typed = Get_Cell_Single(dialog, grid, row, column);
     if (!typed.ok()) return false;
     const Gui::Field_Read<std::string> text = Gui::Get_Cell_Text(dialog, grid, row, column);
     const double shown = text.ok() ? Shown_Text_Resolution(text.value) : 0.0;
