@@ -1,6 +1,6 @@
 // What the refinement dialogs store reads back through the refinement's own control-file
 // reader after its writer has written it: shifts put in use on a phase that had none, with the
-// longest list of rules the dialog takes.
+// longest list of rules the dialog takes, and the bank angle of a time-of-flight pattern.
 #include "atoms_test_support.hpp"
 
 #include "editor/refinement/refinement_dialogs.hpp"
@@ -47,6 +47,25 @@ TEST_F(ControlFileRoundTrip, TenShiftRulesReadBack) {
     EXPECT_NEAR(Pair().Profile_Value[72], 0.10f, 1e-6);  // element 73, the shift of rule 10
     EXPECT_NE(Pair().Profile_Code[72], 0.0f);
     EXPECT_EQ(Pair().Profile_Code[71], 0.0f);
+}
+
+TEST_F(ControlFileRoundTrip, TheBankAngleOfATimeOfFlightPatternReadsBack) {
+    ASSERT_TRUE(Load("xray_one_phase"));
+    Pattern_Record& pattern = Per_Pattern_Block[0];
+    pattern.Uni = 1, pattern.Npr = 10, pattern.Detector_2Theta = 90.0f;
+    ASSERT_TRUE(Write_And_Read_Back());
+    ASSERT_FLOAT_EQ(pattern.Bank_Two_Theta(), 90.0f);
+    // OK keeps the file's angle; a typed one goes where the writer takes it from.
+    Gui::Install_Script({}, {Answer(1)});
+    Editor::Instrumental_Parameters_Dialog(Process_Job, 1);
+    EXPECT_FLOAT_EQ(pattern.Bank_Two_Theta(), 90.0f);
+    Gui::Install_Script({}, {Answer(1, {Cell(1415, 1, 7, "145.5"), Cell(1416, 1, 9, "0.25"), Cell(1416, 1, 10, "1")})});
+    Editor::Instrumental_Parameters_Dialog(Process_Job, 1);
+    ASSERT_TRUE(Gui::Recorded().boxes.empty()) << Gui::Recorded().boxes[0].text;
+    ASSERT_TRUE(Write_And_Read_Back());
+    EXPECT_FLOAT_EQ(pattern.Bank_Two_Theta(), 145.5f);
+    EXPECT_FLOAT_EQ(pattern.Pattern_Value[7], 0.25f);
+    EXPECT_NE(pattern.Pattern_Code[7], 0.0f);
 }
 
 }  // namespace
