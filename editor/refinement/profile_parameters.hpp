@@ -17,6 +17,9 @@ public:
     // Reads the cell into value: the shown value when the text is as shown, else the number
     // typed. False (and value untouched) when the cell is empty or no number.
     bool Read(int dialog, int grid, int column, int row, float& value) const;
+    // Whether the cell still shows what was put there: the same text and, for a cell with a
+    // code, the same state of its box.
+    bool Unchanged(int dialog, int grid, int column, int row) const;
     // Re-shows a value cell with the status word ("refin" or "fixed"), which ticks or clears
     // its box; an unreadable cell is skipped. Returns whether the cell was re-shown.
     bool Reshow(int dialog, int grid, int column, int row, const std::string& status);
@@ -27,6 +30,7 @@ private:
         std::string text;
         float value = 0.0f;
         std::string format;
+        int ticked = -1;  // the box as shown (0 or 1); -1 for a cell without a code
     };
     std::map<std::tuple<int, int, int, int>, Shown> cells_;
 };
