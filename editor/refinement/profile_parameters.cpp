@@ -5,7 +5,6 @@
 #include "editor/model/editor_job.hpp"
 
 #include <cstdio>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -57,6 +56,18 @@ bool Shown_Cells::Unchanged(int dialog, int grid, int column, int row) const {
     const auto box = Gui::Get_Cell_Check(dialog, grid, row, column + 1);
     Gui::Clear_Grid_Error();
     return box.ok() && int(box.value) == it->second.ticked;
+}
+
+bool Shown_Cells::Read_Value_And_Code(int dialog, int grid, int column, int row, float& value, float& code) {
+    const bool unchanged = Unchanged(dialog, grid, column, row);
+    if (unchanged && Edited_In_Reading(value)) {
+        float ignored = value;
+        return Read(dialog, grid, column, row, ignored);
+    }
+    if (!Read(dialog, grid, column, row, value)) return false;
+    Get_Code_Check_Box(dialog, grid, column + 1, row, code);
+    if (!unchanged) Mark_Edited(value);
+    return true;
 }
 
 bool Shown_Cells::Reshow(int dialog, int grid, int column, int row, const std::string& status) {
@@ -229,25 +240,12 @@ struct Profile_Dialog {
         for (const auto& [column, element] : list) cells.Put(Dialog, grid, column, 1, Value(element), Code(element), format);
     }
 
-    // Elements that an edited cell has set during this OK. A time-of-flight phase with Npr 12
-    // shows elements 41 and 42 in two grids; the grid read later takes them only where its
-    // own cell was edited, so that an edit in the other grid is not lost.
-    std::set<int> edited;
-
-    // Reads the cells into the elements; false when one of them is empty or no number.
+    // Reads the cells into the elements; false when one of them is empty or no number. A
+    // time-of-flight phase with Npr 12 shows elements 41 and 42 in two grids.
     bool Read_Elements(int grid, const Column_Elements& list) {
         bool ok = true;
-        for (const auto& [column, element] : list) {
-            const bool unchanged = cells.Unchanged(Dialog, grid, column, 1);
-            if (unchanged && edited.count(element)) {
-                float ignored = Value(element);
-                ok = cells.Read(Dialog, grid, column, 1, ignored) && ok;
-                continue;
-            }
-            ok = cells.Read(Dialog, grid, column, 1, Value(element)) && ok;
-            Get_Code_Check_Box(Dialog, grid, column + 1, 1, Code(element));
-            if (!unchanged) edited.insert(element);
-        }
+        for (const auto& [column, element] : list)
+            ok = cells.Read_Value_And_Code(Dialog, grid, column, 1, Value(element), Code(element)) && ok;
         return ok;
     }
 
@@ -344,7 +342,7 @@ struct Profile_Dialog {
 
     // OK: the five groups in order; false with the group's message when one fails.
     bool Read_Back() {
-        edited.clear();
+        cells.Begin_Reading();
         if (!Read_Elements(1266, {{1, 1}, {3, 2}})) return Refuse("Undefine Scale or Overall Displacement parameters");
         bool ok = true;
         for (int c = 1; c <= 6; ++c) {

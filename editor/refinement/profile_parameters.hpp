@@ -3,6 +3,7 @@
 // was (a display format never rounds a value nobody edited).
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -25,6 +26,18 @@ public:
     bool Reshow(int dialog, int grid, int column, int row, const std::string& status);
     void Clear() { cells_.clear(); }
 
+    // OK of a dialog in which two cells can show the same model value (a time-of-flight shape
+    // parameter, a size coefficient of two models): a cell read later takes the value only
+    // where it was edited itself, so that an edit in the other cell is kept.
+    void Begin_Reading() { edited_.clear(); }
+    // Reads the cell into value and its box into code (as Get_Code_Check_Box), unless the
+    // cell is unchanged and another cell of the same value was edited in this reading. False
+    // when the cell is empty or no number.
+    bool Read_Value_And_Code(int dialog, int grid, int column, int row, float& value, float& code);
+    // Whether a cell edited in this reading has set the value; Mark_Edited records one.
+    bool Edited_In_Reading(const float& value) const { return edited_.count(&value) != 0; }
+    void Mark_Edited(const float& value) { edited_.insert(&value); }
+
 private:
     struct Shown {
         std::string text;
@@ -33,6 +46,7 @@ private:
         int ticked = -1;  // the box as shown (0 or 1); -1 for a cell without a code
     };
     std::map<std::tuple<int, int, int, int>, Shown> cells_;
+    std::set<const float*> edited_;
 };
 
 }  // namespace Editor

@@ -140,6 +140,9 @@ TEST_F(SizeStrain, TypedValuesReachTheirElements) {
         {"generalised Sz6", 2, 0, 0, {{1394, "1,11,3.25"}}, [](Owned& o) { o.values[55] = 3.25f; }},
         {"chosen None", 0, 7, 1, {{1310, "1"}, {1255, "1"}}, [](Owned& o) { o.strain = 0; o.size = 0; }},
         {"chosen m3m size", 1, 0, 15, {{1393, "5"}}, [](Owned& o) { o.size = 17; }},
+        // Elements shown in two grids: an edit in either one is kept.
+        {"Str2 harmonic Y00 alone", 2, 0, 15, {{1391, "1,1,0.75"}}, [](Owned& o) { o.values[50] = 0.75f; }},
+        {"Str3 rule 1 size alone", 3, 0, -2, {{1387, "1,6,0.125"}}, [](Owned& o) { o.values[50] = 0.125f; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
