@@ -171,6 +171,13 @@ bool Get_Atom_Cells(int dialog, int grid, int row, Atom_Record& atom, const std:
     return ok;
 }
 
+bool Vector_Number_Accepted(int atom, int vek) {
+    constexpr int last = Refinement_Model::Max_Operators;
+    if (vek >= 0 && vek <= last) return true;
+    Editor_Error("Atom " + std::to_string(atom) + ": the propagation vector (Prog. Vec.) is 0 to " + std::to_string(last));
+    return false;
+}
+
 bool Get_Atom_Text(int dialog, int grid, int row, int column, std::size_t length, std::string& text) {
     const Gui::Field_Read<std::string> read = Gui::Get_Cell_Text(dialog, grid, row, column);
     if (!read.ok() && read.state != Gui::Field_State::Empty) return false;
