@@ -167,8 +167,8 @@ void Label_Rows(int grid, const std::vector<std::string>& rows) {
 
 // A cell that does not read as a single-precision number (junk, or 1e39) keeps the model's value.
 double Cell_Real_Or(int grid, int row, int column, double fallback) {
-    const Gui::Field_Read<float> v = Single_Real(Gui::Get_Cell_Real(D, grid, row, column));
-    return v.ok() ? v.value : fallback;
+    const Gui::Field_Read<double> v = Single_Precision(Gui::Get_Cell_Real(D, grid, row, column));
+    return v.ok() ? static_cast<float>(v.value) : fallback;
 }
 
 // ---- the table ----------------------------------------------------------------------------

@@ -157,8 +157,8 @@ void Register_Tool() {
 struct Page_Reader {
     bool unreadable = false;
     float cell(int grid, int row, int column) {
-        const auto r = Single_Real(Gui::Get_Cell_Real(Tool, grid, row, column));
-        if (r.ok()) return r.value;
+        const auto r = Single_Precision(Gui::Get_Cell_Real(Tool, grid, row, column));
+        if (r.ok()) return static_cast<float>(r.value);
         if (r.state == Gui::Field_State::Unreadable || r.state == Gui::Field_State::Out_Of_Range) unreadable = true;
         return 0.0f;
     }
@@ -167,8 +167,8 @@ struct Page_Reader {
         for (std::size_t i = 0; i < N; ++i) v[i] = cell(grid, row, int(i) + 1);
     }
     float field(int control) {
-        const auto r = Single_Real(Gui::Get_Real(Tool, control));
-        if (r.ok()) return r.value;
+        const auto r = Single_Precision(Gui::Get_Real(Tool, control));
+        if (r.ok()) return static_cast<float>(r.value);
         if (r.state == Gui::Field_State::Unreadable || r.state == Gui::Field_State::Out_Of_Range) unreadable = true;
         return 0.0f;
     }

@@ -147,7 +147,7 @@ bool Get_Atom_Value(int dialog, int grid, int row, int column, float& value, flo
     if (found != Shown_Cells().end() && found->second.text == std::string(Trim_Blanks_And_Tabs(text.value))) {
         value = found->second.value;
     } else {
-        const Gui::Field_Read<float> read = Single_Real(Gui::Get_Cell_Real(dialog, grid, row, column));
+        const Gui::Field_Read<double> read = Single_Precision(Gui::Get_Cell_Real(dialog, grid, row, column));
         if (!read.ok()) return false;
         value = read.value;
     }
@@ -172,6 +172,13 @@ bool Get_Atom_Cells(int dialog, int grid, int row, Atom_Record& atom, const std:
     return ok;
 }
 
+bool Vector_Number_Accepted(int atom, int vek) {
+    constexpr int last = Refinement_Model::Max_Operators;
+    if (vek >= 0 && vek <= last) return true;
+    Editor_Error("Atom " + std::to_string(atom) + ": the propagation vector (Prog. Vec.) is 0 to " + std::to_string(last));
+    return false;
+}
+
 bool Get_Atom_Text(int dialog, int grid, int row, int column, std::size_t length, std::string& text) {
     const Gui::Field_Read<std::string> read = Gui::Get_Cell_Text(dialog, grid, row, column);
     if (!read.ok() && read.state != Gui::Field_State::Empty) return false;
@@ -192,7 +199,7 @@ void Set_Cells_Status(int dialog, int grid, int rows, const std::vector<int>& co
     for (int r = 1; r <= rows; ++r)
         for (int column : columns) {
             if (Gui::Get_Cell_State(dialog, grid, r, column) != Gui::Cell_State::Editable) continue;
-            const Gui::Field_Read<double> value = Gui::Get_Cell_Real(dialog, grid, r, column);
+            const Gui::Field_Read<double> value = Single_Precision(Gui::Get_Cell_Real(dialog, grid, r, column));
             if (!value.ok()) continue;
             // The text shown stays the same, so an unedited value keeps the model's digits.
             Put_Value_And_Code_Cells(dialog, grid, column, r, static_cast<float>(value.value), status, format);

@@ -70,6 +70,10 @@ void Put_Atom_Cells(int dialog, int grid, int row, const Refinement_Model::Atom_
 bool Get_Atom_Cells(int dialog, int grid, int row, Refinement_Model::Atom_Record& atom,
                     const std::vector<Atom_Cell>& cells);
 
+// The propagation-vector number (Prog. Vec.) of atom `atom` of the dialog: 0 to the number of
+// vectors the control-file reader holds; another number is refused in an error box (false).
+bool Vector_Number_Accepted(int atom, int vek);
+
 // Text cells: the trimmed text cut to `length` characters; false when the cell cannot be read.
 bool Get_Atom_Text(int dialog, int grid, int row, int column, std::size_t length, std::string& text);
 // The same for a text the control file holds as one word (an atom's label or type): false for

@@ -311,12 +311,12 @@ bool Read(Refinement_Job& job, State& s) {
             const bool ylmp = r.Sash_Type == "ylmp";
             for (int i = 0; i < 3 && ok; ++i) {
                 for (int j = 0; j < 3; ++j) {
-                    const Gui::Field_Read<float> m = Single_Real(Gui::Get_Cell_Real(Dialog, Sash, first + i, 3 + j));
+                    const Gui::Field_Read<double> m = Single_Precision(Gui::Get_Cell_Real(Dialog, Sash, first + i, 3 + j));
                     // An unedited matrix element keeps the model's digits.
                     if (!m.ok()) ok = false;
                     else if (Gui::Get_Cell_Text(Dialog, Sash, first + i, 3 + j).value !=
                              [&] { char t[32]; std::snprintf(t, sizeof t, "%.4f", r.Sash_Matrix[std::size_t(i)][std::size_t(j)]); return std::string(t); }())
-                        r.Sash_Matrix[std::size_t(i)][std::size_t(j)] = m.value;
+                        r.Sash_Matrix[std::size_t(i)][std::size_t(j)] = static_cast<float>(m.value);
                 }
                 if (i == 2 && !ylmp) continue;
                 for (int k = 0; k < ncoef; ++k)

@@ -296,8 +296,11 @@ int Store_Shifts(Shifts_Dialog& d, bool in_use, int tab) {
         }
         new_mods = ph.ModS == 1 ? 1 : -1;  // the cosine form stays the cosine form
     }
-    // Everything read: store. A nonzero Sol keeps its value.
+    // Everything read: store. A nonzero Sol keeps its value. Sol is written on the phase's
+    // further line ("!Jvi Jdi Hel Sol Mom Ter"), which the control file has only with More set:
+    // without it the shift lines would be written and the file not read back.
     if (ph.Sol == 0) ph.Sol = 1;
+    ph.More = 1;
     ph.ModS = new_mods;
     ph.Shift_Conditions = rules;
     for (int k = 0; k < 3; ++k) {

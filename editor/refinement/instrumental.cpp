@@ -79,7 +79,10 @@ void Model_Cells(Pattern_Record& r, bool thermal, const std::string& format, Val
         for (int k = 0; k < 4; ++k) upper.push_back({2 * k + 1, 1, place(elements[k]).first, place(elements[k]).second, format});
     } else if (uni == 1 || uni == 2) {
         for (int k = 0; k < 3; ++k) upper.push_back({2 * k + 1, 1, place(k + 1).first, place(k + 1).second, format});
-        upper.push_back({7, 1, &r.TwoThetaBank, nullptr, format});
+        // The bank angle as the control file has it: the resolution file's with Res 1, 5 or 6,
+        // else the pattern's own detector angle, which the writer puts in the file.
+        const bool from_resolution = r.Res == 1 || r.Res == 5 || r.Res == 6;
+        upper.push_back({7, 1, from_resolution ? &r.TwoThetaBank : &r.Detector_2Theta, nullptr, format});
         if (thermal)
             for (int i = 1; i <= 5; ++i) lower.push_back({2 * i - 1, 1, place(3 + i).first, place(3 + i).second, Thermal_Format});
     }

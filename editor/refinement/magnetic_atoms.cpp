@@ -170,6 +170,7 @@ struct Magnetic_Like {
                 Editor_Error(message);
                 return false;
             }
+            if (integers && !Vector_Number_Accepted(a, atom.Vek)) return false;
             read.push_back(atom);
         }
         return Store_Phase_Atoms_Or_Say(job, phase, read);

@@ -298,11 +298,7 @@ bool Read(Refinement_Job& job, State& s) {
             Editor_Error(undefined);
             return false;
         }
-        if (!In_Range(atom.Vek, 0, Max_Vector_Index)) {
-            Editor_Error("Atom " + std::to_string(a) + ": the propagation vector (Prog. Vec.) is 0 to " +
-                         std::to_string(Max_Vector_Index));
-            return false;
-        }
+        if (!Vector_Number_Accepted(a, atom.Vek)) return false;
         if (s.Modulated()) {
             if (!In_Range(last, 0, Refinement_Model::Max_Displacement_Waves)) {
                 Editor_Error("Atom " + std::to_string(a) + ": the number of displacement waves (Ndvk) is 0 to " +

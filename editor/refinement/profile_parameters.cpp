@@ -26,7 +26,7 @@ void Shown_Cells::Put(int dialog, int grid, int column, int row, float value, fl
     Put_Value_And_Code_Cells(dialog, grid, column, row, value, Refinement_Code_Status(code), format);
     Gui::Put_Cell_Check(dialog, grid, row, column + 1, code != 0.0f);
     const auto text = Gui::Get_Cell_Text(dialog, grid, row, column);
-    cells_[{dialog, grid, column, row}] = {text.ok() ? text.value : std::string(), value, format};
+    cells_[{dialog, grid, column, row}] = {text.ok() ? text.value : std::string(), value, format, code != 0.0f ? 1 : 0};
 }
 
 void Shown_Cells::Put_Plain(int dialog, int grid, int column, int row, float value, const std::string& format) {
@@ -36,7 +36,7 @@ void Shown_Cells::Put_Plain(int dialog, int grid, int column, int row, float val
 }
 
 bool Shown_Cells::Read(int dialog, int grid, int column, int row, float& value) const {
-    const auto typed = Gui::Get_Cell_Real(dialog, grid, row, column);
+    const auto typed = Single_Precision(Gui::Get_Cell_Real(dialog, grid, row, column));
     if (!typed.ok()) return false;
     const auto it = cells_.find({dialog, grid, column, row});
     const auto text = Gui::Get_Cell_Text(dialog, grid, row, column);
@@ -44,6 +44,29 @@ bool Shown_Cells::Read(int dialog, int grid, int column, int row, float& value) 
         value = it->second.value;
     else
         value = float(typed.value);
+    return true;
+}
+
+bool Shown_Cells::Unchanged(int dialog, int grid, int column, int row) const {
+    const auto it = cells_.find({dialog, grid, column, row});
+    if (it == cells_.end()) return false;
+    const auto text = Gui::Get_Cell_Text(dialog, grid, row, column);
+    if (!text.ok() || text.value != it->second.text) return false;
+    if (it->second.ticked < 0) return true;
+    const auto box = Gui::Get_Cell_Check(dialog, grid, row, column + 1);
+    Gui::Clear_Grid_Error();
+    return box.ok() && int(box.value) == it->second.ticked;
+}
+
+bool Shown_Cells::Read_Value_And_Code(int dialog, int grid, int column, int row, float& value, float& code) {
+    const bool unchanged = Unchanged(dialog, grid, column, row);
+    if (unchanged && Edited_In_Reading(value)) {
+        float ignored = value;
+        return Read(dialog, grid, column, row, ignored);
+    }
+    if (!Read(dialog, grid, column, row, value)) return false;
+    Get_Code_Check_Box(dialog, grid, column + 1, row, code);
+    if (!unchanged) Mark_Edited(value);
     return true;
 }
 
@@ -58,7 +81,8 @@ bool Shown_Cells::Reshow(int dialog, int grid, int column, int row, const std::s
     const std::string format = it != cells_.end() ? it->second.format : std::string("(f12.6)");
     Put_Value_And_Code_Cells(dialog, grid, column, row, value, status, format);
     const auto text = Gui::Get_Cell_Text(dialog, grid, row, column);
-    cells_[{dialog, grid, column, row}] = {text.ok() ? text.value : std::string(), value, format};
+    const int ticked = it != cells_.end() ? it->second.ticked : -1;
+    cells_[{dialog, grid, column, row}] = {text.ok() ? text.value : std::string(), value, format, ticked};
     return true;
 }
 
@@ -216,13 +240,12 @@ struct Profile_Dialog {
         for (const auto& [column, element] : list) cells.Put(Dialog, grid, column, 1, Value(element), Code(element), format);
     }
 
-    // Reads the cells into the elements; false when one of them is empty or no number.
+    // Reads the cells into the elements; false when one of them is empty or no number. A
+    // time-of-flight phase with Npr 12 shows elements 41 and 42 in two grids.
     bool Read_Elements(int grid, const Column_Elements& list) {
         bool ok = true;
-        for (const auto& [column, element] : list) {
-            ok = cells.Read(Dialog, grid, column, 1, Value(element)) && ok;
-            Get_Code_Check_Box(Dialog, grid, column + 1, 1, Code(element));
-        }
+        for (const auto& [column, element] : list)
+            ok = cells.Read_Value_And_Code(Dialog, grid, column, 1, Value(element), Code(element)) && ok;
         return ok;
     }
 
@@ -319,6 +342,7 @@ struct Profile_Dialog {
 
     // OK: the five groups in order; false with the group's message when one fails.
     bool Read_Back() {
+        cells.Begin_Reading();
         if (!Read_Elements(1266, {{1, 1}, {3, 2}})) return Refuse("Undefine Scale or Overall Displacement parameters");
         bool ok = true;
         for (int c = 1; c <= 6; ++c) {

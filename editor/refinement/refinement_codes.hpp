@@ -7,6 +7,7 @@
 // check box that says whether it is refined.
 #pragma once
 
+#include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "refinement/model/refinement_job.hpp"
 

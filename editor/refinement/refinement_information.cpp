@@ -136,7 +136,7 @@ void Register_Hub() {
 // A real field read back: the model's value stays when the text is the one it was shown with.
 bool Read_Real_Field(int control, float& model) {
     const Gui::Field_Read<double> typed = Gui::Get_Real(Dialog, control);
-    if (!Single_Real(typed).ok()) return false;
+    if (!Single_Precision(typed).ok()) return false;
     const Gui::Field_Read<std::string> text = Gui::Get_Text(Dialog, control);
     if (text.ok() && std::fabs(typed.value - model) <= Shown_Text_Resolution(text.value)) return true;
     model = static_cast<float>(typed.value);

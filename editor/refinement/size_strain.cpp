@@ -53,7 +53,8 @@ const std::vector<Laue_Class_Layout> Strain_Classes = {
 };
 
 const std::vector<Laue_Class_Layout> Size_Classes = {
-    {15, 2, 9, 18, {"Y00", "Y22+", "Y22-", "Y20", "Y44+", "Y44-", "Y42+", "Y42-", "Y40"}},
+    // Elements 51 to 59 in the order the refinement computes and writes them (Y20 second).
+    {15, 2, 9, 18, {"Y00", "Y20", "Y22+", "Y22-", "Y40", "Y42+", "Y42-", "Y44+", "Y44-"}},
     {16, 3, 7, 14, {"Y00", "Y20", "Y40", "Y43-", "Y60", "Y63", "Y66+"}},
     {17, 4, 5, 10, {"K00", "K41", "K61", "K62", "K81"}},
     {18, 6, 6, 12, {"Y00", "Y20", "Y22+", "Y40", "Y42+", "Y44+"}},
@@ -252,9 +253,7 @@ struct Size_Strain {
     // or beyond the columns shown.
     bool Read(int grid, int column, int row, int e) {
         if (column > Size_Strain_Grid_Columns(grid)) return false;
-        if (!cells.Read(Dialog, grid, column, row, Value(e))) return false;
-        Get_Code_Check_Box(Dialog, grid, column + 1, row, Code(e));
-        return true;
+        return cells.Read_Value_And_Code(Dialog, grid, column, row, Value(e), Code(e));
     }
 
     static int Option(int list) {
@@ -403,12 +402,16 @@ struct Size_Strain {
         ph.Str = formulation >= 1 && formulation <= 5 ? str_of_entry[formulation - 1] : 0;
         // a formulation the list has no entry for stays as it was unless the person chose one
         if (formulation == shown_formulation && (model_str < -1 || model_str > 3)) ph.Str = model_str;
-        // step 2: Str1 to Str3 into working values
+        // step 2: Str1 to Str3 into working values. Elements 18 to 20 and 51 to 56 can show in
+        // two grids; a grid read later takes them only where its own cell was edited.
+        cells.Begin_Reading();
         float work[3], work_code[3];
+        bool unchanged[3];
         bool ok = true;
         for (int i = 1; i <= 3; ++i) {
             work_code[i - 1] = Code(17 + i);
             work[i - 1] = Value(17 + i);
+            unchanged[i - 1] = cells.Unchanged(Dialog, 1385, 2 * i - 1, 1);
             ok = cells.Read(Dialog, 1385, 2 * i - 1, 1, work[i - 1]) && ok;
             Get_Code_Check_Box(Dialog, 1385, 2 * i, 1, work_code[i - 1]);
         }
@@ -449,7 +452,9 @@ struct Size_Strain {
             break;
         }
         if (ph.Str == 0 || ph.Str == 3 || (ph.Str == 1 && ph.Strain_Model == 0))
-            for (int i = 1; i <= 3; ++i) Value(17 + i) = work[i - 1], Code(17 + i) = work_code[i - 1];
+            for (int i = 1; i <= 3; ++i)
+                if (!unchanged[i - 1] || !cells.Edited_In_Reading(Value(17 + i)))
+                    Value(17 + i) = work[i - 1], Code(17 + i) = work_code[i - 1];
         switch (Option(1255)) {
         case 2: {
             // 1 platelet, -1 needle: the kind shown is kept
@@ -479,6 +484,7 @@ struct Size_Strain {
                 for (int k = 0; k < 5; ++k) ph.Size_Conditions[std::size_t(i - 1)].n[std::size_t(k)] = float(n[k]);
                 Value(50 + i) = size_value;
                 Get_Code_Check_Box(Dialog, 1387, 7, i, Code(50 + i));
+                if (!cells.Unchanged(Dialog, 1387, 6, i)) cells.Mark_Edited(Value(50 + i));
                 whole = i;
             }
             Gui::Clear_Grid_Error();

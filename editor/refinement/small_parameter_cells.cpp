@@ -32,16 +32,9 @@ double Shown_Text_Resolution(const std::string& text) {
     return 0.5 * std::pow(10.0, exponent - decimals) * 1.0001;
 }
 
-Gui::Field_Read<float> Single_Real(const Gui::Field_Read<double>& read) {
-    if (!read.ok()) return {0.0f, read.state};
-    const float value = static_cast<float>(read.value);
-    if (!std::isfinite(value)) return {0.0f, Gui::Field_State::Unreadable};
-    return {value, Gui::Field_State::Ok};
-}
-
 bool Read_Real_Cell_Keeping(int dialog, int grid, int row, int column, float& model) {
-    const Gui::Field_Read<double> typed = Gui::Get_Cell_Real(dialog, grid, row, column);
-    if (!Single_Real(typed).ok()) return false;
+    const Gui::Field_Read<double> typed = Single_Precision(Gui::Get_Cell_Real(dialog, grid, row, column));
+    if (!typed.ok()) return false;
     const Gui::Field_Read<std::string> text = Gui::Get_Cell_Text(dialog, grid, row, column);
     const double shown = text.ok() ? Shown_Text_Resolution(text.value) : 0.0;
     if (std::fabs(typed.value - static_cast<double>(model)) <= shown) return true;  // the model's value, as shown

@@ -23,10 +23,6 @@ struct Value_Code_Cell {
 };
 using Value_Code_Cells = std::vector<Value_Code_Cell>;
 
-// A real read from a dialog field or grid cell, as the model keeps it: a number beyond single
-// precision (1e39) would be stored as infinity, so it reads as unreadable.
-Gui::Field_Read<float> Single_Real(const Gui::Field_Read<double>& read);
-
 // The format, or a wider one where the format cannot show the value (a field of stars would
 // not read back).
 std::string Fitting_Format(const std::string& format, float value);

@@ -108,7 +108,7 @@ struct Kept_Reals {
             value = found->second.second;
             return true;
         }
-        const Gui::Field_Read<double> read = Gui::Get_Cell_Real(Dialog, Vectors, row, column);
+        const Gui::Field_Read<double> read = Single_Precision(Gui::Get_Cell_Real(Dialog, Vectors, row, column));
         if (!read.ok()) return false;
         value = static_cast<float>(read.value);
         return true;

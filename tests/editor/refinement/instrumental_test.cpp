@@ -43,12 +43,12 @@ TEST_F(Instrumental, ByKind) {
     EXPECT_EQ(P().Pattern_Code[0], 0.0f);
     // Time of flight with the thermal conversion: the bank angle and places 4 to 8.
     P() = Pattern_Record{};
-    P().Uni = 1, P().Npr = 10, P().TwoThetaBank = 145.123456f;
+    P().Uni = 1, P().Npr = 10, P().Detector_2Theta = 145.123456f;
     P().Pattern_Value[7] = 0.0034567f;
     Script({Answer(1, {{1416, "1,1,7.5"}})});
     Editor::Instrumental_Parameters_Dialog(Process_Job, 1);
     EXPECT_FLOAT_EQ(P().Pattern_Value[3], 7.5f);
-    EXPECT_EQ(P().TwoThetaBank, 145.123456f);
+    EXPECT_EQ(P().Detector_2Theta, 145.123456f);
     EXPECT_EQ(P().Pattern_Value[7], 0.0034567f);
     // An emptied cell: refused, nothing stored.
     const Pattern_Record tof = P();

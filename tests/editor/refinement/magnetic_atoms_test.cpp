@@ -121,6 +121,19 @@ TEST_F(MagneticAtoms, UndefinedCellsKeepBothDialogsOpenAndStoreNothing) {
     }
 }
 
+// A propagation-vector number the control-file reader would refuse is refused on OK.
+TEST_F(MagneticAtoms, AVectorNumberTheReaderRefusesIsRefused) {
+    for (const char* vek : {"385", "-1"}) {
+        SCOPED_TRACE(vek);
+        Make_Magnetic_Phase(1, 0);
+        const std::vector<Atom_Record> old(Atom.begin(), Atom.begin() + 2);
+        Gui::Install_Script({}, {Answer(1, {Cell(Mag_Atoms, 2, 4, vek)}), Answer(2)});
+        Editor::Magnetic_Atoms_Dialog(Process_Job, 1);
+        EXPECT_TRUE(Box_Shown("Atom 2: the propagation vector (Prog. Vec.) is 0 to 384"));
+        EXPECT_EQ(Atom[1].Vek, old[1].Vek);
+    }
+}
+
 TEST_F(MagneticAtoms, ConicalOkWithoutEditsKeepsEveryValueAndAnEmptyPhaseOpensDisabled) {
     Make_Magnetic_Phase(5, 0);
     Atom[1].Param[7] = 0.1234567f;  // digits beyond the format shown

@@ -168,6 +168,17 @@ TEST_F(ProfileParameters, TimeOfFlightShapeAndAsymmetryShareElements) {
     expected.values[40] = 0.7f;  // grid 1383 is read last
     Run(Answer(1, {{1380, "1,3,0.5"}, {1383, "1,1,0.7"}}));
     EXPECT_EQ(Snapshot(), expected);
+    // An edit in one grid alone, value or box, is not undone by the other grid's unedited cell.
+    Gui::Remove_Script();
+    const bool ticked = expected.codes[41] != 0.0f;
+    expected.values[40] = 0.5f;
+    expected.codes[41] = ticked ? 0.0f : 1.0f;
+    Run(Answer(1, {{1380, "1,3,0.5"}, {1383, std::string("1,4,") + (ticked ? "0" : "1")}}));
+    EXPECT_EQ(Snapshot(), expected);
+    Gui::Remove_Script();
+    expected.codes[40] = expected.codes[40] != 0.0f ? 0.0f : 1.0f;
+    Run(Answer(1, {{1380, std::string("1,4,") + (expected.codes[40] != 0.0f ? "1" : "0")}}));
+    EXPECT_EQ(Snapshot(), expected);
 }
 
 TEST_F(ProfileParameters, RefineAllTicksShownCodesAndKeepsValues) {

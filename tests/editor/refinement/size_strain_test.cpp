@@ -9,6 +9,7 @@
 #include <fstream>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 #include "editor/refinement/refinement_dialogs.hpp"
@@ -19,6 +20,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
+#include "refinement/output/later_services.hpp"
 #include "tests/editor/editor_dialog_test_support.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/refinement/job_reading_state.hpp"
@@ -138,6 +140,9 @@ TEST_F(SizeStrain, TypedValuesReachTheirElements) {
         {"generalised Sz6", 2, 0, 0, {{1394, "1,11,3.25"}}, [](Owned& o) { o.values[55] = 3.25f; }},
         {"chosen None", 0, 7, 1, {{1310, "1"}, {1255, "1"}}, [](Owned& o) { o.strain = 0; o.size = 0; }},
         {"chosen m3m size", 1, 0, 15, {{1393, "5"}}, [](Owned& o) { o.size = 17; }},
+        // Elements shown in two grids: an edit in either one is kept.
+        {"Str2 harmonic Y00 alone", 2, 0, 15, {{1391, "1,1,0.75"}}, [](Owned& o) { o.values[50] = 0.75f; }},
+        {"Str3 rule 1 size alone", 3, 0, -2, {{1387, "1,6,0.125"}}, [](Owned& o) { o.values[50] = 0.125f; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,6 +222,29 @@ TEST_F(SizeStrain, LaueClassTables) {
     for (int v = 15; v <= 22; ++v) EXPECT_LE(Size_Class_Of_Model(v)->count, 9);
     for (int v : {-1, 0, 15}) EXPECT_FALSE(Strain_Class_Of_Model(v));
     for (int v : {14, 23}) EXPECT_FALSE(Size_Class_Of_Model(v));
+}
+
+// The captions of the harmonic size coefficients name elements 51, 52, ... in the order the
+// refinement computes them, which is the order its control-file writer captions them.
+TEST_F(SizeStrain, HarmonicCaptionsFollowTheWrittenControlFile) {
+    test_support::Scratch_Directory dir("editor_size_strain_written", true);
+    for (int v = 15; v <= 22; ++v) {
+        SCOPED_TRACE(v);
+        Set_Models(0, 0, v);
+        Job.Rcf = 1;
+        Refinement_Output::Write_RCF_Control_File(Process_Job);
+        std::ifstream in(dir.path() / "xray_one_phase.rcf");
+        ASSERT_TRUE(in) << "no control file written";
+        std::vector<std::string> written;
+        std::string line;
+        while (std::getline(in, line)) {
+            const bool harmonic = line.rfind("!   Y", 0) == 0 || line.rfind("!   K", 0) == 0;
+            if (!harmonic || (written.empty() && line.rfind("!   Y00", 0) != 0 && line.rfind("!   K00", 0) != 0)) continue;
+            std::istringstream words(line.substr(1));
+            for (std::string w; words >> w;) written.push_back(w == "Y64-+" ? "Y64-" : w);
+        }
+        EXPECT_EQ(written, Editor::Size_Class_Of_Model(v)->names);
+    }
 }
 
 TEST_F(SizeStrain, LabelsOnThePages) {
