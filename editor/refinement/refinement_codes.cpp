@@ -18,10 +18,8 @@ using namespace Refinement_Model;
 
 namespace {
 
-// Nearest integer, halves away from zero.
-long Nint(double x) { return std::lround(x); }
-
-// The parameter number a scanned code counts under: its magnitude over ten, truncated.
+// The parameter number of a code: its magnitude over ten, truncated, as the refinement program
+// reads it (39.99 is factor 9.99 on parameter 3, not parameter 4).
 long Truncated_Number(float c) { return static_cast<long>(std::fabs(c) / 10.0f); }
 
 int Phase_Count(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
@@ -71,12 +69,12 @@ float Compose_Refinement_Code(int p, float f) {
 }
 
 void Split_Refinement_Code(float c, int& p, float& factor) {
-    p = static_cast<int>(Nint(std::fabs(c)) / 10);
+    p = static_cast<int>(Truncated_Number(c));
     factor = c - 10.0f * std::trunc(c / 10.0f);
 }
 
 int Count_Code_Uses(float c) {
-    const long d = Nint(std::fabs(c)) / 10;
+    const long d = Truncated_Number(c);
     if (d == 0) return -1;
     return Count_With_Number(Editor_Job(), d) - 1;
 }
@@ -84,7 +82,7 @@ int Count_Code_Uses(float c) {
 std::string Refinement_Code_Status(float c) {
     if (std::fabs(c) <= 0.001f) return "fixed";
     if (std::fabs(1.0f - std::fabs(c)) <= 0.001f) return "refin";
-    const long d = Nint(std::fabs(c)) / 10;
+    const long d = Truncated_Number(c);
     if (d == 0) return "refin";
     return Count_With_Number(Editor_Job(), d) >= 2 ? "refco" : "refin";
 }
@@ -146,7 +144,7 @@ int Build_Refined_Parameter_List(const Refinement_Job& job, const std::string& k
     auto walk = [&](std::vector<std::string>* names) {
         int count = 0;
         auto take = [&](float c, const std::function<void(std::string&)>& name_of) {
-            if (Nint(std::fabs(c)) / 10 == 0) return;
+            if (Truncated_Number(c) == 0) return;
             ++count;
             if (names) {
                 std::string name;

@@ -38,7 +38,8 @@ TEST_F(Codes_Test, ComposeAndSplitFollowTheSignAndDigitRules) {
     EXPECT_FLOAT_EQ(Editor::Compose_Refinement_Code(3, -1.0f), -31.0f);
     EXPECT_FLOAT_EQ(Editor::Compose_Refinement_Code(3, 0.0f), 30.0f);
     struct Case { float code; int p; float factor; } cases[] = {
-        {-31.0f, 3, -1.0f}, {10.5f, 1, 0.5f}, {39.99f, 4, 9.99f}, {21.0f, 2, 1.0f}, {0.0f, 0, 0.0f},
+        // 39.99 is factor 9.99 on parameter 3, as the refinement program reads it.
+        {-31.0f, 3, -1.0f}, {10.5f, 1, 0.5f}, {39.99f, 3, 9.99f}, {-29.6f, 2, -9.6f}, {21.0f, 2, 1.0f}, {0.0f, 0, 0.0f},
     };
     for (const Case& c : cases) {
         int p = -9;
@@ -46,8 +47,8 @@ TEST_F(Codes_Test, ComposeAndSplitFollowTheSignAndDigitRules) {
         Editor::Split_Refinement_Code(c.code, p, f);
         EXPECT_EQ(p, c.p) << c.code;
         EXPECT_NEAR(f, c.factor, 1e-4) << c.code;
-        // Composing back gives the code wherever the factor is below ten.
-        if (c.p > 0 && c.code != 39.99f) {
+        // Composing back gives the code.
+        if (c.p > 0) {
             EXPECT_NEAR(Editor::Compose_Refinement_Code(p, f), c.code, 1e-4);
         }
     }
@@ -75,8 +76,9 @@ TEST_F(Codes_Test, StatusAndUsesCountSharedParameterNumbersOverTheWholeModel) {
     Phase[0].Propagation_Vector_Codes[0][1] = 33.0f;
     EXPECT_EQ(Editor::Count_Code_Uses(31.0f), 3);
 
-    // The target is rounded, the scanned codes truncated: 39.99 asks for 4 but counts under 3.
-    EXPECT_EQ(Editor::Count_Code_Uses(39.99f), -1);  // nothing counts under 4
+    // 39.99 is parameter 3, like every code it is counted with.
+    EXPECT_EQ(Editor::Count_Code_Uses(39.99f), 3);
+    EXPECT_EQ(Editor::Refinement_Code_Status(39.99f), "refco");
     // Atoms of a third atom slot (beyond Nat) and a second pattern (beyond NPATT) are not the model.
     Atom[2].Code[0] = 31.0f;
     Per_Pattern_Block[1].Pattern_Code[0] = 31.0f;
@@ -86,7 +88,7 @@ TEST_F(Codes_Test, StatusAndUsesCountSharedParameterNumbersOverTheWholeModel) {
 TEST_F(Codes_Test, RefinedParameterListsNameTheRefinedQuantitiesOfEachGroup) {
     Atom[0].Code[0] = 11.0f;
     Atom[1].Code[1] = 21.0f;
-    Atom[1].Code[2] = 0.5f;  // below 9.5: refined without a number, not listed
+    Atom[1].Code[2] = 9.6f;  // below 10: no parameter number, not listed
     Per_Pattern_Block[0].Pattern_Code[0] = 41.0f;
     EXPECT_EQ(Editor::Build_Refined_Parameter_List(Process_Job, "XL"), 2);
     EXPECT_EQ(Editor::Refinement_Part().Refined_Parameter_Lists[Editor::Group_Atoms].Names.size(), 2u);
