@@ -58,6 +58,14 @@ Gui::Grid_Column Column(const std::string& title, Gui::Cell_Kind kind, const std
     return column;
 }
 
+// A length read from a field that the program divides by (d-min, a circle's d, the wavelength):
+// positive in single precision, with a reciprocal single precision holds (1e-50 would be 0).
+bool Positive_Length(const Gui::Field_Read<double>& read) {
+    if (!read.ok()) return false;
+    const float value = static_cast<float>(read.value);
+    return value > 0.0f && std::isfinite(1.0f / value);
+}
+
 // Numbers of a text separated by blanks or commas; false on a word that is no number.
 bool Read_Numbers(const std::string& text, std::vector<float>& numbers) {
     std::string spaced = text;
@@ -271,7 +279,7 @@ void DIALOG_RESOLUTION_CIRCLES() {
             if (message.value == 2) return 2;
             if (message.value != 1) return 0;
             const Gui::Field_Read<double> dmin = Shown().Get(Dialog_Res_Circles, 1005);
-            if (!dmin.ok() || dmin.value <= 0.0) {
+            if (!Positive_Length(dmin)) {
                 LTMD_Messages::Show_Error_Box(" The resolution d_min must be a positive number");
                 return 0;
             }
@@ -301,7 +309,7 @@ void DIALOG_RESOLUTION_CIRCLES() {
             for (int j = 1; j <= 5; ++j) {
                 if (!Gui::Get_Cell_Check(Dialog_Res_Circles, Grid_Circles, j, half + 2).value) continue;
                 const Gui::Field_Read<double> d = Shown().Get_Cell(Dialog_Res_Circles, Grid_Circles, j, half + 3);
-                if (!d.ok() || d.value <= 0.0) continue;  // an empty or unreadable d draws no circle
+                if (!Positive_Length(d)) continue;  // an empty or unreadable d draws no circle
                 state.RES_CIRCLES[state.N_RES_CIRCLES] = {colours[j - 1 + half], float(d.value)};
                 ++state.N_RES_CIRCLES;
             }
@@ -368,8 +376,8 @@ void DIALOG_DMIN(int& status) {
         if (message.value != 1) return message.value == 2 ? 2 : 0;
         const auto dmin = Shown().Get(Dialog_Dmin, 1040), dmax = Shown().Get(Dialog_Dmin, 1065),
                    lambda = Shown().Get(Dialog_Dmin, 1041);
-        if (!dmin.ok() || !dmax.ok() || !lambda.ok() || dmin.value <= 0.0 || lambda.value <= 0.0 ||
-            dmax.value <= dmin.value) {
+        if (!Positive_Length(dmin) || !dmax.ok() || !Positive_Length(lambda) ||
+            float(dmax.value) <= float(dmin.value)) {
             LTMD_Messages::Show_Error_Box(
                 " D_Min and the wavelength must be positive numbers, and D_Max must be above D_Min");
             return 0;
