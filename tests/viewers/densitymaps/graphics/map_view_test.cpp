@@ -289,10 +289,10 @@ TEST(Section_Status, TextsOfTheSectionKinds) {
     view.plane_normal = {1.0f, -2.0f, 0.5f};
     view.plane_window = {1.0f, 3.0f, 2.0f, 4.0f};
     view.plane_offset = 2.0f;
-    // D = -(1 * 1 + (-2) * 2 + 0.5 * 2) = 2
+    // D = -|(1, -2, 0.5)| * 2 = -4.583
     std::string plane = Section_Status_Text();
     while (!plane.empty() && plane.back() == ' ') plane.pop_back();
-    EXPECT_EQ(plane, "Plane      1.000X    -2.000Y+      0.500Z+        2.000 = 0");
+    EXPECT_EQ(plane, "Plane      1.000X    -2.000Y+      0.500Z      -4.583 = 0");
 }
 
 // ---- The isosurface picture -----------------------------------------------------------------
