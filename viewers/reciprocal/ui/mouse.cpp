@@ -3,8 +3,8 @@
 // lattice and the cells by the mouse mode of the toolbar.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
+#include "library/maths/single_scaling.hpp"
 #include "library/maths/vector_rotations.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_mouse_keys.hpp"
@@ -112,10 +112,7 @@ void Turn(Axis axis, float angle, int keys)
 bool Zoom_Holds(float f)
 {
     if (f == 1.0f) return true;
-    const auto holds = [f](float v) {
-        const float scaled = v * f;
-        return std::isfinite(scaled) && (v == 0.0f || std::fabs(scaled) >= std::numeric_limits<float>::min());
-    };
+    const auto holds = [f](float v) { return LTMD::Scaled_Single_Holds(v, f); };
     Halbus_State& state = Shared_State();
     if (!holds(state.ZOOM_3D)) return false;
     for (const auto& p : state.POINTS_3D)
