@@ -11,6 +11,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_words.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/whole_file.hpp"
 
 namespace Densmap {
@@ -178,7 +179,14 @@ void Write_Settings_File(const std::string& variable) {
     const std::string path = folder.empty() ? std::string("densmap.set") : Join(folder, "densmap.set");
 
     runtime::Whole_File file;
-    if (!file.Open(path)) return;
+    // The user asked for the save: a file that cannot be written is said, not passed over.
+    const auto refused = [&] {
+        LTMD_Messages::Show_Error_Box("The settings file " + path + " could not be written: " + file.Failure().message);
+    };
+    if (!file.Open(path)) {
+        refused();
+        return;
+    }
     auto line = [&](const std::string& text) { file.Check(runtime::Write_Line(file.Unit(), text)); };
     char buffer[64];
     line("!---- Background /Foreground ----!");
@@ -207,7 +215,7 @@ void Write_Settings_File(const std::string& variable) {
         line("  Browser = " + settings.Densmap_Settings.browser);
         line(" ");
     }
-    file.Commit();
+    if (!file.Commit()) refused();
 }
 
 void Last_Directory(const std::string& mode) {

@@ -2,6 +2,7 @@
 // the remembered working directory (.densmap_dir, the LastDirectory line of tesseron.set).
 #include "viewers/densitymaps/settings/settings_file.hpp"
 #include "viewers/densitymaps/settings/densmap_state.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "tests/support/files.hpp"
 
@@ -228,6 +229,9 @@ TEST_F(SettingsFile, MissingFileLeavesEverything) {
 TEST_F(SettingsFile, FailedWriteLeavesTheOldFile) {
     Write_All(Settings_Path(), "!\n  1  2\n");
     Settings_Part().Densmap_Settings.level_colour_set = 2;
+    LTMD_Messages::Reset_Headless_Messages();
+    LTMD_Messages::Headless_Screen_Unit = 0;
+    const std::string said = "The settings file " + Settings_Path().string() + " could not be written: ";
     // The temporary file cannot be made.
     {
         test_support::Failing_Opens no_file;
@@ -243,6 +247,13 @@ TEST_F(SettingsFile, FailedWriteLeavesTheOldFile) {
     }
     EXPECT_EQ(Read_All(Settings_Path()), "!\n  1  2\n");
     EXPECT_TRUE(runtime::Temporary_Files_Of(Settings_Path().string()).empty());
+    // Each failure is said in an error box, with its cause.
+    ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 2u);
+    for (const auto& box : LTMD_Messages::Recorded_Boxes) {
+        EXPECT_EQ(box.text.rfind(said, 0), 0u) << box.text;
+        EXPECT_GT(box.text.size(), said.size()) << box.text;
+    }
+    LTMD_Messages::Headless_Screen_Unit = 6;
 }
 
 TEST_F(SettingsFile, LastDirectoryRemembersAndRestores) {
