@@ -2,6 +2,8 @@
 // and wavelength, limits of the 3D view, the zone axis of the 2D view, the angles of the
 // electron-diffraction planes and the reciprocal cells of the 3D view. Each dialog is one
 // table here; the field changes of the modeless ones are handled in halbus_fields.cpp.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "viewers/reciprocal/ui/halbus_program.hpp"
 #include "viewers/reciprocal/ui/halbus_ui_internal.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/maths/text_words.hpp"
 
 namespace Halbus {
 
@@ -424,9 +427,19 @@ void VIEW_ZONE_AXIS(int& status) {
     if (!Gui::Load_Dialog(Dialog_Zone_Axis)) return;
     if (Gui::Show_Modal(Dialog_Zone_Axis) == 1) {
         const std::string text = std::string(Trim_Blanks(Gui::Get_Text(Dialog_Zone_Axis, 1034).value.substr(0, 40)));
-        std::vector<float> numbers;
-        if (!text.empty() && Read_Numbers(text, numbers) && numbers.size() >= 3) {
-            const LTMD::Vec3<int> uvw{int(numbers[0]), int(numbers[1]), int(numbers[2])};
+        // The indices are the integer parts of the first three numbers, taken digit by digit (a
+        // real would round 99999999 to 1e8); one beyond the integer range makes no axis.
+        std::string spaced = text;
+        std::replace(spaced.begin(), spaced.end(), ',', ' ');
+        std::array<float, 10> values{};
+        std::array<int, 10> integers{};
+        int count = 0;
+        LTMD_Text_Utilities::GETNUM(spaced, values, integers, count);
+        const bool in_range = count >= 3 && std::all_of(values.begin(), values.begin() + 3, [](float x) {
+                                  return std::fabs(x) < 2147483647.0f;
+                              });
+        if (in_range) {
+            const LTMD::Vec3<int> uvw{integers[0], integers[1], integers[2]};
             bool found = false;
             Zone_Plane_Type plane{};
             if (uvw != LTMD::Vec3<int>{0, 0, 0})

@@ -1,6 +1,7 @@
 // halbus's settings dialogs through the scripted person: resolution circles, cells, space
 // group, d-min, XYZ limits, the zone axis, the ED-plane angles and the cell ranges.
 #include <cmath>
+#include <sstream>
 
 #include "tests/viewers/reciprocal/ui/halbus_ui_test_support.hpp"
 
@@ -214,7 +215,12 @@ TEST_F(HalbusDialogs, ZoneAxisFindsAPerpendicularPlane) {
     const struct {
         std::string text;
         int status;
-    } cases[] = {{"1 1 0", 0}, {"0 0 1", 0}, {"1 1", -1}, {"", -1}, {"a b c", -1}, {"0 0 0", 1}};
+    } cases[] = {{"1 1 0", 0}, {"0 0 1", 0}, {"1,1,0", 0}, {"1 1", -1}, {"", -1}, {"a b c", -1}, {"0 0 0", 1},
+                 // Taken exactly: read as reals, these indices became [2^24 2^24 0], which has the
+                 // plane of (0 0 1) and (1 -1 0); the axis typed has no second short vector.
+                 {"16777217 16777216 0", 1},
+                 // Beyond the integer range no axis is taken.
+                 {"1e10 1 0", -1}, {"2147483647 0 1", -1}, {"-2147483648 1 1", -1}};
     for (const auto& c : cases) {
         state.VIEW_DIRECTION = 3;
         state.ZONE_PLANE = {};
@@ -224,9 +230,12 @@ TEST_F(HalbusDialogs, ZoneAxisFindsAPerpendicularPlane) {
         EXPECT_EQ(status, c.status) << c.text;
         EXPECT_EQ(state.VIEW_DIRECTION, c.status == 0 ? 4 : 3) << c.text;
         if (c.status != 0) continue;
-        std::vector<float> uvw;
-        for (char ch : c.text)
-            if (ch != ' ') uvw.push_back(float(ch - '0'));
+        std::string spaced = c.text;
+        for (char& ch : spaced)
+            if (ch == ',') ch = ' ';
+        std::istringstream words(spaced);
+        long long uvw[3] = {};
+        for (long long& u : uvw) ASSERT_TRUE(words >> u) << c.text;
         // Both vectors lie in the zone (h.u = 0) and are not colinear.
         const auto& v1 = state.ZONE_PLANE.Plane_Vector_1;
         const auto& v2 = state.ZONE_PLANE.Plane_Vector_2;
