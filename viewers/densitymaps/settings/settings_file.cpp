@@ -80,6 +80,13 @@ private:
     std::ifstream in_;
 };
 
+// Only a regular file (also through links) is read as a settings file: a FIFO would stop the
+// start until some program writes to it, a device such as /dev/zero would be read without end.
+bool Settings_File_There(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
 std::string Current_Directory() {
     std::error_code error;
     const auto path = std::filesystem::current_path(error);
@@ -122,7 +129,7 @@ void Read_Settings_File(const std::string& variable) {
     Settings_State& settings = Settings_Part();
     settings.Densmap_Settings.program_directory = Variable(variable);
     settings.Densmap_Settings.settings_file = Settings_Path(variable);
-    if (!std::filesystem::exists(settings.Densmap_Settings.settings_file)) return;
+    if (!Settings_File_There(settings.Densmap_Settings.settings_file)) return;
 
     Line_Source source(settings.Densmap_Settings.settings_file);
     if (source.Open()) {
@@ -245,7 +252,7 @@ void Last_Directory(const std::string& mode) {
     }
 
     std::string line;
-    if (std::filesystem::exists(toolbar_file)) {
+    if (Settings_File_There(toolbar_file)) {
         Line_Source source(toolbar_file);
         while (source.Next(line)) {
             if (line.find("LastD") == std::string::npos) continue;
@@ -256,7 +263,7 @@ void Last_Directory(const std::string& mode) {
         }
         return;
     }
-    if (std::filesystem::exists(directory_file)) {
+    if (Settings_File_There(directory_file)) {
         Line_Source source(directory_file);
         if (source.Next(line)) {
             const std::string directory(Trim_Right(line));

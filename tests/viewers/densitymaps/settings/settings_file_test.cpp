@@ -224,6 +224,25 @@ TEST_F(SettingsFile, MissingFileLeavesEverything) {
     EXPECT_EQ(settings.Map_View_State.background_colour, 5);
     EXPECT_EQ(settings.Palette[Background_Entry], -1);
     EXPECT_EQ(settings.Palette[First_Level_Entry + 1], -1);
+
+    // A settings name that is no regular file counts as missing: a FIFO nobody writes to does not
+    // hold the start, a link to /dev/zero is not read without end; the same for tesseron.set,
+    // after which the remembered directory is read.
+    EXPECT_TRUE(test_support::Returns_Beside_Fifo(Settings_Path(), [] { Read_Settings_File("REFINORA"); }));
+    fs::create_symlink("/dev/zero", Settings_Path());
+    Read_Settings_File("REFINORA");
+    EXPECT_EQ(settings.Map_View_State.background_colour, 5);
+    EXPECT_EQ(settings.Palette[Background_Entry], -1);
+    const fs::path remembered = home_ / "remembered";
+    fs::create_directories(remembered);
+    Write_All(home_ / ".densmap_dir", remembered.string() + "\n");
+    const fs::path toolbar = home_ / ".vpf" / "tesseron.set";
+    EXPECT_TRUE(test_support::Returns_Beside_Fifo(toolbar, [] { Last_Directory("read"); }));
+    fs::create_symlink("/dev/zero", toolbar);
+    fs::current_path(home_);
+    Last_Directory("read");
+    EXPECT_EQ(fs::current_path(), fs::canonical(remembered));
+    fs::current_path(home_);
 }
 
 TEST_F(SettingsFile, FailedWriteLeavesTheOldFile) {
