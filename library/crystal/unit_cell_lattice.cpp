@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -21,10 +22,12 @@ using LTMD_Numerics::Integer_Vectors_Colinear;
 
 namespace {
 
-// Loop limit of the plane search: min(3m, NINT(x + 1)), guarded against an infinite x.
-int plane_limit(int three_m, double x) {
+// Loop limit of the plane search: min(3m, NINT(x + 1)), guarded against an infinite x; 3m is
+// taken in a wider integer, so that a large index m cannot overflow it.
+int plane_limit(int m, double x) {
+    const long long three_m = std::min<long long>(3LL * m, std::numeric_limits<int>::max());
     const double r = x + 1.0;
-    if (!(r < static_cast<double>(three_m))) return three_m;
+    if (!(r < static_cast<double>(three_m))) return static_cast<int>(three_m);
     return static_cast<int>(std::lround(r));
 }
 
@@ -54,8 +57,8 @@ void Plane_Perpendicular_Vectors(float length, const Vec3<int>& vector, const Ce
     const Mat3<float>& g = is_direct ? cell.GD : cell.GR;
     const float l2 = is_direct ? length * length : 1.0f / (length * length);
     const double ap = cell.Lengths[p], aq = cell.Lengths[q];
-    const int i_max = plane_limit(3 * m, is_direct ? length / ap : ap / length);
-    const int n_max = plane_limit(3 * m, is_direct ? length / aq : aq / length);
+    const int i_max = plane_limit(m, is_direct ? length / ap : ap / length);
+    const int n_max = plane_limit(m, is_direct ? length / aq : aq / length);
 
     float best_1 = 100000.0f, best_2 = 100000.0f;
     Vec3<int> first = {71, 121, 113}, second = {117, 91, -111};

@@ -6,9 +6,13 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <future>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,6 +36,24 @@ inline std::string Read_File(const std::filesystem::path& path) {
 // run-time gives them; a user's file that only looks like one does not count).
 inline bool No_Temporary_Files(const std::filesystem::path& target) {
     return runtime::Temporary_Files_Of(target.string()).empty();
+}
+
+// Makes path a FIFO that no program writes to (its folder first) and runs read; true when read
+// came back within the given seconds. A reader still waiting on the FIFO is let go (its write
+// end is opened and closed, which gives it an empty file), so the test ends either way.
+inline bool Returns_Beside_Fifo(const std::filesystem::path& path, const std::function<void()>& read,
+                                double seconds = 5.0) {
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::remove(path);
+    if (::mkfifo(path.c_str(), 0600) != 0) return false;
+    std::future<void> done = std::async(std::launch::async, read);
+    const bool soon = done.wait_for(std::chrono::duration<double>(seconds)) == std::future_status::ready;
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    std::filesystem::remove(path);
+    return soon;
 }
 
 // Writes the text as the whole file, making its folder first when the path names one.

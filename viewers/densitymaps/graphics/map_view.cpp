@@ -345,6 +345,9 @@ void Set_Levels(Section_Layout& layout) {
         low = *lo;
         high = *hi;
     }
+    // Bounds typed the wrong way round give the same levels, ascending, as the filled
+    // contours need them (descending ones drew no band at all).
+    if (low > high) std::swap(low, high);
     layout.low = low;
     layout.high = high;
     const int level_count = std::clamp(view.level_count, 1, Level_Count_Max);

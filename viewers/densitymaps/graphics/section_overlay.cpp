@@ -185,9 +185,12 @@ std::string Section_Status_Text() {
     std::string text;
     if (view.plane_mode) {
         if (!view.layer_sum_on) {
+            // A X + B Y + C Z + D = 0 in Cartesian coordinates: the plane lies at plane_offset
+            // along the unit normal, so D is minus that offset times the normal's length (the
+            // plane window's corner is in the plane's own frame and gives no Cartesian point).
             const auto& normal = view.plane_normal;
-            const auto& w = view.plane_window;
-            const float d = -(normal[0] * w[0] + normal[1] * w[2] + normal[2] * view.plane_offset);
+            const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+            const float d = -length * view.plane_offset;
             text = "Plane " + Fixed_Text(normal[0], 10, 3) + "X";
             const std::array<float, 3> rest{normal[1], normal[2], d};
             const char* names[3] = {"Y", "Z", ""};

@@ -11,6 +11,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_words.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/whole_file.hpp"
 
 namespace Densmap {
@@ -79,6 +80,13 @@ private:
     std::ifstream in_;
 };
 
+// Only a regular file (also through links) is read as a settings file: a FIFO would stop the
+// start until some program writes to it, a device such as /dev/zero would be read without end.
+bool Settings_File_There(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
 std::string Current_Directory() {
     std::error_code error;
     const auto path = std::filesystem::current_path(error);
@@ -121,7 +129,7 @@ void Read_Settings_File(const std::string& variable) {
     Settings_State& settings = Settings_Part();
     settings.Densmap_Settings.program_directory = Variable(variable);
     settings.Densmap_Settings.settings_file = Settings_Path(variable);
-    if (!std::filesystem::exists(settings.Densmap_Settings.settings_file)) return;
+    if (!Settings_File_There(settings.Densmap_Settings.settings_file)) return;
 
     Line_Source source(settings.Densmap_Settings.settings_file);
     if (source.Open()) {
@@ -178,7 +186,14 @@ void Write_Settings_File(const std::string& variable) {
     const std::string path = folder.empty() ? std::string("densmap.set") : Join(folder, "densmap.set");
 
     runtime::Whole_File file;
-    if (!file.Open(path)) return;
+    // The user asked for the save: a file that cannot be written is said, not passed over.
+    const auto refused = [&] {
+        LTMD_Messages::Show_Error_Box("The settings file " + path + " could not be written: " + file.Failure().message);
+    };
+    if (!file.Open(path)) {
+        refused();
+        return;
+    }
     auto line = [&](const std::string& text) { file.Check(runtime::Write_Line(file.Unit(), text)); };
     char buffer[64];
     line("!---- Background /Foreground ----!");
@@ -207,7 +222,7 @@ void Write_Settings_File(const std::string& variable) {
         line("  Browser = " + settings.Densmap_Settings.browser);
         line(" ");
     }
-    file.Commit();
+    if (!file.Commit()) refused();
 }
 
 void Last_Directory(const std::string& mode) {
@@ -237,7 +252,7 @@ void Last_Directory(const std::string& mode) {
     }
 
     std::string line;
-    if (std::filesystem::exists(toolbar_file)) {
+    if (Settings_File_There(toolbar_file)) {
         Line_Source source(toolbar_file);
         while (source.Next(line)) {
             if (line.find("LastD") == std::string::npos) continue;
@@ -248,7 +263,7 @@ void Last_Directory(const std::string& mode) {
         }
         return;
     }
-    if (std::filesystem::exists(directory_file)) {
+    if (Settings_File_There(directory_file)) {
         Line_Source source(directory_file);
         if (source.Next(line)) {
             const std::string directory(Trim_Right(line));

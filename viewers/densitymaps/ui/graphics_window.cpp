@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "library/maths/single_scaling.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_menus.hpp"
@@ -442,6 +443,22 @@ void Turn_Contour_View(float h, float v) {
     Draw_Map_View();
 }
 
+// Whether a zoom step by the factor leaves every vertex slot and fragment position a value
+// single precision holds: a long drag would otherwise overflow them or flush them to 0, and the
+// surface would not come back by zooming the other way.
+bool Zoom_Holds(float factor) {
+    const auto holds = [factor](float v) { return LTMD::Scaled_Single_Holds(v, factor); };
+    for (const auto& vertex : Settings_Part().Map_View_State.iso_mesh.vertices)
+        for (int c = 0; c < 3; ++c)
+            if (!holds(vertex[std::size_t(c)])) return false;
+    const auto& fragment = Data_Part().Atom_Fragment;
+    if (fragment.fragment_loaded)
+        for (const auto& p : fragment.cartesian)
+            for (float c : p)
+                if (!holds(c)) return false;
+    return true;
+}
+
 // The isosurface (and the atom fragment) turned by a drag: the left button about y and x, the
 // right one about z and zoomed.
 void Turn_Isosurface(float h, float v) {
@@ -474,8 +491,8 @@ void Turn_Isosurface(float h, float v) {
         if (dy != 0) rotate_all(Scene_Rotate_X, -b);
     } else {
         if (dx != 0) rotate_all(Scene_Rotate_Z, -a);
-        if (dy != 0) {
-            const float factor = dy > 0 ? 1.05f : 0.95f;
+        const float factor = dy > 0 ? 1.05f : 0.95f;
+        if (dy != 0 && Zoom_Holds(factor)) {
             for (auto& vertex : mesh.vertices)
                 for (int c = 0; c < 3; ++c) vertex[std::size_t(c)] *= factor;
             if (fragment.fragment_loaded)

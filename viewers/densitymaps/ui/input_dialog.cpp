@@ -152,6 +152,18 @@ Gui::Dialog_Table Input_Table() {
     return t;
 }
 
+}  // namespace
+
+bool Single_Precision_Field(const Gui::Field_Read<double>& read, float& value) {
+    if (!read.ok() || !std::isfinite(read.value)) return false;
+    const float single = static_cast<float>(read.value);
+    if (!std::isfinite(single)) return false;
+    value = single;
+    return true;
+}
+
+namespace {
+
 void Put_Kept_Real(int control, float value, const std::string& format = {}) {
     Gui::Put_Real(D, control, value, format);
     Shell_Part().shown[{control, 0}] = Gui::Get_Text(D, control).value;
@@ -162,10 +174,7 @@ bool Get_Kept_Real(int control, float& value) {
     const auto it = Shell_Part().shown.find({control, 0});
     const Gui::Field_Read<std::string> text = Gui::Get_Text(D, control);
     if (it != Shell_Part().shown.end() && text.ok() && text.value == it->second) return true;
-    const Gui::Field_Read<double> r = Gui::Get_Real(D, control);
-    if (!r.ok() || !std::isfinite(r.value)) return false;
-    value = static_cast<float>(r.value);
-    return true;
+    return Single_Precision_Field(Gui::Get_Real(D, control), value);
 }
 
 void Put_Kept_Int(int control, int value) {
@@ -306,9 +315,7 @@ bool Read_Atom_Grid(int n, Site_Atom_List_Type& atoms) {
             const Gui::Field_Read<std::string> text = Gui::Get_Cell_Text(D, 1007, row, col);
             const auto it = shell.shown.find({1007, row * 8 + col});
             if (existing && it != shell.shown.end() && text.ok() && text.value == it->second) continue;
-            const Gui::Field_Read<double> r = Gui::Get_Cell_Real(D, 1007, row, col);
-            if (!r.ok() || !std::isfinite(r.value)) return false;
-            *targets[col - 2] = static_cast<float>(r.value);
+            if (!Single_Precision_Field(Gui::Get_Cell_Real(D, 1007, row, col), *targets[col - 2])) return false;
         }
     }
     atoms = std::move(out);

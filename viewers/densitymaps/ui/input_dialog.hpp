@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/gui/kit_dialogs.hpp"
 #include "viewers/densitymaps/ui/densmap_program.hpp"
 
 namespace Densmap {
@@ -35,6 +36,10 @@ void Output_Tab(const std::string& action);
 void New_Fourier_Input();
 // An Edit-menu command: opens the dialog on the tab that command names.
 void Edit_Input_Tab(int command);
+
+// The number a dialog field holds, in single precision; false when the field holds none or one
+// beyond single precision (1e39 would be kept as infinity).
+bool Single_Precision_Field(const Gui::Field_Read<double>& read, float& value);
 
 // Dialog 112 "Levels Colours" and dialog 117 "Levels Type".
 void Level_Colours_Dialog();

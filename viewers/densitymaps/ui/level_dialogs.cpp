@@ -242,11 +242,13 @@ void Define_Map_Levels() {
         Gui::Unload_Dialog(Iso_Dialog);
         // Left unedited, the field keeps the factor with all its digits.
         if (button != 1 || (text.ok() && text.value == shown)) return;
-        if (!typed.ok() || !std::isfinite(typed.value)) {
+        float factor = 0.0f;
+        // The level the factor gives must be a density single precision holds.
+        if (!Single_Precision_Field(typed, factor) ||
+            !std::isfinite(map.density_average + factor * map.density_sigma)) {
             LTMD_Messages::Show_Error_Box("The sigma level is not a number");
             return;
         }
-        const float factor = static_cast<float>(typed.value);
         if (std::fabs(factor - v.iso_sigma_factor) < 0.0001f) return;
         v.iso_sigma_factor = factor;
         if (Data_Part().Atom_Fragment.fragment_loaded) Recentre_Fragment();
@@ -314,9 +316,8 @@ void Define_Map_Levels() {
                     bounds[k] = sigma_units ? current[static_cast<std::size_t>(k)] / sigma : current[static_cast<std::size_t>(k)];
                     continue;
                 }
-                const auto r = Gui::Get_Real(Levels_Dialog, field);
-                ok = r.ok() && std::isfinite(r.value);
-                bounds[k] = static_cast<float>(r.value);
+                ok = Single_Precision_Field(Gui::Get_Real(Levels_Dialog, field), bounds[k]) &&
+                     (!sigma_units || std::isfinite(bounds[k] * sigma));
             }
             if (!ok) {
                 LTMD_Messages::Show_Error_Box("Some fields are undefined on Level Density");

@@ -2,6 +2,8 @@
 // and wavelength, limits of the 3D view, the zone axis of the 2D view, the angles of the
 // electron-diffraction planes and the reciprocal cells of the 3D view. Each dialog is one
 // table here; the field changes of the modeless ones are handled in halbus_fields.cpp.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "viewers/reciprocal/ui/halbus_program.hpp"
 #include "viewers/reciprocal/ui/halbus_ui_internal.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/maths/text_words.hpp"
 
 namespace Halbus {
 
@@ -56,6 +59,14 @@ Gui::Grid_Column Column(const std::string& title, Gui::Cell_Kind kind, const std
     column.kind = kind;
     column.format = format;
     return column;
+}
+
+// A length read from a field that the program divides by (d-min, a circle's d, the wavelength):
+// positive in single precision, with a reciprocal single precision holds (1e-50 would be 0).
+bool Positive_Length(const Gui::Field_Read<double>& read) {
+    if (!read.ok()) return false;
+    const float value = static_cast<float>(read.value);
+    return value > 0.0f && std::isfinite(1.0f / value);
 }
 
 // Numbers of a text separated by blanks or commas; false on a word that is no number.
@@ -271,7 +282,7 @@ void DIALOG_RESOLUTION_CIRCLES() {
             if (message.value == 2) return 2;
             if (message.value != 1) return 0;
             const Gui::Field_Read<double> dmin = Shown().Get(Dialog_Res_Circles, 1005);
-            if (!dmin.ok() || dmin.value <= 0.0) {
+            if (!Positive_Length(dmin)) {
                 LTMD_Messages::Show_Error_Box(" The resolution d_min must be a positive number");
                 return 0;
             }
@@ -301,7 +312,7 @@ void DIALOG_RESOLUTION_CIRCLES() {
             for (int j = 1; j <= 5; ++j) {
                 if (!Gui::Get_Cell_Check(Dialog_Res_Circles, Grid_Circles, j, half + 2).value) continue;
                 const Gui::Field_Read<double> d = Shown().Get_Cell(Dialog_Res_Circles, Grid_Circles, j, half + 3);
-                if (!d.ok() || d.value <= 0.0) continue;  // an empty or unreadable d draws no circle
+                if (!Positive_Length(d)) continue;  // an empty or unreadable d draws no circle
                 state.RES_CIRCLES[state.N_RES_CIRCLES] = {colours[j - 1 + half], float(d.value)};
                 ++state.N_RES_CIRCLES;
             }
@@ -368,8 +379,8 @@ void DIALOG_DMIN(int& status) {
         if (message.value != 1) return message.value == 2 ? 2 : 0;
         const auto dmin = Shown().Get(Dialog_Dmin, 1040), dmax = Shown().Get(Dialog_Dmin, 1065),
                    lambda = Shown().Get(Dialog_Dmin, 1041);
-        if (!dmin.ok() || !dmax.ok() || !lambda.ok() || dmin.value <= 0.0 || lambda.value <= 0.0 ||
-            dmax.value <= dmin.value) {
+        if (!Positive_Length(dmin) || !dmax.ok() || !Positive_Length(lambda) ||
+            float(dmax.value) <= float(dmin.value)) {
             LTMD_Messages::Show_Error_Box(
                 " D_Min and the wavelength must be positive numbers, and D_Max must be above D_Min");
             return 0;
@@ -416,9 +427,19 @@ void VIEW_ZONE_AXIS(int& status) {
     if (!Gui::Load_Dialog(Dialog_Zone_Axis)) return;
     if (Gui::Show_Modal(Dialog_Zone_Axis) == 1) {
         const std::string text = std::string(Trim_Blanks(Gui::Get_Text(Dialog_Zone_Axis, 1034).value.substr(0, 40)));
-        std::vector<float> numbers;
-        if (!text.empty() && Read_Numbers(text, numbers) && numbers.size() >= 3) {
-            const LTMD::Vec3<int> uvw{int(numbers[0]), int(numbers[1]), int(numbers[2])};
+        // The indices are the integer parts of the first three numbers, taken digit by digit (a
+        // real would round 99999999 to 1e8); one beyond the integer range makes no axis.
+        std::string spaced = text;
+        std::replace(spaced.begin(), spaced.end(), ',', ' ');
+        std::array<float, 10> values{};
+        std::array<int, 10> integers{};
+        int count = 0;
+        LTMD_Text_Utilities::GETNUM(spaced, values, integers, count);
+        const bool in_range = count >= 3 && std::all_of(values.begin(), values.begin() + 3, [](float x) {
+                                  return std::fabs(x) < 2147483647.0f;
+                              });
+        if (in_range) {
+            const LTMD::Vec3<int> uvw{integers[0], integers[1], integers[2]};
             bool found = false;
             Zone_Plane_Type plane{};
             if (uvw != LTMD::Vec3<int>{0, 0, 0})

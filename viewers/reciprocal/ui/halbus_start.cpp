@@ -135,6 +135,10 @@ void LOAD_SETTINGS_HALB() {
     state.FULL_FILE_NAME = Settings_File_Path(false);
     state.START_DIRECTORY = runtime::Current_Folder();
     if (state.FULL_FILE_NAME.empty()) return;
+    // Only a regular file (also through links) is read: a FIFO would stop the start until some
+    // program writes to it, a device such as /dev/zero would be read without end.
+    std::error_code error;
+    if (!fs::is_regular_file(state.FULL_FILE_NAME, error)) return;
     std::ifstream file(state.FULL_FILE_NAME);
     if (!file) return;
     if (const auto directory = Settings_Last_Directory(file)) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/maths/single_scaling.hpp"
 #include "library/maths/vector_rotations.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_mouse_keys.hpp"
@@ -105,6 +106,25 @@ void Turn(Axis axis, float angle, int keys)
     }
 }
 
+// Whether a zoom step by f leaves every scaled value (the points, the drawn cells, the zoom
+// itself) one that single precision holds: a long drag would otherwise overflow them to
+// infinity or flush them to 0, and the picture would not come back by zooming the other way.
+bool Zoom_Holds(float f)
+{
+    if (f == 1.0f) return true;
+    const auto holds = [f](float v) { return LTMD::Scaled_Single_Holds(v, f); };
+    Halbus_State& state = Shared_State();
+    if (!holds(state.ZOOM_3D)) return false;
+    for (const auto& p : state.POINTS_3D)
+        for (std::size_t i = 0; i < 4; ++i)
+            if (!holds(p[i])) return false;
+    for (const auto& cell : state.CELL_AXES_VIEW)
+        for (const auto& point : cell)
+            for (float v : point)
+                if (!holds(v)) return false;
+    return true;
+}
+
 void Drag_3D()
 {
     Halbus_State& state = Shared_State();
@@ -124,8 +144,8 @@ void Drag_3D()
         state.SHIFT_X += (float(state.EVENT.x) - state.LAST_GX) / state.SCALE_FACTOR;
         state.SHIFT_Y += (float(state.EVENT.y) - state.LAST_GY) / state.SCALE_FACTOR;
     }
-    if (state.MOUSE_ZOOM && state.SHOW_OBSERVED) {
-        const float f = dy > 0 ? 0.9f : dy == 0 ? 1.0f : 1.1f;
+    const float f = dy > 0 ? 0.9f : dy == 0 ? 1.0f : 1.1f;
+    if (state.MOUSE_ZOOM && state.SHOW_OBSERVED && Zoom_Holds(f)) {
         for (auto& p : state.POINTS_3D)
             for (std::size_t i = 0; i < 4; ++i) p[i] *= f;
         for (auto& cell : state.CELL_AXES_VIEW)

@@ -90,6 +90,18 @@ TEST_F(Map_View, FilledContoursColourTheBandsAndTheThreeDViewDrawsTheSurface) {
     const auto corner = Rgb(Picture(), int(layout.X(0.1)), int(layout.Y(0.1)));
     EXPECT_EQ(corner, (std::array<int, 3>{0, 0, 0}));
 
+    // A user range typed upper bound first draws the same bands as the range typed in order.
+    const Graphics::Image by_map = Picture();
+    auto& view = Settings_Part().Map_View_State;
+    const auto& density = Data_Part().Loaded_Density_Map.density;
+    view.user_level_range = true;
+    view.density_bounds = {*std::max_element(density.begin(), density.end()),
+                           *std::min_element(density.begin(), density.end())};
+    Draw_Map_View();
+    EXPECT_TRUE(std::is_sorted(Drawing_Part().Drawing_Levels.levels.begin(), Drawing_Part().Drawing_Levels.levels.end()));
+    EXPECT_TRUE(Picture().pixels == by_map.pixels);
+    view.user_level_range = false;
+
     Settings_Part().Map_View_State.display_mode = 3;
     Draw_Map_View();
     EXPECT_GT(Count_Colour(Picture(), {255, 255, 255}, 0.9), 500);  // surface mesh and box
@@ -289,10 +301,10 @@ TEST(Section_Status, TextsOfTheSectionKinds) {
     view.plane_normal = {1.0f, -2.0f, 0.5f};
     view.plane_window = {1.0f, 3.0f, 2.0f, 4.0f};
     view.plane_offset = 2.0f;
-    // D = -(1 * 1 + (-2) * 2 + 0.5 * 2) = 2
+    // D = -|(1, -2, 0.5)| * 2 = -4.583
     std::string plane = Section_Status_Text();
     while (!plane.empty() && plane.back() == ' ') plane.pop_back();
-    EXPECT_EQ(plane, "Plane      1.000X    -2.000Y+      0.500Z+        2.000 = 0");
+    EXPECT_EQ(plane, "Plane      1.000X    -2.000Y+      0.500Z      -4.583 = 0");
 }
 
 // ---- The isosurface picture -----------------------------------------------------------------

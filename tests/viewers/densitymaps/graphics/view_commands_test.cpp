@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include "../../../platform/gui/gui_test_support.hpp"
 #include "library/maps/density_map.hpp"
@@ -16,6 +17,7 @@
 #include "tests/support/files.hpp"
 #include "viewers/densitymaps/graphics/map_drawing.hpp"
 #include "viewers/densitymaps/graphics/view_commands.hpp"
+#include "viewers/densitymaps/graphics/view_support.hpp"
 #include "viewers/densitymaps/data/data_state.hpp"
 #include "viewers/densitymaps/settings/densmap_state.hpp"
 
@@ -230,6 +232,33 @@ TEST_F(View_Commands, PlaneThroughThreePoints) {
     Plane_From_Three_Points();
     EXPECT_EQ(settings.Map_View_State.plane_points[0], "0.0000   0.0000   0.0000");
     EXPECT_NEAR(settings.Map_View_State.plane_angles[0], 270.0f, 1e-3);
+}
+
+TEST_F(View_Commands, PlaneEquationInTheStatusHoldsForTheThreePoints) {
+    // A hexagonal cell in the library's Cartesian frame (z along c, x along a*, so b along y
+    // and a = (a sqrt(3)/2, -a/2, 0)) and a plane tilted to every axis: each point's Cartesian
+    // coordinates, worked out here from the cell, must satisfy the equation the status bar shows.
+    const float a = 5.0f, c = 8.0f;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({a, a, c}, {90.0f, 90.0f, 120.0f}, Settings_Part().Fourier_Input_Data.cell);
+    const float points[3][3] = {{0.2f, 0.1f, 0.3f}, {0.7f, 0.2f, 0.1f}, {0.3f, 0.6f, 0.9f}};
+    Script({Answer(1, {{1095, "0.2 0.1 0.3"}, {1096, "0.7 0.2 0.1"}, {1097, "0.3 0.6 0.9"}})});
+    Plane_From_Three_Points();
+    ASSERT_TRUE(Settings_Part().Map_View_State.plane_mode);
+    std::string text = Section_Status_Text();
+    ASSERT_EQ(text.rfind("Plane ", 0), 0u) << text;
+    for (char& ch : text)
+        if (ch == 'X' || ch == 'Y' || ch == 'Z' || ch == '+' || ch == '=') ch = ' ';
+    std::istringstream words(text.substr(6));
+    double coefficient[4] = {};
+    for (double& value : coefficient) ASSERT_TRUE(words >> value) << text;
+    const double scale = std::sqrt(coefficient[0] * coefficient[0] + coefficient[1] * coefficient[1] +
+                                   coefficient[2] * coefficient[2]);
+    ASSERT_GT(scale, 1.0);
+    for (const auto& p : points) {
+        const double x = a * p[0] * std::sqrt(3.0) / 2.0, y = a * (p[1] - 0.5 * p[0]), z = c * p[2];
+        const double residual = coefficient[0] * x + coefficient[1] * y + coefficient[2] * z + coefficient[3];
+        EXPECT_NEAR(residual / scale, 0.0, 2e-3) << p[0] << " " << p[1] << " " << p[2] << ": " << text;
+    }
 }
 
 TEST_F(View_Commands, ResetRestoresTheWholeCell) {

@@ -2,6 +2,7 @@
 // the remembered working directory (.densmap_dir, the LastDirectory line of tesseron.set).
 #include "viewers/densitymaps/settings/settings_file.hpp"
 #include "viewers/densitymaps/settings/densmap_state.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "tests/support/files.hpp"
 
@@ -223,11 +224,33 @@ TEST_F(SettingsFile, MissingFileLeavesEverything) {
     EXPECT_EQ(settings.Map_View_State.background_colour, 5);
     EXPECT_EQ(settings.Palette[Background_Entry], -1);
     EXPECT_EQ(settings.Palette[First_Level_Entry + 1], -1);
+
+    // A settings name that is no regular file counts as missing: a FIFO nobody writes to does not
+    // hold the start, a link to /dev/zero is not read without end; the same for tesseron.set,
+    // after which the remembered directory is read.
+    EXPECT_TRUE(test_support::Returns_Beside_Fifo(Settings_Path(), [] { Read_Settings_File("REFINORA"); }));
+    fs::create_symlink("/dev/zero", Settings_Path());
+    Read_Settings_File("REFINORA");
+    EXPECT_EQ(settings.Map_View_State.background_colour, 5);
+    EXPECT_EQ(settings.Palette[Background_Entry], -1);
+    const fs::path remembered = home_ / "remembered";
+    fs::create_directories(remembered);
+    Write_All(home_ / ".densmap_dir", remembered.string() + "\n");
+    const fs::path toolbar = home_ / ".vpf" / "tesseron.set";
+    EXPECT_TRUE(test_support::Returns_Beside_Fifo(toolbar, [] { Last_Directory("read"); }));
+    fs::create_symlink("/dev/zero", toolbar);
+    fs::current_path(home_);
+    Last_Directory("read");
+    EXPECT_EQ(fs::current_path(), fs::canonical(remembered));
+    fs::current_path(home_);
 }
 
 TEST_F(SettingsFile, FailedWriteLeavesTheOldFile) {
     Write_All(Settings_Path(), "!\n  1  2\n");
     Settings_Part().Densmap_Settings.level_colour_set = 2;
+    LTMD_Messages::Reset_Headless_Messages();
+    LTMD_Messages::Headless_Screen_Unit = 0;
+    const std::string said = "The settings file " + Settings_Path().string() + " could not be written: ";
     // The temporary file cannot be made.
     {
         test_support::Failing_Opens no_file;
@@ -243,6 +266,13 @@ TEST_F(SettingsFile, FailedWriteLeavesTheOldFile) {
     }
     EXPECT_EQ(Read_All(Settings_Path()), "!\n  1  2\n");
     EXPECT_TRUE(runtime::Temporary_Files_Of(Settings_Path().string()).empty());
+    // Each failure is said in an error box, with its cause.
+    ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 2u);
+    for (const auto& box : LTMD_Messages::Recorded_Boxes) {
+        EXPECT_EQ(box.text.rfind(said, 0), 0u) << box.text;
+        EXPECT_GT(box.text.size(), said.size()) << box.text;
+    }
+    LTMD_Messages::Headless_Screen_Unit = 6;
 }
 
 TEST_F(SettingsFile, LastDirectoryRemembersAndRestores) {

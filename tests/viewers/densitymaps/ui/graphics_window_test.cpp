@@ -3,6 +3,7 @@
 // display modes.
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -299,19 +300,27 @@ TEST_F(Graphics_Part, DraggingTheThreeDViewTurnsAndTiltsIt) {
 
 // In isosurface mode button 3 moved up zooms every vertex slot by 1.05 without turning the
 // orientation; button 2 does nothing.
-TEST_F(Graphics_Part, IsosurfaceZoomAndIgnoredButtons) {
+// Isosurface mode with every vertex slot at (1, 2, 3), three in use, and a fragment of one atom
+// at (x, -1, 0.5), drawn.
+void Isosurface_Scene(float atom_x, int links) {
     Data_State& data = Data_Part();
     auto& view = Settings_Part().Map_View_State;
     view.display_mode = 4;
     view.view_box = {-5, 5, -5, 5};
-    auto& mesh = view.iso_mesh;
-    mesh.vertices.assign(Iso_Mesh_Capacity, {1.0f, 2.0f, 3.0f, 1.0f});
-    mesh.count = 3;
+    view.iso_mesh.vertices.assign(Iso_Mesh_Capacity, {1.0f, 2.0f, 3.0f, 1.0f});
+    view.iso_mesh.count = 3;
     data.Atom_Fragment.fragment_loaded = true;
     data.Atom_Fragment.atom_count = 1;
-    data.Atom_Fragment.entries = {{1, 0, {}}};
-    data.Atom_Fragment.cartesian = {{1.0f, -1.0f, 0.5f}};
+    data.Atom_Fragment.entries = {{links, 0, {}}};
+    data.Atom_Fragment.cartesian = {{atom_x, -1.0f, 0.5f}};
     Draw_Isosurface_View();
+}
+
+TEST_F(Graphics_Part, IsosurfaceZoomAndIgnoredButtons) {
+    Data_State& data = Data_Part();
+    auto& view = Settings_Part().Map_View_State;
+    auto& mesh = view.iso_mesh;
+    Isosurface_Scene(1.0f, 1);
     const Graphics::Point start = At(0, 0);
     double h, v;
     Window_To_Plot(start.x, start.y, h, v);
@@ -328,6 +337,34 @@ TEST_F(Graphics_Part, IsosurfaceZoomAndIgnoredButtons) {
     EXPECT_EQ(mesh.rotation[0], (std::array<float, 3>{1, 0, 0}));
     Track_Mouse_Motion(Mouse(Message_Kind::Mouse_Move, start.x + 5, start.y));  // down: 0.95
     EXPECT_NEAR(mesh.vertices[0][1], 2.0f * 1.05f * 0.95f, 1e-5);
+}
+
+// A long zoom stops where single precision ends: no vertex or fragment position becomes
+// infinite or is flushed to 0, and their ratios stay, so the surface comes back by zooming back.
+TEST_F(Graphics_Part, IsosurfaceZoomStopsWhereSinglePrecisionEnds) {
+    Data_State& data = Data_Part();
+    auto& view = Settings_Part().Map_View_State;
+    auto& mesh = view.iso_mesh;
+    Isosurface_Scene(1e36f, 0);  // the atom is the first to leave single precision going up
+    mesh.vertices[0] = {1e-36f, 2.0f, 3.0f, 1.0f};  // and this vertex going down
+    view.mouse_button = 3;
+    for (int direction : {1, -1}) {  // down (zoom out), then up
+        SCOPED_TRACE(direction);
+        const Graphics::Point start = At(0, 0);
+        double h, v;
+        Window_To_Plot(start.x, start.y, h, v);
+        view.mouse_x = float(h);
+        view.mouse_y = float(v);
+        double y = start.y;
+        for (int step = 0; step < 400; ++step) Track_Mouse_Motion(Mouse(Message_Kind::Mouse_Move, start.x, y += direction));
+        for (float value : {mesh.vertices[0][0], mesh.vertices[0][1], data.Atom_Fragment.cartesian[0][0]}) {
+            EXPECT_TRUE(std::isfinite(value));
+            EXPECT_GE(std::fabs(value), std::numeric_limits<float>::min());
+        }
+        EXPECT_NEAR(mesh.vertices[0][1] / mesh.vertices[0][0], 2e36f, 2e33f);
+        EXPECT_NEAR(data.Atom_Fragment.cartesian[0][0] / mesh.vertices[1][0], 1e36f, 1e33f);
+    }
+    EXPECT_GT(data.Atom_Fragment.cartesian[0][0], 1e38f);  // it did zoom in as far as it could
 }
 
 }  // namespace

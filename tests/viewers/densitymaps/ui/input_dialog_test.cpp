@@ -222,6 +222,11 @@ TEST_F(DensmapInputDialog, BadEntriesAreRefusedAndCancelStoresNothing) {
         {"unreadable a", C::Edit_Cell, {{1147, "changed"}, {1008, "abc"}}, "Some fields are undefined on Cell parameters"},
         {"a outside its range", C::Edit_Cell, {{1008, "500"}}, "Some fields are undefined on Cell parameters"},
         {"empty F000", C::Edit_Fourier, {{1014, ""}}, "Some fields on Fourier FFT are undefined"},
+        // Numbers beyond single precision would be kept as infinity and written so to the file.
+        {"F000 beyond single precision", C::Edit_Fourier, {{1014, "1e39"}}, "Some fields on Fourier FFT are undefined"},
+        {"B beyond single precision", C::Edit_Atoms, {{1007, "1,6,-4e38"}}, "Some fields on Atoms informations are undefined"},
+        {"S max beyond single precision", C::Edit_Reflections, {{1149, "1E39"}}, "Some fields are undefined on Reflections Information"},
+        {"d max beyond single precision", C::Edit_List_Informations, {{1122, "3.5e38"}}, "Some fields are undefined on List Information"},
         {"numeric label", C::Edit_Atoms, {{1007, "1,1,123"}}, "Some fields on Atoms informations are undefined"},
         {"label that the file would cut to a number", C::Edit_Atoms, {{1007, "1,1,1e10x"}}, "Some fields on Atoms informations are undefined"},
         {"label with a blank", C::Edit_Atoms, {{1007, "1,1,o 1"}}, "Some fields on Atoms informations are undefined"},

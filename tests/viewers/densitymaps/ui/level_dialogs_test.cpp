@@ -1,6 +1,7 @@
 // The level colours and styles dialogs and the level command through the scripted person.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,11 +157,23 @@ TEST_F(DensmapLevelDialogs, LevelRangeInDensitiesAndSigmaUnits) {
     Define_Map_Levels();
     EXPECT_EQ(v.level_count, 8);
     EXPECT_EQ(v.level_type, Level_Type::Density_Values);
-    // A bad bound is refused and the dialog stays open.
-    Gui::Install_Script({}, {press(1, {{1089, "low"}}), press(2)});
-    Define_Map_Levels();
-    ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
-    EXPECT_FLOAT_EQ(v.density_bounds[0], -3.5f);
+    // A bad bound is refused and the dialog stays open; so is one that single precision cannot
+    // hold, as a density or once turned from sigma units into one.
+    Data_Part().Loaded_Density_Map.density_sigma = 4.0f;
+    const std::vector<Answer> refused[] = {{press(1, {{1089, "low"}})},
+                                           {press(1, {{1089, "1e39"}})},
+                                           {press(0, {{1179, "2"}}), press(1, {{1090, "1e38"}})}};
+    for (const auto& answers : refused) {
+        SCOPED_TRACE(answers.back().fields.back().second);
+        LTMD_Messages::Reset_Headless_Messages();
+        std::deque<Answer> script(answers.begin(), answers.end());
+        script.push_back(press(2));
+        Gui::Install_Script({}, script);
+        Define_Map_Levels();
+        ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
+        EXPECT_FLOAT_EQ(v.density_bounds[0], -3.5f);
+        EXPECT_FLOAT_EQ(v.sigma_bounds[1], 1.5f);
+    }
 }
 
 TEST_F(DensmapLevelDialogs, MapWithoutSpreadHasNoSigmaUnits) {
@@ -183,6 +196,7 @@ TEST_F(DensmapLevelDialogs, IsosurfaceLevel) {
     auto& v = Settings_Part().Map_View_State;
     v.display_mode = 4;
     v.iso_sigma_factor = 1.25f;  // more digits than the field shows
+    Data_Part().Loaded_Density_Map.density_sigma = 2.0f;
     const struct {
         const char* name;
         Answer answer;
@@ -193,6 +207,8 @@ TEST_F(DensmapLevelDialogs, IsosurfaceLevel) {
         {"same value", press(1, {{1256, "1.25001"}}), 1.25f},
         {"new level", press(1, {{1256, "2.5"}}), 2.5f},
         {"not a number", press(1, {{1256, "x"}}), 2.5f},
+        {"beyond single precision", press(1, {{1256, "1e39"}}), 2.5f},
+        {"level beyond single precision", press(1, {{1256, "3e38"}}), 2.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

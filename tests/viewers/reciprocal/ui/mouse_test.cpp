@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_mouse_keys.hpp"
@@ -251,6 +252,34 @@ TEST_F(Drag3D, ZoomStepsByTenPercentWhateverTheDistance)
     state.SHOW_OBSERVED = false;
     Drag(1, Gui::Key_State_Left, 0, 5);
     EXPECT_FLOAT_EQ(state.ZOOM_3D, 1);
+}
+
+// A long zoom in either direction stops where single precision ends: the points and the drawn
+// cells are never infinite nor flushed to 0, and keep their ratio to the zoom, so that dividing
+// the zoom out (as the commands that rebuild the view do) gives the axes back.
+TEST_F(Drag3D, ZoomStopsWhereSinglePrecisionEnds)
+{
+    Halbus_State& state = Shared_State();
+    for (double dy : {-1.0, 1.0}) {
+        SCOPED_TRACE(dy);
+        SetUp();
+        state.MOUSE_ZOOM = true;
+        Message(Gui::Message_Kind::Mouse_Down, 100, 100, 1);
+        Gui::Set_Scripted_Mouse_Key_State(Gui::Key_State_Left);
+        double y = 100;
+        for (int step = 0; step < 2000; ++step) Message(Gui::Message_Kind::Mouse_Move, 100, y += dy);
+        Message(Gui::Message_Kind::Mouse_Up, 100, y, 1);
+        const float zoom = state.ZOOM_3D;
+        ASSERT_TRUE(std::isfinite(zoom));
+        EXPECT_GE(zoom, std::numeric_limits<float>::min());
+        EXPECT_TRUE(dy > 0 ? zoom > 1e30f : zoom < 1e-30f) << zoom;  // it did go far
+        for (float v : {state.POINTS_3D[0][0], state.POINTS_3D[0][3], state.CELL_AXES_VIEW[0][1][0]}) {
+            EXPECT_TRUE(std::isfinite(v));
+            EXPECT_NE(v, 0.0f);
+        }
+        EXPECT_NEAR(state.CELL_AXES_VIEW[0][1][0] / zoom, 1.0f, 1e-3f);
+        EXPECT_NEAR(state.POINTS_3D[0][3] / zoom, 10.0f, 1e-2f);
+    }
 }
 
 TEST_F(Drag3D, TranslationFollowsTheCursorWhateverTheKeys)

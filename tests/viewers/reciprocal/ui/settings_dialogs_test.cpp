@@ -1,6 +1,7 @@
 // halbus's settings dialogs through the scripted person: resolution circles, cells, space
 // group, d-min, XYZ limits, the zone axis, the ED-plane angles and the cell ranges.
 #include <cmath>
+#include <sstream>
 
 #include "tests/viewers/reciprocal/ui/halbus_ui_test_support.hpp"
 
@@ -23,6 +24,8 @@ TEST_F(HalbusDialogs, ResolutionCirclesAreRenumberedInRowOrder) {
                        {1009, Cell_Field(2, 2, "1")}, {1009, Cell_Field(2, 3, "2.5")},
                        {1009, Cell_Field(3, 2, "1")},  // ticked without a d: dropped
                        {1009, Cell_Field(4, 2, "1")}, {1009, Cell_Field(4, 3, "1.25")},
+                       {1009, Cell_Field(5, 2, "1")}, {1009, Cell_Field(5, 3, "1e39")},  // dropped too
+                       {1009, Cell_Field(2, 7, "1")}, {1009, Cell_Field(2, 8, "1e-50")},  // and this one
                        {1009, Cell_Field(1, 7, "1")}, {1009, Cell_Field(1, 8, "0.8")},
                        {1005, "0.75"}})});
     DIALOG_RESOLUTION_CIRCLES();
@@ -142,6 +145,22 @@ TEST_F(HalbusDialogs, DminLoweredResetsTheLimitsRaisedKeepsThem) {
     DIALOG_DMIN(status);
     EXPECT_EQ(status, -1);
     EXPECT_FLOAT_EQ(state.DMIN, 0.5f);
+
+    // Values single precision cannot hold are refused like 0: a d-max or wavelength of 1e39
+    // would be kept as infinity, a d-min of 1e-50 as 0 with limits at infinity.
+    const std::vector<std::pair<int, std::string>> refused[] = {
+        {{1065, "1e39"}}, {{1041, "2E39"}}, {{1040, "1e-50"}}, {{1040, "1e39"}, {1065, "3e39"}}};
+    for (const auto& fields : refused) {
+        SCOPED_TRACE(fields.back().second);
+        Script({Answer(1, fields), Answer(1), Answer(2)});
+        DIALOG_DMIN(status);
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(Error_Boxes().size(), 1u);
+        EXPECT_FLOAT_EQ(state.DMIN, 0.5f);
+        EXPECT_FLOAT_EQ(state.DMAX, 20.0f);
+        EXPECT_FLOAT_EQ(state.WAVELENGTH, 1.54056f);
+        for (const auto& axis : state.XYZ_LIMITS) EXPECT_EQ(axis, (std::array<float, 2>{-2.0f, 2.0f}));
+    }
 }
 
 TEST_F(HalbusDialogs, UntouchedFieldsKeepEveryDigit) {
@@ -175,12 +194,14 @@ TEST_F(HalbusDialogs, UntouchedFieldsKeepEveryDigit) {
 TEST_F(HalbusDialogs, LimitsFromTheGridOrTheDefaults) {
     Halbus_State& state = Shared_State();
     state.XYZ_LIMITS = {{{-1, 1}, {-1, 1}, {-1, 1}}};
-    Script({Answer(1, {{1063, Cell_Field(1, 1, "-0.25")}, {1063, Cell_Field(3, 2, "junk")}})});
+    Script({Answer(1, {{1063, Cell_Field(1, 1, "-0.25")}, {1063, Cell_Field(3, 2, "junk")},
+                       {1063, Cell_Field(2, 1, "-1e39")}})});
     int status = 99;
     DIALOG_LIMITS_XYZ(status);
     EXPECT_EQ(status, 0);
     EXPECT_FLOAT_EQ(state.XYZ_LIMITS[0][0], -0.25f);
     EXPECT_FLOAT_EQ(state.XYZ_LIMITS[2][1], 1.0f);  // the unreadable cell is skipped
+    EXPECT_FLOAT_EQ(state.XYZ_LIMITS[1][0], -1.0f);  // and so is one beyond single precision
 
     state.DMIN = 0.8f;
     Script({Answer(1, {{1063, Cell_Field(1, 1, "-9")}, {1064, "1"}})});
@@ -194,7 +215,12 @@ TEST_F(HalbusDialogs, ZoneAxisFindsAPerpendicularPlane) {
     const struct {
         std::string text;
         int status;
-    } cases[] = {{"1 1 0", 0}, {"0 0 1", 0}, {"1 1", -1}, {"", -1}, {"a b c", -1}, {"0 0 0", 1}};
+    } cases[] = {{"1 1 0", 0}, {"0 0 1", 0}, {"1,1,0", 0}, {"1 1", -1}, {"", -1}, {"a b c", -1}, {"0 0 0", 1},
+                 // Taken exactly: read as reals, these indices became [2^24 2^24 0], which has the
+                 // plane of (0 0 1) and (1 -1 0); the axis typed has no second short vector.
+                 {"16777217 16777216 0", 1},
+                 // Beyond the integer range no axis is taken.
+                 {"1e10 1 0", -1}, {"2147483647 0 1", -1}, {"-2147483648 1 1", -1}};
     for (const auto& c : cases) {
         state.VIEW_DIRECTION = 3;
         state.ZONE_PLANE = {};
@@ -204,9 +230,12 @@ TEST_F(HalbusDialogs, ZoneAxisFindsAPerpendicularPlane) {
         EXPECT_EQ(status, c.status) << c.text;
         EXPECT_EQ(state.VIEW_DIRECTION, c.status == 0 ? 4 : 3) << c.text;
         if (c.status != 0) continue;
-        std::vector<float> uvw;
-        for (char ch : c.text)
-            if (ch != ' ') uvw.push_back(float(ch - '0'));
+        std::string spaced = c.text;
+        for (char& ch : spaced)
+            if (ch == ',') ch = ' ';
+        std::istringstream words(spaced);
+        long long uvw[3] = {};
+        for (long long& u : uvw) ASSERT_TRUE(words >> u) << c.text;
         // Both vectors lie in the zone (h.u = 0) and are not colinear.
         const auto& v1 = state.ZONE_PLANE.Plane_Vector_1;
         const auto& v2 = state.ZONE_PLANE.Plane_Vector_2;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/gui/kit_menus.hpp"
+#include "tests/support/files.hpp"
 #include "tests/viewers/reciprocal/ui/halbus_ui_test_support.hpp"
 
 namespace {
@@ -93,6 +94,14 @@ TEST_F(HalbusStart, MissingSettingsOrMissingDirectoryStartsWhereTheProgramIs) {
     EXPECT_EQ(fs::current_path(), saved_cwd);
 
     Write_Settings("  LastDirectory = " + (root / "gone").string() + "\n");
+    LOAD_SETTINGS_HALB();
+    EXPECT_EQ(fs::current_path(), saved_cwd);
+
+    // A settings name that is no regular file is no settings file: a FIFO nobody writes to does
+    // not hold the start, a link to /dev/zero is not read without end.
+    const fs::path settings = root / "home" / ".vpf" / "halb.set";
+    EXPECT_TRUE(test_support::Returns_Beside_Fifo(settings, [] { LOAD_SETTINGS_HALB(); }));
+    fs::create_symlink("/dev/zero", settings);
     LOAD_SETTINGS_HALB();
     EXPECT_EQ(fs::current_path(), saved_cwd);
 }
