@@ -21,10 +21,11 @@ void Line_3D(const Vector3& a, const Vector3& b)
     Pen::Line((a[0] + state.SHIFT_X) * s, (a[1] + state.SHIFT_Y) * s, (b[0] + state.SHIFT_X) * s, (b[1] + state.SHIFT_Y) * s);
 }
 
-Vector3 Combination(const Cell_Points& axes, int h, int k, int l)
+Vector3 Combination(const Cell_Points& axes, long long h, long long k, long long l)
 {
     Vector3 p{};
-    for (std::size_t i = 0; i < 3; ++i) p[i] = h * axes[1][i] + k * axes[2][i] + l * axes[3][i];
+    for (std::size_t i = 0; i < 3; ++i)
+        p[i] = float(h) * axes[1][i] + float(k) * axes[2][i] + float(l) * axes[3][i];
     return p;
 }
 
@@ -106,17 +107,19 @@ void PLOT_RECCELL_3D(int cell)
         const std::size_t c = std::size_t(cell - 1);
         const Cell_Points& axes = state.CELL_AXES_VIEW[c];
         const auto& range = state.CELL_RANGES[c];
-        const int h1 = range[0][0], h2 = range[0][1], k1 = range[1][0], k2 = range[1][1], l1 = range[2][0],
-                  l2 = range[2][1];
+        // The indices run in a wider integer: a range that ends at the largest int would otherwise
+        // overflow its counter and never end.
+        const long long h1 = range[0][0], h2 = range[0][1], k1 = range[1][0], k2 = range[1][1], l1 = range[2][0],
+                        l2 = range[2][1];
         Pen::Colour(state.COLOURS_3D[c * 3]);
-        for (int l = l1; l <= l2; ++l)
-            for (int k = k1; k <= k2; ++k) Line_3D(Combination(axes, h1, k, l), Combination(axes, h2, k, l));
+        for (long long l = l1; l <= l2; ++l)
+            for (long long k = k1; k <= k2; ++k) Line_3D(Combination(axes, h1, k, l), Combination(axes, h2, k, l));
         Pen::Colour(state.COLOURS_3D[c * 3 + 1]);
-        for (int l = l1; l <= l2; ++l)
-            for (int h = h1; h <= h2; ++h) Line_3D(Combination(axes, h, k1, l), Combination(axes, h, k2, l));
+        for (long long l = l1; l <= l2; ++l)
+            for (long long h = h1; h <= h2; ++h) Line_3D(Combination(axes, h, k1, l), Combination(axes, h, k2, l));
         Pen::Colour(state.COLOURS_3D[c * 3 + 2]);
-        for (int h = h1; h <= h2; ++h)
-            for (int k = k1; k <= k2; ++k) Line_3D(Combination(axes, h, k, l1), Combination(axes, h, k, l2));
+        for (long long h = h1; h <= h2; ++h)
+            for (long long k = k1; k <= k2; ++k) Line_3D(Combination(axes, h, k, l1), Combination(axes, h, k, l2));
     });
 }
 

@@ -1,6 +1,7 @@
 // The 3D view: points graded by colour and drawn in depth order, hidden and too-fine points
 // left out, the axes of cell 1 and the lattice lines of the cells, the translation, the
 // rotation matrices, and the off-screen picture the window shows.
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -125,6 +126,19 @@ TEST_F(View3D, AxesAndLatticeLinesFollowTheTranslation)
     for (std::size_t i = 3; i < canvas.segments.size(); ++i) EXPECT_EQ(canvas.segments[i].colour, Kit(state.COLOURS_3D[5]));
     // The points move with the shift too.
     EXPECT_NEAR(canvas.markers[0].x, Px(0.15), 1e-3);
+}
+
+TEST_F(View3D, RangesEndingAtTheLargestIntegerEnd)
+{
+    Halbus_State& state = Shared_State();
+    state.SHOW_OBSERVED = false;
+    state.DRAW_CELL = {true, false, false};
+    const int top = std::numeric_limits<int>::max();
+    state.CELL_RANGES[0] = {{{top - 1, top}, {top - 1, top}, {top - 1, top}}};
+    Recording_Canvas canvas(W, H);
+    DRAW_ON_CANVAS(canvas, [] { DRAW_PLOT_3D(); });
+    // The three axes, then 2 x 2 lines of each family.
+    EXPECT_EQ(canvas.segments.size(), 3u + 12u);
 }
 
 TEST_F(View3D, FullRangesDrawFortyNineLinesEachWay)
