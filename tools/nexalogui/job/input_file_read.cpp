@@ -1,6 +1,8 @@
 // Reading the bond-valence input file: names of a job's files, the keyword table, the load
 // through the library's structure reader, and the CIF import that writes a new input file.
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "library/formats/lmk_files.hpp"
@@ -166,6 +168,13 @@ Load_Result Load_Input_File(Nexalo_Input_Type& input) {
         input.viewer_command_lines.assign(commands, std::string());
         input.number_of_bond_valence_parameters = static_cast<int>(bond_valence);
         input.number_of_viewer_commands = static_cast<int>(commands);
+        // The form's grids hold 15 lines each: what lies beyond is said, not dropped unseen.
+        for (const auto& [count, keyword] : {std::pair{bond_valence, "BVPARM"}, std::pair{commands, "SCN_CMD"}})
+            if (count > static_cast<std::size_t>(Max_Form_List_Lines))
+                LTMD_Messages::Show_Info_Box("The file holds " + std::to_string(count) + " " + keyword +
+                                             " lines and the form " + std::to_string(Max_Form_List_Lines) +
+                                             ": the lines after the " + std::to_string(Max_Form_List_Lines) +
+                                             "th are left out when the job is saved or run");
         Input_Line_Positions next;
         for (const std::string& line : input.file_lines.Line) Apply_Input_Line(line, input, next);
     }
