@@ -147,6 +147,10 @@ Load_Result Load_Input_File(Nexalo_Input_Type& input) {
         return Load_Result::Missing_File;
     }
     input.file_lines = SF::File_Lines_List{};
+    // A file without a MAP or BVEL line asks for no map, one without OUTMAP for no ASCII map: the
+    // choice of the job shown before is not the file's (New keeps it, a file read does not).
+    input.map_kind = Map_None;
+    input.map_output = Output_No_Ascii;
     const std::string file = std::string(Trim_Right(input.code)) + ".lmk";
     SF::Read_Crystal_Structure_File(file, Job_Part().Structure_Cell, Job_Part().Structure_Group, Job_Part().Structure_Atoms, "LMK", std::nullopt,
                                     nullptr, &input.file_lines);

@@ -2,6 +2,8 @@
 // the command line, Save, and Save as confirmed or cancelled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "nexalogui_test_folder.hpp"
 #include "tests/support/files.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -184,6 +186,41 @@ TEST_F(NexaloFiles, ListsAtTheFormsMaximumComeBackWholeAndLongerOnesAreSaid) {
                                         "The file holds 16 SCN_CMD lines and the form 15: the lines after the 15th are "
                                         "left out when the job is saved or run"}));
     EXPECT_EQ(Gui::Get_Integer(Form_Dialog, Form::Parameter_Count).value, 15);
+}
+
+// The map kind and output of a file read are the file's: a job without MAP, BVEL or OUTMAP
+// lines opened after one with them asks for no map, and its save writes DISTANCE, DMAX and TOL
+// again, with no empty MAP line. New keeps the choice of the job before.
+TEST_F(NexaloFiles, AFileReadTakesItsOwnMapChoiceNotTheJobBefore) {
+    test_support::Write_File(root_ / "map.lmk", std::string(Lithium_Iron_Phosphate) + "MAP 50 50 70 Li+1 8.0 0.2\nOUTMAP DENS\n");
+    test_support::Write_File(root_ / "plain.lmk", Lithium_Iron_Phosphate);
+    Script({}, {Gui_Test::File_Answer((root_ / "map.lmk").string())});
+    Run_Command(Commands::Open);
+    EXPECT_EQ(Job_Part().Nexalo_Input.map_kind, Map_Bond_Valence);
+    EXPECT_EQ(Job_Part().Nexalo_Input.map_output, Output_Densmap);
+    Script({}, {Gui_Test::File_Answer((root_ / "plain.lmk").string())});
+    Run_Command(Commands::Open);
+    EXPECT_EQ(Job_Part().Nexalo_Input.map_kind, Map_None);
+    EXPECT_EQ(Job_Part().Nexalo_Input.map_output, Output_No_Ascii);
+    EXPECT_EQ(Gui::Get_Option(Form_Dialog, Form::Map_Kind).value, Map_None);
+    EXPECT_EQ(Gui::Get_Option(Form_Dialog, Form::Map_Output).value, Output_No_Ascii);
+    Script();
+    Type(Form::Title, "Lithium iron phosphate, again");
+    EXPECT_TRUE(Save_Command());
+    const std::vector<std::string> saved = test_support::Read_Lines(root_ / "plain.lmk");
+    const auto has = [&](const std::string& start) {
+        return std::any_of(saved.begin(), saved.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    };
+    EXPECT_TRUE(has("DISTANCE") && has("DMAX ") && has("TOL ") && has("BVPARM FE+2 O-2 1.734 0.37"));
+    EXPECT_FALSE(has("MAP") || has("SOFTBVS") || has("OUTMAP") || has("BVEL"));
+
+    // New keeps the choice of the job before.
+    Script({}, {Gui_Test::File_Answer((root_ / "map.lmk").string())});
+    Run_Command(Commands::Open);
+    Script();
+    Run_Command(Commands::New);
+    EXPECT_EQ(Job_Part().Nexalo_Input.map_kind, Map_Bond_Valence);
+    EXPECT_EQ(Job_Part().Nexalo_Input.map_output, Output_Densmap);
 }
 
 }  // namespace
