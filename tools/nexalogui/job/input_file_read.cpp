@@ -56,6 +56,16 @@ bool Read_Numbers(std::string_view text, T&... values) {
     return result.ok() && std::none_of(nulls.begin(), nulls.end(), [](bool null) { return null; });
 }
 
+// The numbers of a DMAX or TOL line as the form shows them; values too wide for their columns
+// (stars) or beyond single precision stay as the file writes them, from column `first` on, so
+// that a save does not write back a text that no reader takes.
+std::string Shown_Or_As_Written(const std::string& shown, std::string_view line, std::size_t first) {
+    const std::string upper = LTMD_Text_Utilities::Upper_Case_Copy(shown);
+    if (shown.find('*') == std::string::npos && upper.find("INF") == std::string::npos && upper.find("NAN") == std::string::npos)
+        return shown;
+    return std::string(Trim_Right(Trim_Left(Columns(line, first, Line_Length))));
+}
+
 bool File_Is_There(const std::string& path) { return runtime::File_Exists(path); }
 
 }  // namespace
@@ -117,11 +127,11 @@ void Apply_Input_Line(std::string_view raw, Nexalo_Input_Type& input, Input_Line
             distances = 3.2f;
             angles = 0.0f;
         }
-        input.dmax_text = Field_Text(runtime::Format("(2F6.3)", distances, angles), Long_Text_Length);
+        input.dmax_text = Field_Text(Shown_Or_As_Written(runtime::Format("(2F6.3)", distances, angles), line, 5), Long_Text_Length);
     } else if (keyword == "TOL ") {
         float tolerance = 0.0f;
         if (!Read_Numbers(Columns(upper, 4, Upper_Copy_Length), tolerance)) tolerance = 20.0f;
-        input.tolerance_text = Field_Text(runtime::Format("(F8.3)", tolerance), Long_Text_Length);
+        input.tolerance_text = Field_Text(Shown_Or_As_Written(runtime::Format("(F8.3)", tolerance), line, 4), Long_Text_Length);
     } else if (keyword == "DIST") {
         input.distances_flag = 1;
     } else if (keyword == "REST") {
