@@ -28,6 +28,8 @@ constexpr std::string_view No_Atoms_Message = "The number of atoms is zero!, Che
 // Only the first 140 characters of the upper-case copy of a line are looked at.
 constexpr std::size_t Upper_Copy_Length = 140;
 constexpr std::size_t Line_Length = SF::File_Line_Length;
+// A line of the suite's settings file: its key, " = " and a value of up to 512 characters.
+constexpr std::size_t Settings_Line_Length = 600;
 
 // Characters first to last (1-based, inclusive) of a line held without its trailing blanks.
 std::string_view Columns(std::string_view line, std::size_t first, std::size_t last) {
@@ -249,7 +251,9 @@ std::string Read_Vesta_Path(const std::string& settings_file) {
     if (!runtime::Open(unit, settings_file).ok()) return {};
     std::string path;
     for (std::string line; runtime::Read_Line(unit, line).ok();) {
-        const std::string_view text = Trim_Left(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 150)));
+        // The toolbar writes a path of up to 512 characters after "  VESTA = ": the line is read
+        // that far, so that a long path is not cut into another program's name.
+        const std::string_view text = Trim_Left(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), Settings_Line_Length)));
         if (Trim_Right(text).empty() || text.front() == '!') continue;
         if (text.substr(0, 5) != "VESTA") continue;
         // A VESTA line without "=" names no program.
