@@ -48,8 +48,9 @@ bool Read_Values(std::string_view text, T&... targets) {
     return runtime::Read_List(text, targets...).ok();
 }
 
-// One line of the top level; false when reading must stop.
-bool Apply_Line(int unit, std::string_view line) {
+// One line of the top level (`whole` is the same line left-adjusted and not cut at the line
+// length); false when reading must stop.
+bool Apply_Line(int unit, std::string_view line, std::string_view whole) {
     Reduction_Setup& s = Reduction_Part().Job_Setup;
     std::string key = LTMD_Text_Utilities::Upper_Case_Copy(line.substr(0, 5));
     key.resize(5, ' ');
@@ -58,9 +59,10 @@ bool Apply_Line(int unit, std::string_view line) {
     if (key == "TITLE") {
         s.Title = Field(Trim_Left(column_6), Title_Length);
     } else if (key == "INPFI") {
-        s.Input_File = After_First_Blank(line);
+        // A file name takes 256 characters, as hklmerge reads it, beyond the 132 of other lines.
+        s.Input_File = After_First_Blank(whole);
     } else if (key == "OUTFI") {
-        s.Output_Code = After_First_Blank(line);
+        s.Output_Code = After_First_Blank(whole);
     } else if (key == "KVEC ") {
         if (!Read_Values(column_6, s.Propagation_Vector)) {
             Fail("Error reading the propagation vector!");
@@ -192,7 +194,7 @@ void Read_Reduction_File() {
         const std::string cut = Cut(raw, Line_Length);
         const std::string_view line = Trim_Left(cut);
         if (Trim_Right(line).empty() || line[0] == '!') continue;
-        if (!Apply_Line(unit, line)) break;
+        if (!Apply_Line(unit, line, Trim_Left(raw))) break;
     }
     runtime::Close(unit);
 }

@@ -108,6 +108,9 @@ std::string Output_Code_For(std::string_view code);
 // of the whole dropped.
 std::string Fixed_Values_Text(std::span<const float> values, int width, int decimals);
 std::string Matrix_Text(const Mat3<float>& m, int width, int decimals);
+// Whether every value is finite and is written in w characters with d decimals without the
+// stars of a value too wide (which no reader takes back).
+bool Fits_Fixed(std::span<const float> values, int width, int decimals);
 // Splits a text (read as 120 characters) into numbers with GETNUM. Returns the count; more
 // numbers than values holds gives a count above its size, and nothing is stored beyond it.
 int Split_Numbers(std::string_view text, std::span<float> values);

@@ -1,6 +1,7 @@
 // hklmergew: number texts of the file and the form, and the parts of file names.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,16 @@ std::string Matrix_Text(const Mat3<float>& m, int width, int decimals) {
     for (const auto& row : m)
         for (const float v : row) runtime::Append_Fixed(text, v, width, decimals);
     return std::string(Trim_Right(text));
+}
+
+bool Fits_Fixed(std::span<const float> values, int width, int decimals) {
+    for (const float v : values) {
+        if (!std::isfinite(v)) return false;
+        std::string text;
+        runtime::Append_Fixed(text, v, width, decimals);
+        if (text.find('*') != std::string::npos) return false;
+    }
+    return true;
 }
 
 int Split_Numbers(std::string_view text, std::span<float> values) {

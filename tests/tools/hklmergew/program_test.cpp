@@ -254,6 +254,17 @@ TEST_F(HklmergewProgram, SaveTakesTheChosenNameAndCodeAndAFailedOrCancelledSaveK
     EXPECT_TRUE(Gui::Recorded().launches.empty());
     EXPECT_EQ(Gui_Test::Box_Texts(), std::vector<std::string>{"Hklmerge reads the control file run.hkm, not run.v2.hkm: "
                                                         "save the form as run.hkm to run it!"});
+    // hklmerge takes its code up to the first blank: "my run" would run my.hkm, another job.
+    Write_File(folder_ / "out" / "my.hkm", "TITLE another job\nINPFIL other.hkl\nOUTFIL other\n");
+    Handle_Form_Field_Change(Field::Cell, 0);
+    Gui::Install_Script({}, {File_Answer((folder_ / "out" / "my run.hkm").string())});
+    EXPECT_TRUE(Handle_Message(Command_Message(Command::Save)));
+    EXPECT_EQ(Gui::Status_Text(3), "my run");
+    Gui::Install_Script({});
+    Handle_Message(Command_Message(Command::Run));
+    EXPECT_TRUE(Gui::Recorded().launches.empty());
+    EXPECT_EQ(Gui_Test::Box_Texts(), std::vector<std::string>{"Hklmerge reads the control file my.hkm, not my run.hkm: "
+                                                        "save the form as my.hkm to run it!"});
 
     // A file that cannot be written: the box, and the program goes on with the edits.
     fs::create_directory(folder_ / "out" / "taken.hkm");

@@ -184,8 +184,8 @@ TEST_F(HklmergewFile, MalformedFilesNeverOverrunTheRecord) {
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Too many TWIN_mat items: a twin law holds at most 24 domains!"});
     Read_Text(long_line);
     EXPECT_EQ(Reduction_Part().Job_Setup.Title, std::string(80, 'x'));
-    // The line is taken as 132 characters: "INPFIL " and 125 of the name.
-    EXPECT_EQ(Reduction_Part().Job_Setup.Input_File, std::string(125, 'y'));
+    // A file name is cut at its field's 256 characters, as hklmerge reads it, not at the line's 132.
+    EXPECT_EQ(Reduction_Part().Job_Setup.Input_File, std::string(256, 'y'));
 
     // A missing file changes nothing in the record.
     Clear_Reduction_Setup();
@@ -268,6 +268,17 @@ TEST_F(HklmergewFile, ARecordWrittenAndReadBackIsTheSameAndKeepsWarnAndTwinNames
     Reduction_Part().File_Name = "job.hkm";
     Write_Reduction_File();
     EXPECT_EQ(Read_File("job.hkm"), first);
+
+    // A reflection file of 256 characters, folder included as Browse gives it, comes back whole
+    // (hklmerge reads that many), though other lines are taken as 132 characters.
+    Reduction_Part().Job_Setup.Input_File = "/data/" + std::string(240, 'd') + "/run.hkl";
+    ASSERT_EQ(Reduction_Part().Job_Setup.Input_File.size(), 254u);
+    Reduction_Part().Job_Setup.Output_Code.clear();
+    Write_Reduction_File();
+    Clear_Reduction_Setup();
+    Reduction_Part().File_Name = "job.hkm";
+    Read_Reduction_File();
+    EXPECT_EQ(Reduction_Part().Job_Setup.Input_File, "/data/" + std::string(240, 'd') + "/run.hkl");
 
     // A file written by hand: WARN, STATI and a name with one blank after the item word survive.
     Read_Text("TITLE t\nINPFIL a.hkl\nOUTFIL a\nWARN 0.30\nSTATISTICS\nTWIN\nTWIN_nam twin by merohedry\nTWIN_typ 1\nTWIN_mac D19\nTWIN_end\n");

@@ -104,6 +104,19 @@ TEST_F(HklmergewForm, TheChecksBeforeASaveNameTheFieldAndSaveNothing) {
         {"grid row of eight numbers", {}, "1 0 0 0 1 0 0 0", "Bad TWIN Matrix parameters!"},
         {"UB matrix with a word", {{Field::UB_Matrix, "1 0 0 0 1 0 0 0 x"}}, "", "Bad UB Matrix parameters!"},
         {"UB transformation of three numbers", {{Field::UB_Transformation, "1 0 0"}}, "", "Bad UB-Tranf Vector parameters!"},
+        // Numbers the file cannot hold: beyond single precision, or too wide for their field
+        // (they would be written as "Infinity" or as stars, which hklmerge refuses or misreads).
+        {"cell length beyond single precision", {{Field::Cell, "1e39 9.3 6.4 90 104 90"}}, "", "Bad Cell Parameters were introduced!"},
+        {"cell length too wide for 6 decimals", {{Field::Cell, "123456 9.3 6.4 90 104 90"}}, "", "Bad Cell Parameters were introduced!"},
+        {"cell angle beyond single precision", {{Field::Cell, "7.1 9.3 6.4 90 104 -1e39"}}, "", "Bad Cell Parameters were introduced!"},
+        {"transformation value too wide", {{Field::Transformation, "1e8 0 0 0 1 0 0 0 1"}}, "", "Incorrect Transformation Matrix!"},
+        {"K-vector beyond single precision", {{Field::Propagation_Vector, "1e39 0 0"}}, "", "Incorrect Propagation Vector!"},
+        {"grid row beyond single precision", {}, "1 0 0 0 1 0 0 0 1e39", "Bad TWIN Matrix parameters!"},
+        {"UB matrix beyond single precision", {{Field::UB_Matrix, "1e39 0 0 0 1 0 0 0 1"}}, "", "Bad UB Matrix parameters!"},
+        {"UB transformation too wide", {{Field::UB_Transformation, "1 0 0 0 1 0 0 0 -1e8"}}, "", "Bad UB-Tranf Vector parameters!"},
+        {"wavelength beyond single precision", {{Field::Wavelength, "1e39"}}, "", "Bad Wavelength value!"},
+        {"wavelength too wide for 5 decimals", {{Field::Wavelength, "1e7"}}, "", "Bad Wavelength value!"},
+        {"scale beyond single precision", {{Field::Scale, "-1e39"}}, "", "Bad Scale Factor value!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -139,9 +139,10 @@ void Run_Hklmerge() {
         LTMD_Messages::Show_Info_Box("The input file passed to Hklmerge program was empty!");
         return;
     }
-    // hklmerge reads the code's ".hkm" file: a form saved under a name with more dots would not
-    // be the file that runs.
-    const std::string control = code + ".hkm";
+    // hklmerge reads the code's ".hkm" file, the code left-adjusted and cut at its first blank: a
+    // form saved under a name with more dots or with a blank would not be the file that runs.
+    const std::string_view word = LTMD_Text_Utilities::Trim_Left(code);
+    const std::string control = std::string(word.substr(0, word.find(' '))) + ".hkm";
     if (!Trim_Right(Reduction_Part().File_Name).empty() && !Same_File(Reduction_Part().File_Name, control)) {
         LTMD_Messages::Show_Error_Box("Hklmerge reads the control file " + control + ", not " + std::string(Trim_Right(Reduction_Part().File_Name)) +
                                       ": save the form as " + control + " to run it!");

@@ -2,6 +2,8 @@
 // controls, read back with the checks before a save, and the rules while the person edits.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -155,10 +157,17 @@ void Error(std::string_view message) {
     Reduction_Part().Command_Status = 1;
 }
 
-// A field of nine numbers into a matrix; false (the values kept) when it does not hold nine.
+// Every matrix and vector is written with 4 decimals in 12 characters: a number beyond single
+// precision, or one too wide for its field, would reach the file as a text no reader takes.
+constexpr int Value_Width = 12;
+constexpr int Value_Decimals = 4;
+constexpr int Length_Decimals = 6;
+
+// A field of nine numbers into a matrix; false (the values kept) when it does not hold nine
+// that can be written.
 bool Nine_Numbers(std::string_view text, Mat3<float>& m) {
     std::array<float, 9> values{};
-    if (Split_Numbers(text, values) != 9) return false;
+    if (Split_Numbers(text, values) != 9 || !Fits_Fixed(values, Value_Width, Value_Decimals)) return false;
     m = Matrix_From(values);
     return true;
 }
@@ -292,7 +301,9 @@ void Read_Setup_From_Form() {
     s.Powder = Checked(Field::Powder);
 
     std::array<float, 6> cell{};
-    if (Split_Numbers(Text_Of(Field::Cell), cell) != 6) {
+    if (Split_Numbers(Text_Of(Field::Cell), cell) != 6 ||
+        !Fits_Fixed(std::span(cell).first(3), Value_Width, Length_Decimals) ||
+        !Fits_Fixed(std::span(cell).last(3), Value_Width, Value_Decimals)) {
         s.Cell_Given = false;
         Error("Bad Cell Parameters were introduced!");
         return;
@@ -304,7 +315,15 @@ void Read_Setup_From_Form() {
     s.Space_Group = Text_Of(Field::Space_Group, Space_Group_Length);
     const Gui::Field_Read<double> wavelength = Gui::Get_Real(D, Field::Wavelength);
     s.Wavelength_Given = wavelength.ok();
-    if (wavelength.ok()) s.Wavelength = float(wavelength.value);
+    if (wavelength.ok()) {
+        const float value = float(wavelength.value);
+        if (!Fits_Fixed(std::span(&value, 1), Value_Width, 5)) {
+            s.Wavelength_Given = false;
+            Error("Bad Wavelength value!");
+            return;
+        }
+        s.Wavelength = value;
+    }
     s.Input_File = Text_Of(Field::Input_File, File_Length);
     if (const Gui::Field_Read<int> entry = Gui::Get_Option(D, Field::Data_Format); entry.ok()) s.Data_Format = entry.value - 1;
 
@@ -321,13 +340,22 @@ void Read_Setup_From_Form() {
     s.Friedel = Checked(Field::Friedel);
     const Gui::Field_Read<double> scale = Gui::Get_Real(D, Field::Scale);
     s.Scale_Given = scale.ok();
-    if (scale.ok()) s.Scale = float(scale.value);
+    if (scale.ok()) {
+        // Written in the general form, which holds any finite value.
+        const float value = float(scale.value);
+        if (!std::isfinite(value)) {
+            s.Scale_Given = false;
+            Error("Bad Scale Factor value!");
+            return;
+        }
+        s.Scale = value;
+    }
 
     if (Blank(Field::Propagation_Vector)) {
         s.Propagation_Vector_Given = false;
     } else {
         std::array<float, 3> k{};
-        if (Split_Numbers(Text_Of(Field::Propagation_Vector), k) != 3) {
+        if (Split_Numbers(Text_Of(Field::Propagation_Vector), k) != 3 || !Fits_Fixed(k, Value_Width, Value_Decimals)) {
             s.Propagation_Vector_Given = false;
             Error("Incorrect Propagation Vector!");
             return;
@@ -387,7 +415,8 @@ void Read_Setup_From_Form() {
 void Handle_Form_Field_Change(int field_left, int field_entered) {
     if (field_left == Field::Propagation_Vector) {
         std::array<float, 3> k{};
-        Reduction_Part().Job_Setup.Propagation_Vector_Given = Split_Numbers(Text_Of(Field::Propagation_Vector), k) == 3;
+        Reduction_Part().Job_Setup.Propagation_Vector_Given =
+            Split_Numbers(Text_Of(Field::Propagation_Vector), k) == 3 && Fits_Fixed(k, Value_Width, Value_Decimals);
     }
     Gui::Set_Menu_Enabled(Command::Save, true);
     Gui::Set_Menu_Enabled(Command::Run, true);

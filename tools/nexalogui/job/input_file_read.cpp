@@ -1,6 +1,8 @@
 // Reading the bond-valence input file: names of a job's files, the keyword table, the load
 // through the library's structure reader, and the CIF import that writes a new input file.
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "library/formats/lmk_files.hpp"
@@ -26,6 +28,8 @@ constexpr std::string_view No_Atoms_Message = "The number of atoms is zero!, Che
 // Only the first 140 characters of the upper-case copy of a line are looked at.
 constexpr std::size_t Upper_Copy_Length = 140;
 constexpr std::size_t Line_Length = SF::File_Line_Length;
+// A line of the suite's settings file: its key, " = " and a value of up to 512 characters.
+constexpr std::size_t Settings_Line_Length = 600;
 
 // Characters first to last (1-based, inclusive) of a line held without its trailing blanks.
 std::string_view Columns(std::string_view line, std::size_t first, std::size_t last) {
@@ -52,6 +56,16 @@ bool Read_Numbers(std::string_view text, T&... values) {
     std::vector<bool> nulls;
     const runtime::Io_Result result = runtime::Read_List_Nulls(text, nulls, values...);
     return result.ok() && std::none_of(nulls.begin(), nulls.end(), [](bool null) { return null; });
+}
+
+// The numbers of a DMAX or TOL line as the form shows them; values too wide for their columns
+// (stars) or beyond single precision stay as the file writes them, from column `first` on, so
+// that a save does not write back a text that no reader takes.
+std::string Shown_Or_As_Written(const std::string& shown, std::string_view line, std::size_t first) {
+    const std::string upper = LTMD_Text_Utilities::Upper_Case_Copy(shown);
+    if (shown.find('*') == std::string::npos && upper.find("INF") == std::string::npos && upper.find("NAN") == std::string::npos)
+        return shown;
+    return std::string(Trim_Right(Trim_Left(Columns(line, first, Line_Length))));
 }
 
 bool File_Is_There(const std::string& path) { return runtime::File_Exists(path); }
@@ -115,11 +129,11 @@ void Apply_Input_Line(std::string_view raw, Nexalo_Input_Type& input, Input_Line
             distances = 3.2f;
             angles = 0.0f;
         }
-        input.dmax_text = Field_Text(runtime::Format("(2F6.3)", distances, angles), Long_Text_Length);
+        input.dmax_text = Field_Text(Shown_Or_As_Written(runtime::Format("(2F6.3)", distances, angles), line, 5), Long_Text_Length);
     } else if (keyword == "TOL ") {
         float tolerance = 0.0f;
         if (!Read_Numbers(Columns(upper, 4, Upper_Copy_Length), tolerance)) tolerance = 20.0f;
-        input.tolerance_text = Field_Text(runtime::Format("(F8.3)", tolerance), Long_Text_Length);
+        input.tolerance_text = Field_Text(Shown_Or_As_Written(runtime::Format("(F8.3)", tolerance), line, 4), Long_Text_Length);
     } else if (keyword == "DIST") {
         input.distances_flag = 1;
     } else if (keyword == "REST") {
@@ -145,6 +159,10 @@ Load_Result Load_Input_File(Nexalo_Input_Type& input) {
         return Load_Result::Missing_File;
     }
     input.file_lines = SF::File_Lines_List{};
+    // A file without a MAP or BVEL line asks for no map, one without OUTMAP for no ASCII map: the
+    // choice of the job shown before is not the file's (New keeps it, a file read does not).
+    input.map_kind = Map_None;
+    input.map_output = Output_No_Ascii;
     const std::string file = std::string(Trim_Right(input.code)) + ".lmk";
     SF::Read_Crystal_Structure_File(file, Job_Part().Structure_Cell, Job_Part().Structure_Group, Job_Part().Structure_Atoms, "LMK", std::nullopt,
                                     nullptr, &input.file_lines);
@@ -166,6 +184,13 @@ Load_Result Load_Input_File(Nexalo_Input_Type& input) {
         input.viewer_command_lines.assign(commands, std::string());
         input.number_of_bond_valence_parameters = static_cast<int>(bond_valence);
         input.number_of_viewer_commands = static_cast<int>(commands);
+        // The form's grids hold 15 lines each: what lies beyond is said, not dropped unseen.
+        for (const auto& [count, keyword] : {std::pair{bond_valence, "BVPARM"}, std::pair{commands, "SCN_CMD"}})
+            if (count > static_cast<std::size_t>(Max_Form_List_Lines))
+                LTMD_Messages::Show_Info_Box("The file holds " + std::to_string(count) + " " + keyword +
+                                             " lines and the form " + std::to_string(Max_Form_List_Lines) +
+                                             ": the lines after the " + std::to_string(Max_Form_List_Lines) +
+                                             "th are left out when the job is saved or run");
         Input_Line_Positions next;
         for (const std::string& line : input.file_lines.Line) Apply_Input_Line(line, input, next);
     }
@@ -226,7 +251,9 @@ std::string Read_Vesta_Path(const std::string& settings_file) {
     if (!runtime::Open(unit, settings_file).ok()) return {};
     std::string path;
     for (std::string line; runtime::Read_Line(unit, line).ok();) {
-        const std::string_view text = Trim_Left(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 150)));
+        // The toolbar writes a path of up to 512 characters after "  VESTA = ": the line is read
+        // that far, so that a long path is not cut into another program's name.
+        const std::string_view text = Trim_Left(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), Settings_Line_Length)));
         if (Trim_Right(text).empty() || text.front() == '!') continue;
         if (text.substr(0, 5) != "VESTA") continue;
         // A VESTA line without "=" names no program.

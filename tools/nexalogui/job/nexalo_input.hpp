@@ -22,6 +22,8 @@ inline constexpr std::size_t Title_Length = 80;
 inline constexpr std::size_t Space_Group_Length = 80;
 inline constexpr std::size_t Long_Text_Length = 130;  // cell, Dmax, tolerance, map parameters, atom strings
 inline constexpr std::size_t Short_Line_Length = 80;  // bond-valence parameter and viewer command lines
+// Bond-valence parameter lines and viewer command lines the form holds at most, each.
+inline constexpr int Max_Form_List_Lines = 15;
 
 // Map kind: 1 bond-valence map, 2 bond-valence energy landscape, 3 no map (0 until first set).
 inline constexpr int Map_Bond_Valence = 1;

@@ -75,8 +75,8 @@ inline constexpr int Help_Button = 9;
 
 // Rows the grids hold at most.
 inline constexpr int Max_Atom_Rows = 10000;
-inline constexpr int Max_Parameter_Rows = 15;
-inline constexpr int Max_Command_Rows = 15;
+inline constexpr int Max_Parameter_Rows = Max_Form_List_Lines;
+inline constexpr int Max_Command_Rows = Max_Form_List_Lines;
 inline constexpr int Max_Atom_Count = 450000;
 
 // Values set at start-up and kept for the whole run.

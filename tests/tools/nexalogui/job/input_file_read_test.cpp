@@ -83,7 +83,12 @@ TEST(NexaloInputKeywords, EachKeywordFillsItsField) {
         {"DMAX 2.5", dmax, " 3.200 0.000"},
         {"dmax two numbers", dmax, " 3.200 0.000"},
         {"DMAX 1.0 /", dmax, " 3.200 0.000"},
+        // Values the columns cannot hold stay as the file writes them, not as stars.
+        {"DMAX 100 3.5", dmax, "100 3.5"},
+        {"DMAX 2.5 1e39", dmax, "2.5 1e39"},
         {"TOL 15", tol, "  15.000"},
+        {"TOL 123456", tol, "123456"},
+        {"TOL -1e39", tol, "-1e39"},
         {"TOL", tol, "  20.000"},
         {"tol  none", tol, "  20.000"},
         {"MAP 50 50 70 Li+1 8.0 0.2", map, "1:50 50 70 Li+1 8.0 0.2"},

@@ -37,6 +37,8 @@ TEST_F(NexaloSettingsFile, TheFirstVestaLineGivesThePath) {
         {"quotes kept", "VESTA = \"/opt/my vesta/VESTA\" -nogui\n", "\"/opt/my vesta/VESTA\" -nogui"},
         {"key followed by more letters", "VESTAPATH = /longer/key\n", "/longer/key"},
         {"no equals sign", "VESTA /usr/bin/vesta\n", ""},
+        // A path of 300 characters, as the toolbar stores it (up to 512), comes back whole.
+        {"long path", "  VESTA = /opt/" + std::string(280, 'v') + "/VESTA\n", nullptr},
         {"CR LF ends", "VESTA = /dos/vesta\r\nEditor = x\r\n", "/dos/vesta"},
         // Malformed files: empty, junk, truncated, oversized.
         {"empty", "", ""},
@@ -48,8 +50,10 @@ TEST_F(NexaloSettingsFile, TheFirstVestaLineGivesThePath) {
         test_support::Write_File(root_ / "tesseron.set", c.text);
         const std::string path = Read_Vesta_Path((root_ / "tesseron.set").string());
         if (std::string(c.name) == "oversized") {
-            // Only the first 150 characters of a line are read.
-            EXPECT_EQ(path, "/" + std::string(141, 'a'));
+            // Only the first 600 characters of a line are read (the toolbar writes paths of 512).
+            EXPECT_EQ(path, "/" + std::string(591, 'a'));
+        } else if (std::string(c.name) == "long path") {
+            EXPECT_EQ(path, "/opt/" + std::string(280, 'v') + "/VESTA");
         } else {
             EXPECT_EQ(path, c.path) << c.name;
         }

@@ -2,6 +2,8 @@
 // the command line, Save, and Save as confirmed or cancelled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "nexalogui_test_folder.hpp"
 #include "tests/support/files.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -146,6 +148,79 @@ TEST_F(NexaloFiles, SaveRefusesABlankCodeAndKeepsTheEditsWhenTheWriteFails) {
     EXPECT_EQ(errors[0].rfind("The file job.lmk could not be written: ", 0), 0u) << errors[0];
     EXPECT_EQ(test_support::Read_File(root_ / "job.lmk"), "the file before\n");
     EXPECT_TRUE(Form_Modified());
+}
+
+// The grids hold 15 bond-valence parameter and 15 viewer command lines: a file of 15 comes
+// back whole, the 15th included; lines beyond the 15th cannot reach the form, and the load says so.
+TEST_F(NexaloFiles, ListsAtTheFormsMaximumComeBackWholeAndLongerOnesAreSaid) {
+    const auto job = [](int parameters, int commands) {
+        std::string text = "Title many\nCell  10.33 6.01 4.69 90 90 90\nSpgr  P n m a\nAtom Li1 Li+1 0.0 0.0 0.0 0.8 1.0\n";
+        for (int i = 1; i <= parameters; ++i) text += "BVPARM LI+1 O-2 1." + std::to_string(100 + i) + " 0.37\n";
+        for (int i = 1; i <= commands; ++i) text += "SCN_CMD conn Li O 0.0 " + std::to_string(i) + "\n";
+        return text;
+    };
+    const auto lines_of = [](const std::string& text, const std::string& keyword) {
+        std::vector<std::string> found;
+        for (const std::string& line : test_support::Split_Lines(text))
+            if (line.rfind(keyword, 0) == 0) found.push_back(line);
+        return found;
+    };
+    test_support::Write_File(root_ / "full.lmk", job(15, 15));
+    Script({}, {Gui_Test::File_Answer((root_ / "full.lmk").string())});
+    Run_Command(Commands::Open);
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(Gui::Get_Cell_Text(Form_Dialog, Form::Parameter_Grid, 15, 1).value, "LI+1 O-2 1.115 0.37");
+    EXPECT_EQ(Gui::Get_Cell_Text(Form_Dialog, Form::Command_Grid, 15, 1).value, "conn Li O 0.0 15");
+    Script();
+    EXPECT_TRUE(Save_Command());
+    const std::string saved = test_support::Read_File(root_ / "full.lmk");
+    EXPECT_EQ(lines_of(saved, "BVPARM"), lines_of(job(15, 15), "BVPARM"));
+    EXPECT_EQ(lines_of(saved, "SCN_CMD"), lines_of(job(15, 15), "SCN_CMD"));
+
+    test_support::Write_File(root_ / "many.lmk", job(17, 16));
+    Script({}, {Gui_Test::File_Answer((root_ / "many.lmk").string())});
+    Run_Command(Commands::Open);
+    EXPECT_EQ(Gui_Test::Box_Texts("Information Message"),
+              (std::vector<std::string>{"The file holds 17 BVPARM lines and the form 15: the lines after the 15th are "
+                                        "left out when the job is saved or run",
+                                        "The file holds 16 SCN_CMD lines and the form 15: the lines after the 15th are "
+                                        "left out when the job is saved or run"}));
+    EXPECT_EQ(Gui::Get_Integer(Form_Dialog, Form::Parameter_Count).value, 15);
+}
+
+// The map kind and output of a file read are the file's: a job without MAP, BVEL or OUTMAP
+// lines opened after one with them asks for no map, and its save writes DISTANCE, DMAX and TOL
+// again, with no empty MAP line. New keeps the choice of the job before.
+TEST_F(NexaloFiles, AFileReadTakesItsOwnMapChoiceNotTheJobBefore) {
+    test_support::Write_File(root_ / "map.lmk", std::string(Lithium_Iron_Phosphate) + "MAP 50 50 70 Li+1 8.0 0.2\nOUTMAP DENS\n");
+    test_support::Write_File(root_ / "plain.lmk", Lithium_Iron_Phosphate);
+    Script({}, {Gui_Test::File_Answer((root_ / "map.lmk").string())});
+    Run_Command(Commands::Open);
+    EXPECT_EQ(Job_Part().Nexalo_Input.map_kind, Map_Bond_Valence);
+    EXPECT_EQ(Job_Part().Nexalo_Input.map_output, Output_Densmap);
+    Script({}, {Gui_Test::File_Answer((root_ / "plain.lmk").string())});
+    Run_Command(Commands::Open);
+    EXPECT_EQ(Job_Part().Nexalo_Input.map_kind, Map_None);
+    EXPECT_EQ(Job_Part().Nexalo_Input.map_output, Output_No_Ascii);
+    EXPECT_EQ(Gui::Get_Option(Form_Dialog, Form::Map_Kind).value, Map_None);
+    EXPECT_EQ(Gui::Get_Option(Form_Dialog, Form::Map_Output).value, Output_No_Ascii);
+    Script();
+    Type(Form::Title, "Lithium iron phosphate, again");
+    EXPECT_TRUE(Save_Command());
+    const std::vector<std::string> saved = test_support::Read_Lines(root_ / "plain.lmk");
+    const auto has = [&](const std::string& start) {
+        return std::any_of(saved.begin(), saved.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    };
+    EXPECT_TRUE(has("DISTANCE") && has("DMAX ") && has("TOL ") && has("BVPARM FE+2 O-2 1.734 0.37"));
+    EXPECT_FALSE(has("MAP") || has("SOFTBVS") || has("OUTMAP") || has("BVEL"));
+
+    // New keeps the choice of the job before.
+    Script({}, {Gui_Test::File_Answer((root_ / "map.lmk").string())});
+    Run_Command(Commands::Open);
+    Script();
+    Run_Command(Commands::New);
+    EXPECT_EQ(Job_Part().Nexalo_Input.map_kind, Map_Bond_Valence);
+    EXPECT_EQ(Job_Part().Nexalo_Input.map_output, Output_Densmap);
 }
 
 }  // namespace
