@@ -304,6 +304,18 @@ void Further_Parameters_Dialog(Refinement_Job& job, int f, int p) {
             return 0;
         }
         const int count = static_cast<int>(n.value);
+        // The control file carries further parameters of their own for rigid-body phases only
+        // (its TLS lines); those of a symmetry-mode phase are its mode amplitudes, kept by the
+        // atoms dialog. Any other phase would lose them on saving.
+        const Phase_Kind kind = Phase_Kind_Of(ph);
+        if (kind == Phase_Kind::Symmetry_Modes) {
+            Editor_Error("The further parameters of a symmetry-mode phase are its mode amplitudes: edit them in the Atoms dialog");
+            return 0;
+        }
+        if (kind != Phase_Kind::Rigid_Body && count > 0) {
+            Editor_Error("Further parameters are kept in the control file for rigid-body phases only");
+            return 0;
+        }
         std::vector<std::string> names(static_cast<std::size_t>(count));
         for (int i = 1; i <= count; ++i) {
             const auto name = Gui::Get_Cell_Text(D, Grid, i, 1);

@@ -13,6 +13,7 @@
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/shell/dialog_conventions.hpp"
+#include "refinement/output/rcf_writer.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "library/maths/text_trim.hpp"
 
@@ -442,6 +443,16 @@ bool Read(Refinement_Job& job, State& s) {
             return false;
         }
         read_modes.push_back(m);
+    }
+    // The A_MODES line of the control file holds the flags of at most 100 modes: the flags of
+    // further modes come back only where the line's short forms give them all.
+    RCF_Reader::Amplitude_Flag_List mode_flags{};
+    const int flagged = std::min(modes, static_cast<int>(mode_flags.size()));
+    for (int i = 1; i <= flagged; ++i) mode_flags[std::size_t(i - 1)] = read_modes[std::size_t(i - 1)].flag;
+    if (!Refinement_Output::A_Modes_Line(mode_flags, flagged).read_back) {
+        Editor_Error("The control file keeps the SCN output flags of 100 modes only: set the flags of modes 101 to " +
+                     std::to_string(modes) + " to 0, or every flag to 1");
+        return false;
     }
 
     if (!Store_Phase_Atoms_Or_Say(job, s.phase, atoms)) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <tuple>
 
@@ -35,44 +36,6 @@ bool Read_Mode_Vector(Refinement_Model::Refinement_Job& job, Refinement_Model::M
     return true;
 }
 
-// Step of the flag list: the first flag decides whether the flags stand as given, all
-// amplitudes are refined or fixed, or the flags that follow it name the refined ones.
-// False (with the error set) when the flags name amplitudes the line does not hold.
-bool Expand_Amplitude_Flags(std::array<int, Flag_Places>& flags, int count, int given) {
-    if (std::all_of(flags.begin(), flags.end(), [](int f) { return f == 0; })) flags[0] = -3;
-    const int v = flags[0];
-    const auto set_all = [&](int value) { std::fill(flags.begin(), flags.begin() + count, value); };
-    if (std::abs(v) <= 2) return true;
-    if (v == count) {
-        set_all(1);
-    } else if (v == -count) {
-        set_all(0);
-    } else if (v == -3) {
-        set_all(-1);
-    } else {
-        const std::array<int, Flag_Places> listed = flags;
-        if (v >= 1 && v + 1 > given) {
-            Refuse_File_Value(" The amplitude flag list names " + std::to_string(v) + " amplitudes but holds only " +
-                              std::to_string(std::max(given - 1, 0)));
-            return false;
-        }
-        for (int q = 1; v >= 1 && q <= v; ++q) {
-            const int m = listed[std::size_t(q)];
-            if (std::abs(m) > count) {
-                Refuse_File_Value(" Amplitude index " + std::to_string(m) + " outside 1 to " + std::to_string(count));
-                return false;
-            }
-        }
-        set_all(-1);
-        for (int q = 1; v >= 1 && q <= v; ++q) {
-            const int m = listed[std::size_t(q)];
-            if (m > 0) flags[std::size_t(m - 1)] = 1;
-            else if (m < 0) flags[std::size_t(-m - 1)] = 0;
-        }
-    }
-    return true;
-}
-
 // The optional "max_amplitude" line: read as it stands, given back when it is not one.
 void Read_Amplitude_Limit(Refinement_Model::Refinement_Job& job, Refinement_Model::Phase_Record& ph) {
     std::string line;
@@ -92,6 +55,48 @@ void Read_Amplitude_Limit(Refinement_Model::Refinement_Job& job, Refinement_Mode
 }
 
 }  // namespace
+
+// The first flag decides whether the flags stand as given, all amplitudes are refined or
+// fixed, or the flags that follow it name the refined ones.
+Amplitude_Flag_Reading Expand_Amplitude_Flags(std::span<const int> given_flags, int count) {
+    Amplitude_Flag_Reading r;
+    auto& flags = r.flags;
+    const int given = int(std::min(given_flags.size(), flags.size()));
+    std::copy(given_flags.begin(), given_flags.begin() + given, flags.begin());
+    count = std::clamp(count, 0, Flag_Places);
+    if (std::all_of(flags.begin(), flags.end(), [](int f) { return f == 0; })) flags[0] = -3;
+    const int v = flags[0];
+    const auto set_all = [&](int value) { std::fill(flags.begin(), flags.begin() + count, value); };
+    if (std::abs(v) <= 2) return r;
+    if (v == count) {
+        set_all(1);
+    } else if (v == -count) {
+        set_all(0);
+    } else if (v == -3) {
+        set_all(-1);
+    } else {
+        const Amplitude_Flag_List listed = flags;
+        if (v >= 1 && v + 1 > given) {
+            r.error = " The amplitude flag list names " + std::to_string(v) + " amplitudes but holds only " +
+                      std::to_string(std::max(given - 1, 0));
+            return r;
+        }
+        for (int q = 1; v >= 1 && q <= v; ++q) {
+            const int m = listed[std::size_t(q)];
+            if (std::abs(m) > count) {
+                r.error = " Amplitude index " + std::to_string(m) + " outside 1 to " + std::to_string(count);
+                return r;
+            }
+        }
+        set_all(-1);
+        for (int q = 1; v >= 1 && q <= v; ++q) {
+            const int m = listed[std::size_t(q)];
+            if (m > 0) flags[std::size_t(m - 1)] = 1;
+            else if (m < 0) flags[std::size_t(-m - 1)] = 0;
+        }
+    }
+    return r;
+}
 
 bool Read_Symmetry_Modes(Refinement_Model::Refinement_Job& job, int n) {
     using namespace Refinement_Model;
@@ -140,7 +145,7 @@ bool Read_Symmetry_Modes(Refinement_Model::Refinement_Job& job, int n) {
         }
     }
 
-    std::array<int, 100> listed{};
+    std::array<int, Amplitude_Flags_On_Line> listed{};
     int count = 0;
     if (!Read_Numbers(job, "7" + std::string(101, 'i'), word, count, listed)) return false;
     if (count > Max_Amplitudes) {
@@ -154,11 +159,13 @@ bool Read_Symmetry_Modes(Refinement_Model::Refinement_Job& job, int n) {
     }
     count = std::max(count, 0);
     ph.N_Amplitudes = count;
-    std::array<int, Flag_Places> flags{};
-    const int given = std::min(count, 100);
-    std::copy(listed.begin(), listed.begin() + given, flags.begin());
-    if (!Expand_Amplitude_Flags(flags, count, given)) return false;
-    ph.Amplitude_Flags = flags;
+    const int given = std::min(count, Amplitude_Flags_On_Line);
+    const Amplitude_Flag_Reading flags = Expand_Amplitude_Flags(std::span<const int>(listed.data(), std::size_t(given)), count);
+    if (!flags.error.empty()) {
+        Refuse_File_Value(flags.error);
+        return false;
+    }
+    ph.Amplitude_Flags = flags.flags;
     ph.Furth = count;
 
     Read_Amplitude_Limit(job, ph);

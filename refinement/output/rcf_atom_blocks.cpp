@@ -15,6 +15,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_atom_block.hpp"
 #include "refinement/model/rcf_rigid_body.hpp"
 #include "refinement/model/phase_kind.hpp"
 #include "refinement/output/rcf_phase_state.hpp"
@@ -451,6 +452,58 @@ void Write_Rigid_Body_Atoms(Refinement_Job& job, int unit, int n, int first, int
 
 // ---- Symmetry modes and the multiple cell transformation ----
 
+struct Mode_Flag_Candidate {
+    std::string format;
+    std::vector<int> values;
+};
+
+// The flags the reader makes of the integers written after the count.
+bool Reads_Back(const RCF_Reader::Amplitude_Flag_List& flags, int count, const std::vector<int>& values) {
+    std::vector<int> given(std::size_t(std::min(count, RCF_Reader::Amplitude_Flags_On_Line)), 0);
+    std::copy_n(values.begin(), std::min(values.size(), given.size()), given.begin());
+    const RCF_Reader::Amplitude_Flag_Reading r = RCF_Reader::Expand_Amplitude_Flags(given, count);
+    return r.error.empty() && std::equal(flags.begin(), flags.begin() + count, r.flags.begin());
+}
+
+// Compressed list: its first value is the number of entries that follow, m for a mode refined
+// and -m for a mode fixed; the reader sets every other mode to -1. Padded with entries 0
+// (passed over) to at least 3, so that it is not taken for a flag given one by one.
+std::vector<int> Compressed_Flag_List(const RCF_Reader::Amplitude_Flag_List& flags, int count) {
+    std::vector<int> list{0};
+    for (int m = 1; m <= count; ++m) {
+        const int flag = flags[std::size_t(m - 1)];
+        if (flag == 1) list.push_back(m);
+        else if (flag == 0) list.push_back(-m);
+    }
+    list.front() = int(list.size()) - 1;
+    while (list.front() < 3 && list.front() + 1 < count) {
+        list.push_back(0);
+        ++list.front();
+    }
+    return list;
+}
+
+// The usual form for the flags, chosen by the first rule that applies; it does not always read
+// back (two modes all refined give the count 2, which the reader takes as the first mode's flag).
+Mode_Flag_Candidate Usual_Flag_Form(const RCF_Reader::Amplitude_Flag_List& flags, int count) {
+    int ones = 0, zeros = 0;
+    for (int m = 0; m < count; ++m) {
+        ones += flags[std::size_t(m)] == 1;
+        zeros += flags[std::size_t(m)] == 0;
+    }
+    const int flag1 = count > 0 ? flags[0] : 0;
+    const std::vector<int> listed(flags.begin(), flags.begin() + count);
+    if (count > 0 && std::abs(flag1) == 2) return {"I2", {flag1}};
+    if (count > 0 && ones == count) return {"I5", {count}};
+    if (count > 0 && zeros == count) return {"I5", {-count}};
+    if (count > 0 && zeros + ones == count) return {"400I2", listed};
+    // The reader keeps a list whose first flag is within +-2 as it stands; three columns each,
+    // so that negative flags stay apart.
+    if (zeros + ones > 0 && std::abs(flag1) <= 2) return {"400I3", listed};
+    if (zeros + ones > 0) return {"100I5", Compressed_Flag_List(flags, count)};
+    return {"I2", {-3}};
+}
+
 void Write_Symmetry_Modes(Refinement_Job& job, int unit, int n) {
     const Phase_Record& ph = job.Phase[std::size_t(n - 1)];
     const int nv = ph.N_vector_modes;
@@ -465,46 +518,8 @@ void Write_Symmetry_Modes(Refinement_Job& job, int unit, int n) {
     }
     Line(unit, "! Amplitudes of Symmetry Modes  ");
     const int count = std::clamp(ph.N_Amplitudes, 0, Max_Mode_Amplitudes);
-    int ones = 0, zeros = 0;
-    for (int m = 0; m < count; ++m) {
-        ones += ph.Amplitude_Flags[std::size_t(m)] == 1;
-        zeros += ph.Amplitude_Flags[std::size_t(m)] == 0;
-    }
-    const int flag1 = count > 0 ? ph.Amplitude_Flags[0] : 0;
-    if (count > 0 && std::abs(flag1) == 2) {
-        runtime::Write(unit, "(A,I4,4X,I2)", "A_MODES ", count, flag1);
-    } else if (count > 0 && ones == count) {
-        runtime::Write(unit, "(A,I4,4X,I5)", "A_MODES ", count, count);
-    } else if (count > 0 && zeros == count) {
-        runtime::Write(unit, "(A,I4,4X,I5)", "A_MODES ", count, -count);
-    } else if (count > 0 && zeros + ones == count) {
-        std::vector<int> flags(ph.Amplitude_Flags.begin(), ph.Amplitude_Flags.begin() + count);
-        runtime::Write(unit, "(A,I4,4X,400I2)", "A_MODES ", count, flags);
-    } else if (zeros + ones > 0 && std::abs(flag1) <= 2) {
-        // The reader keeps a list whose first flag is within +-2 as it stands, so the flags
-        // are given one by one and every one of them reads back; three columns each, so
-        // that negative flags stay apart.
-        std::vector<int> flags(ph.Amplitude_Flags.begin(), ph.Amplitude_Flags.begin() + count);
-        runtime::Write(unit, "(A,I4,4X,400I3)", "A_MODES ", count, flags);
-    } else if (zeros + ones > 0) {
-        // Compressed list: its first value is the number of entries that follow, m for a mode
-        // refined and -m for a mode fixed; the reader sets every other mode to -1. The count
-        // stays below N (some flag is neither 0 nor 1) and, padded with entries 0 (passed
-        // over), above 2 so that it is not taken for a flag given one by one.
-        std::vector<int> list{zeros + ones};
-        for (int m = 1; m <= count; ++m) {
-            const int flag = ph.Amplitude_Flags[std::size_t(m - 1)];
-            if (flag == 1) list.push_back(m);
-            else if (flag == 0) list.push_back(-m);
-        }
-        while (list.front() < 3 && list.front() + 1 < count) {
-            list.push_back(0);
-            ++list.front();
-        }
-        runtime::Write(unit, "(A,I4,4X,100I5)", "A_MODES ", count, list);
-    } else {
-        runtime::Write(unit, "(A,I4,4X,I2)", "A_MODES ", count, -3);
-    }
+    const Mode_Flag_Line line = A_Modes_Line(ph.Amplitude_Flags, count);
+    runtime::Write(unit, "(A,I4,4X," + line.format + ")", "A_MODES ", count, line.values);
     if (ph.Max_Amplitude_Given) runtime::Write_Keeping_Digits(unit, "(A,F9.4)", "Max_Amplitude ", ph.Max_Amplitude);
     const Phase_Pattern_Record& pp = job.Per_Pattern_Block[0].Phase[std::size_t(n - 1)];
     for (int m = 1; m <= count; ++m) {
@@ -525,6 +540,23 @@ void Write_Cell_Transformation(int unit, const Phase_Record& ph) {
 }
 
 }  // namespace
+
+Mode_Flag_Line A_Modes_Line(const RCF_Reader::Amplitude_Flag_List& flags, int count) {
+    count = std::clamp(count, 0, int(flags.size()));
+    const int on_line = std::min(count, RCF_Reader::Amplitude_Flags_On_Line);
+    // When the usual form loses flags (flags past the ones the reader takes, the flags after a
+    // first flag of +-2, a count the reader takes for a flag), the flags one by one or the
+    // compressed list may still give every one of them back. Only what the reader takes is
+    // written.
+    Mode_Flag_Candidate usual = Usual_Flag_Form(flags, count);
+    if (usual.values.size() > std::size_t(on_line) && on_line > 0) usual.values.resize(std::size_t(on_line));
+    const std::vector<int> one_by_one(flags.begin(), flags.begin() + on_line);
+    const Mode_Flag_Candidate candidates[] = {usual, {"100I3", one_by_one}, {"100I5", Compressed_Flag_List(flags, count)}};
+    for (const Mode_Flag_Candidate& c : candidates)
+        if (c.values.size() <= std::size_t(RCF_Reader::Amplitude_Flags_On_Line) && Reads_Back(flags, count, c.values))
+            return {c.format, c.values, true};
+    return {usual.format, usual.values, false};
+}
 
 void Write_RCF_Phase_Atom_Blocks(Refinement_Job& job, int unit, int phase) {
     if (phase < 1 || phase > Max_Phases) return;

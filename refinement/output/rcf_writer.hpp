@@ -5,8 +5,11 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_atom_block.hpp"
 #include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Output {
@@ -29,6 +32,18 @@ void Write_RCF_Phase_Atom_Blocks(Refinement_Model::Refinement_Job& job, int unit
 // optional blocks up to TLS and special reflections; then the phase's propagation vectors,
 // chiral fractions and soft constraints.
 void Write_RCF_Phase_Pattern_Groups(Refinement_Model::Refinement_Job& job, int unit, int phase);
+// The refinement flags of the first `count` amplitudes of a symmetry-mode phase as its A_MODES line writes them
+// after the count: the Fortran edit descriptor of the values and the values. read_back is
+// false when no form of the line gives every flag back to the control-file reader (the reader
+// takes at most 100 integers from the line, and a first flag within +-2 makes the flags past
+// them 0); the usual form is written all the same.
+struct Mode_Flag_Line {
+    std::string format;
+    std::vector<int> values;
+    bool read_back = true;
+};
+Mode_Flag_Line A_Modes_Line(const RCF_Reader::Amplitude_Flag_List& flags, int count);
+
 // After the last phase: limits, search, single-crystal, restraint and plot-range blocks.
 void Write_RCF_Closing_Blocks(Refinement_Model::Refinement_Job& job, int unit);
 

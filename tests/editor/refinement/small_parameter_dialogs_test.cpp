@@ -86,8 +86,9 @@ TEST_F(Small, PropagationVectorsWithOpposites) {
 }
 
 TEST_F(Small, FurtherParametersRoundTripAndChange) {
+    F().Jbt = 4;  // rigid bodies: the phases whose further parameters the control file carries
     F().Furth = 2;
-    F().Further_Parameter_Name[97] = "Mod_amp_long";
+    F().Further_Parameter_Name[97] = "Mod_amp";
     F().Further_Parameter_Name[98] = "Beta";
     FP().Profile_Value[97] = 0.00012345f, FP().Profile_Code[97] = 61.0f;
     FP().Profile_Value[98] = 3.5f;
@@ -95,7 +96,8 @@ TEST_F(Small, FurtherParametersRoundTripAndChange) {
     const Phase_Pattern_Record pair = FP();
     Script({Answer(1)});
     Editor::Further_Parameters_Dialog(Process_Job, 1, 1);
-    EXPECT_EQ(F().Further_Parameter_Name, before.Further_Parameter_Name);  // 12 characters kept
+    EXPECT_EQ(First_Box(), "");
+    EXPECT_EQ(F().Further_Parameter_Name, before.Further_Parameter_Name);
     EXPECT_EQ(FP().Profile_Value, pair.Profile_Value);
     EXPECT_EQ(FP().Profile_Code, pair.Profile_Code);
     Script({Answer(1, {{1274, "0"}})});
@@ -104,6 +106,37 @@ TEST_F(Small, FurtherParametersRoundTripAndChange) {
     Script({Answer(2, {{1274, "1"}})});
     Editor::Further_Parameters_Dialog(Process_Job, 1, 1);
     EXPECT_EQ(F().Furth, 0);
+}
+
+// The control file carries further parameters for rigid-body phases only (those of a
+// symmetry-mode phase are its amplitudes): a standard phase's were taken and lost on saving.
+// The dialog refuses them and stores nothing; a standard phase may still be set to none.
+TEST_F(Small, FurtherParametersOfOtherPhasesAreRefused) {
+    const struct {
+        int jbt;
+        const char* count;
+        const char* box;
+    } cases[] = {
+        {0, "1", "Further parameters are kept in the control file for rigid-body phases only"},
+        {-2, "2", "Further parameters are kept in the control file for rigid-body phases only"},
+        {6, "2", "The further parameters of a symmetry-mode phase are its mode amplitudes: edit them in the Atoms dialog"},
+        {6, "0", "The further parameters of a symmetry-mode phase are its mode amplitudes: edit them in the Atoms dialog"},
+        {0, "0", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.jbt) + " " + c.count);
+        F() = Phase_Record{};
+        F().Jbt = c.jbt;
+        F().Furth = 2;
+        F().Further_Parameter_Name[97] = "A1";
+        FP().Profile_Value[97] = 0.25f;
+        Script({Answer(1, {{1274, c.count}, {1350, "1,1,Tx"}, {1350, "1,2,0.5"}, {1350, "2,1,Ty"}, {1350, "2,2,0.5"}}), Answer(2)});
+        Editor::Further_Parameters_Dialog(Process_Job, 1, 1);
+        EXPECT_EQ(First_Box(), c.box);
+        EXPECT_EQ(F().Furth, *c.box ? 2 : 0);
+        EXPECT_EQ(F().Further_Parameter_Name[97], "A1");
+        EXPECT_FLOAT_EQ(FP().Profile_Value[97], 0.25f);
+    }
 }
 
 TEST_F(Small, IntegratedIntensitiesStoreNothingOnAnEmptyCell) {

@@ -177,6 +177,35 @@ TEST_F(SymmetryModeAtoms, RefusedEntriesKeepTheDialogOpenAndStoreNothing) {
     }
 }
 
+// The A_MODES line of the control file holds the SCN output flags of 100 modes: a flag past
+// them was lost on saving, as were the flags after a first flag of 2. Flags no form of the line
+// gives back are refused; the others are saved and read again the same.
+TEST_F(SymmetryModeAtoms, OutputFlagsPastTheHundredthMode) {
+    const auto rows = [](const std::string& first, const std::string& at_120) {
+        std::vector<std::pair<int, std::string>> f;
+        for (int i = 1; i <= 150; ++i) {
+            f.push_back(Cell(Modes, i, 1, "Q" + std::to_string(i)));
+            f.push_back(Cell(Modes, i, 2, "0.1"));
+            f.push_back(Cell(Modes, i, 4, i == 1 ? first : i == 2 ? "1" : i == 120 ? at_120 : "0"));
+        }
+        return f;
+    };
+    ASSERT_TRUE(Load_Phase());
+    const Snapshot model = Take(1);
+    Run({Answer(0, {{Mode_Spin, "150"}}), Answer(1, rows("1", "1")), Answer(2)});
+    EXPECT_TRUE(Box_Shown("The control file keeps the SCN output flags of 100 modes only: set the flags of modes 101 to 150 "
+                          "to 0, or every flag to 1"));
+    EXPECT_TRUE(Take(1) == model);
+
+    Run({Answer(0, {{Mode_Spin, "150"}}), Answer(1, rows("2", "0"))});
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    ASSERT_EQ(Phase[0].N_Amplitudes, 150);
+    // The flags one by one, the hundred the reader takes: those past them read as 0.
+    std::string line = "A_MODES  150      2  1";
+    for (int i = 3; i <= 100; ++i) line += "  0";
+    EXPECT_NE(Written().find(line + "\n"), std::string::npos);
+}
+
 // Two symmetry-mode phases share the vector table: the first must have the most vectors, and
 // a first phase given more keeps the second's vectors; the file written reads back.
 TEST_F(SymmetryModeAtoms, TheVectorTableKeepsEveryPhasesVectors) {

@@ -12,6 +12,7 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/rcf_rigid_body.hpp"
 #include "refinement/output/rcf_phase_state.hpp"
+#include "refinement/output/rcf_writer.hpp"
 #include "tests/refinement/output/rcf_blocks_support.hpp"
 
 namespace {
@@ -244,6 +245,38 @@ TEST_F(Rcf_Atom_Blocks, AmplitudeFlagListsReadBack) {
         SCOPED_TRACE(c.flags);
         const auto written = Expect_Round_Trip("mode_flags", With_Phase(Mode_Phase_With(c.flags, c.modes)));
         EXPECT_EQ(written.size(), 1u);
+    }
+}
+
+// Flags set in the model (the editor's modes dialog) that the usual form of the A_MODES line
+// loses: the reader takes 100 flags from the line and keeps the flags after a first flag of 2
+// at 0. Written and read again they come back the same.
+TEST_F(Rcf_Atom_Blocks, AmplitudeFlagsSetInTheModelReadBack) {
+    struct Case {
+        const char* what;
+        int modes;
+        std::vector<std::pair<int, int>> flags;  // mode and flag; -1 for the modes not named when `rest` is -1
+        int rest;
+    };
+    const std::vector<Case> cases = {
+        {"flags beyond the hundredth mode", 150, {{1, 1}, {120, 0}, {150, 1}}, -1},
+        {"a first flag of 2 with others", 4, {{1, 2}, {2, 1}, {4, 1}}, 0},
+        {"a first flag of -2 with others", 3, {{1, -2}, {3, 1}}, 0},
+        {"two modes refined", 2, {{1, 1}, {2, 1}}, 0},
+        {"three modes listed only", 3, {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string count = std::to_string(c.modes);
+        const auto set_flags = [&] {
+            Phase[0].Amplitude_Flags = {};
+            std::fill_n(Phase[0].Amplitude_Flags.begin(), c.modes, c.rest);
+            for (const auto& [m, f] : c.flags) Phase[0].Amplitude_Flags[std::size_t(m - 1)] = f;
+        };
+        const auto written =
+            Expect_Round_Trip("mode_flags_set", With_Phase(Mode_Phase_With("A_MODES  " + count + "  " + count, c.modes)), set_flags);
+        ASSERT_EQ(written.size(), 1u);
+        for (const auto& [m, f] : c.flags) EXPECT_EQ(Phase[0].Amplitude_Flags[std::size_t(m - 1)], f) << "mode " << m;
     }
 }
 
@@ -507,7 +540,12 @@ TEST_F(Rcf_Atom_Lines, AmplitudeFlagsLine) {
         {{1, 0, 5, 1}, "A_MODES    4      1  0  5  1"},
         {{1, 1, 1}, "A_MODES    3        3"},
         {{0, 0, 0}, "A_MODES    3       -3"},
-        {{2, 1, 0}, "A_MODES    3     2"},
+        {{2, 0, 0}, "A_MODES    3     2"},
+        // A first flag of 2 alone would leave the others 0 on reading: they are given one by one.
+        {{2, 1, 0}, "A_MODES    3      2  1  0"},
+        // All refined or all fixed, with a count the reader would take for the first flag.
+        {{1, 1}, "A_MODES    2      1  1"},
+        {{-1, -1, -1}, "A_MODES    3     -1 -1 -1"},
         {{-1, -1}, "A_MODES    2    -3"},
         {{-1, 1, 5}, "A_MODES    3     -1  1  5"},
         // A first flag the reader would not keep: the compressed list, its count of entries
@@ -525,6 +563,16 @@ TEST_F(Rcf_Atom_Lines, AmplitudeFlagsLine) {
         const Lines w = Atom_Block_Lines("modes.txt");
         EXPECT_NE(std::find(w.begin(), w.end(), c.line), w.end()) << c.line;
     }
+}
+
+// Flags no form of the line gives back: more than a hundred modes, the modes past the
+// hundredth not all fixed at 0 and too many refined or fixed modes for the compressed list.
+TEST_F(Rcf_Atom_Lines, AmplitudeFlagsTheLineCannotHold) {
+    Phase[0].Amplitude_Flags = {};
+    Phase[0].Amplitude_Flags[119] = 1;
+    EXPECT_FALSE(Refinement_Output::A_Modes_Line(Phase[0].Amplitude_Flags, 150).read_back);
+    Phase[0].Amplitude_Flags[119] = 0;
+    EXPECT_TRUE(Refinement_Output::A_Modes_Line(Phase[0].Amplitude_Flags, 150).read_back);
 }
 
 // The magnetic comment lines follow the sign of Jbt, Hel and Isy.
