@@ -51,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(in.title.size() <= Title_Length && in.space_group.size() <= Space_Group_Length, "title or group");
     for (const std::string* text : {&in.cell, &in.dmax_text, &in.tolerance_text, &in.map_parameters})
         FUZZ_CHECK(text->size() <= Long_Text_Length, "text longer than its field");
-    FUZZ_CHECK(in.map_kind >= 0 && in.map_kind <= 2 && in.map_output >= 0 && in.map_output <= 3, "map kind or output");
+    // A file read sets both choices, "no map" and "no ASCII map" where it names none.
+    FUZZ_CHECK(in.map_kind >= Map_Bond_Valence && in.map_kind <= Map_None && in.map_output >= Output_No_Ascii &&
+                   in.map_output <= Output_Densmap,
+               "map kind or output");
     // What was read writes again.
     const std::vector<std::string> lines = Input_File_Lines(in);
     FUZZ_CHECK(!lines.empty() && lines.front().rfind("Title ", 0) == 0, "the written file has no title line");

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_support::Enter_Own_Folder("nexalogui_settings_fuzz");
     fuzz_support::Write_File("tesseron.set", fuzz_support::As_Text(data, size));
     const std::string path = Nexalogui::Read_Vesta_Path("tesseron.set");
-    FUZZ_CHECK(path.size() <= 150, "path longer than a settings line");
+    FUZZ_CHECK(path.size() <= 600, "path longer than a settings line");  // lines are read to 600 characters
     FUZZ_CHECK(path.find('\n') == std::string::npos, "line break in the path");
     FUZZ_CHECK(path.empty() || (path.front() != ' ' && path.back() != ' '), "blank around the path");
     return 0;
