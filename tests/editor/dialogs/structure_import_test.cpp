@@ -23,6 +23,7 @@
 #include "refinement/model/rcf_reading.hpp"
 #include "tests/refinement/job_reading_state.hpp"
 #include "tests/support/files.hpp"
+#include "tests/support/headless_message_boxes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -47,19 +47,13 @@ constexpr double Two_Pi_Squared = 2.0 * M_PI * M_PI;
 class Import_Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The import's boxes are read from the headless record: the window kit's boxes that a
-        // dialog test of this program installed would wait for an answer on the screen.
-        saved_boxes = std::exchange(LTMD_Messages::Window_Flavour, LTMD_Messages::Window_Message_Routines{});
         LTMD_Messages::Headless_Screen_Unit = 0;
         LTMD_Messages::Recorded_Boxes.clear();
         std::ofstream(dir.path() / "refinora.dim") << "MaxPOINT = 2000 !\nMaxREFLX = 500 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
         Reset_Model_Defaults(Process_Job);
         Editor::Shell_Part().File_State = {};
     }
-    void TearDown() override {
-        LTMD_Messages::Headless_Screen_Unit = 6;
-        LTMD_Messages::Window_Flavour = std::move(saved_boxes);
-    }
+    void TearDown() override { LTMD_Messages::Headless_Screen_Unit = 6; }
 
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir.path() / name) << text; }
     std::string Code(const std::string& base) { return (dir.path() / base).string(); }
@@ -69,7 +63,8 @@ protected:
         return texts;
     }
     test_support::Scratch_Directory dir{"editor_structure_import", true};
-    LTMD_Messages::Window_Message_Routines saved_boxes;
+    // The import's boxes are read from the headless record.
+    test_support::Headless_Message_Boxes headless_boxes;
 };
 
 const char* const Shelx_File =
