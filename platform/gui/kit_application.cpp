@@ -185,6 +185,8 @@ bool Start_Application(int& argc, char** argv, const std::string& program_name)
     state.name = program_name;
     if (QApplication::instance() == nullptr)
         state.application = new QApplication(argc, argv);
+    // A start after End_Application: the user's closes ask the program again.
+    shutting_down = false;
     QApplication::setApplicationName(Internal::To_QString(program_name));
     if (state.root)
         state.root->setWindowTitle(Internal::To_QString(program_name));

@@ -11,9 +11,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -165,12 +167,17 @@ public:
         lowered.rlim_cur = value;
         set_ = ::setrlimit(resource_, &lowered) == 0;
     }
-    ~Lowered_Limit() {
-        if (set_) ::setrlimit(resource_, &before_);
-    }
+    ~Lowered_Limit() { Restore(); }
     Lowered_Limit(const Lowered_Limit&) = delete;
     Lowered_Limit& operator=(const Lowered_Limit&) = delete;
     bool active() const { return set_; }
+
+protected:
+    // The limit before, back now (once).
+    void Restore() {
+        if (set_) ::setrlimit(resource_, &before_);
+        set_ = false;
+    }
 
 private:
     int resource_;
@@ -186,6 +193,13 @@ class Failing_Writes : public Lowered_Limit {
 public:
     explicit Failing_Writes(std::size_t room = 0) : Lowered_Limit(RLIMIT_FSIZE, static_cast<rlim_t>(room)) {
         std::signal(SIGXFSZ, SIG_IGN);
+    }
+    // Standard output sent to a file fails too while the limit holds: the error marks of its
+    // streams go with the limit, so that the tests after this one still write to the screen.
+    ~Failing_Writes() {
+        Restore();
+        std::clearerr(stdout);
+        std::cout.clear();
     }
 };
 

@@ -23,6 +23,7 @@
 #include "refinement/model/rcf_reading.hpp"
 #include "tests/refinement/job_reading_state.hpp"
 #include "tests/support/files.hpp"
+#include "tests/support/headless_message_boxes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,8 @@ protected:
         return texts;
     }
     test_support::Scratch_Directory dir{"editor_structure_import", true};
+    // The import's boxes are read from the headless record.
+    test_support::Headless_Message_Boxes headless_boxes;
 };
 
 const char* const Shelx_File =

@@ -24,11 +24,12 @@ inline bool Start_Offscreen(const char* program_name)
     return Gui::Start_Application(argc, argv, program_name);
 }
 
-// Starts the kit once per test program.
+// Starts the kit for a test: once per test program, and again after a test has ended the
+// application (a whole run of a window program ends it as the program's main does).
 inline void Start_Headless()
 {
-    static bool started = Start_Offscreen("kit_test");
-    (void)started;
+    if (!Gui::Application_Started())
+        Start_Offscreen("kit_test");
 }
 
 // Starts the kit unless it runs: again after a whole run of a program has taken it down.

@@ -11,7 +11,9 @@
 #include "tests/support/program_run.hpp"
 #include "tests/support/test_environment.hpp"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMainWindow>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,18 @@ TEST(Kit_Application, EndingTakesEverythingDownAndANewStartWorksAnew)
     Gui::Start_Timer(1, 5);
     EXPECT_EQ(Gui::Get_Message().kind, Gui::Message_Kind::Timer);
     Gui::Stop_Timer(1);
+    // The new root window's close button asks the program, as the first one's did, and the
+    // window stays.
+    Gui::Show_Root_Window();
+    Gui_Test::Drain_Messages();
+    QMainWindow* root = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<QMainWindow*>(w))
+            root = main;
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(root->close());
+    EXPECT_EQ(Gui::Peek_Message().kind, Gui::Message_Kind::Close_Request);
+    Gui_Test::Drain_Messages();
     Gui::End_Application();
 }
 

@@ -9,6 +9,7 @@
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/generic/generic_part.hpp"
+#include "tests/platform/gui/gui_test_support.hpp"
 
 #include "platform/graphics/canvas.hpp"
 
@@ -72,6 +73,9 @@ protected:
     Graphics::Image image;
 
     void SetUp() override {
+        // The kit's application, not the bare one a drawing starts without it: that one would
+        // stay for the rest of the program, and no later test could make a window.
+        Gui_Test::Start_Headless();
         Shared_State().Plot_Preferences = Plot_Preferences_Record{};
         for (int k = 1; k <= Profile_Style_Rows; ++k) {
             Profile_Style_Row& row = Shared_State().Plot_Preferences.Profile_Style[std::size_t(k - 1)];

@@ -26,6 +26,9 @@ namespace {
 using namespace Plotter;
 
 TEST(PlotterModesWithoutWindow, StateChangesAndNoWindowIsMade) {
+    // An earlier test of this program may have started the kit: taken down here, as before a
+    // program's first window (the tests after this one start it again).
+    if (Gui::Application_Started()) Gui::End_Application();
     ASSERT_FALSE(Gui::Application_Started());
     struct Case {
         const char* name;

@@ -15,7 +15,7 @@ namespace {
 using namespace Refinement_Model;
 using namespace plot_fixture;
 
-struct Calculated_Pattern : ::testing::Test {
+struct Calculated_Pattern : Pattern_Test {
     test_support::Scratch_Directory dir{"calculated_pattern_file", true};
     void SetUp() override {
         Set_Up_Pattern();

@@ -27,7 +27,7 @@ std::vector<double> Numbers(const std::string& line) {
     return v;
 }
 
-struct Plot_Files : ::testing::Test {
+struct Plot_Files : Pattern_Test {
     test_support::Scratch_Directory dir{"plot_files", true};
     void SetUp() override {
         Set_Up_Pattern();

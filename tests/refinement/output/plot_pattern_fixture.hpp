@@ -92,6 +92,12 @@ inline void Set_Up_Pattern(int points = Points, int reflections = Refl) {
     }
 }
 
+// A suite on the pattern above: the arrays shaped by hand are released after each test, so that
+// the next test of the program allocates the model's arrays anew.
+struct Pattern_Test : ::testing::Test {
+    void TearDown() override { Deallocate_Refinement_Arrays(Process_Job); }
+};
+
 // Runs a profile writer on unit 17 as the end of the run does and returns the file's lines.
 template <class F>
 std::vector<std::string> Written(const std::string& name, F write, int unit = 17) {

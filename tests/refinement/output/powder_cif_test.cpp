@@ -91,6 +91,9 @@ bool Has_Line(const std::vector<std::string>& lines, const std::string& line) {
 struct Powder_Cif : ::testing::Test {
     test_support::Scratch_Directory dir{"powder_cif"};
     void SetUp() override {
+        // Arrays left by an earlier suite of this program that read a control file: released
+        // first, so that the allocation below starts afresh.
+        Deallocate_Refinement_Arrays(Process_Job);
         Reset_Model_Defaults(Process_Job);
         Refinement_Limits = {40, 20, 10, 10};
         Job.NPATT = 1;

@@ -37,7 +37,7 @@ std::vector<std::string> Fields(const std::string& line) {
     return v;
 }
 
-struct Profile_File : ::testing::Test {
+struct Profile_File : Pattern_Test {
     test_support::Scratch_Directory dir{"profile_file", true};
     void SetUp() override { Set_Up_Pattern(); }
 };

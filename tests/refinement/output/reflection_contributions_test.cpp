@@ -69,6 +69,9 @@ struct Reflection_Contributions : ::testing::Test {
     // KR window of each point: first and last reflection within Wdt widths.
     std::vector<int> first = std::vector<int>(Points + 1), last = std::vector<int>(Points + 1);
     void SetUp() override {
+        // Arrays left by an earlier suite of this program that read a control file: released
+        // first, so that the allocation below starts afresh.
+        Deallocate_Refinement_Arrays(Process_Job);
         Reset_Model_Defaults(Process_Job);
         Job_File_State = Job_File_State_Record{};
         Refinement_Limits.MaxPOINT = 64;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "refinement/window/live_plot.hpp"
+#include "tests/platform/gui/gui_test_support.hpp"
 
 namespace {
 
@@ -51,6 +52,9 @@ Plot_Picture Picture_Of(const Plot_Data& d, const Plot_Box& box) {
 }
 
 Graphics::Image Drawn(const Plot_Picture& pic, int width = Width, int height = Height) {
+    // The kit's application, not the bare one a drawing starts without it: that one would stay
+    // for the rest of the program, and no later test could make a window.
+    Gui_Test::Start_Headless();
     Graphics::Image image = Graphics::Make_Image(width, height);
     Draw_Plot_Picture(pic, image);
     return image;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/runtime/whole_file.hpp"
+#include "tests/support/headless_message_boxes.hpp"
 #include "tests/tools/hklmergew/hklmergew_test_support.hpp"
 #include "tools/hklmerge/hklmerge.hpp"
 #include "tools/hklmergew/reduction_setup.hpp"
@@ -26,6 +27,8 @@ protected:
         LTMD_Messages::Reset_Headless_Messages();
         Read_Reduction_File();
     }
+    // The reader's boxes are read from the headless record.
+    test_support::Headless_Message_Boxes headless_boxes;
 };
 
 TEST_F(HklmergewFile, ReadsTheKeysOnTheirFirstFiveCharactersAndTheTwinItemsOnEight) {

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
+// A state as the program starts with it: the shared one may hold what an earlier test of this
+// program drew and turned.
 TEST(HalbusViewDefaults, Unturned) {
-    Halbus::Halbus_State& state = Halbus::Shared_State();
+    const auto fresh = std::make_unique<Halbus::Halbus_State>();
+    const Halbus::Halbus_State& state = *fresh;
     EXPECT_EQ(state.CELL_ROT_MATRIX, Halbus::Identity3);
     EXPECT_EQ(state.CELL_AXES_INV, Halbus::Identity3);
     EXPECT_FLOAT_EQ(state.ZOOM_3D, 1.0f);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ protected:
     }
 
     void SetUp() override {
+        // Opening a file makes its folder the working one, as in the program; a test that
+        // removes that folder afterwards must not leave the next test in a deleted folder.
+        start_folder = std::filesystem::current_path();
         Gui::Install_Script({});
         Gui_Test::Drain_Messages();
         Halbus::INIT_GLOBAL_PARAMETERS();
@@ -60,7 +64,10 @@ protected:
     void TearDown() override {
         for (int dialog : {103, 105, 106, 109, 110, 111, 112, 115, 116, 122}) Gui::Unload_Dialog(dialog);
         Gui::Remove_Script();
+        std::filesystem::current_path(start_folder);
     }
+
+    std::filesystem::path start_folder;
 
     // The person's answers to the dialogs and boxes to come, and the messages of the loop.
     static void Script(std::deque<Gui::Scripted_Answer> answers, std::deque<Gui::Message> messages = {}) {
