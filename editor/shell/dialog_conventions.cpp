@@ -14,12 +14,6 @@
 
 namespace Editor {
 
-Gui::Field_Read<double> Single_Precision(Gui::Field_Read<double> read) {
-    if (read.ok() && !(std::fabs(read.value) <= static_cast<double>(std::numeric_limits<float>::max())))
-        read.state = Gui::Field_State::Out_Of_Range;
-    return read;
-}
-
 int Run_Section_Dialog(int dialog, const std::string& help_page,
                        const std::function<int(const Gui::Message&)>& handler, bool keep_loaded) {
     if (!Gui::Dialog_Loaded(dialog) && !Gui::Load_Dialog(dialog)) return 2;

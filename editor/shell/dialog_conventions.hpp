@@ -48,10 +48,8 @@ bool Editor_Question(const std::string& text, const std::string& title);
 // drive dialogs call it too, so that boxes are recorded by the scripted source).
 void Install_Editor_Message_Boxes();
 
-// A real read from a field or grid cell for the model, whose reals are single precision: a
-// number the kit reads but single precision cannot hold (1e39, which would be stored as
-// infinity and written so into the control file) reads as out of range.
-Gui::Field_Read<double> Single_Precision(Gui::Field_Read<double> read);
+// Reals read for the model, which keeps them in single precision, go through the kit's check.
+using Gui::Single_Precision;
 
 // "Pattern " with the number in one digit; "Phase " with the number right-aligned in two.
 std::string Pattern_Label(int pattern);

@@ -31,6 +31,7 @@
 #include "platform/graphics/canvas.hpp"
 #include "platform/gui/kit_messages.hpp"
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -124,6 +125,14 @@ struct Field_Read {
     Field_State state = Field_State::Ok;
     bool ok() const { return state == Field_State::Ok; }
 };
+
+// A real read for a program that keeps the value in single precision: a number the field reads
+// but a float cannot hold (1e39, which would be stored as infinity; NaN) comes back as
+// Out_Of_Range, the value as read.
+inline Field_Read<double> Single_Precision(Field_Read<double> read) {
+    if (read.ok() && !std::isfinite(static_cast<float>(read.value))) read.state = Field_State::Out_Of_Range;
+    return read;
+}
 
 // Tables. Register_Dialog checks a table (unique numbers, kinds with what they need, tabs that
 // exist, edit formats that format) and keeps it under its number, replacing an earlier one;

@@ -129,9 +129,7 @@ Gui::Dialog_Table Tool_Table() {
 
 // A constant the dialog hands back is kept in single precision: a value beyond it (1e39)
 // would be stored as infinity.
-bool Fits_Single(const Gui::Field_Read<double>& read) {
-    return read.ok() && std::fabs(read.value) <= static_cast<double>(std::numeric_limits<float>::max());
-}
+bool Fits_Single(const Gui::Field_Read<double>& read) { return Gui::Single_Precision(read).ok(); }
 
 void Fail(bool& status, std::string& message, int width, std::string_view text) {
     status = true;

@@ -88,7 +88,7 @@ Gui::Dialog_Table Background_Table() {
 bool Read_Real(int dialog, int field, const char* name, float& setting, std::string& message) {
     const Gui::Field_Read<double> read = Gui::Get_Real(dialog, field);
     // A value beyond single precision would be stored as infinite.
-    if (!read.ok() || !std::isfinite(static_cast<float>(read.value))) {
+    if (!Gui::Single_Precision(read).ok()) {
         message = std::string("The value of ") + name + " is not a number!";
         return false;
     }

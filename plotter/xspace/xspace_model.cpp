@@ -71,7 +71,7 @@ bool Ask_Constants(Diffraction_Pattern& pattern, const Profile_File_Record& file
     const int button = Gui::Show_Modal(dialog);
     const auto take = [dialog](int control, float& constant) {
         const Gui::Field_Read<double> read = Gui::Get_Real(dialog, control);
-        if (read.ok() && std::isfinite(static_cast<float>(read.value))) constant = static_cast<float>(read.value);
+        if (Gui::Single_Precision(read).ok()) constant = static_cast<float>(read.value);
     };
     if (time_of_flight) {
         take(Field_Profile_Dtt1, pattern.Wavelengths[0]);

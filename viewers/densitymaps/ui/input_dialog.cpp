@@ -155,10 +155,8 @@ Gui::Dialog_Table Input_Table() {
 }  // namespace
 
 bool Single_Precision_Field(const Gui::Field_Read<double>& read, float& value) {
-    if (!read.ok() || !std::isfinite(read.value)) return false;
-    const float single = static_cast<float>(read.value);
-    if (!std::isfinite(single)) return false;
-    value = single;
+    if (!Gui::Single_Precision(read).ok()) return false;
+    value = static_cast<float>(read.value);
     return true;
 }
 

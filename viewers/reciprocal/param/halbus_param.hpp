@@ -110,8 +110,7 @@ private:
         const auto found = shown_.find(key);
         if (found != shown_.end() && found->second.first == text) return {double(found->second.second), Gui::Field_State::Ok};
         // The values are kept in single precision: a number beyond it (1e39) would be infinity.
-        if (read.ok() && !std::isfinite(static_cast<float>(read.value))) read.state = Gui::Field_State::Out_Of_Range;
-        return read;
+        return Gui::Single_Precision(read);
     }
     std::map<Key, std::pair<std::string, float>> shown_;
 };
