@@ -65,6 +65,13 @@ TEST_F(VernadinProgram, LinesAreShownCleanedAndUnknownKeywordsReported) {
     EXPECT_FALSE(Screen_Has("ANOTHER"));
 }
 
+// Choice 4 of the menu writes the keyword list, and names the file it wrote.
+TEST_F(VernadinProgram, MenuKeywordListNamesItsFile) {
+    ASSERT_EQ(Run({}, "quit\n4\n0\n"), 0);
+    ASSERT_TRUE(fs::exists("vernadin_keys.txt"));
+    EXPECT_TRUE(Screen_Has("   VERNADIN keys stored in vernadin_keys.txt file."));
+}
+
 TEST_F(VernadinProgram, EndingWords) {
     struct Case {
         std::string line;
