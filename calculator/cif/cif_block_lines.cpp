@@ -1,6 +1,9 @@
 #include "calculator/cif/cif_block_lines.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "calculator/keywords/cif_output_blocks.hpp"
@@ -28,6 +31,15 @@ std::string F(float value, int w, int d) {
 std::string I(long long value, int w) { return runtime::Format("(I" + std::to_string(w) + ")", value); }
 
 std::string Unknown_Field(int w) { return std::string(static_cast<std::size_t>(std::max(w - 1, 0)), ' ') + "?"; }
+
+std::string Loop_F(float value, int w, int d) {
+    if (!std::isfinite(value)) return Unknown_Field(w);
+    const std::string text = F(value, w, d);
+    if (!text.empty() && text.front() == ' ' && text.find('*') == std::string::npos) return text;
+    std::array<char, 64> digits{};
+    std::snprintf(digits.data(), digits.size(), "%.*f", d, static_cast<double>(value));
+    return " " + std::string(digits.data());
+}
 
 void Put_Raw(std::string_view text) {
     if (Shared_State().Collected_Block_Lines)

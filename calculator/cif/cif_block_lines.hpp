@@ -15,6 +15,10 @@ std::string F(float value, int w, int d);
 std::string I(long long value, int w);
 // "?" right-aligned in a field of w columns: the value of a number that is not known.
 std::string Unknown_Field(int w);
+// A real as a value of a loop row: Fw.d when it fits with a blank before it, otherwise one blank
+// and as many columns as the value needs, so that two values of a row never run together;
+// "?" in w columns for a value that is not a number.
+std::string Loop_F(float value, int w, int d);
 
 // One record: the text without its trailing blanks; Raw keeps them.
 void Put(std::string_view text);

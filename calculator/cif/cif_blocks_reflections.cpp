@@ -70,7 +70,7 @@ void Hkl_Data() {
         const float f2 = i < r.F2.size() ? r.F2[i] : 0.0f;
         const float sig = i < r.sig_F2.size() ? r.sig_F2[i] : 0.0f;
         const int code = i < r.code.size() ? r.code[i] : 0;
-        Put(I(r.h[i], 4) + I(r.k[i], 5) + I(r.l[i], 5) + F(f2, 9, 2) + F(sig, 9, 2) + I(code, 5));
+        Put(I(r.h[i], 4) + I(r.k[i], 5) + I(r.l[i], 5) + Loop_F(f2, 9, 2) + Loop_F(sig, 9, 2) + I(code, 5));
     }
 }
 

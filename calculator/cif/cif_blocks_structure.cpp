@@ -137,8 +137,8 @@ std::string Temperature() {
 void Cell_Param() {
     const auto& c = Shared_State().CELL_AND_BEAM_DATA;
     Empty();
-    for (std::size_t i = 0; i < 6; ++i) Put(CELL_PARAM_CIF_STRING[i] + F(c.PARAM[i], 10, 5));
-    Put(CELL_PARAM_CIF_STRING[6] + F(c.CELL_VOLUME, 14, 5));
+    for (std::size_t i = 0; i < 6; ++i) Put(CELL_PARAM_CIF_STRING[i] + Loop_F(c.PARAM[i], 10, 5));
+    Put(CELL_PARAM_CIF_STRING[6] + Loop_F(c.CELL_VOLUME, 14, 5));
     Item("_cell_measurement_temperature", 40, Temperature());
 }
 
@@ -203,9 +203,9 @@ void Atom_Rows() {
     for (std::size_t i = 0; i < n; ++i) {
         const bool aniso = Anisotropic(i);
         any_aniso = any_aniso || aniso;
-        Put(Column(a.ATOM_LABEL[i], 4) + " " + Column(a.ATOM_TYP[i], 4) + " " + F(a.ATOM_COORD[i][0], 9, 5) +
-            F(a.ATOM_COORD[i][1], 9, 5) + F(a.ATOM_COORD[i][2], 9, 5) + F(a.ATOM_UEQ[i], 9, 5) +
-            (aniso ? " Uani " : " Uiso ") + F(a.ATOM_OCC_PERC[i], 8, 5));
+        Put(Column(a.ATOM_LABEL[i], 4) + " " + Column(a.ATOM_TYP[i], 4) + " " + Loop_F(a.ATOM_COORD[i][0], 9, 5) +
+            Loop_F(a.ATOM_COORD[i][1], 9, 5) + Loop_F(a.ATOM_COORD[i][2], 9, 5) + Loop_F(a.ATOM_UEQ[i], 9, 5) +
+            (aniso ? " Uani " : " Uiso ") + Loop_F(a.ATOM_OCC_PERC[i], 8, 5));
     }
     if (!any_aniso) return;
     Lines({"", "loop_", "   _atom_site_aniso_label", "   _atom_site_aniso_U_11", "   _atom_site_aniso_U_22",
@@ -214,8 +214,8 @@ void Atom_Rows() {
     for (std::size_t i = 0; i < n; ++i) {
         if (!Anisotropic(i)) continue;
         const auto& u = a.ATOM_ADP_ANISO[i];
-        Put(Column(a.ATOM_LABEL[i], 4) + " " + F(u[0], 9, 5) + F(u[1], 9, 5) + F(u[2], 9, 5) + F(u[5], 9, 5) +
-            F(u[4], 9, 5) + F(u[3], 9, 5));
+        Put(Column(a.ATOM_LABEL[i], 4) + " " + Loop_F(u[0], 9, 5) + Loop_F(u[1], 9, 5) + Loop_F(u[2], 9, 5) +
+            Loop_F(u[5], 9, 5) + Loop_F(u[4], 9, 5) + Loop_F(u[3], 9, 5));
     }
 }
 
@@ -227,8 +227,8 @@ void Atoms_Pymol() {
                                   "_atom_site_fract_y", "_atom_site_fract_z"})
         Put(line);
     for (std::size_t i = 0; i < static_cast<std::size_t>(Atom_Count()); ++i)
-        Put(Column(a.ATOM_LABEL[i], 4) + " " + Column(a.ATOM_TYP[i], 4) + " " + F(a.ATOM_COORD[i][0], 9, 5) +
-            F(a.ATOM_COORD[i][1], 9, 5) + F(a.ATOM_COORD[i][2], 9, 5));
+        Put(Column(a.ATOM_LABEL[i], 4) + " " + Column(a.ATOM_TYP[i], 4) + " " + Loop_F(a.ATOM_COORD[i][0], 9, 5) +
+            Loop_F(a.ATOM_COORD[i][1], 9, 5) + Loop_F(a.ATOM_COORD[i][2], 9, 5));
 }
 
 // Connects the CIF output unit to a new file of that name in the current folder.

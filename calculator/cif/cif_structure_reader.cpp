@@ -15,7 +15,6 @@
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
-#include "calculator/shared/program_stop.hpp"
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
@@ -279,9 +278,11 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     const std::string name(Trim_Blanks(file_name));
     int nb_lines = 0;
     LTMD_Text_Utilities::Count_File_Lines(name, nb_lines);
+    // A file with no line is refused like a file without a cell: the session at the prompt goes
+    // on, a job ends with status 1.
     if (nb_lines <= 0) {
-        WRITE_INFO(" > No lines could be read from " + name + ". Program will be stopped");
-        STOP_PROGRAM(1);
+        NOTE_FAILED_INPUT_FILE(name, "No lines could be read");
+        return;
     }
     std::vector<std::string> file_cif(static_cast<std::size_t>(nb_lines));
     LTMD_Text_Utilities::Load_Lines_From_File(name, nb_lines, file_cif, Cif_Line_Length);

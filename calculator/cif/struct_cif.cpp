@@ -73,10 +73,14 @@ std::string Quoted_Value(std::string_view text) {
 
 std::string Label(std::string_view name, std::size_t width = Value_Column - 1) { return Padded(name, width); }
 
-// The whole number toward zero, in w columns.
+// The whole number toward zero, in w columns, or in as many as it needs (a species counting
+// 1536 atoms in the cell): a CIF number is never a row of asterisks. A value that is not a
+// number is unknown.
 std::string Truncated(float value, int w) {
-    if (!std::isfinite(value) || std::fabs(value) >= 2.0e9f) return std::string(static_cast<std::size_t>(w), '*');
-    return I(static_cast<long long>(std::trunc(value)), w);
+    if (!std::isfinite(value) || std::fabs(value) >= 2.0e9f) return Unknown_Field(w);
+    const long long whole = static_cast<long long>(std::trunc(value));
+    const std::string digits = std::to_string(whole);
+    return digits.size() >= static_cast<std::size_t>(w) ? digits : I(whole, w);
 }
 
 }  // namespace

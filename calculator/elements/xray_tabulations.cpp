@@ -27,7 +27,6 @@ using LTMD_Text_Utilities::Trim_Right;
 
 constexpr int Tabulated_Elements = 96;  // H to Cm
 constexpr int Plot_Points = 100;        // size the plot-data arrays get at the entry of WRITE_DATA
-constexpr std::size_t Cr_Column = 6;    // the last anticathode of X_TARGET
 
 using Column = std::array<float, X_Anticathode_Count> Atomic_Features_Type::*;
 
@@ -70,18 +69,19 @@ void Anticathode_Table(Column Q) {
     }
 }
 
-// The Y range of an X-ray plot file: the Cr column over every entry of ATOM, the "no value"
-// marker (-1) left out; 0 and 0 when no entry has a value.
-std::pair<float, float> Cr_Range(Column Q) {
+// The Y range of an X-ray plot file: the values the file plots (the 96 elements, every
+// anticathode), the "no value" marker (-1) left out; 0 and 0 when no entry has a value. Entries
+// beyond the plotted elements (Cf's cross sections) do not widen the range.
+std::pair<float, float> Plotted_Range(Column Q) {
     bool any = false;
     float low = 0.0f, high = 0.0f;
-    for (const Atomic_Features_Type& entry : Shared_State().ATOM) {
-        const float value = (entry.*Q)[Cr_Column];
-        if (!(value > 0.0f)) continue;
-        low = any ? std::min(low, value) : value;
-        high = any ? std::max(high, value) : value;
-        any = true;
-    }
+    for (int i = 1; i <= Tabulated_Elements; ++i)
+        for (const float value : Atom_Entry(i).*Q) {
+            if (!(value > 0.0f)) continue;
+            low = any ? std::min(low, value) : value;
+            high = any ? std::max(high, value) : value;
+            any = true;
+        }
     return {low, high};
 }
 
@@ -90,7 +90,7 @@ std::pair<float, float> Cr_Range(Column Q) {
 void Anticathode_Plot_File(std::string_view name, Column Q, std::string_view main, std::string_view unit) {
     Shared_State().KEYWORD_FLAGS.plot_file_name = std::string(name);
     Cgf_Data_Arrays& cgf = Plot_Arrays();
-    const auto [y_min, y_max] = Cr_Range(Q);
+    const auto [y_min, y_max] = Plotted_Range(Q);
 
     runtime::Whole_File file;
     bool written = file.Open(name);

@@ -45,15 +45,13 @@ bool Read_First(std::string_view text, T& value) {
     return result.ok() && !nulls.empty() && !nulls[0];
 }
 
-// A label for a row: whole (a CIF label must name its atom_site row), blank-filled to the 4
-// columns of the row layout when shorter.
-std::string Label_Column(std::string_view label) {
+}  // namespace
+
+std::string Cif_Label_Column(std::string_view label) {
     std::string text(Trim_Right(label));
     if (text.size() < 4) text.resize(4, ' ');
     return text;
 }
-
-}  // namespace
 
 void GET_SYM_OP_NB(std::string_view text, int& number) {
     const std::string_view wanted = Trim_Right(text);
@@ -201,17 +199,17 @@ void WRITE_DIST_CIF(std::string_view line) {
     if (!Read_Bond_Line(line, bond)) return;
     const std::string code = Site_Code(bond);
     if (code == ".") {
-        Write_Cif_Output_Line(runtime::Format("(a,2x,a,2x,f10.5,5x,a)", Label_Column(bond.LABEL_1),
-                             Label_Column(bond.LABEL_2), bond.DISTANCE, std::string("  . ?")));
+        Write_Cif_Output_Line(runtime::Format("(a,2x,a,2x,f10.5,5x,a)", Cif_Label_Column(bond.LABEL_1),
+                             Cif_Label_Column(bond.LABEL_2), bond.DISTANCE, std::string("  . ?")));
         return;
     }
     if (code == "?") {
-        Write_Cif_Output_Line(runtime::Format("(a,2x,a,2x,f10.5,1x,a)", Label_Column(bond.LABEL_1),
-                             Label_Column(bond.LABEL_2), bond.DISTANCE, std::string("? ?")));
+        Write_Cif_Output_Line(runtime::Format("(a,2x,a,2x,f10.5,1x,a)", Cif_Label_Column(bond.LABEL_1),
+                             Cif_Label_Column(bond.LABEL_2), bond.DISTANCE, std::string("? ?")));
         return;
     }
-    Write_Cif_Output_Line(runtime::Format("(a,2x,a,2x,f10.5,1x,i3,a,3i1,a)", Label_Column(bond.LABEL_1),
-                         Label_Column(bond.LABEL_2), bond.DISTANCE, bond.SYM_OP_NB, std::string("_"), bond.TX + 5,
+    Write_Cif_Output_Line(runtime::Format("(a,2x,a,2x,f10.5,1x,i3,a,3i1,a)", Cif_Label_Column(bond.LABEL_1),
+                         Cif_Label_Column(bond.LABEL_2), bond.DISTANCE, bond.SYM_OP_NB, std::string("_"), bond.TX + 5,
                          bond.TY + 5, bond.TZ + 5, std::string(" ?")));
 }
 
@@ -241,8 +239,8 @@ void WRITE_ANG_CIF(std::string_view line, std::string_view positions, std::span<
         codes[0] = Outer_Code(outer[0], distance_lines);
         codes[1] = Outer_Code(outer[1], distance_lines);
     }
-    Write_Cif_Output_Line(runtime::Format("(a,2x,a,2x,a,2x,a12,2x,a,a,a)", Label_Column(labels[0]),
-                         Label_Column(labels[1]), Label_Column(labels[2]), ANG_STRING.substr(0, 12),
+    Write_Cif_Output_Line(runtime::Format("(a,2x,a,2x,a,2x,a12,2x,a,a,a)", Cif_Label_Column(labels[0]),
+                         Cif_Label_Column(labels[1]), Cif_Label_Column(labels[2]), ANG_STRING.substr(0, 12),
                          Code_Column(codes[0]), Code_Column(codes[1]), std::string("?")));
 }
 

@@ -29,6 +29,10 @@ void WRITE_DIST_CIF(std::string_view line);
 // parenthesised labels and the colon gives no row.
 void WRITE_ANG_CIF(std::string_view line, std::string_view positions, std::span<const std::string> distance_lines);
 
+// A label for a CIF row: whole (a CIF label must name its atom_site row), blank-filled to 4
+// columns when shorter.
+std::string Cif_Label_Column(std::string_view label);
+
 // Sets number to the 1-based index of the operator of the current group whose text equals the
 // text (trailing blanks aside); number is left unchanged when none does.
 void GET_SYM_OP_NB(std::string_view text, int& number);

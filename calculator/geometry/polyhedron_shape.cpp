@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calculator/geometry/atom_lookup.hpp"
+#include "calculator/geometry/cif_geometry_loops.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
@@ -105,9 +106,15 @@ void Report_Ligand(Connect_Search& c, const Cell_And_Beam_Data& cell, const Poin
     if (!c.cif) return;
     Cif_Dist& dist = Shared_State().CIF_DIST;
     if (dist.line_count < static_cast<int>(dist.TEXT.size())) {
-        std::string row = First4(c.label_1) + "  " + First4(label_2) + "  " + runtime::Format("(F10.5)", d);
+        // The labels whole, as the atom rows of the CIF give them.
+        std::string row =
+            Cif_Label_Column(c.label_1) + "  " + Cif_Label_Column(label_2) + "  " + runtime::Format("(F10.5)", d);
+        // A translation code has one digit per axis (5 + t): beyond -5..4 it cannot be told.
+        const bool coded = std::all_of(t.begin(), t.end(), [](int v) { return v >= -5 && v <= 4; });
         if (K == 0 && t[0] == 0 && t[1] == 0 && t[2] == 0)
             row += "  .  ?";
+        else if (!coded)
+            row += "   ?  ?";
         else
             row += " " + runtime::Format("(I3)", K + 1) + "_" + std::to_string(5 + t[0]) + std::to_string(5 + t[1]) +
                    std::to_string(5 + t[2]) + " ?";

@@ -39,9 +39,12 @@ void Set() {
     application->defined = !application->command.empty();
 }
 
-// A kind word of REPORT, applied when the field is one; false for any other field.
+// A kind word of REPORT, applied when the field is one; false for any other field. A field
+// with a point or a folder separator is a file name even when it begins like a kind word
+// ("EXTRA.CIF", "TXT/X.CIF").
 bool Report_Kind(std::string_view field) {
     Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
+    if (field.find_first_of("./\\") != std::string_view::npos) return false;
     if (field.starts_with("LONG") || field.starts_with("EXT")) {
         c.REPORT_LONG = true;
     } else if (field.starts_with("TXT")) {

@@ -106,7 +106,7 @@ void MAIN_MENU() {
             Back_To_Log();
             WRITE_INFO("");
             WRITE_INFO("");
-            WRITE_INFO("   VERNADIN keys stored in VERNADIN_keys.txt file. ");
+            WRITE_INFO("   VERNADIN keys stored in vernadin_keys.txt file. ");
             WRITE_INFO("");
             WRITE_VERNADIN_TITLE();
         } else if (MENU_CHOICE == "5") {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "calculator/analysis/analysis_actions.hpp"
 #include "calculator/cif/cif_actions.hpp"
@@ -73,13 +74,18 @@ std::size_t File_Name_Start(const std::string& path) {
     return slash == std::string::npos ? 0 : slash + 1;
 }
 
-// The three characters after the last point of the file name (the first three when it has none).
+// The three characters after the last point of the file name; a name without a point has no
+// extension (a job file "rawdata" is rawdata.lmk, not a RAW file).
 std::string Extension_Of(const std::string& word) {
     std::size_t start = File_Name_Start(word);
     std::size_t point = word.rfind('.');
-    std::string ext = point == std::string::npos || point < start ? word.substr(start, 3) : word.substr(point + 1, 3);
-    return U_CASE(ext);
+    if (point == std::string::npos || point < start) return {};
+    return U_CASE(word.substr(point + 1, 3));
 }
+
+// A word with a point or a folder separator names a file: it is taken as the input file even
+// when it begins like a switch or a command word ("debug.cif", "report_1.cif", "html/x.cif").
+bool Names_A_File(std::string_view word) { return word.find_first_of("./\\") != std::string_view::npos; }
 
 // The path without the extension after the last point of its file name.
 std::string Without_Extension(const std::string& path) {
@@ -130,7 +136,7 @@ void Apply_Switch_Words(const std::vector<std::string>& args, std::vector<int>& 
         const std::string& typed = args[i];
         const int position = static_cast<int>(i) + 1;
         bool remove = false;
-        if ((word.size() >= 5 && word.starts_with("DEBUG")) || word == "LOG") {
+        if ((word.size() >= 5 && word.starts_with("DEBUG") && !Names_A_File(word)) || word == "LOG") {
             Shared_State().DEBUG.Debug_mode = true;
             Shared_State().DEBUG.Debug_level_1 = true;
             remove = true;
@@ -163,7 +169,7 @@ void Apply_Switch_Words(const std::vector<std::string>& args, std::vector<int>& 
             K.P4P_FILE_NAME = typed.substr(4);
             K.KEYWORD_P4P = true;
         }
-        if (word.size() >= 3 && word.starts_with("PAT")) {
+        if (word.size() >= 3 && word.starts_with("PAT") && !Names_A_File(word)) {
             L.PAT_PRF_EXPORT = true;
             L.ARG_CREATE_PAT_PRF = true;
             if (word == "PAT_X") Shared_State().SETTINGS_DATA.pdp_beam = "x-rays";
@@ -180,6 +186,7 @@ void Apply_Main_Argument(Command_Line& C) {
     const std::string& A = C.INPUT_ARG;
     const std::string& typed = C.CMD_ARG.front();
     C.ARG_KEYWORD = true;
+    const bool file_name = Names_A_File(A);
     if (A == "HELP" || A == "MAN") {
         K.KEYWORD_MAN = true;
         if (C.CMD_LINE.size() > 4) {
@@ -198,7 +205,7 @@ void Apply_Main_Argument(Command_Line& C) {
                 K.NB_HELP = n;
             }
         }
-    } else if (A.starts_with("HTML") || A.starts_with("HTM_BROWSE")) {
+    } else if (!file_name && (A.starts_with("HTML") || A.starts_with("HTM_BROWSE"))) {
         K.KEYWORD_MAN_HTML = true;
         if (A.starts_with("HTML_BROWSE") || A.starts_with("HTM_BROWSE")) L.MAN_HTML_BROWSE = true;
     } else if (A == "NEWS") {
@@ -216,7 +223,7 @@ void Apply_Main_Argument(Command_Line& C) {
     } else if (Extension_Of(A) == "RAW") {
         L.ARG_RAW = true;
         K.RAW_FILE_NAME = Unquoted(typed);
-    } else if (A.starts_with("REPORT")) {
+    } else if (!file_name && A.starts_with("REPORT")) {
         K.KEYWORD_CREATE_REPORT = true;
         L.REPORT_HTML = true;
         L.REPORT_LONG = L.REPORT_TXT = L.REPORT_LATEX = false;
@@ -243,7 +250,7 @@ void Apply_Main_Argument(Command_Line& C) {
         C.input_file = typed;
         K.ARCHIVE_CIF = typed;
         L.REPORT_CIF_FILE_NAME = typed;
-    } else if (A.starts_with("CREATE_ARCHIVE")) {
+    } else if (!file_name && A.starts_with("CREATE_ARCHIVE")) {
         L.ARG_CREATE_ARCHIVE = true;
         K.NB_INPUT_CIF_FILES = 0;
         auto add = [&](const std::string& name) {
@@ -258,7 +265,7 @@ void Apply_Main_Argument(Command_Line& C) {
                 add(Without_Extension(C.CMD_ARG[static_cast<std::size_t>(i - 1)]) + ".cif");
             if (K.NB_INPUT_CIF_FILES == 1) add("import.cif");
         }
-    } else if (A.starts_with("SOLVE_TO_INS") || A.starts_with("CREATE_INS")) {
+    } else if (!file_name && (A.starts_with("SOLVE_TO_INS") || A.starts_with("CREATE_INS"))) {
         L.ARG_SOLVE_TO_INS = true;
         L.ARG_ANIS = C.NB_ARG >= 2 && C.CMD_ARG.size() >= 2 && U_CASE(C.CMD_ARG[1]).starts_with("ANIS");
     } else {

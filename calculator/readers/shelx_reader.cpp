@@ -272,11 +272,15 @@ void Set_Content() {
         content.NUMBER[k] = shx.N_ELEM[k];
     }
     Shared_State().CELL_AND_BEAM_DATA.Z_unit = Shared_State().CELL_AND_BEAM_DATA.ZERR_Z;
+    // The content is the file's UNIT from now on: a formula read before (CHEM, a CIF read
+    // earlier) was for other species and no longer gives the stoichiometry.
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    K.KEYWORD_CHEM = false;
     ATOMIC_IDENTIFICATION();
     Run_Action(Shared_State().ACTIONS.GET_CONTENT, "GET_CONTENT");
     MOLECULAR_WEIGHT();
     DENSITY_CALCULATION();
-    Shared_State().KEYWORD_FLAGS.KEYWORD_CONT = true;
+    K.KEYWORD_CONT = true;
 }
 
 // The SIZE instruction, anywhere in the file (after END too): the last one read wins.

@@ -65,7 +65,10 @@ std::string Job_File_Name() {
         std::string folder;
         GET_CURRENT_FOLDER_NAME(folder);
         GET_SAMPLE_ID_FROM_FOLDER_NAME(folder, s.SAMPLE_JOB);
-        if (!s.SAMPLE_JOB.starts_with("job")) return std::string(Trim_Right(s.SAMPLE_JOB)) + ".ins";
+        // A folder without a sample identifier gives "job"; an empty identifier ("_x") names no
+        // file, and one that only begins with "job" ("jobs_2024") is a sample of its own.
+        const std::string id(Trim_Right(s.SAMPLE_JOB));
+        if (!id.empty() && id != "job") return id + ".ins";
     }
     return "job.ins";
 }

@@ -213,6 +213,9 @@ TEST_F(CifBlocks, CellParametersInTheirColumns) {
     EXPECT_EQ(lines[1], Pad("_cell_length_a", 36) + "  10.50000");
     EXPECT_EQ(lines[7], Pad("_cell_volume", 36) + "     500.25000");
     EXPECT_EQ(lines[8], Pad("_cell_measurement_temperature", 40) + "?");
+    // A cell of 500 A edges: its volume is written whole, not as asterisks.
+    Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = 1.25e8f;
+    EXPECT_EQ(Block("CELL_PARAM")[7], Pad("_cell_volume", 36) + " 125000000.00000");
 }
 
 TEST_F(CifBlocks, CellWithEsdsPrefersTheTextsReadFromACif) {
@@ -254,6 +257,10 @@ TEST_F(CifBlocks, AtomRowsKeepWholeLabels) {
     EXPECT_EQ(rows[0], "C12A C      0.10000  0.25000 -0.50000  0.01230 Uiso  1.00000");
     EXPECT_EQ(rows[0].size(), 60u);
     EXPECT_EQ(rows[1].substr(0, 10), "Cl12A Cl  ");
+    // A coordinate too wide for its nine columns stays a value of its own.
+    a.ATOM_COORD[1] = {-12.5f, 0.0f, 0.0f};
+    EXPECT_EQ(Block("ATOM")[1].substr(0, 30), "Cl12A Cl    -12.50000  0.00000");
+    a.ATOM_COORD[1] = {0.0f, 0.0f, 0.0f};
     const Lines pymol = Block("ATOMS_PYMOL");
     ASSERT_EQ(pymol.size(), 8u);
     EXPECT_EQ(pymol[6], "C12A C      0.10000  0.25000 -0.50000");
@@ -285,6 +292,13 @@ TEST_F(CifBlocks, ReflectionLimitsAndRows) {
     const Lines rows = Block("HKL_DATA");
     ASSERT_EQ(rows.size(), 15u);
     EXPECT_EQ(rows[12], "   1    0    0    10.50     1.00    1");
+    // Intensities too wide for their columns stay separate values, never asterisks.
+    r.F2[1] = 123456.78f;
+    r.F2[2] = 12345678.0f;
+    const Lines wide = Block("HKL_DATA");
+    ASSERT_EQ(wide.size(), 15u);
+    EXPECT_EQ(wide[13], "  -2    3    1 123456.78     0.50    1");
+    EXPECT_EQ(wide[14], "   0   -1    5 12345678.00     3.00    2");
     r.hkl_count = 0;
     EXPECT_EQ(Block("HKL_DATA").size(), 12u);
     const Lines empty = Block("DATA_LIMITS");

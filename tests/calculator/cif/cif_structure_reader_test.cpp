@@ -303,8 +303,8 @@ TEST_F(Cif_Structure_Reader, Malformed_Files) {
     };
     const std::string cell = "_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n";
     const Case cases[] = {
-        {"missing", "", true, 0, ""},
-        {"empty.cif", "", true, 0, ""},
+        {"missing", "", false, 0, "   >>> missing: No lines could be read"},
+        {"empty.cif", "", false, 0, "   >>> empty.cif: No lines could be read"},
         {"junk.cif", std::string("\x01\x02 garbage ;;; \xff\n") + "loop_\n_atom_site_label\n", false, 0,
          "   >>> junk.cif: Bad cell parameter in this file: _cell_length_a missing"},
         {"truncated.cif", cell + std::string(Atom_Rows).substr(0, 60), false, 0,

@@ -205,6 +205,14 @@ TEST_F(Struct_Cif, NumbersAreTruncatedTowardZero) {
     const std::vector<std::string> lines = Struct_Cif_Lines("01-01-2020", "00:00:00");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Si      11"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "_cell_formula_units_Z                     3"), lines.end());
+
+    // A count wider than its columns is written whole, never as asterisks.
+    Shared_State().CONTENT_DATA.NUMBER[0] = 1536.0f;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 12000.0f;
+    const std::vector<std::string> wide = Struct_Cif_Lines("01-01-2020", "00:00:00");
+    EXPECT_NE(std::find(wide.begin(), wide.end(), "Si     1536"), wide.end());
+    EXPECT_NE(std::find(wide.begin(), wide.end(), "_cell_formula_units_Z                  12000"), wide.end());
+    for (const std::string& line : wide) EXPECT_EQ(line.find('*'), std::string::npos) << line;
 }
 
 TEST_F(Struct_Cif, TheBlockNameIsTheReflectionFileStem) {

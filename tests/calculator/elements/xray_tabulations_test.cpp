@@ -108,14 +108,15 @@ void Check_Xray_File(const std::string& name, const std::string& main, const std
     EXPECT_EQ(file[1], "# X LEGEND TEXT   : Atomic number");
     EXPECT_EQ(file[2], "# Y LEGEND TEXT   : " + unit);
     EXPECT_EQ(file[3], "#   XMIN XMAX     :    0.00  96.10");
-    // The Cr column of every entry with a value: the "no value" marker -1 is left out.
+    // Every value the file plots (96 elements, 7 anticathodes): the "no value" marker -1 is
+    // left out, and so are the entries beyond the plotted elements.
     float low = 1e30f, high = -1e30f;
-    for (const Atomic_Features_Type& entry : Shared_State().ATOM) {
-        const float v = (entry.*Q)[6];
-        if (v == -1.0f) continue;
-        low = std::min(low, v);
-        high = std::max(high, v);
-    }
+    for (std::size_t i = 0; i < 96; ++i)
+        for (const float v : Shared_State().ATOM[i].*Q) {
+            if (v == -1.0f) continue;
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
     EXPECT_EQ(file[4], "#   YMIN YMAX     :  " + Fixed("%15.5f", low) + " " + Fixed("%15.5f", high));
     EXPECT_EQ(file[5], "# NUMBER OF PATTERNS:      7");
     const char* labels[] = {"Ag", "Mo", "Cu", "Ni", "Co", "Fe", "Cr"};
@@ -149,8 +150,8 @@ TEST_F(Xray_Tabulations, XrayPlotWritesTwoFilesOfSevenPatterns) {
     EXPECT_EQ(Plot_Files(), (std::vector<std::string>{"X_rays_mac.cgf", "X_rays_tics.cgf"}));
     Check_Xray_File("X_rays_tics.cgf", "Total X-rays interaction cross section", "barns", &Atomic_Features_Type::TICS);
     Check_Xray_File("X_rays_mac.cgf", "Mass attenuation coefficient", "cm2/g", &Atomic_Features_Type::CAM);
-    EXPECT_EQ(Read_Lines("X_rays_tics.cgf")[4], "#   YMIN YMAX     :          0.68900    363000.00000");
-    EXPECT_EQ(Read_Lines("X_rays_mac.cgf")[4], "#   YMIN YMAX     :          0.41200       871.00000");
+    EXPECT_EQ(Read_Lines("X_rays_tics.cgf")[4], "#   YMIN YMAX     :          0.61400    343000.00000");
+    EXPECT_EQ(Read_Lines("X_rays_mac.cgf")[4], "#   YMIN YMAX     :          0.17900       837.00000");
     // Cross sections, their file, then the attenuation table and its file.
     const auto tics = std::find(lines.begin(), lines.end(), Announcement("X_rays_tics.cgf"));
     const auto second = std::find(lines.begin(), lines.end(), "                    Mass attenuation coefficient (cm2/g)");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -124,6 +125,17 @@ TEST_F(Polyhedron_Shape, CifCodesOfTheIdentityAndOfATranslation) {
     for (const std::string& r : Cif_Blocks) rows.push_back(r.substr(0, r.find_last_not_of(' ') + 1));
     EXPECT_EQ(rows, (std::vector<std::string>{"C1    C2       2.80000   1_455 ?", "C1    C2       1.20000  .  ?"}));
     EXPECT_EQ(Cif_Blocks[0].size(), 132u);
+
+    // Labels longer than four characters are written whole, as the atom rows give them.
+    Cif_Blocks.clear();
+    Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
+    Atom("C12AB", {0.1f, 0.1f, 0.1f});
+    Atom("O10BC", {0.4f, 0.1f, 0.1f});
+    Run("C12AB");
+    const auto row = std::find_if(Cif_Blocks.begin(), Cif_Blocks.end(),
+                                  [](const std::string& r) { return r.find("1.20000") != std::string::npos; });
+    ASSERT_NE(row, Cif_Blocks.end());
+    EXPECT_EQ(row->substr(0, 29), "C12AB  O10BC     1.20000  .  ");
 }
 
 TEST_F(Polyhedron_Shape, ExcludedSpeciesNoNeighbourAndUnknownAtom) {

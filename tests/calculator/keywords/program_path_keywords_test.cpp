@@ -71,6 +71,10 @@ TEST_F(ProgramPathKeywords, ReportKindAndFileName) {
         {{"REPORT ./Data/x.cif LONG"}, "./Data/x.cif", true, false, false},
         // One field that is no kind word is the file name.
         {{"REPORT My.cif"}, "My.cif", false, false, false},
+        // A file name that begins like a kind word stays a file name.
+        {{"REPORT extra.cif"}, "extra.cif", false, false, false},
+        {{"REPORT Latex_run.cif TXT"}, "Latex_run.cif", true, true, false},
+        {{"REPORT LONG txt/x.cif"}, "txt/x.cif", true, false, false},
         {{"REPORT LONG", "REPORT My.cif"}, "My.cif", false, false, false},
         // Two fields without a kind word, or three fields, change only the flag.
         {{"REPORT first.cif", "REPORT A.CIF B.CIF"}, "first.cif", false, false, false},

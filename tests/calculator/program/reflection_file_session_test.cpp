@@ -208,7 +208,7 @@ TEST_F(ReflectionFileSession, MalformedCifFilesEndWithAMessage) {
         std::string read_cif_told, file_told;
     };
     const std::vector<Case> cases = {
-        {"empty", "", true, 1, 0, "No lines could be read from empty.cif", "Total number of reflections:                 0"},
+        {"empty", "", true, 1, 0, ">>> empty.cif: No lines could be read", "Total number of reflections:                 0"},
         {"truncated", "data_x\n_cell_length_a 5.1\n_cell_length_b 6\n_cell_len", true, 1, 0,
          "Bad cell parameter in this file: _cell_length_c missing", "No cell parameters in the import.cif file"},
         {"junk", junk, true, 1, 0, "Bad cell parameter in this file", "Total number of reflections:                 0"},

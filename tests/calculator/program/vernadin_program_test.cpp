@@ -65,6 +65,13 @@ TEST_F(VernadinProgram, LinesAreShownCleanedAndUnknownKeywordsReported) {
     EXPECT_FALSE(Screen_Has("ANOTHER"));
 }
 
+// Choice 4 of the menu writes the keyword list, and names the file it wrote.
+TEST_F(VernadinProgram, MenuKeywordListNamesItsFile) {
+    ASSERT_EQ(Run({}, "quit\n4\n0\n"), 0);
+    ASSERT_TRUE(fs::exists("vernadin_keys.txt"));
+    EXPECT_TRUE(Screen_Has("   VERNADIN keys stored in vernadin_keys.txt file."));
+}
+
 TEST_F(VernadinProgram, EndingWords) {
     struct Case {
         std::string line;
@@ -269,6 +276,25 @@ TEST_F(VernadinProgram, LogWordIsTheDebugSwitch) {
     ASSERT_TRUE(fs::exists("vernadin_debug.txt"));
     EXPECT_NE(Read_File("vernadin_debug.txt").find("           . debug level : 1"), std::string::npos);
     EXPECT_TRUE(Screen_Has(Menu_Title));  // no main argument left: the program goes on
+}
+
+// A first word that names a file is read as the input file, even when it begins like a switch
+// or a command word; a word without a point has no extension and names a job file.
+TEST_F(VernadinProgram, FileNamesThatBeginLikeCommandWordsAreInputFiles) {
+    for (const std::string name : {"report_1.cif", "debug.cif", "html.cif", "create_inside.cif", "pattern.cif"}) {
+        SCOPED_TRACE(name);
+        fs::remove("vernadin_debug.txt");
+        Write_File(name, "data_x\n");  // no cell: the job reads the file and ends with status 1
+        ASSERT_EQ(Run({name}, ""), 1);
+        EXPECT_TRUE(Screen_Has(" >>> " + name + ":")) << screen_;
+        EXPECT_FALSE(fs::exists("vernadin_debug.txt"));
+        EXPECT_FALSE(Screen_Has(Menu_Title));
+    }
+    for (const std::string name : {"rawdata", "p4pjob"}) {
+        Write_File(name + ".lmk", "CELL 5 5 5 90 90 90\n");
+        ASSERT_EQ(Run({name}, ""), 0) << screen_;
+        EXPECT_TRUE(Screen_Has("      >> Input command: CELL 5 5 5 90 90 90\n")) << screen_;
+    }
 }
 
 TEST_F(VernadinProgram, KeywordFileNamedWithoutExtension) {

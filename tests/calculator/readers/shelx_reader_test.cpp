@@ -242,6 +242,26 @@ TEST_F(Shelx_Reader, Ion_Species_Keep_Their_Element_And_Its_Dispersion_Terms) {
     Tables::Free_Anomalous_Dispersion_Table();
 }
 
+// A formula read before the file (CHEM, or a CIF's formula) was for other species: the file's
+// UNIT gives the content and the formula, as when the file is read first.
+TEST_F(Shelx_Reader, Unit_Replaces_A_Formula_Read_Before) {
+    const std::string file = "TITL b\nCELL 1.54178 6.0 7.0 8.0 90 95 90\nLATT 1\nSFAC C O\nUNIT 4 4\n"
+                             "C1 1 0.1 0.2 0.3 11.0 0.05\nO1 2 0.2 0.3 0.4 11.0 0.05\nEND\n";
+    Read(file);
+    const float weight = Shared_State().CONTENT_DATA.MOLECULE.weight;
+    EXPECT_NEAR(weight, 4 * 12.011 + 4 * 15.9994, 0.01);
+    Shared_State().CONTENT_DATA.nb_types = 1;
+    Shared_State().CONTENT_DATA.TYPE[0] = "Si";
+    Shared_State().STO[0] = 1.0f;
+    Shared_State().STO[1] = 0.0f;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CHEM = true;
+    Read(file);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CHEM);
+    EXPECT_FLOAT_EQ(Shared_State().STO[0], 4.0f);
+    EXPECT_FLOAT_EQ(Shared_State().STO[1], 4.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.MOLECULE.weight, weight);
+}
+
 TEST_F(Shelx_Reader, Lattice_Adds_Inversion_And_Centring_And_Is_Echoed) {
     struct Case {
         std::string latt_line;

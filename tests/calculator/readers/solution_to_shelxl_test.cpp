@@ -308,6 +308,21 @@ TEST_F(Solution_Job, Job_File_Named_After_The_Sample) {
     EXPECT_EQ(Shared_State().SETTINGS_DATA.SAMPLE_JOB, "vernadin");
     EXPECT_TRUE(std::filesystem::exists(Folder() / "vernadin.ins"));
     EXPECT_TRUE(Has(log, "   >>> vernadin.ins file for SHELXL has been created."));
+
+    // An identifier that begins with "job" is the sample's own; an empty one gives job.ins.
+    for (const auto& [sub, job] : {std::pair<std::string, std::string>{"jobs_2024", "jobs.ins"}, {"_x", "job.ins"}}) {
+        SCOPED_TRACE(sub);
+        const std::filesystem::path folder = Folder() / sub;
+        std::filesystem::create_directory(folder);
+        Write_File(folder / "import.res", Solution);
+        std::filesystem::copy_file(Folder() / "struct.cif", folder / "struct.cif");
+        const std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        (void)Run("");
+        std::filesystem::current_path(previous);
+        EXPECT_TRUE(std::filesystem::exists(folder / job));
+        EXPECT_FALSE(std::filesystem::exists(folder / ".ins"));
+    }
 }
 
 // What stops the job, or what it does with files that are not what it expects.
