@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -214,6 +215,13 @@ bool Save_Job_File(int button, bool imported, Pdf_Lmk_State& state, std::string&
             return false;
         }
         parameters.*row.value = static_cast<float>(read.value);
+        // The job file holds every value in nine columns with four decimals: one they cannot
+        // hold would be written as asterisks, which the program cannot read.
+        const float value = parameters.*row.value;
+        if (!std::isfinite(value) || runtime::Format("(F9.4)", value).find('*') != std::string::npos) {
+            Show_Error_Box("The value of " + std::string(row.name) + " is too large for the LMK file!");
+            return false;
+        }
     }
     const Gui::Field_Read<int> radiation = Gui::Get_Option(D, Pdf_Radiation_Option);
     parameters.Radiation = radiation.ok() && radiation.value == 2 ? 2 : 1;

@@ -424,7 +424,9 @@ std::string Numfetch_Instruction_Line(const Numfetch_Request& r) {
     else if (r.Format == 2) line += " -fmt 2";
     if (r.Prepend_Code) line += " -cod \"" + std::string(Trim_Blanks(r.Code_File)) + "\"";
     if (r.Append_Temperature) line += " -lab T";
-    if (r.Adding_Mode == 2) line += " -add N " + left_trimmed(runtime::Format("(I4)", r.Block_Size));
+    // The block size as the digits it has: the dialog allows up to 100000, which four columns
+    // would turn into "****", an option Numfetch cannot read.
+    if (r.Adding_Mode == 2) line += " -add N " + left_trimmed(runtime::Format("(I0)", r.Block_Size));
     else if (r.Adding_Mode == 3) line += " -add ";
     else if (r.Adding_Mode == 4) line += " -add T " + left_trimmed(runtime::Format("(F8.3)", r.Temperature_Interval));
     return std::string(Trim_Right(Cut(line, Line_Width)));

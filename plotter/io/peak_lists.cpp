@@ -180,7 +180,8 @@ bool Dialog_Accepted(int dialog, int button, const Dialog_Reader& read, std::str
 }
 
 // The wavelengths proposed by the peak type: DICVOL06 and TREOR90, ITO15, and the three
-// values of DICVOL06's "! WAVE:" line.
+// values of DICVOL06's "! WAVE:" line. The peaks of a doublet type are those of K-alpha1, so
+// every indexing program is offered K-alpha1, for molybdenum and cobalt as for copper.
 struct Proposed_Wavelengths {
     float Dicvol_Treor;
     float Ito;
@@ -190,8 +191,8 @@ struct Proposed_Wavelengths {
 Proposed_Wavelengths Wavelengths_Of_Peak_Type() {
     switch (Shared_State().Peak_Search_Type) {
         case 2: return {1.540599f, 1.540599f, {1.540599f, 1.54439f, 0.5f}};
-        case 3: return {0.70926f, 0.71354f, {0.70926f, 0.71354f, 0.5f}};
-        case 4: return {1.78892f, 1.79278f, {1.78892f, 1.79285f, 0.5f}};
+        case 3: return {0.70926f, 0.70926f, {0.70926f, 0.71354f, 0.5f}};
+        case 4: return {1.78892f, 1.78892f, {1.78892f, 1.79285f, 0.5f}};
         default: {
             const float lambda = Shared_State().Profile_Data[0].Wavelengths[0];
             return {lambda, lambda, {lambda, lambda, 1.0f}};

@@ -169,7 +169,9 @@ Control_File_Head Read_Control_File_Head(const std::string& path) {
         return head;
     }
     head.readable = true;
-    for (std::size_t i = 0; i < 4; ++i)
+    // Line 1 is the title, which the refinement never reads as NPATT: a title that names
+    // NPATT ("COMM tests of NPATT") leaves a single-pattern file in need of its data file.
+    for (std::size_t i = 1; i < 4; ++i)
         if (lines[i].find("NPATT") != std::string::npos) {
             head.needs_data_file = false;
             return head;

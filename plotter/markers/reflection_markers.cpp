@@ -47,12 +47,14 @@ Space Space_Of(std::string_view xspace) {
 }
 
 // sin(theta)/lambda of a time of flight t with a quadratic term: t = dtt1 d + dtt2 d^2 solved
-// for d, the positive root first. Nothing when the root is not real.
+// for d, the positive root first. Nothing when the root is not real. With dtt1 > 0 the first root
+// (root - dtt1) / (2 dtt2) is taken as 2 t / (root + dtt1), its equal: the difference of two
+// nearly equal numbers would leave a small dtt2 (1e-4 against a dtt1 of thousands) no digit.
 std::optional<float> Tof_To_S(float t, float dtt1, float dtt2) {
     const float radicand = dtt1 * dtt1 + 4.0f * dtt2 * t;
     if (!(radicand >= 0.0f)) return std::nullopt;
     const float root = std::sqrt(radicand);
-    float d = (root - dtt1) / (2.0f * dtt2);
+    float d = dtt1 > 0.0f ? 2.0f * t / (root + dtt1) : (root - dtt1) / (2.0f * dtt2);
     if (d <= 0.0f) d = -(root + dtt1) / (2.0f * dtt2);
     return 1.0f / (2.0f * d);
 }

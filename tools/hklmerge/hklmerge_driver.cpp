@@ -1,6 +1,7 @@
 // hklmerge: the run in its fixed order, the control file, the console dialogue and the files.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -91,10 +92,20 @@ void Read_Control_Header() {
                       " in the control file: " + runtime::Quoted_Input(Trim_Right(line)));
 }
 
-// Free-format values from the text; a failed read ends the run with the line in the message.
+// Whether every real read is a number: a "NaN", an "Inf" or a value beyond single precision
+// (read as an infinity) would run through the reduction and come out as if it were data.
+bool Finite_Values(float v) { return std::isfinite(v); }
+bool Finite_Values(int) { return true; }
+template <class T, std::size_t N>
+bool Finite_Values(const std::array<T, N>& values) {
+    return std::all_of(values.begin(), values.end(), [](const T& v) { return Finite_Values(v); });
+}
+
+// Free-format values from the text; a failed read, or a real that is no finite number, ends
+// the run with the line in the message.
 template <class... T>
 void Read_Keyword_Values(std::string_view keyword, std::string_view values, std::string_view line, T&... targets) {
-    if (!runtime::Read_List(values, targets...).ok()) Stop_Bad_Values(keyword, line);
+    if (!runtime::Read_List(values, targets...).ok() || !(Finite_Values(targets) && ...)) Stop_Bad_Values(keyword, line);
 }
 
 // Free-format values of a dialogue answer, which may run over several lines.
@@ -221,7 +232,8 @@ void Apply_Control_Line(std::string_view raw) {
     const std::string_view values = line.size() > 5 ? line.substr(5) : std::string_view();
     Reduction_Settings& s = state.Settings;
     if (key == "KVEC ") {
-        if (!runtime::Read_List(values, s.Kvec).ok()) Stop_With_Message(" => Error reading the propagation vector");
+        if (!runtime::Read_List(values, s.Kvec).ok() || !Finite_Values(s.Kvec))
+            Stop_With_Message(" => Error reading the propagation vector");
         s.Kvec_Given = true;
     } else if (key == "TRANS") {
         const std::string_view from_7 = line.size() > 6 ? line.substr(6) : std::string_view();

@@ -359,7 +359,8 @@ void Write_Listing_Header() {
     else
         Write_Listing("(A,F12.3)", "     TOF = dtt1 * d,  dtt1=", s.Dtt1);
     Write_Listing_Line("");
-    Write_Listing("(A,I2)", " => Number of solutions to be retained: ", s.Num_Solutions);
+    // Two columns, more from 100 solutions on (up to 6000 are allowed), never asterisks.
+    Write_Listing(s.Num_Solutions < 100 ? "(A,I2)" : "(A,I0)", " => Number of solutions to be retained: ", s.Num_Solutions);
     Write_Listing_Line(" => Input superstructure reflections:");
     Write_Listing_Line("");
     if (s.Cw_Mode) {

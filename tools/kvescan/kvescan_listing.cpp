@@ -99,8 +99,10 @@ void Write_Result_Block() {
         write_both("(A,F12.4)", " => No solution found within the given tolerance: Error <", s.Tolerance);
         return;
     }
-    write_both("(/,2(A,I2),A)", " => List of the best ", s.Num_Solutions, " solutions for ", obs.Num_Observations,
-               " satellites");
+    // Up to 6000 solutions may be asked for: from 100 on the count takes the room it needs
+    // rather than the asterisks of its two columns.
+    write_both(s.Num_Solutions < 100 ? "(/,2(A,I2),A)" : "(/,A,I0,A,I2,A)", " => List of the best ", s.Num_Solutions,
+               " solutions for ", obs.Num_Observations, " satellites");
     write_both("(/,A)", "       Kx          Ky          Kz         R-factor ");
     for (std::size_t m = 0; m < best.Best_R.size(); ++m) {
         if (best.Best_R[m] > 29.0f) break;

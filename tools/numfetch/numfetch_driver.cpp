@@ -194,7 +194,9 @@ bool Read_Instruction_Command() {
         Wait_For_Enter_And_Stop(Exit_Fatal);
     }
     if (Trim_Blanks(state.Command_Text).empty()) {
-        Write_Screen(runtime::Format("(A,I2)", " => Number of processed lines: ", state.Processed_Lines));
+        // Two columns, more for a hundred lines or more rather than the asterisks of a full field.
+        Write_Screen(runtime::Format(state.Processed_Lines < 100 ? "(A,I2)" : "(A,I0)", " => Number of processed lines: ",
+                                     state.Processed_Lines));
         Write_Screen(" => No more lines in " + std::string(Trim_Blanks(state.Instruction_File_Name)) + " to process");
         return false;
     }

@@ -133,12 +133,16 @@ std::string Output_File_Name(int i) {
             state.Previous_Output_Name = name;
         }
     } else if (state.Add_Numors) {
-        name = runtime::Format("(A,I3.3)", Code() + "_", i);
+        // Three digits, more from the thousandth file on: in three columns every later file
+        // would be named "_***" and replace the one before.
+        name = runtime::Format(i < 1000 ? "(A,I3.3)" : "(A,I0)", Code() + "_", i);
     } else if (k > 0) {
         name = runtime::Format("(A,I6.6)", Code() + "_", Numor_Number_At(k));
     }
     if (Trim_Blanks(name).empty()) return {};
-    if (state.Detector_Scan_Number >= 1) name = std::string(Trim_Right(name)) + "_Det_" + runtime::Format("(I4.4)", state.Detector_Scan_Number);
+    if (state.Detector_Scan_Number >= 1)
+        name = std::string(Trim_Right(name)) + "_Det_" +
+               runtime::Format(state.Detector_Scan_Number < 10000 ? "(I4.4)" : "(I0)", state.Detector_Scan_Number);
     if (!state.Format_Given) name += ".xys";
     else if (state.Output_Format == 0 || state.Output_Format == 2) name += ".dat";
     else if (state.Output_Format == 1) name += ".xys";

@@ -203,7 +203,8 @@ bool Control_File_Needs_No_Data(const std::string& control_file) {
     std::string line;
     for (int counted = 0; counted < 5 && !no_data && runtime::Read_Line(unit, line).ok(); ++counted) {
         const std::string_view head = std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 20));
-        if (head.find("NPATT") != std::string_view::npos) {
+        // The first line is the title, never the NPATT line of the refinement.
+        if (counted > 0 && head.find("NPATT") != std::string_view::npos) {
             no_data = true;
         } else if (head.find("!Job") != std::string_view::npos) {
             if (!runtime::Read_Line(unit, line).ok()) break;

@@ -347,12 +347,16 @@ TEST_F(PairDistributionJob, CancelOrABadPanelWritesNothing) {
     bad_atoms.emplace_back(Pdf_Atoms_Field, "Atom O O 0.5\n");
     std::vector<std::pair<int, std::string>> bad_real = Typed_Panel(file);
     bad_real.emplace_back(Pdf_Qmax_Field, "lots");
+    std::vector<std::pair<int, std::string>> wide_real = Typed_Panel(file);
+    wide_real.emplace_back(Pdf_Rmax_Field, "12345.6");
     std::vector<std::pair<int, std::string>> no_name = Typed_Panel(file);
     no_name.emplace_back(Pdf_Output_Field, "   ");
     const std::vector<Case> cases = {
         {"cancel", {Answer(Pdf_Cancel_Button, Typed_Panel(file))}, {}},
         {"bad atoms", {Answer(Pdf_Run_Button, bad_atoms)}, {"Error reading the atoms panel!"}},
         {"bad real", {Answer(Pdf_Save_Button, bad_real)}, {"The value of Qmax is not a number!"}},
+        // Nine columns with four decimals cannot hold 12345.6: refused, not written as stars.
+        {"too wide", {Answer(Pdf_Run_Button, wide_real)}, {"The value of Rmax is too large for the LMK file!"}},
         {"no name", {Answer(Pdf_Save_Button, no_name)}, {"Give the name of the output LMK file!"}},
     };
     for (const Case& c : cases) {

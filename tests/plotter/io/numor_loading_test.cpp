@@ -132,6 +132,8 @@ TEST_F(NumorLoading, NumfetchInstructionLine) {
          " -fmt 1 -cod \"code.txt\""},
         {[](Numfetch_Request& r) { r.Monitor = 0.0f; r.Append_Temperature = true; r.Adding_Mode = 2; r.Block_Size = 5; },
          " -fmt 1 -lab T -add N 5"},
+        // The largest block the dialog allows, written whole.
+        {[](Numfetch_Request& r) { r.Monitor = 0.0f; r.Adding_Mode = 2; r.Block_Size = 100000; }, " -fmt 1 -add N 100000"},
         {[](Numfetch_Request& r) { r.Monitor = 0.0f; r.Adding_Mode = 3; }, " -fmt 1 -add"},
         {[](Numfetch_Request& r) { r.Monitor = 0.0f; r.Adding_Mode = 4; r.Temperature_Interval = 0.25f; },
          " -fmt 1 -add T 0.250"},

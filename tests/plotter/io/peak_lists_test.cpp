@@ -172,14 +172,16 @@ TEST_F(PeakLists, DicvolToTheColumn) {
     EXPECT_EQ(more[6].substr(0, 32), "  12   4   1   1   1   1   0   1");
 }
 
+// The peaks of a doublet type are K-alpha1 positions: DICVOL06, TREOR90 and ITO15 are all
+// offered the K-alpha1 wavelength of the anode, the "! WAVE:" line both lines and their ratio.
 TEST_F(PeakLists, DoubletPeakTypesProposeTheirWavelengths) {
     struct Case {
         int type;
         std::string wave_line, dicvol_wave, ito_wave;
     };
     for (const Case& c : {Case{2, "! WAVE:   1.54060  1.54439  0.50000", "  1.54060", "   1.54060"},
-                          {3, "! WAVE:   0.70926  0.71354  0.50000", "  0.70926", "   0.71354"},
-                          {4, "! WAVE:   1.78892  1.79285  0.50000", "  1.78892", "   1.79278"}}) {
+                          {3, "! WAVE:   0.70926  0.71354  0.50000", "  0.70926", "   0.70926"},
+                          {4, "! WAVE:   1.78892  1.79285  0.50000", "  1.78892", "   1.78892"}}) {
         SCOPED_TRACE(c.type);
         Shared_State().Peak_Search_Type = c.type;
         const Lines dicvol = Save("DicvolFormat", Button_Answer(1), "w.dic");

@@ -115,6 +115,7 @@ TEST_F(RefinementRuns, TheHeadOfTheControlFileSaysWhetherADataFileIsNeeded) {
         {"single", Single_Pattern, true, true},
         {"npatt", Multi_Pattern, true, false},
         {"npatt_on_line_5", "a\nb\nc\nd\nNPATT 2\n", true, true},
+        {"npatt_in_the_title", "COMM tests of NPATT\n! comment\n!Job Npr\n   0   7\n", true, true},
         {"calculation", "x\n!Job Npr\n   2   7\n!\n", true, false},
         {"calculation_negative", "x\r\n!Job Npr\r\n  -3   7\r\n!\r\n", true, false},
         {"job_1", "x\n!Job Npr\n   1   7\n!\n", true, true},

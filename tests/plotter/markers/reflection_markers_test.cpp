@@ -135,6 +135,46 @@ TEST(ReflectionMarkers, PositionsAgreeWithTheCellsDSpacingsInEveryXspace) {
     }
 }
 
+// A time-of-flight view whose calibration has a small quadratic term (a few 1e-4 against a dtt1
+// of thousands): the view's limits are still the right d-spacings, so every class of the
+// primitive cube whose flight time lies in the view gets its marker, none is refused.
+TEST(ReflectionMarkers, ASmallQuadraticTermOfTheFlightTimeKeepsEveryReflectionOfTheView) {
+    const float a = 4.1f, dtt1 = 5000.0f, xmin = 3000.0f, xmax = 21000.0f;
+    for (const float dtt2 : {1e-4f, -3e-4f, 2e-3f}) {
+        SCOPED_TRACE(dtt2);
+        Reset_Plotter_State();
+        Load_First_Profile("TOF", dtt1, dtt2, xmin, (xmax - xmin) / 99, 100);
+        Shared_State().Present_Xspace = "TOF";
+        Shared_State().Plot_Xmin = xmin;
+        Shared_State().Plot_Xmax = xmax;
+        Shared_State().Hkl_Gen_Space_Group = "P m -3 m";
+        Shared_State().Hkl_Gen_Crystal_System.clear();
+        Shared_State().Hkl_Gen_Cell = {a, a, a, 90, 90, 90};
+        bool status = true;
+        std::string message;
+        Generate_Reflection_Markers(status, message);
+        ASSERT_FALSE(status) << message;
+
+        std::set<std::array<int, 3>> expected, found;
+        for (int h = 0; h < 30; ++h)
+            for (int k = 0; k <= h; ++k)
+                for (int l = 0; l <= k; ++l) {
+                    if (h == 0) continue;
+                    const double d = a / std::sqrt(double(h * h + k * k + l * l));
+                    const double t = Tof(d, dtt1, dtt2);
+                    if (t > xmin * (1 + 1e-4) && t < xmax * (1 - 1e-4)) expected.insert({h, k, l});
+                }
+        for (const auto& m : Shared_State().Reflection_Markers) {
+            std::array<int, 3> h = Indices_Of(m.Label);
+            for (int& i : h) i = std::abs(i);
+            std::sort(h.rbegin(), h.rend());
+            if (m.Position > xmin * (1 + 1e-4f) && m.Position < xmax * (1 - 1e-4f)) found.insert(h);
+        }
+        ASSERT_TRUE(expected.count({1, 0, 0}));  // d = 4.1 lies near the view's end, at 20500
+        EXPECT_EQ(found, expected);
+    }
+}
+
 // One marker per set of equivalents of m-3m: the triples h >= k >= l >= 0 in the s range,
 // those with h + k + l even for the body-centred lattice.
 TEST(ReflectionMarkers, CubicMarkersAreTheAllowedClassesOfTheLattice) {

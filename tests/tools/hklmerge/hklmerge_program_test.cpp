@@ -334,6 +334,13 @@ TEST_F(Hklmerge_Program, StopsWithTheirMessages) {
         {header + "KVEC 0 0\n", " => Error reading the propagation vector"},
         {header + "CELL 5 0 7 90 90 90\n", " => The cell cannot be used: Bad cell parameters"},
         {header + "HKL_T x\n", " => Error reading the values of HKL_T in the control file: HKL_T x"},
+        // Reals that are no finite numbers: not numbers, infinities, beyond single precision.
+        {header + "WAVE Inf\n", " => Error reading the values of WAVE in the control file: WAVE Inf"},
+        {header + "WARN NaN\n", " => Error reading the values of WARN in the control file: WARN NaN"},
+        {header + "EPSIL 1e39\n", " => Error reading the values of EPSIL in the control file: EPSIL 1e39"},
+        {header + "CELL 5 5.06 nan 90 90 90\n", " => Error reading the values of CELL in the control file: CELL 5 5.06"},
+        {header + "TRANS 1 0 0 0 1 0 0 0 inf\n", " => Error reading the values of TRANS in the control file: TRANS 1"},
+        {header + "KVEC 0 nan 0\n", " => Error reading the propagation vector"},
         {header + "HKL_T 12\n", " => The number of reflections is TOO LOW! ... there is a problem!"},
     };
     for (const Case& c : cases) {

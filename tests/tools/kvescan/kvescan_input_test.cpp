@@ -220,7 +220,7 @@ TEST_F(Kvescan_Input, ListingHeaderOfAConstantWavelengthJob) {
         "              a=    8.5000    b=    8.5000      c=    8.5000\n"
         "          alpha=   90.0000 beta=   90.0000  gamma=   90.0000\n"
         "     Wavelength= 2.40000\n\n"
-        " => Number of solutions to be retained: **\n"
+        " => Number of solutions to be retained: 100\n"
         " => Input superstructure reflections:\n\n"
         "     2*Theta      Dstar      Error(Dstar)\n" +
         runtime::Format("(5X,F7.3,4X,F7.4,4X,F7.4,I5)", 20.0f, s1, e1, 1) + "\n" +

@@ -90,13 +90,13 @@ TEST(Kvescan_Listing, NoAcceptedCandidateGivesOnlyTheNoSolutionLine) {
 }
 
 // Accepted candidates whose R all lie at 30 or above: the list and its header with no rows;
-// no candidate took first place, so no satellites are listed either. 100 solutions overflow
-// their I2 field.
+// no candidate took first place, so no satellites are listed either. 100 solutions are written
+// whole, wider than the two columns of smaller counts.
 TEST(Kvescan_Listing, ListWithoutRowsAndNoSavedMatch) {
     Set_State(100, false, 0);
     const Output out = Capture([] { Kvescan::Write_Result_Block(); });
     const std::string expected =
-        "\n => List of the best ** solutions for  2 satellites\n"
+        "\n => List of the best 100 solutions for  2 satellites\n"
         "\n       Kx          Ky          Kz         R-factor \n"
         " => No solution has an R-factor below 30: no list of satellites for a best solution\n";
     EXPECT_EQ(out.screen, expected);

@@ -197,6 +197,14 @@ TEST_F(Numfetch_Driver, Instruction_File_Commands) {
     const std::vector<std::string> b_lines = test_support::Split_Lines(b);
     EXPECT_EQ(b_lines[9].substr(0, 14), runtime::Format("(F14.5)", 5.0f));  // no zero shift from job a
 
+    // A hundred jobs: the count is written whole, not as the asterisks of two columns.
+    std::string hundred;
+    for (int i = 1; i <= 100; ++i) hundred += "-ins P02 -dir " + data + " -num 101 -cod h" + std::to_string(i) + "\n";
+    Instructions(hundred);
+    EXPECT_EQ(Run_Numfetch({"-fil", "run.txt"}), Exit_Normal);
+    EXPECT_TRUE(fs::exists("h100_000101.xys"));
+    EXPECT_NE(Screen_Text().find(" => Number of processed lines: 100\n"), std::string::npos);
+
     // A blank line ends the instructions; a bad command ends the run after its usage text.
     Instructions("-ins P02 -dir " + data + " -num 101 -cod first\n\n-ins P02 -dir " + data + " -num 102 -cod second\n");
     EXPECT_EQ(Run_Numfetch({"-fil", "run.txt"}), Exit_Normal);

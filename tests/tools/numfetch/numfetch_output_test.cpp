@@ -126,6 +126,17 @@ TEST_F(Numfetch_Output, File_Names) {
         for (int i = 1; i <= 4; ++i) names.push_back(Output_File_Name(i));
         EXPECT_EQ(names, c.names);
     }
+    // Numbers wider than their zero-padded columns keep every digit: the thousandth added file
+    // and the next are two files, not two "abc_***".
+    State().Label_Temperature = State().Format_Given = false;
+    State().Add_Numors = true;
+    EXPECT_EQ(Output_File_Name(999), "abc_999.xys");
+    EXPECT_EQ(Output_File_Name(1000), "abc_1000.xys");
+    EXPECT_EQ(Output_File_Name(1001), "abc_1001.xys");
+    State().Add_Numors = false;
+    State().Detector_Scan_Number = 12345;
+    EXPECT_EQ(Output_File_Name(1), "abc_012345_Det_12345.xys");
+
     // Two labelled files of the same name: the second one takes a "p" more.
     State().Format_Given = false;
     State().Detector_Scan_Number = 0;

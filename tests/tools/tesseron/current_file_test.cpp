@@ -138,6 +138,7 @@ TEST_F(CurrentFile, TheControlFileSaysWhetherItNamesItsData) {
         {"a job value of -1", "title\n!Job Npr\n-1  5\n", false},
         {"NPATT beyond the 20th character", "title\n!                      NPATT\n", false},
         {"NPATT after the fifth line", "1\n2\n3\n4\n5\nNPATT\n", false},
+        {"NPATT in the title", "COMM NPATT tests\n!Job Npr\n 0  5\n", false},
         {"the job value line is not counted", "1\n!Job\n 0\n3\n4\nNPATT\n", true},
         {"the file ends after !Job", "title\n!Job", false},
         {"a job value that is not a number", "title\n!Job\nabc\n", false},

@@ -76,13 +76,14 @@ void Write_Irrep_Titles(int site, int j, bool first_irrep) {
     Result("(a,/)", Pluses);
     const int na = Atom_Count(site);
     if (first_irrep) {
-        Block("(a,i2)", "                 X       Y       Z           for site: ", site);
+        Block(site < 100 ? "(a,i2)" : "(a,i0)", "                 X       Y       Z           for site: ", site);
         for (int atom = 1; atom <= na; ++atom)
             Block("(a,a8,a,3f8.4,2a)", " -> ", Fixed(Label(site, atom), Label_Length), ": ", Position(site, atom),
                   "  : ", Fixed(state.Site_Op_Pair_Text[std::size_t(site - 1)][std::size_t(atom - 1)], Operator_Text_Length));
     }
     Block("(/,a)", Irrep_Title(j));
-    Block("(2(a,i2))", "    Representation number    : ", j, " for Site: ", site);
+    // Site numbers from 100 on (up to 250 are allowed) take the width they need.
+    Block(site < 100 ? "(2(a,i2))" : "(a,i2,a,i0)", "    Representation number    : ", j, " for Site: ", site);
     Block("(a,i2)", "    Number of basis functions: ", state.Basis_Count);
 }
 
@@ -200,7 +201,7 @@ void Write_Atom_Lines(int site, int j) {
 void Write_Site_Header(int site) {
     Result("(/,a)", Dashes);
     Result("(/,a)", " => Atomic components of the BASIS FUNCTIONS using PROJECTION OPERATORS: ");
-    Result("(a,i2)", "                    Calculation for SITE number: ", site);
+    Result(site < 100 ? "(a,i2)" : "(a,i0)", "                    Calculation for SITE number: ", site);
     Result("(a,/)", "                (Only non-null functions are written) ");
 }
 

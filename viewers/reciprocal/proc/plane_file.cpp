@@ -62,11 +62,12 @@ bool Read_Plane_Line(std::string_view line, float& previous_ref, Ed_Plane_Type& 
     char letter = 'P';
     if (Read_All(numbers, u1, u2, angle, ref, letter_text)) {
         letter = letter_text[0];
-    } else {
-        if (!Read_All(numbers, u1, u2, angle, ref)) {
-            ref = previous_ref + 10.0f;
-            if (!Read_All(numbers, u1, u2, angle)) return false;
-        }
+    } else if (!Read_All(numbers, u1, u2, angle, ref)) {
+        ref = previous_ref + 10.0f;
+        // Three numbers and the centring letter, the reference angle left out: the letter
+        // still says how the net is centred (a C net read as P would be another lattice).
+        if (Read_All(numbers, u1, u2, angle, letter_text)) letter = letter_text[0];
+        else if (!Read_All(numbers, u1, u2, angle)) return false;
     }
     plane = Ed_Plane_Type{};
     plane.Ref_Angle = ref;

@@ -96,6 +96,29 @@ TEST_F(Sites, TwoHundredAndFiftySitesAtMost) {
     }
 }
 
+// Site numbers of three digits are written whole in the listing and in the block file, as in
+// the atom report, never as the asterisks of two columns.
+TEST_F(Sites, SiteNumbersFromAHundredOnAreWrittenWhole) {
+    std::string text = "SPGR P 1\nKVEC 0 0 0 GM\n";
+    for (int i = 0; i < 101; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof line, "ATOM A%d A %.4f 0.1 0.2\n", i, i / 101.0);
+        text += line;
+    }
+    Write_File("job.smb", text);
+    const auto run = Run({"job"});
+    ASSERT_EQ(run.status, Modalis::Exit_Success) << run.console;
+    const auto result = Read_Lines("job.mdl"), block = Read_Lines("job.rfb");
+    for (const char* line : {"                 X       Y       Z           for site: 101",
+                             "                    Calculation for SITE number: 101"})
+        EXPECT_TRUE(Has_Line(result, line)) << line;
+    EXPECT_TRUE(Has_Line(block, "                 X       Y       Z           for site: 101"));
+    EXPECT_TRUE(Has_Line(block, "    Representation number    :  1 for Site: 101"));
+    EXPECT_TRUE(Has_Line(block, "    Representation number    :  1 for Site: 99"));
+    for (const auto* lines : {&result, &block})
+        for (const std::string& line : *lines) EXPECT_EQ(line.find(": **"), std::string::npos) << line;
+}
+
 // A SUBL site of the 16 positions of a general point in P4/mmm: positions and labels as
 // listed, and the report's lines up to the operator column.
 TEST_F(Sites, SublatticePositionsAndLabels) {

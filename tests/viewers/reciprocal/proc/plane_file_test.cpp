@@ -59,7 +59,11 @@ TEST_F(PlaneFile, PlaneLines) {
          {{0.1f, 0.5f, 90, 0, 'P'}, {0.2f, 0.5f, 90, 10, 'P'}, {0.3f, 0.5f, 90, 20, 'P'}}},
         {"a default after a given angle", "reciprocal_bases\n0.1 0.5 90 35\n0.2 0.5 90\n",
          {{0.1f, 0.5f, 90, 35, 'P'}, {0.2f, 0.5f, 90, 45, 'P'}}},
-        {"three numbers and a letter", "reciprocal_bases\n0.2 0.3 75 C\n", {{0.2f, 0.3f, 75, 0, 'P'}}},
+        // The reference angle left out: the letter is the centring, the angle its default.
+        {"three numbers and a letter", "reciprocal_bases\n0.2 0.3 75 C\n",
+         {{0.4f, std::sqrt(0.13f), float(std::atan2(0.3, 0.2) * 180.0 / 3.14159265358979323846), 0, 'P'}}},
+        {"three numbers and a doubling", "reciprocal_bases\n0.1 0.5 90 35\n0.2 0.3 80 L\n",
+         {{0.1f, 0.5f, 90, 35, 'P'}, {0.4f, 0.3f, 80, 45, 'P'}}},
         {"a centred net is stored by its primitive basis", "Reciprocal_Bases\n0.2 0.15 90 12 C\n",
          {{0.4f, 0.25f, float(c_angle), 12, 'P'}}},
         {"lower-case letters", "reciprocal_bases\n0.2 0.15 90 12 c\n0.3 0.4 70 13 p\n0.1 0.4 70 14 l\n",
