@@ -3,13 +3,15 @@
 // the same file in the same run: getdelim for the C stream reader, std::getline for the stream
 // reader, and the run-time's Read_Line on a unit (the reader under every formatted read).
 // BM_Bounded_Against_Getdelim reads the file with both in turn in each iteration and prints
-// their ratio (bounded / getdelim) as the counter "ratio"; its time is that of both reads.
+// their ratio (bounded / getdelim) as the counter "ratio", of the thread's processor time (on a
+// busy machine the wall time of either read is mostly that of the other programs); its own
+// time is that of both reads.
 // LINE_READER_FILE names another file to read instead of the one written here.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,27 +97,32 @@ void BM_Getdelim(benchmark::State& state) {
     Count(state, bytes, 0);
 }
 
+double Thread_Seconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 void BM_Bounded_Against_Getdelim(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     std::string line;
     char* buffer = nullptr;
     std::size_t capacity = 0;
-    Clock::duration bounded{}, plain{};
+    double bounded = 0.0, plain = 0.0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
+        const double t0 = Thread_Seconds();
         std::FILE* in = std::fopen(File_Name().c_str(), "rb");
         benchmark::DoNotOptimize(Read_Getdelim(in, buffer, capacity));
         std::fclose(in);
-        auto t1 = Clock::now();
+        const double t1 = Thread_Seconds();
         in = std::fopen(File_Name().c_str(), "rb");
         benchmark::DoNotOptimize(Read_Bounded(in, line));
         std::fclose(in);
-        auto t2 = Clock::now();
+        const double t2 = Thread_Seconds();
         plain += t1 - t0;
         bounded += t2 - t1;
     }
     std::free(buffer);
-    state.counters["ratio"] = double(bounded.count()) / double(plain.count());
+    state.counters["ratio"] = bounded / plain;
 }
 
 void BM_Read_Bounded_Line_Stream(benchmark::State& state) {
