@@ -101,16 +101,25 @@ int Read_Free_Record(int& line_number, std::string& line, std::string& values, s
     return 0;
 }
 
-// The words of a line separated by blanks or tabs.
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> words;
+// The first words of a line separated by blanks or tabs, as many as a row of a reflection file
+// can hold and one more (so that "more than six" is seen), without allocating: the readers
+// split every row of files of millions of reflections.
+struct Row_Words {
+    static constexpr std::size_t Most = 7;
+    std::array<std::string_view, Most> word;
+    std::size_t size = 0;  // stops at Most
+    std::string_view operator[](std::size_t i) const { return word[i]; }
+};
+
+Row_Words Words(std::string_view line) {
+    Row_Words words;
     std::size_t i = 0;
-    while (i < line.size()) {
+    while (i < line.size() && words.size < Row_Words::Most) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
         if (i == line.size()) break;
         const std::size_t start = i;
         while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-        words.push_back(line.substr(start, i - start));
+        words.word[words.size++] = line.substr(start, i - start);
     }
     return words;
 }
@@ -122,25 +131,25 @@ std::vector<std::string_view> Words(std::string_view line) {
 // five words that are not five numbers (two full columns run together), by the columns
 // (i4,2i5,2F9.2,I5).
 bool Read_Cif_Row(std::string_view line, int& h, int& k, int& l, float& F2, float& sig, int& code) {
-    const std::vector<std::string_view> w = Words(line);
+    const Row_Words w = Words(line);
     bool ok = false;
-    if (w.size() == 5 || w.size() == 6) {
+    if (w.size == 5 || w.size == 6) {
         code = 0;
         ok = runtime::Read_List_Value(w[0], h) && runtime::Read_List_Value(w[1], k) &&
              runtime::Read_List_Value(w[2], l) && runtime::Read_List_Value(w[3], F2) &&
-             runtime::Read_List_Value(w[4], sig) && (w.size() == 5 || runtime::Read_List_Value(w[5], code));
+             runtime::Read_List_Value(w[4], sig) && (w.size == 5 || runtime::Read_List_Value(w[5], code));
     }
-    if (!ok && w.size() != 6) ok = runtime::Read(line, "(i4,2i5,2F9.2,I5)", h, k, l, F2, sig, code).ok();
+    if (!ok && w.size != 6) ok = runtime::Read(line, "(i4,2i5,2F9.2,I5)", h, k, l, F2, sig, code).ok();
     return ok && std::isfinite(F2) && std::isfinite(sig);
 }
 
 // The six direction cosines of the line after a CIF reflection row: six words, or else the
 // columns (F8.5,5F9.5).
 bool Read_Cif_Cosines(std::string_view line, std::array<float, 6>& cos) {
-    const std::vector<std::string_view> w = Words(line);
+    const Row_Words w = Words(line);
     std::array<float, 6> read{};
     bool ok = true;
-    if (w.size() == 6)
+    if (w.size == 6)
         for (std::size_t j = 0; j < 6; ++j) ok = ok && runtime::Read_List_Value(w[j], read[j]);
     else
         ok = runtime::Read(line, "(F8.5,5F9.5)", read[0], read[1], read[2], read[3], read[4], read[5]).ok();

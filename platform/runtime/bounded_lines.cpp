@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <istream>
 #include <streambuf>
-#include <vector>
 
 #include "platform/runtime/input_files.hpp"
 
@@ -17,92 +17,135 @@ namespace {
 
 std::atomic<Long_Line_Stop> Installed_Stop{nullptr};
 
-// Gathers the characters of a line in a piece on the stack and appends whole pieces, so that
-// the line grows a piece at a time, never past its limit and one character.
-class Line_Pieces {
-public:
-    explicit Line_Pieces(std::string& line) : line_(line) { line_.clear(); }
-    std::size_t Size() const { return line_.size() + held_; }
-    void Add(char c) {
-        piece_[held_++] = c;
-        if (held_ == piece_.size()) Flush();
-    }
-    // The line as read: a CR before the line end dropped, a line over the limit cut to it.
-    Line_Read Finish(bool ended, std::size_t limit) {
-        Flush();
-        if (ended && !line_.empty() && line_.back() == '\r') line_.pop_back();
-        if (line_.size() <= limit) return Line_Read::Line;
-        line_.resize(limit);
-        return Line_Read::Too_Long;
-    }
-
-private:
-    void Flush() {
-        line_.append(piece_.data(), held_);
-        held_ = 0;
-    }
-    std::string& line_;
-    std::array<char, 4096> piece_{};
-    std::size_t held_ = 0;
+// The characters of the current line are looked for in the stream's own buffer, a buffer at a
+// time: on glibc the bounds of a FILE's read buffer are the two fields through which its
+// getc_unlocked macro reads, so taking characters by moving the first of them leaves the stream
+// exactly as a getc per character would (ftell, fseek, ungetc and a later getc all agree).
+// Elsewhere, and whenever the buffer is empty, a getc_unlocked refills it.
+struct Buffered_Chars {
+    const char* begin;
+    std::size_t size;
 };
+
+Buffered_Chars Held_Chars(std::FILE* file) {
+#if defined(__GLIBC__)
+    if (file->_IO_read_ptr < file->_IO_read_end)
+        return {file->_IO_read_ptr, std::size_t(file->_IO_read_end - file->_IO_read_ptr)};
+#else
+    (void)file;
+#endif
+    return {nullptr, 0};
+}
+
+void Take_Chars(std::FILE* file, std::size_t n) {
+#if defined(__GLIBC__)
+    file->_IO_read_ptr += n;
+#else
+    (void)file;
+    (void)n;
+#endif
+}
 
 }  // namespace
 
 Line_Read Read_Bounded_Line(std::FILE* file, std::string& line, std::size_t limit) {
-    // The characters go to a buffer of the thread's, grown as a line needs (never past the
-    // limit and two characters) and kept from line to line, then into the line at once.
-    thread_local std::vector<char> held(4096);
-    std::size_t n = 0;
+    // A CR that ends a line of limit characters comes before its LF: limit + 1 characters are
+    // held, and one more that is no line end makes the line too long (it is taken, so that no
+    // more than two characters past the limit are read).
+    const std::size_t room = limit + 1;
+    line.clear();
     bool any = false, ended = false, over = false;
     ::flockfile(file);
-    for (int c; (c = getc_unlocked(file)) != EOF;) {
+    while (!ended && !over) {
+        if (const Buffered_Chars held = Held_Chars(file); held.size > 0) {
+            any = true;
+            const std::size_t open = room - line.size();
+            const std::size_t look = std::min(held.size, open + 1);
+            const void* lf = std::memchr(held.begin, '\n', look);
+            if (lf) {
+                const std::size_t k = std::size_t(static_cast<const char*>(lf) - held.begin);
+                line.append(held.begin, k);
+                Take_Chars(file, k + 1);
+                ended = true;
+            } else if (look > open) {
+                line.append(held.begin, open);
+                Take_Chars(file, open + 1);
+                over = true;
+            } else {
+                line.append(held.begin, look);
+                Take_Chars(file, look);
+            }
+            continue;
+        }
+        const int c = getc_unlocked(file);
+        if (c == EOF) break;
         any = true;
-        if (c == '\n') {
-            ended = true;
-            break;
-        }
-        // A CR that ends a line of limit characters comes before its LF: limit + 1 characters
-        // are held, and one more that is no line end makes the line too long.
-        if (n > limit) {
-            over = true;
-            break;
-        }
-        if (n == held.size()) held.resize(std::min(held.size() * 2, limit + 2));
-        held[n++] = char(c);
+        if (c == '\n') ended = true;
+        else if (line.size() == room) over = true;
+        else line.push_back(char(c));
     }
     ::funlockfile(file);
     if (!any) return Line_Read::End;
-    if (ended && n > 0 && held[n - 1] == '\r') --n;
-    const Line_Read read = over || n > limit ? Line_Read::Too_Long : Line_Read::Line;
-    line.assign(held.data(), std::min(n, limit));
-    // a buffer grown for a line of megabytes is not kept for the lines after it
-    if (held.size() > (std::size_t(1) << 20)) {
-        held.assign(4096, '\0');
-        held.shrink_to_fit();
-    }
-    return read;
+    if (ended && !line.empty() && line.back() == '\r') line.pop_back();
+    if (!over && line.size() <= limit) return Line_Read::Line;
+    line.resize(limit);
+    return Line_Read::Too_Long;
 }
 
 Line_Read Read_Bounded_Line(std::istream& in, std::string& line, std::size_t limit) {
-    Line_Pieces pieces(line);
+    // The stream's own getline finds the line end a buffer at a time; it is asked for at most a
+    // piece at a time, so that a line is never held past its limit and two characters.
+    line.clear();
+    if (!in.good()) {
+        in.setstate(std::ios::eofbit | std::ios::failbit);
+        return Line_Read::End;
+    }
+    const std::size_t room = limit + 1;
+    std::array<char, 4096> piece;
     bool any = false, ended = false;
-    std::streambuf* buffer = in.rdbuf();
-    if (buffer && in.good()) {
-        using traits = std::char_traits<char>;
-        for (int c; pieces.Size() <= limit + 1 && (c = buffer->sbumpc()) != traits::eof();) {
-            any = true;
-            if (c == '\n') {
-                ended = true;
-                break;
+    for (;;) {
+        const std::size_t want = std::min(piece.size(), room - line.size() + 1);
+        // getline stores at most want - 1 characters; a line end just after them is taken too
+        in.getline(piece.data(), std::streamsize(want));
+        const std::size_t got = std::size_t(in.gcount());
+        if (got > 0) any = true;
+        if (!in.fail() && !in.eof()) {
+            // the line end was taken (it is counted in gcount, not stored)
+            line.append(piece.data(), got - 1);
+            ended = true;
+            break;
+        }
+        if (in.eof()) {
+            // the input ended: a last line without its line end, or nothing at all
+            line.append(piece.data(), got);
+            break;
+        }
+        // want - 1 characters stored and no line end yet
+        line.append(piece.data(), got);
+        in.clear(in.rdstate() & ~std::ios::failbit);
+        if (line.size() >= room) {
+            // one character more that is no line end makes the line too long
+            const int c = in.rdbuf()->sbumpc();
+            if (c == '\n') ended = true;
+            else if (c == std::char_traits<char>::eof()) in.setstate(std::ios::eofbit);
+            else {
+                line.resize(limit);
+                return Line_Read::Too_Long;
             }
-            pieces.Add(char(c));
+            break;
         }
     }
     if (!any) {
         in.setstate(std::ios::eofbit | std::ios::failbit);
         return Line_Read::End;
     }
-    return pieces.Finish(ended, limit);
+    // a last line without its line end reads as a line: the stream stays usable for the caller's
+    // next call, which then meets the end
+    if (in.eof() && !ended) in.clear(in.rdstate() & ~std::ios::failbit);
+    if (ended && !line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() <= limit) return Line_Read::Line;
+    line.resize(limit);
+    return Line_Read::Too_Long;
 }
 
 bool Skip_Rest_Of_Line(std::istream& in) {

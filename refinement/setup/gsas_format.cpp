@@ -162,9 +162,10 @@ void Apply_Range_Limits(Refinement_Job& job, Pattern_Record& p, int c) {
 // The variance of a point from its sigma, through the readers' check of values single precision
 // cannot hold, with the GSAS reader's own stop text.
 float Variance_Of(float sigma, int point) {
-    return Finite_Point_Value(double(sigma) * sigma, point, Sigma_Squared,
-                              " => Error in the input GSAS-file: the sigma of point " + std::to_string(point) + " of " +
-                                  File_Name() + " is too large");
+    return Finite_Point_Value(double(sigma) * sigma, point, Sigma_Squared, [point] {
+        return " => Error in the input GSAS-file: the sigma of point " + std::to_string(point) + " of " + File_Name() +
+               " is too large";
+    });
 }
 
 void Read_Standard_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan, float scale) {
@@ -269,9 +270,10 @@ void Read_Alt_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan) {
             if (!(d > 0.0f))
                 Stop(" => Error in the input GSAS-file: the times of flight do not increase at point " +
                      std::to_string(i + 2) + " of " + File_Name());
-            a.Y(i, c) = Finite_Point_Value(1000.0 * a.Y(i, c) / d, i + 1, "intensity per unit time of flight",
-                                           " => Error in the input GSAS-file: the intensity per unit time of flight of point " +
-                                               std::to_string(i + 1) + " of " + File_Name() + " is too large");
+            a.Y(i, c) = Finite_Point_Value(1000.0 * a.Y(i, c) / d, i + 1, "intensity per unit time of flight", [i] {
+                return " => Error in the input GSAS-file: the intensity per unit time of flight of point " +
+                       std::to_string(i + 1) + " of " + File_Name() + " is too large";
+            });
             a.VAR(i, c) = Variance_Of(1000.0f * a.VAR(i, c) / d, i + 1);
             sum += a.VAR(i, c) / std::max(a.Y(i, c), 0.001f);
         }

@@ -95,7 +95,7 @@ void Read_Temperature_Keyword(Refinement_Job& job, std::string_view heading, int
 }
 
 float Finite_Point_Value(double value, int point, std::string_view quantity, std::string_view stop) {
-    if (std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max())) return float(value);
+    if (Fits_Single_Precision(value)) return float(value);
     Write_Reader_Line(" => Point " + std::to_string(point) + " of the data file: its " + std::string(quantity) +
                       " is too large for single precision");
     if (stop.empty()) Stop_On_Intensity_File_Error();

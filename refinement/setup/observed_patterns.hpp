@@ -7,8 +7,11 @@
 // ends the program through Show_Stop_Warning with the stop flag set; a return means none.
 #pragma once
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/refinement_job.hpp"
@@ -62,6 +65,19 @@ void Read_Temperature_Keyword(Refinement_Model::Refinement_Job& job, std::string
 // the error stop or with `stop` when the reader has a stop text of its own: stored as an
 // infinity it would take the point out of the refinement without a word. Otherwise the value.
 float Finite_Point_Value(double value, int point, std::string_view quantity, std::string_view stop = {});
+// Whether single precision holds the value (finite, and no larger than the largest float).
+inline bool Fits_Single_Precision(double value) {
+    return std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max());
+}
+// The same with a stop text of the reader's own that names the point and the file: it is made
+// only when the value does not fit, so that a read of millions of points makes no text for them.
+template <class Make_Stop>
+    requires std::is_invocable_r_v<std::string, Make_Stop>
+float Finite_Point_Value(double value, int point, std::string_view quantity, Make_Stop&& make_stop) {
+    if (Fits_Single_Precision(value)) return float(value);
+    const std::string stop = make_stop();
+    return Finite_Point_Value(value, point, quantity, std::string_view(stop));
+}
 // The quantity of a variance formed from a standard deviation of the file.
 inline constexpr std::string_view Sigma_Squared = "variance (the square of its standard deviation)";
 

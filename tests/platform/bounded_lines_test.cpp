@@ -81,6 +81,97 @@ TEST(Bounded_Lines, TheRestOfALineIsSkippedAndTheStreamEnds) {
     EXPECT_FALSE(runtime::Skip_Rest_Of_Line(in));
 }
 
+// What a line read must give, worked out a character at a time: the line without its LF and a
+// CR before it; a line over the limit cut to it after at most limit + 2 characters taken.
+struct Expected_Read {
+    Line_Read read;
+    std::string line;
+    std::size_t taken;  // characters of the input taken by the read
+};
+Expected_Read Read_By_Characters(const std::string& text, std::size_t at, std::size_t limit) {
+    if (at >= text.size()) return {Line_Read::End, "", 0};
+    std::string held;
+    std::size_t i = at;
+    for (; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            if (!held.empty() && held.back() == '\r') held.pop_back();
+            if (held.size() > limit) return {Line_Read::Too_Long, held.substr(0, limit), i + 1 - at};
+            return {Line_Read::Line, held, i + 1 - at};
+        }
+        if (held.size() == limit + 1) return {Line_Read::Too_Long, held.substr(0, limit), i + 1 - at};
+        held += text[i];
+    }
+    if (held.size() > limit) return {Line_Read::Too_Long, held.substr(0, limit), i - at};
+    return {Line_Read::Line, held, i - at};
+}
+
+// Lines of every length around the limit and around the stream's buffer size, with CRs, CR LF
+// ends and NUL bytes: both readers agree with the character count, and a C stream stands
+// exactly after the characters a read took (ftell and a getc that follows see the same place).
+TEST(Bounded_Lines, ReadsAcrossTheStreamBufferAgreeWithACharacterCount) {
+    std::string text;
+    unsigned seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffffu; };
+    for (int n = 0; n < 400; ++n) {
+        const std::size_t length = n % 7 == 0 ? 3000 + next() % 12000 : next() % 90;
+        for (std::size_t k = 0; k < length; ++k) {
+            const unsigned r = next() % 50;
+            text += r == 0 ? '\r' : r == 1 ? '\0' : char('a' + r % 26);
+        }
+        text += n % 5 == 0 ? "\r\n" : "\n";
+    }
+    text += "last line without its end";
+    for (const std::size_t limit : {std::size_t(0), std::size_t(1), std::size_t(40), std::size_t(4095), std::size_t(4096),
+                                    std::size_t(9000), std::size_t(1) << 20}) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        std::FILE* file = ::fmemopen(text.data(), text.size(), "rb");
+        ASSERT_NE(file, nullptr);
+        std::istringstream in(text);
+        std::size_t at = 0;
+        for (int lines = 0;; ++lines) {
+            const Expected_Read want = Read_By_Characters(text, at, limit);
+            std::string from_file, from_stream;
+            ASSERT_EQ(runtime::Read_Bounded_Line(file, from_file, limit), want.read) << "line " << lines;
+            ASSERT_EQ(runtime::Read_Bounded_Line(in, from_stream, limit), want.read) << "line " << lines;
+            if (want.read == Line_Read::End) break;
+            ASSERT_EQ(from_file, want.line) << "line " << lines;
+            ASSERT_EQ(from_stream, want.line) << "line " << lines;
+            at += want.taken;
+            ASSERT_EQ(std::ftell(file), long(at)) << "line " << lines;
+            if (want.read == Line_Read::Too_Long) {
+                // the character after the ones taken comes next, from either reader
+                const int c = std::getc(file);
+                ASSERT_EQ(c, at < text.size() ? int((unsigned char)text[at]) : EOF);
+                if (c != EOF) std::ungetc(c, file);
+                // both go on after the next line end
+                in.clear();
+                runtime::Skip_Rest_Of_Line(in);
+                const std::size_t lf = text.find('\n', at);
+                if (lf == std::string::npos) break;
+                at = lf + 1;
+                std::fseek(file, long(at), SEEK_SET);
+            }
+        }
+        std::fclose(file);
+    }
+}
+
+// A character put back on a C stream is read as the line's first one.
+TEST(Bounded_Lines, ACharacterPutBackStartsTheLine) {
+    std::string text = "abc\ndef\n";
+    std::FILE* file = ::fmemopen(text.data(), text.size(), "rb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::getc(file), 'a');
+    std::ungetc('X', file);
+    std::string line;
+    EXPECT_EQ(runtime::Read_Bounded_Line(file, line, 80), Line_Read::Line);
+    EXPECT_EQ(line, "Xbc");
+    EXPECT_EQ(runtime::Read_Bounded_Line(file, line, 80), Line_Read::Line);
+    EXPECT_EQ(line, "def");
+    EXPECT_EQ(runtime::Read_Bounded_Line(file, line, 80), Line_Read::End);
+    std::fclose(file);
+}
+
 class Bounded_Unit_Lines : public ::testing::Test {
 protected:
     fs::path dir = fs::temp_directory_path() / ("refinora_bounded_lines_" + std::to_string(::getpid()));
