@@ -122,8 +122,9 @@ bool control_file_readable(const std::string& file) {
     return false;
 }
 
-// The job flags of the command line's control file: NPATT in the first ten lines, or a Job
-// of absolute value 2 or 3 behind "!Job". False when the file cannot be read.
+// The job flags of the command line's control file: NPATT in the first ten lines (not in the
+// title, the first line, which the refinement never reads as NPATT), or a Job of absolute value
+// 2 or 3 behind "!Job". False when the file cannot be read.
 bool scan_job_flags() {
     Program.Shell.Multi_Pattern = false;
     const std::string file = trim(Program.Shell.Job_Code) + ".rcf";
@@ -135,11 +136,11 @@ bool scan_job_flags() {
     }
     std::string line;
     for (int k = 0; k < 10 && std::getline(in, line); ++k) {
-        if (line.find("NPATT") != std::string::npos) {
+        if (k > 0 && line.find("NPATT") != std::string::npos) {
             Program.Shell.Multi_Pattern = true;
             return true;
         }
-        if (line.find("!Job") != std::string::npos) {
+        if (k > 0 && line.find("!Job") != std::string::npos) {
             if (!std::getline(in, line)) return true;
             ++k;
             int job_flag = 0;

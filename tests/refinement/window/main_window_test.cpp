@@ -392,6 +392,8 @@ TEST(Main_Window, CommandLineForms) {
         {"Job -3 needs no data file", {"x"}, {{"x.rcf", Control_File(-3)}}, "x", "x", "", true, false},
         {"Job -2 from the command line neither", {"x.rcf"}, {{"x.rcf", Control_File(-2)}}, "x", "x", "", true, false},
         {"NPATT", {"x"}, {{"x.rcf", "t\nNPATT 2\n"}}, "x", "", "", true, false},
+        {"NPATT in the title is a title", {"x"}, {{"x.rcf", "COMM tests of NPATT" + Control_File(0).substr(7)}, {"x.dat", "d"}},
+         "x", "x", ".dat", false, false},
         {"second word with its extension", {"x", "run.xy"}, {{"x.rcf", Control_File(0)}, {"run.xy", "d"}},
          "x", "run", ".xy", false, false},
         {"second word without: .dat", {"x", "run"}, {{"x.rcf", Control_File(0)}, {"run.dat", "d"}},
