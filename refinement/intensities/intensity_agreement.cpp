@@ -408,8 +408,7 @@ void Open_Profile_File(Refinement_Job& job, Agreement_Work& w) {
     if (job.Job_Error || !runtime::Is_Connected(Profile_Unit))
         Stop(job.Job_Error ? std::string_view(job.Job_Error_Message) : std::string_view(" => Error opening the profile file"));
     const std::string full_title = Title_Text(job);
-    std::string_view title = full_title;
-    if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
+    const std::string_view title = Title_Without_Comm(full_title);
     runtime::Write_Line(Profile_Unit, title);
     runtime::Write(Profile_Unit, "(A,A)", " Sinthet/lamb       Gobs        Gcal      Sigma     DIF/Sigma  h   k   l   iv",
                    "        Additional information            ");

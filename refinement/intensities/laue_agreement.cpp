@@ -182,7 +182,7 @@ bool Open_Profile_File(Refinement_Job& job, Laue_Work& w) {
     }
     std::string_view title = LTMD_Text_Utilities::Trim_Right(job.Job.Title);
     title = LTMD_Text_Utilities::Trim_Left(title);
-    if (title.substr(0, std::min<std::size_t>(4, title.size())) == "COMM") title.remove_prefix(4);
+    title = Title_Without_Comm(title);
     runtime::Write_Line(Profile_Unit, title);
     runtime::Write_Line(Profile_Unit,
                         " Sinthet/lamb       Gobs        Gcal      Sigma     DIF/Sigma  h   k   l   iv"

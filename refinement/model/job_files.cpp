@@ -270,6 +270,14 @@ std::string Additional_Profile_File_Name(Refinement_Job& job, int n, int k) {
 
 std::string Phase_File_Label(int phase) { return phase >= 1 ? std::to_string(phase) : std::string(); }
 
+bool Title_Begins_With_Comm(std::string_view title) {
+    return title.substr(0, 4) == "COMM" && (title.size() == 4 || title[4] == ' ' || title[4] == '\t');
+}
+
+std::string_view Title_Without_Comm(std::string_view title) {
+    return Title_Begins_With_Comm(title) ? title.substr(4) : title;
+}
+
 void Report_Open_Error(Refinement_Job& job, int unit) {
     const std::string& why = job.Job_File_State.Current_Failure;
     Set_Job_Error(job, " => Error opening file: " + runtime::Quoted_Input(Trim_Right(job.Job_File_State.Current_File_Name)) +

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "refinement/model/refinement_job.hpp"
 
@@ -81,5 +82,12 @@ std::string Additional_Profile_File_Name(Refinement_Job& job, int n, int k);
 
 // The phase label of the file names ("1" .. "16"; a phase number as many digits as it has).
 std::string Phase_File_Label(int phase);
+
+// Whether a job title begins with the word "COMM", the mark of a comment title: "COMM" alone
+// or followed by a blank. A title whose first word only begins with these letters
+// ("COMMENSURATE phase", "COMMercial powder") is a title like any other.
+bool Title_Begins_With_Comm(std::string_view title);
+// The title without that leading word (the blank after it kept); any other title as it stands.
+std::string_view Title_Without_Comm(std::string_view title);
 
 }  // namespace Refinement_Model

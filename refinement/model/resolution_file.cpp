@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <span>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "library/maths/error_pair.hpp"
@@ -51,10 +53,28 @@ void note_keyword_values(Refinement_Job& job, std::string_view line) {
     if (!line.empty() && std::isalpha(static_cast<unsigned char>(line[0]))) RCF_Reader::Note_Read_Digits(job, line);
 }
 
+// A real read is a value of the file only when it is finite: a number beyond single precision
+// reads as infinity, and "NaN" reads as itself.
+template <class T>
+concept Real_Range = requires(const T& x) {
+    requires std::is_floating_point_v<std::remove_cvref_t<decltype(*x.begin())>>;
+};
+
+template <class T>
+bool finite_values(const T& x) {
+    if constexpr (std::is_floating_point_v<T>) {
+        return std::isfinite(x);
+    } else if constexpr (Real_Range<T>) {
+        return std::all_of(x.begin(), x.end(), [](auto v) { return std::isfinite(v); });
+    } else {
+        return true;
+    }
+}
+
 // Free-format values of a keyword line; nothing is stored unless all of them are read.
 template <class... T>
 bool read_values(std::string_view text, T&... targets) {
-    return runtime::Read_List(text, targets...).ok();
+    return runtime::Read_List(text, targets...).ok() && (finite_values(targets) && ...);
 }
 
 // The values of a keyword line stored in `targets`, all of them or, where one is not read, none.
@@ -100,6 +120,8 @@ Collected collect_values(Refinement_Job& job, std::span<float> out) {
         const std::size_t given = std::size_t(std::find(nulls.begin(), nulls.end(), true) - nulls.begin());
         if (std::find(nulls.begin() + std::ptrdiff_t(given), nulls.end(), false) != nulls.end()) return Collected::Bad;
         if (r.ok() && given < rest.size()) return Collected::Bad;
+        if (!std::all_of(rest.begin(), rest.begin() + std::ptrdiff_t(given), [](float v) { return std::isfinite(v); }))
+            return Collected::Bad;
         got += given;
     }
     return Collected::Ok;

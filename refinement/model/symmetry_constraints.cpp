@@ -135,10 +135,21 @@ void Read_D_Limits(Refinement_Job& job, std::string_view text, int phase) {
 }
 
 // ---------------------------------------------------------------------------------------
+// The first place of `word` standing as a word of the text (blanks or the line's ends around
+// it); npos when there is none. The name line is free text: the letters of "PREFIX", "FIXED"
+// or "VARYING" in a phase's name are no keyword.
+std::size_t Find_Word(std::string_view text, std::string_view word) {
+    for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || text[at - 1] == ' ') && (end == text.size() || text[end] == ' ')) return at;
+    }
+    return std::string_view::npos;
+}
+
 // The phase name line: VARY words up to a FIX after it, FIX words to the end of the line.
 void Read_Name_Line_Keywords(std::string_view name, Phase_Keywords& kw) {
-    const std::size_t vary_at = name.find("VARY");
-    const std::size_t fix_at = name.find("FIX");
+    const std::size_t vary_at = Find_Word(name, "VARY");
+    const std::size_t fix_at = Find_Word(name, "FIX");
     if (vary_at != std::string_view::npos && (fix_at == std::string_view::npos || fix_at > vary_at)) {
         const std::string_view vary = name.substr(vary_at, fix_at == std::string_view::npos ? std::string_view::npos
                                                                                           : fix_at - vary_at);

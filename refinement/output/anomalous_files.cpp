@@ -19,6 +19,7 @@
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/job_clock.hpp"
 #include "refinement/cycle/profile_functions.hpp"
+#include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
@@ -263,7 +264,7 @@ bool Write_Difference_Profile_File(Refinement_Job& job, int n, int m, int N, con
     auto w = [&](std::string_view format, const auto&... items) {
         if (good) good = file.Check(runtime::Write(u, format, items...));
     };
-    w("(2A)", "Anomalous-Difference patterns for : ", title.substr(0, 4) == "COMM" ? title.substr(4) : title);
+    w("(2A)", "Anomalous-Difference patterns for : ", Title_Without_Comm(title));
     w("(A,F9.4)", "3111   1.0000", pat.Pattern_Value[0]);
     w("(2F8.3,F8.5,2I8)", pat.Thmax, pat.Thmin, pat.Step, 8, pat.Uni);
     w("(I3,I7,5F10.5)", job.Job.Nph, N, pat.Lambda1, pat.Lambda2, pat.Pattern_Value[0], pat.Pattern_Value[1],

@@ -11,6 +11,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/cycle/job_clock.hpp"
+#include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/output/later_services.hpp"
@@ -207,7 +208,7 @@ void Write_Grace_World_And_Title(const Refinement_Job& job, Writer& w, const Gra
                              "@    view ymin 0.1500", "@    view ymax 0.8500"})
         w.Line(line);
     const std::string_view title = Trim_Right(job.Job.Title);
-    w("(3A)", "@    title \" ", title.substr(0, 4) == "COMM" ? title.substr(4) : title, " \" ");
+    w("(3A)", "@    title \" ", Title_Without_Comm(title), " \" ");
     for (const char* line : {"@    title font 0", "@    title size 1.50000", "@    title color 1", "@    subtitle \"\"",
                              "@    subtitle font 0", "@    subtitle size 1.00", "@    subtitle color 1",
                              "@    xaxes scale Normal", "@    yaxes scale Normal", "@    xaxes invert off",

@@ -10,6 +10,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/cycle/job_clock.hpp"
+#include "refinement/model/job_files.hpp"
 #include "refinement/output/final_intensities.hpp"
 #include "refinement/output/later_services.hpp"
 #include "refinement/output/plot_files.hpp"
@@ -169,8 +170,7 @@ void Write_Label_Commands(const Refinement_Job& job, int n, const std::string& n
     Line(tof ? "X Label bottom \"\\Z14 TOF(in micro-seconds)\"" : "X Label bottom \"\\Z142-Theta (in degrees)\"");
     Line("X TileWindows/O=1/C");
     Line("X ShowInfo");
-    std::string_view title = job.Job.Title;
-    if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
+    const std::string_view title = Title_Without_Comm(job.Job.Title);
     Line("X | Title of data set: " + std::string(Trim_Right(title)));
     Line("X | Date of run: " + date + " / " + time);
     Line("X Beep");

@@ -35,8 +35,7 @@ std::string Structure_CIF_Name(const Refinement_Job& job) {
 }
 
 std::string Quoted_Job_Title(const Refinement_Job& job) {
-    std::string_view title = Trim_Right(job.Job.Title);
-    if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
+    const std::string_view title = Title_Without_Comm(Trim_Right(job.Job.Title));
     return std::string(title);
 }
 

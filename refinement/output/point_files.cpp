@@ -56,11 +56,11 @@ float total_zero(const Pattern_Record& p) { return p.Pattern_Value[0] + p.Resolu
 
 bool calculated_only(const Pattern_Record& p) { return std::abs(p.Job) > 1 && p.Job != 4; }
 
-// The title as the simulated file and the saved-results file give it: after "COMM" the 146
+// The title as the simulated file and the saved-results file give it: after the word "COMM" the 146
 // characters that follow the word, otherwise the 150-character title.
 std::string_view title_text(const Refinement_Job& job, bool& comment) {
     const std::string& title = job.Job.Title;
-    comment = title.compare(0, 4, "COMM") == 0;
+    comment = Title_Begins_With_Comm(title);
     return comment ? std::string_view(title).substr(4) : std::string_view(title);
 }
 

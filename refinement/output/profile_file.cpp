@@ -11,6 +11,7 @@
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
+#include "refinement/model/job_files.hpp"
 #include "refinement/output/final_intensities.hpp"
 #include "refinement/output/later_services.hpp"
 #include "refinement/output/plot_files.hpp"
@@ -58,8 +59,7 @@ void Write_Count_Lines(const Refinement_Job& job, int unit, const char* field, i
 // Shared pieces ---------------------------------------------------------------------------
 
 std::string Profile_Title_Cell_Line(const Refinement_Job& job) {
-    std::string_view title = job.Job.Title;
-    if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
+    const std::string_view title = Title_Without_Comm(job.Job.Title);
     const Phase_Record& ph = job.Phase[0];
     const std::string cell = runtime::Format("(A,3F10.5,3F10.4,A)", "  CELL: ", ph.Cell.Lengths, ph.Cell.Angles,
                                              "   SPGR: " + [&] {

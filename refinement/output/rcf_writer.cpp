@@ -14,6 +14,7 @@
 #include "platform/runtime/format_keeping_digits.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reading.hpp"
@@ -254,7 +255,7 @@ void Write_RCF_Control_File(Refinement_Job& job) {
     // The control-file editor keeps each file in the layout it was read in: a one-pattern file
     // names no data file, which need not exist while the file is edited.
     const bool calculated = std::abs(pattern(job, 1).Job) > 1 && pattern(job, 1).Job != 4;
-    if (job.Job.NPATT == 1 && job.Job.Cry == 0 && !calculated && job.Job.Title.compare(0, 4, "COMM") != 0 &&
+    if (job.Job.NPATT == 1 && job.Job.Cry == 0 && !calculated && !Title_Begins_With_Comm(job.Job.Title) &&
         Refinement_Model::Process_Settings.Model_Build_Kind != Model_Build::Editor)
         job.Job.Single_Pattern_Layout = false;
     const bool classic = job.Job.NPATT == 1 && job.Job.Single_Pattern_Layout;

@@ -359,7 +359,7 @@ void Write_Sav_Heading(Refinement_Job& job, int t) {
     }
     bool comment = false;
     const std::string& title = job.Job.Title;
-    comment = title.compare(0, 4, "COMM") == 0;
+    comment = Title_Begins_With_Comm(title);
     if (comment)
         runtime::Write(u, "(A)", runtime::Fixed(std::string_view(title).substr(4), 146));
     else

@@ -1,6 +1,7 @@
 // The structure CIF file: naming and opening, the global block, the frame of the phase blocks
 // and the closing lines. The file is a submission template: the refined items are filled, every
 // other item is left as "?" for the user.
+#include "refinement/model/job_files.hpp"
 #include "refinement/output/structure_cif.hpp"
 
 #include <algorithm>
@@ -204,11 +205,11 @@ void Write_Submission_Details(Refinement_Job& job) {
     Line(job, " '_pd_proc_ls_prof_echi2'        'Chi-2 for points with Bragg contribution'  no");
 }
 
-// The title between quotes: characters 5 to 150 of the job title, or all of it in a job of one
-// pattern whose title does not begin with "COMM".
+// The title between quotes: characters 5 to 150 of a job title that begins with the word
+// "COMM", otherwise the whole title (150 characters), in a job of any number of patterns.
 std::string Title_Line(const Refinement_Job& job) {
     const std::string& title = job.Job.Title;
-    const bool whole = job.Job.NPATT == 1 && title.rfind("COMM", 0) != 0;
+    const bool whole = !Title_Begins_With_Comm(title);
     std::string text = whole ? title.substr(0, 150) : (title.size() > 4 ? title.substr(4, 146) : std::string());
     return "; '" + std::string(Trim_Right(text)) + "'";
 }

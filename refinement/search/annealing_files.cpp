@@ -80,8 +80,9 @@ void Write_Frame_Header(const Refinement_Job& job, int phase) {
         if (ph.Minus_K_Distinct == 'Y') n /= 2;
         n = std::clamp(n, 0, Max_Operators);
         runtime::Write(u, "(A,I3)", "VECK ", n);
+        // The vector's number whole: from the tenth on a one-digit field would hold "*".
         for (int i = 1; i <= n; ++i)
-            runtime::Write(u, "(A,I1,1X,3F9.5)", "Vk_", i, ph.Propagation_Vectors[std::size_t(i - 1)]);
+            runtime::Write(u, "(A,1X,3F9.5)", "Vk_" + std::to_string(i), ph.Propagation_Vectors[std::size_t(i - 1)]);
     }
 }
 

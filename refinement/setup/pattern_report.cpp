@@ -397,9 +397,7 @@ void restraint_lines(const Refinement_Job& job) {
 }  // namespace
 
 std::string Report_Title(std::string_view title) {
-    std::string_view t = Trim_Right(title);
-    if (t.substr(0, 4) == "COMM") t.remove_prefix(4);
-    return std::string(t);
+    return std::string(Title_Without_Comm(Trim_Right(title)));
 }
 
 void Write_Data_File_Lines(Refinement_Job& job) {

@@ -61,9 +61,9 @@ float metric_term(const LTMD_Unit_Cell::Cell_Type& cell, int s) {
         case 6: return g[0][0];
         case 7: return g[1][1];
         case 8: return g[2][2];
-        case 9: return 2.0f * g[0][1];
+        case 9: return 2.0f * g[1][2];  // D, the k l term: alpha's slot
         case 10: return 2.0f * g[0][2];
-        default: return 2.0f * g[1][2];
+        default: return 2.0f * g[0][1];  // F, the h k term: gamma's slot
     }
 }
 

@@ -10,6 +10,7 @@
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/output/final_intensities.hpp"
 #include "refinement/output/plot_files.hpp"
 #include "refinement/setup/agreement_factors.hpp"
 #include "refinement/window/window_program_record.hpp"
@@ -63,7 +64,9 @@ Plot_Data Plot_Data_From_Model(Refinement_Model::Refinement_Job& job) {
     int total = 0;
     for (int ph = 1; ph <= d.Phases; ++ph) total += std::max(pat.Phase[std::size_t(ph - 1)].Reflection_Count, 0);
     total = Plot_Reflection_Count(job, p, total);
-    for (int k = 1; k <= total; ++k) d.Reflections.push_back({Refs(job, p, k, 2), Irefs(job, p, k) / (1 << 27)});
+    // The phase as the code packs it: phases 9 to 16 have negative codes.
+    for (int k = 1; k <= total; ++k)
+        d.Reflections.push_back({Refs(job, p, k, 2), Refinement_Output::Decode_Reflection_Code(Irefs(job, p, k)).Phase});
     d.Temperature = pat.Sample_Temperature;
     d.Chi2 = job.Pattern_Agreement[std::size_t(p - 1)].All.Chi2;
     d.File_Part = std::string(Trim_Right(pat.Data_File_Name)) + std::string(Trim_Right(pat.Data_File_Extension));

@@ -393,6 +393,29 @@ TEST_F(JobFiles, EveryFileTheRunReadsIsAnInputFromTheStart) {
     EXPECT_EQ(runtime::Input_Written_By("job1.hkl"), std::nullopt);
 }
 
+// The comment mark of a title is the word "COMM", not the first letters of another word.
+TEST(JobTitle, CommMarkIsAWholeWord) {
+    struct Case {
+        const char* title;
+        bool marked;
+        const char* without;
+    } cases[] = {
+        {"COMM PbSO4 at 295 K", true, " PbSO4 at 295 K"},
+        {"COMM", true, ""},
+        {"COMM\tPbSO4", true, "\tPbSO4"},
+        {"COMMENSURATE phase of Fe3O4", false, "COMMENSURATE phase of Fe3O4"},
+        {"COMMercial powder", false, "COMMercial powder"},
+        {"COM", false, "COM"},
+        {"", false, ""},
+        {" COMM indented", false, " COMM indented"},
+        {"comm lower case", false, "comm lower case"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Title_Begins_With_Comm(c.title), c.marked) << c.title;
+        EXPECT_EQ(Title_Without_Comm(c.title), c.without) << c.title;
+    }
+}
+
 TEST_F(JobFiles, StartingJobsCreateTheControlFileInTheWindowBuild) {
     Job.Control_File_Code = "starting_job";
     EXPECT_EQ(Open(1, 0, 0, 1), "error:  => Error opening file: starting_job.rcf Unit: 1 (not found)");

@@ -454,6 +454,13 @@ TEST_F(ResolutionFile, MalformedFilesAreRefused) {
         {"junk entry", "title\n2\n20 0.1 0.05\n40 x 0.1\n", 4, 0, "Error reading the resolution table of pattern#1 at line 4"},
         {"S2ENRG in a type 8 table", "title\nS2ENRG 1 2 3\n1\n1 2 3 4 5\n", 8, 0, "Error reading the number of entries"},
         {"junk parameters", "title\nU V W X Y Z\n", 1, 0, "Error reading the six resolution parameters of pattern#1 at line 2"},
+        // numbers a real cannot hold, and NaN, are no values of the file
+        {"parameter beyond single precision", "title\n0.1 1e39 0.05 0 0 0\n", 1, 0,
+         "Error reading the six resolution parameters of pattern#1 at line 2"},
+        {"NaN parameter", "title\nnan 0 0 0 0 0\n", 1, 0, "Error reading the six resolution parameters"},
+        {"infinite table entry", "title\n2\n20 0.1 0.05\n40 1e40 0.1\n", 4, 0,
+         "Error reading the resolution table of pattern#1 at line 4"},
+        {"NaN table entry", "title\n2\n20 0.1 0.05\n40 NaN 0.1\n", 4, 0, "Error reading the resolution table"},
         {"five parameters", "title\n! U V W X Y\n1 2 3 4 5\n", 3, 0, "six resolution parameters of pattern#1 at line 3"},
         {"time-of-flight keyword as parameters", "title\nSIGMA 1 2 3\n", 1, 0, "six resolution parameters"},
         {"no parameters", "title\nWAVE 1.5 1.5 0\n! nothing more\n", 1, 0, " ends before the resolution parameters of pattern#1"},

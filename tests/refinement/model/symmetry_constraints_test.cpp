@@ -129,6 +129,10 @@ TEST_F(SymmetryConstraints, KeywordsOnCodesAtGeneralPositions) {
         {"VARY b numbers Biso first", "Phase VARY b", {}, none, {0, 0, 0, 11}, {0, 0, 0, 21}},
         {"VARY b then FIX b: FIX wins", "Phase VARY b FIX b", {}, none, none, none},
         {"FIX before VARY: the words count for FIX", "Phase FIX VARY xyz b", {}, ones, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        // the letters of a word of the name are no keyword
+        {"FIXED in the name", "Si standard, FIXED slit b 1", {}, ones, {11, 21, 31, 1}, {41, 51, 61, 1}},
+        {"PREFIX in the name", "PREFIX xyz b", {}, ones, {11, 21, 31, 1}, {41, 51, 61, 1}},
+        {"VARYING in the name", "VARYING xyz b", {}, none, none, none},
         {"VARY b_ label", "Phase", {"VARY b_Fe1"}, none, none, {0, 0, 0, 11}},
         {"FIX b_ and FIX x_ labels", "Phase", {"FIX b_O1 x_Fe1"}, ones, {11, 21, 31, 0}, {0, 41, 51, 1}},
         {"FIX line: xyz for the phase", "Phase", {"FIX xyz"}, ones, {0, 0, 0, 1}, {0, 0, 0, 1}},

@@ -42,7 +42,7 @@ inline void Set_Up_Pattern(int points = Points, int reflections = Refl) {
     Reset_Model_Defaults(Process_Job);
     Job.NPATT = 1;
     Job.Nph = 2;
-    Job.Title = "COMMA test pattern";
+    Job.Title = "A test pattern";
     Phase[0].Cell.Lengths = {8.47f, 5.39f, 6.95f};
     Phase[0].Cell.Angles = {90.0f, 90.0f, 90.0f};
     Phase[0].Space_Group_Symbol = "P n m a";

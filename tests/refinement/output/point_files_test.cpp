@@ -188,7 +188,7 @@ TEST_F(Point_Files, CompletedProfileAndPlotRange) {
 }
 
 TEST_F(Point_Files, SimulatedCountsOfAZeroProfileStayZero) {
-    Job.Title = "COMMA simulated pattern";
+    Job.Title = "A simulated pattern";
     P(1).NPTS = 10;
     for (int i = 0; i < 10; ++i) Pattern_Point_Arrays.Y(i, 0) = 0.0f;
     Write_Simulated_Counts(Process_Job, 1);

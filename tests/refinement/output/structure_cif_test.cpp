@@ -512,8 +512,12 @@ TEST_F(Structure_Cif, TitleLineByPatternCountAndCommentMark) {
         const char* line;
     } cases[] = {{1, "PbSO4 at room temperature", "; 'PbSO4 at room temperature'"},
                  {1, "COMM PbSO4", "; ' PbSO4'"},
-                 {2, "ABCDPbSO4 two banks", "; 'PbSO4 two banks'"},
-                 {2, "COMM", "; ''"}};
+                 {2, "COMM PbSO4 two banks", "; ' PbSO4 two banks'"},
+                 {2, "COMM", "; ''"},
+                 // "COMM" as the first letters of a word is no mark: the title stays whole
+                 {1, "COMMENSURATE phase of Fe3O4", "; 'COMMENSURATE phase of Fe3O4'"},
+                 {2, "COMMercial PbSO4, two banks", "; 'COMMercial PbSO4, two banks'"},
+                 {2, "PbSO4 two banks", "; 'PbSO4 two banks'"}};
     for (const Case& c : cases) {
         Job.NPATT = c.npatt;
         Job.Title = c.title;

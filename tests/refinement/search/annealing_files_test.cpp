@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -129,6 +130,28 @@ TEST_F(SearchAnnealingFiles, FrameFileHeaders) {
     const std::vector<std::string> magnetic = expected;
     expected.insert(expected.end(), magnetic.begin(), magnetic.begin() + 4);
     EXPECT_EQ(test_support::Read_Lines("runfiles.snl"), expected);
+}
+
+// The frame header numbers every vector whole: Vk_10 and Vk_11, not a one-digit field of "*".
+TEST_F(SearchAnnealingFiles, FrameHeaderNumbersTenVectorsAndMore) {
+    Names({"X_Fe_ph1"});
+    Job.NumTemps = 1;
+    Job.Nconfg = 1;
+    Per_Pattern_Block[0].Ls2 = 6;
+    Phase_Record& ph = Phase[0];
+    Cell(ph);
+    ph.Jbt = -1;
+    ph.Nvk = 11;
+    for (int i = 0; i < 11; ++i) ph.Propagation_Vectors[std::size_t(i)] = {0.0f, 0.0f, 0.03125f * float(i + 1)};
+    Open_Annealing_Files(Process_Job, 1);
+    Write_Annealing_Phase_Header(Process_Job, 1, 1);
+    Close_Annealing_Files(Process_Job, 1);
+    const std::vector<std::string> lines = test_support::Read_Lines("runfiles.snl");
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "VECK  11") != lines.end());
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "Vk_9   0.00000  0.00000  0.28125") != lines.end());
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "Vk_10   0.00000  0.00000  0.31250") != lines.end());
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "Vk_11   0.00000  0.00000  0.34375") != lines.end());
+    for (const std::string& line : lines) EXPECT_EQ(line.find('*'), std::string::npos) << line;
 }
 
 TEST_F(SearchAnnealingFiles, SnapshotExtraText) {

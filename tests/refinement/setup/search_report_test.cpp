@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/cell_metric_oracle.hpp"
 #include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
@@ -193,6 +195,39 @@ TEST_F(SearchReport, MonoclinicAngleLimitsMatchTheReciprocalMetric) {
         EXPECT_NEAR(Low(1), lo13, 1e-6);
         EXPECT_NEAR(High(1), hi13, 1e-6);
         EXPECT_LT(Low(1), High(1));
+    }
+}
+
+// The slots of alpha and gamma hold D = 2G*23 (the k l term) and F = 2G*12 (the h k term), as
+// the profile block stores them and the cycle reads them: a limited alpha bounds D, a limited
+// gamma bounds F. Oracle: the coefficients from the inverse of the direct metric.
+TEST_F(SearchReport, AlphaAndGammaLimitsBoundTheirOwnMetricTerms) {
+    struct Case {
+        const char* what;
+        int slot;  // 3 alpha, 5 gamma (0-based among the six; also the index of D, F)
+    } cases[] = {{"alpha limited", 3}, {"gamma limited", 5}};
+    for (const Case& k : cases) {
+        SetUp();
+        Job.Nre = 1;
+        Limit(1, 1, 95.0f, 100.0f);
+        std::array<float, 6> cell{5.0f, 6.0f, 7.0f, 90, 90, 90};
+        std::array<int, 6> numbers{};
+        cell[std::size_t(k.slot)] = 97.5f;
+        numbers[std::size_t(k.slot)] = 1;
+        Cell(1, 1, cell, numbers);
+        bool found = false;
+        Convert_Cell_Limits_To_Metric(Process_Job, found);
+        ASSERT_TRUE(found) << k.what;
+        double lo = 1e9, hi = -1e9;
+        for (int i = 0; i <= 100; ++i) {
+            cell_oracle::Six v{5, 6, 7, 90, 90, 90};
+            v[std::size_t(k.slot)] = 95.0 + 5.0 * i / 100.0;
+            const double t = cell_oracle::Coefficients_Of(v)[std::size_t(k.slot)];
+            lo = std::min(lo, t), hi = std::max(hi, t);
+        }
+        EXPECT_NEAR(Low(1), lo, 1e-6) << k.what;
+        EXPECT_NEAR(High(1), hi, 1e-6) << k.what;
+        EXPECT_GT(High(1) - Low(1), 1e-3) << k.what;
     }
 }
 

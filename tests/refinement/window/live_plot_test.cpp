@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/refinement/output/plot_pattern_fixture.hpp"
+
 namespace {
 
 using namespace Refinement_Window;
@@ -129,6 +131,38 @@ TEST(Live_Plot_Picture, ReflectionMarksSitInStaggeredRowsPerPhase) {
         EXPECT_FLOAT_EQ(s.Y0, b.Y_Min - phase * v);
         EXPECT_FLOAT_EQ(s.Y1, b.Y_Min - (phase + 2.0f) * v);
     }
+}
+
+// The marks of the model's reflections sit in the rows of their phases, phases 9 to 16 (whose
+// packed codes are negative) included.
+TEST(Live_Plot_Picture, MarksOfPhasesNineAndAboveFromTheModel) {
+    plot_fixture::Set_Up_Pattern();
+    Refinement_Model::Job.Nph = 9;
+    Refinement_Model::Job.Plot_Pattern = 1;
+    auto& pat = Refinement_Model::Per_Pattern_Block[0];
+    pat.Plot_Range_Low = 10.0f;
+    pat.Plot_Range_High = 14.5f;
+    pat.Phase[1].Reflection_Count = 0;
+    pat.Phase[8].Reflection_Count = 1;  // the third reflection belongs to phase 9
+    Refinement_Model::Reflection_Arrays.IREFS(2, 0) = -plot_fixture::Packed(1, 0, 2, 0, -1);
+    const Plot_Data d = Plot_Data_From_Model(Refinement_Model::Process_Job);
+    Refinement_Model::Deallocate_Refinement_Arrays(Refinement_Model::Process_Job);
+    ASSERT_EQ(d.Reflections.size(), 3u);
+    EXPECT_EQ(d.Reflections[0].Phase, 1);
+    EXPECT_EQ(d.Reflections[1].Phase, 1);
+    EXPECT_EQ(d.Reflections[2].Phase, 9);
+    const Plot_Box b = Compute_Plot_Box(d);
+    const Plot_Picture p = Build_Plot_Picture(d, b, false);
+    const float v = b.Margin / 10.0f;  // max(9 + 1, 4)
+    bool found = false;
+    for (const Plot_Segment& s : p.Lines) {
+        EXPECT_LT(s.Y0, b.Y_Min);  // every mark below the pattern
+        if (s.X0 > 13.0f && s.X0 < 13.2f) {
+            found = true;
+            EXPECT_FLOAT_EQ(s.Y0, b.Y_Min - 9.0f * v);
+        }
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST(Live_Plot_Picture, ExcludedRegionsAreCoveredWhereTheyReachIntoTheView) {

@@ -10,7 +10,7 @@ program point_files
   real :: var(n) = [100.5, 120.25, 300.0, 250.75, 130.0, 110.0, 95.5]
   real :: thmin = 10.0, step = 0.5, thmax = 13.0, zero = 0.02, zero_i = 0.01, z, temp = 295.5
   character(len=512) :: datafile = 'pbso4_data', code = 'pts'
-  character(len=150) :: title = 'COMMA simulated pattern'
+  character(len=150) :: title = 'A simulated pattern'
   integer :: i
   real :: d(4) = [1.0, 1.0005, 1.2, 1.5], s2(4) = [12.5, 13.0, 14.25, 20.5], g(4) = [0.5, 0.6, 0.75, 1.25]
   real :: al(4) = [0.1, 0.11, 0.12, 0.13], be(4) = [0.03, 0.031, 0.032, 0.033], pos(4)
@@ -51,7 +51,7 @@ program point_files
   close(1)
   ! The simulated pattern of a calculated profile of zeros: ten counts of 0.
   open(1, file='sim_zero.txt', status='replace')
-  write(1, '(3F16.6,2X,A)') thmin, step, thmax, trim(title(5:150))
+  write(1, '(3F16.6,2X,A)') thmin, step, thmax, trim(title)
   write(1, '(8I10)') (0, i = 1, 10)
   close(1)
   ! TOF template: one bank of pattern 1, profile 10, the second d within 0.001 of the first.
