@@ -66,7 +66,9 @@ bool Read_Title() {
     std::string line;
     if (!Next_Line(line)) return false;
     line = U_CASE(Trim_Left(line));
-    if (line.starts_with("COMM")) {
+    // The word COMM, alone or before a blank, marks the title; a first word that only begins
+    // with these letters ("COMMENSURATE PHASE") is no COMM line and is not cut.
+    if (line.starts_with("COMM") && (line.size() == 4 || line[4] == ' ' || line[4] == '\t')) {
         Shared_State().KEYWORD_FLAGS.MAIN_TITLE = line.size() > 4 ? line.substr(4, 80) : std::string();
         WRITE_INFO("");
         WRITE_INFO("  . TITL: " + std::string(Trim_Right(Shared_State().KEYWORD_FLAGS.MAIN_TITLE)));

@@ -215,6 +215,9 @@ TEST_F(Rcf_Reader, Malformed_Files) {
          false},
         {"junk", std::string("\x01\x02 junk\n<--Space group\n! lambda1\n\xff\xfe\n!Nat\nabc\n", 40), -1, true},
         {"oversized atom count", many, Max_Atoms, false},
+        // the word COMM marks the title; a first word that only begins with it is no COMM line
+        {"a title word that begins with COMM", "COMMENSURATE phase\n! lambda1\n0.7\n", -1, true},
+        {"COMM alone", "comm\n! lambda1\n0.7\n", -1, true},
         // A negative count is not taken: the earlier count stays.
         {"negative atom count", "COMM t\n! lambda1\n0.7\n!Nat\n-4\n!Atom\nC1 C 0.1 0.2 0.3 0.5 1 0 0 0 0\n", -1,
          false},
