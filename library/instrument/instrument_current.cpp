@@ -5,10 +5,10 @@
 #include <cmath>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "library/instrument/numor_records.hpp"
+#include "library/maths/finite_reads.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/vector_products.hpp"
@@ -45,19 +45,9 @@ Mat3<float> Product(const Mat3<float>& a, const Mat3<float>& b) {
 
 void Set_Error(std::string_view message) { Set_Instrument_Data_Error(message); }
 
-// A value read from the file that single precision cannot hold (the reader gives it as an
-// infinity) or that is no number counts as unreadable: a wavelength or a UB matrix of inf or
-// NaN would otherwise be taken as read.
-bool Finite(float x) { return std::isfinite(x); }
-bool Finite(std::span<float> v) { return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); }); }
-template <class T>
-bool Finite(const T&) { return true; }
-
-// The values of a line or a record, read and all finite.
-template <class Source, class... Values>
-bool Read_Finite(Source&& from, Values&&... values) {
-    return runtime::Read_List(std::forward<Source>(from), std::forward<Values>(values)...).ok() && (Finite(values) && ...);
-}
+// A value that single precision cannot hold, or NaN, counts as unreadable: a wavelength or
+// a UB matrix of inf or NaN would otherwise be taken as read.
+using LTMD::Read_Finite;
 
 std::string Cut(std::string_view text, std::size_t length) {
     return std::string(Trim_Right(text.substr(0, length)));
