@@ -58,8 +58,12 @@ void Expand_Atoms_To_Unit_Cell(const Symmetry_Group_Type& group, const Site_Atom
             images.assign(1, p1);
             for (int k = 1; k < n_op; ++k) {
                 const Vec3<float> q = detail::wrapped(APPLY_SYMMETRY_OPERATOR(group.SYMOP[std::size_t(k)], p1));
+                // Equal modulo a lattice translation: images on either side of a cell face
+                // (0.999995 and 0.000005) are one position, as two inside the cell are.
                 const auto same = std::find_if(images.begin(), images.end(), [&q](const Vec3<float>& p) {
-                    return LTMD_Numerics::Real_Vectors_Equal(q, p, 3);
+                    Vec3<float> d{};
+                    for (int r = 0; r < 3; ++r) d[r] = q[r] - p[r] - std::round(q[r] - p[r]);
+                    return LTMD_Numerics::Real_Vectors_Equal(d, Vec3<float>{}, 3);
                 });
                 if (same != images.end()) {
                     work[first + std::size_t(same - images.begin())].Occ += atom.Occ;

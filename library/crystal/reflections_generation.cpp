@@ -115,9 +115,10 @@ Hkl_Limits unique_box(const Symmetry_Group_Type& group, const Vec3<int>& m, bool
         else box[0][0] = -m[0];
     } else if (it >= 143 && it <= 148) {
         box[1][0] = -m[1];
-    } else if (it == 149 || it == 151 || it == 153 || it == 157 || it == 159 || it == 162 || it == 163) {
-        box[2][0] = -m[2];
     }
+    // The -31m region reaches l < 0 (h >= k > 0, any l), also for a group outside the table
+    // whose operators give that class.
+    if (!rhombohedral && Group_Laue_Region(group) == Laue_Region::Trigonal_31m) box[2][0] = -m[2];
     return box;
 }
 

@@ -257,12 +257,26 @@ void Extract_Cif_HM_Symbol(std::span<const std::string> lines, int& first_line, 
 
 void Extract_Cif_Wavelength(std::span<const std::string> lines, int& first_line, int last_line, float& wavelength) {
     wavelength = 0.71073f;
-    std::array<float, Number_Room> values{};
-    std::array<int, Number_Room> integers{};
-    int n = 0;
-    LTMD_Text_Utilities::Find_Keyword_Numbers(lines, first_line, last_line, "_diffrn_radiation_wavelength", values,
-                                              integers, n);
-    if (n == 1) wavelength = values[0];
+    // The item whose whole name is _diffrn_radiation_wavelength: the value of
+    // _diffrn_radiation_wavelength_id (a line number, often 1) is no wavelength.
+    constexpr std::string_view item = "_diffrn_radiation_wavelength";
+    const int last = std::min(last_line, static_cast<int>(lines.size()));
+    for (int i = std::max(first_line, 1); i <= last; ++i) {
+        std::string word;
+        std::string line(Trim_Left(lines[static_cast<std::size_t>(i - 1)]));
+        LTMD_Text_Utilities::Cut_First_Word(line, nullptr, &word);
+        if (LTMD_Text_Utilities::Lower_Case_Copy(word) != item) continue;
+        std::array<float, Number_Room> values{};
+        std::array<int, Number_Room> integers{};
+        int n = 0, position = 1;
+        LTMD_Text_Utilities::Find_Keyword_Numbers(lines.subspan(static_cast<std::size_t>(i - 1), 1), position, 1, item,
+                                                  values, integers, n);
+        if (n == 1) {
+            wavelength = values[0];
+            first_line = i;
+        }
+        return;
+    }
 }
 
 void Extract_Cif_Symmetry_Operators(std::span<const std::string> lines, int& first_line, int last_line,

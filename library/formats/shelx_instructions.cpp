@@ -24,9 +24,12 @@ int Keyword_Numbers(std::span<const std::string> lines, int& n_ini, int n_end, s
     std::array<int, Max_Work_Numbers + 1> iv{};
     const std::size_t room = std::size_t(limit) + 1;
     const int start = n_ini;
-    int count = 0;
-    LTMD_Text_Utilities::Find_Keyword_Numbers(lines, n_ini, n_end, keyword, std::span<float>(v.data(), room),
-                                              std::span<int>(iv.data(), room), count);
+    const int at = Instruction_Line(lines, n_ini, n_end, keyword);
+    if (at == 0) return 0;
+    int count = 0, position = 1;
+    LTMD_Text_Utilities::Find_Keyword_Numbers(lines.subspan(std::size_t(at - 1), 1), position, 1, keyword,
+                                              std::span<float>(v.data(), room), std::span<int>(iv.data(), room), count);
+    if (!LTMD_Text_Utilities::Text_Utilities_Error) n_ini = at;
     if (count > limit) {
         n_ini = start;
         Set_Structure_File_Error("The " + std::string(keyword) + " line holds more than " + std::to_string(limit) +
@@ -45,10 +48,18 @@ int Keyword_Numbers(std::span<const std::string> lines, int& n_ini, int n_end, s
     return count;
 }
 
-bool Line_Holds_Keyword(std::string_view line, std::string_view keyword) {
-    const std::string text = LTMD_Text_Utilities::Lower_Case_Copy(Trim_Blanks(line));
-    if (text.empty() || text.front() == '!') return false;
-    return text.find(LTMD_Text_Utilities::Lower_Case_Copy(keyword)) != std::string::npos;
+int Instruction_Line(std::span<const std::string> lines, int n_ini, int n_end, std::string_view keyword) {
+    const std::string key = LTMD_Text_Utilities::Upper_Case_Copy(keyword);
+    const int last = std::min<int>(n_end, int(lines.size()));
+    for (int i = std::max(n_ini, 1); i <= last; ++i) {
+        const std::string_view line = lines[std::size_t(i - 1)];
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos) continue;
+        const std::size_t end = line.find_first_of(" \t", first);
+        const std::string_view word = line.substr(first, end == std::string_view::npos ? std::string_view::npos : end - first);
+        if (LTMD_Text_Utilities::Upper_Case_Copy(word) == key) return i;
+    }
+    return 0;
 }
 
 std::string Cut(std::string_view text, std::size_t length) {
@@ -183,17 +194,16 @@ void Extract_Shelx_Symm(std::span<const std::string> lines, int& n_ini, int n_en
     constexpr std::size_t Remainder_Length = 80;
     n_symm = 0;
     for (auto& s : symm) s.clear();
-    const int last = std::min<int>(n_end, int(lines.size()));
     for (;;) {
-        int found = n_ini;
+        const int found = Instruction_Line(lines, n_ini, n_end, "SYMM");
+        if (found == 0) return;
         std::string rest;
-        LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, found, n_end, "SYMM", rest);
+        int position = 1;
+        LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines.subspan(std::size_t(found - 1), 1), position, 1, "SYMM",
+                                                           rest);
         rest = Cut(Trim_Blanks(rest), Remainder_Length);
         if (rest.empty()) {
-            // A SYMM line without an operator is passed over (searching again from it would
-            // find it forever); nothing found ends the list.
-            const bool at_line = found >= 1 && found <= last && Line_Holds_Keyword(lines[std::size_t(found - 1)], "SYMM");
-            if (!at_line) return;
+            // A SYMM line without an operator is passed over.
             n_ini = found + 1;
             continue;
         }
@@ -211,7 +221,13 @@ void Extract_Shelx_Symm(std::span<const std::string> lines, int& n_ini, int n_en
 void Extract_Shelx_Title(std::span<const std::string> lines, int& n_ini, int n_end, std::string& title,
                          std::size_t title_length) {
     std::string rest;
-    LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, n_ini, n_end, "TITL", rest);
+    const int found = Instruction_Line(lines, n_ini, n_end, "TITL");
+    if (found != 0) {
+        int position = 1;
+        LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines.subspan(std::size_t(found - 1), 1), position, 1, "TITL",
+                                                           rest);
+        n_ini = found;
+    }
     title = Cut(Trim_Blanks(rest), title_length);
 }
 

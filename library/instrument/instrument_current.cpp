@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/instrument/numor_records.hpp"
+#include "library/maths/finite_reads.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/vector_products.hpp"
@@ -43,6 +44,10 @@ Mat3<float> Product(const Mat3<float>& a, const Mat3<float>& b) {
 }
 
 void Set_Error(std::string_view message) { Set_Instrument_Data_Error(message); }
+
+// A value that single precision cannot hold, or NaN, counts as unreadable: a wavelength or
+// a UB matrix of inf or NaN would otherwise be taken as read.
+using LTMD::Read_Finite;
 
 std::string Cut(std::string_view text, std::size_t length) {
     return std::string(Trim_Right(text.substr(0, length)));
@@ -125,22 +130,22 @@ bool Instrument_File_Reader::Line(std::string_view keyword, std::string_view val
         }
     } else if (keyword == "DIST_DET") {
         float d = 0.0f;
-        if (!runtime::Read_List(text, d).ok()) return Fail(", reading the distance sample-detector");
+        if (!Read_Finite(text, d)) return Fail(", reading the distance sample-detector");
         c.dist_samp_detr = d;
     } else if (keyword == "WAVE") {
         float w = 0.0f;
-        if (!runtime::Read_List(text, w).ok()) return Fail(", reading the wavelength");
+        if (!Read_Finite(text, w)) return Fail(", reading the wavelength");
         c.wave_min = w;
         c.wave_max = w;
     } else if (keyword == "WAVE_LIMITS") {
         float w1 = 0.0f, w2 = 0.0f;
-        if (!runtime::Read_List(text, w1, w2).ok()) return Fail(", reading the wavelength limits");
+        if (!Read_Finite(text, w1, w2)) return Fail(", reading the wavelength limits");
         c.wave_min = w1;
         c.wave_max = w2;
     } else if (keyword == "DIM_XY") {
         float hs = 0.0f, vs = 0.0f;
         int hp = 0, vp = 0;
-        if (!runtime::Read_List(text, hs, vs, hp, vp).ok()) return Fail(", reading the dimensions of the detector");
+        if (!Read_Finite(text, hs, vs, hp, vp)) return Fail(", reading the dimensions of the detector");
         if (hp > 0 && vp > 0 && static_cast<long long>(hp) * vp > Max_Detector_Pixels)
             return Fail(", reading the dimensions of the detector (too many pixels)");
         c.horiz_size = hs;
@@ -151,21 +156,19 @@ bool Instrument_File_Reader::Line(std::string_view keyword, std::string_view val
         state_.vertical = vp;
     } else if (keyword == "GAPS_DET") {
         float a = 0.0f, g = 0.0f;
-        if (!runtime::Read_List(text, a, g).ok())
+        if (!Read_Finite(text, a, g))
             return Fail(", reading the gaps between anodes and between cathodes");
         c.anode_gap = a;
         c.cathode_gap = g;
     } else if (keyword == "UBMAT") {
         for (int i = 0; i < 3; ++i)
-            if (!runtime::Read_List(unit_, state_.ub[i][0], state_.ub[i][1], state_.ub[i][2]).ok())
+            if (!Read_Finite(unit_, state_.ub[i][0], state_.ub[i][1], state_.ub[i][2]))
                 return Fail(", reading the UB-matrix");
         state_.ub_read = true;
     } else if (keyword == "SETTING") {
         // e1, e2, e3: the columns of the setting matrix.
         Mat3<float> s{};
-        if (!runtime::Read_List(text, s[0][0], s[1][0], s[2][0], s[0][1], s[1][1], s[2][1], s[0][2], s[1][2],
-                                s[2][2])
-                 .ok())
+        if (!Read_Finite(text, s[0][0], s[1][0], s[2][0], s[0][1], s[1][1], s[2][1], s[0][2], s[1][2], s[2][2]))
             return Fail(", reading the setting vectors");
         c.setting = s;
         state_.setting = s;
@@ -187,7 +190,7 @@ bool Instrument_File_Reader::Line(std::string_view keyword, std::string_view val
         return Motor_Block(false);
     } else if (keyword == "DET_OFF") {
         LTMD::Vec3<float> d{};
-        if (!runtime::Read_List(text, d[0], d[1], d[2]).ok()) return Fail(", reading the detector offsets");
+        if (!Read_Finite(text, d[0], d[1], d[2])) return Fail(", reading the detector offsets");
         c.det_offsets = d;
     } else if (keyword == "DET_ALPHAS") {
         return Efficiency_Block();
@@ -208,7 +211,7 @@ bool Instrument_File_Reader::Motor_Block(bool angular) {
     for (int j = 0; j < count; ++j) {
         std::string name;
         float low = 0.0f, high = 0.0f, offset = 0.0f;
-        if (!runtime::Read_List(unit_, runtime::Fixed(name, int(Instrm_Motor_Name_Length)), low, high, offset).ok())
+        if (!Read_Finite(unit_, runtime::Fixed(name, int(Instrm_Motor_Name_Length)), low, high, offset))
             return Fail(angular ? ", reading the angular limits" : ", reading the displacement limits");
         name = Cut(name, Instrm_Motor_Name_Length);
         if (angular) {
@@ -231,7 +234,7 @@ bool Instrument_File_Reader::Efficiency_Block() {
     if (c.alphas.Allocated()) {
         for (int k = 0; k < state_.vertical; ++k) {
             std::span<float> line = c.alphas.Column(k);
-            if (!runtime::Read_List(unit_, line).ok()) return Fail(", reading the efficiency of 2D-detector");
+            if (!Read_Finite(unit_, line)) return Fail(", reading the efficiency of 2D-detector");
         }
     }
     state_.alphas_read = true;

@@ -65,6 +65,12 @@ std::string Cut_Text(std::string_view text, std::size_t length) {
     return out;
 }
 
+bool Names_Compressed_Numor(std::string_view file_name) {
+    const std::size_t slash = file_name.find_last_of("\\/");
+    const std::string_view base = slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
+    return base.find(".Z") != std::string_view::npos;
+}
+
 bool Block_Holds(std::string_view block_name, int count, int needed) {
     if (count >= needed) return true;
     Set_Instrument_Data_Error(" Block " + std::string(block_name) + " of the numor holds " + std::to_string(count) +

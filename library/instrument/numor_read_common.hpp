@@ -24,6 +24,10 @@ std::string Text_Columns(std::string_view text, std::size_t first, std::size_t l
 // Trailing blanks removed, then cut to length.
 std::string Cut_Text(std::string_view text, std::size_t length);
 
+// Whether the name part of a numor file name (after its last "\" or "/") holds ".Z", the
+// mark of a compressed copy; a ".Z" in a directory name does not count.
+bool Names_Compressed_Numor(std::string_view file_name);
+
 // Instrument and header of a reader's record from the text of the first A block.
 template <class Record>
 void Header_From_A1(std::string_view a1, Record& record) {

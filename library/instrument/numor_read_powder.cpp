@@ -37,10 +37,7 @@ void Read_Powder_Numor(std::string_view file_name, std::string_view instrument, 
     if (name.empty() || LTMD_Text_Utilities::Trim_Blanks(instrument).empty()) return;
     const std::string code =
         Cut_Text(LTMD_Text_Utilities::Upper_Case_Copy(LTMD_Text_Utilities::Trim_Left(instrument)), 4);
-    // The name part follows the last directory separator ("\" or "/").
-    const std::size_t slash = name.find_last_of("\\/");
-    const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
-    if (base.find(".Z") != std::string_view::npos) {
+    if (Names_Compressed_Numor(name)) {
         Set_Instrument_Data_Error(" Numor file is compressed. Please uncompress the numor before to use this routine");
         return;
     }

@@ -245,7 +245,7 @@ void Read_Sxtal_Numor(std::string_view file_name, std::string_view instrument, S
     if (LTMD_Text_Utilities::Trim_Blanks(name).empty() || LTMD_Text_Utilities::Trim_Blanks(instrument).empty()) return;
     const std::string code =
         Cut_Text(LTMD_Text_Utilities::Upper_Case_Copy(LTMD_Text_Utilities::Trim_Left(instrument)), 4);
-    if (name.find(".Z") != std::string_view::npos) {
+    if (Names_Compressed_Numor(name)) {
         Set_Instrument_Data_Error(" Numor file is compressed. Please uncompress the numor before to use this routine");
         return;
     }

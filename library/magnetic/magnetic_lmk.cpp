@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/maths/finite_reads.hpp"
 #include "library/maths/text_parsers.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -60,7 +61,7 @@ float value_after_last_comma(std::string_view text) {
     const std::size_t k = text.rfind(',');
     if (k == std::string_view::npos) return 0.0f;
     float v = 0.0f;
-    if (!runtime::Read_List(text.substr(k + 1), v).ok()) return 0.0f;
+    if (!LTMD::Read_Finite(text.substr(k + 1), v)) return 0.0f;
     return v;
 }
 
@@ -186,7 +187,7 @@ bool Block_Reader::read_domain(int i) {
         if (n == 3) {
             const std::size_t third = std::size_t(commas[2] - 1);
             float v = 0.0f;
-            if (runtime::Read_List(std::string_view(op).substr(third + 1), v).ok()) c = v;
+            if (LTMD::Read_Finite(std::string_view(op).substr(third + 1), v)) c = v;
             op.resize(third);
         }
         Vec3<float> t{};
@@ -213,13 +214,13 @@ bool Block_Reader::read_domain(int i) {
     };
     if (c > 0.001f) {
         d.Chirality_Domains = true;
-        if (!runtime::Read_List(after, d.Populations[kk][0], d.Populations[kk][1]).ok())
+        if (!LTMD::Read_Finite(after, d.Populations[kk][0], d.Populations[kk][1]))
             return fail(" Error reading magnetic S-domains");
         d.Population_Labels[kk][0] = label();
         d.Population_Labels[kk][1] = label();
     } else {
         d.Chirality_Domains = false;
-        if (!runtime::Read_List(after, d.Populations[kk][0]).ok()) return fail(" Error reading magnetic S-domains");
+        if (!LTMD::Read_Finite(after, d.Populations[kk][0])) return fail(" Error reading magnetic S-domains");
         d.Population_Labels[kk][0] = label();
     }
     d.Num_Domains = k;
@@ -235,7 +236,7 @@ bool Block_Reader::read_fourier(int i) {
     Vec3<float> r{}, im{};
     float phase = 0.0f;
     const std::string rest = from_column(work(i), 4);
-    if (!runtime::Read_List(rest, k, j, r, im, phase).ok())
+    if (!LTMD::Read_Finite(rest, k, j, r, im, phase))
         return fail(" Error reading Fourier Coefficient #" + number_text("(i3)", sets));
     if (k < 1 || k > Max_Structure_Kvectors)
         return fail(" Propagation vector number out of range (1 to 12) in Fourier Coefficient #" +
@@ -275,7 +276,7 @@ bool Block_Reader::read_bfcoef(int i) {
     const std::string message = " Error reading Coefficient of Basis Functions #" + number_text("(i3)", sets);
     const std::string rest = from_column(work(i), 7);
     int k = 0, r = 0;
-    if (!runtime::Read_List(rest, k, r).ok()) return fail(message);
+    if (!LTMD::Read_Finite(rest, k, r)) return fail(message);
     if (k < 1 || k > Max_Structure_Kvectors)
         return fail(" Propagation vector number out of range (1 to 12) in Coefficient of Basis Functions #" +
                     number_text("(i3)", sets));
@@ -285,7 +286,7 @@ bool Block_Reader::read_bfcoef(int i) {
     const int n = std::abs(s.Num_Basis_Functions[std::size_t(r - 1)]);
     std::vector<float> c(std::size_t(n), 0.0f);
     float phase = 0.0f;
-    if (!runtime::Read_List(rest, k, r, c, phase).ok()) return fail(message);
+    if (!LTMD::Read_Finite(rest, k, r, c, phase)) return fail(message);
     const std::size_t kk = std::size_t(k - 1);
     a.N_Coef = sets;
     a.Imat[kk] = r;
@@ -304,13 +305,13 @@ bool Block_Reader::read_basr(int& i, int r) {
     const int n = s.Num_Basis_Functions[std::size_t(r - 1)];
     const int m = std::abs(n);
     std::vector<float> re(std::size_t(3 * m), 0.0f), im(std::size_t(3 * m), 0.0f);
-    if (!runtime::Read_List(from_column(work(i), 5), re).ok())
+    if (!LTMD::Read_Finite(from_column(work(i), 5), re))
         return fail(" Error reading basis fuctions (BASR) of irrep " + where);
     if (n < 0) {
         const int j = i + 1;
         const std::string w = j < end ? work(j) : std::string();
         if (!starts(w, "basi")) return fail(" Lacking BASI keyword of irrep " + where);
-        if (!runtime::Read_List(from_column(w, 5), im).ok())
+        if (!LTMD::Read_Finite(from_column(w, 5), im))
             return fail(" Error reading basis fuctions (BASI) of irrep " + where);
         i = j;
     }
@@ -324,7 +325,7 @@ bool Block_Reader::read_basr(int& i, int r) {
 // "magmod": the model name.
 bool Block_Reader::read_model_name(const std::string& w) {
     std::string name;
-    if (!runtime::Read_List(from_column(w, 8), runtime::Fixed(name, 30)).ok())
+    if (!LTMD::Read_Finite(from_column(w, 8), runtime::Fixed(name, 30)))
         return fail(" Error reading magnetic model name in magnetic phase");
     s.Model_Name = cut(Trim_Left(name), Model_Name_Length);
     return true;
@@ -334,7 +335,7 @@ bool Block_Reader::read_model_name(const std::string& w) {
 bool Block_Reader::read_field(const std::string& w) {
     float strength = 0.0f;
     Vec3<float> direction{};
-    if (!runtime::Read_List(from_column(w, 10), strength, direction).ok())
+    if (!LTMD::Read_Finite(from_column(w, 10), strength, direction))
         return fail(" Error reading magnetic field in magnetic phase");
     Lmk_Field_Strength = strength;
     atoms.Direction = direction;
@@ -345,7 +346,7 @@ bool Block_Reader::read_field(const std::string& w) {
 // "lattice": the lattice letter, a leading '-' for a centric crystal.
 bool Block_Reader::read_lattice(const std::string& w) {
     std::string letter;
-    if (!runtime::Read_List(from_column(w, 9), runtime::Fixed(letter, 2)).ok() || letter.empty())
+    if (!LTMD::Read_Finite(from_column(w, 9), runtime::Fixed(letter, 2)) || letter.empty())
         return fail(" Error reading lattice type in magnetic phase");
     letter = std::string(Trim_Left(letter));
     if (letter.front() == '-') {
@@ -364,7 +365,7 @@ bool Block_Reader::read_kvectors(int& i) {
     i = run(i, "kvect", [&](int j) {
         if (n_kvec >= Max_Structure_Kvectors) return fail(" Too many propagation vectors, the maximum allowed is 12! ");
         Vec3<float> k{};
-        if (!runtime::Read_List(from_column(work(j), 6), k).ok()) return fail(" Error reading propagation vectors");
+        if (!LTMD::Read_Finite(from_column(work(j), 6), k)) return fail(" Error reading propagation vectors");
         s.Kvectors[std::size_t(n_kvec++)] = k;
         return true;
     });
@@ -375,11 +376,11 @@ bool Block_Reader::read_kvectors(int& i) {
 bool Block_Reader::read_irreps(const std::string& w) {
     const std::string rest = from_column(w, 7);
     int n = 0;
-    if (!runtime::Read_List(rest, n).ok()) return fail(" Error reading number of irreducible representations");
+    if (!LTMD::Read_Finite(rest, n)) return fail(" Error reading number of irreducible representations");
     if (n < 0 || n > Max_Structure_Irreps)
         return fail(" Number of irreducible representations out of range, the maximum allowed is 4! ");
     std::vector<int> nbf(std::size_t(n), 0);
-    if (!runtime::Read_List(rest, n, nbf).ok())
+    if (!LTMD::Read_Finite(rest, n, nbf))
         return fail(" Error reading number of basis functions of irreducible representations");
     s.Num_Irreps = n;
     for (int r = 0; r < n; ++r) {
@@ -399,7 +400,7 @@ bool Block_Reader::read_icomp(int& i) {
         if (r >= s.Num_Irreps) return fail(" Too many ICOMP lines for the number of irreducible representations");
         const int n = std::abs(s.Num_Basis_Functions[std::size_t(r)]);
         std::vector<int> flags(std::size_t(n), 0);
-        if (!runtime::Read_List(from_column(work(j), 6), flags).ok())
+        if (!LTMD::Read_Finite(from_column(work(j), 6), flags))
             return fail(" Error reading real/imaginary indicators of BF coeff. of irreducible representations");
         for (int f = 0; f < n; ++f) s.Imaginary_Flags[std::size_t(r)][std::size_t(f)] = flags[std::size_t(f)];
         ++r;
@@ -441,9 +442,8 @@ bool Block_Reader::read_matom(int i) {
     if (n_atoms >= int(atoms.Atom.size())) return fail(" Too many magnetic atoms in magnetic phase");
     Magnetic_Atom_Type& a = atoms.Atom[std::size_t(n_atoms++)];
     std::string label, symbol;
-    if (!runtime::Read_List(from_column(raw(i), 6), runtime::Fixed(label, 10), runtime::Fixed(symbol, 4), a.X, a.Biso,
-                            a.Occ)
-             .ok())
+    if (!LTMD::Read_Finite(from_column(raw(i), 6), runtime::Fixed(label, 10), runtime::Fixed(symbol, 4), a.X, a.Biso,
+                           a.Occ))
         return fail(" Error reading magnetic atom #" + number_text("(i4)", n_atoms));
     a.Label = label;
     a.Scatt_Symbol = symbol;
@@ -456,7 +456,7 @@ bool Block_Reader::read_matom(int i) {
 bool Block_Reader::read_chi(const std::string& w) {
     if (n_atoms == 0) return fail(" Local Susceptibility given before any magnetic atom");
     Magnetic_Atom_Type& a = atoms.Atom[std::size_t(n_atoms - 1)];
-    if (!runtime::Read_List(from_column(w, 4), a.Chi).ok())
+    if (!LTMD::Read_Finite(from_column(w, 4), a.Chi))
         return fail(" Error reading Local Susceptibility Coefficient for atom #" + number_text("(i3)", n_atoms));
     const auto& c = a.Chi;
     const bool equal = std::abs(c[0] - c[1]) < 1.0e-5f && std::abs(c[0] - c[2]) < 1.0e-5f;

@@ -66,13 +66,23 @@ bool Read_Integer(std::string_view text, int& value) {
     return true;
 }
 
-// Value and uncertainty of the first number of a word.
-void Value_With_Sigma(std::string_view word, float& value, float& sigma) {
+// Value and uncertainty of the first number of a word; false when either is beyond single
+// precision (read as an infinity) or not a number.
+bool Value_With_Sigma(std::string_view word, float& value, float& sigma) {
     std::array<float, 6> v{}, s{};
     int n = 0;
     LTMD_Text_Utilities::Parse_Values_With_Sigmas(word, v, s, n);
     value = v[0];
     sigma = s[0];
+    return std::isfinite(value) && std::isfinite(sigma);
+}
+
+// " Error reading <what> #   k -> a value single precision cannot hold: <line>"; false.
+bool Refuse_Unheld_Value(std::string_view what, std::size_t k, std::string_view line) {
+    Set_Magnetic_Error(std::string(Trim_Right(" Error reading " + std::string(what) + " #" +
+                                              runtime::Format("(i4)", int(k + 1)))) +
+                       " -> a value single precision cannot hold: " + std::string(Trim_Right(line)));
+    return false;
 }
 
 struct Words {
@@ -575,11 +585,11 @@ std::string Chemical_Symbol_Of(std::string_view s) {
     return out;
 }
 
-void Read_Atoms(const Scan_State& st, const Magnetic_Space_Group_Type& group,
+bool Read_Atoms(const Scan_State& st, const Magnetic_Space_Group_Type& group,
                 LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms) {
     const int n = int(st.atoms.lines.size());
     atoms.N_Atoms = 0;
-    if (n == 0) return;
+    if (n == 0) return true;
     LTMD_Atom_Lists::Create_Magnetic_Site_List(n, atoms);
     for (int k = 0; k < n; ++k) {
         const Words w = Split(st.atoms.lines[std::size_t(k)]);
@@ -592,18 +602,19 @@ void Read_Atoms(const Scan_State& st, const Magnetic_Space_Group_Type& group,
             a.Chem_Symbol = Chemical_Symbol_Of(a.Label);
             a.Scatt_Symbol = a.Chem_Symbol;
         }
-        Value_With_Sigma(w.at(st.at_x), a.X[0], a.X_Std[0]);
-        Value_With_Sigma(w.at(st.at_y), a.X[1], a.X_Std[1]);
-        Value_With_Sigma(w.at(st.at_z), a.X[2], a.X_Std[2]);
+        bool held = Value_With_Sigma(w.at(st.at_x), a.X[0], a.X_Std[0]);
+        held = Value_With_Sigma(w.at(st.at_y), a.X[1], a.X_Std[1]) && held;
+        held = Value_With_Sigma(w.at(st.at_z), a.X[2], a.X_Std[2]) && held;
         float u = 0.0f, u_std = 0.0f;
-        if (st.at_u) Value_With_Sigma(w.at(st.at_u), u, u_std);
+        if (st.at_u) held = Value_With_Sigma(w.at(st.at_u), u, u_std) && held;
         a.Uequiv = u;
         a.Biso = Eight_Pi_Squared * u;
         a.Biso_Std = Eight_Pi_Squared * u_std;
         a.U_Type = "u_ij";
         a.Occ = 1.0f;
         a.Occ_Std = 0.0f;
-        if (st.at_occ) Value_With_Sigma(w.at(st.at_occ), a.Occ, a.Occ_Std);
+        if (st.at_occ) held = Value_With_Sigma(w.at(st.at_occ), a.Occ, a.Occ_Std) && held;
+        if (!held) return Refuse_Unheld_Value("atom site", std::size_t(k), st.atoms.lines[std::size_t(k)]);
         int mult = 0;
         if (!(st.at_mult && Read_Integer(w.at(st.at_mult), mult) && mult >= 1)) {
             // No readable multiplicity: the size of the orbit of the position.
@@ -614,6 +625,7 @@ void Read_Atoms(const Scan_State& st, const Magnetic_Space_Group_Type& group,
         if (group.Multiplicity > 0) a.Occ = float(mult) * a.Occ / float(group.Multiplicity);
         if (st.at_wyck && !w.at(st.at_wyck).empty()) a.Wyckoff_Letter = std::string(w.at(st.at_wyck).substr(0, 1));
     }
+    return true;
 }
 
 bool Read_Moments(const Scan_State& st, LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms) {
@@ -630,7 +642,9 @@ bool Read_Moments(const Scan_State& st, LTMD_Atom_Lists::Magnetic_Site_List_Type
         const std::string label = Cut(w.at(1), LTMD_Atom_Lists::Magnetic_Label_Length);
         for (auto& a : atoms.Atom) {
             if (a.Label != label) continue;
-            for (int i = 0; i < 3; ++i) Value_With_Sigma(w.at(i + 2), a.Rk[0][std::size_t(i)], a.Rk_Std[0][std::size_t(i)]);
+            for (int i = 0; i < 3; ++i)
+                if (!Value_With_Sigma(w.at(i + 2), a.Rk[0][std::size_t(i)], a.Rk_Std[0][std::size_t(i)]))
+                    return Refuse_Unheld_Value("magnetic moment", k, line);
             a.Ik[0] = Vec3<float>{};
             a.Ik_Std[0] = Vec3<float>{};
             // An atom given a moment is a magnetic atom.
@@ -829,7 +843,7 @@ void Read_Magnetic_CIF_File(std::string_view file_name, LTMD_Unit_Cell::Cell_Typ
     Read_Kvectors(st, group);
 
     // 9-13. Atoms, moments, constraints, atom types, form factors.
-    Read_Atoms(st, group, atoms);
+    if (!Read_Atoms(st, group, atoms)) return;
     if (atoms.N_Atoms == 0) return;
     if (!Read_Moments(st, atoms)) return;
     Read_Constraints(st, atoms);

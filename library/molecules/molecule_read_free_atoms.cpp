@@ -1,6 +1,8 @@
 // Free-atom block reader, from an open unit.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -122,6 +124,12 @@ void Read_Free_Atom_Block(int unit, std::span<LTMD_Atom_Lists::Site_Atom_Type> a
         // A sixth and further numbers find no room in the lists and are ignored.
         LTMD_Text_Utilities::GETNUM(rest, numbers.value, numbers.integer, numbers.count);
         const int k = numbers.count;
+        // A value beyond single precision comes back infinite: no position or factor of an atom.
+        if (!std::all_of(numbers.value.begin(), numbers.value.begin() + k,
+                         [](float v) { return std::isfinite(v); })) {
+            Set_Molecule_Error("Error reading the free atom: " + atom.Label);
+            return;
+        }
         if (k >= 3)
             std::copy_n(numbers.value.begin(), 3, atom.X.begin());
         else

@@ -66,12 +66,15 @@ void IT_Generator_String(std::string_view symbol_or_number, std::string& generat
         report_bad_symbol();
         return;
     }
-    const std::string wanted = LTMD_Text_Utilities::Upper_Case_Copy(symbol_or_number);
+    // The first ten characters of the input, blank-extended, against characters 1-10 of an
+    // entry: a shorter text is no symbol of its own, so "P 2/" or "F" names no group (compared
+    // at the input's length they were taken for the first entry beginning so, P 2/m or F 2 2 2).
+    std::string wanted = LTMD_Text_Utilities::Upper_Case_Copy(
+        symbol_or_number.substr(0, std::min(symbol_or_number.size(), Generator_Symbol_Length)));
+    wanted.resize(Generator_Symbol_Length, ' ');
     for (const std::string& entry : Space_Group_Generator_Table) {
-        // Characters 1-10, upper-cased, blank-extended or cut to the input's length.
         std::string symbol = LTMD_Text_Utilities::Upper_Case_Copy(entry.substr(0, Generator_Symbol_Length));
         symbol.resize(Generator_Symbol_Length, ' ');
-        symbol.resize(wanted.size(), ' ');
         if (symbol == wanted) {
             generators = generator_list(entry, generators_length);
             return;

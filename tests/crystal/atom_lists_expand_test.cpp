@@ -182,12 +182,27 @@ TEST_F(Expansion, PrimitiveOperatorSets) {
     EXPECT_EQ(Group("P n n n:1").Centric_Code, 0);
 }
 
-TEST_F(Expansion, ImagesAcrossACellFaceAreKeptApart) {
-    // x = 1e-6 and its mirror image -1e-6 wrap to 1e-6 and 0.999999: compared on the wrapped
-    // values they are two images.
-    Site_Atom_List_Type cell;
-    Expand_Atoms_To_Unit_Cell(Group("P -1"), OneAtom({0.000005f, 0.0f, 0.0f}), cell, true);
-    EXPECT_EQ(cell.N_Atoms, 2);
+TEST_F(Expansion, ImagesAcrossACellFaceAreOnePosition) {
+    // x = 2e-6 and its inverted image -2e-6 wrap to 2e-6 and 0.999998: one position modulo the
+    // lattice, as 0.5 + 2e-6 and 0.5 - 2e-6 inside the cell are; the occupancy of the kept
+    // image counts both operators. Images farther apart than the tolerance stay two.
+    struct Case {
+        Vec3<float> x;
+        int images;
+        float occupancy;
+    };
+    const Case cases[] = {
+        {{0.000002f, 0.0f, 0.0f}, 1, 2.0f},
+        {{0.999998f, 0.5f, 0.0f}, 1, 2.0f},
+        {{0.500002f, 0.0f, 0.0f}, 1, 2.0f},
+        {{0.0001f, 0.0f, 0.0f}, 2, 1.0f},
+    };
+    for (const Case& c : cases) {
+        Site_Atom_List_Type cell;
+        Expand_Atoms_To_Unit_Cell(Group("P -1"), OneAtom(c.x), cell, true);
+        ASSERT_EQ(cell.N_Atoms, c.images) << c.x[0];
+        EXPECT_FLOAT_EQ(cell.Atom[0].Occ, c.occupancy) << c.x[0];
+    }
 }
 
 class Peaks : public ::testing::Test {

@@ -149,6 +149,9 @@ const std::vector<Case>& Cases() {
         {"P 31 1 2", {5, 5, 8, 90, 90, 120}, 0.45f, [](int h, int k, int l) { return h == 0 && k == 0 && l % 3 != 0; }},
         {"P 3 2 1", {5, 5, 8, 90, 90, 120}, 0.45f, [](int, int, int) { return false; }},
         {"P -3 1 m", {5, 5, 8, 90, 90, 120}, 0.45f, [](int, int, int) { return false; }},
+        // The same group with its origin moved by c/4: no setting of the table, class -31m from
+        // the operators; its region reaches l < 0 as the tabulated group's does.
+        {"-P 3 2 (0 0 3)", {5, 5, 8, 90, 90, 120}, 0.45f, [](int, int, int) { return false; }},
         {"P 61", {5, 5, 9, 90, 90, 120}, 0.45f, [](int h, int k, int l) { return h == 0 && k == 0 && l % 6 != 0; }},
         {"P 63/m m c", {4, 4, 7, 90, 90, 120}, 0.55f,
          [](int h, int k, int l) { return odd(l) && (h == k || k == -2 * h || h == -2 * k); }},

@@ -257,7 +257,9 @@ TEST(Cif_Items, wavelength_and_z) {
     };
     const std::vector<Row> rows = {
         {"_cell_formula_units_Z 4\n_diffrn_radiation_wavelength 1.54056", 1.54056f, 4},
-        {"_diffrn_radiation_wavelength_id 1\n_diffrn_radiation_wavelength 1.5", 1.0f, 0},
+        // The item by its whole name: the _id line before it gives no wavelength.
+        {"_diffrn_radiation_wavelength_id 1\n_diffrn_radiation_wavelength 1.5", 1.5f, 0},
+        {"_diffrn_radiation_wavelength_id 1", 0.71073f, 0},
         {"_cell_formula_units_Z 4 8\n_diffrn_radiation_wavelength ?", 0.71073f, 0},
         {"_cell_formula_units_Z 2.0", 0.71073f, 2},
         {"", 0.71073f, 0},

@@ -52,8 +52,8 @@ TEST_F(Shelx, cell_and_zerr_need_exactly_seven_numbers) {
         {"CELL 0.71073 5.64 5.64 5.64 90 90 90\nZERR 4 0.001 0.001 0.001 0 0 0", {5.64f, 5.64f, 5.64f, 90, 90, 90}, 0.71073f, 4, 0.001f},
         // Without the wavelength the cell is not taken; without ZERR Z and uncertainties are 0.
         {"CELL 5.64 5.64 5.64 90 90 90", {}, 0.0f, 0, 0.0f},
-        // A title holding "cell" is found first; its words are no numbers, the index stays.
-        {"TITL a Cell test\nCELL 0.5 3 4 5 90 90 90", {}, 0.0f, 0, 0.0f},
+        // A title holding "cell" names no instruction: the CELL line is read.
+        {"TITL a Cell test\nCELL 0.5 3 4 5 90 90 90", {3, 4, 5, 90, 90, 90}, 0.5f, 0, 0.0f},
         // A comment line is never read.
         {"! CELL 0.71073 5.64 5.64 5.64 90 90 90\ncell 1.5 3 4 5 90 91 92", {3, 4, 5, 90, 91, 92}, 1.5f, 0, 0.0f},
         // More numbers than the work list holds is refused.
@@ -193,6 +193,49 @@ TEST_F(Shelx, latt_fvar_symm_edge_cases) {
         EXPECT_FLOAT_EQ(unit[0], 0.0f);
         EXPECT_TRUE(Structure_File_Error);
     }
+}
+
+// An instruction is the first word of its line: the words of a TITL or REM text ("unit cell",
+// "symmetric", "latt") are no instructions, whatever stands after them.
+TEST_F(Shelx, instructions_are_the_first_word_of_their_line) {
+    const auto lines = split(
+        "TITL symmetric dimer, unit cell 1 2 3 from latt 2\n"
+        "REM symm x,y,z and cell 9 9 9 9 9 9 9\n"
+        "CELL 0.71073 5 6 7 90 95 90\n"
+        "ZERR 2 0.001 0.002 0.003 0 0.01 0\n"
+        "\tLATT -1\n"
+        "SYMM -x,y+1/2,-z\n"
+        "SFAC C\n"
+        "UNIT 4\n");
+    std::array<float, 6> cell{}, sigmas{};
+    float wave = 0.0f;
+    int z = 0, n = 1;
+    Extract_Shelx_Cell(lines, n, 99, cell, &sigmas, &wave, &z);
+    EXPECT_FLOAT_EQ(wave, 0.71073f);
+    EXPECT_FLOAT_EQ(cell[4], 95.0f);
+    EXPECT_EQ(z, 2);
+    EXPECT_EQ(n, 4);
+    int latt = 0;
+    n = 1;
+    Extract_Shelx_Latt(lines, n, 99, latt);
+    EXPECT_EQ(latt, -1);
+    std::vector<std::string> symm(4);
+    int n_symm = 0;
+    n = 1;
+    Extract_Shelx_Symm(lines, n, 99, n_symm, symm);
+    ASSERT_EQ(n_symm, 1);
+    EXPECT_EQ(symm[0], "-x,y+1/2,-z");
+    std::vector<std::string> species(4);
+    std::vector<float> unit(4);
+    int n_species = 0;
+    n = 1;
+    Extract_Shelx_Sfac_Unit(lines, n, 99, n_species, species, std::span<float>(unit));
+    EXPECT_FLOAT_EQ(unit[0], 4.0f);
+    std::string title;
+    n = 2;
+    Extract_Shelx_Title(lines, n, 99, title, 80);
+    EXPECT_EQ(title, "");  // only line 1 is a TITL line
+    EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
 }
 
 // ---------------------------------------------------------------- atom lines

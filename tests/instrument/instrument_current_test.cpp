@@ -264,6 +264,15 @@ TEST_F(Instrument_Current, MalformedFilesAreRefusedWithTheirMessage) {
         {"DET_OFF 1 2\n", ", reading the detector offsets"},
         {"DIM_XY 1 1 2 2\nDET_ALPHAS\n1 1\n1\n", ", reading the efficiency of 2D-detector"},
         {"GEOM Eulerian\n", ", reading the geometry code"},
+        // Values beyond single precision, or no number, are not taken as read.
+        {"WAVE 1e39\n", ", reading the wavelength"},
+        {"WAVE nan\n", ", reading the wavelength"},
+        {"WAVE_LIMITS 0.7 1e39\n", ", reading the wavelength limits"},
+        {"DIST_DET inf\n", ", reading the distance sample-detector"},
+        {"UBMAT\n1 0 0\n0 nan 0\n0 0 1\n", ", reading the UB-matrix"},
+        {"SETTING 1 0 0 0 1 0 0 0 -1e39\n", ", reading the setting vectors"},
+        {"NUM_ANG 1\nANG_LIMITS\nOmega -1 1e39 0\n", ", reading the angular limits"},
+        {"DIM_XY 1 1 2 2\nDET_ALPHAS\n1 1\n1 nan\n", ", reading the efficiency of 2D-detector"},
     };
     for (const Case& k : cases) {
         SetUp();

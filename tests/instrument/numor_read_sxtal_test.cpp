@@ -92,6 +92,13 @@ TEST_F(Sxtal_Numors, Dispatch_Messages) {
     EXPECT_FALSE(Numor_Header_Only);
     Read_Sxtal_Numor("", "P07", r);
     EXPECT_FALSE(Instrument_Data_Error);
+
+    // A ".Z" in a directory name (a user's "j.Zhang" folder) is no compressed numor: the file
+    // in it is read.
+    std::filesystem::create_directories(dir / "j.Zhang");
+    Read_Sxtal_Numor(Save(Make_Sxtal("P07", 2, 1, 8), "j.Zhang/012345"), "P07", r);
+    EXPECT_FALSE(Instrument_Data_Error) << Instrument_Data_Error_Message;
+    EXPECT_EQ(r.Num_Frames, 2);
 }
 
 // Damaged copies: each is refused with its message.

@@ -250,6 +250,15 @@ TEST_F(LmkReader, BadInputTable) {
         {"unknown operator", {"symm x,y,q"}, " Error reading symmetry: "},
         {"unknown operator before a good one", {"symm x,y,q", "symm x,y,z"}, " Error reading symmetry: "},
         {"bad moment operator", {"symm x,y,z", "msym u,v"}, " Error reading symmetry: "},
+        // A number beyond single precision, or NaN, is no value of the block.
+        {"atom beyond single precision", {"matom Fe1 MFE3 0.1 1e39 0.3 0.5 1.0"}, " Error reading magnetic atom #   1"},
+        {"kvect nan", {"kvect 0.5 nan 0"}, " Error reading propagation vectors"},
+        {"skp beyond single precision", {"matom Fe Fe 0 0 0 0 1", "skp 1 1 1e39 0 1 0 0 0 0"},
+         " Error reading Fourier Coefficient #  1"},
+        {"field beyond single precision", {"mag_field 1e39 0 0 1"}, " Error reading magnetic field in magnetic phase"},
+        {"basr nan", {"irreps 1 1", "symm x,y,z", "basr 1 nan 0"},
+         " Error reading basis fuctions (BASR) of irrep   1 for symmetry operator #   1"},
+        {"domain population nan", {"magdom u,v,w,0 : nan"}, " Error reading magnetic S-domains"},
     };
     for (const Case& c : cases) {
         Clear_Magnetic_Error();

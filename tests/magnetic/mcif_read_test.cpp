@@ -501,6 +501,13 @@ TEST_F(Mcif_Read, BadInputTable) {
         {"blank angle", "_cell_angle_beta\n", " Error reading the magnetic unit cell parameter 'beta' -> ", true},
         {"bad parent number", "_parent_space_group.IT_number  abc\n",
          " Error reading the number of the parent space group"},
+        // A coordinate or a moment beyond single precision is no value of the file.
+        {"coordinate beyond single precision",
+         Many_Operators(1) + "\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                             "Fe1 0 1e39 0\n",
+         " Error reading atom site #   1 -> a value single precision cannot hold: Fe1 0 1e39 0"},
+        {"moment beyond single precision", Many_Operators(1) + Atom_Loop + "Fe1 1 0 -2e40\n",
+         " Error reading magnetic moment #   2 -> a value single precision cannot hold: Fe1 1 0 -2e40"},
     };
     for (const Case& c : cases) {
         Clear_Magnetic_Error();

@@ -152,6 +152,9 @@ TEST_F(Read_Free_Atoms_Test, malformed_blocks) {
         {"four codes", {"ATOM 1", "O1 O 0 0 0 VARY", "1 2 3 4"}, 4, "Error reading the refinement codes of free atoms", 1},
         {"six codes", {"ATOM 1", "O1 O 0 0 0 VARY", "1 2 3 4 5 6"}, 4, "Error reading the refinement codes of free atoms", 1},
         {"junk codes", {"ATOM 1", "O1 O 0 0 0 VARY", "x y z"}, 4, "Error reading the refinement codes of free atoms", 1},
+        {"coordinate beyond single precision", {"ATOM 2", "O1 O 0 1e39 0", "O2 O 0 0 0"}, 4,
+         "Error reading the free atom: O1", 2},
+        {"occupancy beyond single precision", {"ATOM 1", "O1 O 0 0 0 0.5 -2e45"}, 4, "Error reading the free atom: O1", 1},
     };
     for (const Case& c : cases) {
         const int unit = open(c.lines);

@@ -44,7 +44,6 @@ TEST_F(GroupGenerators, LookupByNumberAndSymbol) {
         {"P 21/c              ", " -x,y+1/2,-z+1/2; -x,-y,-z"},  // trailing blanks do not matter
         {"1", " x,y,z"},
         {"R 3", " x+1/3,y+2/3,z+2/3; -y,x-y,z"},
-        {"P 2/", " -x,y,-z; -x,-y,-z"},             // shorter than ten: first symbol starting so (10)
         {"P 21 21 21", " -x+1/2,-y,z+1/2; -x,y+1/2,-z+1/2"},
         {"p 42/M M C", " -x,-y,z; -y,x,z+1/2; -x,y,-z; -x,-y,-z"},
         {"227", " x+1/2,y+1/2,z; x+1/2,y,z+1/2;-x+3/4,-y+1/4,z+1/2;-x+1/4,y+1/2,-z+3/4;z,x,y;"
@@ -76,7 +75,9 @@ TEST_F(GroupGenerators, NumbersOutOfRangeGiveTheListOfGroupOne) {
 TEST_F(GroupGenerators, UnknownSymbolsLeaveTheOutputUnchanged) {
     // Without its blank, after a leading blank, a blank or empty text, an item that is no
     // integer, a number too large for 4 bytes.
-    for (const char* input : {"P21/c", " P 21/c", "", "    ", "X 1", "14.0", "1e2", "99999999999", ",14"}) {
+    // A text that only begins a symbol ("P 2/" of P 2/m, "F" of F 2 2 2) names none.
+    for (const char* input : {"P21/c", " P 21/c", "", "    ", "X 1", "14.0", "1e2", "99999999999", ",14", "P 2/", "F",
+                              "P -", "p 21/"}) {
         SCOPED_TRACE(std::string("input '") + input + "'");
         Clear_Group_Symbols_Data_Error();
         EXPECT_EQ(lookup(input), "previous contents");
