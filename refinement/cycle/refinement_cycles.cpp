@@ -703,8 +703,32 @@ void show_cycle_plots(Refinement_Job& job) {
     }
 }
 
-// Converged where every shift is within eps esd (or Chi2 stands still); Stop where Chi2 rose
-// and the job asks to stop on divergence.
+// True where a shift exceeds eps esd: the cycles have not converged, which the screen says
+// with the largest of them.
+bool shifts_beyond_eps_sigma(Refinement_Job& job, int npar) {
+    float m = 0.0f, r_max = 0.0f;
+    int a_max = 0;
+    for (int a = 1; a <= npar; ++a) {
+        const float r = vx(job, a) / std::max(std::sqrt(std::fabs(rjac(job, a, a))) * job.Job.Eps, 1.0e-7f);
+        if (std::fabs(r) > m) {
+            m = std::fabs(r);
+            r_max = r;
+            a_max = a;
+        }
+    }
+    if (!(m > 1.0f)) return false;
+    Write_Screen_Message(" Conv. not yet reached -> [Max] Shift(" + name(job, a_max) + ")/(eps*Sigma)=" +
+                         runtime::Format("(F8.2)", r_max) + " abs> 1");
+    return true;
+}
+
+// Converged where every shift is within eps esd; Stop where Chi2 rose and the job asks to stop
+// on divergence. Without the shift test (profile matching with a fixed scale, whose extracted
+// intensities are no parameters of the least squares) Chi2 must stand still, and the shifts
+// must still be within eps esd: in a slow descent (a small relaxation factor, the Lorentzian X
+// and Y trading widths) Chi2 may change by less than 0.001 in a cycle whose shifts are many
+// eps esd, far above the minimum (1.44 against 1.09 of a P 21/c pattern whose cell started
+// 0.15 % off, R_pr 0.2).
 Cycle_Next test_convergence(Refinement_Job& job, int c, int npar, float chi2, Cycle_Loop_Record& state) {
     if (job.Job.Stop_On_Divergence) {
         if (job.Job.Dum == 2) {
@@ -717,27 +741,12 @@ Cycle_Next test_convergence(Refinement_Job& job, int c, int npar, float chi2, Cy
                 return Cycle_Next::Stop;
             }
         }
-        float m = 0.0f, r_max = 0.0f;
-        int a_max = 0;
-        for (int a = 1; a <= npar; ++a) {
-            const float r = vx(job, a) / std::max(std::sqrt(std::fabs(rjac(job, a, a))) * job.Job.Eps, 1.0e-7f);
-            if (std::fabs(r) > m) {
-                m = std::fabs(r);
-                r_max = r;
-                a_max = a;
-            }
-        }
-        if (m > 1.0f) {
-            Write_Screen_Message(" Conv. not yet reached -> [Max] Shift(" + name(job, a_max) +
-                                 ")/(eps*Sigma)=" + runtime::Format("(F8.2)", r_max) + " abs> 1");
-            return Cycle_Next::Go_On;  // the loop ends normally after cycle NCY
-        }
-        return Cycle_Next::Converged;
+        // the loop ends normally after cycle NCY
+        return shifts_beyond_eps_sigma(job, npar) ? Cycle_Next::Go_On : Cycle_Next::Converged;
     }
-    if (std::fabs(state.Previous_Chi2 - chi2) > 0.001f) {
-        state.Previous_Chi2 = chi2;
-        return Cycle_Next::Go_On;
-    }
+    const bool chi2_moved = std::fabs(state.Previous_Chi2 - chi2) > 0.001f;
+    state.Previous_Chi2 = chi2;
+    if (chi2_moved || shifts_beyond_eps_sigma(job, npar)) return Cycle_Next::Go_On;
     return Cycle_Next::Converged;
 }
 
