@@ -18,12 +18,14 @@
 #include <utility>
 #include <vector>
 
+#include "tests/refinement/final_values.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Final_Value;
 
 // Runs refx with the arguments in the current directory, standard input empty and standard
 // output to stdout.txt; the exit status, or -1 when it did not end normally.
@@ -372,20 +374,6 @@ Extinction_Run Run_Extinction_Job(const std::string& rcf, const std::string& dat
     r.Listing = test_support::Read_File("job.out");
     r.Summary = test_support::Read_File("job.sum");
     return r;
-}
-
-// The final value and deviation of the parameter `name` in the listing's list of them.
-bool Final_Value(const std::string& listing, const std::string& name, double& value, double& sigma) {
-    const std::size_t list = listing.find("SYMBOLIC NAMES AND FINAL VALUES AND SIGMA OF REFINED PARAMETERS");
-    if (list == std::string::npos) return false;
-    const std::size_t at = listing.find(" " + name + " ", list);
-    if (at == std::string::npos) return false;
-    const std::string line = listing.substr(at, listing.find('\n', at) - at);
-    const std::size_t plus = line.find("+/-");
-    if (plus == std::string::npos) return false;
-    value = std::stod(line.substr(name.size() + 1, line.find('(') - name.size() - 1));
-    sigma = std::stod(line.substr(plus + 3));
-    return true;
 }
 
 // The scale, Ext1 and Ext2 that scipy's fit (extinction_intensity_jobs.py) finds on noisy data,
