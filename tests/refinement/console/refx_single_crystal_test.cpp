@@ -548,32 +548,35 @@ TEST(Refx_Single_Crystal, AShelxLikeExtinctionPushedBelowZeroIsHeldAtItsBound) {
 // relaxation 0.5. With the structure that far off, the first cycles took Ext2 up to 17000 where
 // the correction no longer depends on it: from then on every cycle said "Ext2: no derivative", and
 // the run ended "Normal end" with status 0, Ext1 at half the truth and Chi2 0.008 on data
-// without noise. A term whose effect saturates now rises at most to twice its value in a
+// without noise (from Ext1 and Ext2 at the truth, the structure shifted, Ext2 went to 1.3E+11).
+// A term whose effect saturates now rises at most to twice its value in a
 // cycle: Ext2 goes up while the structure is off and comes back down as it settles, and the run
 // converges with status 0 to the simulated values (data without noise) and to the fit of scipy
 // on the noisy data (within a fifth of a deviation).
 TEST(Refx_Single_Crystal, BeckerCoppensExtinctionOfAShiftedStructureConverges) {
     Extinction_Fit fit;
     ASSERT_TRUE(Read_Extinction_Fit("monoclinic_bc_noisy_fit.txt", fit));
-    for (const char* data : {"monoclinic_bc_exact.int", "monoclinic_bc_noisy.int"}) {
-        SCOPED_TRACE(data);
-        test_support::Scratch_Directory dir("refx_becker_coppens_shifted", true);
-        const Extinction_Run r = Run_Extinction_Job("monoclinic_bc.rcf", data, 0.0065, 0.004);
-        EXPECT_EQ(r.Status, 0) << r.Screen;
-        EXPECT_NE(r.Listing.find("Convergence reached at this CYCLE"), std::string::npos);
-        EXPECT_NE(r.Screen.find("(a term whose effect saturates rises at most to twice its value): Ext2"), std::string::npos);
-        for (const char* absent : {"no derivative", "carried away", "pushed against", "held at its bound",
-                                   "do not determine", "DIVERGENCE"})
-            EXPECT_EQ(r.Screen.find(absent), std::string::npos) << absent;
-        const bool exact = std::string(data) == "monoclinic_bc_exact.int";
-        Expect_Extinction_Terms(r.Listing, exact, {0.01, 0.013, 0.0023}, 0.005, fit);
-        // the structure back where it was simulated
-        double value = 0.0, sigma = 0.0;
-        ASSERT_TRUE(Final_Value(r.Listing, "X_P1", value, sigma));
-        EXPECT_NEAR(value, 0.3238, exact ? 1e-4 : 3.0 * sigma);
-        ASSERT_TRUE(Final_Value(r.Listing, "Z_C8", value, sigma));
-        EXPECT_NEAR(value, 0.7571, exact ? 1e-4 : 3.0 * sigma);
-    }
+    const std::array<std::array<double, 2>, 2> starts{{{0.0065, 0.004}, {0.013, 0.0023}}};
+    for (const char* data : {"monoclinic_bc_exact.int", "monoclinic_bc_noisy.int"})
+        for (const auto& [ext1, ext2] : starts) {
+            SCOPED_TRACE(std::string(data) + " from " + std::to_string(ext1) + " " + std::to_string(ext2));
+            test_support::Scratch_Directory dir("refx_becker_coppens_shifted", true);
+            const Extinction_Run r = Run_Extinction_Job("monoclinic_bc.rcf", data, ext1, ext2);
+            EXPECT_EQ(r.Status, 0) << r.Screen;
+            EXPECT_NE(r.Listing.find("Convergence reached at this CYCLE"), std::string::npos);
+            EXPECT_NE(r.Screen.find("(a term whose effect saturates rises at most to twice its value): Ext2"), std::string::npos);
+            for (const char* absent : {"no derivative", "carried away", "pushed against", "held at its bound",
+                                       "do not determine", "DIVERGENCE"})
+                EXPECT_EQ(r.Screen.find(absent), std::string::npos) << absent;
+            const bool exact = std::string(data) == "monoclinic_bc_exact.int";
+            Expect_Extinction_Terms(r.Listing, exact, {0.01, 0.013, 0.0023}, 0.005, fit);
+            // the structure back where it was simulated
+            double value = 0.0, sigma = 0.0;
+            ASSERT_TRUE(Final_Value(r.Listing, "X_P1", value, sigma));
+            EXPECT_NEAR(value, 0.3238, exact ? 1e-4 : 3.0 * sigma);
+            ASSERT_TRUE(Final_Value(r.Listing, "Z_C8", value, sigma));
+            EXPECT_NEAR(value, 0.7571, exact ? 1e-4 : 3.0 * sigma);
+        }
 }
 
 }  // namespace
