@@ -98,7 +98,7 @@ void install_answer_source() {
 }
 
 // Status 1 when a job's cycles ended abnormally and it wrote no results, or its results stand at
-// bounds that its last cycle still pushed against.
+// bounds that its last cycle still pushed against, or with terms its cycles carried away.
 int failure_status() {
     const auto& s = Refinement_Model::Process_Settings;
     return s.Abnormal_Job_Ends > 0 || s.Bound_Held_Job_Ends > 0 ? 1 : 0;

@@ -292,12 +292,14 @@ std::vector<std::string> Summary_Deviation_Lines(Refinement_Job& job, int cycle,
                                      diagnosis.Undetermined);
     for (const std::string& line : Held_Parameter_Lines(job, cycle, held)) lines.push_back(line);
     for (const std::string& line : Bound_Hold_Lines(job, cycle, held)) lines.push_back(line);
+    for (const std::string& line : Carried_Away_Lines(job, cycle, held)) lines.push_back(line);
     return lines;
 }
 
 std::vector<std::string> Held_Parameter_Lines(Refinement_Job& job, int cycle, const std::vector<Held_Parameter>& held) {
     std::vector<std::string> lines;
-    const auto at_bound = [](const Held_Parameter& h) { return h.Why == Reason::At_Bound; };
+    // those held at their bounds or carried away have their own lines
+    const auto at_bound = [](const Held_Parameter& h) { return h.Why == Reason::At_Bound || h.Why == Reason::Carried_Away; };
     if (std::all_of(held.begin(), held.end(), at_bound)) return lines;
     lines.push_back(runtime::Format("(A,I4)", " => W A R N I N G: parameters the data do not determine at cycle:", cycle));
     const auto dependent = [](const Held_Parameter& h) { return h.Why == Reason::Dependent; };
@@ -340,10 +342,23 @@ std::vector<std::string> Bound_Hold_Lines(Refinement_Job& job, int cycle, const 
     return lines;
 }
 
+std::vector<std::string> Carried_Away_Lines(Refinement_Job& job, int cycle, const std::vector<Held_Parameter>& held) {
+    std::vector<std::string> lines;
+    for (const Held_Parameter& h : held) {
+        if (h.Why != Reason::Carried_Away) continue;
+        if (lines.empty()) {
+            lines.push_back(runtime::Format("(A,I4)", " => W A R N I N G: terms carried away from the fit at cycle:", cycle));
+            lines.push_back("    -> the steps took them where their effect saturates (no shift, standard deviation printed as NaN):");
+        }
+        lines.push_back("       " + Name_Of(job, h.Number) + ": no derivative any more at" + runtime::Format("(ES11.3)", h.Held_At));
+    }
+    return lines;
+}
+
 std::vector<int> Undetermined_Numbers(const std::vector<Held_Parameter>& held) {
     std::vector<int> numbers;
     for (const Held_Parameter& h : held) {
-        if (h.Why == Reason::At_Bound) continue;
+        if (h.Why == Reason::At_Bound || h.Why == Reason::Carried_Away) continue;
         numbers.push_back(h.Number);
         numbers.insert(numbers.end(), h.Combination.begin(), h.Combination.end());
     }

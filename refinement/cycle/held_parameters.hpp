@@ -79,9 +79,14 @@ std::vector<std::string> Held_Parameter_Lines(Refinement_Model::Refinement_Job& 
 std::vector<std::string> Bound_Hold_Lines(Refinement_Model::Refinement_Job& job, int cycle,
                                           const std::vector<Held_Parameter>& held);
 
+// The lines that name the terms carried away (reason Carried_Away) with their values (none: no
+// line).
+std::vector<std::string> Carried_Away_Lines(Refinement_Model::Refinement_Job& job, int cycle,
+                                            const std::vector<Held_Parameter>& held);
+
 // The numbers of the held parameters and of those their dependent columns are made of, in
 // increasing order, each once: the parameters the data do not determine, for the end of the run
-// (those held at their bounds are not among them).
+// (those held at their bounds or carried away are not among them).
 std::vector<int> Undetermined_Numbers(const std::vector<Held_Parameter>& held);
 
 // Whether the parameter of this number is among the held ones (for any reason).

@@ -188,7 +188,8 @@ void Run_Refinement_Job(Refinement_Job& job, int mode, std::optional<int> plot_r
     Run_Job_Main_Step(job, end_flag);
     if (end_flag == 0) {
         Job_Routines.Final_Results(job, Max_Phases);
-        if (!job.Cycle_Loop_State.Pushing_At_Bounds.empty()) ++Refinement_Model::Process_Settings.Bound_Held_Job_Ends;
+        if (!job.Cycle_Loop_State.Pushing_At_Bounds.empty() || !job.Cycle_Loop_State.Carried_Away.empty())
+            ++Refinement_Model::Process_Settings.Bound_Held_Job_Ends;
     } else
         ++Refinement_Model::Process_Settings.Abnormal_Job_Ends;
     if (job.Job.Warning_Flag) Write_Screen_Message(runtime::Format("(A)", runtime::Fixed(job.Job.Warning_Line, 120)));

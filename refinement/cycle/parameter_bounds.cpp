@@ -22,10 +22,22 @@ constexpr int Slot_Ext2 = 14;
 
 float& Vx(Refinement_Job& job, int n) { return job.Parameter_Arrays.VX[std::size_t(n - 1)]; }
 
-double Unscaled_Variance(Refinement_Job& job, int n) {
+// The diagonal term of parameter n in RJAC: of the normal matrix before the solution, the
+// variance (not yet scaled) after it.
+double Diagonal(Refinement_Job& job, int n) {
     auto& m = job.Parameter_Arrays.RJAC;
     return double(m[std::size_t(n - 1) + std::size_t(m.Rows) * std::size_t(n - 1)]);
 }
+
+bool Contains(const std::vector<int>& numbers, int n) { return std::find(numbers.begin(), numbers.end(), n) != numbers.end(); }
+
+const Wanted_Value* Wanted_Of(const std::vector<Wanted_Value>& wanted, int n) {
+    const auto w = std::find_if(wanted.begin(), wanted.end(), [n](const Wanted_Value& x) { return x.Number == n; });
+    return w == wanted.end() ? nullptr : &*w;
+}
+
+// The highest value a saturating term's step may take it to in one cycle.
+float Rise_Stop(const Bounded_Parameter& b) { return Largest_Rise_Factor * std::max(b.Value, b.Bound); }
 
 }  // namespace
 
@@ -47,12 +59,13 @@ std::vector<Bounded_Parameter> Bounded_Parameters(Refinement_Job& job, int npar)
             if (model == Refinement_Setup::Extinction_Becker_Coppens_Gaussian ||
                 model == Refinement_Setup::Extinction_Becker_Coppens_Lorentzian)
                 last = Slot_Ext2;
+            const bool saturates = last == Slot_Ext2;
             for (int s = Slot_Ext1; s <= last; ++s) {
                 const int n = pp.Profile_Param_Number[std::size_t(s - 1)];
                 const float m = pp.Profile_Code[std::size_t(s - 1)];
                 if (n < 1 || n > npar || m == 0.0f) continue;
                 bounded.push_back({n, pp.Profile_Value[std::size_t(s - 1)], job.Job.R_pr * m,
-                                   Refinement_Setup::Smallest_Extinction_Term});
+                                   Refinement_Setup::Smallest_Extinction_Term, saturates, m});
             }
         }
     }
@@ -88,10 +101,10 @@ void Solve_Within_Bounds(Refinement_Job& job, Normal_Equation_Solver solve, int 
             Held_Parameter h{b.Number, Reason::At_Bound, {}, {}, 0.0};
             h.Held_At = b.Value;
             h.Wanted = b.Value;
-            const double variance = Unscaled_Variance(job, b.Number);
+            const double variance = Diagonal(job, b.Number);
             if (!undetermined && variance > 0.0) {
                 h.Deviation = std::sqrt(variance);
-                h.Wanted = double(b.Value) + double(shift);
+                h.Wanted = double(b.Value) + double(b.Multiplier) * double(Vx(job, b.Number));
             }
             at_bounds.push_back(std::move(h));
             more = true;
@@ -103,12 +116,94 @@ void Solve_Within_Bounds(Refinement_Job& job, Normal_Equation_Solver solve, int 
     }
 }
 
+std::vector<Wanted_Value> Wanted_Values(Refinement_Job& job, const std::vector<Bounded_Parameter>& bounded,
+                                        const std::vector<Held_Parameter>& held, double variance_scale) {
+    std::vector<Wanted_Value> wanted;
+    for (const Bounded_Parameter& b : bounded) {
+        if (Is_Held(held, b.Number)) continue;
+        const double m = double(b.Multiplier);
+        wanted.push_back({b.Number, double(b.Value) + m * double(Vx(job, b.Number)),
+                          std::fabs(m) * std::sqrt(variance_scale * Diagonal(job, b.Number))});
+    }
+    return wanted;
+}
+
+std::vector<int> Pushing_Beyond_Deviation(const std::vector<Bounded_Parameter>& bounded,
+                                          const std::vector<Held_Parameter>& held, const std::vector<int>& limited,
+                                          const std::vector<Wanted_Value>& wanted, double variance_scale) {
+    std::vector<int> pushing;
+    for (const Bounded_Parameter& b : bounded) {
+        if (Contains(pushing, b.Number)) continue;
+        const auto h = std::find_if(held.begin(), held.end(), [&b](const Held_Parameter& x) { return x.Number == b.Number; });
+        double stop = 0.0, value = 0.0, deviation = 0.0;
+        if (h != held.end()) {
+            // held at its bound where the data give it no derivative: nothing pushes it
+            if (h->Why != Reason::At_Bound || !(h->Deviation > 0.0)) continue;
+            stop = h->Held_At;
+            value = h->Wanted;
+            deviation = std::fabs(double(b.Multiplier)) * std::sqrt(variance_scale) * h->Deviation;
+        } else {
+            const Wanted_Value* w = Wanted_Of(wanted, b.Number);
+            if (w == nullptr || std::find(limited.begin(), limited.end(), b.Number) == limited.end()) continue;
+            stop = double(b.Bound);
+            value = w->Value;
+            deviation = w->Deviation;
+        }
+        if (stop - value > deviation) pushing.push_back(b.Number);
+    }
+    std::sort(pushing.begin(), pushing.end());
+    return pushing;
+}
+
+std::vector<int> Rising_Beyond_Deviation(const std::vector<Bounded_Parameter>& bounded, const std::vector<int>& raised,
+                                         const std::vector<Wanted_Value>& wanted) {
+    std::vector<int> rising;
+    for (const Bounded_Parameter& b : bounded) {
+        const Wanted_Value* w = Wanted_Of(wanted, b.Number);
+        if (w == nullptr || std::find(raised.begin(), raised.end(), b.Number) == raised.end()) continue;
+        if (w->Value - double(Rise_Stop(b)) > w->Deviation && !Contains(rising, b.Number)) rising.push_back(b.Number);
+    }
+    std::sort(rising.begin(), rising.end());
+    return rising;
+}
+
+void Note_Derivatives(Refinement_Job& job, int npar, std::vector<char>& had_derivative) {
+    had_derivative.resize(std::max(had_derivative.size(), std::size_t(std::max(npar, 0))), 0);
+    for (int n = 1; n <= npar; ++n)
+        if (Diagonal(job, n) >= double(No_Derivative_Diagonal)) had_derivative[std::size_t(n - 1)] = 1;
+}
+
+std::vector<int> Mark_Carried_Away(const std::vector<Bounded_Parameter>& bounded, std::vector<Held_Parameter>& held,
+                                   const std::vector<char>& had_derivative) {
+    std::vector<int> carried;
+    for (Held_Parameter& h : held) {
+        if (h.Why != Reason::No_Derivative) continue;
+        const std::size_t i = std::size_t(h.Number - 1);
+        if (i >= had_derivative.size() || had_derivative[i] == 0) continue;
+        const auto b = std::find_if(bounded.begin(), bounded.end(), [&h](const Bounded_Parameter& x) { return x.Number == h.Number; });
+        if (b == bounded.end()) continue;
+        h.Why = Reason::Carried_Away;
+        h.Held_At = double(b->Value);
+        carried.push_back(h.Number);
+    }
+    return carried;
+}
+
 std::vector<std::string> Bound_End_Lines(Refinement_Job& job) {
     const std::vector<int>& pushing = job.Cycle_Loop_State.Pushing_At_Bounds;
-    if (pushing.empty()) return {};
-    std::vector<std::string> lines = Parameter_Name_Lines(job, " => The last cycle pushed against their bounds:", pushing);
-    lines.push_back("    -> the data want values beyond them; the results are those at the bounds (status 1): fix these "
-                    "parameters at their bounds, or revise the model");
+    const std::vector<int>& carried = job.Cycle_Loop_State.Carried_Away;
+    std::vector<std::string> lines;
+    if (!pushing.empty()) {
+        lines = Parameter_Name_Lines(job, " => The last cycle pushed against their bounds:", pushing);
+        lines.push_back("    -> the data want values beyond them; the results are those at the bounds (status 1): fix these "
+                        "parameters at their bounds, or revise the model");
+    }
+    if (!carried.empty()) {
+        for (const std::string& line : Parameter_Name_Lines(job, " => The cycles carried away:", carried)) lines.push_back(line);
+        lines.push_back("    -> the steps take them up, towards values where their effect saturates and the data give "
+                        "them no derivative; the results are not a fit of them (status 1): start them nearer their "
+                        "expected values, or fix them");
+    }
     return lines;
 }
 
@@ -121,7 +216,20 @@ void Limit_Step_At_Bounds(Refinement_Job& job, const std::vector<Bounded_Paramet
         const float low = std::max(b.Bound, Smallest_Fraction_Kept * b.Value);
         if (!(b.Value + shift < low)) continue;
         Vx(job, b.Number) *= std::clamp((b.Value - low) / -shift, 0.0f, 1.0f);
-        if (std::find(limited.begin(), limited.end(), b.Number) == limited.end()) limited.push_back(b.Number);
+        if (!Contains(limited, b.Number)) limited.push_back(b.Number);
+    }
+}
+
+void Limit_Rise_Of_Saturating_Terms(Refinement_Job& job, const std::vector<Bounded_Parameter>& bounded,
+                                    const std::vector<Held_Parameter>& held, std::vector<int>& raised) {
+    raised.clear();
+    for (const Bounded_Parameter& b : bounded) {
+        if (!b.Saturates || Is_Held(held, b.Number)) continue;
+        const float shift = b.Step_Factor * Vx(job, b.Number);
+        const float high = Rise_Stop(b);
+        if (!(b.Value + shift > high)) continue;
+        Vx(job, b.Number) *= std::clamp((high - b.Value) / shift, 0.0f, 1.0f);
+        if (!Contains(raised, b.Number)) raised.push_back(b.Number);
     }
 }
 

@@ -335,6 +335,7 @@ void report_held(Refinement_Job& job, int c, const std::vector<Held_Parameter>& 
     both("");
     for (const std::string& line : Held_Parameter_Lines(job, c, held)) both(line);
     for (const std::string& line : Bound_Hold_Lines(job, c, held)) both(line);
+    for (const std::string& line : Carried_Away_Lines(job, c, held)) both(line);
     both("");
 }
 
@@ -344,6 +345,14 @@ void report_step_limit(Refinement_Job& job, int c, const std::vector<int>& limit
                runtime::Format("(A,I4,A)", " => Shift shortened at cycle", c,
                                " (a term falls at most to half its value, and not below its bound):"),
                limited);
+}
+
+// Rises of saturating terms shortened, named on the listing and the screen.
+void report_rise_limit(Refinement_Job& job, int c, const std::vector<int>& raised) {
+    list_names(job,
+               runtime::Format("(A,I4,A)", " => Shift shortened at cycle", c,
+                               " (a term whose effect saturates rises at most to twice its value):"),
+               raised);
 }
 
 // --- G. per-phase 3D viewer files -------------------------------------------------------------
@@ -410,8 +419,9 @@ void normal_end(Refinement_Job& job, int& end_flag) {
         Write_Screen_Message(" Restart, eventually, with new values of half-width parameters ...");
     }
     Write_Screen_Message(" Normal end, final calculations and writing...");
-    // The results stand at the bounds that the last cycle still pushed against: the data want
-    // values the model cannot take, which the run's status says (1) with these lines.
+    // The results stand at the bounds that the last cycle still pushed against (the data want
+    // values the model cannot take), or with terms the cycles carried away: the run's status
+    // says so (1) with these lines.
     for (const std::string& line : Bound_End_Lines(job)) both(line);
     // The results stand, but some parameters were not determined by the data of the last
     // cycle: the run's end names them, not only that cycle's warning.
@@ -652,11 +662,17 @@ bool solve_cycle(Refinement_Job& job, int c, int npar, float chi2, Cycle_Loop_Re
     }
     state.Held.clear();
     state.Pushing_At_Bounds.clear();
+    state.Carried_Away.clear();
     const std::vector<Bounded_Parameter> bounded = Bounded_Parameters(job, npar);
+    const float scale = std::max(1.0f, chi2);
+    std::vector<Wanted_Value> wanted;
     if (npar > 0) {
-        const float scale = std::max(1.0f, chi2);
+        const std::vector<char> earlier = state.Had_Derivative;
+        Note_Derivatives(job, npar, state.Had_Derivative);
         Solve_Within_Bounds(job, Cycle_Routines.Solve, npar, double(scale), job.Job.Condition_Value, state.Conditioning,
                             state.Held, bounded);
+        state.Carried_Away = Mark_Carried_Away(bounded, state.Held, earlier);
+        wanted = Wanted_Values(job, bounded, state.Held, double(scale));
         for (int b = 1; b <= npar; ++b)
             for (int a = 1; a <= npar; ++a) rjac(job, a, b) *= scale;
         state.Conditioning.Variance_Scale = double(scale);
@@ -665,13 +681,14 @@ bool solve_cycle(Refinement_Job& job, int c, int npar, float chi2, Cycle_Loop_Re
     }
     for (int a = 1; a <= npar; ++a)
         vx(job, a) = Damped_Shift(vx(job, a), state.Previous_Shifts[std::size_t(a - 1)]);
-    std::vector<int> limited;
+    std::vector<int> limited, raised;
     Limit_Step_At_Bounds(job, bounded, state.Held, limited);
     if (!limited.empty()) report_step_limit(job, c, limited);
-    for (const Held_Parameter& h : state.Held)
-        if (h.Why == Held_Parameter::Reason::At_Bound) state.Pushing_At_Bounds.push_back(h.Number);
-    for (const int n : limited) state.Pushing_At_Bounds.push_back(n);
-    std::sort(state.Pushing_At_Bounds.begin(), state.Pushing_At_Bounds.end());
+    Limit_Rise_Of_Saturating_Terms(job, bounded, state.Held, raised);
+    if (!raised.empty()) report_rise_limit(job, c, raised);
+    state.Pushing_At_Bounds = Pushing_Beyond_Deviation(bounded, state.Held, limited, wanted, double(scale));
+    for (const int n : Rising_Beyond_Deviation(bounded, raised, wanted)) state.Carried_Away.push_back(n);
+    std::sort(state.Carried_Away.begin(), state.Carried_Away.end());
     return true;
 }
 
@@ -686,8 +703,32 @@ void show_cycle_plots(Refinement_Job& job) {
     }
 }
 
-// Converged where every shift is within eps esd (or Chi2 stands still); Stop where Chi2 rose
-// and the job asks to stop on divergence.
+// True where a shift exceeds eps esd: the cycles have not converged, which the screen says
+// with the largest of them.
+bool shifts_beyond_eps_sigma(Refinement_Job& job, int npar) {
+    float m = 0.0f, r_max = 0.0f;
+    int a_max = 0;
+    for (int a = 1; a <= npar; ++a) {
+        const float r = vx(job, a) / std::max(std::sqrt(std::fabs(rjac(job, a, a))) * job.Job.Eps, 1.0e-7f);
+        if (std::fabs(r) > m) {
+            m = std::fabs(r);
+            r_max = r;
+            a_max = a;
+        }
+    }
+    if (!(m > 1.0f)) return false;
+    Write_Screen_Message(" Conv. not yet reached -> [Max] Shift(" + name(job, a_max) + ")/(eps*Sigma)=" +
+                         runtime::Format("(F8.2)", r_max) + " abs> 1");
+    return true;
+}
+
+// Converged where every shift is within eps esd; Stop where Chi2 rose and the job asks to stop
+// on divergence. Without the shift test (profile matching with a fixed scale, whose extracted
+// intensities are no parameters of the least squares) Chi2 must stand still, and the shifts
+// must still be within eps esd: in a slow descent (a small relaxation factor, the Lorentzian X
+// and Y trading widths) Chi2 may change by less than 0.001 in a cycle whose shifts are many
+// eps esd, far above the minimum (1.44 against 1.09 of a P 21/c pattern whose cell started
+// 0.15 % off, R_pr 0.2).
 Cycle_Next test_convergence(Refinement_Job& job, int c, int npar, float chi2, Cycle_Loop_Record& state) {
     if (job.Job.Stop_On_Divergence) {
         if (job.Job.Dum == 2) {
@@ -700,27 +741,12 @@ Cycle_Next test_convergence(Refinement_Job& job, int c, int npar, float chi2, Cy
                 return Cycle_Next::Stop;
             }
         }
-        float m = 0.0f, r_max = 0.0f;
-        int a_max = 0;
-        for (int a = 1; a <= npar; ++a) {
-            const float r = vx(job, a) / std::max(std::sqrt(std::fabs(rjac(job, a, a))) * job.Job.Eps, 1.0e-7f);
-            if (std::fabs(r) > m) {
-                m = std::fabs(r);
-                r_max = r;
-                a_max = a;
-            }
-        }
-        if (m > 1.0f) {
-            Write_Screen_Message(" Conv. not yet reached -> [Max] Shift(" + name(job, a_max) +
-                                 ")/(eps*Sigma)=" + runtime::Format("(F8.2)", r_max) + " abs> 1");
-            return Cycle_Next::Go_On;  // the loop ends normally after cycle NCY
-        }
-        return Cycle_Next::Converged;
+        // the loop ends normally after cycle NCY
+        return shifts_beyond_eps_sigma(job, npar) ? Cycle_Next::Go_On : Cycle_Next::Converged;
     }
-    if (std::fabs(state.Previous_Chi2 - chi2) > 0.001f) {
-        state.Previous_Chi2 = chi2;
-        return Cycle_Next::Go_On;
-    }
+    const bool chi2_moved = std::fabs(state.Previous_Chi2 - chi2) > 0.001f;
+    state.Previous_Chi2 = chi2;
+    if (chi2_moved || shifts_beyond_eps_sigma(job, npar)) return Cycle_Next::Go_On;
     return Cycle_Next::Converged;
 }
 

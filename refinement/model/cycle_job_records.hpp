@@ -61,8 +61,11 @@ struct Normal_Matrix_Diagnosis {
 // of its own). A parameter with a physical bound (an extinction term that cannot go below a
 // small positive value) that sits at its bound while the cycle's step would take it beyond is
 // held there too (At_Bound): the data do determine it, they want a value the model cannot take.
+// A bounded term that had a derivative in earlier cycles and has none now (Carried_Away) was
+// taken by their steps where its effect saturates: the data would determine it nearer the fit,
+// so it is not counted among those they do not determine.
 struct Held_Parameter {
-    enum class Reason { No_Derivative, Dependent, Deviation_Beyond_Range, At_Bound };
+    enum class Reason { No_Derivative, Dependent, Deviation_Beyond_Range, At_Bound, Carried_Away };
     int Number = 0;  // 1-based parameter number
     Reason Why = Reason::No_Derivative;
     std::vector<int> Combination;  // Dependent: the kept parameters its column needs to be made of
@@ -72,7 +75,8 @@ struct Held_Parameter {
     double Deviation = 0.0;  // Deviation_Beyond_Range: the deviation the solution gave;
                              // At_Bound: that of the solution with the parameter free (unscaled)
     double Held_At = 0.0;    // At_Bound: the value it is held at (its bound, or 0 given below it),
-    double Wanted = 0.0;     // and the value the solution with it free gives
+    double Wanted = 0.0;     // and the value the solution with it free gives (its whole shift);
+                             // Carried_Away: Held_At is its value
 };
 
 // What the loop keeps from one cycle to the next within a run (reset at its start).
@@ -90,8 +94,14 @@ struct Cycle_Loop_Record {
     Normal_Matrix_Diagnosis Conditioning;
     std::vector<Held_Parameter> Held;  // the parameters the last solution held
     // The parameters the last cycle's step pushed against their bounds: held there, or the
-    // step shortened so that they reach them. A run that ends with any says so (status 1).
+    // step shortened so that they reach them, while the solution wants them beyond the bound by
+    // more than their standard deviation. A run that ends with any says so (status 1).
     std::vector<int> Pushing_At_Bounds;
+    // The bounded terms the last cycle found carried away: held without the derivative they had
+    // in an earlier cycle, or their rise shortened while the solution wants them higher by more
+    // than their standard deviation. A run that ends with any says so (status 1).
+    std::vector<int> Carried_Away;
+    std::vector<char> Had_Derivative;  // per parameter: a cycle of the run gave it a derivative
 };
 
 // Year, month, day of the month, offset from UTC in minutes, hour, minute, second,

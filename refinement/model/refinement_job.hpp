@@ -256,8 +256,9 @@ struct Refinement_Process_Settings {
     // Jobs whose cycles ended abnormally: the program ends with a failure status when not 0.
     // Counted by jobs that may run at the same time on several threads.
     std::atomic<int> Abnormal_Job_Ends = 0;
-    // Jobs whose results stand at bounds that their last cycle still pushed against: they are
-    // written, a sequential series goes on, and the program ends with a failure status.
+    // Jobs whose results stand at bounds that their last cycle still pushed against, or with
+    // terms their cycles carried away: they are written, a sequential series goes on, and the
+    // program ends with a failure status.
     std::atomic<int> Bound_Held_Job_Ends = 0;
 };
 

@@ -12,6 +12,13 @@
       extinction, with normal errors of sigma (seed 4: the data want Ext1 a little below 0,
       -0.0006 with a deviation of 0.0011); the control file refines the scale, the
       coordinates, the B and the Shelx-like isotropic Ext1 (Ext-Model 1) from 0.01.
+  monoclinic_bc_exact.int, monoclinic_bc_noisy.int, monoclinic_bc.rcf
+      a molecular crystal in P 21/n (a = 9.12, b = 11.46, c = 12.38 A, beta = 101.3 deg; 14
+      atoms in general positions, P, S, 3 O, N, 8 C) whose F^2 carry the same Gaussian-mosaic
+      extinction (Ext1 0.013, Ext2 0.0023); scale 0.01, sigma and noise as for urea (seed 2).
+      The control file starts where a refinement usually does: every coordinate moved by
+      +-0.02, every B 1.2 times the true one, the scale 0.008, Ext1 0.0065 and Ext2 0.004, the
+      relaxation factors 0.5; it refines the scale, Ext1, Ext2 and x, y, z, B of every atom.
 
 F^2 is computed by cctbx (python3-cctbx): the direct structure-factor sum of cctbx.xray with
 the four-Gaussian form factors of International Tables Vol. C ("it1992") and f', f'' of the
@@ -32,7 +39,8 @@ import math
 import pathlib
 import random
 
-from cctbx import miller
+from cctbx import crystal, miller
+from cctbx.array_family import flex
 
 from anomalous_intensity_jobs import control_head, control_tail, structure
 
@@ -42,6 +50,8 @@ S_MAX = 0.65  # sin(theta)/lambda of the shortest d
 SCALE = 0.1
 EXT1, EXT2 = 0.013, 0.0023
 FORSTERITE_SEED = 4
+MONOCLINIC_SCALE = 0.01
+MONOCLINIC_SEED = 2
 
 UREA = {
     "cell": (5.565, 5.565, 4.684, 90.0, 90.0, 90.0),
@@ -66,6 +76,27 @@ FORSTERITE = {
         ("O1", "O", (0.7657, 0.0913, 0.25), 0.45, 0.5),
         ("O2", "O", (0.2215, 0.4474, 0.25), 0.50, 0.5),
         ("O3", "O", (0.2777, 0.1628, 0.0331), 0.50, 1.0),
+    ],
+}
+
+MONOCLINIC = {
+    "cell": (9.12, 11.46, 12.38, 90.0, 101.3, 90.0),
+    "symbol": "P 1 21/n 1",
+    "atoms": [
+        ("P1", "P", (0.3238, 0.1508, 0.6509), 2.2, 1.0),
+        ("S1", "S", (0.0724, 0.5359, 0.3657), 2.6, 1.0),
+        ("O1", "O", (0.4245, 0.8269, 0.1238), 3.1, 1.0),
+        ("O2", "O", (0.5771, 0.3967, 0.9763), 3.4, 1.0),
+        ("O3", "O", (0.0466, 0.8585, 0.2896), 2.9, 1.0),
+        ("N1", "N", (0.1443, 0.1178, 0.3085), 2.7, 1.0),
+        ("C1", "C", (0.8161, 0.1807, 0.5816), 2.5, 1.0),
+        ("C2", "C", (0.6389, 0.3724, 0.5477), 2.8, 1.0),
+        ("C3", "C", (0.0628, 0.0596, 0.2060), 3.0, 1.0),
+        ("C4", "C", (0.6804, 0.4276, 0.3141), 2.4, 1.0),
+        ("C5", "C", (0.7944, 0.6990, 0.2441), 3.2, 1.0),
+        ("C6", "C", (0.5744, 0.5252, 0.8751), 2.6, 1.0),
+        ("C7", "C", (0.7294, 0.2879, 0.9802), 3.3, 1.0),
+        ("C8", "C", (0.1181, 0.4181, 0.7571), 2.9, 1.0),
     ],
 }
 
@@ -126,21 +157,58 @@ def least_squares_fit(rows, volume):
     return list(fit.x), list(numpy.sqrt(numpy.diag(covariance)))
 
 
-def urea_files():
-    volume, reflections = squared_structure_factors(UREA)
-    exact, noisy, fitted = [], [], []
-    rng = random.Random(1)
-    least_y = 1.0
+def extinct_rows(reflections, volume, scale, rng):
+    """The observations of the extinct F^2 above 0.05, exact and noisy; the noisy ones as (F^2
+    calculated, d, observed, sigma) for a fit; and the least extinction factor."""
+    exact, noisy, fitted, least_y = [], [], [], 1.0
     for hkl, f2, d in reflections:
         y = becker_coppens_gaussian(f2, d, volume)
         least_y = min(least_y, y)
-        v = SCALE * y * f2
+        v = scale * y * f2
         if v < 0.05:
             continue
         s = sigma_of(v)
         exact.append((hkl, v, s))
         noisy.append((hkl, v + rng.gauss(0.0, s), s))
         fitted.append((f2, d, noisy[-1][1], s))
+    return exact, noisy, fitted, least_y
+
+
+def monoclinic_fit(rows, volume, indices):
+    """The weighted least-squares fit by scipy of the scale, Ext1, Ext2 and x, y, z, B of every
+    atom of the P 21/n crystal to rows (observed, sigma) of the reflections `indices`, from the
+    true values; F^2 by cctbx as for the data. The values and deviations (as urea's) of the
+    scale, Ext1 and Ext2."""
+    import numpy
+    from cctbx import adptbx
+    from scipy.optimize import least_squares
+
+    xs = structure(WAVELENGTH, MONOCLINIC["cell"], MONOCLINIC["symbol"], MONOCLINIC["atoms"])
+    d = indices.d_spacings().data()
+    observed = numpy.array([o for o, _ in rows])
+    sigma = numpy.array([s for _, s in rows])
+
+    def residuals(p):
+        for k, sc in enumerate(xs.scatterers()):
+            sc.site = tuple(p[3 + 4 * k: 6 + 4 * k])
+            sc.u_iso = adptbx.b_as_u(p[6 + 4 * k])
+        f2 = indices.structure_factors_from_scatterers(xs, algorithm="direct").f_calc().intensities().data()
+        calc = [p[0] * becker_coppens_gaussian(f, dd, volume, p[1], p[2]) * f for f, dd in zip(f2, d)]
+        return (observed - numpy.array(calc)) / sigma
+
+    start = [MONOCLINIC_SCALE, EXT1, EXT2]
+    for _, _, site, b, _ in MONOCLINIC["atoms"]:
+        start += list(site) + [b]
+    fit = least_squares(residuals, start, x_scale=[abs(v) if v else 0.01 for v in start], xtol=1e-12, ftol=1e-12,
+                        gtol=1e-12)
+    chi2 = float(numpy.sum(fit.fun ** 2)) / (len(rows) - len(start))
+    covariance = numpy.linalg.inv(fit.jac.T @ fit.jac) * max(1.0, chi2)
+    return list(fit.x[:3]), list(numpy.sqrt(numpy.diag(covariance))[:3])
+
+
+def urea_files():
+    volume, reflections = squared_structure_factors(UREA)
+    exact, noisy, fitted, least_y = extinct_rows(reflections, volume, SCALE, random.Random(1))
     title = "Urea, X-ray F2 by cctbx at %.5f A, Becker-Coppens Gaussian extinction Ext1 %.4f Ext2 %.4f" % (
         WAVELENGTH, EXT1, EXT2)
     intensity_file("urea_bc_exact.int", title + ", no noise", exact, 1)
@@ -193,6 +261,43 @@ def forsterite_files(seed=FORSTERITE_SEED):
     return len(rows)
 
 
+def monoclinic_files():
+    volume, reflections = squared_structure_factors(MONOCLINIC)
+    exact, noisy, _, least_y = extinct_rows(reflections, volume, MONOCLINIC_SCALE, random.Random(MONOCLINIC_SEED))
+    title = "P 21/n molecular crystal, X-ray F2 by cctbx at %.5f A, Becker-Coppens Gaussian extinction Ext1 %.4f " \
+            "Ext2 %.4f" % (WAVELENGTH, EXT1, EXT2)
+    intensity_file("monoclinic_bc_exact.int", title + ", no noise", exact, 1)
+    intensity_file("monoclinic_bc_noisy.int", title + ", normal noise of sigma", noisy, 1)
+    # what the noisy data determine, from the rows as the file writes them
+    indices = miller.set(crystal.symmetry(unit_cell=MONOCLINIC["cell"], space_group_symbol=MONOCLINIC["symbol"]),
+                         flex.miller_index([hkl for hkl, _, _ in noisy]), anomalous_flag=False)
+    values, sigmas = monoclinic_fit([(float("%.4f" % v), float("%.4f" % s)) for _, v, s in noisy], volume, indices)
+    lines = ["# monoclinic_bc_noisy.int: scale, Ext1, Ext2 of the least-squares fit by scipy of them and the structure, "
+             "then their deviations"]
+    lines.append(" ".join("%.6g" % v for v in values))
+    lines.append(" ".join("%.6g" % v for v in sigmas))
+    (OUT / "monoclinic_bc_noisy_fit.txt").write_text("\n".join(lines) + "\n")
+    # the start: each coordinate +-0.02 (signs drawn once), B 1.2 times the truth
+    rng = random.Random(5)
+    shifted = dict(MONOCLINIC)
+    shifted["atoms"] = [(label, element, tuple(round(v + rng.choice((-0.02, 0.02)), 5) for v in site), round(1.2 * b, 5),
+                         occ) for label, element, site, b, occ in MONOCLINIC["atoms"]]
+    codes, n = {}, 4
+    for label, *_ in MONOCLINIC["atoms"]:
+        codes[label] = tuple(10.0 * (n + k) + 1.0 for k in range(4))
+        n += 4
+    name = "monoclinic_bc.rcf"
+    control_file(name, "P 21/n molecular crystal, single-crystal X-ray intensities with Becker-Coppens Gaussian "
+                 "extinction: the structure, the scale, Ext1 and Ext2 refined from a shifted start", shifted,
+                 "P21n", 60, n - 1, codes, 0.8 * MONOCLINIC_SCALE, (0.0065, 0.004), 2, (21.0, 31.0))
+    text = (OUT / name).read_text()
+    text = text.replace("P 1 21/n 1  ", "P 21/n      ", 1)
+    text = text.replace("  0.01  1.00  1.00  1.00  1.00", "  0.01  0.50  0.50  0.50  0.50", 1)
+    text = text.replace("  90.000000  90.000000  90.000000", "  90.000000 %10.6f  90.000000" % MONOCLINIC["cell"][4], 1)
+    (OUT / name).write_text(text)
+    return len(exact), least_y
+
+
 def urea_control_file():
     control_file("urea_bc.rcf",
                  "Urea, single-crystal X-ray intensities with Becker-Coppens Gaussian extinction: the scale, "
@@ -209,6 +314,8 @@ def main():
     print("urea", count, "reflections, least extinction factor %.3f" % least_y)
     urea_control_file()
     print("forsterite", forsterite_files(), "reflections")
+    count, least_y = monoclinic_files()
+    print("P 21/n crystal", count, "reflections, least extinction factor %.3f" % least_y)
 
 
 if __name__ == "__main__":

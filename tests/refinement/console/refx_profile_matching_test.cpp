@@ -7,7 +7,9 @@
 // control file back (its intensities now taken from the intensity file, Irf 2), the profile file
 // and the phase's intensity file pm1.hkl that the next run reads. The same job keeping squared
 // moduli (Jbt -2) goes through its own intensity file, and one with the example's displaced atoms
-// (data/profile_matching/pbso4_pm_atoms.rcf) starts from the intensities of that structure.
+// (data/profile_matching/pbso4_pm_atoms.rcf) starts from the intensities of that structure. A
+// P 21/c pattern refined from displaced widths and cell converges only at the minimum, directly
+// and in stages.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,12 +29,14 @@
 #include "refinement/output/later_services.hpp"
 #include "refinement/setup/content_density.hpp"
 #include "tests/refinement/job_reading_state.hpp"
+#include "tests/refinement/final_values.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Final_Value;
 using namespace Refinement_Model;
 
 // Runs refx with the arguments in the current directory, standard input empty and standard
@@ -458,6 +462,106 @@ TEST(Profile_Matching_Intensity_List, ListsEveryReflectionOfTheIntensityFile) {
     const std::vector<std::string> last = Fields(test_support::Read_Lines("pm.pow").back());
     ASSERT_EQ(last.size(), 9u);
     EXPECT_GT(std::stod(last[7]), 117.5);  // the last reflection, at the end of the pattern (118)
+}
+
+// `text` with the line that begins with `head` (as far as `head` goes) replaced by `line`, and
+// with the line after it replaced by `next` when that is given.
+std::string With_Line(const std::string& text, const std::string& head, const std::string& line,
+                      const std::string& next = {}) {
+    std::vector<std::string> lines = test_support::Split_Lines(text);
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind(head, 0) == 0) {
+            out += line + "\n";
+            if (!next.empty() && i + 1 < lines.size()) {
+                out += next + "\n";
+                ++i;
+            }
+            continue;
+        }
+        out += lines[i] + "\n";
+    }
+    return out;
+}
+
+// The Chi2 of the last cycle of the job run in the current directory on p21c.dat from `rcf`,
+// with its status and listing.
+struct Monoclinic_Run {
+    int Status = -1;
+    double Chi2 = -1.0;
+    std::string Screen, Listing;
+};
+Monoclinic_Run Run_Monoclinic(const std::string& rcf) {
+    test_support::Write_File("pm.rcf", rcf);
+    fs::copy_file(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "p21c.dat", "pm.dat",
+                  fs::copy_options::overwrite_existing);
+    Monoclinic_Run r;
+    r.Status = Run_Refx({"pm"});
+    r.Screen = test_support::Read_File("stdout.txt");
+    r.Listing = test_support::Read_File("pm.out");
+    const std::vector<double> chi2 = Cycle_Chi2(r.Screen);
+    if (!chi2.empty()) r.Chi2 = chi2.back();
+    return r;
+}
+
+// A P 21/c pattern (data/profile_matching/p21c.dat: Cu K-alpha1,2, 8-90 deg, the
+// Thompson-Cox-Hastings profile with U V W X Y 0.010 -0.005 0.004 0.010 0.020, Poisson noise;
+// simulated by the suite's own engine from p21c_sim.rcf) in profile matching (Jbt 2) from a cell
+// 0.15 % off, U V W 0.02 -0.01 0.01, X and Y 0, relaxation R_pr 0.2, every width and the cell
+// refined: the run ended "Convergence reached" as soon as Chi2 changed by less than 0.001 in a
+// cycle, at Chi2 1.10 while its largest shift was still many eps esd. It now goes on until the
+// shifts are within eps esd too, and ends at the Chi2 of the true widths held (the cell and the
+// background refined) or below it, X and Y at their simulated values. The same start in stages
+// as the control-file document says (the cell and the background first with the widths fixed,
+// written back with Rcf 1, then the widths from there) reaches the same.
+TEST(Profile_Matching_Monoclinic, ConvergesAtTheMinimumOfTheTrueWidths) {
+    const std::string start = test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "p21c_pm.rcf");
+    const std::string widths = "!       U         V          W           X          Y";
+    const std::string no_width_codes = "      0.000      0.000      0.000      0.000      0.000      0.000      0.000";
+    const std::string cell_head = "!     a          b         c        alpha      beta       gamma";
+    const std::string cell_alone = "   21.00000   31.00000   41.00000    0.00000   51.00000    0.00000";
+    // the cell and the background alone, the widths fixed at `values`
+    const auto cell_only = [&](const std::string& text, const std::string& values) {
+        std::string rcf = With_Line(text, widths, widths, values);
+        rcf = With_Line(rcf, values, values, no_width_codes);
+        rcf = With_Line(rcf, "      10      !Number", "       5      !Number of refined parameters");
+        const std::size_t cell = rcf.find(cell_head);
+        const std::size_t codes = rcf.find('\n', rcf.find('\n', cell) + 1) + 1;
+        return rcf.replace(codes, rcf.find('\n', codes) - codes, cell_alone);
+    };
+    test_support::Scratch_Directory dir("refx_profile_matching_p21c", true);
+    const Monoclinic_Run truth =
+        Run_Monoclinic(cell_only(start, "   0.010000  -0.005000   0.004000   0.010000   0.020000   0.000000   0.000000    0"));
+    ASSERT_EQ(truth.Status, 0) << truth.Screen;
+    ASSERT_GT(truth.Chi2, 0.9);
+
+    const Monoclinic_Run direct = Run_Monoclinic(start);
+    // stage 1 written back (Rcf 1), then the widths freed in what it wrote
+    std::string stage1 = cell_only(start, "   0.020000  -0.010000   0.010000   0.000000   0.000000   0.000000   0.000000    0");
+    stage1 = With_Line(stage1, "   0   0   1   0   0   0", "   0   0   1   0   1   0   0   0   0   0   0   0   0   0   0   0   0");
+    const Monoclinic_Run first = Run_Monoclinic(stage1);
+    ASSERT_EQ(first.Status, 0) << first.Screen;
+    std::string stage2 = test_support::Read_File("pm.rcf");
+    ASSERT_NE(stage2.find("       5    !Number of refined parameters"), std::string::npos) << stage2;
+    stage2 = With_Line(stage2, "       5    !Number", "      10    !Number of refined parameters");
+    {
+        const std::size_t at = stage2.find(widths);
+        const std::size_t codes = stage2.find('\n', stage2.find('\n', at) + 1) + 1;
+        stage2.replace(codes, stage2.find('\n', codes) - codes,
+                       "     61.000     71.000     81.000     91.000    101.000      0.000      0.000");
+    }
+    const Monoclinic_Run staged = Run_Monoclinic(stage2);
+    for (const auto& [what, r] : {std::pair<const char*, const Monoclinic_Run*>{"direct", &direct}, {"staged", &staged}}) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(r->Status, 0) << r->Screen;
+        EXPECT_NE(r->Screen.find("Convergence reached at this CYCLE"), std::string::npos);
+        EXPECT_LE(r->Chi2, truth.Chi2 + 0.005) << truth.Chi2;
+        for (const auto& [name, value] : {std::pair<const char*, double>{"X-tan_ph1_pat1", 0.010}, {"Y-cos_ph1_pat1", 0.020}}) {
+            double v = 0.0, sigma = 0.0;
+            ASSERT_TRUE(Final_Value(r->Listing, name, v, sigma)) << name;
+            EXPECT_NEAR(v, value, 2.5 * sigma) << name;
+        }
+    }
 }
 
 }  // namespace

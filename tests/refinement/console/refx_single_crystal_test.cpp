@@ -18,12 +18,14 @@
 #include <utility>
 #include <vector>
 
+#include "tests/refinement/final_values.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Final_Value;
 
 // Runs refx with the arguments in the current directory, standard input empty and standard
 // output to stdout.txt; the exit status, or -1 when it did not end normally.
@@ -374,18 +376,39 @@ Extinction_Run Run_Extinction_Job(const std::string& rcf, const std::string& dat
     return r;
 }
 
-// The final value and deviation of the parameter `name` in the listing's list of them.
-bool Final_Value(const std::string& listing, const std::string& name, double& value, double& sigma) {
-    const std::size_t list = listing.find("SYMBOLIC NAMES AND FINAL VALUES AND SIGMA OF REFINED PARAMETERS");
-    if (list == std::string::npos) return false;
-    const std::size_t at = listing.find(" " + name + " ", list);
-    if (at == std::string::npos) return false;
-    const std::string line = listing.substr(at, listing.find('\n', at) - at);
-    const std::size_t plus = line.find("+/-");
-    if (plus == std::string::npos) return false;
-    value = std::stod(line.substr(name.size() + 1, line.find('(') - name.size() - 1));
-    sigma = std::stod(line.substr(plus + 3));
-    return true;
+// The scale, Ext1 and Ext2 that scipy's fit (extinction_intensity_jobs.py) finds on noisy data,
+// and their deviations: the file `name` of the data folder.
+struct Extinction_Fit {
+    std::array<double, 3> Value{}, Sigma{};
+};
+bool Read_Extinction_Fit(const std::string& name, Extinction_Fit& fit) {
+    std::ifstream in(fs::path(REFINORA_RCF_DATA) / name);
+    std::string comment;
+    std::getline(in, comment);
+    for (double& v : fit.Value) in >> v;
+    for (double& v : fit.Sigma) in >> v;
+    return bool(in);
+}
+
+// The final Scale1, Ext1 and Ext2 of the listing, each with a deviation: within `tolerance`
+// (relative) of the simulated values on data without noise; on noisy data within a fifth of a
+// deviation of the fit, their deviations within a quarter of the fit's, and within two
+// deviations of the simulated values.
+void Expect_Extinction_Terms(const std::string& listing, bool exact, const std::array<double, 3>& truth, double tolerance,
+                             const Extinction_Fit& fit) {
+    const std::array<const char*, 3> names{"Scale1", "Ext1", "Ext2"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        double value = 0.0, sigma = 0.0;
+        ASSERT_TRUE(Final_Value(listing, names[k], value, sigma)) << names[k];
+        EXPECT_TRUE(std::isfinite(sigma) && sigma > 0.0) << names[k];
+        if (exact) {
+            EXPECT_NEAR(value, truth[k], tolerance * truth[k]) << names[k];
+        } else {
+            EXPECT_NEAR(value, fit.Value[k], 0.2 * fit.Sigma[k]) << names[k];
+            EXPECT_NEAR(sigma, fit.Sigma[k], 0.25 * fit.Sigma[k]) << names[k];
+            EXPECT_NEAR(value, truth[k], 2.0 * sigma) << names[k];
+        }
+    }
 }
 
 // Urea with Becker-Coppens Gaussian extinction (Ext1 0.013, Ext2 0.0023, the strongest F^2 26 %
@@ -401,13 +424,8 @@ TEST(Refx_Single_Crystal, BeckerCoppensExtinctionConvergesFromEveryStart) {
     struct Start {
         double ext1, ext2;
     };
-    std::array<double, 3> fit{}, fit_sigma{};
-    {
-        std::ifstream in(fs::path(REFINORA_RCF_DATA) / "urea_bc_noisy_fit.txt");
-        std::string comment;
-        std::getline(in, comment);
-        ASSERT_TRUE(bool(in >> fit[0] >> fit[1] >> fit[2] >> fit_sigma[0] >> fit_sigma[1] >> fit_sigma[2]));
-    }
+    Extinction_Fit fit;
+    ASSERT_TRUE(Read_Extinction_Fit("urea_bc_noisy_fit.txt", fit));
     const Start starts[] = {{0.0065, 0.004}, {0.0065, 0.00115}, {0.026, 0.0046}, {0.0065, 0.0046}, {0.026, 0.00115}};
     for (const char* data : {"urea_bc_exact.int", "urea_bc_noisy.int"})
         for (const Start& start : starts) {
@@ -419,71 +437,146 @@ TEST(Refx_Single_Crystal, BeckerCoppensExtinctionConvergesFromEveryStart) {
             for (const char* absent : {"pushed against", "held at its bound", "The data do not determine",
                                        "parameters the data do not determine", "DIVERGENCE", "WARNING!"})
                 EXPECT_EQ(r.Screen.find(absent), std::string::npos) << absent;
-            const bool exact = std::string(data) == "urea_bc_exact.int";
-            const std::array<const char*, 3> names{"Scale1", "Ext1", "Ext2"};
-            const std::array<double, 3> truth{0.1, 0.013, 0.0023};
-            for (std::size_t k = 0; k < 3; ++k) {
-                double value = 0.0, sigma = 0.0;
-                ASSERT_TRUE(Final_Value(r.Listing, names[k], value, sigma)) << names[k];
-                EXPECT_TRUE(std::isfinite(sigma) && sigma > 0.0) << names[k];
-                if (exact) {
-                    EXPECT_NEAR(value, truth[k], 0.006 * truth[k]) << names[k];
-                } else {
-                    EXPECT_NEAR(value, fit[k], 0.2 * fit_sigma[k]) << names[k];
-                    EXPECT_NEAR(sigma, fit_sigma[k], 0.25 * fit_sigma[k]) << names[k];
-                    EXPECT_NEAR(value, truth[k], 2.0 * sigma) << names[k];
-                }
-            }
+            Expect_Extinction_Terms(r.Listing, std::string(data) == "urea_bc_exact.int", {0.1, 0.013, 0.0023}, 0.006, fit);
         }
 }
 
+// The value the data want of the last " held at its bound" line of the screen (false: none).
+bool Last_Wanted_Value(const std::string& screen, double& wanted) {
+    const std::string key = ", the data want";
+    const std::size_t at = screen.rfind(key);
+    if (at == std::string::npos) return false;
+    wanted = std::stod(screen.substr(at + key.size(), 12));
+    return true;
+}
+
 // Forsterite without extinction, the structure and the Shelx-like Ext1 refined from 0.01, 0 and
-// -0.005: the data want Ext1 a little below 0. Each cycle put it back near 1e-5 in silence while
-// the listing and the summary gave the value after the shift (-0.00064), which no cycle used,
-// and the run ended as normal. Now the shifts take Ext1 down to its bound 1e-5 (0 given as the
+// -0.005: the data want Ext1 a little below 0 (-0.0006 with a deviation of 0.0011). Each cycle
+// once put it back near 1e-5 in silence while the listing and the summary gave the value after
+// the shift, which no cycle used. The shifts take Ext1 down to its bound 1e-5 (0 given as the
 // start stays 0), where it is held and named as held at its bound; every value listed is one a
 // cycle computed with, the final list gives it with the deviation of the fit, the summary the
-// same, and the run, whose last cycle still pushes against the bound, ends with status 1 and
-// says so. The data do determine it: it is never called undetermined.
+// same. What the data want lies within its deviation of the bound: the term sits where the data
+// put it, and the run ends with status 0 (it ended with status 1, "revise the model"). The data
+// do determine it: it is never called undetermined.
+//
+// The same data with the strong reflections made stronger than the structure gives (each F^2
+// times (1 + 0.1 F^2 / the largest)^(1/2), up to 5 %) want Ext1 far below 0, by many deviations:
+// held at its bound, the run says that its last cycle pushed against it, and ends with status 1.
 TEST(Refx_Single_Crystal, AShelxLikeExtinctionPushedBelowZeroIsHeldAtItsBound) {
-    for (const double start : {0.01, 0.0, -0.005}) {
-        SCOPED_TRACE(start);
-        test_support::Scratch_Directory dir("refx_shelx_extinction", true);
-        const Extinction_Run r = Run_Extinction_Job("forsterite_ext1.rcf", "forsterite_noext.int", start, 0.0);
-        EXPECT_EQ(r.Status, 1) << r.Screen;
-        EXPECT_NE(r.Listing.find("Convergence reached at this CYCLE"), std::string::npos);
-        const std::string end = " => The last cycle pushed against their bounds: Ext1\n";
-        EXPECT_NE(r.Screen.find(end.substr(3)), std::string::npos) << r.Screen;
-        EXPECT_NE(r.Listing.find(end), std::string::npos);
-        EXPECT_NE(r.Summary.find(end), std::string::npos);
-        // from 0.01 the shifts halve it down to its bound, where the run converges; from the
-        // bound (0 or -0.005 set to 1e-5) it is held there
-        EXPECT_EQ(start <= 0.0, r.Screen.find("Ext1: held at its bound,") != std::string::npos);
-        EXPECT_EQ(r.Screen.find("do not determine"), std::string::npos);
-        EXPECT_EQ(start < 0.0, r.Screen.find("negative Shelx-like extinction term Ext1 set to its bound 1.0E-05") !=
-                                   std::string::npos);
-        const double held = start == 0.0 ? 0.0 : 1.0e-5;
-        // every cycle's value, and the summary's, is one the cycles computed with
-        const std::string key = " => Extinction Parameters: \n";
-        int cycles = 0;
-        double last = -1.0;
-        for (std::size_t at = r.Listing.find(key); at != std::string::npos; at = r.Listing.find(key, at + 1), ++cycles) {
-            last = std::stod(r.Listing.substr(at + key.size(), 30));
-            EXPECT_GE(last, 0.0);
+    const std::vector<std::string> given =
+        test_support::Read_Lines(fs::path(REFINORA_RCF_DATA) / "forsterite_noext.int");
+    double largest = 0.0;
+    for (std::size_t i = 4; i < given.size(); ++i)
+        if (given[i].size() > 26) largest = std::max(largest, std::stod(given[i].substr(12, 14)));
+    ASSERT_GT(largest, 0.0);
+    std::string enhanced;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        std::string line = given[i];
+        if (i >= 4 && line.size() > 26) {
+            const double f2 = std::stod(line.substr(12, 14));
+            char field[16];
+            std::snprintf(field, sizeof field, "%14.4f", f2 * std::sqrt(1.0 + 0.1 * f2 / largest));
+            line.replace(12, 14, field);
         }
-        EXPECT_GT(cycles, 2);
-        EXPECT_NEAR(last, held, 1e-6);
-        double value = 0.0, sigma = 0.0;
-        ASSERT_TRUE(Final_Value(r.Listing, "Ext1", value, sigma));
-        EXPECT_NEAR(value, held, 1e-9);
-        EXPECT_NEAR(sigma, 0.00106, 0.0001);
-        const std::size_t sum = r.Summary.find(" => Extinction parameters: \n");
-        ASSERT_NE(sum, std::string::npos);
-        EXPECT_NEAR(std::stod(r.Summary.substr(sum + 28, 30)), held, 1e-6);
-        // the structure is refined as with Ext1 fixed: y of Si at its true value
-        ASSERT_TRUE(Final_Value(r.Listing, "Y_Si", value, sigma));
-        EXPECT_NEAR(value, 0.0940, 3.0 * sigma);
+        enhanced += line + "\n";
     }
+    for (const bool pushed : {false, true})
+        for (const double start : {0.01, 0.0, -0.005}) {
+            SCOPED_TRACE(std::string(pushed ? "enhanced strong reflections" : "no extinction") + " from " +
+                         std::to_string(start));
+            test_support::Scratch_Directory dir("refx_shelx_extinction", true);
+            test_support::Write_File("enhanced.int", enhanced);
+            const Extinction_Run r = Run_Extinction_Job("forsterite_ext1.rcf",
+                                                        pushed ? fs::absolute("enhanced.int").string() : "forsterite_noext.int",
+                                                        start, 0.0);
+            EXPECT_EQ(r.Status, pushed ? 1 : 0) << r.Screen;
+            EXPECT_NE(r.Listing.find("Convergence reached at this CYCLE"), std::string::npos);
+            const std::string end = " => The last cycle pushed against their bounds: Ext1\n";
+            for (const std::string* text : {&r.Screen, &r.Listing, &r.Summary})
+                EXPECT_EQ(text->find(end.substr(3)) != std::string::npos, pushed) << *text;
+            EXPECT_EQ(r.Screen.find("revise the model") != std::string::npos, pushed);
+            // from 0.01 the shifts halve it down to its bound, where the run converges; from the
+            // bound (0 or -0.005 set to 1e-5) it is held there
+            if (start <= 0.0) {
+                EXPECT_NE(r.Screen.find("Ext1: held at its bound,"), std::string::npos);
+            }
+            EXPECT_EQ(r.Screen.find("do not determine"), std::string::npos);
+            EXPECT_EQ(start < 0.0, r.Screen.find("negative Shelx-like extinction term Ext1 set to its bound 1.0E-05") !=
+                                       std::string::npos);
+            const double held = start == 0.0 ? 0.0 : 1.0e-5;
+            // every cycle's value, and the summary's, is one the cycles computed with
+            const std::string key = " => Extinction Parameters: \n";
+            int cycles = 0;
+            double last = -1.0;
+            for (std::size_t at = r.Listing.find(key); at != std::string::npos; at = r.Listing.find(key, at + 1), ++cycles) {
+                last = std::stod(r.Listing.substr(at + key.size(), 30));
+                EXPECT_GE(last, 0.0);
+            }
+            EXPECT_GT(cycles, 2);
+            EXPECT_NEAR(last, held, 1e-6);
+            double value = 0.0, sigma = 0.0;
+            ASSERT_TRUE(Final_Value(r.Listing, "Ext1", value, sigma));
+            EXPECT_NEAR(value, held, 1e-9);
+            const std::size_t sum = r.Summary.find(" => Extinction parameters: \n");
+            ASSERT_NE(sum, std::string::npos);
+            EXPECT_NEAR(std::stod(r.Summary.substr(sum + 28, 30)), held, 1e-6);
+            if (!pushed) {
+                EXPECT_NEAR(sigma, 0.00106, 0.0001);
+            }
+            // held at the bound from the start: what the data want, against the deviation
+            double wanted = 0.0;
+            if (start <= 0.0) {
+                ASSERT_TRUE(Last_Wanted_Value(r.Screen, wanted)) << r.Screen;
+                if (pushed) {
+                    EXPECT_GT(held - wanted, 3.0 * sigma) << wanted << " +- " << sigma;
+                } else {
+                    EXPECT_NEAR(wanted, -0.00064, 0.00005);
+                }
+                EXPECT_EQ(held - wanted > sigma, pushed) << wanted << " +- " << sigma;
+            }
+            // the structure is refined as with Ext1 fixed: y of Si at its true value
+            ASSERT_TRUE(Final_Value(r.Listing, "Y_Si", value, sigma));
+            EXPECT_NEAR(value, 0.0940, 3.0 * sigma);
+        }
+}
+
+// A molecular crystal in P 21/n with Becker-Coppens Gaussian extinction (Ext1 0.013, Ext2
+// 0.0023, the strongest F^2 10 % down), the structure (x, y, z, B of 14 atoms), the scale, Ext1
+// and Ext2 refined from where a refinement usually starts: every coordinate moved by 0.02, B
+// 1.2 times the truth, the scale 0.008 against 0.010, Ext1 at half the truth, Ext2 0.004,
+// relaxation 0.5. With the structure that far off, the first cycles took Ext2 up to 17000 where
+// the correction no longer depends on it: from then on every cycle said "Ext2: no derivative", and
+// the run ended "Normal end" with status 0, Ext1 at half the truth and Chi2 0.008 on data
+// without noise (from Ext1 and Ext2 at the truth, the structure shifted, Ext2 went to 1.3E+11).
+// A term whose effect saturates now rises at most to twice its value in a
+// cycle: Ext2 goes up while the structure is off and comes back down as it settles, and the run
+// converges with status 0 to the simulated values (data without noise) and to the fit of scipy
+// on the noisy data (within a fifth of a deviation).
+TEST(Refx_Single_Crystal, BeckerCoppensExtinctionOfAShiftedStructureConverges) {
+    Extinction_Fit fit;
+    ASSERT_TRUE(Read_Extinction_Fit("monoclinic_bc_noisy_fit.txt", fit));
+    const std::array<std::array<double, 2>, 2> starts{{{0.0065, 0.004}, {0.013, 0.0023}}};
+    for (const char* data : {"monoclinic_bc_exact.int", "monoclinic_bc_noisy.int"})
+        for (const auto& [ext1, ext2] : starts) {
+            SCOPED_TRACE(std::string(data) + " from " + std::to_string(ext1) + " " + std::to_string(ext2));
+            test_support::Scratch_Directory dir("refx_becker_coppens_shifted", true);
+            const Extinction_Run r = Run_Extinction_Job("monoclinic_bc.rcf", data, ext1, ext2);
+            EXPECT_EQ(r.Status, 0) << r.Screen;
+            EXPECT_NE(r.Listing.find("Convergence reached at this CYCLE"), std::string::npos);
+            EXPECT_NE(r.Screen.find("(a term whose effect saturates rises at most to twice its value): Ext2"), std::string::npos);
+            for (const char* absent : {"no derivative", "carried away", "pushed against", "held at its bound",
+                                       "do not determine", "DIVERGENCE"})
+                EXPECT_EQ(r.Screen.find(absent), std::string::npos) << absent;
+            const bool exact = std::string(data) == "monoclinic_bc_exact.int";
+            Expect_Extinction_Terms(r.Listing, exact, {0.01, 0.013, 0.0023}, 0.005, fit);
+            // the structure back where it was simulated
+            double value = 0.0, sigma = 0.0;
+            ASSERT_TRUE(Final_Value(r.Listing, "X_P1", value, sigma));
+            EXPECT_NEAR(value, 0.3238, exact ? 1e-4 : 3.0 * sigma);
+            ASSERT_TRUE(Final_Value(r.Listing, "Z_C8", value, sigma));
+            EXPECT_NEAR(value, 0.7571, exact ? 1e-4 : 3.0 * sigma);
+        }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // parameters left out and the dependent ones tied by one code, solved directly. Parameters with
 // a lower bound: held there when the step would take them beyond (named as such, never as
 // undetermined, with the deviation of the solution that has them free), and their shifts
-// shortened on the way down.
+// shortened on the way down (and on the way up for the terms whose effect saturates); the run
+// says they push against their bounds only where the data want them beyond by more than their
+// deviation, and names the terms carried away.
 #include "refinement/cycle/held_parameters.hpp"
 
 #include <gtest/gtest.h>
@@ -260,8 +262,10 @@ TEST_F(Held_Job, AParameterAtItsBoundThatTheStepWouldTakeBeyondIsHeldThere) {
     const double var2 = (b11 * b44 - b14 * b14) / det3;
     const double free2 = (b11 * (v[1] * b44 - b24 * v[3]) - v[0] * (b12 * b44 - b24 * b14) + b14 * (b12 * v[3] - v[1] * b14)) / det3;
     ASSERT_LT(free2, 0.0);  // the free solution takes 2 below its bound
-    const std::vector<Refinement_Cycle::Bounded_Parameter> bounded = {
-        {2, 1.0e-5f, 1.0f, 1.0e-5f}, {3, 1.0e-5f, 1.0f, 1.0e-5f}, {4, 1.0e-5f, 1.0f, 1.0e-5f}};
+    // relaxation 0.5: the step is half the solution's shift, what the data want is its whole
+    const std::vector<Refinement_Cycle::Bounded_Parameter> bounded = {{2, 1.0e-5f, 0.5f, 1.0e-5f, false, 1.0f},
+                                                                      {3, 1.0e-5f, 0.5f, 1.0e-5f, false, 1.0f},
+                                                                      {4, 1.0e-5f, 0.5f, 1.0e-5f, false, 1.0f}};
     Refinement_Cycle::Normal_Matrix_Diagnosis d;
     std::vector<Held_Parameter> held;
     float condition = 0.0f;
@@ -310,6 +314,128 @@ TEST_F(Held_Job, ShiftsTowardsABoundAreShortened) {
     EXPECT_EQ(vx[3], -0.02f);  // a negative multiplier: the value goes up
     EXPECT_EQ(vx[4], -0.5f);
     EXPECT_EQ(limited, (std::vector<int>{1, 2}));
+}
+
+// Whether a bounded parameter pushes against its bound, by the deviation of what the data want:
+// held at its bound (or at 0 given as its start) or its step shortened onto it, it pushes only
+// where the solution wants it below by more than its standard deviation (scaled by max(1, Chi2)
+// and by its multiplier). The Shelx-like term at 1e-5 that wants -1.4e-5 +- 7.2e-4 does not (it
+// ended the run with status 1); held where the data give it no derivative nothing pushes it.
+TEST_F(Held_Job, OnlyAWantedValueBeyondItsDeviationPushesAgainstTheBound) {
+    using Refinement_Cycle::Bounded_Parameter;
+    const auto at_bound = [](int n, double held_at, double wanted, double deviation) {
+        Held_Parameter h{n, Reason::At_Bound, {}, {}, deviation};
+        h.Held_At = held_at;
+        h.Wanted = wanted;
+        return h;
+    };
+    struct Case {
+        const char* what;
+        Held_Parameter held;
+        double scale;
+        float multiplier;
+        bool pushes;
+    };
+    const Case cases[] = {
+        {"wanted within its deviation of the bound", at_bound(1, 1.0e-5, -1.4e-5, 7.2e-4), 1.0, 1.0f, false},
+        {"wanted a deviation and a half below", at_bound(1, 1.0e-5, 1.0e-5 - 1.5e-3, 1.0e-3), 1.0, 1.0f, true},
+        {"the deviation scaled by Chi2 4 covers it", at_bound(1, 1.0e-5, 1.0e-5 - 1.5e-3, 1.0e-3), 4.0, 1.0f, false},
+        {"a multiplier of 0.5 halves the deviation", at_bound(1, 1.0e-5, 1.0e-5 - 0.7e-3, 1.0e-3), 1.0, 0.5f, true},
+        {"held at 0 given as the start", at_bound(1, 0.0, -2.0e-3, 1.0e-3), 1.0, 1.0f, true},
+        {"no derivative at its bound", at_bound(1, 1.0e-5, 1.0e-5, 0.0), 1.0, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Bounded_Parameter> bounded = {{1, float(c.held.Held_At), c.multiplier, 1.0e-5f, false, c.multiplier}};
+        EXPECT_EQ(Refinement_Cycle::Pushing_Beyond_Deviation(bounded, {c.held}, {}, {}, c.scale).empty(), !c.pushes);
+    }
+    // Steps shortened onto the bound: what the solution wants is read from it, the whole shift
+    // (multiplier 2, relaxation 0.5) and the deviation the inverse gives (scaled by Chi2 2).
+    Set({1.0e-7f, 0.0f, 0.0f, 4.0e-6f}, {-3.0e-4f, -3.0e-4f}, {"Ext1", "Ext1_ph2"});
+    const std::vector<Bounded_Parameter> bounded = {{1, 2.0e-5f, 1.0f, 1.0e-5f, false, 2.0f},
+                                                    {2, 2.0e-5f, 1.0f, 1.0e-5f, false, 2.0f}};
+    const std::vector<Refinement_Cycle::Wanted_Value> wanted = Refinement_Cycle::Wanted_Values(Refinement_Model::Process_Job, bounded, {}, 2.0);
+    ASSERT_EQ(wanted.size(), 2u);
+    EXPECT_NEAR(wanted[0].Value, 2.0e-5 - 6.0e-4, 1e-9);
+    EXPECT_NEAR(wanted[0].Deviation, 2.0 * std::sqrt(2.0e-7), 1e-9);  // 8.9e-4: covers 5.9e-4
+    EXPECT_NEAR(wanted[1].Deviation, 2.0 * std::sqrt(8.0e-6), 1e-8);
+    // both shortened; 1 wants 5.9e-4 below its bound with a deviation of 8.9e-4, 2 the same
+    // with a deviation of 5.7e-3; one not shortened is not looked at
+    EXPECT_TRUE(Refinement_Cycle::Pushing_Beyond_Deviation(bounded, {}, {1, 2}, wanted, 2.0).empty());
+    Refinement_Model::Process_Job.Parameter_Arrays.RJAC[0] = 1.0e-8f;  // deviation 2.8e-4: it pushes
+    const std::vector<Refinement_Cycle::Wanted_Value> sharper = Refinement_Cycle::Wanted_Values(Refinement_Model::Process_Job, bounded, {}, 2.0);
+    EXPECT_EQ(Refinement_Cycle::Pushing_Beyond_Deviation(bounded, {}, {1, 2}, sharper, 2.0), (std::vector<int>{1}));
+    EXPECT_TRUE(Refinement_Cycle::Pushing_Beyond_Deviation(bounded, {}, {2}, sharper, 2.0).empty());
+}
+
+// The rise of a term whose effect saturates stops at twice its value (at twice its bound from
+// below it); a term that does not saturate, a held one and a smaller rise or a step down keep
+// their shifts. A shortened rise counts as carrying the term away only where the solution wants
+// it higher than where it stops by more than its deviation.
+TEST_F(Held_Job, TheRiseOfASaturatingTermIsShortened) {
+    std::vector<float> variances(25, 0.0f);
+    variances[0] = 1.0e-8f;  // of 1 (the solution's inverse: its diagonal)
+    variances[3 + 5 * 3] = 1.0f;
+    Set(variances, {0.05f, 0.05f, 0.004f, 0.05f, 0.5f}, {"Ext2", "Ext1", "Ext1_ph2", "Ext2_ph2", "Ext2_ph3"});
+    const std::vector<Refinement_Cycle::Bounded_Parameter> bounded = {
+        {1, 0.004f, 0.5f, 1.0e-5f, true, 1.0f},    // to 0.029: stops at 0.008
+        {2, 0.004f, 0.5f, 1.0e-5f, false, 1.0f},   // a Shelx-like term: no limit up
+        {3, 0.004f, 0.5f, 1.0e-5f, true, 1.0f},    // to 0.006
+        {4, 0.0f, 1.0f, 1.0e-5f, true, 1.0f},      // from below its bound: to 2e-5
+        {5, 0.004f, 1.0f, 1.0e-5f, true, 1.0f}};   // held
+    const std::vector<Refinement_Cycle::Wanted_Value> wanted = Refinement_Cycle::Wanted_Values(
+        Refinement_Model::Process_Job, bounded, {{5, Reason::At_Bound, {}, {}, 0.0}}, 1.0);
+    std::vector<int> raised;
+    Refinement_Cycle::Limit_Rise_Of_Saturating_Terms(Refinement_Model::Process_Job, bounded,
+                                                     {{5, Reason::At_Bound, {}, {}, 0.0}}, raised);
+    const auto& vx = Refinement_Model::Process_Job.Parameter_Arrays.VX;
+    EXPECT_NEAR(0.004f + 0.5f * vx[0], 0.008f, 1e-8f);
+    EXPECT_EQ(vx[1], 0.05f);
+    EXPECT_EQ(vx[2], 0.004f);
+    EXPECT_NEAR(vx[3], 2.0e-5f, 1e-11f);
+    EXPECT_EQ(vx[4], 0.5f);
+    EXPECT_EQ(raised, (std::vector<int>{1, 4}));
+    // 1 wants 0.054 with a deviation of 1e-4: carried up; 4 wants 0.05 with a deviation of 1
+    EXPECT_EQ(Refinement_Cycle::Rising_Beyond_Deviation(bounded, raised, wanted), (std::vector<int>{1}));
+}
+
+// A bounded term held for no derivative that an earlier cycle gave one was carried away by the
+// steps: named so (with its value), never among the parameters the data do not determine, and
+// a run that ends with it says so. Without a derivative in every cycle, or not bounded, it is
+// undetermined as before.
+TEST_F(Held_Job, ABoundedTermThatLostItsDerivativeIsCarriedAwayNotUndetermined) {
+    Set({4.0f, 0, 0, 0, 0, 0, 0, 0, 0}, {1.0f, 0.0f, 0.0f}, {"Scale1", "Ext2", "Ext1_ph2"});
+    std::vector<char> had;
+    Refinement_Cycle::Note_Derivatives(Refinement_Model::Process_Job, 3, had);
+    EXPECT_EQ(had, (std::vector<char>{1, 0, 0}));
+    const std::vector<Refinement_Cycle::Bounded_Parameter> bounded = {{2, 3.1e5f, 0.5f, 1.0e-5f, true, 1.0f},
+                                                                      {3, 0.004f, 0.5f, 1.0e-5f, true, 1.0f}};
+    std::vector<Held_Parameter> held = {{2, Reason::No_Derivative, {}, {}, 0.0}, {3, Reason::No_Derivative, {}, {}, 0.0}};
+    EXPECT_TRUE(Refinement_Cycle::Mark_Carried_Away(bounded, held, had).empty());  // none had one
+    had = {1, 1, 0};
+    EXPECT_EQ(Refinement_Cycle::Mark_Carried_Away(bounded, held, had), (std::vector<int>{2}));
+    EXPECT_EQ(held[0].Why, Reason::Carried_Away);
+    EXPECT_NEAR(held[0].Held_At, 3.1e5, 1.0);
+    EXPECT_EQ(held[1].Why, Reason::No_Derivative);
+    held = {{1, Reason::No_Derivative, {}, {}, 0.0}};  // had one, but no bound: undetermined
+    had = {1, 1, 1};
+    EXPECT_TRUE(Refinement_Cycle::Mark_Carried_Away(bounded, held, had).empty());
+
+    held = {{2, Reason::Carried_Away, {}, {}, 0.0}};
+    held[0].Held_At = 3.1e5;
+    EXPECT_TRUE(Refinement_Cycle::Undetermined_Numbers(held).empty());
+    EXPECT_TRUE(Refinement_Cycle::Held_Parameter_Lines(Refinement_Model::Process_Job, 3, held).empty());
+    EXPECT_EQ(Refinement_Cycle::Carried_Away_Lines(Refinement_Model::Process_Job, 3, held),
+              (std::vector<std::string>{
+                  " => W A R N I N G: terms carried away from the fit at cycle:   3",
+                  "    -> the steps took them where their effect saturates (no shift, standard deviation printed as NaN):",
+                  "       Ext2: no derivative any more at  3.100E+05"}));
+    Refinement_Model::Process_Job.Cycle_Loop_State.Carried_Away = {2};
+    const std::vector<std::string> end = Refinement_Cycle::Bound_End_Lines(Refinement_Model::Process_Job);
+    Refinement_Model::Process_Job.Cycle_Loop_State.Carried_Away.clear();
+    ASSERT_EQ(end.size(), 2u);
+    EXPECT_EQ(end[0], " => The cycles carried away: Ext2");
+    EXPECT_NE(end[1].find("(status 1)"), std::string::npos);
 }
 
 }  // namespace

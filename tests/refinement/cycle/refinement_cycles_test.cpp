@@ -680,6 +680,32 @@ TEST_F(Cycle_Loop, ChiSquareConvergenceWithoutShiftTest) {
     EXPECT_EQ(w.results.back().first, 3);
 }
 
+// Without the shift test, a Chi2 that stands still while the shifts are still many eps esd is
+// no convergence (a slow profile-matching descent stopped there, far above its minimum): the
+// cycles go on, saying so, until the shifts are within eps esd too.
+TEST_F(Cycle_Loop, ChiSquareStandingStillWithLargeShiftsIsNoConvergence) {
+    Never_Converge();
+    Job.Stop_On_Divergence = false;
+    Job.NCY = 4;
+    struct Case {
+        std::vector<std::vector<float>> shifts;
+        int last_cycle, code;
+    };
+    const Case cases[] = {
+        {{{1000.0f, 1000.0f, 1000.0f}}, 4, 0},                            // never within eps esd
+        {{{1000.0f, 1000.0f, 1000.0f}, {1000.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}, 3, 123},
+    };
+    for (const Case& c : cases) {
+        w.scripted_shifts = c.shifts;
+        w.results.clear();
+        Screen_Message_Capture screen;
+        EXPECT_EQ(Run(), 0);
+        ASSERT_FALSE(w.results.empty());
+        EXPECT_EQ(w.results.back(), std::make_pair(c.last_cycle, c.code));
+        EXPECT_TRUE(Has(screen.Lines(), " =>  Conv. not yet reached -> [Max] Shift(P1)/(eps*Sigma)= 5000.00 abs> 1"));
+    }
+}
+
 // With no refined parameter nothing is solved; the shift test converges in cycle 1, the Chi2
 // test in cycle 2.
 TEST_F(Cycle_Loop, NoRefinedParameters) {
