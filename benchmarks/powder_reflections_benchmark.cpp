@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "library/crystal/unit_cell.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
@@ -95,8 +96,11 @@ struct Job_Setup {
     }
 };
 
+// The job is set up once for every benchmark of the file.
+void Set_Up_Job() { static Job_Setup setup; }
+
 void Three_Phase_Job(benchmark::State& state) {
-    static Job_Setup setup;
+    Set_Up_Job();
     int total = 0;
     const long long before = Allocations.load();
     for (auto _ : state) {
@@ -112,5 +116,28 @@ void Three_Phase_Job(benchmark::State& state) {
         benchmark::Counter(double(total), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(Three_Phase_Job)->Unit(benchmark::kMillisecond);
+
+// The same job with the monoclinic phase given as its four operators under "P -1": generated
+// in P -1, each reflection tested against the absences of the listed group.
+void Three_Phase_Job_Listed_Monoclinic(benchmark::State& state) {
+    Set_Up_Job();
+    Phase_Record& ph = Phase[1];
+    const Phase_Record kept = ph;
+    const std::vector<std::string> operators{"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"};
+    ph.Isy = -1;
+    ph.Space_Group_Symbol = "P -1";
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P -1", ph.Phase_Space_Group, operators, int(operators.size()), "FIX");
+    int total = 0;
+    for (auto _ : state) {
+        for (int p = 1; p <= 3; ++p) Refinement_Setup::Generate_Powder_Reflections(Process_Job, 1, Refinement_Limits.MaxREFLX, p);
+        total = 0;
+        for (int p = 0; p < 3; ++p) total += Per_Pattern_Block[0].Phase[std::size_t(p)].Reflection_Count;
+        benchmark::DoNotOptimize(Reflection_Arrays.REFS.data());
+    }
+    state.counters["reflections"] = total;
+    state.counters["monoclinic"] = Per_Pattern_Block[0].Phase[1].Reflection_Count;
+    ph = kept;
+}
+BENCHMARK(Three_Phase_Job_Listed_Monoclinic)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -229,7 +229,7 @@ void List_Phase_Headings(Refinement_Job& job, int phase, const Phase_Listing_Kin
         }
     }
     if (Parameter_File(job)) {
-        runtime::Write(Parameter_File_Unit, "(A,I1,1X,A)", "PHAS", phase, runtime::Fixed(ph.Phase_Name, 30));
+        runtime::Write(Parameter_File_Unit, "(A,I0,1X,A)", "PHAS", phase, runtime::Fixed(ph.Phase_Name, 30));
         runtime::Write(Parameter_File_Unit, "(A,A)", "SPGR ", runtime::Fixed(ph.Space_Group_Symbol, 20));
         runtime::Write(Parameter_File_Unit, "(A,I4)", "NATM ", ph.Nat);
         runtime::Write(Parameter_File_Unit, "(A,4I4)", "COND ", ph.Jbt, ph.Atom_Line_Level, ph.Str, ph.Furth);

@@ -201,7 +201,10 @@ void Add_Pattern_Inputs(Refinement_Job& job, int n) {
     const std::string sfx = job.Job.NPATT > 1 ? "_" + std::to_string(n) : std::string();
     Add_Named_Input(p.Resolution_File_Name);
     Add_Named_Input(p.Histogram_File_Name);
-    if (const std::string spr(LTMD_Text_Utilities::Trim_Blanks(p.Profile_Intensity_File_Name)); !spr.empty())
+    // The profile-intensity file is read only by a simulated-annealing job (of the first
+    // pattern's file); a profile-matching job with Ipr -1 or -2 writes it.
+    if (const std::string spr(LTMD_Text_Utilities::Trim_Blanks(p.Profile_Intensity_File_Name));
+        !spr.empty() && n == 1 && job.Job.Cry == 3)
         Add_Named_Input(spr.find('.') == std::string::npos ? spr + ".spr" : spr);
     if (Background_Read_From_File(p) && !data.empty()) Add_First_Existing({code + sfx + ".bac", data + ".bac"});
     if (!p.Int && (p.MORE == 2 || p.MORE == 3))

@@ -398,9 +398,13 @@ bool read_text_operator(Refinement_Model::Refinement_Job& job, Block_State& b, i
     if (s == 1 && (line.rfind("gen", 0) == 0 || line.rfind("GEN", 0) == 0)) b.generators = true;
     if (ph.Isy == 2) return read_shubnikov_words(b, line, op, s);
     std::string& text = b.operator_text[std::size_t(s - 1)];
-    text = line.size() > 5 ? std::string(Trim_Right(line.substr(5))) : std::string();
+    // The operator follows the keyword (SYMM, GEN) and its blanks, however many there are.
+    const std::size_t keyword_end = std::min(line.size(), line.find_first_not_of(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const std::size_t start = std::min(line.size(), line.find_first_not_of(' ', keyword_end));
+    text = std::string(Trim_Right(std::string_view(line).substr(start)));
     if (text.size() > Operator_Text_Length) text.resize(Operator_Text_Length);
-    sg::Read_Operator_Text(line, 6, op.rotation, &op.translation);
+    sg::Read_Operator_Text(line, int(start) + 1, op.rotation, &op.translation);
     sg::Clear_Space_Group_Error();
     if (ph.Isy == -2 && b.magnetic) {
         for (int r = 1; r <= std::abs(b.ireps); ++r) {
@@ -487,12 +491,51 @@ void keep_operator(Refinement_Model::Refinement_Job& job, Block_State& b, int s,
 
 // ---- Completion ----
 
+// The operators of a list with Cen 2 and their images under the centre at the origin, as texts:
+// the list leaves the centre out, the group holds it. An image the list holds already (a list
+// given whole with Cen 2) is not added again.
+void add_inverted_operators(std::vector<std::string>& texts) {
+    const std::size_t given = texts.size();
+    if (2 * given > std::size_t(sg::Max_Operators)) return;
+    std::vector<Mat3<int>> rotations(given);
+    std::vector<Vec3<float>> translations(given);
+    for (std::size_t i = 0; i < given; ++i) {
+        sg::Read_Operator_Text(texts[i], 1, rotations[i], &translations[i]);
+        for (float& t : translations[i]) t -= std::floor(t);
+    }
+    sg::Clear_Space_Group_Error();
+    const auto listed = [&](const Mat3<int>& r, const Vec3<float>& t) {
+        for (std::size_t j = 0; j < given; ++j) {
+            if (rotations[j] != r) continue;
+            float d = 0.0f;
+            for (std::size_t c = 0; c < 3; ++c) {
+                const float x = std::fabs(translations[j][c] - t[c]);
+                d += std::min(x, 1.0f - x);
+            }
+            if (d < 1.0e-4f) return true;
+        }
+        return false;
+    };
+    for (std::size_t i = 0; i < given; ++i) {
+        const Mat3<int> r = scaled(rotations[i], -1);
+        Vec3<float> t{};
+        for (std::size_t c = 0; c < 3; ++c) t[c] = -translations[i][c] - std::floor(-translations[i][c]);
+        if (listed(r, t)) continue;
+        std::string text;
+        sg::Operator_Text_From_Matrix(r, t, text, Operator_Text_Length);
+        texts.push_back(std::move(text));
+    }
+}
+
 // The phase's space group built again from the operator texts of the file. Generators with
-// Cen 2 leave out the centre at the origin, as a list with Cen 2 does: it is one of them.
+// Cen 2 leave out the centre at the origin, as a list with Cen 2 does: it is one of them. A
+// list of a phase without moments or modulation is completed by its images under the centre,
+// so that the group, its multiplicity and the site multiplicities are those of the phase.
 void build_listed_group(Refinement_Model::Refinement_Job& job, Block_State& b, std::string_view symbol) {
     auto& ph = phase(job, b.n);
     std::vector<std::string> texts(b.operator_text.begin(), b.operator_text.begin() + b.operators);
     if (b.generators && ph.Cen == 2) texts.emplace_back("-x,-y,-z");
+    if (!b.generators && ph.Cen == 2 && !b.magnetic && !b.modulated) add_inverted_operators(texts);
     sg::Set_SpaceGroup(symbol, ph.Phase_Space_Group, std::span<const std::string>(texts), int(texts.size()),
                        b.generators ? "GEN" : "FIX");
     sg::Clear_Space_Group_Error();

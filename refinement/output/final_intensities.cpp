@@ -11,6 +11,7 @@
 #include "refinement/cycle/asymmetry_terms.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/profile_functions.hpp"
+#include "refinement/cycle/reflection_work.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/screen_messages.hpp"
@@ -89,13 +90,16 @@ float Total_Zero_Shift(const Refinement_Job& job, int pattern) {
 namespace {
 
 // The covariance of the scale factors of two phases from the scaled inverse of the last
-// solution (RJAC) and their codes' multipliers; 0 where either scale is not refined.
+// solution (RJAC) and their codes' multipliers; 0 where either scale is not refined. The codes
+// are read as they stand: decoded, or codewords again once the control file was written back.
 double Scale_Covariance(const Refinement_Job& job, const Phase_Pattern_Record& a, const Phase_Pattern_Record& b) {
     const auto& rjac = job.Parameter_Arrays.RJAC;
-    const int na = a.Profile_Param_Number[std::size_t(Scale - 1)], nb = b.Profile_Param_Number[std::size_t(Scale - 1)];
+    const std::size_t s = std::size_t(Scale - 1);
+    const Refinement_Cycle::Refined qa = Refinement_Cycle::Decoded(job, a.Profile_Code[s], a.Profile_Param_Number[s]);
+    const Refinement_Cycle::Refined qb = Refinement_Cycle::Decoded(job, b.Profile_Code[s], b.Profile_Param_Number[s]);
+    const int na = qa.number, nb = qb.number;
     if (na < 1 || nb < 1 || na > rjac.Rows || nb > rjac.Rows || na > rjac.Columns || nb > rjac.Columns) return 0.0;
-    const double c = double(a.Profile_Code[std::size_t(Scale - 1)]) * double(b.Profile_Code[std::size_t(Scale - 1)]) *
-                     double(rjac(na - 1, nb - 1));
+    const double c = double(qa.multiplier) * double(qb.multiplier) * double(rjac(na - 1, nb - 1));
     return std::isfinite(c) ? c : 0.0;
 }
 

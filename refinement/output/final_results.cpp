@@ -23,6 +23,7 @@
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/parameter_names_model.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/model/phase_kind.hpp"
@@ -365,8 +366,10 @@ void Write_Control_And_Model_Exports(Refinement_Job& job, bool all_profile) {
     for (int p = 1; p <= Phases(job); ++p)
         if (Phase_Kind_Of(job.Phase[std::size_t(p - 1)]) == Phase_Kind::Symmetry_Modes)
             Write_Symmetry_Mode_Structures(job, p, job.Phase[std::size_t(p - 1)].Nat);
+    // the domains of MAGDOM/MAGDOMT lines, held in the phase's magnetic-domain set (the phase's
+    // own N_Domains counts the twin domains of a single crystal)
     for (int p = 1; p <= Phases(job); ++p)
-        if (job.Phase[std::size_t(p - 1)].N_Domains != 0) Write_Magnetic_Domain_Scenes(job, p);
+        if (Model_View::Phase_Domain_Count(job, p) != 0) Write_Magnetic_Domain_Scenes(job, p);
     Write_Correlation_Listing(job);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/crystal/reflections_absences.hpp"
 #include "library/crystal/reflections_equivalents.hpp"
 #include "library/crystal/reflections_generation.hpp"
 #include "library/maths/numerics_trig.hpp"
@@ -194,6 +195,16 @@ bool Generation_Group(Refinement_Job& job, int phase, Symmetry_Group_Type& group
     const std::string symbol = letter + part;
     LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, group);
     return true;
+}
+
+// A phase whose symmetry is a list of operators (or generators) is generated in the group of
+// its symbol, often "P -1", whose conditions are not the list's: the group built from the list
+// (centring and centre included) says which reflections are extinct. Only for a phase without
+// moments, modulation or propagation vectors, whose reflections are all nuclear ones.
+const Symmetry_Group_Type* Listed_Group_Conditions(const Phase_Record& ph) {
+    if (ph.Isy == 0 || ph.Nvk != 0 || Has_Moments(Phase_Kind_Of(ph))) return nullptr;
+    const Symmetry_Group_Type& g = ph.Phase_Space_Group;
+    return g.Multiplicity > 0 && g.SYMOP.size() >= std::size_t(g.Multiplicity) ? &g : nullptr;
 }
 
 // Step 6.2: an axial reflection of a layered phase whose index is not a multiple of the
@@ -396,11 +407,13 @@ void Generate_Powder_Reflections(Refinement_Job& job, int pattern, int capacity,
     const int offset = Lower_Phase_Reflections(job, pattern, phase);
     g.n = offset;
     bool origin_done = false;
+    const Symmetry_Group_Type* listed = Listed_Group_Conditions(ph);
     for (int i = 0; i < count; ++i) {
         const Hkl_Entry_Type& e = generated[std::size_t(i)];
         const int h = e.Hkl[0], k = e.Hkl[1], l = e.Hkl[2];
         if (std::abs(h) > 127 || std::abs(k) > 127 || std::abs(l) > 127) continue;
         if (Skipped_By_Layer(ph, h, k, l)) continue;
+        if (listed && LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection({h, k, l}, *listed)) continue;
         if (g.with_vectors && !origin_done) {
             origin_done = true;
             Store_Origin_Satellites(job, g);

@@ -114,7 +114,12 @@ bool Write_Operators_From_File_Header(const Phase_Record& ph, int unit) {
     runtime::Write(unit, "(a,i3,a,i3)", "  => NUMSPG:", ph.Laue, " NMAGR:", ph.MagMat);
     line(unit, "");
     const std::string t = ph.Cen == 1 ? " non-centrosymmetric" : " centrosymmetric";
-    runtime::Write(unit, "(a,i4)", " -> The multiplicity of the general position is:", ph.Nsym);
+    // The operators listed stand for the group built from them (centre and centring included);
+    // a phase with moments (or modulation) counts its operators as it holds them.
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    const bool grouped = ph.Phase_Space_Group.Multiplicity > 0 && !Has_Moments(kind);
+    runtime::Write(unit, "(a,i4)", " -> The multiplicity of the general position is:",
+                   grouped ? ph.Phase_Space_Group.Multiplicity : ph.Nsym);
     line(unit, " -> The structure is treated as" + fit(t, 20));
     line(unit, "");
     line(unit, Operator_Table_Heading);

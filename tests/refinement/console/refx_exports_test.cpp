@@ -232,4 +232,103 @@ TEST(Refx_Exports, AnalysisResidualSumsAreThoseOfTheProfileFile) {
     EXPECT_NEAR(total, expected[0] + expected[1] + expected[2] + expected[3], 10.0);
 }
 
+// The magnetic basis-function job of the refinement fixtures (tests/refinement/data; Mn at
+// 0.125 0.25 0.375 in P 1 21/m 1, C1 = 3.1 real and C3 = 0.5 imaginary, nothing refined) with
+// two magnetic domains, given by MAGDOM lines and by MAGDOMT lines: each domain has its scene
+// file <code>_ph1_dom<d>.scn. The phase's own domain count (the single-crystal twins of its
+// "More" line) is 0 here, and no file was written. Each file holds the atom under both
+// operators, the position moved by the domain's operation when the set has translations, and
+// the moment turned by its matrix: computed here from the model.
+TEST(Refx_Exports, MagneticDomainScenesOfMagdomAndMagdomtLines) {
+    using Vector = std::array<double, 3>;
+    using Matrix = std::array<Vector, 3>;
+    struct Domain {
+        const char* line;
+        Matrix m;
+        Vector t;
+    };
+    struct Case {
+        const char* name;
+        bool translations;
+        std::vector<Domain> domains;
+    };
+    const Matrix one{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, two{{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}};
+    const Case cases[] = {
+        {"magdom", false, {{"MAGDOM u,v,w,0.0 : 0.6 0.0", one, {}}, {"MAGDOM -u,v,-w,0.0 : 0.4 0.0", two, {}}}},
+        {"magdomt", true,
+         {{"MAGDOMT x,y,z : 0.6 0.0", one, {}}, {"MAGDOMT -x,y+1/2,-z+1/2 : 0.4 0.0", two, {0.0, 0.5, 0.5}}}},
+    };
+    const auto times = [](const Matrix& m, const Vector& v) {
+        Vector r{};
+        for (std::size_t i = 0; i < 3; ++i) r[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
+        return r;
+    };
+    // the group's operators x,y,z and -x,y+1/2,-z; the moment of the atom is the same under both
+    const Matrix screw{{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}};
+    const Vector screw_t{0.0, 0.5, 0.0};
+    const Vector x{0.125, 0.25, 0.375}, re{3.1, 0.0, 0.0}, im{0.0, 0.0, 0.5};
+    const fs::path fixtures = fs::path(REFINORA_TEST_DATA) / ".." / ".." / "data";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::Scratch_Directory dir(std::string("refx_exports_domains_") + c.name, true);
+        std::string rcf = test_support::Read_File(fixtures / "magnetic_basis_functions.rcf");
+        std::string commands = "Mn magnetic phase\nCOMMANDS\n";
+        for (const Domain& d : c.domains) commands += std::string(d.line) + "\n";
+        commands += "END COMMANDS\n";
+        const std::vector<std::pair<std::string, std::string>> edits = {
+            {"Mn magnetic phase\n", commands},
+            {"       6    !Number of refined", "       0    !Number of refined"},
+            {"  0.01200   11.00", "  0.01200    0.00"},
+            {"280.0000     21.00", "280.0000      0.00"},
+            {"                  31.00    0.00    0.00    0.00     0.00   41.00    0.00    0.00",
+             "                   0.00    0.00    0.00    0.00     0.00    0.00    0.00    0.00"},
+            {"  51.00000     0.000", "   0.00000     0.000"},
+            {"     61.000     0.000     71.000", "      0.000     0.000      0.000"},
+        };
+        for (const auto& [from, to] : edits) {
+            const std::size_t at = rcf.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            rcf.replace(at, from.size(), to);
+        }
+        test_support::Write_File("mn.rcf", rcf);
+        fs::copy_file(fixtures / "magnetic_basis_functions.dat", "mn.dat");
+        ASSERT_EQ(Run_Refx({"mn"}), 0) << test_support::Read_File("stdout.txt");
+        for (std::size_t d = 0; d < c.domains.size(); ++d) {
+            SCOPED_TRACE(d + 1);
+            const std::string file = "mn_ph1_dom" + std::to_string(d + 1) + ".scn";
+            ASSERT_TRUE(fs::exists(file));
+            const Domain& domain = c.domains[d];
+            Vector p = x;
+            if (c.translations) {
+                p = times(domain.m, x);
+                for (std::size_t i = 0; i < 3; ++i) p[i] += domain.t[i];
+            }
+            Vector p2 = times(screw, p);
+            for (std::size_t i = 0; i < 3; ++i) p2[i] += screw_t[i];
+            const Vector r = times(domain.m, re), j = times(domain.m, im);
+            std::vector<std::vector<double>> atoms, moments;
+            for (const std::string& line : test_support::Read_Lines(file)) {
+                std::istringstream in(line);
+                std::string word, label, species;
+                in >> word;
+                std::vector<double> v(6);
+                if (word == "MATOM" && in >> label >> species >> v[0] >> v[1] >> v[2]) atoms.push_back({v[0], v[1], v[2]});
+                int vek = 0, mag = 0;
+                if (word == "SKP" && in >> vek >> mag >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5]) moments.push_back(v);
+            }
+            ASSERT_EQ(atoms.size(), 2u);
+            ASSERT_EQ(moments.size(), 2u);
+            for (std::size_t k = 0; k < 2; ++k) {
+                const Vector& want = k == 0 ? p : p2;
+                for (std::size_t i = 0; i < 3; ++i) {
+                    EXPECT_NEAR(atoms[k][i], want[i], 1e-5) << k << " " << i;
+                    EXPECT_NEAR(moments[k][i], r[i], 1e-5) << k << " " << i;
+                    EXPECT_NEAR(moments[k][3 + i], j[i], 1e-5) << k << " " << i;
+                }
+            }
+        }
+        EXPECT_FALSE(fs::exists("mn_ph1_dom3.scn"));
+    }
+}
+
 }  // namespace

@@ -254,6 +254,98 @@ TEST(Refx_Golden_Jobs, NeutronTwoPhasesWithBackgroundFile) {
     EXPECT_LE(cycles, 2);
 }
 
+// The weight fractions of the same job and their deviations, with the control file written
+// back (Rcf 1) and not (Rcf 0): the deviations are the propagation of the scale factors'
+// covariance and the volumes' deviations (Hill and Howard), computed here from the inverse of
+// the normal matrix the listing prints (Mat 3) and the values of the .seq record (Rpa -3).
+// With Rcf 1 they were 0.00: the scale covariance was read after the control file was written,
+// through codewords taken for multipliers.
+TEST(Refx_Golden_Jobs, WeightFractionDeviationsDoNotDependOnWritingTheControlFileBack) {
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "neutron_two_phases";
+    const std::string original = test_support::Read_File((data / "al2o3_mgo.rcf").string());
+    const std::string flags = "\n   0   0   1   0   1   0   0   0   0   3   0   0   0";
+    std::vector<double> sigma_by_rcf;
+    for (const char* rcf_flag : {"0", "1"}) {
+        SCOPED_TRACE(std::string("Rcf ") + rcf_flag);
+        test_support::Scratch_Directory dir(std::string("refx_golden_fractions_rcf") + rcf_flag, true);
+        for (const char* f : {"al2o3_mgo.dat", "al2o3_mgo.bac"}) fs::copy_file(data / f, f);
+        std::string rcf = original;
+        const std::size_t at = rcf.find(flags);
+        ASSERT_NE(at, std::string::npos);
+        rcf.replace(at, flags.size(), std::string("\n   0   0   1   3   ") + rcf_flag + "   0   0   0   0   3   0  -3   0");
+        std::ofstream("al2o3_mgo.rcf", std::ios::binary) << rcf;
+        ASSERT_EQ(Run_Refx({"al2o3_mgo"}, "run.txt"), 0) << test_support::Read_File("run.txt");
+
+        // The .seq record: per phase the volume and the weight fraction with their deviations,
+        // then every parameter with its value and deviation.
+        std::map<std::string, std::pair<double, double>> seq;
+        std::vector<std::string> names;  // parameter names by number
+        std::vector<std::pair<double, double>> volume, fraction;
+        for (const std::string& line : test_support::Read_Lines("al2o3_mgo.seq")) {
+            std::istringstream in(line);
+            int n = 0;
+            std::string word;
+            double v = 0.0, s = 0.0;
+            if (!(in >> n >> word)) continue;
+            if (word == "Unit_Cell_Volume:" && in >> v >> s) volume.emplace_back(v, s);
+            else if (word == "Weight_Fraction:" && in >> v >> s) fraction.emplace_back(v, s);
+            else if (in >> v >> s && word.back() != ':') {
+                names.resize(std::max<std::size_t>(names.size(), std::size_t(n)));
+                names[std::size_t(n - 1)] = word;
+                seq[word] = {v, s};
+            }
+        }
+        ASSERT_EQ(volume.size(), 2u);
+        ASSERT_EQ(fraction.size(), 2u);
+        const auto number = [&](const std::string& name) {
+            return int(std::find(names.begin(), names.end(), name) - names.begin()) + 1;
+        };
+        const int n1 = number("Scale_ph1_pat1"), n2 = number("Scale_ph2_pat1");
+        ASSERT_LE(n1, int(names.size()));
+        ASSERT_LE(n2, int(names.size()));
+
+        // Row n of the inverse matrix in the listing: the row number, then one value per parameter.
+        const std::string listing = test_support::Read_File("al2o3_mgo.out");
+        const std::size_t matrix = listing.find(" ==> Inverse of the LSQ matrix and final list of shifts:");
+        ASSERT_NE(matrix, std::string::npos);
+        // (the line of column numbers above the rows has one number less than a row)
+        std::istringstream rows(listing.substr(matrix));
+        std::map<int, std::vector<double>> inverse;
+        for (std::string line; std::getline(rows, line) && inverse.size() < names.size();) {
+            std::istringstream in(line);
+            int row = 0;
+            std::vector<double> values;
+            if (!(in >> row)) continue;
+            for (double v = 0.0; in >> v;) values.push_back(v);
+            if (values.size() == names.size() + 1) inverse.emplace(row, values);
+        }
+        ASSERT_EQ(inverse[n1].size(), names.size() + 1);  // and the shift
+        const double s1 = seq["Scale_ph1_pat1"].first, s2 = seq["Scale_ph2_pat1"].first;
+        // the listed matrix is the covariance: its diagonal gives the deviations of the record
+        EXPECT_NEAR(std::sqrt(inverse[n1][std::size_t(n1 - 1)]), seq["Scale_ph1_pat1"].second, 0.01 * seq["Scale_ph1_pat1"].second);
+        const double var1 = inverse[n1][std::size_t(n1 - 1)] / (s1 * s1) +
+                            std::pow(volume[0].second / volume[0].first, 2);
+        const double var2 = inverse[n2][std::size_t(n2 - 1)] / (s2 * s2) +
+                            std::pow(volume[1].second / volume[1].first, 2);
+        const double cov = inverse[n1][std::size_t(n2 - 1)] / (s1 * s2);
+        const double f1 = fraction[0].first / 100.0, f2 = fraction[1].first / 100.0;
+        const double expected = 100.0 * f1 * f2 * std::sqrt(var1 + var2 - 2.0 * cov);
+        EXPECT_NEAR(fraction[0].first + fraction[1].first, 100.0, 1e-4);
+        EXPECT_GT(expected, 0.05);
+        for (int p = 0; p < 2; ++p) EXPECT_NEAR(fraction[std::size_t(p)].second, expected, 0.01 * expected) << p;
+        sigma_by_rcf.push_back(fraction[0].second);
+
+        // the summary says the same, to its two decimals
+        const std::string sum = test_support::Read_File("al2o3_mgo.sum");
+        const std::size_t fract = sum.find("Fract(%):");
+        ASSERT_NE(fract, std::string::npos);
+        const std::size_t open = sum.find('(', fract + 9);
+        EXPECT_NEAR(First_Number(sum.substr(open + 1)), expected, 0.006);
+    }
+    ASSERT_EQ(sigma_by_rcf.size(), 2u);
+    EXPECT_NEAR(sigma_by_rcf[0], sigma_by_rcf[1], 1e-6 * sigma_by_rcf[0]);
+}
+
 // The final list's standard deviation of each refined parameter, by name ("NaN" reads as NaN).
 std::map<std::string, double> Final_Sigmas(const std::string& listing) {
     std::map<std::string, double> out;

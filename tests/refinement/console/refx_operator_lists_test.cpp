@@ -5,6 +5,7 @@
 // them. Whatever the header's Laue class, the operators act as they are written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -119,6 +120,14 @@ void Check_Against_Cctbx(const std::vector<Listed>& rows, const std::map<Index, 
         EXPECT_NEAR(sum, want[family], 0.003 * want[family] + floor) << "family " << family;
 }
 
+// Every family a run lists, with intensity or without.
+std::set<int> Listed_Families(const std::vector<Listed>& rows, const std::map<Index, Expected>& table) {
+    std::set<int> out;
+    for (const Listed& r : rows)
+        if (const Expected* e = Find(table, r.h)) out.insert(e->family);
+    return out;
+}
+
 // The families with intensity (above a small fraction of the strongest) in a run.
 std::set<int> Strong_Families(const std::vector<Listed>& rows, const std::map<Index, Expected>& table) {
     std::set<int> out;
@@ -126,6 +135,15 @@ std::set<int> Strong_Families(const std::vector<Listed>& rows, const std::map<In
     for (const auto& [family, sum] : Family_Sums(rows, table))
         if (sum > 1.0e-3 * top) out.insert(family);
     return out;
+}
+
+// The value after `label` on its line of a listing or control file, read as a number.
+double Number_After(const std::string& text, const std::string& label, std::size_t from = 0) {
+    const std::size_t at = text.find(label, from);
+    if (at == std::string::npos) return std::nan("");
+    double v = std::nan("");
+    std::istringstream(text.substr(at + label.size())) >> v;
+    return v;
 }
 
 struct Family_Case {
@@ -157,6 +175,10 @@ TEST(Refx_Operator_Lists, EveryFamilyGivesCctbxStructureFactorsWhateverTheLaueCl
         Check_Against_Cctbx(by_symbol, table, false);
         // the same families carry intensity: none the operators allow is lost, none absent appears
         EXPECT_EQ(Strong_Families(listed, table), Strong_Families(by_symbol, table));
+        // and the same families are listed at all: the reflections the operators extinguish are
+        // left out as the symbol leaves them out (they were listed with F^2 = 0 and their
+        // windows counted as points with Bragg contributions)
+        EXPECT_EQ(Listed_Families(listed, table), Listed_Families(by_symbol, table));
 
         // the listing names the rotation of every operator on the axes the list is written on
         const std::string listing = test_support::Read_File(name + "_ops.out");
@@ -168,26 +190,130 @@ TEST(Refx_Operator_Lists, EveryFamilyGivesCctbxStructureFactorsWhateverTheLaueCl
 // Generator lines of a centred group and of a trigonal group on hexagonal axes (with its centre
 // at the origin given by Cen 2, and the rhombohedral centring among the generators) give the
 // group's structure factors, as its symbol does.
+// The operator follows the keyword and its blanks, one or more: "GEN x-y,x,z+1/2" with one
+// blank was read from column 6 as -y,x,z+1/2, a fourfold axis that made ZnO tetragonal.
 TEST(Refx_Operator_Lists, GeneratorLinesOfCentredAndHexagonalGroups) {
     struct Case {
         const char* name;
+        const char* label;
         const char* header;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"orthorhombic", "   4   1   1   0", {"GEN  x+1/2,y+1/2,z", "GEN  -x,-y,z+1/2", "GEN  -x,y,-z+1/2", "GEN  -x,-y,-z"}},
-        {"rhombohedral", "   3   2   1   0", {"GEN  x+2/3,y+1/3,z+1/3", "GEN  -y,x-y,z", "GEN  y,x,-z+1/2"}},
-        {"hexagonal", "   3   1   1   0", {"GEN  -y,x-y,z", "GEN  -x,-y,z+1/2", "GEN  y,x,z+1/2"}},
+        {"orthorhombic", "orthorhombic", "   4   1   1   0",
+         {"GEN  x+1/2,y+1/2,z", "GEN  -x,-y,z+1/2", "GEN  -x,y,-z+1/2", "GEN  -x,-y,-z"}},
+        {"rhombohedral", "rhombohedral", "   3   2   1   0", {"GEN  x+2/3,y+1/3,z+1/3", "GEN  -y,x-y,z", "GEN  y,x,-z+1/2"}},
+        {"hexagonal", "hexagonal", "   3   1   1   0", {"GEN  -y,x-y,z", "GEN  -x,-y,z+1/2", "GEN  y,x,z+1/2"}},
+        {"hexagonal", "hexagonal_one_blank", "   2   1   1   0", {"GEN x-y,x,z+1/2", "GEN -y,-x,z"}},
+        {"rhombohedral", "rhombohedral_one_blank", "   3   2   1   0", {"GEN x+2/3,y+1/3,z+1/3", "GEN -y,x-y,z", "GEN y,x,-z+1/2"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        test_support::Scratch_Directory dir(std::string("refx_operator_lists_gen_") + c.name, true);
+        SCOPED_TRACE(c.label);
+        test_support::Scratch_Directory dir(std::string("refx_operator_lists_gen_") + c.label, true);
         std::string rcf = test_support::Read_File((Data / (std::string(c.name) + "_sym.rcf")).string());
         ASSERT_TRUE(test_support::Phase_By_Generators(rcf, "   2   0   0 0.0 0.0 1.0   0   0   0", c.header, c.lines));
         std::ofstream("gen.rcf", std::ios::binary) << rcf;
         ASSERT_EQ(test_support::Run_Program(REFX_PROGRAM, {"gen"}), 0) << test_support::Read_File("stdout.txt");
         Check_Against_Cctbx(Read_Reflection_List("gen.hkl", 1), Read_Expected(Data / (std::string(c.name) + ".f2")),
                             false);
+    }
+}
+
+// The operators of R -3 c on hexagonal axes as cctbx lists them (sgtbx, "R -3 c :H"): the
+// eighteen proper ones (the group without its centre) first, then their images under -1.
+const std::vector<std::string> Corundum_Operators = {
+    "x,y,z", "-y,x-y,z", "-x+y,-x,z", "x-y,-y,-z+1/2", "-x,-x+y,-z+1/2", "y,x,-z+1/2",
+    "x+1/3,y+2/3,z+2/3", "-y+1/3,x-y+2/3,z+2/3", "-x+y+1/3,-x+2/3,z+2/3", "x-y+1/3,-y+2/3,-z+7/6",
+    "-x+1/3,-x+y+2/3,-z+7/6", "y+1/3,x+2/3,-z+7/6", "x+2/3,y+1/3,z+1/3", "-y+2/3,x-y+1/3,z+1/3",
+    "-x+y+2/3,-x+1/3,z+1/3", "x-y+2/3,-y+1/3,-z+5/6", "-x+2/3,-x+y+1/3,-z+5/6", "y+2/3,x+1/3,-z+5/6",
+    "-x,-y,-z", "y,-x+y,-z", "x-y,x,-z", "-x+y,y,z-1/2", "x,x-y,z-1/2", "-y,-x,z-1/2",
+    "-x+1/3,-y+2/3,-z+2/3", "y+1/3,-x+y+2/3,-z+2/3", "x-y+1/3,x+2/3,-z+2/3", "-x+y+1/3,y+2/3,z+1/6",
+    "x+1/3,x-y+2/3,z+1/6", "-y+1/3,-x+2/3,z+1/6", "-x+2/3,-y+1/3,-z+1/3", "y+2/3,-x+y+1/3,-z+1/3",
+    "x-y+2/3,x+1/3,-z+1/3", "-x+y+2/3,y+1/3,z-1/6", "x+2/3,x-y+1/3,z-1/6", "-y+2/3,-x+1/3,z-1/6"};
+
+// What the summary of a two-phase run says: the general multiplicity the listing gives phase 1,
+// the last N-P+C, the scale factors, the weight fractions and the final Chi2.
+struct Two_Phase_Run {
+    int multiplicity = 0;
+    double npc = 0.0, chi2 = 0.0;
+    std::vector<double> scales, fractions;
+};
+
+Two_Phase_Run Read_Two_Phase_Run(const std::string& code) {
+    Two_Phase_Run r;
+    const std::string listing = test_support::Read_File(code + ".out");
+    r.multiplicity = int(Number_After(listing, " -> The multiplicity of the general position is:"));
+    const std::string sum = test_support::Read_File(code + ".sum");
+    r.npc = Number_After(sum, " => N-P+C:", sum.rfind(" => N-P+C:"));
+    r.chi2 = Number_After(sum, "Chi2:", sum.rfind(" => Conventional Rietveld R-factors"));
+    for (std::size_t at = sum.find(" => overall scale factor :"); at != std::string::npos;
+         at = sum.find(" => overall scale factor :", at + 1))
+        r.scales.push_back(Number_After(sum, " => overall scale factor :", at));
+    for (std::size_t at = sum.find("Fract(%):"); at != std::string::npos; at = sum.find("Fract(%):", at + 1))
+        r.fractions.push_back(Number_After(sum, "Fract(%):", at));
+    return r;
+}
+
+// The corundum phase of the two-phase neutron job (corundum and periclase) given as "P -1" with
+// its symmetry as three generator lines (the rhombohedral centring among them; one blank or two
+// after GEN), as its eighteen proper operators with Cen 2, and as its 36 operators, refines as
+// the symbol R -3 c does: the lattice and the centre come from the group the operators make,
+// so the general multiplicity is 36 (6 for the generators, 18 for the Cen 2 list), the
+// reflections that break -h+k+l = 3n or the c glide are not generated (the generators gave
+// them F^2 > 0 and the run lost its cell; the full list counted their windows, N-P+C 2662
+// against 2260), and the weight fractions are the symbol's (the Cen 2 list gave 86.68 / 13.32).
+TEST(Refx_Operator_Lists, CorundumOfTheTwoPhaseJobAsOperatorsRefinesAsItsSymbol) {
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "neutron_two_phases";
+    const std::string original = test_support::Read_File((data / "al2o3_mgo.rcf").string());
+    const std::vector<std::string> proper(Corundum_Operators.begin(), Corundum_Operators.begin() + 18);
+    const auto symm = [](const std::vector<std::string>& ops) {
+        std::vector<std::string> lines;
+        for (const std::string& op : ops) lines.push_back("SYMM " + op);
+        return lines;
+    };
+    struct Case {
+        const char* name;
+        const char* header;  // empty: by symbol
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"symbol", "", {}},
+        {"generators", "   3   2   1   0", {"GEN  x+2/3,y+1/3,z+1/3", "GEN  -y,x-y,z", "GEN  y,x,-z+1/2"}},
+        {"generators_one_blank", "   3   2   1   0", {"GEN x+2/3,y+1/3,z+1/3", "GEN -y,x-y,z", "GEN y,x,-z+1/2"}},
+        {"centric_list", "  18   2   1   0", symm(proper)},
+        {"full_list", "  36   1   1   0", symm(Corundum_Operators)},
+    };
+    Two_Phase_Run by_symbol;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::Scratch_Directory dir(std::string("refx_operator_lists_corundum_") + c.name, true);
+        for (const char* f : {"al2o3_mgo.dat", "al2o3_mgo.bac"}) fs::copy_file(data / f, f);
+        std::string rcf = original;
+        if (*c.header) {
+            const std::string symbol = "R -3 c                   <--Space group symbol";
+            const std::size_t at = rcf.find(symbol);
+            ASSERT_NE(at, std::string::npos);
+            rcf.replace(at, symbol.size(), "P -1                     <--Space group symbol");
+            ASSERT_TRUE(test_support::Phase_By_Generators(rcf, "   2   0   0 0.0 0.0 1.0   0   0   0", c.header, c.lines));
+        }
+        std::ofstream("al2o3_mgo.rcf", std::ios::binary) << rcf;
+        ASSERT_EQ(test_support::Run_Program(REFX_PROGRAM, {"al2o3_mgo"}), 0) << test_support::Read_File("stdout.txt");
+        const Two_Phase_Run run = Read_Two_Phase_Run("al2o3_mgo");
+        EXPECT_EQ(run.multiplicity, 36);
+        ASSERT_EQ(run.scales.size(), 2u);
+        ASSERT_EQ(run.fractions.size(), 2u);
+        if (!*c.header) {
+            by_symbol = run;
+            EXPECT_LT(run.chi2, 1.5);
+            EXPECT_NEAR(run.fractions[0], 92.87, 0.05);
+            continue;
+        }
+        EXPECT_EQ(run.npc, by_symbol.npc);
+        EXPECT_NEAR(run.chi2, by_symbol.chi2, 0.01);
+        for (std::size_t p = 0; p < 2; ++p) {
+            EXPECT_NEAR(run.scales[p], by_symbol.scales[p], 1.0e-4) << p;
+            EXPECT_NEAR(run.fractions[p], by_symbol.fractions[p], 0.011) << p;
+        }
     }
 }
 
@@ -209,8 +335,9 @@ TEST(Refx_Operator_Lists, ARotationOffTheAxesOfTheListIsRefused) {
 }
 
 // Cr2O3 (R-3'c', hexagonal axes) from a magnetic CIF through magconvert: its nuclear phase in
-// "P -1" with the 36 operators and Laue class 1 gives cctbx's F^2, the c-glide absences
-// included, and the listing finds the centre at the origin.
+// "P -1" with the 36 operators and Laue class 1 gives cctbx's F^2 and leaves out the reflections
+// the c glide extinguishes, as R -3 c does, while the magnetic phase keeps them (its moments
+// scatter there); the listing finds the centre at the origin.
 TEST(Refx_Operator_Lists, MagconvertPhaseOfATrigonalMagneticCif) {
     test_support::Scratch_Directory dir("refx_operator_lists_cr2o3", true);
     fs::copy_file(Data / "cr2o3.mcif", "cr2o3.mcif");
@@ -227,27 +354,17 @@ TEST(Refx_Operator_Lists, MagconvertPhaseOfATrigonalMagneticCif) {
     const auto table = Read_Expected(Data / "cr2o3.f2");
     const auto nuclear = Read_Reflection_List("cr2o3.hkl", 1);
     Check_Against_Cctbx(nuclear, table, true);
+    const auto magnetic = Read_Reflection_List("cr2o3.hkl", 2);
+    const auto listed = [](const std::vector<Listed>& rows, const Index& h) {
+        return std::any_of(rows.begin(), rows.end(), [&](const Listed& r) { return r.h == h; });
+    };
     for (const Index& absent : {Index{0, -1, 1}, Index{1, 0, 1}}) {
-        bool seen = false;
-        for (const Listed& r : nuclear)
-            if (r.h == absent) {
-                seen = true;
-                EXPECT_LT(r.f2, 1.0e-3) << Text(absent);
-            }
-        EXPECT_TRUE(seen) << Text(absent);
+        EXPECT_FALSE(listed(nuclear, absent)) << Text(absent);
+        EXPECT_TRUE(listed(magnetic, absent)) << Text(absent);
     }
     const std::string listing = test_support::Read_File("cr2o3.out");
     EXPECT_FALSE(Contains(listing, "-1 not at origin")) << listing;
     EXPECT_FALSE(Contains(listing, ": ( 0)")) << listing;
-}
-
-// The value after `label` on its line of a listing or control file, read as a number.
-double Number_After(const std::string& text, const std::string& label, std::size_t from = 0) {
-    const std::size_t at = text.find(label, from);
-    if (at == std::string::npos) return std::nan("");
-    double v = std::nan("");
-    std::istringstream(text.substr(at + label.size())) >> v;
-    return v;
 }
 
 // The i-th number (0-based) of the line after the line holding `heading`, from `from` on.

@@ -329,6 +329,29 @@ TEST_F(Profile_Matching_Job, NextRunWithoutAReadableIntensityFileStops) {
     }
 }
 
+// The job with Ipr -1 writes the profile intensities of its reflections to pm.spr: a file it
+// writes and does not read (only a simulated-annealing job reads one), so a second run in the
+// folder writes it again. It was taken for an input whenever its name was set, and the second
+// run stopped with status 1, the stale file kept.
+TEST(Profile_Matching_Intensity_File, ARunWritingItsProfileIntensitiesRunsTwice) {
+    test_support::Scratch_Directory dir("refx_profile_matching_spr", true);
+    std::string rcf = test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pbso4_pm.rcf");
+    const std::string options = "\n   0   0   1   0   1   0   0   0   0   3";
+    const std::size_t at = rcf.find(options);
+    ASSERT_NE(at, std::string::npos);
+    rcf.replace(at, options.size(), "\n  -1   0   1   0   1   0   0   0   0   3");
+    std::ofstream("pm.rcf", std::ios::binary) << rcf;
+    fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "pm.dat");
+    ASSERT_EQ(Run_Refx({"pm"}), 0) << test_support::Read_File("stdout.txt");
+    ASSERT_TRUE(fs::exists("pm.spr"));
+    test_support::Write_File("pm.spr", "stale\n");
+    ASSERT_EQ(Run_Refx({"pm"}), 0) << test_support::Read_File("stdout.txt");
+    EXPECT_FALSE(Contains(test_support::Read_File("stdout.txt"), "is the input file"));
+    const std::string written = test_support::Read_File("pm.spr");
+    EXPECT_GT(written.size(), 1000u);
+    EXPECT_NE(written.rfind("stale", 0), 0u);
+}
+
 // The same job with the intensities kept as squared moduli (Jbt -2): its intensity file holds
 // F, which the next run squares back into the same starting intensities.
 TEST(Profile_Matching_Squared_Moduli, IntensityFileStartsTheNextRunWhereTheFirstEnded) {

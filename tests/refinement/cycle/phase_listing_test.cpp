@@ -109,26 +109,31 @@ TEST_F(Phase_Blocks, FormFactorAtomWithMultipolesAndMoment) {
 }
 
 TEST_F(Phase_Blocks, ParameterFilePhaseLines) {
-    Job.Rpa = 1;
-    Job.Nph = 10;
-    Phase[9].Phase_Name = "A phase name longer than thirty characters";
-    Phase[9].Space_Group_Symbol = "F d -3 m";
-    Phase[9].Nat = 2;
-    Phase[9].Jbt = -10;
-    Phase[9].Atom_Line_Level = 1;
-    Phase[9].Str = 1;
-    Phase[9].Furth = 3;
-    Process_Job.Cycle_Results_State.Listing = false;
-    Process_Job.Cycle_Results_State.Final = true;
-    test_support::Report_File listing(7, "phase_blocks_rpa_out");
-    test_support::Report_File summary(8, "phase_blocks_rpa_sum");
-    test_support::Report_File rpa(2, "phase_blocks_rpa");
-    List_Phase_Headings(Refinement_Model::Process_Job, 10, Phase_Kind(Refinement_Model::Process_Job, 10));
-    // I1 of 10 is "*"; the name is cut to 30 characters, the symbol padded to 20.
-    EXPECT_EQ(test_support::Split_Lines(rpa.Output()), (std::vector<std::string>{"PHAS* A phase name longer than thirt",
-                                                              "SPGR F d -3 m            ", "NATM    2",
-                                                              "COND  -10   1   1   3"}));
-    EXPECT_EQ(listing.Output(), "");
+    // the phase number in as many digits as it has (phases 10 to 16 were "*"); the name is cut
+    // to 30 characters, the symbol padded to 20.
+    for (const auto& [n, tag] : {std::pair{1, "PHAS1 "}, std::pair{10, "PHAS10 "}, std::pair{16, "PHAS16 "}}) {
+        SCOPED_TRACE(n);
+        Job.Rpa = 1;
+        Job.Nph = 16;
+        Phase_Record& ph = Phase[std::size_t(n - 1)];
+        ph.Phase_Name = "A phase name longer than thirty characters";
+        ph.Space_Group_Symbol = "F d -3 m";
+        ph.Nat = 2;
+        ph.Jbt = -10;
+        ph.Atom_Line_Level = 1;
+        ph.Str = 1;
+        ph.Furth = 3;
+        Process_Job.Cycle_Results_State.Listing = false;
+        Process_Job.Cycle_Results_State.Final = true;
+        test_support::Report_File listing(7, "phase_blocks_rpa_out");
+        test_support::Report_File summary(8, "phase_blocks_rpa_sum");
+        test_support::Report_File rpa(2, "phase_blocks_rpa");
+        List_Phase_Headings(Refinement_Model::Process_Job, n, Phase_Kind(Refinement_Model::Process_Job, n));
+        EXPECT_EQ(test_support::Split_Lines(rpa.Output()),
+                  (std::vector<std::string>{std::string(tag) + "A phase name longer than thirt", "SPGR F d -3 m            ",
+                                            "NATM    2", "COND  -10   1   1   3"}));
+        EXPECT_EQ(listing.Output(), "");
+    }
 }
 
 TEST_F(Phase_Blocks, PhaseKindByJbt) {

@@ -339,7 +339,13 @@ TEST_F(JobFiles, EveryFileTheRunReadsIsAnInputFromTheStart) {
          "extra.bac"},
         {"resolution file", [](Pattern_Record& p) { p.Resolution_File_Name = "inst.irf"; }, "inst.irf"},
         {"histogram file", [](Pattern_Record& p) { p.Histogram_File_Name = "spectrum.his"; }, "spectrum.his"},
-        {"profile intensities", [](Pattern_Record& p) { p.Profile_Intensity_File_Name = "prof"; }, "prof.spr"},
+        // read by a simulated-annealing job only (a profile-matching job writes it)
+        {"profile intensities",
+         [](Pattern_Record& p) {
+             p.Profile_Intensity_File_Name = "prof";
+             Job.Cry = 3;
+         },
+         "prof.spr"},
         {"variance correction", [](Pattern_Record& p) { p.Iwg = 3; }, "obs.wgt"},
         {"numerical peak shape", [](Pattern_Record& p) { p.Npr = 8; }, "global.shp"},
         {"intensity corrections", [](Pattern_Record& p) { p.Cor = 1; }, "job.cor"},
@@ -391,6 +397,18 @@ TEST_F(JobFiles, EveryFileTheRunReadsIsAnInputFromTheStart) {
     Add_Job_Inputs(Process_Job);
     EXPECT_EQ(Open(8, 1, 1, 10), "job.hkl");
     EXPECT_EQ(runtime::Input_Written_By("job1.hkl"), std::nullopt);
+    // nor is the profile-intensity file of a job that writes it (profile matching, Ipr -1)
+    SetUp();
+    Job.NPATT = 1;
+    Job.Nph = 1;
+    Per_Pattern_Block[0].Data_File_Name = "obs";
+    Per_Pattern_Block[0].Profile_Intensity_File_Name = "job";
+    Touch("obs.dat");
+    Touch("job.spr");
+    runtime::Run_Inputs written;
+    Add_Job_Inputs(Process_Job);
+    EXPECT_EQ(runtime::Input_Written_By("job.spr"), std::nullopt);
+    EXPECT_NE(runtime::Input_Written_By("obs.dat"), std::nullopt);
 }
 
 // The comment mark of a title is the word "COMM", not the first letters of another word.

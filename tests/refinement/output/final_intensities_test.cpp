@@ -297,50 +297,56 @@ TEST_F(Final_Intensities, WeightFractionsFollowScaleVolumeAndMass) {
 // Two phases whose scales are refined together (parameters 1 and 2, multipliers 1 and 2,
 // correlated -0.6) and whose volumes have their own variances: the deviations follow
 // J C J^T with the covariance of (S1, S2, V1, V2) built here and J by differences, and the two
-// fractions, which sum to 100, have the same deviation.
+// fractions, which sum to 100, have the same deviation. The same whether the codes are
+// decoded (number and multiplier) or codewords again, as after the control file is written
+// back (Rcf 1, sequential runs), where the deviations came out 0.
 TEST_F(Final_Intensities, WeightFractionDeviationsPropagateTheScaleCovariance) {
-    Job.Nph = 2;
-    const double S[2] = {2.0e-3, 5.0e-4}, V[2] = {320.0, 160.0}, Z[2] = {950.0, 400.0};
-    const double sS[2] = {2.0e-5, 1.0e-5}, varV[2] = {4.0e-4, 1.0e-4}, rho = -0.6;
-    const float multiplier[2] = {1.0f, 2.0f};
-    for (int p = 0; p < 2; ++p) {
-        Phase[std::size_t(p)].Jbt = 0;
-        Phase[std::size_t(p)].ATZ = float(Z[p]);
-        Phase_Pattern_Record& pp = Per_Pattern_Block[0].Phase[std::size_t(p)];
-        pp.Contribution = 1;
-        pp.Profile_Value[0] = float(S[p]);
-        pp.Cell_Volume = float(V[p]);
-        pp.Brind = 1.0f;
-        pp.Scale_Variance = float(sS[p] * sS[p]);
-        pp.Volume_Variance = float(varV[p]);
-        pp.Profile_Param_Number[0] = p + 1;
-        pp.Profile_Code[0] = multiplier[p];
-    }
-    // RJAC holds the covariance of the refined parameters; a scale is its multiplier times one.
-    auto& rjac = Parameter_Arrays.RJAC;
-    ASSERT_GE(rjac.Rows, 2);
-    const double cov = rho * sS[0] * sS[1];
-    rjac(0, 0) = float(sS[0] * sS[0]);
-    rjac(1, 1) = float(sS[1] * sS[1] / 4.0);
-    rjac(0, 1) = rjac(1, 0) = float(cov / (1.0 * 2.0));
+    for (const bool decoded : {true, false}) {
+        SCOPED_TRACE(decoded ? "decoded codes" : "codewords");
+        Job.Nph = 2;
+        Job.Codes_Decoded = decoded;
+        const double S[2] = {2.0e-3, 5.0e-4}, V[2] = {320.0, 160.0}, Z[2] = {950.0, 400.0};
+        const double sS[2] = {2.0e-5, 1.0e-5}, varV[2] = {4.0e-4, 1.0e-4}, rho = -0.6;
+        const float multiplier[2] = {1.0f, 2.0f};
+        for (int p = 0; p < 2; ++p) {
+            Phase[std::size_t(p)].Jbt = 0;
+            Phase[std::size_t(p)].ATZ = float(Z[p]);
+            Phase_Pattern_Record& pp = Per_Pattern_Block[0].Phase[std::size_t(p)];
+            pp.Contribution = 1;
+            pp.Profile_Value[0] = float(S[p]);
+            pp.Cell_Volume = float(V[p]);
+            pp.Brind = 1.0f;
+            pp.Scale_Variance = float(sS[p] * sS[p]);
+            pp.Volume_Variance = float(varV[p]);
+            pp.Profile_Param_Number[0] = decoded ? p + 1 : 0;
+            pp.Profile_Code[0] = decoded ? multiplier[p] : float(10 * (p + 1)) + multiplier[p];
+        }
+        // RJAC holds the covariance of the refined parameters; a scale is its multiplier times one.
+        auto& rjac = Parameter_Arrays.RJAC;
+        ASSERT_GE(rjac.Rows, 2);
+        const double cov = rho * sS[0] * sS[1];
+        rjac(0, 0) = float(sS[0] * sS[0]);
+        rjac(1, 1) = float(sS[1] * sS[1] / 4.0);
+        rjac(0, 1) = rjac(1, 0) = float(cov / (1.0 * 2.0));
 
-    std::vector<float> fraction(16), sigma(16);
-    Compute_Weight_Fractions(Process_Job, 1, fraction, sigma);
-    const auto fractions_of = [&](const std::vector<double>& x) {
-        const double w1 = x[0] * x[2] * Z[0], w2 = x[1] * x[3] * Z[1];
-        return std::vector<double>{100.0 * w1 / (w1 + w2), 100.0 * w2 / (w1 + w2)};
-    };
-    const std::vector<double> x{S[0], S[1], V[0], V[1]};
-    const double C[4][4] = {{sS[0] * sS[0], cov, 0, 0}, {cov, sS[1] * sS[1], 0, 0}, {0, 0, varV[0], 0}, {0, 0, 0, varV[1]}};
-    const std::vector<std::vector<double>> J = Numerical_Jacobian(fractions_of, x);
-    for (int p = 0; p < 2; ++p) {
-        double v = 0.0;
-        for (int a = 0; a < 4; ++a)
-            for (int b = 0; b < 4; ++b) v += J[std::size_t(p)][std::size_t(a)] * C[a][b] * J[std::size_t(p)][std::size_t(b)];
-        EXPECT_NEAR(fraction[std::size_t(p)], fractions_of(x)[std::size_t(p)], 1.0e-3) << p;
-        EXPECT_NEAR(sigma[std::size_t(p)], std::sqrt(v), 1.0e-3 * std::sqrt(v)) << p;
+        std::vector<float> fraction(16), sigma(16);
+        Compute_Weight_Fractions(Process_Job, 1, fraction, sigma);
+        const auto fractions_of = [&](const std::vector<double>& x) {
+            const double w1 = x[0] * x[2] * Z[0], w2 = x[1] * x[3] * Z[1];
+            return std::vector<double>{100.0 * w1 / (w1 + w2), 100.0 * w2 / (w1 + w2)};
+        };
+        const std::vector<double> x{S[0], S[1], V[0], V[1]};
+        const double C[4][4] = {{sS[0] * sS[0], cov, 0, 0}, {cov, sS[1] * sS[1], 0, 0}, {0, 0, varV[0], 0}, {0, 0, 0, varV[1]}};
+        const std::vector<std::vector<double>> J = Numerical_Jacobian(fractions_of, x);
+        for (int p = 0; p < 2; ++p) {
+            double v = 0.0;
+            for (int a = 0; a < 4; ++a)
+                for (int b = 0; b < 4; ++b) v += J[std::size_t(p)][std::size_t(a)] * C[a][b] * J[std::size_t(p)][std::size_t(b)];
+            EXPECT_NEAR(fraction[std::size_t(p)], fractions_of(x)[std::size_t(p)], 1.0e-3) << p;
+            EXPECT_NEAR(sigma[std::size_t(p)], std::sqrt(v), 1.0e-3 * std::sqrt(v)) << p;
+        }
+        EXPECT_NEAR(sigma[0], sigma[1], 1.0e-4f * sigma[0]);
     }
-    EXPECT_NEAR(sigma[0], sigma[1], 1.0e-4f * sigma[0]);
 }
 
 }  // namespace
