@@ -67,11 +67,22 @@ TEST(DensmapExportColours, DarkBackgroundPrintsWhite) {
         int background;
         std::array<std::uint32_t, 3> expected;
     };
+    const std::array<std::uint32_t, 3> kept = {view.pixels[0], view.pixels[1], view.pixels[2]};
+    const std::array<std::uint32_t, 3> whitened = {white, white, view.pixels[2]};
+    // Dark or light by luma, not by packed value: yellow (65535), red (255), green (65280) and
+    // light cyan (3997590) are light, whatever their small packed values.
     const Case cases[] = {
-        {0, {white, white, view.pixels[2]}},
-        {4013372, {white, white, view.pixels[2]}},
-        {4013373, {view.pixels[0], view.pixels[1], view.pixels[2]}},
-        {Pack_Colour(255, 255, 255), {view.pixels[0], view.pixels[1], view.pixels[2]}},
+        {0, whitened},
+        {4013372, whitened},                      // grey 60, 61, 61
+        {Pack_Colour(0, 0, 255), whitened},       // dark blue
+        {Pack_Colour(62, 62, 62), kept},
+        {4013373, kept},                          // grey 61, 61, 61
+        {Pack_Colour(255, 255, 0), kept},         // yellow
+        {Pack_Colour(255, 0, 0), kept},           // red
+        {Pack_Colour(0, 255, 0), kept},           // green
+        {3997590, kept},                          // light cyan
+        {Pack_Colour(255, 255, 255), kept},
+        {-1, kept},
     };
     for (const Case& c : cases) {
         const Graphics::Image out = Hardcopy_Image(view, c.background);
