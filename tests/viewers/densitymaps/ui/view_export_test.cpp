@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "library/messages/messages.hpp"
@@ -137,6 +139,41 @@ TEST_F(DensmapExport, PostScriptGoesToTheChosenName) {
     Answer("");
     Export_View_PostScript();
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+}
+
+// The black pixels of a picture as the exported PostScript image holds them (hex triplets).
+int Black_Pixels_In_PostScript(const fs::path& file) {
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t start = text.find("colorimage\n");
+    if (start == std::string::npos) return -1;
+    std::string hex;
+    for (std::size_t i = start + 11; i < text.size() && text[i] != '>'; ++i)
+        if (std::isxdigit(static_cast<unsigned char>(text[i]))) hex += text[i];
+    int black = 0;
+    for (std::size_t i = 0; i + 6 <= hex.size(); i += 6) black += hex.compare(i, 6, "000000") == 0 ? 1 : 0;
+    return black;
+}
+
+// A black line on a light background (yellow, packed 65535) stays black in the exported file;
+// on a black background it is printed white.
+TEST_F(DensmapExport, BlackLinesOnALightBackgroundStayBlack) {
+    for (const auto& [background, black_kept] : {std::pair{Pack_Colour(255, 255, 0), true}, std::pair{0, false}}) {
+        SCOPED_TRACE(background);
+        Settings_Part().Map_View_State.background_colour = background;
+        const Graphics::Colour fill = background == 0 ? Graphics::Colour{0, 0, 0, 255} : Graphics::Colour{255, 255, 0, 255};
+        Graphics::Image view = Graphics::Make_Image(40, 20, fill);
+        for (int x = 0; x < 40; ++x) view.pixels[std::size_t(10 * 40 + x)] = Graphics::To_Argb({0, 0, 0, 255});
+        Settings_Part().Map_View_State.window_bitmap = view;
+        Answer((folder_ / "lines.ps").string());
+        Export_View_PostScript();
+        ASSERT_TRUE(fs::exists(folder_ / "lines.ps"));
+        const int black = Black_Pixels_In_PostScript(folder_ / "lines.ps");
+        ASSERT_GE(black, 0);
+        if (black_kept) EXPECT_GE(black, 40);
+        else EXPECT_EQ(black, 0);
+        fs::remove(folder_ / "lines.ps");
+    }
 }
 
 TEST_F(DensmapExport, FormatsTheKitCannotWriteSaySo) {
