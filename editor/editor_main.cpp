@@ -61,7 +61,9 @@ void Import_Sequence(int command) {
         Set_Section_Buttons_State(true);
         Show_Editor_Status();
         // The user came to refine the structure: the template only computes its pattern.
-        if (!kind.empty()) Editor_Info(Imported_Template_Notice);
+        if (!kind.empty())
+            Editor_Info(std::string(Imported_Template_Notice) +
+                        (job.Per_Pattern_Block[0].Job == 3 ? Imported_Neutron_Notice : ""));
     }
 }
 

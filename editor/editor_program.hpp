@@ -28,6 +28,13 @@ inline constexpr const char* Imported_Template_Notice =
     "2. Refinement: give refinement codes to the parameters to refine, and the cycles of refinement.\n"
     "3. Save the job, then Tools > Refinora runs the refinement.";
 
+// Added to that notice when the job was made for neutrons at a constant wavelength: it keeps the
+// editor's X-ray defaults, which are wrong for neutron data.
+inline constexpr const char* Imported_Neutron_Notice =
+    "\nNeutron data: the job keeps the X-ray defaults Lambda1 1.54056, Lambda2 1.54439 (Cu K-alpha1, "
+    "K-alpha2), Ratio 0.5 and Cthm 0.91. Give your wavelength as Lambda1 and Lambda2 with Ratio 0 "
+    "(Patterns > Data file/Peak shape), and Cthm 0 (Patterns > Geometry/IRF, Corrections).";
+
 // Templates and import choosers.
 void Choose_LMK_Import_File(Refinement_Model::Refinement_Job& job);
 void Choose_CIF_Import_File(Refinement_Model::Refinement_Job& job);

@@ -669,17 +669,16 @@ void Remember_Shown() {
     for (int g : {1513, 1514, 1515, 1516, 1517, 1518, 1519, 1520, 1521, 1522, 1523, 1524, 1525, 1526}) Remember_Grid(g);
 }
 
-// Without "COMM" the title is prefixed with it; unticked, the text up to the first "COMM" and
-// the character after it goes.
+// Ticked, a title without the leading "COMM " gets it; unticked, only that leading "COMM " goes:
+// a "COMM" inside the title ("NaCl, COMMercial powder") is the user's text.
 void Store_Classic_Format(Refinement_Job& job, bool ticked) {
     std::string& title = job.Job.Title;
-    const std::size_t at = title.find("COMM");
     if (ticked) {
         job.Job.Single_Pattern_Layout = true;
-        if (at == std::string::npos) title = ("COMM " + title).substr(0, 150);
+        if (!Title_Has_Comm_Prefix(title)) title = ("COMM " + title).substr(0, 150);
     } else {
         job.Job.Single_Pattern_Layout = false;
-        if (at != std::string::npos) title = at + 5 <= title.size() ? title.substr(at + 5) : std::string();
+        title = Title_Without_Comm(title);
     }
 }
 

@@ -512,12 +512,58 @@ void Refinement_Items() {
     for (const auto& [name, value] : items) Item_Line(name, 40, *value);
 }
 
+// The radiation items of the archive: what the input files state, the first file that gives an
+// item supplying it. An item no file gives keeps the text of the diffractometer named in the
+// settings file; the texts of the default device, in force when no settings file was read,
+// describe no experiment and are left out ("?").
+class Radiation_Items {
+  public:
+    Radiation_Items() {
+        if (!Trim_Blanks(Shared_State().SETTINGS_DATA.VERNADIN_ini).empty()) return;
+        for (const Item& item : Items()) Shared_State().CIF_PARAMETER.*item.target = "?";
+    }
+    // Takes from the file open on unit the items no earlier file gave.
+    void Read(int unit) {
+        for (std::size_t i = 0; i < Items().size(); ++i) {
+            if (taken_[i]) continue;
+            const Item& item = Items()[i];
+            std::string value;
+            bool found = false;
+            GET_CHAMP_VALUE(unit, item.name, value, found);
+            const std::string_view t = Trim_Blanks(value);
+            float number = 0.0f;
+            if (!found || t.empty() || t == "?" || t == "." || (item.number && !Read_Number(t, number))) continue;
+            Shared_State().CIF_PARAMETER.*item.target = std::string(t);
+            taken_[i] = true;
+        }
+    }
+
+  private:
+    struct Item {
+        std::string_view name;
+        std::string Cif_Parameter::*target;
+        bool number;
+    };
+    static const std::array<Item, 5>& Items() {
+        static const std::array<Item, 5> items = {{
+            {"_diffrn_radiation_wavelength", &Cif_Parameter::RADIATION_wavelength, true},
+            {"_diffrn_radiation_type", &Cif_Parameter::RADIATION_type, false},
+            {"_diffrn_radiation_probe", &Cif_Parameter::RADIATION_probe, false},
+            {"_diffrn_radiation_source", &Cif_Parameter::RADIATION_source, false},
+            {"_diffrn_radiation_monochromator", &Cif_Parameter::RADIATION_monochromator, false},
+        }};
+        return items;
+    }
+    std::array<bool, 5> taken_{};
+};
+
 // Reads every listed file that exists, in list order; returns the moiety formula of the first
 // file that gives one (without its quotes), empty when none does.
 std::string Read_Input_Files(Cif_Group_Memo& memo) {
     Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
     const int n = std::clamp(k.NB_INPUT_CIF_FILES, 0, static_cast<int>(k.INPUT_CIF_FILE.size()));
     std::string moiety;
+    Radiation_Items radiation;
     for (int i = 0; i < n; ++i) {
         if (!k.CIF_FILE_EXIST[static_cast<std::size_t>(i)]) continue;
         const std::string name(Trim_Blanks(k.INPUT_CIF_FILE[static_cast<std::size_t>(i)]));
@@ -525,6 +571,7 @@ std::string Read_Input_Files(Cif_Group_Memo& memo) {
         // The first file's group is read again for the symmetry items: it is kept for them.
         READ_CIF_INPUT_FILE(name, "?", i == 0 ? &memo : nullptr);
         READ_CIF_INPUT_FILE_TR(Input_Unit, name);
+        if (runtime::Is_Connected(Input_Unit)) radiation.Read(Input_Unit);
         if (moiety.empty() && runtime::Is_Connected(Input_Unit)) {
             std::string value;
             bool found = false;

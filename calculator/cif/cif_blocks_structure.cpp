@@ -139,6 +139,7 @@ void Cell_Param() {
     Empty();
     for (std::size_t i = 0; i < 6; ++i) Put(CELL_PARAM_CIF_STRING[i] + Loop_F(c.PARAM[i], 10, 5));
     Put(CELL_PARAM_CIF_STRING[6] + Loop_F(c.CELL_VOLUME, 14, 5));
+    Note_Cif_Output_Cell(c.PARAM);
     Item("_cell_measurement_temperature", 40, Temperature());
 }
 
@@ -147,6 +148,7 @@ void Cell_Param() {
 void Cell_Of_Structure() {
     Empty();
     for (int n = 1; n <= 7; ++n) Put_Raw(Cif_Cell_Parameter_Line(n));
+    Note_Cif_Output_Cell(Shared_State().CELL_AND_BEAM_DATA.PARAM);
 }
 
 void Cell_Param_Esd() {
@@ -161,6 +163,7 @@ void Cell_Param_Esd() {
         else
             Item(Trim_Blanks(CELL_PARAM_CIF_STRING[static_cast<std::size_t>(n - 1)]), 39, Trim_Blanks(text));
     }
+    Note_Cif_Output_Cell(Shared_State().CELL_AND_BEAM_DATA.PARAM);
     const std::string_view z = Trim_Blanks(p.cell_formula_units_Z);
     Item("_cell_formula_units_Z", 38, z.empty() ? std::string_view("?") : z);
     Item("_cell_measurement_temperature", 38, Temperature());

@@ -12,6 +12,7 @@
 #include "calculator/shared/settings_data.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 
 namespace Calculator {
@@ -45,6 +46,7 @@ std::string_view Stem(std::string_view path) {
 // identifier is blank ("vernadin" when that is blank too); blanks inside become "_".
 std::string Block_Name(std::string_view sample_id, std::string_view file_name) {
     std::string name(Trim_Blanks(sample_id));
+    if (name == "?") name.clear();
     if (name.empty()) name = std::string(Trim_Blanks(Stem(file_name)));
     if (name.empty()) name = "vernadin";
     for (char& c : name)
@@ -61,10 +63,14 @@ std::string Pymol_File_Name(std::string_view input_file, std::string_view kind) 
 void CREATE_CIF_PYMOL_FILE(std::string_view input_file, std::string_view kind) {
     if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_PYMOL_file");
     Shared_State().KEYWORD_FLAGS.PYMOL_CIF_FILE_NAME = Pymol_File_Name(input_file, kind);
-    CREATE_CIF_FILE_FOR_PYMOL();
+    // The block of a CIF read is named after that CIF's own block; any other structure file
+    // after its file (the sample identifier may be another file's).
+    const bool from_cif = LTMD_Text_Utilities::Lower_Case_Copy(Trim_Blanks(kind)) == "cif";
+    CREATE_CIF_FILE_FOR_PYMOL(Block_Name(from_cif ? std::string_view(Shared_State().CIF_PARAMETER.sample_ID) : std::string_view(),
+                                         Trim_Blanks(input_file)));
 }
 
-void CREATE_CIF_FILE_FOR_PYMOL() {
+void CREATE_CIF_FILE_FOR_PYMOL(std::optional<std::string_view> block) {
     if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_CIF_file_for_PYMOL");
     const std::string name(Trim_Blanks(Shared_State().KEYWORD_FLAGS.PYMOL_CIF_FILE_NAME));
     if (name.empty()) return;
@@ -80,7 +86,7 @@ void CREATE_CIF_FILE_FOR_PYMOL() {
     if (file.Open(name, runtime::Form::Formatted, CIF_OUTPUT_UNIT)) {
         const auto put = [&](std::string_view line) { file.Check(runtime::Write_Line(CIF_OUTPUT_UNIT, line)); };
         put(Hash_Line);
-        put("data_" + Block_Name(Shared_State().CIF_PARAMETER.sample_ID, name));
+        put("data_" + (block ? std::string(*block) : Block_Name(Shared_State().CIF_PARAMETER.sample_ID, name)));
         WRITE_CIF_FILE("SPACE_GROUP_PYMOL");
         WRITE_CIF_FILE("CELL_PARAM_ESD");
         WRITE_CIF_FILE("ATOMS_PYMOL");

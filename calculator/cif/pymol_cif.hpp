@@ -2,6 +2,7 @@
 // cell with standard uncertainties and atom sites, named <stem>_<kind>_pml.CIF.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,8 @@ void CREATE_CIF_PYMOL_FILE(std::string_view input_file, std::string_view kind);
 
 // Writes the file named by KEYWORD_FLAGS.PYMOL_CIF_FILE_NAME through the blocks of the CIF block
 // writer and reports it. A CIF output open on its unit is closed for the time of the write and
-// reopened afterwards at its end, so nothing written to it is lost.
-void CREATE_CIF_FILE_FOR_PYMOL();
+// reopened afterwards at its end, so nothing written to it is lost. The data block takes the
+// name given, else the sample identifier (the file's stem when that is blank).
+void CREATE_CIF_FILE_FOR_PYMOL(std::optional<std::string_view> block = std::nullopt);
 
 }  // namespace Calculator

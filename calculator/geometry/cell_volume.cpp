@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
@@ -64,8 +65,13 @@ void VOLUME_CALCULATION(std::string_view mode) {
     std::array<float, 6>& p = cell.PARAM;
     float ca = Cosine_Deg_Single(p[3]), cb = Cosine_Deg_Single(p[4]), cg = Cosine_Deg_Single(p[5]);
     const float D = 2.0f * ca * cb * cg - ca * ca - cb * cb - cg * cg;
-    if (D < -1.0f) {
-        // A negative squared volume: the supplements of the three angles give the valid cell.
+    // The supplements of the three angles flip the sign of the triple product only.
+    const float D_supplements = -2.0f * ca * cb * cg - ca * ca - cb * cb - cg * cg;
+    if (D < -1.0f && p[3] + p[4] + p[5] > 360.0f && D_supplements > -1.0f) {
+        // A negative squared volume from angles that add up to more than 360 degrees (130, 130,
+        // 130): their supplements give the valid cell (50, 50, 50). Angles that fail otherwise
+        // (10, 10, 170: one larger than the two others together) stay as given, and the cell is
+        // refused below: their supplements would be another cell.
         for (int i = 3; i < 6; ++i) p[static_cast<std::size_t>(i)] = 180.0f - p[static_cast<std::size_t>(i)];
         ca = Cosine_Deg_Single(p[3]);
         cb = Cosine_Deg_Single(p[4]);
@@ -124,6 +130,7 @@ void VOLUME_CALCULATION(std::string_view mode) {
     }
 
     if (out && f.KEYWORD_CREATE_CIF) {
+        Begin_Cif_Output_Cell(p);
         WRITE_CIF_FILE("UNIT_CELL_INFO");
         WRITE_CIF_FILE(f.CELL_ESD_KNOWN ? "CELL_PARAM_ESD" : "CELL_PARAM");
     }

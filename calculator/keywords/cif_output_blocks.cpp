@@ -176,6 +176,7 @@ void Take_Line(Cif_Output_Block& b, std::string_view line) {
         next.connection = b.connection;
         next.header_written = b.header_written;
         next.whole_file_kept = b.whole_file_kept;
+        next.data_blocks = b.data_blocks + 1;
         next.lines = std::move(b.lines);
         b = std::move(next);
         return;
@@ -259,6 +260,19 @@ void Begin_Cif_Output_Structure(std::string_view file_name) {
     std::replace_if(stem.begin(), stem.end(), [](unsigned char c) { return std::isspace(c) != 0; }, '_');
     Write_Cif_Output_Line("");
     Write_Cif_Output_Line("data_" + (stem.empty() ? std::string("structure") : stem));
+}
+
+void Note_Cif_Output_Cell(const std::array<float, 6>& cell) {
+    if (runtime::Is_Connected(CIF_OUTPUT_UNIT)) Block_Of_The_Unit().cell = cell;
+}
+
+void Begin_Cif_Output_Cell(const std::array<float, 6>& cell) {
+    if (!Cif_Output_Names("_cell_length_a")) return;
+    const std::optional<std::array<float, 6>>& written = Block_Of_The_Unit().cell;
+    if (!written || *written == cell) return;
+    const int number = Block_Of_The_Unit().data_blocks + 1;
+    Write_Cif_Output_Line("");
+    Write_Cif_Output_Line("data_cell_" + std::to_string(number));
 }
 
 // The structure just read in the session's CIF output: cell, volume, space group and atoms with

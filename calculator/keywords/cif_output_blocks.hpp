@@ -8,6 +8,8 @@
 // ever begun here: only a "data_" line a routine writes itself begins one.
 #pragma once
 
+#include <array>
+
 #include <set>
 #include <span>
 #include <string>
@@ -39,6 +41,12 @@ void Note_Cif_Output_Header_Written();
 // cell already (a second structure of the session): "data_" and the file's stem, its folder
 // and extension cut and blanks written "_".
 void Begin_Cif_Output_Structure(std::string_view file_name);
+// A cell other than the one the current block's cell items were written for (a CELL given after
+// a structure was read) gets a data block of its own: "data_cell_" and the number of the block
+// in the file, so that its items are written rather than left out as names the block holds.
+void Begin_Cif_Output_Cell(const std::array<float, 6>& cell);
+// Notes the cell the block's cell items are written for.
+void Note_Cif_Output_Cell(const std::array<float, 6>& cell);
 // The structure just read from a CIF or SHELX file in the session's CIF output (with ACTA, not in
 // the archive jobs, which write their own): its block (Begin_Cif_Output_Structure), cell and volume
 // from its values, space group with the group's operators and atoms with their Uiso or Ueq and

@@ -348,7 +348,11 @@ bool Open_For_Reading(int unit, const std::string& name) {
 }
 
 bool Open_Structure_File(int unit, const std::string& name) {
-    if (Open_For_Reading(unit, name)) return true;
+    if (Open_For_Reading(unit, name)) {
+        // The structure read now brings its own cell: the cell texts an earlier CIF left go.
+        Forget_Cif_Cell_Texts(Shared_State().CIF_PARAMETER);
+        return true;
+    }
     COUNT_FAILED_INPUT_FILE();
     return false;
 }

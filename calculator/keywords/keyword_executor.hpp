@@ -45,7 +45,7 @@ void GET_P4P_FILE_NAME(std::string& name);
 bool Open_For_Reading(int unit, const std::string& name);
 // The same for a structure file the job reads (READ_INS, READ_CIF, FILE, the file named on the
 // command line): a file that cannot be opened is reported and counted as one failed file of the
-// job.
+// job. A file opened replaces the cell texts an earlier CIF left (Forget_Cif_Cell_Texts).
 bool Open_Structure_File(int unit, const std::string& name);
 
 }  // namespace Calculator

@@ -157,6 +157,7 @@ void LMK_CELL(std::string_view) {
     // A new cell replaces the uncertainties too: those it gives, none otherwise.
     cell.PARAM_ESD = su;
     F.CELL_ESD_KNOWN = su_known;
+    Forget_Cif_Cell_Texts(Shared_State().CIF_PARAMETER);
     End_Of_Cell_Keyword();
 }
 

@@ -265,6 +265,8 @@ bool Read_Cif_Data() {
     GET_UB_MATRIX_FROM_CIF_FILE(unit, C.UB_MATRIX);
     if (all_found) {
         F.KEYWORD_CELL = true;
+        // The uncertainties the file gave are known: a CIF written afterwards keeps them.
+        F.CELL_ESD_KNOWN = std::any_of(C.PARAM_ESD.begin(), C.PARAM_ESD.end(), [](float e) { return e > 0.0f; });
         VOLUME_CALCULATION("no_out");  // lowers KEYWORD_CELL for parameters that give no cell
     }
     GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(unit, C.CELL_CRYSTAL_SYSTEM);

@@ -194,6 +194,16 @@ struct Cif_Parameter {
 
 };
 
+// A new cell (a structure file read, a CELL keyword) replaces the cell an earlier CIF gave as
+// item texts, and the name of that CIF's data block: the cell blocks then write the new values.
+inline void Forget_Cif_Cell_Texts(Cif_Parameter& p) {
+    for (std::string Cif_Parameter::*item : {&Cif_Parameter::cell_length_a, &Cif_Parameter::cell_length_b,
+                                              &Cif_Parameter::cell_length_c, &Cif_Parameter::cell_angle_alpha,
+                                              &Cif_Parameter::cell_angle_beta, &Cif_Parameter::cell_angle_gamma,
+                                              &Cif_Parameter::cell_volume})
+        p.*item = "?";
+}
+
 // Every text item of Cif_Parameter, for the routines that treat them all alike (VERNADIN_INIT
 // sets them all to "?"). An item added to the record is added here too; a test compares the
 // count with the record's size.

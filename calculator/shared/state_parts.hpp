@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -140,6 +141,8 @@ struct Cif_Output_Block {
     };
     std::vector<Table> tables;
     int table = -1;  // the table whose rows are being written, -1 when none
+    int data_blocks = 0;  // the data blocks the file of this connection has begun
+    std::optional<std::array<float, 6>> cell;  // the cell the block's cell items were written for
 };
 
 }  // namespace Calculator

@@ -250,19 +250,18 @@ void Use_Default_Values(std::string_view message) {
     Shared_State().SETTINGS_DATA.VERNADIN_ini.clear();
 }
 
-// The application keys, looked for on every line of the file (the section header is not).
+// An application key of [EXTERNAL APPLICATIONS]: the whole name before "=", whatever its case,
+// in a body of that section. A value or a key of another section that holds the word ("team =
+// Editorial board", "name = Wordsworth") names no program.
 void Read_Application(Settings_Lines& lines, std::string_view key, std::string_view label, Application& application) {
-    lines.Rewind();
-    std::string READ_LINE;
-    while (lines.Next(READ_LINE)) {
-        const std::optional<std::string> line = Prepare_Settings_Line(READ_LINE);
-        if (!line) continue;
-        const std::string upper = U_CASE(*line);
-        if (upper.find(key) == std::string::npos || upper.find('=') == std::string::npos) continue;
-        // The key is found in upper case; the command keeps the case and quotes it is written
-        // with, since program paths are case-sensitive here.
-        application.command = Settings_Value(*line);
-    }
+    Read_Section(lines, [](const std::string& line) { return U_CASE(line).starts_with("[EXTERNAL APPLICATIONS]"); },
+                 [&](const std::string& line) {
+                     const std::string_view name = Trim_Right(std::string_view(line).substr(0, line.find('=')));
+                     if (U_CASE(name) != key) return;
+                     // The command keeps the case and quotes it is written with, since program
+                     // paths are case-sensitive here.
+                     application.command = Settings_Value(line);
+                 });
     if (!application.command.empty()) {
         const std::string& command = application.command;
         const std::string program =

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculator/shared/calculator_state.hpp"
+#include "calculator/shell/vernadin_init.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -168,6 +169,7 @@ void Read_Programs(Settings_Lines& lines) {
             }
             return true;
         });
+    CIF_PROGRAM_CITATIONS();
     if (!Shared_State().DEBUG.Debug_mode) return;
     for (const Program_Key& entry : Program_Keys) WRITE_DEBUG_PROC(entry.label, Trim_Right(s.*entry.field));
     WRITE_DEBUG_PROC("", "");

@@ -179,8 +179,8 @@ void Init_X_Targets() {
 
 // Every item "?" but the radiation items of the settings and the report's probe and
 // monochromator, which keep their contents; then the hydrogen treatment and the computing
-// items built from the start-up citations.
-void Init_Cif_Parameter(const Settings_Data& s) {
+// items (the program citations follow the settings, CIF_PROGRAM_CITATIONS).
+void Init_Cif_Parameter() {
     const Cif_Parameter kept = Shared_State().CIF_PARAMETER;
     Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     for (std::string Cif_Parameter::*item : CIF_PARAMETER_TEXTS) p.*item = "?";
@@ -192,8 +192,6 @@ void Init_Cif_Parameter(const Settings_Data& s) {
     p.REPORT_radiation_probe = kept.REPORT_radiation_probe;
     p.REPORT_radiation_monochromator = kept.REPORT_radiation_monochromator;
     p.refine_ls_hydrogen_treatment = "constr";
-    p.COMPUTING_structure_solution = Quoted(s.Structure_solution_cif_ref);
-    p.COMPUTING_structure_refinement = Quoted(s.Structure_refinement_cif_ref);
     // Ortep-3 for Windows: Farrugia, J. Appl. Cryst. 1997, 30, 565. WinGX: Farrugia,
     // J. Appl. Cryst. 2012, 45, 849-854.
     p.COMPUTING_molecular_graphics = "'Ortep-3 for Windows (Farrugia, 1997)'";
@@ -392,13 +390,28 @@ void VERNADIN_INIT() {
     Init_X_Targets();
     // The citations are set (Init_Programs) before the computing items are built from them, the
     // computing items and the program lists before the device records copy them.
-    Init_Cif_Parameter(s);
+    Init_Cif_Parameter();
     Init_Measurement_And_Absorption();
     Init_Program_Lists();
     Init_Device_Records();
+    CIF_PROGRAM_CITATIONS();
     Init_Absorption_Texts();
     Init_Working_State();
     DEF_KEYWORD_NAMES();
+}
+
+void CIF_PROGRAM_CITATIONS() {
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
+    const std::string solution = Quoted(s.Structure_solution_cif_ref);
+    const std::string refinement = Quoted(s.Structure_refinement_cif_ref);
+    Shared_State().CIF_PARAMETER.COMPUTING_structure_solution = solution;
+    Shared_State().CIF_PARAMETER.COMPUTING_structure_refinement = refinement;
+    // The device records that carry the citations carry the ones in force.
+    for (Cif_Parameter* r : {&Shared_State().CIF_PARAMETER_APEX, &Shared_State().CIF_PARAMETER_SUPERNOVA,
+                             &Shared_State().CIF_PARAMETER_X2S}) {
+        r->COMPUTING_structure_solution = solution;
+        r->COMPUTING_structure_refinement = refinement;
+    }
 }
 
 }  // namespace Calculator

@@ -12,4 +12,9 @@ namespace Calculator {
 // probe and monochromator, KEYBOARD_MODE and ANTICATHODE_SELECTED.
 void VERNADIN_INIT();
 
+// The structure-solution and structure-refinement citations of CIF_PARAMETER, and of the device
+// records that carry them, from the settings in force (Structure_solution_cif_ref and
+// Structure_refinement_cif_ref, in apostrophes).
+void CIF_PROGRAM_CITATIONS();
+
 }  // namespace Calculator

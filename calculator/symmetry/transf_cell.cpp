@@ -1,5 +1,7 @@
 #include "calculator/symmetry/transf_cell.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -29,6 +31,48 @@ constexpr float Pi = 3.1415927f;
 void Refresh_Cell_Volume() {
     CREATE_CELL_OBJECT();
     Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL.Volume;
+}
+
+// The angles (degrees) of the cell whose axes are the rows of M, for the old cell p (lengths,
+// angles in degrees), from the new metric M G Mt.
+std::array<double, 3> New_Angles(const Mat3<float>& M, const std::array<double, 6>& p) {
+    constexpr double Deg = 3.14159265358979323846 / 180.0;
+    const double ca = std::cos(p[3] * Deg), cb = std::cos(p[4] * Deg), cg = std::cos(p[5] * Deg);
+    const double G[3][3] = {{p[0] * p[0], p[0] * p[1] * cg, p[0] * p[2] * cb},
+                            {p[0] * p[1] * cg, p[1] * p[1], p[1] * p[2] * ca},
+                            {p[0] * p[2] * cb, p[1] * p[2] * ca, p[2] * p[2]}};
+    const auto dot = [&](std::size_t r, std::size_t q) {
+        double sum = 0.0;
+        for (std::size_t i = 0; i < 3; ++i)
+            for (std::size_t j = 0; j < 3; ++j) sum += double(M[r][i]) * G[i][j] * double(M[q][j]);
+        return sum;
+    };
+    const auto angle = [&](std::size_t r, std::size_t q) {
+        const double c = dot(r, q) / std::sqrt(dot(r, r) * dot(q, q));
+        return std::acos(std::fmax(-1.0, std::fmin(1.0, c))) / Deg;
+    };
+    return {angle(1, 2), angle(0, 2), angle(0, 1)};
+}
+
+// The esds of the new angles by first-order propagation of the six esds of the old cell, taken
+// as independent; the derivatives by central differences.
+std::array<float, 3> New_Angle_Esds(const Mat3<float>& M, const std::array<float, 6>& P, const std::array<float, 6>& S) {
+    std::array<double, 6> p{};
+    for (std::size_t i = 0; i < 6; ++i) p[i] = P[i];
+    std::array<double, 3> variance{};
+    for (std::size_t j = 0; j < 6; ++j) {
+        if (S[j] == 0.0f) continue;
+        const double h = j < 3 ? 1.0e-6 * std::max(p[j], 1.0) : 1.0e-5;
+        std::array<double, 6> up = p, down = p;
+        up[j] += h;
+        down[j] -= h;
+        const std::array<double, 3> a = New_Angles(M, up), b = New_Angles(M, down);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const double derivative = (a[k] - b[k]) / (2.0 * h);
+            variance[k] += derivative * derivative * double(S[j]) * double(S[j]);
+        }
+    }
+    return {float(std::sqrt(variance[0])), float(std::sqrt(variance[1])), float(std::sqrt(variance[2]))};
 }
 
 }  // namespace
@@ -118,6 +162,8 @@ void TRANSF_CELL_PARAMETERS() {
     new_param[4] = angle(product(0, 2, P[0], P[1], P[2]) / (new_param[0] * new_param[2]));
     new_param[3] = angle(product(1, 2, P[0], P[1], P[2]) / (new_param[1] * new_param[2]));
     cell.NEW_PARAM = new_param;
+    const std::array<float, 3> angle_esds = New_Angle_Esds(M, P, S);
+    for (std::size_t i = 0; i < 3; ++i) cell.NEW_PARAM_ESD[3 + i] = angle_esds[i];
 
     WRITE_INFO("");
     WRITE_INFO("  New cell parameters:");

@@ -48,10 +48,7 @@ void Register_General() {
 }
 
 // The title as the field shows it: without the single-pattern layout's "COMM ".
-std::string Shown_Title(const std::string& title) {
-    if (title.rfind("COMM", 0) == 0) return title.size() > 5 ? title.substr(5) : std::string();
-    return title;
-}
+std::string Shown_Title(const std::string& title) { return Title_Without_Comm(title); }
 
 // ---- simulated-annealing options ----
 constexpr int Algorithm_List = 1220, Initial_List = 1223, T_Ini = 1221, Cooling = 1285;

@@ -1,6 +1,11 @@
 // The job the editor's window edits: the document of its control file.
 #pragma once
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+
 #include "platform/runtime/program_record.hpp"
 #include "refinement/model/refinement_job.hpp"
 
@@ -11,6 +16,14 @@ namespace Editor {
 // run. Where no main installed one (a test of one dialog), a start job made on first use.
 inline Refinement_Model::Refinement_Job& Editor_Job() {
     return runtime::Current_Record<Refinement_Model::Refinement_Job>();
+}
+
+// The classical single-pattern layout marks its title with a leading "COMM " (or a title that
+// is "COMM" alone). A "COMM" inside a word or later in the title ("Fe3O4 COMMENSURATE phase")
+// is the user's text.
+inline bool Title_Has_Comm_Prefix(std::string_view title) { return title.starts_with("COMM ") || title == "COMM"; }
+inline std::string Title_Without_Comm(const std::string& title) {
+    return Title_Has_Comm_Prefix(title) ? title.substr(std::min<std::size_t>(title.size(), 5)) : title;
 }
 
 }  // namespace Editor

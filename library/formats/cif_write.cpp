@@ -54,6 +54,13 @@ private:
     runtime::Whole_File file_;
 };
 
+// A block number right-justified in three columns (I3), and whole when it is longer (1000,
+// -100), where I3 would write asterisks that name no block.
+std::string block_number_text(int number) {
+    const std::string digits = std::to_string(number);
+    return digits.size() >= 3 ? digits : std::string(3 - digits.size(), ' ') + digits;
+}
+
 std::string lower(std::string_view text) { return LTMD_Text_Utilities::Lower_Case_Copy(Trim_Blanks(text)); }
 
 // The value with its uncertainty as value(su), with a leading blank when not negative.
@@ -295,7 +302,7 @@ void Write_Cif_Profile_Block(std::string_view file_name, int block_number) {
     write_fixed_lines(out, Cif_Profile_Block_Lines, [&](Cif_Report_Mark mark) {
         if (mark == Cif_Report_Mark::Block_Id_Line)
             out.Line(block_number == 0 ? std::string("_pd_block_id      ?")
-                                       : "_pd_block_id       " + runtime::Format("(I3)", block_number));
+                                       : "_pd_block_id       " + block_number_text(block_number));
         else if (mark == Cif_Report_Mark::Character_Set_Lines)
             write_character_set(out);
     });

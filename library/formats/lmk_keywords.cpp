@@ -20,6 +20,7 @@ using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 
 constexpr std::string_view Bad_Cell = " Bad Cell Parameters...";
+constexpr std::string_view Bad_Wave = " Bad wavelength values (not finite) in the WAVE keyword";
 constexpr std::string_view Bad_Group_Line = " Problems reading the Space Group symbol/number";
 
 // The numbers of a keyword line go into arrays one longer than the keyword takes, so that a
@@ -59,7 +60,8 @@ void Read_LMK_Cell_Line(std::string& line, Cell_Values& cell) {
     Numbers<6> n;
     LTMD_Text_Utilities::GETNUM(line, n.value, n.integer, n.count);
     n.count = std::min(n.count, lmk_detail::Well_Formed_Numbers(line, false));
-    if (n.count != 6) {
+    // A value beyond single precision (1e39) reads as infinite: no cell.
+    if (n.count != 6 || !all_finite(std::span<const float>(n.value.data(), 6))) {
         Set_Structure_File_Error(" Error reading the Cell Parameters");
         return;
     }
@@ -72,7 +74,7 @@ void Read_LMK_Cell_Keyword(std::span<const std::string> lines, int first, int la
     Numbers<6> n;
     LTMD_Text_Utilities::Find_Keyword_Numbers(lines, position, last, "cell", n.value, n.integer, n.count);
     n.count = std::min(n.count, well_formed_after(lines, first, last, "cell", false));
-    if (n.count != 6) {
+    if (n.count != 6 || !all_finite(std::span<const float>(n.value.data(), 6))) {
         Set_Structure_File_Error(Bad_Cell);
         return;
     }
@@ -109,13 +111,20 @@ void Read_LMK_Cell_With_Sigmas(std::span<const std::string> lines, int first, in
 void Read_LMK_Wave_Keyword(std::span<const std::string> lines, int first, int last, float& lambda1, float& lambda2,
                            float& ratio) {
     Clear_Structure_File_Error();
-    lambda1 = 1.54056f;
-    ratio = 0.0f;
     int position = first;
     Numbers<3> n;
     LTMD_Text_Utilities::Find_Keyword_Numbers(lines, position, last, "wave", n.value, n.integer, n.count);
+    // A value beyond single precision (1e39) reads as infinite: the line is refused and the
+    // outputs stay as the caller had them.
+    if (n.count >= 1 && n.count <= 3 && well_formed_after(lines, first, last, "wave", false) >= n.count &&
+        !all_finite(std::span<const float>(n.value.data(), std::size_t(n.count)))) {
+        Set_Structure_File_Error(Bad_Wave);
+        return;
+    }
+    lambda1 = 1.54056f;
+    ratio = 0.0f;
     if (well_formed_after(lines, first, last, "wave", false) < n.count) return;
-    if (n.count > 3 || !all_finite(std::span<const float>(n.value.data(), std::size_t(n.count)))) return;
+    if (n.count > 3) return;
     switch (n.count) {
         case 0:
             lambda2 = lambda1;

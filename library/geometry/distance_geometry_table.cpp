@@ -43,6 +43,13 @@ void release_arrays(Coordination_Table_Type& t) {
 void Allocate_Coordination_Table(int n_atoms, int multiplicity, float dmax, int& max_neighb) {
     Coordination_Table_Type& t = Coordination_Table;
     empty_arrays(t);
+    // A limit that is not a number would compare as within reach of every image.
+    if (std::isnan(dmax)) {
+        release_arrays(t);
+        t.NAT_TABLE = t.MAX_NEIGHB = max_neighb = 0;
+        Set_Distance_Geometry_Error("Coordination table: the distance limit is not a number");
+        return;
+    }
     // Slots: one per image of every atom, or the atoms that fit in a sphere of radius dmax
     // at one per (0.4 A)^3, whichever is more.
     const float q = dmax / 0.4f;

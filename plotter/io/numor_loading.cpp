@@ -26,6 +26,9 @@
 #include "library/maths/text_trim.hpp"
 #include "library/messages/messages.hpp"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -480,26 +483,30 @@ bool Expand_Numor(std::string& path, std::string& numor_name, std::string& messa
     std::string name(Trim_Right(numor_name));
     const std::size_t z = name.rfind(".Z");
     if (z != std::string::npos) name.resize(z);
-    // The copy is written beside the others of the temporary directory under a working name and
-    // takes its own name once the archiver has ended well; the compressed file is only read.
-    std::string target = temp;
-    if (target.back() != '/' && target.back() != '\\') target += '/';
-    target += name;
-    for (char& c : target)
+    // The copy takes a name of the program's own in the temporary directory, made there anew
+    // (mkstemp), so that no file of the user's (a numor of the same number) is written over or
+    // deleted with the copy; the compressed file is only read.
+    std::string folder = temp;
+    for (char& c : folder)
         if (c == '\\') c = '/';
-    const std::string partial = target + ".part";
+    if (folder.back() != '/') folder += '/';
+    std::string pattern = folder + "curvello_numor_XXXXXX";
+    const int descriptor = ::mkstemp(pattern.data());
+    if (descriptor < 0) {
+        message = Cut(" Decompression failed, no copy can be made in " + temp + ": " + std::string(Trim_Right(path)),
+                      Library_Message_Width);
+        return false;
+    }
+    ::close(descriptor);
+    const std::string target = pattern;
     const std::string source = runtime::Resolve_File_Name(path).value_or(path);
     if (Instr::Uncompress_Command.empty()) Instr::Uncompress_Command = Instr::Default_Uncompress_Command;
     std::vector<std::string> arguments = Instr::Uncompress_Command;
     arguments.push_back(source);
-    std::string failure = runtime::Run_Program_To_File(arguments, partial);
-    std::error_code ec;
-    if (failure.empty()) {
-        std::filesystem::rename(partial, target, ec);
-        if (ec) failure = "the copy " + target + " cannot be written";
-    }
+    const std::string failure = runtime::Run_Program_To_File(arguments, target);
     if (!failure.empty()) {
-        std::filesystem::remove(partial, ec);
+        std::error_code ec;
+        std::filesystem::remove(target, ec);
         message = Cut(" Decompression failed, " + failure + ": " + std::string(Trim_Right(path)), Library_Message_Width);
         return false;
     }
@@ -539,7 +546,9 @@ void Load_Instrument_Numors() {
                 return;
             }
         }
-        const Numor_Outcome outcome = Load_Numor(path, expanded, instrument, path, record);
+        // An expanded numor is named after the compressed file it came from.
+        const std::string profile_name = expanded ? Cut(folder + Shared_State().Path_Separator + file_name, Path_Width) : path;
+        const Numor_Outcome outcome = Load_Numor(path, expanded, instrument, profile_name, record);
         if (outcome == Numor_Outcome::End) return;
         if (outcome == Numor_Outcome::Stop) break;
     }

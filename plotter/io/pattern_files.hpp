@@ -131,7 +131,9 @@ void Instrument_Numors_Dialog(std::string& instrument, std::string& data_directo
 // name alone when it has no folder).
 std::string Numor_Path(const std::filesystem::path& chosen);
 // Expands a compressed numor (path and name ending in ".Z") through the instrument library's
-// archiver into Temp_Directory, under the name without ".Z": path and name then name the copy.
+// archiver into Temp_Directory, under a name of the program's own made there anew
+// ("curvello_numor_" and six characters): path then names the copy and name is the numor's name
+// without ".Z".
 // False when it cannot: "No temporary directory was found in your system" (an information box)
 // or the archiver's failure (message set, nothing left behind).
 bool Expand_Numor(std::string& path, std::string& numor_name, std::string& message);

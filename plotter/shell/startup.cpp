@@ -199,7 +199,6 @@ void Start_Plotter(int argc, char** argv) {
 
     int width = Shared_State().Main_Window_Preferences.Window_Width;
     int height = Shared_State().Main_Window_Preferences.Window_Height;
-    Window_Size_From_Arguments(arguments, width, height);
 
     init_directories();
     Default_Multi_Plot_Settings();
@@ -226,6 +225,8 @@ void Start_Plotter(int argc, char** argv) {
         std::string unused;
         Write_Preferences_File(unwritten, unused, "global");
     }
+    // A size given on the command line wins over the preferences' one, at every start.
+    Window_Size_From_Arguments(arguments, width, height);
 
     Open_Root_Window(width, height);
     Read_Recent_Files_List();

@@ -520,7 +520,7 @@ struct Phase_Record {
     int N_Bas = 0;
     std::array<int, Max_Basis_Functions> Coefficient_Kind{};  // 0 real, 1 imaginary
     int N_Symmetry_Lines = 0;
-    LTMD::High_Water_Array<std::string, Max_Symmetry_Lines> Symmetry_Lines{};  // 256
+    LTMD::High_Water_Array<std::string, Max_Symmetry_Lines> Symmetry_Lines{};  // as read, up to 512 characters
     std::array<int, Max_Operators> Operator_Rotation{};   // signed reference-rotation index
     std::array<Real3, Max_Operators> Operator_Translation{};
     std::array<std::array<int, Max_Operators>, Max_Magnetic_Matrices> Moment_Matrix{};
@@ -716,6 +716,9 @@ struct Output_Switches_As_Read {
     std::vector<Pattern_Output_Switches> Pattern;
 };
 
+// The reference Chi2 of a control file without a "! Current global Chi2" header line.
+inline constexpr float No_Reference_Chi2 = 1.0e8f;
+
 struct Job_Control_Record {
     std::string Title;                 // 150
     std::string Control_File_Code;     // 512, the control file's name without extension
@@ -724,7 +727,7 @@ struct Job_Control_Record {
     bool Command_Line_Data_File = false;
     bool Multi_Pattern_Mode = false;
     int NPATT = 1;
-    float Reference_Chi2 = 1.0e8f;
+    float Reference_Chi2 = No_Reference_Chi2;
     int Plot_Pattern = 0;
     bool Plot_Request_Read = false;  // the file gave the "Pattern to plot" line
     int Nph = 0;

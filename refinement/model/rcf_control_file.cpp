@@ -26,7 +26,7 @@ Pattern_Record& pattern(Refinement_Job& job, int p) { return job.Per_Pattern_Blo
 // What the head sets before the model is reset, and what the reset must leave in place.
 struct Head_Values {
     std::string Title;
-    float Reference_Chi2 = 1.0e8f;
+    float Reference_Chi2 = Refinement_Model::No_Reference_Chi2;
     bool Single_Pattern_Layout = true;
     int NPATT = 1;
     std::vector<int> Flags;
@@ -82,7 +82,7 @@ bool read_head_and_reset_model(Refinement_Job& job) {
     job.Job.NPATT = 1;
     pattern(job, 1).W_PAT = 1.0f;
     Set_In_Every_Slot(job.Per_Pattern_Block, 1, &Pattern_Record::Pattern_Flag);
-    job.Job.Reference_Chi2 = 1.0e8f;
+    job.Job.Reference_Chi2 = Refinement_Model::No_Reference_Chi2;
     job.Job.Read_Significant_Digits = 0;
     if (!Read_Title_And_Pattern_Lines(job)) return false;
 

@@ -47,7 +47,9 @@ using Refinement_Model::Max_Magnetic_Matrices;
 using Refinement_Model::Max_Operators;
 using Refinement_Model::Max_Symmetry_Lines;
 
-constexpr std::size_t Symmetry_Line_Length = 256;
+// A symmetry-block line is kept as long as the reader takes it (a BASR line of many basis
+// functions is longer than 256 characters), so that the file written back holds it whole.
+constexpr std::size_t Symmetry_Line_Length = RCF_Line_Length;
 constexpr std::size_t Operator_Text_Length = 80;
 
 Refinement_Model::Phase_Record& phase(Refinement_Model::Refinement_Job& job, int n) { return job.Phase[std::size_t(n - 1)]; }

@@ -262,7 +262,14 @@ void Write_RCF_Control_File(Refinement_Job& job) {
 
     // 3-5. header lines
     out("(a)", trimmed(job.Job.Title));
-    if (job.Job.Current_Chi2 > 0.0f) out.note("(A,G14.4)", "! Current global Chi2 (Bragg contrib.) = ", job.Job.Current_Chi2);
+    // The Chi2 of this run; a file saved by the control-file editor, which runs nothing, keeps
+    // the one it was read with, so that the guard of the next run's write-back stays.
+    const bool editor = Refinement_Model::Process_Settings.Model_Build_Kind == Model_Build::Editor;
+    const bool reference_read = job.Job.Reference_Chi2 > 0.0f && job.Job.Reference_Chi2 < Refinement_Model::No_Reference_Chi2;
+    const float chi2 = job.Job.Current_Chi2 > 0.0f         ? job.Job.Current_Chi2
+                       : editor && reference_read ? job.Job.Reference_Chi2
+                                                           : 0.0f;
+    if (chi2 > 0.0f) out.note("(A,G14.4)", "! Current global Chi2 (Bragg contrib.) = ", chi2);
     if (classic) out("(a,a,a,a)", "! Files => DAT-file: ", data_file_text(pattern(job, 1)), ",  RCF-file: ", code);
 
     // 6. the model as the file holds it

@@ -116,11 +116,12 @@ std::string Plot_Caption(const Plot_Data& d, int cycle) {
     if (d.Cry == 3)
         caption = runtime::Format("(A,I10,A)", "Function evaluations: ", cycle, "           ") + d.File_Part;
     else if (d.Temperature > 1.0e-6f)
-        caption = runtime::Format("(A,F8.2,A,I3,A,F10.3)", "Temperature: ", d.Temperature, "    Cycle:", cycle,
-                                  "     Chi2:", d.Chi2) +
+        caption = runtime::Format("(A,F8.2,A,I3,A,F10.3,A)", "Temperature: ", d.Temperature, "    Cycle:", cycle,
+                                  "     Chi2:", d.Chi2, "     ") +
                   d.File_Part;
     else
-        caption = runtime::Format("(A,I3,A,F10.3)", "Cycle:", cycle, "     Chi2:", d.Chi2) + d.File_Part;
+        // The file name stands apart from the value, as after the function evaluations.
+        caption = runtime::Format("(A,I3,A,F10.3,A)", "Cycle:", cycle, "     Chi2:", d.Chi2, "     ") + d.File_Part;
     if (caption.size() > 120) caption.resize(120);
     return caption;
 }

@@ -134,12 +134,24 @@ TEST_F(editor_output_options, ClassicalLayoutCarriesCommInTheTitle) {
     struct Case { std::string title; bool classic; std::string tick; std::string title_after; };
     for (const Case& c : {Case{"PbSO4 sample", false, "1", "COMM PbSO4 sample"},
                           Case{"COMM PbSO4 sample", true, "0", "PbSO4 sample"},
-                          Case{"old: COMM PbSO4", true, "0", "PbSO4"}}) {
+                          Case{"COMM", true, "0", ""},
+                          // Only a leading "COMM " is the layout's mark.
+                          Case{"old: COMM PbSO4", true, "0", "old: COMM PbSO4"},
+                          Case{"COMMENSURATE phase", false, "1", "COMM COMMENSURATE phase"}}) {
         Job.Title = c.title;
         Job.Single_Pattern_Layout = c.classic;
         Run(1, {{1299, c.tick}});
         EXPECT_EQ(Job.Title, c.title_after) << c.title;
         EXPECT_EQ(Job.Single_Pattern_Layout, c.tick == "1") << c.title;
+    }
+    // Ticked, OK, unticked, OK: the title comes back as it was, a "COMM" inside a word and all.
+    for (const std::string title : {"Fe3O4 COMMENSURATE phase", "NaCl, COMMercial powder", "COMMENSURATE phase"}) {
+        Job.Title = title;
+        Job.Single_Pattern_Layout = false;
+        Run(1, {{1299, "1"}});
+        EXPECT_EQ(Job.Title, "COMM " + title);
+        Run(1, {{1299, "0"}});
+        EXPECT_EQ(Job.Title, title);
     }
 }
 

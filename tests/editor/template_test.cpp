@@ -188,6 +188,18 @@ TEST_F(Template_Test, A_Structure_Import_Says_The_Job_Is_A_Calculation_Template_
                              "Tools > Refinora"})
         EXPECT_NE(notice.find(says), std::string::npos) << says;
 
+    // Made for neutrons at a constant wavelength, the notice also says to change the X-ray
+    // defaults the job keeps.
+    Reset_Model_Defaults(Process_Job);
+    Gui::Install_Script({}, {Answer(1, {}, cif), Answer(1, {{1377, "2"}}), Answer(1)});
+    Editor::Run_Main_Command(Editor::Command::Cif_Import);
+    EXPECT_EQ(Per_Pattern_Block[0].Job, 3);
+    EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Lambda1, 1.54056f);
+    EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Cthm, 0.91f);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{std::string(Editor::Imported_Template_Notice) + Editor::Imported_Neutron_Notice});
+    for (const char* says : {"Neutron data", "1.54056", "Ratio 0.5", "Cthm 0.91", "Patterns > Data file/Peak shape"})
+        EXPECT_NE(std::string(Editor::Imported_Neutron_Notice).find(says), std::string::npos) << says;
+
     // The plain template, chosen as such, says nothing more.
     Reset_Model_Defaults(Process_Job);
     Gui::Install_Script({}, {Answer(1, {{1377, "1"}})});

@@ -495,10 +495,13 @@ TEST_F(Cif_Write, profile_block_file_is_laid_out_line_by_line) {
                                                           {123, "_pd_block_id" + std::string(7, ' ') + "123"},
                                                           {-5, "_pd_block_id" + std::string(8, ' ') + "-5"},
                                                           {-99, "_pd_block_id" + std::string(7, ' ') + "-99"},
-                                                          {1000, "_pd_block_id" + std::string(7, ' ') + "***"},
-                                                          {-100, "_pd_block_id" + std::string(7, ' ') + "***"}};
+                                                          // Longer numbers are written whole.
+                                                          {1000, "_pd_block_id" + std::string(7, ' ') + "1000"},
+                                                          {-100, "_pd_block_id" + std::string(7, ' ') + "-100"},
+                                                          {-2147483647, "_pd_block_id" + std::string(7, ' ') + "-2147483647"}};
     for (const auto& [number, line] : ids) {
         Write_Cif_Profile_Block(path.string(), number);
+        EXPECT_FALSE(Structure_File_Error) << number;
         const std::vector<std::string> written = file_lines(path);
         ASSERT_EQ(written.size(), 18u);
         EXPECT_EQ(written[2], line) << number;

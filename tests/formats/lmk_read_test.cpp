@@ -48,6 +48,8 @@ TEST_F(Lmk, cell_line_reader_takes_exactly_six_numbers_after_cell) {
         {"CELL 5.4 5.4 5.4 90 90 90 90", " Error reading the Cell Parameters", ""},
         {"CEL 1 2 3 90 90 90", " Error reading the CELL keyword", ""},
         {"CELL 5.4(1) 5.4 5.4 90 90 90", " Error reading the Cell Parameters", ""},
+        {"CELL 1e39 5 5 90 90 90", " Error reading the Cell Parameters", ""},  // infinite in single precision
+        {"CELL 5 5 5 90 90 1e40", " Error reading the Cell Parameters", ""},
         {"", " Error reading the CELL keyword", ""},
     };
     for (const auto& c : cases) {
@@ -88,6 +90,16 @@ TEST_F(Lmk, cell_keyword_readers_search_the_range) {
     Read_LMK_Cell_With_Sigmas(lines, 1, 3, cell, "C");
     EXPECT_EQ(cell.Cart_Frame, 'C');
 
+    // Values infinite in single precision are refused as the reader with sigmas refuses them.
+    for (const std::string bad : {"CELL 1e39 5 5 90 90 90", "CELL 5 5 5 90 90 1e40", "CELL 5 -1e39 5 90 90 90"}) {
+        SCOPED_TRACE(bad);
+        values = {1, 2, 3, 4, 5, 6};
+        Read_LMK_Cell_Keyword(Lines{bad}, 1, 1, values);
+        EXPECT_TRUE(Structure_File_Error);
+        EXPECT_EQ(Structure_File_Error_Message, " Bad Cell Parameters...");
+        EXPECT_EQ(values, (Cell_Values{1, 2, 3, 4, 5, 6}));
+    }
+
     // A TITLE line holding the word cell is taken as the cell line.
     const Lines title = {"TITLE a cell of silicon", "CELL 5.43 5.43 5.43 90 90 90"};
     Read_LMK_Cell_With_Sigmas(title, 1, 2, cell);
@@ -116,7 +128,6 @@ TEST_F(Lmk, wave_and_range_keywords_fill_their_defaults) {
         {{"wave 1.5406 1.5444"}, 1.5406f, 1.5444f, 0.5f},
         {{"wave 1.5406 1.5444 0.48 ! Cu"}, 1.5406f, 1.5444f, 0.48f},
         {{"wave 1 2 3 4"}, 1.54056f, -7.0f, 0.0f},  // too many: l2 as the caller had it
-        {{"wave 1e39"}, 1.54056f, -7.0f, 0.0f},
     };
     for (const auto& c : waves) {
         SCOPED_TRACE(c.lines[0]);
@@ -126,6 +137,18 @@ TEST_F(Lmk, wave_and_range_keywords_fill_their_defaults) {
         EXPECT_FLOAT_EQ(l1, c.l1);
         EXPECT_FLOAT_EQ(l2, c.l2);
         EXPECT_FLOAT_EQ(ratio, c.ratio);
+    }
+    // A value infinite in single precision is refused with a message, every output as it was
+    // (it does not fall back to 1.54056 without a word).
+    for (const std::string bad : {"wave 1e39", "wave 1.5406 1e39", "WAVE 1.5406 1.5444 -1e40"}) {
+        SCOPED_TRACE(bad);
+        float l1 = -7, l2 = -7, ratio = -7;
+        Read_LMK_Wave_Keyword(Lines{bad}, 1, 1, l1, l2, ratio);
+        EXPECT_TRUE(Structure_File_Error);
+        EXPECT_EQ(Structure_File_Error_Message, " Bad wavelength values (not finite) in the WAVE keyword");
+        EXPECT_EQ(l1, -7.0f);
+        EXPECT_EQ(l2, -7.0f);
+        EXPECT_EQ(ratio, -7.0f);
     }
     const std::vector<std::tuple<std::string, float, float>> ranges = {
         {"nothing", 0.0f, 1.0f}, {"RNGSL 0.6", 0.0f, 0.6f}, {"rngsl 0.1 0.6", 0.1f, 0.6f}, {"rngsl 1 2 3", -7.0f, -7.0f}};

@@ -3,6 +3,8 @@
 // without any bound.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <functional>
 #include <random>
@@ -254,6 +256,30 @@ TEST_F(Table, SearchesVisitTheSameNeighboursInTheSameOrderAsTheFullLoop) {
         }
     }
     EXPECT_GT(neighbours, 500);
+}
+
+// A distance limit that is no number finds nothing and says so, as an infinite one does; the
+// search with a finite limit after it finds the neighbours again.
+TEST_F(Table, ALimitThatIsNoNumberIsRefused) {
+    Model m;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({5, 5, 5}, {90, 90, 90}, m.cell);
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P 1", m.group);
+    LTMD_Atom_Lists::Allocate_Atom_List(1, m.atoms);
+    m.atoms.Atom[0].Label = "Xe1";
+    m.atoms.Atom[0].X = {0.0f, 0.0f, 0.0f};
+    for (const float dmax : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(dmax);
+        Search_Distances_And_Angles(dmax, 0.0f, m.cell, m.group, m.atoms);
+        EXPECT_TRUE(Distance_Geometry_Error);
+        EXPECT_TRUE(Coordination_Table.COORD_NUM.empty() || Coordination_Table.COORD_NUM[0] == 0);
+    }
+    EXPECT_NE(Distance_Geometry_Error_Message.find("Coordination table"), std::string::npos);
+    Search_Distances_And_Angles(std::numeric_limits<float>::quiet_NaN(), 0.0f, m.cell, m.group, m.atoms);
+    EXPECT_EQ(Distance_Geometry_Error_Message, "Coordination table: the distance limit is not a number");
+    // Six lattice neighbours at 5 A.
+    Search_Distances_And_Angles(5.5f, 0.0f, m.cell, m.group, m.atoms);
+    ASSERT_FALSE(Distance_Geometry_Error) << Distance_Geometry_Error_Message;
+    EXPECT_EQ(Coordination_Table.COORD_NUM[0], 6);
 }
 
 // An atom at x = 0.98 and its inverted image -x, brought back by two cells along a, lie 2 A

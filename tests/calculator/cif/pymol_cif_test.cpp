@@ -106,14 +106,20 @@ TEST_F(PymolCif, MatchesTheSampleCheckedByGemmi) {
     EXPECT_EQ(read_back.status, 0) << read_back.output;
 }
 
+// The block names the structure just read: a CIF by its own block (the sample identifier), any
+// other file by its stem, whatever identifier an earlier CIF left.
 TEST_F(PymolCif, BlockNameAndEmptyStructure) {
     struct Case {
-        std::string sample_id, block;
+        std::string sample_id, kind, block;
     };
-    for (const Case& c : std::vector<Case>{{"?", "data_?"}, {"", "data_model_ins_pml"}, {"my sample", "data_my_sample"}}) {
+    for (const Case& c : std::vector<Case>{{"?", "cif", "data_model"},
+                                           {"", "cif", "data_model"},
+                                           {"my sample", "cif", "data_my_sample"},
+                                           {"my sample", "ins", "data_model"},
+                                           {"?", "ins", "data_model"}}) {
         Shared_State().CIF_PARAMETER.sample_ID = c.sample_id;
-        CREATE_CIF_PYMOL_FILE("model.ins", "ins");
-        EXPECT_EQ(Calculator_Test::Read_Lines("model_ins_pml.CIF").at(1), c.block) << c.sample_id;
+        CREATE_CIF_PYMOL_FILE("model." + c.kind, c.kind);
+        EXPECT_EQ(Calculator_Test::Read_Lines("model_" + c.kind + "_pml.CIF").at(1), c.block) << c.sample_id << " " << c.kind;
     }
     // No atoms and no group: the frame with the cell, and no loop without rows.
     Shared_State().ATOM_LIST_DATA.atom_count = 0;
@@ -136,7 +142,7 @@ TEST_F(PymolCif, TheCifOutputOfTheRunIsKept) {
     WRITE_CIF(CIF_OUTPUT_UNIT, "_cell_length_a 5.0");
     (void)runtime::Close(CIF_OUTPUT_UNIT);
     EXPECT_EQ(Calculator_Test::Read_Lines("vernadin.cif"), (Lines{"data_vernadin", "_cell_length_a 5.0"}));
-    EXPECT_EQ(Calculator_Test::Read_Lines("x_res_pml.CIF").at(1), "data_sample");
+    EXPECT_EQ(Calculator_Test::Read_Lines("x_res_pml.CIF").at(1), "data_x");
 }
 
 TEST_F(PymolCif, AFileThatCannotBeWrittenIsReported) {

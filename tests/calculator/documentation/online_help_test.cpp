@@ -206,6 +206,26 @@ TEST_F(Online_Help_Test, a_request_prints_each_entry_or_a_not_found_message) {
     EXPECT_EQ(all, expected);
 }
 
+// The WAVE entry names, for each anticathode word, the wavelength the keyword sets: the
+// anticathode's K-alpha1 of the table WAVE X_MO takes it from (0.70932 A, not 0.71073).
+TEST_F(Online_Help_Test, the_wave_entry_states_the_wavelengths_the_anticathode_words_set) {
+    DEF_KEYWORDS_LINES();
+    const int k = Shared_State().HELP_INDEX.WAVE;
+    std::string text;
+    for (int i = 0; i < Shared_State().TEXT_MODULE.HELP_LINES_NB[static_cast<std::size_t>(k - 1)]; ++i)
+        text += Shared_State().TEXT_MODULE.HELP_LINE[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(i)] + "\n";
+    for (const X_Target& target : Shared_State().X_TARGET) {
+        std::ostringstream value;
+        value << target.wave[0];
+        const std::string label = target.label;
+        std::string upper = label;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string line = "\"X_" + label + "\" or \"X" + upper + "\": wavelength = " + value.str() + " A";
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
+    EXPECT_EQ(text.find("0.71073 A"), std::string::npos);
+}
+
 TEST_F(Online_Help_Test, every_help_entry_has_the_common_frame) {
     DEF_KEYWORDS_LINES();
     const std::vector<std::string> headers = {"ABSENT_HKL", "DIAG", "EQUIV", "LIST_EXTI_RULE", "MENDEL", "OBV_REV",

@@ -88,6 +88,22 @@ TEST_F(Cell_Volume, ImpossibleAnglesAreReplacedByTheirSupplements) {
     EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[3], 120.0f);
 }
 
+// Angles of which one is larger than the two others together make no cell, and their
+// supplements (170, 170, 10; V = 3.27 A3) would be another one: the cell is refused as given.
+TEST_F(Cell_Volume, AnglesThatMakeNoCellAreRefusedNotReplaced) {
+    for (const std::array<float, 6>& p : {std::array<float, 6>{5, 5, 5, 10, 10, 170}, std::array<float, 6>{5, 5, 5, 100, 20, 20},
+                                          std::array<float, 6>{5, 5, 5, 170, 170, 100}}) {
+        SCOPED_TRACE(p[3]);
+        Cell(p);
+        Shared_State().KEYWORD_FLAGS.ON_SCREEN = true;
+        const std::vector<std::string> lines = Run("out");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "   => Bad cell parameters!");
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
+        for (int i = 3; i < 6; ++i) EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[std::size_t(i)], p[std::size_t(i)]);
+    }
+}
+
 TEST_F(Cell_Volume, RightAnglesAndLargeCells) {
     for (float a : {4.0f, 500.0f}) {
         SCOPED_TRACE(a);

@@ -62,6 +62,15 @@ TEST_F(ShelxSession, PromptReadingEchoesTheStructureAndATransformationWritesTran
     EXPECT_EQ(Symm_Lines(lines), (std::vector<std::string>{"SYMM X+1/2,-Y,-Z"}));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "L.S. 4"), lines.end());
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("ZERR", 0) == 0; }), 1);
+    // (b, c, a): the new alpha is the old beta, with its esd 0.01 (it was written 0).
+    const auto zerr = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("ZERR", 0) == 0; });
+    ASSERT_NE(zerr, lines.end());
+    const std::vector<std::string> f = Session_Test::Fields(*zerr);
+    ASSERT_EQ(f.size(), 8u) << *zerr;
+    EXPECT_NEAR(std::stod(f[5]), 0.01, 1e-4) << *zerr;
+    EXPECT_NEAR(std::stod(f[6]), 0.0, 1e-4) << *zerr;
+    EXPECT_NEAR(std::stod(f[7]), 0.0, 1e-4) << *zerr;
+    EXPECT_NEAR(std::stod(f[2]), 0.001, 1e-5) << *zerr;
 }
 
 TEST_F(ShelxSession, TransfInsReadsBackToTheTransformedStructure) {

@@ -172,3 +172,72 @@ TEST_F(StructureFilesSession, AnisotropicAndKeywordAtomsWrittenToCifReadBackEqua
 }
 
 }  // namespace
+
+namespace {
+
+// A C 2/c structure read from a CIF, then a P 21/n SHELX file, each with a PyMOL file: the
+// second PyMOL file holds the SHELX file's own cell and is named after it, whatever the CIF left.
+TEST_F(StructureFilesSession, APymolFileAfterACifHoldsTheCellOfItsOwnStructure) {
+    std::string cif = Good_Cif;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"data_good", "data_mystruct"},
+                                   {"_cell_length_a 5.0\n_cell_length_b 6.0\n_cell_length_c 7.0\n",
+                                    "_cell_length_a 7.1\n_cell_length_b 8.2\n_cell_length_c 9.3\n"},
+                                   {"_cell_angle_beta 90", "_cell_angle_beta 104.5"},
+                                   {"'P 1'", "'C 1 2/c 1'"}})
+        cif.replace(cif.find(from), from.size(), to);
+    Calculator_Test::Write_File("my.struct.cif", cif);
+    Calculator_Test::Write_File("thpp.ins",
+                                "TITL thpp\n"
+                                "CELL 0.71073 6.9196 14.5749 9.7248 90 90.637 90\n"
+                                "ZERR 4 0.0007 0.0013 0.0009 0 0.004 0\n"
+                                "LATT 1\nSYMM 0.5-X, 0.5+Y, 0.5-Z\nSFAC C O\nUNIT 4 4\n"
+                                "C1 1 0.10000 0.20000 0.30000 11.0 0.02\n"
+                                "O1 2 0.40000 0.10000 0.20000 11.0 0.03\n"
+                                "HKLF 4\nEND\n");
+    ASSERT_EQ(Run_File("READ_CIF my.struct.cif PYMOL\nREAD_INS thpp.ins PYMOL\nEND\n"), 0) << screen_;
+    ASSERT_TRUE(std::filesystem::exists("my.struct_cif_pml.CIF")) << screen_;
+    ASSERT_TRUE(std::filesystem::exists("thpp_ins_pml.CIF")) << screen_;
+    test_support::Cif_Read_Back cif_read;
+    cif_read.block = "mystruct";
+    cif_read.cell = {7.1, 8.2, 9.3, 90.0, 104.5, 90.0};
+    cif_read.operators = {"x,y,z", "-x,y,-z+1/2", "-x,-y,-z", "x,-y,z+1/2",
+                          "x+1/2,y+1/2,z", "-x+1/2,y+1/2,-z+1/2", "-x+1/2,-y+1/2,-z", "x+1/2,-y+1/2,z+1/2"};
+    cif_read.atoms = {{"C1", 0.1, 0.2, 0.3, std::nullopt}, {"O1", 0.4, 0.5, 0.6, std::nullopt}};
+    const auto first = test_support::Check_Cif_Read_Back(std::filesystem::absolute("my.struct_cif_pml.CIF"), cif_read);
+    EXPECT_EQ(first.status, 0) << first.output;
+    test_support::Cif_Read_Back ins_read;
+    ins_read.block = "thpp";
+    ins_read.cell = {6.9196, 14.5749, 9.7248, 90.0, 90.637, 90.0};
+    ins_read.operators = {"x,y,z", "-x+1/2,y+1/2,-z+1/2", "-x,-y,-z", "x+1/2,-y+1/2,z+1/2"};
+    ins_read.atoms = {{"C1", 0.1, 0.2, 0.3, std::nullopt}, {"O1", 0.4, 0.1, 0.2, std::nullopt}};
+    const auto second = test_support::Check_Cif_Read_Back(std::filesystem::absolute("thpp_ins_pml.CIF"), ins_read);
+    EXPECT_EQ(second.status, 0) << second.output;
+    const std::vector<std::string> lines = Calculator_Test::Read_Lines("thpp_ins_pml.CIF");
+    for (const std::string& line : lines) EXPECT_EQ(line.find("7.1"), std::string::npos) << line;
+}
+
+// With ACTA, a CELL given after a CIF was read is the cell of its own data block, with the
+// uncertainties it gives: neither the CIF's cell texts nor a block without its cell items.
+TEST_F(StructureFilesSession, ACellAfterACifGoesToTheCifOutputWithItsUncertainties) {
+    Calculator_Test::Write_File("good.cif", Good_Cif);
+    ASSERT_EQ(Run_File("ACTA\nREAD_CIF good.cif\nCELL 5.5(1) 6.5(2) 7.5(3) 90 95.5(1) 90\nEND\n"), 0) << screen_;
+    const std::vector<std::string> cif = Calculator_Test::Read_Lines("vernadin.cif");
+    Session_Test::Expect_Each_Item_Once_Per_Block(cif);
+    std::string block;
+    for (const std::string& line : cif)
+        if (line.starts_with("data_cell_")) block = line.substr(5);
+    ASSERT_FALSE(block.empty()) << Calculator_Test::Read_File("vernadin.cif");
+    const std::string text = Calculator_Test::Read_File("vernadin.cif");
+    const std::size_t at = text.find("data_" + block);
+    for (const std::string& item : {"_cell_length_a                         5.50000(", "_cell_angle_beta                       95.5000("})
+        EXPECT_NE(text.find(item, at), std::string::npos) << item << "\n" << text.substr(at);
+    test_support::Cif_Read_Back expected;
+    expected.block = block;
+    expected.cell = {5.5, 6.5, 7.5, 90.0, 95.5, 90.0};
+    expected.operators = {"x,y,z"};
+    expected.atoms = {{"C1", 0.1, 0.2, 0.3, 0.02}, {"O1", 0.4, 0.5, 0.6, 0.03}};
+    const auto read_back = test_support::Check_Cif_Read_Back(std::filesystem::absolute("vernadin.cif"), expected);
+    EXPECT_EQ(read_back.status, 0) << read_back.output;
+}
+
+}  // namespace

@@ -310,6 +310,90 @@ TEST_F(VernadinProgram, KeywordFileNamedWithoutExtension) {
 
 namespace {
 
+// The values gemmi reads from the sole block of a CIF, tag after tag, one a line ("MISSING" for
+// an absent tag); empty when gemmi cannot read the file.
+std::vector<std::string> Gemmi_Values(const std::string& cif, const std::vector<std::string>& tags) {
+    std::string script = "import gemmi\nb = gemmi.cif.read_file('" + cif + "').sole_block()\nfor t in [";
+    for (const std::string& t : tags) script += "'" + t + "',";
+    script += "]:\n    v = b.find_value(t)\n    print('MISSING' if v is None else v)\n";
+    Write_File("read_back.py", script);
+    if (std::system("/usr/bin/python3 read_back.py > read_back.txt 2>&1") != 0) return {};
+    std::vector<std::string> values;
+    std::string text = Read_File("read_back.txt");
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        values.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return values;
+}
+
+// A Cu K-alpha data set is archived with the radiation its files state, whatever the settings
+// hold: with a settings folder without vernadin.ini, with no settings at all, and with a
+// settings file naming a molybdenum diffractometer. The program citations follow the
+// settings' [PROGRAMS] texts. gemmi reads the archive back.
+TEST_F(VernadinProgram, CreateArchiveStatesTheRadiationOfItsFilesAndTheCitationsOfTheSettings) {
+    if (std::system("/usr/bin/python3 -c 'import gemmi' 2>/dev/null") != 0) GTEST_SKIP() << "gemmi not installed";
+    const fs::path data = fs::path(REFINORA_TEST_DATA).parent_path().parent_path() / "cif" / "data";
+    std::string job = Read_File(data / "merger_job.cif");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"_diffrn_radiation_wavelength      0.71073",
+                                                                       "_diffrn_radiation_wavelength      1.54178"},
+                                   {"_diffrn_radiation_type            MoK\\a", "_diffrn_radiation_type            CuK\\a"},
+                                   {"_diffrn_radiation_source          'fine-focus sealed tube'",
+                                    "_diffrn_radiation_source          'microfocus sealed tube'"},
+                                   {"_diffrn_radiation_monochromator   graphite",
+                                    "_diffrn_radiation_monochromator   'multilayer optics'"}}) {
+        const std::size_t at = job.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        job.replace(at, from.size(), to);
+    }
+    Write_File("job.cif", job);
+    std::string import = Read_File(data / "merger_import.cif");
+    const std::string wave = "_cell_measurement_wavelength           0.71073";
+    ASSERT_NE(import.find(wave), std::string::npos);
+    import.replace(import.find(wave), wave.size(), "_cell_measurement_wavelength           1.54178");
+    Write_File("import.cif", import);
+    fs::create_directories("settings");
+    const std::vector<std::string> tags = {"_diffrn_radiation_wavelength", "_diffrn_radiation_type",
+                                           "_diffrn_radiation_source",     "_diffrn_radiation_monochromator",
+                                           "_diffrn_radiation_probe",      "_cell_measurement_wavelength",
+                                           "_computing_structure_solution", "_computing_structure_refinement"};
+    struct Case {
+        const char* what;
+        bool folder, ini;
+        const char* probe;
+        const char* solution;
+        const char* refinement;
+    };
+    for (const Case& c : {Case{"a settings folder without vernadin.ini", true, false, "?", "'SIR97 (Altomare et al., 1999)'",
+                               "'SHELXL-97 (Sheldrick, 2008)'"},
+                          Case{"no settings", false, false, "?", "'SIR97 (Altomare et al., 1999)'", "'SHELXL-97 (Sheldrick, 2008)'"},
+                          Case{"a settings file naming APEX", false, true, "x-ray", "'SHELXT (Sheldrick, 2015)'",
+                               "'SHELXL-2018 (Sheldrick, 2015)'"}}) {
+        SCOPED_TRACE(c.what);
+        if (c.folder) setenv("VERNADIN", fs::absolute("settings").c_str(), 1);
+        else unsetenv("VERNADIN");
+        fs::remove("vernadin.ini");
+        if (c.ini)
+            Write_File("vernadin.ini", "[DEVICE]\ndiffractometer = APEXII\nradiation = X_Mo\nwave = 0.71073\n\n"
+                                       "[PROGRAMS]\nstructure_solution_cif_ref = SHELXT (Sheldrick, 2015)\n"
+                                       "structure_refinement_cif_ref = SHELXL-2018 (Sheldrick, 2015)\n");
+        fs::remove("vernadin_archive.cif");
+        ASSERT_EQ(Run({"CREATE_ARCHIVE"}, ""), 0) << screen_;
+        const std::vector<std::string> values = Gemmi_Values("vernadin_archive.cif", tags);
+        ASSERT_EQ(values.size(), tags.size()) << Read_File("read_back.txt");
+        EXPECT_EQ(values[0], "1.54178");
+        EXPECT_EQ(values[1], "CuK\\a");
+        EXPECT_EQ(values[2], "'microfocus sealed tube'");
+        EXPECT_EQ(values[3], "'multilayer optics'");
+        EXPECT_EQ(values[4], c.probe);
+        EXPECT_EQ(std::stod(values[5]), 1.54178);
+        EXPECT_EQ(values[6], c.solution);
+        EXPECT_EQ(values[7], c.refinement);
+    }
+    unsetenv("VERNADIN");
+}
+
 // CREATE_ARCHIVE with one name merges that name's .cif and import.cif, and ends the program;
 // with no input file it stops with status 1 and writes no archive.
 TEST_F(VernadinProgram, CreateArchiveMergesTheNamedFileAndEndsTheProgram) {

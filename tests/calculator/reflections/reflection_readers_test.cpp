@@ -218,6 +218,9 @@ TEST_F(ReflectionReaders, CifLoopWithoutCosines) {
     ASSERT_EQ(N(), 2);
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE);
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
+    // The cell's uncertainties, 10.000(1), are known: a CIF written afterwards keeps them.
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD[0], 0.001f);
     EXPECT_NEAR(Shared_State().HKL_ARRAYS.Theta_hkl[0], std::asin(0.0355365) * 180.0 / M_PI, 1e-4);
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.HKL_FILE_SHELX, "import.HKL");
     const auto copy = Read_Lines("import.HKL");

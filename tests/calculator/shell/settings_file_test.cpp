@@ -238,8 +238,7 @@ TEST_F(SettingsApplications, CommandsKeepTheirTextAndTestTheirFile) {
     Read_Ini("[EXTERNAL APPLICATIONS]\n"
              "browser = \"" + program.string() + "\"\n"
              "editor = /no/such/editor\n"
-             "[USER]\n"
-             "password = first\n"          // holds WORD: a word-processor line, wherever it stands
+             "word = first\n"
              "Word = soffice --writer\n"   // the later line wins
              "! PDFLATEX = commented out\n");
     EXPECT_EQ(Shared_State().SETTINGS_DATA.MY_BROWSER.command, "\"" + program.string() + "\"");
@@ -249,6 +248,30 @@ TEST_F(SettingsApplications, CommandsKeepTheirTextAndTestTheirFile) {
     EXPECT_EQ(Shared_State().SETTINGS_DATA.MY_WORD.command, "soffice --writer");
     EXPECT_EQ(Shared_State().SETTINGS_DATA.MY_PDFLATEX.command, "");
     EXPECT_FALSE(Shared_State().SETTINGS_DATA.MY_PDFLATEX.defined);
+}
+
+// A key is the whole name before "=" in the applications section: a value or a key elsewhere
+// that holds the word names no program.
+TEST_F(SettingsApplications, KeysAreWholeNamesOfTheirSection) {
+    Read_Ini("[EXTERNAL APPLICATIONS]\n"
+             "editor = /usr/bin/vi\n"
+             "my_browser = /opt/other\n"
+             "\n"
+             "[USER]\n"
+             "name = Wordsworth\n"
+             "team = Editorial board\n"
+             "browser = /opt/not/here\n"
+             "\n"
+             "[DEVICE]\n"
+             "lab = PDFLATEX = no\n");
+    const Calculator::Settings_Data& s = Shared_State().SETTINGS_DATA;
+    EXPECT_EQ(s.MY_EDITOR.command, "/usr/bin/vi");
+    EXPECT_EQ(s.MY_EDITOR.defined, fs::exists("/usr/bin/vi"));
+    EXPECT_EQ(s.MY_WORD.command, "");
+    EXPECT_EQ(s.MY_BROWSER.command, "");
+    EXPECT_EQ(s.MY_PDFLATEX.command, "");
+    EXPECT_EQ(s.USER_name, "Wordsworth");
+    EXPECT_EQ(s.USER_team, "Editorial board");
 }
 
 // ---------------------------------------------------------------- web

@@ -123,7 +123,7 @@ TEST_F(SettingsHostile, EveryFileIsReadToItsEnd) {
         {"10,000-character lines", Place::Current_Folder,
          "[USER]\nname = " + long_value + "\n\n[WEB]\n" + std::string(10000, 'y') + "=z\nok = http://ok\n\n"
          "[USER SHORTCUTS]\n" + long_value + " = " + long_value + "\n\n" +
-         "browser = " + long_value + "\n",
+         "[EXTERNAL APPLICATIONS]\nbrowser = " + long_value + "\n",
          false,
          [] {
              EXPECT_EQ(Shared_State().SETTINGS_DATA.USER_name, std::string(256 - 7, 'x'));

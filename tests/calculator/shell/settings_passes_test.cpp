@@ -59,7 +59,7 @@ const std::vector<std::string> Blocks = {
     "[ARRAYS DIMENSIONS]\nhkl_reflections = 1000\n\n",
     "[USER SHORTCUTS]\nLM = LIST_MAT\n\n",
     "[OPTIONS]\nexpert_mode = yes\n\n",
-    "browser = /bin/sh\n\n",
+    "[EXTERNAL APPLICATIONS]\nbrowser = /bin/sh\n\n",
 };
 
 std::string Joined(const std::vector<std::string>& blocks) {

@@ -36,15 +36,39 @@ TEST_F(Transf_Cell, TypedMatrixPrintsMatrixNewCellAndVolume) {
     });
     EXPECT_EQ(lines, Fixture("transf_cell_monoclinic.txt"));
     EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT, 2.0f);
-    // The length uncertainties follow the rows; the angle ones are never computed.
+    // The length uncertainties follow the rows.
     std::ifstream esd(std::filesystem::path(REFINORA_TEST_DATA) / "transf_cell_monoclinic_esd.txt");
     float expected[3]{};
     esd >> expected[0] >> expected[1] >> expected[2];
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.NEW_PARAM_ESD[std::size_t(i)], expected[i], 1e-6f);
-    for (int i = 3; i < 6; ++i) EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.NEW_PARAM_ESD[std::size_t(i)], 0.0f);
+    // The angle uncertainties are propagated. a' = a + b, b' = b - a with gamma = 90 give
+    // cos gamma' = (b^2 - a^2) / (a^2 + b^2), which depends on a and b alone at gamma = 90:
+    // d gamma' / da = 2b / (a^2 + b^2), d gamma' / db = -2a / (a^2 + b^2) (radians).
+    const double a = 5.1, b = 6.2, sa = 0.001, sb = 0.002, r = 180.0 / 3.14159265358979;
+    const double gamma_esd = r * std::hypot(2 * b / (a * a + b * b) * sa, 2 * a / (a * a + b * b) * sb);
+    EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.NEW_PARAM_ESD[5], gamma_esd, 1e-4 * gamma_esd);
+    EXPECT_GT(Shared_State().CELL_AND_BEAM_DATA.NEW_PARAM_ESD[3], 0.0f);
+    EXPECT_GT(Shared_State().CELL_AND_BEAM_DATA.NEW_PARAM_ESD[4], 0.0f);
     // Settings off: only the new cell changes.
     EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[0], 5.1f);
     EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.NEW_PARAM[0], 8.0281f, 1e-4f);
+}
+
+// A permutation of the axes permutes the angles and their uncertainties: (b, c, a) has the
+// angles (beta, gamma, alpha); and with no esds given the new ones are 0.
+TEST_F(Transf_Cell, AngleUncertaintiesFollowTheAxes) {
+    Monoclinic();
+    Shared_State().SETTINGS_DATA.Update_parameters = false;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {5.1f, 6.2f, 7.3f, 84.0f, 101.5f, 95.0f};
+    Shared_State().KEYWORD_FLAGS.MAT = {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
+    (void)Logged([] { TRANSF_CELL_PARAMETERS(); });
+    const auto& e = Shared_State().CELL_AND_BEAM_DATA.NEW_PARAM_ESD;
+    EXPECT_NEAR(e[3], 0.2f, 1e-4f);
+    EXPECT_NEAR(e[4], 0.3f, 1e-4f);
+    EXPECT_NEAR(e[5], 0.1f, 1e-4f);
+    Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD = {};
+    (void)Logged([] { TRANSF_CELL_PARAMETERS(); });
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(e[std::size_t(i)], 0.0f);
 }
 
 TEST_F(Transf_Cell, TableEntryTitleAndNegativeDeterminant) {

@@ -201,6 +201,30 @@ TEST_F(editor_control_files, NbaSignAndPairedVectorsKeptThroughSaves) {
     }
 }
 
+// The "! Current global Chi2" line the next run's write-back compares with stays through an
+// edit and a save; a file without it gets none.
+TEST_F(editor_control_files, SaveKeepsTheChi2HeaderLine) {
+    ASSERT_NE(Read(Dir() / "xray_one_phase.rcf").find("! Current global Chi2 (Bragg contrib.) =      3.250"), std::string::npos);
+    ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
+    Job.NCY = 9;
+    Editor::Shell_Part().File_State.Modified = true;
+    Editor::Save_Control_File();
+    const std::vector<std::string> lines = test_support::Read_Lines(Dir() / "xray_one_phase.rcf");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1].rfind("! Current global Chi2 (Bragg contrib.) = ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("3.250"), std::string::npos) << lines[1];
+    Editor::Load_Control_File();
+    EXPECT_FLOAT_EQ(Job.Reference_Chi2, 3.25f);
+
+    std::string text = Read(Dir() / "xray_one_phase.rcf");
+    text.erase(text.find("! Current global Chi2"), lines[1].size() + 1);
+    Write(Dir() / "xray_one_phase.rcf", text);
+    ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
+    Editor::Shell_Part().File_State.Modified = true;
+    Editor::Save_Control_File();
+    EXPECT_EQ(Read(Dir() / "xray_one_phase.rcf").find("Current global Chi2"), std::string::npos);
+}
+
 TEST_F(editor_control_files, SaveAsWritesTheNewNameAndCancelledWritesNothing) {
     ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
     const std::string before = Read(Dir() / "xray_one_phase.rcf");

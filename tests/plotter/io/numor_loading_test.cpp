@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -288,8 +289,9 @@ TEST_F(NumorLoading, CompressedNumorsAreExpandedAndOnlyTheCopyIsDeleted) {
     ASSERT_TRUE(Boxes().empty()) << Boxes().front();
     ASSERT_EQ(Shared_State().nperfiles, 1);
     EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].X[0], 5.0f);
-    // The entry names the expanded copy, which is gone again; the compressed file stays.
-    EXPECT_EQ(fs::path(Shared_State().Recent_Files[0]).filename(), "000005");
+    // The entry names the compressed file; the expanded copy is gone again and the compressed
+    // file stays.
+    EXPECT_EQ(fs::path(Shared_State().Recent_Files[0]).filename(), "000005.Z");
     EXPECT_TRUE(fs::is_empty(temp_dir));
     EXPECT_TRUE(fs::exists(data / "000005.Z"));
 
@@ -309,6 +311,43 @@ TEST_F(NumorLoading, CompressedNumorsAreExpandedAndOnlyTheCopyIsDeleted) {
     EXPECT_EQ(Shared_State().nperfiles, 0);
     EXPECT_TRUE(fs::is_empty(temp_dir));
     EXPECT_TRUE(fs::exists(data / "000005.Z"));
+}
+
+// The temporary directory is the data folder, which holds the user's own numor 000005 (another
+// one) beside 000005.Z: the copy takes a name of the program's own, and the user's file is
+// neither written over nor deleted, by either command.
+TEST_F(NumorLoading, AnExpandedCopyLeavesTheUsersNumorOfTheSameNumber) {
+    const fs::path data = dir.path() / "data" / "P14";
+    const std::string plain = Numor_Test::Save(Numor_Test::P14(102605, 5.0f), data / "plain");
+    ASSERT_EQ(std::system(("gzip -c '" + plain + "' > '" + (data / "000005.Z").string() + "'").c_str()), 0);
+    fs::remove(plain);
+    const std::string users = Numor_Test::Save(Numor_Test::P14(102606, 7.0f), data / "000005");
+    const std::string users_text = test_support::Read_File(users);
+    setenv("TEMP", data.string().c_str(), 1);
+    LTMD_Instrument_Data::Set_Data_Directories();
+    LTMD_Instrument_Data::Set_Uncompress_Command("gzip", std::vector<std::string>{"-dc"});
+    const auto folder_files = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(data)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = folder_files();
+
+    Gui::Install_Script({}, {Range_Answer(data, 5, 5, {{Numors_Compression, "2"}})});
+    Load_Instrument_Numors();
+    ASSERT_TRUE(Boxes().empty()) << Boxes().front();
+    ASSERT_EQ(Shared_State().nperfiles, 1);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].X[0], 5.0f);  // the compressed numor's
+    EXPECT_EQ(test_support::Read_File(users), users_text);
+    EXPECT_EQ(folder_files(), before);
+
+    Gui::Install_Script({}, {Files_Answer({(data / "000005.Z").string()})});
+    Open_Numor_Files();
+    ASSERT_EQ(Shared_State().nperfiles, 1);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].X[0], 5.0f);
+    EXPECT_EQ(test_support::Read_File(users), users_text);
+    EXPECT_EQ(folder_files(), before);
 }
 
 TEST_F(NumorLoading, FilesKeepTheirNameAndTheInstrumentComesFromThePathOrTheChoice) {

@@ -123,6 +123,39 @@ TEST_F(CurvelloProgram, TheRootWindowTakesTheSizeOfTheCommandLine) {
     Gui::End_Application();
 }
 
+// The first start writes the default preferences (800 x 500); a later start with a size on its
+// command line still opens the window at that size.
+TEST_F(CurvelloProgram, ASizeOnTheCommandLineWinsOverThePreferencesFile) {
+    Gui::Message exit;
+    exit.kind = Gui::Message_Kind::Command;
+    exit.value = Exit_Command;
+    Gui::Install_Script({exit});
+    ASSERT_EQ(Run({"curvello"}), 0);
+    ASSERT_TRUE(fs::is_regular_file(root_ / "home" / ".vpf" / state_->Shared.Settings_File_Name));
+
+    for (const auto& [w, h] : {std::pair{1000, 700}, std::pair{640, 480}}) {
+        SCOPED_TRACE(w);
+        Gui::Install_Script({});
+        std::vector<std::string> words{"curvello", "none.txt", std::to_string(w), std::to_string(h)};
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(words.size());
+        state_ = std::make_unique<Curvello_State>();
+        const Curvello_State_Scope installed(*state_);
+        ASSERT_TRUE(Gui::Start_Application(argc, argv.data(), "curvello"));
+        ASSERT_TRUE(init_configure());
+        Start_Plotter(argc, argv.data());
+        int width = 0, height = 0;
+        Gui::Root_Client_Size(width, height);
+        EXPECT_EQ(width, w);
+        EXPECT_GT(height, h - 200);
+        EXPECT_LT(height, h);
+        Gui::Close_Root_Window();
+        Gui::End_Application();
+    }
+}
+
 TEST_F(CurvelloProgram, ReadsTheLocalPreferencesAndEndsOnTheCloseRequest) {
     // Local preferences files, each with its own window size: the one of the folder the start
     // returns to (the last working folder) is read, not the one of the folder it began in.

@@ -215,9 +215,10 @@ TEST(Live_Plot_Picture, IntegratedViewAndAxisTitles) {
 TEST(Live_Plot_Picture, CaptionOfEachCase) {
     Plot_Data d = Small_Pattern();
     d.Chi2 = 12.3456f;
-    EXPECT_EQ(Plot_Caption(d, 7), "Cycle:  7     Chi2:    12.346small.dat");
+    // The value and the file name stand apart ("Chi2:     0.996mix.xye" read as one number).
+    EXPECT_EQ(Plot_Caption(d, 7), "Cycle:  7     Chi2:    12.346     small.dat");
     d.Temperature = 295.5f;
-    EXPECT_EQ(Plot_Caption(d, 7), "Temperature:   295.50    Cycle:  7     Chi2:    12.346small.dat");
+    EXPECT_EQ(Plot_Caption(d, 7), "Temperature:   295.50    Cycle:  7     Chi2:    12.346     small.dat");
     d.Cry = 3;
     EXPECT_EQ(Plot_Caption(d, 1234), "Function evaluations:       1234           small.dat");
     d.File_Part = std::string(200, 'f');

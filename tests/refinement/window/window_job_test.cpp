@@ -108,7 +108,8 @@ TEST(Window_Job, CommandLineJobDrawsTheLivePlotAfterEveryCycle) {
         EXPECT_FLOAT_EQ(s.Y0, b.Y_Min - b.Margin / 4.0f);
     }
     EXPECT_EQ(last.Caption.rfind("Cycle:", 0), 0u) << last.Caption;
-    EXPECT_NE(last.Caption.find("pbso4.dat"), std::string::npos);
+    // The Chi2 value and the file name stand apart.
+    EXPECT_NE(last.Caption.find("     pbso4.dat"), std::string::npos) << last.Caption;
     EXPECT_EQ(last.X_Title, "2Theta");
 
     // the plot pane's messages after the job: a rubber band, the zoom, the full view again

@@ -10,8 +10,11 @@
 
 namespace Modalis::Basis_Detail {
 
-// Width of a BASR/BASI line and of the texts of the coefficient expressions.
+// Width of the texts of the coefficient expressions.
 inline constexpr std::size_t Basis_Line_Length = 256;
+// Width of a BASR/BASI line: the control-file reader takes lines of up to 512 characters, so
+// that 20 real or 50 integral triplets fit.
+inline constexpr std::size_t Basis_Function_Line_Length = 512;
 inline constexpr std::size_t Component_Text_Length = 40;
 
 // Fortran-style substring text(first:last), 1-based and inclusive: empty when last < first,

@@ -140,11 +140,11 @@ std::string Basis_Line(int site, int j, int atom, bool imaginary) {
         const Vec3<float> v = Atom_Parts(m, atom, imaginary);
         const bool integers = num::Is_Integer_Vector(v);
         const std::size_t width = integers ? 9 : 24;
-        if (column - 1 + width > Basis_Line_Length)
+        if (column - 1 + width > Basis_Function_Line_Length)
             Stop_Fatal(" => The " + line.substr(0, 4) + " line of atom " + std::to_string(atom) + " of site " +
                        std::to_string(site) + " for irrep " + std::to_string(j) + " has no room for function " +
                        std::to_string(m) + " of " + std::to_string(state.Basis_Count) + ": a line holds " +
-                       std::to_string(Basis_Line_Length) + " characters");
+                       std::to_string(Basis_Function_Line_Length) + " characters");
         line.resize(column - 1, ' ');
         line += integers ? runtime::Format("(3i3)", Nearest(v)) : runtime::Format("(3f8.4)", v);
         column += width + 1;

@@ -77,8 +77,11 @@ std::string Export_File_Name(const std::string& chosen, const std::string& exten
 // Width and height of a file output of the window's proportions filling the page as far as
 // it can: s = min(page_width / W, page_height / H), rounded.
 std::array<int, 2> File_Output_Size(int window_width, int window_height, double page_width, double page_height);
-// The view as it goes to paper or file: with a dark background (packed value 0 to 4013372)
-// every near-black pixel (all components below 10) white, else unchanged.
+// A background is dark when its luma (0.299 R + 0.587 G + 0.114 B of the packed value
+// R + 256 G + 65536 B) is at most that of the grey 60, 61, 61: black, dark grey, dark blue.
+bool Dark_Background(int background_colour);
+// The view as it goes to paper or file: with a dark background every near-black pixel (all
+// components below 10) white, else unchanged.
 Graphics::Image Hardcopy_Image(const Graphics::Image& view, int background_colour);
 
 }  // namespace Densmap

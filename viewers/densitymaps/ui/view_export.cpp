@@ -51,10 +51,18 @@ std::array<int, 2> File_Output_Size(int window_width, int window_height, double 
     return {static_cast<int>(std::lround(s * window_width)), static_cast<int>(std::lround(s * window_height))};
 }
 
+bool Dark_Background(int background_colour) {
+    if (background_colour < 0 || background_colour > 0xFFFFFF) return false;
+    const int red = background_colour & 0xFF, green = (background_colour >> 8) & 0xFF, blue = (background_colour >> 16) & 0xFF;
+    // Luma (0.299 R + 0.587 G + 0.114 B) at most that of the grey 60, 61, 61, in thousandths.
+    return 299 * red + 587 * green + 114 * blue <= 299 * 60 + 587 * 61 + 114 * 61;
+}
+
 Graphics::Image Hardcopy_Image(const Graphics::Image& view, int background_colour) {
     Graphics::Image copy = view;
-    // A dark screen background is printed white: every near-black pixel becomes white.
-    if (background_colour < 0 || background_colour > 4013372) return copy;
+    // A dark screen background is printed white: every near-black pixel becomes white. On a
+    // light background (yellow, red, light cyan) the black lines stay black.
+    if (!Dark_Background(background_colour)) return copy;
     for (std::uint32_t& pixel : copy.pixels) {
         const Graphics::Colour c = Graphics::From_Argb(pixel);
         if (c.red < 10 && c.green < 10 && c.blue < 10) pixel = Graphics::To_Argb({255, 255, 255, c.alpha});

@@ -42,6 +42,8 @@ const std::vector<Block_Case> Cases = {
     {"Fm-3m X", "SPGR F m -3 m\nKVEC 1 0 0 X\nBASIR AXI\nATOM Ni Ni 0.25 0.25 0.25\n", 'F', 4},
     {"R-3c T: 12c and general position", "SPGR R -3 c\nKVEC 0 0 1.5 T\nBASIR AXI\nATOM Fe Fe 0 0 0.3\nATOM Co Co 0.1 0.2 0.3\n", 'R', 3},
     {"P63/mmc Gamma", "SPGR P 63/m m c\nKVEC 0 0 0 GM\nBASIR AXI\nATOM Mn Mn 0.17 0.34 0.25\n", 'P', 1},
+    // Twelve real functions: BASR lines of some 300 characters, longer than 256.
+    {"P213 R, general position", "SPGR P 21 3\nKVEC 0.5 0.5 0.5 R\nBASIR AXI\nATOM Mn Mn 0.1 0.2 0.3\n", 'P', 1},
 };
 
 // The phase records as a fresh control file would hold them before its phase is read.

@@ -191,13 +191,13 @@ TEST_F(ModalisBasisListings, TableInGroupsOfFourAtoms) {
     EXPECT_EQ(atom2[1], "BASI  -0.2500  0.0000  0.0000   0.0000 -0.2500  0.0000   0.0000  0.0000 -0.2500");
 }
 
-// A BASR or BASI line holds 256 characters: 25 integral or 10 real triplets; a function that
-// would not fit ends the run with a message.
-TEST_F(ModalisBasisListings, BasisLinesLongerThan256AreFatal) {
+// A BASR or BASI line holds what the control-file reader takes, 512 characters: 20 real
+// triplets, or every integral one; a function that would not fit ends the run with a message.
+TEST_F(ModalisBasisListings, BasisLinesLongerThan512AreFatal) {
     struct Case {
         int real_pairs, integer_pairs;
         bool fatal;
-    } cases[] = {{10, 0, false}, {10, 1, true}, {0, 25, false}, {0, 26, true}, {3, 15, false}};
+    } cases[] = {{12, 0, false}, {20, 0, false}, {20, 1, true}, {0, 36, false}, {3, 15, false}, {19, 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.real_pairs << " real, " << c.integer_pairs << " integral");
         SetUp();
@@ -228,7 +228,7 @@ TEST_F(ModalisBasisListings, BasisLinesLongerThan256AreFatal) {
             EXPECT_THROW(Run_Site(), Fatal_End);
             EXPECT_NE(console.find(" => The BASR line of atom 1 of site 1 for irrep 1 has no room for function " +
                                    std::to_string(pairs) + " of " + std::to_string(pairs) +
-                                   ": a line holds 256 characters"),
+                                   ": a line holds 512 characters"),
                       std::string::npos)
                 << console;
         } else {
@@ -236,7 +236,7 @@ TEST_F(ModalisBasisListings, BasisLinesLongerThan256AreFatal) {
             ASSERT_EQ(State().Basis_Count, pairs);
             for (const auto& line : Lines("job.rfb")) {
                 if (line.rfind("BASR", 0) == 0 || line.rfind("BASI", 0) == 0) {
-                    EXPECT_LE(line.size(), 256u) << line;
+                    EXPECT_LE(line.size(), 512u) << line;
                 }
             }
             const auto lines = Lines("job.rfb");

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "library/messages/messages.hpp"
@@ -67,11 +69,22 @@ TEST(DensmapExportColours, DarkBackgroundPrintsWhite) {
         int background;
         std::array<std::uint32_t, 3> expected;
     };
+    const std::array<std::uint32_t, 3> kept = {view.pixels[0], view.pixels[1], view.pixels[2]};
+    const std::array<std::uint32_t, 3> whitened = {white, white, view.pixels[2]};
+    // Dark or light by luma, not by packed value: yellow (65535), red (255), green (65280) and
+    // light cyan (3997590) are light, whatever their small packed values.
     const Case cases[] = {
-        {0, {white, white, view.pixels[2]}},
-        {4013372, {white, white, view.pixels[2]}},
-        {4013373, {view.pixels[0], view.pixels[1], view.pixels[2]}},
-        {Pack_Colour(255, 255, 255), {view.pixels[0], view.pixels[1], view.pixels[2]}},
+        {0, whitened},
+        {4013372, whitened},                      // grey 60, 61, 61
+        {Pack_Colour(0, 0, 255), whitened},       // dark blue
+        {Pack_Colour(62, 62, 62), kept},
+        {4013373, kept},                          // grey 61, 61, 61
+        {Pack_Colour(255, 255, 0), kept},         // yellow
+        {Pack_Colour(255, 0, 0), kept},           // red
+        {Pack_Colour(0, 255, 0), kept},           // green
+        {3997590, kept},                          // light cyan
+        {Pack_Colour(255, 255, 255), kept},
+        {-1, kept},
     };
     for (const Case& c : cases) {
         const Graphics::Image out = Hardcopy_Image(view, c.background);
@@ -126,6 +139,41 @@ TEST_F(DensmapExport, PostScriptGoesToTheChosenName) {
     Answer("");
     Export_View_PostScript();
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+}
+
+// The black pixels of a picture as the exported PostScript image holds them (hex triplets).
+int Black_Pixels_In_PostScript(const fs::path& file) {
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t start = text.find("colorimage\n");
+    if (start == std::string::npos) return -1;
+    std::string hex;
+    for (std::size_t i = start + 11; i < text.size() && text[i] != '>'; ++i)
+        if (std::isxdigit(static_cast<unsigned char>(text[i]))) hex += text[i];
+    int black = 0;
+    for (std::size_t i = 0; i + 6 <= hex.size(); i += 6) black += hex.compare(i, 6, "000000") == 0 ? 1 : 0;
+    return black;
+}
+
+// A black line on a light background (yellow, packed 65535) stays black in the exported file;
+// on a black background it is printed white.
+TEST_F(DensmapExport, BlackLinesOnALightBackgroundStayBlack) {
+    for (const auto& [background, black_kept] : {std::pair{Pack_Colour(255, 255, 0), true}, std::pair{0, false}}) {
+        SCOPED_TRACE(background);
+        Settings_Part().Map_View_State.background_colour = background;
+        const Graphics::Colour fill = background == 0 ? Graphics::Colour{0, 0, 0, 255} : Graphics::Colour{255, 255, 0, 255};
+        Graphics::Image view = Graphics::Make_Image(40, 20, fill);
+        for (int x = 0; x < 40; ++x) view.pixels[std::size_t(10 * 40 + x)] = Graphics::To_Argb({0, 0, 0, 255});
+        Settings_Part().Map_View_State.window_bitmap = view;
+        Answer((folder_ / "lines.ps").string());
+        Export_View_PostScript();
+        ASSERT_TRUE(fs::exists(folder_ / "lines.ps"));
+        const int black = Black_Pixels_In_PostScript(folder_ / "lines.ps");
+        ASSERT_GE(black, 0);
+        if (black_kept) EXPECT_GE(black, 40);
+        else EXPECT_EQ(black, 0);
+        fs::remove(folder_ / "lines.ps");
+    }
 }
 
 TEST_F(DensmapExport, FormatsTheKitCannotWriteSaySo) {
