@@ -6,6 +6,7 @@
 #include "library/crystal/atom_lists_records.hpp"
 #include "library/formats/lmk_internal.hpp"
 #include "library/formats/structure_files_state.hpp"
+#include "library/maths/text_case.hpp"
 #include "library/maths/text_keywords.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -211,6 +212,15 @@ int Well_Formed_Numbers(std::string_view text, bool with_sigma) {
 }
 
 std::string Working_Line(std::string_view line) { return cut(Trim_Left(line), Working_Line_Length); }
+
+std::vector<std::string> Keyword_Lines(std::span<const std::string> lines) {
+    std::vector<std::string> kept(lines.begin(), lines.end());
+    for (std::string& l : kept) {
+        const std::string head = LTMD_Text_Utilities::Lower_Case_Copy(Working_Line(l));
+        if (head.starts_with("title") || head.starts_with("phase_") || head.starts_with("cmdl")) l.clear();
+    }
+    return kept;
+}
 
 bool Read_Atom_Range(std::span<const std::string> lines, int first, int last, std::size_t capacity, bool anisotropic,
                      std::vector<Site_Atom_Type>& atoms) {

@@ -42,4 +42,10 @@ int Well_Formed_Numbers(std::string_view text, bool with_sigma);
 // The line left-adjusted, cut to 132 characters, without trailing blanks.
 std::string Working_Line(std::string_view line);
 
+// The lines with the job block's free texts (a title, a phase name, a command line) blanked:
+// such a line is never a structure keyword line ("TITLE unit cell of silicon" is not the CELL
+// line, "TITLE short wave data" not the WAVE line), though the keyword finders, which look for a
+// keyword anywhere in a line, would take it for one.
+std::vector<std::string> Keyword_Lines(std::span<const std::string> lines);
+
 }  // namespace LTMD_Structure_Files::lmk_detail

@@ -1,6 +1,7 @@
 // LMK files: the cell, wavelength, range, space-group and setting keywords.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/formats/lmk_files.hpp"
@@ -68,8 +69,10 @@ void Read_LMK_Cell_Line(std::string& line, Cell_Values& cell) {
     std::copy_n(n.value.begin(), 6, cell.begin());
 }
 
-void Read_LMK_Cell_Keyword(std::span<const std::string> lines, int first, int last, Cell_Values& cell) {
+void Read_LMK_Cell_Keyword(std::span<const std::string> given, int first, int last, Cell_Values& cell) {
     Clear_Structure_File_Error();
+    const std::vector<std::string> keyword_lines = lmk_detail::Keyword_Lines(given);
+    const std::span<const std::string> lines = keyword_lines;
     int position = first;
     Numbers<6> n;
     LTMD_Text_Utilities::Find_Keyword_Numbers(lines, position, last, "cell", n.value, n.integer, n.count);
@@ -81,9 +84,11 @@ void Read_LMK_Cell_Keyword(std::span<const std::string> lines, int first, int la
     std::copy_n(n.value.begin(), 6, cell.begin());
 }
 
-void Read_LMK_Cell_With_Sigmas(std::span<const std::string> lines, int first, int last, Cell_Type& cell,
+void Read_LMK_Cell_With_Sigmas(std::span<const std::string> given, int first, int last, Cell_Type& cell,
                                std::optional<std::string_view> frame) {
     Clear_Structure_File_Error();
+    const std::vector<std::string> keyword_lines = lmk_detail::Keyword_Lines(given);
+    const std::span<const std::string> lines = keyword_lines;
     int position = first;
     std::array<float, 7> value{}, sigma{};
     int count = 0;
@@ -108,9 +113,11 @@ void Read_LMK_Cell_With_Sigmas(std::span<const std::string> lines, int first, in
     cell = built;
 }
 
-void Read_LMK_Wave_Keyword(std::span<const std::string> lines, int first, int last, float& lambda1, float& lambda2,
+void Read_LMK_Wave_Keyword(std::span<const std::string> given, int first, int last, float& lambda1, float& lambda2,
                            float& ratio) {
     Clear_Structure_File_Error();
+    const std::vector<std::string> keyword_lines = lmk_detail::Keyword_Lines(given);
+    const std::span<const std::string> lines = keyword_lines;
     int position = first;
     Numbers<3> n;
     LTMD_Text_Utilities::Find_Keyword_Numbers(lines, position, last, "wave", n.value, n.integer, n.count);
@@ -155,9 +162,11 @@ void Read_LMK_Range_Keyword(std::span<const std::string> lines, int first, int l
     upper = n.count == 0 ? 1.0f : n.value[std::size_t(n.count - 1)];
 }
 
-void Read_LMK_Space_Group_Keyword(std::span<const std::string> lines, int first, int last, std::string& symbol,
+void Read_LMK_Space_Group_Keyword(std::span<const std::string> given, int first, int last, std::string& symbol,
                                   std::optional<bool> subgroup) {
     Clear_Structure_File_Error();
+    const std::vector<std::string> keyword_lines = lmk_detail::Keyword_Lines(given);
+    const std::span<const std::string> lines = keyword_lines;
     int position = first;
     std::string text;
     LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, position, last, subgroup ? "subg" : "spgr", text);

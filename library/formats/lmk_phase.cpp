@@ -145,13 +145,7 @@ void Read_LMK_Phase(std::span<const std::string> lines, int n_lines, Cell_Type& 
 
     if (job) Read_Lmk_Job_Block(text, first, last, *job);
 
-    // The job block's free texts (a title, a phase name, a command line) are never a structure
-    // keyword line: "TITLE unit cell of silicon" is not the CELL line.
-    std::vector<std::string> keyword_lines(text.begin(), text.end());
-    for (std::string& l : keyword_lines) {
-        const std::string head = Lower_Case_Copy(lmk_detail::Working_Line(l));
-        if (head.starts_with("title") || head.starts_with("phase_") || head.starts_with("cmdl")) l.clear();
-    }
+    const std::vector<std::string> keyword_lines = lmk_detail::Keyword_Lines(text);
     text = keyword_lines;
 
     Read_LMK_Cell_With_Sigmas(text, first, last, cell, frame);

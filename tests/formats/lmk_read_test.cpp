@@ -100,10 +100,11 @@ TEST_F(Lmk, cell_keyword_readers_search_the_range) {
         EXPECT_EQ(values, (Cell_Values{1, 2, 3, 4, 5, 6}));
     }
 
-    // A TITLE line holding the word cell is taken as the cell line.
+    // A TITLE line holding the word cell is no cell line: the CELL line after it is read.
     const Lines title = {"TITLE a cell of silicon", "CELL 5.43 5.43 5.43 90 90 90"};
     Read_LMK_Cell_With_Sigmas(title, 1, 2, cell);
-    EXPECT_EQ(Structure_File_Error_Message, " Bad Cell Parameters...");
+    EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_FLOAT_EQ(cell.Lengths[0], 5.43f);
 
     // Seven values, zero lengths and values that overflow are refused; the cell stays.
     const Cell_Type kept = cell;
@@ -158,6 +159,24 @@ TEST_F(Lmk, wave_and_range_keywords_fill_their_defaults) {
         EXPECT_FLOAT_EQ(lo, lower) << line;
         EXPECT_FLOAT_EQ(up, upper) << line;
     }
+}
+
+// A title that names a keyword is no keyword line: the keyword's own line is read, with no
+// error, as it is without the title.
+TEST_F(Lmk, keyword_readers_pass_over_a_title_that_names_their_keyword) {
+    Cell_Values cell{};
+    Read_LMK_Cell_Keyword(Lines{"TITLE Unit cell of Si", "CELL 5.431 5.431 5.431 90 90 90"}, 1, 2, cell);
+    EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_FLOAT_EQ(cell[0], 5.431f);
+    EXPECT_FLOAT_EQ(cell[5], 90.0f);
+    float l1 = -7, l2 = -7, ratio = -7;
+    Read_LMK_Wave_Keyword(Lines{"TITLE short wave data", "WAVE 0.7093"}, 1, 2, l1, l2, ratio);
+    EXPECT_FALSE(Structure_File_Error);
+    EXPECT_FLOAT_EQ(l1, 0.7093f);
+    EXPECT_FLOAT_EQ(l2, 0.7093f);
+    std::string symbol;
+    Read_LMK_Space_Group_Keyword(Lines{"TITLE subgroup of P n m a", "SUBG P 21 21 21"}, 1, 2, symbol, true);
+    EXPECT_EQ(symbol, "P 21 21 21");
 }
 
 TEST_F(Lmk, space_group_keyword_prefers_spgr_then_spaceg) {
