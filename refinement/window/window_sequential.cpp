@@ -280,6 +280,7 @@ int Window_Number_Width(const Window_Sequential_Settings& s, bool multi, std::st
 }
 
 void Run_Window_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view command, bool multi) {
+    const Refinement_Console::Job_Lock_Scope locked;
     const std::string command_copy(Trim_Right(trim_left(command)));
     to_window(job);
     job.Sequential_Files_Processed = 0;
@@ -303,6 +304,12 @@ void Run_Window_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::stri
         std::string rest = command_copy;
         std::string code;
         const bool has_code = take_word(rest, code);
+        // The lock comes before the first file the series writes (the saved starting file).
+        if (has_code)
+            if (const std::string busy = Refinement_Console::Lock_Job(code); !busy.empty()) {
+                Show_Error_Message(busy);
+                return;
+            }
         if (has_code) (void)Copy_File_Whole(code + ".rcf", code + "_init_save.rcf");
         std::optional<Window_Sequential_Settings> parsed = Parse_Window_Sequential_Command(command_copy);
         if (!parsed) {
