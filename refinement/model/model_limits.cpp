@@ -111,7 +111,7 @@ void Read_Dimension_File(Refinement_Job& job) {
     // Only a regular file is read: a FIFO that no process writes would hold the run in its open
     // for ever, a device would give endless lines.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(*path, ec)) {
+    if (!std::filesystem::is_regular_file(runtime::Resolve_File_Name(*path).value_or(*path), ec)) {
         Write_Screen_Message("=>       WARNING: error opening file refinora.dim (" + runtime::Quoted_Input(*path) +
                              " is not a regular file)");
         Write_Screen_Message("                  Standard dimensions are adopted");

@@ -6,21 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/units.hpp"
-#include "platform/runtime/whole_file.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/output/save_decision.hpp"
 #include "refinement/window/window_program.hpp"
 #include "tests/refinement/window/window_recorder.hpp"
 #include "tests/support/files.hpp"
+#include "tests/support/job_lock_holder.hpp"
 #include "tests/refinement/process_job_names.hpp"
 
 namespace {
@@ -211,25 +208,8 @@ TEST(Window_Sequential, TheSeriesTakesTheJobsLockAndGuardsItsInputs) {
     std::ofstream("pb.prf") << "profile\n";
     for (const char* n : {"d1.dat", "d3.dat"}) fs::copy_file(fs::path(REFINORA_EXAMPLES) / "pbso4.dat", n);
     const std::string data = test_support::Read_File("d3.dat");
-    const auto other_process_locks = [] {
-        const pid_t child = ::fork();
-        if (child == 0) ::_exit(runtime::Lock_Job_File("pb.rcf").empty() ? 0 : 1);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    };
-    int locked[2], release[2];
-    ASSERT_EQ(::pipe(locked), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        char byte = runtime::Lock_Job_File("pb.rcf").empty() ? 'y' : 'n';
-        if (::write(locked[1], &byte, 1) != 1 || ::read(release[0], &byte, 1) < 0) ::_exit(2);
-        ::_exit(0);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(locked[0], &byte, 1), 1);
-    ASSERT_EQ(byte, 'y');
+    test_support::Job_Lock_Holder other_run("pb.rcf");
+    ASSERT_TRUE(other_run.Holding());
     Run_Window_Sequential_Mode(Refinement_Model::Process_Job, "pb d 1 3 ynnnn", false);
     ASSERT_EQ(r.boxes.size(), 1u);
     EXPECT_EQ(r.boxes[0].text,
@@ -237,10 +217,7 @@ TEST(Window_Sequential, TheSeriesTakesTheJobsLockAndGuardsItsInputs) {
     EXPECT_FALSE(fs::exists("pb.log"));
     EXPECT_FALSE(fs::exists("pb_init_save.rcf"));
     EXPECT_FALSE(fs::exists("d1.prf"));
-    ASSERT_EQ(::write(release[1], &byte, 1), 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
-    for (const int fd : {locked[0], locked[1], release[0], release[1]}) ::close(fd);
+    other_run.Release();
 
     fs::create_hard_link("d3.dat", "d1.prf");
     runtime::Clear_Failed_Writes();
@@ -249,7 +226,8 @@ TEST(Window_Sequential, TheSeriesTakesTheJobsLockAndGuardsItsInputs) {
     EXPECT_TRUE(r.Pane_Has(" => Number of processed files:       2"));
     EXPECT_EQ(test_support::Read_File("d3.dat"), data);
     EXPECT_EQ(runtime::First_Failed_Write(), "the output d1.prf is the input file d3.dat: it is not written over");
-    EXPECT_TRUE(other_process_locks()) << "the series kept the lock";
+    const test_support::Job_Lock_Holder after("pb.rcf");
+    EXPECT_TRUE(after.Holding()) << "the series kept the lock";
     runtime::Clear_Failed_Writes();
     Program.Sequential_Save_Flags = {};
 }
