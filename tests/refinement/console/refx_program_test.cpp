@@ -445,6 +445,17 @@ TEST(Refx_Program, WriteProtectedControlFileRefines) {
     EXPECT_TRUE(Contains(test_support::Read_File("pbso4.new"), "! Current global Chi2"));
     EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"),
                          " => The control file pbso4.rcf is write-protected: the refined parameters are saved in pbso4.new"));
+
+    // a control file of another user (mode 0644, root's), which this user may not write: the
+    // whole write would replace it all the same; it is kept as a read-only one is
+    if (::geteuid() != 0) return;
+    fs::remove("pbso4.rcf");
+    fs::remove("pbso4.new");
+    std::ofstream("pbso4.rcf", std::ios::binary) << rcf;
+    fs::permissions("pbso4.rcf", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(test_support::Run_Program_Unprivileged(REFX_PROGRAM, {"pbso4"}), 0) << test_support::Read_File("stdout.txt");
+    EXPECT_EQ(test_support::Read_File("pbso4.rcf"), rcf);
+    EXPECT_TRUE(Contains(test_support::Read_File("pbso4.new"), "! Current global Chi2"));
 }
 
 // The control file is an input: a listing or summary that is a link to it (symbolic or hard)
