@@ -8,6 +8,7 @@
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 
@@ -31,6 +32,7 @@ bool Is_Session_Input_File(const std::string& name) {
     const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     std::error_code error;
     if (!std::filesystem::exists(name, error)) return false;
+    if (runtime::Input_Written_By(name)) return true;
     for (const std::string* input : {&K.CIF_FILE_NAME, &K.INS_FILE_NAME, &K.RCF_FILE_NAME, &K.HKL_FILE, &K.HKL_FILE_SHELX}) {
         const std::string given(LTMD_Text_Utilities::Trim_Blanks(*input));
         if (given.empty()) continue;
@@ -41,10 +43,13 @@ bool Is_Session_Input_File(const std::string& name) {
 }
 
 bool Write_Export_File(const std::string& name, const std::vector<std::string>& lines) {
+    // A refused export is a failed write: the job ends with a non-zero status.
     if (Is_Session_Input_File(name)) {
+        const std::string refusal = name + " is an input file of this session: it is not replaced.";
         WRITE_INFO("");
-        WRITE_INFO("  !! " + name + " is an input file of this session: it is not replaced.");
+        WRITE_INFO("  !! " + refusal);
         WRITE_INFO("");
+        runtime::Record_Failed_Write(refusal);
         return false;
     }
     runtime::Whole_File file;

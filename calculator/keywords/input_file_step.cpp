@@ -25,6 +25,7 @@
 #include "calculator/shared/text_utilities.hpp"
 #include "calculator/shell/end_of_program.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Calculator {
@@ -340,7 +341,12 @@ void GET_P4P_FILE_NAME(std::string& name) {
 bool Open_For_Reading(int unit, const std::string& name) {
     (void)runtime::Close(unit);
     const auto resolved = runtime::Resolve_File_Name(name);
-    if (resolved && runtime::Open(unit, *resolved).ok()) return true;
+    // A file the session reads is one of its inputs: no output of the session replaces it,
+    // whatever its name or a link makes of it.
+    if (resolved && runtime::Open(unit, *resolved).ok()) {
+        runtime::Add_Run_Input(*resolved);
+        return true;
+    }
     WRITE_INFO("");
     WRITE_INFO(" >>> " + name + " cannot be opened !");
     WRITE_INFO("");

@@ -16,6 +16,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Calculator {
@@ -95,6 +96,8 @@ bool Load_Data() {
             F.data_ok = false;
             return false;
         }
+        // The reflections read are an input of the session: no output replaces them.
+        runtime::Add_Run_Input(runtime::Connected_Name(HKL_DATA_UNIT).value_or(F.HKL_FILE));
         bool ok = false;
         READ_DATA_FILE(ok);
         F.data_ok = ok;

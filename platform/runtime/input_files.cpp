@@ -88,6 +88,7 @@ std::string Output_File_Problem(std::string_view path) {
             ::close(fd);
             return {};
         }
+        if (errno == ENXIO && fs::is_fifo(name, ec)) return "it is a FIFO that no process reads";
         return errno == EACCES || errno == EPERM ? "permission denied" : std::error_code(errno, std::generic_category()).message();
     }
     return ::access(folder.c_str(), W_OK) == 0 ? std::string() : "permission denied";
@@ -195,13 +196,15 @@ std::optional<std::string> Run_Inputs::Input_Replaced_By(std::string_view output
 }
 
 std::optional<std::string> Input_Written_By(std::string_view output) {
-    if (!installed) return std::nullopt;
-    return installed->Input_Written_By(output);
+    for (const Run_Inputs* set = installed; set; set = set->Outer())
+        if (std::optional<std::string> input = set->Input_Written_By(output)) return input;
+    return std::nullopt;
 }
 
 std::optional<std::string> Input_Replaced_By(std::string_view output) {
-    if (!installed) return std::nullopt;
-    return installed->Input_Replaced_By(output);
+    for (const Run_Inputs* set = installed; set; set = set->Outer())
+        if (std::optional<std::string> input = set->Input_Replaced_By(output)) return input;
+    return std::nullopt;
 }
 
 void Add_Run_Input(std::string_view path) {

@@ -43,10 +43,11 @@ bool Same_File(std::string_view a, std::string_view b);
 std::optional<long long> First_Line_Longer_Than(std::string_view path, std::size_t limit);
 
 // The files a run reads. While a set is installed (from its construction to its end, on the
-// thread that built it; a set installed inside another hides the outer one until it ends), Open
-// on that thread refuses to connect any of its files for writing and Open_Temporary refuses to
-// write one whole: the failure says "the output <output> is the input file <input>: it is not
-// written over". A file added that does not exist yet is checked once it does.
+// thread that built it), Open on that thread refuses to connect any of its files for writing
+// and Open_Temporary refuses to write one whole: the failure says "the output <output> is the
+// input file <input>: it is not written over". A set installed inside another (a job of a
+// series) adds to it: the outer set's files stay guarded, and a file is added to the innermost
+// set. A file added that does not exist yet is checked once it does.
 class Run_Inputs {
 public:
     Run_Inputs();
@@ -65,6 +66,8 @@ public:
     // The same for a whole write of `output`, which may replace an input allowed a rewrite.
     std::optional<std::string> Input_Replaced_By(std::string_view output) const;
     const std::vector<std::string>& Files() const { return files_; }
+    // The set installed when this one was, which it adds to.
+    const Run_Inputs* Outer() const { return outer_; }
 
 private:
     std::vector<std::string> files_;
@@ -72,9 +75,9 @@ private:
     Run_Inputs* outer_ = nullptr;
 };
 
-// The installed set's answer for `output` (none without a set).
+// The installed sets' answer for `output`, the innermost first (none without a set).
 std::optional<std::string> Input_Written_By(std::string_view output);
-// The installed set's answer for a whole write of `output` (none without a set).
+// The installed sets' answer for a whole write of `output` (none without a set).
 std::optional<std::string> Input_Replaced_By(std::string_view output);
 // Adds a file to the installed set; without a set nothing happens.
 void Add_Run_Input(std::string_view path);

@@ -6,6 +6,7 @@
 
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/installed_tree.hpp"
+#include "platform/runtime/whole_file.hpp"
 
 #ifndef REFINORA_VERSION
 #define REFINORA_VERSION "unknown"
@@ -94,6 +95,8 @@ std::optional<int> Answer_Usage_Request(int argc, const char* const* argv, const
 }
 
 int Closing_Status(int status) {
+    // A run that stopped with whole writes still open leaves none of their temporary files.
+    Remove_Temporary_Files();
     const int failed = Failed_Write_Count();
     if (failed == 0) return status;
     std::string text = " => " + First_Failed_Write();

@@ -47,7 +47,8 @@ std::optional<int> Answer_Usage_Request(int argc, const char* const* argv, const
 // The program's exit status given the one it ends with: when a write failed during the run
 // (Failed_Write_Count, units.hpp), the first failure is written on standard output as
 // " => cannot write x.out: No space left on device" and the status is non-zero (status, or 1
-// when the program ended with 0), so that a failed write never ends as a success.
+// when the program ended with 0), so that a failed write never ends as a success. The temporary
+// files of whole writes that were never committed are removed first (Remove_Temporary_Files).
 int Closing_Status(int status);
 
 }  // namespace runtime

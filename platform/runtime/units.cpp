@@ -7,6 +7,8 @@
 #include "platform/runtime/units_internal.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -192,6 +194,14 @@ std::string Write_Failure_Text(std::string_view file, int error) {
     return "cannot write " + Quoted_Input(file) + ": " + std::strerror(error);
 }
 
+namespace detail {
+
+std::string Fifo_Without_Reader_Text(std::string_view file) {
+    return "cannot write " + Quoted_Input(file) + ": it is a FIFO that no process reads";
+}
+
+}  // namespace detail
+
 Io_Result Write_Failure(int unit, int error) {
     detail::Unit_Slot* slot = detail::Connected_Slot(unit);
     const std::string file = slot ? detail::Written_File_Name(*slot) : std::string("standard output");
@@ -286,9 +296,13 @@ Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
         if (options.status == Status::New && existing)
             return Error_Result(Io_Result::Open_Failed, "file already exists: " + Quoted_Input(name));
         // No connection for writing replaces a file the run reads.
+        // The refusal is a failed write of the run, as that of a file written whole is.
         if (options.access != Access::Read)
-            if (const std::optional<std::string> input = Input_Written_By(path))
-                return Error_Result(Io_Result::Open_Failed, Output_Is_Input_Text(name, *input));
+            if (const std::optional<std::string> input = Input_Written_By(path)) {
+                const std::string text = Output_Is_Input_Text(name, *input);
+                Record_Failed_Write(text);
+                return Error_Result(Io_Result::Open_Failed, text);
+            }
         if (options.access != Access::Read) detail::Report_File_Size_Limit_As_Write_Failure();
         const char* mode = "rb";
         switch (options.access) {
@@ -305,7 +319,35 @@ Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
                 else mode = "w+b";
                 break;
         }
-        file = std::fopen(target.c_str(), mode);
+        if (options.access == Access::Read) {
+            file = std::fopen(target.c_str(), mode);
+        } else {
+            // A file written in place is opened without waiting: a FIFO that no process reads
+            // fails at once (ENXIO) instead of holding the run in its open for ever.
+            int flags = O_CREAT | O_NONBLOCK | O_CLOEXEC | (options.access == Access::Write ? O_WRONLY : O_RDWR);
+            if (options.append) flags |= O_APPEND;
+            else if (mode[0] == 'w') flags |= O_TRUNC;
+            if (mode[0] == 'r') flags &= ~O_CREAT;
+            const int fd = ::open(target.c_str(), flags, 0666);
+            if (fd < 0 && errno == ENXIO) {
+                struct stat node {};
+                if (::stat(target.c_str(), &node) == 0 && S_ISFIFO(node.st_mode)) {
+                    const std::string text = detail::Fifo_Without_Reader_Text(name);
+                    Record_Failed_Write(text);
+                    return Error_Result(Io_Result::Open_Failed, text);
+                }
+                errno = ENXIO;
+            }
+            if (fd >= 0) {
+                if (const int now = ::fcntl(fd, F_GETFL); now >= 0) ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
+                file = ::fdopen(fd, mode);
+                if (!file) {
+                    const int error = errno;
+                    ::close(fd);
+                    errno = error;
+                }
+            }
+        }
         if (!file) {
             const int error = errno;
             const std::string why = options.access == Access::Read ? Input_File_Problem(target) : std::string();
@@ -344,9 +386,16 @@ Io_Result Close(int unit) {
     if (slot->commit_on_close) return detail::Commit_Whole_Unit(unit);
     const bool writing = slot->options.access != Access::Read;
     const std::string name = detail::Written_File_Name(*slot);
+    // A temporary file of a whole write closed without its commit (a run that stopped before
+    // it) is removed with its unit: it never stands for its target.
+    const std::string abandoned = !slot->replaces.empty() && !slot->in_place && !slot->committing ? slot->name : std::string();
     const int rc = std::fclose(slot->file);
     const int error = errno;
     *slot = detail::Unit_Slot{};
+    if (!abandoned.empty()) {
+        detail::Remove_Abandoned_Temporary(abandoned);
+        return {};
+    }
     if (rc != 0 && writing) {
         Record_Failed_Write(Write_Failure_Text(name, error));
         return detail::Error_Result(Io_Result::Io_Failure, Write_Failure_Text(name, error));

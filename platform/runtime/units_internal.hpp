@@ -26,6 +26,7 @@ struct Unit_Slot {
     std::string replaces;   // a temporary file written whole: the file its commit replaces
     bool in_place = false;  // a whole write into a node (a device, a FIFO) that is not replaced
     bool commit_on_close = false;  // a whole write that Close commits (Open_Whole_Unit)
+    bool committing = false;       // its commit closes the unit: Close keeps the temporary file
     bool write_failed = false;     // a write on the unit has failed
     int kept_digits = 7;    // the significant digits of Write_Keeping_Digits on the unit
 };
@@ -51,6 +52,13 @@ void Report_File_Size_Limit_As_Write_Failure();
 
 // Commits the whole write of a unit opened by Open_Whole_Unit (Close calls it).
 Io_Result Commit_Whole_Unit(int unit);
+
+// Removes a temporary file of a whole write whose unit was closed without its commit.
+void Remove_Abandoned_Temporary(const std::string& temporary);
+
+// The failure of an output that is a FIFO no process reads: "cannot write <file>: it is a FIFO
+// that no process reads".
+std::string Fifo_Without_Reader_Text(std::string_view file);
 
 // The file a message about a unit's writes names: the target of a temporary file written
 // whole, otherwise the unit's own file.

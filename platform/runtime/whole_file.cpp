@@ -151,26 +151,65 @@ void Remove_Temporary(const std::string& temporary) {
     Forget_Temporary(temporary);
 }
 
-// The lock on the job's control file (Lock_Job_File): its descriptor, -1 when none is held.
+// The lock on the job's control file (Lock_Job_File): its descriptor, -1 when none is held, and
+// the process that took it (a child made by fork shares the descriptor, not the lock's holding).
 std::mutex Job_Lock_Guard;
 int Job_Lock_Descriptor = -1;
+pid_t Job_Lock_Holder = -1;
 
 bool Same_Inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// A link that another user planted in a sticky folder that every user may write to (/tmp) is
+// followed only by its owner or when the folder's owner owns it: the rule the system applies
+// with fs.protected_symlinks set (Debian's default), applied here whatever the setting, so that
+// a run as root there never writes its output over a file of root's that the link names.
+bool Link_Not_Followed(const std::filesystem::path& link) {
+    struct stat node {}, folder {};
+    if (::lstat(link.c_str(), &node) != 0 || !S_ISLNK(node.st_mode)) return false;
+    const std::filesystem::path parent = link.has_parent_path() ? link.parent_path() : std::filesystem::path(".");
+    if (::stat(parent.c_str(), &folder) != 0 || (folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return false;
+    return node.st_uid != ::geteuid() && node.st_uid != folder.st_uid;
+}
+
 // The file a whole write replaces: the target itself, or, when the target is a symbolic link,
 // the file the chain of links ends at, so that the link stays a link and its file is
-// rewritten. A chain that loops or runs longer than the system allows leaves the target.
-std::string Written_Path(std::string_view target) {
+// rewritten. A chain that loops or runs longer than the system allows leaves the target. A link
+// the system would not follow (Link_Not_Followed) is not followed here either: refused_link
+// receives it and the target is left.
+std::string Written_Path(std::string_view target, std::string* refused_link = nullptr) {
     namespace fs = std::filesystem;
     fs::path path = Forward_Slashes(target);
     std::error_code ec;
     for (int depth = 0; depth < 40; ++depth) {
         if (!fs::is_symlink(fs::symlink_status(path, ec))) return path.string();
+        if (refused_link && Link_Not_Followed(path)) {
+            *refused_link = path.string();
+            return Forward_Slashes(target);
+        }
         const fs::path next = fs::read_symlink(path, ec);
         if (ec) return Forward_Slashes(target);
         path = next.is_absolute() ? next : path.parent_path() / next;
     }
     return Forward_Slashes(target);
+}
+
+// Why a whole write of target is refused before anything is made: the target is an input of the
+// run, a link on its way is one the system would not follow, or the file it replaces is one
+// the process may not write (a result its owner made read-only: the rename would replace it
+// all the same, where an open in place is refused). Nothing when the write may go on; written
+// receives the file the write replaces.
+std::optional<std::string> Whole_Write_Refusal(std::string_view target, std::string& written) {
+    if (const std::optional<std::string> input = Input_Replaced_By(target)) return Output_Is_Input_Text(target, *input);
+    std::string link;
+    written = Written_Path(target, &link);
+    if (!link.empty())
+        return "cannot write " + Quoted_Input(target) + ": the link " + Quoted_Input(link) +
+               " is another user's, in a sticky folder that anyone may write to: it is not followed";
+    struct stat file {};
+    if (::stat(written.c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
+        ::faccessat(AT_FDCWD, written.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+        return "cannot write " + Quoted_Input(target) + ": it is write-protected";
+    return std::nullopt;
 }
 
 // The temporary file (open on fd) takes the owner, group and mode of the file it replaces (a
@@ -215,7 +254,7 @@ std::string Node_Open_Failure(std::string_view target, int error) {
     if (error == ENXIO) {
         struct stat node {};
         if (::stat(Forward_Slashes(target).c_str(), &node) == 0 && S_ISFIFO(node.st_mode))
-            return "cannot write " + Quoted_Input(target) + ": it is a FIFO that no process reads";
+            return detail::Fifo_Without_Reader_Text(target);
     }
     return Write_Failure_Text(target, error);
 }
@@ -259,6 +298,16 @@ void Take_Replacement_Lock(int fd, bool replaced) {
 }
 
 }  // namespace
+
+void Remove_Temporary_Files() {
+    for (Live_Temporary& slot : Live_Temporaries) {
+        int held = 2;
+        if (!slot.state.compare_exchange_strong(held, 1)) continue;
+        ::unlink(slot.path);
+        slot.path[0] = '\0';
+        slot.state.store(0);
+    }
+}
 
 std::vector<std::string> Temporary_Files_Of(std::string_view target) {
     namespace fs = std::filesystem;
@@ -314,7 +363,8 @@ std::string Copy_File_Whole(std::string_view source, std::string_view target) {
         Record_Failed_Write(failure);
         return failure;
     };
-    if (const std::optional<std::string> input = Input_Replaced_By(target)) return refused(Output_Is_Input_Text(target, *input));
+    std::string written;
+    if (std::optional<std::string> refusal = Whole_Write_Refusal(target, written)) return refused(std::move(*refusal));
     const std::string from = Forward_Slashes(source);
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return Input_Open_Failure(from);
@@ -345,7 +395,6 @@ std::string Copy_File_Whole(std::string_view source, std::string_view target) {
         if (!failure.empty()) break;
     }
     ::close(in);
-    const std::string written = Written_Path(target);
     if (failure.empty() && !node) Keep_Owner_And_Mode(out, written);
     if (::close(out) != 0 && failure.empty()) failure = Write_Failure_Text(target, errno);
     if (node) {
@@ -376,8 +425,8 @@ Io_Result Open_Temporary(std::string_view target, Form form, int& unit, std::opt
         return Io_Result{Io_Result::Open_Failed, std::move(message)};
     };
     if (target.empty()) return refused("no file name given");
-    if (const std::optional<std::string> input = Input_Replaced_By(target)) return refused(Output_Is_Input_Text(target, *input));
-    const std::string written = Written_Path(target);
+    std::string written;
+    if (std::optional<std::string> refusal = Whole_Write_Refusal(target, written)) return refused(std::move(*refusal));
     // Two writers of one node (two outputs sent to /dev/null) each write into it.
     if (!Is_Node(written))
         if (const int other = Unit_Writing(written); other >= 0)
@@ -432,6 +481,7 @@ Io_Result Commit_Slot(int unit, std::string_view target, bool writes_ok) {
     // The buffered end goes out before the owner and mode are given; a failure there (a full
     // disk) is a failed write as any other, and the file is not put in place.
     writes_ok = writes_ok && !slot.write_failed;
+    slot.committing = true;
     Io_Result flushed;
     if (writes_ok && !in_place) {
         if (std::fflush(slot.file) == 0) Keep_Owner_And_Mode(::fileno(slot.file), written);
@@ -467,6 +517,8 @@ Io_Result Commit_Slot(int unit, std::string_view target, bool writes_ok) {
 
 namespace detail {
 
+void Remove_Abandoned_Temporary(const std::string& temporary) { Remove_Temporary(temporary); }
+
 Io_Result Commit_Whole_Unit(int unit) {
     const Unit_Slot* slot = Connected_Slot(unit);
     if (!slot) return {};
@@ -486,15 +538,23 @@ Io_Result Commit_Temporary(int unit, std::string_view target, bool writes_ok) {
 void Abandon_Temporary(int unit, std::string_view target) {
     const std::optional<std::string> temporary = Held_Temporary(unit, Written_Path(target));
     if (!temporary) return;
-    const bool in_place = detail::Connected_Slot(unit)->in_place;
+    // Closed without its commit, the unit's temporary file goes with it (Close).
     detail::Connected_Slot(unit)->commit_on_close = false;
     Close(unit);
-    if (!in_place) Remove_Temporary(*temporary);
 }
 
 std::string Lock_Job_File(std::string_view control_file) {
-    Unlock_Job_File();
     const std::string path = Forward_Slashes(control_file);
+    {
+        // The lock of this very file, taken before, stays held: letting it go would let another
+        // run take it in between.
+        const std::lock_guard<std::mutex> hold(Job_Lock_Guard);
+        struct stat locked {}, named {};
+        if (Job_Lock_Descriptor >= 0 && Job_Lock_Holder == ::getpid() && ::fstat(Job_Lock_Descriptor, &locked) == 0 &&
+            ::stat(path.c_str(), &named) == 0 && Same_Inode(locked, named))
+            return {};
+    }
+    Unlock_Job_File();
     // A file that was replaced between its open and its lock (by the rewrite of another run) is
     // opened again, so that the lock held is the lock of the file under the name.
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -515,6 +575,7 @@ std::string Lock_Job_File(std::string_view control_file) {
         if (::stat(path.c_str(), &named) == 0 && Same_Inode(opened, named)) {
             const std::lock_guard<std::mutex> hold(Job_Lock_Guard);
             Job_Lock_Descriptor = fd;
+            Job_Lock_Holder = ::getpid();
             return {};
         }
         ::close(fd);

@@ -32,6 +32,10 @@ inline constexpr std::string_view Temporary_File_Ending = ".tmp";
 // folder; "\" read as a directory separator, as Open does): none after every write is done.
 std::vector<std::string> Temporary_Files_Of(std::string_view target);
 
+// Removes every temporary file of the process that no commit has put in place (writes still
+// open when a program ends, a run that stopped before its commits), so that none is left.
+void Remove_Temporary_Files();
+
 // Creates a temporary file for target: new, beside the file a whole write of target replaces,
 // under a fresh name, opened for writing without following a link. The descriptor (-1 on
 // failure, with errno set) and the name. A name something already has is left alone and another
@@ -69,7 +73,8 @@ Io_Result Open_Whole_Unit(int unit, std::string_view target, Form form = Form::F
 // before the rename, so that the name stays locked. Empty when the lock is held, or when none
 // can be taken (the file cannot be opened, which the job's reading will say, or the file system
 // has no locks); otherwise the refusal ("the control file <name> is in use by another run of
-// the job"). A lock held before is let go first.
+// the job"). A lock held before on another file is let go first; the lock of the same file stays
+// held.
 std::string Lock_Job_File(std::string_view control_file);
 void Unlock_Job_File();
 

@@ -120,6 +120,28 @@ int end_of_input_without_job() {
     return 1;
 }
 
+// A second run of this job in this folder while the first goes on is refused before it writes
+// anything: both would write the same listing, summary, log and control file. The lock is held
+// to the end of the program (taken again for the same file, it stays held).
+bool lock_job(const std::string& code) {
+    const std::string busy = Lock_Job(code);
+    if (busy.empty()) return true;
+    Write_Console_Line(busy);
+    Close_All_Units();
+    return false;
+}
+
+// The files the command names as the job's inputs (the control file, which the job rewrites,
+// and the data file), so that a log that waits for the job is never written over them, also
+// when the job stops before it has named its inputs.
+void add_command_inputs(const Console_Command& c) {
+    if (const std::optional<std::string> control = runtime::Resolve_File_Name(c.Code + ".rcf"))
+        runtime::Add_Rewritten_Run_Input(*control);
+    if (!c.Data_File_Named) return;
+    const std::string data = c.Data_File_Name + (c.Data_File_Extension.empty() ? std::string(".dat") : c.Data_File_Extension);
+    if (const std::optional<std::string> existing = runtime::Resolve_File_Name(data)) runtime::Add_Run_Input(*existing);
+}
+
 int run_sequential(Refinement_Model::Refinement_Job& job, const std::string& line, int jobs) {
     job.Sequential_Mode = 1;
     const bool multi = line.find("multi_pattern") != std::string::npos;
@@ -317,10 +339,10 @@ int run_console_program(Refinement_Model::Refinement_Job& job, std::vector<std::
                 Write_Screen_Message("                       DAT file: " + c.Data_File_Name +
                                      (c.Data_File_Extension.empty() ? std::string(".dat") : c.Data_File_Extension));
                 Write_Screen_Message("    Refinora log-output in file: " + c.Log_Name);
-                if (!Open_Log_File(job, c.Log_Name)) {
-                    Close_All_Units();
-                    return 1;
-                }
+                // The log is an output of the job: it waits for the job's lock and its inputs.
+                if (!lock_job(c.Code)) return 1;
+                add_command_inputs(c);
+                Hold_Log_File(job, c.Log_Name);
             }
             Write_Program_Banner();
             final_prompt = c.Final_Prompt;
@@ -344,15 +366,7 @@ int run_console_program(Refinement_Model::Refinement_Job& job, std::vector<std::
         job.Job.Command_Line_Data_File = with_arguments && c.Data_File_Named;
         job.Job.Multi_Pattern_Mode = false;
 
-        // A second run of this job in this folder while the first goes on is refused before it
-        // writes anything: both would write the same listing, summary and control file.
-        if (std::string busy = runtime::Lock_Job_File(runtime::Resolve_File_Name(c.Code + ".rcf").value_or(c.Code + ".rcf"));
-            !busy.empty()) {
-            busy[0] = char(std::toupper(static_cast<unsigned char>(busy[0])));
-            Write_Screen_Message(" => " + busy + ": this run is refused, nothing is written");
-            Close_All_Units();
-            return 1;
-        }
+        if (!lock_job(c.Code)) return 1;
         char answer = 's';
         while (answer == 's' || answer == 'S') {
             Prepare_Console_Job(job, c.Code, c.Data_File_Name, c.Data_File_Extension);
@@ -380,11 +394,20 @@ int Console_Main_Program(Refinement_Model::Refinement_Job& job, const std::vecto
     // A line over its limit in any file the run reads stops the job, as a file that cannot be
     // read does.
     const runtime::Long_Line_Stop_Scope long_lines([](const std::string& text) { Refinement_Model::Stop_With_Warning(" => " + text); });
+    // The files of the command that the run reads (those of each job are added by the job): no
+    // output of the run replaces one.
+    const runtime::Run_Inputs command_inputs;
+    int status = 0;
     try {
-        return run_console_program(job, arguments);
+        status = run_console_program(job, arguments);
     } catch (const Refinement_Model::Refinement_Stop& stop) {
+        // A log that still waits (the job stopped before it named its inputs) takes its lines.
+        (void)Open_Held_Log(job);
         return Refinement_Model::End_Stopped_Program(stop);
     }
+    if (!Open_Held_Log(job)) status = std::max(status, 1);
+    runtime::Close(Log_Unit);
+    return status;
 }
 
 }  // namespace Refinement_Console

@@ -1,7 +1,11 @@
 #include "refinement/console/console_screen.hpp"
 
+#include <cctype>
+
 #include "library/maths/text_findfmt.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
@@ -18,6 +22,10 @@ void Install_Console_Screen(Refinement_Model::Refinement_Job& job) {
     using namespace Refinement_Model;
     Refinement_Model::Process_Settings.Screen_Message_Flavour = Screen_Flavour::Console;
     Refinement_Model::Process_Settings.Screen_Message_Sink = [&job](std::string_view line) {
+        if (!job.Held_Log_Name.empty() && job.Screen_Unit == Log_Unit) {
+            job.Held_Log_Lines.emplace_back(line);
+            return;
+        }
         if (job.Screen_Unit == Standard_Output_Unit || !runtime::Is_Connected(job.Screen_Unit)) {
             runtime::Write_Line(runtime::Output_Unit, line);
             return;
@@ -38,6 +46,54 @@ bool Open_Log_File(Refinement_Model::Refinement_Job& job, const std::string& nam
     }
     job.Screen_Unit = Log_Unit;
     return true;
+}
+
+void Hold_Log_File(Refinement_Model::Refinement_Job& job, const std::string& name) {
+    if (runtime::Is_Connected(Log_Unit)) runtime::Close(Log_Unit);
+    job.Held_Log_Name = name;
+    job.Held_Log_Lines.clear();
+    job.Screen_Unit = Log_Unit;
+    // A log that cannot be written stops the job before any of its outputs is opened.
+    Refinement_Model::Process_Settings.Job_Inputs_Known = [](Refinement_Model::Refinement_Job& running) {
+        const std::string log = running.Held_Log_Name;
+        if (Open_Held_Log(running)) return;
+        running.Job_Error = true;
+        running.Job_Error_Message = " => The log file " + runtime::Quoted_Input(log) + " is not written: the job is not run";
+    };
+}
+
+bool Open_Held_Log(Refinement_Model::Refinement_Job& job) {
+    if (job.Held_Log_Name.empty()) return true;
+    const std::string name = std::move(job.Held_Log_Name);
+    std::vector<std::string> lines = std::move(job.Held_Log_Lines);
+    job.Held_Log_Name.clear();
+    job.Held_Log_Lines.clear();
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    const runtime::Io_Result r = runtime::Open(Log_Unit, name, options);
+    if (r.ok()) {
+        for (const std::string& line : lines) runtime::Write_Line(Log_Unit, line);
+        job.Screen_Unit = Log_Unit;
+        return true;
+    }
+    // The lines held for the log are not lost: they go to the screen, before the reason.
+    job.Screen_Unit = Standard_Output_Unit;
+    for (const std::string& line : lines) runtime::Write_Line(runtime::Output_Unit, line);
+    Write_Console_Line(" => Error opening the log file: " + name + (r.message.empty() ? "" : " (" + r.message + ")"));
+    return false;
+}
+
+void Write_Log_Line(Refinement_Model::Refinement_Job& job, std::string_view line) {
+    if (!job.Held_Log_Name.empty()) job.Held_Log_Lines.emplace_back(line);
+    else runtime::Write_Line(Log_Unit, line);
+}
+
+std::string Lock_Job(const std::string& code) {
+    std::string busy = runtime::Lock_Job_File(runtime::Resolve_File_Name(code + ".rcf").value_or(code + ".rcf"));
+    if (busy.empty()) return busy;
+    busy[0] = char(std::toupper(static_cast<unsigned char>(busy[0])));
+    return " => " + busy + ": this run is refused, nothing is written";
 }
 
 std::vector<std::string> Program_Banner_Lines(std::string_view tag) {

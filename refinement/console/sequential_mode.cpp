@@ -1,6 +1,7 @@
 #include "refinement/console/sequential_mode.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -69,12 +71,13 @@ bool exists(const std::string& name) {
     return fs::is_regular_file(fs::path(name), ec);
 }
 
-// Copies source onto target when the source exists; a failure is reported and the run goes on.
+// Copies source onto target when the source exists, whole and never over a file the run reads
+// (the run-time's whole-file copy). A failure is reported and the run goes on; as a failed
+// write, it makes the program end with status 1.
 void copy_result(const std::string& source, const std::string& target) {
     if (!exists(source)) return;
-    std::error_code ec;
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-    if (ec) Write_Console_Line(" => Cannot copy " + source + " to " + target + ": " + ec.message());
+    if (const std::string failure = runtime::Copy_File_Whole(source, target); !failure.empty())
+        Write_Console_Line(" => Cannot copy " + source + " to " + target + ": " + failure);
 }
 
 void remove_file(const std::string& name) {
@@ -86,9 +89,8 @@ std::string pattern_name(Refinement_Model::Refinement_Job& job, int p) {
     return std::string(Trim_Right(job.Per_Pattern_Block[p - 1].Data_File_Name));
 }
 
-void log_line(std::string_view line) { runtime::Write_Line(Log_Unit, line); }
-
-void write_log_banner(const Sequential_Settings& s) {
+void write_log_banner(Refinement_Model::Refinement_Job& job, const Sequential_Settings& s) {
+    const auto log_line = [&job](std::string_view line) { Write_Log_Line(job, line); };
     const std::string stars = "   " + std::string(58, '*');
     std::string title = "   ** PROGRAM Refinora.2k (" + std::string(Program_Version) + "QXF)";
     if (title.size() < stars.size() - 3) title.resize(stars.size() - 3, ' ');
@@ -305,6 +307,34 @@ int Probe_Number_Width(const Sequential_Settings& s, bool multi_pattern) {
     return -1;
 }
 
+void Add_Series_Inputs(const Sequential_Settings& s, int width, bool multi) {
+    if (const std::optional<std::string> control = runtime::Resolve_File_Name(s.Code + ".rcf"))
+        runtime::Add_Rewritten_Run_Input(*control);
+    if (s.Temperature_File_Given)
+        if (const std::optional<std::string> temperatures =
+                runtime::Resolve_File_Name(std::string(Trim_Right(trim_left(s.Temperature_File_Name)))))
+            runtime::Add_Run_Input(*temperatures);
+    if (multi) return;
+    // The data files are found by one listing of their folder, not number by number: a range of
+    // thousands of millions costs no more than the files there are.
+    const fs::path prefix(s.Prefix);
+    const std::string stem = prefix.filename().string();
+    const fs::path folder = prefix.has_parent_path() ? prefix.parent_path() : fs::path(".");
+    const long long low = std::min(s.First, s.Last), high = std::max(s.First, s.Last);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= stem.size() + s.Extension.size() || !name.starts_with(stem) || !name.ends_with(s.Extension)) continue;
+        const std::string_view digits = std::string_view(name).substr(stem.size(), name.size() - stem.size() - s.Extension.size());
+        long long number = 0;
+        const auto [last, failed] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (failed != std::errc() || last != digits.data() + digits.size() || number < low || number > high) continue;
+        // the name the series gives that number (its padding), so that only its files count
+        const std::string series_name = Sequential_File_Name(s.Prefix, int(number), width) + s.Extension;
+        if (fs::path(series_name).filename() == name && exists(series_name)) runtime::Add_Run_Input(series_name);
+    }
+}
+
 Sequential_Progress::Sequential_Progress(long long first, long long last)
     : total_((last >= first ? last - first : first - last) + 1), next_(std::chrono::steady_clock::now() + Interval) {}
 
@@ -338,12 +368,22 @@ int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view 
     job.Temperature_File_Given = s.Temperature_File_Given;
     job.Temperature_File_Name = s.Temperature_File_Name;
 
-    if (!Open_Log_File(job, s.Code + ".log")) return 1;
-    write_log_banner(s);
+    // Every run of the job takes its lock; the log waits for it and for the first job's inputs,
+    // and the files the series reads (its data files, the control file and the temperature
+    // file) are inputs of the run from the start: neither the log nor a copy of a result
+    // replaces one.
+    if (const std::string busy = Lock_Job(s.Code); !busy.empty()) {
+        Write_Console_Line(busy);
+        return 1;
+    }
+    const int width = Probe_Number_Width(s, multi);
+    if (width >= 0) Add_Series_Inputs(s, width, multi);
+    Hold_Log_File(job, s.Code + ".log");
+    const auto log_line = [&job](std::string_view line) { Write_Log_Line(job, line); };
+    write_log_banner(job, s);
     Write_Console_Line(" ");
     Write_Console_Line("");
 
-    const int width = Probe_Number_Width(s, multi);
     if (width < 0) {
         Write_Console_Line(" => Abnormal end... Illegal format of names of data files! ");
         (void)Read_Prompt_Line(" => Press <Enter> to close this session ....\n");

@@ -47,9 +47,16 @@ int Probe_Number_Width(const Sequential_Settings& s, bool multi_pattern);
 // The data-file name (without extension) of number n: plain, or zero-padded to width.
 std::string Sequential_File_Name(const std::string& prefix, int n, int width);
 
+// Adds the files the series reads to the run's inputs before its first job: the control file
+// (which each job rewrites under its own name), the temperature file and every data file of the
+// series' range (found by one listing of their folder), so that neither the log nor a copy of a
+// result replaces one.
+void Add_Series_Inputs(const Sequential_Settings& s, int width, bool multi);
+
 // The copies of one job's result files under the data file's name, by the save switches 1 to 4
 // (name: the data-file name of a single-pattern job; a multi-pattern job uses the names of its
-// patterns); a source that does not exist is skipped.
+// patterns); a source that does not exist is skipped. Each copy is written whole and never over
+// an input of the run; a failed copy is said and counts as a failed write.
 void Copy_Sequential_Results(Refinement_Model::Refinement_Job& job, const Sequential_Settings& s, const std::string& name, bool multi);
 
 // The progress of a series over a long range of numbers: most numbers of such a range have no

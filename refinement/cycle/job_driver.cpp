@@ -166,6 +166,7 @@ void Run_Refinement_Job(Refinement_Job& job, int mode, std::optional<int> plot_r
     // reads, so that neither replaces one (a data or background file named like the listing, or
     // linked to it, keeps its contents).
     Add_Job_Inputs(job);
+    if (!job.Job_Error && Refinement_Model::Process_Settings.Job_Inputs_Known) Refinement_Model::Process_Settings.Job_Inputs_Known(job);
     Stop_On_Job_Error(job);
     Open_Job_Files(job, Listing_And_Summary_Option, 1, 1);
     Stop_On_Job_Error(job);

@@ -1,12 +1,15 @@
 #include "refinement/model/model_limits.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/screen_messages.hpp"
 
@@ -105,6 +108,15 @@ void Read_Dimension_File(Refinement_Job& job) {
     runtime::Open_Options options;
     options.status = runtime::Status::Old;
     options.access = runtime::Access::Read;
+    // Only a regular file is read: a FIFO that no process writes would hold the run in its open
+    // for ever, a device would give endless lines.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(runtime::Resolve_File_Name(*path).value_or(*path), ec)) {
+        Write_Screen_Message("=>       WARNING: error opening file refinora.dim (" + runtime::Quoted_Input(*path) +
+                             " is not a regular file)");
+        Write_Screen_Message("                  Standard dimensions are adopted");
+        return;
+    }
     if (!unit_was_free || !runtime::Open(Dimension_File_Unit, *path, options).ok()) {
         Write_Screen_Message("=>       WARNING: error opening file refinora.dim");
         Write_Screen_Message("                  Standard dimensions are adopted");

@@ -213,6 +213,11 @@ struct Refinement_Job {
     // The unit of the screen lines of the console build: 6 at start, 34 once the output goes to
     // a log file.
     int Screen_Unit = 6;
+    // The log of a console run (refx code data logname, a sequential run's code.log) while it
+    // waits for the job's inputs: it is opened once they are known, so that it replaces none of
+    // them, and the screen lines until then are held for it. Empty names: no log waits.
+    std::string Held_Log_Name;
+    std::vector<std::string> Held_Log_Lines;
 };
 
 // Which build of the model code runs: the refinement programs, or the control-file editor
@@ -247,6 +252,9 @@ struct Refinement_Process_Settings {
     Answer_Source Answer_Line_Source;
     // Where the job clock reads the date and time; empty: the system clock.
     Refinement_Cycle::Date_Time_Source Job_Clock_Source;
+    // Called once a job has named every file it reads, before it opens any output: the console
+    // opens a log that waits for them there. A job error it sets stops the job.
+    std::function<void(Refinement_Job&)> Job_Inputs_Known;
 
     // Written once per execution of the program, whatever the number of its jobs: the banner of
     // the rigid-body listing and the .ort file of the TLS report (jobs on several threads may

@@ -1,6 +1,10 @@
 // The control-file writer: the job's control file written anew from the model after the last
 // cycle, so that the refined values, their codes and every setting start the next run.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -24,6 +28,11 @@
 #include "refinement/output/later_services.hpp"
 #include "refinement/output/rcf_pattern_blocks.hpp"
 #include "refinement/output/rcf_writer.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include "refinement/setup/content_density.hpp"
 
 namespace Refinement_Output {
@@ -199,7 +208,9 @@ std::string Next_Series_File_Name(const std::string& name) {
 
 namespace {
 
-// Whether the existing file has no write permission for anyone (a mode such as 0444).
+// Whether the existing file has no write permission for anyone (a mode such as 0444), or none
+// for the user who runs the job (another user's file): the whole write would replace it all
+// the same.
 bool Write_Protected(const std::string& name) {
     namespace fs = std::filesystem;
     const std::optional<std::string> existing = runtime::Resolve_File_Name(name);
@@ -207,7 +218,8 @@ bool Write_Protected(const std::string& name) {
     std::error_code ec;
     const fs::perms mode = fs::status(*existing, ec).permissions();
     constexpr fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    return !ec && (mode & writable) == fs::perms::none;
+    if (ec) return false;
+    return (mode & writable) == fs::perms::none || (::faccessat(AT_FDCWD, existing->c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES);
 }
 
 }  // namespace

@@ -202,6 +202,9 @@ void Split_File_Path(std::string_view path, std::string& name, std::string& dire
 }
 
 float Read_Window_Fraction(const std::string& path) {
+    // Only a regular file is read: a FIFO that no process writes would hold the window's start.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return 0.7f;
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
@@ -414,6 +417,14 @@ void Run_Loaded_Job(Refinement_Model::Refinement_Job& job) {
         // not, as in the console build.
         job.Job.Command_Line_Data_File = Program.Shell.Data_File_Named;
         job.Job.Multi_Pattern_Mode = false;
+        // Every run takes the job's lock for its time: a run of the same job by another
+        // program (refx, a second window) meanwhile is refused.
+        if (const std::string busy = Refinement_Console::Lock_Job(trim(Program.Shell.Job_Code)); !busy.empty()) {
+            Show_Error_Message(busy);
+            Program.Window_Plot.Reset();
+            return;
+        }
+        const Refinement_Console::Job_Lock_Scope locked;
         Refinement_Cycle::Run_Refinement_Job(job, 0, 1);
     }
     Program.Window_Plot.Reset();

@@ -8,6 +8,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/console/sequential_mode.hpp"
@@ -126,6 +127,27 @@ void run_series(Refinement_Model::Refinement_Job& job, const Window_Sequential_S
     for (bool on : Program.Sequential_Save_Flags) job.Sequential_Option_Letters += on ? 'y' : 'n';
 
     const int step = s.Last < s.First ? -1 : 1;
+    // The series takes the job's lock for its time, and the files it reads are inputs of the
+    // run from the start: neither its log nor a copy of a result replaces one.
+    if (const std::string busy = Refinement_Console::Lock_Job(code); !busy.empty()) {
+        Show_Error_Message(busy);
+        return;
+    }
+    const Refinement_Console::Job_Lock_Scope locked;
+    const runtime::Run_Inputs series_inputs;
+    {
+        std::string last_tried;
+        const int probed = Window_Number_Width(s, multi, last_tried);
+        Refinement_Console::Sequential_Settings series;
+        series.Code = code;
+        series.Prefix = std::string(Trim_Right(s.Prefix));
+        series.Extension = s.Extension;
+        series.First = s.First;
+        series.Last = s.Last;
+        series.Temperature_File_Given = s.Temperature_File_Given;
+        series.Temperature_File_Name = s.Temperature_File_Name;
+        if (probed >= 0) Refinement_Console::Add_Series_Inputs(series, probed, multi);
+    }
     if (!Refinement_Console::Open_Log_File(job, code + ".log")) {
         to_window(job);
         Show_Error_Message("! Error opening the log file " + code + ".log !");
@@ -258,6 +280,7 @@ int Window_Number_Width(const Window_Sequential_Settings& s, bool multi, std::st
 }
 
 void Run_Window_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view command, bool multi) {
+    const Refinement_Console::Job_Lock_Scope locked;
     const std::string command_copy(Trim_Right(trim_left(command)));
     to_window(job);
     job.Sequential_Files_Processed = 0;
@@ -281,6 +304,12 @@ void Run_Window_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::stri
         std::string rest = command_copy;
         std::string code;
         const bool has_code = take_word(rest, code);
+        // The lock comes before the first file the series writes (the saved starting file).
+        if (has_code)
+            if (const std::string busy = Refinement_Console::Lock_Job(code); !busy.empty()) {
+                Show_Error_Message(busy);
+                return;
+            }
         if (has_code) (void)Copy_File_Whole(code + ".rcf", code + "_init_save.rcf");
         std::optional<Window_Sequential_Settings> parsed = Parse_Window_Sequential_Command(command_copy);
         if (!parsed) {

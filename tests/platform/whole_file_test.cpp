@@ -239,13 +239,16 @@ TEST_F(Whole_Files, LinksStayLinksAndModesAreKept) {
     EXPECT_EQ(fs::status(dir / "store/real.txt").permissions(), mode);
     EXPECT_TRUE(runtime::Temporary_Files_Of(Path("out.txt")).empty());
 
-    // a write-protected file rewritten whole stays write-protected
-    Put("protected.txt", "earlier\n");
-    fs::permissions(dir / "protected.txt", fs::perms::owner_read | fs::perms::group_read);
-    ASSERT_TRUE(file.Open(Path("protected.txt")));
-    file.Check(runtime::Write_Line(file.Unit(), "new"));
-    ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(fs::status(dir / "protected.txt").permissions(), fs::perms::owner_read | fs::perms::group_read);
+    // a write-protected file that root rewrites whole (as an open in place would write into
+    // it) stays write-protected; for another user it is refused (ProtectedTargetsAreRefused)
+    if (::geteuid() == 0) {
+        Put("protected.txt", "earlier\n");
+        fs::permissions(dir / "protected.txt", fs::perms::owner_read | fs::perms::group_read);
+        ASSERT_TRUE(file.Open(Path("protected.txt")));
+        file.Check(runtime::Write_Line(file.Unit(), "new"));
+        ASSERT_TRUE(file.Commit());
+        EXPECT_EQ(fs::status(dir / "protected.txt").permissions(), fs::perms::owner_read | fs::perms::group_read);
+    }
 
     // a loop of links is not followed: the write fails and leaves the links
     fs::create_symlink(dir / "loop2.txt", dir / "loop1.txt");
@@ -256,20 +259,191 @@ TEST_F(Whole_Files, LinksStayLinksAndModesAreKept) {
     EXPECT_TRUE(fs::is_symlink(dir / "loop2.txt"));
 }
 
-// An input of the run is never the target of a whole write, under any name.
+// An input of the run is never the target of a whole write, under any name; a set of a job
+// installed inside the set of its series adds to it, so the series' files stay guarded while
+// the job runs, written whole or in place.
 TEST_F(Whole_Files, InputsOfTheRunAreNotWrittenOver) {
     Put("data.xy", "points\n");
+    Put("later.xy", "later points\n");
     fs::create_symlink("data.xy", dir / "data.out");
+    fs::create_hard_link(dir / "later.xy", dir / "copy.prf");
     runtime::Run_Inputs inputs;
     inputs.Add(Path("data.xy"));
-    for (const char* name : {"data.xy", "data.out"}) {
+    inputs.Add(Path("later.xy"));
+    runtime::Run_Inputs job_inputs;
+    for (const char* name : {"data.xy", "data.out", "copy.prf"}) {
+        SCOPED_TRACE(name);
+        const std::string input = Path(std::string(name) == "copy.prf" ? "later.xy" : "data.xy");
+        const std::string refusal = "the output " + Path(name) + " is the input file " + input + ": it is not written over";
         runtime::Whole_File file;
         EXPECT_FALSE(file.Open(Path(name)));
-        EXPECT_EQ(file.Failure().message,
-                  "the output " + Path(name) + " is the input file " + Path("data.xy") + ": it is not written over");
+        EXPECT_EQ(file.Failure().message, refusal);
+        EXPECT_EQ(runtime::Copy_File_Whole(Path("data.xy"), Path(name)), refusal);
+        runtime::Open_Options in_place;
+        in_place.status = runtime::Status::Replace;
+        in_place.access = runtime::Access::Write;
+        EXPECT_EQ(runtime::Open(42, Path(name), in_place).message, refusal);
     }
     EXPECT_EQ(Read_File(dir / "data.xy"), "points\n");
-    EXPECT_EQ(Listing(), "data.out;data.xy;");
+    EXPECT_EQ(Read_File(dir / "later.xy"), "later points\n");
+    EXPECT_EQ(Listing(), "copy.prf;data.out;data.xy;later.xy;");
+    runtime::Clear_Failed_Writes();
+}
+
+// Runs the test's part in a child process and gives its exit status (-1 when it did not exit).
+int In_Child(const std::function<int()>& part) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(part());
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// The three ways a file is written whole; the failure's text (empty on success).
+std::string Write_Whole(const std::string& how, const std::string& target, const std::string& source) {
+    if (how == "copy") return runtime::Copy_File_Whole(source, target);
+    if (how == "committed by Close") {
+        const Io_Result opened = runtime::Open_Whole_Unit(43, target);
+        if (!opened.ok()) return opened.message;
+        runtime::Write_Line(43, "new");
+        return runtime::Close(43).message;
+    }
+    Whole_File f;
+    if (f.Open(target)) {
+        f.Check(runtime::Write_Line(f.Unit(), "new"));
+        f.Commit();
+    }
+    return f.Failure().message;
+}
+
+// What an open in place refuses, a whole write refuses too, naming the file: a result its owner
+// made read-only (mode 0444; the rename would replace it all the same), and a link that another
+// user planted in a sticky folder that anyone may write to (the system's fs.protected_symlinks
+// rule, whatever the setting: root's file at its end would become the output). The target stays, no temporary is left.
+TEST_F(Whole_Files, ProtectedTargetsAreRefused) {
+    Put("source.txt", "new\n");
+    const char* ways[] = {"whole file", "copy", "committed by Close"};
+    // the read-only result, written by its owner: as root the test's part runs as nobody
+    fs::permissions(dir, fs::perms::all);
+    Put("result.kup", "earlier\n");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(Path("result.kup").c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(dir / "result.kup", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const char* how : ways) {
+        SCOPED_TRACE(how);
+        const std::string refusal = "cannot write " + Path("result.kup") + ": it is write-protected";
+        EXPECT_EQ(In_Child([&] {
+                      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 2;
+                      runtime::Clear_Failed_Writes();
+                      if (Write_Whole(how, Path("result.kup"), Path("source.txt")) != refusal) return 3;
+                      return runtime::Failed_Write_Count() == 1 ? 0 : 4;
+                  }),
+                  0);
+        EXPECT_EQ(Read_File(dir / "result.kup"), "earlier\n");
+        EXPECT_TRUE(test_support::No_Temporary_Files(dir / "result.kup"));
+    }
+
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can plant a link of another user";
+    fs::create_directory(dir / "sticky");
+    fs::create_directory(dir / "elsewhere");
+    fs::permissions(dir / "sticky", fs::perms::all | fs::perms::sticky_bit);
+    Put("elsewhere/roots.txt", "root's file\n");
+    fs::create_symlink("../elsewhere/roots.txt", dir / "sticky" / "job.kup");
+    ASSERT_EQ(::lchown(Path("sticky/job.kup").c_str(), 65534, 65534), 0);
+    for (const char* how : ways) {
+        SCOPED_TRACE(how);
+        runtime::Clear_Failed_Writes();
+        EXPECT_EQ(Write_Whole(how, Path("sticky/job.kup"), Path("source.txt")),
+                  "cannot write " + Path("sticky/job.kup") + ": the link " + Path("sticky/job.kup") +
+                      " is another user's, in a sticky folder that anyone may write to: it is not followed");
+        EXPECT_EQ(runtime::Failed_Write_Count(), 1);
+        EXPECT_EQ(Read_File(dir / "elsewhere/roots.txt"), "root's file\n");
+        EXPECT_TRUE(fs::is_symlink(dir / "sticky/job.kup"));
+        EXPECT_TRUE(test_support::No_Temporary_Files(dir / "elsewhere/roots.txt"));
+    }
+    // the folder's owner's link, or one in a folder without the sticky bit, is followed
+    ASSERT_EQ(::lchown(Path("sticky/job.kup").c_str(), 0, 0), 0);
+    EXPECT_EQ(Write_Whole("copy", Path("sticky/job.kup"), Path("source.txt")), "");
+    EXPECT_EQ(Read_File(dir / "elsewhere/roots.txt"), "new\n");
+    ASSERT_EQ(::lchown(Path("sticky/job.kup").c_str(), 65534, 65534), 0);
+    fs::permissions(dir / "sticky", fs::perms::all);
+    EXPECT_EQ(Write_Whole("whole file", Path("sticky/job.kup"), Path("source.txt")), "");
+    runtime::Clear_Failed_Writes();
+}
+
+// An output opened in place (a listing, a log) that is a FIFO no process reads fails at once,
+// as a whole write does, for every way of opening it; read by a process, it is written.
+TEST_F(Whole_Files, AFifoOpenedInPlaceFailsAtOnceWhenNobodyReadsIt) {
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0666), 0);
+    fs::create_symlink("fifo", dir / "run.out");
+    struct Way {
+        const char* what;
+        runtime::Status status;
+        runtime::Access access;
+        bool append;
+    };
+    const Way ways[] = {{"replace", runtime::Status::Replace, runtime::Access::Write, false},
+                        {"append", runtime::Status::Unknown, runtime::Access::Write, true},
+                        {"read and write", runtime::Status::Unknown, runtime::Access::Read_Write, false}};
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.what);
+        runtime::Open_Options options;
+        options.status = w.status;
+        options.access = w.access;
+        options.append = w.append;
+        runtime::Clear_Failed_Writes();
+        const Io_Result opened = runtime::Open(44, Path("run.out"), options);
+        if (w.access == runtime::Access::Read_Write) {
+            // opened for reading too, the FIFO has its reader: the system lets the open through
+            EXPECT_TRUE(opened.ok()) << opened.message;
+            runtime::Close(44);
+            continue;
+        }
+        EXPECT_EQ(opened.message, "cannot write " + Path("run.out") + ": it is a FIFO that no process reads");
+        EXPECT_EQ(runtime::Failed_Write_Count(), 1);
+        EXPECT_FALSE(runtime::Is_Connected(44));
+        EXPECT_EQ(runtime::Output_File_Problem(Path("run.out")), "it is a FIFO that no process reads");
+    }
+    const int reader = ::open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    ASSERT_TRUE(runtime::Open(44, Path("run.out"), options).ok());
+    EXPECT_TRUE(runtime::Write_Line(44, "listing").ok());
+    EXPECT_TRUE(runtime::Close(44).ok());
+    char bytes[32] = {};
+    EXPECT_EQ(::read(reader, bytes, sizeof bytes), 8);
+    EXPECT_EQ(std::string(bytes), "listing\n");
+    ::close(reader);
+    EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);
+    runtime::Clear_Failed_Writes();
+}
+
+// A temporary file whose unit is closed without its commit (a run that stopped before it, its
+// units closed as it ends) goes with the unit; those a program leaves open at its end are
+// removed by Remove_Temporary_Files. The earlier file stays in both cases.
+TEST_F(Whole_Files, TemporariesNeverCommittedAreRemoved) {
+    Put("run.fou", "earlier\n");
+    int unit = -1;
+    ASSERT_TRUE(runtime::Open_Temporary(Path("run.fou"), runtime::Form::Formatted, unit).ok());
+    runtime::Write_Line(unit, "half a map");
+    ASSERT_EQ(runtime::Temporary_Files_Of(Path("run.fou")).size(), 1u);
+    EXPECT_TRUE(runtime::Close(unit).ok());
+    EXPECT_EQ(Listing(), "run.fou;");
+
+    Put("run.hkl", "earlier\n");
+    ASSERT_TRUE(runtime::Open_Temporary(Path("run.hkl"), runtime::Form::Formatted, unit).ok());
+    std::string bare;
+    const int fd = runtime::Create_Temporary_File(Path("run.fou"), bare);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    runtime::Remove_Temporary_Files();
+    EXPECT_EQ(Listing(), "run.fou;run.hkl;");
+    runtime::Close(unit);
+    EXPECT_EQ(Read_File(dir / "run.fou"), "earlier\n");
+    EXPECT_EQ(Read_File(dir / "run.hkl"), "earlier\n");
 }
 
 TEST_F(Whole_Files, StepsLeaveOtherUnitsAlone) {
@@ -717,6 +891,9 @@ TEST_F(Whole_Files, TheJobLockRefusesASecondRunAndStaysThroughTheRewrite) {
         ::waitpid(child, &status, 0);
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     };
+    ASSERT_EQ(runtime::Lock_Job_File(control), "");
+    EXPECT_FALSE(other_process_locks());
+    // taken again for the same file (a log that waits for the job, then the job), it stays held
     ASSERT_EQ(runtime::Lock_Job_File(control), "");
     EXPECT_FALSE(other_process_locks());
     {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "tests/calculator/calculator_test_support.hpp"
 #include "tests/support/program_run.hpp"
 
@@ -161,6 +163,61 @@ TEST_F(VernadinProgram, TheLogNeverReplacesTheJobFile) {
         EXPECT_EQ(Read_File(file), job);
         EXPECT_TRUE(Screen_Has("is the input file")) << screen_;
     }
+}
+
+// A log that is a FIFO no process reads ends the job at once with status 1 and says why (the
+// open waited for a reader for ever); the FIFO stays.
+TEST_F(VernadinProgram, ALogThatIsAFifoNobodyReadsFailsAtOnce) {
+    Write_File("job.lmk", "CELL 5 5 5 90 90 90\nSPGR P 1\n");
+    ASSERT_EQ(::mkfifo("vernadin.log", 0666), 0);
+    const test_support::Bounded_Run run =
+        test_support::Run_Bounded(VERNADIN_PROGRAM, {"job.lmk"}, "/dev/null", std::chrono::seconds(60));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(Read_File("stdout.txt").find("cannot write vernadin.log: it is a FIFO that no process reads"), std::string::npos)
+        << Read_File("stdout.txt");
+    EXPECT_EQ(fs::symlink_status("vernadin.log").type(), fs::file_type::fifo);
+}
+
+// Every output of a job is guarded against the files the job reads, as CREATE_INS already was:
+// the session's CIF output (ACTA, CREATE_CIF) is never written over the CIF the job read, under
+// its name or through a symbolic or hard link, nor is an export (CREATE_ACE, CREATE_INS) through
+// a link to it. Each refusal ends the job with a non-zero status; the CIF stays byte for byte.
+TEST_F(VernadinProgram, NoOutputReplacesTheCifTheJobRead) {
+    const std::string cif = Read_File(fs::path(REFINORA_SOURCE_DIR) / "examples" / "corundum" / "corundum.cif");
+    struct Case {
+        const char* what;
+        const char* read;     // the CIF the job reads
+        const char* keyword;  // the output asked for
+        const char* output;   // made a link to the CIF read (none: the output's own name)
+        bool hard;
+    };
+    const Case cases[] = {
+        {"ACTA over the CIF read", "vernadin.cif", "ACTA", nullptr, false},
+        {"CREATE_CIF over the CIF read", "vernadin.cif", "CREATE_CIF", nullptr, false},
+        {"ACTA through a link", "mine.cif", "ACTA", "vernadin.cif", false},
+        {"ACTA through a hard link", "mine.cif", "ACTA", "vernadin.cif", true},
+        {"CREATE_ACE through a link", "mine.cif", "CREATE_ACE", "mine_cif.ACE", false},
+        {"CREATE_INS through a link", "mine.cif", "CREATE_INS", "mine_cif.INS", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* made : {"vernadin.cif", "mine.cif", "mine_cif.ACE", "mine_cif.INS", "job.lmk"}) fs::remove(made);
+        Write_File(c.read, cif);
+        if (c.output && c.hard) fs::create_hard_link(c.read, c.output);
+        else if (c.output) fs::create_symlink(c.read, c.output);
+        Write_File("job.lmk", std::string("READ_CIF ") + c.read + "\n" + c.keyword + "\nEND\n");
+        EXPECT_NE(Run({"job.lmk"}, ""), 0) << screen_;
+        EXPECT_EQ(Read_File(c.read), cif) << screen_;
+        if (c.output) {
+            EXPECT_TRUE(c.hard ? fs::is_regular_file(c.output) : fs::is_symlink(c.output));
+        }
+    }
+    // the same exports of a CIF that is not their output are made, with status 0
+    for (const char* made : {"vernadin.cif", "mine_cif.ACE", "mine_cif.INS"}) fs::remove(made);
+    Write_File("job.lmk", "READ_CIF mine.cif\nACTA\nCREATE_ACE\nEND\n");
+    EXPECT_EQ(Run({"job.lmk"}, ""), 0) << screen_;
+    EXPECT_EQ(Read_File("mine.cif"), cif);
+    EXPECT_TRUE(fs::is_regular_file("vernadin.cif"));
 }
 
 // The shipped quartz job ends with status 0; the same job whose list cannot be made (a cell

@@ -445,6 +445,17 @@ TEST(Refx_Program, WriteProtectedControlFileRefines) {
     EXPECT_TRUE(Contains(test_support::Read_File("pbso4.new"), "! Current global Chi2"));
     EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"),
                          " => The control file pbso4.rcf is write-protected: the refined parameters are saved in pbso4.new"));
+
+    // a control file of another user (mode 0644, root's), which this user may not write: the
+    // whole write would replace it all the same; it is kept as a read-only one is
+    if (::geteuid() != 0) return;
+    fs::remove("pbso4.rcf");
+    fs::remove("pbso4.new");
+    std::ofstream("pbso4.rcf", std::ios::binary) << rcf;
+    fs::permissions("pbso4.rcf", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(test_support::Run_Program_Unprivileged(REFX_PROGRAM, {"pbso4"}), 0) << test_support::Read_File("stdout.txt");
+    EXPECT_EQ(test_support::Read_File("pbso4.rcf"), rcf);
+    EXPECT_TRUE(Contains(test_support::Read_File("pbso4.new"), "! Current global Chi2"));
 }
 
 // The control file is an input: a listing or summary that is a link to it (symbolic or hard)
@@ -1137,6 +1148,244 @@ TEST(Refx_Program, ResultsThatAreDevicesOrFifosAreWrittenInPlace) {
         EXPECT_TRUE(fs::is_symlink(c.output));
         EXPECT_EQ(fs::status(c.node).type(), kind);
         EXPECT_TRUE(test_support::No_Temporary_Files(c.output));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Waits until the file exists while the program runs, then stops the program there (SIGSTOP);
+// false when the program ended first.
+bool Stop_Once_There(pid_t pid, const std::string& file) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+        if (fs::exists(file)) {
+            ::kill(pid, SIGSTOP);
+            int status = 0;
+            return ::waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return false;
+}
+
+// The log of a run (refx code data logname, a sequential run's code.log) is an output like any
+// other: a log that is a symbolic or hard link to the control file, the data file or the
+// background file of the two-phase neutron job, a log named like the data file, or, in a
+// sequential run, one linked to the temperature file, to a later data file of the series or to
+// the control file, is refused, the run ends with status 1 and the input stays byte for byte
+// (each input became the job's screen lines).
+TEST(Refx_Program, TheLogNeverReplacesAnInput) {
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "neutron_two_phases";
+    struct Case {
+        const char* what;
+        std::vector<std::string> command;
+        const char* log;
+        const char* input;  // the file the log is made a link to (none: the log's own name)
+        bool hard;
+    };
+    const Case cases[] = {
+        {"log linked to the control file", {"al2o3_mgo", "al2o3_mgo", "x"}, "x.log", "al2o3_mgo.rcf", false},
+        {"log linked to the data file", {"al2o3_mgo", "al2o3_mgo", "x"}, "x.log", "al2o3_mgo.dat", false},
+        {"log linked to the background", {"al2o3_mgo", "al2o3_mgo", "x"}, "x.log", "al2o3_mgo.bac", false},
+        {"log a hard link to the background", {"al2o3_mgo", "al2o3_mgo", "x"}, "x.log", "al2o3_mgo.bac", true},
+        {"log named like the data file", {"al2o3_mgo", "run.log", "run"}, "run.log", nullptr, false},
+        {"series log linked to the temperature file",
+         {"seq", "pbso4", "yy", "1", "2", "n", "n", "n", "n", "n", "-temp", "temps.txt"}, "pbso4.log", "temps.txt", false},
+        {"series log linked to a later data file", {"seq", "pbso4", "yy", "1", "2"}, "pbso4.log", "yy2.dat", false},
+        {"series log a hard link to the control file", {"seq", "pbso4", "yy", "1", "2"}, "pbso4.log", "pbso4.rcf", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::Scratch_Directory dir("refx_log_inputs", true);
+        for (const char* ending : {".rcf", ".dat", ".bac"}) fs::copy_file(data / ("al2o3_mgo" + std::string(ending)), "al2o3_mgo" + std::string(ending));
+        fs::copy_file(data / "al2o3_mgo.dat", "run.log");
+        Copy_Example("pbso4", false, 1);
+        for (const char* n : {"yy1.dat", "yy2.dat"}) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", n);
+        std::ofstream("temps.txt") << "1 295.0\n2 300.0\n";
+        const std::string input = c.input ? c.input : c.log;
+        const std::string before = test_support::Read_File(input);
+        if (c.input && c.hard) fs::create_hard_link(c.input, c.log);
+        else if (c.input) fs::create_symlink(c.input, c.log);
+        EXPECT_EQ(Run_Refx(c.command), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_TRUE(Contains(out, std::string("the output ") + c.log + " is the input file " + input + ": it is not written over"))
+            << out;
+        EXPECT_EQ(test_support::Read_File(input), before);
+    }
+}
+
+// The log waits for the job's lock: a second run of the job with the same log, refused while the
+// first goes on, leaves the first one's log whole (it had lost its head to NUL bytes).
+TEST(Refx_Program, ARunRefusedByTheLockLeavesTheRunningJobsLog) {
+    test_support::Scratch_Directory dir("refx_log_lock", true);
+    Copy_Example("pbso4", true, 20);
+    const pid_t first = test_support::Start_Program(REFX_PROGRAM, {"pbso4", "pbso4", "run"}, "/dev/null", "first.txt");
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(Stop_While_The_Summary_Is_Written(first, "pbso4.sum"));
+    EXPECT_EQ(Run_Refx({"pbso4", "pbso4", "run"}), 1);
+    EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"), "is in use by another run of the job: this run is refused"));
+    ::kill(first, SIGCONT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test_support::Read_File("first.txt");
+    const std::string log = test_support::Read_File("run.log");
+    EXPECT_EQ(log.find('\0'), std::string::npos);
+    EXPECT_TRUE(Contains(log, " => START Date:")) << log.substr(0, 400);
+    EXPECT_TRUE(Contains(log, " => END   Date:"));
+}
+
+// Every run mode takes the job's lock: a plain run during a sequential run of the same control
+// file, and a sequential run during a plain one or during another sequential run, are refused
+// before they write anything, and the run that holds the lock ends normally.
+TEST(Refx_Program, SequentialRunsTakeTheJobsLock) {
+    test_support::Scratch_Directory dir("refx_seq_lock", true);
+    Copy_Example("pbso4", true, 20);
+    for (const char* n : {"yy1.dat", "yy2.dat"}) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", n);
+    const std::vector<std::string> series = {"seq", "pbso4", "yy", "1", "2", "n", "n", "n", "n", "n", "n"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> running, second;
+        const char* running_writes;  // a file that exists once the running job holds the lock
+    };
+    const Case cases[] = {
+        {"plain run during a series", series, {"pbso4"}, "pbso4.log"},
+        {"series during a series", series, series, "pbso4.log"},
+        {"series during a plain run", {"pbso4"}, series, "pbso4.out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* made : {"pbso4.log", "pbso4.out", "pbso4.sum"}) fs::remove(made);
+        const pid_t running = test_support::Start_Program(REFX_PROGRAM, c.running, "/dev/null", "running.txt");
+        ASSERT_GT(running, 0);
+        ASSERT_TRUE(Stop_Once_There(running, c.running_writes));
+        EXPECT_EQ(Run_Refx(c.second), 1);
+        EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"),
+                             " => The control file pbso4.rcf is in use by another run of the job: this run is refused, "
+                             "nothing is written"))
+            << test_support::Read_File("stdout.txt");
+        ::kill(running, SIGCONT);
+        int status = 0;
+        ASSERT_EQ(::waitpid(running, &status, 0), running);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test_support::Read_File("running.txt");
+    }
+}
+
+// A sequential run's copies of its results are written whole through the guard of the run's
+// inputs: a copy that is a hard link to a later data file, or a link to the control file, is
+// refused and both files stay; a copy that cannot be made (a folder, the full device) is a failed
+// write. The series goes on, and ends with status 1 naming the failure.
+TEST(Refx_Program, SequentialCopiesNeverReplaceAnInputAndAFailedCopyFails) {
+    test_support::Scratch_Directory dir("refx_seq_copies", true);
+    Copy_Example("pbso4", false, 1);
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   0   0   0   0   0   1   0   0   0   0   0   0   0"));  // Prf 1
+    const std::string data = test_support::Read_File(fs::path(REFX_EXAMPLES) / "pbso4.dat");
+    for (const char* n : {"yy1.dat", "yy2.dat", "yy3.dat"}) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", n);
+    fs::create_hard_link("yy3.dat", "yy1.prf");
+    fs::create_symlink("pbso4.rcf", "yy2.prf");
+    EXPECT_EQ(Run_Refx({"seq", "pbso4", "yy", "1", "3", "y", "n", "n", "n", "n", "n"}), 1);
+    std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(out, " => Cannot copy pbso4.prf to yy1.prf: the output yy1.prf is the input file yy3.dat: it is not "
+                              "written over"))
+        << out;
+    EXPECT_TRUE(Contains(out, " => Cannot copy pbso4.prf to yy2.prf: the output yy2.prf is the input file pbso4.rcf: it is not "
+                              "written over"))
+        << out;
+    EXPECT_TRUE(Contains(out, " ## Refinora processing yy3.dat")) << out;
+    EXPECT_EQ(test_support::Read_File("yy3.dat"), data);
+    EXPECT_TRUE(Contains(test_support::Read_File("pbso4.rcf"), "!Ipr Ppl Ioc"));
+    EXPECT_TRUE(fs::is_symlink("yy2.prf"));
+    EXPECT_FALSE(test_support::Read_File("yy3.prf").empty());
+
+    for (const char* made : {"yy1.prf", "yy2.prf", "yy3.prf"}) fs::remove(made);
+    fs::create_directory("yy1.prf");
+    fs::create_symlink("/dev/full", "yy2.prf");
+    EXPECT_EQ(Run_Refx({"seq", "pbso4", "yy", "1", "3", "y", "n", "n", "n", "n", "n"}), 1);
+    out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(out, " => Cannot copy pbso4.prf to yy1.prf: cannot replace yy1.prf: ")) << out;
+    EXPECT_TRUE(Contains(out, " => Cannot copy pbso4.prf to yy2.prf: cannot write yy2.prf: No space left on device")) << out;
+    EXPECT_TRUE(fs::is_directory("yy1.prf"));
+    EXPECT_TRUE(test_support::No_Temporary_Files("yy1.prf"));
+    EXPECT_FALSE(test_support::Read_File("yy3.prf").empty());
+}
+
+// A run that stops removes every temporary file it made: with the profile file a link to the
+// data file, the job that writes its reflection list and Fourier file first ends with status 1
+// and leaves neither a .hkl nor a .fou temporary (they stayed, 40 and 14 kB).
+TEST(Refx_Program, ARunStoppedByARefusedOutputLeavesNoTemporaryFile) {
+    test_support::Scratch_Directory dir("refx_stopped_temporaries", true);
+    Copy_Example("pbso4");
+    // Rcf 1, Prf 3, Hkl 1, Fou 1
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   1   0   0   0   0   3   0   0   0   1   1   0   0"));
+    const std::string data = test_support::Read_File("pbso4.dat");
+    fs::create_symlink("pbso4.dat", "pbso4.prf");
+    EXPECT_EQ(Run_Refx({"pbso4"}), 1);
+    EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"), "the output pbso4.prf is the input file pbso4.dat"))
+        << test_support::Read_File("stdout.txt");
+    EXPECT_EQ(test_support::Read_File("pbso4.dat"), data);
+    for (const auto& entry : fs::directory_iterator("."))
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+}
+
+// Outputs that the run opens in place (the listing, the symmetry and parameter files) and the
+// dimension file it reads in the working folder: a FIFO there that no process reads or writes
+// fails at once (the run blocked in its open for ever); the FIFO stays.
+TEST(Refx_Program, FifosInPlaceOfOutputsOrTheDimensionFileDoNotHoldTheRun) {
+    test_support::Scratch_Directory dir("refx_fifo_outputs", true);
+    Copy_Example("pbso4", true, 1);
+    // Sym 1, Rpa 1
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   0   0   0   0   0   0   0   1   1   0   0   0   0"));
+    struct Case {
+        const char* fifo;
+        int status;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"pbso4.out", 1, "cannot write pbso4.out: it is a FIFO that no process reads"},
+        {"pbso4.sym", 1, "cannot write pbso4.sym: it is a FIFO that no process reads"},
+        {"pbso4.rpa", 1, "cannot write pbso4.rpa: it is a FIFO that no process reads"},
+        {"refinora.dim", 0, "=>       WARNING: error opening file refinora.dim (refinora.dim is not a regular file)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fifo);
+        for (const char* made : {"pbso4.out", "pbso4.sym", "pbso4.rpa", "refinora.dim"}) fs::remove(made);
+        ASSERT_EQ(::mkfifo(c.fifo, 0666), 0);
+        const test_support::Bounded_Run run =
+            test_support::Run_Bounded(REFX_PROGRAM, {"pbso4"}, "/dev/null", std::chrono::seconds(60));
+        EXPECT_EQ(run.status, c.status);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_TRUE(Contains(out, c.said)) << out;
+        EXPECT_EQ(fs::symlink_status(c.fifo).type(), fs::file_type::fifo);
+    }
+}
+
+// A result its owner made read-only (mode 0444) is refused and named as an open in place would
+// be, with status 1, not replaced by the rename of the whole write; the control file keeps its
+// own rule (WriteProtectedControlFileRefines). The program runs without root's privileges.
+TEST(Refx_Program, WriteProtectedResultsAreRefused) {
+    if (const std::string why = test_support::Unprivileged_Run_Problem(REFX_PROGRAM); !why.empty()) GTEST_SKIP() << why;
+    test_support::Scratch_Directory dir("refx_protected_results", true);
+    test_support::Open_To_All(dir.path().string());
+    Copy_Example("pbso4");
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   0   0   0   0   0   3   0   0   0   0   0   0   0"));  // Prf 3
+    const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    for (const char* result : {"pbso4.sum", "pbso4.prf"}) {
+        SCOPED_TRACE(result);
+        for (const char* made : {"pbso4.out", "pbso4.sum", "pbso4.prf"}) fs::remove(made);
+        std::ofstream(result) << "the user's kept result\n";
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(result, 65534, 65534), 0);
+        }
+        fs::permissions(result, read_only);
+        EXPECT_EQ(test_support::Run_Program_Unprivileged(REFX_PROGRAM, {"pbso4"}), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_TRUE(Contains(out, std::string("cannot write ") + result + ": it is write-protected")) << out;
+        EXPECT_EQ(test_support::Read_File(result), "the user's kept result\n");
+        EXPECT_EQ(fs::status(result).permissions(), read_only);
+        EXPECT_TRUE(test_support::No_Temporary_Files(result));
     }
 }
 

@@ -20,6 +20,7 @@
 #include "refinement/window/window_program_record.hpp"
 #include "tests/refinement/window/window_recorder.hpp"
 #include "tests/support/files.hpp"
+#include "tests/support/job_lock_holder.hpp"
 #include "tests/support/rcf_switches.hpp"
 
 namespace {
@@ -184,6 +185,29 @@ TEST(Window_Job, TheRewriteKeepsTheUsersOutputSwitches) {
         EXPECT_EQ(got["Rcf"], c.named ? "1" : c.rcf);
         EXPECT_EQ(got["Rpa"], c.named ? "-2" : "0");
     }
+}
+
+// A job run from the window takes the job's lock for its run: while another process runs the
+// same control file the job is refused with a box and writes no listing; once that process has
+// ended the job runs, and lets the lock go after it.
+TEST(Window_Job, AJobTakesTheJobsLockForItsRun) {
+    Recorder r;
+    test_support::Scratch_Directory dir("wrefx_job_lock", true);
+    Prepare_Example();
+    test_support::Job_Lock_Holder other_run("pbso4.rcf");
+    ASSERT_TRUE(other_run.Holding());
+    Run_Command_Line({"pbso4.rcf"});
+    EXPECT_TRUE(std::any_of(r.boxes.begin(), r.boxes.end(), [](const auto& box) {
+        return box.text ==
+               " => The control file pbso4.rcf is in use by another run of the job: this run is refused, nothing is written";
+    }));
+    EXPECT_FALSE(fs::exists("pbso4.out"));
+    other_run.Release();
+
+    Run_Command_Line({"pbso4.rcf"});
+    EXPECT_TRUE(fs::exists("pbso4.out"));
+    const test_support::Job_Lock_Holder after("pbso4.rcf");
+    EXPECT_TRUE(after.Holding()) << "the job kept the lock";
 }
 
 TEST(Window_Job, StopRequestFileBetweenCycles) {

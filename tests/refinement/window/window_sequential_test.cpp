@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/units.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/output/save_decision.hpp"
 #include "refinement/window/window_program.hpp"
 #include "tests/refinement/window/window_recorder.hpp"
 #include "tests/support/files.hpp"
+#include "tests/support/job_lock_holder.hpp"
 #include "tests/refinement/process_job_names.hpp"
 
 namespace {
@@ -191,6 +193,42 @@ TEST(Window_Sequential, SeriesRunsEveryExistingFile) {
     EXPECT_FALSE(fs::exists("d2.prf"));
     EXPECT_EQ(Refinement_Output::Sequential_Files_Processed, 2);
     EXPECT_EQ(Refinement_Console::Screen_Unit, Refinement_Console::Standard_Output_Unit);
+    Program.Sequential_Save_Flags = {};
+}
+
+// A window series takes the job's lock for its time: while another process runs the job the
+// series is refused with a box and writes nothing (no log, no copy); once run, it lets the lock
+// go. A copy of a result that is a hard link to a later data file of the series is refused and
+// the data file stays.
+TEST(Window_Sequential, TheSeriesTakesTheJobsLockAndGuardsItsInputs) {
+    Recorder r;
+    test_support::Scratch_Directory dir("wrefx_series_lock", true);
+    Install_Window_Build(Refinement_Model::Process_Job);
+    fs::copy_file(fs::path(REFINORA_EXAMPLES) / "pbso4.rcf", "pb.rcf");
+    std::ofstream("pb.prf") << "profile\n";
+    for (const char* n : {"d1.dat", "d3.dat"}) fs::copy_file(fs::path(REFINORA_EXAMPLES) / "pbso4.dat", n);
+    const std::string data = test_support::Read_File("d3.dat");
+    test_support::Job_Lock_Holder other_run("pb.rcf");
+    ASSERT_TRUE(other_run.Holding());
+    Run_Window_Sequential_Mode(Refinement_Model::Process_Job, "pb d 1 3 ynnnn", false);
+    ASSERT_EQ(r.boxes.size(), 1u);
+    EXPECT_EQ(r.boxes[0].text,
+              " => The control file pb.rcf is in use by another run of the job: this run is refused, nothing is written");
+    EXPECT_FALSE(fs::exists("pb.log"));
+    EXPECT_FALSE(fs::exists("pb_init_save.rcf"));
+    EXPECT_FALSE(fs::exists("d1.prf"));
+    other_run.Release();
+
+    fs::create_hard_link("d3.dat", "d1.prf");
+    runtime::Clear_Failed_Writes();
+    Run_Window_Sequential_Mode(Refinement_Model::Process_Job, "pb d 1 3 ynnnn", false);
+    Refinement_Console::Close_All_Units();
+    EXPECT_TRUE(r.Pane_Has(" => Number of processed files:       2"));
+    EXPECT_EQ(test_support::Read_File("d3.dat"), data);
+    EXPECT_EQ(runtime::First_Failed_Write(), "the output d1.prf is the input file d3.dat: it is not written over");
+    const test_support::Job_Lock_Holder after("pb.rcf");
+    EXPECT_TRUE(after.Holding()) << "the series kept the lock";
+    runtime::Clear_Failed_Writes();
     Program.Sequential_Save_Flags = {};
 }
 

@@ -2,6 +2,8 @@
 // commands, the log file, the end prompt and the exit statuses of the built program.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <functional>
 #include <string>
@@ -37,6 +39,20 @@ std::size_t Count(const std::string& text, const std::string& what) {
 }
 
 }  // namespace
+
+// A log that is a FIFO no process reads fails at once, naming it, instead of holding the run in
+// its open for ever; the FIFO stays and no output is written.
+TEST_F(Numfetch_Driver, A_Log_That_Is_A_Fifo_Nobody_Reads_Fails_At_Once) {
+    ASSERT_EQ(::mkfifo("numfetch.log", 0666), 0);
+    const test_support::Bounded_Run run = test_support::Run_Bounded(
+        NUMFETCH_PROGRAM, {"-ins", "P02", "-num", "101", "-dir", data}, "/dev/null", std::chrono::seconds(60));
+    EXPECT_NE(run.status, Exit_Normal);
+    EXPECT_NE(run.status, -1);
+    EXPECT_NE(Screen_Text().find("cannot write numfetch.log: it is a FIFO that no process reads"), std::string::npos)
+        << Screen_Text();
+    EXPECT_EQ(fs::symlink_status("numfetch.log").type(), fs::file_type::fifo);
+    EXPECT_FALSE(fs::exists("P02_000101.xys"));
+}
 
 TEST_F(Numfetch_Driver, Command_Line_Text) {
     EXPECT_EQ(Command_Line_Text({"numfetch", "-ins", "P02", "-num", "5", "7", "-5"}), "-ins P02 -num 5 7 -5");
