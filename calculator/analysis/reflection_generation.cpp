@@ -265,19 +265,35 @@ void GENERATE_HKL() {
     if (Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME < 0.1f) VOLUME_CALCULATION("no_out");
     const double estimate = (8.0 * double(smax) * smax * smax * 1.05 - 8.0 * double(smin) * smin * smin) * 4.0 *
                             double(Pi) * double(Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME) / 3.0;
+    const auto too_many = [] {
+        return runtime::Format("(' The range holds too many reflections for the list (more than ',I8,') !')",
+                               Max_Generated_Reflections);
+    };
     if (!(estimate < double(Max_Generated_Reflections)))
-        return Refuse(runtime::Format("(' The range holds too many reflections for the list (more than ',I8,') !')",
-                                      Max_Generated_Reflections));
-    const int capacity = std::max(0, LTMD_REFLECTIONS_UTILITIES::Reflections_In_Shell_Estimate(
-                                         smax, Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME, smin));
-    std::vector<Hkl_Entry_Type> REFLEX_HKL(static_cast<std::size_t>(capacity));
+        return Refuse(too_many());
+    // The shell estimate counts lattice points by the volume of the shell; a thin shell can hold
+    // more reflections than that (even when the estimate is 0), so the store grows until the
+    // scan ends before it is full.
+    int capacity = std::clamp(LTMD_REFLECTIONS_UTILITIES::Reflections_In_Shell_Estimate(
+                                  smax, Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME, smin),
+                              Min_Generated_Capacity, Max_Generated_Reflections);
+    std::vector<Hkl_Entry_Type> REFLEX_HKL;
     int NUM_REF = 0;
     // The list keeps one reflection of each set with its Friedel mate, so its multiplicities
     // count the mates too (as the structure-factor table does), also in an acentric group.
     const bool friedel = true;
-    if (capacity > 0)
+    for (;;) {
+        REFLEX_HKL.assign(static_cast<std::size_t>(capacity), Hkl_Entry_Type{});
+        LTMD_REFLECTIONS_UTILITIES::Clear_Reflection_Utilities_Error();
         LTMD_REFLECTIONS_UTILITIES::Generate_Reflection_List(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL, Shared_State().SYMMETRY_DATA.SPG, friedel,
                                                              smin, smax, NUM_REF, REFLEX_HKL);
+        const bool full = LTMD_REFLECTIONS_UTILITIES::Reflection_Utilities_Error && NUM_REF >= capacity;
+        LTMD_REFLECTIONS_UTILITIES::Clear_Reflection_Utilities_Error();
+        if (!full) break;
+        if (capacity >= Max_Generated_Reflections)
+            return Refuse(too_many());
+        capacity = int(std::min<long long>(2LL * capacity, Max_Generated_Reflections));
+    }
     NUM_REF = std::clamp(NUM_REF, 0, capacity);
 
     if (on_screen) {

@@ -9,6 +9,8 @@ namespace Calculator {
 
 // The largest list the command generates; a range whose estimate exceeds it is refused.
 inline constexpr int Max_Generated_Reflections = 2'000'000;
+// The smallest store the list starts from.
+inline constexpr int Min_Generated_Capacity = 64;
 
 // The library atom records of the calculator's atoms: the occupancy scaled by the site over the
 // general multiplicity, isotropic displacement only.

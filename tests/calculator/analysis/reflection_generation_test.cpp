@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +116,43 @@ TEST_F(Generate_Hkl, RangeMeasuresAgreeAndAReversedRangeGivesTheSameList) {
     Shared_State().KEYWORD_FLAGS.GEN_HKL_STL = false, Shared_State().KEYWORD_FLAGS.GEN_HKL_2THETA = true;
     Shared_State().KEYWORD_FLAGS.GEN_HKL_MIN = 10.0f, Shared_State().KEYWORD_FLAGS.GEN_HKL_MAX = 120.0f;
     EXPECT_TRUE(Has(Run(), "   Nb of reflections in the   10.00 -  120.00 2Theta (deg.) range: "));
+}
+
+// A thin shell holds more reflections than its volume says: 110 of a 3.905 A cubic cell between
+// sin(theta)/lambda 0.18078 and 0.18133 (an estimate of 0 reflections), and 12 Friedel pairs of
+// P 1 in a 3 A cubic cell between 0.37208 and 0.37682 (an estimate of 4). The list holds every
+// one, counted here over the index box (cubic metric, no absences; one of each set of
+// equivalents: sorted |h|,|k|,|l| in P m -3 m, a Friedel pair in P 1).
+TEST_F(Generate_Hkl, ThinShellsListEveryReflection) {
+    struct Case {
+        float a;
+        const char* group;
+        float smin, smax;
+    };
+    for (const Case c : {Case{3.905f, "P m -3 m", 0.18078f, 0.18133f}, Case{3.0f, "P 1", 0.37208f, 0.37682f},
+                         Case{3.0f, "P 1", 0.2299f, 0.2386f}}) {
+        SCOPED_TRACE(c.group);
+        Cubic(c.a, c.group, 1.0f);
+        auto& K = Shared_State().KEYWORD_FLAGS;
+        K.GEN_HKL_STL = true, K.GEN_HKL_MIN = c.smin, K.GEN_HKL_MAX = c.smax;
+        const bool cubic = std::string(c.group) == "P m -3 m";
+        std::set<std::array<int, 3>> sets;
+        for (int h = -6; h <= 6; ++h)
+            for (int k = -6; k <= 6; ++k)
+                for (int l = -6; l <= 6; ++l) {
+                    const double s = 0.5 * std::sqrt(double(h * h + k * k + l * l)) / c.a;
+                    if (s < c.smin || s > c.smax) continue;
+                    std::array<int, 3> key = {std::abs(h), std::abs(k), std::abs(l)};
+                    if (cubic) std::sort(key.begin(), key.end());
+                    else key = std::max(std::array<int, 3>{h, k, l}, std::array<int, 3>{-h, -k, -l});
+                    sets.insert(key);
+                }
+        ASSERT_FALSE(sets.empty());
+        int n = -1;
+        for (const auto& l : Run())
+            if (l.find("Nb of reflections") != std::string::npos) n = std::stoi(l.substr(l.rfind(':') + 1));
+        EXPECT_EQ(n, int(sets.size()));
+    }
 }
 
 TEST_F(Generate_Hkl, PlainListingAscendsAndWritesTheFragment) {
