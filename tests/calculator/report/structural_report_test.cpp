@@ -443,24 +443,69 @@ TEST_F(StructuralReport, AnUnreadableTableLineStopsTheReport) {
     EXPECT_FALSE(Contains(Read_File("archive_structural_report.LTX"), "\\end{document}"));
 }
 
+// Stand-ins for the outside programs of the PDF step: the LaTeX program of the settings runs
+// `latex_script` (its one argument is the LaTeX file), and a desktop opener on PATH records its
+// arguments in opened.txt. PATH is restored when the object goes.
+class Stand_In_Latex_Programs {
+  public:
+    explicit Stand_In_Latex_Programs(const std::string& latex_script) {
+        const std::filesystem::path here = std::filesystem::current_path();
+        Write_File("fake_pdflatex", "#!/bin/sh\n" + latex_script);
+        Write_File("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > opened.txt\n");
+        for (const char* name : {"fake_pdflatex", "xdg-open"})
+            std::filesystem::permissions(name, std::filesystem::perms::owner_all);
+        const char* old_path = std::getenv("PATH");
+        saved_path_ = old_path ? old_path : "";
+        setenv("PATH", (here.string() + ":" + saved_path_).c_str(), 1);
+        Shared_State().SETTINGS_DATA.MY_PDFLATEX.command = (here / "fake_pdflatex").string();
+        Shared_State().SETTINGS_DATA.MY_PDFLATEX.defined = true;
+    }
+    ~Stand_In_Latex_Programs() { setenv("PATH", saved_path_.c_str(), 1); }
+    Stand_In_Latex_Programs(const Stand_In_Latex_Programs&) = delete;
+    Stand_In_Latex_Programs& operator=(const Stand_In_Latex_Programs&) = delete;
+
+  private:
+    std::string saved_path_;
+};
+
 TEST_F(StructuralReport, TheMadePdfOpensWithTheDesktopViewer) {
-    // Stand-ins: a LaTeX program that makes the PDF of the file it is given, and a desktop
-    // opener on PATH that records its arguments. The PDF's name reaches the opener as one
-    // argument, never through a shell.
-    const std::filesystem::path here = std::filesystem::current_path();
-    Write_File("fake_pdflatex", "#!/bin/sh\nstem=\"${1%.LTX}\"\necho pdf > \"$stem.pdf\"\n");
-    Write_File("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > opened.txt\n");
-    for (const char* name : {"fake_pdflatex", "xdg-open"})
-        std::filesystem::permissions(name, std::filesystem::perms::owner_all);
-    const char* old_path = std::getenv("PATH");
-    const std::string saved_path = old_path ? old_path : "";
-    setenv("PATH", (here.string() + ":" + saved_path).c_str(), 1);
-    Shared_State().SETTINGS_DATA.MY_PDFLATEX.command = (here / "fake_pdflatex").string();
-    Shared_State().SETTINGS_DATA.MY_PDFLATEX.defined = true;
-    Write_File("archive.cif", Small_Archive);
-    Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = true;
-    const std::string screen = Screen(CREATE_STRUCTURAL_REPORT);
-    setenv("PATH", saved_path.c_str(), 1);
+    // The PDF's name reaches the opener as one argument, never through a shell.
+    std::string screen;
+    {
+        const Stand_In_Latex_Programs programs("stem=\"${1%.LTX}\"\necho pdf > \"$stem.pdf\"\n");
+        Write_File("archive.cif", Small_Archive);
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = true;
+        screen = Screen(CREATE_STRUCTURAL_REPORT);
+    }
     EXPECT_TRUE(Contains(screen, " LATEX pdf : archive_structural_report.pdf")) << screen;
     EXPECT_EQ(Read_File("opened.txt"), "1\narchive_structural_report.pdf\n");
+}
+
+TEST_F(StructuralReport, AUsersFileNamedLikeALogoIsNeitherReplacedNorRemoved) {
+    // The user's own Zentrix_logo.jpg lies in the folder; Tarvel_logo.jpg does not.
+    std::filesystem::create_directories("settings/img");
+    Write_File("settings/img/Zentrix_logo.jpg", "zentrix logo");
+    Write_File("settings/img/Tarvel_logo.jpg", "tarvel logo");
+    const std::string own = std::string("my own picture\0\xff\n", 17);
+    Write_File("Zentrix_logo.jpg", own);
+    setenv("VERNADIN", (folder_.path() / "settings").c_str(), 1);
+    {
+        // The LaTeX run records the two images it finds beside the LaTeX file.
+        const Stand_In_Latex_Programs programs(
+            "cat Zentrix_logo.jpg > seen_zentrix.txt\ncat Tarvel_logo.jpg > seen_tarvel.txt\n"
+            "stem=\"${1%.LTX}\"\necho pdf > \"$stem.pdf\"\n");
+        Write_File("archive.cif", Small_Archive);
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = true;
+        (void)Screen(CREATE_STRUCTURAL_REPORT);
+    }
+    unsetenv("VERNADIN");
+    // The LaTeX file names both logos as before; the run found both.
+    EXPECT_TRUE(Has_Line(Read_Lines("archive_structural_report.LTX"),
+                         " \\includegraphics[height=30.pt]{Zentrix_logo.jpg}  \\includegraphics[height=30.pt]{Tarvel_logo.jpg}"));
+    EXPECT_EQ(Read_File("seen_zentrix.txt"), own);
+    EXPECT_EQ(Read_File("seen_tarvel.txt"), "tarvel logo");
+    // The user's file is there byte for byte; the report's own copy is gone.
+    ASSERT_TRUE(std::filesystem::exists("Zentrix_logo.jpg"));
+    EXPECT_EQ(Read_File("Zentrix_logo.jpg"), own);
+    EXPECT_FALSE(std::filesystem::exists("Tarvel_logo.jpg"));
 }
