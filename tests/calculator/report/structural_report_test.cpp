@@ -218,6 +218,10 @@ TEST_F(StructuralReport, LatexNamesAndSymbolsAreTypeset) {
         {"LATEX", false, "P -1", "\\textit{P}~~\\overline{1}"},
         {"HTML", false, "P -1", "<i>P</i>&nbsp;&nbsp;-1"},
         {"HTML", false, "P", "<i>P</i>&nbsp;"},
+        // Compact symbols read as the space-group table cuts them.
+        {"HTML", false, "P6322", "<i>P</i>&nbsp;6<sub>3</sub>22"},
+        {"LATEX", true, "I-42d", "\\textit{I} \\overline{4}2\\textit{d}"},
+        {"LATEX", false, "P4_2/mnm", "\\textit{P}~4\\sb{2}/\\textit{m}\\textit{n}\\textit{m}"},
     };
     for (const Case& c : cases) {
         std::string text = c.input;
@@ -225,12 +229,42 @@ TEST_F(StructuralReport, LatexNamesAndSymbolsAreTypeset) {
         CHECK_INDICE_STRING(text, c.form);
         EXPECT_EQ(text, c.expected) << c.form << " " << c.input;
     }
-    const std::pair<const char*, const char*> indices[] = {{"P6322", "P6<sub>3</sub><sub>2</sub>2"},
-                                                           {"P 63 2 2", "P 6<sub>3</sub> 2 2"}};
-    for (const auto& [input, expected] : indices) {
-        std::string text = input;
-        CHECK_INDICE_STRING(text, "HTML");
-        EXPECT_EQ(text, expected);
+    // A digit pair is a screw axis only where the symbol's structure makes it one: a compact
+    // symbol is read as the space-group table cuts it; one that no table symbol fits keeps its
+    // digits as typed.
+    struct Indices {
+        const char* input;
+        const char* html;
+        const char* latex;
+    };
+    const Indices indices[] = {
+        {"P6322", "P6<sub>3</sub>22", "P6\\sb{3}22"},
+        {"P 63 2 2", "P 6<sub>3</sub> 2 2", "P 6\\sb{3} 2 2"},
+        {"P63/mmc", "P6<sub>3</sub>/mmc", "P6\\sb{3}/mmc"},
+        {"I-42d", "I-42d", "I\\overline{4}2d"},
+        {"I -4 2 d", "I -4 2 d", "I \\overline{4} 2 d"},
+        {"R32", "R32", "R32"},
+        {"R-3c", "R-3c", "R\\overline{3}c"},
+        {"P212121", "P2<sub>1</sub>2<sub>1</sub>2<sub>1</sub>", "P2\\sb{1}2\\sb{1}2\\sb{1}"},
+        {"P4232", "P4<sub>2</sub>32", "P4\\sb{2}32"},
+        {"P42/mnm", "P4<sub>2</sub>/mnm", "P4\\sb{2}/mnm"},
+        {"P4_2/mnm", "P4<sub>2</sub>/mnm", "P4\\sb{2}/mnm"},
+        {"Fd-3m", "Fd-3m", "Fd\\overline{3}m"},
+        {"I41/amd", "I4<sub>1</sub>/amd", "I4\\sb{1}/amd"},
+        {"P-421c", "P-42<sub>1</sub>c", "P\\overline{4}2\\sb{1}c"},
+        {"P3221", "P3<sub>2</sub>21", "P3\\sb{2}21"},
+        {"P 32 2 1", "P 3<sub>2</sub> 2 1", "P 3\\sb{2} 2 1"},
+        {"P-62c", "P-62c", "P\\overline{6}2c"},
+        {"P21/n21/m21/a", "P2<sub>1</sub>/n2<sub>1</sub>/m2<sub>1</sub>/a", "P2\\sb{1}/n2\\sb{1}/m2\\sb{1}/a"},
+        // Not a symbol of the tables: kept as typed.
+        {"P6332", "P6332", "P6332"},
+    };
+    for (const Indices& c : indices) {
+        std::string html = c.input, latex = c.input;
+        CHECK_INDICE_STRING(html, "HTML");
+        CHECK_INDICE_STRING(latex, "LATEX");
+        EXPECT_EQ(html, c.html) << c.input;
+        EXPECT_EQ(latex, c.latex) << c.input;
     }
     // The switches choose the form when the caller names none.
     Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = true;
