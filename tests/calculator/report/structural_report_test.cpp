@@ -467,6 +467,20 @@ TEST_F(StructuralReport, WholeReportOfASmallArchiveInEachForm) {
     }
 }
 
+// Written in several forms at once, each file typesets the space group in its own markup.
+TEST_F(StructuralReport, EachFormTypesetsTheSymbolInItsOwnMarkup) {
+    Write_File("archive.cif", std::string(Small_Archive) + "_symmetry_space_group_name_H-M 'P 21/c'\n");
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_HTML = Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = true;
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_LONG = true;
+    (void)Screen(CREATE_STRUCTURAL_REPORT);
+    const std::string latex = Read_File("archive_structural_report.LTX");
+    const std::string html = Read_File("archive_structural_report.HTML");
+    EXPECT_TRUE(Contains(latex, "2\\sb{1}/")) << latex;
+    EXPECT_FALSE(Contains(latex, "<sub>") || Contains(latex, "<i>") || Contains(latex, "&nbsp;")) << latex;
+    EXPECT_TRUE(Contains(html, "2<sub>1</sub>/")) << html;
+    EXPECT_FALSE(Contains(html, "\\sb{")) << html;
+}
+
 TEST_F(StructuralReport, AnUnreadableTableLineStopsTheReport) {
     // A loop row whose first field cannot be read: the tables say so and no closing is written.
     Write_File("archive.cif", std::string(Small_Archive) + "loop_\n_geom_torsion_atom_site_label_1\n'unclosed\n");
