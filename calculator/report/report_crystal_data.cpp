@@ -40,8 +40,10 @@ std::string Typeset_Formula(Form form, std::string_view formula) {
 
 std::string Typeset_Symbol(Form form, std::string_view symbol) {
     std::string work = Escaped(form, symbol);
-    CHECK_LETTER_STRING(work, form == Form::Latex);
-    CHECK_INDICE_STRING(work);
+    // The table's own form, whatever other forms the report writes as well.
+    const std::string_view name = form == Form::Html ? "HTML" : "LATEX";
+    CHECK_LETTER_STRING(work, form == Form::Latex, name);
+    CHECK_INDICE_STRING(work, name);
     work = std::string(Trim_Right(work));
     return form == Form::Latex ? "\\(" + work + "\\)" : work;
 }

@@ -258,7 +258,9 @@ void LATEX_PREAMBULE() {
     // The logos, both or none, from the img folder of the settings folder.
     const char* settings = std::getenv("VERNADIN");
     const std::string folder = settings ? std::string(Trim_Right(std::string(Trim_Blanks(settings)))) : std::string();
-    // Only logos really copied are named (and removed after the LaTeX run).
+    // Only logos really found are named; only the copies this report made are removed after
+    // the LaTeX run.
+    R.LOGO_COPIED = {};
     if (folder.empty()) {
         R.LOGO_FILE = {};
         return;
@@ -274,9 +276,10 @@ void LATEX_PREAMBULE() {
         R.LOGO_FILE = {};
         return;
     }
-    for (int i = 0; i < 2; ++i)
-        std::filesystem::copy_file(logo_path[i], R.LOGO_FILE[static_cast<std::size_t>(i)],
-                                   std::filesystem::copy_options::overwrite_existing, error);
+    // A file of a logo's name already in the current folder may be the user's own: it is kept
+    // as it is (the copy refuses to replace an existing file) and the LaTeX run takes it.
+    for (std::size_t i = 0; i < 2; ++i)
+        R.LOGO_COPIED[i] = std::filesystem::copy_file(logo_path[i], R.LOGO_FILE[i], std::filesystem::copy_options::none, error);
     Write_Report_Line(u, "");
     Write_Report_Line(u, "\\begin{figure}[h]");
     Write_Report_Line(u, " \\includegraphics[height=30.pt]{" + R.LOGO_FILE[0] + "}  \\includegraphics[height=30.pt]{" +

@@ -141,10 +141,11 @@ void REPORT_CLOSING() {
                 const std::string failure = runtime::Run_Program({"xdg-open", pdf});
                 if (!failure.empty()) Told("  !! " + failure + " !!");
             }
-            // The logo copies were made for the LaTeX run only.
+            // The logo copies were made for the LaTeX run only; a file that was there before
+            // the report is not the report's to remove.
             std::error_code error;
-            for (const std::string& logo : R.LOGO_FILE)
-                if (!logo.empty()) std::filesystem::remove(logo, error);
+            for (std::size_t i = 0; i < R.LOGO_FILE.size(); ++i)
+                if (R.LOGO_COPIED[i] && !R.LOGO_FILE[i].empty()) std::filesystem::remove(R.LOGO_FILE[i], error);
         } else {
             Told("  No LATEX to PDF convertor defined in the " + settings_file + " setting file !!");
         }

@@ -188,7 +188,7 @@ std::vector<std::string> Crystal_Study_Lines(std::string_view DIFFRACTO, std::st
                     " for the fomula unit " + v(t.formula_moiety) + ".");
     } else {
         std::string symbol = Latex_Math(t.space_group);
-        CHECK_INDICE_STRING(symbol);
+        CHECK_INDICE_STRING(symbol, "LATEX");
         const std::string formula = Typeset_Report_Formula("LATEX", t.formula_moiety);
         L.push_back("XPREP [4] determined the space goup to be $" + std::string(Trim_Right(symbol)) + "$ with $Z = ");
         L.push_back(Latex_Math(t.Z) + "$ for the fomula unit $" + std::string(Trim_Right(formula)) + "$.\\\\");

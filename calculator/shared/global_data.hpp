@@ -272,7 +272,10 @@ struct Structural_Report_State {
     bool SQUEEZE_applied = false;          // the archive holds SQUEEZE results
     bool WinGX_CIF = false;                // the archive carries the WinGX producer line
     std::string HTML_REPORT_FILE, TXT_REPORT_FILE, LATEX_REPORT_FILE, PDF_REPORT_FILE;
-    std::array<std::string, 2> LOGO_FILE{};  // the logo images copied for the LaTeX run
+    std::array<std::string, 2> LOGO_FILE{};  // the logo images named in the LaTeX file
+    // Which logos this report copied into the current folder; a file of that name already
+    // there is the user's own: it is neither overwritten nor removed.
+    std::array<bool, 2> LOGO_COPIED{};
     std::string HTML_STRING;                 // a section's typeset text (512 characters)
     // The archive as the report's tables read it: once per report, for all its tables.
     std::shared_ptr<const Report_Archive_Text> archive_text;

@@ -9,8 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <set>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/maths/text_state.hpp"
@@ -662,22 +663,30 @@ std::string Joined(char lattice, const Directions& parts) {
 
 }  // namespace
 
-std::string Table_HM_Spelling(std::string_view symbol, bool* ambiguous) {
-    if (ambiguous) *ambiguous = false;
+namespace {
+
+// The reading of a symbol that a symbol of the table fits: the table's spaced symbol (upper
+// case, no suffix) and the directions as written that gave it.
+struct Table_Reading {
+    std::string spaced, suffix;
+    Directions written;
+    bool ambiguous = false;
+};
+
+Table_Reading Read_By_Table(std::string_view symbol) {
+    Table_Reading result;
     std::string text(LTMD_Text_Utilities::Trim_Blanks(symbol));
     LTMD_Text_Utilities::Upper_Case_In_Place(text);
-    std::string suffix;
     if (const std::size_t colon = text.find(':'); colon != std::string::npos) {
-        suffix = std::string(LTMD_Text_Utilities::Trim_Blanks(std::string_view(text).substr(colon)));
+        result.suffix = std::string(LTMD_Text_Utilities::Trim_Blanks(std::string_view(text).substr(colon)));
         text.resize(colon);
     }
     std::string compact;
     for (char c : text)
         if (c != ' ' && c != '_' && c != '\t') compact += c;
-    if (compact.size() < 2 || std::string_view("PABCFIR").find(compact[0]) == std::string_view::npos) return {};
+    if (compact.size() < 2 || std::string_view("PABCFIR").find(compact[0]) == std::string_view::npos) return result;
 
     // The directions as written (blanks between them), then every cut of the compact text.
-    std::vector<Directions> cuts;
     Directions written;
     for (std::size_t at = text.find_first_not_of(' ', text.find(compact[0]) + 1); at != std::string::npos;) {
         const std::size_t end = text.find(' ', at);
@@ -696,31 +705,49 @@ std::string Table_HM_Spelling(std::string_view symbol, bool* ambiguous) {
             if (LTMD_Text_Utilities::Trim_Right(row.HM_Symbol) == spaced) return true;
         return false;
     };
-    // The first of these groups of readings in which a symbol of the table fits decides.
-    std::vector<std::vector<Directions>> readings;
+    // The first of these groups of readings in which a symbol of the table fits decides; each
+    // reading keeps the directions as written that it came from.
+    using Reading = std::pair<Directions, Directions>;
+    std::vector<std::vector<Reading>> readings;
     if (!written.empty() && written.size() <= 3) {
-        readings.push_back({written});
-        readings.push_back({Short_Directions(written)});
+        readings.push_back({{written, written}});
+        readings.push_back({{written, Short_Directions(written)}});
     }
-    readings.push_back(compact_cuts);
-    std::vector<Directions> shortened;
-    for (const Directions& cut : compact_cuts) shortened.push_back(Short_Directions(cut));
+    std::vector<Reading> as_cut, shortened;
+    for (const Directions& cut : compact_cuts) {
+        as_cut.emplace_back(cut, cut);
+        shortened.emplace_back(cut, Short_Directions(cut));
+    }
+    readings.push_back(as_cut);
     readings.push_back(shortened);
-    for (const std::vector<Directions>& reading : readings) {
-        std::set<std::string> found;
-        for (const Directions& cut : reading)
-            if (in_table(Joined(compact[0], cut))) found.insert(Joined(compact[0], cut));
+    for (const std::vector<Reading>& reading : readings) {
+        std::map<std::string, Directions> found;
+        for (const auto& [as_written, cut] : reading)
+            if (in_table(Joined(compact[0], cut))) found.emplace(Joined(compact[0], cut), as_written);
         if (found.empty()) continue;
         if (found.size() > 1) {
-            if (ambiguous) *ambiguous = true;
-            return {};
+            result.ambiguous = true;
+            return result;
         }
-        std::string spelled = *found.begin();
-        for (std::size_t k = 1; k < spelled.size(); ++k)
-            spelled[k] = char(std::tolower(static_cast<unsigned char>(spelled[k])));
-        return spelled + suffix;
+        result.spaced = found.begin()->first;
+        result.written = found.begin()->second;
+        return result;
     }
-    return {};
+    return result;
 }
+
+}  // namespace
+
+std::string Table_HM_Spelling(std::string_view symbol, bool* ambiguous) {
+    const Table_Reading reading = Read_By_Table(symbol);
+    if (ambiguous) *ambiguous = reading.ambiguous;
+    if (reading.spaced.empty()) return {};
+    std::string spelled = reading.spaced;
+    for (std::size_t k = 1; k < spelled.size(); ++k)
+        spelled[k] = char(std::tolower(static_cast<unsigned char>(spelled[k])));
+    return spelled + reading.suffix;
+}
+
+std::vector<std::string> Table_HM_Directions(std::string_view symbol) { return Read_By_Table(symbol).written; }
 
 }  // namespace LTMD_Space_Group_Operations

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/maths/arrays.hpp"
 #include "library/symmetry/space_group_record.hpp"
@@ -63,5 +64,12 @@ void Wrap_Working_Translations(int n, int centre_flag, std::span<Vec3<float>> tr
 // exactly one symbol of the table fits; empty when none fits, with `ambiguous` (when
 // given) set when more than one does.
 std::string Table_HM_Spelling(std::string_view symbol, bool* ambiguous = nullptr);
+
+// The directions of a symbol as written, cut where the symbol of the table that
+// Table_HM_Spelling gives fits: "P6322" gives {"63", "2", "2"}, "I-42d" {"-4", "2", "D"},
+// "P21/n21/m21/a" {"21/N", "21/M", "21/A"}, "P 32 2 1" {"32", "2", "1"} (upper case,
+// underscores dropped, no setting suffix). Empty when no symbol of the table fits or more
+// than one does.
+std::vector<std::string> Table_HM_Directions(std::string_view symbol);
 
 }  // namespace LTMD_Space_Group_Operations

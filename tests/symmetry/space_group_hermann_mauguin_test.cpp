@@ -5,6 +5,7 @@
 #include <array>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/symmetry/space_group.hpp"
@@ -265,6 +266,26 @@ TEST(HMSpellings, CompactAndFullSymbolsReadAsTheTablesSpelling) {
             EXPECT_GT(Group_Number(c.spelled), 0);
         }
     }
+}
+
+// The directions as written, cut where the table's symbol fits: a screw axis is one direction
+// only where the table reads it so.
+TEST(HMSpellings, DirectionsAsWrittenFollowTheTablesCut) {
+    using Directions = std::vector<std::string>;
+    const std::pair<const char*, Directions> cases[] = {
+        {"P6322", {"63", "2", "2"}},
+        {"I-42d", {"-4", "2", "D"}},
+        {"R32", {"3", "2"}},
+        {"P4232", {"42", "3", "2"}},
+        {"P-421c", {"-4", "21", "C"}},
+        {"P4_2/mnm", {"42/M", "N", "M"}},
+        {"P21/n21/m21/a", {"21/N", "21/M", "21/A"}},
+        {"P 32 2 1", {"32", "2", "1"}},
+        {"Fd-3m:1", {"D", "-3", "M"}},
+        {"P6332", {}},
+        {"", {}},
+    };
+    for (const auto& [written, directions] : cases) EXPECT_EQ(Table_HM_Directions(written), directions) << written;
 }
 
 // gemmi's compact name of every space-group type (scripts/tables/compact_symbols_gemmi.py)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -65,8 +67,8 @@ TEST(CalculatorExample, QuartzRunsEndToEnd) {
     std::snprintf(text, sizeof text, "unit cell volume : %15.2f A3", volume);
     EXPECT_NE(screen.find(text), std::string::npos) << text;
 
-    // Si at (x, 0, 0) and O at (x', y', z') of the same asymmetric unit.
-    const double dx = 0.4135 - 0.4697, dy = 0.2669, dz = 0.1191;
+    // Si at (x, 0, 2/3) and O at (x', y', z') of the same asymmetric unit.
+    const double dx = 0.4135 - 0.4697, dy = 0.2669, dz = 0.78577 - 0.66667;
     const double d = std::sqrt(A * A * (dx * dx + dy * dy - dx * dy) + C * C * dz * dz);
     std::snprintf(text, sizeof text, "d(SI1    - O1    ) = %10.5f A", d);
     EXPECT_NE(screen.find(text), std::string::npos) << text;
@@ -86,6 +88,41 @@ TEST(CalculatorExample, QuartzRunsEndToEnd) {
     EXPECT_NEAR(strongest->intensity, 100.0, 1e-9);
     EXPECT_NEAR(strongest->two_theta, 26.64, 0.01);
     EXPECT_EQ(strongest->l, 1);
+}
+
+// The example's atoms are alpha-quartz: gemmi, given the example's own CELL, SPGR and ATOM
+// lines (data/quartz_example_gemmi.py, its output committed beside it), finds each Si bonded to
+// O at about 1.61 A and its nearest Si at about 3.06 A; the distance the program prints is
+// gemmi's shortest Si-O.
+TEST(CalculatorExample, QuartzAtomsAreAlphaQuartzByGemmi) {
+    const std::string expected = Read_File(fs::path(REFINORA_TEST_DATA) / "quartz_example_gemmi.txt");
+    std::istringstream in(expected);
+    std::string si_o, si_si;
+    double bond1 = 0, bond2 = 0, next = 0, si_si_distance = 0;
+    in >> si_o >> bond1 >> bond2 >> next >> si_si >> si_si_distance;
+    ASSERT_EQ(si_o, "Si-O");
+    ASSERT_EQ(si_si, "Si-Si");
+    EXPECT_NEAR(bond1, 1.605, 0.01);
+    EXPECT_NEAR(bond2, 1.613, 0.01);
+    EXPECT_GT(next, 3.0);
+    EXPECT_NEAR(si_si_distance, 3.06, 0.01);
+
+    Calculator_Test::Scratch_Folder folder;
+    fs::copy_file(Example, "quartz.lmk");
+    unsetenv("VERNADIN");
+    unsetenv("CURVELLO");
+    ASSERT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {"quartz.lmk"}, ""), 0);
+    const std::string printed = Read_File("stdout.txt");
+    const std::size_t at = printed.find("d(SI1    - O1    ) = ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NEAR(std::stod(printed.substr(at + 21, 10)), bond1, 5e-5) << printed.substr(at, 40);
+
+    // The committed figures are those of the example as it stands.
+    if (std::system("/usr/bin/python3 -c 'import gemmi' 2>/dev/null") != 0) GTEST_SKIP() << "gemmi not installed";
+    const std::string command = "/usr/bin/python3 " + (fs::path(REFINORA_TEST_DATA) / "quartz_example_gemmi.py").string() +
+                                " quartz.lmk > gemmi.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(Read_File("gemmi.txt"), expected);
 }
 
 }  // namespace

@@ -218,6 +218,10 @@ TEST_F(StructuralReport, LatexNamesAndSymbolsAreTypeset) {
         {"LATEX", false, "P -1", "\\textit{P}~~\\overline{1}"},
         {"HTML", false, "P -1", "<i>P</i>&nbsp;&nbsp;-1"},
         {"HTML", false, "P", "<i>P</i>&nbsp;"},
+        // Compact symbols read as the space-group table cuts them.
+        {"HTML", false, "P6322", "<i>P</i>&nbsp;6<sub>3</sub>22"},
+        {"LATEX", true, "I-42d", "\\textit{I} \\overline{4}2\\textit{d}"},
+        {"LATEX", false, "P4_2/mnm", "\\textit{P}~4\\sb{2}/\\textit{m}\\textit{n}\\textit{m}"},
     };
     for (const Case& c : cases) {
         std::string text = c.input;
@@ -225,12 +229,42 @@ TEST_F(StructuralReport, LatexNamesAndSymbolsAreTypeset) {
         CHECK_INDICE_STRING(text, c.form);
         EXPECT_EQ(text, c.expected) << c.form << " " << c.input;
     }
-    const std::pair<const char*, const char*> indices[] = {{"P6322", "P6<sub>3</sub><sub>2</sub>2"},
-                                                           {"P 63 2 2", "P 6<sub>3</sub> 2 2"}};
-    for (const auto& [input, expected] : indices) {
-        std::string text = input;
-        CHECK_INDICE_STRING(text, "HTML");
-        EXPECT_EQ(text, expected);
+    // A digit pair is a screw axis only where the symbol's structure makes it one: a compact
+    // symbol is read as the space-group table cuts it; one that no table symbol fits keeps its
+    // digits as typed.
+    struct Indices {
+        const char* input;
+        const char* html;
+        const char* latex;
+    };
+    const Indices indices[] = {
+        {"P6322", "P6<sub>3</sub>22", "P6\\sb{3}22"},
+        {"P 63 2 2", "P 6<sub>3</sub> 2 2", "P 6\\sb{3} 2 2"},
+        {"P63/mmc", "P6<sub>3</sub>/mmc", "P6\\sb{3}/mmc"},
+        {"I-42d", "I-42d", "I\\overline{4}2d"},
+        {"I -4 2 d", "I -4 2 d", "I \\overline{4} 2 d"},
+        {"R32", "R32", "R32"},
+        {"R-3c", "R-3c", "R\\overline{3}c"},
+        {"P212121", "P2<sub>1</sub>2<sub>1</sub>2<sub>1</sub>", "P2\\sb{1}2\\sb{1}2\\sb{1}"},
+        {"P4232", "P4<sub>2</sub>32", "P4\\sb{2}32"},
+        {"P42/mnm", "P4<sub>2</sub>/mnm", "P4\\sb{2}/mnm"},
+        {"P4_2/mnm", "P4<sub>2</sub>/mnm", "P4\\sb{2}/mnm"},
+        {"Fd-3m", "Fd-3m", "Fd\\overline{3}m"},
+        {"I41/amd", "I4<sub>1</sub>/amd", "I4\\sb{1}/amd"},
+        {"P-421c", "P-42<sub>1</sub>c", "P\\overline{4}2\\sb{1}c"},
+        {"P3221", "P3<sub>2</sub>21", "P3\\sb{2}21"},
+        {"P 32 2 1", "P 3<sub>2</sub> 2 1", "P 3\\sb{2} 2 1"},
+        {"P-62c", "P-62c", "P\\overline{6}2c"},
+        {"P21/n21/m21/a", "P2<sub>1</sub>/n2<sub>1</sub>/m2<sub>1</sub>/a", "P2\\sb{1}/n2\\sb{1}/m2\\sb{1}/a"},
+        // Not a symbol of the tables: kept as typed.
+        {"P6332", "P6332", "P6332"},
+    };
+    for (const Indices& c : indices) {
+        std::string html = c.input, latex = c.input;
+        CHECK_INDICE_STRING(html, "HTML");
+        CHECK_INDICE_STRING(latex, "LATEX");
+        EXPECT_EQ(html, c.html) << c.input;
+        EXPECT_EQ(latex, c.latex) << c.input;
     }
     // The switches choose the form when the caller names none.
     Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = true;
@@ -433,6 +467,20 @@ TEST_F(StructuralReport, WholeReportOfASmallArchiveInEachForm) {
     }
 }
 
+// Written in several forms at once, each file typesets the space group in its own markup.
+TEST_F(StructuralReport, EachFormTypesetsTheSymbolInItsOwnMarkup) {
+    Write_File("archive.cif", std::string(Small_Archive) + "_symmetry_space_group_name_H-M 'P 21/c'\n");
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_HTML = Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = true;
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_LONG = true;
+    (void)Screen(CREATE_STRUCTURAL_REPORT);
+    const std::string latex = Read_File("archive_structural_report.LTX");
+    const std::string html = Read_File("archive_structural_report.HTML");
+    EXPECT_TRUE(Contains(latex, "2\\sb{1}/")) << latex;
+    EXPECT_FALSE(Contains(latex, "<sub>") || Contains(latex, "<i>") || Contains(latex, "&nbsp;")) << latex;
+    EXPECT_TRUE(Contains(html, "2<sub>1</sub>/")) << html;
+    EXPECT_FALSE(Contains(html, "\\sb{")) << html;
+}
+
 TEST_F(StructuralReport, AnUnreadableTableLineStopsTheReport) {
     // A loop row whose first field cannot be read: the tables say so and no closing is written.
     Write_File("archive.cif", std::string(Small_Archive) + "loop_\n_geom_torsion_atom_site_label_1\n'unclosed\n");
@@ -443,24 +491,69 @@ TEST_F(StructuralReport, AnUnreadableTableLineStopsTheReport) {
     EXPECT_FALSE(Contains(Read_File("archive_structural_report.LTX"), "\\end{document}"));
 }
 
+// Stand-ins for the outside programs of the PDF step: the LaTeX program of the settings runs
+// `latex_script` (its one argument is the LaTeX file), and a desktop opener on PATH records its
+// arguments in opened.txt. PATH is restored when the object goes.
+class Stand_In_Latex_Programs {
+  public:
+    explicit Stand_In_Latex_Programs(const std::string& latex_script) {
+        const std::filesystem::path here = std::filesystem::current_path();
+        Write_File("fake_pdflatex", "#!/bin/sh\n" + latex_script);
+        Write_File("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > opened.txt\n");
+        for (const char* name : {"fake_pdflatex", "xdg-open"})
+            std::filesystem::permissions(name, std::filesystem::perms::owner_all);
+        const char* old_path = std::getenv("PATH");
+        saved_path_ = old_path ? old_path : "";
+        setenv("PATH", (here.string() + ":" + saved_path_).c_str(), 1);
+        Shared_State().SETTINGS_DATA.MY_PDFLATEX.command = (here / "fake_pdflatex").string();
+        Shared_State().SETTINGS_DATA.MY_PDFLATEX.defined = true;
+    }
+    ~Stand_In_Latex_Programs() { setenv("PATH", saved_path_.c_str(), 1); }
+    Stand_In_Latex_Programs(const Stand_In_Latex_Programs&) = delete;
+    Stand_In_Latex_Programs& operator=(const Stand_In_Latex_Programs&) = delete;
+
+  private:
+    std::string saved_path_;
+};
+
 TEST_F(StructuralReport, TheMadePdfOpensWithTheDesktopViewer) {
-    // Stand-ins: a LaTeX program that makes the PDF of the file it is given, and a desktop
-    // opener on PATH that records its arguments. The PDF's name reaches the opener as one
-    // argument, never through a shell.
-    const std::filesystem::path here = std::filesystem::current_path();
-    Write_File("fake_pdflatex", "#!/bin/sh\nstem=\"${1%.LTX}\"\necho pdf > \"$stem.pdf\"\n");
-    Write_File("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > opened.txt\n");
-    for (const char* name : {"fake_pdflatex", "xdg-open"})
-        std::filesystem::permissions(name, std::filesystem::perms::owner_all);
-    const char* old_path = std::getenv("PATH");
-    const std::string saved_path = old_path ? old_path : "";
-    setenv("PATH", (here.string() + ":" + saved_path).c_str(), 1);
-    Shared_State().SETTINGS_DATA.MY_PDFLATEX.command = (here / "fake_pdflatex").string();
-    Shared_State().SETTINGS_DATA.MY_PDFLATEX.defined = true;
-    Write_File("archive.cif", Small_Archive);
-    Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = true;
-    const std::string screen = Screen(CREATE_STRUCTURAL_REPORT);
-    setenv("PATH", saved_path.c_str(), 1);
+    // The PDF's name reaches the opener as one argument, never through a shell.
+    std::string screen;
+    {
+        const Stand_In_Latex_Programs programs("stem=\"${1%.LTX}\"\necho pdf > \"$stem.pdf\"\n");
+        Write_File("archive.cif", Small_Archive);
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = true;
+        screen = Screen(CREATE_STRUCTURAL_REPORT);
+    }
     EXPECT_TRUE(Contains(screen, " LATEX pdf : archive_structural_report.pdf")) << screen;
     EXPECT_EQ(Read_File("opened.txt"), "1\narchive_structural_report.pdf\n");
+}
+
+TEST_F(StructuralReport, AUsersFileNamedLikeALogoIsNeitherReplacedNorRemoved) {
+    // The user's own Zentrix_logo.jpg lies in the folder; Tarvel_logo.jpg does not.
+    std::filesystem::create_directories("settings/img");
+    Write_File("settings/img/Zentrix_logo.jpg", "zentrix logo");
+    Write_File("settings/img/Tarvel_logo.jpg", "tarvel logo");
+    const std::string own = std::string("my own picture\0\xff\n", 17);
+    Write_File("Zentrix_logo.jpg", own);
+    setenv("VERNADIN", (folder_.path() / "settings").c_str(), 1);
+    {
+        // The LaTeX run records the two images it finds beside the LaTeX file.
+        const Stand_In_Latex_Programs programs(
+            "cat Zentrix_logo.jpg > seen_zentrix.txt\ncat Tarvel_logo.jpg > seen_tarvel.txt\n"
+            "stem=\"${1%.LTX}\"\necho pdf > \"$stem.pdf\"\n");
+        Write_File("archive.cif", Small_Archive);
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = true;
+        (void)Screen(CREATE_STRUCTURAL_REPORT);
+    }
+    unsetenv("VERNADIN");
+    // The LaTeX file names both logos as before; the run found both.
+    EXPECT_TRUE(Has_Line(Read_Lines("archive_structural_report.LTX"),
+                         " \\includegraphics[height=30.pt]{Zentrix_logo.jpg}  \\includegraphics[height=30.pt]{Tarvel_logo.jpg}"));
+    EXPECT_EQ(Read_File("seen_zentrix.txt"), own);
+    EXPECT_EQ(Read_File("seen_tarvel.txt"), "tarvel logo");
+    // The user's file is there byte for byte; the report's own copy is gone.
+    ASSERT_TRUE(std::filesystem::exists("Zentrix_logo.jpg"));
+    EXPECT_EQ(Read_File("Zentrix_logo.jpg"), own);
+    EXPECT_FALSE(std::filesystem::exists("Tarvel_logo.jpg"));
 }

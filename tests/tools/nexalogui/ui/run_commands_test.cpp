@@ -172,7 +172,7 @@ TEST_F(NexaloRun, TheShippedQuartzJobKeepsTheCalculatorsLines) {
                                            "MU", "GEN_HKL 2THETA_MIN=20 2THETA_MAX=60 OUT", "END"};
     EXPECT_EQ(others(after), kept);
     EXPECT_EQ(after.back(), "END");
-    EXPECT_NE(std::find(after.begin(), after.end(), "Atom Si1 Si 0.4697 0.0000 0.0000 0.45"), after.end());
+    EXPECT_NE(std::find(after.begin(), after.end(), "Atom Si1 Si 0.4697 0.0000 0.66667 0.45"), after.end());
     // Read back after the run: the form shows the job; another run keeps the same lines again,
     // once each.
     EXPECT_EQ(Field(Form::Title), "alpha-quartz, edited");
