@@ -218,7 +218,13 @@ void Copy_Sequential_Results(Refinement_Model::Refinement_Job& job, const Sequen
     if (s.Switches[2]) {
         for (int f = 1; f <= nph; ++f) {
             const std::string phase = std::to_string(f);
-            copy_result(code + phase + ".mic", first + "_" + phase + ".mic");
+            // A multi-pattern job writes a microstructure file of each pattern (code<f>_<n>.mic).
+            if (multi) {
+                for (int p = 1; p <= npatt; ++p)
+                    copy_result(code + phase + "_" + std::to_string(p) + ".mic", pattern_name(job, p) + "_" + phase + ".mic");
+            } else {
+                copy_result(code + phase + ".mic", name + "_" + phase + ".mic");
+            }
             copy_result(code + "_strain_" + phase + ".str", first + "_strain_" + phase + ".str");
             copy_result(code + "_size_" + phase + ".siz", first + "_size_" + phase + ".siz");
         }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,33 @@ TEST(Sequential_Command, NumberWidthByProbing) {
     EXPECT_EQ(Probe_Number_Width(s, false), 0);
     EXPECT_EQ(Sequential_File_Name("yy", 7, 4), "yy0007");
     EXPECT_EQ(Sequential_File_Name("yy", 12345, 0), "yy12345");
+}
+
+// The results a series keeps of each data file: a multi-pattern job's microstructure files
+// are one per pattern (code1_1.mic, code1_2.mic) and each is kept under its pattern's name, as
+// its HKL files are; a single-pattern job's under the data file's.
+TEST(Sequential_Command, ResultsAreCopiedUnderTheDataFilesNames) {
+    test_support::Scratch_Directory dir("console_copies", true);
+    // the job record is too large for the stack
+    const auto held = std::make_unique<Refinement_Model::Refinement_Job>();
+    Refinement_Model::Refinement_Job& job = *held;
+    job.Job.NPATT = 2;
+    job.Job.Nph = 1;
+    job.Per_Pattern_Block[0].Data_File_Name = "xa7";
+    job.Per_Pattern_Block[1].Data_File_Name = "xb7";
+    Sequential_Settings s;
+    s.Code = "job";
+    s.Switches = {false, true, true, false, false};
+    for (const char* f : {"job1_1.mic", "job1_2.mic", "job1_1.hkl", "job1_2.hkl"}) std::ofstream(f) << f;
+    Copy_Sequential_Results(job, s, "xa7", true);
+    for (const auto& [copy, from] : std::vector<std::pair<std::string, std::string>>{
+             {"xa7_1.mic", "job1_1.mic"}, {"xb7_1.mic", "job1_2.mic"}, {"xa7_1.hkl", "job1_1.hkl"}, {"xb7_1.hkl", "job1_2.hkl"}})
+        EXPECT_EQ(test_support::Read_File(copy), from) << copy;
+
+    job.Job.NPATT = 1;
+    std::ofstream("job1.mic") << "single";
+    Copy_Sequential_Results(job, s, "yy3", false);
+    EXPECT_EQ(test_support::Read_File("yy3_1.mic"), "single");
 }
 
 TEST(Console_Banner, LinesOfTheStarWidth) {
