@@ -3,6 +3,8 @@
 // labels with primes, and a neutron wavelength that stays a neutron wavelength.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <regex>
@@ -94,6 +96,36 @@ TEST_F(StructureNumbers, PrimedLabelsNameTheirOwnAtoms) {
 TEST_F(StructureNumbers, ANeutronWavelengthIsNotLockedToAnAnodeLine) {
     const std::string screen = Run("BEAM NEUTRONS\nWAVE 1.54\nEND\n");
     EXPECT_EQ(screen.find("locked to the K-alpha1"), std::string::npos) << screen;
+}
+
+// NIGGLI after a centred group reduces the lattice, not the centred cell taken as primitive.
+// The reduced cells are cctbx's: crystal.symmetry(cell, group).niggli_cell().unit_cell(); the
+// last row, a primitive group, is the given cell in order.
+TEST_F(StructureNumbers, TheNiggliCellOfACentredGroupIsThatOfItsLattice) {
+    struct Case {
+        const char* cell;
+        const char* group;
+        std::array<double, 6> niggli;
+    };
+    const Case cases[] = {
+        {"9.8 5.6 7.3 90 117.3 90", "C 1 2/m 1", {5.6, 5.64358, 7.23382, 67.77138, 67.22766, 60.25512}},
+        {"4 4 4 90 90 90", "F m -3 m", {2.82843, 2.82843, 2.82843, 60, 60, 60}},
+        {"5 5 13 90 90 120", "R -3", {5, 5, 5.20683, 61.30557, 61.30557, 60}},
+        {"5.5 6.5 9.1 90 90 90", "I m m m", {5.5, 6.23117, 6.23117, 62.87541, 63.81126, 63.81126}},
+        {"7 8 9 90 90 90", "A m m 2", {6.02080, 6.02080, 7, 90, 90, 96.73292}},
+        {"9.1 6.5 5.5 90 90 90", "P m m m", {5.5, 6.5, 9.1, 90, 90, 90}},
+    };
+    const char* labels[] = {".     a =", ".     b =", ".     c =", ".  alfa =", ".  beta =", ". gamma ="};
+    for (const Case& c : cases) {
+        const std::string screen = Run(std::string("CELL ") + c.cell + "\nSPGR " + c.group + "\nNIGGLI\nEND\n");
+        const std::string reduced = screen.substr(std::min(screen.find("Niggli cell parameters"), screen.size()));
+        for (int i = 0; i < 6; ++i) {
+            const std::vector<double> v = Numbers_After(reduced, labels[i]);
+            ASSERT_FALSE(v.empty()) << c.group << "\n" << screen;
+            EXPECT_NEAR(v[0], c.niggli[i], 2e-4) << c.group << " " << labels[i];
+        }
+        EXPECT_EQ(reduced.find("is centred") != std::string::npos, std::string(c.group) != "P m m m") << reduced;
+    }
 }
 
 }  // namespace
