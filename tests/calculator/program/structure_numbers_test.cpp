@@ -128,4 +128,20 @@ TEST_F(StructureNumbers, TheNiggliCellOfACentredGroupIsThatOfItsLattice) {
     }
 }
 
+// A formula with a symbol of no element gives no weight, density or mu: the job says so and ends
+// with status 1, where a formula of known elements ends with 0.
+TEST_F(StructureNumbers, AFormulaWithAnUnknownSymbolFailsTheJob) {
+    const struct {
+        const char* formula;
+        int status;
+    } cases[] = {{"Xx2 O", 1}, {"Si O2", 0}, {"O2 Qq", 1}};
+    for (const auto& c : cases) {
+        Write_File("job.lmk", std::string("CELL 4.9134 4.9134 5.4052 90 90 120\nZUNIT 3\nCHEM ") + c.formula + "\nEND\n");
+        EXPECT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {"job.lmk"}, ""), c.status) << c.formula;
+        const std::string screen = Read_File("stdout.txt");
+        EXPECT_EQ(screen.find("of the job could not be made") != std::string::npos, c.status == 1)
+            << c.formula << "\n" << screen;
+    }
+}
+
 }  // namespace
