@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,37 @@ TEST_F(StructureNumbers, AFormulaWithAnUnknownSymbolFailsTheJob) {
         EXPECT_EQ(screen.find("of the job could not be made") != std::string::npos, c.status == 1)
             << c.formula << "\n" << screen;
     }
+}
+
+// Corundum in rhombohedral axes with the group named without its setting: the group is read in
+// those axes (not in hexagonal ones, where 2 1 0 would be absent and every site 36-fold).
+// Moduli and multiplicities from cctbx: the hexagonal structure (Al 0 0 0.35216, O 0.30624 0
+// 1/4, B 0.3) changed to R -3 c :R by "-y+z,x+z,-x+y+z", "it1992" factors, direct summation.
+TEST_F(StructureNumbers, ARhombohedralCellReadsTheGroupInRhombohedralAxes) {
+    const std::string screen = Run("CELL 5.12948 5.12948 5.12948 55.2915 55.2915 55.2915\nSPGR R -3 c\nWAVE 1.5406\n"
+                                   "ATOM Al1 Al 0.35216 0.35216 0.35216 0.3\nATOM O1 O 0.25 0.55624 -0.05624 0.3\n"
+                                   "SF_HKL 2 1 0 1 0 -1 1 1 0\nLIST_ATOMS\nEND\n");
+    EXPECT_NE(screen.find("is read in them, as 'R -3 c:R'"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("is absent in the current space group"), std::string::npos) << screen;
+    const struct {
+        const char* row;
+        int multiplicity;
+        double modulus;
+    } rows[] = {{"  2   1   0", 12, 24.6724}, {"  1   0  -1", 6, 19.9345}, {"  1   1   0", 6, 15.4894}};
+    for (const auto& r : rows) {
+        const std::vector<double> v = Numbers_After(screen, r.row);
+        ASSERT_FALSE(v.empty()) << r.row << "\n" << screen;
+        const std::size_t at = screen.find(r.row);
+        std::vector<double> f;
+        std::istringstream in(screen.substr(at + std::string(r.row).size(), screen.find('\n', at) - at));
+        for (double x; in >> x;) f.push_back(x);
+        ASSERT_GE(f.size(), 5u) << r.row;
+        EXPECT_EQ(f[0], r.multiplicity) << r.row;
+        EXPECT_NEAR(f[4], r.modulus, 2e-3) << r.row;
+    }
+    // Site multiplicities in rhombohedral axes: Al on 4c, O on 6e.
+    EXPECT_TRUE(std::regex_search(screen, std::regex("Al1 +Al +0\\.35216 .* 4\\s*\\n"))) << screen;
+    EXPECT_TRUE(std::regex_search(screen, std::regex("O1 +O +0\\.25000 .* 6\\s*\\n"))) << screen;
 }
 
 }  // namespace
