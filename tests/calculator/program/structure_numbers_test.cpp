@@ -176,4 +176,23 @@ TEST_F(StructureNumbers, ARhombohedralCellReadsTheGroupInRhombohedralAxes) {
     EXPECT_TRUE(std::regex_search(screen, std::regex("O1 +O +0\\.25000 .* 6\\s*\\n"))) << screen;
 }
 
+// A CONN limit that is not taken (a decimal comma, beyond 15 A, MAX= beyond 25 A) is said, with
+// the distance used instead; a limit in range is used and nothing is said.
+TEST_F(StructureNumbers, AConnLimitNotTakenIsSaid) {
+    const struct {
+        const char* limit;
+        const char* used;
+        bool said;
+    } cases[] = {{"2,5", "3.0000", true}, {"20", "3.0000", true}, {"MAX=30", "3.0000", true},
+                 {"2.5", "2.5000", false}, {"MAX=4", "4.0000", false}};
+    for (const auto& c : cases) {
+        const std::string screen = Run(std::string("CELL 4.5937 4.5937 2.9587 90 90 90\nSPGR P 42/m n m\n"
+                                                   "ATOM Ti1 TI 0 0 0 0.3\nATOM O1 O 0.3048 0.3048 0 0.4\nCONN Ti1 ") +
+                                       c.limit + "\nEND\n");
+        EXPECT_NE(screen.find(std::string("Distances less than  ") + c.used), std::string::npos) << c.limit << "\n" << screen;
+        EXPECT_EQ(screen.find(std::string("CONN: the limit '") + c.limit + "' is not taken") != std::string::npos, c.said)
+            << c.limit << "\n" << screen;
+    }
+}
+
 }  // namespace
