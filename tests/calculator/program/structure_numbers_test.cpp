@@ -195,4 +195,29 @@ TEST_F(StructureNumbers, AConnLimitNotTakenIsSaid) {
     }
 }
 
+// |Fc|^2 of a heavy structure fills its F14.3 column (about 1.1e9 for 2 0 0 of 2 x 192 U in
+// F m -3 m): SF_HKL and GEN_HKL write it apart from the column before, so each row still reads
+// as its numbers, the last one |Fc|^2 (and I/Imax after it for GEN_HKL).
+TEST_F(StructureNumbers, LargeStructureFactorsStayColumnsOfTheirOwn) {
+    const std::string screen = Run("CELL 30 30 30 90 90 90\nSPGR F m -3 m\nWAVE 1.5406\n"
+                                   "ATOM U1 U 0.01 0.02 0.03 0.1\nATOM U2 U 0.02 0.03 0.04 0.1\n"
+                                   "SF_HKL 2 0 0\nGEN_HKL 2THETA_MIN=5 2THETA_MAX=6.5 OUT\nEND\n");
+    const struct {
+        const char* row;       // the start of the row, after its number
+        std::size_t fields;    // numbers after h k l
+        std::size_t f2;        // index of |Fc|^2 among them
+    } rows[] = {{"      1      2   0   0    6", 8, 7}, {"      2      2   0   0      6", 10, 8}};
+    for (const auto& r : rows) {
+        const std::size_t at = screen.find(r.row);
+        ASSERT_NE(at, std::string::npos) << r.row << "\n" << screen;
+        std::istringstream in(screen.substr(at + std::string(r.row).size(), screen.find('\n', at) - at - std::string(r.row).size()));
+        std::vector<double> f;
+        for (std::string word; in >> word;) f.push_back(std::strtod(word.c_str(), nullptr));
+        ASSERT_EQ(f.size(), r.fields) << screen.substr(at, 200);
+        const double modulus = f[3];
+        EXPECT_GT(modulus, 30000.0);
+        EXPECT_NEAR(f[r.f2], modulus * modulus, 1e-5 * modulus * modulus) << screen.substr(at, 200);
+    }
+}
+
 }  // namespace
