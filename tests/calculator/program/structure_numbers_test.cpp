@@ -220,4 +220,25 @@ TEST_F(StructureNumbers, LargeStructureFactorsStayColumnsOfTheirOwn) {
     }
 }
 
+// THERM with a kind it does not know ("U", or none before the values of THERM_SHELX) converts
+// nothing: the line is refused and the job ends with status 1; a known kind converts (Biso =
+// 8 pi^2 Uiso).
+TEST_F(StructureNumbers, AThermKindNotKnownIsRefused) {
+    const struct {
+        const char* line;
+        int status;
+    } cases[] = {{"THERM U 0.0125", 1}, {"THERM_SHELX 0.01 0.02 0.03 0 0.004 0 0", 1}, {"THERM UISO 0.0125", 0}};
+    for (const auto& c : cases) {
+        Write_File("job.lmk", std::string("CELL 5 6 7 90 100 90\n") + c.line + "\nEND\n");
+        EXPECT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {"job.lmk"}, ""), c.status) << c.line;
+        const std::string screen = Read_File("stdout.txt");
+        EXPECT_EQ(screen.find("Unknown argument for THERM") != std::string::npos, c.status == 1) << c.line << "\n" << screen;
+        if (c.status == 0) {
+            const std::vector<double> b = Numbers_After(screen, "0.0125");
+            ASSERT_FALSE(b.empty()) << screen;
+            EXPECT_NEAR(b.back(), 8 * M_PI * M_PI * 0.0125, 1e-4) << screen;
+        }
+    }
+}
+
 }  // namespace
