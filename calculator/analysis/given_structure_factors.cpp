@@ -133,11 +133,13 @@ void CALCUL_SFAC_HKL() {
                 continue;
             const float f2 = ref.F_Calc * ref.F_Calc;
             if (K.KEYWORD_WAVE)
-                WRITE_INFO(runtime::Format("(I5,3X,3I4,I5,7F14.5,F14.3)", i + 1, ref.Hkl, ref.Mult, ANGLE_2THETA, ref.Stl,
-                                           0.5f / ref.Stl, ref.F_Calc, ref.Phase, ref.A, ref.B, f2));
+                WRITE_INFO(runtime::Format("(I5,3X,3I4,I5,7F14.5)", i + 1, ref.Hkl, ref.Mult, ANGLE_2THETA, ref.Stl,
+                                           0.5f / ref.Stl, ref.F_Calc, ref.Phase, ref.A, ref.B) +
+                           Table_Column(f2, 14, 3));
             else
-                WRITE_INFO(runtime::Format("(I5,3X,3I4,I5,6F14.5,F14.3)", i + 1, ref.Hkl, ref.Mult, ref.Stl,
-                                           0.5f / ref.Stl, ref.F_Calc, ref.Phase, ref.A, ref.B, f2));
+                WRITE_INFO(runtime::Format("(I5,3X,3I4,I5,6F14.5)", i + 1, ref.Hkl, ref.Mult, ref.Stl, 0.5f / ref.Stl,
+                                           ref.F_Calc, ref.Phase, ref.A, ref.B) +
+                           Table_Column(f2, 14, 3));
         }
     }
     WRITE_INFO("");

@@ -1,7 +1,9 @@
 #include "calculator/analysis/reflection_generation.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -146,12 +148,14 @@ void Structure_Factor_Branch(float smin, float smax, int num, bool on_screen) {
             if (two_theta_range) {
                 std::string row = runtime::Format("(I5,3X,3I4,2X,I5,7F14.5)", i + 1, ref.Hkl, ref.Mult, ANGLE_2THETA[k],
                                                   ref.Stl, d, ref.F_Calc, ref.Phase, ref.A, ref.B);
-                row += CALCUL_I ? runtime::Format("(2F14.3,3X,F10.3)", LP[k], F2[k], 100.0f * ratio)
-                                : runtime::Format("(F14.3)", F2[k]);
+                row += CALCUL_I ? Table_Column(LP[k], 14, 3) + Table_Column(F2[k], 14, 3) +
+                                      runtime::Format("(3X,F10.3)", 100.0f * ratio)
+                                : Table_Column(F2[k], 14, 3);
                 WRITE_INFO(row);
             } else {
-                WRITE_INFO(runtime::Format("(I5,3X,3I4,2X,I5,6F14.5,F14.3)", i + 1, ref.Hkl, ref.Mult, ref.Stl, d,
-                                           ref.F_Calc, ref.Phase, ref.A, ref.B, F2[k]));
+                WRITE_INFO(runtime::Format("(I5,3X,3I4,2X,I5,6F14.5)", i + 1, ref.Hkl, ref.Mult, ref.Stl, d, ref.F_Calc,
+                                           ref.Phase, ref.A, ref.B) +
+                           Table_Column(F2[k], 14, 3));
             }
         }
         CREATE_PM2K(i + 1, {ref.Hkl[0], ref.Hkl[1], ref.Hkl[2]}, CALCUL_I ? ratio : -999.0f);
@@ -164,6 +168,14 @@ void Structure_Factor_Branch(float smin, float smax, int num, bool on_screen) {
 }
 
 }  // namespace
+
+std::string Table_Column(float value, int w, int d) {
+    const std::string field = runtime::Format("(F" + std::to_string(w) + "." + std::to_string(d) + ")", value);
+    if (!std::isfinite(value) || (field.front() == ' ' && field.find('*') == std::string::npos)) return field;
+    std::array<char, 64> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), " %.*f", d, static_cast<double>(value));
+    return buffer.data();
+}
 
 LTMD_Atom_Lists::Site_Atom_List_Type Calculator_Site_Atoms() {
     const auto& A = Shared_State().ATOM_LIST_DATA;

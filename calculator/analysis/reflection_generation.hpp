@@ -3,6 +3,8 @@
 // wavelength are known, with their structure factors, intensities and simulated pattern.
 #pragma once
 
+#include <string>
+
 #include "library/crystal/atom_lists_records.hpp"
 
 namespace Calculator {
@@ -19,6 +21,10 @@ LTMD_Atom_Lists::Site_Atom_List_Type Calculator_Site_Atoms();
 // Before a structure-factor calculation on those atoms: when some atoms carry anisotropic
 // displacement parameters, one line saying that their isotropic Beq is used instead.
 void Note_Isotropic_Displacement_Used();
+
+// A column of the structure-factor tables: the value in Fw.d behind at least one blank, so that
+// a value filling the field (or too wide for it) is written whole, apart from its neighbour.
+std::string Table_Column(float value, int w, int d);
 
 void GENERATE_HKL();
 

@@ -94,6 +94,9 @@ void ATOMIC_IDENTIFICATION() {
             for (int j = i; j < n && j < Element_Count; ++j) content.NUM_ATOM[std::size_t(j)] = 0;
             WRITE_INFO("");
             WRITE_INFO("   !!! " + std::string(Trim_Right(type)) + ": incorrect atomic symbol !!");
+            // The weight, density and mu that follow lack this species: in a job that is a
+            // calculation that could not be made, not a result.
+            NOTE_REFUSED_CALCULATION();
             return;
         }
         if (i < Element_Count) content.NUM_ATOM[std::size_t(i)] = row;

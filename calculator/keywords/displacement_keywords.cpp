@@ -49,6 +49,10 @@ void Read_THERM() {
         K.THERM_BIJ = K.THERM_ANISO = true;
     } else if (kind == "BETA_IJ" || kind == "BETAIJ" || kind == "BETA") {
         K.THERM_BETA = K.THERM_ANISO = true;
+    } else {
+        // Another kind ("THERM U 0.0125") would convert nothing and report no fault.
+        CHECK_ARG("unknown", "THERM");
+        return;
     }
     const int count = NB_ARG - 1;
     if (K.THERM_ANISO) {

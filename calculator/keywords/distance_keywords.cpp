@@ -3,6 +3,7 @@
 // (a hydrogen atom placed on the line joining two atoms), CONN (the environment of atoms) and
 // INSIDE (atoms brought into the unit cell).
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
 
 namespace Calculator {
 
@@ -170,13 +173,21 @@ void Read_Conn() {
         fields[static_cast<std::size_t>(n - 1)].clear();
         --n;
     };
+    // A limit typed but not taken is said: the listing then stops at another distance.
+    auto refused = [](std::string_view text, float fallback) {
+        WRITE_INFO("");
+        WRITE_INFO("   >> CONN: the limit '" + std::string(text) + "' is not taken (out of range or no number): " +
+                   std::string(LTMD_Text_Utilities::Trim_Left(runtime::Format("(F8.4)", fallback))) + " A is used");
+    };
     auto limit = [&](std::string_view prefix, std::size_t min_length, float& target, auto in_range, float fallback) {
         int last = -1;
         for (int i = 0; i < n; ++i) {
             const std::string& a = fields[static_cast<std::size_t>(i)];
             if (a.size() < min_length || a.compare(0, 4, prefix) != 0) continue;
             float value = 0.0f;
-            target = Read_Real_Field(std::string_view(a).substr(4), value) && in_range(value) ? value : fallback;
+            const bool taken = Read_Real_Field(std::string_view(a).substr(4), value) && in_range(value);
+            target = taken ? value : fallback;
+            if (!taken) refused(As_Typed(a), fallback);
             last = i;
         }
         if (last >= 0) remove_field(last);
@@ -206,8 +217,13 @@ void Read_Conn() {
     // A last number among two or more fields is the upper limit.
     if (n >= 2) {
         float value = 0.0f;
-        const bool read = Read_Real_Field(fields[static_cast<std::size_t>(n - 1)], value);
-        s.CONN_dmax = read && value >= 0.1f && value <= 15.0f ? value : s.CONNECTIVITY_dmax;
+        const std::string& last = fields[static_cast<std::size_t>(n - 1)];
+        const bool read = Read_Real_Field(last, value);
+        const bool taken = read && value >= 0.1f && value <= 15.0f;
+        s.CONN_dmax = taken ? value : s.CONNECTIVITY_dmax;
+        const bool numeric = !last.empty() && (std::isdigit(static_cast<unsigned char>(last[0])) || last[0] == '.' ||
+                                               last[0] == '-' || last[0] == '+');
+        if (!taken && (read || numeric)) refused(As_Typed(last), s.CONN_dmax);
     }
     if (s.CONN_dmin > s.CONN_dmax) {
         s.CONN_dmin = s.CONNECTIVITY_dmin;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -161,6 +162,34 @@ void Write_Chirality(const Symmetry_Group_Type& group) {
     }
 }
 
+// True when the current cell has a = b = c and alpha = beta = gamma away from 90 degrees: the
+// axes of a rhombohedral lattice, not hexagonal ones.
+bool Rhombohedral_Cell() {
+    if (!Shared_State().KEYWORD_FLAGS.KEYWORD_CELL) return false;
+    const auto& p = Shared_State().CELL_AND_BEAM_DATA.PARAM;
+    const auto close = [](float x, float y, float tolerance) { return std::fabs(x - y) <= tolerance; };
+    const float length = 1.0e-4f * p[0];
+    return p[0] > 0.0f && close(p[1], p[0], length) && close(p[2], p[0], length) && close(p[4], p[3], 1.0e-3f) &&
+           close(p[5], p[3], 1.0e-3f) && !close(p[3], 90.0f, 1.0e-3f);
+}
+
+// A rhombohedral group named without its setting is built in hexagonal axes; on a cell given in
+// rhombohedral axes those operators, absences and multiplicities belong to another lattice, so
+// the group is built in rhombohedral axes and the screen says so.
+void Rhombohedral_Axes_For_A_Rhombohedral_Cell(Symmetry_Group_Type& group) {
+    std::string& symbol = Shared_State().SYMMETRY_DATA.SPG_symbol;
+    const std::string given(Trim_Right(symbol));
+    if (group.Lattice_Type != "R" || !group.Hexagonal_Axes || given.find(':') != std::string::npos || !Rhombohedral_Cell())
+        return;
+    Symmetry_Group_Type rhombohedral{};
+    LTMD_Space_Group_Operations::Set_SpaceGroup(given + ":R", rhombohedral);
+    if (rhombohedral.IT_Number != group.IT_Number || rhombohedral.Hexagonal_Axes) return;
+    group = rhombohedral;
+    symbol = given + ":R";
+    WRITE_INFO("");
+    WRITE_INFO("     >> Warning: the cell is given in rhombohedral axes: '" + given + "' is read in them, as '" + symbol + "'.");
+}
+
 }  // namespace
 
 void Split_Operator_Text(std::string_view text, Text_Row<3>& rows) {
@@ -199,6 +228,7 @@ void SPACE_GROUP_INFO() {
         WRITE_INFO("");
         return;
     }
+    Rhombohedral_Axes_For_A_Rhombohedral_Cell(group);
 
     if (flags.KEYWORD_SG_INFO) {
         const bool all_operators = flags.SG_INFO_FULL;

@@ -40,8 +40,12 @@ TEST_F(DisplacementKeywords, KindWordsAndTheShelxOrder) {
         {"U_IJ", {false, false, true, false, false, true}},    {"UIJ", {false, false, true, false, false, true}},
         {"B_IJ", {false, false, false, true, false, true}},    {"BIJ", {false, false, false, true, false, true}},
         {"BETA_IJ", {false, false, false, false, true, true}}, {"BETAIJ", {false, false, false, false, true, true}},
-        {"BETA", {false, false, false, false, true, true}},    {"UEQ", {false, false, false, false, false, false}},
+        {"BETA", {false, false, false, false, true, true}},
     };
+    // A word that names no kind converts nothing: the line is refused.
+    Read("THERM UEQ 0.01 0.02 0.03 0.004 0.005 0.006");
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_THERM);
+    EXPECT_TRUE(Current_Kind() == (Therm_Kind{false, false, false, false, false, false}));
     for (const Kind_Case& c : kinds) {
         Read("THERM " + c.word + " 0.01 0.02 0.03 0.004 0.005 0.006");
         EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_THERM) << c.word;

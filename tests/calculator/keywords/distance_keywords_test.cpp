@@ -257,7 +257,15 @@ TEST_F(ConnKeyword, OptionsLimitsAndTarget) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         SetUp();
-        EXPECT_EQ(Read(c.line), "");
+        // A limit typed but not taken (out of range, or a number that does not read) is said,
+        // with the distance used instead; nothing else is written.
+        const std::string said = Read(c.line);
+        const std::string line = c.line;
+        const bool refused = line.ends_with(" 20") || line.ends_with(" 0.05") || line.find("MAX=30") != std::string::npos ||
+                             line.find("MIN=0.01") != std::string::npos || line.ends_with("MIN=") ||
+                             line.find("Inf") != std::string::npos;
+        if (refused) EXPECT_NE(said.find("is not taken"), std::string::npos) << said;
+        else EXPECT_EQ(said, "");
         EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CONN);
         EXPECT_EQ(Switches(), c.switches);
         EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CONN_ATOM, c.atom);

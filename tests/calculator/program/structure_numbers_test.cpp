@@ -3,9 +3,12 @@
 // labels with primes, and a neutron wavelength that stays a neutron wavelength.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,148 @@ TEST_F(StructureNumbers, PrimedLabelsNameTheirOwnAtoms) {
 TEST_F(StructureNumbers, ANeutronWavelengthIsNotLockedToAnAnodeLine) {
     const std::string screen = Run("BEAM NEUTRONS\nWAVE 1.54\nEND\n");
     EXPECT_EQ(screen.find("locked to the K-alpha1"), std::string::npos) << screen;
+}
+
+// NIGGLI after a centred group reduces the lattice, not the centred cell taken as primitive.
+// The reduced cells are cctbx's: crystal.symmetry(cell, group).niggli_cell().unit_cell(); the
+// last row, a primitive group, is the given cell in order.
+TEST_F(StructureNumbers, TheNiggliCellOfACentredGroupIsThatOfItsLattice) {
+    struct Case {
+        const char* cell;
+        const char* group;
+        std::array<double, 6> niggli;
+    };
+    const Case cases[] = {
+        {"9.8 5.6 7.3 90 117.3 90", "C 1 2/m 1", {5.6, 5.64358, 7.23382, 67.77138, 67.22766, 60.25512}},
+        {"4 4 4 90 90 90", "F m -3 m", {2.82843, 2.82843, 2.82843, 60, 60, 60}},
+        {"5 5 13 90 90 120", "R -3", {5, 5, 5.20683, 61.30557, 61.30557, 60}},
+        {"5.5 6.5 9.1 90 90 90", "I m m m", {5.5, 6.23117, 6.23117, 62.87541, 63.81126, 63.81126}},
+        {"7 8 9 90 90 90", "A m m 2", {6.02080, 6.02080, 7, 90, 90, 96.73292}},
+        {"9.1 6.5 5.5 90 90 90", "P m m m", {5.5, 6.5, 9.1, 90, 90, 90}},
+    };
+    const char* labels[] = {".     a =", ".     b =", ".     c =", ".  alfa =", ".  beta =", ". gamma ="};
+    for (const Case& c : cases) {
+        const std::string screen = Run(std::string("CELL ") + c.cell + "\nSPGR " + c.group + "\nNIGGLI\nEND\n");
+        const std::string reduced = screen.substr(std::min(screen.find("Niggli cell parameters"), screen.size()));
+        for (int i = 0; i < 6; ++i) {
+            const std::vector<double> v = Numbers_After(reduced, labels[i]);
+            ASSERT_FALSE(v.empty()) << c.group << "\n" << screen;
+            EXPECT_NEAR(v[0], c.niggli[i], 2e-4) << c.group << " " << labels[i];
+        }
+        EXPECT_EQ(reduced.find("is centred") != std::string::npos, std::string(c.group) != "P m m m") << reduced;
+    }
+}
+
+// A formula with a symbol of no element gives no weight, density or mu: the job says so and ends
+// with status 1, where a formula of known elements ends with 0.
+TEST_F(StructureNumbers, AFormulaWithAnUnknownSymbolFailsTheJob) {
+    const struct {
+        const char* formula;
+        int status;
+    } cases[] = {{"Xx2 O", 1}, {"Si O2", 0}, {"O2 Qq", 1}};
+    for (const auto& c : cases) {
+        Write_File("job.lmk", std::string("CELL 4.9134 4.9134 5.4052 90 90 120\nZUNIT 3\nCHEM ") + c.formula + "\nEND\n");
+        EXPECT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {"job.lmk"}, ""), c.status) << c.formula;
+        const std::string screen = Read_File("stdout.txt");
+        EXPECT_EQ(screen.find("of the job could not be made") != std::string::npos, c.status == 1)
+            << c.formula << "\n" << screen;
+    }
+}
+
+// Corundum in rhombohedral axes with the group named without its setting: the group is read in
+// those axes (not in hexagonal ones, where 2 1 0 would be absent and every site 36-fold).
+// Moduli and multiplicities from cctbx: the hexagonal structure (Al 0 0 0.35216, O 0.30624 0
+// 1/4, B 0.3) changed to R -3 c :R by "-y+z,x+z,-x+y+z", "it1992" factors, direct summation.
+TEST_F(StructureNumbers, ARhombohedralCellReadsTheGroupInRhombohedralAxes) {
+    const std::string screen = Run("CELL 5.12948 5.12948 5.12948 55.2915 55.2915 55.2915\nSPGR R -3 c\nWAVE 1.5406\n"
+                                   "ATOM Al1 Al 0.35216 0.35216 0.35216 0.3\nATOM O1 O 0.25 0.55624 -0.05624 0.3\n"
+                                   "SF_HKL 2 1 0 1 0 -1 1 1 0\nLIST_ATOMS\nEND\n");
+    EXPECT_NE(screen.find("is read in them, as 'R -3 c:R'"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("is absent in the current space group"), std::string::npos) << screen;
+    const struct {
+        const char* row;
+        int multiplicity;
+        double modulus;
+    } rows[] = {{"  2   1   0", 12, 24.6724}, {"  1   0  -1", 6, 19.9345}, {"  1   1   0", 6, 15.4894}};
+    for (const auto& r : rows) {
+        const std::vector<double> v = Numbers_After(screen, r.row);
+        ASSERT_FALSE(v.empty()) << r.row << "\n" << screen;
+        const std::size_t at = screen.find(r.row);
+        std::vector<double> f;
+        std::istringstream in(screen.substr(at + std::string(r.row).size(), screen.find('\n', at) - at));
+        for (double x; in >> x;) f.push_back(x);
+        ASSERT_GE(f.size(), 5u) << r.row;
+        EXPECT_EQ(f[0], r.multiplicity) << r.row;
+        EXPECT_NEAR(f[4], r.modulus, 2e-3) << r.row;
+    }
+    // Site multiplicities in rhombohedral axes: Al on 4c, O on 6e.
+    EXPECT_TRUE(std::regex_search(screen, std::regex("Al1 +Al +0\\.35216 .* 4\\s*\\n"))) << screen;
+    EXPECT_TRUE(std::regex_search(screen, std::regex("O1 +O +0\\.25000 .* 6\\s*\\n"))) << screen;
+}
+
+// A CONN limit that is not taken (a decimal comma, beyond 15 A, MAX= beyond 25 A) is said, with
+// the distance used instead; a limit in range is used and nothing is said.
+TEST_F(StructureNumbers, AConnLimitNotTakenIsSaid) {
+    const struct {
+        const char* limit;
+        const char* used;
+        bool said;
+    } cases[] = {{"2,5", "3.0000", true}, {"20", "3.0000", true}, {"MAX=30", "3.0000", true},
+                 {"2.5", "2.5000", false}, {"MAX=4", "4.0000", false}};
+    for (const auto& c : cases) {
+        const std::string screen = Run(std::string("CELL 4.5937 4.5937 2.9587 90 90 90\nSPGR P 42/m n m\n"
+                                                   "ATOM Ti1 TI 0 0 0 0.3\nATOM O1 O 0.3048 0.3048 0 0.4\nCONN Ti1 ") +
+                                       c.limit + "\nEND\n");
+        EXPECT_NE(screen.find(std::string("Distances less than  ") + c.used), std::string::npos) << c.limit << "\n" << screen;
+        EXPECT_EQ(screen.find(std::string("CONN: the limit '") + c.limit + "' is not taken") != std::string::npos, c.said)
+            << c.limit << "\n" << screen;
+    }
+}
+
+// |Fc|^2 of a heavy structure fills its F14.3 column (about 1.1e9 for 2 0 0 of 2 x 192 U in
+// F m -3 m): SF_HKL and GEN_HKL write it apart from the column before, so each row still reads
+// as its numbers, the last one |Fc|^2 (and I/Imax after it for GEN_HKL).
+TEST_F(StructureNumbers, LargeStructureFactorsStayColumnsOfTheirOwn) {
+    const std::string screen = Run("CELL 30 30 30 90 90 90\nSPGR F m -3 m\nWAVE 1.5406\n"
+                                   "ATOM U1 U 0.01 0.02 0.03 0.1\nATOM U2 U 0.02 0.03 0.04 0.1\n"
+                                   "SF_HKL 2 0 0\nGEN_HKL 2THETA_MIN=5 2THETA_MAX=6.5 OUT\nEND\n");
+    const struct {
+        const char* row;       // the start of the row, after its number
+        std::size_t fields;    // numbers after h k l
+        std::size_t f2;        // index of |Fc|^2 among them
+    } rows[] = {{"      1      2   0   0    6", 8, 7}, {"      2      2   0   0      6", 10, 8}};
+    for (const auto& r : rows) {
+        const std::size_t at = screen.find(r.row);
+        ASSERT_NE(at, std::string::npos) << r.row << "\n" << screen;
+        std::istringstream in(screen.substr(at + std::string(r.row).size(), screen.find('\n', at) - at - std::string(r.row).size()));
+        std::vector<double> f;
+        for (std::string word; in >> word;) f.push_back(std::strtod(word.c_str(), nullptr));
+        ASSERT_EQ(f.size(), r.fields) << screen.substr(at, 200);
+        const double modulus = f[3];
+        EXPECT_GT(modulus, 30000.0);
+        EXPECT_NEAR(f[r.f2], modulus * modulus, 1e-5 * modulus * modulus) << screen.substr(at, 200);
+    }
+}
+
+// THERM with a kind it does not know ("U", or none before the values of THERM_SHELX) converts
+// nothing: the line is refused and the job ends with status 1; a known kind converts (Biso =
+// 8 pi^2 Uiso).
+TEST_F(StructureNumbers, AThermKindNotKnownIsRefused) {
+    const struct {
+        const char* line;
+        int status;
+    } cases[] = {{"THERM U 0.0125", 1}, {"THERM_SHELX 0.01 0.02 0.03 0 0.004 0 0", 1}, {"THERM UISO 0.0125", 0}};
+    for (const auto& c : cases) {
+        Write_File("job.lmk", std::string("CELL 5 6 7 90 100 90\n") + c.line + "\nEND\n");
+        EXPECT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {"job.lmk"}, ""), c.status) << c.line;
+        const std::string screen = Read_File("stdout.txt");
+        EXPECT_EQ(screen.find("Unknown argument for THERM") != std::string::npos, c.status == 1) << c.line << "\n" << screen;
+        if (c.status == 0) {
+            const std::vector<double> b = Numbers_After(screen, "0.0125");
+            ASSERT_FALSE(b.empty()) << screen;
+            EXPECT_NEAR(b.back(), 8 * M_PI * M_PI * 0.0125, 1e-4) << screen;
+        }
+    }
 }
 
 }  // namespace
