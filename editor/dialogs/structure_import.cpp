@@ -477,7 +477,12 @@ void Import_Lmk_Structure(Refinement_Job& job, const std::string& file_name) {
         m.Param[2] = v[2];
         m.N_t = 0;
         m.Param[3] = k >= 4 ? v[3] : 1.0f;
-        m.Param[4] = k >= 5 ? v[4] : 1.0f;
+        // The keyword file gives the fraction of the site that is filled (1 when not given), as
+        // the calculator reads and writes it; the control file takes it times the site
+        // multiplicity over the general one, as for a CIF.
+        const float filled = k >= 5 ? v[4] : 1.0f;
+        const int site = group.Multiplicity > 0 ? SG::Site_Multiplicity({v[0], v[1], v[2]}, group) : 0;
+        m.Param[4] = site > 0 ? filled * float(site) / float(group.Multiplicity) : filled;
         ++nat;
     }
     if (!not_read.empty())

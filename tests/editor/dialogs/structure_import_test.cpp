@@ -531,11 +531,14 @@ TEST_F(Import_Test, Lmk_Atom_Lines_By_Their_Numbers) {
     EXPECT_EQ(Phase[0].Space_Group_Symbol, "P 63/m m c");
     EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Phase[0].Direct_Cell[5], 120.0f);
     ASSERT_EQ(Phase[0].Nat, 3);
+    // The occupancy read (1 when not given) is the filled fraction of the site; the control file
+    // holds it times the site multiplicity over 24, cctbx's multiplicities of these points in
+    // P 63/m m c being 12, 2 and 6.
     struct Expected {
         const char* label;
         const char* type;
         float biso, occ;
-    } atoms[] = {{"A1", "Fe", 1.0f, 1.0f}, {"A2", "O", 0.5f, 0.25f}, {"A4", "C", 2.5f, 1.0f}};
+    } atoms[] = {{"A1", "Fe", 1.0f, 12.0f / 24.0f}, {"A2", "O", 0.5f, 0.25f * 2.0f / 24.0f}, {"A4", "C", 2.5f, 6.0f / 24.0f}};
     for (int j = 0; j < 3; ++j) {
         EXPECT_EQ(Atom[std::size_t(j)].Atom, atoms[j].label);
         EXPECT_EQ(Atom[std::size_t(j)].Typ, atoms[j].type);
@@ -578,6 +581,10 @@ TEST_F(Import_Test, Lmk_Keywords_Inside_Other_Lines_Are_Not_Taken) {
     EXPECT_FLOAT_EQ(Atom[0].Param[2], 0.35216f);
     EXPECT_EQ(Atom[1].Atom, "O1");
     EXPECT_FLOAT_EQ(Atom[1].Param[3], 0.35f);
+    // Full sites (no occupancy given) on the refinement's scale: Al on 12c and O on 18e of the
+    // 36 general positions (cctbx's multiplicities), the Al2O3 of the cell's Z = 6.
+    EXPECT_FLOAT_EQ(Atom[0].Param[4], 12.0f / 36.0f);
+    EXPECT_FLOAT_EQ(Atom[1].Param[4], 18.0f / 36.0f);
 }
 
 // CIFs written by gemmi (scripts/formats/cif_fixtures.py) with what cctbx read from them: the
