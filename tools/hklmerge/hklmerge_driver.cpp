@@ -92,6 +92,11 @@ void Read_Control_Header() {
                       " in the control file: " + runtime::Quoted_Input(Trim_Right(line)));
 }
 
+// Whether the values of a keyword hold a slash. A list-directed read ends at it: "KVEC 0 0 1/4"
+// would be read as k = (0 0 1), and a fraction early in a TRANS line would leave the rest of the
+// matrix as it was. The values are decimals (0.25).
+bool Holds_Fraction(std::string_view values) { return values.find('/') != std::string_view::npos; }
+
 // Whether every real read is a number: a "NaN", an "Inf" or a value beyond single precision
 // (read as an infinity) would run through the reduction and come out as if it were data.
 bool Finite_Values(float v) { return std::isfinite(v); }
@@ -105,7 +110,8 @@ bool Finite_Values(const std::array<T, N>& values) {
 // the run with the line in the message.
 template <class... T>
 void Read_Keyword_Values(std::string_view keyword, std::string_view values, std::string_view line, T&... targets) {
-    if (!runtime::Read_List(values, targets...).ok() || !(Finite_Values(targets) && ...)) Stop_Bad_Values(keyword, line);
+    if (Holds_Fraction(values) || !runtime::Read_List(values, targets...).ok() || !(Finite_Values(targets) && ...))
+        Stop_Bad_Values(keyword, line);
 }
 
 // Free-format values of a dialogue answer, which may run over several lines.
@@ -232,7 +238,7 @@ void Apply_Control_Line(std::string_view raw) {
     const std::string_view values = line.size() > 5 ? line.substr(5) : std::string_view();
     Reduction_Settings& s = state.Settings;
     if (key == "KVEC ") {
-        if (!runtime::Read_List(values, s.Kvec).ok() || !Finite_Values(s.Kvec))
+        if (Holds_Fraction(values) || !runtime::Read_List(values, s.Kvec).ok() || !Finite_Values(s.Kvec))
             Stop_With_Message(" => Error reading the propagation vector");
         s.Kvec_Given = true;
     } else if (key == "TRANS") {
