@@ -92,11 +92,6 @@ void Read_Control_Header() {
                       " in the control file: " + runtime::Quoted_Input(Trim_Right(line)));
 }
 
-// Whether the values of a keyword hold a slash. A list-directed read ends at it: "KVEC 0 0 1/4"
-// would be read as k = (0 0 1), and a fraction early in a TRANS line would leave the rest of the
-// matrix as it was. The values are decimals (0.25).
-bool Holds_Fraction(std::string_view values) { return values.find('/') != std::string_view::npos; }
-
 // Whether every real read is a number: a "NaN", an "Inf" or a value beyond single precision
 // (read as an infinity) would run through the reduction and come out as if it were data.
 bool Finite_Values(float v) { return std::isfinite(v); }
