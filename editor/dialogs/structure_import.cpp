@@ -20,6 +20,7 @@
 #include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_keywords.hpp"
+#include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_words.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
@@ -137,6 +138,23 @@ bool Starts_With_Keyword(const std::string& line, const char* keyword) {
         word += char(std::toupper(static_cast<unsigned char>(c)));
     }
     return word == keyword;
+}
+
+// The text after the keyword of an LMK line, left-adjusted, when the line's first word is the
+// keyword (any case). A keyword opens its line: a title such as "Unit cell of corundum" or
+// "Atomic positions" is no cell or atom line.
+std::optional<std::string> Lmk_Keyword_Text(const std::string& line, const char* keyword) {
+    if (!Starts_With_Keyword(line, keyword)) return std::nullopt;
+    std::string rest(LTMD_Text_Utilities::Trim_Left(line));
+    LTMD_Text_Utilities::Cut_First_Word(rest);
+    return rest;
+}
+
+// The text after the keyword on the first line of the file that it opens (blank when none).
+std::optional<std::string> Lmk_First_Keyword_Text(std::span<const std::string> lines, const char* keyword) {
+    for (const std::string& line : lines)
+        if (auto text = Lmk_Keyword_Text(line, keyword)) return text;
+    return std::nullopt;
 }
 
 // The atoms a control file takes from a file that holds n; a file that holds more is told.
@@ -405,20 +423,17 @@ void Import_Lmk_Structure(Refinement_Job& job, const std::string& file_name) {
     }
     const std::vector<std::string> lines = Load_Lines(name, 80);
     if (lines.empty()) return;
-    const int n = static_cast<int>(lines.size());
     std::span<const std::string> all(lines);
 
     Start_New_Model(job);
-    int first = 1;
-    std::string title;
-    LTMD_Text_Utilities::Find_Keyword_Text(all, first, n, "title", title);
+    const std::string title = Lmk_First_Keyword_Text(all, "TITLE").value_or("");
     job.Job.Title = Cut("COMM " + std::string(LTMD_Text_Utilities::Trim_Right(title)), 150);
 
     std::array<float, 20> values{};
     std::array<int, 20> integers{};
     int count = 0;
-    first = 1;
-    LTMD_Text_Utilities::Find_Keyword_Numbers(all, first, n, "cell", values, integers, count);
+    if (const auto cell = Lmk_First_Keyword_Text(all, "CELL"))
+        LTMD_Text_Utilities::GETNUM(LTMD_Text_Utilities::Lower_Case_Copy(*cell), values, integers, count);
     // A number beyond single precision (1e39) reads as infinite: no cell.
     if (count != 6 || !std::all_of(values.begin(), values.begin() + 6, [](float x) { return std::isfinite(x); })) {
         Editor_Error("Cannot read Cell parameters!");
@@ -427,24 +442,20 @@ void Import_Lmk_Structure(Refinement_Job& job, const std::string& file_name) {
     LTMD_Unit_Cell::Cell_Type cell_record{};
     Set_Cell(job, {values[0], values[1], values[2], values[3], values[4], values[5]}, cell_record);
 
-    std::string symbol;
-    first = 1;
-    LTMD_Text_Utilities::Find_Keyword_Text(all, first, n, "spgr", symbol);
+    const std::string symbol(LTMD_Text_Utilities::Trim_Right(Lmk_First_Keyword_Text(all, "SPGR").value_or("")));
     job.Phase[0].Space_Group_Symbol = Cut(symbol, 20);
     SG::Symmetry_Group_Type group{};
     SG::Set_SpaceGroup(job.Phase[0].Space_Group_Symbol, group);
 
-    // Every line holding the keyword "atom", in order: label, type and at least three numbers.
+    // Every line opened by the keyword "atom", in order: label, type and at least three numbers.
     // Lines beyond the most a control file holds are counted, so that the drop is told.
     int nat = 0;
     int atom_lines = 0;
     std::string not_read;  // labels of atom lines with a number single precision cannot hold
-    for (int line = 1; line <= n; ++line) {
-        int found = line;
-        std::string text;
-        LTMD_Text_Utilities::Find_Keyword_Text(all, found, line, "atom", text);
-        if (text.empty()) continue;
-        std::string rest = text;
+    for (const std::string& line : all) {
+        const auto text = Lmk_Keyword_Text(line, "ATOM");
+        if (!text || text->empty()) continue;
+        std::string rest = *text;
         std::string label, type;
         LTMD_Text_Utilities::Cut_First_Word(rest, nullptr, &label);
         LTMD_Text_Utilities::Cut_First_Word(rest, nullptr, &type);
@@ -466,7 +477,12 @@ void Import_Lmk_Structure(Refinement_Job& job, const std::string& file_name) {
         m.Param[2] = v[2];
         m.N_t = 0;
         m.Param[3] = k >= 4 ? v[3] : 1.0f;
-        m.Param[4] = k >= 5 ? v[4] : 1.0f;
+        // The keyword file gives the fraction of the site that is filled (1 when not given), as
+        // the calculator reads and writes it; the control file takes it times the site
+        // multiplicity over the general one, as for a CIF.
+        const float filled = k >= 5 ? v[4] : 1.0f;
+        const int site = group.Multiplicity > 0 ? SG::Site_Multiplicity({v[0], v[1], v[2]}, group) : 0;
+        m.Param[4] = site > 0 ? filled * float(site) / float(group.Multiplicity) : filled;
         ++nat;
     }
     if (!not_read.empty())

@@ -113,4 +113,9 @@ Vec3<float> Normal_Beam_Scattering_Vector(float wavelength, float gamma, float o
 // The statistics block in the listing and on the console, the closing lines and the prompt.
 void Write_Final_Statistics();
 
+// Whether the values of a keyword or twin item hold a slash. A list-directed read ends at it:
+// "KVEC 0 0 1/4" would be read as k = (0 0 1), and a fraction early in a matrix would leave the
+// rest of it as it was. The values are decimals (0.25).
+inline bool Holds_Fraction(std::string_view values) { return values.find('/') != std::string_view::npos; }
+
 }  // namespace Hklmerge

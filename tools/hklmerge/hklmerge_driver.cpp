@@ -105,7 +105,8 @@ bool Finite_Values(const std::array<T, N>& values) {
 // the run with the line in the message.
 template <class... T>
 void Read_Keyword_Values(std::string_view keyword, std::string_view values, std::string_view line, T&... targets) {
-    if (!runtime::Read_List(values, targets...).ok() || !(Finite_Values(targets) && ...)) Stop_Bad_Values(keyword, line);
+    if (Holds_Fraction(values) || !runtime::Read_List(values, targets...).ok() || !(Finite_Values(targets) && ...))
+        Stop_Bad_Values(keyword, line);
 }
 
 // Free-format values of a dialogue answer, which may run over several lines.
@@ -232,7 +233,7 @@ void Apply_Control_Line(std::string_view raw) {
     const std::string_view values = line.size() > 5 ? line.substr(5) : std::string_view();
     Reduction_Settings& s = state.Settings;
     if (key == "KVEC ") {
-        if (!runtime::Read_List(values, s.Kvec).ok() || !Finite_Values(s.Kvec))
+        if (Holds_Fraction(values) || !runtime::Read_List(values, s.Kvec).ok() || !Finite_Values(s.Kvec))
             Stop_With_Message(" => Error reading the propagation vector");
         s.Kvec_Given = true;
     } else if (key == "TRANS") {

@@ -41,7 +41,7 @@ std::size_t Next_Domain() {
 // Reads the values of an item; the error box and the end of the run when they cannot be read.
 template <class... T>
 void Read_Item(std::string_view item, std::string_view values, T&... targets) {
-    if (runtime::Read_List(values, targets...).ok()) return;
+    if (!Holds_Fraction(values) && runtime::Read_List(values, targets...).ok()) return;
     // A twin law that cannot be read would leave the domains half set; the run stops rather
     // than end "finished O.K." with the wrong contributions.
     Error_Box(" => Error reading the TWIN law file, item: " + std::string(item));

@@ -35,6 +35,11 @@ constexpr std::array<List_Keyword, 5> List_Keywords{{{"2THETA_LIST", Observation
                                                       {"D_LIST", Observation_List::D, false},
                                                       {"TOF_LIST", Observation_List::Tof, false}}};
 
+// Whether a text of numbers holds a slash. A list-directed read ends at it: "K_RANGE 0 1/2 0 0 0 0"
+// would be read as the range 0 to 1 on a* with the rest left at 0, and "1/16" as an observation
+// 1. The numbers are decimals (0.5).
+bool Holds_Fraction(std::string_view text) { return text.find('/') != std::string_view::npos; }
+
 bool All_Finite(std::span<const float> values) {
     return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
@@ -81,7 +86,8 @@ bool Read_Observation_List(Reading& reading, std::size_t i, std::string_view res
     for (int j = 0; j < n; ++j) {
         const std::size_t line = i + 1 + std::size_t(j);
         float value = 0.0f;
-        if (!runtime::Read_List(reading.lines[line], value).ok() || !std::isfinite(value)) {
+        if (Holds_Fraction(reading.lines[line]) || !runtime::Read_List(reading.lines[line], value).ok() ||
+            !std::isfinite(value)) {
             reading.message = " => Error reading observation " + std::to_string(j + 1) + " of " + word + " on line " +
                               std::to_string(line + 1);
             return false;
@@ -135,7 +141,7 @@ bool Read_Keyword_Line(Reading& reading, std::size_t i) {
         }
     } else if (word == "CELL") {
         std::array<float, 6> cell{};
-        if (!runtime::Read_List(rest, cell).ok() || !All_Finite(cell)) {
+        if (Holds_Fraction(rest) || !runtime::Read_List(rest, cell).ok() || !All_Finite(cell)) {
             reading.message = " => Error reading the cell parameters";
             return false;
         }
@@ -175,6 +181,11 @@ bool Read_Keyword_Line(Reading& reading, std::size_t i) {
     } else if (word == "CWTOL" || word == "TOFTOL") {
         const bool cw = word == "CWTOL";
         float constant = 0.0f, tolerance = 0.0f;
+        if (Holds_Fraction(rest)) {
+            reading.message = cw ? " => Error reading the wavelength on the CWTOL line"
+                                 : " => Error reading the dtt1 value on the TOFTOL line";
+            return false;
+        }
         if (!runtime::Read_List(rest, constant, tolerance).ok()) {
             tolerance = cw ? 0.3f : 20.0f;
             if (!runtime::Read_List(rest, constant).ok()) {
@@ -194,7 +205,7 @@ bool Read_Keyword_Line(Reading& reading, std::size_t i) {
         s.Tolerance = tolerance;
     } else if (word == "K_RANGE") {
         std::array<float, 6> range{};
-        if (!runtime::Read_List(rest, range).ok() || !All_Finite(range)) {
+        if (Holds_Fraction(rest) || !runtime::Read_List(rest, range).ok() || !All_Finite(range)) {
             reading.message = " => Error reading the k-vectors range values";
             return false;
         }

@@ -531,11 +531,14 @@ TEST_F(Import_Test, Lmk_Atom_Lines_By_Their_Numbers) {
     EXPECT_EQ(Phase[0].Space_Group_Symbol, "P 63/m m c");
     EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Phase[0].Direct_Cell[5], 120.0f);
     ASSERT_EQ(Phase[0].Nat, 3);
+    // The occupancy read (1 when not given) is the filled fraction of the site; the control file
+    // holds it times the site multiplicity over 24, cctbx's multiplicities of these points in
+    // P 63/m m c being 12, 2 and 6.
     struct Expected {
         const char* label;
         const char* type;
         float biso, occ;
-    } atoms[] = {{"A1", "Fe", 1.0f, 1.0f}, {"A2", "O", 0.5f, 0.25f}, {"A4", "C", 2.5f, 1.0f}};
+    } atoms[] = {{"A1", "Fe", 1.0f, 12.0f / 24.0f}, {"A2", "O", 0.5f, 0.25f * 2.0f / 24.0f}, {"A4", "C", 2.5f, 6.0f / 24.0f}};
     for (int j = 0; j < 3; ++j) {
         EXPECT_EQ(Atom[std::size_t(j)].Atom, atoms[j].label);
         EXPECT_EQ(Atom[std::size_t(j)].Typ, atoms[j].type);
@@ -553,6 +556,35 @@ TEST_F(Import_Test, Lmk_Cell_Needs_Six_Numbers) {
         EXPECT_EQ(Job.Title, "COMM bad cell");
         EXPECT_EQ(Phase[0].Nat, 0) << cell;
     }
+}
+
+// A keyword opens its line: a title naming the cell or the atoms, an atom labelled "Cell1" or a
+// space group called "spgr" in a title is none of those lines. The file of the first case is laid
+// out as the calculator's LMK export writes it (upper-case keywords, TITL line).
+TEST_F(Import_Test, Lmk_Keywords_Inside_Other_Lines_Are_Not_Taken) {
+    Write("words.lmk",
+          "TITLE Unit cell and atoms of corundum, spgr R -3 c\n"
+          "! cell 1 1 1 90 90 90 in a comment\n"
+          "ATOM Cell1 Al 0.0 0.0 0.35216 0.3\n"
+          "CELL   4.7602   4.7602  12.9933   90.000   90.000  120.000\n"
+          "SPGR R -3 c\n"
+          "ATOM O1 O 0.30624 0.0 0.25 0.35\n"
+          "REMARK atom positions 1 2 3 from the CIF\n");
+    Editor::Import_Lmk_Structure(Process_Job, Code("words.lmk"));
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_EQ(Job.Title, "COMM Unit cell and atoms of corundum, spgr R -3 c");
+    const float expected[6] = {4.7602f, 4.7602f, 12.9933f, 90.0f, 90.0f, 120.0f};
+    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Phase[0].Direct_Cell[std::size_t(i)], expected[i]);
+    EXPECT_EQ(Phase[0].Space_Group_Symbol, "R -3 c");
+    ASSERT_EQ(Phase[0].Nat, 2);
+    EXPECT_EQ(Atom[0].Atom, "Cell1");
+    EXPECT_FLOAT_EQ(Atom[0].Param[2], 0.35216f);
+    EXPECT_EQ(Atom[1].Atom, "O1");
+    EXPECT_FLOAT_EQ(Atom[1].Param[3], 0.35f);
+    // Full sites (no occupancy given) on the refinement's scale: Al on 12c and O on 18e of the
+    // 36 general positions (cctbx's multiplicities), the Al2O3 of the cell's Z = 6.
+    EXPECT_FLOAT_EQ(Atom[0].Param[4], 12.0f / 36.0f);
+    EXPECT_FLOAT_EQ(Atom[1].Param[4], 18.0f / 36.0f);
 }
 
 // CIFs written by gemmi (scripts/formats/cif_fixtures.py) with what cctbx read from them: the

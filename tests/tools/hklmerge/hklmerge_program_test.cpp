@@ -341,6 +341,9 @@ TEST_F(Hklmerge_Program, StopsWithTheirMessages) {
         {header + "CELL 5 5.06 nan 90 90 90\n", " => Error reading the values of CELL in the control file: CELL 5 5.06"},
         {header + "TRANS 1 0 0 0 1 0 0 0 inf\n", " => Error reading the values of TRANS in the control file: TRANS 1"},
         {header + "KVEC 0 nan 0\n", " => Error reading the propagation vector"},
+        // A fraction would end the read at its slash: k = (0 0 1), the matrix's last row (0 0 1).
+        {header + "KVEC 0 0 1/4\n", " => Error reading the propagation vector"},
+        {header + "TRANS 1 0 0 0 1 0 0 0 1/3\n", " => Error reading the values of TRANS in the control file: TRANS 1"},
         {header + "HKL_T 12\n", " => The number of reflections is TOO LOW! ... there is a problem!"},
     };
     for (const Case& c : cases) {

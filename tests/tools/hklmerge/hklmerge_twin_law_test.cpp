@@ -99,6 +99,9 @@ TEST_F(Hklmerge_Twin_Laws, FailuresOfTheBlock) {
          "TWIN_end"},
         {"TWIN_ubm 1 0\nTWIN_end\n", true, " => Message Error:  => Error reading the TWIN law file, item: TWIN_ubm\n",
          "TWIN_end"},
+        // A fraction would end the read at its slash: the matrix's last entry 1 for 1/2.
+        {"TWIN_mat 1 0 0 0 1 0 0 0 1/2\nTWIN_end\n", true,
+         " => Message Error:  => Error reading the TWIN law file, item: TWIN_mat\n", "TWIN_end"},
         {"TWIN_trf 1 0\nTWIN_end\n", true, " => Message Error:  => Error reading the TWIN law file, item: TWIN_trf\n",
          "TWIN_end"},
         {"TWIN_typ 4\n", true, " => Rotation twin laws (TWIN_typ=4, TWIN_rot) are not available", ""},

@@ -292,6 +292,12 @@ TEST_F(Kvescan_Input, MalformedInputIsRefusedWithAMessage) {
         {"cell with zero length", "CELL 0 6 7 90 90 90\n" + List, " => The cell parameters give no unit cell"},
         {"harmonic", "HARMONIC two\n" + Cell + List, " => Error reading the HARMONIC value"},
         {"k range", "K_RANGE 0 1 0 1 0\n" + Cell + List, " => Error reading the k-vectors range values"},
+        // Fractions: the read would end at the slash, the range (0 1 0 0 0 0), the value 1.
+        {"k range with a fraction", "K_RANGE 0 1/2 0 0 0 0\n" + Cell + List, " => Error reading the k-vectors range values"},
+        {"cell with a fraction", "CELL 5 5 7 90 90 2/3\n" + List, " => Error reading the cell parameters"},
+        {"cwtol with a fraction", "CWTOL 2.0 1/50\n" + Cell + List, " => Error reading the wavelength on the CWTOL line"},
+        {"value with a fraction", Cell + "D*_LIST 2\n0.0625\n3/16\n",
+         " => Error reading observation 2 of D*_LIST on line 4"},
         {"k div junk", "K_DIV 10 10 x\n" + Cell + List, " => Error reading number of divisions of k-vector ranges"},
         {"k div zero", "K_DIV 10 0 10\n" + Cell + List,
          " => The numbers of divisions of k-vector ranges (K_DIV) must be at least 1"},

@@ -250,7 +250,7 @@ void Read_Propagation_Vector(std::string_view line, const std::vector<std::strin
     Vec3<float> k{};
     std::vector<bool> nulls;
     const runtime::Io_Result read = runtime::Read_List_Nulls(From_Column(line, 6), nulls, k[0], k[1], k[2]);
-    if (!read.ok() || Any_Null(nulls))
+    if (!read.ok() || Any_Null(nulls) || Slash_Within_Words(From_Column(line, 6), 3))
         Stop_Fatal(" => Error reading the propagation vector: " + Text(Trim_Right(line)));
     if (!Within_Input_Bounds(k))
         Stop_Fatal(" => The propagation vector must be finite numbers within +/-1.0E6: " + Text(Trim_Right(line)));
@@ -292,6 +292,18 @@ void Read_Basir_Options(std::string_view line, Site_Reading& reading) {
 
 bool Column_Splits_Word(std::string_view line, std::size_t column) {
     return column >= 2 && line.size() >= column && line[column - 2] != ' ' && line[column - 1] != ' ';
+}
+
+bool Slash_Within_Words(std::string_view text, int count) {
+    int words = 0;
+    bool inside = false;
+    for (const char c : text) {
+        const bool separator = c == ' ' || c == ',' || c == '\t';
+        if (!separator && !inside && ++words > count) return false;
+        inside = !separator;
+        if (c == '/') return true;
+    }
+    return false;
 }
 
 std::string Parse_Block_Header(std::string_view line, int& num_ops, int& num_irreps,

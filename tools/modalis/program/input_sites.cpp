@@ -161,7 +161,7 @@ void Read_Sublattice_Lines(const std::vector<std::string>& store, std::size_t in
         if (read)
             read = runtime::Read_List_Nulls(From_Column(store[at], Position_Column), nulls, x[0],
                                             x[1], x[2]).ok() &&
-                   !Any_Null(nulls);
+                   !Any_Null(nulls) && !Slash_Within_Words(From_Column(store[at], Position_Column), 3);
         if (read && !Within_Input_Bounds(x)) {
             const std::string message = " => The position of the atom must be finite numbers within +/-1.0E6: " +
                                         Text(Trim_Right(store[at]));

@@ -48,6 +48,11 @@ inline bool Any_Null(const std::vector<bool>& nulls) {
 // first digits.
 bool Column_Splits_Word(std::string_view line, std::size_t column);
 
+// True when one of the first `count` words of the text (blanks or commas between them) holds a
+// slash. A list-directed read ends at a slash: "0 0 1/4" would be read as 0 0 1, the fraction
+// taken for its numerator and the rest of the line dropped.
+bool Slash_Within_Words(std::string_view text, int count);
+
 // Header of a representation block: "LITTLE_GROUP" or "FULL_GROUP_IR" and, from column 14,
 // the number of operators, the number of irreps and one dimension per irrep (negative: the
 // matrices come with a line of phases). Returns an empty text when the header is sound, else

@@ -243,6 +243,8 @@ TEST_F(Reader, MalformedInputEndsTheRunWithItsReason) {
          " => The space-group symbol must stand in columns 6 to 25 of the SPGR line: SPGR P 1 2/m 1             extra"},
         {"junk k", group + "KVEC a 0 0 GM\n", " => Error reading the propagation vector: KVEC a 0 0 GM"},
         {"fraction in k", group + "KVEC 1/2 0 0 X\n", " => Error reading the propagation vector: KVEC 1/2 0 0 X"},
+        // The read would end at the slash with three numbers, k = (0 0 1) for (0 0 1/4).
+        {"fraction last in k", group + "KVEC 0 0 1/4 DT\n", " => Error reading the propagation vector: KVEC 0 0 1/4 DT"},
         {"short k", group + "KVEC 0.5\n", " => Error reading the propagation vector: KVEC 0.5"},
         {"k before the group", "KVEC 0 0 0 GM\n" + group,
          " => No information on space group is given, please provide SPGR/GEN before KVEC !"},
@@ -262,6 +264,8 @@ TEST_F(Reader, MalformedInputEndsTheRunWithItsReason) {
         {"SUBL position cut by the label columns", ready + "SUBL Mn 1\n0.1250 0.2 0.3\n",
          "  ERROR! -> exception occurred when reading sublattice positions "},
         {"junk SUBL position", ready + "SUBL Mn 1\nMn1 0.1 zero 0.3\n",
+         "  ERROR! -> exception occurred when reading sublattice positions "},
+        {"fraction last in a SUBL position", ready + "SUBL Mn 1\nMn1 0.1 0.2 1/2\n",
          "  ERROR! -> exception occurred when reading sublattice positions "},
     };
     // The results of the last good run stay as they were: a refused input writes neither file.
