@@ -33,10 +33,11 @@ std::string Without_Esd(const std::string& field) {
     return field.substr(0, open);
 }
 
-// The text right-aligned in a field of six; a longer text shows its first six characters.
+// The text right-aligned in a field of six; a longer text (a label of 7 or 8 characters) is
+// shown whole, as it is kept.
 std::string Field_Of_Six(std::string_view text) {
     text = LTMD_Text_Utilities::Trim_Blanks(text);
-    if (text.size() >= 6) return std::string(text.substr(0, 6));
+    if (text.size() >= 6) return std::string(text);
     return std::string(6 - text.size(), ' ') + std::string(text);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -105,7 +106,7 @@ TEST_F(LmkExport, JobFileLinesToTheColumn) {
     EXPECT_NE(screen.find("\n     >> nacl_CIF.LMK file has been created.\n"), std::string::npos) << screen;
 }
 
-TEST_F(LmkExport, FlagsOffLeaveTheirLinesOutAndFieldsKeepTheirWidth) {
+TEST_F(LmkExport, FlagsOffLeaveTheirLinesOutAndLabelsAreWrittenWhole) {
     auto& K = Shared_State().KEYWORD_FLAGS;
     K.KEYWORD_WAVE = K.KEYWORD_ZUNIT = K.KEYWORD_SFAC = K.KEYWORD_SG = false;
     K.KEYWORD_SIZE = true;
@@ -120,16 +121,11 @@ TEST_F(LmkExport, FlagsOffLeaveTheirLinesOutAndFieldsKeepTheirWidth) {
                          "TITL  NaCl",
                          "CELL     5.6400   5.6400   5.6400   90.000   90.000   90.000",
                          "SIZE    0.100  0.250  0.300",
-                         "ATOM C1A_B1  Fe3+ -0.25000  0.50000  1.00000   0.0000  0.50000",
+                         "ATOM C1A_B12  Fe3+ -0.25000  0.50000  1.00000   0.0000  0.50000",
                          "ATOM     O1     O  0.10000  0.20000  0.30000   2.0000",
                          "ATOM     O2     O  0.10000  0.20000  0.30000   2.0000",
                          "ATOM     O3     O  0.10000  0.20000  0.30000   2.0000  1.00005",
                      }));
-    // A Z too wide for its four columns is starred, never widened.
-    K.KEYWORD_ZUNIT = true;
-    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 100.0f;
-    lines = Lmk_File_Lines();
-    EXPECT_EQ(lines[2], "ZUNIT ****");
 }
 
 TEST_F(LmkExport, ReadBackByTheKeywordFileReaderGivesTheSameStructure) {
@@ -169,6 +165,80 @@ TEST_F(LmkExport, ReadBackByTheKeywordFileReaderGivesTheSameStructure) {
         EXPECT_FLOAT_EQ(A.ATOM_BISO[i], expected[i].biso) << i;    // Biso returns as Biso,
         EXPECT_FLOAT_EQ(A.ATOM_OCC_PERC[i], expected[i].occ) << i;  // the occupancy as occupancy
     }
+}
+
+// Values the fixed columns cannot hold (Z of 100 or more, 10000 atoms of a species, a seventh
+// decimal) and labels of 7 and 8 characters come back from the file as they were: the file of a
+// large cell read back by the keyword reader.
+TEST_F(LmkExport, WhatTheColumnsCannotHoldIsWrittenWholeAndReadsBack) {
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {31.25f, 32.5f, 33.75f, 90.0f, 90.0f, 90.0f};
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 120.0f;
+    Shared_State().CONTENT_DATA.TYPE[0] = "C";
+    Shared_State().CONTENT_DATA.TYPE[1] = "O";
+    Shared_State().CONTENT_DATA.NUMBER[0] = 12000.0f;
+    Shared_State().CONTENT_DATA.NUMBER[1] = 240.5f;
+    Shared_State().SYMMETRY_DATA.SPG_symbol = "P 1";
+    Set_Atoms({{"C1long1", "C", 0.1f, 0.2f, 0.3f, 1.0f, 1.0f},
+               {"C1long2", "C", 0.4f, 0.2f, 0.3f, 1.0f, 1.0f},
+               {"O12345ab", "O", 0.123456f, 0.654321f, -0.5f, 12.5f, 0.25f}});
+    const std::vector<std::string> lines = Lmk_File_Lines();
+    for (const std::string& line : lines) EXPECT_EQ(line.find('*'), std::string::npos) << line;
+    Export("big.cif", "CIF");
+
+    Input_Data_Reader_Test::SetUp();
+    ASSERT_TRUE(runtime::Open(53, "big_CIF.LMK", runtime::Open_Options{}).ok());
+    testing::internal::CaptureStdout();
+    READ_LMK_INPUT_FILE(53);
+    const std::string screen = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(screen.find("Error reading"), std::string::npos) << screen;
+
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 120.0f);
+    ASSERT_EQ(Shared_State().CONTENT_DATA.nb_types, 2);
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[0], 12000.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[1], 240.5f);
+    const auto& A = Shared_State().ATOM_LIST_DATA;
+    ASSERT_EQ(A.atom_count, 3);
+    EXPECT_EQ(A.ATOM_LABEL[0], "C1long1");
+    EXPECT_EQ(A.ATOM_LABEL[1], "C1long2");
+    EXPECT_EQ(A.ATOM_LABEL[2], "O12345ab");
+    EXPECT_FLOAT_EQ(A.ATOM_COORD[2][0], 0.123456f);
+    EXPECT_FLOAT_EQ(A.ATOM_COORD[2][1], 0.654321f);
+    EXPECT_FLOAT_EQ(A.ATOM_BISO[2], 12.5f);
+    EXPECT_FLOAT_EQ(A.ATOM_OCC_PERC[2], 0.25f);
+}
+
+// A structure the job file cannot hold writes no file at all, says why, and counts as a failed
+// write (status 1): a label the reader would cut or split, a species too long for its keyword,
+// more species than one SFAC line takes.
+TEST_F(LmkExport, AStructureTheFileCannotHoldIsRefusedWhole) {
+    struct Case {
+        const char* label;
+        const char* atom_species;
+        const char* content_species;
+        int species_count;
+        const char* cause;
+    } cases[] = {
+        {"C1verylong", "C", "C", 2, "the atom label 'C1verylong' holds more than 8 characters"},
+        {"   ", "C", "C", 2, "the atom label '' is blank"},
+        {"C1,a", "C", "C", 2, "the atom label 'C1,a' holds a blank, a comma"},
+        {"C1!", "C", "C", 2, "the atom label 'C1!' holds a blank, a comma"},
+        {"C1", "Fe3+x", "C", 2, "the species 'Fe3+x' of atom C1 holds more than 4 characters"},
+        {"C1", "C", "Carbon1", 2, "the species 'Carbon1' holds more than 6 characters"},
+        {"C1", "C", "C", 21, "its 21 species do not fit on one SFAC line (at most 20)"},
+    };
+    for (const Case& c : cases) {
+        Set_Nacl();
+        Shared_State().CONTENT_DATA.TYPE[0] = c.content_species;
+        Shared_State().CONTENT_DATA.nb_types = c.species_count;
+        Set_Atoms({{"Na1", "Na", 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}, {c.label, c.atom_species, 0.5f, 0.5f, 0.5f, 0.0f, 1.0f}});
+        runtime::Clear_Failed_Writes();
+        const std::string screen = Export("nacl.cif", "CIF");
+        EXPECT_NE(screen.find("!! nacl_CIF.LMK is not written: " + std::string(c.cause)), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("has been created"), std::string::npos) << c.cause;
+        EXPECT_FALSE(std::filesystem::exists("nacl_CIF.LMK")) << c.cause;
+        EXPECT_EQ(runtime::Failed_Write_Count(), 1) << c.cause;
+    }
+    runtime::Clear_Failed_Writes();
 }
 
 TEST_F(LmkExport, AFileThatCannotBeWrittenIsReportedAndNoOtherIsLeft) {

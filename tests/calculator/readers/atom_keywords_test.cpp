@@ -41,9 +41,9 @@ TEST_F(AtomKeywords, AtomLinesAppendAtomsAndEchoWhatTheyGave) {
          "    > ATOM:    Fe1    Fe  0.333333  0.666667  0.100000  0.800000  0.500000"},
         {"ATOM Fe2 Fe 1/3 2/3 0 0.8 0.5 9 9", "Fe2", "Fe", {1.0f / 3.0f, 2.0f / 3.0f, 0}, 0.8f, 0.5f,
          "    > ATOM:    Fe2    Fe  0.333333  0.666667  0.000000  0.800000  0.500000"},
-        // Labels keep 8 characters, the echo their first 6; species keep 4.
+        // Labels keep 8 characters, and the echo shows the label kept; species keep 4.
         {"ATOM Carbon123 Carbo 0 0 0", "Carbon12", "Carb", {0, 0, 0}, 0, 1,
-         "    > ATOM: Carbon  Carb  0.000000  0.000000  0.000000"},
+         "    > ATOM: Carbon12  Carb  0.000000  0.000000  0.000000"},
     };
     for (const Atom_Case& c : cases) {
         SetUp();
