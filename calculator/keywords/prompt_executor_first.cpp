@@ -219,6 +219,7 @@ void Diag_Matrix() {
 
 // ---- content, absorption, site, size, space group, symmetry, translation, ADP ----
 void Content() {
+    K().Z_CHANGED_AFTER_CONTENT = false;
     if (!(K().KEYWORD_SFAC || K().KEYWORD_CONT || K().KEYWORD_CHEM)) return;
     Run_Action(Shared_State().ACTIONS.ATOMIC_IDENTIFICATION, "ATOMIC_IDENTIFICATION");
     // A formula given before any Z counts one formula unit per cell: say so, since the
@@ -229,6 +230,12 @@ void Content() {
     if (K().KEYWORD_ZUNIT) Run_Action(Shared_State().ACTIONS.MOLECULAR_WEIGHT, "MOLECULAR_WEIGHT");
     if (K().KEYWORD_CELL && K().KEYWORD_ZUNIT) Run_Action(Shared_State().ACTIONS.DENSITY_CALCULATION, "DENSITY_CALCULATION");
     if (K().KEYWORD_CELL) Run_Action(Shared_State().ACTIONS.ABSORPTION_CALCULATION, "ABSORPTION_CALCULATION");
+}
+// ZUNIT after a content: the content's weight, densities and absorption are those of the new Z.
+void Content_Of_New_Z() {
+    if (!K().Z_CHANGED_AFTER_CONTENT) return;
+    WRITE_INFO_FRAMED("  > Z has changed: the cell content, weight, densities, F000 and mu are computed again.");
+    Content();
 }
 void Absorption() {
     if (K().KEYWORD_ABSORPTION) Run_Action(Shared_State().ACTIONS.ABSORPTION_ROUTINE, "ABSORPTION_ROUTINE");
@@ -356,7 +363,8 @@ constexpr Row Rows[] = {
     {"DIAG_MATR", Diag_Matrix}, {"DIAG_MATRIX", Diag_Matrix},
 
     {"SFAC", Content}, {"CONT", Content}, {"CHEM", Content}, {"CHEM_FORM", Content},
-    {"CHEMICAL_FORMULA", Content}, {"MU", Absorption}, {"CALC_MU", Absorption}, {"MU_CALC", Absorption},
+    {"CHEMICAL_FORMULA", Content}, {"ZUNIT", Content_Of_New_Z}, {"Z", Content_Of_New_Z},
+    {"Z_UNIT", Content_Of_New_Z}, {"MU", Absorption}, {"CALC_MU", Absorption}, {"MU_CALC", Absorption},
     {"ABSORPTION", Absorption}, {"ABSORPTION_CALC", Absorption}, {"CALC_ABSORPTION", Absorption},
     {"SITE_INFO", Site_Info}, {"LIST_SITE_INFO", Site_Info}, {"SIZE", Size}, {"CRYSTAL_SIZE", Size},
     {"SPGR", Space_Group}, {"SG", Space_Group}, {"SPACE_GROUP", Space_Group}, {"SG_INFO", Space_Group},

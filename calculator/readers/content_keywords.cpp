@@ -85,13 +85,24 @@ void LMK_ZUNIT(std::string_view) {
         ERROR_MESSAGE("Zunit");
         return;
     }
+    // Z counts formula units in the cell: a Z of 0 or below would give negative or no densities,
+    // F000 and mu. The line is refused and Z stays as it was.
+    if (!(L.VAR[0] > 0.0f)) {
+        WRITE_INFO("");
+        WRITE_INFO("  ! Z, the number of formula units in the cell, is a positive number: " +
+                   std::string(Trim_Blanks(number)) + " is not taken !");
+        ERROR_MESSAGE("Zunit");
+        return;
+    }
     Shared_State().CELL_AND_BEAM_DATA.Z_unit = L.VAR[0];
     WRITE_INFO("");
     WRITE_INFO(runtime::Format("(a,F5.1)", "  > Z (num. of molecular unit): ", Shared_State().CELL_AND_BEAM_DATA.Z_unit));
     WRITE_INFO("");
     K.KEYWORD_ZUNIT = true;
     K.Z_ASSUMED = false;
-    // A content given per formula unit follows Z.
+    // A content given per formula unit follows Z; the line's action computes again what depends
+    // on it (a content per cell gives another formula unit).
+    K.Z_CHANGED_AFTER_CONTENT = K.KEYWORD_CHEM || K.KEYWORD_SFAC || K.KEYWORD_CONT;
     if (K.KEYWORD_CHEM)
         for (int i = 0; i < Shared_State().CONTENT_DATA.nb_types; ++i) {
             const std::size_t s = static_cast<std::size_t>(i);

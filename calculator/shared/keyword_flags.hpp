@@ -107,6 +107,10 @@ struct Keyword_Flags {
     // so that weights and densities are computed): the Z estimate may still replace it, and a
     // keyword file that gives no ZUNIT for its formula is refused. Any Z typed or read clears it.
     bool Z_ASSUMED = false;
+    // A ZUNIT line changed Z after a cell content (CHEM, SFAC, CONT) was given: what depends on Z
+    // (content per cell or per formula unit, weight, densities, F000, mu) is computed again by
+    // the line's action, which lowers the flag.
+    bool Z_CHANGED_AFTER_CONTENT = false;
     // Space-group information output: the full listing (SG_INFO, SG_ALL; cleared by RED and SG_SUB).
     bool SG_INFO_FULL = true;
     // The keyword file was named by its caller rather than asked for at the prompt.

@@ -287,6 +287,37 @@ TEST_F(GeometrySession, ContentWithoutZGivesNoWeight) {
     EXPECT_FALSE(Screen_Has("Molecular features"));
 }
 
+// ZUNIT after a formula: the content per cell, the density, F000 and mu are those of the new Z
+// (C6H12O, M = 100.16, in 1000 A3: 4 M / (0.6022 V) = 0.665 g/cm3, F000 = 4 x 56 electrons),
+// at the prompt as in a job file.
+TEST_F(GeometrySession, AZGivenAfterTheFormulaComputesAgainWhatDependsOnIt) {
+    const std::string job = "CELL 10 10 10 90 90 90\nWAVE 0.71073\nCHEM C6 H12 O\nZUNIT 4\nWRITE_CHEM\n";
+    for (const bool prompt : {false, true}) {
+        ASSERT_EQ(prompt ? Run_Prompt(job) : Run_File(job + "END\n"), 0);
+        const double weight = 6 * 12.011 + 12 * 1.008 + 15.999;
+        EXPECT_NEAR(Shared_State().CONTENT_DATA.MOLECULE.density, 4 * weight / 602.2, 0.0005);
+        Expect_Line("    . density                                     :     0.665");
+        EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.MOLECULE.F000, 224.0f);
+        Expect_Line("   >> F000 =    224.0");
+        EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[1], 48.0f);
+        // mu counts the atoms of the cell: four times the value of Z = 1 shown before.
+        std::vector<double> mu;
+        for (std::size_t at = screen_.find("> mu:"); at != std::string::npos; at = screen_.find("> mu:", at + 1))
+            mu.push_back(std::strtod(screen_.c_str() + at + 5, nullptr));
+        ASSERT_EQ(mu.size(), 2u) << screen_;
+        EXPECT_NEAR(mu[1], 4 * mu[0], 0.0001);
+    }
+}
+
+TEST_F(GeometrySession, AZOfZeroOrBelowIsRefusedAndFailsTheJob) {
+    for (const std::string z : {"0", "-4"}) {
+        ASSERT_EQ(Run_File("CELL 10 10 10 90 90 90\nZUNIT 2\nCHEM C6 H12 O\nZUNIT " + z + "\nWRITE_CHEM\nEND\n"), 1) << z;
+        Expect_Line("  ! Z, the number of formula units in the cell, is a positive number: " + z + " is not taken !");
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 2.0f) << z;
+        EXPECT_GT(Shared_State().CONTENT_DATA.MOLECULE.density, 0.0f) << z;
+    }
+}
+
 TEST_F(GeometrySession, AZOfOneTheUserGaveIsNotReplacedByTheEstimate) {
     // 0.90345 V / M + 0.5 would give Z = 12 here (TiO2 in 1000 A3); the user's Z of 1 stays.
     ASSERT_EQ(Run({}, "CELL 10 10 10 90 90 90\nZUNIT 1\nCONT Ti 1 O 2\nSOLVE\nQUIT\n0\n"), 0);

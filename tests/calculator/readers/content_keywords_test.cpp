@@ -169,6 +169,8 @@ TEST_F(ContentKeywords, MalformedLinesStoreNothing) {
         {"ZUNIT", "  Warning: Argument(s) is(are) mandatory for ZUNIT keyword ..."},
         {"ZUNIT four", "Error reading file at line: Zunit !"},
         {"ZUNIT 3/2", "Error reading file at line: Zunit !"},
+        {"ZUNIT 0", "is a positive number: 0 is not taken"},
+        {"ZUNIT -4", "is a positive number: -4 is not taken"},
         {"SFAC", "  Warning: Argument(s) is(are) mandatory for SFAC keyword ..."},
         {"CONT", "  Warning: Argument(s) is(are) mandatory for CONT keyword ..."},
         {"CONT Fe four O 6", "Error reading file at line: CONT !"},
