@@ -1,10 +1,12 @@
 #include "calculator/analysis/reflection_listing.hpp"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "calculator/analysis/reflection_generation.hpp"
 #include "calculator/geometry/d_spacings.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
@@ -125,21 +127,39 @@ void Write_Reflection_Listing(std::span<const LTMD_REFLECTIONS_UTILITIES::Hkl_En
     const bool theta = !reciprocal && !K.GEN_HKL_2THETA && K.GEN_HKL_THETA;
     WRITE_INFO(!angle ? head : head + (theta ? "    theta(deg)." : "   2theta(deg)."));
     WRITE_INFO("");
+    const float wavelength = Shared_State().CELL_AND_BEAM_DATA.wavelength;
     const std::size_t n = std::min(reflex.size(), order.size());
+    int beyond = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const auto& r = reflex[std::size_t(order[i])];
         const float s = r.Stl;
-        std::string row = runtime::Format("(I6,1X,3I4,I6,6X,F8.5,4X,F8.5,4X,F8.5)", int(i + 1), r.Hkl, r.Mult, s,
-                                          12.566371f * s, 0.5f / s);
+        // d in the twelve columns that end where the layout's F8.5 ends, wider when it needs
+        // more (150 A of a large cell), never asterisks.
+        std::string row = runtime::Format("(I6,1X,3I4,I6,6X,F8.5,4X,F8.5)", int(i + 1), r.Hkl, r.Mult, s, 12.566371f * s) +
+                          Table_Column(0.5f / s, 12, 5);
         if (angle) {
-            float two_theta = 0.0f;
-            CALCUL_2THETA(s, two_theta);
-            if (i < angles.size()) angles[i] = two_theta;
-            row += runtime::Format("(8X,F7.3)", theta ? 0.5f * two_theta : two_theta);
+            // Beyond the limiting sphere (sin(theta) = lambda s above 1) no angle diffracts: the
+            // row keeps its d and is marked "--" instead of an angle of 180 degrees.
+            if (!(s * wavelength <= 1.0f)) {
+                ++beyond;
+                if (i < angles.size()) angles[i] = std::numeric_limits<float>::quiet_NaN();
+                row += std::string(13, ' ') + "--";
+            } else {
+                float two_theta = 0.0f;
+                CALCUL_2THETA(s, two_theta);
+                if (i < angles.size()) angles[i] = two_theta;
+                row += runtime::Format("(8X,F7.3)", theta ? 0.5f * two_theta : two_theta);
+            }
         }
         WRITE_INFO(row);
         // The addPeak line carries the row's own reflection, so that its number and indices agree.
         CREATE_PM2K(int(i + 1), {r.Hkl[0], r.Hkl[1], r.Hkl[2]}, -999.0f);
+    }
+    if (beyond > 0) {
+        WRITE_INFO("");
+        WRITE_INFO("   > " + std::to_string(beyond) + (beyond == 1 ? " reflection lies" : " reflections lie") +
+                   " beyond the limiting sphere (lambda x sin(theta)/lambda above 1): no diffraction angle (--) at this"
+                   " wavelength.");
     }
 }
 

@@ -20,7 +20,9 @@ void Close_PM2K_Fragment();
 
 // The listing of the generated reflections in ascending sin(theta)/lambda (order[i] is the
 // 0-based entry of row i + 1), with the addPeak lines of the rows when the fragment is open;
-// angles[i] receives the 2theta of row i + 1 when the layout has an angle column.
+// angles[i] receives the 2theta of row i + 1 when the layout has an angle column. d is written
+// whole however large; a reflection beyond the limiting sphere (lambda sin(theta)/lambda above
+// 1) has "--" in the angle column and NaN in angles, and a line after the rows counts them.
 void Write_Reflection_Listing(std::span<const LTMD_REFLECTIONS_UTILITIES::Hkl_Entry_Type> reflex,
                               std::span<const int> order, std::span<float> angles);
 

@@ -190,6 +190,61 @@ TEST_F(Generate_Hkl, PlainListingAscendsAndWritesTheFragment) {
     EXPECT_TRUE(Has(lines, " ... PM2K_hkl.inp file has been created"));
 }
 
+// The plain listing of a large cell keeps d whole (150 A and 150/sqrt(2) = 106.06602 A in a
+// 150 A cubic cell, no asterisks), and a range reaching beyond the limiting sphere (lambda s
+// above 1, s above 0.64910 for 1.5406 A) marks those rows "--" instead of 2theta = 180: every
+// other row has 2 asin(lambda s), and one line counts the marked ones.
+TEST_F(Generate_Hkl, PlainListingKeepsLargeSpacingsAndMarksRowsBeyondTheSphere) {
+    struct Row {
+        int h = 0, k = 0, l = 0;
+        float s = 0, d = 0;
+        std::string angle;
+    };
+    const auto rows = [](const std::vector<std::string>& lines) {
+        std::vector<Row> found;
+        for (const auto& l : lines) {
+            std::istringstream f(l);
+            int i = 0, m = 0;
+            Row r;
+            float q = 0;
+            if (l.size() > 60 && (f >> i >> r.h >> r.k >> r.l >> m >> r.s >> q >> r.d >> r.angle)) found.push_back(r);
+        }
+        return found;
+    };
+    auto& K = Shared_State().KEYWORD_FLAGS;
+    Cubic(150.0f, "P 1", 1.5406f);
+    K.GEN_HKL_STL = true, K.GEN_HKL_MIN = 0.001f, K.GEN_HKL_MAX = 0.005f, K.GEN_HKL_OUT = true;
+    auto lines = Run();
+    std::vector<Row> listed = rows(lines);
+    ASSERT_EQ(listed.size(), 9u);  // 3 of (100) and 6 of (110), each with its Friedel mate
+    for (const std::string& l : lines) EXPECT_EQ(l.find("****"), std::string::npos) << l;
+    EXPECT_TRUE(Has(lines, "   150.00000"));
+    EXPECT_TRUE(Has(lines, "   106.06602"));
+
+    Cubic(5.0f, "P 1", 1.5406f);
+    Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = 0.0f;  // the volume of the new cell, as CELL gives it
+    K.GEN_HKL_MIN = 0.60f, K.GEN_HKL_MAX = 0.69f;
+    lines = Run();
+    listed = rows(lines);
+    int beyond = 0, inside = 0;
+    for (const Row& r : listed) {
+        const double s = std::sqrt(double(r.h * r.h + r.k * r.k + r.l * r.l)) / 10.0;  // |h| / (2a)
+        EXPECT_NEAR(r.d, 0.5 / s, 0.00001);
+        if (s * 1.5406 > 1.0) {
+            ++beyond;
+            EXPECT_EQ(r.angle, "--") << s;
+        } else {
+            ++inside;
+            EXPECT_NEAR(std::stof(r.angle), 2.0 * std::asin(s * 1.5406) * 180.0 / 3.14159265358979, 0.002) << s;
+        }
+    }
+    ASSERT_GT(inside, 0);
+    ASSERT_GT(beyond, 0);
+    EXPECT_TRUE(Has(lines, "   > " + std::to_string(beyond) +
+                               " reflections lie beyond the limiting sphere (lambda x sin(theta)/lambda above 1)"));
+    EXPECT_FALSE(Has(lines, "180.000"));
+}
+
 TEST_F(Generate_Hkl, StructureFactorTableLayoutsAndFragmentValues) {
     Cubic(5.64f, "F m -3 m", 1.5406f);
     NaCl_Atoms();
