@@ -129,6 +129,7 @@ void Polyhedra_Of_Request(Keyword_Flags& flags, const Atom_List_Data& atoms, int
 // false, reported, when no atom has the label asked for.
 bool Find_Central_Atom(Keyword_Flags& flags, const Atom_List_Data& atoms, int atom_count) {
     bool ATOM_OK = false;
+    flags.CONN_CENTRAL_POSITION = 0;
     for (int i = 0; i < atom_count; ++i) {
         if (flags.CONN_ALL_SPECIES) {
             if (!Species_Equal(atoms, flags, i, true)) continue;
@@ -139,6 +140,7 @@ bool Find_Central_Atom(Keyword_Flags& flags, const Atom_List_Data& atoms, int at
         GET_SPECIE_FROM_TYPE(atoms.ATOM_TYP[static_cast<std::size_t>(i)], element, 8);
         if (Same_Label(flags.CONN_ATOM, atoms.ATOM_LABEL[static_cast<std::size_t>(i)])) {
             flags.CONN_CENTRAL_SPECIES = element;
+            flags.CONN_CENTRAL_POSITION = i + 1;
             ATOM_OK = true;
             if (!flags.CONN_ALL_SPECIES) break;
         }

@@ -1,5 +1,6 @@
 #include "calculator/geometry/connectivity_report.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <span>
@@ -10,6 +11,7 @@
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -261,9 +263,12 @@ std::size_t Angle_Block(const std::vector<std::string>& lines, std::size_t i, st
     return i;
 }
 
+// The n-th distance block and the n-th angle block belong to the n-th atom of the list: the
+// central atom's blocks (and, with ALL_X, the distance blocks of the atoms marked) are listed.
 void Per_Atom(const std::vector<std::string>& lines, std::size_t start) {
     const auto& flags = Shared_State().KEYWORD_FLAGS;
-    int N_OUT = 0;
+    const int central = flags.CONN_CENTRAL_POSITION;
+    int N_OUT = 0, N_ANGLES = 0;
     bool cif_heading = false, cif_angle_heading = false;
     std::size_t i = start;
     while (i < lines.size()) {
@@ -273,17 +278,14 @@ void Per_Atom(const std::vector<std::string>& lines, std::size_t start) {
             const bool marked = flags.CONN_ALL_SPECIES && N_OUT >= 1 &&
                                 N_OUT <= static_cast<int>(flags.CONN_OUT.size()) &&
                                 flags.CONN_OUT[static_cast<std::size_t>(N_OUT - 1)];
-            if (Same_Label(Word_After_Colon(line), flags.CONN_ATOM) || marked) {
+            if (N_OUT == central || marked) {
                 i = Distance_Block(lines, i, cif_heading);
                 continue;
             }
         }
-        if (flags.CONN_ANG && Holds(line, "Angles around atom")) {
-            const std::string label = Word_After_Colon(line);
-            if (Same_Label(label, flags.CONN_ATOM)) {
-                i = Angle_Block(lines, i, label, cif_angle_heading);
-                continue;
-            }
+        if (flags.CONN_ANG && Holds(line, "Angles around atom") && ++N_ANGLES == central) {
+            i = Angle_Block(lines, i, Word_After_Colon(line), cif_angle_heading);
+            continue;
         }
         ++i;
     }
@@ -355,19 +357,42 @@ void Bond_Valence(const std::vector<std::string>& lines) {
     Print(lines[i]);
     WRITE_INFO("");
     i += 3;
+    // One block per atom in list order: the central atom's is the block of its number.
     constexpr std::string_view marker = "=> Bond-valence and coordination of atom:";
+    int block = 0;
     for (; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        const auto at = line.find(marker);
-        if (at == std::string::npos) continue;
-        const std::string_view rest = Trim_Left(std::string_view(line).substr(at + marker.size()));
-        if (!Same_Label(rest.substr(0, rest.find(' ')), flags.CONN_ATOM)) continue;
-        for (; i < lines.size(); ++i) {
-            Print(lines[i]);
-            if (Holds(lines[i], "{r2=<sij-<sij>>rms}")) return;
+        if (!Holds(lines[i], marker) || ++block != flags.CONN_CENTRAL_POSITION) continue;
+        // The block ends with its closing line; the block of an atom without neighbours (a
+        // warning, no closing line) ends before the next atom's block or the closing notes,
+        // without the blank lines and the rule that open those.
+        std::size_t end = i + 1;
+        bool closed = false;
+        for (; end < lines.size() && !closed; ++end) {
+            if (Holds(lines[end], marker) || Begins(Trim_Left(lines[end]), "=> Lines concerning")) break;
+            closed = Holds(lines[end], "{r2=<sij-<sij>>rms}");
         }
+        if (!closed)
+            while (end > i + 2 && (Trim_Left(lines[end - 1]).empty() || Begins(Trim_Left(lines[end - 1]), "----------")))
+                --end;
+        for (std::size_t k = i; k < end; ++k) Print(lines[k]);
         return;
     }
+}
+
+// The listing writes labels by their first five characters, the bond-valence block by four: a
+// longer central label is said, so that its blocks are known for its own.
+void Note_Cut_Label() {
+    const auto& flags = Shared_State().KEYWORD_FLAGS;
+    const auto& atoms = Shared_State().ATOM_LIST_DATA;
+    const int central = flags.CONN_CENTRAL_POSITION;
+    if (central < 1 || central > std::min(atoms.atom_count, static_cast<int>(atoms.ATOM_LABEL.size()))) return;
+    const std::string label(Trim_Right(Trim_Left(atoms.ATOM_LABEL[static_cast<std::size_t>(central - 1)])));
+    const std::size_t shown = flags.CONN_BVS ? 4 : 5;
+    if (label.size() <= shown) return;
+    std::string text = "    > The blocks above are those of " + label + ", shown as " + label.substr(0, 5);
+    if (flags.CONN_BVS) text += " (" + label.substr(0, 4) + " in the bond-valence block)";
+    WRITE_INFO("");
+    WRITE_INFO(text + ": the listing writes the first characters of the labels.");
 }
 
 }  // namespace
@@ -399,6 +424,7 @@ void LIST_CONNECTIVITY() {
     Per_Atom(lines, start);
     Bond_Distributions(lines);
     Bond_Valence(lines);
+    Note_Cut_Label();
 }
 
 }  // namespace Calculator

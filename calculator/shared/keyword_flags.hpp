@@ -330,6 +330,11 @@ struct Keyword_Flags {
     // ALL_X, the atoms of the species (entry i for atom i + 1).
     std::string CONN_CENTRAL_SPECIES = "?";
     std::array<bool, 1000> CONN_OUT{};
+    // The central atom's position in the atom list (1 for the first atom; with ALL_X the last atom
+    // of the species; 0 when none): the listing writes one block per atom in list order, and its
+    // labels are cut (five characters, four in the bond-valence blocks), so the report finds the
+    // central atom's blocks by their number, never by a label that another atom may share.
+    int CONN_CENTRAL_POSITION = 0;
     // (symmetry: operator texts and lists)
     // The form of the most recent SYMM line (text or twelve numbers); the space-group report
     // sets the text form when it loads the group's operators.

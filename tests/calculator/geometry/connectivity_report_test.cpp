@@ -105,6 +105,7 @@ class Connectivity_Report : public ::testing::Test {
         VERNADIN_INIT();
         LTMD_Space_Group_Operations::Set_SpaceGroup("F m -3 m", Shared_State().SYMMETRY_DATA.SPG);
         Shared_State().KEYWORD_FLAGS.CONN_ATOM = "Na1";
+        Shared_State().KEYWORD_FLAGS.CONN_CENTRAL_POSITION = 1;  // the first block of every listing here
         Shared_State().KEYWORD_FLAGS.CONN_CENTRAL_SPECIES = "Na";
         // The CIF writer's headings are marked in the CIF output so their place shows.
         Shared_State().SERVICES.WRITE_CIF_FILE = [](std::string_view key) {
@@ -187,6 +188,7 @@ TEST_F(Connectivity_Report, CondensedLabelRequestWritesTheHeadingBeforeItsRows) 
 
 TEST_F(Connectivity_Report, BondValenceBlockOfTheCentralAtomOnly) {
     Shared_State().KEYWORD_FLAGS.CONN_ATOM = "cl1";
+    Shared_State().KEYWORD_FLAGS.CONN_CENTRAL_POSITION = 2;
     Shared_State().KEYWORD_FLAGS.CONN_CENTRAL_SPECIES = "Cl";
     const auto lines = Report(Rock_Salt());
     EXPECT_TRUE(Has(lines, " Bond type: CL - NA      Num:    6"));
@@ -285,6 +287,7 @@ TEST_F(Connectivity_Report, BlocksOfOneSpeciesShareOneCifLoop) {
     Shared_State().KEYWORD_FLAGS.CONN_ALL_SPECIES = true;
     Shared_State().KEYWORD_FLAGS.CONN_OUT[0] = Shared_State().KEYWORD_FLAGS.CONN_OUT[1] = true;
     Shared_State().KEYWORD_FLAGS.CONN_ATOM = "Na2";
+    Shared_State().KEYWORD_FLAGS.CONN_CENTRAL_POSITION = 2;
     Cif_On();
     std::string listing;
     for (const std::string label : {"Na1", "Na2"})

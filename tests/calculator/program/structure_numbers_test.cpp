@@ -82,6 +82,38 @@ TEST_F(StructureNumbers, BondValencesAreWeightedByTheNeighboursOccupancy) {
     EXPECT_NEAR(half, full / 2, 0.002);
 }
 
+// The bond-valence block under CONN is the central atom's own, whatever its label shares with
+// another's first four or five characters (the listing's widths): Na1a's one bond of 2.80 A gives
+// s = exp((2.15 - 2.80) / 0.37) = 0.173, not Na1ab's 2.50 A bond (0.388). An atom without
+// neighbours (K1) gets its own warning and nothing of the next atom's block; a label of six
+// characters keeps both its blocks and is said to be shown cut.
+TEST_F(StructureNumbers, ConnListsTheCentralAtomsOwnBondValenceBlock) {
+    const std::string cell = "CELL 10 10 10 90 90 90\nSPGR P 1\n";
+    const double s_280 = std::exp((2.15 - 2.80) / 0.37), s_250 = std::exp((2.15 - 2.50) / 0.37);
+    std::string screen = Run(cell + "ATOM Na1ab Na+ 0 0 0\nATOM Cl1 Cl- 0.25 0 0\n"
+                                    "ATOM Na1a Na+ 0.5 0.5 0.5\nATOM Cl2 Cl- 0.5 0.5 0.78\nCONN Na1a BVS\nEND\n");
+    std::vector<double> bonds = Numbers_After(screen, "(Na1a)-(Cl2 ) :  2.8000(   0)");
+    ASSERT_EQ(bonds.size(), 1u) << screen;
+    EXPECT_NEAR(bonds[0], s_280, 0.0005);
+    EXPECT_EQ(screen.find("(Na1a)-(Cl1 )"), std::string::npos) << screen;
+    EXPECT_EQ(Numbers_After(screen, "Sums:"), std::vector<double>{0.173});
+
+    screen = Run(cell + "ATOM K1 K+ 0.5 0.5 0.5\nATOM Na2 Na+ 0.5 0 0.5\nATOM Cl2 Cl- 0.5 0 0.78\nCONN K1 BVS\nEND\n");
+    EXPECT_NE(screen.find("=> Warning!! atom: K1                   is non-coordinated"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("coordination of atom: Na2"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Sums:"), std::string::npos) << screen;
+
+    screen = Run(cell + "ATOM Na1abc Na+ 0 0 0\nATOM Cl1 Cl- 0.25 0 0\nATOM Na2 Na+ 0.5 0 0.5\n"
+                        "ATOM Cl2 Cl- 0.5 0 0.78\nCONN Na1abc BVS\nEND\n");
+    EXPECT_NE(screen.find("(Na1ab)-( Cl1 ): 2.50000"), std::string::npos) << screen;
+    bonds = Numbers_After(screen, "(Na1a)-(Cl1 ) :  2.5000(   0)");
+    ASSERT_EQ(bonds.size(), 1u) << screen;
+    EXPECT_NEAR(bonds[0], s_250, 0.0005);
+    EXPECT_EQ(screen.find("(Na2 )-(Cl2 )"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("> The blocks above are those of Na1abc, shown as Na1ab (Na1a in the bond-valence block)"),
+              std::string::npos);
+}
+
 // Labels with primes, as many published CIFs have them, are read whole in keyword lines.
 TEST_F(StructureNumbers, PrimedLabelsNameTheirOwnAtoms) {
     const std::string screen = Run("CELL 10 11 12 90 90 90\nSPGR P 1\n"
