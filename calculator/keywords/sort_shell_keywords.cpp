@@ -57,7 +57,6 @@ bool Expert_Form_Refused() {
 
 void Read_SHELL() {
     Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
-    K.SHELL_LIMITS_GIVEN = false;
     const int NB_ARG = Shared_State().KEYWORD_LINE.NB_ARG;
     if (NB_ARG == 0) {
         CHECK_ARG("0", "SHELL");
@@ -79,10 +78,12 @@ void Read_SHELL() {
     const std::size_t e = static_cast<std::size_t>(n - 1);
     K.NB_SHELL = n;
     K.SHELL_TYPE[e] = code;
+    // The request keeps whether its own line gave limits: a later SHELL line of the file, with
+    // or without them, changes nothing of this one.
+    K.SHELL_LIMITS_GIVEN[e] = limits;
     if (limits) {
         K.SHELL_MIN[e] = low;
         K.SHELL_MAX[e] = high;
-        K.SHELL_LIMITS_GIVEN = true;
     }
     if (NB_ARG >= 2 && std::string_view(Field(2)).starts_with("PLOT")) K.SHELL_PLOT[e] = 1;
 }
@@ -94,7 +95,7 @@ void Fixed_Shell(const char* code, float low, float high) {
     K.SHELL_TYPE[0] = code;
     K.SHELL_MIN[0] = low;
     K.SHELL_MAX[0] = high;
-    K.SHELL_LIMITS_GIVEN = true;
+    K.SHELL_LIMITS_GIVEN[0] = true;
 }
 
 void Read_SD7() { Fixed_Shell("d", 0.77f, 7.0f); }

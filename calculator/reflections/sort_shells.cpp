@@ -238,7 +238,7 @@ void CLASSEMENT(int index, std::string_view INPUT_STRING) {
             WRITE_INFO("");
             if (!X[q]) continue;
             const bool shell = request.substr(0, 6) == "shell_";
-            if (shell && K.SHELL_LIMITS_GIVEN && index >= 1 && index <= 100) {
+            if (shell && index >= 1 && index <= 100 && K.SHELL_LIMITS_GIVEN[static_cast<std::size_t>(index - 1)]) {
                 // Each SHELL request keeps the limits it was given.
                 low[q] = K.SHELL_MIN[static_cast<std::size_t>(index - 1)];
                 high[q] = K.SHELL_MAX[static_cast<std::size_t>(index - 1)];

@@ -213,7 +213,9 @@ struct Keyword_Flags {
     // the plot and OUT switches and the OUT_n counts are above.
     LTMD::High_Water_Array<std::string, 100> SHELL_TYPE{}, SORT_TYPE{};  // 6 characters each
     std::array<float, 100> SHELL_MIN{}, SHELL_MAX{};
-    bool SHELL_LIMITS_GIVEN = false;
+    // Each SHELL request's own: its line gave its limits (entry i for request i + 1); a request
+    // without them asks for its range when it is served.
+    std::array<bool, 100> SHELL_LIMITS_GIVEN{};
     // Reflection generation: the range kind, its limits (in the unit of the kind) and options.
     bool GEN_HKL_2THETA = false, GEN_HKL_THETA = false, GEN_HKL_STL = false;
     bool GEN_HKL_D = false, GEN_HKL_Q = false;

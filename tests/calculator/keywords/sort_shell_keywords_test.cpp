@@ -40,13 +40,13 @@ TEST_F(SortShellKeywords, ShellLimitsAndPlot) {
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SHELL_TYPE[0], "d");
     EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.SHELL_MIN[0], 0.8f);
     EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.SHELL_MAX[0], 5.0f);
-    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SHELL_LIMITS_GIVEN);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SHELL_LIMITS_GIVEN[0]);
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SHELL_PLOT[0], 0);
 
     Read("SHELL THETA PLOTS");
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SHELL_TYPE[0], "theta");
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SHELL_PLOT[0], 1);
-    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.SHELL_LIMITS_GIVEN);  // the action asks for the limits
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.SHELL_LIMITS_GIVEN[0]);  // the action asks for the limits
     Read("SHELL STL 0.1 0.5");
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SHELL_PLOT[0], 1);  // the reused entry keeps its plot request
 
@@ -64,6 +64,13 @@ TEST_F(SortShellKeywords, KeywordFilesCollectRequestsThePromptKeepsOne) {
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_SHELL, 3);
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SHELL_TYPE[1], "stl");
     EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.SHELL_MAX[2], 4.0f);
+    // A request without limits beside requests with them: each keeps its own.
+    Read("SHELL D");
+    Read("SHELL STL 0.3 0.4");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_SHELL, 5);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SHELL_LIMITS_GIVEN[2]);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.SHELL_LIMITS_GIVEN[3]);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SHELL_LIMITS_GIVEN[4]);
 
     VERNADIN_INIT();
     Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = true;
@@ -139,7 +146,7 @@ TEST_F(SortShellKeywords, MissingOrUnknownQuantityAdvancesNoCount) {
             EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_SORT, 1) << c.line;
             EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SORT_PLOT[0], 1) << c.line;
         }
-        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.SHELL_LIMITS_GIVEN);  // lowered before the check
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SHELL_LIMITS_GIVEN[0]);  // a refused line leaves the request as it was
     }
 }
 
@@ -157,7 +164,7 @@ TEST_F(SortShellKeywords, FixedShellsAreExpertOnly) {
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SHELL_TYPE[0], "d");
     EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.SHELL_MIN[0], 0.77f);
     EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.SHELL_MAX[0], 7.0f);
-    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SHELL_LIMITS_GIVEN);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SHELL_LIMITS_GIVEN[0]);
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SHELL_PLOT[0], 0);  // left as it was
     Shared_State().SETTINGS_DATA.Expert_mode = true;
     Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = true;

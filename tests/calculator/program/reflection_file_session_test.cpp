@@ -147,6 +147,48 @@ TEST_F(ReflectionFileSession, EachSortKeywordTakesItsOwnRange) {
     }
 }
 
+// Several SHELL requests of one keyword file, in either order, read line by line or whole at menu
+// choice 2: a request with limits keeps them, one without asks for its own (answered "0 0": the
+// experimental range). Orthorhombic 5 x 6 x 7 A: sin(theta)/lambda = |(h/a, k/b, l/c)| / 2.
+TEST_F(ReflectionFileSession, ShellRequestsOfOneFileKeepTheirOwnLimits) {
+    std::string data;
+    int all = 0, in_shell = 0;
+    for (int h = 0; h <= 4; ++h)
+        for (int k = 0; k <= 4; ++k)
+            for (int l = 0; l <= 3; ++l) {
+                if (h == 0 && k == 0 && l == 0) continue;
+                char line[40];
+                std::snprintf(line, sizeof line, "%4d%4d%4d%8.2f%8.2f%4d\n", h, k, l, 100.0 + h + k + l, 2.0, 1);
+                data += line;
+                ++all;
+                const double s = 0.5 * std::sqrt(std::pow(h / 5.0, 2) + std::pow(k / 6.0, 2) + std::pow(l / 7.0, 2));
+                if (s >= 0.1 && s <= 0.3) ++in_shell;
+            }
+    ASSERT_EQ(in_shell, 37);
+    Write_File("x.hkl", data + "   0   0   0    0.00    0.00   0\n");
+    const auto lines_of = [](const std::string& name) {
+        const std::string text = Read_File(name);
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    };
+    const std::string head = "CELL 5 6 7 90 90 90\nWAVE 0.71073\nFILE x.hkl\n";
+    for (const std::string requests : {"SHELL d\nSHELL stl 0.1 0.3\n", "SHELL stl 0.1 0.3\nSHELL d\n"})
+        for (const bool menu : {false, true}) {
+            SCOPED_TRACE(requests + (menu ? " read whole at the menu" : " line by line"));
+            fs::remove("x_shell_d.hkl");
+            fs::remove("x_shell_stl.hkl");
+            Write_File("job.lmk", head + requests + "END\n");
+            ASSERT_EQ(menu ? test_support::Run_Program(VERNADIN_PROGRAM, {}, "quit\n2\njob\n0 0\n0\n")
+                           : test_support::Run_Program(VERNADIN_PROGRAM, {"job.lmk"}, "0 0\n"),
+                      0);
+            screen_ = Read_File("stdout.txt");
+            EXPECT_TRUE(Screen_Has("> Enter expected d_hkl min. and max. values")) << screen_;
+            EXPECT_TRUE(Screen_Has(">> Expected (sinTheta/lambda) min. and max. values:    0.10000   0.30000"));
+            EXPECT_FALSE(Screen_Has("Expected d_hkl min. and max. values:    0.00000   0.00000"));
+            EXPECT_EQ(lines_of("x_shell_d.hkl"), all);
+            EXPECT_EQ(lines_of("x_shell_stl.hkl"), in_shell);
+        }
+}
+
 // A SHELL keyword at the prompt cuts the loaded list without serving the earlier SORT again.
 TEST_F(ReflectionFileSession, ShellAtThePromptLeavesTheEarlierSort) {
     Write_File("data.hkl", "   1   0   0  100.00    5.00\n   2   0   0   50.00    2.00\n   3   0   0   20.00    1.00\n");

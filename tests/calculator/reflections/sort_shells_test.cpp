@@ -109,7 +109,7 @@ TEST_F(Sort_Shells, Reversed_Range_Asks_Again_At_The_Keyboard_And_Gives_Up_In_A_
 }
 
 TEST_F(Sort_Shells, Shells_Keep_The_List_Order_And_Use_Their_Own_Limits) {
-    Shared_State().KEYWORD_FLAGS.SHELL_LIMITS_GIVEN = true;
+    Shared_State().KEYWORD_FLAGS.SHELL_LIMITS_GIVEN[0] = Shared_State().KEYWORD_FLAGS.SHELL_LIMITS_GIVEN[1] = true;
     Shared_State().KEYWORD_FLAGS.NB_SHELL = 2;
     Shared_State().KEYWORD_FLAGS.SHELL_MIN[0] = 0.15f, Shared_State().KEYWORD_FLAGS.SHELL_MAX[0] = 0.45f;
     Shared_State().KEYWORD_FLAGS.SHELL_MIN[1] = 0.05f, Shared_State().KEYWORD_FLAGS.SHELL_MAX[1] = 0.25f;
