@@ -14,6 +14,7 @@
 #include "calculator/cif/cif_items.hpp"
 #include "calculator/cif/cif_structure_reader.hpp"
 #include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/cif_values.hpp"
 #include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/shared/console.hpp"
@@ -63,28 +64,7 @@ std::string Framed(const std::string& text) {
 
 // A value as one CIF value: "?" when blank; kept when it already is one (a word, or a text in
 // matching quotes); else between quotes by CIF's rules (other quote, or a text field).
-std::string Cif_Value(std::string_view value) {
-    const std::string_view t = Trim_Blanks(value);
-    if (t.empty()) return "?";
-    const char q = t.front();
-    if (q == '\'' || q == '"') {
-        std::size_t end = std::string_view::npos;
-        for (std::size_t p = 1; p < t.size(); ++p)
-            if (t[p] == q && (p + 1 == t.size() || t[p + 1] == ' ' || t[p + 1] == '\t')) {
-                end = p;
-                break;
-            }
-        if (end == t.size() - 1) return std::string(t);
-        return Cif_Lines::Quoted(t);
-    }
-    const bool blank = t.find_first_of(" \t") != std::string_view::npos;
-    const bool special = std::string_view("_#$[];").find(q) != std::string_view::npos;
-    const std::string low = Lower(t);
-    const bool reserved = low.starts_with("data_") || low.starts_with("save_") || low == "loop_" ||
-                          low == "global_" || low == "stop_";
-    if (blank || special || reserved) return Cif_Lines::Quoted(t);
-    return std::string(t);
-}
+std::string Cif_Value(std::string_view value) { return Cif_Item_Value(value); }
 
 // The text between the outer quotes of a quoted value, else the value.
 std::string Unquoted(std::string_view value) {

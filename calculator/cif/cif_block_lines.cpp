@@ -9,6 +9,7 @@
 #include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/cif_values.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
@@ -85,12 +86,6 @@ void Split(std::string_view name, std::size_t width, std::string_view value, std
     Put(std::string(indent, ' ') + Value_Or_Unknown(value));
 }
 
-std::string Quoted(std::string_view value) {
-    const bool apostrophe = value.find('\'') != std::string_view::npos;
-    const bool quote = value.find('"') != std::string_view::npos;
-    if (!apostrophe) return "'" + std::string(value) + "'";
-    if (!quote) return "\"" + std::string(value) + "\"";
-    return "\n;\n" + std::string(value) + "\n;";
-}
+std::string Quoted(std::string_view value) { return Cif_Quoted_Text(value); }
 
 }  // namespace Calculator::Cif_Lines

@@ -51,7 +51,7 @@ void Unknown(std::string_view name, std::size_t c);
 // after indent blanks ("?" for a blank value).
 void Split(std::string_view name, std::size_t width, std::string_view value, std::size_t indent);
 // A value between apostrophes when it holds none; otherwise between double quotes, or as a text
-// field when it holds both, so that CIF readers take it whole.
+// field when it holds both, so that CIF readers take it whole (Cif_Quoted_Text, cif_values.hpp).
 std::string Quoted(std::string_view value);
 
 }  // namespace Calculator::Cif_Lines

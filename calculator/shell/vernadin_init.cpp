@@ -2,6 +2,7 @@
 // settings file, the command line and the keywords change them afterwards.
 #include "calculator/shell/vernadin_init.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "calculator/shared/atomic_data.hpp"
 #include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/cif_values.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -21,14 +23,12 @@ namespace {
 
 constexpr std::size_t Cif_Text_Length = 256;
 
-// A text as stored in a CIF item: what exceeds 256 characters is cut.
-std::string Cif_Text(std::string text) {
-    if (text.size() > Cif_Text_Length) text.resize(Cif_Text_Length);
-    return text;
-}
-
+// A settings text as the CIF value the items hold: quoted by the CIF writers' rule, a text the
+// settings already quote kept as it is, so that it is neither quoted twice nor cut short by an
+// apostrophe of its own. What exceeds 256 characters of the text is cut before quoting.
 std::string Quoted(std::string_view text) {
-    return Cif_Text("'" + std::string(LTMD_Text_Utilities::Trim_Right(text)) + "'");
+    std::string_view t = LTMD_Text_Utilities::Trim_Blanks(text);
+    return Cif_Item_Value(t.substr(0, std::min(t.size(), Cif_Text_Length - 6)));
 }
 
 void Init_Identity_And_Applications(Settings_Data& s) {

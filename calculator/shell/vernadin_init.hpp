@@ -14,7 +14,8 @@ void VERNADIN_INIT();
 
 // The structure-solution and structure-refinement citations of CIF_PARAMETER, and of the device
 // records that carry them, from the settings in force (Structure_solution_cif_ref and
-// Structure_refinement_cif_ref, in apostrophes).
+// Structure_refinement_cif_ref) as CIF values (Cif_Item_Value: quoted by CIF's rules, a text the
+// settings already quote kept as it is).
 void CIF_PROGRAM_CITATIONS();
 
 }  // namespace Calculator

@@ -16,6 +16,8 @@ FILE.expect (written by the test that wrote FILE.cif; one record a line, "#" lin
     atom LABEL x y z [U]   in file order; U is Uiso or Ueq (cctbx's u_iso_or_equiv; gemmi's
                            u_iso, or the Ueq of its U_ij for an anisotropic site). A file without
                            atom records is read for its cell and group alone.
+    item NAME TEXT         the item of the block reads as TEXT (the rest of the line: the value
+                           without its quotes, blanks inside kept)
 
 gemmi (python3-gemmi) must be installed: the test dependencies of `make test` include it. Where
 python3-cctbx is not installed the cctbx reading is skipped, and the output says so. One line
@@ -52,6 +54,7 @@ class Expectation:
         self.operators = []
         self.group = True
         self.atoms = []
+        self.items = []
         with open(path) as text:
             for line in text:
                 words = line.split()
@@ -68,6 +71,9 @@ class Expectation:
                     self.operators.append(" ".join(rest))
                 elif kind == "group" and rest == ["none"]:
                     self.group = False
+                elif kind == "item":
+                    name, _, value = line.strip()[len("item"):].strip().partition(" ")
+                    self.items.append((name, value))
                 elif kind == "atom":
                     u = float(rest[4]) if len(rest) > 4 else None
                     self.atoms.append((rest[0], [float(v) for v in rest[1:4]], u))
@@ -103,6 +109,25 @@ def compare_atoms(found, expected, failures, moved=None):
                 break
         if want_u is not None and (u is None or abs(u - want_u) > U_TOLERANCE):
             failures.append("atom %s has U %s, expected %.5f" % (label, u, want_u))
+
+
+def compare_items(read, expected, failures):
+    """read(name): the item's text as the reader gives it, None when the block has no such item."""
+    for name, value in expected.items:
+        found = read(name)
+        if found != value:
+            failures.append("item %s reads %r, expected %r" % (name, found, value))
+
+
+def unquoted(text):
+    """A value as cctbx's model keeps it (with its quotes, or a text field's lines between their
+    line ends) as its text."""
+    if text is None:
+        return None
+    text = str(text)
+    if len(text) >= 2 and text[0] in "'\"" and text[-1] == text[0]:
+        return text[1:-1]
+    return text.strip("\n")
 
 
 def gemmi_block(document, expected):
@@ -167,7 +192,21 @@ def check_gemmi(cif_path, expected):
             failures.append("group operators %s, expected %s" % (found, operator_set(expected.operators)))
     compare_atoms([(s.label, [s.fract.x, s.fract.y, s.fract.z], gemmi_u(s, cell)) for s in small.sites],
                   expected.atoms, failures)
+
+    def item(name):
+        value = block.find_value(name)
+        return None if value is None else gemmi.cif.as_string(value).strip("\n")
+    compare_items(item, expected, failures)
     return failures
+
+
+def check_cctbx_items(cif_path, expected, failures):
+    if not expected.items:
+        return
+    model = iotbx.cif.reader(file_path=cif_path).model()
+    names = [expected.block] if expected.block is not None else [k for k in model.keys() if "_cell_length_a" in model[k]]
+    block = model[names[0]] if names and names[0] in model else {}
+    compare_items(lambda name: unquoted(block[name]) if name in block else None, expected, failures)
 
 
 def check_cctbx_symmetry(cif_path, expected):
@@ -225,7 +264,11 @@ def check(cif_path, expect_path):
             results.append("skipped cctbx %s: python3-cctbx is not installed" % cif_path)
             continue
         try:
-            failures = check_gemmi(cif_path, expected) if reader == "gemmi" else check_cctbx(cif_path, expected)
+            if reader == "gemmi":
+                failures = check_gemmi(cif_path, expected)
+            else:
+                failures = check_cctbx(cif_path, expected)
+                check_cctbx_items(cif_path, expected, failures)
         except Exception as error:  # the readers raise RuntimeError, ValueError, Sorry ...
             failures = ["%s: %s" % (type(error).__name__, error)]
         if failures:

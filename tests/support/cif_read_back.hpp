@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -30,6 +31,7 @@ struct Cif_Read_Back {
     std::array<double, 6> cell{};
     std::vector<std::string> operators;  // every operator of the group; empty: the file gives none
     std::vector<Cif_Read_Back_Atom> atoms;
+    std::vector<std::pair<std::string, std::string>> items;  // name and the text its value reads as
 };
 
 struct Cif_Read_Back_Result {
@@ -79,6 +81,7 @@ inline void Write_Cif_Read_Back_Expectation(const std::filesystem::path& path, c
         if (a.u) out << " " << *a.u;
         out << "\n";
     }
+    for (const auto& [name, text] : e.items) out << "item " << name << " " << text << "\n";
 }
 
 // Writes <cif>.expect and runs the script on the pair (standard output to <cif>.read_back).

@@ -155,6 +155,48 @@ TEST_F(Archive_Merger, TheLibraryReadsTheMergedStructureBack) {
     EXPECT_EQ(read_back.status, 0) << read_back.output;
 }
 
+// The program citations of the settings are one CIF value each, whatever quotes they hold: a
+// text with an apostrophe takes double quotes, a text the settings already quote is kept as it
+// is (not quoted twice), one with both kinds becomes a text field; gemmi and cctbx read each
+// back as the settings give it.
+TEST_F(Archive_Merger, SettingsCitationsAreQuotedOnceByCifRules) {
+    struct Case {
+        const char* setting;
+        const char* line;  // the archive line, or its first line for a text field
+        const char* text;  // the value as a reader gives it
+    } cases[] = {
+        {"the authors' own program (2020)", "_computing_structure_solution    \"the authors' own program (2020)\"",
+         "the authors' own program (2020)"},
+        {"'SHELXL (Sheldrick, 2015)'", "_computing_structure_solution    'SHELXL (Sheldrick, 2015)'",
+         "SHELXL (Sheldrick, 2015)"},
+        {"\"SHELXS (Sheldrick, 2008)\"", "_computing_structure_solution    \"SHELXS (Sheldrick, 2008)\"",
+         "SHELXS (Sheldrick, 2008)"},
+        {"O'Brien's \"fast\" solver", "_computing_structure_solution", "O'Brien's \"fast\" solver"},
+        {"SIR97 (Altomare et al., 1999)", "_computing_structure_solution    'SIR97 (Altomare et al., 1999)'",
+         "SIR97 (Altomare et al., 1999)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        SetUp();
+        fs::remove("import.cif");
+        Standard_Inputs();
+        Shared_State().SETTINGS_DATA.Structure_solution_cif_ref = c.setting;
+        Shared_State().SETTINGS_DATA.Structure_refinement_cif_ref = "'SHELXL (Sheldrick, 2015)'";
+        CIF_PROGRAM_CITATIONS();
+        ASSERT_EQ(Run(), 0);
+        std::vector<std::string> lines = Read_Lines("vernadin_archive.cif");
+        for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+        EXPECT_TRUE(Has(lines, c.line));
+        EXPECT_TRUE(Has(lines, "_computing_structure_refinement  'SHELXL (Sheldrick, 2015)'"));
+        test_support::Cif_Read_Back expected = Merged_Structure();
+        expected.items = {{"_computing_structure_solution", c.text},
+                          {"_computing_structure_refinement", "SHELXL (Sheldrick, 2015)"}};
+        const auto read_back = test_support::Check_Cif_Read_Back(fs::absolute("vernadin_archive.cif"), expected);
+        EXPECT_EQ(read_back.status, 0) << read_back.output;
+        fs::remove("vernadin_archive.cif");
+    }
+}
+
 TEST_F(Archive_Merger, HeaderLinesAreFramedAndNameTheFolderAndTheFiles) {
     Standard_Inputs();
     ASSERT_EQ(Run(), 0);
