@@ -235,6 +235,11 @@ TEST_F(PromptExecutorFirst, RowsCallTheirActionsWhenTheirConditionsHold) {
          {"ATOMIC_IDENTIFICATION", "ATOMIC_DENSITY_CALCULATION", "MOLECULAR_WEIGHT", "DENSITY_CALCULATION",
           "ABSORPTION_CALCULATION"}, ""},
         {{"SFAC"}, [] { K().KEYWORD_CELL = K().KEYWORD_ZUNIT = true; K().KEYWORD_SFAC = K().KEYWORD_CONT = K().KEYWORD_CHEM = false; }, {}, ""},
+        // ZUNIT after a content computes it again; a ZUNIT that changed nothing of a content runs nothing.
+        {{"ZUNIT", "Z", "Z_UNIT"}, [] { K().KEYWORD_CHEM = K().KEYWORD_ZUNIT = K().KEYWORD_CELL = K().Z_CHANGED_AFTER_CONTENT = true; },
+         {"ATOMIC_IDENTIFICATION", "ATOMIC_DENSITY_CALCULATION", "MOLECULAR_WEIGHT", "DENSITY_CALCULATION",
+          "ABSORPTION_CALCULATION"}, "   \n    > Z has changed: the cell content, weight, densities, F000 and mu are computed again.\n   \n"},
+        {{"ZUNIT"}, [] { K().KEYWORD_CHEM = K().KEYWORD_ZUNIT = K().KEYWORD_CELL = true; K().Z_CHANGED_AFTER_CONTENT = false; }, {}, ""},
         {{"MU", "CALC_MU", "MU_CALC", "ABSORPTION", "ABSORPTION_CALC", "CALC_ABSORPTION"},
          [] { K().KEYWORD_ABSORPTION = true; }, {"ABSORPTION_ROUTINE"}, ""},
         {{"MU"}, [] { K().KEYWORD_ABSORPTION = false; }, {}, ""},
@@ -291,7 +296,7 @@ TEST_F(PromptExecutorFirst, RowsCallTheirActionsWhenTheirConditionsHold) {
 
 // Words of the other half and input-data words without a row are not this half's.
 TEST_F(PromptExecutorFirst, WordsOfNoRowOfThisHalfAreLeftToTheOtherHalf) {
-    for (const char* word : {"TITL", "WAVE", "ATOM", "ZUNIT", "STL", "FILE", "RESET", "WRITE_CELL", "TRICLINIC",
+    for (const char* word : {"TITL", "WAVE", "ATOM", "STL", "FILE", "RESET", "WRITE_CELL", "TRICLINIC",
                              "SYST", "READ_CIF", "EXPERT_ON", "DEBUG_4", "CELL_", "expert", ""}) {
         SCOPED_TRACE(word);
         EXPECT_FALSE(Run_Keyword_First_Table(word));
