@@ -3,10 +3,14 @@
 // result copies are named after the files each job refined.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -313,6 +317,44 @@ TEST(Refx_Sequential, AFailedJobEndsTheSeriesNamingTheFileAndTheCause) {
     EXPECT_EQ(Lines_With(out, " => Abnormal end...Details in pbso4.log file").size(), 1u) << out;
     EXPECT_EQ(files.count("d1.prf"), 1u);
     for (const char* none : {"d2.prf", "d3.prf", "d4.prf"}) EXPECT_EQ(files.count(none), 0u) << none;
+}
+
+// The example's control file, edited by `edit` (the whole text), with Rpa `rpa` (the twelfth
+// output switch), and `count` copies of its pattern as d1.dat, d2.dat ... in the current folder.
+void Prepare_Example_Series(int count, int rpa, const std::function<void(std::string&)>& edit = {}) {
+    std::string text = test_support::Read_File(fs::path(REFX_EXAMPLES) / "pbso4.rcf");
+    const std::string flags = "\n   0   0   1   0   0   0   0   0   0   0   0   0   0";
+    const std::size_t at = text.find(flags);
+    EXPECT_NE(at, std::string::npos);
+    std::string value = std::to_string(rpa);
+    value.insert(0, 4 - std::min<std::size_t>(value.size(), 4), ' ');
+    if (at != std::string::npos) text.replace(at + 1 + 44, 4, value);
+    if (edit) edit(text);
+    std::ofstream("pbso4.rcf", std::ios::binary) << text;
+    for (int k = 1; k <= count; ++k) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "d" + std::to_string(k) + ".dat");
+}
+
+// A FIFO in the place of the series' record (code.seq), which each job rewrites with the
+// earlier blocks first, does not hold the series: it is not read, its write fails at once,
+// named with its cause in the log, and the run ends with status 1; the FIFO stays.
+TEST(Refx_Sequential, AFifoInThePlaceOfTheSeriesRecordDoesNotHoldTheSeries) {
+    for (const int rpa : {-2, -3}) {
+        SCOPED_TRACE("Rpa " + std::to_string(rpa));
+        test_support::Scratch_Directory dir("refx_seq_fifo_record", true);
+        Prepare_Example_Series(2, rpa);
+        ASSERT_EQ(::mkfifo("pbso4.seq", 0666), 0);
+        const test_support::Bounded_Run run =
+            test_support::Run_Bounded(REFX_PROGRAM, {"seq", "pbso4", "d", "1", "2", "ynnnnn"}, "/dev/null", std::chrono::seconds(60));
+        EXPECT_EQ(run.status, 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_EQ(Lines_With(out, " ## Refinora processing ").size(), 2u) << out;
+        EXPECT_FALSE(Lines_With(out, "cannot write pbso4.seq: it is a FIFO that no process reads").empty()) << out;
+        EXPECT_EQ(Lines_With(test_support::Read_File("pbso4.log"),
+                             " => Error opening file: pbso4.seq (cannot write pbso4.seq: it is a FIFO that no process reads)")
+                      .size(),
+                  2u);
+        EXPECT_EQ(fs::symlink_status("pbso4.seq").type(), fs::file_type::fifo);
+    }
 }
 
 // A job count that is not a whole number of at least 1 ends the program before the series,
