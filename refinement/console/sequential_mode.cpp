@@ -271,26 +271,35 @@ std::optional<Sequential_Settings> Parse_Sequential_Command(std::string_view com
         const std::size_t blank = text.find(' ');
         text = blank == std::string::npos ? std::string() : trim_left(text.substr(blank + 1));
     }
-    if (text.empty()) return s;
+    // "-temp" is the option wherever it stands (at the start of a word): the text before it gives
+    // the switches and the count, whatever their number, and the text after it the temperature
+    // file, so that "y y y n -temp t.dat" names t.dat instead of giving its letters as switches.
+    std::size_t temp = text.find("-temp");
+    while (temp != std::string::npos && temp > 0 && text[temp - 1] != ' ') temp = text.find("-temp", temp + 1);
+    if (temp != std::string::npos) {
+        s.Temperature_File_Name = std::string(Trim_Right(trim_left(text.substr(temp + 5))));
+        s.Temperature_File_Given = true;
+        text.resize(temp);
+        if (s.Temperature_File_Name.empty()) {
+            command_error(command);
+            Write_Console_Line("  ==> -temp needs the name of the temperature file!");
+            return std::nullopt;
+        }
+    }
+    text = std::string(Trim_Right(text));
     for (int k = 0; k < 5 && !text.empty(); ++k) {
         s.Switches[k] = text[0] == 'y' || text[0] == 'Y';
         text = trim_left(text.substr(1));
     }
-    std::string rest = text;
-    if (!rest.empty()) {
-        if (rest[0] == 'n' || rest[0] == 'N') {
+    if (!text.empty()) {
+        if (text[0] == 'n' || text[0] == 'N') {
             s.Final_Enter = false;
-            rest = rest.substr(1);
+            text = text.substr(1);
         }
-        if (!trim_left(rest).empty()) {
+        if (!trim_left(text).empty()) {
             int count = 0;
-            s.Start_Count = runtime::Read_List(rest.substr(0, rest.find("-temp")), count).ok() ? count : 0;
+            s.Start_Count = runtime::Read_List(text, count).ok() ? count : 0;
         }
-    }
-    const std::size_t temp = text.find("-temp");
-    if (temp != std::string::npos) {
-        s.Temperature_File_Name = std::string(Trim_Right(trim_left(text.substr(temp + 5))));
-        s.Temperature_File_Given = true;
     }
     return s;
 }

@@ -32,8 +32,9 @@ struct Sequential_Settings {
 };
 
 // Reads the command text "code data-code first last [switches [count] [-temp file]]"; nothing,
-// with the reason on the console, when the code, the data code or the two numbers are missing
-// or a code is empty ("" quoted).
+// with the reason on the console, when the code, the data code or the two numbers are missing,
+// a code is empty ("" quoted) or "-temp" names no file. "-temp" may follow the numbers, the
+// switches (any number of them) or the count.
 std::optional<Sequential_Settings> Parse_Sequential_Command(std::string_view text);
 
 // The data code split at its first dot: prefix, and the extension (at most 6 characters, ".dat"

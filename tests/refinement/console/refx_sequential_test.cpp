@@ -334,6 +334,71 @@ void Prepare_Example_Series(int count, int rpa, const std::function<void(std::st
     for (int k = 1; k <= count; ++k) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "d" + std::to_string(k) + ".dat");
 }
 
+// "-temp" is read wherever it stands after the numbers, after fewer than five switches too
+// (its letters were taken as switches and the temperatures were 0); each job's temperature
+// reaches the series' record and its message the log (the listing it was written to is
+// removed after each job).
+TEST(Refx_Sequential, TheTemperatureFileIsReadWhereverItStandsAndItsMessagesKeptInTheLog) {
+    const std::vector<std::vector<std::string>> commands{
+        {"seq", "pbso4", "d", "1", "2", "y", "y", "y", "n", "-temp", "temps.txt"},
+        {"seq", "pbso4", "d", "1", "2", "-temp", "temps.txt"},
+        {"seq", "pbso4", "d", "1", "2", "yyyynn", "-temp", "temps.txt"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(Refinement_Console::Assemble_Command_Line(command));
+        test_support::Scratch_Directory dir("refx_seq_temperatures", true);
+        Prepare_Example_Series(2, -3);
+        std::ofstream("temps.txt") << "run 1  d1.dat  TSAMP 100.5\nrun 2  d2.dat  TSAMP 200.25\n";
+        ASSERT_EQ(Run_Refx(command), 0) << test_support::Read_File("stdout.txt");
+        const std::vector<std::string> parval = Lines_With(test_support::Read_File("pbso4.seq"), "PARVAL ");
+        EXPECT_EQ(parval, (std::vector<std::string>{"PARVAL     0    100.5000        0", "PARVAL     1    200.2500        0"}));
+        const std::string log = test_support::Read_File("pbso4.log");
+        EXPECT_EQ(Lines_With(log, " => The temperature of pattern   1 is   100.50").size(), 1u) << log;
+        EXPECT_EQ(Lines_With(log, " => The temperature of pattern   1 is   200.25").size(), 1u) << log;
+    }
+    // a temperature the file does not give is said in the log too
+    test_support::Scratch_Directory dir("refx_seq_temperatures_missing", true);
+    Prepare_Example_Series(1, -3);
+    std::ofstream("temps.txt") << "run 9  d9.dat  TSAMP 100.5\n";
+    ASSERT_EQ(Run_Refx({"seq", "pbso4", "d", "1", "1", "n", "-temp", "temps.txt"}), 0);
+    EXPECT_EQ(Lines_With(test_support::Read_File("pbso4.log"), " => Unable to read the temperature of pattern   1:  temps.txt").size(), 1u);
+}
+
+// The HKL switch keeps the reflection list a profile-matching phase writes (code1.hkl) under
+// each data file's name; a series turns Hkl off in every job (as a data file named on the
+// command line does), so a Rietveld phase of Hkl 1 writes no reflection file to keep.
+TEST(Refx_Sequential, TheHklSwitchKeepsTheListOfAProfileMatchingPhase) {
+    struct Case {
+        const char* what;
+        bool profile_matching;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {{"profile matching (Jbt 2)", true, {"d1_1.hkl", "d2_1.hkl"}}, {"Rietveld phase, Hkl 1", false, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::Scratch_Directory dir("refx_seq_hkl_switch", true);
+        Prepare_Example_Series(2, 0, [](std::string& text) {
+            // Hkl 1: the fourteenth output switch
+            const std::string flags = "\n   0   0   1   0   0   0   0   0   0   0   0   0   0   0";
+            const std::size_t at = text.find(flags);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at + 1 + 52, 4, "   1");
+        });
+        if (c.profile_matching) {
+            fs::remove("pbso4.rcf");
+            fs::copy_file(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pbso4_pm.rcf", "pbso4.rcf");
+        }
+        ASSERT_EQ(Run_Refx({"seq", "pbso4", "d", "1", "2", "nynnnn"}), 0);
+        std::vector<std::string> lists;
+        for (const auto& entry : fs::directory_iterator("."))
+            if (entry.path().extension() == ".hkl" && entry.path().filename().string().rfind("d", 0) == 0)
+                lists.push_back(entry.path().filename().string());
+        std::sort(lists.begin(), lists.end());
+        EXPECT_EQ(lists, c.kept);
+        EXPECT_FALSE(fs::exists("pbso4.hkl"));
+    }
+}
+
 // A FIFO in the place of the series' record (code.seq), which each job rewrites with the
 // earlier blocks first, does not hold the series: it is not read, its write fails at once,
 // named with its cause in the log, and the run ends with status 1; the FIFO stays.
