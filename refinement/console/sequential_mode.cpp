@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/format.hpp"
@@ -18,6 +19,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/parameter_names.hpp"
+#include "refinement/model/refinement_stop.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/output/save_decision.hpp"
 #include "refinement/setup/agreement_factors.hpp"
@@ -187,6 +189,32 @@ std::optional<int> control_file_rcf(const std::string& code) {
         heading.clear();
     }
     return std::nullopt;
+}
+
+// What the console says when a job of the series stops (a data file that cannot be read, an
+// illegal space group, a hole in the normal matrix): the job's screen lines went to the log,
+// so the console names the job's data file (what) and control file, the number of files
+// refined before it, the reader's message lines when the control-file reader or the set-up
+// stopped it, and the stop's message last. The log gets the first line too. Nothing when the
+// job's lines went to the console (a log that could not be opened).
+void Report_Stopped_Job(Refinement_Model::Refinement_Job& job, const Sequential_Settings& s, const std::string& what, int count,
+                        std::string_view message) {
+    // A log that could not be opened left the job's lines on the console, the stop's among them.
+    if (job.Screen_Unit != Log_Unit) return;
+    const std::string line = " => The sequential run stops: the job on " + what + " (control file " + s.Code +
+                             ".rcf) stopped; details in " + s.Code + ".log";
+    Write_Log_Line(job, line);
+    Write_Console_Line("    ");
+    Write_Console_Line(line);
+    Write_Console_Line(runtime::Format("(A,I5)", " => Number of processed files: ", count));
+    // A stop of the control-file reader or of the set-up ends on "Program interrupted": its
+    // cause is in the reader's messages (the field and the line of the file), shown before it.
+    const auto& reader = LTMD_Text_Utilities::FindFMT_State;
+    if (reader.FindFMT_Error_Code != 0)
+        for (int k = 0; k < std::min(reader.FindFMT_Message_Count, LTMD_Text_Utilities::FindFMT_Max_Messages); ++k)
+            Write_Console_Line(Refinement_Model::Screen_Message_Line(reader.FindFMT_Message_Lines[std::size_t(k)],
+                                                                     Refinement_Model::Screen_Flavour::Console));
+    Write_Console_Line(Refinement_Model::Screen_Message_Line(message, Refinement_Model::Screen_Flavour::Console));
 }
 
 }  // namespace
@@ -459,13 +487,18 @@ int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view 
         job.Job.Multi_Pattern_Mode = multi;
         job.Sequential_Files_Processed = count;
         const int abnormal_before = Process_Settings.Abnormal_Job_Ends;
-        Refinement_Cycle::Run_Refinement_Job(job, 0);
+        const std::string what = multi ? "multi_pattern file number " + std::to_string(count + 1) : name + s.Extension;
+        try {
+            Refinement_Cycle::Run_Refinement_Job(job, 0);
+        } catch (const Refinement_Stop& stop) {
+            Report_Stopped_Job(job, s, what, count, stop.Message);
+            throw;
+        }
         if (Process_Settings.Abnormal_Job_Ends != abnormal_before) {
             // A failed job wrote no control file: the next would start again from the last good
             // one and its results would stand for a file that was not refined. The series ends.
             const std::string cause = job.Cycle_Loop_State.End_Cause.empty() ? std::string("its cycles ended abnormally")
                                                                               : job.Cycle_Loop_State.End_Cause;
-            const std::string what = multi ? "multi_pattern file number " + std::to_string(count + 1) : name + s.Extension;
             const std::string line = " => The sequential run stops: the job on " + what + " failed (" + cause + ")";
             Write_Console_Line("    ");
             Write_Console_Line(line);

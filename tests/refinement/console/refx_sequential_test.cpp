@@ -334,6 +334,57 @@ void Prepare_Example_Series(int count, int rpa, const std::function<void(std::st
     for (int k = 1; k <= count; ++k) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "d" + std::to_string(k) + ".dat");
 }
 
+// A job of the series that stops (its data file, its control file or its set-up cannot go on)
+// ends the program inside the job, its lines in the log; the console, which shows only the
+// series' lines, names the job's data file and control file, the files refined before it, the
+// reader's lines when the control-file reader stopped it, and the stop's message last.
+TEST(Refx_Sequential, AJobThatStopsSaysOnTheConsoleWhichFileAndWhy) {
+    const auto replace = [](const std::string& from, const std::string& to) {
+        return [from, to](std::string& text) {
+            const std::size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at, from.size(), to);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> edit;
+        int unreadable;  // the data file made a line of text, or 0
+        const char* job;
+        int processed;
+        std::vector<std::string> last;  // the console's last lines
+    };
+    const Case cases[] = {
+        {"a data file that cannot be read", {}, 2, "d2.dat", 1, {" =>  End of file *.DAT"}},
+        {"an illegal space-group symbol", replace("P n m a                  <--Space", "Q z z z                  <--Space"), 0,
+         "d1.dat", 0, {" =>  Space Group Symbol Q z z z is illegal: reflections cannot be generated!"}},
+        {"a hole in the normal matrix", replace("   22    !Number of refined", "   27    !Number of refined"), 0, "d1.dat", 0,
+         {" =>  Hole(s) in the Normal Matrix"}},
+        {"a control-file line that cannot be read", replace("\n 1.540560 1.544390", "\n 1.540560 abc"), 0, "d1.dat", 0,
+         {" =>  FindFMT: invalid character in a numeric field !", " =>  ' 1.540560 abc  0.50000   40.000 20.0000  0.7998  0.0000   30.00    0.0000  0.0000'",
+          " =>  -----------^",
+          " => Please check your input file at line:      9 !", " =>  Program interrupted"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::Scratch_Directory dir("refx_seq_stop_said", true);
+        Prepare_Example_Series(3, 0, c.edit);
+        if (c.unreadable > 0) std::ofstream("d" + std::to_string(c.unreadable) + ".dat", std::ios::binary) << "no counts here\n";
+        EXPECT_EQ(Run_Refx({"seq", "pbso4", "d", "1", "3", "ynnnnn"}), 1);
+        const std::vector<std::string> out = test_support::Read_Lines("stdout.txt");
+        const std::string stop = " => The sequential run stops: the job on " + std::string(c.job) +
+                                 " (control file pbso4.rcf) stopped; details in pbso4.log";
+        std::vector<std::string> tail{stop, " => Number of processed files:     " + std::to_string(c.processed)};
+        tail.insert(tail.end(), c.last.begin(), c.last.end());
+        ASSERT_GE(out.size(), tail.size());
+        EXPECT_EQ(std::vector<std::string>(out.end() - std::ptrdiff_t(tail.size()), out.end()), tail)
+            << test_support::Read_File("stdout.txt");
+        const std::string log = test_support::Read_File("pbso4.log");
+        EXPECT_EQ(Lines_With(log, stop).size(), 1u) << log;
+        EXPECT_EQ(Lines_With(log, c.last.back()).size(), 1u) << log;
+    }
+}
+
 // "-temp" is read wherever it stands after the numbers, after fewer than five switches too
 // (its letters were taken as switches and the temperatures were 0); each job's temperature
 // reaches the series' record and its message the log (the listing it was written to is
