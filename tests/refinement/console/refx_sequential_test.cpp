@@ -415,6 +415,52 @@ TEST(Refx_Sequential, TheTemperatureFileIsReadWhereverItStandsAndItsMessagesKept
     EXPECT_EQ(Lines_With(test_support::Read_File("pbso4.log"), " => Unable to read the temperature of pattern   1:  temps.txt").size(), 1u);
 }
 
+// The files a later job reads are inputs of the series from its start: neither the log, opened
+// during the first job, nor the result copy of an earlier job is written over one through a
+// symbolic or hard link; the output is refused and the file stays whole. In a one-pattern
+// series they are a later job's own background (Nba 1 without a background file of the code);
+// in a multi-pattern series the later data files, which the control file each job writes back
+// names.
+TEST(Refx_Sequential, NeitherTheLogNorACopyReplacesALaterJobsInput) {
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "neutron_two_phases";
+    struct Case {
+        bool multi;
+        const char* output;
+        const char* input;
+        bool hard;
+    };
+    const Case cases[] = {
+        {false, "al2o3_mgo.log", "yy3.bac", false},
+        {false, "al2o3_mgo.log", "yy3.bac", true},
+        {false, "yy1.prf", "yy3.bac", false},
+        {true, "two.log", "pa_101.dat", true},
+        {true, "pa_0099.prf", "pb_11.dat", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.output) + (c.hard ? " a hard link to " : " a symbolic link to ") + c.input);
+        test_support::Scratch_Directory dir("refx_seq_later_inputs", true);
+        std::vector<std::string> command{"seq", "two", "multi_pattern", "1", "3", "ynnnnn"};
+        if (c.multi) {
+            Prepare_Series(Series_Data);
+        } else {
+            command = {"seq", "al2o3_mgo", "yy", "1", "3", "ynnnnn"};
+            fs::copy_file(data / "al2o3_mgo.rcf", "al2o3_mgo.rcf");
+            for (int k = 1; k <= 3; ++k) {
+                fs::copy_file(data / "al2o3_mgo.dat", "yy" + std::to_string(k) + ".dat");
+                fs::copy_file(data / "al2o3_mgo.bac", "yy" + std::to_string(k) + ".bac");
+            }
+        }
+        const std::string before = test_support::Read_File(c.input);
+        if (c.hard) fs::create_hard_link(c.input, c.output);
+        else fs::create_symlink(c.input, c.output);
+        EXPECT_EQ(Run_Refx(command), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_FALSE(Lines_With(out, std::string("the output ") + c.output + " is the input file " + c.input + ": it is not written over").empty())
+            << out;
+        EXPECT_EQ(test_support::Read_File(c.input), before);
+    }
+}
+
 // The HKL switch keeps the reflection list a profile-matching phase writes (code1.hkl) under
 // each data file's name; a series turns Hkl off in every job (as a data file named on the
 // command line does), so a Rietveld phase of Hkl 1 writes no reflection file to keep.
