@@ -158,7 +158,7 @@ TEST_P(Cif_Fixtures, reads_what_the_packages_read) {
 INSTANTIATE_TEST_SUITE_P(Written_By_Others, Cif_Fixtures,
                          ::testing::Values("cctbx_p21c_aniso", "gemmi_ions_partial", "gemmi_hexagonal_hall",
                                            "gemmi_quoted_text", "gemmi_symop_ids", "gemmi_equiv_pos",
-                                           "gemmi_hall_basis"));
+                                           "gemmi_hall_basis", "gemmi_compact_pnma", "gemmi_compact_alt"));
 
 // An ionic structure read from a CIF gets its structure factors: Fe3+, Cr3+ and O2- find their
 // form-factor rows, and |F| agrees with cctbx's direct sum.
