@@ -568,8 +568,9 @@ Twelfths letter_vector(char c) {
 
 bool is_translation_letter(char c) { return std::string_view("ABCNUVWD").find(c) != std::string_view::npos; }
 
-// The symbol as read: its first 16 characters, upper case, left-adjusted, without trailing
-// blanks; n is the length that counts (cut before an inversion off the origin).
+// The symbol as read: the whole text, upper case, left-adjusted, without trailing blanks (a
+// cut would read another group: "-P 2ac 2n (1 2 3)" is not "-P 2ac 2n (1 2 "); n is the
+// length that counts (cut before an inversion off the origin).
 struct Hall_Text {
     std::string buf;
     int n = 0;
@@ -578,8 +579,7 @@ struct Hall_Text {
 
 Hall_Text normalised_hall_text(std::string_view symbol) {
     Hall_Text h;
-    h.buf = LTMD_Text_Utilities::Upper_Case_Copy(
-        LTMD_Text_Utilities::Trim_Blanks(symbol.substr(0, std::min<std::size_t>(symbol.size(), 16))));
+    h.buf = LTMD_Text_Utilities::Upper_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(symbol));
     h.n = static_cast<int>(h.buf.size());
     return h;
 }
@@ -642,37 +642,57 @@ void refuse_hall(const Hall_Text& h, std::string_view what) {
     Set_Space_Group_Error(std::string(what) + " in the Hall symbol: " + h.buf);
 }
 
-// Origin shift (a b c) in twelfths starting at `start` (the "("; the last character is taken to
-// be ")"): every generator G read so far becomes V G V^-1, translation t + v - R v, and a
-// centre of symmetry moves with the origin (the inversion's translation 2c becomes 2c + 2v).
-// Each component is a whole number of twelfths with its sign, of one digit or more ("6" is
-// 1/2, "-10" is -5/6).
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The three components of an origin shift "(a b c)" whose "(" stands at `start`: each a whole
+// number of twelfths with an optional sign written against its digits ("6" is 1/2, "-10" is
+// -5/6), separated by blanks or commas, the ")" closing the symbol. False, with the error set,
+// for anything else: a shift left open ("P 2 (1 2"), two or four components, a character
+// after the ")" or inside that is no part of a number ("(x,y,z+1/4)" is a change of basis,
+// which this notation does not read).
+bool read_origin_shift(const Hall_Text& h, int start, Twelfths& v) {
+    if (h.at(h.n) != ')' || h.buf.find(')') != std::size_t(h.n - 1)) {
+        refuse_hall(h, " The origin shift does not end the symbol with \")\"");
+        return false;
+    }
+    int component = 0;
+    for (int p = start + 1; p < h.n; ++p) {
+        const char c = h.at(p);
+        if (c == ' ' || c == ',') continue;
+        int sign = 1;
+        if ((c == '-' || c == '+') && is_digit(h.at(p + 1)) && p + 1 < h.n) {
+            sign = c == '-' ? -1 : 1;
+            ++p;
+        }
+        if (!is_digit(h.at(p))) {
+            refuse_hall(h, std::string(" The origin shift holds ") + h.at(p) + ", which is no whole number of twelfths");
+            return false;
+        }
+        if (component == 3) {
+            refuse_hall(h, " The origin shift has more than three components");
+            return false;
+        }
+        // Only the value modulo 12 counts: reduce as the digits come, so that a long run of
+        // digits cannot overflow.
+        int value = 0;
+        for (; p < h.n && is_digit(h.at(p)); ++p) value = (10 * value + (h.at(p) - '0')) % 12;
+        --p;
+        v[std::size_t(component++)] = sign * value;
+    }
+    if (component != 3) {
+        refuse_hall(h, " The origin shift needs three components, not " + std::to_string(component));
+        return false;
+    }
+    return true;
+}
+
+// Origin shift (a b c) in twelfths starting at `start` (the "("): every generator G read so
+// far becomes V G V^-1, translation t + v - R v, and a centre of symmetry moves with the
+// origin (the inversion's translation 2c becomes 2c + 2v).
 bool apply_origin_shift(const Hall_Text& h, int start, Hall_Generators& g, int& centric_code, Vec3<float>& centre,
                         char letter) {
     Twelfths v{};
-    int component = 0;
-    int sign = 1;
-    for (int p = start + 1; p <= h.n - 1; ++p) {
-        const char c = h.at(p);
-        if (c == ' ') continue;
-        if (c == '-') {
-            sign = -1;
-            continue;
-        }
-        if (component >= 3) {
-            Set_Space_Group_Error(" The origin shift of a Hall symbol has three components");
-            return false;
-        }
-        int value = 0;
-        if (c >= '0' && c <= '9') {
-            // Only the value modulo 12 counts: reduce as the digits come, so that a long run of
-            // digits cannot overflow.
-            for (; p <= h.n - 1 && h.at(p) >= '0' && h.at(p) <= '9'; ++p) value = (10 * value + (h.at(p) - '0')) % 12;
-            --p;
-        }
-        v[component++] = sign * (value % 12);
-        sign = 1;
-    }
+    if (!read_origin_shift(h, start, v)) return false;
     for (int k = 0; k < g.count; ++k) {
         Exact_Operator& s = g.slots[std::size_t(k)].op;
         for (int i = 0; i < 3; ++i) {
@@ -762,8 +782,9 @@ bool read_rotation_token(const Hall_Text& h, int& start, Hall_Generators& g) {
         return false;
     }
     const int order = oc - '0';
+    // The token ends at a blank or at an origin shift written against it ("P 2(1 2 3)").
     int last = p;
-    while (last + 1 <= h.n && h.at(last + 1) != ' ') ++last;
+    while (last + 1 <= h.n && h.at(last + 1) != ' ' && h.at(last + 1) != '(') ++last;
 
     const int token = g.count + 1;
     int axis = 0;
@@ -780,7 +801,7 @@ bool read_rotation_token(const Hall_Text& h, int& start, Hall_Generators& g) {
     s.op.Translation = t;
     s.order = static_cast<int>(oi) + 1;
     s.axis = axis;
-    start = last + 2;
+    start = h.at(last + 1) == '(' ? last + 1 : last + 2;
     return true;
 }
 

@@ -124,6 +124,15 @@ TEST(HallSymbol, Failures) {
         {"P 2 2 2 2 2", " A Hall symbol has at most four rotation generators"},
         // Two twofolds along x differing by a/2: with the fourfold, 32 operators modulo P.
         {"P 4 2 2a", " Dimension of Table exceeded (II)"},
+        // Origin shifts that do not parse (cctbx refuses each one): read as far as they go,
+        // "P 2 (1 2" was the shift (1,0,0).
+        {"P 2 (1 2", " The origin shift does not end the symbol with \")\" in the Hall symbol: P 2 (1 2"},
+        {"P 2 (1 2 3) 2", " The origin shift does not end the symbol with \")\" in the Hall symbol: P 2 (1 2 3) 2"},
+        {"P 2 (1 2)", " The origin shift needs three components, not 2 in the Hall symbol: P 2 (1 2)"},
+        {"P 2 (1 2 3 4)", " The origin shift has more than three components in the Hall symbol: P 2 (1 2 3 4)"},
+        {"P 2 (- 1 2 3)", " The origin shift holds -, which is no whole number of twelfths in the Hall symbol: P 2 (- 1 2 3)"},
+        {"P 2 (x,y,z+1/4)",
+         " The origin shift holds X, which is no whole number of twelfths in the Hall symbol: P 2 (X,Y,Z+1/4)"},
     };
     for (const Case& c : cases) {
         const Hall_Result r = hall(c.symbol);
@@ -133,9 +142,22 @@ TEST(HallSymbol, Failures) {
     }
 }
 
-TEST(HallSymbol, LongSymbolsReadTheirFirstSixteenCharacters) {
-    EXPECT_EQ(hall("-P 2ac 2n                    2 2 2").ops, hall("-P 2ac 2n").ops);
-    EXPECT_FALSE(Space_Group_Error);
+// The whole symbol is read: cut to 16 characters, "-P 2ac 2n (1 2 3)" built the group of
+// "-P 2ac 2n (1 2 ", 4 of its 8 operators other than cctbx's. The operators of every setting
+// with a long shift are checked against cctbx with the other shifted settings; here the
+// forms of a shift that cctbx reads too.
+TEST(HallSymbol, LongSymbolsAreReadWhole) {
+    const Ops cctbx = {"x,y,z", "-x+2/3,-y+1/3,z+1/2", "x+1/2,-y+5/6,-z", "-x+1/6,y+1/2,-z+1/2"};
+    for (const char* symbol : {"-P 2ac 2n (1 2 3)", "-P 2ac 2n (+1,2,+3)", "-P 2ac 2n(1 2 3)", "-P 2ac 2n ( 1  2  15 )"}) {
+        const Hall_Result r = hall(symbol);
+        SCOPED_TRACE(symbol);
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        EXPECT_EQ(r.centric, 0);
+        // The reduced list keeps one operator per rotation: those of cctbx's eight that are
+        // proper, the others being their inverted copies about the centre (1/12, 1/6, 1/4).
+        EXPECT_EQ(std::set<std::string>(r.ops.begin(), r.ops.end()), std::set<std::string>(cctbx.begin(), cctbx.end()));
+        EXPECT_FLOAT_EQ(r.centre[0], 1.0f / 12.0f);
+    }
 }
 
 // Tokens that name one operator twice ("2c" twice on the default axis) list it once.
