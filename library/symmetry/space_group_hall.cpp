@@ -908,6 +908,29 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
 
 namespace {
 
+// Whether every translation component of the generators with a rotation is a whole number of
+// twelfths (within the tolerance of the lattice completion); otherwise the error names the
+// first one. The closure works in twelfths: rounded there, -x,-y,z+1/5 became -x,-y,z+1/6 and
+// brought in the pure translations z+1/3 and z+2/3 of another group. Pure translations are the
+// lattice's, whose vectors are completed as given (x,y,z+1/30 makes thirty lattice points).
+bool translations_in_twelfths(std::span<const Mat3<int>> rotations, std::span<const Vec3<float>> translations,
+                              int count) {
+    for (int k = 0; k < count; ++k) {
+        if (rotations[std::size_t(k)] == Identity_Rotation) continue;
+        for (int i = 0; i < 3; ++i) {
+            const float t = translations[std::size_t(k)][std::size_t(i)];
+            const double twelfths = 12.0 * double(t);
+            if (std::isfinite(t) && std::fabs(twelfths - std::nearbyint(twelfths)) <= 12.0 * 0.0006) continue;
+            std::string text;
+            Operator_Text_From_Matrix(rotations[std::size_t(k)], translations[std::size_t(k)], text);
+            Set_Space_Group_Error(" The generator " + std::string(Trim_Right(text)) + " has a translation along " +
+                                  "abc"[i] + " that is no multiple of 1/12 (groups are built in twelfths of the cell)");
+            return false;
+        }
+    }
+    return true;
+}
+
 // The generators as given: count of them in the caller's arrays, rewritten in place.
 struct Generator_List {
     std::span<Mat3<int>> R;
@@ -1096,6 +1119,7 @@ void Complete_Group_From_Generators(int& crystal_system, int& centric_code, int&
 
     Generator_List g{rotations, translations,
                      std::clamp(count, 0, static_cast<int>(std::min(rotations.size(), translations.size())))};
+    if (!translations_in_twelfths(rotations, translations, g.n)) return;
     resolve_generator_pairs(g);
     resolve_inversion_pairs(g);
 

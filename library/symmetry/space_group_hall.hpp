@@ -46,6 +46,8 @@ std::string Group_Closure_Failure(int num_ops, std::span<const Mat3<int>> rotati
 // lattice number 1-8 (8 = Z), num_gen the generators left after removing duplicates, pure
 // translations and inversions, and lattice_letter the letter found. vector_count and vectors
 // (both or neither) receive the centring vectors without 0,0,0. Does not clear the error pair.
+// Refuses, leaving everything as given, a translation of a generator with a rotation that is no
+// multiple of 1/12.
 // Fails, leaving count as given and the prepared generators at the front of the arrays, when
 // the group needs more than Max_Reduced_Operators operators modulo its lattice, when the
 // centring needs more lattice points than a record holds, and when the operators found do not

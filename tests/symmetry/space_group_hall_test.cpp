@@ -344,8 +344,6 @@ TEST(GroupCompletion, PowersReducedByTheCentringAreListedOnce) {
         {{"-x,-y+1/2,z", "-z,-x+1/2,y", "-y+1/2,z,-x", "x+1/2,y+1/2,z+1/2"}, 12, 24, 199, "Cubic"},
         // I 41 in a shifted setting: the cube of the first fourfold is the second one plus I.
         {{"-y+3/4,x+1/4,z+1/4", "y+1/4,-x+1/4,z+1/4", "x+1/2,y+1/2,z+1/2"}, 4, 8, 0, "Tetragonal"},
-        // An unconventional centring along c: the twofold and its copies shifted by c/12.
-        {{"-x,-y,z+1/24", "x,y,z+1/12"}, 2, 24, 0, "Monoclinic"},
         // A translation by whole cells is the identity, not a centring vector; one with a whole
         // cell added to a centring vector is that centring.
         {{"-x,-y,z", "x,y-1,z"}, 2, 2, 3, "Monoclinic"},
@@ -363,6 +361,30 @@ TEST(GroupCompletion, PowersReducedByTheCentringAreListedOnce) {
         EXPECT_EQ(g.Crystal_System, c.system);
         EXPECT_EQ(int(operator_set(g).size()), g.Multiplicity) << "an operator is listed twice";
         EXPECT_TRUE(closed_under_products(g));
+    }
+}
+
+// The closure works in twelfths: a generator's translation that is none was rounded there and
+// another group built (-x,-y,z+1/5 as -x,-y,z+1/6 with the translations z+1/3 and z+2/3;
+// y,-x,z+1/8 gave 12 operators; the twofold of c/24 along a lattice of c/12 lost its screw).
+// Such generators are refused; pure translations keep their own steps.
+TEST(GroupCompletion, GeneratorTranslationsOutsideTwelfthsAreRefused) {
+    const std::vector<Ops> refused = {
+        {"-x,-y,z+1/5"}, {"x,y,z", "-x,-y,z+1/5"}, {"y,-x,z+1/8"}, {"-x,-y,z+1/24", "x,y,z+1/12"}, {"-x+0.3,y,-z"}};
+    for (const Ops& generators : refused) {
+        SCOPED_TRACE(generators.back());
+        Symmetry_Group_Type g;
+        Set_SpaceGroup("", g, generators, int(generators.size()), "GEN");
+        EXPECT_TRUE(Space_Group_Error);
+        EXPECT_TRUE(Space_Group_Error_Message.starts_with(" The generator ")) << Space_Group_Error_Message;
+        EXPECT_NE(Space_Group_Error_Message.find("no multiple of 1/12"), std::string::npos) << Space_Group_Error_Message;
+        EXPECT_EQ(g.Multiplicity, 0);
+    }
+    // Decimal twelfths within the tolerance, and a lattice step of c/5, still build.
+    for (const Ops& generators : {Ops{"-x,-y,z+0.3333"}, Ops{"-x,-y,z", "x,y,z+1/5"}}) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup("", g, generators, int(generators.size()), "GEN");
+        EXPECT_FALSE(Space_Group_Error) << generators.back() << ": " << Space_Group_Error_Message;
     }
 }
 
