@@ -1393,7 +1393,8 @@ const std::vector<Setting_Keys>& tabulated_setting_keys() {
 // "-C 2b 2bc" differ by a centring vector), and a group in a setting the table lacks can
 // yield the text of another one (the diagonal twofolds of P 2 2 2 about z drop out of the
 // derivation and leave "P 2").
-const Setting* identified_setting(const Symmetry_Group_Type& g, int num_ops, std::string_view text) {
+// The keys of the group's own operators (its num_ops reduced ones).
+Operator_Keys group_keys(const Symmetry_Group_Type& g, int num_ops) {
     const char lattice = g.Lattice_Type.empty() ? ' ' : g.Lattice_Type[0];
     std::vector<Mat3<int>> rg(static_cast<std::size_t>(num_ops));
     std::vector<Vec3<float>> tg(static_cast<std::size_t>(num_ops));
@@ -1401,7 +1402,21 @@ const Setting* identified_setting(const Symmetry_Group_Type& g, int num_ops, std
         rg[std::size_t(k)] = g.SYMOP[std::size_t(k)].Rotation;
         tg[std::size_t(k)] = g.SYMOP[std::size_t(k)].Translation;
     }
-    const Operator_Keys wanted = operator_keys(rg, tg, num_ops, lattice, g.Centric_Code, g.Centre);
+    return operator_keys(rg, tg, num_ops, lattice, g.Centric_Code, g.Centre);
+}
+
+// Whether the Hall text builds the group whose keys are `wanted` on the lattice letter given;
+// the working lattice and the error pair are left as they were.
+bool builds_the_group(std::string_view text, char lattice, const Operator_Keys& wanted) {
+    const Working_Lattice_Type lattice_before = Working_Lattice;
+    LTMD_Error_Pairs::Saved_Error_Pair saved(Space_Group_Error, Space_Group_Error_Message);
+    const Setting_Keys built = setting_keys(text);
+    Working_Lattice = lattice_before;
+    return !built.keys.empty() && built.lattice == lattice && built.keys == wanted;
+}
+
+const Setting* identified_setting(const Symmetry_Group_Type& g, const Operator_Keys& wanted, std::string_view text) {
+    const char lattice = g.Lattice_Type.empty() ? ' ' : g.Lattice_Type[0];
     const std::vector<Setting_Keys>& table = tabulated_setting_keys();
     auto names_group = [&](std::size_t k) { return table[k].lattice == lattice && table[k].keys == wanted; };
     for (std::size_t k = 0; k < table.size(); ++k)
@@ -1604,14 +1619,14 @@ std::string assemble_hall_text(std::string text, const std::array<Hall_Entry, 5>
     // its proper partner (-1 times it, same translation). Without it every "-" stays: removing
     // one would name another group ("P -2 -2" is P m 2 m, "P -2 2" is P 2 m m).
     if (!text.empty() && text[0] == '-') text.erase(std::remove(text.begin() + 1, text.end(), '-'), text.end());
-    if (text.size() > 20) text.resize(20);
     text.resize(Trim_Right(text).size());
     return text;
 }
 
-// The table fields of the setting found, or "Unknown" and "User-" when there is none.
+// The table fields of the setting found, or "Unknown" and "User-" when there is none; the Hall
+// text whole (it builds the group: a cut one would name another).
 void store_setting(Symmetry_Group_Type& group, const Setting* found, const std::string& text) {
-    group.Hall_Symbol = std::string(Trim_Right(std::string_view(text).substr(0, std::min(text.size(), Hall_Symbol_Length))));
+    group.Hall_Symbol = std::string(Trim_Right(text));
     if (!found) {
         group.HM_Symbol = "Unknown";
         group.Setting_Choice = "User-";
@@ -1671,12 +1686,19 @@ void Hall_Symbol_From_Operators(Symmetry_Group_Type& group, std::string* hall_te
     text = assemble_hall_text(text, entries, ngen);
 
     Data::Fill_Group_Settings_Table_When_Needed();
-    const Setting* found = identified_setting(group, num_ops, text);
+    const Operator_Keys wanted = group_keys(group, num_ops);
+    const Setting* found = identified_setting(group, wanted, text);
     // Stored left-adjusted, in the table's spelling when found, so that a later search by Hall
-    // symbol finds it.
-    if (found) text = std::string(Trim_Right(found->Hall_Symbol));
+    // symbol finds it. Outside the tables the derivation may name another group: the
+    // translations of a moved origin do not all show in it ("-P 2yc" for -x+1/6,y,-z+1/2), and
+    // axes off the notation's directions drop out (P 2 2 2 about the diagonals gives "P 2").
+    // Such a text is no Hall symbol of the group, and none is given.
+    if (found)
+        text = std::string(Trim_Right(found->Hall_Symbol));
+    else if (!builds_the_group(text, lattice, wanted))
+        text.clear();
     store_setting(group, found, text);
-    if (hall_text) *hall_text = text.substr(0, std::min(length, text.size()));
+    if (hall_text) *hall_text = text.size() <= length ? text : std::string();
 }
 
 }  // namespace LTMD_Space_Group_Operations

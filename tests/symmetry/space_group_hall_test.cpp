@@ -594,7 +594,9 @@ TEST_F(HallFromOperators, UntabulatedSettingAndFifthGenerator) {
     EXPECT_EQ(g.HM_Symbol, "Unknown");
     EXPECT_EQ(g.Setting_Choice, "User-");
     EXPECT_EQ(g.IT_Number, 0);
-    EXPECT_FALSE(g.Hall_Symbol.empty());
+    // The derivation leaves the diagonal axes out and gives "P 2", the symbol of another group
+    // (two operators, not four): no symbol is given.
+    EXPECT_EQ(g.Hall_Symbol, "");
 
     // Two twofold axes of each direction and a centre off the origin need five entries.
     Symmetry_Group_Type fake = built("P 2 2 2");
