@@ -260,6 +260,19 @@ TEST_F(Cif_Atoms, long_labels_stay_whole) {
     EXPECT_FLOAT_EQ(second.X[2], 0.6f);
 }
 
+// An uncertainty of a number with an exponent applies to its mantissa's last digit:
+// U 1.23E-2(4) is 0.0123 +- 0.0004, a Biso su of 0.0316 (it was 0.0032).
+TEST_F(Cif_Atoms, uncertainties_of_numbers_with_an_exponent) {
+    const Read r = read(
+        "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+        "_atom_site_U_iso_or_equiv\nO1 2.5E-1(3) 0.5 0.75 1.23E-2(4)\n");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(r.n, 1);
+    EXPECT_FLOAT_EQ(r.atoms.Atom[0].X[0], 0.25f);
+    EXPECT_FLOAT_EQ(r.atoms.Atom[0].X_Std[0], 0.03f);
+    EXPECT_FLOAT_EQ(r.atoms.Atom[0].Biso_Std, 0.0004f * 78.95683f);
+}
+
 TEST_F(Cif_Atoms, tables_that_give_no_atoms) {
     struct Row {
         std::string name;
