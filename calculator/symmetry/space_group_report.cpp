@@ -132,7 +132,8 @@ void Write_Subgroups(const Symmetry_Group_Type& group) {
         const Symmetry_Group_Type& sub = SUBGROUP[i];
         const int index = sub.Multiplicity > 0 ? rebuilt.Multiplicity / sub.Multiplicity : 0;
         std::string line = runtime::Format("(4A,I2,A)", " => ", runtime::Fixed(sub.HM_Symbol, 20),
-                                           runtime::Fixed(sub.Hall_Symbol, 16), " Index: [", index, "]   ->  { ");
+                                           runtime::Fixed(sub.Hall_Symbol, std::max<int>(16, int(sub.Hall_Symbol.size()))),
+                                           " Index: [", index, "]   ->  { ");
         const int reduced = std::min<int>(sub.Num_Ops, static_cast<int>(sub.SYMOPSYMB.size()));
         for (int j = 0; j < reduced; ++j) {
             line += Trim_Right(sub.SYMOPSYMB[j]);

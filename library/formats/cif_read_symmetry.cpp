@@ -22,7 +22,7 @@ namespace SG = LTMD_Space_Group_Operations;
 using LTMD_Text_Utilities::Trim_Blanks;
 
 // Room for a Hall symbol with its change of basis ("-P 2ybc (x-1/4,y,z)").
-constexpr std::size_t Hall_Room = 40;
+constexpr std::size_t Hall_Room = 80;
 
 bool built(const SG::Symmetry_Group_Type& group) { return !SG::Space_Group_Error && group.Multiplicity >= 1; }
 
