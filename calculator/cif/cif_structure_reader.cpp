@@ -135,7 +135,7 @@ Files::Cif_Group_Reading Read_Group(std::span<const std::string> lines, int last
 
 }  // namespace
 
-void Read_Cif_Space_Group_Into_State(std::span<const std::string> lines, int last, bool source_messages,
+bool Read_Cif_Space_Group_Into_State(std::span<const std::string> lines, int last, bool source_messages,
                                      Cif_Group_Memo* memo) {
     const bool screen = Shared_State().KEYWORD_FLAGS.ON_SCREEN && source_messages;
     Symmetry_Data& S = Shared_State().SYMMETRY_DATA;
@@ -154,13 +154,13 @@ void Read_Cif_Space_Group_Into_State(std::span<const std::string> lines, int las
                 WRITE_INFO("");
                 WRITE_INFO("     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field");
             }
-            return;
+            return true;
         case Files::Cif_Group_Source::Hall:
             if (screen) {
                 WRITE_INFO("");
                 WRITE_INFO("     >> SPACE GROUP extracted from _symmetry_space_group_name_Hall CIF field");
             }
-            return;
+            return true;
         case Files::Cif_Group_Source::Operators: {
             std::vector<std::string> operators = reading.operators;
             int count = static_cast<int>(operators.size());
@@ -175,15 +175,16 @@ void Read_Cif_Space_Group_Into_State(std::span<const std::string> lines, int las
                 WRITE_INFO("");
                 WRITE_INFO("     >> Space group can not be deduced from symmetry operators list !!");
             }
-            return;
+            return true;
         }
         case Files::Cif_Group_Source::None:
             // No group is made up: the file's atoms keep no symmetry the file did not give.
             S.SYMM_OP_count = 0;
             WRITE_INFO("");
             WRITE_INFO("     >> No space group read from the CIF file:" + reading.failure);
-            return;
+            return false;
     }
+    return false;
 }
 
 namespace {
@@ -332,7 +333,9 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     }
 
     // Space group
-    Read_Cif_Space_Group_Into_State(lines, nb_lines, true, memo);
+    // A file that gives no symmetry is a structure that cannot be used (no multiplicity, no
+    // bond, a CIF without symmetry): a job that reads it ends with status 1.
+    const bool symmetry_read = Read_Cif_Space_Group_Into_State(lines, nb_lines, true, memo);
     Symmetry_Data& S = Shared_State().SYMMETRY_DATA;
     S.SPG_symbol = S.SPG.HM_Symbol;
     if (S.SPG.IT_Number != 0) {
@@ -349,6 +352,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
             WRITE_INFO("");
             WRITE_INFO("     >> Unknown space group !!");
         }
+        if (!symmetry_read) NOTE_FAILED_INPUT_FILE(name, "No space group or symmetry operator could be read from this file");
     }
 
     // Element symbols of the formula

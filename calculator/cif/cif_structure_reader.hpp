@@ -41,8 +41,9 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
 // 48 become the calculator's operator list. Says on the screen what was not understood, that no
 // symmetry could be read (the group then stays empty: never P 1 by default), and that operators
 // gave no tabulated group; with source_messages also which item gave the group. With a memo
-// that holds the same lines, the group it holds is taken, with the same messages.
-void Read_Cif_Space_Group_Into_State(std::span<const std::string> lines, int last, bool source_messages,
+// that holds the same lines, the group it holds is taken, with the same messages. False when
+// the file gave no group and no operator (its failure then told on the screen).
+bool Read_Cif_Space_Group_Into_State(std::span<const std::string> lines, int last, bool source_messages,
                                      Cif_Group_Memo* memo = nullptr);
 
 }  // namespace Calculator

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "calculator/geometry/species_weight.hpp"
 #include "calculator/keywords/cif_output_blocks.hpp"
@@ -21,6 +22,7 @@
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "library/formats/cif_read_structure.hpp"
+#include "library/formats/cif_read_support.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
@@ -329,13 +331,16 @@ void GET_H_M_FROM_CIF_FILE(int unit, std::string& symbol) {
         if (!Begins_With_Item(adjusted, "_symmetry_space_group_name_H-M") &&
             !Begins_With_Item(adjusted, "_space_group_name_H-M_alt"))
             continue;
-        std::string value;
-        if (!Second_Text(adjusted, value)) {
+        // The value is the CIF word after the name: quoted text, or one word without quotes
+        // ("P21/c" as a whole, as other programs write a symbol without blanks).
+        const std::vector<LTMD_Structure_Files::cif_detail::Row_Word> words =
+            LTMD_Structure_Files::cif_detail::split_row_words(adjusted, 2, adjusted.size());
+        if (words.size() < 2 || words[1].text.empty()) {
             Framed(" ... Problem reading Hermann Mauguin space group !!");
             return;
         }
-        const std::string_view adjusted_value = Trim_Left(value);
-        symbol = std::string(Trim_Right(adjusted_value.substr(0, std::min<std::size_t>(adjusted_value.size(), 32))));
+        const std::string_view value = Trim_Left(words[1].text);
+        symbol = std::string(Trim_Right(value.substr(0, std::min<std::size_t>(value.size(), 32))));
         return;
     }
 }

@@ -109,7 +109,10 @@ constexpr std::array<Short_Entry, 132> Short_Entries = {{
     {"ABSENT_HKL", "ABSENT_HKL", "OUTPUT", "list the reflections that violate the extinction rules of the space group"},
     {"ABSORPTION", "ABSORPTION", "CALCULATION", "linear absorption coefficient of the crystal (mm-1)"},
     {"ACTA", "ACTA", "OUTPUT", "create a CIF file with the results of the calculations"},
-    {"ANG", "ANG", "CALCULATION", "angle between three atoms given by their labels"},
+    {"ANG", "ANG", "CALCULATION",
+     "angle between three atoms given by their labels, at their coordinates as listed (no symmetry "
+     "operator or lattice translation applied); a label followed by _$n (O1_$5) is that atom through "
+     "operator n of the list of WRITE_SYM_OP"},
     {"APPLY_OP", "APPLY_OP", "CALCULATION", "apply the symmetry operators to the atomic coordinates"},
     {"ATOM", "ATOM", "INPUT", "atom label, species and fractional coordinates"},
     {"ATOM_LIST", "ATOM_LIST", "OUTPUT", "list the atoms of the current structure"},
@@ -135,7 +138,10 @@ constexpr std::array<Short_Entry, 132> Short_Entries = {{
     {"DATA_XRAYS", "DATA_XRAYS", "OUTPUT", "list the X-rays data of the elements"},
     {"DIAG_MAT", "DIAG", "CALCULATION", "diagonalize the current matrix"},
     {"DIR_ANG", "DIR_ANG", "CALCULATION", "angle between two vectors of the direct space"},
-    {"DIST", "DIST", "CALCULATION", "distance between two atoms given by their labels"},
+    {"DIST", "DIST", "CALCULATION",
+     "distance between two atoms given by their labels, at their coordinates as listed (no symmetry "
+     "operator or lattice translation applied: CONN gives the bonds); a label followed by _$n (O2_$3) "
+     "is that atom through operator n of the list of WRITE_SYM_OP"},
     {"DIST_DHA", "DIST_DHA", "CALCULATION", "position of the hydrogen atom of a D-H...A bond"},
     {"EDIT", "EDIT", "EXTERNAL", "edit a file with the editor of the settings"},
     {"EQUIV_HKL", "EQUIV", "CALCULATION", "search the equivalent reflections of a reflection"},

@@ -138,14 +138,17 @@ void Read_Conn() {
     Shared_State().CIF_DIST.line_count = 0;
     if (!f.KEYWORD_CELL) {
         WRITE_INFO_FRAMED(" CELL keyword is mandatory for connectivity calculations");
+        NOTE_REFUSED_CALCULATION();
         return;
     }
     if (!f.KEYWORD_SG) {
         WRITE_INFO_FRAMED(" SPGR keyword is mandatory for connectivity calculations");
+        NOTE_REFUSED_CALCULATION();
         return;
     }
     if (Shared_State().ATOM_LIST_DATA.atom_count == 0) {
         WRITE_INFO_FRAMED(" ATOM keyword is mandatory for connectivity calculations");
+        NOTE_REFUSED_CALCULATION();
         return;
     }
 

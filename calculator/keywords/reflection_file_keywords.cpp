@@ -50,13 +50,19 @@ void Set_File_Kind(std::string_view extension) {
 }
 
 // The existence test: a missing file is reported, counted against a job, the name blanked and
-// false returned.
+// false returned. The reflections of an earlier file are dropped with it: no search, listing or
+// copy runs on them as if they were the missing file's, and the searches say that no file is
+// loaded.
 bool Reflection_File_Exists() {
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     bool exists = false;
-    TEST_FILE_EXIST(Shared_State().KEYWORD_FLAGS.HKL_FILE, exists, "out");
+    TEST_FILE_EXIST(F.HKL_FILE, exists, "out");
     if (!exists) {
         COUNT_FAILED_INPUT_FILE();
-        Shared_State().KEYWORD_FLAGS.HKL_FILE.clear();
+        F.HKL_FILE.clear();
+        F.KEYWORD_FILE = false;
+        Shared_State().HKL_ARRAYS.hkl_count = 0;
+        F.n_ref_2sig = F.n_ref_3sig = F.n_ref_neg = 0;
     }
     return exists;
 }

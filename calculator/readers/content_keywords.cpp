@@ -19,7 +19,7 @@
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/symmetry/space_group_constructor.hpp"
+#include "library/symmetry/space_group_written_symbol.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -55,12 +55,18 @@ void LMK_SPGR(std::string_view) {
     std::string symbol = std::string(LTMD_Text_Utilities::Trim_Left(L.ARG_LINE_TYPED));
     if (symbol.size() > Symbol_Length) symbol.resize(Symbol_Length);
     symbol = std::string(LTMD_Text_Utilities::Trim_Right(symbol));
-    Shared_State().SYMMETRY_DATA.SPG_symbol = symbol;
-    // The group is built at once, so that what follows the line finds it; a symbol the library
-    // does not know leaves a group of number 0, which the space-group report calls erroneous.
-    LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Shared_State().SYMMETRY_DATA.SPG);
+    // The group is built at once, so that what follows the line finds it. A symbol written
+    // compactly or in full ("Pnma", "P21/c", "P 21/n 21/m 21/a") is read as the table's spelling
+    // of it, which the later reports rebuild the group from; a symbol the library does not know
+    // leaves a group of number 0, which the space-group report calls erroneous, and in a job the
+    // line counts as one that could not be read.
+    const std::string spelled =
+        LTMD_Space_Group_Operations::Set_SpaceGroup_As_Written(symbol, Shared_State().SYMMETRY_DATA.SPG);
+    Shared_State().SYMMETRY_DATA.SPG_symbol = spelled.empty() ? symbol : spelled;
     WRITE_INFO("");
     WRITE_INFO("  > SPACE GROUP : " + symbol);
+    if (!spelled.empty()) WRITE_INFO("    read as " + spelled);
+    if (Shared_State().SYMMETRY_DATA.SPG.IT_Number == 0) NOTE_FAILED_KEYWORD_LINE();
     // Stored keyword files rely on the defaults (a number: origin choice 1, a symbol: 2); the
     // line says which one was taken.
     if (const std::string origin = Origin_Choice_Text(Shared_State().SYMMETRY_DATA.SPG); !origin.empty())

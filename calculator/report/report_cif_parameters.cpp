@@ -176,7 +176,10 @@ bool GET_CIF_PARAMETERS() {
     const std::string archive(Trim_Right(Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME));
     bool exists = false;
     TEST_FILE_EXIST(archive, exists, "out");
+    // A report of a file that is not there, or cannot be opened, fails the job (as READ_CIF of
+    // it would); at the prompt the session goes on.
     if (!exists) {
+        COUNT_FAILED_INPUT_FILE();
         if (Shared_State().DEBUG.Debug_mode) {
             WRITE_DEBUG_PROC(archive, " file is missing !");
             WRITE_DEBUG_PROC("", "");
@@ -190,6 +193,7 @@ bool GET_CIF_PARAMETERS() {
         WRITE_INFO("");
         WRITE_INFO(" >>> " + archive + " cannot be opened !");
         WRITE_INFO("");
+        COUNT_FAILED_INPUT_FILE();
         return false;
     }
     const auto table = Item_Table();

@@ -25,6 +25,7 @@
 #include "library/symmetry/space_group_report.hpp"
 #include "library/symmetry/space_group_settings.hpp"
 #include "library/symmetry/space_group_subgroups.hpp"
+#include "library/symmetry/space_group_written_symbol.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -131,7 +132,8 @@ void Write_Subgroups(const Symmetry_Group_Type& group) {
         const Symmetry_Group_Type& sub = SUBGROUP[i];
         const int index = sub.Multiplicity > 0 ? rebuilt.Multiplicity / sub.Multiplicity : 0;
         std::string line = runtime::Format("(4A,I2,A)", " => ", runtime::Fixed(sub.HM_Symbol, 20),
-                                           runtime::Fixed(sub.Hall_Symbol, 16), " Index: [", index, "]   ->  { ");
+                                           runtime::Fixed(sub.Hall_Symbol, std::max<int>(16, int(sub.Hall_Symbol.size()))),
+                                           " Index: [", index, "]   ->  { ");
         const int reduced = std::min<int>(sub.Num_Ops, static_cast<int>(sub.SYMOPSYMB.size()));
         for (int j = 0; j < reduced; ++j) {
             line += Trim_Right(sub.SYMOPSYMB[j]);
@@ -221,7 +223,16 @@ void SPACE_GROUP_INFO() {
     const Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
     Symmetry_Group_Type& group = Shared_State().SYMMETRY_DATA.SPG;
     group = Symmetry_Group_Type{};
-    LTMD_Space_Group_Operations::Set_SpaceGroup(Trim_Right(Shared_State().SYMMETRY_DATA.SPG_symbol), group);
+    // A symbol of a file written compactly ("Pnma" in a control file) is kept in the table's
+    // spelling, which the later calculations build the group from.
+    std::string& symbol = Shared_State().SYMMETRY_DATA.SPG_symbol;
+    const std::string given(Trim_Right(symbol));
+    if (const std::string spelled = LTMD_Space_Group_Operations::Set_SpaceGroup_As_Written(given, group);
+        !spelled.empty()) {
+        symbol = spelled;
+        WRITE_INFO("");
+        WRITE_INFO("     >> Space group '" + given + "' read as " + spelled);
+    }
     if (group.IT_Number == 0) {
         WRITE_INFO("");
         WRITE_INFO(" >>> Erroneous space group !!!");

@@ -100,25 +100,22 @@ void report_full(std::size_t capacity) {
                                    " reflections");
 }
 
-// The part of the box that holds the region of the group's class.
-Hkl_Limits unique_box(const Symmetry_Group_Type& group, const Vec3<int>& m, bool rhombohedral) {
-    Hkl_Limits box = {{{0, m[0]}, {0, m[1]}, {0, m[2]}}};
-    const int it = group.IT_Number;
-    if (rhombohedral) {
-        // On rhombohedral axes the region, drawn for hexagonal indices, reaches every octant.
-        for (int i = 0; i < 3; ++i) box[i][0] = -m[i];
-    } else if (it < 3 || it > 230) {
-        box[0][0] = -m[0];
-        box[1][0] = -m[1];
-    } else if (it <= 15) {
-        if (Monoclinic_Unique_Axis(group.Setting_Choice) == 'a') box[1][0] = -m[1];
-        else box[0][0] = -m[0];
-    } else if (it >= 143 && it <= 148) {
-        box[1][0] = -m[1];
+// The part of the box that holds the representatives: an index whose region keeps it
+// non-negative starts at 0, the others at minus the largest index. A region tested on other
+// indices than h, k, l (rhombohedral axes, a set without a class region) scans the whole box
+// and keeps its own bounds in the representative test; a cyclic exchange of the axes moves
+// the bounds with the indices.
+Hkl_Limits unique_box(const Reciprocal_Region& region, const Vec3<int>& m) {
+    Hkl_Limits box = {{{-m[0], m[0]}, {-m[1], m[1]}, {-m[2], m[2]}}};
+    if (region.Largest_Member) return box;
+    for (int j = 0; j < 3; ++j) {
+        // The tested index i that is h[j] alone, when there is one.
+        for (int i = 0; i < 3; ++i) {
+            const bool alone = region.Indices[j][i] == 1 && region.Indices[(j + 1) % 3][i] == 0 &&
+                               region.Indices[(j + 2) % 3][i] == 0;
+            if (alone && region.Non_Negative[std::size_t(i)]) box[j][0] = 0;
+        }
     }
-    // The -31m region reaches l < 0 (h >= k > 0, any l), also for a group outside the table
-    // whose operators give that class.
-    if (!rhombohedral && Group_Laue_Region(group) == Laue_Region::Trigonal_31m) box[2][0] = -m[2];
     return box;
 }
 
@@ -157,16 +154,12 @@ std::vector<Hkl_Entry_Type> scan_unique(const Cell_Type& cell, const Symmetry_Gr
     Vec3<int> m{};
     if (!sorted_range(value1, value2, code, range) || !usable_cell(cell) || !box_maxima(cell, range.smax, m))
         return found;
-    const bool rhombohedral = Rhombohedral_Axes(group);
-    const Hkl_Limits box = unique_box(group, m, rhombohedral);
+    const Reciprocal_Region region = Group_Reciprocal_Region(group);
+    const Hkl_Limits box = unique_box(region, m);
     if (!box_within_limits(box)) return found;
     // The region test costs a few comparisons, the absence test a pass over every operator, so
     // the region comes first; the order does not change the result.
-    const auto representative = [&](const Vec3<int>& hkl) {
-        // The -3m region holds one representative per set only for L >= 0 (hexagonal indices).
-        if (rhombohedral && hkl[0] + hkl[1] + hkl[2] < 0) return false;
-        return Reduce_To_Laue_Asymmetric_Unit(hkl, group) == hkl;
-    };
+    const auto representative = [&region](const Vec3<int>& hkl) { return Is_Region_Representative(hkl, region); };
     scan_box(cell, group, box, Default_Order, range, friedel, capacity, representative, found);
     return found;
 }

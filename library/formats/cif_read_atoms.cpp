@@ -116,7 +116,7 @@ int read_rows(std::span<const std::string> lines, int from, int last, int column
         if (in_text_field) {
             if (!line.empty() && line.front() == ';') {
                 in_text_field = false;
-                if (!take(cut_text(Trim_Blanks(text_field), Cif_Row_Word_Length), i)) return 0;
+                if (!take(std::string(Trim_Blanks(text_field)), i)) return 0;
             } else {
                 text_field += std::string(line) + " ";
             }
@@ -134,7 +134,9 @@ int read_rows(std::span<const std::string> lines, int from, int last, int column
             end = i;
             break;
         }
-        for (Row_Word& word : split_row_words(text, std::string::npos, Cif_Row_Word_Length)) {
+        // Values are kept whole: cut to 20 characters, Cl_a_very_long_label_name_1 and _2 were
+        // one label, and the second atom's anisotropic row went to the first.
+        for (Row_Word& word : split_row_words(text, std::string::npos, std::string::npos)) {
             if (!word.quoted && !word.text.empty() && word.text.front() == '#') break;  // a comment to the line's end
             if (!take(std::move(word.text), i)) return 0;
         }

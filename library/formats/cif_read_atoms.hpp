@@ -8,9 +8,6 @@
 
 namespace LTMD_Structure_Files {
 
-// Characters of a table value that are kept.
-inline constexpr std::size_t Cif_Row_Word_Length = 20;
-
 // Reads the atoms of lines first_line..last_line (1-based, last beyond the array counts as its
 // size) into `atoms` (emptied first), in the order of the rows of the "_atom_site_" table:
 // label, chemical and scattering symbol (type symbol "Fe3+" gives Fe and Fe3+; without a

@@ -78,14 +78,24 @@ std::string adjust_setting_end(std::string symbol) {
     return std::string(Trim_Right(symbol));
 }
 
-// The Hall or Hermann-Mauguin symbol: quoted text only, "?" and "#" blank.
-std::string quoted_symbol(std::span<const std::string> lines, int& first_line, int last_line,
-                          std::string_view first_name, std::string_view second_name) {
+// The Hall or Hermann-Mauguin symbol: the quoted text, or a value written without quotes, which
+// is one word (Pnma, P21/c: other programs write symbols without blanks so); "?", "." and a
+// comment give a blank symbol, and so does an item name, loop or text field on the next line
+// (no value).
+std::string symbol_value(std::span<const std::string> lines, int& first_line, int last_line,
+                         std::string_view first_name, std::string_view second_name) {
     const Item_Value item = text_item(lines, first_line, last_line, first_name, second_name, true);
     if (item.text == "?" || item.text == "#") return {};
     bool quoted = false;
     std::string symbol = remove_quotes(item.text, quoted);
-    return quoted ? std::string(Trim_Blanks(symbol)) : std::string{};
+    if (quoted) return std::string(Trim_Blanks(symbol));
+    const std::vector<Row_Word> words = split_row_words(item.text, 1, item.text.size());
+    if (words.empty() || words.front().text.empty()) return {};
+    const std::string& word = words.front().text;
+    if (word == "?" || word == "." || std::string_view("#_;").find(word.front()) != std::string_view::npos ||
+        starts_with_word(word, "loop_") || starts_with_word(word, "data_"))
+        return {};
+    return word;
 }
 
 // A rest of a formula word counts as a count when it does not begin with a letter and reads as
@@ -243,15 +253,15 @@ void Extract_Cif_Formula_Sum(std::span<const std::string> lines, int& first_line
 
 void Extract_Cif_Hall_Symbol(std::span<const std::string> lines, int& first_line, int last_line, std::string& hall,
                              std::size_t symbol_length) {
-    hall = cut_text(quoted_symbol(lines, first_line, last_line, "_symmetry_space_group_name_Hall",
-                                  "_space_group_name_Hall"),
+    hall = cut_text(symbol_value(lines, first_line, last_line, "_symmetry_space_group_name_Hall",
+                                 "_space_group_name_Hall"),
                     symbol_length);
 }
 
 void Extract_Cif_HM_Symbol(std::span<const std::string> lines, int& first_line, int last_line, std::string& hm,
                            std::size_t symbol_length) {
-    hm = cut_text(adjust_setting_end(quoted_symbol(lines, first_line, last_line, "_symmetry_space_group_name_H-M",
-                                                   "_space_group_name_H-M_alt")),
+    hm = cut_text(adjust_setting_end(symbol_value(lines, first_line, last_line, "_symmetry_space_group_name_H-M",
+                                                  "_space_group_name_H-M_alt")),
                   symbol_length);
 }
 

@@ -50,9 +50,10 @@ void Extract_Cif_Formula_Sum(std::span<const std::string> lines, int& first_line
                              std::span<std::string> symbols, std::optional<std::span<float>> counts = std::nullopt,
                              std::size_t symbol_length = Cif_Element_Length);
 
-// "_symmetry_space_group_name_Hall", else "_space_group_name_Hall": the quoted text (a value
-// without a pair of quotes, "?" and "#" give a blank symbol); taken from the next line when the
-// item's own line has no value.
+// "_symmetry_space_group_name_Hall", else "_space_group_name_Hall": the quoted text, or the one
+// word of a value without quotes ("Pnma", "P21/c"); "?", "." and "#" give a blank symbol; taken
+// from the next line when the item's own line has no value (an item name, "loop_" or ";" there
+// gives a blank symbol).
 void Extract_Cif_Hall_Symbol(std::span<const std::string> lines, int& first_line, int last_line,
                              std::string& hall, std::size_t symbol_length = Cif_Symbol_Length);
 

@@ -12,6 +12,7 @@
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "library/symmetry/space_group_settings.hpp"
+#include "library/symmetry/space_group_written_symbol.hpp"
 
 namespace LTMD_Structure_Files {
 
@@ -21,7 +22,7 @@ namespace SG = LTMD_Space_Group_Operations;
 using LTMD_Text_Utilities::Trim_Blanks;
 
 // Room for a Hall symbol with its change of basis ("-P 2ybc (x-1/4,y,z)").
-constexpr std::size_t Hall_Room = 40;
+constexpr std::size_t Hall_Room = 80;
 
 bool built(const SG::Symmetry_Group_Type& group) { return !SG::Space_Group_Error && group.Multiplicity >= 1; }
 
@@ -30,18 +31,15 @@ bool build_from_symbol(std::string_view symbol, SG::Symmetry_Group_Type& group) 
     return built(group);
 }
 
-// The forms of a Hermann-Mauguin symbol tried in turn: as read with the table's setting
-// spelling ("R -3 m :R" is "R -3 m:R", the hexagonal axes left as "R -3 m H" are "R -3 m:H",
-// "::R" is ":R"), then with a blank after the lattice letter ("P21/c" is "P 21/c").
-std::vector<std::string> symbol_forms(std::string hm) {
+// A Hermann-Mauguin symbol with the table's setting spelling ("R -3 m :R" is "R -3 m:R", the
+// hexagonal axes left as "R -3 m H" are "R -3 m:H", "::R" is ":R").
+std::string setting_spelled(std::string hm) {
     for (std::size_t at; (at = hm.find("::")) != std::string::npos;) hm.erase(at, 1);
     if (const auto colon = hm.find(" :"); colon != std::string::npos) hm.erase(colon, 1);
     if (hm.size() > 2 && (hm.front() == 'R' || hm.front() == 'r') && (hm.back() == 'H' || hm.back() == 'h') &&
         hm[hm.size() - 2] == ' ')
         hm[hm.size() - 2] = ':';
-    std::vector<std::string> forms{hm};
-    if (hm.size() > 1 && hm[1] != ' ') forms.push_back(hm.substr(0, 1) + " " + hm.substr(1));
-    return forms;
+    return hm;
 }
 
 std::string group_message() { return std::string(Trim_Blanks(SG::Space_Group_Error_Message)); }
@@ -257,15 +255,16 @@ Cif_Group_Reading Read_Cif_Space_Group(std::span<const std::string> lines, int f
     int position = first_line;
     Extract_Cif_HM_Symbol(lines, position, last_line, hm);
     if (!hm.empty()) {
-        for (const std::string& form : symbol_forms(hm)) {
-            if (build_from_symbol(form, group)) {
-                reading.source = Cif_Group_Source::Hermann_Mauguin;
-                reading.symbol = form;
-                if (!setting_from_other_items(lines, first_line, last_line, max_operators, group, reading))
-                    compare_with_operators(lines, first_line, last_line, max_operators, "Hermann-Mauguin symbol",
-                                           group, reading);
-                return reading;
-            }
+        // Compact and full symbols ("Pnma", "P21/c", "P 21/n 21/m 21/a") read as the table's.
+        const std::string form = setting_spelled(hm);
+        const std::string spelled = SG::Set_SpaceGroup_As_Written(form, group);
+        if (built(group)) {
+            reading.source = Cif_Group_Source::Hermann_Mauguin;
+            reading.symbol = spelled.empty() ? form : spelled;
+            if (!setting_from_other_items(lines, first_line, last_line, max_operators, group, reading))
+                compare_with_operators(lines, first_line, last_line, max_operators, "Hermann-Mauguin symbol", group,
+                                       reading);
+            return reading;
         }
         refuse("Hermann-Mauguin symbol", hm);
     }

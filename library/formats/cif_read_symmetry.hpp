@@ -29,8 +29,9 @@ struct Cif_Group_Reading {
 };
 
 // The group of the CIF lines first_line..last_line (1-based): the Hermann-Mauguin symbol
-// (Extract_Cif_HM_Symbol; "R -3 m :R" built as "R -3 m:R", a blank put after the lattice letter
-// of "P21/c"), else the Hall symbol, else the operator texts of the block's operator loop
+// (Extract_Cif_HM_Symbol; "R -3 m :R" built as "R -3 m:R"; a compact or full symbol, "Pnma",
+// "P21/c", "P 21/n 21/m 21/a", as the table spells it, Set_SpaceGroup_As_Written), else the Hall
+// symbol, else the operator texts of the block's operator loop
 // (Extract_Cif_Symmetry_Operators, at most max_operators of them) taken as generators; each is
 // tried when the one before is absent or does not build. A Hall symbol with a change of basis
 // ("-P 2yn (x,y,-x+z)") is the group of its reference symbol with every operator S put in the new

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "library/maths/numerics_state.hpp"
@@ -205,6 +208,27 @@ void Invert_Matrix_Full_Pivot(LTMD::Matrix<float>& am, int n) {
     }
     auto a = [&am](int i, int j) -> float& { return am(i - 1, j - 1); };
     std::vector<int> p(std::size_t(n) + 1), q(std::size_t(n) + 1);  // 1-based
+    // A pivot at the rounding level of the block's largest entry means a singular block: the
+    // division by it gave infinite or undefined entries without a word. The block is then
+    // restored and the error pair set.
+    std::vector<float> kept;
+    kept.reserve(std::size_t(n) * std::size_t(n));
+    float largest = 0.0f;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+            kept.push_back(a(i, j));
+            largest = std::max(largest, std::fabs(a(i, j)));
+        }
+    const float negligible = float(n) * std::numeric_limits<float>::epsilon() * largest;
+    auto refuse = [&](std::string_view why) {
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j) a(i, j) = kept[std::size_t((i - 1) * n + (j - 1))];
+        Set_Numerics_Error(" Invert_Matrix_Full_Pivot: " + std::string(why));
+    };
+    if (!std::isfinite(largest)) {
+        refuse("the matrix has an entry that is not finite");
+        return;
+    }
 
     for (int k = 1; k <= n; ++k) {
         float big = 0.0f, pivot = 0.0f;
@@ -217,6 +241,10 @@ void Invert_Matrix_Full_Pivot(LTMD::Matrix<float>& am, int n) {
                     pk = i;
                     qk = j;
                 }
+        if (!(big > negligible)) {
+            refuse("singular matrix");
+            return;
+        }
         p[std::size_t(k)] = pk;
         q[std::size_t(k)] = qk;
         if (pk != k)

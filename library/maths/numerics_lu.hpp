@@ -35,7 +35,9 @@ void LU_Back_Substitution(const LTMD::Matrix<float>& a, const std::vector<int>& 
                           std::vector<float>& b);
 
 // Replaces the leading n x n block of a by its inverse: Gauss-Jordan elimination with full
-// pivoting. A singular block gives infinite or undefined values; nothing detects it.
+// pivoting. A singular block (a pivot not above n times the single-precision epsilon times the
+// block's largest entry, rows (1,2) and (2,4) for instance) or one with an entry that is not
+// finite is left as it was and sets the error pair.
 void Invert_Matrix_Full_Pivot(LTMD::Matrix<float>& a, int n);
 
 }  // namespace LTMD_Numerics

@@ -110,7 +110,8 @@ bool within_bounds(int n, const LTMD::Matrix<T>& limits, std::span<const T> v) {
     const std::size_t count = std::min({std::size_t(n), std::size_t(limits.cols), v.size()});
     for (std::size_t i = 0; i < count; ++i) {
         const int c = int(i);
-        if (v[i] < limits(0, c) || v[i] > limits(1, c)) return false;
+        // written as the bounds holding, so that a NaN component (which compares false) is outside
+        if (!(limits(0, c) <= v[i] && v[i] <= limits(1, c))) return false;
     }
     return true;
 }

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -227,21 +227,34 @@ void Sort_Text_Array(std::span<std::string> a) {
     }
 }
 
+namespace {
+// Entries a count table may always hold, whatever the number of positions.
+constexpr std::int64_t Counting_Table_Minimum = 1 << 16;
+}  // namespace
+
 void Sort_Index_Counting(std::span<const int> keys, int n, std::span<const int> in, std::span<int> out) {
     n = int(std::min({std::size_t(std::max(n, 0)), in.size(), out.size()}));
     if (n == 0 || keys.empty()) return;
     for (int i = 0; i < n; ++i)
-        if (in[std::size_t(i)] < 1 || std::size_t(in[std::size_t(i)]) > keys.size()) return;
-    const auto [kmin_it, kmax_it] = std::minmax_element(keys.begin(), keys.end());
-    const int kmin = *kmin_it;
-    const std::int64_t range = std::int64_t(*kmax_it) - std::int64_t(kmin) + 1;
-    if (range > std::numeric_limits<int>::max()) return;
-    std::vector<int> count;
-    try {
-        count.assign(std::size_t(range), 0);
-    } catch (const std::bad_alloc&) {
+        if (in[std::size_t(i)] < 1 || std::size_t(in[std::size_t(i)]) > keys.size()) {
+            Set_Numerics_Error(" Sort_Index_Counting: position " + std::to_string(in[std::size_t(i)]) +
+                               " lies outside the " + std::to_string(keys.size()) + " keys");
+            return;
+        }
+    auto key = [&](int position) { return keys[std::size_t(position - 1)]; };
+    const auto [kmin_it, kmax_it] =
+        std::minmax_element(in.begin(), in.begin() + n, [&](int a, int b) { return key(a) < key(b); });
+    const int kmin = key(*kmin_it);
+    const std::int64_t range = std::int64_t(key(*kmax_it)) - std::int64_t(kmin) + 1;
+    // The count table is bounded by the number of positions sorted: keys spread wider
+    // (INT_MIN and INT_MAX, or 0 and 2e9, which asked for a table of 8 GB) are sorted by
+    // comparison, with the same stable order.
+    if (range > std::max<std::int64_t>(4 * std::int64_t(n), Counting_Table_Minimum)) {
+        std::copy(in.begin(), in.begin() + n, out.begin());
+        std::stable_sort(out.begin(), out.begin() + n, [&](int a, int b) { return key(a) < key(b); });
         return;
     }
+    std::vector<int> count(std::size_t(range), 0);
     auto slot = [&](int i) -> int& {
         return count[std::size_t(std::int64_t(keys[std::size_t(in[std::size_t(i)] - 1)]) - kmin)];
     };

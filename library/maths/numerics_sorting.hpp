@@ -26,9 +26,10 @@ void Partition_Text_Array(std::span<std::string> array, int& marker);
 // In-place quicksort of texts built on Partition_Text_Array.
 void Sort_Text_Array(std::span<std::string> a);
 
-// Stable counting sort of the 1-based positions in(1..n) by keys(in(i)) into out(1..n).
-// out is left unchanged when n <= 0, when a position lies outside keys or when the key range
-// cannot be held in a count table.
+// Stable counting sort of the 1-based positions in(1..n) by keys(in(i)) into out(1..n); keys
+// spread wider than a count table of max(4 n, 65536) entries are sorted by a stable comparison
+// sort instead, with the same result. out is left unchanged when n <= 0, and when a position
+// lies outside keys, which also sets the error pair.
 void Sort_Index_Counting(std::span<const int> keys, int n, std::span<const int> in, std::span<int> out);
 
 // Exchanges. Vectors exchange their common leading components, matrices their common leading block.

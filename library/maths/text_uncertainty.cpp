@@ -40,6 +40,29 @@ std::string with_sign_column(std::string_view s, std::size_t length) {
     return cut(" " + std::string(s), length);
 }
 
+// The power of ten of the last digit of a number's mantissa, to which the digits in
+// parentheses apply: -3 for 1.234, 0 for 12, 2 for 1.2E3 (the uncertainty of 1.2E3(4) is
+// 400), -4 for 1.23E-2. The exponent (E or e) counts; the characters between the point and
+// the exponent are the decimals.
+int last_digit_place(std::string_view number) {
+    const std::size_t e = number.find_first_of("Ee");
+    const std::string_view mantissa = number.substr(0, e);
+    const std::size_t point = mantissa.find('.');
+    const int decimals = point == std::string_view::npos ? 0 : int(mantissa.size() - point - 1);
+    long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = number.substr(e + 1);
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+        for (char c : digits) {
+            if (c < '0' || c > '9') break;
+            exponent = std::min(10 * exponent + (c - '0'), 1000L);
+        }
+        if (negative) exponent = -exponent;
+    }
+    return int(exponent) - decimals;
+}
+
 }  // namespace
 
 void Parse_Values_With_Sigmas(std::string_view line, std::span<float> values, std::span<float> sigmas, int& n) {
@@ -93,10 +116,7 @@ void Parse_Values_With_Sigmas(std::string_view line, std::span<float> values, st
             Set_Text_Utilities_Error("Bad format");
             return;
         }
-        // The digits in parentheses apply to the last decimals written: scale by the
-        // number of characters between the point and "(".
-        if (point != std::string::npos) s /= std::pow(10.0f, float(int(i1) - int(point + 1) - 1));
-        sigmas[std::size_t(n - 1)] = s;
+        sigmas[std::size_t(n - 1)] = float(double(s) * std::pow(10.0, double(last_digit_place(value_text))));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "library/symmetry/space_group_hall.hpp"
 #include "library/symmetry/space_group_elements.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
+#include "library/symmetry/space_group_written_symbol.hpp"
 #include "library/symmetry/space_group_orbits.hpp"
 #include "library/symmetry/space_group_report.hpp"
 #include "library/symmetry/space_group_settings.hpp"

@@ -129,7 +129,9 @@ bool read_block(Symmetry_Group_Type& g, int unit) {
 
 void Save_Space_Group_Record(const Symmetry_Group_Type& g, int unit) {
     const int n = g.Num_Lattice_Points;
-    runtime::Write_Unformatted(unit, g.IT_Number, Fixed(g.HM_Symbol, 20), Fixed(g.Hall_Symbol, 16),
+    // A Hall symbol longer than its field is left blank: cut, it would name another group.
+    const std::string_view hall = g.Hall_Symbol.size() <= 16 ? std::string_view(g.Hall_Symbol) : std::string_view();
+    runtime::Write_Unformatted(unit, g.IT_Number, Fixed(g.HM_Symbol, 20), Fixed(hall, 16),
                                Fixed(g.Crystal_System, 12), Fixed(g.Laue_Class, 5), Fixed(g.Point_Group, 5),
                                Fixed(g.Setting_Choice, 5), Fixed(g.Setting_Text, 90), g.Hexagonal_Axes,
                                Fixed(g.Lattice_Type, 1), Fixed(g.Lattice_Symbol, 2), n);

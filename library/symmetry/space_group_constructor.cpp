@@ -116,8 +116,10 @@ bool equal_padded_upper(std::string_view table, std::string_view working, std::s
     return true;
 }
 
-// Index 1-612 of the first setting whose Hall symbol, in upper case, is the text, or -1.
+// Index 1-612 of the first setting whose Hall symbol, in upper case, is the text, or -1. A
+// text longer than the table's field is no symbol of the table, whatever its first characters.
 int find_by_hall(std::string_view working) {
+    if (!Trim_Right(working.substr(std::min(working.size(), Data::Setting_Hall_Length))).empty()) return -1;
     for (std::size_t k = 0; k < Data::SPGR_INFO.size(); ++k)
         if (equal_padded_upper(Data::SPGR_INFO[k].Hall_Symbol, working, Data::Setting_Hall_Length)) return int(k) + 1;
     return -1;
@@ -653,13 +655,15 @@ void report_both_readings_failed(const Build& b) {
     if (reason.ends_with(quoted)) reason.resize(reason.size() - quoted.size());
     for (std::string_view tail : {" in the Hall symbol", " in Hall symbol"})
         if (reason.ends_with(tail)) reason.resize(reason.size() - tail.size());
-    Set_Space_Group_Error(" \"" + std::string(Trim_Blanks(b.passed)) +
+    Set_Space_Group_Error(" \"" + std::string(Trim_Blanks(b.symbol)) +
                           "\" is neither a tabulated Hermann-Mauguin symbol nor a Hall symbol:" + reason);
 }
 
-// C3. "HAL": the working symbol read as a Hall symbol.
+// C3. "HAL": the working symbol read as a Hall symbol; one found in no table is read whole, as
+// passed (the working symbol holds its first 20 characters only).
 bool build_from_hall(Build& b) {
     Interpreter_Result& r = b.result;
+    if (b.index < 1) Working_Symbol = Upper_Case_Copy(Trim_Right(b.symbol));
     Group_From_Hall_Symbol(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, b.rotations(),
                            b.translations(), r.lattice_symbol, Working_Centre, r.num_gen, Working_Symbol);
     report_both_readings_failed(b);
@@ -667,7 +671,7 @@ bool build_from_hall(Build& b) {
     if (b.index >= 1)
         fill_from_entry(group, b.index);
     else
-        group.Hall_Symbol = std::string(Trim_Right(Working_Symbol.substr(0, std::min<std::size_t>(Working_Symbol.size(), 20))));
+        group.Hall_Symbol = std::string(Trim_Right(Working_Symbol));
     finish_lattice(group, r);
     group.Setting_Text = "Generated from Hall symbol";
     group.Num_Gen = std::max(0, r.num_gen);

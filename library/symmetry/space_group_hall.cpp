@@ -568,8 +568,9 @@ Twelfths letter_vector(char c) {
 
 bool is_translation_letter(char c) { return std::string_view("ABCNUVWD").find(c) != std::string_view::npos; }
 
-// The symbol as read: its first 16 characters, upper case, left-adjusted, without trailing
-// blanks; n is the length that counts (cut before an inversion off the origin).
+// The symbol as read: the whole text, upper case, left-adjusted, without trailing blanks (a
+// cut would read another group: "-P 2ac 2n (1 2 3)" is not "-P 2ac 2n (1 2 "); n is the
+// length that counts (cut before an inversion off the origin).
 struct Hall_Text {
     std::string buf;
     int n = 0;
@@ -578,8 +579,7 @@ struct Hall_Text {
 
 Hall_Text normalised_hall_text(std::string_view symbol) {
     Hall_Text h;
-    h.buf = LTMD_Text_Utilities::Upper_Case_Copy(
-        LTMD_Text_Utilities::Trim_Blanks(symbol.substr(0, std::min<std::size_t>(symbol.size(), 16))));
+    h.buf = LTMD_Text_Utilities::Upper_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(symbol));
     h.n = static_cast<int>(h.buf.size());
     return h;
 }
@@ -642,37 +642,57 @@ void refuse_hall(const Hall_Text& h, std::string_view what) {
     Set_Space_Group_Error(std::string(what) + " in the Hall symbol: " + h.buf);
 }
 
-// Origin shift (a b c) in twelfths starting at `start` (the "("; the last character is taken to
-// be ")"): every generator G read so far becomes V G V^-1, translation t + v - R v, and a
-// centre of symmetry moves with the origin (the inversion's translation 2c becomes 2c + 2v).
-// Each component is a whole number of twelfths with its sign, of one digit or more ("6" is
-// 1/2, "-10" is -5/6).
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The three components of an origin shift "(a b c)" whose "(" stands at `start`: each a whole
+// number of twelfths with an optional sign written against its digits ("6" is 1/2, "-10" is
+// -5/6), separated by blanks or commas, the ")" closing the symbol. False, with the error set,
+// for anything else: a shift left open ("P 2 (1 2"), two or four components, a character
+// after the ")" or inside that is no part of a number ("(x,y,z+1/4)" is a change of basis,
+// which this notation does not read).
+bool read_origin_shift(const Hall_Text& h, int start, Twelfths& v) {
+    if (h.at(h.n) != ')' || h.buf.find(')') != std::size_t(h.n - 1)) {
+        refuse_hall(h, " The origin shift does not end the symbol with \")\"");
+        return false;
+    }
+    int component = 0;
+    for (int p = start + 1; p < h.n; ++p) {
+        const char c = h.at(p);
+        if (c == ' ' || c == ',') continue;
+        int sign = 1;
+        if ((c == '-' || c == '+') && is_digit(h.at(p + 1)) && p + 1 < h.n) {
+            sign = c == '-' ? -1 : 1;
+            ++p;
+        }
+        if (!is_digit(h.at(p))) {
+            refuse_hall(h, std::string(" The origin shift holds ") + h.at(p) + ", which is no whole number of twelfths");
+            return false;
+        }
+        if (component == 3) {
+            refuse_hall(h, " The origin shift has more than three components");
+            return false;
+        }
+        // Only the value modulo 12 counts: reduce as the digits come, so that a long run of
+        // digits cannot overflow.
+        int value = 0;
+        for (; p < h.n && is_digit(h.at(p)); ++p) value = (10 * value + (h.at(p) - '0')) % 12;
+        --p;
+        v[std::size_t(component++)] = sign * value;
+    }
+    if (component != 3) {
+        refuse_hall(h, " The origin shift needs three components, not " + std::to_string(component));
+        return false;
+    }
+    return true;
+}
+
+// Origin shift (a b c) in twelfths starting at `start` (the "("): every generator G read so
+// far becomes V G V^-1, translation t + v - R v, and a centre of symmetry moves with the
+// origin (the inversion's translation 2c becomes 2c + 2v).
 bool apply_origin_shift(const Hall_Text& h, int start, Hall_Generators& g, int& centric_code, Vec3<float>& centre,
                         char letter) {
     Twelfths v{};
-    int component = 0;
-    int sign = 1;
-    for (int p = start + 1; p <= h.n - 1; ++p) {
-        const char c = h.at(p);
-        if (c == ' ') continue;
-        if (c == '-') {
-            sign = -1;
-            continue;
-        }
-        if (component >= 3) {
-            Set_Space_Group_Error(" The origin shift of a Hall symbol has three components");
-            return false;
-        }
-        int value = 0;
-        if (c >= '0' && c <= '9') {
-            // Only the value modulo 12 counts: reduce as the digits come, so that a long run of
-            // digits cannot overflow.
-            for (; p <= h.n - 1 && h.at(p) >= '0' && h.at(p) <= '9'; ++p) value = (10 * value + (h.at(p) - '0')) % 12;
-            --p;
-        }
-        v[component++] = sign * (value % 12);
-        sign = 1;
-    }
+    if (!read_origin_shift(h, start, v)) return false;
     for (int k = 0; k < g.count; ++k) {
         Exact_Operator& s = g.slots[std::size_t(k)].op;
         for (int i = 0; i < 3; ++i) {
@@ -762,8 +782,9 @@ bool read_rotation_token(const Hall_Text& h, int& start, Hall_Generators& g) {
         return false;
     }
     const int order = oc - '0';
+    // The token ends at a blank or at an origin shift written against it ("P 2(1 2 3)").
     int last = p;
-    while (last + 1 <= h.n && h.at(last + 1) != ' ') ++last;
+    while (last + 1 <= h.n && h.at(last + 1) != ' ' && h.at(last + 1) != '(') ++last;
 
     const int token = g.count + 1;
     int axis = 0;
@@ -780,7 +801,7 @@ bool read_rotation_token(const Hall_Text& h, int& start, Hall_Generators& g) {
     s.op.Translation = t;
     s.order = static_cast<int>(oi) + 1;
     s.axis = axis;
-    start = last + 2;
+    start = h.at(last + 1) == '(' ? last + 1 : last + 2;
     return true;
 }
 
@@ -886,6 +907,29 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
 // ======================================================================================
 
 namespace {
+
+// Whether every translation component of the generators with a rotation is a whole number of
+// twelfths (within the tolerance of the lattice completion); otherwise the error names the
+// first one. The closure works in twelfths: rounded there, -x,-y,z+1/5 became -x,-y,z+1/6 and
+// brought in the pure translations z+1/3 and z+2/3 of another group. Pure translations are the
+// lattice's, whose vectors are completed as given (x,y,z+1/30 makes thirty lattice points).
+bool translations_in_twelfths(std::span<const Mat3<int>> rotations, std::span<const Vec3<float>> translations,
+                              int count) {
+    for (int k = 0; k < count; ++k) {
+        if (rotations[std::size_t(k)] == Identity_Rotation) continue;
+        for (int i = 0; i < 3; ++i) {
+            const float t = translations[std::size_t(k)][std::size_t(i)];
+            const double twelfths = 12.0 * double(t);
+            if (std::isfinite(t) && std::fabs(twelfths - std::nearbyint(twelfths)) <= 12.0 * 0.0006) continue;
+            std::string text;
+            Operator_Text_From_Matrix(rotations[std::size_t(k)], translations[std::size_t(k)], text);
+            Set_Space_Group_Error(" The generator " + std::string(Trim_Right(text)) + " has a translation along " +
+                                  "abc"[i] + " that is no multiple of 1/12 (groups are built in twelfths of the cell)");
+            return false;
+        }
+    }
+    return true;
+}
 
 // The generators as given: count of them in the caller's arrays, rewritten in place.
 struct Generator_List {
@@ -1075,6 +1119,7 @@ void Complete_Group_From_Generators(int& crystal_system, int& centric_code, int&
 
     Generator_List g{rotations, translations,
                      std::clamp(count, 0, static_cast<int>(std::min(rotations.size(), translations.size())))};
+    if (!translations_in_twelfths(rotations, translations, g.n)) return;
     resolve_generator_pairs(g);
     resolve_inversion_pairs(g);
 
@@ -1348,7 +1393,8 @@ const std::vector<Setting_Keys>& tabulated_setting_keys() {
 // "-C 2b 2bc" differ by a centring vector), and a group in a setting the table lacks can
 // yield the text of another one (the diagonal twofolds of P 2 2 2 about z drop out of the
 // derivation and leave "P 2").
-const Setting* identified_setting(const Symmetry_Group_Type& g, int num_ops, std::string_view text) {
+// The keys of the group's own operators (its num_ops reduced ones).
+Operator_Keys group_keys(const Symmetry_Group_Type& g, int num_ops) {
     const char lattice = g.Lattice_Type.empty() ? ' ' : g.Lattice_Type[0];
     std::vector<Mat3<int>> rg(static_cast<std::size_t>(num_ops));
     std::vector<Vec3<float>> tg(static_cast<std::size_t>(num_ops));
@@ -1356,7 +1402,21 @@ const Setting* identified_setting(const Symmetry_Group_Type& g, int num_ops, std
         rg[std::size_t(k)] = g.SYMOP[std::size_t(k)].Rotation;
         tg[std::size_t(k)] = g.SYMOP[std::size_t(k)].Translation;
     }
-    const Operator_Keys wanted = operator_keys(rg, tg, num_ops, lattice, g.Centric_Code, g.Centre);
+    return operator_keys(rg, tg, num_ops, lattice, g.Centric_Code, g.Centre);
+}
+
+// Whether the Hall text builds the group whose keys are `wanted` on the lattice letter given;
+// the working lattice and the error pair are left as they were.
+bool builds_the_group(std::string_view text, char lattice, const Operator_Keys& wanted) {
+    const Working_Lattice_Type lattice_before = Working_Lattice;
+    LTMD_Error_Pairs::Saved_Error_Pair saved(Space_Group_Error, Space_Group_Error_Message);
+    const Setting_Keys built = setting_keys(text);
+    Working_Lattice = lattice_before;
+    return !built.keys.empty() && built.lattice == lattice && built.keys == wanted;
+}
+
+const Setting* identified_setting(const Symmetry_Group_Type& g, const Operator_Keys& wanted, std::string_view text) {
+    const char lattice = g.Lattice_Type.empty() ? ' ' : g.Lattice_Type[0];
     const std::vector<Setting_Keys>& table = tabulated_setting_keys();
     auto names_group = [&](std::size_t k) { return table[k].lattice == lattice && table[k].keys == wanted; };
     for (std::size_t k = 0; k < table.size(); ++k)
@@ -1559,14 +1619,14 @@ std::string assemble_hall_text(std::string text, const std::array<Hall_Entry, 5>
     // its proper partner (-1 times it, same translation). Without it every "-" stays: removing
     // one would name another group ("P -2 -2" is P m 2 m, "P -2 2" is P 2 m m).
     if (!text.empty() && text[0] == '-') text.erase(std::remove(text.begin() + 1, text.end(), '-'), text.end());
-    if (text.size() > 20) text.resize(20);
     text.resize(Trim_Right(text).size());
     return text;
 }
 
-// The table fields of the setting found, or "Unknown" and "User-" when there is none.
+// The table fields of the setting found, or "Unknown" and "User-" when there is none; the Hall
+// text whole (it builds the group: a cut one would name another).
 void store_setting(Symmetry_Group_Type& group, const Setting* found, const std::string& text) {
-    group.Hall_Symbol = std::string(Trim_Right(std::string_view(text).substr(0, std::min(text.size(), Hall_Symbol_Length))));
+    group.Hall_Symbol = std::string(Trim_Right(text));
     if (!found) {
         group.HM_Symbol = "Unknown";
         group.Setting_Choice = "User-";
@@ -1626,12 +1686,19 @@ void Hall_Symbol_From_Operators(Symmetry_Group_Type& group, std::string* hall_te
     text = assemble_hall_text(text, entries, ngen);
 
     Data::Fill_Group_Settings_Table_When_Needed();
-    const Setting* found = identified_setting(group, num_ops, text);
+    const Operator_Keys wanted = group_keys(group, num_ops);
+    const Setting* found = identified_setting(group, wanted, text);
     // Stored left-adjusted, in the table's spelling when found, so that a later search by Hall
-    // symbol finds it.
-    if (found) text = std::string(Trim_Right(found->Hall_Symbol));
+    // symbol finds it. Outside the tables the derivation may name another group: the
+    // translations of a moved origin do not all show in it ("-P 2yc" for -x+1/6,y,-z+1/2), and
+    // axes off the notation's directions drop out (P 2 2 2 about the diagonals gives "P 2").
+    // Such a text is no Hall symbol of the group, and none is given.
+    if (found)
+        text = std::string(Trim_Right(found->Hall_Symbol));
+    else if (!builds_the_group(text, lattice, wanted))
+        text.clear();
     store_setting(group, found, text);
-    if (hall_text) *hall_text = text.substr(0, std::min(length, text.size()));
+    if (hall_text) *hall_text = text.size() <= length ? text : std::string();
 }
 
 }  // namespace LTMD_Space_Group_Operations

@@ -46,6 +46,8 @@ std::string Group_Closure_Failure(int num_ops, std::span<const Mat3<int>> rotati
 // lattice number 1-8 (8 = Z), num_gen the generators left after removing duplicates, pure
 // translations and inversions, and lattice_letter the letter found. vector_count and vectors
 // (both or neither) receive the centring vectors without 0,0,0. Does not clear the error pair.
+// Refuses, leaving everything as given, a translation of a generator with a rotation that is no
+// multiple of 1/12.
 // Fails, leaving count as given and the prepared generators at the front of the arrays, when
 // the group needs more than Max_Reduced_Operators operators modulo its lattice, when the
 // centring needs more lattice points than a record holds, and when the operators found do not
@@ -69,9 +71,12 @@ void Generalised_Hall_From_Generators(std::span<const std::string> texts, int n,
 // identifies the tabulated setting of the same operators (the one spelled as the derived text
 // when several are) and, when found, fills IT number, Hermann-Mauguin symbol, Laue class, point
 // group, setting code and asymmetric unit, and stores the table's Hall symbol; otherwise
-// HM_Symbol is "Unknown" and Setting_Choice "User-". Hall_Symbol receives the text
-// left-adjusted; with hall_text, that text also goes there (cut to `length`). A group needing a
-// fifth generator sets " Error in generators" and leaves the record unchanged.
+// HM_Symbol is "Unknown" and Setting_Choice "User-", and the derived text is kept only when it
+// builds the same group (a setting with a moved origin or with axes off the notation's
+// directions often yields the text of another group): else Hall_Symbol is empty. Hall_Symbol
+// receives the text left-adjusted and whole; with hall_text, that text also goes there when it
+// fits in `length` characters, else nothing. A group needing a fifth generator sets " Error in
+// generators" and leaves the record unchanged.
 void Hall_Symbol_From_Operators(Symmetry_Group_Type& group, std::string* hall_text = nullptr,
                                 std::size_t length = 20);
 

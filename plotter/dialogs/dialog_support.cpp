@@ -71,6 +71,18 @@ void Recompute_Y_Range(Diffraction_Pattern& pattern) {
     Range(pattern.Y, Points_In_Use(pattern), pattern.Y_Min, pattern.Y_Max);
 }
 
+bool Stays_Finite(const Diffraction_Pattern& pattern, float shift, float multiplier) {
+    const auto fits = [](double v) { return std::fabs(v) <= double(std::numeric_limits<float>::max()); };
+    const double d = shift, e = multiplier;
+    for (const float x : pattern.X)
+        if (std::isfinite(x) && !fits(double(x) + d)) return false;
+    for (const float y : pattern.Y)
+        if (std::isfinite(y) && !fits(double(y) * e)) return false;
+    for (const float v : pattern.Variance)
+        if (std::isfinite(v) && !fits(double(v) * e * e)) return false;
+    return true;
+}
+
 bool Fixed_Kind(const Profile_File_Record& record) {
     const std::string kind = std::string(Trim_Blanks(record.Kind));
     return kind == "PRF" || kind == "MONO";

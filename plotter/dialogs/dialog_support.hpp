@@ -34,6 +34,9 @@ std::size_t Points_In_Use(const Diffraction_Pattern& pattern);
 // single-precision value as minimum and its negative as maximum).
 void Recompute_X_Range(Diffraction_Pattern& pattern);
 void Recompute_Y_Range(Diffraction_Pattern& pattern);
+// Whether x + shift, y * multiplier and variance * multiplier^2 stay within single precision
+// for every value of the profile (a multiplier of 1e20 squares beyond it for the variances).
+bool Stays_Finite(const Diffraction_Pattern& pattern, float shift, float multiplier);
 
 // The profile kinds whose rows cannot be chosen in the offset and scaling dialogs.
 bool Fixed_Kind(const Profile_File_Record& record);

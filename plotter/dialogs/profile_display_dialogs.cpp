@@ -384,11 +384,43 @@ void Normalize_Profiles_Dialog(bool& status, std::string& message) {
     double monitor = Read_Or(Normalize_Dialog, Normalization_Monitor, m0);
     if (!(monitor >= 1.0)) monitor = m0;
     Gui::Unload_Dialog(Normalize_Dialog);
+    // Each profile is brought from the monitor its intensities stand at now to the common one,
+    // so that they equal the raw counts times the common monitor over the counting monitor and
+    // a second normalisation to the same monitor changes nothing. The monitor reached is kept
+    // as the profile's normalisation monitor; the counting monitor stays as read.
+    const auto factor_of = [monitor](const Diffraction_Pattern& pattern) {
+        const float present = pattern.Norm_Monitor >= 1.0f ? pattern.Norm_Monitor : pattern.Monitor;
+        return static_cast<float>(monitor / double(present));
+    };
     for (int p = 1; p <= Shared_State().nperfiles; ++p) {
         Diffraction_Pattern& pattern = Shared_State().Profile_Data[static_cast<std::size_t>(p - 1)];
-        const float factor = static_cast<float>(monitor / pattern.Monitor);
+        // A profile without variances has those of counting statistics (what the writers take
+        // for it): they are kept, to be scaled with the intensities.
+        if (!pattern.Variance_Allocated || pattern.Variance.size() < pattern.Y.size()) {
+            const std::size_t from = pattern.Variance_Allocated ? pattern.Variance.size() : 0;
+            pattern.Variance.resize(pattern.Y.size());
+            for (std::size_t i = from; i < pattern.Y.size(); ++i) pattern.Variance[i] = std::fabs(pattern.Y[i]);
+            pattern.Variance_Allocated = true;
+        }
+        const float factor = factor_of(pattern);
+        if (!std::isfinite(factor) || !Stays_Finite(pattern, 0.0f, factor)) {
+            message = "Normalization impossible: the monitor would take the values of profile " +
+                      std::string(Trim_Blanks(Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)].File_Name)) +
+                      " beyond single precision";
+            return;
+        }
+    }
+    for (int p = 1; p <= Shared_State().nperfiles; ++p) {
+        Diffraction_Pattern& pattern = Shared_State().Profile_Data[static_cast<std::size_t>(p - 1)];
+        const float factor = factor_of(pattern);
         const std::size_t n = Points_In_Use(pattern);
         for (std::size_t i = 0; i < n; ++i) pattern.Y[i] *= factor;
+        // The variances go with the square of the factor, so that the deviations scale as the
+        // intensities do.
+        const std::size_t variances = std::min(n, pattern.Variance.size());
+        for (std::size_t i = 0; i < variances; ++i)
+            pattern.Variance[i] = static_cast<float>(double(pattern.Variance[i]) * factor * factor);
+        pattern.Norm_Monitor = static_cast<float>(monitor);
         Recompute_Y_Range(pattern);
     }
     status = false;

@@ -16,6 +16,11 @@ namespace Plotter {
 // refinements); with false the window opens empty.
 void Generic_Graphics_Mode(std::optional<bool> ask_for_file = std::nullopt);
 
+// The mode on a named file (a .seq or .gdf file of the command line): the window opens and the
+// file is read and drawn as one chosen with "Open ..." is (the title screen when it cannot be
+// read, after the reader's box); then the mode's loop until it ends.
+void Generic_Graphics_Mode_On_File(const std::string& file_name);
+
 // The mode's two halves: the window opened, reset and first drawn as the argument says, then
 // its message loop until the mode ends.
 void Enter_Generic_Graphics(std::optional<bool> ask_for_file);

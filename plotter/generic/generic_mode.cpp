@@ -112,6 +112,13 @@ void Read_By_Extension(const std::string& name, bool read_seq_file, int& status)
     if (!Generic_Part().Data_Ready && Generic_Part().Window_Picture == Picture::Graph) Generic_Part().Window_Picture = Picture::Title;
 }
 
+// The file becomes the mode's file, its name kept whole (a cut path would name another file),
+// and is read with its table of quantities built anew.
+void Read_Named_File(const std::string& name, int& status) {
+    Generic_Part().Generic_Graphics_Data.Generic_File_Name = name;
+    Read_By_Extension(name, true, status);
+}
+
 std::string Current_Folder() {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
@@ -260,9 +267,7 @@ void Open_Generic_File(int& status) {
         status = 1;
         return;
     }
-    // The name is kept whole: a cut path would name another file.
-    Generic_Part().Generic_Graphics_Data.Generic_File_Name = chosen;
-    Read_By_Extension(chosen, true, status);
+    Read_Named_File(chosen, status);
 }
 
 void Export_Generic_Graphics(const std::string& kind) {
@@ -358,6 +363,16 @@ void Enter_Generic_Graphics(std::optional<bool> ask_for_file) {
         Open_Generic_File(status);
         if (status == 0) Draw_Generic_Graphics();
     }
+}
+
+void Generic_Graphics_Mode_On_File(const std::string& file_name) {
+    Open_Window();
+    Reset_Generic_Graphics();
+    int status = 0;
+    Read_Named_File(file_name, status);
+    if (status == 0) Draw_Generic_Graphics();
+    else Draw_Generic_Title_Screen();
+    Run_Generic_Graphics_Loop();
 }
 
 void Run_Generic_Graphics_Loop() {

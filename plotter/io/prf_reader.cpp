@@ -7,6 +7,7 @@
 
 #include "library/maths/numerics_trig.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
@@ -446,7 +447,8 @@ void Read_Prf_File(std::string_view file_name, Diffraction_Pattern& pattern, Pro
     }
     const auto existing = runtime::Resolve_File_Name(path);
     if (!existing) {
-        fail("ERROR 00: File not found");
+        // The reason first (callers tell it by "ERROR 00"), then the name looked for.
+        fail("ERROR 00: File not found: " + runtime::Quoted_Input(path));
         return;
     }
     const std::uintmax_t file_size = std::filesystem::file_size(*existing, ignored);

@@ -3,6 +3,7 @@
 
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "plotter/graphics/profile_store.hpp"
 #include "plotter/shared/display_state.hpp"
@@ -92,7 +93,8 @@ void Read_Raw_Multidetector_File(std::string_view file_name, int detectors, int&
     const std::string name(Trim_Blanks(file_name).substr(0, Raw_Name_Width));
     const std::optional<std::string> resolved = runtime::Resolve_File_Name(name);
     if (name.empty() || !resolved) {
-        Set_Message(message, "ERROR 00: File not found");
+        Set_Message(message, name.empty() ? std::string("ERROR 00: File not found")
+                                          : "ERROR 00: File not found: " + runtime::Quoted_Input(name));
         return;
     }
     std::ifstream in(*resolved, std::ios::binary);

@@ -2,6 +2,7 @@
 // the command line; then the message loop until the exit sequence has run.
 #include "plotter/shell/startup.hpp"
 
+#include "plotter/generic/generic_graphics.hpp"
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/graphics/plot_modes.hpp"
 #include "plotter/io/open_prf.hpp"
@@ -32,6 +33,8 @@
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/input_files.hpp"
+#include "platform/runtime/units.hpp"
 #include "library/maths/text_trim.hpp"
 
 #include <algorithm>
@@ -140,6 +143,16 @@ void Open_Command_Line_File() {
     if (extension.extension == "prf") {
         Open_Prf_File(name);
         Plot_ReMake();
+        return;
+    }
+    if (extension.extension == "seq") {
+        // A summary of sequential refinements opens in the generic graphics mode, as one chosen
+        // under "Sequential results" does; a name that finds no file is told with the name.
+        if (!runtime::Resolve_File_Name(name)) {
+            LTMD_Messages::Show_Error_Box("ERROR 00: File not found: " + runtime::Quoted_Input(name));
+            return;
+        }
+        Generic_Graphics_Mode_On_File(name);
         return;
     }
     for (std::string_view pattern : Pattern_Extensions)

@@ -30,8 +30,8 @@ struct File_Extension {
 File_Extension Command_Line_Extension(std::string_view file_name);
 
 // Opens Command_Line_File from the start folder by its extension (refinement profiles and the
-// pattern formats) and remakes the plot; a name without "." is reported, another extension is
-// left alone.
+// pattern formats, then the plot is remade; a summary of sequential refinements, .seq, in the
+// generic graphics mode); a name without "." is reported, another extension is left alone.
 void Open_Command_Line_File();
 
 // The root window as the program opens it: title, size, menu, tool bars and the five parts of

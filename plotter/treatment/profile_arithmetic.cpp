@@ -192,19 +192,6 @@ void Put_Normalizing_Multipliers(int rows) {
     if (!refused.empty()) Show_Error_Box("ERROR: A profile whose maximum is 0 cannot be normalized: " + refused);
 }
 
-// Whether the shift and the multiplier keep every x, intensity and variance of the profile
-// within single precision (a multiplier of 1e20 squares beyond it for the variances).
-bool Stays_Finite(const Diffraction_Pattern& p, float d, float e) {
-    const auto fits = [](double v) { return std::fabs(v) <= double(std::numeric_limits<float>::max()); };
-    for (const float x : p.X)
-        if (std::isfinite(x) && !fits(double(x) + d)) return false;
-    for (const float y : p.Y)
-        if (std::isfinite(y) && !fits(double(y) * e)) return false;
-    for (const float v : p.Variance)
-        if (std::isfinite(v) && !fits(double(v) * e * e)) return false;
-    return true;
-}
-
 void Multiply_Profile(int c, float d, float e) {
     Diffraction_Pattern& p = Data(c);
     for (float& x : p.X) x += d;

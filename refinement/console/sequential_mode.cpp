@@ -1,14 +1,20 @@
 #include "refinement/console/sequential_mode.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <system_error>
 
+#include "library/maths/text_case.hpp"
+#include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/bounded_lines.hpp"
+#include "platform/runtime/folder_listing.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
@@ -18,7 +24,9 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/parameter_names.hpp"
+#include "refinement/model/refinement_stop.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/output/rcf_pattern_blocks.hpp"
 #include "refinement/output/save_decision.hpp"
 #include "refinement/setup/agreement_factors.hpp"
 #include "refinement/setup/sample_temperature.hpp"
@@ -189,6 +197,82 @@ std::optional<int> control_file_rcf(const std::string& code) {
     return std::nullopt;
 }
 
+// What the console says when a job of the series stops (a data file that cannot be read, an
+// illegal space group, a hole in the normal matrix): the job's screen lines went to the log,
+// so the console names the job's data file (what) and control file, the number of files
+// refined before it, the reader's message lines when the control-file reader or the set-up
+// stopped it, and the stop's message last. The log gets the first line too. Nothing when the
+// job's lines went to the console (a log that could not be opened).
+void Report_Stopped_Job(Refinement_Model::Refinement_Job& job, const Sequential_Settings& s, const std::string& what, int count,
+                        std::string_view message) {
+    // A log that could not be opened left the job's lines on the console, the stop's among them.
+    if (job.Screen_Unit != Log_Unit) return;
+    const std::string line = " => The sequential run stops: the job on " + what + " (control file " + s.Code +
+                             ".rcf) stopped; details in " + s.Code + ".log";
+    Write_Log_Line(job, line);
+    Write_Console_Line("    ");
+    Write_Console_Line(line);
+    Write_Console_Line(runtime::Format("(A,I5)", " => Number of processed files: ", count));
+    // A stop of the control-file reader or of the set-up ends on "Program interrupted": its
+    // cause is in the reader's messages (the field and the line of the file), shown before it.
+    const auto& reader = LTMD_Text_Utilities::FindFMT_State;
+    if (reader.FindFMT_Error_Code != 0)
+        for (int k = 0; k < std::min(reader.FindFMT_Message_Count, LTMD_Text_Utilities::FindFMT_Max_Messages); ++k)
+            Write_Console_Line(Refinement_Model::Screen_Message_Line(reader.FindFMT_Message_Lines[std::size_t(k)],
+                                                                     Refinement_Model::Screen_Flavour::Console));
+    Write_Console_Line(Refinement_Model::Screen_Message_Line(message, Refinement_Model::Screen_Flavour::Console));
+}
+
+// The endings after a data file's name of the files its job reads by that name: its
+// background, its variance corrections, its intensities.
+constexpr std::array<std::string_view, 3> Own_Input_Endings = {".bac", ".wgt", ".int"};
+
+// Whether the ending after a data file's name and number names a file the job reads by that
+// name (the readers find it in any case): one of Own_Input_Endings or an additional background
+// profile (_1.bac to _10.bac).
+bool Own_Input_Ending(std::string_view ending) {
+    using LTMD_Text_Utilities::Equal_Ignoring_Case;
+    for (std::string_view own : Own_Input_Endings)
+        if (Equal_Ignoring_Case(ending, own)) return true;
+    // an additional background profile: _1.bac to _10.bac
+    if (ending.size() < 6 || ending[0] != '_' || !Equal_Ignoring_Case(ending.substr(ending.size() - 4), ".bac")) return false;
+    int k = 0;
+    const std::string_view digits = ending.substr(1, ending.size() - 5);
+    const auto [end, failed] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
+    return failed == std::errc() && end == digits.data() + digits.size() && k >= 1 && k <= Refinement_Model::Max_Background_Profiles;
+}
+
+// The inputs of the later jobs of a multi-pattern series, added to `inputs` once the first
+// job has read its control file: each job names the next file of every pattern (the number
+// after its last "_" advanced by one) in the control file it writes back, so the names of the
+// later jobs follow from the first job's. For each pattern, up to `later` names on, the data
+// file and the files its job reads by its name (with the pattern's suffix for the intensities),
+// to the first name whose data file is not there (the job on it stops).
+void add_later_pattern_inputs(Refinement_Model::Refinement_Job& job, long long later, runtime::Run_Inputs& inputs) {
+    const runtime::Folder_Listing_Scope listing;
+    const int npatt = std::clamp(job.Job.NPATT, 1, Refinement_Model::Max_Patterns);
+    for (int p = 1; p <= npatt; ++p) {
+        const Refinement_Model::Pattern_Record& r = job.Per_Pattern_Block[std::size_t(p - 1)];
+        const std::string extension(LTMD_Text_Utilities::Trim_Blanks(r.Data_File_Extension));
+        const std::string suffix = npatt > 1 ? "_" + std::to_string(p) : std::string();
+        std::string name(Trim_Right(r.Data_File_Name));
+        for (long long k = 0; k < later && !name.empty(); ++k) {
+            const std::string next = Refinement_Output::Next_Series_File_Name(name);
+            if (next == name) break;
+            name = next;
+            const std::optional<std::string> data = runtime::Resolve_File_Name(name + extension);
+            if (!data) break;
+            inputs.Add(*data);
+            std::vector<std::string> own;
+            for (std::string_view ending : Own_Input_Endings) own.push_back(name + std::string(ending));
+            if (!suffix.empty()) own.push_back(name + suffix + ".int");
+            for (int b = 1; b <= Refinement_Model::Max_Background_Profiles; ++b) own.push_back(name + "_" + std::to_string(b) + ".bac");
+            for (const std::string& file : own)
+                if (const std::optional<std::string> existing = runtime::Resolve_File_Name(file)) inputs.Add(*existing);
+        }
+    }
+}
+
 }  // namespace
 
 void Copy_Sequential_Results(Refinement_Model::Refinement_Job& job, const Sequential_Settings& s, const std::string& name, bool multi) {
@@ -271,26 +355,35 @@ std::optional<Sequential_Settings> Parse_Sequential_Command(std::string_view com
         const std::size_t blank = text.find(' ');
         text = blank == std::string::npos ? std::string() : trim_left(text.substr(blank + 1));
     }
-    if (text.empty()) return s;
+    // "-temp" is the option wherever it stands (at the start of a word): the text before it gives
+    // the switches and the count, whatever their number, and the text after it the temperature
+    // file, so that "y y y n -temp t.dat" names t.dat instead of giving its letters as switches.
+    std::size_t temp = text.find("-temp");
+    while (temp != std::string::npos && temp > 0 && text[temp - 1] != ' ') temp = text.find("-temp", temp + 1);
+    if (temp != std::string::npos) {
+        s.Temperature_File_Name = std::string(Trim_Right(trim_left(text.substr(temp + 5))));
+        s.Temperature_File_Given = true;
+        text.resize(temp);
+        if (s.Temperature_File_Name.empty()) {
+            command_error(command);
+            Write_Console_Line("  ==> -temp needs the name of the temperature file!");
+            return std::nullopt;
+        }
+    }
+    text = std::string(Trim_Right(text));
     for (int k = 0; k < 5 && !text.empty(); ++k) {
         s.Switches[k] = text[0] == 'y' || text[0] == 'Y';
         text = trim_left(text.substr(1));
     }
-    std::string rest = text;
-    if (!rest.empty()) {
-        if (rest[0] == 'n' || rest[0] == 'N') {
+    if (!text.empty()) {
+        if (text[0] == 'n' || text[0] == 'N') {
             s.Final_Enter = false;
-            rest = rest.substr(1);
+            text = text.substr(1);
         }
-        if (!trim_left(rest).empty()) {
+        if (!trim_left(text).empty()) {
             int count = 0;
-            s.Start_Count = runtime::Read_List(rest.substr(0, rest.find("-temp")), count).ok() ? count : 0;
+            s.Start_Count = runtime::Read_List(text, count).ok() ? count : 0;
         }
-    }
-    const std::size_t temp = text.find("-temp");
-    if (temp != std::string::npos) {
-        s.Temperature_File_Name = std::string(Trim_Right(trim_left(text.substr(temp + 5))));
-        s.Temperature_File_Given = true;
     }
     return s;
 }
@@ -322,7 +415,10 @@ void Add_Series_Inputs(const Sequential_Settings& s, int width, bool multi) {
             runtime::Add_Run_Input(*temperatures);
     if (multi) return;
     // The data files are found by one listing of their folder, not number by number: a range of
-    // thousands of millions costs no more than the files there are.
+    // thousands of millions costs no more than the files there are. The same listing gives the
+    // files each job reads by its data file's name (its background, its additional background
+    // profiles, its variance corrections, its intensities), in any case as the readers find
+    // them: a later job's are inputs before the log opens and before the first copy.
     const fs::path prefix(s.Prefix);
     const std::string stem = prefix.filename().string();
     const fs::path folder = prefix.has_parent_path() ? prefix.parent_path() : fs::path(".");
@@ -330,14 +426,23 @@ void Add_Series_Inputs(const Sequential_Settings& s, int width, bool multi) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() <= stem.size() + s.Extension.size() || !name.starts_with(stem) || !name.ends_with(s.Extension)) continue;
-        const std::string_view digits = std::string_view(name).substr(stem.size(), name.size() - stem.size() - s.Extension.size());
+        if (name.size() <= stem.size() || !LTMD_Text_Utilities::Equal_Ignoring_Case(std::string_view(name).substr(0, stem.size()), stem))
+            continue;
+        const std::string_view rest = std::string_view(name).substr(stem.size());
         long long number = 0;
-        const auto [last, failed] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        if (failed != std::errc() || last != digits.data() + digits.size() || number < low || number > high) continue;
+        const auto [last, failed] = std::from_chars(rest.data(), rest.data() + rest.size(), number);
+        if (failed != std::errc() || last == rest.data() || number < low || number > high) continue;
+        const std::string_view digits = rest.substr(0, std::size_t(last - rest.data())), ending = rest.substr(digits.size());
         // the name the series gives that number (its padding), so that only its files count
-        const std::string series_name = Sequential_File_Name(s.Prefix, int(number), width) + s.Extension;
-        if (fs::path(series_name).filename() == name && exists(series_name)) runtime::Add_Run_Input(series_name);
+        const std::string series_name = Sequential_File_Name(s.Prefix, int(number), width);
+        const std::string series_stem = fs::path(series_name).filename().string();
+        if (ending == s.Extension) {
+            if (series_stem + s.Extension == name && exists(series_name + s.Extension)) runtime::Add_Run_Input(series_name + s.Extension);
+        } else if (Own_Input_Ending(ending) &&
+                   LTMD_Text_Utilities::Equal_Ignoring_Case(std::string_view(name).substr(0, stem.size() + digits.size()), series_stem) &&
+                   exists(series_name + s.Extension)) {
+            runtime::Add_Run_Input(prefix.has_parent_path() ? (folder / name).string() : name);
+        }
     }
 }
 
@@ -385,6 +490,22 @@ int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view 
     const int width = Probe_Number_Width(s, multi);
     if (width >= 0) Add_Series_Inputs(s, width, multi);
     Hold_Log_File(job, s.Code + ".log");
+    // A multi-pattern series learns the names of its later files from its first job: they are
+    // inputs of the series before that job opens the log.
+    runtime::Run_Inputs series_inputs;
+    const auto open_log = Process_Settings.Job_Inputs_Known;
+    struct Hook_Restored {
+        const std::function<void(Refinement_Job&)>& hook;
+        ~Hook_Restored() { Process_Settings.Job_Inputs_Known = hook; }
+    } restored{open_log};
+    if (multi) {
+        const long long later = std::llabs(static_cast<long long>(s.Last) - s.First);
+        Process_Settings.Job_Inputs_Known = [&open_log, &series_inputs, later, first = true](Refinement_Job& running) mutable {
+            if (first) add_later_pattern_inputs(running, later, series_inputs);
+            first = false;
+            if (open_log) open_log(running);
+        };
+    }
     const auto log_line = [&job](std::string_view line) { Write_Log_Line(job, line); };
     write_log_banner(job, s);
     Write_Console_Line(" ");
@@ -450,13 +571,18 @@ int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view 
         job.Job.Multi_Pattern_Mode = multi;
         job.Sequential_Files_Processed = count;
         const int abnormal_before = Process_Settings.Abnormal_Job_Ends;
-        Refinement_Cycle::Run_Refinement_Job(job, 0);
+        const std::string what = multi ? "multi_pattern file number " + std::to_string(count + 1) : name + s.Extension;
+        try {
+            Refinement_Cycle::Run_Refinement_Job(job, 0);
+        } catch (const Refinement_Stop& stop) {
+            Report_Stopped_Job(job, s, what, count, stop.Message);
+            throw;
+        }
         if (Process_Settings.Abnormal_Job_Ends != abnormal_before) {
             // A failed job wrote no control file: the next would start again from the last good
             // one and its results would stand for a file that was not refined. The series ends.
             const std::string cause = job.Cycle_Loop_State.End_Cause.empty() ? std::string("its cycles ended abnormally")
                                                                               : job.Cycle_Loop_State.End_Cause;
-            const std::string what = multi ? "multi_pattern file number " + std::to_string(count + 1) : name + s.Extension;
             const std::string line = " => The sequential run stops: the job on " + what + " failed (" + cause + ")";
             Write_Console_Line("    ");
             Write_Console_Line(line);

@@ -32,8 +32,9 @@ struct Sequential_Settings {
 };
 
 // Reads the command text "code data-code first last [switches [count] [-temp file]]"; nothing,
-// with the reason on the console, when the code, the data code or the two numbers are missing
-// or a code is empty ("" quoted).
+// with the reason on the console, when the code, the data code or the two numbers are missing,
+// a code is empty ("" quoted) or "-temp" names no file. "-temp" may follow the numbers, the
+// switches (any number of them) or the count.
 std::optional<Sequential_Settings> Parse_Sequential_Command(std::string_view text);
 
 // The data code split at its first dot: prefix, and the extension (at most 6 characters, ".dat"
@@ -48,9 +49,10 @@ int Probe_Number_Width(const Sequential_Settings& s, bool multi_pattern);
 std::string Sequential_File_Name(const std::string& prefix, int n, int width);
 
 // Adds the files the series reads to the run's inputs before its first job: the control file
-// (which each job rewrites under its own name), the temperature file and every data file of the
-// series' range (found by one listing of their folder), so that neither the log nor a copy of a
-// result replaces one.
+// (which each job rewrites under its own name), the temperature file, every data file of the
+// series' range and the files each of those jobs reads by its data file's name (yyN.bac,
+// yyN_1.bac to yyN_10.bac, yyN.wgt, yyN.int; all found by one listing of their folder), so that
+// neither the log nor a copy of a result replaces one.
 void Add_Series_Inputs(const Sequential_Settings& s, int width, bool multi);
 
 // The copies of one job's result files under the data file's name, by the save switches 1 to 4

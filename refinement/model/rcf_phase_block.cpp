@@ -12,9 +12,9 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
-#include "library/symmetry/space_group_hermann_mauguin.hpp"
 #include "library/symmetry/space_group_magnetic.hpp"
 #include "library/symmetry/space_group_operators.hpp"
+#include "library/symmetry/space_group_written_symbol.hpp"
 #include "library/tables/element_scattering_data.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/format.hpp"
@@ -577,19 +577,14 @@ bool interpret_symbol(Refinement_Model::Refinement_Job& job, int n) {
             sg::Set_SpaceGroup(ph.Space_Group_Symbol, ph.Phase_Space_Group, std::nullopt, std::nullopt, "HAL");
         } else {
             ph.Symbol_Kind = 0;
-            sg::Set_SpaceGroup(ph.Space_Group_Symbol, ph.Phase_Space_Group);
             // A symbol written compactly ("R-3c", "Pnma") or in full ("P 21/n 21/m 21/a") is
             // read as the table's spelling of it when exactly one fits, and the screen says so.
-            if (ph.Phase_Space_Group.IT_Number == 0) {
-                const std::string spelled = sg::Table_HM_Spelling(ph.Space_Group_Symbol);
-                if (!spelled.empty()) {
-                    Refinement_Model::Write_Screen_Message(" => Space group symbol of phase " + std::to_string(n) + ": " +
-                                                           runtime::Quoted_Input(Trim_Blanks(ph.Space_Group_Symbol)) +
-                                                           " read as " + spelled);
-                    sg::Clear_Space_Group_Error();
-                    ph.Space_Group_Symbol = spelled;
-                    sg::Set_SpaceGroup(ph.Space_Group_Symbol, ph.Phase_Space_Group);
-                }
+            const std::string spelled = sg::Set_SpaceGroup_As_Written(ph.Space_Group_Symbol, ph.Phase_Space_Group);
+            if (!spelled.empty()) {
+                Refinement_Model::Write_Screen_Message(" => Space group symbol of phase " + std::to_string(n) + ": " +
+                                                       runtime::Quoted_Input(Trim_Blanks(ph.Space_Group_Symbol)) +
+                                                       " read as " + spelled);
+                ph.Space_Group_Symbol = spelled;
             }
         }
         ph.Nsym = ph.Phase_Space_Group.Num_Ops;

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_trim.hpp"
@@ -134,11 +137,16 @@ void Write_Sequential_Record(Refinement_Job& job, std::span<const float> fractio
     if (job.Job.Rpa > -2) return;
     const std::string name = std::string(Trim_Right(job.Job.Control_File_Code)) + ".seq";
     // The record grows by one block per run; it is rewritten whole, the earlier blocks first.
+    // Only a regular file holds earlier blocks: a FIFO or a device in its place is written into
+    // (a FIFO that no process reads fails at once), never read first, which would wait for a
+    // writer for ever.
     std::vector<std::string> earlier;
-    if (job.Job.Rpa == -2 && runtime::File_Exists(name)) {
+    const std::optional<std::string> existing = job.Job.Rpa == -2 ? runtime::Resolve_File_Name(name) : std::nullopt;
+    std::error_code regular;
+    if (existing && std::filesystem::is_regular_file(*existing, regular)) {
         int in = -1;
         LTMD_Text_Utilities::Find_Free_Unit(in);
-        if (in > 0 && runtime::Open(in, name, {runtime::Status::Old, runtime::Access::Read}).ok()) {
+        if (in > 0 && runtime::Open(in, *existing, {runtime::Status::Old, runtime::Access::Read}).ok()) {
             std::string line;
             while (runtime::Read_Line(in, line).ok()) earlier.push_back(line);
             runtime::Close(in);
@@ -148,7 +156,8 @@ void Write_Sequential_Record(Refinement_Job& job, std::span<const float> fractio
 
     runtime::Whole_File file;
     if (!file.Open(name)) {
-        Write_Screen_Message(" => Error opening file: " + name);
+        Write_Screen_Message(" => Error opening file: " + name +
+                             (file.Failure().message.empty() ? std::string() : " (" + file.Failure().message + ")"));
         return;
     }
     const int u = file.Unit();

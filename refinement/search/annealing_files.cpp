@@ -166,8 +166,10 @@ void Write_Annealing_Cycle_Output(Refinement_Job& job, int pattern, int phase, i
         o.Snapshot_Pending = true;
         // a new best waits a fifth of the interval only: while the cost falls fast the bests
         // follow each other cycle after cycle
+        // the run's first cycle always has its snapshot: the clock's zero is the machine's start,
+        // which may be less than an interval ago
         const auto since = std::chrono::steady_clock::now() - o.Snapshot_Time;
-        if (since >= (best ? o.Snapshot_Interval / 5 : o.Snapshot_Interval))
+        if (o.Snapshots_Written == 0 || since >= (best ? o.Snapshot_Interval / 5 : o.Snapshot_Interval))
             Write_Pending_Annealing_Snapshot(job, phase, offset, false);
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/job_files.hpp"
+#include "refinement/model/screen_messages.hpp"
 
 namespace Refinement_Setup {
 
@@ -54,12 +55,12 @@ void Read_Pattern_Temperature(Refinement_Model::Refinement_Job& job, int n) {
         found = Find_Temperature(data_file, temperature);
         runtime::Close(Temperature_Unit);
     }
-    if (found) {
-        p.Sample_Temperature = temperature;
-        runtime::Write(Listing_Unit, "(a,i3,a,f8.2)", " => The temperature of pattern ", n, " is ", temperature);
-    } else {
-        runtime::Write(Listing_Unit, "(a,i3,a)", " => Unable to read the temperature of pattern ", n, ":  " + file);
-    }
+    if (found) p.Sample_Temperature = temperature;
+    const std::string outcome = found ? runtime::Format("(a,i3,a,f8.2)", " => The temperature of pattern ", n, " is ", temperature)
+                                      : runtime::Format("(a,i3,a)", " => Unable to read the temperature of pattern ", n, ":  " + file);
+    runtime::Write_Line(Listing_Unit, outcome);
+    // A series removes each job's listing: the screen (the series' log) keeps the outcome too.
+    Refinement_Model::Write_Screen_Message(outcome);
 }
 
 }  // namespace Refinement_Setup

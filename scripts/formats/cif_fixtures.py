@@ -83,18 +83,27 @@ def gemmi_ions_partial():
         ("Cr1", "Cr3+", "Cr", 3, (0.0, 0.0, 0.35526), 0.35, 0.0051),
         ("O1", "O2-", "O", -2, (0.30622, 0.0, 0.25), 0.985, 0.0063),
     ]:
-        site = gemmi.SmallStructure.Site()
-        site.label = label
-        site.type_symbol = symbol
-        site.element = gemmi.Element(element)
-        site.charge = charge
-        site.fract = gemmi.Fractional(*xyz)
-        site.occ = occ
-        site.u_iso = u
-        structure.add_site(site)
+        structure.add_site(gemmi_site(label, symbol, element, xyz, occ, u, charge))
+    return small_structure_text(structure), True
+
+
+def gemmi_site(label, symbol, element, xyz, occ, u, charge=0):
+    site = gemmi.SmallStructure.Site()
+    site.label = label
+    site.type_symbol = symbol
+    site.element = gemmi.Element(element)
+    site.charge = charge
+    site.fract = gemmi.Fractional(*xyz)
+    site.occ = occ
+    site.u_iso = u
+    return site
+
+
+def small_structure_text(structure):
+    """The CIF that gemmi writes for a small structure (its symbol item, no operator loop)."""
     document = gemmi.cif.Document()
     document.add_copied_block(structure.make_cif_block())
-    return document.as_string(), True
+    return document.as_string()
 
 
 def gemmi_hexagonal_hall():
@@ -212,16 +221,50 @@ def gemmi_equiv_pos():
 
 def gemmi_hall_basis():
     """P 1 21/a 1 named only by a Hall symbol with a change of basis, -P 2yn (x,y,-x+z)."""
+    return block_named_by_one_item("hall_basis", ["8.1021(4)", "9.3304(5)", "7.7712(4)", "90", "112.43(1)", "90"],
+                                   "_space_group_name_Hall", "-P 2yn (x,y,-x+z)", [
+                                       ["Cu1", "Cu", "0.5", "0", "0.5", "0.0112(2)"],
+                                       ["N1", "N", "0.3127(3)", "0.1218(2)", "0.4113(3)", "0.0154(5)"],
+                                       ["C1", "C", "0.1932(4)", "0.0451(3)", "0.2617(4)", "0.0187(6)"],
+                                   ]), False
+
+
+def block_named_by_one_item(name, cell, item, symbol, sites):
+    """A document with one block: the cell, the group named by one item (the symbol quoted as
+    gemmi quotes values) and the sites (label, type, x, y, z, U_iso)."""
     document = gemmi.cif.Document()
-    block = document.add_new_block("hall_basis")
-    cell_pairs(block, ["8.1021(4)", "9.3304(5)", "7.7712(4)", "90", "112.43(1)", "90"])
-    block.set_pair("_space_group_name_Hall", gemmi.cif.quote("-P 2yn (x,y,-x+z)"))
+    block = document.add_new_block(name)
+    cell_pairs(block, cell)
+    block.set_pair(item, gemmi.cif.quote(symbol))
     loop = block.init_loop("_atom_site_", ["label", "type_symbol", "fract_x", "fract_y", "fract_z",
                                            "U_iso_or_equiv"])
-    loop.add_row(["Cu1", "Cu", "0.5", "0", "0.5", "0.0112(2)"])
-    loop.add_row(["N1", "N", "0.3127(3)", "0.1218(2)", "0.4113(3)", "0.0154(5)"])
-    loop.add_row(["C1", "C", "0.1932(4)", "0.0451(3)", "0.2617(4)", "0.0187(6)"])
-    return document.as_string(), False
+    for row in sites:
+        loop.add_row(row)
+    return document.as_string()
+
+
+def gemmi_compact_pnma():
+    """CaTiO3 named by a compact symbol, which gemmi writes without quotes (Pnma), and no
+    operator loop."""
+    structure = gemmi.SmallStructure()
+    structure.name = "compact_pnma"
+    structure.cell = gemmi.UnitCell(5.4423, 7.6401, 5.3796, 90, 90, 90)
+    structure.spacegroup_hm = "Pnma"
+    for label, element, xyz in [("Ca1", "Ca", (0.0064, 0.25, 0.9927)), ("Ti1", "Ti", (0.0, 0.0, 0.5)),
+                                ("O1", "O", (0.5711, 0.25, 0.0735)), ("O2", "O", (0.2897, 0.0369, 0.7107))]:
+        structure.add_site(gemmi_site(label, element, element, xyz, 1.0, 0.0071))
+    return small_structure_text(structure), False
+
+
+def gemmi_compact_alt():
+    """P 1 21/c 1 named only by the current dictionary's _space_group_name_H-M_alt, in the
+    compact form P21/c that gemmi writes without quotes."""
+    return block_named_by_one_item("compact_alt", ["6.0512(3)", "7.7321(4)", "9.1140(5)", "90", "101.32(1)", "90"],
+                                   "_space_group_name_H-M_alt", "P21/c", [
+                                       ["Cu1", "Cu", "0", "0", "0", "0.0104(2)"],
+                                       ["Cl1", "Cl", "0.2713(2)", "0.1184(2)", "0.3361(1)", "0.0162(3)"],
+                                       ["O1", "O", "0.6137(5)", "0.3842(4)", "0.0919(3)", "0.0191(6)"],
+                                   ]), False
 
 
 FIXTURES = {
@@ -232,6 +275,8 @@ FIXTURES = {
     "gemmi_symop_ids": gemmi_symop_ids,
     "gemmi_equiv_pos": gemmi_equiv_pos,
     "gemmi_hall_basis": gemmi_hall_basis,
+    "gemmi_compact_pnma": gemmi_compact_pnma,
+    "gemmi_compact_alt": gemmi_compact_alt,
 }
 
 

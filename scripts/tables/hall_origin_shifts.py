@@ -10,8 +10,7 @@ tests/symmetry/data/hall_origin_shifts.txt in the layout of hall_operators.txt: 
 "G <Hall symbol>", then "L x y z" for each centring vector other than 0 0 0, then one line
 per rotation "O r11 ... r33 t1 t2 t3", translations in 24ths. Each Hall symbol of the table
 that has no shift of its own is written with the shifts (0 0 1), (6 0 9) and (1 -2 10)
-(twelfths of the cell edges) as far as the result keeps to the 16 characters a Hall symbol
-field holds. The operators are cctbx's expansion of the shifted symbol; nothing is taken
+(twelfths of the cell edges), however long the result. The operators are cctbx's expansion of the shifted symbol; nothing is taken
 from the library.
 """
 import csv
@@ -45,8 +44,6 @@ def main():
         for hall in halls:
             for shift in SHIFTS:
                 symbol = hall + ' ' + shift
-                if len(symbol) > 16:
-                    continue
                 centring, reduced = reduce_ops(cctbx_ops(symbol))
                 out.write('G %s\n' % symbol)
                 for c in centring:

@@ -9,13 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
 #include <span>
 #include <tuple>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -564,6 +567,90 @@ TEST(ReflectionLists, SizeReflectionList) {
         EXPECT_EQ(list.NRef, 0);
         EXPECT_TRUE(list.Ref.empty());
     }
+}
+
+// One setting of the cctbx fixture: its Hall symbol, cell, limit and the largest member of
+// every set of equivalent reflections that is not absent.
+struct Shifted_Setting {
+    std::string hall;
+    std::array<float, 6> cell{};
+    float smax = 0.0f;
+    std::vector<Hkl> sets;
+};
+
+std::vector<Shifted_Setting> read_shifted_settings() {
+    std::vector<Shifted_Setting> settings;
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/shifted_origin_unique_reflections.txt");
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() < 2 || line[0] == '#') continue;
+        std::istringstream is(line.substr(2));
+        if (line[0] == 'G') {
+            settings.push_back({line.substr(2), {}, 0.0f, {}});
+        } else if (line[0] == 'C') {
+            for (float& v : settings.back().cell) is >> v;
+        } else if (line[0] == 'S') {
+            is >> settings.back().smax;
+        } else if (line[0] == 'U') {
+            for (Hkl h; is >> h[0] >> h[1] >> h[2];) settings.back().sets.push_back(h);
+        }
+    }
+    return settings;
+}
+
+// The largest member of the set of h (h, then k, then l) over the group's rotations and their
+// negatives: one name for a set whatever member a list gives.
+Hkl largest_member(const Hkl& h, const Symmetry_Group_Type& g) {
+    Hkl best = h;
+    for (int i = 0; i < g.Num_Ops; ++i) {
+        const Hkl k = Hkl_Times_Integer_Matrix(h, g.SYMOP[std::size_t(i)].Rotation);
+        best = std::max({best, k, Hkl{-k[0], -k[1], -k[2]}});
+    }
+    return best;
+}
+
+// Each of the 530 Hall settings with its origin moved by (1/12, 1/6, 1/4), the unique list
+// against cctbx's sets: one reflection per set, every set present. The region was chosen by
+// IT number and setting code, which such a group lacks: monoclinic settings with unique axis a
+// or c and rhombohedral axes listed some sets twice and missed others (-P 2x (1 2 3) gave 80
+// for 90 sets). The representative that merging assigns is the listed one for every member.
+TEST(ReflectionLists, SettingsWithAShiftedOriginListEverySetOnceAsCctbx) {
+    const std::vector<Shifted_Setting> settings = read_shifted_settings();
+    ASSERT_EQ(settings.size(), 530u);
+    std::vector<Hkl_Entry_Type> reflex(4000);
+    std::string failures;
+    for (const Shifted_Setting& s : settings) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup(s.hall, g, std::nullopt, std::nullopt, "HAL");
+        if (LTMD_Space_Group_Operations::Space_Group_Error) {
+            failures += s.hall + ": " + LTMD_Space_Group_Operations::Space_Group_Error_Message + "\n";
+            continue;
+        }
+        const Cell_Type cell = Cell(s.cell[0], s.cell[1], s.cell[2], s.cell[3], s.cell[4], s.cell[5]);
+        int num = 0;
+        Generate_Unique_Reflections_Sorted(cell, g, false, 0.0f, s.smax, 's', num, reflex);
+        std::vector<Hkl> listed, named;
+        for (int i = 0; i < num; ++i) {
+            listed.push_back(reflex[std::size_t(i)].Hkl);
+            named.push_back(largest_member(reflex[std::size_t(i)].Hkl, g));
+        }
+        std::sort(named.begin(), named.end());
+        if (named != s.sets) {
+            failures += s.hall + ": " + std::to_string(num) + " listed for " + std::to_string(s.sets.size()) + " sets\n";
+            continue;
+        }
+        std::sort(listed.begin(), listed.end());
+        for (const Hkl& h : s.sets) {
+            const Hkl rep = Asymmetric_Unit_Reflection(h, g);
+            bool same = std::binary_search(listed.begin(), listed.end(), rep);
+            for (int i = 0; i < g.Num_Ops && same; ++i) {
+                const Hkl k = Hkl_Times_Integer_Matrix(h, g.SYMOP[std::size_t(i)].Rotation);
+                same = Asymmetric_Unit_Reflection(k, g) == rep && Asymmetric_Unit_Reflection({-k[0], -k[1], -k[2]}, g) == rep;
+            }
+            if (!same) failures += s.hall + ": the members of the set of " + std::to_string(h[0]) + "," +
+                                   std::to_string(h[1]) + "," + std::to_string(h[2]) + " get other representatives\n";
+        }
+    }
+    EXPECT_EQ(failures, "");
 }
 
 }  // namespace

@@ -156,13 +156,39 @@ TEST_F(Reflections, AsymmetricUnitReflection) {
     const Symmetry_Group_Type p21c = Hand_Group(14, "2/m", "b1", 2, {{I3, {0, 0, 0}}, {Two_Y, {0, 0.5f, 0.5f}}});
     EXPECT_EQ(Asymmetric_Unit_Reflection({1, -2, -3}, p21c), (Hkl{-1, 2, 3}));
     EXPECT_EQ(Asymmetric_Unit_Reflection({1, 2, -3}, p21c), (Hkl{-1, 2, 3}));
-    // No region: the image under the last reduced operator; no operator: h itself.
-    Symmetry_Group_Type none = p21c;
-    none.IT_Number = 0;
-    none.Laue_Class = "m3m";
-    EXPECT_EQ(Asymmetric_Unit_Reflection({1, 2, 3}, none), (Hkl{-1, 2, -3}));
-    none.Num_Ops = 0;
-    EXPECT_EQ(Asymmetric_Unit_Reflection({1, 2, 3}, none), (Hkl{1, 2, 3}));
+    // The region comes from the operators, whatever number and class text the record holds
+    // (a class text that names no region once gave the image under the last operator); no
+    // operator: h itself.
+    Symmetry_Group_Type unnamed = p21c;
+    unnamed.IT_Number = 0;
+    unnamed.Laue_Class = "m3m";
+    EXPECT_EQ(Asymmetric_Unit_Reflection({1, 2, -3}, unnamed), (Hkl{-1, 2, 3}));
+    unnamed.Num_Ops = 0;
+    EXPECT_EQ(Asymmetric_Unit_Reflection({1, 2, 3}, unnamed), (Hkl{1, 2, 3}));
+
+    // Axes outside the regions' settings: a unique axis along a (cyclic exchange of the
+    // indices), a fourfold along x, a twofold along a face diagonal (no class region fits:
+    // the largest member of the set).
+    const Mat3<int> two_diagonal = {{{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}}};
+    const Mat3<int> four_x = {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}};
+    const Mat3<int> four_x_inverse = {{{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}};
+    const Symmetry_Group_Type a_axis = Hand_Group(0, "2/m", "", 2, {{I3, {0, 0, 0}}, {Two_X, {0, 0, 0}}});
+    const Symmetry_Group_Type fourfold_x = Hand_Group(0, "4/m", "", 2, {{I3, {0, 0, 0}}, {four_x, {0, 0, 0}},
+                                                                         {Two_X, {0, 0, 0}}, {four_x_inverse, {0, 0, 0}}});
+    const Symmetry_Group_Type diagonal = Hand_Group(0, "2/m", "", 2, {{I3, {0, 0, 0}}, {two_diagonal, {0, 0, 0}}});
+    EXPECT_EQ(Asymmetric_Unit_Reflection({-1, -5, 0}, a_axis), (Hkl{1, 5, 0}));
+    EXPECT_EQ(Asymmetric_Unit_Reflection({1, -2, 3}, diagonal), (Hkl{2, -1, -3}));
+    for (const Symmetry_Group_Type* g : {&a_axis, &fourfold_x, &diagonal}) {
+        for (const Hkl& h : {Hkl{3, 1, 2}, Hkl{2, -1, 1}, Hkl{1, 0, 2}, Hkl{0, 2, -1}}) {
+            const Hkl rep = Asymmetric_Unit_Reflection(h, *g);
+            EXPECT_EQ(Reduce_To_Laue_Asymmetric_Unit(rep, *g), rep);
+            for (int i = 0; i < g->Multiplicity; ++i) {
+                const Hkl k = Hkl_Times_Integer_Matrix(h, g->SYMOP[std::size_t(i)].Rotation);
+                EXPECT_EQ(Asymmetric_Unit_Reflection(k, *g), rep) << g->Laue_Class;
+                EXPECT_EQ(Asymmetric_Unit_Reflection({-k[0], -k[1], -k[2]}, *g), rep) << g->Laue_Class;
+            }
+        }
+    }
 
     // Every member of an orbit, and its Friedel mate, gives one representative.
     for (const char* symbol : {"P 4/m m m", "P 6/m", "P -3", "P -3 1 m", "P -3 m 1", "P 3 2 1", "P m -3", "R -3 m:R", "R 3:R",

@@ -234,6 +234,45 @@ TEST_F(Cif_Atoms, anisotropic_rows_match_whole_labels) {
     EXPECT_FLOAT_EQ(partial.atoms.Atom[0].U[0], 0.0f);
 }
 
+// Labels (and every value) are kept whole: cut to 20 characters, the two labels below were one,
+// the second atom's U_ij went to the first and the second stayed isotropic with U 0. A value
+// of many digits is read whole too.
+TEST_F(Cif_Atoms, long_labels_stay_whole) {
+    const Read r = read(
+        "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+        "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+        "Cl_a_very_long_label_name_1 Cl 0.1 0.2 0.3 0.011\n"
+        "Cl_a_very_long_label_name_2 Cl 0.4 0.5 0.60000000000000000000123 0.022\n"
+        "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+        "_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n"
+        "Cl_a_very_long_label_name_2 0.021 0.022 0.023 0.001 0.002 0.003\n");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(r.n, 2);
+    const auto& first = r.atoms.Atom[0];
+    const auto& second = r.atoms.Atom[1];
+    EXPECT_EQ(first.Label, "Cl_a_very_long_label_name_1");
+    EXPECT_EQ(second.Label, "Cl_a_very_long_label_name_2");
+    EXPECT_EQ(first.Thermal_Type, "isotr");
+    EXPECT_FLOAT_EQ(first.Biso, 0.011f * 78.95683f);
+    EXPECT_EQ(second.Thermal_Type, "aniso");
+    EXPECT_FLOAT_EQ(second.U[0], 0.021f);
+    EXPECT_FLOAT_EQ(second.U[5], 0.003f);
+    EXPECT_FLOAT_EQ(second.X[2], 0.6f);
+}
+
+// An uncertainty of a number with an exponent applies to its mantissa's last digit:
+// U 1.23E-2(4) is 0.0123 +- 0.0004, a Biso su of 0.0316 (it was 0.0032).
+TEST_F(Cif_Atoms, uncertainties_of_numbers_with_an_exponent) {
+    const Read r = read(
+        "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+        "_atom_site_U_iso_or_equiv\nO1 2.5E-1(3) 0.5 0.75 1.23E-2(4)\n");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(r.n, 1);
+    EXPECT_FLOAT_EQ(r.atoms.Atom[0].X[0], 0.25f);
+    EXPECT_FLOAT_EQ(r.atoms.Atom[0].X_Std[0], 0.03f);
+    EXPECT_FLOAT_EQ(r.atoms.Atom[0].Biso_Std, 0.0004f * 78.95683f);
+}
+
 TEST_F(Cif_Atoms, tables_that_give_no_atoms) {
     struct Row {
         std::string name;

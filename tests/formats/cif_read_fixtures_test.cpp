@@ -158,7 +158,7 @@ TEST_P(Cif_Fixtures, reads_what_the_packages_read) {
 INSTANTIATE_TEST_SUITE_P(Written_By_Others, Cif_Fixtures,
                          ::testing::Values("cctbx_p21c_aniso", "gemmi_ions_partial", "gemmi_hexagonal_hall",
                                            "gemmi_quoted_text", "gemmi_symop_ids", "gemmi_equiv_pos",
-                                           "gemmi_hall_basis"));
+                                           "gemmi_hall_basis", "gemmi_compact_pnma", "gemmi_compact_alt"));
 
 // An ionic structure read from a CIF gets its structure factors: Fe3+, Cr3+ and O2- find their
 // form-factor rows, and |F| agrees with cctbx's direct sum.
@@ -308,6 +308,19 @@ TEST(Cif_Space_Group, malformed_and_contradicting_symmetry_items) {
          Cif_Group_Source::Operators, 2, ""},
         {"Hall change of basis that changes the volume", "_space_group_name_Hall 'P 4 (x+y,-x+y,z)'\n",
          Cif_Group_Source::None, 0, " => Space group not built: "},
+        // A Hall symbol of more than 16 characters is read whole: it builds cctbx's operators,
+        // those of its own loop; an origin shift left open builds nothing.
+        {"Hall symbol of 17 characters and its loop",
+         "_symmetry_space_group_name_Hall '-P 2ac 2n (1 2 3)'\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n"
+         "-x+2/3,-y+1/3,z+1/2\nx+1/2,-y+5/6,-z\n-x+1/6,y+1/2,-z+1/2\n-x+1/6,-y+1/3,-z+1/2\nx-1/2,y,-z\n"
+         "-x-1/3,y-1/2,z+1/2\nx,-y-1/6,z\n",
+         Cif_Group_Source::Hall, 8, ""},
+        // A loop whose screw is no multiple of 1/12 was closed in twelfths into six other
+        // operators (z+1/6 with the translations z+1/3 and z+2/3).
+        {"operators with a translation of 1/5", "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,-y,z+1/5\n",
+         Cif_Group_Source::None, 0, " => Space group not built: "},
+        {"Hall symbol with an open origin shift", "_symmetry_space_group_name_Hall 'P 2 (1 2'\n", Cif_Group_Source::None,
+         0, " => Space group not built: "},
         {"symbol of no group, Hall symbol", "_symmetry_space_group_name_H-M 'X 99'\n_space_group_name_Hall '-P 2ybc'\n",
          Cif_Group_Source::Hall, 4, ""},
         {"symbol and the same group, other order and range", p21c_symbol + p21c, Cif_Group_Source::Hermann_Mauguin, 4, ""},

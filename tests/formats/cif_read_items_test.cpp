@@ -110,7 +110,15 @@ TEST(Cif_Items, space_group_symbols) {
     };
     const std::vector<Row> rows = {
         {"_symmetry_space_group_name_H-M 'P 21/c'", "P 21/c", ""},
-        {"_symmetry_space_group_name_H-M P21/c", "", ""},
+        // A value without quotes is one word, as gemmi writes compact symbols.
+        {"_symmetry_space_group_name_H-M P21/c", "P21/c", ""},
+        {"_symmetry_space_group_name_H-M Pnma   # orthorhombic", "Pnma", ""},
+        {"_space_group_name_H-M_alt Fm-3m\n_space_group_name_Hall -P1", "Fm-3m", "-P1"},
+        {"_symmetry_space_group_name_H-M .", "", ""},
+        // No value: the next line's item name, loop or text field is none.
+        {"_symmetry_space_group_name_H-M\n_symmetry_Int_Tables_number 62", "", ""},
+        {"_symmetry_space_group_name_H-M\nloop_", "", ""},
+        {"_symmetry_space_group_name_H-M\n;", "", ""},
         {"_symmetry_space_group_name_H-M 'R -3 m R'", "R -3 m :R", ""},
         {"_symmetry_space_group_name_H-M 'R -3 m H'", "R -3 m H", ""},
         {"_symmetry_space_group_name_H-M 'P n n n S'", "P n n n", ""},

@@ -1,6 +1,8 @@
 // LU factorisation, inversion and determinants against L U = P A, A A^-1 = I and known cases.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <random>
 
@@ -285,5 +287,20 @@ TEST_F(Lu, BackSubstitutionAndFullPivotDetails) {
             }
 
     Invert_Matrix_Full_Pivot(big, 6);
+    EXPECT_TRUE(Numerics_Error);
+
+    // A singular block (rows (1,2) and (2,4), the zero matrix, a rank-2 3 x 3 in the
+    // leading block) gave inf and NaN without a word: it is left as it was and said.
+    for (const Matrix<float>& m : {Matrix<float>{{1, 2}, {2, 4}}, Matrix<float>{{0, 0}, {0, 0}},
+                                   Matrix<float>{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}) {
+        Matrix<float> work = m;
+        Clear_Numerics_Error();
+        Invert_Matrix_Full_Pivot(work, m.rows);
+        EXPECT_TRUE(Numerics_Error) << m.rows;
+        EXPECT_EQ(work.data, m.data);
+    }
+    Matrix<float> not_finite{{1, 0}, {0, std::numeric_limits<float>::infinity()}};
+    Clear_Numerics_Error();
+    Invert_Matrix_Full_Pivot(not_finite, 2);
     EXPECT_TRUE(Numerics_Error);
 }

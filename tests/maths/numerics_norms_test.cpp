@@ -130,6 +130,13 @@ TEST(WithinBounds, BothBoundsIncluded) {
     EXPECT_FALSE(Vector_Within_Bounds(2, lim, std::vector<float>{0.5f, -1e-7f}));
     EXPECT_TRUE(Vector_Within_Bounds(1, lim, std::vector<float>{0.5f, 5.0f}));  // leading n only
     EXPECT_TRUE(Vector_Within_Bounds(0, lim, std::vector<float>{9, 9}));
+    // a NaN component is no value inside the bounds (a diffractometer angle that came out NaN
+    // must not be taken for an accessible setting)
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(Vector_Within_Bounds(2, lim, std::vector<float>{nan, 0.5f}));
+    EXPECT_FALSE(Vector_Within_Bounds(2, lim, std::vector<float>{0.5f, nan}));
+    EXPECT_FALSE(Double_Vector_Within_Bounds(1, LTMD::Matrix<double>{{0.0}, {1.0}},
+                                             std::vector<double>{std::numeric_limits<double>::quiet_NaN()}));
     const LTMD::Matrix<int> ilim{{-1, 2, 0}, {1, 4, 0}};
     EXPECT_TRUE(Integer_Vector_Within_Bounds(3, ilim, std::vector<int>{-1, 4, 0}));
     EXPECT_FALSE(Integer_Vector_Within_Bounds(3, ilim, std::vector<int>{0, 3, 1}));

@@ -259,14 +259,24 @@ TEST(CountingSort, TableOfCases) {
         {{30, 10, 20, 10}, 3, {4, 1, 2, -7}, {4, 2, 1, -7}},  // out(4) untouched
         {{30, 10, 20, 10}, 0, {1, 2, 3, 4}, {-7, -7, -7, -7}},
         {{-5, 5}, 2, {2, 1}, {1, 2}},
-        {{1, 2}, 2, {1, 3}, {-7, -7}},  // position outside keys: out unchanged
-        {{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}, 2, {2, 1}, {-7, -7}},
+        // Keys spread beyond a count table: sorted all the same (INT_MIN and INT_MAX were left
+        // unsorted, 0 and 2e9 asked for a table of 8 GB), equal keys in their order.
+        {{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}, 2, {2, 1}, {1, 2}},
+        {{2000000000, 0, 7, 0}, 4, {1, 2, 3, 4}, {2, 4, 3, 1}},
     };
     for (const Case& c : cases) {
         std::vector<int> out(c.out.size(), -7);
+        Clear_Numerics_Error();
         Sort_Index_Counting(c.keys, c.n, c.in, out);
         EXPECT_EQ(out, c.out);
+        EXPECT_FALSE(Numerics_Error) << Numerics_Error_Message;
     }
+    // A position outside the keys: out unchanged, and the error says so.
+    std::vector<int> out(2, -7);
+    Clear_Numerics_Error();
+    Sort_Index_Counting(std::vector<int>{1, 2}, 2, std::vector<int>{1, 3}, out);
+    EXPECT_EQ(out, (std::vector<int>{-7, -7}));
+    EXPECT_TRUE(Numerics_Error);
 }
 
 TEST(CountingSort, MatchesStableSortOnRandomData) {

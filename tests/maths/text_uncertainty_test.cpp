@@ -15,8 +15,12 @@ TEST(ParseValuesWithSigmas, ReadsValueAndScaledUncertainty) {
     struct Case { const char* word; float value, sigma; };
     const Case cases[] = {
         {"1.234(5)", 1.234f, 0.005f},   {"12.5(12)", 12.5f, 1.2f},  {"100(20)", 100.0f, 20.0f},
-        {"-0.0012(3)", -0.0012f, 0.0003f}, {"5.4321", 5.4321f, 0.0f}, {"1.2E3(4)", 1200.0f, 0.004f},
+        {"-0.0012(3)", -0.0012f, 0.0003f}, {"5.4321", 5.4321f, 0.0f},
         {"0.25(3)xyz", 0.25f, 0.03f},  // anything after ")" is ignored
+        // The su belongs to the mantissa's last digit, the exponent included: 1.2E3(4) was read
+        // 1200 +- 0.004, and 1.23E-2(4) gave 0.00004.
+        {"1.2E3(4)", 1200.0f, 400.0f}, {"1.23E-2(4)", 0.0123f, 0.0004f}, {"12e3(4)", 12000.0f, 4000.0f},
+        {"-2.50e+1(12)", -25.0f, 1.2f}, {".5E0(1)", 0.5f, 0.1f},
     };
     for (const auto& c : cases) {
         std::array<float, 3> v{}, s{};

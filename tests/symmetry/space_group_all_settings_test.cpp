@@ -299,4 +299,39 @@ TEST_F(AllSettings, HallSymbolsWithAnOriginShiftMatchTheIndependentOperatorFixtu
     EXPECT_EQ(hall_fixture_failures(f), "");
 }
 
+// The same groups built from cctbx's operators as generators: a setting outside the tables
+// gets a Hall symbol only when that symbol builds the group again. The derivation once stored
+// a text of another group for most of them (-x+1/6,y,-z+1/2 was "P 2yc").
+TEST_F(AllSettings, HallSymbolsDerivedForShiftedSettingsBuildTheirGroup) {
+    const Hall_Fixture f = read_hall_fixture("hall_origin_shifts.txt");
+    std::string failures;
+    for (const std::string& hall : f.order) {
+        const Group_Set& want = f.expected.at(hall);
+        std::vector<std::string> generators;
+        for (const auto& c : want.lattice) {
+            std::string text;
+            Operator_Text_From_Matrix(Mat3<int>{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+                                      Vec3<float>{c[0] / 24.0f, c[1] / 24.0f, c[2] / 24.0f}, text);
+            generators.push_back(text);
+        }
+        for (const auto& [r, t] : want.ops) {
+            std::string text;
+            Operator_Text_From_Matrix(r, Vec3<float>{t[0] / 24.0f, t[1] / 24.0f, t[2] / 24.0f}, text);
+            generators.push_back(text);
+        }
+        Symmetry_Group_Type g;
+        Set_SpaceGroup("", g, generators, int(generators.size()), "GEN");
+        if (Space_Group_Error || set_of(g).ops != want.ops) {
+            failures += hall + ": built from its operators: " + Space_Group_Error_Message + "\n";
+            continue;
+        }
+        if (g.Hall_Symbol.empty()) continue;
+        Symmetry_Group_Type again;
+        Set_SpaceGroup(g.Hall_Symbol, again, std::nullopt, std::nullopt, "HAL");
+        if (Space_Group_Error || set_of(again).ops != want.ops || set_of(again).lattice != want.lattice)
+            failures += hall + ": given \"" + g.Hall_Symbol + "\", which builds " + describe(set_of(again)) + "\n";
+    }
+    EXPECT_EQ(failures, "");
+}
+
 }  // namespace

@@ -273,6 +273,20 @@ TEST_F(BinaryRecord, DamagedContentsAreRefusedAndTheRecordKept) {
     EXPECT_EQ(back.Num_Ops, 8);
 }
 
+// A Hall symbol longer than the 16 bytes of its field goes out blank: its first 16 characters,
+// "-P 2AC 2N (1 2 3", would read as another group.
+TEST_F(BinaryRecord, HallSymbolLongerThanItsFieldIsLeftBlank) {
+    sg::Symmetry_Group_Type g;
+    sg::Set_SpaceGroup("-P 2ac 2n (1 2 3)", g, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(sg::Space_Group_Error) << sg::Space_Group_Error_Message;
+    ASSERT_EQ(g.Hall_Symbol, "-P 2AC 2N (1 2 3)");
+    EXPECT_EQ(save(g).substr(24, 16), std::string(16, ' '));
+    sg::Symmetry_Group_Type back;
+    ASSERT_TRUE(load(back));
+    EXPECT_EQ(back.Hall_Symbol, "");
+    EXPECT_EQ(back.SYMOPSYMB, g.SYMOPSYMB);
+}
+
 // Every setting of the table, built, saved and loaded: the checks refuse no real group.
 TEST_F(BinaryRecord, EveryTabulatedSettingLoads) {
     sg::Symmetry_Group_Type g;

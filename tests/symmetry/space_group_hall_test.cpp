@@ -124,6 +124,15 @@ TEST(HallSymbol, Failures) {
         {"P 2 2 2 2 2", " A Hall symbol has at most four rotation generators"},
         // Two twofolds along x differing by a/2: with the fourfold, 32 operators modulo P.
         {"P 4 2 2a", " Dimension of Table exceeded (II)"},
+        // Origin shifts that do not parse (cctbx refuses each one): read as far as they go,
+        // "P 2 (1 2" was the shift (1,0,0).
+        {"P 2 (1 2", " The origin shift does not end the symbol with \")\" in the Hall symbol: P 2 (1 2"},
+        {"P 2 (1 2 3) 2", " The origin shift does not end the symbol with \")\" in the Hall symbol: P 2 (1 2 3) 2"},
+        {"P 2 (1 2)", " The origin shift needs three components, not 2 in the Hall symbol: P 2 (1 2)"},
+        {"P 2 (1 2 3 4)", " The origin shift has more than three components in the Hall symbol: P 2 (1 2 3 4)"},
+        {"P 2 (- 1 2 3)", " The origin shift holds -, which is no whole number of twelfths in the Hall symbol: P 2 (- 1 2 3)"},
+        {"P 2 (x,y,z+1/4)",
+         " The origin shift holds X, which is no whole number of twelfths in the Hall symbol: P 2 (X,Y,Z+1/4)"},
     };
     for (const Case& c : cases) {
         const Hall_Result r = hall(c.symbol);
@@ -133,9 +142,22 @@ TEST(HallSymbol, Failures) {
     }
 }
 
-TEST(HallSymbol, LongSymbolsReadTheirFirstSixteenCharacters) {
-    EXPECT_EQ(hall("-P 2ac 2n                    2 2 2").ops, hall("-P 2ac 2n").ops);
-    EXPECT_FALSE(Space_Group_Error);
+// The whole symbol is read: cut to 16 characters, "-P 2ac 2n (1 2 3)" built the group of
+// "-P 2ac 2n (1 2 ", 4 of its 8 operators other than cctbx's. The operators of every setting
+// with a long shift are checked against cctbx with the other shifted settings; here the
+// forms of a shift that cctbx reads too.
+TEST(HallSymbol, LongSymbolsAreReadWhole) {
+    const Ops cctbx = {"x,y,z", "-x+2/3,-y+1/3,z+1/2", "x+1/2,-y+5/6,-z", "-x+1/6,y+1/2,-z+1/2"};
+    for (const char* symbol : {"-P 2ac 2n (1 2 3)", "-P 2ac 2n (+1,2,+3)", "-P 2ac 2n(1 2 3)", "-P 2ac 2n ( 1  2  15 )"}) {
+        const Hall_Result r = hall(symbol);
+        SCOPED_TRACE(symbol);
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        EXPECT_EQ(r.centric, 0);
+        // The reduced list keeps one operator per rotation: those of cctbx's eight that are
+        // proper, the others being their inverted copies about the centre (1/12, 1/6, 1/4).
+        EXPECT_EQ(std::set<std::string>(r.ops.begin(), r.ops.end()), std::set<std::string>(cctbx.begin(), cctbx.end()));
+        EXPECT_FLOAT_EQ(r.centre[0], 1.0f / 12.0f);
+    }
 }
 
 // Tokens that name one operator twice ("2c" twice on the default axis) list it once.
@@ -322,8 +344,6 @@ TEST(GroupCompletion, PowersReducedByTheCentringAreListedOnce) {
         {{"-x,-y+1/2,z", "-z,-x+1/2,y", "-y+1/2,z,-x", "x+1/2,y+1/2,z+1/2"}, 12, 24, 199, "Cubic"},
         // I 41 in a shifted setting: the cube of the first fourfold is the second one plus I.
         {{"-y+3/4,x+1/4,z+1/4", "y+1/4,-x+1/4,z+1/4", "x+1/2,y+1/2,z+1/2"}, 4, 8, 0, "Tetragonal"},
-        // An unconventional centring along c: the twofold and its copies shifted by c/12.
-        {{"-x,-y,z+1/24", "x,y,z+1/12"}, 2, 24, 0, "Monoclinic"},
         // A translation by whole cells is the identity, not a centring vector; one with a whole
         // cell added to a centring vector is that centring.
         {{"-x,-y,z", "x,y-1,z"}, 2, 2, 3, "Monoclinic"},
@@ -341,6 +361,30 @@ TEST(GroupCompletion, PowersReducedByTheCentringAreListedOnce) {
         EXPECT_EQ(g.Crystal_System, c.system);
         EXPECT_EQ(int(operator_set(g).size()), g.Multiplicity) << "an operator is listed twice";
         EXPECT_TRUE(closed_under_products(g));
+    }
+}
+
+// The closure works in twelfths: a generator's translation that is none was rounded there and
+// another group built (-x,-y,z+1/5 as -x,-y,z+1/6 with the translations z+1/3 and z+2/3;
+// y,-x,z+1/8 gave 12 operators; the twofold of c/24 along a lattice of c/12 lost its screw).
+// Such generators are refused; pure translations keep their own steps.
+TEST(GroupCompletion, GeneratorTranslationsOutsideTwelfthsAreRefused) {
+    const std::vector<Ops> refused = {
+        {"-x,-y,z+1/5"}, {"x,y,z", "-x,-y,z+1/5"}, {"y,-x,z+1/8"}, {"-x,-y,z+1/24", "x,y,z+1/12"}, {"-x+0.3,y,-z"}};
+    for (const Ops& generators : refused) {
+        SCOPED_TRACE(generators.back());
+        Symmetry_Group_Type g;
+        Set_SpaceGroup("", g, generators, int(generators.size()), "GEN");
+        EXPECT_TRUE(Space_Group_Error);
+        EXPECT_TRUE(Space_Group_Error_Message.starts_with(" The generator ")) << Space_Group_Error_Message;
+        EXPECT_NE(Space_Group_Error_Message.find("no multiple of 1/12"), std::string::npos) << Space_Group_Error_Message;
+        EXPECT_EQ(g.Multiplicity, 0);
+    }
+    // Decimal twelfths within the tolerance, and a lattice step of c/5, still build.
+    for (const Ops& generators : {Ops{"-x,-y,z+0.3333"}, Ops{"-x,-y,z", "x,y,z+1/5"}}) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup("", g, generators, int(generators.size()), "GEN");
+        EXPECT_FALSE(Space_Group_Error) << generators.back() << ": " << Space_Group_Error_Message;
     }
 }
 
@@ -550,7 +594,9 @@ TEST_F(HallFromOperators, UntabulatedSettingAndFifthGenerator) {
     EXPECT_EQ(g.HM_Symbol, "Unknown");
     EXPECT_EQ(g.Setting_Choice, "User-");
     EXPECT_EQ(g.IT_Number, 0);
-    EXPECT_FALSE(g.Hall_Symbol.empty());
+    // The derivation leaves the diagonal axes out and gives "P 2", the symbol of another group
+    // (two operators, not four): no symbol is given.
+    EXPECT_EQ(g.Hall_Symbol, "");
 
     // Two twofold axes of each direction and a centre off the origin need five entries.
     Symmetry_Group_Type fake = built("P 2 2 2");

@@ -215,3 +215,31 @@ TEST(MultiplicationTable, ZCentringOfTheGroupAfterAnotherBuild) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Hall symbol beside each subgroup builds that subgroup, or there is none: the derivation
+// once gave 62 of the 192 subgroups of these groups the symbol of another group ("P 2" for a
+// group of four operators, with its twofolds along the face diagonals).
+TEST(Subgroups, HallSymbolsNameTheSubgroupTheyStandBeside) {
+    for (const char* group : {"P 4/m m m", "P 6/m m m", "F m -3 m", "I 41/a m d", "P m -3"}) {
+        const sg::Symmetry_Group_Type parent = built(group);
+        std::vector<sg::Symmetry_Group_Type> subgroups(128);
+        int count = 0;
+        sg::Translationengleiche_Subgroups(parent, subgroups, count);
+        int named = 0;
+        for (int k = 0; k < count; ++k) {
+            const sg::Symmetry_Group_Type& h = subgroups[std::size_t(k)];
+            if (h.Hall_Symbol.empty()) continue;
+            ++named;
+            sg::Symmetry_Group_Type again;
+            sg::Set_SpaceGroup(h.Hall_Symbol, again, std::nullopt, std::nullopt, "HAL");
+            EXPECT_FALSE(sg::Space_Group_Error) << group << ": " << h.Hall_Symbol << ": " << sg::Space_Group_Error_Message;
+            EXPECT_EQ(operator_set(again), operator_set(h)) << group << ": subgroup " << k + 1 << ", " << h.Hall_Symbol;
+        }
+        // The tabulated subgroups (the parent and P 1 among them) keep their symbols.
+        EXPECT_GE(named, 2) << group;
+    }
+}
+
+}  // namespace

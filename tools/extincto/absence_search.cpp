@@ -15,6 +15,7 @@
 #include "library/symmetry/group_symbol_table.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "tools/extincto/extincto_state.hpp"
 #include "tools/extincto/spg_report.hpp"
@@ -193,11 +194,14 @@ void Run_Absence_Search() {
     Symmetry_Group_Type group{};
     Observed_Reflection_List list;
     float imax = 0.0f;
+    // The files this run reads (the reflection file, within the program's keyword file): the
+    // report never replaces one of them.
+    const runtime::Run_Inputs inputs;
     runtime::Whole_File report;
     const std::string report_name = Report_File_Name(c.code);
     const auto create_report = [&] {
         if (report.Open(report_name)) return true;
-        LTMD_Messages::Show_Error_Box("Error opening the file: " + report_name);
+        LTMD_Messages::Show_Error_Box("Error opening the file: " + report_name + " (" + report.Failure().message + ")");
         return false;
     };
     if (!Read_Observed_Reflections(list, imax, create_report)) {

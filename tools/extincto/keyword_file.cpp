@@ -9,6 +9,7 @@
 #include "library/maths/text_trim.hpp"
 #include "library/messages/messages.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "tools/extincto/extincto_state.hpp"
 
@@ -94,6 +95,8 @@ void Read_Keyword_File() {
         State().input_error = true;
         return;
     }
+    // No report of the runs may replace it (a keyword file job.spg, whose code is job).
+    runtime::Add_Run_Input(*found);
     std::string line;
     while (runtime::Read_Line(unit, line).ok()) {
         if (!Take_Keyword_Line(line))

@@ -17,7 +17,8 @@ inline constexpr std::size_t Keyword_Line_Width = 132;
 // (State.input_error, after its box) when it is missing ("Error opening the file: "), has a
 // blank crystal system ("Crystallographic system was undefined!") or an illegal one
 // ("Illegal crystal system: " and the letter). A value that cannot be read as the number(s) of
-// its keyword keeps the value the record had and is told in a warning box.
+// its keyword keeps the value the record had and is told in a warning box. The file read is
+// added to the installed inputs of the run (runtime::Run_Inputs): no report replaces it.
 void Read_Keyword_File();
 
 // One line of the keyword file into Conditions; false when its value could not be read (the

@@ -8,6 +8,7 @@
 #include "library/maths/text_trim.hpp"
 #include "library/messages/messages.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "tools/extincto/cif_items.hpp"
 #include "tools/extincto/extincto_state.hpp"
@@ -110,6 +111,8 @@ bool Read_Observed_Reflections(Observed_Reflection_List& list, float& imax, cons
         LTMD_Messages::Show_Error_Box("Error opening the file: " + name);
         return false;
     }
+    // The report of the run may not replace it (a reflection file run.spg under the code run).
+    runtime::Add_Run_Input(*found);
     if (create_report && !create_report()) {
         runtime::Close(unit);
         return false;

@@ -32,7 +32,8 @@ struct Observed_Reflection_List {
 // cannot be opened ("Error opening the file: "), an unreadable powder count line or a powder
 // file without lines ("Error reading the number of reflections in file "), fewer than 5
 // powder reflections ("The number of reflections read " N " is too low!"). A line that cannot
-// be read ends the list without a failure.
+// be read ends the list without a failure. The file opened is added to the installed inputs of
+// the run (runtime::Run_Inputs), so that no output of the run replaces it.
 bool Read_Observed_Reflections(Observed_Reflection_List& list, float& imax, const std::function<bool()>& create_report);
 
 }  // namespace Extincto

@@ -451,7 +451,8 @@ TEST_F(Import_Cif, TheCrystalSystemAndSymbolReaders) {
     const std::vector<std::pair<std::string, std::string>> symbols = {
         {"_symmetry_space_group_name_H-M 'P 1 21/c 1'", "P 1 21/c 1"},
         {"   _symmetry_space_group_name_H-M   \"R -3 c :H\"", "R -3 c :H"},
-        {"_symmetry_space_group_name_H-M P21/c", "P21"},  // an unquoted symbol ends at a slash
+        {"_symmetry_space_group_name_H-M P21/c", "P21/c"},  // a value without quotes is one word
+        {"_symmetry_space_group_name_H-M Pnma   # comment", "Pnma"},
         {"_symmetry_space_group_name_H-M 'P 1 2 1 with a text longer than thirty-two'", "P 1 2 1 with a text longer than"},
         {"_symmetry_space_group_name_H-M", "held"},
         {"_symmetry_space_group_name_Hall '-P 2ybc'", "held"},

@@ -121,7 +121,7 @@ TEST_F(ReflectionFileKeywords, RefusedOptionValuesKeepThePreviousSetting) {
     EXPECT_EQ(Shared_State().SETTINGS_DATA.hkl_format, format);
 }
 
-TEST_F(ReflectionFileKeywords, MissingFileOrNameBlanksTheNameAndKeepsTheFlag) {
+TEST_F(ReflectionFileKeywords, MissingFileOrNameBlanksTheNameAndLowersTheFlag) {
     Calculator_Test::Write_File("d.hkl", "");
     Shared_State().KEYWORD_FLAGS.NB_SORT = 3;
     Shared_State().KEYWORD_FLAGS.NB_SHELL = 2;
@@ -130,14 +130,13 @@ TEST_F(ReflectionFileKeywords, MissingFileOrNameBlanksTheNameAndKeepsTheFlag) {
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_SHELL, 0);
     ASSERT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_FILE);
 
+    // The missing file drops the earlier file's reflections with the flag.
+    Shared_State().HKL_ARRAYS.hkl_count = 12;
     EXPECT_EQ(Read("FILE Missing PLOT"), Warning(" >>> Missing.hkl does not exist !"));
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.HKL_FILE, "");
-    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_FILE);  // up from the earlier line
-    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.HKL_PLOT);
-
-    Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = false;
-    Read("FILE Missing");
     EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_FILE);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.hkl_count, 0);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.HKL_PLOT);
 
     Read("FILE d.hkl PLOT");
     EXPECT_EQ(Read("FILE"), Warning("  Warning: Argument(s) is(are) mandatory for FILE keyword ..."));

@@ -143,4 +143,30 @@ TEST_F(Readers_Session, Two_Cif_Structures_Of_One_Acta_Session_Each_Get_Their_Ow
     }
 }
 
+// A report of an archive that is not there ends with status 1, on the command line and as a
+// job line, as READ_CIF of it does; typed at the prompt the session goes on.
+TEST_F(Readers_Session, A_Report_Of_A_Missing_File_Fails) {
+    Write_File("report.lmk", "REPORT nothere.cif\nEND\n");
+    Write_File("read.lmk", "READ_CIF nothere.cif\nEND\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+    } cases[] = {
+        {{"REPORT", "nothere.cif"}, "", 1},
+        {{"report.lmk"}, "", 1},
+        {{"read.lmk"}, "", 1},
+        {{}, "REPORT nothere.cif\nquit\n0\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? c.input : c.args[0]);
+        EXPECT_EQ(Run(c.args, c.input), c.status) << screen_;
+        EXPECT_TRUE(Screen_Has(">>> nothere.cif does not exist !")) << screen_;
+        EXPECT_EQ(Screen_Has("1 input file of the job could not be read (see above): the job ends with status 1."),
+                  c.status == 1)
+            << screen_;
+        EXPECT_FALSE(std::filesystem::exists("nothere_structural_report.HTML"));
+    }
+}
+
 }  // namespace

@@ -274,4 +274,31 @@ TEST_F(ReflectionFileSession, MalformedCifFilesEndWithAMessage) {
     }
 }
 
+// A reflection file that is not there leaves no reflections: the searches after it do not run
+// on the zeroed list of an earlier file (HKL_NEG wrote its 12 rows of "0 0 0"), and the job ends
+// with status 1; at the prompt the search says that no file is loaded and the session goes on.
+TEST_F(ReflectionFileSession, AMissingFileLeavesNoReflectionsOfTheFileBefore) {
+    std::string rows;
+    for (int i = 0; i < 12; ++i) {
+        char row[64];
+        std::snprintf(row, sizeof row, "%4d%4d%4d%8.2f%8.2f%4d\n", i % 3 + 1, i % 4, i / 4, 100.0 + 10.5 * i, 2.5, 1);
+        rows += row;
+    }
+    Write_File("DATA.HKL", rows + "   0   0   0    0.00    0.00   0\n");
+    const std::string lines = "CELL 5 6 7 90 90 90\nWAVE 0.71073\nFILE DATA.HKL\nFILE missing.hkl\nHKL_NEG WRITE\n";
+    ASSERT_EQ(Run(lines + "END\n"), 1);
+    EXPECT_TRUE(Screen_Has(">> Total number of reflections:                12")) << screen_;
+    EXPECT_TRUE(Screen_Has(">>> missing.hkl does not exist !")) << screen_;
+    EXPECT_TRUE(Screen_Has("!! FILE keyword mandatory for the search reflections procedure !!")) << screen_;
+    EXPECT_FALSE(Screen_Has("Reflections written")) << screen_;
+    EXPECT_TRUE(Screen_Has("1 input file of the job could not be read (see above): the job ends with status 1.")) << screen_;
+    for (const char* file : {"_NEG.hkl", "DATA_NEG.hkl", "missing_NEG.hkl"})
+        if (fs::exists(file)) EXPECT_EQ(Read_File(file), "") << file;
+
+    EXPECT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {}, lines + "quit\n0\n"), 0);
+    screen_ = Read_File("stdout.txt");
+    EXPECT_TRUE(Screen_Has("!! FILE keyword mandatory for the search reflections procedure !!")) << screen_;
+    EXPECT_FALSE(Screen_Has("Reflections written")) << screen_;
+}
+
 }  // namespace

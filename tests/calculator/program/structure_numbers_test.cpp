@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -269,6 +270,54 @@ TEST_F(StructureNumbers, AThermKindNotKnownIsRefused) {
             const std::vector<double> b = Numbers_After(screen, "0.0125");
             ASSERT_FALSE(b.empty()) << screen;
             EXPECT_NEAR(b.back(), 8 * M_PI * M_PI * 0.0125, 1e-4) << screen;
+        }
+    }
+}
+
+// CaTiO3 written by gemmi (scripts/formats/cif_fixtures.py) with its symbol in the spellings
+// other programs write, without an operator loop: each reads as P n m a and CONN gives the six
+// Ti-O bonds that gemmi's cell and group give (1.95231, 1.96215, 1.98853 A, two each). A symbol of
+// no group, or none, gives no group to work in: the job ends with status 1.
+TEST_F(StructureNumbers, ACifNamedByACompactSymbolGivesItsBonds) {
+    std::ifstream in(std::string(REFINORA_SOURCE_DIR) + "/tests/formats/data/cif/gemmi_compact_pnma.cif");
+    ASSERT_TRUE(in);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string gemmi_file = whole.str();
+    const std::string line = "_symmetry_space_group_name_H-M Pnma\n";
+    ASSERT_NE(gemmi_file.find(line), std::string::npos);
+    const struct {
+        const char* line;
+        int status;
+    } cases[] = {
+        {"_symmetry_space_group_name_H-M Pnma\n", 0},
+        {"_symmetry_space_group_name_H-M 'Pnma'\n", 0},
+        {"_symmetry_space_group_name_H-M 'P 21/n 21/m 21/a'\n", 0},
+        {"_space_group_name_H-M_alt Pnma\n", 0},
+        {"_symmetry_space_group_name_H-M 'Q 9'\n", 1},
+        {"", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string text = gemmi_file;
+        text.replace(text.find(line), line.size(), c.line);
+        Write_File("catio3.cif", text);
+        Write_File("job.lmk", "READ_CIF catio3.cif\nCONN Ti1\nEND\n");
+        EXPECT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {"job.lmk"}, ""), c.status);
+        const std::string screen = Read_File("stdout.txt");
+        std::vector<double> d = Numbers_After(screen, "( Ti1 )-( O1  ):");
+        for (double v : Numbers_After(screen, "( Ti1 )-( O2  ):")) d.push_back(v);
+        std::sort(d.begin(), d.end());
+        if (c.status == 0) {
+            EXPECT_NE(screen.find(". SPACE GROUP: P n m a"), std::string::npos) << screen;
+            const double gemmi[] = {1.95231, 1.95231, 1.96215, 1.96215, 1.98853, 1.98853};
+            ASSERT_EQ(d.size(), 6u) << screen;
+            for (std::size_t i = 0; i < d.size(); ++i) EXPECT_NEAR(d[i], gemmi[i], 1e-5);
+        } else {
+            EXPECT_TRUE(d.empty()) << screen;
+            EXPECT_NE(screen.find("catio3.cif: No space group or symmetry operator could be read"), std::string::npos)
+                << screen;
+            EXPECT_NE(screen.find("the job ends with status 1"), std::string::npos) << screen;
         }
     }
 }

@@ -114,7 +114,7 @@ TEST_F(SymmetrySession, SpaceGroupSummaryFullDescriptionReducedSetAndCifBlocks) 
                        "SPGR P 21 21 21\n"
                        "SPGR Q 99\n"
                        "END\n"),
-              0);
+              1);
     // The short summary of SPGR, then the library description and the reduced set of SG_INFO.
     Expect_In_Order({"          > HM symbol : P 21/c", "                 IT # :  14",
                      "              centric : yes (-1 at origin)", " general multiplicity :   4", "",
@@ -135,6 +135,8 @@ TEST_F(SymmetrySession, SpaceGroupSummaryFullDescriptionReducedSetAndCifBlocks) 
     EXPECT_EQ(Cif_Values("_space_group_IT_number"), (std::vector<std::string>{"19"}));
     EXPECT_EQ(Cif_Values("_space_group_crystal_system"), (std::vector<std::string>{"Orthorhombic"}));
     Expect_Line(" >>> Erroneous space group !!!");
+    // A symbol of no group is a line of the job that could not be read.
+    Expect_Line(" >>> 1 keyword line of the job could not be read (see above): the job ends with status 1.");
     // The unknown symbol leaves the operators of the last valid group, in text form.
     ASSERT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, 4);
     EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[1][0], "x+1/2       ");
@@ -509,10 +511,11 @@ TEST_F(SymmetrySession, StarOfTheModulationVectorAndNiggliCell) {
 TEST_F(SymmetrySession, SiteReportWithoutABuiltGroup) {
     const std::string job = "CELL 5 5 5 90 90 90\nSPGR Q 9 9\nATOM A C 0.1 0.2 0.3\nSITE_INFO\n"
                             "MATR 0 1 0 1 0 0 0 0 -1\nEND\n";
-    ASSERT_EQ(Run_File(job), 0);
+    // The symbol of no group is a line of the job that could not be read.
+    ASSERT_EQ(Run_File(job), 1);
     Expect_In_Order({"  ! No input space group !", "  > New Space group: can not be deduced from symmetry operators list"});
     EXPECT_FALSE(Screen_Has("site multiplicity")) << screen_;
-    ASSERT_EQ(Run_Menu_File(job), 0);
+    ASSERT_EQ(Run_Menu_File(job), 1);
     EXPECT_FALSE(Screen_Has("site multiplicity")) << screen_;
     EXPECT_TRUE(Screen_Has("New atomic coordinates")) << screen_;
 }

@@ -592,7 +592,8 @@ TEST_F(Import_Test, Lmk_Keywords_Inside_Other_Lines_Are_Not_Taken) {
 // scale, occupancy x multiplicity / order.
 TEST_F(Import_Test, Cif_Files_Of_An_Independent_Writer) {
     const std::filesystem::path data = std::filesystem::path(REFINORA_RCF_DATA).parent_path().parent_path() / "formats/data/cif";
-    for (const char* stem : {"gemmi_hexagonal_hall", "gemmi_ions_partial", "gemmi_quoted_text"}) {
+    for (const char* stem : {"gemmi_hexagonal_hall", "gemmi_ions_partial", "gemmi_quoted_text", "gemmi_compact_pnma",
+                             "gemmi_compact_alt"}) {
         SCOPED_TRACE(stem);
         std::filesystem::copy_file(data / (std::string(stem) + ".cif"), dir.path() / (std::string(stem) + ".cif"),
                                    std::filesystem::copy_options::overwrite_existing);

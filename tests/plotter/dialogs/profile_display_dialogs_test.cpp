@@ -9,9 +9,12 @@
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/dialogs/dialogs_part.hpp"
+#include "plotter/io/pattern_files.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "tests/support/files.hpp"
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -126,6 +129,101 @@ TEST_F(ProfileDisplayDialogs, NormalisationBringsEveryProfileToOneMonitor) {
         EXPECT_FLOAT_EQ(Shared_State().Profile_Data[1].Monitor, 3000.0f);
         Gui::Remove_Script();
     }
+}
+
+// Monitors 1000 and 3000, counts 10, 20, 30 with the variances of counting statistics (given
+// for the first profile, none for the second). Each normalisation starts from the raw counts:
+// y = counts * M / monitor, variance = counts * (M / monitor)^2, whatever ran before, so the
+// second run at the proposed 2000 changes nothing and a third at 3000 gives what one run at 3000
+// gives. The XY file written after the second run carries sigma = 10 * 2 / sqrt(10) per count 10.
+TEST_F(ProfileDisplayDialogs, NormalisingAgainStartsFromTheRawCountsAndScalesTheVariances) {
+    Put_Profiles(2);
+    Shared_State().Uniform_Series = true;
+    Shared_State().Profile_Data[0].Monitor = 1000;
+    Shared_State().Profile_Data[1].Monitor = 3000;
+    Shared_State().Profile_Data[0].Variance = {10, 20, 30};
+    Shared_State().Profile_Data[0].Variance_Allocated = true;
+    const float monitors[2] = {1000, 3000};
+    const auto normalise = [](Gui::Scripted_Answer answer) {
+        Gui::Install_Script({}, {std::move(answer)});
+        bool status = true;
+        std::string message;
+        Normalize_Profiles_Dialog(status, message);
+        EXPECT_FALSE(status) << message;
+        Gui::Remove_Script();
+    };
+    const auto expect_at = [&](double common) {
+        for (int p = 0; p < 2; ++p) {
+            const Diffraction_Pattern& d = Shared_State().Profile_Data[static_cast<std::size_t>(p)];
+            const double factor = common / monitors[p];
+            for (int i = 0; i < 3; ++i) {
+                const double counts = 10.0 * (i + 1);
+                EXPECT_NEAR(d.Y[i], counts * factor, 1e-4 * counts * factor) << "profile " << p + 1 << " point " << i;
+                ASSERT_EQ(d.Variance.size(), 3u);
+                EXPECT_NEAR(d.Variance[i], counts * factor * factor, 1e-4 * counts * factor * factor)
+                    << "profile " << p + 1 << " point " << i;
+            }
+            EXPECT_FLOAT_EQ(d.Monitor, monitors[p]);
+        }
+    };
+    normalise(Answer(1));
+    expect_at(2000);
+    normalise(Answer(1));
+    expect_at(2000);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[1].Y_Max, 20.0f);
+
+    test_support::Scratch_Directory dir("normalised_xys");
+    Shared_State().Profile_Shown[0] = true;
+    Gui::Install_Script({}, {Answer(1, {{1674, "1.0"}, {1681, "3.0"}}), Gui_Test::File_Answer((dir.path() / "p1").string())});
+    Save_Xys_File();
+    Gui::Remove_Script();
+    const std::vector<std::string> lines = test_support::Read_Lines(dir.path() / "p1.xys");
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[6], "        1.0000           20.0000          6.3246");
+
+    normalise(Answer(1, {{1346, "3000"}}));
+    expect_at(3000);
+}
+
+// A profile whose file gives the monitor its intensities were normalised to (the instrument
+// layout's Norm-Monitor) is taken from there: counts 10 at monitor 1000 stored as 20 at 2000
+// stay 20 when brought to 2000, and become 30 at 3000.
+TEST_F(ProfileDisplayDialogs, NormalisationStartsFromTheMonitorAFileWasNormalisedTo) {
+    Put_Profiles(1);
+    Shared_State().Uniform_Series = true;
+    Diffraction_Pattern& d = Shared_State().Profile_Data[0];
+    d.Monitor = 1000;
+    d.Norm_Monitor = 2000;
+    d.Y = {20, 40, 60};
+    d.Variance = {40, 80, 120};
+    d.Variance_Allocated = true;
+    for (const auto& [typed, y, variance] : {std::tuple{"2000", 20.0f, 40.0f}, std::tuple{"3000", 30.0f, 90.0f}}) {
+        SCOPED_TRACE(typed);
+        Gui::Install_Script({}, {Answer(1, {{1346, typed}})});
+        bool status = true;
+        std::string message;
+        Normalize_Profiles_Dialog(status, message);
+        Gui::Remove_Script();
+        EXPECT_FALSE(status) << message;
+        EXPECT_FLOAT_EQ(d.Y[0], y);
+        EXPECT_FLOAT_EQ(d.Variance[0], variance);
+    }
+}
+
+// A monitor that would take a variance beyond single precision changes no profile.
+TEST_F(ProfileDisplayDialogs, NormalisationBeyondSinglePrecisionChangesNothing) {
+    Put_Profiles(2);
+    Shared_State().Uniform_Series = true;
+    Shared_State().Profile_Data[0].Monitor = 1;
+    Shared_State().Profile_Data[1].Monitor = 1;
+    Gui::Install_Script({}, {Answer(1, {{1346, "1e25"}})});
+    bool status = false;
+    std::string message;
+    Normalize_Profiles_Dialog(status, message);
+    Gui::Remove_Script();
+    EXPECT_TRUE(status);
+    EXPECT_EQ(message, "Normalization impossible: the monitor would take the values of profile p1 beyond single precision");
+    for (int p = 0; p < 2; ++p) EXPECT_EQ(Shared_State().Profile_Data[static_cast<std::size_t>(p)].Y, (std::vector<float>{10, 20, 30}));
 }
 
 TEST_F(ProfileDisplayDialogs, FocusTakesTheLimitsAsTypedAndCancelKeepsThem) {

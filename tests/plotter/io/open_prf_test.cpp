@@ -116,7 +116,7 @@ TEST_F(PlotterOpenPrf, RefusalsLeaveTheStoreAndTheListAsTheyWere) {
     };
     const std::string name_nul = good + std::string(1, '\0') + "other.prf" + std::string(2, '\0');
     const Case cases[] = {
-        {"missing file", (dir.path() / "none.prf").string(), 0, "ERROR 00: File not found"},
+        {"missing file", (dir.path() / "none.prf").string(), 0, "ERROR 00: File not found: " + (dir.path() / "none.prf").string()},
         {"unreadable file", bad, 0, "ERROR Format Special: npts <= 0"},
         {"several names", name_nul, 0, "Trying to select more than one file!"},
         {"full store", good, Max_Profiles, "The maximum number of profiles has been attained!"},

@@ -312,7 +312,7 @@ TEST(PlotterPrfReader, MissingFilesAndTheMessageWidth) {
     test_support::Scratch_Directory dir{"prf_reader_missing"};
     const Read_Result missing = Read(dir.path() / "none.prf");
     EXPECT_TRUE(missing.error);
-    EXPECT_EQ(missing.message, "ERROR 00: File not found");
+    EXPECT_EQ(missing.message, "ERROR 00: File not found: " + (dir.path() / "none.prf").string());
     const Read_Result folder = Read(dir.path());
     EXPECT_TRUE(folder.error);
     EXPECT_EQ(folder.message, "Error open file");

@@ -261,9 +261,9 @@ TEST_F(RawMultidetector, MalformedFilesAreRefusedWithTheirMessage) {
     const struct {
         std::string path;
         int loaded;
-        const char* message;
+        std::string message;
     } others[] = {
-        {(dir.path() / "missing.q01").string(), 0, "ERROR 00: File not found"},
+        {(dir.path() / "missing.q01").string(), 0, "ERROR 00: File not found: " + (dir.path() / "missing.q01").string()},
         {"", 0, "ERROR 00: File not found"},
         {Write("junk.q01", std::string("\x01\x02\xff junk\n", 9)), 0, "ERROR: Reading line #2: wavelength"},
         {Write("full.q01o", Twenty_Detectors().Text()), Max_Profiles - 19, Store_Full_Message},

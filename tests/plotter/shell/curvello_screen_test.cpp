@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/format.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/screen_program.hpp"
 
@@ -160,6 +161,105 @@ TEST(CurvelloScreen, TheSingleProfileViewNamesItsToolsAndFitsItsTitle) {
     // stand under the curves all along it.
     EXPECT_EQ(view.observed_bins, Bins);
     EXPECT_GT(view.marker_columns, 100);
+}
+
+// A summary of three sequential refinements, each block in the layout the refinement program
+// writes: one phase and the two refined parameters Scale_ph1_pat1 and Cell_A_ph1_pat1.
+std::string Three_Run_Summary() {
+    std::string text;
+    for (int run = 1; run <= 3; ++run) {
+        text += "NEW_REFINEMENT       series_" + std::to_string(run) + ".dat\n";
+        for (const char* key : {"NUMPAR ", "N_PATT ", "NPHASE "})
+            text += runtime::Format("(A,I5)", key, std::string_view(key) == "NUMPAR " ? 2 : 1) + "\n";
+        text += runtime::Format("(A,I5,2X,F10.4,I9)", "PARVAL ", run, 100.0f + 10.0f * float(run), 1000 + run) + "\n";
+        text += runtime::Format("(A,G17.6)", "GLOBAL_CHI_2 ", 1.0f + 0.25f * float(run)) + "\n";
+        const float phase[] = {5.0f + float(run), 0.1f, 300.0f + float(run), 0.01f, 100.0f, 0.5f};
+        text += runtime::Format("(I6,A,2G18.8)", 1, "         R_Bragg(%):", phase[0], phase[1]) + "\n";
+        text += runtime::Format("(I6,A,2G18.8)", 1, "   Unit_Cell_Volume:", phase[2], phase[3]) + "\n";
+        text += runtime::Format("(I6,A,2G18.8)", 1, "    Weight_Fraction:", phase[4], phase[5]) + "\n";
+        text += runtime::Format("(I6,A,2G18.8)", 1, "      Scale_ph1_pat1", 0.002f * float(run), 1.0e-5f) + "\n";
+        text += runtime::Format("(I6,A,2G18.8)", 2, "     Cell_A_ph1_pat1", 5.43f + 0.001f * float(run), 1.0e-4f) + "\n";
+    }
+    return text;
+}
+
+// A summary of sequential refinements named on the command line opens in the generic graphics
+// mode as one chosen under "Sequential results" does: the choice of curves lists the file's
+// quantities (before, the program showed its title screen and nothing of the file).
+TEST(CurvelloScreen, ASequentialSummaryOnTheCommandLineOffersItsQuantities) {
+    test_support::Scratch_Directory dir("curvello_seq_screen", true);
+    test_support::Write_File("series.seq", Three_Run_Summary());
+    Screen_Program screen(CURVELLO_PROGRAM, {"series.seq", "1000", "700"}, dir.path(), {{"REFINORA", dir.path().string()}});
+    if (!screen.Problem().empty()) GTEST_SKIP() << screen.Problem();
+    // The title of the file's first block and its quantities, in both lists.
+    const auto lists = [](const Screen_Program::Look& seen) {
+        const QRect all = seen.picture.rect();
+        return Find_Text(seen.picture, "series_1.dat", all) && Find_Text(seen.picture, "Unit_Cell_Volume", all) &&
+               Find_Text(seen.picture, "Global Chi**2", QRect(all.width() / 2, 0, all.width() / 2, all.height()));
+    };
+    const std::optional<Screen_Program::Look> choice = screen.Look_At("Generic Graphics Plots", lists);
+    ASSERT_TRUE(choice) << test_support::Read_File("stderr.txt");
+    ASSERT_TRUE(lists(*choice));
+    // Global Chi**2 ticked as a curve (its box, left of its name in the list of the y axis),
+    // then OK: the mode's window draws chi-square against temperature, 1.25, 1.50 and 1.75 at
+    // 110, 120 and 130 K, a red line rising from the frame's lower left to its upper right.
+    const QRect right(choice->picture.width() / 2, 0, choice->picture.width() / 2, choice->picture.height());
+    const QRect name = *Find_Text(choice->picture, "Global Chi**2", right);
+    const QRect box(name.left() - 32, name.top() - 4, 16, name.height() + 8);
+    const auto ink = [&](const QImage& picture) {
+        return test_support::Count_Pixels(picture, box, [](QRgb p) { return qGray(p) < 100; });
+    };
+    screen.Screen().Click(choice->window, box.center().x(), box.center().y());
+    const std::optional<Screen_Program::Look> ticked = screen.Look_At(
+        "Generic Graphics Plots", [&](const Screen_Program::Look& seen) { return ink(seen.picture) > ink(choice->picture) + 5; });
+    ASSERT_TRUE(ticked && ink(ticked->picture) > ink(choice->picture) + 5) << "the box of Global Chi**2 is not ticked";
+    ASSERT_TRUE(screen.Click_Text(ticked->screen, "OK", ticked->window.place));
+
+    struct Curve {
+        Frame frame;
+        QPoint first{-1, -1}, last{-1, -1};  // the leftmost and rightmost red pixels
+    };
+    const auto read_curve = [](const QImage& picture) {
+        Curve curve;
+        curve.frame = Find_Frame(picture);
+        if (!curve.frame.Found()) return curve;
+        for (int x = curve.frame.left + 1; x < curve.frame.right; ++x)
+            for (int y = curve.frame.top + 1; y < curve.frame.bottom; ++y)
+                if (Observed_Red(picture.pixel(x, y))) {
+                    if (curve.first.x() < 0) curve.first = QPoint(x, y);
+                    curve.last = QPoint(x, y);
+                }
+        return curve;
+    };
+    const auto drawn = [&](const Curve& c) {
+        return c.frame.Found() && c.first.x() >= 0 && std::abs(c.first.x() - c.frame.left) <= 4 &&
+               std::abs(c.first.y() - c.frame.bottom) <= 4 && std::abs(c.last.x() - c.frame.right) <= 4 &&
+               std::abs(c.last.y() - c.frame.top) <= 4;
+    };
+    const std::optional<Screen_Program::Look> graph = screen.Look_At(
+        "Curvello-2006", [&](const Screen_Program::Look& seen) { return drawn(read_curve(seen.picture)); },
+        test_support::Screen_Wait, {}, test_support::Title_Match::Start);
+    ASSERT_TRUE(graph);
+    const Curve curve = read_curve(graph->picture);
+    EXPECT_TRUE(drawn(curve)) << "frame " << curve.frame.left << ".." << curve.frame.right << " x " << curve.frame.top
+                              << ".." << curve.frame.bottom << ", red from (" << curve.first.x() << "," << curve.first.y()
+                              << ") to (" << curve.last.x() << "," << curve.last.y() << ")";
+}
+
+// A file of the command line that does not exist is named in the box that says so.
+TEST(CurvelloScreen, AMissingFileOfTheCommandLineIsNamed) {
+    for (const char* name : {"missing_run.prf", "missing_series.seq"}) {
+        SCOPED_TRACE(name);
+        test_support::Scratch_Directory dir("curvello_missing_screen", true);
+        Screen_Program screen(CURVELLO_PROGRAM, {name, "1000", "700"}, dir.path(), {{"REFINORA", dir.path().string()}});
+        if (!screen.Problem().empty()) GTEST_SKIP() << screen.Problem();
+        const QString text = QString("ERROR 00: File not found: ") + name;
+        const std::optional<Screen_Program::Look> box = screen.Look_At("Error Message", [&](const Screen_Program::Look& seen) {
+            return bool(Find_Text(seen.picture, text, seen.picture.rect()));
+        });
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(Find_Text(box->picture, text, box->picture.rect()));
+    }
 }
 
 }  // namespace

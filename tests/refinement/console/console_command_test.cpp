@@ -118,11 +118,31 @@ TEST(Sequential_Command, FieldsSwitchesCountAndTemperature) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->Switches, (std::array<bool, 5>{true, false, true, false, false}));
 
-    // the switch characters come from "-temp" itself: none set, no temperature file
-    s = Parse_Sequential_Command("xx yy 10 12 -temp t.dat");
-    ASSERT_TRUE(s);
-    EXPECT_EQ(s->Switches, (std::array<bool, 5>{}));
-    EXPECT_FALSE(s->Temperature_File_Given);
+    // "-temp" wherever it stands after the numbers: the text before it gives the switches and
+    // the count, whatever their number, the text after it the temperature file
+    const struct {
+        const char* command;
+        std::array<bool, 5> switches;
+        bool final_enter;
+        int count;
+        const char* temperatures;
+    } temperature_cases[] = {
+        {"xx yy 10 12 -temp t.dat", {}, true, 0, "t.dat"},
+        {"xx yy 10 12 y y y n -temp temps.txt", {true, true, true, false, false}, true, 0, "temps.txt"},
+        {"xx yy 10 12 yyyyyn -temp  my temps.txt ", {true, true, true, true, true}, false, 0, "my temps.txt"},
+        {"xx yy 10 12 nnnnnn 7 -temp t.dat", {}, false, 7, "t.dat"},
+        {"xx yy 10 12 y -tempt.dat", {true, false, false, false, false}, true, 0, "t.dat"},
+        {"xx yy 10 12 y n y", {true, false, true, false, false}, true, 0, nullptr},
+    };
+    for (const auto& c : temperature_cases) {
+        s = Parse_Sequential_Command(c.command);
+        ASSERT_TRUE(s) << c.command;
+        EXPECT_EQ(s->Switches, c.switches) << c.command;
+        EXPECT_EQ(s->Final_Enter, c.final_enter) << c.command;
+        EXPECT_EQ(s->Start_Count, c.count) << c.command;
+        EXPECT_EQ(s->Temperature_File_Given, c.temperatures != nullptr) << c.command;
+        EXPECT_EQ(s->Temperature_File_Name, c.temperatures ? c.temperatures : "") << c.command;
+    }
 
     s = Parse_Sequential_Command("\"my job\" \"run a.xy\" 1 3");
     ASSERT_TRUE(s);
@@ -133,7 +153,8 @@ TEST(Sequential_Command, FieldsSwitchesCountAndTemperature) {
     for (const char* bad : {"xx", "xx yy", "xx yy 10", "xx yy ten 12"}) EXPECT_FALSE(Parse_Sequential_Command(bad)) << bad;
 }
 
-// An empty code would name hidden files (".rcf", ".log"): refused, with the reason on the console.
+// An empty code would name hidden files (".rcf", ".log"), and "-temp" without a name no file:
+// refused, with the reason on the console.
 TEST(Sequential_Command, EmptyCodesAreRefusedOnTheConsole) {
     const struct {
         const char* command;
@@ -143,6 +164,8 @@ TEST(Sequential_Command, EmptyCodesAreRefusedOnTheConsole) {
         {"\"   \" data 1 2", "  ==> The code of the starting *.rcf file is empty!"},
         {"xx \"\" 1 2", "  ==> The code of the data files is empty!"},
         {"\"\" \"\" 1 2 yyyy", "  ==> The code of the starting *.rcf file is empty!"},
+        {"xx yy 1 2 yyyy -temp", "  ==> -temp needs the name of the temperature file!"},
+        {"xx yy 1 2 y y -temp", "  ==> -temp needs the name of the temperature file!"},
     };
     for (const auto& c : cases) {
         ::testing::internal::CaptureStdout();

@@ -3,10 +3,14 @@
 // result copies are named after the files each job refined.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -313,6 +317,206 @@ TEST(Refx_Sequential, AFailedJobEndsTheSeriesNamingTheFileAndTheCause) {
     EXPECT_EQ(Lines_With(out, " => Abnormal end...Details in pbso4.log file").size(), 1u) << out;
     EXPECT_EQ(files.count("d1.prf"), 1u);
     for (const char* none : {"d2.prf", "d3.prf", "d4.prf"}) EXPECT_EQ(files.count(none), 0u) << none;
+}
+
+// The example's control file, edited by `edit` (the whole text), with Rpa `rpa` (the twelfth
+// output switch), and `count` copies of its pattern as d1.dat, d2.dat ... in the current folder.
+void Prepare_Example_Series(int count, int rpa, const std::function<void(std::string&)>& edit = {}) {
+    std::string text = test_support::Read_File(fs::path(REFX_EXAMPLES) / "pbso4.rcf");
+    const std::string flags = "\n   0   0   1   0   0   0   0   0   0   0   0   0   0";
+    const std::size_t at = text.find(flags);
+    EXPECT_NE(at, std::string::npos);
+    std::string value = std::to_string(rpa);
+    value.insert(0, 4 - std::min<std::size_t>(value.size(), 4), ' ');
+    if (at != std::string::npos) text.replace(at + 1 + 44, 4, value);
+    if (edit) edit(text);
+    std::ofstream("pbso4.rcf", std::ios::binary) << text;
+    for (int k = 1; k <= count; ++k) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "d" + std::to_string(k) + ".dat");
+}
+
+// A job of the series that stops (its data file, its control file or its set-up cannot go on)
+// ends the program inside the job, its lines in the log; the console, which shows only the
+// series' lines, names the job's data file and control file, the files refined before it, the
+// reader's lines when the control-file reader stopped it, and the stop's message last.
+TEST(Refx_Sequential, AJobThatStopsSaysOnTheConsoleWhichFileAndWhy) {
+    const auto replace = [](const std::string& from, const std::string& to) {
+        return [from, to](std::string& text) {
+            const std::size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at, from.size(), to);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> edit;
+        int unreadable;  // the data file made a line of text, or 0
+        const char* job;
+        int processed;
+        std::vector<std::string> last;  // the console's last lines
+    };
+    const Case cases[] = {
+        {"a data file that cannot be read", {}, 2, "d2.dat", 1, {" =>  End of file *.DAT"}},
+        {"an illegal space-group symbol", replace("P n m a                  <--Space", "Q z z z                  <--Space"), 0,
+         "d1.dat", 0, {" =>  Space Group Symbol Q z z z is illegal: reflections cannot be generated!"}},
+        {"a hole in the normal matrix", replace("   22    !Number of refined", "   27    !Number of refined"), 0, "d1.dat", 0,
+         {" =>  Hole(s) in the Normal Matrix"}},
+        {"a control-file line that cannot be read", replace("\n 1.540560 1.544390", "\n 1.540560 abc"), 0, "d1.dat", 0,
+         {" =>  FindFMT: invalid character in a numeric field !", " =>  ' 1.540560 abc  0.50000   40.000 20.0000  0.7998  0.0000   30.00    0.0000  0.0000'",
+          " =>  -----------^",
+          " => Please check your input file at line:      9 !", " =>  Program interrupted"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::Scratch_Directory dir("refx_seq_stop_said", true);
+        Prepare_Example_Series(3, 0, c.edit);
+        if (c.unreadable > 0) std::ofstream("d" + std::to_string(c.unreadable) + ".dat", std::ios::binary) << "no counts here\n";
+        EXPECT_EQ(Run_Refx({"seq", "pbso4", "d", "1", "3", "ynnnnn"}), 1);
+        const std::vector<std::string> out = test_support::Read_Lines("stdout.txt");
+        const std::string stop = " => The sequential run stops: the job on " + std::string(c.job) +
+                                 " (control file pbso4.rcf) stopped; details in pbso4.log";
+        std::vector<std::string> tail{stop, " => Number of processed files:     " + std::to_string(c.processed)};
+        tail.insert(tail.end(), c.last.begin(), c.last.end());
+        ASSERT_GE(out.size(), tail.size());
+        EXPECT_EQ(std::vector<std::string>(out.end() - std::ptrdiff_t(tail.size()), out.end()), tail)
+            << test_support::Read_File("stdout.txt");
+        const std::string log = test_support::Read_File("pbso4.log");
+        EXPECT_EQ(Lines_With(log, stop).size(), 1u) << log;
+        EXPECT_EQ(Lines_With(log, c.last.back()).size(), 1u) << log;
+    }
+}
+
+// "-temp" is read wherever it stands after the numbers, after fewer than five switches too
+// (its letters were taken as switches and the temperatures were 0); each job's temperature
+// reaches the series' record and its message the log (the listing it was written to is
+// removed after each job).
+TEST(Refx_Sequential, TheTemperatureFileIsReadWhereverItStandsAndItsMessagesKeptInTheLog) {
+    const std::vector<std::vector<std::string>> commands{
+        {"seq", "pbso4", "d", "1", "2", "y", "y", "y", "n", "-temp", "temps.txt"},
+        {"seq", "pbso4", "d", "1", "2", "-temp", "temps.txt"},
+        {"seq", "pbso4", "d", "1", "2", "yyyynn", "-temp", "temps.txt"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(Refinement_Console::Assemble_Command_Line(command));
+        test_support::Scratch_Directory dir("refx_seq_temperatures", true);
+        Prepare_Example_Series(2, -3);
+        std::ofstream("temps.txt") << "run 1  d1.dat  TSAMP 100.5\nrun 2  d2.dat  TSAMP 200.25\n";
+        ASSERT_EQ(Run_Refx(command), 0) << test_support::Read_File("stdout.txt");
+        const std::vector<std::string> parval = Lines_With(test_support::Read_File("pbso4.seq"), "PARVAL ");
+        EXPECT_EQ(parval, (std::vector<std::string>{"PARVAL     0    100.5000        0", "PARVAL     1    200.2500        0"}));
+        const std::string log = test_support::Read_File("pbso4.log");
+        EXPECT_EQ(Lines_With(log, " => The temperature of pattern   1 is   100.50").size(), 1u) << log;
+        EXPECT_EQ(Lines_With(log, " => The temperature of pattern   1 is   200.25").size(), 1u) << log;
+    }
+    // a temperature the file does not give is said in the log too
+    test_support::Scratch_Directory dir("refx_seq_temperatures_missing", true);
+    Prepare_Example_Series(1, -3);
+    std::ofstream("temps.txt") << "run 9  d9.dat  TSAMP 100.5\n";
+    ASSERT_EQ(Run_Refx({"seq", "pbso4", "d", "1", "1", "n", "-temp", "temps.txt"}), 0);
+    EXPECT_EQ(Lines_With(test_support::Read_File("pbso4.log"), " => Unable to read the temperature of pattern   1:  temps.txt").size(), 1u);
+}
+
+// The files a later job reads are inputs of the series from its start: neither the log, opened
+// during the first job, nor the result copy of an earlier job is written over one through a
+// symbolic or hard link; the output is refused and the file stays whole. In a one-pattern
+// series they are a later job's own background (Nba 1 without a background file of the code);
+// in a multi-pattern series the later data files, which the control file each job writes back
+// names.
+TEST(Refx_Sequential, NeitherTheLogNorACopyReplacesALaterJobsInput) {
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "neutron_two_phases";
+    struct Case {
+        bool multi;
+        const char* output;
+        const char* input;
+        bool hard;
+    };
+    const Case cases[] = {
+        {false, "al2o3_mgo.log", "yy3.bac", false},
+        {false, "al2o3_mgo.log", "yy3.bac", true},
+        {false, "yy1.prf", "yy3.bac", false},
+        {true, "two.log", "pa_101.dat", true},
+        {true, "pa_0099.prf", "pb_11.dat", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.output) + (c.hard ? " a hard link to " : " a symbolic link to ") + c.input);
+        test_support::Scratch_Directory dir("refx_seq_later_inputs", true);
+        std::vector<std::string> command{"seq", "two", "multi_pattern", "1", "3", "ynnnnn"};
+        if (c.multi) {
+            Prepare_Series(Series_Data);
+        } else {
+            command = {"seq", "al2o3_mgo", "yy", "1", "3", "ynnnnn"};
+            fs::copy_file(data / "al2o3_mgo.rcf", "al2o3_mgo.rcf");
+            for (int k = 1; k <= 3; ++k) {
+                fs::copy_file(data / "al2o3_mgo.dat", "yy" + std::to_string(k) + ".dat");
+                fs::copy_file(data / "al2o3_mgo.bac", "yy" + std::to_string(k) + ".bac");
+            }
+        }
+        const std::string before = test_support::Read_File(c.input);
+        if (c.hard) fs::create_hard_link(c.input, c.output);
+        else fs::create_symlink(c.input, c.output);
+        EXPECT_EQ(Run_Refx(command), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_FALSE(Lines_With(out, std::string("the output ") + c.output + " is the input file " + c.input + ": it is not written over").empty())
+            << out;
+        EXPECT_EQ(test_support::Read_File(c.input), before);
+    }
+}
+
+// The HKL switch keeps the reflection list a profile-matching phase writes (code1.hkl) under
+// each data file's name; a series turns Hkl off in every job (as a data file named on the
+// command line does), so a Rietveld phase of Hkl 1 writes no reflection file to keep.
+TEST(Refx_Sequential, TheHklSwitchKeepsTheListOfAProfileMatchingPhase) {
+    struct Case {
+        const char* what;
+        bool profile_matching;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {{"profile matching (Jbt 2)", true, {"d1_1.hkl", "d2_1.hkl"}}, {"Rietveld phase, Hkl 1", false, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::Scratch_Directory dir("refx_seq_hkl_switch", true);
+        Prepare_Example_Series(2, 0, [](std::string& text) {
+            // Hkl 1: the fourteenth output switch
+            const std::string flags = "\n   0   0   1   0   0   0   0   0   0   0   0   0   0   0";
+            const std::size_t at = text.find(flags);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at + 1 + 52, 4, "   1");
+        });
+        if (c.profile_matching) {
+            fs::remove("pbso4.rcf");
+            fs::copy_file(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pbso4_pm.rcf", "pbso4.rcf");
+        }
+        ASSERT_EQ(Run_Refx({"seq", "pbso4", "d", "1", "2", "nynnnn"}), 0);
+        std::vector<std::string> lists;
+        for (const auto& entry : fs::directory_iterator("."))
+            if (entry.path().extension() == ".hkl" && entry.path().filename().string().rfind("d", 0) == 0)
+                lists.push_back(entry.path().filename().string());
+        std::sort(lists.begin(), lists.end());
+        EXPECT_EQ(lists, c.kept);
+        EXPECT_FALSE(fs::exists("pbso4.hkl"));
+    }
+}
+
+// A FIFO in the place of the series' record (code.seq), which each job rewrites with the
+// earlier blocks first, does not hold the series: it is not read, its write fails at once,
+// named with its cause in the log, and the run ends with status 1; the FIFO stays.
+TEST(Refx_Sequential, AFifoInThePlaceOfTheSeriesRecordDoesNotHoldTheSeries) {
+    for (const int rpa : {-2, -3}) {
+        SCOPED_TRACE("Rpa " + std::to_string(rpa));
+        test_support::Scratch_Directory dir("refx_seq_fifo_record", true);
+        Prepare_Example_Series(2, rpa);
+        ASSERT_EQ(::mkfifo("pbso4.seq", 0666), 0);
+        const test_support::Bounded_Run run =
+            test_support::Run_Bounded(REFX_PROGRAM, {"seq", "pbso4", "d", "1", "2", "ynnnnn"}, "/dev/null", std::chrono::seconds(60));
+        EXPECT_EQ(run.status, 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_EQ(Lines_With(out, " ## Refinora processing ").size(), 2u) << out;
+        EXPECT_FALSE(Lines_With(out, "cannot write pbso4.seq: it is a FIFO that no process reads").empty()) << out;
+        EXPECT_EQ(Lines_With(test_support::Read_File("pbso4.log"),
+                             " => Error opening file: pbso4.seq (cannot write pbso4.seq: it is a FIFO that no process reads)")
+                      .size(),
+                  2u);
+        EXPECT_EQ(fs::symlink_status("pbso4.seq").type(), fs::file_type::fifo);
+    }
 }
 
 // A job count that is not a whole number of at least 1 ends the program before the series,

@@ -432,7 +432,8 @@ TEST_F(Structure_Solution, AnnealingSnapshotEndsAsTheSceneOfTheLastCycle) {
     };
     long long every = 0, throttled = 0;
     const std::string after_every_cycle = run(std::chrono::steady_clock::duration::zero(), every);
-    const std::string kept = run(std::chrono::hours(1), throttled);
+    // an interval longer than the machine has been up: the clock's zero is never far enough back
+    const std::string kept = run(std::chrono::hours(24 * 365 * 100), throttled);
     ASSERT_FALSE(after_every_cycle.empty());
     EXPECT_EQ(kept, after_every_cycle);
     // a snapshot after each cycle (a line of code.cfg each), and with the interval out of reach

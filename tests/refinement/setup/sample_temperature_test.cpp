@@ -6,6 +6,7 @@
 #include <string>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
 #include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
@@ -51,10 +52,13 @@ TEST(SampleTemperature, FirstLineNamingTheFileWithTsampDecides) {
         if (c.content) std::ofstream("temps.txt") << c.content;
         Per_Pattern_Block[1].Sample_Temperature = 77.0f;
         test_support::Report_File listing(7, "sample_temperature_listing");
+        const Refinement_Model::Screen_Message_Capture screen;
         Refinement_Setup::Read_Pattern_Temperature(Refinement_Model::Process_Job, 2);
         EXPECT_EQ(listing.Output(),
                   " => Trying to read temperature in the external file: temps.txt\n" + std::string(c.line) + "\n")
             << c.name;
+        // the outcome reaches the screen too: a series removes each job's listing, its log keeps it
+        EXPECT_EQ(screen.Lines(), std::vector<std::string>{c.line}) << c.name;
         EXPECT_FLOAT_EQ(Per_Pattern_Block[1].Sample_Temperature, c.expected) << c.name;
     }
 }

@@ -143,7 +143,18 @@ void Read_Check_Dialog() {
         if (r.ok()) target = float(r.value);
         else unreadable = true;
     };
-    c.code = Field_Text(Field::Code, Code_Width);
+    // The code names the report and the file field the reflections: cut, either would name
+    // another file, so a longer text is refused.
+    const std::string code = Field_Text(Field::Code, std::string::npos);
+    const std::string file = Field_Text(Field::Reflection_File, std::string::npos);
+    if (code.size() > Code_Width || file.size() > Hkl_File_Width) {
+        LTMD_Messages::Show_Warning_Box("The code holds up to " + std::to_string(Code_Width) +
+                                        " characters and the reflection file up to " + std::to_string(Hkl_File_Width) +
+                                        ". Try again!");
+        State().input_error = true;
+        return;
+    }
+    c.code = code;
     c.title = Field_Text(Field::Title, Title_Width);
     const std::string cell = Field_Text(Field::Cell, Cell_Text_Width);
     // Room for a seventh number, so that a text of more than six is refused as well.
@@ -164,7 +175,7 @@ void Read_Check_Dialog() {
     c.check_centred = centred;
     const int system = Gui::Get_Option(d, Field::Crystal_System).value;
     c.crystal_system = system >= 1 && system <= 6 ? Crystal_System_Letters[std::size_t(system - 1)] : ' ';
-    c.hkl_file = Field_Text(Field::Reflection_File, Hkl_File_Width);
+    c.hkl_file = file;
     real(Field::Threshold, c.threshold);
     const int format = Gui::Get_Option(d, Field::Format).value;
     if (format >= 1 && format <= 3) {

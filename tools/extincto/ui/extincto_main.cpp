@@ -1,4 +1,5 @@
 // extincto: start-up, the command line, the dialog's loop and its commands.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "tools/extincto/absence_search.hpp"
 #include "tools/extincto/extincto_state.hpp"
 #include "tools/extincto/keyword_file.hpp"
@@ -103,27 +105,43 @@ bool Init_Extincto(int& argc, char** argv) {
     return true;
 }
 
-void Read_Command_Line_Argument(const std::vector<std::string>& arguments) {
+bool Read_Command_Line_Argument(const std::vector<std::string>& arguments) {
     State().keyword_file.clear();
     Conditions().code.clear();
     State().working_dir = State().current_dir;
-    if (arguments.empty()) return;
-    std::string file = Stored_Text(arguments.front(), Keyword_File_Width);
-    const std::size_t separator = Last_Separator(file);
-    if (separator != std::string::npos) {
-        State().working_dir = Stored_Text(file.substr(0, separator + 1), Directory_Width);
-        std::error_code ignored;
-        std::filesystem::current_path(separator == 0 ? std::string("/") : file.substr(0, separator), ignored);
-        file = file.substr(separator + 1);
-    }
+    if (arguments.empty()) return true;
+    // The argument is split whole: a path cut to a width before its folder is split off names
+    // another file. A part longer than its width is refused, never cut.
+    const std::string argument(LTMD_Text_Utilities::Trim_Right(arguments.front()));
+    const std::size_t separator = Last_Separator(argument);
+    const std::string folder = separator == std::string::npos ? std::string() : argument.substr(0, separator + 1);
+    std::string file = separator == std::string::npos ? argument : argument.substr(separator + 1);
     const std::size_t dot = file.find('.');
-    if (dot != std::string::npos) {
-        Conditions().code = Stored_Text(file.substr(0, dot), Code_Width);
-    } else {
-        Conditions().code = Stored_Text(file, Code_Width);
-        file += ".lmk";
+    const std::string code = dot == std::string::npos ? file : file.substr(0, dot);
+    if (dot == std::string::npos) file += ".lmk";
+    if (folder.size() > Directory_Width || file.size() > Keyword_File_Width || code.size() > Code_Width) {
+        LTMD_Messages::Show_Error_Box("Error opening the file: " + runtime::Quoted_Input(argument) +
+                                      ": name too long (a folder holds up to " + std::to_string(Directory_Width) +
+                                      " characters, a file name " + std::to_string(Keyword_File_Width) + ", a code " +
+                                      std::to_string(Code_Width) + ")");
+        return false;
     }
-    State().keyword_file = Stored_Text(file, Keyword_File_Width);
+    if (!folder.empty()) {
+        // Both separators part folders; the folder that cannot be entered is told, so that a
+        // keyword file of the same name in the current directory is not read in its place.
+        std::string entered = separator == 0 ? std::string("/") : folder.substr(0, separator);
+        std::replace(entered.begin(), entered.end(), '\\', '/');
+        std::error_code error;
+        std::filesystem::current_path(entered, error);
+        if (error) {
+            LTMD_Messages::Show_Error_Box("Error opening the file: " + runtime::Input_Open_Failure(folder + file, argument));
+            return false;
+        }
+        State().working_dir = folder;
+    }
+    Conditions().code = code;
+    State().keyword_file = file;
+    return true;
 }
 
 bool Handle_Check_Message(const Gui::Message& message) {
@@ -175,8 +193,10 @@ int Extincto_Main(int argc, char** argv, Extincto_Record& record) {
     }
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    Read_Command_Line_Argument(arguments);
-    const bool shown = Extincto_Dialog();
+    // The keyword file and the reflection files of the runs are the run's inputs: no report
+    // replaces one of them.
+    const runtime::Run_Inputs inputs;
+    const bool shown = Read_Command_Line_Argument(arguments) && Extincto_Dialog();
     LTMD_Group_Symbols_Data::Free_Group_Settings_Table();
     Gui::Close_Root_Window();
     return shown ? 0 : 1;

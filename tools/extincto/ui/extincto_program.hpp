@@ -49,13 +49,15 @@ inline constexpr const char* Program_Caption = "Extincto Program";
 Gui::Dialog_Table Check_Dialog_Table();
 
 // The record into the loaded dialog, and the dialog back into the record (State.input_error
-// set, after its box, when the input cannot be used: a cell text that is not six numbers, a
-// real field that holds no number, no reflection file).
+// set, after its box, when the input cannot be used: a code or reflection file longer than
+// its width, a cell text that is not six numbers, a real field that holds no number, no
+// reflection file).
 void Fill_Check_Dialog();
 void Read_Check_Dialog();
 
 // The Browse command: the file dialog, then what the chosen file offers for the other fields.
-// Its folder becomes the current directory, where the report is written.
+// Its folder becomes the current directory, where the report is written. A path longer than
+// the file field (Hkl_File_Width) is refused with an error box and changes nothing.
 void Choose_Reflection_File();
 
 // Start-up: the kit and the root window (false when no window system can be reached), the
@@ -65,8 +67,11 @@ void Install_Extincto_Message_Boxes();
 // The text pane of the search's info window; 0 while it is not open.
 int Info_Window_Pane();
 // The keyword file of the command line (the arguments after the program's name): its folder
-// becomes the current directory, its name without an extension gets ".lmk".
-void Read_Command_Line_Argument(const std::vector<std::string>& arguments);
+// becomes the current directory, its name without an extension gets ".lmk". False after the
+// error box when the argument cannot be used: a folder longer than Directory_Width, a file name
+// longer than Keyword_File_Width or a code longer than Code_Width (refused, not cut), or a
+// folder that cannot be entered.
+bool Read_Command_Line_Argument(const std::vector<std::string>& arguments);
 // Shows the dialog filled from the record (reading the keyword file first when one is named)
 // and runs its loop until Exit or a close request; false when the keyword file was refused and
 // no dialog was shown.

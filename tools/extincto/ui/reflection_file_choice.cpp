@@ -4,7 +4,9 @@
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "tools/extincto/extincto_state.hpp"
 #include "tools/extincto/reflection_file_offer.hpp"
 #include "tools/extincto/ui/extincto_program.hpp"
@@ -37,8 +39,15 @@ void Choose_Reflection_File() {
     const std::string chosen = Gui::Open_File_Dialog("Load Reflections File", "Reflections File|*.hkl;*.cif|",
                                                      State().working_dir);
     if (chosen.empty()) return;
-    // The chosen path is kept to the width of the file field, which Run reads it from.
-    const std::string path = Stored_Text(chosen, Hkl_File_Width);
+    // Run reads the path from the file field, of Hkl_File_Width characters: a longer path is
+    // refused (cut, it would name another file) and nothing changes.
+    const std::string path(LTMD_Text_Utilities::Trim_Right(chosen));
+    if (path.size() > Hkl_File_Width) {
+        LTMD_Messages::Show_Error_Box("Error opening the file: " + runtime::Quoted_Input(path) +
+                                      ": name too long (the reflection file field holds up to " +
+                                      std::to_string(Hkl_File_Width) + " characters)");
+        return;
+    }
 
     // The chosen file's folder becomes the current directory, as the file dialog leaves it.
     const std::size_t separator = Last_Separator(path);

@@ -2,9 +2,11 @@
 // the format list's fields, Browse on the three kinds of file, the command line and help.
 #include "tests/tools/extincto/ui/extincto_ui_test_support.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/installed_tree.hpp"
 
 #include "tools/extincto/keyword_file.hpp"
@@ -93,11 +95,17 @@ TEST_F(ExtinctoCheckDialog, RunRefusesInputThatCannotBeUsed) {
     struct Case {
         const char* cell;
         const char* wavelength;
-        const char* file;
+        std::string file;
         const char* error;
         const char* warning;
+        std::string code = "";
     };
+    // A code or a file name longer than its width is refused, never cut to another name.
+    const char* const too_long = "The code holds up to 40 characters and the reflection file up to 256. Try again!";
     const Case cases[] = {
+        {"5.4 5.4 5.4 90 90 90", "1.54", std::string(252, 'f') + ".hkl", "", "", std::string(40, 'c')},
+        {"5.4 5.4 5.4 90 90 90", "1.54", std::string(253, 'f') + ".hkl", "", too_long},
+        {"5.4 5.4 5.4 90 90 90", "1.54", "x.hkl", "", too_long, std::string(41, 'c')},
         {"5.4 5.4 5.4 90 90 90", "1.54", "x.hkl", "", ""},
         {"5.4 5.4 5.4 90 90", "1.54", "x.hkl", "Bad Cell Parameters!", ""},
         {"5.4 5.4 5.4 90 90 90 90", "1.54", "x.hkl", "Bad Cell Parameters!", ""},
@@ -107,11 +115,12 @@ TEST_F(ExtinctoCheckDialog, RunRefusesInputThatCannotBeUsed) {
         {"5.4 5.4 5.4 90 90 90", "1.54", "   ", "", "Please, Check your Input Information. Try again!"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.cell) + "|" + c.wavelength + "|" + c.file);
+        SCOPED_TRACE(std::string(c.cell) + "|" + c.wavelength + "|" + c.file + "|" + c.code);
         Gui::Install_Script({});
         Type(F::Cell, c.cell);
         Type(F::Wavelength, c.wavelength);
         Type(F::Reflection_File, c.file);
+        Type(F::Code, c.code);
         Extincto::State().input_error = false;
         Extincto::Read_Check_Dialog();
         const bool refused = *c.error || *c.warning;
@@ -119,6 +128,10 @@ TEST_F(ExtinctoCheckDialog, RunRefusesInputThatCannotBeUsed) {
         EXPECT_EQ(Boxes("Error Message"), *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
         EXPECT_EQ(Boxes("Warning Message"),
                   *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+        if (!refused) {
+            EXPECT_EQ(Conditions().hkl_file, c.file);
+            EXPECT_EQ(Conditions().code, c.code);
+        }
     }
 }
 
@@ -204,16 +217,70 @@ TEST_F(ExtinctoCheckDialog, TheCommandLineNamesTheKeywordFile) {
         {{here + "/data/sample.lmk"}, "sample.lmk", "sample", here + "/data"},
         {{"data\\zeo"}, "zeo.lmk", "zeo", here + "/data"},
     };
+    // The folder is split off the whole argument, however long: a path of more than 256
+    // characters to deep/abc.lmk reads that file (cut to 256 it named another abc.lmk).
+    std::string deep = here + "/" + std::string(std::max<int>(1, 252 - int(here.size()) - 1), 'd');
+    fs::create_directories(deep + "/abc/sub");
+    const std::string long_path = deep + "/abc/sub/abc.lmk";
+    ASSERT_GT(long_path.size(), 256u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyword_file);
         fs::current_path(here);
         Extincto::State().current_dir = here + "/";
-        Extincto::Read_Command_Line_Argument(c.arguments);
+        EXPECT_TRUE(Extincto::Read_Command_Line_Argument(c.arguments));
         EXPECT_EQ(Extincto::State().keyword_file, c.keyword_file);
         EXPECT_EQ(Conditions().code, c.code);
         EXPECT_EQ(fs::current_path().string(), c.folder);
     }
     fs::current_path(here);
+    EXPECT_TRUE(Extincto::Read_Command_Line_Argument({long_path}));
+    EXPECT_EQ(fs::current_path().string(), deep + "/abc/sub");
+    EXPECT_EQ(Extincto::State().working_dir, deep + "/abc/sub/");
+    EXPECT_EQ(Extincto::State().keyword_file, "abc.lmk");
+    fs::current_path(here);
+
+    // A part longer than its width, or a folder that cannot be entered, is refused with a box:
+    // no keyword file is named and the current directory stays (a sample.lmk there is not read
+    // in place of nowhere/sample.lmk).
+    Write("sample.lmk", "SYST M\n");
+    const std::string too_long = ": name too long (a folder holds up to 512 characters, a file name 256, a code 40)";
+    struct Refused {
+        std::string argument, box;
+    };
+    const std::string long_folder = "/" + std::string(512, 'f') + "/x.lmk";
+    const Refused refused[] = {
+        {long_folder, runtime::Quoted_Input(long_folder) + too_long},
+        {std::string(253, 'n') + ".lmk", runtime::Quoted_Input(std::string(253, 'n') + ".lmk") + too_long},
+        {std::string(41, 'c') + ".lmk", std::string(41, 'c') + ".lmk" + too_long},
+        {"nowhere/sample.lmk", "nowhere/sample.lmk: not found"},
+        {"nowhere\\sample", "nowhere\\sample (looked for nowhere\\sample.lmk): not found"},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.argument.substr(0, 60));
+        Gui::Install_Script({});
+        EXPECT_FALSE(Extincto::Read_Command_Line_Argument({c.argument}));
+        EXPECT_EQ(Boxes("Error Message"), std::vector<std::string>{"Error opening the file: " + c.box});
+        EXPECT_EQ(Extincto::State().keyword_file, "");
+        EXPECT_EQ(Conditions().code, "");
+        EXPECT_EQ(fs::current_path().string(), here);
+    }
+}
+
+TEST_F(ExtinctoCheckDialog, BrowseRefusesAPathLongerThanTheFileField) {
+    const std::string here = fs::current_path().string();
+    const std::string folder = here + "/" + std::string(std::max<int>(1, 250 - int(here.size())), 'd');
+    fs::create_directories(folder);
+    const std::string path = folder + "/pbso4.hkl";
+    Write(path, "   1   1   1  500.00    2.00\n");
+    ASSERT_GT(path.size(), 256u);
+    Gui::Install_Script({}, {File_Answer(path)});
+    Extincto::Choose_Reflection_File();
+    EXPECT_EQ(Boxes("Error Message"),
+              std::vector<std::string>{"Error opening the file: " + runtime::Quoted_Input(path) +
+                                       ": name too long (the reflection file field holds up to 256 characters)"});
+    EXPECT_EQ(Text(F::Reflection_File), "");
+    EXPECT_EQ(Conditions().hkl_file, "");
+    EXPECT_EQ(fs::current_path().string(), here);
 }
 
 TEST_F(ExtinctoCheckDialog, ARefusedKeywordFileShowsNoDialog) {

@@ -57,4 +57,48 @@ TEST(ExtinctoMain, RunsTheCheckOfAKeywordFileToExit) {
     fs::current_path(start);
 }
 
+// The report code.spg is never written over a file the run reads: a reflection file run.spg
+// of the code run, or the keyword file job.spg named on the command line (code job). Run says
+// so in its box and the file stays as it was.
+TEST(ExtinctoMain, TheReportReplacesNoInputOfItsName) {
+    Gui_Test::Start_Headless();
+    test_support::Scratch_Directory root("extincto_main_inputs");
+    std::string reflections;
+    for (int l = 1; l <= 8; ++l) reflections += runtime::Format("(3I4,2F8.2)", 1, 1, l, 500.0f, 2.0f) + "\n";
+    struct Case {
+        const char* what;
+        const char* argument;
+        const char* keywords;
+        const char* input;
+    };
+    const Case cases[] = {
+        {"the reflection file", "run.lmk", "SYST M\nFILE run.spg\nCELL 5 6 7 90 100 90\n", "run.spg"},
+        {"the keyword file", "job.spg", "SYST M\nFILE job.hkl\nCELL 5 6 7 90 100 90\n", "job.spg"},
+    };
+    const fs::path start = fs::current_path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = root.path() / c.argument;
+        fs::create_directories(folder);
+        test_support::Write_File(folder / c.argument, c.keywords);
+        for (const char* name : {"run.spg", "job.hkl"}) test_support::Write_File(folder / name, reflections);
+        const std::string before = test_support::Read_File(folder / c.input);
+        Gui::Install_Script({Gui::Message{Gui::Message_Kind::Button, 0, Extincto::Check_Dialog, Extincto::Field::Run},
+                             Gui::Message{Gui::Message_Kind::Button, 0, Extincto::Check_Dialog, Extincto::Field::Exit}});
+        std::string name = "extincto", argument = (folder / c.argument).string();
+        char* argv[] = {name.data(), argument.data(), nullptr};
+        Extincto::Extincto_Record record;
+        EXPECT_EQ(Extincto::Extincto_Main(2, argv, record), 0);
+        std::vector<std::string> errors;
+        for (const auto& box : Gui::Recorded().boxes)
+            if (box.title == "Error Message") errors.push_back(box.text);
+        EXPECT_EQ(errors, std::vector<std::string>{"Error opening the file: " + std::string(c.input) + " (the output " +
+                                                   c.input + " is the input file " + c.input + ": it is not written over)"});
+        EXPECT_EQ(test_support::Read_File(folder / c.input), before);
+        EXPECT_TRUE(test_support::No_Temporary_Files((folder / c.input).string()));
+        Gui::Remove_Script();
+        fs::current_path(start);
+    }
+}
+
 }  // namespace

@@ -93,4 +93,30 @@ TEST(Extincto_Screen, ARunOnReflectionsWithTheAbsencesOfPnmaShowsItsAccount) {
     test_support::Keep_Picture(after->picture, "extincto_main_window.png");
 }
 
+// The built program started on a keyword file whose path is longer than 256 characters shows
+// that file's title: cut to 256 characters, the path named the folder's other abc.lmk, whose
+// title the dialog then showed.
+TEST(Extincto_Screen, ALongPathToTheKeywordFileShowsThatFile) {
+    test_support::Scratch_Directory dir("extincto_long_path", true);
+    const std::string here = dir.path().string();
+    const std::string deep = here + "/" + std::string(252 - here.size() - 1, 'd');
+    std::filesystem::create_directories(deep + "/abc/sub");
+    test_support::Write_File(deep + "/abc.lmk", "TITL ANOTHER FILE\nSYST O\n");
+    const std::string argument = deep + "/abc/sub/abc.lmk";
+    test_support::Write_File(argument, "TITL THE RIGHT FILE\nSYST O\n");
+    ASSERT_EQ(argument.size(), 268u);
+    test_support::Screen_Program run(REFINORA_PROGRAM, {argument}, dir.path());
+    if (!run.Problem().empty()) GTEST_SKIP() << run.Problem();
+    const auto shows = [](const QImage& picture, const char* text) {
+        return bool(test_support::Find_Text(picture, text, picture.rect()));
+    };
+    const std::optional<test_support::Screen_Program::Look> dialog = run.Look_At(
+        "Extincto Program", [&](const test_support::Screen_Program::Look& seen) {
+            return shows(seen.picture, "THE RIGHT FILE") || shows(seen.picture, "ANOTHER FILE");
+        });
+    ASSERT_TRUE(dialog) << test_support::Read_File("stderr.txt");
+    EXPECT_TRUE(shows(dialog->picture, "THE RIGHT FILE"));
+    EXPECT_FALSE(shows(dialog->picture, "ANOTHER FILE"));
+}
+
 }  // namespace

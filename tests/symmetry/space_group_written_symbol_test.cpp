@@ -1,0 +1,88 @@
+// Space-group symbols as people and other programs write them: every compact name of gemmi
+// builds the operators gemmi gives its group, and a symbol the constructor already reads keeps
+// its own reading.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/symmetry/space_group.hpp"
+
+namespace {
+
+using namespace LTMD_Space_Group_Operations;
+
+// True when the group holds exactly the operators of the texts (translations modulo 1).
+bool Same_Operators(const Symmetry_Group_Type& group, const std::vector<std::string>& texts) {
+    if (group.Multiplicity != static_cast<int>(texts.size())) return false;
+    return std::all_of(texts.begin(), texts.end(), [&](const std::string& text) {
+        Symmetry_Operator_Type want;
+        Read_Operator_Text(text, 1, want.Rotation, &want.Translation);
+        return std::any_of(group.SYMOP.begin(), group.SYMOP.begin() + group.Multiplicity,
+                           [&](const Symmetry_Operator_Type& got) { return Operators_Equal_Modulo_Lattice(got, want, "P"); });
+    });
+}
+
+// scripts/tables/compact_symbols_gemmi.py: gemmi's compact name of each type, its number and the
+// operators of the setting a symbol without one is read in (origin choice 2, hexagonal axes).
+// gemmi writes the hexagonal setting of the rhombohedral groups with the letter H, the CIFs' R.
+TEST(WrittenSymbols, GemmisCompactNamesBuildGemmisOperators) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/compact_symbols_gemmi.tsv");
+    ASSERT_TRUE(in);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        std::string compact;
+        int number = 0;
+        row >> compact >> number;
+        std::vector<std::string> operators;
+        for (std::string op; row >> op;) operators.push_back(op);
+        if (compact[0] == 'H') compact[0] = 'R';
+        for (const std::string& written : {compact, std::string(" ") + compact + "  "}) {
+            SCOPED_TRACE(written);
+            Symmetry_Group_Type group;
+            const std::string spelled = Set_SpaceGroup_As_Written(written, group);
+            EXPECT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+            EXPECT_EQ(group.IT_Number, number) << spelled;
+            EXPECT_TRUE(Same_Operators(group, operators)) << spelled;
+        }
+    }
+}
+
+TEST(WrittenSymbols, WhatTheConstructorReadsStandsAndTheRestIsSpelledOrRefused) {
+    struct Case {
+        const char* written;
+        const char* spelled;  // empty: built as written
+        int number;           // 0: no group
+    };
+    const Case cases[] = {
+        // Read by the constructor: a symbol of the table, a Hall symbol, a number.
+        {"P 1 21/c 1", "", 14},
+        {"-P 2ybc", "", 14},
+        {"62", "", 62},
+        {"R -3 c:R", "", 167},
+        // The Hall reading of "P-1" and "P1" gives no tabulated group: the table's symbols do.
+        {"P-1", "P -1", 2},
+        {"P1", "P 1", 1},
+        {"P 21/n 21/m 21/a", "P n m a", 62},
+        {"pbca", "P b c a", 61},
+        {"R-3m:R", "R -3 m:R", 166},
+        // Neither: the constructor's failure stands.
+        {"Q 99", "", 0},
+        {"Pxyz", "", 0},
+        {"", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        Symmetry_Group_Type group;
+        EXPECT_EQ(Set_SpaceGroup_As_Written(c.written, group), c.spelled);
+        EXPECT_EQ(group.IT_Number, c.number);
+        EXPECT_EQ(Space_Group_Error, c.number == 0) << Space_Group_Error_Message;
+    }
+}
+
+}  // namespace
