@@ -579,4 +579,57 @@ TEST(Refx_Single_Crystal, BeckerCoppensExtinctionOfAShiftedStructureConverges) {
         }
 }
 
+// A calculation of single-crystal intensities (Cry 4) for a P -1 cell of 13 x 13.5 x 14 A to
+// 2theta = 60 degrees at 0.71073 A: 14339 unique reflections (counted here over the index box,
+// half the triples in the window), more than the 9999 that half the 20000 reflection slots
+// hold. The job stops with "Too many reflections" and status 1 instead of calculating 70 % of
+// them; with MaxREFLX 30000 in refinora.dim it calculates and writes every one.
+TEST(Refx_Single_Crystal, CalculationKeepsEveryReflectionOrStops) {
+    std::string job = test_support::Read_File(fs::path(REFINORA_RCF_DATA) / "single_crystal.rcf");
+    const auto replace = [&job](const std::string& from, const std::string& to) {
+        const std::size_t at = job.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        job.replace(at, from.size(), to);
+    };
+    replace("     0.0000   0.000000     0.7000", "     0.0000   0.000000    60.0000");
+    replace("F m -3 m  ", "P -1      ");
+    replace("   5.640200   5.640200   5.640200", "  13.000000  13.500000  14.000000");
+    replace("   51.00000   51.00000   51.00000", "    0.00000    0.00000    0.00000");
+    replace(" NA+  ", " NA   ");
+    replace(" CL-  ", " CL   ");
+
+    const double smax = std::sin(30.0 * 3.14159265358979 / 180.0) / 0.71073;
+    long triples = 0;
+    for (int h = -40; h <= 40; ++h)
+        for (int k = -40; k <= 40; ++k)
+            for (int l = -40; l <= 40; ++l) {
+                const double s = 0.5 * std::sqrt(h * h / 169.0 + k * k / 182.25 + l * l / 196.0);
+                if (s >= 0.001 && s <= smax) ++triples;
+            }
+    const long unique = triples / 2;
+    ASSERT_GT(unique, 9999);
+
+    test_support::Scratch_Directory dir("refx_single_crystal_many", true);
+    std::ofstream("many.rcf", std::ios::binary) << job;
+    EXPECT_EQ(Run_Refx({"many"}), 1);
+    const std::vector<std::string> screen = test_support::Split_Lines(test_support::Read_File("stdout.txt"));
+    ASSERT_GE(screen.size(), 3u);
+    EXPECT_EQ(screen[screen.size() - 3], " =>  Too many reflections 20000");
+    EXPECT_EQ(screen.back(), " =>  Too many reflections");
+    EXPECT_FALSE(fs::exists("many.int"));
+
+    std::ofstream("refinora.dim", std::ios::binary) << "70000 !MaxPOINT\n30000 !MaxREFLX\n500 !MaxPARAM\n2024 !MaxOVERL\n";
+    ASSERT_EQ(Run_Refx({"many"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string listing = test_support::Read_File("many.out");
+    const std::string generated = " => The number of primary reflections generated is: ";
+    const std::string kept = " => The final number of reflections is: ";
+    ASSERT_NE(listing.find(generated), std::string::npos);
+    ASSERT_NE(listing.find(kept), std::string::npos);
+    const long n = std::stol(listing.substr(listing.find(generated) + generated.size(), 6));
+    EXPECT_NEAR(double(n), double(unique), 2.0);  // reflections on the window's edge in single precision
+    EXPECT_EQ(std::stol(listing.substr(listing.find(kept) + kept.size(), 6)), n);
+    const std::vector<std::string> written = test_support::Read_Lines("many.int");
+    EXPECT_EQ(long(written.size()), n + 5) << "five header lines, then one per reflection";
+}
+
 }  // namespace
