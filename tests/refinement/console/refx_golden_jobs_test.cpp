@@ -112,9 +112,7 @@ bool Read_Control_File(const std::string& code) {
 
 // Replaces the first `from` in `text` by `to`; a test failure when `text` has none.
 void Replace_Once(std::string& text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
+    ASSERT_TRUE(test_support::Replace_First(text, from, to)) << from;
 }
 
 // Corundum and periclase, neutrons of 1.594 A, 2801 points, the background a curve of

@@ -587,9 +587,7 @@ TEST(Refx_Single_Crystal, BeckerCoppensExtinctionOfAShiftedStructureConverges) {
 TEST(Refx_Single_Crystal, CalculationKeepsEveryReflectionOrStops) {
     std::string job = test_support::Read_File(fs::path(REFINORA_RCF_DATA) / "single_crystal.rcf");
     const auto replace = [&job](const std::string& from, const std::string& to) {
-        const std::size_t at = job.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        job.replace(at, from.size(), to);
+        ASSERT_TRUE(test_support::Replace_First(job, from, to)) << from;
     };
     replace("     0.0000   0.000000     0.7000", "     0.0000   0.000000    60.0000");
     replace("F m -3 m  ", "P -1      ");
