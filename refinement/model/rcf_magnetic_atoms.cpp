@@ -190,14 +190,6 @@ bool Read_Modulated_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, i
             if (!Read_Numbers(job, "fffffffii", p[s], p[s + 1], p[s + 2], p[s + 3], p[s + 4], p[s + 5], p[s + 6], dep, dvek))
                 return false;
             if (dep != 0 && !Kvec_Index_Accepted(dvek, "Displacement propagation vector")) return false;
-            // The wave is turned by the phase's displacement matrices of set Dep: a set the
-            // phase does not have would leave the atom unmodulated without a word.
-            if (dep < 0 || dep > ph.DepMat) {
-                Refuse_File_Value(" Atom " + a.Atom + ", wave " + std::to_string(r) + ": displacement-matrix set (Dep) " +
-                                  std::to_string(dep) + ", but phase " + std::to_string(n) + " has " +
-                                  std::to_string(ph.DepMat) + " (DepMat): give DSYM lines (Isy -1)");
-                return false;
-            }
             if (!Read_Numbers(job, "fffffff", c[s], c[s + 1], c[s + 2], c[s + 3], c[s + 4], c[s + 5], c[s + 6])) return false;
             if (dep != 0) ph.Displacement_Kvec_Used[std::size_t(dvek)] = true;
         }

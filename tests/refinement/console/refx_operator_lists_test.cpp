@@ -492,9 +492,9 @@ TEST(Refx_Operator_Lists, ModulationWaveOfListedOperatorsMatchesTheSupercellSum)
     EXPECT_GT(satellites, rows / 2);
 }
 
-// The same phase given by its symbol (Isy 0) has no displacement matrices: the wave's set
-// (Dep 1) is refused at its line, instead of the atom being left unmodulated (every satellite
-// 0, status 0).
+// The same phase given by its symbol (Isy 0) has no displacement matrices: the run stops at
+// the wave that names set 1, instead of leaving the atom unmodulated (every satellite 0,
+// status 0). The control file still reads (the editor opens it to mend it).
 TEST(Refx_Operator_Lists, ModulationWaveOfASymbolWithoutDisplacementMatricesIsRefused) {
     test_support::Scratch_Directory dir("refx_operator_lists_wave_symbol", true);
     std::string rcf = test_support::Read_File((Data / "fe_wave_ops.rcf").string());
@@ -503,11 +503,39 @@ TEST(Refx_Operator_Lists, ModulationWaveOfASymbolWithoutDisplacementMatricesIsRe
              {"!Nsym Cen Laue DepMat MagMat\n   1   1   1   1   0\nSYMM x,y,z\nDSYM u,v,w, 0.0\n", ""}})
         ASSERT_TRUE(test_support::Replace_First(rcf, from, to)) << from;
     const std::string out = Refused_Job_Screen(rcf);
-    EXPECT_TRUE(Contains(out, " =>  Atom Fe1, wave 1: displacement-matrix set (Dep) 1, but phase 1 has 0 (DepMat): give"
-                              " DSYM lines (Isy -1)"))
+    EXPECT_EQ(test_support::Split_Lines(out).back(),
+              " =>  Atom Fe1 of phase 1, wave 1: displacement-matrix set (Dep) 1, but the phase has 0 (DepMat): give its"
+              " operators with DSYM lines (Isy -1)")
         << out;
-    EXPECT_TRUE(Contains(out, " => Please check your input file at line: 34 !")) << out;
     EXPECT_FALSE(fs::exists("bad.hkl"));
+}
+
+// A typo in the moment part of an operator (q for v) stops the reading at its line, with the
+// reader's cause, in a moment line under SYMM (the one-atom Fe job of the Monte Carlo tests)
+// and in the moment word of a Shubnikov operator (magconvert's Cr2O3 file). The moment
+// matrix was taken as read, zeros where the typo stood, and the run ended with status 0.
+TEST(Refx_Operator_Lists, ATypoInAMomentTextIsRefusedAtItsLine) {
+    test_support::Scratch_Directory dir("refx_operator_lists_moment_typo", true);
+    const fs::path monte_carlo = fs::path(REFINORA_TEST_DATA) / "monte_carlo";
+    fs::copy_file(Data / "cr2o3.mcif", "cr2o3.mcif");
+    ASSERT_EQ(test_support::Run_Program(MAGCONVERT_PROGRAM, {"cr2o3.mcif"}), 0);
+    struct Case {
+        std::string rcf, from, to, said;
+    } cases[] = {
+        {test_support::Read_File(monte_carlo / "fe_mag_mc.rcf"), "MSYM u,v,w,0.0", "MSYM u,q,w,0.0",
+         " =>  Error in the moment lines of phase  1: 'MSYM u,q,w,0.0' (Invalid character... q in Sym. Op.)"},
+        {test_support::Read_File("cr2o3.rcf"), "  2 -y,x-y,z -my,mx-my,mz +1", "  2 -y,x-y,z -my,mx-mq,mz +1",
+         " =>  Error in the Shubnikov operators of phase  1: '2 -y,x-y,z -my,mx-mq,mz +1' (Invalid character... q in"
+         " Sym. Op.)"},
+    };
+    fs::copy_file(monte_carlo / "fe_mag_mc.int", "bad.int");
+    for (Case& c : cases) {
+        const std::size_t line = std::size_t(std::count(c.rcf.begin(), c.rcf.begin() + c.rcf.find(c.from), '\n')) + 1;
+        ASSERT_TRUE(test_support::Replace_First(c.rcf, c.from, c.to)) << c.from;
+        const std::string out = Refused_Job_Screen(c.rcf);
+        EXPECT_TRUE(Contains(out, c.said + "\n")) << out;
+        EXPECT_TRUE(Contains(out, " => Please check your input file at line: " + std::to_string(line) + " !")) << out;
+    }
 }
 
 }  // namespace
