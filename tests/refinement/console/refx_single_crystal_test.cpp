@@ -441,6 +441,27 @@ TEST(Refx_Single_Crystal, BeckerCoppensExtinctionConvergesFromEveryStart) {
         }
 }
 
+// The same job started with the mosaic term at 0 exactly (Ext1 half the true value). There the
+// Gaussian factor phi = (1 + a^2/(2 Ext2^2))^(-1/2) is 0, and its slope in Ext2 was taken as
+// 0/0 = 0: both terms had no derivative, were held with NaN deviations, and the run ended
+// "Convergence reached" with status 0 far from the fit. The slope is its limit sqrt(2)/a: the
+// first cycle moves Ext2 (Ext1, which does nothing while Ext2 is 0, is held there alone), and
+// the run converges to the values of the other starts with finite deviations.
+TEST(Refx_Single_Crystal, BeckerCoppensExtinctionStartedWithoutMosaicTermConverges) {
+    Extinction_Fit fit;
+    ASSERT_TRUE(Read_Extinction_Fit("urea_bc_noisy_fit.txt", fit));
+    for (const char* data : {"urea_bc_exact.int", "urea_bc_noisy.int"}) {
+        SCOPED_TRACE(data);
+        test_support::Scratch_Directory dir("refx_becker_coppens_zero", true);
+        const Extinction_Run r = Run_Extinction_Job("urea_bc.rcf", data, 0.0065, 0.0);
+        EXPECT_EQ(r.Status, 0) << r.Screen;
+        EXPECT_NE(r.Listing.find("Convergence reached at this CYCLE"), std::string::npos);
+        EXPECT_EQ(r.Screen.find("DIVERGENCE"), std::string::npos);
+        EXPECT_EQ(r.Listing.find(" => The data do not determine:"), std::string::npos);
+        Expect_Extinction_Terms(r.Listing, std::string(data) == "urea_bc_exact.int", {0.1, 0.013, 0.0023}, 0.006, fit);
+    }
+}
+
 // The value the data want of the last " held at its bound" line of the screen (false: none).
 bool Last_Wanted_Value(const std::string& screen, double& wanted) {
     const std::string key = ", the data want";
