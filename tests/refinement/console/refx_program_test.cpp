@@ -19,6 +19,7 @@
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 #include <thread>
 
 #include "platform/runtime/whole_file.hpp"
@@ -1286,6 +1287,44 @@ TEST(Refx_Program, APointInAFolderNameNeitherCutsTheDataFileNorUnguardsTheLog) {
                          "the output ../v1.2/pbso4.log is the input file ../v1.2/yy2.dat: it is not written over"))
         << test_support::Read_File("stdout.txt");
     EXPECT_EQ(test_support::Read_File("../v1.2/yy2.dat"), second);
+}
+
+// In a sticky folder that anyone may write to, a link that another user planted in place of an
+// output written in place (the listing, a log, a series' log) is not followed, as a whole write
+// does not follow one: root running the job there would have replaced its own file at the link's
+// end. The run ends with status 1 naming the link; the file and the link stay.
+TEST(Refx_Program, InPlaceOutputsAreNotWrittenThroughALinkPlantedInAStickyFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can plant a link of another user";
+    struct Case {
+        const char* what;
+        std::vector<std::string> command;
+        const char* link;
+    };
+    const Case cases[] = {
+        {"the listing", {"pbso4"}, "pbso4.out"},
+        {"a log", {"pbso4", "pbso4", "x"}, "x.log"},
+        {"a series' log", {"seq", "pbso4", "yy", "1", "1"}, "pbso4.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::Scratch_Directory dir("refx_planted_link", true);
+        std::ofstream("roots.txt") << "root's file\n";
+        fs::create_directory("sticky");
+        fs::permissions("sticky", fs::perms::all | fs::perms::sticky_bit);
+        fs::current_path("sticky");
+        Copy_Example("pbso4", true, 1);
+        fs::copy_file("pbso4.dat", "yy1.dat");
+        fs::create_symlink("../roots.txt", c.link);
+        ASSERT_EQ(::lchown(c.link, 65534, 65534), 0);
+        EXPECT_EQ(Run_Refx(c.command), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_TRUE(Contains(out, std::string("cannot write ") + c.link + ": the link " + c.link +
+                                      " is another user's, in a sticky folder that anyone may write to: it is not followed"))
+            << out;
+        EXPECT_EQ(test_support::Read_File("../roots.txt"), "root's file\n");
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        fs::current_path(dir.path());
+    }
 }
 
 // The log waits for the job's lock: a second run of the job with the same log, refused while the
