@@ -210,6 +210,41 @@ TEST_F(VernadinProgram, TheLogNeverReplacesAFileTheJobReads) {
     EXPECT_NE(Read_File("vernadin.log").find("Input VERNADIN file: vernadin.lmk"), std::string::npos);
 }
 
+// The CIF output that cannot be written (a folder in its place, a file its owner made
+// read-only) is said with its name and the cause, and the job ends with status 1 without
+// naming it as the file of its results; ACTA and CREATE_CIF alike.
+TEST_F(VernadinProgram, ACifOutputThatCannotBeWrittenFailsTheJob) {
+    if (const std::string why = test_support::Unprivileged_Run_Problem(VERNADIN_PROGRAM); !why.empty()) GTEST_SKIP() << why;
+    test_support::Open_To_All(fs::current_path().string());
+    Write_File("mine.cif", Read_File(fs::path(REFINORA_SOURCE_DIR) / "examples" / "corundum" / "corundum.cif"));
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* cause;
+    };
+    const std::vector<Case> cases = {
+        {"a folder in its place", [] { fs::create_directory("vernadin.cif"); }, "Is a directory"},
+        {"write-protected by its owner",
+         [] {
+             Write_File("vernadin.cif", "kept\n");
+             if (::geteuid() == 0) ASSERT_EQ(::chown("vernadin.cif", 65534, 65534), 0);
+             fs::permissions("vernadin.cif", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         "Permission denied"},
+    };
+    for (const Case& c : cases)
+        for (const char* keyword : {"ACTA", "CREATE_CIF"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + keyword);
+            for (const char* made : {"vernadin.cif", "vernadin.log", "stdout.txt"}) fs::remove_all(made);
+            c.make();
+            Write_File("job.lmk", std::string("READ_CIF mine.cif\n") + keyword + "\nEND\n");
+            EXPECT_EQ(test_support::Run_Program_Unprivileged(VERNADIN_PROGRAM, {"job.lmk"}, ""), 1);
+            screen_ = Read_File("stdout.txt");
+            EXPECT_TRUE(Screen_Has(std::string(">>> cannot open vernadin.cif: ") + c.cause + ": no CIF output !")) << screen_;
+            EXPECT_FALSE(Screen_Has("Results in CIF format are stored in vernadin.cif")) << screen_;
+        }
+}
+
 // In a sticky folder that anyone may write to, vernadin.log or vernadin.cif that another user
 // planted as a link to a file of root's is not followed: the job ends with status 1 naming the
 // link, and root's file stays.
