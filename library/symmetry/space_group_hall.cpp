@@ -475,6 +475,21 @@ void remove_lattice_repeats(Table& table, std::span<const Vec3<float>> centring)
     table = std::move(kept);
 }
 
+// The closure of the tokens may hold a translation that no centring of the lattice letter
+// gives ("P 3c": the threefold with c/2 cubed is x,y,z+1/2). The lattice letter would then not
+// be the group's lattice and the record's centring would disagree with its operators: such a
+// symbol is refused, in words, here; empty when the table holds no such entry.
+std::string pure_translation_failure(const Table& table, char letter) {
+    for (std::size_t k = 1; k < table.size(); ++k) {
+        if (table[k].Rotation != Identity_Operator.Rotation) continue;
+        Vec3<double> t{};
+        for (int i = 0; i < 3; ++i) t[i] = double(Modulo_12(table[k].Translation[i])) / 12.0;
+        return "its operators hold the pure translation " + listed_text(Identity_Operator.Rotation, t) +
+               ", which is no lattice vector of " + std::string(1, letter);
+    }
+    return {};
+}
+
 void write_table(const Table& table, std::span<Mat3<int>> rotations, std::span<Vec3<float>> translations) {
     const std::size_t n = std::min({table.size(), rotations.size(), translations.size()});
     for (std::size_t k = 0; k < n; ++k) {
@@ -805,9 +820,16 @@ bool read_rotation_token(const Hall_Text& h, int& start, Hall_Generators& g) {
     return true;
 }
 
-// Rotation tokens from two characters after the lattice letter, up to an origin shift.
+// Rotation tokens from two characters after the lattice letter, up to an origin shift. The
+// lattice letter stands alone: a character against it is refused rather than skipped, for the
+// compact Hermann-Mauguin symbols that would read as other groups ("P-3" as P 3, "P4" as P 1,
+// "I-43d" as I 4).
 bool read_rotation_tokens(const Hall_Text& h, int lattice_pos, Hall_Generators& g, int& centric_code,
                           Vec3<float>& centre) {
+    if (lattice_pos < h.n && h.at(lattice_pos + 1) != ' ') {
+        refuse_hall(h, " The lattice letter must be followed by a blank");
+        return false;
+    }
     int start = lattice_pos + 2;
     while (start <= h.n) {
         if (h.at(start) == '(') return apply_origin_shift(h, start, g, centric_code, centre, h.at(lattice_pos));
@@ -887,7 +909,8 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
     // closure lists only products, so the repeats among the generators go here.
     remove_lattice_repeats(table, Centring_Vectors_Of(letter));
     fold_generated_inversion(table, centric_code, centre);
-    const std::string failure = closure_failure_in_twelfths(table, generators, centric_code, centre, letter);
+    std::string failure = pure_translation_failure(table, letter);
+    if (failure.empty()) failure = closure_failure_in_twelfths(table, generators, centric_code, centre, letter);
     if (!failure.empty()) {
         Set_Space_Group_Error(" The Hall symbol " + h.buf + " names no space group: " + failure);
         return;
