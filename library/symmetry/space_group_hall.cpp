@@ -745,6 +745,7 @@ bool read_token_body(const Hall_Text& h, int from, int last, int token, int orde
     const int first_order = g.count > 0 ? g.slots[0].order : 0;
     axis = token == 1 ? 3 : 0;
     t = {0, 0, 0};
+    int screw = 0;  // twelfths along the rotation axis, added once the axis is known
     for (int q = from; q <= last; ++q) {
         const char c = h.at(q);
         const std::size_t ai = Axis_Chars.find(c);
@@ -761,8 +762,10 @@ bool read_token_body(const Hall_Text& h, int from, int last, int token, int orde
                 refuse_hall(h, std::string(" The screw component ") + c + " needs a rotation of order 3, 4 or 6");
                 return false;
             }
+            // The screw runs along the rotation axis, which an axis symbol after the digit
+            // may still name ("31x" and "3x1" are both the threefold screw along a).
             t = {0, 0, 0};
-            if (axis >= 1 && axis <= 3) t[std::size_t(axis - 1)] = (c - '0') * 12 / order;
+            screw = (c - '0') * 12 / order;
         } else {
             // Not of the Hall notation (the "/", ":" or "M" of a Hermann-Mauguin symbol, for
             // instance): skipping it would build another group than the text names.
@@ -771,6 +774,7 @@ bool read_token_body(const Hall_Text& h, int from, int last, int token, int orde
         }
     }
     if (axis == 0) axis = default_axis(token, order, first_order);
+    if (axis >= 1 && axis <= 3) t[std::size_t(axis - 1)] += screw;
     return true;
 }
 
@@ -1634,8 +1638,13 @@ std::string assemble_hall_text(std::string text, const std::array<Hall_Entry, 5>
         const Hall_Entry& e = entries[std::size_t(k)];
         const int o = std::abs(e.order);
         std::string word = e.order < 0 ? "-" + std::to_string(o) : std::to_string(o);
+        // A screw digit is the subscript of the order and stands before the axis ("31x", the
+        // threefold screw along a, not "3x1", which other readers of the notation refuse).
+        const std::size_t digits = e.translation.find_first_not_of("0123456789");
+        const std::size_t screw = digits == std::string::npos ? e.translation.size() : digits;
+        word += e.translation.substr(0, screw);
         if (shows_axis(entries, k) && e.axis != ' ') word += e.axis;
-        word += LTMD_Text_Utilities::Lower_Case_Copy(e.translation);
+        word += LTMD_Text_Utilities::Lower_Case_Copy(e.translation.substr(screw));
         text += " " + word;
     }
     // With the inversion at the origin in the lattice part, an improper generator is written as

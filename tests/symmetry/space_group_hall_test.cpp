@@ -601,6 +601,36 @@ TEST_F(HallFromOperators, ImproperGeneratorsThatImplyTheInversion) {
     EXPECT_EQ(m.SYMOPSYMB[1], "-x,-y,z+1/2");
 }
 
+// A screw axis off c: the screw runs along the rotation axis, where the digit stands before or
+// after the axis symbol, and the symbol derived from the operators writes the digit against the
+// order as other readers want it ("P 31x"; they refuse "P 3x1", which the derivation gave).
+// Operators as cctbx expands the symbols; cctbx reads both derived symbols as the group of their
+// generator.
+TEST_F(HallFromOperators, ScrewAxesOffTheMainDirection) {
+    using Set = std::set<std::string>;
+    const std::vector<std::pair<const char*, Set>> read = {
+        {"P 31x", {"x,y,z", "x+1/3,-z,y-z", "x+2/3,-y+z,-y"}},
+        {"P 3x1", {"x,y,z", "x+1/3,-z,y-z", "x+2/3,-y+z,-y"}},
+        {"P 41y", {"x,y,z", "z,y+1/4,-x", "-x,y+1/2,-z", "-z,y+3/4,x"}},
+        {"P 65x", {"x,y,z", "x+5/6,y-z,y", "x+2/3,-z,y-z", "x+1/2,-y,-z", "x+1/3,-y+z,-y", "x+1/6,z,-y+z"}},
+    };
+    for (const auto& [symbol, ops] : read) {
+        const Hall_Result r = hall(symbol);
+        ASSERT_FALSE(Space_Group_Error) << symbol << ": " << Space_Group_Error_Message;
+        EXPECT_EQ(Set(r.ops.begin(), r.ops.end()), ops) << symbol;
+    }
+    const std::vector<std::pair<std::vector<std::string>, const char*>> derived = {
+        {{"x+1/3,-z,y-z"}, "P 31x"},  // P 31 with its axis along a
+        {{"-x+z,y+1/3,-x"}, "P 31y"}, // P 31 with its axis along b
+    };
+    for (const auto& [gens, expected] : derived) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup("", g, gens, int(gens.size()), "GEN");
+        ASSERT_FALSE(Space_Group_Error) << gens[0] << ": " << Space_Group_Error_Message;
+        EXPECT_EQ(g.Hall_Symbol, expected) << gens[0];
+    }
+}
+
 TEST_F(HallFromOperators, UntabulatedSettingAndFifthGenerator) {
     // P 2 2 2 with its twofold axes along the face diagonals of the ab plane.
     Symmetry_Group_Type g;
