@@ -16,6 +16,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "platform/runtime/units.hpp"
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_trim.hpp"
 
 namespace Calculator {
@@ -267,9 +268,10 @@ void Import_Header() {
         ":" + Two_Digits(local.tm_sec));
     Put("# Sample ID        : " + std::string(Trim_Blanks(Shared_State().CIF_PARAMETER.sample_ID)));
     Put("# P4P file (SAINT) : " + std::string(Trim_Blanks(k.P4P_FILE_NAME)));
-    // The reflection file beside the P4P file: its name up to the first "." and HKL.
+    // The reflection file beside the P4P file: its name up to the first "." of its file name (a
+    // folder's counts for nothing) and HKL.
     const std::string p4p(Trim_Blanks(k.P4P_FILE_NAME));
-    const auto dot = p4p.find('.');
+    const auto dot = p4p.find('.', LTMD_Text_Utilities::File_Name_Start(p4p));
     const std::string hkl_name = dot == std::string::npos ? std::string("HKL") : p4p.substr(0, dot + 1) + "HKL";
     if (!Trim_Blanks(k.RAW_FILE_NAME).empty())
         Put("# RAW file (SAINT) : " + std::string(Trim_Blanks(k.RAW_FILE_NAME)));

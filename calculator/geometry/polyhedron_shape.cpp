@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,8 @@
 #include "library/maths/vector_polyhedra.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
 
 namespace Calculator {
 
@@ -200,13 +201,13 @@ void Write_Polyhedron(const Connect_Search& c, const Cell_And_Beam_Data& cell, c
         WRITE_INFO("");
     }
     if (shape) {
-        std::string text;
-        for (const std::string& l : file_lines) text += l + "\n";
-        std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            WRITE_INFO_FRAMED("  ... " + file_name + " could not be written ...");
+        // Written whole, with the rules of every output (never over a file the session read, nor
+        // through a link another user planted in a sticky folder).
+        runtime::Whole_File out;
+        if (out.Open(file_name))
+            for (const std::string& l : file_lines) out.Check(runtime::Write_Line(out.Unit(), l));
+        if (!out.Commit()) {
+            WRITE_INFO_FRAMED("  ... " + file_name + " could not be written (" + out.Failure().message + ") ...");
         } else {
             WRITE_INFO("");
             WRITE_INFO("   > " + file_name + " for SHAPE has been created (cartesian frame type: " +

@@ -299,9 +299,9 @@ void CHECK_CIF_INPUT_FILE(std::string_view name) {
     if (!c.ARG_CREATE_ARCHIVE && !c.ARG_ARCHIVE_CIF && Cif_Output_Header_Written()) return;
     // Only the CIF output is opened here: the archive files are written whole by the archive
     // writer, so no handle of this step truncates them.
-    if (!Open_Cif_Output()) {
+    if (const std::string failure = Open_Cif_Output(); !failure.empty()) {
         WRITE_INFO("");
-        WRITE_INFO(" Error opening vernadin.cif file. Program will be stopped.");
+        WRITE_INFO(" Error opening vernadin.cif file (" + failure + "). Program will be stopped.");
         WRITE_INFO("");
         STOP_PROGRAM(1);
     }

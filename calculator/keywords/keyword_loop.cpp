@@ -15,12 +15,20 @@
 
 namespace Calculator {
 
-bool Open_Cif_Output() {
+std::string Open_Cif_Output() {
     (void)runtime::Close(CIF_OUTPUT_UNIT);
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
-    return runtime::Open(CIF_OUTPUT_UNIT, std::string(Cif_Output_File_Name), options).ok();
+    // The refusals of the run-time (an input of the job, a FIFO nobody reads) are failed writes
+    // already; any other failure (a folder in the file's place, a file its owner made read-only)
+    // is made one here.
+    const int failed_before = runtime::Failed_Write_Count();
+    const runtime::Io_Result opened = runtime::Open(CIF_OUTPUT_UNIT, std::string(Cif_Output_File_Name), options);
+    Shared_State().COMMAND_LINE_FLAGS.CIF_OUTPUT_FAILED = !opened.ok();
+    if (opened.ok()) return {};
+    if (runtime::Failed_Write_Count() == failed_before) runtime::Record_Failed_Write(opened.message);
+    return opened.message;
 }
 
 namespace {

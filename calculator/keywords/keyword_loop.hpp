@@ -2,6 +2,7 @@
 // one at a time, each at once.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace Calculator {
@@ -11,9 +12,10 @@ inline constexpr int KEYWORD_FILE_UNIT = 53;  // the keyword file of the file mo
 inline constexpr int CIF_INPUT_UNIT = 11;     // structure input of the input-file step
 inline constexpr int CIF_OUTPUT_UNIT = 41;    // vernadin.cif, open while CIF output is on
 
-// Closes the CIF output unit and opens vernadin.cif on it anew, empty, for writing; false when
-// the file cannot be written.
-bool Open_Cif_Output();
+// Closes the CIF output unit and opens vernadin.cif on it anew, empty, for writing. Empty when it
+// is open; otherwise why it cannot be written, naming the file and the cause ("cannot open
+// vernadin.cif: Is a directory"), a failed write of the job (the program ends with status 1).
+std::string Open_Cif_Output();
 
 // mode "keyboard" or "file".
 void INTERACTIVE_MODE(std::string_view mode);

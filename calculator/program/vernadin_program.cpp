@@ -1,9 +1,13 @@
 #include "calculator/program/vernadin_program.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calculator/analysis/analysis_actions.hpp"
 #include "calculator/cif/cif_actions.hpp"
@@ -34,6 +38,7 @@
 #include "calculator/shell/settings_file.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "calculator/symmetry/symmetry_actions.hpp"
+#include "library/maths/text_filenames.hpp"
 #include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/process.hpp"
@@ -111,8 +116,79 @@ runtime::Open_Options Write_Options(bool append) {
     return options;
 }
 
-void Open_Log_Or_Stop() {
+// The words of a text that may name a file: split at blanks, tabs, "=", "," and ";", without
+// quotes.
+void Add_Words(std::string_view text, std::vector<std::string>& words) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t start = text.find_first_not_of(" \t=,;\"'", at);
+        if (start == std::string_view::npos) break;
+        const std::size_t end = std::min(text.find_first_of(" \t=,;\"'", start), text.size());
+        words.emplace_back(text.substr(start, end - start));
+        at = end;
+    }
+}
+
+// The files the job names, which it reads when its keywords run: every word of the command line
+// and, for a keyword job file, of each of its lines, taken as a file name as it stands or with
+// any extension ("READ_INS x" reads x.INS; a CIF named x.cif brings x.hkl and x.res), found in
+// the word's folder whatever the case of its letters.
+std::vector<std::string> Files_Named_By_The_Job(const Command_Line& C) {
+    std::vector<std::string> words;
+    for (const std::string& argument : C.CMD_ARG) Add_Words(argument, words);
+    if (!C.ARG_KEYWORD && !C.CMD_ARG.empty()) {
+        const std::optional<std::string> job = runtime::Resolve_File_Name(Job_File_Name(C.CMD_ARG.front()));
+        const std::string kind = job ? Extension_Of(*job) : std::string();
+        const bool keywords = kind != "CIF" && kind != "INS" && kind != "RES" && kind != "RCF";
+        std::error_code error;
+        const int unit = runtime::Free_Unit();
+        if (job && keywords && std::filesystem::is_regular_file(*job, error) && unit > 0 && runtime::Open(unit, *job).ok()) {
+            std::string line;
+            while (runtime::Read_Line(unit, line).ok()) Add_Words(line.substr(0, line.find('!')), words);
+            (void)runtime::Close(unit);
+        }
+    }
+    // per folder, the file names the words give as they stand and without their extension (lower
+    // case)
+    struct Folder_Names {
+        std::set<std::string> whole, stems;
+    };
+    std::map<std::string, Folder_Names> folders;
+    for (const std::string& word : words) {
+        const std::size_t start = LTMD_Text_Utilities::File_Name_Start(word);
+        const std::string stem = L_CASE(std::string(LTMD_Text_Utilities::Without_Extension(word)).substr(start));
+        if (stem.empty()) continue;
+        Folder_Names& names = folders[word.substr(0, start)];
+        names.whole.insert(L_CASE(word.substr(start)));
+        names.stems.insert(stem);
+    }
+    std::vector<std::string> files;
+    for (const auto& [folder, names] : folders) {
+        const bool here = folder.empty() || folder == "./";
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(folder.empty() ? std::string(".") : folder, error), end; !error && it != end;
+             it.increment(error)) {
+            const std::string entry = it->path().filename().string();
+            const std::string lower = L_CASE(entry);
+            // the entry's name, or its name without each of its extensions; the log of the last
+            // run, which the name vernadin.lmk (the keyboard's keyword file) brings, is the log
+            bool named = names.whole.count(lower) > 0;
+            if (!named && !(here && lower == "vernadin.log"))
+                for (std::size_t dot = lower.find('.', 1); !named && dot != std::string::npos; dot = lower.find('.', dot + 1))
+                    named = names.stems.count(lower.substr(0, dot)) > 0;
+            std::error_code kind_error;
+            if (named && it->is_regular_file(kind_error)) files.push_back(folder + entry);
+        }
+    }
+    return files;
+}
+
+void Open_Log_Or_Stop(const std::vector<std::string>& named_files) {
     (void)runtime::Close(LOG_UNIT);
+    // The log is opened guarded against every file the job names besides the files it has read
+    // already: a log that is one of them, through a symbolic or hard link, is refused.
+    runtime::Run_Inputs named;
+    for (const std::string& file : named_files) named.Add(file);
     if (const runtime::Io_Result opened = runtime::Open(LOG_UNIT, "vernadin.log", Write_Options(false)); !opened.ok()) {
         WRITE_INFO("");
         WRITE_INFO("  !! Problem opening vernadin.log file !!");
@@ -426,8 +502,9 @@ void Run_One_Shot_Jobs(Command_Line& C) {
     // 11. The log, unless a help-file job connects it to its own file.
     const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     const Command_Line_Flags& L = Shared_State().COMMAND_LINE_FLAGS;
+    const std::vector<std::string> named_files = Files_Named_By_The_Job(C);
     if (C.LEN_CMD_LINE == 0 || !(K.KEYWORD_MAN || K.KEYWORD_LIST_KEYS || K.KEYWORD_MAN_HTML || L.ARG_NEWS))
-        Open_Log_Or_Stop();
+        Open_Log_Or_Stop(named_files);
     // 12. The input file, by its name as typed.
     std::string missing_job;
     if (C.LEN_CMD_LINE != 0 && !C.ARG_KEYWORD) {
@@ -442,7 +519,7 @@ void Run_One_Shot_Jobs(Command_Line& C) {
     }
     // 13. The arguments into the new log.
     if (C.NB_ARG != 0) {
-        Open_Log_Or_Stop();
+        Open_Log_Or_Stop(named_files);
         WRITE_INFO("");
         WRITE_INFO("  . VERNADIN arguments : " + C.CMD_LINE);
         WRITE_INFO("");

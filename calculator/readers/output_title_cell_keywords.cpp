@@ -58,9 +58,9 @@ void LMK_ACTA(std::string_view) {
     // The CIF output holds one data block: with the file already open the request is kept
     // and nothing more is written (a second "data_vernadin" would make the file unreadable).
     if (F.KEYWORD_CREATE_CIF && runtime::Is_Connected(CIF_OUTPUT_UNIT)) return;
-    if (!Open_Cif_Output()) {
+    if (const std::string failure = Open_Cif_Output(); !failure.empty()) {
         WRITE_INFO("");
-        WRITE_INFO("   >>> vernadin.cif cannot be written: no CIF output !");
+        WRITE_INFO("   >>> " + failure + ": no CIF output !");
         WRITE_INFO("");
         return;
     }

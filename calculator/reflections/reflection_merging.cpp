@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -25,6 +24,8 @@
 #include "library/maths/numerics_sorting.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
 
 namespace Calculator {
 
@@ -285,25 +286,18 @@ void CALCUL_MERGE_HKL() {
         WRITE_INFO_FRAMED("  >> The merged file " + name + " would replace the reflection file: it is not written.");
         return;
     }
-    // Written beside its final name and renamed at the end, so that no half file is left.
-    const std::string temporary = name + ".part";
-    bool ok = false;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) {
-            for (const Merged_Reflection& r : merged)
-                out << runtime::Format("(3I4)", r.hkl[0], r.hkl[1], r.hkl[2]) << Widening_F(r.F2, 8, 2)
-                    << Widening_F(r.sig_F2, 8, 2) << '\n';
-            out << "   0   0   0    0.00    0.00\n";
-            out.flush();
-            ok = static_cast<bool>(out);
-        }
+    // Written whole (a temporary file beside it, renamed once complete), so that no half file is
+    // left, and with the rules of every output: never over a file the session read, nor through
+    // a link another user planted in a sticky folder.
+    runtime::Whole_File out;
+    if (out.Open(name)) {
+        for (const Merged_Reflection& r : merged)
+            out.Check(runtime::Write_Line(out.Unit(), runtime::Format("(3I4)", r.hkl[0], r.hkl[1], r.hkl[2]) +
+                                                          Widening_F(r.F2, 8, 2) + Widening_F(r.sig_F2, 8, 2)));
+        out.Check(runtime::Write_Line(out.Unit(), "   0   0   0    0.00    0.00"));
     }
-    std::error_code error;
-    if (ok) std::filesystem::rename(temporary, name, error);
-    if (!ok || error) {
-        std::filesystem::remove(temporary, error);
-        WRITE_INFO_FRAMED("  >> The file " + name + " cannot be written.");
+    if (!out.Commit()) {
+        WRITE_INFO_FRAMED("  >> The file " + name + " cannot be written (" + out.Failure().message + ").");
         return;
     }
     WRITE_INFO("");

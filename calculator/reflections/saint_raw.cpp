@@ -21,6 +21,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_trim.hpp"
 
 namespace Calculator {
@@ -150,7 +151,7 @@ int Scale_Raw_Intensities() {
 
 std::string Raw_Output_Name(std::string_view input, std::string_view suffix, bool trim_stem) {
     const std::string_view name = Trim_Right(input);
-    const std::size_t dot = name.find('.');
+    const std::size_t dot = name.find('.', LTMD_Text_Utilities::File_Name_Start(name));
     std::string_view stem = dot == std::string_view::npos ? name : name.substr(0, dot);
     if (trim_stem) stem = Trim_Right(stem);
     return std::string(stem) + std::string(suffix);

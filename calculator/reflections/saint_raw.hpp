@@ -24,7 +24,8 @@ bool Decode_Raw_Line(std::string_view line, Raw_Record& record);
 // 99999.99; returns the number of divisions. A non-finite largest value ends the loop.
 int Scale_Raw_Intensities();
 
-// The name of the input up to its first "." (the whole trimmed name without one), and suffix.
+// The name of the input up to the first "." of its file name (the whole trimmed name without
+// one; a "." of a folder counts for nothing), and suffix.
 std::string Raw_Output_Name(std::string_view input, std::string_view suffix, bool trim_stem);
 
 // Started on a .RAW file (RAW_FILE_NAME): mode "1" writes the SHELX-format file <stem>_raw.HKL,

@@ -12,6 +12,7 @@
 #include "calculator/shared/settings_data.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_trim.hpp"
 
 namespace Calculator {
@@ -62,7 +63,7 @@ std::string P4P_Hkl_File_Name() {
     const std::string_view given = Trim_Right(Shared_State().COMMAND_LINE_FLAGS.ARG_HKL_FILE_NAME);
     if (!given.empty()) return std::string(given);
     const std::string_view p4p = Trim_Right(K.P4P_FILE_NAME);
-    const std::size_t dot = p4p.find('.');
+    const std::size_t dot = p4p.find('.', LTMD_Text_Utilities::File_Name_Start(p4p));
     return dot == std::string_view::npos ? std::string("HKL") : std::string(p4p.substr(0, dot + 1)) + "HKL";
 }
 

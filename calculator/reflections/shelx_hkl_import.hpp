@@ -13,7 +13,8 @@ inline constexpr int P4P_HKL_UNIT = 66;
 inline constexpr int IMPORT_CIF_UNIT = 67;
 
 // The .hkl file of the P4P job: the reflection file named on the command line, else the .P4P
-// name cut after its first "." with "HKL" appended.
+// name cut after the first "." of its file name (a folder's counts for nothing) with "HKL"
+// appended.
 std::string P4P_Hkl_File_Name();
 
 // "cos": reads the first reflection and sets with_dir_cos (a cosine of at least 0.000001);

@@ -15,6 +15,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -133,7 +134,7 @@ void Header_Block() {
 
 std::string Report_Stem(std::string_view archive) {
     const std::string name = std::string(Trim_Right(archive));
-    const std::size_t dot = name.rfind('.');
+    const std::size_t dot = LTMD_Text_Utilities::Extension_Point(name);
     if (dot == std::string::npos) return std::string();
     return name.substr(0, dot);
 }

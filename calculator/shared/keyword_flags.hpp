@@ -466,6 +466,9 @@ struct Command_Line_Flags {
     int FAILED_JOB_LINES = 0;
     int FAILED_INPUT_FILES = 0;
     int REFUSED_CALCULATIONS = 0;
+    // The session's CIF output (vernadin.cif) could not be opened the last time it was asked
+    // for: the end of the job does not name it as the file of its results.
+    bool CIF_OUTPUT_FAILED = false;
     // Keyword loops running now (a keyword may start the loop on another file): while one runs,
     // each line runs as soon as it is read.
     int RUNNING_KEYWORD_LOOPS = 0;

@@ -24,12 +24,13 @@ void END_OF_PROGRAM() {
     WRITE_INFO("");
     WRITE_INFO("");
     Complete_Cif_Output();
-    if (Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF) {
+    // A CIF output that could not be opened (said when it was asked for) is not named as stored.
+    const bool archive = Shared_State().COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF;
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF && (archive || !Shared_State().COMMAND_LINE_FLAGS.CIF_OUTPUT_FAILED)) {
         WRITE_INFO("");
         WRITE_INFO("");
         // The name of the file written, as it stands in the folder.
-        const std::string name =
-            Shared_State().COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF ? Completed_Archive_Name() : std::string(Cif_Output_File_Name);
+        const std::string name = archive ? Completed_Archive_Name() : std::string(Cif_Output_File_Name);
         WRITE_INFO("   Results in CIF format are stored in " + name + " file. ");
         WRITE_INFO("");
     }

@@ -20,6 +20,7 @@
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/folder_listing.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Calculator {
@@ -510,6 +511,8 @@ void READ_VERNADIN_INI() {
         Use_Default_Values("!! " + name + " cannot be read. Default values will be used.");
         return;
     }
+    // The settings file is an input of the run: its log, or any output, never replaces it.
+    runtime::Add_Run_Input(runtime::Connected_Name(SETTINGS_UNIT).value_or(name));
     Settings_File_Guard guard;
     // Every pass below goes over the same lines, read from the file once.
     Settings_Lines lines = Settings_Lines::Read_Unit();

@@ -7,6 +7,7 @@
 #include "editor/model/editor_limits.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "editor/shell/editor_state.hpp"
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/tables/element_scattering_data.hpp"
 #include "platform/gui/kit_boxes.hpp"
@@ -227,7 +228,7 @@ int Store_Pattern_Data(const Refinement_Job& job, Shown_Fields& f, Pattern_Recor
     // The data file: unedited, the model keeps its name and extension.
     const std::string text(LTMD_Text_Utilities::Trim_Blanks(Get_Text(Dialog, File_Field).value));
     if (text != LTMD_Text_Utilities::Trim_Blanks(shown_file)) {
-        const std::size_t dot = text.rfind('.');
+        const std::size_t dot = LTMD_Text_Utilities::Extension_Point(text);
         if (dot != std::string::npos) {
             r.Data_File_Name = text.substr(0, dot);
             r.Data_File_Extension = text.substr(dot, 6);

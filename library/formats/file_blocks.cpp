@@ -7,6 +7,7 @@
 #include "library/formats/rcf_internal.hpp"
 #include "library/formats/rcf_phase.hpp"
 #include "library/formats/structure_files_state.hpp"
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -54,7 +55,7 @@ void Locate_File_Blocks(std::string_view file_name, int& n_blocks, std::span<std
                         std::span<std::array<int, 2>> ranges, std::size_t name_length) {
     start(n_blocks, names, ranges);
     const std::string_view name = Trim_Right(file_name);
-    const auto dot = name.rfind('.');
+    const auto dot = LTMD_Text_Utilities::Extension_Point(name);
     if (dot == std::string_view::npos) {
         Set_Structure_File_Error("No extension was found in the name of the file!");
         return;

@@ -56,8 +56,26 @@ void Directory_Part(std::string_view path, std::string& result) {
     result = std::string(Trim_Right(at == std::string_view::npos ? path : path.substr(0, at)));
 }
 
+std::size_t File_Name_Start(std::string_view path) {
+    const std::size_t separator = path.find_last_of("/\\");
+    return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+std::size_t Extension_Point(std::string_view path) {
+    const std::size_t start = File_Name_Start(path);
+    const std::string_view file = path.substr(start);
+    if (file == "." || file == "..") return std::string_view::npos;
+    const std::size_t at = file.rfind('.');
+    return at == std::string_view::npos ? std::string_view::npos : start + at;
+}
+
+std::string_view Without_Extension(std::string_view path) {
+    const std::size_t at = Extension_Point(path);
+    return at == std::string_view::npos ? path : path.substr(0, at);
+}
+
 void File_Extension(std::string_view name, std::string& result, bool with_dot) {
-    const std::size_t at = name.rfind('.');
+    const std::size_t at = Extension_Point(name);
     if (at == std::string_view::npos)
         result.clear();
     else

@@ -26,8 +26,22 @@ void Text_After_Last(std::string_view string, std::string_view t, std::string& r
 // "C:\data\run1"), or the whole path when it has none.
 void Directory_Part(std::string_view path, std::string& result);
 
-// The name from its last "." ("scan.old.dat" gives ".dat", or "dat" without the point);
-// blank when the name has no point.
+// The start of the file name of a path: just after its last directory separator ("/" or "\\"),
+// 0 when it has none.
+std::size_t File_Name_Start(std::string_view path);
+
+// The position of the "." that begins the extension of the path's file name: its last "."
+// after the last directory separator ("/" or "\"); npos when the file name has none, so that a
+// "." in a folder's name is never an extension ("v1.2/pbso4" and "../yy" have none). The names
+// "." and ".." of a folder have none either.
+std::size_t Extension_Point(std::string_view path);
+
+// The path without the extension of its file name ("run.1/scan.dat" gives "run.1/scan"); the
+// whole path when its file name has none.
+std::string_view Without_Extension(std::string_view path);
+
+// The extension of the file name from its point ("scan.old.dat" gives ".dat", or "dat" without
+// the point); blank when the file name has none (Extension_Point).
 void File_Extension(std::string_view name, std::string& result, bool with_dot = true);
 
 // Every occurrence of s in the string replaced by r (r with its trailing blanks). When r

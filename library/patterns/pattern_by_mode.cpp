@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/patterns/pattern_free.hpp"
@@ -91,7 +92,7 @@ bool last_abscissa_above_180(const Diffraction_Pattern& p) {
 
 // The PANalytical reader by the file's extension; none for any other extension.
 void read_panalytical(int unit, std::string_view file_name, Diffraction_Pattern& p) {
-    const std::size_t dot = file_name.rfind('.');
+    const std::size_t dot = LTMD_Text_Utilities::Extension_Point(file_name);
     if (dot == std::string_view::npos) return;
     const std::string extension = LTMD_Text_Utilities::Upper_Case_Copy(file_name.substr(dot, Extension_Length));
     if (extension == ".CSV") Read_Pattern_CSV(unit, p);

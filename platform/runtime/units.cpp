@@ -303,6 +303,12 @@ Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
                 Record_Failed_Write(text);
                 return Error_Result(Io_Result::Open_Failed, text);
             }
+        // Nor through a link another user planted in a sticky folder, as a whole write is not.
+        if (options.access != Access::Read)
+            if (std::optional<std::string> refusal = detail::Planted_Link_Refusal(target, name)) {
+                Record_Failed_Write(*refusal);
+                return Error_Result(Io_Result::Open_Failed, std::move(*refusal));
+            }
         if (options.access != Access::Read) detail::Report_File_Size_Limit_As_Write_Failure();
         const char* mode = "rb";
         switch (options.access) {

@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace runtime::detail {
@@ -59,6 +61,14 @@ void Remove_Abandoned_Temporary(const std::string& temporary);
 // The failure of an output that is a FIFO no process reads: "cannot write <file>: it is a FIFO
 // that no process reads".
 std::string Fifo_Without_Reader_Text(std::string_view file);
+
+// Why an output may not be written through its links: a link on the way to it (the output itself
+// or a later link of the chain) that another user planted in a sticky folder that anyone may
+// write to, which the system's own rule (fs.protected_symlinks) does not follow either ("cannot
+// write <named>: the link <link> is another user's, in a sticky folder ..."). Nothing when no
+// such link is on the way. The whole-file writer and every open in place apply it; the message
+// names the output as the caller was given it (named).
+std::optional<std::string> Planted_Link_Refusal(std::string_view path, std::string_view named);
 
 // The file a message about a unit's writes names: the target of a temporary file written
 // whole, otherwise the unit's own file.

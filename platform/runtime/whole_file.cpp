@@ -171,6 +171,11 @@ bool Link_Not_Followed(const std::filesystem::path& link) {
     return node.st_uid != ::geteuid() && node.st_uid != folder.st_uid;
 }
 
+std::string Planted_Link_Text(std::string_view target, std::string_view link) {
+    return "cannot write " + Quoted_Input(target) + ": the link " + Quoted_Input(link) +
+           " is another user's, in a sticky folder that anyone may write to: it is not followed";
+}
+
 // The file a whole write replaces: the target itself, or, when the target is a symbolic link,
 // the file the chain of links ends at, so that the link stays a link and its file is
 // rewritten. A chain that loops or runs longer than the system allows leaves the target. A link
@@ -202,9 +207,7 @@ std::optional<std::string> Whole_Write_Refusal(std::string_view target, std::str
     if (const std::optional<std::string> input = Input_Replaced_By(target)) return Output_Is_Input_Text(target, *input);
     std::string link;
     written = Written_Path(target, &link);
-    if (!link.empty())
-        return "cannot write " + Quoted_Input(target) + ": the link " + Quoted_Input(link) +
-               " is another user's, in a sticky folder that anyone may write to: it is not followed";
+    if (!link.empty()) return Planted_Link_Text(target, link);
     struct stat file {};
     if (::stat(written.c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
         ::faccessat(AT_FDCWD, written.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
@@ -298,6 +301,17 @@ void Take_Replacement_Lock(int fd, bool replaced) {
 }
 
 }  // namespace
+
+namespace detail {
+
+std::optional<std::string> Planted_Link_Refusal(std::string_view path, std::string_view named) {
+    std::string link;
+    (void)Written_Path(path, &link);
+    if (link.empty()) return std::nullopt;
+    return Planted_Link_Text(named, link);
+}
+
+}  // namespace detail
 
 void Remove_Temporary_Files() {
     for (Live_Temporary& slot : Live_Temporaries) {

@@ -2,6 +2,7 @@
 #include "plotter/io/open_prf.hpp"
 #include "plotter/io/pattern_files.hpp"
 
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/messages/messages.hpp"
 
@@ -29,7 +30,7 @@ void Open_File_By_Extension(std::string_view file_name) {
         LTMD_Messages::Show_Error_Box("Bad name: len_trim=0");
         return;
     }
-    const std::size_t point = name.find_last_of('.');
+    const std::size_t point = LTMD_Text_Utilities::Extension_Point(name);
     if (point == std::string::npos) {
         LTMD_Messages::Show_Error_Box("Bad name: without extension");
         return;

@@ -13,6 +13,7 @@
 #include "plotter/xspace/xspace.hpp"
 #include "plotter/io/io_part.hpp"
 
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/patterns/pattern_banks.hpp"
@@ -292,7 +293,7 @@ void Open_Data_Files(std::string_view file_name) {
     if (selection.names.empty()) return;
 
     const std::string& last = selection.names.back();
-    const std::size_t point = last.find_last_of('.');
+    const std::size_t point = LTMD_Text_Utilities::Extension_Point(last);
     int mode = point == std::string::npos ? 0 : Reading_Mode_Of_Extension(std::string_view(last).substr(point));
     if (mode == 0) {
         mode = Ask_Reading_Mode();

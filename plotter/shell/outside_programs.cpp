@@ -24,6 +24,7 @@
 #include "platform/gui/kit_windows.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_trim.hpp"
 
 #include <algorithm>
@@ -111,7 +112,7 @@ std::optional<Arguments> Setting_Words(const Program_Command& setting, std::stri
 // control file, its name has no ".", or no such file exists.
 std::string Companion_File(std::string_view ending) {
     const std::string control = std::string(Trim_Blanks_And_Tabs(Shared_State().Current_Control_File));
-    const std::size_t dot = control.rfind('.');
+    const std::size_t dot = LTMD_Text_Utilities::Extension_Point(control);
     if (control.empty() || dot == std::string::npos) return {};
     const std::optional<std::string> found = runtime::Resolve_File_Name(control.substr(0, dot) + std::string(ending));
     return found ? *found : std::string();

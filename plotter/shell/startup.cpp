@@ -35,6 +35,7 @@
 #include "platform/gui/kit_windows.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_trim.hpp"
 
 #include <algorithm>
@@ -118,7 +119,7 @@ void Window_Size_From_Arguments(const std::vector<std::string>& arguments, int& 
 
 File_Extension Command_Line_Extension(std::string_view file_name) {
     File_Extension result;
-    const std::size_t dot = file_name.rfind('.');
+    const std::size_t dot = LTMD_Text_Utilities::Extension_Point(file_name);
     if (dot == std::string_view::npos) return result;
     result.has_dot = true;
     std::string extension(file_name.substr(dot + 1, 6));

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <numeric>
 
-#include "library/maths/numerics_integer.hpp"
 #include "library/maths/numerics_state.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
 
@@ -27,8 +29,9 @@ int fraction_denominator(float x) {
 
 }  // namespace
 
-std::array<int, 3> Commensurate_Cell_Factors(Refinement_Job& job, int phase, int count) {
+std::array<int, 3> Commensurate_Cell_Factors(Refinement_Job& job, int phase, int count, bool* too_large) {
     std::array<int, 3> factors = {1, 1, 1};
+    if (too_large) *too_large = false;
     if (phase < 1 || phase > Max_Phases || count <= 0) return factors;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     for (int i = 1; i <= std::min(count, Max_Operators); ++i) {
@@ -46,7 +49,15 @@ std::array<int, 3> Commensurate_Cell_Factors(Refinement_Job& job, int phase, int
                     denominator = LTMD_Numerics::Is_Near_Integer(fraction) ? 1 : std::max(fraction_denominator(fraction), 1);
                 }
             }
-            factors[c] = LTMD_Numerics::Least_Common_Multiple(factors[c], denominator);
+            // Folded in 64 bits: a multiple beyond the integer range (denominators 997, 991,
+            // 983 and 977 along one axis) is reported, not wrapped to a negative count.
+            const std::int64_t multiple = std::lcm(std::int64_t(factors[c]), std::int64_t(std::max(denominator, 1)));
+            if (multiple > std::numeric_limits<int>::max()) {
+                if (too_large) *too_large = true;
+                factors[c] = std::numeric_limits<int>::max();
+            } else {
+                factors[c] = int(multiple);
+            }
         }
     }
     return factors;

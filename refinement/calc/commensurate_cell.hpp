@@ -15,8 +15,10 @@ namespace Refinement_Calc {
 // component of a vector whose magnetic flag is set, counts 1; otherwise the first q of p/q
 // (p = 1..500 outer, q = 2..1000 inner) within 0.001 of |component|. A component that matches no
 // fraction (only possible beyond 250) takes the denominator of its fractional part. All three
-// are 1 when count <= 0 or the phase number is outside the table.
-std::array<int, 3> Commensurate_Cell_Factors(Refinement_Model::Refinement_Job& job, int phase, int count);
+// are 1 when count <= 0 or the phase number is outside the table. A multiple beyond the integer
+// range is held at its largest value and sets *too_large when given.
+std::array<int, 3> Commensurate_Cell_Factors(Refinement_Model::Refinement_Job& job, int phase, int count,
+                                             bool* too_large = nullptr);
 
 // The real vector of atom `atom` (global number, 1-based) of phase `phase` under operator
 // `op` in the cell translated by (t1, t2, t3): the sum over the atom's entries e of

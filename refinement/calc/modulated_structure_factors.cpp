@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "refinement/calc/commensurate_cell.hpp"
@@ -107,7 +108,11 @@ inline void add_derivative(const Atom_Record& a, int slot, float value, float* d
 float commensurate_norm(Refinement_Job& job, const Phase_Record& ph, int phase, bool centric,
                         std::array<int, 3>& cells) {
     int vectors = ph.Minus_K_Distinct == 'Y' ? ph.Nvk / 2 : ph.Nvk;
-    cells = Commensurate_Cell_Factors(job, phase, vectors);
+    bool too_large = false;
+    cells = Commensurate_Cell_Factors(job, phase, vectors, &too_large);
+    if (too_large)
+        Stop_With_Warning(" The commensurate cell of the propagation vectors of phase " + std::to_string(phase) +
+                          " has more than 2147483647 cells along an axis: it cannot be summed");
     job.Modulated_Cell_Multiplicities = cells;
     return 1.0f / (float(cells[0]) * float(cells[1]) * float(cells[2]) * (centric ? 2.0f : 1.0f));
 }
@@ -140,7 +145,7 @@ int atom_entries(const Phase_Record& ph, const Atom_Record& a, const std::array<
     for (int e = 0; e < entries; ++e) {
         Entry& en = entry[std::size_t(e)];
         const int set = a.Dep[std::size_t(e)];
-        en.set = set >= 1 && set <= Sets ? set - 1 : -1;
+        en.set = set >= 1 && set <= std::min(ph.DepMat, Sets) ? set - 1 : -1;
         const Real3& k = ph.Propagation_Vectors[std::size_t(Entry_Vector_Number(ph, a.Dvek[std::size_t(e)]) - 1)];
         for (std::size_t c = 0; c < 3; ++c) en.k[c] = k[c];
         en.slot = 18 + 7 * e;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/input_files.hpp"
@@ -16,6 +17,7 @@
 #include "refinement/console/sequential_mode.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/cycle/point_blocks.hpp"
+#include "refinement/model/job_files.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/refinement_stop.hpp"
 #include "refinement/model/screen_messages.hpp"
@@ -132,14 +134,14 @@ bool lock_job(const std::string& code) {
 }
 
 // The files the command names as the job's inputs (the control file, which the job rewrites,
-// and the data file), so that a log that waits for the job is never written over them, also
-// when the job stops before it has named its inputs.
+// and the data file, named or the code's, by the names the job opens it by), so that a log that
+// waits for the job is never written over them, also when the job stops before it has named
+// its inputs.
 void add_command_inputs(const Console_Command& c) {
     if (const std::optional<std::string> control = runtime::Resolve_File_Name(c.Code + ".rcf"))
         runtime::Add_Rewritten_Run_Input(*control);
-    if (!c.Data_File_Named) return;
-    const std::string data = c.Data_File_Name + (c.Data_File_Extension.empty() ? std::string(".dat") : c.Data_File_Extension);
-    if (const std::optional<std::string> existing = runtime::Resolve_File_Name(data)) runtime::Add_Run_Input(*existing);
+    if (const std::optional<std::string> data = Refinement_Model::Existing_Data_File(c.Data_File_Name, c.Data_File_Extension))
+        runtime::Add_Run_Input(*data);
 }
 
 int run_sequential(Refinement_Model::Refinement_Job& job, const std::string& line, int jobs) {
@@ -254,8 +256,10 @@ Console_Command Parse_Command_Line(std::string_view text) {
         c.Code = take_argument(line);
         c.Data_File_Name = take_argument(line);
     }
-    const std::size_t dot = c.Code.rfind('.');
-    if (dot != std::string::npos && c.Code.find_first_of("/\\", dot) == std::string::npos) {
+    // An extension is cut only from the file name: a point of a folder ("v1.2/pbso4", "../job")
+    // belongs to the name.
+    const std::size_t dot = LTMD_Text_Utilities::Extension_Point(c.Code);
+    if (dot != std::string::npos) {
         c.Code_Extension = trim(c.Code.substr(dot));
         c.Code.resize(dot);
     }
@@ -263,7 +267,7 @@ Console_Command Parse_Command_Line(std::string_view text) {
     c.Data_File_Name = trim(c.Data_File_Name);
     c.Data_File_Named = Names_Data_File(c.Code, c.Data_File_Name);
     if (c.Data_File_Name.empty()) c.Data_File_Name = c.Code;
-    const std::size_t data_dot = c.Data_File_Name.rfind('.');
+    const std::size_t data_dot = LTMD_Text_Utilities::Extension_Point(c.Data_File_Name);
     if (data_dot != std::string::npos) {
         c.Data_File_Extension = c.Data_File_Name.substr(data_dot, 6);
         c.Data_File_Name.resize(data_dot);

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "library/maths/text_case.hpp"
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/bounded_lines.hpp"
@@ -322,7 +323,7 @@ void Copy_Sequential_Results(Refinement_Model::Refinement_Job& job, const Sequen
 }
 
 void Split_Data_Code(const std::string& data_code, std::string& prefix, std::string& extension) {
-    const std::size_t dot = data_code.find('.');
+    const std::size_t dot = LTMD_Text_Utilities::Extension_Point(data_code);
     if (dot == std::string::npos) {
         prefix = data_code;
         extension = ".dat";

@@ -37,8 +37,8 @@ struct Sequential_Settings {
 // switches (any number of them) or the count.
 std::optional<Sequential_Settings> Parse_Sequential_Command(std::string_view text);
 
-// The data code split at its first dot: prefix, and the extension (at most 6 characters, ".dat"
-// without a dot).
+// The data code split at the last dot of its file name (a dot of a folder, "../yy", is part of
+// the prefix): prefix, and the extension (at most 6 characters, ".dat" without one).
 void Split_Data_Code(const std::string& data_code, std::string& prefix, std::string& extension);
 
 // The zero-padded width of the numbers when the plain name of the smaller number does not

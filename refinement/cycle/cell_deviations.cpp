@@ -199,6 +199,7 @@ void Tie_Hexagonal_Metric(Refinement_Model::Refinement_Job& job) {
                 continue;
             pair.Profile_Param_Number[F] = pair.Profile_Param_Number[A];
             pair.Profile_Code[F] = pair.Profile_Code[A];
+            pair.Gamma_Code_Tied = true;
         }
     }
 }

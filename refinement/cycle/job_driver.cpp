@@ -19,6 +19,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
+#include "refinement/model/refinement_stop.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/setup/powder_reflections.hpp"
@@ -135,10 +136,11 @@ void Run_Job_Main_Step(Refinement_Job& job, int& end_flag) {
     }
 }
 
-void Run_Refinement_Job(Refinement_Job& job, int mode, std::optional<int> plot_request) {
-    // The files the job reads: while it runs, none of its outputs replaces one of them.
-    runtime::Run_Inputs inputs;
-    Cpu_Time_Report(job, 1);
+namespace {
+
+// The job from its start to the moment it has named every file it reads: the control file is
+// read and its files join the job's inputs.
+void Read_Job_And_Name_Its_Inputs(Refinement_Job& job, int mode, std::optional<int> plot_request) {
     Open_Control_File(job, mode == 1 ? -1 : 1);
     Stop_On_Job_Error(job);
     Refuse_Over_Long_Line();
@@ -148,7 +150,6 @@ void Run_Refinement_Job(Refinement_Job& job, int mode, std::optional<int> plot_r
     Write_Screen_Message("");
     Write_Screen_Message(" => START Date:" + date + "  Time => " + time);
 
-    int end_flag = 0;
     // The rigid bodies of an earlier job of this execution are not this job's: its first
     // structure factors set every rigid-body phase up again, whatever cycle number it starts at.
     Refinement_Calc::Reset_Rigid_Body_Setups_For_New_Job(job);
@@ -161,11 +162,28 @@ void Run_Refinement_Job(Refinement_Job& job, int mode, std::optional<int> plot_r
                                      .value_or(std::string(Trim_Right(job.Job.Control_File_Code)) + ".rcf");
         Stop_With_Messages(" Error reading the RCF file " + runtime::Quoted_Input(std::filesystem::path(file).filename().string()) + ":");
     }
+    Add_Job_Inputs(job);
+}
 
+}  // namespace
+
+void Run_Refinement_Job(Refinement_Job& job, int mode, std::optional<int> plot_request) {
+    // The files the job reads: while it runs, none of its outputs replaces one of them.
+    runtime::Run_Inputs inputs;
+    Cpu_Time_Report(job, 1);
     // The listing and the summary are created once the control file has named the files the run
     // reads, so that neither replaces one (a data or background file named like the listing, or
-    // linked to it, keeps its contents).
-    Add_Job_Inputs(job);
+    // linked to it, keeps its contents). A job that stops before (an unreadable control file, a
+    // missing data file) hands a log that waits for its inputs the files it has named so far,
+    // while they are still its inputs: the log opens guarded against them, the background file
+    // the control file names among them.
+    try {
+        Read_Job_And_Name_Its_Inputs(job, mode, plot_request);
+    } catch (const Refinement_Model::Refinement_Stop&) {
+        Add_Job_Inputs(job);
+        if (Refinement_Model::Process_Settings.Job_Inputs_Known) Refinement_Model::Process_Settings.Job_Inputs_Known(job);
+        throw;
+    }
     if (!job.Job_Error && Refinement_Model::Process_Settings.Job_Inputs_Known) Refinement_Model::Process_Settings.Job_Inputs_Known(job);
     Stop_On_Job_Error(job);
     Open_Job_Files(job, Listing_And_Summary_Option, 1, 1);
@@ -186,6 +204,7 @@ void Run_Refinement_Job(Refinement_Job& job, int mode, std::optional<int> plot_r
     if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code > 0)
         Stop_With_Messages(" Error during treating the content of the RCF file:");
 
+    int end_flag = 0;
     Run_Job_Main_Step(job, end_flag);
     if (end_flag == 0) {
         Job_Routines.Final_Results(job, Max_Phases);
@@ -196,6 +215,7 @@ void Run_Refinement_Job(Refinement_Job& job, int mode, std::optional<int> plot_r
     if (job.Job.Warning_Flag) Write_Screen_Message(runtime::Format("(A)", runtime::Fixed(job.Job.Warning_Line, 120)));
 
     Cpu_Time_Report(job, 2);
+    std::string date, time;
     Write_Date_Time(job, date, time);
     Write_Both("");
     Write_Both(" => Run finished at: " + Stamp(job));

@@ -212,6 +212,19 @@ void Spherical_Block(Refinement_Job& job, int atom, const Magnetic_Atom_Results&
     }
 }
 
+// The moment description of a phase's atoms: one choice for the headings and the atom blocks,
+// so that every column stands under its own heading (a Cartesian phase with Hel 2 lists the
+// helical Mr, Mi, Chi, Phi, Theta and is headed so).
+enum class Moment_Block { User_Defined, Helical, Basis_Functions, Cartesian, Spherical };
+
+Moment_Block Moment_Block_Of(const Phase_Record& ph, int negative_jbt) {
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    if (kind == Phase_Kind::Conical_Magnetic) return Moment_Block::User_Defined;
+    if (ph.Hel == 2) return Moment_Block::Helical;
+    if (kind == Phase_Kind::Magnetic && ph.Isy == -2) return Moment_Block::Basis_Functions;
+    return negative_jbt == 0 ? Moment_Block::Cartesian : Moment_Block::Spherical;
+}
+
 }  // namespace
 
 void List_Domain_Populations(const Magnetic_Domain_Set_Record& set, const Domain_Population_Results& results,
@@ -245,7 +258,8 @@ void List_Domain_Populations(const Magnetic_Domain_Set_Record& set, const Domain
 
 void List_Magnetic_Headings(Refinement_Job& job, int phase, int negative_jbt, bool listing, bool final) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
-    if (Phase_Kind_Of(ph) == Phase_Kind::Conical_Magnetic) {
+    const Moment_Block block = Moment_Block_Of(ph, negative_jbt);
+    if (block == Moment_Block::User_Defined) {
         if (listing)
             runtime::Write(Listing_Unit, "(/,5(A,/))", " =>   User-defined Magnetic Parameters :",
                            " Atom          P6       dP6       sp6        P7       dP7       sp7        P8       dP8       sp8",
@@ -260,7 +274,18 @@ void List_Magnetic_Headings(Refinement_Job& job, int phase, int negative_jbt, bo
                            "          sP12     sP13      sP14      sP15     ");
         return;
     }
-    if (negative_jbt == 0 && ph.Isy == -2) {
+    if (block == Moment_Block::Helical) {
+        if (listing)
+            runtime::Write(Listing_Unit, "(/,/,A,/,A,/,A)", " => Magnetic moment parameters, shifts, and standard deviations",
+                           "  Atom     Mr       dMr       sMr        Mi       dMi       sMi       Chi      dChi      sChi",
+                           "          Phi      dPhi      sPhi      Theta     dThet    sTheta      Phas    dPhas     sPhas");
+        if (final && listing)
+            runtime::Write(Summary_Unit, "(/,/,A,/,A,/,A)", " => Magnetic moment parameters and standard deviations",
+                           "   Atom       Mr        Mi       Chi       Phi     Theta      Phas",
+                           "             sMr       sMi      sChi      sPhi    sTheta     sPhas");
+        return;
+    }
+    if (block == Moment_Block::Basis_Functions) {
         if (listing)
             runtime::Write(Listing_Unit, "(/,5(A,/))", " =>   Coefficients of basis vectors, shifts, and standard deviations:",
                            " Atom        C1       dC1       sC1       C2       dC2       sC2        C3       dC3       sC3",
@@ -286,7 +311,7 @@ void List_Magnetic_Headings(Refinement_Job& job, int phase, int negative_jbt, bo
         }
         return;
     }
-    if (negative_jbt == 0) {
+    if (block == Moment_Block::Cartesian) {
         if (listing)
             runtime::Write(Listing_Unit, "(2(/,/,A))", " => Magnetic moment parameters, shifts, and standard deviations",
                            " Atom        Mx     dMx    sMx     My     dMy    sMy     Mz     dMz    sMz      M         sM   "
@@ -294,17 +319,6 @@ void List_Magnetic_Headings(Refinement_Job& job, int phase, int negative_jbt, bo
         if (final)
             runtime::Write(Summary_Unit, "(/,A,/,/,A,/)", " ==> MAGNETIC MOMENT PARAMETERS:",
                            "  Name     Mx   sMx    My    sMy    Mz    sMz       M    sM     MPhas   sMPhas");
-        return;
-    }
-    if (ph.Hel == 2) {
-        if (listing)
-            runtime::Write(Listing_Unit, "(/,/,A,/,A,/,A)", " => Magnetic moment parameters, shifts, and standard deviations",
-                           "  Atom     Mr       dMr       sMr        Mi       dMi       sMi       Chi      dChi      sChi",
-                           "          Phi      dPhi      sPhi      Theta     dThet    sTheta      Phas    dPhas     sPhas");
-        if (final && listing)
-            runtime::Write(Summary_Unit, "(/,/,A,/,A,/,A)", " => Magnetic moment parameters and standard deviations",
-                           "   Atom       Mr        Mi       Chi       Phi     Theta      Phas",
-                           "             sMr       sMi      sChi      sPhi    sTheta     sPhas");
         return;
     }
     if (listing)
@@ -319,18 +333,13 @@ void List_Magnetic_Headings(Refinement_Job& job, int phase, int negative_jbt, bo
 
 void List_Magnetic_Atom(Refinement_Job& job, int phase, int atom, int negative_jbt,
                         const Magnetic_Atom_Results& results, bool listing, bool final) {
-    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
-    const Phase_Kind kind = Phase_Kind_Of(ph);
-    if (kind == Phase_Kind::Conical_Magnetic)
-        User_Defined_Block(job, atom, results, listing, final);
-    else if (ph.Hel == 2)
-        Helical_Block(job, atom, results, listing, final);
-    else if (kind == Phase_Kind::Magnetic && ph.Isy == -2)
-        Basis_Function_Block(job, atom, results, listing, final);
-    else if (negative_jbt == 0)
-        Cartesian_Block(job, atom, results, listing, final);
-    else
-        Spherical_Block(job, atom, results, listing, final);
+    switch (Moment_Block_Of(job.Phase[std::size_t(phase - 1)], negative_jbt)) {
+        case Moment_Block::User_Defined: User_Defined_Block(job, atom, results, listing, final); break;
+        case Moment_Block::Helical: Helical_Block(job, atom, results, listing, final); break;
+        case Moment_Block::Basis_Functions: Basis_Function_Block(job, atom, results, listing, final); break;
+        case Moment_Block::Cartesian: Cartesian_Block(job, atom, results, listing, final); break;
+        case Moment_Block::Spherical: Spherical_Block(job, atom, results, listing, final); break;
+    }
 }
 
 void List_Moment_Restraints(Refinement_Job& job, int phase, bool listing, bool final) {

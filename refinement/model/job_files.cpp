@@ -233,6 +233,19 @@ void Add_Pattern_Inputs(Refinement_Job& job, int n) {
 
 }  // namespace
 
+std::vector<std::string> Data_File_Names(std::string_view data, std::string_view extension) {
+    std::vector<std::string> names{std::string(data) + (extension.empty() ? std::string(".dat") : std::string(extension))};
+    for (std::string_view ext : Fallback) names.push_back(std::string(data) + std::string(ext));
+    return names;
+}
+
+std::optional<std::string> Existing_Data_File(std::string_view data, std::string_view extension) {
+    if (data.empty()) return std::nullopt;
+    for (const std::string& name : Data_File_Names(data, extension))
+        if (std::optional<std::string> existing = runtime::Resolve_File_Name(name)) return existing;
+    return std::nullopt;
+}
+
 void Add_Job_Inputs(Refinement_Job& job) {
     const int npatt = std::clamp(job.Job.NPATT, 1, Max_Patterns);
     for (int n = 0; n < npatt; ++n) {
@@ -240,16 +253,10 @@ void Add_Job_Inputs(Refinement_Job& job) {
         const std::string data(Trim_Right(p.Data_File_Name));
         if (data.empty()) continue;
         const std::string given(LTMD_Text_Utilities::Trim_Blanks(p.Data_File_Extension));
-        std::vector<std::string> names{data + (given.empty() ? std::string(".dat") : given)};
-        for (std::string_view ext : Fallback) names.push_back(data + std::string(ext));
-        // the first that exists is the one option 5 will open
-        bool found = false;
-        for (const std::string& name : names)
-            if (const std::optional<std::string> existing = runtime::Resolve_File_Name(name)) {
-                runtime::Add_Run_Input(*existing);
-                found = true;
-                break;
-            }
+        const std::vector<std::string> names = Data_File_Names(data, given);
+        const std::optional<std::string> existing = Existing_Data_File(data, given);
+        if (existing) runtime::Add_Run_Input(*existing);
+        const bool found = existing.has_value();
         // A pattern of measured points whose data file is missing stops the job before any
         // output is opened (an output of the data file's name would otherwise be read as it).
         const bool measured = std::abs(p.Job) <= 1 || p.Job == 4;

@@ -20,8 +20,10 @@
 // per-pattern numbering of the names on.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "refinement/model/refinement_job.hpp"
 
@@ -57,6 +59,13 @@ void Open_Job_Files(Refinement_Job& job, int option, int pattern, int phase);
 // (platform/runtime/input_files.hpp), which no output of the job may replace: such an open
 // fails and its message names the output and the input.
 void Report_Open_Error(Refinement_Job& job, int unit);
+
+// The names option 5 tries for a pattern's observed data, in its order: the data file's name
+// with its extension (".dat" when it has none), then with each other extension it looks for.
+std::vector<std::string> Data_File_Names(std::string_view data, std::string_view extension);
+// The first of them that exists, as the file is found (the one option 5 opens); none when
+// none exists.
+std::optional<std::string> Existing_Data_File(std::string_view data, std::string_view extension);
 
 // Every file the run will read joins the run's inputs before any output is created (the listing
 // and the summary are created before the set-up reads most of them): each pattern's

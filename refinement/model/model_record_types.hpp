@@ -112,6 +112,9 @@ struct Phase_Pattern_Record {
     // The cell codes the file gives a phase of integrated intensities, whose cell the run does
     // not refine (the reader sets its codes to 0): written back as the file gave them.
     std::array<float, 6> Integrated_Cell_Codes{};
+    // On hexagonal axes the cycles refine F of the metric (gamma's slot) with A's parameter;
+    // gamma itself stays fixed, and its own code (0) is what the control file gets back.
+    bool Gamma_Code_Tied = false;
     int Reflection_Count = 0;             // reflections of the phase in the pattern (set-up)
     float R_Bragg = 0.0f;                 // current R_Bragg of the phase in the pattern
     std::string Reflection_File;          // 512: FILE_HKL file (stays with its slot, not its phase)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/group_symbol_table.hpp"
@@ -39,9 +40,11 @@ bool phase_count_accepted(Refinement_Job& job) {
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-// Name and extension of a data-file line: split at its first ".".
+// Name and extension of a data-file line: split at the last "." of its file name, so that a
+// point of a folder ("../data/yy.dat", "v1.2/pbso4.dat") stays in the name.
 void split_data_name(std::string_view line, std::string& name, std::string& extension) {
-    const std::size_t dot = line.find('.');
+    line = Trim_Right(line);
+    const std::size_t dot = LTMD_Text_Utilities::Extension_Point(line);
     if (dot == std::string_view::npos) {
         name = std::string(Trim_Right(line));
         extension.clear();
@@ -292,7 +295,7 @@ bool Read_Data_File_Names(Refinement_Job& job) {
             }
             Pattern_Record& r = pattern(job, p);
             if (!job.Job.Command_Line_Data_File || job.Job.Multi_Pattern_Mode) {
-                if (line.find('.') != std::string::npos) {
+                if (LTMD_Text_Utilities::Extension_Point(Trim_Right(line)) != std::string::npos) {
                     split_data_name(line, r.Data_File_Name, r.Data_File_Extension);
                 } else {
                     r.Data_File_Name = std::string(Trim_Right(line));

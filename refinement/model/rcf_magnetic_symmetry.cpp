@@ -273,6 +273,17 @@ bool read_matrix_operator(Refinement_Model::Refinement_Job& job, Block_State& b,
     return true;
 }
 
+// A moment or displacement text the operator reader refused (a letter other than u, v, w, a
+// blank component): the reading stops at its line, instead of taking a matrix of zeros.
+bool moment_text_read(const Block_State& b, std::string_view what, std::string_view line) {
+    if (!sg::Space_Group_Error) return true;
+    const std::string message = std::string(Trim_Blanks(sg::Space_Group_Error_Message));
+    sg::Clear_Space_Group_Error();
+    Refuse_File_Value(" Error in the " + std::string(what) + " of phase " + Right_Aligned(b.n, 2) + ": '" +
+                      std::string(Trim_Blanks(line)) + "' (" + message + ")");
+    return false;
+}
+
 // Moment or displacement lines written as texts ("MSYM u,v,w, 0.0").
 bool read_text_matrices(Refinement_Model::Refinement_Job& job, Block_State& b, int count, bool store_comments, std::string_view what,
                         std::array<Mat3<int>, Max_Magnetic_Matrices>& matrices,
@@ -291,7 +302,7 @@ bool read_text_matrices(Refinement_Model::Refinement_Job& job, Block_State& b, i
         if (!store_symmetry_line(job, b, line)) return false;
         int theta = 0;
         sg::Read_Magnetic_Operator_Text(Trim_Right(line), matrices[std::size_t(w)], theta);
-        sg::Clear_Space_Group_Error();
+        if (!moment_text_read(b, what, line)) return false;
         phases[std::size_t(w)] = number_after_last_comma(Trim_Right(line));
         ++w;
     }
@@ -382,8 +393,7 @@ bool read_shubnikov_words(Block_State& b, const std::string& line, Operator_Work
         }
         int theta = 0;
         sg::Read_Magnetic_Operator_Text(moment + ",0.0", op.moment[0], theta);
-        sg::Clear_Space_Group_Error();
-        return true;
+        return moment_text_read(b, "Shubnikov operators", line);
     }
     b.reversal_words = true;
     int reversal = 0;

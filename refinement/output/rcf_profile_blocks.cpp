@@ -254,6 +254,8 @@ void Write_Cell_Line(const Group& g, bool integrated) {
     // are written back while the model's are still 0.
     if (integrated && std::all_of(codes.code.begin(), codes.code.begin() + 6, [](float c) { return c == 0.0f; }))
         std::copy(g.slots.Integrated_Cell_Codes.begin(), g.slots.Integrated_Cell_Codes.end(), codes.code.begin());
+    // F of a hexagonal metric follows a's parameter in the cycles only: gamma's code stays 0.
+    if (g.slots.Gamma_Code_Tied) codes.code[5] = 0.0f;
     runtime::Write_Keeping_Digits(g.unit, "(6f11.6,3x,a,/,6f11.5)", std::span<const float>(cell.data(), 6),
                    LTMD_Text_Utilities::Trim_Right(g.phase.Cell_Info), codes.Codes());
 }

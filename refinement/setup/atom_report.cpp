@@ -250,6 +250,17 @@ void crystal_magnetic_table(Refinement_Job& job, int p, int first, int nat) {
     }
 }
 
+// A displacement wave is turned by the phase's displacement matrices of its set Dep; a phase
+// given by its symbol has none (DepMat 0), and a wave naming a set the phase does not have would
+// leave its atom unmodulated without a word: the run stops there.
+void check_displacement_set(const Phase_Record& ph, int p, const Atom_Record& a, int w) {
+    const int set = a.Dep[std::size_t(w - 1)];
+    if (set >= 0 && set <= ph.DepMat) return;
+    Stop_With_Warning(" Atom " + a.Atom + " of phase " + std::to_string(p) + ", wave " + std::to_string(w) +
+                      ": displacement-matrix set (Dep) " + std::to_string(set) + ", but the phase has " +
+                      std::to_string(ph.DepMat) + " (DepMat): give its operators with DSYM lines (Isy -1)");
+}
+
 void modulated_table(Refinement_Job& job, int p, int first, int nat) {
     Phase_Record& ph = job.Phase[std::size_t(p - 1)];
     listing("");
@@ -274,6 +285,7 @@ void modulated_table(Refinement_Job& job, int p, int first, int nat) {
             runtime::Write(Listing_Unit, "(17x,a,7f10.5,2i4)", "depla: ", values(a.Param, s, s + 6),
                            a.Dep[std::size_t(w - 1)], a.Dvek[std::size_t(w - 1)]);
             write_values("(17x,a,7f10.2)", "Codes: ", values(a.Code, s, s + 6));
+            check_displacement_set(ph, p, a, w);
         }
     }
 }

@@ -199,8 +199,11 @@ void Write_Pattern_Global_Parameters(Refinement_Job& job, int n) {
     runtime::Write(Listing_Unit, "(A,/,A,2F10.4)", " => Global parameters and codes ==>", " => Zero-point: ",
                    value(p, 1), code(p, 1));
     if (p.Uni == 0 && code(p, 9) > 0.5f && value(p, 9) > 0.01f) {
+        // A doublet keeps its ratio Lambda2/Lambda1 from the control file, as the cycles do:
+        // the refined value moves both lines, never merges them.
+        const float ratio = p.Lambda1 > 0.0f && p.Lambda2 > 0.0f ? p.Lambda2 / p.Lambda1 : 1.0f;
         p.Lambda1 = value(p, 9);
-        p.Lambda2 = value(p, 9);
+        p.Lambda2 = value(p, 9) * ratio;
         summary(" => Wavelength is refined");
         runtime::Write(Listing_Unit, "(A,F9.6,F8.2)", " => Refined Wavelength: ", value(p, 9), code(p, 9));
     }

@@ -101,15 +101,21 @@ void Becker_Coppens(Refinement_Job& job, int model, int pattern, int r, float F,
     const float ext2 = *e2.value;
     const float w = jtyp == -1 ? (lambda / sin_t) * (lambda / sin_t) : lambda / sin_2t;
     const float a = 1.5f * ext1 / w;
-    // A vanishing mosaic term Ext2 gives phi -> 0 (no extinction) unless a vanishes too.
-    float phi = 1.0f;
-    if (model == Extinction_Becker_Coppens_Gaussian)
-        phi = ext2 != 0.0f ? 1.0f / std::sqrt(1.0f + a * a / (2.0f * ext2 * ext2)) : (a == 0.0f ? 1.0f : 0.0f);
-    else
-        phi = ext2 != 0.0f ? 1.0f / (1.0f + a / (1.5f * ext2)) : (a == 0.0f ? 1.0f : 0.0f);
-    // x = (Q F / 1.5) a phi, kept as Ext1 times its factor so the Ext1 derivative divides by nothing.
-    const float x_per_ext1 = (Q * F / 1.5f) * (1.5f / w) * phi;
-    const float x = x_per_ext1 * ext1;
+    // phi(a, g), g = Ext2, in forms that hold at g = 0: Gaussian phi = sqrt(2) g / sqrt(2 g^2 + a^2),
+    // Lorentzian phi = 1.5 g / (1.5 g + a), both 1 when a = 0 and 0 when g = 0 < a (no
+    // extinction). Their derivatives are taken in the same forms, so that at g = 0 the mosaic
+    // term keeps its finite slope (sqrt(2)/a and 1.5/a) instead of 0/0, and a refinement
+    // started there moves it: phi + a dphi/da is phi^3 and phi^2, dphi/dg is
+    // sqrt(2) a^2 / (2 g^2 + a^2)^(3/2) and 1.5 a / (1.5 g + a)^2.
+    const bool gaussian = model == Extinction_Becker_Coppens_Gaussian;
+    float phi = 1.0f, inverse = 0.0f;  // inverse: 1 / sqrt(2 g^2 + a^2), or 1 / (1.5 g + a)
+    if (a != 0.0f) {
+        inverse = gaussian ? 1.0f / std::sqrt(2.0f * ext2 * ext2 + a * a) : 1.0f / (1.5f * ext2 + a);
+        phi = (gaussian ? std::sqrt(2.0f) : 1.5f) * ext2 * inverse;
+    }
+    // x = (Q F / 1.5) a phi = k Ext1 phi.
+    const float k = (Q * F / 1.5f) * (1.5f / w);
+    const float x = k * ext1 * phi;
     const float bx = 1.0f + B * x;
     const float D = 1.0f / (1.0f + 2.0f * x + A * x * x / bx);
     const float y = std::sqrt(D);
@@ -123,12 +129,11 @@ void Becker_Coppens(Refinement_Job& job, int model, int pattern, int r, float F,
     // routine multiplies them by the scale and the correction): with y = D^(1/2) and
     // 1/D = 1 + 2x + A x^2/(1 + B x), d(ln y)/dx = -D (1 + A x (2 + B x) / (2 (1 + B x)^2)).
     const float ln_y_prime = -D * (1.0f + A * x * (2.0f + B * x) / (2.0f * bx * bx));
-    float phi_prime = 0.0f;
-    if (ext2 != 0.0f)
-        phi_prime = model == Extinction_Becker_Coppens_Gaussian ? a * phi / (2.0f * ext2 * ext2) : 1.0f / (1.5f * ext2);
-    Set_Derivative(job, e1.number, F * (1.0f - a * phi * phi_prime) * x_per_ext1 * ln_y_prime);
-    if (ext2 != 0.0f) Set_Derivative(job, e2.number, F * a * phi * x * phi_prime * ln_y_prime / ext2);
-    else Set_Derivative(job, e2.number, 0.0f);
+    // phi + a dphi/da, and dphi/dg (0 when a = 0, where phi is 1 whatever g).
+    const float dx_factor = gaussian ? phi * phi * phi : phi * phi;
+    const float dphi_dg = gaussian ? std::sqrt(2.0f) * a * a * inverse * inverse * inverse : 1.5f * a * inverse * inverse;
+    Set_Derivative(job, e1.number, F * k * dx_factor * ln_y_prime);
+    Set_Derivative(job, e2.number, F * k * ext1 * dphi_dg * ln_y_prime);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "library/crystal/reflections_equivalents.hpp"
@@ -100,6 +101,14 @@ bool Full(const Generation& g) {
     return g.capacity - g.top_offset - next_count + 1 <= next;
 }
 
+// A reflection inside the window that the arrays cannot hold stops the run: a list cut short
+// would be refined as if it were the whole data.
+[[noreturn]] void Stop_List_Full(const Generation& g) {
+    runtime::Write(Listing_Unit, "(a,i6,a,i3,a)", " => The reflection arrays hold", g.n - g.offset,
+                   " reflections of phase", g.phase, " and no more: raise MaxREFLX or give a larger dmin");
+    Powder_Lists::Stop_Too_Many_Reflections(g.capacity, g.pattern, false);
+}
+
 // Step 5.4: v is a rotation image of a vector already stored (no Friedel's law).
 bool Already_Stored(const Generation& g, const Vector3& v) {
     const std::vector<Vector3>& list = *g.stored;
@@ -128,15 +137,13 @@ void Store(Refinement_Job& job, Generation& g, const Vector3& v, float s, const 
     a.GAM(row, col) = Interaction_Factor(g.ub, v);
 }
 
-// Steps 5.4 to 5.7 for a vector of the plus or minus pass; false when the rest of the
-// reflection's vectors is dropped.
-bool Try_Vector(Refinement_Job& job, Generation& g, const Vector3& v, const std::array<int, 3>& code_hkl, int j, int mult) {
-    if (Full(g)) return false;
+// Steps 5.4 to 5.7 for a vector of the plus or minus pass.
+void Try_Vector(Refinement_Job& job, Generation& g, const Vector3& v, const std::array<int, 3>& code_hkl, int j, int mult) {
     const float s = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda_Real(v, g.ph->Cell);
-    if (!(s >= g.limits.smin && s <= g.limits.smax)) return true;
-    if (g.with_vectors && g.stored_count > 0 && Already_Stored(g, v)) return true;
+    if (!(s >= g.limits.smin && s <= g.limits.smax)) return;
+    if (g.with_vectors && g.stored_count > 0 && Already_Stored(g, v)) return;
+    if (Full(g)) Stop_List_Full(g);
     Store(job, g, v, s, code_hkl, j, mult);
-    return true;
 }
 
 // Step 5.1: the propagation vectors themselves, satellites of the origin, wherever they fall.
@@ -146,7 +153,7 @@ void Store_Origin_Satellites(Refinement_Job& job, Generation& g) {
     for (int j = 2; j <= ph.Nvk + 1; ++j) {
         const Vector3& k = ph.Propagation_Vectors[std::size_t(j - 2)];
         if (std::fabs(k[0]) + std::fabs(k[1]) + std::fabs(k[2]) < Null_Vector) continue;
-        if (Full(g)) return;
+        if (Full(g)) Stop_List_Full(g);
         const float s = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda_Real(k, ph.Cell);
         Store(job, g, k, s, {0, 0, 0}, j, mult);
     }
@@ -162,14 +169,22 @@ void Store_Reflection(Refinement_Job& job, Generation& g, const Hkl_Entry_Type& 
         Vector3 v = plus;
         if (j > 1)
             for (int c = 0; c < 3; ++c) v[std::size_t(c)] += ph.Propagation_Vectors[std::size_t(j - 2)][std::size_t(c)];
-        if (!Try_Vector(job, g, v, {h, k, l}, j, e.Mult)) return;
+        Try_Vector(job, g, v, {h, k, l}, j, e.Mult);
     }
     if (!g.with_vectors || (h != 0 && k != 0 && l != 0)) return;
     for (int j = 2; j <= ph.Nvk + 1; ++j) {
         Vector3 v{-plus[0], -plus[1], -plus[2]};
         for (int c = 0; c < 3; ++c) v[std::size_t(c)] += ph.Propagation_Vectors[std::size_t(j - 2)][std::size_t(c)];
-        if (!Try_Vector(job, g, v, {-h, -k, -l}, j, e.Mult)) return;
+        Try_Vector(job, g, v, {-h, -k, -l}, j, e.Mult);
     }
+}
+
+[[noreturn]] void Stop_Index_Beyond_Codes(const Generation& g, const Hkl_Entry_Type& e) {
+    const std::string text = runtime::Format("(a,3i5,a,i3,a)", " Reflection (", e.Hkl[0], e.Hkl[1], e.Hkl[2],
+                                             ") of phase", g.phase, " has an index beyond +/-127");
+    runtime::Write(Listing_Unit, "(a)", " =>" + text + ", which the reflection codes cannot hold:");
+    runtime::Write(Listing_Unit, "(a)", " => give a larger dmin or a smaller 2theta max");
+    Powder_Lists::Stop(text);
 }
 
 void Write_Generation_Report(const Generation_Limits& g, int generated, float lambda) {
@@ -237,11 +252,12 @@ void Generate_Single_Crystal_Reflections(Refinement_Job& job, int pattern, int m
     runtime::Write(Listing_Unit, "(a,a,a,i3)", " => Laue symmetry ", runtime::Fixed(group.Laue_Class, 5),
                    " will be used to generate HKL for pattern# ", pattern);
 
-    // The job's working lists, grown only when the capacity grows.
+    // The job's working lists, grown only when the capacity grows. The generated list has one
+    // entry more than MaxREFLX: a generation that fills it did not fit.
     std::vector<Hkl_Entry_Type>& generated = job.Setup_Work.Generated_Reflections;
     std::vector<Vector3>& stored = job.Setup_Work.Stored_Vectors;
     const std::size_t room = std::size_t(g.capacity);
-    if (generated.size() < room) generated.resize(room);
+    if (generated.size() < room + 1) generated.resize(room + 1);
     if (g.with_vectors && stored.size() < room) stored.resize(room);
     g.stored = &stored;
 
@@ -249,15 +265,25 @@ void Generate_Single_Crystal_Reflections(Refinement_Job& job, int pattern, int m
     int count = 0;
     if (room > 0 && g.limits.smax >= g.limits.smin)
         LTMD_REFLECTIONS_UTILITIES::Generate_Reflection_List(ph.Cell, group, true, g.limits.smin, g.limits.smax,
-                                                             count, std::span<Hkl_Entry_Type>(generated.data(), room));
+                                                             count, std::span<Hkl_Entry_Type>(generated.data(), room + 1));
     Write_Generation_Report(g.limits, count, g.lambda);
 
-    // Step 5; packed codes hold indices -128..127 only.
+    // Step 5; packed codes hold indices -128..127 only: a reflection beyond them is refused
+    // rather than left out.
+    for (int i = 0; i < count; ++i) {
+        const Hkl_Entry_Type& e = generated[std::size_t(i)];
+        if (std::abs(e.Hkl[0]) > 127 || std::abs(e.Hkl[1]) > 127 || std::abs(e.Hkl[2]) > 127)
+            Stop_Index_Beyond_Codes(g, e);
+    }
     for (int i = 0; i < count; ++i) {
         if (i == 0 && g.with_vectors) Store_Origin_Satellites(job, g);
-        const Hkl_Entry_Type& e = generated[std::size_t(i)];
-        if (std::abs(e.Hkl[0]) > 127 || std::abs(e.Hkl[1]) > 127 || std::abs(e.Hkl[2]) > 127) continue;
-        Store_Reflection(job, g, e, pp.Irf);
+        Store_Reflection(job, g, generated[std::size_t(i)], pp.Irf);
+    }
+    // A generation beyond MaxREFLX (possible with the fundamentals left out) lost the rest.
+    if (count > g.capacity) {
+        runtime::Write(Listing_Unit, "(a,i3,a)", " => The window of phase", g.phase,
+                       " holds more unique reflections than MaxREFLX: raise MaxREFLX or give a larger dmin");
+        Powder_Lists::Stop_Too_Many_Reflections(g.capacity, g.pattern, false);
     }
 
     // Steps 6 to 8.

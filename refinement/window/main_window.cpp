@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/input_files.hpp"
@@ -319,7 +320,7 @@ void Dispatch_Command_Line(Refinement_Model::Refinement_Job& job, const std::vec
         bool accepted = false;
         if (words.size() > 1) {
             const std::string word = trim(unquote(words[1]));
-            const std::size_t point = word.rfind('.');
+            const std::size_t point = LTMD_Text_Utilities::Extension_Point(word);
             const std::string data_name = point == std::string::npos ? word : word.substr(0, point);
             const std::string extension = point == std::string::npos ? ".dat" : word.substr(point);
             if (!data_name.empty() && (exists(data_name + extension) || exists(data_name + ".int"))) {

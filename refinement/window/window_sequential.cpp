@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/input_files.hpp"
@@ -69,10 +70,10 @@ void log_line(std::string_view line) { runtime::Write_Line(Refinement_Console::L
     Refinement_Model::Stop_With_Warning("Refinora stopped!");
 }
 
-// The data code split at its last point: the prefix, and the extension from the point on
-// (".dat" without a point).
+// The data code split at the last point of its file name (one of a folder, "../yy", belongs to
+// the prefix): the prefix, and the extension from the point on (".dat" without a point).
 void split_data_code(const std::string& code, std::string& prefix, std::string& extension) {
-    const std::size_t dot = code.rfind('.');
+    const std::size_t dot = LTMD_Text_Utilities::Extension_Point(code);
     if (dot == std::string::npos) {
         prefix = code;
         extension = ".dat";
@@ -235,10 +236,7 @@ void run_series(Refinement_Model::Refinement_Job& job, const Window_Sequential_S
 
 }  // namespace
 
-std::string Browse_Code_From_Path(std::string_view path) {
-    const std::size_t dot = path.rfind('.');
-    return std::string(dot == std::string_view::npos ? path : path.substr(0, dot));
-}
+std::string Browse_Code_From_Path(std::string_view path) { return std::string(LTMD_Text_Utilities::Without_Extension(path)); }
 
 std::optional<Window_Sequential_Settings> Parse_Window_Sequential_Command(std::string_view command) {
     Window_Sequential_Settings s;

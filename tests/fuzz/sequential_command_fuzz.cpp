@@ -29,19 +29,22 @@ namespace {
 
 constexpr std::size_t Max_Input = 4096;
 
-// The split of a data code by its own rule: a dot starts the extension, which keeps at most
-// six characters; no dot gives ".dat".
+// The split of a data code by its own rule: the last dot of the file name (never one of a
+// folder) starts the extension, which keeps at most six characters; no such dot gives ".dat".
 void Check_Split(const std::string& code) {
     std::string prefix, extension;
     rc::Split_Data_Code(code, prefix, extension);
-    const std::size_t dot = code.find('.');
-    if (dot == std::string::npos) {
-        FUZZ_CHECK(prefix == code && extension == ".dat", "a data code without a dot split as " + prefix + "|" + extension);
+    const std::size_t separator = code.find_last_of("/\\");
+    const std::string file = separator == std::string::npos ? code : code.substr(separator + 1);
+    if (file.find('.') == std::string::npos || file == "." || file == "..") {
+        FUZZ_CHECK(prefix == code && extension == ".dat", "a data code without a dot in its file name split as " + prefix + "|" + extension);
         return;
     }
-    FUZZ_CHECK(prefix == code.substr(0, dot), "the prefix is not the text before the first dot");
-    FUZZ_CHECK(extension.size() <= 6 && extension.front() == '.' && code.compare(dot, extension.size(), extension) == 0,
-               "the extension is not the first dot and at most five characters after it: " + extension);
+    const std::string cut = code.substr(std::min(prefix.size(), code.size()));
+    FUZZ_CHECK(code.compare(0, prefix.size(), prefix) == 0 && !cut.empty() && cut.front() == '.' &&
+                   cut.find_first_of("./\\", 1) == std::string::npos,
+               "the prefix does not end at the last dot of the file name: " + prefix);
+    FUZZ_CHECK(extension == cut.substr(0, 6), "the extension is not the last dot and at most five characters after it: " + extension);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST(TextFilenames, DirectoryPartAndExtension) {
         {"data/run1\\scan", "data/run1", "", ""},  // both separators count
         {"scan.dat", "scan.dat", ".dat", "dat"},
         {"scan", "scan", "", ""},
-        {"dir.d/file", "dir.d", ".d/file", "d/file"},  // the point is searched in the whole name
+        {"dir.d/file", "dir.d", "", ""},  // a point of a folder is no extension
         {"name.", "name.", ".", ""},
     };
     for (const auto& c : cases) {
@@ -59,6 +59,32 @@ TEST(TextFilenames, DirectoryPartAndExtension) {
         EXPECT_EQ(result, c.extension) << c.path;
         File_Extension(c.path, result, false);
         EXPECT_EQ(result, c.bare) << c.path;
+    }
+}
+
+// Only a point of the file name begins an extension: one in a folder's name (a version
+// folder, "..", a mktemp folder) leaves the name whole.
+TEST(TextFilenames, ExtensionPointIsInTheFileName) {
+    struct Case { const char* path; const char* without; };
+    const Case cases[] = {
+        {"pbso4.dat", "pbso4"},
+        {"v1.2/pbso4", "v1.2/pbso4"},
+        {"v1.2/pbso4.dat", "v1.2/pbso4"},
+        {"../yy", "../yy"},
+        {"lnk/../pbso4", "lnk/../pbso4"},
+        {"real/./pbso4", "real/./pbso4"},
+        {"/tmp/tmp.Xa3b/al2o3_mgo", "/tmp/tmp.Xa3b/al2o3_mgo"},
+        {"run.1\\scan.old.dat", "run.1\\scan.old"},
+        {"data/..", "data/.."},
+        {".", "."},
+        {"scan.", "scan"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Without_Extension(c.path), c.without) << c.path;
+        const std::size_t at = Extension_Point(c.path);
+        EXPECT_EQ(at == std::string_view::npos ? std::string_view(c.path).size() : at, std::string_view(c.without).size())
+            << c.path;
     }
 }
 

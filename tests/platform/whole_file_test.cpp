@@ -319,7 +319,8 @@ std::string Write_Whole(const std::string& how, const std::string& target, const
 // What an open in place refuses, a whole write refuses too, naming the file: a result its owner
 // made read-only (mode 0444; the rename would replace it all the same), and a link that another
 // user planted in a sticky folder that anyone may write to (the system's fs.protected_symlinks
-// rule, whatever the setting: root's file at its end would become the output). The target stays, no temporary is left.
+// rule, whatever the setting: root's file at its end would become the output), which an open in
+// place refuses as well. The target stays, no temporary is left.
 TEST_F(Whole_Files, ProtectedTargetsAreRefused) {
     Put("source.txt", "new\n");
     const char* ways[] = {"whole file", "copy", "committed by Close"};
@@ -362,6 +363,25 @@ TEST_F(Whole_Files, ProtectedTargetsAreRefused) {
         EXPECT_TRUE(fs::is_symlink(dir / "sticky/job.kup"));
         EXPECT_TRUE(test_support::No_Temporary_Files(dir / "elsewhere/roots.txt"));
     }
+    // An open in place (a listing, a log; replaced or appended to) keeps the same rule, also
+    // for the planted link further down a chain that begins with a link of root's.
+    fs::create_symlink("job.kup", dir / "sticky" / "run.log");
+    for (const bool append : {false, true})
+        for (const char* name : {"sticky/job.kup", "sticky/run.log"}) {
+            SCOPED_TRACE(std::string(name) + (append ? ", appended to" : ", replaced"));
+            runtime::Open_Options options;
+            options.status = append ? runtime::Status::Unknown : runtime::Status::Replace;
+            options.access = runtime::Access::Write;
+            options.append = append;
+            runtime::Clear_Failed_Writes();
+            EXPECT_EQ(runtime::Open(44, Path(name), options).message,
+                      "cannot write " + Path(name) + ": the link " + Path("sticky/job.kup") +
+                          " is another user's, in a sticky folder that anyone may write to: it is not followed");
+            EXPECT_EQ(runtime::Failed_Write_Count(), 1);
+            EXPECT_FALSE(runtime::Is_Connected(44));
+            EXPECT_EQ(Read_File(dir / "elsewhere/roots.txt"), "root's file\n");
+        }
+    fs::remove(dir / "sticky" / "run.log");
     // the folder's owner's link, or one in a folder without the sticky bit, is followed
     ASSERT_EQ(::lchown(Path("sticky/job.kup").c_str(), 0, 0), 0);
     EXPECT_EQ(Write_Whole("copy", Path("sticky/job.kup"), Path("source.txt")), "");

@@ -76,6 +76,14 @@ inline std::vector<std::string> Split_Lines(const std::string& text) {
 // The lines of a file as Split_Lines gives them (none when it cannot be read).
 inline std::vector<std::string> Read_Lines(const std::filesystem::path& path) { return Split_Lines(Read_File(path)); }
 
+// Replaces the first `from` in `text` by `to`; false (and `text` as it was) when it has none.
+inline bool Replace_First(std::string& text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    return true;
+}
+
 // The line with its blank-separated word `index` (0-based) replaced by `value`, right-aligned
 // in the columns the word and the blanks before it held, as the fixed columns of a control
 // file's rows are; a value too wide for them takes one blank before it. The line as it was

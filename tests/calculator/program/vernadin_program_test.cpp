@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/calculator/calculator_test_support.hpp"
 #include "tests/support/program_run.hpp"
@@ -163,6 +164,112 @@ TEST_F(VernadinProgram, TheLogNeverReplacesTheJobFile) {
         EXPECT_EQ(Read_File(file), job);
         EXPECT_TRUE(Screen_Has("is the input file")) << screen_;
     }
+}
+
+// The log never replaces a file the job reads, which its keywords name: vernadin.log a symbolic
+// or hard link to the CIF of READ_CIF, to the SHELX file of READ_INS given without its
+// extension, or to the settings file, is refused before the job runs, with status 1, and the file stays byte for byte. The keyboard's
+// keyword file run as a job (vernadin vernadin.lmk) keeps its own log.
+TEST_F(VernadinProgram, TheLogNeverReplacesAFileTheJobReads) {
+    const std::string cif = Read_File(fs::path(REFINORA_SOURCE_DIR) / "examples" / "corundum" / "corundum.cif");
+    const std::string ins = Read_File(fs::path(REFINORA_SOURCE_DIR) / "examples" / "single-crystal" / "tio2.ins");
+    struct Case {
+        const char* what;
+        std::vector<std::string> command;
+        const char* job;    // the job file's lines
+        const char* input;  // the file vernadin.log is made a link to
+        bool hard;
+    };
+    const Case cases[] = {
+        {"READ_CIF, a symbolic link", {"job.lmk"}, "READ_CIF mine.cif\nACTA\nEND\n", "mine.cif", false},
+        {"READ_CIF, an export", {"job.lmk"}, "READ_CIF mine.cif\nCREATE_ACE\nEND\n", "mine.cif", true},
+        {"READ_INS without extension, a hard link", {"job.lmk"}, "READ_INS x\nCREATE_CIF\nEND\n", "x.ins", true},
+        {"the settings file", {"job.lmk"}, "CELL 5 5 5 90 90 90\nEND\n", "settings/vernadin.ini", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* made : {"vernadin.log", "vernadin.cif", "mine.cif", "x.ins", "job.lmk"}) fs::remove(made);
+        fs::create_directories("settings");
+        Write_File("settings/vernadin.ini", "[USER]\nname = somebody\n");
+        setenv("VERNADIN", "settings", 1);
+        Write_File("mine.cif", cif);
+        Write_File("x.ins", ins);
+        Write_File("job.lmk", c.job);
+        const std::string before = Read_File(c.input);
+        if (c.hard) fs::create_hard_link(c.input, "vernadin.log");
+        else fs::create_symlink(c.input, "vernadin.log");
+        EXPECT_EQ(Run(c.command, ""), 1);
+        EXPECT_TRUE(Screen_Has(std::string("the output vernadin.log is the input file ") + c.input)) << screen_;
+        EXPECT_EQ(Read_File(c.input), before);
+        unsetenv("VERNADIN");
+    }
+    fs::remove("vernadin.log");
+    Write_File("vernadin.lmk", "READ_CIF mine.cif\nACTA\nEND\n");
+    EXPECT_EQ(Run({"vernadin.lmk"}, ""), 0) << screen_;
+    EXPECT_EQ(Run({"vernadin.lmk"}, ""), 0) << screen_;
+    EXPECT_NE(Read_File("vernadin.log").find("Input VERNADIN file: vernadin.lmk"), std::string::npos);
+}
+
+// The CIF output that cannot be written (a folder in its place, a file its owner made
+// read-only) is said with its name and the cause, and the job ends with status 1 without
+// naming it as the file of its results; ACTA and CREATE_CIF alike.
+TEST_F(VernadinProgram, ACifOutputThatCannotBeWrittenFailsTheJob) {
+    if (const std::string why = test_support::Unprivileged_Run_Problem(VERNADIN_PROGRAM); !why.empty()) GTEST_SKIP() << why;
+    test_support::Open_To_All(fs::current_path().string());
+    Write_File("mine.cif", Read_File(fs::path(REFINORA_SOURCE_DIR) / "examples" / "corundum" / "corundum.cif"));
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* cause;
+    };
+    const std::vector<Case> cases = {
+        {"a folder in its place", [] { fs::create_directory("vernadin.cif"); }, "Is a directory"},
+        {"write-protected by its owner",
+         [] {
+             Write_File("vernadin.cif", "kept\n");
+             if (::geteuid() == 0) ASSERT_EQ(::chown("vernadin.cif", 65534, 65534), 0);
+             fs::permissions("vernadin.cif", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         "Permission denied"},
+    };
+    for (const Case& c : cases)
+        for (const char* keyword : {"ACTA", "CREATE_CIF"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + keyword);
+            for (const char* made : {"vernadin.cif", "vernadin.log", "stdout.txt"}) fs::remove_all(made);
+            c.make();
+            Write_File("job.lmk", std::string("READ_CIF mine.cif\n") + keyword + "\nEND\n");
+            EXPECT_EQ(test_support::Run_Program_Unprivileged(VERNADIN_PROGRAM, {"job.lmk"}, ""), 1);
+            screen_ = Read_File("stdout.txt");
+            EXPECT_TRUE(Screen_Has(std::string(">>> cannot open vernadin.cif: ") + c.cause + ": no CIF output !")) << screen_;
+            EXPECT_FALSE(Screen_Has("Results in CIF format are stored in vernadin.cif")) << screen_;
+        }
+}
+
+// In a sticky folder that anyone may write to, vernadin.log or vernadin.cif that another user
+// planted as a link to a file of root's is not followed: the job ends with status 1 naming the
+// link, and root's file stays.
+TEST_F(VernadinProgram, ItsOutputsAreNotWrittenThroughALinkPlantedInAStickyFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can plant a link of another user";
+    Write_File("roots.txt", "root's file\n");
+    fs::create_directory("sticky");
+    fs::permissions("sticky", fs::perms::all | fs::perms::sticky_bit);
+    const fs::path here = fs::current_path();
+    fs::current_path("sticky");
+    Write_File("mine.cif", Read_File(fs::path(REFINORA_SOURCE_DIR) / "examples" / "corundum" / "corundum.cif"));
+    Write_File("job.lmk", "READ_CIF mine.cif\nACTA\nEND\n");
+    for (const char* link : {"vernadin.log", "vernadin.cif"}) {
+        SCOPED_TRACE(link);
+        for (const char* made : {"vernadin.log", "vernadin.cif"}) fs::remove(made);
+        fs::create_symlink("../roots.txt", link);
+        ASSERT_EQ(::lchown(link, 65534, 65534), 0);
+        EXPECT_EQ(Run({"job.lmk"}, ""), 1);
+        EXPECT_TRUE(Screen_Has(std::string("cannot write ") + link + ": the link " + link +
+                               " is another user's, in a sticky folder that anyone may write to: it is not followed"))
+            << screen_;
+        EXPECT_EQ(Read_File("../roots.txt"), "root's file\n");
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
+    fs::current_path(here);
 }
 
 // A log that is a FIFO no process reads ends the job at once with status 1 and says why (the

@@ -190,7 +190,9 @@ TEST_F(StructuralReport, MissingArchiveIsSaidAndNoFileIsWritten) {
 
 TEST_F(StructuralReport, ReportFileNamesComeFromTheArchiveStem) {
     const std::pair<const char*, const char*> cases[] = {
-        {"archive.cif", "archive"}, {"run.2.cif", "run.2"}, {"archive", ""}, {"data.old/archive", "data"}, {".cif", ""},
+        {"archive.cif", "archive"}, {"run.2.cif", "run.2"}, {"archive", ""}, {".cif", ""},
+        // a point of a folder is no extension
+        {"data.old/archive", ""}, {"data.old/archive.cif", "data.old/archive"},
     };
     for (const auto& [name, stem] : cases) EXPECT_EQ(Report_Stem(name), stem) << name;
 }

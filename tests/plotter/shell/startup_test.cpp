@@ -91,7 +91,8 @@ TEST(StartupArguments, ExtensionIsTheLowerCasedTextAfterTheLastDot) {
     };
     const std::vector<Case> cases{
         {"scan.XY", true, "xy"},          {"run.2.prf", true, "prf"},   {"noext", false, ""},
-        {"a.XrdMLzzz", true, "xrdmlz"},   {"trailing.", true, ""},      {"dir.d/file", true, "d/file"},
+        {"a.XrdMLzzz", true, "xrdmlz"},   {"trailing.", true, ""},      {"dir.d/file", false, ""},
+        {"dir.d/scan.xy", true, "xy"},
     };
     for (const Case& c : cases) {
         const File_Extension e = Command_Line_Extension(c.name);

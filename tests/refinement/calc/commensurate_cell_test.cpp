@@ -52,6 +52,23 @@ TEST(Commensurate_Cell, FactorsOfVectorSets) {
             << c.name;
     }
     EXPECT_EQ(Commensurate_Cell_Factors(Refinement_Model::Process_Job, 0, 1), (std::array<int, 3>{1, 1, 1}));
+
+    // Components just within 0.001 of 1/811, 1/809, 1/797 and 1/787 (four primes): three give
+    // 811 x 809 x 797 = 522910903 cells along a, the fourth a multiple beyond the integer range,
+    // reported (in 32 bits it wrapped to a negative count).
+    Reset_Model_Defaults(Process_Job);
+    const int primes[] = {811, 809, 797, 787};
+    for (std::size_t i = 0; i < 4; ++i)
+        Phase[0].Propagation_Vectors[i] = {float(1.0 / primes[i] - 0.0009995), 0.0f, 0.0f};
+    bool too_large = true;
+    EXPECT_EQ(Commensurate_Cell_Factors(Refinement_Model::Process_Job, 1, 3, &too_large),
+              (std::array<int, 3>{522910903, 1, 1}));
+    EXPECT_FALSE(too_large);
+    const auto beyond = Commensurate_Cell_Factors(Refinement_Model::Process_Job, 1, 4, &too_large);
+    EXPECT_TRUE(too_large);
+    EXPECT_GT(beyond[0], 0);
+    EXPECT_EQ(beyond[1], 1);
+    EXPECT_EQ(beyond[2], 1);
     EXPECT_EQ(Commensurate_Cell_Factors(Refinement_Model::Process_Job, Max_Phases + 1, 1),
               (std::array<int, 3>{1, 1, 1}));
     Reset_Model_Defaults(Process_Job);

@@ -19,6 +19,7 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_stop.hpp"
 #include "tests/refinement/process_job_names.hpp"
 
 namespace {
@@ -416,6 +417,24 @@ TEST_F(Modulated, DoubledVectorsCountOnce) {
     EXPECT_EQ(Refinement_Calc::Modulated_Cell_Multiplicities, (std::array<int, 3>{3, 1, 2}));
     const double expected = Reference_F2({h[0], h[1], h[2]}, {3, 1, 2});
     EXPECT_NEAR(f2, expected, 2.0e-5 * expected + 1.0e-3);
+}
+
+// Four vectors whose denominators along a are the primes 811, 809, 797 and 787 make a cell of
+// more cells than an integer counts: the sum stops with that said, instead of summing over a
+// wrapped, negative count (which gave 0 for every reflection).
+TEST_F(Modulated, ACommensurateCellBeyondTheIntegerRangeStops) {
+    Set_Operators(Acentric, 1);
+    const int primes[] = {811, 809, 797, 787};
+    Phase[0].Nvk = 4;
+    for (std::size_t i = 0; i < 4; ++i)
+        Phase[0].Propagation_Vectors[i] = {float(1.0 / primes[i] - 0.0009995), 0.0f, 0.0f};
+    try {
+        F2({1.0f, 0.0f, 2.0f});
+        ADD_FAILURE() << "no stop";
+    } catch (const Refinement_Model::Refinement_Stop& stop) {
+        EXPECT_NE(stop.Message.find("commensurate cell of the propagation vectors of phase 1"), std::string::npos)
+            << stop.Message;
+    }
 }
 
 TEST_F(Modulated, DispatchedForBothSigns) {

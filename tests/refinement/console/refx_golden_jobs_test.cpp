@@ -110,6 +110,11 @@ bool Read_Control_File(const std::string& code) {
     return LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code == 0;
 }
 
+// Replaces the first `from` in `text` by `to`; a test failure when `text` has none.
+void Replace_Once(std::string& text, const std::string& from, const std::string& to) {
+    ASSERT_TRUE(test_support::Replace_First(text, from, to)) << from;
+}
+
 // Corundum and periclase, neutrons of 1.594 A, 2801 points, the background a curve of
 // al2o3_mgo.bac refined through its scale a and offset b, 16 parameters from displaced
 // values, Rcf 1, Prf 3 and the reflections ordered at every cycle (Ias 1).
@@ -424,11 +429,7 @@ TEST(Refx_Golden_Jobs, TimeOfFlightCellRefinedWithDtt1IsReportedNearSingular) {
 
     // Dtt1 fixed (parameter 2 goes to c): the ordinary job.
     std::string fixed = control;
-    const auto replace = [&fixed](const std::string& from, const std::string& to) {
-        const std::size_t at = fixed.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        fixed.replace(at, from.size(), to);
-    };
+    const auto replace = [&fixed](const std::string& from, const std::string& to) { Replace_Once(fixed, from, to); };
     replace("  4998.000 21.00", "  4998.000  0.00");
     replace("   41.00000   61.00000   71.00000", "   41.00000   61.00000   21.00000");
     replace("    7    !Number", "    6    !Number");
@@ -464,11 +465,7 @@ double Final_Value(const std::string& listing, const std::string& name) {
 // pbso4.rcf beside the example's pattern in the current directory.
 void Write_Axial_Job(const std::string& freed, bool limits, const std::string& start) {
     std::string text = test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "axial_lengths" / "pbso4_axial.rcf");
-    const auto replace = [&text](const std::string& from, const std::string& to) {
-        const std::size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-    };
+    const auto replace = [&text](const std::string& from, const std::string& to) { Replace_Once(text, from, to); };
     replace("0.00100  0.00100\n", start + "\n");
     if (freed == "DL_asym_ph1_pat1") {
         replace("     231.00     0.00\n", "     0.00     231.00\n");
@@ -629,11 +626,7 @@ TEST(Refx_Golden_Jobs, TimeOfFlightCellAndDtt1AreNamedUndeterminedInEveryOutput)
 
     // Dtt1 fixed (its code to 0, Gam-1 renumbered 2): the widths as in the full run.
     std::string fixed = control;
-    const auto replace = [&fixed](const std::string& from, const std::string& to) {
-        const std::size_t at = fixed.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        fixed.replace(at, from.size(), to);
-    };
+    const auto replace = [&fixed](const std::string& from, const std::string& to) { Replace_Once(fixed, from, to); };
     replace(" 10000.000 21.00", " 10000.000  0.00");
     replace("      0.00     91.00      0.00", "      0.00     21.00      0.00");
     replace("    9    !Number", "    8    !Number");
@@ -695,6 +688,71 @@ TEST(Refx_Golden_Jobs, PolarOriginLeftFreeShowsNoDeviationInEveryOutput) {
     expected.atoms = {{"Zn", 1.0 / 3.0, 2.0 / 3.0, z_zn, {}}, {"O", 1.0 / 3.0, 2.0 / 3.0, z_o, {}}};
     const test_support::Cif_Read_Back_Result read_back = test_support::Check_Cif_Read_Back("zno.cif", expected);
     EXPECT_EQ(read_back.status, 0) << read_back.output;
+}
+
+// The bundled corundum example (Cu K-alpha1 1.54056 A and K-alpha2 1.54439 A), run as given and
+// in a copy that refines the wavelength (code on Lambda, the cell held: it and the wavelength
+// scale every position alike). The refined run keeps Lambda2/Lambda1 of the control file in
+// the profile file's header and in the control file written back, and fits as well as the run
+// that does not refine it (a doublet merged into one line leaves Chi2 near 60).
+std::string Corundum_Example(const std::string& code) {
+    const fs::path example = fs::path(REFX_EXAMPLES).parent_path() / "corundum";
+    fs::copy_file(example / "corundum.xye", "corundum.xye", fs::copy_options::overwrite_existing);
+    std::string text = test_support::Read_File(example / "al2o3.rcf");
+    std::ofstream(code + ".rcf", std::ios::binary) << text;
+    return text;
+}
+
+TEST(Refx_Golden_Jobs, RefinedWavelengthKeepsTheKAlphaDoublet) {
+    test_support::Scratch_Directory dir("refx_golden_wavelength", true);
+    std::string text = Corundum_Example("al2o3");
+    ASSERT_EQ(Run_Refx({"al2o3"}, "fixed.txt"), 0);
+    const std::vector<double> fixed = Screen_Chi2(test_support::Read_File("fixed.txt"));
+    ASSERT_FALSE(fixed.empty());
+
+    const auto replace = [&text](const std::string& from, const std::string& to) { Replace_Once(text, from, to); };
+    replace("0.00000   0.00 0.000000    0.00   0\n", "0.00000   0.00 1.540560  161.00   0\n");
+    replace("    101.00000  101.00000  111.00000", "      0.00000    0.00000    0.00000");
+    replace("   15    !Number of refined parameters", "   14    !Number of refined parameters");
+    std::ofstream("lambda.rcf", std::ios::binary) << text;
+    ASSERT_EQ(Run_Refx({"lambda"}, "refined.txt"), 0) << test_support::Read_File("refined.txt");
+    const std::vector<double> refined = Screen_Chi2(test_support::Read_File("refined.txt"));
+    ASSERT_FALSE(refined.empty());
+    EXPECT_LE(refined.back(), fixed.back() * 1.01) << "unrefined " << fixed.back();
+
+    constexpr double ratio = 1.54439 / 1.54056;
+    const std::vector<std::string> prf = test_support::Read_Lines("lambda.prf");
+    ASSERT_GE(prf.size(), 2u);
+    std::istringstream header(prf[1]);
+    int nph = 0, npts = 0;
+    double lambda1 = 0.0, lambda2 = 0.0;
+    ASSERT_TRUE(header >> nph >> npts >> lambda1 >> lambda2) << prf[1];
+    EXPECT_NEAR(lambda2 / lambda1, ratio, 2.0e-5) << prf[1];
+    EXPECT_NEAR(lambda1, 1.54056, 5.0e-4) << prf[1];
+
+    const std::string rcf = test_support::Read_File("lambda.rcf");
+    std::istringstream line(rcf.substr(rcf.find('\n', rcf.find("! Lambda1  Lambda2")) + 1, 40));
+    double w1 = 0.0, w2 = 0.0;
+    ASSERT_TRUE(line >> w1 >> w2);
+    EXPECT_NEAR(w2 / w1, ratio, 2.0e-6) << w1 << " " << w2;
+}
+
+// The hexagonal cell of the corundum example is refined through a and c; the cycles refine
+// gamma's metric coefficient with a's parameter, but the control file written back gives gamma
+// its own code, 0, as the example does (a reader's constraints would hide a's code there, so
+// only the file's text shows it).
+TEST(Refx_Golden_Jobs, HexagonalCellWrittenBackWithGammaFixed) {
+    test_support::Scratch_Directory dir("refx_golden_gamma_code", true);
+    Corundum_Example("al2o3");
+    ASSERT_EQ(Run_Refx({"al2o3"}, "first.txt"), 0);
+    const std::string rcf = test_support::Read_File("al2o3.rcf");
+    const std::size_t cell = rcf.find("#Cell Info");
+    ASSERT_NE(cell, std::string::npos);
+    const std::size_t values = rcf.find('\n', cell) + 1, codes = rcf.find('\n', values) + 1;
+    std::istringstream line(rcf.substr(codes, rcf.find('\n', codes) - codes));
+    std::vector<double> code;
+    for (double c; line >> c;) code.push_back(c);
+    EXPECT_EQ(code, (std::vector<double>{101.0, 101.0, 111.0, 0.0, 0.0, 0.0})) << rcf.substr(codes, 80);
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/files.hpp"
@@ -144,6 +146,14 @@ double Number_After(const std::string& text, const std::string& label, std::size
     double v = std::nan("");
     std::istringstream(text.substr(at + label.size())) >> v;
     return v;
+}
+
+// The screen of a job from the control-file text `rcf`, run as bad.rcf in the current folder,
+// that stops with status 1.
+std::string Refused_Job_Screen(const std::string& rcf) {
+    std::ofstream("bad.rcf", std::ios::binary) << rcf;
+    EXPECT_EQ(test_support::Run_Program(REFX_PROGRAM, {"bad"}), 1);
+    return test_support::Read_File("stdout.txt");
 }
 
 struct Family_Case {
@@ -322,13 +332,8 @@ TEST(Refx_Operator_Lists, CorundumOfTheTwoPhaseJobAsOperatorsRefinesAsItsSymbol)
 TEST(Refx_Operator_Lists, ARotationOffTheAxesOfTheListIsRefused) {
     test_support::Scratch_Directory dir("refx_operator_lists_refused", true);
     std::string rcf = test_support::Read_File((Data / "hexagonal_ops.rcf").string());
-    const std::string op = "SYMM -x,-y,z+1/2";
-    const std::size_t at = rcf.find(op);
-    ASSERT_NE(at, std::string::npos);
-    rcf.replace(at, op.size(), "SYMM -x,-y+z,z+1/2");
-    std::ofstream("bad.rcf", std::ios::binary) << rcf;
-    EXPECT_NE(test_support::Run_Program(REFX_PROGRAM, {"bad"}), 0);
-    const std::string out = test_support::Read_File("stdout.txt");
+    ASSERT_TRUE(test_support::Replace_First(rcf, "SYMM -x,-y,z+1/2", "SYMM -x,-y+z,z+1/2"));
+    const std::string out = Refused_Job_Screen(rcf);
     EXPECT_TRUE(Contains(out, " The rotation of symmetry operator 6 of phase  1 (-x,-y+z,z+1/2) is not crystallographic"
                               " on the hexagonal axes of the list"))
         << out;
@@ -432,6 +437,105 @@ TEST(Refx_Operator_Lists, MagconvertTrigonalFileRefinesToTheMoment) {
     for (int k = 0; k < 4; ++k) row >> word;
     for (int k = 0; k < 8; ++k) row >> rz;
     EXPECT_NEAR(rz, 2.5, 0.05) << refined.substr(moment, 120);
+}
+
+// Fe in P 1 (5 x 5.2 x 5.4 A, at 0.1 0.2 0.3, B 0.4), neutrons, a displacement wave of
+// 0.6 A along a with k = (1/3, 0, 0) given with its operator and DSYM line: the structure
+// factor of every listed reflection (Hkl 3: the real and imaginary parts, the main reflections
+// and both satellites of each) is that of the 3a supercell summed here, three Fe atoms at
+// (0.1 + L + 0.6/5 cos(2 pi L / 3), 0.2, 0.3), L = 0, 1, 2, over three cells.
+std::complex<double> Supercell_F(const std::array<double, 3>& q) {
+    const std::array<double, 3> cell = {5.0, 5.2, 5.4};
+    double q2 = 0.0;
+    for (std::size_t i = 0; i < 3; ++i) q2 += q[i] * q[i] / (cell[i] * cell[i]);
+    std::complex<double> sum = 0.0;
+    for (int L = 0; L < 3; ++L) {
+        const double x = 0.1 + L + 0.6 / cell[0] * std::cos(2.0 * M_PI * L / 3.0);
+        sum += std::polar(1.0, 2.0 * M_PI * (q[0] * x + q[1] * 0.2 + q[2] * 0.3));
+    }
+    return 0.945 * std::exp(-0.4 * q2 / 4.0) * sum / 3.0;
+}
+
+double Two_Theta(const std::array<double, 3>& q) {
+    const double q2 = q[0] * q[0] / 25.0 + q[1] * q[1] / 27.04 + q[2] * q[2] / 29.16;
+    return 2.0 * std::asin(std::min(1.0, 1.2 * std::sqrt(q2) / 2.0)) * 180.0 / M_PI;
+}
+
+TEST(Refx_Operator_Lists, ModulationWaveOfListedOperatorsMatchesTheSupercellSum) {
+    test_support::Scratch_Directory dir("refx_operator_lists_wave", true);
+    fs::copy_file(Data / "fe_wave_ops.rcf", "fe_wave.rcf");
+    ASSERT_EQ(test_support::Run_Program(REFX_PROGRAM, {"fe_wave"}), 0) << test_support::Read_File("stdout.txt");
+    std::istringstream in(test_support::Read_File("fe_wave.hkl"));
+    int rows = 0, satellites = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream row(line);
+        Index h{};
+        int mult = 0;
+        double re = 0.0, im = 0.0, two_theta = 0.0;
+        if (!(row >> h[0] >> h[1] >> h[2] >> mult >> re >> im >> two_theta)) continue;
+        // The row's vector: h, or h or -h with +k or -k, whichever lies at the row's 2theta
+        // and has the structure factor nearest the row's.
+        double nearest = 1.0e9;
+        bool satellite = false;
+        for (int sign : {1, -1})
+            for (double t : {0.0, 1.0 / 3.0, -1.0 / 3.0}) {
+                const std::array<double, 3> q = {sign * h[0] + t, double(sign * h[1]), double(sign * h[2])};
+                if (std::abs(Two_Theta(q) - two_theta) > 0.002) continue;
+                const double off = std::abs(Supercell_F(q) - std::complex<double>(re, im));
+                if (off < nearest) nearest = off, satellite = t != 0.0;
+            }
+        ++rows;
+        satellites += satellite ? 1 : 0;
+        EXPECT_LT(nearest, 2.0e-4) << line;  // four decimals in the file
+    }
+    EXPECT_GT(rows, 2000);
+    EXPECT_GT(satellites, rows / 2);
+}
+
+// The same phase given by its symbol (Isy 0) has no displacement matrices: the run stops at
+// the wave that names set 1, instead of leaving the atom unmodulated (every satellite 0,
+// status 0). The control file still reads (the editor opens it to mend it).
+TEST(Refx_Operator_Lists, ModulationWaveOfASymbolWithoutDisplacementMatricesIsRefused) {
+    test_support::Scratch_Directory dir("refx_operator_lists_wave_symbol", true);
+    std::string rcf = test_support::Read_File((Data / "fe_wave_ops.rcf").string());
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"  15   0  -1   0", "  15   0   0   0"},
+             {"!Nsym Cen Laue DepMat MagMat\n   1   1   1   1   0\nSYMM x,y,z\nDSYM u,v,w, 0.0\n", ""}})
+        ASSERT_TRUE(test_support::Replace_First(rcf, from, to)) << from;
+    const std::string out = Refused_Job_Screen(rcf);
+    EXPECT_EQ(test_support::Split_Lines(out).back(),
+              " =>  Atom Fe1 of phase 1, wave 1: displacement-matrix set (Dep) 1, but the phase has 0 (DepMat): give its"
+              " operators with DSYM lines (Isy -1)")
+        << out;
+    EXPECT_FALSE(fs::exists("bad.hkl"));
+}
+
+// A typo in the moment part of an operator (q for v) stops the reading at its line, with the
+// reader's cause, in a moment line under SYMM (the one-atom Fe job of the Monte Carlo tests)
+// and in the moment word of a Shubnikov operator (magconvert's Cr2O3 file). The moment
+// matrix was taken as read, zeros where the typo stood, and the run ended with status 0.
+TEST(Refx_Operator_Lists, ATypoInAMomentTextIsRefusedAtItsLine) {
+    test_support::Scratch_Directory dir("refx_operator_lists_moment_typo", true);
+    const fs::path monte_carlo = fs::path(REFINORA_TEST_DATA) / "monte_carlo";
+    fs::copy_file(Data / "cr2o3.mcif", "cr2o3.mcif");
+    ASSERT_EQ(test_support::Run_Program(MAGCONVERT_PROGRAM, {"cr2o3.mcif"}), 0);
+    struct Case {
+        std::string rcf, from, to, said;
+    } cases[] = {
+        {test_support::Read_File(monte_carlo / "fe_mag_mc.rcf"), "MSYM u,v,w,0.0", "MSYM u,q,w,0.0",
+         " =>  Error in the moment lines of phase  1: 'MSYM u,q,w,0.0' (Invalid character... q in Sym. Op.)"},
+        {test_support::Read_File("cr2o3.rcf"), "  2 -y,x-y,z -my,mx-my,mz +1", "  2 -y,x-y,z -my,mx-mq,mz +1",
+         " =>  Error in the Shubnikov operators of phase  1: '2 -y,x-y,z -my,mx-mq,mz +1' (Invalid character... q in"
+         " Sym. Op.)"},
+    };
+    fs::copy_file(monte_carlo / "fe_mag_mc.int", "bad.int");
+    for (Case& c : cases) {
+        const std::size_t line = std::size_t(std::count(c.rcf.begin(), c.rcf.begin() + c.rcf.find(c.from), '\n')) + 1;
+        ASSERT_TRUE(test_support::Replace_First(c.rcf, c.from, c.to)) << c.from;
+        const std::string out = Refused_Job_Screen(c.rcf);
+        EXPECT_TRUE(Contains(out, c.said + "\n")) << out;
+        EXPECT_TRUE(Contains(out, " => Please check your input file at line: " + std::to_string(line) + " !")) << out;
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 #include <thread>
 
 #include "platform/runtime/whole_file.hpp"
@@ -1215,6 +1216,114 @@ TEST(Refx_Program, TheLogNeverReplacesAnInput) {
         EXPECT_TRUE(Contains(out, std::string("the output ") + c.log + " is the input file " + input + ": it is not written over"))
             << out;
         EXPECT_EQ(test_support::Read_File(input), before);
+    }
+}
+
+// A point in a folder's name is no extension: the job in a folder v1.2, a mktemp folder, or
+// reached through "..", "." or "../" is run whole, and a log there that is a symbolic or hard
+// link to its data or background file is refused (the data file's name had been cut at the
+// folder's point, so that the log was guarded against a file that does not exist). A job that
+// stops before it has named every input (its control file cut short) still guards the log
+// against the background file the control file names; a series reached through ".." guards its
+// log against a later data file.
+TEST(Refx_Program, APointInAFolderNameNeitherCutsTheDataFileNorUnguardsTheLog) {
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "neutron_two_phases";
+    struct Case {
+        const char* what;
+        const char* folder;  // where the job's files are
+        const char* run_in;  // where refx runs
+        std::string prefix;  // the folder as the command names it
+        const char* input;   // the file the log is made a link to
+        bool hard;
+        bool cut_control_file;
+    };
+    const Case cases[] = {
+        {"version folder, link to the data", "v1.2", ".", "v1.2/", "al2o3_mgo.dat", false, false},
+        {"version folder, hard link to the background", "v1.2", ".", "v1.2/", "al2o3_mgo.bac", true, false},
+        {"mktemp folder, link to the data", "tmp.Xa3b9Q", ".", "tmp.Xa3b9Q/", "al2o3_mgo.dat", false, false},
+        {"through ..", "real", ".", "lnk/../real/", "al2o3_mgo.bac", false, false},
+        {"through .", "real", ".", "real/./", "al2o3_mgo.dat", true, false},
+        {"from a sibling folder", "job", "sub", "../job/", "al2o3_mgo.dat", false, false},
+        {"control file cut short", "v1.2", ".", "v1.2/", "al2o3_mgo.bac", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::Scratch_Directory dir("refx_folder_point", true);
+        for (const char* made : {"lnk", "sub", c.folder}) fs::create_directories(made);
+        for (const char* ending : {".rcf", ".dat", ".bac"})
+            fs::copy_file(data / ("al2o3_mgo" + std::string(ending)), fs::path(c.folder) / ("al2o3_mgo" + std::string(ending)));
+        const fs::path control = fs::path(c.folder) / "al2o3_mgo.rcf";
+        if (c.cut_control_file) fs::resize_file(control, fs::file_size(control) / 2);
+        const fs::path input = fs::path(c.folder) / c.input;
+        const std::string before = test_support::Read_File(input);
+        if (c.hard) fs::create_hard_link(input, fs::path(c.folder) / "x.log");
+        else fs::create_symlink(c.input, fs::path(c.folder) / "x.log");
+        fs::current_path(c.run_in);
+        EXPECT_EQ(Run_Refx({c.prefix + "al2o3_mgo", c.prefix + "al2o3_mgo", c.prefix + "x"}), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_TRUE(Contains(out, "the output " + c.prefix + "x.log is the input file ")) << out;
+        EXPECT_TRUE(Contains(out, std::string(c.input) + ": it is not written over")) << out;
+        EXPECT_FALSE(Contains(out, "not found")) << out;
+        fs::current_path(dir.path());
+        EXPECT_EQ(test_support::Read_File(input), before);
+    }
+
+    test_support::Scratch_Directory dir("refx_folder_point", true);
+    fs::create_directories("v1.2");
+    fs::current_path("v1.2");
+    Copy_Example("pbso4", true, 1);
+    for (const char* n : {"yy1.dat", "yy2.dat"}) fs::copy_file("pbso4.dat", n);
+    fs::create_symlink("yy2.dat", "pbso4.log");
+    fs::current_path(dir.path());
+    // a plain run in the folder is run whole, its results beside the control file
+    EXPECT_EQ(Run_Refx({"v1.2/pbso4"}), 0) << test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(fs::exists("v1.2/pbso4.sum"));
+    // a series reached through ".." with a log linked to its second data file
+    fs::create_directories("sub");
+    fs::current_path("sub");
+    const std::string second = test_support::Read_File("../v1.2/yy2.dat");
+    EXPECT_EQ(Run_Refx({"seq", "../v1.2/pbso4", "../v1.2/yy", "1", "2"}), 1);
+    EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"),
+                         "the output ../v1.2/pbso4.log is the input file ../v1.2/yy2.dat: it is not written over"))
+        << test_support::Read_File("stdout.txt");
+    EXPECT_EQ(test_support::Read_File("../v1.2/yy2.dat"), second);
+}
+
+// In a sticky folder that anyone may write to, a link that another user planted in place of an
+// output written in place (the listing, a log, a series' log) is not followed, as a whole write
+// does not follow one: root running the job there would have replaced its own file at the link's
+// end. The run ends with status 1 naming the link; the file and the link stay.
+TEST(Refx_Program, InPlaceOutputsAreNotWrittenThroughALinkPlantedInAStickyFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can plant a link of another user";
+    struct Case {
+        const char* what;
+        std::vector<std::string> command;
+        const char* link;
+    };
+    const Case cases[] = {
+        {"the listing", {"pbso4"}, "pbso4.out"},
+        {"a log", {"pbso4", "pbso4", "x"}, "x.log"},
+        {"a series' log", {"seq", "pbso4", "yy", "1", "1"}, "pbso4.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::Scratch_Directory dir("refx_planted_link", true);
+        std::ofstream("roots.txt") << "root's file\n";
+        fs::create_directory("sticky");
+        fs::permissions("sticky", fs::perms::all | fs::perms::sticky_bit);
+        fs::current_path("sticky");
+        Copy_Example("pbso4", true, 1);
+        fs::copy_file("pbso4.dat", "yy1.dat");
+        fs::create_symlink("../roots.txt", c.link);
+        ASSERT_EQ(::lchown(c.link, 65534, 65534), 0);
+        EXPECT_EQ(Run_Refx(c.command), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_TRUE(Contains(out, std::string("cannot write ") + c.link + ": the link " + c.link +
+                                      " is another user's, in a sticky folder that anyone may write to: it is not followed"))
+            << out;
+        EXPECT_EQ(test_support::Read_File("../roots.txt"), "root's file\n");
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        fs::current_path(dir.path());
     }
 }
 

@@ -441,6 +441,27 @@ TEST(Refx_Single_Crystal, BeckerCoppensExtinctionConvergesFromEveryStart) {
         }
 }
 
+// The same job started with the mosaic term at 0 exactly (Ext1 half the true value). There the
+// Gaussian factor phi = (1 + a^2/(2 Ext2^2))^(-1/2) is 0, and its slope in Ext2 was taken as
+// 0/0 = 0: both terms had no derivative, were held with NaN deviations, and the run ended
+// "Convergence reached" with status 0 far from the fit. The slope is its limit sqrt(2)/a: the
+// first cycle moves Ext2 (Ext1, which does nothing while Ext2 is 0, is held there alone), and
+// the run converges to the values of the other starts with finite deviations.
+TEST(Refx_Single_Crystal, BeckerCoppensExtinctionStartedWithoutMosaicTermConverges) {
+    Extinction_Fit fit;
+    ASSERT_TRUE(Read_Extinction_Fit("urea_bc_noisy_fit.txt", fit));
+    for (const char* data : {"urea_bc_exact.int", "urea_bc_noisy.int"}) {
+        SCOPED_TRACE(data);
+        test_support::Scratch_Directory dir("refx_becker_coppens_zero", true);
+        const Extinction_Run r = Run_Extinction_Job("urea_bc.rcf", data, 0.0065, 0.0);
+        EXPECT_EQ(r.Status, 0) << r.Screen;
+        EXPECT_NE(r.Listing.find("Convergence reached at this CYCLE"), std::string::npos);
+        EXPECT_EQ(r.Screen.find("DIVERGENCE"), std::string::npos);
+        EXPECT_EQ(r.Listing.find(" => The data do not determine:"), std::string::npos);
+        Expect_Extinction_Terms(r.Listing, std::string(data) == "urea_bc_exact.int", {0.1, 0.013, 0.0023}, 0.006, fit);
+    }
+}
+
 // The value the data want of the last " held at its bound" line of the screen (false: none).
 bool Last_Wanted_Value(const std::string& screen, double& wanted) {
     const std::string key = ", the data want";
@@ -577,6 +598,57 @@ TEST(Refx_Single_Crystal, BeckerCoppensExtinctionOfAShiftedStructureConverges) {
             ASSERT_TRUE(Final_Value(r.Listing, "Z_C8", value, sigma));
             EXPECT_NEAR(value, 0.7571, exact ? 1e-4 : 3.0 * sigma);
         }
+}
+
+// A calculation of single-crystal intensities (Cry 4) for a P -1 cell of 13 x 13.5 x 14 A to
+// 2theta = 60 degrees at 0.71073 A: 14339 unique reflections (counted here over the index box,
+// half the triples in the window), more than the 9999 that half the 20000 reflection slots
+// hold. The job stops with "Too many reflections" and status 1 instead of calculating 70 % of
+// them; with MaxREFLX 30000 in refinora.dim it calculates and writes every one.
+TEST(Refx_Single_Crystal, CalculationKeepsEveryReflectionOrStops) {
+    std::string job = test_support::Read_File(fs::path(REFINORA_RCF_DATA) / "single_crystal.rcf");
+    const auto replace = [&job](const std::string& from, const std::string& to) {
+        ASSERT_TRUE(test_support::Replace_First(job, from, to)) << from;
+    };
+    replace("     0.0000   0.000000     0.7000", "     0.0000   0.000000    60.0000");
+    replace("F m -3 m  ", "P -1      ");
+    replace("   5.640200   5.640200   5.640200", "  13.000000  13.500000  14.000000");
+    replace("   51.00000   51.00000   51.00000", "    0.00000    0.00000    0.00000");
+    replace(" NA+  ", " NA   ");
+    replace(" CL-  ", " CL   ");
+
+    const double smax = std::sin(30.0 * 3.14159265358979 / 180.0) / 0.71073;
+    long triples = 0;
+    for (int h = -40; h <= 40; ++h)
+        for (int k = -40; k <= 40; ++k)
+            for (int l = -40; l <= 40; ++l) {
+                const double s = 0.5 * std::sqrt(h * h / 169.0 + k * k / 182.25 + l * l / 196.0);
+                if (s >= 0.001 && s <= smax) ++triples;
+            }
+    const long unique = triples / 2;
+    ASSERT_GT(unique, 9999);
+
+    test_support::Scratch_Directory dir("refx_single_crystal_many", true);
+    std::ofstream("many.rcf", std::ios::binary) << job;
+    EXPECT_EQ(Run_Refx({"many"}), 1);
+    const std::vector<std::string> screen = test_support::Split_Lines(test_support::Read_File("stdout.txt"));
+    ASSERT_GE(screen.size(), 3u);
+    EXPECT_EQ(screen[screen.size() - 3], " =>  Too many reflections 20000");
+    EXPECT_EQ(screen.back(), " =>  Too many reflections");
+    EXPECT_FALSE(fs::exists("many.int"));
+
+    std::ofstream("refinora.dim", std::ios::binary) << "70000 !MaxPOINT\n30000 !MaxREFLX\n500 !MaxPARAM\n2024 !MaxOVERL\n";
+    ASSERT_EQ(Run_Refx({"many"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string listing = test_support::Read_File("many.out");
+    const std::string generated = " => The number of primary reflections generated is: ";
+    const std::string kept = " => The final number of reflections is: ";
+    ASSERT_NE(listing.find(generated), std::string::npos);
+    ASSERT_NE(listing.find(kept), std::string::npos);
+    const long n = std::stol(listing.substr(listing.find(generated) + generated.size(), 6));
+    EXPECT_NEAR(double(n), double(unique), 2.0);  // reflections on the window's edge in single precision
+    EXPECT_EQ(std::stol(listing.substr(listing.find(kept) + kept.size(), 6)), n);
+    const std::vector<std::string> written = test_support::Read_Lines("many.int");
+    EXPECT_EQ(long(written.size()), n + 5) << "five header lines, then one per reflection";
 }
 
 }  // namespace

@@ -536,7 +536,11 @@ TEST_F(Magnetic_Blocks, HelicalBasisAndUserDefinedDescriptions) {
         int jbt, hel, isy, negative;
         const char* stem;
     };
-    const Case cases[] = {{-1, 2, 0, 1, "hel"}, {1, 0, -2, 0, "basis"}, {5, 0, 0, 0, "user"}};
+    // The headings are those of the atom blocks whatever the sign of Jbt: a Cartesian phase with
+    // Hel 2 lists and heads Mr, Mi, Chi, Phi, Theta (it was headed Mx, My, Mz, M, sM), a
+    // spherical one with Isy -2 its basis coefficients.
+    const Case cases[] = {{-1, 2, 0, 1, "hel"},   {1, 2, 0, 0, "hel"},  {1, 0, -2, 0, "basis"},
+                          {-1, 0, -2, 1, "basis"}, {5, 0, 0, 0, "user"}};
     for (const Case& c : cases) {
         Phase[0].Jbt = c.jbt;
         Phase[0].Hel = c.hel;
@@ -547,7 +551,7 @@ TEST_F(Magnetic_Blocks, HelicalBasisAndUserDefinedDescriptions) {
             List_Magnetic_Headings(Refinement_Model::Process_Job, 1, c.negative, true, true);
             List_Magnetic_Atom(Refinement_Model::Process_Job, 1, 1, c.negative, r, true, true);
         });
-        SCOPED_TRACE(c.stem);
+        SCOPED_TRACE(std::string(c.stem) + " Jbt " + std::to_string(c.jbt));
         EXPECT_EQ(f.listing, Fixture(std::string(c.stem) + "_listing.txt"));
         EXPECT_EQ(f.summary, Fixture(std::string(c.stem) + "_summary.txt"));
         EXPECT_TRUE(f.rpa.empty());

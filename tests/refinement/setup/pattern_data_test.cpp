@@ -162,7 +162,8 @@ TEST(PatternData, GlobalParameterBlocksAsTheLayoutsWriteThem) {
         EXPECT_EQ(bench.Listing(), Expected(std::string("globals_") + c.name + ".out"));
         EXPECT_EQ(bench.Summary(), Expected(std::string("globals_") + c.name + ".sum"));
         EXPECT_FLOAT_EQ(p.Lambda1, refined_wavelength ? 1.5406f : 1.54056f);
-        EXPECT_FLOAT_EQ(p.Lambda2, refined_wavelength ? 1.5406f : 1.54439f);
+        // A refined wavelength moves the doublet and keeps Lambda2/Lambda1.
+        EXPECT_FLOAT_EQ(p.Lambda2, refined_wavelength ? 1.5406f * (1.54439f / 1.54056f) : 1.54439f);
     }
 }
 
@@ -183,7 +184,7 @@ TEST(PatternData, WavelengthRefinedOnlyWithACodeAboveHalfAndAValueAbove0_01) {
         Set_Place(p, 9, r.value, r.code);
         Write_Pattern_Global_Parameters(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(p.Lambda1, r.refined ? r.value : 1.0f) << r.value << " " << r.code;
-        EXPECT_EQ(p.Lambda2, r.refined ? r.value : 2.0f);
+        EXPECT_FLOAT_EQ(p.Lambda2, r.refined ? 2.0f * r.value : 2.0f);
         EXPECT_EQ(Has(bench.Summary(), " => Wavelength is refined"), r.refined);
     }
 }

@@ -325,6 +325,23 @@ TEST_F(Extinction_Test, BeckerCoppensLimitsStayFinite) {
             EXPECT_TRUE(std::isfinite(y) && y > 0.0f && y <= 1.0f) << model << " " << r << " " << g;
             EXPECT_TRUE(std::isfinite(DERIV(1)) && std::isfinite(DERIV(2)));
         }
+    // At a mosaic term of 0 with a domain term the factor is 1 and the Ext2 slope is its limit,
+    // not 0 (which held both terms of a refinement started there): against the one-sided
+    // difference of CORR from 0. The domain term does nothing there: its slope is 0.
+    for (int model : {2, 3}) {
+        Phase_Of().Ext_Model = model;
+        Ext(1) = 0.5f;
+        Ext(2) = 0.0f;
+        const float y0 = Run({1, 0, 0}, 0.1f, 1.0f);
+        const double slope = DERIV(2) * CORR() / FF();
+        EXPECT_FLOAT_EQ(y0, 1.0f);
+        EXPECT_EQ(DERIV(1), 0.0f);
+        const float step = 1.0e-4f;
+        Ext(2) = step;
+        const double forward = (double(Run({1, 0, 0}, 0.1f, 1.0f)) - y0) / step;
+        EXPECT_LT(slope, 0.0) << model;
+        EXPECT_NEAR(slope, forward, 0.02 * std::fabs(forward)) << model;
+    }
 }
 
 TEST_F(Extinction_Test, ReflectionOutsideTheLimitingSphereKeepsTheBaseFactor) {

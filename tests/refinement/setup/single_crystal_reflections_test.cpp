@@ -1,8 +1,8 @@
 // Single-crystal reflection generation: sin(theta)/lambda and 2theta against the metric, counts
 // against the library's generator, the copy into the intensity region, satellites of the
 // propagation vectors and their equivalence test, the orientation matrix's interaction factor,
-// two phases in their own blocks, the half-capacity limit, phase codes above 8, an empty
-// generation, the wavelength and the listing against gfortran.
+// two phases in their own blocks, the half-capacity limit and the index limit of the codes,
+// phase codes above 8, an empty generation, the wavelength and the listing against gfortran.
 #include "refinement/setup/single_crystal_reflections.hpp"
 
 #include <algorithm>
@@ -356,32 +356,68 @@ TEST(SingleCrystalReflections, SecondPhaseKeepsItsOwnBlocks) {
 }
 
 // The pattern's stored reflections, all phases together, stay below MaxREFLX/2: with MaxREFLX
-// 60, phase 1 (15 reflections) leaves 14 for phase 2, and the two regions never meet.
-TEST(SingleCrystalReflections, HalfCapacityBoundsBothRegions) {
+// 60, phase 1 (15 reflections) leaves 14 for phase 2, and the two regions never meet. A phase
+// with more reflections in its window than fit stops the job with "Too many reflections", the
+// listing naming how many fitted; a capacity twice the count plus 2 holds them all.
+TEST(SingleCrystalReflections, HalfCapacityHoldsEveryReflectionOrStops) {
+    const auto second_phase = [](SX_Bench& bench) {
+        bench.Phase_SX(2, "P -1", {4.1f, 5.3f, 6.2f}, {82.0f, 97.0f, 104.0f}, 0.8f);
+        Per_Pattern_Block[0].Phase[1].dlim = 1.2f;
+    };
     {
-    SX_Bench bench(60);
-    bench.Range(0.0f, 60.0f);
-    bench.Phase_SX(1, "P m -3 m", {4.1f, 4.1f, 4.1f}, {90.0f, 90.0f, 90.0f}, 0.8f);
-    Per_Pattern_Block[0].Phase[0].dlim = 1.0f;
-    bench.Phase_SX(2, "P -1", {4.1f, 5.3f, 6.2f}, {82.0f, 97.0f, 104.0f}, 0.8f);
-    ASSERT_FALSE(bench.Generate(1));
-    ASSERT_EQ(bench.Pair(1).Reflection_Count, 15);
-    ASSERT_FALSE(bench.Generate(2));
-    EXPECT_EQ(bench.Pair(2).Reflection_Count, 14);
-    EXPECT_EQ(bench.Pair(2).NrefInt, 14);
-    EXPECT_EQ(bench.Bottom_Slot(2, 14), 29);
-    EXPECT_EQ(bench.Top_Slot(2, 14), 32);
-    for (int u = 1; u <= 15; ++u) EXPECT_EQ(Slot(bench.Top_Slot(1, u)).r.phase, 1);
-    for (int u = 1; u <= 14; ++u) EXPECT_EQ(Slot(bench.Top_Slot(2, u)).r.phase, 2);
+        SX_Bench bench(60);
+        bench.Range(0.0f, 60.0f);
+        bench.Phase_SX(1, "P m -3 m", {4.1f, 4.1f, 4.1f}, {90.0f, 90.0f, 90.0f}, 0.8f);
+        Per_Pattern_Block[0].Phase[0].dlim = 1.0f;
+        second_phase(bench);
+        ASSERT_FALSE(bench.Generate(1));
+        ASSERT_EQ(bench.Pair(1).Reflection_Count, 15);
+        const auto stop = bench.Generate(2);
+        ASSERT_TRUE(stop);
+        EXPECT_EQ(*stop, " Too many reflections");
+        EXPECT_TRUE(report_test::Has(bench.Screen(), " =>  Too many reflections    60"));
+        EXPECT_TRUE(report_test::Has(bench.Screen(), " =>  For pattern number:      1"));
+        EXPECT_TRUE(report_test::Has(bench.Listing(), " => The reflection arrays hold    14 reflections of phase  2 and no more: raise MaxREFLX or give a larger dmin"));
     }
+    // Phase 2 alone: the library's count N of its window, then a capacity of 2N + 2.
+    std::size_t n = 0;
+    {
+        SX_Bench bench(60);
+        bench.Range(0.0f, 60.0f);
+        second_phase(bench);
+        n = Library_List(2, 0.001f, 0.5f / 1.2f).size();
+        ASSERT_GT(n, 29u);
+        const auto stop = bench.Generate(2);
+        ASSERT_TRUE(stop);
+        EXPECT_TRUE(report_test::Has(bench.Listing(), " => The reflection arrays hold    29 reflections of phase  2 and no more: raise MaxREFLX or give a larger dmin"));
+    }
+    SX_Bench bench(int(2 * n + 2));
+    bench.Range(0.0f, 60.0f);
+    second_phase(bench);
+    ASSERT_FALSE(bench.Generate(2));
+    EXPECT_EQ(std::size_t(bench.Pair(2).Reflection_Count), n);
+    EXPECT_EQ(std::size_t(bench.Pair(2).NrefInt), n);
+    EXPECT_TRUE(bench.Screen().empty());
+}
 
-    // One phase alone: MaxREFLX/2 - 1 reflections, the rest dropped without a message.
-    SX_Bench single(60);
-    single.Range(0.0f, 60.0f);
-    single.Phase_SX(1, "P -1", {4.1f, 5.3f, 6.2f}, {82.0f, 97.0f, 104.0f}, 0.8f);
-    ASSERT_FALSE(single.Generate(1));
-    EXPECT_EQ(single.Pair(1).Reflection_Count, 29);
-    EXPECT_TRUE(single.Screen().empty());
+// The reflection codes hold indices from -127 to 127: a cell whose long axis gives l = 128
+// inside the window stops with the reflection named instead of losing it.
+TEST(SingleCrystalReflections, IndexBeyondTheCodesStops) {
+    SX_Bench bench(20000);
+    bench.Range(0.0f, 90.0f);
+    bench.Phase_SX(1, "P 4/m m m", {3.0f, 3.0f, 100.0f}, {90.0f, 90.0f, 90.0f}, 0.7f);
+    const auto stop = bench.Generate(1);
+    ASSERT_TRUE(stop);
+    EXPECT_NE(stop->find(" has an index beyond +/-127"), std::string::npos) << *stop;
+    EXPECT_NE(stop->find("128"), std::string::npos) << *stop;
+    EXPECT_TRUE(report_test::Has(bench.Listing(), " => give a larger dmin or a smaller 2theta max"));
+    // With dmin 1 A (l at most 100 on c = 100 A) every reflection is kept.
+    SX_Bench limited(20000);
+    limited.Range(0.0f, 90.0f);
+    limited.Phase_SX(1, "P 4/m m m", {3.0f, 3.0f, 100.0f}, {90.0f, 90.0f, 90.0f}, 0.7f);
+    Per_Pattern_Block[0].Phase[0].dlim = 1.0f;
+    ASSERT_FALSE(limited.Generate(1));
+    EXPECT_EQ(std::size_t(limited.Pair(1).Reflection_Count), Library_List(1, 0.001f, 0.5f).size());
 }
 
 // Phases 9 to 16 store q = phase - 8 with a negative sign: phase 10 has q = 2.

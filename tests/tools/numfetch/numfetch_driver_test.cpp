@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -52,6 +53,26 @@ TEST_F(Numfetch_Driver, A_Log_That_Is_A_Fifo_Nobody_Reads_Fails_At_Once) {
         << Screen_Text();
     EXPECT_EQ(fs::symlink_status("numfetch.log").type(), fs::file_type::fifo);
     EXPECT_FALSE(fs::exists("P02_000101.xys"));
+}
+
+// In a sticky folder that anyone may write to, a numfetch.log that another user planted as a
+// link to a file of root's is not followed: the run fails naming the link, root's file stays.
+TEST_F(Numfetch_Driver, A_Log_Planted_As_A_Link_In_A_Sticky_Folder_Is_Not_Followed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can plant a link of another user";
+    std::ofstream("roots.txt") << "root's file\n";
+    fs::create_directory("sticky");
+    fs::permissions("sticky", fs::perms::all | fs::perms::sticky_bit);
+    fs::current_path("sticky");
+    fs::create_symlink("../roots.txt", "numfetch.log");
+    ASSERT_EQ(::lchown("numfetch.log", 65534, 65534), 0);
+    EXPECT_NE(Run_Numfetch({"-ins", "P02", "-num", "101", "-dir", data}, ""), Exit_Normal);
+    EXPECT_NE(Screen_Text().find("cannot write numfetch.log: the link numfetch.log is another user's, in a sticky folder "
+                                 "that anyone may write to: it is not followed"),
+              std::string::npos)
+        << Screen_Text();
+    EXPECT_EQ(test_support::Read_File("../roots.txt"), "root's file\n");
+    EXPECT_TRUE(fs::is_symlink("numfetch.log"));
+    fs::current_path(Dir());
 }
 
 TEST_F(Numfetch_Driver, Command_Line_Text) {

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "library/maths/text_state.hpp"
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
@@ -59,7 +60,7 @@ void Choose_Reflection_File() {
     Gui::Put_Text(d, Field::Reflection_File, path);
     const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
     c.hkl_file = Stored_Text(Left_Justified(name), Hkl_File_Width);
-    const std::size_t dot = path.rfind('.');
+    const std::size_t dot = LTMD_Text_Utilities::Extension_Point(path);
     const std::string lower = LTMD_Text_Utilities::Lower_Case_Copy(path);
     c.cif_file = dot != std::string::npos && dot > 0 && LTMD_Text_Utilities::Trim_Right(lower.substr(dot)) == ".cif";
 

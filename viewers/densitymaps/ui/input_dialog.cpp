@@ -20,6 +20,7 @@
 #include "viewers/densitymaps/settings/fourier_input.hpp"
 #include "viewers/densitymaps/settings/densmap_state.hpp"
 #include "viewers/densitymaps/ui/shell_state.hpp"
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_trim.hpp"
 
 namespace Densmap {
@@ -791,8 +792,7 @@ void New_Fourier_Input() {
     if (d.input_cancelled) return;
     std::error_code ec;
     if (!d.working_directory.empty()) std::filesystem::current_path(d.working_directory, ec);
-    const std::size_t dot = d.code_name.rfind('.');
-    d.input_file = dot == std::string::npos ? d.code_name + ".inp" : d.code_name.substr(0, dot + 1) + "inp";
+    d.input_file = std::string(LTMD_Text_Utilities::Without_Extension(d.code_name)) + ".inp";
     d.input_kind = Input_Fourier;
     Write_Fourier_Input();
     if (d.input_error || d.input_cancelled) return;
