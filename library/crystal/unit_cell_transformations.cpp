@@ -164,27 +164,41 @@ void Crystal_Family_From_Cell(const Cell_Parameters& p, std::string& family, std
         system = y;
     };
     bool ok = true;
-    if (na == 1) {
-        // beta = gamma = 90 with alpha apart: monoclinic with a unique (the lengths are not
-        // examined, as for the other monoclinic settings).
-        if (eq(be, 90.0f) && eq(ga, 90.0f))
+    // Two equal angles other than 90 degrees: the cell is C-centred monoclinic when the two
+    // edges they pair are equal too (a twofold axis along their difference: a = b with
+    // alpha = beta, a = c with alpha = gamma, b = c with beta = gamma), otherwise it shows no
+    // symmetry at all.
+    const auto two_equal_angles = [&](bool pair_equal) {
+        if (pair_equal)
             set("Monoclinic", "m", "Monoclinic");
         else if (nl == 1)
             set("Triclinic", "a", "Triclinic");
         else
             ok = false;
+    };
+    if (na == 1) {
+        // beta = gamma = 90 with alpha apart: monoclinic with a unique (the lengths are not
+        // examined, as for the other monoclinic settings).
+        if (eq(be, 90.0f) && eq(ga, 90.0f))
+            set("Monoclinic", "m", "Monoclinic");
+        else if (eq(be, ga))
+            two_equal_angles(eq(b, c));
+        else if (nl == 1)
+            set("Triclinic", "a", "Triclinic");
+        else
+            ok = false;
     } else if (na == 2) {
-        if (eq(be, al)) {
+        if (!eq(al, 90.0f)) {
+            two_equal_angles(eq(be, al) ? eq(b, a) : eq(c, a));
+        } else if (eq(be, al)) {
             if (!eq(ga, 120.0f))
                 set("Monoclinic", "m", "Monoclinic");
             else if (eq(b, a))
                 set("Hexagonal", "h", "Hexagonal");
             else
                 ok = false;
-        } else if (eq(al, 90.0f)) {
-            set("Monoclinic", "m", "Monoclinic");
         } else {
-            ok = false;
+            set("Monoclinic", "m", "Monoclinic");
         }
     } else if (eq(al, 90.0f)) {
         if (nl == 1)

@@ -31,8 +31,10 @@ void Primitive_Cell_From_Centring(std::string_view centring, const Cell_Type& ce
                                   Mat3<float>& matrix);
 
 // Crystal family, its one-letter symbol and the crystal system read off the six parameters
-// (equal within 1e-4). Parameters that fit no family set " Error obtaining Crystal Familiy"
-// and leave the three texts blank; the error pair is not cleared on entry.
+// (equal within 1e-4). Two equal angles other than 90 degrees name a monoclinic (C-centred) cell
+// when the two edges they pair are equal, a triclinic one when no two lengths are. Parameters
+// that fit no family set " Error obtaining Crystal Familiy" and leave the three texts blank; the
+// error pair is not cleared on entry.
 void Crystal_Family_From_Cell(const Cell_Parameters& parameters, std::string& family, std::string& symbol,
                               std::string& system);
 void Crystal_Family_From_Cell(const Cell_Type& cell, std::string& family, std::string& symbol, std::string& system);

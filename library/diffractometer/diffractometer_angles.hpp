@@ -173,8 +173,9 @@ int Set_Detector_Geometry_Values(std::optional<float> distance = std::nullopt,
                                  std::optional<int> vertical_count = std::nullopt,
                                  std::optional<int> detector_type = std::nullopt);
 // direction >= 0: pixel (column, row) to gamma, nu (and x, z); direction < 0: angles to pixel,
-// status -1 outside the detector (borders included). Status_No_Instrument when the detector
-// values were never set.
+// status -1 outside the detector (borders included) and, for the vertically curved and flat
+// types, for a ray 90 degrees or more from the detector arm (x, z, column and row then left as
+// passed). Status_No_Instrument when the detector values were never set.
 void Pixel_Angles_Conversion(int direction, float detector_gamma, float& gamma, float& nu, float& x, float& z,
                              float& column, float& row, int& status);
 // The vertically curved formulas whatever the stored type; the reverse direction gives the

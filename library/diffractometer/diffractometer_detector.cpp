@@ -106,6 +106,14 @@ void Pixel_Angles_Conversion(int direction, float detector_gamma, float& gamma, 
     }
     const float xc = Centre_Column(a), zc = Centre_Row(a);
     const float d = gamma - detector_gamma;
+    // The flat and the vertically curved detector face the sample along the arm: a ray 90
+    // degrees or more from it (cos d cos nu <= 0) meets neither, though tan d repeats every 180
+    // degrees and would put a ray leaving the other way on the detector. The cosine of 90
+    // degrees comes out near 1e-8 in single precision, hence the margin.
+    if ((a.Detector_Type == 1 || a.Detector_Type == 2) && !(Cosine_Deg_Single(d) * Cosine_Deg_Single(nu) > 1.0e-6f)) {
+        status = -1;
+        return;
+    }
     const float t = Tangent_Deg_Single(d), u = Tangent_Deg_Single(nu);
     const float r = a.Distance + a.Y_Offset;
     switch (a.Detector_Type) {

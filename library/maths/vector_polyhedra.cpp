@@ -1,5 +1,7 @@
 // Volume of a convex polyhedron, centre of a circle or sphere through points, plane through
 // three points.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -41,6 +43,56 @@ bool solve_by_cramer(const Mat3<float>& m, const Vec3<float>& rhs, Vec3<float>& 
     return true;
 }
 
+// Area of the convex hull of the points r[k], k in `corners`, which lie in one plane of normal
+// `normal` (not normalised) and whose first two differ: the points in plane coordinates, their
+// hull by the monotone chain, and its area by the shoelace formula. Points on an edge or inside
+// the face add nothing.
+double planar_hull_area(const std::vector<Vec3<float>>& r, const std::vector<int>& corners, const Vec3<float>& normal) {
+    const auto unit = [](Vec3<double> v) {
+        const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        return Vec3<double>{v[0] / l, v[1] / l, v[2] / l};
+    };
+    const Vec3<float>& origin = r[std::size_t(corners[0])];
+    const Vec3<float>& second = r[std::size_t(corners[1])];
+    const Vec3<double> n = unit({normal[0], normal[1], normal[2]});
+    const Vec3<double> u = unit({double(second[0]) - origin[0], double(second[1]) - origin[1], double(second[2]) - origin[2]});
+    const Vec3<double> w{n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+    using Point = std::array<double, 2>;
+    std::vector<Point> points;
+    points.reserve(corners.size());
+    for (int k : corners) {
+        Point p{0, 0};
+        for (int i = 0; i < 3; ++i) {
+            const double d = double(r[std::size_t(k)][i]) - origin[i];
+            p[0] += d * u[i];
+            p[1] += d * w[i];
+        }
+        points.push_back(p);
+    }
+    std::sort(points.begin(), points.end());
+    const auto turn = [](const Point& o, const Point& a, const Point& b) {
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+    };
+    std::vector<Point> hull(2 * points.size());
+    std::size_t h = 0;
+    for (std::size_t a = 0; a < points.size(); ++a) {  // lower chain
+        while (h >= 2 && turn(hull[h - 2], hull[h - 1], points[a]) <= 0) --h;
+        hull[h++] = points[a];
+    }
+    for (std::size_t a = points.size() - 1, lower = h + 1; a-- > 0;) {  // upper chain
+        while (h >= lower && turn(hull[h - 2], hull[h - 1], points[a]) <= 0) --h;
+        hull[h++] = points[a];
+    }
+    double twice = 0;
+    for (std::size_t a = 0; a + 1 < h; ++a) twice += hull[a][0] * hull[a + 1][1] - hull[a + 1][0] * hull[a][1];
+    return 0.5 * std::abs(twice);
+}
+
+bool holds_all(const std::vector<int>& face, int i, int j, int k) {
+    const auto in = [&face](int v) { return std::find(face.begin(), face.end(), v) != face.end(); };
+    return in(i) && in(j) && in(k);
+}
+
 }  // namespace
 
 float Convex_Polyhedron_Volume(int n, const Matrix<float>& vertices, const Vec3<float>& centre) {
@@ -57,9 +109,17 @@ float Convex_Polyhedron_Volume(int n, const Matrix<float>& vertices, const Vec3<
     std::vector<Vec3<float>> r(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) r[k] = sub(column(vertices, k), centre);
 
-    // Every vertex triplet whose plane has all other vertices on the centre's side is a
-    // face (or part of one); it adds the pyramid of its triangle over the centre.
+    // Every vertex triplet whose plane has all other vertices on the centre's side spans a
+    // face. A triangular face adds the pyramid of its triangle over the centre. A face of four
+    // or more coplanar vertices is found by each of its triplets; the first one adds the
+    // pyramid over the whole polygon and the others are passed over (two faces of a convex
+    // polyhedron share at most an edge, so a triplet inside a counted face belongs to it).
+    // A vertex lies beyond the plane, or in it, by its height above the plane times the plane's
+    // distance and by the height alone: for a plane that passes within rounding of the centre
+    // the product is small for every vertex, and the height still tells the two sides apart.
     float volume = 0.0f;
+    std::vector<std::vector<int>> polygons;
+    std::vector<int> coplanar;
     for (int i = 0; i < n - 2; ++i)
         for (int j = i + 1; j < n - 1; ++j)
             for (int k = j + 1; k < n; ++k) {
@@ -69,17 +129,27 @@ float Convex_Polyhedron_Volume(int n, const Matrix<float>& vertices, const Vec3<
                 if (!(area > 0.0f)) continue;
                 const float dist = 0.5f * dot(r[i], normal) / area;
                 if (std::abs(dist) < 1.0e-5f) continue;  // a plane through the centre is no face
-                float factor = 3.0f;
                 bool face = true;
+                coplanar.assign({i, j, k});
                 for (int m = 0; m < n && face; ++m) {
                     if (m == i || m == j || m == k) continue;
-                    const float e = dist * 0.5f * dot(sub(r[i], r[m]), normal) / area;
-                    if (static_cast<double>(e) < -0.001)
+                    const float height = 0.5f * dot(sub(r[i], r[m]), normal) / area;
+                    const float e = dist * height;
+                    if (static_cast<double>(e) < -0.001 || (dist < 0.0f ? -height : height) < -0.001f)
                         face = false;  // vertex m lies beyond the plane
-                    else if (std::abs(static_cast<double>(e)) < 0.001)
-                        factor = 6.0f;  // four coplanar vertices: the face is covered twice
+                    else if (std::abs(static_cast<double>(e)) < 0.001 && std::abs(height) < 0.001f)
+                        coplanar.push_back(m);  // vertex m lies in the face
                 }
-                if (face) volume += area * std::abs(dist) / factor;
+                if (!face) continue;
+                if (coplanar.size() == 3) {
+                    volume += area * std::abs(dist) / 3.0f;
+                    continue;
+                }
+                if (std::any_of(polygons.begin(), polygons.end(),
+                                [&](const std::vector<int>& p) { return holds_all(p, i, j, k); }))
+                    continue;
+                polygons.push_back(coplanar);
+                volume += static_cast<float>(planar_hull_area(r, coplanar, normal) * std::abs(dist) / 3.0);
             }
     return volume;
 }

@@ -6,8 +6,10 @@
 namespace LTMD_Vector_Geometry {
 
 // Volume of the convex polyhedron whose first n vertices are the columns of the 3 x n array
-// `vertices`, cut into pyramids with apex at `centre`, a point inside it. Clears the error
-// pair; sets it and returns 0 for fewer than 4 vertices or an array with fewer than n columns.
+// `vertices`, cut into pyramids with apex at `centre`, a point inside it: one pyramid per face,
+// over the whole polygon of a face with four or more coplanar vertices (hexagonal prisms and
+// antiprisms included). Clears the error pair; sets it and returns 0 for fewer than 4 vertices
+// or an array with fewer than n columns.
 float Convex_Polyhedron_Volume(int n, const LTMD::Matrix<float>& vertices, const LTMD::Vec3<float>& centre);
 
 // Centre of the circle through three points (n = 3) or of the sphere fitted by linear least

@@ -66,11 +66,17 @@ void IT_Generator_String(std::string_view symbol_or_number, std::string& generat
         report_bad_symbol();
         return;
     }
-    // The first ten characters of the input, blank-extended, against characters 1-10 of an
-    // entry: a shorter text is no symbol of its own, so "P 2/" or "F" names no group (compared
-    // at the input's length they were taken for the first entry beginning so, P 2/m or F 2 2 2).
-    std::string wanted = LTMD_Text_Utilities::Upper_Case_Copy(
-        symbol_or_number.substr(0, std::min(symbol_or_number.size(), Generator_Symbol_Length)));
+    // The input without its trailing blanks, blank-extended to ten characters, against
+    // characters 1-10 of an entry: a shorter text is no symbol of its own, so "P 2/" or "F" names
+    // no group (compared at the input's length they were taken for the first entry beginning so,
+    // P 2/m or F 2 2 2), and a longer one none either: "I 41/a m d:1" (origin choice 1) is not the
+    // entry I 41/a m d of origin choice 2, nor "P 42/m m cX" the entry P 42/m m c.
+    const std::string_view text = LTMD_Text_Utilities::Trim_Right(symbol_or_number);
+    if (text.size() > Generator_Symbol_Length) {
+        report_bad_symbol();
+        return;
+    }
+    std::string wanted = LTMD_Text_Utilities::Upper_Case_Copy(text);
     wanted.resize(Generator_Symbol_Length, ' ');
     for (const std::string& entry : Space_Group_Generator_Table) {
         std::string symbol = LTMD_Text_Utilities::Upper_Case_Copy(entry.substr(0, Generator_Symbol_Length));

@@ -30,8 +30,9 @@ inline std::atomic<bool> Generator_Table_Loaded = false;
 void Fill_Space_Group_Generator_Table();
 
 // Generator list of a space group given by its IT number in free format ("14", " 14 ") or
-// by its symbol spelled as in characters 1-10 of an entry, in any letter case: the first ten
-// characters of symbol_or_number, blank-extended, against the entry's ten. On success generators receives characters
+// by its symbol spelled as in characters 1-10 of an entry, in any letter case: symbol_or_number
+// without its trailing blanks, blank-extended, against the entry's ten (a longer text, such as
+// "I 41/a m d:1", names no entry). On success generators receives characters
 // 12-120 of the entry (beginning with a blank) cut or blank-padded to generators_length
 // (held without trailing blanks) and Group_Symbols_Data_Error is false. A number outside
 // 1-230 gives the list of group 1 and the error; an unknown symbol or a blank text gives

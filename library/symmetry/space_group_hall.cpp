@@ -475,6 +475,21 @@ void remove_lattice_repeats(Table& table, std::span<const Vec3<float>> centring)
     table = std::move(kept);
 }
 
+// The closure of the tokens may hold a translation that no centring of the lattice letter
+// gives ("P 3c": the threefold with c/2 cubed is x,y,z+1/2). The lattice letter would then not
+// be the group's lattice and the record's centring would disagree with its operators: such a
+// symbol is refused, in words, here; empty when the table holds no such entry.
+std::string pure_translation_failure(const Table& table, char letter) {
+    for (std::size_t k = 1; k < table.size(); ++k) {
+        if (table[k].Rotation != Identity_Operator.Rotation) continue;
+        Vec3<double> t{};
+        for (int i = 0; i < 3; ++i) t[i] = double(Modulo_12(table[k].Translation[i])) / 12.0;
+        return "its operators hold the pure translation " + listed_text(Identity_Operator.Rotation, t) +
+               ", which is no lattice vector of " + std::string(1, letter);
+    }
+    return {};
+}
+
 void write_table(const Table& table, std::span<Mat3<int>> rotations, std::span<Vec3<float>> translations) {
     const std::size_t n = std::min({table.size(), rotations.size(), translations.size()});
     for (std::size_t k = 0; k < n; ++k) {
@@ -730,6 +745,7 @@ bool read_token_body(const Hall_Text& h, int from, int last, int token, int orde
     const int first_order = g.count > 0 ? g.slots[0].order : 0;
     axis = token == 1 ? 3 : 0;
     t = {0, 0, 0};
+    int screw = 0;  // twelfths along the rotation axis, added once the axis is known
     for (int q = from; q <= last; ++q) {
         const char c = h.at(q);
         const std::size_t ai = Axis_Chars.find(c);
@@ -746,8 +762,10 @@ bool read_token_body(const Hall_Text& h, int from, int last, int token, int orde
                 refuse_hall(h, std::string(" The screw component ") + c + " needs a rotation of order 3, 4 or 6");
                 return false;
             }
+            // The screw runs along the rotation axis, which an axis symbol after the digit
+            // may still name ("31x" and "3x1" are both the threefold screw along a).
             t = {0, 0, 0};
-            if (axis >= 1 && axis <= 3) t[std::size_t(axis - 1)] = (c - '0') * 12 / order;
+            screw = (c - '0') * 12 / order;
         } else {
             // Not of the Hall notation (the "/", ":" or "M" of a Hermann-Mauguin symbol, for
             // instance): skipping it would build another group than the text names.
@@ -756,6 +774,7 @@ bool read_token_body(const Hall_Text& h, int from, int last, int token, int orde
         }
     }
     if (axis == 0) axis = default_axis(token, order, first_order);
+    if (axis >= 1 && axis <= 3) t[std::size_t(axis - 1)] += screw;
     return true;
 }
 
@@ -805,9 +824,16 @@ bool read_rotation_token(const Hall_Text& h, int& start, Hall_Generators& g) {
     return true;
 }
 
-// Rotation tokens from two characters after the lattice letter, up to an origin shift.
+// Rotation tokens from two characters after the lattice letter, up to an origin shift. The
+// lattice letter stands alone: a character against it is refused rather than skipped, for the
+// compact Hermann-Mauguin symbols that would read as other groups ("P-3" as P 3, "P4" as P 1,
+// "I-43d" as I 4).
 bool read_rotation_tokens(const Hall_Text& h, int lattice_pos, Hall_Generators& g, int& centric_code,
                           Vec3<float>& centre) {
+    if (lattice_pos < h.n && h.at(lattice_pos + 1) != ' ') {
+        refuse_hall(h, " The lattice letter must be followed by a blank");
+        return false;
+    }
     int start = lattice_pos + 2;
     while (start <= h.n) {
         if (h.at(start) == '(') return apply_origin_shift(h, start, g, centric_code, centre, h.at(lattice_pos));
@@ -887,7 +913,8 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
     // closure lists only products, so the repeats among the generators go here.
     remove_lattice_repeats(table, Centring_Vectors_Of(letter));
     fold_generated_inversion(table, centric_code, centre);
-    const std::string failure = closure_failure_in_twelfths(table, generators, centric_code, centre, letter);
+    std::string failure = pure_translation_failure(table, letter);
+    if (failure.empty()) failure = closure_failure_in_twelfths(table, generators, centric_code, centre, letter);
     if (!failure.empty()) {
         Set_Space_Group_Error(" The Hall symbol " + h.buf + " names no space group: " + failure);
         return;
@@ -1611,8 +1638,13 @@ std::string assemble_hall_text(std::string text, const std::array<Hall_Entry, 5>
         const Hall_Entry& e = entries[std::size_t(k)];
         const int o = std::abs(e.order);
         std::string word = e.order < 0 ? "-" + std::to_string(o) : std::to_string(o);
+        // A screw digit is the subscript of the order and stands before the axis ("31x", the
+        // threefold screw along a, not "3x1", which other readers of the notation refuse).
+        const std::size_t digits = e.translation.find_first_not_of("0123456789");
+        const std::size_t screw = digits == std::string::npos ? e.translation.size() : digits;
+        word += e.translation.substr(0, screw);
         if (shows_axis(entries, k) && e.axis != ' ') word += e.axis;
-        word += LTMD_Text_Utilities::Lower_Case_Copy(e.translation);
+        word += LTMD_Text_Utilities::Lower_Case_Copy(e.translation.substr(screw));
         text += " " + word;
     }
     // With the inversion at the origin in the lattice part, an improper generator is written as

@@ -389,6 +389,51 @@ void cubic_ops(HM_State& s) {
     for (int k = 0; k < 12; ++k) s.ops[12 + k] = Operator_Product(m, s.ops[k]);
 }
 
+using Directions = std::vector<std::string>;
+
+// The short form of a full symbol's directions: "21/n" -> "n", "2/m" -> "m", and the first
+// direction of a cubic group ("4/m -3 2/m" -> "m -3 m").
+Directions Short_Directions(Directions parts) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const std::size_t slash = parts[k].find('/');
+        if (slash == std::string::npos) continue;
+        const std::string axis = parts[k].substr(0, slash);
+        if (axis == "2" || axis == "21" || (k == 0 && parts.size() == 3 && parts[1] == "-3"))
+            parts[k] = parts[k].substr(slash + 1);
+    }
+    return parts;
+}
+
+// The blank-separated words of a text from position `from` on.
+Directions words_from(const std::string& text, std::size_t from) {
+    Directions words;
+    for (std::size_t at = text.find_first_not_of(' ', from); at != std::string::npos;) {
+        const std::size_t end = text.find(' ', at);
+        words.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? end : text.find_first_not_of(' ', end);
+    }
+    return words;
+}
+
+std::string Joined(char lattice, const Directions& parts) {
+    std::string text(1, lattice);
+    for (const std::string& part : parts) text += " " + part;
+    return text;
+}
+
+// A full symbol ("P 21/n 21/m 21/a", "F 4/m -3 2/m", "P -3 2/m 1") as the short one of the same
+// group ("P N M A", "F M -3 M", "P -3 M 1"), which the rules read: they take the first character
+// of a direction for its plane or axis, so that "2/B" counted as a twofold axis. A symbol with
+// one direction other than "1" (a monoclinic "P 1 21/C 1", a "P 4/M") is no full symbol of that
+// kind and stays as it is; so does one with more than three directions.
+std::string short_of_full_symbol(const std::string& text) {
+    const Directions parts = words_from(text, 1);
+    const auto not_one = std::count_if(parts.begin(), parts.end(), [](const std::string& p) { return p != "1"; });
+    const bool full = std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return p.find('/') != std::string::npos; });
+    if (text.size() < 2 || text[1] != ' ' || parts.size() > 3 || not_one < 2 || !full) return text;
+    return Joined(text[0], Short_Directions(parts));
+}
+
 // A. The working text: left adjusted, at most 20 characters, upper case, no trailing blanks.
 std::string working_text(std::string_view symbol) {
     std::string text(LTMD_Text_Utilities::Trim_Left(symbol).substr(0, 20));
@@ -560,7 +605,7 @@ void Group_From_HM_Symbol(int& system_number, int& centric_code, int& lattice_in
                           std::span<Mat3<int>> rotations, std::span<Vec3<float>> translations,
                           std::string& lattice_symbol, std::string_view symbol) {
     // A. Preparation.
-    const std::string text = working_text(symbol);
+    const std::string text = short_of_full_symbol(working_text(symbol));
     HM_State s;
     s.D = Blank_HM_Directions();
     s.ops[0] = make_op(Identity_Rotation);
@@ -606,7 +651,6 @@ void Group_From_HM_Symbol(int& system_number, int& centric_code, int& lattice_in
 
 namespace {
 
-using Directions = std::vector<std::string>;
 
 bool Spelling_Plane_Letter(char c) { return c != '\0' && std::string_view("ABCDEMN").find(c) != std::string_view::npos; }
 
@@ -642,25 +686,6 @@ void Cut_Directions(std::string_view rest, Directions& parts, std::vector<Direct
     if (at == 0 && rest.size() > 1 && rest[1] >= '1' && rest[1] - '0' < order) take(2);
 }
 
-// The short form of a full symbol's directions: "21/n" -> "n", "2/m" -> "m", and the first
-// direction of a cubic group ("4/m -3 2/m" -> "m -3 m").
-Directions Short_Directions(Directions parts) {
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        const std::size_t slash = parts[k].find('/');
-        if (slash == std::string::npos) continue;
-        const std::string axis = parts[k].substr(0, slash);
-        if (axis == "2" || axis == "21" || (k == 0 && parts.size() == 3 && parts[1] == "-3"))
-            parts[k] = parts[k].substr(slash + 1);
-    }
-    return parts;
-}
-
-std::string Joined(char lattice, const Directions& parts) {
-    std::string text(1, lattice);
-    for (const std::string& part : parts) text += " " + part;
-    return text;
-}
-
 }  // namespace
 
 namespace {
@@ -687,14 +712,8 @@ Table_Reading Read_By_Table(std::string_view symbol) {
     if (compact.size() < 2 || std::string_view("PABCFIR").find(compact[0]) == std::string_view::npos) return result;
 
     // The directions as written (blanks between them), then every cut of the compact text.
-    Directions written;
-    for (std::size_t at = text.find_first_not_of(' ', text.find(compact[0]) + 1); at != std::string::npos;) {
-        const std::size_t end = text.find(' ', at);
-        std::string part = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        part.erase(std::remove(part.begin(), part.end(), '_'), part.end());
-        written.push_back(part);
-        at = end == std::string::npos ? end : text.find_first_not_of(' ', end);
-    }
+    Directions written = words_from(text, text.find(compact[0]) + 1);
+    for (std::string& part : written) part.erase(std::remove(part.begin(), part.end(), '_'), part.end());
     Directions parts;
     std::vector<Directions> compact_cuts;
     Cut_Directions(std::string_view(compact).substr(1), parts, compact_cuts);

@@ -97,6 +97,12 @@ void Read_Magnetic_Operator_Text(std::string_view text, Mat3<int>& moment, int& 
             Set_Space_Group_Error(" Blank operator field " + whole);
             return;
         }
+        // A separator after the third component opens a fourth ("u,v,w,-w,-1"): refused, as
+        // the spatial reader refuses one, rather than dropped.
+        if (row == 2 && closed) {
+            Set_Space_Group_Error(" More than three components in operator string: " + whole);
+            return;
+        }
     }
     if (check.value_or(false) && LTMD_Vector_Geometry::Determinant_3x3_Integer(moment) == 0)
         Set_Space_Group_Error(" The above operator is wrong " + whole);

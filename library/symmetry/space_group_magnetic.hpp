@@ -15,7 +15,7 @@ namespace LTMD_Space_Group_Operations {
 // "MSYM -u,v,-w,-1" or "u,v,w,+1" ("msym"/"dsym" keyword optional, any letter case): row i of
 // M holds the signs of u, v, w in component i, theta the integer after the last comma (0 when
 // unreadable). Clears the error pair; sets it for an invalid character, a blank or missing
-// component and, with check true, a singular M.
+// component, a fourth component and, with check true, a singular M.
 void Read_Magnetic_Operator_Text(std::string_view text, Mat3<int>& moment, int& theta,
                                  std::optional<bool> check = std::nullopt);
 

@@ -196,8 +196,18 @@ TEST_F(CellTransformations, CrystalFamilyOfParameters) {
         {{5, 6, 5, 90, 90, 90}, "", "", ""},     // c = a but b differs
         {{5, 5, 7, 81, 92, 103}, "", "", ""},    // equal lengths, no equal angles
         {{5, 6, 7, 90, 90, 120}, "", "", ""},    // hexagonal angles, b differs from a
-        {{5, 6, 7, 80, 95, 80}, "", "", ""},     // alpha = gamma, not 90
         {{5, 6, 7, 80, 80, 80}, "", "", ""},     // rhombohedral angles, lengths differ
+        // Two equal angles other than 90: C-centred monoclinic when the two edges they pair are
+        // equal, otherwise triclinic (the lattice symmetry cctbx finds for each cell); beta = alpha
+        // was named monoclinic, and hexagonal with gamma 120.
+        {{5, 6, 7, 70, 70, 95}, "Triclinic", "a", "Triclinic"},
+        {{5, 6, 7, 80, 95, 80}, "Triclinic", "a", "Triclinic"},   // was refused
+        {{5, 5, 7, 70, 70, 120}, "Monoclinic", "m", "Monoclinic"},
+        {{5, 5, 7, 70, 70, 95}, "Monoclinic", "m", "Monoclinic"},
+        {{5, 6, 5, 80, 95, 80}, "Monoclinic", "m", "Monoclinic"},  // was refused
+        {{5, 6, 6, 70, 80, 80}, "Monoclinic", "m", "Monoclinic"},  // was named triclinic
+        {{5, 6, 6, 90, 80, 80}, "Monoclinic", "m", "Monoclinic"},  // was named triclinic
+        {{5, 6, 5, 70, 70, 95}, "", "", ""},     // triclinic, refused as c = a (a partial equality)
     };
     for (const Case& k : cases) {
         Clear_Cell_Metrics_Error();

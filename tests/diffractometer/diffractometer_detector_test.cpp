@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -99,6 +100,40 @@ TEST_F(Area_Detector, RowSenseBordersAndTheCurvedHorizontalScale) {
     Pixel_Angles_Conversion(0, 0.0f, g1, nu, x, z, c1, row, status);
     Pixel_Angles_Conversion(0, 0.0f, g2, nu, x, z, c2, row, status);
     EXPECT_NEAR(g1 - g2, 2.0 / 500.0 * 57.29577951308232, 1e-5);
+}
+
+// A ray that leaves the sample 90 degrees or more from the arm meets neither the flat nor the
+// vertically curved detector. tan(gamma - arm) repeats every 180 degrees, so without the test
+// gamma 210 (straight away from an arm at 30) gave the centre pixel and 220 the pixel of 40.
+TEST_F(Area_Detector, RaysAwayFromTheArmMissTheDetector) {
+    struct Ray {
+        float gamma, nu;
+        bool hits;
+    };
+    const Ray rays[] = {{40, 5, true},    {25, -10, true},  {210, 5, false}, {220, 5, false}, {120, 0, false},
+                        {-60, 0, false},  {-70, 3, false},  {390, 5, true},  {30, 90, false}, {30, -95, false}};
+    for (int type : {1, 2}) {
+        Set_Detector_Geometry_Values(100.0f, 0.5f, 0.5f, 256, 256, type);
+        for (const Ray& ray : rays) {
+            float gamma = ray.gamma, nu = ray.nu, x = -3, z = -3, column = -5, row = -5;
+            int status = 9;
+            Pixel_Angles_Conversion(-1, 30.0f, gamma, nu, x, z, column, row, status);
+            SCOPED_TRACE("type " + std::to_string(type) + " gamma " + std::to_string(ray.gamma) + " nu " +
+                         std::to_string(ray.nu));
+            if (!ray.hits) {
+                EXPECT_EQ(status, -1);
+                EXPECT_EQ(column, -5.0f);  // no pixel is made up
+                EXPECT_EQ(row, -5.0f);
+                continue;
+            }
+            ASSERT_EQ(status, 0);
+            // The pixel found sends the ray back the way it came (gamma modulo 360).
+            float g = 0, n = 0;
+            Pixel_Angles_Conversion(0, 30.0f, g, n, x, z, column, row, status);
+            EXPECT_NEAR(std::remainder(g - ray.gamma, 360.0f), 0.0f, 1e-3f);
+            EXPECT_NEAR(n, ray.nu, 1e-3f);
+        }
+    }
 }
 
 TEST_F(Area_Detector, DetectorValuesComeFromTheInstrument) {

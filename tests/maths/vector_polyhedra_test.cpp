@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,37 @@ TEST_F(Polyhedra, VolumesOfKnownSolids) {
         EXPECT_NEAR(Convex_Polyhedron_Volume(int(c.v.size()), columns(c.v), c.centre), c.volume, 2e-6f) << c.name;
         EXPECT_FALSE(Vector_Geometry_Error) << c.name;
     }
+}
+
+// Faces of five and more coplanar vertices (prisms, antiprisms, the truncated octahedron, the
+// hexagonal prism of B round Al in AlB2), face centres inside square faces, and triangular
+// faces, turned off the axes: volumes of scipy.spatial.ConvexHull
+// (scripts/tests/polyhedron_volume_scipy.py).
+TEST_F(Polyhedra, VolumesWithManyCoplanarVerticesMatchConvexHull) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/polyhedron_volumes_scipy.txt");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int shapes = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t bar = line.find('|');
+        ASSERT_NE(bar, std::string::npos) << line;
+        const std::string name = line.substr(0, bar);
+        std::istringstream head(line.substr(bar + 1));
+        int n = 0;
+        Vec3<float> centre{};
+        double volume = 0;
+        head >> n >> centre[0] >> centre[1] >> centre[2] >> volume;
+        std::vector<Vec3<float>> v(static_cast<std::size_t>(n));
+        for (Vec3<float>& p : v) {
+            ASSERT_TRUE(std::getline(in, line)) << name;
+            std::istringstream(line) >> p[0] >> p[1] >> p[2];
+        }
+        EXPECT_NEAR(Convex_Polyhedron_Volume(n, columns(v), centre), volume, 2e-5 * volume) << name;
+        EXPECT_FALSE(Vector_Geometry_Error) << name;
+        ++shapes;
+    }
+    EXPECT_GT(shapes, 0);
 }
 
 TEST_F(Polyhedra, VolumeErrors) {

@@ -75,9 +75,12 @@ TEST_F(GroupGenerators, NumbersOutOfRangeGiveTheListOfGroupOne) {
 TEST_F(GroupGenerators, UnknownSymbolsLeaveTheOutputUnchanged) {
     // Without its blank, after a leading blank, a blank or empty text, an item that is no
     // integer, a number too large for 4 bytes.
-    // A text that only begins a symbol ("P 2/" of P 2/m, "F" of F 2 2 2) names none.
+    // A text that only begins a symbol ("P 2/" of P 2/m, "F" of F 2 2 2) names none, nor one
+    // that goes on past a symbol: an origin-choice suffix (origin choice 1 is not the table's
+    // choice 2), other characters, in the 20 characters the constructor and modalis pass.
     for (const char* input : {"P21/c", " P 21/c", "", "    ", "X 1", "14.0", "1e2", "99999999999", ",14", "P 2/", "F",
-                              "P -", "p 21/"}) {
+                              "P -", "p 21/", "I 41/a m d:1", "P 42/n b c:1", "P 42/m m cX", "P 21/c x",
+                              "F d -3 m:1          ", "P 21 21 21x", "P 4/n:1"}) {
         SCOPED_TRACE(std::string("input '") + input + "'");
         Clear_Group_Symbols_Data_Error();
         EXPECT_EQ(lookup(input), "previous contents");

@@ -364,6 +364,23 @@ TEST_F(Constructor, Failures) {
     }
 }
 
+// Compact Hermann-Mauguin symbols outside the table were read as Hall symbols whose first
+// character after the lattice letter was skipped, and built other groups with no error: "P-3"
+// P 3 (order 3, cctbx's P -3 has 6), "P4" and "P31" the identity, "I-43d" an I 4, "C2" a C 1,
+// "R-3c" an R 3 with a pure translation. Without a mode they are refused now (the written-symbol
+// reading builds their groups), and so they are as Hall symbols.
+TEST_F(Constructor, CompactSymbolsOutsideTheTableAreRefusedNotMisread) {
+    for (const char* symbol : {"P-3", "P4", "P-4", "I-43d", "C2", "P31", "R-3c", "P6/mmm"}) {
+        for (const std::optional<std::string_view> mode : {std::optional<std::string_view>{}, std::optional<std::string_view>{"HAL"}}) {
+            SCOPED_TRACE(std::string(symbol) + (mode ? " HAL" : ""));
+            Symmetry_Group_Type g;
+            Set_SpaceGroup(symbol, g, std::nullopt, std::nullopt, mode);
+            EXPECT_TRUE(Space_Group_Error);
+            EXPECT_TRUE(g.SYMOP.empty());
+        }
+    }
+}
+
 // A Hermann-Mauguin symbol typed without blanks is in no table and is no Hall symbol: the
 // message quotes the text as typed and names both readings, instead of only the Hall
 // interpreter's complaint. With a mode, each interpreter keeps its own message.
@@ -375,11 +392,13 @@ TEST_F(Constructor, TextFailingBothReadingsSaysSo) {
     };
     const Case cases[] = {
         {"P21/c", std::nullopt,
-         " \"P21/c\" is neither a tabulated Hermann-Mauguin symbol nor a Hall symbol: The symbol / is not allowed"},
+         " \"P21/c\" is neither a tabulated Hermann-Mauguin symbol nor a Hall symbol: The lattice letter must be "
+         "followed by a blank"},
         {"  p21/c  ", std::nullopt,
-         " \"p21/c\" is neither a tabulated Hermann-Mauguin symbol nor a Hall symbol: The symbol / is not allowed"},
+         " \"p21/c\" is neither a tabulated Hermann-Mauguin symbol nor a Hall symbol: The lattice letter must be "
+         "followed by a blank"},
         {"Fm-3m", std::nullopt, " \"Fm-3m\" is neither a tabulated Hermann-Mauguin symbol nor a Hall symbol:..."},
-        {"P21/c", "HAL", " The symbol / is not allowed in the Hall symbol: P21/C"},
+        {"P21/c", "HAL", " The lattice letter must be followed by a blank in the Hall symbol: P21/C"},
     };
     for (const Case& c : cases) {
         Symmetry_Group_Type g;

@@ -59,7 +59,7 @@ TEST(HallSymbol, OperatorsInTableOrder) {
         // A first token of order 3 makes the apostrophe the default axis of the second one.
         {"P 31 2c (0 0 1)", 1, 1, 2, {"x,y,z", "-y,x-y,z+1/3", "-y,-x,-z+2/3", "-x+y,-x,z+2/3", "x,x-y,-z", "-x+y,y,-z+1/3"}},
         {"P 3 2\"", 1, 1, 2, {"x,y,z", "-y,x-y,z", "y,x,-z", "-x+y,-x,z", "-x,-x+y,-z", "x-y,-y,-z"}},
-        {"P2", 1, 1, 0, {"x,y,z"}},
+        {"P", 1, 1, 0, {"x,y,z"}},
     };
     for (const Case& c : cases) {
         const Hall_Result r = hall(c.symbol);
@@ -112,7 +112,23 @@ TEST(HallSymbol, Failures) {
         {"Q 2", " IBRAVL is Equal Zero"},
         {"", " IBRAVL is Equal Zero"},
         // A blank where a rotation order is expected.
-        {"P2 2", " A rotation order is missing in the Hall symbol: P2 2"},
+        {"P 2  2", " A rotation order is missing in the Hall symbol: P 2  2"},
+        // The lattice letter stands alone: skipping the character against it read compact
+        // Hermann-Mauguin symbols as other groups ("P-3" gave P 3, "P4" and "P2" the identity).
+        {"P2 2", " The lattice letter must be followed by a blank in the Hall symbol: P2 2"},
+        {"P2", " The lattice letter must be followed by a blank in the Hall symbol: P2"},
+        {"-P4", " The lattice letter must be followed by a blank in the Hall symbol: -P4"},
+        // A translation on the main axis that no centring gives: the threefold with c/2 cubed is
+        // the pure translation x,y,z+1/2 (cctbx reads these as lattices with extra vectors;
+        // "-P 6c", P 63/m, is a group).
+        {"P 3c", " The Hall symbol P 3C names no space group: its operators hold the pure translation x,y,z+1/2, "
+                 "which is no lattice vector of P"},
+        {"R 3c", " The Hall symbol R 3C names no space group: its operators hold the pure translation x,y,z+1/2, "
+                 "which is no lattice vector of R"},
+        {"-P 6w", " The Hall symbol -P 6W names no space group: its operators hold the pure translation x,y,z+1/2, "
+                  "which is no lattice vector of P"},
+        {"P 3w", " The Hall symbol P 3W names no space group: its operators hold the pure translation x,y,z+3/4, "
+                 "which is no lattice vector of P"},
         {"P 5", " The rotation order 5 is not allowed in the Hall symbol: P 5"},
         {"P 2*", " No rotation of order 2 along the axis * in the Hall symbol: P 2*"},
         {"P 21", " The screw component 1 needs a rotation of order 3, 4 or 6 in the Hall symbol: P 21"},
@@ -583,6 +599,36 @@ TEST_F(HallFromOperators, ImproperGeneratorsThatImplyTheInversion) {
     EXPECT_EQ(m.Multiplicity, 4);
     EXPECT_EQ(m.Centric_Code, 0);
     EXPECT_EQ(m.SYMOPSYMB[1], "-x,-y,z+1/2");
+}
+
+// A screw axis off c: the screw runs along the rotation axis, where the digit stands before or
+// after the axis symbol, and the symbol derived from the operators writes the digit against the
+// order as other readers want it ("P 31x"; they refuse "P 3x1", which the derivation gave).
+// Operators as cctbx expands the symbols; cctbx reads both derived symbols as the group of their
+// generator.
+TEST_F(HallFromOperators, ScrewAxesOffTheMainDirection) {
+    using Set = std::set<std::string>;
+    const std::vector<std::pair<const char*, Set>> read = {
+        {"P 31x", {"x,y,z", "x+1/3,-z,y-z", "x+2/3,-y+z,-y"}},
+        {"P 3x1", {"x,y,z", "x+1/3,-z,y-z", "x+2/3,-y+z,-y"}},
+        {"P 41y", {"x,y,z", "z,y+1/4,-x", "-x,y+1/2,-z", "-z,y+3/4,x"}},
+        {"P 65x", {"x,y,z", "x+5/6,y-z,y", "x+2/3,-z,y-z", "x+1/2,-y,-z", "x+1/3,-y+z,-y", "x+1/6,z,-y+z"}},
+    };
+    for (const auto& [symbol, ops] : read) {
+        const Hall_Result r = hall(symbol);
+        ASSERT_FALSE(Space_Group_Error) << symbol << ": " << Space_Group_Error_Message;
+        EXPECT_EQ(Set(r.ops.begin(), r.ops.end()), ops) << symbol;
+    }
+    const std::vector<std::pair<std::vector<std::string>, const char*>> derived = {
+        {{"x+1/3,-z,y-z"}, "P 31x"},  // P 31 with its axis along a
+        {{"-x+z,y+1/3,-x"}, "P 31y"}, // P 31 with its axis along b
+    };
+    for (const auto& [gens, expected] : derived) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup("", g, gens, int(gens.size()), "GEN");
+        ASSERT_FALSE(Space_Group_Error) << gens[0] << ": " << Space_Group_Error_Message;
+        EXPECT_EQ(g.Hall_Symbol, expected) << gens[0];
+    }
 }
 
 TEST_F(HallFromOperators, UntabulatedSettingAndFifthGenerator) {

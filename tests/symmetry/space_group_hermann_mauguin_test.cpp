@@ -2,12 +2,16 @@
 // interpreter writes for them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group.hpp"
 
 namespace {
@@ -313,3 +317,57 @@ TEST(HMSpellings, EveryCompactNameOfGemmiReadsAsItsGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// The group's operators as texts, translations in [0,1), sorted (cctbx's as_xyz spelling).
+std::vector<std::string> Sorted_Operator_Texts(const Symmetry_Group_Type& g) {
+    std::vector<std::string> texts;
+    for (int k = 0; k < g.Multiplicity; ++k) {
+        Symmetry_Operator_Type op = g.SYMOP[std::size_t(k)];
+        for (float& t : op.Translation) t -= std::floor(t);
+        std::string text;
+        Operator_Text_From_Matrix(op.Rotation, op.Translation, text);
+        texts.emplace_back(LTMD_Text_Utilities::Trim_Right(text));
+    }
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+}  // namespace
+
+// Every full symbol spglib writes for a setting read without its suffix (origin choice 2,
+// hexagonal axes), read by the interpreter in mode "HMS": the group cctbx expands from spglib's
+// Hall symbol of that setting (scripts/tables/full_symbols_spglib.py). The rules read the first
+// character of a direction, so "2/b" was a twofold axis: F 4/m -3 2/m came out tetragonal and
+// P 42/n 2/b 2/c as P 42/n m c. The double glide e is no letter of the notation and is refused.
+TEST(HMInterpreter, FullSymbolsOfSpglibBuildTheirGroups) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/full_symbols_spglib.tsv");
+    ASSERT_TRUE(in);
+    std::string line;
+    std::getline(in, line);
+    int read = 0;
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        std::string full, hall, ops;
+        std::getline(row, full, '\t');
+        std::getline(row, hall, '\t');
+        std::getline(row, ops);
+        std::istringstream words(ops);
+        std::vector<std::string> expected;
+        for (std::string op; words >> op;) expected.push_back(op);
+        std::sort(expected.begin(), expected.end());
+        SCOPED_TRACE(full + " (" + hall + ")");
+        Symmetry_Group_Type g;
+        Set_SpaceGroup(full, g, std::nullopt, std::nullopt, "HMS");
+        ++read;
+        if (full.find('e') != std::string::npos) {
+            EXPECT_TRUE(Space_Group_Error);
+            EXPECT_EQ(Space_Group_Error_Message, " The symbol: E is not allowed");
+            continue;
+        }
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        EXPECT_EQ(Sorted_Operator_Texts(g), expected);
+    }
+    EXPECT_GT(read, 0);
+}

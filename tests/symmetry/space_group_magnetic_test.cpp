@@ -58,6 +58,11 @@ TEST_F(MagneticTexts, ReaderMessages) {
         {"2u,v,w,+1", std::nullopt, " Invalid character... 2 in Sym. Op."},
         {"u,,w,+1", std::nullopt, " Blank operator field u,,w,+1"},
         {"u,v,+1", std::nullopt, " Blank operator field u,v,+1"},
+        // A fourth moment component, read or not, is refused rather than dropped.
+        {"MSYM u,v,w,-w,-1", std::nullopt, " More than three components in operator string: MSYM u,v,w,-w,-1"},
+        {"MSYM u,v,w,x,-1", std::nullopt, " More than three components in operator string: MSYM u,v,w,x,-1"},
+        {"msym -u,v,-w,2u,+1  ", std::nullopt, " More than three components in operator string: msym -u,v,-w,2u,+1"},
+        {"u,v,w,,+1", std::nullopt, " More than three components in operator string: u,v,w,,+1"},
         {"u,u,w,+1", true, " The above operator is wrong u,u,w,+1"},
         {"u,u,w,+1", std::nullopt, ""},
         {"u,u,w,+1", false, ""},

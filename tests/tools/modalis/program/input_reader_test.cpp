@@ -112,6 +112,27 @@ TEST_F(Reader, TitleAndSpaceGroupKeywords) {
     }
 }
 
+// Origin choice 1 has no entry of its own in the generator table: the symbol builds its group
+// from the settings table (Hall symbols as cctbx gives them), not origin choice 2 through the
+// tabulated generators; a symbol with characters past a table entry is refused.
+TEST_F(Reader, OriginChoiceOneIsNotTakenForTheTabulatedGenerators) {
+    struct Case {
+        std::string symbol, hall;
+    };
+    for (const Case& c : {Case{"I 41/a m d:1", "I 4bw 2bw -1bw"}, Case{"P 42/n b c:1", "P 4n 2c -1n"}}) {
+        SCOPED_TRACE(c.symbol);
+        const auto run = Run_Text("SPGR " + c.symbol + "\nKVEC 0 0 0 GM\n");
+        EXPECT_EQ(run.status, Modalis::Exit_Success) << run.console;
+        EXPECT_FALSE(Modalis::State().Generators_Given);
+        const auto result = Read_Lines("job.mdl");
+        EXPECT_FALSE(Has_Line(result, " => The given space group " + c.symbol + " is standard, IT generators will be used "));
+        EXPECT_TRUE(Has_Line(result, " =>             Hall Symbol: " + c.hall));
+    }
+    const auto run = Run_Text("SPGR P 42/m m cX\nKVEC 0 0 0 GM\n");
+    EXPECT_NE(run.status, Modalis::Exit_Success);
+    EXPECT_FALSE(Modalis::State().Generators_Given);
+}
+
 // The operators of P321 with the 2x2 blocks of their rotations (x and y rows and columns):
 // the block is a two-dimensional irrep (E), its determinant the irrep A2.
 struct P321_Operator {
