@@ -125,12 +125,14 @@ inline std::vector<float> Species_Z;                 // atomic number as a real
 
 inline bool Fcalc_Tables_Ready = false;
 // What the fixed tables were last filled for: Fcalc_Reflection_List fills them again when the
-// radiation, the wavelength, an atom's species, a reflection or the group's operators differ.
+// radiation, the wavelength, an atom's species, a reflection (its indices or its sin(theta)/lambda,
+// which a new cell changes under the same indices) or the group's operators differ.
 struct Fcalc_Table_Key_Type {
     std::string Radiation;
     std::optional<float> Wavelength;
     std::vector<std::string> Species;      // Chem_Symbol and Scatt_Symbol of each atom
     std::vector<Vec3<int>> Hkl;
+    std::vector<float> Stl;                // sin(theta)/lambda of each reflection
     std::vector<std::string> Operators;    // the group's operators as text
     int Centric_Code = 0;
     int Lattice_Points = 0;
@@ -216,7 +218,8 @@ void Sum_Fcalc_Neutron(Hkl_Set_Type& reflections, const Site_Atom_List_Type& ato
 // Structure factors
 
 // Structure factors of every reflection of the list. The work tables are (re)built when they
-// are not ready or were built for other lists, another group, radiation, species or wavelength
+// are not ready or were built for other lists (other indices, or the same indices with another
+// sin(theta)/lambda, as after a change of cell), another group, radiation, species or wavelength
 // (a call without a wavelength keeps the tables' own); the mode "XRA" (default), "ELE" or
 // "NUC" (case-sensitive, trailing blanks ignored) selects the sum, any other text is an error.
 // TH is refreshed only for atoms whose occupancy or Biso changed since it was filled. An atom

@@ -1,5 +1,7 @@
 // Structure-factor work tables: allocation, fixed tables with their multiplicity factors, and
 // the preparation of single-reflection calculations.
+#include <bit>
+#include <cstdint>
 #include <exception>
 #include <new>
 
@@ -165,7 +167,10 @@ Fcalc_Table_Key_Type table_key(const Hkl_Set_Type& reflections, const Site_Atom_
     k.Wavelength = wavelength;
     for (int i = 0; i < atom_count(atoms); ++i)
         k.Species.push_back(atoms.Atom[std::size_t(i)].Chem_Symbol + "/" + atoms.Atom[std::size_t(i)].Scatt_Symbol);
-    for (int r = 0; r < reflection_count(reflections); ++r) k.Hkl.push_back(hkl_of(reflections.Ref[std::size_t(r)]));
+    for (int r = 0; r < reflection_count(reflections); ++r) {
+        k.Hkl.push_back(hkl_of(reflections.Ref[std::size_t(r)]));
+        k.Stl.push_back(stl_of(reflections.Ref[std::size_t(r)]));
+    }
     k.Operators = group.SYMOPSYMB;
     k.Centric_Code = group.Centric_Code;
     k.Lattice_Points = group.Num_Lattice_Points;
@@ -187,8 +192,15 @@ bool tables_hold(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& ato
             s.compare(a.Chem_Symbol.size() + 1, std::string::npos, a.Scatt_Symbol) != 0)
             return false;
     }
-    for (int r = 0; r < n_ref; ++r)
-        if (!(k.Hkl[std::size_t(r)] == hkl_of(reflections.Ref[std::size_t(r)]))) return false;
+    // The form factors were tabulated at the reflections' sin(theta)/lambda: the same indices
+    // with other values (another cell) need them again. The values are compared bit for bit.
+    if (k.Stl.size() != std::size_t(n_ref)) return false;
+    for (int r = 0; r < n_ref; ++r) {
+        const Reflection_Entry_Type& e = reflections.Ref[std::size_t(r)];
+        if (!(k.Hkl[std::size_t(r)] == hkl_of(e)) ||
+            std::bit_cast<std::uint32_t>(k.Stl[std::size_t(r)]) != std::bit_cast<std::uint32_t>(stl_of(e)))
+            return false;
+    }
     return true;
 }
 

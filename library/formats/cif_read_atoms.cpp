@@ -71,6 +71,8 @@ Header<N> read_header(std::span<const std::string> lines, int from, int last,
     int i = std::max(from, 1);
     for (; i <= last; ++i) {
         const std::string_view line = Trim_Left(lines[static_cast<std::size_t>(i - 1)]);
+        // Comments and blank lines between the names are white space, as between the values.
+        if (Trim_Right(line).empty() || line.front() == Comment_Mark) continue;
         const bool in_table =
             std::any_of(prefixes.begin(), prefixes.end(), [&](std::string_view p) { return begins_with(line, p); });
         if (!in_table) break;
@@ -204,7 +206,8 @@ bool read_site_table(std::span<const std::string> lines, int& first_line, int la
     // stand in any order, so an anisotropic table before the atom sites is passed over.
     for (int position = first_line;;) {
         int at = position;
-        LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, at, last_line, "_atom_site_", text);
+        LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, at, last_line, "_atom_site_", text, std::nullopt,
+                                                           std::nullopt, nullptr, Comment_Mark);
         if (!item_line_holds(lines, at, last_line, "_atom_site_")) break;
         if (!Lower_Case_Copy(Trim_Blanks(lines[static_cast<std::size_t>(at - 1)])).starts_with("_atom_site_aniso")) {
             first_line = at;
@@ -243,10 +246,12 @@ bool read_aniso_table(std::span<const std::string> lines, int& first_line, int l
                       std::vector<Site_Atom_Type>& work, int block_first) {
     std::string text;
     int aniso_first = first_line;
-    LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, aniso_first, last_line, "_atom_site_aniso_", text);
+    LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, aniso_first, last_line, "_atom_site_aniso_", text,
+                                                       std::nullopt, std::nullopt, nullptr, Comment_Mark);
     if (!item_line_holds(lines, aniso_first, last_line, "_atom_site_aniso_")) {
         aniso_first = block_first;
-        LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, aniso_first, last_line, "_atom_site_aniso_", text);
+        LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, aniso_first, last_line, "_atom_site_aniso_", text,
+                                                           std::nullopt, std::nullopt, nullptr, Comment_Mark);
         if (!item_line_holds(lines, aniso_first, last_line, "_atom_site_aniso_")) return true;
     }
     Header<7> aniso = read_header(lines, aniso_first, last, Aniso_Names, {"_atom_site_aniso"});

@@ -40,7 +40,7 @@ Item_Value text_item(std::span<const std::string> lines, int& first_line, int la
                      bool next_line_value) {
     Item_Value item;
     int position = first_line;
-    LTMD_Text_Utilities::Find_Keyword_Text(lines, position, last_line, name, item.text);
+    LTMD_Text_Utilities::Find_Keyword_Text(lines, position, last_line, name, item.text, Comment_Mark);
     if (!item_line_holds(lines, position, last_line, name)) return item;
     first_line = position;
     item.line = position;
@@ -351,7 +351,7 @@ void Extract_Cif_Z(std::span<const std::string> lines, int& first_line, int last
     std::array<int, Number_Room> integers{};
     int n = 0;
     LTMD_Text_Utilities::Find_Keyword_Numbers(lines, first_line, last_line, "_cell_formula_units_Z", values, integers,
-                                              n);
+                                              n, Comment_Mark);
     if (n == 1) z = integers[0];
 }
 

@@ -134,7 +134,7 @@ std::string Read_Cif_Cell_Values(std::span<const std::string> lines, int first, 
             if (!bad.empty()) break;
             std::string text;
             position = first;
-            LTMD_Text_Utilities::Find_Keyword_Text(lines, position, last, Cif_Cell_Items[k], text);
+            LTMD_Text_Utilities::Find_Keyword_Text(lines, position, last, Cif_Cell_Items[k], text, Comment_Mark);
             bad = std::string(Cif_Cell_Items[k]) + " " + cut_text(text, 40);
             break;
         }

@@ -20,7 +20,7 @@ using LTMD_Text_Utilities::Trim_Right;
 bool item_line_holds(std::span<const std::string> lines, int position, int last_line, std::string_view name) {
     if (position < 1 || position > last_line || position > static_cast<int>(lines.size())) return false;
     const std::string_view line = Trim_Blanks(lines[static_cast<std::size_t>(position - 1)]);
-    if (line.empty() || line.front() == '!') return false;
+    if (line.empty() || line.front() == '!' || line.front() == Comment_Mark) return false;
     return Lower_Case_Copy(line).find(Lower_Case_Copy(name)) != std::string::npos;
 }
 
@@ -93,13 +93,14 @@ Cell_Value cell_value(std::span<const std::string> lines, int& first_line, int l
                       float& value, float& sigma) {
     int position = first_line;
     std::string text;
-    LTMD_Text_Utilities::Find_Keyword_Text(lines, position, last_line, name, text);
+    LTMD_Text_Utilities::Find_Keyword_Text(lines, position, last_line, name, text, Comment_Mark);
     if (!item_line_holds(lines, position, last_line, name)) return Cell_Value::Absent;
 
     std::array<float, 16> values{};
     std::array<float, 16> sigmas{};
     int n = 0;
-    LTMD_Text_Utilities::Find_Keyword_Values_With_Sigmas(lines, first_line, last_line, name, values, sigmas, n);
+    LTMD_Text_Utilities::Find_Keyword_Values_With_Sigmas(lines, first_line, last_line, name, values, sigmas, n,
+                                                         Comment_Mark);
     std::string word;
     LTMD_Text_Utilities::Cut_First_Word(text, nullptr, &word);
     float v = 0.0f, s = 0.0f;

@@ -14,8 +14,12 @@ inline constexpr std::array<std::string_view, 6> Cif_Cell_Items = {
     "_cell_length_a", "_cell_length_b", "_cell_length_c", "_cell_angle_alpha", "_cell_angle_beta",
     "_cell_angle_gamma"};
 
+// A line whose first non-blank character is this is a CIF comment: no item stands on it, and the
+// item searches pass it over (the finders' comment character).
+inline constexpr char Comment_Mark = '#';
+
 // True when line `position` (1-based, at most last_line) of the array is one the keyword finders
-// would take for the name: not blank, not a "!" comment, holding the name in any case.
+// would take for the name: not blank, not a "!" or "#" comment, holding the name in any case.
 bool item_line_holds(std::span<const std::string> lines, int position, int last_line, std::string_view name);
 
 // The text between the first and last single quote, else between the first and last double

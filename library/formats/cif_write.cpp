@@ -210,10 +210,9 @@ private:
         }
     }
 
-    void data_line() {
-        const std::string_view code = Trim_Right(code_);
-        out_.Line("data_" + std::string(code.empty() ? Unknown : code));
-    }
+    // The block code as one legal word: a code with blanks ("Si diamond") would end the name at
+    // its first blank and leave the rest as junk, a file no CIF reader takes.
+    void data_line() { out_.Line("data_" + Cif_Block_Code(code_, Unknown)); }
 
     void space_group_lines() {
         out_.Line(item_line("_symmetry_space_group_name_H-M", 37, "'" + std::string(Trim_Right(group_.HM_Symbol)) + "'"));
@@ -310,8 +309,14 @@ void Write_Cif_Profile_Block(std::string_view file_name, int block_number) {
 }
 
 std::string Cif_Block_Code(std::string_view name, std::string_view fallback) {
-    std::string code(Trim_Blanks(name));
-    std::replace_if(code.begin(), code.end(), [](char c) { return c == ' ' || c == '\t'; }, '_');
+    // CIF names are printable ASCII without white space: white space and control characters
+    // around the name go, those inside it and bytes beyond ASCII become "_".
+    const auto space = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    const auto first = std::find_if_not(name.begin(), name.end(), space);
+    const auto last = std::find_if_not(name.rbegin(), name.rend(), space).base();
+    std::string code = first < last ? std::string(first, last) : std::string();
+    std::replace_if(code.begin(), code.end(), [&](char c) { return space(c) || static_cast<unsigned char>(c) >= 127; },
+                    '_');
     return code.empty() ? std::string(fallback) : code;
 }
 

@@ -11,8 +11,9 @@
 
 namespace LTMD_Structure_Files {
 
-// A data block code from a name: one word (blanks and tabs inside it written "_"), the fallback
-// when the name is blank. CIF readers take no "data_" line without a code.
+// A data block code from a name: one word of printable ASCII (blanks, tabs, other control
+// characters and bytes beyond ASCII inside it written "_"), the fallback when the name is
+// blank. CIF readers take no "data_" line without a code.
 std::string Cif_Block_Code(std::string_view name, std::string_view fallback);
 
 // Report kinds of Write_Cif_Structure_Report.
@@ -23,7 +24,7 @@ inline constexpr int Cif_Report_Structure_Only = 2;  // the structure block alon
 // Writes the structure as a CIF file named file_name (trailing blanks ignored), created or
 // replaced whole: the fixed text of the report kind with "?" for every item a person completes,
 // and the symmetry, cell and atom loops taken from the structure. code names the structure block
-// ("data_" + code without trailing blanks; "data_?" when blank).
+// ("data_" + Cif_Block_Code(code): "Si diamond" gives "data_Si_diamond"; "data_?" when blank).
 // Occupancies are written per site, occupancy x general multiplicity / site multiplicity (the
 // stored occupancy as it is when either multiplicity is not positive). Isotropic atoms get
 // Uiso = Biso / 8 pi^2; anisotropic ones their U_ij (from beta, U or B by U_Type) and Ueq.

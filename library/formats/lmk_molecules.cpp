@@ -42,7 +42,9 @@ bool frame_points(const std::string& line, std::array<Vec3<float>, 3>& p) {
     return true;
 }
 
-// Places and orients the molecule from the three points; false when they span no frame.
+// Places and orients the molecule from the three points; false when they span no frame. The
+// frame gives polar angles; a molecule with Euler angles stores the Euler angles of the same
+// rotation, so that its matrix has z along p1 - p3 whatever its convention.
 bool apply_frame(const std::array<Vec3<float>, 3>& p, const Cell_Type& cell, Molecule_Record& molecule) {
     using namespace LTMD_Distance_Geometry;
     const LTMD_Error_Pairs::Saved_Error_Pair keep(Distance_Geometry_Error, Distance_Geometry_Error_Message);
@@ -50,9 +52,10 @@ bool apply_frame(const std::array<Vec3<float>, 3>& p, const Cell_Type& cell, Mol
     float phi = 0, theta = 0, chi = 0;
     Orientation_Angles_From_Three_Points(p[0], p[1], p[2], cell.Cr_Orth_cel, phi, theta, chi, nullptr, "D");
     if (Distance_Geometry_Error || !std::isfinite(phi) || !std::isfinite(theta) || !std::isfinite(chi)) return false;
-    molecule.Orientation = {phi, theta, chi};
+    molecule.Orientation = LTMD_Molecules::Angles_From_Polar(molecule.Angle_Type, phi, theta, chi);
     molecule.Centre = p[2];
-    LTMD_Molecules::Orientation_Matrix_From_Angles(molecule.Angle_Type, phi, theta, chi, molecule.Orientation_Matrix);
+    LTMD_Molecules::Orientation_Matrix_From_Angles(molecule.Angle_Type, molecule.Orientation[0], molecule.Orientation[1],
+                                                   molecule.Orientation[2], molecule.Orientation_Matrix);
     molecule.In_Crystal = true;
     molecule.Orientation_Matrix_Set = true;
     return true;

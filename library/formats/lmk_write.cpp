@@ -7,6 +7,7 @@
 #include "library/crystal/unit_cell_conversions.hpp"
 #include "library/formats/lmk_files.hpp"
 #include "library/formats/structure_files_state.hpp"
+#include "library/maths/text_numbers.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_uncertainty.hpp"
 #include "platform/runtime/format.hpp"
@@ -52,11 +53,24 @@ std::string right(std::string_view text, std::size_t width) {
     return std::string(width - text.size(), ' ') + std::string(text);
 }
 
-// The value with its uncertainty as value(su), left-aligned in width columns.
+// The value with its uncertainty as value(su), left-aligned in width columns. A text that fills
+// them (a negative value with an uncertainty of several digits) is written whole with a blank
+// after it: the readers take the values as words, so no two may touch.
 std::string value_field(float value, float su, std::size_t width) {
     std::string text;
     LTMD_Text_Utilities::Format_Value_With_Sigma(value, su, text, Value_Text_Length);
-    return field(text, width);
+    text.resize(Trim_Right(text).size());
+    text.resize(std::max(width, text.size() + 1), ' ');
+    return text;
+}
+
+// A spin or charge as F8.2, with a blank before it when it fills the eight columns; a value
+// that F8.2 cannot hold is written whole in as many columns as it needs, not as asterisks.
+std::string f8_2_field(float value) {
+    std::string text = runtime::Format("(F8.2)", value);
+    if (text.find('*') != std::string::npos) text = LTMD_Text_Utilities::Real_To_Text_Width(value, 16);
+    if (text.empty() || text.front() != ' ') text.insert(0, 1, ' ');
+    return text;
 }
 
 std::string six_fields(const Tensor6& v, const Tensor6& s) {
@@ -125,7 +139,7 @@ void write_atom_block(Line_Writer& out, std::span<const Site_Atom_Type> atoms, c
         for (int k = 0; k < 3; ++k) line += value_field(atom.X[k], atom.X_Std[k], 14);
         line += value_field(atom.Biso, atom.Biso_Std, 14);
         line += value_field(atom.Occ, atom.Occ_Std, 14);
-        line += runtime::Format("(2F8.2)", atom.Vaviru, atom.Charge);
+        line += f8_2_field(atom.Vaviru) + f8_2_field(atom.Charge);
         line += "   # " + field(atom.Info, LTMD_Atom_Lists::Info_Length);
         out(line);
         if (atom.Thermal_Type != "aniso") continue;

@@ -71,10 +71,10 @@ int decode_parameter(float& v, int n_fvar, std::span<const float> fvar) {
     return 0;
 }
 
-void note(const shelx_detail::Joined_Line& line, std::string reason) {
+void note(const shelx_detail::Joined_Line& line, std::string reason, int undefined_free_variable = 0) {
     std::string text;
     for (const std::string& word : shelx_detail::Words(line.text)) text += (text.empty() ? "" : " ") + word;
-    notes.push_back({line.first, std::move(text), std::move(reason)});
+    notes.push_back({line.first, std::move(text), std::move(reason), undefined_free_variable});
 }
 
 struct Read_Atom {
@@ -192,7 +192,7 @@ void Extract_Shelx_Atoms(std::span<const std::string> lines, int n_ini, int n_en
         }
         if (undefined != 0) {
             note(read.joined, "not read as an atom, a parameter refers to free variable " + std::to_string(undefined) +
-                                  ", which the FVAR lines do not define");
+                                  ", which the FVAR lines do not define", undefined);
             continue;
         }
         const bool aniso = atom.Thermal_Type == "aniso";

@@ -129,6 +129,7 @@ struct Shelx_Line_Note {
     int line = 0;        // 1-based index in the caller's lines (the first of a joined line)
     std::string text;    // the joined line, as its words stand
     std::string reason;
+    int undefined_free_variable = 0;  // the free variable an atom left out refers to, else 0
 };
 const std::vector<Shelx_Line_Note>& Shelx_Atom_Notes();
 // "line N: reason: text".
@@ -141,8 +142,10 @@ std::string Shelx_Note_Text(const Shelx_Line_Note& note);
 // atom lines from the FVAR line on), each completed with its multiplicity, Biso = 78.95683
 // Uiso and, for anisotropic atoms, beta coefficients (U-type "beta"). The three outputs are
 // replaced. Does not clear the structure-file pair; sets it when the cell cannot be built from
-// the file (no valid CELL line), when the generators give no group, on an overflow of a table
-// and when the atom lines are refused. Atoms are completed only when the pair is clear.
+// the file (no valid CELL line), when the generators give no group, on an overflow of a table,
+// when the atom lines are refused and when an atom refers to a free variable that the FVAR
+// lines do not define (the message names the atom, its line and the free variable: the file is
+// refused rather than read without that atom). Atoms are completed only when the pair is clear.
 void Read_Shelx_Structure(std::span<const std::string> lines, int n_lines, LTMD_Unit_Cell::Cell_Type& cell,
                           LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
                           LTMD_Atom_Lists::Site_Atom_List_Type& atoms,

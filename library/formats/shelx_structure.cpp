@@ -93,6 +93,16 @@ void Read_Shelx_Structure(std::span<const std::string> lines, int n_lines, LTMD_
         if (!first.Saved_Flag()) first.Release();
     }
     if (Structure_File_Error) return;
+    // An atom tied to a free variable that the file does not define cannot be placed: the file
+    // is refused, naming it, rather than read without it.
+    for (const Shelx_Line_Note& note : Shelx_Atom_Notes()) {
+        if (note.undefined_free_variable == 0) continue;
+        const std::string label = note.text.substr(0, note.text.find(' '));
+        Set_Structure_File_Error("The atom " + label + " (line " + std::to_string(note.line) +
+                                 ") refers to free variable " + std::to_string(note.undefined_free_variable) +
+                                 ", which the FVAR lines do not define");
+        return;
+    }
 
     for (auto& atom : atoms.Atom) {
         atom.Multiplicity = LTMD_Space_Group_Operations::Site_Multiplicity(atom.X, group);

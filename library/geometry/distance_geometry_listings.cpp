@@ -34,10 +34,13 @@ std::string translation_text(const Vec3<float>& t) {
     return text;
 }
 
-// Operators searched: the reduced set, with its inverted copies when the inversion centre is at
-// the origin.
+// Operators searched: the reduced set, with its inverted copies for every centrosymmetric group.
+// The group's list holds those copies right after the reduced set whether the centre lies at the
+// origin (code 2) or away from it (code 0, the origin-choice-1 settings): without them half of
+// the images of such a group would never be searched.
 int searched_operators(const Symmetry_Group_Type& group) {
-    return detail::Held_Operators(group, group.Centric_Code == 2 ? 2 * group.Num_Ops : group.Num_Ops);
+    const bool centric = group.Centric_Code == 0 || group.Centric_Code == 2;
+    return detail::Held_Operators(group, centric ? 2 * group.Num_Ops : group.Num_Ops);
 }
 
 std::vector<Vec3<float>> centring_vectors(const Symmetry_Group_Type& group) {

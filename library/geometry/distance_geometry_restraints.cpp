@@ -149,13 +149,12 @@ void line(int unit, std::string_view text = {}) { runtime::Write_Line(unit, text
 // A line of the restraints file; a failed write keeps the file from replacing an earlier one.
 void put(runtime::Whole_File& file, std::string_view text = {}) { file.Check(runtime::Write_Line(file.Unit(), text)); }
 
-// The restraints file's target: the name without trailing blanks ("\" read as "/"), or the
-// existing file it names in another case, so that a rewrite replaces that file.
+// The restraints file's target: the name without trailing blanks ("\" read as "/"), as spelled.
+// A file whose name differs only in letter case is another file here and is left alone.
 std::string restraints_target(std::string_view name) {
-    const std::string given = std::string(Trim_Right(name));
-    std::string slashed = given;
-    std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    return runtime::Resolve_File_Name(given).value_or(slashed);
+    std::string target = std::string(Trim_Right(name));
+    std::replace(target.begin(), target.end(), '\\', '/');
+    return target;
 }
 
 // Everything one call writes besides the coordination table.

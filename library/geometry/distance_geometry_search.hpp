@@ -62,8 +62,8 @@ void Write_Restraints_File(float dmax, float dangl, const Cell_Type& cell, const
                            std::optional<std::string_view> file_name = std::nullopt);
 
 // Every image of every atom within 0.001..dmax of every atom (the reduced operators, with their
-// inverted copies when the centric code is 2, each with every centring vector, and every lattice
-// translation). Fills Coordination_Table with distances, neighbour numbers and translations
+// inverted copies when the group is centrosymmetric, centric code 2 or 0, each with every
+// centring vector, and every lattice translation). Fills Coordination_Table with distances, neighbour numbers and translations
 // (centring vector included); N_SYMOP and DIST_SIG stay 0.
 // With unit given and > 0 lists the distances and the angles between neighbours within dangl
 // (when dangl > 0.001). Clears the error pair on entry; too many neighbours around one atom

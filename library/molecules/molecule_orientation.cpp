@@ -5,6 +5,17 @@
 
 namespace LTMD_Molecules {
 
+namespace {
+
+bool euler_angles(std::string_view angle_type) { return !angle_type.empty() && angle_type.front() == 'E'; }
+
+}  // namespace
+
+Vec3<float> Angles_From_Polar(std::string_view angle_type, float phi, float theta, float chi) {
+    if (euler_angles(angle_type)) return {phi - 90.0f, theta, chi + 90.0f};
+    return {phi, theta, chi};
+}
+
 void Orientation_Matrix_From_Angles(std::string_view angle_type, float angle1, float angle2, float angle3,
                                     Mat3<float>& matrix) {
     using LTMD_Numerics::Cosine_Deg_Single;
@@ -14,7 +25,7 @@ void Orientation_Matrix_From_Angles(std::string_view angle_type, float angle1, f
     const float a2 = angle2;
     float a3 = angle3;
     // Euler angles are the polar form turned by a quarter about z on both sides.
-    if (!angle_type.empty() && angle_type.front() == 'E') {
+    if (euler_angles(angle_type)) {
         a1 = angle1 + 90.0f;
         a3 = angle3 - 90.0f;
     }

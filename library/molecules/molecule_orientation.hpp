@@ -18,4 +18,8 @@ namespace LTMD_Molecules {
 void Orientation_Matrix_From_Angles(std::string_view angle_type, float angle1, float angle2, float angle3,
                                     Mat3<float>& matrix);
 
+// The angles of the convention angle_type (as above) that give the rotation of the polar angles
+// (phi, theta, chi): the polar angles themselves, or the Euler angles (phi - 90, theta, chi + 90).
+Vec3<float> Angles_From_Polar(std::string_view angle_type, float phi, float theta, float chi);
+
 }  // namespace LTMD_Molecules

@@ -261,11 +261,23 @@ std::string Written_File_Name(const Unit_Slot& slot) { return slot.replaces.empt
 
 }  // namespace detail
 
-std::optional<std::string> Resolve_File_Name(std::string_view path) {
+namespace {
+
+// The existing file of exactly this name ("\" also separating directories), in no other case.
+std::optional<std::string> Exact_File_Name(std::string_view path) {
     if (path.empty()) return std::nullopt;
     if (Regular_File_Exists(fs::path(std::string(path)))) return std::string(path);
     const std::string slashed = Forward_Slashes(path);
     if (slashed != path && Regular_File_Exists(fs::path(slashed))) return slashed;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> Resolve_File_Name(std::string_view path) {
+    if (path.empty()) return std::nullopt;
+    if (auto exact = Exact_File_Name(path)) return exact;
+    const std::string slashed = Forward_Slashes(path);
     if (auto match = Case_Insensitive_Match(fs::path(std::string(path)))) return match;
     if (slashed != path) return Case_Insensitive_Match(fs::path(slashed));
     return std::nullopt;
@@ -288,7 +300,14 @@ Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
         file = std::tmpfile();
     } else {
         if (path.empty()) return Error_Result(Io_Result::Open_Failed, "no file name given");
-        const std::optional<std::string> existing = Resolve_File_Name(path);
+        // A file written from its start (made or replaced) is the file as named: one whose name
+        // differs only in letter case is another file on this system and stays as it was. The
+        // other opens (reading, appending, updating in place, a file that must be there) take
+        // the existing file in any case of its name.
+        const bool writes_anew = options.access != Access::Read && !options.append &&
+                                 (options.status == Status::Replace || options.status == Status::New ||
+                                  (options.status == Status::Unknown && options.access == Access::Write));
+        const std::optional<std::string> existing = writes_anew ? Exact_File_Name(path) : Resolve_File_Name(path);
         // A file the system creates gets the name as given (with "\" as a separator).
         const std::string target = existing ? *existing : Forward_Slashes(path);
         if (options.status == Status::Old && !existing)

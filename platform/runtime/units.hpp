@@ -55,7 +55,9 @@ bool Is_Connected(int unit);
 // Whether the named file exists (the exact name, then a case-insensitive match).
 bool File_Exists(std::string_view path);
 // Connects a file to a unit. Fails (iostat > 0) for a unit outside Min_Unit..Max_Unit, a unit
-// already connected, or a file that cannot be opened as asked.
+// already connected, or a file that cannot be opened as asked. A file that the open writes from
+// its start (status Replace or New, or Unknown with write access, not appending) is the file of
+// exactly that name; any other open takes an existing file of the name in another case too.
 Io_Result Open(int unit, std::string_view path, const Open_Options& options = {});
 // Disconnects the unit; closing an unconnected unit is not an error.
 Io_Result Close(int unit);

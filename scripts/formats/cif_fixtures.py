@@ -267,6 +267,35 @@ def gemmi_compact_alt():
                                    ]), False
 
 
+def gemmi_commented():
+    """A block written by gemmi with comment lines put in where a reader that searches every line
+    for item names goes wrong: comments that name the cell, the group, the operators and Z with
+    other values before the items, a comment that names the atom-site and anisotropic tables
+    before the loop, one between the loop's names and one between its rows. cctbx and gemmi read
+    the structure of the items alone."""
+    document = gemmi.cif.Document()
+    block = document.add_new_block("commented")
+    cell_pairs(block, ["5.0712(3)", "6.1234(4)", "7.3311(5)", "90", "100.21(1)", "90"])
+    block.set_pair("_symmetry_space_group_name_H-M", gemmi.cif.quote("P 1 21/c 1"))
+    block.set_pair("_cell_formula_units_Z", "4")
+    loop = block.init_loop("_atom_site_", ["label", "type_symbol", "fract_x", "fract_y", "fract_z",
+                                           "U_iso_or_equiv"])
+    loop.add_row(["Cu1", "Cu", "0.1123(2)", "0.2345(2)", "0.0712(1)", "0.0111(2)"])
+    loop.add_row(["O1", "O", "0.3011(5)", "0.1402(4)", "0.1750(3)", "0.0190(6)"])
+    text = document.as_string()
+    replacements = [
+        ("data_commented\n", "data_commented\n# _cell_length_a 99.0\n#_symmetry_space_group_name_H-M 'P 1'\n"
+                              "  # _symmetry_equiv_pos_as_xyz 'x,y,z'\n# _cell_formula_units_Z 1\n"),
+        ("loop_\n_atom_site_label\n", "# the _atom_site_ loop below lists the sites; no _atom_site_aniso_ table follows\n"
+                                       "loop_\n_atom_site_label\n# the element, then the fractional coordinates\n"),
+        ("\nO1 O ", "\n# the oxygen atom:\nO1 O "),
+    ]
+    for old, new in replacements:
+        assert old in text, old
+        text = text.replace(old, new, 1)
+    return text, False
+
+
 FIXTURES = {
     "cctbx_p21c_aniso": cctbx_p21c_aniso,
     "gemmi_ions_partial": gemmi_ions_partial,
@@ -277,6 +306,7 @@ FIXTURES = {
     "gemmi_hall_basis": gemmi_hall_basis,
     "gemmi_compact_pnma": gemmi_compact_pnma,
     "gemmi_compact_alt": gemmi_compact_alt,
+    "gemmi_commented": gemmi_commented,
 }
 
 

@@ -9,7 +9,10 @@ that the distance from an atom to its own image depends on that atom's coordinat
 The structures are chosen where a neighbour search is easy to get wrong: an oblique triclinic cell
 with one short and one long axis, atoms on inversion centres, near the cell faces and outside the
 cell; a C-centred monoclinic cell with atoms on two-fold axes and inversion centres; a rhombohedral
-group on hexagonal axes (centring vectors) with an atom on the three-fold axis.
+group on hexagonal axes (centring vectors) with an atom on the three-fold axis; two groups in their
+origin-choice-1 settings, whose inversion centres lie away from the origin (an orthorhombic one with
+a general atom whose shortest contact is through such a centre, a tetragonal one with an atom on the
+four-fold axis).
 
 One line per neighbour: structure, central atom number, neighbour atom number, distance, its
 uncertainty, the neighbour's fractional position. Needs python3-cctbx and numpy (Debian); run from
@@ -43,6 +46,12 @@ STRUCTURES = [
      [("Ca", (0.0, 0.0, 0.0), (0.0, 0.0, 0.0)),
       ("C", (0.0, 0.0, 0.25), (0.0, 0.0, 0.0)),
       ("O", (0.2578, 0.0, 0.25), (0.0004, 0.0, 0.0))]),
+    ("origin1_orthorhombic", "P n n n :1", (5.1, 5.3, 5.5, 90.0, 90.0, 90.0), (0.001, 0.002, 0.001, 0.0, 0.0, 0.0), 4.0,
+     [("Ni", (0.11, 0.22, 0.33), (0.0003, 0.0002, 0.0004)),
+      ("O", (0.0, 0.0, 0.0), (0.0, 0.0, 0.0))]),
+    ("origin1_tetragonal", "P 4/n :1", (6.2, 6.2, 4.1, 90.0, 90.0, 90.0), (0.002, 0.002, 0.001, 0.0, 0.0, 0.0), 3.5,
+     [("Ca", (0.0, 0.5, 0.2), (0.0, 0.0, 0.0005)),
+      ("O", (0.13, 0.31, 0.71), (0.0004, 0.0003, 0.0006))]),
 ]
 
 

@@ -177,13 +177,16 @@ TEST_F(Fcalc_Fixture, LatticeForbiddenReflectionsVanish) {
 INSTANTIATE_TEST_SUITE_P(SmallStructures, Direct_Sum, ::testing::Range(0, 5));
 
 // The list routine builds its tables again when they were built for another radiation, another
-// species or another list of the same sizes: each call then agrees with the direct sum (the
-// neutron sum once took the X-ray form factors, and an O atom after an Fe atom Fe's table).
+// species or another list of the same sizes, the same indices in another cell included: each
+// call then agrees with the direct sum (the neutron sum once took the X-ray form factors, an O
+// atom after an Fe atom Fe's table, and a new cell the form factors of the old sin(theta)/lambda).
 TEST_F(Fcalc_Fixture, ListTablesFollowRadiationSpeciesAndReflections) {
     const Structure_Case sc = structures()[2];
     const Symmetry_Group_Type g = space_group(sc.group);
     Hkl_Set_Type list = reflection_list(cell(sc.lengths, sc.angles), {{1, 2, 3}, {-1, -1, 2}, {2, 0, 1}});
     Hkl_Set_Type other = reflection_list(cell(sc.lengths, sc.angles), {{0, 1, 1}, {3, 1, 0}, {1, 1, 1}});
+    Hkl_Set_Type larger = reflection_list(cell({2.0f * sc.lengths[0], sc.lengths[1], 1.5f * sc.lengths[2]}, sc.angles),
+                                          {{0, 1, 1}, {3, 1, 0}, {1, 1, 1}});
     const Site_Atom_List_Type fe = atom_list({atom("A1", "Fe", "Fe", {0.1234f, 0.3456f, 0.2109f}, 1.0f, 0.6f)});
     const Site_Atom_List_Type o = atom_list({atom("A1", "O", "O", {0.1234f, 0.3456f, 0.2109f}, 1.0f, 0.6f)});
     struct Step {
@@ -196,7 +199,10 @@ TEST_F(Fcalc_Fixture, ListTablesFollowRadiationSpeciesAndReflections) {
                           {"Fe, neutrons", &fe, &list, "NUC"},
                           {"O, neutrons", &o, &list, "NUC"},
                           {"O, X-rays", &o, &list, "XRA"},
-                          {"O, X-rays, another list", &o, &other, "XRA"}};
+                          {"O, X-rays, another list", &o, &other, "XRA"},
+                          {"O, X-rays, the same indices in a larger cell", &o, &larger, "XRA"},
+                          {"Fe, X-rays, the same indices in a larger cell", &fe, &larger, "XRA"},
+                          {"Fe, X-rays, back in the first cell", &fe, &other, "XRA"}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         LTMD_Fcalc::Fcalc_Reflection_List(*step.atoms, g, *step.reflections, step.mode);

@@ -16,6 +16,7 @@
 #include "library/crystal/fcalc.hpp"
 #include "library/crystal/reflections_utilities.hpp"
 #include "library/crystal/unit_cell_conversions.hpp"
+#include "library/formats/cif_read_items.hpp"
 #include "library/formats/cif_read_structure.hpp"
 #include "library/formats/cif_read_symmetry.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
@@ -158,7 +159,30 @@ TEST_P(Cif_Fixtures, reads_what_the_packages_read) {
 INSTANTIATE_TEST_SUITE_P(Written_By_Others, Cif_Fixtures,
                          ::testing::Values("cctbx_p21c_aniso", "gemmi_ions_partial", "gemmi_hexagonal_hall",
                                            "gemmi_quoted_text", "gemmi_symop_ids", "gemmi_equiv_pos",
-                                           "gemmi_hall_basis", "gemmi_compact_pnma", "gemmi_compact_alt"));
+                                           "gemmi_hall_basis", "gemmi_compact_pnma", "gemmi_compact_alt",
+                                           "gemmi_commented"));
+
+// Comment lines that name items with other values stand before the items of gemmi_commented.cif:
+// the item readers take the items (Z 4, no operator list), not the comments (Z 1, x,y,z).
+TEST(Cif_Fixtures_Comments, item_readers_pass_over_comment_lines) {
+    File_Lines_List list;
+    Read_File_Lines(Data + "gemmi_commented.cif", list);
+    int first = 1, z = 0, n_operators = -1;
+    Extract_Cif_Z(list.Line, first, list.N_Lines, z);
+    EXPECT_EQ(z, 4);
+    std::array<std::string, 8> operators;
+    first = 1;
+    Extract_Cif_Symmetry_Operators(list.Line, first, list.N_Lines, n_operators, operators, 40);
+    EXPECT_EQ(n_operators, 0);
+    std::array<float, 6> cell{};
+    first = 1;
+    Extract_Cif_Cell(list.Line, first, list.N_Lines, cell);
+    EXPECT_FLOAT_EQ(cell[0], 5.0712f);
+    std::string hm;
+    first = 1;
+    Extract_Cif_HM_Symbol(list.Line, first, list.N_Lines, hm, 20);
+    EXPECT_EQ(hm, "P 1 21/c 1");
+}
 
 // An ionic structure read from a CIF gets its structure factors: Fe3+, Cr3+ and O2- find their
 // form-factor rows, and |F| agrees with cctbx's direct sum.

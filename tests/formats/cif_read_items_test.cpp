@@ -32,7 +32,8 @@ TEST(Cif_Items, cell_values_with_uncertainties_and_defaults) {
         {"_cell_length_a 3.1 3.2\n_cell_length_b 4.5 ?\n_CELL_LENGTH_C 7\n",
          {1.0f, 4.5f, 7.0f, 90.0f, 90.0f, 90.0f},
          {}},
-        {"! _cell_length_a 9\n# _cell_length_b 8\n", {1.0f, 8.0f, 1.0f, 90.0f, 90.0f, 90.0f}, {}},
+        // Comment lines hold no items, "#" ones (CIF's comments) as "!" ones.
+        {"! _cell_length_a 9\n# _cell_length_b 8\n  #_cell_length_c 7\n", {1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f}, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

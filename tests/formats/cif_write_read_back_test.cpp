@@ -181,6 +181,27 @@ TEST_F(Cif_Write_Read_Back, every_kind_reads_back_to_the_same_cell_group_and_ato
     }
 }
 
+// A block code with blanks or control characters is written as one word, so that gemmi and
+// cctbx read the file (a "data_Si diamond" line stops them) and find the structure in the block
+// of that name.
+TEST_F(Cif_Write_Read_Back, block_codes_with_blanks_give_a_block_the_packages_read) {
+    const std::vector<std::pair<std::string, std::string>> codes = {{"Si diamond", "Si_diamond"},
+                                                                    {" \tphase 1 at 300 K\r", "phase_1_at_300_K"}};
+    for (const auto& [code, block] : codes) {
+        for (int kind : {Cif_Report_Single_Crystal, Cif_Report_Structure_Only}) {
+            SCOPED_TRACE(block + ", kind " + std::to_string(kind));
+            const Structure in = monoclinic();
+            const auto path = dir_.path() / "coded.cif";
+            Write_Cif_Structure_Report(path.string(), kind, code, in.cell, in.group, in.atoms);
+            ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+            test_support::Cif_Read_Back expected = packages_expectation(in);
+            expected.block = block;
+            const auto check = test_support::Check_Cif_Read_Back(path, expected);
+            EXPECT_EQ(check.status, 0) << check.output;
+        }
+    }
+}
+
 TEST_F(Cif_Write_Read_Back, written_cifs_kept_beside_the_tests_read_back) {
     for (const char* name : {"structure_only_p21c.cif", "single_crystal_p21c.cif", "powder_hexagonal_ions.cif",
                              "structure_only_rock_salt.cif"}) {

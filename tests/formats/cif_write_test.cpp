@@ -309,7 +309,9 @@ TEST_F(Cif_Write, fixed_text_keeps_its_columns_rules_and_section_numbers) {
 
 TEST_F(Cif_Write, data_line_names_the_block_from_the_code) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", "data_?"}, {"   ", "data_?"}, {"FeS2_300K", "data_FeS2_300K"}, {"  lead  ", "data_  lead"}};
+        {"", "data_?"},          {"   ", "data_?"},
+        {"FeS2_300K", "data_FeS2_300K"}, {"  lead  ", "data_lead"},
+        {"Si diamond", "data_Si_diamond"}, {"\tSi\tat 300 K\r", "data_Si_at_300_K"}};
     for (const auto& [code, line] : cases) EXPECT_EQ(report(2, p21c(), code)[4], line) << "code '" << code << "'";
 }
 

@@ -56,48 +56,57 @@ protected:
     }
 };
 
+// The frame orients the molecule whatever the convention of its angles: the polar angles of the
+// fixture, and Euler angles (the same block with "E"), whose stored angles then are Euler angles.
 TEST_F(Lmk_Molecules, blocks_are_read_and_an_xyz_frame_places_its_molecule) {
-    Molecular_Crystal_Record crystal;
-    read_crystal(fixture("molecules.lmk"), crystal);
-    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
-    EXPECT_EQ(crystal.N_Free_Atoms, 1);
-    ASSERT_EQ(crystal.N_Molecules, 2);
-    ASSERT_EQ(crystal.Molecules.size(), 2u);
+    for (const char* angle_type : {"P", "E"}) {
+        SCOPED_TRACE(angle_type);
+        Lines lines = fixture("molecules.lmk");
+        ASSERT_EQ(lines[6], "0.25 0.25 0.25 0 0 0 P NO");
+        lines[6] = std::string("0.25 0.25 0.25 0 0 0 ") + angle_type + " NO";
+        Molecular_Crystal_Record crystal;
+        read_crystal(lines, crystal);
+        ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        EXPECT_EQ(crystal.N_Free_Atoms, 1);
+        ASSERT_EQ(crystal.N_Molecules, 2);
+        ASSERT_EQ(crystal.Molecules.size(), 2u);
 
-    const auto& water = crystal.Molecules[0];
-    EXPECT_EQ(water.Name, "water");
-    EXPECT_EQ(water.N_Atoms, 3);
-    EXPECT_EQ(water.Coordinate_Type, "C");
-    EXPECT_TRUE(water.In_Crystal);
-    EXPECT_TRUE(water.Orientation_Matrix_Set);
-    // Centred at point 3; the polar matrix of the angles is the frame: z along p1 - p3, y
-    // normal to the plane of the points.
-    EXPECT_EQ(water.Centre, (Vec3<float>{0.25f, 0.25f, 0.25f}));
-    const Vec3<float> p1{0.5f, 0.25f, 0.25f}, p2{0.25f, 0.5f, 0.25f}, p3{0.25f, 0.25f, 0.25f};
-    Vec3<float> d13{}, d23{};
-    for (int k = 0; k < 3; ++k) {
-        d13[k] = p1[k] - p3[k];
-        d23[k] = p2[k] - p3[k];
-    }
-    const auto z = unit(cartesian(crystal.Cell, d13));
-    const auto v = cartesian(crystal.Cell, d23);
-    const Vec3<float> y_raw{float(z[1] * v[2] - z[2] * v[1]), float(z[2] * v[0] - z[0] * v[2]), float(z[0] * v[1] - z[1] * v[0])};
-    const auto y = unit(y_raw);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(water.Orientation_Matrix[i][2], z[i], 2e-5) << i;
-        EXPECT_NEAR(water.Orientation_Matrix[i][1], y[i], 2e-5) << i;
-    }
-    Mat3<float> again{};
-    LTMD_Molecules::Orientation_Matrix_From_Angles(water.Angle_Type, water.Orientation[0], water.Orientation[1],
-                                                   water.Orientation[2], again);
-    EXPECT_EQ(again, water.Orientation_Matrix);
+        const auto& water = crystal.Molecules[0];
+        EXPECT_EQ(water.Name, "water");
+        EXPECT_EQ(water.N_Atoms, 3);
+        EXPECT_EQ(water.Coordinate_Type, "C");
+        EXPECT_EQ(water.Angle_Type, angle_type);
+        EXPECT_TRUE(water.In_Crystal);
+        EXPECT_TRUE(water.Orientation_Matrix_Set);
+        // Centred at point 3; the polar matrix of the angles is the frame: z along p1 - p3, y
+        // normal to the plane of the points.
+        EXPECT_EQ(water.Centre, (Vec3<float>{0.25f, 0.25f, 0.25f}));
+        const Vec3<float> p1{0.5f, 0.25f, 0.25f}, p2{0.25f, 0.5f, 0.25f}, p3{0.25f, 0.25f, 0.25f};
+        Vec3<float> d13{}, d23{};
+        for (int k = 0; k < 3; ++k) {
+            d13[k] = p1[k] - p3[k];
+            d23[k] = p2[k] - p3[k];
+        }
+        const auto z = unit(cartesian(crystal.Cell, d13));
+        const auto v = cartesian(crystal.Cell, d23);
+        const Vec3<float> y_raw{float(z[1] * v[2] - z[2] * v[1]), float(z[2] * v[0] - z[0] * v[2]), float(z[0] * v[1] - z[1] * v[0])};
+        const auto y = unit(y_raw);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(water.Orientation_Matrix[i][2], z[i], 2e-5) << i;
+            EXPECT_NEAR(water.Orientation_Matrix[i][1], y[i], 2e-5) << i;
+        }
+        Mat3<float> again{};
+        LTMD_Molecules::Orientation_Matrix_From_Angles(water.Angle_Type, water.Orientation[0], water.Orientation[1],
+                                                       water.Orientation[2], again);
+        EXPECT_EQ(again, water.Orientation_Matrix);
 
-    // The second block has no frame: its own centre and angles stay.
-    const auto& dimer = crystal.Molecules[1];
-    EXPECT_EQ(dimer.Name, "dimer");
-    EXPECT_EQ(dimer.Centre, (Vec3<float>{0.5f, 0.5f, 0.5f}));
-    EXPECT_EQ(dimer.Orientation, (Vec3<float>{10, 20, 30}));
-    EXPECT_EQ(dimer.Angle_Type, "E");
+        // The second block has no frame: its own centre and angles stay.
+        const auto& dimer = crystal.Molecules[1];
+        EXPECT_EQ(dimer.Name, "dimer");
+        EXPECT_EQ(dimer.Centre, (Vec3<float>{0.5f, 0.5f, 0.5f}));
+        EXPECT_EQ(dimer.Orientation, (Vec3<float>{10, 20, 30}));
+        EXPECT_EQ(dimer.Angle_Type, "E");
+    }
 }
 
 // The nine numbers are read in free format: signs, D exponents, repeat counts and commas

@@ -91,13 +91,13 @@ TEST_F(Lmk_Writer, header_and_atom_lines_follow_the_layout) {
     atoms.N_Atoms = 2;
     atoms.Atom = {atom("Fe1", "Fe", {0, 0, 0}), atom("O12345", "O", {0.5f, 0, 0})};
     atoms.Atom[0].X_Std = {0.0002f, 0, 0};
-    atoms.Atom[0].Vaviru = 123456.0f;  // too wide for F8.2
+    atoms.Atom[0].Vaviru = 123456.0f;  // too wide for F8.2: written whole
     atoms.Atom[0].Charge = 99999.99f;  // the largest that fits
     const Lines two = written([&](int unit) { Write_LMK_Atom_List(atoms, unit); });
     ASSERT_EQ(two.size(), 3u);
     EXPECT_TRUE(two[0].starts_with("!        Atom  Type")) << two[0];
     EXPECT_TRUE(two[1].starts_with("Atom       Fe1  Fe    0.00000(20)   0.00000")) << two[1];
-    EXPECT_NE(two[1].find("********99999.99"), std::string::npos) << two[1];
+    EXPECT_NE(two[1].find("   123456.00000000 99999.99   #"), std::string::npos) << two[1];
     EXPECT_TRUE(two[2].starts_with("Atom    O12345  O ")) << two[2];
 
     // An empty list: five header lines without a title, then "!  No atoms ...".
@@ -258,6 +258,66 @@ TEST_F(Lmk_Writer, fixtures_read_back_to_the_same_structure) {
                 EXPECT_EQ(b.U_Type, a.Thermal_Type == "aniso" ? "beta" : "none");
                 for (int k = 0; k < 3; ++k) EXPECT_NEAR(b.X[k], a.X[k], 5e-6);
             }
+        }
+    }
+}
+
+// Values whose value(su) text fills its 14 columns (negative ones with uncertainties of two
+// digits, as a 20 A cell gives for beta, coordinates to 1e-7) and spins and charges that fill
+// or pass F8.2: every one is written apart from its neighbours and the file reads back whole.
+TEST_F(Lmk_Writer, values_that_fill_their_columns_stay_apart_and_read_back) {
+    Cell_Type cell;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({20.123f, 21.456f, 22.789f}, {90, 90, 90}, cell, "A", Vec3<float>{0.002f, 0.002f, 0.003f},
+                                     Vec3<float>{0, 0, 0});
+    Symmetry_Group_Type group;
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P 21 21 21", group);
+    Site_Atom_List_Type atoms;
+    atoms.N_Atoms = 2;
+    atoms.Atom = {atom("C1", "C", {0.12345f, 0.23456f, 0.34567f}), atom("O1", "O", {-0.1234567f, 0.7654321f, -0.0012345f})};
+    Site_Atom_Type& c1 = atoms.Atom[0];
+    c1.X_Std = {0.00006f, 0.00007f, 0.00008f};
+    c1.Occ = 1.0f;
+    c1.Thermal_Type = "aniso";
+    c1.U_Type = "beta";
+    c1.U = {0.001170f, 0.001072f, 0.000988f, -0.0000613f, -0.0000529f, -0.000044f};
+    c1.U_Std = {0.000019f, 0.000017f, 0.000015f, 0.0000018f, 0.0000017f, 0.000012f};
+    c1.Vaviru = -1234.56f;  // fills F8.2
+    c1.Charge = -9999.99f;  // fills it too
+    Site_Atom_Type& o1 = atoms.Atom[1];
+    o1.X_Std = {0.0000012f, 0.0000018f, 0.0000015f};
+    o1.Biso = -12.346f;
+    o1.Biso_Std = 0.012f;
+    o1.Occ = 0.5f;
+    o1.Occ_Std = 0.0001f;
+    o1.Vaviru = 2.5e6f;  // beyond F8.2
+    o1.Charge = -2.0f;
+    const Lines lines = written([&](int unit) { Write_LMK(unit, cell, group, atoms); });
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    for (const std::string& l : lines) EXPECT_EQ(l.find(")-"), std::string::npos) << l;
+
+    Cell_Type cell2;
+    Symmetry_Group_Type group2;
+    Site_Atom_List_Type atoms2;
+    read_back(lines, cell2, group2, atoms2);
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(atoms2.N_Atoms, 2);
+    for (int i = 0; i < 2; ++i) {
+        const auto& a = atoms.Atom[std::size_t(i)];
+        const auto& b = atoms2.Atom[std::size_t(i)];
+        SCOPED_TRACE(a.Label);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(b.X[k], a.X[k], 6e-8);
+            EXPECT_NEAR(b.X_Std[k], a.X_Std[k], 1e-9);
+        }
+        EXPECT_NEAR(b.Biso, a.Biso, 1e-5);
+        EXPECT_NEAR(b.Biso_Std, a.Biso_Std, 1e-6);
+        EXPECT_NEAR(b.Occ_Std, a.Occ_Std, 1e-9);
+        EXPECT_FLOAT_EQ(b.Vaviru, a.Vaviru);
+        EXPECT_FLOAT_EQ(b.Charge, a.Charge);
+        EXPECT_EQ(b.Thermal_Type, a.Thermal_Type);
+        for (std::size_t k = 0; k < 6; ++k) {
+            EXPECT_NEAR(b.U[k], a.U[k], 1e-9) << k;
+            EXPECT_NEAR(b.U_Std[k], a.U_Std[k], 1e-9) << k;
         }
     }
 }

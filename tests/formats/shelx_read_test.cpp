@@ -425,8 +425,7 @@ TEST_F(Shelx, codes_decode_on_coordinates_occupancies_and_displacements) {
 }
 
 // Thirteen values on two FVAR lines: free variables 2 to 13 are read and every atom that uses
-// one is kept; an atom that names free variable 14, which no line defines, is the only one left
-// out, and it is noted.
+// one is kept.
 TEST_F(Shelx, free_variables_beyond_ten_keep_every_atom) {
     const auto lines = split(
         "CELL 0.71073 10 10 10 90 90 90\n"
@@ -436,7 +435,6 @@ TEST_F(Shelx, free_variables_beyond_ten_keep_every_atom) {
         "C1 1 0.1 0.2 0.3 21 0.02\n"
         "C11 1 0.1 0.2 0.3 111 0.02\n"
         "C13 1 0.1 0.2 0.3 -131 0.02\n"
-        "C14 1 0.1 0.2 0.3 141 0.02\n"
         "C0 1 0.1 0.2 0.3 11 121.0\n");
     Cell_Type cell;
     Symmetry_Group_Type group;
@@ -449,8 +447,36 @@ TEST_F(Shelx, free_variables_beyond_ten_keep_every_atom) {
     EXPECT_NEAR(atoms.Atom[2].Occ, 1.0f - 0.22f, 1e-6f);
     EXPECT_EQ(atoms.Atom[3].Label, "C0");
     EXPECT_NEAR(atoms.Atom[3].Uequiv, 0.21f, 1e-6f);
-    ASSERT_EQ(Shelx_Atom_Notes().size(), 1u);
-    EXPECT_EQ(Shelx_Atom_Notes()[0].line, 8);
+    EXPECT_TRUE(Shelx_Atom_Notes().empty());
+}
+
+// An atom tied to a free variable that no FVAR value defines (occupancy 21 with the scale factor
+// alone, Uiso 141 with thirteen values) cannot be placed: the structure is refused and the
+// message names the atom and its line, as cctbx refuses such a file, instead of a read that
+// succeeds without the atom.
+TEST_F(Shelx, an_atom_on_an_undefined_free_variable_refuses_the_structure) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"TITL t3\nCELL 0.71073 5 6 7 90 90 90\nLATT -1\nSFAC C H\nFVAR 1.0\n"
+         "C1 1 0.1 0.2 0.3 11.0 0.02\nH1A 2 0.15 0.25 0.35 11.0 -1.5\nC2 1 0.5 0.5 0.5 21.0 0.03\n"
+         "C3 1 0.6 0.5 0.5 11.0 0.03 0.03 0.03 0 0 0\nHKLF 4\nEND\n",
+         "The atom C2 (line 8) refers to free variable 2, which the FVAR lines do not define"},
+        {"CELL 0.71073 10 10 10 90 90 90\nSFAC C\nFVAR 1.0 0.11 0.12 0.13 0.14 0.15 0.16\n"
+         "FVAR 0.17 0.18 0.19 0.20 0.21 0.22\nC1 1 0.1 0.2 0.3 21 0.02\nC14 1 0.1 0.2 0.3 11 141\n",
+         "The atom C14 (line 6) refers to free variable 14, which the FVAR lines do not define"},
+    };
+    for (const auto& c : cases) {
+        Clear_Structure_File_Error();
+        const auto lines = split(c.text);
+        Cell_Type cell;
+        Symmetry_Group_Type group;
+        Site_Atom_List_Type atoms;
+        Read_Shelx_Structure(lines, int(lines.size()), cell, group, atoms);
+        EXPECT_TRUE(Structure_File_Error);
+        EXPECT_EQ(Structure_File_Error_Message, c.message);
+    }
 }
 
 // Every SFAC line, short or long form, in order: species 1 to 5 are C, H, N, O and D, and a rider

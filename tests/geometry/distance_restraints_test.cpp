@@ -188,6 +188,22 @@ TEST_F(Restraints, TooManyNeighboursKeepsAnEarlierFileAndWritesNoLoops) {
     EXPECT_EQ(out.find("loop_\n   _geom_bond"), std::string::npos);
 }
 
+// The file gets the name as asked for: a user's file whose name differs only in letter case is
+// another file and stays as it was.
+TEST_F(Restraints, FileOfTheSameNameInAnotherCaseIsLeftAlone) {
+    Scratch_Directory dir("case");
+    const Model m = silicon_oxygen();
+    {
+        std::ofstream mine("Mine.TRCF");
+        mine << "my own notes\n";
+    }
+    Write_Restraints_File(1.6f, 1.6f, m.cell, m.group, m.atoms, std::nullopt, 79, std::nullopt, "mine.trcf");
+    ASSERT_FALSE(Distance_Geometry_Error) << Distance_Geometry_Error_Message;
+    EXPECT_EQ(test_support::Read_File("Mine.TRCF"), "my own notes\n");
+    ASSERT_TRUE(fs::exists("mine.trcf"));
+    EXPECT_NE(test_support::Read_File("mine.trcf").find("restraints"), std::string::npos);
+}
+
 TEST_F(Restraints, UnopenableFileIsReported) {
     Scratch_Directory dir("unopenable");
     const Model m = silicon_oxygen();

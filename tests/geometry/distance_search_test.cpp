@@ -380,9 +380,11 @@ TEST(DistanceSearchAgainstGemmi, EveryAtomOfALargeMonoclinicStructure) {
     EXPECT_EQ(atoms, 300);
 }
 
-// Three structures where a search is easy to get wrong (an oblique triclinic cell with a short and
-// a long axis and atoms outside the cell, a C-centred cell with atoms on two-fold axes and
-// inversion centres, a rhombohedral group on hexagonal axes) against cctbx's pair_asu_table
+// Structures where a search is easy to get wrong (an oblique triclinic cell with a short and a
+// long axis and atoms outside the cell, a C-centred cell with atoms on two-fold axes and inversion
+// centres, a rhombohedral group on hexagonal axes, two origin-choice-1 groups whose inversion
+// centres lie away from the origin, where the shortest Ni-Ni contact of the orthorhombic one goes
+// through such a centre) against cctbx's pair_asu_table
 // (scripts/tests/distance_cctbx_fixture.py): the full sorted neighbour list of every atom, with each
 // neighbour's position, distance and uncertainty (numerical Jacobian over the coordinates and the
 // cell, the image's coordinates being the operator's image of its atom's).
@@ -418,6 +420,11 @@ std::vector<Structure> cctbx_structures() {
         {"rhombohedral", "R -3 m", {4.98f, 4.98f, 17.06f}, {90, 90, 120}, {0.001f, 0.001f, 0.003f}, {0, 0, 0}, 'A',
          {{"Ca", {0, 0, 0}, {0, 0, 0}}, {"C", {0, 0, 0.25f}, {0, 0, 0}}, {"O", {0.2578f, 0, 0.25f}, {0.0004f, 0, 0}}},
          3.6f, 0.0f},
+        {"origin1_orthorhombic", "P n n n:1", {5.1f, 5.3f, 5.5f}, {90, 90, 90}, {0.001f, 0.002f, 0.001f}, {0, 0, 0}, 'A',
+         {{"Ni", {0.11f, 0.22f, 0.33f}, {0.0003f, 0.0002f, 0.0004f}}, {"O", {0, 0, 0}, {0, 0, 0}}}, 4.0f, 0.0f},
+        {"origin1_tetragonal", "P 4/n:1", {6.2f, 6.2f, 4.1f}, {90, 90, 90}, {0.002f, 0.002f, 0.001f}, {0, 0, 0}, 'A',
+         {{"Ca", {0, 0.5f, 0.2f}, {0, 0, 0.0005f}}, {"O", {0.13f, 0.31f, 0.71f}, {0.0004f, 0.0003f, 0.0006f}}}, 3.5f,
+         0.0f},
     };
 }
 

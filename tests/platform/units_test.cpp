@@ -391,6 +391,41 @@ TEST_F(Units, OtherCaseMatchesAreWholeNamesOfFiles) {
     EXPECT_EQ(runtime::Resolve_File_Name(d + "/data.cif.BAK"), d + "/Data.Cif.bak");
 }
 
+// A file written from its start gets the name as spelled, so a user's file whose name differs
+// only in letter case stays as it was; appending, updating and reading take that file.
+TEST_F(Units, WritingAnewLeavesAFileOfAnotherCaseAlone) {
+    using runtime::Access;
+    using runtime::Status;
+    const struct {
+        const char* what;
+        runtime::Open_Options options;
+        const char* written;  // the file that holds "new" afterwards
+    } cases[] = {
+        {"replace", {Status::Replace, Access::Write}, "out.txt"},
+        {"unknown", {Status::Unknown, Access::Write}, "out.txt"},
+        {"new", {Status::New, Access::Write}, "out.txt"},
+        {"replace, read and write", {Status::Replace, Access::Read_Write}, "out.txt"},
+        {"append", {Status::Unknown, Access::Write, runtime::Form::Formatted, true}, "OUT.TXT"},
+        {"update in place", {Status::Old, Access::Read_Write}, "OUT.TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir / "out.txt");
+        Make("OUT.TXT", "mine\n");
+        ASSERT_TRUE(runtime::Open(20, (dir / "out.txt").string(), c.options).ok());
+        ASSERT_TRUE(runtime::Write_Line(20, "new").ok());
+        ASSERT_TRUE(runtime::Close(20).ok());
+        const std::string other = std::string(c.written) == "out.txt" ? "OUT.TXT" : "out.txt";
+        EXPECT_NE(Slurp(dir / c.written).find("new\n"), std::string::npos);
+        if (other == "OUT.TXT") EXPECT_EQ(Slurp(dir / other), "mine\n");
+        else EXPECT_FALSE(fs::exists(dir / other));
+    }
+    // Reading still finds the file in another case.
+    ASSERT_TRUE(runtime::Open(20, (dir / "out.txt").string()).ok());
+    std::string line;
+    ASSERT_TRUE(runtime::Read_Line(20, line).ok());
+}
+
 // A kept listing serves the look-ups of its scope; a file the thread opens for writing is seen
 // at once, and after the scope every look-up lists its folder again.
 TEST_F(Units, KeptListingsSeeFilesWrittenMeanwhile) {
