@@ -468,6 +468,25 @@ TEST_F(GeometrySession, ReciprocalSpaceValuesWithAndWithoutWavelength) {
     EXPECT_NEAR(two_theta_read, 2 * theta, 2e-5);
 }
 
+TEST_F(GeometrySession, AQuotedSlashFormAtThePromptComputesItsOwnValue) {
+    // An earlier STL line must not stand in for the quoted form's result.
+    ASSERT_EQ(Run_Prompt("CELL 5 5 5 90 90 90\nWAVE 1.5406\nSTL 0.1\n'SINTHETA/WAVE' 0.2\n"), 0);
+    const std::size_t quoted = screen_.find("Input command: 'SINTHETA/WAVE' 0.2");
+    ASSERT_NE(quoted, std::string::npos) << screen_;
+    const std::string after = screen_.substr(quoted);
+    EXPECT_EQ(after.find("Error reading"), std::string::npos) << after;
+    // d = 1 / (2 sin(theta)/lambda), 2theta = 2 asin(lambda sin(theta)/lambda).
+    const std::string head = "        0.20000        " + F(4 * Pi * 0.2, 7, 5) + "        " + F(1 / (2 * 0.2), 7, 5);
+    const std::size_t row = after.find(head);
+    ASSERT_NE(row, std::string::npos) << after;
+    std::istringstream values(after.substr(row + head.size(), 60));
+    double dstar = 0, theta = 0, two_theta = 0;
+    values >> dstar >> theta >> two_theta;
+    EXPECT_NEAR(two_theta, 2 * std::asin(1.5406 * 0.2) * 180 / Pi, 2e-5);
+    EXPECT_NEAR(two_theta, 35.892, 1e-3);
+    EXPECT_EQ(after.find("        0.10000 "), std::string::npos) << after;
+}
+
 TEST_F(GeometrySession, AnglesBetweenDirectAndReciprocalVectors) {
     ASSERT_EQ(Run_File("CELL 5 6 7 90 100 90\nDIR_ANG 1 0 0 0 0 1\nREC_ANG 1 0 0 0 0 1\nEND\n"), 0);
     Expect_Line(" -> Vector 1:   1.0000  0.0000  0.0000 Length:   5.0000 A");
