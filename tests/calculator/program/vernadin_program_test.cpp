@@ -102,6 +102,19 @@ TEST_F(VernadinProgram, SettingsFileShortcutAndStartMenu) {
     EXPECT_TRUE(Screen_Has("      >> Input command: DIST C1 C2\n"));
 }
 
+// The editor of the settings starts for an EDIT line that names a file that exists, and only
+// for it: a missing file or a line without a name after a good EDIT starts nothing.
+TEST_F(VernadinProgram, OnlyAnAcceptedEditLineStartsTheEditor) {
+    Write_File("editor.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\" >> started.txt; done\n");
+    ASSERT_EQ(::chmod("editor.sh", 0755), 0);
+    Write_File("vernadin.ini", "[EXTERNAL APPLICATIONS]\neditor = " + (fs::current_path() / "editor.sh").string() + "\n");
+    Write_File("Notes.txt", "x\n");
+    ASSERT_EQ(Run({}, "EDIT Notes.txt\nEDIT missing.txt\nEDIT Notes.txt\nEDIT\nquit\n0\n"), 0);
+    EXPECT_TRUE(Screen_Has(" >>> missing.txt does not exist !"));
+    EXPECT_TRUE(Screen_Has("  Warning: Argument(s) is(are) mandatory for EDIT keyword ..."));
+    EXPECT_EQ(Read_File("started.txt"), "[Notes.txt]\n[Notes.txt]\n");
+}
+
 TEST_F(VernadinProgram, TenArgumentsAreRefused) {
     const std::vector<std::string> ten(10, "a");
     EXPECT_NE(Run(ten, "\n"), 0);
