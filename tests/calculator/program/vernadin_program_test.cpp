@@ -102,6 +102,19 @@ TEST_F(VernadinProgram, SettingsFileShortcutAndStartMenu) {
     EXPECT_TRUE(Screen_Has("      >> Input command: DIST C1 C2\n"));
 }
 
+// A shortcut of the settings is matched whatever the case it is written or typed in.
+TEST_F(VernadinProgram, ShortcutsMatchInAnyCase) {
+    Write_File("vernadin.ini", "[USER SHORTCUTS]\nd = CELL 5 5 5 90 90 90\nWv = WAVE 1.5406\n");
+    ASSERT_EQ(Run({}, "d\nD\nwV 2\nquit\n0\n"), 0);
+    EXPECT_FALSE(Screen_Has("Unknown")) << screen_;
+    std::size_t cells = 0;
+    for (std::size_t at = screen_.find(">> Input command: CELL 5 5 5 90 90 90\n"); at != std::string::npos;
+         at = screen_.find(">> Input command: CELL 5 5 5 90 90 90\n", at + 1))
+        ++cells;
+    EXPECT_EQ(cells, 2u);
+    EXPECT_TRUE(Screen_Has(">> Input command: WAVE 1.5406\n"));
+}
+
 // The editor of the settings starts for an EDIT line that names a file that exists, and only
 // for it: a missing file or a line without a name after a good EDIT starts nothing.
 TEST_F(VernadinProgram, OnlyAnAcceptedEditLineStartsTheEditor) {
