@@ -115,6 +115,16 @@ TEST_F(VernadinProgram, ShortcutsMatchInAnyCase) {
     EXPECT_TRUE(Screen_Has(">> Input command: WAVE 1.5406\n"));
 }
 
+// SETTING shows a user matrix of the settings file with the elements it has: 0.5 is 1/2, as
+// LST_MATRIX lists it (0.50000), not "0.".
+TEST_F(VernadinProgram, SettingShowsTheUserMatrixAsRead) {
+    Write_File("vernadin.ini", "[USER TRANSFORMATION MATRICES]\nmat_1 = 0 0.5 0.5 0.5 0 0.5 0.5 0.5 0 ! F to P\n");
+    ASSERT_EQ(Run({}, "SETTING\nLST_MATRIX\nquit\n0\n"), 0);
+    EXPECT_TRUE(Screen_Has("     > MAT_1                      =   0. 1/2 1/2   1/2 0. 1/2   1/2 1/2 0.   !  F to P\n"))
+        << screen_;
+    EXPECT_TRUE(Screen_Has("       0.00000   0.50000   0.50000"));
+}
+
 // The editor of the settings starts for an EDIT line that names a file that exists, and only
 // for it: a missing file or a line without a name after a good EDIT starts nothing.
 TEST_F(VernadinProgram, OnlyAnAcceptedEditLineStartsTheEditor) {
