@@ -43,8 +43,11 @@ void Write_Adp() {
     Shared_State().KEYWORD_FLAGS.KEYWORD_ATOM_LIST = false;
 }
 
-// The file name is kept as typed: file names are case-sensitive here.
+// The file name is kept as typed: file names are case-sensitive here. Only a line that names
+// a file that exists starts the editor: a refused line (no name, a missing file) leaves the
+// flag down, so the editor is never started again on an empty name or on the earlier file.
 void Edit() {
+    Shared_State().KEYWORD_FLAGS.KEYWORD_EDIT = false;
     if (Shared_State().KEYWORD_LINE.NB_ARG == 0) {
         CHECK_ARG("0", "EDIT");
         return;

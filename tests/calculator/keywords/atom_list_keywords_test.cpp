@@ -60,12 +60,13 @@ TEST_F(AtomListKeywords, EditNeedsAFileThatExists) {
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_EDIT);
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.EDIT_FILE_NAME, "Notes_Of.Sample.txt");  // as typed
 
-    // A missing file blanks the name and leaves the flag as it was.
+    // After a good EDIT, a missing file blanks the name and a line without one asks for it:
+    // neither leaves the flag up for the editor to start again.
     EXPECT_EQ(Screen_Of({"EDIT missing.txt"}), Framed(" >>> missing.txt does not exist !"));
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.EDIT_FILE_NAME, "");
-    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_EDIT);
-    SetUp();
-    Screen_Of({"EDIT missing.txt"});
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_EDIT);
+    EXPECT_EQ(Screen_Of({"edit Notes_Of.Sample.txt"}), "");
+    EXPECT_EQ(Screen_Of({"EDIT"}), Framed("  Warning: Argument(s) is(are) mandatory for EDIT keyword ..."));
     EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_EDIT);
 }
 

@@ -102,6 +102,42 @@ TEST_F(VernadinProgram, SettingsFileShortcutAndStartMenu) {
     EXPECT_TRUE(Screen_Has("      >> Input command: DIST C1 C2\n"));
 }
 
+// A shortcut of the settings is matched whatever the case it is written or typed in.
+TEST_F(VernadinProgram, ShortcutsMatchInAnyCase) {
+    Write_File("vernadin.ini", "[USER SHORTCUTS]\nd = CELL 5 5 5 90 90 90\nWv = WAVE 1.5406\n");
+    ASSERT_EQ(Run({}, "d\nD\nwV 2\nquit\n0\n"), 0);
+    EXPECT_FALSE(Screen_Has("Unknown")) << screen_;
+    std::size_t cells = 0;
+    for (std::size_t at = screen_.find(">> Input command: CELL 5 5 5 90 90 90\n"); at != std::string::npos;
+         at = screen_.find(">> Input command: CELL 5 5 5 90 90 90\n", at + 1))
+        ++cells;
+    EXPECT_EQ(cells, 2u);
+    EXPECT_TRUE(Screen_Has(">> Input command: WAVE 1.5406\n"));
+}
+
+// SETTING shows a user matrix of the settings file with the elements it has: 0.5 is 1/2, as
+// LST_MATRIX lists it (0.50000), not "0.".
+TEST_F(VernadinProgram, SettingShowsTheUserMatrixAsRead) {
+    Write_File("vernadin.ini", "[USER TRANSFORMATION MATRICES]\nmat_1 = 0 0.5 0.5 0.5 0 0.5 0.5 0.5 0 ! F to P\n");
+    ASSERT_EQ(Run({}, "SETTING\nLST_MATRIX\nquit\n0\n"), 0);
+    EXPECT_TRUE(Screen_Has("     > MAT_1                      =   0. 1/2 1/2   1/2 0. 1/2   1/2 1/2 0.   !  F to P\n"))
+        << screen_;
+    EXPECT_TRUE(Screen_Has("       0.00000   0.50000   0.50000"));
+}
+
+// The editor of the settings starts for an EDIT line that names a file that exists, and only
+// for it: a missing file or a line without a name after a good EDIT starts nothing.
+TEST_F(VernadinProgram, OnlyAnAcceptedEditLineStartsTheEditor) {
+    Write_File("editor.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\" >> started.txt; done\n");
+    ASSERT_EQ(::chmod("editor.sh", 0755), 0);
+    Write_File("vernadin.ini", "[EXTERNAL APPLICATIONS]\neditor = " + (fs::current_path() / "editor.sh").string() + "\n");
+    Write_File("Notes.txt", "x\n");
+    ASSERT_EQ(Run({}, "EDIT Notes.txt\nEDIT missing.txt\nEDIT Notes.txt\nEDIT\nquit\n0\n"), 0);
+    EXPECT_TRUE(Screen_Has(" >>> missing.txt does not exist !"));
+    EXPECT_TRUE(Screen_Has("  Warning: Argument(s) is(are) mandatory for EDIT keyword ..."));
+    EXPECT_EQ(Read_File("started.txt"), "[Notes.txt]\n[Notes.txt]\n");
+}
+
 TEST_F(VernadinProgram, TenArgumentsAreRefused) {
     const std::vector<std::string> ten(10, "a");
     EXPECT_NE(Run(ten, "\n"), 0);
