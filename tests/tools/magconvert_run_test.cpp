@@ -347,6 +347,54 @@ TEST_F(Magconvert_Run, ImpossibleCellsWriteNoControlFile) {
     EXPECT_TRUE(No_Temporary_Files());
 }
 
+// Instrument values that a control file cannot carry (not finite, impossible, or filling their
+// field so that the line no longer reads) stop the conversion with the line named: status 1,
+// no control file written, an earlier one kept. The last line of a keyword decides.
+TEST_F(Magconvert_Run, UnusableInstrumentValuesWriteNoControlFile) {
+    Copy_Example("c.mcif");
+    const std::string wavelength = "the wavelength must be a number above 0 and below 10, as the control file holds it";
+    const std::string angles = "the first angle, the step and the last angle must be numbers the control file holds, "
+                               "the step above 0 and the first angle below the last";
+    const std::string resolution = "U, V, W, X and Y must be numbers the control file holds (above -100 and below 1000)";
+    const struct {
+        const char* file;
+        std::string message;  // empty: the control file is written
+        const char* line11;   // its first two wavelength fields
+    } cases[] = {
+        {"lambda nan\n", "line 1 (lambda nan): " + wavelength, ""},
+        {"  LAMBDA 1e39\n", "line 1 (  LAMBDA 1e39): " + wavelength, ""},
+        {"lambda -1.5\n", "line 1 (lambda -1.5): " + wavelength, ""},
+        {"lambda 0\n", "line 1 (lambda 0): " + wavelength, ""},
+        {"lambda 10\n", "line 1 (lambda 10): " + wavelength, ""},  // 10.000000 fills F9.6
+        {"thrange 2 0 130\n", "line 1 (thrange 2 0 130): " + angles, ""},
+        {"thrange 130 0.02 2\n", "line 1 (thrange 130 0.02 2): " + angles, ""},
+        {"instrm 1\nthrange 2 0.02 inf\n", "line 2 (thrange 2 0.02 inf): " + angles, ""},
+        {"uvwxy 0.1 -0.2 nan 0 0\n", "line 1 (uvwxy 0.1 -0.2 nan 0 0): " + resolution, ""},
+        {"lambda nan\nlambda 1.54\n", "", " 1.540000 1.540000"},
+        {"lambda 9.99\n", "", " 9.990000 9.990000"},
+        {"lambda abc\n", "", " 1.560000 1.560000"},  // unreadable: back to the default
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Write_Text("inst_rcf.inf", c.file);
+        Write_Text("c.rcf", "the user's own control file\n");
+        std::string out;
+        if (c.message.empty()) {
+            EXPECT_EQ(Run({"c"}, out), Magconvert::Exit_Success) << out;
+            EXPECT_EQ(out, Written("c.rcf"));
+            std::ifstream in("c.rcf");
+            std::string line;
+            for (int i = 0; i < 11; ++i) std::getline(in, line);
+            EXPECT_EQ(line.substr(0, 18), c.line11);
+        } else {
+            EXPECT_EQ(Run({"c"}, out), Magconvert::Exit_Failed);
+            EXPECT_EQ(out, " => The instrument file inst_rcf.inf, " + c.message + "\n");
+            EXPECT_EQ(test_support::Read_File("c.rcf"), "the user's own control file\n");
+        }
+    }
+    EXPECT_TRUE(No_Temporary_Files());
+}
+
 // A failed reading leaves an earlier control file of the same name as it was; a control file
 // that cannot take its name leaves no temporary file behind.
 TEST_F(Magconvert_Run, EarlierControlFileKept) {
