@@ -169,6 +169,24 @@ TEST_F(Magconvert_Run, CurrentNamesConvertAndSuperspaceIsRefused) {
     ASSERT_EQ(Run({"MnF2"}, out), Magconvert::Exit_Success) << out;
     EXPECT_EQ(test_support::Read_File("MnF2.rcf"), reference);
 
+    // With the further items such files hold (the displacement type among the atom items, the
+    // symmetry forms of the sites and moments after them): the same atoms and moment.
+    std::string fuller = text;
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"_atom_site_fract_z\n", "_atom_site_fract_z\n_atom_site_adp_type\n"},
+             {"_atom_site_occupancy\n", "_atom_site_occupancy\n_atom_site_fract_symmform\n"},
+             {" 0.00000 0.00000 0.00000 1.0\n", " 0.00000 0.00000 0.00000 Uiso 1.0 0,0,0\n"},
+             {" 0.30500 0.30500 0.00000 1.0\n", " 0.30500 0.30500 0.00000 Uiso 1.0 Dx,Dx,0\n"},
+             {"_atom_site_moment.crystalaxis_z\n", "_atom_site_moment.crystalaxis_z\n_atom_site_moment.symmform\n"},
+             {"Mn1 0.0 0.0 5.0\n", "Mn1 0.0 0.0 5.0 0,0,mz\n"}}) {
+        ASSERT_NE(fuller.find(from), std::string::npos) << from;
+        fuller.replace(fuller.find(from), from.size(), to);
+    }
+    Write_Text("MnF2.mcif", fuller);
+    fs::remove("MnF2.rcf");
+    ASSERT_EQ(Run({"MnF2"}, out), Magconvert::Exit_Success) << out;
+    EXPECT_EQ(test_support::Read_File("MnF2.rcf"), reference);
+
     Write_Text("mod.mcif", text + "\n_cell_modulation_dimension 1\n");
     EXPECT_EQ(Run({"mod"}, out), Magconvert::Exit_Failed);
     EXPECT_NE(out.find(" The MCIF file mod.mcif describes a modulated structure in superspace: superspace files are not read"),
