@@ -119,4 +119,30 @@ TEST(Refx_Pattern_Files, EachPatternTakesItsBankOfAMultiBankFile) {
     }
 }
 
+// A file of the 400-point scan (Ins 2) as its instrument writes it: five heading lines, then 40
+// lines of the angle theta of the line's first point (F7.3) and ten counts (six columns each),
+// here integer counts without a decimal point, up to 6000.
+TEST(Refx_Pattern_Files, FourHundredPointScanTakesTenCountsFromEveryLine) {
+    test_support::Scratch_Directory dir("refx_ins2", true);
+    auto count = [](int i) { return 150 + (37 * i) % 5851; };  // point i = 1 .. 400
+    std::string file = " 12-MAR-86 Test diffractometer\nStandard sample\n    1234    5678\nWavelength 1.5940 A\nGe 335\n";
+    for (int k = 0; k < 40; ++k) {
+        file += Text_Of("%7.3f", 5.0 + k);
+        for (int j = 1; j <= 10; ++j) file += Text_Of("%6.0f", count(10 * k + j));
+        file += "\n";
+    }
+    ASSERT_EQ(Run_Job("scan", "cubic_data_file.rcf", "scan.dat", file, 2), 0) << test_support::Read_File("stdout.txt");
+    EXPECT_NE(Range_Line(test_support::Read_Lines("scan.out"), 1)
+                  .find("2Thmin:      10.000000  2Thmax:      89.800003  Step:       0.200000  No. of points:    400"),
+              std::string::npos);
+    const std::vector<Point> points = Profile_Points("scan.prf");
+    ASSERT_EQ(points.size(), 400u);
+    for (int i = 1; i <= 400; ++i) {
+        // the two end points take their neighbours' counts
+        const int expected = i == 1 ? count(2) : i == 400 ? count(399) : count(i);
+        EXPECT_NEAR(points[std::size_t(i - 1)].x, 10.0 + 0.2 * (i - 1), 1e-3) << i;
+        EXPECT_NEAR(points[std::size_t(i - 1)].y, expected, 0.01) << i;
+    }
+}
+
 }  // namespace
