@@ -145,4 +145,54 @@ TEST(Refx_Pattern_Files, FourHundredPointScanTakesTenCountsFromEveryLine) {
     }
 }
 
+// Raw counts in one block (Ins -4, date OCT85), corrected for the dead time and normalised to
+// the reference monitor M0 of line 2: with M0 given, each point is M0 (R/D - b)/N (R = C/t,
+// D = 1 - 2.4621e-6 R, N = M - m0); a reference monitor of 0, blank or negative, which would
+// flatten every point to 1, stops the job with the reason.
+TEST(Refx_Pattern_Files, DatedBlocksAreNormalisedToAPositiveReferenceMonitor) {
+    const double t = 10.0, m0 = 100.0, b = 2.0;
+    auto counts = [](int i) { return 1000.0 + 10.0 * i; };
+    auto monitor = [](int i) { return 10100.0 + 3.0 * i; };
+    std::string points;
+    for (int i = 0; i <= 100; ++i)
+        points += std::string(24, ' ') + Text_Of("%7.0f", counts(i)) + " " + Text_Of("%7.0f", monitor(i)) + "\n";
+    std::string block;
+    for (double v : {10.0, 0.1, 20.0}) block += Text_Of("%8.3f", v);
+    for (double v : {t, m0, b}) block += Text_Of("%8.0f", v);
+    struct Case {
+        const char* name;
+        const char* line2;
+        double reference;  // 0: the job is refused
+    };
+    const Case cases[] = {
+        {"given", "       1  10000.         0", 10000.0},
+        {"zero", "       1      0.         0", 0.0},
+        {"blank", "       1", 0.0},
+        {"negative", "       1 -10000.         0", 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::Scratch_Directory dir("refx_dated_blocks", true);
+        const std::string file = "OCT85 one block of raw counts\n" + std::string(c.line2) + "\n" + block + "\n" + points;
+        const int status = Run_Job("blocks", "cubic_data_file.rcf", "blocks.dat", file, -4);
+        const std::string screen = test_support::Read_File("stdout.txt");
+        if (c.reference == 0.0) {
+            EXPECT_EQ(status, 1);
+            EXPECT_NE(screen.find(" => The reference monitor of the data file (line 2, columns 9-16) is "), std::string::npos)
+                << screen;
+            EXPECT_NE(screen.find("it must be positive"), std::string::npos) << screen;
+            EXPECT_FALSE(fs::exists("blocks.prf"));
+            continue;
+        }
+        ASSERT_EQ(status, 0) << screen;
+        const std::vector<Point> p = Profile_Points("blocks.prf");
+        ASSERT_EQ(p.size(), 101u);
+        for (int i = 0; i <= 100; ++i) {
+            const double rate = counts(i) / t, dead = 1.0 - 2.4621e-6 * rate;
+            EXPECT_NEAR(p[std::size_t(i)].x, 10.0 + 0.1 * i, 1e-3) << i;
+            EXPECT_NEAR(p[std::size_t(i)].y, c.reference * (rate / dead - b) / (monitor(i) - m0), 0.01) << i;
+        }
+    }
+}
+
 }  // namespace
