@@ -580,4 +580,40 @@ TEST(Refx_Operator_Lists, ATypoInAMomentTextIsRefusedAtItsLine) {
     }
 }
 
+// A domain operator of a MAGDOM line is a moment operator (u,v,w and a number), of MAGDOMT an
+// operator with its translation (x,y,z): one that does not read (x,y,z on a MAGDOM line was
+// taken as the zero matrix) stops the reading with the phase, the line and its number.
+TEST(Refx_Operator_Lists, ADomainOperatorThatDoesNotReadIsRefusedAtItsLine) {
+    test_support::Scratch_Directory dir("refx_operator_lists_domain_operator", true);
+    const std::string original = test_support::Read_File(fs::path(REFINORA_RCF_DATA) / "magnetic_basis_functions.rcf");
+    fs::copy_file(fs::path(REFINORA_RCF_DATA) / "magnetic_basis_functions.dat", "magnetic_basis_functions.dat");
+    const std::size_t line = std::size_t(std::count(original.begin(), original.begin() + original.find("Mn magnetic phase\n"), '\n')) + 3;
+    struct Case {
+        const char* lines;
+        const char* said;  // empty: the job runs
+    } cases[] = {
+        {"MAGDOM u,v,w,0 : 0.6 0.0\nMAGDOM -u,-v,-w,0 : 0.4 0.0", ""},
+        {"MAGDOMT -x,-y,-z+1/2 : 0.6 0.0", ""},
+        {"MAGDOM x,y,z,0 : 0.6 0.0", "'MAGDOM x,y,z,0 : 0.6 0.0' (Invalid character... x in Sym. Op.)"},
+        {"MAGDOM u,v,q,0 : 0.6 0.0", "'MAGDOM u,v,q,0 : 0.6 0.0' (Invalid character... q in Sym. Op.)"},
+        {"MAGDOMT u,v,w : 0.6 0.0", "'MAGDOMT u,v,w : 0.6 0.0' (Invalid character... u in operator string)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        std::string rcf = original;
+        ASSERT_TRUE(test_support::Replace_First(rcf, "Mn magnetic phase\n",
+                                                "Mn magnetic phase\nCOMMANDS\n" + std::string(c.lines) + "\nEND COMMANDS\n"));
+        std::ofstream("magnetic_basis_functions.rcf", std::ios::binary) << rcf;
+        const int status = test_support::Run_Program(REFX_PROGRAM, {"magnetic_basis_functions"});
+        const std::string out = test_support::Read_File("stdout.txt");
+        if (std::string(c.said).empty()) {
+            EXPECT_EQ(status, 0) << out;
+            continue;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(Contains(out, " =>  Error in the domain operator of phase  1: " + std::string(c.said) + "\n")) << out;
+        EXPECT_TRUE(Contains(out, " => Please check your input file at line: " + std::to_string(line) + " !")) << out;
+    }
+}
+
 }  // namespace
