@@ -250,7 +250,7 @@ TEST_F(SettingsParameterSections, Options) {
         {"Cartesian frame C", "[OPTIONS]\ncartesian_frame%type = C\n",
          [&] {
              EXPECT_EQ(s.cartesian_frame.type, "C");
-             EXPECT_EQ(s.cartesian_frame.axis_text, "x // c");
+             EXPECT_EQ(s.cartesian_frame.axis_text, "z // c");
          }},
         {"Cartesian frame A changes nothing, the underscore spelling matches no key",
          "[OPTIONS]\ncartesian_frame%type = A\ncartesian_frame_type = c\n",
