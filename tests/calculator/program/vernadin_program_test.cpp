@@ -75,6 +75,34 @@ TEST_F(VernadinProgram, MenuKeywordListNamesItsFile) {
     EXPECT_TRUE(Screen_Has("   VERNADIN keys stored in vernadin_keys.txt file."));
 }
 
+// KEY at the input-file prompt (menu choice 2) writes the keyword list whole in
+// vernadin_keys.txt and says so; a file that cannot be written is told and the run fails. A job
+// file whose name begins with a prompt word is run.
+TEST_F(VernadinProgram, KeyAtTheInputFilePromptWritesTheKeywordFile) {
+    ASSERT_EQ(Run({}, "quit\n2\nKEY\n"), 0);
+    ASSERT_TRUE(fs::exists("vernadin_keys.txt"));
+    const std::string keys = Read_File("vernadin_keys.txt");
+    EXPECT_NE(keys.find("       . ABSENT_HKL\n"), std::string::npos) << keys.substr(0, 400);
+    EXPECT_NE(keys.find("       . WRITE_SG\n"), std::string::npos);
+    EXPECT_TRUE(Screen_Has("   VERNADIN keys stored in vernadin_keys.txt file."));
+    EXPECT_NE(Read_File("vernadin.log").find("   VERNADIN keys stored in vernadin_keys.txt file."), std::string::npos);
+
+    fs::remove("vernadin_keys.txt");
+    fs::create_directory("vernadin_keys.txt");
+    ASSERT_EQ(Run({}, "quit\n2\nkeys\n"), 1);
+    EXPECT_FALSE(Screen_Has("keys stored")) << screen_;
+    EXPECT_TRUE(Screen_Has("   !! The keyword list could not be written in vernadin_keys.txt")) << screen_;
+    EXPECT_TRUE(fs::is_directory("vernadin_keys.txt"));
+
+    for (const std::string job : {"keytest", "manganese", "helpdesk", "exits"}) {
+        SCOPED_TRACE(job);
+        Write_File(job + ".lmk", "WAVE 1.2\n");
+        ASSERT_EQ(Run({}, "quit\n2\n" + job + "\n0\n"), 0);
+        EXPECT_TRUE(Screen_Has("    Input VERNADIN file: " + job + ".lmk\n")) << screen_;
+        EXPECT_TRUE(Screen_Has("    > WAVELENGTH (A):   1.20000\n"));
+    }
+}
+
 TEST_F(VernadinProgram, EndingWords) {
     struct Case {
         std::string line;
