@@ -391,6 +391,19 @@ TEST_F(VernadinProgram, ARefusedCalculationEndsTheJobWithStatusOne) {
 // Named on the command line, a keyword file runs line by line: each HKL, SF_HKL or DIST line
 // lists its own request once (the list no longer grows and reruns). Chosen at menu choice 2,
 // the same file is read whole and its requests form one listing each.
+// A job whose 1001st ATOM line is refused (the list holds 1000 atoms) has not run as written:
+// it ends with status 1 and says why.
+TEST_F(VernadinProgram, ARefusedAtomLineFailsTheJob) {
+    std::string job = "CELL 10 10 10 90 90 90\nSPGR P 1\n";
+    for (int i = 1; i <= 1000; ++i) job += "ATOM C" + std::to_string(i) + " C 0.1 0.2 0.3\n";
+    Write_File("full.lmk", job);
+    ASSERT_EQ(Run({"full"}, ""), 0);
+    Write_File("over.lmk", job + "ATOM C1001 C 0.1 0.2 0.3\n");
+    ASSERT_EQ(Run({"over"}, ""), 1);
+    EXPECT_TRUE(Screen_Has("    ! The atom list holds 1000 atoms at the most: ATOM C1001 is not added !\n"));
+    EXPECT_TRUE(Screen_Has(" >>> 1 keyword line of the job could not be read (see above): the job ends with status 1."));
+}
+
 TEST_F(VernadinProgram, EachListKeywordLineOfAKeywordFileIsListedOnce) {
     Write_File("nacl.lmk",
                "SPGR F m -3 m\nCELL 5.64 5.64 5.64 90 90 90\nATOM Na1 NA 0 0 0 1.0\nATOM Cl1 CL 0.5 0.5 0.5 1.0\n"
