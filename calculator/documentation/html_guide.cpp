@@ -444,8 +444,12 @@ void CREATE_VERNADIN_HTML_GUIDE() {
     WRITE_INFO("   The VERNADIn user's guide (" + std::string(Guide_File) + ") in HTML format has been created.");
     WRITE_INFO("");
 
-    // Show it in the browser when asked.
-    if (Shared_State().COMMAND_LINE_FLAGS.MAN_HTML_BROWSE && s.MY_BROWSER.defined) LAUNCH_BROWSER(Guide_File);
+    // Show it in the browser when asked; without a browser to start, say so.
+    if (!Shared_State().COMMAND_LINE_FLAGS.MAN_HTML_BROWSE) return;
+    if (s.MY_BROWSER.defined)
+        LAUNCH_BROWSER(Guide_File);
+    else
+        WRITE_INFO_FRAMED("  No browser defined in the VERNADIN.ini setting file .");
 }
 
 }  // namespace Calculator
