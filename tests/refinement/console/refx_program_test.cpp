@@ -459,6 +459,31 @@ TEST(Refx_Program, WriteProtectedControlFileRefines) {
     EXPECT_TRUE(Contains(test_support::Read_File("pbso4.new"), "! Current global Chi2"));
 }
 
+// The job PBSO4 reads pbso4.rcf and pbso4.dat (found in any case), but writes its outputs under
+// its own spelling: a read-only pbso4.rcf does not send the refined file (Rcf 1) to PBSO4.new,
+// and a CIF pbso4.cif of the user's gets no backup when the job writes PBSO4.cif (Rpa -1);
+// both are left as they were.
+TEST(Refx_Program, AFileOfTheOutputsNameInAnotherCaseIsLeftAlone) {
+    test_support::Scratch_Directory dir("refx_other_case", true);
+    Copy_Example("pbso4", true, 2);
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   1   0   0   0   0   0   0  -1   0   0   0   0   0"));
+    const std::string rcf = test_support::Read_File("pbso4.rcf");
+    fs::permissions("pbso4.rcf", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string theirs = "data_mine\n_cell_length_a 5.0\n";
+    test_support::Write_File("pbso4.cif", theirs);
+
+    ASSERT_EQ(Run_Refx({"PBSO4"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(test_support::Read_File("PBSO4.rcf"), "! Current global Chi2")) << out;
+    EXPECT_FALSE(fs::exists("PBSO4.new"));
+    EXPECT_FALSE(Contains(out, "write-protected")) << out;
+    EXPECT_EQ(test_support::Read_File("pbso4.rcf"), rcf);
+    EXPECT_TRUE(Contains(test_support::Read_File("PBSO4.cif"), "Refinora-generated CIF output file"));
+    EXPECT_EQ(test_support::Read_File("pbso4.cif"), theirs);
+    EXPECT_FALSE(fs::exists("pbso4.cif.bak"));
+    EXPECT_FALSE(Contains(out, "was not written by Refinora")) << out;
+}
+
 // The control file is an input: a listing or summary that is a link to it (symbolic or hard)
 // is refused before a byte is written, naming both files, and the control file stays as it was.
 // A data file that does not exist stops the job before any output is created, so that an output
