@@ -347,6 +347,79 @@ TEST(Refx_Program, BadInputEndsWithAClearLineAndNonZeroStatus) {
     EXPECT_TRUE(Contains(out, " => Error opening file: absent.rcf Unit: 1 (not found)")) << out;
 }
 
+// A real in the control file that no real can hold (NaN, or a number beyond single precision,
+// which reads as infinity) stops the reading at its line, as an integer out of range does: a
+// NaN weight once made the two-pattern job end in "Strong DIVERGENCE" advising lower
+// relaxation factors, Biso 1e39 in "Divergence" and lambda1 1e39 in "NO REFLECTIONS FOUND",
+// with the value never named.
+TEST(Refx_Program, ARealNoRealCanHoldStopsTheReadingAtItsLine) {
+    test_support::Scratch_Directory dir("refx_unfinite_reals", true);
+    struct Case {
+        const char* name;
+        bool two_patterns;  // the two-pattern series file, else the example
+        const char* from;   // a text of the file and what replaces it
+        const char* to;
+        const char* message;
+        int line;
+    } cases[] = {
+        {"W_PAT nan", true, "W_PAT   1.000   1.000", "W_PAT   nan   1.000",
+         " The weight (W_PAT) of pattern 1 is no finite real (NaN, or beyond single precision)", 3},
+        {"W_PAT 1e39", true, "W_PAT   1.000   1.000", "W_PAT   1.0   1e39",
+         " The weight (W_PAT) of pattern 2 is no finite real (NaN, or beyond single precision)", 3},
+        {"WGHT nan", false, "   0   7   1   0   2   0   1   0   0   0   0   0   0   0   0   0   0   0   0\n",
+         "   0   7   1   0   2   0   1   0   3   0   0   0   0   0   0   0   0   0   0\nWGHT  nan 0 0 0 0 0.33\n",
+         " The WGHT coefficient 1 of pattern 1 is no finite real (NaN, or beyond single precision)", 4},
+        {"Biso 1e39", false, "0.16500  1.00000", "0.16500  1e39   ",
+         " Value out of range in the data line: item 6 is no finite real (NaN, or beyond single precision)", 35},
+        {"lambda1 1e39", false, " 1.540560 1.544390", " 1e39     1.544390",
+         " Value out of range in the data line: item 1 is no finite real (NaN, or beyond single precision)", 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        std::string code = "pbso4";
+        if (c.two_patterns) {
+            code = "two";
+            fs::copy_file(fs::path(REFINORA_TEST_DATA) / "multi_pattern_series.rcf", "two.rcf");
+            for (const char* data : {"pa_0099.dat", "pb_9.dat"}) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", data);
+        } else {
+            Copy_Example("pbso4");
+        }
+        std::string rcf = test_support::Read_File(code + ".rcf");
+        const std::size_t at = rcf.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        rcf.replace(at, std::string_view(c.from).size(), c.to);
+        test_support::Write_File(code + ".rcf", rcf);
+
+        EXPECT_EQ(Run_Refx({code}), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_TRUE(Contains(out, c.message)) << out;
+        EXPECT_TRUE(Contains(out, " => Please check your input file at line: " + std::to_string(c.line) + " !")) << out;
+        EXPECT_FALSE(Contains(out, "DIVERGENCE")) << out;
+        EXPECT_FALSE(Contains(out, "NO REFLECTIONS")) << out;
+    }
+}
+
+// The reference Chi2 of the header that is no number ("nan", as a run whose Chi2 was NaN could
+// leave it) is ignored as an unreadable one is: the run that ends with a good Chi2 saves its
+// refined values in the control file (Rcf 1); it once kept them back as if its Chi2 had grown.
+TEST(Refx_Program, AHeaderChi2ThatIsNoNumberLetsTheRefinedValuesBeSaved) {
+    test_support::Scratch_Directory dir("refx_header_chi2_nan", true);
+    Copy_Example("pbso4", true, 2);
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   1   0   0   0   0   0   0   0   0   0   0   0   0"));
+    std::string rcf = test_support::Read_File("pbso4.rcf");
+    rcf.insert(rcf.find('\n') + 1, "! Current global Chi2 (Bragg contrib.) =      nan\n");
+    test_support::Write_File("pbso4.rcf", rcf);
+
+    ASSERT_EQ(Run_Refx({"pbso4"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_FALSE(Contains(out, "not saved")) << out;
+    EXPECT_FALSE(fs::exists("pbso4.new"));
+    const std::string written = test_support::Read_File("pbso4.rcf");
+    EXPECT_FALSE(Contains(written, "=      nan")) << written.substr(0, 300);
+    EXPECT_TRUE(Contains(written, "! Current global Chi2 (Bragg contrib.) =")) << written.substr(0, 300);
+}
+
 // An input that does not open says which file and why, on the screen and, once the listing
 // exists, in the listing; the program runs without root's privileges, so that a file without
 // read permission is one.
