@@ -420,6 +420,55 @@ TEST(Refx_Program, AHeaderChi2ThatIsNoNumberLetsTheRefinedValuesBeSaved) {
     EXPECT_TRUE(Contains(written, "! Current global Chi2 (Bragg contrib.) =")) << written.substr(0, 300);
 }
 
+// A pattern of 21 points for 22 refined parameters (N - P = -1) has no Rexp, Chi2, DW-exp nor
+// Dev*: the parameter file (Rpa 1) records them as NaN, as a reader of its keyword lines then
+// reads them, beside the defined Rp, Rwp, deviance and DW-Stat.; they were written 0.000, which
+// reads as a perfect fit.
+TEST(Refx_Program, TheParameterFileMarksTheAgreementValuesThatHaveNoValue) {
+    test_support::Scratch_Directory dir("refx_rpa_undefined", true);
+    Copy_Example("pbso4", false, 1);
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   0   0   0   0   0   0   0   1   0   0   0   0   0"));
+    std::vector<std::string> counts;
+    for (const std::string& line : test_support::Read_Lines(fs::path(REFX_EXAMPLES) / "pbso4.dat"))
+        for (std::istringstream row(line); counts.size() < 924;) {
+            std::string c;
+            if (!(row >> c)) break;
+            counts.push_back(c);
+        }
+    ASSERT_EQ(counts.size(), 924u);  // the header's three values and points 1 to 921
+    std::string data = "       28.000000        0.020000       28.400000  21 points from 28 degrees\n";
+    for (std::size_t i = 903; i < 924; ++i) data += counts[i] + (i % 8 == 2 ? "\n" : " ");  // points 901 to 921
+    test_support::Write_File("pbso4.dat", data + "\n");
+
+    ASSERT_EQ(Run_Refx({"pbso4"}), 0) << test_support::Read_File("stdout.txt");
+    std::map<std::string, std::vector<std::string>> records;  // the last line of each keyword
+    for (const std::string& line : test_support::Read_Lines("pbso4.rpa")) {
+        std::istringstream row(line);
+        std::string key, item;
+        row >> key;
+        std::vector<std::string>& items = records[key];
+        items.clear();
+        while (row >> item) items.push_back(item);
+    }
+    for (const char* key : {"RFAR", "RFAC", "RFBR", "RFBC"}) {
+        SCOPED_TRACE(key);
+        ASSERT_GE(records[key].size(), 4u);
+        EXPECT_GT(std::stod(records[key][0]), 0.0);  // Rp, Rwp
+        EXPECT_GT(std::stod(records[key][1]), 0.0);
+        EXPECT_EQ(records[key][2], "NaN");  // Rexp, Chi2
+        EXPECT_EQ(records[key][3], "NaN");
+    }
+    EXPECT_EQ(records["RFAC"].back(), "-1");
+    for (const char* key : {"DEVA", "DEVB"}) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(records[key].size(), 4u);
+        EXPECT_GT(std::stod(records[key][0]), 0.0);  // deviance, Dev*, DW-Stat., DW-exp
+        EXPECT_EQ(records[key][1], "NaN");
+        EXPECT_GT(std::stod(records[key][2]), 0.0);
+        EXPECT_EQ(records[key][3], "NaN");
+    }
+}
+
 // An input that does not open says which file and why, on the screen and, once the listing
 // exists, in the listing; the program runs without root's privileges, so that a file without
 // read permission is one.
