@@ -332,6 +332,10 @@ bool read_basis_line(Refinement_Model::Refinement_Job& job, Block_State& b, int 
                                          Check_Line_Text(LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number)});
         return false;
     }
+    if (const int item = First_Unfinite_Item(values); item != 0) {
+        Report_Unfinite_Real(line, item + 1);  // the keyword is the line's first item
+        return false;
+    }
     for (int f = 0; f < ph.N_Bas; ++f) {
         Vec3<float> v{values[std::size_t(3 * f)], values[std::size_t(3 * f + 1)], values[std::size_t(3 * f + 2)]};
         auto& table = imaginary ? job.Job.Basis_Imag : job.Job.Basis_Real;
