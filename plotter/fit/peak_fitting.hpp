@@ -117,6 +117,9 @@ struct Fitted_Cw_Peak {
     float Position = 0.0f, Intensity = 0.0f, Fwhm = 0.0f, Eta = 0.0f;
 };
 
+// Loads dialog 170 and fills it from the peak-fit records (the opening of the dialog, after its
+// checks); false when the kit cannot load it.
+bool Load_Cw_Fit_Dialog();
 // Writes the parameter names for nbg background points and np peaks.
 void Name_Cw_Fit_Parameters(int nbg, int np);
 // Builds the parameter list (values, refine codes, names), the settings of Cw_Fit_State and the
