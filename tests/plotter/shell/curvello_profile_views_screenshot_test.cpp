@@ -1,0 +1,142 @@
+// The main window of the plotter under a virtual X display after what a person does to the
+// loaded profiles, with the refinement profile file of the bundled example loaded
+// (scripts/make_quickview_prf.sh) beside a pattern: the profile file's reflection markers
+// and calculated curve stay on the window through a reordering of the profiles.
+#include "plotter/shell/startup.hpp"
+
+#include "plotter/shared/plotter_state.hpp"
+#include "plotter/shared/profile_store.hpp"
+#include "plotter/shell/command_table.hpp"
+#include "plotter/config/configuration.hpp"
+
+#include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_messages.hpp"
+
+#include "../../platform/gui/gui_test_support.hpp"
+#include "../support/program_fixture.hpp"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Read by the leak sanitizer at exit: the connection cache D-Bus keeps for the X platform until
+// the process ends is the system's, not the program's. Unused in a build without it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace {
+
+using namespace Plotter;
+namespace fs = std::filesystem;
+
+const fs::path Example_Prf =
+    fs::path(REFINORA_RCF_DATA) / ".." / ".." / "data" / "plotter" / "quickview" / "pbso4.prf";
+
+// The reflection markers' colour.
+bool Dark_Green(QRgb pixel) { return qRed(pixel) < 60 && qGreen(pixel) > 100 && qGreen(pixel) < 160 && qBlue(pixel) < 60; }
+
+class CurvelloProfileViews : public Program_Test::Program_Fixture {
+protected:
+    void SetUp() override {
+        Make_Folders("curvello_profile_views");
+        fs::copy_file(Example_Prf, root_ / "start" / "pbso4.prf");
+    }
+    void TearDown() override {
+        Gui::Close_Root_Window();
+        Gui::End_Application();
+        Program_Fixture::TearDown();
+    }
+
+    // A pattern file of two peaks over 10 to 60 degrees (title line, then x, y, sigma).
+    static void Write_Pattern(const fs::path& path) {
+        std::ofstream out(path);
+        out << "two peaks\n";
+        for (int i = 0; i <= 2500; ++i) {
+            const double x = 10.0 + 0.02 * i;
+            const double y = 200.0 + 30000.0 * std::exp(-std::pow((x - 25.0) / 0.08, 2)) +
+                             15000.0 * std::exp(-std::pow((x - 40.0) / 0.08, 2));
+            out << x << ' ' << y << ' ' << std::sqrt(y) << '\n';
+        }
+    }
+
+    // The program as a person starts it on the command line.
+    void Start(std::vector<std::string> words) {
+        words_ = std::move(words);
+        std::vector<char*> argv;
+        for (std::string& word : words_) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(words_.size());
+        ASSERT_TRUE(Gui::Start_Application(argc, argv.data(), "curvello"));
+        ASSERT_TRUE(init_configure());
+        Gui::Install_Script({});
+        Start_Plotter(argc, argv.data());
+    }
+
+    // A command of the menus, the person answering its dialogs as given.
+    static void Command(int command, std::deque<Gui::Scripted_Answer> answers = {}) {
+        Gui::Install_Script({}, std::move(answers));
+        ASSERT_TRUE(Run_Root_Command(command));
+        Gui_Test::Drain_Messages();
+    }
+    static Gui::Scripted_Answer Answer(int button, std::vector<std::pair<int, std::string>> fields = {},
+                                       std::string file = {}) {
+        Gui::Scripted_Answer a;
+        a.exit_button = button;
+        a.fields = std::move(fields);
+        a.file = std::move(file);
+        return a;
+    }
+
+    // What the main window shows now.
+    QImage Picture(const std::string& name) const {
+        const fs::path shot = root_ / name;
+        if (Gui::Save_Window_Png(0, shot.string()) != "") return {};
+        return QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
+    }
+    // The columns of the window's client area in which a reflection marker shows.
+    static int Marker_Columns(const QImage& image) {
+        int client_width = 0, client_height = 0;
+        Gui::Root_Client_Size(client_width, client_height);
+        const int top = image.height() - client_height;
+        int columns = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            bool seen = false;
+            for (int y = std::max(0, top); y < image.height() && !seen; ++y) seen = Dark_Green(image.pixel(x, y));
+            columns += seen ? 1 : 0;
+        }
+        return columns;
+    }
+
+    std::vector<std::string> words_;
+};
+
+// The profile file read second (slot 2) and sorted in front of the pattern by the keys typed
+// into "Custom": its markers and calculated curve are shown as before the sort, not the
+// (absent) ones of the pattern that took its slot.
+TEST_F(CurvelloProfileViews, SortingKeepsTheProfileFilesMarkersOnTheWindow) {
+    Write_Pattern(root_ / "start" / "two.xye");
+    Start({"curvello", "two.xye", "1000", "700"});
+    ASSERT_EQ(Shared_State().nperfiles, 1);
+    Command(40016, {Answer(1, {}, (root_ / "start" / "pbso4.prf").string())});
+    ASSERT_EQ(Shared_State().nperfiles, 2);
+    ASSERT_EQ(Shared_State().ProfilePRFactive, 2);
+    const QImage before = Picture("before.png");
+    ASSERT_FALSE(before.isNull());
+    const int markers_before = Marker_Columns(before);
+    ASSERT_GT(markers_before, 100);
+
+    // "Sorting": custom keys 2 and 1, "Custom field", Apply, then Return.
+    Command(40025, {Answer(1320, {{1290, "1,4,2"}, {1290, "2,4,1"}, {1022, "4"}}), Answer(1)});
+    ASSERT_EQ(Shared_State().Profile_Files[0].File_Name, "pbso4.prf");
+    EXPECT_EQ(Shared_State().ProfilePRFactive, 1);
+    const QImage after = Picture("after.png");
+    ASSERT_FALSE(after.isNull());
+    EXPECT_NEAR(Marker_Columns(after), markers_before, 0.05 * markers_before);
+    EXPECT_TRUE(Shared_State().Fault_Log.empty());
+}
+
+}  // namespace
