@@ -1,7 +1,8 @@
 // The main window of the plotter under a virtual X display after what a person does to the
 // loaded profiles, with the refinement profile file of the bundled example loaded
 // (scripts/make_quickview_prf.sh) beside a pattern: the profile file's reflection markers
-// and calculated curve stay on the window through a reordering of the profiles.
+// and calculated curve stay on the window through a reordering of the profiles, and a profile
+// file of another x-space that the person declines to show leaves the window as it was.
 #include "plotter/shell/startup.hpp"
 
 #include "plotter/shared/plotter_state.hpp"
@@ -13,6 +14,7 @@
 #include "platform/gui/kit_messages.hpp"
 
 #include "../../platform/gui/gui_test_support.hpp"
+#include "../io/prf_test_files.hpp"
 #include "../support/program_fixture.hpp"
 
 #include <QImage>
@@ -137,6 +139,31 @@ TEST_F(CurvelloProfileViews, SortingKeepsTheProfileFilesMarkersOnTheWindow) {
     ASSERT_FALSE(after.isNull());
     EXPECT_NEAR(Marker_Columns(after), markers_before, 0.05 * markers_before);
     EXPECT_TRUE(Shared_State().Fault_Log.empty());
+}
+
+// A time-of-flight profile file opened while the 2theta one is shown, and "No" answered to
+// "Do you want overwrite this profile?": the window shows the same picture as before, its
+// axis still "2theta (deg)", not "TOF (usec)" under the 2theta profile.
+TEST_F(CurvelloProfileViews, DecliningToOverwriteKeepsTheWindowAsItWas) {
+    Prf_Test::Prf_Text tof = Prf_Test::Pattern(400, 5000.0f, 9000.0f);
+    tof.glb8 = 7000.0f;  // a d-to-TOF coefficient: a time-of-flight file
+    Prf_Test::Write(root_ / "start" / "tof.prf", Prf_Test::Text(tof));
+    Start({"curvello", "pbso4.prf", "1000", "700"});
+    ASSERT_EQ(Shared_State().Present_Xspace, "2theta");
+    const QImage before = Picture("before.png");
+    ASSERT_FALSE(before.isNull());
+
+    Command(40016, {Answer(1, {}, (root_ / "start" / "tof.prf").string()), Answer(2)});
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_EQ(Shared_State().nperfiles, 1);
+    EXPECT_EQ(Shared_State().Present_Xspace, "2theta");
+    EXPECT_EQ(Shared_State().Plot_X_Title, "2theta (deg)");
+    const QImage after = Picture("after.png");
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) changed += after.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(changed, 0);
 }
 
 }  // namespace
