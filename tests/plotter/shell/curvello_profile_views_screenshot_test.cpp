@@ -2,9 +2,11 @@
 // loaded profiles, with the refinement profile file of the bundled example loaded
 // (scripts/make_quickview_prf.sh) beside a pattern: the profile file's reflection markers
 // and calculated curve stay on the window through a reordering of the profiles, and a profile
-// file of another x-space that the person declines to show leaves the window as it was.
+// file of another x-space that the person declines to show leaves the window as it was. The
+// quick view sends its file into a window in d-space as often as asked, each time the same.
 #include "plotter/shell/startup.hpp"
 
+#include "plotter/quickview/quickview.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shell/command_table.hpp"
@@ -15,6 +17,7 @@
 
 #include "../../platform/gui/gui_test_support.hpp"
 #include "../io/prf_test_files.hpp"
+#include "../support/example_profile_file.hpp"
 #include "../support/program_fixture.hpp"
 
 #include <QImage>
@@ -35,11 +38,7 @@ namespace {
 using namespace Plotter;
 namespace fs = std::filesystem;
 
-const fs::path Example_Prf =
-    fs::path(REFINORA_RCF_DATA) / ".." / ".." / "data" / "plotter" / "quickview" / "pbso4.prf";
-
-// The reflection markers' colour.
-bool Dark_Green(QRgb pixel) { return qRed(pixel) < 60 && qGreen(pixel) > 100 && qGreen(pixel) < 160 && qBlue(pixel) < 60; }
+using Program_Test::Example_Prf;
 
 class CurvelloProfileViews : public Program_Test::Program_Fixture {
 protected:
@@ -93,6 +92,19 @@ protected:
         return a;
     }
 
+    // A command of the quick-view window's tool bar, as its message reaches the program.
+    static void Quick_View_Command(int command, std::deque<Gui::Scripted_Answer> answers = {}) {
+        Gui::Install_Script({}, std::move(answers));
+        Gui::Message m;
+        m.kind = Gui::Message_Kind::Command;
+        m.value = command;
+        m.window = Shared_State().QuickView_Window;
+        Shared_State().Message_Record = m;
+        Shared_State().Current_Window = m.window;
+        Dispatch_Message();
+        Gui_Test::Drain_Messages();
+    }
+
     // What the main window shows now.
     QImage Picture(const std::string& name) const {
         const fs::path shot = root_ / name;
@@ -107,7 +119,7 @@ protected:
         int columns = 0;
         for (int x = 0; x < image.width(); ++x) {
             bool seen = false;
-            for (int y = std::max(0, top); y < image.height() && !seen; ++y) seen = Dark_Green(image.pixel(x, y));
+            for (int y = std::max(0, top); y < image.height() && !seen; ++y) seen = Program_Test::Marker_Green(image.pixel(x, y));
             columns += seen ? 1 : 0;
         }
         return columns;
@@ -163,6 +175,50 @@ TEST_F(CurvelloProfileViews, DecliningToOverwriteKeepsTheWindowAsItWas) {
     int changed = 0;
     for (int y = 0; y < after.height(); ++y)
         for (int x = 0; x < after.width(); ++x) changed += after.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(changed, 0);
+}
+
+// The main window in d-space (its pattern converted with 1.5406), the quick view on the
+// example's profile file, "Set PRF file to Main Window" pressed twice, Yes to the overwrite
+// question: both sends give d = lambda / (2 sin theta) of the file's angles (lambda 1.54056 from
+// the file) and the same picture.
+TEST_F(CurvelloProfileViews, SendingTheQuickViewFileTwiceGivesTheSameDSpacings) {
+    Write_Pattern(root_ / "start" / "two.xye");
+    fs::create_directories(root_ / "files");
+    fs::copy_file(Example_Prf, root_ / "files" / "pbso4.prf");
+    Start({"curvello", "two.xye", "1000", "700"});
+    Gui::Scripted_Answer lambda = Answer(1328, {{1327, "1.5406"}});
+    Command(40017, {lambda, Answer(1)});
+    ASSERT_EQ(Shared_State().Present_Xspace, "d-space");
+    Command(Menu_Quick_View);
+    ASSERT_TRUE(Shared_State().QuickView_Open);
+    Quick_View_Command(QuickView_Choose_Folder, {Answer(1, {}, (root_ / "files").string())});
+    ASSERT_EQ(Shared_State().QuickView_File_Count, 1);
+    const Diffraction_Pattern read = Shared_State().QuickView_Profile;
+    ASSERT_GT(read.Point_Count, 100);
+    const auto d_of = [](float two_theta) { return 1.54056 / (2.0 * std::sin(two_theta / 2.0 * M_PI / 180.0)); };
+    // The angles rise, the spacings fall: the first angle gives the largest.
+    const double d_max = d_of(read.X.front()), d_min = d_of(read.X.back());
+
+    QImage pictures[2];
+    for (int send = 0; send < 2; ++send) {
+        SCOPED_TRACE(send == 0 ? "first send" : "second send");
+        Quick_View_Command(QuickView_Send_To_Main, {Answer(1)});
+        ASSERT_EQ(Shared_State().nperfiles, 2);
+        const int active = Shared_State().ProfilePRFactive;
+        ASSERT_EQ(active, 2);
+        const Diffraction_Pattern& shown = Shared_State().Profile_Data[active - 1];
+        EXPECT_NEAR(shown.X_Min, d_min, 1e-4 * d_min);
+        EXPECT_NEAR(shown.X_Max, d_max, 1e-4 * d_max);
+        // The quick view still shows the file as read.
+        EXPECT_TRUE(Shared_State().QuickView_Profile.X == read.X) << "first x " << Shared_State().QuickView_Profile.X[0];
+        pictures[send] = Picture("send" + std::to_string(send) + ".png");
+        ASSERT_FALSE(pictures[send].isNull());
+    }
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    int changed = 0;
+    for (int y = 0; y < pictures[0].height(); ++y)
+        for (int x = 0; x < pictures[0].width(); ++x) changed += pictures[0].pixel(x, y) != pictures[1].pixel(x, y) ? 1 : 0;
     EXPECT_EQ(changed, 0);
 }
 
