@@ -187,7 +187,7 @@ struct Cla_Text {
 };
 
 // The help on the command-line arguments: entry, leading blanks, text.
-constexpr std::array<Cla_Text, 67> Cla_Texts = {{
+constexpr std::array<Cla_Text, 70> Cla_Texts = {{
     {1, 3, "> MAN  :"},
     {1, 7, "Create 'vernadin_manual.txt' file user's guide (text format)."},
     {1, 7, "ex : > vernadin man"},
@@ -221,6 +221,9 @@ constexpr std::array<Cla_Text, 67> Cla_Texts = {{
     {8, 8, "Create a HTML report from 'archive.cif' file or from the"},
     {8, 8, ".CIF file give as a second argument."},
     {8, 9, "ex : > vernadin report"},
+    {8, 8, "The .CIF file is named whole, with its folder if it is elsewhere;"},
+    {8, 8, "the report is written beside it."},
+    {8, 9, "ex : > vernadin report results/mystruct.cif"},
     {9, 3, "> ARCHIVE.CIF :"},
     {9, 7, ". Read 'archive.cif' CIF file"},
     {9, 7, ". Complete this 'archive.cif' with additionnal CIF fields related to"},

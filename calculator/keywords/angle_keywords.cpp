@@ -35,7 +35,8 @@ void Read_Ang() {
         CHECK_ARG("", "ANG");
         return;
     }
-    if (!f.KEYWORD_CELL) {
+    // As for the distances: a keyword file read whole may give its cell after the ANG line.
+    if (!f.KEYWORD_CELL && Keyword_Line_Runs_At_Once()) {
         WRITE_INFO_FRAMED("  CELL keyword is mandatory for interatomic angle calculation");
         return;
     }

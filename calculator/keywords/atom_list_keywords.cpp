@@ -29,8 +29,7 @@ void Atom_List() {
             k.ATOM_LIST_CART = true;
             if (field.size() >= 6 && field[4] == '_') {
                 Cartesian_Frame& frame = Shared_State().SETTINGS_DATA.cartesian_frame;
-                if (field[5] == 'A') frame = {"A", "x // a"};
-                else if (field[5] == 'C') frame = {"C", "x // c"};
+                if (field[5] == 'A' || field[5] == 'C') frame = Cartesian_Frame_Of(field[5]);
             }
         } else if (field.starts_with("IN_A")) {
             k.ATOM_LIST_IN_A = true;
@@ -43,8 +42,11 @@ void Write_Adp() {
     Shared_State().KEYWORD_FLAGS.KEYWORD_ATOM_LIST = false;
 }
 
-// The file name is kept as typed: file names are case-sensitive here.
+// The file name is kept as typed: file names are case-sensitive here. Only a line that names
+// a file that exists starts the editor: a refused line (no name, a missing file) leaves the
+// flag down, so the editor is never started again on an empty name or on the earlier file.
 void Edit() {
+    Shared_State().KEYWORD_FLAGS.KEYWORD_EDIT = false;
     if (Shared_State().KEYWORD_LINE.NB_ARG == 0) {
         CHECK_ARG("0", "EDIT");
         return;

@@ -32,7 +32,9 @@ constexpr int Label_Length = 8;
 std::string_view Field(int i) { return Shared_State().KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
 
 // Common start of the four distance keywords: only the mode of the last distance line is in
-// force; then the field count and the cell. False when the line is refused.
+// force; then the field count and the cell. False when the line is refused. A line that runs
+// at once needs the cell already; a keyword file read whole runs its distances after all its
+// lines, so a CELL line later in the file serves (the run step says when none came).
 bool Distance_Line_Accepted(int needed, std::string_view code, std::string_view name) {
     Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     f.KEYWORD_DIST_ = false;
@@ -42,7 +44,7 @@ bool Distance_Line_Accepted(int needed, std::string_view code, std::string_view 
         CHECK_ARG(code, name);
         return false;
     }
-    if (!f.KEYWORD_CELL) {
+    if (!f.KEYWORD_CELL && Keyword_Line_Runs_At_Once()) {
         WRITE_INFO_FRAMED("  CELL keyword is mandatory for interatomic distance calculations");
         return false;
     }

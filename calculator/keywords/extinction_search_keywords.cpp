@@ -11,17 +11,21 @@
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/number_fields.hpp"
 #include "calculator/shared/settings_data.hpp"
 
 namespace Calculator {
 
 namespace {
 
+// A limit is a number or a fraction, read whole ("1/2" is 0.5, never 1 or no number).
+bool Read_Limit(std::string_view field, float& value) { return Read_Fraction_Field(field, value); }
+
 void Read_Search_Exti() {
     Keyword_Line& K = Shared_State().KEYWORD_LINE;
     Shared_State().KEYWORD_FLAGS.SEARCH_EXTI_RATIO = 0.03f;
-    if (K.NB_ARG >= 1) (void)Read_Real_Field(K.ARG_STRING[0], Shared_State().SETTINGS_DATA.SEARCH_I_sig);
-    if (K.NB_ARG >= 2) (void)Read_Real_Field(K.ARG_STRING[1], Shared_State().KEYWORD_FLAGS.SEARCH_EXTI_RATIO);
+    if (K.NB_ARG >= 1) (void)Read_Limit(K.ARG_STRING[0], Shared_State().SETTINGS_DATA.SEARCH_I_sig);
+    if (K.NB_ARG >= 2) (void)Read_Limit(K.ARG_STRING[1], Shared_State().KEYWORD_FLAGS.SEARCH_EXTI_RATIO);
     Shared_State().KEYWORD_FLAGS.KEYWORD_SEARCH_EXTI = true;
 }
 
@@ -59,7 +63,7 @@ void Read_Search_Spgr() {
         if (CURRENT_I > 0) {
             if (n >= 2) {
                 for (int i = 1; i <= n; ++i)
-                    if (i != CURRENT_I && Read_Real_Field(field(i), Shared_State().SETTINGS_DATA.SEARCH_I_sig)) break;
+                    if (i != CURRENT_I && Read_Limit(field(i), Shared_State().SETTINGS_DATA.SEARCH_I_sig)) break;
             }
             if (n >= 3) {
                 // The fields but the system's, in order: the I/sigma limit, then the fraction;
@@ -68,17 +72,17 @@ void Read_Search_Spgr() {
                 for (int i = 1; i <= n && counted < 2; ++i) {
                     if (i == CURRENT_I) continue;
                     float value = 0.0f;
-                    if (!Read_Real_Field(field(i), value)) break;
+                    if (!Read_Limit(field(i), value)) break;
                     ++counted;
                     if (counted == 1) Shared_State().SETTINGS_DATA.SEARCH_I_sig = value;
                     else Shared_State().SETTINGS_DATA.SEARCH_threshold = value;
                 }
             }
         } else if (n >= 2) {
-            (void)Read_Real_Field(field(1), Shared_State().SETTINGS_DATA.SEARCH_I_sig);
-            (void)Read_Real_Field(field(2), Shared_State().SETTINGS_DATA.SEARCH_threshold);
+            (void)Read_Limit(field(1), Shared_State().SETTINGS_DATA.SEARCH_I_sig);
+            (void)Read_Limit(field(2), Shared_State().SETTINGS_DATA.SEARCH_threshold);
         } else {
-            (void)Read_Real_Field(field(1), Shared_State().SETTINGS_DATA.SEARCH_I_sig);
+            (void)Read_Limit(field(1), Shared_State().SETTINGS_DATA.SEARCH_I_sig);
         }
     }
     Shared_State().KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR = true;

@@ -238,8 +238,16 @@ void RUN_KEYWORDS() {
             Run_Action(A().CALC_THERM_ISO, "CALC_THERM_ISO");
     }
     if (K.KEYWORD_GEN_HKL) Run_Action(A().GENERATE_HKL, "GENERATE_HKL");
-    if (K.NB_DIST != 0 && K.KEYWORD_CELL) Run_Action(A().CALCUL_DISTANCES, "CALCUL_DISTANCES");
-    if (K.NB_ANG != 0 && K.KEYWORD_CELL) Run_Action(A().CALCUL_ANGLES, "CALCUL_ANGLES");
+    // Distances and angles run with the cell of the whole file, whatever the order of its lines;
+    // a file that gives none is told so here, where its requests would have run.
+    if (K.NB_DIST != 0) {
+        if (K.KEYWORD_CELL) Run_Action(A().CALCUL_DISTANCES, "CALCUL_DISTANCES");
+        else WRITE_INFO_FRAMED("  CELL keyword is mandatory for interatomic distance calculations");
+    }
+    if (K.NB_ANG != 0) {
+        if (K.KEYWORD_CELL) Run_Action(A().CALCUL_ANGLES, "CALCUL_ANGLES");
+        else WRITE_INFO_FRAMED("  CELL keyword is mandatory for interatomic angle calculation");
+    }
     if (K.NB_BARY != 0) Run_Action(A().CALCUL_BARYCENTRE, "CALCUL_BARYCENTRE");
     if (K.KEYWORD_CONN && K.KEYWORD_CELL && K.KEYWORD_SG)
         Run_Action(A().CALCUL_CONNECTIVITY_ATOM, "CALCUL_CONNECTIVITY_ATOM");

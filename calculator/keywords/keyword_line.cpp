@@ -103,6 +103,15 @@ std::string Keyword_Word(std::string_view line) {
     return word;
 }
 
+std::size_t Keyword_Arguments_Column(std::string_view line, std::size_t LONG_KW) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string_view::npos) return line.size();
+    const char c = line[start];
+    if (c != '\'' && c != '"') return start + LONG_KW;
+    const std::size_t close = line.find(c, start + 1);
+    return close == std::string_view::npos ? line.size() : close + 1;
+}
+
 void IDENTIFICATION_KEYWORDS(std::string_view READ_LINE, std::string_view typed_line) {
     Keyword_Line& K = Shared_State().KEYWORD_LINE;
     const std::string_view line = READ_LINE.substr(0, std::min<std::size_t>(READ_LINE.size(), 256));
@@ -118,11 +127,11 @@ void IDENTIFICATION_KEYWORDS(std::string_view READ_LINE, std::string_view typed_
 
     // Keyword word, and a trailing "=" of "KEYWORD= value".
     K.INPUT_KEYWORD = Keyword_Word(line);
-    const std::size_t LONG_KW = K.INPUT_KEYWORD.size();
+    const std::size_t arguments_at = Keyword_Arguments_Column(line, K.INPUT_KEYWORD.size());
 
-    // The argument line: the columns after the keyword word's length, counted on the line.
+    // The argument line: the columns after the keyword word, quotes included.
     auto argument_line = [&](std::string_view source) {
-        std::string arg = LONG_KW < source.size() ? std::string(source.substr(LONG_KW)) : std::string();
+        std::string arg = arguments_at < source.size() ? std::string(source.substr(arguments_at)) : std::string();
         arg = std::string(Trim_Blanks(arg));
         Remove_Quoting_Apostrophes(arg);
         if (!arg.empty() && arg.front() == '=') arg = std::string(Trim_Blanks(arg.substr(1)));

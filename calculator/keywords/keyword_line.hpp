@@ -48,4 +48,9 @@ std::string First_Free_Format_Word(std::string_view line);
 // the word both readers match and the executor runs.
 std::string Keyword_Word(std::string_view line);
 
+// The column of the line where its arguments begin: after the keyword word's characters
+// (LONG_KW of them, counted from the line's first non-blank), and after the closing quote when
+// the word was typed between quotes ('SINTHETA/WAVE' 0.2 has the argument 0.2).
+std::size_t Keyword_Arguments_Column(std::string_view line, std::size_t LONG_KW);
+
 }  // namespace Calculator

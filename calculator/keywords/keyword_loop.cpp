@@ -110,10 +110,12 @@ void INTERACTIVE_MODE(std::string_view mode) {
             echo_opened = true;
         }
 
+        // A shortcut is the line's first word in any case: the line is upper-cased here, so the
+        // shortcut of the settings is compared in upper case too (d and D are the same).
         if (Shared_State().SETTINGS_DATA.SHORTCUT_count != 0) {
             const std::string word = First_Free_Format_Word(READ_LINE);
             for (int i = 0; i < Shared_State().SETTINGS_DATA.SHORTCUT_count && i < static_cast<int>(Shared_State().SETTINGS_DATA.SHORTCUT_KW.size()); ++i) {
-                if (Trim_Blanks(Shared_State().SETTINGS_DATA.SHORTCUT_KW[static_cast<std::size_t>(i)]) == word && !word.empty()) {
+                if (U_CASE(Trim_Blanks(Shared_State().SETTINGS_DATA.SHORTCUT_KW[static_cast<std::size_t>(i)])) == word && !word.empty()) {
                     typed = std::string(Trim_Blanks(Shared_State().SETTINGS_DATA.SHORTCUT_DETAILS[static_cast<std::size_t>(i)]));
                     READ_LINE = U_CASE(typed);
                     break;

@@ -165,9 +165,16 @@ void Setting() {
     Report_Not_Available("OUTPUT_SETTING");
 #endif
 }
+// The import CIF is written from a .P4P file that was read: a missing or unreadable file (said
+// by the reader) writes nothing, and fails a job.
 void P4p() {
     if (!K().KEYWORD_P4P) return;
+    K().FILE_READ_OK = false;
     Run_Action(Shared_State().ACTIONS.READ_P4P, "READ_P4P", std::string(Trim_Right(K().P4P_FILE_NAME)));
+    if (!K().FILE_READ_OK) {
+        COUNT_FAILED_INPUT_FILE();
+        return;
+    }
     Run_Action(Shared_State().ACTIONS.CREATE_CIF_P4P_IMPORT, "CREATE_CIF_P4P_IMPORT", "P4P");
 }
 

@@ -15,7 +15,6 @@
 #include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_executor.hpp"
 #include "calculator/keywords/keyword_line.hpp"
-#include "calculator/keywords/matrix_arguments.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -58,14 +57,15 @@ void X_Space(std::string_view kind, int count) {
     if (count != 0) Run_Action(Shared_State().ACTIONS.X_SPACE_CALCULATION, "X_SPACE_CALCULATION", kind);
 }
 
-// FILE and its short forms: load and sort the named reflection file, make the group of the
-// crystal system given with it current, then count the reflections of the current group.
+// FILE and its short forms: load and sort the named reflection file, then count the
+// reflections of the current group. FILE takes no crystal system: the one a SEARCH_SPGR line
+// left is the system of that search, and loading a file never replaces the user's group by
+// the simplest group of that system (only SEARCH_SPGR ... GET makes a group current).
 void Load_Reflection_File() {
     if (F().KEYWORD_FILE) {
         ALLOCATE_HKL_ARRAYS();
         DEF_HKL_RULE();
         Run_Action(Shared_State().ACTIONS.READ_AND_SORT_HKL, "READ_AND_SORT_HKL", "sort");
-        if (!Not_Given(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM)) GET_SPG(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM);
     }
     if (F().KEYWORD_SG) Run_Action(Shared_State().ACTIONS.GET_NUMREF_SPG, "GET_NUMREF_SPG");
 }

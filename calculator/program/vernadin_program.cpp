@@ -39,6 +39,7 @@
 #include "calculator/shell/vernadin_init.hpp"
 #include "calculator/symmetry/symmetry_actions.hpp"
 #include "library/maths/text_filenames.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/process.hpp"
@@ -317,8 +318,12 @@ void Apply_Main_Argument(Command_Line& C) {
             L.REPORT_HTML = false;
         }
         L.REPORT_CIF_FILE_NAME = "archive.cif";
+        // The CIF is the second argument as typed and whole: a path keeps its folders (never cut
+        // at a "/"), its case, its commas; quotes around it are dropped.
         if (C.NB_ARG >= 2 && C.CMD_ARG.size() >= 2) {
-            const std::string item = First_Free_Format_Word(C.CMD_ARG[1]);
+            std::string item(LTMD_Text_Utilities::Trim_Blanks(C.CMD_ARG[1]));
+            if (item.size() >= 2 && (item.front() == '"' || item.front() == '\'') && item.back() == item.front())
+                item = item.substr(1, item.size() - 2);
             if (!item.empty()) L.REPORT_CIF_FILE_NAME = item;
         }
     } else if (A.starts_with("ARCHIVE.CIF")) {

@@ -134,11 +134,11 @@ void IDENTIFICATION_LMK_KEYWORDS_READER(std::string_view READ_LINE, std::string_
 
     // The keyword word, and the "=" of "KEYWORD= value".
     K.INPUT_KEYWORD = Keyword_Word(line);
-    const std::size_t LONG_KW = K.INPUT_KEYWORD.size();
-    // The arguments start after the keyword's columns of the left-adjusted line.
-    const std::size_t start = line.find_first_not_of(' ');
-    K.ARG_LINE = Argument_Line(line, start + LONG_KW);
-    K.ARG_LINE_TYPED = Argument_Line(typed, start + LONG_KW);
+    // The arguments start after the keyword's columns of the left-adjusted line (and after
+    // the closing quote of a quoted keyword).
+    const std::size_t arguments_at = Keyword_Arguments_Column(line, K.INPUT_KEYWORD.size());
+    K.ARG_LINE = Argument_Line(line, arguments_at);
+    K.ARG_LINE_TYPED = Argument_Line(typed, arguments_at);
 
     int fields = 0;
     NOMBRE_DE_COLONNES(K.ARG_LINE, fields);

@@ -1,6 +1,7 @@
 #include "calculator/shell/settings_report.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "library/maths/text_numbers.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 
@@ -195,6 +197,16 @@ void Pattern_Simulation(const Settings_Data& s) {
     Pattern_Block(" Neutron pattern profile :", " Neutron diffraction pattern :", "N", s.N_profile, s.N_Pattern);
 }
 
+// A matrix element: a whole number in F3.0; any other value as the fraction or decimal it is
+// (1/2, -2/3, 0.1230) behind a blank, never rounded to a whole number (0.5 is not "0.").
+std::string Matrix_Element(float x) {
+    if (!std::isfinite(x) || x == std::round(x)) return runtime::Format("(F3.0)", x);
+    std::string text;
+    LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(x, text);
+    if (!text.empty() && text.front() == '+') text.erase(0, 1);
+    return " " + text;
+}
+
 // The user matrices are entries 34 to 33 + count of the matrix table, their elements in the
 // order the settings file gives them (column by column).
 void User_Matrices(const Settings_Data& s) {
@@ -203,8 +215,13 @@ void User_Matrices(const Settings_Data& s) {
     Heading("[USER TRANSFORMATION MATRICES]");
     for (int i = 1; i <= count; ++i) {
         const LTMD::Mat3<float>& m = Shared_State().TRANSF_MAT[static_cast<std::size_t>(Transf_Mat_Builtin + i - 1)];
-        std::string line = runtime::Format("(3X,A,I1,22X,A,3(2X,3F3.0),A)", "> MAT_", i, "=", m[0][0], m[1][0], m[2][0],
-                                           m[0][1], m[1][1], m[2][1], m[0][2], m[1][2], m[2][2], "   !  ");
+        std::string line = runtime::Format("(3X,A,I1,22X,A)", "> MAT_", i, "=");
+        for (int column = 0; column < 3; ++column) {
+            line += "  ";
+            for (int row = 0; row < 3; ++row)
+                line += Matrix_Element(m[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+        }
+        line += "   !  ";
         line += Trim_Right(Shared_State().USER_MAT_TEXT[static_cast<std::size_t>(i - 1)]);
         WRITE_INFO(Trim_Right(line));
     }

@@ -2,6 +2,7 @@
 #include "library/instrument/calibration.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -125,10 +126,20 @@ bool P03_Zones(const std::vector<std::string>& lines, Detector_Calibration_Recor
     for (std::size_t i = std::size_t(start) + 1; i < lines.size() && detector < 128; ++i) {
         const auto v = Numbers(lines[i], 6);
         if (v.size() != 4) return Fail(message), false;
-        const long a = std::lround(v[0]), b = std::lround(v[1]), cc = std::lround(v[2]), d = std::lround(v[3]);
-        if (a < 1 || b > 128 || cc < 129 || d > 256) return Fail(message), false;
-        for (long cell = a; cell <= b; ++cell) c.Active(int(cell - 1), detector) = 1;
-        for (long cell = 257 - d; cell <= 257 - cc; ++cell) c.Active(int(cell - 1), detector + 1) = 1;
+        // Rounded in floating point: a limit beyond the range of an integer (1e30) would round
+        // to one that passes the checks.
+        std::array<double, 4> z{};
+        for (std::size_t k = 0; k < 4; ++k) z[k] = std::round(double(v[k]));
+        const double a = z[0], b = z[1], cc = z[2], d = z[3];
+        if (!std::all_of(z.begin(), z.end(), [](double x) { return std::isfinite(x); }) || a < 1 || b > 128 ||
+            cc < 129 || d > 256)
+            return Fail(message), false;
+        // Cells a..b of the odd detector, and of the even one (whose cells run the other way)
+        // those that cells c..d of the pair's 256 reach.
+        for (int cell = 1; cell <= 128; ++cell) {
+            if (cell >= a && cell <= b) c.Active(cell - 1, detector) = 1;
+            if (257 - cell >= cc && 257 - cell <= d) c.Active(cell - 1, detector + 1) = 1;
+        }
         detector += 2;
     }
     return true;

@@ -104,14 +104,15 @@ bool Instrument_File_Reader::Line(std::string_view keyword, std::string_view val
     } else if (keyword == "NAME") {
         c.name = Cut(left, Instrm_Name_Length);
     } else if (keyword == "GEOM") {
-        // The code and the words after it share the 15 characters of the field.
-        const std::string field = Cut(left, Instrm_Geom_Length);
+        // The code, then the words after it, which keep up to the 15 characters of the text
+        // whatever the code's width: a text held with the code in one 15-character field lost
+        // its tail ("2  Cylinder Laue" as written gave "Cylinder Lau", no longer Laue).
         int code = 0;
-        const std::size_t blank = field.find(' ');
-        const std::string first = field.substr(0, blank);
+        const std::size_t blank = left.find(' ');
+        const std::string first(left.substr(0, blank));
         if (!runtime::Read_List(first, code).ok()) return Fail(", reading the geometry code");
         c.igeom = code;
-        c.geom = blank == std::string::npos ? std::string() : std::string(Trim_Left(field.substr(blank + 1)));
+        c.geom = blank == std::string_view::npos ? std::string() : Cut(Trim_Left(left.substr(blank + 1)), Instrm_Geom_Length);
     } else if (keyword == "BLFR") {
         c.bl_frame = Cut(left, Instrm_Bl_Frame_Length);
     } else if (keyword == "DIST_UNITS") {

@@ -86,7 +86,9 @@ bool Is_Laue_Instrument(const Current_Instrm_Record& instrument);
 // Reads an instrument definition file into Current_Instrm, sets Current_Orientation when the
 // file holds a UBMAT block and marks the instrument set. The orientation wavelength is the mean
 // of the two wavelength limits the file leaves (WAVE gives both, WAVE_LIMITS each; 0.5 when
-// neither line is present). Failures go to the module's error pair, which is not cleared here.
+// neither line is present). GEOM gives the code (its first word) and the text after it, cut at
+// 15 characters whatever the code's width. Failures go to the module's error pair, which is not
+// cleared here.
 void Read_Current_Instrm(std::string_view file_name);
 
 // Sets Current_Orientation from a wavelength, a UB matrix and an optional setting matrix

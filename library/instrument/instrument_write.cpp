@@ -45,11 +45,23 @@ LTMD::Mat3<float> Ub_Before_Setting(const Current_Instrm_Record& instrument, con
     return ub;
 }
 
+// A motor number in its fixed-point field (F8.2 or F10.4), with a blank in front of it: the
+// reader takes the line word by word, so a value that fills its field (-1500.00 after a
+// 12-character name) would run into the word before it. A value too wide for the field is
+// written in the exponent form rather than as asterisks, which no reader takes back.
+std::string Motor_Number(float value, const char* format) {
+    std::string text = runtime::Format(format, value);
+    if (text.find('*') != std::string::npos) text = runtime::Format("(ES15.7)", value);
+    if (text.empty() || text.front() != ' ') text.insert(0, " ");
+    return text;
+}
+
 void Motor_Lines(int unit, std::string_view keyword, int count, const std::string* names, const std::array<float, 2>* limits,
                  const float* offsets) {
     Write(unit, "(A)", keyword);
     for (int j = 0; j < count; ++j)
-        Write(unit, "(6X,A,2F8.2,F10.4)", Fixed(names[j], 12), limits[j][0], limits[j][1], offsets[j]);
+        Write(unit, "(6X,A,3A)", Fixed(names[j], 12), Motor_Number(limits[j][0], "(F8.2)"),
+              Motor_Number(limits[j][1], "(F8.2)"), Motor_Number(offsets[j], "(F10.4)"));
 }
 
 void Write_File_Form(int u, const Current_Instrm_Record& c, const Current_Orientation_Record& o) {
@@ -61,10 +73,14 @@ void Write_File_Form(int u, const Current_Instrm_Record& c, const Current_Orient
     Write(u, "(A,A)", "DIST_UNITS ", Fixed(c.dist_units, 4));
     Write(u, "(A,A)", "ANGL_UNITS ", Fixed(c.angl_units, 4));
     const std::string det_type(Trim_Right(c.det_type));
-    if (det_type.find("ipsd") == std::string::npos && c.ipsd != 2)
-        Write(u, "(A,A,A,I3)", "DET_TYPE ", det_type, " ipsd ", c.ipsd);
-    else
-        Write(u, "(A,A)", "DET_TYPE ", det_type);
+    // No DET_TYPE line was read (blank text, code 0): none is written, so that the file does not
+    // read back with the text "ipsd   0".
+    if (!det_type.empty() || c.ipsd != 0) {
+        if (det_type.find("ipsd") == std::string::npos && c.ipsd != 2)
+            Write(u, "(A,A,A,I3)", "DET_TYPE ", det_type, " ipsd ", c.ipsd);
+        else
+            Write(u, "(A,A)", "DET_TYPE ", det_type);
+    }
     Write(u, "(A,F8.3)", "DIST_DET ", c.dist_samp_detr);
     if (laue) {
         Write(u, "(A,F8.3)", "LAMBDA_MIN: ", c.wave_min);

@@ -15,8 +15,11 @@ namespace LTMD_Instrument_Data {
 //  - a Laue instrument writes its wavelength band as WAVE_LIMITS instead of WAVE (the
 //    LAMBDA_MIN and LAMBDA_MAX lines, which the reader passes over, stay for the eye);
 //  - DET_TYPE carries " ipsd <n>" only when the text holds no "ipsd" of its own and the code is
-//    not the reader's default 2, so the text does not grow at every round;
-//  - ANG_LIMITS and DISP_LIMITS come only with motors (at most 15 and 10);
+//    not the reader's default 2, so the text does not grow at every round; a blank text with
+//    code 0 (no DET_TYPE line read) writes no DET_TYPE line;
+//  - ANG_LIMITS and DISP_LIMITS come only with motors (at most 15 and 10); a motor line is the
+//    name in 12 columns, the limits in F8.2 and the offset in F10.4, each number with a blank in
+//    front (a field it fills grows by one column) and in the exponent form when it does not fit;
 //  - SETTING is written with six decimals;
 //  - DET_ALPHAS only for a non-Laue detector of at most 512 x 512 pixels whose map covers it.
 // Without file_form, the report. Writes lines only; changes nothing and sets no error.

@@ -183,7 +183,12 @@ void Restore_Diverging_Parameters(std::span<float> a, std::span<float> sd, int& 
 // ---------------------------------------------------------------------------------------------
 // Levenberg-Marquardt drivers: m observations, n = conditions.free_count. The info text gets
 // the outcome; optional residuals receive the m final residuals. A core that refuses its input
-// (info 0, e.g. max_cycles 0 in LM_Der) stops the driver with an "Improper input" text.
+// (info 0, e.g. max_cycles 0 in LM_Der) stops the driver with an "Improper input" text. A
+// free parameter with a zero derivative at every point (the data cannot fix it) keeps its
+// value and gets no sigma: 0 (LM_Der, LM_Der_Values) or 99999.9 (LM_Der_Numeric); the error
+// pair says " => Parameter #  k (name) is not determined by the data ...", and the analytic
+// drivers end unconverged with "Final Singular Matrix!, problem with parameter #  k". The
+// other sigmas are those of the fit without it.
 void LM_Der(const LM_Model_Analytic& model, int m, Fit_Conditions_Type& conditions, Fit_State_Type& state,
             float& chi2, std::string& info_text, std::vector<float>* residuals = nullptr);
 void LM_Der_Values(const LM_Model_Analytic& model, int m, Fit_Conditions_Type& conditions, std::span<float> x,

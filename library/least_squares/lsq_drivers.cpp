@@ -11,6 +11,7 @@
 #include "library/maths/arrays.hpp"
 #include "library/maths/numerics_lu.hpp"
 #include "library/maths/numerics_norms.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 
 namespace LTMD_Least_Squares {
@@ -224,6 +225,29 @@ void standard_deviations(const Driver_Call& c, int n, const LSQ_Matrix& curv, co
     }
 }
 
+// A free parameter whose derivative is zero at every point (its curvature diagonal not
+// positive) is one the data cannot fix: the unit put in its place on the diagonal gives it a
+// sigma near 1, which is no result. It gets the drivers' sigma for "none" (0, or 99999.9 from
+// the numeric driver, as for a singular matrix), the error pair names it, and the analytic
+// drivers end with info 0 and the singular-matrix text. The other sigmas stand: the zero row
+// and column leave their block of the inverse as it is.
+void flag_undetermined(const Driver_Call& c, int n, const LSQ_Matrix& curv, std::vector<float>& sx, int& info) {
+    int first = -1;
+    for (int i = 0; i < n; ++i)
+        if (!(curv(i, i) > 0.0f)) {
+            sx[i] = c.kind == Driver::State_Numeric ? 99999.9f : 0.0f;
+            if (first < 0) first = i;
+        }
+    if (first < 0) return;
+    std::string who = runtime::Format("(A,I3)", " => Parameter #", first + 1);
+    if (c.state) who += " (" + std::string(LTMD_Text_Utilities::Trim_Right(LSQ_Free_Names[first])) + ")";
+    detail::Set_LSQ_Error(who + " is not determined by the data (zero derivative at every point): no standard deviation");
+    if (c.kind != Driver::State_Numeric) {
+        info = 0;
+        c.info_text = runtime::Format("(A,I3)", "Final Singular Matrix!, problem with parameter #", first + 1);
+    }
+}
+
 void run_driver(const Driver_Call& c) {
     const Driver kind = c.kind;
     const int m = c.m;
@@ -290,6 +314,7 @@ void run_driver(const Driver_Call& c) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) corr(i, j) = scaled(i, j);
     standard_deviations(c, n, curv, corr, d, singular, sx, info);
+    if (!singular) flag_undetermined(c, n, curv, sx, info);
     if (listing) write_inverse_listing(*c.listing_unit, n, corr, curv);
 
     if (c.state) {

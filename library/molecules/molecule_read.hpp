@@ -9,10 +9,6 @@
 
 namespace LTMD_Molecules {
 
-// Lines are left-adjusted and cut to these many characters before they are read.
-inline constexpr std::size_t Molecule_Line_Length = 150;
-inline constexpr std::size_t Free_Atom_Line_Length = 80;
-
 // A header count up to this many atoms sizes the record at once. A larger one sizes it as the
 // atom lines come in (N_Atoms following the arrays), so that a damaged count never claims more
 // memory than the lines read; a complete block ends with the header's count either way.
@@ -24,7 +20,10 @@ inline constexpr int Max_Presized_Atoms = 100000;
 // [N3 [Biso [occ]]]]]] [VARY]", each VARY atom followed by a line of 3 or 5 codes. "!" starts
 // a comment; lines that begin with one are skipped where a continuation line is expected. A
 // line that begins with MOLE where an atom line is expected ends the block short of its count.
-// Tabs separate words as blanks do.
+// Tabs separate words as blanks do; lines are read whole, whatever their length. The numbers of
+// an atom line may carry an su, "0.1234(5)" (read as 0.1234, the record keeps no su); a word
+// among them that is no number ("1/2", "0,5") fails with "Error reading the atoms in the
+// molecule: " name ", a value that is no number in: " and the atom line.
 // A Z-matrix torsion above 180 degrees is stored less 360 (190 as -170), one below -180 plus
 // 360; a reference atom that is not an earlier atom of the block fails for a Z-matrix and
 // leaves Connectivity_Set false otherwise. The molecule is emptied and the error pair
@@ -43,9 +42,13 @@ void Read_Molecule_From_Unit(int unit, Molecule_Record& molecule);
 // A free-atom block from the next lines of a unit: a header whose first word begins with
 // "ATOM" and holds exactly one number n, then n atom lines "label species [x y z [Biso [occ]]]"
 // (label cut to 6 characters, chemical symbol the first two of the species; fewer than three
-// numbers leave the coordinates 0; further numbers beyond five are ignored), a line with VARY
-// after the species followed by a line of 3 or 5 codes (X_Mul, then Biso_Mul and Occ_Mul),
-// "!" lines skipped before it; tabs separate words as blanks do. Only those fields of atoms[0 .. n-1] are written. n_free_atoms
+// numbers leave the coordinates 0; further words beyond five numbers are not read; the numbers
+// end at a "!"), a line with VARY after the species followed by a line of 3 or 5 codes (X_Mul,
+// then Biso_Mul and Occ_Mul), "!" lines skipped before it; tabs separate words as blanks do;
+// lines are read whole, whatever their length. A number may carry an su, "0.1234(5)", kept in
+// X_Std, Biso_Std or Occ_Std (0 for a plain number); a word among the numbers that is no number
+// ("1/2", "0,5") fails with "Error reading the free atom: " label ", a value that is no number
+// in: " and the atom line. Only those fields of atoms[0 .. n-1] are written. n_free_atoms
 // is 0 on entry and n once the header is read; a count larger than atoms holds, or negative,
 // is refused with n_free_atoms 0 and nothing read beyond the header. Clears the error pair on
 // entry; a failure sets it (the atoms read before it are kept, to be discarded).

@@ -10,6 +10,7 @@
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_words.hpp"
 #include "library/molecules/molecule_read.hpp"
+#include "library/molecules/molecule_read_numbers.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace LTMD_Molecules {
@@ -29,12 +30,11 @@ struct Numbers {
     int count = 0;
 };
 
-// The next line of the unit cut at the working length; false at the end of the file or on a
-// failed read.
+// The next line of the unit, whole (cut at a fixed width, a number across the cut would read
+// as another one); false at the end of the file or on a failed read.
 bool next_line(int unit, std::string& line) {
     if (!runtime::Read_Line(unit, line).ok()) return false;
     std::replace(line.begin(), line.end(), '\t', ' ');  // tabs separate words as blanks do
-    if (line.size() > Free_Atom_Line_Length) line.resize(Free_Atom_Line_Length);
     return true;
 }
 
@@ -113,6 +113,7 @@ void Read_Free_Atom_Block(int unit, std::span<LTMD_Atom_Lists::Site_Atom_Type> a
             Set_Molecule_Error("Free atoms Information was incomplete ");
             return;
         }
+        const std::string atom_line(Trim_Right(Trim_Left(line)));
         atom.Label = cut_word(line, Label_Word_Length);
         atom.Chem_Symbol = cut_word(line, LTMD_Atom_Lists::Chem_Symbol_Length);
 
@@ -121,21 +122,31 @@ void Read_Free_Atom_Block(int unit, std::span<LTMD_Atom_Lists::Site_Atom_Type> a
         const bool has_codes = vary != std::string::npos;
         if (has_codes) rest.resize(vary);
 
-        // A sixth and further numbers find no room in the lists and are ignored.
-        LTMD_Text_Utilities::GETNUM(rest, numbers.value, numbers.integer, numbers.count);
-        const int k = numbers.count;
+        // Up to five numbers, each plain or value(su); the words after the fifth are not read.
+        std::array<float, Max_Numbers> value{}, su{};
+        std::array<int, Max_Numbers> integer{};
+        int k = 0;
+        const auto status = detail::Read_Atom_Numbers(rest, value, su, integer, k);
+        if (status == detail::Atom_Numbers::Not_A_Number) {
+            Set_Molecule_Error("Error reading the free atom: " + atom.Label + ", a value that is no number in: " +
+                               atom_line);
+            return;
+        }
         // A value beyond single precision comes back infinite: no position or factor of an atom.
-        if (!std::all_of(numbers.value.begin(), numbers.value.begin() + k,
-                         [](float v) { return std::isfinite(v); })) {
+        if (status == detail::Atom_Numbers::Not_Finite) {
             Set_Molecule_Error("Error reading the free atom: " + atom.Label);
             return;
         }
-        if (k >= 3)
-            std::copy_n(numbers.value.begin(), 3, atom.X.begin());
-        else
-            atom.X = {};
-        atom.Biso = k >= 4 ? numbers.value[3] : 0.0f;
-        atom.Occ = k >= 5 ? numbers.value[4] : 1.0f;
+        // Fewer than three numbers leave the atom at the origin.
+        const bool placed = k >= 3;
+        for (std::size_t c = 0; c < 3; ++c) {
+            atom.X[c] = placed ? value[c] : 0.0f;
+            atom.X_Std[c] = placed ? su[c] : 0.0f;
+        }
+        atom.Biso = k >= 4 ? value[3] : 0.0f;
+        atom.Biso_Std = k >= 4 ? su[3] : 0.0f;
+        atom.Occ = k >= 5 ? value[4] : 1.0f;
+        atom.Occ_Std = k >= 5 ? su[4] : 0.0f;
 
         if (has_codes && !read_codes(unit, atom)) return;
     }

@@ -12,6 +12,7 @@
 #include "library/maths/text_words.hpp"
 #include "library/molecules/molecule_orientation.hpp"
 #include "library/molecules/molecule_read.hpp"
+#include "library/molecules/molecule_read_numbers.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace LTMD_Molecules {
@@ -86,13 +87,12 @@ private:
 };
 
 // The working line: tabs read as blanks (a tab-separated atom line would otherwise become one
-// label with zero coordinates), left-adjusted, cut at the working length.
+// label with zero coordinates), left-adjusted. A line is taken whole: cut at a fixed width, a
+// number across the cut would read as another one.
 std::string working_line(std::string_view raw) {
     std::string text(raw);
     std::replace(text.begin(), text.end(), '\t', ' ');
-    std::string_view s = Trim_Left(text);
-    if (s.size() > Molecule_Line_Length) s = s.substr(0, Molecule_Line_Length);
-    return std::string(Trim_Right(s));
+    return std::string(Trim_Right(Trim_Left(text)));
 }
 
 bool is_comment(std::string_view line) { return !line.empty() && line.front() == '!'; }
@@ -293,6 +293,7 @@ bool read_atom(Source& source, Molecule_Record& m, int i) {
         Set_Molecule_Error(Lines_Ran_Out);
         return false;
     }
+    const std::string atom_line = rest;
     std::string word;
     LTMD_Text_Utilities::Cut_First_Word(rest, nullptr, &word);
     m.Atom_Label[a] = std::string(Trim_Right(std::string_view(word).substr(0, Atom_Label_Length)));
@@ -314,19 +315,26 @@ bool read_atom(Source& source, Molecule_Record& m, int i) {
         rest = std::string(Trim_Right(trimmed.substr(0, blank)));
     }
 
-    Numbers numbers;
-    const bool finite = take_numbers(rest, numbers);
-    const int k = numbers.count;
-    if (k >= 9 || !finite) {
+    // Up to nine numbers, each plain or value(su); the molecule record keeps no su.
+    std::array<float, 9> value{}, su{};
+    std::array<int, 9> integer{};
+    int k = 0;
+    const auto status = detail::Read_Atom_Numbers(rest, value, su, integer, k);
+    if (status == detail::Atom_Numbers::Not_A_Number) {
+        Set_Molecule_Error(with_text("Error reading the atoms in the molecule: ", m.Name) +
+                           ", a value that is no number in: " + atom_line);
+        return false;
+    }
+    if (k >= 9 || status == detail::Atom_Numbers::Not_Finite) {
         Set_Molecule_Error(with_text("Error reading the atoms in the molecule: ", m.Name));
         return false;
     }
-    // GETNUM leaves the entries beyond the count at 0, which is what a short line stores.
-    for (int c = 0; c < 3; ++c) m.Atom_Coordinates[a][static_cast<std::size_t>(c)] = numbers.value[static_cast<std::size_t>(c)];
-    const Vec3<int> refs{numbers.integer[3], numbers.integer[4], numbers.integer[5]};
+    // The entries beyond the count are 0, which is what a short line stores.
+    for (int c = 0; c < 3; ++c) m.Atom_Coordinates[a][static_cast<std::size_t>(c)] = value[static_cast<std::size_t>(c)];
+    const Vec3<int> refs{integer[3], integer[4], integer[5]};
     m.Atom_Connectivity[a] = refs;
-    m.Atom_Biso[a] = k >= 7 ? numbers.value[6] : 0.5f;
-    m.Atom_Occupancy[a] = k >= 8 ? numbers.value[7] : 1.0f;
+    m.Atom_Biso[a] = k >= 7 ? value[6] : 0.5f;
+    m.Atom_Occupancy[a] = k >= 8 ? value[7] : 1.0f;
 
     if (m.Coordinate_Type == "Z") {
         // One step into -180 .. 180, as a torsion is written in the block.
@@ -353,6 +361,7 @@ bool read_atom(Source& source, Molecule_Record& m, int i) {
         Set_Molecule_Error(with_text(codes_message, m.Name));
         return false;
     }
+    Numbers numbers;
     take_numbers(line, numbers);
     if (numbers.count != 3 && numbers.count != 5) {
         Set_Molecule_Error(with_text(codes_message, m.Name));

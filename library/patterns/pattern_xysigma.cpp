@@ -1,6 +1,7 @@
 // XYSIGMA pattern files: reader and writer.
 #include "library/patterns/pattern_xysigma.hpp"
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -28,29 +29,62 @@ constexpr std::string_view Header_Failure = " Error reading a profile DATA file 
 
 bool starts_with(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
 
-// The rest of the line after the first occurrence of key, without leading blanks and cut at
-// width; false when the key is not in the line.
-bool keyword_value(std::string_view line, std::string_view key, std::size_t width, std::string& value) {
-    const std::size_t at = line.find(key);
-    if (at == std::string_view::npos) return false;
-    std::string_view rest = Trim_Left(line.substr(at + key.size()));
-    value.assign(Trim_Right(rest.substr(0, width)));
-    return true;
+bool word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// Where key stands in the line as a whole word (not inside a longer one, so that the TITLE of
+// a file name NOTITLE_001.xys is no keyword), npos when it does not.
+std::size_t keyword_position(std::string_view line, std::string_view key) {
+    for (std::size_t at = line.find(key); at != std::string_view::npos; at = line.find(key, at + 1)) {
+        const std::size_t end = at + key.size();
+        const bool starts = at == 0 || !word_character(line[at - 1]);
+        const bool ends = end == line.size() || !word_character(key.back()) || !word_character(line[end]);
+        if (starts && ends) return at;
+    }
+    return std::string_view::npos;
 }
 
-// The keyword lines of a header, tried in order. With `all` every keyword the line holds is
-// applied (fixed header), else only the first found (free header). True when one applied.
-bool apply_keywords(std::string_view line, Diffraction_Pattern& p, bool all) {
-    bool found = false;
-    auto key = [&](std::string_view k, std::size_t width, std::string& field) {
-        if (found && !all) return;
-        if (keyword_value(line, k, width, field)) found = true;
-    };
-    key("TITLE", Title_Length, p.Title);
-    key("Scattering variable:", Scattering_Variable_Length, p.Scattering_Variable);
-    key("Legend_X", Legend_Length, p.X_Legend);
-    key("Legend_Y", Legend_Length, p.Y_Legend);
-    return found;
+struct Header_Keyword {
+    std::string_view key;
+    std::size_t width;
+    std::string Diffraction_Pattern::*field;
+};
+
+// Tried in this order in a free header.
+constexpr Header_Keyword Header_Keywords[] = {
+    {"TITLE", Title_Length, &Diffraction_Pattern::Title},
+    {"Scattering variable:", Scattering_Variable_Length, &Diffraction_Pattern::Scattering_Variable},
+    {"Legend_X", Legend_Length, &Diffraction_Pattern::X_Legend},
+    {"Legend_Y", Legend_Length, &Diffraction_Pattern::Y_Legend},
+};
+
+// The rest of the line after the keyword at `at`, without leading blanks, cut at width.
+void apply_keyword(std::string_view line, std::size_t at, const Header_Keyword& k, Diffraction_Pattern& p) {
+    const std::string_view rest = Trim_Left(line.substr(at + k.key.size()));
+    (p.*k.field).assign(Trim_Right(rest.substr(0, k.width)));
+}
+
+// A keyword line of a header: true when a keyword applied. In a free header the first keyword
+// of the list that the line holds applies. In a fixed header the keyword that comes first in
+// the line applies, so that the title of line 2 can hold any of the other words; the writer's
+// "COND:" and "FILE:" lines, which hold the instrument and the file name, carry none.
+bool apply_keywords(std::string_view line, Diffraction_Pattern& p, bool fixed) {
+    if (fixed && (starts_with(line, "COND:") || starts_with(line, "FILE:"))) return false;
+    const Header_Keyword* chosen = nullptr;
+    std::size_t chosen_at = std::string_view::npos;
+    for (const Header_Keyword& k : Header_Keywords) {
+        const std::size_t at = keyword_position(line, k.key);
+        if (at == std::string_view::npos) continue;
+        if (!fixed) {
+            apply_keyword(line, at, k, p);
+            return true;
+        }
+        if (at < chosen_at) {
+            chosen = &k;
+            chosen_at = at;
+        }
+    }
+    if (chosen) apply_keyword(line, chosen_at, *chosen, p);
+    return chosen != nullptr;
 }
 
 // A line on which two numbers can be read in free format.

@@ -13,7 +13,11 @@ namespace LTMD_Diffraction_Patterns {
 // end to count its lines, rewound and read again; it is not closed. A first line beginning
 // "XYDATA" opens a fixed header of six lines ("INTER" gives multipliers, interpolation code
 // and step, "TEMP" the temperature); any other first line is the title of a free header
-// that runs to the first line holding two numbers. Data lines hold X, Y, sigma and Y_Calc
+// that runs to the first line holding two numbers. Header lines may set the title ("TITLE"),
+// "Scattering variable:", "Legend_X" and "Legend_Y" from the rest of the line; a keyword counts
+// only as a whole word (not inside NOTITLE_001.xys). In a free header the first of that list
+// the line holds applies; in the fixed header the one that comes first in the line, and the
+// lines beginning "COND:" and "FILE:" (the instrument and the file name) set none. Data lines hold X, Y, sigma and Y_Calc
 // (missing trailing numbers read as 0); the variance stored is sigma squared. Clears the
 // error pair first and sets it on failure, leaving what was read so far.
 void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern);

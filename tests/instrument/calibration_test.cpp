@@ -183,10 +183,10 @@ TEST_F(Calibration, Malformed_Files_Are_Refused) {
             if (l == marker) l = "nothing here";
         return lines;
     };
-    auto p03_bad_zone = [] {
+    auto p03_bad_zone = [](const std::string& zone) {
         auto lines = P03_File();
         for (std::size_t i = 0; i < lines.size(); ++i)
-            if (lines[i] == "zones") lines[i + 3] = " 0 120 140 256";
+            if (lines[i] == "zones") lines[i + 3] = zone;
         return lines;
     };
     auto p03_long_block = [] {
@@ -240,7 +240,14 @@ TEST_F(Calibration, Malformed_Files_Are_Refused) {
          " Problems reading Angles positions for Detectors in P03 Instrument"},
         {"P03 no zones", "P03", [&] { return Save(p03_without("zones"), "p03_z"); },
          " Problems reading Zones values for Detectors in P03 Instrument"},
-        {"P03 zone below cell 1", "P03", [&] { return Save(p03_bad_zone(), "p03_bz"); },
+        {"P03 zone below cell 1", "P03", [&] { return Save(p03_bad_zone(" 0 120 140 256"), "p03_bz"); },
+         " Problems reading active zones for Detectors in P03 Instrument"},
+        // Limits beyond the range of an integer once rounded to one that passed the checks.
+        {"P03 zone end far beyond 256", "P03", [&] { return Save(p03_bad_zone(" 1 120 140 1e30"), "p03_bd"); },
+         " Problems reading active zones for Detectors in P03 Instrument"},
+        {"P03 zone end far beyond 128", "P03", [&] { return Save(p03_bad_zone(" 1 1e30 140 256"), "p03_bb"); },
+         " Problems reading active zones for Detectors in P03 Instrument"},
+        {"P03 zone end 257", "P03", [&] { return Save(p03_bad_zone(" 1 120 140 257"), "p03_b7"); },
          " Problems reading active zones for Detectors in P03 Instrument"},
         {"P03 no efficiencies", "P03", [&] { return Save(p03_without("efficiencies"), "p03_e"); },
          " Problems reading Efficiencies values for Detectors in P03 Instrument"},

@@ -78,7 +78,7 @@ TEST_F(Instrument_Current, ReadsEveryKeywordCaseInsensitively) {
     EXPECT_EQ(c.info, "Test four-circle diffractometer");
     EXPECT_EQ(c.name, "P11");
     EXPECT_EQ(c.igeom, 2);
-    EXPECT_EQ(c.geom, "Eulerian 4C g");  // code and text share 15 characters
+    EXPECT_EQ(c.geom, "Eulerian 4C geo");  // the text after the code, cut at 15 characters
     EXPECT_EQ(c.bl_frame, "z-up");
     EXPECT_EQ(c.dist_units, "mm");
     EXPECT_EQ(c.angl_units, "deg");

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "library/instrument/data_directories.hpp"
 #include "library/instrument/instrument_current.hpp"
 #include "library/instrument/instrument_write.hpp"
 #include "library/instrument/numor_records.hpp"
@@ -180,6 +181,56 @@ TEST_F(InstrumentWrite, FileFormReadsBackUnchanged) {
         const std::string twice = Write_File_Form("twice.geom");
         EXPECT_EQ(test_support::Read_File(once), test_support::Read_File(twice));
     }
+}
+
+// Instruments whose file form once did not read back: a geometry text of 13 or more characters
+// (cut by the two blanks after the code, "Cylinder Laue" came back "Cylinder Lau", no longer a
+// Laue instrument), a 12-character motor name before a limit that fills its F8.2 field
+// ("translationX-1500.00" read as one word), limits too wide for their fields, no DET_TYPE line
+// (read back as the text "ipsd   0"), and the built-in four-circle with its 15-character text.
+TEST_F(InstrumentWrite, WrittenFileReadsBackAsTheSameInstrument) {
+    const std::string motors = "NUM_ANG 3\nANG_LIMITS\n translationX -1500.0 1500.0 0.0\n"
+                               " heightMotor1 10000.5 -99999.0 -12345.6789\n far -2.5e6 3.0e7 1.0e5\n";
+    struct Case {
+        const char* what;
+        std::string text;  // empty: the built-in four-circle instrument
+        bool laue;
+    };
+    const Case cases[] = {
+        {"Laue text of 13 characters", "GEOM 2 Cylinder Laue\nNAME LaueCyl\nWAVE_LIMITS 0.8 3.2\nDIM_XY 100 100 3 3\n" + motors,
+         true},
+        {"wide motor limits, no DET_TYPE",
+         "GEOM 4 Euler 4C\nDIM_XY 10 10 2 2\nWAVE 1.2\nUBMAT\n0.1 0 0\n0 0.1 0\n0 0 0.1\n" + motors, false},
+        {"built-in four-circle", "", false},
+    };
+    for (const Case& c : cases) {
+        Current_Instrm = Current_Instrm_Record{};
+        Current_Orientation = Current_Orientation_Record{};
+        if (c.text.empty()) {
+            Set_Default_Instrument();
+            // The built-in four-circle holds its wavelength in the orientation only; its file
+            // gives it to both.
+            Current_Instrm.wave_min = Current_Instrm.wave_max = Current_Orientation.wave;
+        } else {
+            Write_Text("original.geom", c.text);
+            Read_Current_Instrm(Path("original.geom"));
+        }
+        ASSERT_FALSE(Instrument_Data_Error) << c.what << ": " << Instrument_Data_Error_Message;
+        const Current_Instrm_Record first = Current_Instrm;
+        const Current_Orientation_Record first_orientation = Current_Orientation;
+        EXPECT_EQ(Is_Laue_Instrument(first), c.laue) << c.what;
+
+        const std::string once = Write_File_Form("once.geom");
+        Current_Instrm = Current_Instrm_Record{};
+        Current_Orientation = Current_Orientation_Record{};
+        Read_Current_Instrm(once);
+        ASSERT_FALSE(Instrument_Data_Error) << c.what << ": " << Instrument_Data_Error_Message << "\n"
+                                            << test_support::Read_File(once);
+        SCOPED_TRACE(c.what);
+        Expect_Same_Instrument(first, Current_Instrm);
+        Expect_Same_Orientation(first_orientation, Current_Orientation);
+    }
+    EXPECT_EQ(Current_Instrm.geom, "4C-Diff High-Ch");
 }
 
 TEST_F(InstrumentWrite, FileFormLines) {

@@ -91,6 +91,56 @@ TEST_F(LsqDrivers, AnalyticAndNumericDriversAgreeWithScipy) {
     }
 }
 
+// A free parameter that the residuals do not depend on: J has rank 3 of 4 and scipy gives no
+// finite sigma (lsq_scipy_oracle.py). It once got sigma ~1 and "Convergence reached" with no
+// error; now it gets no sigma (0, or the numeric driver's 99999.9) and the error pair names it,
+// while the three others keep the values and sigmas of the fit without it.
+TEST_F(LsqDrivers, ParameterTheDataCannotFixGetsNoSigma) {
+    const LM_Model_Analytic analytic = [](int m, int n, std::span<const float> p, std::span<float> f, LSQ_Matrix& j,
+                                          int& iflag) {
+        Analytic(m, n, p, f, j, iflag);
+        if (iflag == 2)
+            for (int i = 0; i < m; ++i) j(i, 3) = 0.0f;
+    };
+    enum Kind { State_Analytic, Vector_Analytic, State_Numeric };
+    for (Kind kind : {State_Analytic, Vector_Analytic, State_Numeric}) {
+        SCOPED_TRACE(int(kind));
+        SetUp();
+        state.param_count = 5;
+        state.codes = {1, 0, 1, 1, 1};
+        state.values[4] = 2.0f;
+        state.names[4] = "Unused";
+        cond.free_count = 4;
+        float chi2 = 0.0f;
+        std::string text;
+        std::vector<float> x = {1.0f, 0.1f, 0.0f, 2.0f}, sx(4, -1.0f);
+        if (kind == State_Analytic) LM_Der(analytic, 20, cond, state, chi2, text);
+        if (kind == Vector_Analytic) LM_Der_Values(analytic, 20, cond, x, sx, chi2, text);
+        if (kind == State_Numeric) LM_Der_Numeric(Numeric, 20, cond, state, chi2, text);
+        if (kind != Vector_Analytic) {
+            const int model[4] = {0, 2, 3, 4};
+            for (int k = 0; k < 4; ++k) x[k] = state.values[model[k]], sx[k] = state.sigmas[model[k]];
+        }
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(x[k], Solution[k], 2e-3 * std::fabs(Solution[k])) << k;
+            EXPECT_NEAR(sx[k], Sigmas[k], 0.03 * Sigmas[k]) << k;
+        }
+        EXPECT_EQ(x[3], 2.0f);  // kept where it started
+        EXPECT_EQ(sx[3], kind == State_Numeric ? 99999.9f : 0.0f);
+        EXPECT_NEAR(chi2, Chi2 * 17.0 / 16.0, 0.01 * Chi2);  // one degree of freedom fewer
+        EXPECT_TRUE(LSQ_Error_Flag);
+        EXPECT_EQ(LSQ_Error_Message.rfind(" => Parameter #  4", 0), 0u) << LSQ_Error_Message;
+        EXPECT_NE(LSQ_Error_Message.find("is not determined by the data"), std::string::npos) << LSQ_Error_Message;
+        EXPECT_EQ(LSQ_Error_Message.find("(Unused)") != std::string::npos, kind != Vector_Analytic) << LSQ_Error_Message;
+        if (kind == State_Numeric) {
+            EXPECT_TRUE(cond.converged) << text;  // the numeric driver keeps its outcome text
+        } else {
+            EXPECT_FALSE(cond.converged);
+            EXPECT_EQ(text, "Final Singular Matrix!, problem with parameter #  4");
+        }
+    }
+}
+
 TEST_F(LsqDrivers, ImproperInputOnlyWritesTheText) {
     struct Case {
         int n, m;

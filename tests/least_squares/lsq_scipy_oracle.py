@@ -37,3 +37,20 @@ p, pcov = curve_fit(f, x, y, p0=[1.0, 0.1, 0.0], sigma=1 / np.sqrt(w), absolute_
 print("weighted solution with d fixed", repr(p.tolist()))
 print("weighted sigmas", repr(np.sqrt(np.diag(pcov)).tolist()))
 print("weighted chi2", float(np.sum(w * (y - f(x, *p)) ** 2) / (20 - 3)))
+
+# The damped exponential with a fourth free parameter u that the model multiplies by zero:
+# J has rank 3 of 4 and scipy gives no finite sigma ("Covariance of the parameters could not be
+# estimated", every sigma inf); a, b, c keep the solution of the three-parameter fit above, and
+# since the zero column of J makes J^T J block-diagonal, their sigmas are that fit's too.
+import warnings
+
+g = lambda x, a, b, c, u: a * np.exp(-b * x) + c + 0.0 * u
+with warnings.catch_warnings(record=True) as caught:
+    warnings.simplefilter("always")
+    p4, pcov4 = curve_fit(g, x, y, p0=[1.0, 0.1, 0.0, 2.0], absolute_sigma=True, method="lm", xtol=1e-14,
+                          ftol=1e-14)
+J4 = np.column_stack([jac(p4[:3]), np.zeros_like(x)])
+print("rank of J with u", np.linalg.matrix_rank(J4))
+print("solution with u", repr(p4.tolist()))
+print("sigmas with u", repr(np.sqrt(np.diag(pcov4)).tolist()), [str(w.message) for w in caught])
+print("sigmas of a, b, c from the determined block", repr(np.sqrt(np.diag(np.linalg.inv((J4.T @ J4)[:3, :3]))).tolist()))

@@ -115,6 +115,33 @@ TEST_F(Read_Free_Atoms_Test, a_count_of_zero_reads_no_atom_line) {
     EXPECT_EQ(next, "O1 O 0 0 0");
 }
 
+// Numbers written with their su give the su as an LMK atom line does; a line of any length is
+// read whole (an 87-column line ending 0.345678 crossed the 80-column working width); the
+// numbers end at a "!".
+TEST_F(Read_Free_Atoms_Test, numbers_with_su_and_long_lines) {
+    const std::string long_atom = "O3 O" + std::string(67, ' ') + "0.1 0.2 0.345678";
+    ASSERT_EQ(long_atom.size(), 87u);
+    const int unit = open({"ATOM 4", "O1 O 0.1234(5) 0.25 -0.3000(12) 1.2(1) 0.5(2)", "O2 O 0.5 0.5 0.5 ! on the centre",
+                           long_atom, "O4 O 0.1 0.2 0.3 0.8 1 7.5 junk beyond the fifth number"});
+    auto atoms = defaults(4);
+    int n = 0;
+    Read_Free_Atom_Block(unit, atoms, n);
+    ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+    ASSERT_EQ(n, 4);
+    EXPECT_EQ(atoms[0].X, (Vec3<float>{0.1234f, 0.25f, -0.3f}));
+    EXPECT_FLOAT_EQ(atoms[0].X_Std[0], 0.0005f);
+    EXPECT_FLOAT_EQ(atoms[0].X_Std[1], 0.0f);
+    EXPECT_FLOAT_EQ(atoms[0].X_Std[2], 0.0012f);
+    EXPECT_FLOAT_EQ(atoms[0].Biso, 1.2f);
+    EXPECT_FLOAT_EQ(atoms[0].Biso_Std, 0.1f);
+    EXPECT_FLOAT_EQ(atoms[0].Occ, 0.5f);
+    EXPECT_FLOAT_EQ(atoms[0].Occ_Std, 0.2f);
+    EXPECT_EQ(atoms[1].X, (Vec3<float>{0.5f, 0.5f, 0.5f}));
+    EXPECT_FLOAT_EQ(atoms[1].Biso, 0.0f);
+    EXPECT_EQ(atoms[2].X, (Vec3<float>{0.1f, 0.2f, 0.345678f}));
+    EXPECT_FLOAT_EQ(atoms[3].Occ, 1.0f);
+}
+
 TEST_F(Read_Free_Atoms_Test, tabs_separate_words_as_blanks_do) {
     const int unit = open({"ATOM\t1", "Cl1\tCl\t0.1\t0.2\t0.3\t1.2 vary", "\t1\t1\t0"});
     std::vector<Site_Atom_Type> atoms = defaults(1);
@@ -152,6 +179,13 @@ TEST_F(Read_Free_Atoms_Test, malformed_blocks) {
         {"four codes", {"ATOM 1", "O1 O 0 0 0 VARY", "1 2 3 4"}, 4, "Error reading the refinement codes of free atoms", 1},
         {"six codes", {"ATOM 1", "O1 O 0 0 0 VARY", "1 2 3 4 5 6"}, 4, "Error reading the refinement codes of free atoms", 1},
         {"junk codes", {"ATOM 1", "O1 O 0 0 0 VARY", "x y z"}, 4, "Error reading the refinement codes of free atoms", 1},
+        // A word among the numbers that is no number: refused with the line, never read as 0.
+        {"coordinate written as a fraction", {"ATOM 2", "O1 O 1/2 0.25 0.30 1.2", "O2 O 0 0 0"}, 4,
+         "Error reading the free atom: O1, a value that is no number in: O1 O 1/2 0.25 0.30 1.2", 2},
+        {"Biso with a decimal comma", {"ATOM 1", "  O1 O 0.5 0.25 0.30 1,2 1"}, 4,
+         "Error reading the free atom: O1, a value that is no number in: O1 O 0.5 0.25 0.30 1,2 1", 1},
+        {"su without its closing parenthesis", {"ATOM 1", "O1 O 0.1(2 0.25 0.30"}, 4,
+         "Error reading the free atom: O1, a value that is no number in: O1 O 0.1(2 0.25 0.30", 1},
         {"coordinate beyond single precision", {"ATOM 2", "O1 O 0 1e39 0", "O2 O 0 0 0"}, 4,
          "Error reading the free atom: O1", 2},
         {"occupancy beyond single precision", {"ATOM 1", "O1 O 0 0 0 0.5 -2e45"}, 4, "Error reading the free atom: O1", 1},

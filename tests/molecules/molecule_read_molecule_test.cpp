@@ -391,6 +391,19 @@ TEST_F(Read_Molecule_Test, malformed_blocks) {
          "Error reading the atoms in the molecule: m", nullptr, 2, 1},
         {"more words than the word list", {"MOLE 1 m C", "A1 C 1 2 3 4 5 6 7 8 9 10 VARY", "1 2 3"},
          "Error reading the atoms in the molecule: m", nullptr, 2, 1},
+        // A word among the numbers that is no number: refused with the line, never read as 0.
+        {"coordinate written as a fraction", {"MOLE 1 m F", "C1 C 1/2 0.25 0.30"},
+         "Error reading the atoms in the molecule: m, a value that is no number in: C1 C 1/2 0.25 0.30", nullptr, 2, 1},
+        {"decimal commas", {"MOLE 1 m F", "C1 C 0,5 0,25 0,30"},
+         "Error reading the atoms in the molecule: m, a value that is no number in: C1 C 0,5 0,25 0,30", nullptr, 2, 1},
+        {"Biso with a decimal comma", {"MOLE 1 m C", "C1 C 0.5 0.25 0.30 0 0 0 1,5 1"},
+         "Error reading the atoms in the molecule: m, a value that is no number in: C1 C 0.5 0.25 0.30 0 0 0 1,5 1",
+         nullptr, 2, 1},
+        {"su without its closing parenthesis", {"MOLE 1 m F", "C1 C 0.1234(5 0.2 0.3"},
+         "Error reading the atoms in the molecule: m, a value that is no number in: C1 C 0.1234(5 0.2 0.3", nullptr, 2, 1},
+        {"text after the su", {"MOLE 1 m F", "C1 C 0.1(2)x 0.2 0.3 vary", "1 1 1"},
+         "Error reading the atoms in the molecule: m, a value that is no number in: C1 C 0.1(2)x 0.2 0.3 vary", nullptr, 2,
+         1},
         {"coordinate beyond single precision", {"MOLE 1 m C", "A1 C 0 2E99 0"},
          "Error reading the atoms in the molecule: m", nullptr, 2, 1},
         {"position beyond single precision", {"MOLEX 1 m C", "0 0 1E60 0 0 0 P NO"}, position, nullptr, 2, 1},
@@ -464,6 +477,26 @@ TEST_F(Read_Molecule_Test, tabs_separate_words_as_blanks_do) {
     EXPECT_EQ(b.from_unit, a.from_unit);
     EXPECT_EQ(b.from_lines.Atom_Label[1], "H1");
     expect_vec(b.from_lines.Atom_Coordinates[1], 0.96f, 0.2f, 0.3f);
+}
+
+// Numbers written with their su read as their values, as an LMK atom line reads them; a line
+// longer than any working width is read whole, so a number across column 150 keeps its digits.
+TEST_F(Read_Molecule_Test, numbers_with_su_and_long_lines) {
+    const std::string long_atom = "C3 C" + std::string(137, ' ') + "0.1 0.2 0.345678";
+    ASSERT_EQ(long_atom.find("0.345678"), 149u);  // column 150 is the number's first digit
+    const Both b = read_both({"MOLE 3 m F", "C1 C 0.1234(5) 0.2000(4) 0.3000(6)",
+                              "C2 C 0.5 0.25 -0.30 0 0 0 1.52(3) 0.75(12) vary", "1 1 0", long_atom});
+    ASSERT_FALSE(b.lines_error) << b.lines_message;
+    ASSERT_FALSE(b.unit_error) << b.unit_message;
+    EXPECT_EQ(b.from_lines, b.from_unit);
+    const Molecule_Record& m = b.from_lines;
+    expect_vec(m.Atom_Coordinates[0], 0.1234f, 0.2f, 0.3f);
+    EXPECT_FLOAT_EQ(m.Atom_Biso[0], 0.5f);
+    expect_vec(m.Atom_Coordinates[1], 0.5f, 0.25f, -0.3f);
+    EXPECT_FLOAT_EQ(m.Atom_Biso[1], 1.52f);
+    EXPECT_FLOAT_EQ(m.Atom_Occupancy[1], 0.75f);
+    expect_vec(m.Atom_Coordinate_Codes[1], 1, 1, 0);
+    expect_vec(m.Atom_Coordinates[2], 0.1f, 0.2f, 0.345678f);
 }
 
 TEST_F(Read_Molecule_Test, a_huge_count_never_claims_memory_beyond_the_lines_read) {

@@ -374,4 +374,36 @@ TEST_F(XYSigma, WriterFailures) {
     EXPECT_FALSE(std::filesystem::exists(name));
 }
 
+// A file written under a name, a title or an instrument holding the header keywords reads back
+// with the title of line 2 and no legend: the TITLE of NOTITLE_001.xys in the FILE: line once
+// replaced the title.
+TEST_F(XYSigma, KeywordsInTheNameTitleOrInstrumentDoNotChangeTheReadBack) {
+    test_support::Scratch_Directory dir("xysigma_keywords");
+    struct Case {
+        std::string file, title, instrument;
+    };
+    const Case cases[] = {
+        {"NOTITLE_001.xys", "Round trip", "P02"},
+        {"TITLE run.xys", "Round trip", "P02"},
+        {"Legend_X.xys", "Legend_X study, Scattering variable: none", "TITLE Legend_Y box"},
+        {"plain.xys", "TITLE of a TITLE", "Legend_Y"},
+    };
+    for (const Case& c : cases) {
+        auto original = sample_pattern(12, true);
+        original.Title = c.title;
+        original.Instrument = c.instrument;
+        const std::string name = (dir.path() / c.file).string();
+        Write_Pattern_XYSigma(name, original);
+        ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
+        Diffraction_Pattern back;
+        pattern_test::Read_File_With(name, back, Read_Pattern_XYSigma);
+        ASSERT_FALSE(Pattern_Error_Flag) << c.file << ": " << Pattern_Error_Message;
+        EXPECT_EQ(back.Title, c.title) << c.file;
+        EXPECT_TRUE(back.Scattering_Variable.empty()) << c.file;
+        EXPECT_TRUE(back.X_Legend.empty()) << c.file;
+        EXPECT_TRUE(back.Y_Legend.empty()) << c.file;
+        EXPECT_EQ(back.Point_Count, 12) << c.file;
+    }
+}
+
 }  // namespace

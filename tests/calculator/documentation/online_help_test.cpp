@@ -121,9 +121,9 @@ TEST_F(Online_Help_Test, the_introduction_prints_its_60_lines) {
     for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
 }
 
-TEST_F(Online_Help_Test, the_command_line_help_has_14_entries_of_67_lines) {
+TEST_F(Online_Help_Test, the_command_line_help_has_14_entries_of_70_lines) {
     DEF_COMMAND_LINE_ARGUMENTS();
-    const std::vector<int> counts = {3, 3, 4, 3, 6, 6, 4, 4, 9, 5, 5, 5, 6, 4};
+    const std::vector<int> counts = {3, 3, 4, 3, 6, 6, 4, 7, 9, 5, 5, 5, 6, 4};
     EXPECT_EQ(std::vector<int>(Shared_State().TEXT_MODULE.CLA_LINES_NB.begin(), Shared_State().TEXT_MODULE.CLA_LINES_NB.end()), counts);
     const auto& cla = Shared_State().TEXT_MODULE.CLA_LINE;
     EXPECT_EQ(cla[0][0], "   > MAN  :");
@@ -131,12 +131,14 @@ TEST_F(Online_Help_Test, the_command_line_help_has_14_entries_of_67_lines) {
     EXPECT_EQ(cla[0][1], "       Create 'vernadin_manual.txt' file user's guide (text format).");
     EXPECT_EQ(cla[2][1], "       Create 'vernadin.html' file user's guide (HTML format) and launch the browser");
     EXPECT_EQ(cla[2][1].size(), 84u);
+    // REPORT takes its CIF with the folder it is in.
+    EXPECT_EQ(cla[7][6], "         ex : > vernadin report results/mystruct.cif");
     EXPECT_EQ(cla[8][7], std::string(16, ' ') + "in the 'vernadin.ini' setting file in the [DEVICE] and [PROGRAMS]");
     EXPECT_EQ(cla[12][0], "   > DEBUG:");
     EXPECT_EQ(cla[13][3], "       in the 'vernadin.log' file.");
 
     const std::vector<std::string> lines = Printed(WRITE_VERNADIN_CLA_LINES);
-    ASSERT_EQ(lines.size(), 67u + 14u);
+    ASSERT_EQ(lines.size(), 70u + 14u);
     EXPECT_EQ(lines[3], " ");
     EXPECT_EQ(lines.back(), " ");
     EXPECT_EQ(lines[lines.size() - 2], "       in the 'vernadin.log' file.");

@@ -53,6 +53,7 @@ TEST_F(AngleKeywords, AngleRequests) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         SetUp();
+        Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = true;  // the line runs at once
         Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
         Shared_State().KEYWORD_FLAGS.NB_ANG = 1;
         Shared_State().KEYWORD_FLAGS.ATOM1_ANG[0] = "A";

@@ -25,15 +25,15 @@ struct List_Case {
 TEST_F(AtomListKeywords, FlagsOptionsAndFrame) {
     const std::vector<List_Case> cases = {
         {{"LST_ATOMS"}, true, false, false, false, "A", "x // a"},
-        {{"LST_ATOMS CART_C"}, true, false, true, false, "C", "x // c"},
+        {{"LST_ATOMS CART_C"}, true, false, true, false, "C", "z // c"},
         {{"list_atoms cart_c", "ATOM_LST CART_A"}, true, false, true, false, "A", "x // a"},
-        {{"ATOM_LIST CART_C", "WRITE_ATOMS CART"}, true, false, true, false, "C", "x // c"},
+        {{"ATOM_LIST CART_C", "WRITE_ATOMS CART"}, true, false, true, false, "C", "z // c"},
         {{"LST_ATOMS CARTESIAN"}, true, false, true, false, "A", "x // a"},
         {{"LST_ATOMS CART_X"}, true, false, true, false, "A", "x // a"},
         {{"LST_ATOMS CAR"}, true, false, false, false, "A", "x // a"},
         {{"LIST_ATOM_LIST IN_A"}, true, false, false, true, "A", "x // a"},
         {{"ATOM_LIST IN_A", "ATOM_LIST"}, true, false, false, true, "A", "x // a"},
-        {{"WRITE_ATMS IN_A CART_C OTHER"}, true, false, true, true, "C", "x // c"},
+        {{"WRITE_ATMS IN_A CART_C OTHER"}, true, false, true, true, "C", "z // c"},
         {{"LST_ATOMS CART", "LST_ATOMS"}, true, false, false, false, "A", "x // a"},
         {{"LST_ATOMS CART", "WRITE_ADP"}, false, true, true, false, "A", "x // a"},
         {{"WRITE_ADP", "LST_ATOMS"}, true, false, false, false, "A", "x // a"},
@@ -60,12 +60,13 @@ TEST_F(AtomListKeywords, EditNeedsAFileThatExists) {
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_EDIT);
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.EDIT_FILE_NAME, "Notes_Of.Sample.txt");  // as typed
 
-    // A missing file blanks the name and leaves the flag as it was.
+    // After a good EDIT, a missing file blanks the name and a line without one asks for it:
+    // neither leaves the flag up for the editor to start again.
     EXPECT_EQ(Screen_Of({"EDIT missing.txt"}), Framed(" >>> missing.txt does not exist !"));
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.EDIT_FILE_NAME, "");
-    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_EDIT);
-    SetUp();
-    Screen_Of({"EDIT missing.txt"});
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_EDIT);
+    EXPECT_EQ(Screen_Of({"edit Notes_Of.Sample.txt"}), "");
+    EXPECT_EQ(Screen_Of({"EDIT"}), Framed("  Warning: Argument(s) is(are) mandatory for EDIT keyword ..."));
     EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_EDIT);
 }
 

@@ -95,6 +95,7 @@ TEST_F(DistanceKeywords, RefusedLinesSayWhyAndRaiseNoMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         SetUp();
+        Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = true;  // the line runs at once
         Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
         Shared_State().KEYWORD_FLAGS.KEYWORD_DIST_PLUS = true;  // an earlier DIST_PLUS line
         EXPECT_EQ(Read(c.line), Framed(c.message));
@@ -103,6 +104,21 @@ TEST_F(DistanceKeywords, RefusedLinesSayWhyAndRaiseNoMode) {
         if (c.message.find("Wrong") == std::string::npos) {
             EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_DIST, 0);
         }
+    }
+}
+
+// A keyword file read whole runs its distances after all its lines: a pair typed before the
+// CELL line is stored, and the run step tests the cell.
+TEST_F(DistanceKeywords, AFileReadWholeStoresPairsBeforeItsCell) {
+    const char* lines[] = {"DIST C1 O2", "DIST_X C1 O2 0.5", "DIST_PLUS C1 O2 0.5", "DHA C1 O2"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        SetUp();
+        Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = false;
+        EXPECT_EQ(Read(line), "");
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_DIST, 1);
+        EXPECT_EQ(Pair(1), "C1-O2");
     }
 }
 
@@ -278,7 +294,7 @@ TEST_F(ConnKeyword, OptionsLimitsAndTarget) {
     EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.type, "A");
     Read("CONN FE1 SHAPE_C");
     EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.type, "C");
-    EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.axis_text, "c // x");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.axis_text, "z // c");
 }
 
 // Each missing datum is told in turn; the options of the earlier line are lowered all the same.

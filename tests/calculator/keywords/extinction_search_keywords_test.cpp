@@ -22,7 +22,8 @@ TEST_F(ExtinctionSearchKeywords, SearchExtiLimits) {
     // Each line starts from I/sigma 3 and a ratio left at 0.5 by an earlier line.
     const std::vector<Case> cases = {{"SEARCH_EXTI", 3.0f, 0.03f},         {"SEARCH_EXTI 5", 5.0f, 0.03f},
                                      {"FIND_EXTI X 0.1", 3.0f, 0.1f},      {"SEARCH_EXTI 4 0.2 9", 4.0f, 0.2f},
-                                     {"SEARCH_EXTI 4X NAN", 3.0f, 0.03f},  {"search_exti +2.5 1e-2", 2.5f, 0.01f}};
+                                     {"SEARCH_EXTI 4X NAN", 3.0f, 0.03f},  {"search_exti +2.5 1e-2", 2.5f, 0.01f},
+                                     {"SEARCH_EXTI 7/2 1/20", 3.5f, 0.05f}, {"SEARCH_EXTI 1/0 2/", 3.0f, 0.03f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         Shared_State().SETTINGS_DATA.SEARCH_I_sig = 3.0f;
@@ -68,6 +69,11 @@ TEST_F(ExtinctionSearchKeywords, SearchSpgrSystemOptionAndLimits) {
         {"SEARCH_SPGR 5 0.1", "?", 5.0f, 0.1f, false},
         {"SEARCH_SPGR X 0.1", "?", 3.0f, 0.1f, false},
         {"SEARCH_SPGR GET 0.1", "?", 3.0f, 0.1f, true},  // without a system: fields 1 and 2
+        // Fractions are read whole, never by their first digits nor passed over.
+        {"SEARCH_SPGR MONO 1/2 0.05", "MONO", 0.5f, 0.05f, false},
+        {"SEARCH_SPGR 1/2 MONO 1/20", "MONO", 0.5f, 0.05f, false},
+        {"SEARCH_SPGR 5/2 1/25", "?", 2.5f, 0.04f, false},
+        {"SEARCH_SPGR MONO 7/2", "MONO", 3.5f, 0.03f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -62,6 +62,11 @@ void Install_Recording_Actions() {
     RECORD_1(CRYSTAL_VOLUME_CALCULATION); RECORD(GET_NUMREF_SPG); RECORD(CALC_THERM_ANISO); RECORD(CALC_THERM_ISO);
     RECORD(GENERATE_HKL); RECORD(CALCUL_ANGLES); RECORD(CALCUL_DISTANCES); RECORD(CALCUL_CONNECTIVITY_ATOM);
     RECORD(CALCUL_BARYCENTRE); RECORD_1(CALCUL_VECTOR_ANGLE);
+    // The .P4P reader stand-in reads every file but XYZ.P4P.
+    Shared_State().ACTIONS.READ_P4P = [](std::string_view a) {
+        calls.push_back("READ_P4P(" + std::string(a) + ")");
+        Shared_State().KEYWORD_FLAGS.FILE_READ_OK = a != "XYZ.P4P";
+    };
     Shared_State().SERVICES.WRITE_HEADER = [] { calls.push_back("WRITE_HEADER"); };
     Shared_State().SERVICES.HELP_ON_LINE = [] { calls.push_back("HELP_ON_LINE"); };
     Shared_State().SERVICES.CREATE_VERNADIN_HTML = [] { calls.push_back("CREATE_VERNADIN_HTML"); };
@@ -215,6 +220,9 @@ TEST_F(PromptExecutorFirst, RowsCallTheirActionsWhenTheirConditionsHold) {
          {"READ_P4P(x.p4p)", "CREATE_CIF_P4P_IMPORT(P4P)"}, ""},
         {{"P4P"}, [] { K().KEYWORD_P4P = true; K().P4P_FILE_NAME.clear(); }, {"READ_P4P()", "CREATE_CIF_P4P_IMPORT(P4P)"}, ""},
         {{"P4P"}, [] { K().KEYWORD_P4P = false; }, {}, ""},
+        // A .P4P file that was not read gives no import CIF, whatever an earlier reading left.
+        {{"READ_P4P XYZ"}, [] { K().KEYWORD_P4P = K().FILE_READ_OK = true; K().P4P_FILE_NAME = "XYZ.P4P"; },
+         {"READ_P4P(XYZ.P4P)"}, ""},
         // matrices (the whole MATR sequence has its own tests)
         {{"MATMUL"}, none, {"MULTI_MATRIX"}, ""},
         {{"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"}, [] { K().KEYWORD_MATR = true; },

@@ -86,7 +86,7 @@ TEST_F(ReciprocalValueKeywords, MissingOrUnreadableValuesChangeNothing) {
     }
 }
 
-TEST_F(ReciprocalValueKeywords, SlashFormsAreReachedOnlyBetweenApostrophes) {
+TEST_F(ReciprocalValueKeywords, SlashFormsAreReachedBetweenQuotesAndTakeTheirValues) {
     // Typed plainly, the keyword word ends at the slash and names no keyword.
     std::string upper, typed;
     ASSERT_TRUE(Clean_Keyword_Line("SINTHETA/LAMBDA 0.25", upper, typed));
@@ -95,12 +95,27 @@ TEST_F(ReciprocalValueKeywords, SlashFormsAreReachedOnlyBetweenApostrophes) {
     EXPECT_TRUE(Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD);
     EXPECT_EQ(Shared_State().KEYWORD_LINE.INPUT_KEYWORD, "SINTHETA");
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_STL_VALUE, 0);
-    // Quoted, the word is matched; its argument columns start inside the quoted word, whose
-    // last characters are no number, so the line is refused.
-    const std::string out = Read("'SINTHETA/WAVE' 0.25");
-    EXPECT_EQ(Shared_State().KEYWORD_LINE.INPUT_KEYWORD, "SINTHETA/WAVE");
-    EXPECT_NE(out.find("   >> Error reading file at line: STL !\n"), std::string::npos) << out;
-    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_STL_VALUE, 0);
+    // Quoted, the word is matched and its arguments begin after the closing quote: the quoted
+    // forms take their values as the plain ones do, with "=" or a second quoted field too.
+    const struct {
+        const char* line;
+        int count;
+        float first;
+    } quoted[] = {
+        {"'SINTHETA/WAVE' 0.25", 1, 0.25f},
+        {"'SINTHETA/LAMBDA' 0.1 0.3", 2, 0.1f},
+        {"\"SINTHETA/LAMBDA\" = 0.4", 1, 0.4f},
+        {"'SINTHETA/WAVE' '0.2'", 1, 0.2f},
+    };
+    for (const auto& q : quoted) {
+        VERNADIN_INIT();
+        const std::string out = Read(q.line);
+        EXPECT_EQ(out.find("Error reading"), std::string::npos) << q.line << out;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_STL_VALUE, q.count) << q.line;
+        EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.STL_VALUE[0], q.first) << q.line;
+    }
+    // A quoted word with nothing after it still asks for its argument.
+    EXPECT_TRUE(Has(Read("'SINTHETA/WAVE'"), "  Warning: Argument(s) is(are) mandatory for STL keyword ..."));
 }
 
 }  // namespace

@@ -468,6 +468,25 @@ TEST_F(GeometrySession, ReciprocalSpaceValuesWithAndWithoutWavelength) {
     EXPECT_NEAR(two_theta_read, 2 * theta, 2e-5);
 }
 
+TEST_F(GeometrySession, AQuotedSlashFormAtThePromptComputesItsOwnValue) {
+    // An earlier STL line must not stand in for the quoted form's result.
+    ASSERT_EQ(Run_Prompt("CELL 5 5 5 90 90 90\nWAVE 1.5406\nSTL 0.1\n'SINTHETA/WAVE' 0.2\n"), 0);
+    const std::size_t quoted = screen_.find("Input command: 'SINTHETA/WAVE' 0.2");
+    ASSERT_NE(quoted, std::string::npos) << screen_;
+    const std::string after = screen_.substr(quoted);
+    EXPECT_EQ(after.find("Error reading"), std::string::npos) << after;
+    // d = 1 / (2 sin(theta)/lambda), 2theta = 2 asin(lambda sin(theta)/lambda).
+    const std::string head = "        0.20000        " + F(4 * Pi * 0.2, 7, 5) + "        " + F(1 / (2 * 0.2), 7, 5);
+    const std::size_t row = after.find(head);
+    ASSERT_NE(row, std::string::npos) << after;
+    std::istringstream values(after.substr(row + head.size(), 60));
+    double dstar = 0, theta = 0, two_theta = 0;
+    values >> dstar >> theta >> two_theta;
+    EXPECT_NEAR(two_theta, 2 * std::asin(1.5406 * 0.2) * 180 / Pi, 2e-5);
+    EXPECT_NEAR(two_theta, 35.892, 1e-3);
+    EXPECT_EQ(after.find("        0.10000 "), std::string::npos) << after;
+}
+
 TEST_F(GeometrySession, AnglesBetweenDirectAndReciprocalVectors) {
     ASSERT_EQ(Run_File("CELL 5 6 7 90 100 90\nDIR_ANG 1 0 0 0 0 1\nREC_ANG 1 0 0 0 0 1\nEND\n"), 0);
     Expect_Line(" -> Vector 1:   1.0000  0.0000  0.0000 Length:   5.0000 A");
@@ -509,7 +528,7 @@ TEST_F(GeometrySession, CrystalSizeVolumeAndRadius) {
 // ---- the fixed order of a keyword file read whole ----
 
 TEST_F(GeometrySession, TheFixedOrderRunsEachGeometryStepOnce) {
-    // The distance and connectivity readers want the cell, group and atoms before them.
+    // The connectivity reader wants the cell, group and atoms before it.
     ASSERT_EQ(Run_Menu_File("CELL 5 6 7 80 95 100\nSPGR P -1\nATOM C1 C 0.1 0.2 0.3\nATOM O1 O 0.25 0.1 0.35\n"
                             "ATOM N1 N 0.05 0.4 0.2\n"
                             "BARY C1 O1 N1\nREC_ANG 1 0 0 0 1 0\nDIR_ANG 1 0 0 0 1 0\nTHETA 10\nSTL 0.3\n"
@@ -540,6 +559,26 @@ TEST_F(GeometrySession, TheFixedOrderRunsEachGeometryStepOnce) {
     const double c1[3] = {0.1, 0.2, 0.3}, o1[3] = {0.25, 0.1, 0.35};
     EXPECT_NEAR(Value_After(". d(C1     - O1    ) = "), m.Distance(c1, o1), 2e-5);
     EXPECT_NEAR(Value_After("        10.00000"), 0.70932 / (2 * std::sin(Rad(10))), 2e-5);
+}
+
+// A keyword file read whole runs its distances and angles with the file's cell, whatever the
+// order of its lines; one that gives no cell says so where they would run.
+TEST_F(GeometrySession, AKeywordFileReadWholeMayGiveItsCellAfterTheDistances) {
+    ASSERT_EQ(Run_Menu_File("DIST Fe1 O1\nANG O1 Fe1 O2\nCELL 6 7 8 90 100 90\nATOM Fe1 Fe 0.11 0.23 0.31\n"
+                            "ATOM O1 O 0.41 0.13 0.07\nATOM O2 O 0.11 0.33 0.31\nEND\n"),
+              0);
+    EXPECT_FALSE(Screen_Has("CELL keyword is mandatory")) << screen_;
+    const Metric m(6, 7, 8, 90, 100, 90);
+    const double fe1[3] = {0.11, 0.23, 0.31}, o1[3] = {0.41, 0.13, 0.07}, o2[3] = {0.11, 0.33, 0.31};
+    const double d = Value_After(". d(FE1    - O1    ) = ");
+    EXPECT_NEAR(d, m.Distance(fe1, o1), 2e-5);
+    EXPECT_NEAR(d, 2.935414, 2e-5);  // cctbx's unit_cell.distance
+    EXPECT_NEAR(Value_After(". O1               - FE1              - O2               = "), m.Angle(fe1, o1, fe1, o2), 0.006);
+
+    ASSERT_EQ(Run_Menu_File("DIST Fe1 O1\nANG O1 Fe1 O2\nATOM Fe1 Fe 0.11 0.23 0.31\nEND\n"), 0);
+    Expect_In_Order({"  CELL keyword is mandatory for interatomic distance calculations",
+                     "  CELL keyword is mandatory for interatomic angle calculation"});
+    EXPECT_FALSE(Screen_Has(". d(FE1"));
 }
 
 // ---- keyboard mode ----

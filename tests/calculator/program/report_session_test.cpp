@@ -39,14 +39,25 @@ TEST_F(ReportSession, CommandLineFormsWriteOneFormEach) {
         {{"REPORT_TEX"}, "archive_structural_report.TXT", {"archive_structural_report.HTML", "archive_structural_report.LTX"}},
         {{"REPORT_LATEX"}, "archive_structural_report.LTX", {"archive_structural_report.HTML", "archive_structural_report.TXT"}},
         {{"REPORT_LONG", "my_structure.cif"}, "my_structure_structural_report.HTML", {"archive_structural_report.HTML"}},
+        // A path is taken whole, folders included, relative or absolute; its report is written
+        // beside it.
+        {{"REPORT", "sub/my.cif"}, "sub/my_structural_report.HTML", {"archive_structural_report.HTML"}},
+        {{"REPORT", (fs::current_path() / "sub" / "my.cif").string()}, "sub/my_structural_report.HTML",
+         {"archive_structural_report.HTML"}},
+        {{"REPORT_TEX", "sub/my,2.cif"}, "sub/my,2_structural_report.TXT", {"archive_structural_report.TXT"}},
     };
+    fs::create_directory("sub");
+    Calculator_Test::Write_File("sub/my.cif", Archive);
+    Calculator_Test::Write_File("sub/my,2.cif", Archive);
     for (const Case& c : cases) {
         for (const char* name : {"archive_structural_report.HTML", "archive_structural_report.TXT",
-                                 "archive_structural_report.LTX", "my_structure_structural_report.HTML"})
+                                 "archive_structural_report.LTX", "my_structure_structural_report.HTML",
+                                 "sub/my_structural_report.HTML", "sub/my,2_structural_report.TXT"})
             fs::remove(name);
-        EXPECT_EQ(Run(c.args), 0) << c.args[0];
-        EXPECT_TRUE(fs::exists(c.written)) << c.args[0];
-        for (const char* name : c.absent) EXPECT_FALSE(fs::exists(name)) << c.args[0] << " " << name;
+        const std::string named = c.args.back();
+        EXPECT_EQ(Run(c.args), 0) << named;
+        EXPECT_TRUE(fs::exists(c.written)) << named;
+        for (const char* name : c.absent) EXPECT_FALSE(fs::exists(name)) << named << " " << name;
     }
 }
 

@@ -83,6 +83,23 @@ TEST_F(SaintJobs, P4PJobStopsWhenTheP4PFileCannotBeRead) {
     EXPECT_FALSE(fs::exists("import.cif"));
 }
 
+// The READ_P4P keyword as the command-line job: a file that cannot be read writes no import
+// CIF, at the prompt (the session goes on) and in a keyword file (the job fails); a file that
+// is read gives its CIF in both.
+TEST_F(SaintJobs, ReadP4PKeywordWritesTheImportCifOnlyFromAFileItRead) {
+    EXPECT_EQ(Run_File("READ_P4P XYZ\nEND\n"), 1);
+    Expect_Line(" >>> XYZ.P4P does not exist !");
+    Expect_Line(" !! Problem reading .P4P file !!");
+    EXPECT_FALSE(fs::exists("P4P.cif"));
+    ASSERT_EQ(Run_Prompt("READ_P4P XYZ\n"), 0);
+    EXPECT_FALSE(fs::exists("P4P.cif"));
+
+    Calculator_Test::Write_File("sample_0M.P4P", P4P_Text);
+    ASSERT_EQ(Run_File("READ_P4P sample_0M\nEND\n"), 0);
+    const std::string cif = Calculator_Test::Read_File("P4P.cif");
+    EXPECT_NE(cif.find("_cell_length_a"), std::string::npos) << cif;
+}
+
 TEST_F(SaintJobs, RawConversionWritesTheShelxCopy) {
     Calculator_Test::Write_File("sample.raw", Saint_Line(1, 1, 0, "1234.50", "12.30") + "\n" + "junk line\n" +
                                                   Saint_Line(1, 1, 1, "99.00", "3.00") + "\n");

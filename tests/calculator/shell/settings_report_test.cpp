@@ -97,7 +97,7 @@ TEST_F(SettingsReport, NumberLinesMatchTheFixedFormats) {
              Set_Numbers(123456789, 12.5f, 12.5f, 0.5f, 1234567.0f, 123.0f, -0.5f, -170.5f, 12345.678f,
                          Profile(-1.0f, 99999.0f, 123456.0f, 0.0f, 1.0f), Pattern(0.0f, 2.5f, 0.125f, -3.0f, 1.0e6f),
                          Profile(1, 2, 3, 4, 5), Pattern(6, 7, 8, 9, 10));
-             Set_User_Matrix({100.0f, -2.0f, 0.4f, 0.6f, -10.0f, 1.0f, -99.0f, 5.0f, 0.0f}, "wide");
+             Set_User_Matrix({100.0f, -2.0f, 0.0f, 1.0f, -10.0f, 1.0f, -99.0f, 5.0f, 0.0f}, "wide");
          }},
     };
     for (const Case& c : cases) {
@@ -107,6 +107,33 @@ TEST_F(SettingsReport, NumberLinesMatchTheFixedFormats) {
         const auto expected = Calculator_Test::Read_Lines(std::string(REFINORA_TEST_DATA) + "/" + c.expected);
         ASSERT_FALSE(expected.empty());
         for (const std::string& line : expected) EXPECT_TRUE(Has(lines, line)) << line;
+    }
+}
+
+// A user matrix element that is no whole number is shown as the value it is, never rounded
+// to one: the F-to-P matrix is not a matrix of zeros.
+TEST_F(SettingsReport, MatrixElementsThatAreNoWholeNumbersKeepTheirValue) {
+    const std::string head = "     > MAT_1                      =";
+    struct Case {
+        std::array<float, 9> column_by_column;
+        const char* text;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{0, 0.5f, 0.5f, 0.5f, 0, 0.5f, 0.5f, 0.5f, 0}, "F to P",
+         head + "   0. 1/2 1/2   1/2 0. 1/2   1/2 1/2 0.   !  F to P"},
+        {{2.0f / 3, -1.0f / 3, -1.0f / 3, 1.0f / 3, 1.0f / 3, -2.0f / 3, 1.0f / 3, 1.0f / 3, 1.0f / 3}, "obverse",
+         head + "   2/3 -1/3 -1/3   1/3 1/3 -2/3   1/3 1/3 1/3   !  obverse"},
+        {{1, 0, 0, 0, 1, 0, 0.3f, 0.123f, -1.5f}, "mixed",
+         head + "   1. 0. 0.   0. 1. 0.   3/10 0.1230 -3/2   !  mixed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Set_User_Matrix(c.column_by_column, c.text);
+        const std::vector<std::string> lines = Report();
+        EXPECT_TRUE(Has(lines, c.line)) << c.line;
+        for (const std::string& line : lines)
+            if (line.find("> MAT_1") != std::string::npos) EXPECT_EQ(line, c.line);
     }
 }
 

@@ -1498,4 +1498,61 @@ TEST(Refx_Program, WriteProtectedResultsAreRefused) {
     }
 }
 
+// An X-ray scattering factor of the pattern's own (Nsc 1) named in upper case, as atom types
+// are written: the atoms of that type take it whether its kind is 0 or another user kind (1),
+// the listing names it in lower case and lists no coefficients of the internal table for it.
+// The simulated example with and without it: the calculated profiles of both kinds are the
+// same, and not the one of the internal table.
+TEST(Refx_Program, OwnXrayScatteringFactorIsTakenWhateverItsKind) {
+    test_support::Scratch_Directory dir("refx_own_scattering_factor", true);
+    const std::string example = test_support::Read_File(fs::path(REFX_EXAMPLES) / "pbso4_sim.rcf");
+    auto job = [&](const std::string& code, int kind) {
+        std::string rcf = example;
+        // Prf 3, and Nsc 1 with an entry after the excluded regions
+        EXPECT_TRUE(test_support::Replace_First(rcf, "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0",
+                                                "   0   0   1   0   0   0   0   0   0   3   0   0   0   0   0   0   0"));
+        if (kind >= 0) {
+            EXPECT_TRUE(test_support::Replace_First(rcf, "   2   7   1   0   2   0   1   1", "   2   7   1   0   2   1   1   1"));
+            EXPECT_TRUE(test_support::Replace_First(
+                rcf, "  118.00   180.00\n",
+                "  118.00   180.00\nPB     0.0000  0.0000  " + std::to_string(kind) +
+                    "\n  20.5000  20.5000  20.5000  20.5000   0.0000   0.0000   0.0000   0.0000   0.0000\n"));
+        }
+        std::ofstream(code + ".rcf", std::ios::binary) << rcf;
+        EXPECT_EQ(Run_Refx({code}), 0) << test_support::Read_File("stdout.txt");
+    };
+    // The calculated intensity of every point of the profile file.
+    auto calculated = [](const std::string& code) {
+        std::vector<double> ycal;
+        bool points = false;
+        for (const std::string& line : test_support::Read_Lines(code + ".prf")) {
+            if (line.find("\tYcal\t") != std::string::npos) {
+                points = true;
+                continue;
+            }
+            double x = 0, yobs = 0, y = 0;
+            if (!points || line.find('(') != std::string::npos || !(std::istringstream(line) >> x >> yobs >> y)) continue;
+            ycal.push_back(y);
+        }
+        return ycal;
+    };
+    job("kind0", 0);
+    job("kind1", 1);
+    job("table", -1);
+    for (const char* code : {"kind0", "kind1"}) {
+        SCOPED_TRACE(code);
+        const std::string listing = test_support::Read_File(std::string(code) + ".out");
+        EXPECT_TRUE(Has_Line(listing, " -> For pb   Dfp=  0.000000 Dfpp=  0.000000"));
+        EXPECT_EQ(listing.find("\n PB     31.0617"), std::string::npos);  // the internal table's Pb line
+    }
+    EXPECT_NE(test_support::Read_File("table.out").find("\n PB     31.0617"), std::string::npos);
+    const std::vector<double> y0 = calculated("kind0"), y1 = calculated("kind1"), table = calculated("table");
+    ASSERT_EQ(y0.size(), 5501u);  // 10 to 120 degrees by 0.02
+    EXPECT_EQ(y1, y0);
+    ASSERT_EQ(table.size(), y0.size());
+    double largest = 0.0;
+    for (std::size_t i = 0; i < y0.size(); ++i) largest = std::max(largest, std::abs(y0[i] - table[i]) / table[i]);
+    EXPECT_GT(largest, 0.05);
+}
+
 }  // namespace

@@ -11,7 +11,7 @@ program numbers
   call report('settings_report_numbers_b.txt', 123456789, 12.5, 12.5, 0.5, 1234567.0, 123.0, -0.5, -170.5, 12345.678, &
               [-1.0, 99999.0, 123456.0, 0.0, 1.0], [0.0, 2.5, 0.125, -3.0, 1.0e6], &
               [1.0, 2.0, 3.0, 4.0, 5.0], [6.0, 7.0, 8.0, 9.0, 10.0], &
-              reshape([100.0, -2.0, 0.4, 0.6, -10.0, 1.0, -99.0, 5.0, 0.0], [3, 3]), 'wide')
+              reshape([100.0, -2.0, 0.0, 1.0, -10.0, 1.0, -99.0, 5.0, 0.0], [3, 3]), 'wide')
 contains
   subroutine report(file, nref, isig, thr, dmax, temp, uthr, lock, tors, wave, xp, xpat, np, npat, m, text)
     character(len=*), intent(in) :: file, text
