@@ -30,6 +30,7 @@ using LTMD_Atom_Lists::Magnetic_Site_List_Type;
 using LTMD_Structure_Files::File_Lines_List;
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
+namespace SG = LTMD_Space_Group_Operations;
 
 constexpr std::size_t Working_Length = 132;
 
@@ -411,12 +412,18 @@ bool Block_Reader::read_icomp(int& i) {
 
 // "shubnikov": the magnetic group from its symbol.
 bool Block_Reader::read_shubnikov(int i) {
+    SG::Clear_Space_Group_Error();
     Shubnikov_Group_From_Symbol(cut(from_column(raw(i), 10), 30), own_group, s);
     shubnikov_read = true;
     if (Magnetic_Error) {
         failed = true;
         return false;
     }
+    // A symbol that names no space group, or whose primes give no magnetic group, leaves every
+    // sign +1: the block is refused with the symbol's own message rather than read as the
+    // non-magnetic group.
+    if (SG::Space_Group_Error) return fail(SG::Space_Group_Error_Message);
+    if (own_group.Space_Group.Multiplicity < 1) return fail(" Error reading the Shubnikov symbol");
     return true;
 }
 
@@ -593,7 +600,6 @@ bool Block_Reader::complete() {
     s.Num_Reduced_Ops = n_ops;
     s.Num_Kvectors = n_kvec;
 
-    namespace SG = LTMD_Space_Group_Operations;
     bool bad = false;
     std::string message;
     for (int l = 0; l < n_ops; ++l) {

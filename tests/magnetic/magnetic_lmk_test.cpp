@@ -394,6 +394,18 @@ TEST_F(LmkReader, ShubnikovLineResetsTheRecordAndIgnoresOperators) {
     EXPECT_EQ(group.Space_Group.Multiplicity, 4);
     EXPECT_EQ(std::count(group.Time_Inversion.begin(), group.Time_Inversion.begin() + 4, -1), 2);  // 2' and -1 = 2' m
 
+    // A symbol whose primes give no magnetic group, or that names no space group, refuses the
+    // block with the symbol's message; it was read as the group with every sign +1.
+    for (const char* bad : {"P 2 2 2'", "P 4/m m' m", "Q 9 9'"}) {
+        SCOPED_TRACE(bad);
+        Read_Lmk_Magnetic_Block(Lines({"mag_structure", std::string("shubnikov ") + bad, "end_mag"}), r.first, r.last,
+                                r.s, r.atoms, &group);
+        EXPECT_TRUE(Magnetic_Error);
+        if (std::string(bad)[0] == 'P')
+            EXPECT_EQ(Magnetic_Error_Message, " The primes of the Shubnikov symbol " + std::string(bad) +
+                                                  " give no magnetic group");
+    }
+
     // A group argument without a shubnikov line.
     Read_Lmk_Magnetic_Block(Lines({"mag_structure", "end_mag"}), r.first, r.last, r.s, r.atoms, &group);
     EXPECT_TRUE(Magnetic_Error);
