@@ -105,7 +105,7 @@ void View_Numor_Headers() {
             if (!expanded) continue;
         }
         if (family == Header_Family::None) {
-            if (expanded) Remove(path);
+            if (expanded) Remove_Expanded_Numor(path);
             LTMD_Messages::Show_Info_Box("Impossible to read Numor of Instrument " + code);
             break;
         }
@@ -118,7 +118,7 @@ void View_Numor_Headers() {
             Instr::Read_Sxtal_Numor(path, code, sxtal, true);
             Instr::Write_Sxtal_Hkl_Numor_Info(sxtal, unit);
         }
-        if (expanded) Remove(path);
+        if (expanded) Remove_Expanded_Numor(path);
         if (Instr::Instrument_Data_Error) {
             runtime::Close(unit);
             LTMD_Messages::Show_Error_Box(Trim_Right(Instr::Instrument_Data_Error_Message.substr(0, 150)));

@@ -11,6 +11,7 @@
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/io/io_part.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
+#include "platform/gui/kit_launch.hpp"
 #include "tests/plotter/io/numor_test_files.hpp"
 #include "tests/support/files.hpp"
 
@@ -44,7 +45,9 @@ protected:
         LTMD_Messages::Headless_Screen_Unit = 0;
         Shared_State().Numor_Directory = dir.path().string() + "/";
         Io_Part().Numor_Viewer_Pane = 0;
-        saved_command = Instr::Uncompress_Command;
+        Gui::Set_Run_Launches_While_Scripted(true);
+        Set_Program_Command(Shared_State().Plot_Preferences.Environment_Preferences.Compression_Program, "gzip -d",
+                            Program_Text_Width);
         fs::create_directories(temp_dir);
         const char* temp = std::getenv("TEMP");
         had_temp = temp != nullptr;
@@ -55,7 +58,7 @@ protected:
     void TearDown() override {
         Gui::Remove_Script();
         Reset_Plotter_State();
-        Instr::Uncompress_Command = saved_command;
+        Gui::Set_Run_Launches_While_Scripted(false);
         if (had_temp) setenv("TEMP", saved_temp.c_str(), 1);
         else unsetenv("TEMP");
         Instr::Set_Data_Directories();
@@ -87,7 +90,6 @@ protected:
 
     test_support::Scratch_Directory dir{"numor_headers"};
     fs::path temp_dir = dir.path() / "tmp";
-    std::vector<std::string> saved_command;
     std::string saved_temp;
     bool had_temp = false;
 };
@@ -117,7 +119,6 @@ TEST_F(NumorHeaders, LowerCaseCodeAndCompressedNumors) {
     const fs::path data = dir.path() / "data" / "p14";
     const std::string plain = Numor_Test::Save(Numor_Test::P14(102605, 5.0f), data / "000005");
     ASSERT_EQ(std::system(("gzip -c '" + plain + "' > '" + plain + ".Z'").c_str()), 0);
-    Instr::Set_Uncompress_Command("gzip", std::vector<std::string>{"-dc"});
     Choose({plain + ".Z"});
     View_Numor_Headers();
     ASSERT_TRUE(Boxes().empty()) << Boxes().front();
