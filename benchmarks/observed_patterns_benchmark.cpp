@@ -1,6 +1,6 @@
 // Reading one large observed pattern through the observed-pattern reader: 50,000 points in
-// three of the layouts users bring most (free-format step scan, X-Y-sigma lines, a GSAS ESD
-// bank), each written once to a scratch file and read again for every iteration through the
+// four of the layouts users bring most (free-format step scan, X-Y-sigma lines, a GSAS ESD
+// bank, a multi-bank time-of-flight bank ended by a 0 0 0 line), each written once to a scratch file and read again for every iteration through the
 // driver, tail included. The counter allocations_per_point shows that reading the points
 // makes no allocation per line (the few left are those of opening and closing the file).
 // benchmarks/observed_pattern_compare.py times numpy.loadtxt on the X-Y-sigma file beside it.
@@ -99,6 +99,19 @@ std::string Gsas_Esd() {
     return text;
 }
 
+// A multi-bank time-of-flight file: title, fac_y, one bank of time, intensity and sigma lines
+// ended by a 0 0 0 line.
+std::string Multibank() {
+    std::string text = "Benchmark bank T=295.0K\nfac_y 1.0\nBANK 1\n";
+    char buffer[64];
+    for (int i = 0; i < Points; ++i) {
+        const double y = Intensity(i);
+        std::snprintf(buffer, sizeof buffer, "%10.2f %10.3f %8.3f\n", 1000.0 + 2.0 * i, y, std::sqrt(y));
+        text += buffer;
+    }
+    return text + "0 0 0\n";
+}
+
 void Read_Pattern(benchmark::State& state, int instr, const char* extension, const std::string& text) {
     const std::filesystem::path& dir = Work_Directory();
     const std::string name = std::string("bench") + extension;
@@ -137,9 +150,11 @@ void Read_Pattern(benchmark::State& state, int instr, const char* extension, con
 void BM_Free_Format(benchmark::State& state) { Read_Pattern(state, 0, ".dat", Free_Format()); }
 void BM_Xy_Sigma(benchmark::State& state) { Read_Pattern(state, 10, ".dat", Xy_Sigma()); }
 void BM_Gsas_Esd(benchmark::State& state) { Read_Pattern(state, 12, ".gsa", Gsas_Esd()); }
+void BM_Multibank(benchmark::State& state) { Read_Pattern(state, 14, ".dat", Multibank()); }
 
 }  // namespace
 
 BENCHMARK(BM_Free_Format)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Xy_Sigma)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gsas_Esd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Multibank)->Unit(benchmark::kMillisecond);

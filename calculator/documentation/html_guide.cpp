@@ -161,7 +161,7 @@ void Example_Arguments_To_Options() {
     Example_Line("skip_start_menu             = 1         ! Skip start menu");
     Example_Line("hkl_statistics              = 1         ! Ouput statistics on hkl reflections");
     Example_Line("hkl_format                  = 3I4,2F8.2 ! format for .hkl file (h,k,l,F2,sig)");
-    Example_Line("cartesian_frame_type        = A         ! A: x//a ; C: x //c");
+    Example_Line("cartesian_frame_type        = A         ! A: x//a ; C: z//c");
     Out("    pdp_beam                    = X         ! Beam for powder diffraction pattern calculation" +
         std::string(" (N for neutrons / X for X-rays)"));
     Example_Line("pdp_wave                    = 1.5406    ! Wavelength used for powder diffraction pattern calculation");
@@ -444,8 +444,12 @@ void CREATE_VERNADIN_HTML_GUIDE() {
     WRITE_INFO("   The VERNADIn user's guide (" + std::string(Guide_File) + ") in HTML format has been created.");
     WRITE_INFO("");
 
-    // Show it in the browser when asked.
-    if (Shared_State().COMMAND_LINE_FLAGS.MAN_HTML_BROWSE && s.MY_BROWSER.defined) LAUNCH_BROWSER(Guide_File);
+    // Show it in the browser when asked; without a browser to start, say so.
+    if (!Shared_State().COMMAND_LINE_FLAGS.MAN_HTML_BROWSE) return;
+    if (s.MY_BROWSER.defined)
+        LAUNCH_BROWSER(Guide_File);
+    else
+        WRITE_INFO_FRAMED("  No browser defined in the VERNADIN.ini setting file .");
 }
 
 }  // namespace Calculator

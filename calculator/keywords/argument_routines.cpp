@@ -93,13 +93,8 @@ void TEST_ARG_STRING(std::string_view INPUT_STRING, std::span<std::string> ARG_S
         } else if (a.substr(0, u) == option) {
             matched = true;
             I_STRING = i;
-            if (a.substr(0, 7) == "SHAPE_A") {
-                Shared_State().SETTINGS_DATA.cartesian_frame.type = "A";
-                Shared_State().SETTINGS_DATA.cartesian_frame.axis_text = "a // x";
-            } else if (a.substr(0, 7) == "SHAPE_C") {
-                Shared_State().SETTINGS_DATA.cartesian_frame.type = "C";
-                Shared_State().SETTINGS_DATA.cartesian_frame.axis_text = "c // x";
-            }
+            if (a.substr(0, 7) == "SHAPE_A" || a.substr(0, 7) == "SHAPE_C")
+                Shared_State().SETTINGS_DATA.cartesian_frame = Cartesian_Frame_Of(a[6]);
         }
     }
     if (!matched) return;

@@ -29,8 +29,7 @@ void Atom_List() {
             k.ATOM_LIST_CART = true;
             if (field.size() >= 6 && field[4] == '_') {
                 Cartesian_Frame& frame = Shared_State().SETTINGS_DATA.cartesian_frame;
-                if (field[5] == 'A') frame = {"A", "x // a"};
-                else if (field[5] == 'C') frame = {"C", "x // c"};
+                if (field[5] == 'A' || field[5] == 'C') frame = Cartesian_Frame_Of(field[5]);
             }
         } else if (field.starts_with("IN_A")) {
             k.ATOM_LIST_IN_A = true;

@@ -11,6 +11,7 @@
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/number_fields.hpp"
 #include "calculator/shared/settings_data.hpp"
 
 namespace Calculator {
@@ -18,7 +19,7 @@ namespace Calculator {
 namespace {
 
 // A limit is a number or a fraction, read whole ("1/2" is 0.5, never 1 or no number).
-bool Read_Limit(std::string_view field, float& value) { return Read_Matrix_Element(field, value); }
+bool Read_Limit(std::string_view field, float& value) { return Read_Fraction_Field(field, value); }
 
 void Read_Search_Exti() {
     Keyword_Line& K = Shared_State().KEYWORD_LINE;

@@ -20,15 +20,6 @@ namespace Calculator {
 namespace {
 
 
-// The first value of a text: it ends at a blank or a comma. A slash stays in the value, so
-// that "1/2" is refused as a limit rather than read as 1.
-std::string_view First_Value(std::string_view text) {
-    const std::size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string_view::npos) return {};
-    text.remove_prefix(begin);
-    return text.substr(0, text.find_first_of(" ,"));
-}
-
 // The values of a text, at most the reader's field count, separated by blanks and commas.
 int Split_Values(std::string_view text, std::array<std::string, Max_Keyword_Arguments>& fields) {
     int count = 0;
@@ -59,7 +50,7 @@ void Read_GEN_HKL() {
     const bool d = !two_theta && !theta && !stl && kind.starts_with("D");
     const bool q = !two_theta && !theta && !stl && !d && kind.starts_with("Q");
     float low = 0.0f;
-    if (!Read_Real_Field(First_Value(std::string_view(line).substr(equal + 1)), low)) {
+    if (!Read_Real_Field(First_Field(std::string_view(line).substr(equal + 1)), low)) {
         ERROR_MESSAGE("GEN_HKL");
         return;
     }

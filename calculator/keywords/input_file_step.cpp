@@ -52,11 +52,13 @@ std::size_t Extension_Point(std::string_view path) {
 }
 
 
-// The prompt words of the input-file prompt. Returns true when the answer was one of them (the
+// The prompt words of the input-file prompt, each the whole first word of the answer (a job
+// file keytest or manganese is a file name). Returns true when the answer was one of them (the
 // help has been shown); KEY, QUIT and EXIT end the program.
 bool Prompt_Word(const std::string& answer) {
     Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
-    if (answer.starts_with("HELP") || answer.starts_with("MAN")) {
+    const std::string_view word = std::string_view(answer).substr(0, answer.find(' '));
+    if (word == "HELP" || word == "MAN") {
         // The help words are the words after the first one.
         std::string rest = answer.substr(std::min(answer.size(), answer.find(' ')));
         int n = 0;
@@ -76,8 +78,8 @@ bool Prompt_Word(const std::string& answer) {
         HELP_ON_LINE();
         return true;
     }
-    if (answer.starts_with("KEY")) WRITE_KEYWORD();
-    if (answer.starts_with("QUIT") || answer.starts_with("EXIT")) STOP_PROGRAM(0);
+    if (word == "KEY" || word == "KEYS") WRITE_KEYWORD_FILE();
+    if (word == "QUIT" || word == "EXIT") STOP_PROGRAM(0);
     return false;
 }
 

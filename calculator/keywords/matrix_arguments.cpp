@@ -1,13 +1,10 @@
 #include "calculator/keywords/matrix_arguments.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <string>
-#include <system_error>
 
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
-#include "calculator/shared/fractions_accents.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -18,8 +15,6 @@
 namespace Calculator {
 
 namespace {
-
-using LTMD_Text_Utilities::Trim_Blanks;
 
 // The crystal systems in the order of the word table; each row's words and the symbol of
 // each centring letter the system accepts.
@@ -42,64 +37,6 @@ const Crystal_System_Row Crystal_Systems[] = {
 };
 
 }  // namespace
-
-bool Read_Real_Field(std::string_view field, float& value) {
-    std::string text(Trim_Blanks(field));
-    const bool plus = !text.empty() && text.front() == '+';
-    if (plus) text.erase(0, 1);
-    // One sign at the most: "+-1" and "++1" are no numbers.
-    if (text.empty() || text.front() == '+' || (plus && text.front() == '-')) return false;
-    // A Fortran exponent letter D reads as E.
-    for (char& c : text)
-        if (c == 'D' || c == 'd') c = 'E';
-    double v = 0.0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    const auto [end, error] = std::from_chars(first, last, v);
-    if (error != std::errc() || end != last || !std::isfinite(v)) return false;
-    if (std::fabs(v) > 3.0e38) return false;
-    value = static_cast<float>(v);
-    return true;
-}
-
-bool Read_Integer_Field(std::string_view field, int& value) {
-    std::string_view text = Trim_Blanks(field);
-    const bool plus = !text.empty() && text.front() == '+';
-    if (plus) text.remove_prefix(1);
-    // One sign at the most: "+-1" and "++1" are no numbers.
-    if (text.empty() || text.front() == '+' || (plus && text.front() == '-')) return false;
-    int v = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (error != std::errc() || end != text.data() + text.size()) return false;
-    value = v;
-    return true;
-}
-
-bool Read_Matrix_Element(std::string_view token, float& value) {
-    std::string_view text = Trim_Blanks(token);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    DEF_FRACTIONS();
-    for (int i = 0; i < Ratio_Count; ++i) {
-        if (text == Shared_State().RATIO_STRING_POS[static_cast<std::size_t>(i)]) {
-            value = Shared_State().RATIO_REAL_POS[static_cast<std::size_t>(i)];
-            return true;
-        }
-        if (text == Shared_State().RATIO_STRING_NEG[static_cast<std::size_t>(i)]) {
-            value = Shared_State().RATIO_REAL_NEG[static_cast<std::size_t>(i)];
-            return true;
-        }
-    }
-    const std::size_t slash = text.find('/');
-    if (slash == std::string_view::npos) return Read_Real_Field(text, value);
-    float p = 0.0f, q = 0.0f;
-    if (!Read_Real_Field(text.substr(0, slash), p) || !Read_Real_Field(text.substr(slash + 1), q)) return false;
-    if (q == 0.0f) return false;
-    const float quotient = p / q;
-    if (!std::isfinite(quotient)) return false;
-    value = quotient;
-    return true;
-}
 
 void GET_SPG(std::string_view text) {
     if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "GET_SPG");
@@ -135,7 +72,7 @@ bool GET_MATRIX_COORD(std::string& INPUT_LINE, LTMD::Mat3<float>& MATRIX) {
             const std::size_t p = rest.find(' ');
             const std::string_view token = rest.substr(0, p);
             if (token.size() > 32) return false;
-            if (!Read_Matrix_Element(token, read[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)])) return false;
+            if (!Read_Fraction_Field(token, read[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)])) return false;
             rest = p == std::string_view::npos ? std::string_view{} : rest.substr(p + 1);
         }
     }

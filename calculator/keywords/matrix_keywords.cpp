@@ -19,6 +19,7 @@
 #include "calculator/shared/metric_utilities.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 
 namespace Calculator {
@@ -164,10 +165,13 @@ void Read_USER_MAT() {
             }
             MATRIX_NUMOR = number;
         } else {
-            // The text as typed, up to a comma or a slash.
-            const std::string& typed = Shared_State().KEYWORD_LINE.ARG_STRING_TYPED[0];
-            std::string text = typed.empty() ? std::string() : typed.substr(1);
-            text = text.substr(0, text.find_first_of(",/"));
+            // The whole text as typed after the "$", commas, slashes and blanks included: the
+            // texts of the settings are matrix texts such as "a-b,a+b,c".
+            const std::string& typed = Shared_State().KEYWORD_LINE.ARG_LINE_TYPED;
+            const std::size_t dollar = typed.find('$');
+            const std::string text(dollar == std::string::npos
+                                       ? std::string_view()
+                                       : LTMD_Text_Utilities::Trim_Blanks(std::string_view(typed).substr(dollar + 1)));
             Shared_State().KEYWORD_FLAGS.MATRIX_TEXT = text;
             const std::string wanted = L_CASE(text);
             for (int i = 0; i < count; ++i) {

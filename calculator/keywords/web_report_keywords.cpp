@@ -78,10 +78,7 @@ void Read_Cell_Options(bool expert_form) {
             F.WRITE_CELL_CART = true;
             if (word.size() < 6) continue;
             if (expert_form && word[4] != '_') continue;
-            if (word[5] == 'A')
-                Shared_State().SETTINGS_DATA.cartesian_frame = {"A", "a // x"};
-            else if (word[5] == 'C')
-                Shared_State().SETTINGS_DATA.cartesian_frame = {"C", "c // x"};
+            if (word[5] == 'A' || word[5] == 'C') Shared_State().SETTINGS_DATA.cartesian_frame = Cartesian_Frame_Of(word[5]);
         }
     }
     F.KEYWORD_WRITE_CELL = true;

@@ -68,6 +68,8 @@ void LMK_ATOM(std::string_view) {
     if (atoms.atom_count >= Max_Atoms) {
         WRITE_INFO_FRAMED("  ! The atom list holds 1000 atoms at the most: ATOM " +
                           std::string(LTMD_Text_Utilities::Trim_Blanks(L.ARG_STRING_TYPED[0])) + " is not added !");
+        // A job whose atom line is refused has not run as written.
+        NOTE_FAILED_KEYWORD_LINE();
         return;
     }
     // The fields after label and species, each without its esd.

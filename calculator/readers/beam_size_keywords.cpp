@@ -48,14 +48,18 @@ void LMK_WAVE(std::string_view) {
     // cleared is put back.
     const std::array<X_Target, 7> targets = Shared_State().X_TARGET;
     const bool anticathode = F.ANTICATHODE_SELECTED, wave = F.KEYWORD_WAVE;
+    // The argument is the whole first field of the line: the free-format split ends an item at
+    // a "/", and "1/2" must not be read as 1.
+    const std::string field(First_Field(K.ARG_LINE));
+    const std::string& argument = field.find('/', 1) != std::string::npos ? field : Arg(0);
     bool named = false;
     if (cell.BEAM_TYPE.starts_with("x-rays")) {
-        GET_X_RADIATION(Arg(0));
+        GET_X_RADIATION(argument);
         named = F.ANTICATHODE_SELECTED;
     }
     if (!named) {
-        // A wavelength is a positive number of angstroms.
-        if (!Read_Real_Field(Arg(0), K.VAR[0]) || !(K.VAR[0] > 0.0f)) {
+        // A wavelength is a positive number of angstroms, or a fraction of them read whole.
+        if (!Read_Fraction_Field(argument, K.VAR[0]) || !(K.VAR[0] > 0.0f)) {
             Shared_State().X_TARGET = targets;
             F.ANTICATHODE_SELECTED = anticathode;
             F.KEYWORD_WAVE = wave;

@@ -139,7 +139,11 @@ void GET_CONTENT() {
     for (int k = 0; k < Shared_State().CONTENT_DATA.nb_types; ++k) {
         const std::size_t s = static_cast<std::size_t>(k);
         const std::string_view symbol = LTMD_Text_Utilities::Trim_Right(Shared_State().CONTENT_DATA.TYPE[s]);
-        text += " " + std::string(symbol) + " " + runtime::Format("(F6.2)", Shared_State().CONTENT_DATA.NUMBER[s]);
+        // Six columns with two decimals as a rule; a count of 1000 or more takes the columns it
+        // needs, written whole.
+        std::string count = runtime::Format("(F6.2)", Shared_State().CONTENT_DATA.NUMBER[s]);
+        if (count.front() == '*') count = runtime::Format("(F0.2)", Shared_State().CONTENT_DATA.NUMBER[s]);
+        text += " " + std::string(symbol) + " " + count;
     }
     Shared_State().CONTENT_DATA.MOLECULE.content = text;
 }

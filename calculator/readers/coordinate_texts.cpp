@@ -50,7 +50,7 @@ bool Read_Three_Components(std::string& text, std::array<float, 3>& values) {
 }  // namespace
 
 bool Read_Coordinate_Component(std::string_view text, float& value) {
-    return Read_Matrix_Element(text, value);
+    return Read_Fraction_Field(text, value);
 }
 
 bool GET_ATOM_COORD(std::string& INPUT_LINE) {

@@ -1,5 +1,6 @@
 #include "calculator/shared/program_information.hpp"
 
+#include <optional>
 #include <string>
 
 #include "calculator/shared/calculator_state.hpp"
@@ -10,6 +11,8 @@
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
 
 namespace Calculator {
 
@@ -62,6 +65,35 @@ void WRITE_KEYWORD() {
     WRITE_INFO(" ");
     WRITE_INFO(" ");
     WRITE_INFO("   VERNADIN keys stored in vernadin_keys.txt file.");
+    WRITE_INFO(" ");
+    Plain_Stop();
+}
+
+void WRITE_KEYWORD_FILE() {
+    constexpr std::string_view Keys_File = "vernadin_keys.txt";
+    // The log gives its unit to the keyword file for the list, and takes it back after it.
+    const std::optional<std::string> log = runtime::Connected_Name(LOG_UNIT);
+    (void)runtime::Close(LOG_UNIT);
+    const runtime::Io_Result opened = runtime::Open_Whole_Unit(LOG_UNIT, Keys_File);
+    KEYS_ON_LINE();
+    // Closing the unit puts the file in place, whole, when every line of it was written.
+    const runtime::Io_Result written = opened.ok() ? runtime::Close(LOG_UNIT) : opened;
+    if (log) {
+        runtime::Open_Options append;
+        append.status = runtime::Status::Unknown;
+        append.access = runtime::Access::Write;
+        append.append = true;
+        (void)runtime::Open(LOG_UNIT, *log, append);
+    }
+    WRITE_INFO(" ");
+    WRITE_INFO(" ");
+    if (!written.ok()) {
+        WRITE_INFO("   !! The keyword list could not be written in " + std::string(Keys_File) + ": " + written.message +
+                   " !!");
+        WRITE_INFO(" ");
+        STOP_PROGRAM(1);
+    }
+    WRITE_INFO("   VERNADIN keys stored in " + std::string(Keys_File) + " file.");
     WRITE_INFO(" ");
     Plain_Stop();
 }

@@ -20,5 +20,10 @@ inline constexpr std::string_view LTMD_version = "version 5.0";
 void WRITE_VERSION();
 // The list of keyword names; then the program ends.
 [[noreturn]] void WRITE_KEYWORD();
+// The list of keyword names on the screen and, written whole, in vernadin_keys.txt (the answer
+// KEY at the input-file prompt); the session's log takes the closing line. The program ends,
+// with status 1 when the file could not be written (the message says so and names no file as
+// stored).
+[[noreturn]] void WRITE_KEYWORD_FILE();
 
 }  // namespace Calculator

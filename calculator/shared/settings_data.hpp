@@ -28,9 +28,16 @@ struct X_Target {
 
 struct Cartesian_Frame {
     bool operator==(const Cartesian_Frame&) const = default;
-    std::string type = "A";            // 1 character: "A" (x along a) or "C" (x along c)
+    std::string type = "A";            // 1 character: "A" (x along a) or "C" (z along c)
     std::string axis_text = "x // a";  // 12 characters
 };
+
+// The frame of a letter with its description, as the library's cell record builds it: "A" has
+// x along a; "C" has z along c, y in the bc-plane and x = y ^ z. Any other letter is "A".
+inline Cartesian_Frame Cartesian_Frame_Of(char letter) {
+    if (letter == 'C' || letter == 'c') return {"C", "z // c"};
+    return {"A", "x // a"};
+}
 
 // Profile and pattern records of the pattern simulation, one pair per radiation.
 struct Profile_Record {

@@ -12,6 +12,7 @@
 #include "calculator/shared/file_utilities.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/number_fields.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "calculator/shell/anticathodes.hpp"
@@ -21,6 +22,7 @@
 #include "platform/runtime/folder_listing.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/input_files.hpp"
+#include "platform/runtime/process.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Calculator {
@@ -87,7 +89,18 @@ void Settings_Switch_Off(bool& value, std::string_view text) {
     if (value && ANSWER_NO(Trim_Right(text))) value = false;
 }
 
+namespace {
+
+// An item that is a fraction: a "/" after its first character (a "/" that begins the value ends
+// the free-format read with nothing read).
+bool Fraction_Item(std::string_view item) { return item.find('/', 1) != std::string_view::npos; }
+
+}  // namespace
+
 bool Settings_Real(std::string_view text, float& value) {
+    // A fraction is read whole ("7/2" is 3.5): the free-format read would stop at its "/" and
+    // take the numerator alone.
+    if (const std::string_view item = First_Field(text); Fraction_Item(item)) return Read_Fraction_Field(item, value);
     float number = value;
     std::vector<bool> nulls;
     const runtime::Io_Result result = runtime::Read_List_Nulls(text, nulls, number);
@@ -99,6 +112,8 @@ bool Settings_Real(std::string_view text, float& value) {
 }
 
 bool Settings_Integer(std::string_view text, int& value) {
+    // A count is no fraction: "7/2" is refused, never read as 7.
+    if (Fraction_Item(First_Field(text))) return false;
     int number = value;
     std::vector<bool> nulls;
     const runtime::Io_Result result = runtime::Read_List_Nulls(text, nulls, number);
@@ -263,12 +278,10 @@ void Read_Application(Settings_Lines& lines, std::string_view key, std::string_v
                      // paths are case-sensitive here.
                      application.command = Settings_Value(line);
                  });
-    if (!application.command.empty()) {
-        const std::string& command = application.command;
-        const std::string program =
-            Quoted_By(command, '"') ? command.substr(1, command.size() - 2) : command;
-        application.defined = runtime::File_Exists(program);
-    }
+    // Defined when the program the launcher would start is there: the first word of the
+    // command (a quoted path with blanks is one word; options follow it), found as a file when
+    // it names a folder, on the search path when it is a bare name.
+    if (!application.command.empty()) application.defined = runtime::Command_Program_Exists(application.command);
     Debug_Line(label, application.command);
 }
 
@@ -440,6 +453,26 @@ void Debug_Device_Texts(Device device) {
     Debug_Line("COMPUTING_data_reduction", p.COMPUTING_data_reduction);
 }
 
+// The CIF radiation type that a radiation text of the settings names: Mo and Cu by the first
+// four characters ("X_MO", "X_CU"), any other anticathode that the text selected by its symbol
+// ("X_AG" gives "AgK\\a"); blank when it names none.
+std::string Named_Radiation_Type(std::string_view radiation) {
+    if (radiation.empty() || radiation.front() != 'X') return {};
+    if (radiation.starts_with("X_MO")) return "MoK\\a";
+    if (radiation.starts_with("X_CU")) return "CuK\\a";
+    for (const X_Target& target : Shared_State().X_TARGET)
+        if (target.selected) return std::string(Trim_Right(target.label)) + "K\\a";
+    return {};
+}
+
+// The K-alpha1 wavelength of the anticathode selected, as the CIF writes it ("1.54060");
+// blank when none is selected.
+std::string Selected_Anticathode_Wavelength() {
+    for (const X_Target& target : Shared_State().X_TARGET)
+        if (target.selected) return std::string(Trim_Left(runtime::Format("(F8.5)", target.wave[0])));
+    return {};
+}
+
 // [DEVICE]: the diffractometer, laboratory, radiation, wavelength and temperature, then what
 // they select (beam, anticathode, CIF radiation and device texts), found or not.
 void Read_Device(Settings_Lines& lines) {
@@ -467,19 +500,35 @@ void Read_Device(Settings_Lines& lines) {
     if (!radiation.empty() && radiation.front() == 'X') {
         Shared_State().KEYWORD_FLAGS.neutrons = false;
         Shared_State().KEYWORD_FLAGS.X_rays = true;
+        Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE = "x-rays";
         GET_X_RADIATION(radiation);
         Shared_State().KEYWORD_FLAGS.KEYWORD_BEAM = true;
     } else if (radiation == "NEUT") {
         Shared_State().KEYWORD_FLAGS.neutrons = true;
         Shared_State().KEYWORD_FLAGS.X_rays = false;
         Shared_State().KEYWORD_FLAGS.KEYWORD_BEAM = true;
+        // The beam type is what the structure factors, the reflection lists and the beam
+        // report read: it follows the flags, as the BEAM keyword makes it.
+        Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE = "neutrons";
     }
-    if (radiation.starts_with("X_MO")) Shared_State().CIF_PARAMETER.RADIATION_type = "MoK\\a";
-    else if (radiation.starts_with("X_CU")) Shared_State().CIF_PARAMETER.RADIATION_type = "CuK\\a";
-    Shared_State().CIF_PARAMETER.RADIATION_wavelength = s.DEVICE_wave;
+    Cif_Parameter& cif = Shared_State().CIF_PARAMETER;
+    const std::string named_type = Named_Radiation_Type(radiation);
+    if (!named_type.empty()) cif.RADIATION_type = named_type;
+    cif.RADIATION_wavelength = s.DEVICE_wave;
 
+    // The device's copy gives the radiation of the device as it is sold; the radiation and
+    // wave lines of the section say which one this run uses, and they hold in the CIF. A copy
+    // of another radiation brings no wavelength: the anticathode's K-alpha1 stands for it
+    // when no wave line gives one.
     const Device device = Device_Of(s.DEVICE_diffractometer);
     Copy_Device_Texts(device);
+    if (!named_type.empty() && cif.RADIATION_type != named_type) {
+        cif.RADIATION_type = named_type;
+        cif.RADIATION_wavelength = Selected_Anticathode_Wavelength();
+    }
+    // "?", the start-up text, is no wave line.
+    const std::string_view wave = Trim_Right(Trim_Left(s.DEVICE_wave));
+    if (!wave.empty() && wave != "?") cif.RADIATION_wavelength = s.DEVICE_wave;
     Debug_Line("DEVICE_diffractometer", s.DEVICE_diffractometer);
     Debug_Line("DEVICE_lab", s.DEVICE_lab);
     Debug_Line("DEVICE_radiation", s.DEVICE_radiation);

@@ -47,7 +47,8 @@ bool Settings_Key_Matches(std::string_view prepared, std::string_view key);
 void Settings_Switch_On(bool& value, std::string_view text);
 void Settings_Switch_Off(bool& value, std::string_view text);
 // The first number of a value text in free format; false (and the target unchanged) when the
-// text does not begin with a number that fits the target (a real must also be finite).
+// text does not begin with a number that fits the target (a real must also be finite). A first
+// item written as a fraction is read whole: "7/2" gives the real 3.5, and no integer.
 bool Settings_Real(std::string_view text, float& value);
 bool Settings_Integer(std::string_view text, int& value);
 

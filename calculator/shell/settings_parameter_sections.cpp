@@ -248,10 +248,7 @@ bool Options_Key(const std::string& line) {
     } else if (Key(line, "pdp_wave")) {
         return Settings_Real(INI_STRING, s.pdp_wave);
     } else if (Key(line, "cartesian_frame%type")) {
-        if (INI_STRING.starts_with('c') || INI_STRING.starts_with('C')) {
-            s.cartesian_frame.type = "C";
-            s.cartesian_frame.axis_text = "x // c";
-        }
+        if (INI_STRING.starts_with('c') || INI_STRING.starts_with('C')) s.cartesian_frame = Cartesian_Frame_Of('C');
     } else if (Key(line, "cif_torsion_limit")) {
         float INI_REAL = 0.0f;
         if (!Settings_Real(INI_STRING, INI_REAL)) return false;

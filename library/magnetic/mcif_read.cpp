@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/formats/cif_read_support.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/magnetic/magnetic_group.hpp"
 #include "library/maths/error_pair.hpp"
@@ -16,7 +17,6 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_uncertainty.hpp"
-#include "library/maths/text_words.hpp"
 #include "library/maths/vector_products.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "library/symmetry/space_group_record.hpp"
@@ -37,9 +37,6 @@ namespace SG = LTMD_Space_Group_Operations;
 
 // 8 pi^2: B = 8 pi^2 U.
 constexpr float Eight_Pi_Squared = 78.95683f;
-// Split_Words_Quoted is given 15 words of 20 characters.
-constexpr int Line_Words = 15;
-constexpr std::size_t Word_Length = 20;
 
 std::string Cut(std::string_view s, std::size_t n) { return std::string(Trim_Right(s.substr(0, n))); }
 
@@ -51,11 +48,12 @@ std::string_view After_First_Word(std::string_view s) {
     return k == std::string_view::npos ? std::string_view() : Trim_Left(s.substr(k));
 }
 
-// From the second character to the one before the last non-blank: the quotes go.
-std::string Stripped(std::string_view value) {
-    value = Trim_Right(value);
-    if (value.size() < 2) return {};
-    return std::string(value.substr(1, value.size() - 2));
+// The value of a header item as CIF reads it: its first word, without the quotes that delimit
+// it when it has them ('a,b,c;0,0,0' and a,b,c;0,0,0 both give a,b,c;0,0,0; "P4_2'/mnm'" keeps
+// its primes).
+std::string Cif_Value(std::string_view value) {
+    const auto words = LTMD_Structure_Files::cif_detail::split_row_words(value, 1, std::string::npos);
+    return words.empty() ? std::string() : words.front().text;
 }
 
 bool Read_Integer(std::string_view text, int& value) {
@@ -85,20 +83,20 @@ bool Refuse_Unheld_Value(std::string_view what, std::size_t k, std::string_view 
     return false;
 }
 
+// The words of a loop's data line as CIF reads them: whole, a quoted word without its quotes.
 struct Words {
-    std::array<std::string, Line_Words> w{};
+    std::vector<LTMD_Structure_Files::cif_detail::Row_Word> w;
     int count = 0;
     // Word of a 1-based column, empty when the line has none.
     std::string_view at(int column) const {
-        return column >= 1 && column <= std::min(count, Line_Words) ? std::string_view(w[std::size_t(column - 1)])
-                                                                     : std::string_view();
+        return column >= 1 && column <= count ? std::string_view(w[std::size_t(column - 1)].text) : std::string_view();
     }
 };
 
 Words Split(std::string_view line) {
     Words words;
-    LTMD_Text_Utilities::Split_Words_Quoted(line, words.w, words.count, Word_Length);
-    words.count = std::min(words.count, Line_Words);
+    words.w = LTMD_Structure_Files::cif_detail::split_row_words(line, std::string::npos, std::string::npos);
+    words.count = int(words.w.size());
     return words;
 }
 
@@ -124,7 +122,9 @@ struct Scan_State {
     // Columns (1-based, 0 when absent).
     int irrep_id = 1, irrep_dim = 0, irrep_small = 0, irrep_direction = 0, irrep_action = 0, irrep_modes = 0,
         irrep_presence = 0;
-    int at_label = 1, at_type = 0, at_x = 0, at_y = 0, at_z = 0, at_u = 0, at_occ = 0, at_mult = 0, at_wyck = 0;
+    int at_label = 0, at_type = 0, at_x = 0, at_y = 0, at_z = 0, at_u = 0, at_occ = 0, at_mult = 0, at_wyck = 0;
+    int moment_label = 0, moment_items = 0;
+    std::array<int, 3> moment_axis{};  // columns of the components along a, b, c
     std::array<float, 6> cell{}, cell_std{};
     bool quoted_triplet = false;
     bool superspace = false;  // a superspace item was met: the file is not read
@@ -168,58 +168,83 @@ int Copy_Data(const std::vector<std::string>& lines, int first, Line_Store& stor
     return i;
 }
 
+// An item name in the form the loops are matched in: lower case, the "_magnetic" before an
+// older "_magnetic_atom_site..." name dropped, and a full stop between category and attribute
+// read as "_" (so "_atom_site_moment.label", "_atom_site_moment_label" and
+// "_magnetic_atom_site_moment_label" are one name).
+std::string Matched_Item_Name(std::string_view item) {
+    std::string name = Lower_Case_Copy(First_Word(item));
+    if (name.starts_with("_magnetic_atom_site")) name.erase(0, std::string_view("_magnetic").size());
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+}
+
+// The column (1-based) of the item among the loop's item lines, 0 when it has none.
+int Column_Of(const std::vector<std::string>& items, std::string_view name) {
+    for (std::size_t k = 0; k < items.size(); ++k)
+        if (Matched_Item_Name(items[k]) == name) return int(k + 1);
+    return 0;
+}
+
 // The loop starting after "loop_" at line `at`: returns the line at which the scan goes on,
-// or -1 after an error.
+// or -1 after an error. The loop's item lines are every line from the first on that begins with
+// "_" (comment lines among them passed over); its data begin after the last of them, whatever
+// items the loop holds beyond those it reads.
 int Scan_Loop(const std::vector<std::string>& lines, int at, Scan_State& st, Magnetic_Space_Group_Type& group) {
     const int n = int(lines.size());
     const int first = at + 1;
     if (first >= n) return first;
     const std::string first_item = std::string(First_Word(Lower_Case_Copy(Working_Line(lines[std::size_t(first)]))));
     if (Superspace_Item(first_item)) st.superspace = true;
-    auto item = [&](int i) { return i < n ? Working_Line(lines[std::size_t(i)]) : std::string(); };
+    std::vector<std::string> items;  // the item lines, the first one included
+    int data = first;
+    for (; data < n; ++data) {
+        const std::string line = Working_Line(lines[std::size_t(data)]);
+        if (!line.empty() && line.front() == '#') continue;
+        if (line.empty() || line.front() != '_') break;
+        items.push_back(line);
+    }
+    auto item = [&](int k) { return k < int(items.size()) ? items[std::size_t(k)] : std::string(); };
 
-    // Loops with a fixed number of item lines that must all hold `name`.
+    // Loops whose item lines after the first must hold `name`, `count` of them.
     auto fixed_items = [&](int count, std::string_view name, std::string_view message, Line_Store& store) -> int {
         for (int k = 1; k <= count; ++k) {
-            if (!Contains(item(first + k), name)) {
+            if (!Contains(item(k), name)) {
                 Set_Magnetic_Error(message);
                 return -1;
             }
         }
-        return Copy_Data(lines, first + count + 1, store);
+        return Copy_Data(lines, data, store);
     };
 
     if (first_item == "_irrep_id") {
         // Each loop numbers its own columns.
         st.irrep_dim = st.irrep_small = st.irrep_direction = st.irrep_action = st.irrep_modes = st.irrep_presence = 0;
-        int i = first + 1, column = 1;
-        for (; i < n && i <= first + 6; ++i) {
-            const std::string s = item(i);
-            if (Contains(s, "_small_irrep_dimension") || Contains(s, "_irrep_small_dimension")) st.irrep_small = ++column;
-            else if (Contains(s, "_irrep_dimension")) st.irrep_dim = ++column;
-            else if (Contains(s, "_irrep_direction_type")) st.irrep_direction = ++column;
-            else if (Contains(s, "_irrep_action")) st.irrep_action = ++column;
-            else if (Contains(s, "_irrep_modes_number")) st.irrep_modes = ++column;
-            else if (Contains(s, "_irrep_presence")) st.irrep_presence = ++column;
-            else break;
+        // Every item line takes a column, those the reader does not know too.
+        for (int column = 2; column <= int(items.size()); ++column) {
+            const std::string& s = items[std::size_t(column - 1)];
+            if (Contains(s, "_small_irrep_dimension") || Contains(s, "_irrep_small_dimension")) st.irrep_small = column;
+            else if (Contains(s, "_irrep_dimension")) st.irrep_dim = column;
+            else if (Contains(s, "_irrep_direction_type")) st.irrep_direction = column;
+            else if (Contains(s, "_irrep_action")) st.irrep_action = column;
+            else if (Contains(s, "_irrep_modes_number")) st.irrep_modes = column;
+            else if (Contains(s, "_irrep_presence")) st.irrep_presence = column;
         }
-        return Copy_Data(lines, i, st.irreps);
+        return Copy_Data(lines, data, st.irreps);
     }
     if (first_item == "_magnetic_propagation_vector_seq_id") {
-        int i = first + 1;
-        for (; i <= first + 3; ++i) {
-            const std::string s = item(i);
+        for (int k = 1; k <= 3; ++k) {
+            const std::string s = item(k);
             if (!Contains(s, "_magnetic_propagation_vector")) {
                 Set_Magnetic_Error(" Error reading the propagation vector loop");
                 return -1;
             }
             if (Contains(s, "_magnetic_propagation_vector_kxkykz")) {
                 st.quoted_triplet = true;
-                ++i;
                 break;
             }
         }
-        return Copy_Data(lines, i, st.kvectors);
+        return Copy_Data(lines, data, st.kvectors);
     }
     if (first_item == "_atom_type_symbol")
         return fixed_items(3, "_atom_type_symbol", " Error reading the _atom_type_symbol in loop", st.atom_types);
@@ -248,49 +273,55 @@ int Scan_Loop(const std::vector<std::string>& lines, int at, Scan_State& st, Mag
     // last comma) and, when given, the moment part ("....mxmymz"); without it the moment part
     // is derived from the operator.
     auto current_items = [&](std::string_view name, Line_Store& store) -> int {
-        int i = first + 1;
+        int k = 1;
         bool moments = false;
-        for (; i < n && i <= first + 2 && Contains(item(i), name); ++i) moments = moments || Contains(item(i), "mxmymz");
-        if (i == first + 1) {
+        for (; k <= 2 && Contains(item(k), name); ++k) moments = moments || Contains(item(k), "mxmymz");
+        if (k == 1) {
             Set_Magnetic_Error(" Error reading the " + std::string(name) + "xyz loop");
             return -1;
         }
         store.moment_column = moments;
-        return Copy_Data(lines, i, store);
+        return Copy_Data(lines, data, store);
     };
     if (first_item == "_space_group_symop_magn_operation.id")
         return current_items("_space_group_symop_magn_operation.", st.operators);
     if (first_item == "_space_group_symop_magn_centering.id")
         return current_items("_space_group_symop_magn_centering.", st.centrings);
-    if (first_item == "_atom_site_moment.label")
-        return fixed_items(3, "_atom_site_moment.crystalaxis", " Error reading the magnetic_atom_site_moment loop",
-                           st.moments);
-    if (first_item == "_magnetic_atom_site_label" || first_item == "_atom_site_label") {
-        st.at_type = st.at_x = st.at_y = st.at_z = st.at_u = st.at_occ = st.at_mult = st.at_wyck = 0;
-        int i = first + 1, column = 1;
-        for (; i < n && i <= first + 9; ++i) {
-            const std::string s = item(i);
-            if (Contains(s, "_atom_site_type_symbol")) st.at_type = ++column;
-            else if (Contains(s, "_atom_site_fract_x")) st.at_x = ++column;
-            else if (Contains(s, "_atom_site_fract_y")) st.at_y = ++column;
-            else if (Contains(s, "_atom_site_fract_z")) st.at_z = ++column;
-            else if (Contains(s, "_atom_site_U_iso_or_equiv")) st.at_u = ++column;
-            else if (Contains(s, "_atom_site_occupancy")) st.at_occ = ++column;
-            else if (Contains(s, "_atom_site_symmetry_multiplicity")) st.at_mult = ++column;
-            else if (Contains(s, "_atom_site_Wyckoff_label")) st.at_wyck = ++column;
-            else break;
-        }
+    // The atom sites: the columns found by their item names, whatever other items the loop holds
+    // and in whatever order.
+    if (const int label = Column_Of(items, "_atom_site_label"); label != 0) {
+        st.at_label = label;
+        st.at_type = Column_Of(items, "_atom_site_type_symbol");
+        st.at_x = Column_Of(items, "_atom_site_fract_x");
+        st.at_y = Column_Of(items, "_atom_site_fract_y");
+        st.at_z = Column_Of(items, "_atom_site_fract_z");
+        st.at_u = Column_Of(items, "_atom_site_u_iso_or_equiv");
+        st.at_occ = Column_Of(items, "_atom_site_occupancy");
+        st.at_mult = Column_Of(items, "_atom_site_symmetry_multiplicity");
+        st.at_wyck = Column_Of(items, "_atom_site_wyckoff_label");
         if (st.at_x == 0 || st.at_y == 0 || st.at_z == 0) {
             Set_Magnetic_Error(" Error reading the asymmetric unit of magnetic atoms");
             return -1;
         }
-        return Copy_Data(lines, i, st.atoms);
+        return Copy_Data(lines, data, st.atoms);
     }
-    // The moment loop, also under the names of the library's own writer
-    // ("_atom_site_moment_label", "_atom_site_moment_crystalaxis_x" ...).
-    if (first_item == "_magnetic_atom_site_moment_label" || first_item == "_atom_site_moment_label")
-        return fixed_items(3, "_atom_site_moment_crystalaxis", " Error reading the magnetic_atom_site_moment loop",
-                           st.moments);
+    // The moments along the crystal axes, under the older, the current and the library writer's
+    // names ("_magnetic_atom_site_moment_crystalaxis_mx", "_atom_site_moment.crystalaxis_x",
+    // "_atom_site_moment_crystalaxis_x"), found by name as the atom sites are.
+    if (const int label = Column_Of(items, "_atom_site_moment_label"); label != 0) {
+        st.moment_label = label;
+        st.moment_items = int(items.size());
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::string axis(1, "xyz"[i]);
+            st.moment_axis[i] = Column_Of(items, "_atom_site_moment_crystalaxis_" + axis);
+            if (st.moment_axis[i] == 0) st.moment_axis[i] = Column_Of(items, "_atom_site_moment_crystalaxis_m" + axis);
+            if (st.moment_axis[i] == 0) {
+                Set_Magnetic_Error(" Error reading the magnetic_atom_site_moment loop");
+                return -1;
+            }
+        }
+        return Copy_Data(lines, data, st.moments);
+    }
     return first;
 }
 
@@ -311,26 +342,27 @@ bool Header_Item(const std::string& line, Scan_State& st, Magnetic_Space_Group_T
     }};
 
     if (word == "_magnetic_space_group_standard_setting") {
-        if (value.size() >= 2 && (value[1] == 'y' || value[1] == 'Y')) group.Standard_Setting = true;
+        const std::string yes = Cif_Value(value);
+        if (!yes.empty() && (yes[0] == 'y' || yes[0] == 'Y')) group.Standard_Setting = true;
     } else if (word == "_parent_space_group.name_h-m") {
-        group.Parent_Symbol = Cut(Stripped(value), Parent_Symbol_Length);
+        group.Parent_Symbol = Cut(Cif_Value(value), Parent_Symbol_Length);
     } else if (word == "_parent_space_group.it_number") {
         if (!Read_Integer(value, group.Parent_Number)) {
             Set_Magnetic_Error(" Error reading the number of the parent space group");
             return false;
         }
     } else if (word == "_magnetic_space_group_bns_number" || word == "_space_group.magn_number_bns") {
-        group.BNS_Number = Cut(value, Group_Number_Length);
+        group.BNS_Number = Cut(Cif_Value(value), Group_Number_Length);
     } else if (word == "_magnetic_space_group_bns_name" || word == "_space_group.magn_name_bns") {
-        group.BNS_Symbol = Cut(Stripped(value), Group_Symbol_Length);
+        group.BNS_Symbol = Cut(Cif_Value(value), Group_Symbol_Length);
     } else if (word == "_magnetic_space_group_og_number" || word == "_space_group.magn_number_og") {
-        group.OG_Number = Cut(value, Group_Number_Length);
+        group.OG_Number = Cut(Cif_Value(value), Group_Number_Length);
     } else if (word == "_magnetic_space_group_og_name" || word == "_space_group.magn_name_og") {
-        group.OG_Symbol = Cut(Stripped(value), Group_Symbol_Length);
+        group.OG_Symbol = Cut(Cif_Value(value), Group_Symbol_Length);
     } else if (word == "_magnetic_space_group.transform_from_parent_pp_abc") {
-        group.Transform_From_Parent = Cut(Stripped(value), Transform_Text_Length);
+        group.Transform_From_Parent = Cut(Cif_Value(value), Transform_Text_Length);
     } else if (word == "_magnetic_space_group.transform_to_standard_pp_abc") {
-        group.Transform_To_Standard = Cut(Stripped(value), Transform_Text_Length);
+        group.Transform_To_Standard = Cut(Cif_Value(value), Transform_Text_Length);
     } else {
         for (std::size_t k = 0; k < Cell_Items.size(); ++k) {
             if (word != Cell_Items[k][0] && word != Cell_Items[k][1]) continue;
@@ -585,15 +617,20 @@ std::string Chemical_Symbol_Of(std::string_view s) {
     return out;
 }
 
+// The atoms of the atom-site lines; `labels` receives each atom's whole label (the atom record
+// keeps its first 10 characters), by which the moment and constraint lines find their atom.
 bool Read_Atoms(const Scan_State& st, const Magnetic_Space_Group_Type& group,
-                LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms) {
+                LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms, std::vector<std::string>& labels) {
     const int n = int(st.atoms.lines.size());
     atoms.N_Atoms = 0;
+    labels.clear();
     if (n == 0) return true;
     LTMD_Atom_Lists::Create_Magnetic_Site_List(n, atoms);
+    labels.resize(std::size_t(n));
     for (int k = 0; k < n; ++k) {
         const Words w = Split(st.atoms.lines[std::size_t(k)]);
         auto& a = atoms.Atom[std::size_t(k)];
+        labels[std::size_t(k)] = std::string(w.at(st.at_label));
         a.Label = Cut(w.at(st.at_label), LTMD_Atom_Lists::Magnetic_Label_Length);
         if (st.at_type) {
             a.Scatt_Symbol = Cut(w.at(st.at_type), LTMD_Atom_Lists::Scatt_Symbol_Length);
@@ -628,22 +665,35 @@ bool Read_Atoms(const Scan_State& st, const Magnetic_Space_Group_Type& group,
     return true;
 }
 
-bool Read_Moments(const Scan_State& st, LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms) {
+// Each moment line gives its atom (by whole label) the moment along the crystal axes. A line
+// must hold one word per item of the loop. Where atoms repeat a label (a file written from
+// labels cut to 10 characters), the moment lines of that label go to them in order; a label's
+// further line goes to all of them.
+bool Read_Moments(const Scan_State& st, LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms,
+                  const std::vector<std::string>& labels) {
+    std::vector<bool> given(labels.size(), false);
     for (std::size_t k = 0; k < st.moments.lines.size(); ++k) {
         const std::string& line = st.moments.lines[k];
         const Words w = Split(line);
-        if (w.count != 4) {
+        if (w.count != st.moment_items) {
+            const int more = st.moment_items - 4;
             Set_Magnetic_Error(std::string(Trim_Right(" Error reading magnetic moment #" +
                                                       runtime::Format("(i4)", int(k + 1)))) +
-                               " -> 4 items expected in this line: 'Label mx my mz', read: " +
+                               " -> " + std::to_string(st.moment_items) + " items expected in this line: 'Label mx my mz'" +
+                               (more > 0 ? " and " + std::to_string(more) + " more" : std::string()) + ", read: " +
                                std::string(Trim_Right(line)));
             return false;
         }
-        const std::string label = Cut(w.at(1), LTMD_Atom_Lists::Magnetic_Label_Length);
-        for (auto& a : atoms.Atom) {
-            if (a.Label != label) continue;
-            for (int i = 0; i < 3; ++i)
-                if (!Value_With_Sigma(w.at(i + 2), a.Rk[0][std::size_t(i)], a.Rk_Std[0][std::size_t(i)]))
+        const std::string_view label = w.at(st.moment_label);
+        const std::size_t n = std::min(atoms.Atom.size(), labels.size());
+        std::size_t next = 0;
+        while (next < n && (labels[next] != label || given[next])) ++next;
+        for (std::size_t j = next < n ? next : 0; j < (next < n ? next + 1 : n); ++j) {
+            auto& a = atoms.Atom[j];
+            if (labels[j] != label) continue;
+            given[j] = true;
+            for (std::size_t i = 0; i < 3; ++i)
+                if (!Value_With_Sigma(w.at(st.moment_axis[i]), a.Rk[0][i], a.Rk_Std[0][i]))
                     return Refuse_Unheld_Value("magnetic moment", k, line);
             a.Ik[0] = Vec3<float>{};
             a.Ik_Std[0] = Vec3<float>{};
@@ -654,9 +704,10 @@ bool Read_Moments(const Scan_State& st, LTMD_Atom_Lists::Magnetic_Site_List_Type
     return true;
 }
 
-void Read_Constraints(const Scan_State& st, LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms) {
+void Read_Constraints(const Scan_State& st, LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms,
+                      const std::vector<std::string>& labels) {
     for (const std::string& line : st.constraints.lines) {
-        const std::string label = Cut(First_Word(line), LTMD_Atom_Lists::Magnetic_Label_Length);
+        const std::string_view label = First_Word(line);
         std::string constraint(Trim_Right(After_First_Word(line)));
         std::vector<int> commas;
         int n_commas = 0;
@@ -678,8 +729,9 @@ void Read_Constraints(const Scan_State& st, LTMD_Atom_Lists::Magnetic_Site_List_
                                                     LTMD_Text_Utilities::Text_Utilities_Error_Message);
             LTMD_Text_Utilities::Parse_Expression_Triplet(Remove_Blanks(constraint), m, "xyz");
         }
-        for (auto& a : atoms.Atom) {
-            if (a.Label != label) continue;
+        for (std::size_t j = 0; j < atoms.Atom.size() && j < labels.size(); ++j) {
+            auto& a = atoms.Atom[j];
+            if (labels[j] != label) continue;
             for (auto& v : a.Rk) {
                 const Vec3<float> old = v;
                 for (std::size_t i = 0; i < 3; ++i) v[i] = m[i][0] * old[0] + m[i][1] * old[1] + m[i][2] * old[2];
@@ -843,10 +895,11 @@ void Read_Magnetic_CIF_File(std::string_view file_name, LTMD_Unit_Cell::Cell_Typ
     Read_Kvectors(st, group);
 
     // 9-13. Atoms, moments, constraints, atom types, form factors.
-    if (!Read_Atoms(st, group, atoms)) return;
+    std::vector<std::string> labels;
+    if (!Read_Atoms(st, group, atoms, labels)) return;
     if (atoms.N_Atoms == 0) return;
-    if (!Read_Moments(st, atoms)) return;
-    Read_Constraints(st, atoms);
+    if (!Read_Moments(st, atoms, labels)) return;
+    Read_Constraints(st, atoms, labels);
     Read_Atom_Types(st, atoms);
     Set_Form_Factors(atoms);
 }

@@ -20,11 +20,19 @@ inline constexpr int Max_Mcif_Small_Loop_Lines = 48;
 // Reads the magnetic CIF file into the cell, the group and the atom list. The atom list and
 // the group are emptied first (the group to its zero image, then Reset_Magnetic_Space_Group),
 // and the magnetic error pair is cleared. The file is a line scanner's view of CIF: header
-// items recognised by the first word of a line, loops by their first item name, in the older
-// underscore names, the newer dotted names and the names Write_Magnetic_CIF_File writes
-// ("_space_group.magn_symop_id", "_atom_site_moment_label" with their companions). A loop's
-// data lines end at a blank line, at a line that begins an item or a loop, or at the end of the
-// file; comment lines among them are passed over. After the
+// items recognised by the first word of a line, their values read as CIF words (with or without
+// quotes: Pnma and "Pnma", a,b,c;0,0,0 and 'a,b,c;0,0,0' are the same value); loops by their
+// first item name, the atom-site and moment loops by their label item wherever it stands, in
+// the older underscore names, the newer dotted names and the names Write_Magnetic_CIF_File
+// writes ("_space_group.magn_symop_id", "_atom_site_moment_label" with their companions). A
+// loop's items are all its lines that begin with "_"; its data lines follow them, one row a
+// line, and end at a blank line, at a line that begins an item or a loop, or at the end of the
+// file; comment lines among them are passed over. The atom-site and moment columns are found
+// by their item names, so further items (_atom_site_adp_type, _atom_site_fract_symmform,
+// _atom_site_moment.symmform ...) stand anywhere; a moment line holds one word per item. The
+// moment and constraint lines find their atom by its whole label (the atom record keeps its
+// first 10 characters); atoms that repeat a label take the moment lines of that label in
+// order. After the
 // scan, in order: the cell (built only when an a-length item was read, a missing parameter
 // read as 0; the items read are marked in Magnetic_Cell_Items_Given; six parameters that
 // SET_CRYSTAL_CELL refuses fail with " The unit cell of the MCIF file <name> is refused: Bad

@@ -33,8 +33,22 @@ std::string Find_Program(std::string_view name) {
     if (name.find('/') != std::string_view::npos) return Executable_File(fs::path(name)) ? std::string(name) : std::string();
     const std::string programs = Program_Folder();
     if (!programs.empty() && Executable_File(fs::path(programs) / name)) return (fs::path(programs) / name).string();
+    return Find_On_Search_Path(name);
+}
+
+std::string Find_On_Search_Path(std::string_view name) {
+    if (name.empty() || name.find('/') != std::string_view::npos) return {};
     const char* path = std::getenv("PATH");
-    std::string_view folders = path ? path : "";
+    std::string default_path;
+    if (!path) {
+        // What the launcher (posix_spawnp) searches when PATH is not set.
+        if (const std::size_t size = ::confstr(_CS_PATH, nullptr, 0); size > 0) {
+            default_path.resize(size);
+            ::confstr(_CS_PATH, default_path.data(), size);
+            default_path.resize(size - 1);
+        }
+    }
+    std::string_view folders = path ? std::string_view(path) : std::string_view(default_path);
     while (!folders.empty()) {
         const std::size_t colon = folders.find(':');
         const std::string_view folder = folders.substr(0, colon);

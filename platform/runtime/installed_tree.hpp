@@ -17,6 +17,11 @@ std::string Program_Folder();
 // Empty when no executable file is there.
 std::string Find_Program(std::string_view name);
 
+// The executable file a bare program name (no "/") starts, searched in the folders of PATH in
+// their order as the launcher searches them (an empty entry is the current folder; PATH unset
+// is the system's default search path). Empty when none of them holds one.
+std::string Find_On_Search_Path(std::string_view name);
+
 // <program folder>/../share/doc/refinora/html, the suite's documents rendered at build time,
 // when that folder exists; empty otherwise.
 std::string Help_Pages_Folder();

@@ -1,6 +1,7 @@
 // Outside programs: started with an argument list (never through a shell), their exit status
 // checked.
 #include "platform/runtime/process.hpp"
+#include "platform/runtime/installed_tree.hpp"
 #include "platform/runtime/text_trim.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -114,6 +115,14 @@ std::vector<std::string> Command_Words(std::string_view command) {
         if (const std::optional<std::string> program = runtime::Resolve_File_Name(words.front())) words.front() = *program;
     }
     return words;
+}
+
+bool Command_Program_Exists(std::string_view command) {
+    const std::vector<std::string> words = Command_Words(command);
+    if (words.empty()) return false;
+    const std::string& program = words.front();
+    if (program.find_first_of("/\\") != std::string::npos) return runtime::File_Exists(program);
+    return !Find_On_Search_Path(program).empty();
 }
 
 bool Standard_Input_Is_Terminal() { return ::isatty(STDIN_FILENO) == 1; }

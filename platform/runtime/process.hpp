@@ -47,4 +47,9 @@ std::string File_Argument(const std::string& name);
 // program word without one is looked up on the search path (PATH) when it is started.
 std::vector<std::string> Command_Words(std::string_view command);
 
+// Whether the program of a command text (its first word, as Command_Words gives it) is there to
+// be started: a word with a folder separator names an existing file; a bare name is an
+// executable file in a folder of the search path (PATH), never a file of the current folder.
+bool Command_Program_Exists(std::string_view command);
+
 }  // namespace runtime

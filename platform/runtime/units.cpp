@@ -261,9 +261,6 @@ std::string Written_File_Name(const Unit_Slot& slot) { return slot.replaces.empt
 
 }  // namespace detail
 
-namespace {
-
-// The existing file of exactly this name ("\" also separating directories), in no other case.
 std::optional<std::string> Exact_File_Name(std::string_view path) {
     if (path.empty()) return std::nullopt;
     if (Regular_File_Exists(fs::path(std::string(path)))) return std::string(path);
@@ -271,8 +268,6 @@ std::optional<std::string> Exact_File_Name(std::string_view path) {
     if (slashed != path && Regular_File_Exists(fs::path(slashed))) return slashed;
     return std::nullopt;
 }
-
-}  // namespace
 
 std::optional<std::string> Resolve_File_Name(std::string_view path) {
     if (path.empty()) return std::nullopt;

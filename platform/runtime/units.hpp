@@ -107,5 +107,8 @@ int Free_Unit();
 // The name of an existing file: the exact name, else a case-insensitive match of the last
 // component in the same directory ("\" also separates directories); nullopt when none exists.
 std::optional<std::string> Resolve_File_Name(std::string_view path);
+// The name of the existing file of exactly this name ("\" also separating directories), in no
+// other case: the file that an open writing it from its start replaces; nullopt when none exists.
+std::optional<std::string> Exact_File_Name(std::string_view path);
 
 }  // namespace runtime

@@ -83,6 +83,21 @@ bool Stays_Finite(const Diffraction_Pattern& pattern, float shift, float multipl
     return true;
 }
 
+void Give_Counting_Variances(Diffraction_Pattern& pattern) {
+    if (pattern.Variance_Allocated && pattern.Variance.size() >= pattern.Y.size()) return;
+    const std::size_t from = pattern.Variance_Allocated ? pattern.Variance.size() : 0;
+    pattern.Variance.resize(pattern.Y.size());
+    for (std::size_t i = from; i < pattern.Y.size(); ++i) pattern.Variance[i] = std::fabs(pattern.Y[i]);
+    pattern.Variance_Allocated = true;
+}
+
+void Scale_Variances(Diffraction_Pattern& pattern, double factor) {
+    const std::size_t n = std::min(Points_In_Use(pattern), pattern.Variance.size());
+    constexpr double largest = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < n; ++i)
+        pattern.Variance[i] = static_cast<float>(std::min(double(pattern.Variance[i]) * factor * factor, largest));
+}
+
 bool Fixed_Kind(const Profile_File_Record& record) {
     const std::string kind = std::string(Trim_Blanks(record.Kind));
     return kind == "PRF" || kind == "MONO";

@@ -38,6 +38,14 @@ void Recompute_Y_Range(Diffraction_Pattern& pattern);
 // for every value of the profile (a multiplier of 1e20 squares beyond it for the variances).
 bool Stays_Finite(const Diffraction_Pattern& pattern, float shift, float multiplier);
 
+// A profile without variances is given those of counting statistics, |y| (what the writers
+// take for it), so that they can be scaled with the intensities; a profile with them keeps them.
+void Give_Counting_Variances(Diffraction_Pattern& pattern);
+// Multiplies the variances of the points in use by factor^2 (computed in double; a product
+// beyond single precision is held at its largest value): the deviations scale as the
+// intensities do when those are multiplied by factor.
+void Scale_Variances(Diffraction_Pattern& pattern, double factor);
+
 // The profile kinds whose rows cannot be chosen in the offset and scaling dialogs.
 bool Fixed_Kind(const Profile_File_Record& record);
 

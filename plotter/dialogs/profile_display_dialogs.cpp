@@ -396,12 +396,7 @@ void Normalize_Profiles_Dialog(bool& status, std::string& message) {
         Diffraction_Pattern& pattern = Shared_State().Profile_Data[static_cast<std::size_t>(p - 1)];
         // A profile without variances has those of counting statistics (what the writers take
         // for it): they are kept, to be scaled with the intensities.
-        if (!pattern.Variance_Allocated || pattern.Variance.size() < pattern.Y.size()) {
-            const std::size_t from = pattern.Variance_Allocated ? pattern.Variance.size() : 0;
-            pattern.Variance.resize(pattern.Y.size());
-            for (std::size_t i = from; i < pattern.Y.size(); ++i) pattern.Variance[i] = std::fabs(pattern.Y[i]);
-            pattern.Variance_Allocated = true;
-        }
+        Give_Counting_Variances(pattern);
         const float factor = factor_of(pattern);
         if (!std::isfinite(factor) || !Stays_Finite(pattern, 0.0f, factor)) {
             message = "Normalization impossible: the monitor would take the values of profile " +
@@ -417,9 +412,7 @@ void Normalize_Profiles_Dialog(bool& status, std::string& message) {
         for (std::size_t i = 0; i < n; ++i) pattern.Y[i] *= factor;
         // The variances go with the square of the factor, so that the deviations scale as the
         // intensities do.
-        const std::size_t variances = std::min(n, pattern.Variance.size());
-        for (std::size_t i = 0; i < variances; ++i)
-            pattern.Variance[i] = static_cast<float>(double(pattern.Variance[i]) * factor * factor);
+        Scale_Variances(pattern, factor);
         pattern.Norm_Monitor = static_cast<float>(monitor);
         Recompute_Y_Range(pattern);
     }

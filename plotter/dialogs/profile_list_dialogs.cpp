@@ -485,6 +485,10 @@ bool Scale_Profile_X(double reference, double present, double wanted, Diffractio
 bool Scale_Profile_Y(double reference, double present, double wanted, Diffraction_Pattern& pattern) {
     if (!Scaling_Defined(reference, present)) return false;
     const Linear_Map f = Scaling_Map(reference, present, wanted);
+    // The deviations are stretched as the intensities are (counting statistics of the counts
+    // as they stand when the profile has none); the shift t moves none of them.
+    Give_Counting_Variances(pattern);
+    Scale_Variances(pattern, f.s);
     const std::size_t n = Points_In_Use(pattern);
     for (std::size_t i = 0; i < n; ++i) pattern.Y[i] = f(pattern.Y[i]);
     Map_Interval(f, pattern.Y_Min, pattern.Y_Max);

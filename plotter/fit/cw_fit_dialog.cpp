@@ -3,6 +3,7 @@
 // refine box; values can be taken from a resolution file.
 #include "plotter/fit/irf_reader.hpp"
 #include "plotter/fit/peak_fitting.hpp"
+#include "plotter/fit/shown_values.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/fit/fit_part.hpp"
 
@@ -37,6 +38,9 @@ constexpr int Irf_Name_Field = 1632;
 constexpr int Load_Irf_Button = 1050;
 constexpr int Ok_Button = 1, Cancel_Button = 2;
 constexpr int Least_Peak_Rows = 5;
+// A value too wide for the columns' F12.6 (an integrated intensity of 1e5 or more) is shown in
+// this format instead of asterisks.
+constexpr const char* Wide_Format = "(G12.6)";
 
 Grid_Column Real_Column(const std::string& title) { return {title, Cell_Kind::Real, "(F12.6)", {}, 12}; }
 Grid_Column Box_Column() { return {"", Cell_Kind::Check, {}, {}, 3}; }
@@ -89,7 +93,7 @@ void Register() {
     if (!Gui::Dialog_Registered(Dialog)) Gui::Register_Dialog(Table());
 }
 
-void Put_Real(int grid, int column, float value) { Gui::Put_Cell_Real(Dialog, grid, 1, column, value); }
+void Put_Real(int grid, int column, float value) { Put_Shown_Cell(Dialog, grid, 1, column, value, Wide_Format); }
 void Put_Box(int grid, int column, bool ticked) { Gui::Put_Cell_Check(Dialog, grid, 1, column, ticked); }
 
 // Puts the profile grid's value cells: U, V, W, Z, Eta0, X in columns 1, 3, ..., 11.
@@ -98,6 +102,7 @@ void Put_Profile_Values() {
 }
 
 void Fill_Dialog() {
+    Forget_Shown_Values(Dialog);
     Gui::Put_Integer(Dialog, Cycles_Field, Shared_State().Fit_Cycles);
     Gui::Put_Option(Dialog, Output_Choice, 1);
     Fit_Part().Cw_Fit_State.Irf_Output = Fit_Part().Cw_Fit_State.Ipc_Output = false;
@@ -127,10 +132,10 @@ void Fill_Dialog() {
     for (int r = 1; r <= rows; ++r) {
         const Fit_Peak_Row& row = Shared_State().Fit_Peaks[static_cast<std::size_t>(r - 1)];
         Gui::Put_Cell_Check(Dialog, Peak_Grid, r, 1, row.Refine_Flags[0] != 0);
-        Gui::Put_Cell_Real(Dialog, Peak_Grid, r, 2, row.Position);
-        Gui::Put_Cell_Real(Dialog, Peak_Grid, r, 4, row.Intensity * Cw_Intensity_Scale(row.Full_Width));
-        Gui::Put_Cell_Real(Dialog, Peak_Grid, r, 6, row.Full_Width);
-        Gui::Put_Cell_Real(Dialog, Peak_Grid, r, 8, row.Shape_Value);
+        Put_Shown_Cell(Dialog, Peak_Grid, r, 2, row.Position, Wide_Format);
+        Put_Shown_Cell(Dialog, Peak_Grid, r, 4, row.Intensity * Cw_Intensity_Scale(row.Full_Width), Wide_Format);
+        Put_Shown_Cell(Dialog, Peak_Grid, r, 6, row.Full_Width, Wide_Format);
+        Put_Shown_Cell(Dialog, Peak_Grid, r, 8, row.Shape_Value, Wide_Format);
         for (int k = 1; k <= 4; ++k) Gui::Put_Cell_Check(Dialog, Peak_Grid, r, 2 * k + 1, Fit_Row_Refine_Mark(row, k) != 0);
     }
     for (int r = rows + 1; r <= Least_Peak_Rows; ++r)
@@ -181,7 +186,7 @@ bool Read_Reals(int grid, int row, std::initializer_list<std::pair<int, float*>>
     Gui::Clear_Grid_Error();
     bool ok = true;
     for (const auto& [column, target] : cells) {
-        const Gui::Field_Read<double> read = Gui::Get_Cell_Real(Dialog, grid, row, column);
+        const Gui::Field_Read<double> read = Get_Shown_Cell(Dialog, grid, row, column);
         if (read.ok())
             *target = static_cast<float>(read.value);
         else
@@ -260,18 +265,23 @@ bool Fit_Selection_Missing() {
     return false;
 }
 
+bool Load_Cw_Fit_Dialog() {
+    Register();
+    if (!Gui::Load_Dialog(Dialog)) return false;
+    Fill_Dialog();
+    return true;
+}
+
 void Cw_Peak_Fitting_Dialog(bool& status) {
     status = false;
     if (Fit_Selection_Missing()) {
         status = true;
         return;
     }
-    Register();
-    if (!Gui::Load_Dialog(Dialog)) {
+    if (!Load_Cw_Fit_Dialog()) {
         status = true;
         return;
     }
-    Fill_Dialog();
     const int button = Gui::Run_Semi_Modeless(Dialog, [](const Gui::Message& m) {
         if (m.kind != Gui::Message_Kind::Button || m.dialog != Dialog) return 0;
         if (m.value == Load_Irf_Button) {

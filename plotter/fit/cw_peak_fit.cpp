@@ -8,8 +8,6 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
-#include "plotter/graphics/plot_graph2d.hpp"
-#include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/fit/fit_part.hpp"
@@ -17,8 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <new>
 
 namespace Plotter {
 
@@ -436,40 +432,6 @@ void Write_Report_Parameters(int unit, int np, bool& ok) {
     line("");
 }
 
-void Show_Fit(Profile_File_Record& file, const std::vector<float>& y, const std::vector<float>& yc, int np) {
-    float ymax = -std::numeric_limits<float>::max(), ymin = std::numeric_limits<float>::max();
-    for (std::size_t i = 0; i < y.size(); ++i) {
-        ymax = std::max({ymax, y[i], yc[i]});
-        ymin = std::min({ymin, y[i], yc[i]});
-    }
-    const float delta = ymax - ymin, m = 0.14f * delta;
-    Shared_State().Prf_Loaded = true;
-    Shared_State().ProfilePRFactive = 1;
-    Shared_State().Show_Ycalc = Shared_State().Show_Ydiff = Shared_State().Show_Reflections = true;
-    Shared_State().Marker_Band_Height = m;
-    Shared_State().Marker_Band_Top = ymin - m;
-    Shared_State().Marker_Row_Count = 1;
-    Shared_State().Marker_Row_Upper[0] = m - 10.0f * m / 28.0f;
-    Shared_State().Marker_Row_Lower[0] = m - 17.0f * m / 28.0f;
-
-    // The fitted peaks are drawn as the ticks of one phase; the profile's own reflections are
-    // put back after the drawing.
-    Profile_File_Record ticks;
-    ticks.Phase_Count = 1;
-    ticks.Reflection_Count = np;
-    ticks.Vector_Counts.assign(1, 0);
-    ticks.Reflection_Codes.assign(static_cast<std::size_t>(np), 0);
-    ticks.Reflection_Vector.assign(static_cast<std::size_t>(np), 0);
-    ticks.Reflection_Phase.assign(static_cast<std::size_t>(np), 1);
-    ticks.Reflection_Label.assign(static_cast<std::size_t>(np), std::string());
-    for (const Fitted_Cw_Peak& peak : Fit_Part().Fitted_Cw_Peaks) ticks.Reflection_Position.push_back(peak.Position);
-    Swap_Reflection_Lists(file, ticks);
-    const float x1 = Fit_Part().Cw_Fit_State.Background_Positions[0], x2 = Fit_Part().Cw_Fit_State.Background_Positions[1];
-    plot_graph2d(1, x1, x2, ymin - 0.3f * delta, ymax + 0.05f * delta);
-    Swap_Reflection_Lists(file, ticks);
-    Shared_State().Prf_Loaded = false;
-}
-
 // The resolution file of the fit: written whole at the end, its present lines (or the header
 // of a new file) and this fit's lines. `ok` is false when the present file cannot be read.
 struct Resolution_Lines {
@@ -516,33 +478,6 @@ void Count_Fit_Parameters(int np) {
                       [](std::int16_t c) { return c != 0; }));
 }
 
-// The points strictly inside (low, high), with weight 0 where the variance is not positive,
-// and yc zeroed to their number. False when the memory cannot be had.
-bool Select_Fit_Points(const Diffraction_Pattern& data, float low, float high, std::vector<float>& x,
-                       std::vector<float>& y, std::vector<float>& w, std::vector<float>& yc) {
-    const int points = std::min<int>(data.Point_Count, static_cast<int>(std::min(data.X.size(), data.Y.size())));
-    try {
-        int n = 0;
-        for (int i = 0; i < points; ++i)
-            if (data.X[static_cast<std::size_t>(i)] > low && data.X[static_cast<std::size_t>(i)] < high) ++n;
-        x.reserve(static_cast<std::size_t>(n));
-        y.reserve(static_cast<std::size_t>(n));
-        w.reserve(static_cast<std::size_t>(n));
-        yc.assign(static_cast<std::size_t>(n), 0.0f);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    for (int i = 0; i < points; ++i) {
-        const std::size_t k = static_cast<std::size_t>(i);
-        if (!(data.X[k] > low && data.X[k] < high)) continue;
-        x.push_back(data.X[k]);
-        y.push_back(data.Y[k]);
-        const float variance = k < data.Variance.size() ? data.Variance[k] : 0.0f;
-        w.push_back(variance > 0.0f ? 1.0f / variance : 0.0f);
-    }
-    return true;
-}
-
 // Parameter i (from 1) of the fit.
 float Fit_Value(int i) { return Fit_Part().Cw_Fit_Parameters.values[static_cast<std::size_t>(i - 1)]; }
 
@@ -572,16 +507,6 @@ void Add_Resolution_Lines(Resolution_Lines& irf, int np) {
             irf.lines.push_back(runtime::Format("(1x,f12.6,1x,2a,2f12.6)", peak.Position, std::string("    ******"),
                                                 std::string("    ******"), Fit_Value(2), Fit_Value(3)));
     }
-}
-
-// The calculated curve: the fitted values inside (low, high), the observed ones outside.
-void Fill_Calculated_Curve(Diffraction_Pattern& data, const std::vector<float>& yc, float low, float high) {
-    const std::size_t count = static_cast<std::size_t>(std::max(data.Point_Count, 0));
-    data.Y_Calc.resize(count, 0.0f);
-    data.Y_Calc_Allocated = true;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < count && i < data.X.size() && i < data.Y.size(); ++i)
-        data.Y_Calc[i] = data.X[i] > low && data.X[i] < high && next < yc.size() ? yc[next++] : data.Y[i];
 }
 
 // The refined values back into the fit dialog's globals, range and used peak rows.
@@ -639,17 +564,16 @@ void Fit_Peaks_Constant_Wavelength(Profile_File_Record& file, Diffraction_Patter
     Write_Report_Parameters(unit, np, ok);
     if (!ok) report.Check(runtime::Io_Result{runtime::Io_Result::Io_Failure, "report"});
 
-    std::vector<float> x, y, w, yc;
+    Fit_Window window;
     const float low = s.Background_Positions[0], high = s.Background_Positions[1];
-    if (!Select_Fit_Points(data, low, high, x, y, w, yc)) {
+    if (!Select_Fit_Window(data, low, high, window)) {
         LTMD_Messages::Show_Error_Box("Error allocating Space for Fitting Procedure!");
         error = 1;
         report.Commit();
         Write_Resolution_File(irf);
         return;
     }
-    const int n = static_cast<int>(x.size());
-    if (n == 0) {
+    if (window.x.empty()) {
         LTMD_Messages::Show_Error_Box("No data point lies between 2Theta(init) and 2Theta(fin)!");
         error = 1;
         report.Commit();
@@ -658,19 +582,16 @@ void Fit_Peaks_Constant_Wavelength(Profile_File_Record& file, Diffraction_Patter
     }
 
     Fit_Part().Cw_Fit_State.Peaks.reserve(static_cast<std::size_t>(np));
-    lsq::Marquardt_LSQ_Fit(Cw_Peak_Model, {x, y, w, yc, n}, Fit_Part().Cw_Fit_Conditions, Fit_Part().Cw_Fit_Parameters, unit, Fit_Part().Cw_Fit_Chi2);
-    while (!Fit_Part().Cw_Fit_Conditions.converged) {
-        LTMD_Messages::Show_Question_Box("Convergence not reached!. Do you want continue?");
-        if (LTMD_Messages::Last_Dialog_Exit_Button() == 2) break;
-        lsq::Marquardt_LSQ_Fit(Cw_Peak_Model, {x, y, w, yc, n}, Fit_Part().Cw_Fit_Conditions, Fit_Part().Cw_Fit_Parameters, unit, Fit_Part().Cw_Fit_Chi2);
-    }
+    Run_Fit_Calls(Cw_Peak_Model, window, Fit_Part().Cw_Fit_Conditions, Fit_Part().Cw_Fit_Parameters, unit,
+                  Fit_Part().Cw_Fit_Chi2);
     if (!report.Commit()) LTMD_Messages::Show_Error_Box("Error writing the report file: " + report_name);
 
     Collect_Fitted_Peaks(np);
     Add_Resolution_Lines(irf, np);
     Write_Resolution_File(irf);
-    Fill_Calculated_Curve(data, yc, low, high);
-    Show_Fit(file, y, yc, np);
+    std::vector<float> positions;
+    for (const Fitted_Cw_Peak& peak : Fit_Part().Fitted_Cw_Peaks) positions.push_back(peak.Position);
+    Show_Fit_On_Profile(file, data, window, low, high, positions);
     Store_Fit_Results(np);
 }
 

@@ -6,6 +6,7 @@
 
 #include "plotter/fit/irf_reader.hpp"
 #include "plotter/fit/peak_fitting.hpp"
+#include "plotter/fit/shown_values.hpp"
 #include "library/least_squares/lsq.hpp"
 #include "platform/runtime/program_record.hpp"
 
@@ -31,6 +32,8 @@ struct Fit_State {
 
     // The resolution file read last for a fit's starting values.
     Resolution_File_Record Resolution_File;
+    // The values the fitting dialogs show, with their texts.
+    Shown_Values Dialog_Values;
 };
 
 // The part the running program works on: the one its main installed (a start record when none).

@@ -30,6 +30,39 @@ void Tof_Peak_Fitting_Dialog(bool& status);
 void Fit_Peaks_Constant_Wavelength(Profile_File_Record& file, Diffraction_Pattern& data, int& error, int width);
 void Fit_Peaks_Time_Of_Flight(Profile_File_Record& file, Diffraction_Pattern& data, int& error, int width);
 
+// ---- What both fits share --------------------------------------------------------------------
+//
+// The points of a fit window: x, observed y, weight and calculated y (zeroed) of every point
+// strictly between the window's ends, in order.
+struct Fit_Window {
+    std::vector<float> x, y, w, yc;
+    bool counting_weights = false;  // the pattern gave no variances: weights 1/max(|y|, 1)
+};
+// Fills the window from the pattern. The weights are 1/variance (0 where the variance is not
+// positive) when the pattern gives a positive variance to a point of the window; otherwise
+// (a profile read from a profile file has none) those of counting statistics. False when the
+// memory cannot be had.
+bool Select_Fit_Window(const Diffraction_Pattern& data, float low, float high, Fit_Window& window);
+
+// How the calls of the Marquardt fit ended.
+enum class Fit_Run_End { Converged, Stopped, Failed, No_Progress, Call_Limit };
+// At most this many calls of the Marquardt fit in one run.
+inline constexpr int Max_Fit_Calls = 100;
+// Calls the Marquardt fit, and again while it has not converged and the person answers Yes to
+// the convergence question. Without an explicit Yes (a No, a closed box, the end of the input)
+// the calls end; they end too, after a box that says why, when a call stops on a singular
+// matrix, when a call moved no parameter (the next would repeat it) and after Max_Fit_Calls.
+// Each call appends its section to the report on unit.
+Fit_Run_End Run_Fit_Calls(const LTMD_Least_Squares::Marquardt_Model_Routine& model, Fit_Window& window,
+                          LTMD_Least_Squares::Fit_Conditions_Type& conditions,
+                          LTMD_Least_Squares::Fit_State_Type& state, int unit, float& chi2);
+// Draws the fit in the window's range: profile 1 with the fit's calculated curve (observed
+// values outside the window), its difference and a tick at each fitted position. The plot's
+// state, the profile's reflections and, for a profile read from a profile file, its own
+// calculated curve are put back afterwards; any other profile keeps the fit's curve.
+void Show_Fit_On_Profile(Profile_File_Record& file, Diffraction_Pattern& data, const Fit_Window& window, float low,
+                         float high, const std::vector<float>& fitted_positions);
+
 // ---- Constant-wavelength peak fit ------------------------------------------------------------
 //
 // The peak-fit records as this fit reads them. A row of Fit_Peaks: Intensity is the intensity
@@ -84,6 +117,9 @@ struct Fitted_Cw_Peak {
     float Position = 0.0f, Intensity = 0.0f, Fwhm = 0.0f, Eta = 0.0f;
 };
 
+// Loads dialog 170 and fills it from the peak-fit records (the opening of the dialog, after its
+// checks); false when the kit cannot load it.
+bool Load_Cw_Fit_Dialog();
 // Writes the parameter names for nbg background points and np peaks.
 void Name_Cw_Fit_Parameters(int nbg, int np);
 // Builds the parameter list (values, refine codes, names), the settings of Cw_Fit_State and the

@@ -4,6 +4,7 @@
 #include "plotter/fit/peak_fitting.hpp"
 
 #include "plotter/fit/irf_reader.hpp"
+#include "plotter/fit/shown_values.hpp"
 
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
@@ -96,7 +97,7 @@ bool Group_Failed() {
 // Reads a real cell into target when it holds a number; a cell that cannot be read leaves the
 // target as it was (the group then reports it).
 void Read_Real(int grid, int row, int column, float& target) {
-    const Gui::Field_Read<double> read = Gui::Get_Cell_Real(Tof_Fit_Dialog, grid, row, column);
+    const Gui::Field_Read<double> read = Get_Shown_Cell(Tof_Fit_Dialog, grid, row, column);
     if (read.ok()) target = float(read.value);
 }
 int Read_Box(int grid, int row, int column) {
@@ -106,18 +107,19 @@ int Read_Box(int grid, int row, int column) {
 
 void Fill_Dialog() {
     const int d = Tof_Fit_Dialog;
+    Forget_Shown_Values(d);
     Gui::Put_Integer(d, Tof_Fit_Cycles_Field, Shared_State().Fit_Cycles);
-    Gui::Put_Real(d, Tof_Fit_Dtt1_Field, Tof_Dtt1());
+    Put_Shown_Field(d, Tof_Fit_Dtt1_Field, Tof_Dtt1());
     const int bg = Tof_Fit_Background_Grid;
-    Gui::Put_Cell_Real(d, bg, 1, 1, Shared_State().Fit_Range_Low.X);
-    Gui::Put_Cell_Real(d, bg, 1, 2, Shared_State().Fit_Range_Low.Y);
+    Put_Shown_Cell(d, bg, 1, 1, Shared_State().Fit_Range_Low.X);
+    Put_Shown_Cell(d, bg, 1, 2, Shared_State().Fit_Range_Low.Y);
     Gui::Put_Cell_Check(d, bg, 1, 3, Shared_State().Fit_Range_Low.Refine);
-    Gui::Put_Cell_Real(d, bg, 1, 4, Shared_State().Fit_Range_High.X);
-    Gui::Put_Cell_Real(d, bg, 1, 5, Shared_State().Fit_Range_High.Y);
+    Put_Shown_Cell(d, bg, 1, 4, Shared_State().Fit_Range_High.X);
+    Put_Shown_Cell(d, bg, 1, 5, Shared_State().Fit_Range_High.Y);
     Gui::Put_Cell_Check(d, bg, 1, 6, Shared_State().Fit_Range_High.Refine);
     Fit_Part().Tof_Fit_State.Background_Count = 2;
     for (int i = 1; i <= Tof_Global_Count; ++i) {
-        Gui::Put_Cell_Real(d, Tof_Fit_Global_Grid, 1, 2 * i - 1, Shared_State().Fit_Global_Parameters[std::size_t(i - 1)]);
+        Put_Shown_Cell(d, Tof_Fit_Global_Grid, 1, 2 * i - 1, Shared_State().Fit_Global_Parameters[std::size_t(i - 1)]);
         Gui::Put_Cell_Check(d, Tof_Fit_Global_Grid, 1, 2 * i, Shared_State().Fit_Global_Refine[std::size_t(i - 1)]);
     }
     const int count = std::clamp(Shared_State().Fit_Peak_Count, 0, Max_Fit_Peaks);
@@ -128,12 +130,12 @@ void Fill_Dialog() {
     for (int r = 1; r <= count; ++r) {
         const Fit_Peak_Row& row = Shared_State().Fit_Peaks[std::size_t(r - 1)];
         Gui::Put_Cell_Check(d, pk, r, 1, Tof_Row_Use(row) != 0);
-        Gui::Put_Cell_Real(d, pk, r, 2, row.Position);
+        Put_Shown_Cell(d, pk, r, 2, row.Position);
         Gui::Put_Cell_Check(d, pk, r, 3, Tof_Row_Refine(row, 1) != 0);
-        Gui::Put_Cell_Real(d, pk, r, 4, row.Intensity);
+        Put_Shown_Cell(d, pk, r, 4, row.Intensity);
         Gui::Put_Cell_Check(d, pk, r, 5, Tof_Row_Refine(row, 2) != 0);
         for (int s = 1; s <= 4; ++s) {
-            Gui::Put_Cell_Real(d, pk, r, 4 + 2 * s, Tof_Row_Shift(row, s));
+            Put_Shown_Cell(d, pk, r, 4 + 2 * s, Tof_Row_Shift(row, s));
             Gui::Put_Cell_Check(d, pk, r, 5 + 2 * s, Tof_Row_Refine(row, 2 + s) != 0);
         }
     }
@@ -175,7 +177,7 @@ bool Accept() {
     const Gui::Field_Read<long long> cycles = Gui::Get_Integer(d, Tof_Fit_Cycles_Field);
     if (cycles.ok()) Shared_State().Fit_Cycles = int(std::clamp<long long>(cycles.value, 0, 1000));
     Fit_Part().Tof_Fit_Conditions.max_cycles = Shared_State().Fit_Cycles;
-    const Gui::Field_Read<double> dtt1 = Gui::Get_Real(d, Tof_Fit_Dtt1_Field);
+    const Gui::Field_Read<double> dtt1 = Get_Shown_Field(d, Tof_Fit_Dtt1_Field);
     if (dtt1.ok()) Tof_Dtt1() = float(dtt1.value);
 
     const int bg = Tof_Fit_Background_Grid;
@@ -252,12 +254,12 @@ void Take_Tof_Resolution_Values(bool d2tof_given, float dtt1, bool sigma_given, 
     const bool open = Gui::Dialog_Loaded(Tof_Fit_Dialog);
     if (d2tof_given) {
         Tof_Dtt1() = dtt1;
-        if (open) Gui::Put_Real(Tof_Fit_Dialog, Tof_Fit_Dtt1_Field, dtt1);
+        if (open) Put_Shown_Field(Tof_Fit_Dialog, Tof_Fit_Dtt1_Field, dtt1);
     }
     if (sigma_given) {
         for (int i = 0; i < 3; ++i) {
             Shared_State().Fit_Global_Parameters[std::size_t(2 + i)] = sigma[std::size_t(i)];
-            if (open) Gui::Put_Cell_Real(Tof_Fit_Dialog, Tof_Fit_Global_Grid, 1, 5 + 2 * i, sigma[std::size_t(i)]);
+            if (open) Put_Shown_Cell(Tof_Fit_Dialog, Tof_Fit_Global_Grid, 1, 5 + 2 * i, sigma[std::size_t(i)]);
         }
     }
 }

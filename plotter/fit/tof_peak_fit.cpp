@@ -10,8 +10,6 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
-#include "plotter/graphics/plot_graph2d.hpp"
-#include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
@@ -271,56 +269,6 @@ void Write_Report_Header(runtime::Whole_File& file, const Diffraction_Pattern& d
     Write(u, "(A)", "");
 }
 
-// The fit in the main window: the first profile with its calculated and difference curves and
-// a tick at each fitted peak, in the fit window's limits. The plot's state is put back after
-// the drawing, so the next redraw shows the ordinary plot and the profile keeps its own
-// reflection list.
-void Show_Fit(Profile_File_Record& file, float ymin, float ymax) {
-    const float delta = ymax - ymin;
-    const float m = 0.14f * delta;
-    const bool prf_loaded = Shared_State().Prf_Loaded;
-    const int prf_active = Shared_State().ProfilePRFactive;
-    const bool show_calc = Shared_State().Show_Ycalc, show_diff = Shared_State().Show_Ydiff, show_refl = Shared_State().Show_Reflections;
-    const float band_top = Shared_State().Marker_Band_Top, band_height = Shared_State().Marker_Band_Height;
-    const int row_count = Shared_State().Marker_Row_Count;
-    const float row_upper = Shared_State().Marker_Row_Upper[0], row_lower = Shared_State().Marker_Row_Lower[0];
-
-    Shared_State().Prf_Loaded = true;
-    Shared_State().ProfilePRFactive = 1;
-    Shared_State().Show_Ycalc = Shared_State().Show_Ydiff = Shared_State().Show_Reflections = true;
-    Shared_State().Marker_Band_Top = ymin - m;
-    Shared_State().Marker_Band_Height = m;
-    Shared_State().Marker_Row_Count = 1;
-    Shared_State().Marker_Row_Upper[0] = m - 10.0f * m / 28.0f;
-    Shared_State().Marker_Row_Lower[0] = m - 17.0f * m / 28.0f;
-
-    Profile_File_Record fitted;
-    const int np = int(Fit_Part().Tof_Fitted_Peak_Positions.size());
-    fitted.Phase_Count = 1;
-    fitted.Reflection_Count = np;
-    fitted.Reflection_Position = Fit_Part().Tof_Fitted_Peak_Positions;
-    fitted.Reflection_Phase.assign(std::size_t(np), 1);
-    fitted.Reflection_Codes.assign(std::size_t(np), 0);
-    fitted.Reflection_Vector.assign(std::size_t(np), 0);
-    fitted.Reflection_Label.assign(std::size_t(np), std::string());
-    fitted.Vector_Counts.assign(1, 0);
-    Swap_Reflection_Lists(file, fitted);
-    plot_graph2d(1, Shared_State().Fit_Range_Low.X, Shared_State().Fit_Range_High.X, ymin - 0.3f * delta, ymax + 0.05f * delta);
-    Swap_Reflection_Lists(file, fitted);
-    ++Shared_State().Plot_Redraw_Count;
-
-    Shared_State().Prf_Loaded = prf_loaded;
-    Shared_State().ProfilePRFactive = prf_active;
-    Shared_State().Show_Ycalc = show_calc;
-    Shared_State().Show_Ydiff = show_diff;
-    Shared_State().Show_Reflections = show_refl;
-    Shared_State().Marker_Band_Top = band_top;
-    Shared_State().Marker_Band_Height = band_height;
-    Shared_State().Marker_Row_Count = row_count;
-    Shared_State().Marker_Row_Upper[0] = row_upper;
-    Shared_State().Marker_Row_Lower[0] = row_lower;
-}
-
 }  // namespace
 
 void Fit_Peaks_Time_Of_Flight(Profile_File_Record& file, Diffraction_Pattern& data, int& error, int) {
@@ -375,50 +323,23 @@ void Fit_Peaks_Time_Of_Flight(Profile_File_Record& file, Diffraction_Pattern& da
     Fit_Part().Tof_Fit_Conditions.free_count = free_count;
     Write_Report_Header(out, data, np, nbg, free_count);
 
-    // The fit window; a point without a variance gets no weight.
-    std::vector<float> x, y, w, yc;
-    x.reserve(std::size_t(n));
-    y.reserve(std::size_t(n));
-    w.reserve(std::size_t(n));
-    yc.assign(std::size_t(n), 0.0f);
-    for (int i = 0; i < points; ++i) {
-        const float xi = data.X[std::size_t(i)];
-        if (!(low < xi && xi < high)) continue;
-        x.push_back(xi);
-        y.push_back(data.Y[std::size_t(i)]);
-        const float var = std::size_t(i) < data.Variance.size() ? data.Variance[std::size_t(i)] : 0.0f;
-        w.push_back(var > 0.0f && std::isfinite(var) ? 1.0f / var : 0.0f);
+    Fit_Window window;
+    if (!Select_Fit_Window(data, low, high, window)) {
+        LTMD_Messages::Show_Error_Box("Error allocating Space for TOF Fitting Procedure!");
+        error = 1;
+        out.Commit();
+        return;
     }
-
-    LTMD_Least_Squares::Marquardt_LSQ_Fit(Tof_Peak_Model, {x, y, w, yc, n}, Fit_Part().Tof_Fit_Conditions, Fit_Part().Tof_Fit_Parameters, u,
-                                          Fit_Part().Tof_Fit_Chi2);
-    while (!Fit_Part().Tof_Fit_Conditions.converged) {
-        LTMD_Messages::Show_Question_Box("Convergence not reached!. Do you want continue?");
-        if (LTMD_Messages::Last_Dialog_Exit_Button() == 2) break;
-        LTMD_Least_Squares::Marquardt_LSQ_Fit(Tof_Peak_Model, {x, y, w, yc, n}, Fit_Part().Tof_Fit_Conditions,
-                                              Fit_Part().Tof_Fit_Parameters, u, Fit_Part().Tof_Fit_Chi2);
-    }
+    Run_Fit_Calls(Tof_Peak_Model, window, Fit_Part().Tof_Fit_Conditions, Fit_Part().Tof_Fit_Parameters, u,
+                  Fit_Part().Tof_Fit_Chi2);
     // The report stands under its name only once complete; the fit's results are shown and
     // kept even when it cannot be written.
     if (!out.Commit())
         LTMD_Messages::Show_Error_Box("The report file " + report + " could not be written: " + out.Failure().message);
 
-    // The calculated curve: the fit inside the window, the observation elsewhere.
-    if (data.Y_Calc.size() < std::size_t(points)) data.Y_Calc.resize(std::size_t(points));
-    std::size_t next = 0;
-    for (int i = 0; i < points; ++i) {
-        const float xi = data.X[std::size_t(i)];
-        data.Y_Calc[std::size_t(i)] = (low < xi && xi < high) ? yc[next++] : data.Y[std::size_t(i)];
-    }
-
     Fit_Part().Tof_Fitted_Peak_Positions.clear();
     for (int k = 1; k <= np; ++k) Fit_Part().Tof_Fitted_Peak_Positions.push_back(Value(7 + nbg + 6 * (k - 1)));
-    float ymin = y[0], ymax = y[0];
-    for (int i = 0; i < n; ++i) {
-        ymin = std::min({ymin, y[std::size_t(i)], yc[std::size_t(i)]});
-        ymax = std::max({ymax, y[std::size_t(i)], yc[std::size_t(i)]});
-    }
-    Show_Fit(file, ymin, ymax);
+    Show_Fit_On_Profile(file, data, window, low, high, Fit_Part().Tof_Fitted_Peak_Positions);
 
     for (int i = 1; i <= Tof_Global_Count; ++i) Shared_State().Fit_Global_Parameters[std::size_t(i - 1)] = Value(i);
     Shared_State().Fit_Range_Low.Y = Value(7);

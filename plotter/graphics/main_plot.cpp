@@ -77,11 +77,6 @@ int Point_Count(const Diffraction_Pattern& profile) {
     return std::clamp(profile.Point_Count, 0, static_cast<int>(std::min(profile.X.size(), profile.Y.size())));
 }
 
-bool Is_Prf_Kind(const Profile_File_Record& file) {
-    const std::string_view kind = Trim_Right(std::string_view(file.Kind).substr(0, Profile_Kind_Width));
-    return kind == "PRF" || kind == "MONO";
-}
-
 // The rows of the band for Marker_Row_Count phases (at most the table's 16 rows).
 void Compute_Marker_Rows() {
     Shared_State().Marker_Row_Count = std::clamp(Shared_State().Marker_Row_Count, 0, Max_Marker_Rows);
@@ -203,6 +198,11 @@ void Copy_Plot_Bitmap(Gui::Image& target) {
 }
 
 }  // namespace
+
+bool Is_Prf_Kind(const Profile_File_Record& file) {
+    const std::string_view kind = Trim_Right(std::string_view(file.Kind).substr(0, Profile_Kind_Width));
+    return kind == "PRF" || kind == "MONO";
+}
 
 void Main_Window_Client_Size(int& width, int& height) {
     width = height = 0;

@@ -9,6 +9,7 @@
 
 #include "platform/graphics/canvas.hpp"
 #include "platform/graphics/plot.hpp"
+#include "plotter/shared/profile_store.hpp"
 
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ void Create_Plot_Bitmap(Graphics::Colour background);
 // the marks drawn over the former picture: the last step of every full drawing, and the
 // repaint.
 void Put_Plot_Bitmap();
+
+// Whether the profile was read from a profile file (type "PRF" or "MONO"): the one whose
+// calculated curve, difference and reflection markers the plot shows.
+bool Is_Prf_Kind(const Profile_File_Record& file);
 
 // Recomputes the limits and command states from the loaded profiles and draws the 2-D plot,
 // or the title screen when nothing is loaded.

@@ -80,6 +80,14 @@ void Sort_Profiles_By_Key(int order, std::vector<float>& keys) {
         Shared_State().Profile_Data[i] = std::move(patterns[i]);
         Shared_State().Profile_Files[i] = std::move(records[i]);
     }
+    // The main window's profile file follows its records to their new slot: the plot shows its
+    // markers and curves, not those of the profile moved into its old slot.
+    const int active = Shared_State().ProfilePRFactive;
+    for (std::size_t i = 0; i < count; ++i)
+        if (static_cast<int>(former[i]) + 1 == active) {
+            Shared_State().ProfilePRFactive = static_cast<int>(i) + 1;
+            break;
+        }
 }
 
 int Claim_New_Profile_Slot(std::string& message) {

@@ -2,6 +2,7 @@
 // arrow from a start to an end whose ratio is the factor) and offset/align (an arrow whose
 // components are the shift). Each asks for confirmation before it changes a profile.
 #include "plotter/interaction/mouse_handlers.hpp"
+#include "plotter/dialogs/dialog_support.hpp"
 #include "plotter/interaction/mouse_tools_internal.hpp"
 
 #include "plotter/shared/display_state.hpp"
@@ -129,6 +130,10 @@ void Scale_Profile_X(int p, float f) {
 void Scale_Profile_Y(int p, float f) {
     Diffraction_Pattern& d = Shared_State().Profile_Data[static_cast<std::size_t>(p - 1)];
     const int n = Points_Of(d, false);
+    // The deviations are stretched as the intensities are (counting statistics of the counts
+    // as they stand when the profile has none).
+    Dialog_Support::Give_Counting_Variances(d);
+    Dialog_Support::Scale_Variances(d, f);
     for (int i = 0; i < n; ++i) d.Y[static_cast<std::size_t>(i)] *= f;
     d.Y_Min *= f;
     d.Y_Max *= f;

@@ -73,8 +73,9 @@ void Open_Prf_File(std::string_view file_name) {
         return;
     }
 
-    Set_Present_Xspace(Shared_State().Profile_Data[slot - 1].Scattering_Variable, "PRF");
-
+    // The slot of the profile the window keeps from this file: the new one, the shown one that
+    // it overwrites, or none when the person keeps the file shown.
+    int kept = slot;
     if (Shared_State().Prf_Loaded) {
         const int active = Shared_State().ProfilePRFactive;
         if (active < 1 || active >= slot) {
@@ -82,7 +83,8 @@ void Open_Prf_File(std::string_view file_name) {
             // the new profile simply stays where it was read, and the redraw finds it.
             Plotter_Fault("plotter_io", "Open_Prf_File", 37, "a profile file is shown but its position is not valid");
         } else {
-            if (Ask_Overwrite(active)) {
+            kept = Ask_Overwrite(active) ? active : 0;
+            if (kept != 0) {
                 Shared_State().Profile_Data[active - 1] = Shared_State().Profile_Data[slot - 1];
                 Shared_State().Profile_Files[active - 1] = Shared_State().Profile_Files[slot - 1];
             }
@@ -91,6 +93,9 @@ void Open_Prf_File(std::string_view file_name) {
             --Shared_State().nperfiles;
         }
     }
+    // The window's x-space, menus and axis titles become those of the file kept; after No they
+    // stay those of the profile file shown.
+    if (kept != 0) Set_Present_Xspace(Shared_State().Profile_Data[kept - 1].Scattering_Variable, "PRF");
 
     Add_Recent_File(name);
     Update_Recent_Files_Menu();

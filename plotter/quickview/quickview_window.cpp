@@ -244,8 +244,13 @@ void Send_To_Main_Window() {
                          Kit_Box_Buttons(Box_Ok), Kit_Box_Icon(Icon_Stop), 1);
         return;
     }
+    // A copy of the file shown goes into the main window's x-space: the quick view keeps its
+    // records as read, so a second send converts the file as read again, not the first
+    // send's result once more.
+    Diffraction_Pattern sent = Shared_State().QuickView_Profile;
+    Profile_File_Record sent_file = Shared_State().QuickView_Profile_File;
     Shared_State().Xspace_Status = -1;
-    Match_Profile_Xspace(Shared_State().QuickView_Profile, Shared_State().QuickView_Profile_File, Shared_State().Xspace_Status, Shared_State().Xspace_Message);
+    Match_Profile_Xspace(sent, sent_file, Shared_State().Xspace_Status, Shared_State().Xspace_Message);
     if (Shared_State().Xspace_Status % 2 != 0) {
         LTMD_Messages::Show_Error_Box(std::string(Trim_Right(Shared_State().Xspace_Message)));
         return;
@@ -266,8 +271,8 @@ void Send_To_Main_Window() {
         const int answer = Gui::Message_Box("Warning", Cut(question, Text_Width), Kit_Box_Buttons(Box_Yes_No),
                                             Kit_Box_Icon(Icon_Exclamation), 2);
         if (answer != Answer_Yes) return;
-        Assign_Profile_Data(Shared_State().QuickView_Profile, Shared_State().Profile_Data[static_cast<std::size_t>(active - 1)]);
-        Assign_Profile_File_Record(Shared_State().QuickView_Profile_File, Shared_State().Profile_Files[static_cast<std::size_t>(active - 1)]);
+        Assign_Profile_Data(sent, Shared_State().Profile_Data[static_cast<std::size_t>(active - 1)]);
+        Assign_Profile_File_Record(sent_file, Shared_State().Profile_Files[static_cast<std::size_t>(active - 1)]);
         Plot_ReMake();
         return;
     }
@@ -278,8 +283,8 @@ void Send_To_Main_Window() {
         LTMD_Messages::Show_Error_Box(message);
         return;
     }
-    Assign_Profile_Data(Shared_State().QuickView_Profile, Shared_State().Profile_Data[static_cast<std::size_t>(slot - 1)]);
-    Assign_Profile_File_Record(Shared_State().QuickView_Profile_File, Shared_State().Profile_Files[static_cast<std::size_t>(slot - 1)]);
+    Assign_Profile_Data(sent, Shared_State().Profile_Data[static_cast<std::size_t>(slot - 1)]);
+    Assign_Profile_File_Record(sent_file, Shared_State().Profile_Files[static_cast<std::size_t>(slot - 1)]);
     Shared_State().nperfiles = slot;
     Shared_State().Prf_Loaded = true;
     Plot_ReMake();

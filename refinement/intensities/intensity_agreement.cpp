@@ -33,6 +33,7 @@
 #include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/integrated_intensity_file.hpp"
 #include "refinement/setup/intensity_merging.hpp"
+#include "refinement/setup/single_crystal_reflections.hpp"
 
 namespace Refinement_Intensities {
 
@@ -792,17 +793,20 @@ void Write_Simulated_Intensity_File(const Refinement_Job& job, int n, int ph) {
     const int nvk = std::clamp(phase.Nvk, 0, Max_Operators);
     const bool vectors = nvk > 0;
     const int u = Intensity_File_Unit;
+    // The wavelength the intensities were calculated at (the job's single-crystal line unless
+    // the phase read its own).
+    const float lambda = Refinement_Setup::Single_Crystal_Wavelength(job, pp);
     runtime::Write(u, "(A)", Title_Text(job));
     // The rows follow the reading format of line 2.
     const std::string_view row_format = vectors ? "(4i4,2f13.4,i3,4f8.4)" : "(3i4,2f13.4,i3,4f8.4)";
     runtime::Write(u, "(A)", row_format);
     if (phase.Has_UB_Matrix) {
         runtime::Write(u, "(A)", "!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat ");
-        runtime::Write(u, "(F8.4,2I8,2F10.5,I5)", pp.Lambda, pp.Itypdata, pp.iPow, job.Job.Polarp, job.Job.Polarm, 1);
+        runtime::Write(u, "(F8.4,2I8,2F10.5,I5)", lambda, pp.Itypdata, pp.iPow, job.Job.Polarp, job.Job.Polarm, 1);
         for (const auto& row : phase.UB_Matrix) runtime::Write(u, "(3F9.4)", row[0], row[1], row[2]);
     } else {
         runtime::Write(u, "(A)", "!  Lambda  Itypdata  iPow ");
-        runtime::Write(u, "(F8.4,2I8)", pp.Lambda, pp.Itypdata, pp.iPow);
+        runtime::Write(u, "(F8.4,2I8)", lambda, pp.Itypdata, pp.iPow);
     }
     if (vectors) {
         runtime::Write(u, "(I5)", nvk);

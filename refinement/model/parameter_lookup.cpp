@@ -132,10 +132,10 @@ Lookup Number_Unreadable() { return {{}, Name_Number_Unreadable}; }
 bool Phase_In_Model(Refinement_Job& job, int phase) { return phase >= 1 && phase <= Model_View::Phase_Count(job); }
 bool Pattern_In_Model(Refinement_Job& job, int pattern) { return pattern >= 1 && pattern <= Model_View::Pattern_Count(job); }
 
-// Profile slot named by the part of a profile name before "_ph"; 0 when it names none,
-// -1 when its running number cannot be read.
-int Profile_Slot_Of_Stem(Refinement_Job& job, std::string_view stem, int phase, int pattern) {
-    const std::string upper = Upper_Case_Copy(stem);
+// Profile slot 1 to 97, or of a special reflection, that the prefix tables give the part of a
+// profile name before "_ph" (upper-cased in `upper`); 0 when they give none, -1 when its
+// running number cannot be read.
+int Built_In_Profile_Slot(Refinement_Job& job, std::string_view stem, const std::string& upper, int phase, int pattern) {
     for (std::size_t r = 0; r < Special_Reflection_Prefixes.size(); ++r) {
         if (!Starts_Ignoring_Case(upper, Special_Reflection_Prefixes[r])) continue;
         if (Model_View::Nsp_Ref(job, phase, pattern) == 0) return 0;
@@ -154,12 +154,44 @@ int Profile_Slot_Of_Stem(Refinement_Job& job, std::string_view stem, int phase, 
         const std::optional<int> j = Read_Name_Integer(rest);
         return (j && *j >= 1 && *j <= p.count) ? p.base + p.step * *j : 0;
     }
-    // Further parameters: the user's name of the slot, as a whole word.
+    return 0;
+}
+
+// The further parameter of the phase whose user's name is the whole stem (upper-cased), the
+// first of them; 0 when none is.
+int Further_Slot_Named(Refinement_Job& job, const std::string& upper, int phase) {
     const int furth = std::min(Model_View::Phase_Furth(job, phase), Profile_Slots - 97);
     for (int l = 1; l <= furth; ++l) {
         const std::string further = Upper_Case_Copy(Trim_Right(Model_View::Further_Parameter_Name(job, phase, 97 + l)));
         if (!further.empty() && further == upper) return 97 + l;
     }
+    return 0;
+}
+
+// Whether the name the builders give the slot of the phase in the pattern has the stem
+// (upper-cased) before its "_ph" suffix.
+bool Slot_Has_Stem(Refinement_Job& job, int phase, int slot, int pattern, const std::string& upper) {
+    constexpr std::size_t Whole_Name = 80;  // wide enough that no built name is cut or marked
+    std::string built;
+    Phase_Profile_Parameter_Name(job, phase, slot, pattern, built, Whole_Name);
+    const std::string suffix = "_ph" + std::to_string(phase) + "_pat" + std::to_string(pattern);
+    return built.size() > suffix.size() && built.ends_with(suffix) &&
+           Upper_Case_Copy(std::string_view(built).substr(0, built.size() - suffix.size())) == upper;
+}
+
+// Profile slot named by the part of a profile name before "_ph"; 0 when it names none,
+// -1 when its running number cannot be read. A further parameter (a rigid-body or TLS value, a
+// symmetry-mode amplitude) takes the name its user gave it, which may be a prefix of the tables
+// ("Z1", "Or1", "Scale"): the name is then the further parameter's, unless the slot of that
+// prefix has this very name in the phase and pattern, when two quantities share it and it is
+// taken for neither. So a name of the table never leads to another quantity's codeword, and the
+// further names of the files written stay as they are.
+int Profile_Slot_Of_Stem(Refinement_Job& job, std::string_view stem, int phase, int pattern) {
+    const std::string upper = Upper_Case_Copy(stem);
+    const int built_in = Built_In_Profile_Slot(job, stem, upper, phase, pattern);
+    const int further = Further_Slot_Named(job, upper, phase);
+    if (further == 0) return built_in;
+    if (built_in <= 0 || !Slot_Has_Stem(job, phase, built_in, pattern, upper)) return further;
     return 0;
 }
 

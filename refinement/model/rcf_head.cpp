@@ -38,6 +38,9 @@ bool phase_count_accepted(Refinement_Job& job) {
     return false;
 }
 
+// Why a real of the head lines is refused.
+constexpr const char* unfinite_text = " is no finite real (NaN, or beyond single precision)";
+
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // Name and extension of a data-file line: split at the last "." of its file name, so that a
@@ -133,8 +136,10 @@ bool Read_Title_And_Pattern_Lines(Refinement_Job& job) {
             if (!Read_Shifted_Line(job, line, "the header", &as_read)) return false;
         }
         if (line.find(chi2_key) != std::string::npos && line.size() > 41) {
+            // NaN, or a number beyond single precision, is no value: the line is read as unreadable.
             float chi2 = 0.0f;
-            if (runtime::Read_List(std::string_view(line).substr(41), chi2).ok()) job.Job.Reference_Chi2 = chi2;
+            if (runtime::Read_List(std::string_view(line).substr(41), chi2).ok() && std::isfinite(chi2))
+                job.Job.Reference_Chi2 = chi2;
         }
         if (!starts_with(line, "!")) break;
         List_Own_Line(job, as_read);
@@ -174,6 +179,14 @@ bool Read_Title_And_Pattern_Lines(Refinement_Job& job) {
         const bool weights_read = runtime::Read_List_Nulls(wrest, nulls, weights).ok() &&
                                   nulls.size() == weights.size() &&
                                   std::find(nulls.begin(), nulls.end(), true) == nulls.end();
+        // A weight that no real can hold (NaN, or beyond single precision) would make every
+        // weight NaN once they are normalised.
+        const auto unfinite = std::find_if(weights.begin(), weights.end(), [](float w) { return !std::isfinite(w); });
+        if (weights_read && unfinite != weights.end()) {
+            Refuse_File_Value(" The weight (W_PAT) of pattern " + number_text(int(unfinite - weights.begin()) + 1) +
+                              unfinite_text);
+            return false;
+        }
         for (int p = 1; p <= npatt; ++p) pattern(job, p).W_PAT = weights_read ? weights[std::size_t(p - 1)] : 1.0f;
         if (weights_read) Note_Read_Digits(job, wrest);
         job.Job.Single_Pattern_Layout = false;
@@ -276,6 +289,12 @@ bool Read_Weighting_Lines(Refinement_Job& job) {
                 w.Coefficient[5] = 1.0f / 3.0f;
                 w.Refine = false;
                 continue;
+            }
+            for (int i = 0; i < 6; ++i) {
+                if (std::isfinite(c[i])) continue;
+                Refuse_File_Value(" The WGHT coefficient " + number_text(i + 1) + " of pattern " + number_text(p) +
+                                  unfinite_text);
+                return false;
             }
             for (int i = 0; i < 6; ++i) w.Coefficient[i] = c[i];
             Note_Read_Digits(job, rest);

@@ -83,6 +83,8 @@ struct Block_State {
     std::vector<int> kept_index;   // reference-rotation index of each kept operator
     std::vector<Vec3<float>> kept_translation;
     int header_line = 0;          // file line of the header (Nsym, Cen, Laue ...)
+    std::vector<int> operator_line;  // file line of each text operator
+    std::vector<std::string> operator_source;  // and the line as written
 };
 
 Mat3<int> scaled(const Mat3<int>& r, int factor) {
@@ -330,6 +332,10 @@ bool read_basis_line(Refinement_Model::Refinement_Job& job, Block_State& b, int 
                                          Check_Line_Text(LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number)});
         return false;
     }
+    if (const int item = First_Unfinite_Item(values); item != 0) {
+        Report_Unfinite_Real(line, item + 1);  // the keyword is the line's first item
+        return false;
+    }
     for (int f = 0; f < ph.N_Bas; ++f) {
         Vec3<float> v{values[std::size_t(3 * f)], values[std::size_t(3 * f + 1)], values[std::size_t(3 * f + 2)]};
         auto& table = imaginary ? job.Job.Basis_Imag : job.Job.Basis_Real;
@@ -407,6 +413,8 @@ bool read_text_operator(Refinement_Model::Refinement_Job& job, Block_State& b, i
     std::string line;
     if (!next_text_line(job, b, line, "symmetry operators")) return false;
     if (!store_symmetry_line(job, b, line)) return false;
+    b.operator_line[std::size_t(s - 1)] = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
+    b.operator_source[std::size_t(s - 1)] = line;
     if (s == 1 && (line.rfind("gen", 0) == 0 || line.rfind("GEN", 0) == 0)) b.generators = true;
     if (ph.Isy == 2) return read_shubnikov_words(b, line, op, s);
     std::string& text = b.operator_text[std::size_t(s - 1)];
@@ -543,15 +551,38 @@ void add_inverted_operators(std::vector<std::string>& texts) {
 // Cen 2 leave out the centre at the origin, as a list with Cen 2 does: it is one of them. A
 // list of a phase without moments or modulation is completed by its images under the centre,
 // so that the group, its multiplicity and the site multiplicities are those of the phase.
-void build_listed_group(Refinement_Model::Refinement_Job& job, Block_State& b, std::string_view symbol) {
+// Generators the library refuses (a translation in no twelfths of the cell, ...) give no group:
+// the reading stops with the library's reason and the generator line, the first one that is
+// refused alone, or the first generator line when only their group is.
+bool build_listed_group(Refinement_Model::Refinement_Job& job, Block_State& b, std::string_view symbol) {
     auto& ph = phase(job, b.n);
     std::vector<std::string> texts(b.operator_text.begin(), b.operator_text.begin() + b.operators);
     if (b.generators && ph.Cen == 2) texts.emplace_back("-x,-y,-z");
     if (!b.generators && ph.Cen == 2 && !b.magnetic && !b.modulated) add_inverted_operators(texts);
     sg::Set_SpaceGroup(symbol, ph.Phase_Space_Group, std::span<const std::string>(texts), int(texts.size()),
                        b.generators ? "GEN" : "FIX");
+    const bool refused = b.generators && sg::Space_Group_Error;
+    const std::string reason = sg::Space_Group_Error_Message;
     sg::Clear_Space_Group_Error();
     if (!b.generators) ph.Operators_Fixed = true;
+    if (!refused) return true;
+    int s = 1;
+    for (int k = 1; k <= b.operators; ++k) {
+        sg::Symmetry_Group_Type alone;
+        sg::Set_SpaceGroup(symbol, alone, std::span<const std::string>(&b.operator_text[std::size_t(k - 1)], 1), 1, "GEN");
+        const bool bad = sg::Space_Group_Error;
+        sg::Clear_Space_Group_Error();
+        if (bad) {
+            s = k;
+            break;
+        }
+    }
+    ph.Phase_Space_Group = sg::Symmetry_Group_Type{};
+    Set_RCF_Error(RCF_Reader_Error, {" The generators of phase " + Right_Aligned(b.n, 2) + " give no space group:",
+                                     " " + std::string(Trim_Left(reason)),
+                                     " '" + b.operator_source[std::size_t(s - 1)] + "'",
+                                     Check_Line_Text(b.operator_line[std::size_t(s - 1)])});
+    return false;
 }
 
 // Generator lines name a group, not its operators: the operators kept are all those of the
@@ -683,6 +714,8 @@ void Read_Magnetic_Symmetry_Block(Refinement_Model::Refinement_Job& job, int n, 
     b.kept_number.assign(std::size_t(Max_Operators), 0);
     b.kept_index.assign(std::size_t(Max_Operators), 0);
     b.kept_translation.assign(std::size_t(Max_Operators), Vec3<float>{});
+    b.operator_line.assign(std::size_t(std::max(b.operators, 0)), 0);
+    b.operator_source.assign(std::size_t(std::max(b.operators, 0)), std::string());
     const auto& group = ph.Phase_Space_Group;
     for (int s = 1; s <= b.operators; ++s) {
         Operator_Work op;
@@ -697,7 +730,7 @@ void Read_Magnetic_Symmetry_Block(Refinement_Model::Refinement_Job& job, int n, 
         keep_operator(job, b, s, op);
     }
     if (ph.Isy != 0) {
-        build_listed_group(job, b, symbol);
+        if (!build_listed_group(job, b, symbol)) return;
         keep_generated_group(job, b, symbol);
     }
     if (!complete(job, b)) return;

@@ -172,19 +172,32 @@ bool apply_magdom_line(Refinement_Model::Refinement_Job& job, int n, int slot, c
     const std::size_t keyword_end = lead + at + (translations ? 7 : 6);  // 0-based column after it
     const std::size_t op_last = colon == std::string::npos ? stored.size() : colon;  // 1-based last column
     float number = 0.0f;
+    namespace sg = LTMD_Space_Group_Operations;
     if (translations) {
         set.Translations = true;
         const std::string op = columns(stored, keyword_end + 2, op_last);
-        LTMD_Space_Group_Operations::Read_Operator_Text(op, 1, domain.Matrix, &domain.Translation);
+        sg::Read_Operator_Text(op, 1, domain.Matrix, &domain.Translation);
     } else {
         std::string op = columns(stored, keyword_end + 2, op_last);
         if (op.size() > 30) op.resize(30);
         int theta = 0;
-        LTMD_Space_Group_Operations::Read_Magnetic_Operator_Text(op, domain.Matrix, theta);
+        sg::Read_Magnetic_Operator_Text(op, domain.Matrix, theta);
         // The number after the last comma is read as a real (a phase may be fractional).
         const std::size_t comma = op.rfind(',');
         if (comma != std::string::npos && !runtime::Read_List(op.substr(comma + 1), number).ok()) number = 0.0f;
         domain.Translation = {0.0f, 0.0f, 0.0f};
+    }
+    // An operator that does not read (x,y,z where MAGDOM takes u,v,w, a misspelt letter) would
+    // leave the domain a zero or partial matrix.
+    if (sg::Space_Group_Error) {
+        const std::string message(Trim_Blanks(sg::Space_Group_Error_Message));
+        sg::Clear_Space_Group_Error();
+        Set_RCF_Error(RCF_Reader_Error,
+                      {" Error in the domain operator of phase " + field(n, 2) + ": '" + std::string(Trim_Blanks(stored)) +
+                           "' (" + message + ")",
+                       " MAGDOM takes a moment operator (u,v,w,0), MAGDOMT an operator with its translation (x,y,z+1/2)",
+                       Check_Line_Text(LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number)});
+        return false;
     }
     if (number > 0.001f) set.Chirality = true;
     const std::string after = colon == std::string::npos ? std::string() : stored.substr(colon + 1);

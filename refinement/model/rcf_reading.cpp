@@ -65,12 +65,23 @@ void Refuse_Missing_Line(std::string_view message) {
     Set_RCF_Error(RCF_Reader_Error, {message, Missing_Line_Text()});
 }
 
-void Report_Formatted_Read_Failure(std::string_view line, const runtime::Io_Result& result) {
+namespace {
+
+// A value of a line out of range: the reason, the line quoted and its number.
+void Report_Value_Out_Of_Range(std::string_view line, std::string_view reason) {
     const std::string quoted = "'" + std::string(LTMD_Text_Utilities::Trim_Right(line)) + "'";
-    const std::string where = Check_Line_Text(FindFMT_State.FindFMT_Line_Number);
-    const std::string what = " Value out of range in the data line" +
-                             (result.message.empty() ? std::string() : ": " + result.message);
-    Set_RCF_Error(RCF_Reader_Error, {what, quoted, where});
+    const std::string what = " Value out of range in the data line" + std::string(reason.empty() ? "" : ": ") + std::string(reason);
+    Set_RCF_Error(RCF_Reader_Error, {what, quoted, Check_Line_Text(FindFMT_State.FindFMT_Line_Number)});
+}
+
+}  // namespace
+
+void Report_Formatted_Read_Failure(std::string_view line, const runtime::Io_Result& result) {
+    Report_Value_Out_Of_Range(line, result.message);
+}
+
+void Report_Unfinite_Real(std::string_view line, int item) {
+    Report_Value_Out_Of_Range(line, "item " + std::to_string(item) + " is no finite real (NaN, or beyond single precision)");
 }
 
 void Note_Read_Digits(Refinement_Model::Refinement_Job& job, std::string_view line) {

@@ -3,10 +3,13 @@
 // (error code, line counter, message list) is the one error state of the reading.
 #pragma once
 
+#include <cmath>
 #include <initializer_list>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "library/maths/text_findfmt.hpp"
 #include "platform/runtime/format.hpp"
@@ -62,6 +65,37 @@ void Refuse_Missing_Line(std::string_view message);
 // A read of a line that FindFMT accepted but the formatted read refused (an integer too
 // large for its kind): code 100, the line and its number.
 void Report_Formatted_Read_Failure(std::string_view line, const runtime::Io_Result& result);
+// A real read from a line that no real can hold (a number beyond single precision, read as
+// infinity, or NaN): code 100, which item of the line it is, the line and its number.
+void Report_Unfinite_Real(std::string_view line, int item);
+
+namespace detail {
+
+// Counts the items a target stands for (a range one per element) and notes in `unfinite` the
+// number of the first real among them that is not finite.
+template <class T>
+void Note_Unfinite(const T& target, int& item, int& unfinite) {
+    using V = std::remove_cvref_t<T>;
+    if constexpr (std::is_floating_point_v<V>) {
+        ++item;
+        if (unfinite == 0 && !std::isfinite(target)) unfinite = item;
+    } else if constexpr (std::ranges::range<V> && !std::is_convertible_v<const V&, std::string_view>) {
+        for (const auto& element : target) Note_Unfinite(element, item, unfinite);
+    } else {
+        ++item;
+    }
+}
+
+}  // namespace detail
+
+// The number (from 1) of the first item among the targets that is a real and not finite; 0
+// when every real is finite.
+template <class... T>
+int First_Unfinite_Item(const T&... targets) {
+    int item = 0, unfinite = 0;
+    (detail::Note_Unfinite(targets, item, unfinite), ...);
+    return unfinite;
+}
 
 // Raises Read_Significant_Digits of the job to the significant digits of the real numbers of a
 // line of values (those with a point or an exponent, up to a "!"), so that the control file
@@ -82,6 +116,10 @@ bool Read_Numbers(Refinement_Model::Refinement_Job& job, std::string_view descri
         Report_Formatted_Read_Failure(job.Current_Line, r);
         return false;
     }
+    if (const int item = First_Unfinite_Item(targets...); item != 0) {
+        Report_Unfinite_Real(job.Current_Line, item);
+        return false;
+    }
     Note_Read_Digits(job, job.Current_Line);
     return true;
 }
@@ -98,6 +136,10 @@ bool Parse_Numbers(std::string& line, std::string_view descriptor, T&&... target
     const runtime::Io_Result r = runtime::Read(line, format, std::forward<T>(targets)...);
     if (!r.ok()) {
         Report_Formatted_Read_Failure(line, r);
+        return false;
+    }
+    if (const int item = First_Unfinite_Item(targets...); item != 0) {
+        Report_Unfinite_Real(line, item);
         return false;
     }
     return true;

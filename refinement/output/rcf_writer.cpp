@@ -210,10 +210,11 @@ namespace {
 
 // Whether the existing file has no write permission for anyone (a mode such as 0444), or none
 // for the user who runs the job (another user's file): the whole write would replace it all
-// the same.
+// the same. The file is the one of exactly this name, the one the write replaces: a file whose
+// name differs only in letter case is another file, which the write leaves alone.
 bool Write_Protected(const std::string& name) {
     namespace fs = std::filesystem;
-    const std::optional<std::string> existing = runtime::Resolve_File_Name(name);
+    const std::optional<std::string> existing = runtime::Exact_File_Name(name);
     if (!existing) return false;
     std::error_code ec;
     const fs::perms mode = fs::status(*existing, ec).permissions();

@@ -301,8 +301,10 @@ namespace {
 // A file under the CIF's name that the program did not write (it lacks the program's heading) is
 // the user's: it is copied to a backup name (name.bak, else name.bak2, ...) before the new file
 // replaces it, and the screen says so. False when it cannot be kept: the CIF is then not written.
+// Only the file of exactly that name is replaced: one whose name differs in letter case stays
+// as it is and needs no backup.
 bool Keep_Foreign_CIF(const std::string& file_name) {
-    const std::optional<std::string> existing = runtime::Resolve_File_Name(file_name);
+    const std::optional<std::string> existing = runtime::Exact_File_Name(file_name);
     if (!existing) return true;
     std::ifstream in(*existing, std::ios::binary);
     // Two lines in bounded pieces: a line longer than any heading is no heading of ours.

@@ -89,6 +89,13 @@ void Read_Dated_Multiblock_Pattern(Refinement_Model::Refinement_Job& job, int n)
     const Point_Layout layout = Layout_Of(date);
     // A file of no blocks holds no points, and a mean ratio over none is undefined.
     if (blocks < 1 || !std::isfinite(reference_monitor)) Stop_On_Intensity_File_Error();
+    // Every intensity is normalised to the reference monitor: a monitor of 0 (or columns left
+    // blank) would make each of them 0, set to 1, and the pattern flat.
+    if (!(reference_monitor > 0.0f)) {
+        Write_Reader_Line(" => The reference monitor of the data file (line 2, columns 9-16) is " + Shown(reference_monitor) +
+                          ": the intensities are normalised to it, it must be positive");
+        Stop_On_Intensity_File_Error();
+    }
 
     int npts = 0;
     float r = 0.0f;

@@ -50,7 +50,8 @@ void Store_Counter_Pairs(const int (&c)[10], const float (&v)[10], long long fir
     }
 }
 
-// INSTR 2: date, title, IO and run number, two text lines, then 40 lines of 10 intensities.
+// INSTR 2: date, title, IO and run number, two text lines, then 40 lines of an angle and 10
+// intensities.
 void Read_400_Point_Scan(Refinement_Model::Refinement_Job& job, int n) {
     Pattern_Record& p = Pattern(job, n);
     const std::span<float> y = job.Pattern_Point_Arrays.Y.Column(n - 1);
@@ -77,17 +78,19 @@ void Read_400_Point_Scan(Refinement_Model::Refinement_Job& job, int n) {
                    runtime::Fixed(title, 80), "           ", runtime::Fixed(text1, 80), "           ",
                    runtime::Fixed(text2, 80), "IO: ", io);
 
-    // Line 1: the start angle and points 1-10; lines 2-40: points 10(k-1)+1 .. 10k, the first of
-    // them in the seven-column field.
+    // Each of the 40 lines: the angle of its first point (seven columns), then its ten
+    // intensities (six columns each). The start angle is that of line 1; the later lines'
+    // angles follow from the step and are not used.
     float theta0 = 0.0f;
     float v[10] = {};
-    Check(runtime::Read(Data_File_Unit, "(F7.3,10F6.0)", theta0, v));
-    Check_Finite(theta0);
-    Check_Finite_All(v);
-    std::copy_n(v, 10, y.begin());
-    for (int k = 2; k <= 40; ++k) {
-        Check(runtime::Read(Data_File_Unit, "(F7.3,10F6.0)", v));
+    for (int k = 1; k <= 40; ++k) {
+        float angle = 0.0f;
+        Check(runtime::Read(Data_File_Unit, "(F7.3,10F6.0)", angle, v));
         Check_Finite_All(v);
+        if (k == 1) {
+            Check_Finite(angle);
+            theta0 = angle;
+        }
         std::copy_n(v, 10, y.begin() + 10 * (k - 1));
     }
 

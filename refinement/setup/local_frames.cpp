@@ -92,9 +92,9 @@ void Local_Frame_From_Atoms(const Refinement_Job& job, int atoms_before, int pha
             return;
         }
     }
-    const LTMD_Unit_Cell::Cell_Type& cell = job.Phase[std::size_t(phase - 1)].Cell;
-    LTMD::Mat3<float> m{};
-    LTMD_Unit_Cell::Set_Cr_Orth_Matrix(cell.Lengths, cell.Angles, m);
+    // The Cartesian frame of the phase's cell (x along a), the one in which the density code
+    // takes the crystal axes to the local ones.
+    const LTMD::Mat3<float>& m = job.Phase[std::size_t(phase - 1)].Cell.Cr_Orth_cel;
     const Vec3<float> d1 = To_Cartesian(m, {x[1][0] - x[0][0], x[1][1] - x[0][1], x[1][2] - x[0][2]});
     const Vec3<float> d2 = To_Cartesian(m, {x[3][0] - x[2][0], x[3][1] - x[2][1], x[3][2] - x[2][2]});
     const float l1 = Length(d1);

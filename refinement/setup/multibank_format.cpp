@@ -143,6 +143,24 @@ int Count_Remaining_Points(Refinement_Job& job) {
     return extra;
 }
 
+// Passes over the lines left in a bank up to the next "BANK" line, which is kept as the next
+// bank's header line; the listing names the data lines passed over.
+void Skip_To_Next_Bank(Refinement_Job& job) {
+    int skipped = 0;
+    std::string line;
+    while (Read_Data_Line(job, line)) {
+        Count_Line_For_FindFMT();
+        if (line.substr(0, 4) == "BANK") {
+            Observed_Reader(job).Title_Buffer = line;
+            break;
+        }
+        if (!Trim_Left(line).empty() && line[0] != '!' && line[0] != '#') ++skipped;
+    }
+    if (skipped > 0)
+        runtime::Write(Listing_Unit, "(A,I8,A)", "    Bank ended by a 0 0 0 line:", skipped,
+                       " lines after it up to the next bank are not read");
+}
+
 }  // namespace
 
 void Read_Multibank_Pattern(Refinement_Job& job, int n) {
@@ -172,6 +190,7 @@ void Read_Multibank_Pattern(Refinement_Job& job, int n) {
     // Data loop: up to the next "BANK" line, the end of the file or a 0 0 0 line.
     int i = 0;
     double variance_sum = 0.0;
+    bool ended_by_zero_line = false;
     std::string line, format;
     while (Read_Data_Line(job, line)) {
         if (!line.empty() && (line[0] == '!' || line[0] == '#')) {
@@ -198,7 +217,10 @@ void Read_Multibank_Pattern(Refinement_Job& job, int n) {
         if (!std::isfinite(x) || !std::isfinite(fac_y * y) || !std::isfinite(fac_y * sigma * fac_y * sigma)) continue;
         if (p.Range_Min > 1.0f && x < p.Range_Min) continue;
         if (p.Range_Max > 1.0f && x > p.Range_Max) continue;
-        if (std::abs(x) < Tiny && y < Tiny && sigma < Tiny) break;
+        if (std::abs(x) < Tiny && y < Tiny && sigma < Tiny) {
+            ended_by_zero_line = true;
+            break;
+        }
         if (i == max_point) Check_Point_Limit(job, max_point + 1 + Count_Remaining_Points(job));
         const float yp = fac_y * y;
         float v = (fac_y * sigma) * (fac_y * sigma);
@@ -219,6 +241,10 @@ void Read_Multibank_Pattern(Refinement_Job& job, int n) {
         }
         ++i;
     }
+
+    // A bank ended by a 0 0 0 line: what stands after it up to the next "BANK" line is still
+    // this bank's, so that the next pattern naming the file starts at the next bank.
+    if (ended_by_zero_line) Skip_To_Next_Bank(job);
 
     // RALF: intensities and deviations per unit of time of flight; the last point has no
     // following bin edge and is dropped.

@@ -3,6 +3,8 @@
 #include "refinement/setup/r_factor_report.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -86,6 +88,13 @@ void Write_Screen_Line(std::string line) {
     Write_Screen_Message(line);
 }
 
+// A value of the set as the parameter file records it: an undefined one (N not above P, no
+// points, ...), held as 0, is written as NaN, so that a script reading the file does not take
+// it for a perfect fit.
+float Recorded(const Agreement_Set& s, float value, std::uint32_t bit) {
+    return (s.Undefined & bit) != 0 ? std::numeric_limits<float>::quiet_NaN() : value;
+}
+
 void Write_Summary_Factors(const Refinement_Job& job, int n, const Set_Report& r, std::string_view label) {
     const Agreement_Set& s = r.values;
     runtime::Write(Summary_Unit, Summary_R_Layout, n, s.Rp, s.Rwp, s.Rexp, s.Chi2, runtime::Fixed(label, 4));
@@ -93,10 +102,15 @@ void Write_Summary_Factors(const Refinement_Job& job, int n, const Set_Report& r
                    s.Conventional_Rexp, s.Conventional_Chi2);
     runtime::Write(Summary_Unit, Summary_Deviance_Layout, s.Deviance, s.Dev_Star, s.DW_Stat, s.DW_exp);
     if (job.Job.Rpa > 0) {
-        runtime::Write(Parameter_File_Unit, Keyword_Layout, r.keywords[0], s.Rp, s.Rwp, s.Rexp, s.Chi2);
-        runtime::Write(Parameter_File_Unit, Keyword_Count_Layout, r.keywords[1], s.Conventional_Rp, s.Conventional_Rwp,
-                       s.Conventional_Rexp, s.Conventional_Chi2, r.points_less_params);
-        runtime::Write(Parameter_File_Unit, Keyword_Layout, r.keywords[2], s.Deviance, s.Dev_Star, s.DW_Stat, s.DW_exp);
+        runtime::Write(Parameter_File_Unit, Keyword_Layout, r.keywords[0], Recorded(s, s.Rp, U::Rp),
+                       Recorded(s, s.Rwp, U::Rwp), Recorded(s, s.Rexp, U::Rexp), Recorded(s, s.Chi2, U::Chi2));
+        runtime::Write(Parameter_File_Unit, Keyword_Count_Layout, r.keywords[1],
+                       Recorded(s, s.Conventional_Rp, U::Conventional_Rp), Recorded(s, s.Conventional_Rwp, U::Conventional_Rwp),
+                       Recorded(s, s.Conventional_Rexp, U::Conventional_Rexp),
+                       Recorded(s, s.Conventional_Chi2, U::Conventional_Chi2), r.points_less_params);
+        runtime::Write(Parameter_File_Unit, Keyword_Layout, r.keywords[2], Recorded(s, s.Deviance, U::Deviance),
+                       Recorded(s, s.Dev_Star, U::Dev_Star), Recorded(s, s.DW_Stat, U::DW_Stat),
+                       Recorded(s, s.DW_exp, U::DW_exp));
     }
     for (int unit : {Listing_Unit, Summary_Unit})
         runtime::Write(unit, r.n_sigma_layout, " => N-sigma of the GoF: ", s.N_Sigma_GoF);

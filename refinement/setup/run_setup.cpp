@@ -1,8 +1,10 @@
 #include "refinement/setup/run_setup.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "library/maths/text_findfmt.hpp"
 #include "library/tables/element_scattering_data.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/refinement_codes.hpp"
@@ -50,13 +52,19 @@ bool Local_Frame_Rows(Refinement_Job& job, int phase, const std::string& line, R
 }
 
 // Steps 1 and 2: the library tables, then the codes decoded and written back in normal form.
-void Prepare_Tables_And_Codes(Refinement_Job& job) {
+// A code the decoding refuses gives back the error state it set (code and the lines naming
+// the code): the pattern readers of the later steps reset the message lines, and the second
+// decoding no longer meets the refused code, which the rewriting has cleared.
+std::optional<LTMD_Text_Utilities::FindFMT_State_Record> Prepare_Tables_And_Codes(Refinement_Job& job) {
     Tables::Fill_Element_Table();
     Tables::Fill_Anomalous_Dispersion_Table();
     Tables::Fill_Xray_Scattering_Table();
     Tables::Fill_Magnetic_Scattering_Tables();
     Decode_Refinement_Codes(job);
+    std::optional<LTMD_Text_Utilities::FindFMT_State_Record> refused;
+    if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code >= 1) refused = LTMD_Text_Utilities::FindFMT_State;
     Rebuild_Refinement_Codewords(job);
+    return refused;
 }
 
 // Steps 3 to 11: the pattern side of the run conditions.
@@ -110,10 +118,11 @@ Run_Setup_End Set_Up_Run_And_Report(Refinement_Job& job) {
     if (!Atom_Density_Block_Report) Atom_Density_Block_Report = Write_Atom_Density_Blocks;
 
     job.Domain_Contributions = {};
-    Prepare_Tables_And_Codes(job);
+    const std::optional<LTMD_Text_Utilities::FindFMT_State_Record> refused = Prepare_Tables_And_Codes(job);
     Write_Pattern_Side_Report(job);
     Load_Pattern_Data(job);
     Set_Up_Phases(job);
+    if (refused) LTMD_Text_Utilities::FindFMT_State = *refused;
     if (!Check_Codes_After_Reflections(job)) return Run_Setup_End::Codes_Error;
     if (Write_Search_Report(job)) return Run_Setup_End::Calculation_Only;
     // Flipping-ratio rescaling needs the intensities of the integrated-intensity phases.

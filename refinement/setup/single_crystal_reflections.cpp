@@ -57,11 +57,6 @@ struct Generation {
     int stored_count = 0;
 };
 
-float Wavelength_Of(const Refinement_Job& job, const Phase_Pattern_Record& pp) {
-    if (std::isfinite(pp.Lambda) && pp.Lambda > 0.0f) return pp.Lambda;
-    return job.Job.Lambda;
-}
-
 // Step 1: the window of sin(theta)/lambda from 2theta min and max, narrowed by the user's d.
 Generation_Limits Limits_Of(const Pattern_Record& p, const Phase_Pattern_Record& pp, float lambda) {
     Generation_Limits g;
@@ -218,6 +213,11 @@ void Copy_To_Intensity_Block(Refinement_Job& job, const Generation& g, int count
 
 }  // namespace
 
+float Single_Crystal_Wavelength(const Refinement_Job& job, const Phase_Pattern_Record& pp) {
+    if (std::isfinite(pp.Lambda) && pp.Lambda > 0.0f) return pp.Lambda;
+    return job.Job.Lambda;
+}
+
 void Generate_Single_Crystal_Reflections(Refinement_Job& job, int pattern, int max_reflections, int phase, std::optional<Real33> ub) {
     Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     Phase_Pattern_Record& pp = p.Phase[std::size_t(phase - 1)];
@@ -236,7 +236,7 @@ void Generate_Single_Crystal_Reflections(Refinement_Job& job, int pattern, int m
         g.top_offset += std::max(p.Phase[std::size_t(i - 1)].NrefInt, 0);
     }
     g.n = g.offset;
-    g.lambda = Wavelength_Of(job, pp);
+    g.lambda = Single_Crystal_Wavelength(job, pp);
     if (!(std::isfinite(g.lambda) && g.lambda > 0.0f))
         Powder_Lists::Stop(" Single-crystal reflections: the wavelength (Lambda) is not positive ");
     g.limits = Limits_Of(p, pp, g.lambda);

@@ -21,6 +21,10 @@ namespace Refinement_Setup {
 // The pattern's stored reflections, all phases together, stay below MaxREFLX/2, so the two
 // regions never meet; those beyond are dropped without a message. The satellite-list
 // overflow and a missing wavelength end the program through Show_Stop_Warning.
+// The wavelength a single-crystal calculation runs at: the phase's Lambda in the pattern (from
+// its intensity file), or the job's single-crystal Lambda when that is not positive.
+float Single_Crystal_Wavelength(const Refinement_Model::Refinement_Job& job, const Refinement_Model::Phase_Pattern_Record& pp);
+
 void Generate_Single_Crystal_Reflections(Refinement_Model::Refinement_Job& job, int pattern, int max_reflections, int phase,
                                          std::optional<Refinement_Model::Real33> ub = std::nullopt);
 

@@ -40,7 +40,9 @@ void Write_User_Scattering_Report(Refinement_Model::Refinement_Job& job, int n) 
     for (int i = 1; i <= count; ++i) {
         Scattering_Factor_Entry& e = entries[std::size_t(i - 1)];
         kinds += e.Kind;
-        if (e.Kind == 0 && !neutrons) LTMD_Text_Utilities::Lower_Case_In_Place(e.Name);
+        // An X-ray or electron atom finds its entry by its type in lower case, whatever the
+        // entry's kind (a name left "PB" would never be found, and the internal table used).
+        if (!neutrons) LTMD_Text_Utilities::Lower_Case_In_Place(e.Name);
         if (e.Kind == 2) Load_Xray_Species_Coefficients(job, i, n);
     }
 

@@ -11,6 +11,10 @@ expected facts read from the same database:
     get_orbit, which turns a moment by det(R) R times the time reversal.
 pymatgen's own CIF writer drops the magnetic symmetry and is not used.
 
+What the written file holds as CIF is then read back with gemmi into <name>.gemmi: the header
+values the library's reader takes (quotes removed), every atom site (whole label, type,
+coordinates and occupancy) and every moment line (label and the three components).
+
 Run from the top of the tree:  /usr/bin/python3 scripts/magnetic/make_mcif_fixtures.py
 It writes tests/magnetic/data/mcif/<name>.mcif and <name>.expect; the build and the tests
 read only those committed files.
@@ -19,6 +23,7 @@ read only those committed files.
 import os
 from fractions import Fraction
 
+import gemmi
 import numpy as np
 import pymatgen.core  # noqa: F401  (loads the package before its symmetry module)
 from pymatgen.symmetry.maggroups import MagneticSpaceGroup
@@ -88,18 +93,21 @@ def split_cosets(ops):
 
 def header(f, fx, group):
     d = group._data
+    # Values written as CIF allows a value without blanks to be written: without quotes.
+    sq, dq = ("", "") if fx.get("unquoted") else ("'", '"')
     f.write(f"# {fx['title']}\n")
     f.write("# magnetic space group from pymatgen's MagneticSpaceGroup database\n\n")
-    f.write("_magnetic_space_group_standard_setting  'yes'\n")
-    f.write(f"_parent_space_group.name_H-M  \"{fx['parent']}\"\n")
+    f.write(f"data_{fx['name']}\n")
+    f.write(f"_magnetic_space_group_standard_setting  {sq}yes{sq}\n")
+    f.write(f"_parent_space_group.name_H-M  {dq}{fx['parent']}{dq}\n")
     f.write(f"_parent_space_group.IT_number  {d['bns_number'][0]}\n")
-    f.write(f"_magnetic_space_group.transform_from_parent_Pp_abc  '{fx['transform']}'\n")
-    f.write("_magnetic_space_group.transform_to_standard_Pp_abc  'a,b,c;0,0,0'\n")
+    f.write(f"_magnetic_space_group.transform_from_parent_Pp_abc  {sq}{fx['transform']}{sq}\n")
+    f.write(f"_magnetic_space_group.transform_to_standard_Pp_abc  {sq}a,b,c;0,0,0{sq}\n")
     f.write(f"_space_group.magn_number_BNS  {d['bns_number'][0]}.{d['bns_number'][1]}\n")
-    f.write(f"_space_group.magn_name_BNS  \"{d['bns_label']}\"\n")
+    f.write(f"_space_group.magn_name_BNS  {dq}{d['bns_label']}{dq}\n")
     if d["og_number"]:
         f.write(f"_space_group.magn_number_OG  {'.'.join(str(n) for n in d['og_number'])}\n")
-        f.write(f"_space_group.magn_name_OG  \"{d['og_label']}\"\n")
+        f.write(f"_space_group.magn_name_OG  {dq}{d['og_label']}{dq}\n")
     f.write("\n")
     names = ["_cell_length_a", "_cell_length_b", "_cell_length_c", "_cell_angle_alpha", "_cell_angle_beta",
              "_cell_angle_gamma"]
@@ -145,17 +153,67 @@ def operators_older(f, ops):
     f.write("\n")
 
 
-def atoms(f, fx):
-    f.write("loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
-            "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_occupancy\n")
-    for a in fx["atoms"]:
-        f.write(f"{a['label']} {a['type']} {a['x'][0]} {a['x'][1]} {a['x'][2]} {a['u']} 1.0\n")
+def operators_current(f, ops):
+    """The loops under the dictionary's current names, as magnetic structure databases write
+    them: the operator with its time reversal, no moment part."""
+    reps, translations = split_cosets(ops)
+    f.write("loop_\n_space_group_symop_magn_operation.id\n_space_group_symop_magn_operation.xyz\n")
+    for i, (r, t, tr) in enumerate(reps):
+        f.write(f"{i + 1} {xyz_text(r, t, 'xyz')},{tr:+d}\n")
     f.write("\n")
-    f.write("loop_\n_magnetic_atom_site_moment_label\n_magnetic_atom_site_moment_crystalaxis_x\n"
-            "_magnetic_atom_site_moment_crystalaxis_y\n_magnetic_atom_site_moment_crystalaxis_z\n")
+    translations.sort(key=lambda c: (np.abs(c[0]).sum() > TOL, -c[1]))
+    f.write("loop_\n_space_group_symop_magn_centering.id\n_space_group_symop_magn_centering.xyz\n")
+    for i, (c, tr) in enumerate(translations):
+        f.write(f"{i + 1} {xyz_text(np.eye(3), c, 'xyz')},{tr:+d}\n")
+    f.write("\n")
+
+
+HEADER_ITEMS = ["_magnetic_space_group_standard_setting", "_parent_space_group.name_H-M",
+                "_space_group.magn_number_BNS", "_space_group.magn_name_BNS", "_space_group.magn_number_OG",
+                "_space_group.magn_name_OG", "_magnetic_space_group.transform_from_parent_Pp_abc",
+                "_magnetic_space_group.transform_to_standard_Pp_abc"]
+MOMENT_LOOPS = [["_atom_site_moment.label", "_atom_site_moment.crystalaxis_x", "_atom_site_moment.crystalaxis_y",
+                 "_atom_site_moment.crystalaxis_z"],
+                ["_magnetic_atom_site_moment_label", "_magnetic_atom_site_moment_crystalaxis_x",
+                 "_magnetic_atom_site_moment_crystalaxis_y", "_magnetic_atom_site_moment_crystalaxis_z"]]
+
+
+def gemmi_contents(mcif, out):
+    """What gemmi reads from the written file: header values, atom sites and moments."""
+    block = gemmi.cif.read(mcif).sole_block()
+    out.write("# what gemmi reads from the .mcif file; written by scripts/magnetic/make_mcif_fixtures.py\n")
+    for name in HEADER_ITEMS:
+        value = block.find_value(name)
+        if value is not None:
+            out.write(f"value {name} {gemmi.cif.as_string(value)}\n")
+    for row in block.find("_atom_site_", ["label", "type_symbol", "fract_x", "fract_y", "fract_z", "occupancy"]):
+        numbers = " ".join(f"{gemmi.cif.as_number(row[i]):.7g}" for i in range(2, 6))
+        out.write(f"atom {gemmi.cif.as_string(row[0])} {gemmi.cif.as_string(row[1])} {numbers}\n")
+    for tags in MOMENT_LOOPS:
+        for row in block.find(tags):
+            numbers = " ".join(f"{gemmi.cif.as_number(row[i]):.7g}" for i in range(1, 4))
+            out.write(f"moment {gemmi.cif.as_string(row[0])} {numbers}\n")
+
+
+def atoms(f, fx):
+    """Atom sites and moments. In the current form with the further items such files hold: the
+    displacement type between the coordinates and U, the symmetry forms of a site and of its
+    moment last."""
+    current = fx["form"] == "current"
+    f.write("loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+            "_atom_site_fract_z\n" + ("_atom_site_adp_type\n" if current else "") +
+            "_atom_site_U_iso_or_equiv\n_atom_site_occupancy\n" + ("_atom_site_fract_symmform\n" if current else ""))
+    for a in fx["atoms"]:
+        adp, form = (" Uiso", " " + a["site_form"]) if current else ("", "")
+        f.write(f"{a['label']} {a['type']} {a['x'][0]} {a['x'][1]} {a['x'][2]}{adp} {a['u']} 1.0{form}\n")
+    f.write("\n")
+    moment = "_atom_site_moment." if current else "_magnetic_atom_site_moment_"
+    f.write(f"loop_\n{moment}label\n{moment}crystalaxis_x\n{moment}crystalaxis_y\n{moment}crystalaxis_z\n" +
+            (f"{moment}symmform\n" if current else ""))
     for a in fx["atoms"]:
         if a.get("m") is not None:
-            f.write(f"{a['label']} {a['m'][0]} {a['m'][1]} {a['m'][2]}\n")
+            form = " " + a["moment_form"] if current else ""
+            f.write(f"{a['label']} {a['m'][0]} {a['m'][1]} {a['m'][2]}{form}\n")
     f.write("\n")
 
 
@@ -240,6 +298,41 @@ FIXTURES = [
         ],
     },
     {
+        # The loops as magnetic structure databases write them: current names, no moment part in
+        # the operators, items the reader passes over among and after those it reads.
+        "name": "current_names_symmform",
+        "title": "MnF2 in P4_2'/mnm' with the loops of a magnetic structure database",
+        "bns": [136, 499],
+        "parent": "P 42/m n m",
+        "transform": "a,b,c;0,0,0",
+        "cell": ["4.8734(2)", "4.8734(2)", "3.3099(1)", "90", "90", "90"],
+        "form": "current",
+        "atoms": [
+            {"label": "Mn1_1", "type": "Mn2+", "x": [0.0, 0.0, 0.0], "u": "0.0050(3)", "m": [0.0, 0.0, 4.6],
+             "site_form": "0,0,0", "moment_form": "0,0,mz"},
+            {"label": "F1_1", "type": "F", "x": [0.305, 0.305, 0.0], "u": "0.0080", "m": None,
+             "site_form": "Dx,Dx,0"},
+        ],
+    },
+    {
+        # Header values without quotes, and labels that agree in their first 10 characters.
+        "name": "unquoted_long_labels",
+        "title": "two Mn sites whose labels share their first 10 characters; values without quotes",
+        "bns": [62, 448],
+        "parent": "Pnma",
+        "transform": "a,b,c;0,0,0",
+        "unquoted": True,
+        "cell": ["5.4321(12)", "7.6543(3)", "5.1234(5)", "90", "90", "90"],
+        "form": "newer",
+        "atoms": [
+            {"label": "Mn_site_001", "type": "Mn3+", "x": [0.1234, 0.0512, 0.3456], "u": "0.0040(2)",
+             "m": [1.2, -0.5, 3.1]},
+            {"label": "Mn_site_002", "type": "Mn3+", "x": [0.3877, 0.4321, 0.0731], "u": "0.0045(2)",
+             "m": [2.5, 0.7, -1.4]},
+            {"label": "O_apical_1", "type": "O", "x": [0.25, 0.0615, 0.75], "u": "0.0060", "m": None},
+        ],
+    },
+    {
         # A rhombohedral group with -1' and its primed glides, every operator listed.
         "name": "primed_centre_rhombohedral",
         "title": "R-3'c': the inversion comes with time reversal, every operator listed",
@@ -262,10 +355,12 @@ def main():
         ops = full_group(group)
         with open(os.path.join(OUT, fx["name"] + ".mcif"), "w") as f:
             header(f, fx, group)
-            (operators_newer if fx["form"] == "newer" else operators_older)(f, ops)
+            {"newer": operators_newer, "older": operators_older, "current": operators_current}[fx["form"]](f, ops)
             atoms(f, fx)
         with open(os.path.join(OUT, fx["name"] + ".expect"), "w") as f:
             expect(f, fx, group, ops)
+        with open(os.path.join(OUT, fx["name"] + ".gemmi"), "w") as f:
+            gemmi_contents(os.path.join(OUT, fx["name"] + ".mcif"), f)
         print(fx["name"], group._data["bns_label"], len(ops))
 
 

@@ -392,7 +392,7 @@ TEST_F(LmkReader, ShubnikovLineResetsTheRecordAndIgnoresOperators) {
     EXPECT_EQ(r.s.Num_Reduced_Ops, 1);
     EXPECT_EQ(group.Symbol, "P 2'/m");
     EXPECT_EQ(group.Space_Group.Multiplicity, 4);
-    EXPECT_EQ(std::count(group.Time_Inversion.begin(), group.Time_Inversion.begin() + 4, -1), 1);  // one operator per primed element
+    EXPECT_EQ(std::count(group.Time_Inversion.begin(), group.Time_Inversion.begin() + 4, -1), 2);  // 2' and -1 = 2' m
 
     // A group argument without a shubnikov line.
     Read_Lmk_Magnetic_Block(Lines({"mag_structure", "end_mag"}), r.first, r.last, r.s, r.atoms, &group);

@@ -1,9 +1,11 @@
 // Magnetic CIF files built from pymatgen's magnetic space-group database (see
 // scripts/magnetic/make_mcif_fixtures.py): the group read agrees operator for operator with the
 // database, and the moment matrices turn each moment into the moments of its orbit as the
-// database does.
+// database does; the header values, atom sites and moments agree with what gemmi reads from
+// the same files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -37,13 +39,21 @@ struct Expected {
     std::vector<Orbit_Point> orbit;
 };
 
-Expected Load(const std::filesystem::path& path) {
-    Expected e;
+// Calls read(key, rest) for each line of a facts file: its first word and a stream on the rest.
+template <class Read>
+void For_Each_Fact(const std::filesystem::path& path, Read read) {
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
         std::istringstream s(line);
         std::string key;
         s >> key;
+        read(key, s);
+    }
+}
+
+Expected Load(const std::filesystem::path& path) {
+    Expected e;
+    For_Each_Fact(path, [&](const std::string& key, std::istringstream& s) {
         if (key == "multiplicity") {
             s >> e.multiplicity;
         } else if (key == "op") {
@@ -60,7 +70,7 @@ Expected Load(const std::filesystem::path& path) {
             for (float& v : p.m) s >> v;
             e.orbit.push_back(p);
         }
-    }
+    });
     return e;
 }
 
@@ -78,18 +88,28 @@ Vec3<float> Apply(const Mat3<int>& r, const Vec3<float>& t, const Vec3<float>& x
     return y;
 }
 
+// The records read from the fixture <name>.mcif.
+struct Fixture_Reading {
+    LTMD_Unit_Cell::Cell_Type cell;
+    Magnetic_Space_Group_Type group;
+    LTMD_Atom_Lists::Magnetic_Site_List_Type atoms;
+    explicit Fixture_Reading(const std::string& name) {
+        Clear_Magnetic_Error();
+        Read_Magnetic_CIF_File((std::filesystem::path(REFINORA_TEST_DATA) / "mcif" / (name + ".mcif")).string(), cell,
+                               group, atoms);
+    }
+};
+
 void Check_Against_Database(const std::string& name) {
     const std::filesystem::path data = std::filesystem::path(REFINORA_TEST_DATA) / "mcif";
     const Expected e = Load(data / (name + ".expect"));
     ASSERT_GT(e.multiplicity, 0);
     ASSERT_EQ(int(e.ops.size()), e.multiplicity);
 
-    Clear_Magnetic_Error();
-    LTMD_Unit_Cell::Cell_Type cell;
-    Magnetic_Space_Group_Type g;
-    LTMD_Atom_Lists::Magnetic_Site_List_Type atoms;
-    Read_Magnetic_CIF_File((data / (name + ".mcif")).string(), cell, g, atoms);
+    const Fixture_Reading reading(name);
     ASSERT_FALSE(Magnetic_Error) << Magnetic_Error_Message;
+    const auto& g = reading.group;
+    const auto& atoms = reading.atoms;
 
     // Operator for operator: every database operator is read exactly once.
     ASSERT_EQ(g.Multiplicity, e.multiplicity);
@@ -119,12 +139,18 @@ void Check_Against_Database(const std::string& name) {
     EXPECT_EQ(g.Num_Anticentring, anticentring);
 
     // Each atom's moments: as written, and turned by every operator into the database's
-    // moment of the image position.
-    ASSERT_GT(atoms.N_Atoms, 0);
-    for (const auto& a : atoms.Atom) {
+    // moment of the image position. The atoms come in the order of the file, each with its
+    // own orbit (labels may agree in the first 10 characters the atom record keeps).
+    std::vector<std::string> labels;
+    for (const auto& p : e.orbit)
+        if (std::find(labels.begin(), labels.end(), p.label) == labels.end()) labels.push_back(p.label);
+    ASSERT_EQ(atoms.N_Atoms, int(labels.size()));
+    for (std::size_t j = 0; j < atoms.Atom.size(); ++j) {
+        const auto& a = atoms.Atom[j];
+        EXPECT_EQ(a.Label, labels[j].substr(0, 10));
         std::vector<Orbit_Point> orbit;
         for (const auto& p : e.orbit)
-            if (p.label == a.Label) orbit.push_back(p);
+            if (p.label == labels[j]) orbit.push_back(p);
         ASSERT_FALSE(orbit.empty()) << a.Label;
         EXPECT_EQ(a.Multiplicity, int(orbit.size())) << a.Label;
         for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(a.Rk[0][i], orbit[0].m[i], 1e-5f) << a.Label;
@@ -144,13 +170,98 @@ void Check_Against_Database(const std::string& name) {
     }
 }
 
+// What gemmi reads from a fixture: header values, atom sites in order, moments by label.
+struct Gemmi_Contents {
+    std::vector<std::pair<std::string, std::string>> values;
+    struct Site {
+        std::string label, type;
+        Vec3<float> x{};
+        float occupancy = 0.0f;
+    };
+    std::vector<Site> sites;
+    std::vector<std::pair<std::string, Vec3<float>>> moments;
+};
+
+Gemmi_Contents Load_Gemmi(const std::filesystem::path& path) {
+    Gemmi_Contents g;
+    For_Each_Fact(path, [&](const std::string& key, std::istringstream& s) {
+        if (key == "value") {
+            std::string name, value;
+            s >> name;
+            std::getline(s >> std::ws, value);
+            g.values.emplace_back(name, value);
+        } else if (key == "atom") {
+            Gemmi_Contents::Site site;
+            s >> site.label >> site.type >> site.x[0] >> site.x[1] >> site.x[2] >> site.occupancy;
+            g.sites.push_back(site);
+        } else if (key == "moment") {
+            std::string label;
+            Vec3<float> m{};
+            s >> label >> m[0] >> m[1] >> m[2];
+            g.moments.emplace_back(label, m);
+        }
+    });
+    return g;
+}
+
+void Check_Against_Gemmi(const std::string& name) {
+    const std::filesystem::path data = std::filesystem::path(REFINORA_TEST_DATA) / "mcif";
+    const Gemmi_Contents e = Load_Gemmi(data / (name + ".gemmi"));
+    ASSERT_FALSE(e.sites.empty());
+    const Fixture_Reading reading(name);
+    ASSERT_FALSE(Magnetic_Error) << Magnetic_Error_Message;
+    const auto& g = reading.group;
+    const auto& atoms = reading.atoms;
+
+    const std::vector<std::pair<std::string, const std::string*>> fields = {
+        {"_parent_space_group.name_H-M", &g.Parent_Symbol},
+        {"_space_group.magn_number_BNS", &g.BNS_Number},
+        {"_space_group.magn_name_BNS", &g.BNS_Symbol},
+        {"_space_group.magn_number_OG", &g.OG_Number},
+        {"_space_group.magn_name_OG", &g.OG_Symbol},
+        {"_magnetic_space_group.transform_from_parent_Pp_abc", &g.Transform_From_Parent},
+        {"_magnetic_space_group.transform_to_standard_Pp_abc", &g.Transform_To_Standard},
+    };
+    for (const auto& [item, value] : e.values) {
+        if (item == "_magnetic_space_group_standard_setting") {
+            EXPECT_EQ(g.Standard_Setting, value == "yes") << item;
+            continue;
+        }
+        const auto field = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == item; });
+        ASSERT_NE(field, fields.end()) << item;
+        EXPECT_EQ(*field->second, value) << item;
+    }
+
+    // Every site in order; the occupancy read is stored as site multiplicity x occupancy over
+    // the group's multiplicity.
+    ASSERT_EQ(atoms.N_Atoms, int(e.sites.size()));
+    for (std::size_t j = 0; j < e.sites.size(); ++j) {
+        const auto& a = atoms.Atom[j];
+        const auto& site = e.sites[j];
+        EXPECT_EQ(a.Label, site.label.substr(0, 10));
+        EXPECT_EQ(a.Scatt_Symbol, site.type);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(a.X[i], site.x[i], 1e-6f) << site.label;
+        ASSERT_GT(a.Multiplicity, 0);
+        EXPECT_NEAR(a.Occ * float(g.Multiplicity) / float(a.Multiplicity), site.occupancy, 1e-5f) << site.label;
+        // each site its own moment, found by its whole label, or none
+        const auto moment = std::find_if(e.moments.begin(), e.moments.end(),
+                                         [&](const auto& m) { return m.first == site.label; });
+        const Vec3<float> expected = moment == e.moments.end() ? Vec3<float>{} : moment->second;
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(a.Rk[0][i], expected[i], 1e-6f) << site.label;
+        EXPECT_EQ(a.Vaviru >= 0.01f, moment != e.moments.end()) << site.label;
+    }
+}
+
 class Mcif_Fixtures : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Mcif_Fixtures, GroupAndMomentsAgreeWithTheDatabase) { Check_Against_Database(GetParam()); }
 
+TEST_P(Mcif_Fixtures, ValuesSitesAndMomentsAgreeWithGemmi) { Check_Against_Gemmi(GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(Database, Mcif_Fixtures,
                          ::testing::Values("afm_primed_centring", "older_form_anticentring", "supercell_2a",
-                                           "primed_centre_monoclinic", "primed_centre_rhombohedral"));
+                                           "primed_centre_monoclinic", "primed_centre_rhombohedral",
+                                           "current_names_symmform", "unquoted_long_labels"));
 
 // The facts of each fixture that a reader of the file sees directly.
 TEST(Mcif_Fixture_Items, HeaderItemsAndCells) {

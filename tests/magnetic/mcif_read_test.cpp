@@ -327,7 +327,7 @@ Mn Mn2+
 TEST_F(Mcif_Read, OlderFormCentrosymmetric) {
     Read(Older_Form);
     ASSERT_FALSE(Magnetic_Error) << Magnetic_Error_Message;
-    EXPECT_FALSE(group.Standard_Setting);  // unquoted yes: its second character is e
+    EXPECT_TRUE(group.Standard_Setting);  // yes without quotes is the same CIF value as 'yes'
     EXPECT_EQ(group.BNS_Number, "14.77");
     EXPECT_EQ(group.BNS_Symbol, "P2_1'/c");
     EXPECT_FALSE(group.Magnetic_Cell_Given);  // no a-length: the cell stays as it was
@@ -484,6 +484,13 @@ TEST_F(Mcif_Read, BadInputTable) {
          " Too many lines in the symmetry operator loop of the MCIF file (at most 384)"},
         {"missing moment component", Many_Operators(1) + Atom_Loop + "Fe1 1 0\n",
          " Error reading magnetic moment #   2 -> 4 items expected in this line: 'Label mx my mz', read: Fe1 1 0"},
+        {"moment line short of the loop's items",
+         Many_Operators(1) + "\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                             "Fe1 0 0 0\n\nloop_\n_atom_site_moment.label\n_atom_site_moment.crystalaxis_x\n"
+                             "_atom_site_moment.crystalaxis_y\n_atom_site_moment.crystalaxis_z\n"
+                             "_atom_site_moment.symmform\nFe1 1 0 0\n",
+         " Error reading magnetic moment #   1 -> 5 items expected in this line: 'Label mx my mz' and 1 more, read: "
+         "Fe1 1 0 0"},
         {"moment loop without its items",
          Many_Operators(1) + "\nloop_\n_atom_site_moment_label\n_atom_site_moment_crystalaxis_x\nFe1 1 0 0\n",
          " Error reading the magnetic_atom_site_moment loop"},
@@ -521,6 +528,77 @@ TEST_F(Mcif_Read, BadInputTable) {
         else
             EXPECT_EQ(Magnetic_Error_Message, expected.substr(0, Magnetic_Error_Length)) << c.what;
     }
+}
+
+// Loops are read by their item names: columns in any order, items the reader does not know
+// among them, CIF quotes around a word; an atom is found by its whole label, in the moment and
+// in the constraint lines alike.
+TEST_F(Mcif_Read, LoopsReadByTheirItemNames) {
+    Read(Many_Operators(1) + R"(
+loop_
+_irrep_id
+_irrep_presence_note
+_irrep_dimension
+_irrep_action
+mGM1 'seen at 4 K' 2 primary
+
+loop_
+_atom_site_type_symbol
+_atom_site_fract_symmform
+_atom_site_label
+_atom_site_fract_z
+_atom_site_fract_y
+_atom_site_fract_x
+_atom_site_occupancy
+Fe3+ Dx,Dy,Dz Fe_site_0001 0.3 0.2 0.1 1
+Fe3+ Dx,Dy,Dz Fe_site_0002 0.6 0.5 0.4 0.5
+O "Dx,Dy,Dz" 'O 1' 0.9 0.8 0.7 1
+
+loop_
+_atom_site_moment.symmform
+_atom_site_moment.crystalaxis_z
+_atom_site_moment.label
+_atom_site_moment.crystalaxis_y
+_atom_site_moment.crystalaxis_x
+mx,my,mz 3.0 Fe_site_0002 2.0 1.0
+mx,my,mz 6.0 Fe_site_0001 5.0 4.0
+
+loop_
+_magnetic_atom_site_moment_symmetry_constraints_label
+_atom_site_magnetic_moment_symmetry_constraints_mxmymz
+Fe_site_0002 mx,0,mz
+)");
+    ASSERT_FALSE(Magnetic_Error) << Magnetic_Error_Message;
+    ASSERT_EQ(group.Num_Irreps, 1);
+    EXPECT_EQ(group.Irrep_Dimension[0], 2);
+    EXPECT_EQ(group.Irrep_Action[0], "primary");
+    ASSERT_EQ(atoms.N_Atoms, 3);
+    const auto& fe1 = atoms.Atom[0];
+    const auto& fe2 = atoms.Atom[1];
+    EXPECT_EQ(fe1.Label, "Fe_site_00");  // the record keeps 10 characters
+    EXPECT_EQ(fe1.Scatt_Symbol, "Fe3+");
+    EXPECT_EQ(fe1.X, (Vec3<float>{0.1f, 0.2f, 0.3f}));
+    EXPECT_EQ(fe2.X, (Vec3<float>{0.4f, 0.5f, 0.6f}));
+    EXPECT_FLOAT_EQ(fe2.Occ, 0.5f);
+    EXPECT_EQ(atoms.Atom[2].Label, "O 1");
+    EXPECT_EQ(atoms.Atom[2].X, (Vec3<float>{0.7f, 0.8f, 0.9f}));
+    EXPECT_EQ(fe1.Rk[0], (Vec3<float>{4.0f, 5.0f, 6.0f}));
+    EXPECT_EQ(fe2.Rk[0], (Vec3<float>{1.0f, 0.0f, 3.0f}));  // its constraint, not its neighbour's
+    EXPECT_EQ(fe1.Info, "");
+    EXPECT_EQ(fe2.Info, "Fe_site_0002 mx,0,mz");
+    EXPECT_EQ(atoms.Atom[2].Vaviru, 0.0f);
+
+    // Atoms that repeat a label, as a file written from 10-character labels does, take the
+    // moment lines of that label in order.
+    Read(Many_Operators(1) +
+         "\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+         "Fe_site_00 0.1 0.2 0.3\nFe_site_00 0.4 0.5 0.6\n\nloop_\n_atom_site_moment_label\n"
+         "_atom_site_moment_crystalaxis_x\n_atom_site_moment_crystalaxis_y\n_atom_site_moment_crystalaxis_z\n"
+         "Fe_site_00 1 2 3\nFe_site_00 4 5 6\n");
+    ASSERT_FALSE(Magnetic_Error) << Magnetic_Error_Message;
+    ASSERT_EQ(atoms.N_Atoms, 2);
+    EXPECT_EQ(atoms.Atom[0].Rk[0], (Vec3<float>{1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(atoms.Atom[1].Rk[0], (Vec3<float>{4.0f, 5.0f, 6.0f}));
 }
 
 TEST_F(Mcif_Read, MissingFileAndFullStores) {

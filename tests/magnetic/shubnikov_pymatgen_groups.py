@@ -26,6 +26,28 @@ GROUPS = [
     ("P-3'1m", "P -3' 1 m"),
     ("P-31m'", "P -3 1 m'"),
     ("Fm'-3'm'", "F m' -3' m'"),
+    # one primed element that the group's products spread to further operators
+    ("P2'/m", "P 2'/m"),
+    ("P4'", "P 4'"),
+    ("Pm'mm", "P m' m m"),
+    ("P4_2'/mnm'", "P 42'/m n m'"),
+    ("P4'22'", "P 4' 2 2'"),
+    ("P2_1'/c", "P 21'/c"),
+    ("Pn'ma", "P n' m a"),
+    # trigonal and hexagonal groups, their second and third places
+    ("P3m'1", "P 3 m' 1"),
+    ("R-3'm", "R -3' m"),
+    ("R-3c'", "R -3 c'"),
+    ("P6'm'm", "P 6' m' m"),
+    ("P-6'2'm", "P -6' 2' m"),
+    ("P6_3'/m'mc'", "P 63'/m' m c'"),
+    # cubic groups: glides, screws and rotoinversions at each place
+    ("Fm-3m'", "F m -3 m'"),
+    ("Fm'-3'm", "F m' -3' m"),
+    ("Pa'-3'", "P a' -3'"),
+    ("P4_1'32'", "P 41' 3 2'"),
+    ("I-4'3m'", "I -4' 3 m'"),
+    ("Ia'-3'd'", "I a' -3' d'"),
 ]
 
 

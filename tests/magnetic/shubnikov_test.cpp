@@ -31,31 +31,24 @@ std::vector<int> primed_operators(const Shubnikov_Group_Record& g) {
     return primed;
 }
 
-// Operator numbers (1-based) worked out by hand from the element symbols of the groups'
-// operators: each primed element marks the first operator from 2 on that its row designates.
-TEST_F(Shubnikov, PrimedElementsMarkOneOperatorEach) {
+// Operator numbers (1-based) of the primed operators, worked out by hand: the primed elements
+// and the products the group makes of them with the unprimed ones.
+TEST_F(Shubnikov, PrimesSpreadToTheProductsOfTheGroup) {
     struct Case {
         const char* symbol;
         const char* hm;  // Hermann-Mauguin symbol of the unprimed group
         std::vector<int> primed;
     } cases[] = {
         {"P 2 2 2", "P 2 2 2", {}},
-        {"P -1'", "P -1", {2}},               // the inversion, nothing else
-        {"P 2'/m", "P 2/m", {2}},         // 2 0,y,0; the inversion and the mirror keep +1
-        {"P 2/m'", "P 2/m", {4}},         // m x,0,z
-        {"P 2'/m'", "P 2/m", {2, 4}},
-        {"P m' m' m", "P m m m", {6, 7}},     // first mirror without x, first without y
-        {"P m m m'", "P m m m", {8}},         // m x,y,0
+        {"P -1'", "P -1", {2}},               // the inversion
+        {"P 2'/m", "P 2/m", {2, 3}},          // 2 0,y,0 and -1 = 2 m; the mirror keeps +1
+        {"P 2/m'", "P 2/m", {3, 4}},          // m x,0,z and -1
+        {"P 2'/m'", "P 2/m", {2, 4}},         // the inversion 2' m' keeps +1
+        {"P 1 1 2'/m", "P 1 1 2/m", {2, 3}},  // the full symbol, unique axis c
+        {"P 4'", "P 4", {2, 4}},              // 4+ and 4- = (4+)^3; 2 = (4+)^2 keeps +1
         {"P 2' 2' 2", "P 2 2 2", {2, 3}},     // 2 along x, 2 along y
-        {"P 4'/m m m", "P 4/m m m", {2}},     // 4+
-        {"P 4/m m' m'", "P 4/m m m", {5, 6}}, // class 2: no x; class 3: no -x
-        {"P 4/m' m m", "P 4/m m m", {11}},    // class 1: the mirror without z
-        {"P -4' 2 m", "P -4 2 m", {}},        // filled in below from -4+
-        {"P -3 1 m'", "P -3 1 m", {4}},       // trigonal: class 3, mirror without -x
-        {"P -3' 1 m", "P -3 1 m", {8}},       // -3+
-        {"F m' -3' m'", "F m -3 m", {13, 28, 33}},
-        {"  P 4/M M' M", "P 4/m m m", {5}},   // leading blanks and case of the symbol
-        {"P' 2 2 2", "P 2 2 2", {}},          // a prime in the lattice part designates nothing here
+        {"  P 4/M M' M'", "P 4/m m m", {5, 6, 7, 8, 13, 14, 15, 16}},  // leading blanks, case
+        {"P' 2 2 2", "P 2 2 2", {}},          // a prime in the lattice part designates nothing
         {"Pc 2 2 2", "P 2 2 2", {}},          // the lattice part is its first letter alone
     };
     for (const auto& c : cases) {
@@ -67,13 +60,7 @@ TEST_F(Shubnikov, PrimedElementsMarkOneOperatorEach) {
         Shubnikov_Group_From_Symbol(c.symbol, g, s);
         EXPECT_FALSE(SG::Space_Group_Error) << c.symbol << ": " << SG::Space_Group_Error_Message;
         EXPECT_EQ(g.Space_Group.HM_Symbol, c.hm) << c.symbol;
-        std::vector<int> want = c.primed;
-        if (std::string(c.symbol) == "P -4' 2 m") {
-            for (int i = 1; i < g.Space_Group.Multiplicity; ++i)
-                if (g.Space_Group.SYMOPSYMB[std::size_t(i)] == "y,-x,-z") want = {i + 1};
-            ASSERT_EQ(want.size(), 1u);
-        }
-        EXPECT_EQ(primed_operators(g), want) << c.symbol;
+        EXPECT_EQ(primed_operators(g), c.primed) << c.symbol;
         EXPECT_EQ(s, Magnetic_Structure_Record{}) << c.symbol;
     }
 }
@@ -115,24 +102,29 @@ bool signs_close(const Shubnikov_Group_Record& g) {
     return true;
 }
 
-// Where one primed operator per element already is the whole magnetic group, the signs are
-// those of the group (closed under products); elsewhere the marked set is not closed, as built.
-TEST_F(Shubnikov, WholeGroupOnlyWhereOneOperatorPerElementSuffices) {
-    struct Case {
-        const char* symbol;
-        bool whole;
-    } cases[] = {
-        {"P -1'", true}, {"P 2'/m'", true}, {"P 2' 2' 2", true},
-        {"P 2'/m", false},    // 2' with an unprimed centre makes m primed as well
-        {"P 2/m'", false},
-        {"P m m m'", false},  // -1 and 2z would have to be primed too
-        {"P m' m' m", false}, {"P 4'/m m m", false}, {"P 2 2 2", true},
-    };
-    for (const auto& c : cases) {
+// The signs are closed under products for every symbol that names a magnetic group; a symbol
+// whose primes contradict the products of the group is refused and keeps every sign +1.
+TEST_F(Shubnikov, SignsFormAGroupOrTheSymbolIsRefused) {
+    for (const char* symbol : {"P -1'", "P 2'/m", "P 2/m'", "P m m m'", "P m' m' m", "P 4'", "P 4'/m m' m",
+                               "P 42'/m n m'", "R -3' m", "P 63/m' m' c'", "F m' -3' m", "I a -3 d'"}) {
+        SG::Clear_Space_Group_Error();
         Shubnikov_Group_Record g;
         Magnetic_Structure_Record s;
-        Shubnikov_Group_From_Symbol(c.symbol, g, s);
-        EXPECT_EQ(signs_close(g), c.whole) << c.symbol;
+        Shubnikov_Group_From_Symbol(symbol, g, s);
+        EXPECT_FALSE(SG::Space_Group_Error) << symbol << ": " << SG::Space_Group_Error_Message;
+        EXPECT_FALSE(primed_operators(g).empty()) << symbol;
+        EXPECT_TRUE(signs_close(g)) << symbol;
+    }
+    for (const char* symbol : {"P 2 2 2'", "P 4/m m' m", "P -4' 2 m", "F m' -3 m'", "P 1'", "P 21 21 21'"}) {
+        SG::Clear_Space_Group_Error();
+        Shubnikov_Group_Record g;
+        Magnetic_Structure_Record s;
+        Shubnikov_Group_From_Symbol(symbol, g, s);
+        EXPECT_TRUE(SG::Space_Group_Error) << symbol;
+        EXPECT_EQ(SG::Space_Group_Error_Message,
+                  " The primes of the Shubnikov symbol " + std::string(symbol) + " give no magnetic group");
+        EXPECT_GT(g.Space_Group.Multiplicity, 0) << symbol;
+        EXPECT_TRUE(primed_operators(g).empty()) << symbol;
     }
 }
 
@@ -181,20 +173,18 @@ std::vector<Database_Group> database_groups() {
     return groups;
 }
 
-// Against the database: every operator the symbol marks is primed in the magnetic group; where
-// one operator per primed element is the whole group, every sign agrees operator for operator.
+// Against the database: every sign agrees, operator for operator.
 TEST_F(Shubnikov, AgreesWithTheMagneticGroupDatabase) {
     const auto groups = database_groups();
-    ASSERT_EQ(groups.size(), 9u);
+    ASSERT_EQ(groups.size(), 28u);  // every group of the committed file was read
     for (const auto& db : groups) {
         Shubnikov_Group_Record g;
         Magnetic_Structure_Record s;
+        SG::Clear_Space_Group_Error();
         Shubnikov_Group_From_Symbol(db.symbol, g, s);
-        ASSERT_FALSE(SG::Space_Group_Error) << db.symbol;
+        ASSERT_FALSE(SG::Space_Group_Error) << db.symbol << ": " << SG::Space_Group_Error_Message;
         const auto& sg = g.Space_Group;
         ASSERT_EQ(sg.Multiplicity, int(db.ops.size())) << db.symbol;
-        const bool whole = signs_close(g);
-        int differing = 0;
         for (int i = 0; i < sg.Multiplicity; ++i) {
             const auto& op = sg.SYMOP[std::size_t(i)];
             const Database_Operator* match = nullptr;
@@ -207,17 +197,7 @@ TEST_F(Shubnikov, AgreesWithTheMagneticGroupDatabase) {
                 if (same) match = &d;
             }
             ASSERT_NE(match, nullptr) << db.symbol << " operator " << i + 1 << " " << sg.SYMOPSYMB[std::size_t(i)];
-            if (g.Time_Inversion[std::size_t(i)] == -1) {
-                EXPECT_EQ(match->theta, -1) << db.symbol << " operator " << i + 1;
-            }
-            if (whole) {
-                EXPECT_EQ(g.Time_Inversion[std::size_t(i)], match->theta) << db.symbol << " operator " << i + 1;
-            }
-            differing += g.Time_Inversion[std::size_t(i)] != match->theta;
-        }
-        // a set that is not closed cannot be the group
-        if (!whole) {
-            EXPECT_GT(differing, 0) << db.symbol;
+            EXPECT_EQ(g.Time_Inversion[std::size_t(i)], match->theta) << db.symbol << " operator " << i + 1;
         }
     }
 }
@@ -237,11 +217,14 @@ TEST_F(Shubnikov, SymbolTextAndFailures) {
         EXPECT_TRUE(SG::Space_Group_Error || std::string(bad).empty()) << bad;
         EXPECT_TRUE(primed_operators(g).empty()) << bad;
     }
-    // More than ten primes: the further ones are dropped.
+    // More than ten primes: the further ones are dropped, so the symbol reads as P m' m m.
     SG::Clear_Space_Group_Error();
     Shubnikov_Group_From_Symbol("P m'''''''''' m' m", g, s);
     EXPECT_EQ(g.Space_Group.HM_Symbol, "P m m m");
-    EXPECT_EQ(primed_operators(g), (std::vector<int>{6}));
+    Shubnikov_Group_Record single;
+    Shubnikov_Group_From_Symbol("P m' m m", single, s);
+    EXPECT_EQ(primed_operators(g), primed_operators(single));
+    EXPECT_EQ(primed_operators(g).size(), 4u);  // m x, 2 y, 2 z and the inversion
 }
 
 std::string report(const char* symbol) {

@@ -169,6 +169,24 @@ TEST_F(Magconvert_Run, CurrentNamesConvertAndSuperspaceIsRefused) {
     ASSERT_EQ(Run({"MnF2"}, out), Magconvert::Exit_Success) << out;
     EXPECT_EQ(test_support::Read_File("MnF2.rcf"), reference);
 
+    // With the further items such files hold (the displacement type among the atom items, the
+    // symmetry forms of the sites and moments after them): the same atoms and moment.
+    std::string fuller = text;
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"_atom_site_fract_z\n", "_atom_site_fract_z\n_atom_site_adp_type\n"},
+             {"_atom_site_occupancy\n", "_atom_site_occupancy\n_atom_site_fract_symmform\n"},
+             {" 0.00000 0.00000 0.00000 1.0\n", " 0.00000 0.00000 0.00000 Uiso 1.0 0,0,0\n"},
+             {" 0.30500 0.30500 0.00000 1.0\n", " 0.30500 0.30500 0.00000 Uiso 1.0 Dx,Dx,0\n"},
+             {"_atom_site_moment.crystalaxis_z\n", "_atom_site_moment.crystalaxis_z\n_atom_site_moment.symmform\n"},
+             {"Mn1 0.0 0.0 5.0\n", "Mn1 0.0 0.0 5.0 0,0,mz\n"}}) {
+        ASSERT_NE(fuller.find(from), std::string::npos) << from;
+        fuller.replace(fuller.find(from), from.size(), to);
+    }
+    Write_Text("MnF2.mcif", fuller);
+    fs::remove("MnF2.rcf");
+    ASSERT_EQ(Run({"MnF2"}, out), Magconvert::Exit_Success) << out;
+    EXPECT_EQ(test_support::Read_File("MnF2.rcf"), reference);
+
     Write_Text("mod.mcif", text + "\n_cell_modulation_dimension 1\n");
     EXPECT_EQ(Run({"mod"}, out), Magconvert::Exit_Failed);
     EXPECT_NE(out.find(" The MCIF file mod.mcif describes a modulated structure in superspace: superspace files are not read"),
@@ -343,6 +361,54 @@ TEST_F(Magconvert_Run, ImpossibleCellsWriteNoControlFile) {
         EXPECT_EQ(Run({"c"}, out), Magconvert::Exit_Failed);
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_EQ(test_support::Read_File("c.rcf"), "the user's own control file\n");
+    }
+    EXPECT_TRUE(No_Temporary_Files());
+}
+
+// Instrument values that a control file cannot carry (not finite, impossible, or filling their
+// field so that the line no longer reads) stop the conversion with the line named: status 1,
+// no control file written, an earlier one kept. The last line of a keyword decides.
+TEST_F(Magconvert_Run, UnusableInstrumentValuesWriteNoControlFile) {
+    Copy_Example("c.mcif");
+    const std::string wavelength = "the wavelength must be a number above 0 and below 10, as the control file holds it";
+    const std::string angles = "the first angle, the step and the last angle must be numbers the control file holds, "
+                               "the step above 0 and the first angle below the last";
+    const std::string resolution = "U, V, W, X and Y must be numbers the control file holds (above -100 and below 1000)";
+    const struct {
+        const char* file;
+        std::string message;  // empty: the control file is written
+        const char* line11;   // its first two wavelength fields
+    } cases[] = {
+        {"lambda nan\n", "line 1 (lambda nan): " + wavelength, ""},
+        {"  LAMBDA 1e39\n", "line 1 (  LAMBDA 1e39): " + wavelength, ""},
+        {"lambda -1.5\n", "line 1 (lambda -1.5): " + wavelength, ""},
+        {"lambda 0\n", "line 1 (lambda 0): " + wavelength, ""},
+        {"lambda 10\n", "line 1 (lambda 10): " + wavelength, ""},  // 10.000000 fills F9.6
+        {"thrange 2 0 130\n", "line 1 (thrange 2 0 130): " + angles, ""},
+        {"thrange 130 0.02 2\n", "line 1 (thrange 130 0.02 2): " + angles, ""},
+        {"instrm 1\nthrange 2 0.02 inf\n", "line 2 (thrange 2 0.02 inf): " + angles, ""},
+        {"uvwxy 0.1 -0.2 nan 0 0\n", "line 1 (uvwxy 0.1 -0.2 nan 0 0): " + resolution, ""},
+        {"lambda nan\nlambda 1.54\n", "", " 1.540000 1.540000"},
+        {"lambda 9.99\n", "", " 9.990000 9.990000"},
+        {"lambda abc\n", "", " 1.560000 1.560000"},  // unreadable: back to the default
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Write_Text("inst_rcf.inf", c.file);
+        Write_Text("c.rcf", "the user's own control file\n");
+        std::string out;
+        if (c.message.empty()) {
+            EXPECT_EQ(Run({"c"}, out), Magconvert::Exit_Success) << out;
+            EXPECT_EQ(out, Written("c.rcf"));
+            std::ifstream in("c.rcf");
+            std::string line;
+            for (int i = 0; i < 11; ++i) std::getline(in, line);
+            EXPECT_EQ(line.substr(0, 18), c.line11);
+        } else {
+            EXPECT_EQ(Run({"c"}, out), Magconvert::Exit_Failed);
+            EXPECT_EQ(out, " => The instrument file inst_rcf.inf, " + c.message + "\n");
+            EXPECT_EQ(test_support::Read_File("c.rcf"), "the user's own control file\n");
+        }
     }
     EXPECT_TRUE(No_Temporary_Files());
 }

@@ -62,12 +62,19 @@ struct Instrument_Settings {
     float Thmax = 130.0f;
     std::array<float, 5> UVWXY{0.176002f, -0.197806f, 0.091452f, 0.0f, 0.030076f};  // U, V, W, X, Y
     int Instrm = 0;  // read and kept; no line of the control file uses it
+    // Empty when every value can stand in a control file; otherwise the line of the instrument
+    // file that gives values that cannot, and why (Read_Instrument_Settings).
+    std::string Problem;
 };
 
 // The defaults, replaced from the instrument file when it exists. Each line, indented or not,
 // in any case: "lambda w", "thrange thmin step thmax", "uvwxy u v w x y" or "instrm n"; a
 // keyword whose values cannot all be read returns to its defaults; the last occurrence wins;
-// other lines are ignored.
+// other lines are ignored. Values that read but cannot stand in the control file are named in
+// Problem with the line that gives them (" => The instrument file inst_rcf.inf, line 2 (lambda
+// nan): the wavelength must be ..."): a value that is not finite (nan, 1e39) or that its field
+// (F9.6, F12.4, F11.6) does not hold with a blank before it, a wavelength not above 0, a step
+// not above 0, a first angle not below the last. The values themselves are kept as read.
 Instrument_Settings Read_Instrument_Settings(std::string_view file_name = Instrument_File_Name);
 
 // The magnetic form-factor code of a species (an ion symbol such as Fe3+ or Ho3+): "J" for the
@@ -81,9 +88,14 @@ std::string Magnetic_Form_Factor_Code(std::string_view species);
 // formatted writing (the caller closes it): one pattern with default settings, phase 1 the
 // nuclear structure (all atoms), phase 2 the magnetic structure (the atoms whose moment size
 // Vaviru is at least 0.01), both in P -1 with every operator of the group written out.
-// The instrument settings come from Read_Instrument_Settings. The result is the first failed
-// write (ok when every line was written), so that a caller writing the file whole can refuse
-// to keep a half-written one.
+// The instrument settings are those given, or those of Read_Instrument_Settings. The result is
+// the first failed write (ok when every line was written), so that a caller writing the file
+// whole can refuse to keep a half-written one.
+runtime::Io_Result Write_Magnetic_Rcf_Template(std::string_view job_code, int unit,
+                                               const LTMD_Unit_Cell::Cell_Type& cell,
+                                               const LTMD_Magnetic_Symmetry::Magnetic_Space_Group_Type& group,
+                                               const LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms,
+                                               const Instrument_Settings& settings);
 runtime::Io_Result Write_Magnetic_Rcf_Template(std::string_view job_code, int unit,
                                                const LTMD_Unit_Cell::Cell_Type& cell,
                                                const LTMD_Magnetic_Symmetry::Magnetic_Space_Group_Type& group,
@@ -96,8 +108,9 @@ struct Converter_State {
     LTMD_Atom_Lists::Magnetic_Site_List_Type Atoms;
 };
 
-// Reads one magnetic CIF file and writes its control file whole (a temporary file renamed
-// over the target), so a failure leaves no control file or the earlier one untouched.
+// Reads one magnetic CIF file and the instrument file, and writes its control file whole (a
+// temporary file renamed over the target), so a failure leaves no control file or the earlier
+// one untouched. Instrument values that cannot stand in a control file are a failure.
 // Reports on standard output; false when the reading or the writing failed.
 bool Convert_One_File(const Conversion_Names& names, Converter_State& state);
 

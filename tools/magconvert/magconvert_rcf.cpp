@@ -219,6 +219,39 @@ std::string Magnetic_Form_Factor_Code(std::string_view species) {
     return std::string(Trim_Right(code));
 }
 
+namespace {
+
+// True when every value is finite and its field of the control file holds it with a blank
+// before it: a value that fills its field runs into the one before, and the line no longer
+// reads.
+template <std::size_t N>
+bool Written_Apart(std::string_view field, const std::array<float, N>& values) {
+    for (const float v : values) {
+        if (!std::isfinite(v)) return false;
+        const std::string text = runtime::Format(field, v);
+        if (text.empty() || text.front() != ' ' || text.find('*') != std::string::npos) return false;
+    }
+    return true;
+}
+
+// Why the values of one keyword line cannot stand in a control file; empty when they can.
+std::string Unusable_Values(std::string_view keyword, std::span<const float> v) {
+    if (keyword == "lambda") {
+        if (!(Written_Apart<1>("(F9.6)", {v[0]}) && v[0] > 0.0f))
+            return "the wavelength must be a number above 0 and below 10, as the control file holds it";
+    } else if (keyword == "thrange") {
+        if (!(Written_Apart<3>("(F12.4)", {v[0], v[1], v[2]}) && v[1] > 0.0f && v[0] < v[2]))
+            return "the first angle, the step and the last angle must be numbers the control file holds, the step "
+                   "above 0 and the first angle below the last";
+    } else if (keyword == "uvwxy") {
+        if (!Written_Apart<5>("(F11.6)", {v[0], v[1], v[2], v[3], v[4]}))
+            return "U, V, W, X and Y must be numbers the control file holds (above -100 and below 1000)";
+    }
+    return {};
+}
+
+}  // namespace
+
 Instrument_Settings Read_Instrument_Settings(std::string_view file_name) {
     const Instrument_Settings defaults;
     Instrument_Settings inst;
@@ -226,20 +259,33 @@ Instrument_Settings Read_Instrument_Settings(std::string_view file_name) {
     const int unit = runtime::Free_Unit();
     if (unit < 0) return inst;
     if (!runtime::Open(unit, file_name).ok()) return inst;
+    // The last line of each keyword decides, so a line's problem is forgotten when the keyword
+    // comes again.
+    std::array<std::string, 3> problems;  // lambda, thrange, uvwxy
     std::string raw;
-    while (runtime::Read_Line(unit, raw).ok()) {
+    for (int number = 1; runtime::Read_Line(unit, raw).ok(); ++number) {
         const std::string line =
             Lower_Case_Copy(Trim_Left(std::string_view(raw).substr(0, std::min(raw.size(), Instrument_Line_Length))));
         const std::size_t blank = line.find(' ');
         const std::string_view keyword = std::string_view(line).substr(0, blank);
         const std::string_view values =
             blank == std::string::npos ? std::string_view() : std::string_view(line).substr(blank);
+        const auto note = [&](std::size_t k, std::span<const float> v, bool read) {
+            const std::string why = read ? Unusable_Values(keyword, v) : std::string();
+            problems[k] = why.empty() ? std::string()
+                                      : " => The instrument file " + std::string(Trim_Right(file_name)) + ", line " +
+                                            std::to_string(number) + " (" + std::string(Trim_Right(raw)) +
+                                            "): " + why;
+        };
         if (keyword == "lambda") {
             std::array<float, 1> v{};
-            inst.Lambda = Read_Free_Values(values, v) ? v[0] : defaults.Lambda;
+            const bool read = Read_Free_Values(values, v);
+            inst.Lambda = read ? v[0] : defaults.Lambda;
+            note(0, v, read);
         } else if (keyword == "thrange") {
             std::array<float, 3> v{};
-            if (Read_Free_Values(values, v)) {
+            const bool read = Read_Free_Values(values, v);
+            if (read) {
                 inst.Thmin = v[0];
                 inst.Step = v[1];
                 inst.Thmax = v[2];
@@ -248,22 +294,33 @@ Instrument_Settings Read_Instrument_Settings(std::string_view file_name) {
                 inst.Step = defaults.Step;
                 inst.Thmax = defaults.Thmax;
             }
+            note(1, v, read);
         } else if (keyword == "uvwxy") {
             std::array<float, 5> v{};
-            inst.UVWXY = Read_Free_Values(values, v) ? v : defaults.UVWXY;
+            const bool read = Read_Free_Values(values, v);
+            inst.UVWXY = read ? v : defaults.UVWXY;
+            note(2, v, read);
         } else if (keyword == "instrm") {
             int v = 0;
             inst.Instrm = runtime::Read_List(values, v).ok() ? v : defaults.Instrm;
         }
     }
     runtime::Close(unit);
+    for (const std::string& problem : problems)
+        if (inst.Problem.empty()) inst.Problem = problem;
     return inst;
 }
 
 runtime::Io_Result Write_Magnetic_Rcf_Template(std::string_view job_code, int unit, const LTMD_Unit_Cell::Cell_Type& cell,
                                                const LTMD_Magnetic_Symmetry::Magnetic_Space_Group_Type& group,
                                                const LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms) {
-    const Instrument_Settings inst = Read_Instrument_Settings();
+    return Write_Magnetic_Rcf_Template(job_code, unit, cell, group, atoms, Read_Instrument_Settings());
+}
+
+runtime::Io_Result Write_Magnetic_Rcf_Template(std::string_view job_code, int unit, const LTMD_Unit_Cell::Cell_Type& cell,
+                                               const LTMD_Magnetic_Symmetry::Magnetic_Space_Group_Type& group,
+                                               const LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms,
+                                               const Instrument_Settings& inst) {
     const auto listed = Listed_Atoms(atoms);
     int nmag = 0;
     for (const auto& atom : listed)

@@ -75,13 +75,18 @@ bool Convert_One_File(const Conversion_Names& names, Converter_State& state) {
         Say(problem);
         return false;
     }
+    const Instrument_Settings inst = Read_Instrument_Settings();
+    if (!inst.Problem.empty()) {
+        Say(inst.Problem);
+        return false;
+    }
     // Written whole: the control file appears under its name only once every line is written.
     runtime::Whole_File file;
     if (!file.Open(names.Rcf_Name)) {
         Say(" => Error creating the control file: " + names.Rcf_Name);
         return false;
     }
-    file.Check(Write_Magnetic_Rcf_Template(names.Job_Code, file.Unit(), state.Cell, state.Group, state.Atoms));
+    file.Check(Write_Magnetic_Rcf_Template(names.Job_Code, file.Unit(), state.Cell, state.Group, state.Atoms, inst));
     if (!file.Commit()) {
         std::string line = " => Error writing the control file: " + names.Rcf_Name;
         if (!file.Failure().message.empty()) line += " (" + file.Failure().message + ")";

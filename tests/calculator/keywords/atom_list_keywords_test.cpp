@@ -25,15 +25,15 @@ struct List_Case {
 TEST_F(AtomListKeywords, FlagsOptionsAndFrame) {
     const std::vector<List_Case> cases = {
         {{"LST_ATOMS"}, true, false, false, false, "A", "x // a"},
-        {{"LST_ATOMS CART_C"}, true, false, true, false, "C", "x // c"},
+        {{"LST_ATOMS CART_C"}, true, false, true, false, "C", "z // c"},
         {{"list_atoms cart_c", "ATOM_LST CART_A"}, true, false, true, false, "A", "x // a"},
-        {{"ATOM_LIST CART_C", "WRITE_ATOMS CART"}, true, false, true, false, "C", "x // c"},
+        {{"ATOM_LIST CART_C", "WRITE_ATOMS CART"}, true, false, true, false, "C", "z // c"},
         {{"LST_ATOMS CARTESIAN"}, true, false, true, false, "A", "x // a"},
         {{"LST_ATOMS CART_X"}, true, false, true, false, "A", "x // a"},
         {{"LST_ATOMS CAR"}, true, false, false, false, "A", "x // a"},
         {{"LIST_ATOM_LIST IN_A"}, true, false, false, true, "A", "x // a"},
         {{"ATOM_LIST IN_A", "ATOM_LIST"}, true, false, false, true, "A", "x // a"},
-        {{"WRITE_ATMS IN_A CART_C OTHER"}, true, false, true, true, "C", "x // c"},
+        {{"WRITE_ATMS IN_A CART_C OTHER"}, true, false, true, true, "C", "z // c"},
         {{"LST_ATOMS CART", "LST_ATOMS"}, true, false, false, false, "A", "x // a"},
         {{"LST_ATOMS CART", "WRITE_ADP"}, false, true, true, false, "A", "x // a"},
         {{"WRITE_ADP", "LST_ATOMS"}, true, false, false, false, "A", "x // a"},

@@ -294,7 +294,7 @@ TEST_F(ConnKeyword, OptionsLimitsAndTarget) {
     EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.type, "A");
     Read("CONN FE1 SHAPE_C");
     EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.type, "C");
-    EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.axis_text, "c // x");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.axis_text, "z // c");
 }
 
 // Each missing datum is told in turn; the options of the earlier line are lowered all the same.

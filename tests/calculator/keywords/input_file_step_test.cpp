@@ -115,14 +115,22 @@ TEST_F(InputFileStep, PromptAsksUntilAnExistingFileIsNamed) {
     EXPECT_FALSE(runtime::Is_Connected(KEYWORD_FILE_UNIT));
 }
 
+// A prompt word is the whole first word of the answer: files whose names begin like one
+// (mandelate.cif, keytest, helpers, exits) are read.
 TEST_F(InputFileStep, PromptWords) {
     Write_File("mandelate.cif", "data_x\n");
+    for (const char* job : {"keytest.lmk", "helpers.lmk", "exits.lmk", "quitting.lmk"}) Write_File(job, "WAVE 1.2\n");
     struct Case {
         const char* answer;
         int stop;  // -1: the step returns
         Calls calls;
     } cases[] = {
-        {"mandelate.cif", -1, {"WRITE_HEADER", "HELP_ON_LINE"}},  // MAN, although it names a file
+        {"mandelate.cif", -1, {"READ_CIF_INPUT_FILE(mandelate.cif,?)", "READ_CIF_INPUT_FILE_TR(11,mandelate.cif)"}},
+        {"keytest", -1, {"READ_LMK_INPUT_FILE(53,WAVE 1.2)"}},
+        {"helpers", -1, {"READ_LMK_INPUT_FILE(53,WAVE 1.2)"}},
+        {"exits", -1, {"READ_LMK_INPUT_FILE(53,WAVE 1.2)"}},
+        {"quitting", -1, {"READ_LMK_INPUT_FILE(53,WAVE 1.2)"}},
+        {"man", -1, {"WRITE_HEADER", "HELP_ON_LINE"}},
         {"help cell dist", -1, {"HELP_ON_LINE"}},
         {"Quit", 0, {}},
         {"exit", 0, {}},

@@ -103,7 +103,7 @@ TEST_F(Web_Report_Reading, WriteCellCartesianOptionsAndFrame) {
             EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame, Calculator::Cartesian_Frame{}) << c.line;
         } else {
             EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.type, c.frame) << c.line;
-            EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.axis_text, c.frame == "A" ? "a // x" : "c // x") << c.line;
+            EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.axis_text, c.frame == "A" ? "x // a" : "z // c") << c.line;
         }
     }
 }

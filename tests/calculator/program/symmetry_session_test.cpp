@@ -437,6 +437,33 @@ TEST_F(SymmetrySession, SupercellMatrixWarnsThatTheGroupWasKept) {
     EXPECT_FALSE(Screen_Has("has been kept for the new cell")) << screen_;
 }
 
+// A user matrix is chosen by its whole text as the settings give it, commas and blanks
+// included, without regard to case; a text that is only the start of one chooses none.
+TEST_F(SymmetrySession, UserMatrixChosenByItsWholeText) {
+    Write_File("vernadin.ini", "[USER TRANSFORMATION MATRICES]\nmat_1 = 1 -1 0  1 1 0  0 0 1 ! a-b,a+b,c\n"
+                               "mat_2 = 0 1 0  1 0 0  0 0 -1 ! b, a, -c\n\n");
+    struct Case {
+        const char* line;
+        const char* chosen;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"USER_MAT $a-b,a+b,c", "  #34: user matrix #1"},
+        {"USER_MAT $B, A, -C", "  #35: user matrix #2"},
+        {"USER_MAT $a-b", nullptr},
+        {"USER_MAT $b", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(Run_File(std::string("CELL 5 6 7 90 90 90\n") + c.line + "\nEND\n"), 0);
+        if (c.chosen) {
+            Expect_In_Order({c.chosen, "  New cell parameters:"});
+        } else {
+            Expect_Line(" ... Matrix not defined in the setting file !");
+            EXPECT_FALSE(Screen_Has("New cell parameters")) << screen_;
+        }
+    }
+}
+
 // A user matrix the settings file does not give (mat_2 without mat_1) is refused and nothing is
 // transformed.
 TEST_F(SymmetrySession, UndefinedUserMatrixIsRefused) {

@@ -75,6 +75,34 @@ TEST_F(VernadinProgram, MenuKeywordListNamesItsFile) {
     EXPECT_TRUE(Screen_Has("   VERNADIN keys stored in vernadin_keys.txt file."));
 }
 
+// KEY at the input-file prompt (menu choice 2) writes the keyword list whole in
+// vernadin_keys.txt and says so; a file that cannot be written is told and the run fails. A job
+// file whose name begins with a prompt word is run.
+TEST_F(VernadinProgram, KeyAtTheInputFilePromptWritesTheKeywordFile) {
+    ASSERT_EQ(Run({}, "quit\n2\nKEY\n"), 0);
+    ASSERT_TRUE(fs::exists("vernadin_keys.txt"));
+    const std::string keys = Read_File("vernadin_keys.txt");
+    EXPECT_NE(keys.find("       . ABSENT_HKL\n"), std::string::npos) << keys.substr(0, 400);
+    EXPECT_NE(keys.find("       . WRITE_SG\n"), std::string::npos);
+    EXPECT_TRUE(Screen_Has("   VERNADIN keys stored in vernadin_keys.txt file."));
+    EXPECT_NE(Read_File("vernadin.log").find("   VERNADIN keys stored in vernadin_keys.txt file."), std::string::npos);
+
+    fs::remove("vernadin_keys.txt");
+    fs::create_directory("vernadin_keys.txt");
+    ASSERT_EQ(Run({}, "quit\n2\nkeys\n"), 1);
+    EXPECT_FALSE(Screen_Has("keys stored")) << screen_;
+    EXPECT_TRUE(Screen_Has("   !! The keyword list could not be written in vernadin_keys.txt")) << screen_;
+    EXPECT_TRUE(fs::is_directory("vernadin_keys.txt"));
+
+    for (const std::string job : {"keytest", "manganese", "helpdesk", "exits"}) {
+        SCOPED_TRACE(job);
+        Write_File(job + ".lmk", "WAVE 1.2\n");
+        ASSERT_EQ(Run({}, "quit\n2\n" + job + "\n0\n"), 0);
+        EXPECT_TRUE(Screen_Has("    Input VERNADIN file: " + job + ".lmk\n")) << screen_;
+        EXPECT_TRUE(Screen_Has("    > WAVELENGTH (A):   1.20000\n"));
+    }
+}
+
 TEST_F(VernadinProgram, EndingWords) {
     struct Case {
         std::string line;
@@ -399,6 +427,19 @@ TEST_F(VernadinProgram, ARefusedCalculationEndsTheJobWithStatusOne) {
 // Named on the command line, a keyword file runs line by line: each HKL, SF_HKL or DIST line
 // lists its own request once (the list no longer grows and reruns). Chosen at menu choice 2,
 // the same file is read whole and its requests form one listing each.
+// A job whose 1001st ATOM line is refused (the list holds 1000 atoms) has not run as written:
+// it ends with status 1 and says why.
+TEST_F(VernadinProgram, ARefusedAtomLineFailsTheJob) {
+    std::string job = "CELL 10 10 10 90 90 90\nSPGR P 1\n";
+    for (int i = 1; i <= 1000; ++i) job += "ATOM C" + std::to_string(i) + " C 0.1 0.2 0.3\n";
+    Write_File("full.lmk", job);
+    ASSERT_EQ(Run({"full"}, ""), 0);
+    Write_File("over.lmk", job + "ATOM C1001 C 0.1 0.2 0.3\n");
+    ASSERT_EQ(Run({"over"}, ""), 1);
+    EXPECT_TRUE(Screen_Has("    ! The atom list holds 1000 atoms at the most: ATOM C1001 is not added !\n"));
+    EXPECT_TRUE(Screen_Has(" >>> 1 keyword line of the job could not be read (see above): the job ends with status 1."));
+}
+
 TEST_F(VernadinProgram, EachListKeywordLineOfAKeywordFileIsListedOnce) {
     Write_File("nacl.lmk",
                "SPGR F m -3 m\nCELL 5.64 5.64 5.64 90 90 90\nATOM Na1 NA 0 0 0 1.0\nATOM Cl1 CL 0.5 0.5 0.5 1.0\n"

@@ -94,9 +94,12 @@ TEST_F(AtomKeywords, TheThousandAndFirstAtomIsRefused) {
     Shared_State().ATOM_LIST_DATA.atom_count = Max_Atoms - 1;
     Screen_Of({"ATOM C1000 C 0 0 0"});
     ASSERT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, Max_Atoms);
+    const int failed = Shared_State().COMMAND_LINE_FLAGS.FAILED_JOB_LINES;
     const std::string screen = Screen_Of({"ATOM C1001 C 0 0 0"});
     EXPECT_EQ(screen, "   \n    ! The atom list holds 1000 atoms at the most: ATOM C1001 is not added !\n   \n");
     EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, Max_Atoms);
+    // In a job the refused line counts against it (status 1 at its end).
+    EXPECT_EQ(Shared_State().COMMAND_LINE_FLAGS.FAILED_JOB_LINES, failed + 1);
     EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_LABEL[Max_Atoms - 1], "C1000");
 }
 

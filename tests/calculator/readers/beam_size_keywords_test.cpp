@@ -63,6 +63,29 @@ TEST_F(BeamSize, WavelengthsLockToTheNearestAnticathodeLine) {
     EXPECT_EQ(Cif_Keys, std::vector<std::string>{"WAVE"});
 }
 
+// The argument is read whole: a fraction is its quotient, never its numerator, and one that
+// is no number is refused with the wavelength kept.
+TEST_F(BeamSize, AWavelengthWrittenAsAFractionIsReadWhole) {
+    struct Case {
+        const char* line;
+        float wavelength;  // 1.25 stands for unchanged
+        bool refused;
+    } cases[] = {
+        {"WAVE 1/2", 0.5f, false},
+        {"WAVE 7/2 A", 3.5f, false},
+        {"WL 1/0", 1.25f, true},
+        {"WAVE 1/", 1.25f, true},
+        {"WAVE -1/2", 1.25f, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = 1.25f;
+        const std::string screen = Input(c.line);
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, c.wavelength) << c.line;
+        EXPECT_EQ(Has(screen, "   >> Error reading file at line: WAVE !"), c.refused) << screen;
+    }
+}
+
 TEST_F(BeamSize, TheLockIsStrictAndTakesTheFirstLineInTableOrder) {
     Shared_State().SETTINGS_DATA.LOCK_wave_value = 0.0f;
     Input("WAVE 0.70932");

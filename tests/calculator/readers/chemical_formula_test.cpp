@@ -145,7 +145,9 @@ TEST_F(ChemicalFormula, ContentTextShowsAtomsPerCellInSixColumns) {
     const std::vector<Case> cases = {
         {{}, ""},
         {{{"Ti", 2}, {"O", 4}}, " Ti   2.00 O   4.00"},
-        {{{"C", 1000}, {"H", -100}, {"N", 999.99f}}, " C ****** H ****** N 999.99"},
+        {{{"C", 1000}, {"H", -100}, {"N", 999.99f}}, " C 1000.00 H -100.00 N 999.99"},
+        // A count too wide for six columns is written whole (a protein in a large cell).
+        {{{"C", 12345.5f}, {"O", 100000}}, " C 12345.50 O 100000.00"},
     };
     for (const Case& c : cases) {
         Shared_State().CONTENT_DATA.nb_types = static_cast<int>(c.species.size());

@@ -93,6 +93,9 @@ TEST(SettingsLineHelpers, NumbersInFreeFormat) {
         {"1.5406", true, 1.5406f}, {"  2.5  3.5", true, 2.5f}, {"7,8", true, 7.0f}, {"-3e-1", true, -0.3f},
         {"abc", false, 9.0f},      {"", false, 9.0f},          {"/", false, 9.0f},   {"NaN", false, 9.0f},
         {"Infinity", false, 9.0f}, {"1e99", false, 9.0f},      {"150(2)", false, 9.0f},
+        // A fraction is read whole, never as its numerator.
+        {"7/2", true, 3.5f},       {" 1/2 A", true, 0.5f},     {"-10/4,", true, -2.5f}, {"7/0", false, 9.0f},
+        {"7/", false, 9.0f},       {"7/x", false, 9.0f},
     };
     for (const Case& c : cases) {
         float value = 9.0f;
@@ -105,6 +108,7 @@ TEST(SettingsLineHelpers, NumbersInFreeFormat) {
     EXPECT_FALSE(Calculator::Settings_Integer("3.5", count));
     EXPECT_FALSE(Calculator::Settings_Integer("many", count));
     EXPECT_FALSE(Calculator::Settings_Integer("99999999999", count));
+    EXPECT_FALSE(Calculator::Settings_Integer("30/2", count));  // a count is no fraction
     EXPECT_EQ(count, 250000);
 }
 
@@ -250,6 +254,40 @@ TEST_F(SettingsApplications, CommandsKeepTheirTextAndTestTheirFile) {
     EXPECT_FALSE(Shared_State().SETTINGS_DATA.MY_PDFLATEX.defined);
 }
 
+// A program is defined when the launcher can start it: the first word of the command, on the
+// search path when it is a bare name, with the options after it.
+TEST_F(SettingsApplications, ProgramsOnTheSearchPathAndWithOptionsAreDefined) {
+    const fs::path bin = folder_.path() / "bin";
+    fs::create_directories(bin / "my apps");
+    for (const fs::path& program : {bin / "mybrowser", bin / "my apps" / "rec.sh"}) {
+        Calculator_Test::Write_File(program, "#!/bin/sh\n");
+        fs::permissions(program, fs::perms::owner_all);
+    }
+    Calculator_Test::Write_File(folder_.path() / "localbrowser", "#!/bin/sh\n");
+    fs::permissions(folder_.path() / "localbrowser", fs::perms::owner_all);
+    const Settings_Test::Environment_Variable path("PATH");
+    path.Set(bin.string() + ":/usr/bin:/bin");
+    struct Case {
+        std::string command;
+        bool defined;
+    };
+    const Case cases[] = {
+        {"mybrowser", true},
+        {"mybrowser --new-window", true},
+        {"\"" + (bin / "my apps" / "rec.sh").string() + "\" --new-window", true},
+        {(bin / "my apps" / "rec.sh").string(), true},  // a path with blanks, unquoted
+        {"nosuchbrowser --new-window", false},
+        {"localbrowser", false},  // a file of the current folder is not on the search path
+        {(bin / "mybrowser").string() + "x --new-window", false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Read_Ini("[EXTERNAL APPLICATIONS]\nbrowser = " + c.command + "\n");
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.MY_BROWSER.command, c.command);
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.MY_BROWSER.defined, c.defined) << c.command;
+    }
+}
+
 // A key is the whole name before "=" in the applications section: a value or a key elsewhere
 // that holds the word names no program.
 TEST_F(SettingsApplications, KeysAreWholeNamesOfTheirSection) {
@@ -354,13 +392,17 @@ TEST_F(SettingsDevice, RadiationTexts) {
     const Case cases[] = {
         {"X", true, false, true, false, 1.25f, "?"},     // no anticathode: the WAVE flag is cleared
         {"X_CU", true, false, true, true, 1.5406f, "CuK\\a"},
+        {"x_ag", true, false, true, true, 0.55942f, "AgK\\a"},
         {"neut", false, true, true, true, 1.25f, "?"},
         {"neutrons", true, false, false, true, 1.25f, "?"},  // changes nothing
     };
     for (const Case& c : cases) {
         SetUp();
         const std::string cif_type = Shared_State().CIF_PARAMETER.RADIATION_type;
+        // The beam type, which the calculations read, starts as X-rays and follows the flags.
+        Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE = "x-rays";
         Read_Ini(std::string("[DEVICE]\nradiation = ") + c.radiation + "\nwave = 1.25\n");
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE, c.neutrons ? "neutrons" : "x-rays") << c.radiation;
         EXPECT_EQ(Shared_State().KEYWORD_FLAGS.X_rays, c.x_rays) << c.radiation;
         EXPECT_EQ(Shared_State().KEYWORD_FLAGS.neutrons, c.neutrons) << c.radiation;
         EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_BEAM, c.beam) << c.radiation;
@@ -396,6 +438,31 @@ TEST_F(SettingsDevice, DiffractometerSelectsItsTexts) {
     }
 }
 
+// The radiation and wave lines hold over the radiation of the diffractometer's copy: the CIF
+// names the radiation of the run. A copy of the same radiation gives its wavelength when no wave
+// line does; a copy of another radiation gives none, and the anticathode's K-alpha1 stands.
+TEST_F(SettingsDevice, RadiationLinesHoldOverTheDeviceCopy) {
+    struct Case {
+        const char* lines;
+        const char* type;
+        const char* wavelength;
+    };
+    const Case cases[] = {
+        {"diffractometer = APEX\nradiation = X_Cu\nwave = 1.54178\n", "CuK\\a", "1.54178"},
+        {"diffractometer = APEX\nradiation = X_Cu\n", "CuK\\a", "1.54060"},
+        {"diffractometer = X2S\nradiation = X_Ag\n", "AgK\\a", "0.55942"},
+        {"diffractometer = APEX\nradiation = X_Mo\n", "MoK\\a", "0.71073"},   // the copy's own radiation
+        {"diffractometer = KCCD\nwave = 0.7093\n", "MoK\\a", "0.7093"},
+        {"diffractometer = APEX\n", "MoK\\a", "0.71073"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Read_Ini(std::string("[DEVICE]\n") + c.lines);
+        EXPECT_EQ(Shared_State().CIF_PARAMETER.RADIATION_type, c.type) << c.lines;
+        EXPECT_EQ(Shared_State().CIF_PARAMETER.RADIATION_wavelength, c.wavelength) << c.lines;
+    }
+}
+
 TEST_F(SettingsDevice, BodiesEndAtBlankCommentAndHeaderLines) {
     Read_Ini("[DEVICE]\nlab = First\n   ! an indented comment ends the body\nradiation = neut\n"
              "\n"
@@ -414,6 +481,17 @@ TEST_F(SettingsDevice, ValuesThatAreNoNumbersKeepWhatWasThere) {
     EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE);
     EXPECT_EQ(Shared_State().SETTINGS_DATA.DEVICE_wave, "unknown");
     EXPECT_EQ(Shared_State().CIF_CELL_MEASUREMENT.temperature, "?");
+}
+
+TEST_F(SettingsDevice, AWavelengthWrittenAsAFractionIsReadWhole) {
+    Read_Ini("[DEVICE]\nwave = 1/2\n");
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 0.5f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE);
+    SetUp();
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.75f;
+    Read_Ini("[DEVICE]\nwave = 1/0\n");
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 0.75f);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE);
 }
 
 TEST_F(SettingsDevice, DebugDumpOfAKccdDevice) {

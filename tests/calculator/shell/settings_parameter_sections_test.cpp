@@ -71,6 +71,15 @@ TEST_F(SettingsParameterSections, SearchAndConnectivityLimits) {
              EXPECT_FLOAT_EQ(s.CONNECTIVITY_dmax, 3.5f);
              EXPECT_FLOAT_EQ(s.CONN_dmax, 3.5f);
          }},
+        {"fractions are read whole, never as their numerator",
+         "[PARAMETERS]\nd_max_A = 7/2\nthreshold = 1/20\ni_sig = 5/0\nd_min_a = 1\n",
+         [&] {
+             EXPECT_FLOAT_EQ(s.CONNECTIVITY_dmax, 3.5f);
+             EXPECT_FLOAT_EQ(s.CONN_dmax, 3.5f);
+             EXPECT_FLOAT_EQ(s.SEARCH_threshold, 0.05f);
+             EXPECT_FLOAT_EQ(s.SEARCH_I_sig, 3.0f);  // no number: the setting stays, the body ends
+             EXPECT_FLOAT_EQ(s.CONNECTIVITY_dmin, 0.5f);
+         }},
         {"upper-case key", "[PARAMETERS]\nI_SIG = 4\n", [&] { EXPECT_FLOAT_EQ(s.SEARCH_I_sig, 4.0f); }},
         {"mixed-case key", "[PARAMETERS]\ni_Sig = 5\n", [&] { EXPECT_FLOAT_EQ(s.SEARCH_I_sig, 5.0f); }},
         {"key by its leading characters", "[PARAMETERS]\ni_sigma = 6\n",
@@ -250,7 +259,7 @@ TEST_F(SettingsParameterSections, Options) {
         {"Cartesian frame C", "[OPTIONS]\ncartesian_frame%type = C\n",
          [&] {
              EXPECT_EQ(s.cartesian_frame.type, "C");
-             EXPECT_EQ(s.cartesian_frame.axis_text, "x // c");
+             EXPECT_EQ(s.cartesian_frame.axis_text, "z // c");
          }},
         {"Cartesian frame A changes nothing, the underscore spelling matches no key",
          "[OPTIONS]\ncartesian_frame%type = A\ncartesian_frame_type = c\n",

@@ -584,8 +584,8 @@ const Digits_Fixture Digits_Fixtures[] = {
      {"WGHT  0.10000001 "}},
     // the populations of magnetic domains (the last one, which follows from the others, too)
     {"tests/refinement/data/magnetic_basis_functions.rcf",
-     {{"Mn magnetic phase\n", "Mn magnetic phase\nCOMMANDS\nMAGDOM x,y,z : 0.60000008 0.0\n"
-                              "MAGDOM -x,y,-z : 0.39999992 0.0\nEND COMMANDS\n"}},
+     {{"Mn magnetic phase\n", "Mn magnetic phase\nCOMMANDS\nMAGDOM u,v,w,0 : 0.60000008 0.0\n"
+                              "MAGDOM -u,v,-w,0 : 0.39999992 0.0\nEND COMMANDS\n"}},
      {0.60000008f, 0.39999992f},
      {": 0.6000001 ", ": 0.39999992 "}},
 };

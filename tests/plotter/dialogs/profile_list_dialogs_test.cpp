@@ -173,6 +173,38 @@ TEST_F(ProfileListDialogs, ANegativeScalingKeepsRangesAndRegionsInOrder) {
     EXPECT_FLOAT_EQ(p.Y_Max, 100.0f);
 }
 
+// "Scaling Y" through its dialog, 100 kept and 200 taken to 2000 (y' = 19 y - 1800): the
+// standard deviations are 19 times theirs, those given by the file (188.56 -> 3582.64) and,
+// for a profile without them, those of counting statistics (sqrt(400) = 20 -> 380).
+TEST_F(ProfileListDialogs, ScalingYStretchesTheDeviationsWithTheIntensities) {
+    Put_Profile(1, "given", "DATA", {10.0f, 20.0f});
+    Put_Profile(2, "counted", "DATA", {10.0f, 20.0f});
+    for (const int p : {0, 1}) {
+        Shared_State().Profile_Data[p].Y = {35555.0f, 400.0f};
+        Shared_State().Profile_Data[p].Y_Min = 400.0f;
+        Shared_State().Profile_Data[p].Y_Max = 35555.0f;
+    }
+    Shared_State().Profile_Data[0].Variance = {188.56f * 188.56f, 4.0f};
+    Shared_State().Profile_Data[0].Variance_Allocated = true;
+    bool manual = true, status = true;
+    std::vector<bool> selection;
+    std::string message;
+    // The manual box cleared first ("Deselect all" pressed after it), which opens the fields.
+    Gui::Install_Script({}, {Answer(1333, {{1411, "0"}}),
+                             Answer(1, {Tick(1412, 1, 3), Tick(1412, 2, 3), {1413, "100"}, {1414, "200"}, {1415, "2000"}})});
+    Scale_Y_Dialog(manual, selection, status, message);
+    ASSERT_FALSE(status) << message;
+    const Diffraction_Pattern& given = Shared_State().Profile_Data[0];
+    const Diffraction_Pattern& counted = Shared_State().Profile_Data[1];
+    EXPECT_FLOAT_EQ(given.Y[0], 35555.0f * 19.0f - 1800.0f);
+    ASSERT_EQ(given.Variance.size(), 2u);
+    EXPECT_NEAR(std::sqrt(given.Variance[0]), 3582.64, 0.01);
+    EXPECT_NEAR(std::sqrt(given.Variance[1]), 38.0, 1e-4);
+    ASSERT_EQ(counted.Variance.size(), 2u);
+    EXPECT_NEAR(std::sqrt(counted.Variance[1]), 380.0, 1e-3);
+    EXPECT_NEAR(std::sqrt(counted.Variance[0]), 19.0 * std::sqrt(35555.0), 0.01);
+}
+
 TEST_F(ProfileListDialogs, AScalingWithThePresentValueAtTheReferenceChangesNothing) {
     Put_Profile(1, "a", "DATA", {10.0f, 20.0f});
     const Diffraction_Pattern before = Shared_State().Profile_Data[0];

@@ -204,6 +204,40 @@ TEST_F(CwFitDialog, ShownIntensityIsTheAreaAndSurvivesTheRoundTrip) {
     EXPECT_NEAR(Shared_State().Fit_Peaks[0].Intensity, 250.0f * 1.6064467f, 1e-3f);
 }
 
+// OK on the dialog as it opened keeps every value it showed, also those its F12.6 cells round
+// (U = 0.00012345678 shows as 0.000123) and an integrated intensity too wide for them (2e6 x
+// 1.6064467 x 0.05 = 160644.67, shown as a number, not as asterisks), which stays in the fit;
+// a cell the person types into is read as typed.
+TEST_F(CwFitDialog, OkKeepsTheValuesShownUnlessTyped) {
+    Pick_Peaks(2);
+    Shared_State().Fit_Global_Parameters[2] = 1.2345678e-4f;  // U
+    Shared_State().Fit_Peaks[0].Position = 28.41234567f;
+    Shared_State().Fit_Peaks[1].Intensity = 2.0e6f;
+    Shared_State().Fit_Peaks[1].Full_Width = 0.05f;
+    const float area = 2.0e6f * Cw_Intensity_Scale(0.05f);
+
+    ASSERT_TRUE(Load_Cw_Fit_Dialog());
+    const Gui::Field_Read<std::string> shown = Gui::Get_Cell_Text(170, Peaks, 2, 4);
+    Gui::Unload_Dialog(170);
+    ASSERT_TRUE(shown.ok());
+    EXPECT_EQ(shown.value.find('*'), std::string::npos) << shown.value;
+    EXPECT_NEAR(std::stod(shown.value), 160644.67, 1.0) << shown.value;
+
+    ASSERT_FALSE(Run({Answer(Ok)}));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Shared_State().Fit_Global_Parameters[2], 1.2345678e-4f);
+    EXPECT_EQ(Value(4), 1.2345678e-4f);
+    EXPECT_EQ(Value(12), 28.41234567f);
+    EXPECT_EQ(Fit_Row_Use_Mark(Shared_State().Fit_Peaks[1]), 1);
+    EXPECT_EQ(Shared_State().Fit_Peaks[1].Intensity, area);
+    EXPECT_EQ(Value(17), area);
+
+    ASSERT_FALSE(Run({Answer(Ok, {{Profile, "1,1,0.0002"}, {Peaks, "2,4,150000.5"}})}));
+    EXPECT_EQ(Value(4), 0.0002f);
+    EXPECT_EQ(Value(17), 150000.5f);
+    EXPECT_EQ(Value(12), 28.41234567f);
+}
+
 TEST_F(CwFitDialog, LoadIrfFileTakesOnlyWhatTheFileGives) {
     const fs::path folder = fs::temp_directory_path() / ("cw_dialog_" + std::to_string(::getpid()));
     fs::create_directories(folder);

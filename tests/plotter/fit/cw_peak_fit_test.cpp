@@ -12,6 +12,7 @@
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/fit/fit_part.hpp"
+#include "plotter/io/prf_reader.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,17 @@ protected:
         return lines;
     }
 
+    // The lines "start ...", "fit ...", "esd ..." and "chi2 ..." of an oracle's case.
+    static void Read_Solution(std::istream& in, std::vector<double>& start, std::vector<double>& fit,
+                              std::vector<double>& esd, double& chi2) {
+        std::string word;
+        for (std::vector<double>* values : {&start, &fit, &esd}) {
+            in >> word;
+            for (double& v : *values) in >> v;
+        }
+        in >> word >> chi2;
+    }
+
     float Value(int i) const { return Fit_Part().Cw_Fit_Parameters.values[static_cast<std::size_t>(i - 1)]; }
     float Sigma(int i) const { return Fit_Part().Cw_Fit_Parameters.sigmas[static_cast<std::size_t>(i - 1)]; }
 
@@ -182,13 +194,7 @@ TEST_F(CwPeakFit, AgreesWithAnIndependentLeastSquaresSolution) {
         const std::size_t free = 2 + 3 * static_cast<std::size_t>(np);
         std::vector<double> start(free), fit(free), esd(free);
         double chi2 = 0.0;
-        in >> word;
-        for (double& v : start) in >> v;
-        in >> word;
-        for (double& v : fit) in >> v;
-        in >> word;
-        for (double& v : esd) in >> v;
-        in >> word >> chi2;
+        Read_Solution(in, start, fit, esd, chi2);
         ASSERT_TRUE(in.good());
 
         Make_Pattern({}, x1, x2, 1.0f, 1u);
@@ -221,6 +227,171 @@ TEST_F(CwPeakFit, AgreesWithAnIndependentLeastSquaresSolution) {
             SCOPED_TRACE("parameter " + std::to_string(index[j]));
             EXPECT_NEAR(Value(index[j]), fit[j], 0.02 * esd[j]);
             EXPECT_NEAR(Sigma(index[j]), esd[j], 0.01 * esd[j]);
+        }
+    }
+}
+
+// A profile read from the refinement's profile file of the bundled example carries no standard
+// deviations: the fit weights it by counting statistics and refines it as scipy's curve_fit does
+// with sigma = sqrt(max(|y|, 1)) (scripts/make_cw_peak_fit_prf_case.py), and the profile keeps
+// its own calculated curve and reflection list.
+TEST_F(CwPeakFit, FitsAProfileFileByCountingStatisticsAndKeepsItsOwnCurves) {
+    std::ifstream in(fs::path(REFINORA_TEST_DATA) / "cw_fit_prf_case.txt");
+    ASSERT_TRUE(in.good());
+    std::string word;
+    double x1 = 0.0, x2 = 0.0;
+    std::size_t points = 0, first = 0;
+    std::vector<double> start(8), fit(8), esd(8);
+    double chi2 = 0.0;
+    in >> word >> x1 >> x2 >> points >> first;
+    Read_Solution(in, start, fit, esd, chi2);
+    std::vector<double> file_x(points), file_y(points);
+    for (std::size_t i = 0; i < points; ++i) in >> file_x[i] >> file_y[i];
+    ASSERT_TRUE(in.good());
+
+    Diffraction_Pattern& d = Shared_State().Profile_Data[0];
+    Profile_File_Record& file = Shared_State().Profile_Files[0];
+    const fs::path prf = folder_ / "pbso4.prf";
+    fs::copy_file(fs::path(REFINORA_SOURCE_DIR) / "tests" / "data" / "plotter" / "quickview" / "pbso4.prf", prf);
+    bool read_error = true;
+    std::string message;
+    Read_Prf_File(prf.string(), d, file, read_error, message, 200);
+    ASSERT_FALSE(read_error) << message;
+    ASSERT_TRUE(d.Variance.empty());
+    Shared_State().nperfiles = 1;
+    Shared_State().Prf_Loaded = true;
+    Shared_State().ProfilePRFactive = 1;
+    const std::vector<float> own_curve = d.Y_Calc;
+    const int own_reflections = file.Reflection_Count;
+    ASSERT_GT(own_reflections, 100);
+
+    // The reader takes the file's zero off every angle: the window and the positions are the
+    // oracle's moved by that one shift.
+    ASSERT_LT(first, d.X.size());
+    const double shift = d.X[first] - file_x[0];
+    ASSERT_LT(std::abs(shift), 0.1);
+    std::size_t in_window = 0;
+    for (std::size_t i = 0; i < d.X.size(); ++i)
+        if (d.X[i] > x1 + shift && d.X[i] < x2 + shift) {
+            ASSERT_LT(in_window, points);
+            EXPECT_NEAR(d.X[i], file_x[in_window] + shift, 1e-4);
+            EXPECT_EQ(d.Y[i], static_cast<float>(file_y[in_window]));
+            ++in_window;
+        }
+    ASSERT_EQ(in_window, points);
+
+    Shared_State().Fit_Range_Low = {static_cast<float>(x1 + shift), static_cast<float>(start[2]), true, true};
+    Shared_State().Fit_Range_High = {static_cast<float>(x2 + shift), static_cast<float>(start[3]), true, true};
+    Shared_State().Fit_Lambda1 = Lambda1;
+    Shared_State().Fit_Lambda2 = Lambda2;
+    Shared_State().Fit_Ka2_Ratio = Ratio;
+    Shared_State().Fit_Wavelength_Refine = false;
+    // S_L, D_L, U, V, W, Z, Eta0, X: W and Eta0 refined.
+    Shared_State().Fit_Global_Parameters = {0.0f, 0.0f, 0.0f, 0.0f, static_cast<float>(start[0]), 0.0f,
+                                            static_cast<float>(start[1]), 0.0f};
+    Shared_State().Fit_Global_Refine = {false, false, false, false, true, false, true, false};
+    Shared_State().Fit_Peak_Count = 2;
+    for (std::size_t k = 0; k < 2; ++k) {
+        Fit_Peak_Row& row = Shared_State().Fit_Peaks[k];
+        row.Refine_Flags = {1, 1, 1, 0};
+        row.Further_Values = {0.0f, 0.0f, 0.0f};
+        row.Position = static_cast<float>(start[4 + 2 * k] + shift);
+        row.Intensity = static_cast<float>(start[5 + 2 * k]) / Cw_Intensity_Scale(0.0f);
+        row.Full_Width = row.Shape_Value = 0.0f;
+    }
+    Shared_State().Fit_Cycles = 50;
+    Fit();
+    ASSERT_EQ(error_, 0);
+    ASSERT_TRUE(Fit_Part().Cw_Fit_Conditions.converged);
+    EXPECT_NEAR(Fit_Part().Cw_Fit_Chi2, chi2, 0.01 * chi2);
+    // W, Eta0, the two background intensities, then position and area of each peak.
+    const int index[8] = {6, 8, 10, 11, 12, 13, 16, 17};
+    for (std::size_t j = 0; j < 8; ++j) {
+        SCOPED_TRACE("parameter " + std::to_string(index[j]));
+        const double expected = fit[j] + (index[j] == 12 || index[j] == 16 ? shift : 0.0);
+        EXPECT_NEAR(Value(index[j]), expected, 0.05 * esd[j]);
+        EXPECT_NEAR(Sigma(index[j]), esd[j], 0.02 * esd[j]);
+    }
+
+    // The refinement's curve and reflections are the profile's still, and the window shows it
+    // as the profile file it is.
+    EXPECT_EQ(d.Y_Calc, own_curve);
+    EXPECT_EQ(file.Reflection_Count, own_reflections);
+    EXPECT_TRUE(Shared_State().Prf_Loaded);
+    EXPECT_EQ(Shared_State().ProfilePRFactive, 1);
+    const std::vector<std::string> report = Lines(folder_ / "pbso4_pf.out");
+    for (const std::string& line : report) EXPECT_EQ(line.find("Singular"), std::string::npos) << line;
+}
+
+// The convergence question asked by a driver with nobody to answer it: headless (every box
+// takes its default, Yes) or through a console whose input has ended. The calls end and the
+// report stays bounded: a singular matrix stops after its first call with a box that says so,
+// a fit of one cycle per call stops once a call changes nothing or after Max_Fit_Calls, and an
+// unanswered console question is No. Each case stops its driver after 150 questions, so that
+// a loop shows as a failure.
+TEST_F(CwPeakFit, FitCallsEndWhenNobodyAnswersTheQuestion) {
+    struct Case {
+        const char* name;
+        bool singular, console;
+        int cycles;
+        int most_calls;
+    };
+    const Case cases[] = {
+        {"singular matrix, headless", true, false, 40, 1},
+        {"one cycle a call, headless", false, false, 1, Max_Fit_Calls},
+        {"one cycle a call, console at the end of its input", false, true, 1, 1},
+    };
+    static int console_questions = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LTMD_Messages::Reset_Headless_Messages();
+        Make_Pattern({{30.0f, 400.0f, 0.12f}}, 29.5f, 30.5f, 0.01f, 5u);
+        // Z refined from 0 has no derivative: the matrix is singular.
+        Shared_State().Fit_Global_Refine[5] = c.singular;
+        Shared_State().Fit_Cycles = c.cycles;
+        Load_Cw_Fit_Parameters();
+        for (int i = 0; i < 150; ++i) LTMD_Messages::Scripted_Answers.push_back(LTMD_Messages::Exit_Yes);
+        LTMD_Messages::Scripted_Answers.push_back(LTMD_Messages::Exit_No);
+        console_questions = 0;
+        if (c.console)
+            LTMD_Messages::Console_Flavour.Question = [](std::string_view) {
+                LTMD_Messages::Message_Answer.clear();
+                if (++console_questions == 150)
+                    LTMD_Messages::Window_Flavour.Question = [](std::string_view, std::string_view) {
+                        return LTMD_Messages::Exit_No;
+                    };
+            };
+        error_ = -1;
+        Fit_Peaks_Constant_Wavelength(Shared_State().Profile_Files[0], Shared_State().Profile_Data[0], error_, 250);
+        LTMD_Messages::Console_Flavour.Question = nullptr;
+        LTMD_Messages::Window_Flavour.Question = nullptr;
+        EXPECT_EQ(error_, 0);
+
+        int questions = console_questions;
+        std::vector<std::string> said;
+        for (const auto& box : LTMD_Messages::Recorded_Boxes)
+            if (box.kind == LTMD_Messages::Box_Kind::Question) ++questions;
+            else said.push_back(box.text);
+        const std::vector<std::string> report = Lines(folder_ / "sample_pf.out");
+        const auto calls = static_cast<int>(std::count_if(report.begin(), report.end(), [](const std::string& l) {
+            return l.find(" => Marquardt Least Squares Fitting for") != std::string::npos;
+        }));
+        EXPECT_GE(calls, 1);
+        EXPECT_LE(calls, c.most_calls);
+        // A call follows every question answered Yes, and the last question (if any) went
+        // unanswered or the calls ended without one.
+        EXPECT_LE(questions, calls);
+        EXPECT_GE(questions, calls - 1);
+        if (c.singular) {
+            EXPECT_EQ(questions, 0);
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0].rfind("The fit stopped: Singular matrix!!", 0), 0u) << said[0];
+        } else if (!c.console) {
+            // Ended by the fit itself, after a box that says why.
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_TRUE(said[0].rfind("The fit cannot go further", 0) == 0 || said[0].rfind("The fit stopped after", 0) == 0)
+                << said[0];
+            EXPECT_NEAR(Value(12), 30.0f, 3.0f * Sigma(12));
         }
     }
 }

@@ -188,6 +188,36 @@ TEST_F(TofFitDialog, OkBuildsTheParameterListOfTheUsedRows) {
     EXPECT_EQ(Shared_State().Fit_Peaks[1].Position, 10100.0f);
 }
 
+// OK on the dialog as it opened keeps the values its g12.3 and G14.4 cells round (dtt1
+// 7123.456 shows as 0.712E+04, a position 19800.85 as 0.1980E+05), so that a staged fit goes
+// on from its refined values; a field or cell the person types into is read as typed.
+TEST_F(TofFitDialog, OkKeepsTheValuesShownUnlessTyped) {
+    Pick(2);
+    Tof_Dtt1() = 7123.456f;
+    Shared_State().Fit_Global_Parameters = {0.0752175f, 0.0297204f, 0.0f, 27.2969f, 0.0f, 0.0f};
+    Shared_State().Fit_Peaks[0].Position = 19800.8516f;
+    Shared_State().Fit_Peaks[0].Intensity = 30469.18f;
+    Shared_State().Fit_Peaks[1].Position = 20300.4707f;
+    Tof_Row_Shift(Shared_State().Fit_Peaks[1], 1) = 1.23456f;
+
+    ASSERT_FALSE(Run({}, {Answer(1)}));
+    EXPECT_TRUE(Box_Texts().empty());
+    EXPECT_EQ(Tof_Dtt1(), 7123.456f);
+    EXPECT_EQ(Value(1), 0.0752175f);
+    EXPECT_EQ(Value(4), 27.2969f);
+    EXPECT_EQ(Value(9), 19800.8516f);
+    EXPECT_EQ(Value(10), 30469.18f);
+    EXPECT_EQ(Value(15), 20300.4707f);
+    EXPECT_EQ(Value(17), 1.23456f);
+    EXPECT_EQ(Shared_State().Fit_Peaks[0].Position, 19800.8516f);
+
+    ASSERT_FALSE(Run({}, {Answer(1, {{Tof_Fit_Dtt1_Field, "7000.5"}, {Peak_Grid, Cell(1, 2, "19801.25")}})}));
+    EXPECT_EQ(Tof_Dtt1(), 7000.5f);
+    EXPECT_EQ(Value(9), 19801.25f);
+    EXPECT_EQ(Value(10), 30469.18f);
+    EXPECT_EQ(Value(15), 20300.4707f);
+}
+
 TEST_F(TofFitDialog, UnreadablePeakCellDropsItsRowAndNamesTheLine) {
     struct Case {
         int peaks, bad_row, bad_column;

@@ -142,44 +142,70 @@ protected:
     }
 };
 
+// The same counts as a pattern with their variances and as the profile of a profile file,
+// which carries none and has its own calculated curve: the second is weighted by counting
+// statistics, and both give back the true values; the profile file keeps its curve.
 TEST_F(TofPeakFit, RecoversPositionsIntensitiesAndWidthWithinThreeSigma) {
-    Make_Pattern();
-    Pick({{10003.0f, 40000.0f}, {10596.0f, 36000.0f}}, {1, 1});
-    int error = -1;
-    Fit_Peaks_Time_Of_Flight(Shared_State().Profile_Files[0], Shared_State().Profile_Data[0], error, 250);
-    ASSERT_EQ(error, 0);
-    ASSERT_TRUE(Fit_Part().Tof_Fit_Conditions.converged);
-    const auto& v = Fit_Part().Tof_Fit_Parameters.values;
-    const auto& s = Fit_Part().Tof_Fit_Parameters.sigmas;
-    auto within = [&](int i, float truth) {
-        SCOPED_TRACE(Fit_Part().Tof_Fit_Parameters.names[i - 1]);
-        EXPECT_GT(s[i - 1], 0.0f);
-        EXPECT_LE(std::fabs(v[i - 1] - truth), 3.0f * s[i - 1]) << v[i - 1] << " +- " << s[i - 1];
-    };
-    within(4, Sig1);
-    within(9, True_Peaks[0].position);
-    within(10, True_Peaks[0].intensity);
-    within(15, True_Peaks[1].position);
-    within(16, True_Peaks[1].intensity);
-    // Written back: globals, background ends and the rows; the calculated curve is the model
-    // inside the window and the observation outside.
-    EXPECT_EQ(Shared_State().Fit_Global_Parameters[3], v[3]);
-    EXPECT_EQ(Shared_State().Fit_Range_Low.Y, v[6]);
-    EXPECT_EQ(Shared_State().Fit_Range_High.Y, v[7]);
-    EXPECT_EQ(Shared_State().Fit_Peaks[1].Position, v[14]);
-    EXPECT_EQ(Shared_State().Fit_Peaks[1].Intensity, v[15]);
-    const Diffraction_Pattern& p = Shared_State().Profile_Data[0];
-    for (int i = 0; i < p.Point_Count; ++i) {
-        if (p.X[i] > X0 && p.X[i] < X1) {
-            EXPECT_NEAR(p.Y_Calc[i], Profile_At(p.X[i], True_Peaks), 0.02 * p.Y_Calc[i] + 5.0) << p.X[i];
-        } else {
-            EXPECT_EQ(p.Y_Calc[i], p.Y[i]);
+    for (const bool profile_file : {false, true}) {
+        SCOPED_TRACE(profile_file ? "profile file without variances" : "pattern with variances");
+        Reset_Plotter_State();
+        Make_Pattern();
+        Diffraction_Pattern& p = Shared_State().Profile_Data[0];
+        std::vector<float> own_curve;
+        if (profile_file) {
+            p.Variance.clear();
+            p.Variance_Allocated = false;
+            for (int i = 0; i < p.Point_Count; ++i) own_curve.push_back(float(Profile_At(p.X[i], True_Peaks)) + 1.0f);
+            p.Y_Calc = own_curve;
+            p.Y_Calc_Allocated = true;
+            Shared_State().Profile_Files[0].Kind = "PRF";
+            Shared_State().Prf_Loaded = true;
+            Shared_State().ProfilePRFactive = 1;
+        }
+        Pick({{10003.0f, 40000.0f}, {10596.0f, 36000.0f}}, {1, 1});
+        int error = -1;
+        Fit_Peaks_Time_Of_Flight(Shared_State().Profile_Files[0], p, error, 250);
+        ASSERT_EQ(error, 0);
+        ASSERT_TRUE(Fit_Part().Tof_Fit_Conditions.converged);
+        const auto& v = Fit_Part().Tof_Fit_Parameters.values;
+        const auto& s = Fit_Part().Tof_Fit_Parameters.sigmas;
+        auto within = [&](int i, float truth) {
+            SCOPED_TRACE(Fit_Part().Tof_Fit_Parameters.names[i - 1]);
+            EXPECT_GT(s[i - 1], 0.0f);
+            EXPECT_LE(std::fabs(v[i - 1] - truth), 3.0f * s[i - 1]) << v[i - 1] << " +- " << s[i - 1];
+        };
+        within(4, Sig1);
+        within(9, True_Peaks[0].position);
+        within(10, True_Peaks[0].intensity);
+        within(15, True_Peaks[1].position);
+        within(16, True_Peaks[1].intensity);
+        // The counts' own noise: Chi2 near 1 with either weighting.
+        EXPECT_NEAR(Fit_Part().Tof_Fit_Chi2, 1.0f, 0.25f);
+        // Written back: globals, background ends and the rows.
+        EXPECT_EQ(Shared_State().Fit_Global_Parameters[3], v[3]);
+        EXPECT_EQ(Shared_State().Fit_Range_Low.Y, v[6]);
+        EXPECT_EQ(Shared_State().Fit_Range_High.Y, v[7]);
+        EXPECT_EQ(Shared_State().Fit_Peaks[1].Position, v[14]);
+        EXPECT_EQ(Shared_State().Fit_Peaks[1].Intensity, v[15]);
+        EXPECT_EQ(Fit_Part().Tof_Fitted_Peak_Positions, (std::vector<float>{v[8], v[14]}));
+        // No eta anywhere: the peaks stay Gaussian convolutions.
+        EXPECT_FALSE(LTMD_Profile_Functions::Tof_Lorentzian_Active);
+        EXPECT_EQ(Shared_State().Plot_Redraw_Count, 1);
+        EXPECT_EQ(Shared_State().Prf_Loaded, profile_file);
+        if (profile_file) {
+            EXPECT_EQ(p.Y_Calc, own_curve);
+            continue;
+        }
+        // The pattern's calculated curve is the model inside the window and the observation
+        // outside.
+        for (int i = 0; i < p.Point_Count; ++i) {
+            if (p.X[i] > X0 && p.X[i] < X1) {
+                EXPECT_NEAR(p.Y_Calc[i], Profile_At(p.X[i], True_Peaks), 0.02 * p.Y_Calc[i] + 5.0) << p.X[i];
+            } else {
+                EXPECT_EQ(p.Y_Calc[i], p.Y[i]);
+            }
         }
     }
-    EXPECT_EQ(Fit_Part().Tof_Fitted_Peak_Positions, (std::vector<float>{v[8], v[14]}));
-    // No eta anywhere: the peaks stay Gaussian convolutions.
-    EXPECT_FALSE(LTMD_Profile_Functions::Tof_Lorentzian_Active);
-    EXPECT_EQ(Shared_State().Plot_Redraw_Count, 1);
 }
 
 TEST_F(TofPeakFit, UnusedRowIsNeitherFittedNorWrittenBackAndTheProfileKeepsItsReflections) {

@@ -127,6 +127,9 @@ TEST_F(ProfileTools, ScaleXFromTwentyToThirtyMultipliesEveryXAndRegionOfTheChose
 }
 
 TEST_F(ProfileTools, ScaleYFromTwoHundredToFiveHundredMultipliesTheIntensitiesOnly) {
+    // Profile 3 has standard deviations of its own, profile 1 none (counting statistics).
+    Shared_State().Profile_Data[2].Variance.assign(61, 4.0f);
+    Shared_State().Profile_Data[2].Variance_Allocated = true;
     Shared_State().Move_Mode = Move_Mode_Scale_Y;
     Run(Join({person.Click(20, 300), {person.Move(20, 200), person.Press(20, 200), person.Move(35, 500),
                                       person.Release(35, 500)}}),
@@ -142,8 +145,17 @@ TEST_F(ProfileTools, ScaleYFromTwoHundredToFiveHundredMultipliesTheIntensitiesOn
         Expect_Values(Values(p), want);
         EXPECT_EQ(Values(p).x, want.x);
         EXPECT_EQ(Values(p).low, want.low);
+        // The deviations are stretched with the intensities: 2 -> 5 for profile 3, sqrt(y) ->
+        // 2.5 sqrt(y) for profile 1.
+        const Diffraction_Pattern& d = Shared_State().Profile_Data[static_cast<std::size_t>(p - 1)];
+        ASSERT_EQ(d.Variance.size(), 61u);
+        for (std::size_t i = 0; i < 61; ++i) {
+            const double sigma = p == 3 ? 2.0 : std::sqrt(100.0 + 10.0 * double(i));
+            EXPECT_NEAR(std::sqrt(d.Variance[i]), 2.5 * sigma, 1e-4 * sigma) << "profile " << p << " point " << i;
+        }
     }
     Expect_Unchanged({2});
+    EXPECT_TRUE(Shared_State().Profile_Data[1].Variance.empty());
 }
 
 TEST_F(ProfileTools, DecliningTheBoxChangesNoProfileButEndsTheToolWithARedraw) {

@@ -76,14 +76,16 @@ TEST_F(PlotterOpenPrf, FirstFileTakesANewPositionAndHeadsTheRecentList) {
 }
 
 TEST_F(PlotterOpenPrf, SecondFileAsksBeforeOverwriting) {
-    const std::string first = Write_File("first.prf", 11.0f), second = Write_File("second.prf", 22.0f);
+    // A 2theta file shown, a time-of-flight one opened: the window's x-space is the kept one's.
+    const std::string first = Write_File("first.prf", 11.0f), second = Write_File("second.prf", 22.0f, true);
     Open_Prf_File(first);
     Shared_State().ProfilePRFactive = 1;  // as the redraw after the first file leaves it
     struct Case {
         int button;
         float kept;
+        const char* xspace;
     };
-    for (const Case c : {Case{2, 11.0f}, Case{1, 22.0f}}) {
+    for (const Case c : {Case{2, 11.0f, "2theta"}, Case{1, 22.0f, "TOF"}}) {
         SCOPED_TRACE(c.button == 1 ? "Yes" : "No");
         Open_Answering(second, c.button);
         ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
@@ -93,6 +95,7 @@ TEST_F(PlotterOpenPrf, SecondFileAsksBeforeOverwriting) {
         EXPECT_EQ(Shared_State().nperfiles, 1);
         EXPECT_TRUE(Shared_State().Prf_Loaded);
         EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].Y[0], c.kept);
+        EXPECT_EQ(Shared_State().Present_Xspace, c.xspace);
         // The position given up holds nothing.
         EXPECT_EQ(Shared_State().Profile_Data[1].Point_Count, 0);
         EXPECT_TRUE(Shared_State().Profile_Data[1].X.empty());

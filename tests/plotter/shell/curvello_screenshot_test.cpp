@@ -24,6 +24,7 @@
 #include "platform/gui/kit_messages.hpp"
 
 #include "../../platform/gui/gui_test_support.hpp"
+#include "../support/example_profile_file.hpp"
 #include "../support/program_fixture.hpp"
 
 #include <QImage>
@@ -45,9 +46,7 @@ namespace {
 using namespace Plotter;
 namespace fs = std::filesystem;
 
-// The refinement's own profile file of the bundled PbSO4 example (scripts/make_quickview_prf.sh).
-const fs::path Example_Prf =
-    fs::path(REFINORA_RCF_DATA) / ".." / ".." / "data" / "plotter" / "quickview" / "pbso4.prf";
+using Program_Test::Example_Prf;
 // Its cell (Pnma) and first wavelength, as the file's title and second line give them.
 constexpr double A = 8.48198, B = 5.39802, C = 6.95903, Lambda = 1.54056;
 
@@ -57,7 +56,6 @@ double Two_Theta(int h, int k, int l) {
     return 2.0 * std::asin(Lambda * std::sqrt(inverse_d2) / 2.0) * 180.0 / M_PI;
 }
 
-bool Dark_Green(QRgb pixel) { return qRed(pixel) < 60 && qGreen(pixel) > 100 && qGreen(pixel) < 160 && qBlue(pixel) < 60; }
 
 class CurvelloScreenshot : public Program_Test::Program_Fixture {
 protected:
@@ -140,7 +138,7 @@ TEST_F(CurvelloScreenshot, AProfileFileWithTheMarkersOfItsCell) {
         bool seen = false;
         for (int dx = -2; dx <= 2 && !seen; ++dx)
             for (int y = std::max(0, top); y < image.height() && !seen; ++y)
-                if (x + dx >= 0 && x + dx < image.width()) seen = Dark_Green(image.pixel(x + dx, y));
+                if (x + dx >= 0 && x + dx < image.width()) seen = Program_Test::Marker_Green(image.pixel(x + dx, y));
         found += seen ? 1 : 0;
     }
     EXPECT_EQ(found, Shared_State().Reflection_Marker_Count);

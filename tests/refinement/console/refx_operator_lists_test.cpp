@@ -229,6 +229,48 @@ TEST(Refx_Operator_Lists, GeneratorLinesOfCentredAndHexagonalGroups) {
     }
 }
 
+// A generator the library refuses (a translation that is no multiple of 1/12: groups are built
+// in twelfths of the cell) gives the phase no group: the job stops with the library's reason,
+// the generator line and its line number, whichever of the generators it is, rather than
+// running on the listed operators as they stand.
+TEST(Refx_Operator_Lists, RefusedGeneratorStopsTheJobAtItsLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        const char* refused;  // the refused line, as written
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"second", {"GEN  x+1/2,y+1/2,z", "GEN  -x+0.3,-y,z+1/2", "GEN  -x,y,-z+1/2", "GEN  -x,-y,-z"},
+         "GEN  -x+0.3,-y,z+1/2", " =>  The generator -x+3/10,-y,z+1/2 has a translation along a that is no multiple of 1/12"},
+        {"fourth", {"GEN  x+1/2,y+1/2,z", "GEN  -x,-y,z+1/2", "GEN  -x,y,-z+1/2", "GEN  -x,-y,-z+0.35"},
+         "GEN  -x,-y,-z+0.35", " =>  The generator -x,-y,-z+7/20 has a translation along c that is no multiple of 1/12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::Scratch_Directory dir(std::string("refx_operator_lists_refused_") + c.name, true);
+        std::string rcf = test_support::Read_File((Data / "orthorhombic_sym.rcf").string());
+        ASSERT_TRUE(test_support::Phase_By_Generators(rcf, "   2   0   0 0.0 0.0 1.0   0   0   0", "   4   1   1   0", c.lines));
+        std::ofstream("gen.rcf", std::ios::binary) << rcf;
+        // the line number of the refused generator, counted in the file written
+        const std::vector<std::string> file_lines = test_support::Split_Lines(rcf);
+        const auto at = std::find(file_lines.begin(), file_lines.end(), c.refused);
+        ASSERT_NE(at, file_lines.end());
+        const int line_number = int(at - file_lines.begin()) + 1;
+
+        EXPECT_EQ(test_support::Run_Program(REFX_PROGRAM, {"gen"}), 1);
+        const std::string screen = test_support::Read_File("stdout.txt");
+        EXPECT_TRUE(Contains(screen, " =>  Error reading the RCF file gen.rcf:\n"
+                                     " =>  The generators of phase  1 give no space group:\n" +
+                                         std::string(c.reason)))
+            << screen;
+        EXPECT_TRUE(Contains(screen, " =>  '" + std::string(c.refused) + "'\n => Please check your input file at line: " +
+                                         std::to_string(line_number) + " !\n =>  Program interrupted"))
+            << screen;
+        EXPECT_FALSE(fs::exists("gen.out"));
+    }
+}
+
 // The operators of R -3 c on hexagonal axes as cctbx lists them (sgtbx, "R -3 c :H"): the
 // eighteen proper ones (the group without its centre) first, then their images under -1.
 const std::vector<std::string> Corundum_Operators = {
@@ -534,6 +576,42 @@ TEST(Refx_Operator_Lists, ATypoInAMomentTextIsRefusedAtItsLine) {
         ASSERT_TRUE(test_support::Replace_First(c.rcf, c.from, c.to)) << c.from;
         const std::string out = Refused_Job_Screen(c.rcf);
         EXPECT_TRUE(Contains(out, c.said + "\n")) << out;
+        EXPECT_TRUE(Contains(out, " => Please check your input file at line: " + std::to_string(line) + " !")) << out;
+    }
+}
+
+// A domain operator of a MAGDOM line is a moment operator (u,v,w and a number), of MAGDOMT an
+// operator with its translation (x,y,z): one that does not read (x,y,z on a MAGDOM line was
+// taken as the zero matrix) stops the reading with the phase, the line and its number.
+TEST(Refx_Operator_Lists, ADomainOperatorThatDoesNotReadIsRefusedAtItsLine) {
+    test_support::Scratch_Directory dir("refx_operator_lists_domain_operator", true);
+    const std::string original = test_support::Read_File(fs::path(REFINORA_RCF_DATA) / "magnetic_basis_functions.rcf");
+    fs::copy_file(fs::path(REFINORA_RCF_DATA) / "magnetic_basis_functions.dat", "magnetic_basis_functions.dat");
+    const std::size_t line = std::size_t(std::count(original.begin(), original.begin() + original.find("Mn magnetic phase\n"), '\n')) + 3;
+    struct Case {
+        const char* lines;
+        const char* said;  // empty: the job runs
+    } cases[] = {
+        {"MAGDOM u,v,w,0 : 0.6 0.0\nMAGDOM -u,-v,-w,0 : 0.4 0.0", ""},
+        {"MAGDOMT -x,-y,-z+1/2 : 0.6 0.0", ""},
+        {"MAGDOM x,y,z,0 : 0.6 0.0", "'MAGDOM x,y,z,0 : 0.6 0.0' (Invalid character... x in Sym. Op.)"},
+        {"MAGDOM u,v,q,0 : 0.6 0.0", "'MAGDOM u,v,q,0 : 0.6 0.0' (Invalid character... q in Sym. Op.)"},
+        {"MAGDOMT u,v,w : 0.6 0.0", "'MAGDOMT u,v,w : 0.6 0.0' (Invalid character... u in operator string)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        std::string rcf = original;
+        ASSERT_TRUE(test_support::Replace_First(rcf, "Mn magnetic phase\n",
+                                                "Mn magnetic phase\nCOMMANDS\n" + std::string(c.lines) + "\nEND COMMANDS\n"));
+        std::ofstream("magnetic_basis_functions.rcf", std::ios::binary) << rcf;
+        const int status = test_support::Run_Program(REFX_PROGRAM, {"magnetic_basis_functions"});
+        const std::string out = test_support::Read_File("stdout.txt");
+        if (std::string(c.said).empty()) {
+            EXPECT_EQ(status, 0) << out;
+            continue;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(Contains(out, " =>  Error in the domain operator of phase  1: " + std::string(c.said) + "\n")) << out;
         EXPECT_TRUE(Contains(out, " => Please check your input file at line: " + std::to_string(line) + " !")) << out;
     }
 }

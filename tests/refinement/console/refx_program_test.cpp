@@ -347,6 +347,128 @@ TEST(Refx_Program, BadInputEndsWithAClearLineAndNonZeroStatus) {
     EXPECT_TRUE(Contains(out, " => Error opening file: absent.rcf Unit: 1 (not found)")) << out;
 }
 
+// A real in the control file that no real can hold (NaN, or a number beyond single precision,
+// which reads as infinity) stops the reading at its line, as an integer out of range does: a
+// NaN weight once made the two-pattern job end in "Strong DIVERGENCE" advising lower
+// relaxation factors, Biso 1e39 in "Divergence" and lambda1 1e39 in "NO REFLECTIONS FOUND",
+// with the value never named.
+TEST(Refx_Program, ARealNoRealCanHoldStopsTheReadingAtItsLine) {
+    test_support::Scratch_Directory dir("refx_unfinite_reals", true);
+    struct Case {
+        const char* name;
+        bool two_patterns;  // the two-pattern series file, else the example
+        const char* from;   // a text of the file and what replaces it
+        const char* to;
+        const char* message;
+        int line;
+    } cases[] = {
+        {"W_PAT nan", true, "W_PAT   1.000   1.000", "W_PAT   nan   1.000",
+         " The weight (W_PAT) of pattern 1 is no finite real (NaN, or beyond single precision)", 3},
+        {"W_PAT 1e39", true, "W_PAT   1.000   1.000", "W_PAT   1.0   1e39",
+         " The weight (W_PAT) of pattern 2 is no finite real (NaN, or beyond single precision)", 3},
+        {"WGHT nan", false, "   0   7   1   0   2   0   1   0   0   0   0   0   0   0   0   0   0   0   0\n",
+         "   0   7   1   0   2   0   1   0   3   0   0   0   0   0   0   0   0   0   0\nWGHT  nan 0 0 0 0 0.33\n",
+         " The WGHT coefficient 1 of pattern 1 is no finite real (NaN, or beyond single precision)", 4},
+        {"Biso 1e39", false, "0.16500  1.00000", "0.16500  1e39   ",
+         " Value out of range in the data line: item 6 is no finite real (NaN, or beyond single precision)", 35},
+        {"lambda1 1e39", false, " 1.540560 1.544390", " 1e39     1.544390",
+         " Value out of range in the data line: item 1 is no finite real (NaN, or beyond single precision)", 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        std::string code = "pbso4";
+        if (c.two_patterns) {
+            code = "two";
+            fs::copy_file(fs::path(REFINORA_TEST_DATA) / "multi_pattern_series.rcf", "two.rcf");
+            for (const char* data : {"pa_0099.dat", "pb_9.dat"}) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", data);
+        } else {
+            Copy_Example("pbso4");
+        }
+        std::string rcf = test_support::Read_File(code + ".rcf");
+        const std::size_t at = rcf.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        rcf.replace(at, std::string_view(c.from).size(), c.to);
+        test_support::Write_File(code + ".rcf", rcf);
+
+        EXPECT_EQ(Run_Refx({code}), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_TRUE(Contains(out, c.message)) << out;
+        EXPECT_TRUE(Contains(out, " => Please check your input file at line: " + std::to_string(c.line) + " !")) << out;
+        EXPECT_FALSE(Contains(out, "DIVERGENCE")) << out;
+        EXPECT_FALSE(Contains(out, "NO REFLECTIONS")) << out;
+    }
+}
+
+// The reference Chi2 of the header that is no number ("nan", as a run whose Chi2 was NaN could
+// leave it) is ignored as an unreadable one is: the run that ends with a good Chi2 saves its
+// refined values in the control file (Rcf 1); it once kept them back as if its Chi2 had grown.
+TEST(Refx_Program, AHeaderChi2ThatIsNoNumberLetsTheRefinedValuesBeSaved) {
+    test_support::Scratch_Directory dir("refx_header_chi2_nan", true);
+    Copy_Example("pbso4", true, 2);
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   1   0   0   0   0   0   0   0   0   0   0   0   0"));
+    std::string rcf = test_support::Read_File("pbso4.rcf");
+    rcf.insert(rcf.find('\n') + 1, "! Current global Chi2 (Bragg contrib.) =      nan\n");
+    test_support::Write_File("pbso4.rcf", rcf);
+
+    ASSERT_EQ(Run_Refx({"pbso4"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_FALSE(Contains(out, "not saved")) << out;
+    EXPECT_FALSE(fs::exists("pbso4.new"));
+    const std::string written = test_support::Read_File("pbso4.rcf");
+    EXPECT_FALSE(Contains(written, "=      nan")) << written.substr(0, 300);
+    EXPECT_TRUE(Contains(written, "! Current global Chi2 (Bragg contrib.) =")) << written.substr(0, 300);
+}
+
+// A pattern of 21 points for 22 refined parameters (N - P = -1) has no Rexp, Chi2, DW-exp nor
+// Dev*: the parameter file (Rpa 1) records them as NaN, as a reader of its keyword lines then
+// reads them, beside the defined Rp, Rwp, deviance and DW-Stat.; they were written 0.000, which
+// reads as a perfect fit.
+TEST(Refx_Program, TheParameterFileMarksTheAgreementValuesThatHaveNoValue) {
+    test_support::Scratch_Directory dir("refx_rpa_undefined", true);
+    Copy_Example("pbso4", false, 1);
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   0   0   0   0   0   0   0   1   0   0   0   0   0"));
+    std::vector<std::string> counts;
+    for (const std::string& line : test_support::Read_Lines(fs::path(REFX_EXAMPLES) / "pbso4.dat"))
+        for (std::istringstream row(line); counts.size() < 924;) {
+            std::string c;
+            if (!(row >> c)) break;
+            counts.push_back(c);
+        }
+    ASSERT_EQ(counts.size(), 924u);  // the header's three values and points 1 to 921
+    std::string data = "       28.000000        0.020000       28.400000  21 points from 28 degrees\n";
+    for (std::size_t i = 903; i < 924; ++i) data += counts[i] + (i % 8 == 2 ? "\n" : " ");  // points 901 to 921
+    test_support::Write_File("pbso4.dat", data + "\n");
+
+    ASSERT_EQ(Run_Refx({"pbso4"}), 0) << test_support::Read_File("stdout.txt");
+    std::map<std::string, std::vector<std::string>> records;  // the last line of each keyword
+    for (const std::string& line : test_support::Read_Lines("pbso4.rpa")) {
+        std::istringstream row(line);
+        std::string key, item;
+        row >> key;
+        std::vector<std::string>& items = records[key];
+        items.clear();
+        while (row >> item) items.push_back(item);
+    }
+    for (const char* key : {"RFAR", "RFAC", "RFBR", "RFBC"}) {
+        SCOPED_TRACE(key);
+        ASSERT_GE(records[key].size(), 4u);
+        EXPECT_GT(std::stod(records[key][0]), 0.0);  // Rp, Rwp
+        EXPECT_GT(std::stod(records[key][1]), 0.0);
+        EXPECT_EQ(records[key][2], "NaN");  // Rexp, Chi2
+        EXPECT_EQ(records[key][3], "NaN");
+    }
+    EXPECT_EQ(records["RFAC"].back(), "-1");
+    for (const char* key : {"DEVA", "DEVB"}) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(records[key].size(), 4u);
+        EXPECT_GT(std::stod(records[key][0]), 0.0);  // deviance, Dev*, DW-Stat., DW-exp
+        EXPECT_EQ(records[key][1], "NaN");
+        EXPECT_GT(std::stod(records[key][2]), 0.0);
+        EXPECT_EQ(records[key][3], "NaN");
+    }
+}
+
 // An input that does not open says which file and why, on the screen and, once the listing
 // exists, in the listing; the program runs without root's privileges, so that a file without
 // read permission is one.
@@ -457,6 +579,31 @@ TEST(Refx_Program, WriteProtectedControlFileRefines) {
     EXPECT_EQ(test_support::Run_Program_Unprivileged(REFX_PROGRAM, {"pbso4"}), 0) << test_support::Read_File("stdout.txt");
     EXPECT_EQ(test_support::Read_File("pbso4.rcf"), rcf);
     EXPECT_TRUE(Contains(test_support::Read_File("pbso4.new"), "! Current global Chi2"));
+}
+
+// The job PBSO4 reads pbso4.rcf and pbso4.dat (found in any case), but writes its outputs under
+// its own spelling: a read-only pbso4.rcf does not send the refined file (Rcf 1) to PBSO4.new,
+// and a CIF pbso4.cif of the user's gets no backup when the job writes PBSO4.cif (Rpa -1);
+// both are left as they were.
+TEST(Refx_Program, AFileOfTheOutputsNameInAnotherCaseIsLeftAlone) {
+    test_support::Scratch_Directory dir("refx_other_case", true);
+    Copy_Example("pbso4", true, 2);
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   1   0   0   0   0   0   0  -1   0   0   0   0   0"));
+    const std::string rcf = test_support::Read_File("pbso4.rcf");
+    fs::permissions("pbso4.rcf", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string theirs = "data_mine\n_cell_length_a 5.0\n";
+    test_support::Write_File("pbso4.cif", theirs);
+
+    ASSERT_EQ(Run_Refx({"PBSO4"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(test_support::Read_File("PBSO4.rcf"), "! Current global Chi2")) << out;
+    EXPECT_FALSE(fs::exists("PBSO4.new"));
+    EXPECT_FALSE(Contains(out, "write-protected")) << out;
+    EXPECT_EQ(test_support::Read_File("pbso4.rcf"), rcf);
+    EXPECT_TRUE(Contains(test_support::Read_File("PBSO4.cif"), "Refinora-generated CIF output file"));
+    EXPECT_EQ(test_support::Read_File("pbso4.cif"), theirs);
+    EXPECT_FALSE(fs::exists("pbso4.cif.bak"));
+    EXPECT_FALSE(Contains(out, "was not written by Refinora")) << out;
 }
 
 // The control file is an input: a listing or summary that is a link to it (symbolic or hard)
@@ -1496,6 +1643,63 @@ TEST(Refx_Program, WriteProtectedResultsAreRefused) {
         EXPECT_EQ(fs::status(result).permissions(), read_only);
         EXPECT_TRUE(test_support::No_Temporary_Files(result));
     }
+}
+
+// An X-ray scattering factor of the pattern's own (Nsc 1) named in upper case, as atom types
+// are written: the atoms of that type take it whether its kind is 0 or another user kind (1),
+// the listing names it in lower case and lists no coefficients of the internal table for it.
+// The simulated example with and without it: the calculated profiles of both kinds are the
+// same, and not the one of the internal table.
+TEST(Refx_Program, OwnXrayScatteringFactorIsTakenWhateverItsKind) {
+    test_support::Scratch_Directory dir("refx_own_scattering_factor", true);
+    const std::string example = test_support::Read_File(fs::path(REFX_EXAMPLES) / "pbso4_sim.rcf");
+    auto job = [&](const std::string& code, int kind) {
+        std::string rcf = example;
+        // Prf 3, and Nsc 1 with an entry after the excluded regions
+        EXPECT_TRUE(test_support::Replace_First(rcf, "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0",
+                                                "   0   0   1   0   0   0   0   0   0   3   0   0   0   0   0   0   0"));
+        if (kind >= 0) {
+            EXPECT_TRUE(test_support::Replace_First(rcf, "   2   7   1   0   2   0   1   1", "   2   7   1   0   2   1   1   1"));
+            EXPECT_TRUE(test_support::Replace_First(
+                rcf, "  118.00   180.00\n",
+                "  118.00   180.00\nPB     0.0000  0.0000  " + std::to_string(kind) +
+                    "\n  20.5000  20.5000  20.5000  20.5000   0.0000   0.0000   0.0000   0.0000   0.0000\n"));
+        }
+        std::ofstream(code + ".rcf", std::ios::binary) << rcf;
+        EXPECT_EQ(Run_Refx({code}), 0) << test_support::Read_File("stdout.txt");
+    };
+    // The calculated intensity of every point of the profile file.
+    auto calculated = [](const std::string& code) {
+        std::vector<double> ycal;
+        bool points = false;
+        for (const std::string& line : test_support::Read_Lines(code + ".prf")) {
+            if (line.find("\tYcal\t") != std::string::npos) {
+                points = true;
+                continue;
+            }
+            double x = 0, yobs = 0, y = 0;
+            if (!points || line.find('(') != std::string::npos || !(std::istringstream(line) >> x >> yobs >> y)) continue;
+            ycal.push_back(y);
+        }
+        return ycal;
+    };
+    job("kind0", 0);
+    job("kind1", 1);
+    job("table", -1);
+    for (const char* code : {"kind0", "kind1"}) {
+        SCOPED_TRACE(code);
+        const std::string listing = test_support::Read_File(std::string(code) + ".out");
+        EXPECT_TRUE(Has_Line(listing, " -> For pb   Dfp=  0.000000 Dfpp=  0.000000"));
+        EXPECT_EQ(listing.find("\n PB     31.0617"), std::string::npos);  // the internal table's Pb line
+    }
+    EXPECT_NE(test_support::Read_File("table.out").find("\n PB     31.0617"), std::string::npos);
+    const std::vector<double> y0 = calculated("kind0"), y1 = calculated("kind1"), table = calculated("table");
+    ASSERT_EQ(y0.size(), 5501u);  // 10 to 120 degrees by 0.02
+    EXPECT_EQ(y1, y0);
+    ASSERT_EQ(table.size(), y0.size());
+    double largest = 0.0;
+    for (std::size_t i = 0; i < y0.size(); ++i) largest = std::max(largest, std::abs(y0[i] - table[i]) / table[i]);
+    EXPECT_GT(largest, 0.05);
 }
 
 }  // namespace

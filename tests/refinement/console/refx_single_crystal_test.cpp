@@ -651,4 +651,26 @@ TEST(Refx_Single_Crystal, CalculationKeepsEveryReflectionOrStops) {
     EXPECT_EQ(long(written.size()), n + 5) << "five header lines, then one per reflection";
 }
 
+// The intensity file a calculation writes gives in its header the wavelength of the job's
+// single-crystal line, at which the intensities were calculated (it gave 0.0000).
+TEST(Refx_Single_Crystal, CalculatedIntensityFileGivesTheWavelengthOfTheCalculation) {
+    for (const auto& [lambda, header] : {std::pair<std::string, std::string>{"0.71073", "  0.7107       0       0"},
+                                         {"1.54056", "  1.5406       0       0"}}) {
+        SCOPED_TRACE(lambda);
+        std::string job = test_support::Read_File(fs::path(REFINORA_RCF_DATA) / "single_crystal.rcf");
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{" NA+  ", " NA   "},
+                                       {" CL-  ", " CL   "},
+                                       {"     0.0000   0.000000     0.7000", "     0.0000   0.000000    60.0000"},
+                                       {"  0.71073    1    0", "  " + lambda + "    1    0"}})
+            ASSERT_TRUE(test_support::Replace_First(job, from, to)) << from;
+        test_support::Scratch_Directory dir("refx_single_crystal_wavelength", true);
+        std::ofstream("calc.rcf", std::ios::binary) << job;
+        ASSERT_EQ(Run_Refx({"calc"}), 0) << test_support::Read_File("stdout.txt");
+        const std::vector<std::string> written = test_support::Read_Lines("calc.int");
+        ASSERT_GT(written.size(), 5u);
+        EXPECT_EQ(written[2], "!  Lambda  Itypdata  iPow ");
+        EXPECT_EQ(written[3], header);
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/units.hpp"
@@ -103,6 +104,50 @@ TEST(Refx_Stops, StoppedJobsShowWriteAndEndAsBefore) {
 
     EXPECT_EQ(test_support::Run_Program(REFX_PROGRAM, {"broken"}), 1);
     EXPECT_EQ(Masked(test_support::Read_File("stdout.txt")), Expected("broken.screen"));
+}
+
+// A codeword beyond MaxPARAM (500 here) on the scale of the example: the job stops after the
+// set-up with the lines that name the code, whether it reads the measured pattern (Job 0,
+// which opens the data file between the two decodings of the codes) or only calculates it.
+TEST(Refx_Stops, CodeBeyondTheParameterLimitIsNamedWhetherOrNotDataAreRead) {
+    struct Case {
+        const char* name;
+        const char* job_line;
+    };
+    const Case cases[] = {
+        {"refined", "   0   7   1   0   2   0   1   0   0   0   0   0   0   0   0   0   0   0   0"},
+        {"calculated", "   2   7   1   0   2   0   1   0   0   0   0   0   0   0   0   0   0   0   0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::Scratch_Directory dir(std::string("refx_stop_code_") + c.name, true);
+        fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "pbso4.dat");
+        std::string rcf = test_support::Read_File(fs::path(REFX_EXAMPLES) / "pbso4.rcf");
+        for (const auto& [from, to] :
+             {std::pair<std::string, std::string>{"   0   7   1   0   2   0   1   0   0   0   0   0   0   0   0   0   0   0   0",
+                                                  c.job_line},
+              {"     51.00000     0.00", "  99991.00000     0.00"}}) {
+            const std::size_t at = rcf.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            rcf.replace(at, from.size(), to);
+        }
+        std::ofstream("pbso4.rcf", std::ios::binary) << rcf;
+        EXPECT_EQ(test_support::Run_Program(REFX_PROGRAM, {"pbso4"}), 1);
+        std::vector<std::string> tail;
+        bool after_warning = false;
+        for (const std::string& line : test_support::Split_Lines(test_support::Read_File("stdout.txt"))) {
+            after_warning = after_warning || line.find("error after modifying codes!") != std::string::npos;
+            if (after_warning) tail.push_back(std::string(line.substr(0, line.find_last_not_of(' ') + 1)));
+        }
+        const std::vector<std::string> expected = {
+            " => W A R N I N G : error after modifying codes!",
+            " =>  Error during treating the content of the RCF file:",
+            " =>                         Error in a code:     99991.00",
+            " =>     The maximum number of parameters is:  500",
+            " =>  Program interrupted",
+        };
+        EXPECT_EQ(tail, expected);
+    }
 }
 
 // The stop-request file is the window build's: a console job whose control file asks for it

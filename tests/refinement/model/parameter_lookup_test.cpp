@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "refinement/model/parameter_names.hpp"
 #include "tests/refinement/model/parameter_names_model_setup.hpp"
@@ -180,6 +182,54 @@ TEST_F(ParameterLookup, BuiltNamesReadBackToTheirQuantity) {
             }
         }
     }
+}
+
+// Further parameters (TLS values, mode amplitudes) take the names their user gives them, and
+// such a name may be a prefix of the built-in slots. Phase 1 has Z1 and Ext1, phase 3 Scale and
+// Shp1; pattern 2 is of time of flight, where slot 34 is named Z1 as well. Every name the table
+// gives a slot leads back to that slot, or, where two slots of a phase in a pattern get the same
+// name, to none: never to the other quantity. Z1_ph1_pat1 once gave slot 34, G-Size.
+TEST_F(ParameterLookup, FurtherNamesThatArePrefixesLeadToTheirOwnSlot) {
+    Phase[0].Further_Parameter_Name[97] = "Z1";
+    Phase[0].Further_Parameter_Name[98] = "Ext1";
+    Phase[2].Jbt = 0;
+    Phase[2].Further_Parameter_Name[97] = "Scale";
+    Phase[2].Further_Parameter_Name[98] = "Shp1";
+    Per_Pattern_Block[1].Uni = 1;
+    Per_Pattern_Block[0].Phase[2].Npr = 7;  // slot 41 of phase 3 in pattern 1 is SL_asym, not Shp1
+
+    struct Case {
+        const char* name;
+        int slot;  // 0: not recognised
+    } cases[] = {
+        {"Z1_ph1_pat1", 98},     {"z1_ph1_pat1", 98},    {"Ext1_ph1_pat2", 99},   {"Shp1_ph3_pat1", 99},
+        {"Shp1_ph3_pat2", 99},   // slot 41 is TOF_Abs1 in the time-of-flight pattern
+        {"Z1_ph1_pat2", 0},      // slot 34 of the time-of-flight pattern is named Z1 too
+        {"Scale_ph3_pat1", 0},   // and slot 1 is named Scale
+        {"G-Size_ph1_pat1", 34}, {"Ext2_ph1_pat1", 14},  {"Scale1_ph3_pat1", 1},
+    };
+    for (const Case& c : cases) {
+        int status = -1;
+        const Parameter_Reference r = Parameter_Kind_From_Name(Process_Job, c.name, status);
+        EXPECT_EQ(status, c.slot != 0 ? Name_Recognised : Name_Not_Recognised) << c.name;
+        EXPECT_EQ(r.Slot, c.slot) << c.name;
+    }
+
+    std::string name;
+    for (int phase : {1, 3})
+        for (int pattern = 1; pattern <= 2; ++pattern) {
+            std::vector<std::string> names(Profile_Slots + 1);
+            for (int slot = 1; slot <= Profile_Slots; ++slot)
+                Phase_Profile_Parameter_Name(Process_Job, phase, slot, pattern, names[std::size_t(slot)]);
+            for (int slot = 1; slot <= Profile_Slots; ++slot) {
+                name = names[std::size_t(slot)];
+                if (name.empty() || name.rfind("Dom_x", 0) == 0) continue;
+                const bool shared = std::count(names.begin(), names.end(), name) > 1;
+                int status = -1;
+                const Parameter_Reference r = Parameter_Kind_From_Name(Process_Job, name, status);
+                EXPECT_EQ(r.Slot, shared ? 0 : slot) << name << " of slot " << slot;
+            }
+        }
 }
 
 TEST_F(ParameterLookup, ListOfAllNamesInItsOrder) {

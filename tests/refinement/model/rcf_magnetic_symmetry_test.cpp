@@ -281,6 +281,8 @@ TEST_F(Magnetic_Symmetry_Test, BrokenBlocksAreReadingErrors) {
          " Too many irreducible representations. Phase:   2"},
         {"fewer triples than basis functions", 1, -2, "  1  1  1  1  2\n  0 0\nSYMM x,y,z\nBASR 1 0 0\n", nullptr,
          100, " Error Reading BASR! ...less Basis Functions than asked. Phase:  1"},
+        {"a basis function that is no finite real", 1, -2, "  1  1  1  1  1\n  0\nSYMM x,y,z\nBASR 1 nan 0\n", nullptr,
+         100, " Value out of range in the data line: item 3 is no finite real (NaN, or beyond single precision)"},
         {"fewer imaginary triples", 1, -2, "  1  1  1  -1  1\n  0\nSYMM x,y,z\nBASR 1 0 0\nBASI\n", nullptr, 100,
          " Error Reading BASI! ...less Basis Functions than asked. Phase:  1"},
         {"end of file among the operators", 0, 3, "  2  1  1  0\nSYMM x,y,z\n", nullptr, 100,

@@ -45,9 +45,9 @@ struct Rcf_Atom_Blocks : ::testing::Test {
 // multipoles, a p orbital framed by atoms, a d orbital with betas, a harmonic shape.
 const char* const Combined_Phase = R"(Combined phase
 COMMANDS
-MAGDOM x,y,z : 0.5 0.0
-MAGDOM -x,y,-z : 0.3 21.0 TWIN
-MAGDOM x,-y,z : 0.2 31.0
+MAGDOM u,v,w,0 : 0.5 0.0
+MAGDOM -u,v,-w,0 : 0.3 21.0 TWIN
+MAGDOM u,-v,w,0 : 0.2 31.0
 END COMMANDS
 !Nat Dis Mom Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
    7   0   0 0.0 0.0 1.0  10   0   1   0   0       0.000   0   5   1
@@ -122,9 +122,9 @@ TEST_F(Rcf_Atom_Blocks, CombinedPhaseWithOperatorsDomainsMultipolesAndOrbitalsRe
     ASSERT_EQ(written.size(), 1u);
     const Lines& w = written[0];
     // The domain lines carry the populations and codes, the last domain's code cleared.
-    EXPECT_EQ(w[6], "MAGDOM x,y,z :   0.50000    0.00    TWIN");
-    EXPECT_EQ(w[7], "MAGDOM -x,y,-z :   0.30000   21.00    TWIN");
-    EXPECT_EQ(w[8], "MAGDOM x,-y,z :   0.20000    0.00    TWIN");
+    EXPECT_EQ(w[6], "MAGDOM u,v,w,0 :   0.50000    0.00    TWIN");
+    EXPECT_EQ(w[7], "MAGDOM -u,v,-w,0 :   0.30000   21.00    TWIN");
+    EXPECT_EQ(w[8], "MAGDOM u,-v,w,0 :   0.20000    0.00    TWIN");
     auto has = [&](const std::string& line) { return std::find(w.begin(), w.end(), line) != w.end(); };
     // The second operator and its moment matrix, each row with its translation.
     EXPECT_TRUE(has("  -1   0   0    0.000000   0   1   0    0.500000   0   0  -1    0.000000"));

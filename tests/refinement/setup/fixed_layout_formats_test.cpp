@@ -40,7 +40,7 @@ TEST(Fixed_Layout_Formats, Instr2_Reads_400_Points_From_40_Lines) {
     EXPECT_FLOAT_EQ(p.Sample_Temperature, 5678.0f);  // the run number stands for the temperature
     EXPECT_EQ(Refinement_Setup::Observed_Reader(Refinement_Model::Process_Job).Bank_Number, 1);
     for (int i = 2; i <= 399; ++i) {
-        ASSERT_FLOAT_EQ(bench.Y(i), float(100 + (7 * i) % 53)) << i;
+        ASSERT_FLOAT_EQ(bench.Y(i), float(100 + (7 * i) % 53 + 1000 * (i % 3))) << i;
         ASSERT_FLOAT_EQ(bench.VAR(i), bench.Y(i)) << i;
         ASSERT_NEAR(bench.TXV(i), 10.0f + 0.2f * float(i - 1), 1e-4) << i;
     }

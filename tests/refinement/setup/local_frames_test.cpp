@@ -4,11 +4,13 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "library/crystal/unit_cell_type.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -42,8 +44,8 @@ protected:
         Reset_Model_Defaults(Process_Job);
         Phase[0].Nat = 3;
         Phase[1].Nat = 5;
-        Phase[1].Cell.Lengths = {2.0f, 3.0f, 4.0f};
-        Phase[1].Cell.Angles = {90.0f, 90.0f, 90.0f};
+        // built as the reading of the control file builds a phase's cell
+        LTMD_Unit_Cell::SET_CRYSTAL_CELL({2.0f, 3.0f, 4.0f}, {90.0f, 90.0f, 90.0f}, Phase[1].Cell, "A");
         Place_Atom(0, "O1", 0.3f, 0.7f, 0.1f);
         Place_Atom(1, "O2", 0.9f, 0.2f, 0.4f);
         Place_Atom(2, "O3", 0.1f, 0.1f, 0.8f);
@@ -76,6 +78,41 @@ TEST_F(LocalFrames, AxesFollowTheNamedAtomsOfThePhase) {
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(R[std::size_t(i)][std::size_t(k)], c.R[std::size_t(i)][std::size_t(k)], 1e-6);
     }
     EXPECT_EQ(listing_.Output(), "");
+}
+
+// A monoclinic cell (5, 6, 7 A, beta 100): the axes are those of the phase's own Cartesian
+// frame, in which the density code takes crystal directions to the local axes. Expected columns
+// from cctbx (orthogonalization_matrix of the cell, x along a): Atom1->Atom2 (0.2, 0.1, 0.3),
+// Atom3->Atom4 (-0.1, 0.3, 0.1).
+TEST_F(LocalFrames, AxesOfAnObliqueCellAreThoseOfThePhasesCartesianFrame) {
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({5.0f, 6.0f, 7.0f}, {90.0f, 100.0f, 90.0f}, Phase[1].Cell, "A");
+    Place_Atom(4, "O2", 0.2f, 0.1f, 0.3f);
+    Place_Atom(5, "O3", 0.0f, 0.0f, 0.0f);
+    Place_Atom(6, "O4", -0.1f, 0.3f, 0.1f);
+    Real33 R{};
+    Local_Frame_From_Atoms(Process_Job, 3, 2, "1 2 O1 O2 O3 O4", R);
+    const double expected[3][3] = {{0.282983, -0.494820, -0.821629},
+                                   {0.267243, 0.863398, -0.427932},
+                                   {0.921141, -0.098477, 0.376564}};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(R[std::size_t(i)][std::size_t(k)], expected[i][k], 2e-6) << i << k;
+
+    // What the density code computes: local = R^T Cr_Orth_cel crystal. Atom1->Atom2 lies on
+    // local x, Atom3->Atom4 in the local xy-plane.
+    const auto& c = Phase[1].Cell.Cr_Orth_cel;
+    auto local = [&](const std::array<float, 3>& d) {
+        std::array<double, 3> out{};
+        for (std::size_t k = 0; k < 3; ++k)
+            for (std::size_t i = 0; i < 3; ++i)
+                for (std::size_t j = 0; j < 3; ++j) out[k] += double(R[i][k]) * c[i][j] * d[j];
+        return out;
+    };
+    const std::array<double, 3> d1 = local({0.2f, 0.1f, 0.3f}), d2 = local({-0.1f, 0.3f, 0.1f});
+    EXPECT_GT(d1[0], 0.0);
+    EXPECT_NEAR(d1[1], 0.0, 1e-5);
+    EXPECT_NEAR(d1[2], 0.0, 1e-5);
+    EXPECT_NEAR(d2[2], 0.0, 1e-5);
+    EXPECT_GT(d2[1], 0.0);
 }
 
 TEST_F(LocalFrames, LinesThatGiveNoFrameLeaveTheUnitMatrix) {

@@ -37,7 +37,7 @@ program settings_dumps
   exports(1) = .true.; exports(7) = .true.
   lock_wave = 0.015; cif80 = .false.; torsion = -179.5; inc_res = .true.
   expert = .true.; keep = .true.; level_2 = .true.
-  hkl_format = '(3I4,2F8.2)'; frame = 'C'; frame_text = 'x // c'
+  hkl_format = '(3I4,2F8.2)'; frame = 'C'; frame_text = 'z // c'
   pdp_cu = .false.; neutrons = .true.; pdp_wave = 0.7093
   x(1) = 0.01; x(8) = 100.0; x(10) = 123456.0
   n(4) = -0.05

@@ -12,9 +12,10 @@ program fixed_layout_files
   character(len=72) :: title72, text72
   character(len=56) :: title56
 
-  ! INSTR 2: 400-point scan, start angle 5.0 (Thmin 10.0)
+  ! INSTR 2: 400-point scan, start angle 5.0 (Thmin 10.0); counts up to 2152, beyond what a
+  ! seven-column F7.3 field could hold
   do i = 1, 400
-    y(i) = 100.0 + real(mod(7 * i, 53))
+    y(i) = 100.0 + real(mod(7 * i, 53)) + 1000.0 * real(mod(i, 3))
   end do
   date = ' 12-MAR-86 Test diffractometer'
   title = 'Standard sample, 400 points'
@@ -26,10 +27,9 @@ program fixed_layout_files
   write(u,'(2i8)') 1234, 5678
   write(u,'(a)') trim(text1)
   write(u,'(a)') trim(text2)
-  write(u,'(f7.3,10f6.0)') 5.0, (y(i), i = 1, 10)
-  do k = 2, 40
-    ! the tenth six-column field of these lines is not read: it holds 9999.
-    write(u,'(f7.3,10f6.0)') (y(i), i = 10 * (k - 1) + 1, 10 * k), 9999.0
+  ! each line: the angle theta of its first point, then its ten counts
+  do k = 1, 40
+    write(u,'(f7.3,10f6.0)') 5.0 + real(k - 1), (y(i), i = 10 * (k - 1) + 1, 10 * k)
   end do
   close(u)
   open(newunit=u, file='instr2.out', status='replace')
