@@ -90,8 +90,8 @@ inline constexpr int Raw_Efficiency_Option = 1525;  // options: correct, do not 
 inline constexpr int Max_Numor_Path_Separators = 30;
 // Data lines a raw multidetector file may hold (points of each detector's profile).
 inline constexpr int Max_Raw_Points = 200000;
-// The numor listing of the header viewer, in Numor_Directory, and the text pane that shows it
-// (0 before the first showing).
+// The name of the header viewer's numor listing, written in a private folder of the temporary
+// directory and removed with it once shown.
 inline constexpr const char* Numor_Listing_File = "headerinfo.tmp";
 
 // The instrument code (4 characters) that a path names: the component after the first one

@@ -1,6 +1,8 @@
 // The numor header viewer: one header block per chosen numor, as the instrument library writes
-// it, for powder and single-crystal instruments; the store untouched; the listing file gone
-// once shown; instruments without a header reader and unreadable numors.
+// it, for powder and single-crystal instruments; the store untouched; the listing file written
+// in a private folder of the temporary directory and gone once shown or refused, a user's file
+// of the same name in the numor folder untouched; instruments without a header reader and
+// unreadable numors.
 #include "plotter/io/pattern_files.hpp"
 
 #include "platform/gui/kit_windows.hpp"
@@ -53,6 +55,12 @@ protected:
         had_temp = temp != nullptr;
         if (temp) saved_temp = temp;
         setenv("TEMP", temp_dir.string().c_str(), 1);
+        fs::create_directories(private_dir);
+        const char* tmpdir = std::getenv("TMPDIR");
+        had_tmpdir = tmpdir != nullptr;
+        if (tmpdir) saved_tmpdir = tmpdir;
+        setenv("TMPDIR", private_dir.string().c_str(), 1);
+        test_support::Write_File(dir.path() / Numor_Listing_File, Users_Notes);
         Shared_State().nperfiles = 3;  // the loaded profiles stay as they are
     }
     void TearDown() override {
@@ -61,6 +69,8 @@ protected:
         Gui::Set_Run_Launches_While_Scripted(false);
         if (had_temp) setenv("TEMP", saved_temp.c_str(), 1);
         else unsetenv("TEMP");
+        if (had_tmpdir) setenv("TMPDIR", saved_tmpdir.c_str(), 1);
+        else unsetenv("TMPDIR");
         Instr::Set_Data_Directories();
     }
     static void Choose(std::vector<std::string> files, std::deque<Gui::Scripted_Answer> more = {}) {
@@ -86,12 +96,18 @@ protected:
         for (const auto& b : LTMD_Messages::Recorded_Boxes) texts.push_back(b.text);
         return texts;
     }
-    bool Listing_Left() const { return fs::exists(dir.path() / Numor_Listing_File); }
+    // The listing is gone from the temporary directory, and the user's own file of its name is
+    // as it was.
+    bool Listing_Left() const {
+        return !fs::is_empty(private_dir) || test_support::Read_File(dir.path() / Numor_Listing_File) != Users_Notes;
+    }
 
+    static constexpr const char* Users_Notes = "the user's own notes\n";
     test_support::Scratch_Directory dir{"numor_headers"};
     fs::path temp_dir = dir.path() / "tmp";
-    std::string saved_temp;
-    bool had_temp = false;
+    fs::path private_dir = dir.path() / "private";
+    std::string saved_temp, saved_tmpdir;
+    bool had_temp = false, had_tmpdir = false;
 };
 
 TEST_F(NumorHeaders, PowderHeadersInTheOrderChosen) {
@@ -171,6 +187,7 @@ TEST_F(NumorHeaders, UnreadableNumorIsReportedAndNotShown) {
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("000009"), std::string::npos) << Boxes()[0];
     EXPECT_EQ(Io_Part().Numor_Viewer_Pane, 0);
+    EXPECT_FALSE(Listing_Left());
 
     // No choice, or no instrument: nothing happens.
     LTMD_Messages::Recorded_Boxes.clear();
