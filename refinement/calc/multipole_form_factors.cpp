@@ -274,7 +274,9 @@ void Sp_Hybrid_Derivatives(const Sp_Angular_Terms& t, const Sp_Radial_Terms& r, 
     const float dS2_p2 = -G2x * A * C * s2n * y21p + G2x * B * C * s12 * y21m;
     const float dS1_p1 = -G1 * D * B * s13 * y11m;
     const float dS1_p2 = -G1 * D * C * s23 * y10;
-    const float dS1_p3 = G1 * D * (A * s3 * y11p + B * s13 * y11m + C * s23 * y10);
+    // S1 holds A cos(p3), B cos(p1 - p3) and C cos(p2 - p3): d/dp3 gives -A sin(p3) but
+    // +B sin(p1 - p3) and +C sin(p2 - p3).
+    const float dS1_p3 = G1 * D * (-A * s3 * y11p + B * s13 * y11m + C * s23 * y10);
     if (dfr) {
         Atom_Derivatives& d = *dfr;
         at(d, 19) = Four_Pi * real_part;
