@@ -196,6 +196,10 @@ bool Sp_Radial_Integrals(Refinement_Job& job, const Atom_Record& a, float zp, fl
     const double to_zs = 1.0 / (double(ns) * double(Bohr_Radius));
     const double to_zp = 1.0 / (double(np) * double(Bohr_Radius));
     const double zsn = zs * to_zs, zpn = zp * to_zp;
+    if (std::isnan(zsn) || std::isnan(zpn)) {
+        Show_Stop_Warning("Zeff is not a number in hydrogen-like radial function", 1);
+        return false;
+    }
     if (zsn <= 0.0 || zpn <= 0.0) {
         Show_Stop_Warning("Zeff smaller or equal zero in hydrogen-like radial function", 1);
         return false;
