@@ -56,8 +56,10 @@ void APPLY_SYMM() {
     const Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
     const Symmetry_Data& s = Shared_State().SYMMETRY_DATA;
     const bool cif = Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF;
+    // The positions generated now replace an atom loop the CIF block holds already (the atoms
+    // SPGR wrote, an earlier APPLY_OP): left out, they would never reach the file.
+    const Cif_Output_Superseding latest;
     if (cif) {
-        // The loop header is one piece of the CIF output: a second listing begins a new block.
         const std::vector<std::string> header(Cif_Loop_Header.begin(), Cif_Loop_Header.end());
         Write_Cif_Output_Piece(header);
     }
