@@ -197,7 +197,8 @@ void Make_Room(Cif_Output_Block& b, const std::vector<std::string>& names) {
         Rewrite_Whole_File(b);
         return;
     }
-    std::vector<std::string> header = std::move(b.header);
+    // The comments before the lines go with them, after the block's "data_" line.
+    std::vector<std::string> header = std::move(b.header), pending = std::move(b.pending);
     const Cif_Output_Block::Part part = b.part;
     const bool value_expected = b.value_expected;
     b.pending.clear();
@@ -205,6 +206,7 @@ void Make_Room(Cif_Output_Block& b, const std::vector<std::string>& names) {
     Put_Data(b, "data_results_" + std::to_string(b.data_blocks + 1));
     Open_Next_Block(b);
     b.header = std::move(header);
+    b.pending = std::move(pending);
     b.part = part;
     b.value_expected = value_expected;
 }

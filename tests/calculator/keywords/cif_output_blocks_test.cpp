@@ -132,8 +132,8 @@ TEST_F(CifOutputBlocks, SupersedingResultsReplaceTheEarlierItemAndLoop) {
         Write_Cif_Output_Piece(first);
         {
             const Cif_Output_Superseding latest;
-            Write_Cif_Output_Piece(Lines{"_space_group_IT_number 2", "loop_", "_space_group_symop_operation_xyz",
-                                         "'x, y, z'", "'-x, -y, -z'"});
+            Write_Cif_Output_Piece(Lines{"# latest", "_space_group_IT_number 2", "loop_",
+                                         "_space_group_symop_operation_xyz", "'x, y, z'", "'-x, -y, -z'"});
             Write_Cif_Output_Piece(Lines{"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y"});
             for (const char* row : {"O1_1 0.1 0.2", "O1_2 -0.1 -0.2"}) Write_Cif_Output_Line(row);
         }
@@ -141,14 +141,14 @@ TEST_F(CifOutputBlocks, SupersedingResultsReplaceTheEarlierItemAndLoop) {
         const Lines kept =
             std::string(name) == "vernadin.cif"
                 ? Lines{"data_x", "_publ_section_comment", ";", "loop_", "_space_group_symop_operation_xyz", ";", "",
-                        "# atoms", "_cell_length_a 5", "_space_group_IT_number 2", "loop_",
+                        "# atoms", "_cell_length_a 5", "# latest", "_space_group_IT_number 2", "loop_",
                         "_space_group_symop_operation_xyz", "'x, y, z'", "'-x, -y, -z'", "loop_", "_atom_site_label",
                         "_atom_site_fract_x", "_atom_site_fract_y", "O1_1 0.1 0.2", "O1_2 -0.1 -0.2",
                         "_cell_length_b 6"}
                 : [&] {
                       Lines lines = {"data_x"};
                       lines.insert(lines.end(), first.begin(), first.end());
-                      for (const char* line : {"", "data_results_2", "_space_group_IT_number 2", "loop_",
+                      for (const char* line : {"", "data_results_2", "# latest", "_space_group_IT_number 2", "loop_",
                                                "_space_group_symop_operation_xyz", "'x, y, z'", "'-x, -y, -z'", "loop_",
                                                "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
                                                "O1_1 0.1 0.2", "O1_2 -0.1 -0.2", "_cell_length_b 6"})
