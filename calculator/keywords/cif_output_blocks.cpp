@@ -95,6 +95,122 @@ void Put_Row(Cif_Output_Block& b, std::string_view line) {
     Rewrite_Whole_File(b);
 }
 
+// The depth of the Cif_Output_Superseding scopes open now.
+thread_local int Superseding_Depth = 0;
+
+bool Is_Name(std::string_view text) { return !text.empty() && text.front() == '_'; }
+
+// The line after the text field that opens at `i` (its closing ";" line included).
+std::size_t After_Text_Field(const std::vector<std::string>& lines, std::size_t i) {
+    for (++i; i < lines.size(); ++i)
+        if (lines[i].starts_with(';')) return i + 1;
+    return lines.size();
+}
+
+// True when the line is a comment or blank: it stays where it is, with what follows it.
+bool Comment_Or_Blank(std::string_view line) {
+    const std::string_view text = Trim_Left_Blanks_And_Tabs(line);
+    return text.empty() || text.front() == '#';
+}
+
+// The kept lines from `from` on up to the next name, loop or block, text fields skipped: the
+// values of the item or the rows of the loop that stops there. Returns the line after the last
+// value, so that comments and blank lines before what follows stay.
+std::size_t End_Of_Values(const std::vector<std::string>& lines, std::size_t from) {
+    std::size_t end = from;
+    for (std::size_t i = from; i < lines.size();) {
+        if (lines[i].starts_with(';')) {
+            end = i = After_Text_Field(lines, i);
+            continue;
+        }
+        if (Comment_Or_Blank(lines[i])) {
+            ++i;
+            continue;
+        }
+        const std::string word = Lower(First_Word(Trim_Left_Blanks_And_Tabs(lines[i])));
+        if (Is_Name(word) || word == "loop_" || word.starts_with("data_")) break;
+        end = ++i;
+    }
+    return end;
+}
+
+// Takes the lines [first, last) out of the kept lines; the geometry tables after them move up.
+void Erase_Kept_Lines(Cif_Output_Block& b, std::size_t first, std::size_t last) {
+    b.lines.erase(b.lines.begin() + static_cast<std::ptrdiff_t>(first), b.lines.begin() + static_cast<std::ptrdiff_t>(last));
+    for (Cif_Output_Block::Table& t : b.tables)
+        if (t.end > first) t.end -= std::min(t.end, last) - first;
+}
+
+// Takes out of the current data block's kept lines every item named in `names` with its value,
+// and every loop that names one of them with its names and rows; the names of such a loop are
+// no longer held.
+void Remove_Named(Cif_Output_Block& b, const std::vector<std::string>& names) {
+    auto wanted = [&](std::string_view name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    for (std::size_t i = b.block_start; i < b.lines.size();) {
+        if (b.lines[i].starts_with(';')) {
+            i = After_Text_Field(b.lines, i);
+            continue;
+        }
+        const std::string_view text = Trim_Left_Blanks_And_Tabs(b.lines[i]);
+        const std::string word = Lower(First_Word(text));
+        if (word == "loop_") {
+            std::size_t rows = i + 1;
+            std::vector<std::string> loop_names;
+            for (; rows < b.lines.size() && Is_Name(Trim_Left_Blanks_And_Tabs(b.lines[rows])); ++rows)
+                loop_names.push_back(Lower(First_Word(Trim_Left_Blanks_And_Tabs(b.lines[rows]))));
+            if (std::none_of(loop_names.begin(), loop_names.end(), wanted)) {
+                i = rows;
+                continue;
+            }
+            for (const std::string& name : loop_names) b.names.erase(name);
+            Erase_Kept_Lines(b, i, End_Of_Values(b.lines, rows));
+            continue;
+        }
+        if (Is_Name(word) && wanted(word)) {
+            Erase_Kept_Lines(b, i, End_Of_Values(b.lines, i + 1));
+            continue;
+        }
+        ++i;
+    }
+}
+
+// What follows a "data_" line: a block that names nothing yet, in the same file.
+void Open_Next_Block(Cif_Output_Block& b) {
+    Cif_Output_Block next;
+    next.connection = b.connection;
+    next.header_written = b.header_written;
+    next.whole_file_kept = b.whole_file_kept;
+    next.data_blocks = b.data_blocks + 1;
+    next.lines = std::move(b.lines);
+    next.block_start = next.lines.size();
+    b = std::move(next);
+}
+
+// Lines that supersede what the block holds under the same names (a listing of the current
+// operators, the positions APPLY_OP has just generated). In the session's output file the
+// earlier item or loop is taken out and the file rewritten whole, so that the block holds the
+// latest values once; in a file whose lines are not kept the lines go to a data block of their
+// own ("data_results_" and the block's number), which names nothing yet.
+void Make_Room(Cif_Output_Block& b, const std::vector<std::string>& names) {
+    if (b.whole_file_kept && File_Holds_Kept_Lines(b)) {
+        Remove_Named(b, names);
+        Rewrite_Whole_File(b);
+        return;
+    }
+    // The comments before the lines go with them, after the block's "data_" line.
+    std::vector<std::string> header = std::move(b.header), pending = std::move(b.pending);
+    const Cif_Output_Block::Part part = b.part;
+    const bool value_expected = b.value_expected;
+    b.pending.clear();
+    Put_Data(b, "");
+    Put_Data(b, "data_results_" + std::to_string(b.data_blocks + 1));
+    Open_Next_Block(b);
+    b.header = std::move(header);
+    b.pending = std::move(pending);
+    b.part = part;
+    b.value_expected = value_expected;
+}
+
 bool Geometry_Table(const std::vector<std::string>& names) {
     return !names.empty() &&
            std::all_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("_geom_"); });
@@ -108,6 +224,10 @@ void End_Loop_Names(Cif_Output_Block& b) {
     std::vector<std::string> names;
     for (std::size_t i = 1; i < b.header.size(); ++i) names.push_back(Lower(First_Word(Trim_Left_Blanks_And_Tabs(b.header[i]))));
     b.leaving_out = std::any_of(names.begin(), names.end(), [&](const std::string& n) { return b.names.contains(n); });
+    if (b.leaving_out && Superseding_Depth > 0) {
+        Make_Room(b, names);
+        b.leaving_out = false;
+    }
     b.table = -1;
     if (b.leaving_out) {
         b.pending.clear();
@@ -172,13 +292,7 @@ void Take_Line(Cif_Output_Block& b, std::string_view line) {
     if (word.starts_with("data_")) {
         End_Loop_Names(b);
         Put_Data(b, line);
-        Cif_Output_Block next;
-        next.connection = b.connection;
-        next.header_written = b.header_written;
-        next.whole_file_kept = b.whole_file_kept;
-        next.data_blocks = b.data_blocks + 1;
-        next.lines = std::move(b.lines);
-        b = std::move(next);
+        Open_Next_Block(b);
         return;
     }
     if (word == "loop_") {
@@ -197,7 +311,12 @@ void Take_Line(Cif_Output_Block& b, std::string_view line) {
         b.table = -1;
         b.value_expected = Trim_Left_Blanks_And_Tabs(text.substr(First_Word(text).size())).empty();
         // One look-up both tells a name the block holds already and records a new one.
-        b.leaving_out = !b.names.insert(std::move(word)).second;
+        b.leaving_out = !b.names.insert(word).second;
+        if (b.leaving_out && Superseding_Depth > 0) {
+            Make_Room(b, {word});
+            b.names.insert(word);
+            b.leaving_out = false;
+        }
         if (b.leaving_out) {
             b.pending.clear();
             return;
@@ -217,6 +336,10 @@ void Take_Line(Cif_Output_Block& b, std::string_view line) {
 }
 
 }  // namespace
+
+Cif_Output_Superseding::Cif_Output_Superseding() { ++Superseding_Depth; }
+
+Cif_Output_Superseding::~Cif_Output_Superseding() { --Superseding_Depth; }
 
 void Begin_Cif_Output_Block() {
     Shared_State().CIF_OUTPUT_BLOCK = Cif_Output_Block{};

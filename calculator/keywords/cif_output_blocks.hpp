@@ -4,8 +4,10 @@
 // the current data block holds already is left out with its values and the comment lines just
 // before it (what was written first stands), and the block goes on. A table of geometry
 // (_geom_ loops: bonds, angles, torsions) written again with the same columns adds its new rows
-// to the table written first: in vernadin.cif the file is then rewritten whole. No data block is
-// ever begun here: only a "data_" line a routine writes itself begins one.
+// to the table written first: in vernadin.cif the file is then rewritten whole. Results that
+// supersede earlier ones of the same names (Cif_Output_Superseding) replace them instead. No
+// data block is begun here but for such results in a file whose lines are not kept: otherwise
+// only a "data_" line a routine writes itself begins one.
 #pragma once
 
 #include <array>
@@ -19,6 +21,21 @@
 #include "calculator/shared/state_parts.hpp"
 
 namespace Calculator {
+
+// While one lives, what is written supersedes what the current data block holds under the same
+// names: the latest operator list, the positions APPLY_OP has just generated. In vernadin.cif an
+// item or a loop named again takes the place of the earlier one: the earlier item with its value,
+// or the earlier loop that names one of the names with all its rows, is taken out of the block
+// and the file rewritten whole, the new lines then written at the end; the block still names each
+// item once. In a file whose lines are not kept the new lines go to a data block of their own,
+// "data_results_" and the block's number in the file.
+class Cif_Output_Superseding {
+  public:
+    Cif_Output_Superseding();
+    ~Cif_Output_Superseding();
+    Cif_Output_Superseding(const Cif_Output_Superseding&) = delete;
+    Cif_Output_Superseding& operator=(const Cif_Output_Superseding&) = delete;
+};
 
 // The CIF output has just received the line of a new data block: no item is named in it yet.
 void Begin_Cif_Output_Block();

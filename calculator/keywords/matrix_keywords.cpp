@@ -121,9 +121,13 @@ void Read_MATR() {
         MATRIX_NUMOR = number;
         matrix = Shared_State().TRANSF_MAT[static_cast<std::size_t>(number - 1)];
     } else if (NB_ARG == 3) {
-        static constexpr std::string_view Axis_Letters[] = {"A", "B", "C"};
+        // Each new axis as a sum of the old ones ("A/2+B/2", "1/2A+1/2B", "-A+B"); a text that
+        // does not read whole is refused rather than read as another matrix.
         for (int row = 1; row <= 3; ++row)
-            for (std::string_view letter : Axis_Letters) GET_MAT_FROM_SETTING(Field(row), row, letter, matrix);
+            if (!Read_Axis_Setting(Field(row), matrix[static_cast<std::size_t>(row - 1)])) {
+                Incorrect_Matrix_Input();
+                return;
+            }
     } else if (NB_ARG == 9) {
         if (!Read_Typed_Matrix(matrix)) {
             Incorrect_Matrix_Input();

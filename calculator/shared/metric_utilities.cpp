@@ -2,11 +2,13 @@
 #include "calculator/shared/metric_utilities.hpp"
 
 #include <cmath>
+#include <regex>
 #include <string>
 
 #include "library/crystal/unit_cell_conversions.hpp"
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/maths/text_parsers.hpp"
+#include "library/maths/text_state.hpp"
 #include "library/maths/vector_products.hpp"
 
 namespace Calculator {
@@ -74,6 +76,40 @@ Mat3<float> MATMUL_33(const Mat3<float>& A, const Mat3<float>& B) {
     return c;
 }
 
+namespace {
+
+// One term of a new axis: a signed factor (a number or a fraction) before an old axis, or a
+// divisor after it: "A", "-2B", "1/2A", "0.5C", "A/2", "-2A/3".
+bool Is_Axis_Term(const std::string& term) {
+    static const std::regex Term(R"([+-]?(([0-9]+(\.[0-9]*)?|\.[0-9]+)(/([0-9]+(\.[0-9]*)?|\.[0-9]+))?)?[ABC])"
+                                 R"((/([0-9]+(\.[0-9]*)?|\.[0-9]+))?)");
+    return std::regex_match(term, Term);
+}
+
+}  // namespace
+
+bool Read_Axis_Setting(std::string_view text, Vec3<float>& row) {
+    const std::string axis = LTMD_Text_Utilities::Remove_Blanks(LTMD_Text_Utilities::Upper_Case_Copy(text));
+    if (axis.empty()) return false;
+    // Terms begin at each sign but one that opens the text; each names one old axis.
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= axis.size(); ++i) {
+        if (i < axis.size() && axis[i] != '+' && axis[i] != '-') continue;
+        if (!Is_Axis_Term(axis.substr(start, i - start))) return false;
+        start = i;
+    }
+    LTMD_Text_Utilities::Clear_Text_Utilities_Error();
+    Vec3<float> read{};
+    LTMD_Text_Utilities::Parse_Linear_Expression(axis, read, "ABC");
+    // A letter named twice, or a factor that is no finite number ("1/0A").
+    if (LTMD_Text_Utilities::Text_Utilities_Error) {
+        LTMD_Text_Utilities::Clear_Text_Utilities_Error();
+        return false;
+    }
+    row = read;
+    return true;
+}
+
 void GET_MAT_FROM_SETTING(std::string_view INPUT_STRING, int ROW, std::string_view INPUT_CAR,
                           Mat3<float>& MATRICE) {
     if (ROW < 1 || ROW > 3 || INPUT_CAR.empty()) return;
@@ -81,6 +117,13 @@ void GET_MAT_FROM_SETTING(std::string_view INPUT_STRING, int ROW, std::string_vi
     if (letter != 'A' && letter != 'B' && letter != 'C') return;
     const int column = letter - 'A';
     float& element = MATRICE[ROW - 1][column];
+
+    // A setting that reads whole gives each letter its coefficient, a divisor after the letter
+    // included ("A/2+B/2" is half of a plus half of b); other texts are read letter by letter.
+    if (Vec3<float> row{}; Read_Axis_Setting(INPUT_STRING, row)) {
+        element = row[static_cast<std::size_t>(column)];
+        return;
+    }
 
     const std::size_t at = INPUT_STRING.find(letter);
     if (at == std::string_view::npos) {

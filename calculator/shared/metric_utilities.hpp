@@ -38,12 +38,19 @@ float MATRIX_DETERMINANT_33(const Mat3<float>& M);
 Vec3<float> MV_PRODUCT(const Vec3<float>& VI, const Mat3<float>& M);
 Mat3<float> MATMUL_33(const Mat3<float>& A, const Mat3<float>& B);
 
+// The coefficients of the old axes a, b, c in a new axis written as their sum ("A+B", "-A+B",
+// "2C", "1/2A+1/2B", "A/2+B/2", "0.5A-C/3"; any case, blanks ignored): false, and `row` left as
+// it was, for a text that does not read whole (a term without an old axis or with something
+// else, a letter named twice, a factor that is no finite number).
+bool Read_Axis_Setting(std::string_view text, Vec3<float>& row);
+
 // The coefficient of the old axis INPUT_CAR ("A", "B" or "C"; only its first character
 // counts) in the new axis INPUT_STRING ("A+B", "-A+B", "2C", "A-2C", "1/2A", ...), written into
 // MATRICE at row ROW (1 to 3) and the column of the letter; no other element changes.
 // Only the first occurrence of the letter counts (exact case). Its coefficient is 0 when the
 // letter is absent; otherwise the factor written just before it (digits, a decimal point or a
-// fraction p/q; 1 when there is none), negative when a "-" stands before the factor. A factor
+// fraction p/q; 1 when there is none), negative when a "-" stands before the factor, and
+// divided by a divisor written after it when the whole text reads (Read_Axis_Setting). A factor
 // that cannot be read (a zero denominator, two slashes) gives 0. A row outside 1 to 3 or a
 // letter other than A, B, C changes nothing.
 void GET_MAT_FROM_SETTING(std::string_view INPUT_STRING, int ROW, std::string_view INPUT_CAR,

@@ -142,6 +142,7 @@ struct Cif_Output_Block {
     std::vector<Table> tables;
     int table = -1;  // the table whose rows are being written, -1 when none
     int data_blocks = 0;  // the data blocks the file of this connection has begun
+    std::size_t block_start = 0;  // index in lines of the current data block's first line
     std::optional<std::array<float, 6>> cell;  // the cell the block's cell items were written for
 };
 

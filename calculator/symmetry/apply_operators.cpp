@@ -55,14 +55,17 @@ void APPLY_SYMM() {
     if (Shared_State().DEBUG.Debug_mode && Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "apply_symm");
     const Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
     const Symmetry_Data& s = Shared_State().SYMMETRY_DATA;
-    const bool cif = Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF;
+    const int atom_count = std::clamp(atoms.atom_count, 0, Max_Atoms);
+    const int op_count = std::clamp(s.SYMM_OP_count, 0, Max_Symm_Op);
+    // A loop needs rows: with no atom or no operator nothing goes to the CIF.
+    const bool cif = Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF && atom_count > 0 && op_count > 0;
+    // The positions generated now replace an atom loop the CIF block holds already (the atoms
+    // SPGR wrote, an earlier APPLY_OP): left out, they would never reach the file.
+    const Cif_Output_Superseding latest;
     if (cif) {
-        // The loop header is one piece of the CIF output: a second listing begins a new block.
         const std::vector<std::string> header(Cif_Loop_Header.begin(), Cif_Loop_Header.end());
         Write_Cif_Output_Piece(header);
     }
-    const int atom_count = std::clamp(atoms.atom_count, 0, Max_Atoms);
-    const int op_count = std::clamp(s.SYMM_OP_count, 0, Max_Symm_Op);
     Vec3<float> NEW_COORD{};
     for (int a = 1; a <= atom_count; ++a) {
         const std::size_t k = std::size_t(a - 1);

@@ -89,23 +89,6 @@ void Write_Short_Summary(const Symmetry_Group_Type& group) {
     WRITE_INFO("");
 }
 
-// The operator list becomes all operators of the group, given in text form: the row texts
-// from the group's operator texts, the matrices then read from those texts.
-void Load_Operator_List(const Symmetry_Group_Type& group) {
-    Symmetry_Data& symmetry = Shared_State().SYMMETRY_DATA;
-    Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
-    const int count = std::min(group.Multiplicity, Max_Symm_Op);
-    for (int i = 0; i < count; ++i) {
-        Split_Operator_Text(group.SYMOPSYMB[i], symmetry.SYMM_OP_STRING[i]);
-        flags.SYMM_OP_MATRIX_FORM[std::size_t(i)] = false;
-    }
-    flags.KEYWORD_SYMM = true;
-    flags.SYMM_TEXT_FORM = true;
-    flags.SYMM_MATRIX_FORM = false;
-    symmetry.SYMM_OP_count = count;
-    GET_OP_MAT();
-}
-
 void Write_Cif_Blocks() {
     WRITE_CIF_FILE("UNIT_CELL_INFO");
     WRITE_CIF_FILE("SPACE_GROUP");
@@ -261,13 +244,30 @@ void SPACE_GROUP_INFO() {
             [&](int unit) { LTMD_REFLECTIONS_UTILITIES::Write_Reflection_Conditions(group, unit); });
     }
 
-    Load_Operator_List(group);
+    Load_Group_Operator_List(group);
 
     if (flags.KEYWORD_CREATE_CIF) Write_Cif_Blocks();
 
     if (flags.KEYWORD_SG_SUB) Write_Subgroups(group);
 
     if (flags.KEYWORD_SG_INFO && group.Centric_Code == 1 && flags.ON_SCREEN) Write_Chirality(group);
+}
+
+// The operator list becomes all operators of the group, given in text form: the row texts
+// from the group's operator texts, the matrices then read from those texts.
+void Load_Group_Operator_List(const LTMD_Space_Group_Operations::Symmetry_Group_Type& group) {
+    Symmetry_Data& symmetry = Shared_State().SYMMETRY_DATA;
+    Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
+    const int count = std::min(group.Multiplicity, Max_Symm_Op);
+    for (int i = 0; i < count; ++i) {
+        Split_Operator_Text(group.SYMOPSYMB[i], symmetry.SYMM_OP_STRING[i]);
+        flags.SYMM_OP_MATRIX_FORM[std::size_t(i)] = false;
+    }
+    flags.KEYWORD_SYMM = true;
+    flags.SYMM_TEXT_FORM = true;
+    flags.SYMM_MATRIX_FORM = false;
+    symmetry.SYMM_OP_count = count;
+    GET_OP_MAT();
 }
 
 }  // namespace Calculator

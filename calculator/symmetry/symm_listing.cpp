@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -156,7 +157,12 @@ void WRITE_SYMM_OP_MAT() {
                                   " * y  + ", R[i][2], " * z  + ", t[i]));
         WRITE_INFO("");
     }
-    if (flags.KEYWORD_CREATE_CIF) WRITE_CIF_FILE("SPACE_GROUP");
+    if (flags.KEYWORD_CREATE_CIF) {
+        // The list just shown replaces the space-group items and operator loop an earlier
+        // listing left in the CIF block.
+        const Cif_Output_Superseding latest;
+        WRITE_CIF_FILE("SPACE_GROUP");
+    }
 }
 
 }  // namespace Calculator

@@ -12,6 +12,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/symmetry/reduced_operators.hpp"
+#include "calculator/symmetry/space_group_report.hpp"
 #include "calculator/symmetry/symm_driver.hpp"
 #include "calculator/symmetry/symm_write.hpp"
 #include "calculator/symmetry/transf_cell.hpp"
@@ -112,24 +113,6 @@ std::vector<std::string> New_Centring_Texts(const Mat3<float>& q) {
     return texts;
 }
 
-// The operator list (SYMM_OP_*) holds the group's operators with their count, the state the
-// space-group report leaves; the count is never above the entries filled.
-void Load_Operator_List(const SG::Symmetry_Group_Type& group, int multiplicity) {
-    Symmetry_Data& sym = Shared_State().SYMMETRY_DATA;
-    const int count = std::min(multiplicity, Max_Symm_Op);
-    for (int n = 0; n < count; ++n) {
-        const SG::Symmetry_Operator_Type& op = group.SYMOP[static_cast<std::size_t>(n)];
-        for (std::size_t r = 0; r < 3; ++r) {
-            for (std::size_t c = 0; c < 3; ++c)
-                sym.SYMM_OP_ROT[static_cast<std::size_t>(n)][r][c] = static_cast<float>(op.Rotation[r][c]);
-            sym.SYMM_OP_TRANS[static_cast<std::size_t>(n)][r] = op.Translation[r];
-        }
-        Shared_State().KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM[static_cast<std::size_t>(n)] = false;
-    }
-    sym.SYMM_OP_count = count;
-    GET_OP_XYZ();
-}
-
 }  // namespace
 
 void FIND_NEW_GROUP() {
@@ -159,10 +142,10 @@ void FIND_NEW_GROUP() {
     for (int n = 0; n < kept; ++n) sym.CAR_SYMOP[static_cast<std::size_t>(n)] = texts[static_cast<std::size_t>(n)];
     sym.CAR_SYMOP_count = kept;
 
-    // The operator count is the multiplicity of the group as it was; the list itself keeps the
-    // old group's operators, loaded again when it held another count.
+    // Until a new group is identified the operator list is the group's as it was, loaded again
+    // when it held another count.
     if (multiplicity > 0 && sym.SYMM_OP_count != std::min(multiplicity, Max_Symm_Op))
-        Load_Operator_List(group, multiplicity);
+        Load_Group_Operator_List(group);
 
     WRITE_INFO("  > New symmetry operators list:");
     for (int n = 0; n < multiplicity; ++n)
@@ -191,6 +174,11 @@ void FIND_NEW_GROUP() {
     group = candidate;
     sym.SPG_symbol = std::string(Trim_Right(candidate.HM_Symbol));
     SG::Set_SpaceGroup(sym.SPG_symbol, group);
+    // The operator list follows the group: the old one's operators, written in the old axes,
+    // would give wrong images and distances in the new cell (symmetry codes, APPLY_OP, the
+    // listing and the CIF symop loop all read it). The group was found from the transformed
+    // operators themselves, so its table setting holds exactly those operators, origin included.
+    Load_Group_Operator_List(group);
     WRITE_SYMM_OP_REDUCED_SET();
 }
 

@@ -1,8 +1,11 @@
 // Fill and release of the table of tabulated space-group settings.
 #include "library/symmetry/group_symbol_table.hpp"
 
+#include <array>
 #include <mutex>
 #include <new>
+#include <string_view>
+#include <utility>
 
 #include "library/maths/shared_table.hpp"
 
@@ -45,6 +48,14 @@ void Free_Group_Settings_Table() {
 
 void Fill_Group_Settings_Table_When_Needed() {
     LTMD_Shared_Table::Fill_When_Needed(SPGR_INFO, Guard, Fill_Group_Settings_Table);
+}
+
+std::string_view Table_Symbol_Of_Other_Spelling(std::string_view spaced) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 1> Other_Spellings = {
+        {{"B B M B", "B A M B"}}};
+    for (const auto& [other, table] : Other_Spellings)
+        if (spaced == other) return table;
+    return {};
 }
 
 }  // namespace LTMD_Group_Symbols_Data

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/symmetry/group_symbols_state.hpp"
@@ -49,6 +50,12 @@ void Free_Group_Settings_Table();
 // For the readers that load the table on first use: fills it unless it is filled (a test
 // without a lock once it is, so that threads may call it while others read the table).
 void Fill_Group_Settings_Table_When_Needed();
+
+// The table's symbol (upper case) for a symbol other tables and programs write for one of its
+// settings, spaced and upper case as the table writes its own ("B B M B", the bca setting of
+// No. 66, whose glide normal to a runs along b, is the table's "B A M B", kept as it stands);
+// empty for any other text.
+std::string_view Table_Symbol_Of_Other_Spelling(std::string_view spaced);
 
 namespace detail {
 // A row as stored in the constant data.

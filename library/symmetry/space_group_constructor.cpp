@@ -82,6 +82,13 @@ int find_double_glide_symbol(std::string_view working) {
     return std::find(Double_Glide_Groups.begin(), Double_Glide_Groups.end(), it) != Double_Glide_Groups.end() ? first : -1;
 }
 
+// Index 1-612 of the setting another spelling of the table's symbol names, or -1.
+int find_by_other_spelling(std::string_view working) {
+    const std::string_view key = Trim_Right(working.substr(0, std::min(working.size(), Data::Setting_HM_Length)));
+    const std::string_view table = Data::Table_Symbol_Of_Other_Spelling(key);
+    return table.empty() ? -1 : find_exact_hm(table);
+}
+
 // Index 1-612 of the setting a Hermann-Mauguin symbol names, or -1. The table writes origin
 // choice 2 and the hexagonal axes of the rhombohedral groups without a suffix ("F D D D" beside
 // "F D D D:1", "R -3 C" beside "R -3 C:R"), so a user's ":2" or ":H" names the unsuffixed row
@@ -90,6 +97,7 @@ int find_double_glide_symbol(std::string_view working) {
 int find_by_hm(std::string_view working) {
     const int exact = find_exact_hm(working);
     if (exact > 0) return exact;
+    if (const int alias = find_by_other_spelling(working); alias > 0) return alias;
     if (const int renamed = find_double_glide_symbol(working); renamed > 0) return renamed;
     const std::string key = std::string(Trim_Right(working.substr(0, std::min(working.size(), Data::Setting_HM_Length))));
     const std::size_t colon = key.find(':');

@@ -722,7 +722,7 @@ Table_Reading Read_By_Table(std::string_view symbol) {
     const auto in_table = [](const std::string& spaced) {
         for (const auto& row : LTMD_Group_Symbols_Data::SPGR_INFO)
             if (LTMD_Text_Utilities::Trim_Right(row.HM_Symbol) == spaced) return true;
-        return false;
+        return !LTMD_Group_Symbols_Data::Table_Symbol_Of_Other_Spelling(spaced).empty();
     };
     // The first of these groups of readings in which a symbol of the table fits decides; each
     // reading keeps the directions as written that it came from.

@@ -85,4 +85,32 @@ TEST(WrittenSymbols, WhatTheConstructorReadsStandsAndTheRestIsSpelledOrRefused) 
     }
 }
 
+// The bca setting of No. 66, -B 2b 2b, is "B b m b" in the other tables (its glide normal to a
+// runs along b); the table writes it "B A M B". Every spelling of B b m b builds that setting:
+// the operators are those of cctbx's sgtbx.space_group_info('B b m b').
+TEST(WrittenSymbols, BbmbIsTheBcaSettingOfGroup66) {
+    const std::vector<std::string> cctbx = {
+        "x,y,z",           "x,-y+1/2,-z",       "-x,y,-z",           "-x,-y+1/2,z",
+        "-x,-y,-z",        "-x,y-1/2,z",        "x,-y,z",            "x,y-1/2,-z",
+        "x+1/2,y,z+1/2",   "x+1/2,-y+1/2,-z+1/2", "-x+1/2,y,-z+1/2", "-x+1/2,-y+1/2,z+1/2",
+        "-x+1/2,-y,-z+1/2", "-x+1/2,y-1/2,z+1/2", "x+1/2,-y,z+1/2",  "x+1/2,y-1/2,-z+1/2"};
+    for (const char* written : {"B b m b", "B B M B", "Bbmb", "B 2/b 2/m 2/b", "B a m b", "-B 2b 2b"}) {
+        SCOPED_TRACE(written);
+        Symmetry_Group_Type group;
+        (void)Set_SpaceGroup_As_Written(written, group);
+        EXPECT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        EXPECT_EQ(group.IT_Number, 66);
+        EXPECT_EQ(group.Hall_Symbol, "-B 2b 2b");
+        EXPECT_TRUE(Same_Operators(group, cctbx));
+    }
+    // The table's symbol is kept, and the other settings of the group are read as before.
+    Symmetry_Group_Type group;
+    Set_SpaceGroup("B b m b", group);
+    EXPECT_EQ(group.HM_Symbol, "B a m b");
+    for (const auto& [written, hall] : {std::pair{"A m a a", "-A 2a 2"}, {"C c c m", "-C 2 2c"}}) {
+        Set_SpaceGroup(written, group);
+        EXPECT_EQ(group.Hall_Symbol, hall) << written;
+    }
+}
+
 }  // namespace

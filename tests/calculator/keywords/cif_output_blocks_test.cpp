@@ -1,5 +1,6 @@
 // The pieces of the session's CIF output: an item or a loop named again in a data block is left
-// out with its values and the comments before it; the block goes on, no new one is begun.
+// out with its values and the comments before it; the block goes on, no new one is begun. Results
+// that supersede earlier ones replace them.
 #include "calculator/keywords/cif_output_blocks.hpp"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,49 @@ TEST_F(CifOutputBlocks, AGeometryTableWrittenAgainTakesItsNewRowsWhereItStands) 
                                        "_cell_length_b 6.0"}
                                : Lines{"data_x", bonds[0], bonds[1], bonds[2], "Ti1 O1", "_cell_length_a 5.0",
                                        "_cell_length_b 6.0"};
+        EXPECT_EQ(Written(name), kept);
+    }
+}
+
+// Results that supersede earlier ones (the latest operator list, APPLY_OP's positions): in
+// vernadin.cif the earlier item with its value and the earlier loop of one of the names, rows and
+// all, are taken out where they stood (text fields and other loops stay, comments before what
+// follows too) and the new lines written at the end; the block names each item once. Another
+// file, whose lines are not kept, gets them in a data block of its own. Outside the scope the
+// first stands again.
+TEST_F(CifOutputBlocks, SupersedingResultsReplaceTheEarlierItemAndLoop) {
+    const Lines first = {"_space_group_IT_number 1", "loop_", "_space_group_symop_operation_xyz", "'x, y, z'",
+                         "_publ_section_comment", ";", "loop_", "_space_group_symop_operation_xyz", ";",
+                         "loop_", "_atom_site_label", "_atom_site_fract_x", "O1 0.1", "O2 0.2", "", "# atoms", "_cell_length_a 5"};
+    for (const char* name : {"vernadin.cif", "other.cif"}) {
+        SCOPED_TRACE(name);
+        Open(name);
+        Write_Cif_Output_Piece(first);
+        {
+            const Cif_Output_Superseding latest;
+            Write_Cif_Output_Piece(Lines{"# latest", "_space_group_IT_number 2", "loop_",
+                                         "_space_group_symop_operation_xyz", "'x, y, z'", "'-x, -y, -z'"});
+            Write_Cif_Output_Piece(Lines{"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y"});
+            for (const char* row : {"O1_1 0.1 0.2", "O1_2 -0.1 -0.2"}) Write_Cif_Output_Line(row);
+        }
+        Write_Cif_Output_Piece(Lines{"_space_group_IT_number 3", "_cell_length_b 6"});
+        const Lines kept =
+            std::string(name) == "vernadin.cif"
+                ? Lines{"data_x", "_publ_section_comment", ";", "loop_", "_space_group_symop_operation_xyz", ";", "",
+                        "# atoms", "_cell_length_a 5", "# latest", "_space_group_IT_number 2", "loop_",
+                        "_space_group_symop_operation_xyz", "'x, y, z'", "'-x, -y, -z'", "loop_", "_atom_site_label",
+                        "_atom_site_fract_x", "_atom_site_fract_y", "O1_1 0.1 0.2", "O1_2 -0.1 -0.2",
+                        "_cell_length_b 6"}
+                : [&] {
+                      Lines lines = {"data_x"};
+                      lines.insert(lines.end(), first.begin(), first.end());
+                      for (const char* line : {"", "data_results_2", "# latest", "_space_group_IT_number 2", "loop_",
+                                               "_space_group_symop_operation_xyz", "'x, y, z'", "'-x, -y, -z'", "loop_",
+                                               "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
+                                               "O1_1 0.1 0.2", "O1_2 -0.1 -0.2", "_cell_length_b 6"})
+                          lines.push_back(line);
+                      return lines;
+                  }();
         EXPECT_EQ(Written(name), kept);
     }
 }

@@ -108,6 +108,16 @@ TEST_F(MatrixKeywords, TypedMatricesAxesAndFractions) {
     // A fraction outside the table is read whole: 1/20 is a twentieth.
     Read("MATR 1/20 0 0 0 1 0 0 0 1");
     EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.MAT[0][0], 0.05f);
+
+    // Axes with fractions, the factor before the letter or a divisor after it: a/2+b/2 is half of
+    // a plus half of b (never a+b), as 1/2a+1/2b is.
+    for (const char* line : {"MATR A/2+B/2 B C", "MATR 1/2A+1/2B B C", "MATR 0.5A+B/2 B C"}) {
+        out = Read(line);
+        Expect_Matrix(Shared_State().KEYWORD_FLAGS.MAT, {{{0.5f, 0.5f, 0}, {0, 1, 0}, {0, 0, 1}}}, line);
+        EXPECT_TRUE(Has(out, "  > Matrix determinant:    0.500")) << line << "\n" << out;
+    }
+    Read("MATR -2A/3+B -A/2 C/4");
+    Expect_Matrix(Shared_State().KEYWORD_FLAGS.MAT, {{{-2.0f / 3, 1, 0}, {-0.5f, 0, 0}, {0, 0, 0.25f}}}, "divisors");
 }
 
 TEST_F(MatrixKeywords, RefusedMatricesLeaveTheFlagDown) {
@@ -128,6 +138,15 @@ TEST_F(MatrixKeywords, RefusedMatricesLeaveTheFlagDown) {
         {"MATR 1 0 0 0 1 0 0 0 X", Incorrect_Way},
         {"MATR 1/2 0 0 0 1 0 0 0 1/0", Incorrect_Way},
         {"MATR 1 0 0 0 1 0 0 0 1 1", Matrix_Warning},
+        // Axes that do not read whole: a number after the letter, another letter, a constant
+        // term, a letter named twice, a factor that is no number.
+        {"MATR A2 B C", Incorrect_Way},
+        {"MATR A+X B C", Incorrect_Way},
+        {"MATR A B+1/2 C", Incorrect_Way},
+        {"MATR A+A B C", Incorrect_Way},
+        {"MATR A B 1/0C", Incorrect_Way},
+        {"MATR A/2/3 B C", Incorrect_Way},
+        {"MATR A*2 B C", Incorrect_Way},
     };
     for (const Refusal& c : cases) {
         Read("MATR -I");

@@ -217,6 +217,33 @@ TEST(CalculatorMetricUtilities, CoefficientOfAnAxisInASetting) {
         for (const char* letter : {"A", "B", "C"}) Calculator::GET_MAT_FROM_SETTING(axes[row - 1], row, letter, m);
     const Mat3<float> expected = {{{1, 1, 0}, {-1, 1, 0}, {0, 0, 1}}};
     EXPECT_EQ(m, expected);
+    // A divisor after the letter divides its factor: "A/2+B/2" is 0.5 of a and 0.5 of b.
+    Mat3<float> halves{};
+    for (const char* letter : {"A", "B", "C"}) Calculator::GET_MAT_FROM_SETTING("A/2+B/2", 1, letter, halves);
+    EXPECT_EQ(halves[0], (Vec3<float>{0.5f, 0.5f, 0.0f}));
+}
+
+TEST(CalculatorMetricUtilities, AxisOfASettingReadWhole) {
+    struct Case {
+        const char* axis;
+        bool reads;
+        Vec3<float> row;
+    };
+    const Case cases[] = {
+        {"A/2+B/2", true, {0.5f, 0.5f, 0}},   {"1/2A+1/2B", true, {0.5f, 0.5f, 0}}, {"a/2 + b/2", true, {0.5f, 0.5f, 0}},
+        {"-A+B", true, {-1, 1, 0}},           {"2C", true, {0, 0, 2}},               {"-2A/3+C/4", true, {-2.0f / 3, 0, 0.25f}},
+        {"0.5A-.25B", true, {0.5f, -0.25f, 0}}, {"+C", true, {0, 0, 1}},
+        // Refused: a number after the letter, a constant, another letter, a letter twice, two
+        // divisors, a zero divisor, an empty text, a sign alone, a product sign.
+        {"A2", false, {}}, {"A+1/2", false, {}}, {"A+X", false, {}}, {"A+A", false, {}}, {"A/2/3", false, {}},
+        {"A/0", false, {}}, {"", false, {}},     {"-", false, {}},   {"2*A", false, {}}, {"A--B", false, {}},
+    };
+    for (const Case& c : cases) {
+        Vec3<float> row = {7, 7, 7};
+        EXPECT_EQ(Calculator::Read_Axis_Setting(c.axis, row), c.reads) << c.axis;
+        const Vec3<float> expected = c.reads ? c.row : Vec3<float>{7, 7, 7};
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(row[i], expected[i]) << c.axis << " " << i;
+    }
 }
 
 }  // namespace

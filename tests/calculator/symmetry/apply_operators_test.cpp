@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/symmetry/symm_driver.hpp"
 #include "tests/calculator/symmetry/symm_test_support.hpp"
@@ -63,6 +64,13 @@ TEST_F(Apply_Operators, No_Operators_And_No_Cif) {
     EXPECT_EQ(Log(), (std::vector<std::string>{"", "   * ATOM #  1: Fe1   :    0.10000   0.20000   0.30000", "",
                                                "    > New coordinates:", "", ""}));
     EXPECT_TRUE(Cif().empty());
+    // CIF output on, no operator: no empty loop, and the atom loop the block held stays.
+    Open_Cif();
+    Begin_Cif_Output_Block();
+    const std::vector<std::string> atoms = {"loop_", "_atom_site_label", "Fe1"};
+    Write_Cif_Output_Piece(atoms);
+    APPLY_SYMM();
+    EXPECT_EQ(Cif(), atoms);
 }
 
 TEST_F(Apply_Operators, Generated_Labels_Carry_The_Whole_Operator_Number) {

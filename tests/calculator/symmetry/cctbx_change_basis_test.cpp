@@ -5,6 +5,7 @@
 // cctbx's operators, centring included.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -163,6 +164,22 @@ TEST_F(Cctbx_Change_Basis, Transformed_Groups_Agree_With_Cctbx) {
             EXPECT_EQ(static_cast<int>(group.size()), static_cast<int>(c.operators.size()));
             EXPECT_TRUE(Calculator_Test::Same_Operator_Set(group, c.operators, true))
                 << " new group " << Shared_State().SYMMETRY_DATA.SPG_symbol << ": " << Calculator_Test::Xyz_Texts(group);
+            // The operator list that symmetry codes, APPLY_OP and the listings read is the new
+            // group's too, in the new axes, not the old group's operators.
+            const Symmetry_Data& sym = Shared_State().SYMMETRY_DATA;
+            std::vector<Xyz_Operator> list;
+            for (int n = 0; n < sym.SYMM_OP_count; ++n) {
+                Xyz_Operator op;
+                for (std::size_t i = 0; i < 3; ++i) {
+                    for (std::size_t j = 0; j < 3; ++j)
+                        op.rotation[i][j] = static_cast<int>(std::lround(sym.SYMM_OP_ROT[std::size_t(n)][i][j]));
+                    op.translation[i] = sym.SYMM_OP_TRANS[std::size_t(n)][i];
+                }
+                list.push_back(op);
+            }
+            EXPECT_EQ(list.size(), c.operators.size());
+            EXPECT_TRUE(Calculator_Test::Same_Operator_Set(list, c.operators, true))
+                << " operator list: " << Calculator_Test::Xyz_Texts(list);
         }
     }
 }

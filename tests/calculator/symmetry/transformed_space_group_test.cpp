@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calculator/shared/calculator_state.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 #include "tests/calculator/shared/reports_test_support.hpp"
@@ -48,11 +49,19 @@ TEST_F(Transformed_Space_Group, Axis_Swap_Moves_The_Screw_Axis_To_A) {
     EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "P 21/c 1 1");
     EXPECT_EQ(Shared_State().SYMMETRY_DATA.CAR_SYMOP[1], "x+1/2,-y,-z+1/2");
     EXPECT_EQ(Shared_State().SYMMETRY_DATA.CAR_SYMOP_count, 4);
-    // The operator count is the old multiplicity, the list the old group's operators.
+    // The operator list is the new group's: its screw axis along a, x+1/2,-y,-z+1/2 (not the
+    // old -x,y+1/2,-z+1/2, which is no operator of P 21/c 1 1).
     EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, 4);
-    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[1][0], "-x");
-    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[1][1], "+y+1/2");
-    EXPECT_FLOAT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_TRANS[1][2], 0.5f);
+    const Symmetry_Data& sym = Shared_State().SYMMETRY_DATA;
+    const LTMD::Mat3<float> two_along_a{{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+    bool screw_along_a = false;
+    for (std::size_t n = 0; n < 4; ++n) {
+        screw_along_a = screw_along_a || (sym.SYMM_OP_ROT[n] == two_along_a && sym.SYMM_OP_TRANS[n][0] == 0.5f &&
+                                          sym.SYMM_OP_TRANS[n][1] == 0.0f && sym.SYMM_OP_TRANS[n][2] == 0.5f);
+        EXPECT_FLOAT_EQ(sym.SYMM_OP_TRANS[n][1], 0.0f) << n;
+        EXPECT_EQ(std::string(LTMD_Text_Utilities::Trim_Right(sym.SYMM_OP_STRING[n][1])).find("y+1/2"), std::string::npos);
+    }
+    EXPECT_TRUE(screw_along_a);
     EXPECT_TRUE(Has(lines, "  -> Reduced set of symmetry operators:"));
 }
 
