@@ -153,7 +153,15 @@ float Bessel_Jn_Single(int n, float x) {
     if (ax == 0.0f) return 0.0f;
     const float tox = 2.0f / ax;
     float result;
-    if (ax > static_cast<float>(n)) {
+    if (ax < 1.0e-3f) {
+        // Below 1e-3 the first two terms of the series, (x/2)^n / n! (1 - (x/2)^2 / (n + 1)), are
+        // exact in single precision; the downward recurrence would overflow there (2/x above 2e3
+        // times each step), giving NaN below x of about 1e-11.
+        const double half = 0.5 * static_cast<double>(ax);
+        double term = 1.0;
+        for (int k = 1; k <= n && term > 0.0; ++k) term *= half / k;
+        result = static_cast<float>(term * (1.0 - half * half / (n + 1)));
+    } else if (ax > static_cast<float>(n)) {
         float bjm = Bessel_J0_Single(ax);
         float bj = Bessel_J1_Single(ax);
         for (int j = 1; j < n; ++j) {

@@ -93,6 +93,28 @@ TEST(Bessel, GuardsAndParity) {
     EXPECT_EQ(Bessel_Jn_Single(-2, 2.0f), Bessel_Jn_Single(2, 2.0f));
 }
 
+// Small arguments: values of scipy.special.jv. The downward recurrence overflowed below x of
+// about 1e-11 and gave NaN (J2(1e-12), J8(1e-10)); the series takes over below 1e-3 and the
+// recurrence above agrees with it at the join.
+TEST(Bessel, SmallArgumentsAgreeWithScipy) {
+    struct Case {
+        int n;
+        float x;
+        double scipy;
+    };
+    const Case cases[] = {
+        {2, 1e-12f, 1.2499999999999953e-25}, {2, 1e-6f, 1.2499999999998987e-13}, {3, 5e-4f, 2.604166625976565e-12},
+        {8, 1e-10f, 0.0 /* 9.7e-88, below single precision */}, {2, 9.99e-4f, 1.247501146249378e-07},
+        {5, 1.001e-3f, 2.6172134584525934e-19}, {2, 2e-3f, 4.999998333333543e-07},
+    };
+    for (const Case& c : cases) {
+        const float j = Bessel_Jn_Single(c.n, c.x);
+        ASSERT_TRUE(std::isfinite(j)) << c.n << " " << c.x;
+        EXPECT_NEAR(j, c.scipy, 2e-6 * std::abs(c.scipy) + 1e-44) << c.n << " " << c.x;
+        EXPECT_EQ(Bessel_Jn_Single(c.n, -c.x), c.n % 2 != 0 ? -j : j);
+    }
+}
+
 TEST(Bessel, AsymptoticFormStartsAtEight) {
     // The rational form at exactly 8 differs from the asymptotic one in the last digits.
     const double z = 1.0, y = 1.0;  // z = 8/8
