@@ -55,8 +55,8 @@ bool Distance_Line_Accepted(int needed, std::string_view code, std::string_view 
 void Read_Pair_Labels(int n) {
     Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     const std::size_t i = static_cast<std::size_t>(n - 1);
-    Read_Text_Value(Field(1), Label_Length, f.ATOM1_DIST[i]);
-    Read_Text_Value(Field(2), Label_Length, f.ATOM2_DIST[i]);
+    Read_Label_With_Code(Field(1), f.ATOM1_DIST[i]);
+    Read_Label_With_Code(Field(2), f.ATOM2_DIST[i]);
 }
 
 void Read_Dist() {

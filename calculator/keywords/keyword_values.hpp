@@ -25,4 +25,10 @@ inline bool Read_Text_Value(std::string_view field, int length, std::string& val
     return true;
 }
 
+// An atom label with its symmetry code ("C1011_$12") from a field, kept whole: a label can be
+// as long as the atom list's labels, and a cut one would name another operator or none.
+inline bool Read_Label_With_Code(std::string_view field, std::string& label) {
+    return Read_Text_Value(field, static_cast<int>(field.size()), label);
+}
+
 }  // namespace Calculator
