@@ -1,7 +1,8 @@
 // Geometry sessions on inputs that are easy to get wrong: labels with long symmetry codes, CIF
 // rows of atoms whose labels the connectivity listing shortens, a cell given with the
-// supplements of its angles. The expected values come from gemmi and scipy (noted at each
-// case) or from the cell's metric computed here.
+// supplements of its angles, matrices and sizes written with fractions, lines that are
+// refused after a line of the same keyword was served. The expected values come from gemmi and
+// scipy (noted at each case) or from the cell's metric computed here.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -129,6 +130,62 @@ TEST_F(GeometryInputs, PolyhedronInACellGivenWithSupplementaryAngles) {
     EXPECT_TRUE(Screen_Has("(x,y,z)                 {cart. coord. =   -2.27870   1.12907   0.49348}")) << screen_;
     EXPECT_TRUE(Screen_Has("(x,y,z)                 {cart. coord. =    1.73553   1.08907   1.48044}")) << screen_;
     EXPECT_NEAR(Value_After(">> Polyedron volume = "), 0.94507, 2e-5);
+}
+
+// A refused line says why and shows nothing else: not the table or report of the keyword's
+// line before it, whose values its flags still hold.
+TEST_F(GeometryInputs, ARefusedLinePrintsItsRefusalOnly) {
+    EXPECT_EQ(Run_File("WAVE 1.5406\nD_HKL 2.0\nD_HKL 1/2\nSIZE 0.3 0.2 0.1\nSIZE 0.1 0.2\n"
+                       "CELL 5 5 5 90 90 90\nDIR_ANG 1 0 0 0 1 0\nDIR_ANG 1 0 0 0 1\nEND\n"),
+              1);
+    EXPECT_EQ(Count("d(A)     dstar(A-1)"), 1u) << screen_;
+    EXPECT_EQ(Count("Crystal dimensions"), 1u) << screen_;
+    EXPECT_EQ(Count("-> Angle between them:"), 1u) << screen_;
+    EXPECT_TRUE(Screen_Has(">> Error reading file at line: D_HKL !"));
+    EXPECT_TRUE(Screen_Has("Warning: 3 arguments are mandatory for SIZE keyword ..."));
+    EXPECT_TRUE(Screen_Has("Warning: 6 arguments are mandatory for DIR_ANG keyword ..."));
+    // The size the earlier line gave is kept for what needs it.
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.1f, 0.2f, 0.3f}));
+    // The same at the prompt.
+    ASSERT_EQ(Run_Prompt("SIZE 0.3 0.2 0.1\nSIZE 0.1 0.2\n"), 0);
+    EXPECT_EQ(Count("Crystal dimensions"), 1u) << screen_;
+}
+
+// The fields of an input line are its own: "ATOM ../Ti Ti4+ ..." after an SPGR line keeps its
+// label whole and its species, not "42/m" of the line before; CONN finds the atom by it.
+TEST_F(GeometryInputs, AnAtomLineAfterASpaceGroupKeepsItsOwnLabelAndSpecies) {
+    ASSERT_EQ(Run_File("CELL 4.5937 4.5937 2.9587 90 90 90\nSPGR P 42/m n m\nATOM ../Ti Ti4+ 0 0 0\n"
+                       "ATOM O1 O2- 0.3048 0.3048 0\nCONN ../Ti 2.1\nEND\n"),
+              0);
+    const auto& atoms = Shared_State().ATOM_LIST_DATA;
+    ASSERT_EQ(atoms.atom_count, 2);
+    EXPECT_EQ(atoms.ATOM_LABEL[0], "../Ti");
+    EXPECT_EQ(atoms.ATOM_TYP[0], "Ti4+");
+    EXPECT_FALSE(Screen_Has("atom not available")) << screen_;
+    EXPECT_EQ(Count("(../Ti)-( O1  ): "), 6u) << screen_;  // the TiO6 octahedron of rutile
+}
+
+// MATMUL reads each element whole: "1/2" is 0.5 (not 1 and eight zeros); a line with an
+// element that is no finite number is asked again.
+TEST_F(GeometryInputs, MatmulReadsFractionsAndRefusesNonFiniteElements) {
+    ASSERT_EQ(Run_Prompt("MATMUL\n1/2 0 0 0 1 0 0 0 1\n2 0 0 0 2 0 0 0 2\n"
+                         "MATMUL\nnan 0 0 0 1 0 0 0 1\n1 0 0 0 1/0 0 0 0 1\n1 2 3 4 5 6 7 8 9\n1,0,0,0,1,0,0,0,1\n"),
+              0);
+    // diag(1/2, 1, 1) times 2 I.
+    Expect_In_Order({"  . matrix 1:", "             0.5000   0.0000   0.0000", "  . matrix 1 * matrix 2:",
+                     "             1.0000   0.0000   0.0000", "             0.0000   2.0000   0.0000",
+                     "             0.0000   0.0000   2.0000"});
+    EXPECT_EQ(Count("... bad input for matrix #1 !!!"), 2u) << screen_;
+    Expect_In_Order({"  . matrix 1 * matrix 2:", "  . matrix 1 * matrix 2:", "             1.0000   2.0000   3.0000"});
+}
+
+// The formula-unit estimate is the nearest whole number: 0.90345 V / M = 9.02 for C6H12O in
+// 1000 A3 gives Z = 9 in the CIF of CREATE_SOLVE (hand: M = 100.161).
+TEST_F(GeometryInputs, TheEstimatedZIsTheNearestWholeNumber) {
+    ASSERT_EQ(Run_Prompt("CELL 10 10 10 90 90 90\nSPGR P 21/c\nCHEM C6 H12 O1\nCREATE_SOLVE\n"), 0);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 9.0f);
+    const std::string cif = Read_File("struct.cif");
+    EXPECT_NE(cif.find("_cell_formula_units_Z                     9\n"), std::string::npos) << cif;
 }
 
 }  // namespace
