@@ -29,17 +29,24 @@ Condition_Class Pair_Class(int rule, int a, int b) {
 
 }  // namespace
 
-Condition_Class Reflection_Condition_Class(int rule, int h, int k, int l) {
+Condition_Class Reflection_Condition_Class(int rule, int h, int k, int l, Condition_Zones zones) {
     const long long r = std::llabs(static_cast<long long>(rule));
     // Zones: the axial rows without their origin, the zonal planes with both free indices
     // non-zero, the diagonal planes with the third index non-zero.
     const bool row_h = h != 0 && k == 0 && l == 0;
     const bool row_k = h == 0 && k != 0 && l == 0;
     const bool row_l = h == 0 && k == 0 && l != 0;
-    const bool zone_0kl = h == 0 && k != 0 && l != 0;
-    const bool zone_h0l = h != 0 && k == 0 && l != 0;
-    const bool zone_hk0 = h != 0 && k != 0 && l == 0;
-    const bool all_non_zero = h != 0 && k != 0 && l != 0;
+    // Whole zones: each plane with its axial rows, and every reflection but the origin for a
+    // centring.
+    const bool whole = zones == Condition_Zones::Whole;
+    const bool origin = h == 0 && k == 0 && l == 0;
+    const bool zone_0kl = whole ? h == 0 && !origin : h == 0 && k != 0 && l != 0;
+    const bool zone_h0l = whole ? k == 0 && !origin : h != 0 && k == 0 && l != 0;
+    const bool zone_hk0 = whole ? l == 0 && !origin : h != 0 && k != 0 && l == 0;
+    const bool zone_hkl = whole ? !origin : h != 0 && k != 0 && l != 0;
+    const bool pair_kl = whole ? !origin : k != 0 && l != 0;
+    const bool pair_hl = whole ? !origin : h != 0 && l != 0;
+    const bool pair_hk = whole ? !origin : h != 0 && k != 0;
     switch (r) {
         case 1: return Classed(row_h, Odd(h));
         case 2: return Classed(row_k, Odd(k));
@@ -56,15 +63,15 @@ Condition_Class Reflection_Condition_Class(int rule, int h, int k, int l) {
         case 13: return Classed(h == k && l != 0, Odd_Sum(h, l));
         case 14: return Classed(k == l && h != 0, Odd_Sum(h, k));
         case 15: return Classed(h == l && k != 0, Odd_Sum(h, k));
-        case 16: return Classed(k != 0 && l != 0, Odd_Sum(k, l));
-        case 17: return Classed(h != 0 && l != 0, Odd_Sum(h, l));
-        case 18: return Classed(h != 0 && k != 0, Odd_Sum(h, k));
+        case 16: return Classed(pair_kl, Odd_Sum(k, l));
+        case 17: return Classed(pair_hl, Odd_Sum(h, l));
+        case 18: return Classed(pair_hk, Odd_Sum(h, k));
         case 19: {
             const bool all_odd = Odd(h) && Odd(k) && Odd(l);
             const bool all_even = !Odd(h) && !Odd(k) && !Odd(l);
-            return Classed(all_non_zero, !all_odd && !all_even);
+            return Classed(zone_hkl, !all_odd && !all_even);
         }
-        case 20: return Classed(all_non_zero, Odd_Sum(h, k, l));
+        case 20: return Classed(zone_hkl, Odd_Sum(h, k, l));
         case 21: return Classed(row_h, Not_4n(h));
         case 22: return Classed(row_k, Not_4n(k));
         case 23: return Classed(row_l, Not_4n(l));

@@ -35,7 +35,7 @@ std::size_t Loaded_Count() {
 
 }  // namespace
 
-void SEARCH_HKL_EXTI(int rule) {
+void SEARCH_HKL_EXTI(int rule, bool whole_zones) {
     Trace("search_HKl_exti");
     Exti_Search_Data& S = Shared_State().EXTI_SEARCH_DATA;
     S.n_even = 0;
@@ -53,7 +53,8 @@ void SEARCH_HKL_EXTI(int rule) {
         // A reflection passes when F2 >= 0.01 and F2 >= I_sig * sigma; a value that is not a
         // number does not.
         if (!Shared_State().KEYWORD_FLAGS.HKL_LIST_ALL && !(F2 >= 0.01f && F2 >= i_sig * a.sig_F2[i])) continue;
-        const Condition_Class kind = Reflection_Condition_Class(rule, a.h[i], a.k[i], a.l[i]);
+        const Condition_Class kind = Reflection_Condition_Class(rule, a.h[i], a.k[i], a.l[i],
+                                                               whole_zones ? Condition_Zones::Whole : Condition_Zones::Search);
         if (kind == Condition_Class::Outside) continue;
         if (kind == Condition_Class::Obeying) {
             S.n_even += 1;

@@ -6,6 +6,7 @@
 
 #include "calculator/analysis/reflection_generation.hpp"
 #include "calculator/geometry/cell_volume.hpp"
+#include "calculator/geometry/d_spacings.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
@@ -106,8 +107,7 @@ void CALCUL_SFAC_HKL() {
         if (K.KEYWORD_WAVE) {
             const float Z = C.wavelength / (2.0f * D_HKL);
             const float t0 = Z * Z >= 1.0f ? 180.0f : 2.0f * std::atan(Z / std::sqrt(1.0f - Z * Z)) * 180.0f / Pi;
-            ANGLE_2THETA = t0 + K.SHIFT_2TH_CONSTANT + K.SHIFT_2TH_COS * std::cos(t0 * Pi / 180.0f) +
-                           K.SHIFT_2TH_SIN * std::sin(t0 * Pi / 180.0f);
+            ANGLE_2THETA = Shifted_2Theta(t0);
         }
         // 0 0 0 has no shell.
         if (!(STL_HKL > 0.0f) || !std::isfinite(STL_HKL)) {

@@ -12,6 +12,7 @@
 #include "calculator/analysis/powder_pattern.hpp"
 #include "calculator/analysis/reflection_listing.hpp"
 #include "calculator/geometry/cell_volume.hpp"
+#include "calculator/geometry/d_spacings.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
@@ -124,9 +125,8 @@ void Structure_Factor_Branch(float smin, float smax, int num, bool on_screen) {
         for (int i = 0; i < count; ++i) {
             const auto& ref = list.Ref[std::size_t(i)];
             const float z = wavelength * ref.Stl;
-            float t = z * z >= 1.0f ? 180.0f : 2.0f * std::atan(z / std::sqrt(1.0f - z * z)) * 180.0f / Pi;
-            t += K.SHIFT_2TH_CONSTANT + K.SHIFT_2TH_COS * std::cos(t * Pi / 180.0f) +
-                 K.SHIFT_2TH_SIN * std::sin(t * Pi / 180.0f);
+            const float t =
+                Shifted_2Theta(z * z >= 1.0f ? 180.0f : 2.0f * std::atan(z / std::sqrt(1.0f - z * z)) * 180.0f / Pi);
             ANGLE_2THETA[std::size_t(i)] = t;
             if (CALCUL_I) {
                 // Every beam that is neither neutrons nor electrons is an X-ray beam.

@@ -147,6 +147,7 @@ void Write_Reflection_Listing(std::span<const LTMD_REFLECTIONS_UTILITIES::Hkl_En
             } else {
                 float two_theta = 0.0f;
                 CALCUL_2THETA(s, two_theta);
+                two_theta = Shifted_2Theta(two_theta);
                 if (i < angles.size()) angles[i] = two_theta;
                 row += runtime::Format("(8X,F7.3)", theta ? 0.5f * two_theta : two_theta);
             }

@@ -161,7 +161,7 @@ void Example_Arguments_To_Options() {
     Example_Line("skip_start_menu             = 1         ! Skip start menu");
     Example_Line("hkl_statistics              = 1         ! Ouput statistics on hkl reflections");
     Example_Line("hkl_format                  = 3I4,2F8.2 ! format for .hkl file (h,k,l,F2,sig)");
-    Example_Line("cartesian_frame_type        = A         ! A: x//a ; C: z//c");
+    Example_Line("cartesian_frame%type        = A         ! A: x//a ; C: z//c");
     Out("    pdp_beam                    = X         ! Beam for powder diffraction pattern calculation" +
         std::string(" (N for neutrons / X for X-rays)"));
     Example_Line("pdp_wave                    = 1.5406    ! Wavelength used for powder diffraction pattern calculation");

@@ -115,9 +115,7 @@ void CALCUL_DHKL() {
         std::string line = satellites ? runtime::Format("(4X,A1)", std::string(1, f.IND_H)) : std::string(5, ' ');
         line += runtime::Format("(3(1X,F6.2),5X,3(5X,F10.4))", hkl[0], hkl[1], hkl[2], d, stl, Q);
         if (wave) {
-            float two_theta = 2.0f * Bragg_Angle(lambda / (2.0f * d), 90.0f);
-            const float rad = two_theta * Pi / 180.0f;
-            two_theta += f.SHIFT_2TH_CONSTANT + f.SHIFT_2TH_COS * std::cos(rad) + f.SHIFT_2TH_SIN * std::sin(rad);
+            const float two_theta = Shifted_2Theta(2.0f * Bragg_Angle(lambda / (2.0f * d), 90.0f));
             line += runtime::Format("(2(5X,F10.4))", 0.5f * two_theta, two_theta);
         }
         WRITE_INFO(LTMD_Text_Utilities::Trim_Right(line));
@@ -128,6 +126,12 @@ void CALCUL_DHKL() {
 void CALCUL_2THETA(float stl, float& two_theta) {
     if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "calcul_2theta");
     two_theta = 2.0f * Bragg_Angle(stl * Shared_State().CELL_AND_BEAM_DATA.wavelength, 90.0f);
+}
+
+float Shifted_2Theta(float two_theta) {
+    const Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
+    const float rad = two_theta * Pi / 180.0f;
+    return two_theta + f.SHIFT_2TH_CONSTANT + f.SHIFT_2TH_COS * std::cos(rad) + f.SHIFT_2TH_SIN * std::sin(rad);
 }
 
 void CALCUL_THETA() {

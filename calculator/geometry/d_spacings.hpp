@@ -10,6 +10,9 @@ namespace Calculator {
 void CALCUL_DHKL();
 // 2theta (degrees) of sin(theta)/lambda with the current wavelength; 180 when out of reach.
 void CALCUL_2THETA(float stl, float& two_theta);
+// 2theta (degrees) with the 2theta shift of SHIFT_2TH applied: constant + cos and sin terms of
+// the computed angle. Every 2theta the calculator lists from the cell goes through it.
+float Shifted_2Theta(float two_theta);
 // sin(theta)/lambda, d and theta of every loaded reflection; needs a cell and a wavelength.
 void CALCUL_THETA();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "calculator/shared/calculator_state.hpp"
@@ -22,10 +23,11 @@ constexpr float Eps = 0.001f;
 constexpr float Four_Pi = 12.566371f;
 constexpr float Pi = 3.1415927f;
 
-// Theta (degrees) of the spacing d; 180 when the wavelength cannot reach it.
+// Theta (degrees) of the spacing d; not a number when the spacing lies beyond the limiting
+// sphere (lambda / 2d above 1), where no angle diffracts.
 float Theta_From_D(float d, float lambda) {
     const float z = lambda / (d + d);
-    if (z * z >= 1.0f) return 180.0f;
+    if (!(z <= 1.0f)) return std::numeric_limits<float>::quiet_NaN();
     return std::atan(z / std::sqrt(1.0f - z * z)) * 180.0f / Pi;
 }
 
@@ -75,6 +77,7 @@ void X_SPACE_CALCULATION(std::string_view kind) {
         WRITE_INFO(heading);
         WRITE_INFO("");
         count = std::min(count, static_cast<int>(f.STL_VALUE.size()));
+        int beyond = 0;
         for (int i = 0; i < count; ++i) {
             const float x = values[i];
             if (!(x >= Eps)) continue;
@@ -98,10 +101,25 @@ void X_SPACE_CALCULATION(std::string_view kind) {
             }
             if (wave) {
                 const float theta = Theta_From_D(d, lambda);
+                if (std::isnan(theta)) {
+                    // No reflection of this spacing at this wavelength: the row keeps its
+                    // values and is marked "--" where the angles stand.
+                    ++beyond;
+                    std::string line;
+                    for (int j = 0; j < 4; ++j) line += runtime::Format("(F15.5)", row[std::size_t(j)]);
+                    WRITE_INFO(line + std::string(13, ' ') + "--" + std::string(13, ' ') + "--");
+                    continue;
+                }
                 row[4] = theta;
                 row[5] = theta + theta;
             }
             Write_Row(row.data(), wave ? 6 : 4);
+        }
+        if (beyond > 0) {
+            WRITE_INFO("");
+            WRITE_INFO("   > " + std::to_string(beyond) + (beyond == 1 ? " value lies" : " values lie") +
+                       " beyond the limiting sphere (lambda x sin(theta)/lambda above 1): no reflection diffracts"
+                       " there at this wavelength (--).");
         }
         WRITE_INFO("");
         return;

@@ -3,7 +3,6 @@
 // (the centroid of a list of atoms).
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -16,7 +15,7 @@
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
-#include "platform/runtime/format.hpp"
+#include "calculator/shared/number_fields.hpp"
 
 namespace Calculator {
 
@@ -61,19 +60,16 @@ void Read_Ang() {
 void Read_Vector_Pair(std::string_view name, int& count, std::array<std::array<float, 3>, Keyword_Flags::Max_Vector_Pairs>& U1,
                       std::array<std::array<float, 3>, Keyword_Flags::Max_Vector_Pairs>& U2, bool& flag) {
     Keyword_Line& K = Shared_State().KEYWORD_LINE;
-    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     if (K.NB_ARG < 6) CHECK_ARG("6", name);
-    std::string components;
-    for (int i = 1; i <= std::min(K.NB_ARG, 6); ++i) {
-        components += Field(i);
-        components += ' ';
-    }
+    // Each component is read whole, as a number or a fraction ("1/2" is 0.5); a missing or
+    // unreadable component stays 0.0 and asks for the warning, the others keep their values.
     auto& V = K.VAR;
-    bool read = runtime::Read_List(components, V[0], V[1], V[2], V[3], V[4], V[5]).ok();
-    // A component read as "NaN" or "Inf" did not arrive as a number: it stays 0.0.
+    bool read = true;
     for (int i = 0; i < 6; ++i) {
-        if (!std::isfinite(V[static_cast<std::size_t>(i)])) {
-            V[static_cast<std::size_t>(i)] = 0.0f;
+        float& v = V[static_cast<std::size_t>(i)];
+        v = 0.0f;
+        if (i >= K.NB_ARG || !Read_Fraction_Field(Field(i + 1), v)) {
+            v = 0.0f;
             read = false;
         }
     }

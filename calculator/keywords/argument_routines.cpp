@@ -5,8 +5,8 @@
 
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
+#include "calculator/shared/number_fields.hpp"
 #include "calculator/shared/settings_data.hpp"
-#include "platform/runtime/format.hpp"
 #include "library/maths/text_trim.hpp"
 
 namespace Calculator {
@@ -15,13 +15,10 @@ namespace {
 
 using LTMD_Text_Utilities::Trim_Right;
 
-// One free-format (list-directed) item read from an argument text.
+// The first item of an argument text read as a number or a fraction, whole: "1/2" is 0.5, and
+// a label such as "C10" is no number.
 bool Read_Real(std::string_view text, float& value) {
-    float v = 0.0f;
-    if (Trim_Right(text).empty()) return false;
-    if (!runtime::Read_List(text, v).ok()) return false;
-    value = v;
-    return true;
+    return Read_Fraction_Field(First_Field(text), value);
 }
 
 // A label: the first item delimited by a blank or a comma, kept whole with its symmetry code.
@@ -57,7 +54,7 @@ void CHECK_ARG(std::string_view count, std::string_view keyword) {
     NOTE_FAILED_KEYWORD_LINE();
 }
 
-void GET_ARG_STRING(std::string_view line, int n, std::span<std::string> ARG_STRING) {
+void GET_ARG_STRING(std::string_view line, int n, std::span<std::string> ARG_STRING, std::size_t width) {
     std::string_view rest = line.substr(0, std::min<std::size_t>(line.size(), 256));
     const int count = std::min<int>(n, static_cast<int>(ARG_STRING.size()));
     for (int i = 0; i < count; ++i) {
@@ -70,7 +67,7 @@ void GET_ARG_STRING(std::string_view line, int n, std::span<std::string> ARG_STR
         rest.remove_prefix(begin);
         std::size_t end = rest.find(' ');
         std::string_view word = rest.substr(0, end);
-        ARG_STRING[static_cast<std::size_t>(i)] = std::string(word.substr(0, 64));
+        ARG_STRING[static_cast<std::size_t>(i)] = std::string(word.substr(0, width));
         rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
     }
 }

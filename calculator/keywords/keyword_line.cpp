@@ -1,6 +1,7 @@
 #include "calculator/keywords/keyword_line.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <string>
@@ -70,12 +71,13 @@ void Reset_Keyword_Chain_Status() { Shared_State().KEYWORD_CHAIN_STATUS = true; 
 bool Keyword_Chain_Complete() { return Shared_State().KEYWORD_CHAIN_COMPLETE; }
 void Mark_Keyword_Chain_Complete() { Shared_State().KEYWORD_CHAIN_COMPLETE = true; }
 
-std::string First_Typed_Argument() {
-    std::string_view line = Shared_State().KEYWORD_LINE.ARG_LINE_TYPED;
-    const std::size_t begin = line.find_first_not_of(' ');
-    if (begin == std::string_view::npos) return {};
-    line.remove_prefix(begin);
-    return std::string(line.substr(0, std::min(line.find(' '), std::size_t{256})));
+std::string First_Typed_Argument() { return Typed_Argument(1); }
+
+std::string Typed_Argument(int index) {
+    std::array<std::string, Max_Keyword_Arguments> fields{};
+    if (index < 1 || index > Max_Keyword_Arguments) return {};
+    GET_ARG_STRING(Shared_State().KEYWORD_LINE.ARG_LINE_TYPED, index, fields, 256);
+    return fields[static_cast<std::size_t>(index - 1)];
 }
 
 std::string First_Free_Format_Word(std::string_view line) {

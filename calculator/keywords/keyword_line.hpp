@@ -39,6 +39,9 @@ void IDENTIFICATION_KEYWORDS(std::string_view READ_LINE, std::string_view typed_
 // The first argument of the current line as typed and whole: up to its first blank, at most 256
 // characters (a file name or an address is not cut at the 64 characters of a field).
 std::string First_Typed_Argument();
+// Argument index (from 1) of the current line as typed and whole, split as the fields are: a
+// path of any length up to the 256 characters of the line. Empty past the last argument.
+std::string Typed_Argument(int index);
 
 // Steps of the reader, also used by the keyword loop: the first free-format value of a line
 // (a word that ends at a blank, comma or slash, or a quoted text), at most 32 characters.

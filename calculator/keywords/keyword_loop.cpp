@@ -73,6 +73,8 @@ bool Clean_Keyword_Line(std::string_view line, std::string& upper, std::string& 
     return true;
 }
 
+bool Ends_Keyword_Input(const std::string& upper) { return Ending_Word(upper) != Ending::None; }
+
 bool Keyword_Line_Runs_At_Once() {
     return Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE || Shared_State().COMMAND_LINE_FLAGS.RUNNING_KEYWORD_LOOPS > 0;
 }

@@ -39,4 +39,9 @@ void RUN_KEYWORD_INTERACTIVE(std::string_view CURRENT_KEYWORD);
 // its upper-case copy (same columns).
 bool Clean_Keyword_Line(std::string_view line, std::string& upper, std::string& typed);
 
+// Whether a cleaned, upper-case line is one of the words that end the keyword input (END, QUIT,
+// EXIT, STOP, X, Q, 0 and their doubled forms): the loop leaves there, and a keyword file read
+// whole ends there too.
+bool Ends_Keyword_Input(const std::string& upper);
+
 }  // namespace Calculator

@@ -8,6 +8,7 @@
 #include "calculator/keywords/argument_routines.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -33,7 +34,8 @@ void Set() {
         CHECK_ARG("unknown", "SET");
         return;
     }
-    application->command = K.ARG_STRING_TYPED[1];
+    // The path whole, however long, as typed.
+    application->command = Typed_Argument(2);
     // The program named here is the one to start next time: whether it can be started is
     // told when it is.
     application->defined = !application->command.empty();
@@ -60,19 +62,29 @@ bool Report_Kind(std::string_view field) {
 }
 
 // A kind word and a CIF file name, in either order; one field that is no kind word is the
-// file name. The text and LaTeX switches, once raised, stay raised until the report is written
+// file name, taken whole as typed. Two fields of which neither is a kind word name no report
+// that can be told from the other: the line is refused, so that no earlier file is reported in
+// its place. The text and LaTeX switches, once raised, stay raised until the report is written
 // (the report puts every switch back).
 void Report() {
     const Keyword_Line& K = Shared_State().KEYWORD_LINE;
     Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
+    // A line run at once builds its own report or, refused, none.
+    if (Keyword_Line_Runs_At_Once()) Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_REPORT = false;
     c.REPORT_LONG = false;
     if (K.NB_ARG == 0) {
         c.REPORT_CIF_FILE_NAME = "archive.cif";
     } else if (K.NB_ARG == 1) {
-        c.REPORT_CIF_FILE_NAME = Report_Kind(K.ARG_STRING[0]) ? std::string("archive.cif") : K.ARG_STRING_TYPED[0];
-    } else if (K.NB_ARG == 2) {
-        if (Report_Kind(K.ARG_STRING[0])) c.REPORT_CIF_FILE_NAME = K.ARG_STRING_TYPED[1];
-        else if (Report_Kind(K.ARG_STRING[1])) c.REPORT_CIF_FILE_NAME = K.ARG_STRING_TYPED[0];
+        c.REPORT_CIF_FILE_NAME = Report_Kind(K.ARG_STRING[0]) ? std::string("archive.cif") : Typed_Argument(1);
+    } else {
+        if (Report_Kind(K.ARG_STRING[0])) {
+            c.REPORT_CIF_FILE_NAME = Typed_Argument(2);
+        } else if (Report_Kind(K.ARG_STRING[1])) {
+            c.REPORT_CIF_FILE_NAME = Typed_Argument(1);
+        } else {
+            CHECK_ARG("unknown", "REPORT");
+            return;
+        }
     }
     Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_REPORT = true;
 }

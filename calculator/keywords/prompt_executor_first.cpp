@@ -157,7 +157,9 @@ void Write_Sym_Op() {
 }
 void Man_Html() { CREATE_VERNADIN_HTML(); }
 void News() { Run_Action(Shared_State().ACTIONS.WRITE_VERNADIN_NEWS, "WRITE_VERNADIN_NEWS", "screen"); }
-void Report() { Run_Action(Shared_State().ACTIONS.CREATE_STRUCTURAL_REPORT, "CREATE_STRUCTURAL_REPORT"); }
+void Report() {
+    if (K().KEYWORD_CREATE_REPORT) Run_Action(Shared_State().ACTIONS.CREATE_STRUCTURAL_REPORT, "CREATE_STRUCTURAL_REPORT");
+}
 void Setting() {
 #ifdef CALCULATOR_HAS_SETTINGS_REPORT
     OUTPUT_SETTING();

@@ -32,6 +32,7 @@ struct Selection_Member {
     bool* write;
     bool* flag;
     const char* suffix;
+    std::string* file;  // the name of its WRITE file
 };
 
 // Numbers of these lines go to VAR(i) for field i, which holds 10: a number in a later field
@@ -52,14 +53,11 @@ void Read_Threshold(const Selection_Member& member, int i, std::string_view fiel
     if (member.all) *member.all = false;  // a threshold cancels an earlier ALL
 }
 
-// Closes unit 31. A WRITE asked for by an earlier line loses its file with it: its switch is
-// lowered, so that no selection writes to the closed unit or into another selection's file
-// (in a keyword file every selection runs after all the lines are read).
-void Release_Search_Unit() {
-    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
-    (void)runtime::Close(HKL_SEARCH_UNIT);
-    F.POS_WRITE = F.NEG_WRITE = F.ABSENT_WRITE = F.HKL_LIST_WRITE = false;
-}
+// Closes unit 31 for the file of a new line. A WRITE asked for by an earlier line keeps its
+// switch and its own file name: in a keyword file every selection runs after all the lines are
+// read, and each opens its own file again then, so that none is left empty or written into
+// another selection's file.
+void Release_Search_Unit() { (void)runtime::Close(HKL_SEARCH_UNIT); }
 
 void Read_Selection(const Selection_Member& member) {
     Keyword_Line& K = Shared_State().KEYWORD_LINE;
@@ -78,31 +76,29 @@ void Read_Selection(const Selection_Member& member) {
             Read_Threshold(member, i, field);
         }
     }
-    const bool write = *member.write;
     Release_Search_Unit();
-    *member.write = write;
-    if (write) {
-        Shared_State().KEYWORD_FLAGS.HKL_SEARCH_FILE = std::string(File_Stem(Shared_State().KEYWORD_FLAGS.HKL_FILE)) + member.suffix;
+    if (*member.write) {
+        *member.file = std::string(File_Stem(Shared_State().KEYWORD_FLAGS.HKL_FILE)) + member.suffix;
         // Without its file the selection is only listed: nothing is written to a closed unit.
-        if (!Open_Selection_File(HKL_SEARCH_UNIT, Shared_State().KEYWORD_FLAGS.HKL_SEARCH_FILE)) *member.write = false;
+        if (!Open_Selection_File(HKL_SEARCH_UNIT, *member.file)) *member.write = false;
     }
     *member.flag = true;
 }
 
 void Read_Hkl_Pos() {
     Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
-    Read_Selection({"HKL_POS", nullptr, &F.POS_OUT, &F.POS_WRITE, &F.KEYWORD_HKL_POS, "_POS.hkl"});
+    Read_Selection({"HKL_POS", nullptr, &F.POS_OUT, &F.POS_WRITE, &F.KEYWORD_HKL_POS, "_POS.hkl", &F.POS_SEARCH_FILE});
 }
 
 void Read_Hkl_Neg() {
     Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
-    Read_Selection({"HKL_NEG", nullptr, &F.NEG_OUT, &F.NEG_WRITE, &F.KEYWORD_HKL_NEG, "_NEG.hkl"});
+    Read_Selection({"HKL_NEG", nullptr, &F.NEG_OUT, &F.NEG_WRITE, &F.KEYWORD_HKL_NEG, "_NEG.hkl", &F.NEG_SEARCH_FILE});
 }
 
 void Read_Absent_Hkl() {
     Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     Read_Selection({"ABSENT_HKL", &F.ABSENT_ALL, &F.ABSENT_OUT, &F.ABSENT_WRITE, &F.KEYWORD_ABSENT_HKL,
-                    "_ABSENT.hkl"});
+                    "_ABSENT.hkl", &F.ABSENT_SEARCH_FILE});
 }
 
 // "_exti_5", "_exti_m12": the rule number without blanks, "m" before a complement's magnitude.

@@ -8,6 +8,7 @@
 #include "calculator/keywords/argument_routines.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -37,32 +38,37 @@ std::string Web_Table_Address(std::string_view name) {
     return {};
 }
 
+// A line run at once asks for its own page only: a refused line starts no browser, on the page
+// of an earlier line or on none. In a keyword file read whole a refused line leaves the
+// request of an earlier line as it was.
 void Read_Web() {
     Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    if (Keyword_Line_Runs_At_Once()) F.KEYWORD_WEB = false;
     if (Shared_State().KEYWORD_LINE.NB_ARG == 0) {
         CHECK_ARG("0", "WEB");
         return;
     }
-    F.WEB_PAGE_ADDRESS.clear();
     const std::string_view name = Trim_Right(Field(0));
     std::string_view page;  // one of the two built-in pages, or none
     if (name.starts_with("ZENTRIX"))
         page = "ZENTRIX";
     else if (name.starts_with("VERNADIN"))
         page = "VERNADIN";
+    std::string address;
     if (!page.empty()) {
         // The laboratory's page has no built-in address and the calculator's may be blank:
         // the settings' web table then gives it under the same name.
-        if (page == "VERNADIN") F.WEB_PAGE_ADDRESS = std::string(Trim_Right(Shared_State().SETTINGS_DATA.VERNADIN_url));
-        if (F.WEB_PAGE_ADDRESS.empty()) F.WEB_PAGE_ADDRESS = Web_Table_Address(page);
-        if (F.WEB_PAGE_ADDRESS.empty()) {
+        if (page == "VERNADIN") address = std::string(Trim_Right(Shared_State().SETTINGS_DATA.VERNADIN_url));
+        if (address.empty()) address = Web_Table_Address(page);
+        if (address.empty()) {
             WRITE_INFO_FRAMED("  No web address known for " + std::string(page) + " !");
             return;
         }
     } else {
-        F.WEB_PAGE_ADDRESS = Web_Table_Address(name);
-        if (F.WEB_PAGE_ADDRESS.empty()) F.WEB_PAGE_ADDRESS = First_Typed_Argument();
+        address = Web_Table_Address(name);
+        if (address.empty()) address = First_Typed_Argument();
     }
+    F.WEB_PAGE_ADDRESS = address;
     F.KEYWORD_WEB = true;
 }
 
@@ -94,7 +100,9 @@ void Read_Write_Cell_Expert() {
     Read_Cell_Options(true);
 }
 
+// A line run at once that is refused shows nothing, whatever an earlier line asked for.
 void Read_Write_Chem() {
+    if (Keyword_Line_Runs_At_Once()) Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_CHEM = false;
     const std::string_view formula = Trim_Right(Shared_State().CONTENT_DATA.MOLECULE.formula);
     // "?" is the start-up value: no formula has been given.
     if (formula.empty() || formula == "?") {

@@ -178,16 +178,31 @@ void IDENTIFICATION_LMK_KEYWORDS_READER(std::string_view READ_LINE, std::string_
 
 void READ_LMK_INPUT_FILE(int unit) {
     if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_LMK_input_file");
+    int line_number = 0;
     for (std::string raw; runtime::Read_Line(unit, raw).ok();) {
+        ++line_number;
         if (raw.size() > 256) raw.resize(256);
         // Left-adjusted first, so that a line of blanks and a comment is a comment line.
         const std::string left = std::string(Trim_Blanks(raw));
         std::string upper, typed;
         if (!Clean_Keyword_Line(left, upper, typed)) continue;
-        Shared_State().KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = false;
-        Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
+        // The file ends at its END line (or another end word), as it does when run line by
+        // line: what follows is not read.
+        if (Ends_Keyword_Input(upper)) break;
+        Keyword_Line& K = Shared_State().KEYWORD_LINE;
+        K.UNKNOWN_LMK_KEYWORD = false;
+        K.UNKNOWN_COMMAND_KEYWORD = false;
         IDENTIFICATION_LMK_KEYWORDS(upper, typed);
         IDENTIFICATION_KEYWORDS(upper, typed);
+        // A word that neither reader knows (a misspelt keyword) is told with its line, as the
+        // prompt tells it, and counts against the job.
+        if (K.UNKNOWN_LMK_KEYWORD && K.UNKNOWN_COMMAND_KEYWORD) {
+            WRITE_INFO("");
+            WRITE_INFO("  > Unknown " + Keyword_Word(upper) + " keyword (line " + std::to_string(line_number) +
+                       " of the keyword file) !");
+            WRITE_INFO("");
+            NOTE_FAILED_KEYWORD_LINE();
+        }
     }
     (void)runtime::Close(unit);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "calculator/keywords/reflection_keyword_fields.hpp"
 #include "calculator/reflections/reflection_readers.hpp"
@@ -105,9 +106,27 @@ bool Load_Data() {
     return F.data_ok;
 }
 
+// The output name of a request: the name of its kind, or, when an earlier request of the job
+// wrote that file, the first of <stem>_2<ext>, <stem>_3<ext> ... that none wrote, so that a
+// request never replaces the result of an earlier one.
+std::string Unwritten_Output_Name(std::string_view name) {
+    const std::vector<std::string>& written = Shared_State().KEYWORD_FLAGS.SORTED_FILES_WRITTEN;
+    const auto used = [&](const std::string& candidate) {
+        return std::find(written.begin(), written.end(), candidate) != written.end();
+    };
+    std::string candidate(name);
+    if (!used(candidate)) return candidate;
+    const std::string stem(File_Stem(name));
+    const std::string extension(name.substr(stem.size()));
+    for (int i = 2;; ++i) {
+        candidate = stem + "_" + std::to_string(i) + extension;
+        if (!used(candidate)) return candidate;
+    }
+}
+
 // One request; false when the data cannot be loaded (this and every later request are given up).
 bool Run_Request(int index, std::string_view type, bool sort) {
-    const Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     const Request_Type* t = Find_Type(type);
     if (!t) return true;
     if (!t->cell_message.empty() && !F.KEYWORD_CELL) {
@@ -118,7 +137,7 @@ bool Run_Request(int index, std::string_view type, bool sort) {
         Framed(t->wave_message);
         return true;
     }
-    const std::string& output = F.HKL_OUTPUT_FILE[t->file];
+    const std::string output = Unwritten_Output_Name(Trim_Right(F.HKL_OUTPUT_FILE[t->file]));
     WRITE_INFO("");
     WRITE_INFO(std::string(sort ? t->sort_message : t->shell_message) + std::string(Trim_Right(output)) + " file ...");
     if (t->empty_line_after) WRITE_INFO("");
@@ -135,7 +154,13 @@ bool Run_Request(int index, std::string_view type, bool sort) {
         Framed("  >> The file " + std::string(Trim_Right(output)) + " cannot be written.");
         return true;
     }
+    F.SORTED_FILES_WRITTEN.push_back(output);
+    // The sort names the file it wrote from the name of its kind: this request's own while it
+    // runs, the kind's name again for the next request.
+    const std::string kind_name = F.HKL_OUTPUT_FILE[t->file];
+    F.HKL_OUTPUT_FILE[t->file] = output;
     CLASSEMENT(index, sort ? t->sort_mode : t->shell_mode);
+    F.HKL_OUTPUT_FILE[t->file] = kind_name;
     (void)runtime::Close(HKL_DATA_UNIT);
     return true;
 }

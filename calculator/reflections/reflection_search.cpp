@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,8 +143,9 @@ bool Write_Record(int unit, std::size_t i) {
 
 // An output unit of a search, used when its keyword's WRITE or SUPPRESS option is up. The
 // reading of the keyword opened the file; in a keyword file read whole the load of the
-// reflection file runs between the reading and the search and closes unit 31 after its own
-// copy, so a file no longer open is opened again under its name (from its beginning).
+// reflection file and the lines of other selections run between the reading and the search
+// and close unit 31 or open it on their own files, so a unit that is not open on this
+// search's file is opened again under its name (from its beginning).
 struct Output_File {
     int unit;
     const std::string& name;
@@ -152,7 +154,8 @@ struct Output_File {
     bool failed = false;
 
     Output_File(int u, bool wanted, const std::string& file_name) : unit(u), name(file_name) {
-        used = wanted && (runtime::Is_Connected(u) || (!name.empty() && Open_Selection_File(u, name)));
+        used = wanted && !name.empty() &&
+               (runtime::Connected_Name(u) == std::optional<std::string>(name) || Open_Selection_File(u, name));
     }
     void Put(std::size_t i) {
         if (!used || failed) return;
@@ -337,7 +340,7 @@ void SEARCH_HKL_F2(std::string_view mode) {
                    (all ? "  (all intensities)" : "  with " + threshold));
     WRITE_INFO("");
 
-    Output_File file(HKL_SEARCH_UNIT, write, f.HKL_SEARCH_FILE);
+    Output_File file(HKL_SEARCH_UNIT, write, pos ? f.POS_SEARCH_FILE : neg ? f.NEG_SEARCH_FILE : f.ABSENT_SEARCH_FILE);
     Selection_Statistics stats;
     const Hkl_Arrays& a = Shared_State().HKL_ARRAYS;
     const std::size_t n = Loaded_Count();
@@ -371,9 +374,10 @@ void SEARCH_HKL_LIST() {
     const int rule = f.HKL_RULE_NUMOR;
     Output_File selected(HKL_SEARCH_UNIT, f.HKL_LIST_WRITE, f.HKL_SEARCH_FILE);
     Output_File others(HKL_SUPPRESS_UNIT, f.HKL_LIST_SUPPRESS, f.HKL_SUPPRESS_FILE);
-    const auto close_units = [&] {
-        if (selected.used) (void)runtime::Close(HKL_SEARCH_UNIT);
-        if (others.used) (void)runtime::Close(HKL_SUPPRESS_UNIT);
+    // Both units are closed whatever stops the search, as the other selections close unit 31.
+    const auto close_units = [] {
+        (void)runtime::Close(HKL_SEARCH_UNIT);
+        (void)runtime::Close(HKL_SUPPRESS_UNIT);
     };
     if (rule == 0 || std::abs(rule) > Hkl_Rule_Count) {
         WRITE_INFO("... Wrong selection rule number ...");
@@ -399,7 +403,7 @@ void SEARCH_HKL_LIST() {
 
     // The rule pass clears the mark of every reflection and sets it for the chosen class among
     // those that passed the filter; its odd count and sum become those of the listing.
-    Shared_State().ACTIONS.SEARCH_HKL_EXTI(rule);
+    Shared_State().ACTIONS.SEARCH_HKL_EXTI(rule, true);
     Exti_Search_Data& S = Shared_State().EXTI_SEARCH_DATA;
     S.n_odd = 0;
     S.sum_I_odd = 0.0f;

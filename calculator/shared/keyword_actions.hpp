@@ -154,8 +154,9 @@ struct Keyword_Actions {
 
     // (reflection search: the rule pass of the extinction search)
     // One rule over the loaded reflections, with a mark per reflection; the reflection
-    // extraction of FIND_HKL_LIST lists the marked ones.
-    void (*SEARCH_HKL_EXTI)(int rule) = nullptr;
+    // extraction of FIND_HKL_LIST lists the marked ones, taking every reflection the rule's
+    // condition covers (whole_zones) rather than the zones of the search table.
+    void (*SEARCH_HKL_EXTI)(int rule, bool whole_zones) = nullptr;
 };
 
 // Runs an action, or reports that it is not available.

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calculator/shared/text_row.hpp"
 
@@ -138,6 +139,10 @@ struct Keyword_Flags {
     std::string CIF_FILE_NAME, INS_FILE_NAME, RCF_FILE_NAME, CEL_FILE_NAME, ACE_FILE_NAME;
     std::string P4P_FILE_NAME, RAW_FILE_NAME, SADABS_FILE_NAME, FACES_FILE_NAME, TIDY_OUT_FILE_NAME;
     std::string HKL_FILE, HKL_SEARCH_FILE, HKL_SUPPRESS_FILE;
+    // The output files of the WRITE options of HKL_POS, HKL_NEG and ABSENT_HKL, one each
+    // (HKL_SEARCH_FILE is that of FIND_HKL_LIST): in a keyword file read whole every selection
+    // runs after all the lines are read, each into its own file.
+    std::string POS_SEARCH_FILE, NEG_SEARCH_FILE, ABSENT_SEARCH_FILE;
     // The archive input CIF files and the comment lines of a raw data file.
     int NB_INPUT_CIF_FILES = 0;
     std::array<std::string, 10> INPUT_CIF_FILE{};  // 256 characters each
@@ -405,6 +410,9 @@ struct Keyword_Flags {
     int M95_comment_count = 0;
     // The output files of the SORT and SHELL requests, one per quantity: d, stl, theta, i, isig.
     std::array<std::string, 5> HKL_OUTPUT_FILE{};  // 256 characters each
+    // The SORT and SHELL files the job has written: a later request of the same kind writes a
+    // file of its own (_2, _3 ...) instead of replacing an earlier result.
+    std::vector<std::string> SORTED_FILES_WRITTEN;
 
     // (reflections: summary, sorts, shell outputs, SHELX copies)
     // Divisions by ten of the .RAW intensities on reading (reported after the load).

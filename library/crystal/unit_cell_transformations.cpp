@@ -4,6 +4,7 @@
 #include "library/crystal/unit_cell.hpp"
 #include "library/crystal/unit_cell_internal.hpp"
 #include "library/maths/numerics.hpp"
+#include "library/maths/vector_products.hpp"
 
 namespace LTMD_Unit_Cell {
 
@@ -34,6 +35,13 @@ void Cell_From_Transformation(const Cell_Type& cell, const Mat3<float>& matrix, 
     const bool columns = code && code->size() >= 2 && (code->substr(0, 2) == "IT" || code->substr(0, 2) == "it");
     const Cell_Parameters p = detail::transformed_parameters(cell.GD, columns ? detail::transpose(matrix) : matrix);
     SET_CRYSTAL_CELL({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, new_cell);
+    // New axes in one plane (a,a,c; a,2a,c; a,b,a+b) span no cell: their zero angle would be
+    // stored as 90 degrees and a cell of the old volume returned. The determinant is measured
+    // against the lengths of the rows (Hadamard's bound), so the test does not depend on the scale.
+    double bound = 1.0;
+    for (const auto& row : matrix) bound *= std::sqrt(double(row[0]) * row[0] + double(row[1]) * row[1] + double(row[2]) * row[2]);
+    if (!Cell_Error_Flag && !(std::abs(double(LTMD_Vector_Geometry::Determinant_3x3_Real(matrix))) > 1.0e-5 * bound))
+        Set_Cell_Metrics_Error(std::string(Bad_Cell_Message) + "(the transformed axes span no volume)");
 }
 
 bool detail::find_small_transformation(const Mat3<float>& gd, const Cell_Parameters& target, float tol,

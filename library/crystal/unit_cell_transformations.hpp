@@ -15,7 +15,8 @@ using Cell_Parameters = std::array<float, 6>;
 
 // Transformation matrices: row i holds the new axis i in components of the old axes, so the
 // new metric is M GD M^T. With a code beginning "IT" or "it" the columns are the new axes
-// (M^T GD M). The new cell is built in frame 'C' without uncertainties.
+// (M^T GD M). The new cell is built in frame 'C' without uncertainties. A matrix whose new
+// axes lie in one plane (a singular one) sets the error pair, " Bad cell parameters (...)".
 void Cell_From_Transformation(const Cell_Type& cell, const Mat3<float>& matrix, Cell_Type& new_cell,
                               std::optional<std::string_view> code = std::nullopt);
 

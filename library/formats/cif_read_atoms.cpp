@@ -60,7 +60,28 @@ constexpr std::array<std::string_view, 7> Aniso_B_Names = {
     "_atom_site_aniso_label", "_atom_site_aniso_B_11", "_atom_site_aniso_B_22", "_atom_site_aniso_B_33",
     "_atom_site_aniso_B_12",  "_atom_site_aniso_B_13", "_atom_site_aniso_B_23"};
 
-bool begins_with(std::string_view text, std::string_view name) { return text.substr(0, name.size()) == name; }
+// CIF data names are case-insensitive: _ATOM_SITE_U_ISO_OR_EQUIV and _atom_site_u_iso_or_equiv name
+// the same item.
+bool begins_with(std::string_view text, std::string_view name) {
+    return text.size() >= name.size() && std::equal(name.begin(), name.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// The last line of the data block that holds line `at`: the line before the next "data_" line,
+// else `last`. The tables of one block never take items of the next one.
+int block_last_line(std::span<const std::string> lines, int at, int last) {
+    for (int i = std::max(at, 1) + 1; i <= last; ++i)
+        if (starts_with_word(Lower_Case_Copy(Trim_Left(lines[static_cast<std::size_t>(i - 1)])), "data_")) return i - 1;
+    return last;
+}
+
+// The "data_" line that opens the block holding line `at`, else `first` (no such line after it).
+int block_first_line(std::span<const std::string> lines, int at, int first) {
+    for (int i = at; i > first; --i)
+        if (starts_with_word(Lower_Case_Copy(Trim_Left(lines[static_cast<std::size_t>(i - 1)])), "data_")) return i;
+    return first;
+}
 
 // The header from line `from` on: every line that begins with one of the table's prefixes is
 // the next column; the recognised names keep their column.
@@ -299,13 +320,18 @@ bool read_aniso_table(std::span<const std::string> lines, int& first_line, int l
 
 void Extract_Cif_Atoms(std::span<const std::string> lines, int& first_line, int last_line, int& n_atoms,
                        Site_Atom_List_Type& atoms) {
+    const int first_line_in = first_line;
     atoms = Site_Atom_List_Type{};
     n_atoms = 0;
     const int last = std::min(last_line, static_cast<int>(lines.size()));
     std::vector<Site_Atom_Type> work;
-    const int block_first = first_line;
     if (!read_site_table(lines, first_line, last_line, last, work)) return;
-    if (!read_aniso_table(lines, first_line, last_line, last, work, block_first)) return;
+    // The anisotropic table belongs to the data block of the atom sites: searched from where the
+    // site table ended to the block's end, else from the block's start.
+    const int site_end = std::min(first_line, last);
+    const int block_first = block_first_line(lines, site_end - 1, std::max(first_line_in, 1));
+    const int block_last = block_last_line(lines, site_end - 1, last);
+    if (!read_aniso_table(lines, first_line, std::min(last_line, block_last), block_last, work, block_first)) return;
     n_atoms = static_cast<int>(work.size());
     atoms.N_Atoms = n_atoms;
     atoms.Atom = std::move(work);

@@ -1,6 +1,7 @@
 // XYSIGMA pattern files: reader and writer.
 #include "library/patterns/pattern_xysigma.hpp"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -10,6 +11,7 @@
 #include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/maths/text_words.hpp"
 #include "library/patterns/pattern_instrument_reading.hpp"
 #include "library/patterns/pattern_record_lines.hpp"
 #include "platform/runtime/format.hpp"
@@ -95,6 +97,19 @@ bool holds_two_numbers(std::string_view line) {
     return r.ok() && nulls.size() == 2 && !nulls[0] && !nulls[1];
 }
 
+// A line made of numbers alone, at least two: the first line of a file without a heading,
+// which is data and not a title (a title that begins with two numbers and goes on with words
+// stays a title).
+bool only_numbers(std::string_view line) {
+    std::array<float, 16> values{};
+    std::array<int, 16> integers{};
+    int count = 0;
+    LTMD_Text_Utilities::GETNUM(line, values, integers, count);
+    const bool numbers = !LTMD_Text_Utilities::Text_Utilities_Error && count >= 2;
+    LTMD_Text_Utilities::Clear_Text_Utilities_Error();
+    return numbers;
+}
+
 struct Inter_Line {
     float x_multiplier = 1.0f;
     float y_multiplier = 1.0f;
@@ -174,7 +189,13 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern) {
         return Set_Pattern_Error(Header_Failure);
     pattern.Title = line;
 
-    if (starts_with(line, "XYDATA")) {
+    if (only_numbers(line)) {
+        // No heading at all (a bare two- or three-column file): the first line is the first
+        // point, read again below as data.
+        pattern.Title.clear();
+        if (!runtime::Rewind(unit).ok()) return Set_Pattern_Error(Header_Failure);
+        LTMD_Text_Utilities::Reset_FindFMT_State(0);
+    } else if (starts_with(line, "XYDATA")) {
         for (int number = 2; number <= 6; ++number) {
             if (!Read_Pattern_Line(unit, line, Line_Width).ok()) return Set_Pattern_Error(Header_Failure);
             apply_keywords(line, pattern, true);

@@ -281,6 +281,11 @@ void Append_Fixed(std::string& out, double v, int w, int d);
 // The direct conversion of Append_Fixed alone: false, with nothing appended, where it cannot give
 // the formatted write's text.
 bool Append_Fixed_Direct(std::string& out, double v, int w, int d);
+// Appends v as Append_Fixed does when its text leaves a blank before the digits; a value whose
+// digits fill the field or overflow it (asterisks) is written as one blank and the columns its
+// digits need, with the same decimals. For files read back as numbers separated by blanks, in
+// which a full field would run into the one before it and asterisks read as nothing.
+void Append_Fixed_Apart(std::string& out, double v, int w, int d);
 // Appends v as the edit descriptor Iw writes it, directly when its digits fit the field (w
 // asterisks otherwise, from the formatted write).
 void Append_Integer(std::string& out, long long v, int w);

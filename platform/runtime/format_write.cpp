@@ -616,6 +616,20 @@ void Append_Fixed(std::string& out, double v, int w, int d) {
     out += Format("(F" + std::to_string(w) + "." + std::to_string(d) + ")", v);
 }
 
+void Append_Fixed_Apart(std::string& out, double v, int w, int d) {
+    const std::size_t start = out.size();
+    Append_Fixed(out, v, w, d);
+    if (out.size() == start || out[start] == ' ' || !std::isfinite(v)) return;
+    // The first width that leaves a blank before the digits.
+    for (int wider = w + 1; wider <= 40; ++wider) {
+        out.resize(start);
+        if (Append_Fixed_Direct(out, v, wider, d) && out[start] == ' ') return;
+    }
+    out.resize(start);
+    out += ' ';
+    out += Format("(F0." + std::to_string(d) + ")", v);
+}
+
 void Append_Integer(std::string& out, long long v, int w) {
     if (w > 0 && w <= 40) {
         char buffer[64];

@@ -47,7 +47,7 @@ constexpr std::array<System_Settings, 3> Systems{{
     {"WIND", "\\", "notepad.exe", "explorer.exe", "C:\\Program Files\\Internet Explorer\\iexplore.exe", "", "", "",
      "7zFM ", "cmd.exe", "cmd /t:0e /c", "wrefx.exe", "tabex.exe", "scenexa.exe", "gnexalo.exe", "gmodalis.exe",
      "densmap.exe", "wdicvol06.exe", "kvescan.exe", "wtreor90.exe", "Numfetch", "wito15.exe", "Pairdist"},
-    {"LINU", "/", "gedit", "gnome-open", "firefox", "acroread", "", "", "gzip", "xterm", "xterm -e", "wrefx", "tabex",
+    {"LINU", "/", "gedit", "gnome-open", "firefox", "acroread", "", "", "gzip -d", "xterm", "xterm -e", "wrefx", "tabex",
      "scenexa", "gnexalo", "gmodalis", "densmap", "dicvol06", "kvescan", "treor90", "Numfetch", "ito15", "pairdist"},
     {"MACO", "/", "bbedit", "open .", "open -a firefox", "open -a acroread", "", "", "", "xterm", "xterm -e", "wrefx",
      "tabex", "scenexa", "gnexalo", "gmodalis", "densmap", "dicvol06", "kvescan", "treor90", "Numfetch", "ito15",

@@ -2,6 +2,10 @@
 // sequential run, each opened by its NEW_REFINEMENT line, with the global chi-square, three
 // quantities of the first phase and every refined parameter with its standard uncertainty.
 //
+// The keywords NUMPAR, N_PATT, NPHASE, PARVAL and GLOBAL_CHI_2 are the first word of their
+// lines; a line that holds one of them elsewhere, such as the NEW_REFINEMENT line whose
+// identifying text is the data file's name ("run_pattern_10.dat"), is not taken for it.
+//
 // Each block is read by its own PARVAL and GLOBAL_CHI_2 lines, not by positions counted from
 // its first line: the PARVAL line runs over several lines when a run has more than 25
 // patterns. A block that does not hold every quantity of the first block's layout (another
@@ -10,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/maths/text_files.hpp"
@@ -30,6 +35,20 @@ namespace Text = LTMD_Text_Utilities;
 using Generic_Files::Cut;
 using Generic_Files::Find_Keyword;
 using Generic_Files::Keyword_Line;
+
+// The first line from first to last whose first word is the keyword (case ignored), read as
+// the keyword search reads it; line 0 when there is none.
+Keyword_Line Find_Leading_Keyword(const std::vector<std::string>& lines, int first, int last, std::string_view keyword) {
+    const std::string key = Text::Lower_Case_Copy(keyword);
+    first = std::max(first, 1);
+    last = std::min<long long>(last, static_cast<long long>(lines.size()));
+    for (int i = first; i <= last; ++i) {
+        const std::string_view line = Text::Trim_Left(lines[std::size_t(i - 1)]);
+        const std::string_view word = line.substr(0, line.find(' '));
+        if (Text::Lower_Case_Copy(word) == key) return Find_Keyword(lines, i, i, keyword);
+    }
+    return {};
+}
 
 constexpr int Phase_Quantities = 3;   // R_Bragg, cell volume, weight fraction of phase 1
 constexpr int Fixed_Quantities = 5;   // Temperature, Global Chi**2 and the three of phase 1
@@ -63,17 +82,17 @@ struct Layout {
 
 // The layout of the first block (first..last), or the failure's text.
 const char* Read_Layout(const std::vector<std::string>& lines, int first, int last, Layout& layout) {
-    const Keyword_Line numpar = Find_Keyword(lines, first, last, "NUMPAR");
+    const Keyword_Line numpar = Find_Leading_Keyword(lines, first, last, "NUMPAR");
     if (numpar.count != 1 || numpar.integers[0] < 0) return "Error reading the number of Parameters!";
-    if (Find_Keyword(lines, first, last, "N_PATT").count != 1) return "Error reading the number of Patterns!";
-    const Keyword_Line nphase = Find_Keyword(lines, first, last, "NPHASE");
+    if (Find_Leading_Keyword(lines, first, last, "N_PATT").count != 1) return "Error reading the number of Patterns!";
+    const Keyword_Line nphase = Find_Leading_Keyword(lines, first, last, "NPHASE");
     if (nphase.count != 1 || nphase.integers[0] < 1) return "Error reading the number of Phases!";
     layout.numpar = numpar.integers[0];
     layout.nphase = nphase.integers[0];
 
     constexpr const char* Phase_Error = "Error reading the Phase Parameters!";
     constexpr const char* Plot_Error = "Error reading the Plot Parameters!";
-    const int g = Find_Keyword(lines, first, last, "GLOBAL_CHI_2").line;
+    const int g = Find_Leading_Keyword(lines, first, last, "GLOBAL_CHI_2").line;
     if (g == 0 || g + Phase_Quantities > last) return Phase_Error;
     // The parameter lines must lie within the block before their names are made room for.
     const long long parameters_end = (long long)g + 3LL * layout.nphase;
@@ -98,12 +117,12 @@ const char* Read_Layout(const std::vector<std::string>& lines, int first, int la
 // block does not hold them all.
 bool Read_Block(const std::vector<std::string>& lines, int first, int last, const Layout& layout,
                 std::vector<float>& values, std::vector<float>& errors) {
-    const Keyword_Line numpar = Find_Keyword(lines, first, last, "NUMPAR");
-    const Keyword_Line nphase = Find_Keyword(lines, first, last, "NPHASE");
+    const Keyword_Line numpar = Find_Leading_Keyword(lines, first, last, "NUMPAR");
+    const Keyword_Line nphase = Find_Leading_Keyword(lines, first, last, "NPHASE");
     if (numpar.count != 1 || numpar.integers[0] != layout.numpar) return false;
     if (nphase.count != 1 || nphase.integers[0] != layout.nphase) return false;
-    const int parval = Find_Keyword(lines, first, last, "PARVAL").line;
-    const int g = Find_Keyword(lines, first, last, "GLOBAL_CHI_2").line;
+    const int parval = Find_Leading_Keyword(lines, first, last, "PARVAL").line;
+    const int g = Find_Leading_Keyword(lines, first, last, "GLOBAL_CHI_2").line;
     if (parval == 0 || g == 0 || (long long)g + 3LL * layout.nphase + layout.numpar > last) return false;
 
     const std::size_t n = layout.names.size();

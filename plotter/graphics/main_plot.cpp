@@ -17,6 +17,7 @@
 #include "plotter/shared/xspace_state.hpp"
 
 #include "library/maths/text_trim.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -197,6 +198,15 @@ void Copy_Plot_Bitmap(Gui::Image& target) {
     });
 }
 
+// The name the user knows a plot mode other than the 2-D plot by.
+std::string_view View_Name(std::string_view mode) {
+    if (mode == "graph2dcontour" || mode == "graph_2dcontour") return "contour map";
+    if (mode == "graph3d") return "3-D view";
+    if (mode == "graph3dsurf") return "3-D surface";
+    if (mode == "calculation") return "calculation tool";
+    return "present view";
+}
+
 }  // namespace
 
 bool Is_Prf_Kind(const Profile_File_Record& file) {
@@ -237,10 +247,11 @@ void Plot_ReMake() {
     const std::string_view mode = Present_Mode();
     if (mode != "none" && mode != "single" && mode != "multi") {
         // The x-space commands stay enabled in the calculation mode and the grid views, and
-        // their profiles are converted before the remake: the fault is reported, and the window
-        // goes back to the 2-D plot below, so that what it shows is the converted data in its
-        // new limits rather than a picture in the old x-space.
-        Plotter_Fault("plotter_graphics", "Plot_ReMake", 2, "mode invalid por this subroutine");
+        // their profiles are converted before the remake: the window goes back to the 2-D plot
+        // below, so that what it shows is the converted data in its new limits rather than a
+        // picture in the old x-space, and the user is told why the view was left.
+        LTMD_Messages::Show_Info_Box("The " + std::string(View_Name(mode)) +
+                                     " cannot show this change: the profiles are shown in the 2-D plot");
     }
     const int count = Loaded_Count();
     if (count == 0) {

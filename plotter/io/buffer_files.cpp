@@ -39,7 +39,6 @@ namespace {
 using LTMD_Messages::Show_Error_Box;
 
 constexpr std::string_view Buffer_Filter = "Buffer Data File (*.buf)|*.buf|";
-constexpr std::size_t Save_Name_Width = 200;
 
 // ---- reading the list ----------------------------------------------------------------------
 
@@ -166,7 +165,7 @@ Buffer_List Read_Buffer_List(std::istream& input, std::string_view buffer_folder
 
 void Load_Buffer_File(std::string_view file_name) {
     const int before = Shared_State().nperfiles;
-    std::string name = std::string(Trim_Blanks_And_Tabs(file_name.substr(0, std::min(file_name.size(), Buffer_Line_Width))));
+    std::string name = std::string(Trim_Blanks_And_Tabs(file_name));
     if (name.empty()) {
         name = std::string(Trim_Blanks_And_Tabs(Gui::Open_File_Dialog("Load Buffer Data File", std::string(Buffer_Filter))));
         if (name.empty()) return;
@@ -207,8 +206,9 @@ void Load_Buffer_File(std::string_view file_name) {
 }
 
 void Save_Buffer_File() {
-    std::string name = Gui::Save_File_Dialog("Save Buffer Data File", std::string(Buffer_Filter), {}, "buf");
-    name = std::string(Trim_Blanks_And_Tabs(name.substr(0, std::min(name.size(), Save_Name_Width))));
+    // The chosen name is taken whole: cut to a width, it would name another file. One the file
+    // system cannot hold is refused by the write, with the reason.
+    const std::string name(Trim_Blanks_And_Tabs(Gui::Save_File_Dialog("Save Buffer Data File", std::string(Buffer_Filter), {}, "buf")));
     if (name.empty()) return;
     std::error_code error;
     if (std::filesystem::exists(name, error)) {
@@ -218,8 +218,11 @@ void Save_Buffer_File() {
     }
     // Written whole: a failed write leaves any earlier file as it was.
     runtime::Whole_File file;
+    const auto failed = [&] {
+        Show_Error_Box("Unable to write buffer file!\r" + file.Failure().message);
+    };
     if (!file.Open(name)) {
-        Show_Error_Box("Unable to write buffer file!");
+        failed();
         return;
     }
     for (int slot = 1; slot <= Shared_State().nperfiles; ++slot) {
@@ -228,7 +231,7 @@ void Save_Buffer_File() {
         file.Check(runtime::Write_Line(file.Unit(), std::string(Trim_Right(record.Directory)) + Shared_State().Path_Separator +
                                                         std::string(Trim_Right(record.File_Name))));
     }
-    if (!file.Commit()) Show_Error_Box("Unable to write buffer file!");
+    if (!file.Commit()) failed();
 }
 
 }  // namespace Plotter

@@ -4,6 +4,7 @@
 
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/private_folder.hpp"
 #include "platform/runtime/units.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
@@ -74,7 +75,14 @@ void View_Numor_Headers() {
     const std::string code(Trim_Blanks(LTMD_Text_Utilities::Upper_Case_Copy(instrument)));
     const Header_Family family = Family_Of(code);
 
-    const std::string listing = Shared_State().Numor_Directory + Numor_Listing_File;
+    // The listing is written in a folder of the plotter's own, never in the user's folders
+    // (where a file of the same name would be replaced); the folder goes with it.
+    const runtime::Private_Folder scratch;
+    if (!scratch.Ok()) {
+        LTMD_Messages::Show_Error_Box("No private folder for the numor listing can be made in the temporary directory");
+        return;
+    }
+    const std::string listing = (scratch.path() / Numor_Listing_File).string();
     const int unit = runtime::Free_Unit();
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
@@ -105,7 +113,7 @@ void View_Numor_Headers() {
             if (!expanded) continue;
         }
         if (family == Header_Family::None) {
-            if (expanded) Remove(path);
+            if (expanded) Remove_Expanded_Numor(path);
             LTMD_Messages::Show_Info_Box("Impossible to read Numor of Instrument " + code);
             break;
         }
@@ -118,7 +126,7 @@ void View_Numor_Headers() {
             Instr::Read_Sxtal_Numor(path, code, sxtal, true);
             Instr::Write_Sxtal_Hkl_Numor_Info(sxtal, unit);
         }
-        if (expanded) Remove(path);
+        if (expanded) Remove_Expanded_Numor(path);
         if (Instr::Instrument_Data_Error) {
             runtime::Close(unit);
             LTMD_Messages::Show_Error_Box(Trim_Right(Instr::Instrument_Data_Error_Message.substr(0, 150)));

@@ -4,6 +4,7 @@
 
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "platform/gui/kit_launch.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/process.hpp"
 #include "platform/runtime/units.hpp"
@@ -266,10 +267,7 @@ enum class Numor_Outcome { Next, Stop, End };
 Numor_Outcome Load_Numor(const std::string& path, bool expanded, std::string_view instrument, const std::string& name,
                          Instr::Powder_Numor_Record& record) {
     Instr::Read_Powder_Numor(path, instrument, record);
-    if (expanded) {
-        std::error_code ec;
-        std::filesystem::remove(runtime::Resolve_File_Name(path).value_or(path), ec);
-    }
+    if (expanded) Remove_Expanded_Numor(path);
     if (Instr::Instrument_Data_Error) {
         LTMD_Messages::Show_Error_Box(Trim_Right(Cut(Instr::Instrument_Data_Error_Message, Library_Message_Width)));
         return Numor_Outcome::End;
@@ -480,39 +478,61 @@ bool Expand_Numor(std::string& path, std::string& numor_name, std::string& messa
         LTMD_Messages::Show_Info_Box("No temporary directory was found in your system");
         return false;
     }
-    std::string name(Trim_Right(numor_name));
+    const std::string compressed(Trim_Right(numor_name));
+    std::string name = compressed;
     const std::size_t z = name.rfind(".Z");
     if (z != std::string::npos) name.resize(z);
-    // The copy takes a name of the program's own in the temporary directory, made there anew
-    // (mkstemp), so that no file of the user's (a numor of the same number) is written over or
-    // deleted with the copy; the compressed file is only read.
+    const auto fail = [&](const std::string& why) {
+        message = Cut(" Decompression failed, " + why + ": " + std::string(Trim_Right(path)), Library_Message_Width);
+        return false;
+    };
+    const Program_Command& program = Shared_State().Plot_Preferences.Environment_Preferences.Compression_Program;
+    if (program.Words.empty()) return fail("no Compression program is set in the preferences");
+    // The copy and what the program makes of it go into a folder of the program's own, made anew
+    // in the temporary directory (mkdtemp), so that no file of the user's (a numor of the same
+    // number beside the compressed one) is written over or deleted; the compressed file is only
+    // read.
     std::string folder = temp;
     for (char& c : folder)
         if (c == '\\') c = '/';
     if (folder.back() != '/') folder += '/';
     std::string pattern = folder + "curvello_numor_XXXXXX";
-    const int descriptor = ::mkstemp(pattern.data());
-    if (descriptor < 0) {
-        message = Cut(" Decompression failed, no copy can be made in " + temp + ": " + std::string(Trim_Right(path)),
-                      Library_Message_Width);
-        return false;
-    }
-    ::close(descriptor);
-    const std::string target = pattern;
-    const std::string source = runtime::Resolve_File_Name(path).value_or(path);
-    if (Instr::Uncompress_Command.empty()) Instr::Uncompress_Command = Instr::Default_Uncompress_Command;
-    std::vector<std::string> arguments = Instr::Uncompress_Command;
-    arguments.push_back(source);
-    const std::string failure = runtime::Run_Program_To_File(arguments, target);
-    if (!failure.empty()) {
+    if (::mkdtemp(pattern.data()) == nullptr) return fail("no copy can be made in " + temp);
+    const std::filesystem::path work(pattern);
+    const auto fail_and_clean = [&](const std::string& why) {
         std::error_code ec;
-        std::filesystem::remove(target, ec);
-        message = Cut(" Decompression failed, " + failure + ": " + std::string(Trim_Right(path)), Library_Message_Width);
-        return false;
-    }
-    path = target;
+        std::filesystem::remove_all(work, ec);
+        return fail(why);
+    };
+    std::error_code ec;
+    const std::string source = runtime::Resolve_File_Name(path).value_or(path);
+    std::filesystem::copy_file(source, work / compressed, ec);
+    if (ec) return fail_and_clean("the file cannot be copied to " + temp + " (" + ec.message() + ")");
+    // The "Compression" program of the preferences, run in that folder on the copy and waited
+    // for, is to leave the expanded file there under the numor's name without ".Z" ("gzip -d",
+    // "uncompress", "7z e -y").
+    std::vector<std::string> arguments = program.Words;
+    arguments.push_back(runtime::File_Argument(compressed));
+    Gui::Launch_Options options;
+    options.working_folder = work.string();
+    const Gui::Launch_Result run = Gui::Launch_And_Wait(arguments, options);
+    if (!run.message.empty()) return fail_and_clean(run.message);
+    if (run.exit_code != 0)
+        return fail_and_clean(program.Words.front() + " ended with exit status " + std::to_string(run.exit_code));
+    const std::filesystem::path expanded = work / name;
+    if (!std::filesystem::is_regular_file(expanded, ec))
+        return fail_and_clean(program.Words.front() + " left no expanded file " + name);
+    path = expanded.string();
     numor_name = name;
     return true;
+}
+
+void Remove_Expanded_Numor(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path expanded(path);
+    std::filesystem::remove(expanded, ec);
+    const std::filesystem::path folder = expanded.parent_path();
+    if (folder.filename().string().rfind("curvello_numor_", 0) == 0) std::filesystem::remove_all(folder, ec);
 }
 
 // ---- the two commands --------------------------------------------------------------------------

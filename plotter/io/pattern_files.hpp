@@ -90,8 +90,8 @@ inline constexpr int Raw_Efficiency_Option = 1525;  // options: correct, do not 
 inline constexpr int Max_Numor_Path_Separators = 30;
 // Data lines a raw multidetector file may hold (points of each detector's profile).
 inline constexpr int Max_Raw_Points = 200000;
-// The numor listing of the header viewer, in Numor_Directory, and the text pane that shows it
-// (0 before the first showing).
+// The name of the header viewer's numor listing, written in a private folder of the temporary
+// directory and removed with it once shown.
 inline constexpr const char* Numor_Listing_File = "headerinfo.tmp";
 
 // The instrument code (4 characters) that a path names: the component after the first one
@@ -130,13 +130,17 @@ void Instrument_Numors_Dialog(std::string& instrument, std::string& data_directo
 // A chosen numor file as the commands read it: its folder, the path separator and its name (the
 // name alone when it has no folder).
 std::string Numor_Path(const std::filesystem::path& chosen);
-// Expands a compressed numor (path and name ending in ".Z") through the instrument library's
-// archiver into Temp_Directory, under a name of the program's own made there anew
-// ("curvello_numor_" and six characters): path then names the copy and name is the numor's name
-// without ".Z".
-// False when it cannot: "No temporary directory was found in your system" (an information box)
-// or the archiver's failure (message set, nothing left behind).
+// Expands a compressed numor (path and name ending in ".Z") with the "Compression" program of
+// the preferences: the file is copied into a folder of the program's own made anew in
+// Temp_Directory ("curvello_numor_" and six characters), the program is started there through
+// the launcher on the copy's name and waited for, and it is to leave the expanded file under the
+// numor's name without ".Z". Path then names that file and name is the numor's name without ".Z".
+// False when it cannot: "No temporary directory was found in your system" (an information box),
+// or a message when no program is set, it cannot start, ends with a non-zero status or leaves no
+// expanded file (nothing is left behind).
 bool Expand_Numor(std::string& path, std::string& numor_name, std::string& message);
+// Removes an expanded numor and the folder Expand_Numor made for it.
+void Remove_Expanded_Numor(const std::string& path);
 
 // The number of detectors of a raw multidetector file by its name: ".q04" 70, ".q01o" 20,
 // otherwise 50.

@@ -148,11 +148,14 @@ void Save_Dat_File() {
         return;
     }
     file.Check(runtime::Write(file.Unit(), "(3(1X,F14.6),2X,A)", p.X_Min, grid.Step, p.X_Max, Trim_Right(p.Title)));
+    // Ten values a line in fields of 8; the readers take them as numbers separated by blanks, so
+    // a value the field cannot hold with a blank before it (from 100000 with one decimal) is
+    // written whole after one blank.
     std::string line;
     const int n = p.Point_Count;
     for (int first = 0; first < n; first += 10) {
         line.clear();
-        for (int i = first; i < std::min(n, first + 10); ++i) runtime::Append_Fixed(line, grid.Intensity[i], 8, grid.Decimals);
+        for (int i = first; i < std::min(n, first + 10); ++i) runtime::Append_Fixed_Apart(line, grid.Intensity[i], 8, grid.Decimals);
         file.Check(runtime::Write_Line(file.Unit(), line));
     }
     if (!file.Commit()) Show_Error_Box("Unable to write Free Format Pattern File!");

@@ -228,9 +228,30 @@ struct Writer {
     }
 };
 
-void Write_Peak_Triples(Writer& w, std::string_view format) {
+// One column of a peak line: the blanks before it, then a fixed-point field.
+struct Peak_Column {
+    int blanks, width, decimals;
+};
+using Peak_Columns = std::array<Peak_Column, 3>;
+constexpr Peak_Columns Columns_3F15_5{{{0, 15, 5}, {0, 15, 5}, {0, 15, 5}}};
+
+// One line per peak: position, intensity and background in the columns given. The indexing
+// programs read these numbers separated by blanks: a value too wide for its field (a strong
+// intensity) is written whole, one blank before it, never as asterisks or run into the value
+// before it.
+void Write_Peak_Triples(Writer& w, const Peak_Columns& columns) {
     const int count = std::clamp(Shared_State().Peak_Count, 0, Max_Peaks);
-    for (int i = 0; i < count; ++i) w.Formatted(format, Shared_State().Peak_List[i].Position, Shared_State().Peak_List[i].Intensity, Shared_State().Peak_List[i].Background);
+    std::string line;
+    for (int i = 0; i < count; ++i) {
+        const auto& peak = Shared_State().Peak_List[i];
+        const float values[3] = {peak.Position, peak.Intensity, peak.Background};
+        line.clear();
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            line.append(static_cast<std::size_t>(columns[c].blanks), ' ');
+            runtime::Append_Fixed_Apart(line, values[c], columns[c].width, columns[c].decimals);
+        }
+        w.file.Check(runtime::Write_Line(w.file.Unit(), line));
+    }
 }
 
 // ---- the five kinds: dialog, then the lines ------------------------------------------------
@@ -287,7 +308,7 @@ void Write_Dicvol(Writer& w, const Dicvol_Values& v, const Proposed_Wavelengths&
     w.Formatted("(1X,F8.5,3(1X,F8.3),18X,'! WAVE,POIMOL,DENS,DELDEN')", r[7], r[8], r[9], r[10]);
     w.Formatted("(2(1X,F8.3),5I4,16X,'! EPS,FOM, N_IMP, ZERO_search, ZERO_refinement, DICVOL06_OPTION, ISUP')", r[11],
                 r[12], v.impurities, v.zero_search, v.zero_refine, v.option, 2);
-    Write_Peak_Triples(w, "(F14.5,2F16.3)");
+    Write_Peak_Triples(w, {{{0, 14, 5}, {0, 16, 3}, {0, 16, 3}}});
 }
 
 bool Ask_Dicvol(Dicvol_Values& v, const Proposed_Wavelengths& waves, std::string& message) {
@@ -385,7 +406,7 @@ bool Ask_Treor(Treor_Values& v, const Proposed_Wavelengths& waves, std::string& 
 
 void Write_Treor(Writer& w, const Treor_Values& v) {
     w.Line(v.title);
-    Write_Peak_Triples(w, "(3(2X,F12.5))");
+    Write_Peak_Triples(w, {{{2, 12, 5}, {2, 12, 5}, {2, 12, 5}}});
     w.file.Check(runtime::Write_Line(w.file.Unit(), " "));
     w.Formatted("(2X,'CHOICE=',I1,',')", v.spacing + 1);
     w.Formatted("(2X,'WAVE=',F8.5,',')", v.wave);
@@ -466,7 +487,7 @@ void Write_Kvescan(Writer& w, const Kvescan_Values& v) {
     w.Line("! peak_position  peak_intensity  peak_background");
     const std::string_view keyword = Kvescan_List_Keyword();
     if (!keyword.empty()) w.Formatted("(A,I5)", keyword, std::clamp(Shared_State().Peak_Count, 0, Max_Peaks));
-    Write_Peak_Triples(w, "(3F15.5)");
+    Write_Peak_Triples(w, Columns_3F15_5);
 }
 
 }  // namespace
@@ -528,7 +549,7 @@ void Save_Peaks_File(std::string_view format, bool& status, std::string& message
         w.Line(Data_File_Line());
         w.Line("! Format    : " + std::string(Trim_Right(Shared_State().Profile_Data[0].Instrument)));
         w.Line("! peak_position   peak_intensity    peak_background");
-        Write_Peak_Triples(w, "(3F15.5)");
+        Write_Peak_Triples(w, Columns_3F15_5);
     } else if (kind == "kvescanFormat") {
         Write_Kvescan(w, kvescan);
     } else if (kind == "DicvolFormat") {

@@ -108,8 +108,10 @@ void Read_Title(Prf_Input& input, Diffraction_Pattern& pattern) {
 }
 
 // The parameter line: phase count, number of points, the two wavelengths and the three
-// correction constants, and with nine values the switch that marks time-of-flight (1) or
-// energy-dispersive (2) data.
+// correction constants, then the switch that marks time-of-flight (1) or energy-dispersive (2)
+// data. The refinement and the calculator write it as the eighth value of the line; a nine-value
+// line has it in the same columns. An eight-value line whose last value is no such switch is
+// time-of-flight data when its sixth value (Dtt1) is above 10.
 void Read_Parameter_Line(const std::string& line, Prf_Frame& frame, Diffraction_Pattern& pattern) {
     float lambda1 = 0.0f, lambda2 = 0.0f;
     const int columns = Count_Line_Columns(line);
@@ -118,7 +120,10 @@ void Read_Parameter_Line(const std::string& line, Prf_Frame& frame, Diffraction_
                            frame.glb8, frame.glb9)
                  .ok())
             Fail("Error reading (col=7): nphases,npts,lambda1,lambda2, glb1, ...");
-        frame.time_of_flight = frame.glb8 > 10.0f;
+        int kind = 0;
+        const bool switched = runtime::Read(line, "(70X,I5)", kind).ok() && (kind == 1 || kind == 2);
+        frame.time_of_flight = switched ? kind == 1 : frame.glb8 > 10.0f;
+        frame.energy = switched && kind == 2;
     } else if (columns == 8) {
         int kind = 0;
         if (!runtime::Read(line, "(I3,I7,5F12.5,I5)", frame.phases, frame.points, lambda1, lambda2, frame.glb1,

@@ -15,6 +15,7 @@
 #include "platform/gui/kit_boxes.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -28,22 +29,32 @@ namespace {
 constexpr const char* Programs_Filter = "Programs files|*.exe;*|";
 constexpr const char* Refinement_Exe_Filter = "Input executable Refinora File |*.exe|";
 
-// The chooser's shared name buffer: a value starts it and a choice comes back through it, each
-// trimmed and cut to its 180 characters.
+// The value a chooser starts from: the setting trimmed and cut to the chooser's 180 characters.
 std::string Chooser_Name(std::string_view text) {
     const std::string_view trimmed = LTMD_Text_Utilities::Trim_Blanks(text);
     return std::string(LTMD_Text_Utilities::Trim_Right(trimmed.substr(0, Chooser_Name_Width)));
 }
 
-std::string Cut(std::string_view text, int width) {
-    return std::string(LTMD_Text_Utilities::Trim_Right(text.substr(0, static_cast<std::size_t>(width))));
+// A chooser's choice, trimmed and whole: nothing when the chooser was cancelled, and nothing,
+// after a box that says so, when the setting (of the width given) cannot hold it, so that a
+// setting never names a shortened path, a file the user did not choose.
+std::optional<std::string> Chosen_Name(std::string_view chosen, int width) {
+    const std::string name(LTMD_Text_Utilities::Trim_Blanks(chosen));
+    if (name.empty()) return std::nullopt;
+    if (name.size() > static_cast<std::size_t>(width)) {
+        LTMD_Messages::Show_Error_Box("The path " + name + " is longer than the " + std::to_string(width) +
+                                      " characters this setting keeps; it is not taken.");
+        return std::nullopt;
+    }
+    return name;
 }
 
 // The program chosen for a field of a Program_Command; a cancelled chooser changes nothing.
 void Choose_Program(Program_Command& command, int field, const char* title) {
-    const std::string chosen = Gui::Open_File_Dialog(title, Programs_Filter, Chooser_Name(command.Text));
-    if (chosen.empty()) return;
-    Set_Program_Command(command, Chooser_Name(chosen), Program_Text_Width);
+    const std::optional<std::string> chosen =
+        Chosen_Name(Gui::Open_File_Dialog(title, Programs_Filter, Chooser_Name(command.Text)), Program_Text_Width);
+    if (!chosen) return;
+    Set_Program_Command(command, *chosen, Program_Text_Width);
     Put_Text(field, command.Text);
 }
 
@@ -135,18 +146,21 @@ bool Environment_Button_Pressed(int control) {
     Environment_Preferences_Record& env = Shared_State().Plot_Preferences.Environment_Preferences;
     switch (control) {
         case Env_Install_Path_Button: {
-            const std::string chosen = Gui::Select_Folder_Dialog("Select Refinora Directory", Chooser_Name(env.Install_Path));
-            if (!chosen.empty()) {
-                env.Install_Path = Cut(Chooser_Name(chosen), Install_Path_Width);
+            const std::optional<std::string> chosen = Chosen_Name(
+                Gui::Select_Folder_Dialog("Select Refinora Directory", Chooser_Name(env.Install_Path)), Install_Path_Width);
+            if (chosen) {
+                env.Install_Path = *chosen;
                 Put_Text(Env_Install_Path, env.Install_Path);
             }
             return true;
         }
         case Env_Refinement_Exe_Button: {
-            const std::string chosen = Gui::Open_File_Dialog("Select Refinora Executable file", Refinement_Exe_Filter,
-                                                             Chooser_Name(env.Refinement_Exe));
-            if (!chosen.empty()) {
-                env.Refinement_Exe = Cut(Chooser_Name(chosen), Program_Name_Width);
+            const std::optional<std::string> chosen =
+                Chosen_Name(Gui::Open_File_Dialog("Select Refinora Executable file", Refinement_Exe_Filter,
+                                                  Chooser_Name(env.Refinement_Exe)),
+                            Program_Name_Width);
+            if (chosen) {
+                env.Refinement_Exe = *chosen;
                 Put_Text(Env_Refinement_Exe, env.Refinement_Exe);
             }
             return true;

@@ -47,11 +47,13 @@ inline constexpr std::array<int, 5> Granularity_Values{4, 8, 12, 16, 20};
 inline constexpr std::array<std::string_view, 4> Surface_Shadings{
     "Graduated contouring, smooth shading", "Uniform colour", "Graduated colour", "Variable"};
 
-// Widths of the record's texts.
+// Widths of the record's texts. The refinement program and the console prefix often hold a
+// full path ("/home/.../bin/wrefx", "/usr/bin/xterm -e"), so they are as wide as the
+// installation folder and the other program settings.
 inline constexpr int Program_Text_Width = 200;
-inline constexpr int Console_Prefix_Width = 30;
+inline constexpr int Console_Prefix_Width = Program_Text_Width;
 inline constexpr int Install_Path_Width = 512;
-inline constexpr int Program_Name_Width = 30;
+inline constexpr int Program_Name_Width = Install_Path_Width;
 inline constexpr int Plot_Title_Width = 50;
 inline constexpr int Contour_Title_Width = 120;
 
@@ -81,10 +83,10 @@ struct Environment_Preferences_Record {
     Program_Command Cif_Viewer_Program;    // 200
     Program_Command Ps_Viewer_Program;     // 200
     Program_Command Compression_Program;   // 200
-    Program_Command Console_Prefix;        // 30
+    Program_Command Console_Prefix;        // 200
     bool Always_Save_Context = false;
     std::string Install_Path;          // 512
-    std::string Refinement_Exe;        // 30
+    std::string Refinement_Exe;        // 512
 };
 
 // One row of the profile styles; loaded profile i is drawn with row ((i - 1) mod 12) + 1.

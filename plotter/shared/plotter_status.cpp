@@ -32,9 +32,7 @@ void Plain_Report(bool status, std::string_view message) {
 
 void Prefixed_Report(bool status, std::string_view message) {
     if (!status) return;
-    std::string padded = Status_Message(message);
-    padded.resize(Status_Message_Width, ' ');
-    LTMD_Messages::Show_Error_Box("ERROR: " + padded);
+    LTMD_Messages::Show_Error_Box("ERROR: " + std::string(Trim_Right_Blanks_And_Nul(message.substr(0, Status_Message_Width))));
 }
 
 std::string Plotter_Fault(std::string_view module, std::string_view routine, int number, std::string_view reason) {

@@ -21,8 +21,8 @@ std::string Status_Message(std::string_view text);
 void Standard_Report(bool status, std::string_view message);
 // Plain report: when the status is true, the trimmed message, "Cancelled" included.
 void Plain_Report(bool status, std::string_view message);
-// Prefixed report: when the status is true, "ERROR: " and the whole 500-character message,
-// trailing blanks kept.
+// Prefixed report: when the status is true, "ERROR: " and the message (at most 500
+// characters), without its trailing blanks.
 void Prefixed_Report(bool status, std::string_view message);
 
 // An internal inconsistency that no user action should cause. The text is

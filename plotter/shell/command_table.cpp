@@ -265,6 +265,10 @@ void Change_Xspace_Command(int command) {
     std::string message;
     Convert_Profiles_Xspace(target, status, message);
     Plain_Report(status % 2 != 0, message);
+    // A refused conversion changed nothing: a grid view or a calculation tool stays as shown,
+    // since the remake would leave it for the 2-D plot.
+    const std::string_view mode = Trim_Right(Shared_State().Plot_Mode);
+    if (status != 0 && mode != "none" && mode != "single" && mode != "multi") return;
     Plot_ReMake();
 }
 

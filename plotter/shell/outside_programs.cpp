@@ -56,8 +56,9 @@ constexpr int Editor_Height = 400;
 constexpr std::string_view Run_Load_Failed = "Error loading PRF file ...";
 
 // The suite's programs that the plotter starts under other names than they are installed.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 2> Installed_Names{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> Installed_Names{{
     {"gnexalo", "nexalogui"},
+    {"gmodalis", "modalis"},
     {"Numfetch", "numfetch"},
 }};
 
@@ -75,10 +76,13 @@ const Row* Find_Row(const std::array<Row, N>& rows, int command) {
 // A suite program: the installation folder and the program's installed name. Without an
 // installation folder the name alone, which the launcher looks for beside the running
 // program and on the search path (a path from the filesystem's root would name nothing).
+// A program set by its full path (the preferences' "Select..." chooser stores one) is started
+// from that path as it is.
 std::string Suite_Program(std::string_view executable) {
     for (const auto& [from, to] : Installed_Names) Gui::Map_Program_Name(std::string(from), std::string(to));
     const std::string name = std::string(Trim_Blanks_And_Tabs(executable));
     if (name.empty()) return {};
+    if (fs::path(name).is_absolute()) return name;
     const std::string installed = Gui::Mapped_Program_Name(name);
     const std::string folder = std::string(Trim_Blanks_And_Tabs(Shared_State().Plot_Preferences.Environment_Preferences.Install_Path));
     return folder.empty() ? installed : Join_Setting_Path(folder, Shared_State().Path_Separator, installed);

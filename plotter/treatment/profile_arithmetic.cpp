@@ -1,5 +1,6 @@
 // Sum, average and difference of profiles (each appended as a new profile), the multiply and
-// shift dialog, and the efficiency correction of every loaded profile.
+// shift dialog, and the efficiency correction of every loaded profile. Each carries the
+// variances with the intensities, so that the deviations saved and the fit weights follow.
 #include "plotter/treatment/profile_arithmetic.hpp"
 #include "plotter/treatment/smoothing.hpp"
 #include "plotter/treatment/treatments.hpp"
@@ -138,6 +139,16 @@ bool Same_X(const Diffraction_Pattern& a, const Diffraction_Pattern& b, std::siz
         if (!(a.X[i] == b.X[i])) return false;
     return true;
 }
+
+// The variance of point i: the stored one, or counting statistics |y| for a profile without
+// variances (what the writers and the fits take for it).
+double Point_Variance(const Diffraction_Pattern& p, std::size_t i) {
+    if (p.Variance_Allocated && i < p.Variance.size()) return p.Variance[i];
+    return i < p.Y.size() ? std::fabs(double(p.Y[i])) : 0.0;
+}
+
+// A variance computed in double, held at the largest single-precision value.
+float Held_Variance(double v) { return static_cast<float>(std::min(v, double(std::numeric_limits<float>::max()))); }
 
 // Appends a copy of the base profile: the new position, or 0 with the full store's message.
 int Append_Copy_Of(int base, bool& status, std::string& message) {
@@ -287,9 +298,12 @@ void Correct_Profile(int position, const std::vector<float>& shift, const std::v
         f.Excluded_Low[k] += low;
         f.Excluded_High[k] += high;
     }
+    // y / E has the deviation sigma / E: the variance is divided by E^2.
+    Give_Counting_Variances(p);
     for (std::size_t l = 0; l < points; ++l) {
         p.X[l] += shift[l];
         p.Y[l] /= efficiency[l];
+        p.Variance[l] = Held_Variance(double(p.Variance[l]) / (double(efficiency[l]) * efficiency[l]));
     }
     Recompute_X_Range(p);
     Recompute_Y_Range(p);
@@ -350,15 +364,22 @@ void Sum_Or_Average_Profiles(int kind, bool& status, std::string& message) {
     const int n = Append_Copy_Of(s[0], status, message);
     if (n == 0) return;
     Diffraction_Pattern& result = Data(n);
+    // The points are independent counts: the variance of a sum is the sum of the variances,
+    // that of the average of k profiles the sum divided by k^2.
+    Give_Counting_Variances(result);
+    std::vector<double> variance(result.Variance.begin(), result.Variance.end());
     for (std::size_t j = 1; j < s.size(); ++j) {
-        const std::vector<float>& y = Data(s[j]).Y;
-        const std::size_t points = std::min(result.Y.size(), y.size());
-        for (std::size_t i = 0; i < points; ++i) result.Y[i] += y[i];
+        const Diffraction_Pattern& other = Data(s[j]);
+        const std::size_t points = std::min(result.Y.size(), other.Y.size());
+        for (std::size_t i = 0; i < points; ++i) {
+            result.Y[i] += other.Y[i];
+            variance[i] += Point_Variance(other, i);
+        }
     }
-    if (kind != 0) {
-        const float k = static_cast<float>(s.size());
-        for (float& y : result.Y) y /= k;
-    }
+    const double k = kind != 0 ? double(s.size()) : 1.0;
+    if (kind != 0)
+        for (float& y : result.Y) y /= static_cast<float>(k);
+    for (std::size_t i = 0; i < variance.size(); ++i) result.Variance[i] = Held_Variance(variance[i] / (k * k));
     Set_Y_Range_From_Intensities(result);
     File(n).Kind = kind == 0 ? "SUMM" : "AVER";
     result.Title = kind == 0 ? "Summation of profiles" : "Average of profiles";
@@ -415,7 +436,12 @@ void Difference_Of_Profiles(bool& status, std::string& message) {
     const std::vector<float>& ya = Data(a).Y;
     const std::vector<float>& yb = Data(b).Y;
     const std::size_t points = std::min({result.Y.size(), ya.size(), yb.size()});
-    for (std::size_t i = 0; i < points; ++i) result.Y[i] = ya[i] - yb[i];
+    // A - B of independent counts has the variance var(A) + var(B).
+    Give_Counting_Variances(result);
+    for (std::size_t i = 0; i < points; ++i) {
+        result.Y[i] = ya[i] - yb[i];
+        result.Variance[i] = Held_Variance(double(result.Variance[i]) + Point_Variance(Data(b), i));
+    }
     Set_Y_Range_From_Intensities(result);
     File(n).Kind = "DIFF";
     result.Title = std::string(Trim_Blanks(title.substr(0, LTMD_Diffraction_Patterns::Title_Length)));

@@ -196,6 +196,10 @@ bool Sp_Radial_Integrals(Refinement_Job& job, const Atom_Record& a, float zp, fl
     const double to_zs = 1.0 / (double(ns) * double(Bohr_Radius));
     const double to_zp = 1.0 / (double(np) * double(Bohr_Radius));
     const double zsn = zs * to_zs, zpn = zp * to_zp;
+    if (std::isnan(zsn) || std::isnan(zpn)) {
+        Show_Stop_Warning("Zeff is not a number in hydrogen-like radial function", 1);
+        return false;
+    }
     if (zsn <= 0.0 || zpn <= 0.0) {
         Show_Stop_Warning("Zeff smaller or equal zero in hydrogen-like radial function", 1);
         return false;
@@ -274,7 +278,9 @@ void Sp_Hybrid_Derivatives(const Sp_Angular_Terms& t, const Sp_Radial_Terms& r, 
     const float dS2_p2 = -G2x * A * C * s2n * y21p + G2x * B * C * s12 * y21m;
     const float dS1_p1 = -G1 * D * B * s13 * y11m;
     const float dS1_p2 = -G1 * D * C * s23 * y10;
-    const float dS1_p3 = G1 * D * (A * s3 * y11p + B * s13 * y11m + C * s23 * y10);
+    // S1 holds A cos(p3), B cos(p1 - p3) and C cos(p2 - p3): d/dp3 gives -A sin(p3) but
+    // +B sin(p1 - p3) and +C sin(p2 - p3).
+    const float dS1_p3 = G1 * D * (-A * s3 * y11p + B * s13 * y11m + C * s23 * y10);
     if (dfr) {
         Atom_Derivatives& d = *dfr;
         at(d, 19) = Four_Pi * real_part;

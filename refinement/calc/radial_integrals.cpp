@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "library/harmonics/harmonics.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/random/random_generators.hpp"
+#include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 
@@ -37,20 +40,63 @@ void clear(std::span<float> fj, std::span<float> dfj) {
     std::fill(dfj.begin(), dfj.end(), 0.0f);
 }
 
+// j_L(x) for x >= 0, over the whole range the quadrature below reaches (k r grows as the
+// exponent shrinks, to 1e5 and beyond, where the standard library's routine gives up with an
+// exception). Above x = L the upward recurrence from j_0 and j_1 is stable; at and below it
+// the power series x^L / (2L+1)!! sum_m (-x^2/2)^m / (m! (2L+3)(2L+5)..(2L+2m+1)) converges
+// within a few dozen terms without losing precision.
+double Spherical_Bessel(int L, double x) {
+    if (x > double(L) && x > 0.5) {
+        const double s = std::sin(x), c = std::cos(x);
+        double before = s / x;  // j_0
+        if (L == 0) return before;
+        double current = (before - c) / x;  // j_1
+        for (int l = 1; l < L; ++l) {
+            const double next = double(2 * l + 1) / x * current - before;
+            before = current;
+            current = next;
+        }
+        return current;
+    }
+    double lead = 1.0;  // x^L / (2L+1)!!
+    for (int l = 1; l <= L; ++l) lead *= x / double(2 * l + 1);
+    const double minus_half_x2 = -0.5 * x * x;
+    double term = 1.0, sum = 1.0;
+    for (int m = 1; m < 200; ++m) {
+        term *= minus_half_x2 / (double(m) * double(2 * L + 2 * m + 1));
+        sum += term;
+        if (std::fabs(term) <= 1e-17 * std::fabs(sum)) break;
+    }
+    return lead * sum;
+}
+
 // The integral over r of r^(N+2) exp(-z r) j_L(k r) for L > N + 1, where the closed form's
 // recurrence does not reach (the integrand starts as r^(N+2+L) and has no finite sum of
 // rational terms): the 6-point Gauss-Legendre rule on panels over [0, R], R = (N + 47)/z
 // (beyond which r^(N+2) exp(-z r) is below 1e-13 of its peak), each panel at most a third of
 // a half period of j_L, in double precision (about 1e-10 of the normalised value).
+constexpr double Max_Quadrature_Panels = 2.0e5;
+
 double Slater_Bessel_Quadrature(int N, int L, double z, double k) {
     if (k <= 0.0) return 0.0;  // j_L(0) = 0 for L > 0
     using LTMD_Random_Generators::Gauss_Legendre_6_Nodes;
     using LTMD_Random_Generators::Gauss_Legendre_6_Weights;
     constexpr double Pi = 3.14159265358979323846;
     const double R = (double(N) + 47.0) / z;
-    const int panels = 16 + int(std::ceil(1.5 * k * R / Pi));
+    const double wanted = 16.0 + std::ceil(1.5 * k * R / Pi);
+    // An exponent so small that the function reaches over thousands of angstroms (a slip, or a
+    // refinement running away) would take minutes a call: the run stops and says why.
+    if (!(wanted <= Max_Quadrature_Panels)) {
+        const std::string value(LTMD_Text_Utilities::Trim_Blanks(runtime::Format("(G11.4)", z)));
+        Refinement_Model::Show_Stop_Warning(" => The radial density decays too slowly (exponent " + value +
+                                                ") for the radial integral <j" + std::to_string(L) +
+                                                ">: check the Slater exponents",
+                                            1);
+        return 0.0;
+    }
+    const int panels = int(wanted);
     const double h = R / panels;
-    const auto f = [&](double r) { return std::pow(r, N + 2) * std::exp(-z * r) * std::sph_bessel(unsigned(L), k * r); };
+    const auto f = [&](double r) { return std::pow(r, N + 2) * std::exp(-z * r) * Spherical_Bessel(L, k * r); };
     double sum = 0.0;
     for (int p = 0; p < panels; ++p) {
         const double centre = (double(p) + 0.5) * h;
@@ -77,6 +123,10 @@ void Hydrogen_Like_Radial_Integrals(int n, int l, int lmax, float zeff, float k,
         return;
     }
     const double z = 2.0 * double(zeff) / (double(n) * double(Bohr_Radius));
+    if (std::isnan(z)) {
+        Refinement_Model::Show_Stop_Warning("Zeff is not a number in hydrogen-like radial function", 1);
+        return;
+    }
     if (z <= 0.0) {
         Refinement_Model::Show_Stop_Warning("Zeff smaller or equal zero in hydrogen-like radial function", 1);
         return;

@@ -333,6 +333,18 @@ void Split_Data_Code(const std::string& data_code, std::string& prefix, std::str
     }
 }
 
+bool Take_Temperature_Option(std::string& tail, std::string& file) {
+    // "-temp" is the option wherever it stands (at the start of a word): the text before it gives
+    // the switches and the count, whatever their number, and the text after it the temperature
+    // file, so that "y y y n -temp t.dat" names t.dat instead of giving its letters as switches.
+    std::size_t temp = tail.find("-temp");
+    while (temp != std::string::npos && temp > 0 && tail[temp - 1] != ' ') temp = tail.find("-temp", temp + 1);
+    if (temp == std::string::npos) return false;
+    file = std::string(Trim_Right(trim_left(tail.substr(temp + 5))));
+    tail.resize(temp);
+    return true;
+}
+
 std::optional<Sequential_Settings> Parse_Sequential_Command(std::string_view command) {
     Sequential_Settings s;
     std::string text(Trim_Right(trim_left(command)));
@@ -356,15 +368,8 @@ std::optional<Sequential_Settings> Parse_Sequential_Command(std::string_view com
         const std::size_t blank = text.find(' ');
         text = blank == std::string::npos ? std::string() : trim_left(text.substr(blank + 1));
     }
-    // "-temp" is the option wherever it stands (at the start of a word): the text before it gives
-    // the switches and the count, whatever their number, and the text after it the temperature
-    // file, so that "y y y n -temp t.dat" names t.dat instead of giving its letters as switches.
-    std::size_t temp = text.find("-temp");
-    while (temp != std::string::npos && temp > 0 && text[temp - 1] != ' ') temp = text.find("-temp", temp + 1);
-    if (temp != std::string::npos) {
-        s.Temperature_File_Name = std::string(Trim_Right(trim_left(text.substr(temp + 5))));
+    if (Take_Temperature_Option(text, s.Temperature_File_Name)) {
         s.Temperature_File_Given = true;
-        text.resize(temp);
         if (s.Temperature_File_Name.empty()) {
             command_error(command);
             Write_Console_Line("  ==> -temp needs the name of the temperature file!");

@@ -31,6 +31,12 @@ struct Sequential_Settings {
     std::string Temperature_File_Name;
 };
 
+// The "-temp" option of the text after a sequential command's two numbers, found at the start
+// of a word wherever it stands: true when it is there, with the rest of the text after it
+// (trimmed, blank when it names no file) in file and the text cut just before it, so that what
+// is left gives the switches and the count, however few switches precede it.
+bool Take_Temperature_Option(std::string& tail, std::string& file);
+
 // Reads the command text "code data-code first last [switches [count] [-temp file]]"; nothing,
 // with the reason on the console, when the code, the data code or the two numbers are missing,
 // a code is empty ("" quoted) or "-temp" names no file. "-temp" may follow the numbers, the

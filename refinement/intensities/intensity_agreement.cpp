@@ -22,6 +22,7 @@
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
 #include "refinement/intensities/intensity_routines.hpp"
 #include "refinement/model/job_files.hpp"
@@ -788,8 +789,10 @@ void Write_Simulated_Intensity_File(const Refinement_Job& job, int n, int ph) {
     const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
     // Each phase keeps its own file: <code>.int for phase 1, <code>_<ph>.int for the others.
     const std::string name = Code(job) + (ph == 1 ? std::string() : "_" + std::to_string(ph)) + ".int";
-    if (!Open_Replace(Intensity_File_Unit, name, runtime::Status::Replace))
-        Stop(" => Error opening file: " + name + " Unit: 15");
+    // Written whole: the file of an earlier run stays as it was until this one is complete.
+    runtime::Close(Intensity_File_Unit);
+    if (const runtime::Io_Result r = runtime::Open_Whole_Unit(Intensity_File_Unit, name); !r.ok())
+        Stop(" => Error opening file: " + name + " Unit: 15 (" + r.message + ")");
     const int nvk = std::clamp(phase.Nvk, 0, Max_Operators);
     const bool vectors = nvk > 0;
     const int u = Intensity_File_Unit;
@@ -835,6 +838,7 @@ void Write_Simulated_Intensity_File(const Refinement_Job& job, int n, int ph) {
         else if (!flipping || (gam > 0.0f && gam < 1.0f))
             runtime::Write(u, "(3I4,2F13.4,I3,2F8.4)", h, k, l, a.FOBS(r, b.col), Pseudo_Sigma, 1, a.CORR(r, b.col), gam);
     }
+    runtime::Close(u);  // the complete file takes the name
 }
 
 void Install_Intensity_Agreement_Routines() {

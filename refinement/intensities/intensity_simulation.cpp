@@ -12,6 +12,7 @@
 #include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/reflection_lists.hpp"
 #include "refinement/setup/single_crystal_extinction.hpp"
+#include "refinement/setup/single_crystal_reflections.hpp"
 
 namespace Refinement_Intensities {
 
@@ -47,7 +48,7 @@ float Simulate_Phase(Refinement_Job& job, int n, int ph) {
     int kh = 0;
     for (int i = b.last; i >= b.first; --i) {
         const Reflection_Geometry r = Decode_Reflection(job, n, i, ph, g);
-        const float lambda = pp.Jtyp == -1 ? a.REFS(i - 1, 4, col) : pp.Lambda;
+        const float lambda = pp.Jtyp == -1 ? a.REFS(i - 1, 4, col) : Refinement_Setup::Single_Crystal_Wavelength(job, pp);
         const int icod = a.ICOD(i - 1, col);
         const int iww = Lambda_Half_Mark(job, i, n);
         float S = 0.0f;
@@ -142,7 +143,7 @@ void Simulate_Single_Crystal_Intensities(Refinement_Job& job, int n) {
             if (flipping) {
                 a.CORR(i - 1, col) = 1.0f;
             } else {
-                const float lambda = pp.Jtyp == -1 ? a.REFS(i - 1, 4, col) : pp.Lambda;
+                const float lambda = pp.Jtyp == -1 ? a.REFS(i - 1, 4, col) : Refinement_Setup::Single_Crystal_Wavelength(job, pp);
                 Refinement_Setup::Single_Crystal_Extinction(job, n, i, ph, r.H, r.s2, lambda);
             }
         }

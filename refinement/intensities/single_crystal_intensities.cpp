@@ -17,6 +17,7 @@
 #include "refinement/model/refinement_job.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/setup/single_crystal_extinction.hpp"
+#include "refinement/setup/single_crystal_reflections.hpp"
 
 namespace Refinement_Intensities {
 
@@ -162,7 +163,9 @@ void Refine_Phase(Refinement_Job& job, int n, int ph, int npar, bool domains, fl
     if (harmonic) Check_Harmonic_Room(job, n, ph, b);
     const float x_half = Slot_Value(pp, Slot_Lambda_Half);
     const int x_half_number = Slot_Number(pp, Slot_Lambda_Half);
-    const float lambda0 = pp.Lambda;
+    // The wavelength of the intensities: the phase's own, else (a calculation, whose phase has
+    // none) that of the single-crystal line, as the reflections were generated at.
+    const float lambda0 = Refinement_Setup::Single_Crystal_Wavelength(job, pp);
     const bool flipping = Phase_Kind_Of(phase) == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata == 2;
     const float pattern_weight = domains ? 1.0f : p.W_PAT;
     auto& a = job.Reflection_Arrays;

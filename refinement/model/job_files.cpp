@@ -220,6 +220,9 @@ void Add_Pattern_Inputs(Refinement_Job& job, int n) {
         const std::string label = Phase_File_Label(ph);
         const std::string own_list = code + label + sfx + ".hkl";
         const bool integrated = std::abs(pp.Irf) == 4;
+        // A single-crystal calculation reads no intensities: it writes code.int, which a
+        // second run of the job then writes again rather than taking it for an input.
+        if (job.Job.Cry == 4) continue;
         if (!Trim_Blanks(pp.Reflection_File).empty() && !integrated) {
             Add_Named_Input(pp.Reflection_File);
         } else if (integrated && p.Uni != 10) {

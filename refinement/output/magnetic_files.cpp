@@ -102,11 +102,17 @@ void Write_Mstf_File(const Refinement_Job& job, int pattern, int phase, int nref
         const int n = vectors ? ra.IHKL(row, col) : 0;
         const std::array<float, 3> q = Reflection_Q(ph, c, n);
         std::array<float, 3> mr{}, mi{};
+        bool formed = false;
         if (mhv && row < ra.Mhv.Columns)
             for (int i = 0; i < 3; ++i) {
                 mr[std::size_t(i)] = ra.Mhv(i, row).real();
                 mi[std::size_t(i)] = ra.Mhv(i, row).imag();
+                formed = formed || ra.Mhv(i, row) != std::complex<float>();
             }
+        // A reflection whose structure factor the cycles never formed (one beyond the last
+        // point of the pattern, that no point reaches) has no values to give: it is left out,
+        // as the phase's reflection file leaves it out, rather than listed with F = 0.
+        if (!formed) continue;
         const float d = ra.REFS(row, 3, col);
         const std::array<float, 3> pr = Perpendicular(ph, q, d, mr), pi = Perpendicular(ph, q, d, mi);
         runtime::Write(unit, "(4I4,2X,3F9.4,6F12.5,2X,6F12.5,2X,F12.5)", c.h, c.k, c.l, n, q, mr, mi, pr, pi, d);

@@ -107,34 +107,46 @@ std::string Find_Bank_Line(Refinement_Job& job) {
     Stop(" => Error in the input GSAS-file: BANK not found!");
 }
 
-// Reads `count` points of `per_line` per record, each point by `read_point(record, k, i)`
-// (k its place on the record, i its 0-based index); stops at the first point that does not
-// read. A failed record is stepped back over when `step_back` (a following BANK line stays
-// for the next pattern). Returns the number of points read.
+// True when the `width` columns from `column` hold nothing: all blanks, or past the end of the
+// record. A field group of a point that is wholly blank is no point (a cut file, or a BANK
+// line whose NCHAN exceeds the data), where a Fortran read would take it as 0.
+bool Blank_Columns(std::string_view line, std::size_t column, std::size_t width) {
+    if (column >= line.size()) return true;
+    return LTMD_Text_Utilities::Trim_White_Space(line.substr(column, width)).empty();
+}
+
+// Reads `count` points of `per_line` per record, `width` columns each, each point by
+// `read_point(record, k, i)` (k its place on the record, i its 0-based index); stops at the
+// first point that does not read or whose columns are blank. A record of which no point was
+// read is stepped back over when `step_back` (a following BANK line stays for the next
+// pattern). Returns the number of points read.
 template <class Read_Point>
-int Read_Points(int count, int per_line, bool step_back, Read_Point read_point) {
+int Read_Points(int count, int per_line, std::size_t width, bool step_back, Read_Point read_point) {
     std::string line;
     int i = 0;
     while (i < count) {
         if (!Read_Record(line)) break;
+        const std::string_view record(line);
         const int on_line = std::min(per_line, count - i);
         int k = 0;
-        while (k < on_line && read_point(std::string_view(line), k, i + k)) ++k;
+        while (k < on_line && !Blank_Columns(record, width * std::size_t(k), width) && read_point(record, k, i + k)) ++k;
         i += k;
         if (k < on_line) {
-            if (step_back) runtime::Backspace(Data_File_Unit);
+            if (step_back && k == 0) runtime::Backspace(Data_File_Unit);
             break;
         }
     }
     return i;
 }
 
-// A bank whose records end before NCHAN points keeps the points read (with a note), so that
-// no point holds a value of an earlier pattern; a bank of no point is refused.
+// A bank whose records end before NCHAN points keeps the points read (with a note on the
+// screen and the listing), so that no point holds a value of an earlier pattern or a blank
+// read as 0; a bank of no point is refused.
 int Points_Kept(int read, int nchan) {
     if (read == nchan) return nchan;
     if (read < 1) Stop(" => Error in the input GSAS-file: no data points could be read in the bank of " + File_Name());
-    runtime::Write(Listing_Unit, "(A,I8,A,I8,A)", " => Warning: the bank data end after", read, " of", nchan, " points");
+    Write_Reader_Line(" => Warning: the bank data of " + File_Name() + " end after " + std::to_string(read) + " of " +
+                      std::to_string(nchan) + " points (NCHAN of the BANK line)");
     return read;
 }
 
@@ -177,12 +189,12 @@ void Read_Standard_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan
     p.Step = Bank_State.Bcoef[1] / scale;
     int read = 0;
     if (p.Job < 0) {
-        read = Read_Points(nchan, 10, false, [&](std::string_view line, int k, int i) {
+        read = Read_Points(nchan, 10, 8, false, [&](std::string_view line, int k, int i) {
             return Read_Field(line, std::size_t(8 * k), 8, "(F8.0)", a.Y(i, c));
         });
         for (int i = 0; i < job.Refinement_Limits.MaxPOINT; ++i) a.IWW(i, c) = 1;
     } else {
-        read = Read_Points(nchan, 10, true, [&](std::string_view line, int k, int i) {
+        read = Read_Points(nchan, 10, 8, true, [&](std::string_view line, int k, int i) {
             int counters = 0;
             float y = 0.0f;
             if (!Read_Field(line, std::size_t(8 * k), 2, "(I2)", counters) ||
@@ -211,7 +223,7 @@ void Read_Esd_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan, flo
     p.Thmin = Bank_State.Bcoef[0] / scale;
     p.Constant_Step = 1;
     p.Step = Bank_State.Bcoef[1] / scale;
-    const int read = Read_Points(nchan, 5, true, [&](std::string_view line, int k, int i) {
+    const int read = Read_Points(nchan, 5, 16, true, [&](std::string_view line, int k, int i) {
         float y = 0.0f, s = 0.0f;
         if (!Read_Field(line, std::size_t(16 * k), 8, "(F8.0)", y) ||
             !Read_Field(line, std::size_t(16 * k + 8), 8, "(F8.0)", s))
@@ -250,7 +262,7 @@ void Read_Alt_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan) {
         p.Constant_Step = 1;
     }
     // Each triplet takes 20 columns: 32 x TOF (F8.0), intensity (F7.4), sigma (F5.4).
-    const int read = Read_Points(nchan, 4, true, [&](std::string_view line, int k, int i) {
+    const int read = Read_Points(nchan, 4, 20, true, [&](std::string_view line, int k, int i) {
         float x = 0.0f, y = 0.0f, s = 0.0f;
         const std::size_t at = std::size_t(20 * k);
         if (!Read_Field(line, at, 8, "(F8.0)", x) || !Read_Field(line, at + 8, 7, "(F7.4)", y) ||

@@ -66,6 +66,29 @@ bool Read_Field(std::string_view line, std::size_t column, std::size_t width, st
     return true;
 }
 
+// True when the field's columns hold nothing: all blanks, or past the end of the line. Such a
+// field is a value the line does not hold, where a Fortran read would take it as 0.
+bool Blank_Field(std::string_view line, std::size_t column, std::size_t width) {
+    return LTMD_Text_Utilities::Trim_White_Space(Columns(line, column, column + width)).empty();
+}
+
+std::string Data_File_Name() { return runtime::Connected_Name(Data_File_Unit).value_or(std::string()); }
+
+// A data line that holds fewer values than its points. On the line of the last point the data
+// end there: the points read are kept, and the screen and the listing say so. Before it the
+// file is broken (the later lines would sit at the wrong points): the run stops, naming the
+// file and the line.
+int Short_Data_Line(std::string_view format, int line, int read, int announced, bool last_line) {
+    const std::string where = " data line " + std::to_string(line) + " of " + Data_File_Name();
+    if (!last_line)
+        Stop(" Error reading a profile " + std::string(format) + "-DATA file:" + where +
+             " holds fewer values than its points");
+    if (read < 1) Stop(" Error reading a profile " + std::string(format) + "-DATA file:" + where + " holds no value");
+    Write_Reader_Line(" => WARNING: the " + std::string(format) + " data end after " + std::to_string(read) + " of " +
+                      std::to_string(announced) + " points (" + where.substr(1) + " is short)");
+    return read;
+}
+
 // NPTS of the model, refused beyond MaxPOINT (and when the count does not fit an integer).
 int Bounded_Count(const Refinement_Job& job, double count) {
     const double limit = double(job.Refinement_Limits.MaxPOINT) + 1.0;
@@ -99,10 +122,11 @@ void Variances_From_Intensities(Refinement_Job& job, int c, int npts) {
 
 // JCP data lines (F9.3,1X,5F11.3): the abscissa of the line's first point and five
 // intensities; the line's other abscissae follow at Step. The data end with the line that
-// holds point NPTS, and every announced point is kept: a count that is not a whole number of
-// lines plus one (1000 in 200 lines, say) loses none of the last line's points. A field that
-// does not read gives 0 (an intensity) or the grid's value (the abscissa), never a value of an
-// earlier pattern.
+// holds point NPTS, and every announced point the file holds is kept: a count that is not a
+// whole number of lines plus one (1000 in 200 lines, say) loses none of the last line's
+// points. A field that does not read gives 0 (an intensity) or the grid's value (the
+// abscissa), never a value of an earlier pattern; a blank field is no value (see
+// Short_Data_Line).
 void Read_Jcp_Data(Refinement_Job& job, Pattern_Record& p, int c) {
     auto& a = job.Pattern_Point_Arrays;
     if (p.NPTS < 2) Stop(" Error reading a profile JCP-DATA file: no number of points (## NPOINTS=) before the data");
@@ -113,20 +137,28 @@ void Read_Jcp_Data(Refinement_Job& job, Pattern_Record& p, int c) {
     for (int k = 1;; ++k) {
         if (!Read_Data_Line(line)) Stop(Jcp_End_Of_File);
         const int first = 5 * (k - 1);  // 0-based index of the line's first point
+        const bool last_line = 5 * k >= p.NPTS;
         float x = first == 0 ? p.Thmin : a.TXV(first - 1, c) + p.Step;
-        bool ok = Read_Field(line, 0, 9, "(F9.3)", x);
+        bool ok = Blank_Field(line, 0, 9) || Read_Field(line, 0, 9, "(F9.3)", x);
         for (int j = 0; j < 5 && first + j < rows && first + j < p.NPTS; ++j) {
+            const std::size_t column = std::size_t(10 + 11 * j);
+            if (ok && Blank_Field(line, column, 11)) {
+                p.NPTS = Short_Data_Line("JCP", k, first + j, p.NPTS, last_line);
+                p.Thmax = a.TXV(p.NPTS - 1, c);
+                return unread.Report("JCP");
+            }
             float y = 0.0f;
-            if (ok) ok = Read_Field(line, std::size_t(10 + 11 * j), 11, "(F11.3)", y);
+            if (ok) ok = Read_Field(line, column, 11, "(F11.3)", y);
             if (!ok) unread.Add(k);
             a.Y(first + j, c) = ok ? y : 0.0f;
             a.TXV(first + j, c) = x + float(j) * p.Step;
         }
-        if (5 * k >= p.NPTS) return unread.Report("JCP");
+        if (last_line) return unread.Report("JCP");
     }
 }
 
-// UDF data lines: eight intensities a line, (7(F8.0,1X),F8.0), the last line r of them.
+// UDF data lines: eight intensities a line, (7(F8.0,1X),F8.0), the last line r of them. A
+// blank field is no value (see Short_Data_Line).
 void Read_Udf_Data(Refinement_Job& job, Pattern_Record& p, int c) {
     auto& a = job.Pattern_Point_Arrays;
     std::string line;
@@ -136,6 +168,11 @@ void Read_Udf_Data(Refinement_Job& job, Pattern_Record& p, int c) {
         const int on_line = std::min(8, p.NPTS - first);
         bool ok = true;
         for (int j = 0; j < on_line; ++j) {
+            if (ok && Blank_Field(line, std::size_t(9 * j), 8)) {
+                p.NPTS = Short_Data_Line("UDF", first / 8 + 1, first + j, p.NPTS, first + on_line >= p.NPTS);
+                p.Thmax = p.Thmin + float(p.NPTS - 1) * p.Step;
+                break;
+            }
             float y = 0.0f;
             if (ok) ok = Read_Field(line, std::size_t(9 * j), 8, "(F8.0)", y);
             if (!ok) unread.Add(first / 8 + 1);

@@ -247,6 +247,12 @@ std::optional<Window_Sequential_Settings> Parse_Window_Sequential_Command(std::s
     split_data_code(data_code, s.Prefix, s.Extension);
     drop_word(text);
     drop_word(text);
+    // "-temp" and its file come off first, so that a command with fewer than five flag
+    // characters before it ("1 2 y -temp t.dat") still names its temperature file.
+    if (Refinement_Console::Take_Temperature_Option(text, s.Temperature_File_Name)) {
+        if (s.Temperature_File_Name.empty()) return std::nullopt;
+        s.Temperature_File_Given = true;
+    }
     // The next five characters are the save flags, whatever they are.
     for (int k = 0; k < 5 && !text.empty(); ++k) {
         if (text[0] == 'y' || text[0] == 'Y') Program.Sequential_Save_Flags[std::size_t(k)] = true;
@@ -255,11 +261,6 @@ std::optional<Window_Sequential_Settings> Parse_Window_Sequential_Command(std::s
     if (!text.empty()) {
         int count = 0;
         if (runtime::Read_List(text, count).ok()) s.Start_Count = count;
-    }
-    const std::size_t temp = text.find("-temp");
-    if (temp != std::string::npos) {
-        s.Temperature_File_Name = std::string(Trim_Right(trim_left(text.substr(temp + 5))));
-        s.Temperature_File_Given = true;
     }
     return s;
 }

@@ -87,7 +87,8 @@ struct Window_Sequential_Settings {
 
 // The command text "code data-code[.ext] first last [5 flag characters] [count] [-temp file]".
 // Sets the save flags its flag characters ask for ("y" or "Y"; others leave a flag alone).
-// Nothing when there is no blank, or first and last cannot be read.
+// "-temp" may follow the numbers, any number of flag characters or the count. Nothing when
+// there is no blank, first and last cannot be read, or "-temp" names no file.
 std::optional<Window_Sequential_Settings> Parse_Window_Sequential_Command(std::string_view text);
 
 // The zero-padded width of the numbers: 0 for plain numbering (the plain name of the smaller

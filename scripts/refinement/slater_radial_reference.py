@@ -5,7 +5,7 @@ radial function r^n exp(-zeta r), P = (2 zeta)^(2n+3) / (2n+2)!, by adaptive qua
 (scipy.integrate.quad with scipy.special.spherical_jn, python3-scipy), so that the tests do not
 need scipy. The rows cover the orders that the closed form of the transform leaves out
 (L > 2n + 1: <j2>, <j4>, <j6> of power 0, <j4>, <j6> of power 1, <j6> of power 2) and a few it
-covers, at small and large k/zeta.
+covers, at small and large k/zeta, and exponents so small that k r reaches 1e4 and more.
 
 Lines:  n L zeta k value
 Run from the top of the tree:  /usr/bin/python3 scripts/refinement/slater_radial_reference.py
@@ -39,6 +39,13 @@ def main():
     for n, orders in ((0, (0, 2, 4, 6)), (1, (2, 4, 6)), (2, (4, 6)), (3, (6,))):
         for zeta in (1.5, 4.0, 9.0):
             for k in (0.3, 2.5, 6.0, 14.0):
+                for L in orders:
+                    rows.append((n, L, zeta, k, radial_integral(n, L, zeta, k)))
+    # Exponents a hundred times smaller than an atom's, as a slip or a refinement running away
+    # gives them: the density then reaches thousands of angstroms and k r of 1e4 and more.
+    for n, orders in ((0, (2, 6)), (1, (4, 6)), (2, (6,))):
+        for zeta in (0.01, 0.02):
+            for k in (2.5, 12.57):
                 for L in orders:
                     rows.append((n, L, zeta, k, radial_integral(n, L, zeta, k)))
     with open(OUT, "w") as out:

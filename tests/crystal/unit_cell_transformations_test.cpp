@@ -71,6 +71,31 @@ TEST_F(CellTransformations, CellOfTransformedAxesByRowsOrColumns) {
     EXPECT_EQ(other.Lengths, by_rows.Lengths);
 }
 
+// New axes in one plane span no cell: refused, where their zero angle was stored as 90 degrees
+// and a 4 x 4 x 4 cell of volume 64 returned for a,a,c. A small but regular matrix still gives its
+// cell (a/100, b, c: volume 64/100).
+TEST_F(CellTransformations, AxesInOnePlaneGiveNoCell) {
+    const Cell_Type cube = make_cell({4, 4, 4, 90, 90, 90});
+    const std::pair<const char*, Mat3<float>> singular[] = {
+        {"a,a,c", rows({{1, 0, 0}, {1, 0, 0}, {0, 0, 1}})},   {"a,2a,c", rows({{1, 0, 0}, {2, 0, 0}, {0, 0, 1}})},
+        {"a,-a,c", rows({{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}})}, {"a,b,a+b", rows({{1, 0, 0}, {0, 1, 0}, {1, 1, 0}})},
+        {"a,b,0", rows({{1, 0, 0}, {0, 1, 0}, {0, 0, 0}})},
+    };
+    for (const auto& [what, m] : singular) {
+        SCOPED_TRACE(what);
+        Clear_Cell_Metrics_Error();
+        Cell_Type cell;
+        Cell_From_Transformation(cube, m, cell);
+        EXPECT_TRUE(Cell_Error_Flag);
+        EXPECT_TRUE(Cell_Error_Message.starts_with(std::string(Bad_Cell_Message))) << Cell_Error_Message;
+    }
+    Clear_Cell_Metrics_Error();
+    Cell_Type small;
+    Cell_From_Transformation(cube, rows({{0.01f, 0, 0}, {0, 1, 0}, {0, 0, 1}}), small);
+    EXPECT_FALSE(Cell_Error_Flag) << Cell_Error_Message;
+    EXPECT_NEAR(small.Volume, 0.64f, 1e-4f);
+}
+
 TEST_F(CellTransformations, FindsTheFirstSmallMatrixOntoATarget) {
     const Cell_Type cell = make_cell({3, 5, 7, 90, 90, 90});
     Mat3<float> m{};

@@ -70,11 +70,11 @@ TEST_F(Cif_Atoms, row_with_type_symbol_and_uncertainties) {
 }
 
 TEST_F(Cif_Atoms, symbols_from_labels_and_missing_columns) {
-    // No type symbol, occupancy or U column (the isotropic-U name written in lower case is no
-    // name of the table): the isotropic B column gives U = B / 8 pi^2.
+    // No type symbol, occupancy or U column (a further column of another item is passed over):
+    // the isotropic B column gives U = B / 8 pi^2.
     const Read r = read(
         "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
-        "_atom_site_B_iso_or_equiv\n_atom_site_u_iso_or_equiv\n"
+        "_atom_site_B_iso_or_equiv\n_atom_site_calc_flag\n"
         "O12 0.1 0.2 0.3 1.5 0.02\nNa1 0 0 0 1.0 0.01\nCL3 .5 .5 .5 ? ?\n");
     ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
     ASSERT_EQ(r.n, 3);
@@ -287,8 +287,6 @@ TEST_F(Cif_Atoms, tables_that_give_no_atoms) {
         {"only an anisotropic table",
          "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\nC1 0.1\n\n_atom_sites_solution_primary direct\n",
          " Error reading atoms"},
-        {"names in capitals", "loop_\n_ATOM_SITE_LABEL\n_ATOM_SITE_FRACT_X\n_ATOM_SITE_FRACT_Y\n_ATOM_SITE_FRACT_Z\n",
-         " Error reading atoms"},
         {"bad coordinate", "loop_\n_atom_site_label\n" + xyz + "C1 0.1 5( 0.3\n",
          " Error reading atoms: the value 5( of atom C1 is not a number"},
         {"two points", "loop_\n_atom_site_label\n" + xyz + "C1 0.1 1.2.3 0.3\n",
@@ -320,3 +318,59 @@ TEST_F(Cif_Atoms, tables_that_give_no_atoms) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* const Two_Blocks =
+    "data_phase1\n_cell_length_a 5.0\nloop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+    "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nFe1 Fe 0.1 0.2 0.3 0.011\n"
+    "O1 O 0.4 0.5 0.6 0.012\n\ndata_phase2\n_cell_length_a 7.0\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+    "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+    "Fe1 Fe 0.15 0.25 0.35 0.021\nO1 O 0.45 0.55 0.65 0.022\nloop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n"
+    "_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n"
+    "_atom_site_aniso_U_23\nFe1 0.09 0.09 0.09 0 0 0\nO1 0.08 0.08 0.08 0 0 0\n";
+
+}  // namespace
+
+// Each data block keeps its own tables: the anisotropic table of the second block was applied to
+// the atoms of the first, which share its labels (Fe1 came back anisotropic with U11 0.09).
+TEST_F(Cif_Atoms, the_anisotropic_table_of_another_block_is_not_taken) {
+    const Read first = read(Two_Blocks);
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(first.n, 2);
+    for (const auto& [atom, u] : {std::pair{0, 0.011f}, std::pair{1, 0.012f}}) {
+        const auto& a = first.atoms.Atom[static_cast<std::size_t>(atom)];
+        SCOPED_TRACE(a.Label);
+        EXPECT_NE(a.Thermal_Type, "aniso");
+        EXPECT_FLOAT_EQ(a.Uequiv, u);
+        EXPECT_FLOAT_EQ(a.X[0], atom == 0 ? 0.1f : 0.4f);
+    }
+
+    // Read from the second block on, its atoms take its own anisotropic rows.
+    const auto lines = lines_of(Two_Blocks);
+    Read second;
+    second.first = 13;  // data_phase2
+    ASSERT_EQ(lines[12], "data_phase2");
+    Extract_Cif_Atoms(lines, second.first, static_cast<int>(lines.size()), second.n, second.atoms);
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(second.n, 2);
+    EXPECT_FLOAT_EQ(second.atoms.Atom[0].X[0], 0.15f);
+    EXPECT_EQ(second.atoms.Atom[0].Thermal_Type, "aniso");
+    EXPECT_FLOAT_EQ(second.atoms.Atom[0].U[0], 0.09f);
+    EXPECT_FLOAT_EQ(second.atoms.Atom[1].U[0], 0.08f);
+}
+
+// CIF data names are case-insensitive: a file written in lower case keeps its U and B values
+// (they were dropped without a word).
+TEST_F(Cif_Atoms, data_names_in_any_case) {
+    const Read r = read(
+        "loop_\n_ATOM_SITE_LABEL\n_Atom_Site_Fract_X\n_atom_site_fract_y\n_atom_site_fract_z\n"
+        "_atom_site_u_iso_or_equiv\nFe1 0.1 0.2 0.3 0.011\nO1 0.4 0.5 0.6 0.012\n"
+        "loop_\n_ATOM_SITE_ANISO_LABEL\n_ATOM_SITE_ANISO_B_11\n_ATOM_SITE_ANISO_B_22\n_ATOM_SITE_ANISO_B_33\n"
+        "_ATOM_SITE_ANISO_B_12\n_ATOM_SITE_ANISO_B_13\n_ATOM_SITE_ANISO_B_23\nO1 0.7895683 0.7895683 0.7895683 0 0 0\n");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(r.n, 2);
+    EXPECT_FLOAT_EQ(r.atoms.Atom[0].Uequiv, 0.011f);
+    EXPECT_EQ(r.atoms.Atom[1].Thermal_Type, "aniso");
+    EXPECT_NEAR(r.atoms.Atom[1].U[0], 0.01f, 1e-7f);
+}

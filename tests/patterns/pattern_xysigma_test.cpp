@@ -97,6 +97,38 @@ TEST_F(XYSigma, FreeHeaderKeywordsAndFirstDataLine) {
     EXPECT_FALSE(p.Constant_Step);  // interpolation code 0 without a fixed header
 }
 
+// A file without any heading (x y or x y sigma from the first line, as numpy.savetxt and many
+// instruments write them) keeps its first point; a title that begins with numbers and goes on
+// with words is still the title.
+TEST_F(XYSigma, AFileWithoutHeadingKeepsItsFirstPoint) {
+    struct Row {
+        std::string name, text, title;
+        int points;
+        float x0, y0, variance0;
+    };
+    const std::vector<Row> rows = {
+        {"two columns", data_lines(12, 10.0, 0.05, false), "", 12, 10.0f, 100.0f, 100.0f},
+        {"three columns", data_lines(12), "", 12, 10.0f, 100.0f, 4.0f},
+        {"exponent notation", "1.000000000000000000e+01 1.000000000000000000e+02\n" + data_lines(11, 10.05, 0.05, false),
+         "", 12, 10.0f, 100.0f, 100.0f},
+        {"title of numbers and words", "10 20 K scan\n" + data_lines(12), "10 20 K scan", 12, 10.0f, 100.0f, 4.0f},
+        {"title of one number", "295\n" + data_lines(12), "295", 12, 10.0f, 100.0f, 4.0f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Clear_Pattern_Error();
+        const auto p = read(row.text);
+        ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
+        EXPECT_EQ(p.Title, row.title);
+        EXPECT_EQ(p.Point_Count, row.points);
+        EXPECT_FLOAT_EQ(p.X[0], row.x0);
+        EXPECT_FLOAT_EQ(p.X_Min, row.x0);
+        EXPECT_FLOAT_EQ(p.Y[0], row.y0);
+        EXPECT_FLOAT_EQ(p.Variance[0], row.variance0);
+        EXPECT_FLOAT_EQ(p.X[11], 10.55f);
+    }
+}
+
 TEST_F(XYSigma, VarianceFromSigmaOrCountingStatistics) {
     struct Row {
         std::string name, third_column;  // sigma of every point, "" for two columns

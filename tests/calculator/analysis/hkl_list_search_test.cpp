@@ -44,11 +44,10 @@ class HklListSearch : public Calculator_Test::Analysis_Test {
     void SetUp() override {
         Analysis_Test::SetUp();
         Install_Analysis_Actions();
-        // Rule 20 takes the reflections with three non-zero indices: 1 1 1 and 1 2 2 violate
-        // the I-centring, 1 1 3 too but is too weak for the filter, 2 1 1 obeys; 2 0 0 is
-        // outside the rule's reflections.
+        // Rule 20 (I-centring) takes every reflection, zero indices included: 1 1 1, 1 2 2 and
+        // 1 0 0 violate it, 1 1 3 too but is too weak for the filter; 2 1 1 and 2 0 0 obey.
         Load({{1, 1, 1, 50.0f, 1.0f}, {2, 1, 1, 80.0f, 2.0f}, {1, 2, 2, 30.0f, 3.0f}, {1, 1, 3, 2.0f, 1.0f},
-              {2, 0, 0, 40.0f, 4.0f}});
+              {2, 0, 0, 40.0f, 4.0f}, {1, 0, 0, 60.0f, 2.0f}});
         Shared_State().KEYWORD_FLAGS.HKL_FILE = "DATA.HKL";
     }
     void TearDown() override {
@@ -78,10 +77,10 @@ TEST_F(HklListSearch, RuleAndItsComplement) {
         std::string text;
     };
     const Case cases[] = {
-        {20, false, {{1, 1, 1}, {1, 2, 2}}, {{2, 1, 1}, {1, 1, 3}, {2, 0, 0}}, "  hkl h+k+l=2n+1  I"},
-        {-20, false, {{2, 1, 1}}, {{1, 1, 1}, {1, 2, 2}, {1, 1, 3}, {2, 0, 0}}, "  hkl h+k+l=2n"},
+        {20, false, {{1, 1, 1}, {1, 2, 2}, {1, 0, 0}}, {{2, 1, 1}, {1, 1, 3}, {2, 0, 0}}, "  hkl h+k+l=2n+1  I"},
+        {-20, false, {{2, 1, 1}, {2, 0, 0}}, {{1, 1, 1}, {1, 2, 2}, {1, 1, 3}, {1, 0, 0}}, "  hkl h+k+l=2n"},
         // ALL lifts the filter: the weak 1 1 3 joins its class.
-        {20, true, {{1, 1, 1}, {1, 2, 2}, {1, 1, 3}}, {{2, 1, 1}, {2, 0, 0}}, "  hkl h+k+l=2n+1  I"},
+        {20, true, {{1, 1, 1}, {1, 2, 2}, {1, 1, 3}, {1, 0, 0}}, {{2, 1, 1}, {2, 0, 0}}, "  hkl h+k+l=2n+1  I"},
     };
     for (const Case& c : cases) {
         Run(c.rule, c.all);
@@ -107,10 +106,37 @@ TEST_F(HklListSearch, RuleAndItsComplement) {
 TEST_F(HklListSearch, SelectionStatistics) {
     Run(20, false);
     const std::vector<std::string> lines = Texts();
-    EXPECT_FLOAT_EQ(Shared_State().EXTI_SEARCH_DATA.sum_I_odd, 80.0f);
-    EXPECT_EQ(Value_Of(lines, "<F2> "), "40.00");
-    EXPECT_EQ(Value_Of(lines, "<F2/sig(F2)>"), "30.00");  // (50 + 10) / 2
-    EXPECT_EQ(Value_Of(lines, "Reflections written"), "2  in DATA_sel.hkl");
+    EXPECT_FLOAT_EQ(Shared_State().EXTI_SEARCH_DATA.sum_I_odd, 140.0f);
+    EXPECT_EQ(Value_Of(lines, "<F2> "), "46.67");
+    EXPECT_EQ(Value_Of(lines, "<F2/sig(F2)>"), "30.00");  // (50 + 10 + 30) / 3
+    EXPECT_EQ(Value_Of(lines, "Reflections written"), "3  in DATA_sel.hkl");
+}
+
+// The listing takes every reflection a condition forbids, as cctbx reads the conditions: a
+// centring over all reflections, a glide plane or screw axis over its whole zone or row, the
+// axial rows of a zone included. Reflection by reflection on the cube -4..4.
+TEST_F(HklListSearch, SelectionsAreTheAbsencesOfCctbx) {
+    const Calculator_Test::Cctbx_Absences cctbx = Calculator_Test::Read_Cctbx_Absences();
+    const std::vector<std::array<int, 3>> cube = Calculator_Test::Cctbx_Absences::Indices();
+    std::vector<Reflection> box;
+    for (const auto& h : cube) box.push_back({h[0], h[1], h[2], 100.0f, 1.0f});
+    const std::vector<std::pair<int, std::string>> rules = {
+        {1, "P21_a"},     {2, "P21_b"},     {3, "P21_c"},     {4, "b_perp_a"}, {5, "c_perp_a"}, {6, "n_perp_a"},
+        {7, "a_perp_b"},  {8, "c_perp_b"},  {9, "n_perp_b"},  {10, "a_perp_c"}, {11, "b_perp_c"}, {12, "n_perp_c"},
+        {16, "A"},        {17, "B"},        {18, "C"},        {19, "F"},        {20, "I"},
+    };
+    for (const auto& [rule, name] : rules) {
+        ASSERT_TRUE(cctbx.conditions.count(name)) << name;
+        const std::vector<bool>& absent = cctbx.conditions.at(name);
+        std::vector<Hkl> expected, rest;
+        for (std::size_t i = 0; i < cube.size(); ++i) (absent[i] ? expected : rest).push_back(cube[i]);
+        ASSERT_FALSE(expected.empty()) << name;
+        Load(box);
+        Run(rule, false);
+        EXPECT_EQ(File_Indices("DATA_sel.hkl"), expected) << rule << " " << name;
+        EXPECT_EQ(File_Indices("DATA_rest.hkl"), rest) << rule << " " << name;
+        (void)Texts();
+    }
 }
 
 }  // namespace

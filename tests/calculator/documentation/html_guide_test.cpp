@@ -49,6 +49,19 @@ class Html_Guide_Test : public testing::Test {
     std::string report_;
 };
 
+// The example settings show the keys the settings reader reads: the frame key is
+// cartesian_frame%type (read in the settings session test), not a spelling it ignores.
+TEST_F(Html_Guide_Test, the_example_settings_name_the_frame_key_the_reader_reads) {
+    const std::vector<std::string> lines = Guide();
+    const auto frame = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string& l) { return l.find("cartesian_frame") != std::string::npos; });
+    ASSERT_NE(frame, lines.end());
+    EXPECT_NE(frame->find("cartesian_frame%type        = A"), std::string::npos) << *frame;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("cartesian_frame_type") != std::string::npos; }),
+              0);
+}
+
 TEST_F(Html_Guide_Test, the_guide_has_its_frame_and_is_reported) {
     const std::vector<std::string> lines = Guide();
     ASSERT_GT(lines.size(), 1000u);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -73,7 +75,9 @@ TEST_F(Reciprocal_Conversions, StlWithoutAndWithWavelength) {
     EXPECT_EQ(lines[3].substr(0, 62), Row({0.7, 8.79646, 0.71429, 1.4}));
 }
 
-TEST_F(Reciprocal_Conversions, SpacingBeyondTheWavelengthShows180) {
+// A spacing beyond the limiting sphere (lambda / 2d above 1) has no diffraction angle: "--"
+// stands in both angle columns and a line after the rows says why, instead of 180 and 360.
+TEST_F(Reciprocal_Conversions, SpacingBeyondTheLimitingSphereHasNoAngle) {
     Shared_State().KEYWORD_FLAGS.DHKL_VALUE[0] = 0.77f;
     Shared_State().KEYWORD_FLAGS.NB_DHKL_VALUE = 1;
     std::vector<std::string> lines = Run("DHKL");
@@ -82,7 +86,16 @@ TEST_F(Reciprocal_Conversions, SpacingBeyondTheWavelengthShows180) {
     EXPECT_EQ(lines[2], Row({0.77, 1.29870, 0.64935, 8.15998}));
     Wave(1.5406f);
     lines = Run("DHKL");
-    EXPECT_EQ(lines[2], Row({0.77, 1.29870, 0.64935, 8.15998, 180.0, 360.0}));
+    EXPECT_EQ(lines[2], Row({0.77, 1.29870, 0.64935, 8.15998}) + std::string(13, ' ') + "--" + std::string(13, ' ') + "--");
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "     > 1 value lies beyond the limiting sphere (lambda x sin(theta)/lambda above 1): no reflection"
+                        " diffracts there at this wavelength (--)."),
+              lines.end());
+    // lambda / 2d = 1 exactly is back-scattering, theta 90, within reach.
+    Shared_State().KEYWORD_FLAGS.DHKL_VALUE[0] = 0.7703f;
+    lines = Run("DHKL");
+    EXPECT_NEAR(std::stod(lines[2].substr(2 + 60, 15)), 90.0, 0.01);
+    Shared_State().KEYWORD_FLAGS.DHKL_VALUE[0] = 0.77f;
     Wave(0.71073f);
     lines = Run("DHKL");
     const double theta = std::asin(0.71073 / (2 * 0.77)) * 180.0 / M_PI;

@@ -78,7 +78,11 @@ TEST_F(AngleKeywords, VectorPairsAreStoredAfterTheirWarnings) {
         {"DIR_ANG 1 0 0 0 1 0", "", {1, 0, 0, 0, 1, 0}},
         {"DIRANG 1 0 0 0 1", six + bad, {1, 0, 0, 0, 1, 0}},
         {"DIRECT_ANGLE 1.5 2 -1 0.5 0 3 7", "", {1.5f, 2, -1, 0.5f, 0, 3}},  // a seventh field is not read
-        {"DIR_ANG 1 2 X 4 5 6", bad, {1, 2, 0, 0, 0, 0}},
+        // Each component is read on its own: an unreadable one is 0, the later ones keep theirs.
+        {"DIR_ANG 1 2 X 4 5 6", bad, {1, 2, 0, 4, 5, 6}},
+        // Fractions are their quotients; the components after one are read too.
+        {"DIR_ANG 1 0 0 1/2 1 0", "", {1, 0, 0, 0.5f, 1, 0}},
+        {"DIR_ANG -1/3 +2/3 1 0 1/0 1", bad, {-1.0f / 3.0f, 2.0f / 3.0f, 1, 0, 0, 1}},
         {"DIR_ANG 1 NaN 0 Inf 1 0", bad, {1, 0, 0, 0, 1, 0}},
         {"DIR_ANG", six + bad, {0, 0, 0, 0, 0, 0}},
     };

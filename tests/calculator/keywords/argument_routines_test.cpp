@@ -111,6 +111,11 @@ TEST(GetArgAbx, LabelsAndValueInEitherOrder) {
         {{"C8", "C10", "0"}, 5.0f, 5.0f, true},
         {{"C8", "C10", "C11"}, 5.0f, 5.0f, false},
         {{"C8", "C10", "1.2abc"}, 5.0f, 5.0f, false},
+        // A fraction is its quotient, in either place: "1/2" is the midpoint, not 1.
+        {{"C8", "C10", "1/2"}, 5.0f, 0.5f, true},
+        {{"1/3", "C8", "C10"}, 5.0f, 1.0f / 3.0f, true},
+        {{"C8", "C10", "-3/2"}, 5.0f, -1.5f, true},
+        {{"C8", "C10", "1/0"}, 5.0f, 5.0f, false},
     };
     for (const Case& c : cases) {
         float value = c.value_before;

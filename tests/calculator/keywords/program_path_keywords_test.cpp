@@ -36,6 +36,8 @@ TEST_F(ProgramPathKeywords, SetStoresThePathAsTyped) {
         {"SET", "", "", "", two},
         {"SET WORD X", "", "", "", unknown},
         {"SET EDIT X", "", "", "", unknown},
+        // A path is taken whole, however long (not cut at the 64 characters of a field).
+        {"SET BROWSER /opt/" + std::string(80, 'b') + "/Browse", "/opt/" + std::string(80, 'b') + "/Browse", "", "", ""},
     };
     for (const Set_Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -76,9 +78,10 @@ TEST_F(ProgramPathKeywords, ReportKindAndFileName) {
         {{"REPORT Latex_run.cif TXT"}, "Latex_run.cif", true, true, false},
         {{"REPORT LONG txt/x.cif"}, "txt/x.cif", true, false, false},
         {{"REPORT LONG", "REPORT My.cif"}, "My.cif", false, false, false},
-        // Two fields without a kind word, or three fields, change only the flag.
-        {{"REPORT first.cif", "REPORT A.CIF B.CIF"}, "first.cif", false, false, false},
-        {{"REPORT first.cif", "REPORT A B C"}, "first.cif", false, false, false},
+        // A kind word among three fields: the other of the first two is the name.
+        {{"REPORT LONG b.cif extra"}, "b.cif", true, false, false},
+        // A name longer than a field of 64 characters is taken whole.
+        {{"REPORT " + std::string(70, 'n') + ".cif"}, std::string(70, 'n') + ".cif", false, false, false},
         // The text and LaTeX switches stay raised; LONG is chosen by each line.
         {{"REPORT TXT", "REPORT LATEX", "REPORT"}, "archive.cif", false, true, true},
     };
@@ -92,6 +95,21 @@ TEST_F(ProgramPathKeywords, ReportKindAndFileName) {
         EXPECT_EQ(Shared_State().COMMAND_LINE_FLAGS.REPORT_TXT, c.txt);
         EXPECT_EQ(Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX, c.latex);
         EXPECT_FALSE(Shared_State().COMMAND_LINE_FLAGS.REPORT_HTML);
+    }
+}
+
+// Two or more fields of which neither of the first two is a kind word name no report that can
+// be told apart: the line is refused and no report is asked for, so that the file of an earlier
+// line is not reported in its place.
+TEST_F(ProgramPathKeywords, ReportWithoutAKindWordAmongTwoFieldsIsRefused) {
+    for (const std::string line : {"REPORT A.CIF B.CIF", "REPORT second.cif FULL", "REPORT A B C"}) {
+        SCOPED_TRACE(line);
+        SetUp();
+        Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = true;
+        EXPECT_EQ(Screen_Of({"REPORT first.cif", line}), "   \n   Warning: Unknown argument for REPORT ...\n   \n");
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_REPORT);
+        EXPECT_EQ(Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME, "first.cif");
+        Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = false;
     }
 }
 

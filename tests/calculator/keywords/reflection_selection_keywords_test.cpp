@@ -84,7 +84,11 @@ TEST_F(ReflectionSelectionKeywords, WriteOpensTheFileNamedAfterTheReflectionFile
         SCOPED_TRACE(c.line + " " + c.hkl_file);
         Shared_State().KEYWORD_FLAGS.HKL_FILE = c.hkl_file;
         EXPECT_EQ(Read(c.line), "");
-        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.HKL_SEARCH_FILE, c.output);
+        const auto& F = Shared_State().KEYWORD_FLAGS;
+        const std::string& own = c.line.starts_with("HKL_NEG") ? F.NEG_SEARCH_FILE
+                                 : c.line.starts_with("HKL_POS") ? F.POS_SEARCH_FILE
+                                                                 : F.ABSENT_SEARCH_FILE;
+        EXPECT_EQ(own, c.output);
         EXPECT_EQ(Connected(HKL_SEARCH_UNIT), c.output);
         EXPECT_TRUE(std::filesystem::exists(c.output));
     }
@@ -98,9 +102,10 @@ TEST_F(ReflectionSelectionKeywords, WriteOpensTheFileNamedAfterTheReflectionFile
     EXPECT_EQ(Calculator_Test::Read_File("DATA_NEG.hkl"), "");
 }
 
-// In a keyword file every line is read before the selections run: a WRITE whose file a later
-// line closed is lowered, so its reflections go neither to a closed unit nor into another file.
-TEST_F(ReflectionSelectionKeywords, OnlyTheSelectionHoldingUnit31KeepsItsWrite) {
+// In a keyword file every line is read before the selections run: unit 31 holds the file of the
+// last line that asked for one, and each earlier WRITE keeps its switch and its own file name,
+// which its selection opens again when it runs.
+TEST_F(ReflectionSelectionKeywords, EachWriteKeepsItsOwnFile) {
     auto& F = Shared_State().KEYWORD_FLAGS;
     F.HKL_FILE = "D.hkl";
     Read("HKL_POS WRITE");
@@ -108,15 +113,18 @@ TEST_F(ReflectionSelectionKeywords, OnlyTheSelectionHoldingUnit31KeepsItsWrite) 
     EXPECT_TRUE(F.POS_WRITE);
     EXPECT_EQ(Connected(HKL_SEARCH_UNIT), "D_POS.hkl");
     Read("HKL_NEG WRITE");
-    EXPECT_FALSE(F.POS_WRITE);
+    EXPECT_TRUE(F.POS_WRITE);
     EXPECT_TRUE(F.NEG_WRITE);
+    EXPECT_EQ(F.POS_SEARCH_FILE, "D_POS.hkl");
     EXPECT_EQ(Connected(HKL_SEARCH_UNIT), "D_NEG.hkl");
     Read("FIND_HKL_LIST 3 WRITE");
-    EXPECT_FALSE(F.NEG_WRITE);
+    EXPECT_TRUE(F.NEG_WRITE);
     EXPECT_TRUE(F.HKL_LIST_WRITE);
+    EXPECT_EQ(F.NEG_SEARCH_FILE, "D_NEG.hkl");
+    EXPECT_EQ(F.HKL_SEARCH_FILE, "D_exti_3.hkl");
     EXPECT_EQ(Connected(HKL_SEARCH_UNIT), "D_exti_3.hkl");
     Read("ABSENT_HKL OUT");  // closes unit 31 whatever its options
-    EXPECT_FALSE(F.HKL_LIST_WRITE);
+    EXPECT_TRUE(F.HKL_LIST_WRITE);
     EXPECT_FALSE(F.ABSENT_WRITE);
     EXPECT_EQ(Connected(HKL_SEARCH_UNIT), "(closed)");
 }

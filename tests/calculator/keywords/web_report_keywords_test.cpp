@@ -69,6 +69,33 @@ TEST_F(Web_Report_Reading, WebRefusesAMissingArgumentOrAPageWithoutAddress) {
     EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_WEB);
 }
 
+// A line run at once asks for its own page or report only: refused after a good line, it
+// leaves nothing for the prompt to start or print. Read whole, a refused line leaves the
+// earlier line's request as it was.
+TEST_F(Web_Report_Reading, ARefusedLineDropsAnEarlierRequestOnlyWhenRunAtOnce) {
+    Set_Web_Table({{"MYPAGE", "http://example.test/x"}});
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
+    for (const bool at_once : {true, false}) {
+        SCOPED_TRACE(at_once ? "run at once" : "read whole");
+        f.KEYBOARD_MODE = at_once;
+        for (const std::string refused : {"WEB", "WEB VERNADIN"}) {
+            Shared_State().SETTINGS_DATA.VERNADIN_url.clear();
+            Read("WEB mypage");
+            ASSERT_TRUE(f.KEYWORD_WEB);
+            Read(refused);
+            EXPECT_EQ(f.KEYWORD_WEB, !at_once) << refused;
+            EXPECT_EQ(f.WEB_PAGE_ADDRESS, "http://example.test/x") << refused;
+        }
+        Shared_State().CONTENT_DATA.MOLECULE.formula = "C6 H12 O";
+        Read("WRITE_CHEM");
+        ASSERT_TRUE(f.KEYWORD_WRITE_CHEM);
+        Shared_State().CONTENT_DATA.MOLECULE.formula = "?";
+        EXPECT_EQ(Read("WRITE_CHEM"), Framed("  Chemical formula not known !"));
+        EXPECT_EQ(f.KEYWORD_WRITE_CHEM, !at_once);
+    }
+    f.KEYBOARD_MODE = false;
+}
+
 TEST_F(Web_Report_Reading, WriteCellCartesianOptionsAndFrame) {
     struct Case {
         std::string line;
@@ -244,6 +271,8 @@ TEST_F(Web_Report_Reading, APromptSessionShowsEachReadingsMessages) {
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_REF_SADABS);
     EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_READ_CIF);
     EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_MENDEL);
+    // The refused WRITE_CHEM shows no features of an unknown formula.
+    EXPECT_EQ(screen.find(">> Molecular features"), std::string::npos) << screen;
 }
 
 }  // namespace

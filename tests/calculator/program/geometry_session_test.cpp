@@ -469,6 +469,43 @@ TEST_F(GeometrySession, ReciprocalSpaceValuesWithAndWithoutWavelength) {
     EXPECT_NEAR(two_theta_read, 2 * theta, 2e-5);
 }
 
+// A spacing beyond the limiting sphere (lambda / 2d above 1) has no diffraction angle: its row
+// says so instead of theta 180 and 2theta 360; the spacing within reach keeps its angles.
+TEST_F(GeometrySession, ASpacingBeyondTheLimitingSphereHasNoAngle) {
+    ASSERT_EQ(Run_File("WAVE 1.5406\nD_HKL 0.5 2.0\nEND\n"), 0);
+    Expect_Line("        0.50000        2.00000        1.00000       12.56637             --             --");
+    Expect_Line("   > 1 value lies beyond the limiting sphere (lambda x sin(theta)/lambda above 1): no reflection"
+                " diffracts there at this wavelength (--).");
+    EXPECT_FALSE(Screen_Has("360.00000"));
+    EXPECT_TRUE(Screen_Has("        2.00000        0.50000        0.25000        3.14159" +
+                           F(std::asin(1.5406 / 4.0) * 180 / Pi, 15, 5)));
+}
+
+// A fraction is its quotient in DIST_X, DIST_PLUS and the vector angles, never its numerator:
+// DIST_X 1/2 is the midpoint, DIST_PLUS 1/2 0.5 A beyond the second atom, and DIR_ANG and
+// REC_ANG read the components after a fraction too.
+TEST_F(GeometrySession, FractionsOfDistancesAndVectorsAreTheirQuotients) {
+    ASSERT_EQ(Run_File("CELL 5.64 5.64 5.64 90 90 90\nSPGR P 1\nATOM Na1 Na 0 0 0\nATOM O1 O 0.1 0.2 0.3\n"
+                       "DIST_X Na1 O1 1/2\nDIST_X 1/3 Na1 O1\nDIST_PLUS Na1 O1 1/2\nEND\n"),
+              0);
+    const auto point = [](double t) { return F(0.1 * t, 10, 5) + F(0.2 * t, 10, 5) + F(0.3 * t, 10, 5); };
+    const double d = 5.64 * std::sqrt(0.14);
+    EXPECT_TRUE(Screen_Has("> Coordinates of the new atom:" + point(0.5))) << screen_;
+    EXPECT_TRUE(Screen_Has("> Coordinates of the new atom:" + point(1.0 / 3.0)));
+    EXPECT_TRUE(Screen_Has("> Distance from O1    :    0.50000"));
+    EXPECT_TRUE(Screen_Has("> Coordinates of the new atom:" + point((d + 0.5) / d)));
+    EXPECT_FALSE(Screen_Has("Warning"));
+
+    // Hexagonal a = 3: [1 0 0] . [1/2 1 0] = 9 (1/2 + cos 120) = 0, so 90 degrees; in reciprocal
+    // space gamma* = 60 and cos = (1/2 + 1/2) / sqrt(1/4 + 1 + 1/2).
+    ASSERT_EQ(Run_File("CELL 3 3 5 90 90 120\nDIR_ANG 1 0 0 1/2 1 0\nREC_ANG 1/2 1 0 1 0 0\nEND\n"), 0);
+    EXPECT_TRUE(Screen_Has("-> Vector 2:   0.5000  1.0000  0.0000")) << screen_;
+    EXPECT_TRUE(Screen_Has("-> Vector 1:   0.5000  1.0000  0.0000"));
+    EXPECT_TRUE(Screen_Has("-> Angle between them:" + F(90.0, 9, 4) + " degrees"));
+    EXPECT_TRUE(Screen_Has("-> Angle between them:" + F(std::acos(1.0 / std::sqrt(1.75)) * 180 / Pi, 9, 4) + " degrees"));
+    EXPECT_FALSE(Screen_Has("Warning"));
+}
+
 TEST_F(GeometrySession, AQuotedSlashFormAtThePromptComputesItsOwnValue) {
     // An earlier STL line must not stand in for the quoted form's result.
     ASSERT_EQ(Run_Prompt("CELL 5 5 5 90 90 90\nWAVE 1.5406\nSTL 0.1\n'SINTHETA/WAVE' 0.2\n"), 0);

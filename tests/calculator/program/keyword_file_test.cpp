@@ -135,4 +135,27 @@ TEST_F(KeywordFile, AKeywordFileEndsAtItsEnd) {
     EXPECT_FALSE(Screen_Has("Enter keyword"));  // the file mode never waits on the keyboard
 }
 
+// A keyword file read whole (named on the command line without .lmk, or chosen at menu choice
+// 2) tells each word that no reader knows with its line, as the prompt tells it, and the job
+// ends with status 1; the known lines still run, and the file ends at its END line.
+TEST_F(KeywordFile, AnUnknownWordOfAFileReadWholeIsToldWithItsLine) {
+    // The file ends at END: the notes after it are not read.
+    const std::string text =
+        "CELL 5 6 7 90 90 90\n! a comment line is counted\nZUNTI 4\nFOOBAR 1\nWRITE_CELL\nEND\nnotes after the end\n";
+    std::ofstream("job.key") << text;
+    std::ofstream("job.lmk") << text;
+    for (const bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "menu choice 2" : "command line");
+        ASSERT_EQ(menu ? Run({}, "quit\n2\njob\n0\n") : Run({"job.key"}, ""), 1);
+        EXPECT_TRUE(Screen_Has("    > Unknown ZUNTI keyword (line 3 of the keyword file) !\n")) << screen_;
+        EXPECT_TRUE(Screen_Has("    > Unknown FOOBAR keyword (line 4 of the keyword file) !\n"));
+        EXPECT_TRUE(Screen_Has("   >>> 2 keyword lines of the job could not be read (see above): the job ends with status 1.\n"));
+        EXPECT_TRUE(Screen_Has("> CELL PARAMETERS:     5.0000    6.0000    7.0000"));  // WRITE_CELL ran
+        EXPECT_FALSE(Screen_Has("NOTES"));
+    }
+    // At the prompt the word is told and the session goes on with status 0.
+    ASSERT_EQ(Run({}, "ZUNTI 4\nquit\n0\n"), 0);
+    EXPECT_TRUE(Screen_Has("    > Unknown ZUNTI keyword !\n"));
+}
+
 }  // namespace

@@ -189,6 +189,28 @@ TEST_F(ReflectionFileSession, ShellRequestsOfOneFileKeepTheirOwnLimits) {
         }
 }
 
+// A second SHELL request of the same kind writes a file of its own: the first request's file
+// keeps its result, in a keyword file run line by line, read whole, and at the prompt.
+TEST_F(ReflectionFileSession, ASecondShellOfTheSameKindKeepsTheFirstFile) {
+    Write_File("data.hkl", "   1   0   0  100.00    5.00\n   2   0   0   50.00    2.00\n   3   0   0   20.00    1.00\n");
+    const std::string lines = "CELL 4 4 4 90 90 90\nWAVE 1.5406\nFILE data.hkl\nSHELL d 1 1.5\nSHELL d 1.5 5\n";
+    for (const int road : {0, 1, 2}) {
+        SCOPED_TRACE(road == 0 ? "line by line" : road == 1 ? "read whole" : "at the prompt");
+        fs::remove("data_shell_d.hkl");
+        fs::remove("data_shell_d_2.hkl");
+        Write_File("job.lmk", lines + "END\n");
+        const int status = road == 0   ? test_support::Run_Program(VERNADIN_PROGRAM, {"job.lmk"}, "")
+                           : road == 1 ? test_support::Run_Program(VERNADIN_PROGRAM, {}, "quit\n2\njob\n0\n")
+                                       : test_support::Run_Program(VERNADIN_PROGRAM, {}, lines + "quit\n0\n");
+        ASSERT_EQ(status, 0);
+        screen_ = Read_File("stdout.txt");
+        // d = 4/h: 3 0 0 (1.333 A) in the first shell, 1 0 0 and 2 0 0 (4 and 2 A) in the second.
+        EXPECT_EQ(Read_File("data_shell_d.hkl"), "   3   0   0   20.00    1.00   0\n");
+        EXPECT_EQ(Read_File("data_shell_d_2.hkl"), "   1   0   0  100.00    5.00   0\n   2   0   0   50.00    2.00   0\n");
+        EXPECT_TRUE(Screen_Has("  >>> Create data_shell_d_2.hkl file ...")) << screen_;
+    }
+}
+
 // A SHELL keyword at the prompt cuts the loaded list without serving the earlier SORT again.
 TEST_F(ReflectionFileSession, ShellAtThePromptLeavesTheEarlierSort) {
     Write_File("data.hkl", "   1   0   0  100.00    5.00\n   2   0   0   50.00    2.00\n   3   0   0   20.00    1.00\n");

@@ -32,6 +32,24 @@ TEST_F(ReflectionSearchSession, SearchesAfterTheLoad) {
     Expect_Line("  . violating reflections             :         3        3        3");
 }
 
+// Read whole, every selection runs after all the lines: each WRITE fills its own file, the
+// earlier one included.
+TEST_F(ReflectionSearchSession, EachWriteOfAFileReadWholeFillsItsOwnFile) {
+    Calculator_Test::Write_File("data.hkl",
+                                "   1   0   0  100.00    1.00   1\n   0   1   0  -20.00    1.00   1\n"
+                                "   0   0   1   50.00    1.00   1\n   1   1   0   -5.00    1.00   1\n"
+                                "   1   0   1   30.00    1.00   1\n   0   0   0    0.00    0.00   0\n");
+    ASSERT_EQ(Run_Menu_File("CELL 5 6 7 90 90 90\nWAVE 0.71073\nFILE data.hkl\nHKL_POS WRITE\nHKL_NEG WRITE\n"
+                            "END\n"),
+              0);
+    EXPECT_EQ(Calculator_Test::Read_File("data_POS.hkl"),
+              "   1   0   0  100.00    1.00   1\n   0   0   1   50.00    1.00   1\n   1   0   1   30.00    1.00   1\n");
+    EXPECT_EQ(Calculator_Test::Read_File("data_NEG.hkl"),
+              "   0   1   0  -20.00    1.00   1\n   1   1   0   -5.00    1.00   1\n");
+    Expect_Line("  . Reflections written               :        3  in data_POS.hkl");
+    Expect_Line("  . Reflections written               :        2  in data_NEG.hkl");
+}
+
 TEST_F(ReflectionSearchSession, EquivalentsAtThePrompt) {
     ASSERT_EQ(Run_Prompt("SPGR P 21/c\nEQUIV 1 2 3\n"), 0);
     Expect_In_Order({"  ... Search for equivalent reflections of:    1   2   3  in P 21/c",

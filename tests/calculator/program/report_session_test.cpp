@@ -74,6 +74,24 @@ TEST_F(ReportSession, PromptReportsStartFromTheirOwnArguments) {
               std::string::npos);
 }
 
+// Two fields of which neither is a kind word are refused: the report of an earlier file is not
+// built in their place. A name longer than a field of 64 characters is taken whole.
+TEST_F(ReportSession, ARefusedReportBuildsNoneAndALongPathIsTakenWhole) {
+    Calculator_Test::Write_File("second.cif", "data_second\n_chemical_formula_sum 'O2 Si'\n_cell_length_a 4.9134(2)\n");
+    ASSERT_EQ(Run_Prompt("REPORT second.cif FULL\n"), 0);
+    Expect_Line(" Warning: Unknown argument for REPORT ...");
+    EXPECT_FALSE(fs::exists("archive_structural_report.HTML"));
+    EXPECT_FALSE(fs::exists("second_structural_report.HTML"));
+
+    const std::string folder = std::string(40, 'd') + "/" + std::string(40, 'e');
+    ASSERT_GT(folder.size() + std::string("/second.cif").size(), 64u);
+    fs::create_directories(folder);
+    fs::copy_file("second.cif", folder + "/second.cif");
+    ASSERT_EQ(Run_Prompt("REPORT " + folder + "/second.cif LONG\n"), 0);
+    EXPECT_TRUE(fs::exists(folder + "/second_structural_report.HTML")) << screen_;
+    EXPECT_FALSE(fs::exists("archive_structural_report.HTML"));
+}
+
 }  // namespace
 
 namespace geometry_check {

@@ -17,6 +17,8 @@
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/program/vernadin_program.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_flags.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 
@@ -61,6 +63,10 @@ class Session : public ::testing::Test {
   protected:
     // Runs the program with the arguments and the keyboard input; keeps the screen and the log.
     int Run(const std::vector<std::string>& args, const std::string& input = "") {
+        // Each run starts as a new process does. The keyboard mode outlives the program's
+        // resets on purpose (a RESET typed at the prompt stays at the prompt), so a prompt run
+        // of an earlier test would otherwise make the next job count none of its failed lines.
+        Calculator::Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = false;
         std::istringstream keyboard(input);
         std::streambuf* kept = std::cin.rdbuf(keyboard.rdbuf());
         std::cin.clear();

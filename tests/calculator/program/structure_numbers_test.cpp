@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -226,6 +227,24 @@ TEST_F(StructureNumbers, AConnLimitNotTakenIsSaid) {
         EXPECT_EQ(screen.find(std::string("CONN: the limit '") + c.limit + "' is not taken") != std::string::npos, c.said)
             << c.limit << "\n" << screen;
     }
+}
+
+// The 2theta shift of SHIFT_2TH reaches the plain GEN_HKL list (no atoms) as it reaches HKL and
+// the list with structure factors: 2theta(111) of Fm-3m a = 5.4 A at 1.5406 A, plus 0.1.
+TEST_F(StructureNumbers, TheTwoThetaShiftReachesEveryGeneratedList) {
+    const double shifted = 2.0 * std::asin(1.5406 * std::sqrt(3.0) / (2.0 * 5.4)) * 180.0 / M_PI + 0.1;
+    char plain[16], with_atoms[16];
+    std::snprintf(plain, sizeof plain, "%.3f", shifted);
+    std::snprintf(with_atoms, sizeof with_atoms, "%.5f", shifted);
+    const std::string screen = Run("CELL 5.4 5.4 5.4 90 90 90\nSPGR F m -3 m\nWAVE 1.5406\nSHIFT_2TH 0.1\n"
+                                   "GEN_HKL 2TH=20 MAX=50 OUT\nATOM Si1 Si 0 0 0\nGEN_HKL 2TH=20 MAX=50 OUT\nEND\n");
+    const std::size_t atoms = screen.find("Input command: ATOM");
+    ASSERT_NE(atoms, std::string::npos) << screen;
+    const std::size_t row = screen.find("       1    1   1   1     8       0.16038     2.01533     3.11769");
+    ASSERT_LT(row, atoms) << screen;
+    EXPECT_EQ(screen.substr(row, screen.find('\n', row) - row),
+              "       1    1   1   1     8       0.16038     2.01533     3.11769         " + std::string(plain));
+    EXPECT_NE(screen.find(with_atoms, atoms), std::string::npos) << with_atoms;
 }
 
 // |Fc|^2 of a heavy structure fills its F14.3 column (about 1.1e9 for 2 0 0 of 2 x 192 U in

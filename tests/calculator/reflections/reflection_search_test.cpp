@@ -214,7 +214,7 @@ TEST_F(ReflectionSearch, ForbiddenReflectionsAndCountsAgreeWithCctbx) {
         for (const auto& [h, absent] : g.absent)
             if (absent) expected.insert(h), ++forbidden;
         Open_Search_File(HKL_SEARCH_UNIT, "DATA_ABSENT.hkl");
-        Shared_State().KEYWORD_FLAGS.HKL_SEARCH_FILE = "DATA_ABSENT.hkl";
+        Shared_State().KEYWORD_FLAGS.ABSENT_SEARCH_FILE = "DATA_ABSENT.hkl";
         Shared_State().KEYWORD_FLAGS.ABSENT_WRITE = true;
         Shared_State().KEYWORD_FLAGS.ABSENT_ALL = true;
         SEARCH_HKL_F2("ABSENT");
@@ -294,7 +294,7 @@ TEST_F(ReflectionSearch, IntensitySelections) {
         Load_File(rows);
         Shared_State().KEYWORD_FLAGS.POS_OUT = Shared_State().KEYWORD_FLAGS.NEG_OUT = true;
         Shared_State().KEYWORD_FLAGS.POS_WRITE = Shared_State().KEYWORD_FLAGS.NEG_WRITE = true;
-        Shared_State().KEYWORD_FLAGS.HKL_SEARCH_FILE = "DATA_SEL.hkl";
+        Shared_State().KEYWORD_FLAGS.POS_SEARCH_FILE = Shared_State().KEYWORD_FLAGS.NEG_SEARCH_FILE = "DATA_SEL.hkl";
         Open_Search_File(HKL_SEARCH_UNIT, "DATA_SEL.hkl");
         SEARCH_HKL_F2(c.mode);
         const std::vector<std::string> log = Log();
@@ -324,7 +324,7 @@ TEST_F(ReflectionSearch, TwoLineRecordsOfAnM95ListStayWhole) {
     Load_File({{1, 0, 0, 100.0f, 1.0f}, {0, 1, 0, -1.0f, 1.0f}, {0, 0, 2, 50.0f, 1.0f}});
     Shared_State().KEYWORD_FLAGS.HKL_FILE_M95 = true;
     Shared_State().KEYWORD_FLAGS.POS_WRITE = true;
-    Shared_State().KEYWORD_FLAGS.HKL_SEARCH_FILE = "DATA_POS.hkl";
+    Shared_State().KEYWORD_FLAGS.POS_SEARCH_FILE = "DATA_POS.hkl";
     Open_Search_File(HKL_SEARCH_UNIT, "DATA_POS.hkl");
     SEARCH_HKL_F2("POS");
     const std::vector<std::string> lines = File_Lines("DATA_POS.hkl");

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ protected:
         Dialog_Fixture::TearDown();
     }
     // The end of run r of the series: its results and the block it adds to series.seq.
-    static void Write_Run(int r) {
+    static void Write_Run(int r, const std::string& data_file = {}) {
         Job.Nph = Phases;
         Job.N_Refined_Parameters = Parameters;
         Job.Current_Chi2 = Chi2(r);
@@ -75,7 +76,7 @@ protected:
             Per_Pattern_Block[std::size_t(t - 1)].Sample_Temperature = Temperature(r) + 0.25f * float(t - 1);
             Per_Pattern_Block[std::size_t(t - 1)].Numor = 1000 * r + t;
         }
-        Per_Pattern_Block[0].Data_File_Name = "series_" + std::to_string(r) + ".dat";
+        Per_Pattern_Block[0].Data_File_Name = data_file.empty() ? "series_" + std::to_string(r) + ".dat" : data_file;
         std::vector<float> fraction(16, 0.0f), sigma(16, 0.0f);
         for (int p = 1; p <= Phases; ++p) {
             Refinement_Output::Final_Tables.Bragg_R[0][std::size_t(p - 1)] = 4.0f * float(p) + float(r);
@@ -87,6 +88,14 @@ protected:
         }
         Refinement_Output::Sequential_Files_Processed = r;
         Refinement_Output::Write_Sequential_Record(Process_Job, fraction, sigma);
+    }
+    // Reads the series the runs wrote, the person ticking the given cells of dialog 175.
+    static int Read_Series(const std::filesystem::path& folder, Dialog_Test::Fields ticks) {
+        Gui::Install_Script({}, {Answer(1, std::move(ticks))});
+        int status = -1;
+        Plotter::Read_Seq_File((folder / "series.seq").string(), true, status);
+        Gui::Remove_Script();
+        return status;
     }
 };
 
@@ -100,12 +109,9 @@ TEST_F(PlotterSeqFromRefinement, EveryBlockOfTheSeriesIsReadByItsOwnLines) {
     ASSERT_EQ(lines.size(), std::size_t(Runs * (7 + 3 * Phases + Parameters)));
 
     // curves: Global Chi**2, Unit_Cell_Volume (with error bars), Weight_Fraction, Zero_pat1
-    Gui::Install_Script({}, {Answer(1, {Tick(Plotter::Seq_Y_Grid, 2, 1), Tick(Plotter::Seq_Y_Grid, 4, 1),
-                                        Tick(Plotter::Seq_Y_Grid, 4, 3), Tick(Plotter::Seq_Y_Grid, 5, 1),
-                                        Tick(Plotter::Seq_Y_Grid, 8, 1)})});
-    int status = -1;
-    Plotter::Read_Seq_File((dir.path() / "series.seq").string(), true, status);
-    Gui::Remove_Script();
+    const int status = Read_Series(dir.path(), {Tick(Plotter::Seq_Y_Grid, 2, 1), Tick(Plotter::Seq_Y_Grid, 4, 1),
+                                                Tick(Plotter::Seq_Y_Grid, 4, 3), Tick(Plotter::Seq_Y_Grid, 5, 1),
+                                                Tick(Plotter::Seq_Y_Grid, 8, 1)});
     ASSERT_EQ(status, 0) << ::testing::PrintToString(Dialog_Test::Error_Boxes());
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
 
@@ -132,6 +138,37 @@ TEST_F(PlotterSeqFromRefinement, EveryBlockOfTheSeriesIsReadByItsOwnLines) {
         EXPECT_FLOAT_EQ(g.Generic_Y(r, 3), Fraction(r, 1));
         EXPECT_FLOAT_EQ(g.Generic_Y(r, 4), Value(r, 3));
         EXPECT_FLOAT_EQ(g.Generic_Error(r, 4), Sigma(r, 3));
+    }
+}
+
+// The data file's name goes into each block's NEW_REFINEMENT line; a name that holds one of
+// the block's keywords must not be taken for that keyword's line.
+TEST_F(PlotterSeqFromRefinement, DataFileNamesHoldingAKeywordDoNotHideItsLine) {
+    for (const std::string name : {"run_pattern_10.dat", "NiO_nphase_T10.dat", "Fe_parval_10.dat", "x_numpar.dat",
+                                   "global_chi_2.dat"}) {
+        SCOPED_TRACE(name);
+        test_support::Scratch_Directory dir("seq_keyword_names", true);
+        Job.Control_File_Code = "series";
+        Job.Rpa = -3;
+        for (int r = 1; r <= Runs; ++r) Write_Run(r, name);
+        LTMD_Messages::Recorded_Boxes.clear();
+        Plotter::Free_Seq_Tables();
+        const int status = Read_Series(dir.path(), {Tick(Plotter::Seq_Y_Grid, 2, 1), Tick(Plotter::Seq_Y_Grid, 7, 1)});
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(Dialog_Test::Error_Boxes());
+        EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
+        const auto& t = Plotter::Generic_Part().Seq_Tables;
+        EXPECT_EQ(t.Seq_Block_Count, Runs);
+        EXPECT_EQ(t.Seq_Phase_Count, Phases);
+        const auto& g = Plotter::Generic_Part().Generic_Graphics_Data;
+        EXPECT_EQ(g.Generic_Title, name);
+        ASSERT_EQ(g.Generic_Curve_Count, 2);
+        for (int r = 1; r <= Runs; ++r) {
+            EXPECT_FLOAT_EQ(g.Generic_X(r, 1), Temperature(r));
+            EXPECT_FLOAT_EQ(g.Generic_Y(r, 1), Chi2(r));
+            EXPECT_FLOAT_EQ(g.Generic_Y(r, 2), Value(r, 2));
+            EXPECT_FLOAT_EQ(g.Generic_Error(r, 2), Sigma(r, 2));
+        }
+        Plotter::Generic_Part().Generic_Graphics_Data = Plotter::Generic_Graphics_Record{};
     }
 }
 

@@ -274,10 +274,14 @@ TEST_F(MainPlot, MarkerRowsAreSevenStepsHighOneApartWithTenAboveAndElevenBelow) 
 }
 
 // The x-space commands can reach the remake from the calculation mode and the grid views, after
-// the profiles were converted: the fault is reported and the window returns to the 2-D plot of
-// the converted data, the program going on.
-TEST_F(MainPlot, RemakeInAModeItDoesNotServeIsLoggedAndReturnsToThe2DPlot) {
-    for (const char* mode : {"calculation", "graph2dcontour", "graph3d", "graph3dsurf"}) {
+// the profiles were converted: the user is told in plain words, and the window returns to the
+// 2-D plot of the converted data, the program going on.
+TEST_F(MainPlot, RemakeInAModeItDoesNotServeSaysSoAndReturnsToThe2DPlot) {
+    const std::pair<const char*, const char*> modes[] = {{"calculation", "calculation tool"},
+                                                         {"graph2dcontour", "contour map"},
+                                                         {"graph3d", "3-D view"},
+                                                         {"graph3dsurf", "3-D surface"}};
+    for (const auto& [mode, view] : modes) {
         SCOPED_TRACE(mode);
         Reset_Plotter_State();
         Load(1, Profile_Spec{});
@@ -286,9 +290,11 @@ TEST_F(MainPlot, RemakeInAModeItDoesNotServeIsLoggedAndReturnsToThe2DPlot) {
         Shared_State().Plot_Xmin = 1.0f, Shared_State().Plot_Xmax = 2.0f, Shared_State().Plot_Ymin = 3.0f, Shared_State().Plot_Ymax = 4.0f;
         Forget_Drawing();
         Plot_ReMake();
-        ASSERT_EQ(Shared_State().Fault_Log.size(), 1u);
-        EXPECT_EQ(Shared_State().Fault_Log[0], "Fault: /plotter_graphics/Plot_ReMake/2 mode invalid por this subroutine");
-        EXPECT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);  // shown, and the program goes on
+        EXPECT_TRUE(Shared_State().Fault_Log.empty());
+        ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);  // shown, and the program goes on
+        EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].kind, LTMD_Messages::Box_Kind::Information);
+        EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text,
+                  "The " + std::string(view) + " cannot show this change: the profiles are shown in the 2-D plot");
         EXPECT_EQ(Shared_State().Plot_Mode, "single");
         EXPECT_EQ(Shared_State().Calculation_Submode, 0);
         EXPECT_FLOAT_EQ(Shared_State().Plot_Xmin, Shared_State().Data_Xmin);  // the limits of the profile, not the old ones

@@ -388,10 +388,54 @@ TEST_F(BufferFiles, AnExistingFileIsReplacedOnlyAfterYes) {
         Gui::Install_Script({}, {File_Answer((locked / "x.buf").string())});
         Save_Buffer_File();
         Gui::Remove_Script();
-        EXPECT_EQ(Error_Texts(), (std::vector<std::string>{"Unable to write buffer file!"}));
+        ASSERT_EQ(Error_Texts().size(), 1u);
+        EXPECT_EQ(Error_Texts()[0].rfind("Unable to write buffer file!\r", 0), 0u) << Error_Texts()[0];
+        EXPECT_NE(Error_Texts()[0].find((locked / "x.buf").string()), std::string::npos) << Error_Texts()[0];
         EXPECT_TRUE(fs::is_empty(locked));
     }
     ::chmod(locked.c_str(), 0755);
+}
+
+// The chosen name is the file written, however long (the list was written under the first 200
+// characters of a 223-character path, a file the user never named); a name the file system cannot
+// hold (a part of 300 characters) is refused with the reason, and nothing is written.
+TEST_F(BufferFiles, TheChosenNameIsWrittenWholeOrRefused) {
+    Shared_State().nperfiles = 1;
+    Shared_State().Profile_Files[0].Kind = "DATA";
+    Shared_State().Profile_Files[0].Directory = Folder();
+    Shared_State().Profile_Files[0].File_Name = "s1.xy";
+    const fs::path deep = dir_.path() / std::string(120, 'd') / std::string(60, 'e');
+    fs::create_directories(deep);
+    const fs::path saved = deep / "my_saved_set.buf";
+    ASSERT_GT(saved.string().size(), 220u);
+    Gui::Install_Script({}, {File_Answer(saved.string())});
+    Save_Buffer_File();
+    Gui::Remove_Script();
+    EXPECT_TRUE(Error_Texts().empty());
+    EXPECT_EQ(Read(saved), Folder() + "/s1.xy\n");
+    std::vector<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.path() / std::string(120, 'd')))
+        if (entry.is_regular_file()) written.push_back(entry.path().string());
+    EXPECT_EQ(written, (std::vector<std::string>{saved.string()}));
+    // Loaded by that name: the profile of the list.
+    Reset_Plotter_State();
+    Load(saved, 9);
+    ASSERT_EQ(Shared_State().nperfiles, 1);
+    EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "s1.xy");
+
+    Shared_State().nperfiles = 1;
+    Shared_State().Profile_Files[0].Kind = "DATA";
+    LTMD_Messages::Reset_Headless_Messages();
+    const fs::path too_long = deep / (std::string(300, 'f') + ".buf");
+    Gui::Install_Script({}, {File_Answer(too_long.string())});
+    Save_Buffer_File();
+    Gui::Remove_Script();
+    ASSERT_EQ(Error_Texts().size(), 1u);
+    EXPECT_EQ(Error_Texts()[0].rfind("Unable to write buffer file!\r", 0), 0u);
+    EXPECT_NE(Error_Texts()[0].find("too long"), std::string::npos) << Error_Texts()[0];
+    written.clear();
+    for (const auto& entry : fs::directory_iterator(deep)) written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, (std::vector<std::string>{"my_saved_set.buf"}));
 }
 
 }  // namespace

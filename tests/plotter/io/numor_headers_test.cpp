@@ -1,6 +1,8 @@
 // The numor header viewer: one header block per chosen numor, as the instrument library writes
-// it, for powder and single-crystal instruments; the store untouched; the listing file gone
-// once shown; instruments without a header reader and unreadable numors.
+// it, for powder and single-crystal instruments; the store untouched; the listing file written
+// in a private folder of the temporary directory and gone once shown or refused, a user's file
+// of the same name in the numor folder untouched; instruments without a header reader and
+// unreadable numors.
 #include "plotter/io/pattern_files.hpp"
 
 #include "platform/gui/kit_windows.hpp"
@@ -11,6 +13,7 @@
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/io/io_part.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
+#include "platform/gui/kit_launch.hpp"
 #include "tests/plotter/io/numor_test_files.hpp"
 #include "tests/support/files.hpp"
 
@@ -44,20 +47,30 @@ protected:
         LTMD_Messages::Headless_Screen_Unit = 0;
         Shared_State().Numor_Directory = dir.path().string() + "/";
         Io_Part().Numor_Viewer_Pane = 0;
-        saved_command = Instr::Uncompress_Command;
+        Gui::Set_Run_Launches_While_Scripted(true);
+        Set_Program_Command(Shared_State().Plot_Preferences.Environment_Preferences.Compression_Program, "gzip -d",
+                            Program_Text_Width);
         fs::create_directories(temp_dir);
         const char* temp = std::getenv("TEMP");
         had_temp = temp != nullptr;
         if (temp) saved_temp = temp;
         setenv("TEMP", temp_dir.string().c_str(), 1);
+        fs::create_directories(private_dir);
+        const char* tmpdir = std::getenv("TMPDIR");
+        had_tmpdir = tmpdir != nullptr;
+        if (tmpdir) saved_tmpdir = tmpdir;
+        setenv("TMPDIR", private_dir.string().c_str(), 1);
+        test_support::Write_File(dir.path() / Numor_Listing_File, Users_Notes);
         Shared_State().nperfiles = 3;  // the loaded profiles stay as they are
     }
     void TearDown() override {
         Gui::Remove_Script();
         Reset_Plotter_State();
-        Instr::Uncompress_Command = saved_command;
+        Gui::Set_Run_Launches_While_Scripted(false);
         if (had_temp) setenv("TEMP", saved_temp.c_str(), 1);
         else unsetenv("TEMP");
+        if (had_tmpdir) setenv("TMPDIR", saved_tmpdir.c_str(), 1);
+        else unsetenv("TMPDIR");
         Instr::Set_Data_Directories();
     }
     static void Choose(std::vector<std::string> files, std::deque<Gui::Scripted_Answer> more = {}) {
@@ -83,13 +96,18 @@ protected:
         for (const auto& b : LTMD_Messages::Recorded_Boxes) texts.push_back(b.text);
         return texts;
     }
-    bool Listing_Left() const { return fs::exists(dir.path() / Numor_Listing_File); }
+    // The listing is gone from the temporary directory, and the user's own file of its name is
+    // as it was.
+    bool Listing_Left() const {
+        return !fs::is_empty(private_dir) || test_support::Read_File(dir.path() / Numor_Listing_File) != Users_Notes;
+    }
 
+    static constexpr const char* Users_Notes = "the user's own notes\n";
     test_support::Scratch_Directory dir{"numor_headers"};
     fs::path temp_dir = dir.path() / "tmp";
-    std::vector<std::string> saved_command;
-    std::string saved_temp;
-    bool had_temp = false;
+    fs::path private_dir = dir.path() / "private";
+    std::string saved_temp, saved_tmpdir;
+    bool had_temp = false, had_tmpdir = false;
 };
 
 TEST_F(NumorHeaders, PowderHeadersInTheOrderChosen) {
@@ -117,7 +135,6 @@ TEST_F(NumorHeaders, LowerCaseCodeAndCompressedNumors) {
     const fs::path data = dir.path() / "data" / "p14";
     const std::string plain = Numor_Test::Save(Numor_Test::P14(102605, 5.0f), data / "000005");
     ASSERT_EQ(std::system(("gzip -c '" + plain + "' > '" + plain + ".Z'").c_str()), 0);
-    Instr::Set_Uncompress_Command("gzip", std::vector<std::string>{"-dc"});
     Choose({plain + ".Z"});
     View_Numor_Headers();
     ASSERT_TRUE(Boxes().empty()) << Boxes().front();
@@ -170,6 +187,7 @@ TEST_F(NumorHeaders, UnreadableNumorIsReportedAndNotShown) {
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("000009"), std::string::npos) << Boxes()[0];
     EXPECT_EQ(Io_Part().Numor_Viewer_Pane, 0);
+    EXPECT_FALSE(Listing_Left());
 
     // No choice, or no instrument: nothing happens.
     LTMD_Messages::Recorded_Boxes.clear();

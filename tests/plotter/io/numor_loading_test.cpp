@@ -1,14 +1,16 @@
 // Numor loading: the instrument found in a path, the Numfetch instruction line and file, the
 // range and file commands that replace the loaded profiles, the checks that drop a numor, and
-// compressed numors expanded through the instrument library's archiver.
+// compressed numors expanded by the Compression program of the preferences.
 #include "plotter/io/pattern_files.hpp"
 
+#include "plotter/config/configuration.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
+#include "platform/gui/kit_launch.hpp"
 #include "tests/plotter/io/numor_test_files.hpp"
 #include "tests/support/files.hpp"
 
@@ -52,7 +54,9 @@ protected:
         Reset_Plotter_State();
         LTMD_Messages::Recorded_Boxes.clear();
         LTMD_Messages::Headless_Screen_Unit = 0;
-        saved_command = LTMD_Instrument_Data::Uncompress_Command;
+        // The decompression program really runs, as the preferences name it.
+        Gui::Set_Run_Launches_While_Scripted(true);
+        Set_Compression("gzip -d");
         const char* temp = std::getenv("TEMP");
         saved_temp = temp ? temp : "";
         had_temp = temp != nullptr;
@@ -62,10 +66,14 @@ protected:
     void TearDown() override {
         Gui::Remove_Script();
         Reset_Plotter_State();
-        LTMD_Instrument_Data::Uncompress_Command = saved_command;
+        Gui::Set_Run_Launches_While_Scripted(false);
         if (had_temp) setenv("TEMP", saved_temp.c_str(), 1);
         else unsetenv("TEMP");
         LTMD_Instrument_Data::Set_Data_Directories();
+    }
+    static void Set_Compression(std::string_view command) {
+        Set_Program_Command(Shared_State().Plot_Preferences.Environment_Preferences.Compression_Program, command,
+                            Program_Text_Width);
     }
     // A store that held 25 TOF profiles: the numors replace them.
     static void Preload_Tof_Profiles() {
@@ -89,7 +97,6 @@ protected:
     }
     test_support::Scratch_Directory dir{"numor_loading", true};
     fs::path temp_dir = dir.path() / "tmp";
-    std::vector<std::string> saved_command;
     std::string saved_temp;
     bool had_temp = false;
 };
@@ -277,18 +284,27 @@ TEST_F(NumorLoading, BrowseFillsTheRangeFromTheFolder) {
     EXPECT_TRUE(save_only);
 }
 
-TEST_F(NumorLoading, CompressedNumorsAreExpandedAndOnlyTheCopyIsDeleted) {
+// The "Compression" program of the preferences (here the default of Linux, "gzip -d") runs on a
+// copy in a folder of the program's own in the temporary directory, started by the launcher with
+// its words and the copy's name; it leaves the expanded numor there, which is read and removed
+// with its folder. The compressed file stays.
+TEST_F(NumorLoading, CompressedNumorsAreExpandedByTheCompressionProgramOfThePreferences) {
     const fs::path data = dir.path() / "data" / "P14";
     const std::string plain = Numor_Test::Save(Numor_Test::P14(102605, 5.0f), data / "plain");
     ASSERT_EQ(std::system(("gzip -c '" + plain + "' > '" + (data / "000005.Z").string() + "'").c_str()), 0);
     fs::remove(plain);
-    LTMD_Instrument_Data::Set_Uncompress_Command("gzip", std::vector<std::string>{"-dc"});
+    Configure_System("LINU");
+    ASSERT_EQ(Shared_State().Plot_Preferences.Environment_Preferences.Compression_Program.Text, "gzip -d");
 
     Gui::Install_Script({}, {Range_Answer(data, 5, 5, {{Numors_Compression, "2"}})});
     Load_Instrument_Numors();
     ASSERT_TRUE(Boxes().empty()) << Boxes().front();
     ASSERT_EQ(Shared_State().nperfiles, 1);
     EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].X[0], 5.0f);
+    ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().launches[0], (std::vector<std::string>{"gzip", "-d", "000005.Z"}));
+    ASSERT_EQ(Gui::Recorded().launch_folders.size(), 1u);
+    EXPECT_EQ(fs::path(Gui::Recorded().launch_folders[0]).parent_path(), temp_dir);
     // The entry names the compressed file; the expanded copy is gone again and the compressed
     // file stays.
     EXPECT_EQ(fs::path(Shared_State().Recent_Files[0]).filename(), "000005.Z");
@@ -301,16 +317,36 @@ TEST_F(NumorLoading, CompressedNumorsAreExpandedAndOnlyTheCopyIsDeleted) {
     ASSERT_EQ(Shared_State().nperfiles, 1);
     EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "000005");
     EXPECT_TRUE(fs::is_empty(temp_dir));
+}
 
-    // An archiver that fails: its message, no copy left, the data file untouched.
-    LTMD_Instrument_Data::Set_Uncompress_Command("false");
-    Gui::Install_Script({}, {Files_Answer({(data / "000005.Z").string()})});
-    Open_Numor_Files();
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_NE(Boxes()[0].find("Decompression failed"), std::string::npos) << Boxes()[0];
-    EXPECT_EQ(Shared_State().nperfiles, 0);
-    EXPECT_TRUE(fs::is_empty(temp_dir));
-    EXPECT_TRUE(fs::exists(data / "000005.Z"));
+// A program that cannot expand the numor: its message, no copy left, the data file untouched,
+// nothing loaded.
+TEST_F(NumorLoading, ACompressionProgramThatExpandsNothingIsSaid) {
+    const fs::path data = dir.path() / "data" / "P14";
+    const std::string plain = Numor_Test::Save(Numor_Test::P14(102605, 5.0f), data / "plain");
+    ASSERT_EQ(std::system(("gzip -c '" + plain + "' > '" + (data / "000005.Z").string() + "'").c_str()), 0);
+    fs::remove(plain);
+    const struct {
+        const char* command;
+        const char* said;
+    } cases[] = {
+        {"", "no Compression program is set in the preferences"},
+        {"no_such_decompressor_here", "Program not installed: no_such_decompressor_here"},
+        {"false", "false ended with exit status 1"},
+        {"true", "true left no expanded file 000005"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        LTMD_Messages::Recorded_Boxes.clear();
+        Set_Compression(c.command);
+        Gui::Install_Script({}, {Files_Answer({(data / "000005.Z").string()})});
+        Open_Numor_Files();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0], " Decompression failed, " + std::string(c.said) + ": " + (data / "000005.Z").string());
+        EXPECT_EQ(Shared_State().nperfiles, 0);
+        EXPECT_TRUE(fs::is_empty(temp_dir));
+        EXPECT_TRUE(fs::exists(data / "000005.Z"));
+    }
 }
 
 // The temporary directory is the data folder, which holds the user's own numor 000005 (another
@@ -325,7 +361,6 @@ TEST_F(NumorLoading, AnExpandedCopyLeavesTheUsersNumorOfTheSameNumber) {
     const std::string users_text = test_support::Read_File(users);
     setenv("TEMP", data.string().c_str(), 1);
     LTMD_Instrument_Data::Set_Data_Directories();
-    LTMD_Instrument_Data::Set_Uncompress_Command("gzip", std::vector<std::string>{"-dc"});
     const auto folder_files = [&] {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(data)) names.push_back(e.path().filename().string());

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -117,6 +119,36 @@ TEST_F(PatternWriters, DatFileHasTheRangeLineTenValuesALineAndReadsBack) {
     EXPECT_EQ(back.Title, "  Test pattern 1");  // the reader keeps what follows the range
     // The resampled values on the measured grid are the measured ones (to the written decimals).
     for (int i = 0; i < 1201; i += 37) EXPECT_NEAR(back.Y[i], Shared_State().Profile_Data[0].Y[i], 1.5e-3) << i;
+}
+
+// A strong pattern (a peak of 2.05e6 counts over 100): the values from 100000 up, which fill a
+// field of 8 with one decimal or overflow it, are written whole after one blank, so that numpy,
+// reading the file as numbers separated by blanks, gets every value back; the weaker values keep
+// their fields of 8.
+TEST_F(PatternWriters, DatValuesOfAHundredThousandAndMoreReadBackWhole) {
+    Load(1, 1001, 10.0f, 0.02f, [](float x) { return 100.0f + 2.05e6f * std::exp(-std::pow((x - 20.0f) / 0.3f, 2.0f)); });
+    Gui::Install_Script({}, {File_Answer(File("strong.dat"))});
+    Save_Dat_File();
+    EXPECT_TRUE(Error_Texts().empty());
+    const auto lines = Read_Lines(File("strong.dat"));
+    ASSERT_EQ(lines.size(), 1u + 101u);
+    EXPECT_EQ(lines[1], "   100.0   100.0   100.0   100.0   100.0   100.0   100.0   100.0   100.0   100.0");
+    for (const std::string& line : lines) EXPECT_EQ(line.find('*'), std::string::npos) << line;
+
+    Dat_Resampling grid;
+    ASSERT_TRUE(Resample_For_Dat(Shared_State().Profile_Data[0], grid));
+    ASSERT_EQ(grid.Decimals, 1);
+    EXPECT_GT(*std::max_element(grid.Intensity.begin(), grid.Intensity.end()), 2.0e6f);
+    {
+        std::ofstream expected(File("expected.txt"));
+        expected.precision(9);
+        for (float v : grid.Intensity) expected << v << "\n";
+    }
+    const std::string command = "/usr/bin/python3 " + std::string(REFINORA_SOURCE_DIR) + "/scripts/tests/read_back_numbers.py dat " +
+                                File("strong.dat").string() + " " + File("expected.txt").string() + " 0.06 > " +
+                                File("numpy.txt").string() + " 2>&1";
+    if (std::system("/usr/bin/python3 -c 'import numpy' 2>/dev/null") != 0) GTEST_SKIP() << "numpy not installed";
+    EXPECT_EQ(std::system(command.c_str()), 0) << test_support::Read_File(File("numpy.txt"));
 }
 
 TEST_F(PatternWriters, DatResamplingOfAnIrregularGridFollowsTheCurve) {

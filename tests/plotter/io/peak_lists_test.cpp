@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -213,6 +214,49 @@ TEST_F(PeakLists, TreorToTheColumn) {
         Save("TreorFormat", Button_Answer(1, {{1609, "0"}, {1613, "0"}, {1607, "0"}, {1604, "1"}}), "b.inp");
     EXPECT_EQ(Lines(lines.begin() + 4, lines.end()),
               (Lines{"  CHOICE=2,", "  WAVE= 1.54060,", "  VOL=  1500.,", "  CEM=  20.,", "  END*"}));
+}
+
+// The peak lines of every kind are read as numbers separated by blanks: a strong intensity too
+// wide for its field is written whole after a blank (TREOR90's 12 columns hold less than 1e6
+// with five decimals), never as asterisks, and numpy reads each triple back.
+TEST_F(PeakLists, StrongIntensitiesReadBackWhole) {
+    Peaks({{20.8125f, 2.5e6f, 150.0f}, {21.5f, 99999.0f, 15.0f}, {22.0f, 1.2345678e8f, 1.5e9f}, {23.0f, 1000.0f, 20.0f}});
+    struct Case {
+        const char* kind;
+        std::optional<Gui::Scripted_Answer> dialog;
+        const char* name;
+        int first_line;
+    };
+    const Case cases[] = {
+        {"TreorFormat", Button_Answer(1), "t.inp", 2},
+        {"FreeFormat", std::nullopt, "f.aps", 4},
+        {"DicvolFormat", Button_Answer(1), "d.dic", 11},
+        {"kvescanFormat", Button_Answer(1), "k.sat", 13},
+    };
+    if (std::system("/usr/bin/python3 -c 'import numpy' 2>/dev/null") != 0) GTEST_SKIP() << "numpy not installed";
+    {
+        std::ofstream expected(File("expected.txt"));
+        expected.precision(9);
+        for (int i = 0; i < Shared_State().Peak_Count; ++i) {
+            const Peak_Entry& p = Shared_State().Peak_List[i];
+            expected << p.Position << "\n" << p.Intensity << "\n" << p.Background << "\n";
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const Lines lines = Save(c.kind, c.dialog, c.name);
+        ASSERT_GE(lines.size(), std::size_t(c.first_line + 3));
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(lines[std::size_t(c.first_line - 1 + k)].find('*'), std::string::npos) << lines[std::size_t(c.first_line - 1 + k)];
+        const std::string command = "/usr/bin/python3 " + std::string(REFINORA_SOURCE_DIR) +
+                                    "/scripts/tests/read_back_numbers.py rows " + File(c.name).string() + " " +
+                                    File("expected.txt").string() + " 0.001 " + std::to_string(c.first_line) + " 4 > " +
+                                    File("numpy.txt").string() + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << test_support::Read_File(File("numpy.txt"));
+    }
+    // The fields that hold their values keep their columns.
+    const Lines treor = Read_Lines(File("t.inp"));
+    EXPECT_EQ(treor[1], "      20.81250   2500000.00000     150.00000");
+    EXPECT_EQ(treor[2], "      21.50000   99999.00000      15.00000");
 }
 
 TEST_F(PeakLists, KvescanDefaultsFromTheTitleAndTheListKeyword) {

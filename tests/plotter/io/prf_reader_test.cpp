@@ -114,28 +114,34 @@ TEST(PlotterPrfReader, ReadsTheRefinementsFilesInBothBodies) {
     }
 }
 
-// The kind of x: time of flight from either parameter line, energy from the switch 2 the
-// refinement writes for energy-dispersive patterns; both are corrected by the zero alone and
+// The kind of x: the switch after glb9 (time of flight 1, energy 2), on the eight-value line the
+// refinement writes or on a nine-value line; an eight-value line with switch 0 is time of
+// flight when Dtt1 is above 10. Time of flight and energy are corrected by the zero alone and
 // carry the conversion constants in place of the wavelengths.
 TEST(PlotterPrfReader, TimeOfFlightAndEnergyFromTheParameterLine) {
     struct Case {
         const char* what;
+        bool nine_values;
         int kind;
         float glb8;
         const char* variable;
     };
     const Case cases[] = {
-        {"eight values, sixth above 10", -1, 5000.0f, "TOF"},
-        {"eight values, sixth small", -1, 0.01f, "2theta"},
-        {"nine values, switch 1", 1, 0.01f, "TOF"},
-        {"nine values, switch 0", 0, 5000.0f, "2theta"},
-        {"nine values, switch 2", 2, 0.01f, "Energy"},
+        {"eight values, switch 0, sixth above 10", false, 0, 5000.0f, "TOF"},
+        {"eight values, switch 0, sixth small", false, 0, 0.01f, "2theta"},
+        {"eight values, switch 1", false, 1, 0.01f, "TOF"},
+        {"eight values, switch 2 (energy as the refinement writes it)", false, 2, 8.77f, "Energy"},
+        {"eight values, switch 2, Dtt1 above 10", false, 2, 62.0f, "Energy"},
+        {"nine values, switch 1", true, 1, 0.01f, "TOF"},
+        {"nine values, switch 0", true, 0, 5000.0f, "2theta"},
+        {"nine values, switch 2", true, 2, 0.01f, "Energy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const bool zero_only = std::string(c.variable) != "2theta";
         Prf_Test::Prf_Text p = Prf_Test::Pattern(4, 100.0f, 40.0f);
         p.kind = c.kind;
+        p.nine_values = c.nine_values;
         p.glb1 = 0.5f;
         p.glb8 = c.glb8;
         p.glb9 = 2.0f;

@@ -20,7 +20,8 @@ struct Prf_Text {
     std::string title = "A test pattern";
     int phases = 1;
     float lambda1 = 1.54056f, lambda2 = 1.54439f, glb1 = 0.0f, glb8 = 0.0f, glb9 = 0.0f;
-    int kind = -1;           // the kind switch of a nine-value line 2; below 0: eight values
+    int kind = 0;            // the kind switch of line 2: 0 2theta, 1 time of flight, 2 energy
+    bool nine_values = false;  // line 2 carries a further value after the switch
     bool combined = false;   // points and reflections on the same lines
     std::vector<float> x, yobs, ycalc, background;
     std::vector<int> reflection_counts{0}, vector_counts{0};
@@ -44,10 +45,10 @@ inline std::string Text(const Prf_Text& p) {
     std::string text = p.title + "\n";
     text += Line("%3d%7d%12.5f%12.5f%12.5f%12.5f%12.5f", p.phases, static_cast<int>(p.x.size()), p.lambda1,
                  p.lambda2, p.glb1, p.glb8, p.glb9);
-    // The eight-value form (the refinement's) carries a value after glb9 that is not read; the
-    // nine-value form has the kind switch in 5 columns right after glb9, then that value.
-    if (p.kind >= 0) text += Line("%5d", p.kind);
-    text += "    0";
+    // The eight-value form (the refinement's and the calculator's) ends with the kind switch in
+    // 5 columns right after glb9; the nine-value form has one more value after it.
+    text += Line("%5d", p.kind);
+    if (p.nine_values) text += "    0";
     text += "\n";
     const auto counts = [&](std::size_t from, std::size_t to, bool last) {
         for (std::size_t j = from; j < to; ++j) text += Line("%5d", p.reflection_counts[j]);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -25,7 +27,7 @@ protected:
 };
 
 // The tab shows the nine texts and two flags; Apply reads the texts back, each program split
-// into its words and every text cut to its width.
+// into its words; a refinement program and a console prefix longer than 30 characters stay whole.
 TEST_F(PreferencesEnvironment, TextsShownAndReadBack) {
     auto& env = Shared_State().Plot_Preferences.Environment_Preferences;
     env.Install_Path = "/opt/refinora";
@@ -54,8 +56,8 @@ TEST_F(PreferencesEnvironment, TextsShownAndReadBack) {
     EXPECT_EQ(env.Editor_Program.Words, (std::vector<std::string>{"emacs", "-nw"}));
     EXPECT_EQ(env.Pdf_Reader_Program.Words, std::vector<std::string>{"evince"});
     EXPECT_EQ(env.Compression_Program.Words, (std::vector<std::string>{"zip", "-r", "-9"}));
-    EXPECT_EQ(env.Refinement_Exe, long_exe.substr(0, 30));
-    EXPECT_EQ(env.Console_Prefix.Text, std::string("konsole --hold -e and some more words here").substr(0, 30));
+    EXPECT_EQ(env.Refinement_Exe, long_exe);
+    EXPECT_EQ(env.Console_Prefix.Text, "konsole --hold -e and some more words here");
     EXPECT_EQ(env.Install_Path, "/srv/suite");
     EXPECT_EQ(env.Browser_Program.Text, "firefox --new-window");  // untouched fields keep their text
 }
@@ -75,7 +77,7 @@ TEST_F(PreferencesEnvironment, CheckBoxesAndChoosersNeedNoApply) {
     EXPECT_TRUE(env.Always_Save_Context);
     EXPECT_FALSE(env.Use_Internal_Editor);
     EXPECT_EQ(env.Install_Path, "/opt/other suite");
-    EXPECT_EQ(env.Refinement_Exe, long_exe.substr(0, 30));
+    EXPECT_EQ(env.Refinement_Exe, long_exe);
     EXPECT_TRUE(env.Browser_Program.Text.empty());  // cancelled
     EXPECT_EQ(env.Editor_Program.Words, std::vector<std::string>{"/usr/bin/vim"});
     EXPECT_TRUE(env.Pdf_Reader_Program.Text.empty());
@@ -90,6 +92,53 @@ TEST_F(PreferencesEnvironment, CheckBoxesAndChoosersNeedNoApply) {
         EXPECT_EQ(env.Use_Internal_Editor, !internal);
         EXPECT_EQ(Enabled(Env_Editor), internal);
         Gui::Unload_Dialog(D);
+    }
+}
+
+// A program chosen by its full path is kept whole, in the record, the tab and the preferences
+// file read back; a path longer than its setting holds is refused with a box and changes nothing.
+TEST_F(PreferencesEnvironment, ChosenPathsAreKeptWholeOrRefused) {
+    auto& env = Shared_State().Plot_Preferences.Environment_Preferences;
+    const std::string exe = "/home/crystallographer/refinora/bin/wrefx";
+    const std::string prefix = "/usr/local/bin/gnome-terminal --wait --";
+    Set_Program_Command(env.Console_Prefix, prefix, Console_Prefix_Width);
+    Session({Press(Env_Refinement_Exe_Button), Press(Pref_Save_Local_Button), Press(Pref_Exit_Button)},
+            {Typed({}), File_Answer("  " + exe + " ")});
+    EXPECT_EQ(env.Refinement_Exe, exe);
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
+
+    env.Refinement_Exe = "refx";
+    Set_Program_Command(env.Console_Prefix, "xterm -e", Console_Prefix_Width);
+    Session({Press(Pref_Load_Local_Button), Press(Pref_Exit_Button)}, {});
+    EXPECT_EQ(env.Refinement_Exe, exe);
+    EXPECT_EQ(env.Console_Prefix.Text, prefix);
+    EXPECT_EQ(env.Console_Prefix.Words.front(), "/usr/local/bin/gnome-terminal");
+
+    struct Case {
+        int button;
+        int width;
+        std::function<std::string()> setting;
+    };
+    const Case cases[] = {
+        {Env_Refinement_Exe_Button, Program_Name_Width, [&] { return env.Refinement_Exe; }},
+        {Env_Install_Path_Button, Install_Path_Width, [&] { return env.Install_Path; }},
+        {Env_Browser_Button, Program_Text_Width, [&] { return env.Browser_Program.Text; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const std::string before = c.setting();
+        const std::string too_long = "/" + std::string(static_cast<std::size_t>(c.width), 'p');
+        LTMD_Messages::Recorded_Boxes.clear();
+        Session({Press(c.button), Press(Pref_Exit_Button)}, {Typed({}), File_Answer(too_long)});
+        EXPECT_EQ(c.setting(), before);
+        ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
+        EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, "The path " + too_long + " is longer than the " +
+                                                             std::to_string(c.width) +
+                                                             " characters this setting keeps; it is not taken.");
+        // The widest path the setting holds is taken.
+        Session({Press(c.button), Press(Pref_Exit_Button)}, {Typed({}), File_Answer(too_long.substr(0, too_long.size() - 1))});
+        EXPECT_EQ(c.setting(), too_long.substr(0, too_long.size() - 1));
     }
 }
 

@@ -183,7 +183,7 @@ TEST_F(PlotterReports, TheThreeReportsShowWhatTheirConventionSays) {
         {Standard_Report, true, cancelled, false, ""},
         {Plain_Report, true, cancelled, true, "Cancelled"},
         {Plain_Report, false, "x", false, ""},
-        {Prefixed_Report, true, "bad", true, "ERROR: bad" + std::string(497, ' ')},
+        {Prefixed_Report, true, "bad" + std::string(497, ' '), true, "ERROR: bad"},
         {Prefixed_Report, true, std::string(600, 'a'), true, "ERROR: " + std::string(500, 'a')},
     };
     for (const auto& c : cases) {

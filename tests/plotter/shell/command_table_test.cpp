@@ -324,6 +324,14 @@ TEST_F(CommandTable, ARefusedConversionIsShownAndStillRemakes) {
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Same xspace..."});
     EXPECT_EQ(Seen_Calls(), Expected({"Plot_ReMake"}));
     EXPECT_EQ(Shared_State().Present_Xspace, "2theta");
+    // In a grid view the refusal leaves the view as it is shown.
+    Shared_State().Plot_Mode = "graph2dcontour";
+    LTMD_Messages::Reset_Headless_Messages();
+    Forget_Calls();
+    Run_Root_Command(Menu_Xspace_2theta);
+    EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Same xspace..."});
+    EXPECT_TRUE(Seen_Calls().empty());
+    EXPECT_EQ(Shared_State().Plot_Mode, "graph2dcontour");
 }
 
 TEST_F(CommandTable, TheConstantGridsNeitherReportNorRedraw) {

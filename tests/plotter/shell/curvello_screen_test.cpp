@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,70 @@ TEST(CurvelloScreen, TheSingleProfileViewNamesItsToolsAndFitsItsTitle) {
     // stand under the curves all along it.
     EXPECT_EQ(view.observed_bins, Bins);
     EXPECT_GT(view.marker_columns, 100);
+}
+
+// An energy-dispersive job refined by refx, whose profile file says so by the switch 2 that ends
+// its second line (eight values): the window shows it as it shows the same file with a ninth
+// value after the switch, which has always been read as energy: the same plot against energy,
+// pixel for pixel, axis titles included. Before, the eight-value line's switch was passed over
+// and the pattern was drawn as time of flight (Dtt1 above 10), or as 2theta shifted by the
+// displacement terms.
+TEST(CurvelloScreen, AnEnergyDispersiveProfileOfRefxIsDrawnAgainstEnergy) {
+    test_support::Scratch_Directory dir("curvello_energy_screen", true);
+    const fs::path job = fs::path(REFINORA_RCF_DATA) / ".." / "console" / "data" / "energy_dispersive";
+    fs::create_directories("refx");
+    fs::create_directories("nine");
+    fs::copy_file(job / "pbso4_energy.dat", "refx/pbso4_energy.dat");
+    // The job's output switches with Prf 3: the profile file in columns.
+    std::vector<std::string> lines = test_support::Read_Lines(job / "pbso4_energy.rcf");
+    ASSERT_GE(lines.size(), 7u);
+    ASSERT_EQ(lines[6], "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0");
+    lines[6] = "   0   0   1   0   0   0   0   0   0   3   0   0   0   0   0   0   0";
+    std::string control;
+    for (const std::string& line : lines) control += line + "\n";
+    test_support::Write_File("refx/pbso4_energy.rcf", control);
+    fs::current_path("refx");
+    const int status = test_support::Run_Program(REFX_PROGRAM, {"pbso4_energy"});
+    fs::current_path("..");
+    ASSERT_EQ(status, 0) << test_support::Read_File("refx/stdout.txt");
+    std::vector<std::string> profile = test_support::Read_Lines("refx/pbso4_energy.prf");
+    ASSERT_GE(profile.size(), 2u);
+    std::istringstream words(profile[1]);
+    std::vector<std::string> values{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+    ASSERT_EQ(values.size(), 8u) << profile[1];
+    ASSERT_EQ(values.back(), "2");  // the switch
+    profile[1] += "    0";
+    std::string nine;
+    for (const std::string& line : profile) nine += line + "\n";
+    test_support::Write_File("nine/pbso4_energy.prf", nine);
+
+    // The window's picture under its bars once the pattern is drawn (the first start in each
+    // folder writes its preferences there).
+    const auto shown = [&](const fs::path& folder) -> std::optional<QImage> {
+        fs::current_path(folder);
+        Screen_Program screen(CURVELLO_PROGRAM, {"pbso4_energy.prf", "1000", "700"}, folder, {{"REFINORA", folder.string()}});
+        fs::current_path(dir.path());
+        if (!screen.Problem().empty()) return std::nullopt;
+        const auto drawn = [](const QImage& picture) {
+            const View view = Read_View(picture);
+            return view.observed_bins == Bins && view.marker_columns > 100;
+        };
+        const std::optional<Screen_Program::Look> look = screen.Look_At(
+            "Curvello-2006", [&](const Screen_Program::Look& seen) { return drawn(seen.picture); }, test_support::Screen_Wait,
+            {}, test_support::Title_Match::Start);
+        if (!look || !drawn(look->picture)) return QImage();
+        return look->picture.copy(0, Bars_Height, look->picture.width(), look->picture.height() - Bars_Height);
+    };
+    const std::optional<QImage> reference = shown(dir.path() / "nine");
+    if (!reference) GTEST_SKIP() << "no screen";
+    ASSERT_FALSE(reference->isNull()) << "the nine-value file is not drawn";
+    const std::optional<QImage> refx = shown(dir.path() / "refx");
+    ASSERT_TRUE(refx && !refx->isNull()) << "refx's file is not drawn";
+    ASSERT_EQ(refx->size(), reference->size());
+    int differing = 0;
+    for (int y = 0; y < refx->height(); ++y)
+        for (int x = 0; x < refx->width(); ++x) differing += refx->pixel(x, y) != reference->pixel(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 // A summary of three sequential refinements, each block in the layout the refinement program

@@ -143,7 +143,7 @@ TEST_F(OutsidePrograms, EveryCommandStartsItsProgramByArgumentVector) {
         {40108, {}, {Install + "/scenexa", (folder_ / "pbso41.scn").string()}, ""},
         {40129, {}, {Install + "/nexalogui", (folder_ / "pbso4.lmk").string()}, ""},
         {40134, {}, {Install + "/densmap"}, ""},
-        {40142, {}, {Install + "/gmodalis"}, ""},
+        {40142, {}, {Install + "/modalis"}, ""},
         {40178, {File_Answer(run + "/cell a.sat")}, {"xterm", "-e", Install + "/kvescan", run + "/cell a.sat"}, run},
         {40197, {File_Answer(run + "/job.inp")}, {"xterm", "-e", Install + "/numfetch", "-fil", run + "/job.inp"}, run},
         {40188, {File_Answer(run + "/cell.dic")}, {Install + "/dicvol06", run + "/cell.dic"}, run},
@@ -285,7 +285,25 @@ TEST_F(OutsidePrograms, ABlankSettingOrAMissingProgramIsSaidAndNothingStarts) {
     environment.Install_Path = (folder_ / "no such folder").string();
     EXPECT_TRUE(Run_Program_Command(40142));
     EXPECT_EQ(Error_Texts(),
-              (std::vector<std::string>{"Program not installed: " + (folder_ / "no such folder/gmodalis").string()}));
+              (std::vector<std::string>{"Program not installed: " + (folder_ / "no such folder/modalis").string()}));
+}
+
+// The suite programs that the plotter starts from its installation folder are the ones the
+// build makes: with the build's programs folder as the installation, each command names an
+// executable file that is there.
+TEST_F(OutsidePrograms, SuiteProgramsAreStartedByTheNamesTheBuildInstalls) {
+    Shared_State().Plot_Preferences.Environment_Preferences.Install_Path = REFINORA_APPS_DIR;
+    for (int command : {40117, 40108, 40129, 40134, 40142}) {
+        SCOPED_TRACE(command);
+        Gui::Install_Script({});
+        ASSERT_TRUE(Run_Program_Command(command));
+        ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
+        const fs::path program = Gui::Recorded().launches[0].front();
+        EXPECT_EQ(program.parent_path(), fs::path(REFINORA_APPS_DIR));
+        EXPECT_TRUE(fs::is_regular_file(program)) << program;
+        EXPECT_EQ(::access(program.c_str(), X_OK), 0) << program;
+        Gui::Remove_Script();
+    }
 }
 
 TEST_F(OutsidePrograms, WithoutAnInstallationFolderProgramsGoByNameAndDocumentsAreTheRenderedPages) {
@@ -295,7 +313,7 @@ TEST_F(OutsidePrograms, WithoutAnInstallationFolderProgramsGoByNameAndDocumentsA
     ASSERT_TRUE(Run_Program_Command(40129));
     ASSERT_TRUE(Run_Program_Command(40085));
     ASSERT_EQ(Gui::Recorded().launches.size(), 2u);
-    EXPECT_EQ(Gui::Recorded().launches[0], (Arguments{"gmodalis"}));
+    EXPECT_EQ(Gui::Recorded().launches[0], (Arguments{"modalis"}));
     EXPECT_EQ(Gui::Recorded().launches[1], (Arguments{"nexalogui"}));
     EXPECT_EQ(Gui::Recorded().help_opened, std::vector<std::string>{runtime::Help_Page("README.md")});
     EXPECT_TRUE(Error_Texts().empty());
@@ -525,6 +543,14 @@ TEST_F(OutsidePrograms, ASequentialRefinementRunsOnTheDialogsArgumentsOrNotAtAll
     EXPECT_EQ(Gui::Recorded().launches[0], (Arguments{Install + "/wrefx", "cyc", "/data/my runs/pbso4", "pbso4_", "2", "4",
                                                       "Y", "N", "N", "N", "N"}));
     EXPECT_TRUE(Error_Texts().empty());
+    Gui::Remove_Script();
+    // A program chosen by its full path is started from there, not from the installation folder.
+    const std::string chosen = "/home/crystallographer/refinora suite/bin/wrefx";
+    Shared_State().Plot_Preferences.Environment_Preferences.Refinement_Exe = chosen;
+    Gui::Install_Script({}, {answer});
+    ASSERT_TRUE(Run_Program_Command(40161));
+    ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().launches[0].front(), chosen);
 }
 
 // ---- which commands are these ------------------------------------------------------------

@@ -592,9 +592,8 @@ TEST_F(ViewCommands, PlotViewsEnterTheirModeWithFreshAngles) {
 
 TEST_F(ViewCommands, GridViewsRefusedByTheGridCheckKeepThePlotMode) {
     // The grid check refuses the x-space of profiles that have none: its message comes with the
-    // prefix and the whole 500 characters, and the mode does not change.
-    std::string expected = "ERROR: Graphic type not permitted in present xspace";
-    expected.resize(507, ' ');
+    // prefix, without the padding of its 500 characters, and the mode does not change.
+    const std::string expected = "ERROR: Graphic type not permitted in present xspace";
     for (const int command : {40031, 40125, 40022}) {
         SCOPED_TRACE(command);
         Reset_Plotter_State();

@@ -91,7 +91,8 @@ TEST_F(PlotterProfileArithmetic, SumAndAverageAddTheTickedProfilesPointByPoint) 
         EXPECT_EQ(Data(4).Y, expected);
         EXPECT_FLOAT_EQ(Data(4).Y_Min, expected[0]);
         EXPECT_FLOAT_EQ(Data(4).Y_Max, expected[1]);
-        EXPECT_EQ(Data(4).Variance, (std::vector<float>{4, 9}));  // the first ticked profile's
+        // the variances added (4 + 1 + 1, 9 + 1 + 1), divided by 3^2 for the average
+        EXPECT_EQ(Data(4).Variance, (std::vector<float>{6.0f / (k * k), 11.0f / (k * k)}));
         EXPECT_EQ(Data(4).X, (std::vector<float>{1, 2}));
         EXPECT_EQ(File(4).Kind, kind == 0 ? "SUMM" : "AVER");
         EXPECT_EQ(File(4).File_Name, kind == 0 ? "<summation>" : "<Average>");
@@ -174,7 +175,7 @@ TEST_F(PlotterProfileArithmetic, DifferenceSubtractsBFromAOnIdenticalPoints) {
     EXPECT_EQ(Data(3).Y, (std::vector<float>{6, -5, 0}));
     EXPECT_FLOAT_EQ(Data(3).Y_Min, -5.0f);
     EXPECT_FLOAT_EQ(Data(3).Y_Max, 6.0f);
-    EXPECT_EQ(Data(3).Variance, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(Data(3).Variance, (std::vector<float>{2, 3, 4}));  // var(A) + var(B)
     EXPECT_EQ(File(3).Kind, "DIFF");
     EXPECT_EQ(File(3).File_Name, "<difference>");
     EXPECT_EQ(Data(3).Title, "Difference of profiles: a.dat - b.dat");
@@ -184,6 +185,48 @@ TEST_F(PlotterProfileArithmetic, DifferenceSubtractsBFromAOnIdenticalPoints) {
     EXPECT_EQ(Data(4).Y, (std::vector<float>{0, 0, 0}));
     EXPECT_EQ(Data(4).Y_Min, 0.0f);
     EXPECT_EQ(Data(4).Y_Max, 0.0f);
+}
+
+// Counts y = (1..5) x {1, 10, 100} with sigma = sqrt(y): the deviations of what is computed,
+// against figures from numpy (sqrt(va + vb + vc) / 3 for the average). A profile without
+// variances counts as sqrt(|y|), as when it is saved.
+TEST_F(PlotterProfileArithmetic, ComputedProfilesCarryTheDeviationsOfTheirInputs) {
+    struct Case {
+        const char* what;
+        int operation;  // 0 sum, 1 average, 2 difference of profiles 1 and 2
+        bool stored;    // the inputs carry their variances
+        std::vector<double> sigma;
+    };
+    const std::vector<double> average = {3.51188458, 4.96655481, 6.08276253, 7.02376917, 7.85281266};
+    const std::vector<double> sum = {10.53565375, 14.89966443, 18.24828759, 21.07130751, 23.55843798};
+    const std::vector<double> difference = {3.31662479, 4.69041576, 5.74456265, 6.63324958, 7.41619849};
+    const std::vector<Case> cases = {
+        {"average", 1, true, average},           {"sum", 0, true, sum},
+        {"average, no variances", 1, false, average}, {"sum, no variances", 0, false, sum},
+        {"difference", 2, true, difference},     {"difference, no variances", 2, false, difference},
+    };
+    const auto all = Answer(1, {Tick(Sum_Grid, 1, 4), Tick(Sum_Grid, 2, 4), Tick(Sum_Grid, 3, 4)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset_Plotter_State();
+        const char* names[] = {"a.xye", "b.xye", "c.xye"};
+        for (int p = 1; p <= 3; ++p) {
+            std::vector<float> y;
+            for (int i = 1; i <= 5; ++i) y.push_back(float(i) * std::pow(10.0f, float(p - 1)));
+            Put(p, names[p - 1], "DATA", {10, 20, 30, 40, 50}, y, y);
+            if (!c.stored) {
+                Data(p).Variance.clear();
+                Data(p).Variance_Allocated = false;
+            }
+        }
+        const Outcome o = c.operation == 2 ? Difference_With(1, 2) : Sum_Of(c.operation, all);
+        ASSERT_FALSE(o.status) << o.message;
+        ASSERT_EQ(Shared_State().nperfiles, 4);
+        ASSERT_EQ(Data(4).Variance.size(), 5u);
+        for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(std::sqrt(Data(4).Variance[i]), c.sigma[i], 1e-5 * c.sigma[i]);
+        // the inputs are left as they were
+        EXPECT_EQ(Data(1).Variance.size(), c.stored ? 5u : 0u);
+    }
 }
 
 TEST_F(PlotterProfileArithmetic, DifferenceRefusals) {
@@ -350,9 +393,10 @@ TEST_F(PlotterProfileArithmetic, EfficiencyCorrectionShiftsAndDividesEveryProfil
     EXPECT_FALSE(o.status) << o.message;
     EXPECT_EQ(Data(1).X, (std::vector<float>{10, 20.1f, 30}));
     EXPECT_EQ(Data(1).Y, (std::vector<float>{4, 6, 4}));  // the efficiency below 1e-4 counts as 1
-    EXPECT_EQ(Data(1).Variance, (std::vector<float>{1, 1, 1}));
+    EXPECT_EQ(Data(1).Variance, (std::vector<float>{0.25f, 1, 1}));  // y / 2 has sigma / 2
     EXPECT_EQ(Data(2).X, (std::vector<float>{1, 2.1f}));
     EXPECT_EQ(Data(2).Y, (std::vector<float>{1, 4}));
+    EXPECT_EQ(Data(2).Variance, (std::vector<float>{0.25f, 1}));
     EXPECT_FLOAT_EQ(Data(1).X_Max, 30.0f);
     EXPECT_FLOAT_EQ(Data(2).X_Max, 2.1f);
     EXPECT_FLOAT_EQ(File(1).Excluded_Low[0], 19.1f);  // next to point 2, which moved by 0.1
@@ -360,17 +404,22 @@ TEST_F(PlotterProfileArithmetic, EfficiencyCorrectionShiftsAndDividesEveryProfil
     // A second correction with the same file applies it again.
     o = Correct_With("a.eff");
     EXPECT_EQ(Data(1).Y, (std::vector<float>{2, 6, 4}));
+    EXPECT_EQ(Data(1).Variance, (std::vector<float>{0.0625f, 1, 1}));
     EXPECT_FLOAT_EQ(Data(1).X[1], 20.2f);
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
 }
 
 TEST_F(PlotterProfileArithmetic, EfficiencyCorrectionRefusalsAndSkippedRecords) {
     Put(1, "a.dat", "DATA", {10, 20}, {8, 6});
+    // A profile without variances takes counting statistics first: 6 +- sqrt(6) halved.
+    Data(1).Variance.clear();
+    Data(1).Variance_Allocated = false;
     // Records outside 1..2 are skipped with a message; the others apply.
     std::ofstream("far.eff") << "7 1.0 2.0\n0 1.0 2.0\n2 0.0 2.0\n";
     Outcome o = Correct_With("far.eff");
     EXPECT_FALSE(o.status);
     EXPECT_EQ(Data(1).Y, (std::vector<float>{8, 3}));
+    EXPECT_EQ(Data(1).Variance, (std::vector<float>{8, 1.5f}));
     ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, "2 record(s) of far.eff with a point number outside 1 to 2 were skipped");
     // The file dialog ended without a choice: nothing changes, no error.

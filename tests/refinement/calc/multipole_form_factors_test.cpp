@@ -98,6 +98,21 @@ std::array<float, 3> unit(const std::array<float, 3>& u) {
     return {u[0] / n, u[1] / n, u[2] / n};
 }
 
+// Central difference (real and imaginary parts) of a form factor of atom 1 with respect to its
+// parameter e, stepped by h either way.
+template <class Form_Factor>
+cplx central_difference(Form_Factor form_factor, int e, float h, float s2, const std::array<float, 3>& u) {
+    float& x = Atom[0].Param[size_t(e - 1)];
+    const float kept = x;
+    float rp = 0, ip = 0, rm = 0, im = 0;
+    x = kept + h;
+    form_factor(Refinement_Model::Process_Job, 1, s2, u, rp, ip, nullptr, nullptr);
+    x = kept - h;
+    form_factor(Refinement_Model::Process_Job, 1, s2, u, rm, im, nullptr, nullptr);
+    x = kept;
+    return {(double(rp) - rm) / (2.0 * h), (double(ip) - im) / (2.0 * h)};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Multipoles: parameters 19 .. 50 and the six Slater powers.
 struct Multipole_Atom {
@@ -200,15 +215,9 @@ TEST(Multipole_Form_Factor, Derivatives_Against_Central_Differences) {
     Multipole_Form_Factor(Refinement_Model::Process_Job, 1, s2, u, fr, fi, &dr, &di);
     for (int e = 19; e <= 50; ++e) {
         const float x = Atom[0].Param[size_t(e - 1)];
-        const float h = std::max(1e-2f * std::abs(x), 1e-2f);
-        float rp = 0, ip = 0, rm = 0, im = 0;
-        Atom[0].Param[size_t(e - 1)] = x + h;
-        Multipole_Form_Factor(Refinement_Model::Process_Job, 1, s2, u, rp, ip);
-        Atom[0].Param[size_t(e - 1)] = x - h;
-        Multipole_Form_Factor(Refinement_Model::Process_Job, 1, s2, u, rm, im);
-        Atom[0].Param[size_t(e - 1)] = x;
-        EXPECT_NEAR(dr[size_t(e - 1)], (rp - rm) / (2 * h), 2e-3 * (1 + std::abs(dr[size_t(e - 1)]))) << e;
-        EXPECT_NEAR(di[size_t(e - 1)], (ip - im) / (2 * h), 2e-3 * (1 + std::abs(di[size_t(e - 1)]))) << e;
+        const cplx d = central_difference(Multipole_Form_Factor, e, std::max(1e-2f * std::abs(x), 1e-2f), s2, u);
+        EXPECT_NEAR(dr[size_t(e - 1)], d.real(), 2e-3 * (1 + std::abs(dr[size_t(e - 1)]))) << e;
+        EXPECT_NEAR(di[size_t(e - 1)], d.imag(), 2e-3 * (1 + std::abs(di[size_t(e - 1)]))) << e;
     }
     // Without dfi the odd orders still give fi, and nothing odd is derived.
     Atom_Derivatives only{};
@@ -356,19 +365,37 @@ TEST(Sp_Hybrid_Form_Factor, Derivatives_Against_Central_Differences) {
         Sp_Hybrid_Form_Factor(Refinement_Model::Process_Job, 1, s2, u, fr, fi, &dr, &di);
         for (int e = 19; e <= 28; ++e) {
             const float x = Atom[0].Param[size_t(e - 1)];
-            const float h = std::max(1e-2f * std::abs(x), 1e-2f);
-            float rp = 0, ip = 0, rm = 0, im = 0;
-            Atom[0].Param[size_t(e - 1)] = x + h;
-            Sp_Hybrid_Form_Factor(Refinement_Model::Process_Job, 1, s2, u, rp, ip);
-            Atom[0].Param[size_t(e - 1)] = x - h;
-            Sp_Hybrid_Form_Factor(Refinement_Model::Process_Job, 1, s2, u, rm, im);
-            Atom[0].Param[size_t(e - 1)] = x;
-            EXPECT_NEAR(dr[size_t(e - 1)], (rp - rm) / (2 * h), 2e-3 * (1 + std::abs(dr[size_t(e - 1)])))
+            const cplx d = central_difference(Sp_Hybrid_Form_Factor, e, std::max(1e-2f * std::abs(x), 1e-2f), s2, u);
+            EXPECT_NEAR(dr[size_t(e - 1)], d.real(), 2e-3 * (1 + std::abs(dr[size_t(e - 1)])))
                 << "model " << s.model[2] << " entry " << e;
-            EXPECT_NEAR(di[size_t(e - 1)], (ip - im) / (2 * h), 2e-3 * (1 + std::abs(di[size_t(e - 1)])))
+            EXPECT_NEAR(di[size_t(e - 1)], d.imag(), 2e-3 * (1 + std::abs(di[size_t(e - 1)])))
                 << "model " << s.model[2] << " entry " << e;
         }
     }
+}
+
+// The phase derivatives are small beside the values (fi of order 0.1, its change per degree
+// of order 1e-3), so they are checked apart, against central differences of one degree and a
+// tolerance relative to the difference itself: a wrong sign on one of the terms (the A(11+)
+// term of Phi(00+)) leaves the derivative of the right size but not of the right value.
+TEST(Sp_Hybrid_Form_Factor, Phase_Derivatives_Against_Central_Differences) {
+    const std::array<std::array<float, 3>, 2> directions = {std::array<float, 3>{0.3f, -0.6f, 0.7f}, {0.8f, 0.5f, 0.1f}};
+    for (const Sp_Atom& s : Sp_Atoms)
+        for (float s2 : {0.05f, 0.25f})
+            for (const std::array<float, 3>& u : directions) {
+                install(s);
+                Atom_Derivatives dr{}, di{};
+                float fr = 0, fi = 0;
+                Sp_Hybrid_Form_Factor(Refinement_Model::Process_Job, 1, s2, u, fr, fi, &dr, &di);
+                for (int e : {22, 24, 26}) {
+                    const cplx d = central_difference(Sp_Hybrid_Form_Factor, e, 1.0f, s2, u);  // one degree
+                    const double cr = d.real(), ci = d.imag();
+                    EXPECT_NEAR(dr[size_t(e - 1)], cr, 2e-6 + 2e-3 * std::abs(cr))
+                        << "model " << s.model[2] << " s2 " << s2 << " entry " << e;
+                    EXPECT_NEAR(di[size_t(e - 1)], ci, 2e-6 + 2e-3 * std::abs(ci))
+                        << "model " << s.model[2] << " s2 " << s2 << " entry " << e;
+                }
+            }
 }
 
 TEST(Sp_Hybrid_Form_Factor, Special_Cases_And_Failures) {

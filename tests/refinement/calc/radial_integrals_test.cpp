@@ -146,7 +146,7 @@ TEST(Radial_Integrals, Slater_Orders_Beyond_The_Closed_Form_Against_Scipy) {
         const std::size_t i = std::size_t(L / 2);
         std::array<float, 4> fj{}, dfj{};
         Slater_Radial_Integrals(n, 6, zeta, k, fj, dfj);
-        EXPECT_NEAR(fj[i], expected, 2e-7 + 2e-5 * std::fabs(expected)) << line;
+        EXPECT_NEAR(fj[i], expected, 1e-12 + 2e-5 * std::fabs(expected)) << line;
         const float h = 2e-3f * zeta;
         std::array<float, 4> fp{}, fm{}, d{};
         Slater_Radial_Integrals(n, 6, zeta + h, k, fp, d);
@@ -164,6 +164,19 @@ TEST(Radial_Integrals, Slater_Orders_Beyond_The_Closed_Form_Against_Scipy) {
     }
 }
 
+// An exponent so small that the quadrature would take minutes stops the run with a message
+// (never an exception the program does not catch).
+TEST(Radial_Integrals, Slater_Exponent_Too_Small_Stops) {
+    Refinement_Model::Screen_Message_Capture capture;
+    std::array<float, 4> fj{}, dfj{};
+    EXPECT_THROW(Slater_Radial_Integrals(1, 6, 1e-5f, 12.0f, fj, dfj), Refinement_Model::Refinement_Stop);
+    ASSERT_FALSE(capture.Lines().empty());
+    EXPECT_NE(capture.Lines().back().find("The radial density decays too slowly (exponent 0.2000E-04) for the radial "
+                                          "integral <j4>: check the Slater exponents"),
+              std::string::npos)
+        << capture.Lines().back();
+}
+
 TEST(Radial_Integrals, Hydrogen_Like_Invalid_Input_Stops) {
     using namespace Refinement_Model;
     struct Row {
@@ -173,7 +186,8 @@ TEST(Radial_Integrals, Hydrogen_Like_Invalid_Input_Stops) {
     };
     const Row rows[] = {{1, 1, 2.0f, "Invalid n in hydrogen-like radial function"},
                         {3, 1, 0.0f, "Zeff smaller or equal zero in hydrogen-like radial function"},
-                        {3, 1, -1.0f, "Zeff smaller or equal zero in hydrogen-like radial function"}};
+                        {3, 1, -1.0f, "Zeff smaller or equal zero in hydrogen-like radial function"},
+                        {3, 1, std::nanf(""), "Zeff is not a number in hydrogen-like radial function"}};
     for (const Row& row : rows) {
         Screen_Message_Capture capture;
         std::array<float, 2> fj{5, 5}, dfj{5, 5};

@@ -651,6 +651,79 @@ TEST(Refx_Single_Crystal, CalculationKeepsEveryReflectionOrStops) {
     EXPECT_EQ(long(written.size()), n + 5) << "five header lines, then one per reflection";
 }
 
+// The calculation job with the empirical extinction model 1 (Ext1 0.015) and scale 1: the
+// control file, and the rows h k l Gcalc y of the intensity file it writes.
+std::string Calculation_Job(const std::string& ext1) {
+    std::string job = test_support::Read_File(fs::path(REFINORA_RCF_DATA) / "single_crystal.rcf");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{" NA+  ", " NA   "},
+          {" CL-  ", " CL   "},
+          {"  1.25000     0.00000", "  1.00000     0.00000"},
+          {"  0.01500    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000    0",
+           "  " + ext1 + "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000    1"},
+          {"     0.0000   0.000000     0.7000", "     0.0000   0.000000    40.0000"}})
+        EXPECT_TRUE(test_support::Replace_First(job, from, to)) << from;
+    return job;
+}
+
+struct Calculated_Row {
+    int h, k, l;
+    double g, y;
+};
+std::vector<Calculated_Row> Calculated_Rows(const std::string& file) {
+    std::vector<Calculated_Row> rows;
+    const std::vector<std::string> lines = test_support::Read_Lines(file);
+    for (std::size_t i = 5; i < lines.size(); ++i) {
+        Calculated_Row r{};
+        double sigma = 0.0;
+        int code = 0;
+        std::istringstream in(lines[i]);
+        if (in >> r.h >> r.k >> r.l >> r.g >> sigma >> code >> r.y) rows.push_back(r);
+    }
+    return rows;
+}
+
+// A calculation writes code.int and reads no intensities: run again, it writes the file anew
+// (it took it for an input of the job and stopped). The extinction of the calculation is that
+// of the wavelength of the single-crystal line, y = (1 + Ext1 0.001 lambda^3 F^2 / sin 2theta)^-1/2
+// with F^2 from the same job without extinction (it was 1 for every reflection, from a
+// wavelength of 0). A control file that the output would reach through a link stays guarded.
+TEST(Refx_Single_Crystal, CalculationRunsAgainWithTheExtinctionOfItsWavelength) {
+    test_support::Scratch_Directory dir("refx_single_crystal_again", true);
+    std::ofstream("bare.rcf", std::ios::binary) << Calculation_Job("0.00000");
+    ASSERT_EQ(Run_Refx({"bare"}), 0) << test_support::Read_File("stdout.txt");
+    std::ofstream("calc.rcf", std::ios::binary) << Calculation_Job("0.01500");
+    ASSERT_EQ(Run_Refx({"calc"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string first = test_support::Read_File("calc.int");
+    ASSERT_EQ(Run_Refx({"calc"}), 0) << test_support::Read_File("stdout.txt");
+    EXPECT_EQ(test_support::Read_File("calc.int"), first);
+
+    const std::vector<Calculated_Row> bare = Calculated_Rows("bare.int"), rows = Calculated_Rows("calc.int");
+    ASSERT_EQ(rows.size(), bare.size());
+    ASSERT_GT(rows.size(), 5u);
+    const double lambda = 0.71073, a = 5.6402;
+    double least = 1.0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Calculated_Row& r = rows[i];
+        ASSERT_TRUE(r.h == bare[i].h && r.k == bare[i].k && r.l == bare[i].l) << i;
+        const double sin_t = lambda * std::sqrt(double(r.h * r.h + r.k * r.k + r.l * r.l)) / (2.0 * a);
+        const double sin_2t = 2.0 * sin_t * std::sqrt(1.0 - sin_t * sin_t);
+        const double y = 1.0 / std::sqrt(1.0 + 0.015 * 0.001 * lambda * lambda * lambda * bare[i].g / sin_2t);
+        EXPECT_NEAR(r.y, y, 1e-4) << r.h << " " << r.k << " " << r.l;
+        EXPECT_NEAR(r.g, y * bare[i].g, 2e-4 * bare[i].g + 1e-3) << r.h << " " << r.k << " " << r.l;
+        least = std::min(least, y);
+    }
+    EXPECT_LT(least, 0.99);  // the job has reflections that extinction reduces
+
+    fs::remove("calc.int");
+    fs::create_symlink("calc.rcf", "calc.int");
+    const std::string control = test_support::Read_File("calc.rcf");
+    EXPECT_EQ(Run_Refx({"calc"}), 1);
+    EXPECT_EQ(test_support::Read_File("calc.rcf"), control);
+    EXPECT_NE(test_support::Read_File("stdout.txt").find("is the input file"), std::string::npos)
+        << test_support::Read_File("stdout.txt");
+}
+
 // The intensity file a calculation writes gives in its header the wavelength of the job's
 // single-crystal line, at which the intensities were calculated (it gave 0.0000).
 TEST(Refx_Single_Crystal, CalculatedIntensityFileGivesTheWavelengthOfTheCalculation) {

@@ -520,8 +520,7 @@ TEST_F(Intensity_Agreement, SimulatedIntensityFileOfEachPhase) {
     runtime::Close(15);
     EXPECT_EQ(test_support::Read_Lines("job.int"), Fixture("simulated_vectors.txt"));
     Write_Intensity_Agreement_Factors(Process_Job, 1, 2, Agreement_Silent, 0);
-    EXPECT_TRUE(runtime::Is_Connected(15));
-    runtime::Close(15);
+    EXPECT_FALSE(runtime::Is_Connected(15));  // written whole: closed, under its name, once complete
     EXPECT_EQ(test_support::Read_Lines("job_2.int"), Fixture("simulated_second_phase.txt"));
     // The second phase's file leaves the first phase's rows in place.
     EXPECT_EQ(test_support::Read_Lines("job.int"), Fixture("simulated_vectors.txt"));

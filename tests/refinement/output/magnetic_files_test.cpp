@@ -1,8 +1,9 @@
 // The phase reflection file against the same table written by gfortran with the file's formats
 // (merging of coinciding reflections, the sort inside a group, the exclusions from RF2, the
 // omitted weak reflections and the other phase's reflections); RF2 0 when every entry is
-// excluded; the .mstf file only for pattern 1 of a phase with SAVE_MAG_STRF, its interaction
-// vector the part of the moment perpendicular to Q.
+// excluded; the .mstf file only for pattern 1 of a phase with SAVE_MAG_STRF, with only the
+// reflections whose structure factor was formed, its interaction vector the part of the moment
+// perpendicular to Q.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -129,12 +130,16 @@ TEST_F(Magnetic_Files, Mstf_Only_For_Pattern_One_Of_A_Saving_Phase) {
     // the component along Q = (1/4, 1/5, 0) / |Q|.
     for (int c = 0; c < 3; ++c) Reflection_Arrays.Mhv(c, 3) = {0.0f, 0.0f};
     Reflection_Arrays.Mhv(1, 3) = {2.0f, -1.0f};
+    // The other reflections of the phase have a structure factor too, but for (2, 0, 0) at
+    // the upper limit, which no point reached: the cycles never formed it, and it is not listed.
+    for (std::int64_t row : {0, 1, 2, 5, 6}) Reflection_Arrays.Mhv(0, row) = {0.5f, 0.25f};
     Reflection_Arrays.REFS(3, 3, 0) = float(1.0 / std::sqrt(1.0 / 16 + 1.0 / 25));
     Write_Magnetic_Structure_Factor_File(Process_Job, 2, 1);
     EXPECT_FALSE(fs::exists("mtest_ph1.mstf"));
     Write_Magnetic_Structure_Factor_File(Process_Job, 1, 1);
     const std::vector<std::string> lines = test_support::Read_Lines("mtest_ph1.mstf");
-    ASSERT_EQ(lines.size(), 5u + 7u);
+    ASSERT_EQ(lines.size(), 5u + 6u);
+    for (const std::string& line : lines) EXPECT_NE(line.substr(0, 16), "   2   0   0   0") << line;
     EXPECT_EQ(lines[3].size(), 191u);
     EXPECT_EQ(lines[4].size(), 205u);
     std::istringstream in(lines[5 + 3]);

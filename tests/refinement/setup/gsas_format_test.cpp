@@ -3,6 +3,7 @@
 // listing against gfortran, and broken copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -254,6 +255,14 @@ TEST(GsasFormat, BrokenFilesStopWithAMessageOrKeepOnlyTheirPoints) {
          " => Error in the input GSAS-file: only the data types STD, ESD and ALT can be read", 0},
         {"truncated", First_Lines(good, 3), nullptr, 10},
         {"junk record", First_Lines(good, 3) + " 1  junk\n", nullptr, 10},
+        // Data that stop inside a record (a file cut short, or NCHAN above the points written):
+        // the blank rest of the record holds no points, whether the line ends or is padded.
+        {"std cut inside a record", "t\nBANK 1 10 1 CONST 1000 2 0 0 STD\n 1   120 1   130 1   125 1   140 1   190 1   400 1   260\n",
+         nullptr, 7},
+        {"std padded record", "t\nBANK 1 10 1 CONST 1000 2 0 0 STD\n" + std::string(" 1   120 1   130 1   125").append(56, ' ') + "\n",
+         nullptr, 3},
+        {"esd cut inside a record", "t\nBANK 1 10 2 CONST 1000 2 0 0 ESD\n     120    11.0     130    11.4     125    11.2     140    11.8     190    13.8\n"
+         "     400    20.0\n", nullptr, 6},
         {"no data", First_Lines(good, 2),
          " => Error in the input GSAS-file: no data points could be read in the bank of", 0},
         // "1+21" in an F8.0 field is 1e21, whose square single precision cannot hold.
@@ -285,19 +294,32 @@ TEST(GsasFormat, BrokenFilesStopWithAMessageOrKeepOnlyTheirPoints) {
 
 // A failed record is stepped back over, so that the BANK line that ends a short bank is read
 // by the next pattern.
+// The same when the first bank ends inside its record: that record is the bank's, and the
+// next one its follower's BANK line.
 TEST(GsasFormat, ShortBankLeavesTheNextBankLineForTheNextPattern) {
-    Observed_Bench bench(2, 50);
-    const std::string text = "t\nBANK 1 12 2 CONST 1000 2 0 0 STD\n"
-                             " 1   100 1   101 1   102 1   103 1   104 1   105 1   106 1   107 1   108 1   109\n"
-                             "BANK 2 3 1 CONST 2000 4 0 0 STD\n 1   300 1   301 1   302\n";
-    Open_Fresh(bench, "two.gsa", text);
-    ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 1); }));
-    EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, 10);
-    Refinement_Setup::Observed_Reader(Refinement_Model::Process_Job).Data_File_Open = true;
-    ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 2); }));
-    EXPECT_EQ(Observed_Bench::Pattern(2).NPTS, 3);
-    EXPECT_FLOAT_EQ(Observed_Bench::Pattern(2).Thmin, 20.0f);
-    EXPECT_FLOAT_EQ(Observed_Bench::Y(3, 2), 302.0f);
+    const struct Case {
+        const char* record;
+        int npts;
+    } cases[] = {{" 1   100 1   101 1   102 1   103 1   104 1   105 1   106 1   107 1   108 1   109\n", 10},
+                 {" 1   100 1   101 1   102 1   103 1   104 1   105 1   106\n", 7}};
+    for (const Case& c : cases) {
+        Observed_Bench bench(2, 50, "gsas_short_bank_" + std::to_string(c.npts));
+        const std::string text = "t\nBANK 1 12 2 CONST 1000 2 0 0 STD\n" + std::string(c.record) +
+                                 "BANK 2 3 1 CONST 2000 4 0 0 STD\n 1   300 1   301 1   302\n";
+        Open_Fresh(bench, "two.gsa", text);
+        ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 1); }));
+        EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, c.npts);
+        const std::string tail = "two.gsa end after " + std::to_string(c.npts) + " of 12 points (NCHAN of the BANK line)";
+        EXPECT_TRUE(std::any_of(bench.Screen().begin(), bench.Screen().end(), [&](const std::string& l) {
+            return l.rfind(" => Warning: the bank data of ", 0) == 0 && l.size() > tail.size() &&
+                   l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+        })) << c.npts;
+        Refinement_Setup::Observed_Reader(Refinement_Model::Process_Job).Data_File_Open = true;
+        ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 2); })) << c.npts;
+        EXPECT_EQ(Observed_Bench::Pattern(2).NPTS, 3);
+        EXPECT_FLOAT_EQ(Observed_Bench::Pattern(2).Thmin, 20.0f);
+        EXPECT_FLOAT_EQ(Observed_Bench::Y(3, 2), 302.0f);
+    }
 }
 
 }  // namespace

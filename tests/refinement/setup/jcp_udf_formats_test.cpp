@@ -3,6 +3,7 @@
 // the point counts the layouts give, and broken copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,14 @@ using observed_test::Observed_Bench;
 using Refinement_Setup::Read_Jcp_Pattern;
 using Refinement_Setup::Read_Udf_Pattern;
 using report_test::Has;
+
+// A screen line that begins with `head` and ends with `tail` (the data file's path between).
+bool Has_Line(const std::vector<std::string>& lines, const std::string& head, const std::string& tail) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.size() >= head.size() + tail.size() && l.compare(0, head.size(), head) == 0 &&
+               l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+    });
+}
 
 // A broken copy of a file and the stop it must end with.
 struct Broken_Case {
@@ -139,6 +148,53 @@ TEST(JcpFormat, BrokenFilesStopOrKeepFiniteValues) {
     EXPECT_TRUE(Has(bench.Screen(), " => WARNING: 5 values of the JCP data do not read (the first on data line 2): taken as 0"));
 }
 
+// A data line that holds fewer values than its points: on the last line the data end there
+// (the points the file holds, and a warning), before it the run stops naming the line. A blank
+// field is no value, not an intensity 0 of full weight.
+TEST(JcpFormat, ShortDataLines) {
+    struct Case {
+        const char* name;
+        int announced, lines;
+        std::string last;  // what replaces the last data line
+        int npts;          // 0: the run stops
+        const char *head, *tail;
+    } cases[] = {
+        {"last line of 2 values for 3", 13, 3, "   10.200     110.000    111.000\n", 12,
+         " => WARNING: the JCP data end after 12 of 13 points (data line 3 of ", "scan.jcp is short)"},
+        {"last line padded with blanks", 15, 3, "   10.200     110.000" + std::string(40, ' ') + "\n", 11,
+         " => WARNING: the JCP data end after 11 of 15 points (data line 3 of ", "scan.jcp is short)"},
+        {"last line with the abscissa only", 11, 3, "   10.200\n", 10,
+         " => WARNING: the JCP data end after 10 of 11 points (data line 3 of ", "scan.jcp is short)"},
+        {"short line before the last", 15, 3, "", 0, " =>  Error reading a profile JCP-DATA file: data line 2 of ",
+         "scan.jcp holds fewer values than its points"},
+    };
+    for (const Case& c : cases) {
+        Observed_Bench bench(1, 50, std::string("jcp_short_") + std::to_string(&c - cases));
+        std::string text = Jcp_File(c.announced, c.lines);
+        if (c.npts == 0) {
+            const std::string second = Jcp_Line(5);
+            text.replace(text.find(second), second.size(), second.substr(0, 32) + "\n");
+        } else {
+            const std::string third = Jcp_Line(10);
+            text.replace(text.find(third), third.size(), c.last);
+        }
+        for (int i = 1; i <= 15; ++i) Observed_Bench::Y(i) = 555.0f;  // left from an earlier pattern
+        bench.Open_Data("scan.jcp", text);
+        const auto stop = bench.Run([] { Read_Jcp_Pattern(Refinement_Model::Process_Job, 1); });
+        EXPECT_TRUE(Has_Line(bench.Screen(), c.head, c.tail)) << c.name;
+        if (c.npts == 0) {
+            EXPECT_TRUE(stop) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(stop) << c.name;
+        const auto& p = Observed_Bench::Pattern(1);
+        EXPECT_EQ(p.NPTS, c.npts) << c.name;
+        EXPECT_NEAR(p.Thmax, 10.0f + 0.02f * float(c.npts - 1), 2e-5f) << c.name;
+        EXPECT_FLOAT_EQ(Observed_Bench::Y(c.npts), float(99 + c.npts)) << c.name;
+        EXPECT_FLOAT_EQ(Observed_Bench::VAR(c.npts), float(99 + c.npts)) << c.name;
+    }
+}
+
 // UDF: label lines "Label,value,/", then eight intensities a line, (7(F8.0,1X),F8.0).
 std::string Udf_File(float first, float last, float step, int points) {
     std::string t = "SampleIdent,Quartz A,/\nTitle1,none,/\nLabdaAlpha1,          1.54060,/\nLabdaAlpha2,1.54443,/\n"
@@ -221,6 +277,37 @@ TEST(UdfFormat, BrokenFilesStopOrKeepFiniteValues) {
     ASSERT_FALSE(compact.Run([] { Read_Udf_Pattern(Refinement_Model::Process_Job, 1); }));
     EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, 8);
     EXPECT_TRUE(Has(compact.Screen(), " => WARNING: 8 values of the UDF data do not read (the first on data line 1): taken as 0"));
+}
+
+// A last line short of values ends the data there; a short line before it stops the run.
+TEST(UdfFormat, ShortDataLines) {
+    const std::string good = Udf_File(10.0f, 10.38f, 0.02f, 20);  // lines of 8, 8 and 4 values
+    struct Case {
+        const char* name;
+        std::string text;
+        int npts;  // 0: the run stops
+        const char *head, *tail;
+    } cases[] = {
+        {"last line of 1 value for 4", good.substr(0, good.rfind('\n', good.size() - 2) + 1) + "    216./\n", 17,
+         " => WARNING: the UDF data end after 17 of 20 points (data line 3 of ", "scan.udf is short)"},
+        {"short line before the last",
+         good.substr(0, good.find("    208.,")) + "    208.\n" + good.substr(good.rfind('\n', good.size() - 2) + 1), 0,
+         " =>  Error reading a profile UDF-DATA file: data line 2 of ", "scan.udf holds fewer values than its points"},
+    };
+    for (const Case& c : cases) {
+        Observed_Bench bench(1, 50, std::string("udf_short_") + std::to_string(&c - cases));
+        bench.Open_Data("scan.udf", c.text);
+        const auto stop = bench.Run([] { Read_Udf_Pattern(Refinement_Model::Process_Job, 1); });
+        EXPECT_TRUE(Has_Line(bench.Screen(), c.head, c.tail)) << c.name;
+        if (c.npts == 0) {
+            EXPECT_TRUE(stop) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(stop) << c.name;
+        EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, c.npts) << c.name;
+        EXPECT_FLOAT_EQ(Observed_Bench::Pattern(1).Thmax, 10.0f + 0.02f * float(c.npts - 1)) << c.name;
+        EXPECT_FLOAT_EQ(Observed_Bench::Y(c.npts), float(199 + c.npts)) << c.name;
+    }
 }
 
 }  // namespace

@@ -47,7 +47,12 @@ TEST(Window_Sequential, CommandText) {
         {"x d 1 2 nYnzY", true, "d", ".dat", 1, 2, 0, {false, true, false, false, true}, nullptr},
         {"x d 1 2 nnnnn 100", true, "d", ".dat", 1, 2, 100, {}, nullptr},
         {"x d 1 2 nnnnn 7 -temp  temps.txt ", true, "d", ".dat", 1, 2, 7, {}, "temps.txt"},
-        {"x d 1 2 -temp t.txt", true, "d", ".dat", 1, 2, 0, {}, nullptr},  // "-t" and "emp" are flags
+        // "-temp" after fewer than five flag characters is the option, never flags
+        {"x d 1 2 -temp t.txt", true, "d", ".dat", 1, 2, 0, {}, "t.txt"},
+        {"x d 1 2 y -temp t.txt", true, "d", ".dat", 1, 2, 0, {true, false, false, false, false}, "t.txt"},
+        {"x d 1 2 Y N y -temp t.txt", true, "d", ".dat", 1, 2, 0, {true, false, true, false, false}, "t.txt"},
+        {"x d 1 2 yyyyy 4 -temp ../T/temps", true, "d", ".dat", 1, 2, 4, {true, true, true, true, true}, "../T/temps"},
+        {"x d 1 2 y -temp", false, "", "", 0, 0, 0, {}, nullptr},  // no file named
         {"x", false, "", "", 0, 0, 0, {}, nullptr},
         {"x d", false, "", "", 0, 0, 0, {}, nullptr},
         {"x d one 2", false, "", "", 0, 0, 0, {}, nullptr},
@@ -193,6 +198,25 @@ TEST(Window_Sequential, SeriesRunsEveryExistingFile) {
     EXPECT_FALSE(fs::exists("d2.prf"));
     EXPECT_EQ(Refinement_Output::Sequential_Files_Processed, 2);
     EXPECT_EQ(Refinement_Console::Screen_Unit, Refinement_Console::Standard_Output_Unit);
+    Program.Sequential_Save_Flags = {};
+}
+
+// The command line "wrefx seq pb d 1 3 y -temp temps.txt" (one switch before "-temp") runs the
+// series with the temperatures of its file.
+TEST(Window_Sequential, SeriesReadsTheTemperatureFileAfterFewSwitches) {
+    Recorder r;
+    test_support::Scratch_Directory dir("wrefx_series_temperatures", true);
+    Install_Window_Build(Refinement_Model::Process_Job);
+    fs::copy_file(fs::path(REFINORA_EXAMPLES) / "pbso4.rcf", "pb.rcf");
+    for (const char* n : {"d1.dat", "d3.dat"}) fs::copy_file(fs::path(REFINORA_EXAMPLES) / "pbso4.dat", n);
+    std::ofstream("temps.txt") << "d1.dat TSAMP 295.5\nd3.dat TSAMP 10.25\n";
+    Run_Window_Sequential_Mode(Refinement_Model::Process_Job, "pb d 1 3 y -temp temps.txt", false);
+    Refinement_Console::Close_All_Units();
+    EXPECT_TRUE(r.Pane_Has(" => Number of processed files:       2"));
+    const std::string log = test_support::Read_File("pb.log");
+    EXPECT_NE(log.find("is   295.50"), std::string::npos) << log;
+    EXPECT_NE(log.find("is    10.25"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Unable to read the temperature"), std::string::npos);
     Program.Sequential_Save_Flags = {};
 }
 
