@@ -76,6 +76,9 @@ void VOLUME_CALCULATION(std::string_view mode) {
         ca = Cosine_Deg_Single(p[3]);
         cb = Cosine_Deg_Single(p[4]);
         cg = Cosine_Deg_Single(p[5]);
+        // The library's cell record is the cell reported: the routines that take their
+        // Cartesian coordinates from it (the polyhedra of CONN) need the valid angles.
+        CREATE_CELL_OBJECT();
     }
 
     if (Shared_State().DEBUG.Debug_mode && Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "volume (direct space)");

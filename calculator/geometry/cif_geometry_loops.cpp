@@ -67,24 +67,45 @@ void GET_SYM_OP_NB(std::string_view text, int& number) {
 
 namespace {
 
-// The fields of a distance line that a CIF row needs.
+// The fields of a distance line that a CIF row needs. The listing shows the first 5
+// characters of a label; the row names the atoms by their whole labels, found from the atom
+// numbers that open the line.
 struct Bond_Line {
-    std::string LABEL_1, LABEL_2;
+    std::string LABEL_1, LABEL_2;  // whole labels
+    std::string LISTED_2;          // the neighbour's label as the listing shows it
     float DISTANCE = 0.0f;
     float position[3] = {0.0f, 0.0f, 0.0f};  // the neighbour's fractional coordinates
     int TX = 0, TY = 0, TZ = 0;
     int SYM_OP_NB = 0;  // 0: an operator text of no operator of the group
 };
 
+// The whole label of atom number (1-based) of the atom list when the listing's label is its
+// beginning; the listing's label otherwise (a number outside the list, a line of other atoms).
+std::string Whole_Label(int number, const std::string& listed) {
+    const Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
+    if (listed.empty() || number < 1 || number > atoms.atom_count) return listed;
+    const std::string_view whole = Trim_Blanks(atoms.ATOM_LABEL[static_cast<std::size_t>(number - 1)]);
+    return whole.substr(0, listed.size()) == listed ? std::string(whole) : listed;
+}
+
 // The labels, distance, position, translation and operator of a distance line; false when the
 // line lacks its parentheses, the translation's commas or a readable distance or translation.
 bool Read_Bond_Line(std::string_view line, Bond_Line& bond) {
     std::string_view inside, rest;
     if (!Parenthesised(line, inside, rest)) return false;
-    bond.LABEL_1 = First_Item(inside);
+    // The line opens with the numbers of the central atom and of the neighbour.
+    int origin = 0, neighbour = 0;
+    {
+        std::vector<bool> nulls;
+        if (!runtime::Read_List_Nulls(line.substr(0, line.find('(')), nulls, origin, neighbour).ok() ||
+            nulls.size() < 2 || nulls[0] || nulls[1])
+            origin = neighbour = 0;
+    }
+    bond.LABEL_1 = Whole_Label(origin, First_Item(inside));
     std::string_view NEW_LINE = rest;
     if (!Parenthesised(NEW_LINE, inside, rest)) return false;
-    bond.LABEL_2 = First_Item(inside);
+    bond.LISTED_2 = First_Item(inside);
+    bond.LABEL_2 = Whole_Label(neighbour, bond.LISTED_2);
     // The colon after the neighbour's ")" is skipped.
     NEW_LINE = rest.size() > 1 ? rest.substr(1) : std::string_view{};
 
@@ -168,22 +189,39 @@ bool Read_Outer_Atoms(std::string_view line, Outer_Atom (&atoms)[2]) {
 
 // The code of an outer atom: that of the distance lines of the central atom with its label and
 // its position (the listing prints the same point with four decimals there and five here). "?"
-// when no line matches, or lines with different codes do.
-std::string Outer_Code(const Outer_Atom& atom, std::span<const std::string> distance_lines) {
+// when no line matches, or lines with different codes do. label receives the whole label of
+// the atom of those lines ("?" when they are of atoms with different labels); it is left as it
+// was when no line matches.
+std::string Outer_Code(const Outer_Atom& atom, std::span<const std::string> distance_lines, std::string& label) {
     constexpr float Same_Place = 1.0e-4f;
-    std::string code;
+    std::string code, whole;
     for (const std::string& line : distance_lines) {
         Bond_Line bond;
-        if (!Read_Bond_Line(line, bond) || Trim_Right(bond.LABEL_2) != atom.label) continue;
+        if (!Read_Bond_Line(line, bond) || Trim_Right(bond.LISTED_2) != atom.label) continue;
         bool here = true;
         for (int k = 0; k < 3; ++k)
             if (!(std::fabs(bond.position[k] - atom.position[k]) <= Same_Place)) here = false;
         if (!here) continue;
+        if (!whole.empty() && whole != bond.LABEL_2) whole = "?";
+        else whole = bond.LABEL_2;
         const std::string found = Site_Code(bond);
-        if (!code.empty() && code != found) return "?";
-        code = found;
+        if (!code.empty() && code != found) code = "?";
+        else code = found;
     }
+    if (!whole.empty()) label = whole;
     return code.empty() ? "?" : code;
+}
+
+// The whole label of the central atom of a distance block whose listing label is listed; the
+// listed label when no line of the block tells it.
+std::string Central_Label(const std::string& listed, std::span<const std::string> distance_lines) {
+    for (const std::string& line : distance_lines) {
+        Bond_Line bond;
+        std::string_view inside, rest;
+        if (!Parenthesised(line, inside, rest) || First_Item(inside) != listed) continue;
+        if (Read_Bond_Line(line, bond)) return bond.LABEL_1;
+    }
+    return listed;
 }
 
 // A site-symmetry column of the angle row: the code and blanks to 8 columns, one blank at least.
@@ -236,9 +274,10 @@ void WRITE_ANG_CIF(std::string_view line, std::string_view positions, std::span<
     Outer_Atom outer[2];
     if (Read_Outer_Atoms(positions, outer) && outer[0].label == Trim_Right(labels[0]) &&
         outer[1].label == Trim_Right(labels[2])) {
-        codes[0] = Outer_Code(outer[0], distance_lines);
-        codes[1] = Outer_Code(outer[1], distance_lines);
+        codes[0] = Outer_Code(outer[0], distance_lines, labels[0]);
+        codes[1] = Outer_Code(outer[1], distance_lines, labels[2]);
     }
+    labels[1] = Central_Label(std::string(Trim_Right(labels[1])), distance_lines);
     Write_Cif_Output_Line(runtime::Format("(a,2x,a,2x,a,2x,a12,2x,a,a,a)", Cif_Label_Column(labels[0]),
                          Cif_Label_Column(labels[1]), Cif_Label_Column(labels[2]), ANG_STRING.substr(0, 12),
                          Code_Column(codes[0]), Code_Column(codes[1]), std::string("?")));

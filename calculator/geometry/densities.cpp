@@ -1,5 +1,6 @@
 #include "calculator/geometry/densities.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -95,7 +96,8 @@ void ESTIMATE_ZUNIT() {
         return;
     }
     const float estimated_z = Z_Estimate_Factor * volume / weight;
-    const float z = std::round(estimated_z + 0.5f);
+    // The nearest whole number, one at least (an estimate of 9.02 is 9 formula units, not 10).
+    const float z = std::max(1.0f, std::round(estimated_z));
     Shared_State().CELL_AND_BEAM_DATA.Z_unit = z;
     for (int i = 0; i < Shared_State().CONTENT_DATA.nb_types; ++i) {
         const std::size_t s = std::size_t(i);

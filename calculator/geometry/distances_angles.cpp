@@ -1,5 +1,6 @@
 #include "calculator/geometry/distances_angles.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -32,6 +33,10 @@ bool Look_Up(const char* table, int N, int K, Vec3<float>& P) {
     if (OK) P = Shared_State().LOOKUP_COORD;
     return OK;
 }
+
+// A label of a distance line in 6 columns, or whole when longer: two requests for one atom
+// under different operators must be told apart.
+runtime::Fixed_Text_Out Shown(const std::string& label) { return Fixed(label, static_cast<int>(std::max<std::size_t>(label.size(), 6))); }
 
 // Said instead of a result that would divide by a zero length.
 void Coincident_Atoms() { WRITE_INFO_FRAMED("   ... Coincident atoms: no direction defined ..."); }
@@ -102,7 +107,7 @@ void CALCUL_DISTANCES() {
         if (!Look_Up("dist", I, 2, X2)) continue;
         float DISTANCE = 0.0f;
         DISTANCE_CALCULATION(X1, X2, DISTANCE);
-        Write_Line(runtime::Format("(10X,A,A,A,A,A,F10.5,A)", "    . d(", Fixed(LABEL_1, 6), " - ", Fixed(LABEL_2, 6),
+        Write_Line(runtime::Format("(10X,A,A,A,A,A,F10.5,A)", "    . d(", Shown(LABEL_1), " - ", Shown(LABEL_2),
                                    ") = ", DISTANCE, " A"));
         if (!new_point) continue;
 
@@ -119,7 +124,7 @@ void CALCUL_DISTANCES() {
             const float added = flags.KEYWORD_DIST_PLUS ? flags.DIST_PLUS_VALUE : flags.DHA_DISTANCE;
             flags.DIST_COEF = flags.KEYWORD_DIST_PLUS ? (DISTANCE + added) / DISTANCE : added / DISTANCE;
             Write_Line(runtime::Format("(10X,A,A,A,F10.5)", "      > Distance from ",
-                                       Fixed(flags.KEYWORD_DIST_PLUS ? LABEL_2 : LABEL_1, 6), ": ", added));
+                                       Shown(flags.KEYWORD_DIST_PLUS ? LABEL_2 : LABEL_1), ": ", added));
         }
         const float ratio = flags.DIST_COEF;
         Write_Line(runtime::Format("(10X,A,3F10.5)", "      > Coordinates of the new atom:",

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "calculator/keywords/matrix_arguments.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -19,8 +20,10 @@ namespace Calculator {
 
 namespace {
 
-// Asks for matrix `number` until a line gives nine numbers (row by row; numbers after the
-// ninth are ignored). False when the input ends first.
+// Asks for matrix `number` until a line gives nine elements (row by row, separated by blanks,
+// tabs or commas; elements after the ninth are ignored). Each element is read whole, a fraction
+// as its value ("1/2" is 0.5); a line with an element that is no finite number is asked again.
+// False when the input ends first.
 bool Read_Matrix(int number, LTMD::Mat3<float>& matrix) {
     const std::string prompt = "  > Enter matrix #" + std::to_string(number) + " components (m11 m12 m13 ... m33):  ";
     const std::string bad = "  ... bad input for matrix #" + std::to_string(number) + " !!! ";
@@ -29,11 +32,8 @@ bool Read_Matrix(int number, LTMD::Mat3<float>& matrix) {
         WRITE_INFO(prompt);
         std::string line;
         if (!READ_INPUT_LINE(line)) return false;
-        std::array<float, 9> values{};
-        if (runtime::Read_List(line, values).ok()) {
-            for (std::size_t k = 0; k < 9; ++k) matrix[k / 3][k % 3] = values[k];
-            return true;
-        }
+        std::replace_if(line.begin(), line.end(), [](char c) { return c == ',' || c == '\t'; }, ' ');
+        if (GET_MATRIX_COORD(line, matrix)) return true;
         WRITE_INFO("");
         WRITE_INFO(bad);
     }

@@ -195,7 +195,17 @@ void Write_Polyhedron(const Connect_Search& c, const Cell_And_Beam_Data& cell, c
             for (int i = 0; i < 3; ++i) ligands(i, static_cast<int>(n) - 1) = p[static_cast<std::size_t>(i)];
     }
     if (vol) {
-        const float poly_vol = LTMD_Vector_Geometry::Convex_Polyhedron_Volume(static_cast<int>(poly.size()) - 1, ligands, centre);
+        // The polyhedron is cut into pyramids over its faces from a point inside it: the mean of
+        // the ligands always is, whereas the central atom may lie off the polyhedron (an atom
+        // with a lone pair, a long cut-off on one side).
+        const int n_ligands = static_cast<int>(poly.size()) - 1;
+        Point apex = centre;
+        if (n_ligands > 0) {
+            apex = {0.0f, 0.0f, 0.0f};
+            for (int n = 0; n < n_ligands; ++n)
+                for (int i = 0; i < 3; ++i) apex[static_cast<std::size_t>(i)] += ligands(i, n) / static_cast<float>(n_ligands);
+        }
+        const float poly_vol = LTMD_Vector_Geometry::Convex_Polyhedron_Volume(n_ligands, ligands, apex);
         WRITE_INFO("");
         WRITE_INFO(runtime::Format("(5X,A,F15.5,A)", " >> Polyedron volume = ", poly_vol, " A3"));
         WRITE_INFO("");

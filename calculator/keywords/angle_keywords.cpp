@@ -45,11 +45,11 @@ void Read_Ang() {
         return;
     }
     f.NB_ANG = 1;
-    Read_Text_Value(Field(1), Label_Length, f.ATOM1_ANG[0]);
-    Read_Text_Value(Field(2), Label_Length, f.ATOM2_ANG[0]);
-    Read_Text_Value(Field(3), Label_Length, f.ATOM3_ANG[0]);
+    Read_Label_With_Code(Field(1), f.ATOM1_ANG[0]);
+    Read_Label_With_Code(Field(2), f.ATOM2_ANG[0]);
+    Read_Label_With_Code(Field(3), f.ATOM3_ANG[0]);
     if (n == 4)
-        Read_Text_Value(Field(4), Label_Length, f.ATOM4_ANG[0]);
+        Read_Label_With_Code(Field(4), f.ATOM4_ANG[0]);
     else
         f.ATOM4_ANG[0] = "ZZZ";
 }

@@ -21,14 +21,14 @@ bool Read_Real(std::string_view text, float& value) {
     return Read_Fraction_Field(First_Field(text), value);
 }
 
-// A label: the first item delimited by a blank or a comma, at most 8 characters.
+// A label: the first item delimited by a blank or a comma, kept whole with its symmetry code.
 bool Read_Label(std::string_view text, std::string& label) {
     std::size_t begin = text.find_first_not_of(' ');
     if (begin == std::string_view::npos) return false;
     std::size_t end = text.find_first_of(" ,", begin);
     std::string_view item = text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
     if (item.empty()) return false;
-    label = std::string(item.substr(0, 8));
+    label = std::string(item);
     return true;
 }
 

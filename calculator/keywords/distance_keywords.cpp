@@ -2,6 +2,7 @@
 // multiple of the vector between them), DIST_PLUS (the point beyond the second atom), DIST_DHA
 // (a hydrogen atom placed on the line joining two atoms), CONN (the environment of atoms) and
 // INSIDE (atoms brought into the unit cell).
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -55,8 +56,8 @@ bool Distance_Line_Accepted(int needed, std::string_view code, std::string_view 
 void Read_Pair_Labels(int n) {
     Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     const std::size_t i = static_cast<std::size_t>(n - 1);
-    Read_Text_Value(Field(1), Label_Length, f.ATOM1_DIST[i]);
-    Read_Text_Value(Field(2), Label_Length, f.ATOM2_DIST[i]);
+    Read_Label_With_Code(Field(1), f.ATOM1_DIST[i]);
+    Read_Label_With_Code(Field(2), f.ATOM2_DIST[i]);
 }
 
 void Read_Dist() {
@@ -216,7 +217,9 @@ void Read_Conn() {
         f.CONN_ALL_SPECIES = true;
         Read_Text_Value(std::string_view(As_Typed(first)).substr(4), Label_Length, f.CONN_SPECIES);
     } else {
-        Read_Text_Value(first, Label_Length, f.CONN_ATOM);
+        // The label whole up to a blank or a comma ("../Ti" is one label, as ATOM keeps it).
+        const std::string_view label = First_Field(first);
+        if (!label.empty()) f.CONN_ATOM = std::string(label.substr(0, std::min<std::size_t>(label.size(), Label_Length)));
     }
 
     // A last number among two or more fields is the upper limit.

@@ -129,6 +129,7 @@ void INTERACTIVE_MODE(std::string_view mode) {
 
         Shared_State().KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = false;
         Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
+        Shared_State().KEYWORD_LINE.LINE_REFUSED = false;
         WRITE_INFO("");
         WRITE_INFO("    >> Input command: " + READ_LINE);
         WRITE_INFO("");
@@ -140,8 +141,10 @@ void INTERACTIVE_MODE(std::string_view mode) {
             WRITE_INFO("  > Unknown " + CURRENT_KEYWORD + " keyword !");
             WRITE_INFO("");
             NOTE_FAILED_KEYWORD_LINE();
-        } else {
-            // The keyword's log lines go to the file when it is done.
+        } else if (!Shared_State().KEYWORD_LINE.LINE_REFUSED) {
+            // A refused line has said why; the results of the keyword's earlier lines, which
+            // its flags still hold, are not shown again. The keyword's log lines go to the
+            // file when it is done.
             Log_Batch log_batch;
             RUN_KEYWORD_INTERACTIVE(CURRENT_KEYWORD);
             log_batch.End();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calculator/shared/number_fields.hpp"
 #include "platform/runtime/format.hpp"
 
 namespace Calculator {
@@ -22,6 +23,17 @@ inline bool Read_Text_Value(std::string_view field, int length, std::string& val
         return false;
     const std::size_t begin = text.find_first_not_of(' ');
     value = begin == std::string::npos ? std::string() : text.substr(begin);
+    return true;
+}
+
+// An atom label with its symmetry code ("C1011_$12") from a field, kept whole up to a blank or
+// a comma: a label can be as long as the atom list's labels, a cut one would name another
+// operator or none, and a slash is part of a label ("../Ti"), as ATOM keeps it. A field
+// without a label leaves `label` as it was and returns false.
+inline bool Read_Label_With_Code(std::string_view field, std::string& label) {
+    const std::string_view text = First_Field(field);
+    if (text.empty()) return false;
+    label = std::string(text);
     return true;
 }
 

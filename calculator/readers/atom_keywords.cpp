@@ -72,8 +72,11 @@ void LMK_ATOM(std::string_view) {
         NOTE_FAILED_KEYWORD_LINE();
         return;
     }
-    // The fields after label and species, each without its esd.
+    // The label and the species are the line's first two blank-separated fields, whole (a
+    // slash is part of them: "../Ti"); then the fields after them, each without its esd.
     std::vector<std::string> values = Split_Fields(L.ARG_LINE_TYPED);
+    const std::string label = values.size() > 0 ? values[0] : std::string();
+    const std::string species = values.size() > 1 ? values[1] : std::string();
     values.erase(values.begin(), values.begin() + std::min<std::size_t>(2, values.size()));
     bool fraction = false;
     for (std::string& v : values) {
@@ -88,8 +91,8 @@ void LMK_ATOM(std::string_view) {
     const std::size_t n = static_cast<std::size_t>(atoms.atom_count);
     const std::array<float, 3> kept_coord = atoms.ATOM_COORD[n];
     ++atoms.atom_count;
-    atoms.ATOM_LABEL[n] = Cut(L.ARG_STRING_TYPED[0], Label_Length);
-    atoms.ATOM_TYP[n] = Cut(L.ARG_STRING_TYPED[1], Species_Length);
+    atoms.ATOM_LABEL[n] = Cut(label, Label_Length);
+    atoms.ATOM_TYP[n] = Cut(species, Species_Length);
     atoms.ATOM_BISO[n] = 0.0f;
     atoms.ATOM_OCC[n] = 1.0f;
     atoms.ATOM_OCC_PERC[n] = 1.0f;

@@ -120,8 +120,10 @@ void LMK_SIZE(std::string_view) {
         return;
     }
     K.VAR.fill(0.0f);
+    // Each dimension is its whole field: "1/2" is 0.5 mm, not 1 and the end of the line.
+    const std::vector<std::string> fields = Split_Fields(K.ARG_LINE);
     for (std::size_t i = 0; i < 3; ++i) {
-        if (!Read_Real_Field(Arg(static_cast<int>(i)), K.VAR[i])) {
+        if (i >= fields.size() || !Read_Fraction_Field(fields[i], K.VAR[i])) {
             ERROR_MESSAGE("SIZE");
             return;
         }

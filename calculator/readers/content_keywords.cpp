@@ -66,7 +66,7 @@ void LMK_SPGR(std::string_view) {
     WRITE_INFO("");
     WRITE_INFO("  > SPACE GROUP : " + symbol);
     if (!spelled.empty()) WRITE_INFO("    read as " + spelled);
-    if (Shared_State().SYMMETRY_DATA.SPG.IT_Number == 0) NOTE_FAILED_KEYWORD_LINE();
+    if (Shared_State().SYMMETRY_DATA.SPG.IT_Number == 0) COUNT_FAILED_KEYWORD_LINE();
     // Stored keyword files rely on the defaults (a number: origin choice 1, a symbol: 2); the
     // line says which one was taken.
     if (const std::string origin = Origin_Choice_Text(Shared_State().SYMMETRY_DATA.SPG); !origin.empty())

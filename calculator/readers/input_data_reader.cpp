@@ -144,6 +144,10 @@ void IDENTIFICATION_LMK_KEYWORDS_READER(std::string_view READ_LINE, std::string_
     NOMBRE_DE_COLONNES(K.ARG_LINE, fields);
     // Only the first 20 fields are kept (the command reader warns about the rest).
     K.NB_ARG = std::min(fields, Max_Keyword_Arguments);
+    // The fields start blank: those the free-format read leaves (after a slash, a null value)
+    // must not hold the text of an earlier line.
+    for (std::string& arg : K.ARG_STRING) arg.clear();
+    for (std::string& arg : K.ARG_STRING_TYPED) arg.clear();
     if (K.NB_ARG > 0) {
         if (!Read_Free_Format_Items(K.ARG_LINE, K.NB_ARG, K.ARG_STRING) ||
             !Read_Free_Format_Items(K.ARG_LINE_TYPED, K.NB_ARG, K.ARG_STRING_TYPED)) {

@@ -141,6 +141,11 @@ void ERROR_MESSAGE(std::string_view text) {
 }
 
 void NOTE_FAILED_KEYWORD_LINE() {
+    Shared_State().KEYWORD_LINE.LINE_REFUSED = true;
+    COUNT_FAILED_KEYWORD_LINE();
+}
+
+void COUNT_FAILED_KEYWORD_LINE() {
     if (!Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE) ++Shared_State().COMMAND_LINE_FLAGS.FAILED_JOB_LINES;
 }
 

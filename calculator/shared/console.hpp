@@ -22,9 +22,13 @@ void WRITE_INFO(std::string_view text);
 // One line between two empty lines: the layout of the calculator's warnings and refusals.
 void WRITE_INFO_FRAMED(std::string_view text);
 void ERROR_MESSAGE(std::string_view text);
-// A keyword line that could not be read: in file mode (not at the keyboard) it counts against
-// the job, which then ends with status 1.
+// A keyword line that could not be read: the line runs nothing (KEYWORD_LINE.LINE_REFUSED),
+// and in file mode (not at the keyboard) it counts against the job, which then ends with
+// status 1.
 void NOTE_FAILED_KEYWORD_LINE();
+// A line that counts against the job as NOTE_FAILED_KEYWORD_LINE's does but still runs: its
+// report tells what is wrong (a space group the library does not know).
+void COUNT_FAILED_KEYWORD_LINE();
 // An input file (structure or reflection file) that a job named and that could not be read:
 // " >>> <file>: <cause>" between blank lines, and, outside the prompt, one more failed file of
 // the job (status 1 at its end). COUNT_FAILED_INPUT_FILE counts one that was told already.

@@ -71,6 +71,7 @@ struct Keyword_Line {
     std::array<float, 10> VAR{};
     bool UNKNOWN_COMMAND_KEYWORD = false;
     bool UNKNOWN_LMK_KEYWORD = false;
+    bool LINE_REFUSED = false;  // a reader refused the line: it runs nothing, not even an earlier request
 };
 
 // (program: vernadin_program)

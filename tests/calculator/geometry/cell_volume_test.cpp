@@ -80,8 +80,10 @@ TEST_F(Cell_Volume, ImpossibleAnglesAreReplacedByTheirSupplements) {
     Cell({5.0f, 6.0f, 7.0f, 130.0f, 130.0f, 130.0f});
     EXPECT_EQ(Run("out"), Expected("cell_report_obtuse.txt"));
     EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[3], 50.0f);
-    // The library's record was built before the replacement.
-    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL.Angles[0], 130.0f);
+    // The library's record is rebuilt with the angles reported, and holds their volume.
+    const auto& record = Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL;
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(record.Angles[std::size_t(i)], 50.0f);
+    EXPECT_NEAR(record.Volume, Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME, 1e-3);
     // Three angles of 120 degrees give D = -1 exactly and are kept (a flat cell, refused).
     Cell({5.0f, 5.0f, 5.0f, 120.0f, 120.0f, 120.0f});
     Run("no_out");

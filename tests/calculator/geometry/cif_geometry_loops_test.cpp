@@ -24,6 +24,7 @@ class Cif_Geometry_Loops : public ::testing::Test {
     Calculator_Test::Scratch_Folder folder_;
     void SetUp() override {
         Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        Shared_State().ATOM_LIST_DATA.atom_count = 0;
         LTMD_Space_Group_Operations::Set_SpaceGroup("P 1 21/c 1", Shared_State().SYMMETRY_DATA.SPG);
         ASSERT_EQ(Shared_State().SYMMETRY_DATA.SPG.Multiplicity, 4);
         runtime::Open_Options options;
@@ -133,6 +134,42 @@ TEST_F(Cif_Geometry_Loops, AngleCodesThatCannotBeToldAreUnknown) {
     ASSERT_EQ(rows.size(), std::size(cases));
     for (std::size_t k = 0; k < rows.size(); ++k)
         EXPECT_EQ(rows[k], std::string("Cl1   Na1   Cl1   180.00000     ") + cases[k].codes) << cases[k].what;
+}
+
+// The listing shows 5 characters of a label; the rows take the whole label of the atoms its
+// line numbers, when the shown text begins it. Atom 2 is O1abcd1, atom 3 O1abcd2.
+TEST_F(Cif_Geometry_Loops, RowsNameTheAtomsOfTheLineNumbersByTheirWholeLabels) {
+    auto& atoms = Shared_State().ATOM_LIST_DATA;
+    atoms.atom_count = 3;
+    atoms.ATOM_LABEL[0] = "Na1";
+    atoms.ATOM_LABEL[1] = "O1abcd1";
+    atoms.ATOM_LABEL[2] = "O1abcd2";
+    const auto line = [](int neighbour, const std::string& shown, const std::string& x) {
+        return "    1   " + std::to_string(neighbour) + "   1  ( Na1 )-(" + shown + "): 2.00000     " + x +
+               "  (0,0,0)     x,y,z            ";
+    };
+    const std::string at_2 = " 0.2000  0.0000  0.0000", at_3 = " 0.0000  0.2000  0.0000";
+    WRITE_DIST_CIF(line(2, "O1abc", at_2));
+    WRITE_DIST_CIF(line(3, "O1abc", at_3));
+    WRITE_DIST_CIF(line(3, "Cl1  ", at_3));  // atom 3 is not Cl1: the listing's label stays
+    WRITE_DIST_CIF(line(7, "O1abc", at_3));  // no atom 7
+    const std::vector<std::string> block = {line(2, "O1abc", at_2), line(3, "O1abc", at_3)};
+    WRITE_ANG_CIF("    (O1abc)-( Na1 )-(O1abc): 90.00000",
+                  Positions_Line("O1abc", "  0.20000  0.00000  0.00000", "O1abc", "  0.00000  0.20000  0.00000"), block);
+    // Two atoms of one shown label at one place cannot be told apart: the label is unknown.
+    const std::vector<std::string> same_place = {line(2, "O1abc", at_2), line(3, "O1abc", at_2)};
+    WRITE_ANG_CIF("    (O1abc)-( Na1 )-(O1abc): 90.00000",
+                  Positions_Line("O1abc", "  0.20000  0.00000  0.00000", "O1abc", "  0.00000  0.20000  0.00000"),
+                  same_place);
+    const std::vector<std::string> expected = {
+        "Na1   O1abcd1     2.00000       . ?",
+        "Na1   O1abcd2     2.00000       . ?",
+        "Na1   Cl1      2.00000       . ?",
+        "Na1   O1abc     2.00000       . ?",
+        "O1abcd1  Na1   O1abcd2  90.00000      .       .       ?",
+        "?     Na1   O1abc  90.00000      .       ?       ?",
+    };
+    EXPECT_EQ(Rows(), expected);
 }
 
 TEST_F(Cif_Geometry_Loops, OperatorNumberByWholeText) {

@@ -69,15 +69,15 @@ TEST_F(Densities, UnknownVolumeGivesNoInfiniteDensity) {
     EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.density, 0.0f);
 }
 
-TEST_F(Densities, EstimatedZIsTheIntegerPartPlusOne) {
+TEST_F(Densities, EstimatedZIsTheNearestWholeNumberAndOneAtLeast) {
     struct Case {
         float volume;
         float weight;
         float z;
     };
-    // 0.90345 V / M: 9.02, 4.0, 2.49, 0.3
-    const std::vector<Case> cases = {
-        {1000.0f, 100.16f, 10.0f}, {400.0f, 90.345f, 5.0f}, {249.0f, 90.345f, 3.0f}, {30.0f, 90.345f, 1.0f}};
+    // 0.90345 V / M: 9.02, 4.0, 2.49, 2.6, 0.3
+    const std::vector<Case> cases = {{1000.0f, 100.16f, 9.0f}, {400.0f, 90.345f, 4.0f}, {249.0f, 90.345f, 2.0f},
+                                     {260.0f, 90.345f, 3.0f}, {30.0f, 90.345f, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.volume);
         Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT = false;
@@ -117,7 +117,7 @@ TEST_F(Densities, GivenZOrMissingWeightIsNotReplaced) {
     // The 1 a chemical formula assumed is replaced, and the estimate is a Z known for good.
     Shared_State().KEYWORD_FLAGS.Z_ASSUMED = true;
     ESTIMATE_ZUNIT();
-    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 10.0f);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 9.0f);
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT);
     EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.Z_ASSUMED);
     Shared_State().CELL_AND_BEAM_DATA.Z_unit = 1.0f;

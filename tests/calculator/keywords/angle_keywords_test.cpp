@@ -43,7 +43,7 @@ TEST_F(AngleKeywords, AngleRequests) {
     const std::vector<Case> cases = {
         {"ANG C1 C2 C3", true, "", 1, "C1 C2 C3 ZZZ"},
         {"ANGLE c1 c2 c3 c4", true, "", 1, "C1 C2 C3 C4"},
-        {"ANG LONGLABEL1 C2 C3", true, "", 1, "LONGLABE C2 C3 ZZZ"},
+        {"ANG LONGLABEL1_$12 C2 C3", true, "", 1, "LONGLABEL1_$12 C2 C3 ZZZ"},  // kept whole, code and all
         {"ANG C1 C2", true, Framed("    ... uncorrect list of atoms ..."), 0, before},
         {"ANG C1 C2 C3 C4 C5", true, Framed("    ... uncorrect list of atoms ..."), 0, before},
         {"ANG C1", true, Framed("  Warning:  arguments are mandatory for ANG keyword ..."), 1, before},

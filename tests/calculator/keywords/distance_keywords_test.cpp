@@ -40,7 +40,7 @@ TEST_F(DistanceKeywords, EachFormStoresItsPairAndMode) {
         {"DIST C1 O2", "C1-O2", "", 0.0f, 0.0f, 0.9f},
         {"distance c1 o2 o3", "C1-O2", "", 0.0f, 0.0f, 0.9f},  // further fields ignored
         {"ATOMIC_DISTANCE C1,x O2", "C1-O2", "", 0.0f, 0.0f, 0.9f},  // a value ends at a comma
-        {"DIST ABCDEFGHIJ O2", "ABCDEFGH-O2", "", 0.0f, 0.0f, 0.9f},  // labels keep 8 characters
+        {"DIST ABCDEFGHIJ_$12 O2", "ABCDEFGHIJ_$12-O2", "", 0.0f, 0.0f, 0.9f},  // a label is kept whole, code and all
         {"DIST_X C1 C2 0.5", "C1-C2", "X", 0.5f, 0.0f, 0.9f},
         {"DIST_ 0.5 C1 C2", "C1-C2", "X", 0.5f, 0.0f, 0.9f},
         {"DIST_MULT C1 C2 1e-8", "C1-C2", "X", 0.0f, 0.0f, 0.9f},  // a tiny factor leaves it as it was

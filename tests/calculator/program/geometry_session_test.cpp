@@ -319,10 +319,11 @@ TEST_F(GeometrySession, AZOfZeroOrBelowIsRefusedAndFailsTheJob) {
 }
 
 TEST_F(GeometrySession, AZOfOneTheUserGaveIsNotReplacedByTheEstimate) {
-    // 0.90345 V / M + 0.5 would give Z = 12 here (TiO2 in 1000 A3); the user's Z of 1 stays.
+    // The estimate, 0.90345 V / M to the nearest whole number, would give Z = 11 here (TiO2 in
+    // 1000 A3); the user's Z of 1 stays.
     ASSERT_EQ(Run({}, "CELL 10 10 10 90 90 90\nZUNIT 1\nCONT Ti 1 O 2\nSOLVE\nQUIT\n0\n"), 0);
     EXPECT_TRUE(Screen_Has(">> Input command: SOLVE\n"));
-    EXPECT_EQ(std::lround(0.90345 * 1000 / Shared_State().CONTENT_DATA.MOLECULE.weight + 0.5), 12);
+    EXPECT_EQ(std::lround(0.90345 * 1000 / Shared_State().CONTENT_DATA.MOLECULE.weight), 11);
     EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 1.0f);
     EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[0], 1.0f);
     Expect_Line("    >> Density (g/cm3)    = " + F(Shared_State().CONTENT_DATA.MOLECULE.weight / 602.2, 9, 3));

@@ -44,6 +44,10 @@ TEST_F(AtomKeywords, AtomLinesAppendAtomsAndEchoWhatTheyGave) {
         // Labels keep 8 characters, and the echo shows the label kept; species keep 4.
         {"ATOM Carbon123 Carbo 0 0 0", "Carbon12", "Carb", {0, 0, 0}, 0, 1,
          "    > ATOM: Carbon12  Carb  0.000000  0.000000  0.000000"},
+        // A slash is part of the label; the species is this line's own, not a field of the line
+        // before.
+        {"ATOM ../Ti Ti4+ 0 0 0", "../Ti", "Ti4+", {0, 0, 0}, 0, 1,
+         "    > ATOM:  ../Ti  Ti4+  0.000000  0.000000  0.000000"},
     };
     for (const Atom_Case& c : cases) {
         SetUp();

@@ -204,6 +204,14 @@ TEST_F(BeamSize, TheCrystalSizeIsKeptInAscendingOrder) {
     EXPECT_TRUE(Has(Input("SIZE 0.3 X 0.1"), "   >> Error reading file at line: SIZE !"));
     EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.1f, 0.2f, 0.3f}));
     EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE);
+    // Each dimension is read whole, wherever it stands: a fraction is its value (not 1 and the
+    // end of the line); "nan" and "1/0" are no dimension, and the size stays.
+    EXPECT_EQ(Input("SIZE 1/2 0.1 0.1"), "");
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.1f, 0.1f, 0.5f}));
+    for (const char* line : {"SIZE 0.3 0.1 nan", "SIZE 1/0 0.1 0.2", "SIZE 0.2 0.2 inf"}) {
+        EXPECT_TRUE(Has(Input(line), "   >> Error reading file at line: SIZE !")) << line;
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.1f, 0.1f, 0.5f})) << line;
+    }
 }
 
 // A WAVE line's wavelength is locked and the lock told with its line; one a structure or cell
