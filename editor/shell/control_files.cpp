@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include "editor/model/editor_reset.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "editor/shell/editor_state.hpp"
+#include "library/maths/text_case.hpp"
 #include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/gui/kit_boxes.hpp"
@@ -51,7 +53,26 @@ std::size_t Last_Separator(const std::string& name) {
     return std::string::npos;
 }
 
-std::string Control_File_Of(const std::string& job_code) { return job_code + ".rcf"; }
+// The control file of a job code: <code>.rcf, or the file that differs from it only in the
+// letter case of its name (PBSO4.RCF), as the reader takes it.
+std::string Control_File_Of(const std::string& job_code) {
+    const std::string name = job_code + ".rcf";
+    return runtime::Resolve_File_Name(name).value_or(name);
+}
+
+bool Control_File_Exists(const std::string& job_code) {
+    std::error_code ec;
+    return fs::is_regular_file(Control_File_Of(job_code), ec);
+}
+
+// Whether a file may be written under the name to_write: yes when nothing is there, or when
+// the save dialog's own question covered it (it asks about the name it gave, which is this
+// one), or when the person answers yes to replacing it.
+bool May_Replace(const std::string& to_write, const std::string& chosen) {
+    std::error_code ec;
+    if (!fs::exists(to_write, ec) || to_write == chosen) return true;
+    return Editor_Question("The file " + to_write + " already exists.\nDo you want to replace it?", "Save As");
+}
 
 // The editor's model holds no pattern and no phase and the job-dependent controls are off.
 void Show_No_Job(Refinement_Job& job) {
@@ -144,17 +165,50 @@ std::string Choose_Save_Name() {
     return chosen;
 }
 
-// Writes the model under the job code and takes the new stamp; false (with the message shown)
-// when the file could not be written.
-bool Write_Job(Refinement_Job& job, const std::string& job_code) {
+// Where Save As and the first Save of a new job write: the chosen name when it ends in the
+// control file's extension in another letter case and no <code>.rcf is there, else <code>.rcf.
+std::string Save_Target_Of(const std::string& code, const std::string& chosen) {
+    const std::string written = code + ".rcf";
+    std::error_code ec;
+    const bool extension_cut = chosen.size() == code.size() + 4 && chosen.compare(0, code.size(), code) == 0;
+    if (extension_cut && chosen != written && !fs::exists(written, ec)) return chosen;
+    return written;
+}
+
+// The job code of a name chosen in the save dialog and the file to write, or an empty code
+// when nothing is to be written: the file is there, the dialog asked about another name and
+// the person keeps the file.
+std::pair<std::string, std::string> Save_Code_Of(const std::string& chosen) {
+    const std::string code = Job_Code_Of(chosen);
+    if (code.empty()) return {};
+    std::string target = Save_Target_Of(code, chosen);
+    if (!May_Replace(target, chosen)) return {};
+    return {code, target};
+}
+
+// Writes the model under the job code into target and takes the new stamp; false (with the
+// message shown) when the file could not be written. The writer writes <code>.rcf; a target
+// in another letter case (a job read from PBSO4.RCF) then takes its place, so that the job is
+// saved into its own file and not into a second one beside it. Such a target is only given
+// when no <code>.rcf is there.
+bool Write_Job(Refinement_Job& job, const std::string& job_code, const std::string& held) {
+    const std::string written = job_code + ".rcf";
     const std::string error = Write_Model_To_Control_File(job, job_code);
     if (!error.empty()) {
         Editor_Error(error);
         return false;
     }
+    if (held != written) {
+        std::error_code ec;
+        fs::rename(written, held, ec);
+        if (ec) {
+            Editor_Error(" => The control file was written as " + written + ", not into " + held + ": " + ec.message());
+            return false;
+        }
+    }
     Shell_Part().File_State.Written_By_Save = true;
     Shell_Part().File_State.Modified = false;
-    Shell_Part().File_State.File_Stamp = File_Stamp_Of(Control_File_Of(job_code));
+    Shell_Part().File_State.File_Stamp = File_Stamp_Of(held);
     return true;
 }
 
@@ -169,9 +223,11 @@ void Enter_Folder_Of(const std::string& file_name) {
 std::string Job_Code_Of(const std::string& file_name) {
     const std::string name = std::string(Trim_Blanks_Tabs_And_Line_Break(file_name));
     const std::size_t separator = Last_Separator(name);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return name;
-    return name.substr(0, dot);
+    // Only the control file's own extension is cut: "al2o3.v2" is the job al2o3.v2, not al2o3.
+    const std::size_t start = separator == std::string::npos ? 0 : separator + 1;
+    if (name.size() < start + 4 || !LTMD_Text_Utilities::Equal_Ignoring_Case(name.substr(name.size() - 4), ".rcf"))
+        return name;
+    return name.substr(0, name.size() - 4);
 }
 
 std::string Folder_Of(const std::string& file_name) {
@@ -280,9 +336,8 @@ std::string Write_Model_To_Control_File(Refinement_Job& job, const std::string& 
 void Take_Command_Line_File(int argc, char** argv) {
     Shell_Part().File_State.Job_Code.clear();
     if (argc < 2 || argv == nullptr || argv[1] == nullptr) return;
-    std::string argument = argv[1];
-    if (argument.size() > 250) argument.resize(250);
-    Shell_Part().File_State.Job_Code = Job_Code_Of(argument);
+    // The path is taken whole, however long.
+    Shell_Part().File_State.Job_Code = Job_Code_Of(argv[1]);
 }
 
 void Load_Control_File() {
@@ -293,8 +348,7 @@ void Load_Control_File() {
     Shell_Part().File_State.Modified = false;
     const std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(Shell_Part().File_State.Job_Code));
     if (code.empty()) return;
-    std::error_code ec;
-    if (!fs::is_regular_file(Control_File_Of(code), ec)) {
+    if (!Control_File_Exists(code)) {
         Editor_Error("The required input file wasn't found");
         Shell_Part().File_State.Job_Code.clear();
         return;
@@ -318,8 +372,7 @@ void Reload_Control_File() {
     const std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(Shell_Part().File_State.Job_Code));
     if (code.empty()) return;
     if (!Ask_Before_Discarding_Edits()) return;
-    std::error_code ec;
-    if (!fs::is_regular_file(Control_File_Of(code), ec)) {
+    if (!Control_File_Exists(code)) {
         Editor_Error("The required input file wasn't found: " + Control_File_Of(code));
         return;
     }
@@ -386,10 +439,13 @@ void Save_Control_File() {
     if (code.empty()) {
         const std::string chosen = Choose_Save_Name();
         if (chosen.empty()) return;
-        code = Job_Code_Of(chosen);
-        Shell_Part().File_State.Job_Code = code;
+        const auto [chosen_code, target] = Save_Code_Of(chosen);
+        if (chosen_code.empty()) return;
+        Shell_Part().File_State.Job_Code = chosen_code;
+        if (Write_Job(job, chosen_code, target)) Show_Editor_Status();
+        return;
     }
-    if (Write_Job(job, code)) Show_Editor_Status();
+    if (Write_Job(job, code, Control_File_Of(code))) Show_Editor_Status();
 }
 
 void Save_Control_File_As() {
@@ -397,11 +453,11 @@ void Save_Control_File_As() {
     const std::string chosen = Choose_Save_Name();
     // Cancelled: nothing is written.
     if (chosen.empty()) return;
-    const std::string code = Job_Code_Of(chosen);
+    const auto [code, target] = Save_Code_Of(chosen);
     if (code.empty()) return;
     Shell_Part().Settings.LastDirectory = Folder_Of(chosen);
     const std::string previous = Shell_Part().File_State.Job_Code;
-    if (Write_Job(job, code)) {
+    if (Write_Job(job, code, target)) {
         Shell_Part().File_State.Job_Code = code;
     } else {
         job.Job.Control_File_Code = previous;

@@ -10,9 +10,10 @@
 
 namespace Editor {
 
-// The job code of a file name: the folder is kept and the extension, from the last "." of
-// the file name on, is cut ("/data/my.job.rcf" gives "/data/my.job"; a name without "." is
-// kept whole). Blanks around the name are trimmed.
+// The job code of a file name: the folder is kept and the control file's extension ".rcf", in
+// any letter case, is cut ("/data/my.job.rcf" gives "/data/my.job", "PBSO4.RCF" "PBSO4"); a
+// name with another extension or none is kept whole ("al2o3.v2"). Blanks around the name are
+// trimmed.
 std::string Job_Code_Of(const std::string& file_name);
 // The folder of a file chosen in a file dialog becomes the current folder, where the
 // refinement model looks for the files a control file names (data, resolution, Laue files).

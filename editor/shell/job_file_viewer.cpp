@@ -108,6 +108,11 @@ std::vector<std::string> Job_Files(const std::string& extension) {
         files.push_back(pattern.has_parent_path() ? (folder / name).string() : name);
     }
     std::sort(files.begin(), files.end());
+    // The job's own file (<code>.rcf, in any case of its extension) comes first, before the
+    // other files whose names begin with the code (pbso4-old.rcf, pbso4-2.out).
+    std::stable_partition(files.begin(), files.end(), [&](const std::string& file) {
+        return fs::path(file).filename().string().size() == start.size() + end.size();
+    });
     return files;
 }
 

@@ -12,7 +12,8 @@ namespace Editor {
 inline constexpr const char* Viewer_Title = "External Tabex Text Editor";
 
 // The files that match the job code, "*", "." and the extension (the job's own file and the
-// per-pattern files that continue its name), case-insensitive in the extension, by name.
+// per-pattern files that continue its name), case-insensitive in the extension: the job's own
+// file first, then the others by name.
 std::vector<std::string> Job_Files(const std::string& extension);
 
 // Shows a file in the outside editor of the settings (started by argument vector and waited

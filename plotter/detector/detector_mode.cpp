@@ -24,6 +24,7 @@
 #include "plotter/config/configuration.hpp"
 #include "plotter/detector/detector_part.hpp"
 
+#include "library/instrument/data_directories.hpp"
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -335,6 +336,9 @@ Detector_Saved_Geometry Open_2D_Detector_Mode() {
         });
     };
     state.Pane_Bitmap = Graphics::Image{};
+    // The data tree is the one QXFDATA names from the first instrument choice on, as for a
+    // Search, not the built-in default.
+    LTMD_Instrument_Data::Set_Data_Directories();
     state.Child_Window = Gui::Create_Graphics_Window(Child_Title, show_bitmap,
                                                      Gui::Window_Place{0, 0, Child_Width, Child_Height});
     state.Drawing_Pane = state.Child_Window;

@@ -268,6 +268,23 @@ void Choose_Instrument_File() {
     LTMD_Instrument_Data::Clear_Instrument_Data_Error();
 }
 
+namespace {
+
+// A read while reciprocal space is shown: the grid is rebuilt from the numor the view now
+// shows, or left empty when none was read or the numor gives no grid, so that no map of an
+// earlier numor is drawn under the new one's header.
+void Rebuild_Grid_After_Read() {
+    auto& view = Detector_Part().Detector_View_State;
+    if (!view.Space) return;
+    Detector_Part().Reciprocal_Map_Grid = Reciprocal_Map_Grid_Record{};
+    if (view.Current_Numor >= 1) Build_Reciprocal_Map_Grid();
+    view.Current_Frame = 1;
+    view.Number_Of_Frames = view.Projection ? 1 : std::max(Divisions_Along_View_Axis(), 0);
+    Gui::Put_Integer(Detector_Dialog, C::Frame_Count, view.Number_Of_Frames);
+}
+
+}  // namespace
+
 void Change_Read_Range() {
     Show_Numor_Read_Light(false);
     Gui::Set_Enabled(Detector_Dialog, C::Read_Button, true);
@@ -366,14 +383,16 @@ bool Read_Numor_Range() {
             for (const int control : {C::Space_Box, C::Projection, C::Read_UB})
                 Gui::Set_Enabled(Detector_Dialog, control, false);
         }
+        Rebuild_Grid_After_Read();
         return false;
     }
 
     Show_Numor_Read_Light(true);
     Set_Numor_Fields_State(true);
     Find_Loaded_Numor(set.Displayed_Numor, view.Current_Numor);
+    Rebuild_Grid_After_Read();
     if (view.Current_Numor == 0) return false;
-    view.Current_Frame = Strongest_Numor_Frame(set.Numors[static_cast<std::size_t>(view.Current_Numor - 1)]);
+    if (!view.Space) view.Current_Frame = Strongest_Numor_Frame(set.Numors[static_cast<std::size_t>(view.Current_Numor - 1)]);
     Keep_Frames_To_Cuts();
 
     Gui::Put_Integer(Detector_Dialog, C::Display_Numor, set.Displayed_Numor);

@@ -9,7 +9,6 @@
 #include "plotter/detector/detector_part.hpp"
 
 #include "library/maps/density_map.hpp"
-#include "library/maths/text_trim.hpp"
 #include "platform/graphics/plot.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -17,13 +16,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace Plotter {
 namespace {
-
-using LTMD_Text_Utilities::Trim_Right;
 
 // Row of the total counts in a frame's time, monitor, counts and angles (0-based).
 constexpr int Counts_Row = 2;
@@ -34,11 +30,6 @@ constexpr double Area_From = 0.15, Area_To = 0.9;
 constexpr double Char_Width = 0.0133, Char_Height = 0.04;
 // The section window's picture before the window can tell its size.
 constexpr int Section_Width = 500, Section_Height = 350;
-
-bool Listed_Instrument() {
-    const std::string_view name = Trim_Right(Detector_Part().Detector_Data_Set.Instrument_Name);
-    return name == "P07" || name == "P08" || name == "P07new";
-}
 
 // The cell (j, from 0) of an ascending axis that holds v, kept to 0..n-2, and v's fraction across it.
 void Locate(const std::vector<float>& a, float v, int& j, float& t) {
@@ -217,8 +208,9 @@ float Section_Value_At(float x, float y) {
                                                      map.At(j1 + 1, k + 1), map.At(j1 + 1, k1 + 1));
 }
 
+// For every instrument: the section comes from the map shown, the scan from the frames of
+// the numor shown, so that neither ever shows values of an earlier numor.
 void Prepare_Section_And_Scan() {
-    if (!Listed_Instrument()) return;
     const int kind = Detector_Part().Detector_View_State.Main_Plot_Kind;
     if (kind == 0) Prepare_Section();
     else if (kind == 1) Prepare_Scan();

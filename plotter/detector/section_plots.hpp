@@ -7,7 +7,7 @@ namespace Plotter {
 
 // Samples the current map along the cross-section line (main plot kind 0) into Section_Values,
 // or takes each frame's total counts of the current numor on the intensity scale (kind 1) into
-// Scan_Series. Only for the instruments "P07", "P08" and "P07new"; others change nothing.
+// Scan_Series, for every instrument; no numor shown gives an empty scan.
 void Prepare_Section_And_Scan();
 // Draws the prepared cross section into the section window (kind 0) or the omega scan into the
 // drawing pane (kind 1), and stores the plot's geometry in viewport slot 3 or 2.

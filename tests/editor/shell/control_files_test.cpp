@@ -89,7 +89,7 @@ protected:
     std::unique_ptr<test_support::Scratch_Directory> dir_;
 };
 
-TEST(editor_job_code, FolderKeptAndExtensionCutAtTheLastDot) {
+TEST(editor_job_code, FolderKeptAndOnlyTheControlFileExtensionCut) {
     const struct {
         const char* name;
         const char* code;
@@ -99,6 +99,11 @@ TEST(editor_job_code, FolderKeptAndExtensionCutAtTheLastDot) {
         {"lamno3", "lamno3"},
         {"/data.d/lamno3", "/data.d/lamno3"},  // a dot in the folder only
         {"  /w/x y.rcf  ", "/w/x y"},
+        {"/w/PBSO4.RCF", "/w/PBSO4"},
+        {"/w/al2o3.v2", "/w/al2o3.v2"},  // a versioned name is a job of its own
+        {"/w/a.rcf.bak", "/w/a.rcf.bak"},
+        {"/w.rcf/x", "/w.rcf/x"},
+        {".rcf", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(Editor::Job_Code_Of(c.name), c.code) << c.name;
 
@@ -108,6 +113,13 @@ TEST(editor_job_code, FolderKeptAndExtensionCutAtTheLastDot) {
     EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, "/data/my.job");
     Editor::Take_Command_Line_File(1, argv);
     EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, "");
+
+    // A long path is taken whole.
+    const std::string folder = "/" + std::string(120, 'x') + "/" + std::string(120, 'y') + "/z";
+    std::string long_argument = folder + "/pbso4.rcf";
+    char* long_argv[] = {program.data(), long_argument.data(), nullptr};
+    Editor::Take_Command_Line_File(2, long_argv);
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, folder + "/pbso4");
 }
 
 TEST_F(editor_control_files, OpenLoadsTheJobAndAMissingFileIsReported) {
@@ -257,6 +269,82 @@ TEST_F(editor_control_files, SaveAsWritesTheNewNameAndCancelledWritesNothing) {
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
     EXPECT_TRUE(Editor::Shell_Part().File_State.Modified);
+}
+
+// Save As to a name with another extension saves a job of that name and leaves the control
+// file of the name's stem (another job) alone; a control file that is there and that the save
+// dialog did not ask about is replaced only when the person says so.
+TEST_F(editor_control_files, SaveAsNeverReplacesAnotherJobUnasked) {
+    fs::copy_file(Dir() / "xray_neutron_two_phases.rcf", Dir() / "al2o3.rcf");
+    const std::string other = Read(Dir() / "al2o3.rcf");
+    ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
+
+    Gui::Install_Script({}, {File_Answer(Dir() / "al2o3.v2")});
+    Editor::Save_Control_File_As();
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(Read(Dir() / "al2o3.rcf"), other);
+    const std::string own = Read(Dir() / "al2o3.v2.rcf");
+    EXPECT_EQ(own.rfind("PbSO4 anglesite", 0), 0u);
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, Code("al2o3.v2"));
+
+    // al2o3.v2.rcf is there now: No keeps it as it is, Yes replaces it.
+    Write(Dir() / "al2o3.v2.rcf", "kept\n");
+    Gui::Install_Script({}, {File_Answer(Dir() / "al2o3.v2"), Button(2)});
+    Editor::Save_Control_File_As();
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_NE(Gui::Recorded().boxes[0].text.find("al2o3.v2.rcf already exists"), std::string::npos);
+    EXPECT_EQ(Read(Dir() / "al2o3.v2.rcf"), "kept\n");
+    Gui::Install_Script({}, {File_Answer(Dir() / "al2o3.v2"), Button(1)});
+    Editor::Save_Control_File_As();
+    EXPECT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_EQ(Read(Dir() / "al2o3.v2.rcf"), own);
+    EXPECT_EQ(Read(Dir() / "al2o3.rcf"), other);
+
+    // The first Save of a new job asks the same way.
+    Editor::New_Control_File();
+    Gui::Install_Script({}, {File_Answer(Dir() / "al2o3.v2"), Button(2)});
+    Editor::Save_Control_File();
+    EXPECT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_EQ(Read(Dir() / "al2o3.v2.rcf"), own);
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, "");
+}
+
+// A control file named in capitals (PBSO4.RCF), from the command line by a long path or
+// through Open, is read, and Save writes into it, not into a second file beside it.
+TEST_F(editor_control_files, AnUpperCaseControlFileByALongPathIsReadAndSavedInPlace) {
+    const fs::path folder = Dir() / std::string(120, 'x') / std::string(120, 'y');
+    fs::create_directories(folder);
+    fs::copy_file(Dir() / "xray_one_phase.rcf", folder / "JOB.RCF");
+    fs::copy_file(Dir() / "xray_one_phase.dat", folder / "JOB.dat");
+    std::string program = "tabex", argument = (folder / "JOB.RCF").string();
+    ASSERT_GT(argument.size(), 250u);
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    Editor::Take_Command_Line_File(2, argv);
+    Gui::Install_Script({});
+    Editor::Load_Control_File();
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(Job.NPATT, 1);
+    EXPECT_GT(Editor::Shell_Part().File_State.File_Stamp[0], 0);
+
+    EXPECT_TRUE(Open(folder / "JOB.RCF").empty());
+    EXPECT_EQ(Job.Nph, 1);
+    Job.NCY = 7;
+    Editor::Shell_Part().File_State.Modified = true;
+    Editor::Save_Control_File();
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_FALSE(fs::exists(folder / "JOB.rcf"));
+    EXPECT_EQ(Editor::Shell_Part().File_State.File_Stamp, Editor::File_Stamp_Of((folder / "JOB.RCF").string()));
+    Editor::Load_Control_File();
+    EXPECT_EQ(Job.NCY, 7);
+
+    // Save As a name in capitals writes that file.
+    const std::string job = Read(folder / "JOB.RCF");
+    Gui::Install_Script({}, {File_Answer(folder / "COPY.RCF")});
+    Editor::Save_Control_File_As();
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_NE(Read(folder / "COPY.RCF").find("RCF-file: " + (folder / "COPY").string()), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder / "COPY.rcf"));
+    EXPECT_EQ(Read(folder / "JOB.RCF"), job);
 }
 
 // Close, Open and New ask before unsaved edits are dropped: Yes saves, No discards, Cancel

@@ -79,7 +79,9 @@ protected:
 
 TEST_F(JobFileViewer, ViewEntriesFollowTheJobsFilesAndShowTheFirst) {
     Shell_Part().File_State.Job_Code = "lamno3";
-    for (const char* name : {"lamno3.out", "lamno31.out", "lamno3_1.sub", "lamno3.RCF", "other.bac", "lamno3bac"})
+    // "-" sorts before ".": the job's own lamno3.out and lamno3.RCF are still the ones shown.
+    for (const char* name : {"lamno3.out", "lamno31.out", "lamno3-2.out", "lamno3_1.sub", "lamno3.RCF", "lamno3-old.rcf",
+                             "other.bac", "lamno3bac"})
         Write(root_ / name, "x\n");
     fs::create_directory(root_ / "lamno3.hkl");  // a folder is no file
     Update_View_Menu_By_Files();

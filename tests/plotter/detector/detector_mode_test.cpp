@@ -270,9 +270,14 @@ TEST_F(PlotterDetectorMode, ExposeAndResizeShowTheTitleScreenUntilAPlotIsDrawn) 
 
     // The omega scan from slot 2.
     view.Main_Plot_Kind = 1;
-    // The scan series of 12 frames, 0 then 100, is drawn again: its own ranges become the data window.
-    view.Scan_Series.assign(12, 100.0f);
-    view.Scan_Series[0] = 0.0f;
+    // The scan of a numor of 12 frames, 0 then 100 counts, is drawn again: its own ranges
+    // become the data window.
+    LTMD_Instrument_Data::Sxtal_Numor_Record numor;
+    numor.Per_Frame_Values.Allocate(3, 12);
+    for (int f = 1; f < 12; ++f) numor.Per_Frame_Values(2, f) = 100.0f;
+    numor.Num_Frames = 12;
+    Hold({numor});
+    view.Current_Numor = 1;
     Handle_Detector_Expose(pane);
     EXPECT_FALSE(Is_Title_Screen(view.Pane_Bitmap));
     EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Left, 0.1f);

@@ -5,6 +5,7 @@
 
 #include "plotter/detector/detector_data.hpp"
 #include "plotter/detector/detector_toolbar.hpp"
+#include "plotter/detector/instrument_view.hpp"
 #include "plotter/detector/numor_loading.hpp"
 #include "plotter/detector/reciprocal_map.hpp"
 #include "plotter/shared/plotter_state.hpp"
@@ -273,12 +274,15 @@ TEST_F(PlotterNumorLoading, AReadFailingOnItsFirstNumorShowsNoNumor) {
     EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](float v) { return v == 0.0f; }));
 }
 
-// A read, and a move to the next numor, while reciprocal space is shown: the grid stays the one
-// built when that space was chosen, and the view's frames stay its cuts, whatever frame of the
-// new numor is the strongest (frames 5 and 6 here, of a grid of 2 cuts).
+// A move to the next numor while reciprocal space is shown: the grid stays the one built when
+// that space was chosen, and the view's frames stay its cuts, whatever frame of the new numor
+// is the strongest (frames 5 and 6 here, of a grid of 2 cuts). A read rebuilds the grid (see
+// detector_session_test.cpp).
 TEST_F(PlotterNumorLoading, InReciprocalSpaceTheFramesStayTheGridsCuts) {
     Write("000001", 1, 6, [](int p, int k) { return k == 5 && p == 3 ? 900 : p; });
     Write("000002", 2, 6, [](int p, int k) { return k == 6 && p == 3 ? 900 : p; });
+    Shared_State().Fault_Log.clear();
+    Read_Range(1, 2);
     auto& grid = Detector_Part().Reciprocal_Map_Grid;
     grid.Divisions = {2, 3, 2};
     grid.H_Values = {0.0f, 1.0f};
@@ -287,17 +291,14 @@ TEST_F(PlotterNumorLoading, InReciprocalSpaceTheFramesStayTheGridsCuts) {
     grid.Intensity.assign(12, 1.0f);
     auto& view = Detector_Part().Detector_View_State;
     view.Space = true;
-    view.Current_Frame = 1;
+    view.Current_Frame = 2;
     view.Number_Of_Frames = 2;
-    Shared_State().Fault_Log.clear();
-    Read_Range(1, 2);
-    EXPECT_EQ(view.Number_Of_Frames, 2);
-    EXPECT_EQ(view.Current_Frame, 2);
-    EXPECT_EQ(Field(C::Frame_Count), 2);
+    Keep_Frames_To_Cuts();
     Put(C::Display_Frame, 3);
     EXPECT_EQ(Gui::Get_Integer(Detector_Dialog, C::Display_Frame).state, Gui::Field_State::Out_Of_Range);
     Press(C::Next_Numor);
     EXPECT_EQ(Detector_Part().Detector_Data_Set.Displayed_Numor, 2);
+    EXPECT_EQ(view.Number_Of_Frames, 2);
     EXPECT_EQ(view.Current_Frame, 2);
     // Along K the grid has 3 cuts; a projection has one.
     view.View_Axis = View_Axis_Kind::K;

@@ -1,6 +1,6 @@
 // The cross section and the omega scan: section values against formulas on maps filled here
 // (pixel and r.l.u. axes), the scan against the frames' total counts of a synthetic numor, the
-// ranges each drawing stores, and instruments the plots are not made for.
+// ranges each drawing stores, and the numor held now whatever the instrument.
 #include "detector_test_support.hpp"
 
 #include "plotter/detector/reciprocal_map.hpp"
@@ -230,30 +230,46 @@ TEST_F(PlotterDetectorSection, NegativeValuesLieInsideTheIntensityAxis) {
     EXPECT_FLOAT_EQ(slot.Range_Y.To, 11.0f);
 }
 
-TEST_F(PlotterDetectorSection, OtherInstrumentsChangeNothing) {
+// Every instrument's plots show the numor and the map held now: after a P07 numor of 31
+// frames, a P13 numor of 3 frames gives a scan of 3 points, and the section follows the map
+// whatever the instrument's name. No numor shown gives no scan.
+TEST_F(PlotterDetectorSection, EveryInstrumentShowsTheNumorAndMapHeldNow) {
+    auto& view = Detector_Part().Detector_View_State;
+    Hold({Read_Synthetic("P07", 31, 2, 24)});
+    view.Current_Numor = 1;
+    view.Main_Plot_Kind = 1;
+    Redraw_Section_Or_Scan();
+    ASSERT_EQ(view.Scan_Series.size(), 31u);
+
+    LTMD_Instrument_Data::Sxtal_Numor_Record p13;
+    LTMD_Instrument_Data::Read_Sxtal_Numor(Save(numor_fixture::Make_P13(3, 2, 24), "p13"), "P13", p13);
+    ASSERT_FALSE(LTMD_Instrument_Data::Instrument_Data_Error) << LTMD_Instrument_Data::Instrument_Data_Error_Message;
+    Detector_Part().Detector_Data_Set.Instrument_Name = "P13";
+    Hold({p13});
+    view.Pane_Bitmap = Graphics::Image{};
+    Redraw_Section_Or_Scan();
+    // The fixture's frame k has total counts 300 + k.
+    EXPECT_EQ(view.Scan_Series, (std::vector<float>{301.0f, 302.0f, 303.0f}));
+    EXPECT_FLOAT_EQ(view.Data_Window[0], 1.0f);
+    EXPECT_FLOAT_EQ(view.Data_Window[1], 3.0f);
+    EXPECT_TRUE(Curve_Pixels(view.Pane_Bitmap) > 100);
+
     Fill_Map(Axis(1, 1, 5), Axis(1, 1, 5), [](double x, double) { return x; });
     Line(1, 1, 5, 5);
-    auto& view = Detector_Part().Detector_View_State;
-    view.Section_Values.fill(-7.0f);
-    view.Scan_Series = {1.0f, 2.0f};
-    view.Number_Of_Frames = 9;
-    for (const char* name : {"P13", "P03", "", "P07x"}) {
-        Detector_Part().Detector_Data_Set.Instrument_Name = name;
-        for (const int kind : {0, 1}) {
-            view.Main_Plot_Kind = kind;
-            Prepare_Section_And_Scan();
-            EXPECT_EQ(view.Section_Values[0], -7.0f);
-            EXPECT_EQ(view.Scan_Series, (std::vector<float>{1.0f, 2.0f}));
-        }
-    }
-    // The three listed ones work, "P07new" and "P08" as "P07".
-    for (const char* name : {"P08", "P07new"}) {
+    for (const char* name : {"P13", "P03", "", "P08", "P07new", "D9x"}) {
+        SCOPED_TRACE(name);
         Detector_Part().Detector_Data_Set.Instrument_Name = name;
         view.Main_Plot_Kind = 0;
         view.Section_Values.fill(-7.0f);
         Prepare_Section_And_Scan();
-        EXPECT_FLOAT_EQ(view.Section_Values[0], 1.0f) << name;
+        EXPECT_FLOAT_EQ(view.Section_Values[0], 1.0f);
+        EXPECT_FLOAT_EQ(view.Section_Values[Section_Point_Count - 1], 5.0f);
     }
+
+    view.Current_Numor = 0;
+    view.Main_Plot_Kind = 1;
+    Prepare_Section_And_Scan();
+    EXPECT_TRUE(view.Scan_Series.empty());
 }
 
 }  // namespace
