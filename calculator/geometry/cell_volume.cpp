@@ -72,7 +72,12 @@ void VOLUME_CALCULATION(std::string_view mode) {
         // 130): their supplements give the valid cell (50, 50, 50). Angles that fail otherwise
         // (10, 10, 170: one larger than the two others together) stay as given, and the cell is
         // refused below: their supplements would be another cell.
+        // The cell taken is not the one given: the user is told, in every mode.
+        const auto Angles = [&p] { return runtime::Format("(F0.2,', ',F0.2,', ',F0.2)", p[3], p[4], p[5]); };
+        const std::string given = Angles();
         for (int i = 3; i < 6; ++i) p[static_cast<std::size_t>(i)] = 180.0f - p[static_cast<std::size_t>(i)];
+        WRITE_INFO_FRAMED("  ! The angles " + given + " add up to more than 360 degrees and span no cell: their" +
+                          " supplements " + Angles() + " are taken instead !");
         ca = Cosine_Deg_Single(p[3]);
         cb = Cosine_Deg_Single(p[4]);
         cg = Cosine_Deg_Single(p[5]);

@@ -89,6 +89,18 @@ void LMK_BEAM(std::string_view) {
     }
     std::string INPUT_ARG = U_CASE(LTMD_Text_Utilities::Trim_Blanks(Arg(0)));
     if (INPUT_ARG.size() > 32) INPUT_ARG.resize(32);
+    // A wavelength that follows NEUT or ELEC is a positive number of angstroms, as WAVE takes
+    // it: another number refuses the line, and the beam stays as it was.
+    float lambda = 0.0f;
+    const bool wavelength_read = K.NB_ARG == 2 && Read_Real_Field(Arg(1), lambda);
+    if ((INPUT_ARG.starts_with("NEUT") || INPUT_ARG.starts_with("ELEC")) && wavelength_read &&
+        !(lambda > 0.0f)) {
+        WRITE_INFO("");
+        WRITE_INFO("  ! A wavelength is a positive number of angstroms: " +
+                   std::string(LTMD_Text_Utilities::Trim_Blanks(Arg(1))) + " is not taken !");
+        ERROR_MESSAGE("BEAM");
+        return;
+    }
     if (INPUT_ARG.starts_with("X")) {
         F.X_rays = true;
         F.neutrons = F.electrons = false;
@@ -102,8 +114,7 @@ void LMK_BEAM(std::string_view) {
         F.X_rays = false;
         cell.BEAM_TYPE = neutrons ? "neutrons" : "electrons";
         // The wavelength may follow; a value that does not read is dropped silently.
-        float lambda = 0.0f;
-        if (K.NB_ARG == 2 && Read_Real_Field(Arg(1), lambda)) {
+        if (wavelength_read) {
             cell.wavelength = lambda;
             F.KEYWORD_WAVE = true;
         }
@@ -124,6 +135,15 @@ void LMK_SIZE(std::string_view) {
     const std::vector<std::string> fields = Split_Fields(K.ARG_LINE);
     for (std::size_t i = 0; i < 3; ++i) {
         if (i >= fields.size() || !Read_Fraction_Field(fields[i], K.VAR[i])) {
+            ERROR_MESSAGE("SIZE");
+            return;
+        }
+        // A crystal dimension is a positive length: a negative one would give a negative
+        // volume and mean radius, and the absorption computed from them.
+        if (!(K.VAR[i] > 0.0f)) {
+            WRITE_INFO("");
+            WRITE_INFO("  ! A crystal dimension is a positive number of mm: " +
+                       std::string(LTMD_Text_Utilities::Trim_Blanks(Arg(static_cast<int>(i)))) + " is not taken !");
             ERROR_MESSAGE("SIZE");
             return;
         }

@@ -66,9 +66,11 @@ Cell_File_Outcome READ_CELL_FROM_FILE(std::string_view argument) {
     Record_Kind(kind, name);
 
     // A reader that could not find a cell: the .P4P and .M50 readers leave the cell as it was
-    // and end the line; the others leave whatever the cell holds to the echo.
+    // and end the line; the others leave whatever the cell holds to the echo. Either way a job
+    // that named the file has not run as written.
     const auto problem = [](std::string_view message, Cell_File_Outcome outcome) {
         WRITE_INFO_FRAMED(message);
+        COUNT_FAILED_INPUT_FILE();
         return outcome;
     };
     switch (kind) {

@@ -86,14 +86,14 @@ void INSERT_BLANK(std::string& ARG_LINE, int& count) {
     count = N_BLANK + 1;
 }
 
-void DECODE_CHEM_STRING(std::string& formula, int& count) {
+bool DECODE_CHEM_STRING(std::string& formula, int& count) {
     if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "DECODE_CHEM_STRING");
     if (count == 1) INSERT_BLANK(formula, count);
     const std::vector<std::string> words = Formula_Words(formula);
     if (words.size() > static_cast<std::size_t>(Max_Formula_Words)) {
         WRITE_INFO("   ... WRONG CHEMICAL FORMULA: more than 20 species ...");
         WRITE_INFO("");
-        return;
+        return false;
     }
     // Every word is checked before the species list changes, so that a wrong formula leaves the
     // list, its count and the content as they were.
@@ -102,14 +102,23 @@ void DECODE_CHEM_STRING(std::string& formula, int& count) {
     for (const std::string& word : words) {
         if (Is_Numeric(word.front())) {
             Wrong_Formula();
-            return;
+            return false;
         }
         std::size_t j = 1;
         while (j < word.size() && !Is_Numeric(word[j])) ++j;
         float per_unit = 1.0f;
         if (j < word.size() && !Read_Real_Field(std::string_view(word).substr(j), per_unit)) {
             Wrong_Formula();
-            return;
+            return false;
+        }
+        // A count is a number of atoms: a negative one would give a negative weight, density,
+        // F000 and absorption.
+        if (per_unit < 0.0f) {
+            WRITE_INFO("");
+            WRITE_INFO("  ! The count of " + word.substr(0, j) + " in the formula is negative: " + word +
+                       " is not taken !");
+            Wrong_Formula();
+            return false;
         }
         symbols.push_back(word.substr(0, std::min(j, Symbol_Length)));
         counts.push_back(per_unit);
@@ -132,6 +141,7 @@ void DECODE_CHEM_STRING(std::string& formula, int& count) {
     K.KEYWORD_CHEM = true;
     K.KEYWORD_CONT = false;
     K.KEYWORD_SFAC = false;
+    return true;
 }
 
 void GET_CONTENT() {

@@ -16,9 +16,9 @@ void INSERT_BLANK(std::string& ARG_LINE, int& count);
 // Fills TYPE, STO and NUMBER (= STO x Z) from the formula, with Z = 1 when no ZUNIT was typed,
 // rebuilds the content text, sets the CHEM flag and lowers CONT and SFAC. A one-word formula is
 // split first (INSERT_BLANK), which rewrites the text and the count. A formula with a word that
-// begins with a numeric character, a count that is no number, or more than 20 words gets a
-// message and changes nothing.
-void DECODE_CHEM_STRING(std::string& formula, int& count);
+// begins with a numeric character, a count that is no number or is negative, or more than 20
+// words gets a message and changes nothing. True when the formula was taken.
+bool DECODE_CHEM_STRING(std::string& formula, int& count);
 // Rebuilds the content text of MOLECULE from TYPE and NUMBER: for each species a blank, the
 // symbol, a blank and its atoms per cell as F6.2.
 void GET_CONTENT();

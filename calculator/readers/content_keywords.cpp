@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calculator/keywords/argument_routines.hpp"
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
@@ -114,7 +115,12 @@ void LMK_ZUNIT(std::string_view) {
             const std::size_t s = static_cast<std::size_t>(i);
             Shared_State().CONTENT_DATA.NUMBER[s] = Shared_State().STO[s] * Shared_State().CELL_AND_BEAM_DATA.Z_unit;
         }
-    if (K.KEYWORD_CREATE_CIF) WRITE_CIF_FILE("ZUNIT");
+    // The Z typed now is the cell's: it replaces what the block holds for it (the unknown "?"
+    // the cell with uncertainties writes, or the Z of an earlier ZUNIT line).
+    if (K.KEYWORD_CREATE_CIF) {
+        const Cif_Output_Superseding latest;
+        WRITE_CIF_FILE("ZUNIT");
+    }
 }
 
 void LMK_SFAC(std::string_view READ_LINE) {
@@ -200,7 +206,8 @@ void LMK_CHEM(std::string_view) {
     }
     std::string formula = std::string(Trim_Blanks(L.ARG_LINE_TYPED));
     int count = L.NB_ARG;
-    DECODE_CHEM_STRING(formula, count);
+    // A formula refused (its message told) leaves a job that has not run as written.
+    if (!DECODE_CHEM_STRING(formula, count)) NOTE_FAILED_KEYWORD_LINE();
 }
 
 void LMK_MU(std::string_view) { Shared_State().KEYWORD_FLAGS.KEYWORD_ABSORPTION = true; }

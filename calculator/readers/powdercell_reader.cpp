@@ -25,7 +25,7 @@ namespace {
 
 using LTMD_Text_Utilities::Trim_Right;
 
-// The lines of the file and the reading position; the atom count line may be stepped back.
+// The lines of the file and the reading position; a line may be stepped back to be read again.
 struct Cel_Lines {
     std::vector<std::string> lines;
     std::size_t next = 0;
@@ -112,33 +112,51 @@ void READ_CEL_INPUT_FILE(std::string_view file_name) {
     Take_Cell_Without_Uncertainties(cell);
     K.KEYWORD_CELL = true;
 
-    // The atom count: a line of its own, else one atom.
+    // The atom count: a line of its own (the files this program writes), else the atom lines
+    // run up to the RGNR line (the PowderCELL layout).
     if (!file.Read(line)) {
         Read_Error(file_name, " at line 2 (natom).");
         return;
     }
-    int count = 1;
+    auto& A = Shared_State().ATOM_LIST_DATA;
+    const auto Too_Many = [&](int count) {
+        WRITE_INFO_FRAMED("  >> " + std::to_string(count) + " atoms in " + std::string(Trim_Right(file_name)) +
+                          ": the calculator keeps the first " + std::to_string(Max_Atoms) + ".");
+    };
     if (U_CASE(line.substr(0, 5)) == "NATOM") {
+        int count = 0;
         // A negative count is no count: it would leave a negative atom list.
         if (!runtime::Read_List(Text_From(line, 6), count).ok() || count < 0) {
             Read_Error(file_name, " at line 2 (natom).");
             return;
         }
+        if (count > Max_Atoms) Too_Many(count);
+        A.atom_count = std::min(count, Max_Atoms);
+        // Lines of atoms beyond the list's capacity are passed over.
+        for (int i = 0; i < count; ++i) {
+            if (!file.Read(line)) break;
+            if (i >= Max_Atoms) continue;
+            if (!Read_Atom(file_name, line, std::size_t(i))) return;
+        }
     } else {
         --file.next;
-    }
-    auto& A = Shared_State().ATOM_LIST_DATA;
-    if (count > Max_Atoms) {
-        WRITE_INFO_FRAMED("  >> " + std::to_string(count) + " atoms in " + std::string(Trim_Right(file_name)) +
-                          ": the calculator keeps the first " + std::to_string(Max_Atoms) + ".");
-    }
-    A.atom_count = std::min(count, Max_Atoms);
-
-    // The atoms; lines of atoms beyond the list's capacity are passed over.
-    for (int i = 0; i < count; ++i) {
-        if (!file.Read(line)) break;
-        if (i >= Max_Atoms) continue;
-        if (!Read_Atom(file_name, line, std::size_t(i))) return;
+        // Every line up to the RGNR line is an atom (blank lines apart); the list holds the atoms
+        // read so far, so that a line that is no atom leaves those before it.
+        A.atom_count = 0;
+        int count = 0;
+        while (file.Read(line)) {
+            if (U_CASE(line.substr(0, 4)) == "RGNR") {
+                --file.next;  // read again as the group line
+                break;
+            }
+            if (line.empty()) continue;  // a blank line is no atom
+            if (count < Max_Atoms) {
+                if (!Read_Atom(file_name, line, std::size_t(count))) return;
+                A.atom_count = count + 1;
+            }
+            ++count;
+        }
+        if (count > Max_Atoms) Too_Many(count);
     }
 
     // The space group.
@@ -146,7 +164,12 @@ void READ_CEL_INPUT_FILE(std::string_view file_name) {
         Read_Error(file_name, " (rgnr).");
         return;
     }
-    if (U_CASE(line.substr(0, 4)) != "RGNR") return;
+    // A file whose atoms are followed by another line than the group's (more atom lines than
+    // its count says) has not been read whole: the group of before stays, and the user is told.
+    if (U_CASE(line.substr(0, 4)) != "RGNR") {
+        Read_Error(file_name, " (rgnr).");
+        return;
+    }
     std::string symbol(Text_From(line, 5).substr(0, 20));
     Shared_State().SYMMETRY_DATA.SPG_symbol = std::string(Trim_Right(symbol));
     SPACE_GROUP_INFO();

@@ -126,6 +126,9 @@ bool Read_Atom(int i) {
     (void)runtime::Read_List(line, label, type, A.ATOM_COORD[i], A.ATOM_BISO[i], A.ATOM_OCC[i], first, last, n_t);
     A.ATOM_LABEL[i] = Fixed_Text(label, 8);
     A.ATOM_TYP[i] = Fixed_Text(type, 4);
+    // The file's Biso gives the atom's Uiso (the CIF lists it); no tensor of an earlier
+    // structure stays with it.
+    A.Set_Isotropic(static_cast<std::size_t>(i));
     // An anisotropic atom (N_t of 2, either sign) is followed by its codes, its six parameters
     // and their codes; any other atom by its codes line.
     const int following = std::abs(n_t) == 2 ? 3 : 1;

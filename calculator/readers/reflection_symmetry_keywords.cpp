@@ -68,6 +68,8 @@ bool Read_Reflection_List(std::array<Triple, Max_Hkl>& list, int& count, std::st
     for (const Triple& h : triples) {
         if (count >= Max_Hkl) {
             WRITE_INFO_FRAMED("  ! 500 reflections at the most: the last ones of the line are not stored !");
+            // A job whose reflections are not all kept has not run as written.
+            NOTE_FAILED_KEYWORD_LINE();
             break;
         }
         list[static_cast<std::size_t>(count++)] = h;
@@ -116,6 +118,7 @@ void LMK_SYMM(std::string_view) {
     }
     if (S.SYMM_OP_count >= Max_Symm_Op) {
         WRITE_INFO_FRAMED("  ! 200 symmetry operators at the most: this SYMM line is not stored !");
+        NOTE_FAILED_KEYWORD_LINE();
         return;
     }
     const std::size_t n = static_cast<std::size_t>(S.SYMM_OP_count);

@@ -99,6 +99,29 @@ void Bravais_Record(std::string_view line, const std::vector<std::string>& field
         spg = lattice + "1";
 }
 
+// The name of a record line (its first word), empty for a blank line.
+std::string Record_Name(const std::string& line) {
+    const std::vector<std::string> fields = Line_Words(line, 1, 16);
+    return fields.empty() ? std::string() : fields[0];
+}
+
+bool Ends_Records(std::string_view name) {
+    return name == "REF05" || name == "DATA" || name == "REF1K" || name == "SAINMC";
+}
+
+// True when a CELL record before the reflection data gives the six parameters and the volume:
+// a file without one holds no cell, and nothing of it is taken.
+bool Has_Cell_Record(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (line.starts_with("REF05") || line.starts_with("REF1K") || line.starts_with("SAINMC")) break;
+        const std::string name = Record_Name(line);
+        if (Ends_Records(name)) break;
+        std::array<float, 7> cell{};
+        if (name == "CELL" && Read_Reals(Text_From(line, line.find(name) + name.size()), cell)) return true;
+    }
+    return false;
+}
+
 // One record of the file; false when the record ends the reading.
 bool P4P_Record(const std::string& line, std::array<bool, 3>& ub_rows, bool& faces_full) {
     int words = 0;
@@ -107,7 +130,7 @@ bool P4P_Record(const std::string& line, std::array<bool, 3>& ub_rows, bool& fac
     const std::vector<std::string> fields = Line_Words(line, 12, 16);
     if (fields.empty()) return true;
     const std::string& name = fields[0];
-    if (name == "REF05" || name == "DATA" || name == "REF1K" || name == "SAINMC") return false;
+    if (Ends_Records(name)) return false;
     // The values stand in the columns after the name as the line writes it.
     const std::string_view values = Text_From(line, line.find(name) + name.size());
     auto& cell = Shared_State().CELL_AND_BEAM_DATA;
@@ -227,6 +250,10 @@ void READ_P4P_FILE(std::string_view file_name) {
     const std::string name(LTMD_Text_Utilities::Trim_Right(file_name));
     const auto lines = Read_Existing_Reader_Lines(name);
     if (!lines) return;
+    if (!Has_Cell_Record(*lines)) {
+        WRITE_INFO_FRAMED(" >>> " + name + ": no CELL record with the six cell parameters and the volume !");
+        return;
+    }
     std::array<bool, 3> ub_rows{};
     bool faces_full = false;
     for (const std::string& line : *lines) {

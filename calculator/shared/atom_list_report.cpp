@@ -71,18 +71,10 @@ void WRITE_ATOM_LIST() {
         WRITE_INFO(flags.ATOM_LIST_IN_A ? Header_Group_In_A : Header_Group);
     WRITE_INFO("");
 
-    // Rule A (control-file structures): the control file's occupancies are scaled so that
-    // the first atom's site counts as fully occupied.
+    // Control-file structures hold each atom's occupancy as the file gives it, the site
+    // occupancy times the site multiplicity over the general one; the list shows the site
+    // occupancy (1 for a full site) that goes with it, atom by atom.
     const int M = group.Multiplicity;
-    float F1 = 1.0f;
-    bool F1_defined = true;
-    if (group_known && control_file) {
-        const int m1 = LTMD_Space_Group_Operations::Site_Multiplicity(Coordinates(0), group);
-        atoms.ATOM_MULT[0] = m1;
-        const float reference = atoms.ATOM_OCC[0] * float(M) / float(m1);
-        F1_defined = std::isfinite(reference) && reference != 0.0f;
-        if (F1_defined) F1 = 1.0f / reference;
-    }
 
     for (int i = 0; i < atoms.atom_count; ++i) {
         const std::size_t a = std::size_t(i);
@@ -98,23 +90,12 @@ void WRITE_ATOM_LIST() {
         if (group_known) {
             const int m = LTMD_Space_Group_Operations::Site_Multiplicity(Coordinates(i), group);
             atoms.ATOM_MULT[a] = m;
-            bool occupancy_defined = true;
-            if (control_file) {
-                const float F = float(M / m);
-                if (F1_defined)
-                    atoms.ATOM_OCC_PERC[a] = atoms.ATOM_OCC[a] * F * F1;
-                else
-                    occupancy_defined = false;
-            } else {
+            if (control_file && m > 0)
+                atoms.ATOM_OCC_PERC[a] = atoms.ATOM_OCC[a] * float(M) / float(m);
+            else if (!control_file)
                 atoms.Set_Site_Occupancy(a, m, M);
-            }
-            if (occupancy_defined)
-                line = runtime::Format("(3X,I3,3X,A4,5X,A4,2X,6F10.5,3X,I4)", i + 1, label, species, x[0], x[1], x[2],
-                                       atoms.ATOM_BISO[a], atoms.ATOM_OCC[a], atoms.ATOM_OCC_PERC[a], atoms.ATOM_MULT[a]);
-            else
-                line = runtime::Format("(3X,I3,3X,A4,5X,A4,2X,5F10.5,2X,A,I4)", i + 1, label, species, x[0], x[1],
-                                       x[2], atoms.ATOM_BISO[a], atoms.ATOM_OCC[a], Occupancy_Not_Defined,
-                                       atoms.ATOM_MULT[a]);
+            line = runtime::Format("(3X,I3,3X,A4,5X,A4,2X,6F10.5,3X,I4)", i + 1, label, species, x[0], x[1], x[2],
+                                   atoms.ATOM_BISO[a], atoms.ATOM_OCC[a], atoms.ATOM_OCC_PERC[a], atoms.ATOM_MULT[a]);
         } else {
             line = runtime::Format("(3X,A4,5X,A4,2X,5F10.5)", label, species, x[0], x[1], x[2], atoms.ATOM_BISO[a],
                                    atoms.ATOM_OCC_PERC[a]);

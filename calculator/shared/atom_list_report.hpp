@@ -4,10 +4,6 @@
 
 namespace Calculator {
 
-// The Occ(%) entry of a control-file structure whose first atom has no occupancy: the scale
-// of every occupancy is then undefined, and the text takes the place of the number.
-inline constexpr const char* Occupancy_Not_Defined = "not defined";
-
 void WRITE_ATOM_LIST();
 
 }  // namespace Calculator

@@ -76,14 +76,29 @@ TEST_F(Cell_Volume, ReportMatchesTheFortranLines) {
     EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME * Shared_State().CELL_AND_BEAM_DATA.REC_CELL_VOLUME, 1.0f, 1e-6);
 }
 
+// The cell taken is not the cell given: the report says so under its heading, and every
+// record of the cell (the library's included) holds the supplements.
 TEST_F(Cell_Volume, ImpossibleAnglesAreReplacedByTheirSupplements) {
     Cell({5.0f, 6.0f, 7.0f, 130.0f, 130.0f, 130.0f});
-    EXPECT_EQ(Run("out"), Expected("cell_report_obtuse.txt"));
+    std::vector<std::string> expected = Expected("cell_report_obtuse.txt");
+    const std::vector<std::string> told = {
+        "", "    ! The angles 130.00, 130.00, 130.00 add up to more than 360 degrees and span no cell: their "
+            "supplements 50.00, 50.00, 50.00 are taken instead !", ""};
+    expected.insert(expected.begin() + 4, told.begin(), told.end());
+    EXPECT_EQ(Run("out"), expected);
     EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[3], 50.0f);
     // The library's record is rebuilt with the angles reported, and holds their volume.
     const auto& record = Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL;
     for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(record.Angles[std::size_t(i)], 50.0f);
     EXPECT_NEAR(record.Volume, Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME, 1e-3);
+    // Silent callers (the structure readers) tell it too: 120, 120, 130 becomes 60, 60, 50, of
+    // volume 125 sqrt(1 - 2 cos^2 60 - cos^2 50 + 2 cos^2 60 cos 50) = 79.865 A3.
+    Cell({5.0f, 5.0f, 5.0f, 120.0f, 120.0f, 130.0f});
+    const std::vector<std::string> silent = Run("no_out");
+    ASSERT_EQ(silent.size(), 3u);
+    EXPECT_EQ(silent[1], "    ! The angles 120.00, 120.00, 130.00 add up to more than 360 degrees and span no cell: "
+                         "their supplements 60.00, 60.00, 50.00 are taken instead !");
+    EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME, 79.865f, 2e-3f);
     // Three angles of 120 degrees give D = -1 exactly and are kept (a flat cell, refused).
     Cell({5.0f, 5.0f, 5.0f, 120.0f, 120.0f, 120.0f});
     Run("no_out");

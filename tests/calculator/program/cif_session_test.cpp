@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "calculator/shared/calculator_state.hpp"
@@ -106,6 +107,26 @@ TEST_F(CifSession, AtomsTypedAtThePromptReachTheCifHoweverTheRunEnds) {
         EXPECT_TRUE(has("Sn   Sn     0.00000  0.00000  0.00000"));
         EXPECT_TRUE(has("O    O      0.30560  0.30560  0.00000"));
         EXPECT_TRUE(has("  _space_group_symop_operation_xyz"));
+        Session_Test::Expect_Each_Item_Once_Per_Block(cif);
+    }
+}
+
+// ZUNIT after a cell with uncertainties: the cell block wrote Z unknown, and the Z typed then
+// replaces it, at the prompt and in a keyword file run line by line as in one read whole.
+TEST_F(CifSession, ZTypedAfterACellWithUncertaintiesReachesTheCif) {
+    const std::string lines = "ACTA\nCELL 5.4307(3) 5.4307(3) 5.4307(3) 90 90 90\nZUNIT 4\n";
+    for (const int run : {0, 1, 2}) {
+        SCOPED_TRACE(run == 0 ? "prompt" : run == 1 ? "keyword file on the command line" : "menu choice 2");
+        std::filesystem::remove("vernadin.cif");
+        if (run == 0) ASSERT_EQ(Run_Prompt(lines), 0);
+        else if (run == 1) ASSERT_EQ(Run_File(lines), 0);
+        else ASSERT_EQ(Run_Menu_File(lines), 0);
+        const std::vector<std::string> cif = Calculator_Test::Read_Lines("vernadin.cif");
+        std::vector<std::string> z;
+        std::copy_if(cif.begin(), cif.end(), std::back_inserter(z),
+                     [](const std::string& l) { return l.starts_with("_cell_formula_units_Z"); });
+        ASSERT_EQ(z.size(), 1u);
+        EXPECT_TRUE(z[0].ends_with(" 4.0")) << z[0];
         Session_Test::Expect_Each_Item_Once_Per_Block(cif);
     }
 }

@@ -195,6 +195,26 @@ TEST_F(BeamSize, BeamWordsChooseTheBeam) {
     EXPECT_TRUE(Has(Input("BEAM"), "  Warning: Argument(s) is(are) mandatory for BEAM keyword ..."));
 }
 
+// A wavelength and a crystal dimension are positive: BEAM NEUT -2 and SIZE -0.1 0.2 0.3 are
+// refused as WAVE -1 is, and the beam, wavelength and size stay as they were.
+TEST_F(BeamSize, NonPositiveWavelengthsAndSizesAreRefused) {
+    Input("BEAM X_MO");
+    Input("SIZE 0.1 0.2 0.3");
+    for (const char* line : {"BEAM NEUT -2", "BEAM ELEC 0", "SIZE -0.1 0.2 0.3", "SIZE 0.1 0 0.3"}) {
+        const std::string screen = Input(line);
+        const bool beam = std::string_view(line).starts_with("BEAM");
+        EXPECT_TRUE(Has(screen, beam ? "   >> Error reading file at line: BEAM !" : "   >> Error reading file at line: SIZE !"))
+            << line << "\n" << screen;
+        EXPECT_TRUE(Has(screen, "is not taken !")) << line;
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 0.70932f) << line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.X_rays) << line;
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE, "x-rays") << line;
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.1f, 0.2f, 0.3f})) << line;
+    }
+    EXPECT_TRUE(Has(Input("BEAM NEUT -2"), "  ! A wavelength is a positive number of angstroms: -2 is not taken !"));
+    EXPECT_TRUE(Has(Input("SIZE -0.1 0.2 0.3"), "  ! A crystal dimension is a positive number of mm: -0.1 is not taken !"));
+}
+
 TEST_F(BeamSize, TheCrystalSizeIsKeptInAscendingOrder) {
     EXPECT_EQ(Input("SIZE 0.3 0.1 0.2 9"), "");
     EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.1f, 0.2f, 0.3f}));

@@ -156,9 +156,18 @@ TEST_F(CellFiles, CellFileFormChoosesTheReaderByExtension) {
 }
 
 TEST_F(CellFiles, CellFileProblemsAndTheReadersOfOtherGroups) {
+    Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = false;
+    const int failed = Shared_State().COMMAND_LINE_FLAGS.FAILED_INPUT_FILES;
     auto screen = Screen([] { READ_CELL_FROM_FILE("missing.p4p"); });
     EXPECT_EQ(screen, (std::vector<std::string>{"   ", "   >>> missing.p4p does not exist !", "   ", "   ",
                                                 "     >>> Problem reading P4P file <<<", "   "}));
+    // A .P4P file of text where its cell should be is no cell file: the earlier cell stays, it
+    // is not echoed as read, and a job that named the file ends with status 1.
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {5, 5, 5, 90, 90, 90};
+    Write_File("bad.p4p", "CELL abc def\nSOURCE MO\n");
+    EXPECT_EQ(READ_CELL_FROM_FILE("bad.p4p"), Cell_File_Outcome::Problem);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, (std::array<float, 6>{5, 5, 5, 90, 90, 90}));
+    EXPECT_EQ(Shared_State().COMMAND_LINE_FLAGS.FAILED_INPUT_FILES, failed + 2);
     screen = Screen([] { READ_CELL_FROM_FILE("missing.hkm"); });
     EXPECT_EQ(screen.at(4), "     >>> Problem reading HKLMERGE .hkm file");
     screen = Screen([] { READ_CELL_FROM_FILE("missing.x"); });

@@ -104,6 +104,8 @@ TEST_F(ChemicalFormula, WrongFormulasChangeNothing) {
         {"C6 12", 1},        // a second word that begins with a digit
         {"H2O C6", 1},       // a count that is no number
         {"C1 -H2", 1},       // "-" is numeric: a word cannot begin with it
+        {"C-2H4", 1},        // a negative count: no weight, density, F000 or mu below zero
+        {"C6 H-12 O", 1},
         {"C1 H1 N1 O1 S1 P1 F1 B1 K1 V1 I1 U1 W1 Y1 Ca1 Mg1 Na1 Li1 Be1 Al1 Si1", 1},  // 21 words
     };
     for (const Case& c : cases) {
@@ -112,7 +114,14 @@ TEST_F(ChemicalFormula, WrongFormulasChangeNothing) {
         Decode(kept_formula);
         Shared_State().KEYWORD_FLAGS.KEYWORD_CHEM = false;
         Shared_State().KEYWORD_FLAGS.KEYWORD_CONT = true;
-        const std::string screen = Decode(c.formula);
+        int count = 0;
+        std::string formula = c.formula;
+        NOMBRE_DE_COLONNES(formula, count);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(DECODE_CHEM_STRING(formula, count)) << c.formula;
+        const std::string screen = testing::internal::GetCapturedStdout();
+        if (c.formula.find("-") != std::string::npos && c.formula.find(" -") == std::string::npos)
+            EXPECT_NE(screen.find("in the formula is negative"), std::string::npos) << screen;
         std::size_t found = 0;
         for (std::size_t at = screen.find("WRONG CHEMICAL FORMULA"); at != std::string::npos;
              at = screen.find("WRONG CHEMICAL FORMULA", at + 1))

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -71,24 +72,36 @@ TEST_F(PowderCell, AtomsArePlacedInTheGroupOfTheFile) {
         EXPECT_FLOAT_EQ(A.ATOM_OCC[i], occupancy[i]) << i;
     }
     // A file without a group leaves the atoms unplaced, at their site occupancy.
-    Read(atoms + "\n");
+    EXPECT_EQ(Read(atoms + "\n").at(1), "   Error reading x.cel (rgnr).");
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(A.ATOM_MULT[i], 0) << i;
         EXPECT_FLOAT_EQ(A.ATOM_OCC[i], A.ATOM_OCC_PERC[i]) << i;
     }
 }
 
-TEST_F(PowderCell, WithoutAnAtomCountTheFileHasOneAtom) {
+// The PowderCELL layout has no atom count: every line up to RGNR is an atom. NaCl in F m -3 m
+// (Na on 4a, Cl on 4b: 4 of the 192 general positions each), after another group.
+TEST_F(PowderCell, WithoutAnAtomCountEveryLineUpToTheGroupIsAnAtom) {
     Read("CELL 5 5 5 90 90 90\nFe 26 0 0 0\nRGNR 229\n");
     EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 1);
     EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_TYP[0], "FE");
     EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 229);
-    // Several atoms without the count: the second atom line is taken for the group line.
-    VERNADIN_INIT();
-    const auto screen = Read("CELL 5 5 5 90 90 90\nFe 26 0 0 0\nO 8 .5 .5 .5\nRGNR 229\n");
-    EXPECT_TRUE(screen.empty());
-    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 1);
-    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG);
+    const auto screen = Read("CELL 5.43 5.43 5.43 90 90 90\nNa 11 0 0 0 1 0.5\n\nCl 17 0.5 0.5 0.5 1 0.6\nrgnr 225\n");
+    const auto& A = Shared_State().ATOM_LIST_DATA;
+    ASSERT_EQ(A.atom_count, 2);
+    EXPECT_EQ(A.ATOM_TYP[1], "CL");
+    EXPECT_EQ(A.ATOM_COORD[1], (std::array<float, 3>{0.5f, 0.5f, 0.5f}));
+    EXPECT_FLOAT_EQ(A.ATOM_BISO[1], 0.6f);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 225);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(A.ATOM_MULT[i], 4) << i;
+        EXPECT_FLOAT_EQ(A.ATOM_OCC[i], 4.0f / 192.0f) << i;
+    }
+    EXPECT_EQ(std::find(screen.begin(), screen.end(), "   >>> Erroneous space group !!!"), screen.end());
+    // A cell and its group without atoms.
+    Read("CELL 5 5 5 90 90 90\nRGNR 221\n");
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 0);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 221);
 }
 
 TEST_F(PowderCell, AtomicNumbersGiveElementSymbols) {
@@ -121,11 +134,17 @@ TEST_F(PowderCell, MalformedFilesReportAndKeepWhatWasRead) {
         {"negative count", "CELL 5 5 5 90 90 90\nnatom -2\nRGNR 1\n", " Error reading x.cel at line 2 (natom).", true,
          0},
         {"four fields", "CELL 5 5 5 90 90 90\nnatom 2\nFe 26 0 0 0\nO 8 0 0\nRGNR 1\n", bad_line, true, 2},
-        {"element symbol", "CELL 5 5 5 90 90 90\nFe Fe 0 0 0\nRGNR 1\n", bad_line, true, 1},
+        {"element symbol", "CELL 5 5 5 90 90 90\nFe Fe 0 0 0\nRGNR 1\n", bad_line, true, 0},
+        // Without a count the atoms read before a line that is none stay.
+        {"second atom short", "CELL 5 5 5 90 90 90\nNa 11 0 0 0\nCl 17 0.5 0.5\nRGNR 225\n", bad_line, true, 1},
         {"count too large", "CELL 5 5 5 90 90 90\nnatom 3\nFe 26 0 0 0\nRGNR 229\n", bad_line, true, 3},
+        // More atom lines than the count: the next one is no group line, and the group is not read.
+        {"count too small", "CELL 5 5 5 90 90 90\nnatom 1\nFe 26 0 0 0\nO 8 .5 .5 .5\nRGNR 229\n",
+         " Error reading x.cel (rgnr).", true, 1},
         {"ends in atoms", "CELL 5 5 5 90 90 90\nnatom 3\nFe 26 0 0 0\n", " Error reading x.cel (rgnr).", true, 3},
+        {"no group line", "CELL 5 5 5 90 90 90\nFe 26 0 0 0\nO 8 .5 .5 .5\n", " Error reading x.cel (rgnr).", true, 2},
         // A line is cut at 256 characters: the fields after them are lost.
-        {"oversized", "CELL 5 5 5 90 90 90\n" + std::string(20000, 'A') + " 26 0 0 0\nRGNR 1\n", bad_line, true, 1},
+        {"oversized", "CELL 5 5 5 90 90 90\n" + std::string(20000, 'A') + " 26 0 0 0\nRGNR 1\n", bad_line, true, 0},
     };
     for (const Case& c : cases) {
         VERNADIN_INIT();

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "calculator/shared/atom_list_report.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/shared/reports_test_support.hpp"
 
@@ -112,17 +114,30 @@ TEST_F(Rcf_Reader, Takes_The_First_Phase_Of_A_Whole_File) {
 
 // Occupancy times the general multiplicity (192) over the site multiplicity; atom 1 on a
 // half-occupied site does not scale the others.
+// The atom list (LIST_ATOMS, SITE_INFO, the CIF atom block) shows the same site occupancies,
+// and each atom's Uiso is its Biso / 8 pi^2, whatever an earlier structure left.
 TEST_F(Rcf_Reader, Site_Occupancy_Is_Own_To_Each_Atom) {
+    Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
+    A.ATOM_UEQ[0] = 0.1f;
+    A.ATOM_ADP_ANISO[1] = {0.01f, 0.02f, 0.03f, 0.0f, 0.0f, 0.0f};
     (void)Read(Two_Phase_File);
-    const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
     const int mult[] = {4, 4, 192};
     const float occupancy[] = {0.01042f * 192 / 4, 0.02083f * 192 / 4, 0.75f};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(A.ATOM_MULT[i], mult[i]) << i;
-        EXPECT_NEAR(A.ATOM_OCC_PERC[i], occupancy[i], 1e-5) << i;
-    }
-    EXPECT_NEAR(A.ATOM_OCC_PERC[0], 0.5, 1e-3);
-    EXPECT_NEAR(A.ATOM_OCC_PERC[1], 1.0, 1e-3);
+    const float biso[] = {0.85f, 0.7f, 0.5f};
+    const auto check = [&](const char* where) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(A.ATOM_MULT[i], mult[i]) << where << i;
+            EXPECT_NEAR(A.ATOM_OCC_PERC[i], occupancy[i], 1e-5) << where << i;
+            EXPECT_NEAR(A.ATOM_UEQ[i], biso[i] / (8.0 * M_PI * M_PI), 1e-7) << where << i;
+            EXPECT_EQ(A.ATOM_ADP_ANISO[i], (std::array<float, 6>{})) << where << i;
+        }
+        EXPECT_NEAR(A.ATOM_OCC_PERC[0], 0.5, 1e-3) << where;
+        EXPECT_NEAR(A.ATOM_OCC_PERC[1], 1.0, 1e-3) << where;
+    };
+    check("read ");
+    Shared_State().KEYWORD_FLAGS.KEYWORD_READ_RCF = true;
+    WRITE_ATOM_LIST();
+    check("listed ");
 }
 
 // What each marker written another way leaves out; the space group and the cell come after

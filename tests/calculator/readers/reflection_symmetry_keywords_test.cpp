@@ -54,7 +54,10 @@ TEST_F(ReflectionSymmetryKeywords, StructureFactorReflectionsKeepAListOfTheirOwn
 TEST_F(ReflectionSymmetryKeywords, TheFiveHundredAndFirstReflectionIsRefused) {
     Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
     Shared_State().KEYWORD_FLAGS.NB_HKL = 499;
+    const int failed = Shared_State().COMMAND_LINE_FLAGS.FAILED_JOB_LINES;
     const std::string screen = Screen_Of({"HKL 1 0 0 2 0 0"});
+    // A job whose reflections are not all kept ends with status 1.
+    EXPECT_EQ(Shared_State().COMMAND_LINE_FLAGS.FAILED_JOB_LINES, failed + 1);
     EXPECT_NE(screen.find("    ! 500 reflections at the most: the last ones of the line are not stored !\n"), std::string::npos);
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_HKL, 500);
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.H[499], (Triple{1, 0, 0}));
@@ -103,7 +106,9 @@ TEST_F(ReflectionSymmetryKeywords, TheTwoHundredAndFirstOperatorLineIsRefused) {
     Shared_State().SYMMETRY_DATA.SYMM_OP_count = Max_Symm_Op - 1;
     Screen_Of({"SYMM x,y,z"});
     ASSERT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, Max_Symm_Op);
+    const int failed = Shared_State().COMMAND_LINE_FLAGS.FAILED_JOB_LINES;
     const std::string screen = Screen_Of({"SYMM -x,-y,-z"});
+    EXPECT_EQ(Shared_State().COMMAND_LINE_FLAGS.FAILED_JOB_LINES, failed + 1);  // status 1 for a job
     EXPECT_EQ(screen, "   \n    ! 200 symmetry operators at the most: this SYMM line is not stored !\n   \n");
     EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, Max_Symm_Op);
     EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[Max_Symm_Op - 1][0], "x           ");

@@ -102,7 +102,7 @@ TEST_F(SaintSadabs, BravaisRecordGivesSystemLatticeAndGroupText) {
     };
     for (const Case& c : cases) {
         Shared_State().KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT = "?";
-        Write_File("b.p4p", c.line + "\n");
+        Write_File("b.p4p", "CELL 5 6 7 90 90 90 210\n" + c.line + "\n");
         READ_P4P_FILE("b.p4p");
         EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.CELL_CRYSTAL_SYSTEM, c.system) << c.line;
         EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.P4P_LATTICE, c.lattice) << c.line;
@@ -120,6 +120,7 @@ TEST_F(SaintSadabs, RecordsThatKeepEarlierValues) {
                "ORT3   0.1 0.2 0.3\n"
                "ORT1   0.1 0.2 0.3\n"
                "ORT2   0.1 0.2 0.3\n"
+               "CELL   5.0 6.0 7.0 90.0 90.0 90.0 210.0\n"
                "CELL   5.0 5.0\n"
                "DATA   follows\n"
                "MORPH  plate\n");
@@ -129,38 +130,57 @@ TEST_F(SaintSadabs, RecordsThatKeepEarlierValues) {
     EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE);
     EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.common_name, "before");
     EXPECT_FALSE(Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN);  // ORT3 came before the other rows
-    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, (std::array<float, 6>{}));  // a short CELL record is ignored
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM,
+              (std::array<float, 6>{5, 6, 7, 90, 90, 90}));  // a short CELL record is ignored
     EXPECT_EQ(Shared_State().CRYSTAL.description, "?");             // after DATA nothing is read
 }
 
+// A file without a CELL record of seven numbers before its reflections holds no cell: it is
+// refused with its name, and nothing of it is taken (its other records included).
 TEST_F(SaintSadabs, MalformedFilesNeverCrashAndKeepTheState) {
+    const std::string faces = [] {
+        std::string text;
+        for (int i = 0; i < 120; ++i) text += "FACE 1 0 0 0.1\n";
+        return text;
+    }();
     struct Case {
         std::string name, text;
-        bool read_ok;
     };
     const std::vector<Case> cases = {
-        {"empty.p4p", "", true},
-        {"junk.p4p", std::string("\x01\x02 CELL \xff\xfe garbage ,,, / \"\n", 28) + "CELL a b c d e f g\n", true},
-        {"truncated.p4p", "CELL   7.1 8.2", true},
-        {"oversized.p4p", "CELL " + std::string(5000, '9') + "\nFACE " + std::string(3000, 'x') + "\n", true},
-        {"faces.p4p", [] {
-             std::string text;
-             for (int i = 0; i < 120; ++i) text += "FACE 1 0 0 0.1\n";
-             return text;
-         }(), true},
-        {"missing.p4p", "", false},
+        {"empty.p4p", ""},
+        {"junk.p4p", std::string("\x01\x02 CELL \xff\xfe garbage ,,, / \"\n", 28) + "CELL a b c d e f g\n"},
+        {"text.p4p", "CELL abc def\nSOURCE MO 0.71073\n"},
+        {"truncated.p4p", "CELL   7.1 8.2"},
+        {"oversized.p4p", "CELL " + std::string(5000, '9') + "\nFACE " + std::string(3000, 'x') + "\n"},
+        {"faces.p4p", faces},
+        {"after_data.p4p", "DATA\nCELL 5 5 5 90 90 90 125\n"},
     };
     for (const Case& c : cases) {
         VERNADIN_INIT();
-        if (c.read_ok) Write_File(c.name, c.text);
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = {4, 4, 4, 90, 90, 90};
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = 1.5406f;
+        Write_File(c.name, c.text);
         const auto screen = Screen([&] { READ_P4P_FILE(c.name); });
-        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.FILE_READ_OK, c.read_ok) << c.name;
-        EXPECT_LE(Shared_State().KEYWORD_FLAGS.NB_FACES, 100) << c.name;
-        if (!c.read_ok) {
-            EXPECT_EQ(screen, (std::vector<std::string>{"   ", "   >>> missing.p4p does not exist !", "   "}));
-        }
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.FILE_READ_OK) << c.name;
+        EXPECT_EQ(screen, (std::vector<std::string>{
+                              "   ", "   >>> " + c.name + ": no CELL record with the six cell parameters and the volume !",
+                              "   "}))
+            << c.name;
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, (std::array<float, 6>{4, 4, 4, 90, 90, 90})) << c.name;
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 1.5406f) << c.name;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_FACES, 0) << c.name;
     }
-    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_FACES, 0);
+    // With its cell, a file of many faces keeps the first 100.
+    VERNADIN_INIT();
+    Write_File("faces.p4p", "CELL 5 5 5 90 90 90 125\n" + faces);
+    (void)Screen([] { READ_P4P_FILE("faces.p4p"); });
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.FILE_READ_OK);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_FACES, 100);
+
+    VERNADIN_INIT();
+    const auto screen = Screen([] { READ_P4P_FILE("missing.p4p"); });
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.FILE_READ_OK);
+    EXPECT_EQ(screen, (std::vector<std::string>{"   ", "   >>> missing.p4p does not exist !", "   "}));
 }
 
 TEST_F(SaintSadabs, ChoosingTheP4PFile) {

@@ -87,7 +87,8 @@ TEST_F(Atom_List_Report, SiteOccupancyFromTheMultiplicity) {
     EXPECT_TRUE(cif_keys.empty());
 }
 
-// Rule A: the control file's occupancies scaled by the first atom's site, and its origin line.
+// Control-file structures: each atom's site occupancy from its own occupancy and site
+// (occupancy x M / m), and the file's origin line.
 TEST_F(Atom_List_Report, ControlFileOccupancies) {
     Set_Group("12");
     Set_Cell();
@@ -110,25 +111,27 @@ TEST_F(Atom_List_Report, ControlFileOccupancies) {
     EXPECT_EQ(Log(), expected);
 }
 
-TEST_F(Atom_List_Report, ZeroFirstOccupancyIsNotDefined) {
+// No atom's occupancy scales another's: a half-occupied first atom leaves the others full, and
+// one of occupancy 0 is an empty site. In C 1 2/m 1 (M = 8): Fe1 general, O1long on a mirror
+// (m = 4), N2 general; a hand count of occupancy x 8 / m.
+TEST_F(Atom_List_Report, EachControlFileOccupancyStandsOnItsOwn) {
     Set_Group("12");
     Shared_State().KEYWORD_FLAGS.KEYWORD_READ_RCF = true;
-    std::vector<Atom> atoms = Fixture_Atoms({0.35f, 0.15f, 0.05f});
-    atoms[0].occ = 0.0f;
-    Set_Atoms(atoms);
-    WRITE_ATOM_LIST();
-    const std::vector<std::string> log = Log();
-    ASSERT_EQ(log.size(), 8u);
-    for (std::size_t i = 5; i < 8; ++i) {
-        // The Occ(%) field and the blanks after it hold the text; the Mult column stays.
-        EXPECT_EQ(log[i].substr(76, 13), "  not defined") << log[i];
-        EXPECT_EQ(log[i].find("Infinity"), std::string::npos);
-        EXPECT_EQ(log[i].find("NaN"), std::string::npos);
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    for (const float first : {0.5f, 0.0f}) {
+        SCOPED_TRACE(first);
+        std::vector<Atom> atoms = Fixture_Atoms({0.35f, 0.15f, 0.05f});
+        atoms[0].occ = first;
+        Set_Atoms(atoms);
+        WRITE_ATOM_LIST();
+        const Atom_List_Data& a = Shared_State().ATOM_LIST_DATA;
+        EXPECT_EQ((std::array<float, 3>{a.ATOM_OCC_PERC[0], a.ATOM_OCC_PERC[1], a.ATOM_OCC_PERC[2]}),
+                  (std::array<float, 3>{first, 1.0f, 0.25f}));
+        const std::vector<std::string> log = Log();
+        ASSERT_EQ(log.size(), 8u);
+        EXPECT_EQ(log[5].substr(76, 10), first == 0.5f ? "   0.50000" : "   0.00000");
+        EXPECT_EQ(log[6].substr(76, 10), "   1.00000");
     }
-    EXPECT_EQ(log[6].substr(89), "   4");
-    const Atom_List_Data& a = Shared_State().ATOM_LIST_DATA;
-    EXPECT_EQ((std::array<float, 3>{a.ATOM_OCC_PERC[0], a.ATOM_OCC_PERC[1], a.ATOM_OCC_PERC[2]}),
-              (std::array<float, 3>{0.9f, 1.0f, 0.75f}));
 }
 
 TEST_F(Atom_List_Report, WithoutSpaceGroup) {
@@ -165,11 +168,11 @@ TEST_F(Atom_List_Report, AnisotropicParameters) {
     EXPECT_EQ(Log(), Expected_Lines("atoms_anisotropic.txt"));
     EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[0], -7);
     EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_OCC[1], 0.5f);
-    // A control file still has the first atom's site counted, and no other.
+    // Nor for a control file: no occupancy is derived in this layout.
     Shared_State().KEYWORD_FLAGS.KEYWORD_READ_RCF = true;
     WRITE_ATOM_LIST();
-    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[0], 8);
-    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[1], -7);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[0], -7);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_OCC_PERC[1], 1.0f);
 }
 
 TEST_F(Atom_List_Report, AtomIndexBeyondThreeDigits) {
