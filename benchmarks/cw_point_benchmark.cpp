@@ -2,7 +2,8 @@
 // one phase and 35 refined parameters (scale, widths, shape, cell, zero and 24 structure
 // parameters, every derivative non-zero): the profile alone (a calculation job), and with the
 // derivatives and the normal-matrix terms (a refinement job), for the pseudo-Voigt (profile 5)
-// and the Thompson-Cox-Hastings pseudo-Voigt with axial divergence (profile 7). The counter
+// and the Thompson-Cox-Hastings pseudo-Voigt with axial divergence (profile 7), refinement jobs
+// under conventional (Iwg 0) and unit (Iwg 2) weights. The counter
 // allocations is the number of memory allocations made during one pass; it must be 0.
 #include <benchmark/benchmark.h>
 
@@ -120,6 +121,7 @@ void BM_CW_Point_Pass(benchmark::State& state) {
     const bool refine = state.range(1) != 0;
     Build_Pattern(profile);
     Per_Pattern_Block[0].Job = refine ? 0 : 2;
+    Per_Pattern_Block[0].Iwg = int(state.range(2));
     Pass();  // work buffers grown once per job
     long long made = 0;
     for (auto _ : state) {
@@ -137,9 +139,11 @@ void BM_CW_Point_Pass(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CW_Point_Pass)
-    ->ArgNames({"profile", "refine"})
-    ->Args({5, 0})
-    ->Args({5, 1})
-    ->Args({7, 0})
-    ->Args({7, 1})
+    ->ArgNames({"profile", "refine", "iwg"})
+    ->Args({5, 0, 0})
+    ->Args({5, 1, 0})
+    ->Args({5, 1, 2})
+    ->Args({7, 0, 0})
+    ->Args({7, 1, 0})
+    ->Args({7, 1, 2})
     ->Unit(benchmark::kMillisecond);

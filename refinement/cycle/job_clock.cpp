@@ -29,23 +29,18 @@ Date_Time_Values System_Date_Time() {
             local.tm_hour,        local.tm_min,     local.tm_sec,  ms};
 }
 
-// Milliseconds since the local midnight of the day the values were taken.
+// Milliseconds since the local midnight of the day the values were taken (a seed source).
 std::int32_t Clock_Count(const Date_Time_Values& v) {
     return ((v[4] * 60 + v[5]) * 60 + v[6]) * 1000 + v[7];
 }
 
-// Days from 1 March of year 0 of the proleptic Gregorian calendar (H. Hinnant's
-// days_from_civil), so that differences count calendar days across months and years.
-long Day_Number(int y, int m, int d) {
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe;
+// Milliseconds of the monotonic clock, or of the process's elapsed-count source when it has one.
+std::int64_t Elapsed_Count() {
+    const Elapsed_Count_Source& source = Refinement_Model::Process_Settings.Job_Elapsed_Source;
+    if (source) return source();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
-
-bool Has_Date(const Date_Time_Values& v) { return v[1] >= 1 && v[1] <= 12 && v[2] >= 1 && v[2] <= 31; }
 
 void Write_Both(std::string_view line) {
     for (int unit : {Refinement_Model::Listing_Unit, Refinement_Model::Summary_Unit})
@@ -59,38 +54,27 @@ Date_Time_Values Current_Date_Time() {
     return source ? source() : System_Date_Time();
 }
 
-float Elapsed_Job_Seconds(const Date_Time_Values& start_date, std::int32_t start_count, const Date_Time_Values& now,
-                          std::int32_t now_count, std::int32_t rate) {
-    long days = 0;
-    if (Has_Date(start_date) && Has_Date(now))
-        days = Day_Number(now[0], now[1], now[2]) - Day_Number(start_date[0], start_date[1], start_date[2]);
-    // Formed in double: the counts of a day reach 8.64e7, beyond the digits of a float.
+float Elapsed_Job_Seconds(std::int64_t start_count, std::int64_t now_count, std::int32_t rate) {
+    // Formed in double: the counts of a monotonic clock reach well beyond the digits of a float.
     const double r = rate < 2 ? 1.0 : double(rate);
-    return float(double(days) * 86400.0 - double(start_count) / r + double(now_count) / r);
+    return float(double(now_count - start_count) / r);
 }
 
 void Cpu_Time_Report(Refinement_Model::Refinement_Job& job, int mode) {
     using Refinement_Model::Write_Screen_Message;
     if (mode == 1) {
-        // The date of the start is taken with the count, so that the days of the report are
-        // counted from the day the count belongs to.
-        const Date_Time_Values now = Current_Date_Time();
-        job.Job_Clock_State.Job_Date_Time_Values = now;
-        job.Job_Clock_State.Start_Date_Time_Values = now;
-        job.Job_Clock_State.Start_Count = Clock_Count(now);
+        job.Job_Clock_State.Job_Date_Time_Values = Current_Date_Time();
+        job.Job_Clock_State.Start_Count = Elapsed_Count();
         job.Job_Clock_State.Rate = 1000;
         return;
     }
     if (mode != 2) return;
-    // The days are counted from the date of the start mark itself: the date texts written
-    // during the job (file headers of the end-of-run output) refresh the shared date, and a job
-    // that ran past midnight would otherwise lose a day.
-    const Date_Time_Values start_date = job.Job_Clock_State.Start_Date_Time_Values;
-    const Date_Time_Values now = Current_Date_Time();
-    job.Job_Clock_State.Job_Date_Time_Values = now;
-    job.Job_Clock_State.End_Count = Clock_Count(now);
-    const float t = Elapsed_Job_Seconds(start_date, job.Job_Clock_State.Start_Count, now, job.Job_Clock_State.End_Count,
-                                        job.Job_Clock_State.Rate);
+    // The run time is the difference of the monotonic counts; the date is taken only to be
+    // shown, so neither midnight nor a change of the local time moves the report.
+    job.Job_Clock_State.Job_Date_Time_Values = Current_Date_Time();
+    job.Job_Clock_State.End_Count = Elapsed_Count();
+    const float t =
+        Elapsed_Job_Seconds(job.Job_Clock_State.Start_Count, job.Job_Clock_State.End_Count, job.Job_Clock_State.Rate);
 
     const std::string seconds = runtime::Format("(A,F10.3,A)", "              CPU Time:", t, " seconds");
     Write_Screen_Message("  ");

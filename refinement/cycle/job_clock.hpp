@@ -14,23 +14,22 @@
 namespace Refinement_Cycle {
 
 // Where the clock reads the current local date and time: the process's Job_Clock_Source
-// (refinement_job.hpp). Empty: the system clock. Tests install a clock of their own.
+// (refinement_job.hpp); its run-time count: the process's Job_Elapsed_Source, milliseconds of
+// a monotonic clock. Empty: the system clocks. Tests install clocks of their own.
 
 // The current date and time from the clock source.
 Date_Time_Values Current_Date_Time();
 
-// Mode 1 starts the clock (the count and the date of the start); mode 2 writes the elapsed time
-// from that start, whatever date texts were taken meanwhile: two lines "  " and
-// " =>               CPU Time:" F10.3 " seconds" on the screen, an empty line, a line of one
-// blank and "              CPU Time:" F10.3 " seconds" to the listing (unit 7) and the
-// summary (unit 8), then 23 blanks, the minutes in F10.3 and " minutes" to all three. Any
-// other mode does nothing. A report without a start measures from a count of 0.
+// Mode 1 starts the clock (the monotonic count of the start); mode 2 writes the elapsed time
+// from that start, whatever date texts were taken and whatever the local time did meanwhile:
+// two lines "  " and " =>               CPU Time:" F10.3 " seconds" on the screen, an empty
+// line, a line of one blank and "              CPU Time:" F10.3 " seconds" to the listing
+// (unit 7) and the summary (unit 8), then 23 blanks, the minutes in F10.3 and " minutes" to
+// all three. Any other mode does nothing. A report without a start measures from a count of 0.
 void Cpu_Time_Report(Refinement_Model::Refinement_Job& job, int mode);
 
-// The elapsed seconds of the report: 86400 x whole days from the stored date to the current
-// one - start / rate + now / rate, with a rate below 2 taken as 1.
-float Elapsed_Job_Seconds(const Date_Time_Values& start_date, std::int32_t start_count, const Date_Time_Values& now,
-                          std::int32_t now_count, std::int32_t rate);
+// The elapsed seconds of the report: (now - start) / rate, with a rate below 2 taken as 1.
+float Elapsed_Job_Seconds(std::int64_t start_count, std::int64_t now_count, std::int32_t rate);
 
 // Takes the current date and time: date "dd/mm/yyyy", time "hh:mm:ss.sss", the values into
 // Job_Clock_State and the 70-character stamp "    Date: " date "  Time: " time (blank-filled)

@@ -33,11 +33,10 @@ float Point_Weight(Refinement_Job& job, int i, int n, float yc) {
         divisor = var;
         break;
     }
-    case 2: {
-        const float v = 0.2f * (2.0f * yc + y) / 3.0f;
-        divisor = v * v + var;
+    case 2:
+        // Unit weights: the reader set every variance to 1, and the agreement factors, the
+        // Chi2 that scales the inverse matrix and the R-factors weigh the point by 1/VAR too.
         break;
-    }
     case 3: {
         static const Weighting_Scheme defaults{};
         const auto& w = job.Reflection_Arrays.WGHT;

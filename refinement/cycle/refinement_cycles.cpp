@@ -76,6 +76,13 @@ std::string chi2_field(float v) {
     return std::fabs(v) < 1.0e9f ? runtime::Format("(F14.3)", v) : runtime::Format("(ES14.3)", v);
 }
 
+// A 9-character field with two decimals for a diagonal element of the normal matrix; a value
+// too wide for it (the matrix of counts reaches 1e12) in the exponent form of the same width.
+std::string diagonal_field(float v) {
+    const std::string fixed = runtime::Format("(F9.2)", v);
+    return fixed.find('*') == std::string::npos ? fixed : runtime::Format("(ES9.2)", v);
+}
+
 // --- the routine pair of a profile pattern ---------------------------------------------------
 struct Routine_Pair {
     void (*reflection)(Refinement_Model::Refinement_Job&, int, int, int&, int&) = nullptr;
@@ -291,7 +298,7 @@ void write_diagonal(Refinement_Job& job, int c, int npar) {
     runtime::Write(Listing_Unit, "(/,A,I5,/)", " => Diagonal of LSQ matrix before inversion at cycle:", c);
     for (int a = 1; a <= npar; a += 8) {
         std::string line;
-        for (int b = a; b <= std::min(npar, a + 7); ++b) line += runtime::Format("(I3,':',F9.2)", b, rjac(job, b, b));
+        for (int b = a; b <= std::min(npar, a + 7); ++b) line += runtime::Format("(I3,':')", b) + diagonal_field(rjac(job, b, b));
         runtime::Write_Line(Listing_Unit, line);
     }
     runtime::Write_Line(Listing_Unit, "");

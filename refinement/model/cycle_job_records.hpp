@@ -111,15 +111,19 @@ using Date_Time_Values = std::array<int, 8>;
 // Where the job clock reads the current local date and time (empty: the system clock).
 using Date_Time_Source = std::function<Date_Time_Values()>;
 
-// The clock's state between calls. The clock count is the number of milliseconds since the
-// local midnight of the day it is read (rate 1000 counts per second), so the days between
-// the start and the report are added as whole days of 86400 seconds.
+// Where the job clock reads its elapsed-time count: milliseconds of a clock that only moves
+// forward, whatever the local time does (empty: the system's monotonic clock).
+using Elapsed_Count_Source = std::function<std::int64_t()>;
+
+// The clock's state between calls. The counts come from the monotonic clock in milliseconds
+// (rate 1000 counts per second): the run time is their difference, so a change of the local
+// time during a job (summer time, a corrected system clock, midnight) does not enter it. The
+// printed date and time are the local ones.
 struct Job_Clock_Record {
-    std::int32_t Start_Count = 0;
+    std::int64_t Start_Count = 0;
     std::int32_t Rate = 0;
-    std::int32_t End_Count = 0;
+    std::int64_t End_Count = 0;
     Date_Time_Values Job_Date_Time_Values{};  // of the last date taken (0: none yet)
-    Date_Time_Values Start_Date_Time_Values{};  // of the start mark (0: none yet)
 };
 
 

@@ -101,7 +101,9 @@ struct Profile_Context {
 
 // Name of a profile slot 1 to 97 (without the phase and pattern suffix); empty: no name.
 std::string Profile_Prefix(int slot, const Profile_Context& c) {
-    const bool tof = c.uni == 1, cw = c.uni == 0;
+    // An energy-dispersive pattern's widths (U, V, W of HG^2 = W + V E + U E^2, X and Y of
+    // HL = X E + Y) play the parts of the constant-wavelength ones and take their names.
+    const bool tof = c.uni == 1, cw = c.uni == 0 || c.uni == 2;
     auto scale_or_domain = [&](int domain, int scale) {
         return c.domains ? "Dom_x" + Number(domain) : "Scale" + Number(scale);
     };
@@ -142,7 +144,7 @@ std::string Profile_Prefix(int slot, const Profile_Context& c) {
     case 17:
         if (c.integrated) return "Ext5";
         if (tof) return "ExtTOF";
-        if (!cw) return "";
+        if (c.uni != 0) return "";
         if (c.npr == 5 || c.npr == 12) return "EtaPV";
         return c.npr == 6 ? "MPears" : "";
     case 18: return c.integrated ? "Ext6" : "Strain1";

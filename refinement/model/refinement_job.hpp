@@ -252,6 +252,9 @@ struct Refinement_Process_Settings {
     Answer_Source Answer_Line_Source;
     // Where the job clock reads the date and time; empty: the system clock.
     Refinement_Cycle::Date_Time_Source Job_Clock_Source;
+    // Where the job clock reads its run-time count (milliseconds, never going back); empty: the
+    // system's monotonic clock.
+    Refinement_Cycle::Elapsed_Count_Source Job_Elapsed_Source;
     // Called once a job has named every file it reads, before it opens any output: the console
     // opens a log that waits for them there. A job error it sets stops the job.
     std::function<void(Refinement_Job&)> Job_Inputs_Known;

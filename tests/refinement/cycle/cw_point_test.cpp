@@ -765,10 +765,8 @@ TEST_F(CW_Point, WeightingSchemes) {
     const std::vector<Case> cases = {
         {0, [](double, double, double var) { return 1.0 / var; }},
         {1, [](double yc, double, double) { return 1.0 / (std::fabs(yc / 4.0) * 2.0); }},
-        {2, [](double yc, double y, double var) {
-             const double v = 0.2 * (2 * yc + y) / 3;
-             return 1.0 / (v * v + var);
-         }},
+        // unit weights: the point weighs 1/VAR, which the pattern reader set to 1
+        {2, [](double, double, double var) { return 1.0 / var; }},
         {3, [](double yc, double y, double var) {
              const double g = 0.25 * y + 0.75 * yc;
              return 1.0 / (var + 0.01 * g * g + 0.5 * g + 3.0);

@@ -1,9 +1,11 @@
 // The console form of the job's clock, date, seed and screen lines with values: the elapsed
-// time of a job across midnight and month ends from a clock the test sets, the lines written to
-// the screen, listing and summary, the date texts and the random seed.
+// time of a job from a monotonic count the test sets, whatever the local clock shows meanwhile
+// (midnight, a year end, the summer-time changes, a clock set back), the lines written to the
+// screen, listing and summary, the date texts and the random seed.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,8 @@ std::vector<std::string> Lines_Of(const std::string& text) {
 
 struct Clock_Fixture : ::testing::Test {
     std::vector<Date_Time_Values> times;  // given one after the other, the last one repeated
-    std::size_t next = 0;
+    std::vector<std::int64_t> counts;     // the monotonic counts, in the same way
+    std::size_t next = 0, next_count = 0;
     void SetUp() override {
         Job_Clock_State = {};
         Refinement_Model::Process_Settings.Job_Clock_Source = [this] {
@@ -44,9 +47,15 @@ struct Clock_Fixture : ::testing::Test {
             ++next;
             return v;
         };
+        Refinement_Model::Process_Settings.Job_Elapsed_Source = [this] {
+            const std::int64_t c = counts.empty() ? 0 : counts[std::min(next_count, counts.size() - 1)];
+            ++next_count;
+            return c;
+        };
     }
     void TearDown() override {
         Refinement_Model::Process_Settings.Job_Clock_Source = nullptr;
+        Refinement_Model::Process_Settings.Job_Elapsed_Source = nullptr;
         Job_Clock_State = {};
         Refinement_Model::Screen_Message_Flavour = Screen_Flavour::Console;
     }
@@ -86,29 +95,48 @@ TEST(Screen_Values, LinesByModeAndFlavour) {
     Refinement_Model::Screen_Message_Flavour = Screen_Flavour::Console;
 }
 
-// Elapsed time in whole calendar days plus the counts of the day, across midnight, a month end,
-// a year end and a leap day.
-TEST(Job_Clock, ElapsedSecondsAcrossDays) {
+// The run time is the difference of the monotonic counts, whatever the local date and time do
+// between the start and the report (a date text taken in between included): across midnight
+// and a year end, a leap day, the spring change to summer time (01:59 at UTC+1 to 03:01 at
+// UTC+2 is two minutes), the autumn change back (02:59 at UTC+2 to 02:01 at UTC+1 is two
+// minutes), and a system clock set back by hand.
+TEST_F(Clock_Fixture, RunTimeIsTheMonotonicCountWhateverTheLocalClockDoes) {
     struct Case {
+        const char* what;
         Date_Time_Values start, now;
-        float seconds;
+        std::int64_t start_count, now_count;
+        const char* seconds;
     } cases[] = {
-        {{2026, 12, 19, 60, 10, 0, 0, 0}, {2026, 12, 19, 60, 10, 1, 30, 250}, 90.25f},
-        {{2026, 12, 31, 60, 23, 59, 30, 0}, {2027, 1, 1, 60, 0, 1, 0, 0}, 90.0f},
-        {{2026, 2, 28, 60, 23, 0, 0, 0}, {2026, 3, 1, 60, 1, 0, 0, 0}, 7200.0f},
-        {{2028, 2, 28, 60, 23, 0, 0, 0}, {2028, 3, 1, 60, 1, 0, 0, 0}, 86400.0f + 7200.0f},
+        {"same day", {2026, 12, 19, 60, 10, 0, 0, 0}, {2026, 12, 19, 60, 10, 1, 30, 250}, 5000, 95250, "    90.250"},
+        {"year end", {2026, 12, 31, 60, 23, 59, 30, 0}, {2027, 1, 1, 60, 0, 1, 0, 0}, 0, 90000, "    90.000"},
+        {"leap day", {2028, 2, 28, 60, 23, 0, 0, 0}, {2028, 3, 1, 60, 1, 0, 0, 0}, 7, 93600007, " 93600.000"},
+        {"spring change", {2027, 3, 28, 60, 1, 59, 0, 0}, {2027, 3, 28, 120, 3, 1, 0, 0}, 3600000, 3720000, "   120.000"},
+        {"autumn change", {2027, 10, 31, 120, 2, 59, 0, 0}, {2027, 10, 31, 60, 2, 1, 0, 0}, 0, 120000, "   120.000"},
+        {"clock set back", {2027, 5, 3, 120, 12, 0, 0, 0}, {2027, 5, 3, 120, 11, 50, 0, 0}, 40000, 100000, "    60.000"},
     };
     for (const Case& c : cases) {
-        auto count = [](const Date_Time_Values& v) { return ((v[4] * 60 + v[5]) * 60 + v[6]) * 1000 + v[7]; };
-        EXPECT_FLOAT_EQ(Elapsed_Job_Seconds(c.start, count(c.start), c.now, count(c.now), 1000), c.seconds);
+        Job_Clock_State = {};
+        times = {c.start, c.now};
+        counts = {c.start_count, c.now_count};
+        next = next_count = 0;
+        Refinement_Model::Screen_Message_Capture screen;
+        Cpu_Time_Report(Refinement_Model::Process_Job, 1);
+        std::string date, time;
+        Write_Date_Time(Refinement_Model::Process_Job, date, time);  // a file header during the job
+        Cpu_Time_Report(Refinement_Model::Process_Job, 2);
+        ASSERT_EQ(screen.Lines().size(), 4u) << c.what;
+        EXPECT_EQ(screen.Lines()[2], std::string(" =>               CPU Time:") + c.seconds + " seconds") << c.what;
     }
-    // A rate below 2 counts as 1.
-    EXPECT_FLOAT_EQ(Elapsed_Job_Seconds({}, 0, {}, 90, 0), 90.0f);
+    // Counts far beyond 32 bits (a machine up for months) keep their milliseconds; a rate below 2
+    // counts as 1.
+    EXPECT_FLOAT_EQ(Elapsed_Job_Seconds(std::int64_t(1) << 40, (std::int64_t(1) << 40) + 1500, 1000), 1.5f);
+    EXPECT_FLOAT_EQ(Elapsed_Job_Seconds(0, 90, 0), 90.0f);
 }
 
 // A job of 90 seconds that runs past the end of a year: the screen, listing and summary lines.
 TEST_F(Clock_Fixture, ReportOfNinetySeconds) {
     times = {{2026, 12, 31, 60, 23, 59, 30, 0}, {2027, 1, 1, 60, 0, 1, 0, 0}};
+    counts = {123456, 213456};
     test_support::Report_File listing(Refinement_Model::Listing_Unit, "clock_listing");
     test_support::Report_File summary(Refinement_Model::Summary_Unit, "clock_summary");
     Refinement_Model::Screen_Message_Capture screen;
@@ -123,22 +151,6 @@ TEST_F(Clock_Fixture, ReportOfNinetySeconds) {
                                            "                            1.500 minutes"};
     EXPECT_EQ(Lines_Of(listing.Output()), file);
     EXPECT_EQ(Lines_Of(summary.Output()), file);
-}
-
-// A date text taken during the job (a file header of the end-of-run output written after
-// midnight) does not move the day the elapsed time is counted from.
-TEST_F(Clock_Fixture, DateTextsDuringTheJobKeepTheStartDay) {
-    times = {{2026, 12, 31, 60, 23, 59, 30, 0}, {2027, 1, 1, 60, 0, 0, 40, 0}, {2027, 1, 1, 60, 0, 1, 0, 0}};
-    test_support::Report_File listing(Refinement_Model::Listing_Unit, "clock_listing_header");
-    test_support::Report_File summary(Refinement_Model::Summary_Unit, "clock_summary_header");
-    Refinement_Model::Screen_Message_Capture screen;
-    Cpu_Time_Report(Refinement_Model::Process_Job, 1);
-    std::string date, time;
-    Write_Date_Time(Refinement_Model::Process_Job, date, time);
-    EXPECT_EQ(date, "01/01/2027");
-    Cpu_Time_Report(Refinement_Model::Process_Job, 2);
-    ASSERT_EQ(screen.Lines().size(), 4u);
-    EXPECT_EQ(screen.Lines()[2], " =>               CPU Time:    90.000 seconds");
 }
 
 TEST_F(Clock_Fixture, DateTimeTexts) {

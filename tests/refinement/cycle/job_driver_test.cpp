@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -49,6 +50,7 @@ struct Calls {
 };
 Calls* calls = nullptr;
 int clock_readings = 0;  // the clock reads the start time first, then the later time
+int count_readings = 0;  // the run-time count: the start, then 90.5 seconds later
 
 void Cycles(Refinement_Model::Refinement_Job&, int& end_flag, int npar) {
     calls->order.push_back("cycles");
@@ -108,16 +110,22 @@ struct Job_Driver : ::testing::Test {
     void SetUp() override {
         calls = &c;
         Job_Routines = {Annealing, Monte_Carlo, Final, Cycles};
-        // 19 December 2026, 10:00:00 at the start, 10:01:30.5 at every later reading.
+        // 19 December 2026, 10:00:00 at the start, 10:01:30.5 at every later reading; the run-time
+        // count moves by the same 90.5 seconds.
         clock_readings = 0;
+        count_readings = 0;
         Refinement_Model::Process_Settings.Job_Clock_Source = [] {
             return ++clock_readings == 1 ? Refinement_Cycle::Date_Time_Values{2026, 12, 19, 60, 10, 0, 0, 0}
                                    : Refinement_Cycle::Date_Time_Values{2026, 12, 19, 60, 10, 1, 30, 500};
+        };
+        Refinement_Model::Process_Settings.Job_Elapsed_Source = [] {
+            return ++count_readings == 1 ? std::int64_t(4000) : std::int64_t(94500);
         };
     }
     void TearDown() override {
         Job_Routines = saved;
         Refinement_Model::Process_Settings.Job_Clock_Source = nullptr;
+        Refinement_Model::Process_Settings.Job_Elapsed_Source = nullptr;
         Screen_Message_Flavour = Screen_Flavour::Console;
         Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
         for (int u = 1; u <= 40; ++u)

@@ -223,33 +223,32 @@ const std::map<std::string, int> Energy_Numbers = {{"zero", 1}, {"pbx", 2},    {
                                               {"b33", 11}, {"b13", 12},   {"scale", 13}, {"u", 14},
                                               {"v", 15},   {"w", 16},   {"y", 17},     {"a", 18},  {"b", 19},  {"c", 20}};
 
-// Simulates the job of `layout` at `truth` (points counted from the control file's range),
-// refines it from `start` and checks every parameter of `numbers` and the fit's Chi2.
-void Recover(const char* layout, Values truth, Values start, const std::map<std::string, int>& numbers,
-             std::size_t points, const std::string& header, const Formats& formats = Default_Formats,
-             bool calibrate_scales = true) {
-    test_support::Scratch_Directory dir("recovery_pbso4", true);
-    std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Dimensions;
-
-    // 1. The calculated pattern of the true model: one cycle on a flat placeholder pattern. The
-    // scale factors are first set so that the strongest point holds about 5e4 counts, as a good
-    // laboratory or neutron pattern does.
+// The counts of the job of `layout` at `truth` (points counted from the control file's range),
+// written to pbso4.dat in `dir`: the engine's calculated pattern with Poisson noise from a fixed
+// seed. With `calibrate_scales` the scale factors of `truth` and `start` are first set so that
+// the strongest point holds about 5e4 counts, as a good laboratory or neutron pattern does.
+std::vector<int> Simulated_Counts(const fs::path& dir, const char* layout, Values& truth, Values& start, std::size_t points,
+                                  const std::string& header, const Formats& formats, bool calibrate_scales) {
+    // 1. The calculated pattern of the true model: one cycle on a flat placeholder pattern.
     const auto simulate = [&] {
-        std::ofstream(dir.path() / "pbso4.rcf", std::ios::binary) << Control_Text(layout, truth, 1, formats);
-        Write_Counts(dir.path() / "pbso4.dat", header, std::vector<int>(points, 100));
+        std::ofstream(dir / "pbso4.rcf", std::ios::binary) << Control_Text(layout, truth, 1, formats);
+        Write_Counts(dir / "pbso4.dat", header, std::vector<int>(points, 100));
         return Run_Job();
     };
     Job_Result simulated = simulate();
-    ASSERT_EQ(simulated.stop, "") << "the simulation stopped";
-    ASSERT_EQ(simulated.calculated.size(), points);
+    EXPECT_EQ(simulated.stop, "") << "the simulation stopped";
+    if (simulated.calculated.size() != points) {
+        ADD_FAILURE() << "the simulation has " << simulated.calculated.size() << " points";
+        return {};
+    }
     const double peak = *std::max_element(simulated.calculated.begin(), simulated.calculated.end());
-    ASSERT_GT(peak, 0.0);
-    if (calibrate_scales) {
+    EXPECT_GT(peak, 0.0);
+    if (calibrate_scales && peak > 0.0) {
         for (Values* v : {&truth, &start})
             for (auto& [key, value] : *v)
                 if (key.rfind("scale", 0) == 0) value *= 5.0e4 / peak;
         simulated = simulate();
-        ASSERT_EQ(simulated.stop, "") << "the simulation stopped";
+        EXPECT_EQ(simulated.stop, "") << "the simulation stopped";
     }
 
     // 2. Poisson counts around it, from a fixed seed.
@@ -263,9 +262,22 @@ void Recover(const char* layout, Values truth, Values start, const std::map<std:
         counts.push_back(k);
         highest = std::max(highest, mean);
     }
-    ASSERT_GT(highest, 1000.0) << "peaks too weak for a meaningful recovery";
-    ASSERT_LT(highest, 1.0e7) << "counts too large for the data file's fields";
-    Write_Counts(dir.path() / "pbso4.dat", header, counts);
+    EXPECT_GT(highest, 1000.0) << "peaks too weak for a meaningful recovery";
+    EXPECT_LT(highest, 1.0e7) << "counts too large for the data file's fields";
+    Write_Counts(dir / "pbso4.dat", header, counts);
+    return counts;
+}
+
+// Simulates the job of `layout` at `truth` (points counted from the control file's range),
+// refines it from `start` and checks every parameter of `numbers` and the fit's Chi2.
+void Recover(const char* layout, Values truth, Values start, const std::map<std::string, int>& numbers,
+             std::size_t points, const std::string& header, const Formats& formats = Default_Formats,
+             bool calibrate_scales = true) {
+    test_support::Scratch_Directory dir("recovery_pbso4", true);
+    std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Dimensions;
+    const std::vector<int> counts =
+        Simulated_Counts(dir.path(), layout, truth, start, points, header, formats, calibrate_scales);
+    ASSERT_EQ(counts.size(), points);
 
     // 3. The refinement from the perturbed model.
     std::ofstream(dir.path() / "pbso4.rcf", std::ios::binary) << Control_Text(layout, start, 30, formats);
@@ -308,6 +320,67 @@ TEST_F(Recovery, OnePhaseEnergyDispersiveJobFindsTheModel) {
     formats["u"] = "%11.8f";
     Recover(Energy_Template, Energy_Truth, Energy_Start, Energy_Numbers, 2301, "   14.0000    0.0200   60.0000\n", formats,
             false);
+}
+
+// Iwg 2 means unit weights: the fit, its Chi2 and its esds are those of a plain least-squares fit
+// in which every point weighs 1, here the same job with the counts given a sigma of 1 each (Iwg
+// 0, an x y sigma file). Its Chi2 is the sum of the squared count differences over N - P.
+TEST_F(Recovery, UnitWeightsAreTheWeightsOfTheFitItsChi2AndItsEsds) {
+    test_support::Scratch_Directory dir("recovery_unit_weights", true);
+    std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Dimensions;
+    Values truth = Truth, start = Start;
+    const std::size_t points = 5501;
+    const std::vector<int> counts = Simulated_Counts(dir.path(), Control_Template, truth, start, points,
+                                                     "   10.0000    0.0200  120.0000\n", Default_Formats, true);
+    ASSERT_EQ(counts.size(), points);
+    // The job refined from `start` with one line of its control file replaced.
+    const auto refine_with_line = [&](const std::string& from, const std::string& to) {
+        std::string text = Control_Text(Control_Template, start, 30);
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        std::ofstream(dir.path() / "pbso4.rcf", std::ios::binary) << text;
+        return Run_Job();
+    };
+
+    // Iwg 2 on the counts.
+    const Job_Result unit =
+        refine_with_line("\n   0   7   1   4   2   0   1   0   0   0   0   0   0   0   0   0   0   0   0\n",
+                         "\n   0   7   1   4   2   0   1   0   2   0   0   0   0   0   0   0   0   0   0\n");
+    ASSERT_EQ(unit.stop, "") << "the Iwg 2 refinement stopped";
+
+    // Iwg 0 on the same counts with sigma 1 (Ins 10).
+    {
+        std::ofstream out(dir.path() / "pbso4.dat", std::ios::binary);
+        char line[64];
+        for (std::size_t i = 0; i < points; ++i) {
+            std::snprintf(line, sizeof line, "%10.4f %9d %5.2f\n", 10.0 + 0.02 * double(i), counts[i], 1.0);
+            out << line;
+        }
+    }
+    const Job_Result plain =
+        refine_with_line("\n   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0\n",
+                         "\n   0   0   1   0   0   0   0   0   0   0  10   0   0   0   0   0   0\n");
+    ASSERT_EQ(plain.stop, "") << "the sigma-1 refinement stopped";
+
+    // The two runs stop within the convergence factor (shifts below 0.05 of the esds).
+    ASSERT_EQ(unit.value.size(), plain.value.size());
+    ASSERT_EQ(unit.calculated.size(), points);
+    for (int n = 1; n <= Job.N_Refined_Parameters; ++n) {
+        const std::size_t k = std::size_t(n);
+        ASSERT_GT(plain.sigma[k], 0.0f) << n;
+        EXPECT_NEAR(unit.value[k], plain.value[k], 0.1 * plain.sigma[k]) << "parameter " << n;
+        EXPECT_NEAR(unit.sigma[k] / plain.sigma[k], 1.0, 1.0e-3) << "parameter " << n;
+    }
+    // Points 2 to 5400 take part (the excluded regions end at 10 and begin at 118 degrees).
+    double sum = 0.0;
+    for (std::size_t i = 1; i + 101 < points; ++i) {
+        const double r = counts[i] - unit.calculated[i];
+        sum += r * r;
+    }
+    const double chi2 = sum / double(points - 102 - std::size_t(Job.N_Refined_Parameters));
+    EXPECT_NEAR(unit.chi2 / chi2, 1.0, 1.0e-3);
+    EXPECT_NEAR(plain.chi2 / chi2, 1.0, 1.0e-3);
 }
 
 }  // namespace

@@ -811,24 +811,36 @@ TEST_F(Cycle_Loop, NormalEquationListings) {
     Job.NCY = 1;
     Use_Parameters({8.0, -1.0, 20.0});
     Job.Mat = 2;
-    {
+    // The sums of squares of bases 2 and 3 over the points that take part (46 and 47 do not).
+    double d2 = 0.0, d3 = 0.0;
+    for (int i = 1; i <= Points; ++i)
+        if (i != 46 && i != 47) {
+            d2 += Basis(2, i - 1) * Basis(2, i - 1);
+            d3 += Basis(3, i - 1) * Basis(3, i - 1);
+        }
+    // The diagonal: 48 points of basis 1, then the sums of x^2/2500 and of the Gaussian. Points
+    // of tiny variance make the elements too wide for the fixed field (a pattern of counts gives
+    // 1e8 to 1e12): they are written in the exponent form of the same width, never as asterisks.
+    struct Diagonal_Case {
+        float variance;
+        const char* layout;
+    } diagonal_cases[] = {{1.0f, "  1:%9.2f  2:%9.2f  3:%9.2f\n\n"}, {1.0e-7f, "  1:%9.2E  2:%9.2E  3:%9.2E\n\n"}};
+    for (const Diagonal_Case& c : diagonal_cases) {
+        for (int i = 1; i <= Points; ++i) VAR(i) = c.variance;
+        Use_Parameters({8.0, -1.0, 20.0});
         test_support::Report_File listing(Listing_Unit, "cycle_mat2");
         Run();
         const std::string out = listing.Output();
         const std::string head = "\n => Diagonal of LSQ matrix before inversion at cycle:    1\n\n";
         ASSERT_NE(out.find(head), std::string::npos) << out;
         const std::string body = out.substr(out.find(head) + head.size());
+        const double w = 1.0 / double(c.variance);
         char expected[80];
-        // The diagonal: 48 points of basis 1, then the sums of x^2/2500 and of the Gaussian.
-        double d2 = 0.0, d3 = 0.0;
-        for (int i = 1; i <= Points; ++i)
-            if (i != 46 && i != 47) {
-                d2 += Basis(2, i - 1) * Basis(2, i - 1);
-                d3 += Basis(3, i - 1) * Basis(3, i - 1);
-            }
-        std::snprintf(expected, sizeof expected, "  1:%9.2f  2:%9.2f  3:%9.2f\n\n", 48.0, d2, d3);
-        EXPECT_EQ(body.substr(0, std::strlen(expected)), expected);
+        std::snprintf(expected, sizeof expected, c.layout, 48.0 * w, d2 * w, d3 * w);
+        EXPECT_EQ(body.substr(0, std::strlen(expected)), expected) << c.variance;
+        EXPECT_EQ(body.substr(0, body.find('\n')).find('*'), std::string::npos) << c.variance;
     }
+    for (int i = 1; i <= Points; ++i) VAR(i) = 1.0f;
     Job.Mat = 3;
     Use_Parameters({8.0, -1.0, 20.0});
     {

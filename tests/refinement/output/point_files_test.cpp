@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/input_files.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
@@ -150,6 +151,22 @@ TEST_F(Point_Files, DataFilesAndTheControlFileAreNeverReplaced) {
     EXPECT_EQ(test_support::Read_Lines("pts.sim"), std::vector<std::string>{"observed data"});
     ASSERT_EQ(screen.Lines().size(), 1u);
     EXPECT_NE(screen.Lines()[0].find("not replaced"), std::string::npos);
+}
+
+// The TOF template has a fixed name; a file of that name the run reads (a resolution file made
+// from an earlier template and kept under its name) is never replaced by it.
+TEST_F(Point_Files, TOFTemplateNeverReplacesAnInputOfTheRun) {
+    { std::ofstream("TOF_irf_file.irf") << "edited resolution\n"; }
+    runtime::Run_Inputs inputs;
+    inputs.Add("TOF_irf_file.irf");
+    Screen_Message_Capture screen;
+    Open_TOF_Resolution_Template(Process_Job);
+    Begin_TOF_Template_Bank(Process_Job, 1);
+    End_TOF_Template_Bank(Process_Job, 1);
+    Close_TOF_Resolution_Template(Process_Job);
+    EXPECT_EQ(test_support::Read_Lines("TOF_irf_file.irf"), std::vector<std::string>{"edited resolution"});
+    ASSERT_FALSE(screen.Lines().empty());
+    EXPECT_NE(screen.Lines()[0].find("TOF_irf_file.irf"), std::string::npos) << screen.Lines()[0];
 }
 
 TEST_F(Point_Files, MultiPatternNamesAndNoFallbackOnFailure) {
