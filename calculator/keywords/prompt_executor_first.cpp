@@ -215,7 +215,9 @@ void Matrix_Sequence() {
     } else {
         WARN_GROUP_KEPT_FOR_NEW_CELL();
     }
-    if (K().NB_FACES != 0) Run_Action(Shared_State().ACTIONS.TRANSF_FACES, "TRANSF_FACES");
+    // Only faces read from a faces file are re-indexed: the FACE records of a .P4P file share the
+    // count but hold no indices.
+    if (K().KEYWORD_READ_FACES && K().NB_FACES != 0) Run_Action(Shared_State().ACTIONS.TRANSF_FACES, "TRANSF_FACES");
 }
 void Ub_Matrix() {
     if (K().KEYWORD_UB_MATRIX) Run_Action(Shared_State().ACTIONS.WRITE_UB_MATRIX, "WRITE_UB_MATRIX");

@@ -102,7 +102,10 @@ void LMK_CELL(std::string_view) {
     // The first argument may name a cell file of another program (its extension says which);
     // the file form clears the file-kind flags of the line before.
     if (K.NB_ARG > 0) {
-        switch (READ_CELL_FROM_FILE(Arg(0))) {
+        // The name as typed and whole: a path longer than a field would lose its extension.
+        std::string name = Typed_Argument(1);
+        if (name.empty()) name = Arg(0);
+        switch (READ_CELL_FROM_FILE(name)) {
             case Cell_File_Outcome::Read: End_Of_Cell_Keyword(); return;
             case Cell_File_Outcome::Problem: return;
             case Cell_File_Outcome::Not_A_File: break;

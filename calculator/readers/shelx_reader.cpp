@@ -45,13 +45,9 @@ constexpr std::size_t Shelx_Line_Length = 256;
 
 void Info(const std::string& text) { WRITE_INFO(Trim_Right(text)); }
 
-// The centring translations that |LATT| adds after the inversion, and the centring text.
-struct Centring {
-    std::vector<std::string> operators;
-    std::string text;  // empty: LATT_TEXT keeps its text
-};
+}  // namespace
 
-Centring Centring_Of(int latt) {
+Shelx_Centring Shelx_Latt_Centring(int latt) {
     switch (std::abs(latt)) {
         case 2: return {{"x+1/2,y+1/2,z+1/2"}, "I centred)"};
         case 3: return {{"x+2/3,y+1/3,z+1/3", "x+1/3,y+2/3,z+2/3"}, "Rhomb. Hex)"};
@@ -62,6 +58,8 @@ Centring Centring_Of(int latt) {
         default: return {{}, ""};
     }
 }
+
+namespace {
 
 void Report_Overflow(std::string_view what, int kept) {
     WRITE_INFO("");
@@ -76,7 +74,7 @@ void Read_Lattice_And_Operators(std::span<const std::string> lines, int& npos, i
     Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
 
     SF::Extract_Shelx_Latt(lines, npos, nb_lines, shx.SHELX_LATT);
-    const Centring centring = Centring_Of(shx.SHELX_LATT);
+    const Shelx_Centring centring = Shelx_Latt_Centring(shx.SHELX_LATT);
     const int added = (shx.SHELX_LATT < 1 ? 0 : 1) + static_cast<int>(centring.operators.size());
 
     // Room for the file's own SYMM lines once the implied operators are counted.

@@ -1,6 +1,7 @@
 #include "calculator/readers/shelx_rewrite.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -60,7 +61,7 @@ public:
         Line(runtime::Format("(A,F8.2,6F9.4)", "ZERR ", c.Z_unit, c.NEW_PARAM_ESD));
     }
 
-    void Latt() { Line(runtime::Format("(A,I4)", "LATT ", Shared_State().SHELX_MODULE.SHELX_LATT)); }
+    void Latt(int latt) { Line(runtime::Format("(A,I4)", "LATT ", latt)); }
 
     void Species_And_Content() {
         Shelx_Module& shx = Shared_State().SHELX_MODULE;
@@ -128,6 +129,54 @@ void Finish_Ins(Ins_Writer& w, runtime::Whole_File& file, std::string_view name,
     WRITE_INFO("");
     WRITE_INFO(created);
     WRITE_INFO("");
+}
+
+// The operator (R, t) as a SYMM text without blanks ("x,-y+1/2,-z").
+std::string Operator_Text(const Mat3<float>& r, const Vec3<float>& t) {
+    Text_Row<3> c{};
+    GET_OP_STRING(r, t, c);
+    for (std::string& component : c) component = std::string(Trim_Blanks(component));
+    return REMOVE_CAR(c[0] + "," + c[1] + "," + c[2], " ");
+}
+
+// A translation brought into [0, 1) on each axis, so that translations equal modulo the
+// lattice compare equal.
+Vec3<float> Reduced_Translation(const Vec3<float>& t) {
+    Vec3<float> r{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        r[i] = t[i] - std::floor(t[i]);
+        if (r[i] > 1.0f - 1.0e-4f) r[i] = 0.0f;
+    }
+    return r;
+}
+
+// The |LATT| (1 to 7) whose centring translations are exactly those given (modulo the lattice),
+// 0 when none is: after a change of axes the centring may have moved (C to B, C to I) or be of
+// a kind LATT cannot name (reverse rhombohedral axes).
+int Latt_Of_Centring(const std::vector<Vec3<float>>& translations) {
+    const auto same = [](const Vec3<float>& a, const Vec3<float>& b) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            const float d = std::abs(a[i] - b[i]);
+            if (std::min(d, 1.0f - d) > 1.0e-3f) return false;
+        }
+        return true;
+    };
+    for (int latt = 1; latt <= 7; ++latt) {
+        const std::vector<std::string> ops = Shelx_Latt_Centring(latt).operators;
+        if (ops.size() != translations.size()) continue;
+        bool all = true;
+        for (const std::string& op : ops) {
+            Text_Row<3> c = Shelx_Operator_Components(op);
+            Mat3<float> r{};
+            Vec3<float> t{};
+            GET_OP_ROT_TRANS(c, r, t);
+            const Vec3<float> reduced = Reduced_Translation(t);
+            all = all && std::any_of(translations.begin(), translations.end(),
+                                     [&](const Vec3<float>& u) { return same(Reduced_Translation(u), reduced); });
+        }
+        if (all) return latt;
+    }
+    return 0;
 }
 
 std::string Lattice_Message() {
@@ -208,7 +257,7 @@ void CREATE_TRANSF_INS() {
     w.Line("TITL new space group: " + std::string(Trim_Right(sym.SPG.HM_Symbol)));
     w.Cell();
     shx.SHELX_LATT = SHELX_LATTICE_NUMBER(sym.SPG.Lattice_Type, sym.SPG.Centric_Code);
-    w.Latt();
+    w.Latt(shx.SHELX_LATT);
     for (const std::string& op : SHELX_SYMM_OPERATORS(sym.SPG))
         w.Line(runtime::Format("(2A)", "SYMM ", runtime::Fixed(U_CASE(op), 50)));
     w.Species_And_Content();
@@ -234,21 +283,14 @@ void CREATE_NEW_INS() {
     Mat3<float> m_t{};
     GET_MATRIX_TRANSPOSEE_33(m, m_t);
 
-    runtime::Whole_File file;
-    if (!file.Open(name, runtime::Form::Formatted, INS_OUTPUT_UNIT)) {
-        Report_Not_Written(name);
-        return;
-    }
-    Ins_Writer w(file);
-    w.Line(runtime::Format("(3(A,3(1X,F7.4)))", "TITL  after transformation with matrix: ", m[0][0], m[0][1], m[0][2],
-                           "  ", m[1][0], m[1][1], m[1][2], "  ", m[2][0], m[2][1], m[2][2]));
-    w.Cell();
-    w.Latt();
-
     // The operators LATT implies stand after the file's own ones: they are carried over for the
     // new group but not written, since LATT gives them to SHELXL.
     const int count = std::clamp(shx.NB_CAR_SYMOP, 0, Max_Car_Symop);
     const int own = std::max(0, count - Operators_Implied_By_Latt(shx.SHELX_LATT));
+    const int first_centring = std::min(count, own + (shx.SHELX_LATT >= 1 ? 1 : 0));
+    std::vector<std::string> cards;  // the SYMM cards: the file's own operators, transformed
+    std::vector<Mat3<float>> own_rotations;
+    std::vector<Vec3<float>> own_translations, centrings;
     for (int n = 0; n < count; ++n) {
         std::string& entry = shx.CAR_SYMOP[static_cast<std::size_t>(n)];
         Text_Row<3> c = Shelx_Operator_Components(entry);
@@ -263,7 +305,13 @@ void CREATE_NEW_INS() {
         if (n == 0) WRITE_INFO(Lattice_Message());
         entry = REMOVE_CAR(c[0] + "," + c[1] + "," + c[2], " ");
         WRITE_INFO(runtime::Format("(A,I2,2A)", "  SYMM# ", n + 1, " : ", c[0] + ",  " + c[1] + ",  " + c[2]));
-        if (n < own) w.Line("SYMM " + entry);
+        if (n < own) {
+            cards.push_back(entry);
+            own_rotations.push_back(r_new);
+            own_translations.push_back(t_new);
+        } else if (n >= first_centring) {
+            centrings.push_back(t_new);
+        }
     }
     for (int n = 0; n < count; ++n)
         WRITE_INFO(Trim_Right(runtime::Format("(I4,2X,A)", n + 1, shx.CAR_SYMOP[static_cast<std::size_t>(n)])));
@@ -274,6 +322,40 @@ void CREATE_NEW_INS() {
                        "GEN");
     WRITE_INFO("");
     WRITE_INFO("  > New Space group: " + std::string(Trim_Blanks(sym.SPG.HM_Symbol)));
+
+    // LATT follows the centring of the new axes (C2/c on b, c, a is B centred); the inversion at
+    // the origin stays there, so its sign is kept. A centring LATT cannot name is written out:
+    // LATT 1 (or -1) and every own operator, the identity included, once per centring
+    // translation.
+    const int sign = shx.SHELX_LATT >= 1 ? 1 : -1;
+    const int centring = Latt_Of_Centring(centrings);
+    if (centring != 0) {
+        shx.SHELX_LATT = sign * centring;
+        const Shelx_Centring named = Shelx_Latt_Centring(centring);
+        if (!named.text.empty()) shx.LATT_TEXT = named.text;
+    } else {
+        const Mat3<float> identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+        for (const Vec3<float>& shift : centrings) {
+            cards.push_back(Operator_Text(identity, Reduced_Translation(shift)));
+            for (std::size_t k = 0; k < own_rotations.size(); ++k) {
+                const Vec3<float> t = {own_translations[k][0] + shift[0], own_translations[k][1] + shift[1],
+                                       own_translations[k][2] + shift[2]};
+                cards.push_back(Operator_Text(own_rotations[k], Reduced_Translation(t)));
+            }
+        }
+    }
+
+    runtime::Whole_File file;
+    if (!file.Open(name, runtime::Form::Formatted, INS_OUTPUT_UNIT)) {
+        Report_Not_Written(name);
+        return;
+    }
+    Ins_Writer w(file);
+    w.Line(runtime::Format("(3(A,3(1X,F7.4)))", "TITL  after transformation with matrix: ", m[0][0], m[0][1], m[0][2],
+                           "  ", m[1][0], m[1][1], m[1][2], "  ", m[2][0], m[2][1], m[2][2]));
+    w.Cell();
+    w.Latt(centring != 0 ? shx.SHELX_LATT : sign);
+    for (const std::string& card : cards) w.Line("SYMM " + card);
 
     w.Species_And_Content();
     Finish_Ins(w, file, name, "  VERNADIN_new.INS file has been created");

@@ -39,9 +39,13 @@ bool Next_Line(int unit, std::string& line) {
     return Read_Cut_Line(unit, line).ok();
 }
 
-// "(14) P 1 21/C 1 - ...": the symbol between the first ")" and the first "-".
+// "(14) P 1 21/C 1 - ...": the symbol between the first ")" and the dash that ends it. A dash
+// followed by a digit is the bar of a symbol ("P -1", "R -3 C"), not the separator.
 void Tidy_Space_Group(const std::string& line) {
-    const std::size_t p = line.find(')'), q = line.find('-');
+    const std::size_t p = line.find(')');
+    std::size_t q = p == std::string::npos ? p : line.find('-', p + 1);
+    while (q != std::string::npos && q + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[q + 1])))
+        q = line.find('-', q + 1);
     if (p == std::string::npos || q == std::string::npos || q <= p + 1) return;
     Symmetry_Data& S = Shared_State().SYMMETRY_DATA;
     S.SPG_symbol = std::string(Trim_Right(Trim_Left(Cut(line.substr(p + 1, q - p - 1), 20))));

@@ -14,6 +14,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/metric_utilities.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "calculator/symmetry/transf_cell.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
@@ -70,8 +71,12 @@ void TRANSF_FACES() {
         WRITE_INFO("");
         return;
     }
+    // The faces and the cell stated with them are in the new axes: the cell is the transformed
+    // one, whether or not it became the current cell. When it did (update_parameters), the faces
+    // in force follow it, so that a further matrix starts from the same axes as the cell.
+    const bool follow = Shared_State().SETTINGS_DATA.Update_parameters && !Transformation_Listing_Active();
     if (K.KEYWORD_CELL) {
-        const auto& P = Shared_State().CELL_AND_BEAM_DATA.PARAM;
+        const auto& P = Shared_State().CELL_AND_BEAM_DATA.NEW_PARAM;
         file.Check(runtime::Write_Line(file.Unit(), "# The unit cell upon which faces are based:"));
         file.Check(runtime::Write(file.Unit(), "('# CELL ',6F10.4)", P[0], P[1], P[2], P[3], P[4], P[5]));
     }
@@ -85,6 +90,7 @@ void TRANSF_FACES() {
         const std::array<int, 3> face = Face_Indices(n);
         file.Check(runtime::Write(file.Unit(), "('FACE ',3(1X,I5),1X,F9.4)", face[0], face[1], face[2],
                                   K.FACE_DIM[std::size_t(j)]));
+        if (follow) K.FACE_INDEX[std::size_t(j)] = face;
     }
     if (!file.Commit()) {
         WRITE_INFO("");

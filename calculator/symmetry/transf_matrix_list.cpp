@@ -28,6 +28,13 @@ void Write_Line(const std::string& line) { WRITE_INFO(Trim_Right(line)); }
 void WRITE_LIST_MATRICE() {
     if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "write_list_matrice");
     Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    // The listing works through the current-matrix data; the matrix in force (and its inverse
+    // and determinant) is put back afterwards, so that a later step of the same job (a reflection
+    // file, coordinates, faces) is still transformed with the matrix the user gave.
+    const auto saved_mat = K.MAT;
+    const auto saved_inv = K.MAT_INV;
+    const auto saved_inv_t = K.MAT_INV_T;
+    const float saved_det = K.MATRIX_DETERMINANT;
     WRITE_INFO("");
     WRITE_INFO("  > List of transformation matrices implemented in VERNADIN:");
     WRITE_INFO("");
@@ -53,6 +60,10 @@ void WRITE_LIST_MATRICE() {
         K.MATRIX_DETERMINANT = MATRIX_DETERMINANT_33(K.MAT);
         Write_Line(runtime::Format("(10X,'> det = ',F5.2)", K.MATRIX_DETERMINANT));
     }
+    K.MAT = saved_mat;
+    K.MAT_INV = saved_inv;
+    K.MAT_INV_T = saved_inv_t;
+    K.MATRIX_DETERMINANT = saved_det;
 }
 
 }  // namespace Calculator

@@ -31,6 +31,10 @@ int Keyword_Numbers(std::span<const std::string> lines, int& n_ini, int n_end, s
                                               std::span<float>(v.data(), room), std::span<int>(iv.data(), room), count);
     if (!LTMD_Text_Utilities::Text_Utilities_Error) n_ini = at;
     if (count > limit) {
+        // The numbers that fit are handed back all the same, for a caller that keeps the first ones.
+        const std::size_t kept = std::min({std::size_t(limit), values.size(), integer_values.size()});
+        std::copy_n(v.begin(), kept, values.begin());
+        std::copy_n(iv.begin(), kept, integer_values.begin());
         n_ini = start;
         Set_Structure_File_Error("The " + std::string(keyword) + " line holds more than " + std::to_string(limit) +
                                  " numbers");
@@ -133,14 +137,15 @@ void Extract_Shelx_Sfac_Unit(std::span<const std::string> lines, int& n_ini, int
     if (!unit_contents) return;
     std::array<float, Shelx_Unit_Numbers> v{};
     std::array<int, Shelx_Unit_Numbers> iv{};
+    // A UNIT line longer than the contents asked for (or than an instruction may hold) keeps its
+    // first numbers, as the species list keeps its first symbols; the error tells the caller.
     const int n = Keyword_Numbers(lines, n_ini, n_end, "UNIT", Shelx_Unit_Numbers, v, iv);
-    if (n < 1) return;
-    if (std::size_t(n) > unit_contents->size()) {
+    if (n == 0) return;
+    const std::size_t given = n < 0 ? std::size_t(Shelx_Unit_Numbers) : std::size_t(n);
+    if (given > unit_contents->size() || n < 0)
         Set_Structure_File_Error("The UNIT line holds more numbers than the " + std::to_string(unit_contents->size()) +
                                  " unit contents asked for");
-        return;
-    }
-    std::copy_n(v.begin(), n, unit_contents->begin());
+    std::copy_n(v.begin(), std::min(given, unit_contents->size()), unit_contents->begin());
 }
 
 void Extract_Shelx_Fvar(std::span<const std::string> lines, int& n_ini, int n_end, int& n_fvar,

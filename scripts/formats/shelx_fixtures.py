@@ -21,6 +21,9 @@ Layout of NAME.expected and of WANTED (one record a line, blank-separated, "#" l
   atom label x y z sof u_iso       sof as SHELX counts it (site symmetry included), u_iso the
                                    isotropic U or U_eq
   aniso label U11 U22 U33 U12 U13 U23
+  group SYMBOL = ABC               (WANTED only) the space group SYMBOL on the new axes ABC, as
+                                   cctbx's change_basis gives it ("group C 1 2/c 1 = b,c,a"):
+                                   the LATT and SYMM cards must make exactly its operators
   peak label x y z height          (NAME.expected only)
 A WANTED file may leave out sof, u_iso and the aniso records: what it gives is compared.
 """
@@ -31,7 +34,7 @@ import os
 import sys
 
 import iotbx.shelx
-from cctbx import adptbx, xray
+from cctbx import adptbx, sgtbx, xray
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_DIR = os.path.normpath(os.path.join(HERE, "..", "..", "tests", "formats", "data", "shelx"))
@@ -250,7 +253,7 @@ def write(directory):
 
 
 def read_records(path):
-    wanted = {"sfac": None, "unit": None, "atom": [], "aniso": {}}
+    wanted = {"sfac": None, "unit": None, "atom": [], "aniso": {}, "group": None}
     with open(path) as f:
         for line in f:
             words = line.split()
@@ -262,7 +265,15 @@ def read_records(path):
                 wanted["atom"].append((words[1], [float(w) for w in words[2:]]))
             elif words[0] == "aniso":
                 wanted["aniso"][words[1]] = [float(w) for w in words[2:]]
+            elif words[0] == "group":
+                symbol, abc = line.split(None, 1)[1].split("=")
+                wanted["group"] = (symbol.strip(), abc.strip())
     return wanted
+
+
+def operator_set(group):
+    """The operators of a space group, each brought into the unit cell, as texts."""
+    return sorted(set(op.mod_positive().as_xyz() for op in group.all_ops()))
 
 
 def sfac_unit(path):
@@ -291,6 +302,13 @@ def check(ins, wanted_path):
         faults.append("SFAC %s, wanted %s" % (sfac, wanted["sfac"]))
     if wanted["unit"] is not None and [round(float(u), 2) for u in unit] != [round(float(u), 2) for u in wanted["unit"]]:
         faults.append("UNIT %s, wanted %s" % (unit, wanted["unit"]))
+    if wanted["group"] is not None:
+        symbol, abc = wanted["group"]
+        meant = sgtbx.space_group_info(symbol).change_basis(sgtbx.change_of_basis_op(abc)).group()
+        got, want = operator_set(xs.space_group()), operator_set(meant)
+        if got != want:
+            faults.append("the LATT and SYMM cards give %d operators (%s), wanted %d of %s on %s (%s)" % (
+                len(got), "; ".join(got), len(want), symbol, abc, "; ".join(want)))
     scatterers = list(xs.scatterers())
     u_eqs = list(xs.extract_u_iso_or_u_equiv())
     if len(scatterers) != len(wanted["atom"]):

@@ -186,11 +186,27 @@ TEST_F(Shelx, latt_fvar_symm_edge_cases) {
         EXPECT_EQ(species[3], "D");
         EXPECT_EQ(LTMD_Text_Utilities::Text_Utilities_Error_Message, "Dimension of DIRE exceeded");
         EXPECT_EQ(Structure_File_Error_Message, "The SFAC lines hold more than 4 species");
-        // UNIT with more numbers than the contents asked for is refused.
+        // UNIT with more numbers than the contents asked for keeps the first ones, as SFAC does,
+        // and says so.
         Clear_Structure_File_Error();
         n = 1;
         Extract_Shelx_Sfac_Unit(lines, n, 9, n_species, species, std::span<float>(unit));
-        EXPECT_FLOAT_EQ(unit[0], 0.0f);
+        EXPECT_EQ(unit, (std::vector<float>{1, 2, 3, 4}));
+        EXPECT_TRUE(Structure_File_Error);
+    }
+    {
+        // Sixteen species and sixteen numbers, one more than an instruction holds: the first
+        // fifteen of each.
+        const auto lines = split("SFAC C H N O F NA MG AL SI P S CL K CA TI FE\n"
+                                 "UNIT 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16");
+        std::vector<std::string> species(15);
+        std::vector<float> unit(15);
+        int n = 1, n_species = 0;
+        Clear_Structure_File_Error();
+        Extract_Shelx_Sfac_Unit(lines, n, 9, n_species, species, std::span<float>(unit));
+        EXPECT_EQ(n_species, 15);
+        EXPECT_EQ(species[14], "TI");
+        for (int i = 0; i < 15; ++i) EXPECT_FLOAT_EQ(unit[std::size_t(i)], float(i + 1)) << i;
         EXPECT_TRUE(Structure_File_Error);
     }
 }

@@ -421,7 +421,8 @@ TEST_F(PromptExecutorFirst, MatrixSequenceOrderAndDeterminantTest) {
         (void)Run("MATR 0 1 0 1 0 0 0 0 -1", [] {
             K().KEYWORD_MATR = K().KEYWORD_CELL = K().KEYWORD_SG = K().KEYWORD_READ_INS = true;
             K().NB_HKL = 2;
-            K().NB_FACES = 4;
+            K().NB_FACES = 4;  // faces of a faces file (READ_FACES)
+            K().KEYWORD_READ_FACES = true;
         });
         Calls expected = {"WRITE_MATRICE", "TRANSF_CELL_PARAMETERS", "TRANSF_HKL", "TRANSF_COORD"};
         if (c.new_group) expected.insert(expected.end(), {"FIND_NEW_GROUP", "CREATE_TRANSF_INS"});

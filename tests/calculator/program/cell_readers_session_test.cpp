@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "calculator/shared/calculator_state.hpp"
@@ -39,6 +40,17 @@ TEST_F(CellReadersSession, P4PFileAndReportAtThePrompt) {
     EXPECT_FLOAT_EQ(Calculator::Shared_State().CELL_AND_BEAM_DATA.PARAM[2], 9.0f);
     EXPECT_TRUE(Calculator::Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
     Expect_Line("  *** KappaCCD report ***");
+}
+
+// The FACE record of a .P4P file names a face for the CIF output, not a faces file: a matrix
+// afterwards re-indexes no faces and writes no faces file.
+TEST_F(CellReadersSession, P4PFacesWriteNoFacesFileUnderAMatrix) {
+    Calculator_Test::Write_File("data.p4p", "CELL 10.0 11.0 12.0 90.0 95.0 90.0 1315.0\nFACE 1 0 0 0.1\n"
+                                            "SOURCE MO 0.71073\n");
+    ASSERT_EQ(Run_Prompt("CELL data.p4p\nMATR #3\n"), 0);
+    EXPECT_TRUE(Screen_Has("New cell parameters")) << screen_;
+    EXPECT_FALSE(Screen_Has("h1 k1 l1")) << screen_;
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "absorb_new.ins"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,46 @@ TEST_F(ShelxSession, SolutionJobAndTransformedFileReadBackInCctbx) {
                                               "atom C1 0.2 0.3 0.1 1.0 0.02\natom O1 0.5 0.6 0.4 1.0 0.03\n", report),
               0)
         << report;
+}
+
+// A SHELX file read whole (menu choice 2), then a job of one matrix: VERNADIN_new.ins must
+// describe the group of the new axes. cctbx reads the written LATT and SYMM cards and compares
+// the operators they make with its own change of basis of the file's group; LATT follows the
+// centring where it moved (C to B, C to I), and a centring LATT cannot name (reverse
+// rhombohedral axes) is written out as SYMM cards.
+TEST_F(ShelxSession, NewInsOfAMenuJobDescribesTheGroupOfTheNewAxes) {
+    SKIP_WITHOUT_CCTBX();
+    const std::string c2c = "LATT 7\nSYMM -X, Y, 1/2-Z\n";
+    const std::string r3m = "LATT 3\nSYMM -Y, X-Y, Z\nSYMM -X+Y, -X, Z\nSYMM Y, X, -Z\nSYMM X-Y, -Y, -Z\n"
+                            "SYMM -X, -X+Y, -Z\n";
+    struct Case {
+        std::string name, cell, cards, matrix, group, atom, latt;
+    };
+    const std::vector<Case> cases = {
+        {"C2/c on b,c,a", "10 6 8 90 105 90", c2c, "0 1 0 0 0 1 1 0 0", "C 1 2/c 1 = b,c,a", "0.2 0.3 0.1", "LATT    6"},
+        {"C2/c on a+c,b,c", "10 6 8 90 105 90", c2c, "1 0 1 0 1 0 0 0 1", "C 1 2/c 1 = a+c,b,c", "0.1 0.2 0.2",
+         "LATT    2"},
+        {"P21/c on a,b,a+c", "10 6 8 90 105 90", "LATT 1\nSYMM -X, 1/2+Y, 1/2-Z\n", "1 0 0 0 1 0 1 0 1",
+         "P 1 21/c 1 = a,b,a+c", "-0.2 0.2 0.3", "LATT    1"},
+        {"R-3m obverse to reverse", "5 5 17 90 90 120", r3m, "-1 0 0 0 -1 0 0 0 1", "R -3 m :H = -a,-b,c",
+         "-0.1 -0.2 0.3", "LATT    1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calculator_Test::Write_File("x.ins", "TITL x\nCELL 0.71073 " + c.cell + "\nZERR 4 0 0 0 0 0 0\n" + c.cards +
+                                                 "SFAC C\nUNIT 8\nFVAR 1.0\nC1 1 0.1 0.2 0.3 11.0 0.02\nHKLF 4\nEND\n");
+        Calculator_Test::Write_File("m.lmk", "MATR " + c.matrix + "\n");
+        std::filesystem::remove(folder_.path() / "VERNADIN_new.ins");
+        ASSERT_EQ(Run({}, "quit\n2\nx.ins\n2\nm.lmk\n0\n"), 0);
+        const auto lines = Read_Lines(folder_.path() / "VERNADIN_new.ins");
+        ASSERT_FALSE(lines.empty()) << screen_;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.latt), lines.end()) << c.latt;
+        std::string report;
+        EXPECT_EQ(test_support::Cctbx_Shelx_Check(folder_.path() / "VERNADIN_new.ins",
+                                                  "atom C1 " + c.atom + "\ngroup " + c.group + "\n", report),
+                  0)
+            << report;
+    }
 }
 
 }  // namespace

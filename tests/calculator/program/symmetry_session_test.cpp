@@ -504,6 +504,35 @@ TEST_F(SymmetrySession, ReflectionFileAndFacesFollowTheMatrixAtThePrompt) {
     EXPECT_EQ(Read_Lines("data_trans.HKL"), (std::vector<std::string>{"   0   0   0    0.00    0.00   0"}));
 }
 
+// A job read whole lists the matrices after its matrix step and transforms the reflection file
+// after that: the file is re-indexed with the job's matrix, not with the last entry listed.
+TEST_F(SymmetrySession, MatrixListInAJobLeavesTheMatrixOfTheJob) {
+    Write_File("x.hkl", "   1   2   3  100.00    1.00\n   2   0   0   50.00    1.00\n   0   1   0   30.00    1.00\n"
+                        "   0   0   0    0.00    0.00\n");
+    ASSERT_EQ(Run_Menu_File("CELL 5 6 7 90 90 90\nWAVE 0.71073\nFILE x.hkl\nMATR #3\nLIST_MAT\nEND\n"), 0);
+    EXPECT_TRUE(Screen_Has("> List of transformation matrices implemented in VERNADIN:")) << screen_;
+    // Table entry 3 is a, -c, b: h' = h, k' = -l, l' = k.
+    const std::vector<std::string> lines = Read_Lines("x_trans.HKL");
+    ASSERT_GE(lines.size(), 3u);
+    const int expected[3][3] = {{1, -3, 2}, {2, 0, 0}, {0, 0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<std::string> f = Fields(lines[std::size_t(i)]);
+        ASSERT_GE(f.size(), 3u) << lines[std::size_t(i)];
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(std::stoi(f[std::size_t(k)]), expected[i][k]) << lines[std::size_t(i)];
+    }
+}
+
+// Two matrices in a row: the faces file states the cell of the axes after both, and its faces
+// are indexed on those axes (a, -c, b twice is a, -b, -c: face 1 2 3 becomes 1 -2 -3).
+TEST_F(SymmetrySession, FacesFollowTheCellThroughTwoMatrices) {
+    Write_File("faces.def", "CELL 10 11 12 90 90 90\nFACE 1 0 0 0.1\nFACE 1 2 3 0.15\n");
+    ASSERT_EQ(Run_Prompt("READ_FACES faces.def\nMATR #3\nMATR #3\n"), 0);
+    EXPECT_EQ(Read_Lines("faces_new.def"),
+              (std::vector<std::string>{"# The unit cell upon which faces are based:",
+                                        "# CELL    10.0000   11.0000   12.0000   90.0000   90.0000   90.0000",
+                                        "FACE      1     0     0    0.1000", "FACE      1    -2    -3    0.1500"}));
+}
+
 TEST_F(SymmetrySession, ReflectionFileStepsSayWhenNothingWasRead) {
     Write_File("data.hkl", "");
     ASSERT_EQ(Run_Menu_File("FILE data.hkl\nMATR 0 1 0 0 0 1 1 0 0\nOBV_REV\nEND\n"), 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,21 @@ TEST_F(OutputTitleCell, NumericCellFormsAreCompletedByTheirCount) {
             EXPECT_TRUE(Has(screen, "   \n  " + std::string(c.echo) + "\n")) << screen;
         }
     }
+}
+
+// A cell file behind a path longer than an argument field (64 characters) is named whole: its
+// extension chooses the reader and the file is read.
+TEST_F(OutputTitleCell, ACellFileBehindALongPathIsRead) {
+    const std::string folder = "a_rather_long_folder_name_for_testing/another_long_subfolder_name_x";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/c.rmat";
+    ASSERT_GT(path.size(), 64u);
+    Calculator_Test::Write_File(path, "RMAT\nCELL 3.1 3.2 3.3 90 90 120\n");
+    const std::string screen = Input("CELL " + path);
+    EXPECT_FALSE(Has(screen, "Error reading file")) << screen;
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.CELL_FILE_RMAT);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CELL_RMAT_FILE_NAME, path);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, (Cell{3.1f, 3.2f, 3.3f, 90, 90, 120}));
 }
 
 TEST_F(OutputTitleCell, ANewCellReplacesTheUncertaintiesOfTheLastOne) {

@@ -394,6 +394,22 @@ TEST_F(Shelx_Reader, Size_Lines_Anywhere_The_Last_Wins) {
     EXPECT_NE(std::find(log.begin(), log.end(), "   >> Error reading file at line: SIZE !"), log.end());
 }
 
+// Sixteen SFAC species, one more than the table holds: the first fifteen species keep their UNIT
+// numbers, and the content built from them is not empty.
+TEST_F(Shelx_Reader, Sixteen_Species_Keep_The_First_Fifteen_Unit_Numbers) {
+    const auto log = Read("TITL s\nCELL 0.71073 5 5 5 90 90 90\nZERR 1 0 0 0 0 0 0\nLATT -1\n"
+                          "SFAC C H N O F NA MG AL SI P S CL K CA TI FE\n"
+                          "UNIT 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\nFVAR 1.0\n"
+                          "C1 1 0.1 0.2 0.3 11.0 0.02\nEND\n");
+    EXPECT_TRUE(Has_Line(log, "   >>> Too many SFAC species or UNIT numbers in the SHELX file: the first 15 are kept."));
+    const Shelx_Module& shx = Shared_State().SHELX_MODULE;
+    ASSERT_EQ(shx.NB_ELEM_ATM, 15);
+    EXPECT_EQ(shx.ELEM_ATM[14], "TI");
+    for (int i = 0; i < 15; ++i) EXPECT_FLOAT_EQ(shx.N_ELEM[std::size_t(i)], float(i + 1)) << i;
+    EXPECT_TRUE(Has_Line(log, "  . UNIT:    1.0   2.0   3.0   4.0   5.0   6.0   7.0   8.0   9.0  10.0  11.0  12.0  13.0"
+                              "  14.0  15.0"));
+}
+
 TEST_F(Shelx_Reader, Malformed_Files_Are_Reported_And_Bounded) {
     std::string many_symm = "TITL t\nCELL 1.0 10 10 10 90 90 90\nLATT 4\n";
     for (int i = 0; i < 60; ++i) many_symm += "SYMM X, Y, Z\n";

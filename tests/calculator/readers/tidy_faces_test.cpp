@@ -73,6 +73,10 @@ TEST_F(Tidy_Reader, Cell_By_Crystal_System) {
         {"(160) R 3 m - x", "CELL 6 17", {6, 6, 17, 90, 90, 120}},
         {"(194) P 63/m m c - x", "CELL 3 5", {3, 3, 5, 90, 90, 120}},
         {"(196) F 2 3 - x", "CELL 5.64", {5.64f, 5.64f, 5.64f, 90, 90, 90}},
+        // Symbols with a bar: the bar is part of the symbol, the separator comes after it.
+        {"(2) P -1 - triclinic", "CELL 5 6 7 80 85 95", {5, 6, 7, 80, 85, 95}},
+        {"(167) R -3 C - x", "CELL 4.9 13.9", {4.9f, 4.9f, 13.9f, 90, 90, 120}},
+        {"(221) P M -3 M-cubic", "CELL 4.1", {4.1f, 4.1f, 4.1f, 90, 90, 90}},
     };
     for (const Case& c : cases) {
         TearDown();  // a fresh folder and state for each case
@@ -88,10 +92,10 @@ TEST_F(Tidy_Reader, Cell_By_Crystal_System) {
 }
 
 TEST_F(Tidy_Reader, Lines_Taken_And_Lines_Passed_Over) {
-    // "P -1" is cut at its own dash; a longer line beginning with TRANS does not end the file.
+    // A longer line beginning with TRANS does not end the file.
     (void)Read("(2) P -1 - triclinic\nTRANSFORMED\nATOM O1 no brackets here\nATOM CU1 4(E) 0.1 0.2 0.3 abcd\nTRANS\n"
                "ATOM X1 2(A) 0 0 0 abcd\n");
-    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "P");
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "P -1");
     const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
     ASSERT_EQ(A.atom_count, 2);
     EXPECT_EQ(A.ATOM_LABEL[0], "O1");

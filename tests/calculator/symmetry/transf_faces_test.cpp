@@ -34,22 +34,31 @@ TEST_F(Transf_Faces, NewFileNames) {
     for (const Case& c : cases) EXPECT_EQ(Faces_New_File_Name(c.in), c.out) << c.in;
 }
 
+// The faces file states the cell of the new axes, the one the faces are indexed on. When the
+// transformed cell becomes the current one (update_parameters) the faces in force follow it, so
+// that a second matrix starts from the same axes as the cell; otherwise both stay as they were.
 TEST_F(Transf_Faces, PermutationWithCell) {
-    Shared_State().KEYWORD_FLAGS.FACES_FILE_NAME = "faces.def";
-    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
-    Shared_State().CELL_AND_BEAM_DATA.PARAM = {5.1f, 6.2f, 7.3f, 90.0f, 101.5f, 90.0f};
-    One_Face({1, 2, 3}, 0.15f);
-    Shared_State().KEYWORD_FLAGS.MAT = Shared_State().TRANSF_MAT[2];  // a, -c, b
-    const auto lines = Logged(TRANSF_FACES);
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "    h1 k1 l1 :   1.00  2.00  3.00            h2 k2 l2 :   1.00 -3.00  2.00");
-    EXPECT_EQ(lines[2], "  faces_new.def has been created.");
-    EXPECT_EQ(Calculator_Test::Read_Lines("faces_new.def"),
-              (std::vector<std::string>{"# The unit cell upon which faces are based:",
-                                        "# CELL     5.1000    6.2000    7.3000   90.0000  101.5000   90.0000",
-                                        "FACE      1    -3     2    0.1500"}));
-    // The faces as read are kept: a second matrix starts from them again.
-    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.FACE_INDEX[0], (std::array<int, 3>{1, 2, 3}));
+    for (const bool update : {true, false}) {
+        SCOPED_TRACE(update ? "update_parameters on" : "update_parameters off");
+        Shared_State().SETTINGS_DATA.Update_parameters = update;
+        Shared_State().KEYWORD_FLAGS.FACES_FILE_NAME = "faces.def";
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = {5.1f, 6.2f, 7.3f, 90.0f, 101.5f, 90.0f};
+        // The cell of the axes a, -c, b, as the cell transformation leaves it before the faces.
+        Shared_State().CELL_AND_BEAM_DATA.NEW_PARAM = {5.1f, 7.3f, 6.2f, 90.0f, 90.0f, 78.5f};
+        One_Face({1, 2, 3}, 0.15f);
+        Shared_State().KEYWORD_FLAGS.MAT = Shared_State().TRANSF_MAT[2];  // a, -c, b
+        const auto lines = Logged(TRANSF_FACES);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[0], "    h1 k1 l1 :   1.00  2.00  3.00            h2 k2 l2 :   1.00 -3.00  2.00");
+        EXPECT_EQ(lines[2], "  faces_new.def has been created.");
+        EXPECT_EQ(Calculator_Test::Read_Lines("faces_new.def"),
+                  (std::vector<std::string>{"# The unit cell upon which faces are based:",
+                                            "# CELL     5.1000    7.3000    6.2000   90.0000   90.0000   78.5000",
+                                            "FACE      1    -3     2    0.1500"}));
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.FACE_INDEX[0],
+                  update ? (std::array<int, 3>{1, -3, 2}) : (std::array<int, 3>{1, 2, 3}));
+    }
 }
 
 // A matrix with fractional elements: the new indices of a face are scaled to the smallest

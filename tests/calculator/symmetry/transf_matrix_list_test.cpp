@@ -28,6 +28,13 @@ struct Transf_Matrix_List : Transf_Test::Transf_Fixture {};
 
 TEST_F(Transf_Matrix_List, EntriesWithInversesAndDeterminants) {
     Shared_State().SETTINGS_DATA.USER_MAT_count = 0;
+    // The matrix in force before the listing: entry 3 (a, -c, b), with its inverse.
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    K.MAT = Shared_State().TRANSF_MAT[2];
+    K.MAT_INV = {{{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}};
+    K.MAT_INV_T = {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}};
+    K.MATRIX_DETERMINANT = 1.0f;
+    const auto mat = K.MAT, inv = K.MAT_INV, inv_t = K.MAT_INV_T;
     const auto lines = Logged(WRITE_LIST_MATRICE);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "    > List of transformation matrices implemented in VERNADIN:");
@@ -49,8 +56,11 @@ TEST_F(Transf_Matrix_List, EntriesWithInversesAndDeterminants) {
         ASSERT_EQ(block.size(), 7u) << d.entry;
         EXPECT_EQ(block[6], std::string("            > det = ") + d.text) << d.entry;
     }
-    // The work matrix is left at the last entry listed.
-    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAT, Shared_State().TRANSF_MAT[32]);
+    // The listing leaves the matrix in force as it found it, for the steps that follow it.
+    EXPECT_EQ(K.MAT, mat);
+    EXPECT_EQ(K.MAT_INV, inv);
+    EXPECT_EQ(K.MAT_INV_T, inv_t);
+    EXPECT_EQ(K.MATRIX_DETERMINANT, 1.0f);
 }
 
 TEST_F(Transf_Matrix_List, UserMatricesAndASingularOne) {
