@@ -115,7 +115,7 @@ Refinement_Model::Real3 Reflection_Direction(Harmonic_Direction way, float h, fl
 // models, with their own normalisations (P = plus, M = minus).
 enum class Harmonic {
     Y00, Y20, Y21P, Y21M, Y22P, Y22M, Y40, Y42P, Y42M, Y43P, Y43M, Y44P, Y44M,
-    Y60, Y63M, Y64P, Y64M, Y66P, Y66M,
+    Y60, Y63P, Y63M, Y64P, Y64M, Y66P, Y66M,
     K00, K41, K61, K62, K81,
 };
 

@@ -68,6 +68,7 @@ float Harmonic_Value(Harmonic which, const Real3& u, Polar_Axis polar) {
         case Harmonic::Y44P: return c2 * c2 - s2 * s2;
         case Harmonic::Y44M: return 2.0f * c2 * s2;
         case Harmonic::Y60: return (((231.0f * p2 - 315.0f) * p2 + 105.0f) * p2 - 5.0f) * 0.0625f;
+        case Harmonic::Y63P: return 1.41685f * e1 * (e1 * e1 - 3.0f * e2 * e2) * (11.0f * p2 - 3.0f) * p;
         case Harmonic::Y63M: return 1.41685f * e2 * (3.0f * e1 * e1 - e2 * e2) * (11.0f * p2 - 3.0f) * p;
         case Harmonic::Y64P: return 0.81675f * (11.0f * p2 - 1.0f) * (c2 * c2 - s2 * s2);
         case Harmonic::Y64M: return 0.81675f * (11.0f * p2 - 1.0f) * 2.0f * c2 * s2;

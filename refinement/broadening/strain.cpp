@@ -101,7 +101,10 @@ Harmonic_List Strain_Harmonics(int index) {
         case 4: return {{H::Y00, H::Y20, H::Y40, H::Y44P, H::Y44M, H::Y60, H::Y64P, H::Y64M}, 8};
         case 5: return {{H::Y00, H::Y20, H::Y40, H::Y44P, H::Y60, H::Y64P}, 6};
         case 6: case 8: return {{H::Y00, H::Y20, H::Y40, H::Y43P, H::Y43M}, 5};
-        case 7: case 9: case 10: return {{H::Y00, H::Y20, H::Y40, H::Y43M, H::Y60, H::Y63M, H::Y66P}, 7};
+        case 7: case 9: return {{H::Y00, H::Y20, H::Y40, H::Y43M, H::Y60, H::Y63M, H::Y66P}, 7};
+        // -31m: with x along a its mirrors have normals along y (rotated by 30 degrees from those
+        // of -3m1), so the third-order terms that stay are the cosine ones, Y43+ and Y63+.
+        case 10: return {{H::Y00, H::Y20, H::Y40, H::Y43P, H::Y60, H::Y63P, H::Y66P}, 7};
         case 11: return {{H::Y00, H::Y20, H::Y40, H::Y60, H::Y66P, H::Y66M}, 6};
         case 12: return {{H::Y00, H::Y20, H::Y40, H::Y60, H::Y66P}, 5};
         case 13: return {{H::K00, H::K41, H::K61, H::K62, H::K81}, 5};

@@ -78,7 +78,11 @@ void Fourier_Smooth_Pattern(Refinement_Job& job, int n, int m) {
     const long work = 4 * (std::lround(window) + long(npts));
     Fourier_Filter(w, 2 * npts, window, int(work), m);
 
-    for (int i = 0; i < npts; ++i) bk[std::size_t(i)] += 2.0f * w[std::size_t(i)];
+    // The filter passes the slow part of the residual at unit gain, so adding it once moves the
+    // background onto the observed baseline: the exact background is left where it is and an
+    // offset one is pulled back to it over the cycles. Twice the residual would overshoot by the
+    // whole offset and make the background swing with growing amplitude.
+    for (int i = 0; i < npts; ++i) bk[std::size_t(i)] += w[std::size_t(i)];
 }
 
 }  // namespace Refinement_Cycle

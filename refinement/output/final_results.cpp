@@ -430,7 +430,8 @@ void Write_Pattern_Results(Refinement_Job& job, Final_Run& run) {
     }
 }
 
-// Steps 11-14: closing the shared files, the analysis, the parameter list, the final background.
+// Steps 11-14: closing the shared files, the analysis, the parameter list, the phase contribution
+// files, the final background.
 void Close_Shared_Files_And_Analyse(Refinement_Job& job, bool any_template) {
     const int npatt = Patterns(job);
     if (any_template) Close_TOF_Resolution_Template(job);
@@ -455,14 +456,30 @@ void Close_Shared_Files_And_Analyse(Refinement_Job& job, bool any_template) {
         }
     }
     Write_Final_Parameter_List(job);
-    for (int t = 1; t <= npatt; ++t)
-        for (int i = 1; i <= Points(job, t) && i <= job.Pattern_Point_Arrays.BK.Rows; ++i)
-            job.Pattern_Point_Arrays.BK(i - 1, t - 1) = Refinement_Broadening::Point_Background(job, i, t);
+    // The phase contribution files add the background of each point as the profile has it. They
+    // are written before the final background replaces the stored one below: for a background
+    // curve read from a file the stored values are the curve's samples, which Point_Background
+    // maps through the transforming coefficients, and asking it again after the store would
+    // transform the transformed curve a second time.
+    for (int t = 1; t <= npatt; ++t) {
+        if (!Active(job, t) || Pattern(job, t).Ipr <= 1) continue;
+        for (int p = 1; p <= Phases(job); ++p)
+            if (Contributes(job, t, p)) Refinement_Cycle::Write_Phase_Contributions(job, t, p);
+    }
+    // The final background of every point, so that the later writers read it from the array.
+    // The whole pattern is evaluated before any value is stored: a transformed curve reads its
+    // samples at neighbouring points, which must not be the values already replaced.
+    std::vector<float> final_background;
+    for (int t = 1; t <= npatt; ++t) {
+        const int points = std::min<int>(Points(job, t), int(job.Pattern_Point_Arrays.BK.Rows));
+        final_background.assign(std::size_t(std::max(points, 0)), 0.0f);
+        for (int i = 1; i <= points; ++i) final_background[std::size_t(i - 1)] = Refinement_Broadening::Point_Background(job, i, t);
+        for (int i = 1; i <= points; ++i) job.Pattern_Point_Arrays.BK(i - 1, t - 1) = final_background[std::size_t(i - 1)];
+    }
 }
 
-// Steps 15-18: CIF files or the sequential record, the closing line, contributions, dimensions.
+// Steps 15-18: CIF files or the sequential record, the closing line, dimensions.
 void Write_Closing_Files(Refinement_Job& job, const Final_Run& run) {
-    const int npatt = Patterns(job);
     if (job.Job.Rpa == -1) {
         Write_VESTA_File(job);
         for (const Final_CIF_File& f : Final_CIF_Files(job)) {
@@ -476,11 +493,6 @@ void Write_Closing_Files(Refinement_Job& job, const Final_Run& run) {
     if (job.Job.Rpa > 0) runtime::Write_Line(Parameter_File_Unit, std::string(80, '-'));
     runtime::Close(Parameter_File_Unit);
     runtime::Close(Microstructure_Unit);
-    for (int t = 1; t <= npatt; ++t) {
-        if (!Active(job, t) || Pattern(job, t).Ipr <= 1) continue;
-        for (int p = 1; p <= Phases(job); ++p)
-            if (Contributes(job, t, p)) Refinement_Cycle::Write_Phase_Contributions(job, t, p);
-    }
     Report_Array_Dimensions(job, Listing_Unit);
 }
 

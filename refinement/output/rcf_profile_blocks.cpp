@@ -535,6 +535,8 @@ Strain_Table Strain_Y_Table(int m) {
     static constexpr Strain_Line R_Second{"!       Y43-                                             (Strain)", 1, F14_1};
     static constexpr Strain_Line Rm_First{"!       Y00           Y20           Y40           Y43-  (Strain)", 4, F14_4};
     static constexpr Strain_Line Rm_Second{"!       Y60           Y63-          Y66+                (Strain)", 3, F14_3};
+    static constexpr Strain_Line Mr_First{"!       Y00           Y20           Y40           Y43+  (Strain)", 4, F14_4};
+    static constexpr Strain_Line Mr_Second{"!       Y60           Y63+          Y66+                (Strain)", 3, F14_3};
     switch (m) {
         case -2:
             return {{{{"!     Y00           Y20          Y22+          Y22-           Y40  (Strain)", 5, F14_5},
@@ -561,7 +563,8 @@ Strain_Table Strain_Y_Table(int m) {
                     2};
         case 6:
         case 8: return {{{R_First, R_Second}}, 2};
-        case 7: case 9: case 10: return {{{Rm_First, Rm_Second}}, 2};
+        case 7: case 9: return {{{Rm_First, Rm_Second}}, 2};
+        case 10: return {{{Mr_First, Mr_Second}}, 2};
         case 11:
             return {{{{"!       Y00           Y20           Y40           Y60     (Strain)", 4, F14_4},
                       {"!       Y66+          Y66-                                (Strain)", 2, F14_2}}},

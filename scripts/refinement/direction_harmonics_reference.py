@@ -22,7 +22,7 @@ import numpy as np
 from scipy import optimize
 from scipy.special import sph_harm
 
-OUT = (pathlib.Path(__file__).resolve().parents[2] / "tests" / "refinement" / "cycle" / "broadening" / "data"
+OUT = (pathlib.Path(__file__).resolve().parents[2] / "tests" / "refinement" / "broadening" / "data"
        / "direction_harmonics_reference.txt")
 
 
@@ -101,7 +101,8 @@ HARMONICS = {
     "Y21-": tesseral(2, 1, "-"), "Y22+": tesseral(2, 2, "+"), "Y22-": tesseral(2, 2, "-"),
     "Y40": tesseral(4, 0, "+"), "Y42+": tesseral(4, 2, "+"), "Y42-": tesseral(4, 2, "-"),
     "Y43+": tesseral(4, 3, "+"), "Y43-": tesseral(4, 3, "-"), "Y44+": tesseral(4, 4, "+"),
-    "Y44-": tesseral(4, 4, "-"), "Y60": tesseral(6, 0, "+"), "Y63-": tesseral(6, 3, "-"),
+    "Y44-": tesseral(4, 4, "-"), "Y60": tesseral(6, 0, "+"), "Y63+": tesseral(6, 3, "+"),
+    "Y63-": tesseral(6, 3, "-"),
     "Y64+": tesseral(6, 4, "+"), "Y64-": tesseral(6, 4, "-"), "Y66+": tesseral(6, 6, "+"),
     "Y66-": tesseral(6, 6, "-"),
     "K41": cubic_average(4, 0, False), "K61": cubic_average(6, 0, False),

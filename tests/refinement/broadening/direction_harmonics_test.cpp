@@ -19,7 +19,7 @@ const std::map<std::string, Harmonic> Names = {
     {"Y00", Harmonic::Y00},   {"Y20", Harmonic::Y20},   {"Y21+", Harmonic::Y21P}, {"Y21-", Harmonic::Y21M},
     {"Y22+", Harmonic::Y22P}, {"Y22-", Harmonic::Y22M}, {"Y40", Harmonic::Y40},   {"Y42+", Harmonic::Y42P},
     {"Y42-", Harmonic::Y42M}, {"Y43+", Harmonic::Y43P}, {"Y43-", Harmonic::Y43M}, {"Y44+", Harmonic::Y44P},
-    {"Y44-", Harmonic::Y44M}, {"Y60", Harmonic::Y60},   {"Y63-", Harmonic::Y63M}, {"Y64+", Harmonic::Y64P},
+    {"Y44-", Harmonic::Y44M}, {"Y60", Harmonic::Y60},   {"Y63+", Harmonic::Y63P}, {"Y63-", Harmonic::Y63M}, {"Y64+", Harmonic::Y64P},
     {"Y64-", Harmonic::Y64M}, {"Y66+", Harmonic::Y66P}, {"Y66-", Harmonic::Y66M}, {"K41", Harmonic::K41},
     {"K61", Harmonic::K61},   {"K62", Harmonic::K62},   {"K81", Harmonic::K81},
 };

@@ -3,7 +3,12 @@
 // the cell's errors into 1/d^2, the older models, derivatives by finite differences, scales
 // and the reflection limit.
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/refinement/broadening/broadening_test_support.hpp"
@@ -79,7 +84,6 @@ void Expect_Laue_Invariance(Strain_Test& t, int str) {
         t.form = t.Set_Cell(c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]);
         t.Phase1().Str = str;
         t.Phase1().Strain_Model = c.index;
-        if (str == 4 && c.index == 10) continue;  // see the note on -31m below
         t.Random_Coefficients(unsigned(40 + c.index), -2.0f, 2.0f);
         double bound = 0;  // |DST| cannot exceed f0 (sum |S_j|)^2 for harmonics bounded by 1
         for (int s = 18; s <= 32; ++s) bound += std::fabs(t.Slot(s));
@@ -103,10 +107,54 @@ void Expect_Laue_Invariance(Strain_Test& t, int str) {
 
 TEST_F(Strain_Test, QuarticFormIsInvariantUnderTheLaueGroup) { Expect_Laue_Invariance(*this, 1); }
 
-// With x along a, the harmonics Y43- and Y63- of the -3m classes follow the twofold axes along a
-// (-3m1, -3m R); for -31m, whose twofold axes lie along a + 2b, the same list is not invariant,
-// so that class is left out here.
+// With x along a, the harmonics Y43- and Y63- of -3m1 and -3m R follow their twofold axes along
+// a; -31m, whose twofold axes lie along a + 2b, takes Y43+ and Y63+ instead.
 TEST_F(Strain_Test, HarmonicFormIsInvariantUnderTheLaueGroup) { Expect_Laue_Invariance(*this, 4); }
+
+// The same for the three trigonal classes with mirrors, on the sets of equivalent reflections
+// that cctbx gives (data/make_trigonal_equivalents.py): each harmonic coefficient alone, then all
+// of them at random values, must broaden every reflection of a set alike.
+TEST_F(Strain_Test, TrigonalHarmonicsAgreeOverTheEquivalentsOfAnOutsideSymmetry) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/trigonal_equivalents.txt");
+    ASSERT_TRUE(in.good());
+    std::map<int, std::vector<std::vector<std::array<int, 3>>>> sets;
+    int index = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("group ", 0) == 0) {
+            index = std::stoi(line.substr(6));
+            continue;
+        }
+        std::vector<std::array<int, 3>> set;
+        std::istringstream items(line);
+        for (std::string item; std::getline(items, item, ';');) {
+            std::istringstream hkl(item);
+            std::array<int, 3> h{};
+            hkl >> h[0] >> h[1] >> h[2];
+            set.push_back(h);
+        }
+        sets[index].push_back(set);
+    }
+    ASSERT_EQ(sets.size(), 3u);
+    for (const auto& [laue, reflections] : sets) {
+        SCOPED_TRACE("Laue index " + std::to_string(laue));
+        form = laue == 7 ? Set_Cell(5.1f, 5.1f, 13.7f, 90.0f, 90.0f, 120.0f) : Set_Cell(5.1f, 5.1f, 7.7f, 90.0f, 90.0f, 120.0f);
+        Phase1().Str = 4;
+        Phase1().Strain_Model = laue;
+        for (int term = 0; term <= 7; ++term) {  // Y00 with one of the seven terms; 7: all at random
+            for (int s = 18; s <= 32; ++s) Slot(s) = 0.0f;
+            if (term == 7) Random_Coefficients(unsigned(70 + laue), -2.0f, 2.0f);
+            else Slot(18) = 1.0f, Slot(18 + term) = 1.0f;
+            for (const auto& set : reflections) {
+                const auto& r = set.front();
+                const float ref = Dst(float(r[0]), float(r[1]), float(r[2]));
+                for (const auto& e : set)
+                    EXPECT_NEAR(Dst(float(e[0]), float(e[1]), float(e[2])), ref, 2e-5f * std::fabs(ref) + 1e-9f)
+                        << "term " << term << " (" << r[0] << " " << r[1] << " " << r[2] << ") and (" << e[0] << " " << e[1]
+                        << " " << e[2] << ")";
+            }
+        }
+    }
+}
 
 TEST_F(Strain_Test, TriclinicQuarticFormHasTheFifteenMonomialsOfItsNames) {
     form = Set_Cell(5.1f, 6.3f, 7.7f, 82.0f, 101.0f, 95.0f);

@@ -1,7 +1,9 @@
-// Fourier smoothing of a filtered background: the background gains twice the low-pass filtered
+// Fourier smoothing of a filtered background: the background gains the low-pass filtered
 // residual of the first N of 2N values, the excluded regions blanked first. Checked against the
 // direct filter of the test support on a table of excluded-region layouts, for equal and
-// unequal steps, and the stop when the work size is too small.
+// unequal steps, and the stop when the work size is too small; and, smoothing after smoothing
+// as the cycles run it, on a simulated pattern with a known background: the exact background
+// stays where it is and an offset one comes back to it.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -68,7 +70,7 @@ struct Smoothing_Test : ::testing::Test {
         for (const auto& [low, high] : limits) Pattern().LowT[std::size_t(r)] = low, Pattern().HighT[std::size_t(r++)] = high;
     }
 
-    // BK after the smoothing: BK + 2 x the filtered residual, points first..last (1-based,
+    // BK after the smoothing: BK + the filtered residual, points first..last (1-based,
     // inclusive pairs) blanked.
     static std::vector<double> Expected(const std::vector<std::pair<int, int>>& blanked) {
         std::vector<double> series(static_cast<std::size_t>(2 * N), 0.0);
@@ -77,7 +79,7 @@ struct Smoothing_Test : ::testing::Test {
             for (int i = first; i <= last; ++i) series[std::size_t(i - 1)] = 0.0;
         const std::vector<double> f = fourier_test::Direct_Filter(series, Window);
         std::vector<double> bk(static_cast<std::size_t>(N));
-        for (int i = 1; i <= N; ++i) bk[std::size_t(i - 1)] = Bk(i) + 2.0 * f[std::size_t(i - 1)];
+        for (int i = 1; i <= N; ++i) bk[std::size_t(i - 1)] = Bk(i) + f[std::size_t(i - 1)];
         return bk;
     }
 
@@ -90,7 +92,7 @@ struct Region_Case {
     std::vector<std::pair<int, int>> blanked;
 };
 
-TEST_F(Smoothing_Test, AddsTwiceTheFilteredResidualWithTheExcludedRegionsBlanked) {
+TEST_F(Smoothing_Test, AddsTheFilteredResidualWithTheExcludedRegionsBlanked) {
     const std::vector<Region_Case> cases = {
         {"no region", {}, {}},
         {"starts before Thmin", {{5.0f, 10.5f}}, {{1, 11}}},
@@ -132,11 +134,11 @@ TEST_F(Smoothing_Test, UnequalStepsFindTheRegionsInTheAbscissae) {
 
 TEST_F(Smoothing_Test, KeepsTheSlowResidualAndDropsThePointToPointNoise) {
     // The residual away from the peak and the ends: the slow cosine reaches the background
-    // (twice, as the smoothing adds it) while the alternating +-7 does not.
+    // whole while the alternating +-7 does not.
     Fourier_Smooth_Pattern(Refinement_Model::Process_Job, 1, Work_Size());
     for (int i : {30, 45, 140, 160}) {
         const float slow = 40.0f * std::cos(0.03f * float(i - 1));
-        EXPECT_NEAR(Bk(i) - (300.0f + 0.5f * float(i - 1)), 2.0f * slow, 3.0f) << i;
+        EXPECT_NEAR(Bk(i) - (300.0f + 0.5f * float(i - 1)), slow, 3.0f) << i;
     }
 }
 
@@ -153,6 +155,44 @@ TEST_F(Smoothing_Test, AWorkSizeBelowThePaddedSeriesStopsAndLeavesTheBackground)
     }
     Fourier_Smooth_Pattern(Refinement_Model::Process_Job, 1, 512);  // exactly the padded length suffices
     EXPECT_NE(Bk(50), before[49]);
+}
+
+// A simulated pattern: a slowly curved known background under a row of peaks, the observed
+// counts exact but for an alternating +-4 (the point-to-point noise the filter drops), the
+// calculated Bragg profile the peaks themselves, as at the end of a converged refinement.
+// Smoothing after smoothing, as each cycle runs it: started from the known background it stays
+// there; started 50 counts too high it comes back to it, and never swings past it.
+TEST_F(Smoothing_Test, TheKnownBackgroundIsAFixedPointAndAnOffsetOneReturnsToIt) {
+    const auto known = [](int i) {
+        const float t = float(i - 1);
+        return 250.0f - 0.3f * t + 4.0e-4f * t * t;
+    };
+    for (int i = 1; i <= N; ++i) {
+        const float t = float(i - 1);
+        float peaks = 0.0f;
+        for (const float at : {20.0f, 55.0f, 90.0f, 130.0f, 170.0f})
+            peaks += 800.0f * std::exp(-0.5f * std::pow((t - at) / 2.5f, 2.0f));
+        Yc(i) = peaks;
+        Y(i) = known(i) + peaks + ((i % 2) ? 4.0f : -4.0f);
+    }
+    struct Start {
+        const char* what;
+        float offset;
+    };
+    for (const Start start : {Start{"known background", 0.0f}, Start{"50 counts too high", 50.0f}}) {
+        SCOPED_TRACE(start.what);
+        for (int i = 1; i <= N; ++i) Bk(i) = known(i) + start.offset;
+        for (int cycle = 1; cycle <= 10; ++cycle) {
+            Fourier_Smooth_Pattern(Refinement_Model::Process_Job, 1, Work_Size());
+            // away from the ends, where the zero half of the series pulls the filtered value down
+            for (int i = 40; i <= N - 40; ++i) {
+                const float error = Bk(i) - known(i);
+                if (start.offset == 0.0f) ASSERT_NEAR(error, 0.0f, 1.5f) << "cycle " << cycle << " point " << i;
+                else ASSERT_GT(error, -1.5f) << "cycle " << cycle << " point " << i;  // no swing past it
+            }
+        }
+        for (int i = 40; i <= N - 40; ++i) EXPECT_NEAR(Bk(i), known(i), 1.5f) << "after 10 cycles, point " << i;
+    }
 }
 
 }  // namespace
