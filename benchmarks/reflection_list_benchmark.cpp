@@ -70,17 +70,7 @@ void Representatives_Fm3m(benchmark::State& state) {
 }
 BENCHMARK(Representatives_Fm3m)->Unit(benchmark::kMillisecond);
 
-void Unique_Sorted_Fm3m(benchmark::State& state) {
-    const Setup& s = Fm3m();
-    const int capacity = Reflections_In_Shell_Estimate(1.0f, s.cell.Volume, std::nullopt, s.group.Multiplicity);
-    std::vector<Hkl_Entry_Type> reflex(static_cast<std::size_t>(capacity));
-    int num = 0;
-    for (auto _ : state) {
-        Generate_Unique_Reflections_Sorted(s.cell, s.group, true, 0.0f, 1.0f, 's', num, reflex);
-        benchmark::DoNotOptimize(reflex.data());
-    }
-    state.counters["reflections"] = num;
-}
+void Unique_Sorted_Fm3m(benchmark::State& state) { Unique_Sorted(state, Fm3m()); }
 BENCHMARK(Unique_Sorted_Fm3m)->Unit(benchmark::kMillisecond);
 
 void All_Reflections_Fm3m(benchmark::State& state) {
