@@ -50,11 +50,13 @@ void Check_Ranges(const Plot_Preferences_Record& p, const Main_Window_Preference
     FUZZ_CHECK(within(p.Surface3D_Preferences.Shading_Type, 1, 4), "shading outside its list");
 
     const auto& env = p.Environment_Preferences;
-    FUZZ_CHECK(env.Install_Path.size() <= 512, "installation folder beyond its width");
+    FUZZ_CHECK(env.Install_Path.size() <= static_cast<std::size_t>(Install_Path_Width), "installation folder beyond its width");
     for (const Program_Command* program : {&env.Editor_Program, &env.Browser_Program, &env.Pdf_Reader_Program,
                                            &env.Cif_Viewer_Program, &env.Ps_Viewer_Program, &env.Compression_Program})
-        FUZZ_CHECK(program->Text.size() <= 200, "program text beyond its width");
-    FUZZ_CHECK(env.Console_Prefix.Text.size() <= 30 && env.Refinement_Exe.size() <= 30, "program name beyond its width");
+        FUZZ_CHECK(program->Text.size() <= static_cast<std::size_t>(Program_Text_Width), "program text beyond its width");
+    FUZZ_CHECK(env.Console_Prefix.Text.size() <= static_cast<std::size_t>(Console_Prefix_Width) &&
+                   env.Refinement_Exe.size() <= static_cast<std::size_t>(Program_Name_Width),
+               "program name beyond its width");
     FUZZ_CHECK(g.Single_Title.size() <= 50 && g.Multi_Title.size() <= 50 && c.Title.size() <= 120 &&
                    p.Graph3D_Preferences.Title.size() <= 50 && p.Surface3D_Preferences.Title.size() <= 50,
                "title beyond its width");
