@@ -17,6 +17,7 @@
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/molecular_reports.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "calculator/symmetry/shelx_cards.hpp"
@@ -344,7 +345,7 @@ void CREATE_SIR_FILE() {
         "%data",
         "      Cell         " + runtime::Format("(6F12.5)", Shared_State().CELL_AND_BEAM_DATA.PARAM),
         "      Space        " + symbol,
-        "      Content      " + runtime::Format("(A)", runtime::Fixed(Shared_State().CONTENT_DATA.MOLECULE.content, 256)),
+        "      Content      " + runtime::Format("(A)", runtime::Fixed(Cell_Content_Text(), 256)),
         "      Reflections  " + std::string(Trim_Right(K.HKL_FILE_SHELX)),
         "      Format (3i4,2F8.2)",
         "      Fosquare",

@@ -110,11 +110,15 @@ void LMK_ZUNIT(std::string_view) {
     // A content given per formula unit follows Z; the line's action computes again what depends
     // on it (a content per cell gives another formula unit).
     K.Z_CHANGED_AFTER_CONTENT = K.KEYWORD_CHEM || K.KEYWORD_SFAC || K.KEYWORD_CONT;
-    if (K.KEYWORD_CHEM)
+    if (K.KEYWORD_CHEM) {
         for (int i = 0; i < Shared_State().CONTENT_DATA.nb_types; ++i) {
             const std::size_t s = static_cast<std::size_t>(i);
             Shared_State().CONTENT_DATA.NUMBER[s] = Shared_State().STO[s] * Shared_State().CELL_AND_BEAM_DATA.Z_unit;
         }
+        // The content text lists the atoms per cell: it follows the new counts, so that the
+        // files written from it (the SIR97 input) hold the content of the new Z.
+        GET_CONTENT();
+    }
     // The Z typed now is the cell's: it replaces what the block holds for it (the unknown "?"
     // the cell with uncertainties writes, or the Z of an earlier ZUNIT line).
     if (K.KEYWORD_CREATE_CIF) {

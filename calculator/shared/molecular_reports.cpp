@@ -1,8 +1,10 @@
 #include "calculator/shared/molecular_reports.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cell_object.hpp"
@@ -11,6 +13,7 @@
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
 #include "library/crystal/unit_cell_conversions.hpp"
 #include "library/crystal/unit_cell_record.hpp"
 #include "library/maths/text_trim.hpp"
@@ -89,6 +92,22 @@ void WRITE_ATOM_LIST_CART() {
     WRITE_INFO("");
 }
 
+std::string Cell_Content_Text() {
+    const std::string& text = Shared_State().CONTENT_DATA.MOLECULE.content;
+    if (!Shared_State().KEYWORD_FLAGS.KEYWORD_CONT) return text;
+    std::string_view rest = Trim_Left(text);
+    const std::size_t end = std::min(rest.find_first_of(" \t=,"), rest.size());
+    if (U_CASE(rest.substr(0, end)) != "CONT") return text;
+    rest = Trim_Left(rest.substr(end));
+    if (!rest.empty() && rest.front() == '=') rest = rest.substr(1);
+    // The pairs the CONT reader took, split as it splits them; a lone last word it ignored is
+    // left out as well.
+    const std::vector<std::string> words = Split_Fields(rest, " ,\t");
+    std::string pairs;
+    for (std::size_t i = 0; i + 1 < words.size(); i += 2) pairs += " " + words[i] + " " + words[i + 1];
+    return pairs;
+}
+
 void WRITE_MOLECULAR_FEATURES() {
     if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_molecular_features");
     const Molecule_Features& molecule = Shared_State().CONTENT_DATA.MOLECULE;
@@ -100,7 +119,7 @@ void WRITE_MOLECULAR_FEATURES() {
     Write_Line(runtime::Format("(2A)", "    . formula                                     : ", Trim_Right(molecule.formula)));
     if (Z != 0) Write_Line(runtime::Format("(A,I3)", "    . number of formula units                     : ", Z));
     if (molecule.content.empty() || molecule.content.front() != '?')
-        Write_Line(runtime::Format("(2A)", "    . content                                     : ", Trim_Right(molecule.content)));
+        Write_Line(runtime::Format("(2A)", "    . content                                     : ", Trim_Right(Cell_Content_Text())));
     Write_Line(runtime::Format("(A,F8.2)", "    . weight                                      : ", molecule.weight));
     if (molecule.density > 0.01f)
         Write_Line(runtime::Format("(A,F9.3)", "    . density                                     : ", molecule.density));

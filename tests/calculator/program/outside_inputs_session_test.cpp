@@ -3,10 +3,12 @@
 // the same structure.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/calculator/program/session_test_support.hpp"
@@ -118,6 +120,66 @@ TEST_F(OutsideInputsSession, KeywordAtomsCarryTheirOccupancyAndSiteIntoTheInstru
             }
             EXPECT_TRUE(listed) << screen_;
         }
+}
+
+// The Content line of the SIR97 input is the cell content as pairs of species and counts,
+// whichever keyword gave it and whether Z came before or after a formula: the atoms of the SFAC
+// and UNIT lines of the SHELXS input written in the same run (CREATE_SOLVE), and the pairs
+// typed on a CONT line without its keyword (SIR alone, or CREATE_SOLVE).
+TEST_F(OutsideInputsSession, SirContentIsTheCellContentOfTheRun) {
+    Calculator_Test::Write_File("data.hkl", "   1   0   0  101.00    5.00\n   0   1   0  100.00    5.00\n"
+                                            "   1   1   0  101.00    5.00\n");
+    using Content = std::vector<std::pair<std::string, double>>;
+    struct Case {
+        std::string lines, request;
+        Content cell;
+        std::string content_line;  // the exact line where it matters, trailing blanks aside
+    };
+    const Content c8_o4 = {{"C", 8}, {"O", 4}};
+    const std::vector<Case> cases = {
+        {"CHEM C2 O\nZUNIT 4\n", "CREATE_SOLVE", c8_o4, "      Content       C   8.00 O   4.00"},
+        {"ZUNIT 4\nCHEM C2 O\n", "CREATE_SOLVE", c8_o4, ""},
+        {"CHEM C2 O\nZUNIT 4\nZUNIT 2\n", "CREATE_SOLVE", {{"C", 4}, {"O", 2}}, ""},
+        {"CHEM C2 O\nZUNIT 4\n", "SIR", c8_o4, ""},
+        {"CONT C 8 O 4\n", "SIR", c8_o4, "      Content       C 8 O 4"},
+        {"CONT C 8 O 4\nZUNIT 4\n", "CREATE_SOLVE", c8_o4, "      Content       C 8 O 4"},
+        {"cont = Fe 4 O 6 X\n", "CREATE_SOLVE", {{"FE", 4}, {"O", 6}}, "      Content       FE 4 O 6"},
+        {"SFAC C O\n8 4\n", "CREATE_SOLVE", c8_o4, ""},
+    };
+    const auto upper = [](std::string t) {
+        for (char& ch : t) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        return t;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines + c.request);
+        for (const char* name : {"vernadin_SIR97.in", "vernadin_SHELXS.ins"}) std::filesystem::remove(folder_.path() / name);
+        ASSERT_EQ(Run_Prompt("CELL 5.1 6.2 7.3 90 95 90\nSPGR P 21/c\nFILE data.hkl\n" + c.lines + c.request + "\n"), 0);
+        std::string line;
+        for (const std::string& l : Read_Lines(folder_.path() / "vernadin_SIR97.in"))
+            if (l.rfind("      Content ", 0) == 0) line = l.substr(0, l.find_last_not_of(' ') + 1);
+        const std::vector<std::string> words = Session_Test::Fields(line);
+        ASSERT_EQ(words.size(), 1 + 2 * c.cell.size()) << line;
+        for (std::size_t i = 0; i < c.cell.size(); ++i) {
+            EXPECT_EQ(upper(words[1 + 2 * i]), c.cell[i].first) << line;
+            EXPECT_DOUBLE_EQ(std::stod(words[2 + 2 * i]), c.cell[i].second) << line;
+        }
+        if (!c.content_line.empty()) {
+            EXPECT_EQ(line, c.content_line);
+        }
+        if (c.request != "CREATE_SOLVE") continue;
+        std::vector<std::string> sfac, unit;
+        for (const std::string& l : Read_Lines(folder_.path() / "vernadin_SHELXS.ins")) {
+            const std::vector<std::string> f = Session_Test::Fields(l);
+            if (!f.empty() && f[0] == "SFAC") sfac = f;
+            if (!f.empty() && f[0] == "UNIT") unit = f;
+        }
+        ASSERT_EQ(sfac.size(), 1 + c.cell.size());
+        ASSERT_EQ(unit.size(), 1 + c.cell.size());
+        for (std::size_t i = 0; i < c.cell.size(); ++i) {
+            EXPECT_EQ(upper(sfac[1 + i]), c.cell[i].first);
+            EXPECT_DOUBLE_EQ(std::stod(unit[1 + i]), c.cell[i].second);
+        }
+    }
 }
 
 }  // namespace

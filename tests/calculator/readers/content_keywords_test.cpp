@@ -67,6 +67,8 @@ TEST_F(ContentKeywords, ZAfterAFormulaRecountsTheCellAndAfterUnitLeavesIt) {
     EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[0], 24.0f);
     EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[1], 48.0f);
     EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[2], 4.0f);
+    // The content text follows the new counts (it was the one formula unit of Z = 1).
+    EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.content, " C  24.00 H  48.00 O   4.00");
 
     SetUp();
     Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = true;

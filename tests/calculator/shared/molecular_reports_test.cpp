@@ -184,6 +184,33 @@ TEST_F(Molecular_Reports, MolecularFeatures) {
     EXPECT_EQ(log[4], "      . number of formula units                     : ***");
 }
 
+// The CONT reader keeps its whole line; the content shown (and written to the SIR97 input) is its
+// pairs of species and counts, without the keyword, an "=" after it or a lone last word. The
+// texts built from the species list are not touched, a species named like the keyword neither.
+TEST_F(Molecular_Reports, ContentTextOfAContLineIsItsPairs) {
+    struct Case {
+        bool cont;
+        std::string stored, shown;
+    };
+    const std::vector<Case> cases = {
+        {true, "CONT C 8 O 4", " C 8 O 4"},
+        {true, "CONT = FE 4 O 6 X", " FE 4 O 6"},
+        {true, "cont=Fe,4,O,6", " Fe 4 O 6"},
+        {true, " C   8.00 O   4.00", " C   8.00 O   4.00"},  // a SHELX file's UNIT, through the CONT flag
+        {true, "CONTE 2", "CONTE 2"},
+        {false, " C   8.00 O   4.00", " C   8.00 O   4.00"},
+    };
+    for (const Case& c : cases) {
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CONT = c.cont;
+        Shared_State().CONTENT_DATA.MOLECULE.content = c.stored;
+        EXPECT_EQ(Cell_Content_Text(), c.shown) << c.stored;
+    }
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CONT = true;
+    Shared_State().CONTENT_DATA.MOLECULE.content = "CONT FE 12 O 18";
+    WRITE_MOLECULAR_FEATURES();
+    EXPECT_EQ(Log()[5], "      . content                                     :  FE 12 O 18");
+}
+
 TEST_F(Molecular_Reports, CellDescriptionFromTheLibraryReport) {
     Shared_State().CELL_AND_BEAM_DATA.PARAM = {9.5f, 11.2f, 7.8f, 90.0f, 104.5f, 90.0f};
     WRITE_CRYSTAL_CELL_CART();
