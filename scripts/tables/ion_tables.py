@@ -10,7 +10,10 @@ Sources:
   ionic radii come from pymatgen's periodic_table.json ("Shannon radii"), except the rows under
   RADII_GIVEN, which are kept as listed. A key that neither holds keeps no radius.
 - magnetic ions: the 3d and 4f rows under MAG_3D_ROWS and MAG_4F_ROWS (texts as printed by the
-  MAG report). The script checks the Lande factors and the moments against their formulas.
+  MAG report); the measured 3d moments are those of Kittel's table of the iron-group ions
+  (Introduction to Solid State Physics, chapter on paramagnetism). The script checks the Lande
+  factors and the moments against their formulas, and the measured moment of an S-state ion
+  against its spin-only moment.
 """
 import json
 import math
@@ -153,8 +156,8 @@ MAG_3D_ROWS = [
     ('V2+', '3d3', '4F3/2', '2/5', '0.77', '3/2', '3.87', '3.8'),
     ('Mn3+', '3d4', '5D0', '', '0', '4/2', '4.90', '4.9'),
     ('Cr2+', '3d4', '5D0', '', '0', '4/2', '4.90', '4.9'),
-    ('Fe3+', '3d5', '6S5/2', '2', '5.92', '5/2', '5.92', '4.9'),
-    ('Mn2+', '3d5', '6S5/2', '2', '5.92', '5/2', '5.92', '4.9'),
+    ('Fe3+', '3d5', '6S5/2', '2', '5.92', '5/2', '5.92', '5.9'),
+    ('Mn2+', '3d5', '6S5/2', '2', '5.92', '5/2', '5.92', '5.9'),
     ('Fe2+', '3d6', '5D4', '3/2', '6.70', '4/2', '4.90', '5.4'),
     ('Co2+', '3d7', '4F9/2', '4/3', '6.63', '3/2', '3.87', '4.8'),
     ('Ni2+', '3d8', '3F4', '5/4', '5.59', '2/2', '2.83', '3.2'),
@@ -302,7 +305,7 @@ LETTERS = 'SPDFGHI'
 def check_magnetic():
     for row in MAG_3D_ROWS:
         assert all(len(t) <= w for t, w in zip(row, MAG_3D_WIDTHS)), row
-        ion, ec, level, g, pg, s, ps, _ = row
+        ion, ec, level, g, pg, s, ps, p_exp = row
         n = int(ec[2:])
         spin = fraction(s)
         assert spin == Fraction(min(n, 10 - n), 2)
@@ -312,6 +315,10 @@ def check_magnetic():
         assert mult == 2 * spin + 1
         check_moments(ion, big_l, spin, j, g, pg)
         assert abs(float(ps) - 2 * math.sqrt(spin * (spin + 1))) < 0.006, ion
+        # An S-state ion (3d5) carries no orbital moment to quench: its measured moment is the
+        # spin-only one.
+        if big_l == 0:
+            assert abs(float(p_exp) - float(ps)) < 0.1, (ion, p_exp, ps)
     for row in MAG_4F_ROWS:
         assert all(len(t) <= w for t, w in zip(row, MAG_4F_WIDTHS)), row
         ion, ec, level, l_text, s, j_text, g, p, gj = row

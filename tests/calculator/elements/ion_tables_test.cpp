@@ -43,12 +43,14 @@ int Orbital(char letter) { return int(std::string("SPDFGHI").find(letter)); }
 TEST(Magnetic_Ion_Tables, EveryRowAsListed) {
     SET_MAG_3D();
     SET_MAG_4F();
+    // The last 3d column is the measured moment of Kittel's table of the iron-group ions
+    // (also in Ashcroft and Mermin): 5.9 for the 3d5 ions Fe3+ and Mn2+.
     const std::vector<std::string> rows_3d = {
         "Ti3+|3d1|2D3/2|4/5|1.55|1/2|1.73|1.8", "V4+|3d1|2D3/2|4/5|1.55|1/2|1.73|1.8",
         "V3+|3d2|3F2|2/3|1.63|2/2|2.83|2.8",    "Cr3+|3d3|4F3/2|2/5|0.77|3/2|3.87|3.8",
         "V2+|3d3|4F3/2|2/5|0.77|3/2|3.87|3.8",  "Mn3+|3d4|5D0||0|4/2|4.90|4.9",
-        "Cr2+|3d4|5D0||0|4/2|4.90|4.9",         "Fe3+|3d5|6S5/2|2|5.92|5/2|5.92|4.9",
-        "Mn2+|3d5|6S5/2|2|5.92|5/2|5.92|4.9",   "Fe2+|3d6|5D4|3/2|6.70|4/2|4.90|5.4",
+        "Cr2+|3d4|5D0||0|4/2|4.90|4.9",         "Fe3+|3d5|6S5/2|2|5.92|5/2|5.92|5.9",
+        "Mn2+|3d5|6S5/2|2|5.92|5/2|5.92|5.9",   "Fe2+|3d6|5D4|3/2|6.70|4/2|4.90|5.4",
         "Co2+|3d7|4F9/2|4/3|6.63|3/2|3.87|4.8", "Ni2+|3d8|3F4|5/4|5.59|2/2|2.83|3.2",
         "Cu2+|3d9|2D5/2|6/5|3.55|1/2|1.73|1.9"};
     const std::vector<std::string> rows_4f = {
@@ -81,6 +83,10 @@ TEST(Magnetic_Ion_Tables, TextsObeyHundLandeAndTheMomentFormulas) {
         EXPECT_EQ(e.S.substr(e.S.size() - 2), "/2") << e.ion;                     // always over 2
         EXPECT_EQ(e.level[0] - '0', int(2 * S + 1)) << e.ion;
         EXPECT_NEAR(Number(e.p_calc_S), 2.0 * std::sqrt(S * (S + 1)), 0.006) << e.ion;
+        // An S-state ion has no orbital moment to quench: it is measured at its spin-only moment.
+        if (L == 0) {
+            EXPECT_NEAR(Number(e.p_exp), 2.0 * std::sqrt(S * (S + 1)), 0.1) << e.ion;
+        }
         if (J == 0) {
             EXPECT_EQ(e.g, "") << e.ion;
             EXPECT_EQ(e.p_calc_g, "0") << e.ion;

@@ -15,7 +15,7 @@ const std::string Radii_Header = "    ion   ec     CN      SP    CR     IR ";
 
 TEST_F(IonReportsSession, PromptLinesPrintTheirRowsEachTime) {
     ASSERT_EQ(Run_Prompt("MAG fe\nSHANNON Mg+2\nmagnetism FE\n"), 0);
-    Expect_In_Order({"", Mag_3D_Header, "", "   Fe3+   3d5   6S5/2   2           5.92   5/2         5.92     4.9",
+    Expect_In_Order({"", Mag_3D_Header, "", "   Fe3+   3d5   6S5/2   2           5.92   5/2         5.92     5.9",
                      "   Fe2+   3d6   5D4     3/2         6.70   4/2         4.90     5.4", Radii_Header, "",
                      "   MG+2   2p6    IV            0.710  0.570", "   MG+2   2p6    V             0.800  0.660",
                      "   MG+2   2p6    VI            0.860  0.720", "   MG+2   2p6    VIII          1.030  0.890",
