@@ -99,8 +99,10 @@ TEST_F(Rare_Earth_Tables_Test, GridsSignsAndModulus) {
                 EXPECT_GT(r[0], table.rows[i - 1][0]) << k << " row " << i + 1;
             }
             EXPECT_LT(r[2], 0.0f) << k << " row " << i + 1;
-            // The tabulated modulus, not recomputed: the source's rounding leaves one row
-            // (natural Eu at 0.37 eV) 0.15 fm from the two parts, every other within 0.1 fm.
+            // The tabulated modulus, not recomputed, agrees with the two parts within 0.1 fm in
+            // every row but one: natural Eu at 0.37 eV, listed by the source table itself as
+            // Re 3.17, Im -3.38, |b| 4.78 fm, whose parts give 4.63 fm. The row is kept as the
+            // source has it (no rounding of values to 0.01 fm gives 0.15 fm).
             EXPECT_NEAR(r[3], std::hypot(r[1], r[2]), (k == 3 && i == 36) ? 0.15f : 0.1f) << k << " row " << i + 1;
             if (r[1] < 0.0f) negative_re = true;
             if (r[3] > largest) {
