@@ -170,6 +170,8 @@ void LMK_SFAC(std::string_view READ_LINE) {
     K.KEYWORD_SFAC = true;
     K.KEYWORD_CONT = false;
     K.KEYWORD_CHEM = false;
+    // As for CONT: the UNIT counts are per cell, so a Z a formula assumed is not estimated.
+    K.Z_ASSUMED = false;
     GET_CONTENT();
 }
 
@@ -199,6 +201,9 @@ void LMK_CONT(std::string_view READ_LINE) {
     K.KEYWORD_CONT = true;
     K.KEYWORD_CHEM = false;
     K.KEYWORD_SFAC = false;
+    // Counts per cell replace the formula: the Z = 1 a formula assumed no longer asks for an
+    // estimate, which would multiply these counts by the formula units of the cell.
+    K.Z_ASSUMED = false;
     Shared_State().CONTENT_DATA.MOLECULE.content = std::string(Trim_Blanks(READ_LINE));
 }
 

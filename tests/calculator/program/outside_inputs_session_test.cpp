@@ -145,6 +145,9 @@ TEST_F(OutsideInputsSession, SirContentIsTheCellContentOfTheRun) {
         {"CONT C 8 O 4\nZUNIT 4\n", "CREATE_SOLVE", c8_o4, "      Content       C 8 O 4"},
         {"cont = Fe 4 O 6 X\n", "CREATE_SOLVE", {{"FE", 4}, {"O", 6}}, "      Content       FE 4 O 6"},
         {"SFAC C O\n8 4\n", "CREATE_SOLVE", c8_o4, ""},
+        // Counts per cell after a formula: the Z the formula assumed is not estimated over them.
+        {"CHEM C2 O\nCONT C 8 O 4\n", "CREATE_SOLVE", c8_o4, "      Content       C 8 O 4"},
+        {"CHEM C2 O\nSFAC C O\n8 4\n", "CREATE_SOLVE", c8_o4, ""},
     };
     const auto upper = [](std::string t) {
         for (char& ch : t) ch = char(std::toupper(static_cast<unsigned char>(ch)));
