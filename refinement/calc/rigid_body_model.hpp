@@ -13,6 +13,7 @@
 
 #include "library/maths/arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_rigid_body.hpp"
 #include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
@@ -24,12 +25,9 @@ inline constexpr int Three_Point_Group = 3;  // orientation from three points, t
 inline constexpr int Molecule_Group = 4;     // Z-matrix
 inline constexpr int TLS_Group = 5;
 
-// The label rule: the characters before the first decimal digit of the 6-character label are
-// the prefix (cut or padded to 2, held without trailing blanks); the rest, from that digit on,
-// read list-directed, is the number: 0 a free atom, 1 the first atom of a group, above 1 a
-// further atom. A label without a digit gives its first two characters and 0. The result is
-// false, with number 0, when the characters after the digit are no integer (C1A).
-bool Split_Atom_Label(std::string_view label, std::string& prefix, int& number);
+// The label rule (prefix cut to 2 characters, number 0 free, 1 first atom, above 1 further
+// atom), shared with the control-file reader so that both give an atom the same role.
+using RCF_Reader::Split_Atom_Label;
 
 // Rz(a) and Ry(a), and their derivatives with respect to a.
 Refinement_Model::Real33 Rotation_About_Z(float angle);

@@ -2,11 +2,14 @@
 // the body's orientation and origin, further atoms with internal coordinates.
 #include "refinement/model/rcf_rigid_body.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <string>
 
+#include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/vector_rotations.hpp"
 #include "platform/runtime/format.hpp"
@@ -21,14 +24,6 @@ using Refinement_Model::Atom_Record;
 namespace {
 
 bool Nonzero_Digit(char c) { return c >= '1' && c <= '9'; }
-
-// The text read as one integer in free format; nothing when it does not read.
-std::optional<long long> Free_Integer(std::string_view text) {
-    long long v = 0;
-    const runtime::Io_Result r = runtime::Read_List(text, v);
-    if (!r.ok()) return std::nullopt;
-    return v;
-}
 
 constexpr float Degrees_Per_Radian = 57.29577951308232f;
 
@@ -110,14 +105,42 @@ bool No_Nonzero_Digit(std::string_view text) {
     return true;
 }
 
+bool Read_Label_Number(std::string_view label, std::size_t& prefix_length, int& number) {
+    using LTMD_Text_Utilities::Trim_Right;
+    const std::string_view text = Trim_Right(label.substr(0, std::min<std::size_t>(label.size(), 6)));
+    const std::size_t digit = text.find_first_of("0123456789");
+    number = 0;
+    if (digit == std::string_view::npos) {
+        prefix_length = std::min<std::size_t>(text.size(), 2);
+        return true;
+    }
+    prefix_length = std::min<std::size_t>(digit, 2);
+    const std::string_view rest = text.substr(digit);
+    if (rest.find_first_not_of("0123456789") == std::string_view::npos) {
+        // Digits alone, the common case, read without the list-directed machinery: the set-up
+        // splits labels at every trial configuration of a search.
+        int value = 0;
+        for (const char c : rest) value = value * 10 + (c - '0');
+        number = value;
+        return true;
+    }
+    int value = 0;
+    if (!runtime::Read_List(rest, value).ok()) return false;
+    number = value;
+    return true;
+}
+
+bool Split_Atom_Label(std::string_view label, std::string& prefix, int& number) {
+    std::size_t length = 0;
+    const bool ok = Read_Label_Number(label, length, number);
+    prefix = std::string(LTMD_Text_Utilities::Trim_Right(label.substr(0, length)));
+    return ok;
+}
+
 bool Digit_Suffix_Is_One(std::string_view text) {
-    const std::string_view t = LTMD_Text_Utilities::Trim_Right(text);
-    std::size_t from = 0;
-    if (t.size() >= 2 && Nonzero_Digit(t[1])) from = 1;
-    else if (t.size() >= 3 && Nonzero_Digit(t[2])) from = 2;
-    else return false;
-    const std::optional<long long> v = Free_Integer(t.substr(from));
-    return v && *v == 1;
+    std::size_t length = 0;
+    int number = 0;
+    return Read_Label_Number(text, length, number) && number == 1;
 }
 
 bool Read_Rigid_Body_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, int nat) {
@@ -132,8 +155,21 @@ bool Read_Rigid_Body_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, 
         if (!Read_Numbers(job, "64ffffffffi", a.Atom, a.Typ, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], a.Spc))
             return false;
         if (!Object_Type_Accepted(a)) return false;
-        const bool free_atom = No_Nonzero_Digit(a.Atom);
-        const bool first_atom = !free_atom && Digit_Suffix_Is_One(a.Atom);
+        // The role comes from the same label rule the group set-up uses, so that the lines read
+        // for an atom are those of the role the set-up gives it.
+        std::size_t prefix_length = 0;
+        int number = 0;
+        if (!Read_Label_Number(a.Atom, prefix_length, number)) {
+            const std::string label(LTMD_Text_Utilities::Trim_Right(a.Atom));
+            Set_RCF_Error(RCF_Reader_Error,
+                          {" The label of atom " + label + " in a rigid-body phase has no integer after its first digit",
+                           " => A rigid-body label is letters and a number: none or 0 a free atom, 1 the first "
+                           "atom of a group, 2 or more a further atom",
+                           Check_Line_Text(LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number)});
+            return false;
+        }
+        const bool free_atom = number == 0;
+        const bool first_atom = number == 1;
         Take_Atom_Remark(a, job.Current_Line);
         if (free_atom) {
             a.N_t = Nearest_Kind(p[5]);

@@ -151,7 +151,7 @@ TEST(Rigid_Body_Group_Model, LabelRule) {
     } cases[] = {
         {"O", "O", 0, true},     {"Cl", "Cl", 0, true},   {"C1", "C", 1, true},   {"C12", "C", 12, true},
         {"ABC1", "AB", 1, true}, {"O2", "O", 2, true},    {"Fe0", "Fe", 0, true}, {"C1A", "C", 0, false},
-        {"1", "", 1, true},      {"Oxygen", "Ox", 0, true},
+        {"1", "", 1, true},      {"Oxygen", "Ox", 0, true}, {"OA01", "OA", 1, true}, {"O0X", "O", 0, false},
     };
     for (const auto& c : cases) {
         std::string prefix = "??";

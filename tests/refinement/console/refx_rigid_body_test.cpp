@@ -5,6 +5,8 @@
 // file and the true positions). The group's origin starts about 0.1 Angstrom and its three
 // angles 3 degrees off; the scale, profile and cell are held. The refinement brings every atom
 // of the group back to its true place and the fit to the noise level, and writes the summary.
+// A rutile job with one TLS group of two oxygens checks that the group's labels, whatever their
+// letters, place the group where its origin and internal coordinates say.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -86,6 +88,49 @@ TEST(Refx_Rigid_Body, TheGroupRefinesBackToTheTrueMolecule) {
     EXPECT_LT(rwp, 1.1 * rexp);
     EXPECT_LT(chi2, 1.2);
     EXPECT_NE(screen.find(" => Convergence reached at this CYCLE"), std::string::npos);
+}
+
+// The rutile job (a 4.5937, c 2.9587) holds a TLS group of two oxygens: origin 0.3 0.3 0, all
+// angles 0, the second atom at the Cartesian internal coordinates 0.5 0.2 0.1 Angstrom. Its
+// labels O1 and O2 are renamed; with any prefix, a zero before the number or a longer prefix,
+// the run must place the oxygens at the origin and at the origin plus the offset over the cell
+// edges, as the .ort file lists them.
+TEST(Refx_Rigid_Body, GroupLabelsOfAnyPrefixPlaceTheGroup) {
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "rigid_body_labels";
+    const Xyz first{0.3, 0.3, 0.0};
+    const Xyz second{0.3 + 0.5 / 4.5937, 0.3 + 0.2 / 4.5937, 0.0 + 0.1 / 2.9587};
+    const char* pairs[][2] = {{"O1", "O2"}, {"OXY1", "OXY2"}, {"OA01", "OA02"}, {"O01", "O02"}};
+    test_support::Scratch_Directory dir("refx_rigid_body_labels", true);
+    for (const auto& labels : pairs) {
+        const std::string job = std::string("g") + labels[0];
+        std::string rcf = test_support::Read_File(data / "rutile_group.rcf");
+        for (int q = 0; q < 2; ++q) {
+            const std::string from = q == 0 ? "\nO1     O " : "\nO2     O ";
+            std::string to = std::string("\n") + labels[q];
+            to.resize(7, ' ');
+            to += "O ";
+            const std::size_t at = rcf.find(from);
+            ASSERT_NE(at, std::string::npos);
+            rcf.replace(at, from.size(), to);
+        }
+        test_support::Write_File(job + ".rcf", rcf);
+        fs::copy_file(data / "rutile_group.int", job + ".int");
+        const int status = test_support::Run_Program(REFX_PROGRAM, {job});
+        ASSERT_EQ(status, 0) << labels[0] << "\n" << test_support::Read_File("stdout.txt");
+
+        // The oxygen lines of the .ort file: ATOM, the type, its number, x y z.
+        std::vector<Xyz> oxygens;
+        for (const std::string& line : test_support::Read_Lines(job + "1.ort")) {
+            const std::vector<std::string> f = Fields(line);
+            if (f.size() == 6 && f[0] == "ATOM" && f[1] == "O")
+                oxygens.push_back({std::stod(f[3]), std::stod(f[4]), std::stod(f[5])});
+        }
+        ASSERT_EQ(oxygens.size(), 2u) << labels[0];
+        for (std::size_t c = 0; c < 3; ++c) {
+            EXPECT_NEAR(oxygens[0][c], first[c], 2e-5) << labels[0] << " coordinate " << c;
+            EXPECT_NEAR(oxygens[1][c], second[c], 2e-5) << labels[1] << " coordinate " << c;
+        }
+    }
 }
 
 }  // namespace

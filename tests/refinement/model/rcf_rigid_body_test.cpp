@@ -23,7 +23,8 @@ TEST(RigidBodyLabels, RoleOfEachLabel) {
         {"O", true, false},    {"Fe", true, false},   {"O0", true, false},  {"", true, false},
         {"C1", false, true},   {"C2", false, false},  {"C12", false, false}, {"H10", false, false},
         {"O01", false, true},  {"C1a", false, false}, {"Cl1  ", false, true}, {"C01b", false, false},
-        {"1", false, false},   {"Ab1", false, true},
+        {"1", false, true},    {"Ab1", false, true},  {"OXY1", false, true}, {"OXY2", false, false},
+        {"OA01", false, true}, {"OA02", false, false}, {"OXYGN1", false, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RCF_Reader::No_Nonzero_Digit(c.label), c.no_digit) << c.label;
@@ -115,6 +116,56 @@ TEST_F(RigidBody, BodiesWithConversionsAndAngleUnits) {
     EXPECT_NEAR(s1.Param[10], 4.0, 1e-6);  // z
     EXPECT_EQ(s1.Mag, 2);
     EXPECT_EQ(Next_Line(), "MARK");
+}
+
+// The reader gives a label the role the group set-up gives it (label cut at its first digit, 1
+// opens a group), so a group named with a longer prefix or a zero before its number is read
+// with its first atom's lines: origin, CHI, DEG and KIND.
+TEST_F(RigidBody, GroupLabelsOfAnyPrefixAreReadAsTheSetUpSplitsThem) {
+    const char* pairs[][2] = {{"O1", "O2"}, {"OXY1", "OXY2"}, {"OA01", "OA02"}, {"OXYGN1", "OXYGN2"}, {"O01", "O02"}};
+    for (const auto& labels : pairs) {
+        SetUp();
+        Snippet s("rigid_labels", std::string(labels[0]) +
+                                      " O 0.3 0.3 0 0.4 0.25 -5 0 0 0\n 0 0 0 0 0 0 0 0\n"
+                                      " 0 0 0  0.3 0.3 0.05  12 0  1 1\n 0 0 0 0 0 0 0\n" +
+                                      labels[1] + " O 0 0 0 0.4 0.25 0 0 0 0\n 0 0 0 0 0 0 0 0\n 0.5 0.2 0.1 0 0 0 0 0\n"
+                                      " 0 0 0 0 0 0 0\nMARK\n");
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, 2);
+        ASSERT_EQ(Error_Code(), 0) << labels[0] << Error_Text();
+        for (int q = 0; q < 2; ++q) {
+            std::string prefix;
+            int number = 0;
+            ASSERT_TRUE(RCF_Reader::Split_Atom_Label(labels[q], prefix, number));
+            EXPECT_EQ(number, q + 1) << labels[q];
+        }
+        const Atom_Record& first = Atom[0];
+        EXPECT_FLOAT_EQ(first.Param[11], 0.3f) << labels[0];  // X0
+        EXPECT_FLOAT_EQ(first.Param[12], 0.3f) << labels[0];  // Y0
+        EXPECT_FLOAT_EQ(first.Param[13], 0.05f) << labels[0]; // Z0
+        EXPECT_FLOAT_EQ(first.Param[14], 12.0f) << labels[0]; // CHI
+        EXPECT_EQ(first.Vek, 1) << labels[0];
+        EXPECT_EQ(first.Mag, 1) << labels[0];
+        const Atom_Record& second = Atom[1];
+        EXPECT_EQ(second.Mag, 1) << labels[1];
+        EXPECT_FLOAT_EQ(second.Param[8], 0.5f) << labels[1];
+        EXPECT_FLOAT_EQ(second.Param[10], 0.1f) << labels[1];
+        EXPECT_EQ(Next_Line(), "MARK") << labels[0];
+    }
+}
+
+// A label whose characters after the first digit are no integer has no role: the reading
+// stops and names the atom, instead of reading its lines as those of some role.
+TEST_F(RigidBody, LabelWithoutANumberStopsTheReading) {
+    for (const char* label : {"C1A", "O0X", "OA0B1"}) {
+        SetUp();
+        Snippet s("rigid_bad_label", std::string(label) + " C 0 0 0 1 1 0 0 0 0\n 0 0 0 0 0 0 0 0\n 1 2 3 0 0 0 0 0\n"
+                                                            " 0 0 0 0 0 0 0\nMARK\n");
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, 1);
+        EXPECT_NE(Error_Code(), 0) << label;
+        EXPECT_NE(Error_Text().find(std::string(" The label of atom ") + label + " in a rigid-body phase"),
+                  std::string::npos)
+            << label << "\n" << Error_Text();
+    }
 }
 
 TEST_F(RigidBody, FurtherAtomBeforeAnyBodyTakesZero) {
