@@ -13,6 +13,7 @@
 #include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "refinement/model/rcf_rigid_body.hpp"
 #include "library/maths/text_trim.hpp"
 
 #include <algorithm>
@@ -296,21 +297,21 @@ bool Read(Refinement_Job& job, State& s) {
 
 }  // namespace
 
+// The role of an atom in the dialog is the one refx gives it: the label is cut at its first
+// digit and what follows read as one integer (0 free, 1 a block's first atom, more a further
+// atom). A label without a digit, or whose number does not read (refx refuses such a file),
+// is shown as a free atom (-1).
 int Rigid_Label_Number(const std::string& label) {
-    auto digits = [&](std::size_t from, std::size_t to) {
-        int value = 0;
-        for (std::size_t k = from; k < to && k < label.size() && std::isdigit(static_cast<unsigned char>(label[k])); ++k)
-            value = 10 * value + (label[k] - '0');
-        return value;
-    };
-    if (label.size() >= 2 && std::isdigit(static_cast<unsigned char>(label[1]))) return digits(1, 4);
-    if (label.size() >= 3 && std::isdigit(static_cast<unsigned char>(label[2]))) return digits(2, 4);
-    return -1;
+    if (label.find_first_of("0123456789") == std::string::npos) return -1;
+    std::size_t prefix_length = 0;
+    int number = 0;
+    if (!RCF_Reader::Read_Label_Number(label, prefix_length, number)) return -1;
+    return number;
 }
 
+// The name a block is shown by: its first atom's label before the first digit, whole.
 std::string Rigid_Block_Name(const std::string& label) {
-    const auto one = label.find('1');
-    return label.substr(0, one == std::string::npos ? label.size() : one);
+    return label.substr(0, std::min(label.size(), label.find_first_of("0123456789")));
 }
 
 void Rigid_Body_Atoms_Dialog(Refinement_Job& job, int phase) {

@@ -30,7 +30,9 @@ TEST(RigidBodyLabels, TheNumberInTheLabelSaysFreeAtomBlockStartOrBlockAtom) {
         const char* block;
     };
     for (const Case& c : {Case{"O", -1, "O"}, Case{"O0", 0, "O"}, Case{"C1", 1, "C"}, Case{"C2", 2, "C"},
-                          Case{"Ca1", 1, "Ca"}, Case{"Cat12", -1, "Cat"}, Case{"C12", 12, "C"}, Case{"N2a", 2, "N2a"}}) {
+                          Case{"Ca1", 1, "Ca"}, Case{"Cat12", 12, "Cat"}, Case{"C12", 12, "C"}, Case{"N2a", -1, "N"},
+                          // As refx reads them: a prefix of any length, a number with a leading 0.
+                          Case{"OXY1", 1, "OXY"}, Case{"OXY2", 2, "OXY"}, Case{"OA01", 1, "OA"}, Case{"OA02", 2, "OA"}}) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(Editor::Rigid_Label_Number(c.label), c.number);
         if (c.number == 1) {
