@@ -334,7 +334,7 @@ bool Archive_Copy::Embed_File(const std::string& job, const std::string& folder,
     Put(";");
     Put(" ." + std::string(extension) + " SHELXL file: " + name);
     Put(std::string(65, '.'));
-    for (std::string line; Read(unit, line);) Put(line);
+    for (std::string line; Read(unit, line);) Put(Cif_Lines::Text_Field_Line(line));
     (void)runtime::Close(unit);
     Put(";");
     Put("# End of " + std::string(extension) + " file");

@@ -114,14 +114,6 @@ bool Read_Number(std::string_view text, float& value) {
     return true;
 }
 
-// One line of an embedded file: a line that begins with ";" would close the text field, so it
-// gets a leading blank.
-std::string Text_Field_Line(std::string_view line) {
-    std::string out(Trim_Right(line));
-    if (!out.empty() && out.front() == ';') out.insert(0, " ");
-    return out;
-}
-
 void Embed_File(std::string_view item, std::string_view kind, const std::string& name, std::string_view end_text) {
     WRITE_INFO("");
     WRITE_INFO("   ... Include " + name + " SHELXL file.");
@@ -133,7 +125,7 @@ void Embed_File(std::string_view item, std::string_view kind, const std::string&
     (void)runtime::Close(Shelx_Unit);
     if (runtime::Open(Shelx_Unit, name).ok()) {
         std::string line;
-        while (runtime::Read_Line(Shelx_Unit, line).ok()) Put(Text_Field_Line(line));
+        while (runtime::Read_Line(Shelx_Unit, line).ok()) Put(Cif_Lines::Text_Field_Line(line));
     }
     (void)runtime::Close(Shelx_Unit);
     Put(";");

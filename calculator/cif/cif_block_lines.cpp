@@ -88,4 +88,10 @@ void Split(std::string_view name, std::size_t width, std::string_view value, std
 
 std::string Quoted(std::string_view value) { return Cif_Quoted_Text(value); }
 
+std::string Text_Field_Line(std::string_view line) {
+    std::string out(Trim_Right(line));
+    if (!out.empty() && out.front() == ';') out.insert(0, " ");
+    return out;
+}
+
 }  // namespace Calculator::Cif_Lines

@@ -53,5 +53,8 @@ void Split(std::string_view name, std::size_t width, std::string_view value, std
 // A value between apostrophes when it holds none; otherwise between double quotes, or as a text
 // field when it holds both, so that CIF readers take it whole (Cif_Quoted_Text, cif_values.hpp).
 std::string Quoted(std::string_view value);
+// One line of a file copied into a text field, without its trailing blanks: a line that begins
+// with ";" would close the field, so it gets a leading blank.
+std::string Text_Field_Line(std::string_view line);
 
 }  // namespace Calculator::Cif_Lines

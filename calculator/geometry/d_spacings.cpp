@@ -134,19 +134,12 @@ float Shifted_2Theta(float two_theta) {
     return two_theta + f.SHIFT_2TH_CONSTANT + f.SHIFT_2TH_COS * std::cos(rad) + f.SHIFT_2TH_SIN * std::sin(rad);
 }
 
-void CALCUL_THETA() {
-    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
+namespace {
+
+// sin(theta)/lambda and d of every loaded reflection from PARAM, and with_theta theta from the
+// wavelength (a reflection of no d keeps its theta).
+void Derive_From_Cell(bool with_theta) {
     const Cell_And_Beam_Data& cell = Shared_State().CELL_AND_BEAM_DATA;
-    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "calcul_theta");
-    if (!f.KEYWORD_CELL) {
-        WRITE_INFO_FRAMED("  !! CELL keyword mandatory for the Rint calculation procedure !!");
-        return;
-    }
-    if (!f.KEYWORD_WAVE) {
-        WRITE_INFO_FRAMED("  !! WAVE keyword mandatory for the Rint calculation procedure !!");
-        return;
-    }
-    if (Shared_State().DEBUG.Debug_mode && Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "CALCUL_Q for all reflections");
     // The reciprocal cell of PARAM with the volume of those parameters.
     const auto& p = cell.PARAM;
     using LTMD_Numerics::Cosine_Deg_Single;
@@ -161,9 +154,39 @@ void CALCUL_THETA() {
         const float s2 = Inverse_D_Squared(r, static_cast<float>(A.h[i]), static_cast<float>(A.k[i]), static_cast<float>(A.l[i]));
         A.sinTheta_lambda[i] = 0.5f * std::sqrt(s2);
         A.d_hkl[i] = 1.0f / (2.0f * A.sinTheta_lambda[i]);
-        if (A.d_hkl[i] > 1.0e-6f) A.Theta_hkl[i] = Bragg_Angle(cell.wavelength / (2.0f * A.d_hkl[i]), 90.0f);
+        if (with_theta && A.d_hkl[i] > 1.0e-6f) A.Theta_hkl[i] = Bragg_Angle(cell.wavelength / (2.0f * A.d_hkl[i]), 90.0f);
     }
+}
+
+}  // namespace
+
+void CALCUL_THETA() {
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "calcul_theta");
+    if (!f.KEYWORD_CELL) {
+        WRITE_INFO_FRAMED("  !! CELL keyword mandatory for the Rint calculation procedure !!");
+        return;
+    }
+    if (!f.KEYWORD_WAVE) {
+        WRITE_INFO_FRAMED("  !! WAVE keyword mandatory for the Rint calculation procedure !!");
+        return;
+    }
+    if (Shared_State().DEBUG.Debug_mode && Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "CALCUL_Q for all reflections");
+    Derive_From_Cell(true);
     f.THETA_COMPUTED = true;
+}
+
+void Derive_Loaded_Reflections_From_New_Cell() {
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
+    if (!f.KEYWORD_CELL) return;
+    if (f.KEYWORD_WAVE) {
+        CALCUL_THETA();
+        return;
+    }
+    // d and sin(theta)/lambda need the cell alone; theta waits for a wavelength, whose keyword
+    // computes it while the angles flag is off.
+    Derive_From_Cell(false);
+    f.THETA_COMPUTED = false;
 }
 
 }  // namespace Calculator

@@ -15,5 +15,9 @@ void CALCUL_2THETA(float stl, float& two_theta);
 float Shifted_2Theta(float two_theta);
 // sin(theta)/lambda, d and theta of every loaded reflection; needs a cell and a wavelength.
 void CALCUL_THETA();
+// The loaded reflections after the cell has changed: sin(theta)/lambda and d from the new cell,
+// and theta too when a wavelength is known (CALCUL_THETA, which sets the angles flag); without
+// one the angles flag is lowered. Nothing without a cell.
+void Derive_Loaded_Reflections_From_New_Cell();
 
 }  // namespace Calculator

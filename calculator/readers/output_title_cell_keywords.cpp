@@ -91,7 +91,10 @@ void End_Of_Cell_Keyword() {
     WRITE_INFO("");
     WRITE_INFO(runtime::Format("(a,6F10.4)", "  > CELL PARAMETERS: ", Shared_State().CELL_AND_BEAM_DATA.PARAM));
     F.KEYWORD_CELL = true;
-    if (F.KEYWORD_FILE && !F.THETA_COMPUTED) CALCUL_THETA();
+    // The reflections already loaded follow the new cell: a sort or a shell on d, sin(theta)/
+    // lambda or theta works on the values of this cell, also without a wavelength and also
+    // when an earlier cell had given them theirs.
+    if (F.KEYWORD_FILE) Derive_Loaded_Reflections_From_New_Cell();
 }
 
 void LMK_CELL(std::string_view) {

@@ -53,6 +53,33 @@ TEST(WrittenSymbols, GemmisCompactNamesBuildGemmisOperators) {
     }
 }
 
+// scripts/tables/parenthesised_screws_cctbx.py: spellings with the screw subscripts in
+// parentheses ("P2(1)/c", "P2(1)2(1)2(1)", "I4(1)/amd"), the group number cctbx reads and the
+// operators of that setting; number 0 where cctbx refuses the spelling ("P2(3)", "P-3(1)").
+TEST(WrittenSymbols, ParenthesisedScrewSubscriptsReadAsCctbxReadsThem) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/parenthesised_screws_cctbx.tsv");
+    ASSERT_TRUE(in);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        const std::size_t tab = line.find('\t');
+        const std::string written = line.substr(0, tab);
+        std::istringstream row(line.substr(tab + 1));
+        int number = 0;
+        row >> number;
+        std::vector<std::string> operators;
+        for (std::string op; row >> op;) operators.push_back(op);
+        SCOPED_TRACE(written);
+        Symmetry_Group_Type group;
+        const std::string spelled = Set_SpaceGroup_As_Written(written, group);
+        EXPECT_EQ(group.IT_Number, number) << spelled;
+        EXPECT_EQ(Space_Group_Error, number == 0) << Space_Group_Error_Message;
+        if (number != 0) {
+            EXPECT_TRUE(Same_Operators(group, operators)) << spelled;
+        }
+    }
+}
+
 TEST(WrittenSymbols, WhatTheConstructorReadsStandsAndTheRestIsSpelledOrRefused) {
     struct Case {
         const char* written;

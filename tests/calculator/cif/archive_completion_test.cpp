@@ -440,6 +440,31 @@ TEST_F(ArchiveCompletion, ShelxlFilesEmbeddedOnRequest) {
     unsetenv("WINGXDIR");
 }
 
+// A .res line that begins with ";" would end the text field it is copied into: it gets a
+// leading blank, the rest of the file stays inside the field, and gemmi reads the archive.
+TEST_F(ArchiveCompletion, AResLineStartingWithASemicolonStaysInsideTheTextField) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    Calculator_Test::Write_File("wingx.ini", "[Structure]\nStructureDirectory=" + here.string() + "\nStructureName=job\n");
+    Calculator_Test::Write_File("job.res", "TITL job\n;odd line starting with semicolon\nCELL 0.71073 7.1 10.5 12.2 90 101.5 90\nEND\n");
+    setenv("WINGXDIR", here.string().c_str(), 1);
+    Shared_State().SETTINGS_DATA.Include_RES_file = true;
+    const Lines lines = Run("data_x\n_cell_length_a 7.1\n_cell_length_b 10.5\n_cell_length_c 12.2\n_cell_angle_alpha 90\n"
+                            "_cell_angle_beta 101.5\n_cell_angle_gamma 90\n_refine_diff_density_rms 0.041\n"
+                            "_refine_ls_R_factor_gt 0.041\n");
+    unsetenv("WINGXDIR");
+    const long at = Index(lines, "_iucr_refine_instructions_details");
+    ASSERT_GT(at, 0);
+    ASSERT_GE(lines.size(), static_cast<std::size_t>(at) + 9);
+    const Lines field(lines.begin() + at + 4, lines.begin() + at + 9);
+    EXPECT_EQ(field, (Lines{"TITL job", " ;odd line starting with semicolon", "CELL 0.71073 7.1 10.5 12.2 90 101.5 90",
+                            "END", ";"}));
+    test_support::Cif_Read_Back expected;
+    expected.cell = {7.1, 10.5, 12.2, 90.0, 101.5, 90.0};
+    expected.items = {{"_refine_ls_R_factor_gt", "0.041"}};
+    const auto read_back = test_support::Check_Cif_Read_Back(std::filesystem::absolute(Completed_Archive_Name()), expected);
+    EXPECT_EQ(read_back.status, 0) << read_back.output;
+}
+
 TEST_F(ArchiveCompletion, MalformedOrMissingArchives) {
     struct Case {
         std::string name;

@@ -166,6 +166,8 @@ TEST_F(Cif_Structure_Reader, Space_Group_Sources_In_Turn) {
         // Compact symbols as gemmi writes them, without quotes; "P-1" is no Hall symbol of a group.
         {"_symmetry_space_group_name_H-M P21/c\n", 14, "extracted from _symmetry_space_group_name_H-M"},
         {"_space_group_name_H-M_alt 'P-1'\n", 2, "extracted from _symmetry_space_group_name_H-M"},
+        // The screw subscript in parentheses, as older refinement programs write the symbol.
+        {"_symmetry_space_group_name_H-M   'P2(1)/c'\n", 14, "extracted from _symmetry_space_group_name_H-M"},
         {"_symmetry_space_group_name_H-M 'R -3 m::R'\n", 166, "extracted from _symmetry_space_group_name_H-M"},
         {"_symmetry_space_group_name_Hall '-P 2ybc'\n", 14, "extracted from _symmetry_space_group_name_Hall"},
         {"loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,y+1/2,-z'\n\n", 4, nullptr},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -223,6 +224,87 @@ TEST_F(ReflectionFileSession, ShellAtThePromptLeavesTheEarlierSort) {
     const std::string sort = "  >>> SORT HKL file in increasing SinTheta/lambda and create data_sort_stl.hkl file ...";
     ASSERT_NE(screen_.find(sort), std::string::npos);
     EXPECT_EQ(screen_.find(sort, screen_.find(sort) + 1), std::string::npos);  // served once
+}
+
+// 1/d^2 of h k l in the cell a b c alpha beta gamma (degrees): h' G^-1 h with the direct metric
+// tensor G, inverted through its cofactors.
+double Inverse_D_Squared_By_Metric(const std::array<double, 6>& cell, const std::array<int, 3>& hkl) {
+    const double rad = std::acos(-1.0) / 180.0;
+    const double a = cell[0], b = cell[1], c = cell[2];
+    const double ca = std::cos(cell[3] * rad), cb = std::cos(cell[4] * rad), cg = std::cos(cell[5] * rad);
+    const double G[3][3] = {{a * a, a * b * cg, a * c * cb}, {a * b * cg, b * b, b * c * ca}, {a * c * cb, b * c * ca, c * c}};
+    double cof[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            cof[i][j] = G[i1][j1] * G[i2][j2] - G[i1][j2] * G[i2][j1];
+        }
+    const double det = G[0][0] * cof[0][0] + G[0][1] * cof[0][1] + G[0][2] * cof[0][2];
+    double q = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) q += hkl[i] * cof[j][i] / det * hkl[j];
+    return q;
+}
+
+// SORT d works on the d-spacings of the cell in force when it runs: a CELL given after the
+// reflections were loaded, with no wavelength, or replacing the cell of an earlier sort, gives
+// the loaded reflections the d of that cell.
+TEST_F(ReflectionFileSession, SortDFollowsTheCellGivenAfterTheFile) {
+    const std::vector<std::string> records = {"   1   0   0  123.45    5.67   1", "  -2   3   1   50.00    2.00   1",
+                                              "   0  -1   5   10.00    0.00   1", "   0   0   2   80.00    4.00   1"};
+    const std::array<int, 3> indices[] = {{1, 0, 0}, {-2, 3, 1}, {0, -1, 5}, {0, 0, 2}};
+    std::string data;
+    for (const std::string& r : records) data += r + "\n";
+    Write_File("data.hkl", data + "   0   0   0    0.00    0.00   0\n");
+    // The records in increasing d of the cell.
+    const auto sorted_by_d = [&](const std::array<double, 6>& cell) {
+        std::vector<std::pair<double, std::string>> keyed;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            keyed.emplace_back(1.0 / std::sqrt(Inverse_D_Squared_By_Metric(cell, indices[i])), records[i]);
+        std::sort(keyed.begin(), keyed.end());
+        std::string text;
+        for (const auto& [d, record] : keyed) text += record + "\n";
+        return text;
+    };
+    const std::string monoclinic = "CELL 10.1234 7.82 12.345 90 101.23 90\n", orthorhombic = "CELL 5 7.82 30 90 90 90\n";
+    const std::string first = sorted_by_d({10.1234, 7.82, 12.345, 90, 101.23, 90});
+    const std::string second = sorted_by_d({5, 7.82, 30, 90, 90, 90});
+    // cctbx: d = 9.9296, 2.3058, 2.3133, 6.0543 in the first cell; 5.0, 1.801, 4.7603, 15.0 in the second.
+    ASSERT_EQ(first, records[1] + "\n" + records[2] + "\n" + records[3] + "\n" + records[0] + "\n");
+    ASSERT_EQ(second, records[1] + "\n" + records[2] + "\n" + records[0] + "\n" + records[3] + "\n");
+
+    struct Road {
+        const char* name;
+        std::string job, typed;
+        std::vector<std::pair<const char*, std::string>> files;
+    };
+    const std::vector<Road> roads = {
+        {"at the prompt, no wavelength", "", "FILE data.hkl\n" + monoclinic + "SORT d\n0 0\nquit\n0\n",
+         {{"data_sort_d.hkl", first}}},
+        {"in a keyword file, no wavelength", "FILE data.hkl\n" + monoclinic + "SORT d\nEND\n", "0 0\n",
+         {{"data_sort_d.hkl", first}}},
+        {"at the prompt, a second cell", "",
+         "FILE data.hkl\n" + monoclinic + "WAVE 0.71073\nSORT d\n0 0\n" + orthorhombic + "SORT d\n0 0\nquit\n0\n",
+         {{"data_sort_d.hkl", first}, {"data_sort_d_2.hkl", second}}},
+        {"at the prompt, a second cell, no wavelength", "",
+         "FILE data.hkl\n" + monoclinic + "SORT d\n0 0\n" + orthorhombic + "SORT d\n0 0\nquit\n0\n",
+         {{"data_sort_d.hkl", first}, {"data_sort_d_2.hkl", second}}},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        fs::remove("data_sort_d.hkl");
+        fs::remove("data_sort_d_2.hkl");
+        std::vector<std::string> arguments;
+        if (!road.job.empty()) {
+            Write_File("job.lmk", road.job);
+            arguments = {"job.lmk"};
+        }
+        ASSERT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, arguments, road.typed), 0);
+        screen_ = Read_File("stdout.txt");
+        for (const auto& [name, text] : road.files) EXPECT_EQ(Read_File(name), text) << name;
+        // The d range of the sorted list is that of the cell, not the zeros of no cell.
+        EXPECT_FALSE(Screen_Has("0.0000 -    0.0000")) << screen_;
+    }
 }
 
 // A reflection CIF with the names cctbx writes by default ("_cell.length_a", "_refln.index_h")

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -130,14 +131,47 @@ TEST_F(OutputTitleCell, ASlashEndsTheCellArguments) {
     EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, (Cell{3, 3, 3, 90, 90, 90}));
 }
 
-TEST_F(OutputTitleCell, TheAnglesOfANamedReflectionFileAreComputedOnce) {
+// Every CELL line gives the loaded reflections of a named reflection file the d and
+// sin(theta)/lambda of that cell, and theta when a wavelength is known. Orthorhombic cells:
+// 1/d = |(h/a, k/b, l/c)|; theta = asin(lambda / 2d).
+TEST_F(OutputTitleCell, EachCellGivesTheLoadedReflectionsItsMetrics) {
+    using Calculator::Shared_State;
+    Calculator::DEALLOCATE_HKL_ARRAYS();
+    Shared_State().SETTINGS_DATA.Max_ref = 10;
+    Calculator::ALLOCATE_HKL_ARRAYS();
+    auto& A = Shared_State().HKL_ARRAYS;
+    const int hkl[2][3] = {{1, 0, 0}, {1, 2, 3}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        A.h[i] = hkl[i][0];
+        A.k[i] = hkl[i][1];
+        A.l[i] = hkl[i][2];
+    }
+    A.hkl_count = 2;
+    const auto expect_cell = [&](double a, double b, double c, double lambda) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            const double d = 1.0 / std::hypot(hkl[i][0] / a, hkl[i][1] / b, hkl[i][2] / c);
+            EXPECT_NEAR(A.d_hkl[i], d, 1e-4 * d) << i;
+            EXPECT_NEAR(A.sinTheta_lambda[i], 0.5 / d, 1e-4 / d) << i;
+            if (lambda > 0) {
+                EXPECT_NEAR(A.Theta_hkl[i], std::asin(lambda / (2 * d)) * 180.0 / std::acos(-1.0), 1e-3) << i;
+            }
+        }
+    };
+    Input("CELL 5");
+    EXPECT_EQ(A.d_hkl[0], 0.0f);  // no reflection file named: nothing to derive
+    Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = true;
+    const std::string screen = Input("CELL 5 6 7");
+    expect_cell(5, 6, 7, 0);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.THETA_COMPUTED);  // theta waits for a wavelength
+    EXPECT_FALSE(Has(screen, "mandatory")) << screen;
     Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
     Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.71073f;
-    Input("CELL 5");
-    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.THETA_COMPUTED);  // no reflection file named
-    Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = true;
-    Input("CELL 5");
+    Input("CELL 4 6 8");
+    expect_cell(4, 6, 8, 0.71073);
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.THETA_COMPUTED);
+    Input("CELL 10 11 12");  // the angles of an earlier cell are replaced
+    expect_cell(10, 11, 12, 0.71073);
+    Calculator::DEALLOCATE_HKL_ARRAYS();
 }
 
 TEST_F(OutputTitleCell, ActaOpensTheCifOutputWithItsBanner) {
