@@ -15,6 +15,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/output/later_services.hpp"
+#include "refinement/output/plot_files.hpp"
 #include "refinement/output/point_files.hpp"
 #include "refinement/setup/agreement_factors.hpp"
 
@@ -208,7 +209,9 @@ void Write_Grace_World_And_Title(const Refinement_Job& job, Writer& w, const Gra
                              "@    view ymin 0.1500", "@    view ymax 0.8500"})
         w.Line(line);
     const std::string_view title = Trim_Right(job.Job.Title);
-    w("(3A)", "@    title \" ", Title_Without_Comm(title), " \" ");
+    // The title is the user's text: its quotes and backslashes are escaped, so that Grace reads
+    // the whole title (a bare quote ends its string) and shows a backslash as written.
+    w("(3A)", "@    title \" ", Backslash_Escaped(Title_Without_Comm(title)), " \" ");
     for (const char* line : {"@    title font 0", "@    title size 1.50000", "@    title color 1", "@    subtitle \"\"",
                              "@    subtitle font 0", "@    subtitle size 1.00", "@    subtitle color 1",
                              "@    xaxes scale Normal", "@    yaxes scale Normal", "@    xaxes invert off",

@@ -58,8 +58,9 @@ int held_points(Refinement_Job& job, int t, int given) {
 std::string data_file(Refinement_Job& job, int t) { return std::string(Trim_Right(pattern_record(job, t).Data_File_Name)); }
 
 // The corrected observed and calculated intensities of pattern t on its reciprocal-space
-// abscissae s = 2 sin(theta) / Lambda1 (1/d); returns the sum of the calculated ones. A point at
-// theta = 0 (no Lorentz-polarisation factor) keeps 0 in both.
+// abscissae s = sin(theta) / Lambda1 (1/(2d)), the quantity the file's X legend names; returns
+// the sum of the calculated ones. A point at theta = 0 (no Lorentz-polarisation factor) keeps 0
+// in both.
 double corrected_profile(Refinement_Job& job, int t, int points, std::vector<float>& s, std::vector<float>& o, std::vector<float>& c) {
     const Pattern_Record& p = pattern_record(job, t);
     const auto& a = job.Pattern_Point_Arrays;
@@ -68,7 +69,7 @@ double corrected_profile(Refinement_Job& job, int t, int points, std::vector<flo
     for (int i = 0; i < points; ++i) {
         const float theta = 0.5f * (a.TXV(i, t - 1) - p.Pattern_Value[0]);
         const float sn = LTMD_Numerics::Sine_Deg_Single(theta), cs = LTMD_Numerics::Cosine_Deg_Single(theta);
-        s[std::size_t(i)] = p.Lambda1 != 0.0f ? 2.0f * sn / p.Lambda1 : 0.0f;
+        s[std::size_t(i)] = p.Lambda1 != 0.0f ? sn / p.Lambda1 : 0.0f;
         const float c2 = 1.0f - 2.0f * sn * sn;
         const float lp = (1.0f - k + k * c2 * c2) / (2.0f * sn * sn * cs);
         if (!std::isfinite(lp) || lp == 0.0f) {

@@ -63,16 +63,27 @@ Plot_Levels Levels_Of_Pattern(Refinement_Job& job, int n, int npts, int nph, boo
     return l;
 }
 
-// The phases' names (30 characters each) joined by IGOR line breaks, cut at 240 characters.
+// The phases' names (30 characters each) joined by IGOR line breaks, cut at 240 characters,
+// for the text box's string: a name's quotes and backslashes are escaped (a bare quote would
+// end the string, a backslash before the closing quote would hide it), and the cut never
+// splits a line break or an escape, so the string always closes.
 std::string Phase_Names_Text(const Refinement_Job& job, int nph) {
+    constexpr std::size_t Most = 240;
     std::string names;
+    std::size_t used = 0;  // characters counted against the limit, each escape as one
     for (int p = 1; p <= nph; ++p) {
-        std::string name(Trim_Right(job.Phase[std::size_t(p - 1)].Phase_Name));
-        if (name.size() > 30) name.resize(30);
-        if (p > 1) names += "\\r";
-        names += name;
+        std::string_view name = Trim_Right(job.Phase[std::size_t(p - 1)].Phase_Name);
+        if (name.size() > 30) name = name.substr(0, 30);
+        if (p > 1) {
+            if (used + 2 > Most) break;
+            names += "\\r";
+            used += 2;
+        }
+        const std::size_t kept = std::min(name.size(), Most - used);
+        names += Backslash_Escaped(name.substr(0, kept));
+        used += kept;
+        if (kept < name.size()) break;
     }
-    if (names.size() > 240) names.resize(240);
     return names;
 }
 
@@ -154,7 +165,7 @@ void Write_Label_Commands(const Refinement_Job& job, int n, const std::string& n
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const bool observed = std::abs(pat.Job) < 2;
     const bool tof = pat.Job < 0;
-    const std::string code = Job_Code(job);
+    const std::string code = Backslash_Escaped(Job_Code(job));
     const std::string stamp = "\\Z09 " + date + "/ " + time + "\\Z12\\r";
     std::string box = "X TextBox /F=2/S=3/A=RT \"";
     if (observed) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
@@ -22,6 +23,12 @@ int Intensity_Decimals(float y);
 // Reflection k of pattern n at the position the plotter draws it: zero, the peak shifts of the
 // pattern and of phase `phase`, or the time-of-flight and energy corrections.
 float Profile_Reflection_Position(const Refinement_Model::Refinement_Job& job, int n, int k, int phase);
+
+// A text to stand between the double quotes of a string in the Grace project and IGOR command
+// files: every backslash and double quote preceded by a backslash, as both programs' string
+// syntax wants, so that a quote in a title or a name neither ends the string early nor cuts
+// the line, and both programs hold the text as it was written.
+std::string Backslash_Escaped(std::string_view text);
 
 // Points of pattern n the point arrays hold (Point_Count bounded to the arrays).
 int Plot_Point_Count(const Refinement_Model::Refinement_Job& job, int n);

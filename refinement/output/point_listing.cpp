@@ -18,12 +18,15 @@ using namespace Refinement_Model;
 void List_Pattern_Points(const Refinement_Job& job, int n) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const int npts = Plot_Point_Count(job, n);
-    const bool counted = pat.Uni == 1 || pat.Uni == 2;
+    // Times of flight (microseconds) are shown whole; energies (keV, steps of a few hundredths)
+    // and angles with three decimals in the same seven columns, so that neighbouring points
+    // read apart.
+    const bool whole_abscissa = pat.Uni == 1;
     const std::string title = pat.Uni == 1   ? "T.O.F.   YOBS    YCALC VARIANCE "
                               : pat.Uni == 2 ? "Energy   YOBS    YCALC VARIANCE "
                                              : "2THETA   YOBS    YCALC VARIANCE ";
     const std::string header = "1 " + title + title + title + title;
-    const std::string line_format = counted ? "(4(1X,F7.0,3F8.0))" : "(4(1X,F7.3,3F8.0))";
+    const std::string line_format = whole_abscissa ? "(4(1X,F7.0,3F8.0))" : "(4(1X,F7.3,3F8.0))";
     const auto& var = job.Pattern_Point_Arrays.VAR;
     const bool has_var = var.Columns >= n && var.Rows >= npts;
     std::array<float, 16> values{};

@@ -103,6 +103,16 @@ float Profile_Reflection_Position(const Refinement_Job& job, int n, int k, int p
     return r + pat.Pattern_Value[0] + zero_ph + a * c + b * std::sin(two_theta);
 }
 
+std::string Backslash_Escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 int Plot_Point_Count(const Refinement_Job& job, int n) {
     const auto& a = job.Pattern_Point_Arrays;
     if (a.TXV.Columns < n || a.Y.Columns < n || a.YC.Columns < n) return 0;

@@ -8,7 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "refinement/cycle/job_clock.hpp"
@@ -20,6 +23,7 @@
 #include "refinement/output/later_services.hpp"
 #include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
+#include "tests/support/program_run.hpp"
 
 namespace {
 
@@ -214,6 +218,71 @@ TEST_F(Grace_File, DecimalsAndTicks) {
             EXPECT_LT(Find(f, "@    xaxis  label \"T.O.F.(micro-seconds)\""), f.size());
         }
     }
+}
+
+// The string of a line that opens with a double quote at `start`, read as Grace's parser reads
+// one: a backslash before a quote gives the quote, every other character stands as it is, and
+// the first bare quote closes the string. The text and the column just after the closing quote
+// (npos when the line ends first).
+std::pair<std::string, std::size_t> Grace_String(const std::string& line, std::size_t start) {
+    std::string text;
+    for (std::size_t i = start + 1; i < line.size(); ++i) {
+        if (line[i] == '"') return {text, i + 1};
+        if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '"') ++i;
+        text += line[i];
+    }
+    return {text, std::string::npos};
+}
+
+// What Grace shows of a stored string without font or size changes: "\\\\" is one backslash.
+std::string Grace_Shown(const std::string& stored) {
+    std::string shown;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i] == '\\' && i + 1 < stored.size() && stored[i + 1] == '\\') ++i;
+        shown += stored[i];
+    }
+    return shown;
+}
+
+TEST_F(Grace_File, TitleWithQuotesAndBackslashesReadWhole) {
+    // A sample name in quotes, a folder ending in a backslash and a backslash before a quote.
+    Job.Title = "COMM PbSO4 \"quoted\" sample C:\\data\\ a\\\"b   ";
+    const std::string shown = "  PbSO4 \"quoted\" sample C:\\data\\ a\\\"b ";
+    Write_Grace_Project_File(Process_Job, 2, 4, 1000.0f, 6);
+    const std::vector<std::string> f = test_support::Read_Lines("abc_2.agr");
+    const std::string key = "@    title ";
+    const auto line = std::find_if(f.begin(), f.end(), [&](const std::string& l) { return l.rfind(key + "\"", 0) == 0; });
+    ASSERT_NE(line, f.end());
+    const auto [stored, end] = Grace_String(*line, key.size());
+    EXPECT_EQ(end, line->size() - 1) << *line;  // the closing quote, then the line's one blank
+    EXPECT_EQ(Grace_Shown(stored), shown) << *line;
+
+    // Grace itself, where it is installed: it reads the file without a complaint, saves the title
+    // line back as written and prints the title whole.
+    const std::string grace = "/usr/bin/gracebat";
+    if (!fs::exists(grace)) GTEST_SKIP() << "gracebat is not installed (Debian package grace)";
+    const pid_t pid = test_support::Start_Program(
+        grace, {"abc_2.agr", "-saveall", "saved.agr", "-hardcopy", "-hdevice", "PostScript", "-printfile", "abc_2.ps"},
+        "/dev/null", "grace.txt", true);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    std::ifstream said("grace.txt");
+    const std::string complaint((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(complaint, "") << complaint;
+    const std::vector<std::string> saved = test_support::Read_Lines("saved.agr");
+    const auto again = std::find_if(saved.begin(), saved.end(), [&](const std::string& l) { return l.rfind(key + "\"", 0) == 0; });
+    ASSERT_NE(again, saved.end());
+    EXPECT_EQ(Grace_String(*again, key.size()).first, stored);
+    // The PostScript string of the title, its backslashes and parentheses escaped as the
+    // PostScript language wants.
+    std::string ps_text;
+    for (const char c : shown) {
+        if (c == '\\' || c == '(' || c == ')') ps_text += '\\';
+        ps_text += c;
+    }
+    const std::vector<std::string> ps = test_support::Read_Lines("abc_2.ps");
+    EXPECT_NE(std::find(ps.begin(), ps.end(), "(" + ps_text + ") show"), ps.end()) << ps_text;
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ struct Difference_Plot : ::testing::Test {
             const double th = 0.5 * (Pattern_Point_Arrays.TXV(i, t - 1) - p.Pattern_Value[0]) * pi / 180.0;
             const double sn = std::sin(th), k = p.Rpolarz, c2 = std::cos(2 * th);
             const double lp = (1 - k + k * c2 * c2) / (2 * sn * sn * std::cos(th));
-            s.push_back(2 * sn / p.Lambda1);
+            s.push_back(sn / p.Lambda1);  // sin(theta)/lambda, as the X legend says
             o.push_back((Pattern_Point_Arrays.Y(i, t - 1) - Pattern_Point_Arrays.BK(i, t - 1)) / lp);
             c.push_back(Pattern_Point_Arrays.YC(i, t - 1) / lp);
             sum += c.back();
@@ -257,6 +257,29 @@ TEST_F(Difference_Plot, HeaderCurvesAndValues) {
     EXPECT_EQ(f.back(), "# END OF FILE ");
     // The first grid point is the larger first abscissa: that of the resonant pattern here.
     EXPECT_DOUBLE_EQ(x0, sp.front());
+}
+
+TEST_F(Difference_Plot, AbscissaIsSinThetaOverLambdaAsLabelled) {
+    // Cu K-alpha1 patterns with the zero of a reported run: the resonant one from 2theta 10 to
+    // 20 degrees, the reference from 8 to 19. The grid runs from the larger first abscissa,
+    // sin(5.00747 deg)/1.54056 = 0.056658 (1/d, twice that, would read 0.113317), to the smaller
+    // last one, sin(9.50747 deg)/1.54056.
+    Setup_Pattern(1, 12, 8.0f, 1.0f, 1.54056f, -0.01494f, 0.5f, 1.0f);
+    Setup_Pattern(2, 11, 10.0f, 1.0f, 1.54056f, -0.01494f, 0.5f, 1.0f);
+    Write_Difference_Plot_File(Process_Job, 2, 1, 11, 12);
+    const std::vector<std::string> f = test_support::Read_Lines("abc_21.cgf");
+    ASSERT_EQ(f.size(), std::size_t(25 + 3 * (11 + 12) + 1));
+    EXPECT_EQ(f[6], "# X LEGEND TEXT   : SinTheta/Lambda (1/Angtr.)");
+    const double pi = std::acos(-1.0);
+    const double first = std::sin((10.0 + 0.01494) / 2 * pi / 180) / 1.54056;
+    const double last = std::sin((19.0 + 0.01494) / 2 * pi / 180) / 1.54056;
+    const std::string xs = F("%14.6f", 0.056658) + F("%14.6f", last);
+    EXPECT_EQ(f[8], "# XMIN XMAX: " + xs + xs + "   1   1");
+    for (int k = 0; k < 3; ++k) {
+        const std::size_t b = 25 + std::size_t(k) * 23 + 11;
+        EXPECT_NEAR(std::stod(f[b].substr(0, 10)), first, 1e-6) << k;
+        EXPECT_NEAR(std::stod(f[b + 11].substr(0, 10)), last, 2e-6) << k;
+    }
 }
 
 TEST_F(Difference_Plot, TwiceTheReferenceCalculatedIntensityIsHalved) {

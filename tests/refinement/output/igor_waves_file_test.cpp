@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/format.hpp"
@@ -89,6 +90,71 @@ TEST_F(Igor_Waves, SimulationTenRegionsAndOnePhase) {
     EXPECT_FALSE(Has(lines, "WAVES     Phase2, tik2"));
     for (const auto& s : lines) EXPECT_EQ(s.rfind("X Modify offset(", 0), std::string::npos) << s;
     EXPECT_TRUE(Has(lines, "X Label bottom \"\\Z14 TOF(in micro-seconds)\""));
+}
+
+// The string of a command line that opens with a double quote at `start`, read as IGOR reads a
+// string: a backslash takes the next character with it, the first bare quote closes it. Gives
+// the text with the quote and backslash escapes undone (the others, \\r and \\Z.., kept as
+// they stand) and the column just after the closing quote, or npos when the line ends first.
+std::pair<std::string, std::size_t> Igor_String(const std::string& line, std::size_t start) {
+    std::string text;
+    for (std::size_t i = start + 1; i < line.size(); ++i) {
+        if (line[i] == '"') return {text, i + 1};
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            const char next = line[++i];
+            if (next != '"' && next != '\\') text += '\\';
+            text += next;
+            continue;
+        }
+        text += line[i];
+    }
+    return {text, std::string::npos};
+}
+
+TEST_F(Igor_Waves, NamesAndCodeWithQuotesAndBackslashesCloseTheTextBox) {
+    // Each case: the job kind, the phase names, and the names the box must show, joined by the
+    // box's line breaks. Nine phases whose joined names reach the 240-character cut one
+    // character before a line break; a name ending in a backslash just before the string's
+    // closing quote (a simulation box ends with the names).
+    struct Case {
+        const char* what;
+        int job;
+        std::vector<std::string> names;
+        std::string shown;
+    };
+    const std::string thirty(30, 'n');
+    std::vector<std::string> nine(7, thirty);
+    nine.push_back(std::string(14, 'm') + "\"");
+    nine.push_back("ninth");
+    std::string nine_shown = thirty;
+    for (int p = 2; p <= 7; ++p) nine_shown += "\\r" + thirty;
+    nine_shown += "\\r" + std::string(14, 'm') + "\"";
+    const Case cases[] = {
+        {"quotes in a refined pattern's names", 0, {"Fe\"2\" phase", "a \\\" b"}, "Fe\"2\" phase\\ra \\\" b"},
+        {"a simulation's last name ends in a backslash", -2, {"PbSO4", "C:\\data\\"}, "PbSO4\\rC:\\data\\"},
+        {"nine names past the cut", 0, nine, nine_shown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Set_Up_Pattern();
+        Job.Control_File_Code = "my\"job";
+        Per_Pattern_Block[0].Prf = 2;
+        Per_Pattern_Block[0].Job = c.job;
+        const int nph = int(c.names.size());
+        for (int p = 0; p < nph; ++p) Phase[std::size_t(p)].Phase_Name = c.names[std::size_t(p)];
+        const auto lines = Written("job.prf", [nph] { Refinement_Output::Write_Igor_Waves_File(Process_Job, 1, Refl, nph, Points); });
+        const auto box = std::find_if(lines.begin(), lines.end(), [](const std::string& s) { return s.rfind("X TextBox", 0) == 0; });
+        ASSERT_NE(box, lines.end());
+        const auto [text, end] = Igor_String(*box, box->find('"'));
+        EXPECT_EQ(end, box->size()) << *box;  // the string closes at the end of the line, not before
+        EXPECT_NE(text.find("my\"job"), std::string::npos) << text;
+        const std::string after_stamp = "\\Z12\\r";
+        const std::size_t from = text.find(after_stamp);
+        ASSERT_NE(from, std::string::npos) << text;
+        std::string names = text.substr(from + after_stamp.size());
+        if (c.job == 0) names = names.substr(0, names.find("\\rChi2 = "));
+        EXPECT_EQ(names, c.shown);
+    }
 }
 
 }  // namespace
