@@ -27,9 +27,11 @@ namespace {
 
 const std::string& Arg(int i) { return Shared_State().KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)]; }
 
+// Every wavelength gives the loaded reflections their angles: a second WAVE replaces the
+// angles of the first (they were computed with the wavelength then in force).
 void Angles_Of_Named_Reflection_File() {
     const Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
-    if (F.KEYWORD_FILE && !F.THETA_COMPUTED) CALCUL_THETA();
+    if (F.KEYWORD_FILE) CALCUL_THETA();
 }
 
 }  // namespace

@@ -171,6 +171,8 @@ TEST_F(OutputTitleCell, EachCellGivesTheLoadedReflectionsItsMetrics) {
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.THETA_COMPUTED);
     Input("CELL 10 11 12");  // the angles of an earlier cell are replaced
     expect_cell(10, 11, 12, 0.71073);
+    Input("WAVE 1.5406");  // and those of an earlier wavelength
+    expect_cell(10, 11, 12, 1.5406);
     Calculator::DEALLOCATE_HKL_ARRAYS();
 }
 
