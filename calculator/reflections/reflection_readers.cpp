@@ -364,11 +364,11 @@ std::string Copy_Real(float value, int width, int decimals) {
     return " " + text;
 }
 
-float Copy_Divisor(float low, float high, float base, int& power) {
+float Copy_Divisor(float low, float high, float base, int& power, int width, int decimals) {
     power = 0;
     float divisor = base;
     // A non-finite value is never stored; 38 divisions bring any single-precision value in.
-    auto fits = [&](float v) { return !std::isfinite(v) || Copy_Real(v / divisor, 8, 2).size() == 8; };
+    auto fits = [&](float v) { return !std::isfinite(v) || Copy_Real(v / divisor, width, decimals).size() == std::size_t(width); };
     while (power < 38 && !(fits(low) && fits(high))) {
         divisor *= 10.0f;
         ++power;
@@ -376,9 +376,9 @@ float Copy_Divisor(float low, float high, float base, int& power) {
     return divisor;
 }
 
-std::string Copy_Scaling_Message(int power) {
-    return " >> F2 and sigmas of the SHELX-format copy have been divided by 10**" + runtime::Format("(I2)", power) +
-           " to fit its F8.2 columns";
+std::string Copy_Scaling_Message(int power, std::string_view file, std::string_view columns) {
+    return " >> F2 and sigmas of " + std::string(file) + " have been divided by 10**" + runtime::Format("(I2)", power) +
+           " to fit its " + std::string(columns) + " columns";
 }
 
 void Copy_Extremes(float& low, float& high) {
